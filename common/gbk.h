@@ -1,0 +1,37 @@
+// GBK text: every text the system shows or writes is held as GBK bytes in a std::string.
+// Source literals are UTF-8 and are converted once with gbk(); the terminal and the file
+// system see UTF-8 (gbk_to_utf8). Widths, padding and cuts always count GBK bytes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace varl {
+
+// Converts UTF-8 to GBK. Throws std::runtime_error when the text holds a character GBK cannot
+// represent (a programming error for literals; use try_utf8_to_gbk for outside input).
+std::string gbk(std::string_view utf8);
+
+// Converts UTF-8 to GBK, or nothing when the text is not valid UTF-8 or not representable in GBK.
+std::optional<std::string> try_utf8_to_gbk(std::string_view utf8);
+
+// Converts GBK to UTF-8. Bytes that do not form a GBK character become '?'.
+std::string gbk_to_utf8(std::string_view gbk_text);
+
+// Converts GBK to UTF-8, or nothing when the bytes are not valid GBK.
+std::optional<std::string> try_gbk_to_utf8(std::string_view gbk_text);
+
+// True for a byte that begins a double-byte GBK character.
+inline bool gbk_lead_byte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+// The largest length <= n at which the text can be cut without splitting a double-byte character.
+std::size_t gbk_cut_length(std::string_view gbk_text, std::size_t n);
+
+// The text blank-padded or cut (at a character boundary, then padded) to exactly `width` bytes.
+std::string gbk_fit(std::string_view gbk_text, std::size_t width);
+
+// The text without trailing blanks (byte 0x20 only).
+std::string_view trim_right(std::string_view s);
+
+}  // namespace varl
