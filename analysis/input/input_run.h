@@ -1,0 +1,28 @@
+// The state that the reading routines of varl-in share for one run: the clean copy of the data
+// file that every reader reads from one position, the check report, ModelFile, the warning flag
+// and the table-reader switch.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/runtime/files.h"
+
+namespace varl::input {
+
+struct InputRun {
+    TextFile clean;   // CleanInputCopy, "\temp\inputdat.tmp"
+    TextFile report;  // InputCheckReport, "\result\input.chk"
+    StreamFile model; // ModelFile, "\temp\1-2.001"
+    int warning_flag = 0;     // set when a chapter reader writes a warning
+    int table_first_row = 1;  // first row whose "seen" flag integer tables clear
+    // For each line of the clean copy (index = clean line number - 1), the line number of the data
+    // file it came from, so that messages can name the engineer's line.
+    std::vector<long> data_line_of_clean_line;
+    std::string data_file_name;  // GBK, as in path.pth line 3
+};
+
+// The run's state (one per process).
+InputRun& input_run();
+
+}  // namespace varl::input

@@ -1,0 +1,33 @@
+// Names in the system are the project folder plus a fixed suffix such as "\temp\1-2.001".
+// The resolver turns them into file-system paths: backslashes become '/', and each component is
+// matched without regard to ASCII letter case against what exists (a new file keeps the spelling
+// given). Paths are never cut to a field width.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace varl {
+
+class PathError : public std::runtime_error {
+public:
+    explicit PathError(const std::string& what) : std::runtime_error(what) {}
+};
+
+// Checks that a project folder (GBK, as in path.pth) is usable: not blank and an existing
+// folder. Returns its file-system (UTF-8) path with trailing blanks dropped; throws PathError
+// with a clear message otherwise (a name GBK cannot hold back to UTF-8 is refused too).
+std::string checked_project_folder(std::string_view project_folder_gbk);
+
+// Resolves a system name: the project folder (file-system path) followed by a suffix (GBK) that
+// begins with a backslash. Each existing component is matched case-insensitively; the remaining
+// components keep their spelling. Returns the UTF-8 file-system path.
+std::string resolve_project_path(const std::string& project_folder_fs, std::string_view suffix_gbk);
+
+// Resolves any path given with '/' or '\' separators, matching existing components without
+// regard to letter case.
+std::string resolve_case_insensitive(const std::string& path);
+
+}  // namespace varl
