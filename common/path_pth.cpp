@@ -1,1 +1,198 @@
-// implemented in its own change
+#include "common/path_pth.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "common/gbk.h"
+
+namespace varl {
+namespace {
+
+// path.pth holds eight short lines; anything this large is not a path file.
+constexpr std::size_t kMaxPathPthSize = 1 << 20;
+
+std::string quoted(std::string_view text) {
+    return "\"" + gbk_to_utf8(text) + "\"";
+}
+
+std::string errno_text() {
+    return std::strerror(errno);
+}
+
+// Splits at '\n'; a '\r' before it is dropped; a last line without '\n' still counts.
+std::vector<std::string> split_lines(const std::string& content) {
+    std::vector<std::string> lines;
+    std::size_t i = 0;
+    while (i < content.size()) {
+        std::size_t j = content.find('\n', i);
+        if (j == std::string::npos) j = content.size();
+        std::string line = content.substr(i, j - i);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        i = j + 1;
+    }
+    return lines;
+}
+
+// A decimal integer with optional leading and trailing blanks and an optional sign.
+long parse_integer_line(const std::string& file, int line_no, const std::string& line) {
+    auto fail = [&](const std::string& why) -> long {
+        throw PathPthError(file + " line " + std::to_string(line_no) + ": " + why);
+    };
+    std::size_t b = line.find_first_not_of(" \t");
+    if (b == std::string::npos) return fail("blank; expected an integer");
+    std::size_t e = line.find_last_not_of(" \t") + 1;
+    std::string field = line.substr(b, e - b);
+    if (field.find_first_not_of('*') == std::string::npos)
+        return fail(quoted(field) + " is not an integer (a value too wide for its field)");
+    std::size_t digits = (field[0] == '+' || field[0] == '-') ? 1 : 0;
+    if (digits == field.size() || field.find_first_not_of("0123456789", digits) != std::string::npos)
+        return fail(quoted(field) + " is not an integer");
+    errno = 0;
+    long v = std::strtol(field.c_str(), nullptr, 10);
+    if (errno == ERANGE) return fail(quoted(field) + " is out of range");
+    return v;
+}
+
+std::string folder_of(const std::string& file) {
+    std::size_t slash = file.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return file.substr(0, slash);
+}
+
+std::string base_of(const std::string& file) {
+    std::size_t slash = file.rfind('/');
+    return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+bool write_all(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+PathPth read_path_pth(const std::string& file, int min_lines) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw PathPthError("cannot open " + file + ": " + errno_text());
+    struct stat st;
+    if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw PathPthError("cannot read " + file + ": not a regular file");
+    std::string content;
+    char buf[4096];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        content.append(buf, static_cast<std::size_t>(in.gcount()));
+        if (content.size() > kMaxPathPthSize)
+            throw PathPthError(file + " is too large for a project path file");
+    }
+    if (in.bad()) throw PathPthError("cannot read " + file);
+
+    std::vector<std::string> lines = split_lines(content);
+    const int count = static_cast<int>(lines.size());
+    if (count < min_lines)
+        throw PathPthError("path.pth has only " + std::to_string(count) + (count == 1 ? " line" : " lines") +
+                           "; expected at least " + std::to_string(min_lines) + " (" + file + ")");
+
+    PathPth p;
+    p.lines_read = count;
+    std::string* texts[3] = {&p.program_folder, &p.project_folder, &p.data_file};
+    for (int i = 0; i < 3 && i < count; ++i) *texts[i] = std::string(trim_right(lines[i]));
+    if (count >= 4) p.receiver = parse_integer_line(file, 4, lines[3]);
+    for (int i = 0; i < 4 && 4 + i < count; ++i)
+        p.run_values[i] = parse_integer_line(file, 5 + i, lines[4 + i]);
+    return p;
+}
+
+void write_path_pth(const std::string& file, const PathPth& p) {
+    const std::string* texts[3] = {&p.program_folder, &p.project_folder, &p.data_file};
+    std::string content;
+    for (int i = 0; i < 3; ++i) {
+        // A line break inside a text would shift every later line of the file.
+        if (texts[i]->find_first_of("\n\r") != std::string::npos)
+            throw PathPthError("cannot write " + file + ": line " + std::to_string(i + 1) +
+                               " holds a line break");
+        content += *texts[i];
+        content += '\n';
+    }
+    content += std::to_string(p.receiver) + "\n";
+    for (long v : p.run_values) content += std::to_string(v) + "\n";
+    try {
+        write_file_atomically(file, content);
+    } catch (const PathPthError&) {
+        throw;
+    } catch (const std::runtime_error& e) {
+        throw PathPthError(e.what());
+    }
+}
+
+void write_file_atomically(const std::string& file, const std::string& content) {
+    static std::atomic<unsigned> counter{0};
+    // Replace the file a symbolic link points to, not the link.
+    std::string target = file;
+    struct stat st;
+    bool had_file = false;
+    if (::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(file.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    mode_t mode = 0;
+    if (::stat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) throw std::runtime_error("cannot write " + file + ": not a regular file");
+        had_file = true;
+        mode = st.st_mode & 07777;
+    }
+
+    const std::string dir = folder_of(target);
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = dir + "/." + base_of(target) + ".tmp." + std::to_string(::getpid()) + "." +
+               std::to_string(counter++);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) throw std::runtime_error("cannot write " + file + ": " + errno_text());
+
+    auto fail = [&](const std::string& what) {
+        std::string msg = "cannot write " + file + ": " + what + ": " + errno_text();
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.c_str());
+        throw std::runtime_error(msg);
+    };
+    if (had_file && ::fchmod(fd, mode) != 0) fail("setting its mode");
+    if (!write_all(fd, content.data(), content.size())) fail("writing");
+    if (::fsync(fd) != 0) fail("flushing");
+    int rc = ::close(fd);
+    fd = -1;
+    if (rc != 0) fail("closing");
+    if (::rename(temp.c_str(), target.c_str()) != 0) fail("renaming the new file over it");
+    // Make the rename itself durable.
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+}  // namespace varl
