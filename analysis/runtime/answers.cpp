@@ -1,1 +1,345 @@
-// implemented in its own change
+// Questions, the Enter prompt and option dialogs. The answer file format is described in answers.h.
+#include "analysis/runtime/answers.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+#include "analysis/runtime/run_stop.h"
+#include "analysis/runtime/window.h"
+#include "common/gbk.h"
+
+namespace varl {
+
+namespace {
+
+struct Entry {
+    std::string value;  // UTF-8, blanks around it dropped
+    int line = 0;
+};
+
+struct Keyed {
+    std::vector<Entry> entries;
+    std::size_t next = 0;  // the next entry to use; past the end the last one keeps answering
+};
+
+struct Script {
+    bool loaded = false;
+    std::string file;  // empty: no answer file
+    std::map<std::string, Keyed, std::less<>> keys;
+};
+
+Script& script_state() {
+    static Script s;
+    return s;
+}
+
+[[noreturn]] void stop(std::string message) {
+    throw RunStop{1, false, std::move(message)};
+}
+
+[[noreturn]] void bad_line(const std::string& file, int line, const std::string& what) {
+    stop("answer file " + file + ", line " + std::to_string(line) + ": " + what);
+}
+
+std::string_view trim(std::string_view s) {
+    std::size_t b = s.find_first_not_of(" \t");
+    if (b == std::string_view::npos) return {};
+    std::size_t e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+bool id_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+bool valid_id(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!id_char(c)) return false;
+    return true;
+}
+
+bool valid_key(std::string_view key) {
+    std::size_t dot = key.find('.');
+    if (dot == std::string_view::npos) return valid_id(key);
+    return valid_id(key.substr(0, dot)) && valid_id(key.substr(dot + 1));
+}
+
+void parse_script(Script& s, std::istream& in) {
+    std::string raw;
+    int line_no = 0;
+    while (std::getline(in, raw)) {
+        ++line_no;
+        std::string_view line = raw;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line_no == 1 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+        line = trim(line);
+        if (line.empty() || line.front() == '#') continue;
+        std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos)
+            bad_line(
+                s.file, line_no,
+                "expected \"id = answer\" or \"dialog.field = value\", found \"" + std::string(line) + "\"");
+        std::string_view key = trim(line.substr(0, eq));
+        std::string_view value = trim(line.substr(eq + 1));
+        if (!valid_key(key))
+            bad_line(s.file, line_no,
+                     "\"" + std::string(key) +
+                         "\" is not an answer id (letters, digits, '_' and '-', with one '.' between a "
+                         "dialog and its field)");
+        if (!try_utf8_to_gbk(value))
+            bad_line(s.file, line_no, "the answer is not UTF-8 text that GBK can hold");
+        s.keys[std::string(key)].entries.push_back(Entry{std::string(value), line_no});
+    }
+    if (in.bad()) stop("cannot read the answer file " + s.file + " named by VARL_ANSWERS");
+}
+
+void load_script(Script& s) {
+    s = Script{};
+    s.loaded = true;
+    const char* f = std::getenv("VARL_ANSWERS");
+    if (f == nullptr || f[0] == '\0') return;
+    s.file = f;
+    std::ifstream in(s.file, std::ios::binary);
+    if (!in) {
+        stop("cannot read the answer file " + s.file + " named by VARL_ANSWERS: " + std::strerror(errno));
+    }
+    parse_script(s, in);
+}
+
+Script& script() {
+    Script& s = script_state();
+    if (!s.loaded) load_script(s);
+    return s;
+}
+
+// The next answer for a key, or nothing when the file holds none.
+const Entry* take(Script& s, std::string_view key) {
+    auto it = s.keys.find(key);
+    if (it == s.keys.end()) return nullptr;
+    Keyed& k = it->second;
+    const Entry* e = &k.entries[std::min(k.next, k.entries.size() - 1)];
+    if (k.next < k.entries.size()) ++k.next;
+    return e;
+}
+
+std::optional<bool> yes_no_word(std::string_view utf8) {
+    std::string w(trim(utf8));
+    for (char& c : w)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (const char* y : {"yes", "y", "1", "true", "on", "是"})
+        if (w == y) return true;
+    for (const char* n : {"no", "n", "0", "false", "off", "否"})
+        if (w == n) return false;
+    return std::nullopt;
+}
+
+bool terminal_mode() {
+    return isatty(STDIN_FILENO) == 1 && !headless();
+}
+
+// Sets a field from a UTF-8 answer; returns what was wrong, or nothing.
+std::optional<std::string> apply_answer(DialogField& f, std::string_view utf8) {
+    switch (f.kind) {
+        case DialogField::Check: {
+            auto v = yes_no_word(utf8);
+            if (!v) return "expected on or off (yes/no, 1/0) for the check field \"" + f.id + "\"";
+            f.checked = *v;
+            return std::nullopt;
+        }
+        case DialogField::Choice:
+        case DialogField::List: {
+            const int k = static_cast<int>(f.options.size());
+            std::string_view v = trim(utf8);
+            if (!v.empty() && v.find_first_not_of("0123456789") == std::string_view::npos && v.size() < 9) {
+                int n = std::atoi(std::string(v).c_str());
+                if (n >= 1 && n <= k) {
+                    f.chosen = n - 1;
+                    return std::nullopt;
+                }
+            } else if (auto g = try_utf8_to_gbk(v)) {
+                for (int i = 0; i < k; ++i) {
+                    if (trim_right(f.options[static_cast<std::size_t>(i)]) == trim_right(*g)) {
+                        f.chosen = i;
+                        return std::nullopt;
+                    }
+                }
+            }
+            return "expected 1 to " + std::to_string(k) + " or the text of an option for the field \"" +
+                   f.id + "\"";
+        }
+        case DialogField::Edit: {
+            auto g = try_utf8_to_gbk(utf8);
+            if (!g) return "the text for the field \"" + f.id + "\" cannot be held in GBK";
+            f.text = *g;
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// The value of a field as text (UTF-8), for the log and the terminal.
+std::string shown_value(const DialogField& f) {
+    switch (f.kind) {
+        case DialogField::Check:
+            return f.checked ? "on" : "off";
+        case DialogField::Choice:
+        case DialogField::List:
+            if (f.chosen >= 0 && f.chosen < static_cast<int>(f.options.size()))
+                return std::to_string(f.chosen + 1) + " " +
+                       gbk_to_utf8(trim_right(f.options[static_cast<std::size_t>(f.chosen)]));
+            return std::to_string(f.chosen + 1);
+        case DialogField::Edit:
+            return gbk_to_utf8(f.text);
+    }
+    return {};
+}
+
+void log_dialog(const DialogSpec& spec, const DialogValues& v) {
+    std::string line = gbk_to_utf8(spec.title) + ":";
+    for (const auto& f : v.fields) line += " " + f.id + "=" + shown_value(f);
+    if (auto g = try_utf8_to_gbk(line)) ModuleWindow::instance().message(*g);
+}
+
+std::string utf8_of(std::string_view gbk_text) {
+    return gbk_to_utf8(trim_right(gbk_text));
+}
+
+}  // namespace
+
+const DialogField& DialogValues::field(std::string_view id) const {
+    for (const auto& f : fields)
+        if (f.id == id) return f;
+    throw std::logic_error("the dialog has no field \"" + std::string(id) + "\"");
+}
+
+void reload_answers() {
+    Script& s = script_state();
+    s.loaded = false;
+    load_script(s);
+}
+
+namespace detail {
+
+bool ask_yes_no_text(std::istream& in, std::ostream& out, std::string_view id, std::string_view gbk_text) {
+    for (;;) {
+        out << utf8_of(gbk_text) << " (y/n): " << std::flush;
+        std::string line;
+        if (!std::getline(in, line))
+            stop("the question \"" + std::string(id) + "\" (" + utf8_of(gbk_text) +
+                 ") was not answered: the input ended");
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (auto v = yes_no_word(line)) return *v;
+        out << "Please answer y or n.\n";
+    }
+}
+
+DialogValues run_dialog_text(std::istream& in, std::ostream& out, const DialogSpec& spec) {
+    DialogValues v{spec.fields};
+    for (;;) {
+        out << "== " << utf8_of(spec.title) << " (Enter keeps a value)\n";
+        for (auto& f : v.fields) {
+            for (;;) {
+                if (f.kind == DialogField::Choice || f.kind == DialogField::List)
+                    for (std::size_t i = 0; i < f.options.size(); ++i)
+                        out << "   " << (i + 1) << ". " << utf8_of(f.options[i]) << "\n";
+                out << utf8_of(f.label) << " [" << shown_value(f) << "]: " << std::flush;
+                std::string line;
+                if (!std::getline(in, line)) break;  // the end of input keeps the values as they are
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                if (trim(line).empty()) break;
+                auto err = apply_answer(f, line);
+                if (!err) break;
+                out << *err << "\n";
+            }
+        }
+        if (!spec.validate) return v;
+        std::string problem = spec.validate(v);
+        if (problem.empty()) return v;
+        out << utf8_of(problem) << "\n";
+        if (in.eof())
+            stop("the dialog \"" + spec.id + "\" (" + utf8_of(spec.title) + "): " + utf8_of(problem));
+    }
+}
+
+}  // namespace detail
+
+bool ask_yes_no(std::string_view id, std::string_view gbk_text) {
+    Script& s = script();
+    bool answer = false;
+    if (const Entry* e = take(s, id)) {
+        auto v = yes_no_word(e->value);
+        if (!v)
+            bad_line(s.file, e->line,
+                     "the question \"" + std::string(id) + "\" takes yes or no, found \"" + e->value + "\"");
+        answer = *v;
+    } else if (terminal_mode()) {
+        answer = detail::ask_yes_no_text(std::cin, std::cout, id, gbk_text);
+    } else {
+        std::string how = "add the line \"" + std::string(id) +
+                          " = yes\" (or no) to an answer file and name " + "it in VARL_ANSWERS";
+        if (!s.file.empty())
+            how = "the answer file " + s.file + " has no line for it; add \"" + std::string(id) +
+                  " = yes\" (or no)";
+        stop("the question \"" + std::string(id) + "\" (" + utf8_of(gbk_text) + ") has no answer: " + how);
+    }
+    ModuleWindow::instance().message(std::string(trim_right(gbk_text)) + (answer ? "  -> yes" : "  -> no"));
+    return answer;
+}
+
+void prompt_enter(std::string_view gbk_text) {
+    ModuleWindow::instance().message(gbk_text);
+    const Script& s = script();
+    if (!s.file.empty() || !terminal_mode()) return;
+    std::string line;
+    std::getline(std::cin, line);
+}
+
+DialogValues run_dialog(const DialogSpec& spec) {
+    Script& s = script();
+    const std::string prefix = spec.id + ".";
+    bool scripted = false;
+    // Every entry of this dialog must name one of its fields.
+    for (auto it = s.keys.lower_bound(prefix); it != s.keys.end() && it->first.starts_with(prefix); ++it) {
+        scripted = true;
+        std::string_view field = std::string_view(it->first).substr(prefix.size());
+        bool known = false;
+        for (const auto& f : spec.fields) known = known || f.id == field;
+        if (!known)
+            bad_line(s.file, it->second.entries.front().line,
+                     "the dialog \"" + spec.id + "\" has no field \"" + std::string(field) + "\"");
+    }
+
+    DialogValues v;
+    if (scripted) {
+        v.fields = spec.fields;
+        for (auto& f : v.fields) {
+            if (const Entry* e = take(s, prefix + f.id)) {
+                if (auto err = apply_answer(f, e->value)) bad_line(s.file, e->line, *err);
+            }
+        }
+        if (spec.validate) {
+            std::string problem = spec.validate(v);
+            if (!problem.empty())
+                stop("answer file " + s.file + ": the values for the dialog \"" + spec.id + "\" (" +
+                     utf8_of(spec.title) + ") are not accepted: " + utf8_of(problem));
+        }
+    } else if (terminal_mode()) {
+        v = detail::run_dialog_text(std::cin, std::cout, spec);
+    } else {
+        v.fields = spec.fields;  // headless: the dialog is accepted as it opens
+    }
+    log_dialog(spec, v);
+    return v;
+}
+
+}  // namespace varl

@@ -1,12 +1,35 @@
 // Questions, the Enter prompt and option dialogs, described as data and answered by the backend:
 // the desktop window shows them; on a terminal they are asked as text; with VARL_ANSWERS=<file>
-// they are answered from a script file (format documented in answers.cpp and the README).
+// they are answered from a script file (format below and in the README).
 // In headless mode a question without an answer ends the program with a message that names the
 // question and how to answer it; the Enter prompt is skipped.
+//
+// Answer file (VARL_ANSWERS), UTF-8 text, one entry a line:
+//
+//     # a comment: a line whose first non-blank character is '#'
+//     influence = yes          question "influence" answered yes (yes/y/1/true/是 or no/n/0/false/否)
+//     combine.code = 2         dialog "combine", field "code": the 2nd option (1-based), or the
+//     combine.code = 公路规范    option's own text
+//     combine.auto = off       a check field: on/off (or any of the yes/no words)
+//     combine.title = 桥 A     an edit field: the text after '=' without surrounding blanks
+//
+// Ids are letters, digits, '_' and '-', compared exactly. Blank lines are ignored; a line ended by
+// "\r\n" is read as if ended by "\n". When an id appears more than once its answers are used in
+// order, one per asking; once they are used up the last one keeps answering. Entries for questions
+// that are never asked are ignored (one file can serve the whole chain), but a dialog entry that
+// names a field the dialog does not have is an error. A file that cannot be read, a malformed line
+// or an answer that does not fit its question stops the run with a message naming the file and line.
+//
+// Order of answering: an answer from the file first; otherwise, when standard input is a terminal
+// and the run is not headless, the question is asked as text; otherwise a question stops the run
+// (RunStop, exit code 1) and a dialog keeps its initial values. Nothing ever waits in headless mode.
 #pragma once
 
+#include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varl {
 
@@ -15,5 +38,58 @@ bool ask_yes_no(std::string_view id, std::string_view gbk_text);
 
 // Shows the text and waits for the Enter key (skipped when headless or answered by a script).
 void prompt_enter(std::string_view gbk_text);
+
+// One field of an option dialog.
+struct DialogField {
+    enum Kind {
+        Check,   // a check box: `checked`
+        Choice,  // a group of option buttons, one chosen: `chosen` indexes `options`
+        List,    // a drop-down list, one item chosen: `chosen` indexes `options`
+        Edit     // a one-line text: `text`
+    };
+    Kind kind = Check;
+    std::string id;                    // ASCII, unique within its dialog
+    std::string label;                 // GBK
+    std::vector<std::string> options;  // GBK, for Choice and List
+    bool checked = false;              // Check: initial / answered state
+    int chosen = 0;                    // Choice, List: 0-based index of the option chosen
+    std::string text;                  // Edit: initial / answered text (GBK)
+};
+
+// The answered fields of a dialog, in the order of its specification.
+struct DialogValues {
+    std::vector<DialogField> fields;
+
+    // The field with this id; throws std::logic_error when the dialog has none (a programming error).
+    const DialogField& field(std::string_view id) const;
+    bool checked(std::string_view id) const { return field(id).checked; }
+    int chosen(std::string_view id) const { return field(id).chosen; }
+    const std::string& text(std::string_view id) const { return field(id).text; }
+};
+
+// A modal option dialog described as data.
+struct DialogSpec {
+    std::string id;                   // ASCII, the dialog's name in answer files
+    std::string title;                // GBK
+    std::vector<DialogField> fields;  // with their initial values
+    // Optional check of the answered values: an empty text when they are acceptable, otherwise a GBK
+    // message (the terminal asks again; an answer file's values stop the run with that message).
+    std::function<std::string(const DialogValues&)> validate;
+};
+
+// Answers a dialog: every field answered keeps its answer, every other its initial value.
+DialogValues run_dialog(const DialogSpec& spec);
+
+// Reads the answer file named by VARL_ANSWERS (if any) now, so that a bad file stops the run at its
+// start rather than at the first question; the next asking starts from the file's first answers.
+// Throws RunStop when the file cannot be read or holds a malformed line.
+void reload_answers();
+
+namespace detail {
+// The terminal forms, on the given streams: the question asked until answered y or n (the end of
+// input stops the run), and the dialog asked field by field (an empty line keeps a field's value).
+bool ask_yes_no_text(std::istream& in, std::ostream& out, std::string_view id, std::string_view gbk_text);
+DialogValues run_dialog_text(std::istream& in, std::ostream& out, const DialogSpec& spec);
+}  // namespace detail
 
 }  // namespace varl

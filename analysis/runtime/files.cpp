@@ -1,1 +1,1091 @@
-// implemented in its own change
+// The analysis programs' files. Text, record and stream files use stdio with a buffer of our own
+// (locking off: a file belongs to one thread); every item goes through the buffer, and the stream
+// is only repositioned when the kind of access changes. Direct-access files write through with
+// pwrite and read from a page cache. Binary items are converted to and from little-endian bytes
+// explicitly.
+#include "analysis/runtime/files.h"
+
+#include <fcntl.h>
+#include <stdio_ext.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+
+namespace varl {
+
+namespace {
+
+constexpr std::size_t kStdioBuffer = 1 << 16;
+constexpr std::int64_t kMaxRecordBytes = 0x7fffffff;  // largest length a 4-byte marker can hold
+
+enum Last { kNone = 0, kRead = 1, kWrite = 2 };
+
+std::string sys_error() {
+    return std::strerror(errno);
+}
+
+// ---- little-endian conversion ----
+
+inline std::uint32_t swap32(std::uint32_t v) {
+    return __builtin_bswap32(v);
+}
+inline std::uint64_t swap64(std::uint64_t v) {
+    return __builtin_bswap64(v);
+}
+
+template <class T>
+void store_le(unsigned char* p, T v) {
+    static_assert(sizeof(T) == 4 || sizeof(T) == 8);
+    if constexpr (std::endian::native == std::endian::big) {
+        if constexpr (sizeof(T) == 4) {
+            v = std::bit_cast<T>(swap32(std::bit_cast<std::uint32_t>(v)));
+        } else {
+            v = std::bit_cast<T>(swap64(std::bit_cast<std::uint64_t>(v)));
+        }
+    }
+    std::memcpy(p, &v, sizeof(T));
+}
+
+template <class T>
+T load_le(const unsigned char* p) {
+    static_assert(sizeof(T) == 4 || sizeof(T) == 8);
+    T v;
+    std::memcpy(&v, p, sizeof(T));
+    if constexpr (std::endian::native == std::endian::big) {
+        if constexpr (sizeof(T) == 4) {
+            v = std::bit_cast<T>(swap32(std::bit_cast<std::uint32_t>(v)));
+        } else {
+            v = std::bit_cast<T>(swap64(std::bit_cast<std::uint64_t>(v)));
+        }
+    }
+    return v;
+}
+
+template <class T>
+void append_le(std::vector<unsigned char>& d, std::span<const T> v) {
+    const std::size_t at = d.size();
+    d.resize(at + v.size() * sizeof(T));
+    if constexpr (std::endian::native == std::endian::little) {
+        if (!v.empty()) std::memcpy(d.data() + at, v.data(), v.size() * sizeof(T));
+    } else {
+        for (std::size_t i = 0; i < v.size(); ++i) store_le(d.data() + at + i * sizeof(T), v[i]);
+    }
+}
+
+template <class T>
+void copy_from_le(std::span<T> out, const unsigned char* p) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (!out.empty()) std::memcpy(out.data(), p, out.size() * sizeof(T));
+    } else {
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] = load_le<T>(p + i * sizeof(T));
+    }
+}
+
+// ---- opening ----
+
+struct Opened {
+    std::FILE* f = nullptr;
+    bool read_only = false;
+    bool created = false;
+    long long size = 0;
+};
+
+[[noreturn]] void throw_open_error(const std::string& path, int err, bool creating) {
+    if (err == ENOENT && !creating) throw FileError("file not found: " + path);
+    if (err == EISDIR) throw FileError("cannot open " + path + ": it is a folder");
+    throw FileError(std::string(creating ? "cannot create " : "cannot open ") + path + ": " +
+                    std::strerror(err));
+}
+
+// Opens the file in the given mode; with a buffer, stdio uses it (it must outlive the FILE).
+Opened open_file(const std::string& path, OpenMode mode, char* buffer) {
+    Opened o;
+    int fd = -1;
+    const int base = O_CLOEXEC;
+    switch (mode) {
+        case OpenMode::Existing:
+            fd = ::open(path.c_str(), O_RDWR | base);
+            if (fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY)) {
+                fd = ::open(path.c_str(), O_RDONLY | base);
+                o.read_only = fd >= 0;
+            }
+            if (fd < 0) throw_open_error(path, errno, false);
+            break;
+        case OpenMode::CreateIfMissing:
+            for (;;) {
+                fd = ::open(path.c_str(), O_RDWR | base);
+                if (fd >= 0) break;
+                if (errno != ENOENT) throw_open_error(path, errno, false);
+                fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | base, 0666);
+                if (fd >= 0) {
+                    o.created = true;
+                    break;
+                }
+                if (errno != EEXIST) throw_open_error(path, errno, true);
+            }
+            break;
+        case OpenMode::CreateNew:
+            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | base, 0666);
+            if (fd < 0) throw_open_error(path, errno, true);
+            o.created = true;
+            break;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        throw_open_error(path, err, false);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        throw FileError("cannot open " + path + ": it is a folder");
+    }
+    o.size = S_ISREG(st.st_mode) ? st.st_size : 0;
+    o.f = ::fdopen(fd, o.read_only ? "rb" : "r+b");
+    if (!o.f) {
+        const int err = errno;
+        ::close(fd);
+        throw_open_error(path, err, false);
+    }
+    if (buffer) std::setvbuf(o.f, buffer, _IOFBF, kStdioBuffer);
+    __fsetlocking(o.f, FSETLOCKING_BYCALLER);
+    if (o.created) RunFiles::begun(path);
+    return o;
+}
+
+void seek_to(std::FILE* f, long long pos, const std::string& path) {
+    if (::fseeko(f, static_cast<off_t>(pos), SEEK_SET) != 0)
+        throw FileError("cannot position in " + path + ": " + sys_error());
+}
+
+void write_bytes(std::FILE* f, const void* p, std::size_t n, const std::string& path) {
+    if (n && std::fwrite(p, 1, n, f) != n) throw FileError("cannot write " + path + ": " + sys_error());
+}
+
+[[noreturn]] void throw_read_only(const std::string& path) {
+    throw FileError("cannot write " + path + ": the file may only be read");
+}
+
+struct Registry {
+    std::mutex m;
+    std::vector<std::string> paths;
+};
+
+// Never destroyed, so that exit handlers may still use it.
+Registry& registry() {
+    static Registry* r = new Registry;
+    return *r;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// remove_file, RunFiles
+
+void remove_file(const std::string& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        throw FileError("cannot remove " + path + ": " + sys_error());
+}
+
+void RunFiles::begun(const std::string& path) {
+    Registry& r = registry();
+    std::lock_guard lock(r.m);
+    if (std::find(r.paths.begin(), r.paths.end(), path) == r.paths.end()) r.paths.push_back(path);
+}
+
+void RunFiles::finished(const std::string& path) {
+    Registry& r = registry();
+    std::lock_guard lock(r.m);
+    std::erase(r.paths, path);
+}
+
+void RunFiles::remove_all_begun() {
+    std::vector<std::string> paths;
+    {
+        Registry& r = registry();
+        std::lock_guard lock(r.m);
+        paths.swap(r.paths);
+    }
+    // A stopping run removes what it can; a file that cannot be removed is no reason to stop
+    // differently.
+    for (const std::string& p : paths) ::unlink(p.c_str());
+}
+
+std::vector<std::string> RunFiles::begun_paths() {
+    Registry& r = registry();
+    std::lock_guard lock(r.m);
+    return r.paths;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TextFile
+
+TextFile::TextFile(const std::string& path, OpenMode mode) {
+    open(path, mode);
+}
+
+TextFile::~TextFile() {
+    release();
+}
+
+TextFile::TextFile(TextFile&& o) noexcept
+    : f_(std::exchange(o.f_, nullptr)),
+      path_(std::move(o.path_)),
+      line_no_(std::exchange(o.line_no_, 0)),
+      line_starts_(std::move(o.line_starts_)),
+      buf_(std::move(o.buf_)),
+      line_buf_(std::exchange(o.line_buf_, nullptr)),
+      line_cap_(std::exchange(o.line_cap_, 0)),
+      pos_(std::exchange(o.pos_, 0)),
+      last_(std::exchange(o.last_, kNone)),
+      read_only_(std::exchange(o.read_only_, false)),
+      back_line_(std::move(o.back_line_)),
+      back_raw_len_(std::exchange(o.back_raw_len_, 0)),
+      replay_(std::exchange(o.replay_, false)) {}
+
+TextFile& TextFile::operator=(TextFile&& o) noexcept {
+    if (this != &o) {
+        release();
+        f_ = std::exchange(o.f_, nullptr);
+        path_ = std::move(o.path_);
+        line_no_ = std::exchange(o.line_no_, 0);
+        line_starts_ = std::move(o.line_starts_);
+        buf_ = std::move(o.buf_);
+        line_buf_ = std::exchange(o.line_buf_, nullptr);
+        line_cap_ = std::exchange(o.line_cap_, 0);
+        pos_ = std::exchange(o.pos_, 0);
+        last_ = std::exchange(o.last_, kNone);
+        read_only_ = std::exchange(o.read_only_, false);
+        back_line_ = std::move(o.back_line_);
+        back_raw_len_ = std::exchange(o.back_raw_len_, 0);
+        replay_ = std::exchange(o.replay_, false);
+    }
+    return *this;
+}
+
+void TextFile::release() noexcept {
+    if (f_) std::fclose(std::exchange(f_, nullptr));
+    buf_.reset();
+    std::free(line_buf_);
+    line_buf_ = nullptr;
+    line_cap_ = 0;
+    line_starts_.clear();
+    line_no_ = 0;
+    pos_ = 0;
+    last_ = kNone;
+    replay_ = false;
+}
+
+void TextFile::require_open(const char* what) const {
+    if (!f_)
+        throw FileError(std::string("cannot ") + what + " a text file that is not open" +
+                        (path_.empty() ? "" : " (" + path_ + ")"));
+}
+
+void TextFile::open(const std::string& path, OpenMode mode) {
+    release();
+    auto buf = std::make_unique<char[]>(kStdioBuffer);
+    Opened o = open_file(path, mode, buf.get());
+    f_ = o.f;
+    buf_ = std::move(buf);
+    path_ = path;
+    read_only_ = o.read_only;
+}
+
+bool TextFile::read_line(std::string& line) {
+    require_open("read");
+    if (replay_) {
+        replay_ = false;
+        line_starts_.push_back(pos_);
+        pos_ += back_raw_len_;
+        ++line_no_;
+        line = back_line_;
+        return true;
+    }
+    if (last_ != kRead) {
+        seek_to(f_, pos_, path_);
+        last_ = kRead;
+    }
+    errno = 0;
+    const ssize_t n = ::getline(&line_buf_, &line_cap_, f_);
+    if (n < 0) {
+        if (std::ferror(f_)) {
+            const std::string err = sys_error();
+            std::clearerr(f_);
+            last_ = kNone;
+            throw FileError("cannot read " + path_ + " after line " + std::to_string(line_no_) + ": " + err);
+        }
+        std::clearerr(f_);
+        return false;
+    }
+    line_starts_.push_back(pos_);
+    pos_ += n;
+    ++line_no_;
+    std::size_t len = static_cast<std::size_t>(n);
+    if (len && line_buf_[len - 1] == '\n') {
+        --len;
+        if (len && line_buf_[len - 1] == '\r') --len;
+    }
+    line.assign(line_buf_, len);
+    back_line_.assign(line_buf_, len);
+    back_raw_len_ = n;
+    return true;
+}
+
+void TextFile::step_back() {
+    require_open("step back in");
+    if (line_starts_.empty()) return;
+    const long start = line_starts_.back();
+    line_starts_.pop_back();
+    --line_no_;
+    // The first step back over the line just read from the stream replays it from memory; any
+    // further step moves the read position, and the next read repositions the stream.
+    const bool just_read = !replay_ && last_ == kRead && pos_ - start == back_raw_len_;
+    pos_ = start;
+    replay_ = just_read;
+    if (!just_read && last_ == kRead) last_ = kNone;
+}
+
+void TextFile::rewind() {
+    require_open("rewind");
+    pos_ = 0;
+    line_no_ = 0;
+    line_starts_.clear();
+    replay_ = false;
+    if (last_ == kRead) last_ = kNone;
+}
+
+void TextFile::write(std::string_view text) {
+    require_open("write");
+    if (read_only_) throw_read_only(path_);
+    if (last_ != kWrite) {
+        if (::fseeko(f_, 0, SEEK_END) != 0)
+            throw FileError("cannot position in " + path_ + ": " + sys_error());
+        last_ = kWrite;
+    }
+    write_bytes(f_, text.data(), text.size(), path_);
+}
+
+void TextFile::write_line(std::string_view text) {
+    write(text);
+    if (std::putc('\n', f_) == EOF) throw FileError("cannot write " + path_ + ": " + sys_error());
+}
+
+void TextFile::flush() {
+    require_open("flush");
+    if (std::fflush(f_) != 0) throw FileError("cannot write " + path_ + ": " + sys_error());
+}
+
+void TextFile::close() {
+    if (!f_) return;
+    std::FILE* f = std::exchange(f_, nullptr);
+    const std::string path = path_;
+    const int failed = std::fclose(f);  // before release(): the stdio buffer is ours
+    const int err = errno;
+    release();
+    if (failed != 0) throw FileError("cannot write " + path + ": " + std::strerror(err));
+}
+
+void TextFile::close_and_delete() {
+    const std::string path = path_;
+    const bool was_open = f_ != nullptr;
+    release();
+    if (!was_open) return;
+    remove_file(path);
+    RunFiles::finished(path);
+}
+
+// ---------------------------------------------------------------------------------------------
+// RecordBuilder, RecordReader
+
+RecordBuilder& RecordBuilder::i32(std::int32_t v) {
+    data_.resize(data_.size() + 4);
+    store_le(data_.data() + data_.size() - 4, v);
+    return *this;
+}
+
+RecordBuilder& RecordBuilder::f32(float v) {
+    data_.resize(data_.size() + 4);
+    store_le(data_.data() + data_.size() - 4, v);
+    return *this;
+}
+
+RecordBuilder& RecordBuilder::f64(double v) {
+    data_.resize(data_.size() + 8);
+    store_le(data_.data() + data_.size() - 8, v);
+    return *this;
+}
+
+RecordBuilder& RecordBuilder::i32s(std::span<const std::int32_t> v) {
+    append_le(data_, v);
+    return *this;
+}
+
+RecordBuilder& RecordBuilder::f32s(std::span<const float> v) {
+    append_le(data_, v);
+    return *this;
+}
+
+RecordBuilder& RecordBuilder::f64s(std::span<const double> v) {
+    append_le(data_, v);
+    return *this;
+}
+
+RecordBuilder& RecordBuilder::bytes(std::string_view v) {
+    data_.insert(data_.end(), v.begin(), v.end());
+    return *this;
+}
+
+RecordBuilder& RecordBuilder::zeros(std::size_t n) {
+    data_.resize(data_.size() + n, 0);
+    return *this;
+}
+
+RecordReader::RecordReader(std::vector<unsigned char> data, std::string where)
+    : data_(std::move(data)), where_(std::move(where)) {}
+
+void RecordReader::need(std::size_t n) {
+    if (n > data_.size() - pos_)
+        throw FileError(where_ + " holds " + std::to_string(data_.size()) + " bytes; read asks for more");
+}
+
+std::int32_t RecordReader::i32() {
+    need(4);
+    pos_ += 4;
+    return load_le<std::int32_t>(data_.data() + pos_ - 4);
+}
+
+float RecordReader::f32() {
+    need(4);
+    pos_ += 4;
+    return load_le<float>(data_.data() + pos_ - 4);
+}
+
+double RecordReader::f64() {
+    need(8);
+    pos_ += 8;
+    return load_le<double>(data_.data() + pos_ - 8);
+}
+
+void RecordReader::i32s(std::span<std::int32_t> out) {
+    if (out.size() > remaining() / 4) need(remaining() + 1);
+    copy_from_le(out, data_.data() + pos_);
+    pos_ += out.size() * 4;
+}
+
+void RecordReader::f32s(std::span<float> out) {
+    if (out.size() > remaining() / 4) need(remaining() + 1);
+    copy_from_le(out, data_.data() + pos_);
+    pos_ += out.size() * 4;
+}
+
+void RecordReader::f64s(std::span<double> out) {
+    if (out.size() > remaining() / 8) need(remaining() + 1);
+    copy_from_le(out, data_.data() + pos_);
+    pos_ += out.size() * 8;
+}
+
+std::string RecordReader::bytes(std::size_t n) {
+    need(n);
+    std::string s(reinterpret_cast<const char*>(data_.data() + pos_), n);
+    pos_ += n;
+    return s;
+}
+
+void RecordReader::skip(std::size_t n) {
+    need(n);
+    pos_ += n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// RecordFile
+
+RecordFile::RecordFile(const std::string& path, OpenMode mode) {
+    open(path, mode);
+}
+
+RecordFile::~RecordFile() {
+    release();
+}
+
+RecordFile::RecordFile(RecordFile&& o) noexcept
+    : f_(std::exchange(o.f_, nullptr)),
+      path_(std::move(o.path_)),
+      rec_no_(std::exchange(o.rec_no_, 0)),
+      rec_starts_(std::move(o.rec_starts_)),
+      buf_(std::move(o.buf_)),
+      pos_(std::exchange(o.pos_, 0)),
+      size_(std::exchange(o.size_, 0)),
+      last_(std::exchange(o.last_, kNone)),
+      read_only_(std::exchange(o.read_only_, false)) {}
+
+RecordFile& RecordFile::operator=(RecordFile&& o) noexcept {
+    if (this != &o) {
+        release();
+        f_ = std::exchange(o.f_, nullptr);
+        path_ = std::move(o.path_);
+        rec_no_ = std::exchange(o.rec_no_, 0);
+        rec_starts_ = std::move(o.rec_starts_);
+        buf_ = std::move(o.buf_);
+        pos_ = std::exchange(o.pos_, 0);
+        size_ = std::exchange(o.size_, 0);
+        last_ = std::exchange(o.last_, kNone);
+        read_only_ = std::exchange(o.read_only_, false);
+    }
+    return *this;
+}
+
+void RecordFile::release() noexcept {
+    if (f_) std::fclose(std::exchange(f_, nullptr));
+    buf_.reset();
+    rec_starts_.clear();
+    rec_no_ = 0;
+    pos_ = size_ = 0;
+    last_ = kNone;
+}
+
+void RecordFile::require_open(const char* what) const {
+    if (!f_)
+        throw FileError(std::string("cannot ") + what + " a record file that is not open" +
+                        (path_.empty() ? "" : " (" + path_ + ")"));
+}
+
+void RecordFile::open(const std::string& path, OpenMode mode) {
+    release();
+    auto buf = std::make_unique<char[]>(kStdioBuffer);
+    Opened o = open_file(path, mode, buf.get());
+    f_ = o.f;
+    buf_ = std::move(buf);
+    path_ = path;
+    size_ = o.size;
+    read_only_ = o.read_only;
+}
+
+void RecordFile::write(const RecordBuilder& record) {
+    require_open("write");
+    if (read_only_) throw_read_only(path_);
+    const auto& d = record.data();
+    if (static_cast<std::int64_t>(d.size()) > kMaxRecordBytes - 8)
+        throw FileError("cannot write record " + std::to_string(rec_no_ + 1) + " of " + path_ + ": " +
+                        std::to_string(d.size()) + " bytes are more than a record holds");
+    if (last_ != kWrite) {
+        seek_to(f_, pos_, path_);
+        if (pos_ < size_) {
+            // The file ends after the record written at this position (sequential-file rule).
+            if (::ftruncate(::fileno(f_), static_cast<off_t>(pos_)) != 0)
+                throw FileError("cannot write " + path_ + ": " + sys_error());
+            size_ = pos_;
+        }
+        last_ = kWrite;
+    }
+    unsigned char mark[4];
+    store_le(mark, static_cast<std::int32_t>(d.size()));
+    write_bytes(f_, mark, 4, path_);
+    write_bytes(f_, d.data(), d.size(), path_);
+    write_bytes(f_, mark, 4, path_);
+    rec_starts_.push_back(pos_);
+    pos_ += static_cast<long>(d.size()) + 8;
+    size_ = pos_;
+    ++rec_no_;
+}
+
+void RecordFile::read_exact(void* p, std::size_t n) {
+    if (n && std::fread(p, 1, n, f_) != n) {
+        const bool err = std::ferror(f_);
+        const std::string text = err ? sys_error() : "the file is shorter than it was";
+        std::clearerr(f_);
+        last_ = kNone;
+        throw FileError("cannot read record " + std::to_string(rec_no_ + 1) + " of " + path_ + ": " + text);
+    }
+}
+
+RecordReader RecordFile::read() {
+    require_open("read");
+    const std::string where = "record " + std::to_string(rec_no_ + 1) + " of " + path_;
+    const long left = size_ - pos_;
+    if (left <= 0) throw FileError("end of file reading " + where);
+    if (left < 8)
+        throw FileError(where + " is damaged: only " + std::to_string(left) +
+                        " bytes remain, too few for a record frame");
+    if (last_ != kRead) {
+        seek_to(f_, pos_, path_);
+        last_ = kRead;
+    }
+    unsigned char mark[4];
+    read_exact(mark, 4);
+    const std::int32_t head = load_le<std::int32_t>(mark);
+    if (head < 0) {
+        last_ = kNone;
+        throw FileError(where + " is damaged: its length marker is negative (" + std::to_string(head) + ")");
+    }
+    if (static_cast<long>(head) > left - 8) {
+        last_ = kNone;
+        throw FileError(where + " is damaged: its length (" + std::to_string(head) +
+                        " bytes) runs past the end of the file (" + std::to_string(left) +
+                        " bytes remain, framing included)");
+    }
+    std::vector<unsigned char> data(static_cast<std::size_t>(head));
+    read_exact(data.data(), data.size());
+    read_exact(mark, 4);
+    const std::int32_t tail = load_le<std::int32_t>(mark);
+    if (tail != head) {
+        last_ = kNone;
+        throw FileError(where + " is damaged: the length before it (" + std::to_string(head) +
+                        " bytes) and the length after it (" + std::to_string(tail) + ") disagree");
+    }
+    rec_starts_.push_back(pos_);
+    pos_ += static_cast<long>(head) + 8;
+    ++rec_no_;
+    return RecordReader(std::move(data), where);
+}
+
+bool RecordFile::at_end() {
+    require_open("read");
+    return pos_ >= size_;
+}
+
+void RecordFile::rewind() {
+    require_open("rewind");
+    pos_ = 0;
+    rec_no_ = 0;
+    rec_starts_.clear();
+    last_ = kNone;
+}
+
+void RecordFile::backspace() {
+    require_open("backspace");
+    if (rec_starts_.empty()) return;
+    pos_ = rec_starts_.back();
+    rec_starts_.pop_back();
+    --rec_no_;
+    last_ = kNone;
+}
+
+void RecordFile::flush() {
+    require_open("flush");
+    if (std::fflush(f_) != 0) throw FileError("cannot write " + path_ + ": " + sys_error());
+}
+
+void RecordFile::close() {
+    if (!f_) return;
+    std::FILE* f = std::exchange(f_, nullptr);
+    const std::string path = path_;
+    const int failed = std::fclose(f);  // before release(): the stdio buffer is ours
+    const int err = errno;
+    release();
+    if (failed != 0) throw FileError("cannot write " + path + ": " + std::strerror(err));
+}
+
+void RecordFile::close_and_delete() {
+    const std::string path = path_;
+    const bool was_open = f_ != nullptr;
+    release();
+    if (!was_open) return;
+    remove_file(path);
+    RunFiles::finished(path);
+}
+
+// ---------------------------------------------------------------------------------------------
+// DirectFile
+
+// Pages of the file read so far, kept up to date by the writes. When too many are held, all are
+// dropped (the pages hold nothing that is not in the file).
+struct DirectFile::Cache {
+    static constexpr long long kPage = 1 << 16;
+    static constexpr std::size_t kMaxPages = 256;
+    std::unordered_map<long long, std::unique_ptr<unsigned char[]>> pages;
+    std::vector<unsigned char> record;  // the padded record of a write
+};
+
+DirectFile::DirectFile() = default;
+
+DirectFile::DirectFile(const std::string& path, OpenMode mode, std::size_t record_length) {
+    open(path, mode, record_length);
+}
+
+DirectFile::~DirectFile() {
+    release();
+}
+
+DirectFile::DirectFile(DirectFile&& o) noexcept
+    : f_(std::exchange(o.f_, nullptr)),
+      path_(std::move(o.path_)),
+      len_(std::exchange(o.len_, 0)),
+      size_(std::exchange(o.size_, 0)),
+      read_only_(std::exchange(o.read_only_, false)),
+      cache_(std::move(o.cache_)) {}
+
+DirectFile& DirectFile::operator=(DirectFile&& o) noexcept {
+    if (this != &o) {
+        release();
+        f_ = std::exchange(o.f_, nullptr);
+        path_ = std::move(o.path_);
+        len_ = std::exchange(o.len_, 0);
+        size_ = std::exchange(o.size_, 0);
+        read_only_ = std::exchange(o.read_only_, false);
+        cache_ = std::move(o.cache_);
+    }
+    return *this;
+}
+
+void DirectFile::release() noexcept {
+    if (f_) std::fclose(std::exchange(f_, nullptr));
+    cache_.reset();
+    size_ = 0;
+}
+
+void DirectFile::require_open(const char* what) const {
+    if (!f_)
+        throw FileError(std::string("cannot ") + what + " a direct-access file that is not open" +
+                        (path_.empty() ? "" : " (" + path_ + ")"));
+}
+
+void DirectFile::open(const std::string& path, OpenMode mode, std::size_t record_length) {
+    release();
+    if (record_length == 0 || record_length > static_cast<std::size_t>(kMaxRecordBytes))
+        throw FileError("cannot open " + path + " for direct access: record length " +
+                        std::to_string(record_length) + " is not valid");
+    Opened o = open_file(path, mode, nullptr);  // stdio is not used for the data
+    f_ = o.f;
+    path_ = path;
+    len_ = record_length;
+    size_ = o.size;
+    read_only_ = o.read_only;
+    cache_ = std::make_unique<Cache>();
+}
+
+long long DirectFile::record_offset(long r, const char* what) const {
+    if (r < 1 || static_cast<unsigned long long>(r) > static_cast<unsigned long long>(LLONG_MAX) / len_)
+        throw FileError(std::string("cannot ") + what + " record " + std::to_string(r) + " of " + path_ +
+                        ": records are numbered from 1");
+    return static_cast<long long>(r - 1) * static_cast<long long>(len_);
+}
+
+void DirectFile::write(long r, const RecordBuilder& record) {
+    require_open("write");
+    const long long off = record_offset(r, "write");
+    if (read_only_) throw_read_only(path_);
+    const auto& d = record.data();
+    if (d.size() > len_)
+        throw FileError("cannot write record " + std::to_string(r) + " of " + path_ + ": " +
+                        std::to_string(d.size()) + " bytes do not fit its record length of " +
+                        std::to_string(len_) + " bytes");
+    Cache& c = *cache_;
+    c.record.assign(d.begin(), d.end());
+    c.record.resize(len_, 0);
+    const int fd = ::fileno(f_);
+    std::size_t done = 0;
+    while (done < len_) {
+        const ssize_t n = ::pwrite(fd, c.record.data() + done, len_ - done, static_cast<off_t>(off + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw FileError("cannot write record " + std::to_string(r) + " of " + path_ + ": " + sys_error());
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    size_ = std::max(size_, off + static_cast<long long>(len_));
+    // Keep the cached pages that the record touches up to date.
+    for (long long p = off / Cache::kPage; p <= (off + static_cast<long long>(len_) - 1) / Cache::kPage;
+         ++p) {
+        auto it = c.pages.find(p);
+        if (it == c.pages.end()) continue;
+        const long long page_start = p * Cache::kPage;
+        const long long from = std::max(off, page_start);
+        const long long to = std::min(off + static_cast<long long>(len_), page_start + Cache::kPage);
+        std::memcpy(it->second.get() + (from - page_start), c.record.data() + (from - off),
+                    static_cast<std::size_t>(to - from));
+    }
+}
+
+RecordReader DirectFile::read(long r) {
+    require_open("read");
+    const long long off = record_offset(r, "read");
+    const long long count = size_ / static_cast<long long>(len_);
+    if (r > count)
+        throw FileError("cannot read record " + std::to_string(r) + " of " + path_ +
+                        ": it lies past the end of the file (" + std::to_string(count) + " records of " +
+                        std::to_string(len_) + " bytes)");
+    Cache& c = *cache_;
+    std::vector<unsigned char> data(len_);
+    const int fd = ::fileno(f_);
+    long long at = off;
+    const long long end = off + static_cast<long long>(len_);
+    while (at < end) {
+        const long long p = at / Cache::kPage;
+        const long long page_start = p * Cache::kPage;
+        auto it = c.pages.find(p);
+        if (it == c.pages.end()) {
+            if (c.pages.size() >= Cache::kMaxPages) c.pages.clear();
+            auto page = std::make_unique<unsigned char[]>(static_cast<std::size_t>(Cache::kPage));  // zeroed
+            long long got = 0;
+            while (got < Cache::kPage) {
+                const ssize_t n = ::pread(fd, page.get() + got, static_cast<std::size_t>(Cache::kPage - got),
+                                          static_cast<off_t>(page_start + got));
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    throw FileError("cannot read record " + std::to_string(r) + " of " + path_ + ": " +
+                                    sys_error());
+                }
+                if (n == 0) break;  // end of the file: the rest of the page stays zero
+                got += n;
+            }
+            it = c.pages.emplace(p, std::move(page)).first;
+        }
+        const long long to = std::min(end, page_start + Cache::kPage);
+        std::memcpy(data.data() + (at - off), it->second.get() + (at - page_start),
+                    static_cast<std::size_t>(to - at));
+        at = to;
+    }
+    return RecordReader(std::move(data), "record " + std::to_string(r) + " of " + path_);
+}
+
+long DirectFile::record_count() {
+    require_open("count the records of");
+    return static_cast<long>(size_ / static_cast<long long>(len_));
+}
+
+void DirectFile::close() {
+    if (!f_) return;
+    std::FILE* f = std::exchange(f_, nullptr);
+    const std::string path = path_;
+    const int failed = std::fclose(f);  // before release(): the stdio buffer is ours
+    const int err = errno;
+    release();
+    if (failed != 0) throw FileError("cannot write " + path + ": " + std::strerror(err));
+}
+
+void DirectFile::close_and_delete() {
+    const std::string path = path_;
+    const bool was_open = f_ != nullptr;
+    release();
+    if (!was_open) return;
+    remove_file(path);
+    RunFiles::finished(path);
+}
+
+// ---------------------------------------------------------------------------------------------
+// StreamFile
+
+StreamFile::StreamFile(const std::string& path, OpenMode mode) {
+    open(path, mode);
+}
+
+StreamFile::~StreamFile() {
+    release();
+}
+
+StreamFile::StreamFile(StreamFile&& o) noexcept
+    : f_(std::exchange(o.f_, nullptr)),
+      path_(std::move(o.path_)),
+      buf_(std::move(o.buf_)),
+      pos_(std::exchange(o.pos_, 0)),
+      size_(std::exchange(o.size_, 0)),
+      last_(std::exchange(o.last_, kNone)),
+      read_only_(std::exchange(o.read_only_, false)) {}
+
+StreamFile& StreamFile::operator=(StreamFile&& o) noexcept {
+    if (this != &o) {
+        release();
+        f_ = std::exchange(o.f_, nullptr);
+        path_ = std::move(o.path_);
+        buf_ = std::move(o.buf_);
+        pos_ = std::exchange(o.pos_, 0);
+        size_ = std::exchange(o.size_, 0);
+        last_ = std::exchange(o.last_, kNone);
+        read_only_ = std::exchange(o.read_only_, false);
+    }
+    return *this;
+}
+
+void StreamFile::release() noexcept {
+    if (f_) std::fclose(std::exchange(f_, nullptr));
+    buf_.reset();
+    pos_ = size_ = 0;
+    last_ = kNone;
+}
+
+void StreamFile::require_open(const char* what) const {
+    if (!f_)
+        throw FileError(std::string("cannot ") + what + " a stream file that is not open" +
+                        (path_.empty() ? "" : " (" + path_ + ")"));
+}
+
+void StreamFile::open(const std::string& path, OpenMode mode) {
+    release();
+    auto buf = std::make_unique<char[]>(kStdioBuffer);
+    Opened o = open_file(path, mode, buf.get());
+    f_ = o.f;
+    buf_ = std::move(buf);
+    path_ = path;
+    size_ = o.size;
+    read_only_ = o.read_only;
+}
+
+void StreamFile::prepare_write() {
+    require_open("write");
+    if (read_only_) throw_read_only(path_);
+    if (last_ != kWrite) {
+        seek_to(f_, pos_, path_);
+        last_ = kWrite;
+    }
+}
+
+void StreamFile::put_i32(std::int32_t v) {
+    prepare_write();
+    unsigned char b[4];
+    store_le(b, v);
+    write_bytes(f_, b, 4, path_);
+    pos_ += 4;
+    size_ = std::max(size_, pos_);
+}
+
+void StreamFile::put_f32(float v) {
+    prepare_write();
+    unsigned char b[4];
+    store_le(b, v);
+    write_bytes(f_, b, 4, path_);
+    pos_ += 4;
+    size_ = std::max(size_, pos_);
+}
+
+void StreamFile::put_i32s(std::span<const std::int32_t> v) {
+    prepare_write();
+    if constexpr (std::endian::native == std::endian::little) {
+        write_bytes(f_, v.data(), v.size() * 4, path_);
+    } else {
+        for (std::int32_t x : v) {
+            unsigned char b[4];
+            store_le(b, x);
+            write_bytes(f_, b, 4, path_);
+        }
+    }
+    pos_ += static_cast<long>(v.size()) * 4;
+    size_ = std::max(size_, pos_);
+}
+
+void StreamFile::put_f32s(std::span<const float> v) {
+    prepare_write();
+    if constexpr (std::endian::native == std::endian::little) {
+        write_bytes(f_, v.data(), v.size() * 4, path_);
+    } else {
+        for (float x : v) {
+            unsigned char b[4];
+            store_le(b, x);
+            write_bytes(f_, b, 4, path_);
+        }
+    }
+    pos_ += static_cast<long>(v.size()) * 4;
+    size_ = std::max(size_, pos_);
+}
+
+// Reads n words into p (little-endian bytes), checking first that the file holds them.
+void StreamFile::read_words(void* p, std::size_t n) {
+    require_open("read");
+    const long first = pos_ / 4 + 1;  // words are numbered from 1 in messages
+    const long whole = size_ / 4;
+    if (pos_ >= size_)
+        throw FileError("end of file reading word " + std::to_string(first) + " of " + path_ +
+                        ", which holds " + std::to_string(whole) + " words");
+    const long have = size_ - pos_;  // pos_ is always a multiple of 4
+    if (static_cast<unsigned long>(have) < n * 4) {
+        const long failing = pos_ / 4 + have / 4 + 1;
+        if (have % 4 != 0)
+            throw FileError("word " + std::to_string(failing) + " of " + path_ +
+                            " is cut short: the file ends " + std::to_string(have % 4) + " bytes into it");
+        throw FileError("end of file reading word " + std::to_string(failing) + " of " + path_ +
+                        ", which holds " + std::to_string(whole) + " words");
+    }
+    if (last_ != kRead) {
+        seek_to(f_, pos_, path_);
+        last_ = kRead;
+    }
+    if (n && std::fread(p, 4, n, f_) != n) {
+        const std::string text = std::ferror(f_) ? sys_error() : "the file is shorter than it was";
+        std::clearerr(f_);
+        last_ = kNone;
+        throw FileError("cannot read word " + std::to_string(first) + " of " + path_ + ": " + text);
+    }
+    pos_ += static_cast<long>(n) * 4;
+}
+
+std::int32_t StreamFile::get_i32() {
+    unsigned char b[4];
+    read_words(b, 1);
+    return load_le<std::int32_t>(b);
+}
+
+float StreamFile::get_f32() {
+    unsigned char b[4];
+    read_words(b, 1);
+    return load_le<float>(b);
+}
+
+void StreamFile::get_i32s(std::span<std::int32_t> out) {
+    read_words(out.data(), out.size());
+    if constexpr (std::endian::native == std::endian::big)
+        for (auto& x : out) x = load_le<std::int32_t>(reinterpret_cast<const unsigned char*>(&x));
+}
+
+void StreamFile::get_f32s(std::span<float> out) {
+    read_words(out.data(), out.size());
+    if constexpr (std::endian::native == std::endian::big)
+        for (auto& x : out) x = load_le<float>(reinterpret_cast<const unsigned char*>(&x));
+}
+
+long StreamFile::word_position() {
+    require_open("position in");
+    return pos_ / 4;
+}
+
+void StreamFile::seek_word(long w) {
+    require_open("position in");
+    if (w < 0 || w > LONG_MAX / 4)
+        throw FileError("cannot position " + path_ + " at word " + std::to_string(w) + ": no such position");
+    pos_ = w * 4;
+    last_ = kNone;
+}
+
+long StreamFile::word_count() {
+    require_open("count the words of");
+    return size_ / 4;
+}
+
+bool StreamFile::at_end() {
+    require_open("read");
+    return pos_ >= size_;
+}
+
+void StreamFile::flush() {
+    require_open("flush");
+    if (std::fflush(f_) != 0) throw FileError("cannot write " + path_ + ": " + sys_error());
+}
+
+void StreamFile::close() {
+    if (!f_) return;
+    std::FILE* f = std::exchange(f_, nullptr);
+    const std::string path = path_;
+    const int failed = std::fclose(f);  // before release(): the stdio buffer is ours
+    const int err = errno;
+    release();
+    if (failed != 0) throw FileError("cannot write " + path + ": " + std::strerror(err));
+}
+
+void StreamFile::close_and_delete() {
+    const std::string path = path_;
+    const bool was_open = f_ != nullptr;
+    release();
+    if (!was_open) return;
+    remove_file(path);
+    RunFiles::finished(path);
+}
+
+}  // namespace varl

@@ -1,10 +1,20 @@
 // The analysis programs' files: sequential text files, sequential record files, direct-access
 // files and binary streams of 4-byte words, with the four ways of opening them.
 //
-// Every failure (a missing file, a read past the end, a record shorter than the read) throws
-// varl::FileError, whose message names the file and the record or line.
+// Every failure (a missing file, a read past the end, a record shorter than the read, a damaged
+// record frame, a failed write) throws varl::FileError, whose message names the file and the
+// record, word or line.
+//
+// Paths are file-system paths (UTF-8) as given; resolving system names is the caller's part.
+// All binary items are little-endian, reals IEEE single or double, whatever the host.
+//
+// Opening: Existing opens for reading and writing, or for reading only when the file may not be
+// written (a write then throws). A file opened with CreateNew, or created by CreateIfMissing, is
+// registered with RunFiles::begun; close() leaves it registered, close_and_delete() removes the
+// file and its registration.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -17,32 +27,38 @@
 namespace varl {
 
 class FileError : public std::runtime_error {
-public:
+  public:
     explicit FileError(const std::string& what) : std::runtime_error(what) {}
 };
 
 enum class OpenMode {
-    Existing,        // must exist; opened for reading and writing at its start
-    CreateIfMissing, // created empty when missing, kept otherwise
-    CreateNew,       // any old content is gone
+    Existing,         // must exist; opened for reading and writing at its start
+    CreateIfMissing,  // created empty when missing, kept otherwise
+    CreateNew,        // any old content is gone
 };
 
 // Removes a file; a missing file is no error.
 void remove_file(const std::string& path);
 
-// Paths of files begun by this run (opened with CreateNew). A run that stops on an error removes
-// them so that no later program takes a half-written file for a finished one.
+// Paths of files begun by this run (opened with CreateNew, or created by CreateIfMissing). A run
+// that stops on an error removes them so that no later program takes a half-written file for a
+// finished one. Process-wide and safe to use from several threads and from exit handlers.
 class RunFiles {
-public:
+  public:
     static void begun(const std::string& path);
     static void finished(const std::string& path);  // no longer to be removed (e.g. a report)
-    static void remove_all_begun();
+    static void remove_all_begun();  // removes the files (missing ones are no error), forgets them
     static std::vector<std::string> begun_paths();
 };
 
-// A sequential text file, GBK bytes, lines ended by '\n' (a '\r' before it is dropped on reading).
+// A sequential text file, GBK bytes, lines ended by '\n' (a '\r' before it is dropped on reading;
+// a last line without '\n' is a line too).
+//
+// Reading and writing keep separate places: reads go on from the read position, writes always go
+// to the end of the file, so a file that is read and then written to keeps every line and the
+// reader meets the new lines when it gets there. Reads and writes are buffered.
 class TextFile {
-public:
+  public:
     TextFile() = default;
     TextFile(const std::string& path, OpenMode mode);
     ~TextFile();
@@ -55,10 +71,13 @@ public:
     bool is_open() const { return f_ != nullptr; }
     const std::string& path() const { return path_; }
 
-    // Reads the next line without its line end; false at the end of the file.
+    // Reads the next line without its line end; false at the end of the file (which changes
+    // neither the position nor the line number).
     bool read_line(std::string& line);
-    // Steps back to the start of the line last read (once per line read, repeatable).
+    // Steps back to the start of the line last read (once per line read, repeatable back to the
+    // first line; nothing happens before the first line). The line number goes down by one.
     void step_back();
+    // Back to the first line; the line number becomes 0.
     void rewind();
     // The 1-based number of the line last read (0 before the first read).
     long line_number() const { return line_no_; }
@@ -71,16 +90,30 @@ public:
     void close();
     void close_and_delete();
 
-private:
+  private:
+    void release() noexcept;
+    void require_open(const char* what) const;
+
     std::FILE* f_ = nullptr;
     std::string path_;
     long line_no_ = 0;
     std::vector<long> line_starts_;  // byte offsets of the lines read, for stepping back
+    std::unique_ptr<char[]> buf_;    // stdio buffer
+    char* line_buf_ = nullptr;       // getline buffer (malloc'd)
+    std::size_t line_cap_ = 0;
+    long pos_ = 0;  // read position
+    int last_ = 0;  // last operation: 0 none (seek first), 1 read, 2 write
+    bool read_only_ = false;
+    // The line last read, so that one step back costs no repositioning: the next read gives it
+    // again while the stream stays after it.
+    std::string back_line_;
+    long back_raw_len_ = 0;  // its length in the file, line end included
+    bool replay_ = false;
 };
 
 // Builds one record of a sequential record file, or a direct-access record, item by item.
 class RecordBuilder {
-public:
+  public:
     RecordBuilder& i32(std::int32_t v);
     RecordBuilder& f32(float v);
     RecordBuilder& f64(double v);
@@ -88,15 +121,19 @@ public:
     RecordBuilder& f32s(std::span<const float> v);
     RecordBuilder& f64s(std::span<const double> v);
     RecordBuilder& bytes(std::string_view v);
+    RecordBuilder& zeros(std::size_t n);
+    void clear() { data_.clear(); }
+    std::size_t size() const { return data_.size(); }
     const std::vector<unsigned char>& data() const { return data_; }
 
-private:
+  private:
     std::vector<unsigned char> data_;
 };
 
-// Reads the items of one record in order; reading past the record's end throws FileError.
+// Reads the items of one record in order; reading past the record's end throws FileError
+// ("<where> holds K bytes; read asks for more"). `where` names the record, e.g. "record 3 of <path>".
 class RecordReader {
-public:
+  public:
     RecordReader(std::vector<unsigned char> data, std::string where);
     std::int32_t i32();
     float f32();
@@ -105,10 +142,14 @@ public:
     void f32s(std::span<float> out);
     void f64s(std::span<double> out);
     std::string bytes(std::size_t n);
+    void skip(std::size_t n);
     std::size_t size() const { return data_.size(); }
     std::size_t remaining() const { return data_.size() - pos_; }
+    std::size_t position() const { return pos_; }
+    const std::vector<unsigned char>& data() const { return data_; }
+    const std::string& where() const { return where_; }
 
-private:
+  private:
     void need(std::size_t n);
     std::vector<unsigned char> data_;
     std::size_t pos_ = 0;
@@ -116,9 +157,14 @@ private:
 };
 
 // Sequential record file: each record framed by a 4-byte little-endian byte count before and after
-// (the framing gfortran uses for unformatted sequential files).
+// (the framing gfortran uses for unformatted sequential files). Records may be empty.
+//
+// One position serves reading and writing, as in a Fortran sequential file: a write puts its
+// record at the position and the file ends after it, so writing after a rewind, a backspace or
+// some reads replaces everything from there on. A file opened with Existing or CreateIfMissing
+// is positioned at its start.
 class RecordFile {
-public:
+  public:
     RecordFile() = default;
     RecordFile(const std::string& path, OpenMode mode);
     ~RecordFile();
@@ -136,25 +182,37 @@ public:
     // True when no record follows.
     bool at_end();
     void rewind();
-    // Steps back over the record last read.
+    // Steps back over the record last read or written (nothing happens at the start).
     void backspace();
+    // Number of records before the position: that of the record last read or written.
     long record_number() const { return rec_no_; }
+    void flush();
 
     void close();
     void close_and_delete();
 
-private:
+  private:
+    void release() noexcept;
+    void require_open(const char* what) const;
+    void read_exact(void* p, std::size_t n);
+
     std::FILE* f_ = nullptr;
     std::string path_;
     long rec_no_ = 0;
     std::vector<long> rec_starts_;
+    std::unique_ptr<char[]> buf_;
+    long pos_ = 0;   // byte position of the next record
+    long size_ = 0;  // bytes in the file
+    int last_ = 0;   // last operation: 0 none (seek first), 1 read, 2 write
+    bool read_only_ = false;
 };
 
-// Direct-access file of fixed-length records of L bytes: record r at byte (r - 1) * L.
-// A record never written inside the file reads as zeros; a record beyond the end is an error.
+// Direct-access file of fixed-length records of L bytes: record r at byte (r - 1) * L, no record
+// marks. A record never written inside the file reads as zeros; a record beyond the end is an error.
+// Writes go to the file at once; reads are served from a cache of the file's pages.
 class DirectFile {
-public:
-    DirectFile() = default;
+  public:
+    DirectFile();
     DirectFile(const std::string& path, OpenMode mode, std::size_t record_length);
     ~DirectFile();
     DirectFile(DirectFile&&) noexcept;
@@ -168,19 +226,30 @@ public:
     void write(long r, const RecordBuilder& record);
     RecordReader read(long r);
     long record_count();
+    const std::string& path() const { return path_; }
 
     void close();
     void close_and_delete();
 
-private:
+  private:
+    struct Cache;
+    void release() noexcept;
+    void require_open(const char* what) const;
+    long long record_offset(long r, const char* what) const;
+
     std::FILE* f_ = nullptr;
     std::string path_;
     std::size_t len_ = 0;
+    long long size_ = 0;
+    bool read_only_ = false;
+    std::unique_ptr<Cache> cache_;
 };
 
-// Binary stream of little-endian 4-byte words without record marks.
+// Binary stream of little-endian 4-byte words without record marks. Writing puts words at the
+// position, over what is there or after the end (a gap left by seeking past the end reads as
+// zeros); nothing is cut off. Reading past the end, or a last word cut short, throws FileError.
 class StreamFile {
-public:
+  public:
     StreamFile() = default;
     StreamFile(const std::string& path, OpenMode mode);
     ~StreamFile();
@@ -189,24 +258,38 @@ public:
 
     void open(const std::string& path, OpenMode mode);
     bool is_open() const { return f_ != nullptr; }
+    const std::string& path() const { return path_; }
     void put_i32(std::int32_t v);
     void put_f32(float v);
     void put_i32s(std::span<const std::int32_t> v);
     void put_f32s(std::span<const float> v);
     std::int32_t get_i32();
     float get_f32();
+    void get_i32s(std::span<std::int32_t> out);
+    void get_f32s(std::span<float> out);
     // Word position (0-based) of the next read or write.
     long word_position();
     void seek_word(long w);
     long word_count();
     bool at_end();
+    void flush();
 
     void close();
     void close_and_delete();
 
-private:
+  private:
+    void release() noexcept;
+    void require_open(const char* what) const;
+    void prepare_write();
+    void read_words(void* p, std::size_t n);
+
     std::FILE* f_ = nullptr;
     std::string path_;
+    std::unique_ptr<char[]> buf_;
+    long pos_ = 0;   // byte position
+    long size_ = 0;  // bytes in the file
+    int last_ = 0;   // last operation: 0 none (seek first), 1 read, 2 write
+    bool read_only_ = false;
 };
 
 }  // namespace varl

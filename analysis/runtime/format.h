@@ -32,8 +32,10 @@ inline std::string fformat(std::string_view format, std::initializer_list<FmtIte
     return fformat(format, std::span<const FmtItem>(items.begin(), items.size()));
 }
 
-// List-directed output of one WRITE(*,*) statement (one record, or more where gfortran breaks
-// the line), records separated by '\n', no final line end.
+// List-directed output of one WRITE(*,*) statement: one record without a line end (gfortran 12
+// breaks no line: its default record length for sequential files is 1 GiB). Each item is
+// preceded by a blank, except a text that follows a text; INTEGER(4) takes 11 columns, REAL(4)
+// 16 and REAL(8) 25, in the form gfortran chooses by magnitude.
 std::string list_write(std::span<const FmtItem> items);
 inline std::string list_write(std::initializer_list<FmtItem> items) {
     return list_write(std::span<const FmtItem>(items.begin(), items.size()));
@@ -60,10 +62,13 @@ public:
 
 // Where a value read came from: the line number of the text file, the 1-based byte column of the
 // first character of its token (the repeat count of an r*v token), and the token as written.
+// A null value (an empty field, or r*) has null set; its token is empty for an empty field (the
+// column is then that of the comma that ends the field) and "r*" for a repeated null.
 struct ValueOrigin {
     long line = 0;
     int column = 0;
     std::string token;
+    bool null = false;
 };
 
 using ListTarget = std::variant<std::int32_t*, float*, double*, std::string*>;
@@ -78,7 +83,11 @@ struct ListReadOptions {
 // following lines as needed, and skips the rest of the last line used. Separators are blanks,
 // tabs and one comma; r*v repeats v r times; an empty field or r* is a null value that leaves its
 // target unchanged; '/' ends the read and leaves the remaining targets unchanged.
-// When origins is given it receives one entry per target read.
+// When origins is given it receives one entry per target read, null values included; after a '/'
+// it holds fewer entries than there are targets (the targets that the read did not reach).
+// A read without targets skips one line. A value that cannot be read into its target throws
+// ListReadError, the end of the file ListEndError. Numbers too large for their target, and the
+// words Infinity and NaN, are refused as values that cannot be read.
 void list_read(TextFile& in, std::span<const ListTarget> targets, std::vector<ValueOrigin>* origins = nullptr,
                const ListReadOptions& options = {});
 inline void list_read(TextFile& in, std::initializer_list<ListTarget> targets) {

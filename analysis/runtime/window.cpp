@@ -1,1 +1,191 @@
-// implemented in its own change
+#include "analysis/runtime/window.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/gbk.h"
+
+namespace varl {
+
+namespace {
+
+bool env_set(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && v[0] != '\0';
+}
+
+bool shows_text(ScreenEvent::Kind k) {
+    return k == ScreenEvent::Text || k == ScreenEvent::Message || k == ScreenEvent::End;
+}
+
+ScreenEvent event(ScreenEvent::Kind kind) {
+    ScreenEvent e;
+    e.kind = kind;
+    return e;
+}
+
+}  // namespace
+
+void LogBackend::handle(const ScreenEvent& e) {
+    if (!shows_text(e.kind)) return;
+    std::string_view shown = trim_right(e.text);
+    bool ascii =
+        std::all_of(shown.begin(), shown.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::string line = ascii ? std::string(shown) : gbk_to_utf8(shown);
+    if (line.find_first_not_of(" \t\r\n") == std::string::npos) return;
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+}
+
+ModuleWindow& ModuleWindow::instance() {
+    static ModuleWindow w;
+    return w;
+}
+
+// There is no desktop backend yet: the log backend serves both the headless and the desktop case.
+ModuleWindow::ModuleWindow() : backend_(std::make_unique<LogBackend>()) {}
+
+void ModuleWindow::set_backend(std::unique_ptr<WindowBackend> backend) {
+    backend_ = std::move(backend);
+}
+
+void ModuleWindow::emit(ScreenEvent e) {
+    history_.push_back(std::move(e));
+    if (backend_) backend_->handle(history_.back());
+}
+
+void ModuleWindow::set_background(int colour) {
+    background_ = colour;
+}
+
+void ModuleWindow::clear() {
+    ScreenEvent e = event(ScreenEvent::Clear);
+    e.background = background_;
+    emit(std::move(e));
+}
+
+void ModuleWindow::maximise() {
+    emit(event(ScreenEvent::Maximise));
+}
+
+void ModuleWindow::set_font(std::string_view font_option) {
+    font_ = font_option;
+}
+void ModuleWindow::set_text_colour(int colour) {
+    text_colour_ = colour;
+}
+void ModuleWindow::set_text_background(int colour) {
+    text_background_ = colour;
+}
+void ModuleWindow::set_colour(int colour) {
+    colour_ = colour;
+}
+
+void ModuleWindow::move_to(int x, int y) {
+    cx_ = x;
+    cy_ = y;
+}
+
+void ModuleWindow::draw_text(std::string_view gbk_text) {
+    ScreenEvent e = event(ScreenEvent::Text);
+    e.x1 = cx_;
+    e.y1 = cy_;
+    e.colour = text_colour_;
+    e.background = text_background_;
+    e.font = font_;
+    e.text = gbk_text;
+    emit(std::move(e));
+}
+
+void ModuleWindow::line_to(int x, int y) {
+    ScreenEvent e = event(ScreenEvent::Line);
+    e.x1 = cx_;
+    e.y1 = cy_;
+    e.x2 = x;
+    e.y2 = y;
+    e.colour = colour_;
+    emit(std::move(e));
+    cx_ = x;
+    cy_ = y;
+}
+
+void ModuleWindow::rectangle(int x1, int y1, int x2, int y2, bool filled) {
+    ScreenEvent e = event(filled ? ScreenEvent::FillRect : ScreenEvent::Rect);
+    e.x1 = x1;
+    e.y1 = y1;
+    e.x2 = x2;
+    e.y2 = y2;
+    e.colour = colour_;
+    emit(std::move(e));
+}
+
+void ModuleWindow::set_palette(int index, Rgb rgb) {
+    ScreenEvent e = event(ScreenEvent::Palette);
+    e.colour = index;
+    e.x1 = rgb.r;
+    e.y1 = rgb.g;
+    e.x2 = rgb.b;
+    emit(std::move(e));
+}
+
+void ModuleWindow::set_about_text(std::string_view gbk_text) {
+    ScreenEvent e = event(ScreenEvent::About);
+    e.text = gbk_text;
+    emit(std::move(e));
+}
+
+void ModuleWindow::set_status_texts(std::string_view termination, std::string_view exit_question,
+                                    std::string_view running) {
+    termination_ = termination;
+    ScreenEvent e = event(ScreenEvent::StatusTexts);
+    e.text.append(termination).append("\n").append(exit_question).append("\n").append(running);
+    emit(std::move(e));
+}
+
+void ModuleWindow::message(std::string_view gbk_text) {
+    ScreenEvent e = event(ScreenEvent::Message);
+    e.text = gbk_text;
+    emit(std::move(e));
+}
+
+void ModuleWindow::end(int exit_code) {
+    ScreenEvent e = event(ScreenEvent::End);
+    e.x1 = exit_code;
+    e.text = termination_ + std::to_string(exit_code);
+    emit(std::move(e));
+}
+
+std::vector<std::string> ModuleWindow::texts_utf8() const {
+    std::vector<std::string> out;
+    for (const auto& e : history_)
+        if (shows_text(e.kind)) out.push_back(gbk_to_utf8(e.text));
+    return out;
+}
+
+bool headless() {
+    const char* h = std::getenv("VARL_HEADLESS");
+    if (h != nullptr && std::strcmp(h, "1") == 0) return true;
+    return !env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY");
+}
+
+long time_of_day_hundredths() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    time_t secs = ts.tv_sec;
+    tm local{};
+    localtime_r(&secs, &local);
+    return ((local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec) * 100L) + ts.tv_nsec / 10000000L;
+}
+
+long monotonic_hundredths() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long>(ts.tv_sec) * 100L + ts.tv_nsec / 10000000L;
+}
+
+}  // namespace varl

@@ -17,24 +17,58 @@ struct Rgb {
     int r = 0, g = 0, b = 0;
 };
 
-// One drawing operation as it reached the window; the log backend keeps them all.
+// One drawing operation as it reached the window; the window keeps them all (history()).
+// Fields by kind:
+//   Clear        background = the background colour
+//   Text         (x1, y1) position, colour / background = text colours, font, text
+//   Line         from (x1, y1) to (x2, y2) in colour
+//   Rect         outline from (x1, y1) to (x2, y2) in colour; FillRect the same filled
+//   Palette      colour = the palette index redefined, (x1, y1, x2) = its red, green, blue
+//   About        text = the About box text
+//   StatusTexts  text = termination text, exit question and running text joined by '\n'
+//   Message      text = a message of the run-time (a question and its answer, a prompt, the reason a
+//                run stopped); the desktop window shows it in a box, the log backend as a line
+//   End          text = the termination text followed by the exit code, x1 = the exit code
+//   Maximise, Progress  no fields (Progress is not drawn by the shell: its bar is FillRects)
 struct ScreenEvent {
-    enum Kind { Clear, Text, Line, Rect, FillRect, Palette, Maximise, About, StatusTexts, Progress } kind;
+    enum Kind {
+        Clear,
+        Text,
+        Line,
+        Rect,
+        FillRect,
+        Palette,
+        Maximise,
+        About,
+        StatusTexts,
+        Progress,
+        Message,
+        End
+    } kind;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     int colour = 0, background = 0;
     std::string font;  // font option string (GBK)
     std::string text;  // GBK
 };
 
+// Shows the window's operations. The window keeps the history itself; a backend only presents.
 class WindowBackend {
-public:
+  public:
     virtual ~WindowBackend() = default;
     virtual void handle(const ScreenEvent& e) = 0;
 };
 
+// The log backend: every text shown (Text, Message, End) is printed on standard output as one UTF-8
+// line without its trailing blanks, flushed at once; texts that are entirely blank print nothing.
+// Other operations print nothing.
+class LogBackend : public WindowBackend {
+  public:
+    void handle(const ScreenEvent& e) override;
+};
+
 // The program's one window. Coordinates are pixels, origin top left; colours are palette indexes.
 class ModuleWindow {
-public:
+  public:
     static ModuleWindow& instance();
 
     void set_background(int colour);
@@ -45,21 +79,31 @@ public:
     void set_text_background(int colour);
     void move_to(int x, int y);
     void draw_text(std::string_view gbk_text);  // at the current position, current font and colours
-    void set_colour(int colour);                 // for lines and rectangles
+    void set_colour(int colour);                // for lines and rectangles
     void line_to(int x, int y);
     void rectangle(int x1, int y1, int x2, int y2, bool filled);
     void set_palette(int index, Rgb rgb);
     void set_about_text(std::string_view gbk_text);
     void set_status_texts(std::string_view termination, std::string_view exit_question,
                           std::string_view running);
+    // A message of the run-time (GBK); see ScreenEvent::Message.
+    void message(std::string_view gbk_text);
+    // The end of the run: the termination text followed by the exit code. The log backend prints it
+    // and the program exits; a desktop window stays open with it until the user closes it.
+    void end(int exit_code);
+
+    const std::string& termination_text() const { return termination_; }
 
     const std::vector<ScreenEvent>& history() const { return history_; }
     // All texts shown so far, in UTF-8, in order.
     std::vector<std::string> texts_utf8() const;
 
+    // Replaces the backend (nullptr: keep the history only, show nothing).
     void set_backend(std::unique_ptr<WindowBackend> backend);
+    // Forgets the history (tests).
+    void clear_history() { history_.clear(); }
 
-private:
+  private:
     ModuleWindow();
     void emit(ScreenEvent e);
     std::unique_ptr<WindowBackend> backend_;
@@ -67,6 +111,7 @@ private:
     std::string font_;
     int text_colour_ = 0, text_background_ = 15, colour_ = 0, background_ = 15;
     int cx_ = 0, cy_ = 0;
+    std::string termination_;
 };
 
 // True when the log backend is in use (VARL_HEADLESS=1, or no display).

@@ -1,0 +1,236 @@
+// Numeric fields as gfortran 12 writes them. The digits always come from an exact decimal
+// conversion of the binary value (std::to_chars with a precision), rounded to nearest, which is
+// what gfortran gets from the C library. The choice between the fixed and the exponent form of G
+// and of list-directed output follows gfortran's own floating-point comparisons, done in the
+// item's kind, so that values next to a boundary take the same form.
+#include "analysis/runtime/format_num.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+namespace varl::fmtnum {
+namespace {
+
+// Scratch space for the digits of one conversion (F of a large value can need over 300 digits).
+char* scratch(std::size_t n) {
+    thread_local std::vector<char> buf(512);
+    if (buf.size() < n) buf.resize(n);
+    return buf.data();
+}
+
+void pad_left(std::string& out, std::size_t len, int w) {
+    if (w > 0 && static_cast<std::size_t>(w) > len) out.append(static_cast<std::size_t>(w) - len, ' ');
+}
+
+// Infinity and NaN in a field of w columns (w = 0: as short as the text).
+void put_infnan(std::string& out, double x, int w) {
+    std::string_view text;
+    if (std::isnan(x)) {
+        if (w > 0 && w < 3) return put_stars(out, w);
+        text = "NaN";
+    } else if (std::signbit(x)) {
+        if (w > 0 && w < 4) return put_stars(out, w);
+        text = (w == 0 || w >= 9) ? "-Infinity" : "-Inf";
+    } else {
+        if (w > 0 && w < 3) return put_stars(out, w);
+        text = (w == 0 || w >= 8) ? "Infinity" : "Inf";
+    }
+    pad_left(out, text.size(), w);
+    out.append(text);
+}
+
+// The exponent form of the magnitude a with `sig` significant digits: [-]0.ddddE+xx
+// (lead_digit false) or [-]d.dddE+xx (lead_digit true, list-directed output). e = 0: two exponent
+// digits after the letter, three without it above 99.
+void put_exp_form(std::string& out, double a, bool neg, int w, int sig, int e, char letter, bool lead_digit) {
+    char* buf = scratch(static_cast<std::size_t>(sig) + 32);
+    auto res = std::to_chars(buf, buf + sig + 32, a, std::chars_format::scientific, sig - 1);
+    std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf));
+    // s is "d.ddde+XX" or "de+XX"
+    std::size_t epos = s.find('e');
+    int ex = 0;
+    std::from_chars(s.data() + epos + (s[epos + 1] == '+' ? 2 : 1), s.data() + s.size(), ex);
+    // the significant digits: s[0] and the ones after the point
+    std::string_view rest = epos > 1 ? s.substr(2, epos - 2) : std::string_view();
+    std::size_t nd = 1 + rest.size();
+    if (!lead_digit && a != 0.0) ++ex;
+
+    // exponent part
+    char expo[16];
+    int nexp = 0;
+    int aex = ex < 0 ? -ex : ex;
+    int exdigits = aex >= 100 ? 3 : 2;
+    if (e == 0) {
+        if (aex > 999) return put_stars(out, w);
+        if (aex <= 99) expo[nexp++] = letter;
+    } else {
+        int need = aex >= 100 ? 3 : (aex >= 10 ? 2 : 1);
+        if (need > e) return put_stars(out, w);
+        exdigits = e;
+        expo[nexp++] = letter;
+    }
+    expo[nexp++] = ex < 0 ? '-' : '+';
+    for (int i = exdigits - 1; i >= 0; --i) {
+        expo[nexp + i] = static_cast<char>('0' + aex % 10);
+        aex /= 10;
+    }
+    nexp += exdigits;
+
+    std::size_t body =
+        static_cast<std::size_t>(neg) + 1 + nd + static_cast<std::size_t>(nexp);  // sign . digits expo
+    bool zero = !lead_digit;  // the optional 0 before the point
+    if (lead_digit) {
+        if (body > static_cast<std::size_t>(w)) return put_stars(out, w);
+    } else if (body + 1 > static_cast<std::size_t>(w)) {
+        if (body > static_cast<std::size_t>(w)) return put_stars(out, w);
+        zero = false;
+    }
+    pad_left(out, body + zero, w);
+    if (neg) out.push_back('-');
+    if (lead_digit) {
+        out.push_back(s[0]);
+        out.push_back('.');
+        out.append(rest);
+    } else {
+        if (zero) out.push_back('0');
+        out.push_back('.');
+        out.push_back(s[0]);
+        out.append(rest);
+    }
+    out.append(expo, static_cast<std::size_t>(nexp));
+}
+
+// 10**d computed as gfortran does in the arithmetic of the kind.
+template <class T>
+T power_of_ten(int d) {
+    T r = 1;
+    for (int i = 0; i < (d >= 0 ? d : -d); ++i) r *= 10;
+    return d >= 0 ? r : static_cast<T>(1.0 / r);
+}
+
+// The choice of G (and of list-directed output) for the magnitude m with d significant digits:
+// the exponent form (returns -1), or the fixed form with the returned number of decimals.
+template <class T>
+int general_decimals(T m, int d) {
+    const T r = 0.5;
+    const T exp_d = power_of_ten<T>(d);
+    const T r_sc = 1 - r / exp_d;
+    volatile T temp = static_cast<T>(0.1 * r_sc);
+    if (m > 0 && (m < temp || r >= static_cast<T>(exp_d - m))) return -1;
+    if (m == 0) return d - 1;
+    int mid = 0, low = 0, high = d + 1, lbound = 0, ubound = d + 1;
+    while (low <= high) {
+        mid = (low + high) / 2;
+        temp = static_cast<T>(power_of_ten<T>(mid - 1) * r_sc);
+        if (m < temp) {
+            ubound = mid;
+            if (ubound == lbound + 1) break;
+            high = mid - 1;
+        } else if (m > temp) {
+            lbound = mid;
+            if (ubound == lbound + 1) {
+                ++mid;
+                break;
+            }
+            low = mid + 1;
+        } else {
+            ++mid;
+            break;
+        }
+    }
+    int decimals = d - mid + 1;
+    return decimals < 0 ? 0 : decimals;
+}
+
+// The fixed form of G: F(w - npad).decimals followed by npad blanks; a value that does not fit
+// fills all w columns with asterisks.
+void put_general_fixed(std::string& out, double x, int w, int decimals, int npad) {
+    std::size_t start = out.size();
+    put_fixed(out, x, w - npad, decimals);
+    if (out[start] == '*') {
+        out.resize(start);
+        return put_stars(out, w);
+    }
+    out.append(static_cast<std::size_t>(npad), ' ');
+}
+
+}  // namespace
+
+void put_int(std::string& out, std::int64_t v, int w, int m) {
+    bool neg = v < 0;
+    std::uint64_t a = neg ? static_cast<std::uint64_t>(-(v + 1)) + 1 : static_cast<std::uint64_t>(v);
+    char digits[24];
+    int nd = 0;
+    if (!(m == 0 && a == 0)) {
+        auto res = std::to_chars(digits, digits + sizeof digits, a);
+        nd = static_cast<int>(res.ptr - digits);
+    }
+    int zeros = m > nd ? m - nd : 0;
+    std::size_t len = static_cast<std::size_t>(neg) + zeros + nd;
+    if (w == 0) {
+        if (len == 0) return out.push_back(' ');
+    } else if (len > static_cast<std::size_t>(w)) {
+        return put_stars(out, w);
+    }
+    pad_left(out, len, w);
+    if (neg) out.push_back('-');
+    out.append(static_cast<std::size_t>(zeros), '0');
+    out.append(digits, static_cast<std::size_t>(nd));
+}
+
+void put_fixed(std::string& out, double x, int w, int d) {
+    if (!std::isfinite(x)) return put_infnan(out, x, w);
+    bool neg = std::signbit(x);
+    double a = std::fabs(x);
+    // A value whose integer digits alone exceed the field cannot fit (and need not be converted).
+    if (w > 0 && w < 300 && a >= 1e300) return put_stars(out, w);
+    std::size_t cap = static_cast<std::size_t>(d) + 330;
+    char* buf = scratch(cap);
+    auto res = std::to_chars(buf, buf + cap, a, std::chars_format::fixed, d);
+    std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf));
+    std::size_t point = d > 0 ? s.find('.') : s.size();
+    std::string_view ip = s.substr(0, point);
+    bool zero_optional = d > 0 && ip == "0";
+    std::size_t full = static_cast<std::size_t>(neg) + ip.size() + 1 + static_cast<std::size_t>(d);
+    bool keep_zero = true;
+    if (w == 0) {
+        keep_zero = !zero_optional;
+    } else if (full > static_cast<std::size_t>(w)) {
+        if (!zero_optional || full - 1 > static_cast<std::size_t>(w)) return put_stars(out, w);
+        keep_zero = false;
+    }
+    std::size_t len = full - (keep_zero ? 0 : 1);
+    pad_left(out, len, w);
+    if (neg) out.push_back('-');
+    if (keep_zero) out.append(ip);
+    out.push_back('.');
+    if (d > 0) out.append(s.substr(point + 1));
+}
+
+void put_exponent(std::string& out, double x, int w, int d, int e, char letter) {
+    if (!std::isfinite(x)) return put_infnan(out, x, w);
+    put_exp_form(out, std::fabs(x), std::signbit(x), w, d, e, letter, false);
+}
+
+void put_general(std::string& out, double x, bool is_single, int w, int d, int e) {
+    if (!std::isfinite(x)) return put_infnan(out, x, w);
+    int decimals = is_single ? general_decimals<float>(std::fabs(static_cast<float>(x)), d)
+                             : general_decimals<double>(std::fabs(x), d);
+    if (decimals < 0) return put_exp_form(out, std::fabs(x), std::signbit(x), w, d, e, 'E', false);
+    int npad = e <= 0 ? 4 : e + 2;
+    if (npad >= w) npad = w - 1;
+    put_general_fixed(out, x, w, decimals, npad);
+}
+
+void put_list_real(std::string& out, double x, bool is_single) {
+    const int w = is_single ? 16 : 25, d = is_single ? 9 : 17, e = is_single ? 2 : 3;
+    if (!std::isfinite(x)) return put_infnan(out, x, w);
+    int decimals = is_single ? general_decimals<float>(std::fabs(static_cast<float>(x)), d)
+                             : general_decimals<double>(std::fabs(x), d);
+    if (decimals < 0) return put_exp_form(out, std::fabs(x), std::signbit(x), w, d, e, 'E', true);
+    put_general_fixed(out, x, w, decimals, e + 2);
+}
+
+}  // namespace varl::fmtnum

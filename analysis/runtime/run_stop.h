@@ -1,0 +1,16 @@
+// The exception that ends a run of an analysis program from anywhere inside it. The shell's
+// run_module (analysis/shell/shell.h) catches it, removes the TEMP files begun in this run when the
+// exit code is not 0, posts the done signal when asked, and returns the exit code.
+#pragma once
+
+#include <string>
+
+namespace varl {
+
+struct RunStop {
+    int exit_code = 1;
+    bool post_done = false;
+    std::string message;  // UTF-8, printed on standard error and in the window when not empty
+};
+
+}  // namespace varl

@@ -1,0 +1,237 @@
+#include "analysis/runtime/answers.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "analysis/runtime/run_stop.h"
+#include "analysis/runtime/window.h"
+#include "common/gbk.h"
+
+namespace varl {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AnswersTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("VARL_HEADLESS", "1", 1);
+        ModuleWindow::instance().set_backend(nullptr);
+        dir_ = fs::temp_directory_path() / ("varl-answers-" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        unsetenv("VARL_ANSWERS");
+        reload_answers();
+        fs::remove_all(dir_);
+    }
+    // Writes an answer file, names it in VARL_ANSWERS and reads it.
+    std::string use_answers(const std::string& content) {
+        std::string f = (dir_ / "answers.txt").string();
+        std::ofstream(f, std::ios::binary) << content;
+        setenv("VARL_ANSWERS", f.c_str(), 1);
+        reload_answers();
+        return f;
+    }
+    // The message of the RunStop that `f` throws (fails when it throws none).
+    template <class F>
+    std::string stop_message(F f) {
+        try {
+            f();
+        } catch (const RunStop& s) {
+            EXPECT_EQ(s.exit_code, 1);
+            EXPECT_FALSE(s.post_done);
+            return s.message;
+        }
+        ADD_FAILURE() << "no RunStop";
+        return {};
+    }
+    fs::path dir_;
+};
+
+TEST_F(AnswersTest, RepeatedIdsAnswerInOrderAndTheLastOneKeepsAnswering) {
+    use_answers(
+        "\xEF\xBB\xBF# answers for the chain\r\n"
+        "\r\n"
+        "  influence = yes\r\n"
+        "   # indented comment\n"
+        "influence=no\n"
+        "other = Y\n");
+    EXPECT_TRUE(ask_yes_no("influence", gbk("计算影响面？")));
+    EXPECT_FALSE(ask_yes_no("influence", gbk("计算影响面？")));
+    EXPECT_FALSE(ask_yes_no("influence", gbk("计算影响面？")));
+    EXPECT_TRUE(ask_yes_no("other", "?"));
+    EXPECT_TRUE(ask_yes_no("other", "?"));
+}
+
+TEST_F(AnswersTest, YesAndNoWords) {
+    struct Case {
+        const char* word;
+        bool yes;
+    } cases[] = {{"yes", true}, {"Y", true},  {"1", true},  {"TRUE", true},   {"是", true},  {"on", true},
+                 {"no", false}, {"N", false}, {"0", false}, {"false", false}, {"否", false}, {"Off", false}};
+    for (const auto& c : cases) {
+        use_answers(std::string("q = ") + c.word + "\n");
+        EXPECT_EQ(ask_yes_no("q", "?"), c.yes) << c.word;
+    }
+}
+
+TEST_F(AnswersTest, BadFilesAndLinesNameTheFileAndLine) {
+    struct Case {
+        const char* content;
+        const char* line;  // expected in the message
+        const char* what;  // expected in the message
+    } cases[] = {
+        {"# ok\nno equals sign here\n", "line 2", "expected \"id = answer\""},
+        {"a = 1\n\nbad id! = yes\n", "line 3", "is not an answer id"},
+        {"a.b.c = 1\n", "line 1", "is not an answer id"},
+        {" = yes\n", "line 1", "is not an answer id"},
+        {"q = \xff\xfe\n", "line 1", "not UTF-8"},
+    };
+    for (const auto& c : cases) {
+        std::string f = (dir_ / "answers.txt").string();
+        std::ofstream(f, std::ios::binary) << c.content;
+        setenv("VARL_ANSWERS", f.c_str(), 1);
+        std::string m = stop_message([] { reload_answers(); });
+        EXPECT_NE(m.find(f), std::string::npos) << m;
+        EXPECT_NE(m.find(c.line), std::string::npos) << m;
+        EXPECT_NE(m.find(c.what), std::string::npos) << m;
+    }
+    std::string missing = (dir_ / "none.txt").string();
+    setenv("VARL_ANSWERS", missing.c_str(), 1);
+    std::string m = stop_message([] { reload_answers(); });
+    EXPECT_NE(m.find(missing), std::string::npos) << m;
+    EXPECT_NE(m.find("cannot read"), std::string::npos) << m;
+}
+
+TEST_F(AnswersTest, AnAnswerThatIsNotYesOrNoNamesItsLine) {
+    std::string f = use_answers("q = yes\nq = maybe\n");
+    EXPECT_TRUE(ask_yes_no("q", "?"));
+    std::string m = stop_message([] { ask_yes_no("q", "?"); });
+    EXPECT_NE(m.find(f + ", line 2"), std::string::npos) << m;
+    EXPECT_NE(m.find("maybe"), std::string::npos) << m;
+}
+
+TEST_F(AnswersTest, HeadlessQuestionWithoutAnswerStopsAndSaysHowToAnswer) {
+    unsetenv("VARL_ANSWERS");
+    reload_answers();
+    std::string m = stop_message([] { ask_yes_no("influence", gbk("是否计算影响面？")); });
+    EXPECT_NE(m.find("influence"), std::string::npos) << m;
+    EXPECT_NE(m.find("是否计算影响面？"), std::string::npos) << m;
+    EXPECT_NE(m.find("VARL_ANSWERS"), std::string::npos) << m;
+
+    std::string f = use_answers("other = yes\n");
+    m = stop_message([] { ask_yes_no("influence", "?"); });
+    EXPECT_NE(m.find(f), std::string::npos) << m;
+    EXPECT_NE(m.find("influence = yes"), std::string::npos) << m;
+}
+
+TEST_F(AnswersTest, HeadlessEnterPromptIsSkipped) {
+    unsetenv("VARL_ANSWERS");
+    reload_answers();
+    ModuleWindow::instance().clear_history();
+    prompt_enter(gbk("按回车键继续"));
+    EXPECT_EQ(ModuleWindow::instance().texts_utf8(), std::vector<std::string>{"按回车键继续"});
+}
+
+DialogSpec combination_dialog() {
+    DialogSpec d;
+    d.id = "combine";
+    d.title = gbk("荷载组合");
+    DialogField automatic{DialogField::Check, "auto", gbk("自动组合"), {}, true, 0, ""};
+    DialogField code{DialogField::Choice,
+                     "code",
+                     gbk("规范"),
+                     {gbk("公路2004"), gbk("公路旧"), gbk("铁路")},
+                     false,
+                     0,
+                     ""};
+    DialogField count{DialogField::List, "count", gbk("组合数"), {"1", "2", "3", "4"}, false, 3, ""};
+    DialogField name{DialogField::Edit, "name", gbk("名称"), {}, false, 0, gbk("组合")};
+    d.fields = {automatic, code, count, name};
+    return d;
+}
+
+TEST_F(AnswersTest, DialogTakesScriptedFieldsAndKeepsTheOthers) {
+    use_answers(
+        "combine.code = 3\n"
+        "combine.name = 主梁 A\n"
+        "combine.code = 公路旧\n");
+    DialogValues v = run_dialog(combination_dialog());
+    EXPECT_TRUE(v.checked("auto"));  // unanswered: initial value
+    EXPECT_EQ(v.chosen("code"), 2);  // "3" is the third option
+    EXPECT_EQ(v.chosen("count"), 3);
+    EXPECT_EQ(v.text("name"), gbk("主梁 A"));
+
+    DialogValues again = run_dialog(combination_dialog());
+    EXPECT_EQ(again.chosen("code"), 1);  // chosen by the option's text
+    EXPECT_EQ(again.text("name"), gbk("主梁 A"));
+    EXPECT_THROW(again.field("nothing"), std::logic_error);
+}
+
+TEST_F(AnswersTest, DialogWithoutAnswersKeepsItsInitialValuesWhenHeadless) {
+    use_answers("influence = yes\n");
+    DialogValues v = run_dialog(combination_dialog());
+    EXPECT_TRUE(v.checked("auto"));
+    EXPECT_EQ(v.chosen("code"), 0);
+    EXPECT_EQ(v.chosen("count"), 3);
+    EXPECT_EQ(v.text("name"), gbk("组合"));
+}
+
+TEST_F(AnswersTest, BadDialogAnswersNameTheFileAndLine) {
+    struct Case {
+        const char* content;
+        const char* expected;
+    } cases[] = {
+        {"combine.code = 1\ncombine.colour = red\n",
+         "line 2: the dialog \"combine\" has no field \"colour\""},
+        {"combine.code = 4\n", "line 1: expected 1 to 3 or the text of an option"},
+        {"combine.code = 0\n", "line 1: expected 1 to 3"},
+        {"\ncombine.auto = perhaps\n", "line 2: expected on or off"},
+    };
+    for (const auto& c : cases) {
+        std::string f = use_answers(c.content);
+        std::string m = stop_message([] { run_dialog(combination_dialog()); });
+        EXPECT_NE(m.find(f + ", " + c.expected), std::string::npos) << m;
+    }
+}
+
+TEST_F(AnswersTest, DialogValuesRefusedByItsCheckStopTheRun) {
+    use_answers("combine.auto = off\n");
+    DialogSpec d = combination_dialog();
+    d.validate = [](const DialogValues& v) { return v.checked("auto") ? std::string() : gbk("请选择规范"); };
+    std::string m = stop_message([&] { run_dialog(d); });
+    EXPECT_NE(m.find("combine"), std::string::npos) << m;
+    EXPECT_NE(m.find("请选择规范"), std::string::npos) << m;
+}
+
+TEST(TerminalForms, QuestionIsAskedUntilAnsweredAndTheEndOfInputStops) {
+    std::istringstream in("maybe\n  y \n");
+    std::ostringstream out;
+    EXPECT_TRUE(detail::ask_yes_no_text(in, out, "q", gbk("继续？")));
+    EXPECT_NE(out.str().find("继续？ (y/n): "), std::string::npos);
+    EXPECT_NE(out.str().find("Please answer y or n."), std::string::npos);
+
+    std::istringstream none("");
+    EXPECT_THROW(detail::ask_yes_no_text(none, out, "q", "?"), RunStop);
+}
+
+TEST(TerminalForms, DialogAsksFieldByFieldAndEnterKeepsAValue) {
+    // auto: kept; code: bad, then 2; count: kept; name: new text.
+    std::istringstream in("\n9\n2\n\nabc\n");
+    std::ostringstream out;
+    DialogValues v = detail::run_dialog_text(in, out, combination_dialog());
+    EXPECT_TRUE(v.checked("auto"));
+    EXPECT_EQ(v.chosen("code"), 1);
+    EXPECT_EQ(v.chosen("count"), 3);
+    EXPECT_EQ(v.text("name"), "abc");
+    EXPECT_NE(out.str().find("expected 1 to 3"), std::string::npos) << out.str();
+}
+
+}  // namespace
+}  // namespace varl

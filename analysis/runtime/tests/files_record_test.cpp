@@ -1,0 +1,194 @@
+// Sequential record files: the byte framing, partial and over-long reads, the end, damaged frames,
+// backspace, and writing after reading.
+#include <cfloat>
+#include <filesystem>
+
+#include "analysis/runtime/tests/files_test_util.h"
+
+namespace varl::test {
+namespace {
+
+using RecordFiles = RunFilesClean;
+
+// Four records: three integers, an empty one, a float, a double.
+void write_sample(RecordFile& f) {
+    f.write(RecordBuilder().i32(1).i32(2).i32(3));
+    f.write(RecordBuilder());
+    f.write(RecordBuilder().f32(1.0f));
+    f.write(RecordBuilder().f64(-2.0));
+}
+
+// The same four records, framed by hand: little-endian counts before and after each.
+const std::string kSampleBytes = hex_bytes(
+    "0c000000 01000000 02000000 03000000 0c000000"
+    "00000000 00000000"
+    "04000000 0000803f 04000000"
+    "08000000 00000000000000c0 08000000");
+
+TEST_F(RecordFiles, FramingIsByteCountsBeforeAndAfter) {
+    const std::string p = dir / "r.bin";
+    RecordFile f(p, OpenMode::CreateNew);
+    write_sample(f);
+    EXPECT_EQ(f.record_number(), 4);
+    f.close();
+    EXPECT_EQ(read_file(p), kSampleBytes);
+}
+
+TEST_F(RecordFiles, ReadTakesLeadingItemsAndStopsAtTheEnd) {
+    const std::string p = dir / "r.bin";
+    write_file(p, kSampleBytes);
+    RecordFile f(p, OpenMode::Existing);
+    RecordReader r1 = f.read();
+    EXPECT_EQ(r1.i32(), 1);  // the rest of record 1 is skipped
+    EXPECT_EQ(f.read().size(), 0u);
+    RecordReader r3 = f.read();
+    EXPECT_EQ(r3.f32(), 1.0f);
+    EXPECT_EQ(file_error_of([&] { r3.i32(); }), "record 3 of " + p + " holds 4 bytes; read asks for more");
+    EXPECT_EQ(f.read().f64(), -2.0);
+    EXPECT_TRUE(f.at_end());
+    EXPECT_EQ(file_error_of([&] { f.read(); }), "end of file reading record 5 of " + p);
+    EXPECT_EQ(f.record_number(), 4);
+    f.rewind();
+    EXPECT_FALSE(f.at_end());
+    RecordReader again = f.read();
+    std::int32_t three[3];
+    again.i32s(three);
+    EXPECT_EQ(three[2], 3);
+    EXPECT_EQ(file_error_of([&] { f.read().f64(); }),
+              "record 2 of " + p + " holds 0 bytes; read asks for more");
+}
+
+struct DamageCase {
+    const char* name;
+    const char* hex;      // the whole file
+    int good_records;     // records read before the damage
+    const char* message;  // after "record N of <path> "
+};
+
+const DamageCase kDamage[] = {
+    {"lengths disagree", "04000000 01000000 05000000", 0,
+     "is damaged: the length before it (4 bytes) and the length after it (5) disagree"},
+    {"length past end", "04000000 07000000 04000000 10000000 01000000 10000000", 1,
+     "is damaged: its length (16 bytes) runs past the end of the file (12 bytes remain, framing included)"},
+    {"huge length", "ffffff7f 00000000", 0,
+     "is damaged: its length (2147483647 bytes) runs past the end of the file (8 bytes remain, framing "
+     "included)"},
+    {"trailer cut short", "04000000 01000000 0400", 0,
+     "is damaged: its length (4 bytes) runs past the end of the file (10 bytes remain, framing included)"},
+    {"negative length", "feffffff 00000000 feffffff", 0, "is damaged: its length marker is negative (-2)"},
+    {"frame cut short", "00000000 00000000 0100", 1,
+     "is damaged: only 2 bytes remain, too few for a record frame"},
+};
+
+TEST_F(RecordFiles, DamagedFramesAreReportedNotReadPast) {
+    for (const DamageCase& c : kDamage) {
+        SCOPED_TRACE(c.name);
+        const std::string p = dir / "d.bin";
+        write_file(p, hex_bytes(c.hex));
+        RecordFile f(p, OpenMode::Existing);
+        for (int i = 0; i < c.good_records; ++i) EXPECT_NO_THROW(f.read());
+        EXPECT_EQ(file_error_of([&] { f.read(); }),
+                  "record " + std::to_string(c.good_records + 1) + " of " + p + " " + c.message);
+        EXPECT_EQ(f.record_number(), c.good_records);
+    }
+}
+
+TEST_F(RecordFiles, BackspaceStepsOverTheRecordLastRead) {
+    const std::string p = dir / "b.bin";
+    write_file(p, kSampleBytes);
+    RecordFile f(p, OpenMode::Existing);
+    f.backspace();  // at the start: nothing happens
+    EXPECT_EQ(f.read().i32(), 1);
+    f.read();
+    f.read();
+    f.backspace();
+    EXPECT_EQ(f.record_number(), 2);
+    EXPECT_EQ(f.read().f32(), 1.0f);
+    f.backspace();
+    f.backspace();
+    f.backspace();
+    EXPECT_EQ(f.record_number(), 0);
+    EXPECT_EQ(f.read().size(), 12u);
+}
+
+// A write puts its record at the position and the file ends after it.
+TEST_F(RecordFiles, WritingAfterReadingReplacesTheRest) {
+    const std::string p = dir / "w.bin";
+    write_file(p, kSampleBytes);
+    RecordFile f(p, OpenMode::Existing);
+    f.read();
+    f.write(RecordBuilder().i32(9));
+    EXPECT_TRUE(f.at_end());
+    EXPECT_EQ(f.record_number(), 2);
+    f.rewind();
+    EXPECT_EQ(f.read().i32(), 1);
+    EXPECT_EQ(f.read().i32(), 9);
+    EXPECT_EQ(file_error_of([&] { f.read(); }), "end of file reading record 3 of " + p);
+    f.backspace();
+    f.write(RecordBuilder());  // replaces record 2
+    f.close();
+    EXPECT_EQ(read_file(p), hex_bytes("0c000000 01000000 02000000 03000000 0c000000 00000000 00000000"));
+}
+
+// A scratch file rewritten and read once per stage, as a load-vector file is.
+TEST_F(RecordFiles, RewoundAndRewrittenManyTimes) {
+    const std::string p = dir / "s.bin";
+    RecordFile f(p, OpenMode::CreateIfMissing);
+    for (int stage = 1; stage <= 3; ++stage) {
+        f.rewind();
+        const int records = 1000 * (4 - stage);  // shrinks: old records must not survive
+        for (int i = 0; i < records; ++i) {
+            std::vector<float> v(static_cast<std::size_t>(i % 50), static_cast<float>(stage * 100000 + i));
+            f.write(RecordBuilder().i32(i).f32s(v));
+        }
+        f.rewind();
+        int count = 0;
+        while (!f.at_end()) {
+            RecordReader r = f.read();
+            ASSERT_EQ(r.i32(), count);
+            std::vector<float> v(r.remaining() / 4);
+            r.f32s(v);
+            ASSERT_EQ(v.size(), static_cast<std::size_t>(count % 50));
+            for (float x : v) ASSERT_EQ(x, static_cast<float>(stage * 100000 + count));
+            ++count;
+        }
+        EXPECT_EQ(count, records);
+    }
+    f.close();
+    std::uintmax_t expect = 0;
+    for (int i = 0; i < 1000; ++i) expect += 8 + 4 + 4 * (i % 50);
+    EXPECT_EQ(std::filesystem::file_size(p), expect);
+}
+
+TEST_F(RecordFiles, ArraysAndExtremesRoundTrip) {
+    const std::string p = dir / "a.bin";
+    const std::int32_t ints[] = {0, -1, INT32_MAX, INT32_MIN};
+    const float floats[] = {0.1f, -0.0f, FLT_MAX, FLT_TRUE_MIN};
+    const double doubles[] = {0.1, 1.0 / 3.0, -DBL_MAX, DBL_TRUE_MIN};
+    {
+        RecordFile f(p, OpenMode::CreateNew);
+        f.write(RecordBuilder().i32s(ints).f32s(floats).f64s(doubles).bytes("GBK \xd6\xd0"));
+    }
+    RecordFile moved;
+    moved = RecordFile(p, OpenMode::Existing);
+    RecordReader r = moved.read();
+    std::int32_t i[4];
+    float fl[4];
+    double d[4];
+    r.i32s(i);
+    r.f32s(fl);
+    r.f64s(d);
+    EXPECT_EQ(r.bytes(6), "GBK \xd6\xd0");
+    EXPECT_EQ(r.remaining(), 0u);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(i[k], ints[k]);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(fl[k]), std::bit_cast<std::uint32_t>(floats[k]));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(d[k]), std::bit_cast<std::uint64_t>(doubles[k]));
+    }
+    std::int32_t one[1];
+    EXPECT_EQ(file_error_of([&] { r.i32s(one); }),
+              "record 1 of " + p + " holds 70 bytes; read asks for more");
+}
+
+}  // namespace
+}  // namespace varl::test

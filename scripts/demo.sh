@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# One command: installs what is needed, builds, makes a demo project from an example data file and
+# runs the analysis chain over it headless, then lists what the programs wrote.
+#
+# The project is build/demo-project (made anew each time). A question a program asks is answered
+# from the file named by VARL_ANSWERS, or from examples/demo.answers when that variable is unset.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+bash "$root/scripts/setup.sh"
+bash "$root/scripts/build.sh"
+
+bin="$root/build/bin"
+project="$root/build/demo-project"
+
+shopt -s nullglob
+examples=("$root"/examples/*.dat)
+shopt -u nullglob
+if [ ${#examples[@]} -eq 0 ]; then
+    echo "demo: the build is done, but there is no example data file (examples/*.dat) to run yet."
+    exit 0
+fi
+example="${examples[0]}"
+
+rm -rf "$project"
+mkdir -p "$project"/{DATA,TEMP,RESULT,GRAPH}
+data="$project/DATA/$(basename "$example")"
+cp "$example" "$data"
+
+# path.pth: program folder, project folder, data file, receiver 0 (no front end waits), run values.
+# Its texts are GBK.
+printf '%s\n%s\n%s\n0\n0\n0\n0\n0\n' "$bin" "$project" "$data" | iconv -f UTF-8 -t GBK >"$project/path.pth" \
+    || { echo "demo: the project path cannot be written in GBK: $project" >&2; exit 1; }
+
+if [ -z "${VARL_ANSWERS:-}" ] && [ -f "$root/examples/demo.answers" ]; then
+    export VARL_ANSWERS="$root/examples/demo.answers"
+fi
+export VARL_HEADLESS=1
+
+list_written() {
+    echo "demo: files written (bytes, name):"
+    for folder in TEMP RESULT GRAPH; do
+        echo "  $folder/"
+        (cd "$project/$folder" && find . -type f -printf '    %10s  %P\n' | sort -k2)
+    done
+}
+
+echo "demo: project $project, data file $(basename "$example")"
+chain=(varl-in varl-dd varl-liv varl-mod varl-et varl-cmb VARL-HK varl-rk varl-ps varl-sf varl-df varl-ef varl-pf)
+ran=0
+for program in "${chain[@]}"; do
+    [ -x "$bin/$program" ] || continue
+    echo "demo: running $program"
+    status=0
+    (cd "$project" && "$bin/$program") || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "demo: $program stopped with exit code $status"
+        list_written
+        exit "$status"
+    fi
+    ran=$((ran + 1))
+done
+if [ "$ran" -eq 0 ]; then
+    echo "demo: no analysis program has been built yet (looked in $bin)."
+fi
+list_written
