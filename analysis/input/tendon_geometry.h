@@ -19,14 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "analysis/input/tendon_limits.h"
+
 namespace varl::input {
 
 inline constexpr float kStraightRadius = 1.0E12f;  // radius written for a straight segment
 inline constexpr float kStraightLimit = 1.0E10f;   // |R| from here on is straight
 inline constexpr float kOutsideTendon = 1.0E20f;   // elevation of a point the tendon does not reach
 inline constexpr float kOutsideInclination = 1.5707964f;
-inline constexpr int kMaxTurningPoints = 60;
-inline constexpr int kMaxGuidePoints = 31;
 
 struct TurningPoint {
     float z = 0;

@@ -1,0 +1,407 @@
+// Chapter 10 of the data file: the service loads and LiveLoadInputFile ("\temp\in-live.002").
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analysis/input/ch1012_report.h"
+#include "analysis/input/chapter5_sections.h"
+#include "analysis/input/chapters_10_12.h"
+#include "analysis/input/chapters_6_9.h"
+#include "analysis/input/check_section_tendons.h"
+#include "analysis/input/control.h"
+#include "analysis/input/model.h"
+#include "analysis/runtime/run_stop.h"
+#include "analysis/shell/shell.h"
+
+namespace varl::input {
+
+using namespace ch1012;
+
+namespace {
+
+constexpr float kSmallTemperature = 0.00001f;
+constexpr float kAxleLoadLimit = 500.0f;
+constexpr float kAxleSpacingLimit = 20.0f;
+
+// " (数据文件第n行)": the data-file line last read.
+std::string at_line(const InputRun& run) {
+    return " (数据文件第" + num(data_line_of(run, run.clean.line_number())) + "行)";
+}
+
+// The same for the line the next read begins with (after a look-ahead stepped back).
+std::string at_next_line(const InputRun& run) {
+    return " (数据文件第" + num(data_line_of(run, run.clean.line_number() + 1)) + "行)";
+}
+
+struct LiveLoadCase {
+    std::int32_t type = 0;  // as entered
+    std::int32_t npos = 0;
+    std::vector<float> values;  // 5 per position
+    float impact = 1.0f;
+};
+
+// Load and spacing counts of a user-defined vehicle type (100 reads its load count).
+struct VehicleCounts {
+    std::int32_t loads = 0, spacings = 0;
+};
+
+VehicleCounts fixed_vehicle_counts(std::int32_t type) {
+    switch (type) {
+        case 101:
+        case 102:
+            return {4, 5};
+        case 103:
+            return {4, 6};
+        case 104:
+            return {5, 7};
+        default:
+            return {0, 0};
+    }
+}
+
+// The "STOP" listing: the node lines of every section type. Ends the run as a complete one (exit
+// code 0, done signal) after removing the files begun in TEMP, which hold an unfinished model.
+[[noreturn]] void list_node_lines_and_stop(InputRun& run) {
+    const ControlData& c = control();
+    report_line(run, "");
+    report_line(run, "");
+    text(run, "***各截面类型的节线(由程序自动转换生成)");
+    report_line(run, "");
+    for (int k = 1; k <= c.nsect; ++k) {
+        const std::vector<NodeLine> lines = section_type_node_lines(k);
+        report_line(run, "");
+        out(run, "(A,I5)", {std::string(" ISECT"), k});
+        report_line(run, "           BX             HY");
+        for (const NodeLine& l : lines) out(run, "(2F15.3)", {l.width, l.depth});
+    }
+    run.report.flush();
+    RunFiles::remove_all_begun();
+    throw RunStop{0, true,
+                  "STOP: 各截面类型的节线已列出, 程序结束 (node lines listed; no model files written)"};
+}
+
+void read_support_displacements(InputRun& run, RecordFile& file, ServiceLoadTables& t) {
+    const ControlData& c = control();
+    const SupportTables& supports = support_tables();
+    text(run, " 10.3 支座位移信息");
+    check_table_end(run.clean);
+    std::int32_t ndispt = 0;
+    read_list(run, {&ndispt});
+    if (ndispt < 0 || ndispt > kMaxDisplacedSupports) {
+        fatal(run, " 10.3 支座位移数 NDISPT=" + num(ndispt) + " 不在0至" + num(kMaxDisplacedSupports) +
+                       "之间(静力分析程序的支座位移表只能容纳" + num(kMaxDisplacedSupports) + "个)" +
+                       at_line(run));
+    }
+    float fact_creep = 0.0f;
+    if (t.idispt == 2) read_list(run, {&fact_creep});
+    std::vector<std::int32_t> node(static_cast<std::size_t>(ndispt));
+    std::vector<float> uvw(3 * static_cast<std::size_t>(ndispt));
+    std::vector<ListTarget> targets;
+    for (std::int32_t i = 0; i < ndispt; ++i) {
+        targets.emplace_back(&node[static_cast<std::size_t>(i)]);
+        for (int k = 0; k < 3; ++k) targets.emplace_back(&uvw[3 * static_cast<std::size_t>(i) + k]);
+    }
+    if (!targets.empty()) read_list(run, targets);
+
+    // Keep the supports that act in the service stage (the last stage).
+    std::vector<std::int32_t> kept;
+    for (std::int32_t i = 0; i < ndispt; ++i) {
+        const std::int32_t k = node[static_cast<std::size_t>(i)];
+        if (k < 1 || k > supports.support_count()) {
+            fatal(run, " 10.3 第" + num(i + 1) + "个位移支座的支座号" + num(k) + "不在1至" +
+                           num(supports.support_count()) + "之间(第六章的支座数)" + at_line(run));
+        }
+        const Support s = supports.support(k);
+        if (s.iasm <= c.nstage && s.irmv > c.nstage) {
+            kept.push_back(i);
+        } else {
+            report_line(run, "");
+            report_line(run, gbk(" ???警告: 支座") + fformat("(I3)", {k}) +
+                                 gbk(" 已经拆除,无法发生强迫位移,程序将忽略它"));
+            run.warning_flag = 1;
+        }
+    }
+    if (t.idispt == 1 || t.idispt == 2) {
+        RecordBuilder r;
+        r.i32(static_cast<std::int32_t>(kept.size()));
+        if (t.idispt == 2) r.f32(fact_creep);
+        for (std::int32_t i : kept) {
+            r.i32(node[static_cast<std::size_t>(i)]);
+            r.f32s(std::span<const float>(uvw).subspan(3 * static_cast<std::size_t>(i), 3));
+        }
+        file.write(r);
+    }
+    out(run, "(A,I5)", {std::string(" NDISPT="), static_cast<std::int32_t>(kept.size())});
+    report_line(run, " NJDISPT,U,V,W");
+    for (std::int32_t i : kept) {
+        const std::size_t b = 3 * static_cast<std::size_t>(i);
+        out(run, "(I5,3F15.4)", {node[static_cast<std::size_t>(i)], uvw[b], uvw[b + 1], uvw[b + 2]});
+    }
+}
+
+void read_crowd(InputRun& run, RecordFile& file) {
+    check_table_end(run.clean);
+    float q = 0;
+    read_list(run, {&q});
+    file.write(RecordBuilder().f32(q));
+    report_line(run, list_write({std::string("qcrowd="), q}));
+}
+
+void read_user_vehicle(InputRun& run, RecordFile& file, std::int32_t type) {
+    check_table_end(run.clean);
+    VehicleCounts n = fixed_vehicle_counts(type);
+    if (type == 100) {
+        read_list(run, {&n.loads});
+        if (n.loads < 1 || n.loads > kMaxVehicleValues) {
+            fatal(run, " 自定义活载(类型100)的轴重数 NSPLD=" + num(n.loads) + " 不在1至" +
+                           num(kMaxVehicleValues) + "之间" + at_line(run));
+        }
+        n.spacings = n.loads - 1;
+    } else if (n.loads == 0) {
+        fatal(run, " 活载类型" + num(type) + "不是已定义的自定义车辆(100至104)" + at_line(run));
+    }
+    std::vector<float> loads(static_cast<std::size_t>(n.loads)),
+        spacings(static_cast<std::size_t>(n.spacings));
+    check_table_end(run.clean);
+    read_into(run, loads);
+    check_table_end(run.clean);
+    if (!spacings.empty()) read_into(run, spacings);
+
+    report_line(run, "");
+    text(run, " 自定义活载信息");
+    out(run, "(A,I3)", {label(" 活载类型: "), type});
+    out(run, "(A,I3)", {std::string("  NSPLD="), n.loads});
+    report_line(run, " (PSPLD(i),i=1,NSPLD)");
+    out_values<float>(run, "(5F15.3)", loads);
+    // Every axle load is tested (a heavy last axle is as doubtful as any other).
+    if (std::any_of(loads.begin(), loads.end(), [](float p) { return p > kAxleLoadLimit; })) {
+        text(run, " 警告：自定义荷载轴重大于500kN");
+        run.warning_flag = 1;
+    }
+    report_line(run, " (DISTS(i),i=1,NSPLDD)");
+    out_values<float>(run, "(5F15.3)", spacings);
+    if (std::any_of(spacings.begin(), spacings.end(), [](float d) { return d > kAxleSpacingLimit; })) {
+        text(run, " 警告：自定义荷载间距大于20m");
+        run.warning_flag = 1;
+    }
+    file.write(RecordBuilder().i32(n.loads).i32(n.spacings).f32s(loads).f32s(spacings));
+}
+
+void read_deck_spans(InputRun& run, RecordFile& file) {
+    const ModelTables& m = model();
+    check_table_end(run.clean);
+    const std::int32_t count = count_line_values(run.clean, 0);
+    std::int32_t npsprt = 0, truck_or_lane = 2;
+    if (count == 1) {
+        read_list(run, {&npsprt});
+    } else if (count == 2) {
+        read_list(run, {&npsprt, &truck_or_lane});
+    } else {
+        report_line(run, "");
+        text(run, "  错误！12.7 桥面分跨节点数和节点号及车辆/车道荷载标志");
+        text(run, "        数据 NPSPRT,IsTruckOrLane 不正确");
+        fatal(run, " 桥面分跨数据行应有1个或2个数值(NPSPRT 或 NPSPRT,IsTruckOrLane), 实有" + num(count) +
+                       "个" + at_next_line(run));
+    }
+    const std::int32_t npdek = static_cast<std::int32_t>(m.deck_nodes.size());
+    if (npsprt < 2 || npsprt > npdek) {
+        fatal(run, " 桥面分跨节点数 NPSPRT=" + num(npsprt) + " 不在2至" + num(npdek) + "(桥面节点数)之间" +
+                       at_line(run));
+    }
+    if (truck_or_lane < 1 || truck_or_lane > 3) {
+        fatal(run, " 车辆/车道荷载标志 IsTruckOrLane=" + num(truck_or_lane) + " 应为1、2或3" + at_line(run));
+    }
+    std::vector<std::int32_t> nodes(static_cast<std::size_t>(npsprt));
+    read_into(run, nodes);
+    report_line(run, "");
+    text(run, " 12.7桥面分跨节点数和节点号及车辆/车道荷载标志");
+    out(run, "(A,I3)", {std::string(" NPSPRT="), npsprt});
+    report_line(run, " NJSPRT(I),I=1,NPSPRT:");
+    out_values<std::int32_t>(run, "(10I5)", nodes);
+    report_line(run, "");
+    out(run, "(A,I4)", {label("  车辆/车道荷载标志IsTruckOrLane="), truck_or_lane});
+    text(run, "   注： =1 表示按车辆荷载加载；");
+    text(run, "        =2 表示按车道荷载加载；");
+    text(run, "        =3 表示按两种荷载加载然后取最大值。");
+    // The span nodes become positions in the deck-node list, which the live loading indexes.
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const auto it = std::find(m.deck_nodes.begin(), m.deck_nodes.end(), nodes[i]);
+        if (it == m.deck_nodes.end()) {
+            fatal(run, " 桥面分跨节点NJSPRT(" + num(static_cast<long long>(i) + 1) + ")=" + num(nodes[i]) +
+                           " 不是桥面节点(第四章桥面节点表中没有该节点)");
+        }
+        nodes[i] = static_cast<std::int32_t>(it - m.deck_nodes.begin()) + 1;
+    }
+    file.write(RecordBuilder().i32(npsprt).i32s(nodes).i32(truck_or_lane));
+}
+
+}  // namespace
+
+ServiceLoadTables& service_load_tables() {
+    static ServiceLoadTables t;
+    return t;
+}
+
+std::int32_t written_itemp(std::int32_t itemp) {
+    return itemp == 3 ? 2 : itemp;
+}
+
+void read_chapter10_loads(std::int32_t n_grade, int /*ncell*/) {
+    InputRun& run = input_run();
+    const ControlData& c = control();
+    RecordFile& file = input_files().live_load;
+    ServiceLoadTables& t = service_load_tables();
+    t = ServiceLoadTables{};
+
+    // 10.1
+    check_table_end(run.clean);
+    text(run, " 10.1 温度变化,支座位移,风载及地震力控制变量");
+    report_line(run, " ITEMP,IDISPT,IWIND,IEARTH");
+    read_list(run, {&t.itemp, &t.idispt, &t.iwind, &t.iearth});
+    out(run, "(4I6)", {t.itemp, t.idispt, t.iwind, t.iearth});
+    if (t.idispt < 0 || t.idispt > 2) {
+        fatal(run, " 10.1 支座位移标志 IDISPT=" + num(t.idispt) +
+                       " 非法, 应为0(无)、1(支座位移)或2(支座位移并计徐变系数)" + at_line(run));
+    }
+    const std::int32_t prestress = tendon_geometry_type_count() >= 1 ? 1 : 0;
+    file.write(
+        RecordBuilder().i32(prestress).i32(written_itemp(t.itemp)).i32(t.idispt).i32(t.iwind).i32(t.iearth));
+    check_table_end(run.clean);
+
+    // 10.2, uniform part.
+    if (t.itemp > 0) {
+        text(run, " 10.2 温度变化值");
+        text(run, " 均匀温度变化值");
+        report_line(run, "    sT1      sT2");
+        read_list(run, {&t.st1, &t.st2});
+        if (std::fabs(t.st1) < kSmallTemperature) std::swap(t.st1, t.st2);
+        file.write(RecordBuilder().f32(t.st1).f32(t.st2));
+        out(run, "(2F10.2)", {t.st1, t.st2});
+    }
+
+    // A "STOP" line here asks for the node-line listing only.
+    {
+        std::string line;
+        if (run.clean.read_line(line)) {
+            line.resize(std::max<std::size_t>(line.size(), 4), ' ');
+            if (line.compare(0, 4, "STOP") == 0) list_node_lines_and_stop(run);
+            run.clean.step_back();
+        }
+    }
+
+    if (t.itemp == 2) {
+        if (n_grade > 0) {
+            text(run, "  非均匀温度变化值");
+            report_line(run, "  rT1        rT2");
+        } else {
+            text(run, "  非均匀温度变化值和桥面板平均厚度");
+            report_line(run, "  rT1        dH");
+        }
+        read_list(run, {&t.rt1, &t.rt2});
+        file.write(RecordBuilder().f32(t.rt1));
+        out(run, "(2F10.2)", {t.rt1, t.rt2});
+    } else if (t.itemp == 3) {
+        read_list(run, {&t.rt1});
+        t.rt2 = 0.0f;
+        // The top temperature goes where the readers take it for any non-uniform temperature.
+        file.write(RecordBuilder().f32(t.rt1));
+        text(run, "  非均匀温度变化值");
+        out(run, "(A,F10.2)", {std::string("  rT1="), t.rt1});
+        text(run, " 截面温度梯度（桥面温度变化一度时截面沿高度的温度变化值）");
+        report_line(run, " isect");
+        report_line(run, "   (T(iline),i=1,nline)");
+        t.node_temperatures.assign(static_cast<std::size_t>(std::max(c.nsect, 0)), {});
+        for (int k = 1; k <= c.nsect; ++k) {
+            const std::size_t n = section_type_node_lines(k).size();
+            std::int32_t isect = 0;
+            std::vector<float>& temps = t.node_temperatures[static_cast<std::size_t>(k - 1)];
+            temps.assign(n, 0.0f);
+            std::vector<ListTarget> targets{&isect};
+            for (float& v : temps) targets.emplace_back(&v);
+            read_list(run, targets);
+            out(run, "(I10)", {isect});
+            out_values<float>(run, "(10F7.2)", temps);
+        }
+    }
+
+    // 10.3 to 10.5
+    if (t.idispt > 0) read_support_displacements(run, file, t);
+    if (t.iwind > 0) {
+        text(run, " 10.4 风载信息");
+        report_line(run, " WIND_PRESSURE,H_TRAIN");
+        check_table_end(run.clean);
+        float pressure = 0, height = 0;
+        read_list(run, {&pressure, &height});
+        file.write(RecordBuilder().f32(pressure).f32(height));
+        out(run, "(2F18.3)", {pressure, height});
+    }
+
+    check_table_end(run.clean);
+    text(run, " 10.5 活载信息");
+    std::int32_t nlvld = 0;
+    read_list(run, {&nlvld});
+    if (nlvld < 0 || nlvld > kMaxLiveLoadCases) {
+        fatal(run, " 10.5 活载数 NLVLD=" + num(nlvld) + " 不在0至" + num(kMaxLiveLoadCases) +
+                       "之间(荷载组合程序的活载系数表只能容纳" + num(kMaxLiveLoadCases) + "个活载)" +
+                       at_line(run));
+    }
+    out(run, "(A,I3)", {std::string("  NLVLD="), nlvld});
+    check_table_end(run.clean);
+    report_line(run, " LVLDTP,NPOS");
+    report_line(run, " FY,FX,FZ,EX,EY /Factor_impact");
+    std::vector<LiveLoadCase> cases(static_cast<std::size_t>(nlvld));
+    for (std::int32_t i = 0; i < nlvld; ++i) {
+        LiveLoadCase& lc = cases[static_cast<std::size_t>(i)];
+        peek_list_head(run, {&lc.type, &lc.npos});
+        if (lc.npos < 0 || lc.npos > kMaxLoadPositions) {
+            fatal(run, " 10.5 第" + num(i + 1) + "个活载的加载位置数 NPOS=" + num(lc.npos) + " 不在0至" +
+                           num(kMaxLoadPositions) + "之间(静力分析程序的加载位置表只能容纳" +
+                           num(kMaxLoadPositions) + "个)" + at_next_line(run));
+        }
+        lc.values.assign(5 * static_cast<std::size_t>(lc.npos), 0.0f);
+        std::vector<ListTarget> targets{&lc.type, &lc.npos};
+        for (float& v : lc.values) targets.emplace_back(&v);
+        if (n_grade > 0) targets.emplace_back(&lc.impact);
+        read_list(run, targets);
+    }
+    std::int32_t lane_mark = 1;
+    RecordBuilder rec6;
+    rec6.i32(3).i32(n_grade).i32(nlvld);
+    for (LiveLoadCase& lc : cases) {
+        out(run, "(2I5)", {lc.type, lc.npos});
+        for (std::int32_t j = 0; j < lc.npos; ++j) {
+            const std::size_t b = 5 * static_cast<std::size_t>(j);
+            out(run, "(5F15.4)",
+                {lc.values[b], lc.values[b + 1], lc.values[b + 2], lc.values[b + 3], lc.values[b + 4]});
+        }
+        out(run, "(5F15.4)", {lc.impact});
+        std::int32_t written = lc.type;
+        if (lc.type == 13 || lc.type == 14) {
+            written = lc.type - 2;
+            lane_mark = 4;
+        }
+        rec6.i32(written).i32(lc.npos).f32s(lc.values).f32(lc.impact);
+    }
+    file.write(rec6);
+    file.write(RecordBuilder().i32(lane_mark));
+
+    // The three blocks that some live-load types ask for, once each, in this order.
+    const auto first_of = [&](auto pred) -> const LiveLoadCase* {
+        for (const LiveLoadCase& lc : cases) {
+            if (pred(lc.type)) return &lc;
+        }
+        return nullptr;
+    };
+    if (first_of([](std::int32_t ty) { return ty == 0; })) read_crowd(run, file);
+    if (const LiveLoadCase* v = first_of([](std::int32_t ty) { return ty >= 100; }))
+        read_user_vehicle(run, file, v->type);
+    if (first_of([](std::int32_t ty) { return ty >= 11 && ty <= 16; })) read_deck_spans(run, file);
+}
+
+void read_chapter10(ChapterHandoff& handoff) {
+    read_chapter10_loads(control().safety_grade(), handoff.ncell);
+}
+
+}  // namespace varl::input

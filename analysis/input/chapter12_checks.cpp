@@ -1,0 +1,619 @@
+// Chapter 12 of the data file: the section-check or reinforcement-estimate data, the check-section
+// geometry of every check stage, the node lines of every section type and the temperature-gradient
+// resultants of the girder section types.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/input/ch1012_report.h"
+#include "analysis/input/chapter5_sections.h"
+#include "analysis/input/chapters_10_12.h"
+#include "analysis/input/chapters_6_9.h"
+#include "analysis/input/check_section_tendons.h"
+#include "analysis/input/control.h"
+#include "analysis/input/model.h"
+#include "analysis/input/temperature_gradient.h"
+#include "analysis/shell/shell.h"
+
+namespace varl::input {
+
+using namespace ch1012;
+
+namespace {
+
+constexpr float kShortestCheckElement = 0.01f;
+constexpr float kDepthChange = 0.001f;
+
+std::size_t ix(long v) {
+    return static_cast<std::size_t>(v);
+}
+
+bool is_check_mode(int ifchk) {
+    return ifchk == 1 || ifchk == 11;
+}
+
+// What one run of chapter 12 works with.
+struct Chapter12 {
+    InputRun& run;
+    const ControlData& c;
+    const ModelTables& m;
+    const SectionTables& st;
+    int ifchk = 0;
+    int code_year = 85;
+    int tendon_flag = 0;
+    bool check_mode = false;
+
+    RecordFile check_input, estimate, stage_list, point_geometry;
+    RecordFile* output = nullptr;  // the chapter's output file
+
+    std::vector<std::vector<NodeLine>> node_lines;  // per section type (index k - 1), as cut
+    std::vector<std::uint8_t> is_deck_node;         // per node (index n - 1)
+    std::int32_t maxngs = 0;
+
+    // Per check section (index g - 1): its geometry, worked out once when first needed.
+    struct Geometry {
+        bool done = false;
+        std::int32_t type = 0, material = 0;
+        float dyo = 0, dix = 0, da = 0;
+        std::vector<PassingTendon> passing;
+    };
+    std::vector<Geometry> geometry;
+
+    Chapter12(InputRun& r, const ControlData& cd, const ModelTables& md, const SectionTables& s)
+        : run(r), c(cd), m(md), st(s) {}
+
+    const std::vector<NodeLine>& lines_of(int k) {
+        if (node_lines.empty()) node_lines.resize(ix(std::max(c.nsect, 0)));
+        std::vector<NodeLine>& l = node_lines[ix(k - 1)];
+        if (l.empty()) l = section_type_node_lines(k);
+        return l;
+    }
+
+    void figure(const RecordBuilder& r) {
+        RecordFile& f = section_tables().figure;
+        if (f.is_open()) f.write(r);
+    }
+};
+
+std::int32_t ielem_of(const ModelTables& m, int g) {
+    return m.check_sections[2 * ix(g - 1)];
+}
+std::int32_t inode_of(const ModelTables& m, int g) {
+    return m.check_sections[2 * ix(g - 1) + 1];
+}
+
+// ---- check stages ------------------------------------------------------------------------------
+
+std::vector<std::int32_t> read_check_stages(Chapter12& ch) {
+    InputRun& run = ch.run;
+    const std::int32_t nstage = ch.c.nstage;
+    text(run, " 12.3 验算阶段数");
+    std::int32_t nchks = 0;
+    read_list(run, {&nchks});
+    out(run, "(A,I4)", {std::string(" NCHKS="), nchks});
+    check_table_end(run.clean);
+    text(run, " 12.4 验算阶段号");
+    if (nchks > nstage) {
+        fatal(run, " 验算阶段数 NCHKS=" + num(nchks) + " 大于施工阶段数 NSTAGE=" + num(nstage) +
+                       "(验算阶段号须在1至NSTAGE之间且不重复)");
+    }
+    std::vector<std::int32_t> stages(ix(std::max(nchks, 0)));
+    if (!stages.empty()) read_into(run, stages);
+    report_line(run, " nstagchk(i),i=1,nchks)");
+    out_values<std::int32_t>(run, "(10I5)", stages);
+
+    // Each check stage is a construction stage, listed once, in ascending order: the copy of the
+    // pair lists and every reader take one record per listed stage in stage order.
+    bool bad = false;
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        if (stages[i] <= 0 || stages[i] > nstage) {
+            text(run, " 错误! 0 >= NSTGCHK(i) 或 > NSTAGE");
+            report_line(run, error_line(" 第" + num(static_cast<long long>(i) + 1) + "个验算阶段号" +
+                                        num(stages[i]) + "不在1至" + num(nstage) + "之间"));
+            bad = true;
+        } else if (i > 0 && stages[i] <= stages[i - 1]) {
+            report_line(
+                run, error_line(" 第" + num(static_cast<long long>(i) + 1) + "个验算阶段号" + num(stages[i]) +
+                                (stages[i] == stages[i - 1] ? "重复" : "小于前一个验算阶段号") +
+                                ", 验算阶段号须按升序排列且不得重复"));
+            bad = true;
+        }
+    }
+    if (bad) fatal(run, " 12.4 验算阶段号有误(见上), 程序停止");
+    if (std::find(stages.begin(), stages.end(), nstage) == stages.end()) {
+        text(run, " 警告! 运营阶段没有作为验算阶段,程序自动将其加入");
+        stages.push_back(nstage);
+        out(run, "(A,I3)", {std::string("  nchks="), static_cast<std::int32_t>(stages.size())});
+        report_line(run, "  (NSTGCHK(i),i=1,NCHKS)");
+        out_values<std::int32_t>(run, "(10I5)", stages);
+        run.warning_flag = 1;
+    }
+    return stages;
+}
+
+// ---- check-section geometry ------------------------------------------------------------------
+
+const Chapter12::Geometry& geometry_of(Chapter12& ch, int g) {
+    Chapter12::Geometry& geo = ch.geometry[ix(g - 1)];
+    if (geo.done) return geo;
+    const ModelTables& m = ch.m;
+    const SectionTables& st = ch.st;
+    const std::int32_t e = ielem_of(m, g), inode = inode_of(m, g);
+    const std::int32_t n1 = m.ipoin(e), n2 = m.jpoin(e);
+    const double z1 = m.z[ix(n1 - 1)], y1 = m.y[ix(n1 - 1)];
+    const double dz = static_cast<double>(m.z[ix(n2 - 1)]) - z1,
+                 dy = static_cast<double>(m.y[ix(n2 - 1)]) - y1;
+    const double length = std::sqrt(dz * dz + dy * dy);
+    if (!(length >= kShortestCheckElement)) {
+        fatal(ch.run, " 第" + num(g) + "个验算截面所在的单元" + num(e) + "长度为" +
+                          fformat("(G12.5)", {length}) +
+                          ", 小于0.01, 无法确定验算截面的几何特性(请检查4.7验算截面与单元节点坐标)");
+    }
+    const double cz = dz / length, cy = dy / length;
+    const std::int32_t s1 = m.isect(e), s2 = m.jsect(e);
+    geo.type = check_section_type(e, inode);
+    geo.material = m.element_material[ix(e - 1)];
+    const float h1 = ch.lines_of(s1).empty() ? 0.0f : ch.lines_of(s1).back().depth;
+    const float h2 = ch.lines_of(s2).empty() ? 0.0f : ch.lines_of(s2).back().depth;
+    if (std::fabs(h1 - h2) >= kDepthChange) {
+        geo.dyo = static_cast<float>((static_cast<double>(st.yo[ix(s2)]) - st.yo[ix(s1)]) / length);
+        geo.dix = static_cast<float>((static_cast<double>(st.ix[ix(s2)]) - st.ix[ix(s1)]) / length);
+        geo.da = static_cast<float>((static_cast<double>(st.area[ix(s2)]) - st.area[ix(s1)]) / length);
+    }
+    const bool deck = ch.is_deck_node[ix(n1 - 1)] && ch.is_deck_node[ix(n2 - 1)];
+    if (deck && tendon_geometry_type_count() > 0 && tendon_material_count() > 0) {
+        SectionFrame frame;
+        frame.cz = cz;
+        frame.cy = cy;
+        for (int i = 0; i < kSectionStations; ++i)
+            frame.stations[ix(i)] = cz * z1 + cy * y1 + i * length / 12;
+        frame.check_station = inode == 0 ? 0 : 12;
+        // The bottom of the element's outline at the check end, in the element's frame.
+        if (ix(e) <= st.element_outline.size()) {
+            const ElementOutline& o = st.element_outline[ix(e - 1)];
+            const std::size_t p = inode == 0 ? 0 : 2;
+            frame.reference_elevation = cz * o.b[p] - cy * o.a[p];
+        }
+        frame.mapping_flag = ch.tendon_flag;
+        PassingTendons pt = tendons_passing_section(frame);
+        if (pt.problem) fail_data_error(ch.run, {*pt.problem});
+        geo.passing = std::move(pt.tendons);
+    }
+    geo.done = true;
+    return geo;
+}
+
+// Writes the record group of every check section in place in stage s (cpidx > 0), in check-section
+// order: one group per pair of the stage's pair list.
+void build_check_sections(Chapter12& ch, int s, const std::vector<std::int32_t>& cpidx) {
+    const ModelTables& m = ch.m;
+    for (int g = 1; g <= ch.c.npchk; ++g) {
+        if (cpidx[ix(g - 1)] == 0) continue;
+        const Chapter12::Geometry& geo = geometry_of(ch, g);
+        std::vector<const PassingTendon*> active;
+        for (const PassingTendon& t : geo.passing) {
+            if (t.iasm <= s && s < t.irmv) active.push_back(&t);
+        }
+        const auto ngs = static_cast<std::int32_t>(active.size());
+        const auto nkdj = static_cast<std::int32_t>(geo.passing.size());
+        ch.maxngs = std::max(ch.maxngs, ngs);
+        ch.point_geometry.write(RecordBuilder()
+                                    .i32(geo.type)
+                                    .f32(geo.dyo)
+                                    .f32(geo.dix)
+                                    .f32(geo.da)
+                                    .i32(ngs)
+                                    .i32(geo.material)
+                                    .i32(nkdj));
+        out(ch.run, "(A,5I4)",
+            {std::string(" istage,ielem,inode,ngs,nkdj"), s, ielem_of(m, g), inode_of(m, g), ngs, nkdj});
+        ch.figure(RecordBuilder().i32(ngs).i32(nkdj));
+        if (ngs > 0) {
+            RecordBuilder r, f;
+            for (const PassingTendon* t : active) {
+                r.f32(t->astel).i32(t->ins).f32(t->level).f32(-t->slope).i32(t->istlm);
+                f.i32(t->group).f32(t->level).f32(t->x);
+            }
+            ch.point_geometry.write(r);
+            ch.figure(f);
+        }
+        if (nkdj > 0) {
+            RecordBuilder r, f;
+            for (const PassingTendon& t : geo.passing) {
+                r.f32(t.atube).i32(t.ins).f32(t.level);
+                f.i32(t.group).f32(t.level).f32(t.x);
+            }
+            ch.point_geometry.write(r);
+            ch.figure(f);
+        }
+    }
+}
+
+// The stage walk: for every check stage, the pair list of the check sections in place, its
+// CheckStageListFile record and the check-section groups. Returns PAIRCOUNT per check stage.
+std::vector<std::int32_t> walk_stages(Chapter12& ch, const std::vector<std::int32_t>& check_stages) {
+    InputRun& run = ch.run;
+    const ModelTables& m = ch.m;
+    const std::int32_t npchk = ch.c.npchk;
+    RecordFile& scratch = stage_scratch_file();
+    scratch.rewind();
+    std::vector<std::int32_t> paircount;
+    std::vector<std::int32_t> cpidx(ix(std::max(npchk, 0)));
+    std::vector<std::uint8_t> seen(ix(std::max(ch.c.nelem, 0)) + 1);
+    for (std::int32_t s = 1; s <= ch.c.nstage; ++s) {
+        RecordReader rec = scratch.read();
+        const std::int32_t nact = rec.i32();
+        if (nact < 0 || nact > ch.c.nelem) {
+            fatal(run, " 阶段临时文件第" + num(s) + "个记录的单元数" + num(nact) + "不在0至" +
+                           num(ch.c.nelem) + "之间");
+        }
+        std::vector<std::int32_t> active(ix(nact));
+        rec.i32s(active);
+        if (std::find(check_stages.begin(), check_stages.end(), s) == check_stages.end()) continue;
+
+        const std::string status = "---正在处理验算阶段" + fformat("(I3)", {s}) + ", 请稍候...";
+        show_status_text(gbk(status), static_cast<int>(gbk(status).size()), 120, 162, 5, 3, 1);
+
+        // Elements in place, each once: a check section must make exactly one pair and one group.
+        std::fill(seen.begin(), seen.end(), 0);
+        for (std::int32_t e : active) {
+            if (e < 1 || e > ch.c.nelem) {
+                fatal(run, " 第" + num(s) + "阶段的单元号" + num(e) + "不在1至" + num(ch.c.nelem) + "之间");
+            }
+            if (seen[ix(e)]) {
+                fatal(run, " 第" + num(s) + "阶段的单元表中单元" + num(e) +
+                               "出现两次, 其上的验算截面将得到两组数据(每个验算截面只能有一组)");
+            }
+            seen[ix(e)] = 1;
+        }
+        RecordBuilder pairs_record, figure_pairs;
+        std::int32_t mcount = 0;
+        std::vector<std::int32_t> pairs;
+        for (std::int32_t g = 1; g <= npchk; ++g) {
+            const std::int32_t e = ielem_of(m, g);
+            cpidx[ix(g - 1)] = 0;
+            if (e >= 1 && e <= ch.c.nelem && seen[ix(e)]) {
+                ++mcount;
+                cpidx[ix(g - 1)] = mcount;
+                pairs.push_back(g);
+            }
+        }
+        if (mcount > kMaxCheckSectionsPerStage) {
+            fatal(run, " 第" + num(s) + "阶段的验算截面数" + num(mcount) + "超过验算程序的容量" +
+                           num(kMaxCheckSectionsPerStage));
+        }
+        paircount.push_back(mcount);
+        const bool last = s == ch.c.nstage;
+        if (mcount > 0) {
+            RecordBuilder r;
+            r.i32(mcount).i32s(cpidx);
+            for (std::int32_t g : pairs) {
+                r.i32(ielem_of(m, g)).i32(inode_of(m, g));
+                if (last) r.i32(m.check_precast[ix(g - 1)]).f32(m.check_lo[ix(g - 1)]);
+            }
+            ch.stage_list.write(r);
+        }
+        ch.figure(RecordBuilder().i32(s).i32(mcount));
+        if (mcount > 0) {
+            RecordBuilder f;
+            f.i32s(cpidx);
+            for (std::int32_t g : pairs) f.i32(ielem_of(m, g)).i32(inode_of(m, g));
+            ch.figure(f);
+            build_check_sections(ch, s, cpidx);
+        } else {
+            fail_data_error(run, {error_line(" 第") + fformat("(I3)", {s}) +
+                                  gbk(" 阶段被指定为验算阶段,但未指定验算截面")});
+        }
+    }
+    return paircount;
+}
+
+// ---- section step, torsion step ----------------------------------------------------------------
+
+float top_level_of(const Chapter12& ch, int k) {
+    const SectionOutline& o = ch.st.outline[ix(k - 1)];
+    if (section_kind_of_type(k) == SectionKind::Girder && ch.st.ncell >= 100) {
+        float top = o.Y(1);
+        for (int p = 1; p <= std::min(ch.st.ncell - 100, kOutlinePoints); ++p) top = std::max(top, o.Y(p));
+        return top;
+    }
+    return o.Y(7);
+}
+
+void section_step(Chapter12& ch, const std::vector<float>& hsg, const std::vector<float>& hxg) {
+    InputRun& run = ch.run;
+    const ServiceLoadTables& loads = service_load_tables();
+    for (int k = 1; k <= ch.c.nsect; ++k) {
+        std::vector<NodeLine> lines = ch.lines_of(k);
+        if (k <= ch.st.nsect_girder) {
+            std::vector<float> shape;
+            if (loads.itemp != 3) {
+                if (k == 1) {
+                    text(run, " 截面温度梯度（桥面温度变化一度时截面沿高度的温度变化值）");
+                    report_line(run, " isect");
+                    report_line(run, "   (T(iline),i=1,nline)");
+                }
+                const float rt1 = loads.itemp == 2 ? loads.rt1 : 0.0f;
+                const float rt2 = loads.itemp == 2 ? loads.rt2 : 0.0f;
+                TemperatureProfile p = code_temperature_profile(lines, ch.code_year, rt1, rt2, rt2);
+                if (p.too_many_lines) {
+                    fatal(run, " 截面类型" + num(k) + "加入温度梯度折点后节线数为" +
+                                   num(static_cast<long long>(p.lines.size())) + ", 超过节线表的容量" +
+                                   num(kMaxNodeLines));
+                }
+                lines = std::move(p.lines);
+                shape = std::move(p.shape);
+                report_line(run, fformat("(I5)", {k}));
+                if (!shape.empty()) out(run, "(5X,10F10.2)", items_of<float>(shape));
+            } else {
+                const std::size_t n = ix(k - 1) < loads.node_temperatures.size()
+                                          ? loads.node_temperatures[ix(k - 1)].size()
+                                          : 0;
+                shape.assign(lines.size(), 0.0f);
+                for (std::size_t l = 0; l < std::min(n, shape.size()); ++l) {
+                    shape[l] = loads.node_temperatures[ix(k - 1)][l];
+                }
+            }
+            const TemperatureResultants r = temperature_resultants(lines, shape, ch.st.yo[ix(k)]);
+            if (!std::isfinite(r.s1) || !std::isfinite(r.s2)) {
+                fatal(run,
+                      " 截面类型" + num(k) + "的温度梯度合力S1,S2不是有限数值(请检查截面尺寸与温度数据)");
+            }
+            run.model.put_f32(r.s1);
+            run.model.put_f32(r.s2);
+            const float rt1 = loads.itemp == 2 || loads.itemp == 3 ? loads.rt1 : 0.0f;
+            if (ch.check_mode) {
+                ch.output->write(RecordBuilder()
+                                     .f32(rt1)
+                                     .f32(r.s1)
+                                     .f32(r.s2)
+                                     .i32(static_cast<std::int32_t>(lines.size()))
+                                     .f32s(shape));
+            }
+            out(run, "(A,2F15.6)", {std::string(" S1,S2,Ttop,Tbot"), r.s1, r.s2});
+            out(run, "(A,2F15.6)",
+                {std::string(" S1,S2,Ttop,Tbot"), rt1, shape.empty() ? 0.0f : rt1 * shape.back()});
+        }
+        if (ch.check_mode) {
+            const std::int32_t entered = ch.st.entered_number(k);
+            const float h_up = entered >= 1 && ix(entered) <= hsg.size() ? hsg[ix(entered - 1)] : 0.0f;
+            const float h_low = entered >= 1 && ix(entered) <= hxg.size() ? hxg[ix(entered - 1)] : 0.0f;
+            RecordBuilder r;
+            r.i32(static_cast<std::int32_t>(lines.size())).f32(h_up).f32(h_low);
+            for (const NodeLine& l : lines) r.f32(l.width).f32(l.depth);
+            ch.output->write(r);
+        }
+    }
+}
+
+void torsion_step(Chapter12& ch) {
+    InputRun& run = ch.run;
+    std::vector<float> w;
+    for (int k = 1; k <= ch.c.nsect; ++k) {
+        const SectionOutline& o = ch.st.outline[ix(k - 1)];
+        w.push_back(k <= ch.c.nsect - ch.st.nsect_solid ? o.X(2) + o.X(3) : o.X(7));
+    }
+    float akt = 0, rkt = 0, azt = 0, rzt = 0;
+    read_list(run, {&akt, &rkt});
+    read_list(run, {&azt, &rzt});
+    ch.output->write(RecordBuilder().f32(akt).f32(rkt).f32(azt).f32(rzt).f32s(w));
+    text(run, " 12.9  抗扭箍筋截面积和强度");
+    out(run, "(A,F15.5,A,F15.3)", {std::string("  AKT="), akt, std::string("    RKT="), rkt});
+    text(run, " 12.10  抗扭纵筋截面积和强度");
+    out(run, "(A,F15.5,A,F15.3)", {std::string("  AZT="), azt, std::string("    RZT="), rzt});
+}
+
+}  // namespace
+
+// ---- shared helpers ------------------------------------------------------------------------------
+
+SectionKind section_kind_of_type(int k) {
+    const SectionTables& st = section_tables();
+    if (k <= st.nsect_girder) return SectionKind::Girder;
+    if (k <= st.nsect_girder + st.nsect_box) return SectionKind::BoxPier;
+    return SectionKind::SolidPier;
+}
+
+std::vector<NodeLine> section_type_node_lines(int k) {
+    const SectionTables& st = section_tables();
+    if (k < 1 || ix(k) > st.outline.size()) {
+        ch1012::fatal(input_run(), " 截面类型" + num(k) + "不在截面几何表中");
+    }
+    NodeLines nl =
+        section_node_lines(st.outline[ix(k - 1)], section_kind_of_type(k), st.ncell, st.entered_number(k));
+    if (!nl.ok()) fail_data_error(input_run(), {nl.message});
+    return std::move(nl.lines);
+}
+
+std::int32_t check_section_type(std::int32_t ielem, std::int32_t inode) {
+    const ModelTables& m = model();
+    return m.end_sections[2 * ix(ielem - 1) + (inode == 0 ? 0 : 1)];
+}
+
+// ---- the chapter -------------------------------------------------------------------------------
+
+int read_chapter12_checks(int tendon_flag, int /*ncell*/, int code_year) {
+    InputRun& run = input_run();
+    Chapter12 ch(run, control(), model(), section_tables());
+    ch.code_year = code_year;
+    ch.tendon_flag = tendon_flag;
+    const ControlData& c = ch.c;
+    const ModelTables& m = ch.m;
+    const SectionTables& st = ch.st;
+
+    // Common start.
+    check_table_end(run.clean);
+    text(run, " 12.1 计算标志");
+    std::int32_t ifchk = 0;
+    read_list(run, {&ifchk});
+    ch.figure(RecordBuilder().i32(ifchk));
+    out(run, "(I3)", {ifchk});
+    if (ifchk != 0 && ifchk != 1 && ifchk != 10 && ifchk != 11 && ifchk != -1 && ifchk != -10) {
+        fail_data_error(run, {gbk(" xxx错误!  IFCHK=") + fformat("(I5)", {ifchk}) + gbk(" 数值非法.")},
+                        ErrorScreen::MarkError);
+    }
+    ch.ifchk = ifchk;
+    ch.check_mode = is_check_mode(ifchk);
+    const RunContext& ctx = run_context();
+    ch.check_input.open(ctx.file("\\temp\\in-sechk.019"), OpenMode::CreateNew);
+    ch.estimate.open(ctx.file("\\temp\\in-sechk.008"), OpenMode::CreateNew);
+
+    // Model tables by index: every check section's element and end are checked once here.
+    for (int g = 1; g <= c.npchk; ++g) {
+        const std::int32_t e = ielem_of(m, g), inode = inode_of(m, g);
+        if (e < 1 || e > m.nelem() || (inode != 0 && inode != 1)) {
+            fatal(run,
+                  " 第" + num(g) + "个验算截面(单元" + num(e) + ",端点" + num(inode) + ")不是合法的单元端");
+        }
+    }
+    ch.is_deck_node.assign(m.z.size(), 0);
+    for (std::int32_t n : m.deck_nodes) {
+        if (n >= 1 && ix(n) <= ch.is_deck_node.size()) ch.is_deck_node[ix(n - 1)] = 1;
+    }
+    std::vector<float> hsg, hxg;
+
+    if (!ch.check_mode) {
+        // Estimate mode.
+        ch.check_input.write(RecordBuilder().i32(code_year));
+        ch.check_input.write(RecordBuilder().i32(ifchk));
+        ch.check_input.write(RecordBuilder().i32(0));
+        ch.check_input.close();
+        ch.output = &ch.estimate;
+        std::array<float, 5> e{};
+        read_into(run, e);
+        check_table_end(run.clean);
+        text(run, " 12.2 估筋信息");
+        text(run, " σe,Ra,Rl,FCRACK,ASTEL");
+        out(run, "(5G11.4)", items_of<float>(e));
+        ch.estimate.write(RecordBuilder().i32(ifchk).f32s(e));
+        RecordBuilder props;
+        props.i32(c.nsect);
+        for (int k = 1; k <= c.nsect; ++k) {
+            const float yo = st.yo[ix(k)];
+            props.f32(st.area[ix(k)]).f32(st.ix[ix(k)]).f32(yo).f32(top_level_of(ch, k) - yo);
+        }
+        ch.estimate.write(props);
+        RecordBuilder types;
+        for (int g = 1; g <= c.npchk; ++g) types.i32(check_section_type(ielem_of(m, g), inode_of(m, g)));
+        ch.estimate.write(types);
+        section_step(ch, hsg, hxg);
+        if (ifchk == 10 || ifchk == -10) torsion_step(ch);
+        ch.estimate.close();
+        return ifchk;
+    }
+
+    // Check mode.
+    ch.output = &ch.check_input;
+    ch.check_input.write(RecordBuilder().i32(code_year));
+    ch.check_input.write(RecordBuilder().i32(ifchk));
+    const std::vector<std::int32_t> stages = read_check_stages(ch);
+    const auto nchks = static_cast<std::int32_t>(stages.size());
+    ch.figure(RecordBuilder().i32(c.npchk).i32(nchks).i32s(stages));
+
+    check_table_end(run.clean);
+    std::int32_t i_vpres = 0;
+    text(run, " 12.5 竖向预应力筋标志");
+    read_list(run, {&i_vpres});
+    out(run, "(A,I3)", {std::string(" I_VPRES="), i_vpres});
+    text(run, " 12.6 箍筋信息");
+    check_table_end(run.clean);
+    float akj = 0, rkj = 0;
+    read_list(run, {&akj, &rkj});
+    check_table_end(run.clean);
+    out(run, "(A,E15.5,5X,A,E15.5)", {std::string(" Akj="), akj, std::string("Rkj="), rkj});
+    std::int32_t vpres_int = 0;
+    std::array<float, 8> vpres{};
+    if (i_vpres == 1) {
+        text(run, " 12.7 竖向预应力筋信息");
+        std::vector<ListTarget> t{&vpres_int};
+        for (float& v : vpres) t.emplace_back(&v);
+        read_list(run, t);
+        std::vector<FmtItem> items{vpres_int};
+        for (float v : vpres) items.emplace_back(v);
+        out(run, "(I5,4E15.5/4E15.5)", items);
+    }
+    check_table_end(run.clean);
+    text(run, " 12.8 各类截面上下梗胁距梁顶距离");
+    report_line(run, " ISECT       HSG        HXG");
+    {
+        const std::int32_t n = std::max(st.nsect_entered, 0);
+        std::vector<float> v(2 * ix(n));
+        if (!v.empty()) read_into(run, v);
+        for (std::int32_t k = 0; k < n; ++k) {
+            hsg.push_back(v[2 * ix(k)]);
+            hxg.push_back(v[2 * ix(k) + 1]);
+            out(run, "(I5,2F14.4)", {k + 1, hsg.back(), hxg.back()});
+        }
+    }
+
+    // The stage walk.
+    ch.point_geometry.open(ctx.file("\\temp\\in-sechk.023"), OpenMode::CreateNew);
+    ch.stage_list.open(ctx.file("\\temp\\in-insta.036"), OpenMode::CreateNew);
+    ch.geometry.assign(ix(std::max(c.npchk, 0)), {});
+    const std::vector<std::int32_t> paircount = walk_stages(ch, stages);
+
+    ch.check_input.write(RecordBuilder().i32(nchks));
+    ch.check_input.write(RecordBuilder()
+                             .i32(c.nsect)
+                             .i32(st.nsect_girder)
+                             .i32(tendon_material_count())
+                             .i32(c.nmate)
+                             .i32(i_vpres)
+                             .i32(ch.maxngs)
+                             .i32(3)
+                             .i32s(stages)
+                             .i32s(paircount));
+    section_step(ch, hsg, hxg);
+    const CreepData& creep = creep_data();
+    for (const Material& mat : m.materials) {
+        ch.check_input.write(RecordBuilder()
+                                 .f32(mat.e * 0.000001f)
+                                 .f32(mat.alpha)
+                                 .f32(mat.ra1 / 1000)
+                                 .f32(mat.rl1 / 1000)
+                                 .f32(static_cast<float>(mat.grade))
+                                 .f32(creep.shrinkage)
+                                 .f32(creep.creep));
+    }
+    for (const std::array<float, 12>& row : tendon_material_rows()) {
+        ch.check_input.write(RecordBuilder()
+                                 .i32(static_cast<std::int32_t>(row[11] + 0.1f))
+                                 .f32(row[2] * 0.000001f)
+                                 .f32(row[8] * 0.001f)
+                                 .f32(row[9] * 0.001f)
+                                 .f32(row[10] * 0.001f));
+    }
+    ch.check_input.write(RecordBuilder().f32(akj).f32(rkj));
+    if (i_vpres == 1) ch.check_input.write(RecordBuilder().i32(vpres_int).f32s(vpres));
+    if (ifchk == 11) torsion_step(ch);
+
+    // The copy step: the pair lists of the check stages, as the stage walk kept them.
+    ch.stage_list.rewind();
+    for (std::int32_t j = 0; j < nchks; ++j) {
+        RecordReader rec = ch.stage_list.read();
+        const std::int32_t mcount = rec.i32();
+        rec.skip(4 * ix(std::max(c.npchk, 0)));
+        RecordBuilder r;
+        const bool last = j == nchks - 1;
+        for (std::int32_t p = 0; p < mcount; ++p) {
+            r.i32(rec.i32()).i32(rec.i32());
+            if (last) r.i32(rec.i32()).f32(rec.f32());
+        }
+        ch.check_input.write(r);
+    }
+    ch.stage_list.close();
+    ch.check_input.close();
+    ch.point_geometry.close();
+    ch.estimate.close();
+    return ifchk;
+}
+
+void read_chapter12(ChapterHandoff& handoff) {
+    handoff.ifchk = read_chapter12_checks(handoff.tendon_flag, handoff.ncell, handoff.code_year);
+}
+
+}  // namespace varl::input

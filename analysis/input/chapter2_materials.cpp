@@ -1,0 +1,139 @@
+// Chapter 2: the material types, one line each (E, υ, α, γ, Ra1, Rl1 and optionally the concrete
+// grade R). Moduli and strengths are entered in MPa and held in kPa after the chapter.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "analysis/input/chapters_2_4.h"
+#include "analysis/input/checks.h"
+#include "analysis/input/control.h"
+#include "analysis/input/grammar.h"
+#include "analysis/input/model.h"
+#include "analysis/runtime/format.h"
+#include "common/gbk.h"
+
+namespace varl::input {
+
+namespace {
+
+// A real in a short form for messages (G format, leading blanks dropped).
+std::string short_real(float v) {
+    std::string s = fformat("(G12.5)", {v});
+    const std::size_t b = s.find_first_not_of(' ');
+    s = b == std::string::npos ? std::string() : s.substr(b);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+std::string material_label(int i) {
+    return " 第" + std::to_string(i) + "种材料";
+}
+
+}  // namespace
+
+void read_chapter2_materials() {
+    InputRun& run = input_run();
+    const ControlData& c = control();
+    ModelTables& m = model();
+    const int nmate = std::max(c.nmate, 0);
+    m.materials.assign(static_cast<std::size_t>(nmate), Material{});
+
+    // 1. The lines: six values without a grade, otherwise seven with it.
+    bool six_values = false;
+    for (int i = 1; i <= nmate; ++i) {
+        Material& mt = m.materials[static_cast<std::size_t>(i - 1)];
+        long clean_line = 0;
+        const int count = count_next_line_values(run, &clean_line);
+        // A short line would make the read take the missing values from the next material's line
+        // and so shift every material after it; it is refused instead.
+        if (count < 6) {
+            fail_data_error(run, {error_line(material_label(i) + "数据不足: 数据文件第" +
+                                             std::to_string(data_line_of(run, clean_line)) + "行只有" +
+                                             std::to_string(count) +
+                                             "个数, 应为6个(E,υ,α,γ,Ra1,Rl1)或7个(再加混凝土标号R)")});
+        }
+        six_values = count == 6;
+        std::vector<ValueOrigin> origins;
+        if (six_values) {
+            const ListTarget t[] = {&mt.e, &mt.nu, &mt.alpha, &mt.gamma, &mt.ra1, &mt.rl1};
+            read_list(run, t, &origins);
+            mt.grade = 0;
+        } else {
+            const ListTarget t[] = {&mt.e, &mt.nu, &mt.alpha, &mt.gamma, &mt.ra1, &mt.rl1, &mt.grade};
+            read_list(run, t, &origins);
+        }
+        const float reals[] = {mt.e, mt.nu, mt.alpha, mt.gamma, mt.ra1, mt.rl1};
+        for (std::size_t k = 0; k < 6 && k < origins.size(); ++k) {
+            if (!std::isfinite(reals[k])) fail_unreadable_value(run, origins[k].line, origins[k].token);
+        }
+    }
+
+    // 2. The header; the form of the last line decides the form of the whole echo.
+    const bool with_grade = !six_values;
+    report_text(run, with_grade ? "imate    E(I)     υ(I)     α(I)     γ(I)      Ra1(I)      Rl1(I)    R(I)"
+                                : "imate    E(I)     υ(I)     α(I)     γ(I)      Ra1(I)      Rl1(I)");
+
+    // 3. Echo and checks, material by material.
+    for (int i = 1; i <= nmate; ++i) {
+        const Material& mt = m.materials[static_cast<std::size_t>(i - 1)];
+        if (with_grade) {
+            run.report.write_line(fformat("(I3,E11.4,F8.4,E11.3,3F11.3,I7)",
+                                          {i, mt.e, mt.nu, mt.alpha, mt.gamma, mt.ra1, mt.rl1, mt.grade}));
+        } else {
+            run.report.write_line(fformat("(I3,E11.4,F8.4,E11.3,3F11.3)",
+                                          {i, mt.e, mt.nu, mt.alpha, mt.gamma, mt.ra1, mt.rl1}));
+        }
+        // The later programs divide by E and by 1 - υ, 1 + υ and 1 - 2υ: such values are refused.
+        if (!(mt.e > 0.0f)) {
+            fail_data_error(
+                run,
+                {error_line(material_label(i) + "的弹性模量E(I)=" + short_real(mt.e) + "(MPa), 应大于0")},
+                ErrorScreen::MarkError);
+        }
+        if (mt.e > 3.0e5f) {
+            report_text(run, " ???警告: 0> E(I) 或 > 3.0E5(MPa)");
+            run.warning_flag = 1;
+        }
+        if (!(mt.nu > -1.0f && mt.nu < 0.5f)) {
+            fail_data_error(
+                run,
+                {error_line(material_label(i) + "的泊松比υ(I)=" + short_real(mt.nu) + ", 应大于-1且小于0.5")},
+                ErrorScreen::MarkError);
+        }
+        if (mt.alpha < 0.000001f || mt.alpha > 0.000015f) {
+            report_text(run, " ???警告: 0.000001 > α(I) > 0.000015");
+            run.warning_flag = 1;
+        }
+        if (mt.e < 1.0e5f && mt.grade == 0) {
+            fail_data_error(run,
+                            {gbk("  错误！新版本软件要求必须填写混凝土材料标号,"),
+                             gbk("        请阅读系统帮助第二部分第二章")},
+                            ErrorScreen::MarkError);
+        }
+        if (mt.e > 1.0e5f && (mt.ra1 != 0.0f || mt.rl1 != 0.0f)) {
+            report_text(run, "  警告！非混凝土材料Ra1和Rl1必须填为0");
+            run.warning_flag = 1;
+        }
+    }
+
+    // 4. MPa to kPa.
+    for (Material& mt : m.materials) {
+        mt.e *= 1000.0f;
+        mt.ra1 *= 1000.0f;
+        mt.rl1 *= 1000.0f;
+    }
+
+    // 5. ModelFile: E (kPa), υ, α, γ and the grade as a real, per material.
+    std::vector<float> words;
+    words.reserve(5 * m.materials.size());
+    for (const Material& mt : m.materials) {
+        words.insert(words.end(), {mt.e, mt.nu, mt.alpha, mt.gamma, static_cast<float>(mt.grade)});
+    }
+    run.model.put_f32s(words);
+}
+
+void read_chapter2(ChapterHandoff&) {
+    read_chapter2_materials();
+}
+
+}  // namespace varl::input

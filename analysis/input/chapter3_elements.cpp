@@ -1,0 +1,176 @@
+// Chapter 3: the elements (end nodes, end section types, material, plan radius, installation
+// time) and the rigid-frame joints.
+#include <string>
+#include <vector>
+
+#include "analysis/input/chapters_2_4.h"
+#include "analysis/input/checks.h"
+#include "analysis/input/control.h"
+#include "analysis/input/grammar.h"
+#include "analysis/input/model.h"
+#include "analysis/input/table_reader.h"
+#include "analysis/runtime/format.h"
+#include "common/gbk.h"
+
+namespace varl::input {
+
+void derive_joint_elements(RigidJoint& joint, std::span<const std::int32_t> end_nodes) {
+    joint.e = joint.t1 = joint.t2 = joint.t3 = 0;
+    const int nelem = static_cast<int>(end_nodes.size() / 2);
+    for (int j = 1; j <= nelem; ++j) {
+        const std::int32_t ip = end_nodes[2 * static_cast<std::size_t>(j - 1)];
+        const std::int32_t jp = end_nodes[2 * static_cast<std::size_t>(j - 1) + 1];
+        if (joint.a == ip || joint.a == jp) {
+            joint.t1 = j;
+            joint.e = joint.a == jp ? -j : j;
+        }
+        if (ip == joint.b && jp == joint.c) {
+            joint.t2 = j;
+        } else if (ip == joint.c && jp == joint.d) {
+            joint.t3 = j;
+        }
+    }
+}
+
+namespace {
+
+// Warns of every number 1..n that no element uses ("used" is indexed by the number).
+void warn_unused(InputRun& run, const std::vector<std::uint8_t>& used, int n, const char* before,
+                 const char* after) {
+    for (int k = 1; k <= n; ++k) {
+        if (used[static_cast<std::size_t>(k)]) continue;
+        report_warning(run, std::string(before) + fixed_int(k, 4) + after);
+    }
+}
+
+// Marks the numbers of a table that lie in 1..n.
+std::vector<std::uint8_t> used_numbers(std::span<const std::int32_t> values, int n) {
+    std::vector<std::uint8_t> used(static_cast<std::size_t>(std::max(n, 0)) + 1, 0);
+    for (std::int32_t v : values) {
+        if (v >= 1 && v <= n) used[static_cast<std::size_t>(v)] = 1;
+    }
+    return used;
+}
+
+void heading(InputRun& run, const char* utf8_heading, const char* column_line) {
+    run.report.write_line("");
+    report_text(run, utf8_heading);
+    run.report.write_line(column_line);
+}
+
+void read_rigid_joints(InputRun& run, const ControlData& c, ModelTables& m) {
+    run.report.write_line("");
+    report_text(run, " 3.6 刚构结点单元信息");
+    std::int32_t nprgd = 0;
+    read_list(run, {&nprgd});
+    run.model.put_i32(nprgd);
+    run.report.write_line(fformat("(A,I4)", {std::string("  NPRGD="), nprgd}));
+    // The analyses hold the joints in a fixed table of 20 rows.
+    if (nprgd < 0 || nprgd > kMaxRigidJoints) {
+        fail_data_error(run, {error_line(" 刚构结点数NPRGD=" + std::to_string(nprgd) + "超出范围(应在0至" +
+                                         std::to_string(kMaxRigidJoints) + "之间)")});
+    }
+    if (nprgd == 0) return;
+
+    m.joints.assign(static_cast<std::size_t>(nprgd), RigidJoint{});
+    for (int k = 1; k <= nprgd; ++k) {
+        RigidJoint& jt = m.joints[static_cast<std::size_t>(k - 1)];
+        long clean_line = 0;
+        const int count = count_next_line_values(run, &clean_line);
+        if (count < 4) fail_data_error(run, {error_line(" 刚构结点单元数据不足.")}, ErrorScreen::MarkError);
+        if (count >= 5) {
+            read_list(run, {&jt.a, &jt.b, &jt.c, &jt.d, &jt.r});
+        } else {
+            read_list(run, {&jt.a, &jt.b, &jt.c, &jt.d});
+            jt.r = 0.0f;
+        }
+        // The four nodes index the node tables of the analyses.
+        const std::pair<const char*, std::int32_t> nodes[] = {
+            {"a", jt.a}, {"b", jt.b}, {"c", jt.c}, {"d", jt.d}};
+        for (const auto& [name, node] : nodes) {
+            if (node >= 1 && node <= c.npoin) continue;
+            fail_data_error(
+                run, {error_line(" 刚构结点信息(3.6)第" + std::to_string(k) + "行(数据文件第" +
+                                 std::to_string(data_line_of(run, clean_line)) + "行)的节点号" + name + "=" +
+                                 std::to_string(node) + "不在1至" + std::to_string(c.npoin) + "之间")});
+        }
+    }
+
+    for (RigidJoint& jt : m.joints) derive_joint_elements(jt, m.end_nodes);
+
+    for (const RigidJoint& jt : m.joints) {
+        run.model.put_i32s(std::vector<std::int32_t>{jt.a, jt.b, jt.c, jt.d, jt.e});
+        run.model.put_f32(jt.r);
+    }
+    for (const RigidJoint& jt : m.joints) run.model.put_i32s(std::vector<std::int32_t>{jt.t1, jt.t2, jt.t3});
+}
+
+}  // namespace
+
+void read_chapter3_elements() {
+    InputRun& run = input_run();
+    const ControlData& c = control();
+    ModelTables& m = model();
+    const int ne = std::max(c.nelem, 0);
+    const std::size_t n = static_cast<std::size_t>(ne);
+    m.end_nodes.assign(2 * n, 0);
+    m.end_sections.assign(2 * n, 0);
+    m.element_material.assign(n, 0);
+    m.radius.assign(n, 0.0f);
+    m.install_time.assign(n, 0.0f);
+    m.joints.clear();
+
+    ColumnLimits limits;
+
+    // 3.1 End nodes.
+    heading(run, " 3.1 单元两端节点号", " IELEM IPOIN   JPOIN   IAUTO");
+    set_column_limits(limits, 3, 1, ne, 1, c.npoin);
+    read_index_table(run, "3.1 单元两端节点号", IntegerTable{m.end_nodes, 2, ne}, limits, true);
+    warn_unused(run, used_numbers(m.end_nodes, c.npoin), c.npoin, " 节点", "不与任何单元相联");
+
+    // 3.2 End section types (chapter 5 writes them after renumbering).
+    heading(run, " 3.2 单元两端截面类型号", " IELEM   ISECT   JSECT   IAUTO");
+    set_column_limits(limits, 3, 1, ne, 1, c.nsect);
+    read_index_table(run, "3.2 单元两端截面类型号", IntegerTable{m.end_sections, 2, ne}, limits, false);
+    warn_unused(run, used_numbers(m.end_sections, c.nsect), c.nsect, " 截面类型", "从未用过");
+
+    // 3.3 Materials.
+    heading(run, " 3.3 单元材料类型号", " IELEM   IMATE   IAUTO");
+    set_column_limits(limits, 2, 1, ne, 1, c.nmate);
+    read_index_table(run, "3.3 单元材料类型号", IntegerTable{m.element_material, 1, ne}, limits, true);
+    warn_unused(run, used_numbers(m.element_material, c.nmate), c.nmate, " 材料类型", "从未用过");
+
+    // The curve codes of 3.4 and 3.5 refer to the element work table of chapter 5, still empty.
+    const std::vector<float> work(4 * n, 0.0f);
+
+    // 3.4 Plan radii.
+    heading(run, " 3.4 单元曲率半径", " IELEM      R      IAUTO");
+    RealTableOptions radius_options;
+    radius_options.to_model = true;
+    radius_options.reference = ReferenceTable{work, 4, ne};
+    radius_options.subtitle = gbk(" 3.4 单元曲率半径");
+    read_real_table(run, RealTable{m.radius, 1, ne}, radius_options);
+    for (int e = 1; e <= ne; ++e) {
+        run.report.write_line(fformat("(I5,G15.6,5X)", {e, m.radius[static_cast<std::size_t>(e - 1)]}));
+    }
+
+    // 3.5 Installation times.
+    heading(run, " 3.5 单元安装时间", " IELEM    DATEI     IAUTO");
+    RealTableOptions time_options;
+    time_options.to_model = true;
+    time_options.reference = ReferenceTable{std::span<const float>(work).first(n), 1, ne};
+    time_options.subtitle = gbk(" 3.5 单元安装时间");
+    read_real_table(run, RealTable{m.install_time, 1, ne}, time_options);
+    for (int e = 1; e <= ne; ++e) {
+        run.report.write_line(fformat("(4X,I5,F10.1)", {e, m.install_time[static_cast<std::size_t>(e - 1)]}));
+    }
+
+    // 3.6 Rigid-frame joints.
+    read_rigid_joints(run, c, m);
+}
+
+void read_chapter3(ChapterHandoff&) {
+    read_chapter3_elements();
+}
+
+}  // namespace varl::input

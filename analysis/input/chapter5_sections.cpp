@@ -1,0 +1,658 @@
+// Chapter 5: cross-section types. See chapter5_sections.h.
+#include "analysis/input/chapter5_sections.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "analysis/input/box_section.h"
+#include "analysis/input/checks.h"
+#include "analysis/input/control.h"
+#include "analysis/input/grammar.h"
+#include "analysis/input/input_run.h"
+#include "analysis/runtime/format.h"
+#include "analysis/shell/shell.h"
+#include "common/gbk.h"
+
+namespace varl::input {
+
+namespace {
+
+constexpr float kStraight = 1.0e20f;  // the radius of straight members and of every pier type
+constexpr float kRadiusTolerance = 0.001f;
+constexpr float kCoincidence = 1.0e-5f;
+
+std::size_t idx(int k) {
+    return static_cast<std::size_t>(k);
+}
+
+std::string num(std::int64_t v) {
+    return std::to_string(v);
+}
+
+void line(InputRun& run, std::string_view gbk_text) {
+    run.report.write_line(gbk_text);
+}
+void text(InputRun& run, std::string_view utf8_text) {
+    run.report.write_line(gbk(utf8_text));
+}
+
+[[noreturn]] void fail(InputRun& run, const std::string& utf8_text) {
+    fail_data_error(run, {error_line(utf8_text)});
+}
+
+bool all_finite(std::span<const float> v) {
+    return std::all_of(v.begin(), v.end(), [](float x) { return std::isfinite(x); });
+}
+
+// Echo of outline points as "index X Y", the index counted from `first_index`.
+void echo_point(InputRun& run, int index, float x, float y) {
+    line(run, fformat("(I4,F14.3,F14.3)", {index, x, y}));
+}
+
+// The free-form echo of a section type's entered number: list-directed "ISECT=", n.
+void echo_free_number(InputRun& run, std::int32_t n) {
+    line(run, list_write({std::string("ISECT="), n}));
+}
+
+void echo_property_heading(InputRun& run) {
+    line(run, "");
+    text(run, "           截面部分几何特性");
+    line(run, " ISECT       Yo            A           Ix           Iy");
+}
+
+// The message of a failed section computation, for diaphragm types named as such.
+std::string diaphragm_message(const std::string& gbk_message, int k) {
+    const std::string prefix = gbk(" xxx错误! ");
+    std::string rest =
+        gbk_message.compare(0, prefix.size(), prefix) == 0 ? gbk_message.substr(prefix.size()) : gbk_message;
+    return prefix + gbk("横隔板类型 " + num(k) + ": ") + rest;
+}
+
+// Writes the records of a computed box, girder or diaphragm type; refuses values that are not
+// finite numbers, so that no NaN reaches a file.
+void write_section_records(InputRun& run, const BoxSectionResult& r, bool geometry,
+                           const std::string& name_utf8) {
+    const std::vector<float> prop = property_record_items(r);
+    const std::vector<float> geom = geometry ? geometry_record_items(r) : std::vector<float>{};
+    if (!all_finite(prop) || !all_finite(geom)) {
+        fail(run, " " + name_utf8 + "的截面特性计算结果不是有限数值, 请检查截面尺寸.");
+    }
+    InputFiles& files = input_files();
+    if (geometry) files.section_geometry.write(real_record(geom));
+    files.section_property.write(real_record(prop));
+}
+
+// A failed computation (an outline that describes no section, a singular box system) ends the run
+// with the computation's message in the report.
+BoxSectionResult compute_checked(InputRun& run, const BoxSectionInput& in) {
+    BoxSectionResult r = compute_box_section(in);
+    if (!r.ok()) fail_data_error(run, {r.message});
+    return r;
+}
+
+// Reads `values.size()` reals with one free-format read.
+void read_reals(InputRun& run, std::vector<float>& values) {
+    std::vector<ListTarget> targets;
+    targets.reserve(values.size());
+    for (float& v : values) targets.push_back(&v);
+    read_list(run, targets);
+}
+
+}  // namespace
+
+// ---- counts ------------------------------------------------------------------------------------
+
+int girder_outline_points(int ncell) {
+    if (ncell < 0) return 9;
+    if (ncell <= 2) return ncell == 0 ? 7 : (ncell == 1 ? 13 : 15);
+    if (ncell >= 100) return ncell - 100;
+    return 0;
+}
+
+int girder_points_read(int ncell) {
+    const int npt = girder_outline_points(ncell);
+    return ncell >= 100 ? npt - 1 : npt;
+}
+
+SectionTables& section_tables() {
+    static SectionTables t;
+    return t;
+}
+
+std::int32_t SectionTables::entered_number(int type) const {
+    if (type >= 1 && type <= nsect_girder && idx(type) < old_number.size()) return old_number[idx(type)];
+    return type - nsect_girder + nsect_girder_entered;
+}
+
+// ---- renumbering -------------------------------------------------------------------------------
+
+Renumbering renumber_girder_types(std::span<const std::int32_t> end_sections, std::span<const float> radius,
+                                  int nsect_girder, bool renumber, int max_girder_types) {
+    Renumbering out;
+    out.end_sections.assign(end_sections.begin(), end_sections.end());
+    out.old_number.assign(1, 0);
+    const std::size_t nends = std::min(end_sections.size(), 2 * radius.size());
+    if (!renumber) {
+        for (int s = 1; s <= nsect_girder; ++s) out.old_number.push_back(s);
+        out.new_girder_count = nsect_girder;
+        if (nsect_girder > max_girder_types) out.new_girder_count = -1;
+        return out;
+    }
+    // Ends of girder type s, in element order, end 1 before end 2.
+    std::vector<std::vector<std::size_t>> ends_of(idx(std::max(nsect_girder, 0)) + 1);
+    for (std::size_t k = 0; k < nends; ++k) {
+        const std::int32_t s = end_sections[k];
+        if (s >= 1 && s <= nsect_girder) ends_of[idx(s)].push_back(k);
+    }
+    std::int32_t counter = 0;
+    for (int s = 1; s <= nsect_girder; ++s) {
+        bool seen = false;  // no radius of this type seen yet
+        float last = 0;
+        for (std::size_t k : ends_of[idx(s)]) {
+            const float r = radius[k / 2];
+            if (!seen || std::fabs(r - last) > kRadiusTolerance) {
+                ++counter;
+                out.old_number.push_back(s);
+                seen = true;
+            }
+            out.end_sections[k] = -counter;
+            last = r;
+        }
+        if (!seen) {
+            ++counter;
+            out.old_number.push_back(s);
+        }
+        if (counter > max_girder_types) {
+            out.new_girder_count = -1;
+            return out;
+        }
+    }
+    const std::int32_t delta = counter - nsect_girder;
+    for (std::int32_t& s : out.end_sections) s = s < 0 ? -s : s + delta;
+    out.new_girder_count = counter;
+    return out;
+}
+
+// ---- node levels -------------------------------------------------------------------------------
+
+NodeLevels compute_node_levels(const ModelTables& m, std::span<const float> yo,
+                               std::span<const float> depth) {
+    NodeLevels out;
+    const int npoin = static_cast<int>(m.y.size());
+    const int nelem = static_cast<int>(m.end_nodes.size() / 2);
+    out.y = m.y;
+    out.yr = m.y;
+    auto valid_node = [&](std::int32_t n) { return n >= 1 && n <= npoin; };
+    auto type_value = [](std::span<const float> t, std::int32_t s) {
+        return s >= 1 && idx(s) < t.size() ? t[idx(s)] : 0.0f;
+    };
+
+    std::vector<std::uint8_t> is_deck(idx(npoin) + 1, 0);
+    for (std::int32_t n : m.deck_nodes) {
+        if (valid_node(n)) is_deck[idx(n)] = 1;
+    }
+    // For every node, the first element whose two end nodes are deck nodes and which ends at it,
+    // with the section type of that end.
+    std::vector<std::int32_t> deck_type(idx(npoin) + 1, 0);
+    for (int e = 1; e <= nelem; ++e) {
+        const std::int32_t n1 = m.ipoin(e), n2 = m.jpoin(e);
+        if (!valid_node(n1) || !valid_node(n2) || !is_deck[idx(n1)] || !is_deck[idx(n2)]) continue;
+        if (deck_type[idx(n1)] == 0) deck_type[idx(n1)] = m.isect(e);
+        if (deck_type[idx(n2)] == 0) deck_type[idx(n2)] = m.jsect(e);
+    }
+    for (std::int32_t n : m.deck_nodes) {
+        if (!valid_node(n) || deck_type[idx(n)] == 0) {
+            out.deck_node_without_element = n;
+            return out;
+        }
+        const float yos = type_value(yo, deck_type[idx(n)]);
+        out.y[idx(n - 1)] = out.yr[idx(n - 1)] + yos;
+        out.largest_yo = std::max(out.largest_yo, yos);
+    }
+
+    out.element_outline.resize(idx(nelem));
+    for (int e = 1; e <= nelem; ++e) {
+        const std::int32_t n1 = m.ipoin(e), n2 = m.jpoin(e);
+        if (!valid_node(n1) || !valid_node(n2)) continue;
+        const float d1 = type_value(depth, m.isect(e)), d2 = type_value(depth, m.jsect(e));
+        ElementOutline& o = out.element_outline[idx(e - 1)];
+        const float z1 = m.z[idx(n1 - 1)], z2 = m.z[idx(n2 - 1)];
+        if (is_deck[idx(n1)] && is_deck[idx(n2)]) {
+            const float r1 = out.yr[idx(n1 - 1)], r2 = out.yr[idx(n2 - 1)];
+            o.b = {r1, r1 + d1, r2, r2 + d2};
+            o.a = {z1, z1, z2, z2};
+        } else {
+            const float y1 = out.y[idx(n1 - 1)], y2 = out.y[idx(n2 - 1)];
+            const float s = y2 - y1 >= 0 ? 0.5f : -0.5f;
+            o.b = {y1, y1, y2, y2};
+            o.a = {z1 + s * d1, z1 - s * d1, z2 + s * d2, z2 - s * d2};
+        }
+    }
+    for (std::int32_t n : m.deck_nodes) out.yr[idx(n - 1)] = m.y[idx(n - 1)] - out.largest_yo;
+    return out;
+}
+
+// ---- drawing data ------------------------------------------------------------------------------
+
+void write_structure_drawing_data(RecordFile& sketch, RecordFile& diagram, const ModelTables& m, int nstage,
+                                  std::span<const float> yr, std::span<const ElementOutline> outline,
+                                  float hmax) {
+    const int nelem = static_cast<int>(m.end_nodes.size() / 2);
+    const int npoin = static_cast<int>(m.z.size());
+    RecordBuilder sk1, sk2;
+    for (int e = 0; e < nelem && idx(e) < outline.size(); ++e) {
+        sk1.f32s(outline[idx(e)].a);
+        for (float b : outline[idx(e)].b) sk2.f32(-b);
+    }
+    sketch.write(sk1);
+    sketch.write(sk2);
+
+    RecordBuilder dm1, dm2, dm3, dm4, dm5, dm6, dm7;
+    dm1.i32(npoin).i32(nelem).i32(nstage).f32(hmax);
+    dm1.f32s(std::span<const float>(m.radius).first(std::min(m.radius.size(), idx(nelem))));
+    for (int n = 0; n < npoin; ++n) dm2.f32(m.z[idx(n)]).f32(-m.y[idx(n)]);
+    dm3.i32s(std::span<const std::int32_t>(m.end_nodes).first(2 * idx(nelem)));
+    for (int n = 0; n < npoin && idx(n) < yr.size(); ++n) dm4.f32(-yr[idx(n)]);
+    dm5.i32(0);
+    dm6.i32(static_cast<std::int32_t>(m.deck_nodes.size()));
+    dm7.i32s(m.deck_nodes);
+    for (RecordBuilder* r : {&dm1, &dm2, &dm3, &dm4, &dm5, &dm6, &dm7}) diagram.write(*r);
+}
+
+void write_structure_drawing_data(std::span<const float> yr, float hmax) {
+    InputFiles& f = input_files();
+    write_structure_drawing_data(f.sketch, f.diagram_model, model(), control().nstage, yr,
+                                 section_tables().element_outline, hmax);
+}
+
+// ---- the chapter -------------------------------------------------------------------------------
+
+namespace {
+
+struct GirderRead {
+    SectionOutline outline;  // points 2..NPTU (and X70 = ex1 when kept)
+    float torsion = 0;
+};
+
+// Line 1 and the checks of what it sizes.
+void read_counts(InputRun& run, ControlData& c, SectionTables& t) {
+    std::int32_t ng = 0, ns = 0, ncell = 0;
+    read_list(run, {&ng, &ns, &ncell});
+    text(run, " 5.1 主梁截面类型数,实心墩截面类型数及主梁截面形式代码");
+    line(run, "  NSECT_GIRDER  NSECT_SOLID     NCELL");
+    line(run, fformat("(3I12)", {ng, ns, ncell}));
+
+    if (ncell > 2 && ncell < 100) {
+        fail(run, " 主梁截面形式代码NCELL=" + num(ncell) +
+                      "无定义(应为负数(空心板), 0(无箱室), 1(单箱单室), 2(单箱双室)或100+n(n点任意截面))");
+    }
+    if (ncell >= 100 && (ncell - 100 < 3 || ncell - 100 > kOutlinePoints)) {
+        fail(run, " 主梁截面形式代码NCELL=" + num(ncell) + "给出的截面轮廓点数" + num(ncell - 100) +
+                      "应在3至" + num(kOutlinePoints) + "之间");
+    }
+    const std::int32_t nbox = c.nsect - ng - ns;
+    if (ng < 0 || ns < 0 || nbox < 0) {
+        fail(run, " 主梁截面类型数NSECT_GIRDER=" + num(ng) + "及实心墩截面类型数NSECT_SOLID=" + num(ns) +
+                      "应不小于0, 且两者之和不应大于截面类型总数NSECT=" + num(c.nsect));
+    }
+    if (c.nsect + std::max(c.ndiatp, 0) > kMaxOutlineEntries) {
+        fail(run, " 截面类型数NSECT=" + num(c.nsect) + "与横隔板类型数NDIATP=" + num(c.ndiatp) + "之和超过" +
+                      num(kMaxOutlineEntries));
+    }
+    t.nsect_girder = t.nsect_girder_entered = ng;
+    t.nsect_solid = ns;
+    t.nsect_box = nbox;
+    t.ncell = ncell;
+    t.npt = girder_outline_points(ncell);
+    t.nptu = girder_points_read(ncell);
+}
+
+// Reads one girder outline (with its torsion constant and ex1), writes its figure record and echoes it.
+GirderRead read_girder(InputRun& run, const ControlData& c, SectionTables& t, int isect) {
+    GirderRead g;
+    SectionOutline& o = g.outline;
+    std::vector<float> v(t.ncell < 0 ? 15 : idx(2 * (t.nptu - 1)), 0.0f);
+    read_reals(run, v);
+    for (std::size_t k = 0; k + 1 < v.size(); k += 2) o.set(2 + static_cast<int>(k / 2), v[k], v[k + 1]);
+    if (t.ncell < 0) o.X(9) = v[14];
+    t.figure.write(real_record(v));
+    if (t.ncell >= 100) read_list(run, {&g.torsion});
+
+    line(run, fformat("(A,I5)", {std::string(" ISECT="), isect}));
+    line(run, "   I       X1            Y1");
+    for (int k = 1; k <= t.npt; ++k) echo_point(run, k - 1, o.X(k), o.Y(k));
+    if (c.version_flag == 1) {
+        float ex1 = 0;
+        read_list(run, {&ex1});
+        line(run, fformat("(A,F10.4)", {std::string(" ex1="), ex1}));
+        if (t.ncell < 100) o.X(kOutlinePoints) = ex1;
+    }
+    return g;
+}
+
+// The depth of a section type for the element outlines.
+float type_depth(const SectionTables& t, int s, int nsect_girder) {
+    const SectionOutline& o = t.outline[idx(s - 1)];
+    if (t.ncell >= 100 && s <= nsect_girder) {
+        float top = o.Y(2);
+        for (int k = 3; k <= t.npt; ++k) top = std::max(top, o.Y(k));
+        return top - o.Y(1);
+    }
+    return o.Y(7) - o.Y(1);
+}
+
+void echo_renumbering_table(InputRun& run, const SectionTables& t, std::int32_t nsect) {
+    line(run, "");
+    line(run, "");
+    line(run, std::string(20, ' ') + gbk(" ****  新旧截面几何类型号对照 ****"));
+    line(run, "");
+    text(run, "  说明: 由于梁的曲率对截面某些几何特性有影响, 所以程序");
+    text(run, "        根据不同曲率重新进行截面几何类型编号, 把尺寸相");
+    text(run, "        同但曲率不同的截面作为不同的几何类型. 下面是新");
+    text(run, "        新旧截面几何类型编号的对照表");
+    line(run, "");
+    text(run, "旧编号ISECT(用户输入的编号)   新编号ISECT1(程序重编的编号)");
+    for (std::int32_t s = 1; s <= nsect; ++s) {
+        line(run, fformat("(I15,15X,I15)", {t.entered_number(s), s}));
+    }
+    line(run, "");
+    line(run, "");
+    line(run, "");
+}
+
+void check_nodes_and_elements(InputRun& run, const ModelTables& m) {
+    const int npoin = static_cast<int>(m.z.size());
+    // Coincident nodes: sorted by Z, so that only nodes within the tolerance in Z are compared.
+    std::vector<int> order(idx(npoin));
+    for (int n = 0; n < npoin; ++n) order[idx(n)] = n;
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return m.z[idx(a)] < m.z[idx(b)]; });
+    std::vector<std::pair<int, int>> pairs;  // (n, m), n > m, 1-based
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        for (std::size_t j = i + 1; j < order.size(); ++j) {
+            const int a = order[i], b = order[j];
+            if (m.z[idx(b)] - m.z[idx(a)] >= kCoincidence) break;
+            if (std::fabs(m.z[idx(b)] - m.z[idx(a)]) < kCoincidence &&
+                std::fabs(m.y[idx(b)] - m.y[idx(a)]) < kCoincidence) {
+                pairs.emplace_back(std::max(a, b) + 1, std::min(a, b) + 1);
+            }
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+    for (const auto& [n, k] : pairs) {
+        line(run,
+             gbk(" ???警告: 节点") + fixed_int(n, 4) + gbk(" 与节点") + fixed_int(k, 4) + gbk(" 坐标相同"));
+        run.warning_flag = 1;
+    }
+
+    for (int e = 1; e <= m.nelem(); ++e) {
+        const std::int32_t n1 = m.ipoin(e), n2 = m.jpoin(e);
+        if (n1 < 1 || n1 > npoin || n2 < 1 || n2 > npoin) continue;
+        const double dz = static_cast<double>(m.z[idx(n2 - 1)]) - m.z[idx(n1 - 1)];
+        const double dy = static_cast<double>(m.y[idx(n2 - 1)]) - m.y[idx(n1 - 1)];
+        if (std::sqrt(dz * dz + dy * dy) < kCoincidence) {
+            fail_data_error(run,
+                            {gbk(" xxx错误! 单元") + fixed_int(e, 4) + gbk("长度为0. 两端节点号为:") +
+                             fixed_int(n1, 4) + fixed_int(n2, 6)},
+                            ErrorScreen::MarkError);
+        }
+    }
+}
+
+}  // namespace
+
+void read_chapter5_sections(std::int32_t& ncell_out) {
+    InputRun& run = input_run();
+    ControlData& c = control();
+    ModelTables& m = model();
+    SectionTables& t = section_tables();
+    t = SectionTables{};
+    const int nelem = m.nelem();
+    const int npoin = static_cast<int>(m.z.size());
+
+    // The radii decide the renumbering and the curved-box constants: refuse those that cannot
+    // describe an arc before they are used.
+    check_element_radii();
+
+    // 1. Counts.
+    read_counts(run, c, t);
+    ncell_out = t.ncell;
+
+    // 2-3. SectionFigureFile, the entered end types and NSECT.
+    t.figure.open(run_context().file("\\temp\\in_fig.sec"), OpenMode::CreateNew);
+    t.figure.write(
+        RecordBuilder().i32(c.nsect).i32(t.nsect_girder_entered).i32(t.nsect_solid).i32(t.ncell).i32(t.nptu));
+    t.figure.write(RecordBuilder().i32s(m.end_sections));
+    t.end_sections_entered = m.end_sections;
+    t.nsect_entered = c.nsect;
+
+    // 4-5. Girder outlines.
+    line(run, "");
+    line(run, "");
+    text(run, " 5.2 主梁截面几何尺寸");
+    std::vector<GirderRead> girders;
+    girders.reserve(idx(t.nsect_girder_entered));
+    for (int s = 1; s <= t.nsect_girder_entered; ++s) girders.push_back(read_girder(run, c, t, s));
+    t.torsion_constant.assign(1, 0.0f);
+    for (const GirderRead& g : girders) t.torsion_constant.push_back(g.torsion);
+
+    // 5-6. Renumbering by curvature (not for free outlines).
+    const int room = kMaxOutlineEntries - t.nsect_box - t.nsect_solid - std::max(c.ndiatp, 0);
+    Renumbering rn =
+        renumber_girder_types(m.end_sections, m.radius, t.nsect_girder_entered, t.ncell < 100, room);
+    if (rn.new_girder_count < 0) {
+        fail(run,
+             " 按曲率重新编号后的主梁截面类型数超过截面几何表的容量: "
+             "主梁、箱形墩、实心墩截面类型与横隔板类型(" +
+                 num(c.ndiatp) + ")共应不超过" + num(kMaxOutlineEntries));
+    }
+    const std::int32_t delta = rn.new_girder_count - t.nsect_girder_entered;
+    c.nsect += delta;
+    m.end_sections = rn.end_sections;
+    t.nsect_girder = rn.new_girder_count;
+    t.old_number = rn.old_number;
+    t.box_last = t.nsect_girder + t.nsect_box;
+    const int ndiatp = std::max(c.ndiatp, 0);
+    t.outline.assign(idx(c.nsect + ndiatp), SectionOutline{});
+    for (int s = 1; s <= t.nsect_girder; ++s) t.at(s) = girders[idx(t.old_number[idx(s)] - 1)].outline;
+    t.yo.assign(idx(c.nsect) + 1, 0.0f);
+    t.area.assign(idx(c.nsect) + 1, 0.0f);
+    t.ix.assign(idx(c.nsect) + 1, 0.0f);
+
+    // 7. ModelFile: the end types and the section counts.
+    run.model.put_i32s(m.end_sections);
+    run.model.put_i32s(std::vector<std::int32_t>{t.nsect_girder, t.nsect_box, t.nsect_solid, t.ncell});
+
+    // 8. Girder properties.
+    line(run, "");
+    text(run, "           截面部分几何特性");
+    line(run, " ISECT       Yo            A           Ix           Iy");
+    std::vector<float> first_radius(idx(t.nsect_girder) + 1, kStraight);
+    std::vector<std::uint8_t> found(idx(t.nsect_girder) + 1, 0);
+    for (int e = 1; e <= nelem; ++e) {
+        for (std::int32_t s : {m.isect(e), m.jsect(e)}) {
+            if (s >= 1 && s <= t.nsect_girder && !found[idx(s)]) {
+                found[idx(s)] = 1;
+                first_radius[idx(s)] = m.radius[idx(e - 1)];
+            }
+        }
+    }
+    for (int s = 1; s <= t.nsect_girder; ++s) {
+        const std::int32_t old = t.old_number[idx(s)];
+        BoxSectionInput in;
+        in.kind = SectionKind::Girder;
+        in.outline = t.at(s);
+        in.radius = first_radius[idx(s)];
+        in.ncell = t.ncell;
+        in.torsion_constant = t.torsion_constant[idx(old)];
+        in.type_number = old;
+        const BoxSectionResult r = compute_checked(run, in);
+        write_section_records(run, r, true, "主梁截面类型" + num(old));
+        if (s == 1 || old != t.old_number[idx(s - 1)]) {
+            line(run, fformat("(I4,4F13.4)", {old, r.level, r.P(5), r.P(6), r.P(7)}));
+        }
+        t.yo[idx(s)] = r.level;
+        t.area[idx(s)] = r.area;
+        t.ix[idx(s)] = r.ix;
+        t.at(s) = r.outline;
+        t.at(s).X(1) = 0;
+        t.hmax = std::max(t.hmax, r.D(2));
+    }
+
+    // 9. Box piers.
+    const int pier_kind_ncell = t.ncell < 100 ? t.ncell : -1;
+    if (t.nsect_box > 0) {
+        line(run, "");
+        line(run, "");
+        text(run, " 5.3 箱形墩截面几何尺寸");
+        for (int b = 1; b <= t.nsect_box; ++b) {
+            SectionOutline& o = t.at(t.nsect_girder + b);
+            std::vector<float> v(18, 0.0f);
+            read_reals(run, v);
+            o.set(2, v[0], v[1]);
+            o.set(3, v[2], v[3]);
+            for (int k = 7; k <= 13; ++k) o.set(k, v[idx(4 + 2 * (k - 7))], v[idx(5 + 2 * (k - 7))]);
+            for (int k = 4; k <= 6; ++k) o.set(k, o.X(3), o.Y(3));
+            std::vector<float> rec;
+            for (int k = 2; k <= 13; ++k) rec.insert(rec.end(), {o.X(k), o.Y(k)});
+            t.figure.write(real_record(rec));
+        }
+        for (int b = 1; b <= t.nsect_box; ++b) {
+            const int s = t.nsect_girder + b;
+            echo_free_number(run, t.entered_number(s));
+            line(run, "   I       X1            Y1");
+            for (int k = 1; k <= 13; ++k) echo_point(run, k - 1, t.at(s).X(k), t.at(s).Y(k));
+        }
+        echo_property_heading(run);
+        for (int b = 1; b <= t.nsect_box; ++b) {
+            const int s = t.nsect_girder + b;
+            const std::int32_t entered = t.entered_number(s);
+            BoxSectionInput in;
+            in.kind = SectionKind::BoxPier;
+            in.outline = t.at(s);
+            in.radius = kStraight;
+            in.ncell = pier_kind_ncell;
+            in.type_number = entered;
+            const BoxSectionResult r = compute_checked(run, in);
+            write_section_records(run, r, true, "箱形墩截面类型" + num(entered));
+            line(run, fformat("(I4,4F13.4)", {entered, r.level, r.P(5), r.P(6), r.P(7)}));
+            t.yo[idx(s)] = r.level;
+            t.area[idx(s)] = r.area;
+            t.ix[idx(s)] = r.ix;
+            t.at(s) = r.outline;
+            t.at(s).X(1) = 0;
+        }
+    }
+
+    // 10. Solid piers.
+    if (t.nsect_solid > 0) {
+        line(run, "");
+        line(run, "");
+        text(run, " 5.4 实心墩截面几何尺寸");
+        std::vector<float> v(2 * idx(t.nsect_solid), 0.0f);
+        read_reals(run, v);
+        t.figure.write(real_record(v));
+        for (int k = 1; k <= t.nsect_solid; ++k) {
+            const int s = t.box_last + k;
+            const std::int32_t entered = t.entered_number(s);
+            const float b = v[idx(2 * (k - 1))], h = v[idx(2 * (k - 1) + 1)];
+            t.at(s).set(7, b, h);
+            echo_free_number(run, entered);
+            line(run, "     B              H");
+            line(run, fformat("(2F15.3)", {b, h}));
+            const SolidSection sol = compute_solid_section(b, h, entered);
+            if (sol.status != SectionStatus::Ok) fail_data_error(run, {sol.message});
+            const std::vector<float> rec = solid_property_record_items(sol);
+            if (!all_finite(rec))
+                fail(run, " 实心墩截面类型" + num(entered) + "的截面特性计算结果不是有限数值.");
+            input_files().section_property.write(real_record(rec));
+            t.yo[idx(s)] = h / 2;
+            t.area[idx(s)] = sol.a;
+            t.ix[idx(s)] = sol.ix;
+            line(run, "");
+            text(run, "           截面部分几何特性");
+            line(run, " ISECT       A           Ix           Iy");
+            line(run, fformat("(I4,3F13.4)", {entered, sol.a, sol.ix, sol.iy}));
+        }
+    }
+
+    // 11. Node levels and element outlines.
+    std::vector<float> depth(idx(c.nsect) + 1, 0.0f);
+    for (int s = 1; s <= c.nsect; ++s) depth[idx(s)] = type_depth(t, s, t.nsect_girder);
+    NodeLevels lv = compute_node_levels(m, t.yo, depth);
+    if (lv.deck_node_without_element != 0) {
+        fail(run, " 桥面节点" + fixed_int(lv.deck_node_without_element, 4) +
+                      "不是任何桥面单元(两端节点均为桥面节点的单元)的端节点, 无法确定其截面, "
+                      "请检查4.3桥面节点号与单元两端节点号");
+    }
+    m.y = lv.y;
+    t.yr = lv.yr;
+    t.element_outline = std::move(lv.element_outline);
+
+    // 12. ModelFile: coordinates and the second ordinates.
+    std::vector<float> zy;
+    zy.reserve(2 * idx(npoin));
+    for (int n = 0; n < npoin; ++n) zy.insert(zy.end(), {m.z[idx(n)], m.y[idx(n)]});
+    run.model.put_f32s(zy);
+    run.model.put_f32s(t.yr);
+
+    // 13-14. Coincident nodes (warning) and elements of no length (fatal).
+    check_nodes_and_elements(run, m);
+
+    // 15. The table of old and new type numbers.
+    echo_renumbering_table(run, t, c.nsect);
+
+    // 16. Drawing data.
+    write_structure_drawing_data(t.yr, t.hmax);
+
+    // 17. Diaphragms, behind the section types.
+    if (ndiatp > 0) {
+        line(run, "");
+        line(run, "");
+        text(run, " 5.5 横隔板几何尺寸");
+        const int extra = t.nptu > 6 ? t.nptu - 6 : 0;  // points 7..NPTU
+        for (int k = 1; k <= ndiatp; ++k) {
+            SectionOutline& o = t.at(c.nsect + k);
+            std::vector<float> v(idx(4 + 2 * extra + 1), 0.0f);
+            read_reals(run, v);
+            o.set(2, v[0], v[1]);
+            o.set(3, v[2], v[3]);
+            for (int p = 0; p < extra; ++p) o.set(7 + p, v[idx(4 + 2 * p)], v[idx(5 + 2 * p)]);
+            o.X(4) = v.back();
+            o.Y(16) = o.Y(7) - o.Y(3);
+            o.Y(7) = o.Y(3);
+        }
+        for (int k = 1; k <= ndiatp; ++k) {
+            SectionOutline& o = t.at(c.nsect + k);
+            o.set(5, o.X(3), o.Y(3));
+            o.set(6, o.X(3), o.Y(3));
+            line(run, fformat("(A,I5)", {std::string(" IDIA="), k}));
+            line(run, "  I      X1            Y1");
+            int index = 0;
+            for (int p = 1; p <= 3; ++p) echo_point(run, index++, o.X(p), o.Y(p));
+            for (int p = 7; p <= t.nptu; ++p) echo_point(run, index++, o.X(p), o.Y(p));
+            line(run, fformat("(A,F14.3)", {std::string(" THICK="), o.X(4)}));
+        }
+        for (int k = 1; k <= ndiatp; ++k) {
+            BoxSectionInput in;
+            in.kind = SectionKind::Diaphragm;
+            in.outline = t.at(c.nsect + k);
+            in.radius = kStraight;
+            in.ncell = pier_kind_ncell;
+            BoxSectionResult r = compute_box_section(in);
+            if (!r.ok()) fail_data_error(run, {diaphragm_message(r.message, k)});
+            write_section_records(run, r, false, "横隔板类型" + num(k));
+            t.at(c.nsect + k) = r.outline;
+            t.at(c.nsect + k).X(1) = 0;
+        }
+    }
+}
+
+void read_chapter5(ChapterHandoff& handoff) {
+    std::int32_t ncell = 0;
+    read_chapter5_sections(ncell);
+    handoff.ncell = ncell;
+}
+
+}  // namespace varl::input

@@ -1,0 +1,128 @@
+// Chapter 5 of the data file: the cross-section types (girder outlines of the chosen form, box
+// piers, solid piers, diaphragms). The reader echoes them, computes their properties into
+// SectionGeometryFile and SectionPropertyFile, gives the girder types new numbers by the curvature
+// of the elements that use them, sets the deck nodes to the level of their section's centroid,
+// writes its ModelFile segment and SectionFigureFile, and writes the first records of the two
+// drawing data files.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "analysis/input/driver.h"
+#include "analysis/input/model.h"
+#include "analysis/input/section_props.h"
+#include "analysis/runtime/files.h"
+
+namespace varl::input {
+
+// Entries of the section outline table, shared by the section types and the diaphragm types
+// stored behind them.
+constexpr int kMaxOutlineEntries = 1000;
+
+// The outline point count of a girder type from its form code NCELL: 9 for a voided slab
+// (NCELL < 0), 7, 13 or 15 for NCELL 0, 1 or 2, NCELL - 100 for a free outline (NCELL >= 100);
+// 0 for NCELL 3..99, which define no form.
+int girder_outline_points(int ncell);
+// The points actually read of a girder outline: the count above, less the closing point of a
+// free outline.
+int girder_points_read(int ncell);
+
+// The plan outline of one element for the drawings: two points per element end, Z along the
+// bridge (a) and Y vertical (b).
+struct ElementOutline {
+    std::array<float, 4> a{};  // Z values
+    std::array<float, 4> b{};  // Y values
+};
+
+// What chapter 5 keeps for the later chapters (chapters 7, 10 and 12) and the drawing data.
+struct SectionTables {
+    // Counts; nsect_girder as renumbered, nsect_box and nsect_solid as derived and read.
+    std::int32_t nsect_girder = 0, nsect_box = 0, nsect_solid = 0, ncell = 0;
+    std::int32_t nsect_girder_entered = 0;
+    std::int32_t nsect_entered = 0;                  // NSECT of chapter 1
+    std::vector<std::int32_t> end_sections_entered;  // the chapter-3 end types before renumbering
+    int npt = 0, nptu = 0;                           // outline points of a girder type, points read
+    std::int32_t box_last = 0;                       // nsect_girder + nsect_box
+
+    // The outline table, 1-based: types 1..NSECT, diaphragm types NSECT + 1 .. NSECT + NDIATP.
+    std::vector<SectionOutline> outline;
+    // Per section type 1..NSECT (index 0 unused): Yo (centroid to top face), A, Ix.
+    std::vector<float> yo, area, ix;
+    // Per new girder type 1..nsect_girder (index 0 unused): the entered type it came from.
+    std::vector<std::int32_t> old_number;
+    // Per entered girder type 1..nsect_girder_entered (index 0 unused): the torsion constant of a
+    // free outline.
+    std::vector<float> torsion_constant;
+
+    // The drawing data: the second ordinate list YR(1..NPOIN) (0-based here), the element
+    // outlines and Hmax, the largest effective top flange width of the girder types.
+    std::vector<float> yr;
+    std::vector<ElementOutline> element_outline;
+    float hmax = -1.0e20f;
+
+    // SectionFigureFile ("\temp\in_fig.sec"), left open for chapter 12.
+    RecordFile figure;
+
+    SectionOutline& at(int type) { return outline[static_cast<std::size_t>(type - 1)]; }
+    // The entered number of a new type number (girder types through old_number, box and solid
+    // types shifted back by the growth of the girder types).
+    std::int32_t entered_number(int type) const;
+};
+
+// The section tables of this run.
+SectionTables& section_tables();
+
+// Reads chapter 5 (see the file comment); `ncell` receives the girder form code. Ends the run on
+// a fatal data error.
+void read_chapter5_sections(std::int32_t& ncell);
+// The same as an entry of the chapter table; hands NCELL on.
+void read_chapter5(ChapterHandoff& handoff);
+
+// ---- steps of the chapter, open for testing -------------------------------------------------
+
+// The renumbering of girder types by curvature. Walks the element ends in order (end 1 before
+// end 2) once per entered type; a type's first element end opens a new type, and each later end
+// whose radius differs by more than 0.001 from the radius of the end before it (of the same type)
+// opens another. A type no element uses gets one new type. With `renumber` false (free outlines)
+// every type keeps its number.
+struct Renumbering {
+    std::vector<std::int32_t> old_number;    // per new girder type 1..n (index 0 unused)
+    std::vector<std::int32_t> end_sections;  // the element end types after renumbering
+    std::int32_t new_girder_count = 0;
+};
+// `end_sections` holds the two end types per element as entered, `radius` the element radii;
+// `max_girder_types` bounds the new count (the outline table's room for girder types): a count
+// beyond it gives new_girder_count = -1.
+Renumbering renumber_girder_types(std::span<const std::int32_t> end_sections, std::span<const float> radius,
+                                  int nsect_girder, bool renumber, int max_girder_types);
+
+// The levels of the deck nodes and the element outlines. For each deck node, the first element
+// (in element order) whose two end nodes are deck nodes and which ends at the node gives the
+// section type of that end; the node is raised by that type's Yo. `yo` and `depth` are indexed
+// by section type (index 0 unused).
+struct NodeLevels {
+    std::vector<float> y;   // the node levels after the deck nodes are raised
+    std::vector<float> yr;  // the second ordinates: entered, deck nodes lowered by the largest Yo
+    std::vector<ElementOutline> element_outline;
+    float largest_yo = -1.0e20f;
+    int deck_node_without_element = 0;  // the first deck node no deck element ends at (0: none)
+};
+NodeLevels compute_node_levels(const ModelTables& m, std::span<const float> yo, std::span<const float> depth);
+
+// ---- the drawing data files ------------------------------------------------------------------
+
+// Writes the first records of SketchDataFile (the element outline Z values, then the negated Y
+// values) and of DiagramModelFile (counts, Hmax and radii; node coordinates with Y negated; end
+// nodes; the negated second ordinates; the empty further list as the count 0; NPDEK; the deck
+// nodes, an empty record when there are none).
+void write_structure_drawing_data(RecordFile& sketch, RecordFile& diagram, const ModelTables& m, int nstage,
+                                  std::span<const float> yr, std::span<const ElementOutline> outline,
+                                  float hmax);
+// The same into the run's files from the run's tables.
+void write_structure_drawing_data(std::span<const float> yr, float hmax);
+
+}  // namespace varl::input

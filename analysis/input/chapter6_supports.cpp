@@ -1,0 +1,143 @@
+// Chapter 6: the support stiffness types and the supports.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "analysis/input/chapters_2_4.h"
+#include "analysis/input/chapters_6_9.h"
+#include "analysis/input/checks.h"
+#include "analysis/input/control.h"
+#include "analysis/input/grammar.h"
+#include "analysis/input/table_reader.h"
+#include "analysis/runtime/format.h"
+#include "common/gbk.h"
+
+namespace varl::input {
+
+SupportTables& support_tables() {
+    static SupportTables t;
+    return t;
+}
+
+Support SupportTables::support(int k) const {
+    const std::size_t at = 4 * static_cast<std::size_t>(k - 1);
+    return Support{table[at], table[at + 1], table[at + 2], table[at + 3]};
+}
+
+std::vector<std::pair<std::int32_t, std::int32_t>> list_active_supports(const SupportTables& t, int s) {
+    std::vector<std::pair<std::int32_t, std::int32_t>> out;
+    for (int k = 1; k <= t.support_count(); ++k) {
+        const Support sp = t.support(k);
+        if (!(sp.iasm <= s && s < sp.irmv)) continue;
+        std::int32_t kind = 1;
+        // The table reader has kept the type numbers within 1..NSUPT.
+        if (sp.isupt >= 1 && sp.isupt <= static_cast<int>(t.types.size())) {
+            const SupportType& type = t.types[static_cast<std::size_t>(sp.isupt - 1)];
+            if (type.k[4] >= 1.0E-5f) {
+                kind = 3;
+            } else if (type.k[0] >= 1.0E-5f) {
+                kind = 2;
+            }
+        }
+        out.emplace_back(sp.ipoin, kind);
+    }
+    return out;
+}
+
+namespace {
+
+std::string where(const InputRun& run, long clean_line) {
+    return "(数据文件第" + std::to_string(data_line_of(run, clean_line)) + "行)";
+}
+
+// Reads the NSUPT stiffness lines; each type number must lie in 1..NSUPT and come once.
+void read_stiffness_types(InputRun& run, int nsupt, SupportTables& t) {
+    t.types.assign(static_cast<std::size_t>(std::max(nsupt, 0)), SupportType{});
+    std::vector<std::uint8_t> given(t.types.size(), 0);
+    for (int line = 1; line <= nsupt; ++line) {
+        long clean_line = 0;
+        const int count = count_next_line_values(run, &clean_line);
+        if (count < 10) fail_data_error(run, {error_line(" 支座刚度数据不足.")}, ErrorScreen::MarkError);
+        std::int32_t isupt = 0;
+        SupportType type;
+        std::vector<ListTarget> targets{&isupt};
+        for (float& k : type.k) targets.emplace_back(&k);
+        if (count >= 11) targets.emplace_back(&type.ex);
+        read_list(run, targets);
+
+        run.report.write_line(fformat("(I5)", {isupt}));
+        run.report.write_line(fformat("(5E12.4)", {type.k[0], type.k[1], type.k[2], type.k[3], type.k[4],
+                                                   type.k[5], type.k[6], type.k[7], type.k[8], type.ex}));
+        if (std::fabs(type.ex) > 1.0f) report_warning(run, " 支座偏心距 ex > 1米");
+
+        // The type number names the row of the type table that the analyses read by position.
+        if (isupt < 1 || isupt > nsupt) {
+            fail_data_error(run, {error_line(" 支座刚度类型号ISUPT=" + std::to_string(isupt) + "不在1至" +
+                                             std::to_string(nsupt) + "之间" + where(run, clean_line))});
+        }
+        std::uint8_t& seen = given[static_cast<std::size_t>(isupt - 1)];
+        if (seen) {
+            fail_data_error(run, {error_line(" 支座刚度类型号ISUPT=" + std::to_string(isupt) + "重复输入" +
+                                             where(run, clean_line))});
+        }
+        seen = 1;
+        t.types[static_cast<std::size_t>(isupt - 1)] = type;
+    }
+    // NSUPT lines with distinct numbers in 1..NSUPT name every type; kept as a guard.
+    for (int n = 1; n <= nsupt; ++n) {
+        if (!given[static_cast<std::size_t>(n - 1)]) {
+            fail_data_error(run, {error_line(" 支座刚度类型" + std::to_string(n) + "未输入")});
+        }
+    }
+}
+
+}  // namespace
+
+void read_chapter6_supports() {
+    InputRun& run = input_run();
+    const ControlData& c = control();
+    SupportTables& t = support_tables();
+    t = SupportTables{};
+
+    // 6.1 Stiffness types.
+    check_table_end(run.clean);
+    run.report.write_line("");
+    report_text(run, " 6.1 支座刚度");
+    run.report.write_line("  ISUPT");
+    run.report.write_line(" K11,K22,K33,K44,K55");
+    run.report.write_line(" K66 K77 K88 K99 ex");
+    read_stiffness_types(run, c.nsupt, t);
+    for (const SupportType& type : t.types) {
+        run.model.put_f32s(type.k);
+        run.model.put_f32(type.ex);
+    }
+
+    // 6.2 Supports.
+    check_table_end(run.clean);
+    report_text(run, " 6.2 支座安装信息");
+    run.report.write_line(" ISUPP    IPOIN    IASM     IRMV     ISUPT   IAUTO");
+    const int nsupp = std::max(c.nsupp, 0);
+    t.table.assign(4 * static_cast<std::size_t>(nsupp), 0);
+    ColumnLimits limits;
+    set_column_limits(limits, 5, 1, nsupp, 1, c.npoin);
+    limits.pairs[2] = {1, 10000};    // IASM
+    limits.pairs[3] = {1, 10000};    // IRMV
+    limits.pairs[4] = {1, c.nsupt};  // ISUPT
+    IntegerTableOptions options;
+    options.to_model = true;
+    read_integer_table(run, IntegerTable{t.table, 4, nsupp}, limits, options);
+
+    for (int k = 1; k <= nsupp; ++k) {
+        const Support sp = t.support(k);
+        if (sp.iasm > c.nstage || sp.irmv <= sp.iasm) {
+            report_warning(run, " 该支座从未安装 (IASM > NSTAGE 或 IRMV <= IASM");
+        }
+    }
+    check_table_end(run.clean);
+}
+
+void read_chapter6(ChapterHandoff&) {
+    read_chapter6_supports();
+}
+
+}  // namespace varl::input

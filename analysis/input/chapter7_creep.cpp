@@ -1,0 +1,129 @@
+// Chapter 7: the creep and shrinkage switches and parameters, the mean notional member size of the
+// structure, the mean concrete strength, and the final creep coefficient and shrinkage strain.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "analysis/input/chapters_2_4.h"
+#include "analysis/input/chapters_6_9.h"
+#include "analysis/input/checks.h"
+#include "analysis/input/control.h"
+#include "analysis/input/creep_rules.h"
+#include "analysis/input/grammar.h"
+#include "analysis/input/model.h"
+#include "analysis/runtime/format.h"
+#include "common/gbk.h"
+
+namespace varl::input {
+
+CreepData& creep_data() {
+    static CreepData d;
+    return d;
+}
+
+int girder_perimeter_points(int ncell, int npt) {
+    return ncell < 0 ? std::min(npt, 7) : npt;
+}
+
+namespace {
+
+// The exposed perimeter of section type `type` (1-based), or 0 when its outline is not there.
+float type_perimeter(const CreepSectionInput& s, int type, float uk) {
+    if (type < 1 || static_cast<std::size_t>(type) > s.outline.size()) return 0.0f;
+    const SectionOutline& o = s.outline[static_cast<std::size_t>(type - 1)];
+    const bool girder = type <= s.nsect_girder;
+    // Box piers are always 13-point one-cell boxes with an inner contour.
+    const int count = std::min(girder ? girder_perimeter_points(s.ncell, s.npt) : 13, kOutlinePoints);
+    const creep::OutlineForm form =
+        girder ? creep::outline_form_of_ncell(s.ncell) : creep::OutlineForm::standard;
+    return creep::exposed_perimeter(o.x, o.y, count, uk, form);
+}
+
+}  // namespace
+
+float mean_notional_size(const CreepSectionInput& sections, float uk, int* counted) {
+    long double sum = 0.0L;
+    int n = 0;
+    for (int type = 1; type <= sections.box_last; ++type) {
+        const float u = type_perimeter(sections, type, uk);
+        if (!(u > 0.001f)) continue;
+        const float a = static_cast<std::size_t>(type) <= sections.area.size()
+                            ? sections.area[static_cast<std::size_t>(type - 1)]
+                            : 0.0f;
+        sum += 2.0L * a / u;
+        ++n;
+    }
+    if (counted) *counted = n;
+    return n > 0 ? static_cast<float>(sum / n) : 0.0f;
+}
+
+void read_chapter7_creep(const CreepSectionInput& sections) {
+    InputRun& run = input_run();
+    const ModelTables& m = model();
+    CreepData& d = creep_data();
+    d = CreepData{};
+
+    // 7.1 The switches.
+    run.report.write_line("");
+    report_text(run, " 7.1 计算标志");
+    check_table_end(run.clean);
+    read_list(run, {&d.ifcreep, &d.ifshrink});
+    run.report.write_line(fformat(
+        "(2X,A,I1,10X,A,I1)", {std::string("IFCREEP="), d.ifcreep, std::string("IFSHRINK="), d.ifshrink}));
+    run.report.write_line("");
+    if (d.ifcreep > 5 || d.ifshrink > 1)
+        fail_data_error(run, {std::string(" Error! ifcreep>3 or ifshrink>1")});
+    // A negative switch selects no rule the analysis knows.
+    if (d.ifcreep < 0 || d.ifshrink < 0) {
+        fail_data_error(run, {error_line(" 收缩徐变计算标志不应为负: IFCREEP=" + std::to_string(d.ifcreep) +
+                                         ", IFSHRINK=" + std::to_string(d.ifshrink) +
+                                         " (IFCREEP应为0至5, IFSHRINK应为0或1)")});
+    }
+    run.model.put_i32(d.ifcreep);
+    run.model.put_i32(d.ifshrink);
+
+    // 7.2 The parameters.
+    check_table_end(run.clean);
+    report_text(run, " 7.2 砼收缩和徐变参数");
+    run.report.write_line(" FA,FD,M,To");
+    run.report.write_line(" uk");
+    read_list(run, {&d.fa, &d.fd, &d.m, &d.t0});
+    read_list(run, {&d.uk});
+    check_table_end(run.clean);
+
+    // Notional size, humidity factors, mean strength and the final values.
+    int counted = 0;
+    const float h = mean_notional_size(sections, d.uk, &counted);
+    if (sections.box_last >= 1 && counted > 0) {
+        d.h = h;
+        const creep::HumidityFactors k = creep::humidity_factors(d.m);
+        d.k1 = k.k1;
+        d.k2 = k.k2;
+        // The moduli are held in kPa; the concrete test compares them in MPa.
+        std::vector<float> modulus, grade;
+        for (const Material& mat : m.materials) {
+            modulus.push_back(mat.e);
+            grade.push_back(static_cast<float>(mat.grade));
+        }
+        d.fcm = creep::mean_concrete_strength(m.element_material, modulus, grade);
+        for (int kind : {creep::kCreep, creep::kShrinkage}) {
+            const std::string problem =
+                creep::creep_rule_input_problem(kind, d.m, d.t0, d.h, d.ifcreep, d.fcm);
+            if (!problem.empty()) fail_data_error(run, {problem});
+        }
+        d.creep = creep::creep_shrinkage_coefficient(creep::kCreep, d.m, d.t0, d.h, d.ifcreep, d.fcm);
+        d.shrinkage = creep::creep_shrinkage_coefficient(creep::kShrinkage, d.m, d.t0, d.h, d.ifcreep, d.fcm);
+    }
+
+    run.model.put_f32s(std::vector<float>{d.fa, d.fd, d.k1, d.k2, d.shrinkage, d.t0, d.h, d.creep});
+    run.model.put_f32(d.m);
+
+    run.report.write_line(fformat("(4F9.3)", {d.fa, d.fd, d.m, d.t0}));
+    run.report.write_line(fformat("(F5.2)", {d.uk}));
+}
+
+void read_chapter7(ChapterHandoff&) {
+    read_chapter7_creep(creep_sections_of_chapter5());
+}
+
+}  // namespace varl::input

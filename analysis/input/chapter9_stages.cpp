@@ -1,0 +1,434 @@
+// Chapter 9: the second-stage dead load, the stages whose prestress losses are listed, and the
+// construction and service stages with their times and element loads. For every stage the
+// elements and nodes in the structure, the elements new in it and the acting supports are derived
+// from the installation times and written to ModelFile, the drawing data files and
+// StageScratchFile; at the end the stage times are checked against each other and against the
+// installation times.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "analysis/input/chapters_2_4.h"
+#include "analysis/input/chapters_6_9.h"
+#include "analysis/input/checks.h"
+#include "analysis/input/control.h"
+#include "analysis/input/grammar.h"
+#include "analysis/input/model.h"
+#include "analysis/input/table_reader.h"
+#include "analysis/runtime/format.h"
+#include "analysis/shell/shell.h"
+#include "common/gbk.h"
+
+namespace varl::input {
+
+StageTables& stage_tables() {
+    static StageTables t;
+    return t;
+}
+
+RecordFile& stage_scratch_file() {
+    static RecordFile f;
+    return f;
+}
+
+namespace {
+
+// The integer part of v + 0.01 (a whole number written as a real), held within 32 bits.
+std::int32_t whole_number(float v) {
+    const double x = static_cast<double>(v) + 0.01;
+    if (std::isnan(x)) return 0;
+    if (x >= 2147483647.0) return INT_MAX;
+    if (x <= -2147483648.0) return INT_MIN;
+    return static_cast<std::int32_t>(std::trunc(x));
+}
+
+std::string where(const InputRun& run, long clean_line) {
+    return "(数据文件第" + std::to_string(data_line_of(run, clean_line)) + "行)";
+}
+
+// Reads one list of values and returns the clean-copy line of its first value.
+long read_values(InputRun& run, std::initializer_list<ListTarget> targets) {
+    std::vector<ValueOrigin> origins;
+    read_list(run, std::span<const ListTarget>(targets.begin(), targets.size()), &origins);
+    return origins.empty() ? run.clean.line_number() : origins.front().line;
+}
+
+class StageReader {
+  public:
+    StageReader(InputRun& run, std::span<const float> deck_plan_angles)
+        : run_(run),
+          c_(control()),
+          m_(model()),
+          st_(stage_tables()),
+          supports_(support_tables()),
+          plan_angles_(deck_plan_angles) {}
+
+    float read();
+
+  private:
+    void read_dead_load();
+    void read_loss_output_list();
+    void read_stage_rows();
+    // Reads the element loads of the current row into loads_.
+    void read_element_loads(int stage);
+    // Derives and writes stages first..last, which share the current row's element loads.
+    void check_stage_activation(int first, int last);
+    StageActivation activate(int s);
+    void check_rigid_joints(const StageActivation& a);
+    void warn_never_active();
+    void check_stage_times();
+
+    InputRun& run_;
+    const ControlData& c_;
+    const ModelTables& m_;
+    StageTables& st_;
+    const SupportTables& supports_;
+    std::span<const float> plan_angles_;
+
+    std::vector<ElementLoad> loads_;       // the current row's element loads
+    std::vector<std::uint8_t> installed_;  // per element: installed in some stage read so far
+    std::vector<std::uint8_t> active_;     // per element: active in the stage being derived
+    std::vector<std::uint8_t> node_mark_;  // per node 0..NPOIN
+};
+
+float StageReader::read() {
+    const int nelem = std::max(c_.nelem, 0);
+    installed_.assign(static_cast<std::size_t>(nelem), 0);
+    active_.assign(static_cast<std::size_t>(nelem), 0);
+    node_mark_.assign(static_cast<std::size_t>(std::max(c_.npoin, 0)) + 1, 0);
+    st_.ever_active.assign(static_cast<std::size_t>(nelem), 0);
+
+    read_dead_load();
+    read_loss_output_list();
+    read_stage_rows();
+
+    // After the last row: the largest load count for the static analysis, and the plan angles of
+    // the deck elements for the diagrams.
+    input_files().section_property.write(RecordBuilder().i32(st_.largest_nelod));
+    check_table_end(run_.clean);
+    input_files().diagram_model.write(RecordBuilder().f32s(plan_angles_));
+
+    warn_never_active();
+    check_stage_times();
+    return st_.q2;
+}
+
+void StageReader::read_dead_load() {
+    run_.report.write_line("");
+    report_text(run_, " 9.1 二期恒载信息");
+    check_table_end(run_.clean);
+    if (count_next_line_values(run_) >= 3) {
+        read_list(run_, {&st_.date2, &st_.q2, &st_.ex2});
+    } else {
+        read_list(run_, {&st_.date2, &st_.q2});
+        st_.ex2 = 0.0f;
+    }
+    run_.model.put_f32s(std::vector<float>{st_.date2, st_.q2, st_.ex2});
+    run_.report.write_line(list_write(
+        {std::string("date2="), st_.date2, std::string(" q2="), st_.q2, std::string(" ex2="), st_.ex2}));
+}
+
+void StageReader::read_loss_output_list() {
+    report_text(run_, " 9.2 输出预应力损失的阶段数及阶段号");
+    run_.report.write_line(" NOOUT");
+    const long line = read_values(run_, {&st_.noout});
+    run_.report.write_line(fformat("(I5)", {st_.noout}));
+    st_.output_list.clear();
+    if (st_.noout <= 0) return;
+    if (st_.noout > kMaxLossOutputStages) {
+        fail_data_error(
+            run_, {error_line(" 输出预应力损失的阶段数NOOUT=" + std::to_string(st_.noout) + "太多,不应大于" +
+                              std::to_string(kMaxLossOutputStages) + where(run_, line))});
+    }
+    st_.output_list.assign(static_cast<std::size_t>(st_.noout) + 1, 0);
+    st_.output_list[0] = 1;
+    std::vector<ListTarget> targets;
+    for (std::size_t k = 1; k < st_.output_list.size(); ++k) targets.emplace_back(&st_.output_list[k]);
+    read_list(run_, targets);
+    run_.report.write_line(" NOOUTSTG(I)");
+    std::vector<FmtItem> items(st_.output_list.begin() + 1, st_.output_list.end());
+    run_.report.write_line(fformat("(10I5)", items));
+}
+
+void StageReader::read_stage_rows() {
+    report_text(run_, " 9.3 各阶段信息");
+    const int nstage = std::max(c_.nstage, 0);
+    st_.sdate.assign(static_cast<std::size_t>(nstage), 0.0f);
+    st_.edate.assign(static_cast<std::size_t>(nstage), 0.0f);
+    st_.largest_nelod = 0;
+
+    // The rows cover the stages 1..NSTAGE once each, in order.
+    int covered = 0;
+    while (covered < nstage) {
+        std::int32_t istage = 0, iauto = 0;
+        float sdate = 0, edate = 0;
+        const long row_line = read_values(run_, {&istage, &sdate, &edate, &iauto});
+        run_.report.write_line("");
+        run_.report.write_line(" ****************");
+        run_.report.write_line("ISTAGE,SDATE,EDATE,IAUTO");
+        run_.report.write_line(fformat("(I4,2F15.1,I2)", {istage, sdate, edate, iauto}));
+        if (istage != covered + 1) {
+            fail_data_error(
+                run_, {error_line(" 施工阶段号ISTAGE=" + std::to_string(istage) + "不对,应为" +
+                                  std::to_string(covered + 1) + where(run_, row_line) +
+                                  ": 各阶段须从1至NSTAGE=" + std::to_string(nstage) + "按顺序各输入一次")});
+        }
+        st_.sdate[static_cast<std::size_t>(istage - 1)] = sdate;
+        st_.edate[static_cast<std::size_t>(istage - 1)] = edate;
+        int last = istage;
+
+        if (iauto != 0) {
+            std::int32_t istage1 = 0;
+            float sdate1 = 0, edate1 = 0;
+            const long end_line = read_values(run_, {&istage1, &sdate1, &edate1});
+            run_.report.write_line(" ISTAGE1,SDATE1,EDATE1");
+            run_.report.write_line(fformat("(I4,2F15.1)", {istage1, sdate1, edate1}));
+            if (istage1 <= istage || istage1 > nstage) {
+                fail_data_error(run_, {error_line(" 自动生成的终止阶段号ISTAGE1=" + std::to_string(istage1) +
+                                                  "不对,应在" + std::to_string(istage + 1) + "至" +
+                                                  std::to_string(nstage) + "之间" + where(run_, end_line))});
+            }
+            const int n = istage1 - istage;
+            const float ds = (sdate1 - sdate) / static_cast<float>(n);
+            const float de = (edate1 - edate) / static_cast<float>(n);
+            for (int j = istage + 1; j <= istage1; ++j) {
+                st_.sdate[static_cast<std::size_t>(j - 1)] = st_.sdate[static_cast<std::size_t>(j - 2)] + ds;
+                st_.edate[static_cast<std::size_t>(j - 1)] = st_.edate[static_cast<std::size_t>(j - 2)] + de;
+            }
+            last = istage1;
+        }
+
+        read_element_loads(istage);
+        check_stage_activation(istage, last);
+        covered = last;
+    }
+}
+
+void StageReader::read_element_loads(int stage) {
+    check_table_end(run_.clean);
+    std::int32_t nelod = 0;
+    const long line = read_values(run_, {&nelod});
+    run_.report.write_line(fformat("(A,I5)", {std::string(" NELOD="), nelod}));
+    run_.report.write_line(" IELOD,IELEM,ILDTP,PQ,ZPQ, IAUTO");
+    if (nelod < 0 || nelod > kMaxStageLoads) {
+        fail_data_error(
+            run_,
+            {error_line(" 第" + std::to_string(stage) + "阶段的单元荷载数NELOD=" + std::to_string(nelod) +
+                        "超出范围,应在0至" + std::to_string(kMaxStageLoads) + "之间" + where(run_, line))});
+    }
+    loads_.clear();
+    if (nelod == 0) return;
+    st_.largest_nelod = std::max(st_.largest_nelod, nelod);
+
+    check_table_end(run_.clean);
+    // A fresh table for every row: a row the data do not give must not keep an earlier stage's
+    // load (it stays zero and is refused below by its element number).
+    std::vector<float> values(4 * static_cast<std::size_t>(nelod), 0.0f);
+    RealTableOptions options;
+    options.reference = ReferenceTable{m_.z, 1, static_cast<int>(m_.z.size())};
+    options.subtitle = gbk(" 9.3 各阶段信息");
+    read_real_table(run_, RealTable{values, 4, nelod}, options);
+
+    for (int k = 1; k <= nelod; ++k) {
+        const std::size_t at = 4 * static_cast<std::size_t>(k - 1);
+        ElementLoad load{whole_number(values[at]), whole_number(values[at + 1]), values[at + 2],
+                         values[at + 3]};
+        run_.report.write_line(fformat("(3I5,2F15.3)", {k, load.ielem, load.ildtp, load.pq, load.zpq}));
+        if (load.ielem < 1 || load.ielem > c_.nelem) {
+            fail_data_error(run_, {error_line(" 第" + std::to_string(stage) + "阶段的第" + std::to_string(k) +
+                                              "个单元荷载的单元号IELEM=" + std::to_string(load.ielem) +
+                                              "不在1至" + std::to_string(c_.nelem) + "之间")});
+        }
+        loads_.push_back(load);
+    }
+}
+
+StageActivation StageReader::activate(int s) {
+    const int nelem = std::max(c_.nelem, 0);
+    const float sd = st_.sdate[static_cast<std::size_t>(s - 1)];
+    const float ed = st_.edate[static_cast<std::size_t>(s - 1)];
+    StageActivation a;
+    a.stage = s;
+    a.first_element = c_.nelem;
+    a.last_element = 0;
+    a.smallest_node = c_.npoin;
+    a.largest_node = 0;
+
+    // Active: installed within some stage up to this one, and before this stage's end.
+    for (int j = 1; j <= nelem; ++j) {
+        const std::size_t e = static_cast<std::size_t>(j - 1);
+        const float t = m_.install_time[e];
+        if (!installed_[e] && sd <= t && t < ed) installed_[e] = 1;
+        active_[e] = installed_[e] && t < ed;
+        if (!active_[e]) continue;
+        st_.ever_active[e] = 1;
+        a.active_elements.push_back(j);
+        a.first_element = std::min(a.first_element, j);
+        a.last_element = std::max(a.last_element, j);
+        const std::int32_t ip = m_.ipoin(j), jp = m_.jpoin(j);
+        a.smallest_node = std::min({a.smallest_node, ip, jp});
+        a.largest_node = std::max({a.largest_node, ip, jp});
+        node_mark_[static_cast<std::size_t>(ip)] = 1;
+        node_mark_[static_cast<std::size_t>(jp)] = 1;
+        if (sd <= t) a.new_elements.push_back(j);  // installed in this stage's own interval
+    }
+    for (std::size_t n = 1; n < node_mark_.size(); ++n) {
+        if (!node_mark_[n]) continue;
+        a.active_nodes.push_back(static_cast<std::int32_t>(n));
+        node_mark_[n] = 0;
+    }
+    for (std::int32_t entry : st_.output_list) {
+        if (std::abs(static_cast<long>(entry)) == s) a.output_flag = 2;
+    }
+    a.supports = list_active_supports(supports_, s);
+    return a;
+}
+
+void StageReader::check_stage_activation(int first, int last) {
+    if (last < first) return;
+    RecordFile& sketch = input_files().sketch;
+    RecordFile& diagram = input_files().diagram_model;
+    const auto nelod = static_cast<std::int32_t>(loads_.size());
+    for (int s = first; s <= last; ++s) {
+        StageActivation a = activate(s);
+        const auto nact = static_cast<std::int32_t>(a.active_elements.size());
+        const auto nnode = static_cast<std::int32_t>(a.active_nodes.size());
+        const auto nnew = static_cast<std::int32_t>(a.new_elements.size());
+        const auto nsup = static_cast<std::int32_t>(a.supports.size());
+
+        run_.model.put_f32(st_.sdate[static_cast<std::size_t>(s - 1)]);
+        run_.model.put_f32(st_.edate[static_cast<std::size_t>(s - 1)]);
+        run_.model.put_i32s(std::vector<std::int32_t>{nact, a.first_element, a.last_element, nnode,
+                                                      a.smallest_node, a.largest_node, nnew, nelod,
+                                                      a.output_flag});
+
+        sketch.write(RecordBuilder().i32(nnew).i32(nelod).i32(nsup));
+        if (nsup > 0) {
+            RecordBuilder r;
+            for (const auto& [node, kind] : a.supports) r.i32(node).i32(kind);
+            sketch.write(r);
+        }
+        if (nnew > 0) sketch.write(RecordBuilder().i32s(a.new_elements));
+        if (nelod > 0) {
+            RecordBuilder r;
+            for (const ElementLoad& l : loads_) r.i32(l.ielem).i32(l.ildtp).f32(l.pq).f32(l.zpq);
+            sketch.write(r);
+        }
+        diagram.write(RecordBuilder().i32(nnode).i32(nact));
+        diagram.write(RecordBuilder().i32s(a.active_nodes));
+        diagram.write(RecordBuilder().i32s(a.active_elements));
+
+        if (nact > 0) run_.model.put_i32s(a.active_elements);
+        stage_scratch_file().write(RecordBuilder().i32(nact).i32s(a.active_elements));
+        if (nnode > 0) run_.model.put_i32s(a.active_nodes);
+        if (nnew > 0) run_.model.put_i32s(a.new_elements);
+
+        check_rigid_joints(a);
+
+        for (const ElementLoad& l : loads_) {
+            run_.model.put_i32(l.ielem);
+            run_.model.put_i32(l.ildtp);
+            run_.model.put_f32(l.pq);
+            run_.model.put_f32(l.zpq);
+        }
+        st_.last = std::move(a);
+    }
+}
+
+void StageReader::check_rigid_joints(const StageActivation& a) {
+    auto is_active = [&](std::int32_t e) {
+        return e >= 1 && e <= static_cast<std::int32_t>(active_.size()) &&
+               active_[static_cast<std::size_t>(e - 1)];
+    };
+    for (std::size_t k = 0; k < m_.joints.size(); ++k) {
+        const RigidJoint& jt = m_.joints[k];
+        const int sum = is_active(jt.t1) + is_active(jt.t2) + is_active(jt.t3);
+        if (sum == 0 || sum == 3) continue;
+        fail_data_error(run_,
+                        {"",
+                         gbk(" xxx错误! 第") + fformat("(I2)", {static_cast<std::int32_t>(k + 1)}) +
+                             gbk(" 个刚构结点单元所关联的三个单元没有同时安装或拆除"),
+                         gbk(" 请查§3.5,§3.6,§3.1"),
+                         gbk("   阶段号:") + fformat("(I5)", {a.stage}) + gbk("; 单元号:") +
+                             fformat("(3I5)", {jt.t1, jt.t2, jt.t3}) + gbk("; 节点号:") +
+                             fformat("(4I5)", {jt.a, jt.b, jt.c, jt.d})},
+                        ErrorScreen::MarkError);
+    }
+}
+
+void StageReader::warn_never_active() {
+    for (std::size_t e = 0; e < st_.ever_active.size(); ++e) {
+        if (st_.ever_active[e]) continue;
+        report_warning(run_, " 单元" + gbk_to_utf8(fformat("(I4)", {static_cast<std::int32_t>(e + 1)})) +
+                                 "在任何施工阶段都不在结构中: 其安装时间DATEI=" +
+                                 gbk_to_utf8(fformat("(F10.1)", {m_.install_time[e]})) +
+                                 "不在任何阶段的开始与终止时间之间");
+    }
+}
+
+void StageReader::check_stage_times() {
+    const int nstage = static_cast<int>(st_.sdate.size());
+    const int nelem = std::max(c_.nelem, 0);
+    bool error = false;
+    for (int a = 1; a <= nstage; ++a) {
+        const float sd = st_.sdate[static_cast<std::size_t>(a - 1)];
+        const float ed = st_.edate[static_cast<std::size_t>(a - 1)];
+        if (sd >= ed) {
+            run_.report.write_line("");
+            run_.report.write_line(gbk(" xxx错误! 该阶段开始时间大于或等于终止时间:") +
+                                   fformat("(I4,2F12.2)", {a, sd, ed}));
+            error = true;
+        }
+        if (a > 1) {
+            const float gap = sd - st_.edate[static_cast<std::size_t>(a - 2)];
+            if (gap > 0.1f || gap < -0.01f) {
+                run_.report.write_line("");
+                report_warning(run_, " 下列两阶段的时间不连续或重叠:" + fformat("(2I4)", {a - 1, a}));
+            }
+        }
+        for (int i = 1; i <= nelem; ++i) {
+            const float t = m_.install_time[static_cast<std::size_t>(i - 1)];
+            if (a > 1 && st_.edate[static_cast<std::size_t>(a - 2)] < t && t < sd) {
+                run_.report.write_line("");
+                run_.report.write_line(gbk(" xxx错误! 单元") + fformat("(I4)", {i}) +
+                                       gbk(" 的安装时间处于第") + fformat("(I3)", {a - 1}) +
+                                       gbk(" 阶段的终止时间和"));
+                run_.report.write_line(std::string(6, ' ') + gbk("第") + fformat("(I3)", {a}) +
+                                       gbk(" 阶段的开始时间之间"));
+                error = true;
+            }
+            for (const auto& [bound, word] : {std::pair<float, const char*>{sd, "开始"}, {ed, "终止"}}) {
+                if (t != bound) continue;
+                run_.report.write_line("");
+                run_.report.write_line(gbk(" xxx错误! 单元") + fformat("(I4)", {i}) +
+                                       gbk(" 的安装时间等于第") + fformat("(I3)", {a}) + gbk(" 阶段的") +
+                                       gbk(word) + gbk("时间"));
+                error = true;
+            }
+        }
+    }
+    if (!error) return;
+    fail_data_error(run_, {"", gbk(" ****注意: 单元的安装时间必须大于(不能小于或等于)阶段的开始时间,"),
+                           gbk("           且小于(不能大于或等于)其终止时间")});
+}
+
+}  // namespace
+
+float read_chapter9_stages(std::span<const float> deck_plan_angles) {
+    StageTables& st = stage_tables();
+    st = StageTables{};
+    StageReader reader(input_run(), deck_plan_angles);
+    return reader.read();
+}
+
+void read_chapter9(ChapterHandoff& handoff) {
+    RecordFile& scratch = stage_scratch_file();
+    if (scratch.is_open()) scratch.close();
+    scratch.open(run_context().file("\\temp\\temp88.tmp"), OpenMode::CreateNew);
+    const std::vector<float> angles = deck_plan_angles_of_chapter8(model().deck_element_count);
+    handoff.q2 = read_chapter9_stages(angles);
+}
+
+}  // namespace varl::input

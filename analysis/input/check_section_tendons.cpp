@@ -1,0 +1,86 @@
+// The tendon side of the check-section geometry. This unit includes the tendon headers and none of
+// model.h and control.h (they define constants of the same names).
+#include "analysis/input/check_section_tendons.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "analysis/input/tendons.h"
+
+namespace varl::input {
+
+int tendon_geometry_type_count() {
+    return tendon_tables().nstlg;
+}
+
+int tendon_material_count() {
+    return tendon_tables().nstlm;
+}
+
+int tendon_group_count() {
+    return tendon_tables().nstel;
+}
+
+std::vector<std::array<float, 12>> tendon_material_rows() {
+    const TendonTables& t = tendon_tables();
+    return {t.materials.begin(), t.materials.end()};
+}
+
+bool check_values_given(const float* values, int count) {
+    int missing = 0;
+    for (int i = 0; i < count; ++i) {
+        if (values[i] > kNotGivenMark) ++missing;
+    }
+    return missing < 8;
+}
+
+PassingTendons tendons_passing_section(const SectionFrame& frame) {
+    PassingTendons out;
+    const TendonTables& t = tendon_tables();
+    if (!t.has_tendons()) return out;
+    const CurvedLine line = t.curved_line();
+    const std::size_t groups =
+        std::min({t.groups.size(), t.placements.size(), static_cast<std::size_t>(t.nstel)});
+    for (std::size_t g = 0; g < groups; ++g) {
+        const TendonGroup& group = t.groups[g];
+        if (group.istlg < 1 || static_cast<std::size_t>(group.istlg) > t.types.size() || group.istlm < 1 ||
+            static_cast<std::size_t>(group.istlm) > t.materials.size()) {
+            continue;  // chapter 8 has refused such a group already
+        }
+        SectionProfileRequest req;
+        req.tendon = static_cast<int>(g + 1);
+        req.points = t.types[static_cast<std::size_t>(group.istlg - 1)];
+        req.placement = t.placements[g];
+        req.mapping_flag = frame.mapping_flag;
+        req.line = &line;
+        req.cosine = frame.cz;
+        req.sine = frame.cy;
+        req.direction = group.itens;
+        req.stations = frame.stations;
+        const Checked<SectionProfile> p = tendon_profile_at_section(req);
+        if (!p.ok()) {
+            out.problem = p.problem->message;
+            return out;
+        }
+        const SectionProfile& prof = p.value;
+        const std::size_t at = static_cast<std::size_t>(frame.check_station);
+        if (prof.elevation[at] > kNotGivenMark) continue;
+        if (!check_values_given(prof.elevation.data() + 1, 11)) continue;
+        const TendonMaterial& m = t.materials[static_cast<std::size_t>(group.istlm - 1)];
+        PassingTendon pt;
+        pt.group = static_cast<int>(g + 1);
+        pt.istlm = group.istlm;
+        pt.ins = group.ins;
+        pt.iasm = group.iasm;
+        pt.irmv = group.irmv;
+        pt.atube = m[0];
+        pt.astel = m[1];
+        pt.level = static_cast<float>(prof.elevation[at] - frame.reference_elevation);
+        pt.slope = prof.inclination[at];
+        pt.x = t.placements[g].x;
+        out.tendons.push_back(pt);
+    }
+    return out;
+}
+
+}  // namespace varl::input

@@ -1,0 +1,134 @@
+// The checks and the fatal ends of varl-in: the report head, the kept line of an integer row, the
+// range check with its caret line, the row-number check and the data errors.
+#include "analysis/input/checks.h"
+
+#include <algorithm>
+
+#include "analysis/input/grammar.h"
+#include "analysis/shell/shell.h"
+#include "common/gbk.h"
+
+namespace varl::input {
+namespace {
+
+std::string& kept_line_storage() {
+    static std::string kept(kValueColumns, ' ');
+    return kept;
+}
+
+// Ends the run: the report is flushed first so that it holds every line up to the error.
+[[noreturn]] void stop_run(InputRun& run, const std::string& gbk_reason, bool post_done) {
+    if (run.report.is_open()) run.report.flush();
+    throw RunStop{1, post_done, gbk_to_utf8(gbk_reason)};
+}
+
+void show_see_report() {
+    show_status_text_u8("有错误！请查看数据检查结果", 26, 120, 216, 12, 15, 1);
+}
+
+}  // namespace
+
+void write_report_head(TextFile& report, std::string_view data_file_name) {
+    for (const std::string& line : report_head_lines(data_file_name)) report.write_line(line);
+    // The report stays when the run stops on an error: it tells the engineer why.
+    RunFiles::finished(report.path());
+}
+
+void report_line(InputRun& run, std::string_view gbk_line) {
+    run.report.write_line(gbk_line);
+}
+
+void report_error(InputRun& run, std::string_view utf8_text, int x_count) {
+    run.report.write_line(error_line(utf8_text, x_count));
+}
+
+void report_warning(InputRun& run, std::string_view utf8_text) {
+    run.report.write_line(warning_line(utf8_text));
+    run.warning_flag = 1;
+}
+
+void report_note(InputRun& run, std::string_view utf8_text) {
+    run.report.write_line(note_line(utf8_text));
+}
+
+void set_kept_line(std::string_view line) {
+    std::string& kept = kept_line_storage();
+    kept.assign(line.substr(0, std::min(line.size(), kValueColumns)));
+    kept.resize(kValueColumns, ' ');
+}
+
+const std::string& kept_line() {
+    return kept_line_storage();
+}
+
+std::int32_t count_and_keep_line(TextFile& file, int expected) {
+    std::string line;
+    if (!file.read_line(line)) {
+        set_kept_line("");
+        return -expected;
+    }
+    file.step_back();
+    set_kept_line(line);
+    return count_values(line) - expected;
+}
+
+int locate_value_column(int i) {
+    return locate_value_column(kept_line(), i);
+}
+
+void mark_error_on_screen() {
+    show_status_text_u8("错误! 请<浏览数据检查结果>", 26, 80, 144, 12, 8, 2);
+}
+
+void check_value_range(InputRun& run, std::span<const std::int32_t> w, int ncol, int extra,
+                       const ColumnLimits& limits, IntegerTable table) {
+    const int n =
+        std::min<int>({ncol + extra, static_cast<int>(w.size()), static_cast<int>(limits.pairs.size())});
+    for (int i = 1; i <= n; ++i) {
+        auto [low, high] = limits.pairs[static_cast<std::size_t>(i - 1)];
+        std::int32_t v = w[static_cast<std::size_t>(i - 1)];
+        if (low <= v && v <= high) continue;
+        int p = locate_value_column(i);
+        run.report.write_line(caret_line(kept_line(), p));
+        std::string message = range_message(low, high);
+        run.report.write_line(message);
+        mark_error_on_screen();
+        stop_run(run, message, false);
+    }
+    // The row number is checked against the table itself too, whatever its limit pair allows.
+    fail_index_range(run, w[0], 1, table.nrow);
+    for (int j = 1; j <= ncol && j < static_cast<int>(w.size()); ++j)
+        table.at(j, w[0]) = w[static_cast<std::size_t>(j)];
+}
+
+void fail_index_range(InputRun& run, std::int64_t value, std::int64_t low, std::int64_t high) {
+    if (low <= value && value <= high) return;
+    std::string message = index_range_message(value, low, high);
+    if (run.report.is_open()) run.report.write_line(message);
+    show_see_report();
+    stop_run(run, message, true);
+}
+
+void fail_data_error(InputRun& run, std::span<const std::string> gbk_lines, ErrorScreen screen) {
+    if (run.report.is_open()) {
+        for (const std::string& line : gbk_lines) run.report.write_line(line);
+    }
+    if (screen == ErrorScreen::SeeReport) {
+        show_see_report();
+    } else {
+        mark_error_on_screen();
+    }
+    stop_run(run, gbk_lines.empty() ? std::string() : gbk_lines.front(), false);
+}
+
+void fail_unreadable_value(InputRun& run, long clean_line, std::string_view token) {
+    fail_data_error(run, {unreadable_value_message(data_line_of(run, clean_line), token)});
+}
+
+void fail_end_of_data(InputRun& run) {
+    const long last = data_line_of(run, run.clean.line_number());
+    fail_data_error(
+        run, {error_line("") + gbk(" 数据文件在第") + decimal_text(last) + gbk("行之后意外结束,数据不完整")});
+}
+
+}  // namespace varl::input

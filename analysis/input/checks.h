@@ -1,0 +1,108 @@
+// The conventions of the check report of varl-in: its five-line head, the message prefixes, the
+// range check of an integer-table row with its caret line, the row-number check, the screen marks
+// of a failed check, and the fatal data errors that end a run.
+//
+// Every fatal end throws varl::RunStop (exit code 1); the shell then removes the TEMP files begun
+// in this run, while the report stays. Only the row-number check posts the done signal.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/input/input_run.h"
+#include "analysis/input/tables.h"
+#include "analysis/runtime/files.h"
+
+namespace varl::input {
+
+// ---- report head and message lines (GBK) ----------------------------------------------------
+
+// The five lines of the report head; the data file name (GBK) is blank-padded to 256 characters.
+std::vector<std::string> report_head_lines(std::string_view data_file_name);
+// Writes them to the report. The report is kept when a run stops (it tells why).
+void write_report_head(TextFile& report, std::string_view data_file_name);
+
+// A message line: " xxx错误!" (x_count x's), " ???警告:" or " ****注意:" followed by the text
+// (UTF-8 in, GBK out).
+std::string error_line(std::string_view utf8_text, int x_count = 3);
+std::string warning_line(std::string_view utf8_text);
+std::string note_line(std::string_view utf8_text);
+
+// Write a GBK line, or a message line, to the run's report. report_warning sets the warning flag.
+void report_line(InputRun& run, std::string_view gbk_line);
+void report_error(InputRun& run, std::string_view utf8_text, int x_count = 3);
+void report_warning(InputRun& run, std::string_view utf8_text);
+void report_note(InputRun& run, std::string_view utf8_text);
+
+// An integer right-justified in `width` columns, or `width` asterisks when it does not fit (Iw).
+std::string fixed_int(std::int64_t value, int width);
+
+// ---- the kept line and the caret line -------------------------------------------------------
+
+// Reads the next line, keeps its first 80 characters (blank-padded) as the kept line, steps back,
+// and returns its value count minus `expected`. At the end of the data the kept line is blank.
+std::int32_t count_and_keep_line(TextFile& file, int expected);
+const std::string& kept_line();
+void set_kept_line(std::string_view line);
+
+// The 1-based position at which the token holding the i-th value of the line begins (tokens are
+// runs of characters other than blank, full-width blank, tab and comma; r*v holds r values); the
+// last token begun when the line holds fewer than i values; 1 when it holds none.
+int locate_value_column(std::string_view line, int i);
+int locate_value_column(int i);  // on the kept line
+
+// The caret line: the line with every character other than blank, comma and tab blanked and '^'
+// at position p, cut after p. A full-width blank stays as it is, so the caret keeps its column.
+std::string caret_line(std::string_view line, int p);
+
+// " xxxxxxx错误! 该值超限(不应小于<low>或大于<high>)"
+std::string range_message(std::int32_t low, std::int32_t high);
+
+// ---- checks -----------------------------------------------------------------------------------
+
+// Checks w[0 .. ncol + extra - 1] (the row number and the values) against the limit pairs, in
+// order. The first value out of its pair writes the caret line and the message to the report,
+// marks the screen and ends the run (exit code 1, no done signal). When all pass, the row (w[0],
+// checked against 1..nrow as well) gets T(j, row) = w[j] for j = 1..ncol.
+void check_value_range(InputRun& run, std::span<const std::int32_t> w, int ncol, int extra,
+                       const ColumnLimits& limits, IntegerTable table);
+
+// Shows "错误! 请<浏览数据检查结果>" in the large font.
+void mark_error_on_screen();
+
+// "\" xxx错误! 数值超限,变量 i=" with the value and the bounds in 4 columns each.
+std::string index_range_message(std::int64_t value, std::int64_t low, std::int64_t high);
+
+// Returns when low <= value <= high; otherwise writes the message to the report, shows
+// "有错误！请查看数据检查结果", and ends the run with exit code 1, posting the done signal.
+void fail_index_range(InputRun& run, std::int64_t value, std::int64_t low, std::int64_t high);
+
+// ---- fatal data errors ------------------------------------------------------------------------
+
+enum class ErrorScreen {
+    SeeReport,  // "有错误！请查看数据检查结果"
+    MarkError,  // mark_error_on_screen
+};
+
+// A chapter reader's fatal data error: writes the message lines (GBK) to the report, shows one of
+// the two screen texts and ends the run with exit code 1 and no done signal.
+[[noreturn]] void fail_data_error(InputRun& run, std::span<const std::string> gbk_lines,
+                                  ErrorScreen screen = ErrorScreen::SeeReport);
+[[noreturn]] inline void fail_data_error(InputRun& run, std::initializer_list<std::string> gbk_lines,
+                                         ErrorScreen screen = ErrorScreen::SeeReport) {
+    fail_data_error(run, std::span<const std::string>(gbk_lines.begin(), gbk_lines.size()), screen);
+}
+
+// " xxx错误! 数据文件第<n>行的数据"<token>"不是合法的数值": a value the free-format read cannot
+// take into its field, named by the data file's line.
+std::string unreadable_value_message(long data_line, std::string_view token);
+[[noreturn]] void fail_unreadable_value(InputRun& run, long clean_line, std::string_view token);
+
+// " xxx错误! 数据文件在第<n>行之后意外结束,数据不完整": the data ended where more was expected.
+[[noreturn]] void fail_end_of_data(InputRun& run);
+
+}  // namespace varl::input

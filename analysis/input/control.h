@@ -1,0 +1,62 @@
+// Chapter 1 of the data file: the control counts that size the model, their capacities, and the
+// extra values of the "NEW VERSION" format (IFDDEX1, the structural safety grade, ...).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "analysis/input/tendon_limits.h"
+
+namespace varl::input {
+
+// Capacities of the model tables.
+constexpr int kMaxElements = 1500;           // NELEM
+constexpr int kMaxNodes = 1501;              // NPOIN
+constexpr int kMaxSupports = 200;            // NSUPP
+constexpr int kMaxSupportTypes = 50;         // NSUPT
+constexpr int kMaxSectionTypes = 1000;       // NSECT
+constexpr int kMaxMaterials = 50;            // NMATE
+constexpr int kMaxDeckNodes = 1501;          // NPDEK
+constexpr int kMaxCheckSections = 3000;      // NPCHK
+constexpr int kMaxCheckGroups = 200;         // NGROUP
+constexpr int kMaxMasterSlavePairs = 500;    // NPMSU
+constexpr int kMaxStages = 300;              // NSTAGE
+constexpr int kMaxDisplacementNodes = 1501;  // NPDIS
+constexpr int kMaxDiaphragmTypes = 300;      // NDIATP
+constexpr int kMaxDiaphragms = 300;          // NDIAPH
+// Capacities of counts that later chapters give (listed in the chapter-1 echo).
+constexpr int kMaxLines = 70;             // NLINE
+constexpr int kMaxTendonGroups = 500;     // NSTLG
+constexpr int kMaxTendonMaterials = 20;   // NSTLM
+constexpr int kMaxTendonElements = 1000;  // NSTEL
+
+// The number of extra values the new format can carry after the 14 counts.
+constexpr int kMaxExtras = 20;
+constexpr int kControlCountNumber = 14;
+// The largest number of chapter-1 values (N) the extras table can hold.
+constexpr int kMaxChapter1Values = kControlCountNumber + kMaxExtras;
+
+// The counts of chapter 1 and what the driver hands on from it.
+struct ControlData {
+    std::int32_t nelem = 0, npoin = 0, nsupp = 0, nsupt = 0, nsect = 0, nmate = 0, npdek = 0, npchk = 0,
+                 ngroup = 0, npmsu = 0, nstage = 0, npdis = 0, ndiatp = 0, ndiaph = 0;
+    int version_flag = 0;                           // 1 for the "NEW VERSION" format
+    std::int32_t n_values = 0;                      // N, the number of chapter-1 values (new format only)
+    std::array<std::int32_t, kMaxExtras> extras{};  // extra 1 IFDDEX1, extra 2 the safety grade
+    int code_year = 85;                             // 2004 when a structural safety grade is given, else 85
+
+    std::int32_t ifddex1() const { return extras[0]; }
+    std::int32_t safety_grade() const { return extras[1]; }  // N_Grade_Struct_Safety
+};
+
+// The control data of this run (read by every later chapter reader). Chapter 5 changes nsect.
+ControlData& control();
+
+// Reads chapter 1 from the clean copy in the format of control().version_flag (set beforehand by
+// the version header), echoes it into the check report, checks the counts against their
+// capacities, writes the ModelFile header words and derives the design-code year. Ends the run
+// with exit code 1 (RunStop) on a count above its capacity, a negative count, NPDEK > NPOIN or an
+// N the extras table cannot hold. Returns the design-code year.
+int read_chapter1_control();
+
+}  // namespace varl::input

@@ -1,0 +1,361 @@
+#include "analysis/input/driver.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "analysis/input/checks.h"
+#include "analysis/input/control.h"
+#include "analysis/input/grammar.h"
+#include "analysis/input/model_file.h"
+#include "analysis/runtime/format.h"
+#include "analysis/runtime/run_stop.h"
+#include "analysis/shell/shell.h"
+#include "common/gbk.h"
+#include "common/path_pth.h"
+#include "common/project_path.h"
+
+namespace varl::input {
+
+namespace {
+
+constexpr const char* kPathPth = "path.pth";
+
+// Shows a start failure and ends the run with exit code 1, without the done signal.
+[[noreturn]] void stop_at_start(const char* screen_utf8, int n, int x, int y, int colour, int background,
+                                const std::string& detail) {
+    show_status_text_u8(screen_utf8, n, x, y, colour, background, 1);
+    throw RunStop{1, false, detail};
+}
+
+[[noreturn]] void stop_no_project(const std::string& detail) {
+    stop_at_start("错误！尚未建立或打开项目", 24, 144, 90, 12, 2, detail);
+}
+
+// The lines of a text file without their line ends (a '\r' before '\n' dropped); nothing when
+// the file cannot be opened.
+bool read_lines(const std::string& file, std::vector<std::string>& lines) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return true;
+}
+
+// Line 4 of path.pth: a decimal integer with blanks around it allowed.
+bool parse_receiver(const std::string& text, long& value) {
+    const std::string t(trim_right(text));
+    std::size_t i = t.find_first_not_of(" \t");
+    if (i == std::string::npos) return false;
+    const char* begin = t.c_str() + i;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(begin, &end, 10);
+    if (end == begin || *end != '\0' || errno == ERANGE) return false;
+    value = v;
+    return true;
+}
+
+std::string utf8_of(const std::string& gbk_text) {
+    return try_gbk_to_utf8(gbk_text).value_or(gbk_text);
+}
+
+void show_chapter_title(const ChapterEntry& e, int chapter) {
+    show_status_text_u8(e.title, e.shown_bytes, 120, 126, 5, chapter <= 3 ? 15 : 3, 1);
+}
+
+void echo_chapter_title(TextFile& report, const ChapterEntry& e) {
+    report.write_line("");
+    report.write_line(" " + gbk_fit(gbk(e.title), 70));
+}
+
+[[noreturn]] void stop_not_available(TextFile& report, const std::string& what_utf8) {
+    report.write_line(gbk(" xxx错误! 本版本程序尚不能读入" + what_utf8 + "(该部分的读入尚未提供)"));
+    report.flush();
+    const std::string screen = "错误！" + what_utf8 + "的读入尚未提供";
+    show_status_text_u8(screen, static_cast<int>(gbk(screen).size()), 120, 216, 12, 15, 1);
+    throw RunStop{1, false, what_utf8 + ": 本版本程序尚不能读入 (not yet available in this build)"};
+}
+
+std::string trimmed_title(const char* title) {
+    return std::string(trim_right(title));
+}
+
+}  // namespace
+
+InputFiles& input_files() {
+    static InputFiles files;
+    return files;
+}
+
+void read_chapter1(ChapterHandoff& handoff) {
+    handoff.code_year = read_chapter1_control();
+}
+
+ChapterTable base_chapter_table() {
+    ChapterTable t;
+    t.chapters = {{
+        {"第一章  控制数据", 16, &read_chapter1},
+        {"第二章  材料特性", 16, nullptr},
+        {"第三章  单元信息", 16, nullptr},
+        {"第四章  节点信息", 16, nullptr},
+        {"第五章  截面几何尺寸", 20, nullptr},
+        {"第六章  约束信息    ", 20, nullptr},
+        {"第七章  混凝土收缩徐变信息", 26, nullptr},
+        {"第八章  预应力钢筋信息    ", 26, nullptr},
+        {"第九章  施工阶段信息", 26, nullptr},
+        {"第十章  荷载信息", 26, nullptr},
+        {"第十一章  动力计算信息", 26, nullptr},
+        {"第十二章  截面验算信息", 26, nullptr},
+    }};
+    return t;
+}
+
+// ---- path.pth --------------------------------------------------------------------------------
+
+ProjectPathLines read_input_path_pth(const std::string& file) {
+    std::vector<std::string> lines;
+    if (!read_lines(file, lines)) {
+        stop_no_project("path.pth 不存在或无法打开: " + file);
+    }
+    if (lines.size() < 3) {
+        stop_at_start("错误！尚未指定或建立当前数据文件", 36, 144, 90, 12, 2,
+                      file + ": 只有" + std::to_string(lines.size()) + "行, 缺第3行(当前数据文件)");
+    }
+    ProjectPathLines p;
+    for (int i = 0; i < 3; ++i) p.text[i] = lines[i];
+    if (lines.size() < 4) {
+        const std::string screen = "错误！path.pth缺第4行(前端接收号)";
+        stop_at_start(screen.c_str(), static_cast<int>(gbk(screen).size()), 144, 90, 12, 2,
+                      file + ": 只有3行, 缺第4行(前端接收号, 整数)");
+    }
+    if (!parse_receiver(lines[3], p.receiver)) {
+        const std::string screen = "错误！path.pth第4行不是整数";
+        stop_at_start(screen.c_str(), static_cast<int>(gbk(screen).size()), 144, 90, 12, 2,
+                      file + " 第4行应为整数(前端接收号), 实为: \"" + utf8_of(lines[3]) + "\"");
+    }
+    return p;
+}
+
+int section_check_flag(int ifchk) {
+    const int a = ifchk < 0 ? -ifchk : ifchk;
+    return (a == 0 || a == 10) ? 0 : 1;
+}
+
+std::string i5(long value) {
+    if (value > 99999 || value < -9999) return "*****";
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%5ld", value);
+    return buf;
+}
+
+std::string path_pth_rewrite_text(const ProjectPathLines& p, int nstage, int check_flag) {
+    std::string out;
+    for (const std::string& line : p.text) {
+        std::string t(trim_right(line));
+        if (t.size() < 256) t.append(256 - t.size(), ' ');
+        out += t + "\n";
+    }
+    for (long v : {p.receiver, static_cast<long>(nstage), 0L, static_cast<long>(check_flag), 0L}) {
+        out += i5(v) + "\n";
+    }
+    return out;
+}
+
+long rewrite_input_path_pth(const std::string& file, int nstage, int ifchk) {
+    const ProjectPathLines p = read_input_path_pth(file);
+    write_file_atomically(file, path_pth_rewrite_text(p, nstage, section_check_flag(ifchk)));
+    return p.receiver;
+}
+
+// ---- trailing sections -----------------------------------------------------------------------
+
+ElementDrawList read_trailing_sections(InputRun& run, const ChapterTable& table, ChapterHandoff& handoff,
+                                       int nelem) {
+    ElementDrawList list;
+    TextFile& clean = run.clean;
+    std::string line;
+    // Data that end right after chapter 12, or right after its table end line, hold no trailing
+    // section.
+    bool end_of_data = false;
+    check_table_end(clean, &end_of_data);
+    if (end_of_data || !clean.read_line(line)) return list;
+    line = line.substr(0, 256);
+
+    if (line.compare(0, 18, "OUTPUT TENDON COOR") == 0) {
+        if (table.tendon_coordinate_report == nullptr) {
+            stop_not_available(run.report, "预应力钢筋坐标输出段(OUTPUT TENDON COOR)");
+        }
+        table.tendon_coordinate_report(handoff);
+        if (!clean.read_line(line)) return list;
+        line = line.substr(0, 256);
+    }
+
+    if (line.compare(0, 19, "ELEMENT NUMBER DRAW") != 0) return list;
+    list.given = true;
+    read_list(run, {&list.n});
+    if (list.n > kMaxDrawElements) {
+        fail_data_error(run, {error_line(" ELEMENT NUMBER DRAW: 绘图单元数目" + std::to_string(list.n) +
+                                         "超过上限" + std::to_string(kMaxDrawElements))});
+    }
+    if (list.n > 0) {
+        list.numbers.assign(list.n, 0);
+        std::vector<ListTarget> targets;
+        targets.reserve(list.numbers.size());
+        for (std::int32_t& v : list.numbers) targets.push_back(&v);
+        read_list(run, targets);
+        for (std::size_t k = 0; k < list.numbers.size(); ++k) {
+            const std::int32_t v = list.numbers[k];
+            if (v < 1 || v > nelem) {
+                fail_data_error(run,
+                                {error_line(" ELEMENT NUMBER DRAW: 第" + std::to_string(k + 1) + "个单元号" +
+                                            std::to_string(v) + "不在1至" + std::to_string(nelem) + "之间")});
+            }
+        }
+    }
+    return list;
+}
+
+void write_diagram_element_list(RecordFile& file, const ElementDrawList& list, int nelem) {
+    RecordBuilder count, numbers;
+    if (list.given) {
+        count.i32(list.n);
+        numbers.i32s(list.numbers);
+    } else {
+        count.i32(nelem);
+        for (std::int32_t e = 1; e <= nelem; ++e) numbers.i32(e);
+    }
+    file.write(count);
+    file.write(numbers);
+}
+
+// ---- the run ----------------------------------------------------------------------------------
+
+int run_input_module() {
+    return run_input_module_with(product_chapter_table());
+}
+
+int run_input_module_with(const ChapterTable& table) {
+    InputRun& run = input_run();
+    InputFiles& files = input_files();
+    ControlData& c = control();
+
+    // 1. The window is set up by run_module; the run state starts afresh.
+    run.warning_flag = 0;
+    run.table_first_row = 1;
+    show_status_text_u8("数据读入与检查", 14, 144, 54, 9, 15, 2);
+
+    // 2-4. Project and data file.
+    const ProjectPathLines p = read_input_path_pth(kPathPth);
+    RunContext& ctx = run_context();
+    ctx.program_folder = std::string(trim_right(p.text[0]));
+    ctx.project_folder = std::string(trim_right(p.text[1]));
+    ctx.data_file = std::string(trim_right(p.text[2]));
+    ctx.receiver = p.receiver;
+    try {
+        ctx.project_folder_fs = checked_project_folder(ctx.project_folder);
+    } catch (const PathError& e) {
+        stop_no_project(e.what());
+    }
+    TextFile data;
+    {
+        const std::string name = utf8_of(ctx.data_file);
+        bool opened = false;
+        if (!ctx.data_file.empty()) {
+            try {
+                data.open(resolve_case_insensitive(name), OpenMode::Existing);
+                opened = true;
+            } catch (const FileError&) {
+            } catch (const PathError&) {
+            }
+        }
+        if (!opened) {
+            stop_at_start("数据文件不存在! 重新设置文件名", 30, 100, 72, 13, 15,
+                          "数据文件不存在: \"" + name + "\"");
+        }
+    }
+    run.data_file_name = ctx.data_file;
+
+    // 5. The clean copy.
+    run.clean.open(ctx.file("\\temp\\inputdat.tmp"), OpenMode::CreateNew);
+    make_clean_input_copy(data, run);
+    data.close();
+
+    // 6. Output files, started empty. The report stays after a stopped run.
+    const std::string model_path = ctx.file("\\temp\\1-2.001");
+    run.model.open(model_path, OpenMode::CreateNew);
+    files.live_load.open(ctx.file("\\temp\\in-live.002"), OpenMode::CreateNew);
+    files.section_geometry.open(ctx.file("\\temp\\1-2.003"), OpenMode::CreateNew);
+    files.section_property.open(ctx.file("\\temp\\1-2.004"), OpenMode::CreateNew);
+    const std::string report_path = ctx.file("\\result\\input.chk");
+    run.report.open(report_path, OpenMode::CreateNew);
+    RunFiles::finished(report_path);
+    files.sketch.open(ctx.file("\\temp\\in-d-fig.004"), OpenMode::CreateNew);
+    files.diagram_model.open(ctx.file("\\temp\\in-d-fig.005"), OpenMode::CreateNew);
+
+    // 7-8. Report head and version header.
+    write_report_head(run.report, run.data_file_name);
+    c = ControlData{};
+    c.version_flag = read_version_header(run);
+
+    // 9. The chapters.
+    ChapterHandoff handoff;
+    for (int k = 0; k < 12; ++k) {
+        const ChapterEntry& e = table.chapters[k];
+        const int chapter = k + 1;
+        if (chapter == 10) {
+            echo_chapter_title(run.report, e);
+            show_chapter_title(e, chapter);
+        } else {
+            show_chapter_title(e, chapter);
+            echo_chapter_title(run.report, e);
+        }
+        if (e.read == nullptr) stop_not_available(run.report, trimmed_title(e.title));
+        e.read(handoff);
+    }
+
+    // 10. NSECT as chapter 5 left it.
+    run.model.close();
+    patch_model_nsect(model_path, c.version_flag, c.nsect);
+
+    // 11. End of the report's chapters.
+    run.report.write_line("");
+    run.report.write_line("");
+    run.report.write_line(gbk(" 第十三章 文件结束符"));
+    run.report.write_line("END");
+
+    // 12-13. Trailing sections.
+    RecordFile element_list(ctx.file("\\temp\\sta_elem_draw.nub"), OpenMode::CreateNew);
+    const ElementDrawList list = read_trailing_sections(run, table, handoff, c.nelem);
+
+    // 14. End texts.
+    show_status_text_u8("数据读入结束.", 33, 120, 180, 5, 3, 1);
+    if (run.warning_flag == 1) show_status_text_u8("有警告信息!", 11, 120, 198, 9, 3, 1);
+    show_status_text_u8("请查看<数据检查结果>,确认无误后再进行下一步计算", 47, 120, 216, 5, 3, 1);
+
+    // 15. The element list (the section's, or all elements).
+    write_diagram_element_list(element_list, list, c.nelem);
+    element_list.close();
+
+    // 16. Close the files; scratch files go.
+    run.clean.close_and_delete();
+    remove_file(ctx.file("\\temp\\temp88.tmp"));
+    run.report.close();
+    files.live_load.close();
+    files.section_geometry.close();
+    files.section_property.close();
+    files.sketch.close();
+    files.diagram_model.close();
+
+    // 17-18. Hand the run's values back to the front end; run_module posts the done signal to the
+    // receiver just read again when this returns 0.
+    ctx.receiver = rewrite_input_path_pth(kPathPth, c.nstage, handoff.ifchk);
+    return 0;
+}
+
+}  // namespace varl::input

@@ -1,0 +1,10 @@
+#include "analysis/input/input_run.h"
+
+namespace varl::input {
+
+InputRun& input_run() {
+    static InputRun run;
+    return run;
+}
+
+}  // namespace varl::input

@@ -1,0 +1,64 @@
+#include "analysis/input/model.h"
+
+#include <cmath>
+#include <string>
+
+#include "analysis/input/checks.h"
+#include "analysis/input/input_run.h"
+#include "analysis/runtime/format.h"
+#include "common/gbk.h"
+
+namespace varl::input {
+
+ModelTables& model() {
+    static ModelTables tables;
+    return tables;
+}
+
+bool is_straight_radius(float r) {
+    return std::fabs(r) > kStraightElementRadius;
+}
+
+std::optional<RadiusFault> find_radius_fault(const ModelTables& m) {
+    const int nelem = static_cast<int>(m.end_nodes.size() / 2);
+    const int npoin = static_cast<int>(m.z.size());
+    for (int e = 1; e <= nelem && e <= static_cast<int>(m.radius.size()); ++e) {
+        const float r = m.radius[static_cast<std::size_t>(e - 1)];
+        if (std::isfinite(r) && is_straight_radius(r)) continue;
+        const int i = m.ipoin(e), j = m.jpoin(e);
+        if (i < 1 || i > npoin || j < 1 || j > npoin) continue;
+        const double chord = std::fabs(static_cast<double>(m.z[static_cast<std::size_t>(j - 1)]) -
+                                       static_cast<double>(m.z[static_cast<std::size_t>(i - 1)]));
+        // An arc of radius R spans a chord of at most 2|R|; R = 0 spans nothing and would divide
+        // the element's length in the plan-angle sums of the static analysis.
+        if (!std::isfinite(r) || r == 0.0f || std::fabs(static_cast<double>(r)) < 0.5 * chord) {
+            return RadiusFault{e, r, static_cast<float>(chord)};
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// A formatted number without the blanks around it.
+std::string trimmed(const std::string& s) {
+    const std::size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return std::string();
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+}  // namespace
+
+void check_element_radii() {
+    const std::optional<RadiusFault> fault = find_radius_fault(model());
+    if (!fault) return;
+    const std::string r = trimmed(fformat("(G13.5)", {fault->radius}));
+    const std::string half = trimmed(fformat("(F12.3)", {0.5f * fault->chord}));
+    fail_data_error(input_run(),
+                    {error_line(" 单元" + fixed_int(fault->element, 4) + "的曲率半径R=" + r +
+                                "不能构成圆弧: |R|应不小于弦长的一半" + half),
+                     gbk("        (直线单元请填|R|>10000的数, 如1.0E10; R=0不表示直线)")},
+                    ErrorScreen::MarkError);
+}
+
+}  // namespace varl::input

@@ -1,0 +1,117 @@
+// The model tables that varl-in reads in chapters 2 to 4 and keeps for the later chapters:
+// materials, elements, rigid-frame joints, node coordinates, deck nodes, master-slave pairs,
+// live-load displacement nodes, check-section groups and check sections, diaphragms.
+//
+// Integer tables that the table readers fill are kept as flat vectors stored row after row (all
+// columns of one row together), so that a table view can be laid over them; the accessors take
+// 1-based numbers as the data file gives them.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace varl::input {
+
+// The rigid-frame joint rows that later programs hold (their fixed table).
+constexpr int kMaxRigidJoints = 20;
+
+// A radius of larger magnitude than this marks a straight element (the static analysis takes an
+// element with R > 10000 as straight; 1.0E10 or 1.0E20 are the usual markers).
+constexpr float kStraightElementRadius = 10000.0f;
+
+struct Material {
+    float e = 0;             // elastic modulus; MPa as entered, kPa after chapter 2
+    float nu = 0;            // Poisson's ratio
+    float alpha = 0;         // coefficient of thermal expansion
+    float gamma = 0;         // unit weight
+    float ra1 = 0;           // first concrete strength; MPa as entered, kPa after chapter 2
+    float rl1 = 0;           // second concrete strength; MPa as entered, kPa after chapter 2
+    std::int32_t grade = 0;  // concrete grade R, 0 when not given
+};
+
+struct RigidJoint {
+    std::int32_t a = 0, b = 0, c = 0, d = 0;  // the four nodes as entered
+    std::int32_t e = 0;  // +j or -j: the element found at node a (- when a is its j-end), 0 when none
+    float r = 0;         // the value as entered (0 when the row gives four values)
+    std::int32_t t1 = 0, t2 = 0, t3 = 0;  // elements: at node a; from b to c; from c to d (0: none)
+};
+
+struct MasterSlavePair {
+    std::int32_t ipm = 0;              // master node
+    std::int32_t ipsub = 0;            // slave node
+    std::int32_t ims = 0;              // nine-digit link code, digit j governs stiffness j
+    std::int32_t istgact = 0;          // stage in which the link becomes active
+    std::int32_t istgnoa = 0;          // stage from which it is no longer active
+    float ex = 0, ex1 = 0;             // eccentricities
+    std::array<float, 9> stiffness{};  // STF_MSU(1..9)
+};
+
+struct CheckGroup {
+    std::int32_t igroup = 0;      // the group's number (equal to its position)
+    std::int32_t npigr = 0;       // check sections in the group
+    std::int32_t is_precast = 0;  // 0 with the 1985 rules; with the 2004 rules an entered 0 becomes 2
+    float lo = 0;
+    std::int32_t last = 0;  // cumulative count: the group's last check-section number
+};
+
+struct ModelTables {
+    // ---- chapter 2
+    std::vector<Material> materials;  // 1..NMATE
+
+    // ---- chapter 3 (per element 1..NELEM)
+    std::vector<std::int32_t> end_nodes;         // IPOIN, JPOIN per element
+    std::vector<std::int32_t> end_sections;      // ISECT, JSECT per element (as entered; chapter 5 renumbers)
+    std::vector<std::int32_t> element_material;  // IMATE
+    std::vector<float> radius;                   // R, the curvature radius in plan
+    std::vector<float> install_time;             // DATEI
+    std::vector<RigidJoint> joints;              // 1..NPRGD
+
+    // ---- chapter 4
+    std::vector<float> z, y;                       // node coordinates 1..NPOIN (along the bridge, vertical)
+    std::vector<std::int32_t> deck_nodes;          // 1..NPDEK
+    std::int32_t deck_element_count = 0;           // elements whose two end nodes are deck nodes
+    std::vector<MasterSlavePair> pairs;            // 1..NPMSU
+    std::vector<std::int32_t> displacement_nodes;  // 1..NPDIS
+    std::vector<CheckGroup> groups;                // 1..NGROUP
+    std::vector<std::int32_t> check_sections;      // IELEM, INODE per check section 1..NPCHK
+    std::vector<std::int32_t> check_precast;       // Is_precast per check section (from its group)
+    std::vector<float> check_lo;                   // Lo per check section (from its group)
+    std::vector<std::int32_t> diaphragms;          // IPOIN, IDIATP per diaphragm 1..NDIAPH
+
+    int nelem() const { return static_cast<int>(element_material.size()); }
+    std::int32_t& ipoin(int e) { return end_nodes[2 * static_cast<std::size_t>(e - 1)]; }
+    std::int32_t& jpoin(int e) { return end_nodes[2 * static_cast<std::size_t>(e - 1) + 1]; }
+    std::int32_t ipoin(int e) const { return end_nodes[2 * static_cast<std::size_t>(e - 1)]; }
+    std::int32_t jpoin(int e) const { return end_nodes[2 * static_cast<std::size_t>(e - 1) + 1]; }
+    std::int32_t isect(int e) const { return end_sections[2 * static_cast<std::size_t>(e - 1)]; }
+    std::int32_t jsect(int e) const { return end_sections[2 * static_cast<std::size_t>(e - 1) + 1]; }
+};
+
+// The model tables of this run.
+ModelTables& model();
+
+// True when the radius marks a straight element (|R| > 10000).
+bool is_straight_radius(float r);
+
+// One element whose radius cannot describe an arc over its chord.
+struct RadiusFault {
+    int element = 0;
+    float radius = 0;
+    float chord = 0;  // |Z(J) - Z(I)|, the element's extent along the bridge in plan
+};
+
+// The first element (in element order) that is not straight and whose radius is 0, not finite, or
+// of a magnitude below half its plan chord; nothing when every element is sound. Needs the end
+// nodes (chapter 3) and the Z coordinates (chapter 4); an end node outside the coordinate table
+// is passed over (the table readers have refused it already).
+std::optional<RadiusFault> find_radius_fault(const ModelTables& m);
+
+// Checks the element radii against the node coordinates. A fault is a fatal data error naming
+// the element (exit code 1, no done signal). Safe to call more than once.
+void check_element_radii();
+
+}  // namespace varl::input

@@ -1,0 +1,274 @@
+// The table readers: rows from the clean copy, generation runs, the finished table to ModelFile,
+// and the fatal ends of a table (row number, increment, reference, unreadable value, end of data).
+#include "analysis/input/table_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+
+#include "analysis/input/checks.h"
+#include "analysis/input/grammar.h"
+#include "analysis/runtime/answers.h"
+#include "analysis/shell/shell.h"
+#include "common/gbk.h"
+
+namespace varl::input {
+namespace {
+
+void require_storage(std::size_t have, int ncol, int nrow) {
+    if (ncol < 0 || nrow < 0 || have < static_cast<std::size_t>(ncol) * static_cast<std::size_t>(nrow)) {
+        throw std::invalid_argument("table storage smaller than ncol * nrow");
+    }
+}
+
+bool has_value(std::string_view line) {
+    line = line.substr(0, std::min(line.size(), kValueColumns));
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if (c == 0xA1 && i + 1 < line.size() && static_cast<unsigned char>(line[i + 1]) == 0xA1) {
+            ++i;
+        } else if (c != ' ' && c != '\t' && c != ',') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Passes over the lines without a value within their first 80 columns (the empty line a remark
+// leaves), so that such a line can neither make a read take the values of the row after it nor
+// hide a table end line. Returns the next line, left unread, or nothing at the end of the data.
+std::optional<std::string> skip_lines_without_values(InputRun& run) {
+    std::string line;
+    while (run.clean.read_line(line)) {
+        if (has_value(line)) {
+            run.clean.step_back();
+            return line;
+        }
+    }
+    return std::nullopt;
+}
+
+// The next row line, left unread; the end of the data ends the run.
+std::string next_value_line(InputRun& run) {
+    auto line = skip_lines_without_values(run);
+    if (!line) fail_end_of_data(run);
+    return *line;
+}
+
+// The table end test after the lines without values; the end of the data inside a table ends the run.
+bool at_table_end(InputRun& run) {
+    skip_lines_without_values(run);
+    bool end_of_data = false;
+    if (check_table_end(run.clean, &end_of_data)) return true;
+    if (end_of_data) fail_end_of_data(run);
+    return false;
+}
+
+[[noreturn]] void stop_without_screen(InputRun& run, const std::string& gbk_reason) {
+    run.report.flush();
+    throw RunStop{1, false, gbk_to_utf8(gbk_reason)};
+}
+
+std::string bounds_line(int first, int last) {
+    return gbk("     界限：") + fixed_int(first, 4) + gbk(" 至 ") + fixed_int(last, 4);
+}
+
+std::string subtitle_line(const std::string& subtitle) {
+    return gbk("     子标题：") + subtitle;
+}
+
+// The linear run of a real table does not fit its rows: the report lines, the Enter prompt (not
+// waited for in a headless run), and the stop.
+[[noreturn]] void fail_real_increment(InputRun& run, int first, int last, const std::string& subtitle,
+                                      const std::string& row_line) {
+    const std::string head = gbk(" 错误: 自动生成信息错误，增量与界限不匹配。");
+    run.report.write_line(head);
+    run.report.write_line(bounds_line(first, last));
+    run.report.write_line(subtitle_line(subtitle));
+    run.report.write_line(gbk_fit(last_table_end_test_line(), kValueColumns));
+    run.report.write_line(gbk_fit(row_line, kValueColumns));
+    run.report.flush();
+    prompt_enter("Press Enter key to terminate the program");
+    stop_without_screen(run, head);
+}
+
+[[noreturn]] void fail_reference(InputRun& run, int first, int last, const std::string& subtitle,
+                                 const std::string& utf8_reason) {
+    run.report.write_line(" ERROR!");
+    run.report.write_line(bounds_line(first, last));
+    run.report.write_line(subtitle_line(subtitle));
+    run.report.write_line(gbk("     原因：") + gbk(utf8_reason));
+    stop_without_screen(run, gbk(" ERROR! ") + gbk(utf8_reason));
+}
+
+struct RealRow {
+    int row = 0;
+    int code = 0;
+    float x = 0;       // the trailing real (0 when the line has none)
+    std::string line;  // the row line as read
+};
+
+RealRow read_table_row(InputRun& run, const RealTable& t, std::span<float> w) {
+    RealRow result;
+    result.line = next_value_line(run);
+    const std::int64_t count = count_values(result.line);
+    std::fill(w.begin(), w.end(), 0.0f);
+    std::vector<ListTarget> targets;
+    targets.push_back(&result.row);
+    const bool trailing = count > t.ncol + 1;
+    const std::int64_t nvalues = trailing ? t.ncol : std::max<std::int64_t>(count - 1, 0);
+    for (std::int64_t k = 0; k < nvalues; ++k) targets.push_back(&w[static_cast<std::size_t>(k)]);
+    if (trailing) targets.push_back(&result.x);
+    std::vector<ValueOrigin> origins;
+    read_list(run, targets, &origins);
+    // A value written as NaN or infinity is no number of a table.
+    for (std::size_t k = 1; k < targets.size() && k < origins.size(); ++k) {
+        float v = *std::get<float*>(targets[k]);
+        if (!std::isfinite(v)) fail_unreadable_value(run, origins[k].line, origins[k].token);
+    }
+    fail_index_range(run, result.row, 1, t.nrow);
+    for (int j = 1; j <= t.ncol; ++j) t.at(j, result.row) = w[static_cast<std::size_t>(j - 1)];
+    if (trailing) result.code = real_row_code(result.x);
+    return result;
+}
+
+void handle_table_error(InputRun& run, const TableError& e, int first, int last, const std::string& subtitle,
+                        const std::string& row_line) {
+    switch (e.kind) {
+        case TableError::Kind::IndexRange:
+            fail_index_range(run, e.value, e.low, e.high);
+            break;
+        case TableError::Kind::Increment:
+            fail_real_increment(run, first, last, subtitle, row_line);
+        case TableError::Kind::Reference:
+            fail_reference(run, first, last, subtitle, e.reason);
+    }
+    throw std::logic_error("unhandled table error");
+}
+
+struct IntegerRow {
+    int row = 0;
+    int code = 0;
+};
+
+IntegerRow read_integer_row(InputRun& run, const IntegerTable& t, const ColumnLimits& limits,
+                            std::span<std::uint8_t> seen) {
+    next_value_line(run);
+    const std::int64_t count = count_and_keep_line(run.clean, 0);
+    run.report.write_line(gbk_fit(kept_line(), kValueColumns - 1));
+    std::vector<std::int32_t> w(static_cast<std::size_t>(t.ncol) + 2, 0);
+    const std::int64_t n = std::clamp<std::int64_t>(count, 1, t.ncol + 2);
+    std::vector<ListTarget> targets;
+    for (std::int64_t k = 0; k < n; ++k) targets.push_back(&w[static_cast<std::size_t>(k)]);
+    read_list(run, targets);
+    check_value_range(run, w, t.ncol, 1, limits, t);
+    seen[static_cast<std::size_t>(w[0] - 1)] = 1;
+    return {w[0], w[static_cast<std::size_t>(t.ncol) + 1]};
+}
+
+}  // namespace
+
+void set_column_limits(ColumnLimits& limits, int n, std::int32_t low1, std::int32_t high1, std::int32_t low,
+                       std::int32_t high) {
+    limits.pairs.assign(static_cast<std::size_t>(std::max(n, 1)), {low, high});
+    limits.pairs[0] = {low1, high1};
+}
+
+void read_real_table(InputRun& run, RealTable table, const RealTableOptions& options) {
+    require_storage(table.values.size(), table.ncol, table.nrow);
+    std::vector<float> w(static_cast<std::size_t>(table.ncol));
+    for (;;) {
+        if (at_table_end(run)) break;
+
+        const RealRow first = read_table_row(run, table, w);
+        const int a = first.code;
+        if (a == 0) continue;
+        if (std::abs(static_cast<long long>(a)) < 80000) {
+            GenerationRun gen;
+            gen.first_row = first.row;
+            gen.code = a;
+            RealRow end = read_table_row(run, table, w);
+            gen.middle_row = end.row;
+            gen.middle_x = end.x;
+            if (a >= 22222) end = read_table_row(run, table, w);
+            gen.end_row = end.row;
+            gen.block_step = end.code;
+            int last = end.row;
+            std::string row_line = end.line;
+            if (gen.block_step != 0) {
+                const RealRow bound = read_table_row(run, table, w);
+                gen.bound_row = bound.row;
+                last = bound.row;
+                row_line = bound.line;
+            }
+            try {
+                generate_table_rows(table, options.reference, gen);
+            } catch (const TableError& e) {
+                handle_table_error(run, e, gen.first_row, last, options.subtitle, row_line);
+            }
+        } else {
+            Progression p;
+            p.first_row = first.row;
+            p.step = a > 0 ? a - 80000 : a + 80000;
+            read_list(run, {&p.last, &p.source, &p.bound, &p.row_step, &p.group, &p.factor});
+            try {
+                apply_explicit_progression(table, p);
+            } catch (const TableError& e) {
+                handle_table_error(run, e, p.first_row, p.last, options.subtitle, first.line);
+            }
+        }
+    }
+    check_table_end(run.clean);  // a second end line right after the first is consumed too
+    if (options.to_model) run.model.put_f32s(table.all());
+}
+
+void read_integer_table(InputRun& run, IntegerTable table, const ColumnLimits& limits,
+                        const IntegerTableOptions& options) {
+    require_storage(table.values.size(), table.ncol, table.nrow);
+    std::vector<std::uint8_t> own_seen;
+    std::span<std::uint8_t> seen = options.seen;
+    if (seen.size() < static_cast<std::size_t>(table.nrow)) {
+        own_seen.assign(static_cast<std::size_t>(table.nrow), 0);
+        seen = own_seen;
+    }
+    const int first = std::max(run.table_first_row, 1);
+    for (int r = first; r <= table.nrow; ++r) seen[static_cast<std::size_t>(r - 1)] = 0;
+
+    for (;;) {
+        if (at_table_end(run)) break;
+
+        const IntegerRow start = read_integer_row(run, table, limits, seen);
+        if (start.code == 0) continue;
+        const IntegerRow end = read_integer_row(run, table, limits, seen);
+        int bound = 0;
+        if (end.code != 0) bound = read_integer_row(run, table, limits, seen).row;
+        try {
+            generate_integer_rows(table, seen, start.row, end.row, bound, start.code, end.code);
+        } catch (const TableError& e) {
+            if (e.kind == TableError::Kind::IndexRange) fail_index_range(run, e.value, e.low, e.high);
+            fail_data_error(run, {" " + error_line(" 自动生成时序号增量与其初值终值不匹配", 6)},
+                            ErrorScreen::MarkError);
+        }
+    }
+    check_table_end(run.clean);
+    if (options.to_model) run.model.put_i32s(table.all());
+
+    std::vector<int> missing;
+    int given = 0;
+    for (int r = first; r <= table.nrow; ++r) {
+        if (seen[static_cast<std::size_t>(r - 1)]) {
+            ++given;
+        } else {
+            missing.push_back(r);
+        }
+    }
+    const int expected = table.nrow - first + 1;
+    const int w = options.required_rows;
+    if ((w == 0 && given < expected) || (w > 0 && given < w)) {
+        for (const std::string& line : missing_rows_warning(given, expected, missing))
+            run.report.write_line(line);
+    }
+}
+
+}  // namespace varl::input

@@ -1,0 +1,101 @@
+// Chapter 8 of the data file, the prestressing tendons: tendon geometry types (turning points with
+// radii or central angles, or guide points from which tangent arcs are built, or mirror images of
+// earlier types), the tendon groups with their tensioning data and placement, and the tendon
+// materials. The reader echoes and checks them, keeps them for the later chapters and writes the
+// chapter's segments of ModelFile and SketchDataFile. The "OUTPUT TENDON COOR" section after
+// chapter 12 lists every geometry type's profile about every 0.5 m.
+//
+// The geometry itself is computed by tendon_geometry.h. This header includes it; it must not be
+// included together with control.h or model.h in one translation unit (both define constants of
+// the same names), so the earlier chapters' values come in through tendon_model_inputs.h.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "analysis/input/driver.h"
+#include "analysis/input/tendon_chapter.h"
+#include "analysis/input/tendon_geometry.h"
+#include "analysis/input/tendon_model_inputs.h"
+
+namespace varl::input {
+
+// Capacities of the chapter.
+inline constexpr int kMaxTendonTypes = 500;         // NSTLG
+inline constexpr int kMaxTendonMaterialTypes = 20;  // NSTLM
+inline constexpr int kMaxTendonGroupCount = 1000;   // NSTEL
+// Points of one type in the tendon coordinate report.
+inline constexpr int kMaxReportPoints = 2112;
+
+struct TendonGroup {
+    std::int32_t istlg = 0;  // geometry type
+    std::int32_t istlm = 0;  // material type
+    std::int32_t ins = 0;
+    std::int32_t iasm = 0;  // after the split of an entered value >= 10000
+    std::int32_t irmv = 0;
+    std::int32_t itens = 0;
+    std::int32_t stage = 0;  // tensioning stage: the last four digits of an entered IASM >= 10000
+};
+
+// The twelve values of a tendon material, in data order; Ey, sigma_k, Ryj and the two Ry values
+// (indices 2, 3, 8, 9, 10) in kPa after reading (entered in MPa).
+using TendonMaterial = std::array<float, 12>;
+
+struct TendonTables {
+    int nstlg = 0;        // geometry types (the magnitude of the value entered)
+    int nstlm = 0;        // material types
+    int tendon_flag = 0;  // 1 when NSTLG was entered negative: tendon Z values are used as given
+    int nstel = 0;        // tendon groups
+    // Per geometry type: its processed turning points (straight segments carry kStraightRadius).
+    std::vector<std::vector<TurningPoint>> types;
+    std::vector<TendonGroup> groups;          // 1..NSTEL
+    std::vector<TendonPlacement> placements;  // 1..NSTEL
+    std::vector<TendonMaterial> materials;    // 1..NSTLM
+
+    // The deck line as chapter 8 met it, with the element plan angles computed at its start.
+    TendonModelInputs deck;
+    PlanAngles plan_angles;
+
+    // The deck line for locate_on_curved_line (views into `deck`; valid while this object lives
+    // unchanged).
+    CurvedLine curved_line() const;
+    bool has_tendons() const { return nstlg > 0 && nstlm > 0; }
+};
+
+// The chapter-8 tables of this run.
+TendonTables& tendon_tables();
+
+// read_chapter8_tendons (tendon_chapter.h) reads chapter 8 from the run's clean copy (the driver
+// has written the chapter title), echoes and checks it, fills tendon_tables() and writes the
+// ModelFile and SketchDataFile segments. It hands on the tendon flag. A fatal data error ends
+// the run (exit code 1, no done signal).
+
+// ---- the tendon coordinate report -----------------------------------------------------------
+
+struct ReportPoint {
+    double z = 0;  // from the type's first turning point
+    double y = 0;
+};
+
+// The points of one geometry type for the report: the first point, then per segment points
+// every 0.5 along Z (a remainder split between both ends), each evaluated on the profile.
+// A segment running towards smaller Z gives the problem points_not_increasing (point = the
+// segment's first point); more than kMaxReportPoints points sets too_many; an evaluation that
+// fails (turning points closer than 0.001) gives its problem. A segment of equal Z (a vertical
+// step) contributes its end point.
+struct ReportPointsResult {
+    std::vector<ReportPoint> points;
+    std::optional<GeometryProblem> problem;
+    bool too_many = false;  // more than kMaxReportPoints points would be needed
+    long needed = 0;        // how many
+};
+ReportPointsResult tendon_report_points(int type, std::span<const TurningPoint> points);
+
+// report_tendon_coordinates (tendon_chapter.h) writes every geometry type's points to the check
+// report for the "OUTPUT TENDON COOR" section.
+
+}  // namespace varl::input

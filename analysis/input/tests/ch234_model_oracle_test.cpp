@@ -1,0 +1,76 @@
+// The ModelFile of the example bridge (examples/three-span-frame) after chapters 1 to 4, decoded by
+// the independent decoder tools/modeldump (written from the file layout) and compared with the
+// words written by hand from the example's data: moduli in kPa, the generated rows, the derived
+// joint elements, the link stiffnesses by their digits.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "analysis/input/tests/program_project.h"
+
+namespace varl::test {
+namespace {
+
+const std::string kStubbed = VARL_IN_CH234;
+
+std::string source_dir() {
+    return env_or("VARL_SOURCE", CH234_SOURCE);
+}
+
+std::string decode(const fs::path& model) {
+    const std::string cmd = env_or("VARL_PYTHON", "/usr/bin/python3") + " '" + source_dir() +
+                            "/tools/modeldump/modeldump.py' '" + model.string() + "' --segments";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[256];
+        std::size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+TEST(Chapters2To4ModelOracle, ExampleBridgeWords) {
+    TempProject project(test_receiver(44));
+    project.write_data(gbk_to_utf8(read_file(source_dir() + "/examples/three-span-frame/DATA/frame.dat")));
+    const RunResult run = project.run(kStubbed);
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err << project.report_utf8();
+
+    std::string want =
+        "version_flag = 1\nN = 16\nNSECT = 2\nNELEM = 9\nNPOIN = 11\nNSUPP = 4\nNMATE = 2\nNSUPT = 2\n"
+        "NPDEK = 7\nNPCHK = 6\nNGROUP = 2\nNPMSU = 1\nNSTAGE = 5\nNPDIS = 2\nNDIATP = 1\nNDIAPH = 2\n"
+        "IFDDEX1 = 0\nN_Grade_Struct_Safety = 2\nNSECT word = 3\nheader words = 18\n"
+        // 10 material words; 18 + 9 + 9 + 9 + 1 + 6 + 3 element words; 7 + 16 + 2 + 2 + 12 + 4
+        // words of the node lists.
+        "following words = 108\n"
+        "material 1: E=3.45e+07 nu=0.2 alpha=1e-05 gamma=26 R=50\n"
+        "material 2: E=3.25e+07 nu=0.2 alpha=1e-05 gamma=25 R=40\n";
+    const char* elements[] = {
+        "1: IPOIN=1 JPOIN=2 IMATE=1 R=1e+10 DATEI=30",  "2: IPOIN=2 JPOIN=3 IMATE=1 R=1e+10 DATEI=30",
+        "3: IPOIN=3 JPOIN=4 IMATE=1 R=300 DATEI=30",    "4: IPOIN=4 JPOIN=5 IMATE=1 R=300 DATEI=30",
+        "5: IPOIN=5 JPOIN=6 IMATE=1 R=1e+10 DATEI=30",  "6: IPOIN=6 JPOIN=7 IMATE=1 R=1e+10 DATEI=30",
+        "7: IPOIN=3 JPOIN=8 IMATE=2 R=1e+10 DATEI=0",   "8: IPOIN=8 JPOIN=9 IMATE=2 R=1e+10 DATEI=0",
+        "9: IPOIN=10 JPOIN=11 IMATE=2 R=1e+10 DATEI=0",
+    };
+    for (const char* e : elements) want += std::string("element ") + e + "\n";
+    want +=
+        "NPRGD = 1\n"
+        // Node 3 is the j-end of element 2 and the i-end of elements 3 and 7: element 7 is kept.
+        "joint 1: a=3 b=3 c=8 d=9 e=7 r=0.5 T1=7 T2=7 T3=8\n"
+        "deck nodes: 1 2 3 4 5 6 7\n"
+        // Digits 111222000: rigid, rigid, rigid, 4.0E5, 5.0E12 cut to 1.0E12, 6.0E5, three zeros.
+        "pair 1: IPM=5 IPSUB=10 IMS=111222000 ISTGACT=2 ISTGNOA=6 ex=0 ex1=0.25 "
+        "STF=1e+12 1e+12 1e+12 4e+05 1e+12 6e+05 0 0 0\n"
+        "displacement nodes: 2 6\n"
+        "group last check sections: 4 6\n"
+        "check section 1: IELEM=1 INODE=0\ncheck section 2: IELEM=2 INODE=1\n"
+        "check section 3: IELEM=3 INODE=1\ncheck section 4: IELEM=4 INODE=1\n"
+        "check section 5: IELEM=8 INODE=0\ncheck section 6: IELEM=8 INODE=1\n"
+        "diaphragm 1: IPOIN=3 IDIATP=1\ndiaphragm 2: IPOIN=5 IDIATP=1\n"
+        "segments 2-4 words = 108\n";
+    EXPECT_EQ(decode(project.temp("1-2.001")), want);
+}
+
+}  // namespace
+}  // namespace varl::test

@@ -1,0 +1,168 @@
+// Test helpers of chapter 5: a temporary project whose clean copy holds a chapter-5 text, with the
+// run's report, ModelFile and record files in it, and the model tables of chapters 1 to 4 set by
+// hand, so that the chapter reader runs in-process.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/input/chapter5_sections.h"
+#include "analysis/input/control.h"
+#include "analysis/input/driver.h"
+#include "analysis/input/input_run.h"
+#include "analysis/input/model.h"
+#include "analysis/runtime/run_stop.h"
+#include "analysis/shell/shell.h"
+#include "common/gbk.h"
+#include "reading_fixture.h"
+
+namespace varl::input::test {
+
+// One element of a hand-made model.
+struct Elem {
+    std::int32_t i, j;    // end nodes
+    std::int32_t si, sj;  // end section types as entered
+    float r = 1.0e10f;    // plan radius
+};
+
+struct SmallModel {
+    std::vector<float> z, y;
+    std::vector<Elem> elems;
+    std::vector<std::int32_t> deck;
+};
+
+// The records of a sequential record file as 4-byte words.
+inline std::vector<std::vector<std::uint32_t>> record_words(const std::string& path) {
+    const std::string b = read_bytes(path);
+    std::vector<std::vector<std::uint32_t>> out;
+    std::size_t at = 0;
+    auto word = [&](std::size_t p) {
+        std::uint32_t w;
+        std::memcpy(&w, b.data() + p, 4);
+        return w;
+    };
+    while (at + 8 <= b.size()) {
+        const std::uint32_t len = word(at);
+        std::vector<std::uint32_t> r;
+        for (std::uint32_t k = 0; k + 4 <= len; k += 4) r.push_back(word(at + 4 + k));
+        out.push_back(r);
+        at += 8 + len;
+    }
+    return out;
+}
+inline float as_real(std::uint32_t w) {
+    float f;
+    std::memcpy(&f, &w, 4);
+    return f;
+}
+inline std::int32_t as_int(std::uint32_t w) {
+    return static_cast<std::int32_t>(w);
+}
+
+class Chapter5Project {
+  public:
+    Chapter5Project() { std::filesystem::create_directories(dir.path("temp")); }
+    ~Chapter5Project() { close_all(); }
+
+    // Sets control() and model() from the small model; nsect, ndiatp and the version flag as given.
+    void set_model(const SmallModel& sm, int nsect, int ndiatp, int version_flag = 1, int nstage = 2) {
+        ControlData& c = control();
+        c = ControlData{};
+        c.version_flag = version_flag;
+        c.nelem = static_cast<std::int32_t>(sm.elems.size());
+        c.npoin = static_cast<std::int32_t>(sm.z.size());
+        c.nsect = nsect;
+        c.ndiatp = ndiatp;
+        c.nstage = nstage;
+        c.npdek = static_cast<std::int32_t>(sm.deck.size());
+        ModelTables& m = model();
+        m = ModelTables{};
+        for (const Elem& e : sm.elems) {
+            m.end_nodes.insert(m.end_nodes.end(), {e.i, e.j});
+            m.end_sections.insert(m.end_sections.end(), {e.si, e.sj});
+            m.element_material.push_back(1);
+            m.radius.push_back(e.r);
+            m.install_time.push_back(0.0f);
+        }
+        m.z = sm.z;
+        m.y = sm.y;
+        m.deck_nodes = sm.deck;
+    }
+
+    // Runs the chapter reader on the clean text; returns the RunStop when it ended the run.
+    std::optional<RunStop> run(const std::string& clean_utf8) {
+        close_all();
+        RunContext& ctx = run_context();
+        ctx.project_folder_fs = dir.path("");
+        InputRun& r = input_run();
+        r.warning_flag = 0;
+        r.data_line_of_clean_line.clear();
+        r.clean.open(dir.write("clean.tmp", gbk(clean_utf8)), OpenMode::Existing);
+        r.report.open(dir.path("report.chk"), OpenMode::CreateNew);
+        r.model.open(dir.path("temp/1-2.001"), OpenMode::CreateNew);
+        InputFiles& f = input_files();
+        f.section_geometry.open(dir.path("temp/1-2.003"), OpenMode::CreateNew);
+        f.section_property.open(dir.path("temp/1-2.004"), OpenMode::CreateNew);
+        f.sketch.open(dir.path("temp/in-d-fig.004"), OpenMode::CreateNew);
+        f.diagram_model.open(dir.path("temp/in-d-fig.005"), OpenMode::CreateNew);
+        std::optional<RunStop> stop;
+        try {
+            ChapterHandoff h;
+            read_chapter5(h);
+            ncell = h.ncell;
+        } catch (const RunStop& s) {
+            stop = s;
+        }
+        flush_all();
+        return stop;
+    }
+
+    std::vector<std::string> report_lines_utf8() const {
+        std::vector<std::string> lines;
+        std::istringstream in(gbk_to_utf8(read_bytes(dir.path("report.chk"))));
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    }
+    std::string report_utf8() const { return gbk_to_utf8(read_bytes(dir.path("report.chk"))); }
+    std::vector<std::uint32_t> model_words() const {
+        const std::string b = read_bytes(dir.path("temp/1-2.001"));
+        std::vector<std::uint32_t> w(b.size() / 4);
+        std::memcpy(w.data(), b.data(), w.size() * 4);
+        return w;
+    }
+    std::vector<std::vector<std::uint32_t>> records(const char* name) const {
+        return record_words(dir.path(std::string("temp/") + name));
+    }
+
+    TempFolder dir;
+    std::int32_t ncell = -999;
+
+  private:
+    void flush_all() {
+        InputRun& r = input_run();
+        if (r.report.is_open()) r.report.flush();
+        if (r.model.is_open()) r.model.flush();
+        InputFiles& f = input_files();
+        for (RecordFile* rf : {&f.section_geometry, &f.section_property, &f.sketch, &f.diagram_model,
+                               &section_tables().figure}) {
+            if (rf->is_open()) rf->flush();
+        }
+    }
+    void close_all() {
+        InputRun& r = input_run();
+        r.clean.close();
+        r.report.close();
+        r.model.close();
+        InputFiles& f = input_files();
+        for (RecordFile* rf : {&f.section_geometry, &f.section_property, &f.sketch, &f.diagram_model,
+                               &section_tables().figure}) {
+            rf->close();
+        }
+    }
+};
+
+}  // namespace varl::input::test

@@ -1,0 +1,100 @@
+// varl-in with the real chapters 1 to 5 on the fixture with every kind of section type, its files
+// read back by the decoders written from the layouts: tools/modeldump (the chapter-5 segment of
+// ModelFile) and tools/drawdump (the chapter-5 records of the drawing data files).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "program_project.h"
+
+namespace varl::test {
+namespace {
+
+struct Output {
+    int status = -1;
+    std::vector<std::string> lines;
+    std::string err;
+};
+
+Output python(const TempProject& p, const std::string& script, const std::string& args) {
+    const std::string py = env_or("VARL_PYTHON", "/usr/bin/python3");
+    const std::string src = env_or("VARL_SOURCE", "");
+    const fs::path out = p.dir() / "py.out", err = p.dir() / "py.err";
+    const std::string cmd =
+        py + " '" + src + "/" + script + "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const int st = std::system(cmd.c_str());
+    Output o;
+    o.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    o.lines = split_lines(read_file(out));
+    o.err = read_file(err);
+    return o;
+}
+
+bool has(const Output& o, const std::string& line) {
+    for (const std::string& l : o.lines)
+        if (l == line) return true;
+    return false;
+}
+
+class Chapter5Decoded : public ::testing::Test {
+  protected:
+    Chapter5Decoded() : project(test_receiver(55)) {
+        write_file(project.data_file(), read_file(std::string(CH5_FIXTURES) + "/all_kinds.dat"));
+        const RunResult r = project.run(VARL_IN_CH5);
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    }
+    TempProject project;
+};
+
+TEST_F(Chapter5Decoded, ModelFileSegment) {
+    const Output o = python(project, "tools/modeldump/modeldump.py",
+                            "'" + project.temp("1-2.001").string() + "' --segments");
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(has(o, "NSECT = 6"));
+    // End types after renumbering: 1 1 | 2 3 | 4 4 | 5 5 | 6 6.
+    EXPECT_TRUE(has(o, "element 2: ISECT=2 JSECT=3"));
+    EXPECT_TRUE(has(o, "element 5: ISECT=6 JSECT=6"));
+    for (const char* l : {"NSECT_GIRDER = 4", "NSECT_BOX = 1", "NSECT_SOLID = 1", "NCELL = 1"})
+        EXPECT_TRUE(has(o, l)) << l;
+    // 2 x 5 end types, 4 counts, 2 x 6 coordinates, 6 second ordinates; nothing after (chapters 6
+    // to 12 are left out of this build).
+    EXPECT_TRUE(has(o, "segment 5 words = 32"));
+    // Deck nodes raised by the box girder's Yo (0.8405 by hand), their YR lowered by it; the pier
+    // feet as entered.
+    const std::regex node(R"(^node (\d+): Z=(\S+) Y=(\S+) YR=(\S+)$)");
+    int seen = 0;
+    for (const std::string& l : o.lines) {
+        std::smatch m;
+        if (!std::regex_match(l, m, node)) continue;
+        const int n = std::stoi(m[1]);
+        const double y = std::stod(m[3]), yr = std::stod(m[4]);
+        ++seen;
+        if (n <= 4) {
+            EXPECT_NEAR(y, 0.840543, 1e-5) << l;
+            EXPECT_NEAR(yr, -0.840543, 1e-5) << l;
+        } else {
+            EXPECT_EQ(y, -8.0) << l;
+            EXPECT_EQ(yr, -8.0) << l;
+        }
+    }
+    EXPECT_EQ(seen, 6);
+}
+
+TEST_F(Chapter5Decoded, DrawingDataRecords) {
+    const Output o = python(project, "tools/drawdump/drawdump.py",
+                            "'" + project.temp("in-d-fig.004").string() + "' '" +
+                                project.temp("in-d-fig.005").string() + "' --after-chapter 5");
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.lines.size(), 9u);
+    EXPECT_TRUE(has(o, "DiagramModelFile DM3 (10 items): 1 2 2 3 3 4 5 2 6 3"));
+    EXPECT_TRUE(has(o, "DiagramModelFile DM7 (4 items): 1 2 3 4"));
+    EXPECT_TRUE(has(o,
+                    "SketchDataFile SK1 (20 items): 0 0 10 10 10 10 20 20 20 20 30 30 10.75 9.25 10.75 9.25 "
+                    "21 19 21 19"));
+}
+
+}  // namespace
+}  // namespace varl::test

@@ -1,0 +1,70 @@
+// The ModelFile segments of chapters 6, 7 and 9 of a complete run (through varl-in-ch679 on
+// fixtures/ch679/complete.dat), printed by the independent decoder
+// tools/modeldump/segments_6_9.py and compared with the values worked by hand from the fixture.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "analysis/input/tests/program_project.h"
+
+namespace varl::test {
+namespace {
+
+std::string decode(const fs::path& model, const std::string& option, int word) {
+    const std::string cmd = env_or("VARL_PYTHON", "/usr/bin/python3") + " '" + env_or("VARL_SOURCE", ".") +
+                            "/tools/modeldump/segments_6_9.py' '" + model.string() + "' " + option + " " +
+                            std::to_string(word);
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[256];
+        std::size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+TEST(Chapters679ModelOracle, SegmentsOfACompleteRun) {
+    TempProject project(test_receiver(1));
+    write_file(project.data_file(), read_file(fs::path(CH679_FIXTURES) / "complete.dat"));
+    const RunResult r = project.run(VARL_IN_CH679);
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    const fs::path model = project.temp("1-2.001");
+
+    // Old-format header of 15 words; the stand-in chapters 2 to 5 write nothing, so chapter 6
+    // begins at word 16. Type 1 is the fixture's second stiffness line. Chapter 7: the stand-in
+    // section is a 2 x 1 rectangle, h = 2 A / u = 4 / 6; at M = 0.8: K1 = 0.1 x 5 + 1 = 1.5,
+    // K2 = 5 - 0.1 x 17.5 = 3.25; humidity tables (IFCREEP 0), h >= 0.6, 6 < To <= 60:
+    // εcs = 0.00021, φ = 1.9.
+    EXPECT_EQ(decode(model, "--supports-at", 16),
+              "type 1 = 0 0 0 0 1 0 0 0 0 0.2\n"
+              "type 2 = 1e+08 1e+08 0 0 0 0 0 0 0 0\n"
+              "support 1 = 1 1 4 1\n"
+              "support 2 = 4 2 4 2\n"
+              "segment 6 words = 28\n"
+              "IFCREEP = 0\nIFSHRINK = 1\nFA = 0.5\nFD = 1.2\nK1 = 1.5\nK2 = 3.25\neps_cs = 0.00021\n"
+              "To = 28\nh = 0.6666667\nphi = 1.9\nM = 0.8\n"
+              "segment 7 words = 11\n");
+
+    // Chapter 8's stand-in writes nothing: chapter 9 begins at word 16 + 28 + 11 = 55. Stages
+    // 0-10, then 10-20 and 20-30 generated from one row; element 1 (nodes 1-2) is installed at 5,
+    // element 2 (nodes 2-3) at 15, element 3 at 100 (never); losses listed for stages 1 and 3.
+    EXPECT_EQ(decode(model, "--stages-at", 55),
+              "date2 = 10\nq2 = 25.5\nex2 = 0.1\n"
+              "stage 1: SDATE = 0 EDATE = 10\n"
+              "stage 1: counts = 1 1 1 2 1 2 1 1 2\n"
+              "stage 1: elements = 1\nstage 1: nodes = 1 2\nstage 1: new = 1\n"
+              "stage 1: load 1 = 1 1 -10 0.5\n"
+              "stage 2: SDATE = 10 EDATE = 20\n"
+              "stage 2: counts = 2 1 2 3 1 3 1 0 0\n"
+              "stage 2: elements = 1 2\nstage 2: nodes = 1 2 3\nstage 2: new = 2\n"
+              "stage 3: SDATE = 20 EDATE = 30\n"
+              "stage 3: counts = 2 1 2 3 1 3 0 0 2\n"
+              "stage 3: elements = 1 2\nstage 3: nodes = 1 2 3\nstage 3: new =\n"
+              "segment 9 words = 55\n");
+    // Nothing follows in this test build (chapters 10 to 12 write no ModelFile words here).
+    EXPECT_EQ(fs::file_size(model), 4u * (54 + 55));
+}
+
+}  // namespace
+}  // namespace varl::test

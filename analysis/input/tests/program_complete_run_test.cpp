@@ -1,0 +1,179 @@
+// Complete runs through the real driver with stand-in readers for chapters 2 to 12 (the test
+// build varl-in-stubbed): the NSECT correction, the trailing sections and DiagramElementListFile,
+// the path.pth rewrite, the done signal, and a range error in an integer table.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "analysis/input/tests/program_project.h"
+#include "common/done_listener.h"
+
+namespace varl::test {
+namespace {
+
+const std::string kStubbed = VARL_IN_STUBBED;
+
+// Chapter 1 (NELEM 10, NPOIN 11, NSECT 3, NSTAGE 300), chapter 3's element table (rows 1 and 10,
+// rows 2..9 generated with step 1), and IFCHK for chapter 12.
+std::string bridge(int ifchk, const std::string& tail) {
+    return "; stand-in bridge\n"
+           "10 11 2 1 3 2 11 4 1 0 300 2 0 0\n"
+           "1 1 2 1\n"
+           "10 10 11\n"
+           "over\n" +
+           std::to_string(ifchk) + "   ; IFCHK\n" + tail;
+}
+
+class CompleteRunTest : public ::testing::Test {
+  protected:
+    CompleteRunTest() : project_(test_receiver(2)), listener_(project_.receiver()) {}
+    // Messages posted: waits up to `wait` for one, then briefly for a second.
+    size_t posts(std::chrono::milliseconds wait) {
+        size_t n = listener_.receive(wait, 1).size();
+        if (n > 0) n += listener_.receive(std::chrono::milliseconds(100), 1).size();
+        return n;
+    }
+    std::vector<std::vector<std::int32_t>> element_list() const {
+        return read_int_records(project_.temp("sta_elem_draw.nub"));
+    }
+
+    TempProject project_;
+    DoneListener listener_;
+};
+
+TEST_F(CompleteRunTest, CompleteRunRewritesPathPthAndPostsOnce) {
+    project_.write_data(bridge(-1, ""));  // the data end right after chapter 12
+    const RunResult r = project_.run(kStubbed);
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err << project_.report_utf8();
+    EXPECT_EQ(posts(std::chrono::seconds(5)), 1u);
+
+    // path.pth: lines 1 to 3 in 256 columns, then the receiver, NSTAGE, 0, the flag (IFCHK -1
+    // gives 1) and 0 in 5 columns.
+    auto pad = [](const std::string& s) { return s + std::string(256 - s.size(), ' '); };
+    char receiver[8];
+    std::snprintf(receiver, sizeof receiver, "%5ld", project_.receiver());
+    EXPECT_EQ(project_.path_pth(), pad("/opt/varl/bin") + "\n" + pad(project_.dir().string()) + "\n" +
+                                       pad(project_.data_file().string()) + "\n" + receiver +
+                                       "\n  300\n    0\n    1\n    0\n");
+
+    // Without an element-list section: NELEM and 1..NELEM.
+    const auto rec = element_list();
+    ASSERT_EQ(rec.size(), 2u);
+    EXPECT_EQ(rec[0], std::vector<std::int32_t>{10});
+    EXPECT_EQ(rec[1], (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+
+    const auto lines = project_.report_lines_utf8();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+              (std::vector<std::string>{"", "", " 第十三章 文件结束符", "END"}));
+    EXPECT_FALSE(fs::exists(project_.temp("inputdat.tmp")));
+    EXPECT_TRUE(fs::exists(project_.temp("1-2.001")));
+    EXPECT_NE(r.out.find("数据读入结束."), std::string::npos);
+    EXPECT_NE(r.out.find("请查看<数据检查结果>,确认无误后再进行下一步计算"), std::string::npos);
+}
+
+TEST_F(CompleteRunTest, SectionCheckFlagFollowsIfchk) {
+    const std::vector<std::pair<int, const char*>> cases = {{0, "    0"},  {10, "    0"}, {-10, "    0"},
+                                                            {-1, "    1"}, {1, "    1"},  {2, "    1"}};
+    for (const auto& [ifchk, line7] : cases) {
+        SCOPED_TRACE(ifchk);
+        project_.write_path_pth(project_.data_file().string());
+        project_.write_data(bridge(ifchk, ""));
+        ASSERT_EQ(project_.run(kStubbed).exit_code, 0);
+        EXPECT_EQ(split_lines(project_.path_pth())[6], line7);
+        EXPECT_EQ(posts(std::chrono::seconds(5)), 1u);
+    }
+}
+
+TEST_F(CompleteRunTest, ElementNumberDrawSection) {
+    struct Case {
+        const char* name;
+        std::string tail;
+        std::vector<std::vector<std::int32_t>> records;  // empty: a fatal data error
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"three numbers over two lines", "over\nELEMENT NUMBER DRAW\n3\n2 5\n10\n", {{3}, {2, 5, 10}}, ""},
+        {"without a table end line", "ELEMENT NUMBER DRAW\n2 ; two\n7, 1\n", {{2}, {7, 1}}, ""},
+        {"n = 0", "ELEMENT NUMBER DRAW\n0\n", {{0}, {}}, ""},
+        {"negative n", "ELEMENT NUMBER DRAW\n-4\n", {{-4}, {}}, ""},
+        {"lower-case tendon words are no section",
+         "output tendon coor\n",
+         {{10}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+         ""},
+        {"other text after chapter 12",
+         "Element number draw\n3\n1 2 3\n",
+         {{10}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+         ""},
+        {"more than 1500",
+         "ELEMENT NUMBER DRAW\n1501\n",
+         {},
+         " xxx错误! ELEMENT NUMBER DRAW: 绘图单元数目1501超过上限1500"},
+        {"number above NELEM",
+         "ELEMENT NUMBER DRAW\n3\n1 11 2\n",
+         {},
+         " xxx错误! ELEMENT NUMBER DRAW: 第2个单元号11不在1至10之间"},
+        {"number 0",
+         "ELEMENT NUMBER DRAW\n2\n0 4\n",
+         {},
+         " xxx错误! ELEMENT NUMBER DRAW: 第1个单元号0不在1至10之间"},
+        {"too few numbers",
+         "ELEMENT NUMBER DRAW\n4\n1 2\n",
+         {},
+         " xxx错误! 数据文件在第9行之后意外结束,数据不完整"},
+        {"tendon section not built", "OUTPUT TENDON COOR\n", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        project_.write_path_pth(project_.data_file().string());
+        project_.write_data(bridge(0, c.tail));
+        const RunResult r = project_.run(kStubbed);
+        if (!c.records.empty()) {
+            ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+            EXPECT_EQ(element_list(), c.records);
+            EXPECT_EQ(posts(std::chrono::seconds(5)), 1u);
+        } else {
+            EXPECT_EQ(r.exit_code, 1);
+            if (*c.message) {
+                const auto lines = project_.report_lines_utf8();
+                EXPECT_NE(std::find(lines.begin(), lines.end(), c.message), lines.end())
+                    << project_.report_utf8();
+            }
+            EXPECT_TRUE(r.out.find("有错误！请查看数据检查结果") != std::string::npos ||
+                        r.out.find("尚未提供") != std::string::npos)
+                << r.out;
+            // No ModelFile, no element list, path.pth keeps its old values, nothing posted.
+            EXPECT_TRUE(fs::is_empty(project_.dir() / "TEMP"));
+            EXPECT_EQ(split_lines(project_.path_pth())[4], "7");
+            EXPECT_EQ(posts(std::chrono::milliseconds(200)), 0u);
+        }
+    }
+}
+
+// A value outside its limits in an integer table: the echo line, the caret line under the first
+// character of the value and the message with the limits; a non-zero exit, nothing posted, and no
+// ModelFile left behind.
+TEST_F(CompleteRunTest, OutOfLimitsIntegerRow) {
+    project_.write_data(
+        "10 11 2 1 3 2 11 4 1 0 300 2 0 0\n"
+        "1 1 2 1\n"
+        "3 12 7\n"
+        "10 10 11\n"
+        "over\n0\n");
+    const RunResult r = project_.run(kStubbed);
+    EXPECT_NE(r.exit_code, 0);
+    const auto lines = project_.report_lines_utf8();
+    // The echo line is the first 79 of the row line's 80 blank-padded characters.
+    const auto at = std::find(lines.begin(), lines.end(), "3 12 7" + std::string(73, ' '));
+    ASSERT_NE(at, lines.end()) << project_.report_utf8();
+    ASSERT_GE(lines.end() - at, 3);
+    EXPECT_EQ(at[1], "  ^");
+    EXPECT_EQ(at[2], " xxxxxxx错误! 该值超限(不应小于1或大于11)");
+    EXPECT_FALSE(fs::exists(project_.temp("1-2.001")));
+    EXPECT_TRUE(fs::is_empty(project_.dir() / "TEMP"));
+    EXPECT_EQ(posts(std::chrono::milliseconds(300)), 0u);
+    EXPECT_NE(r.out.find("错误! 请<浏览数据检查结果>"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace varl::test

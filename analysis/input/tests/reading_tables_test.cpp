@@ -1,0 +1,217 @@
+// The table readers on a clean copy: row lines, the generation code of a real row, end lines,
+// ModelFile, the integer-table checks and warnings, and the fatal ends of a table.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "analysis/input/checks.h"
+#include "analysis/input/table_reader.h"
+#include "analysis/input/tests/reading_fixture.h"
+
+namespace varl::input {
+namespace {
+
+std::string padded(std::string s, std::size_t n) {
+    s.resize(n, ' ');
+    return s;
+}
+
+template <class T>
+std::string bytes_of(const std::vector<T>& v) {
+    return std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T));
+}
+
+TEST(ReadingTables, RealRowsCodesEndLinesAndModelFile) {
+    TempFolder dir;
+    RunFixture f(dir,
+                 "1 1.0 2.0 2.999\n"  // IAUTO 3 from the trailing real
+                 "7 7.0 8.0\n"
+                 "5 9 9 -0.5\n"  // trailing -0.5: IAUTO 0
+                 "6 4\n"         // missing value: 0
+                 "\n"            // the empty line a remark leaves
+                 "over\nOVER\nnext\n");
+    std::vector<float> t(14, -1.0f);
+    RealTableOptions options;
+    options.to_model = true;
+    read_real_table(f.run, RealTable{t, 2, 7}, options);
+    const std::vector<float> expected = {1, 2, -1, -1, -1, -1, 4, 5, 9, 9, 4, 0, 7, 8};
+    EXPECT_EQ(t, expected);
+    std::string line;
+    ASSERT_TRUE(f.run.clean.read_line(line));
+    EXPECT_EQ(line, "next");
+    EXPECT_EQ(f.model_bytes(), bytes_of(expected));
+}
+
+TEST(ReadingTables, ExplicitProgressionReadsItsSixIntegers) {
+    TempFolder dir;
+    RunFixture f(dir, "5 2.0\n1 3.0 80001\n3 5 5 1 0 0\nover\n");
+    std::vector<float> t(6, 0.0f);
+    read_real_table(f.run, RealTable{t, 1, 6});
+    // Progression from the source row 5 (2.0) with the step T(1) - T(5) = 1 over rows 1..3.
+    EXPECT_EQ(t, (std::vector<float>{3, 4, 5, 0, 2, 0}));
+}
+
+RunStop expect_stop(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const RunStop& stop) {
+        return stop;
+    }
+    ADD_FAILURE() << "the run did not stop";
+    return {};
+}
+
+TEST(ReadingTables, RealIncrementErrorReportsBoundsSubtitleAndLines) {
+    TempFolder dir;
+    RunFixture f(dir, "1 0.0 2\n10 9.0\nover\n");
+    std::vector<float> t(12, 0.0f);
+    RealTableOptions options;
+    options.subtitle = gbk("桩号");
+    RunStop stop = expect_stop([&] { read_real_table(f.run, RealTable{t, 1, 12}, options); });
+    EXPECT_EQ(stop.exit_code, 1);
+    EXPECT_FALSE(stop.post_done);
+    EXPECT_EQ(f.report_lines(), (std::vector<std::string>{
+                                    gbk(" 错误: 自动生成信息错误，增量与界限不匹配。"),
+                                    gbk("     界限：   1 至   10"),
+                                    gbk("     子标题：桩号"),
+                                    padded("1 0.0 2", 80),
+                                    padded("10 9.0", 80),
+                                }));
+}
+
+TEST(ReadingTables, CatenaryWithKNotAboveOneIsAReferenceError) {
+    TempFolder dir;
+    RunFixture f(dir, "1 100 44444\n3 105 0.5\n5 100\nover\n");
+    std::vector<float> t(5, 0.0f);
+    const std::vector<float> stations = {0, 10, 20, 30, 40};
+    RealTableOptions options;
+    options.reference = ReferenceTable{stations, 1, 5};
+    RunStop stop = expect_stop([&] { read_real_table(f.run, RealTable{t, 1, 5}, options); });
+    EXPECT_EQ(stop.exit_code, 1);
+    EXPECT_FALSE(stop.post_done);
+    EXPECT_EQ(f.report_lines(),
+              (std::vector<std::string>{" ERROR!", gbk("     界限：   1 至    5"), gbk("     子标题："),
+                                        gbk("     原因：悬链线参数k应大于1")}));
+    for (float v : t) EXPECT_TRUE(std::isfinite(v));
+}
+
+TEST(ReadingTables, RealRowNumberOutsideTheTable) {
+    TempFolder dir;
+    RunFixture f(dir, "1501 1.0\nover\n");
+    std::vector<float> t(1500, 0.0f);
+    RunStop stop = expect_stop([&] { read_real_table(f.run, RealTable{t, 1, 1500}); });
+    EXPECT_EQ(stop.exit_code, 1);
+    EXPECT_TRUE(stop.post_done);
+    EXPECT_EQ(
+        f.report_lines(),
+        (std::vector<std::string>{gbk("\" xxx错误! 数值超限,变量 i=1501,其值不应小于   1,也不应大于1500")}));
+}
+
+TEST(ReadingTables, UnreadableOrMissingDataEndTheRunWithTheDataLine) {
+    struct Case {
+        std::string clean;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"1 1.0\n2 1.0 abc\nover\n", " xxx错误! 数据文件第20行的数据\"abc\"不是合法的数值"},
+        {"1 1.0\n2 1.0 NaN\nover\n", " xxx错误! 数据文件第20行的数据\"NaN\"不是合法的数值"},
+        {"1 1.0\n2.5 1.0\nover\n", " xxx错误! 数据文件第20行的数据\"2.5\"不是合法的数值"},
+        {"1 1.0\n2 1.0\n", " xxx错误! 数据文件在第20行之后意外结束,数据不完整"},
+        {"1 1.0 2.0 2\n", " xxx错误! 数据文件在第10行之后意外结束,数据不完整"},
+    };
+    for (const Case& c : cases) {
+        TempFolder dir;
+        RunFixture f(dir, c.clean);
+        f.run.data_line_of_clean_line = {10, 20, 30};
+        std::vector<float> t(4, 0.0f);
+        RunStop stop = expect_stop([&] { read_real_table(f.run, RealTable{t, 2, 2}); });
+        EXPECT_EQ(stop.exit_code, 1) << c.clean;
+        EXPECT_FALSE(stop.post_done) << c.clean;
+        EXPECT_EQ(f.report_lines(), (std::vector<std::string>{gbk(c.message)})) << c.clean;
+    }
+}
+
+TEST(ReadingTables, IntegerTableWarnsAboutMissingRows) {
+    TempFolder dir;
+    RunFixture f(dir, "1 3\n2 4\n4 5\nover\n");
+    std::vector<std::int32_t> t(5, 0);
+    ColumnLimits limits;
+    set_column_limits(limits, 2, 1, 5, 0, 10);
+    IntegerTableOptions options;
+    options.to_model = true;
+    read_integer_table(f.run, IntegerTable{t, 1, 5}, limits, options);
+    EXPECT_EQ(t, (std::vector<std::int32_t>{3, 4, 0, 5, 0}));
+    EXPECT_EQ(f.report_lines(),
+              (std::vector<std::string>{padded("1 3", 79), padded("2 4", 79), padded("4 5", 79),
+                                        gbk(" ???警告: 本项只输入数据     3 行, 少于     5 行"),
+                                        gbk("   如下各行未输入:"), "     3     5", "", ""}));
+    EXPECT_EQ(f.run.warning_flag, 0);
+    EXPECT_EQ(f.model_bytes(), bytes_of(t));
+}
+
+TEST(ReadingTables, IntegerTableRequiredRowsAndFirstRow) {
+    struct Case {
+        int first_row;
+        int required;
+        bool warns;
+    };
+    for (Case c : {Case{1, 3, false}, Case{1, 4, true}, Case{2, 0, true}, Case{3, 0, true}}) {
+        TempFolder dir;
+        RunFixture f(dir, "1 3\n2 4\n4 5\nover\n");
+        f.run.table_first_row = c.first_row;
+        std::vector<std::int32_t> t(5, 0);
+        ColumnLimits limits;
+        set_column_limits(limits, 2, 1, 5, 0, 10);
+        IntegerTableOptions options;
+        options.required_rows = c.required;
+        read_integer_table(f.run, IntegerTable{t, 1, 5}, limits, options);
+        EXPECT_EQ(f.report_lines().size(), c.warns ? 8u : 3u) << c.first_row << " " << c.required;
+    }
+    // From row 2: rows 2 and 4 of 4 given.
+    TempFolder dir;
+    RunFixture f(dir, "1 3\n2 4\n4 5\nover\n");
+    f.run.table_first_row = 2;
+    std::vector<std::int32_t> t(5, 0);
+    ColumnLimits limits;
+    set_column_limits(limits, 2, 1, 5, 0, 10);
+    read_integer_table(f.run, IntegerTable{t, 1, 5}, limits);
+    EXPECT_EQ(f.report_lines()[3], gbk(" ???警告: 本项只输入数据     2 行, 少于     4 行"));
+}
+
+TEST(ReadingTables, IntegerRunGeneratesRows) {
+    TempFolder dir;
+    RunFixture f(dir, "1 10 -4 2\n9 50 12\nover\n");
+    std::vector<std::int32_t> t(18, 0);
+    ColumnLimits limits;
+    set_column_limits(limits, 3, 1, 9, -100, 100);
+    read_integer_table(f.run, IntegerTable{t, 2, 9}, limits);
+    EXPECT_EQ(t, (std::vector<std::int32_t>{10, -4, 0, 0, 20, 0, 0, 0, 30, 4, 0, 0, 40, 8, 0, 0, 50, 12}));
+    const auto lines = f.report_lines();
+    ASSERT_EQ(lines.size(), 2u + 5u);
+    EXPECT_EQ(lines[4], "     2     4     6     8");
+}
+
+TEST(ReadingTables, IntegerIncrementErrors) {
+    for (const char* clean : {"1 10 2\n9 51\nover\n",              // 41 is not 4 steps
+                              "1 10 2\n8 50\nover\n",              // 7 rows are not steps of 2
+                              "3 10 2\n3 10\nover\n",              // end row = start row
+                              "1 10 2\n5 20 10\n5 30\nover\n"}) {  // no block fits
+        TempFolder dir;
+        RunFixture f(dir, clean);
+        std::vector<std::int32_t> t(9, 0);
+        ColumnLimits limits;
+        set_column_limits(limits, 2, 1, 9, -100, 100);
+        RunStop stop = expect_stop([&] { read_integer_table(f.run, IntegerTable{t, 1, 9}, limits); });
+        EXPECT_EQ(stop.exit_code, 1) << clean;
+        EXPECT_FALSE(stop.post_done) << clean;
+        EXPECT_EQ(f.report_lines().back(), gbk("  xxxxxx错误! 自动生成时序号增量与其初值终值不匹配"))
+            << clean;
+    }
+}
+
+}  // namespace
+}  // namespace varl::input

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (address and undefined-behaviour sanitizers) into
+# build-fuzz/ and runs each for a while on its seed corpus. Exits non-zero on a crash, a leak or a
+# sanitizer report. FUZZ_SECONDS overrides the 30 seconds per target.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build-fuzz"
+seconds="${FUZZ_SECONDS:-30}"
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
+  -DVARL_FUZZ=ON -DVARL_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+
+status=0
+for target in fuzz_input_reading; do
+  cmake --build "$build" --target "$target"
+  corpus_seed="$root/fuzz/corpus/${target#fuzz_}"
+  work="$build/fuzz/corpus-${target#fuzz_}"
+  artifacts="$build/fuzz/artifacts-${target#fuzz_}/"
+  mkdir -p "$work" "$artifacts"
+  echo "fuzzing $target for ${seconds}s (findings in $artifacts)"
+  # New inputs go to the work corpus; the seed corpus in the repository stays as written.
+  if ! UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
+      "$build/fuzz/$target" -max_total_time="$seconds" -artifact_prefix="$artifacts" \
+      "$work" "$corpus_seed"; then
+    echo "$target: crash, leak or sanitizer report; see $artifacts" >&2
+    status=1
+  fi
+done
+exit $status
