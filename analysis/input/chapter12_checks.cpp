@@ -62,6 +62,7 @@ struct Chapter12 {
         std::vector<PassingTendon> passing;
     };
     std::vector<Geometry> geometry;
+    TendonPointCache tendon_points;
 
     Chapter12(InputRun& r, const ControlData& cd, const ModelTables& md, const SectionTables& s)
         : run(r), c(cd), m(md), st(s) {}
@@ -179,7 +180,7 @@ const Chapter12::Geometry& geometry_of(Chapter12& ch, int g) {
             frame.reference_elevation = cz * o.b[p] - cy * o.a[p];
         }
         frame.mapping_flag = ch.tendon_flag;
-        PassingTendons pt = tendons_passing_section(frame);
+        PassingTendons pt = tendons_passing_section(frame, ch.tendon_points);
         if (pt.problem) fail_data_error(ch.run, {*pt.problem});
         geo.passing = std::move(pt.tendons);
     }

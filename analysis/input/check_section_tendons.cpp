@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 
 #include "analysis/input/tendons.h"
 
@@ -34,7 +35,16 @@ bool check_values_given(const float* values, int count) {
     return missing < 8;
 }
 
-PassingTendons tendons_passing_section(const SectionFrame& frame) {
+struct TendonPointCache::Entries {
+    int mapping_flag = -1;
+    // Per group (index g - 1): the placed points, or the problem met placing them.
+    std::vector<std::optional<Checked<std::vector<TurningPoint>>>> groups;
+};
+
+TendonPointCache::TendonPointCache() : entries(std::make_unique<Entries>()) {}
+TendonPointCache::~TendonPointCache() = default;
+
+PassingTendons tendons_passing_section(const SectionFrame& frame, TendonPointCache& cache) {
     PassingTendons out;
     const TendonTables& t = tendon_tables();
     if (!t.has_tendons()) return out;
@@ -57,7 +67,19 @@ PassingTendons tendons_passing_section(const SectionFrame& frame) {
         req.sine = frame.cy;
         req.direction = group.itens;
         req.stations = frame.stations;
-        const Checked<SectionProfile> p = tendon_profile_at_section(req);
+        TendonPointCache::Entries& cached = *cache.entries;
+        if (cached.mapping_flag != frame.mapping_flag) {
+            cached.groups.clear();
+            cached.mapping_flag = frame.mapping_flag;
+        }
+        if (cached.groups.size() < groups) cached.groups.resize(groups);
+        if (!cached.groups[g]) cached.groups[g] = tendon_points_in_bridge(req);
+        const Checked<std::vector<TurningPoint>>& placed = *cached.groups[g];
+        if (!placed.ok()) {
+            out.problem = placed.problem->message;
+            return out;
+        }
+        const Checked<SectionProfile> p = tendon_profile_from_bridge_points(placed.value, req);
         if (!p.ok()) {
             out.problem = p.problem->message;
             return out;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <memory>
 #include <vector>
 
 namespace varl::input {
@@ -54,6 +55,20 @@ struct PassingTendons {
 
 // Every tendon group whose profile reaches the check end and at least 4 of the 11 inner stations
 // (the caller has found the element to be a deck element).
-PassingTendons tendons_passing_section(const SectionFrame& frame);
+// The tendon groups' turning points placed in the bridge (and mapped onto the curved line), which
+// depend only on the group and the mapping flag: worked out when a group is first met and kept for
+// every later check section, so that a model with many groups and check sections stays fast. One
+// cache serves one reading of chapter 12 (the tendon tables do not change after chapter 8).
+class TendonPointCache {
+public:
+    TendonPointCache();
+    ~TendonPointCache();
+    TendonPointCache(const TendonPointCache&) = delete;
+    TendonPointCache& operator=(const TendonPointCache&) = delete;
+    struct Entries;
+    std::unique_ptr<Entries> entries;
+};
+
+PassingTendons tendons_passing_section(const SectionFrame& frame, TendonPointCache& cache);
 
 }  // namespace varl::input

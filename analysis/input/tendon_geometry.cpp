@@ -546,20 +546,21 @@ Checked<CurvedPosition> locate_on_curved_line(const CurvedLine& line, double b, 
     return c;
 }
 
-Checked<SectionProfile> tendon_profile_at_section(const SectionProfileRequest& rq) {
-    std::vector<TurningPoint> pts;
+Checked<std::vector<TurningPoint>> tendon_points_in_bridge(const SectionProfileRequest& rq) {
+    using Points = std::vector<TurningPoint>;
+    Points pts;
     pts.reserve(rq.points.size());
     for (const TurningPoint& local : rq.points) {
         Checked<TurningPoint> bp = tendon_local_to_bridge(local.z, local.r, local.y, rq.placement, rq.tendon);
-        if (!bp.ok()) return fail<SectionProfile>(*bp.problem);
+        if (!bp.ok()) return fail<Points>(*bp.problem);
         if (rq.mapping_flag == 0) {
             if (rq.line == nullptr) {
-                return fail<SectionProfile>(make_problem(Kind::no_reference_element, rq.tendon, 0,
-                                                         " xxx错误! 没有桥面曲线数据, 无法换算钢筋%d的位置",
-                                                         rq.tendon));
+                return fail<Points>(make_problem(Kind::no_reference_element, rq.tendon, 0,
+                                                 " xxx错误! 没有桥面曲线数据, 无法换算钢筋%d的位置",
+                                                 rq.tendon));
             }
             Checked<CurvedPosition> at = locate_on_curved_line(*rq.line, bp.value.z, rq.placement.x, 1);
-            if (!at.ok()) return fail<SectionProfile>(*at.problem);
+            if (!at.ok()) return fail<Points>(*at.problem);
             bp.value.z = static_cast<float>(at.value.distance);
         }
         pts.push_back(bp.value);
@@ -574,6 +575,14 @@ Checked<SectionProfile> tendon_profile_at_section(const SectionProfileRequest& r
             pts[n - 2].z = pts[n - 1].z >= pts[n - 3].z ? pts[n - 1].z - 0.001f : pts[n - 1].z + 0.001f;
         }
     }
+    Checked<Points> c;
+    c.value = std::move(pts);
+    return c;
+}
+
+Checked<SectionProfile> tendon_profile_from_bridge_points(std::vector<TurningPoint> pts,
+                                                          const SectionProfileRequest& rq) {
+    const std::size_t n = pts.size();
     for (TurningPoint& p : pts) {
         const double z = p.z, y = p.y;
         p.z = static_cast<float>(rq.cosine * z + rq.sine * y);
@@ -592,6 +601,12 @@ Checked<SectionProfile> tendon_profile_at_section(const SectionProfileRequest& r
         c.value.inclination[s] = static_cast<float>(at.value.inclination);
     }
     return c;
+}
+
+Checked<SectionProfile> tendon_profile_at_section(const SectionProfileRequest& rq) {
+    Checked<std::vector<TurningPoint>> pts = tendon_points_in_bridge(rq);
+    if (!pts.ok()) return fail<SectionProfile>(*pts.problem);
+    return tendon_profile_from_bridge_points(std::move(pts.value), rq);
 }
 
 }  // namespace varl::input

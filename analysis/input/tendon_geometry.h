@@ -231,4 +231,16 @@ struct SectionProfile {
 // stations.
 Checked<SectionProfile> tendon_profile_at_section(const SectionProfileRequest& request);
 
+// The first steps of tendon_profile_at_section, which depend only on the group (not on the
+// section): the turning points placed in the bridge, mapped onto the curved line when asked, with
+// the end segments kept at least 0.001 long. Callers that evaluate one group at many sections work
+// them out once.
+Checked<std::vector<TurningPoint>> tendon_points_in_bridge(const SectionProfileRequest& request);
+
+// The remaining steps: rotation into the stations' frame, reversal, and the profile at the
+// stations, from points that tendon_points_in_bridge gave. Uses the request's cosine, sine,
+// direction, stations and tendon; its points, placement and line are not looked at.
+Checked<SectionProfile> tendon_profile_from_bridge_points(std::vector<TurningPoint> points,
+                                                          const SectionProfileRequest& request);
+
 }  // namespace varl::input
