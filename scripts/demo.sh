@@ -13,18 +13,16 @@ bash "$root/scripts/build.sh"
 bin="$root/build/bin"
 project="$root/build/demo-project"
 
-shopt -s nullglob
-examples=("$root"/examples/*.dat)
-shopt -u nullglob
-if [ ${#examples[@]} -eq 0 ]; then
-    echo "demo: the build is done, but there is no example data file (examples/*.dat) to run yet."
-    exit 0
+# The data file: an installed data template (the continuous rigid frame) unless DEMO_DATA names another.
+example="${DEMO_DATA:-$root/build/example/template.003}"
+if [ ! -f "$example" ]; then
+    echo "demo: the data file $example does not exist." >&2
+    exit 1
 fi
-example="${examples[0]}"
 
 rm -rf "$project"
 mkdir -p "$project"/{DATA,TEMP,RESULT,GRAPH}
-data="$project/DATA/$(basename "$example")"
+data="$project/DATA/$(basename "$example").dat"
 cp "$example" "$data"
 
 # path.pth: program folder, project folder, data file, receiver 0 (no front end waits), run values.
