@@ -204,8 +204,8 @@ std::string shown_value(const DialogField& f) {
     return {};
 }
 
-void log_dialog(const DialogSpec& spec, const DialogValues& v) {
-    std::string line = gbk_to_utf8(spec.title) + ":";
+void log_dialog(const DialogSpec& dialog, const DialogValues& v) {
+    std::string line = gbk_to_utf8(dialog.title) + ":";
     for (const auto& f : v.fields) line += " " + f.id + "=" + shown_value(f);
     if (auto g = try_utf8_to_gbk(line)) ModuleWindow::instance().message(*g);
 }
@@ -243,10 +243,10 @@ bool ask_yes_no_text(std::istream& in, std::ostream& out, std::string_view id, s
     }
 }
 
-DialogValues run_dialog_text(std::istream& in, std::ostream& out, const DialogSpec& spec) {
-    DialogValues v{spec.fields};
+DialogValues run_dialog_text(std::istream& in, std::ostream& out, const DialogSpec& dialog) {
+    DialogValues v{dialog.fields};
     for (;;) {
-        out << "== " << utf8_of(spec.title) << " (Enter keeps a value)\n";
+        out << "== " << utf8_of(dialog.title) << " (Enter keeps a value)\n";
         for (auto& f : v.fields) {
             for (;;) {
                 if (f.kind == DialogField::Choice || f.kind == DialogField::List)
@@ -262,12 +262,12 @@ DialogValues run_dialog_text(std::istream& in, std::ostream& out, const DialogSp
                 out << *err << "\n";
             }
         }
-        if (!spec.validate) return v;
-        std::string problem = spec.validate(v);
+        if (!dialog.validate) return v;
+        std::string problem = dialog.validate(v);
         if (problem.empty()) return v;
         out << utf8_of(problem) << "\n";
         if (in.eof())
-            stop("the dialog \"" + spec.id + "\" (" + utf8_of(spec.title) + "): " + utf8_of(problem));
+            stop("the dialog \"" + dialog.id + "\" (" + utf8_of(dialog.title) + "): " + utf8_of(problem));
     }
 }
 
@@ -304,41 +304,41 @@ void prompt_enter(std::string_view gbk_text) {
     std::getline(std::cin, line);
 }
 
-DialogValues run_dialog(const DialogSpec& spec) {
+DialogValues run_dialog(const DialogSpec& dialog) {
     Script& s = script();
-    const std::string prefix = spec.id + ".";
+    const std::string prefix = dialog.id + ".";
     bool scripted = false;
     // Every entry of this dialog must name one of its fields.
     for (auto it = s.keys.lower_bound(prefix); it != s.keys.end() && it->first.starts_with(prefix); ++it) {
         scripted = true;
         std::string_view field = std::string_view(it->first).substr(prefix.size());
         bool known = false;
-        for (const auto& f : spec.fields) known = known || f.id == field;
+        for (const auto& f : dialog.fields) known = known || f.id == field;
         if (!known)
             bad_line(s.file, it->second.entries.front().line,
-                     "the dialog \"" + spec.id + "\" has no field \"" + std::string(field) + "\"");
+                     "the dialog \"" + dialog.id + "\" has no field \"" + std::string(field) + "\"");
     }
 
     DialogValues v;
     if (scripted) {
-        v.fields = spec.fields;
+        v.fields = dialog.fields;
         for (auto& f : v.fields) {
             if (const Entry* e = take(s, prefix + f.id)) {
                 if (auto err = apply_answer(f, e->value)) bad_line(s.file, e->line, *err);
             }
         }
-        if (spec.validate) {
-            std::string problem = spec.validate(v);
+        if (dialog.validate) {
+            std::string problem = dialog.validate(v);
             if (!problem.empty())
-                stop("answer file " + s.file + ": the values for the dialog \"" + spec.id + "\" (" +
-                     utf8_of(spec.title) + ") are not accepted: " + utf8_of(problem));
+                stop("answer file " + s.file + ": the values for the dialog \"" + dialog.id + "\" (" +
+                     utf8_of(dialog.title) + ") are not accepted: " + utf8_of(problem));
         }
     } else if (terminal_mode()) {
-        v = detail::run_dialog_text(std::cin, std::cout, spec);
+        v = detail::run_dialog_text(std::cin, std::cout, dialog);
     } else {
-        v.fields = spec.fields;  // headless: the dialog is accepted as it opens
+        v.fields = dialog.fields;  // headless: the dialog is accepted as it opens
     }
-    log_dialog(spec, v);
+    log_dialog(dialog, v);
     return v;
 }
 

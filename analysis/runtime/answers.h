@@ -78,7 +78,7 @@ struct DialogSpec {
 };
 
 // Answers a dialog: every field answered keeps its answer, every other its initial value.
-DialogValues run_dialog(const DialogSpec& spec);
+DialogValues run_dialog(const DialogSpec& dialog);
 
 // Reads the answer file named by VARL_ANSWERS (if any) now, so that a bad file stops the run at its
 // start rather than at the first question; the next asking starts from the file's first answers.
@@ -89,7 +89,7 @@ namespace detail {
 // The terminal forms, on the given streams: the question asked until answered y or n (the end of
 // input stops the run), and the dialog asked field by field (an empty line keeps a field's value).
 bool ask_yes_no_text(std::istream& in, std::ostream& out, std::string_view id, std::string_view gbk_text);
-DialogValues run_dialog_text(std::istream& in, std::ostream& out, const DialogSpec& spec);
+DialogValues run_dialog_text(std::istream& in, std::ostream& out, const DialogSpec& dialog);
 }  // namespace detail
 
 }  // namespace varl
