@@ -13,7 +13,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
 
 status=0
-for target in fuzz_input_reading; do
+for target in fuzz_input_reading fuzz_record_files; do
   cmake --build "$build" --target "$target"
   corpus_seed="$root/fuzz/corpus/${target#fuzz_}"
   work="$build/fuzz/corpus-${target#fuzz_}"
@@ -21,10 +21,14 @@ for target in fuzz_input_reading; do
   mkdir -p "$work" "$artifacts"
   echo "fuzzing $target for ${seconds}s (findings in $artifacts)"
   # New inputs go to the work corpus; the seed corpus in the repository stays as written.
-  if ! UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
+  log="$build/fuzz/$target.log"
+  if UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
       "$build/fuzz/$target" -max_total_time="$seconds" -artifact_prefix="$artifacts" \
-      "$work" "$corpus_seed"; then
-    echo "$target: crash, leak or sanitizer report; see $artifacts" >&2
+      "$work" "$corpus_seed" >"$log" 2>&1; then
+    echo "$target: $(grep -E '^Done [0-9]+ runs' "$log" | tail -n 1)"
+  else
+    tail -n 60 "$log" >&2
+    echo "$target: crash, leak or sanitizer report; see $artifacts and $log" >&2
     status=1
   fi
 done

@@ -227,6 +227,78 @@ std::vector<std::string> RunFiles::begun_paths() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// detail::OpenFile
+
+namespace detail {
+
+OpenFile::OpenFile(OpenFile&& o) noexcept
+    : kind_(o.kind_),
+      f_(std::exchange(o.f_, nullptr)),
+      path_(std::move(o.path_)),
+      buf_(std::move(o.buf_)),
+      read_only_(std::exchange(o.read_only_, false)) {}
+
+OpenFile& OpenFile::operator=(OpenFile&& o) noexcept {
+    if (this != &o) {
+        release();
+        f_ = std::exchange(o.f_, nullptr);
+        path_ = std::move(o.path_);
+        buf_ = std::move(o.buf_);
+        read_only_ = std::exchange(o.read_only_, false);
+    }
+    return *this;
+}
+
+long long OpenFile::open(const std::string& path, OpenMode mode, bool buffered) {
+    release();
+    auto buf = buffered ? std::make_unique<char[]>(kStdioBuffer) : nullptr;
+    const Opened o = open_file(path, mode, buf.get());
+    f_ = o.f;
+    buf_ = std::move(buf);
+    path_ = path;
+    read_only_ = o.read_only;
+    return o.size;
+}
+
+void OpenFile::require_open(const char* what) const {
+    if (!f_)
+        throw FileError(std::string("cannot ") + what + " a " + kind_ + " that is not open" +
+                        (path_.empty() ? "" : " (" + path_ + ")"));
+}
+
+void OpenFile::require_writable() const {
+    if (read_only_) throw_read_only(path_);
+}
+
+void OpenFile::flush() {
+    require_open("flush");
+    if (std::fflush(f_) != 0) throw FileError("cannot write " + path_ + ": " + sys_error());
+}
+
+void OpenFile::release() noexcept {
+    if (f_) std::fclose(std::exchange(f_, nullptr));
+    buf_.reset();
+}
+
+void OpenFile::close() {
+    if (!f_) return;
+    const int failed = std::fclose(std::exchange(f_, nullptr));  // before the buffer goes
+    const int err = errno;
+    buf_.reset();
+    if (failed != 0) throw FileError("cannot write " + path_ + ": " + std::strerror(err));
+}
+
+void OpenFile::close_and_delete() {
+    const bool was_open = f_ != nullptr;
+    release();
+    if (!was_open) return;
+    remove_file(path_);
+    RunFiles::finished(path_);
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------------
 // TextFile
 
 TextFile::TextFile(const std::string& path, OpenMode mode) {
@@ -234,37 +306,23 @@ TextFile::TextFile(const std::string& path, OpenMode mode) {
 }
 
 TextFile::~TextFile() {
-    release();
+    reset();
 }
 
-TextFile::TextFile(TextFile&& o) noexcept
-    : f_(std::exchange(o.f_, nullptr)),
-      path_(std::move(o.path_)),
-      line_no_(std::exchange(o.line_no_, 0)),
-      line_starts_(std::move(o.line_starts_)),
-      buf_(std::move(o.buf_)),
-      line_buf_(std::exchange(o.line_buf_, nullptr)),
-      line_cap_(std::exchange(o.line_cap_, 0)),
-      pos_(std::exchange(o.pos_, 0)),
-      last_(std::exchange(o.last_, kNone)),
-      read_only_(std::exchange(o.read_only_, false)),
-      back_line_(std::move(o.back_line_)),
-      back_raw_len_(std::exchange(o.back_raw_len_, 0)),
-      replay_(std::exchange(o.replay_, false)) {}
+TextFile::TextFile(TextFile&& o) noexcept {
+    *this = std::move(o);
+}
 
 TextFile& TextFile::operator=(TextFile&& o) noexcept {
     if (this != &o) {
-        release();
-        f_ = std::exchange(o.f_, nullptr);
-        path_ = std::move(o.path_);
+        reset();
+        file_ = std::move(o.file_);
         line_no_ = std::exchange(o.line_no_, 0);
         line_starts_ = std::move(o.line_starts_);
-        buf_ = std::move(o.buf_);
         line_buf_ = std::exchange(o.line_buf_, nullptr);
         line_cap_ = std::exchange(o.line_cap_, 0);
         pos_ = std::exchange(o.pos_, 0);
         last_ = std::exchange(o.last_, kNone);
-        read_only_ = std::exchange(o.read_only_, false);
         back_line_ = std::move(o.back_line_);
         back_raw_len_ = std::exchange(o.back_raw_len_, 0);
         replay_ = std::exchange(o.replay_, false);
@@ -272,9 +330,7 @@ TextFile& TextFile::operator=(TextFile&& o) noexcept {
     return *this;
 }
 
-void TextFile::release() noexcept {
-    if (f_) std::fclose(std::exchange(f_, nullptr));
-    buf_.reset();
+void TextFile::reset() noexcept {
     std::free(line_buf_);
     line_buf_ = nullptr;
     line_cap_ = 0;
@@ -285,24 +341,13 @@ void TextFile::release() noexcept {
     replay_ = false;
 }
 
-void TextFile::require_open(const char* what) const {
-    if (!f_)
-        throw FileError(std::string("cannot ") + what + " a text file that is not open" +
-                        (path_.empty() ? "" : " (" + path_ + ")"));
-}
-
 void TextFile::open(const std::string& path, OpenMode mode) {
-    release();
-    auto buf = std::make_unique<char[]>(kStdioBuffer);
-    Opened o = open_file(path, mode, buf.get());
-    f_ = o.f;
-    buf_ = std::move(buf);
-    path_ = path;
-    read_only_ = o.read_only;
+    reset();
+    file_.open(path, mode, true);
 }
 
 bool TextFile::read_line(std::string& line) {
-    require_open("read");
+    file_.require_open("read");
     if (replay_) {
         replay_ = false;
         line_starts_.push_back(pos_);
@@ -312,19 +357,20 @@ bool TextFile::read_line(std::string& line) {
         return true;
     }
     if (last_ != kRead) {
-        seek_to(f_, pos_, path_);
+        seek_to(file_.f(), pos_, file_.path());
         last_ = kRead;
     }
     errno = 0;
-    const ssize_t n = ::getline(&line_buf_, &line_cap_, f_);
+    const ssize_t n = ::getline(&line_buf_, &line_cap_, file_.f());
     if (n < 0) {
-        if (std::ferror(f_)) {
+        if (std::ferror(file_.f())) {
             const std::string err = sys_error();
-            std::clearerr(f_);
+            std::clearerr(file_.f());
             last_ = kNone;
-            throw FileError("cannot read " + path_ + " after line " + std::to_string(line_no_) + ": " + err);
+            throw FileError("cannot read " + file_.path() + " after line " + std::to_string(line_no_) + ": " +
+                            err);
         }
-        std::clearerr(f_);
+        std::clearerr(file_.f());
         return false;
     }
     line_starts_.push_back(pos_);
@@ -342,7 +388,7 @@ bool TextFile::read_line(std::string& line) {
 }
 
 void TextFile::step_back() {
-    require_open("step back in");
+    file_.require_open("step back in");
     if (line_starts_.empty()) return;
     const long start = line_starts_.back();
     line_starts_.pop_back();
@@ -356,7 +402,7 @@ void TextFile::step_back() {
 }
 
 void TextFile::rewind() {
-    require_open("rewind");
+    file_.require_open("rewind");
     pos_ = 0;
     line_no_ = 0;
     line_starts_.clear();
@@ -365,43 +411,34 @@ void TextFile::rewind() {
 }
 
 void TextFile::write(std::string_view text) {
-    require_open("write");
-    if (read_only_) throw_read_only(path_);
+    file_.require_open("write");
+    file_.require_writable();
     if (last_ != kWrite) {
-        if (::fseeko(f_, 0, SEEK_END) != 0)
-            throw FileError("cannot position in " + path_ + ": " + sys_error());
+        if (::fseeko(file_.f(), 0, SEEK_END) != 0)
+            throw FileError("cannot position in " + file_.path() + ": " + sys_error());
         last_ = kWrite;
     }
-    write_bytes(f_, text.data(), text.size(), path_);
+    write_bytes(file_.f(), text.data(), text.size(), file_.path());
 }
 
 void TextFile::write_line(std::string_view text) {
     write(text);
-    if (std::putc('\n', f_) == EOF) throw FileError("cannot write " + path_ + ": " + sys_error());
+    if (std::putc('\n', file_.f()) == EOF)
+        throw FileError("cannot write " + file_.path() + ": " + sys_error());
 }
 
 void TextFile::flush() {
-    require_open("flush");
-    if (std::fflush(f_) != 0) throw FileError("cannot write " + path_ + ": " + sys_error());
+    file_.flush();
 }
 
 void TextFile::close() {
-    if (!f_) return;
-    std::FILE* f = std::exchange(f_, nullptr);
-    const std::string path = path_;
-    const int failed = std::fclose(f);  // before release(): the stdio buffer is ours
-    const int err = errno;
-    release();
-    if (failed != 0) throw FileError("cannot write " + path + ": " + std::strerror(err));
+    reset();
+    file_.close();
 }
 
 void TextFile::close_and_delete() {
-    const std::string path = path_;
-    const bool was_open = f_ != nullptr;
-    release();
-    if (!was_open) return;
-    remove_file(path);
-    RunFiles::finished(path);
+    reset();
+    file_.close_and_delete();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -513,85 +550,59 @@ RecordFile::RecordFile(const std::string& path, OpenMode mode) {
     open(path, mode);
 }
 
-RecordFile::~RecordFile() {
-    release();
-}
+RecordFile::~RecordFile() = default;
 
-RecordFile::RecordFile(RecordFile&& o) noexcept
-    : f_(std::exchange(o.f_, nullptr)),
-      path_(std::move(o.path_)),
-      rec_no_(std::exchange(o.rec_no_, 0)),
-      rec_starts_(std::move(o.rec_starts_)),
-      buf_(std::move(o.buf_)),
-      pos_(std::exchange(o.pos_, 0)),
-      size_(std::exchange(o.size_, 0)),
-      last_(std::exchange(o.last_, kNone)),
-      read_only_(std::exchange(o.read_only_, false)) {}
+RecordFile::RecordFile(RecordFile&& o) noexcept {
+    *this = std::move(o);
+}
 
 RecordFile& RecordFile::operator=(RecordFile&& o) noexcept {
     if (this != &o) {
-        release();
-        f_ = std::exchange(o.f_, nullptr);
-        path_ = std::move(o.path_);
+        reset();
+        file_ = std::move(o.file_);
         rec_no_ = std::exchange(o.rec_no_, 0);
         rec_starts_ = std::move(o.rec_starts_);
-        buf_ = std::move(o.buf_);
         pos_ = std::exchange(o.pos_, 0);
         size_ = std::exchange(o.size_, 0);
         last_ = std::exchange(o.last_, kNone);
-        read_only_ = std::exchange(o.read_only_, false);
     }
     return *this;
 }
 
-void RecordFile::release() noexcept {
-    if (f_) std::fclose(std::exchange(f_, nullptr));
-    buf_.reset();
+void RecordFile::reset() noexcept {
     rec_starts_.clear();
     rec_no_ = 0;
     pos_ = size_ = 0;
     last_ = kNone;
 }
 
-void RecordFile::require_open(const char* what) const {
-    if (!f_)
-        throw FileError(std::string("cannot ") + what + " a record file that is not open" +
-                        (path_.empty() ? "" : " (" + path_ + ")"));
-}
-
 void RecordFile::open(const std::string& path, OpenMode mode) {
-    release();
-    auto buf = std::make_unique<char[]>(kStdioBuffer);
-    Opened o = open_file(path, mode, buf.get());
-    f_ = o.f;
-    buf_ = std::move(buf);
-    path_ = path;
-    size_ = o.size;
-    read_only_ = o.read_only;
+    reset();
+    size_ = file_.open(path, mode, true);
 }
 
 void RecordFile::write(const RecordBuilder& record) {
-    require_open("write");
-    if (read_only_) throw_read_only(path_);
+    file_.require_open("write");
+    file_.require_writable();
     const auto& d = record.data();
     if (static_cast<std::int64_t>(d.size()) > kMaxRecordBytes - 8)
-        throw FileError("cannot write record " + std::to_string(rec_no_ + 1) + " of " + path_ + ": " +
+        throw FileError("cannot write record " + std::to_string(rec_no_ + 1) + " of " + file_.path() + ": " +
                         std::to_string(d.size()) + " bytes are more than a record holds");
     if (last_ != kWrite) {
-        seek_to(f_, pos_, path_);
+        seek_to(file_.f(), pos_, file_.path());
         if (pos_ < size_) {
             // The file ends after the record written at this position (sequential-file rule).
-            if (::ftruncate(::fileno(f_), static_cast<off_t>(pos_)) != 0)
-                throw FileError("cannot write " + path_ + ": " + sys_error());
+            if (::ftruncate(::fileno(file_.f()), static_cast<off_t>(pos_)) != 0)
+                throw FileError("cannot write " + file_.path() + ": " + sys_error());
             size_ = pos_;
         }
         last_ = kWrite;
     }
     unsigned char mark[4];
     store_le(mark, static_cast<std::int32_t>(d.size()));
-    write_bytes(f_, mark, 4, path_);
-    write_bytes(f_, d.data(), d.size(), path_);
-    write_bytes(f_, mark, 4, path_);
+    write_bytes(file_.f(), mark, 4, file_.path());
+    write_bytes(file_.f(), d.data(), d.size(), file_.path());
+    write_bytes(file_.f(), mark, 4, file_.path());
     rec_starts_.push_back(pos_);
     pos_ += static_cast<long>(d.size()) + 8;
     size_ = pos_;
@@ -599,25 +610,26 @@ void RecordFile::write(const RecordBuilder& record) {
 }
 
 void RecordFile::read_exact(void* p, std::size_t n) {
-    if (n && std::fread(p, 1, n, f_) != n) {
-        const bool err = std::ferror(f_);
+    if (n && std::fread(p, 1, n, file_.f()) != n) {
+        const bool err = std::ferror(file_.f());
         const std::string text = err ? sys_error() : "the file is shorter than it was";
-        std::clearerr(f_);
+        std::clearerr(file_.f());
         last_ = kNone;
-        throw FileError("cannot read record " + std::to_string(rec_no_ + 1) + " of " + path_ + ": " + text);
+        throw FileError("cannot read record " + std::to_string(rec_no_ + 1) + " of " + file_.path() + ": " +
+                        text);
     }
 }
 
 RecordReader RecordFile::read() {
-    require_open("read");
-    const std::string where = "record " + std::to_string(rec_no_ + 1) + " of " + path_;
+    file_.require_open("read");
+    const std::string where = "record " + std::to_string(rec_no_ + 1) + " of " + file_.path();
     const long left = size_ - pos_;
     if (left <= 0) throw FileError("end of file reading " + where);
     if (left < 8)
         throw FileError(where + " is damaged: only " + std::to_string(left) +
                         " bytes remain, too few for a record frame");
     if (last_ != kRead) {
-        seek_to(f_, pos_, path_);
+        seek_to(file_.f(), pos_, file_.path());
         last_ = kRead;
     }
     unsigned char mark[4];
@@ -649,12 +661,12 @@ RecordReader RecordFile::read() {
 }
 
 bool RecordFile::at_end() {
-    require_open("read");
+    file_.require_open("read");
     return pos_ >= size_;
 }
 
 void RecordFile::rewind() {
-    require_open("rewind");
+    file_.require_open("rewind");
     pos_ = 0;
     rec_no_ = 0;
     rec_starts_.clear();
@@ -662,7 +674,7 @@ void RecordFile::rewind() {
 }
 
 void RecordFile::backspace() {
-    require_open("backspace");
+    file_.require_open("backspace");
     if (rec_starts_.empty()) return;
     pos_ = rec_starts_.back();
     rec_starts_.pop_back();
@@ -671,27 +683,17 @@ void RecordFile::backspace() {
 }
 
 void RecordFile::flush() {
-    require_open("flush");
-    if (std::fflush(f_) != 0) throw FileError("cannot write " + path_ + ": " + sys_error());
+    file_.flush();
 }
 
 void RecordFile::close() {
-    if (!f_) return;
-    std::FILE* f = std::exchange(f_, nullptr);
-    const std::string path = path_;
-    const int failed = std::fclose(f);  // before release(): the stdio buffer is ours
-    const int err = errno;
-    release();
-    if (failed != 0) throw FileError("cannot write " + path + ": " + std::strerror(err));
+    reset();
+    file_.close();
 }
 
 void RecordFile::close_and_delete() {
-    const std::string path = path_;
-    const bool was_open = f_ != nullptr;
-    release();
-    if (!was_open) return;
-    remove_file(path);
-    RunFiles::finished(path);
+    reset();
+    file_.close_and_delete();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -712,83 +714,66 @@ DirectFile::DirectFile(const std::string& path, OpenMode mode, std::size_t recor
     open(path, mode, record_length);
 }
 
-DirectFile::~DirectFile() {
-    release();
-}
+DirectFile::~DirectFile() = default;
 
-DirectFile::DirectFile(DirectFile&& o) noexcept
-    : f_(std::exchange(o.f_, nullptr)),
-      path_(std::move(o.path_)),
-      len_(std::exchange(o.len_, 0)),
-      size_(std::exchange(o.size_, 0)),
-      read_only_(std::exchange(o.read_only_, false)),
-      cache_(std::move(o.cache_)) {}
+DirectFile::DirectFile(DirectFile&& o) noexcept {
+    *this = std::move(o);
+}
 
 DirectFile& DirectFile::operator=(DirectFile&& o) noexcept {
     if (this != &o) {
-        release();
-        f_ = std::exchange(o.f_, nullptr);
-        path_ = std::move(o.path_);
+        reset();
+        file_ = std::move(o.file_);
         len_ = std::exchange(o.len_, 0);
         size_ = std::exchange(o.size_, 0);
-        read_only_ = std::exchange(o.read_only_, false);
         cache_ = std::move(o.cache_);
     }
     return *this;
 }
 
-void DirectFile::release() noexcept {
-    if (f_) std::fclose(std::exchange(f_, nullptr));
+void DirectFile::reset() noexcept {
     cache_.reset();
     size_ = 0;
 }
 
-void DirectFile::require_open(const char* what) const {
-    if (!f_)
-        throw FileError(std::string("cannot ") + what + " a direct-access file that is not open" +
-                        (path_.empty() ? "" : " (" + path_ + ")"));
-}
-
 void DirectFile::open(const std::string& path, OpenMode mode, std::size_t record_length) {
-    release();
+    reset();
+    file_.release();
     if (record_length == 0 || record_length > static_cast<std::size_t>(kMaxRecordBytes))
         throw FileError("cannot open " + path + " for direct access: record length " +
                         std::to_string(record_length) + " is not valid");
-    Opened o = open_file(path, mode, nullptr);  // stdio is not used for the data
-    f_ = o.f;
-    path_ = path;
+    size_ = file_.open(path, mode, false);  // stdio is not used for the data
     len_ = record_length;
-    size_ = o.size;
-    read_only_ = o.read_only;
     cache_ = std::make_unique<Cache>();
 }
 
 long long DirectFile::record_offset(long r, const char* what) const {
     if (r < 1 || static_cast<unsigned long long>(r) > static_cast<unsigned long long>(LLONG_MAX) / len_)
-        throw FileError(std::string("cannot ") + what + " record " + std::to_string(r) + " of " + path_ +
-                        ": records are numbered from 1");
+        throw FileError(std::string("cannot ") + what + " record " + std::to_string(r) + " of " +
+                        file_.path() + ": records are numbered from 1");
     return static_cast<long long>(r - 1) * static_cast<long long>(len_);
 }
 
 void DirectFile::write(long r, const RecordBuilder& record) {
-    require_open("write");
+    file_.require_open("write");
     const long long off = record_offset(r, "write");
-    if (read_only_) throw_read_only(path_);
+    file_.require_writable();
     const auto& d = record.data();
     if (d.size() > len_)
-        throw FileError("cannot write record " + std::to_string(r) + " of " + path_ + ": " +
+        throw FileError("cannot write record " + std::to_string(r) + " of " + file_.path() + ": " +
                         std::to_string(d.size()) + " bytes do not fit its record length of " +
                         std::to_string(len_) + " bytes");
     Cache& c = *cache_;
     c.record.assign(d.begin(), d.end());
     c.record.resize(len_, 0);
-    const int fd = ::fileno(f_);
+    const int fd = ::fileno(file_.f());
     std::size_t done = 0;
     while (done < len_) {
         const ssize_t n = ::pwrite(fd, c.record.data() + done, len_ - done, static_cast<off_t>(off + done));
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw FileError("cannot write record " + std::to_string(r) + " of " + path_ + ": " + sys_error());
+            throw FileError("cannot write record " + std::to_string(r) + " of " + file_.path() + ": " +
+                            sys_error());
         }
         done += static_cast<std::size_t>(n);
     }
@@ -807,16 +792,16 @@ void DirectFile::write(long r, const RecordBuilder& record) {
 }
 
 RecordReader DirectFile::read(long r) {
-    require_open("read");
+    file_.require_open("read");
     const long long off = record_offset(r, "read");
     const long long count = size_ / static_cast<long long>(len_);
     if (r > count)
-        throw FileError("cannot read record " + std::to_string(r) + " of " + path_ +
+        throw FileError("cannot read record " + std::to_string(r) + " of " + file_.path() +
                         ": it lies past the end of the file (" + std::to_string(count) + " records of " +
                         std::to_string(len_) + " bytes)");
     Cache& c = *cache_;
     std::vector<unsigned char> data(len_);
-    const int fd = ::fileno(f_);
+    const int fd = ::fileno(file_.f());
     long long at = off;
     const long long end = off + static_cast<long long>(len_);
     while (at < end) {
@@ -832,7 +817,7 @@ RecordReader DirectFile::read(long r) {
                                           static_cast<off_t>(page_start + got));
                 if (n < 0) {
                     if (errno == EINTR) continue;
-                    throw FileError("cannot read record " + std::to_string(r) + " of " + path_ + ": " +
+                    throw FileError("cannot read record " + std::to_string(r) + " of " + file_.path() + ": " +
                                     sys_error());
                 }
                 if (n == 0) break;  // end of the file: the rest of the page stays zero
@@ -845,31 +830,22 @@ RecordReader DirectFile::read(long r) {
                     static_cast<std::size_t>(to - at));
         at = to;
     }
-    return RecordReader(std::move(data), "record " + std::to_string(r) + " of " + path_);
+    return RecordReader(std::move(data), "record " + std::to_string(r) + " of " + file_.path());
 }
 
 long DirectFile::record_count() {
-    require_open("count the records of");
+    file_.require_open("count the records of");
     return static_cast<long>(size_ / static_cast<long long>(len_));
 }
 
 void DirectFile::close() {
-    if (!f_) return;
-    std::FILE* f = std::exchange(f_, nullptr);
-    const std::string path = path_;
-    const int failed = std::fclose(f);  // before release(): the stdio buffer is ours
-    const int err = errno;
-    release();
-    if (failed != 0) throw FileError("cannot write " + path + ": " + std::strerror(err));
+    reset();
+    file_.close();
 }
 
 void DirectFile::close_and_delete() {
-    const std::string path = path_;
-    const bool was_open = f_ != nullptr;
-    release();
-    if (!was_open) return;
-    remove_file(path);
-    RunFiles::finished(path);
+    reset();
+    file_.close_and_delete();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -879,62 +855,38 @@ StreamFile::StreamFile(const std::string& path, OpenMode mode) {
     open(path, mode);
 }
 
-StreamFile::~StreamFile() {
-    release();
-}
+StreamFile::~StreamFile() = default;
 
-StreamFile::StreamFile(StreamFile&& o) noexcept
-    : f_(std::exchange(o.f_, nullptr)),
-      path_(std::move(o.path_)),
-      buf_(std::move(o.buf_)),
-      pos_(std::exchange(o.pos_, 0)),
-      size_(std::exchange(o.size_, 0)),
-      last_(std::exchange(o.last_, kNone)),
-      read_only_(std::exchange(o.read_only_, false)) {}
+StreamFile::StreamFile(StreamFile&& o) noexcept {
+    *this = std::move(o);
+}
 
 StreamFile& StreamFile::operator=(StreamFile&& o) noexcept {
     if (this != &o) {
-        release();
-        f_ = std::exchange(o.f_, nullptr);
-        path_ = std::move(o.path_);
-        buf_ = std::move(o.buf_);
+        reset();
+        file_ = std::move(o.file_);
         pos_ = std::exchange(o.pos_, 0);
         size_ = std::exchange(o.size_, 0);
         last_ = std::exchange(o.last_, kNone);
-        read_only_ = std::exchange(o.read_only_, false);
     }
     return *this;
 }
 
-void StreamFile::release() noexcept {
-    if (f_) std::fclose(std::exchange(f_, nullptr));
-    buf_.reset();
+void StreamFile::reset() noexcept {
     pos_ = size_ = 0;
     last_ = kNone;
 }
 
-void StreamFile::require_open(const char* what) const {
-    if (!f_)
-        throw FileError(std::string("cannot ") + what + " a stream file that is not open" +
-                        (path_.empty() ? "" : " (" + path_ + ")"));
-}
-
 void StreamFile::open(const std::string& path, OpenMode mode) {
-    release();
-    auto buf = std::make_unique<char[]>(kStdioBuffer);
-    Opened o = open_file(path, mode, buf.get());
-    f_ = o.f;
-    buf_ = std::move(buf);
-    path_ = path;
-    size_ = o.size;
-    read_only_ = o.read_only;
+    reset();
+    size_ = file_.open(path, mode, true);
 }
 
 void StreamFile::prepare_write() {
-    require_open("write");
-    if (read_only_) throw_read_only(path_);
+    file_.require_open("write");
+    file_.require_writable();
     if (last_ != kWrite) {
-        seek_to(f_, pos_, path_);
+        seek_to(file_.f(), pos_, file_.path());
         last_ = kWrite;
     }
 }
@@ -943,7 +895,7 @@ void StreamFile::put_i32(std::int32_t v) {
     prepare_write();
     unsigned char b[4];
     store_le(b, v);
-    write_bytes(f_, b, 4, path_);
+    write_bytes(file_.f(), b, 4, file_.path());
     pos_ += 4;
     size_ = std::max(size_, pos_);
 }
@@ -952,7 +904,7 @@ void StreamFile::put_f32(float v) {
     prepare_write();
     unsigned char b[4];
     store_le(b, v);
-    write_bytes(f_, b, 4, path_);
+    write_bytes(file_.f(), b, 4, file_.path());
     pos_ += 4;
     size_ = std::max(size_, pos_);
 }
@@ -960,12 +912,12 @@ void StreamFile::put_f32(float v) {
 void StreamFile::put_i32s(std::span<const std::int32_t> v) {
     prepare_write();
     if constexpr (std::endian::native == std::endian::little) {
-        write_bytes(f_, v.data(), v.size() * 4, path_);
+        write_bytes(file_.f(), v.data(), v.size() * 4, file_.path());
     } else {
         for (std::int32_t x : v) {
             unsigned char b[4];
             store_le(b, x);
-            write_bytes(f_, b, 4, path_);
+            write_bytes(file_.f(), b, 4, file_.path());
         }
     }
     pos_ += static_cast<long>(v.size()) * 4;
@@ -975,12 +927,12 @@ void StreamFile::put_i32s(std::span<const std::int32_t> v) {
 void StreamFile::put_f32s(std::span<const float> v) {
     prepare_write();
     if constexpr (std::endian::native == std::endian::little) {
-        write_bytes(f_, v.data(), v.size() * 4, path_);
+        write_bytes(file_.f(), v.data(), v.size() * 4, file_.path());
     } else {
         for (float x : v) {
             unsigned char b[4];
             store_le(b, x);
-            write_bytes(f_, b, 4, path_);
+            write_bytes(file_.f(), b, 4, file_.path());
         }
     }
     pos_ += static_cast<long>(v.size()) * 4;
@@ -989,30 +941,30 @@ void StreamFile::put_f32s(std::span<const float> v) {
 
 // Reads n words into p (little-endian bytes), checking first that the file holds them.
 void StreamFile::read_words(void* p, std::size_t n) {
-    require_open("read");
+    file_.require_open("read");
     const long first = pos_ / 4 + 1;  // words are numbered from 1 in messages
     const long whole = size_ / 4;
     if (pos_ >= size_)
-        throw FileError("end of file reading word " + std::to_string(first) + " of " + path_ +
+        throw FileError("end of file reading word " + std::to_string(first) + " of " + file_.path() +
                         ", which holds " + std::to_string(whole) + " words");
     const long have = size_ - pos_;  // pos_ is always a multiple of 4
     if (static_cast<unsigned long>(have) < n * 4) {
         const long failing = pos_ / 4 + have / 4 + 1;
         if (have % 4 != 0)
-            throw FileError("word " + std::to_string(failing) + " of " + path_ +
+            throw FileError("word " + std::to_string(failing) + " of " + file_.path() +
                             " is cut short: the file ends " + std::to_string(have % 4) + " bytes into it");
-        throw FileError("end of file reading word " + std::to_string(failing) + " of " + path_ +
+        throw FileError("end of file reading word " + std::to_string(failing) + " of " + file_.path() +
                         ", which holds " + std::to_string(whole) + " words");
     }
     if (last_ != kRead) {
-        seek_to(f_, pos_, path_);
+        seek_to(file_.f(), pos_, file_.path());
         last_ = kRead;
     }
-    if (n && std::fread(p, 4, n, f_) != n) {
-        const std::string text = std::ferror(f_) ? sys_error() : "the file is shorter than it was";
-        std::clearerr(f_);
+    if (n && std::fread(p, 4, n, file_.f()) != n) {
+        const std::string text = std::ferror(file_.f()) ? sys_error() : "the file is shorter than it was";
+        std::clearerr(file_.f());
         last_ = kNone;
-        throw FileError("cannot read word " + std::to_string(first) + " of " + path_ + ": " + text);
+        throw FileError("cannot read word " + std::to_string(first) + " of " + file_.path() + ": " + text);
     }
     pos_ += static_cast<long>(n) * 4;
 }
@@ -1042,50 +994,41 @@ void StreamFile::get_f32s(std::span<float> out) {
 }
 
 long StreamFile::word_position() {
-    require_open("position in");
+    file_.require_open("position in");
     return pos_ / 4;
 }
 
 void StreamFile::seek_word(long w) {
-    require_open("position in");
+    file_.require_open("position in");
     if (w < 0 || w > LONG_MAX / 4)
-        throw FileError("cannot position " + path_ + " at word " + std::to_string(w) + ": no such position");
+        throw FileError("cannot position " + file_.path() + " at word " + std::to_string(w) +
+                        ": no such position");
     pos_ = w * 4;
     last_ = kNone;
 }
 
 long StreamFile::word_count() {
-    require_open("count the words of");
+    file_.require_open("count the words of");
     return size_ / 4;
 }
 
 bool StreamFile::at_end() {
-    require_open("read");
+    file_.require_open("read");
     return pos_ >= size_;
 }
 
 void StreamFile::flush() {
-    require_open("flush");
-    if (std::fflush(f_) != 0) throw FileError("cannot write " + path_ + ": " + sys_error());
+    file_.flush();
 }
 
 void StreamFile::close() {
-    if (!f_) return;
-    std::FILE* f = std::exchange(f_, nullptr);
-    const std::string path = path_;
-    const int failed = std::fclose(f);  // before release(): the stdio buffer is ours
-    const int err = errno;
-    release();
-    if (failed != 0) throw FileError("cannot write " + path + ": " + std::strerror(err));
+    reset();
+    file_.close();
 }
 
 void StreamFile::close_and_delete() {
-    const std::string path = path_;
-    const bool was_open = f_ != nullptr;
-    release();
-    if (!was_open) return;
-    remove_file(path);
-    RunFiles::finished(path);
+    reset();
+    file_.close_and_delete();
 }
 
 }  // namespace varl

@@ -51,6 +51,48 @@ class RunFiles {
     static std::vector<std::string> begun_paths();
 };
 
+namespace detail {
+
+// What every kind of file holds while open: the stdio stream, its path, the stdio buffer of our own
+// (none for direct-access files) and whether the file may only be read. `kind` names the file in
+// the "not open" messages ("text file", "record file", ...). The path stays after closing.
+class OpenFile {
+  public:
+    explicit OpenFile(const char* kind) : kind_(kind) {}
+    ~OpenFile() { release(); }
+    OpenFile(OpenFile&& o) noexcept;
+    OpenFile& operator=(OpenFile&& o) noexcept;
+
+    // Closes what is open, then opens the file (see OpenMode; a file begun is registered with
+    // RunFiles); returns its size in bytes.
+    long long open(const std::string& path, OpenMode mode, bool buffered);
+    bool is_open() const { return f_ != nullptr; }
+    std::FILE* f() const { return f_; }
+    const std::string& path() const { return path_; }
+    bool read_only() const { return read_only_; }
+
+    // Throws "cannot <what> a <kind> that is not open" when no file is open.
+    void require_open(const char* what) const;
+    // Throws when the file may only be read.
+    void require_writable() const;
+    void flush();
+    // Closes without looking at the outcome.
+    void release() noexcept;
+    // Closes; a failure to write what was buffered throws (the file is closed all the same).
+    void close();
+    // Closes, then removes the file and its RunFiles registration (nothing when none was open).
+    void close_and_delete();
+
+  private:
+    const char* kind_;
+    std::FILE* f_ = nullptr;
+    std::string path_;
+    std::unique_ptr<char[]> buf_;
+    bool read_only_ = false;
+};
+
+}  // namespace detail
+
 // A sequential text file, GBK bytes, lines ended by '\n' (a '\r' before it is dropped on reading;
 // a last line without '\n' is a line too).
 //
@@ -68,8 +110,8 @@ class TextFile {
     TextFile& operator=(const TextFile&) = delete;
 
     void open(const std::string& path, OpenMode mode);
-    bool is_open() const { return f_ != nullptr; }
-    const std::string& path() const { return path_; }
+    bool is_open() const { return file_.is_open(); }
+    const std::string& path() const { return file_.path(); }
 
     // Reads the next line without its line end; false at the end of the file (which changes
     // neither the position nor the line number).
@@ -91,19 +133,15 @@ class TextFile {
     void close_and_delete();
 
   private:
-    void release() noexcept;
-    void require_open(const char* what) const;
+    void reset() noexcept;  // back to the state of a closed file
 
-    std::FILE* f_ = nullptr;
-    std::string path_;
+    detail::OpenFile file_{"text file"};
     long line_no_ = 0;
     std::vector<long> line_starts_;  // byte offsets of the lines read, for stepping back
-    std::unique_ptr<char[]> buf_;    // stdio buffer
     char* line_buf_ = nullptr;       // getline buffer (malloc'd)
     std::size_t line_cap_ = 0;
     long pos_ = 0;  // read position
     int last_ = 0;  // last operation: 0 none (seek first), 1 read, 2 write
-    bool read_only_ = false;
     // The line last read, so that one step back costs no repositioning: the next read gives it
     // again while the stream stays after it.
     std::string back_line_;
@@ -172,8 +210,8 @@ class RecordFile {
     RecordFile& operator=(RecordFile&&) noexcept;
 
     void open(const std::string& path, OpenMode mode);
-    bool is_open() const { return f_ != nullptr; }
-    const std::string& path() const { return path_; }
+    bool is_open() const { return file_.is_open(); }
+    const std::string& path() const { return file_.path(); }
 
     // Appends one record after the last one written or read.
     void write(const RecordBuilder& record);
@@ -192,19 +230,15 @@ class RecordFile {
     void close_and_delete();
 
   private:
-    void release() noexcept;
-    void require_open(const char* what) const;
+    void reset() noexcept;  // back to the state of a closed file
     void read_exact(void* p, std::size_t n);
 
-    std::FILE* f_ = nullptr;
-    std::string path_;
+    detail::OpenFile file_{"record file"};
     long rec_no_ = 0;
     std::vector<long> rec_starts_;
-    std::unique_ptr<char[]> buf_;
     long pos_ = 0;   // byte position of the next record
     long size_ = 0;  // bytes in the file
     int last_ = 0;   // last operation: 0 none (seek first), 1 read, 2 write
-    bool read_only_ = false;
 };
 
 // Direct-access file of fixed-length records of L bytes: record r at byte (r - 1) * L, no record
@@ -219,29 +253,26 @@ class DirectFile {
     DirectFile& operator=(DirectFile&&) noexcept;
 
     void open(const std::string& path, OpenMode mode, std::size_t record_length);
-    bool is_open() const { return f_ != nullptr; }
+    bool is_open() const { return file_.is_open(); }
     std::size_t record_length() const { return len_; }
     // Writes the record's items at record r (1-based); a shorter record is padded with zeros,
     // a longer one is an error.
     void write(long r, const RecordBuilder& record);
     RecordReader read(long r);
     long record_count();
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return file_.path(); }
 
     void close();
     void close_and_delete();
 
   private:
     struct Cache;
-    void release() noexcept;
-    void require_open(const char* what) const;
+    void reset() noexcept;  // back to the state of a closed file
     long long record_offset(long r, const char* what) const;
 
-    std::FILE* f_ = nullptr;
-    std::string path_;
+    detail::OpenFile file_{"direct-access file"};
     std::size_t len_ = 0;
     long long size_ = 0;
-    bool read_only_ = false;
     std::unique_ptr<Cache> cache_;
 };
 
@@ -257,8 +288,8 @@ class StreamFile {
     StreamFile& operator=(StreamFile&&) noexcept;
 
     void open(const std::string& path, OpenMode mode);
-    bool is_open() const { return f_ != nullptr; }
-    const std::string& path() const { return path_; }
+    bool is_open() const { return file_.is_open(); }
+    const std::string& path() const { return file_.path(); }
     void put_i32(std::int32_t v);
     void put_f32(float v);
     void put_i32s(std::span<const std::int32_t> v);
@@ -278,18 +309,14 @@ class StreamFile {
     void close_and_delete();
 
   private:
-    void release() noexcept;
-    void require_open(const char* what) const;
+    void reset() noexcept;  // back to the state of a closed file
     void prepare_write();
     void read_words(void* p, std::size_t n);
 
-    std::FILE* f_ = nullptr;
-    std::string path_;
-    std::unique_ptr<char[]> buf_;
+    detail::OpenFile file_{"stream file"};
     long pos_ = 0;   // byte position
     long size_ = 0;  // bytes in the file
     int last_ = 0;   // last operation: 0 none (seek first), 1 read, 2 write
-    bool read_only_ = false;
 };
 
 }  // namespace varl

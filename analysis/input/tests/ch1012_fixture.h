@@ -11,10 +11,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,25 +30,7 @@
 
 namespace varl::input::test {
 
-inline std::vector<std::vector<std::uint32_t>> record_words_of(const std::string& path) {
-    const std::string b = read_bytes(path);
-    std::vector<std::vector<std::uint32_t>> out;
-    std::size_t at = 0;
-    while (at + 8 <= b.size()) {
-        std::uint32_t len;
-        std::memcpy(&len, b.data() + at, 4);
-        std::vector<std::uint32_t> r(len / 4);
-        if (len) std::memcpy(r.data(), b.data() + at + 4, len);
-        out.push_back(r);
-        at += 8 + len;
-    }
-    return out;
-}
-inline float real_of(std::uint32_t w) {
-    float f;
-    std::memcpy(&f, &w, 4);
-    return f;
-}
+using varl::test::as_real;
 
 enum class Reader { Chapter10, Chapter11, Chapter12 };
 
@@ -219,16 +199,11 @@ class Ch1012Project {
         if (input_run().report.is_open()) input_run().report.flush();
         return gbk_to_utf8(read_bytes(dir.path("result/input.chk")));
     }
-    std::vector<std::string> report_lines_utf8() {
-        std::vector<std::string> lines;
-        std::istringstream in(report_utf8());
-        for (std::string l; std::getline(in, l);) lines.push_back(l);
-        return lines;
-    }
+    std::vector<std::string> report_lines_utf8() { return varl::test::split_lines(report_utf8()); }
     std::string temp(const std::string& name) const { return dir.path("temp/" + name); }
     std::vector<std::vector<std::uint32_t>> records(const std::string& name) {
         if (input_files().live_load.is_open()) input_files().live_load.flush();
-        return record_words_of(temp(name));
+        return varl::test::file_records(temp(name));
     }
 
     void close_all() {

@@ -12,9 +12,9 @@
 namespace varl::input {
 namespace {
 
+using test::as_real;
 using test::Ch1012Project;
 using test::Reader;
-using test::real_of;
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -39,8 +39,8 @@ TEST(Chapter10, EchoAndRecordsOfTheEdgeCases) {
     EXPECT_EQ(input_run().warning_flag, 1);
     const auto r = p.records("in-live.002");
     ASSERT_EQ(r.size(), 7u);
-    EXPECT_EQ(real_of(r[1][0]), 25.0f);
-    EXPECT_EQ(real_of(r[1][1]), 0.0f);
+    EXPECT_EQ(as_real(r[1][0]), 25.0f);
+    EXPECT_EQ(as_real(r[1][1]), 0.0f);
     EXPECT_EQ(r[3].size(), 5u);  // NDISPT 1, support 1 and its three values
     EXPECT_EQ(r[3][0], 1u);
     EXPECT_EQ(r[4][3], 11u);  // type 13 written as 11
@@ -196,7 +196,7 @@ TEST(Chapter12, EstimateModeFiles) {
     ASSERT_EQ(e[1].size(), 9u);
     // Type 1: A 1, Ix 1/12, Yo 0.5, height of the centroid 0.5; type 2: A 2, Ix 8/12, Yo 1, 1.
     const float want[] = {1.0f, 1.0f / 12, 0.5f, 0.5f, 2.0f, 8.0f / 12, 1.0f, 1.0f};
-    for (int k = 0; k < 8; ++k) EXPECT_FLOAT_EQ(real_of(e[1][k + 1]), want[k]) << k;
+    for (int k = 0; k < 8; ++k) EXPECT_FLOAT_EQ(as_real(e[1][k + 1]), want[k]) << k;
     EXPECT_EQ(e[2], (std::vector<std::uint32_t>{1, 1, 2}));
 }
 
@@ -215,8 +215,8 @@ TEST(Chapter12, FreeOutlineCentroidHeightUsesTheTopLevel) {
     ASSERT_FALSE(stop) << stop->message;
     const auto e = p.records("in-sechk.008");
     ASSERT_EQ(e.size(), 3u);
-    EXPECT_FLOAT_EQ(real_of(e[1][3]), 0.5f);  // Yo
-    EXPECT_FLOAT_EQ(real_of(e[1][4]), 0.5f);  // top level - Yo
+    EXPECT_FLOAT_EQ(as_real(e[1][3]), 0.5f);  // Yo
+    EXPECT_FLOAT_EQ(as_real(e[1][4]), 0.5f);  // top level - Yo
 }
 
 }  // namespace

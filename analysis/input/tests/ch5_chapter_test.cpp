@@ -40,9 +40,7 @@ std::string all_kinds_text() {
            "2 0 2 2.0 0 2.0 0 1.75 1.4 1.75 1.7 1.6 1.7 0.35 1.5 0.2 0 0.2 0.3\n";
 }
 
-bool has_line(const std::vector<std::string>& lines, const std::string& l) {
-    return std::find(lines.begin(), lines.end(), l) != lines.end();
-}
+using varl::test::has_line;
 
 // Hand values of the box girder (shoelace sums of the half outline, doubled): half area
 // 4.21 - 2.5975 = 1.6125, A = 3.225; centroid 0.8405 below the top; Ix = 1.89949; Iy = 8.30622.

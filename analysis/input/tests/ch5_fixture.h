@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,33 +34,8 @@ struct SmallModel {
     std::vector<std::int32_t> deck;
 };
 
-// The records of a sequential record file as 4-byte words.
-inline std::vector<std::vector<std::uint32_t>> record_words(const std::string& path) {
-    const std::string b = read_bytes(path);
-    std::vector<std::vector<std::uint32_t>> out;
-    std::size_t at = 0;
-    auto word = [&](std::size_t p) {
-        std::uint32_t w;
-        std::memcpy(&w, b.data() + p, 4);
-        return w;
-    };
-    while (at + 8 <= b.size()) {
-        const std::uint32_t len = word(at);
-        std::vector<std::uint32_t> r;
-        for (std::uint32_t k = 0; k + 4 <= len; k += 4) r.push_back(word(at + 4 + k));
-        out.push_back(r);
-        at += 8 + len;
-    }
-    return out;
-}
-inline float as_real(std::uint32_t w) {
-    float f;
-    std::memcpy(&f, &w, 4);
-    return f;
-}
-inline std::int32_t as_int(std::uint32_t w) {
-    return static_cast<std::int32_t>(w);
-}
+using varl::test::as_int;
+using varl::test::as_real;
 
 class Chapter5Project {
   public:
@@ -121,21 +95,13 @@ class Chapter5Project {
         return stop;
     }
 
-    std::vector<std::string> report_lines_utf8() const {
-        std::vector<std::string> lines;
-        std::istringstream in(gbk_to_utf8(read_bytes(dir.path("report.chk"))));
-        for (std::string l; std::getline(in, l);) lines.push_back(l);
-        return lines;
-    }
+    std::vector<std::string> report_lines_utf8() const { return varl::test::split_lines(report_utf8()); }
     std::string report_utf8() const { return gbk_to_utf8(read_bytes(dir.path("report.chk"))); }
     std::vector<std::uint32_t> model_words() const {
-        const std::string b = read_bytes(dir.path("temp/1-2.001"));
-        std::vector<std::uint32_t> w(b.size() / 4);
-        std::memcpy(w.data(), b.data(), w.size() * 4);
-        return w;
+        return varl::test::file_words(dir.path("temp/1-2.001"));
     }
     std::vector<std::vector<std::uint32_t>> records(const char* name) const {
-        return record_words(dir.path(std::string("temp/") + name));
+        return varl::test::file_records(dir.path(std::string("temp/") + name));
     }
 
     TempFolder dir;

@@ -3,25 +3,13 @@
 // tools/modeldump/segments_6_9.py and compared with the values worked by hand from the fixture.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "analysis/input/tests/program_project.h"
 
 namespace varl::test {
 namespace {
 
 std::string decode(const fs::path& model, const std::string& option, int word) {
-    const std::string cmd = env_or("VARL_PYTHON", "/usr/bin/python3") + " '" + env_or("VARL_SOURCE", ".") +
-                            "/tools/modeldump/segments_6_9.py' '" + model.string() + "' " + option + " " +
-                            std::to_string(word);
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
+    return python_output("tools/modeldump/segments_6_9.py", model, option + " " + std::to_string(word));
 }
 
 TEST(Chapters679ModelOracle, SegmentsOfACompleteRun) {

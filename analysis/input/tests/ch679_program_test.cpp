@@ -5,7 +5,6 @@
 // StageScratchFile left in TEMP.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,21 +17,6 @@ using namespace varl::test;
 RunResult run_fixture(TempProject& project, const std::string& fixture) {
     write_file(project.data_file(), read_file(fs::path(CH679_FIXTURES) / fixture));
     return project.run(VARL_IN_CH679);
-}
-
-std::vector<std::uint32_t> words_of(const fs::path& p) {
-    const std::string b = read_file(p);
-    std::vector<std::uint32_t> w(b.size() / 4);
-    if (!w.empty()) std::memcpy(w.data(), b.data(), w.size() * 4);
-    return w;
-}
-std::int32_t as_int(std::uint32_t w) {
-    return static_cast<std::int32_t>(w);
-}
-float as_real(std::uint32_t w) {
-    float f;
-    std::memcpy(&f, &w, 4);
-    return f;
 }
 
 TEST(Chapters679Program, CompleteRun) {
@@ -53,7 +37,7 @@ TEST(Chapters679Program, CompleteRun) {
 
     // Old-format header: 15 words. Chapter 6: type 1 (given on the second line: K55 = 1.0,
     // ex = 0.2), then type 2 (K11 = K22 = 1.0E8), then the two supports.
-    const std::vector<std::uint32_t> w = words_of(project.temp("1-2.001"));
+    const std::vector<std::uint32_t> w = file_words(project.temp("1-2.001"));
     ASSERT_GE(w.size(), 15u + 28u + 11u + 3u + 11u);
     std::size_t at = 15;
     EXPECT_EQ(as_real(w[at + 4]), 1.0f);

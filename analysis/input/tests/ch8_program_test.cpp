@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/input/tests/ch8_report_lines.h"
 #include "analysis/input/tests/program_project.h"
 
 namespace {
@@ -27,26 +28,9 @@ TEST(Chapter8Program, CompleteRunListsTendonCoordinates) {
     // The section follows "END"; type 1 has a straight segment of 2.0 and one of 1.3 (slope 0.5
     // both), stepped by hand: 0.5, 1.0, 1.5, 2.0, then 0.4 and 0.9 into the second and its end.
     const std::vector<std::string> lines = project.report_lines_utf8();
-    const std::vector<std::string> want = {
-        "END",
-        "",
-        "",
-        " ***********钢筋分段坐标**********",
-        "",
-        "",
-        "    钢筋几何类型号:    1",
-        " 分段点      z 坐标(局部)   y 坐标(局部)",
-        "    1             0.000          1.000",
-        "    2             0.500          1.250",
-        "    3             1.000          1.500",
-        "    4             1.500          1.750",
-        "    5             2.000          2.000",
-        "    6             2.400          2.200",
-        "    7             2.900          2.450",
-        "    8             3.300          2.650",
-        "",
-        "    钢筋几何类型号:    2",
-    };
+    std::vector<std::string> want = {"END"};
+    want.insert(want.end(), kType1CoordinateReport.begin(), kType1CoordinateReport.end());
+    want.insert(want.end(), {"", "    钢筋几何类型号:    2"});
     std::size_t end = 0;
     while (end < lines.size() && lines[end] != "END") ++end;
     ASSERT_LT(end + want.size(), lines.size());

@@ -14,6 +14,7 @@
 
 #include "analysis/input/tendons.h"
 #include "analysis/input/tests/ch8_deck_setup.h"
+#include "analysis/input/tests/ch8_report_lines.h"
 #include "analysis/input/tests/reading_fixture.h"
 #include "analysis/runtime/run_stop.h"
 #include "common/gbk.h"
@@ -23,105 +24,31 @@ namespace {
 
 using test::set_deck_model;
 
+using varl::test::as_int;
+using varl::test::as_real;
+using varl::test::has_line;
+
 // One run of the chapter-8 reader on a clean copy, with its report, ModelFile and SketchDataFile
 // in a temporary folder.
-class Ch8Run {
+class Ch8Run : public InProcessRun {
   public:
-    explicit Ch8Run(const std::string& clean_text) {
-        InputRun& run = input_run();
-        run.clean.open(dir_.write("clean.tmp", clean_text), OpenMode::Existing);
-        run.report.open(dir_.path("report.chk"), OpenMode::CreateNew);
-        run.model.open(dir_.path("model.bin"), OpenMode::CreateNew);
-        input_files().sketch.open(dir_.path("sketch.rec"), OpenMode::CreateNew);
-        run.warning_flag = 0;
-        run.table_first_row = 1;
-        run.data_line_of_clean_line.clear();
-    }
-    ~Ch8Run() {
-        InputRun& run = input_run();
-        run.clean.close();
-        run.report.close();
-        run.model.close();
-        input_files().sketch.close();
-        for (const char* name : {"clean.tmp", "report.chk", "model.bin", "sketch.rec"}) {
-            RunFiles::finished(dir_.path(name));
-        }
+    explicit Ch8Run(const std::string& clean_text) : InProcessRun(clean_text) {
+        add_record_file("sketch.rec", input_files().sketch);
     }
 
     // Reads the chapter; true when it ended without a stop.
     bool read() {
-        try {
-            read_chapter8_tendons(handoff);
-            return true;
-        } catch (const RunStop& s) {
-            stop = s;
-            return false;
-        }
+        return InProcessRun::read([this] { read_chapter8_tendons(handoff); });
     }
     bool report_coordinates() {
-        try {
-            report_tendon_coordinates(handoff);
-            return true;
-        } catch (const RunStop& s) {
-            stop = s;
-            return false;
-        }
-    }
-
-    std::vector<std::string> report_lines() {
-        input_run().report.flush();
-        std::vector<std::string> lines;
-        std::istringstream in(gbk_to_utf8(read_bytes(dir_.path("report.chk"))));
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-    // ModelFile as 4-byte words.
-    std::vector<std::uint32_t> words() {
-        input_run().model.close();
-        const std::string b = read_bytes(dir_.path("model.bin"));
-        std::vector<std::uint32_t> w(b.size() / 4);
-        std::memcpy(w.data(), b.data(), w.size() * 4);
-        return w;
+        return InProcessRun::read([this] { report_tendon_coordinates(handoff); });
     }
     // SketchDataFile records as 4-byte words (framing read by hand).
-    std::vector<std::vector<std::uint32_t>> sketch_records() {
-        input_files().sketch.close();
-        const std::string b = read_bytes(dir_.path("sketch.rec"));
-        std::vector<std::vector<std::uint32_t>> recs;
-        std::size_t at = 0;
-        while (at + 4 <= b.size()) {
-            std::uint32_t len;
-            std::memcpy(&len, b.data() + at, 4);
-            std::vector<std::uint32_t> r(len / 4);
-            std::memcpy(r.data(), b.data() + at + 4, len);
-            recs.push_back(r);
-            at += 8 + len;
-        }
-        return recs;
-    }
+    std::vector<std::vector<std::uint32_t>> sketch_records() { return records("sketch.rec"); }
 
     ChapterHandoff handoff;
-    RunStop stop;
-
-  private:
-    TempFolder dir_;
 };
 
-std::int32_t as_int(std::uint32_t w) {
-    return static_cast<std::int32_t>(w);
-}
-float as_real(std::uint32_t w) {
-    float f;
-    std::memcpy(&f, &w, 4);
-    return f;
-}
-
-bool has_line(const std::vector<std::string>& lines, const std::string& want) {
-    for (const std::string& l : lines) {
-        if (l == want) return true;
-    }
-    return false;
-}
 bool has_text(const std::vector<std::string>& lines, const std::string& want) {
     for (const std::string& l : lines) {
         if (l.find(want) != std::string::npos) return true;
@@ -406,9 +333,8 @@ TEST(Chapter8, NoDeckElementAtZeroNamesTendonAndPoint) {
 
 // ---- the tendon coordinate report ----------------------------------------------------------------
 
-// A straight type from (5, 1) to (7, 2) to (8.3, 2.65): a segment of 2.0 and one of 1.3, both of
-// slope 0.5. Points at 0.5, 1.0, 1.5, 2.0 from the start, then 0.4 and 0.9 into the second
-// segment and its end at 1.3 (written by hand from the stepping rule).
+// A straight type from (5, 1) to (7, 2) to (8.3, 2.65); the report lines are worked by hand in
+// ch8_report_lines.h.
 TEST(TendonCoordinateReport, TwoMetreAndOnePointThreeSegments) {
     plain_deck();
     Ch8Run r(std::string("1 1\n1 3\nover\n5 1 0\n7 2 0\n8.3 2.65 0\nover\n1\nover\n1 1 1 1 1 1 1\nover\n") +
@@ -417,23 +343,7 @@ TEST(TendonCoordinateReport, TwoMetreAndOnePointThreeSegments) {
     const std::size_t before = r.report_lines().size();
     ASSERT_TRUE(r.report_coordinates()) << r.stop.message;
     const std::vector<std::string> lines = r.report_lines();
-    const std::vector<std::string> want = {
-        "",
-        "",
-        " ***********钢筋分段坐标**********",
-        "",
-        "",
-        "    钢筋几何类型号:    1",
-        " 分段点      z 坐标(局部)   y 坐标(局部)",
-        "    1             0.000          1.000",
-        "    2             0.500          1.250",
-        "    3             1.000          1.500",
-        "    4             1.500          1.750",
-        "    5             2.000          2.000",
-        "    6             2.400          2.200",
-        "    7             2.900          2.450",
-        "    8             3.300          2.650",
-    };
+    const std::vector<std::string>& want = varl::test::kType1CoordinateReport;
     ASSERT_EQ(lines.size(), before + want.size());
     for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(lines[before + i], want[i]) << i;
 }

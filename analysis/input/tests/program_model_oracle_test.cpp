@@ -4,8 +4,6 @@
 // changed it from 3 to 6, the other 13 counts in file order, the extras.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "analysis/input/tests/program_project.h"
 
 namespace varl::test {
@@ -14,17 +12,7 @@ namespace {
 const std::string kStubbed = VARL_IN_STUBBED;
 
 std::string decode(const fs::path& model, int words) {
-    const std::string cmd = env_or("VARL_PYTHON", "/usr/bin/python3") + " '" + env_or("VARL_SOURCE", ".") +
-                            "/tools/modeldump/modeldump.py' '" + model.string() + "' --words " +
-                            std::to_string(words);
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
+    return python_output("tools/modeldump/modeldump.py", model, "--words " + std::to_string(words));
 }
 
 // The counts after NSECT, as chapter 1 below gives them, in file order.

@@ -15,35 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "analysis/input/tests/input_test_support.h"
 #include "common/gbk.h"
 
 namespace varl::test {
-
-namespace fs = std::filesystem;
-
-inline std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void write_file(const fs::path& p, const std::string& s) {
-    std::ofstream out(p, std::ios::binary);
-    out << s;
-}
-
-// Lines of a text without their '\n'.
-inline std::vector<std::string> split_lines(const std::string& s) {
-    std::vector<std::string> lines;
-    std::string line;
-    std::istringstream in(s);
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
-
-inline std::string env_or(const char* name, const std::string& fallback) {
-    const char* v = std::getenv(name);
-    return v ? std::string(v) : fallback;
-}
 
 // The records of a sequential record file, framed by 4-byte little-endian byte counts, read here
 // by hand from the bytes.

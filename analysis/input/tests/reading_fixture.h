@@ -1,18 +1,23 @@
 // Test helpers of the reading routines: a temporary folder and a run whose clean copy holds given
-// lines, with its report and ModelFile in that folder.
+// lines, with its report and ModelFile in that folder; and the in-process run of a chapter reader
+// that the chapters' fixtures build on.
 #pragma once
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "analysis/input/input_run.h"
+#include "analysis/input/tests/input_test_support.h"
 #include "analysis/runtime/files.h"
+#include "analysis/runtime/run_stop.h"
 #include "analysis/shell/shell.h"
 #include "common/gbk.h"
 
@@ -48,10 +53,7 @@ class TempFolder {
 };
 
 inline std::string read_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return varl::test::read_file(path);
 }
 
 // A run whose clean copy holds `clean_text`; report and ModelFile are new files in the folder.
@@ -82,6 +84,79 @@ struct RunFixture {
 
   private:
     const TempFolder& dir_;
+};
+
+// A chapter reader run in-process on the run's globals (input_run(), input_files()): the clean copy
+// holds `clean_text`, the report and ModelFile are new files in a temporary folder, and so is each
+// record file the chapter's fixture adds. At the end every file is closed and taken off RunFiles.
+class InProcessRun {
+  public:
+    explicit InProcessRun(const std::string& clean_text) {
+        InputRun& run = input_run();
+        run.clean.open(dir_.write("clean.tmp", clean_text), OpenMode::Existing);
+        run.report.open(dir_.path("report.chk"), OpenMode::CreateNew);
+        run.model.open(dir_.path("model.bin"), OpenMode::CreateNew);
+        run.warning_flag = 0;
+        run.table_first_row = 1;
+        run.data_line_of_clean_line.clear();
+    }
+    ~InProcessRun() {
+        InputRun& run = input_run();
+        run.clean.close();
+        run.report.close();
+        run.model.close();
+        for (const Added& a : added_) a.file->close();
+        for (const char* name : {"clean.tmp", "report.chk", "model.bin"}) RunFiles::finished(dir_.path(name));
+        for (const Added& a : added_) RunFiles::finished(dir_.path(a.name));
+    }
+    InProcessRun(const InProcessRun&) = delete;
+    InProcessRun& operator=(const InProcessRun&) = delete;
+
+    // Runs a reader; true when it ended without a stop (the stop is kept in `stop`).
+    bool read(const std::function<void()>& reader) {
+        try {
+            reader();
+            return true;
+        } catch (const RunStop& s) {
+            stop = s;
+            return false;
+        }
+    }
+
+    // The report's lines (UTF-8).
+    std::vector<std::string> report_lines() {
+        input_run().report.flush();
+        return varl::test::split_lines(gbk_to_utf8(read_bytes(dir_.path("report.chk"))));
+    }
+    // ModelFile as 4-byte words (closes it).
+    std::vector<std::uint32_t> words() {
+        input_run().model.close();
+        return varl::test::file_words(dir_.path("model.bin"));
+    }
+    // The records of a record file the fixture added, by its name (closes it).
+    std::vector<std::vector<std::uint32_t>> records(const std::string& name) {
+        for (const Added& a : added_) {
+            if (a.name == name) a.file->close();
+        }
+        return varl::test::file_records(dir_.path(name));
+    }
+
+    RunStop stop;
+
+  protected:
+    // Opens `file` as a new record file `name` in the folder.
+    void add_record_file(const std::string& name, RecordFile& file) {
+        file.open(dir_.path(name), OpenMode::CreateNew);
+        added_.push_back({name, &file});
+    }
+
+  private:
+    struct Added {
+        std::string name;
+        RecordFile* file;
+    };
+    TempFolder dir_;
+    std::vector<Added> added_;
 };
 
 }  // namespace varl::input
