@@ -1,7 +1,7 @@
 // varl-in on the example bridge (examples/three-span-frame): the check report of chapters 2 to 4
-// against the text written by hand from the chapter layouts; and one fault or warning per row on
-// that bridge through a build of varl-in that takes chapters 5 to 12 as empty
-// (varl-in-ch234): the report line, the exit code, and whether ModelFile is left.
+// against the text written by hand from the chapter layouts (the complete example runs to its end);
+// and one fault or warning per row on that bridge through a build of varl-in that takes chapters 5
+// to 12 as empty (varl-in-ch234): the report line, the exit code, and whether ModelFile is left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -124,10 +124,10 @@ std::vector<std::string> expected_chapters_2_to_4() {
         "    5          0.000",
         "    6          0.000",
         "    7          0.000",
-        "    8         -1.000",
-        "    9        -12.000",
-        "   10         -2.000",
-        "   11        -12.000",
+        "    8          1.000",
+        "    9         12.000",
+        "   10          2.000",
+        "   11         12.000",
         "",
         " 4.3 桥面节点号",
         "  IPDEK    IPOIN    IAUTO",
@@ -173,9 +173,10 @@ TEST(Chapters2To4Program, ExampleBridgeReport) {
     TempProject project(test_receiver(41));
     project.write_data(example_data());
     const RunResult run = project.run(kVarlIn);
-    // The example holds chapters 1 to 4 only: the run cannot complete.
-    EXPECT_NE(run.exit_code, 0) << run.out << run.err;
-    EXPECT_FALSE(fs::exists(project.temp("1-2.001")));
+    // The example is complete: the run ends cleanly, keeps its ModelFile and the report goes on
+    // with chapter 5.
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_TRUE(fs::exists(project.temp("1-2.001")));
 
     const std::vector<std::string> lines = project.report_lines_utf8();
     std::size_t begin = 0;
