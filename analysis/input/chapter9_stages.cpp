@@ -185,12 +185,13 @@ void StageReader::read_stage_rows() {
             const long end_line = read_values(run_, {&istage1, &sdate1, &edate1});
             run_.report.write_line(" ISTAGE1,SDATE1,EDATE1");
             run_.report.write_line(fformat("(I4,2F15.1)", {istage1, sdate1, edate1}));
-            if (istage1 <= istage || istage1 > nstage) {
+            // An end row equal to the start row covers that stage alone and generates nothing.
+            if (istage1 < istage || istage1 > nstage) {
                 fail_data_error(run_, {error_line(" 自动生成的终止阶段号ISTAGE1=" + std::to_string(istage1) +
-                                                  "不对,应在" + std::to_string(istage + 1) + "至" +
+                                                  "不对,应在" + std::to_string(istage) + "至" +
                                                   std::to_string(nstage) + "之间" + where(run_, end_line))});
             }
-            const int n = istage1 - istage;
+            const int n = std::max(istage1 - istage, 1);
             const float ds = (sdate1 - sdate) / static_cast<float>(n);
             const float de = (edate1 - edate) / static_cast<float>(n);
             for (int j = istage + 1; j <= istage1; ++j) {

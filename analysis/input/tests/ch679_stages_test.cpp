@@ -337,6 +337,16 @@ TEST(Chapter9Stages, RigidJointWhoseElementsAreNotInstalledTogether) {
     EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()), want);
 }
 
+// A generation row whose end row is its own start covers that stage alone: the next row starts
+// at the following stage, and nothing is generated.
+TEST(Chapter9Stages, EndRowEqualToItsStartCoversOneStage) {
+    set_model(2, {5});
+    ChapterRun run("over\n0 0\n0\n1 0 10 1\n1 0 10\n0\n2 10 20 0\n0\nover\n");
+    ASSERT_TRUE(run.read([] { read_chapter9_stages({}); })) << run.stop.message;
+    EXPECT_EQ(stage_tables().sdate, (std::vector<float>{0, 10}));
+    EXPECT_EQ(stage_tables().edate, (std::vector<float>{10, 20}));
+}
+
 TEST(Chapter9Stages, FatalChecksOfRowsAndLoads) {
     struct Case {
         const char* name;
@@ -350,9 +360,9 @@ TEST(Chapter9Stages, FatalChecksOfRowsAndLoads) {
         {"stage repeated", head + "1 0 10 0\n0\n1 10 20 0\n0\nover\n",
          " xxx错误! 施工阶段号ISTAGE=1不对,应为2(数据文件第6行): 各阶段须从1至NSTAGE=3按顺序各输入一次"},
         {"end row beyond NSTAGE", head + "1 0 10 1\n4 30 40\n0\nover\n",
-         " xxx错误! 自动生成的终止阶段号ISTAGE1=4不对,应在2至3之间(数据文件第5行)"},
+         " xxx错误! 自动生成的终止阶段号ISTAGE1=4不对,应在1至3之间(数据文件第5行)"},
         {"end row before its start", head + "1 0 10 0\n0\n2 10 20 1\n1 0 10\n0\nover\n",
-         " xxx错误! 自动生成的终止阶段号ISTAGE1=1不对,应在3至3之间(数据文件第7行)"},
+         " xxx错误! 自动生成的终止阶段号ISTAGE1=1不对,应在2至3之间(数据文件第7行)"},
         {"NELOD above 300", head + "1 0 30 0\n301\n",
          " xxx错误! 第1阶段的单元荷载数NELOD=301超出范围,应在0至300之间(数据文件第5行)"},
         {"NELOD negative", head + "1 0 30 0\n-1\n",
