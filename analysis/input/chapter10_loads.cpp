@@ -199,6 +199,8 @@ void read_deck_spans(InputRun& run, RecordFile& file) {
     } else if (count == 2) {
         read_list(run, {&npsprt, &truck_or_lane});
     } else {
+        // The live loading reads the span record whenever a case of type 11 to 16 is given; a run
+        // without it cannot be reported as complete, so the error ends the run.
         report_line(run, "");
         text(run, "  错误！12.7 桥面分跨节点数和节点号及车辆/车道荷载标志");
         text(run, "        数据 NPSPRT,IsTruckOrLane 不正确");
@@ -261,6 +263,8 @@ void read_chapter10_loads(std::int32_t n_grade, int /*ncell*/) {
     report_line(run, " ITEMP,IDISPT,IWIND,IEARTH");
     read_list(run, {&t.itemp, &t.idispt, &t.iwind, &t.iearth});
     out(run, "(4I6)", {t.itemp, t.idispt, t.iwind, t.iearth});
+    // The static analysis reads a displacement record for every IDISPT of 2 or more; a value that
+    // writes none would shift every record after it, so only 0, 1 and 2 are taken.
     if (t.idispt < 0 || t.idispt > 2) {
         fatal(run, " 10.1 支座位移标志 IDISPT=" + num(t.idispt) +
                        " 非法, 应为0(无)、1(支座位移)或2(支座位移并计徐变系数)" + at_line(run));

@@ -152,7 +152,7 @@ const Chapter12::Geometry& geometry_of(Chapter12& ch, int g) {
     if (!(length >= kShortestCheckElement)) {
         fatal(ch.run, " 第" + num(g) + "个验算截面所在的单元" + num(e) + "长度为" +
                           fformat("(G12.5)", {length}) +
-                          ", 小于0.01, 无法确定验算截面的几何特性(请检查4.7验算截面与单元节点坐标)");
+                          ", 小于0.01, 无法确定验算截面的几何特性(请检查4.6验算截面与单元节点坐标)");
     }
     const double cz = dz / length, cy = dy / length;
     const std::int32_t s1 = m.isect(e), s2 = m.jsect(e);
@@ -315,6 +315,8 @@ std::vector<std::int32_t> walk_stages(Chapter12& ch, const std::vector<std::int3
 
 // ---- section step, torsion step ----------------------------------------------------------------
 
+// The level of the top face above the bottom: Y7, the depth at the axis, except for a free outline
+// (NCELL >= 100), whose point 7 is only its seventh vertex; there the highest point, as for Yo.
 float top_level_of(const Chapter12& ch, int k) {
     const SectionOutline& o = ch.st.outline[ix(k - 1)];
     if (section_kind_of_type(k) == SectionKind::Girder && ch.st.ncell >= 100) {

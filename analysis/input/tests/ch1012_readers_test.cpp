@@ -159,6 +159,13 @@ TEST(Chapter12, ShortCheckElementAndTwiceListedElementAreFatal) {
         EXPECT_FALSE(stop->post_done) << c.name;
         EXPECT_TRUE(contains(p.report_utf8(), c.message)) << c.name << "\n" << p.report_utf8();
     }
+    // The short-element message sends the engineer to sub-chapter 4.6, where check sections are given.
+    Ch1012Project p;
+    model().z[1] = 0.005f;
+    model().z[3] = 0.005f;
+    ASSERT_FALSE(p.run(Reader::Chapter10, "0 0 0 0\n0\n"));
+    ASSERT_TRUE(p.run(Reader::Chapter12, "1\n3\n1 2 3\n0\n0.0001 2.8e5\n0.05 0.12 0.0 0.0\n"));
+    EXPECT_TRUE(contains(p.report_utf8(), "(请检查4.6验算截面与单元节点坐标)")) << p.report_utf8();
 }
 
 TEST(Chapter12, MissingServiceStageIsAppendedWithAWarning) {
