@@ -56,7 +56,7 @@ struct DialogField {
     std::string text;                  // Edit: initial / answered text (GBK)
 };
 
-// The answered fields of a dialog, in the order of its specification.
+// The answered fields of a dialog, in the order the dialog lists them.
 struct DialogValues {
     std::vector<DialogField> fields;
 
