@@ -32,21 +32,20 @@ varl_add_gtest(ch234_readers_test LABEL unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ch234_readers_test.cpp
   LIBS varl_input_ch234)
 
-# varl-in with chapters 1 to 4 only (chapters 5 to 12 empty), never installed.
-add_executable(varl-in-ch234 ${CMAKE_CURRENT_LIST_DIR}/tests/ch234_stub_main.cpp)
-target_link_libraries(varl-in-ch234 PRIVATE varl_input_program varl_input_ch234)
-set_target_properties(varl-in-ch234 PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+# varl-in with chapters 1 to 4 only (chapters 5 to 12 empty).
+varl_add_test_program(varl-in-ch234
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ch234_stub_main.cpp
+  LIBS varl_input_program varl_input_ch234)
 
 varl_add_gtest(ch234_program_test LABEL program
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ch234_program_test.cpp
-  LIBS varl_common)
-target_compile_definitions(ch234_program_test PRIVATE VARL_IN_CH234="$<TARGET_FILE:varl-in-ch234>"
-  VARL_IN="$<TARGET_FILE:varl-in>" CH234_SOURCE="${CMAKE_SOURCE_DIR}")
-add_dependencies(ch234_program_test varl-in-ch234 varl-in)
+  LIBS varl_common
+  DEFINITIONS VARL_IN_CH234="$<TARGET_FILE:varl-in-ch234>" VARL_IN="$<TARGET_FILE:varl-in>"
+              CH234_SOURCE="${CMAKE_SOURCE_DIR}"
+  DEPENDS varl-in-ch234 varl-in)
 
 varl_add_gtest(ch234_model_oracle_test LABEL oracle
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ch234_model_oracle_test.cpp
-  LIBS varl_common)
-target_compile_definitions(ch234_model_oracle_test PRIVATE VARL_IN_CH234="$<TARGET_FILE:varl-in-ch234>"
-  CH234_SOURCE="${CMAKE_SOURCE_DIR}")
-add_dependencies(ch234_model_oracle_test varl-in-ch234)
+  LIBS varl_common
+  DEFINITIONS VARL_IN_CH234="$<TARGET_FILE:varl-in-ch234>" CH234_SOURCE="${CMAKE_SOURCE_DIR}"
+  DEPENDS varl-in-ch234)

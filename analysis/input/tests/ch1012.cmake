@@ -22,15 +22,12 @@ endif()
 
 # varl-in with all chapter readers (chapters 6, 7 and 9 added where the product table lacks them).
 if(TARGET varl_input_ch679)
-  add_executable(varl-in-ch1012 ${CMAKE_CURRENT_LIST_DIR}/ch1012_stub_main.cpp)
-  target_link_libraries(varl-in-ch1012 PRIVATE varl_input_ch1012 varl_input_ch679 varl_input_program)
-  set_target_properties(varl-in-ch1012 PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-endif()
-if(TARGET varl-in-ch1012)
+  varl_add_test_program(varl-in-ch1012
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/ch1012_stub_main.cpp
+    LIBS varl_input_ch1012 varl_input_ch679 varl_input_program)
   varl_add_gtest(ch1012_program_test LABEL oracle
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/ch1012_program_test.cpp
-    LIBS varl_common)
-  target_compile_definitions(ch1012_program_test PRIVATE VARL_IN_CH1012="$<TARGET_FILE:varl-in-ch1012>"
-    CH1012_SOURCE="${CMAKE_SOURCE_DIR}")
-  add_dependencies(ch1012_program_test varl-in-ch1012)
+    LIBS varl_common
+    DEFINITIONS VARL_IN_CH1012="$<TARGET_FILE:varl-in-ch1012>" CH1012_SOURCE="${CMAKE_SOURCE_DIR}"
+    DEPENDS varl-in-ch1012)
 endif()
