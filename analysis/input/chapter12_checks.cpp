@@ -16,10 +16,12 @@
 #include "analysis/input/check_section_tendons.h"
 #include "analysis/input/control.h"
 #include "analysis/input/model.h"
-#include "analysis/input/temperature_gradient.h"
+#include "analysis/mechanics/temperature_gradient.h"
 #include "analysis/shell/shell.h"
 
 namespace varl::input {
+
+using namespace varl::mechanics;
 
 using namespace ch1012;
 

@@ -16,16 +16,6 @@
 
 namespace varl::input {
 
-std::optional<std::pair<int, int>> find_pair_in_lists(std::int32_t b, std::int32_t a,
-                                                      std::span<const std::int32_t> list) {
-    int pb = 0, pa = 0;
-    for (std::size_t k = 0; k < list.size() && (pb == 0 || pa == 0); ++k) {
-        if (pb == 0 && list[k] == b) pb = static_cast<int>(k) + 1;
-        if (pa == 0 && list[k] == a) pa = static_cast<int>(k) + 1;
-    }
-    if (pb == 0 || pa == 0) return std::nullopt;
-    return std::pair<int, int>{pb, pa};
-}
 
 std::array<std::int32_t, 9> split_nine_digits(std::int32_t code) {
     std::array<std::int32_t, 9> d{};

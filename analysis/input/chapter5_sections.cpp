@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/input/box_section.h"
+#include "analysis/mechanics/box_section.h"
 #include "analysis/input/checks.h"
 #include "analysis/input/control.h"
 #include "analysis/input/grammar.h"
@@ -17,11 +17,19 @@
 
 namespace varl::input {
 
+using namespace varl::mechanics;
+
 namespace {
 
-constexpr float kStraight = 1.0e20f;  // the radius of straight members and of every pier type
 constexpr float kRadiusTolerance = 0.001f;
 constexpr float kCoincidence = 1.0e-5f;
+
+// A record of 4-byte reals.
+RecordBuilder real_record(std::span<const float> items) {
+    RecordBuilder b;
+    b.f32s(items);
+    return b;
+}
 
 std::size_t idx(int k) {
     return static_cast<std::size_t>(k);
@@ -468,7 +476,7 @@ void read_chapter5_sections(std::int32_t& ncell_out) {
     line(run, "");
     text(run, "           截面部分几何特性");
     line(run, " ISECT       Yo            A           Ix           Iy");
-    std::vector<float> first_radius(idx(t.nsect_girder) + 1, kStraight);
+    std::vector<float> first_radius(idx(t.nsect_girder) + 1, kStraightMemberRadius);
     std::vector<std::uint8_t> found(idx(t.nsect_girder) + 1, 0);
     for (int e = 1; e <= nelem; ++e) {
         for (std::int32_t s : {m.isect(e), m.jsect(e)}) {
@@ -531,7 +539,7 @@ void read_chapter5_sections(std::int32_t& ncell_out) {
             BoxSectionInput in;
             in.kind = SectionKind::BoxPier;
             in.outline = t.at(s);
-            in.radius = kStraight;
+            in.radius = kStraightMemberRadius;
             in.ncell = pier_kind_ncell;
             in.type_number = entered;
             const BoxSectionResult r = compute_checked(run, in);
@@ -638,7 +646,7 @@ void read_chapter5_sections(std::int32_t& ncell_out) {
             BoxSectionInput in;
             in.kind = SectionKind::Diaphragm;
             in.outline = t.at(c.nsect + k);
-            in.radius = kStraight;
+            in.radius = kStraightMemberRadius;
             in.ncell = pier_kind_ncell;
             BoxSectionResult r = compute_box_section(in);
             if (!r.ok()) fail_data_error(run, {diaphragm_message(r.message, k)});

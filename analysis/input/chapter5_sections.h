@@ -14,10 +14,12 @@
 
 #include "analysis/input/driver.h"
 #include "analysis/input/model.h"
-#include "analysis/input/section_props.h"
+#include "analysis/mechanics/section_props.h"
 #include "analysis/runtime/files.h"
 
 namespace varl::input {
+
+using namespace varl::mechanics;
 
 // Entries of the section outline table, shared by the section types and the diaphragm types
 // stored behind them.

@@ -8,13 +8,15 @@
 #include "analysis/input/chapters_6_9.h"
 #include "analysis/input/checks.h"
 #include "analysis/input/control.h"
-#include "analysis/input/creep_rules.h"
+#include "analysis/mechanics/creep_rules.h"
 #include "analysis/input/grammar.h"
 #include "analysis/input/model.h"
 #include "analysis/runtime/format.h"
 #include "common/gbk.h"
 
 namespace varl::input {
+
+using namespace varl::mechanics;
 
 CreepData& creep_data() {
     static CreepData d;

@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "analysis/input/driver.h"
-#include "analysis/input/node_lines.h"
-#include "analysis/input/section_props.h"
+#include "analysis/mechanics/node_lines.h"
+#include "analysis/mechanics/section_props.h"
 
 namespace varl::input {
+
+using namespace varl::mechanics;
 
 // ---- capacities of the later programs' tables -------------------------------------------------
 

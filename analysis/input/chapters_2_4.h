@@ -15,8 +15,11 @@
 #include "analysis/input/input_run.h"
 #include "analysis/input/model.h"
 #include "analysis/input/tables.h"
+#include "analysis/mechanics/lists.h"
 
 namespace varl::input {
+
+using namespace varl::mechanics;
 
 // ---- the chapter readers ----------------------------------------------------------------------
 
@@ -31,10 +34,6 @@ void read_chapter4(ChapterHandoff& handoff);
 
 // ---- helpers shared with other chapters and programs -------------------------------------------
 
-// When both b and a occur in list, their first positions (1-based: b's, a's); otherwise nothing
-// (also for an empty list).
-std::optional<std::pair<int, int>> find_pair_in_lists(std::int32_t b, std::int32_t a,
-                                                      std::span<const std::int32_t> list);
 
 // The nine decimal digits d1..d9 of a link code, d1 the most significant (code / 100000000);
 // a code of fewer digits has leading zeros.

@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "analysis/input/driver.h"
-#include "analysis/input/section_props.h"
+#include "analysis/mechanics/section_props.h"
 #include "analysis/runtime/files.h"
 
 namespace varl::input {
+
+using namespace varl::mechanics;
 
 // ---- chapter 6: supports ------------------------------------------------------------------------
 

@@ -5,30 +5,12 @@
 #include <array>
 #include <cstdint>
 
-#include "analysis/input/tendon_limits.h"
+#include "analysis/mechanics/limits.h"
 
 namespace varl::input {
 
-// Capacities of the model tables.
-constexpr int kMaxElements = 1500;           // NELEM
-constexpr int kMaxNodes = 1501;              // NPOIN
-constexpr int kMaxSupports = 200;            // NSUPP
-constexpr int kMaxSupportTypes = 50;         // NSUPT
-constexpr int kMaxSectionTypes = 1000;       // NSECT
-constexpr int kMaxMaterials = 50;            // NMATE
-constexpr int kMaxDeckNodes = 1501;          // NPDEK
-constexpr int kMaxCheckSections = 3000;      // NPCHK
-constexpr int kMaxCheckGroups = 200;         // NGROUP
-constexpr int kMaxMasterSlavePairs = 500;    // NPMSU
-constexpr int kMaxStages = 300;              // NSTAGE
-constexpr int kMaxDisplacementNodes = 1501;  // NPDIS
-constexpr int kMaxDiaphragmTypes = 300;      // NDIATP
-constexpr int kMaxDiaphragms = 300;          // NDIAPH
-// Capacities of counts that later chapters give (listed in the chapter-1 echo).
-constexpr int kMaxLines = 70;             // NLINE
-constexpr int kMaxTendonGroups = 500;     // NSTLG
-constexpr int kMaxTendonMaterials = 20;   // NSTLM
-constexpr int kMaxTendonElements = 1000;  // NSTEL
+// The capacities of the chain are shared with every later program.
+using namespace varl::mechanics;
 
 // The number of extra values the new format can carry after the 14 counts.
 constexpr int kMaxExtras = 20;

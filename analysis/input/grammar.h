@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "analysis/input/input_run.h"
+#include "analysis/mechanics/lists.h"
 #include "analysis/runtime/files.h"
 #include "analysis/runtime/format.h"
 
 namespace varl::input {
+
+using namespace varl::mechanics;
 
 // Only this many bytes of a data-file line are ever seen.
 constexpr std::size_t kDataLineWidth = 256;
@@ -80,18 +83,6 @@ std::int32_t count_line_values(TextFile& file, int expected);
 
 // ---- digits and numbers --------------------------------------------------------------------
 
-struct DigitsValue {
-    std::int32_t value = 0;  // the number the digits form (saturated at 2147483647)
-    int count = 0;           // how many digits were taken
-};
-
-// Text to number: the digits among text(first..last) (1-based, inclusive) form the number, read
-// from the right; other characters are passed over. last < first gives 0 and no digits.
-DigitsValue convert_number_field(std::string_view text, int first, int last);
-
-// Number to text: writes the value in decimal without leading blanks into text from position
-// `first` (1-based) on, extending the text with blanks as needed. Returns the characters written.
-int convert_number_field(std::int32_t value, std::string& text, int first);
 
 // The value in decimal without blanks.
 std::string decimal_text(std::int64_t value);

@@ -14,14 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "analysis/mechanics/limits.h"
+
 namespace varl::input {
 
-// The rigid-frame joint rows that later programs hold (their fixed table).
-constexpr int kMaxRigidJoints = 20;
-
-// A radius of larger magnitude than this marks a straight element (the static analysis takes an
-// element with R > 10000 as straight; 1.0E10 or 1.0E20 are the usual markers).
-constexpr float kStraightElementRadius = 10000.0f;
+using namespace varl::mechanics;
 
 struct Material {
     float e = 0;             // elastic modulus; MPa as entered, kPa after chapter 2

@@ -58,7 +58,7 @@ std::string int_at_least(std::int64_t v, int width) {
 
 // A radius as the echo and SketchDataFile show it: 0 for a straight segment.
 float shown_radius(float r) {
-    return std::fabs(r) >= kStraightLimit ? 0.0f : r;
+    return std::fabs(r) >= kStraightTendonLimit ? 0.0f : r;
 }
 
 // ---- 8.1 ---------------------------------------------------------------------------------------

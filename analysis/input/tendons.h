@@ -19,10 +19,12 @@
 
 #include "analysis/input/driver.h"
 #include "analysis/input/tendon_chapter.h"
-#include "analysis/input/tendon_geometry.h"
+#include "analysis/mechanics/tendon_geometry.h"
 #include "analysis/input/tendon_model_inputs.h"
 
 namespace varl::input {
+
+using namespace varl::mechanics;
 
 // Capacities of the chapter.
 inline constexpr int kMaxTendonTypes = 500;         // NSTLG
@@ -50,7 +52,7 @@ struct TendonTables {
     int nstlm = 0;        // material types
     int tendon_flag = 0;  // 1 when NSTLG was entered negative: tendon Z values are used as given
     int nstel = 0;        // tendon groups
-    // Per geometry type: its processed turning points (straight segments carry kStraightRadius).
+    // Per geometry type: its processed turning points (straight segments carry kStraightTendonRadius).
     std::vector<std::vector<TurningPoint>> types;
     std::vector<TendonGroup> groups;          // 1..NSTEL
     std::vector<TendonPlacement> placements;  // 1..NSTEL

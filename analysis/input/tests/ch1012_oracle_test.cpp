@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/input/section_props.h"
-#include "analysis/input/temperature_gradient.h"
+#include "analysis/mechanics/section_props.h"
+#include "analysis/mechanics/temperature_gradient.h"
 #include "analysis/input/tests/ch1012_fixture.h"
 
 #ifndef VARL_SOURCE_FALLBACK
@@ -20,6 +20,8 @@
 #endif
 
 namespace varl::input {
+
+using namespace varl::mechanics;
 namespace {
 
 using test::Ch1012Project;
@@ -136,7 +138,7 @@ TEST(Chapter10To12Oracle, BoxSectionGradientMatchesNumericalIntegration) {
     std::string args = "25 6.7";
     for (std::size_t k = 0; k < xs.size(); ++k)
         args += " " + std::to_string(xs[k]) + " " + std::to_string(ys[k]);
-    const auto want = values_of(run_python("analysis/input/tests/oracle/ch1012_gradient_oracle.py", args));
+    const auto want = values_of(run_python("analysis/mechanics/tests/oracle/temperature_gradient_oracle.py", args));
     EXPECT_NEAR(a.yo, want.at("yo"), 1e-5);
     EXPECT_NEAR(r.s1, want.at("S1"), 1e-3 * want.at("S1"));
     // S2 sums strips of at most 2 % of the depth with the strip rule of the data description;

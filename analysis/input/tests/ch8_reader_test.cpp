@@ -351,7 +351,7 @@ TEST(TendonCoordinateReport, TwoMetreAndOnePointThreeSegments) {
 TEST(TendonCoordinateReport, PointsOfOneType) {
     auto straight = [](std::vector<std::pair<float, float>> zy) {
         std::vector<TurningPoint> p;
-        for (auto [z, y] : zy) p.push_back({z, y, kStraightRadius});
+        for (auto [z, y] : zy) p.push_back({z, y, kStraightTendonRadius});
         return p;
     };
     struct Case {
@@ -372,7 +372,7 @@ TEST(TendonCoordinateReport, PointsOfOneType) {
         for (std::size_t i = 0; i < c.z.size(); ++i) EXPECT_NEAR(r.points[i].z, c.z[i], 1e-5) << c.what << i;
     }
     // The arc of radius 5 from (0, 0) to (6, 0), centre (3, -4): the points lie on the circle.
-    const std::vector<TurningPoint> arc = {{0, 0, 5}, {6, 0, kStraightRadius}};
+    const std::vector<TurningPoint> arc = {{0, 0, 5}, {6, 0, kStraightTendonRadius}};
     ReportPointsResult a = tendon_report_points(2, arc);
     ASSERT_FALSE(a.problem);
     ASSERT_EQ(a.points.size(), 13u);

@@ -1,0 +1,49 @@
+// The capacities of the analysis chain: the largest counts a model may have, shared by the input
+// check (which refuses data above them) and every program that sizes its tables by them; and the
+// radii that mark a straight member or tendon segment.
+#pragma once
+
+namespace varl::mechanics {
+
+// ---- Model tables (the counts of the control data) -------------------------------------------
+inline constexpr int kMaxElements = 1500;           // NELEM
+inline constexpr int kMaxNodes = 1501;              // NPOIN
+inline constexpr int kMaxSupports = 200;            // NSUPP
+inline constexpr int kMaxSupportTypes = 50;         // NSUPT
+inline constexpr int kMaxSectionTypes = 1000;       // NSECT
+inline constexpr int kMaxMaterials = 50;            // NMATE
+inline constexpr int kMaxDeckNodes = 1501;          // NPDEK
+inline constexpr int kMaxCheckSections = 3000;      // NPCHK
+inline constexpr int kMaxCheckGroups = 200;         // NGROUP
+inline constexpr int kMaxMasterSlavePairs = 500;    // NPMSU
+inline constexpr int kMaxStages = 300;              // NSTAGE
+inline constexpr int kMaxDisplacementNodes = 1501;  // NPDIS
+inline constexpr int kMaxDiaphragmTypes = 300;      // NDIATP
+inline constexpr int kMaxDiaphragms = 300;          // NDIAPH
+inline constexpr int kMaxRigidJoints = 20;          // rigid-frame joint rows later programs hold
+
+// ---- Counts that later parts of the data give ------------------------------------------------
+inline constexpr int kMaxLines = 70;             // NLINE, node lines of a section
+inline constexpr int kMaxTendonGroups = 500;     // NSTLG
+inline constexpr int kMaxTendonMaterials = 20;   // NSTLM
+inline constexpr int kMaxTendonElements = 1000;  // NSTEL
+inline constexpr int kMaxTurningPoints = 60;     // NTURN, turning points of a tendon geometry type
+inline constexpr int kMaxGuidePoints = 31;       // NTURN, guide points of a tendon geometry type
+
+// ---- Straight members and segments -----------------------------------------------------------
+// Three numbers say "straight", each in its own sense; they are ordered
+//     kStraightElementRadius (1e4) < kStraightTendonLimit (1e10) < kStraightTendonRadius (1e12)
+//                                  < kStraightMemberRadius (1e20)
+// so that every marker written counts as straight by every test.
+//
+// An element whose |R| exceeds this is straight for the model's checks and the static analysis.
+inline constexpr float kStraightElementRadius = 10000.0f;
+// The radius given to straight members (and every pier type) in the section computations: large
+// enough that every 1/R term of the curved-box constants vanishes in 4-byte reals.
+inline constexpr float kStraightMemberRadius = 1.0e20f;
+// A tendon segment with |R| at or above this is a straight segment.
+inline constexpr float kStraightTendonLimit = 1.0e10f;
+// The radius written for a straight tendon segment.
+inline constexpr float kStraightTendonRadius = 1.0e12f;
+
+}  // namespace varl::mechanics

@@ -1,0 +1,295 @@
+#include "analysis/mechanics/section_props.h"
+
+#include <cmath>
+
+#include "common/gbk.h"
+
+namespace varl::mechanics {
+
+namespace {
+
+using LD = long double;
+
+constexpr float kMicron = 1.0e-6f;
+
+}  // namespace
+
+std::string section_error_message(int type_number, const std::string& what_utf8) {
+    std::string text = " xxx错误! ";
+    if (type_number > 0) text += "截面类型 " + std::to_string(type_number) + ": ";
+    text += what_utf8;
+    return gbk(text);
+}
+
+int section_point_count(SectionKind kind, int ncell) {
+    switch (kind) {
+        case SectionKind::Girder:
+            if (ncell <= 0) return 7;
+            if (ncell == 1) return 13;
+            if (ncell == 2) return 15;
+            if (ncell >= 100) return ncell - 100;
+            return 0;
+        case SectionKind::BoxPier:
+            return 13;
+        case SectionKind::Diaphragm:
+            if (ncell == 1) return 13;
+            if (ncell == 2) return 15;
+            return 7;
+        case SectionKind::SolidPier:
+            return 0;
+    }
+    return 0;
+}
+
+PlateDimensions box_plate_dimensions(SectionOutline& o, SectionKind kind, int ncell, int type_number) {
+    PlateDimensions p;
+    p.top_level = o.Y(7);
+    auto set = [&p](int i, LD v) { p.d[static_cast<std::size_t>(i - 1)] = static_cast<float>(v); };
+    const LD X1 = o.X(1), X2 = o.X(2), X3 = o.X(3), X4 = o.X(4), X5 = o.X(5), X6 = o.X(6), X7 = o.X(7);
+    const LD Y1 = o.Y(1), Y2 = o.Y(2), Y3 = o.Y(3), Y4 = o.Y(4), Y5 = o.Y(5), Y6 = o.Y(6), Y7 = o.Y(7);
+    const LD W = 2 * (X6 - X7);
+
+    auto points_4_to_6_at_3 = [&o]() {
+        for (int k = 4; k <= 6; ++k) o.set(k, o.X(3), o.Y(3));
+    };
+
+    if (kind == SectionKind::Diaphragm && ncell <= 0) {
+        // A diaphragm under a girder without cells: its outline is points 1, 2, 3 and 7 and its
+        // thickness; there are no flanges, webs or fillets to measure.
+        set(1, Y7 - Y1);
+        set(2, W);
+        set(3, 2 * X3);
+        set(4, 2 * X2);
+        set(11, X4);
+        points_4_to_6_at_3();
+        return p;
+    }
+
+    if (std::fabs(o.Y(3) - o.Y(2)) < kMicron) {
+        p.status = SectionStatus::BadOutline;
+        p.message = section_error_message(
+            type_number, "外腹板点2与点3高度相同 (Y2 = Y3), 无法确定腹板斜率. 请检查截面点的顺序.");
+        return p;
+    }
+
+    const LD D6 = Y7 - o.Y(8);
+    const LD D7 = o.Y(13) - Y1;
+    const LD D8 = 2 * LD(ncell == 2 ? o.X(14) : o.X(13));
+    const LD D9 = LD(o.Y(9)) - o.Y(10);
+    const LD D10 = LD(o.X(10)) - o.X(9);
+    const LD D13 = LD(o.Y(11)) - o.Y(12);
+    const LD D14 = LD(o.X(11)) - o.X(12);
+    LD D1 = Y7 - Y1 - (D6 + D7) / 2;
+
+    const LD F = (X3 - X2) / (Y3 - Y2);
+    const LD Yc = (LD(o.Y(10)) + Y3) / 2;
+    const LD Xc = (LD(o.X(9)) + X3) / 2 - X1;
+    LD D3 = 2 * (Xc + F * (Y7 - Yc - D6 / 2));
+    LD D4 = 2 * (Xc + F * (Y1 - Yc + D7 / 2));
+    const LD G = X2 - o.X(11) + F * o.Y(11);
+    const LD D5 = G / std::sqrt(F * F + 1);
+
+    LD D2 = 0, D11 = 0, D12 = 0;
+    LD d9 = D9, d10 = D10, d13 = D13, d14 = D14;
+    if (kind != SectionKind::Girder) {
+        // Box piers and diaphragms: no cantilevers; D11 carries X4 (a diaphragm's THICK). D12 has
+        // no meaning for them and is written as 0.
+        D2 = W;
+        D11 = X4;
+        points_4_to_6_at_3();
+    } else {
+        if (!(D6 > 0)) {
+            p.status = SectionStatus::BadOutline;
+            p.message = section_error_message(type_number, "顶板厚度 D6 = Y7 - Y8 不大于零.");
+            return p;
+        }
+        // Cantilever area beyond the web line, as an equivalent width of both cantilevers at the
+        // top flange thickness.
+        const LD O = X4 - X3 - (Y4 - Y3) * F;
+        const LD C = (X5 - X4) * ((Y6 - Y5) + (Y6 - Y4)) / 2 + (Y4 - Y3) * O / 2 +
+                     (Y6 - Y4) * (2 * O - (Y6 - Y4) * F) / 2;
+        const LD R = 2 * C / D6;
+        if (R > G + (W - D3)) {
+            D2 = W;
+            const LD T = D9 > 0.001L ? D9 : D6;
+            D11 = T;
+            D12 = D6 * ((D3 + R - W - G) / 2) / T;
+        } else {
+            D11 = 0;
+            D12 = 0;
+            D2 = D3 + G + R;
+        }
+        if (ncell <= 0) {
+            D3 = 2 * X3;
+            D4 = 2 * X2;
+            d9 = d10 = d13 = d14 = 0;
+            D11 = D12 = 0;
+            D1 = Y7;
+        }
+    }
+    set(1, D1);
+    set(2, D2);
+    set(3, D3);
+    set(4, D4);
+    set(5, D5);
+    set(6, D6);
+    set(7, D7);
+    set(8, D8);
+    set(9, d9);
+    set(10, d10);
+    set(11, D11);
+    set(12, D12);
+    set(13, d13);
+    set(14, d14);
+    return p;
+}
+
+PlateDimensions free_outline_plate_dimensions(const SectionOutline& o, int count) {
+    PlateDimensions p;
+    float g = o.X(2), f = o.X(3), e = o.Y(3);
+    for (int k = 1; k <= count && k <= kOutlinePoints; ++k) {
+        if (o.Y(k) == o.Y(1) && o.X(k) > g) g = o.X(k);
+        if (o.Y(k) > e) {
+            e = o.Y(k);
+            if (o.X(k) > f) f = o.X(k);
+        }
+    }
+    p.d[0] = e - o.Y(1);
+    p.d[1] = p.d[2] = 2 * f;
+    p.d[3] = 2 * g;
+    p.d[4] = p.d[5] = p.d[6] = 0.2f;
+    p.top_level = e;
+    return p;
+}
+
+AreaProperties polygon_properties(const SectionOutline& o, int count, bool free_outline, double top_level,
+                                  int type_number) {
+    AreaProperties r;
+    LD ah = 0, sy = 0, jy = 0, jx = 0;
+    auto px = [&o](int k) -> LD { return k >= 1 && k <= kOutlinePoints ? o.X(k) : 0; };
+    auto py = [&o](int k) -> LD { return k >= 1 && k <= kOutlinePoints ? o.Y(k) : 0; };
+    auto edge = [&](int i, int m) {
+        const LD xi = px(i), yi = py(i), xm = px(m), ym = py(m);
+        const LD f = (xi * ym - xm * yi) / 2;
+        ah += f;
+        sy += f * (yi + ym) / 3;
+        jy += f * (yi * yi + ym * (ym + yi)) / 6;
+        jx += f * (xi * xi + xm * (xi + xm)) / 6;
+    };
+    if (free_outline) {
+        // Points from NPT on lie at the origin, which closes the outline along the axis.
+        for (int i = 1; i < count; ++i) edge(i, i + 1);
+        edge(count, kOutlinePoints + 1);
+    } else {
+        for (int i = 1; i <= 6; ++i) edge(i, i + 1);
+        if (count > 7) {
+            for (int i = 8; i < count; ++i) edge(i, i + 1);
+            edge(count, 8);
+        }
+    }
+    if (free_outline && ah < 0) {
+        // The same region walked clockwise: every sum changes sign.
+        ah = -ah;
+        sy = -sy;
+        jy = -jy;
+        jx = -jx;
+    }
+    if (!(ah > 1.0e-10L)) {
+        r.status = SectionStatus::BadOutline;
+        r.message =
+            section_error_message(type_number, "截面轮廓围成的面积不大于零. 请检查截面点的坐标和顺序.");
+        return r;
+    }
+    const LD yc = sy / ah;
+    r.yo = static_cast<double>(LD(top_level) - py(1) - yc);
+    r.a = static_cast<double>(2 * ah);
+    r.ix = static_cast<double>(2 * (jy - ah * yc * yc));
+    r.iy = static_cast<double>(2 * jx);
+    return r;
+}
+
+AreaProperties subtract_voids(const AreaProperties& solid, const SlabVoids& v, int type_number) {
+    AreaProperties r = solid;
+    const int n = v.n;
+    const LD d = v.diameter, s = v.spacing, y8 = v.depth;
+    const LD av = d * d * 0.785398163L;
+    const LD iv = d * d * av * 0.0625L;
+    const LD a = solid.a, yo = solid.yo;
+    const LD a1 = a - n * av;
+    if (!(a1 > 1.0e-10L)) {
+        r.status = SectionStatus::BadOutline;
+        r.message = section_error_message(type_number, "空心板的圆孔面积不小于板的面积. 请检查孔径和孔数.");
+        return r;
+    }
+    const LD yo1 = (a * yo - n * av * y8) / a1;
+    const LD ix1 = LD(solid.ix) - n * iv - n * av * (yo - y8) * (yo - y8) - a1 * (yo - yo1) * (yo - yo1);
+    LD iy1 = solid.iy;
+    if (n % 2 == 1) iy1 -= iv;
+    for (int i = 0; i < n / 2; ++i) {
+        const LD x = (n % 2 == 1 ? s : s / 2) + i * s;
+        iy1 -= 2 * (iv + av * x * x);
+    }
+    r.yo = static_cast<double>(yo1);
+    r.a = static_cast<double>(a1);
+    r.ix = static_cast<double>(ix1);
+    r.iy = static_cast<double>(iy1);
+    return r;
+}
+
+RatioCoefficient interpolate_ratio_coefficient(float a, float b, int column) {
+    static constexpr double kRatio[10] = {1.0, 1.2, 1.5, 2.0, 2.5, 3.0, 4.0, 6.0, 8.0, 10.0};
+    static constexpr double kColumn[3][10] = {
+        {0.141, 0.166, 0.196, 0.229, 0.249, 0.263, 0.281, 0.299, 0.307, 0.313},
+        {0.208, 0.219, 0.231, 0.246, 0.258, 0.267, 0.282, 0.299, 0.307, 0.313},
+        {1.0, 0.93, 0.858, 0.796, 0.767, 0.753, 0.745, 0.743, 0.743, 0.743},
+    };
+    RatioCoefficient r;
+    if (b <= a) {
+        r.smaller = b;
+        r.larger = a;
+    } else {
+        r.smaller = a;
+        r.larger = b;
+    }
+    if (column < 1 || column > 3 || !(r.smaller > 0)) return r;
+    const double ratio = double(r.larger) / double(r.smaller);
+    const double* c = kColumn[column - 1];
+    for (int i = 0; i < 9; ++i) {
+        if (ratio >= kRatio[i] && ratio <= kRatio[i + 1]) {
+            r.value = static_cast<float>(c[i] + (c[i + 1] - c[i]) * (ratio - kRatio[i]) /
+                                                    (kRatio[i + 1] - kRatio[i]));
+            return r;
+        }
+    }
+    r.value = column == 3 ? 0.743f : 0.333f;
+    return r;
+}
+
+SolidSection compute_solid_section(float b, float h, int type_number) {
+    SolidSection s;
+    s.b = b;
+    s.h = h;
+    if (!(b > 0) || !(h > 0)) {
+        s.status = SectionStatus::BadOutline;
+        s.message = section_error_message(type_number, "实心墩截面尺寸 B 和 H 必须大于零.");
+        return s;
+    }
+    const double B = b, H = h;
+    s.a = static_cast<float>(B * H);
+    s.ix = static_cast<float>(B * H * H * H / 12);
+    s.iy = static_cast<float>(H * B * B * B / 12);
+    const RatioCoefficient c1 = interpolate_ratio_coefficient(h, b, 1);
+    const RatioCoefficient c2 = interpolate_ratio_coefficient(h, b, 2);
+    const RatioCoefficient c3 = interpolate_ratio_coefficient(h, b, 3);
+    const double hs = c1.larger, bs = c1.smaller;
+    s.j = static_cast<float>(c1.value * hs * bs * bs * bs);
+    s.wt = static_cast<float>(c2.value * hs * bs * bs);
+    s.gamma = c3.value;
+    return s;
+}
+
+std::vector<float> solid_property_record_items(const SolidSection& s) {
+    return {s.a, s.ix, s.iy, s.j, s.wt, s.gamma, s.h, s.b};
+}
+
+}  // namespace varl::mechanics

@@ -1,0 +1,244 @@
+// Geometry of prestressing tendons, as pure functions of plain inputs: the plan angles of the
+// elements along the deck line, positions along a curved girder line at a lateral offset, the
+// conversion of guide points into turning points with tangent arcs, the radius and angle modes
+// of turning-point types, and the elevation and inclination of a tendon profile.
+//
+// A tendon geometry type is a polyline of turning points (Z, Y, R) in a local Z-Y plane; R is the
+// radius of the segment that starts at the point. R > 0 is an arc bulging upwards (centre below
+// the chord when Z increases), R < 0 one bulging downwards, |R| >= 1.0E10 a straight segment.
+//
+// No function writes a file or keeps state. A data fault comes back as a GeometryProblem whose
+// message is GBK text for the check report; the reader that calls these functions writes it (and
+// for faults the data file's description gives exact report lines for, writes those lines from
+// the problem's kind and numbers).
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "analysis/mechanics/limits.h"
+
+namespace varl::mechanics {
+
+inline constexpr float kOutsideTendon = 1.0E20f;   // elevation of a point the tendon does not reach
+inline constexpr float kOutsideInclination = 1.5707964f;
+
+struct TurningPoint {
+    float z = 0;
+    float y = 0;
+    float r = 0;
+};
+
+// A data fault found by the geometry functions.
+struct GeometryProblem {
+    enum class Kind {
+        guide_points_coincide,       // two consecutive guide points closer than 0.0001
+        guide_leg_backwards,         // a guide leg runs towards smaller Z
+        too_few_points,              // fewer than two points where a line is needed
+        arc_on_coincident_points,    // an arc asked for between two coincident turning points
+        arc_too_tight,               // |R| smaller than half the chord
+        arc_beyond_half_circle,      // an arc that would turn through more than 180 degrees
+        arc_after_backward_segment,  // radius mode: tangent direction from a backward segment
+        mirror_source_invalid,       // a mirror of a type that is not an earlier type
+        turning_points_coincide,     // evaluation met a chord shorter than 0.001
+        points_not_increasing,       // evaluation met points whose Z decreases
+        element_radius_zero,         // an element of radius 0 in the plan angles
+        offset_reaches_centre,       // a lateral offset at or beyond the centre of curvature
+        no_reference_element,        // no deck element holds Z = 0
+        node_out_of_range,           // an element end node outside the node table
+        placement_degenerate,        // the two placement points of a tendon coincide
+    };
+    Kind kind;
+    int owner = 0;        // geometry type, tendon group or element the fault belongs to
+    int point = 0;        // first point (1-based) of the segment, or the element
+    std::string message;  // GBK
+};
+
+// A value, or the problem that prevented it.
+template <class T>
+struct Checked {
+    T value{};
+    std::optional<GeometryProblem> problem;
+    bool ok() const { return !problem.has_value(); }
+};
+
+// ---- Turning-point counts and single segments ----
+
+// The point count n of a geometry type's NTURN code: 1..999 turning points with radii, 1001..1999
+// turning points with central angles (code - 1000), 2001..9999 guide points (code - 2000),
+// 10001..99999 converted guide points (code - 10000); 0 for every other code, negative ones too
+// (a negative code names the type it mirrors).
+int decode_turn_count(int code);
+
+struct SegmentShape {
+    double length = 0;
+    double slope = 0;  // inclination asin(dY / length); 0 for a zero-length segment
+};
+SegmentShape segment_length_and_slope(float z1, float y1, float z2, float y2);
+
+// Centre of the arc of radius r (sign convention above) from P1 to P2.
+struct ArcCentre {
+    double z = 0;
+    double y = 0;
+};
+// owner and point only label the problem (|r| below half the chord, or a chord below 1.0E-9).
+Checked<ArcCentre> arc_centre(float z1, float y1, float z2, float y2, float r, int owner = 0, int point = 0);
+
+// ---- Geometry types ----
+
+// A mirrored type: point i is point n - i + 1 of the source with Z negated and Y kept; radius i
+// (i < n) is radius n - i of the source; the last radius is 0.
+std::vector<TurningPoint> mirror_turning_points(std::span<const TurningPoint> source);
+
+// A warning of the guide-point conversion (the run goes on).
+struct GuideWarning {
+    enum class Kind {
+        radius_sign_reversed,  // the radius had the wrong sign for the bend; it was negated
+        arc_overlaps_leg,      // the tangent length overran a leg; the radius was reduced
+    };
+    Kind kind;
+    int point = 0;  // guide point j (1-based)
+    float old_radius = 0;
+    float new_radius = 0;
+};
+
+struct GuideConversion {
+    std::vector<TurningPoint> points;  // at most 2n - 2 turning points
+    std::vector<GuideWarning> warnings;
+};
+
+// Turns the guide points of geometry type `type` into turning points: at each interior guide
+// point j an arc of radius R_j tangent to both legs, from the tangent point P_j - T d_in to
+// P_j + T d_out with T = R_j tan(delta), delta the half deflection. The first point keeps its
+// entered radius; a tangent length that overruns a leg is cut to 0.98 of the shorter leg and the
+// radius reduced to match. A guide point where no arc results gives a straight turning point.
+Checked<GuideConversion> turning_points_from_guide_points(int type, std::span<const TurningPoint> guide);
+
+// The radius and angle modes of a geometry type whose processed code is `code` (the NTURN code,
+// 10000 + n for a type converted from guide points): fills in the radius of every arc segment of
+// points[0..n-1] and checks every arc. Angle mode (code 1001..1999): the third value of a point
+// is the arc's central angle in degrees, the radius becomes (L/2) / sin(angle / 2). Radius mode:
+// the first segment keeps its radius; every later arc is made tangent to the direction in which
+// the line arrives, whatever radius was entered. Returns the number of turning points.
+Checked<int> resolve_turning_point_radii(int type, int code, std::span<TurningPoint> points);
+
+// Marks straight segments for the model file: |R| < 0.0001 becomes kStraightTendonRadius.
+void mark_straight_segments(std::span<TurningPoint> points);
+
+// ---- Placement and evaluation ----
+
+struct TendonPlacement {
+    float zt0 = 0, yt0 = 0;  // origin of the type's local Z axis in the bridge's Z-Y plane
+    float zt1 = 0, yt1 = 0;  // a second point on that axis
+    float x = 0;             // lateral offset of the tendon from the girder axis
+};
+
+// The bridge-plane point of a local point (x along the local axis, y across it); the radius
+// changes sign when the local axis points towards smaller Z. `tendon` labels the problem.
+Checked<TurningPoint> tendon_local_to_bridge(float x, float radius, float y, const TendonPlacement& placement,
+                                             int tendon = 0);
+
+// Reverses the points end for end; each radius moves with its segment and the last becomes 0.
+void reverse_tendon_points(std::span<TurningPoint> points);
+
+struct ElevationAt {
+    double x = 0;            // the abscissa used (moved onto the end point when within 0.05 of it)
+    double y = 0;            // elevation, kOutsideTendon outside the tendon
+    double inclination = 0;  // kOutsideInclination outside the tendon
+    bool outside = false;
+};
+
+// Elevation and inclination of the polyline at abscissa x (points in increasing Z). Beyond
+// 0.05 outside either end: the outside mark. Problems: fewer than two points, a chord below 0.001
+// (turning_points_coincide, owner = tendon, point = i of the segment i..i+1), points whose Z
+// decreases, an arc narrower than its chord.
+Checked<ElevationAt> tendon_elevation_at(std::span<const TurningPoint> points, double x, int tendon);
+
+// ---- Plan geometry of the deck line ----
+
+// The element and node tables the plan geometry reads. Node and element numbers are 1-based;
+// node_z[k - 1] is the Z of node k, ipoin/jpoin/radius[e - 1] belong to element e.
+struct DeckTables {
+    std::span<const float> node_z;
+    std::span<const int> ipoin;
+    std::span<const int> jpoin;
+    std::span<const float> radius;
+    std::span<const int> deck_nodes;  // the deck node list
+    int deck_element_count = 0;       // the first elements summed into the angles
+};
+
+struct PlanAngles {
+    std::vector<float> theta_i;  // per element, at its i-end, measured from the deck chord
+    std::vector<float> theta_j;  // per element, at its j-end
+    double chord_angle = 0;      // direction of the deck chord (subtracted from the angles)
+    int reference_element = 0;   // first deck element with Z_I <= 0 <= Z_J; 0 when none
+    double reference_angle = 0;  // plan angle at Z = 0, not reduced by the chord angle
+};
+
+// Plan angles of every element: the sum of dZ / R over the first deck_element_count elements that
+// lie at or before the element's i-end, plus the element's own dZ / R at its j-end, reduced by the
+// direction of the chord of the deck elements.
+Checked<PlanAngles> compute_element_plan_angles(const DeckTables& tables);
+
+// The deck tables with the reference element and angle of compute_element_plan_angles.
+struct CurvedLine {
+    DeckTables tables;
+    int reference_element = 0;
+    double reference_angle = 0;
+};
+
+struct CurvedPosition {
+    double distance = 0;  // the converted position, with the sign of b
+    double angle = 0;     // plan angle of the line there
+};
+
+// Converts a position b measured from Z = 0 between the girder axis (flag 0: b is an axis Z,
+// the result the distance along the line offset by `offset`) and the offset line (flag 1: b is a
+// distance along the offset line, the result the axis Z); the two flags are inverse to each other.
+// Along an element of radius R the offset line has radius R - offset. The walk stops at an
+// element without length (a pier); beyond the last element the position stays at its end.
+Checked<CurvedPosition> locate_on_curved_line(const CurvedLine& line, double b, double offset, int flag);
+
+// ---- A tendon group at the stations of a section ----
+
+inline constexpr int kStations = 13;
+
+struct SectionProfileRequest {
+    int tendon = 0;                        // group number, for messages
+    std::span<const TurningPoint> points;  // the type's processed turning points
+    TendonPlacement placement;
+    int mapping_flag = 0;              // 0: map Z through locate_on_curved_line; 1: as given
+    const CurvedLine* line = nullptr;  // needed when mapping_flag is 0
+    double cosine = 1, sine = 0;       // rotation into the frame of the stations
+    int direction = 0;                 // the group's tensioning mode; 1 becomes -1 on reversal
+    std::array<double, kStations> stations{};
+};
+
+struct SectionProfile {
+    std::array<float, kStations> elevation{};
+    std::array<float, kStations> inclination{};
+    int direction = 0;
+};
+
+// Places the group's turning points in the bridge, maps them onto the curved line when asked,
+// keeps the first and last segments at least 0.001 long in Z, rotates them into the stations'
+// frame, reverses them when they run towards smaller Z, and evaluates the profile at the 13
+// stations.
+Checked<SectionProfile> tendon_profile_at_section(const SectionProfileRequest& request);
+
+// The first steps of tendon_profile_at_section, which depend only on the group (not on the
+// section): the turning points placed in the bridge, mapped onto the curved line when asked, with
+// the end segments kept at least 0.001 long. Callers that evaluate one group at many sections work
+// them out once.
+Checked<std::vector<TurningPoint>> tendon_points_in_bridge(const SectionProfileRequest& request);
+
+// The remaining steps: rotation into the stations' frame, reversal, and the profile at the
+// stations, from points that tendon_points_in_bridge gave. Uses the request's cosine, sine,
+// direction, stations and tendon; its points, placement and line are not looked at.
+Checked<SectionProfile> tendon_profile_from_bridge_points(std::vector<TurningPoint> points,
+                                                          const SectionProfileRequest& request);
+
+}  // namespace varl::mechanics

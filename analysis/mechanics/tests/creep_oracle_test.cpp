@@ -1,0 +1,70 @@
+// The creep and shrinkage rules against an independent script of the CEB-FIP 1990 model code
+// formulas and the code tables (tests/oracle/creep_oracle.py, run with the system python).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/mechanics/creep_rules.h"
+
+namespace {
+
+struct OracleCase {
+    int kind, rule;
+    float rh, t0, h, fcm;
+    double expected;
+};
+
+std::string env_or(const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    return (v && *v) ? v : fallback;
+}
+
+#ifndef VARL_SOURCE_FALLBACK
+#define VARL_SOURCE_FALLBACK "."
+#endif
+
+std::vector<OracleCase> run_oracle() {
+    const std::string python = env_or("VARL_PYTHON", "/usr/bin/python3");
+    const std::string script = env_or("VARL_SOURCE", VARL_SOURCE_FALLBACK) +
+                               std::string("/analysis/mechanics/tests/oracle/creep_oracle.py");
+    const std::string cmd = "'" + python + "' '" + script + "'";
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    if (!pipe) return {};
+    std::string out;
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+    const int status = ::pclose(pipe);
+    EXPECT_EQ(status, 0) << "oracle script failed: " << cmd;
+    std::vector<OracleCase> cases;
+    std::istringstream in(out);
+    OracleCase c;
+    while (in >> c.kind >> c.rule >> c.rh >> c.t0 >> c.h >> c.fcm >> c.expected) cases.push_back(c);
+    return cases;
+}
+
+TEST(CreepOracle, MatchesModelCodeFormulasAndTables) {
+    const std::vector<OracleCase> cases = run_oracle();
+    ASSERT_GT(cases.size(), 1000u);
+    for (const OracleCase& c : cases) {
+        const double got = varl::creep::creep_shrinkage_coefficient(c.kind, c.rh, c.t0, c.h, c.rule, c.fcm);
+        EXPECT_NEAR(got, c.expected, 2e-6 * std::fabs(c.expected) + 1e-12)
+            << "kind " << c.kind << " rule " << c.rule << " RH " << c.rh << " t0 " << c.t0 << " h " << c.h
+            << " fcm " << c.fcm;
+    }
+}
+
+// The two cases named for the formula rule, to the figures given.
+TEST(CreepOracle, NamedFormulaCases) {
+    using varl::creep::creep_shrinkage_coefficient;
+    EXPECT_NEAR(creep_shrinkage_coefficient(2, 0.8f, 28.0f, 0.8f, 4, 40.0f), 1.5758, 5e-5);
+    EXPECT_NEAR(creep_shrinkage_coefficient(1, 0.8f, 28.0f, 0.8f, 4, 40.0f), 3.101E-4, 5e-8);
+    EXPECT_NEAR(creep_shrinkage_coefficient(2, 0.7f, 7.0f, 0.3f, 4, 48.0f), 2.2294, 5e-5);
+    EXPECT_NEAR(creep_shrinkage_coefficient(1, 0.7f, 7.0f, 0.3f, 4, 48.0f), 3.768E-4, 5e-8);
+}
+
+}  // namespace

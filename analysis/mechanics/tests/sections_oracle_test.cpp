@@ -1,0 +1,166 @@
+// Section properties and the solid-pier torsion table against an independent script
+// (tests/oracle/section_oracle.py, run with the system python): whole-section polygons and circles
+// integrated with numpy, and Saint-Venant's series for the rectangle.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/mechanics/box_section.h"
+#include "analysis/mechanics/tests/sections_fixtures.h"
+
+namespace varl::mechanics {
+namespace {
+
+#ifndef VARL_SOURCE_FALLBACK
+#define VARL_SOURCE_FALLBACK "."
+#endif
+
+std::string env_or(const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    return (v && *v) ? v : fallback;
+}
+
+// Runs the oracle with `args`, feeding `input` on standard input; returns its standard output.
+std::string run_oracle(const std::string& args, const std::string& input) {
+    const std::string python = env_or("VARL_PYTHON", "/usr/bin/python3");
+    const std::string script = env_or("VARL_SOURCE", VARL_SOURCE_FALLBACK) +
+                               std::string("/analysis/mechanics/tests/oracle/section_oracle.py");
+    char tmpl[] = "/tmp/varl_section_oracle_XXXXXX";
+    const int fd = ::mkstemp(tmpl);
+    EXPECT_GE(fd, 0);
+    ::close(fd);
+    std::ofstream(tmpl) << input;
+    const std::string cmd = "'" + python + "' '" + script + "' " + args + " < '" + tmpl + "'";
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    std::string out;
+    if (pipe) {
+        char buf[4096];
+        while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+        EXPECT_EQ(::pclose(pipe), 0) << "oracle failed: " << cmd;
+    }
+    std::remove(tmpl);
+    return out;
+}
+
+std::string path_of(const SectionOutline& o, int from, int to) {
+    std::ostringstream s;
+    s.precision(9);
+    for (int k = from; k <= to; ++k) s << ' ' << o.X(k) << ' ' << o.Y(k);
+    return s.str();
+}
+
+struct PropsCase {
+    const char* name;
+    SectionOutline outline;
+    int ncell;
+    std::string description;  // for the oracle, without the case and end lines
+};
+
+std::vector<PropsCase> props_cases() {
+    std::vector<PropsCase> cases;
+    const SectionOutline rect = fixtures::rectangle(1.6f, 0.9f);
+    cases.push_back({"rectangle", rect, 0, "ring_sym" + path_of(rect, 1, 7)});
+    const SectionOutline box = fixtures::hollow_box(4.0f, 2.0f, 0.25f, 0.2f, 0.4f);
+    cases.push_back(
+        {"hollow_box", box, 1, "ring_sym" + path_of(box, 1, 7) + "\nring_sym" + path_of(box, 8, 13)});
+    const SectionOutline trap = fixtures::trapezoid_box();
+    cases.push_back(
+        {"trapezoid_box", trap, 1, "ring_sym" + path_of(trap, 1, 7) + "\nring_sym" + path_of(trap, 8, 13)});
+    const SectionOutline two = fixtures::two_cell_box();
+    cases.push_back(
+        {"two_cell_box", two, 2, "ring_sym" + path_of(two, 1, 7) + "\nring_pair" + path_of(two, 8, 15)});
+    // B 2.0, H 0.8, three voids of diameter 0.4 at spacing 0.6 with their centres at mid-depth.
+    const SectionOutline slab = fixtures::voided_slab();
+    cases.push_back({"voided_slab", slab, -3,
+                     "ring_sym" + path_of(slab, 1, 7) + "\ncircle 0 0.4 0.4\ncircle 0.6 0.4 0.4"});
+    return cases;
+}
+
+TEST(SectionOracle, AreaPropertiesMatchWholeSectionIntegration) {
+    const std::vector<PropsCase> cases = props_cases();
+    std::string input;
+    for (const PropsCase& c : cases)
+        input += std::string("case ") + c.name + "\n" + c.description + "\nend\n";
+    std::istringstream out(run_oracle("props", input));
+    std::map<std::string, std::vector<double>> expected;
+    std::string name;
+    double a, ix, iy, yo;
+    while (out >> name >> a >> ix >> iy >> yo) expected[name] = {a, ix, iy, yo};
+    ASSERT_EQ(expected.size(), cases.size());
+
+    for (const PropsCase& c : cases) {
+        BoxSectionInput in;
+        in.outline = c.outline;
+        in.ncell = c.ncell;
+        const BoxSectionResult r = compute_box_section(in);
+        ASSERT_TRUE(r.ok()) << c.name << ": " << r.message;
+        const std::vector<double>& e = expected[c.name];
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(r.area, e[0], 2e-6 * e[0]);
+        EXPECT_NEAR(r.P(2), e[0], 2e-6 * e[0]);
+        EXPECT_NEAR(r.ix, e[1], 2e-6 * e[1]);
+        EXPECT_NEAR(r.P(4), e[2], 2e-6 * e[2]);
+        EXPECT_NEAR(r.level, e[3], 2e-6);
+        EXPECT_NEAR(r.P(1), e[3], 2e-6);
+    }
+}
+
+TEST(SectionOracle, VoidedSlabMatchesItsGivenValues) {
+    BoxSectionInput in;
+    in.outline = fixtures::voided_slab();
+    in.ncell = -3;
+    const BoxSectionResult r = compute_box_section(in);
+    ASSERT_TRUE(r.ok());
+    EXPECT_NEAR(r.area, 1.223009, 1e-6);
+    EXPECT_NEAR(r.ix, 0.081563, 1e-6);
+}
+
+// The table is the classical one, rounded to three figures; above a side ratio of 10 it takes the
+// limit of the infinitely long rectangle.
+TEST(SectionOracle, SolidPierTorsionTableFollowsSaintVenant) {
+    const std::vector<double> ratios = {1.0, 1.2, 1.5, 2.0, 2.5, 3.0, 4.0, 6.0, 8.0, 10.0};
+    std::string args = "torsion";
+    for (double r : ratios) args += " " + std::to_string(r);
+    args += " 1e6";
+    std::istringstream out(run_oracle(args, ""));
+    std::vector<std::vector<double>> rows;
+    double r, beta, alpha, gamma;
+    while (out >> r >> beta >> alpha >> gamma) rows.push_back({r, beta, alpha, gamma});
+    ASSERT_EQ(rows.size(), ratios.size() + 1);
+
+    for (std::size_t i = 0; i < ratios.size(); ++i) {
+        const float side = static_cast<float>(ratios[i]);
+        SCOPED_TRACE("ratio " + std::to_string(ratios[i]));
+        for (int col = 1; col <= 3; ++col) {
+            EXPECT_NEAR(interpolate_ratio_coefficient(side, 1.0f, col).value,
+                        rows[i][static_cast<std::size_t>(col)], 0.002);
+        }
+    }
+    // Side ratios 1, 2 and 12 through the pier itself: J = beta h b^3, Wt = alpha h b^2.
+    const std::vector<double>& inf = rows.back();
+    struct Pier {
+        float b, h;
+        std::size_t row;  // oracle row (ratios.size() for the long-rectangle limit)
+    };
+    for (const Pier& p : {Pier{1.5f, 1.5f, 0}, Pier{2.4f, 1.2f, 3}, Pier{0.5f, 6.0f, ratios.size()}}) {
+        const SolidSection s = compute_solid_section(p.b, p.h);
+        ASSERT_TRUE(s.status == SectionStatus::Ok);
+        const double bs = std::min(p.b, p.h), hs = std::max(p.b, p.h);
+        const std::vector<double>& e = p.row < ratios.size() ? rows[p.row] : inf;
+        SCOPED_TRACE("pier " + std::to_string(p.b) + " x " + std::to_string(p.h));
+        EXPECT_NEAR(s.j / (hs * bs * bs * bs), e[1], 0.002);
+        EXPECT_NEAR(s.wt / (hs * bs * bs), e[2], 0.002);
+        EXPECT_NEAR(s.gamma, e[3], 0.002);
+    }
+}
+
+}  // namespace
+}  // namespace varl::mechanics

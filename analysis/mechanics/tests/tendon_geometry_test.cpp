@@ -1,0 +1,376 @@
+// Tendon geometry against closed forms: tangent arcs built from guide points, the radius and angle
+// modes, elevations on the arcs, plan angles and positions on a circular deck line.
+#include "analysis/mechanics/tendon_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+using namespace varl::mechanics;
+using Kind = GeometryProblem::Kind;
+constexpr double kTol = 1e-4;
+
+// Distance from point (pz, py) to the line through (az, ay) with direction (dz, dy).
+double distance_to_line(double pz, double py, double az, double ay, double dz, double dy) {
+    return std::fabs((pz - az) * dy - (py - ay) * dz) / std::hypot(dz, dy);
+}
+
+TEST(TendonGeometry, DecodeTurnCount) {
+    const int cases[][2] = {{1, 1},     {999, 999},     {1000, 0},   {1003, 3},    {1999, 999},
+                            {2000, 0},  {2031, 31},     {2032, 32},  {9999, 7999}, {10000, 0},
+                            {10005, 5}, {99999, 89999}, {100000, 0}, {0, 0},       {-3, 0}};
+    for (const auto& c : cases) EXPECT_EQ(decode_turn_count(c[0]), c[1]) << c[0];
+}
+
+// Guide points (0,0), (10,1), (20,0) with R = 50: both legs deflect by delta = 2 atan(0.1), so
+// the tangent points lie R tan(delta/2) = 5 from the middle point along each leg, and the centre
+// lies R from both legs, on the bisector below the middle point.
+TEST(TendonGeometry, GuidePointsGiveTangentArc) {
+    const std::vector<TurningPoint> guide = {{0, 0, 0}, {10, 1, 50}, {20, 0, 0}};
+    Checked<GuideConversion> conv = turning_points_from_guide_points(4, guide);
+    ASSERT_TRUE(conv.ok());
+    EXPECT_TRUE(conv.value.warnings.empty());
+    const std::vector<TurningPoint>& p = conv.value.points;
+    ASSERT_EQ(p.size(), 4u);
+
+    const double delta = std::acos((10.0 * 10.0 - 1.0 * 1.0) / 101.0);  // angle between the legs
+    const double t = 50 * std::tan(delta / 2);
+    EXPECT_NEAR(t, 5.0, 1e-12);
+    const double c = 10 / std::sqrt(101.0), s = 1 / std::sqrt(101.0);
+    EXPECT_NEAR(p[0].z, 0, kTol);
+    EXPECT_NEAR(p[1].z, 10 - t * c, kTol);
+    EXPECT_NEAR(p[1].y, 1 - t * s, kTol);
+    EXPECT_NEAR(p[1].r, 50, kTol);
+    EXPECT_NEAR(p[2].z, 10 + t * c, kTol);
+    EXPECT_NEAR(p[2].y, 1 - t * s, kTol);
+    EXPECT_EQ(p[2].r, 0);
+    EXPECT_NEAR(p[3].z, 20, kTol);
+    EXPECT_EQ(p[3].r, 0);
+
+    Checked<ArcCentre> centre = arc_centre(p[1].z, p[1].y, p[2].z, p[2].y, p[1].r);
+    ASSERT_TRUE(centre.ok());
+    EXPECT_NEAR(distance_to_line(centre.value.z, centre.value.y, 0, 0, 10, 1), 50, kTol);
+    EXPECT_NEAR(distance_to_line(centre.value.z, centre.value.y, 10, 1, 10, -1), 50, kTol);
+    EXPECT_NEAR(centre.value.z, 10, kTol);
+    EXPECT_NEAR(centre.value.y, 1 - 50 / std::cos(delta / 2), kTol);
+
+    // Converted types keep their points; every value on the arc lies on the circle, with the
+    // tangent's inclination.
+    std::vector<TurningPoint> pts = p;
+    Checked<int> n = resolve_turning_point_radii(4, 10004, pts);
+    ASSERT_TRUE(n.ok());
+    EXPECT_EQ(n.value, 4);
+    mark_straight_segments(pts);
+    const double cz = centre.value.z, cy = centre.value.y;
+    for (double x : {5.1, 6.0, 8.0, 10.0, 12.5, 14.9}) {
+        Checked<ElevationAt> e = tendon_elevation_at(pts, x, 7);
+        ASSERT_TRUE(e.ok()) << x;
+        EXPECT_NEAR(std::hypot(x - cz, e.value.y - cy), 50, kTol) << x;
+        EXPECT_NEAR(e.value.inclination, std::atan(-(x - cz) / (e.value.y - cy)), kTol) << x;
+    }
+    for (double x : {1.0, 4.0}) {
+        Checked<ElevationAt> e = tendon_elevation_at(pts, x, 7);
+        EXPECT_NEAR(e.value.y, x / 10, kTol);
+        EXPECT_NEAR(e.value.inclination, std::atan(0.1), kTol);
+    }
+}
+
+TEST(TendonGeometry, GuidePointCorrections) {
+    // A radius of the wrong sign for the bend is negated, with a warning.
+    Checked<GuideConversion> sign =
+        turning_points_from_guide_points(1, {{{0, 0, 0}, {10, 1, -50}, {20, 0, 0}}});
+    ASSERT_TRUE(sign.ok());
+    ASSERT_EQ(sign.value.warnings.size(), 1u);
+    EXPECT_EQ(sign.value.warnings[0].kind, GuideWarning::Kind::radius_sign_reversed);
+    EXPECT_NEAR(sign.value.points[1].r, 50, kTol);
+
+    // A radius too large for the legs: the tangent length becomes 0.98 of the shorter leg.
+    Checked<GuideConversion> big =
+        turning_points_from_guide_points(2, {{{0, 0, 0}, {10, 1, 500}, {20, 0, 0}}});
+    ASSERT_TRUE(big.ok());
+    ASSERT_EQ(big.value.warnings.size(), 1u);
+    const double t = 0.98 * std::sqrt(101.0);
+    EXPECT_EQ(big.value.warnings[0].kind, GuideWarning::Kind::arc_overlaps_leg);
+    EXPECT_NEAR(big.value.warnings[0].old_radius, 500, kTol);
+    EXPECT_NEAR(big.value.warnings[0].new_radius, t / 0.1, 1e-3);
+    EXPECT_NEAR(big.value.points[1].z, 10 - t * 10 / std::sqrt(101.0), kTol);
+
+    // A guide point on a straight line gives a straight corner, not an arc over the next leg.
+    Checked<GuideConversion> flat =
+        turning_points_from_guide_points(3, {{{0, 0, 0}, {10, 0, 50}, {20, 0, 0}}});
+    ASSERT_TRUE(flat.ok());
+    for (const TurningPoint& tp : flat.value.points) EXPECT_EQ(tp.r, 0) << tp.z;
+
+    // 31 guide points in a zigzag give the 60 turning points the tables hold.
+    std::vector<TurningPoint> zig;
+    for (int i = 0; i < 31; ++i) zig.push_back({10.0f * i, (i % 2) ? 1.0f : 0.0f, 5.0f});
+    Checked<GuideConversion> many = turning_points_from_guide_points(5, zig);
+    ASSERT_TRUE(many.ok());
+    EXPECT_EQ(many.value.points.size(), static_cast<std::size_t>(kMaxTurningPoints));
+
+    struct Bad {
+        std::vector<TurningPoint> guide;
+        Kind kind;
+        int point;
+    } bad[] = {
+        {{{0, 0, 0}, {0, 0.00001f, 0}, {5, 0, 0}}, Kind::guide_points_coincide, 1},
+        {{{0, 0, 0}, {5, 1, 10}, {5, 1, 0}}, Kind::guide_points_coincide, 2},
+        {{{0, 0, 0}, {5, 1, 10}, {2, 0, 0}}, Kind::guide_leg_backwards, 2},
+        {{{0, 0, 0}}, Kind::too_few_points, 1},
+    };
+    for (const Bad& b : bad) {
+        Checked<GuideConversion> r = turning_points_from_guide_points(9, b.guide);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.problem->kind, b.kind);
+        EXPECT_EQ(r.problem->owner, 9);
+        EXPECT_EQ(r.problem->point, b.point);
+        EXPECT_FALSE(r.problem->message.empty());
+    }
+}
+
+TEST(TendonGeometry, AngleModeGivesRadiusFromCentralAngle) {
+    std::vector<TurningPoint> pts = {{0, 0, 20}, {10, 2, 0}, {20, 0, 0}};
+    Checked<int> n = resolve_turning_point_radii(1, 1003, pts);
+    ASSERT_TRUE(n.ok());
+    EXPECT_EQ(n.value, 3);
+    const double half = std::sqrt(104.0) / 2;
+    EXPECT_NEAR(pts[0].r, half / std::sin(10 * std::numbers::pi / 180), kTol);
+    EXPECT_EQ(pts[1].r, 0);
+
+    std::vector<TurningPoint> over = {{0, 0, 200}, {10, 0, 0}};
+    Checked<int> r = resolve_turning_point_radii(2, 1002, over);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.problem->kind, Kind::arc_beyond_half_circle);
+}
+
+TEST(TendonGeometry, RadiusModeMakesLaterArcsTangent) {
+    // Straight first segment at atan(0.1), then an arc from (10,1) to (20,0) tangent to it: the
+    // chord turns by alpha = 2 atan(0.1), so R = (L/2) / sin(alpha) with sin(alpha) = 0.2 / 1.01.
+    std::vector<TurningPoint> pts = {{0, 0, 0}, {10, 1, 7}, {20, 0, 0}};
+    Checked<int> n = resolve_turning_point_radii(1, 3, pts);
+    ASSERT_TRUE(n.ok());
+    EXPECT_NEAR(pts[1].r, std::sqrt(101.0) / 2 * 1.01 / 0.2, kTol);
+    mark_straight_segments(pts);
+    Checked<ElevationAt> start = tendon_elevation_at(pts, 10.0001, 1);
+    ASSERT_TRUE(start.ok());
+    EXPECT_NEAR(start.value.inclination, std::atan(0.1), 1e-3);
+
+    // The first arc keeps its radius, which must reach across its chord.
+    std::vector<TurningPoint> tight = {{0, 0, 4}, {10, 0, 0}};
+    Checked<int> r = resolve_turning_point_radii(6, 2, tight);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.problem->kind, Kind::arc_too_tight);
+    EXPECT_EQ(r.problem->owner, 6);
+    EXPECT_EQ(r.problem->point, 1);
+
+    // Converted guide points with a first radius too small for the first segment.
+    std::vector<TurningPoint> first = {{0, 0, 1}, {10, 0, 0}};
+    Checked<int> g = resolve_turning_point_radii(8, 10002, first);
+    ASSERT_FALSE(g.ok());
+    EXPECT_EQ(g.problem->kind, Kind::arc_too_tight);
+}
+
+TEST(TendonGeometry, ElevationEndsAndFaults) {
+    std::vector<TurningPoint> pts = {{0, 0, kStraightTendonRadius}, {10, 1, kStraightTendonRadius}, {20, 1, 0}};
+    Checked<ElevationAt> near_end = tendon_elevation_at(pts, 20.04, 3);
+    ASSERT_TRUE(near_end.ok());
+    EXPECT_FALSE(near_end.value.outside);
+    EXPECT_DOUBLE_EQ(near_end.value.x, 20.0);
+    EXPECT_NEAR(near_end.value.y, 1.0, 1e-9);
+    Checked<ElevationAt> beyond = tendon_elevation_at(pts, 20.06, 3);
+    ASSERT_TRUE(beyond.ok());
+    EXPECT_TRUE(beyond.value.outside);
+    EXPECT_EQ(static_cast<float>(beyond.value.y), kOutsideTendon);
+    EXPECT_EQ(static_cast<float>(beyond.value.inclination), 1.5707964f);
+    Checked<ElevationAt> before = tendon_elevation_at(pts, -0.04, 3);
+    EXPECT_NEAR(before.value.y, 0.0, 1e-9);
+
+    std::vector<TurningPoint> dup = {{0, 0, kStraightTendonRadius}, {5, 1, kStraightTendonRadius}, {5.0005f, 1, 0}};
+    Checked<ElevationAt> z = tendon_elevation_at(dup, 5.0003, 12);
+    ASSERT_FALSE(z.ok());
+    EXPECT_EQ(z.problem->kind, Kind::turning_points_coincide);
+    EXPECT_EQ(z.problem->owner, 12);
+    EXPECT_EQ(z.problem->point, 2);
+
+    // An arc narrower than its chord is a fault, never a NaN.
+    std::vector<TurningPoint> tight = {{0, 0, 3}, {10, 0, 0}};
+    Checked<ElevationAt> t = tendon_elevation_at(tight, 5, 4);
+    ASSERT_FALSE(t.ok());
+    EXPECT_EQ(t.problem->kind, Kind::arc_too_tight);
+}
+
+TEST(TendonGeometry, MirrorReverseAndPlacement) {
+    const std::vector<TurningPoint> src = {{1, 0, 11}, {5, 2, 22}, {9, 1, 0}};
+    const std::vector<TurningPoint> m = mirror_turning_points(src);
+    const float expect[3][3] = {{-9, 1, 22}, {-5, 2, 11}, {-1, 0, 0}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(m[i].z, expect[i][0]);
+        EXPECT_EQ(m[i].y, expect[i][1]);
+        EXPECT_EQ(m[i].r, expect[i][2]);
+    }
+    std::vector<TurningPoint> rev = src;
+    reverse_tendon_points(rev);
+    const float expect_rev[3][3] = {{9, 1, 22}, {5, 2, 11}, {1, 0, 0}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(rev[i].z, expect_rev[i][0]);
+        EXPECT_EQ(rev[i].y, expect_rev[i][1]);
+        EXPECT_EQ(rev[i].r, expect_rev[i][2]);
+    }
+
+    // Local axis at 30 degrees from (2, 1): (x, y) -> origin + x (cos, sin) + y (-sin, cos).
+    const double c = std::cos(std::numbers::pi / 6), s = std::sin(std::numbers::pi / 6);
+    TendonPlacement up{2, 1, static_cast<float>(2 + 2 * c), static_cast<float>(1 + 2 * s), 0};
+    Checked<TurningPoint> b = tendon_local_to_bridge(4, 30, 0.5f, up);
+    ASSERT_TRUE(b.ok());
+    EXPECT_NEAR(b.value.z, 2 + 4 * c - 0.5 * s, 1e-5);
+    EXPECT_NEAR(b.value.y, 1 + 4 * s + 0.5 * c, 1e-5);
+    EXPECT_EQ(b.value.r, 30);
+    TendonPlacement back{2, 1, -3, 1, 0};
+    EXPECT_EQ(tendon_local_to_bridge(4, 30, 0.5f, back).value.r, -30);
+    TendonPlacement none{2, 1, 2, 1, 0};
+    Checked<TurningPoint> bad = tendon_local_to_bridge(4, 30, 0.5f, none, 17);
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.problem->kind, Kind::placement_degenerate);
+    EXPECT_EQ(bad.problem->owner, 17);
+}
+
+// A circular deck of radius 100 from Z = -20 to 20 in four elements of 10 (nodes 1..5).
+struct CircularDeck {
+    std::vector<float> node_z = {-20, -10, 0, 10, 20};
+    std::vector<int> ipoin = {1, 2, 3, 4};
+    std::vector<int> jpoin = {2, 3, 4, 5};
+    std::vector<float> radius = {100, 100, 100, 100};
+    std::vector<int> deck = {1, 2, 3, 4, 5};
+    DeckTables tables() const { return {node_z, ipoin, jpoin, radius, deck, 4}; }
+};
+
+TEST(TendonGeometry, PlanAnglesOfCircularDeck) {
+    CircularDeck deck;
+    Checked<PlanAngles> pa = compute_element_plan_angles(deck.tables());
+    ASSERT_TRUE(pa.ok());
+    // The deck turns through 0.4; its chord points at the mid angle 0.2.
+    EXPECT_NEAR(pa.value.chord_angle, 0.2, 1e-9);
+    for (int e = 0; e < 4; ++e) {
+        EXPECT_NEAR(pa.value.theta_i[e], 0.1 * e - 0.2, 1e-6);
+        EXPECT_NEAR(pa.value.theta_j[e], 0.1 * (e + 1) - 0.2, 1e-6);
+    }
+    EXPECT_EQ(pa.value.reference_element, 2);
+    EXPECT_NEAR(pa.value.reference_angle, 0.2, 1e-9);  // 20 / 100 from the start, not reduced
+
+    CircularDeck straight;
+    straight.radius.assign(4, 1.0E20f);
+    Checked<PlanAngles> st = compute_element_plan_angles(straight.tables());
+    ASSERT_TRUE(st.ok());
+    EXPECT_EQ(st.value.chord_angle, 0.0);
+    EXPECT_NEAR(st.value.theta_j[3], 0.0, 1e-12);
+
+    CircularDeck zero;
+    zero.radius[2] = 0;
+    Checked<PlanAngles> z = compute_element_plan_angles(zero.tables());
+    ASSERT_FALSE(z.ok());
+    EXPECT_EQ(z.problem->kind, Kind::element_radius_zero);
+    EXPECT_EQ(z.problem->point, 3);
+}
+
+TEST(TendonGeometry, CurvedLinePositionsAreInverse) {
+    CircularDeck deck;
+    const CurvedLine line{deck.tables(), 2, 0.2};
+    const double x = 2, r = 100, t = 1 - x / r;
+    // Along a circle of radius R the line offset by X has radius R - X: lengths scale by t.
+    for (double b : {-25.0, -15.0, -10.0, -5.0, -0.5, 0.0, 0.3, 5.0, 9.999, 10.001, 19.9, 25.0}) {
+        const double z = std::clamp(b, -20.0, 20.0);
+        Checked<CurvedPosition> off = locate_on_curved_line(line, b, x, 0);
+        ASSERT_TRUE(off.ok()) << b;
+        EXPECT_NEAR(off.value.distance, z * t, 1e-9) << b;
+        EXPECT_NEAR(off.value.angle, 0.2 + z / r, 1e-9) << b;
+        Checked<CurvedPosition> axis = locate_on_curved_line(line, z * t, x, 1);
+        ASSERT_TRUE(axis.ok()) << b;
+        EXPECT_NEAR(axis.value.distance, z, 1e-9) << b;
+        EXPECT_NEAR(axis.value.angle, 0.2 + z / r, 1e-9) << b;
+    }
+
+    // Mixed line: R 50 over [-10, 0], straight over [0, 10], R -80 over [10, 20], then a pier.
+    std::vector<float> nz = {-10, 0, 10, 20, 20};
+    std::vector<int> ip = {1, 2, 3, 4}, jp = {2, 3, 4, 5};
+    std::vector<float> rad = {50, 1.0E20f, -80, 1.0E20f};
+    std::vector<int> dk = {1, 2, 3, 4};
+    const CurvedLine mixed{{nz, ip, jp, rad, dk, 3}, 1, 0.0};
+    const double off15 = 10 + 5 * (1 + 2.0 / 80);
+    Checked<CurvedPosition> f0 = locate_on_curved_line(mixed, 15, 2, 0);
+    EXPECT_NEAR(f0.value.distance, off15, 1e-9);
+    EXPECT_NEAR(f0.value.angle, 10 / 1.0e20 - 5.0 / 80, 1e-9);
+    EXPECT_NEAR(locate_on_curved_line(mixed, off15, 2, 1).value.distance, 15, 1e-9);
+    EXPECT_NEAR(locate_on_curved_line(mixed, -5, 2, 0).value.distance, -5 * 0.96, 1e-9);
+    EXPECT_NEAR(locate_on_curved_line(mixed, 30, 2, 0).value.distance, 10 + 10 * 1.025, 1e-9);
+
+    const CurvedLine nowhere{deck.tables(), 0, 0.0};
+    Checked<CurvedPosition> n = locate_on_curved_line(nowhere, 3, 2, 0);
+    ASSERT_FALSE(n.ok());
+    EXPECT_EQ(n.problem->kind, Kind::no_reference_element);
+    Checked<CurvedPosition> c = locate_on_curved_line(line, 3, 100, 1);
+    ASSERT_FALSE(c.ok());
+    EXPECT_EQ(c.problem->kind, Kind::offset_reaches_centre);
+}
+
+TEST(TendonGeometry, ProfileAtSectionPlacesMapsAndReverses) {
+    // A sag of R 50 through guide points (0,0), (10,-1), (20,0), placed with its local axis
+    // pointing towards smaller Z from (30, 2): bridge Y(Z) = 2 - y(30 - Z), a hog of R 50.
+    Checked<GuideConversion> conv =
+        turning_points_from_guide_points(1, {{{0, 0, 0}, {10, -1, -50}, {20, 0, 0}}});
+    ASSERT_TRUE(conv.ok());
+    std::vector<TurningPoint> pts = conv.value.points;
+    mark_straight_segments(pts);
+    SectionProfileRequest rq;
+    rq.tendon = 5;
+    rq.points = pts;
+    rq.placement = {30, 2, 0, 2, 0};
+    rq.mapping_flag = 1;
+    rq.direction = 1;
+    for (int k = 0; k < kStations; ++k) rq.stations[k] = 8 + 2.0 * k;  // 8 .. 32
+    Checked<SectionProfile> prof = tendon_profile_at_section(rq);
+    ASSERT_TRUE(prof.ok());
+    EXPECT_EQ(prof.value.direction, -1);
+    const double lowest = -1 + 50 * (std::sqrt(1.01) - 1);   // local sag bottom at x = 10
+    EXPECT_NEAR(prof.value.elevation[6], 2 - lowest, kTol);  // Z = 20
+    EXPECT_NEAR(prof.value.inclination[6], 0, kTol);
+    EXPECT_NEAR(prof.value.elevation[1], 2, kTol);                   // Z = 10, local x = 20
+    EXPECT_NEAR(prof.value.elevation[10], 2 - (-0.2), kTol);         // Z = 28, local x = 2
+    EXPECT_NEAR(prof.value.inclination[10], -std::atan(0.1), kTol);  // dY/dZ = y'(30 - Z)
+    EXPECT_EQ(prof.value.elevation[0], kOutsideTendon);              // Z = 8
+    EXPECT_EQ(prof.value.elevation[12], kOutsideTendon);             // Z = 32
+
+    // Mapped onto the circular deck with the tendon 2 off the axis: a straight tendon whose
+    // points lie at offset-line distances -9.8 and 9.8 sits at axis Z -10 and 10.
+    CircularDeck deck;
+    const CurvedLine line{deck.tables(), 2, 0.2};
+    std::vector<TurningPoint> straight = {{-9.8f, -0.98f, kStraightTendonRadius}, {9.8f, 0.98f, 0}};
+    SectionProfileRequest mq;
+    mq.points = straight;
+    mq.placement = {0, 0, 1, 0, 2};
+    mq.mapping_flag = 0;
+    mq.line = &line;
+    for (int k = 0; k < kStations; ++k) mq.stations[k] = -12 + 2.0 * k;  // -12 .. 12
+    Checked<SectionProfile> mp = tendon_profile_at_section(mq);
+    ASSERT_TRUE(mp.ok());
+    EXPECT_EQ(mp.value.elevation[0], kOutsideTendon);
+    EXPECT_NEAR(mp.value.elevation[1], -0.98, 1e-5);  // Z = -10
+    EXPECT_NEAR(mp.value.elevation[8], 0.392, 1e-5);  // Z = 4
+    EXPECT_NEAR(mp.value.elevation[11], 0.98, 1e-5);  // Z = 10
+
+    // First two points closer than 0.001 in Z are moved 0.001 apart, towards the third.
+    std::vector<TurningPoint> steep = {{0, 0, kStraightTendonRadius}, {0.0002f, 1, kStraightTendonRadius}, {10, 1, 0}};
+    SectionProfileRequest sq;
+    sq.points = steep;
+    sq.placement = {0, 0, 1, 0, 0};
+    sq.mapping_flag = 1;
+    for (int k = 0; k < kStations; ++k) sq.stations[k] = 0.0005 + k;
+    Checked<SectionProfile> sp = tendon_profile_at_section(sq);
+    ASSERT_TRUE(sp.ok());
+    EXPECT_NEAR(sp.value.elevation[0], 0.5, 1e-3);
+}
+
+}  // namespace
