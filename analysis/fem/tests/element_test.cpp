@@ -1,0 +1,122 @@
+// Members, geometry and transformations on plain inputs.
+#include <cmath>
+#include <numbers>
+
+#include "analysis/fem/element.h"
+#include "analysis/fem/tests/fem_test_util.h"
+#include "analysis/fem/transform.h"
+
+namespace varl::fem {
+namespace {
+
+TEST(Rotation, OrthonormalForAnyDirectionAndAngle) {
+    const double cases[][2] = {{0.0, 0.0}, {0.5, 0.3}, {-0.8, 2.9}, {1.0, -1.2}, {0.3, 4.0}};
+    for (const auto& c : cases) {
+        const double c1 = std::sin(c[0]), c2 = std::cos(c[0]);
+        const auto T = rotation_block(c1, c2, c[1]);
+        for (int a = 0; a < 9; ++a)
+            for (int b = 0; b < 9; ++b) {
+                double s = 0, t = 0;
+                for (int k = 0; k < 9; ++k) {
+                    s += T[a][k] * T[b][k];
+                    t += T[k][a] * T[k][b];
+                }
+                EXPECT_NEAR(s, a == b ? 1.0 : 0.0, 1e-14);
+                EXPECT_NEAR(t, a == b ? 1.0 : 0.0, 1e-14);
+            }
+    }
+}
+
+// A girder section with every thin-walled constant non-zero.
+SectionType girder_section() {
+    SectionType s;
+    s.p = {6.52f, 4.21f, 25.3f, 8.14f, 0.9f, 1.6f, 2.1f, 0.45f, 1.6f, 0.31f, 0.12f};
+    s.g = {0, 0, 0.0f, 0.0f, 0.0f, 0, 0, 0, 0, 0};
+    return s;
+}
+
+// One curved girder member of radius R from arc length s0 to s1 (nodes on z = arc length).
+test::ModelData curved_model(double R, double s0, double s1) {
+    test::ModelData d;
+    d.nodes = {{0.0f, static_cast<float>(s0)}, {0.0f, static_cast<float>(s1)}};
+    Element e;
+    e.i = 1;
+    e.j = 2;
+    e.si = e.sj = 1;
+    e.material = 1;
+    e.radius = static_cast<float>(R);
+    e.alpha_i = static_cast<float>(s0 / R);
+    e.alpha_j = static_cast<float>(s1 / R);
+    d.elements = {e};
+    d.materials = {{3.45e7f, 1.4375e7f, 26.0f}};
+    d.sections = {girder_section()};
+    d.counts.n_girder = 1;
+    d.counts.n_geo = 1;
+    d.counts.n_data = 1;
+    return d;
+}
+
+// Global stiffness C^T K C of member e from the mode-0 result left in w.K.
+Mat18 global_matrix(ElementWork& w) {
+    copy_condensed_block(1, w.K, w.K18);
+    transform_element_matrix(1, &w.K18[0][0], 0, 18, w.frame);
+    return w.K18;
+}
+
+// Rigid-body motions of nodes on a plan circle (w_g, u_g horizontal, v vertical): translations,
+// rotation about the vertical (u = phi X, w = -phi U, theta_y = phi), about the w_g axis (v = U,
+// theta_z = 1) and about the u_g axis (v = X, theta_x = 1).
+std::array<double, 18> rigid_motion(int mode, double R, double s0, double s1) {
+    std::array<double, 18> d{};
+    const double s[2] = {s0, s1};
+    for (int end = 0; end < 2; ++end) {
+        const double X = R * std::sin(s[end] / R), U = R * (1 - std::cos(s[end] / R));
+        double* n = d.data() + 9 * end;
+        switch (mode) {
+            case 0: n[0] = 1; break;
+            case 1: n[1] = 1; break;
+            case 2: n[3] = 1; break;
+            case 3: n[0] = -U; n[1] = X; n[2] = 1; break;
+            case 4: n[3] = U; n[8] = 1; break;
+            case 5: n[3] = X; n[4] = 1; break;
+        }
+    }
+    return d;
+}
+
+// Every rigid motion of a straight member, and the motions in the vertical plane (vertical
+// translation, rotations about the two horizontal axes) of a curved one, are free of strain. A
+// plan translation or rotation of a curved member is not: theta_y is the slope u' of the lateral
+// displacement along the curved axis (not the section's rotation u' + w/R) and the lateral
+// curvature strain is -u'', so those motions strain a curved member by terms of order L/R; the
+// quarter-circle cantilever checks the plan stiffness against the closed form instead.
+TEST(ThinWalledMember, RigidBodyMotionsGiveNoEndForces) {
+    struct Case {
+        double R, s0, s1;
+    };
+    const Case cases[] = {{1.0e20, 0.0, 3.0}, {60.0, 0.0, 3.0}, {60.0, 12.0, 16.0}, {-40.0, 5.0, 7.5}};
+    for (const Case& c : cases) {
+        test::ModelData d = curved_model(c.R, c.s0, c.s1);
+        test::TempFiles tf;
+        ElementWork w;
+        curved_element_stiffness(w, 1, 0, 1, d.model(), tf.files);
+        const Mat18 K = global_matrix(w);
+        double kmax = 0;
+        for (int a = 0; a < 18; ++a) kmax = std::max(kmax, std::fabs(K[a][a]));
+        const bool curved = std::fabs(c.R) < 1e10;
+        for (int mode = 0; mode < 6; ++mode) {
+            if (curved && (mode == 0 || mode == 1 || mode == 3)) continue;
+            const auto u = rigid_motion(mode, c.R, c.s0, c.s1);
+            double fmax = 0;
+            for (int a = 0; a < 18; ++a) {
+                double f = 0;
+                for (int b = 0; b < 18; ++b) f += K[a][b] * u[b];
+                fmax = std::max(fmax, std::fabs(f));
+            }
+            EXPECT_LE(fmax, 1e-8 * kmax) << "R=" << c.R << " s0=" << c.s0 << " motion " << mode;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace varl::fem
