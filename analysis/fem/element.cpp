@@ -29,26 +29,17 @@ struct Field {
     int n;
 };
 
-Field cubic_field(const GaussPoint& gp, double h, double s) {
+// Field coefficients from n shape functions (value, d/dxi, d2/dxi2; d2 may be null): a value
+// function is used as it is, a slope function times h = L/2; x-derivatives take s = 2/L per order.
+Field make_field(int n, const double* v, const double* d1, const double* d2, const bool* slope,
+                 double h, double s) {
     Field f{};
-    f.n = 4;
-    for (int k = 0; k < 4; ++k) {
-        double m = kSlope4[k] ? h : 1.0;
-        f.val[k] = gp.n4[k] * m;
-        f.d1[k] = gp.dn4[k] * s * m;
-        f.d2[k] = 0;
-    }
-    return f;
-}
-
-Field quintic_field(const GaussPoint& gp, double h, double s) {
-    Field f{};
-    f.n = 6;
-    for (int k = 0; k < 6; ++k) {
-        double m = kSlope6[k] ? h : 1.0;
-        f.val[k] = gp.h6[k] * m;
-        f.d1[k] = gp.dh6[k] * s * m;
-        f.d2[k] = gp.d2h6[k] * s * s * m;
+    f.n = n;
+    for (int k = 0; k < n; ++k) {
+        const double m = slope[k] ? h : 1.0;
+        f.val[k] = v[k] * m;
+        f.d1[k] = d1[k] * s * m;
+        f.d2[k] = d2 ? d2[k] * s * s * m : 0.0;
     }
     return f;
 }
@@ -180,8 +171,10 @@ void element_stiffness_terms(const GaussPoint& gp, double L, double R, double g3
                              std::array<std::array<double, 32>, 11>& B) {
     for (auto& row : B) row.fill(0.0);
     const double h = L / 2, s = 2 / L;
-    const Field w = cubic_field(gp, h, s), w2 = w, kz = w, w1 = w, tz = w;
-    const Field u = quintic_field(gp, h, s), v = u;
+    const Field w = make_field(4, gp.n4.data(), gp.dn4.data(), nullptr, kSlope4, h, s);
+    const Field &w2 = w, &kz = w, &w1 = w, &tz = w;
+    const Field u = make_field(6, gp.h6.data(), gp.dh6.data(), gp.d2h6.data(), kSlope6, h, s);
+    const Field& v = u;
     const double ratio = rd[2] / rd[0];
     for (int k = 0; k < 4; ++k) {
         B[0][kW[k]] += w.d1[k];
