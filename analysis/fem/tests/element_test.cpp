@@ -80,16 +80,21 @@ std::array<double, 18> rigid_motion(int mode, double R, double s0, double s1) {
             case 4: n[3] = U; n[8] = 1; break;
             case 5: n[3] = X; n[4] = 1; break;
         }
+        // theta_y is the slope u' of the lateral displacement along the curved axis: the section's
+        // plan rotation less w/R.
+        if (std::fabs(R) < 1e10) {
+            const double a = s[end] / R;
+            n[2] -= (std::cos(a) * n[0] + std::sin(a) * n[1]) / R;
+        }
     }
     return d;
 }
 
-// Every rigid motion of a straight member, and the motions in the vertical plane (vertical
-// translation, rotations about the two horizontal axes) of a curved one, are free of strain. A
-// plan translation or rotation of a curved member is not: theta_y is the slope u' of the lateral
-// displacement along the curved axis (not the section's rotation u' + w/R) and the lateral
-// curvature strain is -u'', so those motions strain a curved member by terms of order L/R; the
-// quarter-circle cantilever checks the plan stiffness against the closed form instead.
+// Every rigid motion of a straight member, and the motions in the vertical plane of a curved one
+// (vertical translation, rotations about the two horizontal axes), give no end forces. The plan
+// motions of a curved member leave the term (Iy/A) u''/R of its axial strain, u'' = -u/R^2 for a
+// rigid motion: forces of relative order (Iy/A)/R^2 (1e-3 here, times the shape-function error),
+// which stay below 1e-4 of the stiffness.
 TEST(ThinWalledMember, RigidBodyMotionsGiveNoEndForces) {
     struct Case {
         double R, s0, s1;
@@ -105,7 +110,7 @@ TEST(ThinWalledMember, RigidBodyMotionsGiveNoEndForces) {
         for (int a = 0; a < 18; ++a) kmax = std::max(kmax, std::fabs(K[a][a]));
         const bool curved = std::fabs(c.R) < 1e10;
         for (int mode = 0; mode < 6; ++mode) {
-            if (curved && (mode == 0 || mode == 1 || mode == 3)) continue;
+            const bool plan = mode == 0 || mode == 1 || mode == 3;
             const auto u = rigid_motion(mode, c.R, c.s0, c.s1);
             double fmax = 0;
             for (int a = 0; a < 18; ++a) {
@@ -113,7 +118,7 @@ TEST(ThinWalledMember, RigidBodyMotionsGiveNoEndForces) {
                 for (int b = 0; b < 18; ++b) f += K[a][b] * u[b];
                 fmax = std::max(fmax, std::fabs(f));
             }
-            EXPECT_LE(fmax, 1e-8 * kmax) << "R=" << c.R << " s0=" << c.s0 << " motion " << mode;
+            EXPECT_LE(fmax, (curved && plan ? 1e-4 : 1e-8) * kmax) << "R=" << c.R << " s0=" << c.s0 << " motion " << mode;
         }
     }
 }
