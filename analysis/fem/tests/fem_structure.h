@@ -51,6 +51,21 @@ inline StageSolution solve_stage(const ModelData& md, int stage, const LoadFn& l
     return s;
 }
 
+// n equal members of section type `type` and material 1 along z from 0 to `length`.
+inline ModelData member_chain(double length, int n, int type) {
+    ModelData d;
+    for (int k = 0; k <= n; ++k) d.nodes.push_back({0.0f, static_cast<float>(length * k / n)});
+    for (int k = 1; k <= n; ++k) {
+        Element e;
+        e.i = k;
+        e.j = k + 1;
+        e.si = e.sj = type;
+        e.material = 1;
+        d.elements.push_back(e);
+    }
+    return d;
+}
+
 // Adds P at a node's component.
 inline void nodal_load(std::vector<double>& load, std::span<const int> id, int node, int comp,
                        double P) {

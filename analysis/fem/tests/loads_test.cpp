@@ -15,16 +15,7 @@ enum { RU, RV, RW, RTX };
 
 // A fixed-fixed beam of n members along z (girder type 1 or solid-pier type 2).
 test::ModelData fixed_beam(double length, int n, int type) {
-    test::ModelData d;
-    for (int k = 0; k <= n; ++k) d.nodes.push_back({0.0f, static_cast<float>(length * k / n)});
-    for (int k = 1; k <= n; ++k) {
-        Element e;
-        e.i = k;
-        e.j = k + 1;
-        e.si = e.sj = type;
-        e.material = 1;
-        d.elements.push_back(e);
-    }
+    test::ModelData d = test::member_chain(length, n, type);
     d.materials = {{static_cast<float>(kE), static_cast<float>(kG), 25.0f}};
     SectionType s;
     s.p = {6.52f, 4.21f, 25.3f, 8.14f, 0.9f, 1.6f, 2.1f, 0.45f, 1.6f, 0.31f, 0.12f};

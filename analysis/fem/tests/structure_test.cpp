@@ -29,16 +29,7 @@ SupportType rigid(std::initializer_list<int> comps) {
 
 // Girder of n equal members along z from 0 to `length` (girder type 1, straight).
 test::ModelData straight_girder(double length, int n, const SectionType& sec, int type_kind) {
-    test::ModelData d;
-    for (int k = 0; k <= n; ++k) d.nodes.push_back({0.0f, static_cast<float>(length * k / n)});
-    for (int k = 1; k <= n; ++k) {
-        Element e;
-        e.i = k;
-        e.j = k + 1;
-        e.si = e.sj = 1;
-        e.material = 1;
-        d.elements.push_back(e);
-    }
+    test::ModelData d = test::member_chain(length, n, 1);
     d.materials = {{static_cast<float>(kE), static_cast<float>(kG), 26.0f}};
     d.sections = {sec};
     // type_kind 0: girder type; 1: solid-pier type (closed-form member).
