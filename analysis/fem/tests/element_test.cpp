@@ -125,3 +125,103 @@ TEST(ThinWalledMember, RigidBodyMotionsGiveNoEndForces) {
 
 }  // namespace
 }  // namespace varl::fem
+
+namespace varl::fem {
+namespace {
+
+TEST(ElementGeometry, ZeroLengthStopsWithNodesAndCoordinates) {
+    test::ModelData d = curved_model(1.0e20, 0.0, 3.0);
+    d.nodes = {{1.0f, 25.0f}, {1.0f, 25.0008f}};
+    try {
+        element_geometry(1, d.model());
+        ADD_FAILURE() << "no stop";
+    } catch (const FemError& e) {
+        ASSERT_EQ(e.lines().size(), 3u);
+        EXPECT_EQ(e.lines()[0], "");
+        EXPECT_EQ(e.lines()[1], " ERROR! ELEMENT    1 LENGTH IS ZERO");
+        EXPECT_EQ(e.lines()[2],
+                  " ip,jp,yi,yj,zi,zj    1    2    0.10000E+01    0.10000E+01    0.25000E+02"
+                  "    0.25001E+02");
+    }
+}
+
+TEST(ElementGeometry, DirectionCosines) {
+    struct Case {
+        float yi, zi, yj, zj;
+        double c1, c2;
+    };
+    const Case cases[] = {
+        {0, 0, 3, 4, 0.6, 0.8},
+        {0, 4, 3, 0, 0.6, -0.8},
+        {2, 0, 2, 5, 0.0, 1.0},
+        {2, 5, 2, 0, 0.0, -1.0},          // horizontal, reversed: c2 = -1
+        {0, 5, 0.004f, 0, 0.0, -1.0},     // |dy/L| < 0.001
+        {0, 0, -6, 0, -1.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        test::ModelData d = curved_model(1.0e20, 0.0, 3.0);
+        d.nodes = {{c.yi, c.zi}, {c.yj, c.zj}};
+        const MemberFrame f = element_geometry(1, d.model());
+        EXPECT_NEAR(f.c1, c.c1, 1e-6);
+        EXPECT_NEAR(f.c2, c.c2, 1e-6);
+    }
+}
+
+TEST(ElementGeometry, EndEccentricityFromCentroidOrdinates) {
+    struct Case {
+        float g3i, g3j;
+        int si;
+        double ei;
+    };
+    const Case cases[] = {
+        {1.20f, 1.00f, 1, 0.10},   // d = g3(si) - mean = 0.1
+        {1.0015f, 1.0f, 1, 0.0},   // differ by less than 0.002: none
+        {1.20f, 1.00f, 2, 0.0},    // not a girder type
+    };
+    for (const Case& c : cases) {
+        test::ModelData d = curved_model(1.0e20, 0.0, 3.0);
+        d.sections = {girder_section(), girder_section()};
+        d.sections[0].g[2] = c.g3i;
+        d.sections[1].g[2] = c.g3j;
+        double ei = -1, ej = -1;
+        end_eccentricity(c.si, c.si == 1 ? 2 : 1, d.model(), ei, ej);
+        EXPECT_NEAR(ei, c.ei, 1e-6);
+        EXPECT_NEAR(ej, -c.ei, 1e-6);
+    }
+}
+
+TEST(Condensation, InternalTermWithoutStiffnessStopsNamingElementAndTerm) {
+    // A girder whose warping and distortion constants were left out: the mid-point W2 has no
+    // stiffness.
+    test::ModelData d = curved_model(50.0, 0.0, 3.0);
+    for (int k = 4; k < 11; ++k) d.sections[0].p[k] = 0;
+    test::TempFiles tf;
+    ElementWork w;
+    try {
+        curved_element_stiffness(w, 1, 0, 1, d.model(), tf.files);
+        ADD_FAILURE() << "no stop";
+    } catch (const FemError& e) {
+        EXPECT_EQ(e.lines().at(1).substr(0, 38), " ERROR! ELEMENT    1 INTERNAL DOF  7 H");
+    }
+}
+
+TEST(StraightMember, JointMembersModesAndLength) {
+    // Modes 2 and 4 keep the axial term only; mode 3 has bending and torsion; a length of 0 is
+    // taken as 0.01.
+    test::ModelData d = curved_model(1.0e20, 0.0, 3.0);
+    d.joints = {{1, {2, 2, 2}, 1, 0.0f}};
+    test::TempFiles tf;
+    ElementWork w;
+    const double E = 3.45e7, A = 6.52;
+    for (int mode : {2, 3, 4}) {
+        w.frame.ei = w.frame.ej = 0;
+        straight_element_stiffness(w, 1, mode, 0.0, 1, 1, d.model(), tf.files);
+        EXPECT_NEAR(w.K[14][14], E * A / 0.01, 1e-6 * E * A / 0.01);
+        const double bend = 12 * E * 4.21 / 1e-6;
+        EXPECT_NEAR(w.K[17][17], mode == 3 ? bend : 0.0, 1e-6 * bend) << "mode " << mode;
+        EXPECT_EQ(w.K[22][22] != 0.0, mode == 3) << "mode " << mode;
+    }
+}
+
+}  // namespace
+}  // namespace varl::fem
