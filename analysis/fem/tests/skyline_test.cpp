@@ -1,4 +1,6 @@
 // Pivot limits of the skyline solver, equation numbering and profile.
+#include <cmath>
+
 #include "analysis/fem/skyline.h"
 #include "analysis/fem/tests/fem_test_util.h"
 
@@ -62,6 +64,92 @@ TEST(EquationNumbering, SkipsAbsentNodesAndFollowsNodeOrder) {
     for (int c = 0; c < 9; ++c) EXPECT_EQ(id[9 + c], 0);       // node 2 absent
     for (int c = 0; c < 3; ++c) EXPECT_EQ(id[c], 0);
     for (int c = 3; c < 9; ++c) EXPECT_EQ(id[c], 10 + c - 3);
+}
+
+}  // namespace
+}  // namespace varl::fem
+
+namespace varl::fem {
+namespace {
+
+TEST(Supports, WarpingLocksByMemberKindAndShapeCode) {
+    // Three separate members: girder (type 1), box pier (type 2), solid pier (type 3).
+    test::ModelData d;
+    for (int k = 0; k < 6; ++k) d.nodes.push_back({0.0f, static_cast<float>(k * 10)});
+    for (int k = 0; k < 3; ++k) {
+        Element e;
+        e.i = 2 * k + 1;
+        e.j = 2 * k + 2;
+        e.si = e.sj = k + 1;
+        e.material = 1;
+        d.elements.push_back(e);
+    }
+    struct Case {
+        int n_solid, ncell;
+        bool girder, box, solid;  // locked
+    };
+    const Case cases[] = {
+        {0, 50, false, false, false},
+        {1, 50, false, false, true},
+        {1, 0, true, false, true},
+        {0, 0, true, false, true},
+        {1, 100, true, false, true},
+    };
+    for (const Case& c : cases) {
+        d.counts = {1, 2, 3, c.n_solid, c.ncell};
+        const Model model = d.model();
+        std::vector<int> id(54), nodes = {1, 2, 3, 4, 5, 6}, elems = {1, 2, 3};
+        const int neq = number_equations(id, 1, 54, nodes, nodes);
+        Skyline sky;
+        skyline_profile(sky, id, neq, 1, 6, elems, nodes, 1, model);
+        ElementWork w;
+        add_support_springs(sky, id, 1, 6, elems, 1, model, w);
+        const bool want[3] = {c.girder, c.box, c.solid};
+        for (int m = 0; m < 3; ++m)
+            for (int node : {2 * m + 1, 2 * m + 2})
+                for (int comp : {5, 6, 7}) {
+                    const int q = id[9 * (node - 1) + comp];
+                    EXPECT_EQ(sky.at(q, q), want[m] ? 1.0e20 : 0.0)
+                        << "n_solid " << c.n_solid << " ncell " << c.ncell << " member " << m + 1;
+                }
+    }
+}
+
+TEST(Supports, ReleaseLoadsOfRemovedSupports) {
+    // Node 3 touches no member and its support is the first removed: plan angle 0. Node 1 is end i
+    // of the member (angle 0.3); its support (offset 0.5) is replaced in the same stage by one with
+    // offset 0.2. Expected: F(c) - delta(c) R_v with delta(theta_x) = -sin a (h1 - h0),
+    // delta(theta_z) = delta(kz) = cos a (h1 - h0).
+    test::ModelData d;
+    d.nodes = {{0, 0}, {0, 10}, {0, 20}};
+    Element e;
+    e.i = 1;
+    e.j = 2;
+    e.si = e.sj = 1;
+    e.material = 1;
+    e.alpha_i = 0.3f;
+    d.elements = {e};
+    SupportType t1, t2;
+    t1.ex = 0.5f;
+    t2.ex = 0.2f;
+    d.support_types = {t1, t2};
+    d.supports = {{3, 1, 2, 1}, {1, 1, 2, 1}, {1, 2, 9, 2}};
+    std::vector<int> id(27);
+    for (int k = 0; k < 27; ++k) id[k] = k + 1;
+    std::vector<std::array<float, 9>> table = {
+        {1, 2, 3, 4, 5, 6, 7, 8, 9}, {10, 11, 12, 13, 14, 15, 16, 17, 18}, {}};
+    std::vector<double> load(27, 0.0);
+    release_support_loads(load, table, id, 2, d.model());
+    // node 3 (equations 19..27), node order w, u, theta_y, v, theta_x, W2, kz, W1, theta_z
+    const double node3[9] = {3, 1, 5, 2, 4, 9, 7 + 0.5 * 2, 8, 6 + 0.5 * 2};
+    const double s = std::sin(0.3), c = std::cos(0.3), dh = 0.2 - 0.5;
+    const double node1[9] = {12, 10, 14, 11, 13 + s * dh * 11, 18, 16 - c * dh * 11, 17,
+                             15 - c * dh * 11};
+    for (int k = 0; k < 9; ++k) {
+        EXPECT_NEAR(load[18 + k], node3[k], 1e-5) << "node 3 term " << k;
+        EXPECT_NEAR(load[k], node1[k], 1e-5) << "node 1 term " << k;
+        EXPECT_EQ(load[9 + k], 0.0);
+    }
 }
 
 }  // namespace

@@ -135,3 +135,31 @@ TEST(Structure, QuarterCircleCantilever) {
 
 }  // namespace
 }  // namespace varl::fem
+
+namespace varl::fem {
+namespace {
+
+TEST(Structure, ReversedMembersBendLikeForwardOnes) {
+    // A cantilever running towards -z (members from the larger to the smaller z), fixed at z = 0,
+    // vertical tip load: P L^3 / (3 E Ix), whether the members are exactly horizontal, within the
+    // 0.001 slope taken as horizontal, or just steeper than that.
+    const double L = 8.0, P = 300.0;
+    for (double slope : {0.0, 0.0005, 0.002}) {
+        test::ModelData d = test::member_chain(L, 8, 1);
+        for (int k = 0; k <= 8; ++k)
+            d.nodes[k] = {static_cast<float>(slope * L * k / 8), static_cast<float>(-L * k / 8)};
+        d.materials = {{static_cast<float>(kE), static_cast<float>(kG), 26.0f}};
+        d.sections = {box_girder()};
+        d.counts = {1, 1, 1, 0, 0};
+        d.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
+        d.supports = {{1, 1, 99, 1}};
+        auto s = test::solve_stage(d, 1, [&](auto& load, auto id, auto&, auto&) {
+            test::nodal_load(load, id, 9, V, -P);
+        });
+        const double want = P * L * L * L / (3 * kE * 4.21);
+        EXPECT_NEAR(-s.at(9, V), want, 0.005 * want) << "slope " << slope;
+    }
+}
+
+}  // namespace
+}  // namespace varl::fem
