@@ -140,14 +140,16 @@ namespace varl::fem {
 namespace {
 
 TEST(Structure, ReversedMembersBendLikeForwardOnes) {
-    // A cantilever running towards -z (members from the larger to the smaller z), fixed at z = 0,
-    // vertical tip load: P L^3 / (3 E Ix), whether the members are exactly horizontal, within the
-    // 0.001 slope taken as horizontal, or just steeper than that.
+    // A cantilever running towards -z, fixed at z = 0, vertical tip load: P L^3 / (3 E Ix). Every
+    // other member runs backwards (end i at the larger z), so reversed and forward members meet at
+    // each node; the members are exactly horizontal, within the 0.001 slope taken as horizontal,
+    // or just steeper than that.
     const double L = 8.0, P = 300.0;
     for (double slope : {0.0, 0.0005, 0.002}) {
         test::ModelData d = test::member_chain(L, 8, 1);
         for (int k = 0; k <= 8; ++k)
             d.nodes[k] = {static_cast<float>(slope * L * k / 8), static_cast<float>(-L * k / 8)};
+        for (int k = 1; k < 8; k += 2) std::swap(d.elements[k].i, d.elements[k].j);
         d.materials = {{static_cast<float>(kE), static_cast<float>(kG), 26.0f}};
         d.sections = {box_girder()};
         d.counts = {1, 1, 1, 0, 0};
