@@ -20,10 +20,11 @@ int eq_of(std::span<const int> id, int node, int comp) {
     return node >= 1 && k < id.size() ? id[k] : 0;
 }
 
-[[noreturn]] void pivot_error(int which, int i, double d) {
+[[noreturn]] void pivot_error(int which, int i, double d, PivotText text) {
     throw FemError({"",
-                    which == 1 ? " Error 1! Main element of the [K]-MATRIX is too small!"
-                               : " Error 2! Main element of the [K]-MATRIX is too small!",
+                    text == PivotText::GMatrix ? "  Main element of the G-MATRIX is too small!"
+                    : which == 1 ? " Error 1! Main element of the [K]-MATRIX is too small!"
+                                 : " Error 2! Main element of the [K]-MATRIX is too small!",
                     fformat("(' i=',I6,5X,'Kii=',E15.6)", {i, d})});
 }
 
@@ -100,6 +101,24 @@ void skyline_profile(Skyline& sky, std::span<const int> id, int neq, int first_n
         if (k >= 2) sky.half_bandwidth = std::max(sky.half_bandwidth, h[k] - 1);
     }
     sky.k.assign(static_cast<std::size_t>(sky.length()), 0.0);
+}
+
+std::vector<int> members_to_compute(std::span<const int> stage_elements,
+                                    std::span<const int> new_elements, int stage,
+                                    const Model& model) {
+    std::vector<int> out;
+    for (int e : stage_elements) {
+        const Element& el = model.element(e);
+        bool changed = contains(new_elements, e);
+        for (std::size_t s = 0; s < model.supports.size() && !changed; ++s) {
+            const Support& sp = model.supports[s];
+            if (sp.node != el.i && sp.node != el.j) continue;
+            if (sp.first_stage != stage && sp.end_stage != stage) continue;
+            changed = model.support_type(sp.type, static_cast<int>(s) + 1).ex != 0.0f;
+        }
+        if (changed) out.push_back(e);
+    }
+    return out;
 }
 
 void add_member_matrix(Skyline& sky, std::span<const int> id, const Mat18& K, int ni, int nj,
@@ -239,7 +258,8 @@ void add_support_springs(Skyline& sky, std::span<const int> id, int first_node, 
     }
 }
 
-void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int mode) {
+void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int mode,
+                    PivotText text) {
     const int n = sky.neq;
     if (mode < 1 || mode > 4) mode = 1;
     auto K = [&](int r, int c) -> double& { return sky.k[r + sky.maxa[c] - c - 1]; };
@@ -264,7 +284,7 @@ void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int 
                 for (int k = std::max(ti, sky.top(j)); k < j; ++k) g -= K(k, j) * a[k - 1];
                 a[j - 1] = g;
                 const double d = K(j, j);
-                if (!(d >= 0.001)) pivot_error(1, j, d);
+                if (!(d >= 0.001)) pivot_error(1, j, d, text);
                 K(j, i) = g / d;
             }
             double s = 0;
@@ -280,11 +300,22 @@ void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int 
     }
     for (int i = 1; i <= n; ++i) {
         const double d = K(i, i);
-        if (!(d >= 0.001)) pivot_error(2, i, d);
+        if (!(d >= 0.001)) pivot_error(2, i, d, text);
         b[i - 1] /= d;
     }
     for (int i = n; i >= 2; --i)
         for (int j = sky.top(i); j < i; ++j) b[j - 1] -= K(j, i) * b[i - 1];
+}
+
+void prescribed_dof_load(Skyline& sky, std::span<const int> id, int first_node, int last_node,
+                         int q, std::vector<double>& w) {
+    w.assign(static_cast<std::size_t>(sky.neq), 0.0);
+    for (int node = first_node; node <= last_node; ++node)
+        for (int c = 0; c < 9; ++c) {
+            const int r = eq_of(id, node, c);
+            if (r == 0 || std::min(q, r) < sky.top(std::max(q, r))) continue;
+            w[r - 1] = -sky.at(q, r);
+        }
 }
 
 SupportColumns store_load_vectors(Skyline& sky, std::span<const int> id, int first_node,
@@ -295,15 +326,8 @@ SupportColumns store_load_vectors(Skyline& sky, std::span<const int> id, int fir
         for (int comp : kSupportOrder) {
             const int q = eq_of(id, sp.node, comp);
             if (q == 0) continue;
-            std::vector<double> col(static_cast<std::size_t>(sky.neq), 0.0);
-            for (int node = first_node; node <= last_node; ++node)
-                for (int c = 0; c < 9; ++c) {
-                    const int r = eq_of(id, node, c);
-                    if (r == 0) continue;
-                    if (std::min(q, r) < sky.top(std::max(q, r))) continue;
-                    col[r - 1] = -sky.at(q, r);
-                }
-            out.columns.push_back(std::move(col));
+            out.columns.emplace_back();
+            prescribed_dof_load(sky, id, first_node, last_node, q, out.columns.back());
         }
     }
     return out;

@@ -66,6 +66,14 @@ void assemble_stiffness(Skyline& sky, std::span<const int> id, std::span<const i
                         std::span<const int> stage_nodes, int stage, const Model& model,
                         ElementWork& w, ElementFiles& files);
 
+// The members of the stage whose matrices are computed anew: the new members, and every member
+// with an end node at which a support with a non-zero offset is installed or removed in this stage
+// (its end offsets, part of the stored matrix, change). The others are read from the
+// element-block file.
+std::vector<int> members_to_compute(std::span<const int> stage_elements,
+                                    std::span<const int> new_elements, int stage,
+                                    const Model& model);
+
 // Adds the member matrix in w.K18 (global directions) times `scale` at nodes ni (end i) and nj.
 void add_member_matrix(Skyline& sky, std::span<const int> id, const Mat18& K, int ni, int nj,
                        double scale);
@@ -77,13 +85,18 @@ void add_support_springs(Skyline& sky, std::span<const int> id, int first_node, 
                          std::span<const int> stage_elements, int stage, const Model& model,
                          ElementWork& w);
 
+// Texts of the pivot stops: the stage analysis names the [K]-matrix, the seismic response its
+// G-matrix ("  Main element of the G-MATRIX is too small!" in both places).
+enum class PivotText { KMatrix, GMatrix };
+
 // Solver modes.
 // 2: K = L D L^T in place (scratch `a` is overwritten); 3: b becomes the solution of K x = b with
 // the factorised K; 1: both; 4: b = K a with the unfactorised K. Any other value acts as 1.
 // A pivot below 0.001 (zero, negative or NaN included) throws FemError with an empty line,
 // " Error 1! Main element of the [K]-MATRIX is too small!" (factorisation) or "Error 2!"
 // (solution) and " i=" (I6), 5 blanks, "Kii=" (E15.6).
-void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int mode);
+void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int mode,
+                    PivotText text = PivotText::KMatrix);
 
 // The support component order: u, v, w, theta_x, theta_y, theta_z, kz, W1, W2 as node terms.
 inline constexpr std::array<int, 9> kSupportOrder = {1, 3, 0, 4, 2, 8, 6, 7, 5};
@@ -92,6 +105,10 @@ inline constexpr std::array<int, 9> kSupportOrder = {1, 3, 0, 4, 2, 8, 6, 7, 5};
 // the supports are added, one per active support and component with an equation, in the support
 // record order and the support component order; held in double precision. Terms are those of the
 // equations of nodes first_node..last_node that lie inside the profile of the pair.
+// Column q without the supports, negated: w(r) = -K(q, r) for the equations r of nodes
+// first_node..last_node inside the profile of the pair, 0 elsewhere (neq terms).
+void prescribed_dof_load(Skyline& sky, std::span<const int> id, int first_node, int last_node,
+                         int q, std::vector<double>& w);
 struct SupportColumns {
     std::vector<std::vector<double>> columns;
 };

@@ -33,6 +33,8 @@ TEST(SkylineSolver, PivotOfOneThousandthPassesAndLessStops) {
          " i=     2     Kii=   0.000000E+00"},
         {-2.0, 0.5, 1.0, " Error 1! Main element of the [K]-MATRIX is too small!",
          " i=     1     Kii=  -0.200000E+01"},
+        {NAN, 0.0, 1.0, " Error 1! Main element of the [K]-MATRIX is too small!",
+         " i=     1     Kii=            NaN"},
     };
     for (const Case& c : cases) {
         Skyline s = two_by_two(c.d1, c.c, c.d2);
@@ -50,6 +52,17 @@ TEST(SkylineSolver, PivotOfOneThousandthPassesAndLessStops) {
             EXPECT_EQ(e.lines()[1], c.error);
             EXPECT_EQ(e.lines()[2], c.line3);
         }
+    }
+}
+
+TEST(SkylineSolver, SeismicVariantNamesTheGMatrix) {
+    Skyline s = two_by_two(1.0, 0.0, 0.0);
+    std::vector<double> a(2), b = {1.0, 1.0};
+    try {
+        factor_skyline(s, a, b, 1, PivotText::GMatrix);
+        ADD_FAILURE() << "no stop";
+    } catch (const FemError& e) {
+        EXPECT_EQ(e.lines().at(1), "  Main element of the G-MATRIX is too small!");
     }
 }
 
@@ -150,6 +163,65 @@ TEST(Supports, ReleaseLoadsOfRemovedSupports) {
         EXPECT_NEAR(load[k], node1[k], 1e-5) << "node 1 term " << k;
         EXPECT_EQ(load[9 + k], 0.0);
     }
+}
+
+}  // namespace
+}  // namespace varl::fem
+
+namespace varl::fem {
+namespace {
+
+TEST(Assembly, MembersRecomputedWhenNewOrTheirEndOffsetsChange) {
+    // Members 1-2, 2-3, 3-4. Stage 3: member 3 is new; a support with offset 0.4 is installed at
+    // node 2 (members 1 and 2 change); a support without offset is removed at node 4; one with
+    // offset installed in stage 2 at node 1 changes nothing now.
+    test::ModelData d;
+    d.nodes = {{0, 0}, {0, 10}, {0, 20}, {0, 30}};
+    for (int k = 1; k <= 3; ++k) {
+        Element e;
+        e.i = k;
+        e.j = k + 1;
+        d.elements.push_back(e);
+    }
+    SupportType plain, offset;
+    offset.ex = 0.4f;
+    d.support_types = {plain, offset};
+    d.supports = {{2, 3, 9, 2}, {4, 1, 3, 1}, {1, 2, 9, 2}};
+    const std::vector<int> all = {1, 2, 3}, fresh = {3};
+    EXPECT_EQ(members_to_compute(all, fresh, 3, d.model()), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(members_to_compute(all, {}, 4, d.model()), (std::vector<int>{}));
+    EXPECT_EQ(members_to_compute(all, {}, 2, d.model()), (std::vector<int>{1}));
+    EXPECT_EQ(members_to_compute(all, {}, 9, d.model()), (std::vector<int>{1, 2}));
+}
+
+TEST(Supports, ReleaseLoadsOfRemovedPairs) {
+    // Pair 1 (master 1, slave 2; ex 0.6, ex1 0.2) ends in stage 2 and is replaced there by pair 2
+    // on the same nodes with ex 0.6, ex1 0.6. Member 1-3 gives node 1 its angle 0.25; node 2
+    // touches no member and keeps that angle. Offsets: master ex (0.6 -> 0.6: no correction);
+    // slave ex - ex1 (0.4 -> 0.0).
+    test::ModelData d;
+    d.nodes = {{0, 0}, {0, 0}, {0, 10}};
+    Element e;
+    e.i = 1;
+    e.j = 3;
+    e.alpha_i = 0.25f;
+    d.elements = {e};
+    d.pairs = {{1, 2, 1, 2, 0.6f, 0.2f, {}}, {1, 2, 2, 9, 0.6f, 0.6f, {}}};
+    std::vector<int> id(27);
+    for (int k = 0; k < 27; ++k) id[k] = k + 1;
+    std::vector<std::array<float, 18>> table(2);
+    for (int k = 0; k < 18; ++k) table[0][k] = static_cast<float>(k + 1);
+    std::vector<double> load(27, 0.0);
+    release_pair_loads(load, table, id, 2, d.model());
+    const double s = std::sin(0.25), c = std::cos(0.25), dh = 0.0 - 0.4, Fv = 13;
+    const double master[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const double slave[9] = {10, 11, 12, 13, 14 + s * dh * Fv, 15, 16 - c * dh * Fv, 17,
+                             18 - c * dh * Fv};
+    for (int k = 0; k < 9; ++k) {
+        EXPECT_NEAR(load[k], master[k], 1e-5) << "master term " << k;
+        EXPECT_NEAR(load[9 + k], slave[k], 1e-5) << "slave term " << k;
+    }
+    for (float f : table[0]) EXPECT_EQ(f, 0.0f);
 }
 
 }  // namespace
