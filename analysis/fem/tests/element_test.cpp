@@ -223,5 +223,50 @@ TEST(StraightMember, JointMembersModesAndLength) {
     }
 }
 
+TEST(StraightMember, TorsionConstantOfThinWalledSections) {
+    // A joint member takes the section of its element: J = p4 for a solid section, but for a
+    // girder or box-pier section p4 is Ic11 and the Saint-Venant part is (1 - k1) Ic11.
+    struct Case {
+        int n_girder, n_geo;  // the element's type 1 is a girder, box-pier or solid type
+        double J;
+    };
+    const double Ic11 = 8.14, k1 = 0.12;
+    const Case cases[] = {{1, 1, (1 - k1) * Ic11}, {0, 1, (1 - k1) * Ic11}, {0, 0, Ic11}};
+    for (const Case& c : cases) {
+        test::ModelData d = curved_model(1.0e20, 0.0, 3.0);
+        d.counts.n_girder = c.n_girder;
+        d.counts.n_geo = c.n_geo;
+        d.joints = {{1, {2, 2, 2}, 1, 0.0f}};
+        test::TempFiles tf;
+        ElementWork w;
+        w.frame.ei = w.frame.ej = 0;
+        straight_element_stiffness(w, 1, 3, 2.0, 1, 1, d.model(), tf.files);
+        const double want = 1.4375e7 * c.J / 2.0;
+        EXPECT_NEAR(w.K[22][22], want, 1e-6 * want) << "types " << c.n_girder << c.n_geo;
+    }
+}
+
+TEST(ThinWalledMember, DiaphragmStiffnessOnTheDistortionTerms) {
+    // Deck nodes 1, 2, 3; the member 1-2 has diaphragms at both ends: at the girder's first node
+    // the full term t11 E Ad, at the interior node 2 half of it (shared with the next member).
+    test::ModelData d = curved_model(60.0, 0.0, 3.0);
+    d.nodes.push_back({0.0f, 6.0f});
+    d.deck = {1, 2, 3};
+    SectionType dia;
+    dia.p[0] = 1.2f;   // area
+    dia.p[9] = 0.05f;  // Ad
+    dia.t[10] = 0.4f;  // t11
+    d.sections.push_back(dia);  // diaphragm type 1 = section n_data + 1 = 2
+    test::TempFiles tf;
+    ElementWork w;
+    curved_element_stiffness(w, 1, 0, 1, d.model(), tf.files);
+    const double bare_i = w.K[20][20], bare_j = w.K[29][29];
+    d.diaphragms = {{1, 1}, {2, 1}};
+    curved_element_stiffness(w, 1, 0, 1, d.model(), tf.files);
+    const double term = 0.4 * 3.45e7 * 0.05;
+    EXPECT_NEAR(w.K[20][20] - bare_i, term, 1e-6 * term);
+    EXPECT_NEAR(w.K[29][29] - bare_j, 0.5 * term, 1e-6 * term);
+}
+
 }  // namespace
 }  // namespace varl::fem
