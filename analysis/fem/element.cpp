@@ -290,6 +290,14 @@ void straight_member_terms(Mat32& K, double E, double G, double A, double Ix, do
     set(32, 23, -gj);
 }
 
+void check_finite(const double* v, std::size_t n, int element, const char* what) {
+    for (std::size_t k = 0; k < n; ++k)
+        if (!std::isfinite(v[k]))
+            throw FemError({"", fformat("(' ERROR! ELEMENT ',I4,1X,A,' IS NOT FINITE:"
+                                        " CHECK ITS RADIUS AND SECTION CONSTANTS')",
+                                        {element, std::string(what)})});
+}
+
 void copy_condensed_block(int flag, Mat32& K, Mat18& K18) {
     for (int r = 0; r < 18; ++r)
         for (int c = 0; c < 18; ++c) {
@@ -365,6 +373,7 @@ int curved_element_stiffness(ElementWork& w, int e, int pair, int stage, const M
                                                     : kStraightRadius;
     thin_walled_stiffness(w, p, mean(a.g[2], b.g[2]), mean(a.g[3], b.g[3]), mean(a.g[4], b.g[4]),
                           mat.E, mat.G, w.frame.L, R);
+    check_finite(&w.K[0][0], 32 * 32, e, "STIFFNESS");
     files.write_matrix(e, w.K);
     condense_internal_dofs(w, 0, nullptr, e);
 
@@ -414,6 +423,7 @@ void straight_element_stiffness(ElementWork& w, int e, int mode, double length, 
         if (mode == 2 || mode == 4) Ix = Iy = J = 0;
     }
     straight_member_terms(w.K, mat.E, mat.G, A, Ix, Iy, J, L);
+    check_finite(&w.K[0][0], 32 * 32, e, "STIFFNESS");
     if (mode == 1) files.write_matrix(e, w.K);
     transform_mode0(w);
     files.write_block(mode == 1 ? e : joint_member_record(model.nelem(), joint, mode), w.K);

@@ -113,6 +113,10 @@ void condense_internal_dofs(ElementWork& w, int flag, double* F, int element);
 void straight_member_terms(Mat32& K, double E, double G, double A, double Ix, double Iy, double J,
                            double L);
 
+// Throws FemError naming the member when any of the n values is not finite (a zero radius or
+// section constant in the member's data), so that no such value reaches a file.
+void check_finite(const double* v, std::size_t n, int element, const char* what);
+
 // Copies rows and columns 15..32 of K into K18 (flag 1) or back (flag 0).
 void copy_condensed_block(int flag, Mat32& K, Mat18& K18);
 

@@ -127,8 +127,21 @@ void condense_element_loads(int e, bool condense, bool node_placed, double* F, d
     }
 }
 
+void check_targets(const LoadTargets& t, const Model& model) {
+    const int top = t.id.empty() ? 0 : *std::max_element(t.id.begin(), t.id.end());
+    if (t.load.size() < static_cast<std::size_t>(top))
+        throw FemError({" load vector of " + std::to_string(t.load.size()) + " terms for " +
+                        std::to_string(top) + " equations"});
+    if (t.forces.size() < model.elements.size() || t.id.size() < 9 * model.nodes.size())
+        throw FemError({" load targets smaller than the model: " + std::to_string(t.forces.size()) +
+                        " force records for " + std::to_string(model.nelem()) + " elements, " +
+                        std::to_string(t.id.size()) + " equation numbers for " +
+                        std::to_string(model.npoin()) + " nodes"});
+}
+
 void apply_element_loads(const StageLoads& s, LoadTargets t, const Model& model, ElementWork& w,
                          ElementFiles& files) {
+    check_targets(t, model);
     const SectionCounts& n = model.counts;
     for (int e : s.elements) {
         const Element& el = model.element(e);
@@ -212,12 +225,15 @@ void apply_element_loads(const StageLoads& s, LoadTargets t, const Model& model,
             });
             any = true;
         }
-        if (any) condense_element_loads(e, true, node_placed, F, F2, s.stage, t, model, w, files);
+        if (!any) continue;
+        check_finite(F, 32, e, "LOAD");
+        condense_element_loads(e, true, node_placed, F, F2, s.stage, t, model, w, files);
     }
 }
 
 void apply_wind_loads(std::span<const int> elements, double pressure, double h_train, int stage,
                       LoadTargets t, const Model& model, ElementWork& w, ElementFiles& files) {
+    check_targets(t, model);
     const SectionCounts& n = model.counts;
     for (int e : elements) {
         const Element& el = model.element(e);
@@ -242,6 +258,7 @@ void apply_wind_loads(std::span<const int> elements, double pressure, double h_t
         add_gauss_loads(w, L, F, [&](const GaussPoint& gp, double* q) {
             for (int c = 0; c < 9; ++c) q[c] = intensity[c] * gp.weight * L / 2;
         });
+        check_finite(F, 32, e, "LOAD");
         condense_element_loads(e, true, false, F, F2, stage, t, model, w, files);
     }
 }

@@ -69,6 +69,9 @@ void condense_element_loads(int e, bool condense, bool node_placed, double* F, d
                             int stage, LoadTargets t, const Model& model, ElementWork& w,
                             ElementFiles& files);
 
+// Throws FemError when the load vector or the force records are smaller than the model.
+void check_targets(const LoadTargets& t, const Model& model);
+
 // Wind on every member of the list: pressure p (kN/m2), train height h_train (m).
 void apply_wind_loads(std::span<const int> elements, double pressure, double h_train, int stage,
                       LoadTargets t, const Model& model, ElementWork& w, ElementFiles& files);

@@ -262,6 +262,8 @@ void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int 
                     PivotText text) {
     const int n = sky.neq;
     if (mode < 1 || mode > 4) mode = 1;
+    if (b.size() < static_cast<std::size_t>(n) || (mode != 3 && a.size() < static_cast<std::size_t>(n)))
+        throw FemError({" solver vectors shorter than the " + std::to_string(n) + " equations"});
     auto K = [&](int r, int c) -> double& { return sky.k[r + sky.maxa[c] - c - 1]; };
     if (mode == 4) {
         std::fill(b.begin(), b.begin() + n, 0.0);

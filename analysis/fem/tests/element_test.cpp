@@ -205,6 +205,23 @@ TEST(Condensation, InternalTermWithoutStiffnessStopsNamingElementAndTerm) {
     }
 }
 
+TEST(ThinWalledMember, ZeroRadiusStopsBeforeAnythingIsWritten) {
+    test::ModelData d = curved_model(60.0, 0.0, 3.0);
+    d.elements[0].radius = 0.0f;
+    test::TempFiles tf;
+    ElementWork w;
+    try {
+        curved_element_stiffness(w, 1, 0, 1, d.model(), tf.files);
+        ADD_FAILURE() << "no stop";
+    } catch (const FemError& e) {
+        EXPECT_EQ(e.lines().at(1),
+                  " ERROR! ELEMENT    1 STIFFNESS IS NOT FINITE: CHECK ITS RADIUS AND SECTION "
+                  "CONSTANTS");
+    }
+    Mat32 K{};
+    EXPECT_THROW(tf.files.read_matrix(1, K), FemError);  // nothing was written
+}
+
 TEST(StraightMember, JointMembersModesAndLength) {
     // Modes 2 and 4 keep the axial term only; mode 3 has bending and torsion; a length of 0 is
     // taken as 0.01.
