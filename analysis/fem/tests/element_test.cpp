@@ -1,5 +1,6 @@
 // Members, geometry and transformations on plain inputs.
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "analysis/fem/element.h"
@@ -190,36 +191,36 @@ TEST(ElementGeometry, EndEccentricityFromCentroidOrdinates) {
     }
 }
 
-TEST(Condensation, InternalTermWithoutStiffnessStopsNamingElementAndTerm) {
-    // A girder whose warping and distortion constants were left out: the mid-point W2 has no
-    // stiffness.
-    test::ModelData d = curved_model(50.0, 0.0, 3.0);
-    for (int k = 4; k < 11; ++k) d.sections[0].p[k] = 0;
-    test::TempFiles tf;
-    ElementWork w;
-    try {
-        curved_element_stiffness(w, 1, 0, 1, d.model(), tf.files);
-        ADD_FAILURE() << "no stop";
-    } catch (const FemError& e) {
-        EXPECT_EQ(e.lines().at(1).substr(0, 38), " ERROR! ELEMENT    1 INTERNAL DOF  7 H");
+TEST(ThinWalledMember, BadDataStopsNamingTheMember) {
+    // A girder whose warping and distortion constants were left out (the mid-point W2 has no
+    // stiffness), and one with a zero radius: each stops before anything is written.
+    struct Case {
+        bool no_warping;
+        float radius;
+        const char* line;
+    };
+    const Case cases[] = {
+        {true, 50.0f, " ERROR! ELEMENT    1 INTERNAL DOF  7 HAS NO STIFFNESS, PIVOT="},
+        {false, 0.0f, " ERROR! ELEMENT    1 STIFFNESS IS NOT FINITE: CHECK ITS RADIUS AND SECTION "
+                      "CONSTANTS"},
+    };
+    for (const Case& c : cases) {
+        test::ModelData d = curved_model(60.0, 0.0, 3.0);
+        d.elements[0].radius = c.radius;
+        if (c.no_warping)
+            for (int k = 4; k < 11; ++k) d.sections[0].p[k] = 0;
+        test::TempFiles tf;
+        ElementWork w;
+        try {
+            curved_element_stiffness(w, 1, 0, 1, d.model(), tf.files);
+            ADD_FAILURE() << "no stop";
+        } catch (const FemError& e) {
+            const std::string line = e.lines().at(1);
+            EXPECT_EQ(line.substr(0, std::strlen(c.line)), c.line);
+        }
+        Mat32 K{};
+        EXPECT_THROW(tf.files.read_block(1, K), FemError);  // no block record written
     }
-}
-
-TEST(ThinWalledMember, ZeroRadiusStopsBeforeAnythingIsWritten) {
-    test::ModelData d = curved_model(60.0, 0.0, 3.0);
-    d.elements[0].radius = 0.0f;
-    test::TempFiles tf;
-    ElementWork w;
-    try {
-        curved_element_stiffness(w, 1, 0, 1, d.model(), tf.files);
-        ADD_FAILURE() << "no stop";
-    } catch (const FemError& e) {
-        EXPECT_EQ(e.lines().at(1),
-                  " ERROR! ELEMENT    1 STIFFNESS IS NOT FINITE: CHECK ITS RADIUS AND SECTION "
-                  "CONSTANTS");
-    }
-    Mat32 K{};
-    EXPECT_THROW(tf.files.read_matrix(1, K), FemError);  // nothing was written
 }
 
 TEST(StraightMember, JointMembersModesAndLength) {
