@@ -198,7 +198,7 @@ void element_stiffness_terms(const GaussPoint& gp, double L, double R, double g3
         B[10][kKz[k]] += kz.val[k];
     }
     for (int k = 0; k < 6; ++k) {
-        B[0][kU[k]] -= ratio * u.d2[k] / R + u.val[k] / R;
+        B[0][kU[k]] -= ratio * (u.d2[k] + u.val[k] / (R * R)) / R + u.val[k] / R;
         B[1][kV[k]] -= v.d2[k];
         B[2][kU[k]] -= u.d2[k] + u.val[k] / (R * R);
         B[3][kV[k]] += v.d1[k] / R;

@@ -11,18 +11,19 @@
 // kz, W1 and theta_z are cubic (value at the ends, value and slope at the mid-point). The stiffness
 // is K = sum_g w_g (L/2) B_g^T diag(RD) B_g over six Gauss points, with the eleven generalized
 // strains (R the plan radius, positive towards the lateral axis u; g3, g4, g5 = Y0, Y10, Y20):
-//   e1 = w' - (RD3/RD1) u''/R - u/R + (g5-g3) kz/R - (g4-g3) theta_z/R   RD1 = E A
+//   e1 = w' - u/R - (RD3/RD1) kappa/R + (g5-g3) kz/R - (g4-g3) theta_z/R RD1 = E A
 //   e2 = -v'' - kz/R + theta_z/R                                        RD2 = E Ix
-//   e3 = -(u'' + u/R^2)                                                 RD3 = E Iy
+//   e3 = -kappa,  kappa = u'' + u/R^2                                   RD3 = E Iy
 //   e4 = theta_z' + v'/R                                                RD4 = G Ic11 (1 - k1)
 //   e5 = theta_z' + v'/R - W1                                           RD5 = G (k1 Ic11 - Ic12)
 //   e6 = kz' - W2                                                       RD6 = G (Ic22 - Ic12)
 //   e7 = theta_z' + v'/R + kz' - W2 - W1                                RD7 = G Ic12
 //   e8 = W1'   e9 = W2'   e10 = W2' + W1'                               E(Iw11-Iw12), E(Iw22-Iw12), E Iw12
 //   e11 = kz                                                            RD11 = E Ad
-// e3 is the change of plan curvature of the curved axis: with u'' alone a curved girder bends in
-// plan as if straight while its load turns with the axis, and a quarter-circle cantilever comes out
-// 65 % too flexible in plan; the u/R^2 term makes every rigid plan motion free of bending strain.
+// kappa is the change of plan curvature of the curved axis (u towards the centre of curvature).
+// With u'' alone a curved girder bends in plan as if it were straight while its load turns with
+// the axis (a quarter-circle cantilever comes out 65 % too flexible in plan), and a rigid plan
+// motion, for which u'' = -u/R^2, would strain it; with kappa every rigid motion is strain-free.
 #pragma once
 
 #include <array>

@@ -91,16 +91,14 @@ std::array<double, 18> rigid_motion(int mode, double R, double s0, double s1) {
     return d;
 }
 
-// Every rigid motion of a straight member, and the motions in the vertical plane of a curved one
-// (vertical translation, rotations about the two horizontal axes), give no end forces. The plan
-// motions of a curved member leave the term (Iy/A) u''/R of its axial strain, u'' = -u/R^2 for a
-// rigid motion: forces of relative order (Iy/A)/R^2 (1e-3 here, times the shape-function error),
-// which stay below 1e-4 of the stiffness.
+// Rigid motions, translations and rotations in global directions, of straight and curved members
+// give no end forces. For a curved member the polynomial fields only approximate the circular
+// motion, an error that grows as (L/R)^6; members up to L/R = 0.05 stay within 1e-8.
 TEST(ThinWalledMember, RigidBodyMotionsGiveNoEndForces) {
     struct Case {
         double R, s0, s1;
     };
-    const Case cases[] = {{1.0e20, 0.0, 3.0}, {60.0, 0.0, 3.0}, {60.0, 12.0, 16.0}, {-40.0, 5.0, 7.5}};
+    const Case cases[] = {{1.0e20, 0.0, 3.0}, {60.0, 0.0, 3.0}, {80.0, 12.0, 16.0}, {-40.0, 5.0, 7.5}};
     for (const Case& c : cases) {
         test::ModelData d = curved_model(c.R, c.s0, c.s1);
         test::TempFiles tf;
@@ -109,9 +107,7 @@ TEST(ThinWalledMember, RigidBodyMotionsGiveNoEndForces) {
         const Mat18 K = global_matrix(w);
         double kmax = 0;
         for (int a = 0; a < 18; ++a) kmax = std::max(kmax, std::fabs(K[a][a]));
-        const bool curved = std::fabs(c.R) < 1e10;
         for (int mode = 0; mode < 6; ++mode) {
-            const bool plan = mode == 0 || mode == 1 || mode == 3;
             const auto u = rigid_motion(mode, c.R, c.s0, c.s1);
             double fmax = 0;
             for (int a = 0; a < 18; ++a) {
@@ -119,7 +115,7 @@ TEST(ThinWalledMember, RigidBodyMotionsGiveNoEndForces) {
                 for (int b = 0; b < 18; ++b) f += K[a][b] * u[b];
                 fmax = std::max(fmax, std::fabs(f));
             }
-            EXPECT_LE(fmax, (curved && plan ? 1e-4 : 1e-8) * kmax) << "R=" << c.R << " s0=" << c.s0 << " motion " << mode;
+            EXPECT_LE(fmax, 1e-8 * kmax) << "R=" << c.R << " s0=" << c.s0 << " motion " << mode;
         }
     }
 }
