@@ -223,7 +223,7 @@ void read_groups(InputRun& run, TendonTables& t, int nstage) {
 
 // ---- 8.6 ---------------------------------------------------------------------------------------
 
-void read_placements(InputRun& run, TendonTables& t) {
+void read_placements(RunState& run, TendonTables& t) {
     line(run, " 8.6 局部坐标方位");
     run.report.write_line(" ISTEL,ZT0,YT0,ZT1,YT1,X,   IAUTO");
     check_table_end(run);
@@ -231,7 +231,7 @@ void read_placements(InputRun& run, TendonTables& t) {
     for (int k = 0; k < t.nstel; ++k) rows[static_cast<std::size_t>(k) * kPlacementColumns] = kOutsideTendon;
     RealTableOptions options;
     options.to_model = true;
-    options.reference = ReferenceTable{t.deck.node_z, 1, static_cast<int>(t.deck.node_z.size())};
+    options.reference = ReferenceTable{run.model.z, 1, static_cast<int>(run.model.z.size())};
     read_real_table(run, RealTable{rows, kPlacementColumns, t.nstel}, options);
 
     t.placements.assign(static_cast<std::size_t>(t.nstel), TendonPlacement{});
@@ -251,8 +251,8 @@ void read_placements(InputRun& run, TendonTables& t) {
 // Places every turning point of every tendon in the bridge and, unless the tendon Z values are
 // taken as given, on the curved girder line: what the later steps do with them, checked here so
 // that a tendon that cannot be placed is reported by tendon and point.
-void check_tendon_placement(InputRun& run, const TendonTables& t) {
-    const CurvedLine curve = t.curved_line();
+void check_tendon_placement(RunState& run, const TendonTables& t) {
+    const CurvedLine curve = deck_curved_line(run);
     for (int k = 1; k <= t.nstel; ++k) {
         const TendonGroup& grp = t.groups[static_cast<std::size_t>(k - 1)];
         const TendonPlacement& pl = t.placements[static_cast<std::size_t>(k - 1)];
@@ -347,12 +347,12 @@ std::span<const float> element_plan_angles_j(RunState& run) {
     return run.tendons.plan_angles.theta_j;
 }
 
-CurvedLine TendonTables::curved_line() const {
+CurvedLine deck_curved_line(const RunState& run) {
+    const ModelTables& m = run.model;
     CurvedLine c;
-    c.tables = DeckTables{deck.node_z, deck.ipoin,      deck.jpoin,
-                          deck.radius, deck.deck_nodes, deck.deck_element_count};
-    c.reference_element = plan_angles.reference_element;
-    c.reference_angle = plan_angles.reference_angle;
+    c.tables = DeckTables{m.z, m.end_nodes, m.radius, m.deck_nodes, m.deck_element_count};
+    c.reference_element = run.tendons.plan_angles.reference_element;
+    c.reference_angle = run.tendons.plan_angles.reference_angle;
     return c;
 }
 
@@ -362,9 +362,8 @@ void read_chapter8_tendons(RunState& run, ChapterHandoff& handoff) {
     handoff.tendon_flag = 0;
 
     // 1. Plan angles of the elements along the deck line.
-    t.deck = tendon_model_inputs(run);
     {
-        const CurvedLine c = t.curved_line();
+        const CurvedLine c = deck_curved_line(run);
         Checked<PlanAngles> angles = compute_element_plan_angles(c.tables);
         if (!angles.ok()) fail_problem(run, *angles.problem);
         t.plan_angles = std::move(angles.value);
@@ -407,7 +406,7 @@ void read_chapter8_tendons(RunState& run, ChapterHandoff& handoff) {
     echo_types(run, t);
 
     // 9-10. 8.4 and 8.5: the tendon groups.
-    read_groups(run, t, t.deck.nstage);
+    read_groups(run, t, run.control.nstage);
 
     // 11. SketchDataFile: NSTEL, the point counts, the points (radii as resolved, 0 when straight).
     std::vector<std::int32_t> nturn(static_cast<std::size_t>(t.nstlg));
