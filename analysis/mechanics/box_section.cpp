@@ -127,8 +127,13 @@ bool ThinWalledBox::run() {
     // 1. Curvature coupling constants and the twist centre.
     const LD at = 0.5L * bt * (et - q0 / tt);
     const LD ab = -0.5L * bb * (eb - q0 / tb);
-    const LD C7 = (0.5L * (et * D2 - (q0 / tt) * bt) * lc * tt * (4 * bb + 3 * bt) +
-                   (lc * tt * (3 * bt + 2 * bb) + bt2 * tt + Aw * c5) * at + ((bs + bb) * Aw + U) * ab) /
+    // C7 = integral of omega z dA over the plates, omega the sectorial coordinate about the point
+    // on the axis at the centroid's level with the closed-cell correction; linear omega on each
+    // plate. A cantilever (length lc, thickness tt) runs from at at its root (z = bt / 2) to
+    // 0.5 (et D2 - (q0 / tt) bt) at its edge (z = D2 / 2); both together give
+    // lc tt (at (3 bt + 2 lc) + omega_edge (3 bt + 4 lc)) / 6.
+    const LD C7 = (0.5L * (et * D2 - (q0 / tt) * bt) * lc * tt * (4 * lc + 3 * bt) +
+                   (lc * tt * (3 * bt + 2 * lc) + bt2 * tt + Aw * c5) * at + ((bs + bb) * Aw + U) * ab) /
                   6;
     const LD C1 = 0.125L *
                       (((2 * bt - 3 * D2) * et + (3 * Aw / tt) * e2) * bt2 +
@@ -277,7 +282,9 @@ bool ThinWalledBox::run() {
         Q9 = fr.x2;
         Q10 = fr.x3;
         Q8 = 6 * (lam + 1) / (a * (2 * Q10 - Q9) / Im + b2 * (2 * Q10 - Q7) / Ib);
-        const LD km = 24 * h / (tm * tm * tm);
+        // The whole middle web (inertia tm^3 / 12) carries the end moments 2 X2 and 2 X3 of the
+        // two halves: its share of the energy is 4 (12 h / tm^3) (X2^2 - X2 X3 + X3^2) / 3.
+        const LD km = 48 * h / (tm * tm * tm);
         P14 = Q8 * Q8 *
               (2 * kw * (1 - Q7 + Q7 * Q7) + kt * (1 - Q9 + Q9 * Q9) + kb * (Q7 * Q7 - Q7 * Q10 + Q10 * Q10) +
                km * (Q9 * Q9 - Q9 * Q10 + Q10 * Q10)) /
@@ -649,6 +656,7 @@ BoxSectionResult compute_box_section(const BoxSectionInput& in) {
     if (pd.status != SectionStatus::Ok) return failed(pd.status, pd.message);
     AreaProperties ap = polygon_properties(o, count, free_outline, pd.top_level, tn);
     if (ap.status != SectionStatus::Ok) return failed(ap.status, ap.message);
+    const double ix_solid = ap.ix;
     if (voids.n > 0) {
         ap = subtract_voids(ap, voids, tn);
         if (ap.status != SectionStatus::Ok) return failed(ap.status, ap.message);
@@ -696,6 +704,12 @@ BoxSectionResult compute_box_section(const BoxSectionInput& in) {
                         ncell};
         ThinWalledBox box(pl, o, tn, r);
         if (!box.run()) return r;
+        if (girder && ncell <= 0) {
+            // A slab is no thin-walled box: its Saint-Venant torsion constant replaces the Bredt
+            // value through k1, so that (1 - k1) Ic11 = J.
+            const double j = slab_torsion_constant(o, ix_solid, ap.ix);
+            if (j > 0 && r.p[7] > 0) r.p[14] = static_cast<float>(1.0 - j / double(r.p[7]));
+        }
     }
 
     r.ex1 = girder && !free_outline ? o.X(kOutlinePoints) : 0.0f;
