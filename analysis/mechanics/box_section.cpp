@@ -55,7 +55,7 @@ class ThinWalledBox {
         r_.message = section_error_message(tn_, what);
         return false;
     }
-    void warping(bool mode1, LD yc, LD cq, LD bw, LD f, LD mean, ContourArray& w);
+    void warping(bool mode1, LD yc, LD cq, LD bw, LD f, ContourArray& w);
     void shear_flows(const ContourArray& w, ContourArray& q) const;
     LD simpson(const ContourArray& f, const ContourArray& g) const;
     void stress_points();
@@ -184,12 +184,12 @@ bool ThinWalledBox::run() {
     const LD B0 = (et2 * Tf / 12 - 0.25L * et * bt2 * Aw * e2) / R - 0.25L * bb * eb * et * bt2 * tb / R -
                   eb2 * tb * bb2 * bb / (6 * R);
     lam = start.lambda;
-    LD yl = et, G4 = 0;
+    LD yl = et;
     for (int step = 1; step <= 1001; ++step) {
         const LD G1 = (lam * bc - bb) * h - bd * et;
         const LD G2 = Ix * lam;
         const LD G3 = C6 * lam;
-        G4 = IZf - c8 * lam - (C3 * bd - Fe) * (1 + lam);
+        const LD G4 = IZf - c8 * lam - (C3 * bd - Fe) * (1 + lam);
         const LD G5 = ((1 + lam) * 0.25L * ((bt2 - bb2) * eb * bb * tb + bt2 * e2 * Aw) +
                        (IbZ * eb - Tf * et / 12) - lam * C2) /
                       R;
@@ -238,23 +238,18 @@ bool ThinWalledBox::run() {
     if (!(P8 > 0))
         return fail(SectionStatus::SingularSystem, "截面极惯性矩 Ic11 不大于零, 无法计算截面常数.");
 
-    // 5. Warping functions (mean-free) and shear flows.
-    const LD H1 = (((3 * bt2 * bb * tb + Tf) * et / 12 -
-                    0.25L * q0 *
-                        (bb2 * bb - bt2 * bt + (0.5L * D2 + Aw / tt) * 3 * bt2 + 2 * Lw * Lw * c5 +
-                         (Lw * bs / tw + 0.5L * bt2 / tt) * 3 * tb * bb) +
-                    0.5L * et * bt2 * Aw + 0.5L * tb * bb * V + (Aw * bch / 6) * c5) /
-                       R -
-                   Q1 * (0.5L * A2 / R + et) * A + (Iy / R) * delta) /
-                  A;
-    const LD H2 = ((0.5L * bb * tb * (lam * bch * bs - eb * bb2 / 3) - (3 * bt2 * bb * tb + Tf) * et / 12 +
-                    (Aw / 6) * (lam * bch * c5 - 3 * bt2 * et)) /
-                       R -
-                   A * (0.5L * A2 / R + et) * lam * x2 -
-                   x1 * (G4 + (1 + lam) * (0.5L * Aw * bt2 + 0.25L * (bt2 - bb2) * bb * tb)) / R) /
-                  A;
-    warping(true, ys, Q1, bsp, 1, H1, q3);
-    warping(false, yd, x2, blam, lam, H2, q4);
+    // 5. Warping functions and shear flows. Each warping function is made mean-free by taking off
+    // its mean over the walls, integral of w t ds / integral of t ds, by the Simpson weights of
+    // the warping constants; R and -R then give mirror-image values.
+    warping(true, ys, Q1, bsp, 1, q3);
+    warping(false, yd, x2, blam, lam, q4);
+    ContourArray unit{};
+    unit.fill(1);
+    const LD wall_area = simpson(unit, unit);
+    for (ContourArray* w : {&q3, &q4}) {
+        const LD mean = simpson(*w, unit) / wall_area;
+        for (int k = 1; k <= 41; ++k) (*w)[static_cast<std::size_t>(k)] -= mean;
+    }
     shear_flows(q3, q1);
     shear_flows(q4, q2);
 
@@ -313,7 +308,7 @@ bool ThinWalledBox::run() {
     return true;
 }
 
-void ThinWalledBox::warping(bool mode1, LD yc, LD cq, LD bw, LD f, LD mean, ContourArray& w) {
+void ThinWalledBox::warping(bool mode1, LD yc, LD cq, LD bw, LD f, ContourArray& w) {
     const LD sigma = mode1 ? 1 : -1;
     auto Zt = [&](int j) { return bt * (j - 1) / 8; };
     auto Zc = [&](int j) { return (bt + (D2 - bt) * (j - 1) / 4) / 2; };
@@ -324,6 +319,10 @@ void ThinWalledBox::warping(bool mode1, LD yc, LD cq, LD bw, LD f, LD mean, Cont
         return (2 - zz / R) * zz * A2 / (2 * (1 - zz / R) * (1 - zz / R) * tt * S);
     };
 
+    // The bottom axis point is reached down both webs; on a curved box the two walks differ by
+    // what the closed-cell term leaves open, and the point takes their mean so that the walls of
+    // both halves count alike.
+    LD bottom_axis_right = 0;
     for (int M : {1, -1}) {
         LD top[6], cant[6], web[10], bot[6];
         for (int j = 1; j <= 5; ++j) {
@@ -347,13 +346,14 @@ void ThinWalledBox::warping(bool mode1, LD yc, LD cq, LD bw, LD f, LD mean, Cont
                      (mode1 ? (1 - M * (Zb(j) / 2 + bb / 4) / R) * M * A2 * arm / (Xb * Xb * S * tb) : 0);
         }
         auto put = [&](int point, LD value, LD zz, LD yy) {
-            w[static_cast<std::size_t>(point)] = value - mean;
+            w[static_cast<std::size_t>(point)] = value;
             z[static_cast<std::size_t>(point)] = zz;
             y[static_cast<std::size_t>(point)] = yy;
         };
         const LD ytop = -et, ybot = h - et;
         auto yweb = [&](int k) { return (k - 1) * h / 8 - et; };
         if (M == 1) {
+            bottom_axis_right = bot[1];
             for (int j = 1; j <= 5; ++j) put(j, top[j], Zt(j), ytop);         // 1..5
             for (int k = 2; k <= 9; ++k) put(4 + k, web[k], Zw(k), yweb(k));  // 6..13
             for (int j = 4; j >= 1; --j) put(18 - j, bot[j], Zb(j), ybot);    // 14..17
@@ -363,6 +363,7 @@ void ThinWalledBox::warping(bool mode1, LD yc, LD cq, LD bw, LD f, LD mean, Cont
             for (int k = 8; k >= 1; --k) put(30 - k, web[k], -Zw(k), yweb(k));  // 22..29
             for (int j = 4; j >= 1; --j) put(34 - j, top[j], -Zt(j), ytop);     // 30..33
             for (int j = 2; j <= 5; ++j) put(36 + j, cant[j], -Zc(j), ytop);    // 38..41
+            w[17] = (bottom_axis_right + bot[1]) / 2;
         }
     }
 }

@@ -172,27 +172,32 @@ TEST(BoxConstants, LargeRadiusApproachesTheStraightValues) {
     }
 }
 
-// Curving the box the other way mirrors it: the section constants stay and the twist and
-// distortion couplings change sign. The warping functions at mirrored stress points change sign
-// up to one uniform shift, since their means carry terms in 1/R^2 (Q1 / R and Q2 / R).
+// Curving the box the other way mirrors it: the section constants stay, the twist and distortion
+// couplings change sign and the warping functions at mirrored stress points change sign, to float
+// precision. The shear flows there are equal up to what the closing of the cell's flow integration,
+// walked one way round, leaves (below 0.1 % of the largest flow).
 TEST(BoxConstants, OppositeRadiiMirrorTheSection) {
-    for (const Shape& s : shapes()) {
+    std::vector<Shape> all = shapes();
+    for (const fixtures::NamedOutline& c : fixtures::realistic_boxes()) all.push_back({c.name, c.outline, c.ncell});
+    for (const Shape& s : all) {
         SCOPED_TRACE(s.name);
-        const BoxSectionResult a = compute(s.outline, s.ncell, 40.0);
-        const BoxSectionResult b = compute(s.outline, s.ncell, -40.0);
-        ASSERT_TRUE(a.ok() && b.ok());
-        for (int i : {8, 9, 10, 14, 15})
-            EXPECT_NEAR(a.P(i), b.P(i), 1e-5 * std::fabs(a.P(i)) + 1e-9) << "P" << i;
-        for (int i = 1; i <= 2; ++i)
-            EXPECT_NEAR(a.Q(i), -b.Q(i), 1e-5 * std::fabs(a.Q(i)) + 1e-9) << "Q" << i;
-        for (int i = 3; i <= 10; ++i)
-            EXPECT_NEAR(a.Q(i), b.Q(i), 1e-5 * std::fabs(a.Q(i)) + 1e-9) << "Q" << i;
-        for (std::size_t k = 2; k < 4; ++k) {
-            const double shift = a.sp[k][0] + b.sp[k][5];
-            const double tol = 1e-5 * largest(a.sp[k]) + 1e-9;
-            for (std::size_t i = 0; i < 10; ++i) {
-                EXPECT_NEAR(a.sp[k][i] + b.sp[k][(i + 5) % 10], shift, tol)
-                    << "SP" << k + 1 << " point " << i + 1;
+        for (double radius : {40.0, 300.0}) {
+            const BoxSectionResult a = compute(s.outline, s.ncell, radius);
+            const BoxSectionResult b = compute(s.outline, s.ncell, -radius);
+            ASSERT_TRUE(a.ok() && b.ok());
+            for (int i = 5; i <= 15; ++i)
+                EXPECT_NEAR(a.P(i), b.P(i), 1e-6 * std::fabs(a.P(i)) + 1e-12) << "P" << i;
+            for (int i = 1; i <= 2; ++i)
+                EXPECT_NEAR(a.Q(i), -b.Q(i), 1e-6 * std::fabs(a.Q(i)) + 1e-12) << "Q" << i;
+            for (int i = 3; i <= 10; ++i)
+                EXPECT_NEAR(a.Q(i), b.Q(i), 1e-6 * std::fabs(a.Q(i)) + 1e-12) << "Q" << i;
+            for (std::size_t k = 0; k < 4; ++k) {
+                const double sign = k < 2 ? 1 : -1;
+                const double tol = (k < 2 ? 1e-3 : 1e-6) * largest(a.sp[k]) + 1e-12;
+                for (std::size_t i = 0; i < 10; ++i) {
+                    EXPECT_NEAR(a.sp[k][i], sign * b.sp[k][(i + 5) % 10], tol)
+                        << "SP" << k + 1 << " point " << i + 1;
+                }
             }
         }
     }
