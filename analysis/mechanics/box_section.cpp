@@ -179,54 +179,89 @@ bool ThinWalledBox::run() {
         return fail(start.status, "畸变比初值方程退化 (a=b=0), 无法计算截面常数.");
     }
 
-    // 3. Iteration for the distortion ratio and the distortion centre.
-    const LD L = 1;
+    // 3. The distortion ratio and the distortion centre. For a ratio lm the centre equations
+    //    G4 x1 + G3 x2 = G8, G5 x1 + G2 x2 = G9 give the centre's level y = et + x1 below the top
+    //    flange mid-plane; the ratio belonging to that level is
+    //    lambda(y) = (bd y + h bb) / (h b(y)), b(y) = bt - y bd / h the width between the webs
+    //    there. The distortion ratio is the fixed point lm = lambda(y(lm)), the one root of
+    //    f(lm) = lambda(y(lm)) - lm in (0, 1.5], found by bisection to full precision.
     const LD B0 = (et2 * Tf / 12 - 0.25L * et * bt2 * Aw * e2) / R - 0.25L * bb * eb * et * bt2 * tb / R -
                   eb2 * tb * bb2 * bb / (6 * R);
-    lam = start.lambda;
-    LD yl = et;
-    for (int step = 1; step <= 1001; ++step) {
-        const LD G1 = (lam * bc - bb) * h - bd * et;
-        const LD G2 = Ix * lam;
-        const LD G3 = C6 * lam;
-        const LD G4 = IZf - c8 * lam - (C3 * bd - Fe) * (1 + lam);
-        const LD G5 = ((1 + lam) * 0.25L * ((bt2 - bb2) * eb * bb * tb + bt2 * e2 * Aw) +
-                       (IbZ * eb - Tf * et / 12) - lam * C2) /
+    // Solves the centre equations for the ratio lm; false when they are singular.
+    auto centre = [&](LD lm, LD& cx1, LD& cx2) {
+        const LD G1 = (lm * bc - bb) * h - bd * et;
+        const LD G2 = Ix * lm;
+        const LD G3 = C6 * lm;
+        const LD G4 = IZf - c8 * lm - (C3 * bd - Fe) * (1 + lm);
+        const LD G5 = ((1 + lm) * 0.25L * ((bt2 - bb2) * eb * bb * tb + bt2 * e2 * Aw) +
+                       (IbZ * eb - Tf * et / 12) - lm * C2) /
                       R;
-        const LD G7 = 0.5L * (bch * lam - bt * et);
+        const LD G7 = 0.5L * (bch * lm - bt * et);
         const LD G8 =
             ((G7 + 0.25L * G1) * U + ((bt + 2 * bb) * G7 + g1 * c5) * Aw + D2 * D2 * tt * g2) / 6 - C3 * G1;
-        const LD G9 = (lam * bc * Aw / R) * (h * bc * c4 - 0.5L * s * (eb2 - 0.5L * et2) * e2) + B0 +
-                      bb * 0.5L * lam * bc * eb * tb * A2 / R;
-        if (std::fabs(lam) >= 1.0e-7L) {
-            const LD det = G2 * G4 - G3 * G5;
-            if (vanishing(det, G2 * G4, G3 * G5)) {
-                return fail(SectionStatus::SingularSystem, "畸变中心方程组的行列式为零, 无法计算截面常数.");
-            }
-            x1 = (G8 * G2 - G9 * G3) / det;
-            x2 = (G9 * G4 - G5 * G8) / det;
-        } else {
-            x1 = -et;
-            x2 = 0;
+        const LD G9 = (lm * bc * Aw / R) * (h * bc * c4 - 0.5L * s * (eb2 - 0.5L * et2) * e2) + B0 +
+                      bb * 0.5L * lm * bc * eb * tb * A2 / R;
+        const LD det = G2 * G4 - G3 * G5;
+        if (vanishing(det, G2 * G4, G3 * G5)) return false;
+        cx1 = (G8 * G2 - G9 * G3) / det;
+        cx2 = (G9 * G4 - G5 * G8) / det;
+        return true;
+    };
+    // f(lm) and the width b(y) at the centre; false when the centre equations are singular or the
+    // width vanishes.
+    auto excess = [&](LD lm, LD& f, LD& width) {
+        LD cx1 = 0, cx2 = 0;
+        if (!centre(lm, cx1, cx2)) return false;
+        const LD yy = et + cx1;
+        width = bt - yy * bd / h;
+        if (!(std::fabs(width) > 1.0e-12L)) return false;
+        f = (bd * yy + h * bb) / (h * width) - lm;
+        return true;
+    };
+    // Bracket the root: the start value first, then a scan of (0, 1.5].
+    const LD lo_end = 1.0e-6L, hi_end = 1.5L;
+    constexpr int kScan = 150;
+    LD lo = 0, hi = 0, flo = 0, fhi = 0, width = 0;
+    bool bracketed = false;
+    LD best = start.lambda > lo_end && start.lambda <= hi_end ? start.lambda : 1, best_f = -1;
+    LD prev_l = 0, prev_f = 0;
+    bool prev_ok = false;
+    for (int i = 0; i <= kScan; ++i) {
+        const LD lm = lo_end + (hi_end - lo_end) * i / kScan;
+        LD f = 0;
+        const bool ok = excess(lm, f, width);
+        if (ok && (best_f < 0 || std::fabs(f) < best_f)) {
+            best = lm;
+            best_f = std::fabs(f);
         }
-        blam = bt - yl * bd / h;
-        yl = et + x1;
-        if (!(std::fabs(blam) > 1.0e-12L)) {
-            return fail(SectionStatus::SingularSystem, "畸变中心处的截面宽度为零, 无法计算截面常数.");
-        }
-        LD lp = (bd * yl + h * bb) / (h * blam);
-        if (std::fabs(lp - lam) < 0.001L) {
-            lam = lp;
+        if (ok && prev_ok && (f == 0 || (f > 0) != (prev_f > 0))) {
+            lo = prev_l, flo = prev_f, hi = lm, fhi = f;
+            bracketed = true;
             break;
         }
-        if (std::fabs(lp) > L) lp = L;
-        if (std::fabs(lam) > L) lam = L;
-        if (step == 1001) {
-            lam = lp;
-            break;
-        }
-        lam = lam + 0.618L * (lp - lam);
+        prev_ok = ok, prev_l = lm, prev_f = f;
     }
+    if (bracketed) {
+        for (int it = 0; it < 200 && hi - lo > 1.0e-15L * hi; ++it) {
+            const LD mid = (lo + hi) / 2;
+            LD fm = 0;
+            if (!excess(mid, fm, width)) break;
+            if ((fm > 0) == (flo > 0)) {
+                lo = mid, flo = fm;
+            } else {
+                hi = mid, fhi = fm;
+            }
+        }
+        lam = std::fabs(flo) <= std::fabs(fhi) ? lo : hi;
+    } else {
+        // No change of sign: the ratio that comes nearest to its own level.
+        lam = best;
+    }
+    LD f_end = 0;
+    if (!centre(lam, x1, x2) || !excess(lam, f_end, blam)) {
+        return fail(SectionStatus::SingularSystem, "畸变中心方程组的行列式为零, 无法计算截面常数.");
+    }
+    const LD yl = et + x1;
     yd = pl_.ncell >= 1 ? yl : et;
 
     // 4. Torsion constants about the twist and distortion centres.

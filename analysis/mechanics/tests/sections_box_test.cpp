@@ -220,6 +220,28 @@ TEST(BoxConstants, StraightSymmetricSectionGivesMirroredStressPointValues) {
     }
 }
 
+// The distortion centre lies at the level y (below the top flange mid-plane) whose widths give the
+// distortion ratio: lambda = (bb + bd y / h) / (bt - bd y / h), bd = bt - bb; the record must hold
+// the fixed point itself, not a step of an iteration towards it.
+TEST(BoxConstants, DistortionRatioIsItsOwnFixedPoint) {
+    std::vector<Shape> all = shapes();
+    for (const fixtures::NamedOutline& c : fixtures::realistic_boxes()) all.push_back({c.name, c.outline, c.ncell});
+    all.push_back({"steep webs", sloped_box(1.2f, 2.4f, 2.0f, 0.25f, 0.25f, 0.4f), 1});
+    all.push_back({"flaring webs", sloped_box(2.0f, 3.5f, 2.5f, 0.28f, 0.22f, 0.45f), 1});
+    for (const Shape& s : all) {
+        if (s.ncell < 1) continue;
+        for (double radius : {1.0e20, 60.0}) {
+            SCOPED_TRACE(std::string(s.name) + " R " + std::to_string(radius));
+            const BoxSectionResult r = compute(s.outline, s.ncell, radius);
+            ASSERT_TRUE(r.ok()) << gbk_to_utf8(r.message);
+            const double h = r.D(1), bt = r.D(3), bb = r.D(4), bd = bt - bb;
+            const double yd = r.Q(5) - r.D(6) / 2.0;
+            const double lambda = (bb + bd * yd / h) / (bt - bd * yd / h);
+            EXPECT_NEAR(r.Q(6), lambda, 2e-6 * lambda);
+        }
+    }
+}
+
 TEST(BoxConstants, TwoCellFrame) {
     const BoxSectionResult r = compute(fixtures::two_cell_box(), 2);
     ASSERT_TRUE(r.ok());
