@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "analysis/mechanics/box_section.h"
+#include "analysis/mechanics/node_lines.h"
+#include "analysis/mechanics/temperature_gradient.h"
 #include "analysis/mechanics/tests/oracle_run.h"
 #include "analysis/mechanics/tests/sections_fixtures.h"
 
@@ -141,6 +143,58 @@ TEST(SectionOracle, SolidPierTorsionTableFollowsSaintVenant) {
         EXPECT_NEAR(s.j / (hs * bs * bs * bs), e[1], 0.002);
         EXPECT_NEAR(s.wt / (hs * bs * bs), e[2], 0.002);
         EXPECT_NEAR(s.gamma, e[3], 0.002);
+    }
+}
+
+// The 2004 temperature gradient (T1 25, T2 6.7) on voided slabs whose voids reach into the top
+// 0.4 m: S1 and S2 from the node lines against the integrals over the section with its voids
+// (the width at each depth less the void chords, by adaptive quadrature).
+TEST(SectionOracle, VoidedSlabTemperatureResultants) {
+    struct Case {
+        const char* name;
+        SectionOutline outline;
+        int nvoid;
+    };
+    SectionOutline wide = fixtures::rectangle(8.0f, 0.9f);
+    wide.set(8, 0.75f, 0.45f);
+    wide.set(9, 0.5f, 0.0f);
+    SectionOutline shallow = fixtures::rectangle(10.0f, 0.7f);
+    shallow.set(8, 0.8f, 0.33f);
+    shallow.set(9, 0.45f, 0.0f);
+    SectionOutline wings = fixtures::outline_of(
+        {{0, 0}, {3.75f, 0.0f}, {3.85f, 0.30f}, {4.00f, 0.40f}, {4.50f, 0.45f}, {4.50f, 0.60f}, {0.0f, 0.60f}});
+    wings.set(8, 0.6f, 0.3f);
+    wings.set(9, 0.35f, 0.0f);
+    const std::vector<Case> cases = {{"three voids", fixtures::voided_slab(), 3},
+                                     {"ten voids", wide, 10},
+                                     {"twelve voids near the top", shallow, 12},
+                                     {"ten voids under wings", wings, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ostringstream args;
+        args.precision(9);
+        args << "--voids " << c.nvoid << ' ' << c.outline.X(8) << ' ' << c.outline.Y(8) << ' ' << c.outline.X(9)
+             << " 25 6.7";
+        for (int k = 1; k <= 7; ++k) args << ' ' << c.outline.X(k) << ' ' << c.outline.Y(k);
+        std::istringstream out(oracle::run("temperature_gradient_oracle.py", args.str(), ""));
+        std::map<std::string, double> e;
+        std::string name, eq;
+        double v;
+        while (out >> name >> eq >> v) e[name] = v;
+        ASSERT_EQ(e.size(), 3u);
+
+        BoxSectionInput in;
+        in.outline = c.outline;
+        in.ncell = -c.nvoid;
+        const BoxSectionResult r = compute_box_section(in);
+        ASSERT_TRUE(r.ok());
+        EXPECT_NEAR(r.level, e["yo"], 1e-5);
+        const NodeLines lines = section_node_lines(c.outline, SectionKind::Girder, -c.nvoid);
+        ASSERT_TRUE(lines.ok());
+        const TemperatureProfile p = code_temperature_profile(lines.lines, 2004, 25.0f, 6.7f, 0.1f);
+        const TemperatureResultants t = temperature_resultants(p.lines, p.shape, r.level);
+        EXPECT_NEAR(t.s1, e["S1"], 2e-3 * e["S1"]);
+        EXPECT_NEAR(t.s2, e["S2"], 5e-3 * std::fabs(e["S2"]));
     }
 }
 

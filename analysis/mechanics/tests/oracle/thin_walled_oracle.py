@@ -24,11 +24,12 @@ plates: NAME h bt bb tw tt tb d2 tm et Iy_section. A plate model: top plate betw
   sectorial moment).
 
 frame: NAME h bt bb tw tt tb tm. The closed frame of the cross-section (plate centre lines,
-  bending stiffness t^3/12 per unit length, no axial or shear deformation), loaded at its corners
-  by the distortional load (opposite couples of the web and flange shear flows of a box under an
-  eccentric load less its rigid-body torsion part). Prints NAME rho m_mid_top m_mid_bot energy:
-  corner moments relative to the top web corner moment (bottom web corner, middle web top, middle
-  web bottom) and the bending energy integral of M^2 / I ds for a top web corner moment of 1.
+  bending stiffness t^3/12 per unit length, axial stiffness far above it), solved by the direct
+  stiffness method under a self-equilibrated antisymmetric set of corner forces (vertical forces up
+  at the right corners and down at the left, balanced by horizontal forces on the flanges), which
+  distorts the section. Prints NAME rho m_mid_top m_mid_bot energy: the moments relative to the top
+  web corner moment at the bottom web corner and, for two cells, at the top and bottom of the whole
+  middle web, and the bending energy integral of M^2 / I ds for a top web corner moment of 1.
 
 solid: NAME NVOID X2 Y2 ... X7 Y7 [spacing depth diameter]. The half outline of points 1..7 of a
   slab (point 1 at the origin) with NVOID circular voids (odd: one on the axis). The Prandtl stress
@@ -36,8 +37,6 @@ solid: NAME NVOID X2 Y2 ... X7 Y7 [spacing depth diameter]. The half outline of 
   NAME J.
 """
 import sys
-
-DEBUG = False
 
 import numpy as np
 import scipy.sparse as sp
@@ -217,13 +216,9 @@ def frame_case(f):
         g = T.T @ k @ T
         idx = [3 * a, 3 * a + 1, 3 * a + 2, 3 * b, 3 * b + 1, 3 * b + 2]
         K[np.ix_(idx, idx)] += g
-    # Distortional corner forces: along each plate a force pair that turns the plates of the frame
-    # against each other; here the antisymmetric set of forces along the plates (webs: vertical
-    # component along the web; flanges: horizontal), scaled so that it has no resultant and no
-    # moment: top flange forces +P at both top corners along x, bottom -P', webs +-V.
+    # Vertical forces up at the right corners and down at the left (shared by the top and bottom
+    # corners in proportion to the flange widths), balanced by horizontal forces on the flanges.
     F = np.zeros(ndof)
-    # A vertical couple on the webs (up on the right, down on the left) balanced by horizontal
-    # forces on the flanges: the distortional part of an eccentric load.
     V = 1.0
     F[3 * 0 + 1] += V * (bt / (bt + bb))
     F[3 * 1 + 1] += V * (bb / (bt + bb))
@@ -259,9 +254,7 @@ def frame_case(f):
         # End moments (sagging positive along a -> b, no member loads).
         ma = -(6 * EI / L ** 2 * (ul[1] - ul[4]) + EI / L * (4 * ul[2] + 2 * ul[5]))
         mb = 6 * EI / L ** 2 * (ul[1] - ul[4]) + EI / L * (2 * ul[2] + 4 * ul[5])
-        ma, mb = ma, mb
         moments[(a, b)] = (ma, mb)
-        if DEBUG: print(a, b, ma, mb)
         energy += L / EI * (ma * ma + ma * mb + mb * mb) / 3
     m_top = abs(moments[(0, 1)][0])
     m_bot = abs(moments[(0, 1)][1])
