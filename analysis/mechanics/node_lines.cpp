@@ -182,7 +182,8 @@ float width_at(const std::vector<NodeLine>& lines, double depth) {
     const NodeLine& a = lines[below - 1];
     const NodeLine& b = lines[below];
     if (b.depth - a.depth < kTol) return b.width;
-    return static_cast<float>(a.width + (depth - a.depth) * (double(b.width) - a.width) / (double(b.depth) - a.depth));
+    return static_cast<float>(a.width +
+                              (depth - a.depth) * (double(b.width) - a.width) / (double(b.depth) - a.depth));
 }
 
 // The node lines of a voided slab: those of its solid outline with lines added at the tops and
@@ -260,7 +261,8 @@ NodeLines prepare_standard_outline(const SectionOutline& o, SectionKind kind, in
     x[static_cast<std::size_t>(n - 1)] = x[0];
     y[static_cast<std::size_t>(n - 1)] = y[0];
     NodeLines lines = cut_outline_into_node_lines(x, y, n == 19, type_number);
-    if (kind == SectionKind::Girder && ncell < 0) return add_slab_voids(std::move(lines), o, -ncell, type_number);
+    if (kind == SectionKind::Girder && ncell < 0)
+        return add_slab_voids(std::move(lines), o, -ncell, type_number);
     return lines;
 }
 

@@ -275,8 +275,8 @@ double slab_torsion_constant(const SectionOutline& o, double ix_solid, double ix
     // Body: the rectangle between the bottom corners (width 2 X2) over the full depth Y7.
     const double body_width = 2.0 * o.X(2), depth = o.Y(7);
     if (!(body_width > 0) || !(depth > 0)) return 0;
-    const RatioCoefficient c = interpolate_ratio_coefficient(static_cast<float>(body_width),
-                                                             static_cast<float>(depth), 1);
+    const RatioCoefficient c =
+        interpolate_ratio_coefficient(static_cast<float>(body_width), static_cast<float>(depth), 1);
     const double b = c.smaller, h = c.larger;
     double j = c.value * h * b * b * b;
     // Wings: what the half outline holds beyond x = X2, as a plate of its mean thickness t over its

@@ -23,8 +23,8 @@ inline std::string env_or(const char* name, const char* fallback) {
 // Runs oracle/`script` with `args`, feeding `input` on standard input.
 inline std::string run(const std::string& script, const std::string& args, const std::string& input) {
     const std::string python = env_or("VARL_PYTHON", "/usr/bin/python3");
-    const std::string path =
-        env_or("VARL_SOURCE", VARL_SOURCE_FALLBACK) + std::string("/analysis/mechanics/tests/oracle/") + script;
+    const std::string path = env_or("VARL_SOURCE", VARL_SOURCE_FALLBACK) +
+                             std::string("/analysis/mechanics/tests/oracle/") + script;
     char tmpl[] = "/tmp/varl_section_oracle_XXXXXX";
     const int fd = ::mkstemp(tmpl);
     EXPECT_GE(fd, 0);

@@ -139,6 +139,14 @@ std::vector<Shape> shapes() {
             {"slab", fixtures::rectangle(2.0f, 0.8f), 0}};
 }
 
+// The shapes above and the boxes of real girders (fillets, haunched cantilevers).
+std::vector<Shape> shapes_and_realistic_boxes() {
+    std::vector<Shape> all = shapes();
+    for (const fixtures::NamedOutline& c : fixtures::realistic_boxes())
+        all.push_back({c.name, c.outline, c.ncell});
+    return all;
+}
+
 double largest(const std::array<float, 10>& row) {
     double m = 0;
     for (float v : row) m = std::max(m, double(std::fabs(v)));
@@ -177,8 +185,7 @@ TEST(BoxConstants, LargeRadiusApproachesTheStraightValues) {
 // precision. The shear flows there are equal up to what the closing of the cell's flow integration,
 // walked one way round, leaves (below 0.1 % of the largest flow).
 TEST(BoxConstants, OppositeRadiiMirrorTheSection) {
-    std::vector<Shape> all = shapes();
-    for (const fixtures::NamedOutline& c : fixtures::realistic_boxes()) all.push_back({c.name, c.outline, c.ncell});
+    const std::vector<Shape> all = shapes_and_realistic_boxes();
     for (const Shape& s : all) {
         SCOPED_TRACE(s.name);
         for (double radius : {40.0, 300.0}) {
@@ -224,8 +231,7 @@ TEST(BoxConstants, StraightSymmetricSectionGivesMirroredStressPointValues) {
 // distortion ratio: lambda = (bb + bd y / h) / (bt - bd y / h), bd = bt - bb; the record must hold
 // the fixed point itself, not a step of an iteration towards it.
 TEST(BoxConstants, DistortionRatioIsItsOwnFixedPoint) {
-    std::vector<Shape> all = shapes();
-    for (const fixtures::NamedOutline& c : fixtures::realistic_boxes()) all.push_back({c.name, c.outline, c.ncell});
+    std::vector<Shape> all = shapes_and_realistic_boxes();
     all.push_back({"steep webs", sloped_box(1.2f, 2.4f, 2.0f, 0.25f, 0.25f, 0.4f), 1});
     all.push_back({"flaring webs", sloped_box(2.0f, 3.5f, 2.5f, 0.28f, 0.22f, 0.45f), 1});
     for (const Shape& s : all) {

@@ -161,8 +161,13 @@ TEST(SectionOracle, VoidedSlabTemperatureResultants) {
     SectionOutline shallow = fixtures::rectangle(10.0f, 0.7f);
     shallow.set(8, 0.8f, 0.33f);
     shallow.set(9, 0.45f, 0.0f);
-    SectionOutline wings = fixtures::outline_of(
-        {{0, 0}, {3.75f, 0.0f}, {3.85f, 0.30f}, {4.00f, 0.40f}, {4.50f, 0.45f}, {4.50f, 0.60f}, {0.0f, 0.60f}});
+    SectionOutline wings = fixtures::outline_of({{0, 0},
+                                                 {3.75f, 0.0f},
+                                                 {3.85f, 0.30f},
+                                                 {4.00f, 0.40f},
+                                                 {4.50f, 0.45f},
+                                                 {4.50f, 0.60f},
+                                                 {0.0f, 0.60f}});
     wings.set(8, 0.6f, 0.3f);
     wings.set(9, 0.35f, 0.0f);
     const std::vector<Case> cases = {{"three voids", fixtures::voided_slab(), 3},
@@ -173,8 +178,8 @@ TEST(SectionOracle, VoidedSlabTemperatureResultants) {
         SCOPED_TRACE(c.name);
         std::ostringstream args;
         args.precision(9);
-        args << "--voids " << c.nvoid << ' ' << c.outline.X(8) << ' ' << c.outline.Y(8) << ' ' << c.outline.X(9)
-             << " 25 6.7";
+        args << "--voids " << c.nvoid << ' ' << c.outline.X(8) << ' ' << c.outline.Y(8) << ' '
+             << c.outline.X(9) << " 25 6.7";
         for (int k = 1; k <= 7; ++k) args << ' ' << c.outline.X(k) << ' ' << c.outline.Y(k);
         std::istringstream out(oracle::run("temperature_gradient_oracle.py", args.str(), ""));
         std::map<std::string, double> e;

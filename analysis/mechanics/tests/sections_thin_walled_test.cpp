@@ -28,8 +28,17 @@ BoxSectionResult compute(const NamedOutline& c, double radius = 1.0e20) {
     return compute_box_section(in);
 }
 
+// The straight sections of `cases`, in order.
+std::vector<BoxSectionResult> computed(const std::vector<NamedOutline>& cases) {
+    std::vector<BoxSectionResult> results;
+    for (const NamedOutline& c : cases) results.push_back(compute(c));
+    return results;
+}
+
 // Case names without blanks, for the oracle's line format.
-std::string key(int i) { return "case" + std::to_string(i); }
+std::string key(int i) {
+    return "case" + std::to_string(i);
+}
 
 // Runs `mode` of the oracle on one line per realistic box made by `line`; results by case index.
 template <class Line>
@@ -56,17 +65,13 @@ std::map<std::string, std::vector<double>> oracle_rows(const std::string& mode, 
     return rows;
 }
 
-// The plate model of the computed plate dimensions: h bt bb tw tt tb D2 tm.
-void plates_line(std::ostream& in, const BoxSectionResult& r) {
-    for (int i : {1, 3, 4, 5, 6, 7, 2, 8}) in << ' ' << r.D(i);
-}
-
 // Saint-Venant torsion: the box constants give J as (1 - k1) Ic11. Bredt-Batho over the centre
 // lines of the real walls (the web midway between its outer and inner faces).
 TEST(ThinWalledOracle, TorsionConstantOfTheRealWalls) {
     const auto expected = oracle_rows("walls", [](std::ostream& in, const NamedOutline& c) {
         in << ' ' << c.ncell;
-        for (int k = 2; k <= (c.ncell == 2 ? 15 : 13); ++k) in << ' ' << c.outline.X(k) << ' ' << c.outline.Y(k);
+        for (int k = 2; k <= (c.ncell == 2 ? 15 : 13); ++k)
+            in << ' ' << c.outline.X(k) << ' ' << c.outline.Y(k);
     });
     const std::vector<NamedOutline> cases = fixtures::realistic_boxes();
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -74,7 +79,7 @@ TEST(ThinWalledOracle, TorsionConstantOfTheRealWalls) {
         const BoxSectionResult r = compute(cases[i]);
         ASSERT_TRUE(r.ok()) << gbk_to_utf8(r.message);
         const double j = expected.at(key(static_cast<int>(i)))[0];
-        EXPECT_NEAR((1 - r.P(15)) * r.P(8), j, 0.005 * j);
+        EXPECT_NEAR((1 - r.P(15)) * r.P(8), j, 1e-3 * j);
     }
 }
 
@@ -82,12 +87,13 @@ TEST(ThinWalledOracle, TorsionConstantOfTheRealWalls) {
 // the twist centre Q4 lies at its shear centre and Iw11 is its warping constant.
 TEST(ThinWalledOracle, ShearCentreAndWarpingOfThePlateModel) {
     const std::vector<NamedOutline> cases = fixtures::realistic_boxes();
-    std::vector<BoxSectionResult> results;
-    for (const NamedOutline& c : cases) results.push_back(compute(c));
+    const std::vector<BoxSectionResult> results = computed(cases);
     std::size_t n = 0;
     const auto expected = oracle_rows("plates", [&](std::ostream& in, const NamedOutline&) {
         const BoxSectionResult& r = results[n++];
-        plates_line(in, r);
+        // The plate model of the computed plate dimensions: h bt bb tw tt tb D2 tm, then the
+        // centroid's depth below the top plate and the section's Iy.
+        for (int i : {1, 3, 4, 5, 6, 7, 2, 8}) in << ' ' << r.D(i);
         in << ' ' << r.Q(3) - r.D(6) / 2 << ' ' << r.P(4);
     });
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -107,8 +113,7 @@ TEST(ThinWalledOracle, ShearCentreAndWarpingOfThePlateModel) {
 // bottom, and Ad = P14 the bending energy, integral of M^2 / I ds, for top corner moments Ms = Q8.
 TEST(ThinWalledOracle, DistortionEnergyOfTheCrossSectionFrame) {
     const std::vector<NamedOutline> cases = fixtures::realistic_boxes();
-    std::vector<BoxSectionResult> results;
-    for (const NamedOutline& c : cases) results.push_back(compute(c));
+    const std::vector<BoxSectionResult> results = computed(cases);
     std::size_t n = 0;
     const auto expected = oracle_rows("frame", [&](std::ostream& in, const NamedOutline&) {
         const BoxSectionResult& r = results[n++];
@@ -145,8 +150,13 @@ TEST(ThinWalledOracle, SlabTorsionConstantIsSaintVenants) {
         {"slab 7.5 x 0.6", fixtures::rectangle(7.5f, 0.6f), 0, 2e-3},
         {"slab 2.0 x 0.8", fixtures::rectangle(2.0f, 0.8f), 0, 3e-3},
         {"slab with wings",
-         fixtures::outline_of({{0, 0}, {3.75f, 0.0f}, {3.85f, 0.30f}, {4.00f, 0.40f}, {4.50f, 0.45f},
-                               {4.50f, 0.60f}, {0.0f, 0.60f}}),
+         fixtures::outline_of({{0, 0},
+                               {3.75f, 0.0f},
+                               {3.85f, 0.30f},
+                               {4.00f, 0.40f},
+                               {4.50f, 0.45f},
+                               {4.50f, 0.60f},
+                               {0.0f, 0.60f}}),
          0, 0.03},
         {"three voids", fixtures::voided_slab(), -3, 0.03},
         {"ten voids", wide_voided, -10, 0.03},
