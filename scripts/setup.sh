@@ -8,6 +8,9 @@ packages=(
   clang libclang-rt-14-dev
   gfortran
   python3 python3-numpy python3-scipy
+  qt6-base-dev
+  fonts-arphic-gbsn00lp fonts-arphic-gkai00mp fonts-liberation2
+  xvfb xauth
 )
 
 missing=()

@@ -54,7 +54,15 @@ ModuleWindow& ModuleWindow::instance() {
 std::unique_ptr<WindowBackend> load_desktop_backend() {
     const char* w = std::getenv("VARL_WINDOW");
     const std::string want = w ? w : "";
+    const char* h = std::getenv("VARL_HEADLESS");
+    if (h != nullptr && std::strcmp(h, "1") == 0) return nullptr;
     if (want == "log" || (want != "qt" && headless())) return nullptr;
+    // Without a display Qt would end the program in its platform plugin; a platform chosen
+    // explicitly (offscreen) needs none.
+    if (!env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY") && !env_set("QT_QPA_PLATFORM")) {
+        std::fprintf(stderr, "VARL_WINDOW=qt: no display and no QT_QPA_PLATFORM; the log window is used\n");
+        return nullptr;
+    }
     std::string folder;
     char exe[4096];
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);

@@ -1,7 +1,8 @@
 // The module window of an analysis program: positioned texts in palette colours and fonts,
 // lines, rectangles and the progress bar. Two backends: a log backend (VARL_HEADLESS=1 or no
 // display) that prints each text shown as a UTF-8 line on standard output and keeps the screen's
-// history, and a desktop window. Questions, the Enter prompt and option dialogs are data that the
+// history, and a desktop window (a Qt window, see load_desktop_backend), which prints the same
+// lines besides. Questions, the Enter prompt and option dialogs are data that the
 // backend answers (see answers.h).
 #pragma once
 
@@ -69,9 +70,10 @@ class WindowBackend {
 };
 
 // The desktop backend, a loadable library (libvarl-qtwindow.so beside the program, or in ../bin
-// from it), so that programs that run headless never load Qt. It is used when VARL_WINDOW=qt, or
-// when VARL_WINDOW is unset, the run is not headless (see headless()) and the library loads;
-// VARL_WINDOW=log selects the log backend. The library exports
+// from it), so that programs that run headless never load Qt. VARL_HEADLESS=1 always selects the
+// log backend, and so does VARL_WINDOW=log; otherwise the desktop backend is used when
+// VARL_WINDOW=qt (also without a display, e.g. with QT_QPA_PLATFORM=offscreen in tests) or when a
+// display is available, and the library loads. The library exports
 //     extern "C" varl::WindowBackend* varl_create_desktop_backend();
 // returning nullptr when it cannot open a window. Returns nullptr when no desktop backend is
 // wanted or none could be loaded (with a line on standard error when VARL_WINDOW=qt asked for it).

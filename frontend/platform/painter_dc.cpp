@@ -134,11 +134,14 @@ void PainterDc::draw_segment(Point a, Point b) {
     use_rop();
     const QColor c = qcolour(pen_.colour);
     if (pen_.width <= 1) {
-        QPolygon pts;
-        for (std::size_t i = 0; i < pixels.size(); ++i)
-            if (on[i]) pts << QPoint(pixels[i].x, pixels[i].y);
+        QPolygon pts, gaps;
+        for (std::size_t i = 0; i < pixels.size(); ++i) (on[i] ? pts : gaps) << QPoint(pixels[i].x, pixels[i].y);
         painter_.setPen(QPen(c, 1));
         painter_.drawPoints(pts);
+        if (background_mode_ == BackgroundMode::Opaque && !gaps.isEmpty()) {
+            painter_.setPen(QPen(qcolour(background_), 1));
+            painter_.drawPoints(gaps);
+        }
     } else {
         QPen p(c, pen_.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         painter_.setPen(p);

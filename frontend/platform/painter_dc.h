@@ -2,8 +2,9 @@
 // QPrinter. Everything is aliased (no anti-aliasing), so that a pixel is either the colour drawn or
 // untouched, as the system's drawings and their tests expect. The rules of dc.h hold; besides:
 //  - one-pixel pens (width 0 or 1) are drawn pixel by pixel along the Bresenham line, the start
-//    pixel drawn and the end pixel not; wider pens draw each dash (or the whole line) as a line of
-//    that width with round ends;
+//    pixel drawn and the end pixel not, the gaps of a dashed pen in the background colour when the
+//    background mode is opaque; wider pens draw each dash (or the whole line) as a line of that
+//    width with round ends, gaps left as they are;
 //  - the not-xor raster op applies on images and widgets; a printer draws with copy;
 //  - text is converted from GBK once per call; the opaque background of text is its extent box;
 //  - a font's width stretches the glyphs horizontally, then the escapement turns them.

@@ -30,12 +30,13 @@ QString q(std::string_view gbk) {
 
 class Canvas : public QWidget {
   public:
-    Canvas(const QImage& image, QWidget* parent) : QWidget(parent), image_(image) {
+    Canvas(const QImage& image, int& paints, QWidget* parent) : QWidget(parent), image_(image), paints_(paints) {
         setMinimumSize(image.size());
     }
 
   protected:
     void paintEvent(QPaintEvent*) override {
+        ++paints_;
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
         p.drawImage(0, 0, image_);
@@ -43,6 +44,7 @@ class Canvas : public QWidget {
 
   private:
     const QImage& image_;
+    int& paints_;
 };
 
 int number_after(std::string_view s, char key, int otherwise) {
@@ -107,7 +109,7 @@ QtWindowBackend::QtWindowBackend() : canvas_(1024, 768, QImage::Format_RGB32) {
     platform::load_fonts();
     window_ = new Window(*this);
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
-    window_->setCentralWidget(new Canvas(canvas_, window_));
+    window_->setCentralWidget(new Canvas(canvas_, paints_, window_));
     status_ = new QLabel(window_);
     window_->statusBar()->addWidget(status_, 1);
     QMenu* help = window_->menuBar()->addMenu(QString::fromUtf8("帮助(&H)"));

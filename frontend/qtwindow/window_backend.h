@@ -78,6 +78,7 @@ class QtWindowBackend : public WindowBackend, public DesktopDialogs {
     QString status_text() const;
     QString about_text() const { return about_; }
     int dialogs_asked() const { return dialogs_asked_; }
+    int repaints() const { return paints_; }  // paint events of the drawing area so far
 
   private:
     class Window;
@@ -96,6 +97,7 @@ class QtWindowBackend : public WindowBackend, public DesktopDialogs {
     bool closed_ = false;
     bool ended_ = false;
     int dialogs_asked_ = 0;
+    int paints_ = 0;
 };
 
 }  // namespace varl::qtwindow

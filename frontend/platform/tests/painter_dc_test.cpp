@@ -28,6 +28,38 @@ TEST(PainterDc, DashedPenCountsPixelsFromTheStartAndLeavesTheEnd) {
     EXPECT_EQ(ink_box(img, kWhite), (Box{0, 5, 20, 6}));
 }
 
+TEST(PainterDc, OpaqueBackgroundFillsTheGapsOfDashes) {
+    for (BackgroundMode mode : {BackgroundMode::Opaque, BackgroundMode::Transparent}) {
+        QImage img = render(30, 10, [&](DeviceContext& dc) {
+            dc.set_background_mode(mode);
+            dc.set_background_colour(rgb(255, 255, 0));
+            dc.set_pen(dashed_pen({2, 1}, kBlack));
+            dc.move_to(0, 5);
+            dc.line_to(6, 5);
+        });
+        EXPECT_EQ(colour_at(img, 1, 5), kBlack);
+        EXPECT_EQ(colour_at(img, 2, 5), mode == BackgroundMode::Opaque ? rgb(255, 255, 0) : kWhite);
+        EXPECT_EQ(colour_at(img, 5, 5), mode == BackgroundMode::Opaque ? rgb(255, 255, 0) : kWhite);
+        EXPECT_EQ(colour_at(img, 6, 5), kWhite);
+    }
+}
+
+TEST(PainterDc, TabbedTextStartsEachRunAtItsStop) {
+    // 宋体 at 16 pixels: Latin cells of 8. "ab" from x 4 ends at 20; the stop 40 from the origin 4
+    // puts "c" at 44 (ink from 44 on, before 52); the whole advance is 44 + 8 - 4 = 48.
+    Size s;
+    QImage img = render(80, 20, [&](DeviceContext& dc) {
+        dc.set_font(make_font(gbk("宋体"), 16));
+        dc.set_background_mode(BackgroundMode::Transparent);
+        s = dc.tabbed_text_out(4, 2, "ab\tc", {40}, 4);
+    });
+    EXPECT_EQ(s, (Size{48, 16}));
+    auto c = ink_box(img, kWhite, Box{21, 0, 80, 20});
+    ASSERT_TRUE(c);
+    EXPECT_GE(c->left, 44);
+    EXPECT_LE(c->right, 52);
+}
+
 TEST(PainterDc, SolidLineDrawsTheStartPixelButNotTheEnd) {
     // (1,1) to (7,4): dx 6, dy 3; Bresenham steps y on every second x: y = 1,1,2,2,3,3 at x = 1..6.
     QImage img = render(10, 10, [](DeviceContext& dc) {
@@ -189,6 +221,18 @@ class DrawnWidget : public QWidget {
   public:
     bool printing = true;
 };
+
+TEST(ImageProbe, GoldenDifferenceCountsPixelsBeyondTheTolerance) {
+    QImage a = render(10, 10, [](DeviceContext& dc) { dc.fill_rect({0, 0, 10, 10}, rgb(100, 100, 100)); });
+    const std::string golden = save_artifact(a, "golden_guard");
+    QImage b = a.copy();
+    b.setPixel(1, 1, qRgb(103, 100, 100));  // within a tolerance of 3
+    b.setPixel(2, 2, qRgb(100, 100, 110));  // beyond it
+    EXPECT_EQ(golden_difference(b, golden, 3), 1);
+    EXPECT_EQ(golden_difference(b, golden, 10), 0);
+    EXPECT_EQ(golden_difference(b.copy(0, 0, 5, 5), golden, 3), std::nullopt);
+    EXPECT_EQ(golden_difference(b, golden + ".missing", 3), std::nullopt);
+}
 
 TEST(PainterDc, DrawsOnWidgetsAndPrinters) {
     DrawnWidget w;

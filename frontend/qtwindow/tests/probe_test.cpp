@@ -67,7 +67,7 @@ class ProbeTest : public ::testing::Test {
 TEST_F(ProbeTest, OnTheQtWindowDrawsThePanelAndTheAnswerFileClosesIt) {
     const std::string png = platform::artifact_folder() + "/probe_panel.png";
     fs::remove(png);
-    ProbeRun r = run("env QT_QPA_PLATFORM=offscreen VARL_WINDOW=qt SHELL_PROBE_MODE=panel VARL_WINDOW_SNAPSHOT='" + png + "'");
+    ProbeRun r = run("env -u VARL_HEADLESS QT_QPA_PLATFORM=offscreen VARL_WINDOW=qt SHELL_PROBE_MODE=panel VARL_WINDOW_SNAPSHOT='" + png + "'");
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("Qt loaded: yes"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("  模块结束，退出码:0"), std::string::npos) << r.out;
@@ -93,11 +93,19 @@ TEST_F(ProbeTest, OnTheQtWindowDrawsThePanelAndTheAnswerFileClosesIt) {
     EXPECT_GT(title->width(), 400);
 }
 
-TEST_F(ProbeTest, WithoutADisplayPrintsItsLogAndLoadsNoQt) {
-    ProbeRun r = run("env -u DISPLAY -u WAYLAND_DISPLAY -u VARL_HEADLESS -u VARL_WINDOW");
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_NE(r.out.find("装载模块\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("正在检查\n  模块结束，退出码:0\nQt loaded: no\n"), std::string::npos) << r.out;
+TEST_F(ProbeTest, WithoutADisplayOrHeadlessPrintsItsLogAndLoadsNoQt) {
+    const char* cases[] = {
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u VARL_HEADLESS -u VARL_WINDOW",
+        "env VARL_HEADLESS=1 DISPLAY=:99 VARL_WINDOW=qt",  // headless wins over everything
+        // Asked for but impossible (no display, no platform chosen): the log window, no Qt.
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u VARL_HEADLESS -u QT_QPA_PLATFORM VARL_WINDOW=qt",
+    };
+    for (const char* env : cases) {
+        ProbeRun r = run(env);
+        EXPECT_EQ(r.exit_code, 0) << env << r.err;
+        EXPECT_NE(r.out.find("装载模块\n"), std::string::npos) << env << r.out;
+        EXPECT_NE(r.out.find("正在检查\n  模块结束，退出码:0\nQt loaded: no\n"), std::string::npos) << env << r.out;
+    }
 }
 
 TEST_F(ProbeTest, UnderXvfbStartsOnXcbAndEndsByTheScriptedClose) {

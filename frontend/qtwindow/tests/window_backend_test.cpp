@@ -81,6 +81,15 @@ TEST_F(QtWindowBackendTest, TextFillsItsCellsOnItsBackground) {
     EXPECT_FALSE(platform::ink_box_of(img, rgb(255, 85, 85), Box{34, 0, 60, 40}));
 }
 
+TEST_F(QtWindowBackendTest, TheWindowRepaintsDuringTheLoadingBar) {
+    QtWindowBackend& b = install();
+    const int before = b.repaints();
+    run_loading_bar(monotonic_hundredths);  // about half a second of polling
+    EXPECT_GE(b.repaints() - before, 5);
+    // The bar is full: the inner face (159..341) filled in colour 9 up to right - 9 = 341.
+    EXPECT_EQ(platform::colour_at(b.canvas(), 341, 61), rgb(85, 85, 255));
+}
+
 TEST_F(QtWindowBackendTest, MessagesShowWithoutHalting) {
     QtWindowBackend& b = install();
     ModuleWindow::instance().message(gbk("数据已读入"));
