@@ -145,6 +145,17 @@ class DeviceContext {
     // Logical point (0, 0) shows at device point (-x, -y) after set_window_origin(x, y).
     virtual void set_window_origin(int x, int y) = 0;
 
+    // The state in force (callers that change it for a while restore it from these).
+    virtual const Pen& pen() const = 0;
+    virtual const Brush& brush() const = 0;
+    virtual const Font& font() const = 0;
+    virtual BackgroundMode background_mode() const = 0;
+    virtual Colour background_colour() const = 0;
+    virtual Colour text_colour() const = 0;
+    virtual unsigned text_align() const = 0;
+    virtual RasterOp raster_op() const = 0;
+    virtual Point window_origin() const = 0;
+
     virtual void move_to(int x, int y) = 0;
     virtual void line_to(int x, int y) = 0;
     virtual void set_pixel(int x, int y, Colour c) = 0;
@@ -161,9 +172,11 @@ class DeviceContext {
     // The size of a GBK text in the current font (escapement ignored).
     virtual Size text_extent(std::string_view gbk) = 0;
     virtual void text_out(int x, int y, std::string_view gbk) = 0;
-    // Text with tab characters: each tab moves to the next of `tab_stops` (pixels from
-    // `tab_origin`), beyond the last stop or with no stops to the next multiple of 8 average
-    // characters. Returns the size of the text drawn.
+    // Text with tab characters, the runs between tabs drawn left-aligned. Each tab moves to the
+    // next tab stop to the right of the pen: with one stop s, stops lie every s pixels from
+    // `tab_origin`; with several, at those distances from `tab_origin`, and beyond the last one
+    // every 8 average characters; with none, every 8 average characters. Returns the size of the
+    // text drawn.
     virtual Size tabbed_text_out(int x, int y, std::string_view gbk, const std::vector<int>& tab_stops,
                                  int tab_origin) = 0;
 

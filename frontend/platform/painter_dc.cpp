@@ -235,12 +235,14 @@ void PainterDc::rectangle(const Box& b) {
     }
     const int r = b.right - 1, bt = b.bottom - 1;
     if (pen_.style == Pen::None) return;
-    // The outline runs round the box's edge pixels, each corner drawn once.
+    // The outline runs round the box's edge pixels, each pixel drawn once (so that a not-xor
+    // outline drawn twice leaves nothing).
+    if (b.width() == 1) return draw_segment({b.left, b.top}, {b.left, b.bottom});
+    if (b.height() == 1) return draw_segment({b.left, b.top}, {b.right, b.top});
     draw_segment({b.left, b.top}, {r, b.top});
     draw_segment({r, b.top}, {r, bt});
     draw_segment({r, bt}, {b.left, bt});
     draw_segment({b.left, bt}, {b.left, b.top});
-    if (b.width() == 1 || b.height() == 1) draw_segment({r, bt}, {r + 1, bt});
 }
 
 void PainterDc::fill_rect(const Box& b, Colour c) {

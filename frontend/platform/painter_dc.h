@@ -40,6 +40,16 @@ class PainterDc : public DeviceContext {
     void set_raster_op(RasterOp op) override { rop_ = op; }
     void set_window_origin(int x, int y) override;
 
+    const Pen& pen() const override { return pen_; }
+    const Brush& brush() const override { return brush_; }
+    const Font& font() const override { return font_; }
+    BackgroundMode background_mode() const override { return background_mode_; }
+    Colour background_colour() const override { return background_; }
+    Colour text_colour() const override { return text_colour_; }
+    unsigned text_align() const override { return align_; }
+    RasterOp raster_op() const override { return rop_; }
+    Point window_origin() const override { return origin_; }
+
     void move_to(int x, int y) override { current_ = {x, y}; }
     void line_to(int x, int y) override;
     void set_pixel(int x, int y, Colour c) override;

@@ -63,6 +63,16 @@ class RecordingDc : public DeviceContext {
     void set_raster_op(RasterOp op) override { state_.raster_op = op; }
     void set_window_origin(int x, int y) override { origin_ = {x, y}; }
 
+    const Pen& pen() const override { return state_.pen; }
+    const Brush& brush() const override { return state_.brush; }
+    const Font& font() const override { return state_.font; }
+    BackgroundMode background_mode() const override { return state_.background_mode; }
+    Colour background_colour() const override { return state_.background_colour; }
+    Colour text_colour() const override { return state_.text_colour; }
+    unsigned text_align() const override { return state_.text_align; }
+    RasterOp raster_op() const override { return state_.raster_op; }
+    Point window_origin() const override { return origin_; }
+
     void move_to(int x, int y) override { current_ = {x, y}; }
     void line_to(int x, int y) override;
     void set_pixel(int x, int y, Colour c) override;
@@ -100,10 +110,9 @@ class RecordingDc : public DeviceContext {
     double print_scale_ = 1.0;
 };
 
-// The advance of a GBK text with tabs, measured by `measure` (the width of a run without tabs):
-// each tab goes to the next stop beyond the current position (stops are pixels from tab_origin,
-// the text starting at x), beyond the last stop or with no stops to the next multiple of
-// `default_step` from tab_origin. Shared by both device-context forms.
+// The advance of a GBK text with tabs, measured by `measure` (the width of a run without tabs),
+// by the tab rule of DeviceContext::tabbed_text_out, `default_step` being 8 average characters;
+// the text starts at x. Shared by both device-context forms.
 template <class Measure>
 int tabbed_advance(std::string_view gbk, int x, const std::vector<int>& tab_stops, int tab_origin,
                    int default_step, Measure measure, std::vector<std::pair<int, std::string_view>>* runs) {
@@ -116,15 +125,23 @@ int tabbed_advance(std::string_view gbk, int x, const std::vector<int>& tab_stop
         pos += measure(run);
         if (tab == std::string_view::npos) break;
         int next = -1;
-        for (int s : tab_stops)
-            if (tab_origin + s > pos) {
-                next = tab_origin + s;
-                break;
-            }
+        int step = default_step;
+        if (tab_stops.size() == 1) {
+            step = tab_stops[0];
+        } else {
+            for (int s : tab_stops)
+                if (tab_origin + s > pos) {
+                    next = tab_origin + s;
+                    break;
+                }
+        }
         if (next < 0) {
-            int step = default_step > 0 ? default_step : 1;
+            step = step > 0 ? step : 1;
+            // The next multiple of step from the origin to the right of pos (floor division, so
+            // that an origin to the right of the text keeps the same grid).
             int rel = pos - tab_origin;
-            next = tab_origin + (rel / step + 1) * step;
+            int below = rel >= 0 ? rel / step : -((-rel + step - 1) / step);
+            next = tab_origin + (below + 1) * step;
         }
         pos = next;
         start = tab + 1;

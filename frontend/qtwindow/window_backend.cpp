@@ -30,9 +30,7 @@ QString q(std::string_view gbk) {
 
 class Canvas : public QWidget {
   public:
-    Canvas(const QImage& image, int& paints, QWidget* parent) : QWidget(parent), image_(image), paints_(paints) {
-        setMinimumSize(image.size());
-    }
+    Canvas(const QImage& image, int& paints, QWidget* parent) : QWidget(parent), image_(image), paints_(paints) {}
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -116,6 +114,7 @@ QtWindowBackend::QtWindowBackend() : canvas_(1024, 768, QImage::Format_RGB32) {
     help->addAction(QString::fromUtf8("关于(&A)..."), window_,
                     [this] { QMessageBox::about(window_, window_->windowTitle(), about_); });
     window_->setWindowTitle(QString::fromStdString(QCoreApplication::applicationName().toStdString()));
+    window_->resize(canvas_.size());
     window_->show();
     since_pump_.start();
 }

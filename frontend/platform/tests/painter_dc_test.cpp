@@ -104,6 +104,25 @@ TEST(PainterDc, NotXorTwiceRestoresAndColoursAreBlueGreenRed) {
     EXPECT_EQ(colour_at(img, 3, 4), rgb(255, 0, 0));
 }
 
+// The rubber band of the graph views: a not-xor outline drawn twice leaves the picture as it was,
+// thin boxes included.
+TEST(PainterDc, NotXorRectangleTwiceLeavesNothing) {
+    const Colour ground = rgb(200, 100, 50);
+    for (Box b : {Box{2, 2, 12, 9}, Box{3, 3, 4, 9}, Box{3, 3, 9, 4}}) {
+        auto outlined = [&](int times) {
+            return render(20, 20, [&](DeviceContext& dc) {
+                dc.fill_rect({0, 0, 20, 20}, ground);
+                dc.set_raster_op(RasterOp::NotXor);
+                dc.set_pen(solid_pen(1, rgb(255, 85, 85)));
+                dc.set_brush(Brush{Brush::Hollow, 0});
+                for (int i = 0; i < times; ++i) dc.rectangle(b);
+            });
+        };
+        EXPECT_EQ(ink_box(outlined(1), ground), b);
+        EXPECT_EQ(ink_box(outlined(2), ground), std::nullopt);
+    }
+}
+
 TEST(PainterDc, WindowOriginShiftsTheDrawing) {
     QImage img = render(10, 10, [](DeviceContext& dc) {
         dc.set_window_origin(100, 50);

@@ -43,6 +43,11 @@ TEST(RecordingDc, KeepsEachCallInDevicePixelsWithTheStateInForce) {
     EXPECT_EQ(c[3].args, (std::vector<int>{2, 2, 24, 16}));
     EXPECT_EQ(c[3].text, gbk("A中"));
     EXPECT_EQ(dc.current_position(), (Point{30, 25}));
+    // The state in force can be read back (to restore it after a change).
+    EXPECT_EQ(dc.pen(), null_pen());
+    EXPECT_EQ(dc.brush(), hatch);
+    EXPECT_EQ(dc.font(), f);
+    EXPECT_EQ(dc.window_origin(), (Point{10, 20}));
     EXPECT_EQ(dc.clip_box(), (Box{10, 20, 210, 120}));
 }
 
@@ -66,8 +71,12 @@ TEST(RecordingDc, TabbedTextGoesToTheNextStop) {
         {"ab\tc", {20, 60}, 0, 58},
         // No stops: the next multiple of 8 cells (64) from the origin.
         {"ab\tc", {}, 0, 62},
-        // Beyond the last stop the default step counts from the origin 5: 69.
-        {"ab\t\tc", {30}, 5, 67},
+        // One stop repeats every 30 from the origin 5: 35, then 65; "c" ends at 73.
+        {"ab\t\tc", {30}, 5, 63},
+        // Beyond the last of several stops (35, 45) the default step counts from the origin: 69.
+        {"ab\t\t\tc", {30, 40}, 5, 67},
+        // An origin left of the text (the editor's, scrolled): stops at -20 + 32k, so 44 after 26.
+        {"ab\tc", {32}, -20, 42},
     };
     for (const auto& k : cases) {
         RecordingDc dc;
