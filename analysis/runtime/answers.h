@@ -13,6 +13,7 @@
 //     combine.auto = off       a check field: on/off (or any of the yes/no words)
 //     combine.title = 桥 A     an edit field: the text after '=' without surrounding blanks
 //
+// The desktop window's exit question at the end of a run has the id close_window.
 // Ids are letters, digits, '_' and '-', compared exactly. Blank lines are ignored; a line ended by
 // "\r\n" is read as if ended by "\n". When an id appears more than once its answers are used in
 // order, one per asking; once they are used up the last one keeps answering. Entries for questions

@@ -109,7 +109,9 @@ QtWindowBackend::QtWindowBackend() : canvas_(1024, 768, QImage::Format_RGB32) {
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
     window_->setCentralWidget(new Canvas(canvas_, paints_, window_));
     status_ = new QLabel(window_);
+    state_ = new QLabel(window_);
     window_->statusBar()->addWidget(status_, 1);
+    window_->statusBar()->addPermanentWidget(state_);
     QMenu* help = window_->menuBar()->addMenu(QString::fromUtf8("帮助(&H)"));
     help->addAction(QString::fromUtf8("关于(&A)..."), window_,
                     [this] { QMessageBox::about(window_, window_->windowTitle(), about_); });
@@ -131,6 +133,10 @@ QMainWindow* QtWindowBackend::window() const {
 
 QString QtWindowBackend::status_text() const {
     return status_->text();
+}
+
+QString QtWindowBackend::state_text() const {
+    return state_->text();
 }
 
 Colour QtWindowBackend::colour(int index) const {
@@ -201,8 +207,7 @@ void QtWindowBackend::handle(const ScreenEvent& e) {
             break;
         case ScreenEvent::StatusTexts: {
             QStringList parts = QString::fromStdString(gbk_to_utf8(e.text)).split('\n');
-            running_ = parts.value(2);
-            status_->setText(running_);
+            state_->setText(parts.value(2));
             break;
         }
         case ScreenEvent::Message:
@@ -211,8 +216,7 @@ void QtWindowBackend::handle(const ScreenEvent& e) {
             break;
         case ScreenEvent::End: {
             ended_ = true;
-            end_text_ = q(e.text);
-            status_->setText(end_text_);
+            state_->setText(q(e.text));
             const char* snap = std::getenv("VARL_WINDOW_SNAPSHOT");
             if (snap != nullptr && snap[0] != '\0') canvas_.save(QString::fromLocal8Bit(snap), "PNG");
             now = true;

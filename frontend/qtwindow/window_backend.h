@@ -15,8 +15,9 @@
 //  - lines and rectangles include both their corner points (the bar of draw_progress_bar with
 //    elapsed = total thus reaches right - 9);
 //  - Clear fills the canvas with the background colour.
-// The status bar shows the running text during the run, the last message of the run-time (a
-// message never halts the run), and at the end the termination text with the exit code. The Help
+// The status bar shows the last message of the run-time (a message never halts the run) and, at
+// its right, the running text during the run and the termination text with the exit code at the
+// end. The Help
 // menu shows the About text. With VARL_WINDOW_SNAPSHOT=<file.png> the canvas is saved there at
 // the end of the run (tests).
 //
@@ -75,7 +76,8 @@ class QtWindowBackend : public WindowBackend, public DesktopDialogs {
     FieldKinds& field_kinds() { return kinds_; }
     const QImage& canvas() const { return canvas_; }
     QMainWindow* window() const;
-    QString status_text() const;
+    QString status_text() const;  // the last message
+    QString state_text() const;   // the running text, at the end the termination text and code
     QString about_text() const { return about_; }
     int dialogs_asked() const { return dialogs_asked_; }
     int repaints() const { return paints_; }  // paint events of the drawing area so far
@@ -91,7 +93,8 @@ class QtWindowBackend : public WindowBackend, public DesktopDialogs {
     std::array<bool, 256> defined_{};
     Window* window_ = nullptr;
     QLabel* status_ = nullptr;
-    QString about_, running_, end_text_;
+    QLabel* state_ = nullptr;
+    QString about_;
     QElapsedTimer since_pump_;
     FieldKinds kinds_ = FieldKinds::standard();
     bool closed_ = false;

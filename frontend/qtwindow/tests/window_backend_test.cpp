@@ -90,10 +90,17 @@ TEST_F(QtWindowBackendTest, TheWindowRepaintsDuringTheLoadingBar) {
     EXPECT_EQ(platform::colour_at(b.canvas(), 341, 61), rgb(85, 85, 255));
 }
 
-TEST_F(QtWindowBackendTest, MessagesShowWithoutHalting) {
+TEST_F(QtWindowBackendTest, StatusBarShowsRunningTextMessagesAndTheEnd) {
     QtWindowBackend& b = install();
-    ModuleWindow::instance().message(gbk("数据已读入"));
+    ModuleWindow& w = ModuleWindow::instance();
+    w.set_status_texts(gbk("  模块结束，退出码:"), gbk(" 关闭其窗口？  "), gbk("运行..."));
+    w.set_about_text(gbk("桥梁分析"));
+    EXPECT_EQ(b.state_text(), QString::fromUtf8("运行..."));
+    EXPECT_EQ(b.about_text(), QString::fromUtf8("桥梁分析"));
+    w.message(gbk("数据已读入"));  // returns at once: a message never waits
     EXPECT_EQ(b.status_text(), QString::fromUtf8("数据已读入"));
+    w.end(3);  // the exit question: no answer file and no screen, so the window closes with the run
+    EXPECT_EQ(b.state_text(), QString::fromUtf8("  模块结束，退出码:3"));
 }
 
 TEST_F(QtWindowBackendTest, AnAnswerFileEntryAnswersWithNoDialog) {
