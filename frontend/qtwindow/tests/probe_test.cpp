@@ -97,6 +97,7 @@ TEST_F(ProbeTest, WithoutADisplayOrHeadlessPrintsItsLogAndLoadsNoQt) {
     const char* cases[] = {
         "env -u DISPLAY -u WAYLAND_DISPLAY -u VARL_HEADLESS -u VARL_WINDOW",
         "env VARL_HEADLESS=1 DISPLAY=:99 VARL_WINDOW=qt",  // headless wins over everything
+        "env -u VARL_HEADLESS DISPLAY=:99 VARL_WINDOW=log",
         // Asked for but impossible (no display, no platform chosen): the log window, no Qt.
         "env -u DISPLAY -u WAYLAND_DISPLAY -u VARL_HEADLESS -u QT_QPA_PLATFORM VARL_WINDOW=qt",
     };
