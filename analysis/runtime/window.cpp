@@ -215,8 +215,10 @@ void ModuleWindow::end(int exit_code) {
     bool close = true;
     try {
         close = ask_yes_no("close_window", exit_question_);
-    } catch (const RunStop&) {
-        // Nobody can answer (no screen, no answer file): the window closes with the run.
+    } catch (const RunStop& s) {
+        // Nobody can answer (no screen, no answer file), or the answer file's entry is wrong: the
+        // window closes with the run, which has ended already; the reason goes to standard error.
+        std::fprintf(stderr, "%s\n", s.message.c_str());
     }
     if (!close) backend_->wait_until_closed();
 }

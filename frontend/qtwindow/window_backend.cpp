@@ -244,18 +244,20 @@ void QtWindowBackend::wait_until_closed() {
 }
 
 std::optional<bool> QtWindowBackend::ask_yes_no(std::string_view, std::string_view gbk_text) {
+    ++askings_;
     if (platform::screenless_platform() || closed_) return std::nullopt;
     return platform::QtModalUi(window_).question(gbk(""), gbk_text);
 }
 
 bool QtWindowBackend::prompt_enter(std::string_view gbk_text) {
+    ++askings_;
     if (platform::screenless_platform() || closed_) return false;
     platform::QtModalUi(window_).message(gbk(""), gbk_text, platform::ModalUi::Icon::Information);
     return true;
 }
 
 std::optional<DialogValues> QtWindowBackend::run_dialog(const DialogSpec& dialog) {
-    ++dialogs_asked_;
+    ++askings_;
     if (platform::screenless_platform() || closed_) return std::nullopt;
     OptionDialog d(dialog, kinds_, window_);
     d.exec();

@@ -79,7 +79,8 @@ class QtWindowBackend : public WindowBackend, public DesktopDialogs {
     QString status_text() const;  // the last message
     QString state_text() const;   // the running text, at the end the termination text and code
     QString about_text() const { return about_; }
-    int dialogs_asked() const { return dialogs_asked_; }
+    // Questions, prompts and dialogs that reached the window (not answered by the answer file).
+    int askings() const { return askings_; }
     int repaints() const { return paints_; }  // paint events of the drawing area so far
 
   private:
@@ -99,7 +100,7 @@ class QtWindowBackend : public WindowBackend, public DesktopDialogs {
     FieldKinds kinds_ = FieldKinds::standard();
     bool closed_ = false;
     bool ended_ = false;
-    int dialogs_asked_ = 0;
+    int askings_ = 0;
     int paints_ = 0;
 };
 

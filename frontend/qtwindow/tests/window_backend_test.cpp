@@ -118,11 +118,28 @@ TEST_F(QtWindowBackendTest, AnAnswerFileEntryAnswersWithNoDialog) {
     f.options = {gbk("公路"), gbk("铁路")};
     spec.fields = {f};
     EXPECT_EQ(run_dialog(spec).chosen("code"), 1);
-    EXPECT_EQ(b.dialogs_asked(), 0);
+    EXPECT_EQ(b.askings(), 0);
     // A dialog the file does not answer goes to the window (which, with no screen, cannot ask).
     spec.id = "other";
     EXPECT_EQ(run_dialog(spec).chosen("code"), 0);
-    EXPECT_EQ(b.dialogs_asked(), 1);
+    EXPECT_EQ(b.askings(), 1);
+    unsetenv("VARL_ANSWERS");
+    fs::remove_all(dir);
+}
+
+// The exit question is answered from the file first; a "no" keeps the window open until the user
+// closes it, which with no screen is at once.
+TEST_F(QtWindowBackendTest, TheAnswerFileAnswersTheExitQuestion) {
+    fs::path dir = scratch("exit");
+    std::ofstream(dir / "answers.txt") << "close_window = no\n";
+    setenv("VARL_ANSWERS", (dir / "answers.txt").c_str(), 1);
+    reload_answers();
+    QtWindowBackend& b = install();
+    ModuleWindow& w = ModuleWindow::instance();
+    w.set_status_texts(gbk("  模块结束，退出码:"), gbk(" 关闭其窗口？  "), gbk("运行..."));
+    w.end(0);
+    EXPECT_EQ(b.askings(), 0);
+    EXPECT_EQ(w.texts_utf8().back(), " 关闭其窗口？  -> no");
     unsetenv("VARL_ANSWERS");
     fs::remove_all(dir);
 }
