@@ -27,7 +27,18 @@ using platform::rgb;
 // go before the application).
 class QtWindowBackendTest : public ::testing::Test {
   protected:
-    void TearDown() override { ModuleWindow::instance().set_backend(nullptr); }
+    void TearDown() override {
+        ModuleWindow::instance().set_backend(nullptr);
+        if (!answers_.empty()) {
+            unsetenv("VARL_ANSWERS");
+            fs::remove_all(answers_.parent_path());
+        }
+    }
+
+    // Answers the run's questions from a file holding `text`.
+    void answer_from(const std::string& text);
+
+    fs::path answers_;
 };
 
 QtWindowBackend& install() {
@@ -43,6 +54,13 @@ fs::path scratch(const std::string& name) {
     fs::remove_all(p);
     fs::create_directories(p);
     return p;
+}
+
+void QtWindowBackendTest::answer_from(const std::string& text) {
+    answers_ = scratch("answers") / "answers.txt";
+    std::ofstream(answers_) << text;
+    setenv("VARL_ANSWERS", answers_.c_str(), 1);
+    reload_answers();
 }
 
 TEST(FontOption, TakesTheOptionStringApart) {
@@ -104,10 +122,7 @@ TEST_F(QtWindowBackendTest, StatusBarShowsRunningTextMessagesAndTheEnd) {
 }
 
 TEST_F(QtWindowBackendTest, AnAnswerFileEntryAnswersWithNoDialog) {
-    fs::path dir = scratch("answers");
-    std::ofstream(dir / "answers.txt") << "opts.code = 2\n";
-    setenv("VARL_ANSWERS", (dir / "answers.txt").c_str(), 1);
-    reload_answers();
+    answer_from("opts.code = 2\n");
     QtWindowBackend& b = install();
     DialogSpec spec;
     spec.id = "opts";
@@ -123,25 +138,18 @@ TEST_F(QtWindowBackendTest, AnAnswerFileEntryAnswersWithNoDialog) {
     spec.id = "other";
     EXPECT_EQ(run_dialog(spec).chosen("code"), 0);
     EXPECT_EQ(b.askings(), 1);
-    unsetenv("VARL_ANSWERS");
-    fs::remove_all(dir);
 }
 
 // The exit question is answered from the file first; a "no" keeps the window open until the user
 // closes it, which with no screen is at once.
 TEST_F(QtWindowBackendTest, TheAnswerFileAnswersTheExitQuestion) {
-    fs::path dir = scratch("exit");
-    std::ofstream(dir / "answers.txt") << "close_window = no\n";
-    setenv("VARL_ANSWERS", (dir / "answers.txt").c_str(), 1);
-    reload_answers();
+    answer_from("close_window = no\n");
     QtWindowBackend& b = install();
     ModuleWindow& w = ModuleWindow::instance();
     w.set_status_texts(gbk("  模块结束，退出码:"), gbk(" 关闭其窗口？  "), gbk("运行..."));
     w.end(0);
     EXPECT_EQ(b.askings(), 0);
     EXPECT_EQ(w.texts_utf8().back(), " 关闭其窗口？  -> no");
-    unsetenv("VARL_ANSWERS");
-    fs::remove_all(dir);
 }
 
 int close_during_run() {
