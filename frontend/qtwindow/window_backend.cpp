@@ -215,7 +215,6 @@ void QtWindowBackend::handle(const ScreenEvent& e) {
             now = true;
             break;
         case ScreenEvent::End: {
-            ended_ = true;
             state_->setText(q(e.text));
             const char* snap = std::getenv("VARL_WINDOW_SNAPSHOT");
             if (snap != nullptr && snap[0] != '\0') canvas_.save(QString::fromLocal8Bit(snap), "PNG");

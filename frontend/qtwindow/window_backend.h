@@ -34,7 +34,6 @@
 
 #include <QElapsedTimer>
 #include <QImage>
-#include <QPointer>
 #include <array>
 #include <memory>
 
@@ -99,7 +98,6 @@ class QtWindowBackend : public WindowBackend, public DesktopDialogs {
     QElapsedTimer since_pump_;
     FieldKinds kinds_ = FieldKinds::standard();
     bool closed_ = false;
-    bool ended_ = false;
     int askings_ = 0;
     int paints_ = 0;
 };
