@@ -112,16 +112,16 @@ const FieldKind* FieldKinds::find(int kind) const {
     return it == kinds_.end() ? nullptr : &it->second;
 }
 
-OptionDialog::OptionDialog(const DialogSpec& spec, const FieldKinds& kinds, QWidget* parent)
-    : QDialog(parent), spec_(spec), kinds_(kinds), answered_{spec.fields} {
-    setWindowTitle(q(spec.title));
+OptionDialog::OptionDialog(const DialogSpec& description, const FieldKinds& kinds, QWidget* parent)
+    : QDialog(parent), dialog_(description), kinds_(kinds), answered_{description.fields} {
+    setWindowTitle(q(description.title));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     layout->addLayout(form);
-    for (const DialogField& f : spec_.fields) {
+    for (const DialogField& f : dialog_.fields) {
         const FieldKind* kind = kinds_.find(f.kind);
         if (kind == nullptr)
-            throw std::logic_error("the dialog \"" + spec.id + "\" has a field \"" + f.id +
+            throw std::logic_error("the dialog \"" + description.id + "\" has a field \"" + f.id +
                                    "\" of a kind no desktop widget is known for");
         QWidget* w = kind->create(f, this, [this, id = f.id] { user_changed(id); });
         w->setObjectName(QString::fromStdString(f.id));
@@ -141,7 +141,7 @@ OptionDialog::OptionDialog(const DialogSpec& spec, const FieldKinds& kinds, QWid
 }
 
 DialogValues OptionDialog::values() const {
-    DialogValues v{spec_.fields};
+    DialogValues v{dialog_.fields};
     for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i].kind->read(rows_[i].widget, v.fields[i]);
     return v;
 }
@@ -154,17 +154,17 @@ void OptionDialog::show_values(const DialogValues& v) {
 }
 
 void OptionDialog::user_changed(const std::string& id) {
-    if (!spec_.on_change) return;
+    if (!dialog_.on_change) return;
     DialogValues v = values();
     ++notifications_;
-    spec_.on_change(id, v);
+    dialog_.on_change(id, v);
     show_values(v);
 }
 
 void OptionDialog::accept() {
     DialogValues v = values();
-    if (spec_.validate) {
-        std::string problem = spec_.validate(v);
+    if (dialog_.validate) {
+        std::string problem = dialog_.validate(v);
         if (!problem.empty()) {
             validation_->setText(q(problem));
             validation_->show();

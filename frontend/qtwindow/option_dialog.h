@@ -4,11 +4,11 @@
 //
 // The dialog has one button, OK (object name "ok"): a dialog always answers with values, as the
 // answer file and the log form do; closing it with Escape or the title bar does nothing. On OK the
-// spec's `validate` is asked; a message keeps the dialog open and shows the message in the label
+// dialog's `validate` is asked; a message keeps the dialog open and shows the message in the label
 // named "validation". Field widgets are named by their field ids (a Choice's option buttons
 // "<id>_<n>", n from 0).
 //
-// Only the user's own changes call the spec's `on_change` (the widgets' user-action signals:
+// Only the user's own changes call the dialog's `on_change` (the widgets' user-action signals:
 // clicked, activated, textEdited); values that on_change sets are shown with signals blocked, so
 // paired fields that set each other never loop.
 #pragma once
@@ -46,7 +46,7 @@ class FieldKinds {
 class OptionDialog : public QDialog {
   public:
     // Throws std::logic_error for a field whose kind the table does not hold.
-    OptionDialog(const DialogSpec& spec, const FieldKinds& kinds, QWidget* parent = nullptr);
+    OptionDialog(const DialogSpec& description, const FieldKinds& kinds, QWidget* parent = nullptr);
 
     // The values the widgets show now.
     DialogValues values() const;
@@ -62,7 +62,7 @@ class OptionDialog : public QDialog {
     void user_changed(const std::string& id);
     void show_values(const DialogValues& v);
 
-    DialogSpec spec_;
+    DialogSpec dialog_;
     FieldKinds kinds_;
     struct Row {
         const FieldKind* kind;

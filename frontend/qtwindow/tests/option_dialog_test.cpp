@@ -57,8 +57,8 @@ void type(QWidget* w, const QString& text) {
 }
 
 TEST(OptionDialog, ValuesSetByTheUserComeBack) {
-    DialogSpec spec = every_kind();
-    OptionDialog d(spec, FieldKinds::standard());
+    DialogSpec form = every_kind();
+    OptionDialog d(form, FieldKinds::standard());
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
     click_button(d, "auto");
@@ -81,11 +81,11 @@ TEST(OptionDialog, ValuesSetByTheUserComeBack) {
 }
 
 TEST(OptionDialog, AValidateMessageKeepsItOpen) {
-    DialogSpec spec = every_kind();
-    spec.validate = [](const DialogValues& v) -> std::string {
+    DialogSpec form = every_kind();
+    form.validate = [](const DialogValues& v) -> std::string {
         return v.text("title").empty() ? gbk("请输入标题") : std::string();
     };
-    OptionDialog d(spec, FieldKinds::standard());
+    OptionDialog d(form, FieldKinds::standard());
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
     auto* title = child<QLineEdit>(d, "title");
@@ -109,17 +109,17 @@ TEST(OptionDialog, AValidateMessageKeepsItOpen) {
 
 TEST(OptionDialog, FieldsSetFromCodeNeverNotifyAgain) {
     // Two check boxes that are each other's opposite: a change of one sets the other.
-    DialogSpec spec;
-    spec.id = "pair";
-    spec.title = gbk("成对");
-    spec.fields = {field(DialogField::Check, "a"), field(DialogField::Check, "b")};
-    spec.fields[1].checked = true;
-    spec.on_change = [](const std::string& id, DialogValues& v) {
+    DialogSpec form;
+    form.id = "pair";
+    form.title = gbk("成对");
+    form.fields = {field(DialogField::Check, "a"), field(DialogField::Check, "b")};
+    form.fields[1].checked = true;
+    form.on_change = [](const std::string& id, DialogValues& v) {
         auto& fields = v.fields;
         if (id == "a") fields[1].checked = !fields[0].checked;
         if (id == "b") fields[0].checked = !fields[1].checked;
     };
-    OptionDialog d(spec, FieldKinds::standard());
+    OptionDialog d(form, FieldKinds::standard());
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
     click_button(d, "a");
@@ -132,9 +132,9 @@ TEST(OptionDialog, FieldsSetFromCodeNeverNotifyAgain) {
 }
 
 TEST(OptionDialog, AKindWithoutAWidgetIsRefused) {
-    DialogSpec spec = every_kind();
+    DialogSpec form = every_kind();
     FieldKinds none;
-    EXPECT_THROW(OptionDialog(spec, none), std::logic_error);
+    EXPECT_THROW(OptionDialog(form, none), std::logic_error);
 }
 
 }  // namespace
@@ -156,11 +156,11 @@ TEST(OptionDialog, AProgramAddsAFieldKind) {
     };
     spin.read = [](QWidget* w, DialogField& f) { f.chosen = static_cast<QLineEdit*>(w)->text().toInt(); };
     kinds.add(kSpin, spin);
-    DialogSpec spec;
-    spec.id = "n";
-    spec.fields = {field(static_cast<DialogField::Kind>(kSpin), "spans")};
-    spec.fields[0].chosen = 3;
-    OptionDialog d(spec, kinds);
+    DialogSpec form;
+    form.id = "n";
+    form.fields = {field(static_cast<DialogField::Kind>(kSpin), "spans")};
+    form.fields[0].chosen = 3;
+    OptionDialog d(form, kinds);
     d.show();
     auto* e = child<QLineEdit>(d, "spans");
     EXPECT_EQ(e->text(), "3");

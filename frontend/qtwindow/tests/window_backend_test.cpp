@@ -124,19 +124,19 @@ TEST_F(QtWindowBackendTest, StatusBarShowsRunningTextMessagesAndTheEnd) {
 TEST_F(QtWindowBackendTest, AnAnswerFileEntryAnswersWithNoDialog) {
     answer_from("opts.code = 2\n");
     QtWindowBackend& b = install();
-    DialogSpec spec;
-    spec.id = "opts";
-    spec.title = gbk("选项");
+    DialogSpec form;
+    form.id = "opts";
+    form.title = gbk("选项");
     DialogField f;
     f.kind = DialogField::Choice;
     f.id = "code";
     f.options = {gbk("公路"), gbk("铁路")};
-    spec.fields = {f};
-    EXPECT_EQ(run_dialog(spec).chosen("code"), 1);
+    form.fields = {f};
+    EXPECT_EQ(run_dialog(form).chosen("code"), 1);
     EXPECT_EQ(b.askings(), 0);
     // A dialog the file does not answer goes to the window (which, with no screen, cannot ask).
-    spec.id = "other";
-    EXPECT_EQ(run_dialog(spec).chosen("code"), 0);
+    form.id = "other";
+    EXPECT_EQ(run_dialog(form).chosen("code"), 0);
     EXPECT_EQ(b.askings(), 1);
 }
 
