@@ -197,4 +197,44 @@ class DeviceContext {
                                   Colour key) = 0;
 };
 
+// The drawing state of a device context: what the set_ calls set.
+struct DcState {
+    Pen pen;
+    Brush brush;
+    Font font;
+    BackgroundMode background_mode = BackgroundMode::Opaque;
+    Colour background_colour = 0xFFFFFF, text_colour = 0;
+    unsigned text_align = 0;
+    RasterOp raster_op = RasterOp::Copy;
+    Point window_origin;
+    bool operator==(const DcState&) const = default;
+};
+
+// A device context that keeps its state in a DcState; both forms derive from it.
+class StatefulDc : public DeviceContext {
+  public:
+    void set_pen(const Pen& pen) override { state_.pen = pen; }
+    void set_brush(const Brush& brush) override { state_.brush = brush; }
+    void set_font(const Font& font) override { state_.font = font; }
+    void set_background_mode(BackgroundMode mode) override { state_.background_mode = mode; }
+    void set_background_colour(Colour c) override { state_.background_colour = c; }
+    void set_text_colour(Colour c) override { state_.text_colour = c; }
+    void set_text_align(unsigned align) override { state_.text_align = align; }
+    void set_raster_op(RasterOp op) override { state_.raster_op = op; }
+    void set_window_origin(int x, int y) override { state_.window_origin = {x, y}; }
+
+    const Pen& pen() const override { return state_.pen; }
+    const Brush& brush() const override { return state_.brush; }
+    const Font& font() const override { return state_.font; }
+    BackgroundMode background_mode() const override { return state_.background_mode; }
+    Colour background_colour() const override { return state_.background_colour; }
+    Colour text_colour() const override { return state_.text_colour; }
+    unsigned text_align() const override { return state_.text_align; }
+    RasterOp raster_op() const override { return state_.raster_op; }
+    Point window_origin() const override { return state_.window_origin; }
+
+  protected:
+    DcState state_;
+};
+
 }  // namespace varl::platform

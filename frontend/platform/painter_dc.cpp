@@ -92,33 +92,33 @@ void PainterDc::begin(QPaintDevice& device, bool printing) {
     height_ = device.height();
     dpi_ = device.logicalDpiX();
     printing_ = printing;
-    qfont_ = qfont_for(font_);
+    qfont_ = qfont_for(state_.font);
 }
 
 void PainterDc::set_font(const Font& font) {
-    if (font == font_) return;
-    font_ = font;
-    qfont_ = qfont_for(font_);
+    if (font == state_.font) return;
+    state_.font = font;
+    qfont_ = qfont_for(state_.font);
 }
 
 void PainterDc::set_window_origin(int x, int y) {
-    origin_ = {x, y};
+    state_.window_origin = {x, y};
     painter_.setWorldTransform(QTransform::fromTranslate(-x, -y));
 }
 
 void PainterDc::use_rop() {
-    painter_.setCompositionMode(rop_ == RasterOp::NotXor && !printing_
+    painter_.setCompositionMode(state_.raster_op == RasterOp::NotXor && !printing_
                                     ? QPainter::RasterOp_NotSourceXorDestination
                                     : QPainter::CompositionMode_SourceOver);
 }
 
 void PainterDc::draw_segment(Point a, Point b) {
-    if (pen_.style == Pen::None) return;
+    if (state_.pen.style == Pen::None) return;
     std::vector<Point> pixels = line_pixels(a, b);
     // Which pixels are on: all for a solid pen, else the dash pattern counted from the start.
     std::vector<bool> on(pixels.size(), true);
-    if (pen_.style == Pen::Dashed && !pen_.dashes.empty()) {
-        std::vector<int> d(pen_.dashes.begin(), pen_.dashes.begin() + std::min<std::size_t>(6, pen_.dashes.size()));
+    if (state_.pen.style == Pen::Dashed && !state_.pen.dashes.empty()) {
+        std::vector<int> d(state_.pen.dashes.begin(), state_.pen.dashes.begin() + std::min<std::size_t>(6, state_.pen.dashes.size()));
         if (d.size() % 2 == 1) d.insert(d.end(), d.begin(), d.end());  // an odd pattern repeats off/on swapped
         int period = 0;
         for (int& v : d) period += (v = std::max(v, 0));
@@ -132,18 +132,18 @@ void PainterDc::draw_segment(Point a, Point b) {
         }
     }
     use_rop();
-    const QColor c = qcolour(pen_.colour);
-    if (pen_.width <= 1) {
+    const QColor c = qcolour(state_.pen.colour);
+    if (state_.pen.width <= 1) {
         QPolygon pts, gaps;
         for (std::size_t i = 0; i < pixels.size(); ++i) (on[i] ? pts : gaps) << QPoint(pixels[i].x, pixels[i].y);
         painter_.setPen(QPen(c, 1));
         painter_.drawPoints(pts);
-        if (background_mode_ == BackgroundMode::Opaque && !gaps.isEmpty()) {
-            painter_.setPen(QPen(qcolour(background_), 1));
+        if (state_.background_mode == BackgroundMode::Opaque && !gaps.isEmpty()) {
+            painter_.setPen(QPen(qcolour(state_.background_colour), 1));
             painter_.drawPoints(gaps);
         }
     } else {
-        QPen p(c, pen_.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        QPen p(c, state_.pen.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         painter_.setPen(p);
         for (std::size_t i = 0; i < pixels.size();) {
             if (!on[i]) {
@@ -169,16 +169,16 @@ void PainterDc::set_pixel(int x, int y, Colour c) {
 }
 
 void PainterDc::arc(const Box& b, Point start, Point end) {
-    if (pen_.style == Pen::None) return;
+    if (state_.pen.style == Pen::None) return;
     const double cx = (b.left + b.right) / 2.0, cy = (b.top + b.bottom) / 2.0;
     double a0 = radial_degrees(cx, cy, start);
     double span = radial_degrees(cx, cy, end) - a0;
     while (span <= 0) span += 360.0;
     use_rop();
-    QPen p(qcolour(pen_.colour), std::max(pen_.width, 1));
-    if (pen_.style == Pen::Dashed && !pen_.dashes.empty()) {
+    QPen p(qcolour(state_.pen.colour), std::max(state_.pen.width, 1));
+    if (state_.pen.style == Pen::Dashed && !state_.pen.dashes.empty()) {
         QList<qreal> pattern;
-        for (int v : pen_.dashes) pattern << std::max(v, 1) / static_cast<double>(std::max(pen_.width, 1));
+        for (int v : state_.pen.dashes) pattern << std::max(v, 1) / static_cast<double>(std::max(state_.pen.width, 1));
         if (pattern.size() % 2 == 1) pattern << pattern;
         p.setDashPattern(pattern);
     }
@@ -210,11 +210,11 @@ void PainterDc::polygon(const std::vector<Point>& points) {
     QPolygon poly;
     for (const Point& p : points) poly << QPoint(p.x, p.y);
     use_rop();
-    painter_.setBackgroundMode(background_mode_ == BackgroundMode::Opaque ? Qt::OpaqueMode : Qt::TransparentMode);
-    painter_.setBackground(qcolour(background_));
-    if (brush_.style != Brush::Hollow) {
+    painter_.setBackgroundMode(state_.background_mode == BackgroundMode::Opaque ? Qt::OpaqueMode : Qt::TransparentMode);
+    painter_.setBackground(qcolour(state_.background_colour));
+    if (state_.brush.style != Brush::Hollow) {
         painter_.setPen(Qt::NoPen);
-        painter_.setBrush(qbrush(brush_));
+        painter_.setBrush(qbrush(state_.brush));
         painter_.drawPolygon(poly, Qt::WindingFill);
     }
     painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -223,18 +223,18 @@ void PainterDc::polygon(const std::vector<Point>& points) {
 
 void PainterDc::rectangle(const Box& b) {
     if (b.width() <= 0 || b.height() <= 0) return;
-    if (brush_.style != Brush::Hollow) {
+    if (state_.brush.style != Brush::Hollow) {
         use_rop();
-        painter_.setBackgroundMode(background_mode_ == BackgroundMode::Opaque ? Qt::OpaqueMode
+        painter_.setBackgroundMode(state_.background_mode == BackgroundMode::Opaque ? Qt::OpaqueMode
                                                                                 : Qt::TransparentMode);
-        painter_.setBackground(qcolour(background_));
+        painter_.setBackground(qcolour(state_.background_colour));
         painter_.setPen(Qt::NoPen);
-        painter_.setBrush(qbrush(brush_));
+        painter_.setBrush(qbrush(state_.brush));
         painter_.drawRect(QRect(b.left, b.top, b.width(), b.height()));
         painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     const int r = b.right - 1, bt = b.bottom - 1;
-    if (pen_.style == Pen::None) return;
+    if (state_.pen.style == Pen::None) return;
     // The outline runs round the box's edge pixels, each pixel drawn once (so that a not-xor
     // outline drawn twice leaves nothing).
     if (b.width() == 1) return draw_segment({b.left, b.top}, {b.left, b.bottom});
@@ -260,22 +260,22 @@ void PainterDc::text_out(int x, int y, std::string_view gbk) {
     QFontMetrics fm(qfont_);
     const int cx = fm.horizontalAdvance(s), ascent = fm.ascent(), descent = fm.descent();
     int ox = 0;
-    if ((align_ & AlignCentre) == AlignCentre)
+    if ((state_.text_align & AlignCentre) == AlignCentre)
         ox = -cx / 2;
-    else if (align_ & AlignRight)
+    else if (state_.text_align & AlignRight)
         ox = -cx;
     int base = ascent;  // top
-    if ((align_ & AlignBaseline) == AlignBaseline)
+    if ((state_.text_align & AlignBaseline) == AlignBaseline)
         base = 0;
-    else if (align_ & AlignBottom)
+    else if (state_.text_align & AlignBottom)
         base = -descent;
     painter_.save();
     painter_.translate(x, y);
-    if (font_.escapement != 0) painter_.rotate(-font_.escapement / 10.0);
-    if (background_mode_ == BackgroundMode::Opaque)
-        painter_.fillRect(QRect(ox, base - ascent, cx, ascent + descent), qcolour(background_));
+    if (state_.font.escapement != 0) painter_.rotate(-state_.font.escapement / 10.0);
+    if (state_.background_mode == BackgroundMode::Opaque)
+        painter_.fillRect(QRect(ox, base - ascent, cx, ascent + descent), qcolour(state_.background_colour));
     painter_.setFont(qfont_);
-    painter_.setPen(qcolour(text_colour_));
+    painter_.setPen(qcolour(state_.text_colour));
     painter_.drawText(QPoint(ox, base), s);
     painter_.restore();
 }
@@ -286,17 +286,17 @@ Size PainterDc::tabbed_text_out(int x, int y, std::string_view gbk, const std::v
     std::vector<std::pair<int, std::string_view>> runs;
     int cx = tabbed_advance(gbk, x, tab_stops, tab_origin, 8 * fm.horizontalAdvance(QChar('x')),
                             [&](std::string_view run) { return fm.horizontalAdvance(qtext(run)); }, &runs);
-    const unsigned align = align_;
-    align_ = align & ~static_cast<unsigned>(AlignCentre);
+    const unsigned align = state_.text_align;
+    state_.text_align = align & ~static_cast<unsigned>(AlignCentre);
     for (const auto& [rx, run] : runs) text_out(rx, y, run);
-    align_ = align;
+    state_.text_align = align;
     return {cx, fm.ascent() + fm.descent()};
 }
 
 Box PainterDc::clip_box() {
     QRect r(0, 0, width_, height_);
-    if (painter_.hasClipping()) r = r.intersected(painter_.clipBoundingRect().toAlignedRect().translated(-origin_.x, -origin_.y));
-    return {r.left() + origin_.x, r.top() + origin_.y, r.right() + 1 + origin_.x, r.bottom() + 1 + origin_.y};
+    if (painter_.hasClipping()) r = r.intersected(painter_.clipBoundingRect().toAlignedRect().translated(-state_.window_origin.x, -state_.window_origin.y));
+    return {r.left() + state_.window_origin.x, r.top() + state_.window_origin.y, r.right() + 1 + state_.window_origin.x, r.bottom() + 1 + state_.window_origin.y};
 }
 
 std::unique_ptr<DeviceContext> PainterDc::create_memory_dc(int w, int h) {

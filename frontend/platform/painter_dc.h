@@ -21,7 +21,7 @@ class QWidget;
 
 namespace varl::platform {
 
-class PainterDc : public DeviceContext {
+class PainterDc : public StatefulDc {
   public:
     explicit PainterDc(QImage& image);
     explicit PainterDc(QWidget& widget);  // inside the widget's paintEvent
@@ -30,25 +30,8 @@ class PainterDc : public DeviceContext {
 
     QPainter& painter() { return painter_; }
 
-    void set_pen(const Pen& pen) override { pen_ = pen; }
-    void set_brush(const Brush& brush) override { brush_ = brush; }
     void set_font(const Font& font) override;
-    void set_background_mode(BackgroundMode mode) override { background_mode_ = mode; }
-    void set_background_colour(Colour c) override { background_ = c; }
-    void set_text_colour(Colour c) override { text_colour_ = c; }
-    void set_text_align(unsigned align) override { align_ = align; }
-    void set_raster_op(RasterOp op) override { rop_ = op; }
     void set_window_origin(int x, int y) override;
-
-    const Pen& pen() const override { return pen_; }
-    const Brush& brush() const override { return brush_; }
-    const Font& font() const override { return font_; }
-    BackgroundMode background_mode() const override { return background_mode_; }
-    Colour background_colour() const override { return background_; }
-    Colour text_colour() const override { return text_colour_; }
-    unsigned text_align() const override { return align_; }
-    RasterOp raster_op() const override { return rop_; }
-    Point window_origin() const override { return origin_; }
 
     void move_to(int x, int y) override { current_ = {x, y}; }
     void line_to(int x, int y) override;
@@ -84,15 +67,8 @@ class PainterDc : public DeviceContext {
     const QImage* source_image(DeviceContext& source) const;
 
     QPainter painter_;
-    Pen pen_;
-    Brush brush_;
-    Font font_;
     QFont qfont_;
-    BackgroundMode background_mode_ = BackgroundMode::Opaque;
-    Colour background_ = 0xFFFFFF, text_colour_ = 0;
-    unsigned align_ = 0;
-    RasterOp rop_ = RasterOp::Copy;
-    Point current_, origin_;
+    Point current_;
     int width_ = 0, height_ = 0, dpi_ = 96;
     bool printing_ = false;
     double print_scale_ = 1.0;

@@ -5,10 +5,10 @@ namespace varl::platform {
 RecordingDc::RecordingDc(int w, int h, int dpi, bool printing) : w_(w), h_(h), dpi_(dpi), printing_(printing) {}
 
 DcCall& RecordingDc::record(const char* op, std::vector<int> args) {
-    DcCall c = state_;
+    DcCall c;
     c.op = op;
     c.args = std::move(args);
-    c.text.clear();
+    c.state = state_;
     calls_.push_back(std::move(c));
     return calls_.back();
 }
@@ -64,7 +64,8 @@ Size RecordingDc::tabbed_text_out(int x, int y, std::string_view gbk, const std:
 }
 
 Box RecordingDc::clip_box() {
-    return {origin_.x, origin_.y, w_ + origin_.x, h_ + origin_.y};
+    const Point o = state_.window_origin;
+    return {o.x, o.y, w_ + o.x, h_ + o.y};
 }
 
 std::unique_ptr<DeviceContext> RecordingDc::create_memory_dc(int w, int h) {

@@ -21,13 +21,8 @@ struct DcCall {
                             // "text_out", "tabbed_text_out", "blit", "transparent_blit"
     std::vector<int> args;  // device pixels; see RecordingDc for the order per op
     std::string text;       // GBK, for the text calls
-    Pen pen;
-    Brush brush;
-    Font font;
-    Colour text_colour = 0, background_colour = 0xFFFFFF, colour = 0;  // colour: set_pixel, fill_rect, key
-    BackgroundMode background_mode = BackgroundMode::Opaque;
-    unsigned text_align = 0;
-    RasterOp raster_op = RasterOp::Copy;
+    Colour colour = 0;      // set_pixel, fill_rect: the colour; transparent_blit: the key
+    DcState state;          // pen, brush, font, colours, alignment, raster op and origin in force
 };
 
 // Arguments recorded per op:
@@ -40,7 +35,7 @@ struct DcCall {
 //   text_out         x, y, extent cx, extent cy
 //   tabbed_text_out  x, y, extent cx, extent cy, tab origin, tab stops...
 //   blit             x, y, w, h, sx, sy       (transparent_blit: key in `colour`)
-class RecordingDc : public DeviceContext {
+class RecordingDc : public StatefulDc {
   public:
     // A surface of w x h device pixels (its clip box), `dpi` pixels per inch, printing or not.
     explicit RecordingDc(int w = 800, int h = 600, int dpi = 96, bool printing = false);
@@ -52,26 +47,6 @@ class RecordingDc : public DeviceContext {
     // Fake metrics of a font (see above).
     static int cell_width(const Font& f) { return f.width > 0 ? f.width : f.height / 2; }
     static int ascent(const Font& f) { return f.height - f.height / 4; }
-
-    void set_pen(const Pen& pen) override { state_.pen = pen; }
-    void set_brush(const Brush& brush) override { state_.brush = brush; }
-    void set_font(const Font& font) override { state_.font = font; }
-    void set_background_mode(BackgroundMode mode) override { state_.background_mode = mode; }
-    void set_background_colour(Colour c) override { state_.background_colour = c; }
-    void set_text_colour(Colour c) override { state_.text_colour = c; }
-    void set_text_align(unsigned align) override { state_.text_align = align; }
-    void set_raster_op(RasterOp op) override { state_.raster_op = op; }
-    void set_window_origin(int x, int y) override { origin_ = {x, y}; }
-
-    const Pen& pen() const override { return state_.pen; }
-    const Brush& brush() const override { return state_.brush; }
-    const Font& font() const override { return state_.font; }
-    BackgroundMode background_mode() const override { return state_.background_mode; }
-    Colour background_colour() const override { return state_.background_colour; }
-    Colour text_colour() const override { return state_.text_colour; }
-    unsigned text_align() const override { return state_.text_align; }
-    RasterOp raster_op() const override { return state_.raster_op; }
-    Point window_origin() const override { return origin_; }
 
     void move_to(int x, int y) override { current_ = {x, y}; }
     void line_to(int x, int y) override;
@@ -99,12 +74,11 @@ class RecordingDc : public DeviceContext {
 
   private:
     DcCall& record(const char* op, std::vector<int> args);
-    int dx(int x) const { return x - origin_.x; }
-    int dy(int y) const { return y - origin_.y; }
+    int dx(int x) const { return x - state_.window_origin.x; }
+    int dy(int y) const { return y - state_.window_origin.y; }
 
-    DcCall state_;
     std::vector<DcCall> calls_;
-    Point current_, origin_;
+    Point current_;
     int w_, h_, dpi_;
     bool printing_;
     double print_scale_ = 1.0;

@@ -29,15 +29,15 @@ TEST(RecordingDc, KeepsEachCallInDevicePixelsWithTheStateInForce) {
     ASSERT_EQ(c.size(), 4u);
     EXPECT_EQ(c[0].op, "line_to");
     EXPECT_EQ(c[0].args, (std::vector<int>{0, 0, 20, 5}));
-    EXPECT_EQ(c[0].pen, dashed);
-    EXPECT_EQ(c[0].brush, hatch);
-    EXPECT_EQ(c[0].font, f);
-    EXPECT_EQ(c[0].raster_op, RasterOp::NotXor);
+    EXPECT_EQ(c[0].state.pen, dashed);
+    EXPECT_EQ(c[0].state.brush, hatch);
+    EXPECT_EQ(c[0].state.font, f);
+    EXPECT_EQ(c[0].state.raster_op, RasterOp::NotXor);
     EXPECT_EQ(c[1].op, "rectangle");
     EXPECT_EQ(c[1].args, (std::vector<int>{0, 0, 4, 3}));
     EXPECT_EQ(c[2].op, "fill_rect");
     EXPECT_EQ(c[2].colour, 0x123456u);
-    EXPECT_EQ(c[2].pen.style, Pen::None);
+    EXPECT_EQ(c[2].state.pen.style, Pen::None);
     EXPECT_EQ(c[3].op, "text_out");
     // Three GBK bytes of 8 pixels, 16 high.
     EXPECT_EQ(c[3].args, (std::vector<int>{2, 2, 24, 16}));
