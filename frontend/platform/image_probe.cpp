@@ -57,7 +57,8 @@ std::optional<Box> ink_box_of(const QImage& image, Colour colour, std::optional<
 
 std::string artifact_folder() {
     const char* a = std::getenv("VARL_ARTIFACTS");
-    std::filesystem::path p = (a && a[0]) ? std::filesystem::path(a) : std::filesystem::current_path() / "test-artifacts";
+    std::filesystem::path p =
+        (a && a[0]) ? std::filesystem::path(a) : std::filesystem::temp_directory_path() / "varl-test-artifacts";
     std::filesystem::create_directories(p);
     return p.string();
 }

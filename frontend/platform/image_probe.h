@@ -4,7 +4,8 @@
 // Expected pixels come from hand computation (a probe at a point, an ink box); a golden PNG is
 // only a guard against change after someone has looked at the artifact, never the first check.
 // Images are kept in the artifact folder: $VARL_ARTIFACTS, set by the test launcher to
-// build/test-artifacts (the current folder's test-artifacts when unset).
+// build/test-artifacts (the system's temporary folder's varl-test-artifacts when unset, so that a
+// test run by hand never writes into the source tree).
 #pragma once
 
 #include <QImage>
