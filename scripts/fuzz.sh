@@ -22,7 +22,8 @@ for target in fuzz_input_reading fuzz_record_files; do
   echo "fuzzing $target for ${seconds}s (findings in $artifacts)"
   # New inputs go to the work corpus; the seed corpus in the repository stays as written.
   log="$build/fuzz/$target.log"
-  if UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
+  # Headless: the targets never load the desktop window (Qt).
+  if VARL_HEADLESS=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
       "$build/fuzz/$target" -max_total_time="$seconds" -artifact_prefix="$artifacts" \
       "$work" "$corpus_seed" >"$log" 2>&1; then
     echo "$target: $(grep -E '^Done [0-9]+ runs' "$log" | tail -n 1)"

@@ -260,6 +260,7 @@ int run_module(int (*body)()) {
         init_module_window();
         reload_answers();
         code = body();
+        ModuleWindow::instance().stop_if_closed();  // a window closed during the run stops it
         post = code == 0;
     } catch (const RunStop& s) {
         report(s.message);

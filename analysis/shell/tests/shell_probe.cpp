@@ -3,6 +3,9 @@
 //   stop    begins a TEMP file and a RESULT report, then stops on a data error (RunStop, exit 1)
 //   fail    begins a TEMP file, then fails on an exception other than RunStop
 //   code3   returns exit code 3 from the body
+//   panel   draws draw_bevel_panel(100, 100, 300, 130) and draw_progress_bar(1, 2, 100, 100, 300, 130)
+// With SHELL_PROBE_REPORT_QT=1 the probe prints "Qt loaded: yes" or "Qt loaded: no" after the run.
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -20,9 +23,14 @@ void begin_file(const std::string& path) {
 
 int body() {
     varl::RunContext& c = varl::start_run();
-    varl::show_status_text_u8("正在检查", 20, 144, 90, 9, 15, 1);
     const char* m = std::getenv("SHELL_PROBE_MODE");
     const std::string mode = m ? m : "";
+    if (mode == "panel") {
+        varl::draw_bevel_panel(100, 100, 300, 130);
+        varl::draw_progress_bar(1, 2, 100, 100, 300, 130);
+        return 0;
+    }
+    varl::show_status_text_u8("正在检查", 20, 144, 90, 9, 15, 1);
     if (mode == "stop") {
         begin_file(c.file("\\temp\\half.001"));
         begin_file(c.file("\\result\\probe.chk"));
@@ -38,6 +46,16 @@ int body() {
 
 }  // namespace
 
+bool qt_loaded() {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("libQt6") != std::string::npos) return true;
+    return false;
+}
+
 int main() {
-    return varl::run_module(body);
+    int code = varl::run_module(body);
+    const char* r = std::getenv("SHELL_PROBE_REPORT_QT");
+    if (r != nullptr && std::string(r) == "1") std::printf("Qt loaded: %s\n", qt_loaded() ? "yes" : "no");
+    return code;
 }
