@@ -357,8 +357,9 @@ void lock_project(RunContext& c, std::string_view program) {
     try {
         c.lock = ProjectLock::acquire(c.project_folder_fs, program);
     } catch (const ProjectBusy& e) {
-        stop("项目正在运行另一程序: " + (e.holder().empty() ? std::string("另一程序") : e.holder()) +
-             "正在项目" + c.project_folder_fs + "中运行; 请等它结束后再启动" + std::string(program));
+        const std::string holder = e.holder().empty() ? std::string("(名称未知)") : e.holder();
+        stop("项目正在运行另一程序: " + holder + " 正在项目 " + c.project_folder_fs + " 中运行; 请等它结束后再启动 " +
+             std::string(program));
     } catch (const ProjectLockError& e) {
         stop(e.what());
     }
