@@ -297,7 +297,20 @@ void read_materials(InputRun& run, TendonTables& t) {
         targets.push_back(&number[i]);
         for (float& v : read[i]) targets.push_back(&v);
     }
-    read_list(run, targets);
+    std::vector<ValueOrigin> origins;
+    read_list(run, targets, &origins);
+
+    // IFSTRAND, the kind of steel, is a whole number written as a real; later steps take it as
+    // (value + 0.1) truncated to a 32-bit integer, which a value beyond that range cannot give.
+    for (std::size_t i = 0; i < nm; ++i) {
+        const double kind = static_cast<double>(read[i][kMaterialValues - 1]) + 0.1;
+        if (std::isfinite(kind) && kind > -2147483648.0 && kind < 2147483648.0) continue;
+        const std::size_t k = i * (1 + kMaterialValues) + kMaterialValues;
+        const std::string token = k < origins.size() ? origins[k].token : std::string("?");
+        const long line = k < origins.size() ? data_line_of(run, origins[k].line) : 0;
+        fail(run, {error_line(" 第" + num(static_cast<std::int64_t>(i + 1)) + "个钢筋材料的IFSTRAND=" + token +
+                              "不是整数范围内的钢材种类代号(数据文件第" + std::to_string(line) + "行)")});
+    }
 
     t.materials.assign(nm, TendonMaterial{});
     std::vector<char> given(nm, 0);

@@ -1,10 +1,15 @@
-// A minimal analysis program for the shell's tests. SHELL_PROBE_MODE chooses how its run ends:
-//   unset   a complete run (exit 0)
+// A minimal analysis program for the shell's tests. It owns the TEMP files half.001, half.002 and
+// probe.003 and the report RESULT/probe.chk. SHELL_PROBE_MODE chooses how its run ends:
+//   unset   a complete run (exit 0) that writes probe.003
 //   stop    begins a TEMP file and a RESULT report, then stops on a data error (RunStop, exit 1)
 //   fail    begins a TEMP file, then fails on an exception other than RunStop
 //   code3   returns exit code 3 from the body
 //   panel   draws draw_bevel_panel(100, 100, 300, 130) and draw_progress_bar(1, 2, 100, 100, 300, 130)
+//   hold    begins a TEMP file and the report, writes the file "holding" into the project folder,
+//           then waits (holding the project) until the file "release" appears there, and completes
 // With SHELL_PROBE_REPORT_QT=1 the probe prints "Qt loaded: yes" or "Qt loaded: no" after the run.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,13 +21,18 @@
 
 namespace {
 
+constexpr std::string_view kTemp[] = {"\\temp\\half.001", "\\temp\\half.002", "\\temp\\probe.003"};
+constexpr std::string_view kKept[] = {"\\result\\probe.chk"};
+const varl::ProgramFiles kFiles{"shell-probe", kTemp, kKept};
+
 void begin_file(const std::string& path) {
     std::ofstream(path) << "partial\n";
     varl::RunFiles::begun(path);
 }
 
 int body() {
-    varl::RunContext& c = varl::start_run();
+    varl::RunContext& c = varl::start_run(kFiles);
+    varl::show_status_text_u8("正在检查", 20, 144, 90, 9, 15, 1);
     const char* m = std::getenv("SHELL_PROBE_MODE");
     const std::string mode = m ? m : "";
     if (mode == "panel") {
@@ -41,6 +51,15 @@ int body() {
         throw std::runtime_error("record 7 of half.002 is too short");
     }
     if (mode == "code3") return 3;
+    if (mode == "hold") {
+        begin_file(c.file("\\result\\probe.chk"));
+        varl::RunFiles::finished(c.file("\\result\\probe.chk"));
+        begin_file(c.file("\\temp\\half.001"));
+        std::ofstream(c.project_folder_fs + "/holding") << "";
+        const std::string release = c.project_folder_fs + "/release";
+        for (int k = 0; k < 60000 && ::access(release.c_str(), F_OK) != 0; ++k) ::usleep(1000);
+    }
+    begin_file(c.file("\\temp\\probe.003"));
     return 0;
 }
 
