@@ -272,9 +272,10 @@ bool ThinWalledBox::run() {
     // Bracket the root: the start value first, then a scan of (0, 1.5].
     // The scan takes 150 equal steps from 1e-6 to 1.5 (the ratio is 1 for vertical webs and
     // bb / bt for a centre at the top flange, so 1.5 bounds it generously for box girders, whose
-    // top is the wider flange) and stops at the first change of sign; bisection then halves the bracket to the last bits of long double (1e-15
-    // relative, at most 200 halvings). Without a sign change the ratio of the smallest |f| found
-    // is taken, the start value when it lies in the scanned range.
+    // top is the wider flange) and stops at the first change of sign; bisection then halves the
+    // bracket to the last bits of long double (1e-15 relative, at most 200 halvings). Without a
+    // sign change the scanned ratio of the smallest |f| is taken; the start value (or 1) remains
+    // only when no scanned ratio could be evaluated.
     const LD lo_end = 1.0e-6L, hi_end = 1.5L;
     constexpr int kScan = 150;
     LD lo = 0, hi = 0, flo = 0, fhi = 0, width = 0;
