@@ -244,8 +244,8 @@ Checked<int> resolve_turning_point_radii(int type, int code, std::span<TurningPo
                                      " xxx错误! 几何类型%d的转折点%d--%d间圆弧圆心角%.3f度超过180度", type, i,
                                      i + 1, static_cast<double>(a.r)));
                 }
-                // Angle mode: the entered central angle phi in degrees; alpha = phi / 2 in rad, and the chord L
-                // of an arc of radius R subtends L / 2 = R sin(alpha).
+                // Angle mode: the entered central angle phi in degrees; alpha = phi / 2 in rad,
+                // and the chord L of an arc of radius R subtends L / 2 = R sin(alpha).
                 const double alpha = static_cast<double>(a.r) * (std::numbers::pi / 360.0);
                 a.r = stored_radius(half / std::sin(alpha));
             } else if (i == 1) {
@@ -256,9 +256,10 @@ Checked<int> resolve_turning_point_radii(int type, int code, std::span<TurningPo
                                      " xxx错误! 几何类型%d的转折点%d--%d间圆弧半径%.4f小于弦长之半%.4f", type,
                                      i, i + 1, static_cast<double>(a.r), half));
                 }
-                // Radius mode, first arc: its tangent meets the chord at half the central angle, alpha =
-                // asin(L / (2 R)); the line leaves the arc in the direction chord slope - alpha (for R > 0 the
-                // direction turns downward along the arc), which the next arc must take up.
+                // Radius mode, first arc: its tangent meets the chord at half the central angle,
+                // alpha = asin(L / (2 R)); the line leaves the arc in the direction chord slope -
+                // alpha (for R > 0 the direction turns downward along the arc), which the next arc
+                // must take up.
                 theta_prev = s.slope - std::asin(clamp_unit(ratio));
                 prev_backward = backward;
             } else {
@@ -269,8 +270,9 @@ Checked<int> resolve_turning_point_radii(int type, int code, std::span<TurningPo
                         i, i + 1));
                 }
                 // The arc leaves in the direction the line arrives in.
-                // alpha, the angle between the arriving direction and this chord, is half the central angle of
-                // the tangent arc, so R = (L / 2) / sin(alpha); the arc leaves at slope - alpha.
+                // alpha, the angle between the arriving direction and this chord, is half the
+                // central angle of the tangent arc, so R = (L / 2) / sin(alpha); the arc leaves at
+                // slope - alpha.
                 const double alpha = theta_prev - s.slope;
                 if (std::fabs(alpha) >= std::numbers::pi / 2) {
                     return fail<int>(make_problem(Kind::arc_beyond_half_circle, type, i,
