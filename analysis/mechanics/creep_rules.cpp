@@ -11,9 +11,8 @@ using ld = long double;
 
 // The rule tables, first row the final shrinkage strain (kind 1, dimensionless), second the final
 // creep coefficient (kind 2). Humidity tables: for a thin member (h <= 0.2 m) and a thick one
-// (h >= 0.6 m), each at loading ages of up to 6 days, 7 to 60 days and beyond 60 days; younger
-// concrete and thinner members creep and shrink more, and the thick member's values vary less
-// with age because it dries slowly.
+// (h >= 0.6 m), each at loading ages of up to 6 days, 7 to 60 days and beyond 60 days. The
+// values fall with the age at loading, less steeply for the thick member, which dries slowly.
 const std::array<TriplePair, 2> kHumidTable = {{
     {{{0.00026f, 0.00023f, 0.00016f}, {0.00021f, 0.00021f, 0.00020f}}},
     {{{2.7f, 2.2f, 1.4f}, {2.1f, 1.9f, 1.7f}}},
@@ -238,7 +237,7 @@ float mean_concrete_strength(std::span<const int> element_material, std::span<co
             ++count;
         }
     }
-    // The grade is the nominal (cube) strength in MPa: 0.8 of it approximates the characteristic
+    // The grade is the nominal (cube) strength in MPa: 0.8 of it is taken as the characteristic
     // cylinder strength fck, and fcm = fck + 8 MPa is the model code's mean strength.
     if (count == 0) count = 1;
     return static_cast<float>(0.8L * sum / static_cast<ld>(count) + 8.0L);
