@@ -156,7 +156,7 @@ bool ThinWalledBox::run() {
     //        -Iy delta + C6 Q1 = C7,    C4 delta + Ix Q1 = C5.
     //    C7 is the sectorial product with z of the trial coordinate (m⁵); C4, C5 and C6 are the
     //    couplings that curvature brings in through the fibre-length factor 1 / (1 - z / R),
-    //    all proportional to 1 / R (C4 in m⁴, C5 in m⁵, C6 in m⁴); C1 (m²) and C2, C3 (m⁴) are
+    //    all proportional to 1 / R (C4 in m⁴, C5 in m⁵, C6 in m⁴); C1, C3 (m³) and C2 (m⁴) are
     //    parts of them. For a straight member C4 = C5 = C6 = 0, so Q1 = 0 and delta = -C7 / Iy,
     //    the classical shear-centre offset. at and ab (m²) are the trial coordinate at the web
     //    tops and bottoms: the open-section part z y less the closed-cell part q0 z / t.
@@ -235,10 +235,11 @@ bool ThinWalledBox::run() {
     const LD B0 = (et2 * Tf / 12 - 0.25L * et * bt2 * Aw * e2) / R - 0.25L * bb * eb * et * bt2 * tb / R -
                   eb2 * tb * bb2 * bb / (6 * R);
     // Solves the centre equations for the ratio lm; false when they are singular.
-    // G1..G9 (in m², m⁴ and m⁵ by the same count of lengths as C1..C7): the coefficients of the
-    // distortion-centre system for the ratio lm; G2, G3, G4, G5 play the parts of Ix, C6, -Iy and C4
-    // of the twist-centre system, with the webs' terms scaled by lm. cx1 is the centre's depth below
-    // the centroid, cx2 its sideways offset (Q2, 0 when straight).
+    // G1..G9 (m², m⁴ or m⁵, counting lengths as for C1..C7): the coefficients of the
+    // distortion-centre system for the ratio lm. G4, G3 / G5, G2 take the places of Iy, C6 / C4,
+    // Ix in the twist-centre system (signs aside), the webs' terms weighted by lm because the webs
+    // turn against the flanges: G4 is the flanges' Iy less lm times the webs'. cx1 is the
+    // centre's depth below the centroid, cx2 its sideways offset (Q2, 0 when straight).
     auto centre = [&](LD lm, LD& cx1, LD& cx2) {
         const LD G1 = (lm * bc - bb) * h - bd * et;
         const LD G2 = Ix * lm;
