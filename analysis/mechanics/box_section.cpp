@@ -238,8 +238,9 @@ bool ThinWalledBox::run() {
     // G1..G9 (m², m⁴ or m⁵, counting lengths as for C1..C7): the coefficients of the
     // distortion-centre system for the ratio lm. G4, G3 / G5, G2 take the places of Iy, C6 / C4,
     // Ix in the twist-centre system (signs aside), the webs' terms weighted by lm because the webs
-    // turn against the flanges: G4 is the flanges' Iy less lm times the webs'. cx1 is the
-    // centre's depth below the centroid, cx2 its sideways offset (Q2, 0 when straight).
+    // turn against the flanges (G4 holds the flanges' Iy, IZf, less lm times the webs', c8).
+    // cx1 is the centre's depth below the centroid, cx2 its sideways offset (Q2, 0 when
+    // straight).
     auto centre = [&](LD lm, LD& cx1, LD& cx2) {
         const LD G1 = (lm * bc - bb) * h - bd * et;
         const LD G2 = Ix * lm;
