@@ -26,7 +26,7 @@
 // What the constants mean (the model is Vlasov's, extended to the closed curved box: the section
 // twists about a twist centre with warping w1 and distorts about a distortion centre with warping
 // w2, the webs turning λ times as far as the flanges in distortion):
-//   P5, P6, P7  A, Ix, Iy of the solid outline (m², m⁴, m⁴)
+//   P5, P6, P7  A, Ix, Iy of the section as outlined, a voided slab's voids taken off (m², m⁴)
 //   P8  Ic11   polar moment of the plate areas about the twist centre: sum of (perpendicular
 //              distance of the plate from the centre)² x plate area (m⁴)
 //   P9  Ic12   the mixed moment of the twist and distortion modes (m⁴)
