@@ -333,7 +333,8 @@ bool ThinWalledBox::run() {
     //    from the centre to a sloped web is the half width times its cosine hL). Both webs
     //    together give 2 Aw (hL bsp / 2)² = 0.5 Aw (hL bsp)². In the distortion mode the webs turn
     //    lm times as far as the flanges, hence lm² in P10 and lm in the mixed moment P9, whose
-    //    flange terms change sign because the flanges turn against each other there. All m⁴.
+    //    flange terms carry a minus because in distortion the flanges turn the other way to the
+    //    webs (the sign sigma of `warping`). All m⁴.
     bsp = (ys / h) * bb + (1 - ys / h) * bt;
     const LD P8 = ys * ys * D2 * tt + (h - ys) * (h - ys) * bb * tb + 0.5L * Aw * (hL * bsp) * (hL * bsp);
     const LD P10 =
