@@ -34,6 +34,10 @@ std::string fmt(LD v) {
 constexpr int kContour = 46;
 using ContourArray = std::array<LD, kContour>;
 
+// The plate model handed to the thin-walled computation: the plate dimensions (m; h = D1,
+// bt = D3, bb = D4, tw = D5, tt = D6, tb = D7, tm = D8, d2 = D2 and the fillet and haunch sizes
+// D9..D14), the section's own A (m²), Ix, Iy (m⁴) and Yo (m, centroid below the top face), the
+// radius R (m; negative for a curve the other way, 1e20 when straight) and NCELL.
 struct Plates {
     LD h, bt, bb, tw, tt, tb, tm, d2, d9, d10, d11, d12, d13, d14;
     LD a, ix, iy, yo;
@@ -66,7 +70,7 @@ class ThinWalledBox {
     int tn_;
     BoxSectionResult& r_;
 
-    // Derived plate quantities.
+    // Derived plate quantities (see run() for their meaning).
     LD h = 0, bt = 0, bb = 0, tw = 0, tt = 0, tb = 0, tm = 0, D2 = 0, R = 0;
     LD et = 0, eb = 0, e2 = 0, s = 0, Lw = 0, Aw = 0, hL = 0, bs = 0, bd = 0, bc = 0, bch = 0;
     LD A2 = 0, S = 0, q0 = 0, c4 = 0, c5 = 0, lc = 0, Tf = 0, IbZ = 0, IZf = 0, U = 0, c8 = 0;
@@ -99,6 +103,24 @@ bool ThinWalledBox::run() {
                                                    ", 无法计算弯箱截面常数.");
     }
 
+    // Derived plate quantities, all lengths in m:
+    //   et, eb   depth of the centroid below the top flange mid-plane, its height above the bottom
+    //            one; e2 = h - 2 et = eb - et
+    //   s        web slope, horizontal run per unit depth of one web (0 for vertical webs)
+    //   Lw, Aw   length of one web along its centre line, its area tw Lw; hL = h / Lw its cosine
+    //   bs, bd   bt + bb and bt - bb
+    //   bc       width between the web centre lines at the centroid level (interpolated linearly
+    //            between bt and bb); bch = bc h
+    //   A2       twice the area enclosed by the cell centre lines, h (bt + bb)
+    //   S        integral of ds / t round the cell; q0 = A2 / S is the Bredt shear flow of the cell
+    //            per unit rate of twist with G = 1, so that A2 q0 = A2² / S is Bredt's torsion constant
+    //   c4, c5   shorthands h / 3 - et / 2 and 2 bt + bb of the web integrals
+    //   lc       length of one cantilever beyond the web top, (D2 - bt) / 2
+    //   Tf, IbZ  tt D2³ (12 times the top flange's Iy) and the bottom flange's own Iy, tb bb³ / 12;
+    //            IZf = Tf / 12 + IbZ, the flanges' Iy about the axis
+    //   U        tb bb², shorthand of the bottom flange terms
+    //   c8       Iy of the two webs about the axis (m⁴): along one web z runs linearly from bb / 2
+    //            to bt / 2, so the integral of z² t ds is Aw (bb² + bt bb + bt²) / 12
     et = pl_.yo - tt / 2;
     eb = h - et;
     e2 = h - 2 * et;
@@ -121,10 +143,23 @@ bool ThinWalledBox::run() {
     IZf = Tf / 12 + IbZ;
     U = tb * bb * bb;
     c8 = Aw * (bb * bb + bt * bt + bt * bb) / 6;
+    // 2/3 as the decimal form of the 4-byte real nearest to it (0.666666686534...), not the exact
+    // fraction: the stored section files were made with this value, and keeping it keeps every
+    // result bit-identical with them (the difference, 2e-8 relative, is far below the data's accuracy).
     const LD two3 = 0.666666687L;
     const LD et2 = et * et, eb2 = eb * eb, bt2 = bt * bt, bb2 = bb * bb;
 
     // 1. Curvature coupling constants and the twist centre.
+    //    The twist centre is the pole about which the sectorial coordinate w of the closed box
+    //    is free of the bending coordinates. Taking a trial pole on the axis at the centroid's
+    //    level and moving it down by delta and sideways by Q1 gives the 2 x 2 system
+    //        -Iy delta + C6 Q1 = C7,    C4 delta + Ix Q1 = C5.
+    //    C7 is the sectorial product with z of the trial coordinate (m⁵); C4, C5 and C6 are the
+    //    couplings that curvature brings in through the fibre-length factor 1 / (1 - z / R),
+    //    all proportional to 1 / R (C4 in m⁴, C5 in m⁵, C6 in m⁴); C1, C3 (m³) and C2 (m⁴) are
+    //    parts of them. For a straight member C4 = C5 = C6 = 0, so Q1 = 0 and delta = -C7 / Iy,
+    //    the classical shear-centre offset. at and ab (m²) are the trial coordinate at the web
+    //    tops and bottoms: the open-section part z y less the closed-cell part q0 z / t.
     const LD at = 0.5L * bt * (et - q0 / tt);
     const LD ab = -0.5L * bb * (eb - q0 / tb);
     // C7 = integral of omega z dA over the plates, omega the sectorial coordinate about the point
@@ -152,15 +187,26 @@ bool ThinWalledBox::run() {
     const LD C6 = 0.5L * (Aw / R) * ((s * et + bc) * bs * et + bc * bc * e2) +
                   0.25L * bb2 * tb * (bc * (et + h) - (eb2 - 2 * et2) * s) / R - C3 * A2 / R -
                   (s * tw / (hL * R)) * (two3 * bc * (eb2 * eb + et2 * et) - 0.5L * (eb2 * eb2 - et2 * et2));
+    // Determinant of the system; `vanishing` tests it relative to its two products, which are
+    // large (m⁸) and may cancel.
     const LD Dn = -Ix * Iy - C4 * C6;
     if (vanishing(Dn, Ix * Iy, C4 * C6)) {
         return fail(SectionStatus::SingularSystem, "扭转中心方程组的行列式为零, 无法计算截面常数.");
     }
     const LD delta = (Ix * C7 - C6 * C5) / Dn;
     const LD Q1 = (-Iy * C5 - C4 * C7) / Dn;
+    // ys: depth of the twist centre below the top flange mid-plane (m). A slab (NCELL <= 0) is no
+    // box: its centres are put at the top flange mid-plane.
     ys = pl_.ncell >= 1 ? et + delta : et;
 
     // 2. Start value of the distortion ratio.
+    //    The straight-member form of the centre condition of step 3: there G4 = Ed - lm Ec and G8
+    //    is linear in lm, the centre lies x1 = G8 / G4 below the centroid, and the ratio must
+    //    satisfy lm b(y) = b(h - y) at its level y (b the width between the webs at depth y
+    //    below the top flange mid-plane). Ee = b(et) and Ef = b(h - et) are the widths at the
+    //    centroid's level; 2 s = bd / h is the change of width per unit depth. Eliminating x1
+    //    leaves the quadratic qa lm² - qb lm + qc = 0. g1, g2 (m²) are -z y at the web top and
+    //    at the cantilever edge; Fe, Ea..Ed are the plate integrals that G4 and G8 are made of.
     const LD g1 = -0.5L * bt * et, g2 = -0.5L * D2 * et;
     const LD Fe = (2 * Aw * bt * bs + U * bd) / 8;
     const LD Ea = 0.5L * g1 * (Aw * bs + U / 3) + D2 * D2 * g2 * tt / 6 - (U / 24 - C3) * (et * bd + bb * h);
@@ -185,9 +231,16 @@ bool ThinWalledBox::run() {
     //    lambda(y) = (bd y + h bb) / (h b(y)), b(y) = bt - y bd / h the width between the webs
     //    there. The distortion ratio is the fixed point lm = lambda(y(lm)), the one root of
     //    f(lm) = lambda(y(lm)) - lm in (0, 1.5], found by bisection to full precision.
+    // B0 (m⁵): the part of G9 that does not depend on lm.
     const LD B0 = (et2 * Tf / 12 - 0.25L * et * bt2 * Aw * e2) / R - 0.25L * bb * eb * et * bt2 * tb / R -
                   eb2 * tb * bb2 * bb / (6 * R);
     // Solves the centre equations for the ratio lm; false when they are singular.
+    // G1..G9 (m², m⁴ or m⁵, counting lengths as for C1..C7): the coefficients of the
+    // distortion-centre system for the ratio lm. G4, G3 / G5, G2 take the places of Iy, C6 / C4,
+    // Ix in the twist-centre system (signs aside), the webs' terms weighted by lm because the webs
+    // turn against the flanges (G4 holds the flanges' Iy, IZf, less lm times the webs', c8).
+    // cx1 is the centre's depth below the centroid, cx2 its sideways offset (Q2, 0 when
+    // straight).
     auto centre = [&](LD lm, LD& cx1, LD& cx2) {
         const LD G1 = (lm * bc - bb) * h - bd * et;
         const LD G2 = Ix * lm;
@@ -219,6 +272,12 @@ bool ThinWalledBox::run() {
         return true;
     };
     // Bracket the root: the start value first, then a scan of (0, 1.5].
+    // The scan takes 150 equal steps from 1e-6 to 1.5 (the ratio is 1 for vertical webs and
+    // bb / bt for a centre at the top flange, so 1.5 bounds it generously for box girders, whose
+    // top is the wider flange) and stops at the first change of sign; bisection then halves the
+    // bracket to the last bits of long double (1e-15 relative, at most 200 halvings). Without a
+    // sign change the scanned ratio of the smallest |f| is taken; the start value (or 1) remains
+    // only when no scanned ratio could be evaluated.
     const LD lo_end = 1.0e-6L, hi_end = 1.5L;
     constexpr int kScan = 150;
     LD lo = 0, hi = 0, flo = 0, fhi = 0, width = 0;
@@ -262,9 +321,20 @@ bool ThinWalledBox::run() {
         return fail(SectionStatus::SingularSystem, "畸变中心方程组的行列式为零, 无法计算截面常数.");
     }
     const LD yl = et + x1;
+    // yd: depth of the distortion centre below the top flange mid-plane (m); blam (set by the last
+    // `excess`) the width between the webs at that depth.
     yd = pl_.ncell >= 1 ? yl : et;
 
     // 4. Torsion constants about the twist and distortion centres.
+    //    Twisting about a centre turns each plate about it; the "polar" moment sums (distance of
+    //    the plate's centre line from the centre)² x plate area. The top flange (all of D2) lies
+    //    ys below, the bottom flange h - ys above the twist centre; a web line lies hL bsp / 2
+    //    from it, bsp being the width between the webs at the centre's depth (the perpendicular
+    //    from the centre to a sloped web is the half width times its cosine hL). Both webs
+    //    together give 2 Aw (hL bsp / 2)² = 0.5 Aw (hL bsp)². In the distortion mode the webs turn
+    //    lm times as far as the flanges, hence lm² in P10 and lm in the mixed moment P9, whose
+    //    flange terms carry a minus because in distortion the flanges turn the other way to the
+    //    webs (the sign sigma of `warping`). All m⁴.
     bsp = (ys / h) * bb + (1 - ys / h) * bt;
     const LD P8 = ys * ys * D2 * tt + (h - ys) * (h - ys) * bb * tb + 0.5L * Aw * (hL * bsp) * (hL * bsp);
     const LD P10 =
@@ -289,10 +359,26 @@ bool ThinWalledBox::run() {
     shear_flows(q4, q2);
 
     // 6., 7. Warping constants and the warping shear coefficient.
+    //    Iw_ij = integral of wi wj t ds (m⁶). k1 = 1 - J / Ic11 with Bredt's J = A2² / S: the
+    //    fraction of the polar moment that the closed cell's free (Saint-Venant) torsion does
+    //    not carry, which couples warping to shear deformation of the walls.
     const LD P11 = simpson(q3, q3), P12 = simpson(q4, q3), P13 = simpson(q4, q4);
     const LD P15 = 1 - A2 * A2 / (S * P8);
 
     // 8. Transverse frame of the cross-section.
+    //    Distortion bends the plates across the section like a closed plane frame of strips of
+    //    unit length (inertia t³ / 12, E = 1). kw, kt, kb = 12 l / t³ = l / I are the
+    //    flexibilities (m⁻²) of a web, the top flange between the webs and the bottom flange.
+    //    The corner loads of a distortion are antisymmetric, so the moment runs linearly along
+    //    each member between its end moments; a member whose ends carry Ms m1 and -Ms m2 stores
+    //    the energy k (m1² - m1 m2 + m2²) Ms² / 3 (integral of M² / I ds). P14 = Ad sums that
+    //    over the frame.
+    //    One cell: rho = n1, the bottom over the top corner moment, from equal rotation of each
+    //    corner's two members; Ms, the top corner moment of unit distortion: the relative turn
+    //    (1 + lm) of webs and flanges, scaled by blam / bt, times the corner stiffness
+    //    6 / ((2 - rho) kw + kt) of the frame.
+    //    Two cells: solve_two_cell_frame on the half frame; Ms from the same relative turn over
+    //    the flexibilities of the middle web and bottom flange that meet there.
     const LD kw = 12 * Lw / (tw * tw * tw), kt = 12 * bt / (tt * tt * tt), kb = 12 * bb / (tb * tb * tb);
     LD Q7 = 0, Q8 = 0, Q9 = 0, Q10 = 0, P14 = 0;
     if (tm < 1.0e-5L) {
@@ -322,6 +408,8 @@ bool ThinWalledBox::run() {
     }
 
     // 9. Levels (depths below the top face) and the rest of Q.
+    //    The centres' depths were measured from the top flange mid-plane; + tt / 2 refers them to
+    //    the top face, like Yo (Q3 = et + tt / 2 = Yo).
     const LD values_p[11] = {A, Ix, Iy, P8, P9, P10, P11, P12, P13, P14, P15};
     const LD values_q[10] = {Q1, x2, et + 0.5L * tt, ys + 0.5L * tt, yd + 0.5L * tt, lam, Q7, Q8, Q9, Q10};
     for (int i = 0; i < 11; ++i) r_.p[static_cast<std::size_t>(4 + i)] = static_cast<float>(values_p[i]);
@@ -343,8 +431,22 @@ bool ThinWalledBox::run() {
     return true;
 }
 
+// The warping function (sectorial coordinate, m²) of one mode at contour points 1..41, and the
+// contour coordinates z, y of those points. Mode 1 (twist): pole at depth yc = ys below the top
+// flange mid-plane and cq = Q1 aside, webs at the width bw = bsp, f = 1. Mode 2 (distortion):
+// pole at yd, cq = x2, bw = blam, the webs' term scaled by f = lm, and the sign sigma = -1 on the
+// flange terms, since in distortion the flanges turn the opposite way to the webs.
+// Each value is the integral of r ds (r the distance from the pole to the wall's tangent) from
+// the axis point of the top flange along the contour: on the top flange z yc (pole depth times
+// abscissa), down a web the web term grows with the depth y, on the bottom flange by (h - yc)
+// times the run from the web. On a curved box each term is divided by the fibre-length factors
+// (1 - z / R) of the points involved. Mode 1 also takes off the closed-cell part, the Bredt flow
+// q0 = A2 / S divided by the wall thickness and accumulated along the contour (integral of
+// q0 / t ds), which makes the twist warping of the closed cell single-valued.
 void ThinWalledBox::warping(bool mode1, LD yc, LD cq, LD bw, LD f, ContourArray& w) {
     const LD sigma = mode1 ? 1 : -1;
+    // Abscissae of the plate points, j = 1..5 from the axis (top flange, bottom flange) or from the
+    // web top (cantilever); Zw(k), k = 1..9, down the web from its top (bt / 2) to its foot (bb / 2).
     auto Zt = [&](int j) { return bt * (j - 1) / 8; };
     auto Zc = [&](int j) { return (bt + (D2 - bt) * (j - 1) / 4) / 2; };
     auto Zb = [&](int j) { return bb * (j - 1) / 8; };
@@ -403,6 +505,14 @@ void ThinWalledBox::warping(bool mode1, LD yc, LD cq, LD bw, LD f, ContourArray&
     }
 }
 
+// The sectorial first moment of a warping function w along the contour, Q(s) = integral of
+// w t ds (m⁴); the warping shear flow is proportional to it. Integrated by trapezoids over the
+// plate intervals (bt / 8, lc / 4, Lw / 8, bb / 8), each value weighted by the curvature factor of
+// its fibre: 1 - z / R on the top flange and cantilevers, R / (R - z) on the webs and the bottom
+// flange (both 1 for a straight member). The walk starts from 0 at the axis point of the top flange
+// (1 and 33, before the closed-cell flow below is added) and at the cantilevers' free edges (37,
+// 41). At a web top three plates meet: the web receives the
+// top flange's flow less the cantilever's (44, 45).
 void ThinWalledBox::shear_flows(const ContourArray& w, ContourArray& q) const {
     q.fill(0);
     auto cf = [&](int k) { return 1 - z[static_cast<std::size_t>(k)] / R; };
@@ -440,9 +550,19 @@ void ThinWalledBox::shear_flows(const ContourArray& w, ContourArray& q) const {
         const LD c = (k >= 14 && k <= 21) ? bb * tb / 32 : Aw / 32;
         Q(k) = Q(k - 1) + (W(k) + W(k - 1)) * (rr(k - 1) + rr(k)) * c;
     }
+    // Going round the cell from the right web top (44) to the left one must arrive at Q(45), the
+    // flow that the left top flange and cantilever give there. The discrete sums and the two curvature
+    // weightings leave a small misfit E, spread linearly over the 24 intervals of the walk.
     const LD E = Q(45) - (Q(28) + (W(28) + W(29)) * (Aw / 32) * (2 - z[28] / R - z[29] / R));
     for (int k = 6; k <= 28; ++k) Q(k) += (k - 5) * E / 24;
     // Constant flow of the closed cell that makes the moment of the flows about the pole vanish.
+    // The flow in a closed cell is fixed only up to a constant circulating flow F. Its moment
+    // about the twist centre is F A2 (A2 twice the cell area); the flows of warping must have no
+    // resultant torque, so F = (moment of the flows found) / A2. The moment is summed interval
+    // by interval by trapezoids: ck is the lever (perpendicular distance of the plate from the
+    // centre: ys, h - ys, hL bsp / 2 for the webs) times half the interval length, and each
+    // flow is weighted by the square of its curvature factor. F is taken off the closed part of
+    // the contour only (points 1..33, 44, 45); the cantilevers are open and keep their flows.
     LD sum = 0;
     for (int k = 2; k <= 41; ++k) {
         int j = k - 1;
@@ -470,6 +590,10 @@ void ThinWalledBox::shear_flows(const ContourArray& w, ContourArray& q) const {
     Q(45) -= F;
 }
 
+// Integral of f g t ds over the walls (m⁶ for two warping functions) by Simpson's rule on each of
+// the six plates: 8 intervals on the top flange (points 29..33 and 1..5; point 33 duplicates point
+// 1 and does not enter), the webs and the bottom flange, 4 on each cantilever; weights 1 4 2 .. 4 1
+// times (interval length) t / 3.
 LD ThinWalledBox::simpson(const ContourArray& f, const ContourArray& g) const {
     static constexpr int top[9] = {29, 30, 31, 32, 1, 2, 3, 4, 5};
     static constexpr int web_r[9] = {5, 6, 7, 8, 9, 10, 11, 12, 13};
@@ -498,6 +622,16 @@ LD ThinWalledBox::simpson(const ContourArray& f, const ContourArray& g) const {
 // segment nearest to it, interpolated along that segment; of equally near segments the later one
 // counts, so a point at a junction takes the values of the segment that starts there.
 void ThinWalledBox::stress_points() {
+    // The five stress points of the half z > 0 (y down from the centroid, m); 6..10 mirror them:
+    //   1 top flange mid-plane, inside the web by half the web's horizontal width tw Lw / h and the
+    //     haunch height D11 (kept within 0..bt / 2);
+    //   2 web centre line just under the upper fillet or haunch, max(D9, D11) below the flange;
+    //   3 web centre line at the centroid's level;
+    //   4 web centre line just over the lower fillet, D13 above the bottom flange;
+    //   5 bottom flange mid-plane at the web centre line.
+    // Values: SP1, SP2 the sectorial first moments of modes 1 and 2, SP3, SP4 their warping
+    // functions. The search runs over the segments 1..17 of the half (top flange from the axis, web,
+    // bottom flange to the axis); 1e-9 of the section's size decides ties.
     const LD d11 = pl_.d11, d9 = pl_.d9, d13 = pl_.d13;
     auto web_z = [&](LD yy) { return bt / 2 - s * (yy + et); };  // web centre line
     LD pz[5], py[5];
@@ -546,6 +680,16 @@ void ThinWalledBox::stress_points() {
     }
 }
 
+// First moments of area (m³) about the centroidal horizontal axis of the part of the section
+// beyond each stress level, for the shear stress V S / (I b): FM1 the top flange between the
+// fillets, FM2 at the top of the web, FM3 at the centroid, FM4 at the bottom of the web and FM5
+// the bottom flange. Areas are taken from the outline (w = X3 - X10 the web's horizontal width, dY
+// the height of the lower fillet, v the web's run over the height Y12 of the bottom slab).
+// Two cells: the flange moments are shared among the webs in proportion to their widths, n the
+// total width 2 w + tm, so q, q' and q'' are first moments per unit web width and tw times them a
+// web's share; f = tm q / 2 is half the middle web's share. The fillets and haunches are triangles whose
+// centroid lies a third of their height from the plate: 0.333 is that third to three places, the
+// value the stored files were made with and which therefore stays.
 void ThinWalledBox::first_moments() {
     const SectionOutline& o = o_;
     const LD X2 = o.X(2), X3 = o.X(3), X9 = o.X(9), X10 = o.X(10), X12 = o.X(12);
@@ -706,6 +850,11 @@ BoxSectionResult compute_box_section(const BoxSectionInput& in) {
     r.p[5] = r.p[2];
     r.p[6] = r.p[3];
 
+    // A free outline has no plate model. Its given torsion constant J stands in for the polar
+    // moments (Ic11 = Ic22 = J, Ic12 = J / 2) with k1 = 0, so that all of Ic11 is Saint-Venant
+    // torsion; the warping constants and the frame energy take the large stand-in 1000 J, which
+    // keeps warping and distortion small; the centres sit at the centroid (Q3 = Q4 = Q5 = Yo,
+    // Q1 = Q2 = 0), the ratios are 1 and Ms = 1e6 stands for a stiff frame.
     if (free_outline) {
         const float j = in.torsion_constant;
         r.p[7] = j;

@@ -5,6 +5,54 @@
 //
 // The curved-box constants depend on the radius R of the elements that use the type (1.0E20 for
 // straight members); arithmetic is extended precision, results 4-byte reals.
+//
+// Units: lengths in m (the outline's unit), so areas are m², moments of inertia and torsion
+// constants m⁴, warping constants m⁶, sectorial coordinates m² and sectorial first moments m⁴.
+// Nothing here carries a force: the frame quantities are stiffness ratios with E = 1.
+//
+// The plate idealisation. The box is reduced to plates along their centre lines:
+//   h  = D1   height between the mid-planes of the top and bottom flange (m)
+//   bt = D3   distance between the web centre lines at the top flange mid-plane (m)
+//   bb = D4   the same at the bottom flange mid-plane (m)
+//   D2        the top flange's effective width, cantilevers included (m)
+//   tw = D5   web thickness square to the web; tt = D6, tb = D7 flange thicknesses (m)
+//   tm = D8   middle web thickness of a two-cell box, 0 for one cell (m)
+//   D9..D14   fillet and haunch heights and widths (m), used by the stress points and FM only.
+// Coordinates on the section: y downward from the centroid, z horizontal from the symmetry axis,
+// positive on the side towards the centre of curvature, so that a fibre at z has the length
+// (1 - z / R) of the axis fibre. et = Yo - tt / 2 is the depth of the centroid below the top flange
+// mid-plane, eb = h - et its height above the bottom flange mid-plane.
+//
+// What the constants mean (the model is Vlasov's, extended to the closed curved box: the section
+// twists about a twist centre with warping w1 and distorts about a distortion centre with warping
+// w2, the webs turning λ times as far as the flanges in distortion):
+//   P5, P6, P7  A, Ix, Iy of the section as outlined, a voided slab's voids taken off (m², m⁴)
+//   P8  Ic11   polar moment of the plate areas about the twist centre: sum of (perpendicular
+//              distance of the plate from the centre)² x plate area (m⁴)
+//   P9  Ic12   the mixed moment of the twist and distortion modes (m⁴)
+//   P10 Ic22   the same as P8 for the distortion mode, webs weighted by λ (m⁴)
+//   P11..P13   Iw11, Iw12, Iw22 = integral of wi wj t ds over the walls (m⁶)
+//   P14 Ad     bending energy of the transverse frame, integral of M² / I ds, for the corner moment
+//              Ms = Q8 (m², I per unit length t³ / 12)
+//   P15 k1     1 - J / Ic11 with J = A2² / S Bredt's constant of the cell (A2 twice the cell area,
+//              S the integral of ds / t round it): the share of Ic11 that Saint-Venant torsion does
+//              not carry, the warping shear parameter of the closed section
+//   Q1         sideways offset of the twist centre from the axis, from curvature (m; 0 if straight)
+//   Q2         the same for the distortion centre (m)
+//   Q3 Y0      depth of the centroid below the top face, et + tt / 2 (m)
+//   Q4 Y10     depth of the twist centre below the top face (m)
+//   Q5 Y20     depth of the distortion centre below the top face (m)
+//   Q6 k       the distortion ratio λ (-)
+//   Q7 n1      bottom web-corner moment over top web-corner moment of the transverse frame (-)
+//   Q8 Ms      top web-corner moment, per unit length of girder and with E = 1, under the
+//              distortional corner loads of unit distortion (m²)
+//   Q9, Q10    n2, n3: moments at the top and bottom of the half middle web over Ms (two cells)
+//   SP1..SP4   at the ten stress points: the sectorial first moments S1, S2 = integral of
+//              wi t ds along the contour, closed-cell flow included (m⁴), from which the warping
+//              shear flows follow, then the warping functions w1, w2 themselves (m²)
+//   FM1..FM5   first moments of area about the centroidal axis of the section part cut off at
+//              the stress levels 1..5 (m³), for the shear stresses V S / (I b); FM6..FM10 repeat
+//              them for the mirrored points, FM11..FM13 are 0
 #pragma once
 
 #include <array>
@@ -72,6 +120,10 @@ std::vector<float> property_record_items(const BoxSectionResult& r);
 // Start value of the distortion ratio from a λ² - b λ + c = 0 (with the web slope s; a start of 1
 // for vertical webs). Fails with NegativeDiscriminant when b² - 4ac < 0 and with SingularSystem
 // when the equation degenerates (a = b = 0).
+// Of the roots r1 <= r2 (for a > 0) the one in the physical range [0, 1] is taken: r1 when both
+// lie there, else r1 when r2 is out of (0, 1], else r2; a candidate outside [0, 1] becomes 1, the
+// vertical-web value. The bound 1.0000001 lets a root that is 1 up to rounding count as 1. A near
+// linear equation (|a| < 1e-15) gives c / b. The result only seeds the search for the ratio.
 struct StartRatio {
     SectionStatus status = SectionStatus::Ok;
     long double lambda = 0;
@@ -82,6 +134,15 @@ StartRatio distortion_start_ratio(long double a, long double b, long double c, l
 // height a, half flange widths b1 (top) and b2 (bottom), web length lw and the plate inertias per
 // unit length iw, it, ib and im (half the middle web). Fails with FrameDeterminantTooSmall when
 // |det| < 0.0001.
+// By symmetry of the distortional loading only half the frame is modelled: outer web, half top
+// and half bottom flange and half the middle web (inertia tm³ / 24). The unknowns are corner
+// moments relative to the top outer corner moment (taken as 1): X1 at the bottom outer corner, X2
+// and X3 at the top and bottom of the middle web. The three rows are conditions on the rotations
+// of the half frame's joints, built from the member flexibilities l / I (the 1/3 and 2/3 come from
+// integrating linear moment diagrams, the squares b² from the flanges' moment arms).
+// Solved by Cramer's rule; lengths in m and inertias in m³ (per unit length), so the
+// coefficients are in m⁻²; the 0.0001 bound on the determinant rejects a frame too
+// ill-conditioned to trust.
 struct FrameSolution {
     SectionStatus status = SectionStatus::Ok;
     long double x1 = 0, x2 = 0, x3 = 0;

@@ -9,6 +9,10 @@ namespace varl::creep {
 
 using ld = long double;
 
+// The rule tables, first row the final shrinkage strain (kind 1, dimensionless), second the final
+// creep coefficient (kind 2). Humidity tables: for a thin member (h <= 0.2 m) and a thick one
+// (h >= 0.6 m), each at loading ages of up to 6 days, 7 to 60 days and beyond 60 days. The
+// values fall with the age at loading, less steeply for the thick member, which dries slowly.
 const std::array<TriplePair, 2> kHumidTable = {{
     {{{0.00026f, 0.00023f, 0.00016f}, {0.00021f, 0.00021f, 0.00020f}}},
     {{{2.7f, 2.2f, 1.4f}, {2.1f, 1.9f, 1.7f}}},
@@ -19,6 +23,8 @@ const std::array<TriplePair, 2> kDryTable = {{
     {{{3.8f, 3.0f, 1.7f}, {2.9f, 2.5f, 2.0f}}},
 }};
 
+// Size-and-age tables: rows for the notional sizes h = 0.1, 0.2, 0.3 and 0.6 m, columns for the
+// ages at loading 3, 7, 14, 28 and 60 days.
 const std::array<SizeAgeTable, 2> kSizeAgeTable = {{
     {{{0.00025f, 0.00023f, 0.00020f, 0.00017f, 0.00014f},
       {0.00020f, 0.00019f, 0.00018f, 0.00016f, 0.00014f},
@@ -49,6 +55,8 @@ ld by_member_size(float h, ld small, ld large) {
     return small + (large - small) / 0.4L * (static_cast<ld>(h) - 0.2L);
 }
 
+// Linear in RH between the dry table (RH <= 0.55) and the humid one (RH >= 0.75), the 0.2 being
+// the width of that band.
 ld humidity_table_value(int kind, float rh, float t0, float h) {
     const int k = kind - 1;
     auto entry = [&](const TriplePair& pair) {
@@ -61,6 +69,8 @@ ld humidity_table_value(int kind, float rh, float t0, float h) {
     return vd + (static_cast<ld>(rh) - 0.55L) * (vh - vd) / 0.2L;
 }
 
+// Linear in t0 between the tabulated ages; 0.25 = 1 / (7 - 3) and 0.03125 = 1 / (60 - 28) are the
+// reciprocal interval lengths, both exact in binary.
 ld by_age_days(float t0, const AgeRow& a) {
     const ld t = t0;
     if (t0 <= 3.0f) return a[0];
@@ -84,6 +94,14 @@ ld by_size_and_age(float h, const SizeAgeTable& table, float t0) {
     return r4;
 }
 
+// The model code's notional values (RH a fraction, h the notional size 2 Ac / u in m, t0 in
+// days, fcm in MPa; the reference values fcm0 = 10 MPa, h0 = 0.1 m and RH0 = 1 appear as the
+// divisors):
+//   shrinkage  eps_cs0 = eps_s(fcm) * 1.55 (1 - RH³),
+//              eps_s(fcm) = (160 + 10 beta_sc (9 - fcm / fcm0)) 1e-6, beta_sc = 5 (normal cement);
+//   creep      phi_0 = phi_RH * beta(fcm) * beta(t0), with
+//              phi_RH = 1 + (1 - RH) / (0.46 (h / h0)^(1/3)),
+//              beta(fcm) = 5.3 / sqrt(fcm / fcm0), beta(t0) = 1 / (0.1 + t0^0.2).
 ld ceb_fip(int kind, float rh, float t0, float h, float fcm) {
     const ld m = rh;
     if (kind == kShrinkage) {
@@ -125,6 +143,7 @@ float creep_shrinkage_coefficient(int kind, float rh, float t0, float h, int rul
     if (rule_set == 0 || rule_set == 1) return static_cast<float>(humidity_table_value(kind, rh, t0, h));
     if (rule_set == 2 || rule_set == 3) {
         ld v = by_size_and_age(h, kSizeAgeTable[kind - 1], t0);
+        // The size-and-age tables hold for ordinary air; very dry air (RH below 40 %) raises them by 30 %.
         if (rh < 0.4f) v *= 1.3L;
         return static_cast<float>(v);
     }
@@ -155,6 +174,10 @@ float interpolate_by_age_days(float t0, const AgeRow& row) {
     return static_cast<float>(by_age_days(t0, row));
 }
 
+// K1 and K2 are piecewise linear in RH with breaks at 0.7 and 0.9: K1 grows from 0.8 at RH = 1
+// to 1.0 at 0.9 and 2.0 at 0.7, then by 10/3 per unit of RH below that; K2 falls from 30 at RH = 1
+// to 5 at 0.9 and 1.5 at 0.7, then by 5/3 per unit. 3.3333333 and 1.6666666 are 10/3 and 5/3 cut to
+// eight figures, the values the stored files were made with.
 HumidityFactors humidity_factors(float rh) {
     const ld m = rh;
     ld k1, k2;
@@ -214,6 +237,8 @@ float mean_concrete_strength(std::span<const int> element_material, std::span<co
             ++count;
         }
     }
+    // The grade is the nominal (cube) strength in MPa: 0.8 of it is taken as the characteristic
+    // cylinder strength fck, and fcm = fck + 8 MPa is the model code's mean strength.
     if (count == 0) count = 1;
     return static_cast<float>(0.8L * sum / static_cast<ld>(count) + 8.0L);
 }

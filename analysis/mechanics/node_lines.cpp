@@ -9,6 +9,8 @@ namespace varl::mechanics {
 namespace {
 
 constexpr double kTol = 0.0001;  // equal coordinates and levels
+// pi and 2 pi as the nearest 4-byte reals, printed to 8 figures; the winding test below needs
+// only to tell a total turn of 2 pi from 0, so their precision does not matter.
 constexpr double kPi = 3.1415927;
 constexpr double kTwoPi = 6.2831855;
 
@@ -44,6 +46,11 @@ int is_solid_section_type(int k, int nsect_girder, int nsect_box) {
 }
 
 bool point_in_outline(float x, float y, std::span<const float> xs, std::span<const float> ys) {
+    // Winding number: theta is the direction (0..2 pi) from (x, y) to each outline point; the
+    // changes from point to point, each brought into (-pi, pi], add up to +-2 pi when the outline
+    // goes round the point once and to 0 when it does not, so |sum| > pi decides. Points within
+    // 1e-5 of (x, y) are skipped; the 0.001 keeps a change of exactly pi (a point on an edge) from
+    // flipping sign by rounding.
     const std::size_t n = std::min(xs.size(), ys.size());
     double sum = 0, last = 0;
     bool have_last = false;
@@ -102,6 +109,12 @@ NodeLines cut_outline_into_node_lines(std::span<const float> xs, std::span<const
     }
     if (levels.empty()) return result;
 
+    // At each level the outline's crossings of the horizontal line are sorted by x; the section
+    // width there is the sum of the gaps between neighbouring crossings whose midpoint lies inside
+    // the outline, doubled for the whole section. A gap that is itself a horizontal edge of the
+    // outline has material on one side only: at the top and bottom levels it counts once; inside the
+    // height it makes two node lines at that depth, `first` the width just above the edge and
+    // `second` just below, told apart by testing the midpoint half a level higher.
     std::vector<Crossing> crossings;
     for (std::size_t li = 0; li < levels.size(); ++li) {
         const double ye = levels[li];

@@ -48,6 +48,7 @@ PlateDimensions box_plate_dimensions(SectionOutline& o, SectionKind kind, int nc
     auto set = [&p](int i, LD v) { p.d[static_cast<std::size_t>(i - 1)] = static_cast<float>(v); };
     const LD X1 = o.X(1), X2 = o.X(2), X3 = o.X(3), X4 = o.X(4), X5 = o.X(5), X6 = o.X(6), X7 = o.X(7);
     const LD Y1 = o.Y(1), Y2 = o.Y(2), Y3 = o.Y(3), Y4 = o.Y(4), Y5 = o.Y(5), Y6 = o.Y(6), Y7 = o.Y(7);
+    // W: full width of the top face, twice the cantilever tip's distance from the axis (m).
     const LD W = 2 * (X6 - X7);
 
     auto points_4_to_6_at_3 = [&o]() {
@@ -73,6 +74,11 @@ PlateDimensions box_plate_dimensions(SectionOutline& o, SectionKind kind, int nc
         return p;
     }
 
+    // Thicknesses and fillets straight from the outline (m): the top slab between the outer top face
+    // (7) and the inner top face (8) on the axis, the bottom slab between the bottom face (1) and the
+    // inner bottom face (13); the middle web is twice its half-width at the axis; the fillets are
+    // the triangles 9-10 (upper) and 11-12 (lower), D9/D13 their heights, D10/D14 their widths. D1 is
+    // the distance between the slab mid-planes.
     const LD D6 = Y7 - o.Y(8);
     const LD D7 = o.Y(13) - Y1;
     const LD D8 = 2 * LD(ncell == 2 ? o.X(14) : o.X(13));
@@ -87,6 +93,10 @@ PlateDimensions box_plate_dimensions(SectionOutline& o, SectionKind kind, int nc
     const LD F = (X3 - X2) / (Y3 - Y2);
     const LD Yc = (LD(o.Y(10)) + Y3) / 2;
     const LD Xc = (LD(o.X(10)) + X3) / 2 - X1;
+    // D3 and D4: the web centre line carried from (Xc, Yc) to the top and bottom slab mid-planes at
+    // the slope F, doubled for both webs. G is the web's horizontal width (outer face at point 2 less
+    // inner face through point 11, both taken at the level Y = 0), and D5 = G cos(atan F) its
+    // thickness square to the web.
     LD D3 = 2 * (Xc + F * (Y7 - Yc - D6 / 2));
     LD D4 = 2 * (Xc + F * (Y1 - Yc + D7 / 2));
     const LD G = X2 - o.X(11) + F * o.Y(11);
@@ -108,6 +118,15 @@ PlateDimensions box_plate_dimensions(SectionOutline& o, SectionKind kind, int nc
         }
         // Cantilever area beyond the web line, as an equivalent width of both cantilevers at the
         // top flange thickness.
+        // The cantilever outline 3-4-5-6 (beyond the web's outer face, slope F) is cut into
+        // trapezoids: O is the horizontal step at point 4 past the web line; C the area of one
+        // cantilever beyond the web line (m²), and R = 2 C / D6 the length that both cantilevers
+        // would have as plates of the top slab's thickness. When R exceeds G + (W - D3), more than
+        // the cantilevers' width holds at that thickness, the excess is haunch area: D2 is then
+        // the full width W and each haunch is recorded as a height T (the upper fillet height, or
+        // D6 when there is none) and the width D12 that holds its share of the excess area,
+        // D6 (R - (W - D3) - G) / 2, at that height. Otherwise D2 = D3 + G + R, the top slab
+        // widened by the equivalent cantilever length.
         const LD O = X4 - X3 - (Y4 - Y3) * F;
         const LD C = (X5 - X4) * ((Y6 - Y5) + (Y6 - Y4)) / 2 + (Y4 - Y3) * O / 2 +
                      (Y6 - Y4) * (2 * O - (Y6 - Y4) * F) / 2;
@@ -122,6 +141,8 @@ PlateDimensions box_plate_dimensions(SectionOutline& o, SectionKind kind, int nc
             D12 = 0;
             D2 = D3 + G + R;
         }
+        // Slabs: no webs; D3 and D4 are the full widths of the top and bottom faces' straight parts,
+        // D1 the full depth.
         if (ncell <= 0) {
             D3 = 2 * X3;
             D4 = 2 * X2;
@@ -149,6 +170,9 @@ PlateDimensions box_plate_dimensions(SectionOutline& o, SectionKind kind, int nc
 
 PlateDimensions free_outline_plate_dimensions(const SectionOutline& o, int count) {
     PlateDimensions p;
+    // g: the largest half-width at the bottom level; e the highest point and f the largest
+    // half-width met at a new highest level. The plate thicknesses are nominal (0.2 m): a free outline
+    // is no box, and only its area properties and the given torsion constant are used.
     float g = o.X(2), f = o.X(3), e = o.Y(3);
     for (int k = 1; k <= count && k <= kOutlinePoints; ++k) {
         if (o.Y(k) == o.Y(1) && o.X(k) > g) g = o.X(k);
@@ -171,6 +195,11 @@ AreaProperties polygon_properties(const SectionOutline& o, int count, bool free_
     LD ah = 0, sy = 0, jy = 0, jx = 0;
     auto px = [&o](int k) -> LD { return k >= 1 && k <= kOutlinePoints ? o.X(k) : 0; };
     auto py = [&o](int k) -> LD { return k >= 1 && k <= kOutlinePoints ? o.Y(k) : 0; };
+    // Green's theorem over the polygon, edge by edge from (xi, yi) to (xm, ym): the triangle with the
+    // origin has signed area f = (xi ym - xm yi) / 2; over it the integrals of y, y² and x² are
+    // f (yi + ym) / 3, f (yi² + yi ym + ym²) / 6 and f (xi² + xi xm + xm²) / 6. Summed: area ah (m²),
+    // first moment sy about the x axis (m³), second moments jy about the x axis and jx about the y
+    // axis (m⁴), all of the half section; doubling gives the whole.
     auto edge = [&](int i, int m) {
         const LD xi = px(i), yi = py(i), xm = px(m), ym = py(m);
         const LD f = (xi * ym - xm * yi) / 2;
@@ -203,6 +232,8 @@ AreaProperties polygon_properties(const SectionOutline& o, int count, bool free_
             section_error_message(type_number, "截面轮廓围成的面积不大于零. 请检查截面点的坐标和顺序.");
         return r;
     }
+    // Centroid height yc above Y = 0; Ix by the parallel-axis rule about the centroid; Iy about
+    // the symmetry axis directly; Yo the centroid's depth below the top face.
     const LD yc = sy / ah;
     r.yo = static_cast<double>(LD(top_level) - py(1) - yc);
     r.a = static_cast<double>(2 * ah);
@@ -215,6 +246,11 @@ AreaProperties subtract_voids(const AreaProperties& solid, const SlabVoids& v, i
     AreaProperties r = solid;
     const int n = v.n;
     const LD d = v.diameter, s = v.spacing, y8 = v.depth;
+    // One void: area av = pi d² / 4 (0.785398163 is pi / 4 to nine figures, the value the stored
+    // files were made with) and own inertia iv = pi d⁴ / 64 = av d² / 16 about any diameter. Ix
+    // loses the voids' own inertia, their parallel-axis terms about the old centroid, and the shift
+    // of the centroid from Yo to Yo' (the last term). Iy loses one void on the axis when n is odd and
+    // pairs at x = s, 2 s, .. (odd n) or s / 2, 3 s / 2, .. (even n), each with iv + av x².
     const LD av = d * d * 0.785398163L;
     const LD iv = d * d * av * 0.0625L;
     const LD a = solid.a, yo = solid.yo;
@@ -240,6 +276,9 @@ AreaProperties subtract_voids(const AreaProperties& solid, const SlabVoids& v, i
 }
 
 RatioCoefficient interpolate_ratio_coefficient(float a, float b, int column) {
+    // Saint-Venant torsion of a rectangle h x b (h >= b), ratio h / b: J = c1 h b³, the largest
+    // shear stress (at the middle of the long side) T / (c2 h b²), the stress at the middle of the
+    // short side c3 times that. Rows: the classical tabulated series solution at the ratios 1..10.
     static constexpr double kRatio[10] = {1.0, 1.2, 1.5, 2.0, 2.5, 3.0, 4.0, 6.0, 8.0, 10.0};
     static constexpr double kColumn[3][10] = {
         {0.141, 0.166, 0.196, 0.229, 0.249, 0.263, 0.281, 0.299, 0.307, 0.313},

@@ -9,6 +9,9 @@ namespace varl::mechanics {
 
 namespace {
 
+// Depths in m: lines closer than 1 mm count as the same depth (and |T1| <= 0.001 as no
+// temperature to scale by); intervals under 0.1 mm are skipped; S2's strips are at most 2 % of the
+// section depth.
 constexpr double kDepthTolerance = 0.001;
 constexpr double kSkipInterval = 0.0001;
 constexpr double kStripFraction = 0.02;
@@ -41,6 +44,9 @@ TemperatureProfile code_temperature_profile(std::span<const NodeLine> lines, int
     p.lines.assign(lines.begin(), lines.end());
     std::vector<double> t;
     if (code_year == 2004) {
+        // Depths below the top face: h = 0.1 m ends the upper part; the lower part reaches e further,
+        // 0.3 m or to the bottom of the section when that comes first. Lines are inserted at h and h + e
+        // so that the piecewise-linear profile has its breaks on node lines.
         const double h = kGradientUpperDepth;
         double e = p.lines.empty() ? 0.0 : p.lines.back().depth - h;
         e = std::min(e, static_cast<double>(kGradientLowerLength));
@@ -77,6 +83,13 @@ TemperatureResultants temperature_resultants(std::span<const NodeLine> lines, st
     TemperatureResultants r;
     const std::size_t n = std::min(lines.size(), shape.size());
     if (n < 2) return r;
+    // Width b and temperature shape t are both linear in depth y within an interval, so b t is
+    // quadratic there. S1 = integral of b t dy (m² per degree of T1) is integrated exactly:
+    // d / 6 (2 b0 t0 + b0 t1 + b1 t0 + 2 b1 t1). S2 = integral of b t (yo - y) dy (m³), the moment
+    // about the centroid, positive for a profile warm above it. Each interval is cut into strips
+    // of at most c, and each strip into a rectangle of width ba, its mean temperature acting at
+    // mid-height, and a triangle of width bb - ba growing downward, centroid at 2/3 of the strip with
+    // the temperature there, tb - (tb - ta) / 3. This lumping is the reason for the thin strips.
     const double c = kStripFraction * lines[n - 1].depth;
     double s1 = 0, s2 = 0;
     for (std::size_t i = 1; i < n; ++i) {

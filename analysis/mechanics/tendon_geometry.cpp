@@ -95,6 +95,9 @@ Checked<ArcCentre> arc_centre(float z1, float y1, float z2, float y2, float r, i
                                             " xxx错误! 钢筋%d的转折点%d--%d间圆弧半径%.4f小于弦长之半%.4f",
                                             owner, point, point + 1, rr, half));
     }
+    // The centre lies on the perpendicular bisector of the chord, q = sqrt(R² - (L/2)²) from the
+    // chord's midpoint, carrying the sign of R: (dy, -dz) / L is the chord's normal turned clockwise,
+    // so for R > 0 and a chord advancing in Z the centre comes below the chord and the arc bulges up.
     const double q = std::copysign(std::sqrt(std::max(0.0, rr * rr - half * half)), rr);
     Checked<ArcCentre> c;
     c.value.z = (static_cast<double>(z1) + z2) / 2 + q * dy / len;
@@ -151,6 +154,12 @@ Checked<GuideConversion> turning_points_from_guide_points(int type, std::span<co
         if (auto p = leg(j, s)) return fail<GuideConversion>(*p);
         const TurningPoint& pj = g[j - 1];
         const double theta = s.slope;
+        // Half the deflection at guide point j (rad): positive where the line turns downward (a crest),
+        // which needs an arc with R > 0 (bulging up), negative at a sag (R < 0). The arc tangent to both
+        // legs touches them T = R tan(delta) from the guide point. `remaining` is what the previous arc
+        // left of the incoming leg: a tangent length that does not fit in it or in the outgoing leg is
+        // cut to 0.98 of the shorter, keeping a short straight between neighbouring arcs, and the radius
+        // follows as T / tan(delta).
         const double delta = (theta_prev - theta) / 2;
         double r = pj.r;
         if (delta * r < 0) {
@@ -235,6 +244,8 @@ Checked<int> resolve_turning_point_radii(int type, int code, std::span<TurningPo
                                      " xxx错误! 几何类型%d的转折点%d--%d间圆弧圆心角%.3f度超过180度", type, i,
                                      i + 1, static_cast<double>(a.r)));
                 }
+                // Angle mode: the entered central angle phi in degrees; alpha = phi / 2 in rad,
+                // and the chord L of an arc of radius R subtends L / 2 = R sin(alpha).
                 const double alpha = static_cast<double>(a.r) * (std::numbers::pi / 360.0);
                 a.r = stored_radius(half / std::sin(alpha));
             } else if (i == 1) {
@@ -245,6 +256,10 @@ Checked<int> resolve_turning_point_radii(int type, int code, std::span<TurningPo
                                      " xxx错误! 几何类型%d的转折点%d--%d间圆弧半径%.4f小于弦长之半%.4f", type,
                                      i, i + 1, static_cast<double>(a.r), half));
                 }
+                // Radius mode, first arc: its tangent meets the chord at half the central angle,
+                // alpha = asin(L / (2 R)); the line leaves the arc in the direction chord slope -
+                // alpha (for R > 0 the direction turns downward along the arc), which the next arc
+                // must take up.
                 theta_prev = s.slope - std::asin(clamp_unit(ratio));
                 prev_backward = backward;
             } else {
@@ -255,6 +270,9 @@ Checked<int> resolve_turning_point_radii(int type, int code, std::span<TurningPo
                         i, i + 1));
                 }
                 // The arc leaves in the direction the line arrives in.
+                // alpha, the angle between the arriving direction and this chord, is half the
+                // central angle of the tangent arc, so R = (L / 2) / sin(alpha); the arc leaves at
+                // slope - alpha.
                 const double alpha = theta_prev - s.slope;
                 if (std::fabs(alpha) >= std::numbers::pi / 2) {
                     return fail<int>(make_problem(Kind::arc_beyond_half_circle, type, i,
@@ -289,6 +307,9 @@ Checked<TurningPoint> tendon_local_to_bridge(float x, float radius, float y, con
                                                " xxx错误! 钢筋%d的局部坐标方位点(ZT0,YT0)与(ZT1,YT1)重合",
                                                tendon));
     }
+    // (uz, uy) is the unit vector of the local axis: a local point (x, y) goes to
+    // origin + x (uz, uy) + y (-uy, uz), a rotation by the axis's direction. A local axis pointing
+    // towards smaller Z turns the arcs over, so their radii change sign.
     const double uz = dz / len;
     const double uy = dy / len;
     Checked<TurningPoint> c;
@@ -357,6 +378,11 @@ Checked<ElevationAt> tendon_elevation_at(std::span<const TurningPoint> p, double
     Checked<ArcCentre> centre = arc_centre(a.z, a.y, b.z, b.y, a.r, tendon, i + 1);
     if (!centre.ok()) return fail<ElevationAt>(*centre.problem);
     const double r = a.r;
+    // On an arc: y = yc + sqrt(R² - (x - zc)²) on the upper half of the circle for R > 0, the lower
+    // half for R < 0. The inclination is the slope of the chord from (x, y) to an end of the segment
+    // plus or minus the angle between tangent and chord, asin(d / (2 R)) (half the central angle over
+    // that chord); the longer of the two sub-chords is used, since a short chord gives a poorly
+    // conditioned slope.
     const double root = std::sqrt(std::max(0.0, r * r - (x - centre.value.z) * (x - centre.value.z)));
     const double y = r > 0 ? centre.value.y + root : centre.value.y - root;
     c.value.y = y;
@@ -399,6 +425,12 @@ Checked<PlanAngles> compute_element_plan_angles(const DeckTables& t) {
     out.theta_i.resize(ne);
     out.theta_j.resize(ne);
     std::vector<double> ai(ne), aj(ne);
+    // The plan angle of the deck line grows by dZ / R over an element of axis length dZ and plan
+    // radius R (rad). ai and aj: the angle at the i- and j-end of each element, the i-end angle
+    // summing dZ / R of the first deck_element_count elements that lie before it. Each deck element
+    // adds its chord to (e_sum, f_sum): for an arc from angle ai to aj, r (cos ai - cos aj) across and
+    // r (sin aj - sin ai) along; for a straight element its length along. The direction of the summed
+    // chord is subtracted from every angle, so the angles are measured from the deck's chord.
     double e_sum = 0, f_sum = 0;  // chord components across and along the Z = 0 direction
     for (std::size_t i = 0; i < ne; ++i) {
         double a = 0;
@@ -418,6 +450,7 @@ Checked<PlanAngles> compute_element_plan_angles(const DeckTables& t) {
             }
             if (out.reference_element == 0 && zi[i] <= 0 && zj[i] >= 0) {
                 out.reference_element = static_cast<int>(i) + 1;
+                // The angle at Z = 0, carried back from the i-end over the length -zi.
                 out.reference_angle = ai[i] - zi[i] / r;
             }
         }
@@ -454,6 +487,11 @@ Checked<CurvedPosition> locate_on_curved_line(const CurvedLine& line, double b, 
         return fail<CurvedPosition>(make_problem(
             Kind::no_reference_element, 0, 0, " xxx错误! 没有跨越Z=0的桥面单元, 无法换算钢筋在曲线上的位置"));
     }
+    // A line at the lateral offset x from the axis has, over an element of radius R, the radius
+    // R - x (x positive towards the centre of curvature), so its length is dZ (1 - x / R) for an axis
+    // length dZ, while the plan angle still changes by dZ / R. Flag 0 walks the axis Z and sums
+    // lengths of the offset line; flag 1 walks lengths of the offset line and sums axis Z. The walk
+    // starts in the reference element (the one across Z = 0) and goes element by element towards b.
     // End coordinates, radius and length factor t = 1 - offset / R of element e.
     struct Element {
         double zi, zj, r, t;
@@ -585,6 +623,7 @@ Checked<SectionProfile> tendon_profile_from_bridge_points(std::vector<TurningPoi
     const std::size_t n = pts.size();
     for (TurningPoint& p : pts) {
         const double z = p.z, y = p.y;
+        // Coordinates in the stations' frame: axes turned by the angle whose cosine and sine are given.
         p.z = static_cast<float>(rq.cosine * z + rq.sine * y);
         p.y = static_cast<float>(-rq.sine * z + rq.cosine * y);
     }
