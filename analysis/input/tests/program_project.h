@@ -47,6 +47,22 @@ inline std::vector<std::vector<std::int32_t>> read_int_records(const fs::path& p
     return records;
 }
 
+// The whole number a decoder prints on a line "<name> = <n>" (-1 when it prints none).
+inline long printed_number(const std::string& out, const std::string& name) {
+    for (const std::string& line : split_lines(out)) {
+        if (line.rfind(name + " = ", 0) == 0) return std::stol(line.substr(name.size() + 3));
+    }
+    return -1;
+}
+
+// The 1-based ModelFile word at which chapter 6's segment begins: the header and the segments of
+// chapters 2 to 5 as the independent decoder tools/modeldump counts them.
+inline long chapter6_word(const fs::path& model) {
+    const std::string out = python_output("tools/modeldump/modeldump.py", model, "--segments");
+    return printed_number(out, "header words") + printed_number(out, "segments 2-4 words") +
+           printed_number(out, "segment 5 words") + 1;
+}
+
 struct RunResult {
     int exit_code = -1;
     std::string out;  // standard output (the window's texts, UTF-8)
