@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "analysis/input/tests/program_project.h"
+#include "analysis/input/tests/input_fixture.h"
 
 namespace varl::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "program_project.h"
+#include "analysis/input/tests/input_fixture.h"
 
 namespace varl::test {
 namespace {

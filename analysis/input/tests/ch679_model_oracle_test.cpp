@@ -3,7 +3,7 @@
 // tools/modeldump/segments_6_9.py and compared with the values worked by hand from the fixture.
 #include <gtest/gtest.h>
 
-#include "analysis/input/tests/program_project.h"
+#include "analysis/input/tests/input_fixture.h"
 
 namespace varl::test {
 namespace {

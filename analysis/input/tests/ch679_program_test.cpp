@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/input/tests/program_project.h"
+#include "analysis/input/tests/input_fixture.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ TEST(Chapters679Program, CompleteRun) {
     const std::int32_t supports[] = {1, 1, 4, 1, 4, 2, 4, 2};
     for (int k = 0; k < 8; ++k) EXPECT_EQ(as_int(w[at + k]), supports[k]) << k;
     at += 8;
-    // Chapter 7: IFCREEP 0, IFSHRINK 1; FA, FD, K1, K2, εcs, To, h, φ; M. The stand-in section is
+    // Chapter 7: IFCREEP 0, IFSHRINK 1; FA, FD, K1, K2, εcs, To, h, φ; M. The girder section is
     // a 2 x 1 rectangle: h = 2 A / u = 4 / 6; humidity tables at M = 0.8, h >= 0.6, To = 28.
     EXPECT_EQ(as_int(w[at]), 0);
     EXPECT_EQ(as_int(w[at + 1]), 1);

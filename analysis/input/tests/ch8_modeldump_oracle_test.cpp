@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/input/tests/program_project.h"
+#include "analysis/input/tests/input_fixture.h"
 
 namespace {
 

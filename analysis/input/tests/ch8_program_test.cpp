@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/input/tests/ch8_report_lines.h"
-#include "analysis/input/tests/program_project.h"
+#include "analysis/input/tests/input_fixture.h"
 
 namespace {
 

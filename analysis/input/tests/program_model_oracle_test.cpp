@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/input/tests/program_bridge.h"
-#include "analysis/input/tests/program_project.h"
+#include "analysis/input/tests/input_fixture.h"
 
 namespace varl::test {
 namespace {

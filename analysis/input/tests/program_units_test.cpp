@@ -6,8 +6,7 @@
 
 #include "analysis/input/driver.h"
 #include "analysis/input/model_file.h"
-#include "analysis/input/tests/program_project.h"
-#include "analysis/input/tests/reading_fixture.h"
+#include "analysis/input/tests/input_fixture.h"
 
 namespace varl::test {
 namespace {
