@@ -24,10 +24,10 @@
 #include "analysis/input/input_run.h"
 #include "analysis/input/model.h"
 #include "analysis/input/run_state.h"
+#include "analysis/input/tests/input_fixture.h"
 #include "analysis/runtime/run_stop.h"
 #include "analysis/shell/shell.h"
 #include "common/gbk.h"
-#include "analysis/input/tests/input_fixture.h"
 
 namespace varl::input::test {
 

@@ -242,9 +242,12 @@ std::vector<Row> rows(const std::string& data) {
          " ???警告: 节点  12不与任何单元相联", 0, false},
         // Chapter 5 describes the third type, a solid pier after the box pier, and chapter 12
         // gives its HSG and HXG after those of the other two.
-        {"unused section type", kCounts,
+        {"unused section type",
+         kCounts,
          "   9    11    4     2     3     2     7     6     2      1     5      2     1      2",
-         " ???警告: 截面类型   3从未用过", 0, false,
+         " ???警告: 截面类型   3从未用过",
+         0,
+         false,
          {{"\n1   0   1\n", "\n1   1   1\n"},
           {"; ---- 横隔板类型 1", "1.0 2.0\n; ---- 横隔板类型 1"},
           {" 0.40   1.60\n", " 0.40   1.60\n 0.0   2.0\n"}}},

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "analysis/input/chapters_2_4.h"
-#include "analysis/input/run_state.h"
 #include "analysis/input/control.h"
 #include "analysis/input/grammar.h"
 #include "analysis/input/model.h"
+#include "analysis/input/run_state.h"
+#include "analysis/input/tests/input_fixture.h"
 #include "analysis/runtime/run_stop.h"
 #include "common/gbk.h"
-#include "analysis/input/tests/input_fixture.h"
 
 namespace varl::input {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "analysis/input/chapter5_sections.h"
 #include "analysis/input/model.h"
-#include "analysis/runtime/files.h"
 #include "analysis/input/tests/input_fixture.h"
+#include "analysis/runtime/files.h"
 
 namespace varl::input {
 namespace {

@@ -15,10 +15,10 @@
 #include "analysis/input/input_run.h"
 #include "analysis/input/model.h"
 #include "analysis/input/run_state.h"
+#include "analysis/input/tests/input_fixture.h"
 #include "analysis/runtime/run_stop.h"
 #include "analysis/shell/shell.h"
 #include "common/gbk.h"
-#include "analysis/input/tests/input_fixture.h"
 
 namespace varl::input::test {
 
@@ -43,7 +43,8 @@ class Chapter5Project {
     Chapter5Project() = default;
     ~Chapter5Project() { close_all(); }
 
-    // Sets the run's control data and model tables from the small model; nsect, ndiatp and the version flag as given.
+    // Sets the run's control data and model tables from the small model; nsect, ndiatp and the version flag
+    // as given.
     void set_model(const SmallModel& sm, int nsect, int ndiatp, int version_flag = 1, int nstage = 2) {
         ControlData& c = state.control;
         c = ControlData{};

@@ -83,9 +83,9 @@ TEST_F(Chapter5Decoded, ModelFileSegment) {
 }
 
 TEST_F(Chapter5Decoded, DrawingDataRecords) {
-    const Output o = python(project, "tools/drawdump/drawdump.py",
-                            "'" + project.temp("in-d-fig.004").string() + "' '" +
-                                project.temp("in-d-fig.005").string() + "'");
+    const Output o = python(
+        project, "tools/drawdump/drawdump.py",
+        "'" + project.temp("in-d-fig.004").string() + "' '" + project.temp("in-d-fig.005").string() + "'");
     ASSERT_EQ(o.status, 0) << o.err;
     // Chapter 5 writes DM1 to DM7 and SK1, SK2, once each; the later chapters' records follow.
     const std::regex chapter5_record(R"(^(DiagramModelFile DM[1-7]|SketchDataFile SK[12]) \()");

@@ -1,5 +1,6 @@
-// varl-in on a data file with every kind of section type: the run completes, the report holds the chapter-5 echo, recdump shows the section file records with
-// the item counts of their layouts, and the NSECT word of ModelFile holds the renumbered count.
+// varl-in on a data file with every kind of section type: the run completes, the report holds the chapter-5
+// echo, recdump shows the section file records with the item counts of their layouts, and the NSECT word of
+// ModelFile holds the renumbered count.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The chapter-8 segment of ModelFile read by the independent decoder tools/modeldump (python,
-// written from the file layout), after a complete run of varl-in on the fixture complete.dat. Expected values by hand: type 2 is the tangent arc of R = 50 at the guide point
-// (10, 1) between legs of slope +-0.1, so its arc runs from 10 -+ 50/sqrt(101) at 1 - 5/sqrt(101).
+// written from the file layout), after a complete run of varl-in on the fixture complete.dat. Expected values
+// by hand: type 2 is the tangent arc of R = 50 at the guide point (10, 1) between legs of slope +-0.1, so its
+// arc runs from 10 -+ 50/sqrt(101) at 1 - 5/sqrt(101).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,8 +26,8 @@ TEST(Chapter8ModelDump, TendonSegmentDecodedFromTheLayout) {
     // Chapter 8's segment follows those of chapters 6 and 7, as the decoders count them.
     const fs::path model = project.temp("1-2.001");
     const long chapter6 = chapter6_word(model);
-    const std::string ch67 = python_output("tools/modeldump/segments_6_9.py", model,
-                                           "--supports-at " + std::to_string(chapter6));
+    const std::string ch67 =
+        python_output("tools/modeldump/segments_6_9.py", model, "--supports-at " + std::to_string(chapter6));
     const long tendons_at =
         chapter6 + printed_number(ch67, "segment 6 words") + printed_number(ch67, "segment 7 words");
     const std::string cmd = env_or("VARL_PYTHON", "/usr/bin/python3") + " '" +

@@ -168,7 +168,8 @@ class TempProject {
   public:
     explicit TempProject(long receiver = 0) : receiver_(receiver) {
         std::error_code ec;
-        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        const fs::path base =
+            fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
         std::string tmpl = (base / "varl-in-test-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
         root_ = tmpl;
@@ -284,7 +285,8 @@ class InProcessRun {
         state.report.close();
         state.model_file.close();
         for (const Added& a : added_) a.file->close();
-        for (const char* name : {"clean.tmp", "report.chk", "model.bin"}) RunFiles::finished(project.path(name));
+        for (const char* name : {"clean.tmp", "report.chk", "model.bin"})
+            RunFiles::finished(project.path(name));
         for (const Added& a : added_) RunFiles::finished(project.path(a.name));
     }
     InProcessRun(const InProcessRun&) = delete;

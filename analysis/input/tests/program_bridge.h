@@ -26,7 +26,8 @@ inline std::string bridge_chapters_2_to_11(bool new_version, bool graded) {
         "1 1 2 1\n10 10 11\nover\n"
         "1 1 1 1\n3 1 1\n4 2 2 1\n6 2 2\n7 3 3 1\n10 3 3\nover\n"
         "1 1 1\n5 1\n6 2 1\n10 2\nover\n"
-        "1 1.0E20\n2 1.0E20\n3 500.0\n4 1.0E20\n5 500.0\n6 500.0\n7 1.0E20\n8 1.0E20\n9 500.0\n10 500.0\nover\n"
+        "1 1.0E20\n2 1.0E20\n3 500.0\n4 1.0E20\n5 500.0\n6 500.0\n7 1.0E20\n8 1.0E20\n9 500.0\n10 "
+        "500.0\nover\n"
         "1 1.0 1\n10 1.0\nover\n"
         "0\n"
         "; chapter 4: Z, Y, deck nodes, live-load displacement nodes, check sections\n"
@@ -51,7 +52,8 @@ inline std::string bridge_chapters_2_to_11(bool new_version, bool graded) {
          "; chapter 9: second-stage dead load, NOOUT, the stages of 30 days each\n"
          "20.0 33.2 0.0\n0\n";
     for (int k = 1; k <= kBridgeStages; ++k) {
-        s += std::to_string(k) + " " + std::to_string(30 * (k - 1)) + ".0 " + std::to_string(30 * k) + ".0 0\n0\n";
+        s += std::to_string(k) + " " + std::to_string(30 * (k - 1)) + ".0 " + std::to_string(30 * k) +
+             ".0 0\n0\n";
     }
     s += "; chapter 10: temperature, one lane load case, deck spans\n"
          "2 0 0 0\n20.0 -20.0\n14.0 5.5\n1\n15 2\n"
@@ -61,9 +63,9 @@ inline std::string bridge_chapters_2_to_11(bool new_version, bool graded) {
     return s;
 }
 
-// Chapter 12 for an IFCHK: in check mode (1, 11) two check stages (the first and the last), the stirrups and HSG, HXG of the
-// three entered types; in estimate mode (0, -1, 10, -10) the estimate line. 11, 10 and -10 add the
-// torsion steel.
+// Chapter 12 for an IFCHK: in check mode (1, 11) two check stages (the first and the last), the stirrups and
+// HSG, HXG of the three entered types; in estimate mode (0, -1, 10, -10) the estimate line. 11, 10 and -10
+// add the torsion steel.
 inline std::string bridge_chapter12(int ifchk) {
     std::string s = "; chapter 12\n" + std::to_string(ifchk) + "   ; IFCHK\n";
     if (ifchk == 1 || ifchk == 11) {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "analysis/input/tests/program_bridge.h"
 #include "analysis/input/tests/input_fixture.h"
+#include "analysis/input/tests/program_bridge.h"
 #include "common/done_listener.h"
 
 namespace varl::test {

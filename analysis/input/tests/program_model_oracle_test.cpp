@@ -5,8 +5,8 @@
 // extras.
 #include <gtest/gtest.h>
 
-#include "analysis/input/tests/program_bridge.h"
 #include "analysis/input/tests/input_fixture.h"
+#include "analysis/input/tests/program_bridge.h"
 
 namespace varl::test {
 namespace {
@@ -44,22 +44,22 @@ TEST(ModelFileOracle, HeaderWordsByName) {
     struct Case {
         const char* name;
         std::string chapter1;
-        bool graded;  // chapter 1 gives a structural safety grade
+        bool graded;           // chapter 1 gives a structural safety grade
         std::string expected;  // the header's lines
         int header_words;
     };
     const std::string counts_line = kBridgeCounts;
     const std::vector<Case> cases = {
         {"old format", counts_line + "\n", false,
-         std::string("version_flag = 0\nNSECT = 6\n") + kCounts +
-             "NSECT word = 2\nheader words = 15\n", 15},
+         std::string("version_flag = 0\nNSECT = 6\n") + kCounts + "NSECT word = 2\nheader words = 15\n", 15},
         {"new format, N = 16", "NEW VERSION\n16\n" + counts_line + " 0 2\n", true,
          std::string("version_flag = 1\nN = 16\nNSECT = 6\n") + kCounts +
              "IFDDEX1 = 0\nN_Grade_Struct_Safety = 2\nNSECT word = 3\nheader words = 18\n",
          18},
         {"new format, N = 14", "NEW VERSION\n14\n" + counts_line + "\n", false,
          std::string("version_flag = 1\nN = 14\nNSECT = 6\n") + kCounts +
-             "NSECT word = 3\nheader words = 16\n", 16},
+             "NSECT word = 3\nheader words = 16\n",
+         16},
         {"new format, N = 17", "NEW VERSION\n17\n" + counts_line + "\n7 3\n5\n", true,
          std::string("version_flag = 1\nN = 17\nNSECT = 6\n") + kCounts +
              "IFDDEX1 = 7\nN_Grade_Struct_Safety = 3\nextra3 = 5\nNSECT word = 3\nheader words = 19\n",

@@ -22,7 +22,7 @@ TEST(PathPthRewrite, FiveColumnFields) {
 
 TEST(PathPthRewrite, SectionCheckFlag) {
     const std::vector<std::pair<int, int>> cases = {{0, 0}, {10, 0}, {-10, 0}, {-1, 1},
-                                                    {1, 1}, {11, 1}, {-3, 1}, {2, 1}};
+                                                    {1, 1}, {11, 1}, {-3, 1},  {2, 1}};
     for (const auto& [ifchk, flag] : cases) EXPECT_EQ(section_check_flag(ifchk), flag) << ifchk;
 }
 

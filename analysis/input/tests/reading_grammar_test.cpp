@@ -161,7 +161,8 @@ TEST(ReadingGrammarFiles, VersionHeaderWritesTheFlagAndPositions) {
         ASSERT_TRUE(f.run.clean.read_line(line));
         EXPECT_EQ(line, next);
         f.run.model_file.close();
-        EXPECT_EQ(varl::test::read_file(dir.path("model.bin")), std::string(reinterpret_cast<const char*>(&flag), 4));
+        EXPECT_EQ(varl::test::read_file(dir.path("model.bin")),
+                  std::string(reinterpret_cast<const char*>(&flag), 4));
     }
 }
 
