@@ -24,10 +24,10 @@
 #include "analysis/input/input_run.h"
 #include "analysis/input/model.h"
 #include "analysis/input/run_state.h"
+#include "analysis/input/tests/input_fixture.h"
 #include "analysis/runtime/run_stop.h"
 #include "analysis/shell/shell.h"
 #include "common/gbk.h"
-#include "reading_fixture.h"
 
 namespace varl::input::test {
 
@@ -37,11 +37,7 @@ enum class Reader { Chapter10, Chapter11, Chapter12 };
 
 class Ch1012Project {
   public:
-    Ch1012Project() {
-        std::filesystem::create_directories(dir.path("temp"));
-        std::filesystem::create_directories(dir.path("result"));
-        set_model();
-    }
+    Ch1012Project() { set_model(); }
     ~Ch1012Project() { close_all(); }
 
     // The tables of chapters 1 to 9 for the small bridge. `code_year` 2004 gives safety grade 2.
@@ -130,7 +126,7 @@ class Ch1012Project {
     // stage scratch file is written from `stages` first.
     std::optional<RunStop> run(Reader which, const std::string& clean_utf8) {
         RunContext& ctx = run_context();
-        ctx.project_folder_fs = dir.path("");
+        ctx.project_folder_fs = dir.dir();
         ctx.receiver = 0;
         InputRun& r = state;
         r.clean.close();
@@ -139,24 +135,24 @@ class Ch1012Project {
         r.warning_flag = 0;
         r.table_first_row = 1;
         r.data_line_of_clean_line.clear();
-        r.clean.open(dir.write("temp/inputdat.tmp", gbk(clean_utf8)), OpenMode::Existing);
+        r.clean.open(dir.write("TEMP/inputdat.tmp", gbk(clean_utf8)), OpenMode::Existing);
         if (which == Reader::Chapter10) {
             r.report.close();
             r.model_file.close();
             state.files.live_load.close();
-            state.files.live_load.open(dir.path("temp/in-live.002"), OpenMode::CreateNew);
+            state.files.live_load.open(dir.temp("in-live.002").string(), OpenMode::CreateNew);
         }
         if (!r.report.is_open()) {
-            r.report.open(dir.path("result/input.chk"), OpenMode::CreateNew);
-            RunFiles::finished(dir.path("result/input.chk"));
+            r.report.open(dir.report_path().string(), OpenMode::CreateNew);
+            RunFiles::finished(dir.report_path().string());
         }
-        if (!r.model_file.is_open()) r.model_file.open(dir.path("temp/1-2.001"), OpenMode::CreateNew);
+        if (!r.model_file.is_open()) r.model_file.open(dir.temp("1-2.001").string(), OpenMode::CreateNew);
         RecordFile& scratch = state.files.stage_scratch;
-        scratch.open(dir.path("temp/temp88.tmp"), OpenMode::CreateNew);
+        scratch.open(dir.temp("temp88.tmp").string(), OpenMode::CreateNew);
         for (const std::vector<std::int32_t>& list : stages) {
             scratch.write(RecordBuilder().i32(static_cast<std::int32_t>(list.size())).i32s(list));
         }
-        state.files.section_figure.open(dir.path("temp/in_fig.sec"), OpenMode::CreateNew);
+        state.files.section_figure.open(dir.temp("in_fig.sec").string(), OpenMode::CreateNew);
         std::optional<RunStop> stop;
         try {
             ChapterHandoff h;
@@ -198,10 +194,10 @@ class Ch1012Project {
 
     std::string report_utf8() {
         if (state.report.is_open()) state.report.flush();
-        return gbk_to_utf8(read_bytes(dir.path("result/input.chk")));
+        return gbk_to_utf8(varl::test::read_file(dir.report_path().string()));
     }
     std::vector<std::string> report_lines_utf8() { return varl::test::split_lines(report_utf8()); }
-    std::string temp(const std::string& name) const { return dir.path("temp/" + name); }
+    std::string temp(const std::string& name) const { return dir.temp(name).string(); }
     std::vector<std::vector<std::uint32_t>> records(const std::string& name) {
         if (state.files.live_load.is_open()) state.files.live_load.flush();
         return varl::test::file_records(temp(name));
@@ -217,7 +213,7 @@ class Ch1012Project {
         state.files.section_figure.close();
     }
 
-    TempFolder dir;
+    TempProject dir;
     RunState state;  // the run the readers are called on
     int year = 2004;
     int ifchk = -999;

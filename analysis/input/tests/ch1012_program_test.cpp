@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "analysis/input/tests/program_project.h"
+#include "analysis/input/tests/input_fixture.h"
 
 namespace varl::test {
 namespace {
@@ -46,7 +46,7 @@ std::map<std::string, std::string> fields(const std::string& text) {
 TEST(Chapters10To12Program, CompleteExampleRun) {
     TempProject project(test_receiver(5));
     write_file(project.data_file(), example_data());
-    const RunResult r = project.run(VARL_IN_CH1012);
+    const RunResult r = project.run(VARL_IN);
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err << project.report_utf8();
     // path.pth: 5 stages, the section-check flag 1.
     const std::vector<std::string> pth = split_lines(project.path_pth());
@@ -89,7 +89,7 @@ TEST(Chapters10To12Program, StopListingLeavesNoModelFiles) {
     ASSERT_NE(u, std::string::npos);
     data.insert(u + uniform.size(), "STOP\n");
     write_file(project.data_file(), data);
-    const RunResult r = project.run(VARL_IN_CH1012);
+    const RunResult r = project.run(VARL_IN);
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     const std::string report = project.report_utf8();
     EXPECT_NE(report.find("***各截面类型的节线(由程序自动转换生成)"), std::string::npos) << report;

@@ -77,7 +77,7 @@ TEST(Chapter10, StopListsNodeLinesAndLeavesNoModelFiles) {
     // ModelFile and LiveLoadInputFile were begun in this run: no later program may take them.
     EXPECT_FALSE(std::filesystem::exists(p.temp("1-2.001")));
     EXPECT_FALSE(std::filesystem::exists(p.temp("in-live.002")));
-    EXPECT_TRUE(std::filesystem::exists(p.dir.path("result/input.chk")));
+    EXPECT_TRUE(std::filesystem::exists(p.dir.report_path()));
 }
 
 struct FatalCase {

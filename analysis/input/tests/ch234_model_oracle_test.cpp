@@ -1,18 +1,19 @@
-// The ModelFile of the example bridge (examples/three-span-frame) after chapters 1 to 4, decoded by
-// the independent decoder tools/modeldump (written from the file layout) and compared with the
-// words written by hand from the example's data: moduli in kPa, the generated rows, the derived
-// joint elements, the link stiffnesses by their digits.
+// The ModelFile of a complete run of varl-in on the example bridge (examples/three-span-frame): its
+// header and the segments of chapters 2 to 4, decoded by the independent decoder tools/modeldump
+// (written from the file layout) and compared with the words written by hand from the example's
+// data: moduli in kPa, the generated rows, the derived joint elements, the link stiffnesses by
+// their digits.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "analysis/input/tests/program_project.h"
+#include "analysis/input/tests/input_fixture.h"
 
 namespace varl::test {
 namespace {
 
-const std::string kStubbed = VARL_IN_CH234;
+const std::string kVarlIn = VARL_IN;
 
 std::string source_dir() {
     return env_or("VARL_SOURCE", CH234_SOURCE);
@@ -34,16 +35,21 @@ std::string decode(const fs::path& model) {
 TEST(Chapters2To4ModelOracle, ExampleBridgeWords) {
     TempProject project(test_receiver(44));
     project.write_data(gbk_to_utf8(read_file(source_dir() + "/examples/three-span-frame/DATA/frame.dat")));
-    const RunResult run = project.run(kStubbed);
+    const RunResult run = project.run(kVarlIn);
     ASSERT_EQ(run.exit_code, 0) << run.out << run.err << project.report_utf8();
 
+    const fs::path model = project.temp("1-2.001");
     std::string want =
-        "version_flag = 1\nN = 16\nNSECT = 2\nNELEM = 9\nNPOIN = 11\nNSUPP = 4\nNMATE = 2\nNSUPT = 2\n"
+        // NSECT as chapter 5 leaves it: girder type 1 runs over elements 1 to 6 with radii 1E10,
+        // 1E10, 300, 300, 1E10, 1E10, three runs of one radius, so it becomes three types; with
+        // the box pier, 4.
+        "version_flag = 1\nN = 16\nNSECT = 4\nNELEM = 9\nNPOIN = 11\nNSUPP = 4\nNMATE = 2\nNSUPT = 2\n"
         "NPDEK = 7\nNPCHK = 6\nNGROUP = 2\nNPMSU = 1\nNSTAGE = 5\nNPDIS = 2\nNDIATP = 1\nNDIAPH = 2\n"
         "IFDDEX1 = 0\nN_Grade_Struct_Safety = 2\nNSECT word = 3\nheader words = 18\n"
-        // 10 material words; 18 + 9 + 9 + 9 + 1 + 6 + 3 element words; 7 + 16 + 2 + 2 + 12 + 4
-        // words of the node lists.
-        "following words = 108\n"
+        // The words after the header: those of every chapter (the file's words less the header's).
+        "following words = " +
+        std::to_string(fs::file_size(model) / 4 - 18) +
+        "\n"
         "material 1: E=3.45e+07 nu=0.2 alpha=1e-05 gamma=26 R=50\n"
         "material 2: E=3.25e+07 nu=0.2 alpha=1e-05 gamma=25 R=40\n";
     const char* elements[] = {
@@ -68,8 +74,12 @@ TEST(Chapters2To4ModelOracle, ExampleBridgeWords) {
         "check section 3: IELEM=3 INODE=1\ncheck section 4: IELEM=4 INODE=1\n"
         "check section 5: IELEM=8 INODE=0\ncheck section 6: IELEM=8 INODE=1\n"
         "diaphragm 1: IPOIN=3 IDIATP=1\ndiaphragm 2: IPOIN=5 IDIATP=1\n"
+        // 10 material words; 18 + 9 + 9 + 9 + 1 + 6 + 3 element words; 7 + 16 + 2 + 2 + 12 + 4
+        // words of the node lists.
         "segments 2-4 words = 108\n";
-    EXPECT_EQ(decode(project.temp("1-2.001")), want);
+    // Chapter 5's segment follows in the decoder's output.
+    const std::string got = decode(model);
+    EXPECT_EQ(got.substr(0, want.size()), want) << got;
 }
 
 }  // namespace

@@ -1,20 +1,19 @@
 // varl-in on the example bridge (examples/three-span-frame): the check report of chapters 2 to 4
 // against the text written by hand from the chapter layouts (the complete example runs to its end);
-// and one fault or warning per row on that bridge through a build of varl-in that takes chapters 5
-// to 12 as empty (varl-in-ch234): the report line, the exit code, and whether ModelFile is left.
+// and one fault or warning per row of chapters 2 to 4 on that bridge: the report line, the exit
+// code, and whether ModelFile is left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "analysis/input/tests/program_project.h"
+#include "analysis/input/tests/input_fixture.h"
 
 namespace varl::test {
 namespace {
 
 const std::string kVarlIn = VARL_IN;
-const std::string kStubbed = VARL_IN_CH234;
 
 std::string source_dir() {
     return env_or("VARL_SOURCE", CH234_SOURCE);
@@ -201,6 +200,8 @@ struct Row {
     std::string line;      // the report line expected (at `from_end` lines before the end)
     int from_end;          // 1: the last line of the report, 2: the one before it
     bool fatal;
+    // Further substitutions that keep the rest of the data file consistent with the first.
+    std::vector<std::pair<std::string, std::string>> more = {};
 };
 
 const std::string kCounts =
@@ -239,9 +240,17 @@ std::vector<Row> rows(const std::string& data) {
         {"unused node", kCounts,
          "   9    12    4     2     2     2     7     6     2      1     5      2     1      2",
          " ???警告: 节点  12不与任何单元相联", 0, false},
-        {"unused section type", kCounts,
+        // Chapter 5 describes the third type, a solid pier after the box pier, and chapter 12
+        // gives its HSG and HXG after those of the other two.
+        {"unused section type",
+         kCounts,
          "   9    11    4     2     3     2     7     6     2      1     5      2     1      2",
-         " ???警告: 截面类型   3从未用过", 0, false},
+         " ???警告: 截面类型   3从未用过",
+         0,
+         false,
+         {{"\n1   0   1\n", "\n1   1   1\n"},
+          {"; ---- 横隔板类型 1", "1.0 2.0\n; ---- 横隔板类型 1"},
+          {" 0.40   1.60\n", " 0.40   1.60\n 0.0   2.0\n"}}},
         {"unused material", "7   2   1\n9   2\n", "7   1   1\n9   1\n", " ???警告: 材料类型   2从未用过", 0,
          false},
         {"joint line of three values", "3  3  8  9  0.5", "3  3  8", " xxx错误! 刚构结点单元数据不足.", 1,
@@ -302,9 +311,14 @@ TEST(Chapters2To4Program, OneFaultOrWarningPerRow) {
         ASSERT_EQ(data.find(r.from, at + 1), std::string::npos) << "the substitution must be unique";
         std::string d = data;
         d.replace(at, r.from.size(), r.to);
+        for (const auto& [from, to] : r.more) {
+            const std::size_t more_at = d.find(from);
+            ASSERT_NE(more_at, std::string::npos) << from;
+            d.replace(more_at, from.size(), to);
+        }
         TempProject project(test_receiver(42));
         project.write_data(d);
-        const RunResult run = project.run(kStubbed);
+        const RunResult run = project.run(kVarlIn);
         const std::vector<std::string> lines = project.report_lines_utf8();
         if (r.fatal) {
             EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
@@ -325,7 +339,7 @@ TEST(Chapters2To4Program, OneFaultOrWarningPerRow) {
 TEST(Chapters2To4Program, ExampleRunsCleanThroughChapter4) {
     TempProject project(test_receiver(43));
     project.write_data(example_data());
-    const RunResult run = project.run(kStubbed);
+    const RunResult run = project.run(kVarlIn);
     ASSERT_EQ(run.exit_code, 0) << run.out << run.err << project.report_utf8();
     EXPECT_EQ(run.out.find("有警告信息!"), std::string::npos) << project.report_utf8();
     EXPECT_EQ(project.report_utf8().find("警告"), std::string::npos);

@@ -15,22 +15,18 @@
 #include <vector>
 
 #include "analysis/input/chapters_2_4.h"
-#include "analysis/input/run_state.h"
 #include "analysis/input/control.h"
 #include "analysis/input/grammar.h"
 #include "analysis/input/model.h"
+#include "analysis/input/run_state.h"
+#include "analysis/input/tests/input_fixture.h"
 #include "analysis/runtime/run_stop.h"
 #include "common/gbk.h"
 
 namespace varl::input {
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string read_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using varl::test::read_file;
 
 // A word of ModelFile: an integer or a real, compared by its bits.
 using Word = std::variant<std::int32_t, float>;
@@ -47,45 +43,38 @@ std::uint32_t bits(const Word& w) {
     return u;
 }
 
-// The run's files in a temporary folder: the data (UTF-8 here, GBK on disk) as clean copy, an
+// The run's files in a temporary project: the data (UTF-8 here, GBK on disk) as clean copy, an
 // empty report and an empty ModelFile; the control counts as given.
 class ReaderRun {
   public:
     ReaderRun(const std::string& utf8_data, const ControlData& counts) {
-        char tmpl[] = "/tmp/varl-ch234-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        {
-            std::ofstream out(dir_ / "data.dat", std::ios::binary);
-            out << gbk(utf8_data);
-        }
+        project_.write_data(utf8_data);
         state.warning_flag = 0;
         state.table_first_row = 1;
-        TextFile data((dir_ / "data.dat").string(), OpenMode::Existing);
-        state.clean.open((dir_ / "clean.tmp").string(), OpenMode::CreateNew);
+        TextFile data(project_.data_file().string(), OpenMode::Existing);
+        state.clean.open(project_.temp("clean.tmp").string(), OpenMode::CreateNew);
         make_clean_input_copy(data, state);
-        state.report.open((dir_ / "input.chk").string(), OpenMode::CreateNew);
-        state.model_file.open((dir_ / "model.001").string(), OpenMode::CreateNew);
+        state.report.open(project_.report_path().string(), OpenMode::CreateNew);
+        state.model_file.open(project_.temp("model.001").string(), OpenMode::CreateNew);
         state.control = counts;
     }
     ~ReaderRun() {
         state.clean.close();
         state.report.close();
         state.model_file.close();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
 
     std::vector<std::string> report() const {
         state.report.flush();
         std::vector<std::string> lines;
-        std::istringstream in(gbk_to_utf8(read_bytes(dir_ / "input.chk")));
+        std::istringstream in(gbk_to_utf8(read_file(project_.report_path())));
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
 
     std::vector<std::uint32_t> words() const {
         state.model_file.flush();
-        const std::string b = read_bytes(dir_ / "model.001");
+        const std::string b = read_file(project_.temp("model.001"));
         std::vector<std::uint32_t> w(b.size() / 4);
         std::memcpy(w.data(), b.data(), w.size() * 4);
         return w;
@@ -107,7 +96,7 @@ class ReaderRun {
     mutable RunState state;  // the run the readers are called on
 
   private:
-    fs::path dir_;
+    TempProject project_;  // the run's files lie in it; the destructor closes them first
 };
 
 std::vector<std::uint32_t> expected_words(std::initializer_list<Word> words) {

@@ -11,8 +11,8 @@
 
 #include "analysis/input/chapter5_sections.h"
 #include "analysis/input/model.h"
+#include "analysis/input/tests/input_fixture.h"
 #include "analysis/runtime/files.h"
-#include "reading_fixture.h"
 
 namespace varl::input {
 namespace {
@@ -23,7 +23,7 @@ struct Decoded {
     std::string err;
 };
 
-Decoded decode(const TempFolder& dir, const std::string& extra = "") {
+Decoded decode(const TempProject& dir, const std::string& extra = "") {
     const char* py = std::getenv("VARL_PYTHON");
     const char* src = std::getenv("VARL_SOURCE");
     if (!py || !src) return {};
@@ -33,9 +33,9 @@ Decoded decode(const TempFolder& dir, const std::string& extra = "") {
     const int st = std::system(cmd.c_str());
     Decoded d;
     d.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    std::istringstream in(read_bytes(dir.path("out")));
+    std::istringstream in(varl::test::read_file(dir.path("out")));
     for (std::string l; std::getline(in, l);) d.lines.push_back(l);
-    d.err = read_bytes(dir.path("err"));
+    d.err = varl::test::read_file(dir.path("err"));
     return d;
 }
 
@@ -64,7 +64,7 @@ std::vector<ElementOutline> outlines() {
             {{10.5f, 9.5f, 10.5f, 9.5f}, {-6, -6, 0.5f, 0.5f}}};
 }
 
-void write_chapter5(const TempFolder& dir, const ModelTables& m, int nstage) {
+void write_chapter5(const TempProject& dir, const ModelTables& m, int nstage) {
     RecordFile sk(dir.path("sk"), OpenMode::CreateNew), dm(dir.path("dm"), OpenMode::CreateNew);
     const std::vector<float> yr = {-0.5f, -0.5f, -0.5f, -6};
     write_structure_drawing_data(sk, dm, m, nstage, yr, outlines(), 4.5f);
@@ -77,7 +77,7 @@ void write_chapter5(const TempFolder& dir, const ModelTables& m, int nstage) {
 // Appends the chapter-8 and chapter-9 records of the layouts: one tendon type of 2 turning points
 // used by one tendon group; stage 1 installs elements 1..3 with supports and a load, stage 2
 // nothing new.
-void append_later_chapters(const TempFolder& dir, bool tendons) {
+void append_later_chapters(const TempProject& dir, bool tendons) {
     RecordFile sk(dir.path("sk"), OpenMode::Existing), dm(dir.path("dm"), OpenMode::Existing);
     while (!sk.at_end()) sk.read();
     while (!dm.at_end()) dm.read();
@@ -109,7 +109,7 @@ void append_later_chapters(const TempFolder& dir, bool tendons) {
 }
 
 TEST(DrawingData, ChapterFiveRecords) {
-    TempFolder dir;
+    TempProject dir;
     write_chapter5(dir, small_model(), 2);
     const Decoded d = decode(dir, "--after-chapter 5");
     ASSERT_EQ(d.status, 0) << d.err;
@@ -127,7 +127,7 @@ TEST(DrawingData, ChapterFiveRecords) {
 
 TEST(DrawingData, WholeLayoutWithAndWithoutTendons) {
     for (bool tendons : {true, false}) {
-        TempFolder dir;
+        TempProject dir;
         write_chapter5(dir, small_model(), 2);
         append_later_chapters(dir, tendons);
         const Decoded d = decode(dir);
@@ -143,7 +143,7 @@ TEST(DrawingData, WholeLayoutWithAndWithoutTendons) {
 
 // No deck nodes: DM7 is an empty record, and DM9 (no deck elements) one too; both are read.
 TEST(DrawingData, EmptyListsAreRecords) {
-    TempFolder dir;
+    TempProject dir;
     ModelTables m = small_model();
     m.deck_nodes.clear();
     write_chapter5(dir, m, 0);
@@ -165,13 +165,13 @@ TEST(DrawingData, EmptyListsAreRecords) {
 TEST(DrawingData, DecoderRefusesOtherLayouts) {
     struct Case {
         const char* what;
-        void (*change)(const TempFolder&);
+        void (*change)(const TempProject&);
         const char* expect;
     };
     const Case cases[] = {
-        {"no stage records", [](const TempFolder&) {}, "record DM8a"},
+        {"no stage records", [](const TempProject&) {}, "record DM8a"},
         {"short DM9",
-         [](const TempFolder& dir) {
+         [](const TempProject& dir) {
              append_later_chapters(dir, false);
              RecordFile dm(dir.path("dm"), OpenMode::Existing);
              while (!dm.at_end()) dm.read();
@@ -180,7 +180,7 @@ TEST(DrawingData, DecoderRefusesOtherLayouts) {
          },
          "record DM9 (number 14) holds 8 bytes; the layout gives 4 items"},
         {"extra record",
-         [](const TempFolder& dir) {
+         [](const TempProject& dir) {
              append_later_chapters(dir, false);
              RecordFile sk(dir.path("sk"), OpenMode::Existing);
              while (!sk.at_end()) sk.read();
@@ -189,7 +189,7 @@ TEST(DrawingData, DecoderRefusesOtherLayouts) {
          "SketchDataFile: 1 records beyond the layout's last"},
     };
     for (const Case& c : cases) {
-        TempFolder dir;
+        TempProject dir;
         write_chapter5(dir, small_model(), 2);
         c.change(dir);
         const Decoded d = decode(dir);

@@ -15,10 +15,10 @@
 #include "analysis/input/input_run.h"
 #include "analysis/input/model.h"
 #include "analysis/input/run_state.h"
+#include "analysis/input/tests/input_fixture.h"
 #include "analysis/runtime/run_stop.h"
 #include "analysis/shell/shell.h"
 #include "common/gbk.h"
-#include "reading_fixture.h"
 
 namespace varl::input::test {
 
@@ -40,10 +40,11 @@ using varl::test::as_real;
 
 class Chapter5Project {
   public:
-    Chapter5Project() { std::filesystem::create_directories(dir.path("temp")); }
+    Chapter5Project() = default;
     ~Chapter5Project() { close_all(); }
 
-    // Sets the run's control data and model tables from the small model; nsect, ndiatp and the version flag as given.
+    // Sets the run's control data and model tables from the small model; nsect, ndiatp and the version flag
+    // as given.
     void set_model(const SmallModel& sm, int nsect, int ndiatp, int version_flag = 1, int nstage = 2) {
         ControlData& c = state.control;
         c = ControlData{};
@@ -72,18 +73,18 @@ class Chapter5Project {
     std::optional<RunStop> run(const std::string& clean_utf8) {
         close_all();
         RunContext& ctx = run_context();
-        ctx.project_folder_fs = dir.path("");
+        ctx.project_folder_fs = dir.dir();
         InputRun& r = state;
         r.warning_flag = 0;
         r.data_line_of_clean_line.clear();
         r.clean.open(dir.write("clean.tmp", gbk(clean_utf8)), OpenMode::Existing);
         r.report.open(dir.path("report.chk"), OpenMode::CreateNew);
-        r.model_file.open(dir.path("temp/1-2.001"), OpenMode::CreateNew);
+        r.model_file.open(dir.temp("1-2.001").string(), OpenMode::CreateNew);
         InputFiles& f = state.files;
-        f.section_geometry.open(dir.path("temp/1-2.003"), OpenMode::CreateNew);
-        f.section_property.open(dir.path("temp/1-2.004"), OpenMode::CreateNew);
-        f.sketch.open(dir.path("temp/in-d-fig.004"), OpenMode::CreateNew);
-        f.diagram_model.open(dir.path("temp/in-d-fig.005"), OpenMode::CreateNew);
+        f.section_geometry.open(dir.temp("1-2.003").string(), OpenMode::CreateNew);
+        f.section_property.open(dir.temp("1-2.004").string(), OpenMode::CreateNew);
+        f.sketch.open(dir.temp("in-d-fig.004").string(), OpenMode::CreateNew);
+        f.diagram_model.open(dir.temp("in-d-fig.005").string(), OpenMode::CreateNew);
         std::optional<RunStop> stop;
         try {
             ChapterHandoff h;
@@ -97,15 +98,15 @@ class Chapter5Project {
     }
 
     std::vector<std::string> report_lines_utf8() const { return varl::test::split_lines(report_utf8()); }
-    std::string report_utf8() const { return gbk_to_utf8(read_bytes(dir.path("report.chk"))); }
+    std::string report_utf8() const { return gbk_to_utf8(varl::test::read_file(dir.path("report.chk"))); }
     std::vector<std::uint32_t> model_words() const {
-        return varl::test::file_words(dir.path("temp/1-2.001"));
+        return varl::test::file_words(dir.temp("1-2.001").string());
     }
     std::vector<std::vector<std::uint32_t>> records(const char* name) const {
-        return varl::test::file_records(dir.path(std::string("temp/") + name));
+        return varl::test::file_records(dir.temp(name));
     }
 
-    TempFolder dir;
+    TempProject dir;
     RunState state;  // the run the reader is called on
     std::int32_t ncell = -999;
 

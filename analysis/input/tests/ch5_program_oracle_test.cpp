@@ -1,5 +1,5 @@
-// varl-in with the real chapters 1 to 5 on the fixture with every kind of section type, its files
-// read back by the decoders written from the layouts: tools/modeldump (the chapter-5 segment of
+// varl-in on the fixture with every kind of section type, its files read back by the decoders
+// written from the layouts: tools/modeldump (the chapter-5 segment of
 // ModelFile) and tools/drawdump (the chapter-5 records of the drawing data files).
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "program_project.h"
+#include "analysis/input/tests/input_fixture.h"
 
 namespace varl::test {
 namespace {
@@ -43,7 +43,7 @@ class Chapter5Decoded : public ::testing::Test {
   protected:
     Chapter5Decoded() : project(test_receiver(55)) {
         write_file(project.data_file(), read_file(std::string(CH5_FIXTURES) + "/all_kinds.dat"));
-        const RunResult r = project.run(VARL_IN_CH5);
+        const RunResult r = project.run(VARL_IN);
         EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     }
     TempProject project;
@@ -59,8 +59,7 @@ TEST_F(Chapter5Decoded, ModelFileSegment) {
     EXPECT_TRUE(has(o, "element 5: ISECT=6 JSECT=6"));
     for (const char* l : {"NSECT_GIRDER = 4", "NSECT_BOX = 1", "NSECT_SOLID = 1", "NCELL = 1"})
         EXPECT_TRUE(has(o, l)) << l;
-    // 2 x 5 end types, 4 counts, 2 x 6 coordinates, 6 second ordinates; nothing after (chapters 6
-    // to 12 are left out of this build).
+    // 2 x 5 end types, 4 counts, 2 x 6 coordinates, 6 second ordinates.
     EXPECT_TRUE(has(o, "segment 5 words = 32"));
     // Deck nodes raised by the box girder's Yo (0.8405 by hand), their YR lowered by it; the pier
     // feet as entered.
@@ -84,11 +83,15 @@ TEST_F(Chapter5Decoded, ModelFileSegment) {
 }
 
 TEST_F(Chapter5Decoded, DrawingDataRecords) {
-    const Output o = python(project, "tools/drawdump/drawdump.py",
-                            "'" + project.temp("in-d-fig.004").string() + "' '" +
-                                project.temp("in-d-fig.005").string() + "' --after-chapter 5");
+    const Output o = python(
+        project, "tools/drawdump/drawdump.py",
+        "'" + project.temp("in-d-fig.004").string() + "' '" + project.temp("in-d-fig.005").string() + "'");
     ASSERT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.lines.size(), 9u);
+    // Chapter 5 writes DM1 to DM7 and SK1, SK2, once each; the later chapters' records follow.
+    const std::regex chapter5_record(R"(^(DiagramModelFile DM[1-7]|SketchDataFile SK[12]) \()");
+    std::size_t chapter5_records = 0;
+    for (const std::string& l : o.lines) chapter5_records += std::regex_search(l, chapter5_record) ? 1 : 0;
+    EXPECT_EQ(chapter5_records, 9u);
     EXPECT_TRUE(has(o, "DiagramModelFile DM3 (10 items): 1 2 2 3 3 4 5 2 6 3"));
     EXPECT_TRUE(has(o, "DiagramModelFile DM7 (4 items): 1 2 3 4"));
     EXPECT_TRUE(has(o,

@@ -1,6 +1,6 @@
-// varl-in with the real chapters 1 to 5 on a data file with every kind of section type: the run
-// completes, the report holds the chapter-5 echo, recdump shows the section file records with
-// the item counts of their layouts, and the NSECT word of ModelFile holds the renumbered count.
+// varl-in on a data file with every kind of section type: the run completes, the report holds the chapter-5
+// echo, recdump shows the section file records with the item counts of their layouts, and the NSECT word of
+// ModelFile holds the renumbered count.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "program_project.h"
+#include "analysis/input/tests/input_fixture.h"
 
 namespace varl::test {
 namespace {
@@ -51,7 +51,7 @@ class Chapter5Program : public ::testing::Test {
 };
 
 TEST_F(Chapter5Program, EverySectionKind) {
-    const RunResult r = project.run(VARL_IN_CH5);
+    const RunResult r = project.run(VARL_IN);
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err << project.report_utf8();
 
     const std::string rep = project.report_utf8();
@@ -69,10 +69,10 @@ TEST_F(Chapter5Program, EverySectionKind) {
     ASSERT_EQ(geo.status, 0);
     EXPECT_EQ(record_bytes(geo), (std::vector<int>(5, 53 * 4)));
     // SectionPropertyFile: 36 reals per girder and box-pier type, 8 for the solid pier, 36 for the
-    // diaphragm (chapter 9, which adds the last record, is not part of this run).
+    // diaphragm; then chapter 9's record of one integer (the largest NELOD).
     const Dump prop = recdump(project, "1-2.004");
     ASSERT_EQ(prop.status, 0);
-    EXPECT_EQ(record_bytes(prop), (std::vector<int>{144, 144, 144, 144, 144, 32, 144}));
+    EXPECT_EQ(record_bytes(prop), (std::vector<int>{144, 144, 144, 144, 144, 32, 144, 4}));
 
     // NSECT, word 3 of a "NEW VERSION" ModelFile, holds the count after renumbering: 4 entered
     // types, the first two split in two by curvature.
@@ -81,11 +81,12 @@ TEST_F(Chapter5Program, EverySectionKind) {
     std::int32_t nsect = 0;
     std::memcpy(&nsect, model.data() + 8, 4);
     EXPECT_EQ(nsect, 6);
-    // SectionFigureFile stays for chapter 12: counts as entered, end types, 2 girders, a box
-    // pier, the solid pier.
+    // SectionFigureFile: chapter 5's counts as entered, end types, 2 girders, a box pier, the
+    // solid pier; then chapter 12's record of IFCHK.
     const auto fig = read_int_records(project.temp("in_fig.sec"));
-    ASSERT_EQ(fig.size(), 6u);
+    ASSERT_EQ(fig.size(), 7u);
     EXPECT_EQ(fig[0], (std::vector<std::int32_t>{4, 2, 1, 1, 13}));
+    EXPECT_EQ(fig[6], std::vector<std::int32_t>{0});
 }
 
 // A data error of chapter 5 ends the run with exit code 1 and removes the section files it had begun.
@@ -97,7 +98,7 @@ TEST_F(Chapter5Program, DeckNodeWithoutDeckElementStops) {
     data =
         std::regex_replace(data, std::regex("1 1\n2 2\n3 3\n4 4\nover\n; 4.7"), "1 1\n2 2\n3 4\nover\n; 4.7");
     write_file(project.data_file(), data);
-    const RunResult r = project.run(VARL_IN_CH5);
+    const RunResult r = project.run(VARL_IN);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(project.report_utf8().find("桥面节点   4不是任何桥面单元"), std::string::npos)
         << project.report_utf8();

@@ -8,7 +8,7 @@
 
 #include "analysis/input/chapters_6_9.h"
 #include "analysis/input/driver.h"
-#include "analysis/input/tests/reading_fixture.h"
+#include "analysis/input/tests/input_fixture.h"
 #include "analysis/runtime/run_stop.h"
 #include "common/gbk.h"
 

@@ -1,9 +1,9 @@
-// The ModelFile segments of chapters 6, 7 and 9 of a complete run (through varl-in-ch679 on
-// fixtures/ch679/complete.dat), printed by the independent decoder
+// The ModelFile segments of chapters 6, 7 and 9 of a complete run of varl-in on
+// fixtures/ch679/complete.dat, printed by the independent decoder
 // tools/modeldump/segments_6_9.py and compared with the values worked by hand from the fixture.
 #include <gtest/gtest.h>
 
-#include "analysis/input/tests/program_project.h"
+#include "analysis/input/tests/input_fixture.h"
 
 namespace varl::test {
 namespace {
@@ -15,16 +15,17 @@ std::string decode(const fs::path& model, const std::string& option, int word) {
 TEST(Chapters679ModelOracle, SegmentsOfACompleteRun) {
     TempProject project(test_receiver(1));
     write_file(project.data_file(), read_file(fs::path(CH679_FIXTURES) / "complete.dat"));
-    const RunResult r = project.run(VARL_IN_CH679);
+    const RunResult r = project.run(VARL_IN);
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     const fs::path model = project.temp("1-2.001");
 
-    // Old-format header of 15 words; the stand-in chapters 2 to 5 write nothing, so chapter 6
-    // begins at word 16. Type 1 is the fixture's second stiffness line. Chapter 7: the stand-in
-    // section is a 2 x 1 rectangle, h = 2 A / u = 4 / 6; at M = 0.8: K1 = 0.1 x 5 + 1 = 1.5,
-    // K2 = 5 - 0.1 x 17.5 = 3.25; humidity tables (IFCREEP 0), h >= 0.6, 6 < To <= 60:
-    // εcs = 0.00021, φ = 1.9.
-    EXPECT_EQ(decode(model, "--supports-at", 16),
+    // Chapter 6 follows the header and the segments of chapters 2 to 5. Type 1 is the fixture's
+    // second stiffness line. Chapter 7: the girder section is a 2 x 1 rectangle, h = 2 A / u =
+    // 4 / 6; at M = 0.8: K1 = 0.1 x 5 + 1 = 1.5, K2 = 5 - 0.1 x 17.5 = 3.25; humidity tables
+    // (IFCREEP 0), h >= 0.6, 6 < To <= 60: εcs = 0.00021, φ = 1.9.
+    const long chapter6 = chapter6_word(model);
+    ASSERT_GT(chapter6, 15);
+    EXPECT_EQ(decode(model, "--supports-at", static_cast<int>(chapter6)),
               "type 1 = 0 0 0 0 1 0 0 0 0 0.2\n"
               "type 2 = 1e+08 1e+08 0 0 0 0 0 0 0 0\n"
               "support 1 = 1 1 4 1\n"
@@ -34,10 +35,12 @@ TEST(Chapters679ModelOracle, SegmentsOfACompleteRun) {
               "To = 28\nh = 0.6666667\nphi = 1.9\nM = 0.8\n"
               "segment 7 words = 11\n");
 
-    // Chapter 8's stand-in writes nothing: chapter 9 begins at word 16 + 28 + 11 = 55. Stages
+    // Chapter 8 without tendons writes NSTLG, NSTLM and the tendon flag: chapter 9 begins at
+    // word chapter6 + 28 + 11 + 3. Stages
     // 0-10, then 10-20 and 20-30 generated from one row; element 1 (nodes 1-2) is installed at 5,
     // element 2 (nodes 2-3) at 15, element 3 at 100 (never); losses listed for stages 1 and 3.
-    EXPECT_EQ(decode(model, "--stages-at", 55),
+    const long chapter9 = chapter6 + 28 + 11 + 3;
+    EXPECT_EQ(decode(model, "--stages-at", static_cast<int>(chapter9)),
               "date2 = 10\nq2 = 25.5\nex2 = 0.1\n"
               "stage 1: SDATE = 0 EDATE = 10\n"
               "stage 1: counts = 1 1 1 2 1 2 1 1 2\n"
@@ -50,8 +53,9 @@ TEST(Chapters679ModelOracle, SegmentsOfACompleteRun) {
               "stage 3: counts = 2 1 2 3 1 3 0 0 2\n"
               "stage 3: elements = 1 2\nstage 3: nodes = 1 2 3\nstage 3: new =\n"
               "segment 9 words = 55\n");
-    // Nothing follows in this test build (chapters 10 to 12 write no ModelFile words here).
-    EXPECT_EQ(fs::file_size(model), 4u * (54 + 55));
+    // Chapters 10 and 11 write no ModelFile words here; chapter 12 adds two for its one girder
+    // type.
+    EXPECT_EQ(fs::file_size(model), 4u * static_cast<std::uintmax_t>(chapter9 - 1 + 55 + 2));
 }
 
 }  // namespace

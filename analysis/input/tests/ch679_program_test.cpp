@@ -1,5 +1,5 @@
-// Chapters 6, 7 and 9 through the driver: a test build of varl-in whose chapters 2 to 5 and 8 are
-// stand-ins (tests/ch679_stub_main.cpp) runs on the fixture projects of fixtures/ch679. A complete
+// Chapters 6, 7 and 9 through the driver: varl-in runs on the data files of fixtures/ch679, each a
+// three-element frame without deck or tendons with the case's chapters 6, 7 and 9. A complete
 // run writes the chapters' ModelFile segments and warns of the element that is never in the
 // structure; each mended check ends the run with its message, exit code 1 and no ModelFile or
 // StageScratchFile left in TEMP.
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/input/tests/program_project.h"
+#include "analysis/input/tests/input_fixture.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ using namespace varl::test;
 
 RunResult run_fixture(TempProject& project, const std::string& fixture) {
     write_file(project.data_file(), read_file(fs::path(CH679_FIXTURES) / fixture));
-    return project.run(VARL_IN_CH679);
+    return project.run(VARL_IN);
 }
 
 TEST(Chapters679Program, CompleteRun) {
@@ -35,11 +35,14 @@ TEST(Chapters679Program, CompleteRun) {
     }
     EXPECT_TRUE(warned);
 
-    // Old-format header: 15 words. Chapter 6: type 1 (given on the second line: K55 = 1.0,
-    // ex = 0.2), then type 2 (K11 = K22 = 1.0E8), then the two supports.
-    const std::vector<std::uint32_t> w = file_words(project.temp("1-2.001"));
-    ASSERT_GE(w.size(), 15u + 28u + 11u + 3u + 11u);
-    std::size_t at = 15;
+    // Chapter 6 follows the header and the segments of chapters 2 to 5: type 1 (given on the
+    // second line: K55 = 1.0, ex = 0.2), then type 2 (K11 = K22 = 1.0E8), then the two supports.
+    const fs::path model = project.temp("1-2.001");
+    const long chapter6 = chapter6_word(model);
+    ASSERT_GT(chapter6, 15);
+    const std::vector<std::uint32_t> w = file_words(model);
+    std::size_t at = static_cast<std::size_t>(chapter6 - 1);
+    ASSERT_GE(w.size(), at + 28u + 11u + 3u + 3u + 11u);
     EXPECT_EQ(as_real(w[at + 4]), 1.0f);
     EXPECT_EQ(as_real(w[at + 9]), 0.2f);
     EXPECT_EQ(as_real(w[at + 10]), 1.0E8f);
@@ -48,7 +51,7 @@ TEST(Chapters679Program, CompleteRun) {
     const std::int32_t supports[] = {1, 1, 4, 1, 4, 2, 4, 2};
     for (int k = 0; k < 8; ++k) EXPECT_EQ(as_int(w[at + k]), supports[k]) << k;
     at += 8;
-    // Chapter 7: IFCREEP 0, IFSHRINK 1; FA, FD, K1, K2, εcs, To, h, φ; M. The stand-in section is
+    // Chapter 7: IFCREEP 0, IFSHRINK 1; FA, FD, K1, K2, εcs, To, h, φ; M. The girder section is
     // a 2 x 1 rectangle: h = 2 A / u = 4 / 6; humidity tables at M = 0.8, h >= 0.6, To = 28.
     EXPECT_EQ(as_int(w[at]), 0);
     EXPECT_EQ(as_int(w[at + 1]), 1);
@@ -56,6 +59,9 @@ TEST(Chapters679Program, CompleteRun) {
     EXPECT_NEAR(as_real(w[at + 8]), 4.0f / 6.0f, 1e-6f);
     EXPECT_NEAR(as_real(w[at + 9]), 1.9f, 1e-6f);
     at += 11;
+    // Chapter 8 without tendons: NSTLG, NSTLM and the tendon flag, all 0.
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(as_int(w[at + k]), 0) << k;
+    at += 3;
     // Chapter 9: date2, q2, ex2; stage 1 (0-10): element 1 with nodes 1 and 2, new, one load,
     // losses listed (stage 1 is always in a non-empty list).
     EXPECT_EQ(as_real(w[at + 1]), 25.5f);
@@ -68,22 +74,38 @@ TEST(Chapters679Program, CompleteRun) {
 }
 
 TEST(Chapters679Program, MendedChecksStopWithTheirMessage) {
+    // A message that names a data-file line gives it as "{line}": the line of the case's faulty
+    // row in its fixture.
     struct Case {
         const char* fixture;
-        const char* message;
+        std::string message;
+        const char* row;  // the faulty row, when the message names its line
     };
     const Case cases[] = {
-        {"support_type_repeated.dat", " xxx错误! 支座刚度类型号ISUPT=2重复输入(数据文件第11行)"},
-        {"support_type_out_of_range.dat", " xxx错误! 支座刚度类型号ISUPT=3不在1至2之间(数据文件第11行)"},
+        {"support_type_repeated.dat", " xxx错误! 支座刚度类型号ISUPT=2重复输入(数据文件第{line}行)",
+         "2 0 0 0 0 1.0 0 0 0 0 0.2"},
+        {"support_type_out_of_range.dat", " xxx错误! 支座刚度类型号ISUPT=3不在1至2之间(数据文件第{line}行)",
+         "3 0 0 0 0 1.0 0 0 0 0 0.2"},
         {"negative_ifcreep.dat",
-         " xxx错误! 收缩徐变计算标志不应为负: IFCREEP=-1, IFSHRINK=1 (IFCREEP应为0至5, IFSHRINK应为0或1)"},
+         " xxx错误! 收缩徐变计算标志不应为负: IFCREEP=-1, IFSHRINK=1 (IFCREEP应为0至5, IFSHRINK应为0或1)",
+         ""},
         {"negative_ifshrink.dat",
-         " xxx错误! 收缩徐变计算标志不应为负: IFCREEP=0, IFSHRINK=-1 (IFCREEP应为0至5, IFSHRINK应为0或1)"},
+         " xxx错误! 收缩徐变计算标志不应为负: IFCREEP=0, IFSHRINK=-1 (IFCREEP应为0至5, IFSHRINK应为0或1)",
+         ""},
         {"stage_rows_out_of_order.dat",
-         " xxx错误! 施工阶段号ISTAGE=2不对,应为1(数据文件第25行): 各阶段须从1至NSTAGE=3按顺序各输入一次"},
+         " xxx错误! 施工阶段号ISTAGE=2不对,应为1(数据文件第{line}行): 各阶段须从1至NSTAGE=3按顺序各输入一次",
+         "2 0 10 0"},
         {"nelod_out_of_range.dat",
-         " xxx错误! 第1阶段的单元荷载数NELOD=301超出范围,应在0至300之间(数据文件第26行)"},
-        {"load_element_out_of_range.dat", " xxx错误! 第1阶段的第1个单元荷载的单元号IELEM=7不在1至3之间"},
+         " xxx错误! 第1阶段的单元荷载数NELOD=301超出范围,应在0至300之间(数据文件第{line}行)", "301"},
+        {"load_element_out_of_range.dat", " xxx错误! 第1阶段的第1个单元荷载的单元号IELEM=7不在1至3之间", ""},
+    };
+    // The 1-based line of `row` in the fixture (0 when it is not there).
+    auto line_of_row = [](const char* fixture, const std::string& row) {
+        const std::vector<std::string> lines = split_lines(read_file(fs::path(CH679_FIXTURES) / fixture));
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            if (lines[k] == row) return static_cast<int>(k + 1);
+        }
+        return 0;
     };
     int k = 10;
     for (const Case& c : cases) {
@@ -92,7 +114,13 @@ TEST(Chapters679Program, MendedChecksStopWithTheirMessage) {
         EXPECT_EQ(r.exit_code, 1) << c.fixture << r.out << r.err;
         const std::vector<std::string> lines = project.report_lines_utf8();
         ASSERT_FALSE(lines.empty()) << c.fixture;
-        EXPECT_EQ(lines.back(), c.message) << c.fixture;
+        std::string message = c.message;
+        if (*c.row) {
+            const int line = line_of_row(c.fixture, c.row);
+            ASSERT_GT(line, 0) << c.fixture;
+            message.replace(message.find("{line}"), 6, std::to_string(line));
+        }
+        EXPECT_EQ(lines.back(), message) << c.fixture;
         EXPECT_FALSE(fs::exists(project.temp("1-2.001"))) << c.fixture;
         EXPECT_FALSE(fs::exists(project.temp("temp88.tmp"))) << c.fixture;
     }

@@ -1,7 +1,7 @@
 // The chapter-8 segment of ModelFile read by the independent decoder tools/modeldump (python,
-// written from the file layout), after a complete run of the tendon test build on the fixture
-// complete.dat. Expected values by hand: type 2 is the tangent arc of R = 50 at the guide point
-// (10, 1) between legs of slope +-0.1, so its arc runs from 10 -+ 50/sqrt(101) at 1 - 5/sqrt(101).
+// written from the file layout), after a complete run of varl-in on the fixture complete.dat. Expected values
+// by hand: type 2 is the tangent arc of R = 50 at the guide point (10, 1) between legs of slope +-0.1, so its
+// arc runs from 10 -+ 50/sqrt(101) at 1 - 5/sqrt(101).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/input/tests/program_project.h"
+#include "analysis/input/tests/input_fixture.h"
 
 namespace {
 
@@ -19,14 +19,21 @@ using namespace varl::test;
 TEST(Chapter8ModelDump, TendonSegmentDecodedFromTheLayout) {
     TempProject project(test_receiver(3));
     write_file(project.data_file(), read_file(fs::path(CH8_FIXTURES) / "complete.dat"));
-    const RunResult r = project.run(VARL_IN_CH8);
+    const RunResult r = project.run(VARL_IN);
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
 
     const std::string out_file = (project.dir() / "dump.txt").string();
-    // Old-format header: the version word and 14 counts; the stand-in chapters write nothing.
+    // Chapter 8's segment follows those of chapters 6 and 7, as the decoders count them.
+    const fs::path model = project.temp("1-2.001");
+    const long chapter6 = chapter6_word(model);
+    const std::string ch67 =
+        python_output("tools/modeldump/segments_6_9.py", model, "--supports-at " + std::to_string(chapter6));
+    const long tendons_at =
+        chapter6 + printed_number(ch67, "segment 6 words") + printed_number(ch67, "segment 7 words");
     const std::string cmd = env_or("VARL_PYTHON", "/usr/bin/python3") + " '" +
                             env_or("VARL_SOURCE", VARL_SOURCE_DIR) + "/tools/modeldump/modeldump.py' '" +
-                            project.temp("1-2.001").string() + "' --tendons-at 16 >'" + out_file + "'";
+                            model.string() + "' --tendons-at " + std::to_string(tendons_at) + " >'" +
+                            out_file + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::map<std::string, double> value;
     for (const std::string& l : split_lines(read_file(out_file))) {

@@ -1,14 +1,14 @@
-// Chapter 8 and the "OUTPUT TENDON COOR" section through the driver: a test build of varl-in whose
-// chapters 3 and 4 are stand-ins giving a straight deck line (tests/ch8_stub_main.cpp) runs on the
-// fixture projects of fixtures/ch8. A complete run lists the tendon coordinates; every fatal case
-// ends with its message in the report, exit code 1, and no ModelFile left in TEMP.
+// Chapter 8 and the "OUTPUT TENDON COOR" section through the driver: varl-in runs on the data files
+// of fixtures/ch8, each a two-element straight deck with the tendons of its case. A complete run
+// lists the tendon coordinates; every fatal case ends with its message in the report, exit code 1,
+// and no ModelFile left in TEMP.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "analysis/input/tests/ch8_report_lines.h"
-#include "analysis/input/tests/program_project.h"
+#include "analysis/input/tests/input_fixture.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ using namespace varl::test;
 
 RunResult run_fixture(TempProject& project, const std::string& fixture) {
     write_file(project.data_file(), read_file(fs::path(CH8_FIXTURES) / fixture));
-    return project.run(VARL_IN_CH8);
+    return project.run(VARL_IN);
 }
 
 TEST(Chapter8Program, CompleteRunListsTendonCoordinates) {

@@ -15,7 +15,7 @@
 #include "analysis/input/tendons.h"
 #include "analysis/input/tests/ch8_deck_setup.h"
 #include "analysis/input/tests/ch8_report_lines.h"
-#include "analysis/input/tests/reading_fixture.h"
+#include "analysis/input/tests/input_fixture.h"
 #include "analysis/runtime/run_stop.h"
 #include "common/gbk.h"
 

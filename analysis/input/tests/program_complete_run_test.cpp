@@ -1,27 +1,29 @@
-// Complete runs through the real driver with stand-in readers for chapters 2 to 12 (the test
-// build varl-in-stubbed): the NSECT correction, the trailing sections and DiagramElementListFile,
-// the path.pth rewrite, the done signal, and a range error in an integer table.
+// Complete runs of varl-in on a small complete data file: the trailing sections and
+// DiagramElementListFile, the path.pth rewrite, the done signal, and a range error in an integer
+// table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
-#include "analysis/input/tests/program_project.h"
+#include "analysis/input/tests/input_fixture.h"
+#include "analysis/input/tests/program_bridge.h"
 #include "common/done_listener.h"
 
 namespace varl::test {
 namespace {
 
-const std::string kStubbed = VARL_IN_STUBBED;
+const std::string kVarlIn = VARL_IN;
 
-// Chapter 1 (NELEM 10, NPOIN 11, NSECT 3, NSTAGE 300), chapter 3's element table (rows 1 and 10,
-// rows 2..9 generated with step 1), and IFCHK for chapter 12.
+// The bridge with chapter 1 in the old format (NELEM 10, NPOIN 11, NSTAGE 300), IFCHK for chapter
+// 12 and `tail` after it.
 std::string bridge(int ifchk, const std::string& tail) {
-    return "; stand-in bridge\n"
-           "10 11 2 1 3 2 11 4 1 0 300 2 0 0\n"
-           "1 1 2 1\n"
-           "10 10 11\n"
-           "over\n" +
-           std::to_string(ifchk) + "   ; IFCHK\n" + tail;
+    return bridge_data(kBridgeCounts + "\n", false, ifchk, tail);
+}
+
+// The number of lines of a data text (its last line ends with a line feed).
+int line_count(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
 class CompleteRunTest : public ::testing::Test {
@@ -43,7 +45,7 @@ class CompleteRunTest : public ::testing::Test {
 
 TEST_F(CompleteRunTest, CompleteRunRewritesPathPthAndPostsOnce) {
     project_.write_data(bridge(-1, ""));  // the data end right after chapter 12
-    const RunResult r = project_.run(kStubbed);
+    const RunResult r = project_.run(kVarlIn);
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err << project_.report_utf8();
     EXPECT_EQ(posts(std::chrono::seconds(5)), 1u);
 
@@ -74,12 +76,12 @@ TEST_F(CompleteRunTest, CompleteRunRewritesPathPthAndPostsOnce) {
 
 TEST_F(CompleteRunTest, SectionCheckFlagFollowsIfchk) {
     const std::vector<std::pair<int, const char*>> cases = {{0, "    0"},  {10, "    0"}, {-10, "    0"},
-                                                            {-1, "    1"}, {1, "    1"},  {2, "    1"}};
+                                                            {-1, "    1"}, {1, "    1"},  {11, "    1"}};
     for (const auto& [ifchk, line7] : cases) {
         SCOPED_TRACE(ifchk);
         project_.write_path_pth(project_.data_file().string());
         project_.write_data(bridge(ifchk, ""));
-        ASSERT_EQ(project_.run(kStubbed).exit_code, 0);
+        ASSERT_EQ(project_.run(kVarlIn).exit_code, 0);
         EXPECT_EQ(split_lines(project_.path_pth())[6], line7);
         EXPECT_EQ(posts(std::chrono::seconds(5)), 1u);
     }
@@ -90,7 +92,7 @@ TEST_F(CompleteRunTest, ElementNumberDrawSection) {
         const char* name;
         std::string tail;
         std::vector<std::vector<std::int32_t>> records;  // empty: a fatal data error
-        const char* message;
+        std::string message;
     };
     const std::vector<Case> cases = {
         {"three numbers over two lines", "over\nELEMENT NUMBER DRAW\n3\n2 5\n10\n", {{3}, {2, 5, 10}}, ""},
@@ -117,24 +119,25 @@ TEST_F(CompleteRunTest, ElementNumberDrawSection) {
          "ELEMENT NUMBER DRAW\n2\n0 4\n",
          {},
          " xxx错误! ELEMENT NUMBER DRAW: 第1个单元号0不在1至10之间"},
+        // The data end after the file's last line.
         {"too few numbers",
          "ELEMENT NUMBER DRAW\n4\n1 2\n",
          {},
-         " xxx错误! 数据文件在第9行之后意外结束,数据不完整"},
-        {"tendon section not built", "OUTPUT TENDON COOR\n", {}, ""},
+         " xxx错误! 数据文件在第" + std::to_string(line_count(bridge(0, "ELEMENT NUMBER DRAW\n4\n1 2\n"))) +
+             "行之后意外结束,数据不完整"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         project_.write_path_pth(project_.data_file().string());
         project_.write_data(bridge(0, c.tail));
-        const RunResult r = project_.run(kStubbed);
+        const RunResult r = project_.run(kVarlIn);
         if (!c.records.empty()) {
             ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
             EXPECT_EQ(element_list(), c.records);
             EXPECT_EQ(posts(std::chrono::seconds(5)), 1u);
         } else {
             EXPECT_EQ(r.exit_code, 1);
-            if (*c.message) {
+            if (!c.message.empty()) {
                 const auto lines = project_.report_lines_utf8();
                 EXPECT_NE(std::find(lines.begin(), lines.end(), c.message), lines.end())
                     << project_.report_utf8();
@@ -154,13 +157,13 @@ TEST_F(CompleteRunTest, ElementNumberDrawSection) {
 // character of the value and the message with the limits; a non-zero exit, nothing posted, and no
 // ModelFile left behind.
 TEST_F(CompleteRunTest, OutOfLimitsIntegerRow) {
-    project_.write_data(
-        "10 11 2 1 3 2 11 4 1 0 300 2 0 0\n"
-        "1 1 2 1\n"
-        "3 12 7\n"
-        "10 10 11\n"
-        "over\n0\n");
-    const RunResult r = project_.run(kStubbed);
+    // Row 3 of the element end nodes names node 12 of 11.
+    std::string data = bridge(0, "");
+    const std::string rows = "1 1 2 1\n10 10 11\n";
+    ASSERT_NE(data.find(rows), std::string::npos);
+    data.replace(data.find(rows), rows.size(), "1 1 2 1\n3 12 7\n10 10 11\n");
+    project_.write_data(data);
+    const RunResult r = project_.run(kVarlIn);
     EXPECT_NE(r.exit_code, 0);
     const auto lines = project_.report_lines_utf8();
     // The echo line is the first 79 of the row line's 80 blank-padded characters.

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "analysis/input/tests/program_project.h"
+#include "analysis/input/tests/input_fixture.h"
 #include "common/done_listener.h"
 
 namespace varl::test {

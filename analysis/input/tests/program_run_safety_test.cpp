@@ -12,7 +12,7 @@
 #include <map>
 #include <thread>
 
-#include "analysis/input/tests/program_project.h"
+#include "analysis/input/tests/input_fixture.h"
 
 namespace varl::test {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "analysis/input/checks.h"
 #include "analysis/input/table_reader.h"
-#include "analysis/input/tests/reading_fixture.h"
+#include "analysis/input/tests/input_fixture.h"
 #include "analysis/runtime/window.h"
 
 namespace varl::input {
@@ -110,7 +110,7 @@ TEST(ReadingChecksFiles, ValueOutOfItsLimitsStopsWithCaretAndMessage) {
         {"second column", " 2, 4, -4", "  ,  , ^", " xxxxxxx错误! 该值超限(不应小于-3或大于3)"},
     };
     for (const RangeCase& c : cases) {
-        TempFolder dir;
+        TempProject dir;
         RunFixture f(dir, c.row_line + "\nover\n");
         std::vector<std::int32_t> values(10, 0);
         ColumnLimits limits;
@@ -132,7 +132,7 @@ TEST(ReadingChecksFiles, ValueOutOfItsLimitsStopsWithCaretAndMessage) {
 }
 
 TEST(ReadingChecksFiles, RowNumberOutsideTheTableWhateverItsLimits) {
-    TempFolder dir;
+    TempProject dir;
     RunFixture f(dir, "7 1\nover\n");
     std::vector<std::int32_t> values(5, 0);
     ColumnLimits limits;
@@ -149,7 +149,7 @@ TEST(ReadingChecksFiles, RowNumberOutsideTheTableWhateverItsLimits) {
 }
 
 TEST(ReadingChecksFiles, FailIndexRangeWritesThePartLineAndPostsDone) {
-    TempFolder dir;
+    TempProject dir;
     RunFixture f(dir, "");
     fail_index_range(f.run, 1500, 1, 1500);  // in range: nothing
     try {
@@ -166,7 +166,7 @@ TEST(ReadingChecksFiles, FailIndexRangeWritesThePartLineAndPostsDone) {
 }
 
 TEST(ReadingChecksFiles, DataErrorOfAChapterReader) {
-    TempFolder dir;
+    TempProject dir;
     RunFixture f(dir, "");
     try {
         fail_data_error(f.run, {error_line(" 第一行"), gbk("   第二行")}, ErrorScreen::MarkError);
@@ -180,7 +180,7 @@ TEST(ReadingChecksFiles, DataErrorOfAChapterReader) {
 }
 
 TEST(ReadingChecksFiles, WarningSetsTheFlag) {
-    TempFolder dir;
+    TempProject dir;
     RunFixture f(dir, "");
     report_note(f.run, " n");
     EXPECT_EQ(f.run.warning_flag, 0);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "analysis/input/table_reader.h"
-#include "analysis/input/tests/reading_fixture.h"
+#include "analysis/input/tests/input_fixture.h"
 
 namespace varl::input {
 namespace {
@@ -156,7 +156,7 @@ std::vector<OracleCase> cases() {
     return c;
 }
 
-std::string run_oracle(const std::vector<OracleCase>& all, const TempFolder& dir) {
+std::string run_oracle(const std::vector<OracleCase>& all, const TempProject& dir) {
     std::ostringstream in;
     for (const OracleCase& c : all) {
         in << "case " << c.name << "\ntable " << c.ncol << " " << c.nrow << "\n";
@@ -190,11 +190,11 @@ std::string run_oracle(const std::vector<OracleCase>& all, const TempFolder& dir
                                 "/analysis/input/tests/oracle/generation_oracle.py " + cases_path + " " +
                                 out_path;
     if (std::system(command.c_str()) != 0) return {};
-    return read_bytes(out_path);
+    return varl::test::read_file(out_path);
 }
 
 TEST(ReadingGenerationOracle, GeneratedRowsMatchIndependentCurves) {
-    TempFolder dir;
+    TempProject dir;
     const std::vector<OracleCase> all = cases();
     const std::string expected_text = run_oracle(all, dir);
     ASSERT_FALSE(expected_text.empty()) << "the numpy oracle did not run (VARL_PYTHON, VARL_SOURCE)";

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/input/grammar.h"
-#include "analysis/input/tests/reading_fixture.h"
+#include "analysis/input/tests/input_fixture.h"
 
 namespace varl::input {
 namespace {
@@ -134,7 +134,7 @@ TEST(ReadingGrammar, VersionHeaderAndTableEndWords) {
 // ---- on files ----------------------------------------------------------------------------------
 
 TEST(ReadingGrammarFiles, CleanCopyOfAFileIsPositionedAtItsFirstLine) {
-    TempFolder dir;
+    TempProject dir;
     const std::string data = dir.write("data.txt", "; head\r\n1 2 'r' 3\n\n   ;\nover\n");
     TextFile source(data, OpenMode::Existing);
     TextFile target(dir.path("clean.tmp"), OpenMode::CreateNew);
@@ -148,25 +148,26 @@ TEST(ReadingGrammarFiles, CleanCopyOfAFileIsPositionedAtItsFirstLine) {
     EXPECT_EQ(line, "over");
     EXPECT_FALSE(target.read_line(line));
     target.close();
-    EXPECT_EQ(read_bytes(dir.path("clean.tmp")), "1 2  3\nover\n");
+    EXPECT_EQ(varl::test::read_file(dir.path("clean.tmp")), "1 2  3\nover\n");
 }
 
 TEST(ReadingGrammarFiles, VersionHeaderWritesTheFlagAndPositions) {
     for (auto [first, flag, next] :
          {std::tuple{"NEW VERSION", 1, "5 6"}, std::tuple{" NEW VERSION", 0, " NEW VERSION"}}) {
-        TempFolder dir;
+        TempProject dir;
         RunFixture f(dir, std::string(first) + "\n5 6\n");
         EXPECT_EQ(read_version_header(f.run), flag);
         std::string line;
         ASSERT_TRUE(f.run.clean.read_line(line));
         EXPECT_EQ(line, next);
         f.run.model_file.close();
-        EXPECT_EQ(read_bytes(dir.path("model.bin")), std::string(reinterpret_cast<const char*>(&flag), 4));
+        EXPECT_EQ(varl::test::read_file(dir.path("model.bin")),
+                  std::string(reinterpret_cast<const char*>(&flag), 4));
     }
 }
 
 TEST(ReadingGrammarFiles, TableEndTestConsumesOnlyEndLines) {
-    TempFolder dir;
+    TempProject dir;
     RunFixture f(dir, "over\nOVER\nOver\noVER\n over\n1 2\n");
     for (int k = 0; k < 4; ++k) EXPECT_TRUE(check_table_end(f.run));
     bool end_of_data = true;
@@ -185,7 +186,7 @@ TEST(ReadingGrammarFiles, TableEndTestConsumesOnlyEndLines) {
 }
 
 TEST(ReadingGrammarFiles, LetterInANumberFieldNamesTheDataLine) {
-    TempFolder dir;
+    TempProject dir;
     RunFixture f(dir, "1 2\n3 x4\n");
     f.run.data_line_of_clean_line = {7, 12};
     std::int32_t a = 0, b = 0, c = 0, d = 0;
@@ -204,7 +205,7 @@ TEST(ReadingGrammarFiles, LetterInANumberFieldNamesTheDataLine) {
 }
 
 TEST(ReadingGrammarFiles, EndOfDataInAReadIsADataError) {
-    TempFolder dir;
+    TempProject dir;
     RunFixture f(dir, "1\n");
     f.run.data_line_of_clean_line = {3};
     std::int32_t a = 0, b = 0;
@@ -214,7 +215,7 @@ TEST(ReadingGrammarFiles, EndOfDataInAReadIsADataError) {
 }
 
 TEST(ReadingGrammarFiles, FullWidthBlankSeparatesValues) {
-    TempFolder dir;
+    TempProject dir;
     RunFixture f(dir,
                  "\xA1\xA1"
                  "1\xA1\xA1"

@@ -10,7 +10,7 @@
 
 #include "analysis/input/checks.h"
 #include "analysis/input/table_reader.h"
-#include "analysis/input/tests/reading_fixture.h"
+#include "analysis/input/tests/input_fixture.h"
 
 namespace varl::input {
 namespace {
@@ -26,7 +26,7 @@ std::string bytes_of(const std::vector<T>& v) {
 }
 
 TEST(ReadingTables, RealRowsCodesEndLinesAndModelFile) {
-    TempFolder dir;
+    TempProject dir;
     RunFixture f(dir,
                  "1 1.0 2.0 2.999\n"  // IAUTO 3 from the trailing real
                  "7 7.0 8.0\n"
@@ -47,7 +47,7 @@ TEST(ReadingTables, RealRowsCodesEndLinesAndModelFile) {
 }
 
 TEST(ReadingTables, ExplicitProgressionReadsItsSixIntegers) {
-    TempFolder dir;
+    TempProject dir;
     RunFixture f(dir, "5 2.0\n1 3.0 80001\n3 5 5 1 0 0\nover\n");
     std::vector<float> t(6, 0.0f);
     read_real_table(f.run, RealTable{t, 1, 6});
@@ -66,7 +66,7 @@ RunStop expect_stop(const std::function<void()>& body) {
 }
 
 TEST(ReadingTables, RealIncrementErrorReportsBoundsSubtitleAndLines) {
-    TempFolder dir;
+    TempProject dir;
     RunFixture f(dir, "1 0.0 2\n10 9.0\nover\n");
     std::vector<float> t(12, 0.0f);
     RealTableOptions options;
@@ -85,7 +85,7 @@ TEST(ReadingTables, RealIncrementErrorReportsBoundsSubtitleAndLines) {
 }
 
 TEST(ReadingTables, CatenaryWithKNotAboveOneIsAReferenceError) {
-    TempFolder dir;
+    TempProject dir;
     RunFixture f(dir, "1 100 44444\n3 105 0.5\n5 100\nover\n");
     std::vector<float> t(5, 0.0f);
     const std::vector<float> stations = {0, 10, 20, 30, 40};
@@ -101,7 +101,7 @@ TEST(ReadingTables, CatenaryWithKNotAboveOneIsAReferenceError) {
 }
 
 TEST(ReadingTables, RealRowNumberOutsideTheTable) {
-    TempFolder dir;
+    TempProject dir;
     RunFixture f(dir, "1501 1.0\nover\n");
     std::vector<float> t(1500, 0.0f);
     RunStop stop = expect_stop([&] { read_real_table(f.run, RealTable{t, 1, 1500}); });
@@ -126,7 +126,7 @@ TEST(ReadingTables, UnreadableOrMissingDataEndTheRunWithTheDataLine) {
         {"1 1.0 2.0 2\n", " xxx错误! 数据文件在第10行之后意外结束,数据不完整"},
     };
     for (const Case& c : cases) {
-        TempFolder dir;
+        TempProject dir;
         RunFixture f(dir, c.clean);
         f.run.data_line_of_clean_line = {10, 20, 30};
         std::vector<float> t(4, 0.0f);
@@ -138,7 +138,7 @@ TEST(ReadingTables, UnreadableOrMissingDataEndTheRunWithTheDataLine) {
 }
 
 TEST(ReadingTables, IntegerTableWarnsAboutMissingRows) {
-    TempFolder dir;
+    TempProject dir;
     RunFixture f(dir, "1 3\n2 4\n4 5\nover\n");
     std::vector<std::int32_t> t(5, 0);
     ColumnLimits limits;
@@ -162,7 +162,7 @@ TEST(ReadingTables, IntegerTableRequiredRowsAndFirstRow) {
         bool warns;
     };
     for (Case c : {Case{1, 3, false}, Case{1, 4, true}, Case{2, 0, true}, Case{3, 0, true}}) {
-        TempFolder dir;
+        TempProject dir;
         RunFixture f(dir, "1 3\n2 4\n4 5\nover\n");
         f.run.table_first_row = c.first_row;
         std::vector<std::int32_t> t(5, 0);
@@ -174,7 +174,7 @@ TEST(ReadingTables, IntegerTableRequiredRowsAndFirstRow) {
         EXPECT_EQ(f.report_lines().size(), c.warns ? 8u : 3u) << c.first_row << " " << c.required;
     }
     // From row 2: rows 2 and 4 of 4 given.
-    TempFolder dir;
+    TempProject dir;
     RunFixture f(dir, "1 3\n2 4\n4 5\nover\n");
     f.run.table_first_row = 2;
     std::vector<std::int32_t> t(5, 0);
@@ -185,7 +185,7 @@ TEST(ReadingTables, IntegerTableRequiredRowsAndFirstRow) {
 }
 
 TEST(ReadingTables, IntegerRunGeneratesRows) {
-    TempFolder dir;
+    TempProject dir;
     RunFixture f(dir, "1 10 -4 2\n9 50 12\nover\n");
     std::vector<std::int32_t> t(18, 0);
     ColumnLimits limits;
@@ -205,7 +205,7 @@ TEST(ReadingTables, IntegerIncrementErrors) {
         {"3 10 2\n3 10\nover\n", "(数据文件第2行: 起始行号3, 终止行号3, IAUTO=2)"},             // end row = start row
         {"1 10 2\n5 20 10\n5 30\nover\n", "(数据文件第3行: 起始行号1, 终止行号5, IAUTO=2)"}};  // no block fits
     for (const auto& [clean, where] : cases) {
-        TempFolder dir;
+        TempProject dir;
         RunFixture f(dir, clean);
         std::vector<std::int32_t> t(9, 0);
         ColumnLimits limits;
