@@ -104,6 +104,33 @@ std::string stage_list_lines(const std::vector<CheckStageRecord>& records, const
     return o;
 }
 
+// What `layout_oracle.py points FILE` prints.
+std::string point_lines(const std::vector<CheckPointGeometry>& points) {
+    std::string o;
+    for (std::size_t g = 0; g < points.size(); ++g) {
+        const CheckPointGeometry& p = points[g];
+        o += format("point %zu type = %d\npoint %zu dYo = %s\npoint %zu dIx = %s\npoint %zu dA = %s\n", g + 1,
+                    p.section_type, g + 1, nine(p.dyo).c_str(), g + 1, nine(p.dix).c_str(), g + 1, nine(p.da).c_str());
+        o += format("point %zu ngs = %zu\npoint %zu material = %d\npoint %zu nkdj = %zu\n", g + 1, p.active.size(),
+                    g + 1, p.material, g + 1, p.passing.size());
+        for (std::size_t t = 0; t < p.active.size(); ++t) {
+            const ActiveTendon& a = p.active[t];
+            o += format("point %zu active %zu ASTEL = %s\npoint %zu active %zu INS = %d\n", g + 1, t + 1,
+                        nine(a.astel).c_str(), g + 1, t + 1, a.ins);
+            o += format("point %zu active %zu level = %s\npoint %zu active %zu -slope = %s\n", g + 1, t + 1,
+                        nine(a.level).c_str(), g + 1, t + 1, nine(a.reversed_slope).c_str());
+            o += format("point %zu active %zu ISTLM = %d\n", g + 1, t + 1, a.istlm);
+        }
+        for (std::size_t t = 0; t < p.passing.size(); ++t) {
+            const PassingTendon& q = p.passing[t];
+            o += format("point %zu passing %zu ATUBE = %s\npoint %zu passing %zu INS = %d\n", g + 1, t + 1,
+                        nine(q.atube).c_str(), g + 1, t + 1, q.ins);
+            o += format("point %zu passing %zu level = %s\n", g + 1, t + 1, nine(q.level).c_str());
+        }
+    }
+    return o;
+}
+
 TEST(CheckFilesWritten, ReadToTheirEndAsTheDecodersRead) {
     for (const test::WrittenProject& p : test::WrittenFiles::all()) {
         SCOPED_TRACE(p.name);
@@ -130,6 +157,9 @@ TEST(CheckFilesWritten, ReadToTheirEndAsTheDecodersRead) {
 
         std::vector<CheckPointGeometry> points;
         ASSERT_NO_THROW(points = read_check_point_geometry_file(p.temp("in-sechk.023").string()));
+        EXPECT_EQ(test::python_output("analysis/files/tests/layout_oracle.py",
+                                      "points " + test::quoted(p.temp("in-sechk.023"))),
+                  point_lines(points));
         std::string stages_line, pairs_line;
         long pairs = 0;
         for (std::size_t j = 0; j < c.check_stages.size(); ++j) {

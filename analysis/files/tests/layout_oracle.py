@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Test oracle of the file codecs: decodes SectionGeometryFile, SectionPropertyFile, CheckInputFile
-and CheckStageListFile from their layouts alone (sequential records framed by a 4-byte
+"""Test oracle of the file codecs: decodes SectionGeometryFile, SectionPropertyFile, CheckInputFile,
+CheckStageListFile and CheckPointGeometryFile from their layouts alone (sequential records framed by a 4-byte
 little-endian byte count before and after; items 4-byte little-endian integers and IEEE reals)
 and prints one "<name> = <value>" line per field, integers as %d and reals as %.9g.
 
@@ -8,6 +8,7 @@ Usage: layout_oracle.py geometry FILE BOXTYPES
        layout_oracle.py property FILE BOXTYPES SOLIDTYPES DIAPHRAGMTYPES
        layout_oracle.py check FILE
        layout_oracle.py stages FILE NPCHK NSTAGE CHECKINPUTFILE
+       layout_oracle.py points FILE
 Exit status 2, with a message, when a file does not hold exactly the records its layout gives.
 """
 import struct
@@ -185,6 +186,28 @@ def stages(path, npchk, nstage, check_input):
     f.end()
 
 
+def points(path):
+    f = Records(path)
+    g = 0
+    while f.next < len(f.recs):
+        g += 1
+        v = f.take("ifffiii")
+        for name, x in zip(["type", "dYo", "dIx", "dA", "ngs", "material", "nkdj"], v):
+            show("point %d %s" % (g, name), x)
+        ngs, nkdj = v[4], v[6]
+        if ngs > 0:
+            w = f.take("fiffi" * ngs)
+            for t in range(ngs):
+                for name, x in zip(["ASTEL", "INS", "level", "-slope", "ISTLM"], w[5 * t:5 * t + 5]):
+                    show("point %d active %d %s" % (g, t + 1, name), x)
+        if nkdj > 0:
+            w = f.take("fif" * nkdj)
+            for t in range(nkdj):
+                for name, x in zip(["ATUBE", "INS", "level"], w[3 * t:3 * t + 3]):
+                    show("point %d passing %d %s" % (g, t + 1, name), x)
+    f.end()
+
+
 def main(argv):
     if len(argv) == 4 and argv[1] == "geometry":
         geometry(argv[2], int(argv[3]))
@@ -192,6 +215,8 @@ def main(argv):
         prop(argv[2], int(argv[3]), int(argv[4]), int(argv[5]))
     elif len(argv) == 3 and argv[1] == "check":
         check(argv[2])
+    elif len(argv) == 3 and argv[1] == "points":
+        points(argv[2])
     elif len(argv) == 6 and argv[1] == "stages":
         stages(argv[2], int(argv[3]), int(argv[4]), argv[5])
     else:
