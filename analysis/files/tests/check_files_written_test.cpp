@@ -132,7 +132,8 @@ std::string point_lines(const std::vector<CheckPointGeometry>& points) {
 }
 
 TEST(CheckFilesWritten, ReadToTheirEndAsTheDecodersRead) {
-    for (const test::WrittenProject& p : test::WrittenFiles::all()) {
+    const test::WrittenFiles written;
+    for (const test::WrittenProject& p : written.all()) {
         SCOPED_TRACE(p.name);
         const ModelFile m = read_model_file(p.temp("1-2.001").string());
         CheckInputFile c;

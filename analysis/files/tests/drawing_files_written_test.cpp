@@ -114,7 +114,8 @@ std::string drawdump_lines(const SketchDataFile& s, const DiagramModelFile& d) {
 }
 
 TEST(DrawingFilesWritten, ReadToTheirEndAsTheDecoderReads) {
-    for (const test::WrittenProject& p : test::WrittenFiles::all()) {
+    const test::WrittenFiles written;
+    for (const test::WrittenProject& p : written.all()) {
         SCOPED_TRACE(p.name);
         const ModelFile m = read_model_file(p.temp("1-2.001").string());
         SketchDataFile s;

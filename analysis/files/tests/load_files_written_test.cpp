@@ -92,7 +92,8 @@ std::string dynamics_lines(const DynamicsInputFile& d) {
 }
 
 TEST(LoadFilesWritten, ReadToTheirEndAsTheDecoderReads) {
-    for (const test::WrittenProject& p : test::WrittenFiles::all()) {
+    const test::WrittenFiles written;
+    for (const test::WrittenProject& p : written.all()) {
         SCOPED_TRACE(p.name);
         LiveLoadInputFile l;
         DynamicsInputFile d;

@@ -213,7 +213,8 @@ std::string without_segment_2_4_count(std::string text) {
 }
 
 TEST(ModelFileWritten, EveryFileReadsToItsLastWordAsTheDecodersRead) {
-    for (const test::WrittenProject& p : test::WrittenFiles::all()) {
+    const test::WrittenFiles written;
+    for (const test::WrittenProject& p : written.all()) {
         SCOPED_TRACE(p.name);
         const std::string path = p.temp("1-2.001").string();
         ModelFile m;

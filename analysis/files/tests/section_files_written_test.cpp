@@ -55,7 +55,8 @@ std::string geometry_lines(const std::vector<SectionGeometryRecord>& g) {
 }
 
 TEST(SectionFilesWritten, ReadToTheirEndAsTheOracleReads) {
-    for (const test::WrittenProject& p : test::WrittenFiles::all()) {
+    const test::WrittenFiles written;
+    for (const test::WrittenProject& p : written.all()) {
         SCOPED_TRACE(p.name);
         const ModelFile m = read_model_file(p.temp("1-2.001").string());
         const SectionFileCounts c{m.sections.nsect_girder + m.sections.nsect_box, m.sections.nsect_solid,

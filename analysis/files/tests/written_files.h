@@ -47,15 +47,9 @@ struct WrittenProject {
     fs::path temp(const char* file) const { return dir / "TEMP" / file; }
 };
 
-// Runs varl-in on every data template and example once; the projects are removed at exit.
+// Runs varl-in on every data template and example; the projects go with the object.
 class WrittenFiles {
   public:
-    static const std::vector<WrittenProject>& all() {
-        static WrittenFiles w;
-        return w.projects_;
-    }
-
-  private:
     WrittenFiles() {
         const fs::path source = env_or("VARL_SOURCE", ".");
         const fs::path bin = env_or("VARL_BIN", "build/bin");
@@ -92,7 +86,12 @@ class WrittenFiles {
         std::error_code ec;
         fs::remove_all(root_, ec);
     }
+    WrittenFiles(const WrittenFiles&) = delete;
+    WrittenFiles& operator=(const WrittenFiles&) = delete;
 
+    const std::vector<WrittenProject>& all() const { return projects_; }
+
+  private:
     fs::path root_;
     std::vector<WrittenProject> projects_;
 };
