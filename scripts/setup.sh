@@ -8,6 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   gfortran
   python3 python3-numpy python3-scipy
+  calculix-ccx
 )
 
 missing=()

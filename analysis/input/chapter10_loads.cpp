@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/input/run_state.h"
 #include "analysis/input/ch1012_report.h"
 #include "analysis/input/chapter5_sections.h"
 #include "analysis/input/chapters_10_12.h"
@@ -63,14 +64,14 @@ VehicleCounts fixed_vehicle_counts(std::int32_t type) {
 
 // The "STOP" listing: the node lines of every section type. Ends the run as a complete one (exit
 // code 0, done signal) after removing the files begun in TEMP, which hold an unfinished model.
-[[noreturn]] void list_node_lines_and_stop(InputRun& run) {
-    const ControlData& c = control();
+[[noreturn]] void list_node_lines_and_stop(RunState& run) {
+    const ControlData& c = run.control;
     report_line(run, "");
     report_line(run, "");
     text(run, "***各截面类型的节线(由程序自动转换生成)");
     report_line(run, "");
     for (int k = 1; k <= c.nsect; ++k) {
-        const std::vector<NodeLine> lines = section_type_node_lines(k);
+        const std::vector<NodeLine> lines = section_type_node_lines(run, k);
         report_line(run, "");
         out(run, "(A,I5)", {std::string(" ISECT"), k});
         report_line(run, "           BX             HY");
@@ -82,11 +83,11 @@ VehicleCounts fixed_vehicle_counts(std::int32_t type) {
                   "STOP: 各截面类型的节线已列出, 程序结束 (node lines listed; no model files written)"};
 }
 
-void read_support_displacements(InputRun& run, RecordFile& file, ServiceLoadTables& t) {
-    const ControlData& c = control();
-    const SupportTables& supports = support_tables();
+void read_support_displacements(RunState& run, RecordFile& file, ServiceLoadTables& t) {
+    const ControlData& c = run.control;
+    const SupportTables& supports = run.supports;
     text(run, " 10.3 支座位移信息");
-    check_table_end(run.clean);
+    check_table_end(run);
     std::int32_t ndispt = 0;
     read_list(run, {&ndispt});
     if (ndispt < 0 || ndispt > kMaxDisplacedSupports) {
@@ -142,7 +143,7 @@ void read_support_displacements(InputRun& run, RecordFile& file, ServiceLoadTabl
 }
 
 void read_crowd(InputRun& run, RecordFile& file) {
-    check_table_end(run.clean);
+    check_table_end(run);
     float q = 0;
     read_list(run, {&q});
     file.write(RecordBuilder().f32(q));
@@ -150,7 +151,7 @@ void read_crowd(InputRun& run, RecordFile& file) {
 }
 
 void read_user_vehicle(InputRun& run, RecordFile& file, std::int32_t type) {
-    check_table_end(run.clean);
+    check_table_end(run);
     VehicleCounts n = fixed_vehicle_counts(type);
     if (type == 100) {
         read_list(run, {&n.loads});
@@ -164,9 +165,9 @@ void read_user_vehicle(InputRun& run, RecordFile& file, std::int32_t type) {
     }
     std::vector<float> loads(static_cast<std::size_t>(n.loads)),
         spacings(static_cast<std::size_t>(n.spacings));
-    check_table_end(run.clean);
+    check_table_end(run);
     read_into(run, loads);
-    check_table_end(run.clean);
+    check_table_end(run);
     if (!spacings.empty()) read_into(run, spacings);
 
     report_line(run, "");
@@ -189,9 +190,9 @@ void read_user_vehicle(InputRun& run, RecordFile& file, std::int32_t type) {
     file.write(RecordBuilder().i32(n.loads).i32(n.spacings).f32s(loads).f32s(spacings));
 }
 
-void read_deck_spans(InputRun& run, RecordFile& file) {
-    const ModelTables& m = model();
-    check_table_end(run.clean);
+void read_deck_spans(RunState& run, RecordFile& file) {
+    const ModelTables& m = run.model;
+    check_table_end(run);
     const std::int32_t count = count_line_values(run.clean, 0);
     std::int32_t npsprt = 0, truck_or_lane = 2;
     if (count == 1) {
@@ -241,24 +242,19 @@ void read_deck_spans(InputRun& run, RecordFile& file) {
 
 }  // namespace
 
-ServiceLoadTables& service_load_tables() {
-    static ServiceLoadTables t;
-    return t;
-}
 
 std::int32_t written_itemp(std::int32_t itemp) {
     return itemp == 3 ? 2 : itemp;
 }
 
-void read_chapter10_loads(std::int32_t n_grade, int /*ncell*/) {
-    InputRun& run = input_run();
-    const ControlData& c = control();
-    RecordFile& file = input_files().live_load;
-    ServiceLoadTables& t = service_load_tables();
+void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
+    const ControlData& c = run.control;
+    RecordFile& file = run.files.live_load;
+    ServiceLoadTables& t = run.service;
     t = ServiceLoadTables{};
 
     // 10.1
-    check_table_end(run.clean);
+    check_table_end(run);
     text(run, " 10.1 温度变化,支座位移,风载及地震力控制变量");
     report_line(run, " ITEMP,IDISPT,IWIND,IEARTH");
     read_list(run, {&t.itemp, &t.idispt, &t.iwind, &t.iearth});
@@ -269,10 +265,10 @@ void read_chapter10_loads(std::int32_t n_grade, int /*ncell*/) {
         fatal(run, " 10.1 支座位移标志 IDISPT=" + num(t.idispt) +
                        " 非法, 应为0(无)、1(支座位移)或2(支座位移并计徐变系数)" + at_line(run));
     }
-    const std::int32_t prestress = tendon_geometry_type_count() >= 1 ? 1 : 0;
+    const std::int32_t prestress = tendon_geometry_type_count(run) >= 1 ? 1 : 0;
     file.write(
         RecordBuilder().i32(prestress).i32(written_itemp(t.itemp)).i32(t.idispt).i32(t.iwind).i32(t.iearth));
-    check_table_end(run.clean);
+    check_table_end(run);
 
     // 10.2, uniform part.
     if (t.itemp > 0) {
@@ -318,7 +314,7 @@ void read_chapter10_loads(std::int32_t n_grade, int /*ncell*/) {
         report_line(run, "   (T(iline),i=1,nline)");
         t.node_temperatures.assign(static_cast<std::size_t>(std::max(c.nsect, 0)), {});
         for (int k = 1; k <= c.nsect; ++k) {
-            const std::size_t n = section_type_node_lines(k).size();
+            const std::size_t n = section_type_node_lines(run, k).size();
             std::int32_t isect = 0;
             std::vector<float>& temps = t.node_temperatures[static_cast<std::size_t>(k - 1)];
             temps.assign(n, 0.0f);
@@ -335,14 +331,14 @@ void read_chapter10_loads(std::int32_t n_grade, int /*ncell*/) {
     if (t.iwind > 0) {
         text(run, " 10.4 风载信息");
         report_line(run, " WIND_PRESSURE,H_TRAIN");
-        check_table_end(run.clean);
+        check_table_end(run);
         float pressure = 0, height = 0;
         read_list(run, {&pressure, &height});
         file.write(RecordBuilder().f32(pressure).f32(height));
         out(run, "(2F18.3)", {pressure, height});
     }
 
-    check_table_end(run.clean);
+    check_table_end(run);
     text(run, " 10.5 活载信息");
     std::int32_t nlvld = 0;
     read_list(run, {&nlvld});
@@ -352,7 +348,7 @@ void read_chapter10_loads(std::int32_t n_grade, int /*ncell*/) {
                        at_line(run));
     }
     out(run, "(A,I3)", {std::string("  NLVLD="), nlvld});
-    check_table_end(run.clean);
+    check_table_end(run);
     report_line(run, " LVLDTP,NPOS");
     report_line(run, " FY,FX,FZ,EX,EY /Factor_impact");
     std::vector<LiveLoadCase> cases(static_cast<std::size_t>(nlvld));
@@ -404,8 +400,8 @@ void read_chapter10_loads(std::int32_t n_grade, int /*ncell*/) {
     if (first_of([](std::int32_t ty) { return ty >= 11 && ty <= 16; })) read_deck_spans(run, file);
 }
 
-void read_chapter10(ChapterHandoff& handoff) {
-    read_chapter10_loads(control().safety_grade(), handoff.ncell);
+void read_chapter10(RunState& run, ChapterHandoff& handoff) {
+    read_chapter10_loads(run, run.control.safety_grade(), handoff.ncell);
 }
 
 }  // namespace varl::input

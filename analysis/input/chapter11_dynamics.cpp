@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/input/run_state.h"
 #include "analysis/input/ch1012_report.h"
 #include "analysis/input/chapter5_sections.h"
 #include "analysis/input/chapters_10_12.h"
@@ -16,11 +17,10 @@ namespace varl::input {
 
 using namespace ch1012;
 
-void read_chapter11_dynamics(float q2) {
-    InputRun& run = input_run();
-    const ControlData& c = control();
-    const ModelTables& m = model();
-    const ServiceLoadTables& loads = service_load_tables();
+void read_chapter11_dynamics(RunState& run, float q2) {
+    const ControlData& c = run.control;
+    const ModelTables& m = run.model;
+    const ServiceLoadTables& loads = run.service;
 
     RecordFile file(run_context().file("\\temp\\1-3.006"), OpenMode::CreateNew);
     if (loads.iearth == 0) {
@@ -30,7 +30,7 @@ void read_chapter11_dynamics(float q2) {
     }
 
     text(run, " 11.1 需计算的振型数");
-    check_table_end(run.clean);
+    check_table_end(run);
     std::int32_t nfreq = 0;
     read_list(run, {&nfreq});
     report_line(run, " \tNFREQ=" + fformat("(I4)", {nfreq}));
@@ -38,7 +38,7 @@ void read_chapter11_dynamics(float q2) {
     std::int32_t nsoil = 0, ld = 0;
     float c1 = 0, c2 = 0;
     read_list(run, {&nsoil, &c1, &c2, &ld});
-    check_table_end(run.clean);
+    check_table_end(run);
     out(run, "(A,I1,A,F5.2,A,F5.2,A,I2)",
         {std::string(" NSOIL="), nsoil, std::string("  C1="), c1, std::string("  C2="), c2,
          std::string("  LD="), ld});
@@ -60,13 +60,13 @@ void read_chapter11_dynamics(float q2) {
     }
     // 8: per node Z and the level YR of the drawing ordinates.
     {
-        const std::vector<float>& yr = section_tables().yr;
+        const std::vector<float>& yr = run.sections.yr;
         RecordBuilder r;
         for (std::size_t n = 0; n < m.z.size(); ++n) r.f32(m.z[n]).f32(n < yr.size() ? yr[n] : m.y[n]);
         file.write(r);
     }
     // 9-11: supports and deck nodes.
-    const SupportTables& s = support_tables();
+    const SupportTables& s = run.supports;
     {
         RecordBuilder r;
         for (const SupportType& type : s.types) r.f32s(type.k);
@@ -75,14 +75,14 @@ void read_chapter11_dynamics(float q2) {
     file.write(RecordBuilder().i32s(s.table));
     file.write(RecordBuilder().i32s(m.deck_nodes));
     // 12-13: the elements active in the last stage.
-    const std::vector<std::int32_t>& active = stage_tables().last.active_elements;
+    const std::vector<std::int32_t>& active = run.stages.last.active_elements;
     file.write(RecordBuilder().i32(static_cast<std::int32_t>(active.size())).i32(c.nstage));
     file.write(RecordBuilder().i32s(active));
     file.close();
 }
 
-void read_chapter11(ChapterHandoff& handoff) {
-    read_chapter11_dynamics(handoff.q2);
+void read_chapter11(RunState& run, ChapterHandoff& handoff) {
+    read_chapter11_dynamics(run, handoff.q2);
 }
 
 }  // namespace varl::input

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/input/run_state.h"
 #include "analysis/input/ch1012_report.h"
 #include "analysis/input/chapter5_sections.h"
 #include "analysis/input/chapters_10_12.h"
@@ -40,7 +41,7 @@ bool is_check_mode(int ifchk) {
 
 // What one run of chapter 12 works with.
 struct Chapter12 {
-    InputRun& run;
+    RunState& run;
     const ControlData& c;
     const ModelTables& m;
     const SectionTables& st;
@@ -66,18 +67,18 @@ struct Chapter12 {
     std::vector<Geometry> geometry;
     TendonPointCache tendon_points;
 
-    Chapter12(InputRun& r, const ControlData& cd, const ModelTables& md, const SectionTables& s)
+    Chapter12(RunState& r, const ControlData& cd, const ModelTables& md, const SectionTables& s)
         : run(r), c(cd), m(md), st(s) {}
 
     const std::vector<NodeLine>& lines_of(int k) {
         if (node_lines.empty()) node_lines.resize(ix(std::max(c.nsect, 0)));
         std::vector<NodeLine>& l = node_lines[ix(k - 1)];
-        if (l.empty()) l = section_type_node_lines(k);
+        if (l.empty()) l = section_type_node_lines(run, k);
         return l;
     }
 
     void figure(const RecordBuilder& r) {
-        RecordFile& f = section_tables().figure;
+        RecordFile& f = run.files.section_figure;
         if (f.is_open()) f.write(r);
     }
 };
@@ -92,13 +93,13 @@ std::int32_t inode_of(const ModelTables& m, int g) {
 // ---- check stages ------------------------------------------------------------------------------
 
 std::vector<std::int32_t> read_check_stages(Chapter12& ch) {
-    InputRun& run = ch.run;
+    RunState& run = ch.run;
     const std::int32_t nstage = ch.c.nstage;
     text(run, " 12.3 验算阶段数");
     std::int32_t nchks = 0;
     read_list(run, {&nchks});
     out(run, "(A,I4)", {std::string(" NCHKS="), nchks});
-    check_table_end(run.clean);
+    check_table_end(run);
     text(run, " 12.4 验算阶段号");
     if (nchks > nstage) {
         fatal(run, " 验算阶段数 NCHKS=" + num(nchks) + " 大于施工阶段数 NSTAGE=" + num(nstage) +
@@ -158,7 +159,7 @@ const Chapter12::Geometry& geometry_of(Chapter12& ch, int g) {
     }
     const double cz = dz / length, cy = dy / length;
     const std::int32_t s1 = m.isect(e), s2 = m.jsect(e);
-    geo.type = check_section_type(e, inode);
+    geo.type = check_section_type(ch.run, e, inode);
     geo.material = m.element_material[ix(e - 1)];
     const float h1 = ch.lines_of(s1).empty() ? 0.0f : ch.lines_of(s1).back().depth;
     const float h2 = ch.lines_of(s2).empty() ? 0.0f : ch.lines_of(s2).back().depth;
@@ -168,7 +169,7 @@ const Chapter12::Geometry& geometry_of(Chapter12& ch, int g) {
         geo.da = static_cast<float>((static_cast<double>(st.area[ix(s2)]) - st.area[ix(s1)]) / length);
     }
     const bool deck = ch.is_deck_node[ix(n1 - 1)] && ch.is_deck_node[ix(n2 - 1)];
-    if (deck && tendon_geometry_type_count() > 0 && tendon_material_count() > 0) {
+    if (deck && tendon_geometry_type_count(ch.run) > 0 && tendon_material_count(ch.run) > 0) {
         SectionFrame frame;
         frame.cz = cz;
         frame.cy = cy;
@@ -182,7 +183,7 @@ const Chapter12::Geometry& geometry_of(Chapter12& ch, int g) {
             frame.reference_elevation = cz * o.b[p] - cy * o.a[p];
         }
         frame.mapping_flag = ch.tendon_flag;
-        PassingTendons pt = tendons_passing_section(frame, ch.tendon_points);
+        PassingTendons pt = tendons_passing_section(ch.run, frame, ch.tendon_points);
         if (pt.problem) fail_data_error(ch.run, {*pt.problem});
         geo.passing = std::move(pt.tendons);
     }
@@ -239,10 +240,10 @@ void build_check_sections(Chapter12& ch, int s, const std::vector<std::int32_t>&
 // The stage walk: for every check stage, the pair list of the check sections in place, its
 // CheckStageListFile record and the check-section groups. Returns PAIRCOUNT per check stage.
 std::vector<std::int32_t> walk_stages(Chapter12& ch, const std::vector<std::int32_t>& check_stages) {
-    InputRun& run = ch.run;
+    RunState& run = ch.run;
     const ModelTables& m = ch.m;
     const std::int32_t npchk = ch.c.npchk;
-    RecordFile& scratch = stage_scratch_file();
+    RecordFile& scratch = run.files.stage_scratch;
     scratch.rewind();
     std::vector<std::int32_t> paircount;
     std::vector<std::int32_t> cpidx(ix(std::max(npchk, 0)));
@@ -321,7 +322,7 @@ std::vector<std::int32_t> walk_stages(Chapter12& ch, const std::vector<std::int3
 // (NCELL >= 100), whose point 7 is only its seventh vertex; there the highest point, as for Yo.
 float top_level_of(const Chapter12& ch, int k) {
     const SectionOutline& o = ch.st.outline[ix(k - 1)];
-    if (section_kind_of_type(k) == SectionKind::Girder && ch.st.ncell >= 100) {
+    if (section_kind_of_type(ch.run, k) == SectionKind::Girder && ch.st.ncell >= 100) {
         float top = o.Y(1);
         for (int p = 1; p <= std::min(ch.st.ncell - 100, kOutlinePoints); ++p) top = std::max(top, o.Y(p));
         return top;
@@ -330,8 +331,8 @@ float top_level_of(const Chapter12& ch, int k) {
 }
 
 void section_step(Chapter12& ch, const std::vector<float>& hsg, const std::vector<float>& hxg) {
-    InputRun& run = ch.run;
-    const ServiceLoadTables& loads = service_load_tables();
+    RunState& run = ch.run;
+    const ServiceLoadTables& loads = run.service;
     for (int k = 1; k <= ch.c.nsect; ++k) {
         std::vector<NodeLine> lines = ch.lines_of(k);
         if (k <= ch.st.nsect_girder) {
@@ -368,8 +369,8 @@ void section_step(Chapter12& ch, const std::vector<float>& hsg, const std::vecto
                 fatal(run,
                       " 截面类型" + num(k) + "的温度梯度合力S1,S2不是有限数值(请检查截面尺寸与温度数据)");
             }
-            run.model.put_f32(r.s1);
-            run.model.put_f32(r.s2);
+            run.model_file.put_f32(r.s1);
+            run.model_file.put_f32(r.s2);
             const float rt1 = loads.itemp == 2 || loads.itemp == 3 ? loads.rt1 : 0.0f;
             if (ch.check_mode) {
                 ch.output->write(RecordBuilder()
@@ -396,7 +397,7 @@ void section_step(Chapter12& ch, const std::vector<float>& hsg, const std::vecto
 }
 
 void torsion_step(Chapter12& ch) {
-    InputRun& run = ch.run;
+    RunState& run = ch.run;
     std::vector<float> w;
     for (int k = 1; k <= ch.c.nsect; ++k) {
         const SectionOutline& o = ch.st.outline[ix(k - 1)];
@@ -416,34 +417,33 @@ void torsion_step(Chapter12& ch) {
 
 // ---- shared helpers ------------------------------------------------------------------------------
 
-SectionKind section_kind_of_type(int k) {
-    const SectionTables& st = section_tables();
+SectionKind section_kind_of_type(RunState& run, int k) {
+    const SectionTables& st = run.sections;
     if (k <= st.nsect_girder) return SectionKind::Girder;
     if (k <= st.nsect_girder + st.nsect_box) return SectionKind::BoxPier;
     return SectionKind::SolidPier;
 }
 
-std::vector<NodeLine> section_type_node_lines(int k) {
-    const SectionTables& st = section_tables();
+std::vector<NodeLine> section_type_node_lines(RunState& run, int k) {
+    const SectionTables& st = run.sections;
     if (k < 1 || ix(k) > st.outline.size()) {
-        ch1012::fatal(input_run(), " 截面类型" + num(k) + "不在截面几何表中");
+        ch1012::fatal(run, " 截面类型" + num(k) + "不在截面几何表中");
     }
     NodeLines nl =
-        section_node_lines(st.outline[ix(k - 1)], section_kind_of_type(k), st.ncell, st.entered_number(k));
-    if (!nl.ok()) fail_data_error(input_run(), {nl.message});
+        section_node_lines(st.outline[ix(k - 1)], section_kind_of_type(run, k), st.ncell, st.entered_number(k));
+    if (!nl.ok()) fail_data_error(run, {nl.message});
     return std::move(nl.lines);
 }
 
-std::int32_t check_section_type(std::int32_t ielem, std::int32_t inode) {
-    const ModelTables& m = model();
+std::int32_t check_section_type(RunState& run, std::int32_t ielem, std::int32_t inode) {
+    const ModelTables& m = run.model;
     return m.end_sections[2 * ix(ielem - 1) + (inode == 0 ? 0 : 1)];
 }
 
 // ---- the chapter -------------------------------------------------------------------------------
 
-int read_chapter12_checks(int tendon_flag, int /*ncell*/, int code_year) {
-    InputRun& run = input_run();
-    Chapter12 ch(run, control(), model(), section_tables());
+int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int code_year) {
+    Chapter12 ch(run, run.control, run.model, run.sections);
     ch.code_year = code_year;
     ch.tendon_flag = tendon_flag;
     const ControlData& c = ch.c;
@@ -451,7 +451,7 @@ int read_chapter12_checks(int tendon_flag, int /*ncell*/, int code_year) {
     const SectionTables& st = ch.st;
 
     // Common start.
-    check_table_end(run.clean);
+    check_table_end(run);
     text(run, " 12.1 计算标志");
     std::int32_t ifchk = 0;
     read_list(run, {&ifchk});
@@ -490,7 +490,7 @@ int read_chapter12_checks(int tendon_flag, int /*ncell*/, int code_year) {
         ch.output = &ch.estimate;
         std::array<float, 5> e{};
         read_into(run, e);
-        check_table_end(run.clean);
+        check_table_end(run);
         text(run, " 12.2 估筋信息");
         text(run, " σe,Ra,Rl,FCRACK,ASTEL");
         out(run, "(5G11.4)", items_of<float>(e));
@@ -503,7 +503,7 @@ int read_chapter12_checks(int tendon_flag, int /*ncell*/, int code_year) {
         }
         ch.estimate.write(props);
         RecordBuilder types;
-        for (int g = 1; g <= c.npchk; ++g) types.i32(check_section_type(ielem_of(m, g), inode_of(m, g)));
+        for (int g = 1; g <= c.npchk; ++g) types.i32(check_section_type(run, ielem_of(m, g), inode_of(m, g)));
         ch.estimate.write(types);
         section_step(ch, hsg, hxg);
         if (ifchk == 10 || ifchk == -10) torsion_step(ch);
@@ -519,16 +519,16 @@ int read_chapter12_checks(int tendon_flag, int /*ncell*/, int code_year) {
     const auto nchks = static_cast<std::int32_t>(stages.size());
     ch.figure(RecordBuilder().i32(c.npchk).i32(nchks).i32s(stages));
 
-    check_table_end(run.clean);
+    check_table_end(run);
     std::int32_t i_vpres = 0;
     text(run, " 12.5 竖向预应力筋标志");
     read_list(run, {&i_vpres});
     out(run, "(A,I3)", {std::string(" I_VPRES="), i_vpres});
     text(run, " 12.6 箍筋信息");
-    check_table_end(run.clean);
+    check_table_end(run);
     float akj = 0, rkj = 0;
     read_list(run, {&akj, &rkj});
-    check_table_end(run.clean);
+    check_table_end(run);
     out(run, "(A,E15.5,5X,A,E15.5)", {std::string(" Akj="), akj, std::string("Rkj="), rkj});
     std::int32_t vpres_int = 0;
     std::array<float, 8> vpres{};
@@ -541,7 +541,7 @@ int read_chapter12_checks(int tendon_flag, int /*ncell*/, int code_year) {
         for (float v : vpres) items.emplace_back(v);
         out(run, "(I5,4E15.5/4E15.5)", items);
     }
-    check_table_end(run.clean);
+    check_table_end(run);
     text(run, " 12.8 各类截面上下梗胁距梁顶距离");
     report_line(run, " ISECT       HSG        HXG");
     {
@@ -565,7 +565,7 @@ int read_chapter12_checks(int tendon_flag, int /*ncell*/, int code_year) {
     ch.check_input.write(RecordBuilder()
                              .i32(c.nsect)
                              .i32(st.nsect_girder)
-                             .i32(tendon_material_count())
+                             .i32(tendon_material_count(run))
                              .i32(c.nmate)
                              .i32(i_vpres)
                              .i32(ch.maxngs)
@@ -573,7 +573,7 @@ int read_chapter12_checks(int tendon_flag, int /*ncell*/, int code_year) {
                              .i32s(stages)
                              .i32s(paircount));
     section_step(ch, hsg, hxg);
-    const CreepData& creep = creep_data();
+    const CreepData& creep = run.creep;
     for (const Material& mat : m.materials) {
         ch.check_input.write(RecordBuilder()
                                  .f32(mat.e * 0.000001f)
@@ -584,7 +584,7 @@ int read_chapter12_checks(int tendon_flag, int /*ncell*/, int code_year) {
                                  .f32(creep.shrinkage)
                                  .f32(creep.creep));
     }
-    for (const std::array<float, 12>& row : tendon_material_rows()) {
+    for (const std::array<float, 12>& row : tendon_material_rows(run)) {
         ch.check_input.write(RecordBuilder()
                                  .i32(static_cast<std::int32_t>(row[11] + 0.1f))
                                  .f32(row[2] * 0.000001f)
@@ -617,8 +617,8 @@ int read_chapter12_checks(int tendon_flag, int /*ncell*/, int code_year) {
     return ifchk;
 }
 
-void read_chapter12(ChapterHandoff& handoff) {
-    handoff.ifchk = read_chapter12_checks(handoff.tendon_flag, handoff.ncell, handoff.code_year);
+void read_chapter12(RunState& run, ChapterHandoff& handoff) {
+    handoff.ifchk = read_chapter12_checks(run, handoff.tendon_flag, handoff.ncell, handoff.code_year);
 }
 
 }  // namespace varl::input

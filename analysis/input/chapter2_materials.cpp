@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/input/run_state.h"
 #include "analysis/input/chapters_2_4.h"
 #include "analysis/input/checks.h"
 #include "analysis/input/control.h"
@@ -31,10 +32,9 @@ std::string material_label(int i) {
 
 }  // namespace
 
-void read_chapter2_materials() {
-    InputRun& run = input_run();
-    const ControlData& c = control();
-    ModelTables& m = model();
+void read_chapter2_materials(RunState& run) {
+    const ControlData& c = run.control;
+    ModelTables& m = run.model;
     const int nmate = std::max(c.nmate, 0);
     m.materials.assign(static_cast<std::size_t>(nmate), Material{});
 
@@ -129,11 +129,11 @@ void read_chapter2_materials() {
     for (const Material& mt : m.materials) {
         words.insert(words.end(), {mt.e, mt.nu, mt.alpha, mt.gamma, static_cast<float>(mt.grade)});
     }
-    run.model.put_f32s(words);
+    run.model_file.put_f32s(words);
 }
 
-void read_chapter2(ChapterHandoff&) {
-    read_chapter2_materials();
+void read_chapter2(RunState& run, ChapterHandoff&) {
+    read_chapter2_materials(run);
 }
 
 }  // namespace varl::input

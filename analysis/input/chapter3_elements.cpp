@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/input/run_state.h"
 #include "analysis/input/chapters_2_4.h"
 #include "analysis/input/checks.h"
 #include "analysis/input/control.h"
@@ -63,7 +64,7 @@ void read_rigid_joints(InputRun& run, const ControlData& c, ModelTables& m) {
     report_text(run, " 3.6 刚构结点单元信息");
     std::int32_t nprgd = 0;
     read_list(run, {&nprgd});
-    run.model.put_i32(nprgd);
+    run.model_file.put_i32(nprgd);
     run.report.write_line(fformat("(A,I4)", {std::string("  NPRGD="), nprgd}));
     // The analyses hold the joints in a fixed table of 20 rows.
     if (nprgd < 0 || nprgd > kMaxRigidJoints) {
@@ -99,18 +100,17 @@ void read_rigid_joints(InputRun& run, const ControlData& c, ModelTables& m) {
     for (RigidJoint& jt : m.joints) derive_joint_elements(jt, m.end_nodes);
 
     for (const RigidJoint& jt : m.joints) {
-        run.model.put_i32s(std::vector<std::int32_t>{jt.a, jt.b, jt.c, jt.d, jt.e});
-        run.model.put_f32(jt.r);
+        run.model_file.put_i32s(std::vector<std::int32_t>{jt.a, jt.b, jt.c, jt.d, jt.e});
+        run.model_file.put_f32(jt.r);
     }
-    for (const RigidJoint& jt : m.joints) run.model.put_i32s(std::vector<std::int32_t>{jt.t1, jt.t2, jt.t3});
+    for (const RigidJoint& jt : m.joints) run.model_file.put_i32s(std::vector<std::int32_t>{jt.t1, jt.t2, jt.t3});
 }
 
 }  // namespace
 
-void read_chapter3_elements() {
-    InputRun& run = input_run();
-    const ControlData& c = control();
-    ModelTables& m = model();
+void read_chapter3_elements(RunState& run) {
+    const ControlData& c = run.control;
+    ModelTables& m = run.model;
     const int ne = std::max(c.nelem, 0);
     const std::size_t n = static_cast<std::size_t>(ne);
     m.end_nodes.assign(2 * n, 0);
@@ -169,8 +169,8 @@ void read_chapter3_elements() {
     read_rigid_joints(run, c, m);
 }
 
-void read_chapter3(ChapterHandoff&) {
-    read_chapter3_elements();
+void read_chapter3(RunState& run, ChapterHandoff&) {
+    read_chapter3_elements(run);
 }
 
 }  // namespace varl::input

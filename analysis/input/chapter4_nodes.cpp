@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/input/run_state.h"
 #include "analysis/input/chapters_2_4.h"
 #include "analysis/input/checks.h"
 #include "analysis/input/control.h"
@@ -140,7 +141,7 @@ void read_master_slave_pairs(InputRun& run, const ControlData& c, ModelTables& m
         p.stiffness = link_stiffnesses(p.ims, read);
     }
     bool end_of_data = false;
-    check_table_end(run.clean, &end_of_data);
+    check_table_end(run, &end_of_data);
 
     for (int k = 1; k <= npmsu; ++k) {
         const MasterSlavePair& p = m.pairs[static_cast<std::size_t>(k - 1)];
@@ -154,10 +155,10 @@ void read_master_slave_pairs(InputRun& run, const ControlData& c, ModelTables& m
     }
 
     for (const MasterSlavePair& p : m.pairs) {
-        run.model.put_i32s(std::vector<std::int32_t>{p.ipm, p.ipsub, p.ims, p.istgact, p.istgnoa});
-        run.model.put_f32(p.ex);
-        run.model.put_f32(p.ex1);
-        run.model.put_f32s(p.stiffness);
+        run.model_file.put_i32s(std::vector<std::int32_t>{p.ipm, p.ipsub, p.ims, p.istgact, p.istgnoa});
+        run.model_file.put_f32(p.ex);
+        run.model_file.put_f32(p.ex1);
+        run.model_file.put_f32s(p.stiffness);
     }
 }
 
@@ -222,8 +223,8 @@ void read_check_sections(InputRun& run, const ControlData& c, ModelTables& m) {
 
     std::vector<std::int32_t> lasts;
     for (const CheckGroup& gr : m.groups) lasts.push_back(gr.last);
-    run.model.put_i32s(lasts);
-    run.model.put_i32s(m.check_sections);
+    run.model_file.put_i32s(lasts);
+    run.model_file.put_i32s(m.check_sections);
     run.table_first_row = 1;
     if (cumulative != npchk) {
         fail_data_error(run, {error_line(" 各组验算截面数之和不等于验算截面总数")}, ErrorScreen::MarkError);
@@ -232,15 +233,14 @@ void read_check_sections(InputRun& run, const ControlData& c, ModelTables& m) {
 
 }  // namespace
 
-void read_chapter4_nodes() {
-    InputRun& run = input_run();
-    const ControlData& c = control();
-    ModelTables& m = model();
+void read_chapter4_nodes(RunState& run) {
+    const ControlData& c = run.control;
+    ModelTables& m = run.model;
     const int npoin = std::max(c.npoin, 0);
 
     // 4.1, 4.2 Coordinates; with them the element radii can be checked against the chords.
     read_coordinates(run, m, npoin);
-    check_element_radii();
+    check_element_radii(run);
 
     ColumnLimits limits;
 
@@ -287,8 +287,8 @@ void read_chapter4_nodes() {
     }
 }
 
-void read_chapter4(ChapterHandoff&) {
-    read_chapter4_nodes();
+void read_chapter4(RunState& run, ChapterHandoff&) {
+    read_chapter4_nodes(run);
 }
 
 }  // namespace varl::input

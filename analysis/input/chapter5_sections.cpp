@@ -1,4 +1,5 @@
 // Chapter 5: cross-section types. See chapter5_sections.h.
+#include "analysis/input/run_state.h"
 #include "analysis/input/chapter5_sections.h"
 
 #include <algorithm>
@@ -80,14 +81,14 @@ std::string diaphragm_message(const std::string& gbk_message, int k) {
 
 // Writes the records of a computed box, girder or diaphragm type; refuses values that are not
 // finite numbers, so that no NaN reaches a file.
-void write_section_records(InputRun& run, const BoxSectionResult& r, bool geometry,
+void write_section_records(RunState& run, const BoxSectionResult& r, bool geometry,
                            const std::string& name_utf8) {
     const std::vector<float> prop = property_record_items(r);
     const std::vector<float> geom = geometry ? geometry_record_items(r) : std::vector<float>{};
     if (!all_finite(prop) || !all_finite(geom)) {
         fail(run, " " + name_utf8 + "的截面特性计算结果不是有限数值, 请检查截面尺寸.");
     }
-    InputFiles& files = input_files();
+    InputFiles& files = run.files;
     if (geometry) files.section_geometry.write(real_record(geom));
     files.section_property.write(real_record(prop));
 }
@@ -124,10 +125,6 @@ int girder_points_read(int ncell) {
     return ncell >= 100 ? npt - 1 : npt;
 }
 
-SectionTables& section_tables() {
-    static SectionTables t;
-    return t;
-}
 
 std::int32_t SectionTables::entered_number(int type) const {
     if (type >= 1 && type <= nsect_girder && idx(type) < old_number.size()) return old_number[idx(type)];
@@ -269,10 +266,10 @@ void write_structure_drawing_data(RecordFile& sketch, RecordFile& diagram, const
     for (RecordBuilder* r : {&dm1, &dm2, &dm3, &dm4, &dm5, &dm6, &dm7}) diagram.write(*r);
 }
 
-void write_structure_drawing_data(std::span<const float> yr, float hmax) {
-    InputFiles& f = input_files();
-    write_structure_drawing_data(f.sketch, f.diagram_model, model(), control().nstage, yr,
-                                 section_tables().element_outline, hmax);
+void write_structure_drawing_data(RunState& run, std::span<const float> yr, float hmax) {
+    InputFiles& f = run.files;
+    write_structure_drawing_data(f.sketch, f.diagram_model, run.model, run.control.nstage, yr,
+                                 run.sections.element_outline, hmax);
 }
 
 // ---- the chapter -------------------------------------------------------------------------------
@@ -318,14 +315,14 @@ void read_counts(InputRun& run, ControlData& c, SectionTables& t) {
 }
 
 // Reads one girder outline (with its torsion constant and ex1), writes its figure record and echoes it.
-GirderRead read_girder(InputRun& run, const ControlData& c, SectionTables& t, int isect) {
+GirderRead read_girder(RunState& run, const ControlData& c, SectionTables& t, int isect) {
     GirderRead g;
     SectionOutline& o = g.outline;
     std::vector<float> v(t.ncell < 0 ? 15 : idx(2 * (t.nptu - 1)), 0.0f);
     read_reals(run, v);
     for (std::size_t k = 0; k + 1 < v.size(); k += 2) o.set(2 + static_cast<int>(k / 2), v[k], v[k + 1]);
     if (t.ncell < 0) o.X(9) = v[14];
-    t.figure.write(real_record(v));
+    run.files.section_figure.write(real_record(v));
     if (t.ncell >= 100) read_list(run, {&g.torsion});
 
     line(run, fformat("(A,I5)", {std::string(" ISECT="), isect}));
@@ -410,28 +407,27 @@ void check_nodes_and_elements(InputRun& run, const ModelTables& m) {
 
 }  // namespace
 
-void read_chapter5_sections(std::int32_t& ncell_out) {
-    InputRun& run = input_run();
-    ControlData& c = control();
-    ModelTables& m = model();
-    SectionTables& t = section_tables();
+void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
+    ControlData& c = run.control;
+    ModelTables& m = run.model;
+    SectionTables& t = run.sections;
     t = SectionTables{};
     const int nelem = m.nelem();
     const int npoin = static_cast<int>(m.z.size());
 
     // The radii decide the renumbering and the curved-box constants: refuse those that cannot
     // describe an arc before they are used.
-    check_element_radii();
+    check_element_radii(run);
 
     // 1. Counts.
     read_counts(run, c, t);
     ncell_out = t.ncell;
 
     // 2-3. SectionFigureFile, the entered end types and NSECT.
-    t.figure.open(run_context().file("\\temp\\in_fig.sec"), OpenMode::CreateNew);
-    t.figure.write(
+    run.files.section_figure.open(run_context().file("\\temp\\in_fig.sec"), OpenMode::CreateNew);
+    run.files.section_figure.write(
         RecordBuilder().i32(c.nsect).i32(t.nsect_girder_entered).i32(t.nsect_solid).i32(t.ncell).i32(t.nptu));
-    t.figure.write(RecordBuilder().i32s(m.end_sections));
+    run.files.section_figure.write(RecordBuilder().i32s(m.end_sections));
     t.end_sections_entered = m.end_sections;
     t.nsect_entered = c.nsect;
 
@@ -469,8 +465,8 @@ void read_chapter5_sections(std::int32_t& ncell_out) {
     t.ix.assign(idx(c.nsect) + 1, 0.0f);
 
     // 7. ModelFile: the end types and the section counts.
-    run.model.put_i32s(m.end_sections);
-    run.model.put_i32s(std::vector<std::int32_t>{t.nsect_girder, t.nsect_box, t.nsect_solid, t.ncell});
+    run.model_file.put_i32s(m.end_sections);
+    run.model_file.put_i32s(std::vector<std::int32_t>{t.nsect_girder, t.nsect_box, t.nsect_solid, t.ncell});
 
     // 8. Girder properties.
     line(run, "");
@@ -524,7 +520,7 @@ void read_chapter5_sections(std::int32_t& ncell_out) {
             for (int k = 4; k <= 6; ++k) o.set(k, o.X(3), o.Y(3));
             std::vector<float> rec;
             for (int k = 2; k <= 13; ++k) rec.insert(rec.end(), {o.X(k), o.Y(k)});
-            t.figure.write(real_record(rec));
+            run.files.section_figure.write(real_record(rec));
         }
         for (int b = 1; b <= t.nsect_box; ++b) {
             const int s = t.nsect_girder + b;
@@ -560,7 +556,7 @@ void read_chapter5_sections(std::int32_t& ncell_out) {
         text(run, " 5.4 实心墩截面几何尺寸");
         std::vector<float> v(2 * idx(t.nsect_solid), 0.0f);
         read_reals(run, v);
-        t.figure.write(real_record(v));
+        run.files.section_figure.write(real_record(v));
         for (int k = 1; k <= t.nsect_solid; ++k) {
             const int s = t.box_last + k;
             const std::int32_t entered = t.entered_number(s);
@@ -574,7 +570,7 @@ void read_chapter5_sections(std::int32_t& ncell_out) {
             const std::vector<float> rec = solid_property_record_items(sol);
             if (!all_finite(rec))
                 fail(run, " 实心墩截面类型" + num(entered) + "的截面特性计算结果不是有限数值.");
-            input_files().section_property.write(real_record(rec));
+            run.files.section_property.write(real_record(rec));
             t.yo[idx(s)] = h / 2;
             t.area[idx(s)] = sol.a;
             t.ix[idx(s)] = sol.ix;
@@ -602,8 +598,8 @@ void read_chapter5_sections(std::int32_t& ncell_out) {
     std::vector<float> zy;
     zy.reserve(2 * idx(npoin));
     for (int n = 0; n < npoin; ++n) zy.insert(zy.end(), {m.z[idx(n)], m.y[idx(n)]});
-    run.model.put_f32s(zy);
-    run.model.put_f32s(t.yr);
+    run.model_file.put_f32s(zy);
+    run.model_file.put_f32s(t.yr);
 
     // 13-14. Coincident nodes (warning) and elements of no length (fatal).
     check_nodes_and_elements(run, m);
@@ -612,7 +608,7 @@ void read_chapter5_sections(std::int32_t& ncell_out) {
     echo_renumbering_table(run, t, c.nsect);
 
     // 16. Drawing data.
-    write_structure_drawing_data(t.yr, t.hmax);
+    write_structure_drawing_data(run, t.yr, t.hmax);
 
     // 17. Diaphragms, behind the section types.
     if (ndiatp > 0) {
@@ -657,9 +653,9 @@ void read_chapter5_sections(std::int32_t& ncell_out) {
     }
 }
 
-void read_chapter5(ChapterHandoff& handoff) {
+void read_chapter5(RunState& run, ChapterHandoff& handoff) {
     std::int32_t ncell = 0;
-    read_chapter5_sections(ncell);
+    read_chapter5_sections(run, ncell);
     handoff.ncell = ncell;
 }
 

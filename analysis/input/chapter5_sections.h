@@ -66,23 +66,18 @@ struct SectionTables {
     std::vector<ElementOutline> element_outline;
     float hmax = -1.0e20f;
 
-    // SectionFigureFile ("\temp\in_fig.sec"), left open for chapter 12.
-    RecordFile figure;
-
     SectionOutline& at(int type) { return outline[static_cast<std::size_t>(type - 1)]; }
     // The entered number of a new type number (girder types through old_number, box and solid
     // types shifted back by the growth of the girder types).
     std::int32_t entered_number(int type) const;
 };
 
-// The section tables of this run.
-SectionTables& section_tables();
 
 // Reads chapter 5 (see the file comment); `ncell` receives the girder form code. Ends the run on
 // a fatal data error.
-void read_chapter5_sections(std::int32_t& ncell);
+void read_chapter5_sections(RunState& run, std::int32_t& ncell);
 // The same as an entry of the chapter table; hands NCELL on.
-void read_chapter5(ChapterHandoff& handoff);
+void read_chapter5(RunState& run, ChapterHandoff& handoff);
 
 // ---- steps of the chapter, open for testing -------------------------------------------------
 
@@ -125,6 +120,6 @@ void write_structure_drawing_data(RecordFile& sketch, RecordFile& diagram, const
                                   std::span<const float> yr, std::span<const ElementOutline> outline,
                                   float hmax);
 // The same into the run's files from the run's tables.
-void write_structure_drawing_data(std::span<const float> yr, float hmax);
+void write_structure_drawing_data(RunState& run, std::span<const float> yr, float hmax);
 
 }  // namespace varl::input

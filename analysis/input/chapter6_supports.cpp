@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/input/run_state.h"
 #include "analysis/input/chapters_2_4.h"
 #include "analysis/input/chapters_6_9.h"
 #include "analysis/input/checks.h"
@@ -14,10 +15,6 @@
 
 namespace varl::input {
 
-SupportTables& support_tables() {
-    static SupportTables t;
-    return t;
-}
 
 Support SupportTables::support(int k) const {
     const std::size_t at = 4 * static_cast<std::size_t>(k - 1);
@@ -93,14 +90,13 @@ void read_stiffness_types(InputRun& run, int nsupt, SupportTables& t) {
 
 }  // namespace
 
-void read_chapter6_supports() {
-    InputRun& run = input_run();
-    const ControlData& c = control();
-    SupportTables& t = support_tables();
+void read_chapter6_supports(RunState& run) {
+    const ControlData& c = run.control;
+    SupportTables& t = run.supports;
     t = SupportTables{};
 
     // 6.1 Stiffness types.
-    check_table_end(run.clean);
+    check_table_end(run);
     run.report.write_line("");
     report_text(run, " 6.1 支座刚度");
     run.report.write_line("  ISUPT");
@@ -108,12 +104,12 @@ void read_chapter6_supports() {
     run.report.write_line(" K66 K77 K88 K99 ex");
     read_stiffness_types(run, c.nsupt, t);
     for (const SupportType& type : t.types) {
-        run.model.put_f32s(type.k);
-        run.model.put_f32(type.ex);
+        run.model_file.put_f32s(type.k);
+        run.model_file.put_f32(type.ex);
     }
 
     // 6.2 Supports.
-    check_table_end(run.clean);
+    check_table_end(run);
     report_text(run, " 6.2 支座安装信息");
     run.report.write_line(" ISUPP    IPOIN    IASM     IRMV     ISUPT   IAUTO");
     const int nsupp = std::max(c.nsupp, 0);
@@ -133,11 +129,11 @@ void read_chapter6_supports() {
             report_warning(run, " 该支座从未安装 (IASM > NSTAGE 或 IRMV <= IASM");
         }
     }
-    check_table_end(run.clean);
+    check_table_end(run);
 }
 
-void read_chapter6(ChapterHandoff&) {
-    read_chapter6_supports();
+void read_chapter6(RunState& run, ChapterHandoff&) {
+    read_chapter6_supports(run);
 }
 
 }  // namespace varl::input

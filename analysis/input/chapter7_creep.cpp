@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/input/run_state.h"
 #include "analysis/input/chapters_2_4.h"
 #include "analysis/input/chapters_6_9.h"
 #include "analysis/input/checks.h"
@@ -18,10 +19,6 @@ namespace varl::input {
 
 using namespace varl::mechanics;
 
-CreepData& creep_data() {
-    static CreepData d;
-    return d;
-}
 
 int girder_perimeter_points(int ncell, int npt) {
     return ncell < 0 ? std::min(npt, 7) : npt;
@@ -59,16 +56,15 @@ float mean_notional_size(const CreepSectionInput& sections, float uk, int* count
     return n > 0 ? static_cast<float>(sum / n) : 0.0f;
 }
 
-void read_chapter7_creep(const CreepSectionInput& sections) {
-    InputRun& run = input_run();
-    const ModelTables& m = model();
-    CreepData& d = creep_data();
+void read_chapter7_creep(RunState& run, const CreepSectionInput& sections) {
+    const ModelTables& m = run.model;
+    CreepData& d = run.creep;
     d = CreepData{};
 
     // 7.1 The switches.
     run.report.write_line("");
     report_text(run, " 7.1 计算标志");
-    check_table_end(run.clean);
+    check_table_end(run);
     read_list(run, {&d.ifcreep, &d.ifshrink});
     run.report.write_line(fformat(
         "(2X,A,I1,10X,A,I1)", {std::string("IFCREEP="), d.ifcreep, std::string("IFSHRINK="), d.ifshrink}));
@@ -81,17 +77,17 @@ void read_chapter7_creep(const CreepSectionInput& sections) {
                                          ", IFSHRINK=" + std::to_string(d.ifshrink) +
                                          " (IFCREEP应为0至5, IFSHRINK应为0或1)")});
     }
-    run.model.put_i32(d.ifcreep);
-    run.model.put_i32(d.ifshrink);
+    run.model_file.put_i32(d.ifcreep);
+    run.model_file.put_i32(d.ifshrink);
 
     // 7.2 The parameters.
-    check_table_end(run.clean);
+    check_table_end(run);
     report_text(run, " 7.2 砼收缩和徐变参数");
     run.report.write_line(" FA,FD,M,To");
     run.report.write_line(" uk");
     read_list(run, {&d.fa, &d.fd, &d.m, &d.t0});
     read_list(run, {&d.uk});
-    check_table_end(run.clean);
+    check_table_end(run);
 
     // Notional size, humidity factors, mean strength and the final values.
     int counted = 0;
@@ -117,15 +113,15 @@ void read_chapter7_creep(const CreepSectionInput& sections) {
         d.shrinkage = creep::creep_shrinkage_coefficient(creep::kShrinkage, d.m, d.t0, d.h, d.ifcreep, d.fcm);
     }
 
-    run.model.put_f32s(std::vector<float>{d.fa, d.fd, d.k1, d.k2, d.shrinkage, d.t0, d.h, d.creep});
-    run.model.put_f32(d.m);
+    run.model_file.put_f32s(std::vector<float>{d.fa, d.fd, d.k1, d.k2, d.shrinkage, d.t0, d.h, d.creep});
+    run.model_file.put_f32(d.m);
 
     run.report.write_line(fformat("(4F9.3)", {d.fa, d.fd, d.m, d.t0}));
     run.report.write_line(fformat("(F5.2)", {d.uk}));
 }
 
-void read_chapter7(ChapterHandoff&) {
-    read_chapter7_creep(creep_sections_of_chapter5());
+void read_chapter7(RunState& run, ChapterHandoff&) {
+    read_chapter7_creep(run, creep_sections_of_chapter5(run));
 }
 
 }  // namespace varl::input

@@ -2,13 +2,14 @@
 // outlines and areas. Kept apart so that the creep chapter itself does not depend on chapter 5.
 #include <algorithm>
 
+#include "analysis/input/run_state.h"
 #include "analysis/input/chapter5_sections.h"
 #include "analysis/input/chapters_6_9.h"
 
 namespace varl::input {
 
-CreepSectionInput creep_sections_of_chapter5() {
-    const SectionTables& s = section_tables();
+CreepSectionInput creep_sections_of_chapter5(RunState& run) {
+    const SectionTables& s = run.sections;
     CreepSectionInput in;
     in.nsect_girder = s.nsect_girder;
     in.box_last = s.box_last;

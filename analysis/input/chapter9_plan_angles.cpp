@@ -4,13 +4,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "analysis/input/run_state.h"
 #include "analysis/input/chapters_6_9.h"
 #include "analysis/input/tendons.h"
 
 namespace varl::input {
 
-std::vector<float> deck_plan_angles_of_chapter8(int n) {
-    const PlanAngles& a = tendon_tables().plan_angles;
+std::vector<float> deck_plan_angles_of_chapter8(RunState& run, int n) {
+    const PlanAngles& a = run.tendons.plan_angles;
     if (n < 0) n = 0;
     if (static_cast<std::size_t>(n) > a.theta_i.size() || static_cast<std::size_t>(n) > a.theta_j.size()) {
         throw std::logic_error("chapter 9 needs the plan angles of " + std::to_string(n) +

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/input/run_state.h"
 #include "analysis/input/chapters_2_4.h"
 #include "analysis/input/chapters_6_9.h"
 #include "analysis/input/checks.h"
@@ -23,15 +24,7 @@
 
 namespace varl::input {
 
-StageTables& stage_tables() {
-    static StageTables t;
-    return t;
-}
 
-RecordFile& stage_scratch_file() {
-    static RecordFile f;
-    return f;
-}
 
 namespace {
 
@@ -49,7 +42,7 @@ std::string where(const InputRun& run, long clean_line) {
 }
 
 // Reads one list of values and returns the clean-copy line of its first value.
-long read_values(InputRun& run, std::initializer_list<ListTarget> targets) {
+long read_values(RunState& run, std::initializer_list<ListTarget> targets) {
     std::vector<ValueOrigin> origins;
     read_list(run, std::span<const ListTarget>(targets.begin(), targets.size()), &origins);
     return origins.empty() ? run.clean.line_number() : origins.front().line;
@@ -57,12 +50,12 @@ long read_values(InputRun& run, std::initializer_list<ListTarget> targets) {
 
 class StageReader {
   public:
-    StageReader(InputRun& run, std::span<const float> deck_plan_angles)
+    StageReader(RunState& run, std::span<const float> deck_plan_angles)
         : run_(run),
-          c_(control()),
-          m_(model()),
-          st_(stage_tables()),
-          supports_(support_tables()),
+          c_(run.control),
+          m_(run.model),
+          st_(run.stages),
+          supports_(run.supports),
           plan_angles_(deck_plan_angles) {}
 
     float read();
@@ -80,7 +73,7 @@ class StageReader {
     void warn_never_active();
     void check_stage_times();
 
-    InputRun& run_;
+    RunState& run_;
     const ControlData& c_;
     const ModelTables& m_;
     StageTables& st_;
@@ -106,9 +99,9 @@ float StageReader::read() {
 
     // After the last row: the largest load count for the static analysis, and the plan angles of
     // the deck elements for the diagrams.
-    input_files().section_property.write(RecordBuilder().i32(st_.largest_nelod));
-    check_table_end(run_.clean);
-    input_files().diagram_model.write(RecordBuilder().f32s(plan_angles_));
+    run_.files.section_property.write(RecordBuilder().i32(st_.largest_nelod));
+    check_table_end(run_);
+    run_.files.diagram_model.write(RecordBuilder().f32s(plan_angles_));
 
     warn_never_active();
     check_stage_times();
@@ -118,14 +111,14 @@ float StageReader::read() {
 void StageReader::read_dead_load() {
     run_.report.write_line("");
     report_text(run_, " 9.1 二期恒载信息");
-    check_table_end(run_.clean);
+    check_table_end(run_);
     if (count_next_line_values(run_) >= 3) {
         read_list(run_, {&st_.date2, &st_.q2, &st_.ex2});
     } else {
         read_list(run_, {&st_.date2, &st_.q2});
         st_.ex2 = 0.0f;
     }
-    run_.model.put_f32s(std::vector<float>{st_.date2, st_.q2, st_.ex2});
+    run_.model_file.put_f32s(std::vector<float>{st_.date2, st_.q2, st_.ex2});
     run_.report.write_line(list_write(
         {std::string("date2="), st_.date2, std::string(" q2="), st_.q2, std::string(" ex2="), st_.ex2}));
 }
@@ -208,7 +201,7 @@ void StageReader::read_stage_rows() {
 }
 
 void StageReader::read_element_loads(int stage) {
-    check_table_end(run_.clean);
+    check_table_end(run_);
     std::int32_t nelod = 0;
     const long line = read_values(run_, {&nelod});
     run_.report.write_line(fformat("(A,I5)", {std::string(" NELOD="), nelod}));
@@ -223,7 +216,7 @@ void StageReader::read_element_loads(int stage) {
     if (nelod == 0) return;
     st_.largest_nelod = std::max(st_.largest_nelod, nelod);
 
-    check_table_end(run_.clean);
+    check_table_end(run_);
     // A fresh table for every row: a row the data do not give must not keep an earlier stage's
     // load (it stays zero and is refused below by its element number).
     std::vector<float> values(4 * static_cast<std::size_t>(nelod), 0.0f);
@@ -289,8 +282,8 @@ StageActivation StageReader::activate(int s) {
 
 void StageReader::check_stage_activation(int first, int last) {
     if (last < first) return;
-    RecordFile& sketch = input_files().sketch;
-    RecordFile& diagram = input_files().diagram_model;
+    RecordFile& sketch = run_.files.sketch;
+    RecordFile& diagram = run_.files.diagram_model;
     const auto nelod = static_cast<std::int32_t>(loads_.size());
     for (int s = first; s <= last; ++s) {
         StageActivation a = activate(s);
@@ -299,9 +292,9 @@ void StageReader::check_stage_activation(int first, int last) {
         const auto nnew = static_cast<std::int32_t>(a.new_elements.size());
         const auto nsup = static_cast<std::int32_t>(a.supports.size());
 
-        run_.model.put_f32(st_.sdate[static_cast<std::size_t>(s - 1)]);
-        run_.model.put_f32(st_.edate[static_cast<std::size_t>(s - 1)]);
-        run_.model.put_i32s(std::vector<std::int32_t>{nact, a.first_element, a.last_element, nnode,
+        run_.model_file.put_f32(st_.sdate[static_cast<std::size_t>(s - 1)]);
+        run_.model_file.put_f32(st_.edate[static_cast<std::size_t>(s - 1)]);
+        run_.model_file.put_i32s(std::vector<std::int32_t>{nact, a.first_element, a.last_element, nnode,
                                                       a.smallest_node, a.largest_node, nnew, nelod,
                                                       a.output_flag});
 
@@ -321,18 +314,18 @@ void StageReader::check_stage_activation(int first, int last) {
         diagram.write(RecordBuilder().i32s(a.active_nodes));
         diagram.write(RecordBuilder().i32s(a.active_elements));
 
-        if (nact > 0) run_.model.put_i32s(a.active_elements);
-        stage_scratch_file().write(RecordBuilder().i32(nact).i32s(a.active_elements));
-        if (nnode > 0) run_.model.put_i32s(a.active_nodes);
-        if (nnew > 0) run_.model.put_i32s(a.new_elements);
+        if (nact > 0) run_.model_file.put_i32s(a.active_elements);
+        run_.files.stage_scratch.write(RecordBuilder().i32(nact).i32s(a.active_elements));
+        if (nnode > 0) run_.model_file.put_i32s(a.active_nodes);
+        if (nnew > 0) run_.model_file.put_i32s(a.new_elements);
 
         check_rigid_joints(a);
 
         for (const ElementLoad& l : loads_) {
-            run_.model.put_i32(l.ielem);
-            run_.model.put_i32(l.ildtp);
-            run_.model.put_f32(l.pq);
-            run_.model.put_f32(l.zpq);
+            run_.model_file.put_i32(l.ielem);
+            run_.model_file.put_i32(l.ildtp);
+            run_.model_file.put_f32(l.pq);
+            run_.model_file.put_f32(l.zpq);
         }
         st_.last = std::move(a);
     }
@@ -417,19 +410,19 @@ void StageReader::check_stage_times() {
 
 }  // namespace
 
-float read_chapter9_stages(std::span<const float> deck_plan_angles) {
-    StageTables& st = stage_tables();
+float read_chapter9_stages(RunState& run, std::span<const float> deck_plan_angles) {
+    StageTables& st = run.stages;
     st = StageTables{};
-    StageReader reader(input_run(), deck_plan_angles);
+    StageReader reader(run, deck_plan_angles);
     return reader.read();
 }
 
-void read_chapter9(ChapterHandoff& handoff) {
-    RecordFile& scratch = stage_scratch_file();
+void read_chapter9(RunState& run, ChapterHandoff& handoff) {
+    RecordFile& scratch = run.files.stage_scratch;
     if (scratch.is_open()) scratch.close();
     scratch.open(run_context().file("\\temp\\temp88.tmp"), OpenMode::CreateNew);
-    const std::vector<float> angles = deck_plan_angles_of_chapter8(model().deck_element_count);
-    handoff.q2 = read_chapter9_stages(angles);
+    const std::vector<float> angles = deck_plan_angles_of_chapter8(run, run.model.deck_element_count);
+    handoff.q2 = read_chapter9_stages(run, angles);
 }
 
 }  // namespace varl::input

@@ -3,6 +3,7 @@
 // include its header here and set its entry, e.g.
 //     t.chapters[1].read = &read_chapter2_entry;   // chapter 2
 // and set t.tendon_coordinate_report for the "OUTPUT TENDON COOR" section.
+#include "analysis/input/run_state.h"
 #include "analysis/input/chapters_2_4.h"
 #include "analysis/input/chapter5_sections.h"
 #include "analysis/input/chapters_6_9.h"

@@ -42,8 +42,6 @@ struct ServiceLoadTables {
     std::vector<std::vector<float>> node_temperatures;
 };
 
-// The chapter-10 values of this run.
-ServiceLoadTables& service_load_tables();
 
 // The ITEMP value record 1 of LiveLoadInputFile carries: user gradients (3) are written as 2, so
 // that every reader takes their top temperature from record 3 as it does for code gradients.
@@ -52,31 +50,31 @@ std::int32_t written_itemp(std::int32_t itemp);
 // Reads chapter 10 and writes LiveLoadInputFile. A "STOP" line after block 10.1 lists the node
 // lines of every section type and ends the run with exit code 0 and the done signal, after
 // removing the files this run had begun in TEMP.
-void read_chapter10_loads(std::int32_t n_grade_struct_safety, int ncell);
-void read_chapter10(ChapterHandoff& handoff);
+void read_chapter10_loads(RunState& run, std::int32_t n_grade_struct_safety, int ncell);
+void read_chapter10(RunState& run, ChapterHandoff& handoff);
 
 // ---- chapter 11 -------------------------------------------------------------------------------
 
 // Reads chapter 11 when IEARTH is not 0 and writes DynamicsInputFile.
-void read_chapter11_dynamics(float q2);
-void read_chapter11(ChapterHandoff& handoff);
+void read_chapter11_dynamics(RunState& run, float q2);
+void read_chapter11(RunState& run, ChapterHandoff& handoff);
 
 // ---- chapter 12 -------------------------------------------------------------------------------
 
 // Reads chapter 12, writes its files and returns IFCHK.
-int read_chapter12_checks(int tendon_flag, int ncell, int code_year);
-void read_chapter12(ChapterHandoff& handoff);
+int read_chapter12_checks(RunState& run, int tendon_flag, int ncell, int code_year);
+void read_chapter12(RunState& run, ChapterHandoff& handoff);
 
 // ---- shared helpers, open for testing --------------------------------------------------------
 
 // The kind of section type k by the counts of chapter 5.
-SectionKind section_kind_of_type(int k);
+SectionKind section_kind_of_type(RunState& run, int k);
 
 // The node lines of section type k as the section tables of chapter 5 give them. A section the
 // node-line routine cannot cut ends the run with its message.
-std::vector<NodeLine> section_type_node_lines(int k);
+std::vector<NodeLine> section_type_node_lines(RunState& run, int k);
 
 // The element's end section type at a check section (inode 0: end 1, 1: end 2).
-std::int32_t check_section_type(std::int32_t ielem, std::int32_t inode);
+std::int32_t check_section_type(RunState& run, std::int32_t ielem, std::int32_t inode);
 
 }  // namespace varl::input

@@ -23,14 +23,14 @@ using namespace varl::mechanics;
 
 // ---- the chapter readers ----------------------------------------------------------------------
 
-void read_chapter2_materials();
-void read_chapter3_elements();
-void read_chapter4_nodes();
+void read_chapter2_materials(RunState& run);
+void read_chapter3_elements(RunState& run);
+void read_chapter4_nodes(RunState& run);
 
 // The same as entries of the chapter table.
-void read_chapter2(ChapterHandoff& handoff);
-void read_chapter3(ChapterHandoff& handoff);
-void read_chapter4(ChapterHandoff& handoff);
+void read_chapter2(RunState& run, ChapterHandoff& handoff);
+void read_chapter3(RunState& run, ChapterHandoff& handoff);
+void read_chapter4(RunState& run, ChapterHandoff& handoff);
 
 // ---- helpers shared with other chapters and programs -------------------------------------------
 

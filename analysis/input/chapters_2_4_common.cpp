@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/input/run_state.h"
 #include "analysis/input/chapters_2_4.h"
 #include "analysis/input/checks.h"
 #include "analysis/input/grammar.h"

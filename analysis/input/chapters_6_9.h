@@ -45,12 +45,11 @@ struct SupportTables {
 };
 
 // The chapter-6 tables of this run.
-SupportTables& support_tables();
 
 // Reads chapter 6. The stiffness lines may come in any order; each type number 1..NSUPT must be
 // given once, and ModelFile receives the types in type-number order.
-void read_chapter6_supports();
-void read_chapter6(ChapterHandoff& handoff);
+void read_chapter6_supports(RunState& run);
+void read_chapter6(RunState& run, ChapterHandoff& handoff);
 
 // The supports acting in stage s (installation stage <= s < removal stage), in support order, as
 // (node, kind): kind 3 when the type's fifth stiffness is at least 1.0E-5, else 2 when its first
@@ -71,7 +70,7 @@ struct CreepSectionInput {
 };
 
 // The section data of this run's chapter 5.
-CreepSectionInput creep_sections_of_chapter5();
+CreepSectionInput creep_sections_of_chapter5(RunState& run);
 
 // The outline points that enter the exposed perimeter of a girder type: NPT, except the 7 points
 // of the outer contour for a voided slab (its points 8 and 9 hold the void data, not a contour).
@@ -91,12 +90,11 @@ struct CreepData {
 };
 
 // The chapter-7 values of this run.
-CreepData& creep_data();
 
 // Reads chapter 7 with the given section data.
-void read_chapter7_creep(const CreepSectionInput& sections);
+void read_chapter7_creep(RunState& run, const CreepSectionInput& sections);
 // The same with chapter 5's section data, as an entry of the chapter table.
-void read_chapter7(ChapterHandoff& handoff);
+void read_chapter7(RunState& run, ChapterHandoff& handoff);
 
 // ---- chapter 9: construction stages -----------------------------------------------------------
 
@@ -135,22 +133,20 @@ struct StageTables {
 };
 
 // The chapter-9 tables of this run.
-StageTables& stage_tables();
 
 // StageScratchFile ("\temp\temp88.tmp"): one record per stage, NACT and the active element numbers.
 // Chapter 9 opens and writes it and leaves it open; chapter 12 rewinds and reads it.
-RecordFile& stage_scratch_file();
 
 // Reads chapter 9 and returns q2. StageScratchFile must be open; `deck_plan_angles` holds the
 // plan angles at the i- and j-end of the deck elements 1..n (2n values, n = the deck element
 // count of chapter 4).
-float read_chapter9_stages(std::span<const float> deck_plan_angles);
+float read_chapter9_stages(RunState& run, std::span<const float> deck_plan_angles);
 
 // The plan angles of the deck elements 1..n from chapter 8 (2n values).
-std::vector<float> deck_plan_angles_of_chapter8(int n);
+std::vector<float> deck_plan_angles_of_chapter8(RunState& run, int n);
 
 // Opens StageScratchFile under the project, reads chapter 9 with chapter 8's plan angles and hands
 // q2 on.
-void read_chapter9(ChapterHandoff& handoff);
+void read_chapter9(RunState& run, ChapterHandoff& handoff);
 
 }  // namespace varl::input

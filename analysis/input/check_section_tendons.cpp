@@ -1,5 +1,6 @@
 // The tendon side of the check-section geometry. This unit includes the tendon headers and none of
 // model.h and control.h (they define constants of the same names).
+#include "analysis/input/run_state.h"
 #include "analysis/input/check_section_tendons.h"
 
 #include <algorithm>
@@ -10,20 +11,20 @@
 
 namespace varl::input {
 
-int tendon_geometry_type_count() {
-    return tendon_tables().nstlg;
+int tendon_geometry_type_count(RunState& run) {
+    return run.tendons.nstlg;
 }
 
-int tendon_material_count() {
-    return tendon_tables().nstlm;
+int tendon_material_count(RunState& run) {
+    return run.tendons.nstlm;
 }
 
-int tendon_group_count() {
-    return tendon_tables().nstel;
+int tendon_group_count(RunState& run) {
+    return run.tendons.nstel;
 }
 
-std::vector<std::array<float, 12>> tendon_material_rows() {
-    const TendonTables& t = tendon_tables();
+std::vector<std::array<float, 12>> tendon_material_rows(RunState& run) {
+    const TendonTables& t = run.tendons;
     return {t.materials.begin(), t.materials.end()};
 }
 
@@ -44,9 +45,9 @@ struct TendonPointCache::Entries {
 TendonPointCache::TendonPointCache() : entries(std::make_unique<Entries>()) {}
 TendonPointCache::~TendonPointCache() = default;
 
-PassingTendons tendons_passing_section(const SectionFrame& frame, TendonPointCache& cache) {
+PassingTendons tendons_passing_section(RunState& run, const SectionFrame& frame, TendonPointCache& cache) {
     PassingTendons out;
-    const TendonTables& t = tendon_tables();
+    const TendonTables& t = run.tendons;
     if (!t.has_tendons()) return out;
     const CurvedLine line = t.curved_line();
     const std::size_t groups =

@@ -12,16 +12,18 @@
 
 namespace varl::input {
 
+struct RunState;  // run_state.h
+
 // An elevation above this marks a station the tendon does not reach.
 inline constexpr float kNotGivenMark = 999999995904.0f;
 inline constexpr int kSectionStations = 13;
 
-int tendon_geometry_type_count();  // NSTLG
-int tendon_material_count();       // NSTLM
-int tendon_group_count();          // NSTEL
+int tendon_geometry_type_count(RunState& run);  // NSTLG
+int tendon_material_count(RunState& run);       // NSTLM
+int tendon_group_count(RunState& run);          // NSTEL
 
 // The twelve values of each tendon material, in data order (stresses held in kPa).
-std::vector<std::array<float, 12>> tendon_material_rows();
+std::vector<std::array<float, 12>> tendon_material_rows(RunState& run);
 
 // True when at least 4 of the 11 values are given (fewer than 8 are above the not-given mark).
 bool check_values_given(const float* values, int count = 11);
@@ -69,6 +71,6 @@ public:
     std::unique_ptr<Entries> entries;
 };
 
-PassingTendons tendons_passing_section(const SectionFrame& frame, TendonPointCache& cache);
+PassingTendons tendons_passing_section(RunState& run, const SectionFrame& frame, TendonPointCache& cache);
 
 }  // namespace varl::input

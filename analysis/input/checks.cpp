@@ -11,11 +11,6 @@
 namespace varl::input {
 namespace {
 
-std::string& kept_line_storage() {
-    static std::string kept(kValueColumns, ' ');
-    return kept;
-}
-
 // Ends the run: the report is flushed first so that it holds every line up to the error.
 [[noreturn]] void stop_run(InputRun& run, const std::string& gbk_reason, bool post_done) {
     if (run.report.is_open()) run.report.flush();
@@ -51,29 +46,25 @@ void report_note(InputRun& run, std::string_view utf8_text) {
     run.report.write_line(note_line(utf8_text));
 }
 
-void set_kept_line(std::string_view line) {
-    std::string& kept = kept_line_storage();
-    kept.assign(line.substr(0, std::min(line.size(), kValueColumns)));
-    kept.resize(kValueColumns, ' ');
+namespace {
+
+// Keeps the first 80 characters of the line, blank-padded, as the run's kept line.
+void keep_line(InputRun& run, std::string_view line) {
+    run.kept_line.assign(line.substr(0, std::min(line.size(), kValueColumns)));
+    run.kept_line.resize(kValueColumns, ' ');
 }
 
-const std::string& kept_line() {
-    return kept_line_storage();
-}
+}  // namespace
 
-std::int32_t count_and_keep_line(TextFile& file, int expected) {
+std::int32_t count_and_keep_line(InputRun& run, int expected) {
     std::string line;
-    if (!file.read_line(line)) {
-        set_kept_line("");
+    if (!run.clean.read_line(line)) {
+        keep_line(run, "");
         return -expected;
     }
-    file.step_back();
-    set_kept_line(line);
+    run.clean.step_back();
+    keep_line(run, line);
     return count_values(line) - expected;
-}
-
-int locate_value_column(int i) {
-    return locate_value_column(kept_line(), i);
 }
 
 void mark_error_on_screen() {
@@ -88,8 +79,8 @@ void check_value_range(InputRun& run, std::span<const std::int32_t> w, int ncol,
         auto [low, high] = limits.pairs[static_cast<std::size_t>(i - 1)];
         std::int32_t v = w[static_cast<std::size_t>(i - 1)];
         if (low <= v && v <= high) continue;
-        int p = locate_value_column(i);
-        run.report.write_line(caret_line(kept_line(), p));
+        int p = locate_value_column(run.kept_line, i);
+        run.report.write_line(caret_line(run.kept_line, p));
         std::string message = range_message(low, high);
         run.report.write_line(message);
         mark_error_on_screen();

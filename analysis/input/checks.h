@@ -45,15 +45,12 @@ std::string fixed_int(std::int64_t value, int width);
 
 // Reads the next line, keeps its first 80 characters (blank-padded) as the kept line, steps back,
 // and returns its value count minus `expected`. At the end of the data the kept line is blank.
-std::int32_t count_and_keep_line(TextFile& file, int expected);
-const std::string& kept_line();
-void set_kept_line(std::string_view line);
+std::int32_t count_and_keep_line(InputRun& run, int expected);
 
 // The 1-based position at which the token holding the i-th value of the line begins (tokens are
 // runs of characters other than blank, full-width blank, tab and comma; r*v holds r values); the
 // last token begun when the line holds fewer than i values; 1 when it holds none.
 int locate_value_column(std::string_view line, int i);
-int locate_value_column(int i);  // on the kept line
 
 // The caret line: the line with every character other than blank, comma and tab blanked and '^'
 // at position p, cut after p. A full-width blank stays as it is, so the caret keeps its column.

@@ -1,3 +1,4 @@
+#include "analysis/input/run_state.h"
 #include "analysis/input/control.h"
 
 #include <string>
@@ -13,10 +14,6 @@
 
 namespace varl::input {
 
-ControlData& control() {
-    static ControlData data;
-    return data;
-}
 
 namespace {
 
@@ -69,9 +66,8 @@ constexpr CountRef kCheckOrder[] = {
 
 }  // namespace
 
-int read_chapter1_control() {
-    InputRun& run = input_run();
-    ControlData& c = control();
+int read_chapter1_control(RunState& run) {
+    ControlData& c = run.control;
     TextFile& report = run.report;
     const int flag = c.version_flag;
     c.extras.fill(0);
@@ -84,7 +80,7 @@ int read_chapter1_control() {
                         &c.ngroup, &c.npmsu, &c.nstage, &c.npdis, &c.ndiatp, &c.ndiaph});
     } else {
         read_list(run, {&c.n_values});
-        run.model.put_i32(c.n_values);
+        run.model_file.put_i32(c.n_values);
         report.write_line(fformat("(A,I4)", {std::string("  NVERB ="), c.n_values}));
         report.write_line("");
         // N decides how many values follow; one the extras table cannot hold leaves nothing
@@ -102,7 +98,7 @@ int read_chapter1_control() {
         read_list(run, targets);
     }
 
-    write_model_counts(run.model, c);
+    write_model_counts(run.model_file, c);
 
     report.write_line(gbk(" 控制变量:"));
     for (const CountRef& r : kEchoOrder) report.write_line(count_line(r.label, c.*r.member));
@@ -122,7 +118,7 @@ int read_chapter1_control() {
     }
 
     if (extra_count > 0) {
-        run.model.put_i32s(std::span<const std::int32_t>(c.extras.data(), extra_count));
+        run.model_file.put_i32s(std::span<const std::int32_t>(c.extras.data(), extra_count));
         for (int i = 0; i < extra_count; ++i) {
             const char* label = i == 0   ? " IFDDEX1             "
                                 : i == 1 ? "N_Grade_Struct_Safety"

@@ -9,6 +9,8 @@
 
 namespace varl::input {
 
+struct RunState;  // run_state.h
+
 // The capacities of the chain are shared with every later program.
 using namespace varl::mechanics;
 
@@ -32,13 +34,12 @@ struct ControlData {
 };
 
 // The control data of this run (read by every later chapter reader). Chapter 5 changes nsect.
-ControlData& control();
 
-// Reads chapter 1 from the clean copy in the format of control().version_flag (set beforehand by
+// Reads chapter 1 from the clean copy in the format of run.control.version_flag (set beforehand by
 // the version header), echoes it into the check report, checks the counts against their
 // capacities, writes the ModelFile header words and derives the design-code year. Ends the run
 // with exit code 1 (RunStop) on a count above its capacity, a negative count, NPDEK > NPOIN or an
 // N the extras table cannot hold. Returns the design-code year.
-int read_chapter1_control();
+int read_chapter1_control(RunState& run);
 
 }  // namespace varl::input

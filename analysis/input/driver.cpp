@@ -1,3 +1,4 @@
+#include "analysis/input/run_state.h"
 #include "analysis/input/driver.h"
 
 #include <cerrno>
@@ -88,13 +89,9 @@ std::string trimmed_title(const char* title) {
 
 }  // namespace
 
-InputFiles& input_files() {
-    static InputFiles files;
-    return files;
-}
 
-void read_chapter1(ChapterHandoff& handoff) {
-    handoff.code_year = read_chapter1_control();
+void read_chapter1(RunState& run, ChapterHandoff& handoff) {
+    handoff.code_year = read_chapter1_control(run);
 }
 
 ChapterTable base_chapter_table() {
@@ -175,7 +172,7 @@ long rewrite_input_path_pth(const std::string& file, int nstage, int ifchk) {
 
 // ---- trailing sections -----------------------------------------------------------------------
 
-ElementDrawList read_trailing_sections(InputRun& run, const ChapterTable& table, ChapterHandoff& handoff,
+ElementDrawList read_trailing_sections(RunState& run, const ChapterTable& table, ChapterHandoff& handoff,
                                        int nelem) {
     ElementDrawList list;
     TextFile& clean = run.clean;
@@ -183,7 +180,7 @@ ElementDrawList read_trailing_sections(InputRun& run, const ChapterTable& table,
     // Data that end right after chapter 12, or right after its table end line, hold no trailing
     // section.
     bool end_of_data = false;
-    check_table_end(clean, &end_of_data);
+    check_table_end(run, &end_of_data);
     if (end_of_data || !clean.read_line(line)) return list;
     line = line.substr(0, 256);
 
@@ -191,7 +188,7 @@ ElementDrawList read_trailing_sections(InputRun& run, const ChapterTable& table,
         if (table.tendon_coordinate_report == nullptr) {
             stop_not_available(run.report, "预应力钢筋坐标输出段(OUTPUT TENDON COOR)");
         }
-        table.tendon_coordinate_report(handoff);
+        table.tendon_coordinate_report(run, handoff);
         if (!clean.read_line(line)) return list;
         line = line.substr(0, 256);
     }
@@ -241,9 +238,11 @@ int run_input_module() {
 }
 
 int run_input_module_with(const ChapterTable& table) {
-    InputRun& run = input_run();
-    InputFiles& files = input_files();
-    ControlData& c = control();
+    // The run's state lives on the heap (its tables are large) and only for this run.
+    const auto state = std::make_unique<RunState>();
+    RunState& run = *state;
+    InputFiles& files = run.files;
+    ControlData& c = run.control;
 
     // 1. The window is set up by run_module; the run state starts afresh.
     run.warning_flag = 0;
@@ -288,7 +287,7 @@ int run_input_module_with(const ChapterTable& table) {
 
     // 6. Output files, started empty. The report stays after a stopped run.
     const std::string model_path = ctx.file("\\temp\\1-2.001");
-    run.model.open(model_path, OpenMode::CreateNew);
+    run.model_file.open(model_path, OpenMode::CreateNew);
     files.live_load.open(ctx.file("\\temp\\in-live.002"), OpenMode::CreateNew);
     files.section_geometry.open(ctx.file("\\temp\\1-2.003"), OpenMode::CreateNew);
     files.section_property.open(ctx.file("\\temp\\1-2.004"), OpenMode::CreateNew);
@@ -316,11 +315,11 @@ int run_input_module_with(const ChapterTable& table) {
             echo_chapter_title(run.report, e);
         }
         if (e.read == nullptr) stop_not_available(run.report, trimmed_title(e.title));
-        e.read(handoff);
+        e.read(run, handoff);
     }
 
     // 10. NSECT as chapter 5 left it.
-    run.model.close();
+    run.model_file.close();
     patch_model_nsect(model_path, c.version_flag, c.nsect);
 
     // 11. End of the report's chapters.

@@ -14,6 +14,8 @@
 
 namespace varl::input {
 
+struct RunState;  // run_state.h
+
 // Values one chapter reader hands on to later ones.
 struct ChapterHandoff {
     int code_year = 85;   // chapter 1 -> chapter 12
@@ -25,7 +27,7 @@ struct ChapterHandoff {
 
 // A chapter reader: reads its chapter from the clean copy, writes its echo and its files, and ends
 // the run itself (RunStop) on a fatal data error.
-using ChapterReader = void (*)(ChapterHandoff&);
+using ChapterReader = void (*)(RunState&, ChapterHandoff&);
 
 struct ChapterEntry {
     const char* title;   // UTF-8; shown and echoed exactly
@@ -45,7 +47,7 @@ const ChapterTable& product_chapter_table();
 ChapterTable base_chapter_table();
 
 // The chapter-1 reader as a table entry: reads the control data and hands on the code year.
-void read_chapter1(ChapterHandoff& handoff);
+void read_chapter1(RunState& run, ChapterHandoff& handoff);
 
 // The output record files the driver starts empty and the chapter readers write.
 struct InputFiles {
@@ -54,8 +56,12 @@ struct InputFiles {
     RecordFile section_property;  // "\temp\1-2.004"
     RecordFile sketch;            // "\temp\in-d-fig.004"
     RecordFile diagram_model;     // "\temp\in-d-fig.005"
+    // SectionFigureFile ("\temp\in_fig.sec"): chapter 5 writes it, chapter 12 adds to it.
+    RecordFile section_figure;
+    // StageScratchFile ("\temp\temp88.tmp"): one record per stage, NACT and the active element
+    // numbers; chapter 9 writes it, chapter 12 rewinds and reads it.
+    RecordFile stage_scratch;
 };
-InputFiles& input_files();
 
 // ---- path.pth --------------------------------------------------------------------------------
 
@@ -99,7 +105,7 @@ struct ElementDrawList {
 // "OUTPUT TENDON COOR" (through table.tendon_coordinate_report) and "ELEMENT NUMBER DRAW". The end
 // of the data means no further section. An element list of more than 1500 numbers or a number
 // outside 1..nelem is a fatal data error; so is a tendon section when no report is built.
-ElementDrawList read_trailing_sections(InputRun& run, const ChapterTable& table, ChapterHandoff& handoff,
+ElementDrawList read_trailing_sections(RunState& run, const ChapterTable& table, ChapterHandoff& handoff,
                                        int nelem);
 
 // Writes the two records of DiagramElementListFile: n, then the max(n, 0) numbers (an empty

@@ -62,10 +62,8 @@ bool is_table_end_line(std::string_view line);
 
 // Reads the next line. A table end line stays consumed and gives true; any other line is stepped
 // back and gives false. At the end of the data it gives false and sets *end_of_data.
-bool check_table_end(TextFile& file, bool* end_of_data = nullptr);
+bool check_table_end(InputRun& run, bool* end_of_data = nullptr);
 
-// The 80 characters (blank-padded) of the line last read by check_table_end.
-const std::string& last_table_end_test_line();
 
 // ---- value counts --------------------------------------------------------------------------
 

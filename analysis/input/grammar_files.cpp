@@ -6,15 +6,6 @@
 #include "analysis/input/grammar.h"
 
 namespace varl::input {
-namespace {
-
-std::string& table_end_test_line() {
-    static std::string line(kValueColumns, ' ');
-    return line;
-}
-
-}  // namespace
-
 void make_clean_input_copy(TextFile& source, TextFile& target, std::vector<long>& data_line_of_clean_line) {
     data_line_of_clean_line.clear();
     std::string line;
@@ -35,15 +26,16 @@ void make_clean_input_copy(TextFile& source, InputRun& run) {
 int read_version_header(InputRun& run) {
     std::string line;
     int flag = run.clean.read_line(line) && is_version_header(line) ? 1 : 0;
-    run.model.put_i32(flag);
+    run.model_file.put_i32(flag);
     if (flag == 0) run.clean.rewind();
     return flag;
 }
 
-bool check_table_end(TextFile& file, bool* end_of_data) {
+bool check_table_end(InputRun& run, bool* end_of_data) {
+    TextFile& file = run.clean;
     std::string line;
     if (end_of_data) *end_of_data = false;
-    std::string& kept = table_end_test_line();
+    std::string& kept = run.table_end_test_line;
     if (!file.read_line(line)) {
         kept.assign(kValueColumns, ' ');
         if (end_of_data) *end_of_data = true;
@@ -54,10 +46,6 @@ bool check_table_end(TextFile& file, bool* end_of_data) {
     if (is_table_end_line(line)) return true;
     file.step_back();
     return false;
-}
-
-const std::string& last_table_end_test_line() {
-    return table_end_test_line();
 }
 
 std::int32_t count_line_values(TextFile& file, int expected) {

@@ -2,9 +2,5 @@
 
 namespace varl::input {
 
-InputRun& input_run() {
-    static InputRun run;
-    return run;
-}
 
 }  // namespace varl::input

@@ -13,16 +13,19 @@ namespace varl::input {
 struct InputRun {
     TextFile clean;   // CleanInputCopy, "\temp\inputdat.tmp"
     TextFile report;  // InputCheckReport, "\result\input.chk"
-    StreamFile model; // ModelFile, "\temp\1-2.001"
+    StreamFile model_file;  // ModelFile, "\temp\1-2.001"
     int warning_flag = 0;     // set when a chapter reader writes a warning
     int table_first_row = 1;  // first row whose "seen" flag integer tables clear
     // For each line of the clean copy (index = clean line number - 1), the line number of the data
     // file it came from, so that messages can name the engineer's line.
     std::vector<long> data_line_of_clean_line;
     std::string data_file_name;  // GBK, as in path.pth line 3
+    // The value line last counted for an integer-table row (80 columns, blank-padded), for the
+    // caret line under a value out of range.
+    std::string kept_line = std::string(80, ' ');
+    // The line the last table-end test read (80 columns), for the increment-mismatch report.
+    std::string table_end_test_line = std::string(80, ' ');
 };
 
-// The run's state (one per process).
-InputRun& input_run();
 
 }  // namespace varl::input

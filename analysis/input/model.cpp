@@ -1,3 +1,4 @@
+#include "analysis/input/run_state.h"
 #include "analysis/input/model.h"
 
 #include <cmath>
@@ -10,10 +11,6 @@
 
 namespace varl::input {
 
-ModelTables& model() {
-    static ModelTables tables;
-    return tables;
-}
 
 bool is_straight_radius(float r) {
     return std::fabs(r) > kStraightElementRadius;
@@ -49,12 +46,12 @@ std::string trimmed(const std::string& s) {
 
 }  // namespace
 
-void check_element_radii() {
-    const std::optional<RadiusFault> fault = find_radius_fault(model());
+void check_element_radii(RunState& run) {
+    const std::optional<RadiusFault> fault = find_radius_fault(run.model);
     if (!fault) return;
     const std::string r = trimmed(fformat("(G13.5)", {fault->radius}));
     const std::string half = trimmed(fformat("(F12.3)", {0.5f * fault->chord}));
-    fail_data_error(input_run(),
+    fail_data_error(run,
                     {error_line(" 单元" + fixed_int(fault->element, 4) + "的曲率半径R=" + r +
                                 "不能构成圆弧: |R|应不小于弦长的一半" + half),
                      gbk("        (直线单元请填|R|>10000的数, 如1.0E10; R=0不表示直线)")},

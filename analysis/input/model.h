@@ -18,6 +18,8 @@
 
 namespace varl::input {
 
+struct RunState;  // run_state.h
+
 using namespace varl::mechanics;
 
 struct Material {
@@ -88,8 +90,6 @@ struct ModelTables {
     std::int32_t jsect(int e) const { return end_sections[2 * static_cast<std::size_t>(e - 1) + 1]; }
 };
 
-// The model tables of this run.
-ModelTables& model();
 
 // True when the radius marks a straight element (|R| > 10000).
 bool is_straight_radius(float r);
@@ -109,6 +109,6 @@ std::optional<RadiusFault> find_radius_fault(const ModelTables& m);
 
 // Checks the element radii against the node coordinates. A fault is a fatal data error naming
 // the element (exit code 1, no done signal). Safe to call more than once.
-void check_element_radii();
+void check_element_radii(RunState& run);
 
 }  // namespace varl::input

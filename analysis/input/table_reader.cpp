@@ -60,7 +60,7 @@ std::string next_value_line(InputRun& run) {
 bool at_table_end(InputRun& run) {
     skip_lines_without_values(run);
     bool end_of_data = false;
-    if (check_table_end(run.clean, &end_of_data)) return true;
+    if (check_table_end(run, &end_of_data)) return true;
     if (end_of_data) fail_end_of_data(run);
     return false;
 }
@@ -86,7 +86,7 @@ std::string subtitle_line(const std::string& subtitle) {
     run.report.write_line(head);
     run.report.write_line(bounds_line(first, last));
     run.report.write_line(subtitle_line(subtitle));
-    run.report.write_line(gbk_fit(last_table_end_test_line(), kValueColumns));
+    run.report.write_line(gbk_fit(run.table_end_test_line, kValueColumns));
     run.report.write_line(gbk_fit(row_line, kValueColumns));
     run.report.flush();
     prompt_enter("Press Enter key to terminate the program");
@@ -155,8 +155,8 @@ struct IntegerRow {
 IntegerRow read_integer_row(InputRun& run, const IntegerTable& t, const ColumnLimits& limits,
                             std::span<std::uint8_t> seen) {
     next_value_line(run);
-    const std::int64_t count = count_and_keep_line(run.clean, 0);
-    run.report.write_line(gbk_fit(kept_line(), kValueColumns - 1));
+    const std::int64_t count = count_and_keep_line(run, 0);
+    run.report.write_line(gbk_fit(run.kept_line, kValueColumns - 1));
     std::vector<std::int32_t> w(static_cast<std::size_t>(t.ncol) + 2, 0);
     const std::int64_t n = std::clamp<std::int64_t>(count, 1, t.ncol + 2);
     std::vector<ListTarget> targets;
@@ -219,8 +219,8 @@ void read_real_table(InputRun& run, RealTable table, const RealTableOptions& opt
             }
         }
     }
-    check_table_end(run.clean);  // a second end line right after the first is consumed too
-    if (options.to_model) run.model.put_f32s(table.all());
+    check_table_end(run);  // a second end line right after the first is consumed too
+    if (options.to_model) run.model_file.put_f32s(table.all());
 }
 
 void read_integer_table(InputRun& run, IntegerTable table, const ColumnLimits& limits,
@@ -251,8 +251,8 @@ void read_integer_table(InputRun& run, IntegerTable table, const ColumnLimits& l
                             ErrorScreen::MarkError);
         }
     }
-    check_table_end(run.clean);
-    if (options.to_model) run.model.put_i32s(table.all());
+    check_table_end(run);
+    if (options.to_model) run.model_file.put_i32s(table.all());
 
     std::vector<int> missing;
     int given = 0;

@@ -9,16 +9,18 @@
 
 namespace varl::input {
 
+struct RunState;  // run_state.h
+
 // Reads chapter 8 (prestressing tendons) and hands on the tendon flag.
-void read_chapter8_tendons(ChapterHandoff& handoff);
+void read_chapter8_tendons(RunState& run, ChapterHandoff& handoff);
 
 // Lists every tendon geometry type's profile in the check report.
-void report_tendon_coordinates(ChapterHandoff& handoff);
+void report_tendon_coordinates(RunState& run, ChapterHandoff& handoff);
 
 // The plan angles of elements 1..NELEM at their i-ends and j-ends (radians, measured from the
 // chord of the deck line), computed at the start of chapter 8; chapter 9 writes them to
 // DiagramModelFile. Empty before chapter 8 has run.
-std::span<const float> element_plan_angles_i();
-std::span<const float> element_plan_angles_j();
+std::span<const float> element_plan_angles_i(RunState& run);
+std::span<const float> element_plan_angles_j(RunState& run);
 
 }  // namespace varl::input

@@ -1,3 +1,4 @@
+#include "analysis/input/run_state.h"
 #include "analysis/input/tendon_model_inputs.h"
 
 #include <algorithm>
@@ -7,9 +8,9 @@
 
 namespace varl::input {
 
-TendonModelInputs tendon_model_inputs() {
-    const ControlData& c = control();
-    const ModelTables& m = model();
+TendonModelInputs tendon_model_inputs(RunState& run) {
+    const ControlData& c = run.control;
+    const ModelTables& m = run.model;
     TendonModelInputs in;
     in.nstage = c.nstage;
     in.node_z = m.z;

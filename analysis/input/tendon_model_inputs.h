@@ -9,6 +9,8 @@
 
 namespace varl::input {
 
+struct RunState;  // run_state.h
+
 struct TendonModelInputs {
     int nstage = 0;
     std::vector<float> node_z;        // Z of nodes 1..NPOIN
@@ -20,6 +22,6 @@ struct TendonModelInputs {
 };
 
 // A copy of the values as the earlier chapters of this run left them.
-TendonModelInputs tendon_model_inputs();
+TendonModelInputs tendon_model_inputs(RunState& run);
 
 }  // namespace varl::input

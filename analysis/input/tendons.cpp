@@ -1,3 +1,4 @@
+#include "analysis/input/run_state.h"
 #include "analysis/input/tendons.h"
 
 #include <algorithm>
@@ -176,10 +177,10 @@ void read_groups(InputRun& run, TendonTables& t, int nstage) {
     run.report.write_line("");
     line(run, " 8.4 钢筋总组数");
     line(run, " NSTEL");
-    check_table_end(run.clean);
+    check_table_end(run);
     std::int32_t nstel = 0;
     read_list(run, {&nstel});
-    check_table_end(run.clean);
+    check_table_end(run);
     run.report.write_line(fixed_int(nstel, 6));
     if (nstel < 0 || nstel > kMaxTendonGroupCount) {
         fail(run, {gbk(" XXX错误! 钢筋总组数NSTEL=" + num(nstel) + (nstel < 0 ? "不应为负" : "太多,不应>") +
@@ -225,7 +226,7 @@ void read_groups(InputRun& run, TendonTables& t, int nstage) {
 void read_placements(InputRun& run, TendonTables& t) {
     line(run, " 8.6 局部坐标方位");
     run.report.write_line(" ISTEL,ZT0,YT0,ZT1,YT1,X,   IAUTO");
-    check_table_end(run.clean);
+    check_table_end(run);
     std::vector<float> rows(static_cast<std::size_t>(kPlacementColumns) * t.nstel, 0.0f);
     for (int k = 0; k < t.nstel; ++k) rows[static_cast<std::size_t>(k) * kPlacementColumns] = kOutsideTendon;
     RealTableOptions options;
@@ -338,16 +339,12 @@ GeometryProblem report_problem(Kind kind, int type, int point, const std::string
 
 }  // namespace
 
-TendonTables& tendon_tables() {
-    static TendonTables tables;
-    return tables;
-}
 
-std::span<const float> element_plan_angles_i() {
-    return tendon_tables().plan_angles.theta_i;
+std::span<const float> element_plan_angles_i(RunState& run) {
+    return run.tendons.plan_angles.theta_i;
 }
-std::span<const float> element_plan_angles_j() {
-    return tendon_tables().plan_angles.theta_j;
+std::span<const float> element_plan_angles_j(RunState& run) {
+    return run.tendons.plan_angles.theta_j;
 }
 
 CurvedLine TendonTables::curved_line() const {
@@ -359,14 +356,13 @@ CurvedLine TendonTables::curved_line() const {
     return c;
 }
 
-void read_chapter8_tendons(ChapterHandoff& handoff) {
-    InputRun& run = input_run();
-    TendonTables& t = tendon_tables();
+void read_chapter8_tendons(RunState& run, ChapterHandoff& handoff) {
+    TendonTables& t = run.tendons;
     t = TendonTables{};
     handoff.tendon_flag = 0;
 
     // 1. Plan angles of the elements along the deck line.
-    t.deck = tendon_model_inputs();
+    t.deck = tendon_model_inputs(run);
     {
         const CurvedLine c = t.curved_line();
         Checked<PlanAngles> angles = compute_element_plan_angles(c.tables);
@@ -376,7 +372,7 @@ void read_chapter8_tendons(ChapterHandoff& handoff) {
 
     // 2-3. 8.1: the counts.
     line(run, " 8.1 钢束几何类型数和材料类型数");
-    check_table_end(run.clean);
+    check_table_end(run);
     std::int32_t nstlg_in = 0, nstlm = 0;
     read_list(run, {&nstlg_in, &nstlm});
     run.report.write_line("  NSTLG=" + fixed_int(nstlg_in, 5) + std::string(5, ' ') +
@@ -387,8 +383,8 @@ void read_chapter8_tendons(ChapterHandoff& handoff) {
     t.nstlg = static_cast<int>(nstlg);
     t.nstlm = nstlm;
     handoff.tendon_flag = t.tendon_flag;
-    run.model.put_i32s(std::vector<std::int32_t>{t.nstlg, t.nstlm, t.tendon_flag});
-    RecordFile& sketch = input_files().sketch;
+    run.model_file.put_i32s(std::vector<std::int32_t>{t.nstlg, t.nstlm, t.tendon_flag});
+    RecordFile& sketch = run.files.sketch;
     sketch.write(RecordBuilder().i32(t.nstlg));
     if (!t.has_tendons()) return;
 
@@ -399,7 +395,7 @@ void read_chapter8_tendons(ChapterHandoff& handoff) {
     std::vector<std::int32_t> code(static_cast<std::size_t>(t.nstlg), 0);
     ColumnLimits limits;
     set_column_limits(limits, 2, 1, t.nstlg, -100000, 100000);
-    check_table_end(run.clean);
+    check_table_end(run);
     read_integer_table(run, IntegerTable{code, 1, t.nstlg}, limits);
 
     // 5-8. 8.3: the points of every type, the second pass and the echo.
@@ -429,13 +425,13 @@ void read_chapter8_tendons(ChapterHandoff& handoff) {
 
     // 12. ModelFile: point counts, points (straight segments 1.0E12), NSTEL and the groups.
     for (std::vector<TurningPoint>& pts : t.types) mark_straight_segments(pts);
-    run.model.put_i32s(nturn);
+    run.model_file.put_i32s(nturn);
     for (const std::vector<TurningPoint>& pts : t.types) {
-        for (const TurningPoint& p : pts) run.model.put_f32s(std::vector<float>{p.z, p.y, p.r});
+        for (const TurningPoint& p : pts) run.model_file.put_f32s(std::vector<float>{p.z, p.y, p.r});
     }
-    run.model.put_i32(t.nstel);
+    run.model_file.put_i32(t.nstel);
     for (const TendonGroup& g : t.groups) {
-        run.model.put_i32s(
+        run.model_file.put_i32s(
             std::vector<std::int32_t>{g.istlg, g.istlm, g.ins, g.iasm, g.irmv, g.itens, g.stage});
     }
 
@@ -445,7 +441,7 @@ void read_chapter8_tendons(ChapterHandoff& handoff) {
 
     // 14. 8.7: materials; ModelFile and the groups' SketchDataFile records.
     read_materials(run, t);
-    for (const TendonMaterial& m : t.materials) run.model.put_f32s(m);
+    for (const TendonMaterial& m : t.materials) run.model_file.put_f32s(m);
     RecordBuilder groups, places;
     for (int k = 0; k < t.nstel; ++k) {
         const TendonGroup& g = t.groups[static_cast<std::size_t>(k)];
@@ -517,9 +513,8 @@ ReportPointsResult tendon_report_points(int type, std::span<const TurningPoint> 
     return out;
 }
 
-void report_tendon_coordinates(ChapterHandoff&) {
-    InputRun& run = input_run();
-    const TendonTables& t = tendon_tables();
+void report_tendon_coordinates(RunState& run, ChapterHandoff&) {
+    const TendonTables& t = run.tendons;
     run.report.write_line("");
     run.report.write_line("");
     line(run, " ***********钢筋分段坐标**********");

@@ -68,11 +68,9 @@ struct TendonTables {
     bool has_tendons() const { return nstlg > 0 && nstlm > 0; }
 };
 
-// The chapter-8 tables of this run.
-TendonTables& tendon_tables();
 
 // read_chapter8_tendons (tendon_chapter.h) reads chapter 8 from the run's clean copy (the driver
-// has written the chapter title), echoes and checks it, fills tendon_tables() and writes the
+// has written the chapter title), echoes and checks it, fills run.tendons and writes the
 // ModelFile and SketchDataFile segments. It hands on the tendon flag. A fatal data error ends
 // the run (exit code 1, no done signal).
 

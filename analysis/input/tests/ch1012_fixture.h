@@ -23,6 +23,7 @@
 #include "analysis/input/driver.h"
 #include "analysis/input/input_run.h"
 #include "analysis/input/model.h"
+#include "analysis/input/run_state.h"
 #include "analysis/runtime/run_stop.h"
 #include "analysis/shell/shell.h"
 #include "common/gbk.h"
@@ -46,7 +47,7 @@ class Ch1012Project {
     // The tables of chapters 1 to 9 for the small bridge. `code_year` 2004 gives safety grade 2.
     void set_model(int code_year = 2004) {
         year = code_year;
-        ControlData& c = control();
+        ControlData& c = state.control;
         c = ControlData{};
         c.version_flag = 1;
         c.nelem = 3;
@@ -62,7 +63,7 @@ class Ch1012Project {
         c.extras[1] = code_year == 2004 ? 2 : 0;
         c.code_year = code_year;
 
-        ModelTables& m = model();
+        ModelTables& m = state.model;
         m = ModelTables{};
         m.materials.push_back(Material{3.45e7f, 0.2f, 1.0e-5f, 26.0f, 2.24e4f, 1.83e3f, 50});
         m.end_nodes = {1, 2, 2, 3, 4, 2};
@@ -78,8 +79,8 @@ class Ch1012Project {
         m.check_precast = {2, 2, 2};
         m.check_lo = {20.0f, 20.0f, 20.0f};
 
-        SectionTables& t = section_tables();
-        t.figure.close();
+        SectionTables& t = state.sections;
+        state.files.section_figure.close();
         t = SectionTables{};
         t.nsect_girder = 1;
         t.nsect_box = 0;
@@ -106,19 +107,19 @@ class Ch1012Project {
         t.element_outline[1] = ElementOutline{{10, 10, 20, 20}, {0, 1, 0, 1}};
         t.element_outline[2] = ElementOutline{{10.5f, 9.5f, 11.0f, 9.0f}, {-8, -8, 0.5f, 0.5f}};
 
-        SupportTables& s = support_tables();
+        SupportTables& s = state.supports;
         s = SupportTables{};
         s.types.resize(1);
         for (int k = 0; k < 9; ++k)
             s.types[0].k[static_cast<std::size_t>(k)] = 1.0e7f * static_cast<float>(k + 1);
         s.table = {1, 1, 4, 1, 4, 1, 2, 1};
 
-        CreepData& cd = creep_data();
+        CreepData& cd = state.creep;
         cd = CreepData{};
         cd.shrinkage = 2.0e-4f;
         cd.creep = 2.0f;
 
-        StageTables& st = stage_tables();
+        StageTables& st = state.stages;
         st = StageTables{};
         st.q2 = 45.0f;
         st.last.active_elements = {1, 2, 3};
@@ -131,46 +132,46 @@ class Ch1012Project {
         RunContext& ctx = run_context();
         ctx.project_folder_fs = dir.path("");
         ctx.receiver = 0;
-        InputRun& r = input_run();
+        InputRun& r = state;
         r.clean.close();
-        stage_scratch_file().close();
-        section_tables().figure.close();
+        state.files.stage_scratch.close();
+        state.files.section_figure.close();
         r.warning_flag = 0;
         r.table_first_row = 1;
         r.data_line_of_clean_line.clear();
         r.clean.open(dir.write("temp/inputdat.tmp", gbk(clean_utf8)), OpenMode::Existing);
         if (which == Reader::Chapter10) {
             r.report.close();
-            r.model.close();
-            input_files().live_load.close();
-            input_files().live_load.open(dir.path("temp/in-live.002"), OpenMode::CreateNew);
+            r.model_file.close();
+            state.files.live_load.close();
+            state.files.live_load.open(dir.path("temp/in-live.002"), OpenMode::CreateNew);
         }
         if (!r.report.is_open()) {
             r.report.open(dir.path("result/input.chk"), OpenMode::CreateNew);
             RunFiles::finished(dir.path("result/input.chk"));
         }
-        if (!r.model.is_open()) r.model.open(dir.path("temp/1-2.001"), OpenMode::CreateNew);
-        RecordFile& scratch = stage_scratch_file();
+        if (!r.model_file.is_open()) r.model_file.open(dir.path("temp/1-2.001"), OpenMode::CreateNew);
+        RecordFile& scratch = state.files.stage_scratch;
         scratch.open(dir.path("temp/temp88.tmp"), OpenMode::CreateNew);
         for (const std::vector<std::int32_t>& list : stages) {
             scratch.write(RecordBuilder().i32(static_cast<std::int32_t>(list.size())).i32s(list));
         }
-        section_tables().figure.open(dir.path("temp/in_fig.sec"), OpenMode::CreateNew);
+        state.files.section_figure.open(dir.path("temp/in_fig.sec"), OpenMode::CreateNew);
         std::optional<RunStop> stop;
         try {
             ChapterHandoff h;
             h.code_year = year;
-            h.ncell = section_tables().ncell;
-            h.q2 = stage_tables().q2;
+            h.ncell = state.sections.ncell;
+            h.q2 = state.stages.q2;
             switch (which) {
                 case Reader::Chapter10:
-                    read_chapter10(h);
+                    read_chapter10(state, h);
                     break;
                 case Reader::Chapter11:
-                    read_chapter11(h);
+                    read_chapter11(state, h);
                     break;
                 case Reader::Chapter12:
-                    read_chapter12(h);
+                    read_chapter12(state, h);
                     ifchk = h.ifchk;
                     break;
             }
@@ -178,9 +179,9 @@ class Ch1012Project {
             stop = s;
         }
         if (r.report.is_open()) r.report.flush();
-        if (r.model.is_open()) r.model.flush();
-        if (input_files().live_load.is_open()) input_files().live_load.flush();
-        section_tables().figure.close();
+        if (r.model_file.is_open()) r.model_file.flush();
+        if (state.files.live_load.is_open()) state.files.live_load.flush();
+        state.files.section_figure.close();
         return stop;
     }
 
@@ -188,35 +189,36 @@ class Ch1012Project {
     std::optional<RunStop> run_all(const std::string& ch10, const std::string& ch11,
                                    const std::string& ch12) {
         if (auto s = run(Reader::Chapter10, ch10)) return s;
-        input_files().live_load.close();
+        state.files.live_load.close();
         if (auto s = run(Reader::Chapter11, ch11)) return s;
         auto s = run(Reader::Chapter12, ch12);
-        input_run().model.close();
+        state.model_file.close();
         return s;
     }
 
     std::string report_utf8() {
-        if (input_run().report.is_open()) input_run().report.flush();
+        if (state.report.is_open()) state.report.flush();
         return gbk_to_utf8(read_bytes(dir.path("result/input.chk")));
     }
     std::vector<std::string> report_lines_utf8() { return varl::test::split_lines(report_utf8()); }
     std::string temp(const std::string& name) const { return dir.path("temp/" + name); }
     std::vector<std::vector<std::uint32_t>> records(const std::string& name) {
-        if (input_files().live_load.is_open()) input_files().live_load.flush();
+        if (state.files.live_load.is_open()) state.files.live_load.flush();
         return varl::test::file_records(temp(name));
     }
 
     void close_all() {
-        InputRun& r = input_run();
+        InputRun& r = state;
         r.clean.close();
         r.report.close();
-        r.model.close();
-        input_files().live_load.close();
-        stage_scratch_file().close();
-        section_tables().figure.close();
+        r.model_file.close();
+        state.files.live_load.close();
+        state.files.stage_scratch.close();
+        state.files.section_figure.close();
     }
 
     TempFolder dir;
+    RunState state;  // the run the readers are called on
     int year = 2004;
     int ifchk = -999;
     std::vector<std::vector<std::int32_t>> stages;

@@ -36,7 +36,7 @@ TEST(Chapter10, EchoAndRecordsOfTheEdgeCases) {
         << report;
     EXPECT_TRUE(contains(report, "\n   13    1\n")) << report;
     EXPECT_TRUE(contains(report, "  车辆/车道荷载标志IsTruckOrLane=   2")) << report;  // one value: 2
-    EXPECT_EQ(input_run().warning_flag, 1);
+    EXPECT_EQ(p.state.warning_flag, 1);
     const auto r = p.records("in-live.002");
     ASSERT_EQ(r.size(), 7u);
     EXPECT_EQ(as_real(r[1][0]), 25.0f);
@@ -55,7 +55,7 @@ TEST(Chapter10, EveryAxleLoadIsTested) {
         p.run(Reader::Chapter10, "0 0 0 0\n1\n101 1 0 0 0 0 0 1.0\n100 100 100 600\n3 1.4 7 1.4 4\n");
     ASSERT_FALSE(stop) << stop->message;
     EXPECT_TRUE(contains(p.report_utf8(), " 警告：自定义荷载轴重大于500kN"));
-    EXPECT_EQ(input_run().warning_flag, 1);
+    EXPECT_EQ(p.state.warning_flag, 1);
 }
 
 TEST(Chapter10, StopListsNodeLinesAndLeavesNoModelFiles) {
@@ -138,9 +138,9 @@ TEST(Chapter12, ShortCheckElementAndTwiceListedElementAreFatal) {
     };
     const std::vector<Case> cases = {
         {"short element",
-         [](Ch1012Project&) {
-             model().z[1] = 0.005f;
-             model().z[3] = 0.005f;
+         [](Ch1012Project& p) {
+             p.state.model.z[1] = 0.005f;
+             p.state.model.z[3] = 0.005f;
          },
          "第1个验算截面所在的单元1长度为"},
         {"element twice in a stage",
@@ -161,8 +161,8 @@ TEST(Chapter12, ShortCheckElementAndTwiceListedElementAreFatal) {
     }
     // The short-element message sends the engineer to sub-chapter 4.6, where check sections are given.
     Ch1012Project p;
-    model().z[1] = 0.005f;
-    model().z[3] = 0.005f;
+    p.state.model.z[1] = 0.005f;
+    p.state.model.z[3] = 0.005f;
     ASSERT_FALSE(p.run(Reader::Chapter10, "0 0 0 0\n0\n"));
     ASSERT_TRUE(p.run(Reader::Chapter12, "1\n3\n1 2 3\n0\n0.0001 2.8e5\n0.05 0.12 0.0 0.0\n"));
     EXPECT_TRUE(contains(p.report_utf8(), "(请检查4.6验算截面与单元节点坐标)")) << p.report_utf8();
@@ -179,7 +179,7 @@ TEST(Chapter12, MissingServiceStageIsAppendedWithAWarning) {
                          " 警告! 运营阶段没有作为验算阶段,程序自动将其加入\n  nchks=  3\n"
                          "  (NSTGCHK(i),i=1,NCHKS)\n    1    2    3\n"))
         << report;
-    EXPECT_EQ(input_run().warning_flag, 1);
+    EXPECT_EQ(p.state.warning_flag, 1);
     // CheckInputFile record 4: NSECT, NSECT_GIRDER, NSTLM, NMATE, I_VPRES, MAXNGS, 3, stages, pairs.
     const auto r = p.records("in-sechk.019");
     ASSERT_GE(r.size(), 4u);
@@ -211,7 +211,7 @@ TEST(Chapter12, FreeOutlineCentroidHeightUsesTheTopLevel) {
     Ch1012Project p;
     // Girder type 1 as a free outline of 5 points (the closing point included): the 1 x 1
     // rectangle, whose point 7 is not its top. Height of the centroid above the bottom: 1 - 0.5.
-    SectionTables& t = section_tables();
+    SectionTables& t = p.state.sections;
     t.ncell = 105;
     t.outline[0] = SectionOutline{};
     t.outline[0].set(2, 0.5f, 0.0f);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "analysis/input/chapters_2_4.h"
+#include "analysis/input/run_state.h"
 #include "analysis/input/control.h"
 #include "analysis/input/grammar.h"
 #include "analysis/input/model.h"
@@ -57,27 +58,25 @@ class ReaderRun {
             std::ofstream out(dir_ / "data.dat", std::ios::binary);
             out << gbk(utf8_data);
         }
-        InputRun& run = input_run();
-        run.warning_flag = 0;
-        run.table_first_row = 1;
+        state.warning_flag = 0;
+        state.table_first_row = 1;
         TextFile data((dir_ / "data.dat").string(), OpenMode::Existing);
-        run.clean.open((dir_ / "clean.tmp").string(), OpenMode::CreateNew);
-        make_clean_input_copy(data, run);
-        run.report.open((dir_ / "input.chk").string(), OpenMode::CreateNew);
-        run.model.open((dir_ / "model.001").string(), OpenMode::CreateNew);
-        control() = counts;
+        state.clean.open((dir_ / "clean.tmp").string(), OpenMode::CreateNew);
+        make_clean_input_copy(data, state);
+        state.report.open((dir_ / "input.chk").string(), OpenMode::CreateNew);
+        state.model_file.open((dir_ / "model.001").string(), OpenMode::CreateNew);
+        state.control = counts;
     }
     ~ReaderRun() {
-        InputRun& run = input_run();
-        run.clean.close();
-        run.report.close();
-        run.model.close();
+        state.clean.close();
+        state.report.close();
+        state.model_file.close();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
 
     std::vector<std::string> report() const {
-        input_run().report.flush();
+        state.report.flush();
         std::vector<std::string> lines;
         std::istringstream in(gbk_to_utf8(read_bytes(dir_ / "input.chk")));
         for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -85,7 +84,7 @@ class ReaderRun {
     }
 
     std::vector<std::uint32_t> words() const {
-        input_run().model.flush();
+        state.model_file.flush();
         const std::string b = read_bytes(dir_ / "model.001");
         std::vector<std::uint32_t> w(b.size() / 4);
         std::memcpy(w.data(), b.data(), w.size() * 4);
@@ -103,6 +102,9 @@ class ReaderRun {
         ADD_FAILURE() << "the reader did not end the run";
         return RunStop{-1, true, ""};
     }
+
+  public:
+    mutable RunState state;  // the run the readers are called on
 
   private:
     fs::path dir_;
@@ -126,7 +128,7 @@ ControlData counts_for_materials(int nmate) {
 TEST(Chapter2, SevenValueLinesEchoAndHoldKilopascals) {
     ReaderRun run("34500 0.2 1.0E-5 26.0 22.4 1.83 50\n206000, 0.3, 1.2E-5, 78.5, 0, 0, 0\n",
                   counts_for_materials(2));
-    read_chapter2_materials();
+    read_chapter2_materials(run.state);
     EXPECT_EQ(run.report(), (std::vector<std::string>{
                                 "imate    E(I)     υ(I)     α(I)     γ(I)      Ra1(I)      Rl1(I)    R(I)",
                                 "  1 0.3450E+05  0.2000  0.100E-04     26.000     22.400      1.830     50",
@@ -134,18 +136,18 @@ TEST(Chapter2, SevenValueLinesEchoAndHoldKilopascals) {
                             }));
     EXPECT_EQ(run.words(),
               expected_words({3.45e7f, 0.2f, 1.0e-5f, 26.0f, 50.0f, 2.06e8f, 0.3f, 1.2e-5f, 78.5f, 0.0f}));
-    const Material& m1 = model().materials[0];
+    const Material& m1 = run.state.model.materials[0];
     EXPECT_FLOAT_EQ(m1.e, 3.45e7f);
     EXPECT_FLOAT_EQ(m1.ra1, 22400.0f);
     EXPECT_FLOAT_EQ(m1.rl1, 1830.0f);
     EXPECT_EQ(m1.grade, 50);
-    EXPECT_EQ(input_run().warning_flag, 0);
+    EXPECT_EQ(run.state.warning_flag, 0);
 }
 
 TEST(Chapter2, LastLineOfSixValuesDropsTheGradeColumn) {
     ReaderRun run("34500 0.2 1.0E-5 26.0 22.4 1.83 50\n206000 0.3 1.2E-5 78.5 0 0\n",
                   counts_for_materials(2));
-    read_chapter2_materials();
+    read_chapter2_materials(run.state);
     EXPECT_EQ(run.report(), (std::vector<std::string>{
                                 "imate    E(I)     υ(I)     α(I)     γ(I)      Ra1(I)      Rl1(I)",
                                 "  1 0.3450E+05  0.2000  0.100E-04     26.000     22.400      1.830",
@@ -178,13 +180,13 @@ TEST(Chapter2, WarningsAtTheBounds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         ReaderRun run(std::string(c.line) + "\n", counts_for_materials(1));
-        read_chapter2_materials();
+        read_chapter2_materials(run.state);
         const std::vector<std::string> lines = run.report();
         ASSERT_EQ(lines.size(), c.warning.empty() ? 2u : 3u);
         if (!c.warning.empty()) {
             EXPECT_EQ(lines[2], c.warning);
         }
-        EXPECT_EQ(input_run().warning_flag, c.warning.empty() ? 0 : 1);
+        EXPECT_EQ(run.state.warning_flag, c.warning.empty() ? 0 : 1);
     }
 }
 
@@ -211,7 +213,7 @@ TEST(Chapter2, FatalMaterialsEndTheRunBeforeModelFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data);
         ReaderRun run(c.data, counts_for_materials(1));
-        const RunStop stop = run.expect_stop([] { read_chapter2_materials(); });
+        const RunStop stop = run.expect_stop([&] { read_chapter2_materials(run.state); });
         EXPECT_EQ(stop.exit_code, 1);
         EXPECT_FALSE(stop.post_done);
         const std::vector<std::string> lines = run.report();
@@ -243,7 +245,7 @@ const char* kElementTables =
 
 TEST(Chapter3, EchoWarningsAndModelFileWords) {
     ReaderRun run(std::string(kElementTables) + "1\n2 1 2 3 0.75\n", counts_for_elements());
-    read_chapter3_elements();
+    read_chapter3_elements(run.state);
     const std::string pad(79, ' ');
     auto echo = [&](std::string s) { return s + pad.substr(s.size()); };
     EXPECT_EQ(run.report(), (std::vector<std::string>{
@@ -282,14 +284,14 @@ TEST(Chapter3, EchoWarningsAndModelFileWords) {
                                 " 3.6 刚构结点单元信息",
                                 "  NPRGD=   1",
                             }));
-    EXPECT_EQ(input_run().warning_flag, 1);
+    EXPECT_EQ(run.state.warning_flag, 1);
     // Joint 2 1 2 3: node 2 is the j-end of element 1 and the i-end of element 2 -> +2; element 1
     // runs 1 -> 2 (T2), element 2 runs 2 -> 3 (T3).
     EXPECT_EQ(run.words(),
               expected_words({1,     2,     2, 3, 3, 4, 1, 1, 1,     1.0e10f, 300.0f, -250.5f, 30.0f,
                               40.0f, 50.0f, 1, 2, 1, 2, 3, 2, 0.75f, 2,       1,      2}));
-    EXPECT_EQ(model().isect(2), 1);
-    EXPECT_EQ(model().jsect(2), 2);
+    EXPECT_EQ(run.state.model.isect(2), 1);
+    EXPECT_EQ(run.state.model.jsect(2), 2);
 }
 
 TEST(Chapter3, JointRowsOfFourAndSixValuesAndNoJoints) {
@@ -307,7 +309,7 @@ TEST(Chapter3, JointRowsOfFourAndSixValuesAndNoJoints) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.joints);
         ReaderRun run(std::string(kElementTables) + c.joints, counts_for_elements());
-        read_chapter3_elements();
+        read_chapter3_elements(run.state);
         const std::vector<std::uint32_t> w = run.words();
         ASSERT_EQ(w.size(), 15 + c.tail.size());
         EXPECT_EQ(std::vector<std::uint32_t>(w.begin() + 15, w.end()), c.tail);
@@ -329,7 +331,7 @@ TEST(Chapter3, FatalJointData) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.joints);
         ReaderRun run(std::string(kElementTables) + c.joints, counts_for_elements());
-        const RunStop stop = run.expect_stop([] { read_chapter3_elements(); });
+        const RunStop stop = run.expect_stop([&] { read_chapter3_elements(run.state); });
         EXPECT_EQ(stop.exit_code, 1);
         EXPECT_FALSE(stop.post_done);
         EXPECT_EQ(run.report().back(), c.message);
@@ -356,8 +358,8 @@ ControlData counts_for_nodes() {
     return c;
 }
 
-void set_elements(float r1 = 1.0e10f) {
-    ModelTables& m = model();
+void set_elements(RunState& state, float r1 = 1.0e10f) {
+    ModelTables& m = state.model;
     m.end_nodes = {1, 2, 2, 3, 2, 4};
     m.element_material = {1, 1, 1};
     m.radius = {r1, 1.0e10f, 1.0e10f};
@@ -379,9 +381,9 @@ const char* kPairs =
 const char* kGroups = "1 2 0 25.0\n1 1 0\n2 2 1\nover\n2 1 1 0\n3 3 1\nover\n";
 
 TEST(Chapter4, EchoAndModelFileWords) {
-    set_elements();
     ReaderRun run(node_lists(kPairs, kGroups), counts_for_nodes());
-    read_chapter4_nodes();
+    set_elements(run.state);
+    read_chapter4_nodes(run.state);
     const std::string pad(79, ' ');
     auto echo = [&](std::string s) { return s + pad.substr(s.size()); };
     EXPECT_EQ(run.report(), (std::vector<std::string>{
@@ -451,16 +453,15 @@ TEST(Chapter4, EchoAndModelFileWords) {
                               2,    3,                               // group ends
                               1,    0,    2,         1,    3,    1,  // check sections
                               2,    1}));                            // diaphragm
-    const ModelTables& m = model();
+    const ModelTables& m = run.state.model;
     // Element 3 (2 -> 4) has one deck end only.
     EXPECT_EQ(m.deck_element_count, 2);
     EXPECT_EQ(m.check_precast, (std::vector<std::int32_t>{2, 2, 1}));
     EXPECT_EQ(m.check_lo, (std::vector<float>{25.0f, 25.0f, 0.0f}));
-    EXPECT_EQ(input_run().warning_flag, 1);
+    EXPECT_EQ(run.state.warning_flag, 1);
 }
 
 TEST(Chapter4, OldCodeRulesReadTwoGroupValuesAndNoCheckSectionsSkipTheSubChapter) {
-    set_elements();
     {
         ControlData c = counts_for_nodes();
         c.extras[1] = 0;
@@ -469,7 +470,8 @@ TEST(Chapter4, OldCodeRulesReadTwoGroupValuesAndNoCheckSectionsSkipTheSubChapter
         c.npchk = 2;
         c.ngroup = 1;
         ReaderRun run(node_lists("", "1 2 1 30.0\n1 1 0\n2 2 1\nover\n"), c);
-        read_chapter4_nodes();
+        set_elements(run.state);
+        read_chapter4_nodes(run.state);
         const std::vector<std::string> r = run.report();
         EXPECT_NE(std::find(r.begin(), r.end(),
                             " IGROUP=  1     NPIGR=   2     Is_precast=0     Lo=          0.000"),
@@ -481,7 +483,8 @@ TEST(Chapter4, OldCodeRulesReadTwoGroupValuesAndNoCheckSectionsSkipTheSubChapter
         c.npmsu = 0;
         c.npchk = 0;  // NGROUP stays 2
         ReaderRun run(node_lists("", ""), c);
-        read_chapter4_nodes();
+        set_elements(run.state);
+        read_chapter4_nodes(run.state);
         for (const std::string& line : run.report()) EXPECT_EQ(line.find("4.6"), std::string::npos);
         EXPECT_EQ(run.words(), expected_words({1, 2, 3, 4, 2, 1}));
     }
@@ -527,9 +530,9 @@ TEST(Chapter4, FatalNodeListData) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        set_elements(c.r1);
         ReaderRun run(c.data, counts_for_nodes());
-        const RunStop stop = run.expect_stop([] { read_chapter4_nodes(); });
+        set_elements(run.state, c.r1);
+        const RunStop stop = run.expect_stop([&] { read_chapter4_nodes(run.state); });
         EXPECT_EQ(stop.exit_code, 1);
         EXPECT_FALSE(stop.post_done);
         const std::vector<std::string> r = run.report();

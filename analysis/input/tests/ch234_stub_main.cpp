@@ -2,13 +2,14 @@
 // chapters 5 to 12 as empty, so that a data file of chapters 1 to 4 runs to a complete end and
 // leaves its ModelFile (header and the segments of chapters 2 to 4) for the independent decoder.
 #include "analysis/input/driver.h"
+#include "analysis/input/run_state.h"
 #include "analysis/shell/shell.h"
 
 namespace {
 
 using namespace varl::input;
 
-void nothing(ChapterHandoff&) {}
+void nothing(RunState&, ChapterHandoff&) {}
 
 int run_chapters_1_to_4() {
     ChapterTable t = product_chapter_table();

@@ -57,13 +57,13 @@ TEST(Chapter5, AllSectionKinds) {
 
     // Renumbering: type 1 opens 1 (R 1e10) and 2 (R 500), type 2 opens 3 (R 500) and 4 (1e10); the
     // box pier becomes 5 and the solid pier 6.
-    EXPECT_EQ(control().nsect, 6);
-    const SectionTables& t = section_tables();
+    EXPECT_EQ(p.state.control.nsect, 6);
+    const SectionTables& t = p.state.sections;
     EXPECT_EQ(t.nsect_girder, 4);
     EXPECT_EQ(t.nsect_box, 1);
     EXPECT_EQ(t.nsect_solid, 1);
     EXPECT_EQ(t.box_last, 5);
-    EXPECT_EQ(model().end_sections, (std::vector<std::int32_t>{1, 1, 2, 3, 4, 4, 5, 5, 6, 6}));
+    EXPECT_EQ(p.state.model.end_sections, (std::vector<std::int32_t>{1, 1, 2, 3, 4, 4, 5, 5, 6, 6}));
     EXPECT_EQ(t.end_sections_entered, (std::vector<std::int32_t>{1, 1, 1, 2, 2, 2, 3, 3, 4, 4}));
     EXPECT_EQ(t.nsect_entered, 4);
 
@@ -99,7 +99,7 @@ TEST(Chapter5, AllSectionKinds) {
     const auto w = p.model_words();
     ASSERT_EQ(w.size(), 10u + 4u + 12u + 6u);
     for (int k = 0; k < 10; ++k)
-        EXPECT_EQ(as_int(w[static_cast<std::size_t>(k)]), model().end_sections[static_cast<std::size_t>(k)]);
+        EXPECT_EQ(as_int(w[static_cast<std::size_t>(k)]), p.state.model.end_sections[static_cast<std::size_t>(k)]);
     EXPECT_EQ(as_int(w[10]), 4);
     EXPECT_EQ(as_int(w[11]), 1);
     EXPECT_EQ(as_int(w[12]), 1);
@@ -213,7 +213,7 @@ TEST(Chapter5, SlabAndFreeOutlineForms) {
         p.set_model(sm, 1, 0);
         // Slab 2 x 0.8 (half 1.0) with 2 voids of diameter 0.4 at spacing 0.9, 0.4 below the top.
         ASSERT_FALSE(p.run("1 0 -2\n1.0 0 1.0 0.8 1.0 0.8 1.0 0.8 1.0 0.8 0 0.8 0.9 0.4 0.4\n0.0\n"));
-        EXPECT_EQ(control().nsect, 2);  // two radii
+        EXPECT_EQ(p.state.control.nsect, 2);  // two radii
         const auto fig = p.records("in_fig.sec");
         ASSERT_EQ(fig.size(), 3u);
         EXPECT_EQ(fig[0], (std::vector<std::uint32_t>{1, 1, 0, static_cast<std::uint32_t>(-2), 9}));
@@ -223,7 +223,7 @@ TEST(Chapter5, SlabAndFreeOutlineForms) {
         ASSERT_EQ(prop.size(), 2u);
         EXPECT_NEAR(as_real(prop[0][0]), 1.6f - 2 * 0.785398163f * 0.16f, 1e-5);
         // Yo of a symmetric slab with voids at mid-depth: 0.4; deck nodes rise by it.
-        EXPECT_NEAR(model().y[1], 0.4f, 1e-5);
+        EXPECT_NEAR(p.state.model.y[1], 0.4f, 1e-5);
     }
     {
         Chapter5Project p;
@@ -231,8 +231,8 @@ TEST(Chapter5, SlabAndFreeOutlineForms) {
         // Free outline of 5 points: 4 read ((0,0) implied), closing point 5 at the origin; a
         // trapezoid (0,0) (1,0) (1.5,1) (0,1): half area 1.25, A = 2.5.
         ASSERT_FALSE(p.run("1 0 105\n1.0 0 1.5 1.0 0 1.0\n0.75\n0.3\n"));
-        EXPECT_EQ(control().nsect, 1);
-        EXPECT_EQ(model().end_sections, (std::vector<std::int32_t>{1, 1, 1, 1}));
+        EXPECT_EQ(p.state.control.nsect, 1);
+        EXPECT_EQ(p.state.model.end_sections, (std::vector<std::int32_t>{1, 1, 1, 1}));
         const auto fig = p.records("in_fig.sec");
         EXPECT_EQ(fig[0][4], 4u);  // NPTU
         EXPECT_EQ(fig[2].size(), 6u);
@@ -288,7 +288,7 @@ TEST(Chapter5, OldFormatWithoutPiersOrDiaphragms) {
     p.set_model(sm, 2, 0, /*version_flag=*/0);
     // Type 2 is used by no element: it still gets one new number (computed straight).
     ASSERT_FALSE(p.run(std::string("2 0 1\n") + kGirder + kGirder));
-    EXPECT_EQ(control().nsect, 2);
+    EXPECT_EQ(p.state.control.nsect, 2);
     EXPECT_EQ(p.records("1-2.003").size(), 2u);
     const std::string rep = p.report_utf8();
     EXPECT_EQ(rep.find("ex1="), std::string::npos);
@@ -312,7 +312,7 @@ TEST(Chapter5, CoincidentNodesWarnOncePerPair) {
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("坐标相同") != std::string::npos; }),
               2);
-    EXPECT_EQ(input_run().warning_flag, 1);
+    EXPECT_EQ(p.state.warning_flag, 1);
 }
 
 // ---- fatal cases ---------------------------------------------------------------------------------

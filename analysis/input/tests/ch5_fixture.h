@@ -14,6 +14,7 @@
 #include "analysis/input/driver.h"
 #include "analysis/input/input_run.h"
 #include "analysis/input/model.h"
+#include "analysis/input/run_state.h"
 #include "analysis/runtime/run_stop.h"
 #include "analysis/shell/shell.h"
 #include "common/gbk.h"
@@ -42,9 +43,9 @@ class Chapter5Project {
     Chapter5Project() { std::filesystem::create_directories(dir.path("temp")); }
     ~Chapter5Project() { close_all(); }
 
-    // Sets control() and model() from the small model; nsect, ndiatp and the version flag as given.
+    // Sets the run's control data and model tables from the small model; nsect, ndiatp and the version flag as given.
     void set_model(const SmallModel& sm, int nsect, int ndiatp, int version_flag = 1, int nstage = 2) {
-        ControlData& c = control();
+        ControlData& c = state.control;
         c = ControlData{};
         c.version_flag = version_flag;
         c.nelem = static_cast<std::int32_t>(sm.elems.size());
@@ -53,7 +54,7 @@ class Chapter5Project {
         c.ndiatp = ndiatp;
         c.nstage = nstage;
         c.npdek = static_cast<std::int32_t>(sm.deck.size());
-        ModelTables& m = model();
+        ModelTables& m = state.model;
         m = ModelTables{};
         for (const Elem& e : sm.elems) {
             m.end_nodes.insert(m.end_nodes.end(), {e.i, e.j});
@@ -72,13 +73,13 @@ class Chapter5Project {
         close_all();
         RunContext& ctx = run_context();
         ctx.project_folder_fs = dir.path("");
-        InputRun& r = input_run();
+        InputRun& r = state;
         r.warning_flag = 0;
         r.data_line_of_clean_line.clear();
         r.clean.open(dir.write("clean.tmp", gbk(clean_utf8)), OpenMode::Existing);
         r.report.open(dir.path("report.chk"), OpenMode::CreateNew);
-        r.model.open(dir.path("temp/1-2.001"), OpenMode::CreateNew);
-        InputFiles& f = input_files();
+        r.model_file.open(dir.path("temp/1-2.001"), OpenMode::CreateNew);
+        InputFiles& f = state.files;
         f.section_geometry.open(dir.path("temp/1-2.003"), OpenMode::CreateNew);
         f.section_property.open(dir.path("temp/1-2.004"), OpenMode::CreateNew);
         f.sketch.open(dir.path("temp/in-d-fig.004"), OpenMode::CreateNew);
@@ -86,7 +87,7 @@ class Chapter5Project {
         std::optional<RunStop> stop;
         try {
             ChapterHandoff h;
-            read_chapter5(h);
+            read_chapter5(state, h);
             ncell = h.ncell;
         } catch (const RunStop& s) {
             stop = s;
@@ -105,27 +106,28 @@ class Chapter5Project {
     }
 
     TempFolder dir;
+    RunState state;  // the run the reader is called on
     std::int32_t ncell = -999;
 
   private:
     void flush_all() {
-        InputRun& r = input_run();
+        InputRun& r = state;
         if (r.report.is_open()) r.report.flush();
-        if (r.model.is_open()) r.model.flush();
-        InputFiles& f = input_files();
+        if (r.model_file.is_open()) r.model_file.flush();
+        InputFiles& f = state.files;
         for (RecordFile* rf : {&f.section_geometry, &f.section_property, &f.sketch, &f.diagram_model,
-                               &section_tables().figure}) {
+                               &state.files.section_figure}) {
             if (rf->is_open()) rf->flush();
         }
     }
     void close_all() {
-        InputRun& r = input_run();
+        InputRun& r = state;
         r.clean.close();
         r.report.close();
-        r.model.close();
-        InputFiles& f = input_files();
+        r.model_file.close();
+        InputFiles& f = state.files;
         for (RecordFile* rf : {&f.section_geometry, &f.section_property, &f.sketch, &f.diagram_model,
-                               &section_tables().figure}) {
+                               &state.files.section_figure}) {
             rf->close();
         }
     }

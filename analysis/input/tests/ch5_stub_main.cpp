@@ -4,13 +4,14 @@
 #include "analysis/input/chapter5_sections.h"
 #include "analysis/input/chapters_2_4.h"
 #include "analysis/input/driver.h"
+#include "analysis/input/run_state.h"
 #include "analysis/shell/shell.h"
 
 namespace {
 
 using namespace varl::input;
 
-void nothing(ChapterHandoff&) {}
+void nothing(RunState&, ChapterHandoff&) {}
 
 int run_to_chapter5() {
     ChapterTable t = base_chapter_table();

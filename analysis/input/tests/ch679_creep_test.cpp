@@ -77,12 +77,12 @@ CreepSectionInput free_girder_and_box_pier() {
 
 // Three elements: two of a C40 concrete (E = 34500 MPa, held as 3.45E7 kPa) and one of steel
 // (E = 206000 MPa): fcm = 0.8 x 40 + 8 = 40 MPa.
-void set_materials() {
-    ControlData& c = control();
+void set_materials(RunState& state) {
+    ControlData& c = state.control;
     c = ControlData{};
     c.nelem = 3;
     c.nmate = 2;
-    ModelTables& m = model();
+    ModelTables& m = state.model;
     m = ModelTables{};
     Material concrete;
     concrete.e = 3.45E7f;
@@ -99,9 +99,9 @@ std::string chapter(const std::string& switches, const std::string& parameters =
 }
 
 TEST(Chapter7Creep, TableRuleEchoAndModelFile) {
-    set_materials();
     ChapterRun run(chapter("0 1"));
-    ASSERT_TRUE(run.read([] { read_chapter7_creep(rectangle_girder()); })) << run.stop.message;
+    set_materials(run.state);
+    ASSERT_TRUE(run.read([&](RunState& r) { read_chapter7_creep(r, rectangle_girder()); })) << run.stop.message;
 
     const std::vector<std::string> want = {"",
                                            " 7.1 计算标志",
@@ -124,10 +124,10 @@ TEST(Chapter7Creep, TableRuleEchoAndModelFile) {
 }
 
 TEST(Chapter7Creep, FormulaRuleTakesTheMeanStrengthInMegapascal) {
-    set_materials();
     ChapterRun run(chapter("4 0"));
-    ASSERT_TRUE(run.read([] { read_chapter7_creep(free_girder_and_box_pier()); })) << run.stop.message;
-    const CreepData& d = creep_data();
+    set_materials(run.state);
+    ASSERT_TRUE(run.read([&](RunState& r) { read_chapter7_creep(r, free_girder_and_box_pier()); })) << run.stop.message;
+    const CreepData& d = run.state.creep;
     EXPECT_FLOAT_EQ(d.fcm, 40.0f);  // a modulus compared in kPa would leave only the 8 MPa
     EXPECT_NEAR(d.h, 0.6458333f, 1e-6f);
 
@@ -146,9 +146,9 @@ TEST(Chapter7Creep, NoCountedSectionWritesZeros) {
     CreepSectionInput flat = rectangle_girder();
     flat.outline[0] = SectionOutline{};  // every point at the origin: perimeter 0
     for (const CreepSectionInput& s : {none, flat}) {
-        set_materials();
         ChapterRun run(chapter("1 1", "0.5 1.2 0.7 7\n1.0\n"));
-        ASSERT_TRUE(run.read([&] { read_chapter7_creep(s); })) << run.stop.message;
+        set_materials(run.state);
+        ASSERT_TRUE(run.read([&](RunState& r) { read_chapter7_creep(r, s); })) << run.stop.message;
         const std::vector<std::uint32_t> w = run.words();
         ASSERT_EQ(w.size(), 11u);
         const float want[] = {0.5f, 1.2f, 0, 0, 0, 7.0f, 0, 0, 0.7f};  // K1, K2, εcs, h, φ all 0
@@ -183,9 +183,9 @@ TEST(Chapter7Creep, FatalSwitchesAndRuleInputs) {
         {"5 0", "0 0 0.8 -3\n0.5\n", " xxx错误! 徐变收缩计算: To=-3, 加载龄期不应<0"},
     };
     for (const Case& c : cases) {
-        set_materials();
         ChapterRun run(chapter(c.switches, c.parameters));
-        EXPECT_FALSE(run.read([] { read_chapter7_creep(rectangle_girder()); })) << c.switches;
+        set_materials(run.state);
+        EXPECT_FALSE(run.read([&](RunState& r) { read_chapter7_creep(r, rectangle_girder()); })) << c.switches;
         EXPECT_EQ(run.stop.exit_code, 1) << c.switches;
         const std::vector<std::string> lines = run.report_lines();
         ASSERT_FALSE(lines.empty());
@@ -193,9 +193,9 @@ TEST(Chapter7Creep, FatalSwitchesAndRuleInputs) {
     }
     // IFCREEP 4 and 5 select the formulas and are accepted.
     for (const char* sw : {"4 1", "5 1"}) {
-        set_materials();
         ChapterRun run(chapter(sw));
-        EXPECT_TRUE(run.read([] { read_chapter7_creep(rectangle_girder()); })) << sw;
+        set_materials(run.state);
+        EXPECT_TRUE(run.read([&](RunState& r) { read_chapter7_creep(r, rectangle_girder()); })) << sw;
     }
 }
 

@@ -23,11 +23,11 @@ using varl::test::has_line;
 class ChapterRun : public InProcessRun {
   public:
     explicit ChapterRun(const std::string& clean_text) : InProcessRun(clean_text) {
-        InputFiles& f = input_files();
+        InputFiles& f = state.files;
         add_record_file("sketch.rec", f.sketch);
         add_record_file("diagram.rec", f.diagram_model);
         add_record_file("property.rec", f.section_property);
-        add_record_file("temp88.tmp", stage_scratch_file());
+        add_record_file("temp88.tmp", state.files.stage_scratch);
     }
 };
 

@@ -22,14 +22,14 @@ using test::as_real;
 using test::ChapterRun;
 
 // Elements 1..n along a line of nodes 1..n+1 with the given installation times; NSTAGE stages.
-void set_model(int nstage, const std::vector<float>& install_times) {
+void set_model(RunState& state, int nstage, const std::vector<float>& install_times) {
     const int n = static_cast<int>(install_times.size());
-    ControlData& c = control();
+    ControlData& c = state.control;
     c = ControlData{};
     c.nelem = n;
     c.npoin = n + 1;
     c.nstage = nstage;
-    ModelTables& m = model();
+    ModelTables& m = state.model;
     m = ModelTables{};
     for (int e = 1; e <= n; ++e) {
         m.end_nodes.push_back(e);
@@ -40,13 +40,13 @@ void set_model(int nstage, const std::vector<float>& install_times) {
     m.install_time = install_times;
     for (int k = 0; k <= n; ++k) m.z.push_back(10.0f * k);
     m.y.assign(m.z.size(), 0.0f);
-    support_tables() = SupportTables{};
+    state.supports = SupportTables{};
 }
 
 // Support 1 at node 1 (type 1, spring in K11: kind 2) in stages 1 and 2; support 2 at node 4
 // (type 2, spring in K55: kind 3) from stage 2 on.
-void set_supports() {
-    SupportTables& t = support_tables();
+void set_supports(RunState& state) {
+    SupportTables& t = state.supports;
     t.types.assign(2, SupportType{});
     t.types[0].k[0] = 1.0E8f;
     t.types[1].k[4] = 1.0f;
@@ -92,12 +92,12 @@ struct Words {
 using Ints = std::vector<std::int32_t>;
 
 TEST(Chapter9Stages, FiveStageExample) {
-    set_model(5, {5, 5, 15, 35, 100});
-    set_supports();
     ChapterRun run(kStages);
+    set_model(run.state, 5, {5, 5, 15, 35, 100});
+    set_supports(run.state);
     const std::vector<float> angles = {0.1f, 0.2f, 0.2f, 0.3f};  // two deck elements
     float q2 = 0;
-    ASSERT_TRUE(run.read([&] { q2 = read_chapter9_stages(angles); })) << run.stop.message;
+    ASSERT_TRUE(run.read([&](RunState& r) { q2 = read_chapter9_stages(r, angles); })) << run.stop.message;
     EXPECT_EQ(q2, 25.5f);
 
     // ModelFile: date2, q2, ex2 (two values given: ex2 = 0); then per stage SDATE, EDATE, the nine
@@ -231,7 +231,7 @@ TEST(Chapter9Stages, FiveStageExample) {
     EXPECT_EQ(lines[0], "");
     EXPECT_EQ(lines[1], " 9.1 二期恒载信息");
     EXPECT_EQ(lines[2].rfind(" date2=", 0), 0u) << lines[2];
-    EXPECT_EQ(input_run().warning_flag, 1);
+    EXPECT_EQ(run.state.warning_flag, 1);
 }
 
 // One element; stage rows "s sdate edate 0" with no loads; NOOUT 0.
@@ -245,9 +245,9 @@ std::string simple_stages(const std::vector<std::pair<float, float>>& times) {
 }
 
 TEST(Chapter9Stages, StageWithoutActiveElementsAndNoLossList) {
-    set_model(2, {15});
     ChapterRun run(simple_stages({{0, 10}, {10.05f, 20}}));
-    ASSERT_TRUE(run.read([] { read_chapter9_stages({}); })) << run.stop.message;
+    set_model(run.state, 2, {15});
+    ASSERT_TRUE(run.read([&](RunState& r) { read_chapter9_stages(r, {}); })) << run.stop.message;
     const std::vector<std::uint32_t> all = run.words();
     Words w{all};
     w.at = 3;
@@ -268,13 +268,13 @@ TEST(Chapter9Stages, ContinuityWarnings) {
         bool warned;
     };
     for (const Case& c : {Case{10.05f, false}, Case{10.2f, true}, Case{9.98f, true}, Case{10.0f, false}}) {
-        set_model(2, {5});
         ChapterRun run(simple_stages({{0, 10}, {c.second_start, 20}}));
-        ASSERT_TRUE(run.read([] { read_chapter9_stages({}); })) << c.second_start;
+        set_model(run.state, 2, {5});
+        ASSERT_TRUE(run.read([&](RunState& r) { read_chapter9_stages(r, {}); })) << c.second_start;
         EXPECT_EQ(test::has_line(run.report_lines(), " ???警告: 下列两阶段的时间不连续或重叠:   1   2"),
                   c.warned)
             << c.second_start;
-        EXPECT_EQ(input_run().warning_flag, c.warned ? 1 : 0) << c.second_start;
+        EXPECT_EQ(run.state.warning_flag, c.warned ? 1 : 0) << c.second_start;
     }
 }
 
@@ -301,9 +301,9 @@ TEST(Chapter9Stages, StageTimeErrorsEndTheRunAfterTheNote) {
          {" xxx错误! 该阶段开始时间大于或等于终止时间:   2       20.00       20.00"}},
     };
     for (const Case& c : cases) {
-        set_model(2, c.install);
         ChapterRun run(simple_stages(c.times));
-        EXPECT_FALSE(run.read([] { read_chapter9_stages({}); })) << c.name;
+        set_model(run.state, 2, c.install);
+        EXPECT_FALSE(run.read([&](RunState& r) { read_chapter9_stages(r, {}); })) << c.name;
         EXPECT_EQ(run.stop.exit_code, 1) << c.name;
         const std::vector<std::string> lines = run.report_lines();
         for (const std::string& e : c.errors) EXPECT_TRUE(test::has_line(lines, e)) << c.name << ": " << e;
@@ -316,7 +316,6 @@ TEST(Chapter9Stages, StageTimeErrorsEndTheRunAfterTheNote) {
 }
 
 TEST(Chapter9Stages, RigidJointWhoseElementsAreNotInstalledTogether) {
-    set_model(5, {5, 5, 15, 35, 100});
     RigidJoint jt;
     jt.a = 2;
     jt.b = 1;
@@ -325,9 +324,10 @@ TEST(Chapter9Stages, RigidJointWhoseElementsAreNotInstalledTogether) {
     jt.t1 = 1;
     jt.t2 = 2;
     jt.t3 = 3;
-    model().joints = {jt};
     ChapterRun run(kStages);
-    EXPECT_FALSE(run.read([] { read_chapter9_stages({}); }));
+    set_model(run.state, 5, {5, 5, 15, 35, 100});
+    run.state.model.joints = {jt};
+    EXPECT_FALSE(run.read([&](RunState& r) { read_chapter9_stages(r, {}); }));
     EXPECT_EQ(run.stop.exit_code, 1);
     const std::vector<std::string> lines = run.report_lines();
     ASSERT_GE(lines.size(), 4u);
@@ -340,11 +340,11 @@ TEST(Chapter9Stages, RigidJointWhoseElementsAreNotInstalledTogether) {
 // A generation row whose end row is its own start covers that stage alone: the next row starts
 // at the following stage, and nothing is generated.
 TEST(Chapter9Stages, EndRowEqualToItsStartCoversOneStage) {
-    set_model(2, {5});
     ChapterRun run("over\n0 0\n0\n1 0 10 1\n1 0 10\n0\n2 10 20 0\n0\nover\n");
-    ASSERT_TRUE(run.read([] { read_chapter9_stages({}); })) << run.stop.message;
-    EXPECT_EQ(stage_tables().sdate, (std::vector<float>{0, 10}));
-    EXPECT_EQ(stage_tables().edate, (std::vector<float>{10, 20}));
+    set_model(run.state, 2, {5});
+    ASSERT_TRUE(run.read([&](RunState& r) { read_chapter9_stages(r, {}); })) << run.stop.message;
+    EXPECT_EQ(run.state.stages.sdate, (std::vector<float>{0, 10}));
+    EXPECT_EQ(run.state.stages.edate, (std::vector<float>{10, 20}));
 }
 
 TEST(Chapter9Stages, FatalChecksOfRowsAndLoads) {
@@ -379,9 +379,9 @@ TEST(Chapter9Stages, FatalChecksOfRowsAndLoads) {
          " xxx错误! 输出预应力损失的阶段数NOOUT=301太多,不应大于300(数据文件第3行)"},
     };
     for (const Case& c : cases) {
-        set_model(3, {5});
         ChapterRun run(c.clean);
-        EXPECT_FALSE(run.read([] { read_chapter9_stages({}); })) << c.name;
+        set_model(run.state, 3, {5});
+        EXPECT_FALSE(run.read([&](RunState& r) { read_chapter9_stages(r, {}); })) << c.name;
         EXPECT_EQ(run.stop.exit_code, 1) << c.name;
         const std::vector<std::string> lines = run.report_lines();
         ASSERT_FALSE(lines.empty()) << c.name;

@@ -11,6 +11,7 @@
 #include "analysis/input/chapters_6_9.h"
 #include "analysis/input/control.h"
 #include "analysis/input/driver.h"
+#include "analysis/input/run_state.h"
 #include "analysis/input/grammar.h"
 #include "analysis/input/model.h"
 #include "analysis/shell/shell.h"
@@ -19,25 +20,25 @@ namespace {
 
 using namespace varl::input;
 
-void nothing(ChapterHandoff&) {}
+void nothing(RunState&, ChapterHandoff&) {}
 
-void materials(ChapterHandoff&) {
-    ModelTables& m = model();
+void materials(RunState& run, ChapterHandoff&) {
+    ModelTables& m = run.model;
     m = ModelTables{};
-    for (int k = 1; k <= control().nmate; ++k) {
+    for (int k = 1; k <= run.control.nmate; ++k) {
         Material mat;
-        read_list(input_run(), {&mat.e, &mat.grade});
+        read_list(run, {&mat.e, &mat.grade});
         mat.e *= 1000.0f;
         m.materials.push_back(mat);
     }
 }
 
-void elements(ChapterHandoff&) {
-    ModelTables& m = model();
-    for (int e = 1; e <= control().nelem; ++e) {
+void elements(RunState& run, ChapterHandoff&) {
+    ModelTables& m = run.model;
+    for (int e = 1; e <= run.control.nelem; ++e) {
         std::int32_t i = 0, j = 0, mat = 0;
         float t = 0;
-        read_list(input_run(), {&i, &j, &mat, &t});
+        read_list(run, {&i, &j, &mat, &t});
         m.end_nodes.push_back(i);
         m.end_nodes.push_back(j);
         m.element_material.push_back(mat);
@@ -46,16 +47,16 @@ void elements(ChapterHandoff&) {
     }
 }
 
-void nodes(ChapterHandoff&) {
-    ModelTables& m = model();
-    m.z.assign(static_cast<std::size_t>(control().npoin), 0.0f);
+void nodes(RunState& run, ChapterHandoff&) {
+    ModelTables& m = run.model;
+    m.z.assign(static_cast<std::size_t>(run.control.npoin), 0.0f);
     m.y.assign(m.z.size(), 0.0f);
     std::vector<varl::ListTarget> targets;
     for (float& z : m.z) targets.push_back(&z);
-    read_list(input_run(), targets);
+    read_list(run, targets);
 }
 
-void creep(ChapterHandoff&) {
+void creep(RunState& run, ChapterHandoff&) {
     CreepSectionInput s;
     s.nsect_girder = 1;
     s.box_last = 1;
@@ -65,7 +66,7 @@ void creep(ChapterHandoff&) {
     for (int k = 0; k < 7; ++k) o.set(k + 1, points[k][0], points[k][1]);
     s.outline = {o};
     s.area = {2.0f};
-    read_chapter7_creep(s);
+    read_chapter7_creep(run, s);
 }
 
 int run_stubbed() {

@@ -17,8 +17,8 @@ using test::as_int;
 using test::as_real;
 using test::ChapterRun;
 
-void set_counts(int nsupt, int nsupp) {
-    ControlData& c = control();
+void set_counts(RunState& state, int nsupt, int nsupp) {
+    ControlData& c = state.control;
     c = ControlData{};
     c.nsupt = nsupt;
     c.nsupp = nsupp;
@@ -43,8 +43,8 @@ const std::string kChapter =
     "over\n";
 
 TEST(Chapter6Supports, TypesAreKeptAndWrittenByTheirNumber) {
-    set_counts(3, 5);
     ChapterRun run(kChapter);
+    set_counts(run.state, 3, 5);
     ASSERT_TRUE(run.read(read_chapter6_supports)) << run.stop.message;
 
     const std::vector<std::uint32_t> w = run.words();
@@ -64,7 +64,7 @@ TEST(Chapter6Supports, TypesAreKeptAndWrittenByTheirNumber) {
     // Active supports as (node, kind): type 1 springs in K11 (kind 2), type 3 in K55 (kind 3),
     // type 2 in neither (kind 1).
     using Pairs = std::vector<std::pair<std::int32_t, std::int32_t>>;
-    const SupportTables& t = support_tables();
+    const SupportTables& t = run.state.supports;
     EXPECT_EQ(list_active_supports(t, 1), (Pairs{{1, 2}, {2, 1}}));
     EXPECT_EQ(list_active_supports(t, 2), (Pairs{{1, 2}, {4, 3}, {2, 1}}));
     EXPECT_EQ(list_active_supports(t, 3), (Pairs{{4, 3}, {2, 1}}));
@@ -72,8 +72,8 @@ TEST(Chapter6Supports, TypesAreKeptAndWrittenByTheirNumber) {
 }
 
 TEST(Chapter6Supports, EchoAndWarnings) {
-    set_counts(3, 5);
     ChapterRun run(kChapter);
+    set_counts(run.state, 3, 5);
     ASSERT_TRUE(run.read(read_chapter6_supports)) << run.stop.message;
     const std::vector<std::string> lines = run.report_lines();
     const std::vector<std::string> want_head = {"", " 6.1 支座刚度", "  ISUPT", " K11,K22,K33,K44,K55",
@@ -99,7 +99,7 @@ TEST(Chapter6Supports, EchoAndWarnings) {
     for (const std::string& l : lines)
         never += l == " ???警告: 该支座从未安装 (IASM > NSTAGE 或 IRMV <= IASM";
     EXPECT_EQ(never, 2);  // supports 2 (IRMV = IASM) and 3 (IASM > NSTAGE)
-    EXPECT_EQ(input_run().warning_flag, 1);
+    EXPECT_EQ(run.state.warning_flag, 1);
 }
 
 TEST(Chapter6Supports, FatalCases) {
@@ -121,8 +121,8 @@ TEST(Chapter6Supports, FatalCases) {
          " xxxxxxx错误! 该值超限(不应小于1或大于2)"},
     };
     for (const Case& c : cases) {
-        set_counts(2, 2);
         ChapterRun run(c.clean);
+        set_counts(run.state, 2, 2);
         EXPECT_FALSE(run.read(read_chapter6_supports)) << c.name;
         EXPECT_EQ(run.stop.exit_code, 1) << c.name;
         EXPECT_FALSE(run.stop.post_done) << c.name;

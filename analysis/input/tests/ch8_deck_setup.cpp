@@ -2,16 +2,17 @@
 
 #include "analysis/input/control.h"
 #include "analysis/input/model.h"
+#include "analysis/input/run_state.h"
 
 namespace varl::input::test {
 
-void set_deck_model(int nstage, const std::vector<float>& node_z, const std::vector<DeckElement>& elements) {
-    ControlData& c = control();
+void set_deck_model(RunState& state, int nstage, const std::vector<float>& node_z, const std::vector<DeckElement>& elements) {
+    ControlData& c = state.control;
     c = ControlData{};
     c.nstage = nstage;
     c.npoin = static_cast<int>(node_z.size());
     c.nelem = static_cast<int>(elements.size());
-    ModelTables& m = model();
+    ModelTables& m = state.model;
     m = ModelTables{};
     m.z = node_z;
     m.y.assign(node_z.size(), 0.0f);

@@ -3,6 +3,8 @@
 // tendon headers.
 #pragma once
 
+#include "analysis/input/run_state.h"
+
 #include <vector>
 
 namespace varl::input::test {
@@ -13,6 +15,6 @@ struct DeckElement {
 };
 
 // NSTAGE, node Z values 1..n and elements whose ends are all deck nodes.
-void set_deck_model(int nstage, const std::vector<float>& node_z, const std::vector<DeckElement>& elements);
+void set_deck_model(RunState& state, int nstage, const std::vector<float>& node_z, const std::vector<DeckElement>& elements);
 
 }  // namespace varl::input::test

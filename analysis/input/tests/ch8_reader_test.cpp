@@ -33,15 +33,15 @@ using varl::test::has_line;
 class Ch8Run : public InProcessRun {
   public:
     explicit Ch8Run(const std::string& clean_text) : InProcessRun(clean_text) {
-        add_record_file("sketch.rec", input_files().sketch);
+        add_record_file("sketch.rec", state.files.sketch);
     }
 
     // Reads the chapter; true when it ended without a stop.
     bool read() {
-        return InProcessRun::read([this] { read_chapter8_tendons(handoff); });
+        return InProcessRun::read([this](RunState& r) { read_chapter8_tendons(r, handoff); });
     }
     bool report_coordinates() {
-        return InProcessRun::read([this] { report_tendon_coordinates(handoff); });
+        return InProcessRun::read([this](RunState& r) { report_tendon_coordinates(r, handoff); });
     }
     // SketchDataFile records as 4-byte words (framing read by hand).
     std::vector<std::vector<std::uint32_t>> sketch_records() { return records("sketch.rec"); }
@@ -63,8 +63,8 @@ std::string f15(double a, double b, double c) {
 }
 
 // A straight deck from Z = -20 to 20 in two elements; five stages.
-void plain_deck() {
-    set_deck_model(5, {-20, 0, 20}, {{1, 2, 1.0E10f}, {2, 3, 1.0E10f}});
+void plain_deck(RunState& state) {
+    set_deck_model(state, 5, {-20, 0, 20}, {{1, 2, 1.0E10f}, {2, 3, 1.0E10f}});
 }
 
 const char* kMaterial = "1 1.4E-4 1.39E-4 1.95E5 1395 0.01 0.25 0.0015 0.006 1860 1260 1260 1\n";
@@ -82,8 +82,8 @@ const std::string kGeometry = std::string(
                               kMaterial;
 
 TEST(Chapter8, GeometryTypesThroughTheReader) {
-    plain_deck();
     Ch8Run r(kGeometry);
+    plain_deck(r.state);
     ASSERT_TRUE(r.read()) << r.stop.message;
 
     // Closed forms: both legs turn by atan(0.1) at (10, 1), so the tangent length is
@@ -133,11 +133,10 @@ TEST(Chapter8, GeometryTypesThroughTheReader) {
     EXPECT_TRUE(has_line(lines, f15(-zb, yab, 50)));
     EXPECT_TRUE(has_line(lines, "  NSTLG=    3     NSTLM=    1"));
     EXPECT_EQ(r.handoff.tendon_flag, 0);
-    EXPECT_EQ(input_run().warning_flag, 0);
+    EXPECT_EQ(r.state.warning_flag, 0);
 }
 
 TEST(Chapter8, SegmentsOfModelFileAndSketchDataFile) {
-    plain_deck();
     // NSTLG entered negative: tendon Z values are taken as given (flag 1). Two groups, the first
     // tensioned in stage 2 (IASM 30002 -> 3 and stage 2); two materials given in reverse order.
     Ch8Run r(
@@ -146,6 +145,7 @@ TEST(Chapter8, SegmentsOfModelFileAndSketchDataFile) {
         "1 -3 0.5 -2 0.5 0.25\n2 1 -0.5 2 -0.5 0\nover\n"
         "2 1 2 3 4 5 6 7 8 9 10 11 12\n"
         "1 0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8 0.9 1.0 1.1 1.2\n");
+    plain_deck(r.state);
     ASSERT_TRUE(r.read()) << r.stop.message;
     EXPECT_EQ(r.handoff.tendon_flag, 1);
 
@@ -198,8 +198,8 @@ TEST(Chapter8, SegmentsOfModelFileAndSketchDataFile) {
 }
 
 TEST(Chapter8, NoTendonsWritesThreeWordsAndOneRecord) {
-    plain_deck();
     Ch8Run r("0 0\n");
+    plain_deck(r.state);
     ASSERT_TRUE(r.read()) << r.stop.message;
     const std::vector<std::uint32_t> w = r.words();
     ASSERT_EQ(w.size(), 3u);
@@ -211,33 +211,33 @@ TEST(Chapter8, NoTendonsWritesThreeWordsAndOneRecord) {
 // half-way, at 0.1, so the angles measured from it are -0.1, 0 | 0, 0.1. Computed also when the
 // chapter has no tendons.
 TEST(Chapter8, ElementPlanAnglesFromTheDeckTables) {
-    set_deck_model(5, {-10, 0, 10}, {{1, 2, 100}, {2, 3, 100}});
     Ch8Run r("0 0\n");
+    set_deck_model(r.state, 5, {-10, 0, 10}, {{1, 2, 100}, {2, 3, 100}});
     ASSERT_TRUE(r.read()) << r.stop.message;
-    const std::span<const float> ai = element_plan_angles_i(), aj = element_plan_angles_j();
+    const std::span<const float> ai = element_plan_angles_i(r.state), aj = element_plan_angles_j(r.state);
     ASSERT_EQ(ai.size(), 2u);
     ASSERT_EQ(aj.size(), 2u);
     EXPECT_NEAR(ai[0], -0.1, 1e-6);
     EXPECT_NEAR(aj[0], 0.0, 1e-6);
     EXPECT_NEAR(ai[1], 0.0, 1e-6);
     EXPECT_NEAR(aj[1], 0.1, 1e-6);
-    EXPECT_EQ(tendon_tables().plan_angles.reference_element, 1);
+    EXPECT_EQ(r.state.tendons.plan_angles.reference_element, 1);
 }
 
 // Guide points with a radius of the wrong sign, and one too large for its legs: both corrected,
 // with the warning lines, and the warning flag set.
 TEST(Chapter8, GuidePointWarnings) {
-    plain_deck();
     const std::string tail =
         std::string("over\n1\nover\n1 1 1 1 1 1 1\nover\n1 -10 0 -9 0 0\nover\n") + kMaterial;
     {
         Ch8Run r("1 1\n1 2003\nover\n0 0 0\n10 1 -50\n20 0 0\n" + tail);
+        plain_deck(r.state);
         ASSERT_TRUE(r.read()) << r.stop.message;
         const std::vector<std::string> lines = r.report_lines();
         EXPECT_TRUE(has_line(lines, "\" ???警告: 几何类型1的导线点2所对应的曲线半径符号可能反了,"));
         EXPECT_TRUE(has_line(lines, "       \"原R= -50.0000     程序已将其更正. "));
         EXPECT_TRUE(has_line(lines, "       \"另一种可能是该导线点坐标有误. 请仔细核对确认"));
-        EXPECT_EQ(input_run().warning_flag, 1);
+        EXPECT_EQ(r.state.warning_flag, 1);
         const std::vector<std::uint32_t> w = r.words();
         EXPECT_NEAR(as_real(w[3 + 1 + 3 + 2]), 50, 1e-4);  // the arc's radius, now positive
     }
@@ -245,12 +245,13 @@ TEST(Chapter8, GuidePointWarnings) {
         // R = 5000 would need a tangent of 500 on legs of sqrt(101): cut to 0.98 sqrt(101), and
         // the radius to that over tan(atan 0.1), that is 98.4886.
         Ch8Run r("1 1\n1 2003\nover\n0 0 0\n10 1 5000\n20 0 0\n" + tail);
+        plain_deck(r.state);
         ASSERT_TRUE(r.read()) << r.stop.message;
         const std::vector<std::string> lines = r.report_lines();
         EXPECT_TRUE(has_line(lines, " ???警告: 圆弧与相邻线段重叠,所填数据可能有错,程序将调整曲线半径"));
         EXPECT_TRUE(has_line(
             lines, "      几何类型号:  1  导线点:  2  调整前Rij=    5000.000  调整后Rij=      98.489"));
-        EXPECT_EQ(input_run().warning_flag, 1);
+        EXPECT_EQ(r.state.warning_flag, 1);
     }
 }
 
@@ -303,8 +304,8 @@ TEST(Chapter8, FatalDataErrors) {
          "钢筋材料编号1重复输入"},
     };
     for (const Case& c : cases) {
-        plain_deck();
         Ch8Run r(c.data);
+        plain_deck(r.state);
         EXPECT_FALSE(r.read()) << c.what;
         EXPECT_EQ(r.stop.exit_code, 1) << c.what;
         EXPECT_FALSE(r.stop.post_done) << c.what;
@@ -318,15 +319,16 @@ TEST(Chapter8, NoDeckElementAtZeroNamesTendonAndPoint) {
     const std::string body =
         std::string("1\n1 2\nover\n0 0 0\n10 0 0\nover\n1\nover\n1 1 1 1 1 1 1\nover\n") +
         "1 5 0 6 0 0\nover\n" + kMaterial;
-    set_deck_model(5, {5, 10, 20}, {{1, 2, 500}, {2, 3, 500}});
     {
         Ch8Run r("1 " + body);
+        set_deck_model(r.state, 5, {5, 10, 20}, {{1, 2, 500}, {2, 3, 500}});
         EXPECT_FALSE(r.read());
         EXPECT_EQ(r.stop.exit_code, 1);
         EXPECT_TRUE(has_text(r.report_lines(), " xxx错误! 编号为   1的钢筋转折点1: 没有跨越Z=0的桥面单元"));
     }
     {
         Ch8Run r("-1 " + body);
+        set_deck_model(r.state, 5, {5, 10, 20}, {{1, 2, 500}, {2, 3, 500}});
         EXPECT_TRUE(r.read()) << r.stop.message;
     }
 }
@@ -336,9 +338,9 @@ TEST(Chapter8, NoDeckElementAtZeroNamesTendonAndPoint) {
 // A straight type from (5, 1) to (7, 2) to (8.3, 2.65); the report lines are worked by hand in
 // ch8_report_lines.h.
 TEST(TendonCoordinateReport, TwoMetreAndOnePointThreeSegments) {
-    plain_deck();
     Ch8Run r(std::string("1 1\n1 3\nover\n5 1 0\n7 2 0\n8.3 2.65 0\nover\n1\nover\n1 1 1 1 1 1 1\nover\n") +
              "1 -10 0 -9 0 0\nover\n" + kMaterial);
+    plain_deck(r.state);
     ASSERT_TRUE(r.read()) << r.stop.message;
     const std::size_t before = r.report_lines().size();
     ASSERT_TRUE(r.report_coordinates()) << r.stop.message;

@@ -9,6 +9,7 @@
 
 #include "analysis/input/control.h"
 #include "analysis/input/driver.h"
+#include "analysis/input/run_state.h"
 #include "analysis/input/grammar.h"
 #include "analysis/input/model.h"
 #include "analysis/input/tendon_chapter.h"
@@ -18,16 +19,16 @@ namespace {
 
 using namespace varl::input;
 
-void nothing(ChapterHandoff&) {}
+void nothing(RunState&, ChapterHandoff&) {}
 
-void elements(ChapterHandoff&) {
-    const ControlData& c = control();
-    ModelTables& m = model();
+void elements(RunState& run, ChapterHandoff&) {
+    const ControlData& c = run.control;
+    ModelTables& m = run.model;
     m = ModelTables{};
     for (int e = 1; e <= c.nelem; ++e) {
         std::int32_t i = 0, j = 0;
         float r = 0;
-        read_list(input_run(), {&i, &j, &r});
+        read_list(run, {&i, &j, &r});
         m.end_nodes.push_back(i);
         m.end_nodes.push_back(j);
         m.radius.push_back(r);
@@ -36,14 +37,14 @@ void elements(ChapterHandoff&) {
     m.deck_element_count = c.nelem;
 }
 
-void nodes(ChapterHandoff&) {
-    const ControlData& c = control();
-    ModelTables& m = model();
+void nodes(RunState& run, ChapterHandoff&) {
+    const ControlData& c = run.control;
+    ModelTables& m = run.model;
     m.z.assign(static_cast<std::size_t>(c.npoin), 0.0f);
     m.y.assign(static_cast<std::size_t>(c.npoin), 0.0f);
     std::vector<varl::ListTarget> targets;
     for (float& z : m.z) targets.push_back(&z);
-    read_list(input_run(), targets);
+    read_list(run, targets);
     for (int k = 1; k <= c.npoin; ++k) m.deck_nodes.push_back(k);
 }
 

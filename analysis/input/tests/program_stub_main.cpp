@@ -11,6 +11,7 @@
 
 #include "analysis/input/control.h"
 #include "analysis/input/driver.h"
+#include "analysis/input/run_state.h"
 #include "analysis/input/grammar.h"
 #include "analysis/input/table_reader.h"
 #include "analysis/shell/shell.h"
@@ -19,25 +20,25 @@ namespace {
 
 using namespace varl::input;
 
-void nothing(ChapterHandoff&) {}
+void nothing(RunState&, ChapterHandoff&) {}
 
-void element_nodes(ChapterHandoff&) {
-    const ControlData& c = control();
+void element_nodes(RunState& run, ChapterHandoff&) {
+    const ControlData& c = run.control;
     std::vector<std::int32_t> values(static_cast<std::size_t>(2) * c.nelem, 0);
     ColumnLimits limits;
     set_column_limits(limits, 3, 1, c.nelem, 1, c.npoin);
     IntegerTableOptions options;
     options.to_model = true;
-    read_integer_table(input_run(), IntegerTable{values, 2, c.nelem}, limits, options);
+    read_integer_table(run, IntegerTable{values, 2, c.nelem}, limits, options);
 }
 
-void sections(ChapterHandoff&) {
-    control().nsect += 3;
+void sections(RunState& run, ChapterHandoff&) {
+    run.control.nsect += 3;
 }
 
-void checks(ChapterHandoff& h) {
+void checks(RunState& run, ChapterHandoff& h) {
     std::int32_t ifchk = 0;
-    read_list(input_run(), {&ifchk});
+    read_list(run, {&ifchk});
     h.ifchk = ifchk;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "analysis/input/input_run.h"
+#include "analysis/input/run_state.h"
 #include "analysis/input/tests/input_test_support.h"
 #include "analysis/runtime/files.h"
 #include "analysis/runtime/run_stop.h"
@@ -61,7 +62,7 @@ struct RunFixture {
     RunFixture(const TempFolder& dir, const std::string& clean_text) : dir_(dir) {
         run.clean.open(dir.write("clean.tmp", clean_text), OpenMode::Existing);
         run.report.open(dir.path("report.chk"), OpenMode::CreateNew);
-        run.model.open(dir.path("model.bin"), OpenMode::CreateNew);
+        run.model_file.open(dir.path("model.bin"), OpenMode::CreateNew);
     }
     ~RunFixture() {
         for (const char* name : {"clean.tmp", "report.chk", "model.bin"}) RunFiles::finished(dir_.path(name));
@@ -76,7 +77,7 @@ struct RunFixture {
     }
     // The ModelFile's bytes so far.
     std::string model_bytes() {
-        run.model.close();
+        run.model_file.close();
         return read_bytes(dir_.path("model.bin"));
     }
 
@@ -86,25 +87,23 @@ struct RunFixture {
     const TempFolder& dir_;
 };
 
-// A chapter reader run in-process on the run's globals (input_run(), input_files()): the clean copy
+// A chapter reader run in-process on its own run state (`state`): the clean copy
 // holds `clean_text`, the report and ModelFile are new files in a temporary folder, and so is each
 // record file the chapter's fixture adds. At the end every file is closed and taken off RunFiles.
 class InProcessRun {
   public:
     explicit InProcessRun(const std::string& clean_text) {
-        InputRun& run = input_run();
-        run.clean.open(dir_.write("clean.tmp", clean_text), OpenMode::Existing);
-        run.report.open(dir_.path("report.chk"), OpenMode::CreateNew);
-        run.model.open(dir_.path("model.bin"), OpenMode::CreateNew);
-        run.warning_flag = 0;
-        run.table_first_row = 1;
-        run.data_line_of_clean_line.clear();
+        state.clean.open(dir_.write("clean.tmp", clean_text), OpenMode::Existing);
+        state.report.open(dir_.path("report.chk"), OpenMode::CreateNew);
+        state.model_file.open(dir_.path("model.bin"), OpenMode::CreateNew);
+        state.warning_flag = 0;
+        state.table_first_row = 1;
+        state.data_line_of_clean_line.clear();
     }
     ~InProcessRun() {
-        InputRun& run = input_run();
-        run.clean.close();
-        run.report.close();
-        run.model.close();
+        state.clean.close();
+        state.report.close();
+        state.model_file.close();
         for (const Added& a : added_) a.file->close();
         for (const char* name : {"clean.tmp", "report.chk", "model.bin"}) RunFiles::finished(dir_.path(name));
         for (const Added& a : added_) RunFiles::finished(dir_.path(a.name));
@@ -113,9 +112,9 @@ class InProcessRun {
     InProcessRun& operator=(const InProcessRun&) = delete;
 
     // Runs a reader; true when it ended without a stop (the stop is kept in `stop`).
-    bool read(const std::function<void()>& reader) {
+    bool read(const std::function<void(RunState&)>& reader) {
         try {
-            reader();
+            reader(state);
             return true;
         } catch (const RunStop& s) {
             stop = s;
@@ -125,12 +124,12 @@ class InProcessRun {
 
     // The report's lines (UTF-8).
     std::vector<std::string> report_lines() {
-        input_run().report.flush();
+        state.report.flush();
         return varl::test::split_lines(gbk_to_utf8(read_bytes(dir_.path("report.chk"))));
     }
     // ModelFile as 4-byte words (closes it).
     std::vector<std::uint32_t> words() {
-        input_run().model.close();
+        state.model_file.close();
         return varl::test::file_words(dir_.path("model.bin"));
     }
     // The records of a record file the fixture added, by its name (closes it).
@@ -142,6 +141,7 @@ class InProcessRun {
     }
 
     RunStop stop;
+    RunState state;  // the run the chapter readers are called on
 
   protected:
     // Opens `file` as a new record file `name` in the folder.

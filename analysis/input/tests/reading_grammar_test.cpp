@@ -160,7 +160,7 @@ TEST(ReadingGrammarFiles, VersionHeaderWritesTheFlagAndPositions) {
         std::string line;
         ASSERT_TRUE(f.run.clean.read_line(line));
         EXPECT_EQ(line, next);
-        f.run.model.close();
+        f.run.model_file.close();
         EXPECT_EQ(read_bytes(dir.path("model.bin")), std::string(reinterpret_cast<const char*>(&flag), 4));
     }
 }
@@ -168,11 +168,11 @@ TEST(ReadingGrammarFiles, VersionHeaderWritesTheFlagAndPositions) {
 TEST(ReadingGrammarFiles, TableEndTestConsumesOnlyEndLines) {
     TempFolder dir;
     RunFixture f(dir, "over\nOVER\nOver\noVER\n over\n1 2\n");
-    for (int k = 0; k < 4; ++k) EXPECT_TRUE(check_table_end(f.run.clean));
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(check_table_end(f.run));
     bool end_of_data = true;
-    EXPECT_FALSE(check_table_end(f.run.clean, &end_of_data));
+    EXPECT_FALSE(check_table_end(f.run, &end_of_data));
     EXPECT_FALSE(end_of_data);
-    EXPECT_EQ(last_table_end_test_line(), " over" + std::string(75, ' '));
+    EXPECT_EQ(f.run.table_end_test_line, " over" + std::string(75, ' '));
     EXPECT_EQ(count_line_values(f.run.clean, 2), -1);  // " over" is one value; stepped back again
     std::string line;
     ASSERT_TRUE(f.run.clean.read_line(line));
@@ -180,7 +180,7 @@ TEST(ReadingGrammarFiles, TableEndTestConsumesOnlyEndLines) {
     EXPECT_EQ(count_line_values(f.run.clean, 3), -1);
     ASSERT_TRUE(f.run.clean.read_line(line));
     EXPECT_EQ(line, "1 2");
-    EXPECT_FALSE(check_table_end(f.run.clean, &end_of_data));
+    EXPECT_FALSE(check_table_end(f.run, &end_of_data));
     EXPECT_TRUE(end_of_data);
 }
 

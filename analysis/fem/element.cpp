@@ -1,0 +1,472 @@
+#include "analysis/fem/element.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/fem/element_files.h"
+#include "analysis/fem/transform.h"
+#include "analysis/runtime/format.h"
+
+namespace varl::fem {
+
+namespace {
+
+// Degrees of freedom (0-based) of each field, in the order of its shape functions.
+constexpr int kW[4] = {0, 1, 14, 23};
+constexpr int kU[6] = {2, 3, 15, 16, 24, 25};
+constexpr int kV[6] = {4, 5, 17, 18, 26, 27};
+constexpr int kW2[4] = {6, 7, 19, 28};
+constexpr int kKz[4] = {8, 9, 20, 29};
+constexpr int kW1[4] = {10, 11, 21, 30};
+constexpr int kTz[4] = {12, 13, 22, 31};
+// Which shape functions stand for a slope (multiplied by L/2).
+constexpr bool kSlope4[4] = {false, true, false, false};
+constexpr bool kSlope6[6] = {false, true, false, true, false, true};
+
+// Value, first and second x-derivative coefficients of one field at a Gauss point.
+struct Field {
+    double val[6], d1[6], d2[6];
+    int n;
+};
+
+// Field coefficients from n shape functions (value, d/dxi, d2/dxi2; d2 may be null): a value
+// function is used as it is, a slope function times h = L/2; x-derivatives take s = 2/L per order.
+Field make_field(int n, const double* v, const double* d1, const double* d2, const bool* slope,
+                 double h, double s) {
+    Field f{};
+    f.n = n;
+    for (int k = 0; k < n; ++k) {
+        const double m = slope[k] ? h : 1.0;
+        f.val[k] = v[k] * m;
+        f.d1[k] = d1[k] * s * m;
+        f.d2[k] = d2 ? d2[k] * s * s * m : 0.0;
+    }
+    return f;
+}
+
+double mean(float a, float b) { return (static_cast<double>(a) + static_cast<double>(b)) / 2.0; }
+
+bool in_list(int v, std::span<const int> list) {
+    return std::find(list.begin(), list.end(), v) != list.end();
+}
+
+}  // namespace
+
+void shape_functions(double x, int order, int family, double* out) {
+    const double x2 = x * x, x3 = x2 * x, x4 = x3 * x, x5 = x4 * x;
+    if (family == 4) {
+        if (order == 0) {
+            out[0] = 1 - x2;
+            out[1] = x - x3;
+            out[2] = (x2 - x3) / 2;
+            out[3] = (x2 + x3) / 2;
+        } else if (order == 1) {
+            out[0] = -2 * x;
+            out[1] = 1 - 3 * x2;
+            out[2] = x - 1.5 * x2;
+            out[3] = x + 1.5 * x2;
+        } else {
+            out[0] = -2;
+            out[1] = -6 * x;
+            out[2] = 1 - 3 * x;
+            out[3] = 1 + 3 * x;
+        }
+        return;
+    }
+    if (order == 0) {
+        out[0] = 1 - 2 * x2 + x4;
+        out[1] = x - 2 * x3 + x5;
+        out[2] = x2 - 1.25 * x3 - 0.5 * x4 + 0.75 * x5;
+        out[3] = (x2 - x3 - x4 + x5) / 4;
+        out[4] = x2 + 1.25 * x3 - 0.5 * x4 - 0.75 * x5;
+        out[5] = (-x2 - x3 + x4 + x5) / 4;
+    } else if (order == 1) {
+        out[0] = -4 * x + 4 * x3;
+        out[1] = 1 - 6 * x2 + 5 * x4;
+        out[2] = 2 * x - 3.75 * x2 - 2 * x3 + 3.75 * x4;
+        out[3] = (2 * x - 3 * x2 - 4 * x3 + 5 * x4) / 4;
+        out[4] = 2 * x + 3.75 * x2 - 2 * x3 - 3.75 * x4;
+        out[5] = (-2 * x - 3 * x2 + 4 * x3 + 5 * x4) / 4;
+    } else {
+        out[0] = -4 + 12 * x2;
+        out[1] = -12 * x + 20 * x3;
+        out[2] = 2 - 7.5 * x - 6 * x2 + 15 * x3;
+        out[3] = (2 - 6 * x - 12 * x2 + 20 * x3) / 4;
+        out[4] = 2 + 7.5 * x - 6 * x2 - 15 * x3;
+        out[5] = (-2 - 6 * x + 12 * x2 + 20 * x3) / 4;
+    }
+}
+
+std::array<GaussPoint, 6> set_gauss_points() {
+    // Six-point Gauss-Legendre rule, kept with these seven-digit constants.
+    static constexpr double xs[6] = {-0.9324695, -0.6612094, -0.2386192,
+                                     0.2386192,  0.6612094,  0.9324695};
+    static constexpr double ws[6] = {0.1713245, 0.3607616, 0.4679139,
+                                     0.4679139, 0.3607616, 0.1713245};
+    std::array<GaussPoint, 6> g{};
+    for (int k = 0; k < 6; ++k) {
+        g[k].xi = xs[k];
+        g[k].weight = ws[k];
+        shape_functions(xs[k], 0, 4, g[k].n4.data());
+        shape_functions(xs[k], 1, 4, g[k].dn4.data());
+        shape_functions(xs[k], 0, 6, g[k].h6.data());
+        shape_functions(xs[k], 1, 6, g[k].dh6.data());
+        shape_functions(xs[k], 2, 6, g[k].d2h6.data());
+    }
+    return g;
+}
+
+MemberFrame element_geometry(int e, const Model& model) {
+    const Element& el = model.element(e);
+    const Node& a = model.node(el.i, "end i");
+    const Node& b = model.node(el.j, "end j");
+    const double dy = static_cast<double>(b.y) - a.y;
+    const double dz = static_cast<double>(b.z) - a.z;
+    MemberFrame f;
+    f.L = std::sqrt(dy * dy + dz * dz);
+    if (!(f.L >= 0.001)) {
+        throw FemError({"", fformat("(' ERROR! ELEMENT ',I4,' LENGTH IS ZERO')", {e}),
+                        fformat("(' ip,jp,yi,yj,zi,zj',2I5,4E15.5)",
+                                {el.i, el.j, a.y, b.y, a.z, b.z})});
+    }
+    f.c1 = dy / f.L;
+    f.c2 = dz / f.L;
+    if (std::fabs(f.c1) < 0.001) {
+        f.c1 = 0;
+        f.c2 = dz < 0 ? -1.0 : 1.0;
+    }
+    f.alpha_i = el.alpha_i;
+    f.alpha_j = el.alpha_j;
+    return f;
+}
+
+void end_eccentricity(int si, int sj, const Model& model, double& ei, double& ej) {
+    ei = ej = 0;
+    if (si > model.counts.n_girder) return;
+    const double gi = model.section(si, 0).g[2];
+    const double gj = model.section(sj, 0).g[2];
+    double d = gi - (gi + gj) / 2.0;
+    if (std::fabs(d) < 0.001) d = 0;
+    ei = d;
+    ej = -d;
+}
+
+std::array<double, 11> scale_section_constants(double E, const std::array<double, 11>& p,
+                                               double G) {
+    return {E * p[0],
+            E * p[1],
+            E * p[2],
+            G * p[3] * (1 - p[10]),
+            G * (p[10] * p[3] - p[4]),
+            G * (p[5] - p[4]),
+            G * p[4],
+            E * (p[6] - p[7]),
+            E * (p[8] - p[7]),
+            E * p[7],
+            E * p[9]};
+}
+
+void element_stiffness_terms(const GaussPoint& gp, double L, double R, double g3, double g4,
+                             double g5, const std::array<double, 11>& rd,
+                             std::array<std::array<double, 32>, 11>& B) {
+    for (auto& row : B) row.fill(0.0);
+    const double h = L / 2, s = 2 / L;
+    const Field w = make_field(4, gp.n4.data(), gp.dn4.data(), nullptr, kSlope4, h, s);
+    const Field &w2 = w, &kz = w, &w1 = w, &tz = w;
+    const Field u = make_field(6, gp.h6.data(), gp.dh6.data(), gp.d2h6.data(), kSlope6, h, s);
+    const Field& v = u;
+    const double ratio = rd[2] / rd[0];
+    for (int k = 0; k < 4; ++k) {
+        B[0][kW[k]] += w.d1[k];
+        B[0][kKz[k]] += (g5 - g3) * kz.val[k] / R;
+        B[0][kTz[k]] -= (g4 - g3) * tz.val[k] / R;
+        B[1][kKz[k]] -= kz.val[k] / R;
+        B[1][kTz[k]] += tz.val[k] / R;
+        B[3][kTz[k]] += tz.d1[k];
+        B[4][kTz[k]] += tz.d1[k];
+        B[4][kW1[k]] -= w1.val[k];
+        B[5][kKz[k]] += kz.d1[k];
+        B[5][kW2[k]] -= w2.val[k];
+        B[6][kTz[k]] += tz.d1[k];
+        B[6][kKz[k]] += kz.d1[k];
+        B[6][kW2[k]] -= w2.val[k];
+        B[6][kW1[k]] -= w1.val[k];
+        B[7][kW1[k]] += w1.d1[k];
+        B[8][kW2[k]] += w2.d1[k];
+        B[9][kW2[k]] += w2.d1[k];
+        B[9][kW1[k]] += w1.d1[k];
+        B[10][kKz[k]] += kz.val[k];
+    }
+    for (int k = 0; k < 6; ++k) {
+        B[0][kU[k]] -= ratio * (u.d2[k] + u.val[k] / (R * R)) / R + u.val[k] / R;
+        B[1][kV[k]] -= v.d2[k];
+        B[2][kU[k]] -= u.d2[k] + u.val[k] / (R * R);
+        B[3][kV[k]] += v.d1[k] / R;
+        B[4][kV[k]] += v.d1[k] / R;
+        B[6][kV[k]] += v.d1[k] / R;
+    }
+}
+
+void thin_walled_stiffness(ElementWork& w, const std::array<double, 11>& p, double g3, double g4,
+                           double g5, double E, double G, double L, double R) {
+    for (auto& row : w.K) row.fill(0.0);
+    const auto rd = scale_section_constants(E, p, G);
+    for (const GaussPoint& gp : w.gauss) {
+        element_stiffness_terms(gp, L, R, g3, g4, g5, rd, w.B);
+        const double f = gp.weight * L / 2;
+        for (int i = 0; i < 32; ++i)
+            for (int j = i; j < 32; ++j) {
+                double sum = 0;
+                for (int k = 0; k < 11; ++k)
+                    if (w.B[k][i] != 0 && w.B[k][j] != 0) sum += rd[k] * w.B[k][i] * w.B[k][j];
+                w.K[i][j] += f * sum;
+            }
+    }
+    for (int i = 0; i < 32; ++i)
+        for (int j = 0; j < i; ++j) w.K[i][j] = w.K[j][i];
+}
+
+void condense_internal_dofs(ElementWork& w, int flag, double* F, int element) {
+    auto& A = w.work;
+    double dmax = 0;
+    for (int r = 0; r < 32; ++r) {
+        for (int c = 0; c <= r; ++c) A[r][c] = A[c][r] = w.K[r][c];
+        dmax = std::max(dmax, std::fabs(w.K[r][r]));
+    }
+    for (int i = 0; i < 14; ++i) {
+        const double piv = A[i][i];
+        if (!(piv > 1.0e-12 * dmax) || !std::isfinite(piv)) {
+            throw FemError({"", fformat("(' ERROR! ELEMENT ',I4,' INTERNAL DOF ',I2,"
+                                        "' HAS NO STIFFNESS, PIVOT=',E15.6)",
+                                        {element, i + 1, piv})});
+        }
+        for (int c = i + 1; c < 32; ++c) A[i][c] /= piv;
+        for (int r = i + 1; r < 32; ++r) {
+            const double f = A[r][i];
+            if (f == 0) continue;
+            for (int c = i + 1; c < 32; ++c) A[r][c] -= f * A[i][c];
+        }
+        if (flag == 1) {
+            F[i] /= piv;
+            for (int c = i + 1; c < 32; ++c) F[c] -= A[c][i] * F[i];
+        }
+    }
+    if (flag == 0) {
+        for (int r = 12; r < 32; ++r)
+            for (int c = 12; c <= r; ++c) w.K[r][c] = w.K[c][r] = A[r][c];
+    }
+}
+
+void straight_member_terms(Mat32& K, double E, double G, double A, double Ix, double Iy, double J,
+                           double L) {
+    for (auto& row : K) row.fill(0.0);
+    auto set = [&](int r, int c, double v) {  // 1-based, lower triangle mirrored
+        K[r - 1][c - 1] = v;
+        K[c - 1][r - 1] = v;
+    };
+    const double ea = E * A / L;
+    set(15, 15, ea);
+    set(24, 24, ea);
+    set(24, 15, -ea);
+    auto bending = [&](int a, int b, int c, int d, double I) {  // value i, slope i, value j, slope j
+        const double k12 = 12 * E * I / (L * L * L), k6 = 6 * E * I / (L * L), k4 = 4 * E * I / L,
+                     k2 = 2 * E * I / L;
+        set(a, a, k12);
+        set(c, c, k12);
+        set(c, a, -k12);
+        set(b, a, k6);
+        set(d, a, k6);
+        set(c, b, -k6);
+        set(d, c, -k6);
+        set(b, b, k4);
+        set(d, d, k4);
+        set(d, b, k2);
+    };
+    bending(16, 17, 25, 26, Iy);
+    bending(18, 19, 27, 28, Ix);
+    const double gj = G * J / L;
+    set(23, 23, gj);
+    set(32, 32, gj);
+    set(32, 23, -gj);
+}
+
+void check_finite(const double* v, std::size_t n, int element, const char* what) {
+    for (std::size_t k = 0; k < n; ++k)
+        if (!std::isfinite(v[k]))
+            throw FemError({"", fformat("(' ERROR! ELEMENT ',I4,1X,A,' IS NOT FINITE:"
+                                        " CHECK ITS RADIUS AND SECTION CONSTANTS')",
+                                        {element, std::string(what)})});
+}
+
+void copy_condensed_block(int flag, Mat32& K, Mat18& K18) {
+    for (int r = 0; r < 18; ++r)
+        for (int c = 0; c < 18; ++c) {
+            if (flag == 1)
+                K18[r][c] = K[r + 14][c + 14];
+            else
+                K[r + 14][c + 14] = K18[r][c];
+        }
+}
+
+namespace {
+
+// Copy, transform in mode 0 and copy back.
+void transform_mode0(ElementWork& w) {
+    copy_condensed_block(1, w.K, w.K18);
+    transform_element_matrix(0, &w.K18[0][0], w.frame.offset_flag, 18, w.frame);
+    copy_condensed_block(0, w.K, w.K18);
+}
+
+}  // namespace
+
+int curved_element_stiffness(ElementWork& w, int e, int pair, int stage, const Model& model,
+                             ElementFiles& files) {
+    for (auto& row : w.K) row.fill(0.0);
+    if (pair != 0) {
+        if (pair < 1 || pair > static_cast<int>(model.pairs.size()))
+            throw FemError({" master-slave pair " + std::to_string(pair) + " does not exist"});
+        const NodePair& np = model.pairs[pair - 1];
+        int found = 0, end_flag = 0;
+        for (int k = 1; k <= model.nelem() && found == 0; ++k) {
+            const Element& el = model.elements[k - 1];
+            if (el.i == np.master || el.i == np.slave) {
+                found = k;
+                end_flag = 0;
+            } else if (el.j == np.master || el.j == np.slave) {
+                found = k;
+                end_flag = 9;
+            }
+        }
+        if (found == 0) return 0;
+        for (int m = 1; m <= 9; ++m) {
+            const double k = np.k[m - 1];
+            w.K[13 + m][13 + m] = w.K[22 + m][22 + m] = k;
+            w.K[13 + m][22 + m] = w.K[22 + m][13 + m] = -k;
+        }
+        w.frame = element_geometry(found, model);
+        w.frame.c1 = 0;
+        w.frame.c2 = 1;
+        if (end_flag == 0)
+            w.frame.alpha_j = w.frame.alpha_i;
+        else
+            w.frame.alpha_i = w.frame.alpha_j;
+        member_end_offsets(pair, np.master, np.slave, stage, model, w.frame);
+        transform_mode0(w);
+        files.write_block(pair_record(model.nelem(), static_cast<int>(model.joints.size()), pair),
+                          w.K);
+        return found;
+    }
+
+    const Element& el = model.element(e);
+    const SectionType& a = model.section(el.si, e);
+    const SectionType& b = model.section(el.sj, e);
+    std::array<double, 11> p{};
+    for (int k = 0; k < 11; ++k) p[k] = mean(a.p[k], b.p[k]);
+    double ei = 0, ej = 0;
+    end_eccentricity(el.si, el.sj, model, ei, ej);
+    w.frame = element_geometry(e, model);
+    w.frame.ei = ei;
+    w.frame.ej = ej;
+    member_end_offsets(0, el.i, el.j, stage, model, w.frame);
+    const Material& mat = model.material(el.material, e);
+    const double R = el.si <= model.counts.n_girder ? static_cast<double>(el.radius)
+                                                    : kStraightRadius;
+    thin_walled_stiffness(w, p, mean(a.g[2], b.g[2]), mean(a.g[3], b.g[3]), mean(a.g[4], b.g[4]),
+                          mat.E, mat.G, w.frame.L, R);
+    check_finite(&w.K[0][0], 32 * 32, e, "STIFFNESS");
+    files.write_matrix(e, w.K);
+    condense_internal_dofs(w, 0, nullptr, e);
+
+    // Diaphragm stiffness on the distortion terms of the end nodes: f t11 E Ad of the diaphragm,
+    // f = 1 at the girder's first (end i) or last (end j) deck node, else 0.5 (shared by two
+    // members).
+    if (!model.diaphragms.empty() && in_list(el.i, model.deck_nodes) &&
+        in_list(el.j, model.deck_nodes)) {
+        for (const Diaphragm& d : model.diaphragms) {
+            const int end = d.node == el.i ? 20 : d.node == el.j ? 29 : -1;
+            if (end < 0) continue;
+            const SectionType& ds = model.section(model.counts.n_data + d.type, e);
+            const bool first = end == 20 ? d.node == model.deck_nodes.front()
+                                         : d.node == model.deck_nodes.back();
+            const double f = first ? 1.0 : 0.5;
+            w.K[end][end] += f * static_cast<double>(ds.t[10]) * mat.E * ds.p[9];
+        }
+    }
+    transform_mode0(w);
+    files.write_block(e, w.K);
+    return e;
+}
+
+void straight_element_stiffness(ElementWork& w, int e, int mode, double length, int joint,
+                                int stage, const Model& model, ElementFiles& files) {
+    const Element& el = model.element(e);
+    const SectionType& a = model.section(el.si, e);
+    const SectionType& b = model.section(el.sj, e);
+    const Material& mat = model.material(el.material, e);
+    const double ei = w.frame.ei, ej = w.frame.ej;
+    w.frame = element_geometry(e, model);
+    const double A = mean(a.p[0], b.p[0]);
+    double Ix = mean(a.p[1], b.p[1]), Iy = mean(a.p[2], b.p[2]);
+    // Torsion constant: p4 of a solid section; for thin-walled types p4 is Ic11 = integral of
+    // rho^2 dA, and the Saint-Venant part is (1 - k1) Ic11, as in the thin-walled element.
+    double J = mean(a.p[3], b.p[3]);
+    if (el.si <= model.counts.n_geo) J *= 1 - mean(a.p[10], b.p[10]);
+    double L = w.frame.L;
+    if (mode == 1) {
+        member_end_offsets(0, el.i, el.j, stage, model, w.frame);
+    } else {
+        L = std::max(length, 0.01);
+        w.frame.ei = ei;
+        w.frame.ej = ej;
+        w.frame.xi = w.frame.xj = 0;
+        w.frame.offset_flag = 0;
+        if (mode == 2 || mode == 4) Ix = Iy = J = 0;
+    }
+    straight_member_terms(w.K, mat.E, mat.G, A, Ix, Iy, J, L);
+    check_finite(&w.K[0][0], 32 * 32, e, "STIFFNESS");
+    if (mode == 1) files.write_matrix(e, w.K);
+    transform_mode0(w);
+    files.write_block(mode == 1 ? e : joint_member_record(model.nelem(), joint, mode), w.K);
+}
+
+void element_interpolation_matrix(double xi, double s, std::array<std::array<double, 32>, 9>& N) {
+    for (auto& row : N) row.fill(0.0);
+    double f[4], g[6], dg[6];
+    shape_functions(xi, 0, 4, f);
+    shape_functions(xi, 0, 6, g);
+    shape_functions(xi, 1, 6, dg);
+    const int* cubic[5] = {kW, kW2, kKz, kW1, kTz};
+    const int cubic_rows[5] = {0, 5, 6, 7, 8};
+    for (int k = 0; k < 5; ++k) {
+        const int* d = cubic[k];
+        auto& row = N[cubic_rows[k]];
+        row[d[0]] = f[0];
+        row[d[1]] = s * f[1];
+        row[d[2]] = f[2];
+        row[d[3]] = f[3];
+    }
+    const int* quintic[2] = {kU, kV};
+    const int value_rows[2] = {1, 3};
+    for (int k = 0; k < 2; ++k) {
+        const int* d = quintic[k];
+        auto& val = N[value_rows[k]];
+        auto& slope = N[value_rows[k] + 1];
+        for (int m = 0; m < 6; ++m) {
+            val[d[m]] = kSlope6[m] ? s * g[m] : g[m];
+            slope[d[m]] = kSlope6[m] ? dg[m] : dg[m] / s;
+        }
+    }
+}
+
+void add_interpolated_load(const double* q, double x, double L, double* F) {
+    std::array<std::array<double, 32>, 9> N;
+    element_interpolation_matrix(x / (L / 2) - 1, L / 2, N);
+    for (int j = 0; j < 32; ++j) {
+        double sum = 0;
+        for (int r = 0; r < 9; ++r)
+            if (N[r][j] != 0) sum += N[r][j] * q[r];
+        F[j] += sum;
+    }
+}
+
+}  // namespace varl::fem

@@ -1,0 +1,146 @@
+// The member stiffness of the curved thin-walled girder model, in the member's own frame.
+//
+// Degrees of freedom of the 32-term element (1-based in the comments, 0-based in the arrays):
+//   1,2 w mid value, slope   3,4 u   5,6 v   7,8 W2   9,10 kz   11,12 W1   13,14 theta_z
+//   15..23 end i, 24..32 end j, each in the node order w, u, theta_y, v, theta_x, W2, kz, W1, theta_z
+// w is the axial displacement, u the lateral (plan) and v the vertical displacement, theta_y = u'
+// and theta_x = v' their slopes, theta_z the twist, W1 and W2 the warping and distortion-warping
+// amplitudes and kz the distortion angle. The internal terms 1..14 are condensed out.
+//
+// u and v are quintic Hermite fields (value and slope at both ends and at the mid-point); w, W2,
+// kz, W1 and theta_z are cubic (value at the ends, value and slope at the mid-point). The stiffness
+// is K = sum_g w_g (L/2) B_g^T diag(RD) B_g over six Gauss points, with the eleven generalized
+// strains (R the plan radius, positive towards the lateral axis u; g3, g4, g5 = Y0, Y10, Y20):
+//   e1 = w' - u/R - (RD3/RD1) kappa/R + (g5-g3) kz/R - (g4-g3) theta_z/R RD1 = E A
+//   e2 = -v'' - kz/R + theta_z/R                                        RD2 = E Ix
+//   e3 = -kappa,  kappa = u'' + u/R^2                                   RD3 = E Iy
+//   e4 = theta_z' + v'/R                                                RD4 = G Ic11 (1 - k1)
+//   e5 = theta_z' + v'/R - W1                                           RD5 = G (k1 Ic11 - Ic12)
+//   e6 = kz' - W2                                                       RD6 = G (Ic22 - Ic12)
+//   e7 = theta_z' + v'/R + kz' - W2 - W1                                RD7 = G Ic12
+//   e8 = W1'   e9 = W2'   e10 = W2' + W1'                               E(Iw11-Iw12), E(Iw22-Iw12), E Iw12
+//   e11 = kz                                                            RD11 = E Ad
+// kappa is the change of plan curvature of the curved axis (u towards the centre of curvature).
+// With u'' alone a curved girder bends in plan as if it were straight while its load turns with
+// the axis (a quarter-circle cantilever comes out 65 % too flexible in plan), and a rigid plan
+// motion, for which u'' = -u/R^2, would strain it; with kappa every rigid motion is strain-free.
+#pragma once
+
+#include <array>
+
+#include "analysis/fem/model.h"
+
+namespace varl::fem {
+
+class ElementFiles;
+
+using Mat32 = std::array<std::array<double, 32>, 32>;
+using Mat18 = std::array<std::array<double, 18>, 18>;
+
+// The radius of a straight member: the 4-byte real nearest to 1.0E20.
+inline constexpr double kStraightRadius = static_cast<double>(1.0e20f);
+
+// One Gauss point with the shape-function tables at its abscissa.
+struct GaussPoint {
+    double xi = 0, weight = 0;
+    std::array<double, 4> n4{}, dn4{};               // cubic family, value and d/dxi
+    std::array<double, 6> h6{}, dh6{}, d2h6{};       // quintic family, value, d/dxi, d2/dxi2
+};
+
+// The six points and weights (seven-digit constants) with their tables.
+std::array<GaussPoint, 6> set_gauss_points();
+
+// Shape functions at xi in -1..1 (nodes at -1 end i, 0 mid-point, 1 end j). family 4: 1 - xi^2,
+// xi - xi^3, (xi^2 - xi^3)/2, (xi^2 + xi^3)/2; family 6: the quintic Hermite functions for mid
+// value, mid slope, end-i value, end-i slope, end-j value, end-j slope. order 0, 1 or 2 is the
+// derivative by xi. `out` receives 4 or 6 values.
+void shape_functions(double xi, int order, int family, double* out);
+
+// Geometry of a member in the vertical plane and in plan.
+struct MemberFrame {
+    double L = 0;            // length, m
+    double c1 = 0, c2 = 1;   // direction cosines: c1 = dy/L (vertical), c2 = dz/L
+    double alpha_i = 0, alpha_j = 0;  // plan angles at the ends, rad
+    double ei = 0, ej = 0;   // end eccentricities, m
+    double xi = 0, xj = 0;   // end offsets, m
+    int offset_flag = 0;     // 1 when an end offset is not zero
+};
+
+// Length, direction cosines and end angles of element e. dy = y(j) - y(i), dz = z(j) - z(i),
+// L = sqrt(dy^2 + dz^2), c1 = dy/L, c2 = dz/L; a horizontal member (|dy/L| < 0.001) takes c1 = 0
+// and c2 = sign(dz), so that a reversed member keeps its bending coupling. L < 0.001 throws
+// FemError with the two lines " ERROR! ELEMENT nnnn LENGTH IS ZERO" and " ip,jp,yi,yj,zi,zj ...".
+MemberFrame element_geometry(int e, const Model& model);
+
+// End eccentricities of a girder member: d = g3(si) - (g3(si) + g3(sj))/2, ei = d, ej = -d,
+// zero when |d| < 0.001 or when si is not a girder type.
+void end_eccentricity(int si, int sj, const Model& model, double& ei, double& ej);
+
+// Rigidities RD1..RD11 from E, G (kN/m2) and the mean constants p1..p11 (table above).
+std::array<double, 11> scale_section_constants(double E, const std::array<double, 11>& p, double G);
+
+// The 11 x 32 strain matrix B at Gauss point gp of a member of length L and radius R.
+void element_stiffness_terms(const GaussPoint& gp, double L, double R, double g3, double g4,
+                             double g5, const std::array<double, 11>& rd,
+                             std::array<std::array<double, 32>, 11>& B);
+
+// One member's working matrices, reused from member to member (nothing is allocated per member).
+struct ElementWork {
+    Mat32 K{};
+    Mat18 K18{};
+    Mat32 work{};
+    std::array<std::array<double, 32>, 11> B{};
+    std::array<GaussPoint, 6> gauss = set_gauss_points();
+    MemberFrame frame;
+};
+
+// The uncondensed 32 x 32 thin-walled stiffness into w.K (full, symmetric) for the mean constants
+// p, the mean ordinates g3..g5, moduli E and G, length L and radius R.
+void thin_walled_stiffness(ElementWork& w, const std::array<double, 11>& p, double g3, double g4,
+                           double g5, double E, double G, double L, double R);
+
+// Static condensation of the internal terms 1..14 (in order, no pivoting).
+// flag 0: w.K becomes the condensed matrix: rows and columns 15..32 the 18 x 18 stiffness
+//   K_bb - K_bi K_ii^-1 K_ib, rows and columns 13, 14 the reduced coupling of the last pair.
+// flag 1: F (32 terms) is reduced with the current w.K, which is left unchanged:
+//   F_b -= K_bi K_ii^-1 F_i; F(1..14) hold the scaled eliminated terms.
+// A pivot that is not positive or below 1e-12 of the largest diagonal term throws FemError naming
+// the element and the internal term.
+void condense_internal_dofs(ElementWork& w, int flag, double* F, int element);
+
+// The closed-form straight member (E, G in kN/m2; A, Ix, Iy, J section constants; L length) into
+// rows and columns 15..32 of K (K cleared first): EA/L, 12EI/L^3, 6EI/L^2, 4EI/L, 2EI/L with Iy on
+// (u, theta_y), Ix on (v, theta_x), GJ/L on theta_z.
+void straight_member_terms(Mat32& K, double E, double G, double A, double Ix, double Iy, double J,
+                           double L);
+
+// Throws FemError naming the member when any of the n values is not finite (a zero radius or
+// section constant in the member's data), so that no such value reaches a file.
+void check_finite(const double* v, std::size_t n, int element, const char* what);
+
+// Copies rows and columns 15..32 of K into K18 (flag 1) or back (flag 0).
+void copy_condensed_block(int flag, Mat32& K, Mat18& K18);
+
+// Thin-walled member e (pair == 0) or master-slave pair `pair` (1-based, active in `stage`):
+// computes w.K, writes the element-matrix record (members only) and the element-block record, and
+// leaves the mode-0 transformed matrix in w.K and the geometry in w.frame. Returns the element
+// that gave the geometry (e itself, or for a pair the first element with a pair node at an end;
+// 0 when none, and then nothing is computed or written).
+int curved_element_stiffness(ElementWork& w, int e, int pair, int stage, const Model& model,
+                             ElementFiles& files);
+
+// Straight member: mode 1 ordinary member e; modes 2..4 the members of rigid joint `joint` with
+// the given length (at least 0.01) and the eccentricities already in w.frame (mode 2 and 4: axial
+// term only). Writes the element-matrix record (mode 1) and the element-block record (e, or the
+// joint member's record), leaving the mode-0 transformed matrix in w.K.
+void straight_element_stiffness(ElementWork& w, int e, int mode, double length, int joint,
+                                int stage, const Model& model, ElementFiles& files);
+
+// Interpolation matrix N (9 x 32) at xi with s = L/2: row r the r-th generalized displacement
+// (w, u, theta_y, v, theta_x, W2, kz, W1, theta_z) from the 32 terms.
+void element_interpolation_matrix(double xi, double s, std::array<std::array<double, 32>, 9>& N);
+
+// F += N^T q for a nine-component load q (node order) at abscissa x (0..L) of a member of length L.
+void add_interpolated_load(const double* q, double x, double L, double* F);
+
+}  // namespace varl::fem

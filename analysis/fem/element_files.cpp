@@ -1,0 +1,62 @@
+#include "analysis/fem/element_files.h"
+
+#include <algorithm>
+
+namespace varl::fem {
+
+namespace {
+constexpr std::size_t kMatrixLength = 4224;  // 528 doubles
+constexpr std::size_t kBlockLength = 3200;   // 400 doubles
+
+void read_record(DirectFile& f, long r, std::size_t n, std::vector<double>& buf) {
+    if (r < 1 || r > f.record_count())
+        throw FemError({" element record " + std::to_string(r) + " of " + f.path() +
+                        " was never written"});
+    buf.resize(n);
+    f.read(r).f64s(buf);
+    if (std::all_of(buf.begin(), buf.end(), [](double v) { return v == 0.0; }))
+        throw FemError({" element record " + std::to_string(r) + " of " + f.path() +
+                        " was never written"});
+}
+}  // namespace
+
+void ElementFiles::open(const std::string& matrix_path, const std::string& block_path,
+                        OpenMode mode) {
+    matrix_.open(matrix_path, mode, kMatrixLength);
+    block_.open(block_path, mode, kBlockLength);
+}
+
+void ElementFiles::close() {
+    if (matrix_.is_open()) matrix_.close();
+    if (block_.is_open()) block_.close();
+}
+
+void ElementFiles::write_matrix(int e, const Mat32& K) {
+    rec_.clear();
+    for (int r = 0; r < 32; ++r)
+        for (int c = 0; c <= r; ++c) rec_.f64(K[r][c]);
+    matrix_.write(e, rec_);
+}
+
+void ElementFiles::read_matrix(int e, Mat32& K) {
+    read_record(matrix_, e, 528, buf_);
+    std::size_t k = 0;
+    for (int r = 0; r < 32; ++r)
+        for (int c = 0; c <= r; ++c) K[r][c] = buf_[k++];
+}
+
+void ElementFiles::write_block(long r, const Mat32& K) {
+    rec_.clear();
+    for (int c = 12; c < 32; ++c)
+        for (int row = 12; row < 32; ++row) rec_.f64(K[row][c]);
+    block_.write(r, rec_);
+}
+
+void ElementFiles::read_block(long r, Mat32& K) {
+    read_record(block_, r, 400, buf_);
+    std::size_t k = 0;
+    for (int c = 12; c < 32; ++c)
+        for (int row = 12; row < 32; ++row) K[row][c] = buf_[k++];
+}
+
+}  // namespace varl::fem

@@ -1,0 +1,50 @@
+// The two direct-access files that keep member matrices between construction stages.
+//
+// ElementMatrixFile ("\temp\esm25"): 4224-byte records (528 doubles), record e = element e, the
+//   32 x 32 matrix before condensation and transformation as its lower triangle by rows
+//   (K(1,1); K(2,1), K(2,2); ...; K(32,1) .. K(32,32)).
+// ElementBlockFile ("\temp\esm20"): 3200-byte records (400 doubles), rows and columns 13..32 of the
+//   condensed, mode-0 transformed matrix, column by column (column 13 rows 13..32, column 14, ...).
+//   Records: element e -> e; member m (2, 3, 4) of rigid joint k -> NELEM + 3(k - 1) + (m - 1);
+//   master-slave pair j -> NELEM + 3 NPRGD + j, after every joint member, so that no record holds
+//   two members.
+// Reading a record that was never written (beyond the end, or all zeros: no member matrix is zero)
+// throws FemError naming the file and the record.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/fem/element.h"
+#include "analysis/runtime/files.h"
+
+namespace varl::fem {
+
+inline long joint_member_record(int nelem, int joint, int member) {
+    return static_cast<long>(nelem) + 3L * (joint - 1) + (member - 1);
+}
+inline long pair_record(int nelem, int njoint, int pair) {
+    return static_cast<long>(nelem) + 3L * njoint + pair;
+}
+
+class ElementFiles {
+  public:
+    ElementFiles() = default;
+    // Opens (mode CreateNew at the analysis's start, Existing for a later reader) both files.
+    void open(const std::string& matrix_path, const std::string& block_path, OpenMode mode);
+    bool is_open() const { return matrix_.is_open() && block_.is_open(); }
+    void close();
+
+    void write_matrix(int e, const Mat32& K);
+    void read_matrix(int e, Mat32& K);
+    void write_block(long r, const Mat32& K);
+    // Rows and columns 13..32 of K from record r (the rest of K is left as it is).
+    void read_block(long r, Mat32& K);
+
+  private:
+    DirectFile matrix_, block_;
+    RecordBuilder rec_;
+    std::vector<double> buf_;
+};
+
+}  // namespace varl::fem

@@ -1,0 +1,266 @@
+#include "analysis/fem/element_loads.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/fem/element_files.h"
+#include "analysis/fem/transform.h"
+#include "analysis/runtime/format.h"
+
+namespace varl::fem {
+
+namespace {
+
+// Signs that turn end loads into end forces, per component.
+constexpr int kForceSign[9] = {-1, -1, 1, -1, 1, 1, 1, 1, -1};
+
+bool in_list(int v, std::span<const int> list) {
+    return std::find(list.begin(), list.end(), v) != list.end();
+}
+
+double mean(float a, float b) { return (static_cast<double>(a) + static_cast<double>(b)) / 2.0; }
+
+// The radius used in the load formulas: the entered radius for girder members; 1.0E20 for every
+// other member, which the stiffness also treats as straight.
+double load_radius(const Element& el, const Model& model) {
+    return el.si <= model.counts.n_girder ? static_cast<double>(el.radius) : kStraightRadius;
+}
+
+// Adds q at each Gauss point, q = a(xi) w_g L/2, at x = (1 + xi) L/2.
+template <class Fn>
+void add_gauss_loads(const ElementWork& w, double L, double* F, Fn&& q_at) {
+    for (const GaussPoint& gp : w.gauss) {
+        double q[9] = {};
+        q_at(gp, q);
+        add_interpolated_load(q, (1 + gp.xi) * L / 2, L, F);
+    }
+}
+
+}  // namespace
+
+void concentrated_element_load(int type, double value, double position, double L, double R,
+                               double h0, double h_slope, double* F, double* F2,
+                               bool& node_placed) {
+    const int c = (type + 1) / 2;
+    const double xi = position / (L / 2) - 1;
+    const double h = h0 + h_slope * position;
+    if (std::fabs(xi) > 0.99) {
+        const int base = xi < 0 ? 14 : 23;
+        for (double* v : {F, F2}) {
+            v[base + c - 1] += value;
+            if (c == 3) {
+                v[base] += value / R;
+                v[base + 4] -= h * value / R;
+            }
+        }
+        node_placed = true;
+        return;
+    }
+    double q[9] = {};
+    q[c - 1] = value;
+    if (c == 3) {
+        q[0] = value / R;
+        q[4] = -h * value / R;
+    }
+    add_interpolated_load(q, position, L, F);
+}
+
+void distributed_element_load(int type, double value, double position, double L, double R,
+                              double h0, double h_slope, double* F) {
+    const int c = type / 2;
+    for (int k = 1; k <= 16; ++k) {
+        const double x = (k - 0.5) * position / 16;
+        const double P = value * position / 16;
+        double q[9] = {};
+        q[c - 1] = P;
+        if (c == 3) {
+            q[0] = P / R;
+            q[4] = -(h0 + h_slope * x) * P / R;
+        }
+        add_interpolated_load(q, x, L, F);
+    }
+}
+
+void condense_element_loads(int e, bool condense, bool node_placed, double* F, double* F2,
+                            int stage, LoadTargets t, const Model& model, ElementWork& w,
+                            ElementFiles& files) {
+    const Element& el = model.element(e);
+    if (condense) {
+        if (el.si <= model.counts.n_geo) {
+            files.read_matrix(e, w.K);
+        } else {
+            // A solid member has no internal terms of its own; its interpolated loads are reduced
+            // with the straight thin-walled stiffness of the same A, Ix, Iy, J, whose condensed
+            // w, u, v and theta_z blocks are the closed-form member's (the warping and distortion
+            // constants only keep the internal pivots positive; those end terms are locked).
+            const SectionType& a = model.section(el.si, e);
+            const SectionType& b = model.section(el.sj, e);
+            const Material& m = model.material(el.material, e);
+            const double A = mean(a.p[0], b.p[0]), Ix = mean(a.p[1], b.p[1]),
+                         Iy = mean(a.p[2], b.p[2]), J = mean(a.p[3], b.p[3]);
+            const double Ir = std::max({Ix, Iy, J, 1e-6});
+            const std::array<double, 11> p = {A, Ix, Iy, J, 0, Ir, Ir, 0, Ir, std::max(A, 1e-6), 0};
+            thin_walled_stiffness(w, p, 0, 0, 0, m.E, m.G, element_geometry(e, model).L,
+                                  kStraightRadius);
+        }
+        condense_internal_dofs(w, 1, F, e);
+        if (node_placed) condense_internal_dofs(w, 1, F2, e);
+    }
+    MemberFrame f = element_geometry(e, model);
+    end_eccentricity(el.si, el.sj, model, f.ei, f.ej);
+    member_end_offsets(0, el.i, el.j, stage, model, f);
+    add_eccentricity_terms(0, F + 14, 1, f.ei, f.ej);
+    add_eccentricity_terms(0, F2 + 14, 1, f.ei, f.ej);
+    ForceRecord& rec = t.forces[e - 1];
+    for (int c = 0; c < 9; ++c) {
+        rec[c] -= static_cast<float>(kForceSign[c] * (F[14 + c] - F2[14 + c]));
+        rec[9 + c] += static_cast<float>(kForceSign[c] * (F[23 + c] - F2[23 + c]));
+    }
+    rec[18] += static_cast<float>(F[12] - F2[12]);
+    rec[19] += static_cast<float>(F[13] - F2[13]);
+    if (f.offset_flag == 1) offset_transform(0, F + 14, 1, f.xi, f.xj);
+    transform_element_matrix(1, F + 14, 0, 1, f);
+    for (int c = 0; c < 9; ++c) {
+        const int qi = t.id[9 * (el.i - 1) + c], qj = t.id[9 * (el.j - 1) + c];
+        if (qi) t.load[qi - 1] += F[14 + c];
+        if (qj) t.load[qj - 1] += F[23 + c];
+    }
+}
+
+void check_targets(const LoadTargets& t, const Model& model) {
+    const int top = t.id.empty() ? 0 : *std::max_element(t.id.begin(), t.id.end());
+    if (t.load.size() < static_cast<std::size_t>(top))
+        throw FemError({" load vector of " + std::to_string(t.load.size()) + " terms for " +
+                        std::to_string(top) + " equations"});
+    if (t.forces.size() < model.elements.size() || t.id.size() < 9 * model.nodes.size())
+        throw FemError({" load targets smaller than the model: " + std::to_string(t.forces.size()) +
+                        " force records for " + std::to_string(model.nelem()) + " elements, " +
+                        std::to_string(t.id.size()) + " equation numbers for " +
+                        std::to_string(model.npoin()) + " nodes"});
+}
+
+void apply_element_loads(const StageLoads& s, LoadTargets t, const Model& model, ElementWork& w,
+                         ElementFiles& files) {
+    check_targets(t, model);
+    const SectionCounts& n = model.counts;
+    for (int e : s.elements) {
+        const Element& el = model.element(e);
+        const SectionType& a = model.section(el.si, e);
+        const SectionType& b = model.section(el.sj, e);
+        const Material& mat = model.material(el.material, e);
+        const MemberFrame f = element_geometry(e, model);
+        const double L = f.L, c1 = f.c1, c2 = f.c2, R = load_radius(el, model);
+        const bool deck = in_list(el.i, model.deck_nodes) && in_list(el.j, model.deck_nodes);
+        double F[32] = {}, F2[32] = {};
+        bool any = false, node_placed = false;
+
+        // Self weight and diaphragm weights of a member new in the stage.
+        const double gamma = mat.gamma;
+        if (std::fabs(gamma) >= 1.0e-5 && in_list(e, s.self_weight)) {
+            const double Am = mean(a.p[0], b.p[0]), dA = (b.p[0] - static_cast<double>(a.p[0])) / 2;
+            double eps = -mean(a.p[2], b.p[2]) / Am / R;
+            if (s.ifddex1 == 1) eps += mean(a.ecc_increment, b.ecc_increment);
+            // Every member, solid ones too, takes its weight along its length: lumping it at
+            // the ends would drop the fixed-end moments of a horizontal or inclined member.
+            const double dIy = (b.p[2] - static_cast<double>(a.p[2])) / (2 * R);
+            add_gauss_loads(w, L, F, [&](const GaussPoint& gp, double* q) {
+                const double wx = Am * gamma + gp.xi * dA * gamma;
+                const double P = wx * gp.weight * L / 2;
+                const double ex = wx != 0 ? eps - gamma * gp.xi * dIy / wx : eps;
+                q[0] = c1 * P;
+                q[3] = c2 * P;
+                q[6] = ex * c2 * P;
+                q[8] = ex * c2 * P;
+            });
+            any = true;
+            if (!model.diaphragms.empty() && deck) {
+                for (const Diaphragm& d : model.diaphragms) {
+                    const int base = d.node == el.i ? 14 : d.node == el.j ? 23 : -1;
+                    if (base < 0) continue;
+                    const SectionType& ds = model.section(n.n_data + d.type, e);
+                    const bool first = base == 14 ? d.node == model.deck_nodes.front()
+                                                  : d.node == model.deck_nodes.back();
+                    const double P = (first ? 1.0 : 0.5) * ds.t[10] * gamma * ds.p[0];
+                    for (double* v : {F, F2}) {
+                        v[base] += c1 * P;
+                        v[base + 3] += c2 * P;
+                    }
+                    node_placed = true;
+                }
+            }
+        }
+
+        // Element loads of the stage, in table order.
+        const double hi = static_cast<double>(a.g[3]) - a.g[2];
+        const double hj = static_cast<double>(b.g[3]) - b.g[2];
+        const double h_slope = (hj - hi) / L;
+        for (std::size_t k = 0; k < s.loads.size(); ++k) {
+            const ElementLoad& ld = s.loads[k];
+            if (ld.element != e) continue;
+            if (ld.type < 1 || ld.type > 18 || !(ld.position >= 0) || ld.position > L + 0.001) {
+                throw FemError({"", fformat("(' ERROR! STAGE',I4,' ELEMENT',I5,' LOAD',I4,"
+                                            "': TYPE',I4,' AT',F10.3,' OUTSIDE 1..18 OR OUTSIDE"
+                                            " THE ELEMENT (LENGTH',F10.3,')')",
+                                            {s.stage, e, static_cast<int>(k) + 1, ld.type,
+                                             ld.position, L})});
+            }
+            if (ld.type % 2 == 1)
+                concentrated_element_load(ld.type, ld.value, ld.position, L, R, hi, h_slope, F, F2,
+                                          node_placed);
+            else
+                distributed_element_load(ld.type, ld.value, ld.position, L, R, hi, h_slope, F);
+            any = true;
+        }
+
+        // Second-phase dead load: on every deck member in the stage whose span contains DATE2, and
+        // later on the deck members new in their stage.
+        if (deck && std::fabs(s.q2) >= 1.0e-5 && s.t_next > s.date2 &&
+            (s.t_start <= s.date2 || in_list(e, s.self_weight))) {
+            add_gauss_loads(w, L, F, [&](const GaussPoint& gp, double* q) {
+                const double P = s.q2 * gp.weight * L / 2;
+                q[0] = c1 * P;
+                q[3] = c2 * P;
+                q[6] = s.ex2 * c2 * P;
+                q[8] = s.ex2 * c2 * P;
+            });
+            any = true;
+        }
+        if (!any) continue;
+        check_finite(F, 32, e, "LOAD");
+        condense_element_loads(e, true, node_placed, F, F2, s.stage, t, model, w, files);
+    }
+}
+
+void apply_wind_loads(std::span<const int> elements, double pressure, double h_train, int stage,
+                      LoadTargets t, const Model& model, ElementWork& w, ElementFiles& files) {
+    check_targets(t, model);
+    const SectionCounts& n = model.counts;
+    for (int e : elements) {
+        const Element& el = model.element(e);
+        const SectionType& a = model.section(el.si, e);
+        const SectionType& b = model.section(el.sj, e);
+        const double L = element_geometry(e, model).L;
+        double H = mean(a.t[0], b.t[0]);
+        if (el.si <= n.n_geo)
+            H += (static_cast<double>(a.t[5]) + a.t[6] + b.t[5] + b.t[6]) / 4;
+        const double p = pressure;
+        double intensity[9] = {};
+        if (el.si > n.n_girder) {
+            intensity[1] = -p * H;
+        } else {
+            const double y10 = static_cast<double>(a.g[3]) + b.g[3];
+            const double y20 = static_cast<double>(a.g[4]) + b.g[4];
+            intensity[1] = -p * H - 3 * p;
+            intensity[8] = 0.5 * p * H * (y10 - H) - 3 * p * (y10 / 2 + h_train);
+            intensity[6] = -0.5 * p * H * (y20 - H) - 3 * p * (y20 / 2 + h_train);
+        }
+        double F[32] = {}, F2[32] = {};
+        add_gauss_loads(w, L, F, [&](const GaussPoint& gp, double* q) {
+            for (int c = 0; c < 9; ++c) q[c] = intensity[c] * gp.weight * L / 2;
+        });
+        check_finite(F, 32, e, "LOAD");
+        condense_element_loads(e, true, false, F, F2, stage, t, model, w, files);
+    }
+}
+
+}  // namespace varl::fem

@@ -1,0 +1,79 @@
+// Loads along the members: self weight, diaphragm weights, the element loads of a stage, the
+// second-phase dead load and wind. Each load is expressed in the member frame as a 32-term vector F
+// (the element's terms), reduced by static condensation with the member's stiffness, turned to the
+// global directions and added to the load vector; the part that acts along the member, F - F'' (F''
+// holds the loads placed exactly at the end nodes), is added to the member's fixed-end forces.
+//
+// Load components, one per node term in the node order: N, Qx, My, Qy, Mx, B1, Md, B2, Mz (on w,
+// u, theta_y, v, theta_x, W2, kz, W1, theta_z); forces in kN, moments in kN m.
+#pragma once
+
+#include <array>
+#include <span>
+
+#include "analysis/fem/element.h"
+
+namespace varl::fem {
+
+// Fixed-end force record of a member: 9 terms at end i, 9 at end j, the two internal torsion terms.
+using ForceRecord = std::array<float, 20>;
+
+// An element load: member, type ILDTP = 2c - 1 (concentrated PQ at distance ZPQ from end i) or 2c
+// (PQ per metre over the first ZPQ metres), c = 1..9 the load component.
+struct ElementLoad {
+    int element = 0;
+    int type = 0;
+    float value = 0;     // PQ
+    float position = 0;  // ZPQ, m
+};
+
+// What the loads of one stage need besides the model.
+struct StageLoads {
+    int stage = 0;
+    std::span<const int> elements;       // the stage's members, in order
+    std::span<const int> self_weight;    // the members new in the stage
+    std::span<const ElementLoad> loads;  // the stage's element loads, in table order
+    double t_start = 0, t_next = 0;      // start times of this stage and of the next
+    double date2 = 0, q2 = 0, ex2 = 0;   // second-phase dead load: time, kN/m, eccentricity m
+    int ifddex1 = 0;                     // 1: the per-section eccentricity adds to the self weight's
+};
+
+// Where the reduced loads go: the load vector (per equation), the equation numbers and the
+// members' fixed-end force records (index e - 1).
+struct LoadTargets {
+    std::span<double> load;
+    std::span<const int> id;
+    std::span<ForceRecord> forces;
+};
+
+// Self weight and diaphragm weights of the new members, the element loads and the second-phase
+// dead load of every member of the stage list. An element load with a type outside 1..18, or
+// placed outside its member (ZPQ < 0 or more than 0.001 beyond its length), throws FemError naming
+// the stage, the member and the load. Loads of members not in the list are ignored.
+void apply_element_loads(const StageLoads& s, LoadTargets t, const Model& model, ElementWork& w,
+                         ElementFiles& files);
+
+// One concentrated load (type 2c - 1) into F and, at an end (within 1 % of the half length), into
+// F'' as well (node_placed set). h0 and h_slope give h(x) = h0 + h_slope x, the lever of the
+// component-3 load's Mx term.
+void concentrated_element_load(int type, double value, double position, double L, double R,
+                               double h0, double h_slope, double* F, double* F2, bool& node_placed);
+// One distributed load (type 2c) in 16 equal pieces over the first `position` metres.
+void distributed_element_load(int type, double value, double position, double L, double R,
+                              double h0, double h_slope, double* F);
+
+// Reduces F (and F'' when node_placed) with the member's stiffness (condense = true), applies the
+// end eccentricities, adds F - F'' to the member's force record, applies the end offsets and the
+// rotation and adds the end terms to the load vector.
+void condense_element_loads(int e, bool condense, bool node_placed, double* F, double* F2,
+                            int stage, LoadTargets t, const Model& model, ElementWork& w,
+                            ElementFiles& files);
+
+// Throws FemError when the load vector or the force records are smaller than the model.
+void check_targets(const LoadTargets& t, const Model& model);
+
+// Wind on every member of the list: pressure p (kN/m2), train height h_train (m).
+void apply_wind_loads(std::span<const int> elements, double pressure, double h_train, int stage,
+                      LoadTargets t, const Model& model, ElementWork& w, ElementFiles& files);
+
+}  // namespace varl::fem

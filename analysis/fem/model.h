@@ -1,0 +1,131 @@
+// Plain inputs of the finite-element routines: the tables of the structural model as the stage
+// analysis holds them, passed by the caller as spans. Node, element, section-type, material,
+// support-type numbers inside the records are 1-based, as in the model data; the library checks
+// every such number against the span it indexes and reports a bad one with FemError.
+//
+// Units are those of the data: lengths in m, forces in kN, moduli in kN/m2.
+#pragma once
+
+#include <array>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace varl::fem {
+
+// A failure that ends the analysis (zero-length element, pivot too small, bad load record). `lines`
+// are the text lines the program shows and writes (ASCII); what() is them joined by '\n'. The
+// caller stops the run with exit code 1.
+class FemError : public std::runtime_error {
+  public:
+    explicit FemError(std::vector<std::string> lines);
+    const std::vector<std::string>& lines() const { return lines_; }
+
+  private:
+    std::vector<std::string> lines_;
+};
+
+// Node coordinates: y vertical, z along the (unrolled) bridge axis, m.
+struct Node {
+    float y = 0;
+    float z = 0;
+};
+
+// One member of the model: end nodes i, j; end section types si, sj; material; plan radius R (m,
+// the girder's radius in plan, positive or negative; very large for a straight girder); plan
+// angles of the member axis at its ends (rad).
+struct Element {
+    int i = 0, j = 0;
+    int si = 0, sj = 0;
+    int material = 0;
+    float radius = 1.0e20f;
+    float alpha_i = 0, alpha_j = 0;
+};
+
+// Material: modulus E, shear modulus G (kN/m2), unit weight gamma (kN/m3).
+struct Material {
+    float E = 0, G = 0, gamma = 0;
+};
+
+// Section type: property record p1..p11 (A, Ix, Iy, Ic11, Ic12, Ic22, Iw11, Iw12, Iw22, Ad, k1),
+// geometry record g1..g10 (g3..g5 = Y0, Y10, Y20: ordinates of the centroid and of the two
+// reference points whose offsets couple axial force with distortion and torsion), plate
+// dimensions t1..t14 and the per-section self-weight eccentricity increment.
+struct SectionType {
+    std::array<float, 11> p{};
+    std::array<float, 10> g{};
+    std::array<float, 14> t{};
+    float ecc_increment = 0;
+};
+
+// Counts that give the section types their kind: girder types 1..n_girder, box-pier types up to
+// n_geo, then solid-pier types, then diaphragm types n_data + t.
+struct SectionCounts {
+    int n_girder = 0;  // NSECT_GIRDER
+    int n_geo = 0;     // NSGEO
+    int n_data = 0;    // NSECT_DATA
+    int n_solid = 0;   // NSECT_SOLID
+    int ncell = 0;     // NCELL (girder section shape code)
+};
+
+// A support: node, first stage (installed), end stage (removed), support type (sign ignored).
+// Active in stage s when first <= s < end.
+struct Support {
+    int node = 0, first_stage = 0, end_stage = 0, type = 0;
+};
+
+// Support type: nine spring stiffnesses in node order and the offset value ex (m).
+struct SupportType {
+    std::array<float, 9> k{};
+    float ex = 0;
+};
+
+// Master-slave node pair with nine springs in node order and two offset values.
+struct NodePair {
+    int master = 0, slave = 0, first_stage = 0, end_stage = 0;
+    float ex = 0, ex1 = 0;
+    std::array<float, 9> k{};
+};
+
+// Rigid-frame joint: common node, three further nodes, signed element number, offset value.
+struct RigidJoint {
+    int common = 0;
+    std::array<int, 3> further{};
+    int element = 0;
+    float ex = 0;
+};
+
+// Diaphragm entry: node and diaphragm type t (section type n_data + t).
+struct Diaphragm {
+    int node = 0, type = 0;
+};
+
+// The model as the finite-element routines see it.
+struct Model {
+    std::span<const Node> nodes;
+    std::span<const Element> elements;
+    std::span<const Material> materials;
+    std::span<const SectionType> sections;
+    std::span<const Support> supports;
+    std::span<const SupportType> support_types;
+    std::span<const NodePair> pairs;
+    std::span<const RigidJoint> joints;
+    std::span<const int> deck_nodes;  // IPDEK: first and last entries are the girder's end nodes
+    std::span<const Diaphragm> diaphragms;
+    SectionCounts counts;
+
+    int nelem() const { return static_cast<int>(elements.size()); }
+    int npoin() const { return static_cast<int>(nodes.size()); }
+    // Checked 1-based access; a number out of range throws FemError naming `what`.
+    const Node& node(int n, const char* what) const;
+    const Element& element(int e) const;
+    const Material& material(int m, int element) const;
+    const SectionType& section(int s, int element) const;
+    const SupportType& support_type(int t, int support) const;
+};
+
+// Whether record r (first <= s < end) is active in stage s.
+inline bool active_in(int first, int end, int stage) { return first <= stage && stage < end; }
+
+}  // namespace varl::fem

@@ -1,0 +1,439 @@
+#include "analysis/fem/skyline.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/fem/element_files.h"
+#include "analysis/fem/transform.h"
+#include "analysis/runtime/format.h"
+
+namespace varl::fem {
+
+namespace {
+
+bool contains(std::span<const int> list, int v) {
+    return std::find(list.begin(), list.end(), v) != list.end();
+}
+
+int eq_of(std::span<const int> id, int node, int comp) {
+    const std::size_t k = 9 * static_cast<std::size_t>(node - 1) + comp;
+    return node >= 1 && k < id.size() ? id[k] : 0;
+}
+
+[[noreturn]] void pivot_error(int which, int i, double d, PivotText text) {
+    throw FemError({"",
+                    text == PivotText::GMatrix ? "  Main element of the G-MATRIX is too small!"
+                    : which == 1 ? " Error 1! Main element of the [K]-MATRIX is too small!"
+                                 : " Error 2! Main element of the [K]-MATRIX is too small!",
+                    fformat("(' i=',I6,5X,'Kii=',E15.6)", {i, d})});
+}
+
+// First element (1-based) with `node` at one of its ends; end 0 (end i) or 9 (end j).
+int first_element_at(const Model& model, int node, int& end) {
+    for (int k = 1; k <= model.nelem(); ++k) {
+        const Element& e = model.elements[k - 1];
+        if (e.i == node) {
+            end = 0;
+            return k;
+        }
+        if (e.j == node) {
+            end = 9;
+            return k;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int number_equations(std::span<int> id, int first, int last, std::span<const int> stage_nodes,
+                     std::span<const int> node_order) {
+    for (std::size_t k = 0; k < id.size(); ++k)
+        id[k] = (static_cast<int>(k) + 1 >= first && static_cast<int>(k) + 1 <= last) ? 1 : 0;
+    const int npoin = static_cast<int>(id.size() / 9);
+    for (int n = 1; n <= npoin; ++n)
+        if (!contains(stage_nodes, n))
+            for (int c = 0; c < 9; ++c) id[9 * (n - 1) + c] = 0;
+    int neq = 0;
+    for (int n : node_order) {
+        if (n < 1 || n > npoin)
+            throw FemError({" node " + std::to_string(n) + " of the node order outside 1.." +
+                            std::to_string(npoin)});
+        for (int c = 0; c < 9; ++c)
+            if (id[9 * (n - 1) + c] != 0) id[9 * (n - 1) + c] = ++neq;
+    }
+    return neq;
+}
+
+void skyline_profile(Skyline& sky, std::span<const int> id, int neq, int first_node, int last_node,
+                     std::span<const int> stage_elements, std::span<const int> stage_nodes,
+                     int stage, const Model& model) {
+    std::vector<int> h(static_cast<std::size_t>(neq) + 1, 1);
+    auto couple = [&](int p, int q) {
+        for (int a = 0; a < 9; ++a) {
+            const int r = eq_of(id, p, a);
+            if (r == 0) continue;
+            for (int b = 0; b < 9; ++b) {
+                const int c = eq_of(id, q, b);
+                if (c == 0) continue;
+                const int col = std::max(r, c);
+                h[col] = std::max(h[col], std::abs(r - c) + 1);
+            }
+        }
+    };
+    for (int p = first_node; p <= last_node; ++p) {
+        couple(p, p);
+        for (int e : stage_elements)
+            if (model.element(e).j == p) couple(p, model.element(e).i);
+        for (const RigidJoint& j : model.joints)
+            if (j.common == p)
+                for (int f : j.further)
+                    if (contains(stage_nodes, f)) couple(p, f);
+        for (const NodePair& pr : model.pairs)
+            if (pr.master == p && active_in(pr.first_stage, pr.end_stage, stage))
+                couple(p, pr.slave);
+    }
+    sky.neq = neq;
+    sky.maxa.assign(static_cast<std::size_t>(neq) + 1, 0);
+    sky.half_bandwidth = 0;
+    for (int k = 1; k <= neq; ++k) {
+        sky.maxa[k] = sky.maxa[k - 1] + h[k];
+        if (k >= 2) sky.half_bandwidth = std::max(sky.half_bandwidth, h[k] - 1);
+    }
+    sky.k.assign(static_cast<std::size_t>(sky.length()), 0.0);
+}
+
+std::vector<int> members_to_compute(std::span<const int> stage_elements,
+                                    std::span<const int> new_elements, int stage,
+                                    const Model& model) {
+    std::vector<int> out;
+    for (int e : stage_elements) {
+        const Element& el = model.element(e);
+        bool changed = contains(new_elements, e);
+        for (std::size_t s = 0; s < model.supports.size() && !changed; ++s) {
+            const Support& sp = model.supports[s];
+            if (sp.node != el.i && sp.node != el.j) continue;
+            if (sp.first_stage != stage && sp.end_stage != stage) continue;
+            changed = model.support_type(sp.type, static_cast<int>(s) + 1).ex != 0.0f;
+        }
+        if (changed) out.push_back(e);
+    }
+    return out;
+}
+
+void add_member_matrix(Skyline& sky, std::span<const int> id, const Mat18& K, int ni, int nj,
+                       double scale) {
+    for (int a = 0; a < 18; ++a) {
+        const int r = eq_of(id, a < 9 ? ni : nj, a % 9);
+        if (r == 0) continue;
+        for (int b = 0; b < 18; ++b) {
+            const int c = eq_of(id, b < 9 ? ni : nj, b % 9);
+            if (c == 0 || r > c) continue;
+            if (r < sky.top(c))
+                throw FemError({" member between nodes " + std::to_string(ni) + " and " +
+                                std::to_string(nj) + " lies outside the stage's profile"});
+            sky.at(r, c) += scale * K[a][b];
+        }
+    }
+}
+
+namespace {
+
+// w.K (mode-0 form) to global directions in w.K18.
+void to_global(ElementWork& w) {
+    copy_condensed_block(1, w.K, w.K18);
+    transform_element_matrix(1, &w.K18[0][0], 0, 18, w.frame);
+}
+
+void assemble_joint(Skyline& sky, std::span<const int> id, int e, int stage, const Model& model,
+                    ElementWork& w, ElementFiles& files) {
+    for (std::size_t k = 0; k < model.joints.size(); ++k) {
+        const RigidJoint& jt = model.joints[k];
+        if (std::abs(jt.element) != e) continue;
+        static constexpr double kScale[3] = {0.25, 0.5, 0.25};
+        const Node& common = model.node(jt.common, "rigid joint common node");
+        for (int m = 0; m < 3; ++m) {
+            const int f = jt.further[m];
+            const Node& further = model.node(f, "rigid joint further node");
+            int ni = f, nj = jt.common;
+            w.frame.ei = 0;
+            w.frame.ej = static_cast<double>(further.z) - common.z;
+            if (jt.element < 0) {
+                ni = jt.common;
+                nj = f;
+                w.frame.ei = static_cast<double>(common.z) - further.z;
+                w.frame.ej = 0;
+            }
+            const double length = std::fabs(static_cast<double>(further.y) - common.y);
+            straight_element_stiffness(w, e, m + 2, length, static_cast<int>(k) + 1, stage, model,
+                                       files);
+            to_global(w);
+            add_member_matrix(sky, id, w.K18, ni, nj, kScale[m]);
+        }
+        return;  // the first joint record of the element
+    }
+}
+
+}  // namespace
+
+void assemble_stiffness(Skyline& sky, std::span<const int> id, std::span<const int> stage_elements,
+                        std::span<const int> compute, bool read_all,
+                        std::span<const int> stage_nodes, int stage, const Model& model,
+                        ElementWork& w, ElementFiles& files) {
+    (void)stage_nodes;
+    std::fill(sky.k.begin(), sky.k.end(), 0.0);
+    for (std::size_t n = 0; n < stage_elements.size(); ++n) {
+        const int e = stage_elements[n];
+        const Element& el = model.element(e);
+        if (!read_all && contains(compute, e)) {
+            if (el.si > model.counts.n_geo) {
+                w.frame.ei = w.frame.ej = 0;
+                straight_element_stiffness(w, e, 1, 0.0, 0, stage, model, files);
+            } else {
+                curved_element_stiffness(w, e, 0, stage, model, files);
+            }
+        } else {
+            files.read_block(e, w.K);
+            w.frame = element_geometry(e, model);
+        }
+        to_global(w);
+        add_member_matrix(sky, id, w.K18, el.i, el.j, 1.0);
+        const bool last = n + 1 == stage_elements.size();
+        if (last) {
+            for (std::size_t j = 0; j < model.pairs.size(); ++j) {
+                const NodePair& p = model.pairs[j];
+                if (!active_in(p.first_stage, p.end_stage, stage)) continue;
+                if (curved_element_stiffness(w, 0, static_cast<int>(j) + 1, stage, model, files) ==
+                    0)
+                    continue;
+                to_global(w);
+                add_member_matrix(sky, id, w.K18, p.master, p.slave, 1.0);
+            }
+        }
+        assemble_joint(sky, id, e, stage, model, w, files);
+    }
+}
+
+void add_support_springs(Skyline& sky, std::span<const int> id, int first_node, int last_node,
+                         std::span<const int> stage_elements, int stage, const Model& model,
+                         ElementWork& w) {
+    for (std::size_t s = 0; s < model.supports.size(); ++s) {
+        const Support& sp = model.supports[s];
+        if (!active_in(sp.first_stage, sp.end_stage, stage)) continue;
+        if (sp.node < first_node || sp.node > last_node) continue;
+        int end = 0;
+        const int e = first_element_at(model, sp.node, end);
+        if (e == 0) continue;
+        const SupportType& st = model.support_type(sp.type, static_cast<int>(s) + 1);
+        for (auto& row : w.K18) row.fill(0.0);
+        for (int c = 0; c < 9; ++c) w.K18[end + c][end + c] = st.k[c];
+        MemberFrame f;
+        f.c1 = 0;
+        f.c2 = 1;
+        f.alpha_i = model.elements[e - 1].alpha_i;
+        f.alpha_j = model.elements[e - 1].alpha_j;
+        transform_element_matrix(0, &w.K18[0][0], 0, 18, f);
+        transform_element_matrix(1, &w.K18[0][0], 0, 18, f);
+        for (int a = 0; a < 9; ++a) {
+            const int r = eq_of(id, sp.node, a);
+            if (r == 0) continue;
+            for (int b = 0; b < 9; ++b) {
+                const int c = eq_of(id, sp.node, b);
+                if (c == 0 || r > c) continue;
+                sky.at(r, c) += w.K18[end + a][end + b];
+            }
+        }
+    }
+    const SectionCounts& n = model.counts;
+    const bool box = n.ncell >= 1 && n.ncell <= 99;
+    if (n.n_solid == 0 && box) return;
+    for (int e : stage_elements) {
+        const Element& el = model.element(e);
+        if (!(el.si > n.n_geo || (el.si <= n.n_girder && !box))) continue;
+        for (int node : {el.i, el.j})
+            for (int c = 5; c <= 7; ++c) {
+                const int q = eq_of(id, node, c);
+                if (q != 0) sky.at(q, q) = kLockPenalty;
+            }
+    }
+}
+
+void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int mode,
+                    PivotText text) {
+    const int n = sky.neq;
+    if (mode < 1 || mode > 4) mode = 1;
+    if (b.size() < static_cast<std::size_t>(n) || (mode != 3 && a.size() < static_cast<std::size_t>(n)))
+        throw FemError({" solver vectors shorter than the " + std::to_string(n) + " equations"});
+    auto K = [&](int r, int c) -> double& { return sky.k[r + sky.maxa[c] - c - 1]; };
+    if (mode == 4) {
+        std::fill(b.begin(), b.begin() + n, 0.0);
+        if (n >= 1) b[0] = K(1, 1) * a[0];
+        for (int i = 2; i <= n; ++i) {
+            double s = K(i, i) * a[i - 1];
+            for (int j = sky.top(i); j < i; ++j) {
+                b[j - 1] += K(j, i) * a[i - 1];
+                s += K(j, i) * a[j - 1];
+            }
+            b[i - 1] += s;
+        }
+        return;
+    }
+    if (mode == 1 || mode == 2) {
+        for (int i = 2; i <= n; ++i) {
+            const int ti = sky.top(i);
+            for (int j = ti; j < i; ++j) {
+                double g = K(j, i);
+                for (int k = std::max(ti, sky.top(j)); k < j; ++k) g -= K(k, j) * a[k - 1];
+                a[j - 1] = g;
+                const double d = K(j, j);
+                if (!(d >= 0.001)) pivot_error(1, j, d, text);
+                K(j, i) = g / d;
+            }
+            double s = 0;
+            for (int j = ti; j < i; ++j) s += a[j - 1] * K(j, i);
+            K(i, i) -= s;
+        }
+        if (mode == 2) return;
+    }
+    for (int i = 2; i <= n; ++i) {
+        double s = 0;
+        for (int j = sky.top(i); j < i; ++j) s += K(j, i) * b[j - 1];
+        b[i - 1] -= s;
+    }
+    for (int i = 1; i <= n; ++i) {
+        const double d = K(i, i);
+        if (!(d >= 0.001)) pivot_error(2, i, d, text);
+        b[i - 1] /= d;
+    }
+    for (int i = n; i >= 2; --i)
+        for (int j = sky.top(i); j < i; ++j) b[j - 1] -= K(j, i) * b[i - 1];
+}
+
+void prescribed_dof_load(Skyline& sky, std::span<const int> id, int first_node, int last_node,
+                         int q, std::vector<double>& w) {
+    w.assign(static_cast<std::size_t>(sky.neq), 0.0);
+    for (int node = first_node; node <= last_node; ++node)
+        for (int c = 0; c < 9; ++c) {
+            const int r = eq_of(id, node, c);
+            if (r == 0 || std::min(q, r) < sky.top(std::max(q, r))) continue;
+            w[r - 1] = -sky.at(q, r);
+        }
+}
+
+SupportColumns store_load_vectors(Skyline& sky, std::span<const int> id, int first_node,
+                                  int last_node, int stage, const Model& model) {
+    SupportColumns out;
+    for (const Support& sp : model.supports) {
+        if (!active_in(sp.first_stage, sp.end_stage, stage)) continue;
+        for (int comp : kSupportOrder) {
+            const int q = eq_of(id, sp.node, comp);
+            if (q == 0) continue;
+            out.columns.emplace_back();
+            prescribed_dof_load(sky, id, first_node, last_node, q, out.columns.back());
+        }
+    }
+    return out;
+}
+
+void add_support_loads(std::span<const double> load, ReactionTable table, std::span<const int> id,
+                       int stage, const Model& model) {
+    for (std::size_t s = 0; s < model.supports.size(); ++s) {
+        const Support& sp = model.supports[s];
+        if (!active_in(sp.first_stage, sp.end_stage, stage)) continue;
+        for (int c = 0; c < 9; ++c) {
+            const int q = eq_of(id, sp.node, kSupportOrder[c]);
+            if (q != 0) table[s][c] += static_cast<float>(load[q - 1]);
+        }
+    }
+}
+
+void support_reactions(const SupportColumns& cols, std::span<const double> d, ReactionTable table,
+                       std::span<const int> id, int stage, const Model& model) {
+    std::size_t next = 0;
+    for (std::size_t s = 0; s < model.supports.size(); ++s) {
+        const Support& sp = model.supports[s];
+        if (!active_in(sp.first_stage, sp.end_stage, stage)) continue;
+        for (int c = 0; c < 9; ++c) {
+            const int q = eq_of(id, sp.node, kSupportOrder[c]);
+            if (q == 0) continue;
+            if (next >= cols.columns.size())
+                throw FemError({" support columns do not match the supports of the stage"});
+            const std::vector<double>& w = cols.columns[next++];
+            double sum = 0;
+            for (std::size_t r = 0; r < w.size(); ++r) sum += w[r] * d[r];
+            table[s][c] += static_cast<float>(sum);
+        }
+    }
+}
+
+namespace {
+
+// sin and cos of the end angle of the first element at `node`; unchanged when none touches it.
+void node_angle(const Model& model, int node, double& sn, double& cs) {
+    int end = 0;
+    const int e = first_element_at(model, node, end);
+    if (e == 0) return;
+    const double a = end == 0 ? model.elements[e - 1].alpha_i : model.elements[e - 1].alpha_j;
+    sn = std::sin(a);
+    cs = std::cos(a);
+}
+
+// Adds F(c) - delta(c) F(v) at the node's equations; F in the node order.
+void add_release(std::span<double> load, std::span<const int> id, int node, const double* F,
+                 double sn, double cs, double dh) {
+    for (int c = 0; c < 9; ++c) {
+        const int q = eq_of(id, node, c);
+        if (q == 0) continue;
+        double delta = 0;
+        if (c == 4) delta = -sn * dh;
+        if (c == 8 || c == 6) delta = cs * dh;
+        load[q - 1] += F[c] - delta * F[3];
+    }
+}
+
+}  // namespace
+
+void release_support_loads(std::span<double> load, ReactionTable table, std::span<const int> id,
+                           int stage, const Model& model) {
+    double sn = 0, cs = 1;  // angle 0 until an element gives one
+    for (std::size_t s = 0; s < model.supports.size(); ++s) {
+        const Support& sp = model.supports[s];
+        if (sp.end_stage != stage) continue;
+        node_angle(model, sp.node, sn, cs);
+        const double h0 = model.support_type(sp.type, static_cast<int>(s) + 1).ex;
+        double h1 = 0;
+        for (std::size_t t = 0; t < model.supports.size(); ++t)
+            if (model.supports[t].first_stage == stage && model.supports[t].node == sp.node)
+                h1 = model.support_type(model.supports[t].type, static_cast<int>(t) + 1).ex;
+        double F[9];  // the reaction in node order
+        for (int c = 0; c < 9; ++c) F[kSupportOrder[c]] = table[s][c];
+        add_release(load, id, sp.node, F, sn, cs, h1 - h0);
+    }
+}
+
+void release_pair_loads(std::span<double> load, PairForceTable table, std::span<const int> id,
+                        int stage, const Model& model) {
+    double sn = 0, cs = 1;
+    for (std::size_t j = 0; j < model.pairs.size(); ++j) {
+        const NodePair& p = model.pairs[j];
+        if (p.end_stage != stage) continue;
+        for (int side = 0; side < 2; ++side) {
+            const int node = side == 0 ? p.master : p.slave;
+            node_angle(model, node, sn, cs);
+            auto offset = [side](const NodePair& q) {
+                return side == 0 ? static_cast<double>(q.ex) : static_cast<double>(q.ex) - q.ex1;
+            };
+            const double h0 = offset(p);
+            double h1 = 0;
+            for (const NodePair& q : model.pairs)
+                if (q.first_stage == stage && q.master == p.master && q.slave == p.slave)
+                    h1 = offset(q);
+            double F[9];
+            for (int c = 0; c < 9; ++c) F[c] = table[j][9 * side + c];
+            add_release(load, id, node, F, sn, cs, h1 - h0);
+        }
+        table[j].fill(0.0f);
+    }
+}
+
+}  // namespace varl::fem

@@ -1,0 +1,141 @@
+// Equation numbering, the skyline (active-column) profile, assembly of the members and supports
+// of a construction stage, and the skyline solver with support reactions and release loads.
+//
+// Equation numbers `id`: 9 entries per node (node n at 9(n - 1) .. 9n - 1, 0-based), in the node
+// order w, u, theta_y, v, theta_x, W2, kz, W1, theta_z; 0 = no equation, else 1..neq.
+// Skyline: column c (1-based) holds rows c - h(c) + 1 .. c at positions maxa[c-1] + 1 .. maxa[c]
+// (1-based, the diagonal last, maxa[0] = 0); K(r, c), r <= c, is at r + maxa[c] - c.
+#pragma once
+
+#include <array>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "analysis/fem/element.h"
+#include "analysis/fem/model.h"
+
+namespace varl::fem {
+
+// The diagonal stiffness that locks the warping and distortion terms (W2, kz, W1) of the end
+// nodes of solid-pier members, and of girder members when the girder shape code is not a box.
+inline constexpr double kLockPenalty = 1.0e20;
+
+// The stage's symmetric stiffness in skyline storage.
+struct Skyline {
+    int neq = 0;
+    std::vector<long> maxa;  // neq + 1 entries, maxa[0] = 0
+    std::vector<double> k;   // maxa[neq] entries
+    int half_bandwidth = 0;
+
+    long length() const { return maxa.empty() ? 0 : maxa[neq]; }
+    int top(int c) const { return c - static_cast<int>(maxa[c] - maxa[c - 1]) + 1; }
+    // K(r, c), 1-based, r and c inside the profile of column max(r, c).
+    double& at(int r, int c) {
+        if (r > c) std::swap(r, c);
+        return k[r + maxa[c] - c - 1];
+    }
+};
+
+// Position (1-based) of K(i, j) in the skyline vector: min + maxa[max] - max.
+inline long skyline_address(int i, int j, std::span<const long> maxa) {
+    const int lo = i < j ? i : j, hi = i < j ? j : i;
+    return lo + maxa[hi] - hi;
+}
+
+// Entries first..last (1-based) of id are set to 1 and the others to 0; the nodes not in
+// `stage_nodes` get no equations; then the nodes are numbered in `node_order` (node_order[k] is the
+// node numbered k-th), within a node in the node order of its terms. Returns neq.
+int number_equations(std::span<int> id, int first, int last, std::span<const int> stage_nodes,
+                     std::span<const int> node_order);
+
+// Column heights from the couplings of the stage: within a node; end i and end j of every stage
+// element; a rigid joint's common node and those of its further nodes that are in the stage; an
+// active master-slave pair's master and slave. Nodes first_node..last_node are visited. Sizes
+// sky.maxa and sky.k (cleared) and sets the half-bandwidth.
+void skyline_profile(Skyline& sky, std::span<const int> id, int neq, int first_node, int last_node,
+                     std::span<const int> stage_elements, std::span<const int> stage_nodes,
+                     int stage, const Model& model);
+
+// Clears the skyline vector and adds every member of the stage: each element of the list
+// (recomputed when it is in `compute` and read_all is false, otherwise read from the element-block
+// file), after the last one the active master-slave pairs, and after each element the three
+// members of its rigid joint (modes 2, 3, 4 with the factors 0.25, 0.5, 0.25).
+void assemble_stiffness(Skyline& sky, std::span<const int> id, std::span<const int> stage_elements,
+                        std::span<const int> compute, bool read_all,
+                        std::span<const int> stage_nodes, int stage, const Model& model,
+                        ElementWork& w, ElementFiles& files);
+
+// The members of the stage whose matrices are computed anew: the new members, and every member
+// with an end node at which a support with a non-zero offset is installed or removed in this stage
+// (its end offsets, part of the stored matrix, change). The others are read from the
+// element-block file.
+std::vector<int> members_to_compute(std::span<const int> stage_elements,
+                                    std::span<const int> new_elements, int stage,
+                                    const Model& model);
+
+// Adds the member matrix in w.K18 (global directions) times `scale` at nodes ni (end i) and nj.
+void add_member_matrix(Skyline& sky, std::span<const int> id, const Mat18& K, int ni, int nj,
+                       double scale);
+
+// Support springs of the active supports at nodes first_node..last_node, rotated by the end angle
+// of the first element at the node; then the locking penalties (kLockPenalty replaces the
+// diagonal) on W2, kz, W1 of the end nodes of the members that need them.
+void add_support_springs(Skyline& sky, std::span<const int> id, int first_node, int last_node,
+                         std::span<const int> stage_elements, int stage, const Model& model,
+                         ElementWork& w);
+
+// Texts of the pivot stops: the stage analysis names the [K]-matrix, the seismic response its
+// G-matrix ("  Main element of the G-MATRIX is too small!" in both places).
+enum class PivotText { KMatrix, GMatrix };
+
+// Solver modes.
+// 2: K = L D L^T in place (scratch `a` is overwritten); 3: b becomes the solution of K x = b with
+// the factorised K; 1: both; 4: b = K a with the unfactorised K. Any other value acts as 1.
+// A pivot below 0.001 (zero, negative or NaN included) throws FemError with an empty line,
+// " Error 1! Main element of the [K]-MATRIX is too small!" (factorisation) or "Error 2!"
+// (solution) and " i=" (I6), 5 blanks, "Kii=" (E15.6).
+void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int mode,
+                    PivotText text = PivotText::KMatrix);
+
+// The support component order: u, v, w, theta_x, theta_y, theta_z, kz, W1, W2 as node terms.
+inline constexpr std::array<int, 9> kSupportOrder = {1, 3, 0, 4, 2, 8, 6, 7, 5};
+
+// Columns -K(q, .) of the supported equations of the stage, taken from the assembled matrix before
+// the supports are added, one per active support and component with an equation, in the support
+// record order and the support component order; held in double precision. Terms are those of the
+// equations of nodes first_node..last_node that lie inside the profile of the pair.
+// Column q without the supports, negated: w(r) = -K(q, r) for the equations r of nodes
+// first_node..last_node inside the profile of the pair, 0 elsewhere (neq terms).
+void prescribed_dof_load(Skyline& sky, std::span<const int> id, int first_node, int last_node,
+                         int q, std::vector<double>& w);
+struct SupportColumns {
+    std::vector<std::vector<double>> columns;
+};
+SupportColumns store_load_vectors(Skyline& sky, std::span<const int> id, int first_node,
+                                  int last_node, int stage, const Model& model);
+
+// Reaction tables: 9 values per support record in the support component order.
+using ReactionTable = std::span<std::array<float, 9>>;
+// Master-slave force tables: 18 values per pair (master node, then slave node, node order).
+using PairForceTable = std::span<std::array<float, 18>>;
+
+// Before the solution: table entry += P(q) for every active support component with an equation.
+void add_support_loads(std::span<const double> load, ReactionTable table, std::span<const int> id,
+                       int stage, const Model& model);
+// After the solution: table entry += sum_r column(r) d(r), so that it becomes P(q) - (K d)(q).
+void support_reactions(const SupportColumns& cols, std::span<const double> d, ReactionTable table,
+                       std::span<const int> id, int stage, const Model& model);
+
+// Loads that release the supports removed in `stage` (end stage == stage): load(q) += R(c) -
+// delta(c) R(v), with delta = -sin a (h1 - h0) on theta_x and cos a (h1 - h0) on theta_z and kz,
+// a the end angle of the first element at the node (0 when none), h0 the removed support's offset
+// and h1 that of the last support installed at the node in this stage (0 when none).
+void release_support_loads(std::span<double> load, ReactionTable table, std::span<const int> id,
+                           int stage, const Model& model);
+// The same for master-slave pairs removed in `stage`, at the master and then the slave node, with
+// the pair's stored forces F; the pair's 18 forces are then set to 0.
+void release_pair_loads(std::span<double> load, PairForceTable table, std::span<const int> id,
+                        int stage, const Model& model);
+
+}  // namespace varl::fem

@@ -1,0 +1,122 @@
+// The element files: every member in its own record, read back as assembled; unwritten records.
+#include <cmath>
+#include <numeric>
+
+#include "analysis/fem/element_files.h"
+#include "analysis/fem/skyline.h"
+#include "analysis/fem/tests/fem_structure.h"
+#include "analysis/fem/transform.h"
+
+namespace varl::fem {
+namespace {
+
+// Six girder members on nodes 1..7, two rigid joints (common nodes 3 and 5, each with three
+// further nodes below the girder; one with a negative, one with a positive element number) and two
+// master-slave pairs (nodes 1-14 and 7-15).
+test::ModelData joints_and_pairs() {
+    test::ModelData d = test::member_chain(30.0, 6, 1);
+    for (int k = 0; k < 6; ++k) {
+        d.elements[k].radius = 80.0f;
+        d.elements[k].alpha_i = static_cast<float>(5.0 * k / 80.0);
+        d.elements[k].alpha_j = static_cast<float>(5.0 * (k + 1) / 80.0);
+    }
+    // further nodes 8..13 (1.8 m below, offset along z), pair slaves 14, 15
+    const float further[6][2] = {{-1.8f, 9.2f},  {-1.8f, 10.0f}, {-1.8f, 10.8f},
+                                 {-1.8f, 19.2f}, {-1.8f, 20.0f}, {-1.8f, 20.8f}};
+    for (const auto& f : further) d.nodes.push_back({f[0], f[1]});
+    d.nodes.push_back({-0.5f, 0.0f});
+    d.nodes.push_back({-0.5f, 30.0f});
+    d.materials = {{3.45e7f, 1.4375e7f, 26.0f}};
+    SectionType s;
+    s.p = {6.52f, 4.21f, 25.3f, 8.14f, 0.9f, 1.6f, 2.1f, 0.45f, 1.6f, 0.31f, 0.12f};
+    s.g = {0, 0, 1.1f, 1.6f, 0.4f, 0, 0, 0, 0, 0};
+    d.sections = {s};
+    d.counts = {1, 1, 1, 0, 0};
+    d.joints = {{3, {8, 9, 10}, -2, 0.6f}, {5, {11, 12, 13}, 4, 0.4f}};
+    NodePair p1{1, 14, 1, 5, 0.3f, 0.1f, {}};
+    NodePair p2{7, 15, 1, 5, 0.0f, 0.0f, {}};
+    for (int c = 0; c < 9; ++c) {
+        p1.k[c] = 1.0e6f * (c + 1);
+        p2.k[c] = 2.0e6f * (c + 1);
+    }
+    d.pairs = {p1, p2};
+    return d;
+}
+
+TEST(ElementFiles, JointMembersAndPairsEachInTheirOwnRecord) {
+    const test::ModelData d = joints_and_pairs();
+    const Model model = d.model();
+    const int npoin = model.npoin();
+    std::vector<int> id(9 * npoin), nodes(npoin), elems(6);
+    std::iota(nodes.begin(), nodes.end(), 1);
+    std::iota(elems.begin(), elems.end(), 1);
+    const int neq = number_equations(id, 1, 9 * npoin, nodes, nodes);
+    Skyline sky;
+    skyline_profile(sky, id, neq, 1, npoin, elems, nodes, 1, model);
+    test::TempFiles tf;
+    ElementWork w;
+    assemble_stiffness(sky, id, elems, elems, false, nodes, 1, model, w, tf.files);
+
+    // Rebuild the global matrix from the records alone.
+    Skyline again = sky;
+    std::fill(again.k.begin(), again.k.end(), 0.0);
+    auto add_record = [&](long r, MemberFrame f, int ni, int nj, double scale) {
+        tf.files.read_block(r, w.K);
+        copy_condensed_block(1, w.K, w.K18);
+        transform_element_matrix(1, &w.K18[0][0], 0, 18, f);
+        add_member_matrix(again, id, w.K18, ni, nj, scale);
+    };
+    for (int e = 1; e <= 6; ++e)
+        add_record(e, element_geometry(e, model), model.elements[e - 1].i,
+                   model.elements[e - 1].j, 1.0);
+    const double scale[3] = {0.25, 0.5, 0.25};
+    std::vector<long> records;
+    for (int k = 1; k <= 2; ++k) {
+        const RigidJoint& j = model.joints[k - 1];
+        for (int m = 2; m <= 4; ++m) {
+            const long r = joint_member_record(6, k, m);
+            const int f = j.further[m - 2];
+            const bool neg = j.element < 0;
+            add_record(r, element_geometry(std::abs(j.element), model), neg ? j.common : f,
+                       neg ? f : j.common, scale[m - 2]);
+            records.push_back(r);
+        }
+    }
+    for (int p = 1; p <= 2; ++p) {
+        const NodePair& np = model.pairs[p - 1];
+        const int e = p == 1 ? 1 : 6;  // the first member with a pair node at an end
+        MemberFrame f = element_geometry(e, model);
+        f.c1 = 0;
+        f.c2 = 1;
+        if (p == 1)
+            f.alpha_j = f.alpha_i;
+        else
+            f.alpha_i = f.alpha_j;
+        const long r = pair_record(6, 2, p);
+        add_record(r, f, np.master, np.slave, 1.0);
+        records.push_back(r);
+    }
+    // Records 7..14: six joint members, then the two pairs.
+    std::sort(records.begin(), records.end());
+    EXPECT_EQ(records, (std::vector<long>{7, 8, 9, 10, 11, 12, 13, 14}));
+    double kmax = 0;
+    for (double v : sky.k) kmax = std::max(kmax, std::fabs(v));
+    for (std::size_t k = 0; k < sky.k.size(); ++k)
+        ASSERT_NEAR(again.k[k], sky.k[k], 1e-12 * kmax) << "skyline entry " << k;
+}
+
+TEST(ElementFiles, UnwrittenRecordIsAFault) {
+    test::TempFiles tf;
+    Mat32 K{};
+    K[20][20] = 5.0;
+    tf.files.write_block(3, K);
+    Mat32 back{};
+    EXPECT_NO_THROW(tf.files.read_block(3, back));
+    EXPECT_EQ(back[20][20], 5.0);
+    EXPECT_THROW(tf.files.read_block(2, back), FemError);  // inside the file, never written
+    EXPECT_THROW(tf.files.read_block(4, back), FemError);  // beyond the end
+    EXPECT_THROW(tf.files.read_matrix(1, back), FemError);
+}
+
+}  // namespace
+}  // namespace varl::fem

@@ -1,0 +1,286 @@
+// Members, geometry and transformations on plain inputs.
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "analysis/fem/element.h"
+#include "analysis/fem/tests/fem_test_util.h"
+#include "analysis/fem/transform.h"
+
+namespace varl::fem {
+namespace {
+
+TEST(Rotation, OrthonormalForAnyDirectionAndAngle) {
+    const double cases[][2] = {{0.0, 0.0}, {0.5, 0.3}, {-0.8, 2.9}, {1.0, -1.2}, {0.3, 4.0}};
+    for (const auto& c : cases) {
+        const double c1 = std::sin(c[0]), c2 = std::cos(c[0]);
+        const auto T = rotation_block(c1, c2, c[1]);
+        for (int a = 0; a < 9; ++a)
+            for (int b = 0; b < 9; ++b) {
+                double s = 0, t = 0;
+                for (int k = 0; k < 9; ++k) {
+                    s += T[a][k] * T[b][k];
+                    t += T[k][a] * T[k][b];
+                }
+                EXPECT_NEAR(s, a == b ? 1.0 : 0.0, 1e-14);
+                EXPECT_NEAR(t, a == b ? 1.0 : 0.0, 1e-14);
+            }
+    }
+}
+
+// A girder section with every thin-walled constant non-zero.
+SectionType girder_section() {
+    SectionType s;
+    s.p = {6.52f, 4.21f, 25.3f, 8.14f, 0.9f, 1.6f, 2.1f, 0.45f, 1.6f, 0.31f, 0.12f};
+    s.g = {0, 0, 0.0f, 0.0f, 0.0f, 0, 0, 0, 0, 0};
+    return s;
+}
+
+// One curved girder member of radius R from arc length s0 to s1 (nodes on z = arc length).
+test::ModelData curved_model(double R, double s0, double s1) {
+    test::ModelData d;
+    d.nodes = {{0.0f, static_cast<float>(s0)}, {0.0f, static_cast<float>(s1)}};
+    Element e;
+    e.i = 1;
+    e.j = 2;
+    e.si = e.sj = 1;
+    e.material = 1;
+    e.radius = static_cast<float>(R);
+    e.alpha_i = static_cast<float>(s0 / R);
+    e.alpha_j = static_cast<float>(s1 / R);
+    d.elements = {e};
+    d.materials = {{3.45e7f, 1.4375e7f, 26.0f}};
+    d.sections = {girder_section()};
+    d.counts.n_girder = 1;
+    d.counts.n_geo = 1;
+    d.counts.n_data = 1;
+    return d;
+}
+
+// Global stiffness C^T K C of member e from the mode-0 result left in w.K.
+Mat18 global_matrix(ElementWork& w) {
+    copy_condensed_block(1, w.K, w.K18);
+    transform_element_matrix(1, &w.K18[0][0], 0, 18, w.frame);
+    return w.K18;
+}
+
+// Rigid-body motions of nodes on a plan circle (w_g, u_g horizontal, v vertical): translations,
+// rotation about the vertical (u = phi X, w = -phi U, theta_y = phi), about the w_g axis (v = U,
+// theta_z = 1) and about the u_g axis (v = X, theta_x = 1).
+std::array<double, 18> rigid_motion(int mode, double R, double s0, double s1) {
+    std::array<double, 18> d{};
+    const double s[2] = {s0, s1};
+    for (int end = 0; end < 2; ++end) {
+        const double X = R * std::sin(s[end] / R), U = R * (1 - std::cos(s[end] / R));
+        double* n = d.data() + 9 * end;
+        switch (mode) {
+            case 0: n[0] = 1; break;
+            case 1: n[1] = 1; break;
+            case 2: n[3] = 1; break;
+            case 3: n[0] = -U; n[1] = X; n[2] = 1; break;
+            case 4: n[3] = U; n[8] = 1; break;
+            case 5: n[3] = X; n[4] = 1; break;
+        }
+        // theta_y is the slope u' of the lateral displacement along the curved axis: the section's
+        // plan rotation less w/R.
+        if (std::fabs(R) < 1e10) {
+            const double a = s[end] / R;
+            n[2] -= (std::cos(a) * n[0] + std::sin(a) * n[1]) / R;
+        }
+    }
+    return d;
+}
+
+// Rigid motions, translations and rotations in global directions, of straight and curved members
+// give no end forces. For a curved member the polynomial fields only approximate the circular
+// motion, an error that grows as (L/R)^6; members up to L/R = 0.05 stay within 1e-8.
+TEST(ThinWalledMember, RigidBodyMotionsGiveNoEndForces) {
+    struct Case {
+        double R, s0, s1;
+    };
+    const Case cases[] = {{1.0e20, 0.0, 3.0}, {60.0, 0.0, 3.0}, {80.0, 12.0, 16.0}, {-40.0, 5.0, 7.5}};
+    for (const Case& c : cases) {
+        test::ModelData d = curved_model(c.R, c.s0, c.s1);
+        test::TempFiles tf;
+        ElementWork w;
+        curved_element_stiffness(w, 1, 0, 1, d.model(), tf.files);
+        const Mat18 K = global_matrix(w);
+        double kmax = 0;
+        for (int a = 0; a < 18; ++a) kmax = std::max(kmax, std::fabs(K[a][a]));
+        for (int mode = 0; mode < 6; ++mode) {
+            const auto u = rigid_motion(mode, c.R, c.s0, c.s1);
+            double fmax = 0;
+            for (int a = 0; a < 18; ++a) {
+                double f = 0;
+                for (int b = 0; b < 18; ++b) f += K[a][b] * u[b];
+                fmax = std::max(fmax, std::fabs(f));
+            }
+            EXPECT_LE(fmax, 1e-8 * kmax) << "R=" << c.R << " s0=" << c.s0 << " motion " << mode;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace varl::fem
+
+namespace varl::fem {
+namespace {
+
+TEST(ElementGeometry, ZeroLengthStopsWithNodesAndCoordinates) {
+    test::ModelData d = curved_model(1.0e20, 0.0, 3.0);
+    d.nodes = {{1.0f, 25.0f}, {1.0f, 25.0008f}};
+    try {
+        element_geometry(1, d.model());
+        ADD_FAILURE() << "no stop";
+    } catch (const FemError& e) {
+        ASSERT_EQ(e.lines().size(), 3u);
+        EXPECT_EQ(e.lines()[0], "");
+        EXPECT_EQ(e.lines()[1], " ERROR! ELEMENT    1 LENGTH IS ZERO");
+        EXPECT_EQ(e.lines()[2],
+                  " ip,jp,yi,yj,zi,zj    1    2    0.10000E+01    0.10000E+01    0.25000E+02"
+                  "    0.25001E+02");
+    }
+}
+
+TEST(ElementGeometry, DirectionCosines) {
+    struct Case {
+        float yi, zi, yj, zj;
+        double c1, c2;
+    };
+    const Case cases[] = {
+        {0, 0, 3, 4, 0.6, 0.8},
+        {0, 4, 3, 0, 0.6, -0.8},
+        {2, 0, 2, 5, 0.0, 1.0},
+        {2, 5, 2, 0, 0.0, -1.0},          // horizontal, reversed: c2 = -1
+        {0, 5, 0.004f, 0, 0.0, -1.0},     // |dy/L| < 0.001
+        {0, 0, -6, 0, -1.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        test::ModelData d = curved_model(1.0e20, 0.0, 3.0);
+        d.nodes = {{c.yi, c.zi}, {c.yj, c.zj}};
+        const MemberFrame f = element_geometry(1, d.model());
+        EXPECT_NEAR(f.c1, c.c1, 1e-6);
+        EXPECT_NEAR(f.c2, c.c2, 1e-6);
+    }
+}
+
+TEST(ElementGeometry, EndEccentricityFromCentroidOrdinates) {
+    struct Case {
+        float g3i, g3j;
+        int si;
+        double ei;
+    };
+    const Case cases[] = {
+        {1.20f, 1.00f, 1, 0.10},   // d = g3(si) - mean = 0.1
+        {1.0015f, 1.0f, 1, 0.0},   // differ by less than 0.002: none
+        {1.20f, 1.00f, 2, 0.0},    // not a girder type
+    };
+    for (const Case& c : cases) {
+        test::ModelData d = curved_model(1.0e20, 0.0, 3.0);
+        d.sections = {girder_section(), girder_section()};
+        d.sections[0].g[2] = c.g3i;
+        d.sections[1].g[2] = c.g3j;
+        double ei = -1, ej = -1;
+        end_eccentricity(c.si, c.si == 1 ? 2 : 1, d.model(), ei, ej);
+        EXPECT_NEAR(ei, c.ei, 1e-6);
+        EXPECT_NEAR(ej, -c.ei, 1e-6);
+    }
+}
+
+TEST(ThinWalledMember, BadDataStopsNamingTheMember) {
+    // A girder whose warping and distortion constants were left out (the mid-point W2 has no
+    // stiffness), and one with a zero radius: each stops before anything is written.
+    struct Case {
+        bool no_warping;
+        float radius;
+        const char* line;
+    };
+    const Case cases[] = {
+        {true, 50.0f, " ERROR! ELEMENT    1 INTERNAL DOF  7 HAS NO STIFFNESS, PIVOT="},
+        {false, 0.0f, " ERROR! ELEMENT    1 STIFFNESS IS NOT FINITE: CHECK ITS RADIUS AND SECTION "
+                      "CONSTANTS"},
+    };
+    for (const Case& c : cases) {
+        test::ModelData d = curved_model(60.0, 0.0, 3.0);
+        d.elements[0].radius = c.radius;
+        if (c.no_warping)
+            for (int k = 4; k < 11; ++k) d.sections[0].p[k] = 0;
+        test::TempFiles tf;
+        ElementWork w;
+        try {
+            curved_element_stiffness(w, 1, 0, 1, d.model(), tf.files);
+            ADD_FAILURE() << "no stop";
+        } catch (const FemError& e) {
+            const std::string line = e.lines().at(1);
+            EXPECT_EQ(line.substr(0, std::strlen(c.line)), c.line);
+        }
+        Mat32 K{};
+        EXPECT_THROW(tf.files.read_block(1, K), FemError);  // no block record written
+    }
+}
+
+TEST(StraightMember, JointMembersModesAndLength) {
+    // Modes 2 and 4 keep the axial term only; mode 3 has bending and torsion; a length of 0 is
+    // taken as 0.01.
+    test::ModelData d = curved_model(1.0e20, 0.0, 3.0);
+    d.joints = {{1, {2, 2, 2}, 1, 0.0f}};
+    test::TempFiles tf;
+    ElementWork w;
+    const double E = 3.45e7, A = 6.52;
+    for (int mode : {2, 3, 4}) {
+        w.frame.ei = w.frame.ej = 0;
+        straight_element_stiffness(w, 1, mode, 0.0, 1, 1, d.model(), tf.files);
+        EXPECT_NEAR(w.K[14][14], E * A / 0.01, 1e-6 * E * A / 0.01);
+        const double bend = 12 * E * 4.21 / 1e-6;
+        EXPECT_NEAR(w.K[17][17], mode == 3 ? bend : 0.0, 1e-6 * bend) << "mode " << mode;
+        EXPECT_EQ(w.K[22][22] != 0.0, mode == 3) << "mode " << mode;
+    }
+}
+
+TEST(StraightMember, TorsionConstantOfThinWalledSections) {
+    // A joint member takes the section of its element: J = p4 for a solid section, but for a
+    // girder or box-pier section p4 is Ic11 and the Saint-Venant part is (1 - k1) Ic11.
+    struct Case {
+        int n_girder, n_geo;  // the element's type 1 is a girder, box-pier or solid type
+        double J;
+    };
+    const double Ic11 = 8.14, k1 = 0.12;
+    const Case cases[] = {{1, 1, (1 - k1) * Ic11}, {0, 1, (1 - k1) * Ic11}, {0, 0, Ic11}};
+    for (const Case& c : cases) {
+        test::ModelData d = curved_model(1.0e20, 0.0, 3.0);
+        d.counts.n_girder = c.n_girder;
+        d.counts.n_geo = c.n_geo;
+        d.joints = {{1, {2, 2, 2}, 1, 0.0f}};
+        test::TempFiles tf;
+        ElementWork w;
+        w.frame.ei = w.frame.ej = 0;
+        straight_element_stiffness(w, 1, 3, 2.0, 1, 1, d.model(), tf.files);
+        const double want = 1.4375e7 * c.J / 2.0;
+        EXPECT_NEAR(w.K[22][22], want, 1e-6 * want) << "types " << c.n_girder << c.n_geo;
+    }
+}
+
+TEST(ThinWalledMember, DiaphragmStiffnessOnTheDistortionTerms) {
+    // Deck nodes 1, 2, 3; the member 1-2 has diaphragms at both ends: at the girder's first node
+    // the full term t11 E Ad, at the interior node 2 half of it (shared with the next member).
+    test::ModelData d = curved_model(60.0, 0.0, 3.0);
+    d.nodes.push_back({0.0f, 6.0f});
+    d.deck = {1, 2, 3};
+    SectionType dia;
+    dia.p[0] = 1.2f;   // area
+    dia.p[9] = 0.05f;  // Ad
+    dia.t[10] = 0.4f;  // t11
+    d.sections.push_back(dia);  // diaphragm type 1 = section n_data + 1 = 2
+    test::TempFiles tf;
+    ElementWork w;
+    curved_element_stiffness(w, 1, 0, 1, d.model(), tf.files);
+    const double bare_i = w.K[20][20], bare_j = w.K[29][29];
+    d.diaphragms = {{1, 1}, {2, 1}};
+    curved_element_stiffness(w, 1, 0, 1, d.model(), tf.files);
+    const double term = 0.4 * 3.45e7 * 0.05;
+    EXPECT_NEAR(w.K[20][20] - bare_i, term, 1e-6 * term);
+    EXPECT_NEAR(w.K[29][29] - bare_j, 0.5 * term, 1e-6 * term);
+}
+
+}  // namespace
+}  // namespace varl::fem

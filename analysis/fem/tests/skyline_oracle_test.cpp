@@ -1,0 +1,80 @@
+// The skyline solver against numpy on random symmetric positive-definite matrices.
+#include <cstdio>
+#include <random>
+
+#include "analysis/fem/skyline.h"
+#include "analysis/fem/tests/fem_test_util.h"
+
+namespace varl::fem {
+namespace {
+
+// A random profile and a random symmetric, diagonally dominant (so positive-definite) matrix
+// inside it; `dense` is the same matrix in full.
+Skyline random_matrix(std::mt19937& rng, int n, std::vector<double>& dense) {
+    std::uniform_int_distribution<int> hd(1, 8);
+    std::uniform_real_distribution<double> val(-1.0, 1.0);
+    Skyline s;
+    s.neq = n;
+    s.maxa.assign(n + 1, 0);
+    for (int c = 1; c <= n; ++c) s.maxa[c] = s.maxa[c - 1] + std::min(c, hd(rng));
+    s.k.assign(s.length(), 0.0);
+    dense.assign(n * n, 0.0);
+    for (int c = 1; c <= n; ++c)
+        for (int r = s.top(c); r < c; ++r) {
+            const double v = val(rng) * 50.0;
+            s.at(r, c) = v;
+            dense[(r - 1) * n + c - 1] = dense[(c - 1) * n + r - 1] = v;
+        }
+    for (int c = 1; c <= n; ++c) {
+        double sum = 0;
+        for (int r = 0; r < n; ++r)
+            if (r != c - 1) sum += std::fabs(dense[(c - 1) * n + r]);
+        const double d = sum + 1.0 + std::fabs(val(rng)) * 100.0;
+        s.at(c, c) = d;
+        dense[(c - 1) * n + c - 1] = d;
+    }
+    return s;
+}
+
+std::string numbers(const std::vector<double>& v) {
+    std::string s;
+    char buf[40];
+    for (double x : v) {
+        std::snprintf(buf, sizeof buf, "%.17g,", x);
+        s += buf;
+    }
+    return s;
+}
+
+TEST(SkylineSolver, AgreesWithNumpySolveAndProduct) {
+    std::mt19937 rng(20261214);
+    for (int n : {1, 2, 7, 40, 150}) {
+        std::vector<double> dense;
+        Skyline s = random_matrix(rng, n, dense);
+        std::uniform_real_distribution<double> val(-10.0, 10.0);
+        std::vector<double> b(n), a(n);
+        for (auto& x : b) x = val(rng);
+        for (auto& x : a) x = val(rng);
+        const std::string script = "import numpy as np\nn=" + std::to_string(n) +
+                                   "\nK=np.array([" + numbers(dense) +
+                                   "]).reshape(n,n)\nb=np.array([" + numbers(b) +
+                                   "])\na=np.array([" + numbers(a) +
+                                   "])\nfor v in np.linalg.solve(K,b): print(repr(float(v)))\n"
+                                   "for v in K@a: print(repr(float(v)))\n";
+        const auto ref = test::python_numbers(script);
+        ASSERT_EQ(ref.size(), 2u * n);
+
+        std::vector<double> prod(n), scratch(n);
+        factor_skyline(s, a, prod, 4);
+        for (int i = 0; i < n; ++i) EXPECT_NEAR(prod[i], ref[n + i], 1e-10 * std::fabs(ref[n + i]) + 1e-10);
+
+        std::vector<double> x = b;
+        factor_skyline(s, scratch, x, 1);
+        double xmax = 0;
+        for (int i = 0; i < n; ++i) xmax = std::max(xmax, std::fabs(ref[i]));
+        for (int i = 0; i < n; ++i) EXPECT_NEAR(x[i], ref[i], 1e-10 * xmax) << "n=" << n << " i=" << i;
+    }
+}
+
+}  // namespace
+}  // namespace varl::fem

@@ -1,0 +1,228 @@
+// Pivot limits of the skyline solver, equation numbering and profile.
+#include <cmath>
+
+#include "analysis/fem/skyline.h"
+#include "analysis/fem/tests/fem_test_util.h"
+
+namespace varl::fem {
+namespace {
+
+// A 2 x 2 skyline [[d1, c], [c, d2]].
+Skyline two_by_two(double d1, double c, double d2) {
+    Skyline s;
+    s.neq = 2;
+    s.maxa = {0, 1, 3};
+    s.k = {d1, c, d2};
+    return s;
+}
+
+TEST(SkylineSolver, PivotOfOneThousandthPassesAndLessStops) {
+    struct Case {
+        double d1, c, d2;
+        const char* error;  // nullptr: passes
+        const char* line3;
+    };
+    const Case cases[] = {
+        {0.001, 0.0, 1.0, nullptr, nullptr},
+        {1.0, 0.0, 0.001, nullptr, nullptr},
+        {0.000999, 0.0005, 5.0, " Error 1! Main element of the [K]-MATRIX is too small!",
+         " i=     1     Kii=   0.999000E-03"},
+        {1.0, 0.0, 0.000999, " Error 2! Main element of the [K]-MATRIX is too small!",
+         " i=     2     Kii=   0.999000E-03"},
+        {1.0, 1.0, 1.0, " Error 2! Main element of the [K]-MATRIX is too small!",
+         " i=     2     Kii=   0.000000E+00"},
+        {-2.0, 0.5, 1.0, " Error 1! Main element of the [K]-MATRIX is too small!",
+         " i=     1     Kii=  -0.200000E+01"},
+        {NAN, 0.0, 1.0, " Error 1! Main element of the [K]-MATRIX is too small!",
+         " i=     1     Kii=            NaN"},
+    };
+    for (const Case& c : cases) {
+        Skyline s = two_by_two(c.d1, c.c, c.d2);
+        std::vector<double> a(2), b = {1.0, 1.0};
+        if (!c.error) {
+            EXPECT_NO_THROW(factor_skyline(s, a, b, 1));
+            continue;
+        }
+        try {
+            factor_skyline(s, a, b, 1);
+            ADD_FAILURE() << "no stop for d1=" << c.d1 << " d2=" << c.d2;
+        } catch (const FemError& e) {
+            ASSERT_EQ(e.lines().size(), 3u);
+            EXPECT_EQ(e.lines()[0], "");
+            EXPECT_EQ(e.lines()[1], c.error);
+            EXPECT_EQ(e.lines()[2], c.line3);
+        }
+    }
+}
+
+TEST(SkylineSolver, SeismicVariantNamesTheGMatrix) {
+    Skyline s = two_by_two(1.0, 0.0, 0.0);
+    std::vector<double> a(2), b = {1.0, 1.0};
+    try {
+        factor_skyline(s, a, b, 1, PivotText::GMatrix);
+        ADD_FAILURE() << "no stop";
+    } catch (const FemError& e) {
+        EXPECT_EQ(e.lines().at(1), "  Main element of the G-MATRIX is too small!");
+    }
+}
+
+TEST(EquationNumbering, SkipsAbsentNodesAndFollowsNodeOrder) {
+    std::vector<int> id(27);
+    const std::vector<int> stage_nodes = {1, 3};
+    const std::vector<int> order = {3, 2, 1};
+    // Entries 1..3 (node 1's w, u, theta_y) are left without equations by the range.
+    const int neq = number_equations(id, 4, 27, stage_nodes, order);
+    EXPECT_EQ(neq, 15);
+    for (int c = 0; c < 9; ++c) EXPECT_EQ(id[18 + c], c + 1);  // node 3 first
+    for (int c = 0; c < 9; ++c) EXPECT_EQ(id[9 + c], 0);       // node 2 absent
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(id[c], 0);
+    for (int c = 3; c < 9; ++c) EXPECT_EQ(id[c], 10 + c - 3);
+}
+
+}  // namespace
+}  // namespace varl::fem
+
+namespace varl::fem {
+namespace {
+
+TEST(Supports, WarpingLocksByMemberKindAndShapeCode) {
+    // Three separate members: girder (type 1), box pier (type 2), solid pier (type 3).
+    test::ModelData d;
+    for (int k = 0; k < 6; ++k) d.nodes.push_back({0.0f, static_cast<float>(k * 10)});
+    for (int k = 0; k < 3; ++k) {
+        Element e;
+        e.i = 2 * k + 1;
+        e.j = 2 * k + 2;
+        e.si = e.sj = k + 1;
+        e.material = 1;
+        d.elements.push_back(e);
+    }
+    struct Case {
+        int n_solid, ncell;
+        bool girder, box, solid;  // locked
+    };
+    const Case cases[] = {
+        {0, 50, false, false, false},
+        {1, 50, false, false, true},
+        {1, 0, true, false, true},
+        {0, 0, true, false, true},
+        {1, 100, true, false, true},
+    };
+    for (const Case& c : cases) {
+        d.counts = {1, 2, 3, c.n_solid, c.ncell};
+        const Model model = d.model();
+        std::vector<int> id(54), nodes = {1, 2, 3, 4, 5, 6}, elems = {1, 2, 3};
+        const int neq = number_equations(id, 1, 54, nodes, nodes);
+        Skyline sky;
+        skyline_profile(sky, id, neq, 1, 6, elems, nodes, 1, model);
+        ElementWork w;
+        add_support_springs(sky, id, 1, 6, elems, 1, model, w);
+        const bool want[3] = {c.girder, c.box, c.solid};
+        for (int m = 0; m < 3; ++m)
+            for (int node : {2 * m + 1, 2 * m + 2})
+                for (int comp : {5, 6, 7}) {
+                    const int q = id[9 * (node - 1) + comp];
+                    EXPECT_EQ(sky.at(q, q), want[m] ? 1.0e20 : 0.0)
+                        << "n_solid " << c.n_solid << " ncell " << c.ncell << " member " << m + 1;
+                }
+    }
+}
+
+TEST(Supports, ReleaseLoadsOfRemovedSupports) {
+    // Node 3 touches no member and its support is the first removed: plan angle 0. Node 1 is end i
+    // of the member (angle 0.3); its support (offset 0.5) is replaced in the same stage by one with
+    // offset 0.2. Expected: F(c) - delta(c) R_v with delta(theta_x) = -sin a (h1 - h0),
+    // delta(theta_z) = delta(kz) = cos a (h1 - h0).
+    test::ModelData d;
+    d.nodes = {{0, 0}, {0, 10}, {0, 20}};
+    Element e;
+    e.i = 1;
+    e.j = 2;
+    e.si = e.sj = 1;
+    e.material = 1;
+    e.alpha_i = 0.3f;
+    d.elements = {e};
+    SupportType t1, t2;
+    t1.ex = 0.5f;
+    t2.ex = 0.2f;
+    d.support_types = {t1, t2};
+    d.supports = {{3, 1, 2, 1}, {1, 1, 2, 1}, {1, 2, 9, 2}};
+    std::vector<int> id(27);
+    for (int k = 0; k < 27; ++k) id[k] = k + 1;
+    std::vector<std::array<float, 9>> table = {
+        {1, 2, 3, 4, 5, 6, 7, 8, 9}, {10, 11, 12, 13, 14, 15, 16, 17, 18}, {}};
+    std::vector<double> load(27, 0.0);
+    release_support_loads(load, table, id, 2, d.model());
+    // node 3 (equations 19..27), node order w, u, theta_y, v, theta_x, W2, kz, W1, theta_z
+    const double node3[9] = {3, 1, 5, 2, 4, 9, 7 + 0.5 * 2, 8, 6 + 0.5 * 2};
+    const double s = std::sin(0.3), c = std::cos(0.3), dh = 0.2 - 0.5;
+    const double node1[9] = {12, 10, 14, 11, 13 + s * dh * 11, 18, 16 - c * dh * 11, 17,
+                             15 - c * dh * 11};
+    for (int k = 0; k < 9; ++k) {
+        EXPECT_NEAR(load[18 + k], node3[k], 1e-5) << "node 3 term " << k;
+        EXPECT_NEAR(load[k], node1[k], 1e-5) << "node 1 term " << k;
+        EXPECT_EQ(load[9 + k], 0.0);
+    }
+}
+
+}  // namespace
+}  // namespace varl::fem
+
+namespace varl::fem {
+namespace {
+
+TEST(Assembly, MembersRecomputedWhenNewOrTheirEndOffsetsChange) {
+    // Members 1-2, 2-3, 3-4. Stage 3: member 3 is new; a support with offset 0.4 is installed at
+    // node 2 (members 1 and 2 change); a support without offset is removed at node 4; one with
+    // offset installed in stage 2 at node 1 changes nothing now.
+    test::ModelData d;
+    d.nodes = {{0, 0}, {0, 10}, {0, 20}, {0, 30}};
+    for (int k = 1; k <= 3; ++k) {
+        Element e;
+        e.i = k;
+        e.j = k + 1;
+        d.elements.push_back(e);
+    }
+    SupportType plain, offset;
+    offset.ex = 0.4f;
+    d.support_types = {plain, offset};
+    d.supports = {{2, 3, 9, 2}, {4, 1, 3, 1}, {1, 2, 9, 2}};
+    const std::vector<int> all = {1, 2, 3}, fresh = {3};
+    EXPECT_EQ(members_to_compute(all, fresh, 3, d.model()), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(members_to_compute(all, {}, 4, d.model()), (std::vector<int>{}));
+    EXPECT_EQ(members_to_compute(all, {}, 2, d.model()), (std::vector<int>{1}));
+    EXPECT_EQ(members_to_compute(all, {}, 9, d.model()), (std::vector<int>{1, 2}));
+}
+
+TEST(Supports, ReleaseLoadsOfRemovedPairs) {
+    // Pair 1 (master 1, slave 2; ex 0.6, ex1 0.2) ends in stage 2 and is replaced there by pair 2
+    // on the same nodes with ex 0.6, ex1 0.6. Member 1-3 gives node 1 its angle 0.25; node 2
+    // touches no member and keeps that angle. Offsets: master ex (0.6 -> 0.6: no correction);
+    // slave ex - ex1 (0.4 -> 0.0).
+    test::ModelData d;
+    d.nodes = {{0, 0}, {0, 0}, {0, 10}};
+    Element e;
+    e.i = 1;
+    e.j = 3;
+    e.alpha_i = 0.25f;
+    d.elements = {e};
+    d.pairs = {{1, 2, 1, 2, 0.6f, 0.2f, {}}, {1, 2, 2, 9, 0.6f, 0.6f, {}}};
+    std::vector<int> id(27);
+    for (int k = 0; k < 27; ++k) id[k] = k + 1;
+    std::vector<std::array<float, 18>> table(2);
+    for (int k = 0; k < 18; ++k) table[0][k] = static_cast<float>(k + 1);
+    std::vector<double> load(27, 0.0);
+    release_pair_loads(load, table, id, 2, d.model());
+    const double s = std::sin(0.25), c = std::cos(0.25), dh = 0.0 - 0.4, Fv = 13;
+    const double master[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const double slave[9] = {10, 11, 12, 13, 14 + s * dh * Fv, 15, 16 - c * dh * Fv, 17,
+                             18 - c * dh * Fv};
+    for (int k = 0; k < 9; ++k) {
+        EXPECT_NEAR(load[k], master[k], 1e-5) << "master term " << k;
+        EXPECT_NEAR(load[9 + k], slave[k], 1e-5) << "slave term " << k;
+    }
+    for (float f : table[0]) EXPECT_EQ(f, 0.0f);
+}
+
+}  // namespace
+}  // namespace varl::fem

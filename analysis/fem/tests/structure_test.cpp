@@ -1,0 +1,167 @@
+// Small structures solved through assembly, supports and the skyline solver, against closed forms
+// of beam theory.
+#include <cmath>
+#include <numbers>
+
+#include "analysis/fem/tests/fem_structure.h"
+
+namespace varl::fem {
+namespace {
+
+constexpr double kE = 3.45e7, kG = 1.4375e7;  // concrete, nu = 0.2
+constexpr float kRigid = 1.0e13f;              // a support spring that does not yield
+enum { W, U, TY, V, TX, W2, KZ, W1, TZ };
+
+// Box girder: every thin-walled constant present (A, Ix, Iy, Ic11, Ic12, Ic22, Iw11, Iw12, Iw22,
+// Ad, k1).
+SectionType box_girder() {
+    SectionType s;
+    s.p = {6.52f, 4.21f, 25.3f, 8.14f, 0.9f, 1.6f, 2.1f, 0.45f, 1.6f, 0.31f, 0.12f};
+    return s;
+}
+
+// Support type with the given components rigid.
+SupportType rigid(std::initializer_list<int> comps) {
+    SupportType t;
+    for (int c : comps) t.k[c] = kRigid;
+    return t;
+}
+
+// Girder of n equal members along z from 0 to `length` (girder type 1, straight).
+test::ModelData straight_girder(double length, int n, const SectionType& sec, int type_kind) {
+    test::ModelData d = test::member_chain(length, n, 1);
+    d.materials = {{static_cast<float>(kE), static_cast<float>(kG), 26.0f}};
+    d.sections = {sec};
+    // type_kind 0: girder type; 1: solid-pier type (closed-form member).
+    d.counts.n_girder = type_kind == 0 ? 1 : 0;
+    d.counts.n_geo = type_kind == 0 ? 1 : 0;
+    d.counts.n_data = 1;
+    d.counts.n_solid = type_kind == 0 ? 0 : 1;
+    d.counts.ncell = 0;  // not a box code: the girder's warping terms are locked at the nodes
+    return d;
+}
+
+TEST(Structure, SimpleBeamMidspanDeflection) {
+    // 30 m, 20 members, P = 1000 kN down at midspan: delta = P L^3 / (48 E Ix).
+    for (int kind : {0, 1}) {
+        test::ModelData d = straight_girder(30.0, 20, box_girder(), kind);
+        d.support_types = {rigid({W, U, V, TZ}), rigid({U, V, TZ})};
+        d.supports = {{1, 1, 99, 1}, {21, 1, 99, 2}};
+        const double P = 1000.0;
+        auto s = test::solve_stage(d, 1, [&](auto& load, auto id, auto&, auto&) {
+            test::nodal_load(load, id, 11, V, -P);
+        });
+        const double want = P * 30.0 * 30.0 * 30.0 / (48 * kE * 4.21);
+        EXPECT_NEAR(-s.at(11, V), want, 0.005 * want) << "kind " << kind;
+        // Both supports carry P/2 (the reaction entry is the spring force, K_s d).
+        EXPECT_NEAR(s.reactions[0][1], -P / 2, 0.005 * P);
+        EXPECT_NEAR(s.reactions[1][1], -P / 2, 0.005 * P);
+    }
+}
+
+TEST(Structure, TwoSpanMiddleReaction) {
+    // Two 30 m spans, P at each midspan: the middle support carries 2 x 11P/16.
+    test::ModelData d = straight_girder(60.0, 40, box_girder(), 0);
+    d.support_types = {rigid({W, U, V, TZ}), rigid({U, V, TZ})};
+    d.supports = {{1, 1, 99, 1}, {21, 1, 99, 2}, {41, 1, 99, 2}};
+    const double P = 800.0;
+    auto s = test::solve_stage(d, 1, [&](auto& load, auto id, auto&, auto&) {
+        test::nodal_load(load, id, 11, V, -P);
+        test::nodal_load(load, id, 31, V, -P);
+    });
+    EXPECT_NEAR(s.reactions[1][1], -2 * 11 * P / 16, 0.005 * 2 * 11 * P / 16);
+    EXPECT_NEAR(s.reactions[0][1], -5 * P / 16, 0.005 * 5 * P / 16);
+}
+
+TEST(Structure, InclinedCantileverTipDisplacement) {
+    // A cantilever at 30 degrees in the vertical plane, vertical tip load P. With t the axis and n
+    // its normal, the tip moves t (F.t) L/(EA) + n (F.n) L^3/(3 E I); both terms matter for this
+    // short deep member (L = 4 m, A = 0.2 m2, Ix = 2 m4).
+    SectionType sec;
+    sec.p = {0.2f, 2.0f, 1.5f, 1.2f, 0.0f, 0.1f, 0.05f, 0.01f, 0.04f, 0.05f, 0.0f};
+    const double L = 4.0, a = std::numbers::pi / 6, P = 500.0;
+    for (int kind : {0, 1}) {
+        test::ModelData d = straight_girder(L, 8, sec, kind);
+        for (int k = 0; k <= 8; ++k)
+            d.nodes[k] = {static_cast<float>(L * k / 8 * std::sin(a)),
+                          static_cast<float>(L * k / 8 * std::cos(a))};
+        d.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
+        d.supports = {{1, 1, 99, 1}};
+        auto s = test::solve_stage(d, 1, [&](auto& load, auto id, auto&, auto&) {
+            test::nodal_load(load, id, 9, V, -P);
+        });
+        const double ft = -P * std::sin(a), fn = -P * std::cos(a);
+        const double dt = ft * L / (kE * 0.2), dn = fn * L * L * L / (3 * kE * 2.0);
+        const double want_y = dt * std::sin(a) + dn * std::cos(a);
+        const double want_z = dt * std::cos(a) - dn * std::sin(a);
+        EXPECT_NEAR(s.at(9, V), want_y, 0.005 * std::fabs(want_y)) << "kind " << kind;
+        EXPECT_NEAR(s.at(9, W), want_z, 0.005 * std::fabs(want_z)) << "kind " << kind;
+    }
+}
+
+TEST(Structure, QuarterCircleCantilever) {
+    // Quarter circle in plan, R = 10 m, fixed at its start, P = 100 kN at the tip. Square 1 x 1
+    // section: I = 1/12, J = 0.1406; no shear-centre offsets, no warping coupling (Ic12 = k1 = 0),
+    // a stiff distortion (Ad) so that the girder bends and twists as a solid bar.
+    // Out of plane: P R^3 [pi/(4EI) + (3pi/4 - 2)/(GJ)] = 0.04494 m. In plane, a load along the
+    // tangent of the fixed end: pi P R^3 / (4EI).
+    const double R = 10.0, P = 100.0, I = 1.0 / 12;
+    const int n = 40;
+    SectionType sec;
+    sec.p = {1.0f, static_cast<float>(I), static_cast<float>(I), 0.1406f, 0.0f, 0.02f,
+             0.01f, 0.002f, 0.01f, 100.0f, 0.0f};
+    test::ModelData d = straight_girder(R * std::numbers::pi / 2, n, sec, 0);
+    for (int k = 0; k < n; ++k) {
+        d.elements[k].radius = static_cast<float>(R);
+        d.elements[k].alpha_i = static_cast<float>(d.nodes[k].z / R);
+        d.elements[k].alpha_j = static_cast<float>(d.nodes[k + 1].z / R);
+    }
+    d.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
+    d.supports = {{1, 1, 99, 1}};
+    auto out = test::solve_stage(d, 1, [&](auto& load, auto id, auto&, auto&) {
+        test::nodal_load(load, id, n + 1, V, -P);
+    });
+    const double want_out = P * R * R * R *
+                            (std::numbers::pi / (4 * kE * I) +
+                             (3 * std::numbers::pi / 4 - 2) / (kG * 0.1406));
+    EXPECT_NEAR(want_out, 0.04494, 0.00001);
+    EXPECT_NEAR(-out.at(n + 1, V), want_out, 0.005 * want_out);
+    auto in = test::solve_stage(d, 1, [&](auto& load, auto id, auto&, auto&) {
+        test::nodal_load(load, id, n + 1, W, P);
+    });
+    const double want_in = std::numbers::pi * P * R * R * R / (4 * kE * I);
+    EXPECT_NEAR(in.at(n + 1, W), want_in, 0.005 * want_in);
+}
+
+}  // namespace
+}  // namespace varl::fem
+
+namespace varl::fem {
+namespace {
+
+TEST(Structure, ReversedMembersBendLikeForwardOnes) {
+    // A cantilever running towards -z, fixed at z = 0, vertical tip load: P L^3 / (3 E Ix). Every
+    // other member runs backwards (end i at the larger z), so reversed and forward members meet at
+    // each node; the members are exactly horizontal, within the 0.001 slope taken as horizontal,
+    // or just steeper than that.
+    const double L = 8.0, P = 300.0;
+    for (double slope : {0.0, 0.0005, 0.002}) {
+        test::ModelData d = test::member_chain(L, 8, 1);
+        for (int k = 0; k <= 8; ++k)
+            d.nodes[k] = {static_cast<float>(slope * L * k / 8), static_cast<float>(-L * k / 8)};
+        for (int k = 1; k < 8; k += 2) std::swap(d.elements[k].i, d.elements[k].j);
+        d.materials = {{static_cast<float>(kE), static_cast<float>(kG), 26.0f}};
+        d.sections = {box_girder()};
+        d.counts = {1, 1, 1, 0, 0};
+        d.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
+        d.supports = {{1, 1, 99, 1}};
+        auto s = test::solve_stage(d, 1, [&](auto& load, auto id, auto&, auto&) {
+            test::nodal_load(load, id, 9, V, -P);
+        });
+        const double want = P * L * L * L / (3 * kE * 4.21);
+        EXPECT_NEAR(-s.at(9, V), want, 0.005 * want) << "slope " << slope;
+    }
+}
+
+}  // namespace
+}  // namespace varl::fem

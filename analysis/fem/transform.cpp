@@ -1,0 +1,146 @@
+#include "analysis/fem/transform.h"
+
+#include <cmath>
+#include <utility>
+
+namespace varl::fem {
+
+std::array<std::array<double, 9>, 9> rotation_block(double c1, double c2, double alpha) {
+    const double sa = std::sin(alpha), ca = std::cos(alpha);
+    std::array<std::array<double, 9>, 9> T{};
+    enum { w, u, ty, v, tx, W2, kz, W1, tz };
+    T[w][w] = c2 * ca;
+    T[w][u] = c2 * sa;
+    T[w][v] = c1;
+    T[u][w] = -sa;
+    T[u][u] = ca;
+    T[ty][ty] = c2;
+    T[ty][tx] = c1 * sa;
+    T[ty][tz] = -c1 * ca;
+    T[v][w] = -c1 * ca;
+    T[v][u] = -c1 * sa;
+    T[v][v] = c2;
+    T[tx][tx] = ca;
+    T[tx][tz] = sa;
+    T[W2][W2] = T[kz][kz] = T[W1][W1] = 1;
+    T[tz][ty] = c1;
+    T[tz][tx] = -c2 * sa;
+    T[tz][tz] = c2 * ca;
+    return T;
+}
+
+void transpose_square(double* A, int n) {
+    for (int r = 0; r < n; ++r)
+        for (int c = r + 1; c < n; ++c) std::swap(A[r * n + c], A[c * n + r]);
+}
+
+void add_eccentricity_terms(int flag, double* M, int n, double ei, double ej) {
+    if (flag == 1) transpose_square(M, 18);
+    if (ei == 0 && ej == 0) return;
+    for (int r = 0; r < n; ++r) {
+        double* x = M + 18 * r;
+        x[4] += ei * x[0];
+        x[8] += ei * x[1];
+        x[13] += ej * x[9];
+        x[17] += ej * x[10];
+    }
+}
+
+void offset_transform(int mode, double* M, int n, double xi, double xj) {
+    if (mode == 1) transpose_square(M, 18);
+    if (mode == 3) {
+        xi = -xi;
+        xj = -xj;
+    }
+    for (int r = 0; r < n; ++r) {
+        double* x = M + 18 * r;
+        if (mode == 2) {
+            x[0] += xi * x[2];
+            x[3] -= xi * x[8];
+            x[9] += xj * x[11];
+            x[12] -= xj * x[17];
+        } else {
+            x[8] -= xi * x[3];
+            x[2] += xi * x[0];
+            x[17] -= xj * x[12];
+            x[11] += xj * x[9];
+        }
+    }
+}
+
+namespace {
+
+// Each row x of M becomes x T (transposed: x T^T).
+void rotate_rows(double* M, int n, const MemberFrame& f, bool transposed) {
+    const auto Ti = rotation_block(f.c1, f.c2, f.alpha_i);
+    const auto Tj = rotation_block(f.c1, f.c2, f.alpha_j);
+    double y[18];
+    for (int r = 0; r < n; ++r) {
+        double* x = M + 18 * r;
+        for (int end = 0; end < 2; ++end) {
+            const auto& T = end == 0 ? Ti : Tj;
+            const int o = 9 * end;
+            for (int c = 0; c < 9; ++c) {
+                double s = 0;
+                for (int k = 0; k < 9; ++k) {
+                    const double t = transposed ? T[c][k] : T[k][c];
+                    if (t != 0) s += x[o + k] * t;
+                }
+                y[o + c] = s;
+            }
+        }
+        for (int c = 0; c < 18; ++c) x[c] = y[c];
+    }
+}
+
+}  // namespace
+
+void transform_element_matrix(int mode, double* M, int offset_flag, int n, const MemberFrame& f) {
+    if (mode == 0) {
+        add_eccentricity_terms(0, M, n, f.ei, f.ej);
+        if (offset_flag == 1) offset_transform(0, M, n, f.xi, f.xj);
+        if (n == 18) {
+            add_eccentricity_terms(1, M, n, f.ei, f.ej);
+            if (offset_flag == 1) offset_transform(0, M, n, f.xi, f.xj);
+        }
+        rotate_rows(M, n, f, false);
+    } else if (mode == 1) {
+        if (n == 18) transpose_square(M, 18);
+        rotate_rows(M, n, f, false);
+    } else {
+        rotate_rows(M, n, f, true);
+    }
+}
+
+void member_end_offsets(int pair, int ni, int nj, int stage, const Model& model, MemberFrame& f) {
+    f.xi = f.xj = 0;
+    f.offset_flag = 0;
+    const double s = f.c1 + f.c2;
+    auto take = [&](int node, double x) {
+        if (x == 0) return;
+        if (node == ni) {
+            f.xi = x;
+            f.offset_flag = 1;
+        }
+        if (node == nj) {
+            f.xj = x;
+            f.offset_flag = 1;
+        }
+    };
+    for (std::size_t k = 0; k < model.supports.size(); ++k) {
+        const Support& sp = model.supports[k];
+        if (!active_in(sp.first_stage, sp.end_stage, stage)) continue;
+        if (sp.node != ni && sp.node != nj) continue;
+        take(sp.node, s * model.support_type(sp.type, static_cast<int>(k) + 1).ex);
+    }
+    for (const RigidJoint& j : model.joints) take(j.common, -s * j.ex);
+    if (pair != 0) {
+        for (const NodePair& p : model.pairs) {
+            if (!active_in(p.first_stage, p.end_stage, stage)) continue;
+            take(p.master, -s * p.ex);
+            take(p.slave, s * (static_cast<double>(p.ex1) - p.ex));
+        }
+    }
+}
+
+}  // namespace varl::fem

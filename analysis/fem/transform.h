@@ -1,0 +1,47 @@
+// Transformation of a member's end terms from its own frame to the global directions.
+//
+// The 18 end terms (end i 1..9, end j 10..18, node order w, u, theta_y, v, theta_x, W2, kz, W1,
+// theta_z) of the member frame are d_member = C d_global with C = E O T:
+//   T  block-diagonal rotation, per end with the plan angle a of that end and the direction
+//      cosines c1 (vertical), c2:   w' = c2 cos a w + c2 sin a u + c1 v,  u' = -sin a w + cos a u,
+//      theta_y' = c2 theta_y + c1 sin a theta_x - c1 cos a theta_z,
+//      v' = -c1 cos a w - c1 sin a u + c2 v,  theta_x' = cos a theta_x + sin a theta_z,
+//      theta_z' = c1 theta_y - c2 sin a theta_x + c2 cos a theta_z,  W2, kz, W1 unchanged;
+//   E  end eccentricities: identity plus E(1,5) = ei, E(2,9) = ei, E(10,14) = ej, E(11,18) = ej;
+//   O  end offsets: identity plus O(1,3) = xi, O(4,9) = -xi, O(10,12) = xj, O(13,18) = -xj.
+// A matrix argument `M` holds n rows of 18 values; n = 18 is a square member matrix.
+#pragma once
+
+#include <array>
+
+#include "analysis/fem/element.h"
+
+namespace varl::fem {
+
+// The 9 x 9 rotation block of one end.
+std::array<std::array<double, 9>, 9> rotation_block(double c1, double c2, double alpha);
+
+// Transposes the n x n matrix A (row-major) in place.
+void transpose_square(double* A, int n);
+
+// flag 1: transpose M (18 x 18) first; then M = M E. Nothing more when ei and ej are both 0.
+void add_eccentricity_terms(int flag, double* M, int n, double ei, double ej);
+
+// mode 0: M = M O; mode 1: transpose M (18 x 18), then M O; mode 2: M = M O^T; mode 3: M = M O^-1
+// (the offsets negated).
+void offset_transform(int mode, double* M, int n, double xi, double xj);
+
+// mode 0 (member matrix, n = 18): M E [O]; transpose; M E [O]; M T (O when offset_flag is 1): the
+//   stored form, not symmetric. For row vectors (n != 18): M E [O] T.
+// mode 1: n = 18 transposes first; then M T. On a mode-0 result: C^T K C.
+// mode 2: M T^T (row vectors rotated back).
+void transform_element_matrix(int mode, double* M, int offset_flag, int n, const MemberFrame& f);
+
+// End offsets of a member between nodes ni and nj in stage `stage`, with s = c1 + c2:
+// an active support at an end node gives x = s ex(type); a rigid joint whose common node is an end
+// node x = -s ex; for a pair (pair != 0) every active pair at its master node x = -s ex and at its
+// slave node x = s (ex1 - ex). A later hit replaces an earlier one; only non-zero values are taken
+// and each sets the offset flag.
+void member_end_offsets(int pair, int ni, int nj, int stage, const Model& model, MemberFrame& f);
+
+}  // namespace varl::fem
