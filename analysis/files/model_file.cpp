@@ -63,6 +63,10 @@ std::vector<float> reals(WordSource& w, std::int32_t n, const char* field) {
 
 void write_model_header(StreamFile& f, const ModelHeader& h) {
     f.put_i32(h.version_flag);
+    write_model_counts(f, h);
+}
+
+void write_model_counts(StreamFile& f, const ModelHeader& h) {
     if (h.version_flag == 1) f.put_i32(h.n_values);
     ModelCounts c = h.counts;
     for (std::int32_t* p : counts_in_order(c)) f.put_i32(*p);
@@ -103,6 +107,11 @@ void write_model_elements(StreamFile& f, const ModelElements& e) {
 }
 
 void write_model_node_lists(StreamFile& f, const ModelNodeLists& n) {
+    write_model_node_lists_head(f, n);
+    write_model_diaphragms(f, n);
+}
+
+void write_model_node_lists_head(StreamFile& f, const ModelNodeLists& n) {
     f.put_i32s(n.deck_nodes);
     for (const ModelMasterSlavePair& p : n.pairs) {
         f.put_i32s(std::array<std::int32_t, 5>{p.ipm, p.ipsub, p.ims, p.istgact, p.istgnoa});
@@ -115,6 +124,9 @@ void write_model_node_lists(StreamFile& f, const ModelNodeLists& n) {
         f.put_i32s(n.group_last_sections);
         put_pairs(f, n.check_sections);
     }
+}
+
+void write_model_diaphragms(StreamFile& f, const ModelNodeLists& n) {
     put_pairs(f, n.diaphragms);
 }
 

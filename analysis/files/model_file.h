@@ -194,6 +194,9 @@ struct ModelFile {
 
 // ---- writing: each appends its segment to an open stream -------------------------------------
 void write_model_header(StreamFile& f, const ModelHeader& h);
+// The header after its first word (the version flag, which the writer knows before the counts):
+// N (flag 1 only), the 14 counts and the extras.
+void write_model_counts(StreamFile& f, const ModelHeader& h);
 // Writes `nsect` over the header word of NSECT of the closed ModelFile at `path`.
 void patch_model_nsect(const std::string& path, std::int32_t version_flag, std::int32_t nsect);
 // The 1-based word number of NSECT in the header.
@@ -203,6 +206,10 @@ inline long model_nsect_word(std::int32_t version_flag) {
 void write_model_materials(StreamFile& f, const std::vector<ModelMaterial>& materials);
 void write_model_elements(StreamFile& f, const ModelElements& e);
 void write_model_node_lists(StreamFile& f, const ModelNodeLists& n);
+// The chapter-4 segment in its two parts: the deck nodes to the check sections, which the input
+// check writes before it checks the check-section groups' total, and the diaphragms.
+void write_model_node_lists_head(StreamFile& f, const ModelNodeLists& n);
+void write_model_diaphragms(StreamFile& f, const ModelNodeLists& n);
 void write_model_sections(StreamFile& f, const ModelSections& s);
 void write_model_supports(StreamFile& f, const ModelSupports& s);
 void write_model_creep(StreamFile& f, const ModelCreep& c);
