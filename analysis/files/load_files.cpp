@@ -34,48 +34,50 @@ void write_live_load_flags(RecordFile& f, const LiveLoadInputFile& l) {
     f.write(RecordBuilder().i32(l.prestress).i32(l.itemp).i32(l.idispt).i32(l.iwind).i32(l.iearth));
 }
 
-void write_live_load_temperatures(RecordFile& f, const LiveLoadInputFile& l) {
-    f.write(RecordBuilder().f32(l.st1).f32(l.st2));
+void write_live_load_temperatures(RecordFile& f, float st1, float st2) {
+    f.write(RecordBuilder().f32(st1).f32(st2));
 }
 
-void write_live_load_gradient(RecordFile& f, const LiveLoadInputFile& l) {
-    f.write(RecordBuilder().f32(l.rt1));
+void write_live_load_gradient(RecordFile& f, float rt1) {
+    f.write(RecordBuilder().f32(rt1));
 }
 
-void write_live_load_displacements(RecordFile& f, const LiveLoadInputFile& l) {
+void write_live_load_displacements(RecordFile& f, std::int32_t idispt, float creep_factor,
+                                   const std::vector<DisplacedSupport>& displaced) {
     RecordBuilder r;
-    r.i32(static_cast<std::int32_t>(l.displaced.size()));
-    if (l.idispt == 2) r.f32(l.creep_factor);
-    for (const DisplacedSupport& d : l.displaced) r.i32(d.support).f32(d.u).f32(d.v).f32(d.w);
+    r.i32(static_cast<std::int32_t>(displaced.size()));
+    if (idispt == 2) r.f32(creep_factor);
+    for (const DisplacedSupport& d : displaced) r.i32(d.support).f32(d.u).f32(d.v).f32(d.w);
     f.write(r);
 }
 
-void write_live_load_wind(RecordFile& f, const LiveLoadInputFile& l) {
-    f.write(RecordBuilder().f32(l.wind_pressure).f32(l.train_height));
+void write_live_load_wind(RecordFile& f, float pressure, float height) {
+    f.write(RecordBuilder().f32(pressure).f32(height));
 }
 
-void write_live_load_cases(RecordFile& f, const LiveLoadInputFile& l) {
+void write_live_load_cases(RecordFile& f, std::int32_t code, std::int32_t safety_grade,
+                           const std::vector<LiveLoadCase>& cases, std::int32_t lane_mark) {
     RecordBuilder r;
-    r.i32(l.record6_code).i32(l.safety_grade).i32(static_cast<std::int32_t>(l.cases.size()));
-    for (const LiveLoadCase& c : l.cases) {
+    r.i32(code).i32(safety_grade).i32(static_cast<std::int32_t>(cases.size()));
+    for (const LiveLoadCase& c : cases) {
         r.i32(c.type).i32(static_cast<std::int32_t>(c.positions.size()));
         for (const auto& p : c.positions) r.f32s(p);
         r.f32(c.impact);
     }
     f.write(r);
-    f.write(RecordBuilder().i32(l.lane_mark));
+    f.write(RecordBuilder().i32(lane_mark));
 }
 
-void write_live_load_crowd(RecordFile& f, const LiveLoadInputFile& l) {
-    f.write(RecordBuilder().f32(l.crowd));
+void write_live_load_crowd(RecordFile& f, float crowd) {
+    f.write(RecordBuilder().f32(crowd));
 }
 
-void write_live_load_vehicle(RecordFile& f, const LiveLoadInputFile& l) {
+void write_live_load_vehicle(RecordFile& f, const std::vector<float>& loads, const std::vector<float>& spacings) {
     f.write(RecordBuilder()
-                .i32(static_cast<std::int32_t>(l.axle_loads.size()))
-                .i32(static_cast<std::int32_t>(l.axle_spacings.size()))
-                .f32s(l.axle_loads)
-                .f32s(l.axle_spacings));
+                .i32(static_cast<std::int32_t>(loads.size()))
+                .i32(static_cast<std::int32_t>(spacings.size()))
+                .f32s(loads)
+                .f32s(spacings));
 }
 
 void write_live_load_deck_spans(RecordFile& f, const DeckSpans& d) {
@@ -85,13 +87,13 @@ void write_live_load_deck_spans(RecordFile& f, const DeckSpans& d) {
 void write_live_load_file(const std::string& path, const LiveLoadInputFile& l) {
     RecordFile f(path, OpenMode::CreateNew);
     write_live_load_flags(f, l);
-    if (l.itemp > 0) write_live_load_temperatures(f, l);
-    if (l.itemp == 2) write_live_load_gradient(f, l);
-    if (l.idispt == 1 || l.idispt == 2) write_live_load_displacements(f, l);
-    if (l.iwind > 0) write_live_load_wind(f, l);
-    write_live_load_cases(f, l);
-    if (l.has_crowd()) write_live_load_crowd(f, l);
-    if (l.has_vehicle()) write_live_load_vehicle(f, l);
+    if (l.itemp > 0) write_live_load_temperatures(f, l.st1, l.st2);
+    if (l.itemp == 2) write_live_load_gradient(f, l.rt1);
+    if (l.idispt == 1 || l.idispt == 2) write_live_load_displacements(f, l.idispt, l.creep_factor, l.displaced);
+    if (l.iwind > 0) write_live_load_wind(f, l.wind_pressure, l.train_height);
+    write_live_load_cases(f, l.record6_code, l.safety_grade, l.cases, l.lane_mark);
+    if (l.has_crowd()) write_live_load_crowd(f, l.crowd);
+    if (l.has_vehicle()) write_live_load_vehicle(f, l.axle_loads, l.axle_spacings);
     if (l.deck_spans) write_live_load_deck_spans(f, *l.deck_spans);
     f.close();
 }
@@ -167,9 +169,13 @@ LiveLoadInputFile read_live_load_file(const std::string& path) {
 
 void write_dynamics_file(const std::string& path, const DynamicsInputFile& d) {
     RecordFile f(path, OpenMode::CreateNew);
+    write_dynamics(f, d);
+    f.close();
+}
+
+void write_dynamics(RecordFile& f, const DynamicsInputFile& d) {
     if (!d.earthquake) {
         f.write(RecordBuilder().i32(0));
-        f.close();
         return;
     }
     f.write(RecordBuilder().i32(d.nfreq));
@@ -186,7 +192,6 @@ void write_dynamics_file(const std::string& path, const DynamicsInputFile& d) {
     f.write(RecordBuilder().i32s(d.deck_nodes));
     f.write(RecordBuilder().i32(static_cast<std::int32_t>(d.active_elements.size())).i32(d.nstage));
     f.write(RecordBuilder().i32s(d.active_elements));
-    f.close();
 }
 
 DynamicsInputFile read_dynamics_file(const std::string& path) {

@@ -94,18 +94,22 @@ struct DynamicsInputFile {
 };
 
 // LiveLoadInputFile is written record by record while chapter 10 is read.
-void write_live_load_flags(RecordFile& f, const LiveLoadInputFile& l);           // record 1
-void write_live_load_temperatures(RecordFile& f, const LiveLoadInputFile& l);    // record 2
-void write_live_load_gradient(RecordFile& f, const LiveLoadInputFile& l);        // record 3
-void write_live_load_displacements(RecordFile& f, const LiveLoadInputFile& l);   // record 4
-void write_live_load_wind(RecordFile& f, const LiveLoadInputFile& l);            // record 5
-void write_live_load_cases(RecordFile& f, const LiveLoadInputFile& l);           // records 6 and 7
-void write_live_load_crowd(RecordFile& f, const LiveLoadInputFile& l);           // record 8
-void write_live_load_vehicle(RecordFile& f, const LiveLoadInputFile& l);         // record 9
-void write_live_load_deck_spans(RecordFile& f, const DeckSpans& d);              // record 10
+void write_live_load_flags(RecordFile& f, const LiveLoadInputFile& l);  // record 1
+void write_live_load_temperatures(RecordFile& f, float st1, float st2);  // record 2
+void write_live_load_gradient(RecordFile& f, float rt1);                 // record 3
+void write_live_load_displacements(RecordFile& f, std::int32_t idispt, float creep_factor,
+                                   const std::vector<DisplacedSupport>& displaced);  // record 4
+void write_live_load_wind(RecordFile& f, float pressure, float height);  // record 5
+void write_live_load_cases(RecordFile& f, std::int32_t code, std::int32_t safety_grade,
+                           const std::vector<LiveLoadCase>& cases, std::int32_t lane_mark);  // records 6, 7
+void write_live_load_crowd(RecordFile& f, float crowd);                                      // record 8
+void write_live_load_vehicle(RecordFile& f, const std::vector<float>& loads, const std::vector<float>& spacings);
+void write_live_load_deck_spans(RecordFile& f, const DeckSpans& d);  // record 10
 void write_live_load_file(const std::string& path, const LiveLoadInputFile& l);
 LiveLoadInputFile read_live_load_file(const std::string& path);
 
+// All records, appended to an open (empty) file.
+void write_dynamics(RecordFile& f, const DynamicsInputFile& d);
 void write_dynamics_file(const std::string& path, const DynamicsInputFile& d);
 DynamicsInputFile read_dynamics_file(const std::string& path);
 
