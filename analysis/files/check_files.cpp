@@ -40,9 +40,13 @@ std::string numbered(const char* what, std::size_t k) {
 
 // ---- CheckInputFile ----------------------------------------------------------------------------
 
-void write_check_estimate_records(RecordFile& f, std::int32_t code_year, std::int32_t ifchk) {
+void write_check_head(RecordFile& f, std::int32_t code_year, std::int32_t ifchk) {
     f.write(RecordBuilder().i32(code_year));
     f.write(RecordBuilder().i32(ifchk));
+}
+
+void write_check_estimate_records(RecordFile& f, std::int32_t code_year, std::int32_t ifchk) {
+    write_check_head(f, code_year, ifchk);
     f.write(RecordBuilder().i32(0));
 }
 
@@ -106,8 +110,7 @@ void write_check_input_file(const std::string& path, const CheckInputFile& c) {
     require_length(kCheckName, "section types", c.sections.size(), size_of(c.nsect));
     require_length(kCheckName, "materials", c.materials.size(), size_of(c.nmate));
     require_length(kCheckName, "tendon materials", c.tendon_materials.size(), size_of(c.nstlm));
-    f.write(RecordBuilder().i32(c.code_year));
-    f.write(RecordBuilder().i32(c.ifchk));
+    write_check_head(f, c.code_year, c.ifchk);
     write_check_counts(f, c);
     for (const CheckSectionLines& s : c.sections) {
         if (s.has_temperature) write_check_temperature(f, s);

@@ -114,6 +114,7 @@ struct CheckPointGeometry {
 };
 
 // CheckInputFile is written in pieces while chapter 12 is read.
+void write_check_head(RecordFile& f, std::int32_t code_year, std::int32_t ifchk);  // records 1 and 2
 void write_check_estimate_records(RecordFile& f, std::int32_t code_year, std::int32_t ifchk);  // the 3 records
 void write_check_counts(RecordFile& f, const CheckInputFile& c);  // records 3 and 4
 void write_check_temperature(RecordFile& f, const CheckSectionLines& s);

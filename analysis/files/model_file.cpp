@@ -62,8 +62,12 @@ std::vector<float> reals(WordSource& w, std::int32_t n, const char* field) {
 // ---- writing ---------------------------------------------------------------------------------
 
 void write_model_header(StreamFile& f, const ModelHeader& h) {
-    f.put_i32(h.version_flag);
+    write_model_version_flag(f, h.version_flag);
     write_model_counts(f, h);
+}
+
+void write_model_version_flag(StreamFile& f, std::int32_t version_flag) {
+    f.put_i32(version_flag);
 }
 
 void write_model_counts(StreamFile& f, const ModelHeader& h) {

@@ -194,8 +194,9 @@ struct ModelFile {
 
 // ---- writing: each appends its segment to an open stream -------------------------------------
 void write_model_header(StreamFile& f, const ModelHeader& h);
-// The header after its first word (the version flag, which the writer knows before the counts):
-// N (flag 1 only), the 14 counts and the extras.
+// The header in its two parts: the version flag (word 1, known before the counts), then N (flag 1
+// only), the 14 counts and the extras.
+void write_model_version_flag(StreamFile& f, std::int32_t version_flag);
 void write_model_counts(StreamFile& f, const ModelHeader& h);
 // Writes `nsect` over the header word of NSECT of the closed ModelFile at `path`.
 void patch_model_nsect(const std::string& path, std::int32_t version_flag, std::int32_t nsect);
