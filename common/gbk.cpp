@@ -106,4 +106,66 @@ std::string_view trim_right(std::string_view s) {
     return s.substr(0, n);
 }
 
+namespace {
+
+// The length of the UTF-8 sequence at head[i] and its code point; 0 when it is not valid UTF-8,
+// -1 when it is cut off by the end of `head`.
+int utf8_sequence(std::string_view head, std::size_t i, char32_t& cp) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(head[k]); };
+    const unsigned char c = b(i);
+    int len;
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    for (int k = 1; k < len; ++k) {
+        if (i + k >= head.size()) return -1;
+        if ((b(i + k) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b(i + k) & 0x3F);
+    }
+    // Overlong forms, surrogates and values beyond U+10FFFF are not UTF-8.
+    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return 0;
+    return len;
+}
+
+bool chinese(char32_t cp) {
+    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xFF00 && cp <= 0xFFEF);
+}
+
+}  // namespace
+
+ForeignEncoding foreign_text_encoding(std::string_view head) {
+    if (head.substr(0, 3) == "\xEF\xBB\xBF") return ForeignEncoding::Utf8Bom;
+    if (head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF") return ForeignEncoding::Utf16;
+    // UTF-16 without a mark: ASCII text shows a NUL byte in every other position.
+    std::size_t nul[2] = {0, 0};
+    for (std::size_t i = 0; i < head.size(); ++i)
+        if (head[i] == '\0') ++nul[i % 2];
+    const std::size_t half = head.size() / 2;
+    if (half >= 2 && (nul[0] * 4 >= half * 3 || nul[1] * 4 >= half * 3)) return ForeignEncoding::Utf16;
+
+    bool any_chinese = false;
+    for (std::size_t i = 0; i < head.size();) {
+        char32_t cp = 0;
+        const int len = utf8_sequence(head, i, cp);
+        if (len == 0) return ForeignEncoding::None;
+        if (len < 0) break;
+        any_chinese = any_chinese || chinese(cp);
+        i += static_cast<std::size_t>(len);
+    }
+    return any_chinese ? ForeignEncoding::Utf8 : ForeignEncoding::None;
+}
+
 }  // namespace varl

@@ -34,4 +34,17 @@ std::string gbk_fit(std::string_view gbk_text, std::size_t width);
 // The text without trailing blanks (byte 0x20 only).
 std::string_view trim_right(std::string_view s);
 
+// The encodings a text file meant to be GBK is often saved in by mistake.
+enum class ForeignEncoding {
+    None,     // nothing says the text is not GBK
+    Utf8Bom,  // begins with the UTF-8 byte-order mark EF BB BF
+    Utf8,     // valid UTF-8 holding Chinese characters (U+2E80..U+9FFF, U+FF00..U+FFEF)
+    Utf16,    // a UTF-16 byte-order mark (FF FE or FE FF), or NUL bytes at every other position
+};
+
+// Judges the encoding from the first bytes of a file (a few KiB are plenty). Chinese text in GBK
+// is practically never valid UTF-8: a GBK double-byte character rarely forms a UTF-8 sequence, and
+// a whole text of them never does. A sequence cut off at the end of `head` is no fault.
+ForeignEncoding foreign_text_encoding(std::string_view head);
+
 }  // namespace varl

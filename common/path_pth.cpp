@@ -47,7 +47,8 @@ std::vector<std::string> split_lines(const std::string& content) {
 // A decimal integer with optional leading and trailing blanks and an optional sign.
 long parse_integer_line(const std::string& file, int line_no, const std::string& line) {
     auto fail = [&](const std::string& why) -> long {
-        throw PathPthError(file + " line " + std::to_string(line_no) + ": " + why);
+        throw PathPthError(file + " line " + std::to_string(line_no) + ": " + why,
+                           PathPthError::Kind::BadNumber, line_no);
     };
     std::size_t b = line.find_first_not_of(" \t");
     if (b == std::string::npos) return fail("blank; expected an integer");
@@ -91,33 +92,45 @@ bool write_all(int fd, const char* data, std::size_t size) {
 
 }  // namespace
 
-PathPth read_path_pth(const std::string& file, int min_lines) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw PathPthError("cannot open " + file + ": " + errno_text());
+PathPth read_path_pth(const std::string& file, int min_lines, bool run_values) {
+    using Kind = PathPthError::Kind;
+    // A folder or a device is refused before it is opened: opening a FIFO would wait for a writer.
     struct stat st;
     if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        throw PathPthError("cannot read " + file + ": not a regular file");
+        throw PathPthError("cannot read " + file + (S_ISDIR(st.st_mode) ? ": it is a folder, not a file"
+                                                                         : ": not a regular file"),
+                           Kind::NotAFile);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw PathPthError("cannot open " + file + ": " + errno_text(), Kind::Missing);
     std::string content;
     char buf[4096];
     while (in.read(buf, sizeof buf) || in.gcount() > 0) {
         content.append(buf, static_cast<std::size_t>(in.gcount()));
         if (content.size() > kMaxPathPthSize)
-            throw PathPthError(file + " is too large for a project path file");
+            throw PathPthError(file + " is too large for a project path file", Kind::TooLarge);
     }
-    if (in.bad()) throw PathPthError("cannot read " + file);
+    if (in.bad()) throw PathPthError("cannot read " + file, Kind::Missing);
 
     std::vector<std::string> lines = split_lines(content);
     const int count = static_cast<int>(lines.size());
     if (count < min_lines)
         throw PathPthError("path.pth has only " + std::to_string(count) + (count == 1 ? " line" : " lines") +
-                           "; expected at least " + std::to_string(min_lines) + " (" + file + ")");
+                               "; expected at least " + std::to_string(min_lines) + " (" + file + ")",
+                           Kind::TooFewLines, count + 1);
 
     PathPth p;
     p.lines_read = count;
     std::string* texts[3] = {&p.program_folder, &p.project_folder, &p.data_file};
     for (int i = 0; i < 3 && i < count; ++i) *texts[i] = std::string(trim_right(lines[i]));
-    if (count >= 4) p.receiver = parse_integer_line(file, 4, lines[3]);
-    for (int i = 0; i < 4 && 4 + i < count; ++i)
+    if (count >= 4) {
+        p.receiver = parse_integer_line(file, 4, lines[3]);
+        if (p.receiver < 0 || p.receiver > kMaxReceiver)
+            throw PathPthError(file + " line 4: the receiver number " + std::to_string(p.receiver) +
+                                   " is outside 0.." + std::to_string(kMaxReceiver) +
+                                   " (0 when no front end waits)",
+                               Kind::OutOfRange, 4);
+    }
+    for (int i = 0; run_values && i < 4 && 4 + i < count; ++i)
         p.run_values[i] = parse_integer_line(file, 5 + i, lines[4 + i]);
     return p;
 }

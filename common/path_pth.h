@@ -18,16 +18,38 @@ struct PathPth {
     int lines_read = 0;          // how many lines the file held
 };
 
+// The receiver numbers path.pth line 4 may hold: 0 (no front end waits) or 1..99999, so that a
+// rewrite in 5 columns keeps it.
+constexpr long kMaxReceiver = 99999;
+
 class PathPthError : public std::runtime_error {
 public:
-    explicit PathPthError(const std::string& what) : std::runtime_error(what) {}
+    enum class Kind {
+        Missing,      // the file does not exist or cannot be opened
+        NotAFile,     // a folder, a device or a pipe
+        TooLarge,     // far larger than eight short lines
+        TooFewLines,  // fewer lines than the reader needs
+        BadNumber,    // a number line that is not an integer
+        OutOfRange,   // line 4 outside 0..kMaxReceiver
+        Other,
+    };
+    explicit PathPthError(const std::string& what, Kind kind = Kind::Other, int line = 0)
+        : std::runtime_error(what), kind_(kind), line_(line) {}
+    Kind kind() const { return kind_; }
+    int line() const { return line_; }  // the line concerned (0 when none)
+
+private:
+    Kind kind_;
+    int line_;
 };
 
 // Reads path.pth. Lines 1 to 3 are text; line 4 must be a decimal integer (leading blanks
-// allowed); lines 5 to 8, when present, are integers with leading blanks skipped. Throws
-// PathPthError naming the file and the line when the file is missing, holds fewer than
-// `min_lines` lines, or a number line is not an integer.
-PathPth read_path_pth(const std::string& file, int min_lines = 4);
+// allowed) within 0..kMaxReceiver; lines 5 to 8, when present and `run_values` is set, are
+// integers with leading blanks skipped (a program that rewrites them passes false, so that a
+// damaged run value never keeps it from repairing the file). Throws PathPthError naming the file
+// and the line when the file is missing or not a regular file, holds fewer than `min_lines` lines,
+// or a number line is not an integer; the file is never read beyond 1 MiB.
+PathPth read_path_pth(const std::string& file, int min_lines = 4, bool run_values = true);
 
 // Writes path.pth anew through a temporary file renamed over it, so that a reader never sees half
 // of it. Lines 1 to 3 are written as given; lines 4 to 8 as "%d".

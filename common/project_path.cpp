@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -104,14 +105,30 @@ std::string checked_project_folder(std::string_view project_folder_gbk) {
     if (!utf8) throw PathError("the project folder name is not valid GBK text: " + gbk_to_utf8(trimmed));
     std::string folder = *utf8;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    if (is_directory(folder)) return folder;
     // A folder written with other letter case or with backslashes is found the same way as the
     // files inside it.
-    std::string resolved = resolve_case_insensitive(folder);
-    if (is_directory(resolved)) return resolved;
+    if (!is_directory(folder)) folder = resolve_case_insensitive(folder);
+    if (is_directory(folder)) {
+        char* real = ::realpath(folder.c_str(), nullptr);
+        const bool root = real != nullptr && std::strcmp(real, "/") == 0;
+        std::free(real);
+        if (root)
+            throw PathError("the project folder is the file-system root \"" + folder +
+                            "\"; a project needs a folder of its own");
+        return folder;
+    }
     struct stat st;
     if (::stat(folder.c_str(), &st) == 0) throw PathError("the project folder is not a folder: " + folder);
     throw PathError("the project folder does not exist: " + folder);
+}
+
+void check_project_subfolders(const std::string& project_folder_fs) {
+    for (const char* sub : kProjectSubfolders) {
+        std::optional<std::string> found = find_entry(project_folder_fs, sub);
+        if (!found || !is_directory(join(project_folder_fs, *found)))
+            throw PathError("the project folder " + project_folder_fs + " has no folder " + sub +
+                            " (a project holds the folders DATA, TEMP, RESULT and GRAPH)");
+    }
 }
 
 std::string resolve_project_path(const std::string& project_folder_fs, std::string_view suffix_gbk) {

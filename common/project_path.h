@@ -16,10 +16,19 @@ public:
     explicit PathError(const std::string& what) : std::runtime_error(what) {}
 };
 
-// Checks that a project folder (GBK, as in path.pth) is usable: not blank and an existing
-// folder. Returns its file-system (UTF-8) path with trailing blanks dropped; throws PathError
-// with a clear message otherwise (a name GBK cannot hold back to UTF-8 is refused too).
+// Checks that a project folder (GBK, as in path.pth) is usable: not blank, an existing folder and
+// not the file-system root (nothing is ever written relative to the root). Returns its
+// file-system (UTF-8) path with trailing blanks dropped; throws PathError with a clear message
+// otherwise (a name GBK cannot hold back to UTF-8 is refused too).
 std::string checked_project_folder(std::string_view project_folder_gbk);
+
+// The folders every project holds, as the front end creates them.
+inline constexpr const char* kProjectSubfolders[] = {"DATA", "TEMP", "RESULT", "GRAPH"};
+
+// Checks that a project folder (a file-system path, as checked_project_folder returns it) holds
+// the folders DATA, TEMP, RESULT and GRAPH, each matched without regard to letter case; throws
+// PathError naming the first one missing.
+void check_project_subfolders(const std::string& project_folder_fs);
 
 // Resolves a system name: the project folder (file-system path) followed by a suffix (GBK) that
 // begins with a backslash. Each existing component is matched case-insensitively; the remaining

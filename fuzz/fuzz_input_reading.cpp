@@ -95,9 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         InputRun run;
         run.clean.open(path_of("clean.tmp"), OpenMode::CreateNew);
         run.report.open(path_of("report.chk"), OpenMode::CreateNew);
-        run.model.open(path_of("model.bin"), OpenMode::CreateNew);
+        run.model_file.open(path_of("model.bin"), OpenMode::CreateNew);
         try {
             TextFile source(path_of("data.txt"), OpenMode::Existing);
+            source.set_limits({kDataLineWidth, 0});  // as varl-in reads a data file
             make_clean_input_copy(source, run);
             read_version_header(run);
             RealTableOptions curves;
@@ -119,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         run.clean.close();
         run.report.close();
-        run.model.close();
+        run.model_file.close();
     }
     for (const char* name : {"clean.tmp", "report.chk", "model.bin"}) RunFiles::finished(path_of(name));
     // What one input leaves behind is freed, so that libFuzzer's leak check sees balanced allocations.

@@ -9,6 +9,9 @@ packages=(
   gfortran
   python3 python3-numpy python3-scipy
   calculix-ccx
+  qt6-base-dev
+  fonts-arphic-gbsn00lp fonts-arphic-gkai00mp fonts-liberation2
+  xvfb xauth
 )
 
 missing=()

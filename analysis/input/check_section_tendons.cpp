@@ -49,7 +49,7 @@ PassingTendons tendons_passing_section(RunState& run, const SectionFrame& frame,
     PassingTendons out;
     const TendonTables& t = run.tendons;
     if (!t.has_tendons()) return out;
-    const CurvedLine line = t.curved_line();
+    const CurvedLine line = deck_curved_line(run);
     const std::size_t groups =
         std::min({t.groups.size(), t.placements.size(), static_cast<std::size_t>(t.nstel)});
     for (std::size_t g = 0; g < groups; ++g) {

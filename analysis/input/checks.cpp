@@ -17,6 +17,15 @@ namespace {
     throw RunStop{1, post_done, gbk_to_utf8(gbk_reason)};
 }
 
+// ", 值为<v>(数据文件第<n>行)": a value in full and the data file's line last read (the line is
+// left out before any line has been read).
+std::string value_at_line(const InputRun& run, std::int64_t value) {
+    std::string text = gbk(", 值为") + decimal_text(value);
+    if (run.clean.is_open() && run.clean.line_number() > 0)
+        text += gbk("(数据文件第") + decimal_text(data_line_of(run, run.clean.line_number())) + gbk("行)");
+    return text;
+}
+
 void show_see_report() {
     show_status_text_u8("有错误！请查看数据检查结果", 26, 120, 216, 12, 15, 1);
 }
@@ -84,7 +93,9 @@ void check_value_range(InputRun& run, std::span<const std::int32_t> w, int ncol,
         std::string message = range_message(low, high);
         run.report.write_line(message);
         mark_error_on_screen();
-        stop_run(run, message, false);
+        // The report shows the row and a caret under the value; the message names the data line
+        // and the value too.
+        stop_run(run, message + value_at_line(run, v), false);
     }
     // The row number is checked against the table itself too, whatever its limit pair allows.
     fail_index_range(run, w[0], 1, table.nrow);
@@ -94,7 +105,8 @@ void check_value_range(InputRun& run, std::span<const std::int32_t> w, int ncol,
 
 void fail_index_range(InputRun& run, std::int64_t value, std::int64_t low, std::int64_t high) {
     if (low <= value && value <= high) return;
-    std::string message = index_range_message(value, low, high);
+    // The I4 fields cannot show a large value: the data line and the value follow in full.
+    std::string message = index_range_message(value, low, high) + value_at_line(run, value);
     if (run.report.is_open()) run.report.write_line(message);
     show_see_report();
     stop_run(run, message, true);
@@ -109,7 +121,19 @@ void fail_data_error(InputRun& run, std::span<const std::string> gbk_lines, Erro
     } else {
         mark_error_on_screen();
     }
-    stop_run(run, gbk_lines.empty() ? std::string() : gbk_lines.front(), false);
+    // The first line that says something is the message on standard error.
+    std::string first;
+    for (const std::string& line : gbk_lines) {
+        if (line.find_first_not_of(' ') == std::string::npos) continue;
+        first = line;
+        break;
+    }
+    stop_run(run, first, false);
+}
+
+void fail_reported_data_error(InputRun& run, const std::string& gbk_first_line) {
+    show_see_report();
+    stop_run(run, gbk_first_line, false);
 }
 
 void fail_unreadable_value(InputRun& run, long clean_line, std::string_view token) {

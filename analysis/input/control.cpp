@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <iterator>
 #include <vector>
 
 #include "analysis/input/checks.h"
@@ -64,6 +65,26 @@ constexpr CountRef kCheckOrder[] = {
     {" NPMSU=", "NPMSU", &ControlData::npmsu, kMaxMasterSlavePairs},
 };
 
+// The 14 counts in the order the data give them.
+constexpr std::int32_t ControlData::*kReadOrder[] = {
+    &ControlData::nelem,  &ControlData::npoin,  &ControlData::nsupp, &ControlData::nsupt,  &ControlData::nsect,
+    &ControlData::nmate,  &ControlData::npdek,  &ControlData::npchk, &ControlData::ngroup, &ControlData::npmsu,
+    &ControlData::nstage, &ControlData::npdis,  &ControlData::ndiatp, &ControlData::ndiaph,
+};
+
+// "(数据文件第<n>行)": the data file's line of the k-th value of the counts' read (the counts in
+// read order, then the extras).
+std::string data_line_note(const InputRun& run, const std::vector<ValueOrigin>& origins, std::size_t k) {
+    if (k >= origins.size()) return "";
+    return "(数据文件第" + std::to_string(data_line_of(run, origins[k].line)) + "行)";
+}
+
+std::size_t read_index(std::int32_t ControlData::*member) {
+    std::size_t k = 0;
+    while (k < std::size(kReadOrder) && kReadOrder[k] != member) ++k;
+    return k;
+}
+
 }  // namespace
 
 int read_chapter1_control(RunState& run) {
@@ -73,11 +94,19 @@ int read_chapter1_control(RunState& run) {
     c.extras.fill(0);
     c.n_values = 0;
 
-    bool must_end = false;
+    // The first fatal message (GBK), for standard error; every one goes into the report where the
+    // check finds it.
+    std::string first_error;
+    auto error = [&](const std::string& gbk_line) {
+        report.write_line(gbk_line);
+        if (first_error.empty()) first_error = gbk_line;
+    };
     int extra_count = 0;
+    std::vector<ValueOrigin> origins;  // of the counts and the extras
     if (flag == 0) {
-        read_list(run, {&c.nelem, &c.npoin, &c.nsupp, &c.nsupt, &c.nsect, &c.nmate, &c.npdek, &c.npchk,
-                        &c.ngroup, &c.npmsu, &c.nstage, &c.npdis, &c.ndiatp, &c.ndiaph});
+        const ListTarget targets[] = {&c.nelem, &c.npoin, &c.nsupp,  &c.nsupt, &c.nsect,  &c.nmate,  &c.npdek,
+                                      &c.npchk, &c.ngroup, &c.npmsu, &c.nstage, &c.npdis, &c.ndiatp, &c.ndiaph};
+        read_list(run, targets, &origins);
     } else {
         read_list(run, {&c.n_values});
         report.write_line(fformat("(A,I4)", {std::string("  NVERB ="), c.n_values}));
@@ -94,7 +123,7 @@ int read_chapter1_control(RunState& run) {
                                            &c.nmate,  &c.npdek, &c.npchk,  &c.ngroup, &c.npmsu,
                                            &c.nstage, &c.npdis, &c.ndiatp, &c.ndiaph};
         for (int i = 0; i < extra_count; ++i) targets.push_back(&c.extras[i]);
-        read_list(run, targets);
+        read_list(run, targets, &origins);
     }
 
     files::write_model_counts(run.model_file, model_header_of(c));
@@ -106,13 +135,12 @@ int read_chapter1_control(RunState& run) {
     // chapter sizes its tables by it.
     for (const CountRef& r : kCheckOrder) {
         const std::int32_t v = c.*r.member;
+        const std::string where = data_line_note(run, origins, read_index(r.member));
         if (v < 0) {
-            report.write_line(
-                error_line(std::string(" 控制变量") + r.name + "=" + std::to_string(v) + " 不应为负值"));
-            must_end = true;
+            error(error_line(std::string(" 控制变量") + r.name + "=" + std::to_string(v) + " 不应为负值" + where));
         } else if (v > r.capacity) {
-            report.write_line(gbk(" xxx错误! 上面的某控制变量值超限"));
-            must_end = true;
+            error(error_line(std::string(" 控制变量") + r.name + "=" + std::to_string(v) + "超限, 允许最大值为" +
+                             std::to_string(r.capacity) + where));
         }
     }
 
@@ -149,20 +177,24 @@ int read_chapter1_control(RunState& run) {
     warn(c.nsect > c.npoin, " ???警告: NSECT > NPOIN");
     warn(c.nmate > c.nelem, " ???警告: NMATE > NELEM");
     if (c.npdek > c.npoin) {
-        report.write_line(gbk(" xxx错误! NPDEK > NPOIN"));
-        must_end = true;
+        error(error_line(" NPDEK > NPOIN (NPDEK=" + std::to_string(c.npdek) + ", NPOIN=" + std::to_string(c.npoin) +
+                         ")" + data_line_note(run, origins, read_index(&ControlData::npdek))));
     }
     warn(c.npmsu > c.npoin / 2, " ???警告: NPMSU > NPOIN/2");
     warn(c.ndiatp > c.npoin, " ???警告: NDIATP > NPOIN");
     warn(c.ndiaph > c.npoin, " ???警告: NDIAPH > NPOIN");
 
+    // The safety grade chooses the design code (a grade above 0 the 2004 rules) and the importance
+    // factor of every section check; no code knows a grade outside 1..3, so such a value ends the
+    // run rather than let the chain check sections by a grade that does not exist.
     const std::int32_t grade = c.safety_grade();
     if (grade != 0 && (grade < 1 || grade > 3)) {
-        report.write_line(gbk(" 错误! N_grade_struct_safety < 1 或 > 3"));
+        error(error_line(" N_Grade_Struct_Safety=" + std::to_string(grade) + "不在1至3之间(0为未给出)" +
+                         data_line_note(run, origins, std::size(kReadOrder) + 1)));
     }
 
     // The message lines are in the report already.
-    if (must_end) fail_data_error(run, std::span<const std::string>());
+    if (!first_error.empty()) fail_reported_data_error(run, first_error);
     return c.code_year;
 }
 

@@ -36,33 +36,6 @@ constexpr const char* kPathPth = "path.pth";
     stop_at_start("错误！尚未建立或打开项目", 24, 144, 90, 12, 2, detail);
 }
 
-// The lines of a text file without their line ends (a '\r' before '\n' dropped); nothing when
-// the file cannot be opened.
-bool read_lines(const std::string& file, std::vector<std::string>& lines) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return true;
-}
-
-// Line 4 of path.pth: a decimal integer with blanks around it allowed.
-bool parse_receiver(const std::string& text, long& value) {
-    const std::string t(trim_right(text));
-    std::size_t i = t.find_first_not_of(" \t");
-    if (i == std::string::npos) return false;
-    const char* begin = t.c_str() + i;
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(begin, &end, 10);
-    if (end == begin || *end != '\0' || errno == ERANGE) return false;
-    value = v;
-    return true;
-}
-
 std::string utf8_of(const std::string& gbk_text) {
     return try_gbk_to_utf8(gbk_text).value_or(gbk_text);
 }
@@ -90,6 +63,17 @@ std::string trimmed_title(const char* title) {
 
 }  // namespace
 
+const ProgramFiles& input_program_files() {
+    static constexpr std::string_view kTemp[] = {
+        "\\temp\\inputdat.tmp",  "\\temp\\1-2.001",      "\\temp\\in-live.002",      "\\temp\\1-2.003",
+        "\\temp\\1-2.004",       "\\temp\\in-d-fig.004", "\\temp\\in-d-fig.005",     "\\temp\\sta_elem_draw.nub",
+        "\\temp\\in_fig.sec",    "\\temp\\temp88.tmp",   "\\temp\\1-3.006",          "\\temp\\in-sechk.019",
+        "\\temp\\in-sechk.008",  "\\temp\\in-sechk.023", "\\temp\\in-insta.036",
+    };
+    static constexpr std::string_view kKept[] = {"\\result\\input.chk"};
+    static const ProgramFiles files{"varl-in", kTemp, kKept};
+    return files;
+}
 
 void read_chapter1(RunState& run, ChapterHandoff& handoff) {
     handoff.code_year = read_chapter1_control(run);
@@ -117,26 +101,38 @@ ChapterTable base_chapter_table() {
 // ---- path.pth --------------------------------------------------------------------------------
 
 ProjectPathLines read_input_path_pth(const std::string& file) {
-    std::vector<std::string> lines;
-    if (!read_lines(file, lines)) {
-        stop_no_project("path.pth 不存在或无法打开: " + file);
+    using Kind = PathPthError::Kind;
+    PathPth pth;
+    try {
+        pth = read_path_pth(file, 3, false);
+    } catch (const PathPthError& e) {
+        const std::string detail = e.what();
+        switch (e.kind()) {
+            case Kind::Missing:
+                stop_no_project("path.pth 不存在或无法打开: " + file);
+            case Kind::TooFewLines:
+                stop_at_start("错误！尚未指定或建立当前数据文件", 36, 144, 90, 12, 2,
+                              file + ": 只有" + std::to_string(e.line() - 1) + "行, 缺第3行(当前数据文件)");
+            case Kind::BadNumber: {
+                const std::string screen = "错误！path.pth第4行不是整数";
+                stop_at_start(screen.c_str(), static_cast<int>(gbk(screen).size()), 144, 90, 12, 2, detail);
+            }
+            case Kind::OutOfRange: {
+                const std::string screen = "错误！path.pth第4行(前端接收号)应在0至99999之间";
+                stop_at_start(screen.c_str(), static_cast<int>(gbk(screen).size()), 144, 90, 12, 2, detail);
+            }
+            default:
+                stop_no_project(detail);
+        }
     }
-    if (lines.size() < 3) {
-        stop_at_start("错误！尚未指定或建立当前数据文件", 36, 144, 90, 12, 2,
-                      file + ": 只有" + std::to_string(lines.size()) + "行, 缺第3行(当前数据文件)");
-    }
-    ProjectPathLines p;
-    for (int i = 0; i < 3; ++i) p.text[i] = lines[i];
-    if (lines.size() < 4) {
+    if (pth.lines_read < 4) {
         const std::string screen = "错误！path.pth缺第4行(前端接收号)";
         stop_at_start(screen.c_str(), static_cast<int>(gbk(screen).size()), 144, 90, 12, 2,
                       file + ": 只有3行, 缺第4行(前端接收号, 整数)");
     }
-    if (!parse_receiver(lines[3], p.receiver)) {
-        const std::string screen = "错误！path.pth第4行不是整数";
-        stop_at_start(screen.c_str(), static_cast<int>(gbk(screen).size()), 144, 90, 12, 2,
-                      file + " 第4行应为整数(前端接收号), 实为: \"" + utf8_of(lines[3]) + "\"");
-    }
+    ProjectPathLines p;
+    p.text = {pth.program_folder, pth.project_folder, pth.data_file};
+    p.receiver = pth.receiver;
     return p;
 }
 
@@ -261,22 +257,43 @@ int run_input_module_with(const ChapterTable& table) {
     } catch (const PathError& e) {
         stop_no_project(e.what());
     }
+    // One run per project; nothing is written before the lock is held and the data file is known
+    // to be none of the run's own files.
+    lock_project(ctx, input_program_files().program);
     TextFile data;
     {
         const std::string name = utf8_of(ctx.data_file);
-        bool opened = false;
+        std::string path;
         if (!ctx.data_file.empty()) {
             try {
-                data.open(resolve_case_insensitive(name), OpenMode::Existing);
-                opened = true;
-            } catch (const FileError&) {
+                path = resolve_case_insensitive(name);
             } catch (const PathError&) {
             }
         }
-        if (!opened) {
+        const InputFileCheck check =
+            path.empty() ? InputFileCheck{InputFileVerdict::Missing, ""}
+                         : check_input_file(ctx, path, input_program_files(), kMaxDataFileBytes, "数据文件");
+        if (check.verdict == InputFileVerdict::Missing) {
             stop_at_start("数据文件不存在! 重新设置文件名", 30, 100, 72, 13, 15,
                           "数据文件不存在: \"" + name + "\"");
         }
+        if (check.verdict != InputFileVerdict::Usable) {
+            const char* screen = check.verdict == InputFileVerdict::Folder     ? "数据文件是文件夹! 重新设置文件名"
+                                 : check.verdict == InputFileVerdict::NotAFile ? "数据文件不是普通文件! 重新设置文件名"
+                                 : check.verdict == InputFileVerdict::RunFile  ? "数据文件是本程序要写的文件! 重新设置文件名"
+                                 : check.verdict == InputFileVerdict::TooLarge ? "数据文件过大! 重新设置文件名"
+                                                                                : "数据文件不是GBK编码! 请另存为GBK编码";
+            stop_at_start(screen, static_cast<int>(gbk(screen).size()), 100, 72, 13, 15, check.message);
+        }
+        remove_owned_temp_files(ctx, input_program_files().temp);
+        try {
+            data.open(path, OpenMode::Existing);
+        } catch (const FileError&) {
+            stop_at_start("数据文件不存在! 重新设置文件名", 30, 100, 72, 13, 15,
+                          "数据文件不存在: \"" + name + "\"");
+        }
+        // Only the first 256 bytes of a line are ever seen; the rest is skipped while reading.
+        data.set_limits({kDataLineWidth, kMaxDataFileBytes});
     }
     run.data_file_name = ctx.data_file;
 

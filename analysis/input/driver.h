@@ -11,6 +11,7 @@
 
 #include "analysis/input/input_run.h"
 #include "analysis/runtime/files.h"
+#include "analysis/shell/shell.h"
 
 namespace varl::input {
 
@@ -63,6 +64,14 @@ struct InputFiles {
     RecordFile stage_scratch;
 };
 
+// The files varl-in writes: every TEMP file it owns (outputs and scratch files, removed when a run
+// starts) and its report.
+const ProgramFiles& input_program_files();
+
+// The largest data file varl-in reads: the largest model the limits allow takes about 0.2 MB, so
+// 16 MiB leaves room for any comments while keeping a device or a wrong file from filling memory.
+constexpr long long kMaxDataFileBytes = 16LL << 20;
+
 // ---- path.pth --------------------------------------------------------------------------------
 
 // The lines of path.pth as read (GBK, without line ends) and line 4 as an integer.
@@ -71,9 +80,11 @@ struct ProjectPathLines {
     long receiver = 0;                // line 4
 };
 
-// Reads path.pth for varl-in. Ends the run (RunStop, exit code 1, no done signal) with the screen
-// message of each case: the file missing ("错误！尚未建立或打开项目"), no line 3
-// ("错误！尚未指定或建立当前数据文件"), no line 4 or a line 4 that is not an integer.
+// Reads path.pth for varl-in through the common reader (lines 5 to 8 are not looked at: varl-in
+// writes them anew). Ends the run (RunStop, exit code 1, no done signal) with the screen message of
+// each case: the file missing or not a file ("错误！尚未建立或打开项目"), no line 3
+// ("错误！尚未指定或建立当前数据文件"), no line 4, a line 4 that is not an integer or lies outside
+// 0..99999.
 ProjectPathLines read_input_path_pth(const std::string& file);
 
 // The section-check flag of path.pth line 7: 0 when |IFCHK| is 0 or 10, else 1.

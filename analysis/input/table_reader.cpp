@@ -83,14 +83,17 @@ std::string subtitle_line(const std::string& subtitle) {
 [[noreturn]] void fail_real_increment(InputRun& run, int first, int last, const std::string& subtitle,
                                       const std::string& row_line) {
     const std::string head = gbk(" 错误: 自动生成信息错误，增量与界限不匹配。");
+    const std::string where = gbk("     数据文件第") + decimal_text(data_line_of(run, run.clean.line_number())) +
+                              gbk("行: ") + std::string(trim_right(row_line.substr(0, kValueColumns)));
     run.report.write_line(head);
+    run.report.write_line(where);
     run.report.write_line(bounds_line(first, last));
     run.report.write_line(subtitle_line(subtitle));
     run.report.write_line(gbk_fit(run.table_end_test_line, kValueColumns));
     run.report.write_line(gbk_fit(row_line, kValueColumns));
     run.report.flush();
     prompt_enter("Press Enter key to terminate the program");
-    stop_without_screen(run, head);
+    stop_without_screen(run, head + where);
 }
 
 [[noreturn]] void fail_reference(InputRun& run, int first, int last, const std::string& subtitle,
@@ -247,7 +250,12 @@ void read_integer_table(InputRun& run, IntegerTable table, const ColumnLimits& l
             generate_integer_rows(table, seen, start.row, end.row, bound, start.code, end.code);
         } catch (const TableError& e) {
             if (e.kind == TableError::Kind::IndexRange) fail_index_range(run, e.value, e.low, e.high);
-            fail_data_error(run, {" " + error_line(" 自动生成时序号增量与其初值终值不匹配", 6)},
+            fail_data_error(run,
+                            {" " + error_line(" 自动生成时序号增量与其初值终值不匹配(数据文件第" +
+                                                  decimal_text(data_line_of(run, run.clean.line_number())) +
+                                                  "行: 起始行号" + decimal_text(start.row) + ", 终止行号" +
+                                                  decimal_text(end.row) + ", IAUTO=" + decimal_text(start.code) + ")",
+                                              6)},
                             ErrorScreen::MarkError);
         }
     }

@@ -226,14 +226,14 @@ void read_groups(InputRun& run, TendonTables& t, int nstage) {
 
 // ---- 8.6 ---------------------------------------------------------------------------------------
 
-void read_placements(InputRun& run, TendonTables& t) {
+void read_placements(RunState& run, TendonTables& t) {
     line(run, " 8.6 局部坐标方位");
     run.report.write_line(" ISTEL,ZT0,YT0,ZT1,YT1,X,   IAUTO");
     check_table_end(run);
     std::vector<float> rows(static_cast<std::size_t>(kPlacementColumns) * t.nstel, 0.0f);
     for (int k = 0; k < t.nstel; ++k) rows[static_cast<std::size_t>(k) * kPlacementColumns] = kOutsideTendon;
     RealTableOptions options;
-    options.reference = ReferenceTable{t.deck.node_z, 1, static_cast<int>(t.deck.node_z.size())};
+    options.reference = ReferenceTable{run.model.z, 1, static_cast<int>(run.model.z.size())};
     read_real_table(run, RealTable{rows, kPlacementColumns, t.nstel}, options);
 
     t.placements.assign(static_cast<std::size_t>(t.nstel), TendonPlacement{});
@@ -253,8 +253,8 @@ void read_placements(InputRun& run, TendonTables& t) {
 // Places every turning point of every tendon in the bridge and, unless the tendon Z values are
 // taken as given, on the curved girder line: what the later steps do with them, checked here so
 // that a tendon that cannot be placed is reported by tendon and point.
-void check_tendon_placement(InputRun& run, const TendonTables& t) {
-    const CurvedLine curve = t.curved_line();
+void check_tendon_placement(RunState& run, const TendonTables& t) {
+    const CurvedLine curve = deck_curved_line(run);
     for (int k = 1; k <= t.nstel; ++k) {
         const TendonGroup& grp = t.groups[static_cast<std::size_t>(k - 1)];
         const TendonPlacement& pl = t.placements[static_cast<std::size_t>(k - 1)];
@@ -299,7 +299,20 @@ void read_materials(InputRun& run, TendonTables& t) {
         targets.push_back(&number[i]);
         for (float& v : read[i]) targets.push_back(&v);
     }
-    read_list(run, targets);
+    std::vector<ValueOrigin> origins;
+    read_list(run, targets, &origins);
+
+    // IFSTRAND, the kind of steel, is a whole number written as a real; later steps take it as
+    // (value + 0.1) truncated to a 32-bit integer, which a value beyond that range cannot give.
+    for (std::size_t i = 0; i < nm; ++i) {
+        const double kind = static_cast<double>(read[i][kMaterialValues - 1]) + 0.1;
+        if (std::isfinite(kind) && kind > -2147483648.0 && kind < 2147483648.0) continue;
+        const std::size_t k = i * (1 + kMaterialValues) + kMaterialValues;
+        const std::string token = k < origins.size() ? origins[k].token : std::string("?");
+        const long line = k < origins.size() ? data_line_of(run, origins[k].line) : 0;
+        fail(run, {error_line(" 第" + num(static_cast<std::int64_t>(i + 1)) + "个钢筋材料的IFSTRAND=" + token +
+                              "不是整数范围内的钢材种类代号(数据文件第" + std::to_string(line) + "行)")});
+    }
 
     t.materials.assign(nm, TendonMaterial{});
     std::vector<char> given(nm, 0);
@@ -349,12 +362,12 @@ std::span<const float> element_plan_angles_j(RunState& run) {
     return run.tendons.plan_angles.theta_j;
 }
 
-CurvedLine TendonTables::curved_line() const {
+CurvedLine deck_curved_line(const RunState& run) {
+    const ModelTables& m = run.model;
     CurvedLine c;
-    c.tables = DeckTables{deck.node_z, deck.ipoin,      deck.jpoin,
-                          deck.radius, deck.deck_nodes, deck.deck_element_count};
-    c.reference_element = plan_angles.reference_element;
-    c.reference_angle = plan_angles.reference_angle;
+    c.tables = DeckTables{m.z, m.end_nodes, m.radius, m.deck_nodes, m.deck_element_count};
+    c.reference_element = run.tendons.plan_angles.reference_element;
+    c.reference_angle = run.tendons.plan_angles.reference_angle;
     return c;
 }
 
@@ -364,9 +377,8 @@ void read_chapter8_tendons(RunState& run, ChapterHandoff& handoff) {
     handoff.tendon_flag = 0;
 
     // 1. Plan angles of the elements along the deck line.
-    t.deck = tendon_model_inputs(run);
     {
-        const CurvedLine c = t.curved_line();
+        const CurvedLine c = deck_curved_line(run);
         Checked<PlanAngles> angles = compute_element_plan_angles(c.tables);
         if (!angles.ok()) fail_problem(run, *angles.problem);
         t.plan_angles = std::move(angles.value);
@@ -414,7 +426,7 @@ void read_chapter8_tendons(RunState& run, ChapterHandoff& handoff) {
     echo_types(run, t);
 
     // 9-10. 8.4 and 8.5: the tendon groups.
-    read_groups(run, t, t.deck.nstage);
+    read_groups(run, t, run.control.nstage);
 
     // 11. SketchDataFile: the points of every type (radii as resolved, 0 when straight).
     for (const std::vector<TurningPoint>& pts : t.types) {

@@ -5,9 +5,8 @@
 // chapter's segments of ModelFile and SketchDataFile. The "OUTPUT TENDON COOR" section after
 // chapter 12 lists every geometry type's profile about every 0.5 m.
 //
-// The geometry itself is computed by tendon_geometry.h. This header includes it; it must not be
-// included together with control.h or model.h in one translation unit (both define constants of
-// the same names), so the earlier chapters' values come in through tendon_model_inputs.h.
+// The geometry itself is computed by the tendon geometry of the engineering library; the deck line
+// it needs comes from the run's model tables.
 #pragma once
 
 #include <array>
@@ -20,7 +19,6 @@
 #include "analysis/input/driver.h"
 #include "analysis/input/tendon_chapter.h"
 #include "analysis/mechanics/tendon_geometry.h"
-#include "analysis/input/tendon_model_inputs.h"
 
 namespace varl::input {
 
@@ -58,16 +56,17 @@ struct TendonTables {
     std::vector<TendonPlacement> placements;  // 1..NSTEL
     std::vector<TendonMaterial> materials;    // 1..NSTLM
 
-    // The deck line as chapter 8 met it, with the element plan angles computed at its start.
-    TendonModelInputs deck;
+    // The element plan angles along the deck line, computed at the chapter's start.
     PlanAngles plan_angles;
 
-    // The deck line for locate_on_curved_line (views into `deck`; valid while this object lives
-    // unchanged).
-    CurvedLine curved_line() const;
     bool has_tendons() const { return nstlg > 0 && nstlm > 0; }
 };
 
+
+// The deck line of the run's model (node Z, element ends and radii, deck nodes) with the reference
+// element and angle of chapter 8's plan angles, for locate_on_curved_line. It views the run's
+// tables: valid while they stay unchanged.
+CurvedLine deck_curved_line(const RunState& run);
 
 // read_chapter8_tendons (tendon_chapter.h) reads chapter 8 from the run's clean copy (the driver
 // has written the chapter title), echoes and checks it, fills run.tendons and writes the

@@ -55,7 +55,7 @@ class ThinWalledBox {
         r_.message = section_error_message(tn_, what);
         return false;
     }
-    void warping(bool mode1, LD yc, LD cq, LD bw, LD f, LD mean, ContourArray& w);
+    void warping(bool mode1, LD yc, LD cq, LD bw, LD f, ContourArray& w);
     void shear_flows(const ContourArray& w, ContourArray& q) const;
     LD simpson(const ContourArray& f, const ContourArray& g) const;
     void stress_points();
@@ -127,8 +127,13 @@ bool ThinWalledBox::run() {
     // 1. Curvature coupling constants and the twist centre.
     const LD at = 0.5L * bt * (et - q0 / tt);
     const LD ab = -0.5L * bb * (eb - q0 / tb);
-    const LD C7 = (0.5L * (et * D2 - (q0 / tt) * bt) * lc * tt * (4 * bb + 3 * bt) +
-                   (lc * tt * (3 * bt + 2 * bb) + bt2 * tt + Aw * c5) * at + ((bs + bb) * Aw + U) * ab) /
+    // C7 = integral of omega z dA over the plates, omega the sectorial coordinate about the point
+    // on the axis at the centroid's level with the closed-cell correction; linear omega on each
+    // plate. A cantilever (length lc, thickness tt) runs from at at its root (z = bt / 2) to
+    // 0.5 (et D2 - (q0 / tt) bt) at its edge (z = D2 / 2); both together give
+    // lc tt (at (3 bt + 2 lc) + omega_edge (3 bt + 4 lc)) / 6.
+    const LD C7 = (0.5L * (et * D2 - (q0 / tt) * bt) * lc * tt * (4 * lc + 3 * bt) +
+                   (lc * tt * (3 * bt + 2 * lc) + bt2 * tt + Aw * c5) * at + ((bs + bb) * Aw + U) * ab) /
                   6;
     const LD C1 = 0.125L *
                       (((2 * bt - 3 * D2) * et + (3 * Aw / tt) * e2) * bt2 +
@@ -174,54 +179,89 @@ bool ThinWalledBox::run() {
         return fail(start.status, "畸变比初值方程退化 (a=b=0), 无法计算截面常数.");
     }
 
-    // 3. Iteration for the distortion ratio and the distortion centre.
-    const LD L = 1;
+    // 3. The distortion ratio and the distortion centre. For a ratio lm the centre equations
+    //    G4 x1 + G3 x2 = G8, G5 x1 + G2 x2 = G9 give the centre's level y = et + x1 below the top
+    //    flange mid-plane; the ratio belonging to that level is
+    //    lambda(y) = (bd y + h bb) / (h b(y)), b(y) = bt - y bd / h the width between the webs
+    //    there. The distortion ratio is the fixed point lm = lambda(y(lm)), the one root of
+    //    f(lm) = lambda(y(lm)) - lm in (0, 1.5], found by bisection to full precision.
     const LD B0 = (et2 * Tf / 12 - 0.25L * et * bt2 * Aw * e2) / R - 0.25L * bb * eb * et * bt2 * tb / R -
                   eb2 * tb * bb2 * bb / (6 * R);
-    lam = start.lambda;
-    LD yl = et, G4 = 0;
-    for (int step = 1; step <= 1001; ++step) {
-        const LD G1 = (lam * bc - bb) * h - bd * et;
-        const LD G2 = Ix * lam;
-        const LD G3 = C6 * lam;
-        G4 = IZf - c8 * lam - (C3 * bd - Fe) * (1 + lam);
-        const LD G5 = ((1 + lam) * 0.25L * ((bt2 - bb2) * eb * bb * tb + bt2 * e2 * Aw) +
-                       (IbZ * eb - Tf * et / 12) - lam * C2) /
+    // Solves the centre equations for the ratio lm; false when they are singular.
+    auto centre = [&](LD lm, LD& cx1, LD& cx2) {
+        const LD G1 = (lm * bc - bb) * h - bd * et;
+        const LD G2 = Ix * lm;
+        const LD G3 = C6 * lm;
+        const LD G4 = IZf - c8 * lm - (C3 * bd - Fe) * (1 + lm);
+        const LD G5 = ((1 + lm) * 0.25L * ((bt2 - bb2) * eb * bb * tb + bt2 * e2 * Aw) +
+                       (IbZ * eb - Tf * et / 12) - lm * C2) /
                       R;
-        const LD G7 = 0.5L * (bch * lam - bt * et);
+        const LD G7 = 0.5L * (bch * lm - bt * et);
         const LD G8 =
             ((G7 + 0.25L * G1) * U + ((bt + 2 * bb) * G7 + g1 * c5) * Aw + D2 * D2 * tt * g2) / 6 - C3 * G1;
-        const LD G9 = (lam * bc * Aw / R) * (h * bc * c4 - 0.5L * s * (eb2 - 0.5L * et2) * e2) + B0 +
-                      bb * 0.5L * lam * bc * eb * tb * A2 / R;
-        if (std::fabs(lam) >= 1.0e-7L) {
-            const LD det = G2 * G4 - G3 * G5;
-            if (vanishing(det, G2 * G4, G3 * G5)) {
-                return fail(SectionStatus::SingularSystem, "畸变中心方程组的行列式为零, 无法计算截面常数.");
-            }
-            x1 = (G8 * G2 - G9 * G3) / det;
-            x2 = (G9 * G4 - G5 * G8) / det;
-        } else {
-            x1 = -et;
-            x2 = 0;
+        const LD G9 = (lm * bc * Aw / R) * (h * bc * c4 - 0.5L * s * (eb2 - 0.5L * et2) * e2) + B0 +
+                      bb * 0.5L * lm * bc * eb * tb * A2 / R;
+        const LD det = G2 * G4 - G3 * G5;
+        if (vanishing(det, G2 * G4, G3 * G5)) return false;
+        cx1 = (G8 * G2 - G9 * G3) / det;
+        cx2 = (G9 * G4 - G5 * G8) / det;
+        return true;
+    };
+    // f(lm) and the width b(y) at the centre; false when the centre equations are singular or the
+    // width vanishes.
+    auto excess = [&](LD lm, LD& f, LD& width) {
+        LD cx1 = 0, cx2 = 0;
+        if (!centre(lm, cx1, cx2)) return false;
+        const LD yy = et + cx1;
+        width = bt - yy * bd / h;
+        if (!(std::fabs(width) > 1.0e-12L)) return false;
+        f = (bd * yy + h * bb) / (h * width) - lm;
+        return true;
+    };
+    // Bracket the root: the start value first, then a scan of (0, 1.5].
+    const LD lo_end = 1.0e-6L, hi_end = 1.5L;
+    constexpr int kScan = 150;
+    LD lo = 0, hi = 0, flo = 0, fhi = 0, width = 0;
+    bool bracketed = false;
+    LD best = start.lambda > lo_end && start.lambda <= hi_end ? start.lambda : 1, best_f = -1;
+    LD prev_l = 0, prev_f = 0;
+    bool prev_ok = false;
+    for (int i = 0; i <= kScan; ++i) {
+        const LD lm = lo_end + (hi_end - lo_end) * i / kScan;
+        LD f = 0;
+        const bool ok = excess(lm, f, width);
+        if (ok && (best_f < 0 || std::fabs(f) < best_f)) {
+            best = lm;
+            best_f = std::fabs(f);
         }
-        blam = bt - yl * bd / h;
-        yl = et + x1;
-        if (!(std::fabs(blam) > 1.0e-12L)) {
-            return fail(SectionStatus::SingularSystem, "畸变中心处的截面宽度为零, 无法计算截面常数.");
-        }
-        LD lp = (bd * yl + h * bb) / (h * blam);
-        if (std::fabs(lp - lam) < 0.001L) {
-            lam = lp;
+        if (ok && prev_ok && (f == 0 || (f > 0) != (prev_f > 0))) {
+            lo = prev_l, flo = prev_f, hi = lm, fhi = f;
+            bracketed = true;
             break;
         }
-        if (std::fabs(lp) > L) lp = L;
-        if (std::fabs(lam) > L) lam = L;
-        if (step == 1001) {
-            lam = lp;
-            break;
-        }
-        lam = lam + 0.618L * (lp - lam);
+        prev_ok = ok, prev_l = lm, prev_f = f;
     }
+    if (bracketed) {
+        for (int it = 0; it < 200 && hi - lo > 1.0e-15L * hi; ++it) {
+            const LD mid = (lo + hi) / 2;
+            LD fm = 0;
+            if (!excess(mid, fm, width)) break;
+            if ((fm > 0) == (flo > 0)) {
+                lo = mid, flo = fm;
+            } else {
+                hi = mid, fhi = fm;
+            }
+        }
+        lam = std::fabs(flo) <= std::fabs(fhi) ? lo : hi;
+    } else {
+        // No change of sign: the ratio that comes nearest to its own level.
+        lam = best;
+    }
+    LD f_end = 0;
+    if (!centre(lam, x1, x2) || !excess(lam, f_end, blam)) {
+        return fail(SectionStatus::SingularSystem, "畸变中心方程组的行列式为零, 无法计算截面常数.");
+    }
+    const LD yl = et + x1;
     yd = pl_.ncell >= 1 ? yl : et;
 
     // 4. Torsion constants about the twist and distortion centres.
@@ -233,23 +273,18 @@ bool ThinWalledBox::run() {
     if (!(P8 > 0))
         return fail(SectionStatus::SingularSystem, "截面极惯性矩 Ic11 不大于零, 无法计算截面常数.");
 
-    // 5. Warping functions (mean-free) and shear flows.
-    const LD H1 = (((3 * bt2 * bb * tb + Tf) * et / 12 -
-                    0.25L * q0 *
-                        (bb2 * bb - bt2 * bt + (0.5L * D2 + Aw / tt) * 3 * bt2 + 2 * Lw * Lw * c5 +
-                         (Lw * bs / tw + 0.5L * bt2 / tt) * 3 * tb * bb) +
-                    0.5L * et * bt2 * Aw + 0.5L * tb * bb * V + (Aw * bch / 6) * c5) /
-                       R -
-                   Q1 * (0.5L * A2 / R + et) * A + (Iy / R) * delta) /
-                  A;
-    const LD H2 = ((0.5L * bb * tb * (lam * bch * bs - eb * bb2 / 3) - (3 * bt2 * bb * tb + Tf) * et / 12 +
-                    (Aw / 6) * (lam * bch * c5 - 3 * bt2 * et)) /
-                       R -
-                   A * (0.5L * A2 / R + et) * lam * x2 -
-                   x1 * (G4 + (1 + lam) * (0.5L * Aw * bt2 + 0.25L * (bt2 - bb2) * bb * tb)) / R) /
-                  A;
-    warping(true, ys, Q1, bsp, 1, H1, q3);
-    warping(false, yd, x2, blam, lam, H2, q4);
+    // 5. Warping functions and shear flows. Each warping function is made mean-free by taking off
+    // its mean over the walls, integral of w t ds / integral of t ds, by the Simpson weights of
+    // the warping constants; R and -R then give mirror-image values.
+    warping(true, ys, Q1, bsp, 1, q3);
+    warping(false, yd, x2, blam, lam, q4);
+    ContourArray unit{};
+    unit.fill(1);
+    const LD wall_area = simpson(unit, unit);
+    for (ContourArray* w : {&q3, &q4}) {
+        const LD mean = simpson(*w, unit) / wall_area;
+        for (int k = 1; k <= 41; ++k) (*w)[static_cast<std::size_t>(k)] -= mean;
+    }
     shear_flows(q3, q1);
     shear_flows(q4, q2);
 
@@ -277,7 +312,9 @@ bool ThinWalledBox::run() {
         Q9 = fr.x2;
         Q10 = fr.x3;
         Q8 = 6 * (lam + 1) / (a * (2 * Q10 - Q9) / Im + b2 * (2 * Q10 - Q7) / Ib);
-        const LD km = 24 * h / (tm * tm * tm);
+        // The whole middle web (inertia tm^3 / 12) carries the end moments 2 X2 and 2 X3 of the
+        // two halves: its share of the energy is 4 (12 h / tm^3) (X2^2 - X2 X3 + X3^2) / 3.
+        const LD km = 48 * h / (tm * tm * tm);
         P14 = Q8 * Q8 *
               (2 * kw * (1 - Q7 + Q7 * Q7) + kt * (1 - Q9 + Q9 * Q9) + kb * (Q7 * Q7 - Q7 * Q10 + Q10 * Q10) +
                km * (Q9 * Q9 - Q9 * Q10 + Q10 * Q10)) /
@@ -306,7 +343,7 @@ bool ThinWalledBox::run() {
     return true;
 }
 
-void ThinWalledBox::warping(bool mode1, LD yc, LD cq, LD bw, LD f, LD mean, ContourArray& w) {
+void ThinWalledBox::warping(bool mode1, LD yc, LD cq, LD bw, LD f, ContourArray& w) {
     const LD sigma = mode1 ? 1 : -1;
     auto Zt = [&](int j) { return bt * (j - 1) / 8; };
     auto Zc = [&](int j) { return (bt + (D2 - bt) * (j - 1) / 4) / 2; };
@@ -317,6 +354,10 @@ void ThinWalledBox::warping(bool mode1, LD yc, LD cq, LD bw, LD f, LD mean, Cont
         return (2 - zz / R) * zz * A2 / (2 * (1 - zz / R) * (1 - zz / R) * tt * S);
     };
 
+    // The bottom axis point is reached down both webs; on a curved box the two walks differ by
+    // what the closed-cell term leaves open, and the point takes their mean so that the walls of
+    // both halves count alike.
+    LD bottom_axis_right = 0;
     for (int M : {1, -1}) {
         LD top[6], cant[6], web[10], bot[6];
         for (int j = 1; j <= 5; ++j) {
@@ -340,13 +381,14 @@ void ThinWalledBox::warping(bool mode1, LD yc, LD cq, LD bw, LD f, LD mean, Cont
                      (mode1 ? (1 - M * (Zb(j) / 2 + bb / 4) / R) * M * A2 * arm / (Xb * Xb * S * tb) : 0);
         }
         auto put = [&](int point, LD value, LD zz, LD yy) {
-            w[static_cast<std::size_t>(point)] = value - mean;
+            w[static_cast<std::size_t>(point)] = value;
             z[static_cast<std::size_t>(point)] = zz;
             y[static_cast<std::size_t>(point)] = yy;
         };
         const LD ytop = -et, ybot = h - et;
         auto yweb = [&](int k) { return (k - 1) * h / 8 - et; };
         if (M == 1) {
+            bottom_axis_right = bot[1];
             for (int j = 1; j <= 5; ++j) put(j, top[j], Zt(j), ytop);         // 1..5
             for (int k = 2; k <= 9; ++k) put(4 + k, web[k], Zw(k), yweb(k));  // 6..13
             for (int j = 4; j >= 1; --j) put(18 - j, bot[j], Zb(j), ybot);    // 14..17
@@ -356,6 +398,7 @@ void ThinWalledBox::warping(bool mode1, LD yc, LD cq, LD bw, LD f, LD mean, Cont
             for (int k = 8; k >= 1; --k) put(30 - k, web[k], -Zw(k), yweb(k));  // 22..29
             for (int j = 4; j >= 1; --j) put(34 - j, top[j], -Zt(j), ytop);     // 30..33
             for (int j = 2; j <= 5; ++j) put(36 + j, cant[j], -Zc(j), ytop);    // 38..41
+            w[17] = (bottom_axis_right + bot[1]) / 2;
         }
     }
 }
@@ -649,6 +692,7 @@ BoxSectionResult compute_box_section(const BoxSectionInput& in) {
     if (pd.status != SectionStatus::Ok) return failed(pd.status, pd.message);
     AreaProperties ap = polygon_properties(o, count, free_outline, pd.top_level, tn);
     if (ap.status != SectionStatus::Ok) return failed(ap.status, ap.message);
+    const double ix_solid = ap.ix;
     if (voids.n > 0) {
         ap = subtract_voids(ap, voids, tn);
         if (ap.status != SectionStatus::Ok) return failed(ap.status, ap.message);
@@ -696,6 +740,12 @@ BoxSectionResult compute_box_section(const BoxSectionInput& in) {
                         ncell};
         ThinWalledBox box(pl, o, tn, r);
         if (!box.run()) return r;
+        if (girder && ncell <= 0) {
+            // A slab is no thin-walled box: its Saint-Venant torsion constant replaces the Bredt
+            // value through k1, so that (1 - k1) Ic11 = J.
+            const double j = slab_torsion_constant(o, ix_solid, ap.ix);
+            if (j > 0 && r.p[7] > 0) r.p[14] = static_cast<float>(1.0 - j / double(r.p[7]));
+        }
     }
 
     r.ex1 = girder && !free_outline ? o.X(kOutlinePoints) : 0.0f;

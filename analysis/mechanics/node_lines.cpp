@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace varl::mechanics {
 
@@ -167,6 +168,63 @@ NodeLines cut_outline_into_node_lines(std::span<const float> xs, std::span<const
     return result;
 }
 
+namespace {
+
+// Levels across one row of voids: cosine-spaced, denser where the chord changes fastest.
+constexpr int kVoidIntervals = 16;
+
+// Width of the node lines at `depth`, linear between the last line above it and the first below.
+float width_at(const std::vector<NodeLine>& lines, double depth) {
+    std::size_t below = 0;
+    while (below < lines.size() && lines[below].depth < depth) ++below;
+    if (below == 0) return lines.front().width;
+    if (below == lines.size()) return lines.back().width;
+    const NodeLine& a = lines[below - 1];
+    const NodeLine& b = lines[below];
+    if (b.depth - a.depth < kTol) return b.width;
+    return static_cast<float>(a.width +
+                              (depth - a.depth) * (double(b.width) - a.width) / (double(b.depth) - a.depth));
+}
+
+// The node lines of a voided slab: those of its solid outline with lines added at the tops and
+// bottoms of its voids and at levels between, and the void chords taken off every width. Between
+// two lines the widths are linear, so the voids are traced as polygons whose vertices lie on the
+// circles at the levels d8 - r cos(pi k / N), k = 0..N (d8 the centres' depth below the highest
+// point, r the radius); each chord is raised by pi / (N sin(pi / N)) so that the traced voids keep
+// the area pi r^2 of the circles.
+NodeLines add_slab_voids(NodeLines solid, const SectionOutline& o, int nvoid, int type_number) {
+    if (!solid.ok() || solid.lines.size() < 2) return solid;
+    const double r = o.X(9) / 2.0;
+    double top = 0;
+    for (int k = 1; k <= 7; ++k) top = std::max(top, double(o.Y(k)));
+    const double centre = top - o.Y(7) + o.Y(8);
+    if (!(r > 0)) return solid;
+    std::vector<NodeLine>& lines = solid.lines;
+    for (int k = 0; k <= kVoidIntervals; ++k) {
+        const double depth = centre - r * std::cos(std::numbers::pi * k / kVoidIntervals);
+        if (depth <= lines.front().depth + kTol || depth >= lines.back().depth - kTol) continue;
+        std::size_t at = 0;
+        while (at < lines.size() && lines[at].depth < depth - kTol) ++at;
+        if (at < lines.size() && std::fabs(lines[at].depth - depth) <= kTol) continue;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at),
+                     NodeLine{width_at(lines, depth), static_cast<float>(depth)});
+    }
+    if (static_cast<int>(lines.size()) > kMaxNodeLines) {
+        return failure(SectionStatus::TooManyNodeLines, type_number,
+                       "空心板截面的节点线数 " + std::to_string(lines.size()) + " 超过 70.");
+    }
+    const double stretch = std::numbers::pi / (kVoidIntervals * std::sin(std::numbers::pi / kVoidIntervals));
+    for (NodeLine& l : lines) {
+        const double dz = l.depth - centre;
+        if (std::fabs(dz) >= r) continue;
+        const double chord = 2 * std::sqrt(r * r - dz * dz) * stretch;
+        l.width = static_cast<float>(std::max(0.0, l.width - nvoid * chord));
+    }
+    return solid;
+}
+
+}  // namespace
+
 NodeLines prepare_standard_outline(const SectionOutline& o, SectionKind kind, int ncell, int type_number) {
     if (kind == SectionKind::SolidPier) {
         NodeLines r;
@@ -202,7 +260,10 @@ NodeLines prepare_standard_outline(const SectionOutline& o, SectionKind kind, in
     }
     x[static_cast<std::size_t>(n - 1)] = x[0];
     y[static_cast<std::size_t>(n - 1)] = y[0];
-    return cut_outline_into_node_lines(x, y, n == 19, type_number);
+    NodeLines lines = cut_outline_into_node_lines(x, y, n == 19, type_number);
+    if (kind == SectionKind::Girder && ncell < 0)
+        return add_slab_voids(std::move(lines), o, -ncell, type_number);
+    return lines;
 }
 
 NodeLines section_node_lines(const SectionOutline& o, SectionKind kind, int ncell, int type_number) {

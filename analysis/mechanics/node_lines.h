@@ -44,8 +44,10 @@ NodeLines cut_outline_into_node_lines(std::span<const float> xs, std::span<const
 
 // Node lines of a standard section: a solid pier gives (B, 0) and (B, H) from point 7; a box pier
 // its 13-point one-cell outline; a girder type its outline by NCELL (<= 0: points 1..7; 1: 1..13;
-// 2: 1..15 spread to 18 points along a cut through the middle web). Free outlines (girder,
-// NCELL >= 100) go through section_node_lines.
+// 2: 1..15 spread to 18 points along a cut through the middle web). A voided slab (NCELL < 0: -NCELL
+// voids, point 8 their spacing and centre depth below the top face, X9 their diameter) adds lines
+// at the voids' tops, bottoms and levels between and takes the void chords off the widths. Free
+// outlines (girder, NCELL >= 100) go through section_node_lines.
 NodeLines prepare_standard_outline(const SectionOutline& outline, SectionKind kind, int ncell,
                                    int type_number = 0);
 

@@ -121,13 +121,19 @@ AreaProperties subtract_voids(const AreaProperties& solid, const SlabVoids& void
 // One column of the rectangle torsion table (column 1: J = c h b^3, column 2: Wt = c h b^2,
 // column 3: ratio of the stress at the middle of the short side to the largest stress), at the
 // side ratio of a rectangle with sides a and b. Interpolates linearly between the tabulated ratios
-// 1 .. 10; above 10 gives 0.333 (columns 1 and 2) or 0.743 (column 3).
+// 1 .. 10; above 10 gives (1/3)(1 - 0.630 / ratio) (columns 1 and 2) or 0.743 (column 3).
 struct RatioCoefficient {
     float value = 0;
     float smaller = 0;  // b, the smaller side
     float larger = 0;   // h, the larger side
 };
 RatioCoefficient interpolate_ratio_coefficient(float a, float b, int column);
+
+// Saint-Venant torsion constant of a slab's 7-point outline (girder type with NCELL <= 0): the
+// rectangle of width 2 X2 and depth Y7 by the rectangle table, plus l t^3 / 3 for each wing beyond
+// X2 (l its length, t its mean thickness); voids scale it by (ix_voided / ix_solid)^1.5 (pass the
+// same value twice for a slab without voids).
+double slab_torsion_constant(const SectionOutline& outline, double ix_solid, double ix_voided);
 
 // A solid rectangular pier B x H.
 struct SolidSection {

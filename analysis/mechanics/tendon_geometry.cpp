@@ -371,12 +371,12 @@ Checked<ElevationAt> tendon_elevation_at(std::span<const TurningPoint> p, double
 }
 
 Checked<PlanAngles> compute_element_plan_angles(const DeckTables& t) {
-    const std::size_t ne = std::min({t.ipoin.size(), t.jpoin.size(), t.radius.size()});
+    const std::size_t ne = static_cast<std::size_t>(t.elements());
     const int nodes = static_cast<int>(t.node_z.size());
     std::vector<double> zi(ne), zj(ne);
     for (std::size_t e = 0; e < ne; ++e) {
         const int el = static_cast<int>(e) + 1;
-        for (int node : {t.ipoin[e], t.jpoin[e]}) {
+        for (int node : {t.ipoin(el), t.jpoin(el)}) {
             if (node < 1 || node > nodes) {
                 return fail<PlanAngles>(make_problem(Kind::node_out_of_range, el, el,
                                                      " xxx错误! 单元%d的节点号%d超出节点表", el, node));
@@ -386,8 +386,8 @@ Checked<PlanAngles> compute_element_plan_angles(const DeckTables& t) {
             return fail<PlanAngles>(
                 make_problem(Kind::element_radius_zero, el, el, " xxx错误! 单元%d的曲率半径为零", el));
         }
-        zi[e] = t.node_z[t.ipoin[e] - 1];
-        zj[e] = t.node_z[t.jpoin[e] - 1];
+        zi[e] = t.node_z[t.ipoin(el) - 1];
+        zj[e] = t.node_z[t.jpoin(el) - 1];
     }
     std::vector<char> is_deck_node(static_cast<std::size_t>(nodes) + 1, 0);
     for (int node : t.deck_nodes) {
@@ -407,7 +407,7 @@ Checked<PlanAngles> compute_element_plan_angles(const DeckTables& t) {
         }
         ai[i] = a;
         aj[i] = a + (zj[i] - zi[i]) / t.radius[i];
-        if (is_deck_node[t.ipoin[i]] && is_deck_node[t.jpoin[i]]) {
+        if (is_deck_node[t.ipoin(static_cast<int>(i) + 1)] && is_deck_node[t.jpoin(static_cast<int>(i) + 1)]) {
             const double r = t.radius[i];
             // A radius beyond 100000 either way is a straight element.
             if (std::fabs(r) <= 100000.0) {
@@ -447,7 +447,7 @@ Checked<CurvedPosition> locate_on_curved_line(const CurvedLine& line, double b, 
         c.value = {0.0, a};
         return c;
     }
-    const int ne = static_cast<int>(std::min({t.ipoin.size(), t.jpoin.size(), t.radius.size()}));
+    const int ne = t.elements();
     const int nodes = static_cast<int>(t.node_z.size());
     const int d = line.reference_element;
     if (d < 1 || d > ne) {
@@ -460,7 +460,7 @@ Checked<CurvedPosition> locate_on_curved_line(const CurvedLine& line, double b, 
     };
     std::optional<GeometryProblem> problem;
     auto element = [&](int e) -> std::optional<Element> {
-        const int ni = t.ipoin[e - 1], nj = t.jpoin[e - 1];
+        const int ni = t.ipoin(e), nj = t.jpoin(e);
         if (ni < 1 || ni > nodes || nj < 1 || nj > nodes) {
             problem = make_problem(Kind::node_out_of_range, e, e, " xxx错误! 单元%d的节点号超出节点表", e);
             return std::nullopt;

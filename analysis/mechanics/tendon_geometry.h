@@ -13,6 +13,7 @@
 // the problem's kind and numbers).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
@@ -162,12 +163,20 @@ Checked<ElevationAt> tendon_elevation_at(std::span<const TurningPoint> points, d
 // The element and node tables the plan geometry reads. Node and element numbers are 1-based;
 // node_z[k - 1] is the Z of node k, ipoin/jpoin/radius[e - 1] belong to element e.
 struct DeckTables {
-    std::span<const float> node_z;
-    std::span<const int> ipoin;
-    std::span<const int> jpoin;
-    std::span<const float> radius;
-    std::span<const int> deck_nodes;  // the deck node list
-    int deck_element_count = 0;       // the first elements summed into the angles
+    std::span<const float> node_z;         // Z of nodes 1..NPOIN (storage index node - 1)
+    std::span<const int> end_nodes;        // i- and j-end node of elements 1..n, two per element
+    std::span<const float> radius;         // plan radius of elements 1..n
+    std::span<const int> deck_nodes;       // the deck node list
+    int deck_element_count = 0;            // the first elements summed into the angles
+
+    // The number of elements the tables describe.
+    int elements() const {
+        return static_cast<int>(std::min(end_nodes.size() / 2, radius.size()));
+    }
+    // End nodes and radius of element e (1-based, 1 <= e <= elements()).
+    int ipoin(int e) const { return end_nodes[2 * static_cast<std::size_t>(e - 1)]; }
+    int jpoin(int e) const { return end_nodes[2 * static_cast<std::size_t>(e - 1) + 1]; }
+    float r(int e) const { return radius[static_cast<std::size_t>(e - 1)]; }
 };
 
 struct PlanAngles {

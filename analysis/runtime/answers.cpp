@@ -147,6 +147,11 @@ bool terminal_mode() {
     return isatty(STDIN_FILENO) == 1 && !headless();
 }
 
+DesktopDialogs* desktop() {
+    WindowBackend* b = ModuleWindow::instance().backend();
+    return b ? b->dialogs() : nullptr;
+}
+
 // Sets a field from a UTF-8 answer; returns what was wrong, or nothing.
 std::optional<std::string> apply_answer(DialogField& f, std::string_view utf8) {
     switch (f.kind) {
@@ -282,6 +287,8 @@ bool ask_yes_no(std::string_view id, std::string_view gbk_text) {
             bad_line(s.file, e->line,
                      "the question \"" + std::string(id) + "\" takes yes or no, found \"" + e->value + "\"");
         answer = *v;
+    } else if (auto d = desktop() ? desktop()->ask_yes_no(id, gbk_text) : std::nullopt) {
+        answer = *d;
     } else if (terminal_mode()) {
         answer = detail::ask_yes_no_text(std::cin, std::cout, id, gbk_text);
     } else {
@@ -299,7 +306,9 @@ bool ask_yes_no(std::string_view id, std::string_view gbk_text) {
 void prompt_enter(std::string_view gbk_text) {
     ModuleWindow::instance().message(gbk_text);
     const Script& s = script();
-    if (!s.file.empty() || !terminal_mode()) return;
+    if (!s.file.empty()) return;
+    if (desktop() && desktop()->prompt_enter(gbk_text)) return;
+    if (!terminal_mode()) return;
     std::string line;
     std::getline(std::cin, line);
 }
@@ -333,6 +342,8 @@ DialogValues run_dialog(const DialogSpec& dialog) {
                 stop("answer file " + s.file + ": the values for the dialog \"" + dialog.id + "\" (" +
                      utf8_of(dialog.title) + ") are not accepted: " + utf8_of(problem));
         }
+    } else if (auto d = desktop() ? desktop()->run_dialog(dialog) : std::nullopt) {
+        v = std::move(*d);
     } else if (terminal_mode()) {
         v = detail::run_dialog_text(std::cin, std::cout, dialog);
     } else {

@@ -13,6 +13,7 @@
 //     combine.auto = off       a check field: on/off (or any of the yes/no words)
 //     combine.title = 桥 A     an edit field: the text after '=' without surrounding blanks
 //
+// The desktop window's exit question at the end of a run has the id close_window.
 // Ids are letters, digits, '_' and '-', compared exactly. Blank lines are ignored; a line ended by
 // "\r\n" is read as if ended by "\n". When an id appears more than once its answers are used in
 // order, one per asking; once they are used up the last one keeps answering. Entries for questions
@@ -20,13 +21,15 @@
 // names a field the dialog does not have is an error. A file that cannot be read, a malformed line
 // or an answer that does not fit its question stops the run with a message naming the file and line.
 //
-// Order of answering: an answer from the file first; otherwise, when standard input is a terminal
-// and the run is not headless, the question is asked as text; otherwise a question stops the run
-// (RunStop, exit code 1) and a dialog keeps its initial values. Nothing ever waits in headless mode.
+// Order of answering: an answer from the file first; otherwise a desktop window asks it (a Qt
+// dialog); otherwise, when standard input is a terminal and the run is not headless, the question
+// is asked as text; otherwise a question stops the run (RunStop, exit code 1) and a dialog keeps
+// its initial values. Nothing ever waits in headless mode.
 #pragma once
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +78,20 @@ struct DialogSpec {
     // Optional check of the answered values: an empty text when they are acceptable, otherwise a GBK
     // message (the terminal asks again; an answer file's values stop the run with that message).
     std::function<std::string(const DialogValues&)> validate;
+    // Optional reaction to the user changing field `id` in a desktop dialog: it may set other
+    // fields in `values`, which the dialog then shows. Values set this way never call it again
+    // (paired fields that set each other would otherwise loop).
+    std::function<void(const std::string& id, DialogValues& values)> on_change;
+};
+
+// The questions of a desktop window (WindowBackend::dialogs()). Each returns nothing when it cannot
+// ask (no screen anybody could look at); the asking then goes on as in headless mode.
+class DesktopDialogs {
+  public:
+    virtual ~DesktopDialogs() = default;
+    virtual std::optional<bool> ask_yes_no(std::string_view id, std::string_view gbk_text) = 0;
+    virtual bool prompt_enter(std::string_view gbk_text) = 0;
+    virtual std::optional<DialogValues> run_dialog(const DialogSpec& dialog) = 0;
 };
 
 // Answers a dialog: every field answered keeps its answer, every other its initial value.

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <climits>
@@ -171,6 +172,14 @@ void write_bytes(std::FILE* f, const void* p, std::size_t n, const std::string& 
     if (n && std::fwrite(p, 1, n, f) != n) throw FileError("cannot write " + path + ": " + sys_error());
 }
 
+// Keeps the start of a line read, for stepping back; only the last few thousand are kept, so that
+// memory does not grow with the file (a step further back searches the file).
+void remember_line_start(std::deque<long>& starts, long start) {
+    constexpr std::size_t kKeptStarts = 4096;
+    if (starts.size() == kKeptStarts) starts.pop_front();
+    starts.push_back(start);
+}
+
 [[noreturn]] void throw_read_only(const std::string& path) {
     throw FileError("cannot write " + path + ": the file may only be read");
 }
@@ -178,7 +187,37 @@ void write_bytes(std::FILE* f, const void* p, std::size_t n, const std::string& 
 struct Registry {
     std::mutex m;
     std::vector<std::string> paths;
+    std::unordered_map<std::string, std::size_t> slot_of;  // path -> its slot in signal_table
 };
+
+// The begun files as absolute paths (malloc'd), for a signal handler: a slot is filled and emptied
+// only under the registry's mutex, and read without it by remove_begun_in_folder, which sees
+// either the full pointer or none (a lock-free atomic). A string is freed only after its slot is
+// emptied.
+constexpr std::size_t kSignalSlots = 4096;
+std::atomic<char*> signal_table[kSignalSlots];
+static_assert(std::atomic<char*>::is_always_lock_free);
+
+// The absolute path of a file: the real path of its folder and its name, or nothing.
+char* absolute_copy(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    char* real = ::realpath(dir.c_str(), nullptr);
+    if (!real) return nullptr;
+    std::string whole = real;
+    std::free(real);
+    if (whole.back() != '/') whole += '/';
+    whole += name;
+    return ::strdup(whole.c_str());
+}
+
+void forget_slot(Registry& r, const std::string& path) {
+    auto it = r.slot_of.find(path);
+    if (it == r.slot_of.end()) return;
+    std::free(signal_table[it->second].exchange(nullptr));
+    r.slot_of.erase(it);
+}
 
 // Never destroyed, so that exit handlers may still use it.
 Registry& registry() {
@@ -199,13 +238,33 @@ void remove_file(const std::string& path) {
 void RunFiles::begun(const std::string& path) {
     Registry& r = registry();
     std::lock_guard lock(r.m);
-    if (std::find(r.paths.begin(), r.paths.end(), path) == r.paths.end()) r.paths.push_back(path);
+    if (std::find(r.paths.begin(), r.paths.end(), path) != r.paths.end()) return;
+    r.paths.push_back(path);
+    char* abs = absolute_copy(path);
+    if (!abs) return;
+    for (std::size_t k = 0; k < kSignalSlots; ++k) {
+        if (signal_table[k].load() != nullptr) continue;
+        signal_table[k].store(abs);
+        r.slot_of[path] = k;
+        return;
+    }
+    std::free(abs);
 }
 
 void RunFiles::finished(const std::string& path) {
     Registry& r = registry();
     std::lock_guard lock(r.m);
     std::erase(r.paths, path);
+    forget_slot(r, path);
+}
+
+void RunFiles::remove_begun_in_folder(const char* folder) noexcept {
+    const std::size_t n = std::strlen(folder);
+    if (n == 0) return;
+    for (std::atomic<char*>& slot : signal_table) {
+        const char* p = slot.load();
+        if (p != nullptr && std::strncmp(p, folder, n) == 0 && p[n] == '/') ::unlink(p);
+    }
 }
 
 void RunFiles::remove_all_begun() {
@@ -214,6 +273,7 @@ void RunFiles::remove_all_begun() {
         Registry& r = registry();
         std::lock_guard lock(r.m);
         paths.swap(r.paths);
+        for (const std::string& p : paths) forget_slot(r, p);
     }
     // A stopping run removes what it can; a file that cannot be removed is no reason to stop
     // differently.
@@ -318,9 +378,8 @@ TextFile& TextFile::operator=(TextFile&& o) noexcept {
         reset();
         file_ = std::move(o.file_);
         line_no_ = std::exchange(o.line_no_, 0);
+        limits_ = o.limits_;
         line_starts_ = std::move(o.line_starts_);
-        line_buf_ = std::exchange(o.line_buf_, nullptr);
-        line_cap_ = std::exchange(o.line_cap_, 0);
         pos_ = std::exchange(o.pos_, 0);
         last_ = std::exchange(o.last_, kNone);
         back_line_ = std::move(o.back_line_);
@@ -331,9 +390,7 @@ TextFile& TextFile::operator=(TextFile&& o) noexcept {
 }
 
 void TextFile::reset() noexcept {
-    std::free(line_buf_);
-    line_buf_ = nullptr;
-    line_cap_ = 0;
+    limits_ = TextLimits{};
     line_starts_.clear();
     line_no_ = 0;
     pos_ = 0;
@@ -350,7 +407,7 @@ bool TextFile::read_line(std::string& line) {
     file_.require_open("read");
     if (replay_) {
         replay_ = false;
-        line_starts_.push_back(pos_);
+        remember_line_start(line_starts_, pos_);
         pos_ += back_raw_len_;
         ++line_no_;
         line = back_line_;
@@ -360,38 +417,81 @@ bool TextFile::read_line(std::string& line) {
         seek_to(file_.f(), pos_, file_.path());
         last_ = kRead;
     }
-    errno = 0;
-    const ssize_t n = ::getline(&line_buf_, &line_cap_, file_.f());
-    if (n < 0) {
-        if (std::ferror(file_.f())) {
-            const std::string err = sys_error();
-            std::clearerr(file_.f());
+    std::FILE* f = file_.f();
+    const std::size_t keep = limits_.line_bytes;
+    const long long max_bytes = limits_.file_bytes;
+    std::string& got = read_buf_;  // `line` stays as it was at the end of the file
+    got.clear();
+    long raw = 0;
+    bool cut = false, ended = false;
+    int c;
+    while ((c = getc_unlocked(f)) != EOF) {
+        ++raw;
+        if (max_bytes > 0 && pos_ + raw > max_bytes) {
             last_ = kNone;
-            throw FileError("cannot read " + file_.path() + " after line " + std::to_string(line_no_) + ": " +
-                            err);
+            throw FileError(file_.path() + " is larger than " + std::to_string(max_bytes) +
+                            " bytes, more than this file can hold (read up to line " +
+                            std::to_string(line_no_ + 1) + ")");
         }
-        std::clearerr(file_.f());
+        if (c == '\n') {
+            ended = true;
+            break;
+        }
+        if (got.size() < keep) {
+            got.push_back(static_cast<char>(c));
+        } else {
+            cut = true;
+        }
+    }
+    if (std::ferror(f)) {
+        const std::string err = sys_error();
+        std::clearerr(f);
+        last_ = kNone;
+        throw FileError("cannot read " + file_.path() + " after line " + std::to_string(line_no_) + ": " + err);
+    }
+    if (raw == 0) {
+        std::clearerr(f);
         return false;
     }
-    line_starts_.push_back(pos_);
-    pos_ += n;
+    if (!ended) std::clearerr(f);  // a last line without a line end: the next read finds the end
+    remember_line_start(line_starts_, pos_);
+    pos_ += raw;
     ++line_no_;
-    std::size_t len = static_cast<std::size_t>(n);
-    if (len && line_buf_[len - 1] == '\n') {
-        --len;
-        if (len && line_buf_[len - 1] == '\r') --len;
-    }
-    line.assign(line_buf_, len);
-    back_line_.assign(line_buf_, len);
-    back_raw_len_ = n;
+    if (ended && !cut && !got.empty() && got.back() == '\r') got.pop_back();
+    line = got;
+    back_line_ = got;
+    back_raw_len_ = raw;
     return true;
+}
+
+long TextFile::line_start_before(long end) {
+    // The line's own end is at end - 1; its start follows the line end before that.
+    if (last_ == kWrite) file_.flush();
+    const int fd = ::fileno(file_.f());
+    char buf[4096];
+    long hi = end - 1;  // search [0, hi)
+    while (hi > 0) {
+        const long lo = std::max(0L, hi - static_cast<long>(sizeof buf));
+        const ssize_t n = ::pread(fd, buf, static_cast<std::size_t>(hi - lo), lo);
+        if (n != hi - lo) throw FileError("cannot read " + file_.path() + " while stepping back: " + sys_error());
+        for (long k = n - 1; k >= 0; --k)
+            if (buf[k] == '\n') return lo + k + 1;
+        hi = lo;
+    }
+    return 0;
 }
 
 void TextFile::step_back() {
     file_.require_open("step back in");
-    if (line_starts_.empty()) return;
-    const long start = line_starts_.back();
-    line_starts_.pop_back();
+    if (line_no_ == 0) return;
+    long start;
+    if (!line_starts_.empty()) {
+        start = line_starts_.back();
+        line_starts_.pop_back();
+    } else {
+        // The line to step over is the one that ends at the read position.
+        start = line_start_before(pos_);
+    }
     --line_no_;
     // The first step back over the line just read from the stream replays it from memory; any
     // further step moves the read position, and the next read repositions the stream.

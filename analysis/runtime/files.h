@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -43,12 +44,31 @@ void remove_file(const std::string& path);
 // Paths of files begun by this run (opened with CreateNew, or created by CreateIfMissing). A run
 // that stops on an error removes them so that no later program takes a half-written file for a
 // finished one. Process-wide and safe to use from several threads and from exit handlers.
+//
+// Besides the list, every begun file is kept with its absolute path (the real path of its folder
+// plus its name, as it was when the file was begun) in a fixed table that a signal handler may
+// read: remove_begun_in_folder() is async-signal-safe. This table is the one process-wide record
+// the run-time keeps on purpose: a handler of SIGTERM has no other way to learn what to remove.
 class RunFiles {
   public:
     static void begun(const std::string& path);
     static void finished(const std::string& path);  // no longer to be removed (e.g. a report)
     static void remove_all_begun();  // removes the files (missing ones are no error), forgets them
     static std::vector<std::string> begun_paths();
+
+    // Async-signal-safe: unlinks every begun file whose absolute path lies inside `folder` (an
+    // absolute path without symbolic links, e.g. from realpath, without a trailing '/'). Files
+    // begun beyond the table's capacity (4096 at once) are not seen here; the list still has them.
+    static void remove_begun_in_folder(const char* folder) noexcept;
+};
+
+// How much of a text file reading keeps. A line longer than `line_bytes` keeps its first
+// `line_bytes` bytes; the rest up to its line end is skipped (it still belongs to that line). A
+// read that would go beyond `file_bytes` bytes of the file throws FileError; 0 means no limit.
+// With these, reading needs memory independent of the file's length.
+struct TextLimits {
+    std::size_t line_bytes = std::size_t{1} << 20;
+    long long file_bytes = 0;
 };
 
 namespace detail {
@@ -113,11 +133,17 @@ class TextFile {
     bool is_open() const { return file_.is_open(); }
     const std::string& path() const { return file_.path(); }
 
+    // The reading limits (TextLimits' defaults after open).
+    void set_limits(const TextLimits& limits) { limits_ = limits; }
+    const TextLimits& limits() const { return limits_; }
+
     // Reads the next line without its line end; false at the end of the file (which changes
-    // neither the position nor the line number).
+    // neither the position nor the line number). Keeps at most limits().line_bytes of the line.
     bool read_line(std::string& line);
     // Steps back to the start of the line last read (once per line read, repeatable back to the
-    // first line; nothing happens before the first line). The line number goes down by one.
+    // first line; nothing happens before the first line). The line number goes down by one. The
+    // starts of the last few thousand lines are kept; a step further back finds the line start in
+    // the file itself.
     void step_back();
     // Back to the first line; the line number becomes 0.
     void rewind();
@@ -134,14 +160,15 @@ class TextFile {
 
   private:
     void reset() noexcept;  // back to the state of a closed file
+    long line_start_before(long end);  // start of the line that ends (line end included) at `end`
 
     detail::OpenFile file_{"text file"};
+    TextLimits limits_;
     long line_no_ = 0;
-    std::vector<long> line_starts_;  // byte offsets of the lines read, for stepping back
-    char* line_buf_ = nullptr;       // getline buffer (malloc'd)
-    std::size_t line_cap_ = 0;
+    std::deque<long> line_starts_;  // byte offsets of the last lines read, for stepping back
     long pos_ = 0;  // read position
     int last_ = 0;  // last operation: 0 none (seek first), 1 read, 2 write
+    std::string read_buf_;  // the line being read
     // The line last read, so that one step back costs no repositioning: the next read gives it
     // again while the stream stays after it.
     std::string back_line_;

@@ -1,12 +1,16 @@
 #include "analysis/runtime/window.h"
 
+#include <dlfcn.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "analysis/runtime/answers.h"
+#include "analysis/runtime/run_stop.h"
 #include "common/gbk.h"
 
 namespace varl {
@@ -47,8 +51,48 @@ ModuleWindow& ModuleWindow::instance() {
     return w;
 }
 
-// There is no desktop backend yet: the log backend serves both the headless and the desktop case.
-ModuleWindow::ModuleWindow() : backend_(std::make_unique<LogBackend>()) {}
+std::unique_ptr<WindowBackend> load_desktop_backend() {
+    const char* w = std::getenv("VARL_WINDOW");
+    const std::string want = w ? w : "";
+    const char* h = std::getenv("VARL_HEADLESS");
+    if (h != nullptr && std::strcmp(h, "1") == 0) return nullptr;
+    if (want == "log" || (want != "qt" && headless())) return nullptr;
+    // Without a display Qt would end the program in its platform plugin; a platform chosen
+    // explicitly (offscreen) needs none.
+    if (!env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY") && !env_set("QT_QPA_PLATFORM")) {
+        std::fprintf(stderr, "VARL_WINDOW=qt: no display and no QT_QPA_PLATFORM; the log window is used\n");
+        return nullptr;
+    }
+    std::string folder;
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        folder.assign(exe, static_cast<std::size_t>(n));
+        folder.erase(folder.find_last_of('/') + 1);
+    }
+    std::string why = "libvarl-qtwindow.so was not found beside the program nor in ../bin";
+    for (const std::string& path : {folder + "libvarl-qtwindow.so", folder + "../bin/libvarl-qtwindow.so"}) {
+        void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (lib == nullptr) {
+            if (access(path.c_str(), F_OK) == 0) why = dlerror();
+            continue;
+        }
+        using Factory = WindowBackend* (*)();
+        auto create = reinterpret_cast<Factory>(dlsym(lib, "varl_create_desktop_backend"));
+        if (create != nullptr) {
+            if (WindowBackend* b = create()) return std::unique_ptr<WindowBackend>(b);
+            why = "the desktop window could not be opened";
+        }
+        break;
+    }
+    if (want == "qt") std::fprintf(stderr, "VARL_WINDOW=qt: %s; the log window is used\n", why.c_str());
+    return nullptr;
+}
+
+ModuleWindow::ModuleWindow() : backend_(load_desktop_backend()) {
+    echo_log_ = backend_ != nullptr;
+    if (!backend_) backend_ = std::make_unique<LogBackend>();
+}
 
 void ModuleWindow::set_backend(std::unique_ptr<WindowBackend> backend) {
     backend_ = std::move(backend);
@@ -56,7 +100,15 @@ void ModuleWindow::set_backend(std::unique_ptr<WindowBackend> backend) {
 
 void ModuleWindow::emit(ScreenEvent e) {
     history_.push_back(std::move(e));
+    if (echo_log_) LogBackend{}.handle(history_.back());
     if (backend_) backend_->handle(history_.back());
+    if (history_.back().kind != ScreenEvent::End) stop_if_closed();
+}
+
+void ModuleWindow::stop_if_closed() {
+    if (stopped_on_close_ || !backend_ || !backend_->closed_by_user()) return;
+    stopped_on_close_ = true;
+    throw RunStop{1, false, "the window was closed during the run"};
 }
 
 void ModuleWindow::set_background(int colour) {
@@ -142,6 +194,7 @@ void ModuleWindow::set_about_text(std::string_view gbk_text) {
 void ModuleWindow::set_status_texts(std::string_view termination, std::string_view exit_question,
                                     std::string_view running) {
     termination_ = termination;
+    exit_question_ = exit_question;
     ScreenEvent e = event(ScreenEvent::StatusTexts);
     e.text.append(termination).append("\n").append(exit_question).append("\n").append(running);
     emit(std::move(e));
@@ -158,6 +211,16 @@ void ModuleWindow::end(int exit_code) {
     e.x1 = exit_code;
     e.text = termination_ + std::to_string(exit_code);
     emit(std::move(e));
+    if (!backend_ || backend_->dialogs() == nullptr || backend_->closed_by_user()) return;
+    bool close = true;
+    try {
+        close = ask_yes_no("close_window", exit_question_);
+    } catch (const RunStop& s) {
+        // Nobody can answer (no screen, no answer file), or the answer file's entry is wrong: the
+        // window closes with the run, which has ended already; the reason goes to standard error.
+        std::fprintf(stderr, "%s\n", s.message.c_str());
+    }
+    if (!close) backend_->wait_until_closed();
 }
 
 std::vector<std::string> ModuleWindow::texts_utf8() const {

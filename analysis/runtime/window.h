@@ -1,7 +1,8 @@
 // The module window of an analysis program: positioned texts in palette colours and fonts,
 // lines, rectangles and the progress bar. Two backends: a log backend (VARL_HEADLESS=1 or no
 // display) that prints each text shown as a UTF-8 line on standard output and keeps the screen's
-// history, and a desktop window. Questions, the Enter prompt and option dialogs are data that the
+// history, and a desktop window (a Qt window, see load_desktop_backend), which prints the same
+// lines besides. Questions, the Enter prompt and option dialogs are data that the
 // backend answers (see answers.h).
 #pragma once
 
@@ -51,12 +52,32 @@ struct ScreenEvent {
     std::string text;  // GBK
 };
 
+class DesktopDialogs;  // answers.h
+
 // Shows the window's operations. The window keeps the history itself; a backend only presents.
 class WindowBackend {
   public:
     virtual ~WindowBackend() = default;
     virtual void handle(const ScreenEvent& e) = 0;
+    // A desktop backend asks questions, the Enter prompt and dialogs that the answer file does not
+    // answer (answers.h); the others return nullptr.
+    virtual DesktopDialogs* dialogs() { return nullptr; }
+    // True once the user has closed the window: the run then stops as on an error.
+    virtual bool closed_by_user() const { return false; }
+    // After the end of the run, when the exit question was answered no: returns when the user has
+    // closed the window (at once where nobody can).
+    virtual void wait_until_closed() {}
 };
+
+// The desktop backend, a loadable library (libvarl-qtwindow.so beside the program, or in ../bin
+// from it), so that programs that run headless never load Qt. VARL_HEADLESS=1 always selects the
+// log backend, and so does VARL_WINDOW=log; otherwise the desktop backend is used when
+// VARL_WINDOW=qt (also without a display, e.g. with QT_QPA_PLATFORM=offscreen in tests) or when a
+// display is available, and the library loads. The library exports
+//     extern "C" varl::WindowBackend* varl_create_desktop_backend();
+// returning nullptr when it cannot open a window. Returns nullptr when no desktop backend is
+// wanted or none could be loaded (with a line on standard error when VARL_WINDOW=qt asked for it).
+std::unique_ptr<WindowBackend> load_desktop_backend();
 
 // The log backend: every text shown (Text, Message, End) is printed on standard output as one UTF-8
 // line without its trailing blanks, flushed at once; texts that are entirely blank print nothing.
@@ -90,7 +111,11 @@ class ModuleWindow {
     void message(std::string_view gbk_text);
     // The end of the run: the termination text followed by the exit code. The log backend prints it
     // and the program exits; a desktop window stays open with it until the user closes it.
+    // With a desktop backend the window then asks the exit question (answer id "close_window");
+    // answered no, it stays open until the user closes it.
     void end(int exit_code);
+    // Throws RunStop (exit code 1, no done signal) once when the user has closed the window.
+    void stop_if_closed();
 
     const std::string& termination_text() const { return termination_; }
 
@@ -100,6 +125,7 @@ class ModuleWindow {
 
     // Replaces the backend (nullptr: keep the history only, show nothing).
     void set_backend(std::unique_ptr<WindowBackend> backend);
+    WindowBackend* backend() const { return backend_.get(); }
     // Forgets the history (tests).
     void clear_history() { history_.clear(); }
 
@@ -111,7 +137,9 @@ class ModuleWindow {
     std::string font_;
     int text_colour_ = 0, text_background_ = 15, colour_ = 0, background_ = 15;
     int cx_ = 0, cy_ = 0;
-    std::string termination_;
+    std::string termination_, exit_question_;
+    bool stopped_on_close_ = false;
+    bool echo_log_ = false;  // a desktop window also prints its texts as the log backend does
 };
 
 // True when the log backend is in use (VARL_HEADLESS=1, or no display).

@@ -1,10 +1,18 @@
 #include "analysis/shell/shell.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -70,6 +78,95 @@ void report(const std::string& utf8) {
 bool inside(const fs::path& p, const fs::path& folder) {
     auto [f, q] = std::mismatch(folder.begin(), folder.end(), p.begin(), p.end());
     return f == folder.end() && q != p.end();
+}
+
+// ---- stop signals ----
+//
+// What the handler of SIGTERM, SIGINT and SIGHUP needs, prepared beforehand so that the handler
+// itself only calls async-signal-safe functions: the real path of the project's TEMP folder (set
+// by lock_project; empty before, when nothing has been begun) and the texts it writes. These are
+// process-wide on purpose: a signal handler has no other way to reach them.
+struct StopTexts {
+    int signal = 0;
+    char err[160] = {};  // the message line, standard error
+    char out[96] = {};   // the termination text with the exit code, standard output
+};
+char g_stop_temp_folder[4096];
+std::array<StopTexts, 3> g_stop_texts;
+
+void write_all(int fd, const char* text) {
+    std::size_t n = std::strlen(text);
+    while (n > 0) {
+        const ssize_t w = ::write(fd, text, n);
+        if (w <= 0) {
+            if (w < 0 && errno == EINTR) continue;
+            return;
+        }
+        text += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+extern "C" void on_stop_signal(int sig) {
+    const int saved_errno = errno;
+    RunFiles::remove_begun_in_folder(g_stop_temp_folder);
+    for (const StopTexts& t : g_stop_texts) {
+        if (t.signal != sig) continue;
+        write_all(STDERR_FILENO, t.err);
+        write_all(STDOUT_FILENO, t.out);
+    }
+    // End by the signal itself, so that the parent sees how the program ended.
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    ::sigemptyset(&dfl.sa_mask);
+    ::sigaction(sig, &dfl, nullptr);
+    sigset_t set;
+    ::sigemptyset(&set);
+    ::sigaddset(&set, sig);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(sig);
+    errno = saved_errno;
+    ::_exit(128 + sig);
+}
+
+void install_stop_signals() {
+    const std::pair<int, const char*> signals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+    const std::string termination = gbk_to_utf8(gbk("  模块结束，退出码:"));
+    for (std::size_t k = 0; k < g_stop_texts.size(); ++k) {
+        StopTexts& t = g_stop_texts[k];
+        t.signal = signals[k].first;
+        std::snprintf(t.err, sizeof t.err, "运行被信号%s中止; 本次运行已开始写的TEMP文件已删除\n", signals[k].second);
+        std::snprintf(t.out, sizeof t.out, "%s%d\n", termination.c_str(), 128 + t.signal);
+    }
+    struct sigaction sa {};
+    sa.sa_handler = on_stop_signal;
+    ::sigemptyset(&sa.sa_mask);
+    // While one stop signal is handled, the others wait (the handler ends the process).
+    for (const auto& s : signals) ::sigaddset(&sa.sa_mask, s.first);
+    for (const auto& s : signals) ::sigaction(s.first, &sa, nullptr);
+}
+
+// The real path of the project's TEMP folder, for the signal handler.
+void set_stop_temp_folder(const RunContext& c) {
+    g_stop_temp_folder[0] = '\0';
+    std::string temp;
+    try {
+        temp = c.file("\\temp");
+    } catch (const std::exception&) {
+        return;
+    }
+    if (char* real = ::realpath(temp.c_str(), nullptr)) {
+        if (std::strlen(real) < sizeof g_stop_temp_folder) {
+            // Filled while no signal can see it half written.
+            sigset_t set, old;
+            ::sigemptyset(&set);
+            for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaddset(&set, sig);
+            ::sigprocmask(SIG_BLOCK, &set, &old);
+            std::strcpy(g_stop_temp_folder, real);
+            ::sigprocmask(SIG_SETMASK, &old, nullptr);
+        }
+        std::free(real);
+    }
 }
 
 // Removes the files begun in this run under the project's TEMP folder; the others are kept.
@@ -221,12 +318,12 @@ RunContext& run_context() {
     return c;
 }
 
-RunContext& start_run() {
+RunContext& start_run(const ProgramFiles& files) {
     RunContext& c = run_context();
     c = RunContext{};
     std::string pth = resolve_case_insensitive("./path.pth");
     std::error_code ec;
-    if (!fs::is_regular_file(pth, ec)) {
+    if (!fs::exists(pth, ec)) {
         fs::path here = fs::current_path(ec);
         stop("no project: path.pth was not found in the current folder " + here.string() +
              " (start the program in a project folder; the front end writes path.pth there)");
@@ -246,7 +343,89 @@ RunContext& start_run() {
     } catch (const PathError& e) {
         stop(std::string("no project: ") + e.what() + " (path.pth line 2)");
     }
+    lock_project(c, files.program);
+    remove_owned_temp_files(c, files.temp);
     return c;
+}
+
+void lock_project(RunContext& c, std::string_view program) {
+    try {
+        check_project_subfolders(c.project_folder_fs);
+    } catch (const PathError& e) {
+        stop(std::string("no project: ") + e.what() + " (path.pth line 2)");
+    }
+    try {
+        c.lock = ProjectLock::acquire(c.project_folder_fs, program);
+    } catch (const ProjectBusy& e) {
+        const std::string holder = e.holder().empty() ? std::string("(名称未知)") : e.holder();
+        stop("项目正在运行另一程序: " + holder + " 正在项目 " + c.project_folder_fs + " 中运行; 请等它结束后再启动 " +
+             std::string(program));
+    } catch (const ProjectLockError& e) {
+        stop(e.what());
+    }
+    set_stop_temp_folder(c);
+}
+
+void remove_owned_temp_files(const RunContext& c, std::span<const std::string_view> temp) {
+    for (std::string_view suffix : temp) {
+        const std::string path = c.file(suffix);
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode) || ::unlink(path.c_str()) != 0)
+            stop("cannot remove " + path + " left by an earlier run: " +
+                 (S_ISDIR(st.st_mode) ? std::string("it is a folder") : std::string(std::strerror(errno))));
+    }
+}
+
+InputFileCheck check_input_file(const RunContext& c, const std::string& path_fs, const ProgramFiles& files,
+                                long long max_bytes, std::string_view what) {
+    using V = InputFileVerdict;
+    const std::string name = std::string(what) + "\"" + path_fs + "\"";
+    struct stat st;
+    if (::stat(path_fs.c_str(), &st) != 0) return {V::Missing, name + "不存在"};
+    if (S_ISDIR(st.st_mode)) return {V::Folder, name + "是一个文件夹, 不是文件; 请指定" + std::string(what)};
+    if (!S_ISREG(st.st_mode))
+        return {V::NotAFile, name + "不是普通文件(设备、管道或套接字), 不能读入"};
+
+    // The files of the run: the program's own, path.pth (rewritten at the end) and the lock file.
+    std::vector<std::string> run_files;
+    for (auto list : {files.temp, files.kept})
+        for (std::string_view suffix : list) run_files.push_back(c.file(suffix));
+    std::error_code ec;
+    run_files.push_back(fs::absolute("path.pth", ec).string());
+    run_files.push_back(c.project_folder_fs + "/" + kProjectLockName);
+    const fs::path input = fs::weakly_canonical(path_fs, ec);
+    for (const std::string& f : run_files) {
+        struct stat rs;
+        std::error_code ec2;
+        const bool same_file = ::stat(f.c_str(), &rs) == 0 && rs.st_dev == st.st_dev && rs.st_ino == st.st_ino;
+        const bool same_path = !ec && fs::weakly_canonical(f, ec2) == input && !ec2;
+        if (same_file || same_path)
+            return {V::RunFile, name + "是本程序运行时要写的文件" + f + ", 运行会覆盖或删除它; 请另选" +
+                                    std::string(what) + ", 该文件未被改动"};
+    }
+    if (max_bytes > 0 && st.st_size > max_bytes)
+        return {V::TooLarge, name + "有" + std::to_string(st.st_size) + "字节, 超过" + std::string(what) +
+                                 "的上限" + std::to_string(max_bytes) + "字节"};
+
+    // The first bytes tell a file saved in another encoding.
+    std::string head(4096, '\0');
+    const int fd = ::open(path_fs.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return {V::Missing, name + "无法打开: " + std::strerror(errno)};
+    const ssize_t n = ::read(fd, head.data(), head.size());
+    ::close(fd);
+    head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    switch (foreign_text_encoding(head)) {
+        case ForeignEncoding::Utf8Bom:
+            return {V::Utf8Bom, name + "是带字节顺序标记(BOM)的UTF-8文本; 请另存为GBK编码"};
+        case ForeignEncoding::Utf8:
+            return {V::Utf8, name + "是UTF-8编码的文本; 请另存为GBK编码"};
+        case ForeignEncoding::Utf16:
+            return {V::Utf16, name + "是UTF-16编码的文本; 请另存为GBK编码"};
+        case ForeignEncoding::None:
+            break;
+    }
+    return {};
 }
 
 void post_module_done() {
@@ -256,10 +435,12 @@ void post_module_done() {
 int run_module(int (*body)()) {
     int code = 1;
     bool post = false;
+    install_stop_signals();
     try {
         init_module_window();
         reload_answers();
         code = body();
+        ModuleWindow::instance().stop_if_closed();  // a window closed during the run stops it
         post = code == 0;
     } catch (const RunStop& s) {
         report(s.message);
@@ -281,6 +462,7 @@ int run_module(int (*body)()) {
             report(std::string("the files begun in this run could not all be removed: ") + e.what());
         }
     }
+    run_context().lock.release();
     if (post) post_module_done();
     ModuleWindow::instance().end(code);
     return code;

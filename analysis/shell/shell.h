@@ -3,10 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "analysis/runtime/run_stop.h"
+#include "common/project_lock.h"
 
 namespace varl {
 
@@ -51,6 +53,7 @@ struct RunContext {
     std::string data_file;          // line 3, GBK, trailing blanks dropped
     long receiver = 0;              // line 4: the front end's receiver number, 0 when none
     std::string project_folder_fs;  // the project folder as a file-system (UTF-8) path
+    ProjectLock lock;               // held from lock_project to the end of the run
 
     // The file-system path of the project folder plus a fixed suffix such as "\temp\1-2.001",
     // each component matched without regard to letter case against what exists. The path is never
@@ -62,9 +65,60 @@ struct RunContext {
 // The run context of this process (valid after start_run).
 RunContext& run_context();
 
-// Reads ./path.pth. Throws RunStop with a clear message when it is missing or malformed, or when
-// the project folder line is blank or not an existing folder.
-RunContext& start_run();
+// The files a program writes in its project, as system names (GBK suffixes such as
+// "\temp\1-2.001"). `temp` lists every TEMP file the program owns: its outputs and its scratch
+// files, each removed when a run starts, so that no output of an older run survives beside the
+// new ones. `kept` lists the files outside TEMP that a run writes and keeps after a stop (its
+// reports). Together they are what an input file may never be.
+struct ProgramFiles {
+    std::string_view program;  // the program's name, e.g. "varl-in"
+    std::span<const std::string_view> temp;
+    std::span<const std::string_view> kept;
+};
+
+// Reads ./path.pth (line 4 within 0..99999), checks the project folder (not blank, an existing
+// folder, not the file-system root, holding DATA, TEMP, RESULT and GRAPH), then locks the project
+// and removes the program's own TEMP files (lock_project, remove_owned_temp_files). Throws RunStop
+// with a clear message when any of this fails; nothing has been written then.
+RunContext& start_run(const ProgramFiles& files);
+
+// The start of a run, in this order, for a program that reads path.pth itself (varl-in):
+//
+// Checks that the project folder holds DATA, TEMP, RESULT and GRAPH and takes the project's lock
+// (ProjectLock) for the program. A project locked by another run stops this one at once: RunStop
+// with exit code 1 naming the program that holds it; nothing is touched. From here on a SIGTERM,
+// SIGINT or SIGHUP removes the TEMP files begun in this run (see run_module).
+void lock_project(RunContext& c, std::string_view program);
+
+// Removes every one of the program's TEMP files that exists (missing ones are no error); a file
+// that cannot be removed (a folder in its place) stops the run with a message naming it.
+void remove_owned_temp_files(const RunContext& c, std::span<const std::string_view> temp);
+
+// Why an input file (a data file the engineer chose) cannot be read.
+enum class InputFileVerdict {
+    Usable,
+    Missing,    // does not exist or cannot be opened
+    Folder,     // a folder where a file belongs
+    NotAFile,   // a device, a pipe or a socket
+    TooLarge,   // above the program's limit
+    RunFile,    // one of the files this run writes (same file, or same resolved path)
+    Utf8Bom,    // saved as UTF-8 with a byte-order mark
+    Utf8,       // saved as UTF-8
+    Utf16,      // saved as UTF-16
+};
+
+struct InputFileCheck {
+    InputFileVerdict verdict = InputFileVerdict::Usable;
+    std::string message;  // UTF-8, what is wrong and what to do (empty when usable)
+};
+
+// Checks an input file (file-system path) before anything of the run is written: it must be a
+// regular file of at most max_bytes bytes, GBK text (no UTF-8 or UTF-16), and none of the files of
+// `files`, nor path.pth or the project's lock file: not the same file (device and inode, which
+// covers hard and symbolic links) and not the same resolved path. `what` names the file in the
+// message (UTF-8, e.g. "数据文件").
+InputFileCheck check_input_file(const RunContext& c, const std::string& path_fs, const ProgramFiles& files,
+                                long long max_bytes, std::string_view what);
 
 // Posts the done signal to the receiver of path.pth line 4 (nothing when it is 0).
 void post_module_done();
@@ -76,8 +130,15 @@ void post_module_done();
 //  - body throws anything else (FileError, PathError, ...): the same with exit code 1, no signal.
 // When the exit code is not 0 the files begun in this run (RunFiles) under the project's TEMP
 // folder are removed, so that no later program takes a half-written file for a finished one;
-// files elsewhere (reports in RESULT, drawings) stay. The last window text is the termination
-// text followed by the exit code. Returns the exit code for main() to return.
+// files elsewhere (reports in RESULT, drawings) stay. The project's lock is released after that
+// and before the done signal, so that a window that stays open never blocks the next program.
+// The last window text is the termination text followed by the exit code. Returns the exit code
+// for main() to return.
+//
+// SIGTERM, SIGINT and SIGHUP end the run the way an error stop does: the TEMP files begun in this
+// run are removed, the report stays, no done signal is posted; the message and the termination
+// text with exit code 128 + the signal number are written, and the program then ends by the
+// signal itself (so that a shell sees it killed). The lock goes with the process.
 int run_module(int (*body)());
 
 }  // namespace varl

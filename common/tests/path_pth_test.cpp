@@ -49,7 +49,8 @@ TEST(PathPth, ReadsGoodFiles) {
          "/opt/varl\n/home/u/bridge\n\n0\n",
          4,
          {"/opt/varl", "/home/u/bridge", "", 0, {0, 0, 0, 0}, 4}},
-        {"no final line feed, signs", "a\nb\nc\n-5\n   -3\n+2", 4, {"a", "b", "c", -5, {-3, 2, 0, 0}, 6}},
+        {"no final line feed, signs", "a\nb\nc\n+5\n   -3\n+2", 4, {"a", "b", "c", 5, {-3, 2, 0, 0}, 6}},
+        {"largest receiver", "a\nb\nc\n99999\n", 4, {"a", "b", "c", 99999, {0, 0, 0, 0}, 4}},
         {"extra lines ignored", "a\nb\nc\n1\n2\n3\n4\n5\nextra\n", 4, {"a", "b", "c", 1, {2, 3, 4, 5}, 9}},
         {"three lines when three suffice", "a\nb\nc\n", 3, {"a", "b", "c", 0, {0, 0, 0, 0}, 3}},
     };
@@ -83,6 +84,9 @@ TEST(PathPth, RefusesMalformedFilesNamingFileAndLine) {
         {"line 4 too large", "a\nb\nc\n99999999999999999999999\n", "line 4"},
         {"line 6 asterisks", "a\nb\nc\n1\n2\n*****\n0\n0\n", "line 6"},
         {"line 8 text", "a\nb\nc\n1\n2\n3\n4\nzero\n", "line 8"},
+        // A receiver that the 5-column rewrite cannot hold, or a negative one.
+        {"receiver 100000", "a\nb\nc\n100000\n", "line 4: the receiver number 100000 is outside 0..99999"},
+        {"receiver -5", "a\nb\nc\n-5\n", "line 4: the receiver number -5 is outside 0..99999"},
     };
     TempDir dir;
     const std::string file = dir / "path.pth";
@@ -100,6 +104,57 @@ TEST(PathPth, RefusesMalformedFilesNamingFileAndLine) {
     }
     EXPECT_THROW(read_path_pth(dir / "absent.pth"), PathPthError);
     EXPECT_THROW(read_path_pth(dir.path()), PathPthError);
+}
+
+TEST(PathPth, TellsWhatKindOfFaultStoppedIt) {
+    using Kind = PathPthError::Kind;
+    struct Case {
+        const char* name;
+        std::string content;  // written to path.pth unless empty and `folder`
+        bool folder;
+        int min_lines;
+        Kind kind;
+        int line;
+    };
+    const Case cases[] = {
+        {"a folder", "", true, 4, Kind::NotAFile, 0},
+        {"two lines", "a\nb\n", false, 3, Kind::TooFewLines, 3},
+        {"line 4 text", "a\nb\nc\nx\n", false, 3, Kind::BadNumber, 4},
+        {"line 4 too large", "a\nb\nc\n100000\n", false, 3, Kind::OutOfRange, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string file = dir / "path.pth";
+        if (c.folder) {
+            test::make_dirs(file);
+        } else {
+            write_file(file, c.content);
+        }
+        try {
+            read_path_pth(file, c.min_lines);
+            ADD_FAILURE() << "accepted";
+        } catch (const PathPthError& e) {
+            EXPECT_EQ(e.kind(), c.kind) << e.what();
+            EXPECT_EQ(e.line(), c.line) << e.what();
+        }
+    }
+    TempDir dir;
+    EXPECT_THROW(read_path_pth(dir / "absent.pth"), PathPthError);
+    try {
+        read_path_pth(dir / "absent.pth");
+    } catch (const PathPthError& e) {
+        EXPECT_EQ(e.kind(), Kind::Missing);
+    }
+}
+
+TEST(PathPth, RunValuesMayBeLeftUnreadByTheProgramThatRewritesThem) {
+    TempDir dir;
+    write_file(dir / "path.pth", "a\nb\nc\n12\n*****\nx\n");
+    PathPth p = read_path_pth(dir / "path.pth", 4, false);
+    EXPECT_EQ(p.receiver, 12);
+    EXPECT_EQ(p.lines_read, 6);
+    EXPECT_THROW(read_path_pth(dir / "path.pth", 4, true), PathPthError);
 }
 
 TEST(PathPth, RewriteReplacesTheWholeFile) {

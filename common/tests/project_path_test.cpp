@@ -141,3 +141,41 @@ TEST(ProjectPath, GeneralPathsAbsoluteAndRelative) {
 
 }  // namespace
 }  // namespace varl
+
+namespace varl {
+namespace {
+
+TEST(ProjectPath, TheFileSystemRootIsNoProjectFolder) {
+    TempDir dir;
+    for (const std::string& name : {std::string("/"), std::string("//"), std::string("/tmp/.."),
+                                    std::string(dir.path() + "/../../../../../../..")}) {
+        try {
+            checked_project_folder(name);
+            ADD_FAILURE() << "accepted " << name;
+        } catch (const PathError& e) {
+            EXPECT_NE(std::string(e.what()).find("root"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(ProjectPath, AProjectHoldsItsFourFoldersInAnyLetterCase) {
+    TempDir dir;
+    for (const char* sub : {"data", "Temp", "RESULT", "GRAPH"}) make_dirs(dir / sub);
+    EXPECT_NO_THROW(check_project_subfolders(dir.path()));
+    // A file where a folder belongs, then a missing folder: each named.
+    std::filesystem::remove(dir / "GRAPH");
+    write_file(dir / "graph", "x");
+    try {
+        check_project_subfolders(dir.path());
+        ADD_FAILURE() << "accepted a file for GRAPH";
+    } catch (const PathError& e) {
+        EXPECT_NE(std::string(e.what()).find("has no folder GRAPH"), std::string::npos) << e.what();
+    }
+    std::filesystem::remove(dir / "graph");
+    make_dirs(dir / "GRAPH");
+    std::filesystem::remove(dir / "Temp");
+    EXPECT_THROW(check_project_subfolders(dir.path()), PathError);
+}
+
+}  // namespace
+}  // namespace varl

@@ -45,9 +45,10 @@ using varl::test::has_line;
 // Hand values of the box girder (shoelace sums of the half outline, doubled): half area
 // 4.21 - 2.5975 = 1.6125, A = 3.225; centroid 0.8405 below the top; Ix = 1.89949; Iy = 8.30622.
 constexpr float kGirderA = 3.225f, kGirderYo = 0.840543f, kGirderIx = 1.899493f;
-// Effective top flange width: D3 = 3.4, G = 0.3, cantilever area C = 0.21 at D6 = 0.25 gives
-// R = 1.68 < G + W - D3 = 2.9, so D2 = D3 + G + R = 5.38.
-constexpr float kGirderD2 = 5.38f;
+// Effective top flange width: the web centre line midway between the outer face x = 2 and the
+// inner face x = 1.7 gives D3 = 3.7; G = 0.3, cantilever area C = 0.21 at D6 = 0.25 gives
+// R = 1.68 < G + W - D3 = 2.6, so D2 = D3 + G + R = 5.68.
+constexpr float kGirderD2 = 5.68f;
 
 TEST(Chapter5, AllSectionKinds) {
     Chapter5Project p;

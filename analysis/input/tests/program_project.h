@@ -92,9 +92,11 @@ class TempProject {
     void write_raw_path_pth(const std::string& text) const { write_file(dir_ / "path.pth", text); }
     std::string path_pth() const { return read_file(dir_ / "path.pth"); }
 
-    RunResult run(const std::string& program) const {
+    // Runs the program headless in the project; `shell_prefix` goes before the command (e.g.
+    // "ulimit -v 102400; ").
+    RunResult run(const std::string& program, const std::string& shell_prefix = "") const {
         const fs::path out = root_ / "stdout.txt", err = root_ / "stderr.txt";
-        const std::string cmd = "cd '" + dir_.string() + "' && VARL_HEADLESS=1 '" + program + "' >'" +
+        const std::string cmd = shell_prefix + "cd '" + dir_.string() + "' && VARL_HEADLESS=1 '" + program + "' >'" +
                                 out.string() + "' 2>'" + err.string() + "' </dev/null";
         const int status = std::system(cmd.c_str());
         RunResult r;

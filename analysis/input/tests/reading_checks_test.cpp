@@ -145,7 +145,7 @@ TEST(ReadingChecksFiles, RowNumberOutsideTheTableWhateverItsLimits) {
         EXPECT_TRUE(stop.post_done);
     }
     EXPECT_EQ(f.report_lines().back(),
-              gbk("\" xxx错误! 数值超限,变量 i=   7,其值不应小于   1,也不应大于   5"));
+              gbk("\" xxx错误! 数值超限,变量 i=   7,其值不应小于   1,也不应大于   5, 值为7(数据文件第1行)"));
 }
 
 TEST(ReadingChecksFiles, FailIndexRangeWritesThePartLineAndPostsDone) {
@@ -161,7 +161,7 @@ TEST(ReadingChecksFiles, FailIndexRangeWritesThePartLineAndPostsDone) {
     }
     EXPECT_EQ(
         f.report_lines(),
-        (std::vector<std::string>{gbk("\" xxx错误! 数值超限,变量 i=1501,其值不应小于   1,也不应大于1500")}));
+        (std::vector<std::string>{gbk("\" xxx错误! 数值超限,变量 i=1501,其值不应小于   1,也不应大于1500, 值为1501")}));
     EXPECT_EQ(last_screen_text(), "有错误！请查看数据检查结果");
 }
 

@@ -76,6 +76,7 @@ TEST(ReadingTables, RealIncrementErrorReportsBoundsSubtitleAndLines) {
     EXPECT_FALSE(stop.post_done);
     EXPECT_EQ(f.report_lines(), (std::vector<std::string>{
                                     gbk(" 错误: 自动生成信息错误，增量与界限不匹配。"),
+                                    gbk("     数据文件第2行: 10 9.0"),
                                     gbk("     界限：   1 至   10"),
                                     gbk("     子标题：桩号"),
                                     padded("1 0.0 2", 80),
@@ -108,7 +109,8 @@ TEST(ReadingTables, RealRowNumberOutsideTheTable) {
     EXPECT_TRUE(stop.post_done);
     EXPECT_EQ(
         f.report_lines(),
-        (std::vector<std::string>{gbk("\" xxx错误! 数值超限,变量 i=1501,其值不应小于   1,也不应大于1500")}));
+        (std::vector<std::string>{
+            gbk("\" xxx错误! 数值超限,变量 i=1501,其值不应小于   1,也不应大于1500, 值为1501(数据文件第1行)")}));
 }
 
 TEST(ReadingTables, UnreadableOrMissingDataEndTheRunWithTheDataLine) {
@@ -196,10 +198,13 @@ TEST(ReadingTables, IntegerRunGeneratesRows) {
 }
 
 TEST(ReadingTables, IntegerIncrementErrors) {
-    for (const char* clean : {"1 10 2\n9 51\nover\n",              // 41 is not 4 steps
-                              "1 10 2\n8 50\nover\n",              // 7 rows are not steps of 2
-                              "3 10 2\n3 10\nover\n",              // end row = start row
-                              "1 10 2\n5 20 10\n5 30\nover\n"}) {  // no block fits
+    // The message names the data line last read and the start and end rows with their IAUTO.
+    const std::pair<const char*, const char*> cases[] = {
+        {"1 10 2\n9 51\nover\n", "(数据文件第2行: 起始行号1, 终止行号9, IAUTO=2)"},             // 41 is not 4 steps
+        {"1 10 2\n8 50\nover\n", "(数据文件第2行: 起始行号1, 终止行号8, IAUTO=2)"},             // 7 rows are not steps of 2
+        {"3 10 2\n3 10\nover\n", "(数据文件第2行: 起始行号3, 终止行号3, IAUTO=2)"},             // end row = start row
+        {"1 10 2\n5 20 10\n5 30\nover\n", "(数据文件第3行: 起始行号1, 终止行号5, IAUTO=2)"}};  // no block fits
+    for (const auto& [clean, where] : cases) {
         TempFolder dir;
         RunFixture f(dir, clean);
         std::vector<std::int32_t> t(9, 0);
@@ -208,7 +213,7 @@ TEST(ReadingTables, IntegerIncrementErrors) {
         RunStop stop = expect_stop([&] { read_integer_table(f.run, IntegerTable{t, 1, 9}, limits); });
         EXPECT_EQ(stop.exit_code, 1) << clean;
         EXPECT_FALSE(stop.post_done) << clean;
-        EXPECT_EQ(f.report_lines().back(), gbk("  xxxxxx错误! 自动生成时序号增量与其初值终值不匹配"))
+        EXPECT_EQ(f.report_lines().back(), gbk(std::string("  xxxxxx错误! 自动生成时序号增量与其初值终值不匹配") + where))
             << clean;
     }
 }

@@ -139,6 +139,14 @@ std::vector<Shape> shapes() {
             {"slab", fixtures::rectangle(2.0f, 0.8f), 0}};
 }
 
+// The shapes above and the boxes of real girders (fillets, haunched cantilevers).
+std::vector<Shape> shapes_and_realistic_boxes() {
+    std::vector<Shape> all = shapes();
+    for (const fixtures::NamedOutline& c : fixtures::realistic_boxes())
+        all.push_back({c.name, c.outline, c.ncell});
+    return all;
+}
+
 double largest(const std::array<float, 10>& row) {
     double m = 0;
     for (float v : row) m = std::max(m, double(std::fabs(v)));
@@ -172,27 +180,31 @@ TEST(BoxConstants, LargeRadiusApproachesTheStraightValues) {
     }
 }
 
-// Curving the box the other way mirrors it: the section constants stay and the twist and
-// distortion couplings change sign. The warping functions at mirrored stress points change sign
-// up to one uniform shift, since their means carry terms in 1/R^2 (Q1 / R and Q2 / R).
+// Curving the box the other way mirrors it: the section constants stay, the twist and distortion
+// couplings change sign and the warping functions at mirrored stress points change sign, to float
+// precision. The shear flows there are equal up to what the closing of the cell's flow integration,
+// walked one way round, leaves (below 0.1 % of the largest flow).
 TEST(BoxConstants, OppositeRadiiMirrorTheSection) {
-    for (const Shape& s : shapes()) {
+    const std::vector<Shape> all = shapes_and_realistic_boxes();
+    for (const Shape& s : all) {
         SCOPED_TRACE(s.name);
-        const BoxSectionResult a = compute(s.outline, s.ncell, 40.0);
-        const BoxSectionResult b = compute(s.outline, s.ncell, -40.0);
-        ASSERT_TRUE(a.ok() && b.ok());
-        for (int i : {8, 9, 10, 14, 15})
-            EXPECT_NEAR(a.P(i), b.P(i), 1e-5 * std::fabs(a.P(i)) + 1e-9) << "P" << i;
-        for (int i = 1; i <= 2; ++i)
-            EXPECT_NEAR(a.Q(i), -b.Q(i), 1e-5 * std::fabs(a.Q(i)) + 1e-9) << "Q" << i;
-        for (int i = 3; i <= 10; ++i)
-            EXPECT_NEAR(a.Q(i), b.Q(i), 1e-5 * std::fabs(a.Q(i)) + 1e-9) << "Q" << i;
-        for (std::size_t k = 2; k < 4; ++k) {
-            const double shift = a.sp[k][0] + b.sp[k][5];
-            const double tol = 1e-5 * largest(a.sp[k]) + 1e-9;
-            for (std::size_t i = 0; i < 10; ++i) {
-                EXPECT_NEAR(a.sp[k][i] + b.sp[k][(i + 5) % 10], shift, tol)
-                    << "SP" << k + 1 << " point " << i + 1;
+        for (double radius : {40.0, 300.0}) {
+            const BoxSectionResult a = compute(s.outline, s.ncell, radius);
+            const BoxSectionResult b = compute(s.outline, s.ncell, -radius);
+            ASSERT_TRUE(a.ok() && b.ok());
+            for (int i = 5; i <= 15; ++i)
+                EXPECT_NEAR(a.P(i), b.P(i), 1e-6 * std::fabs(a.P(i)) + 1e-12) << "P" << i;
+            for (int i = 1; i <= 2; ++i)
+                EXPECT_NEAR(a.Q(i), -b.Q(i), 1e-6 * std::fabs(a.Q(i)) + 1e-12) << "Q" << i;
+            for (int i = 3; i <= 10; ++i)
+                EXPECT_NEAR(a.Q(i), b.Q(i), 1e-6 * std::fabs(a.Q(i)) + 1e-12) << "Q" << i;
+            for (std::size_t k = 0; k < 4; ++k) {
+                const double sign = k < 2 ? 1 : -1;
+                const double tol = (k < 2 ? 1e-3 : 1e-6) * largest(a.sp[k]) + 1e-12;
+                for (std::size_t i = 0; i < 10; ++i) {
+                    EXPECT_NEAR(a.sp[k][i], sign * b.sp[k][(i + 5) % 10], tol)
+                        << "SP" << k + 1 << " point " << i + 1;
+                }
             }
         }
     }
@@ -211,6 +223,27 @@ TEST(BoxConstants, StraightSymmetricSectionGivesMirroredStressPointValues) {
                 EXPECT_NEAR(r.sp[k][i], sign * r.sp[k][i + 5], 1e-6 * largest(r.sp[k])) << "SP" << k + 1;
             }
             EXPECT_GT(largest(r.sp[k]), 0.0) << "SP" << k + 1;
+        }
+    }
+}
+
+// The distortion centre lies at the level y (below the top flange mid-plane) whose widths give the
+// distortion ratio: lambda = (bb + bd y / h) / (bt - bd y / h), bd = bt - bb; the record must hold
+// the fixed point itself, not a step of an iteration towards it.
+TEST(BoxConstants, DistortionRatioIsItsOwnFixedPoint) {
+    std::vector<Shape> all = shapes_and_realistic_boxes();
+    all.push_back({"steep webs", sloped_box(1.2f, 2.4f, 2.0f, 0.25f, 0.25f, 0.4f), 1});
+    all.push_back({"flaring webs", sloped_box(2.0f, 3.5f, 2.5f, 0.28f, 0.22f, 0.45f), 1});
+    for (const Shape& s : all) {
+        if (s.ncell < 1) continue;
+        for (double radius : {1.0e20, 60.0}) {
+            SCOPED_TRACE(std::string(s.name) + " R " + std::to_string(radius));
+            const BoxSectionResult r = compute(s.outline, s.ncell, radius);
+            ASSERT_TRUE(r.ok()) << gbk_to_utf8(r.message);
+            const double h = r.D(1), bt = r.D(3), bb = r.D(4), bd = bt - bb;
+            const double yd = r.Q(5) - r.D(6) / 2.0;
+            const double lambda = (bb + bd * yd / h) / (bt - bd * yd / h);
+            EXPECT_NEAR(r.Q(6), lambda, 2e-6 * lambda);
         }
     }
 }

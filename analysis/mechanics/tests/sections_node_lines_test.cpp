@@ -90,11 +90,13 @@ TEST(NodeLines, StandardOutlinesMatchTheWidthsAboveAndBelowEachLevel) {
     const SectionOutline box = fixtures::hollow_box(4.0f, 2.0f, 0.25f, 0.2f, 0.4f);
     const SectionOutline trap = fixtures::trapezoid_box();
     const SectionOutline two = fixtures::two_cell_box();
-    SectionOutline slab = fixtures::voided_slab();  // void data in points 8 and 9 is no outline
+    // The void data in points 8 and 9 is no outline; the voids themselves (NCELL < 0) are checked
+    // through the temperature resultants in sections_oracle_test.
+    SectionOutline slab = fixtures::voided_slab();
     SectionOutline pier = fixtures::hollow_box(3.0f, 2.5f, 0.3f, 0.3f, 0.3f);
     const std::vector<Case> cases = {
         {"rectangle", rect, SectionKind::Girder, 0, {ring_of(rect, 1, 7)}},
-        {"voided slab", slab, SectionKind::Girder, -3, {ring_of(slab, 1, 7)}},
+        {"slab with void data", slab, SectionKind::Girder, 0, {ring_of(slab, 1, 7)}},
         {"one-cell box", box, SectionKind::Girder, 1, {ring_of(box, 1, 7), ring_of(box, 8, 13)}},
         {"trapezoidal box", trap, SectionKind::Girder, 1, {ring_of(trap, 1, 7), ring_of(trap, 8, 13)}},
         {"two-cell box", two, SectionKind::Girder, 2, {ring_of(two, 1, 7), ring_of(two, 8, 15)}},

@@ -140,8 +140,8 @@ TEST(SectionProperties, SolidPierTable) {
         {2.0f, 1.0f, 0.458f, 0.492f, 0.796f},
         // Ratio 1.75, halfway between 1.5 and 2.0: c1 = 0.2125, c2 = 0.2385, c3 = 0.827.
         {2.0f, 3.5f, 0.2125f * 3.5f * 8, 0.2385f * 3.5f * 4, 0.827f},
-        // Ratio 12: above the table.
-        {0.5f, 6.0f, 0.333f * 6.0f * 0.125f, 0.333f * 6.0f * 0.25f, 0.743f},
+        // Ratio 12, above the table: c1 = c2 = (1 - 0.630 / 12) / 3 = 0.3158333.
+        {0.5f, 6.0f, 0.3158333f * 6.0f * 0.125f, 0.3158333f * 6.0f * 0.25f, 0.743f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.b) + " x " + std::to_string(c.h));

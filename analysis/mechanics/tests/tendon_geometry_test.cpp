@@ -241,11 +241,10 @@ TEST(TendonGeometry, MirrorReverseAndPlacement) {
 // A circular deck of radius 100 from Z = -20 to 20 in four elements of 10 (nodes 1..5).
 struct CircularDeck {
     std::vector<float> node_z = {-20, -10, 0, 10, 20};
-    std::vector<int> ipoin = {1, 2, 3, 4};
-    std::vector<int> jpoin = {2, 3, 4, 5};
+    std::vector<int> end_nodes = {1, 2, 2, 3, 3, 4, 4, 5};
     std::vector<float> radius = {100, 100, 100, 100};
     std::vector<int> deck = {1, 2, 3, 4, 5};
-    DeckTables tables() const { return {node_z, ipoin, jpoin, radius, deck, 4}; }
+    DeckTables tables() const { return {node_z, end_nodes, radius, deck, 4}; }
 };
 
 TEST(TendonGeometry, PlanAnglesOfCircularDeck) {
@@ -295,10 +294,10 @@ TEST(TendonGeometry, CurvedLinePositionsAreInverse) {
 
     // Mixed line: R 50 over [-10, 0], straight over [0, 10], R -80 over [10, 20], then a pier.
     std::vector<float> nz = {-10, 0, 10, 20, 20};
-    std::vector<int> ip = {1, 2, 3, 4}, jp = {2, 3, 4, 5};
+    std::vector<int> ends = {1, 2, 2, 3, 3, 4, 4, 5};
     std::vector<float> rad = {50, 1.0E20f, -80, 1.0E20f};
     std::vector<int> dk = {1, 2, 3, 4};
-    const CurvedLine mixed{{nz, ip, jp, rad, dk, 3}, 1, 0.0};
+    const CurvedLine mixed{{nz, ends, rad, dk, 3}, 1, 0.0};
     const double off15 = 10 + 5 * (1 + 2.0 / 80);
     Checked<CurvedPosition> f0 = locate_on_curved_line(mixed, 15, 2, 0);
     EXPECT_NEAR(f0.value.distance, off15, 1e-9);

@@ -1,9 +1,12 @@
 // Runs the shell's probe program headless in a temporary project folder and looks at what it
 // prints, what it leaves behind and whether the done signal reaches a listener.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +84,44 @@ class ShellProgramTest : public ::testing::Test {
         return r;
     }
 
+    // Starts the probe in the background with its output in out-<tag>/err-<tag>; returns its id.
+    pid_t start(const std::string& mode, const std::string& tag) {
+        const std::string out = (root_ / ("out-" + tag)).string(), err = (root_ / ("err-" + tag)).string();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::chdir(project_.c_str()) != 0) ::_exit(127);
+            ::setenv("VARL_HEADLESS", "1", 1);
+            ::setenv("SHELL_PROBE_MODE", mode.c_str(), 1);
+            const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(o, 1);
+            ::dup2(e, 2);
+            ::execl(SHELL_PROBE, SHELL_PROBE, static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return pid;
+    }
+    // Waits until the file exists (the probe has got that far); false after 20 s.
+    static bool wait_for(const fs::path& p) {
+        for (int k = 0; k < 20000; ++k) {
+            if (fs::exists(p)) return true;
+            ::usleep(1000);
+        }
+        return false;
+    }
+    static int wait_status(pid_t pid) {
+        int st = 0;
+        ::waitpid(pid, &st, 0);
+        return st;
+    }
+    // The names in a folder.
+    static std::vector<std::string> names_in(const fs::path& d) {
+        std::vector<std::string> n;
+        for (const auto& e : fs::directory_iterator(d)) n.push_back(e.path().filename().string());
+        std::sort(n.begin(), n.end());
+        return n;
+    }
+
     fs::path root_, project_;
     long receiver_ = 0;
 };
@@ -128,6 +169,11 @@ TEST_F(ShellProgramTest, StartFailuresStopWithAClearMessageAndNoSignal) {
         {"line 4 not a number", true, project_.string(), "abc", {"path.pth", "4"}},
         {"blank project folder", true, "   ", "0", {"no project"}},
         {"project folder missing", true, (root_ / "gone").string(), "0", {"no project", "gone"}},
+        // 100000 would be written back as "*****", which every later program refuses.
+        {"receiver above 99999", true, project_.string(), "100000", {"path.pth", "line 4", "100000", "0..99999"}},
+        {"negative receiver", true, project_.string(), "-5", {"path.pth", "line 4", "-5", "0..99999"}},
+        {"project folder is the root", true, "/", "0", {"no project", "root"}},
+        {"project folder is the root, spelt long", true, "/tmp/..//", "0", {"no project", "root"}},
     };
     for (const auto& c : cases) {
         fs::remove(project_ / "path.pth");
@@ -143,7 +189,85 @@ TEST_F(ShellProgramTest, StartFailuresStopWithAClearMessageAndNoSignal) {
         EXPECT_EQ(lines.back(), "  模块结束，退出码:1") << c.name;
         EXPECT_EQ(lines[lines.size() - 2] + "\n", r.err) << c.name;
         EXPECT_TRUE(received(l).empty()) << c.name;
+        // Nothing was written: the project holds what it held, and path.pth is as it was.
+        for (const char* d : {"TEMP", "RESULT", "GRAPH"}) EXPECT_TRUE(fs::is_empty(project_ / d)) << c.name;
+        EXPECT_FALSE(fs::exists(project_ / ".varl.lock")) << c.name;
     }
+}
+
+TEST_F(ShellProgramTest, AProjectWithoutItsFoldersOrAPathFileThatIsAFolderIsRefused) {
+    write_path_pth(project_.string(), "0");
+    fs::remove(project_ / "GRAPH");
+    RunResult r = run();
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("has no folder GRAPH"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_empty(project_ / "TEMP"));
+    fs::create_directories(project_ / "GRAPH");
+
+    fs::remove(project_ / "path.pth");
+    fs::create_directories(project_ / "path.pth");
+    r = run();
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("it is a folder"), std::string::npos) << r.err;
+}
+
+TEST_F(ShellProgramTest, ASecondProgramInABusyProjectStopsAtOnceAndTouchesNothing) {
+    write_path_pth(project_.string(), std::to_string(receiver_));
+    varl::DoneListener l(receiver_);
+    const pid_t first = start("hold", "first");
+    ASSERT_TRUE(wait_for(project_ / "holding"));
+
+    RunResult second = run("stop");
+    EXPECT_EQ(second.exit_code, 1);
+    EXPECT_NE(second.err.find("项目正在运行另一程序"), std::string::npos) << second.err;
+    EXPECT_NE(second.err.find("shell-probe (process " + std::to_string(first) + ")"), std::string::npos)
+        << second.err;
+    // The second run removed none of the first one's files and began none of its own.
+    EXPECT_EQ(read_all(project_ / "TEMP" / "half.001"), "partial\n");
+    EXPECT_EQ(names_in(project_ / "TEMP"), std::vector<std::string>{"half.001"});
+
+    std::ofstream(project_ / "release") << "";
+    const int st = wait_status(first);
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 0);
+    EXPECT_EQ(received(l).size(), 1u);  // the first run's signal only
+    EXPECT_EQ(names_in(project_ / "TEMP"), (std::vector<std::string>{"half.001", "probe.003"}));
+
+    // The lock ended with the first run.
+    EXPECT_EQ(run().exit_code, 0);
+}
+
+TEST_F(ShellProgramTest, StopSignalsEndTheRunAsAnErrorStopDoes) {
+    write_path_pth(project_.string(), std::to_string(receiver_));
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        fs::remove(project_ / "RESULT" / "probe.chk");
+        fs::remove(project_ / "holding");
+        varl::DoneListener l(receiver_);
+        const std::string tag = std::to_string(sig);
+        const pid_t pid = start("hold", tag);
+        ASSERT_TRUE(wait_for(project_ / "holding")) << sig;
+        ::kill(pid, sig);
+        const int st = wait_status(pid);
+        ASSERT_TRUE(WIFSIGNALED(st)) << sig;
+        EXPECT_EQ(WTERMSIG(st), sig);
+        EXPECT_TRUE(fs::is_empty(project_ / "TEMP")) << sig;             // the begun file is gone
+        EXPECT_TRUE(fs::exists(project_ / "RESULT" / "probe.chk")) << sig;  // the report stays
+        EXPECT_TRUE(received(l).empty()) << sig;
+        EXPECT_EQ(lines_of(read_all(root_ / ("out-" + tag))).back(), "  模块结束，退出码:" + std::to_string(128 + sig));
+        EXPECT_NE(read_all(root_ / ("err-" + tag)).find("运行被信号"), std::string::npos);
+    }
+    // Nothing of the killed runs stands in the way of the next one.
+    EXPECT_EQ(run().exit_code, 0);
+}
+
+TEST_F(ShellProgramTest, ARunRemovesItsOwnOutputsOfAnEarlierRunWhenItStarts) {
+    write_path_pth(project_.string(), "0");
+    std::ofstream(project_ / "TEMP" / "probe.003") << "complete run\n";
+    std::ofstream(project_ / "TEMP" / "HALF.002") << "complete run\n";  // names match without case
+    std::ofstream(project_ / "TEMP" / "older.001") << "another program's\n";
+    RunResult r = run("code3");
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_EQ(names_in(project_ / "TEMP"), std::vector<std::string>{"older.001"});
 }
 
 TEST_F(ShellProgramTest, StoppedRunRemovesItsTempFilesButKeepsTheReport) {

@@ -1,0 +1,96 @@
+#include "common/project_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace varl {
+namespace {
+
+// What a holder writes: "<program> (process <pid>)". Read back bounded: the file is ours, but a
+// project folder may come from anywhere.
+constexpr std::size_t kMaxHolderText = 256;
+
+std::string read_holder(int fd) {
+    char buf[kMaxHolderText];
+    ssize_t n;
+    do {
+        n = ::pread(fd, buf, sizeof buf, 0);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) return "";
+    std::string text(buf, static_cast<std::size_t>(n));
+    const std::size_t end = text.find_first_of("\r\n");
+    if (end != std::string::npos) text.resize(end);
+    return text;
+}
+
+}  // namespace
+
+ProjectLock::ProjectLock(ProjectLock&& o) noexcept
+    : fd_(std::exchange(o.fd_, -1)), path_(std::move(o.path_)) {}
+
+ProjectLock& ProjectLock::operator=(ProjectLock&& o) noexcept {
+    if (this != &o) {
+        release();
+        fd_ = std::exchange(o.fd_, -1);
+        path_ = std::move(o.path_);
+    }
+    return *this;
+}
+
+ProjectLock ProjectLock::acquire(const std::string& project_folder_fs, std::string_view program) {
+    std::string path = project_folder_fs;
+    if (path.empty() || path.back() != '/') path += '/';
+    path += kProjectLockName;
+    // O_NOFOLLOW: a link planted in the project folder must not make the run create or write a
+    // file elsewhere.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0)
+        throw ProjectLockError("cannot open the project's lock file " + path + ": " + std::strerror(errno));
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw ProjectLockError("cannot lock the project: its lock file " + path + " is not a regular file");
+    }
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        const int err = errno;
+        std::string holder = err == EWOULDBLOCK ? read_holder(fd) : std::string();
+        ::close(fd);
+        if (err != EWOULDBLOCK)
+            throw ProjectLockError("cannot lock the project (" + path + "): " + std::strerror(err));
+        throw ProjectBusy("the project " + project_folder_fs + " is in use by " +
+                              (holder.empty() ? std::string("another program") : holder),
+                          holder);
+    }
+    // Only the holder writes: a program that finds the project busy leaves the file as it is.
+    const std::string text = std::string(program) + " (process " + std::to_string(::getpid()) + ")\n";
+    if (::ftruncate(fd, 0) == 0) {
+        ssize_t n;
+        do {
+            n = ::pwrite(fd, text.data(), text.size(), 0);
+        } while (n < 0 && errno == EINTR);
+    }
+    ProjectLock lock;
+    lock.fd_ = fd;
+    lock.path_ = std::move(path);
+    return lock;
+}
+
+void ProjectLock::release() noexcept {
+    if (fd_ < 0) return;
+    ::flock(fd_, LOCK_UN);
+    ::close(fd_);
+    fd_ = -1;
+    path_.clear();
+}
+
+}  // namespace varl

@@ -1,0 +1,75 @@
+// The project lock: one holder at a time, the busy message names the holder, and the lock ends
+// with its holder (released, or the process gone).
+#include "common/project_lock.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "common/tests/test_util.h"
+
+namespace varl {
+namespace {
+
+using test::read_file;
+using test::TempDir;
+
+TEST(ProjectLock, ASecondHolderIsRefusedAndToldWhoHoldsIt) {
+    TempDir dir;
+    ProjectLock first = ProjectLock::acquire(dir.path(), "varl-in");
+    ASSERT_TRUE(first.held());
+    const std::string holder = "varl-in (process " + std::to_string(::getpid()) + ")";
+    EXPECT_EQ(read_file(first.path()), holder + "\n");
+    // flock belongs to the open file, so a second opening in this process is refused as another
+    // program's would be.
+    try {
+        ProjectLock::acquire(dir.path(), "varl-dd");
+        ADD_FAILURE() << "locked twice";
+    } catch (const ProjectBusy& e) {
+        EXPECT_EQ(e.holder(), holder);
+        EXPECT_NE(std::string(e.what()).find(holder), std::string::npos) << e.what();
+    }
+    // The refused program wrote nothing.
+    EXPECT_EQ(read_file(first.path()), holder + "\n");
+
+    first.release();
+    EXPECT_FALSE(first.held());
+    ProjectLock next = ProjectLock::acquire(dir.path(), "varl-dd");
+    EXPECT_TRUE(next.held());
+}
+
+TEST(ProjectLock, TheLockDiesWithItsProcess) {
+    TempDir dir;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ProjectLock lock = ProjectLock::acquire(dir.path(), "child");
+        (void)!::write(ready[1], "x", 1);
+        ::pause();  // killed while holding the lock
+        ::_exit(0);
+    }
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_THROW(ProjectLock::acquire(dir.path(), "parent"), ProjectBusy);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(ProjectLock::acquire(dir.path(), "parent").held());
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+TEST(ProjectLock, ALockFileThatIsNotAFileIsAnError) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / kProjectLockName);
+    EXPECT_THROW(ProjectLock::acquire(dir.path(), "varl-in"), ProjectLockError);
+    TempDir other;
+    std::filesystem::create_symlink(dir / "elsewhere", other / kProjectLockName);
+    EXPECT_THROW(ProjectLock::acquire(other.path(), "varl-in"), ProjectLockError);
+    EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
+}
+
+}  // namespace
+}  // namespace varl

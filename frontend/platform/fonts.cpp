@@ -1,0 +1,102 @@
+#include "frontend/platform/fonts.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <cmath>
+#include <map>
+#include <mutex>
+
+#include "common/gbk.h"
+
+namespace varl::platform {
+
+namespace {
+
+constexpr const char* kSung = "AR PL SungtiL GB";
+constexpr const char* kKai = "AR PL KaitiM GB";
+constexpr const char* kSans = "Liberation Sans";
+constexpr const char* kSerif = "Liberation Serif";
+constexpr const char* kMono = "Liberation Mono";
+
+struct Alias {
+    const char* face;  // UTF-8
+    const char* family;
+};
+
+constexpr Alias kAliases[] = {
+    {"宋体", kSung},           {"仿宋体", kKai},  {"仿宋_GB2312", kKai}, {"Arial", kSans},
+    {"Helvetica", kSans},      {"Times New Roman", kSerif}, {"Times", kSerif},
+    {"Courier New", kMono},    {"Courier", kMono},
+};
+
+std::string lower_ascii(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// Pixel size per pixel of cell height (ascent + descent) of a family, measured once.
+double pixel_size_per_height(const QString& family) {
+    static std::mutex m;
+    static std::map<QString, double> ratios;
+    std::lock_guard<std::mutex> lock(m);
+    auto it = ratios.find(family);
+    if (it != ratios.end()) return it->second;
+    QFont f(family);
+    f.setPixelSize(1000);
+    QFontMetricsF fm(f);
+    double cell = fm.ascent() + fm.descent();
+    double r = cell > 0 ? 1000.0 / cell : 1.0;
+    ratios[family] = r;
+    return r;
+}
+
+}  // namespace
+
+std::string font_family(std::string_view gbk_face, int charset) {
+    std::string face = lower_ascii(gbk_to_utf8(trim_right(gbk_face)));
+    for (const Alias& a : kAliases)
+        if (face == lower_ascii(a.face)) return a.family;
+    return charset == 134 ? kSung : kSans;
+}
+
+std::vector<std::string> font_files() {
+    const std::string root = "/usr/share/fonts/truetype/";
+    std::vector<std::string> files{root + "arphic-gbsn00lp/gbsn00lp.ttf", root + "arphic-gkai00mp/gkai00mp.ttf"};
+    for (const char* fam : {"Sans", "Serif", "Mono"})
+        for (const char* style : {"Regular", "Bold", "Italic", "BoldItalic"})
+            files.push_back(root + "liberation2/Liberation" + fam + "-" + style + ".ttf");
+    return files;
+}
+
+std::vector<std::string> load_fonts() {
+    static std::vector<std::string> failed;
+    static bool loaded = false;
+    if (loaded) return failed;
+    loaded = true;
+    for (const std::string& f : font_files())
+        if (QFontDatabase::addApplicationFont(QString::fromStdString(f)) < 0) failed.push_back(f);
+    return failed;
+}
+
+QFont qfont_for(const Font& f) {
+    load_fonts();
+    const QString family = QString::fromStdString(font_family(f.face, f.charset));
+    QFont q(family);
+    const int height = f.height > 0 ? f.height : 1;
+    q.setPixelSize(std::max(1, static_cast<int>(std::lround(height * pixel_size_per_height(family)))));
+    q.setWeight(f.weight >= 600 ? QFont::Bold : QFont::Normal);
+    QFont::StyleStrategy strategy = QFont::NoAntialias;
+    if (family == kSung || family == kKai) strategy = QFont::StyleStrategy(strategy | QFont::NoFontMerging);
+    q.setStyleStrategy(strategy);
+    q.setHintingPreference(QFont::PreferFullHinting);
+    if (f.width > 0) {
+        // The average character: a Latin letter ('x'), half a Chinese character.
+        double natural = QFontMetricsF(q).horizontalAdvance(QChar('x'));
+        if (natural > 0) q.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * f.width / natural)), 1, 4000));
+    }
+    return q;
+}
+
+}  // namespace varl::platform

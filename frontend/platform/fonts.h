@@ -1,0 +1,43 @@
+// The fonts of the system. One alias table maps the face names that data, dialogs and drawing code
+// use to the font files installed with the system (Debian packages), and the fonts are loaded from
+// those files by path, so that what is drawn never depends on which font fontconfig would choose:
+//
+//   face                       family                  file (under /usr/share/fonts/truetype/)
+//   宋体 (and any other face     AR PL SungtiL GB        arphic-gbsn00lp/gbsn00lp.ttf
+//   with the GB2312 charset)
+//   仿宋体, 仿宋_GB2312           AR PL KaitiM GB         arphic-gkai00mp/gkai00mp.ttf
+//   Arial, Helvetica, and any    Liberation Sans         liberation2/LiberationSans-*.ttf
+//   other Latin face
+//   Times New Roman, Times       Liberation Serif        liberation2/LiberationSerif-*.ttf
+//   Courier New, Courier         Liberation Mono         liberation2/LiberationMono-*.ttf
+//
+// At 18 pixels 宋体 has Latin characters 9 pixels wide, Chinese characters 18 pixels wide and
+// ascent + descent = 18: the 9 x 18 cell of the editor.
+#pragma once
+
+#include <QFont>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontend/platform/dc.h"
+
+namespace varl::platform {
+
+// The family a face name (GBK) stands for; `charset` decides for faces not in the table
+// (134, GB2312: the Chinese face; anything else: Liberation Sans).
+std::string font_family(std::string_view gbk_face, int charset);
+
+// The font files of the table, as full paths.
+std::vector<std::string> font_files();
+
+// Loads every file of the table into the application's font database (once; needs a
+// QGuiApplication). Returns the files that could not be loaded (empty when all were).
+std::vector<std::string> load_fonts();
+
+// The QFont for a device-context font: pixel size chosen so that ascent + descent is the height,
+// stretched so that the average character is `width` pixels wide (0: not stretched), weight,
+// aliased (no anti-aliasing), no merging of other fonts into a Chinese face.
+QFont qfont_for(const Font& f);
+
+}  // namespace varl::platform

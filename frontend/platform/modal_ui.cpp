@@ -1,0 +1,49 @@
+#include "frontend/platform/modal_ui.h"
+
+#include <stdexcept>
+
+#include "common/gbk.h"
+
+namespace varl::platform {
+
+ScriptedModalUi::Answer ScriptedModalUi::take(const char* kind, std::string_view title, std::string_view text,
+                                              Answer::Kind expected) {
+    asked_.push_back({kind, std::string(title), std::string(text)});
+    const std::string what = std::string(kind) + " \"" + gbk_to_utf8(title) + "\" (" + gbk_to_utf8(text) + ")";
+    if (script_.empty()) throw std::logic_error("no scripted answer left for the " + what);
+    Answer a = script_.front();
+    if (a.kind != expected) throw std::logic_error("the next scripted answer does not fit the " + what);
+    script_.pop_front();
+    return a;
+}
+
+void ScriptedModalUi::message(std::string_view gbk_title, std::string_view gbk_text, Icon) {
+    asked_.push_back({"message", std::string(gbk_title), std::string(gbk_text)});
+}
+
+bool ScriptedModalUi::question(std::string_view gbk_title, std::string_view gbk_text) {
+    return take("question", gbk_title, gbk_text, Answer::YesNo).yes;
+}
+
+std::optional<std::string> ScriptedModalUi::path_answer(const char* kind, std::string_view title,
+                                                        std::string_view text) {
+    Answer a = take(kind, title, text, Answer::Path);
+    if (!a.yes) return std::nullopt;
+    return a.path;
+}
+
+std::optional<std::string> ScriptedModalUi::open_file(std::string_view gbk_title, std::string_view,
+                                                      std::string_view gbk_filter) {
+    return path_answer("open_file", gbk_title, gbk_filter);
+}
+
+std::optional<std::string> ScriptedModalUi::save_file(std::string_view gbk_title, std::string_view,
+                                                      std::string_view gbk_filter) {
+    return path_answer("save_file", gbk_title, gbk_filter);
+}
+
+std::optional<std::string> ScriptedModalUi::folder(std::string_view gbk_title, std::string_view) {
+    return path_answer("folder", gbk_title, {});
+}
+
+}  // namespace varl::platform

@@ -1,0 +1,74 @@
+// Modal user interaction of the front end: message boxes, yes/no questions, file and folder
+// dialogs. Code that needs an answer from the user asks through a ModalUi it is given, never by
+// opening a dialog itself, so that tests answer from a script (ScriptedModalUi) and nothing ever
+// waits for a click that cannot come.
+//
+// Texts are GBK; paths are file-system (UTF-8) paths.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varl::platform {
+
+class ModalUi {
+  public:
+    enum class Icon { Information, Warning, Error };
+
+    virtual ~ModalUi() = default;
+    virtual void message(std::string_view gbk_title, std::string_view gbk_text, Icon icon) = 0;
+    // True for yes.
+    virtual bool question(std::string_view gbk_title, std::string_view gbk_text) = 0;
+    // `filter` in the form "数据文件 (*.dat);;所有文件 (*)" (GBK). Nothing when cancelled.
+    virtual std::optional<std::string> open_file(std::string_view gbk_title, std::string_view start_folder,
+                                                 std::string_view gbk_filter) = 0;
+    virtual std::optional<std::string> save_file(std::string_view gbk_title, std::string_view start_folder,
+                                                 std::string_view gbk_filter) = 0;
+    virtual std::optional<std::string> folder(std::string_view gbk_title, std::string_view start_folder) = 0;
+};
+
+// Answers from a script that a test fills beforehand, and keeps what was asked.
+// Each asking takes the next scripted answer; the answer's kind must fit the asking (a question
+// takes a yes/no, a file or folder dialog a path or a cancel). An asking with no answer left, or
+// with an answer of the wrong kind, throws std::logic_error naming the asking: a test never hangs.
+// Messages take no answer; they are only kept.
+class ScriptedModalUi : public ModalUi {
+  public:
+    struct Asked {
+        std::string kind;   // "message", "question", "open_file", "save_file", "folder"
+        std::string title;  // GBK
+        std::string text;   // GBK: the message or question, or the filter
+    };
+
+    void answer_yes_no(bool yes) { script_.push_back({Answer::YesNo, yes, {}}); }
+    void answer_path(std::string path) { script_.push_back({Answer::Path, true, std::move(path)}); }
+    void answer_cancel() { script_.push_back({Answer::Path, false, {}}); }
+
+    const std::vector<Asked>& asked() const { return asked_; }
+    std::size_t unused_answers() const { return script_.size(); }
+
+    void message(std::string_view gbk_title, std::string_view gbk_text, Icon icon) override;
+    bool question(std::string_view gbk_title, std::string_view gbk_text) override;
+    std::optional<std::string> open_file(std::string_view gbk_title, std::string_view start_folder,
+                                         std::string_view gbk_filter) override;
+    std::optional<std::string> save_file(std::string_view gbk_title, std::string_view start_folder,
+                                         std::string_view gbk_filter) override;
+    std::optional<std::string> folder(std::string_view gbk_title, std::string_view start_folder) override;
+
+  private:
+    struct Answer {
+        enum Kind { YesNo, Path } kind;
+        bool yes = false;  // YesNo: the answer; Path: false for a cancel
+        std::string path;
+    };
+    Answer take(const char* kind, std::string_view title, std::string_view text, Answer::Kind expected);
+    std::optional<std::string> path_answer(const char* kind, std::string_view title, std::string_view text);
+
+    std::deque<Answer> script_;
+    std::vector<Asked> asked_;
+};
+
+}  // namespace varl::platform

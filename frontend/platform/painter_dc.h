@@ -1,0 +1,96 @@
+// The device context drawn with QPainter, over a QImage, a QWidget (inside its paint event) or a
+// QPrinter. Everything is aliased (no anti-aliasing), so that a pixel is either the colour drawn or
+// untouched, as the system's drawings and their tests expect. The rules of dc.h hold; besides:
+//  - one-pixel pens (width 0 or 1) are drawn pixel by pixel along the Bresenham line, the start
+//    pixel drawn and the end pixel not, the gaps of a dashed pen in the background colour when the
+//    background mode is opaque; wider pens draw each dash (or the whole line) as a line of that
+//    width with round ends, gaps left as they are;
+//  - the not-xor raster op applies on images and widgets; a printer draws with copy;
+//  - text is converted from GBK once per call; the opaque background of text is its extent box;
+//  - a font's width stretches the glyphs horizontally, then the escapement turns them.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <memory>
+
+#include "frontend/platform/dc.h"
+
+class QPrinter;
+class QWidget;
+
+namespace varl::platform {
+
+class PainterDc : public StatefulDc {
+  public:
+    explicit PainterDc(QImage& image);
+    explicit PainterDc(QWidget& widget);  // inside the widget's paintEvent
+    explicit PainterDc(QPrinter& printer);
+    ~PainterDc() override;
+
+    QPainter& painter() { return painter_; }
+
+    void set_font(const Font& font) override;
+    void set_window_origin(int x, int y) override;
+
+    void move_to(int x, int y) override { current_ = {x, y}; }
+    void line_to(int x, int y) override;
+    void set_pixel(int x, int y, Colour c) override;
+    void arc(const Box& box, Point start, Point end) override;
+    void polygon(const std::vector<Point>& points) override;
+    void rectangle(const Box& box) override;
+    void fill_rect(const Box& box, Colour c) override;
+
+    Size text_extent(std::string_view gbk) override;
+    void text_out(int x, int y, std::string_view gbk) override;
+    Size tabbed_text_out(int x, int y, std::string_view gbk, const std::vector<int>& tab_stops,
+                         int tab_origin) override;
+
+    Box clip_box() override;
+    bool is_printing() const override { return printing_; }
+    int pixels_per_inch() const override { return dpi_; }
+    double print_scale() const override { return print_scale_; }
+    void set_print_scale(double s) override { print_scale_ = s; }
+
+    std::unique_ptr<DeviceContext> create_memory_dc(int w, int h) override;
+    void blit(int x, int y, int w, int h, DeviceContext& source, int sx, int sy) override;
+    void transparent_blit(int x, int y, int w, int h, DeviceContext& source, int sx, int sy,
+                          Colour key) override;
+
+  protected:
+    PainterDc() = default;
+    void begin(QPaintDevice& device, bool printing);
+
+  private:
+    void use_rop();
+    void draw_segment(Point a, Point b);
+    const QImage* source_image(DeviceContext& source) const;
+
+    QPainter painter_;
+    QFont qfont_;
+    Point current_;
+    int width_ = 0, height_ = 0, dpi_ = 96;
+    bool printing_ = false;
+    double print_scale_ = 1.0;
+};
+
+// A memory device context: a white image of its own with a PainterDc on it.
+class ImageDc : public PainterDc {
+  public:
+    ImageDc(int w, int h);
+    ~ImageDc() override;
+    // The image drawn so far (the painter draws straight into it).
+    const QImage& image() const { return *image_; }
+
+  private:
+    std::unique_ptr<QImage> image_;
+};
+
+QColor qcolour(Colour c);
+Colour colour_of(QRgb c);
+
+// The pixels of a line from a to b, a included and b excluded (Bresenham, one pixel per step of
+// the major axis).
+std::vector<Point> line_pixels(Point a, Point b);
+
+}  // namespace varl::platform

@@ -1,0 +1,71 @@
+#include "frontend/platform/qt_modal_ui.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <cstdio>
+
+#include "common/gbk.h"
+
+namespace varl::platform {
+
+namespace {
+
+QString q(std::string_view gbk) {
+    return QString::fromStdString(gbk_to_utf8(gbk));
+}
+
+void note(const char* what, std::string_view gbk_title, std::string_view gbk_text) {
+    std::fprintf(stderr, "%s [%s] %s\n", what, gbk_to_utf8(gbk_title).c_str(), gbk_to_utf8(gbk_text).c_str());
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+bool screenless_platform() {
+    const QString p = QGuiApplication::platformName();
+    return p == "offscreen" || p == "minimal";
+}
+
+void QtModalUi::message(std::string_view gbk_title, std::string_view gbk_text, Icon icon) {
+    if (screenless_platform()) return note("message:", gbk_title, gbk_text);
+    QMessageBox::Icon i = icon == Icon::Error     ? QMessageBox::Critical
+                          : icon == Icon::Warning ? QMessageBox::Warning
+                                                  : QMessageBox::Information;
+    QMessageBox box(i, q(gbk_title), q(gbk_text), QMessageBox::Ok, parent_);
+    box.exec();
+}
+
+bool QtModalUi::question(std::string_view gbk_title, std::string_view gbk_text) {
+    if (screenless_platform()) {
+        note("question answered no (no screen):", gbk_title, gbk_text);
+        return false;
+    }
+    return QMessageBox::question(parent_, q(gbk_title), q(gbk_text), QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+std::optional<std::string> QtModalUi::file_dialog(bool save, std::string_view gbk_title, std::string_view start_folder,
+                                                  std::string_view gbk_filter) {
+    if (screenless_platform()) {
+        note("file dialog cancelled (no screen):", gbk_title, gbk_filter);
+        return std::nullopt;
+    }
+    const QString folder = QString::fromStdString(std::string(start_folder));
+    QString f = save ? QFileDialog::getSaveFileName(parent_, q(gbk_title), folder, q(gbk_filter))
+                     : QFileDialog::getOpenFileName(parent_, q(gbk_title), folder, q(gbk_filter));
+    if (f.isEmpty()) return std::nullopt;
+    return f.toStdString();
+}
+
+std::optional<std::string> QtModalUi::folder(std::string_view gbk_title, std::string_view start_folder) {
+    if (screenless_platform()) {
+        note("folder dialog cancelled (no screen):", gbk_title, {});
+        return std::nullopt;
+    }
+    QString f = QFileDialog::getExistingDirectory(parent_, q(gbk_title), QString::fromStdString(std::string(start_folder)));
+    if (f.isEmpty()) return std::nullopt;
+    return f.toStdString();
+}
+
+}  // namespace varl::platform

@@ -1,0 +1,38 @@
+// The ModalUi of the desktop: Qt message boxes and file dialogs over a parent window.
+// On a platform without a screen (QT_QPA_PLATFORM=offscreen) no dialog is opened, since nobody
+// could answer it: a message is printed on standard error, a question is answered no and a file
+// or folder dialog is cancelled, each noted on standard error.
+#pragma once
+
+#include "frontend/platform/modal_ui.h"
+
+class QWidget;
+
+namespace varl::platform {
+
+class QtModalUi : public ModalUi {
+  public:
+    explicit QtModalUi(QWidget* parent = nullptr) : parent_(parent) {}
+
+    void message(std::string_view gbk_title, std::string_view gbk_text, Icon icon) override;
+    bool question(std::string_view gbk_title, std::string_view gbk_text) override;
+    std::optional<std::string> open_file(std::string_view gbk_title, std::string_view start_folder,
+                                         std::string_view gbk_filter) override {
+        return file_dialog(false, gbk_title, start_folder, gbk_filter);
+    }
+    std::optional<std::string> save_file(std::string_view gbk_title, std::string_view start_folder,
+                                         std::string_view gbk_filter) override {
+        return file_dialog(true, gbk_title, start_folder, gbk_filter);
+    }
+    std::optional<std::string> folder(std::string_view gbk_title, std::string_view start_folder) override;
+
+  private:
+    std::optional<std::string> file_dialog(bool save, std::string_view gbk_title, std::string_view start_folder,
+                                           std::string_view gbk_filter);
+    QWidget* parent_;
+};
+
+// True when the Qt platform has no screen a user could look at (offscreen, minimal).
+bool screenless_platform();
+
+}  // namespace varl::platform

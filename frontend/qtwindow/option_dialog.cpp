@@ -1,0 +1,178 @@
+#include "frontend/qtwindow/option_dialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "common/gbk.h"
+
+namespace varl::qtwindow {
+
+namespace {
+
+QString q(std::string_view gbk) {
+    return QString::fromStdString(gbk_to_utf8(trim_right(gbk)));
+}
+
+FieldKind check_kind() {
+    FieldKind k;
+    k.create = [](const DialogField&, QWidget* parent, std::function<void()> changed) -> QWidget* {
+        auto* b = new QCheckBox(parent);
+        QObject::connect(b, &QCheckBox::clicked, b, [changed] { changed(); });
+        return b;
+    };
+    k.show = [](QWidget* w, const DialogField& f) { static_cast<QCheckBox*>(w)->setChecked(f.checked); };
+    k.read = [](QWidget* w, DialogField& f) { f.checked = static_cast<QCheckBox*>(w)->isChecked(); };
+    return k;
+}
+
+FieldKind choice_kind() {
+    FieldKind k;
+    k.create = [](const DialogField& f, QWidget* parent, std::function<void()> changed) -> QWidget* {
+        auto* box = new QGroupBox(parent);
+        auto* layout = new QVBoxLayout(box);
+        auto* group = new QButtonGroup(box);
+        group->setObjectName("group");
+        for (std::size_t i = 0; i < f.options.size(); ++i) {
+            auto* r = new QRadioButton(q(f.options[i]), box);
+            r->setObjectName(QString::fromStdString(f.id + "_" + std::to_string(i)));
+            group->addButton(r, static_cast<int>(i));
+            layout->addWidget(r);
+        }
+        QObject::connect(group, &QButtonGroup::idClicked, box, [changed](int) { changed(); });
+        return box;
+    };
+    k.show = [](QWidget* w, const DialogField& f) {
+        auto* group = w->findChild<QButtonGroup*>("group");
+        if (QAbstractButton* b = group->button(f.chosen)) b->setChecked(true);
+    };
+    k.read = [](QWidget* w, DialogField& f) {
+        int id = w->findChild<QButtonGroup*>("group")->checkedId();
+        if (id >= 0) f.chosen = id;
+    };
+    return k;
+}
+
+FieldKind list_kind() {
+    FieldKind k;
+    k.create = [](const DialogField& f, QWidget* parent, std::function<void()> changed) -> QWidget* {
+        auto* c = new QComboBox(parent);
+        for (const auto& o : f.options) c->addItem(q(o));
+        QObject::connect(c, &QComboBox::activated, c, [changed](int) { changed(); });
+        return c;
+    };
+    k.show = [](QWidget* w, const DialogField& f) { static_cast<QComboBox*>(w)->setCurrentIndex(f.chosen); };
+    k.read = [](QWidget* w, DialogField& f) {
+        int i = static_cast<QComboBox*>(w)->currentIndex();
+        if (i >= 0) f.chosen = i;
+    };
+    return k;
+}
+
+FieldKind edit_kind() {
+    FieldKind k;
+    k.create = [](const DialogField&, QWidget* parent, std::function<void()> changed) -> QWidget* {
+        auto* e = new QLineEdit(parent);
+        QObject::connect(e, &QLineEdit::textEdited, e, [changed](const QString&) { changed(); });
+        return e;
+    };
+    k.show = [](QWidget* w, const DialogField& f) {
+        static_cast<QLineEdit*>(w)->setText(QString::fromStdString(gbk_to_utf8(f.text)));
+    };
+    k.read = [](QWidget* w, DialogField& f) {
+        // A text GBK cannot hold keeps the field's value.
+        if (auto g = try_utf8_to_gbk(static_cast<QLineEdit*>(w)->text().toStdString())) f.text = *g;
+    };
+    return k;
+}
+
+}  // namespace
+
+FieldKinds FieldKinds::standard() {
+    FieldKinds k;
+    k.add(DialogField::Check, check_kind());
+    k.add(DialogField::Choice, choice_kind());
+    k.add(DialogField::List, list_kind());
+    k.add(DialogField::Edit, edit_kind());
+    return k;
+}
+
+const FieldKind* FieldKinds::find(int kind) const {
+    auto it = kinds_.find(kind);
+    return it == kinds_.end() ? nullptr : &it->second;
+}
+
+OptionDialog::OptionDialog(const DialogSpec& description, const FieldKinds& kinds, QWidget* parent)
+    : QDialog(parent), dialog_(description), kinds_(kinds), answered_{description.fields} {
+    setWindowTitle(q(description.title));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
+    for (const DialogField& f : dialog_.fields) {
+        const FieldKind* kind = kinds_.find(f.kind);
+        if (kind == nullptr)
+            throw std::logic_error("the dialog \"" + description.id + "\" has a field \"" + f.id +
+                                   "\" of a kind no desktop widget is known for");
+        QWidget* w = kind->create(f, this, [this, id = f.id] { user_changed(id); });
+        w->setObjectName(QString::fromStdString(f.id));
+        form->addRow(q(f.label), w);
+        rows_.push_back({kind, w});
+    }
+    validation_ = new QLabel(this);
+    validation_->setObjectName("validation");
+    validation_->setStyleSheet("color: red");
+    validation_->hide();
+    layout->addWidget(validation_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName("ok");
+    connect(buttons, &QDialogButtonBox::accepted, this, &OptionDialog::accept);
+    layout->addWidget(buttons);
+    show_values(answered_);
+}
+
+DialogValues OptionDialog::values() const {
+    DialogValues v{dialog_.fields};
+    for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i].kind->read(rows_[i].widget, v.fields[i]);
+    return v;
+}
+
+void OptionDialog::show_values(const DialogValues& v) {
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        QSignalBlocker block(rows_[i].widget);
+        rows_[i].kind->show(rows_[i].widget, v.fields[i]);
+    }
+}
+
+void OptionDialog::user_changed(const std::string& id) {
+    if (!dialog_.on_change) return;
+    DialogValues v = values();
+    ++notifications_;
+    dialog_.on_change(id, v);
+    show_values(v);
+}
+
+void OptionDialog::accept() {
+    DialogValues v = values();
+    if (dialog_.validate) {
+        std::string problem = dialog_.validate(v);
+        if (!problem.empty()) {
+            validation_->setText(q(problem));
+            validation_->show();
+            return;
+        }
+    }
+    answered_ = std::move(v);
+    QDialog::accept();
+}
+
+}  // namespace varl::qtwindow

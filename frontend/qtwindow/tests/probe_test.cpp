@@ -1,0 +1,121 @@
+// The shell's probe program on the desktop window: offscreen with a snapshot of its window, without
+// a display (no Qt loaded at all), and on a real X server under xvfb-run.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "frontend/platform/image_probe.h"
+
+namespace varl::qtwindow {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Box;
+using platform::rgb;
+
+struct ProbeRun {
+    int exit_code = -1;
+    std::string out, err;
+};
+
+std::string read_all(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class ProbeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("varl-probe-" + std::to_string(getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        project_ = root_ / "proj";
+        for (const char* d : {"DATA", "TEMP", "RESULT", "GRAPH"}) fs::create_directories(project_ / d);
+        std::ofstream(project_ / "path.pth") << "/opt/varl/bin\n"
+                                             << project_.string() << "\n"
+                                             << (project_ / "DATA" / "b.dat").string() << "\n0\n0\n0\n0\n0\n";
+        std::ofstream(root_ / "answers.txt") << "# the exit question of the desktop window\nclose_window = yes\n";
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // Runs the probe in the project with `env` (a shell prefix such as "env -u X A=b"), through
+    // `wrapper` (such as "xvfb-run -a").
+    ProbeRun run(const std::string& env, const std::string& wrapper = "") {
+        std::string cmd = "cd '" + project_.string() + "' && " + env + " VARL_ANSWERS='" +
+                          (root_ / "answers.txt").string() + "' SHELL_PROBE_REPORT_QT=1 " + wrapper + " '" SHELL_PROBE "' >'" +
+                          (root_ / "out").string() + "' 2>'" + (root_ / "err").string() + "'";
+        int st = std::system(cmd.c_str());
+        ProbeRun r;
+        r.exit_code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        r.out = read_all(root_ / "out");
+        r.err = read_all(root_ / "err");
+        return r;
+    }
+
+    fs::path root_, project_;
+};
+
+TEST_F(ProbeTest, OnTheQtWindowDrawsThePanelAndTheAnswerFileClosesIt) {
+    const std::string png = platform::artifact_folder() + "/probe_panel.png";
+    fs::remove(png);
+    ProbeRun r = run("env -u VARL_HEADLESS QT_QPA_PLATFORM=offscreen VARL_WINDOW=qt SHELL_PROBE_MODE=panel VARL_WINDOW_SNAPSHOT='" + png + "'");
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Qt loaded: yes"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  模块结束，退出码:0"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("关闭其窗口？  -> yes"), std::string::npos) << r.out;
+    QImage img(QString::fromStdString(png));
+    ASSERT_FALSE(img.isNull());
+    // Panel (100, 100)-(300, 130): grey face between the outline and the groove, the groove's black
+    // left edge at x 108, the bar from x 109 to 109 + 1*(300 - 100 - 18)/2 = 200 in colour 9, the
+    // light grey inner face beyond it, the black outline at x 99.
+    EXPECT_EQ(platform::colour_at(img, 104, 104), rgb(176, 176, 176));
+    EXPECT_EQ(platform::colour_at(img, 108, 115), rgb(0, 0, 0));
+    EXPECT_EQ(platform::colour_at(img, 150, 115), rgb(85, 85, 255));
+    EXPECT_EQ(platform::colour_at(img, 200, 115), rgb(85, 85, 255));
+    EXPECT_EQ(platform::colour_at(img, 201, 115), rgb(221, 221, 221));
+    EXPECT_EQ(platform::colour_at(img, 250, 115), rgb(221, 221, 221));
+    EXPECT_EQ(platform::colour_at(img, 99, 115), rgb(0, 0, 0));
+    // The title line in colour 12 at (1, 5), 12 pixels high.
+    auto title = platform::ink_box_of(img, rgb(255, 85, 85), Box{0, 0, 1024, 40});
+    ASSERT_TRUE(title);
+    EXPECT_GE(title->left, 1);
+    EXPECT_GE(title->top, 5);
+    EXPECT_LE(title->bottom, 18);
+    EXPECT_GT(title->width(), 400);
+}
+
+TEST_F(ProbeTest, WithoutADisplayOrHeadlessPrintsItsLogAndLoadsNoQt) {
+    const char* cases[] = {
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u VARL_HEADLESS -u VARL_WINDOW",
+        "env VARL_HEADLESS=1 DISPLAY=:99 VARL_WINDOW=qt",  // headless wins over everything
+        "env -u VARL_HEADLESS DISPLAY=:99 VARL_WINDOW=log",
+        // Asked for but impossible (no display, no platform chosen): the log window, no Qt.
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u VARL_HEADLESS -u QT_QPA_PLATFORM VARL_WINDOW=qt",
+    };
+    for (const char* env : cases) {
+        ProbeRun r = run(env);
+        EXPECT_EQ(r.exit_code, 0) << env << r.err;
+        EXPECT_NE(r.out.find("装载模块\n"), std::string::npos) << env << r.out;
+        EXPECT_NE(r.out.find("正在检查\n  模块结束，退出码:0\nQt loaded: no\n"), std::string::npos) << env << r.out;
+    }
+}
+
+TEST_F(ProbeTest, UnderXvfbStartsOnXcbAndEndsByTheScriptedClose) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    ProbeRun r = run("env -u VARL_HEADLESS -u VARL_WINDOW QT_QPA_PLATFORM=xcb", "xvfb-run -a");
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Qt loaded: yes"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("关闭其窗口？  -> yes"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace varl::qtwindow

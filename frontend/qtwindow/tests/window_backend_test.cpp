@@ -1,0 +1,199 @@
+// The desktop module window in the same process as a run: texts in their cells, the answer file
+// before any dialog, messages that do not halt, and a window closed during the run.
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "analysis/runtime/answers.h"
+#include "analysis/runtime/files.h"
+#include "analysis/runtime/window.h"
+#include "analysis/shell/shell.h"
+#include "common/done_listener.h"
+#include "common/gbk.h"
+#include "frontend/platform/image_probe.h"
+#include "frontend/qtwindow/window_backend.h"
+
+namespace varl::qtwindow {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Box;
+using platform::rgb;
+
+// Each test installs a window of its own in the run-time and takes it away at its end (widgets must
+// go before the application).
+class QtWindowBackendTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        ModuleWindow::instance().set_backend(nullptr);
+        if (!answers_.empty()) {
+            unsetenv("VARL_ANSWERS");
+            fs::remove_all(answers_.parent_path());
+        }
+    }
+
+    // Answers the run's questions from a file holding `text`.
+    void answer_from(const std::string& text);
+
+    fs::path answers_;
+};
+
+QtWindowBackend& install() {
+    auto b = std::make_unique<QtWindowBackend>();
+    QtWindowBackend& ref = *b;
+    ModuleWindow::instance().set_backend(std::move(b));
+    ModuleWindow::instance().clear_history();
+    return ref;
+}
+
+fs::path scratch(const std::string& name) {
+    fs::path p = fs::temp_directory_path() / ("varl-qtwindow-" + std::to_string(getpid()) + "-" + name);
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+}
+
+void QtWindowBackendTest::answer_from(const std::string& text) {
+    answers_ = scratch("answers") / "answers.txt";
+    std::ofstream(answers_) << text;
+    setenv("VARL_ANSWERS", answers_.c_str(), 1);
+    reload_answers();
+}
+
+TEST(FontOption, TakesTheOptionStringApart) {
+    struct Case {
+        const char* option;
+        const char* face;
+        int h, w;
+    } cases[] = {{"t'宋体'h16w8", "宋体", 16, 8},
+                 {"t'宋体'h24w16", "宋体", 24, 16},
+                 {"t'仿宋_GB2312'w9h12", "仿宋_GB2312", 12, 9},
+                 {"h12", "", 12, 8}};
+    for (const auto& c : cases) {
+        FontOption f = parse_font_option(gbk(c.option));
+        EXPECT_EQ(f.face, gbk(c.face)) << c.option;
+        EXPECT_EQ(f.height, c.h) << c.option;
+        EXPECT_EQ(f.width, c.w) << c.option;
+    }
+}
+
+TEST_F(QtWindowBackendTest, TextFillsItsCellsOnItsBackground) {
+    QtWindowBackend& b = install();
+    ModuleWindow& w = ModuleWindow::instance();
+    w.set_font(gbk("t'宋体'h16w8"));
+    w.set_text_colour(12);
+    w.set_text_background(3);
+    w.move_to(10, 10);
+    w.draw_text(gbk("A中 "));  // four bytes: cells x 10..41, y 10..25
+    const QImage& img = b.canvas();
+    platform::save_artifact(img.copy(0, 0, 60, 40), "window_text");
+    EXPECT_EQ(platform::ink_box(img, rgb(255, 255, 255)), (Box{10, 10, 42, 26}));
+    // Cyan background (VGA 3), light red ink (VGA 12) in the first two cells' columns.
+    EXPECT_EQ(platform::colour_at(img, 41, 25), rgb(0, 170, 170));
+    auto a = platform::ink_box_of(img, rgb(255, 85, 85), Box{10, 10, 18, 26});
+    auto zhong = platform::ink_box_of(img, rgb(255, 85, 85), Box{18, 10, 34, 26});
+    EXPECT_TRUE(a && zhong);
+    EXPECT_FALSE(platform::ink_box_of(img, rgb(255, 85, 85), Box{34, 0, 60, 40}));
+}
+
+TEST_F(QtWindowBackendTest, TheWindowRepaintsDuringTheLoadingBar) {
+    QtWindowBackend& b = install();
+    const int before = b.repaints();
+    run_loading_bar(monotonic_hundredths);  // about half a second of polling
+    EXPECT_GE(b.repaints() - before, 5);
+    // The bar is full: the inner face (159..341) filled in colour 9 up to right - 9 = 341.
+    EXPECT_EQ(platform::colour_at(b.canvas(), 341, 61), rgb(85, 85, 255));
+}
+
+TEST_F(QtWindowBackendTest, StatusBarShowsRunningTextMessagesAndTheEnd) {
+    QtWindowBackend& b = install();
+    ModuleWindow& w = ModuleWindow::instance();
+    w.set_status_texts(gbk("  模块结束，退出码:"), gbk(" 关闭其窗口？  "), gbk("运行..."));
+    w.set_about_text(gbk("桥梁分析"));
+    EXPECT_EQ(b.state_text(), QString::fromUtf8("运行..."));
+    EXPECT_EQ(b.about_text(), QString::fromUtf8("桥梁分析"));
+    w.message(gbk("数据已读入"));  // returns at once: a message never waits
+    EXPECT_EQ(b.status_text(), QString::fromUtf8("数据已读入"));
+    w.end(3);  // the exit question: no answer file and no screen, so the window closes with the run
+    EXPECT_EQ(b.state_text(), QString::fromUtf8("  模块结束，退出码:3"));
+}
+
+TEST_F(QtWindowBackendTest, AnAnswerFileEntryAnswersWithNoDialog) {
+    answer_from("opts.code = 2\n");
+    QtWindowBackend& b = install();
+    DialogSpec form;
+    form.id = "opts";
+    form.title = gbk("选项");
+    DialogField f;
+    f.kind = DialogField::Choice;
+    f.id = "code";
+    f.options = {gbk("公路"), gbk("铁路")};
+    form.fields = {f};
+    EXPECT_EQ(run_dialog(form).chosen("code"), 1);
+    EXPECT_EQ(b.askings(), 0);
+    // A dialog the file does not answer goes to the window (which, with no screen, cannot ask).
+    form.id = "other";
+    EXPECT_EQ(run_dialog(form).chosen("code"), 0);
+    EXPECT_EQ(b.askings(), 1);
+}
+
+// The exit question is answered from the file first; a "no" keeps the window open until the user
+// closes it, which with no screen is at once.
+TEST_F(QtWindowBackendTest, TheAnswerFileAnswersTheExitQuestion) {
+    answer_from("close_window = no\n");
+    QtWindowBackend& b = install();
+    ModuleWindow& w = ModuleWindow::instance();
+    w.set_status_texts(gbk("  模块结束，退出码:"), gbk(" 关闭其窗口？  "), gbk("运行..."));
+    w.end(0);
+    EXPECT_EQ(b.askings(), 0);
+    EXPECT_EQ(w.texts_utf8().back(), " 关闭其窗口？  -> no");
+}
+
+int close_during_run() {
+    RunContext& c = start_run();
+    std::string temp = c.file("\\temp\\half.001");
+    std::ofstream(temp) << "partial\n";
+    RunFiles::begun(temp);
+    auto* b = static_cast<QtWindowBackend*>(ModuleWindow::instance().backend());
+    b->window()->close();  // as the user would
+    show_status_text_u8("正在计算", 20, 144, 90, 9, 15, 1);
+    return 0;
+}
+
+TEST_F(QtWindowBackendTest, ClosingTheWindowDuringARunStopsItAsAnError) {
+    fs::path root = scratch("close");
+    fs::path project = root / "proj";
+    for (const char* d : {"DATA", "TEMP", "RESULT", "GRAPH"}) fs::create_directories(project / d);
+    fs::create_directories(root / "run");
+    setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+    const long receiver = 20000 + getpid() % 70000;
+    std::ofstream(project / "path.pth") << "/opt/varl/bin\n"
+                                        << project.string() << "\n"
+                                        << (project / "DATA" / "b.dat").string() << "\n"
+                                        << receiver << "\n0\n0\n0\n0\n";
+    DoneListener listener(receiver);
+    fs::path here = fs::current_path();
+    fs::current_path(project);
+    QtWindowBackend& b = install();
+    int code = run_module(close_during_run);
+    fs::current_path(here);
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(b.closed_by_user());
+    EXPECT_FALSE(fs::exists(project / "TEMP" / "half.001"));
+    EXPECT_TRUE(listener.receive(std::chrono::milliseconds(200), 1).empty());
+    const auto& h = ModuleWindow::instance().history();
+    ASSERT_FALSE(h.empty());
+    EXPECT_EQ(h.back().kind, ScreenEvent::End);
+    EXPECT_EQ(h.back().x1, 1);
+    // The text drawn after the close never reached the body's next step; the stop names the close.
+    bool named = false;
+    for (const auto& e : h) named = named || (e.kind == ScreenEvent::Message && e.text.find("closed") != std::string::npos);
+    EXPECT_TRUE(named);
+    fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace varl::qtwindow
