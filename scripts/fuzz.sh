@@ -14,7 +14,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
 
 status=0
-for target in fuzz_input_reading fuzz_record_files; do
+for target in fuzz_input_reading fuzz_record_files fuzz_file_codecs; do
   cmake --build "$build" --target "$target"
   corpus_seed="$root/fuzz/corpus/${target#fuzz_}"
   work="$build/fuzz/corpus-${target#fuzz_}"

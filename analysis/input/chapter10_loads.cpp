@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/files/load_files.h"
 #include "analysis/input/run_state.h"
 #include "analysis/input/ch1012_report.h"
 #include "analysis/input/chapter5_sections.h"
@@ -125,14 +126,12 @@ void read_support_displacements(RunState& run, RecordFile& file, ServiceLoadTabl
         }
     }
     if (t.idispt == 1 || t.idispt == 2) {
-        RecordBuilder r;
-        r.i32(static_cast<std::int32_t>(kept.size()));
-        if (t.idispt == 2) r.f32(fact_creep);
+        std::vector<files::DisplacedSupport> displaced;
         for (std::int32_t i : kept) {
-            r.i32(node[static_cast<std::size_t>(i)]);
-            r.f32s(std::span<const float>(uvw).subspan(3 * static_cast<std::size_t>(i), 3));
+            const std::size_t b = 3 * static_cast<std::size_t>(i);
+            displaced.push_back({node[static_cast<std::size_t>(i)], uvw[b], uvw[b + 1], uvw[b + 2]});
         }
-        file.write(r);
+        files::write_live_load_displacements(file, t.idispt, fact_creep, displaced);
     }
     out(run, "(A,I5)", {std::string(" NDISPT="), static_cast<std::int32_t>(kept.size())});
     report_line(run, " NJDISPT,U,V,W");
@@ -146,7 +145,7 @@ void read_crowd(InputRun& run, RecordFile& file) {
     check_table_end(run);
     float q = 0;
     read_list(run, {&q});
-    file.write(RecordBuilder().f32(q));
+    files::write_live_load_crowd(file, q);
     report_line(run, list_write({std::string("qcrowd="), q}));
 }
 
@@ -187,7 +186,7 @@ void read_user_vehicle(InputRun& run, RecordFile& file, std::int32_t type) {
         text(run, " 警告：自定义荷载间距大于20m");
         run.warning_flag = 1;
     }
-    file.write(RecordBuilder().i32(n.loads).i32(n.spacings).f32s(loads).f32s(spacings));
+    files::write_live_load_vehicle(file, loads, spacings);
 }
 
 void read_deck_spans(RunState& run, RecordFile& file) {
@@ -237,7 +236,7 @@ void read_deck_spans(RunState& run, RecordFile& file) {
         }
         nodes[i] = static_cast<std::int32_t>(it - m.deck_nodes.begin()) + 1;
     }
-    file.write(RecordBuilder().i32(npsprt).i32s(nodes).i32(truck_or_lane));
+    files::write_live_load_deck_spans(file, {nodes, truck_or_lane});
 }
 
 }  // namespace
@@ -266,8 +265,13 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
                        " 非法, 应为0(无)、1(支座位移)或2(支座位移并计徐变系数)" + at_line(run));
     }
     const std::int32_t prestress = tendon_geometry_type_count(run) >= 1 ? 1 : 0;
-    file.write(
-        RecordBuilder().i32(prestress).i32(written_itemp(t.itemp)).i32(t.idispt).i32(t.iwind).i32(t.iearth));
+    files::LiveLoadInputFile flags;
+    flags.prestress = prestress;
+    flags.itemp = written_itemp(t.itemp);
+    flags.idispt = t.idispt;
+    flags.iwind = t.iwind;
+    flags.iearth = t.iearth;
+    files::write_live_load_flags(file, flags);
     check_table_end(run);
 
     // 10.2, uniform part.
@@ -277,7 +281,7 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
         report_line(run, "    sT1      sT2");
         read_list(run, {&t.st1, &t.st2});
         if (std::fabs(t.st1) < kSmallTemperature) std::swap(t.st1, t.st2);
-        file.write(RecordBuilder().f32(t.st1).f32(t.st2));
+        files::write_live_load_temperatures(file, t.st1, t.st2);
         out(run, "(2F10.2)", {t.st1, t.st2});
     }
 
@@ -300,13 +304,13 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
             report_line(run, "  rT1        dH");
         }
         read_list(run, {&t.rt1, &t.rt2});
-        file.write(RecordBuilder().f32(t.rt1));
+        files::write_live_load_gradient(file, t.rt1);
         out(run, "(2F10.2)", {t.rt1, t.rt2});
     } else if (t.itemp == 3) {
         read_list(run, {&t.rt1});
         t.rt2 = 0.0f;
         // The top temperature goes where the readers take it for any non-uniform temperature.
-        file.write(RecordBuilder().f32(t.rt1));
+        files::write_live_load_gradient(file, t.rt1);
         text(run, "  非均匀温度变化值");
         out(run, "(A,F10.2)", {std::string("  rT1="), t.rt1});
         text(run, " 截面温度梯度（桥面温度变化一度时截面沿高度的温度变化值）");
@@ -334,7 +338,7 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
         check_table_end(run);
         float pressure = 0, height = 0;
         read_list(run, {&pressure, &height});
-        file.write(RecordBuilder().f32(pressure).f32(height));
+        files::write_live_load_wind(file, pressure, height);
         out(run, "(2F18.3)", {pressure, height});
     }
 
@@ -367,8 +371,7 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
         read_list(run, targets);
     }
     std::int32_t lane_mark = 1;
-    RecordBuilder rec6;
-    rec6.i32(3).i32(n_grade).i32(nlvld);
+    std::vector<files::LiveLoadCase> written_cases;
     for (LiveLoadCase& lc : cases) {
         out(run, "(2I5)", {lc.type, lc.npos});
         for (std::int32_t j = 0; j < lc.npos; ++j) {
@@ -382,10 +385,14 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
             written = lc.type - 2;
             lane_mark = 4;
         }
-        rec6.i32(written).i32(lc.npos).f32s(lc.values).f32(lc.impact);
+        files::LiveLoadCase& w = written_cases.emplace_back();
+        w.type = written;
+        for (std::size_t b = 0; b + 4 < lc.values.size(); b += 5) {
+            w.positions.push_back({lc.values[b], lc.values[b + 1], lc.values[b + 2], lc.values[b + 3], lc.values[b + 4]});
+        }
+        w.impact = lc.impact;
     }
-    file.write(rec6);
-    file.write(RecordBuilder().i32(lane_mark));
+    files::write_live_load_cases(file, 3, n_grade, written_cases, lane_mark);
 
     // The three blocks that some live-load types ask for, once each, in this order.
     const auto first_of = [&](auto pred) -> const LiveLoadCase* {

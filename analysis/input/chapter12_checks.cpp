@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/files/check_files.h"
+#include "analysis/files/model_file.h"
 #include "analysis/input/run_state.h"
 #include "analysis/input/ch1012_report.h"
 #include "analysis/input/chapter5_sections.h"
@@ -205,33 +207,21 @@ void build_check_sections(Chapter12& ch, int s, const std::vector<std::int32_t>&
         const auto ngs = static_cast<std::int32_t>(active.size());
         const auto nkdj = static_cast<std::int32_t>(geo.passing.size());
         ch.maxngs = std::max(ch.maxngs, ngs);
-        ch.point_geometry.write(RecordBuilder()
-                                    .i32(geo.type)
-                                    .f32(geo.dyo)
-                                    .f32(geo.dix)
-                                    .f32(geo.da)
-                                    .i32(ngs)
-                                    .i32(geo.material)
-                                    .i32(nkdj));
+        files::CheckPointGeometry point{geo.type, geo.dyo, geo.dix, geo.da, geo.material, {}, {}};
+        for (const PassingTendon* t : active) point.active.push_back({t->astel, t->ins, t->level, -t->slope, t->istlm});
+        for (const PassingTendon& t : geo.passing) point.passing.push_back({t.atube, t.ins, t.level});
+        files::write_check_point_geometry(ch.point_geometry, point);
         out(ch.run, "(A,5I4)",
             {std::string(" istage,ielem,inode,ngs,nkdj"), s, ielem_of(m, g), inode_of(m, g), ngs, nkdj});
         ch.figure(RecordBuilder().i32(ngs).i32(nkdj));
         if (ngs > 0) {
-            RecordBuilder r, f;
-            for (const PassingTendon* t : active) {
-                r.f32(t->astel).i32(t->ins).f32(t->level).f32(-t->slope).i32(t->istlm);
-                f.i32(t->group).f32(t->level).f32(t->x);
-            }
-            ch.point_geometry.write(r);
+            RecordBuilder f;
+            for (const PassingTendon* t : active) f.i32(t->group).f32(t->level).f32(t->x);
             ch.figure(f);
         }
         if (nkdj > 0) {
-            RecordBuilder r, f;
-            for (const PassingTendon& t : geo.passing) {
-                r.f32(t.atube).i32(t.ins).f32(t.level);
-                f.i32(t.group).f32(t.level).f32(t.x);
-            }
-            ch.point_geometry.write(r);
+            RecordBuilder f;
+            for (const PassingTendon& t : geo.passing) f.i32(t.group).f32(t.level).f32(t.x);
             ch.figure(f);
         }
     }
@@ -293,13 +283,11 @@ std::vector<std::int32_t> walk_stages(Chapter12& ch, const std::vector<std::int3
         paircount.push_back(mcount);
         const bool last = s == ch.c.nstage;
         if (mcount > 0) {
-            RecordBuilder r;
-            r.i32(mcount).i32s(cpidx);
+            files::CheckStageRecord r{cpidx, {}};
             for (std::int32_t g : pairs) {
-                r.i32(ielem_of(m, g)).i32(inode_of(m, g));
-                if (last) r.i32(m.check_precast[ix(g - 1)]).f32(m.check_lo[ix(g - 1)]);
+                r.pairs.push_back({ielem_of(m, g), inode_of(m, g), m.check_precast[ix(g - 1)], m.check_lo[ix(g - 1)]});
             }
-            ch.stage_list.write(r);
+            files::write_check_stage_record(ch.stage_list, r, last);
         }
         ch.figure(RecordBuilder().i32(s).i32(mcount));
         if (mcount > 0) {
@@ -369,16 +357,16 @@ void section_step(Chapter12& ch, const std::vector<float>& hsg, const std::vecto
                 fatal(run,
                       " 截面类型" + num(k) + "的温度梯度合力S1,S2不是有限数值(请检查截面尺寸与温度数据)");
             }
-            run.model_file.put_f32(r.s1);
-            run.model_file.put_f32(r.s2);
+            files::write_model_temperature_resultant(run.model_file, {r.s1, r.s2});
             const float rt1 = loads.itemp == 2 || loads.itemp == 3 ? loads.rt1 : 0.0f;
             if (ch.check_mode) {
-                ch.output->write(RecordBuilder()
-                                     .f32(rt1)
-                                     .f32(r.s1)
-                                     .f32(r.s2)
-                                     .i32(static_cast<std::int32_t>(lines.size()))
-                                     .f32s(shape));
+                files::CheckSectionLines t;
+                t.has_temperature = true;
+                t.rt1 = rt1;
+                t.s1 = r.s1;
+                t.s2 = r.s2;
+                t.temperatures = shape;
+                files::write_check_temperature(*ch.output, t);
             }
             out(run, "(A,2F15.6)", {std::string(" S1,S2,Ttop,Tbot"), r.s1, r.s2});
             out(run, "(A,2F15.6)",
@@ -388,10 +376,11 @@ void section_step(Chapter12& ch, const std::vector<float>& hsg, const std::vecto
             const std::int32_t entered = ch.st.entered_number(k);
             const float h_up = entered >= 1 && ix(entered) <= hsg.size() ? hsg[ix(entered - 1)] : 0.0f;
             const float h_low = entered >= 1 && ix(entered) <= hxg.size() ? hxg[ix(entered - 1)] : 0.0f;
-            RecordBuilder r;
-            r.i32(static_cast<std::int32_t>(lines.size())).f32(h_up).f32(h_low);
-            for (const NodeLine& l : lines) r.f32(l.width).f32(l.depth);
-            ch.output->write(r);
+            files::CheckSectionLines n;
+            n.hsg = h_up;
+            n.hxg = h_low;
+            for (const NodeLine& l : lines) n.lines.push_back({l.width, l.depth});
+            files::write_check_node_lines(*ch.output, n);
         }
     }
 }
@@ -406,7 +395,7 @@ void torsion_step(Chapter12& ch) {
     float akt = 0, rkt = 0, azt = 0, rzt = 0;
     read_list(run, {&akt, &rkt});
     read_list(run, {&azt, &rzt});
-    ch.output->write(RecordBuilder().f32(akt).f32(rkt).f32(azt).f32(rzt).f32s(w));
+    files::write_check_torsion(*ch.output, {akt, rkt, azt, rzt}, w);
     text(run, " 12.9  抗扭箍筋截面积和强度");
     out(run, "(A,F15.5,A,F15.3)", {std::string("  AKT="), akt, std::string("    RKT="), rkt});
     text(run, " 12.10  抗扭纵筋截面积和强度");
@@ -483,9 +472,7 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
 
     if (!ch.check_mode) {
         // Estimate mode.
-        ch.check_input.write(RecordBuilder().i32(code_year));
-        ch.check_input.write(RecordBuilder().i32(ifchk));
-        ch.check_input.write(RecordBuilder().i32(0));
+        files::write_check_estimate_records(ch.check_input, code_year, ifchk);
         ch.check_input.close();
         ch.output = &ch.estimate;
         std::array<float, 5> e{};
@@ -513,8 +500,7 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
 
     // Check mode.
     ch.output = &ch.check_input;
-    ch.check_input.write(RecordBuilder().i32(code_year));
-    ch.check_input.write(RecordBuilder().i32(ifchk));
+    files::write_check_head(ch.check_input, code_year, ifchk);
     const std::vector<std::int32_t> stages = read_check_stages(ch);
     const auto nchks = static_cast<std::int32_t>(stages.size());
     ch.figure(RecordBuilder().i32(c.npchk).i32(nchks).i32s(stages));
@@ -561,39 +547,33 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
     ch.geometry.assign(ix(std::max(c.npchk, 0)), {});
     const std::vector<std::int32_t> paircount = walk_stages(ch, stages);
 
-    ch.check_input.write(RecordBuilder().i32(nchks));
-    ch.check_input.write(RecordBuilder()
-                             .i32(c.nsect)
-                             .i32(st.nsect_girder)
-                             .i32(tendon_material_count(run))
-                             .i32(c.nmate)
-                             .i32(i_vpres)
-                             .i32(ch.maxngs)
-                             .i32(3)
-                             .i32s(stages)
-                             .i32s(paircount));
+    files::CheckInputFile counts;
+    counts.nsect = c.nsect;
+    counts.nsect_girder = st.nsect_girder;
+    counts.nstlm = tendon_material_count(run);
+    counts.nmate = c.nmate;
+    counts.i_vpres = i_vpres;
+    counts.maxngs = ch.maxngs;
+    counts.check_stages = stages;
+    counts.pair_counts = paircount;
+    files::write_check_counts(ch.check_input, counts);
     section_step(ch, hsg, hxg);
     const CreepData& creep = run.creep;
+    files::CheckInputFile values;
     for (const Material& mat : m.materials) {
-        ch.check_input.write(RecordBuilder()
-                                 .f32(mat.e * 0.000001f)
-                                 .f32(mat.alpha)
-                                 .f32(mat.ra1 / 1000)
-                                 .f32(mat.rl1 / 1000)
-                                 .f32(static_cast<float>(mat.grade))
-                                 .f32(creep.shrinkage)
-                                 .f32(creep.creep));
+        values.materials.push_back({mat.e * 0.000001f, mat.alpha, mat.ra1 / 1000, mat.rl1 / 1000,
+                                    static_cast<float>(mat.grade), creep.shrinkage, creep.creep});
     }
     for (const std::array<float, 12>& row : tendon_material_rows(run)) {
-        ch.check_input.write(RecordBuilder()
-                                 .i32(static_cast<std::int32_t>(row[11] + 0.1f))
-                                 .f32(row[2] * 0.000001f)
-                                 .f32(row[8] * 0.001f)
-                                 .f32(row[9] * 0.001f)
-                                 .f32(row[10] * 0.001f));
+        values.tendon_materials.push_back({static_cast<std::int32_t>(row[11] + 0.1f), row[2] * 0.000001f,
+                                           row[8] * 0.001f, row[9] * 0.001f, row[10] * 0.001f});
     }
-    ch.check_input.write(RecordBuilder().f32(akj).f32(rkj));
-    if (i_vpres == 1) ch.check_input.write(RecordBuilder().i32(vpres_int).f32s(vpres));
+    values.akj = akj;
+    values.rkj = rkj;
+    values.i_vpres = i_vpres;
+    values.vpres_code = vpres_int;
+    values.vpres = vpres;
+    files::write_check_materials(ch.check_input, values);
     if (ifchk == 11) torsion_step(ch);
 
     // The copy step: the pair lists of the check stages, as the stage walk kept them.
@@ -602,13 +582,18 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
         RecordReader rec = ch.stage_list.read();
         const std::int32_t mcount = rec.i32();
         rec.skip(4 * ix(std::max(c.npchk, 0)));
-        RecordBuilder r;
         const bool last = j == nchks - 1;
+        std::vector<files::CheckPair> pairs;
         for (std::int32_t p = 0; p < mcount; ++p) {
-            r.i32(rec.i32()).i32(rec.i32());
-            if (last) r.i32(rec.i32()).f32(rec.f32());
+            files::CheckPair& q = pairs.emplace_back();
+            q.ielem = rec.i32();
+            q.inode = rec.i32();
+            if (last) {
+                q.is_precast = rec.i32();
+                q.lo = rec.f32();
+            }
         }
-        ch.check_input.write(r);
+        files::write_check_stage_pairs(ch.check_input, pairs, last);
     }
     ch.stage_list.close();
     ch.check_input.close();

@@ -10,6 +10,7 @@
 #include "analysis/input/control.h"
 #include "analysis/input/grammar.h"
 #include "analysis/input/model.h"
+#include "analysis/input/model_file.h"
 #include "analysis/runtime/format.h"
 #include "common/gbk.h"
 
@@ -124,12 +125,12 @@ void read_chapter2_materials(RunState& run) {
     }
 
     // 5. ModelFile: E (kPa), υ, α, γ and the grade as a real, per material.
-    std::vector<float> words;
-    words.reserve(5 * m.materials.size());
+    std::vector<files::ModelMaterial> segment;
+    segment.reserve(m.materials.size());
     for (const Material& mt : m.materials) {
-        words.insert(words.end(), {mt.e, mt.nu, mt.alpha, mt.gamma, static_cast<float>(mt.grade)});
+        segment.push_back({mt.e, mt.nu, mt.alpha, mt.gamma, static_cast<float>(mt.grade)});
     }
-    run.model_file.put_f32s(words);
+    files::write_model_materials(run.model_file, segment);
 }
 
 void read_chapter2(RunState& run, ChapterHandoff&) {

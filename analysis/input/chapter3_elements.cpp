@@ -9,6 +9,7 @@
 #include "analysis/input/control.h"
 #include "analysis/input/grammar.h"
 #include "analysis/input/model.h"
+#include "analysis/input/model_file.h"
 #include "analysis/input/table_reader.h"
 #include "analysis/runtime/format.h"
 #include "common/gbk.h"
@@ -64,7 +65,6 @@ void read_rigid_joints(InputRun& run, const ControlData& c, ModelTables& m) {
     report_text(run, " 3.6 刚构结点单元信息");
     std::int32_t nprgd = 0;
     read_list(run, {&nprgd});
-    run.model_file.put_i32(nprgd);
     run.report.write_line(fformat("(A,I4)", {std::string("  NPRGD="), nprgd}));
     // The analyses hold the joints in a fixed table of 20 rows.
     if (nprgd < 0 || nprgd > kMaxRigidJoints) {
@@ -98,12 +98,17 @@ void read_rigid_joints(InputRun& run, const ControlData& c, ModelTables& m) {
     }
 
     for (RigidJoint& jt : m.joints) derive_joint_elements(jt, m.end_nodes);
+}
 
-    for (const RigidJoint& jt : m.joints) {
-        run.model_file.put_i32s(std::vector<std::int32_t>{jt.a, jt.b, jt.c, jt.d, jt.e});
-        run.model_file.put_f32(jt.r);
-    }
-    for (const RigidJoint& jt : m.joints) run.model_file.put_i32s(std::vector<std::int32_t>{jt.t1, jt.t2, jt.t3});
+// The chapter's segment of ModelFile.
+files::ModelElements model_segment(const ModelTables& m) {
+    files::ModelElements e;
+    e.end_nodes = int_pairs(m.end_nodes);
+    e.materials = m.element_material;
+    e.radii = m.radius;
+    e.install_times = m.install_time;
+    for (const RigidJoint& jt : m.joints) e.joints.push_back({jt.a, jt.b, jt.c, jt.d, jt.e, jt.r, jt.t1, jt.t2, jt.t3});
+    return e;
 }
 
 }  // namespace
@@ -125,7 +130,7 @@ void read_chapter3_elements(RunState& run) {
     // 3.1 End nodes.
     heading(run, " 3.1 单元两端节点号", " IELEM IPOIN   JPOIN   IAUTO");
     set_column_limits(limits, 3, 1, ne, 1, c.npoin);
-    read_index_table(run, "3.1 单元两端节点号", IntegerTable{m.end_nodes, 2, ne}, limits, true);
+    read_index_table(run, "3.1 单元两端节点号", IntegerTable{m.end_nodes, 2, ne}, limits, false);
     warn_unused(run, used_numbers(m.end_nodes, c.npoin), c.npoin, " 节点", "不与任何单元相联");
 
     // 3.2 End section types (chapter 5 writes them after renumbering).
@@ -137,7 +142,7 @@ void read_chapter3_elements(RunState& run) {
     // 3.3 Materials.
     heading(run, " 3.3 单元材料类型号", " IELEM   IMATE   IAUTO");
     set_column_limits(limits, 2, 1, ne, 1, c.nmate);
-    read_index_table(run, "3.3 单元材料类型号", IntegerTable{m.element_material, 1, ne}, limits, true);
+    read_index_table(run, "3.3 单元材料类型号", IntegerTable{m.element_material, 1, ne}, limits, false);
     warn_unused(run, used_numbers(m.element_material, c.nmate), c.nmate, " 材料类型", "从未用过");
 
     // The curve codes of 3.4 and 3.5 refer to the element work table of chapter 5, still empty.
@@ -146,7 +151,6 @@ void read_chapter3_elements(RunState& run) {
     // 3.4 Plan radii.
     heading(run, " 3.4 单元曲率半径", " IELEM      R      IAUTO");
     RealTableOptions radius_options;
-    radius_options.to_model = true;
     radius_options.reference = ReferenceTable{work, 4, ne};
     radius_options.subtitle = gbk(" 3.4 单元曲率半径");
     read_real_table(run, RealTable{m.radius, 1, ne}, radius_options);
@@ -157,7 +161,6 @@ void read_chapter3_elements(RunState& run) {
     // 3.5 Installation times.
     heading(run, " 3.5 单元安装时间", " IELEM    DATEI     IAUTO");
     RealTableOptions time_options;
-    time_options.to_model = true;
     time_options.reference = ReferenceTable{std::span<const float>(work).first(n), 1, ne};
     time_options.subtitle = gbk(" 3.5 单元安装时间");
     read_real_table(run, RealTable{m.install_time, 1, ne}, time_options);
@@ -167,6 +170,7 @@ void read_chapter3_elements(RunState& run) {
 
     // 3.6 Rigid-frame joints.
     read_rigid_joints(run, c, m);
+    files::write_model_elements(run.model_file, model_segment(m));
 }
 
 void read_chapter3(RunState& run, ChapterHandoff&) {

@@ -11,6 +11,7 @@
 #include "analysis/input/control.h"
 #include "analysis/input/grammar.h"
 #include "analysis/input/model.h"
+#include "analysis/input/model_file.h"
 #include "analysis/input/table_reader.h"
 #include "analysis/runtime/format.h"
 #include "common/gbk.h"
@@ -153,14 +154,22 @@ void read_master_slave_pairs(InputRun& run, const ControlData& c, ModelTables& m
         if (std::fabs(p.ex) >= 1.0f || std::fabs(p.ex1) >= 1.0f)
             report_warning(run, " 主从节点偏心距 ex > 1米");
     }
-
-    for (const MasterSlavePair& p : m.pairs) {
-        run.model_file.put_i32s(std::vector<std::int32_t>{p.ipm, p.ipsub, p.ims, p.istgact, p.istgnoa});
-        run.model_file.put_f32(p.ex);
-        run.model_file.put_f32(p.ex1);
-        run.model_file.put_f32s(p.stiffness);
-    }
 }
+
+// The chapter's segment of ModelFile.
+files::ModelNodeLists model_segment(const ModelTables& m) {
+    files::ModelNodeLists n;
+    n.deck_nodes = m.deck_nodes;
+    for (const MasterSlavePair& p : m.pairs) {
+        n.pairs.push_back({p.ipm, p.ipsub, p.ims, p.istgact, p.istgnoa, p.ex, p.ex1, p.stiffness});
+    }
+    n.displacement_nodes = m.displacement_nodes;
+    for (const CheckGroup& gr : m.groups) n.group_last_sections.push_back(gr.last);
+    n.check_sections = int_pairs(m.check_sections);
+    n.diaphragms = int_pairs(m.diaphragms);
+    return n;
+}
+
 
 void read_check_sections(InputRun& run, const ControlData& c, ModelTables& m) {
     run.report.write_line("");
@@ -221,11 +230,9 @@ void read_check_sections(InputRun& run, const ControlData& c, ModelTables& m) {
         cumulative = last;
     }
 
-    std::vector<std::int32_t> lasts;
-    for (const CheckGroup& gr : m.groups) lasts.push_back(gr.last);
-    run.model_file.put_i32s(lasts);
-    run.model_file.put_i32s(m.check_sections);
     run.table_first_row = 1;
+    // The segment up to the check sections stands in ModelFile before the groups' total is checked.
+    files::write_model_node_lists_head(run.model_file, model_segment(m));
     if (cumulative != npchk) {
         fail_data_error(run, {error_line(" 各组验算截面数之和不等于验算截面总数")}, ErrorScreen::MarkError);
     }
@@ -249,7 +256,7 @@ void read_chapter4_nodes(RunState& run) {
     if (c.npdek > 0) {
         heading(run, " 4.3 桥面节点号", "  IPDEK    IPOIN    IAUTO");
         set_column_limits(limits, 2, 1, c.npdek, 1, c.npoin);
-        read_index_table(run, "4.3 桥面节点号", IntegerTable{m.deck_nodes, 1, c.npdek}, limits, true);
+        read_index_table(run, "4.3 桥面节点号", IntegerTable{m.deck_nodes, 1, c.npdek}, limits, false);
     }
     m.deck_element_count = 0;
     for (int e = 1; e <= m.nelem(); ++e) {
@@ -266,7 +273,7 @@ void read_chapter4_nodes(RunState& run) {
         heading(run, " 4.5 需计算活载位移的节点号", "  IPDIS     IPOIN    IAUTO");
         set_column_limits(limits, 2, 1, c.npdis, 1, c.npoin);
         read_index_table(run, "4.5 需计算活载位移的节点号", IntegerTable{m.displacement_nodes, 1, c.npdis},
-                         limits, true);
+                         limits, false);
     }
 
     // 4.6 Check sections in groups.
@@ -275,7 +282,11 @@ void read_chapter4_nodes(RunState& run) {
     m.check_precast.assign(nchk, 0);
     m.check_lo.assign(nchk, 0.0f);
     m.groups.clear();
-    if (c.npchk > 0) read_check_sections(run, c, m);
+    if (c.npchk > 0) {
+        read_check_sections(run, c, m);
+    } else {
+        files::write_model_node_lists_head(run.model_file, model_segment(m));
+    }
 
     // 4.7 Diaphragms.
     m.diaphragms.assign(2 * static_cast<std::size_t>(std::max(c.ndiaph, 0)), 0);
@@ -283,8 +294,9 @@ void read_chapter4_nodes(RunState& run) {
         heading(run, " 4.7 横隔板位置", "  IPDIA  IPOIN IDIATP  IAUTO");
         set_column_limits(limits, 3, 1, c.ndiaph, 1, c.npoin);
         limits.pairs[2] = {1, c.ndiatp};
-        read_index_table(run, "4.7 横隔板位置", IntegerTable{m.diaphragms, 2, c.ndiaph}, limits, true);
+        read_index_table(run, "4.7 横隔板位置", IntegerTable{m.diaphragms, 2, c.ndiaph}, limits, false);
     }
+    files::write_model_diaphragms(run.model_file, model_segment(m));
 }
 
 void read_chapter4(RunState& run, ChapterHandoff&) {

@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "analysis/mechanics/box_section.h"
+#include "analysis/files/drawing_files.h"
+#include "analysis/files/section_files.h"
 #include "analysis/input/checks.h"
 #include "analysis/input/control.h"
 #include "analysis/input/grammar.h"
 #include "analysis/input/input_run.h"
+#include "analysis/input/model_file.h"
+#include "analysis/mechanics/box_section.h"
 #include "analysis/runtime/format.h"
 #include "analysis/shell/shell.h"
 #include "common/gbk.h"
@@ -25,12 +28,7 @@ namespace {
 constexpr float kRadiusTolerance = 0.001f;
 constexpr float kCoincidence = 1.0e-5f;
 
-// A record of 4-byte reals.
-RecordBuilder real_record(std::span<const float> items) {
-    RecordBuilder b;
-    b.f32s(items);
-    return b;
-}
+using files::real_record;
 
 std::size_t idx(int k) {
     return static_cast<std::size_t>(k);
@@ -83,14 +81,17 @@ std::string diaphragm_message(const std::string& gbk_message, int k) {
 // finite numbers, so that no NaN reaches a file.
 void write_section_records(RunState& run, const BoxSectionResult& r, bool geometry,
                            const std::string& name_utf8) {
-    const std::vector<float> prop = property_record_items(r);
-    const std::vector<float> geom = geometry ? geometry_record_items(r) : std::vector<float>{};
-    if (!all_finite(prop) || !all_finite(geom)) {
+    const files::SectionPropertyRecord prop{r.P(5),  r.P(6),  r.P(7),  r.P(8),  r.P(9),  r.P(10), r.P(11),
+                                            r.P(12), r.P(13), r.P(14), r.P(15), r.Q(1),  r.Q(2),  r.Q(3),
+                                            r.Q(4),  r.Q(5),  r.Q(6),  r.Q(7),  r.Q(8),  r.Q(9),  r.Q(10),
+                                            r.d,     r.ex1};
+    const files::SectionGeometryRecord geom{r.sp, r.fm};
+    if (!all_finite(files::property_items(prop)) || (geometry && !all_finite(files::geometry_items(geom)))) {
         fail(run, " " + name_utf8 + "的截面特性计算结果不是有限数值, 请检查截面尺寸.");
     }
-    InputFiles& files = run.files;
-    if (geometry) files.section_geometry.write(real_record(geom));
-    files.section_property.write(real_record(prop));
+    InputFiles& out = run.files;
+    if (geometry) files::write_section_geometry_record(out.section_geometry, geom);
+    files::write_section_property_record(out.section_property, prop);
 }
 
 // A failed computation (an outline that describes no section, a singular box system) ends the run
@@ -246,24 +247,23 @@ void write_structure_drawing_data(RecordFile& sketch, RecordFile& diagram, const
                                   float hmax) {
     const int nelem = static_cast<int>(m.end_nodes.size() / 2);
     const int npoin = static_cast<int>(m.z.size());
-    RecordBuilder sk1, sk2;
+    files::SketchDataFile sk;
     for (int e = 0; e < nelem && idx(e) < outline.size(); ++e) {
-        sk1.f32s(outline[idx(e)].a);
-        for (float b : outline[idx(e)].b) sk2.f32(-b);
+        sk.outline_z.push_back(outline[idx(e)].a);
+        const auto& b = outline[idx(e)].b;
+        sk.outline_minus_y.push_back({-b[0], -b[1], -b[2], -b[3]});
     }
-    sketch.write(sk1);
-    sketch.write(sk2);
+    files::write_sketch_outline(sketch, sk);
 
-    RecordBuilder dm1, dm2, dm3, dm4, dm5, dm6, dm7;
-    dm1.i32(npoin).i32(nelem).i32(nstage).f32(hmax);
-    dm1.f32s(std::span<const float>(m.radius).first(std::min(m.radius.size(), idx(nelem))));
-    for (int n = 0; n < npoin; ++n) dm2.f32(m.z[idx(n)]).f32(-m.y[idx(n)]);
-    dm3.i32s(std::span<const std::int32_t>(m.end_nodes).first(2 * idx(nelem)));
-    for (int n = 0; n < npoin && idx(n) < yr.size(); ++n) dm4.f32(-yr[idx(n)]);
-    dm5.i32(0);
-    dm6.i32(static_cast<std::int32_t>(m.deck_nodes.size()));
-    dm7.i32s(m.deck_nodes);
-    for (RecordBuilder* r : {&dm1, &dm2, &dm3, &dm4, &dm5, &dm6, &dm7}) diagram.write(*r);
+    files::DiagramModelFile dm;
+    dm.nstage = nstage;
+    dm.hmax = hmax;
+    dm.radii.assign(m.radius.begin(), m.radius.begin() + static_cast<std::ptrdiff_t>(std::min(m.radius.size(), idx(nelem))));
+    for (int n = 0; n < npoin; ++n) dm.node_z_minus_y.push_back({m.z[idx(n)], -m.y[idx(n)]});
+    dm.end_nodes = int_pairs(std::span<const std::int32_t>(m.end_nodes).first(2 * idx(nelem)));
+    for (int n = 0; n < npoin && idx(n) < yr.size(); ++n) dm.minus_yr.push_back(-yr[idx(n)]);
+    dm.deck_nodes = m.deck_nodes;
+    files::write_diagram_model(diagram, dm);
 }
 
 void write_structure_drawing_data(RunState& run, std::span<const float> yr, float hmax) {
@@ -464,9 +464,13 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
     t.area.assign(idx(c.nsect) + 1, 0.0f);
     t.ix.assign(idx(c.nsect) + 1, 0.0f);
 
-    // 7. ModelFile: the end types and the section counts.
-    run.model_file.put_i32s(m.end_sections);
-    run.model_file.put_i32s(std::vector<std::int32_t>{t.nsect_girder, t.nsect_box, t.nsect_solid, t.ncell});
+    // 7. ModelFile: the end types and the section counts (written with the coordinates, step 12).
+    files::ModelSections segment;
+    segment.end_sections = int_pairs(m.end_sections);
+    segment.nsect_girder = t.nsect_girder;
+    segment.nsect_box = t.nsect_box;
+    segment.nsect_solid = t.nsect_solid;
+    segment.ncell = t.ncell;
 
     // 8. Girder properties.
     line(run, "");
@@ -567,10 +571,10 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
             line(run, fformat("(2F15.3)", {b, h}));
             const SolidSection sol = compute_solid_section(b, h, entered);
             if (sol.status != SectionStatus::Ok) fail_data_error(run, {sol.message});
-            const std::vector<float> rec = solid_property_record_items(sol);
-            if (!all_finite(rec))
+            const files::SolidPierPropertyRecord rec{sol.a, sol.ix, sol.iy, sol.j, sol.wt, sol.gamma, sol.h, sol.b};
+            if (!all_finite(files::solid_property_items(rec)))
                 fail(run, " 实心墩截面类型" + num(entered) + "的截面特性计算结果不是有限数值.");
-            run.files.section_property.write(real_record(rec));
+            files::write_solid_pier_property_record(run.files.section_property, rec);
             t.yo[idx(s)] = h / 2;
             t.area[idx(s)] = sol.a;
             t.ix[idx(s)] = sol.ix;
@@ -595,11 +599,9 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
     t.element_outline = std::move(lv.element_outline);
 
     // 12. ModelFile: coordinates and the second ordinates.
-    std::vector<float> zy;
-    zy.reserve(2 * idx(npoin));
-    for (int n = 0; n < npoin; ++n) zy.insert(zy.end(), {m.z[idx(n)], m.y[idx(n)]});
-    run.model_file.put_f32s(zy);
-    run.model_file.put_f32s(t.yr);
+    for (int n = 0; n < npoin; ++n) segment.node_zy.push_back({m.z[idx(n)], m.y[idx(n)]});
+    segment.yr = t.yr;
+    files::write_model_sections(run.model_file, segment);
 
     // 13-14. Coincident nodes (warning) and elements of no length (fatal).
     check_nodes_and_elements(run, m);

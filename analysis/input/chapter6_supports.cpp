@@ -9,6 +9,7 @@
 #include "analysis/input/checks.h"
 #include "analysis/input/control.h"
 #include "analysis/input/grammar.h"
+#include "analysis/input/model_file.h"
 #include "analysis/input/table_reader.h"
 #include "analysis/runtime/format.h"
 #include "common/gbk.h"
@@ -103,10 +104,6 @@ void read_chapter6_supports(RunState& run) {
     run.report.write_line(" K11,K22,K33,K44,K55");
     run.report.write_line(" K66 K77 K88 K99 ex");
     read_stiffness_types(run, c.nsupt, t);
-    for (const SupportType& type : t.types) {
-        run.model_file.put_f32s(type.k);
-        run.model_file.put_f32(type.ex);
-    }
 
     // 6.2 Supports.
     check_table_end(run);
@@ -119,9 +116,15 @@ void read_chapter6_supports(RunState& run) {
     limits.pairs[2] = {1, 10000};    // IASM
     limits.pairs[3] = {1, 10000};    // IRMV
     limits.pairs[4] = {1, c.nsupt};  // ISUPT
-    IntegerTableOptions options;
-    options.to_model = true;
-    read_integer_table(run, IntegerTable{t.table, 4, nsupp}, limits, options);
+    read_integer_table(run, IntegerTable{t.table, 4, nsupp}, limits);
+
+    files::ModelSupports segment;
+    for (const SupportType& type : t.types) segment.types.push_back({type.k, type.ex});
+    for (int k = 1; k <= nsupp; ++k) {
+        const Support sp = t.support(k);
+        segment.supports.push_back({sp.ipoin, sp.iasm, sp.irmv, sp.isupt});
+    }
+    files::write_model_supports(run.model_file, segment);
 
     for (int k = 1; k <= nsupp; ++k) {
         const Support sp = t.support(k);

@@ -12,6 +12,7 @@
 #include "analysis/mechanics/creep_rules.h"
 #include "analysis/input/grammar.h"
 #include "analysis/input/model.h"
+#include "analysis/input/model_file.h"
 #include "analysis/runtime/format.h"
 #include "common/gbk.h"
 
@@ -77,8 +78,6 @@ void read_chapter7_creep(RunState& run, const CreepSectionInput& sections) {
                                          ", IFSHRINK=" + std::to_string(d.ifshrink) +
                                          " (IFCREEP应为0至5, IFSHRINK应为0或1)")});
     }
-    run.model_file.put_i32(d.ifcreep);
-    run.model_file.put_i32(d.ifshrink);
 
     // 7.2 The parameters.
     check_table_end(run);
@@ -113,8 +112,8 @@ void read_chapter7_creep(RunState& run, const CreepSectionInput& sections) {
         d.shrinkage = creep::creep_shrinkage_coefficient(creep::kShrinkage, d.m, d.t0, d.h, d.ifcreep, d.fcm);
     }
 
-    run.model_file.put_f32s(std::vector<float>{d.fa, d.fd, d.k1, d.k2, d.shrinkage, d.t0, d.h, d.creep});
-    run.model_file.put_f32(d.m);
+    files::write_model_creep(run.model_file, {d.ifcreep, d.ifshrink, d.fa, d.fd, d.k1, d.k2, d.shrinkage, d.t0, d.h,
+                                         d.creep, d.m});
 
     run.report.write_line(fformat("(4F9.3)", {d.fa, d.fd, d.m, d.t0}));
     run.report.write_line(fformat("(F5.2)", {d.uk}));

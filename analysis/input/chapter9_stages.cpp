@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "analysis/input/run_state.h"
+
+#include "analysis/files/drawing_files.h"
+#include "analysis/files/model_file.h"
+#include "analysis/files/section_files.h"
 #include "analysis/input/chapters_2_4.h"
 #include "analysis/input/chapters_6_9.h"
 #include "analysis/input/checks.h"
@@ -99,9 +103,13 @@ float StageReader::read() {
 
     // After the last row: the largest load count for the static analysis, and the plan angles of
     // the deck elements for the diagrams.
-    run_.files.section_property.write(RecordBuilder().i32(st_.largest_nelod));
+    files::write_largest_stage_loads(run_.files.section_property, st_.largest_nelod);
     check_table_end(run_);
-    run_.files.diagram_model.write(RecordBuilder().f32s(plan_angles_));
+    files::DiagramModelFile angles;
+    for (std::size_t k = 0; k + 1 < plan_angles_.size(); k += 2) {
+        angles.plan_angles.push_back({plan_angles_[k], plan_angles_[k + 1]});
+    }
+    files::write_diagram_plan_angles(run_.files.diagram_model, angles);
 
     warn_never_active();
     check_stage_times();
@@ -118,7 +126,7 @@ void StageReader::read_dead_load() {
         read_list(run_, {&st_.date2, &st_.q2});
         st_.ex2 = 0.0f;
     }
-    run_.model_file.put_f32s(std::vector<float>{st_.date2, st_.q2, st_.ex2});
+    files::write_model_stage_head(run_.model_file, {st_.date2, st_.q2, st_.ex2, {}});
     run_.report.write_line(list_write(
         {std::string("date2="), st_.date2, std::string(" q2="), st_.q2, std::string(" ex2="), st_.ex2}));
 }
@@ -284,49 +292,33 @@ void StageReader::check_stage_activation(int first, int last) {
     if (last < first) return;
     RecordFile& sketch = run_.files.sketch;
     RecordFile& diagram = run_.files.diagram_model;
-    const auto nelod = static_cast<std::int32_t>(loads_.size());
     for (int s = first; s <= last; ++s) {
         StageActivation a = activate(s);
         const auto nact = static_cast<std::int32_t>(a.active_elements.size());
-        const auto nnode = static_cast<std::int32_t>(a.active_nodes.size());
-        const auto nnew = static_cast<std::int32_t>(a.new_elements.size());
-        const auto nsup = static_cast<std::int32_t>(a.supports.size());
 
-        run_.model_file.put_f32(st_.sdate[static_cast<std::size_t>(s - 1)]);
-        run_.model_file.put_f32(st_.edate[static_cast<std::size_t>(s - 1)]);
-        run_.model_file.put_i32s(std::vector<std::int32_t>{nact, a.first_element, a.last_element, nnode,
-                                                      a.smallest_node, a.largest_node, nnew, nelod,
-                                                      a.output_flag});
-
-        sketch.write(RecordBuilder().i32(nnew).i32(nelod).i32(nsup));
-        if (nsup > 0) {
-            RecordBuilder r;
-            for (const auto& [node, kind] : a.supports) r.i32(node).i32(kind);
-            sketch.write(r);
-        }
-        if (nnew > 0) sketch.write(RecordBuilder().i32s(a.new_elements));
-        if (nelod > 0) {
-            RecordBuilder r;
-            for (const ElementLoad& l : loads_) r.i32(l.ielem).i32(l.ildtp).f32(l.pq).f32(l.zpq);
-            sketch.write(r);
-        }
-        diagram.write(RecordBuilder().i32(nnode).i32(nact));
-        diagram.write(RecordBuilder().i32s(a.active_nodes));
-        diagram.write(RecordBuilder().i32s(a.active_elements));
-
-        if (nact > 0) run_.model_file.put_i32s(a.active_elements);
+        files::SketchStage sk;
+        for (const auto& [node, kind] : a.supports) sk.supports.push_back({node, kind});
+        sk.new_elements = a.new_elements;
+        for (const ElementLoad& l : loads_) sk.loads.push_back({l.ielem, l.ildtp, l.pq, l.zpq});
+        files::write_sketch_stage(sketch, sk);
+        files::write_diagram_stage(diagram, {a.active_nodes, a.active_elements});
         run_.files.stage_scratch.write(RecordBuilder().i32(nact).i32s(a.active_elements));
-        if (nnode > 0) run_.model_file.put_i32s(a.active_nodes);
-        if (nnew > 0) run_.model_file.put_i32s(a.new_elements);
 
         check_rigid_joints(a);
 
-        for (const ElementLoad& l : loads_) {
-            run_.model_file.put_i32(l.ielem);
-            run_.model_file.put_i32(l.ildtp);
-            run_.model_file.put_f32(l.pq);
-            run_.model_file.put_f32(l.zpq);
-        }
+        files::ModelStage ms;
+        ms.sdate = st_.sdate[static_cast<std::size_t>(s - 1)];
+        ms.edate = st_.edate[static_cast<std::size_t>(s - 1)];
+        ms.first_element = a.first_element;
+        ms.last_element = a.last_element;
+        ms.smallest_node = a.smallest_node;
+        ms.largest_node = a.largest_node;
+        ms.output_flag = a.output_flag;
+        ms.active_elements = a.active_elements;
+        ms.active_nodes = a.active_nodes;
+        ms.new_elements = a.new_elements;
+        for (const ElementLoad& l : loads_) ms.loads.push_back({l.ielem, l.ildtp, l.pq, l.zpq});
+        files::write_model_stage(run_.model_file, ms);
         st_.last = std::move(a);
     }
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "analysis/input/driver.h"
+#include "analysis/mechanics/limits.h"
 #include "analysis/mechanics/node_lines.h"
 #include "analysis/mechanics/section_props.h"
 
@@ -23,13 +24,9 @@ namespace varl::input {
 
 using namespace varl::mechanics;
 
-// ---- capacities of the later programs' tables -------------------------------------------------
-
-inline constexpr int kMaxDisplacedSupports = 30;        // settlements: varl-dd's table
-inline constexpr int kMaxLiveLoadCases = 6;             // live loads: varl-cmb's factor table
-inline constexpr int kMaxLoadPositions = 30;            // positions of one live load: varl-dd's table
-inline constexpr int kMaxVehicleValues = 1000;          // axle loads, and spacings: varl-liv's lists
-inline constexpr int kMaxCheckSectionsPerStage = 3000;  // check programs' check-section lists
+// The capacities of the later programs' tables (kMaxDisplacedSupports, kMaxLiveLoadCases,
+// kMaxLoadPositions, kMaxVehicleValues, kMaxCheckSectionsPerStage) are the chain's, in
+// analysis/mechanics/limits.h.
 
 // ---- chapter 10 -------------------------------------------------------------------------------
 

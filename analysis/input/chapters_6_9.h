@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/input/driver.h"
+#include "analysis/mechanics/limits.h"
 #include "analysis/mechanics/section_props.h"
 #include "analysis/runtime/files.h"
 
@@ -98,8 +99,7 @@ void read_chapter7(RunState& run, ChapterHandoff& handoff);
 
 // ---- chapter 9: construction stages -----------------------------------------------------------
 
-// Element loads of one stage row.
-inline constexpr int kMaxStageLoads = 300;
+// Element loads of one stage row: kMaxStageLoads of analysis/mechanics/limits.h.
 // Entries of the prestress-loss output list read after its first entry.
 inline constexpr int kMaxLossOutputStages = 300;
 

@@ -109,7 +109,6 @@ int read_chapter1_control(RunState& run) {
         read_list(run, targets, &origins);
     } else {
         read_list(run, {&c.n_values});
-        run.model_file.put_i32(c.n_values);
         report.write_line(fformat("(A,I4)", {std::string("  NVERB ="), c.n_values}));
         report.write_line("");
         // N decides how many values follow; one the extras table cannot hold leaves nothing
@@ -127,7 +126,7 @@ int read_chapter1_control(RunState& run) {
         read_list(run, targets, &origins);
     }
 
-    write_model_counts(run.model_file, c);
+    files::write_model_counts(run.model_file, model_header_of(c));
 
     report.write_line(gbk(" 控制变量:"));
     for (const CountRef& r : kEchoOrder) report.write_line(count_line(r.label, c.*r.member));
@@ -146,7 +145,6 @@ int read_chapter1_control(RunState& run) {
     }
 
     if (extra_count > 0) {
-        run.model_file.put_i32s(std::span<const std::int32_t>(c.extras.data(), extra_count));
         for (int i = 0; i < extra_count; ++i) {
             const char* label = i == 0   ? " IFDDEX1             "
                                 : i == 1 ? "N_Grade_Struct_Safety"

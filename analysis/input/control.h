@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "analysis/files/model_file.h"
 #include "analysis/mechanics/limits.h"
 
 namespace varl::input {
@@ -15,7 +16,7 @@ struct RunState;  // run_state.h
 using namespace varl::mechanics;
 
 // The number of extra values the new format can carry after the 14 counts.
-constexpr int kMaxExtras = 20;
+constexpr int kMaxExtras = files::kMaxHeaderExtras;
 constexpr int kControlCountNumber = 14;
 // The largest number of chapter-1 values (N) the extras table can hold.
 constexpr int kMaxChapter1Values = kControlCountNumber + kMaxExtras;

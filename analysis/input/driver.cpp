@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "analysis/files/drawing_files.h"
 #include "analysis/input/checks.h"
 #include "analysis/input/control.h"
 #include "analysis/input/grammar.h"
@@ -215,16 +216,15 @@ ElementDrawList read_trailing_sections(RunState& run, const ChapterTable& table,
 }
 
 void write_diagram_element_list(RecordFile& file, const ElementDrawList& list, int nelem) {
-    RecordBuilder count, numbers;
+    files::DiagramElementList l;
     if (list.given) {
-        count.i32(list.n);
-        numbers.i32s(list.numbers);
+        l.n = list.n;
+        l.elements = list.numbers;
     } else {
-        count.i32(nelem);
-        for (std::int32_t e = 1; e <= nelem; ++e) numbers.i32(e);
+        l.n = nelem;
+        for (std::int32_t e = 1; e <= nelem; ++e) l.elements.push_back(e);
     }
-    file.write(count);
-    file.write(numbers);
+    files::write_diagram_element_list(file, l);
 }
 
 // ---- the run ----------------------------------------------------------------------------------

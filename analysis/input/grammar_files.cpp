@@ -2,6 +2,7 @@
 // version header, the table end test, the value count of the next line and the free-format read.
 #include <algorithm>
 
+#include "analysis/files/model_file.h"
 #include "analysis/input/checks.h"
 #include "analysis/input/grammar.h"
 
@@ -26,7 +27,7 @@ void make_clean_input_copy(TextFile& source, InputRun& run) {
 int read_version_header(InputRun& run) {
     std::string line;
     int flag = run.clean.read_line(line) && is_version_header(line) ? 1 : 0;
-    run.model_file.put_i32(flag);
+    files::write_model_version_flag(run.model_file, flag);
     if (flag == 0) run.clean.rewind();
     return flag;
 }

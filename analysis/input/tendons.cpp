@@ -2,12 +2,15 @@
 #include "analysis/input/tendons.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
+#include "analysis/files/drawing_files.h"
+#include "analysis/files/model_file.h"
 #include "analysis/input/checks.h"
 #include "analysis/input/grammar.h"
 #include "analysis/input/table_reader.h"
@@ -230,7 +233,6 @@ void read_placements(RunState& run, TendonTables& t) {
     std::vector<float> rows(static_cast<std::size_t>(kPlacementColumns) * t.nstel, 0.0f);
     for (int k = 0; k < t.nstel; ++k) rows[static_cast<std::size_t>(k) * kPlacementColumns] = kOutsideTendon;
     RealTableOptions options;
-    options.to_model = true;
     options.reference = ReferenceTable{run.model.z, 1, static_cast<int>(run.model.z.size())};
     read_real_table(run, RealTable{rows, kPlacementColumns, t.nstel}, options);
 
@@ -395,10 +397,15 @@ void read_chapter8_tendons(RunState& run, ChapterHandoff& handoff) {
     t.nstlg = static_cast<int>(nstlg);
     t.nstlm = nstlm;
     handoff.tendon_flag = t.tendon_flag;
-    run.model_file.put_i32s(std::vector<std::int32_t>{t.nstlg, t.nstlm, t.tendon_flag});
-    RecordFile& sketch = run.files.sketch;
-    sketch.write(RecordBuilder().i32(t.nstlg));
-    if (!t.has_tendons()) return;
+    // The chapter's segment of ModelFile and its records of SketchDataFile, written at its end.
+    files::ModelTendons segment{t.nstlg, t.nstlm, t.tendon_flag, {}, {}, {}};
+    files::SketchDataFile sketch;
+    sketch.nstlg = t.nstlg;
+    if (!t.has_tendons()) {
+        files::write_model_tendons(run.model_file, segment);
+        files::write_sketch_tendons(run.files.sketch, sketch);
+        return;
+    }
 
     // 4. 8.2: the point-count codes.
     run.report.write_line("");
@@ -421,48 +428,36 @@ void read_chapter8_tendons(RunState& run, ChapterHandoff& handoff) {
     // 9-10. 8.4 and 8.5: the tendon groups.
     read_groups(run, t, run.control.nstage);
 
-    // 11. SketchDataFile: NSTEL, the point counts, the points (radii as resolved, 0 when straight).
-    std::vector<std::int32_t> nturn(static_cast<std::size_t>(t.nstlg));
-    for (int g = 0; g < t.nstlg; ++g) {
-        nturn[static_cast<std::size_t>(g)] =
-            static_cast<std::int32_t>(t.types[static_cast<std::size_t>(g)].size());
-    }
-    sketch.write(RecordBuilder().i32(t.nstel));
-    sketch.write(RecordBuilder().i32s(nturn));
+    // 11. SketchDataFile: the points of every type (radii as resolved, 0 when straight).
     for (const std::vector<TurningPoint>& pts : t.types) {
-        RecordBuilder r;
-        for (const TurningPoint& p : pts) r.f32(p.z).f32(-p.y).f32(-shown_radius(p.r)).f32(0.0f);
-        sketch.write(r);
+        std::vector<std::array<float, 4>>& type = sketch.tendon_types.emplace_back();
+        for (const TurningPoint& p : pts) type.push_back({p.z, -p.y, -shown_radius(p.r), 0.0f});
     }
 
-    // 12. ModelFile: point counts, points (straight segments 1.0E12), NSTEL and the groups.
+    // 12. ModelFile: the points (straight segments 1.0E12).
     for (std::vector<TurningPoint>& pts : t.types) mark_straight_segments(pts);
-    run.model_file.put_i32s(nturn);
     for (const std::vector<TurningPoint>& pts : t.types) {
-        for (const TurningPoint& p : pts) run.model_file.put_f32s(std::vector<float>{p.z, p.y, p.r});
-    }
-    run.model_file.put_i32(t.nstel);
-    for (const TendonGroup& g : t.groups) {
-        run.model_file.put_i32s(
-            std::vector<std::int32_t>{g.istlg, g.istlm, g.ins, g.iasm, g.irmv, g.itens, g.stage});
+        std::vector<files::ModelTurningPoint>& type = segment.types.emplace_back();
+        for (const TurningPoint& p : pts) type.push_back({p.z, p.y, p.r});
     }
 
-    // 13. 8.6: placements (written to ModelFile by the table reader), then where they lead.
+    // 13. 8.6: placements, then where they lead.
     read_placements(run, t);
     check_tendon_placement(run, t);
 
-    // 14. 8.7: materials; ModelFile and the groups' SketchDataFile records.
+    // 14. 8.7: materials; then ModelFile and SketchDataFile: the groups with their placements.
     read_materials(run, t);
-    for (const TendonMaterial& m : t.materials) run.model_file.put_f32s(m);
-    RecordBuilder groups, places;
+    segment.materials = t.materials;
     for (int k = 0; k < t.nstel; ++k) {
         const TendonGroup& g = t.groups[static_cast<std::size_t>(k)];
         const TendonPlacement& p = t.placements[static_cast<std::size_t>(k)];
-        groups.i32(g.istlg).i32(g.istlm).i32(g.ins).i32(g.iasm).i32(g.irmv);
-        places.f32(p.zt0).f32(-p.yt0).f32(p.zt1).f32(-p.yt1);
+        segment.groups.push_back(
+            {g.istlg, g.istlm, g.ins, g.iasm, g.irmv, g.itens, g.stage, p.zt0, p.yt0, p.zt1, p.yt1, p.x});
+        sketch.tendon_groups.push_back({g.istlg, g.istlm, g.ins, g.iasm, g.irmv});
+        sketch.tendon_placements.push_back({p.zt0, -p.yt0, p.zt1, -p.yt1});
     }
-    sketch.write(groups);
-    sketch.write(places);
+    files::write_model_tendons(run.model_file, segment);
+    files::write_sketch_tendons(run.files.sketch, sketch);
 }
 
 ReportPointsResult tendon_report_points(int type, std::span<const TurningPoint> points) {

@@ -29,6 +29,14 @@ inline constexpr int kMaxTendonMaterials = 20;   // NSTLM
 inline constexpr int kMaxTendonElements = 1000;  // NSTEL
 inline constexpr int kMaxTurningPoints = 60;     // NTURN, turning points of a tendon geometry type
 inline constexpr int kMaxGuidePoints = 31;       // NTURN, guide points of a tendon geometry type
+inline constexpr int kMaxStageLoads = 300;       // NELOD, element loads of one stage row
+
+// ---- Service loads and checks: tables of the later programs that the input check fills ----------
+inline constexpr int kMaxDisplacedSupports = 30;        // NDISPT, settlements: varl-dd's table
+inline constexpr int kMaxLiveLoadCases = 6;             // NLVLD, live loads: varl-cmb's factor table
+inline constexpr int kMaxLoadPositions = 30;            // NPOS, positions of one live load: varl-dd's table
+inline constexpr int kMaxVehicleValues = 1000;          // axle loads, and spacings: varl-liv's lists
+inline constexpr int kMaxCheckSectionsPerStage = 3000;  // check programs' check-section lists
 
 // ---- Straight members and segments -----------------------------------------------------------
 // Three numbers say "straight", each in its own sense; they are ordered

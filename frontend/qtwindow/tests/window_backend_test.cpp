@@ -153,7 +153,7 @@ TEST_F(QtWindowBackendTest, TheAnswerFileAnswersTheExitQuestion) {
 }
 
 int close_during_run() {
-    RunContext& c = start_run();
+    RunContext& c = start_run(ProgramFiles{"window-test", {}, {}});
     std::string temp = c.file("\\temp\\half.001");
     std::ofstream(temp) << "partial\n";
     RunFiles::begun(temp);

@@ -1,0 +1,152 @@
+#include "analysis/files/codec_support.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace varl::files {
+
+namespace {
+
+std::vector<std::uint32_t> remaining_words(StreamFile& stream) {
+    const long from = stream.word_position();
+    const long n = stream.word_count() - from;
+    std::vector<std::int32_t> words(n > 0 ? static_cast<std::size_t>(n) : 0);
+    stream.get_i32s(words);
+    return std::vector<std::uint32_t>(words.begin(), words.end());
+}
+
+}  // namespace
+
+WordSource::WordSource(StreamFile& stream, std::string name)
+    : words_(remaining_words(stream)), name_(std::move(name)), path_(stream.path()) {}
+
+WordSource::WordSource(std::vector<std::uint32_t> words, std::string name, std::string path)
+    : words_(std::move(words)), name_(std::move(name)), path_(std::move(path)) {}
+
+void WordSource::fail(long word, const std::string& what) const {
+    throw FileError(name_ + " " + path_ + " word " + std::to_string(word) + ": " + what);
+}
+
+std::uint32_t WordSource::take(std::string_view field) {
+    if (pos_ >= words_.size()) {
+        fail(word(), "the file ends (" + std::to_string(words_.size()) + " words) before " + std::string(field));
+    }
+    return words_[pos_++];
+}
+
+std::int32_t WordSource::i32(std::string_view field) {
+    return static_cast<std::int32_t>(take(field));
+}
+
+float WordSource::f32(std::string_view field) {
+    const std::uint32_t w = take(field);
+    float v;
+    std::memcpy(&v, &w, sizeof v);
+    return v;
+}
+
+void WordSource::i32s(std::span<std::int32_t> out, std::string_view field) {
+    for (std::int32_t& v : out) v = i32(field);
+}
+
+void WordSource::f32s(std::span<float> out, std::string_view field) {
+    for (float& v : out) v = f32(field);
+}
+
+std::int32_t WordSource::count(std::string_view field, std::int32_t lo, std::int32_t hi) {
+    const long at = word();
+    const std::int32_t v = i32(field);
+    if (v < lo || v > hi) {
+        fail(at, std::string(field) + " = " + std::to_string(v) + ", expected " + std::to_string(lo) + " to " +
+                     std::to_string(hi));
+    }
+    return v;
+}
+
+void WordSource::expect_end() const {
+    if (pos_ != words_.size()) {
+        fail(word(), std::to_string(words_.size() - pos_) + " words follow the last word of the layout");
+    }
+}
+
+RecordSource::RecordSource(const std::string& path, std::string name)
+    : file_(path, OpenMode::Existing), name_(std::move(name)), path_(path) {}
+
+RecordReader RecordSource::next(std::string_view record) {
+    const long number = file_.record_number() + 1;
+    const std::string where = name_ + " " + path_ + " record " + std::to_string(number) + " (" +
+                              std::string(record) + ")";
+    if (file_.at_end()) throw FileError(where + ": the file ends before it");
+    return RecordReader(file_.read().data(), where);
+}
+
+RecordReader RecordSource::next_exact(std::string_view record, std::size_t items) {
+    RecordReader r = next(record);
+    if (r.size() != 4 * items) {
+        fail(r, "holds " + std::to_string(r.size() / 4) + " items, expected " + std::to_string(items));
+    }
+    return r;
+}
+
+std::int32_t RecordSource::one_i32(std::string_view record) {
+    return next_exact(record, 1).i32();
+}
+
+std::vector<std::int32_t> RecordSource::ints(std::string_view record, std::size_t n) {
+    RecordReader r = next_exact(record, n);
+    std::vector<std::int32_t> v(n);
+    r.i32s(v);
+    return v;
+}
+
+std::vector<float> RecordSource::reals(std::string_view record, std::size_t n) {
+    RecordReader r = next_exact(record, n);
+    std::vector<float> v(n);
+    r.f32s(v);
+    return v;
+}
+
+void RecordSource::fail(const RecordReader& r, const std::string& what) const {
+    throw FileError(r.where() + ": " + what);
+}
+
+void RecordSource::finish(const RecordReader& r) const {
+    if (r.remaining() != 0) {
+        fail(r, "holds " + std::to_string(r.size()) + " bytes, the layout gives " + std::to_string(r.position()));
+    }
+}
+
+std::int32_t RecordSource::count(RecordReader& r, std::string_view field, std::int32_t lo, std::int32_t hi) const {
+    const std::int32_t v = r.i32();
+    check_range(r.where(), field, v, lo, hi);
+    return v;
+}
+
+void RecordSource::expect_end() {
+    if (!file_.at_end()) {
+        throw FileError(name_ + " " + path_ + ": records follow record " + std::to_string(file_.record_number()) +
+                        ", the last of the layout");
+    }
+}
+
+void check_range(const std::string& where, std::string_view field, long long value, long long lo, long long hi) {
+    if (value < lo || value > hi) {
+        throw FileError(where + ": " + std::string(field) + " = " + std::to_string(value) + ", expected " +
+                        std::to_string(lo) + " to " + std::to_string(hi));
+    }
+}
+
+void require_length(std::string_view file, std::string_view field, std::size_t have, std::size_t need) {
+    if (have != need) {
+        throw std::invalid_argument("writing " + std::string(file) + ": " + std::string(field) + " holds " +
+                                    std::to_string(have) + " entries, the layout needs " + std::to_string(need));
+    }
+}
+
+RecordBuilder real_record(std::span<const float> values) {
+    RecordBuilder r;
+    r.f32s(values);
+    return r;
+}
+
+}  // namespace varl::files

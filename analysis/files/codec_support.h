@@ -1,0 +1,125 @@
+// What every codec of an intermediate file uses: reading a word stream or a record file item by
+// item with the file, the record or word and the field named in every failure, and the checks of
+// counts against the tables they size.
+//
+// Every failure is a varl::FileError whose message names the file (its name in the chain and its
+// path), the record or word, the field and the value met, and what was expected.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "analysis/runtime/files.h"
+
+namespace varl::files {
+
+// A word stream (ModelFile) read from its current position to its end, word by word.
+class WordSource {
+  public:
+    // Takes every word of `stream` from its current position; `name` is the file's name in the
+    // chain ("ModelFile").
+    WordSource(StreamFile& stream, std::string name);
+    // Words given directly (tests and the fuzz target); `path` names them in messages.
+    WordSource(std::vector<std::uint32_t> words, std::string name, std::string path);
+
+    std::int32_t i32(std::string_view field);
+    float f32(std::string_view field);
+    void i32s(std::span<std::int32_t> out, std::string_view field);
+    void f32s(std::span<float> out, std::string_view field);
+    // Reads an integer that sizes a table and checks it lies in lo..hi.
+    std::int32_t count(std::string_view field, std::int32_t lo, std::int32_t hi);
+
+    // 1-based number of the next word.
+    long word() const { return static_cast<long>(pos_) + 1; }
+    bool at_end() const { return pos_ == words_.size(); }
+    // Throws when words follow the last one the layout gives.
+    void expect_end() const;
+    [[noreturn]] void fail(long word, const std::string& what) const;
+
+  private:
+    std::uint32_t take(std::string_view field);
+
+    std::vector<std::uint32_t> words_;
+    std::size_t pos_ = 0;
+    std::string name_, path_;
+};
+
+// A sequential record file read record by record, each record named by its place in the layout.
+class RecordSource {
+  public:
+    // Opens the file at `path` (it must exist); `name` is its name in the chain.
+    RecordSource(const std::string& path, std::string name);
+
+    // The next record; throws when the file ends before it. `record` names it ("girder type 3").
+    RecordReader next(std::string_view record);
+    // The next record, which must hold exactly `items` 4-byte items.
+    RecordReader next_exact(std::string_view record, std::size_t items);
+    // A record of one integer.
+    std::int32_t one_i32(std::string_view record);
+    // Records of exactly n integers, n reals, or n rows of N items.
+    std::vector<std::int32_t> ints(std::string_view record, std::size_t n);
+    std::vector<float> reals(std::string_view record, std::size_t n);
+    template <typename T, std::size_t N>
+    std::vector<std::array<T, N>> rows(std::string_view record, std::size_t n) {
+        RecordReader r = next_exact(record, N * n);
+        std::vector<std::array<T, N>> out(n);
+        for (auto& row : out) {
+            if constexpr (std::is_same_v<T, float>) {
+                r.f32s(row);
+            } else {
+                r.i32s(row);
+            }
+        }
+        return out;
+    }
+    // Throws when the record holds bytes that the layout does not give.
+    void finish(const RecordReader& r) const;
+    // Reads an integer of the record that sizes a table and checks it lies in lo..hi.
+    std::int32_t count(RecordReader& r, std::string_view field, std::int32_t lo, std::int32_t hi) const;
+    bool at_end() { return file_.at_end(); }
+    // Throws when records follow the last one the layout gives.
+    void expect_end();
+    [[noreturn]] void fail(const RecordReader& r, const std::string& what) const;
+    const std::string& name() const { return name_; }
+
+  private:
+    RecordFile file_;
+    std::string name_, path_;
+};
+
+// Throws FileError "<where>: <field> = <value>, expected <lo> to <hi>" when value is outside lo..hi.
+void check_range(const std::string& where, std::string_view field, long long value, long long lo, long long hi);
+
+// Throws std::invalid_argument naming the file and the field when a table handed to a writer does not
+// have the length its layout needs (a program fault, not bad input).
+void require_length(std::string_view file, std::string_view field, std::size_t have, std::size_t need);
+
+// A record of 4-byte reals.
+RecordBuilder real_record(std::span<const float> values);
+
+// A record of rows of N integers or reals, row after row.
+template <typename T, std::size_t N>
+RecordBuilder rows_record(const std::vector<std::array<T, N>>& rows) {
+    RecordBuilder r;
+    for (const auto& row : rows) {
+        if constexpr (std::is_same_v<T, float>) {
+            r.f32s(row);
+        } else {
+            r.i32s(row);
+        }
+    }
+    return r;
+}
+
+// The sizes of a table of n entries (0 for a negative n).
+inline std::size_t size_of(std::int32_t n) {
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+}  // namespace varl::files

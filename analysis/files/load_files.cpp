@@ -1,0 +1,240 @@
+#include "analysis/files/load_files.h"
+
+#include <algorithm>
+
+#include "analysis/mechanics/limits.h"
+
+namespace varl::files {
+
+namespace mx = varl::mechanics;
+
+namespace {
+
+constexpr const char* kLiveName = "LiveLoadInputFile";
+constexpr const char* kDynamicsName = "DynamicsInputFile";
+
+template <typename Pred>
+bool any_case(const std::vector<LiveLoadCase>& cases, Pred pred) {
+    return std::any_of(cases.begin(), cases.end(), [&](const LiveLoadCase& c) { return pred(c.type); });
+}
+
+}  // namespace
+
+bool LiveLoadInputFile::has_crowd() const {
+    return any_case(cases, [](std::int32_t t) { return t == 0; });
+}
+bool LiveLoadInputFile::has_vehicle() const {
+    return any_case(cases, [](std::int32_t t) { return t >= 100; });
+}
+bool LiveLoadInputFile::has_deck_span_type() const {
+    return any_case(cases, [](std::int32_t t) { return t >= 11 && t <= 16; });
+}
+
+void write_live_load_flags(RecordFile& f, const LiveLoadInputFile& l) {
+    f.write(RecordBuilder().i32(l.prestress).i32(l.itemp).i32(l.idispt).i32(l.iwind).i32(l.iearth));
+}
+
+void write_live_load_temperatures(RecordFile& f, float st1, float st2) {
+    f.write(RecordBuilder().f32(st1).f32(st2));
+}
+
+void write_live_load_gradient(RecordFile& f, float rt1) {
+    f.write(RecordBuilder().f32(rt1));
+}
+
+void write_live_load_displacements(RecordFile& f, std::int32_t idispt, float creep_factor,
+                                   const std::vector<DisplacedSupport>& displaced) {
+    RecordBuilder r;
+    r.i32(static_cast<std::int32_t>(displaced.size()));
+    if (idispt == 2) r.f32(creep_factor);
+    for (const DisplacedSupport& d : displaced) r.i32(d.support).f32(d.u).f32(d.v).f32(d.w);
+    f.write(r);
+}
+
+void write_live_load_wind(RecordFile& f, float pressure, float height) {
+    f.write(RecordBuilder().f32(pressure).f32(height));
+}
+
+void write_live_load_cases(RecordFile& f, std::int32_t code, std::int32_t safety_grade,
+                           const std::vector<LiveLoadCase>& cases, std::int32_t lane_mark) {
+    RecordBuilder r;
+    r.i32(code).i32(safety_grade).i32(static_cast<std::int32_t>(cases.size()));
+    for (const LiveLoadCase& c : cases) {
+        r.i32(c.type).i32(static_cast<std::int32_t>(c.positions.size()));
+        for (const auto& p : c.positions) r.f32s(p);
+        r.f32(c.impact);
+    }
+    f.write(r);
+    f.write(RecordBuilder().i32(lane_mark));
+}
+
+void write_live_load_crowd(RecordFile& f, float crowd) {
+    f.write(RecordBuilder().f32(crowd));
+}
+
+void write_live_load_vehicle(RecordFile& f, const std::vector<float>& loads, const std::vector<float>& spacings) {
+    f.write(RecordBuilder()
+                .i32(static_cast<std::int32_t>(loads.size()))
+                .i32(static_cast<std::int32_t>(spacings.size()))
+                .f32s(loads)
+                .f32s(spacings));
+}
+
+void write_live_load_deck_spans(RecordFile& f, const DeckSpans& d) {
+    f.write(RecordBuilder().i32(static_cast<std::int32_t>(d.nodes.size())).i32s(d.nodes).i32(d.truck_or_lane));
+}
+
+void write_live_load_file(const std::string& path, const LiveLoadInputFile& l) {
+    RecordFile f(path, OpenMode::CreateNew);
+    write_live_load_flags(f, l);
+    if (l.itemp > 0) write_live_load_temperatures(f, l.st1, l.st2);
+    if (l.itemp == 2) write_live_load_gradient(f, l.rt1);
+    if (l.idispt == 1 || l.idispt == 2) write_live_load_displacements(f, l.idispt, l.creep_factor, l.displaced);
+    if (l.iwind > 0) write_live_load_wind(f, l.wind_pressure, l.train_height);
+    write_live_load_cases(f, l.record6_code, l.safety_grade, l.cases, l.lane_mark);
+    if (l.has_crowd()) write_live_load_crowd(f, l.crowd);
+    if (l.has_vehicle()) write_live_load_vehicle(f, l.axle_loads, l.axle_spacings);
+    if (l.deck_spans) write_live_load_deck_spans(f, *l.deck_spans);
+    f.close();
+}
+
+LiveLoadInputFile read_live_load_file(const std::string& path) {
+    RecordSource src(path, kLiveName);
+    LiveLoadInputFile l;
+    RecordReader r = src.next("flags");
+    l.prestress = r.i32();
+    l.itemp = r.i32();
+    l.idispt = r.i32();
+    l.iwind = r.i32();
+    l.iearth = r.i32();
+    src.finish(r);
+    if (l.itemp > 0) {
+        r = src.next("uniform temperatures");
+        l.st1 = r.f32();
+        l.st2 = r.f32();
+        src.finish(r);
+    }
+    if (l.itemp == 2) l.rt1 = src.reals("top temperature", 1)[0];
+    if (l.idispt == 1 || l.idispt == 2) {
+        r = src.next("support displacements");
+        l.displaced.resize(size_of(src.count(r, "NDISPT", 0, mx::kMaxDisplacedSupports)));
+        if (l.idispt == 2) l.creep_factor = r.f32();
+        for (DisplacedSupport& d : l.displaced) {
+            d.support = r.i32();
+            d.u = r.f32();
+            d.v = r.f32();
+            d.w = r.f32();
+        }
+        src.finish(r);
+    }
+    if (l.iwind > 0) {
+        r = src.next("wind");
+        l.wind_pressure = r.f32();
+        l.train_height = r.f32();
+        src.finish(r);
+    }
+    r = src.next("live loads");
+    l.record6_code = r.i32();
+    l.safety_grade = r.i32();
+    l.cases.resize(size_of(src.count(r, "NLVLD", 0, mx::kMaxLiveLoadCases)));
+    for (LiveLoadCase& c : l.cases) {
+        c.type = r.i32();
+        c.positions.resize(size_of(src.count(r, "NPOS", 0, mx::kMaxLoadPositions)));
+        for (auto& p : c.positions) r.f32s(p);
+        c.impact = r.f32();
+    }
+    src.finish(r);
+    l.lane_mark = src.one_i32("lane mark");
+    if (l.has_crowd()) l.crowd = src.reals("crowd", 1)[0];
+    if (l.has_vehicle()) {
+        r = src.next("user vehicle");
+        l.axle_loads.resize(size_of(src.count(r, "NSPLD", 0, mx::kMaxVehicleValues)));
+        l.axle_spacings.resize(size_of(src.count(r, "NSPLDD", 0, mx::kMaxVehicleValues)));
+        r.f32s(l.axle_loads);
+        r.f32s(l.axle_spacings);
+        src.finish(r);
+    }
+    if (l.has_deck_span_type() && !src.at_end()) {
+        r = src.next("deck spans");
+        DeckSpans d;
+        d.nodes.resize(size_of(src.count(r, "NPSPRT", 0, mx::kMaxDeckNodes)));
+        r.i32s(d.nodes);
+        d.truck_or_lane = r.i32();
+        src.finish(r);
+        l.deck_spans = d;
+    }
+    src.expect_end();
+    return l;
+}
+
+void write_dynamics_file(const std::string& path, const DynamicsInputFile& d) {
+    RecordFile f(path, OpenMode::CreateNew);
+    write_dynamics(f, d);
+    f.close();
+}
+
+void write_dynamics(RecordFile& f, const DynamicsInputFile& d) {
+    if (!d.earthquake) {
+        f.write(RecordBuilder().i32(0));
+        return;
+    }
+    f.write(RecordBuilder().i32(d.nfreq));
+    f.write(RecordBuilder().i32(d.nsoil).f32(d.c1).f32(d.c2).i32(d.ld).f32(d.q2));
+    f.write(RecordBuilder().i32(d.nelem).i32(d.npoin).i32(d.nsect).i32(d.nmate).i32(d.nsupp).i32(d.nsupt).i32(
+        d.npdek));
+    f.write(rows_record(d.end_nodes));
+    f.write(rows_record(d.end_sections));
+    f.write(RecordBuilder().i32s(d.materials));
+    f.write(RecordBuilder().f32s(d.unit_weights));
+    f.write(rows_record(d.node_z_yr));
+    f.write(rows_record(d.support_stiffness));
+    f.write(rows_record(d.supports));
+    f.write(RecordBuilder().i32s(d.deck_nodes));
+    f.write(RecordBuilder().i32(static_cast<std::int32_t>(d.active_elements.size())).i32(d.nstage));
+    f.write(RecordBuilder().i32s(d.active_elements));
+}
+
+DynamicsInputFile read_dynamics_file(const std::string& path) {
+    RecordSource src(path, kDynamicsName);
+    DynamicsInputFile d;
+    d.nfreq = src.one_i32("NFREQ, or 0 without earthquake");
+    if (src.at_end()) {
+        check_range(src.name() + " " + path + ": the file ends after record 1", "NFREQ", d.nfreq, 0, 0);
+        return d;
+    }
+    d.earthquake = true;
+    RecordReader r = src.next("parameters");
+    d.nsoil = r.i32();
+    d.c1 = r.f32();
+    d.c2 = r.f32();
+    d.ld = r.i32();
+    d.q2 = r.f32();
+    src.finish(r);
+    r = src.next("counts");
+    d.nelem = src.count(r, "NELEM", 0, mx::kMaxElements);
+    d.npoin = src.count(r, "NPOIN", 0, mx::kMaxNodes);
+    d.nsect = src.count(r, "NSECT", 0, mx::kMaxSectionTypes);
+    d.nmate = src.count(r, "NMATE", 0, mx::kMaxMaterials);
+    d.nsupp = src.count(r, "NSUPP", 0, mx::kMaxSupports);
+    d.nsupt = src.count(r, "NSUPT", 0, mx::kMaxSupportTypes);
+    d.npdek = src.count(r, "NPDEK", 0, mx::kMaxDeckNodes);
+    src.finish(r);
+    const auto ne = size_of(d.nelem);
+    d.end_nodes = src.rows<std::int32_t, 2>("element end nodes", ne);
+    d.end_sections = src.rows<std::int32_t, 2>("element end section types", ne);
+    d.materials = src.ints("element materials", ne);
+    d.unit_weights = src.reals("material unit weights", size_of(d.nmate));
+    d.node_z_yr = src.rows<float, 2>("node Z and YR", size_of(d.npoin));
+    d.support_stiffness = src.rows<float, 9>("support type stiffnesses", size_of(d.nsupt));
+    d.supports = src.rows<std::int32_t, 4>("supports", size_of(d.nsupp));
+    d.deck_nodes = src.ints("deck nodes", size_of(d.npdek));
+    r = src.next("NACT, NSTAGE");
+    const std::int32_t nact = src.count(r, "NACT", 0, d.nelem);
+    d.nstage = src.count(r, "NSTAGE", 0, mx::kMaxStages);
+    src.finish(r);
+    d.active_elements = src.ints("active elements", size_of(nact));
+    src.expect_end();
+    return d;
+}
+
+}  // namespace varl::files

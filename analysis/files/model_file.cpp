@@ -1,0 +1,439 @@
+#include "analysis/files/model_file.h"
+
+#include "analysis/mechanics/limits.h"
+
+namespace varl::files {
+
+namespace mx = varl::mechanics;
+
+namespace {
+
+constexpr const char* kName = "ModelFile";
+
+// The 14 counts in the order the header holds them.
+std::array<std::int32_t*, 14> counts_in_order(ModelCounts& c) {
+    return {&c.nsect, &c.nelem,  &c.npoin, &c.nsupp,  &c.nmate, &c.nsupt,  &c.npdek,
+            &c.npchk, &c.ngroup, &c.npmsu, &c.nstage, &c.npdis, &c.ndiatp, &c.ndiaph};
+}
+
+struct CountRule {
+    const char* name;
+    int max;
+};
+constexpr std::array<CountRule, 14> kCountRules = {{{"NSECT", mx::kMaxSectionTypes},
+                                                    {"NELEM", mx::kMaxElements},
+                                                    {"NPOIN", mx::kMaxNodes},
+                                                    {"NSUPP", mx::kMaxSupports},
+                                                    {"NMATE", mx::kMaxMaterials},
+                                                    {"NSUPT", mx::kMaxSupportTypes},
+                                                    {"NPDEK", mx::kMaxDeckNodes},
+                                                    {"NPCHK", mx::kMaxCheckSections},
+                                                    {"NGROUP", mx::kMaxCheckGroups},
+                                                    {"NPMSU", mx::kMaxMasterSlavePairs},
+                                                    {"NSTAGE", mx::kMaxStages},
+                                                    {"NPDIS", mx::kMaxDisplacementNodes},
+                                                    {"NDIATP", mx::kMaxDiaphragmTypes},
+                                                    {"NDIAPH", mx::kMaxDiaphragms}}};
+
+void put_pairs(StreamFile& f, const std::vector<std::array<std::int32_t, 2>>& pairs) {
+    for (const auto& p : pairs) f.put_i32s(p);
+}
+
+std::vector<std::array<std::int32_t, 2>> int_pairs(WordSource& w, std::int32_t n, const char* field) {
+    std::vector<std::array<std::int32_t, 2>> out(size_of(n));
+    for (auto& p : out) w.i32s(p, field);
+    return out;
+}
+
+std::vector<std::int32_t> ints(WordSource& w, std::int32_t n, const char* field) {
+    std::vector<std::int32_t> out(size_of(n));
+    w.i32s(out, field);
+    return out;
+}
+
+std::vector<float> reals(WordSource& w, std::int32_t n, const char* field) {
+    std::vector<float> out(size_of(n));
+    w.f32s(out, field);
+    return out;
+}
+
+}  // namespace
+
+// ---- writing ---------------------------------------------------------------------------------
+
+void write_model_header(StreamFile& f, const ModelHeader& h) {
+    write_model_version_flag(f, h.version_flag);
+    write_model_counts(f, h);
+}
+
+void write_model_version_flag(StreamFile& f, std::int32_t version_flag) {
+    f.put_i32(version_flag);
+}
+
+void write_model_counts(StreamFile& f, const ModelHeader& h) {
+    if (h.version_flag == 1) f.put_i32(h.n_values);
+    ModelCounts c = h.counts;
+    for (std::int32_t* p : counts_in_order(c)) f.put_i32(*p);
+    f.put_i32s(h.extras);
+}
+
+void patch_model_nsect(const std::string& path, std::int32_t version_flag, std::int32_t nsect) {
+    StreamFile model(path, OpenMode::Existing);
+    const long word = model_nsect_word(version_flag);
+    if (model.word_count() < word) {
+        throw FileError(std::string(kName) + " " + path + " holds " + std::to_string(model.word_count()) +
+                        " words, too short for its header word of NSECT (word " + std::to_string(word) + ")");
+    }
+    model.seek_word(word - 1);
+    model.put_i32(nsect);
+    model.close();
+}
+
+void write_model_materials(StreamFile& f, const std::vector<ModelMaterial>& materials) {
+    for (const ModelMaterial& m : materials) f.put_f32s(std::array<float, 5>{m.e, m.nu, m.alpha, m.gamma, m.grade});
+}
+
+void write_model_elements(StreamFile& f, const ModelElements& e) {
+    const std::size_t n = e.end_nodes.size();
+    require_length(kName, "element materials", e.materials.size(), n);
+    require_length(kName, "element radii", e.radii.size(), n);
+    require_length(kName, "installation times", e.install_times.size(), n);
+    put_pairs(f, e.end_nodes);
+    f.put_i32s(e.materials);
+    f.put_f32s(e.radii);
+    f.put_f32s(e.install_times);
+    f.put_i32(static_cast<std::int32_t>(e.joints.size()));
+    for (const ModelRigidJoint& j : e.joints) {
+        f.put_i32s(std::array<std::int32_t, 5>{j.a, j.b, j.c, j.d, j.e});
+        f.put_f32(j.r);
+    }
+    for (const ModelRigidJoint& j : e.joints) f.put_i32s(std::array<std::int32_t, 3>{j.t1, j.t2, j.t3});
+}
+
+void write_model_node_lists(StreamFile& f, const ModelNodeLists& n) {
+    write_model_node_lists_head(f, n);
+    write_model_diaphragms(f, n);
+}
+
+void write_model_node_lists_head(StreamFile& f, const ModelNodeLists& n) {
+    f.put_i32s(n.deck_nodes);
+    for (const ModelMasterSlavePair& p : n.pairs) {
+        f.put_i32s(std::array<std::int32_t, 5>{p.ipm, p.ipsub, p.ims, p.istgact, p.istgnoa});
+        f.put_f32(p.ex);
+        f.put_f32(p.ex1);
+        f.put_f32s(p.stiffness);
+    }
+    f.put_i32s(n.displacement_nodes);
+    if (!n.check_sections.empty()) {
+        f.put_i32s(n.group_last_sections);
+        put_pairs(f, n.check_sections);
+    }
+}
+
+void write_model_diaphragms(StreamFile& f, const ModelNodeLists& n) {
+    put_pairs(f, n.diaphragms);
+}
+
+void write_model_sections(StreamFile& f, const ModelSections& s) {
+    require_length(kName, "node second ordinates", s.yr.size(), s.node_zy.size());
+    put_pairs(f, s.end_sections);
+    f.put_i32s(std::array<std::int32_t, 4>{s.nsect_girder, s.nsect_box, s.nsect_solid, s.ncell});
+    for (const auto& zy : s.node_zy) f.put_f32s(zy);
+    f.put_f32s(s.yr);
+}
+
+void write_model_supports(StreamFile& f, const ModelSupports& s) {
+    for (const ModelSupportType& t : s.types) {
+        f.put_f32s(t.k);
+        f.put_f32(t.ex);
+    }
+    for (const ModelSupport& p : s.supports) f.put_i32s(std::array<std::int32_t, 4>{p.ipoin, p.iasm, p.irmv, p.isupt});
+}
+
+void write_model_creep(StreamFile& f, const ModelCreep& c) {
+    f.put_i32(c.ifcreep);
+    f.put_i32(c.ifshrink);
+    f.put_f32s(std::array<float, 9>{c.fa, c.fd, c.k1, c.k2, c.shrinkage, c.t0, c.h, c.creep, c.m});
+}
+
+void write_model_tendons(StreamFile& f, const ModelTendons& t) {
+    f.put_i32s(std::array<std::int32_t, 3>{t.nstlg, t.nstlm, t.tendon_flag});
+    if (!t.has_tendons()) return;
+    require_length(kName, "tendon geometry types", t.types.size(), size_of(t.nstlg));
+    require_length(kName, "tendon materials", t.materials.size(), size_of(t.nstlm));
+    for (const auto& type : t.types) f.put_i32(static_cast<std::int32_t>(type.size()));
+    for (const auto& type : t.types) {
+        for (const ModelTurningPoint& p : type) f.put_f32s(std::array<float, 3>{p.z, p.y, p.r});
+    }
+    f.put_i32(static_cast<std::int32_t>(t.groups.size()));
+    for (const ModelTendonGroup& g : t.groups) {
+        f.put_i32s(std::array<std::int32_t, 7>{g.istlg, g.istlm, g.ins, g.iasm, g.irmv, g.itens, g.stage});
+    }
+    for (const ModelTendonGroup& g : t.groups) f.put_f32s(std::array<float, 5>{g.zt0, g.yt0, g.zt1, g.yt1, g.x});
+    for (const auto& m : t.materials) f.put_f32s(m);
+}
+
+void write_model_stage_head(StreamFile& f, const ModelStages& s) {
+    f.put_f32s(std::array<float, 3>{s.date2, s.q2, s.ex2});
+}
+
+void write_model_stage(StreamFile& f, const ModelStage& s) {
+    f.put_f32(s.sdate);
+    f.put_f32(s.edate);
+    f.put_i32s(std::array<std::int32_t, 9>{
+        static_cast<std::int32_t>(s.active_elements.size()), s.first_element, s.last_element,
+        static_cast<std::int32_t>(s.active_nodes.size()), s.smallest_node, s.largest_node,
+        static_cast<std::int32_t>(s.new_elements.size()), static_cast<std::int32_t>(s.loads.size()), s.output_flag});
+    f.put_i32s(s.active_elements);
+    f.put_i32s(s.active_nodes);
+    f.put_i32s(s.new_elements);
+    for (const ModelStageLoad& l : s.loads) {
+        f.put_i32(l.ielem);
+        f.put_i32(l.ildtp);
+        f.put_f32(l.pq);
+        f.put_f32(l.zpq);
+    }
+}
+
+void write_model_temperature_resultant(StreamFile& f, const std::array<float, 2>& s1_s2) {
+    f.put_f32s(s1_s2);
+}
+
+void write_model_file(const std::string& path, const ModelFile& m) {
+    StreamFile f(path, OpenMode::CreateNew);
+    write_model_header(f, m.header);
+    write_model_materials(f, m.materials);
+    write_model_elements(f, m.elements);
+    write_model_node_lists(f, m.nodes);
+    write_model_sections(f, m.sections);
+    write_model_supports(f, m.supports);
+    write_model_creep(f, m.creep);
+    write_model_tendons(f, m.tendons);
+    write_model_stage_head(f, m.stages);
+    for (const ModelStage& s : m.stages.stages) write_model_stage(f, s);
+    for (const auto& t : m.temperature_resultants) write_model_temperature_resultant(f, t);
+    f.close();
+}
+
+// ---- reading ---------------------------------------------------------------------------------
+
+ModelHeader read_model_header(WordSource& w) {
+    ModelHeader h;
+    h.version_flag = w.count("version flag", 0, 1);
+    if (h.version_flag == 1) h.n_values = w.count("N, the number of chapter-1 values", 0, 14 + kMaxHeaderExtras);
+    std::size_t k = 0;
+    for (std::int32_t* p : counts_in_order(h.counts)) {
+        const CountRule& rule = kCountRules[k++];
+        *p = w.count(rule.name, 0, rule.max);
+    }
+    const int extras = h.version_flag == 1 && h.n_values > 14 ? h.n_values - 14 : 0;
+    h.extras = ints(w, extras, "the extra chapter-1 values");
+    return h;
+}
+
+std::vector<ModelMaterial> read_model_materials(WordSource& w, const ModelCounts& c) {
+    std::vector<ModelMaterial> out(size_of(c.nmate));
+    for (ModelMaterial& m : out) {
+        m.e = w.f32("material E");
+        m.nu = w.f32("material nu");
+        m.alpha = w.f32("material alpha");
+        m.gamma = w.f32("material gamma");
+        m.grade = w.f32("material grade R");
+    }
+    return out;
+}
+
+ModelElements read_model_elements(WordSource& w, const ModelCounts& c) {
+    ModelElements e;
+    e.end_nodes = int_pairs(w, c.nelem, "element end nodes");
+    e.materials = ints(w, c.nelem, "element materials");
+    e.radii = reals(w, c.nelem, "element plan radii");
+    e.install_times = reals(w, c.nelem, "element installation times");
+    const std::int32_t nprgd = w.count("NPRGD", 0, mx::kMaxRigidJoints);
+    e.joints.resize(size_of(nprgd));
+    for (ModelRigidJoint& j : e.joints) {
+        j.a = w.i32("joint a");
+        j.b = w.i32("joint b");
+        j.c = w.i32("joint c");
+        j.d = w.i32("joint d");
+        j.e = w.i32("joint e");
+        j.r = w.f32("joint r");
+    }
+    for (ModelRigidJoint& j : e.joints) {
+        j.t1 = w.i32("joint T1");
+        j.t2 = w.i32("joint T2");
+        j.t3 = w.i32("joint T3");
+    }
+    return e;
+}
+
+ModelNodeLists read_model_node_lists(WordSource& w, const ModelCounts& c) {
+    ModelNodeLists n;
+    n.deck_nodes = ints(w, c.npdek, "deck nodes");
+    n.pairs.resize(size_of(c.npmsu));
+    for (ModelMasterSlavePair& p : n.pairs) {
+        p.ipm = w.i32("pair IPM");
+        p.ipsub = w.i32("pair IPSUB");
+        p.ims = w.i32("pair IMS");
+        p.istgact = w.i32("pair ISTGACT");
+        p.istgnoa = w.i32("pair ISTGNOA");
+        p.ex = w.f32("pair ex");
+        p.ex1 = w.f32("pair ex1");
+        w.f32s(p.stiffness, "pair link stiffnesses");
+    }
+    n.displacement_nodes = ints(w, c.npdis, "displacement nodes");
+    if (c.npchk > 0) {
+        n.group_last_sections = ints(w, c.ngroup, "group last check sections");
+        n.check_sections = int_pairs(w, c.npchk, "check sections");
+    }
+    n.diaphragms = int_pairs(w, c.ndiaph, "diaphragms");
+    return n;
+}
+
+ModelSections read_model_sections(WordSource& w, const ModelCounts& c) {
+    ModelSections s;
+    s.end_sections = int_pairs(w, c.nelem, "element end section types");
+    s.nsect_girder = w.count("NSECT_GIRDER", 0, mx::kMaxSectionTypes);
+    s.nsect_box = w.count("NSECT_BOX", 0, mx::kMaxSectionTypes);
+    s.nsect_solid = w.count("NSECT_SOLID", 0, mx::kMaxSectionTypes);
+    s.ncell = w.i32("NCELL");
+    s.node_zy.resize(size_of(c.npoin));
+    for (auto& zy : s.node_zy) w.f32s(zy, "node Z, Y");
+    s.yr = reals(w, c.npoin, "node second ordinates YR");
+    return s;
+}
+
+ModelSupports read_model_supports(WordSource& w, const ModelCounts& c) {
+    ModelSupports s;
+    s.types.resize(size_of(c.nsupt));
+    for (ModelSupportType& t : s.types) {
+        w.f32s(t.k, "support type stiffnesses");
+        t.ex = w.f32("support type ex");
+    }
+    s.supports.resize(size_of(c.nsupp));
+    for (ModelSupport& p : s.supports) {
+        p.ipoin = w.i32("support IPOIN");
+        p.iasm = w.i32("support IASM");
+        p.irmv = w.i32("support IRMV");
+        p.isupt = w.i32("support ISUPT");
+    }
+    return s;
+}
+
+ModelCreep read_model_creep(WordSource& w) {
+    ModelCreep c;
+    c.ifcreep = w.i32("IFCREEP");
+    c.ifshrink = w.i32("IFSHRINK");
+    c.fa = w.f32("FA");
+    c.fd = w.f32("FD");
+    c.k1 = w.f32("K1");
+    c.k2 = w.f32("K2");
+    c.shrinkage = w.f32("eps_cs");
+    c.t0 = w.f32("t0");
+    c.h = w.f32("h");
+    c.creep = w.f32("phi");
+    c.m = w.f32("M");
+    return c;
+}
+
+ModelTendons read_model_tendons(WordSource& w) {
+    ModelTendons t;
+    t.nstlg = w.count("NSTLG", 0, mx::kMaxTendonGroups);
+    t.nstlm = w.count("NSTLM", 0, mx::kMaxTendonMaterials);
+    t.tendon_flag = w.i32("tendon flag");
+    if (!t.has_tendons()) return t;
+    std::vector<std::int32_t> nturn(size_of(t.nstlg));
+    for (std::int32_t& n : nturn) n = w.count("NTURN", 0, mx::kMaxTurningPoints);
+    t.types.resize(nturn.size());
+    for (std::size_t g = 0; g < nturn.size(); ++g) {
+        t.types[g].resize(size_of(nturn[g]));
+        for (ModelTurningPoint& p : t.types[g]) {
+            p.z = w.f32("turning point Z");
+            p.y = w.f32("turning point Y");
+            p.r = w.f32("turning point R");
+        }
+    }
+    t.groups.resize(size_of(w.count("NSTEL", 0, mx::kMaxTendonElements)));
+    for (ModelTendonGroup& g : t.groups) {
+        g.istlg = w.i32("group ISTLG");
+        g.istlm = w.i32("group ISTLM");
+        g.ins = w.i32("group INS");
+        g.iasm = w.i32("group IASM");
+        g.irmv = w.i32("group IRMV");
+        g.itens = w.i32("group ITENS");
+        g.stage = w.i32("group stage");
+    }
+    for (ModelTendonGroup& g : t.groups) {
+        g.zt0 = w.f32("group ZT0");
+        g.yt0 = w.f32("group YT0");
+        g.zt1 = w.f32("group ZT1");
+        g.yt1 = w.f32("group YT1");
+        g.x = w.f32("group X");
+    }
+    t.materials.resize(size_of(t.nstlm));
+    for (auto& m : t.materials) w.f32s(m, "tendon material values");
+    return t;
+}
+
+ModelStages read_model_stages(WordSource& w, const ModelCounts& c) {
+    ModelStages s;
+    s.date2 = w.f32("date2");
+    s.q2 = w.f32("q2");
+    s.ex2 = w.f32("ex2");
+    s.stages.resize(size_of(c.nstage));
+    for (ModelStage& st : s.stages) {
+        st.sdate = w.f32("SDATE");
+        st.edate = w.f32("EDATE");
+        const std::int32_t nact = w.count("NACT", 0, c.nelem);
+        st.first_element = w.i32("first active element");
+        st.last_element = w.i32("last active element");
+        const std::int32_t nnode = w.count("NNODE", 0, c.npoin);
+        st.smallest_node = w.i32("smallest active node");
+        st.largest_node = w.i32("largest active node");
+        const std::int32_t nnew = w.count("NNEW", 0, c.nelem);
+        const std::int32_t nelod = w.count("NELOD", 0, mx::kMaxStageLoads);
+        st.output_flag = w.i32("loss-output flag");
+        st.active_elements = ints(w, nact, "active elements");
+        st.active_nodes = ints(w, nnode, "active nodes");
+        st.new_elements = ints(w, nnew, "new elements");
+        st.loads.resize(size_of(nelod));
+        for (ModelStageLoad& l : st.loads) {
+            l.ielem = w.i32("load IELEM");
+            l.ildtp = w.i32("load ILDTP");
+            l.pq = w.f32("load PQ");
+            l.zpq = w.f32("load ZPQ");
+        }
+    }
+    return s;
+}
+
+std::vector<std::array<float, 2>> read_model_temperature_resultants(WordSource& w, std::int32_t nsect_girder) {
+    std::vector<std::array<float, 2>> out(size_of(nsect_girder));
+    for (auto& s : out) w.f32s(s, "temperature resultants S1, S2");
+    return out;
+}
+
+ModelFile read_model_file(WordSource& w) {
+    ModelFile m;
+    m.header = read_model_header(w);
+    const ModelCounts& c = m.header.counts;
+    m.materials = read_model_materials(w, c);
+    m.elements = read_model_elements(w, c);
+    m.nodes = read_model_node_lists(w, c);
+    m.sections = read_model_sections(w, c);
+    m.supports = read_model_supports(w, c);
+    m.creep = read_model_creep(w);
+    m.tendons = read_model_tendons(w);
+    m.stages = read_model_stages(w, c);
+    m.temperature_resultants = read_model_temperature_resultants(w, m.sections.nsect_girder);
+    w.expect_end();
+    return m;
+}
+
+ModelFile read_model_file(const std::string& path) {
+    StreamFile f(path, OpenMode::Existing);
+    WordSource w(f, kName);
+    return read_model_file(w);
+}
+
+}  // namespace varl::files

@@ -1,0 +1,93 @@
+// CheckInputFile, CheckStageListFile and CheckPointGeometryFile: round trips in both modes, and pair
+// counts that disagree with the stage list named.
+#include "analysis/files/check_files.h"
+
+#include <gtest/gtest.h>
+
+#include "analysis/files/tests/written_files.h"
+
+namespace varl::files {
+namespace {
+
+CheckInputFile check_mode_file() {
+    CheckInputFile c;
+    c.code_year = 2004;
+    c.ifchk = 11;
+    c.nsect = 2;
+    c.nsect_girder = 1;
+    c.nstlm = 1;
+    c.nmate = 1;
+    c.i_vpres = 1;
+    c.maxngs = 3;
+    c.check_stages = {2, 5};
+    c.pair_counts = {1, 2};
+    CheckSectionLines girder;
+    girder.has_temperature = true;
+    girder.rt1 = 14;
+    girder.s1 = 2.5f;
+    girder.s2 = -0.3f;
+    girder.temperatures = {1, 0.5f, 0};
+    girder.hsg = 0.3f;
+    girder.hxg = 0.2f;
+    girder.lines = {{12, 0}, {12, 0.25f}, {6, 2.0f}};
+    CheckSectionLines pier;
+    pier.lines = {{2, 0}, {2, 1.5f}};
+    c.sections = {girder, pier};
+    c.materials = {{3.45f, 1e-5f, 23.1f, 2.65f, 50, 2e-4f, 2.0f}};
+    c.tendon_materials = {{1, 195, 1.86f, 1.26f, 1.26f}};
+    c.akj = 1e-4f;
+    c.rkj = 280e3f;
+    c.vpres_code = 2;
+    c.vpres = {1, 2, 3, 4, 5, 6, 7, 8};
+    c.torsion = {1e-4f, 280e3f, 2e-4f, 330e3f};
+    c.torsion_widths = {12, 2};
+    c.stage_pairs = {{{3, 4, 0, 0}}, {{3, 4, 1, 30}, {7, 8, 0, 25}}};
+    return c;
+}
+
+TEST(CheckFiles, RoundTrip) {
+    test::TempDir dir;
+    const CheckInputFile c = check_mode_file();
+    CheckInputFile estimate;
+    estimate.code_year = 85;
+    estimate.ifchk = 10;
+    for (const CheckInputFile* f : std::vector<const CheckInputFile*>{&c, &estimate}) {
+        write_check_input_file(dir.path("in-sechk.019"), *f);
+        EXPECT_EQ(read_check_input_file(dir.path("in-sechk.019")), *f);
+    }
+
+    const CheckStageListCounts counts{3, 5, {2, 4, 5}, {1, 0, 2}};
+    const std::vector<CheckStageRecord> stages = {{{1, 0, 0}, {{3, 4, 0, 0}}},
+                                                  {{0, 1, 2}, {{3, 4, 1, 30}, {7, 8, 0, 25}}}};
+    write_check_stage_list_file(dir.path("in-insta.036"), stages, counts);
+    EXPECT_EQ(read_check_stage_list_file(dir.path("in-insta.036"), counts), stages);
+
+    const std::vector<CheckPointGeometry> points = {
+        {1, 0.01f, -0.002f, 0.05f, 1, {{1.4e-3f, 12, -0.8f, 0.02f, 1}}, {{4e-3f, 12, -0.8f}, {4e-3f, 9, -1.1f}}},
+        {2, 0, 0, 0, 1, {}, {}}};
+    write_check_point_geometry_file(dir.path("in-sechk.023"), points);
+    EXPECT_EQ(read_check_point_geometry_file(dir.path("in-sechk.023")), points);
+}
+
+TEST(CheckFiles, NamesAStageRecordThatDisagreesWithItsPairCount) {
+    test::TempDir dir;
+    {
+        RecordFile f(dir.path("list"), OpenMode::CreateNew);
+        f.write(RecordBuilder().i32(2).i32(1).i32(2).i32(3).i32(4).i32(5).i32(6));
+    }
+    const std::string e =
+        test::error_of([&] { read_check_stage_list_file(dir.path("list"), {2, 9, {4}, {3}}); });
+    EXPECT_NE(e.find("CheckStageListFile"), std::string::npos) << e;
+    EXPECT_NE(e.find("record 1 (check stage 4): M, the pairs of the stage = 2, expected 3 to 3"), std::string::npos)
+        << e;
+    {
+        RecordFile f(dir.path("points"), OpenMode::CreateNew);
+        f.write(RecordBuilder().i32(1).f32(0).f32(0).f32(0).i32(2).i32(1).i32(0));
+    }
+    EXPECT_NE(test::error_of([&] { read_check_point_geometry_file(dir.path("points")); })
+                  .find("record 2 (check section 1, active tendons): the file ends before it"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace varl::files

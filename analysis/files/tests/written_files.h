@@ -1,0 +1,167 @@
+// The files varl-in writes for every data template and example project: each data file is run
+// once per test program in a temporary project, and the tests read what it left in TEMP. Also
+// the standard output of the source tree's Python decoders run on those files.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <stdlib.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace varl::files::test {
+
+namespace fs = std::filesystem;
+
+inline std::string env_or(const char* name, const std::string& fallback) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : fallback;
+}
+
+inline std::string read_whole(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs a shell command; its standard output, and the exit status in `status`.
+inline std::string run_command(const std::string& cmd, int& status) {
+    std::FILE* p = ::popen(cmd.c_str(), "r");
+    if (p == nullptr) throw std::runtime_error("cannot run " + cmd);
+    std::string out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    status = ::pclose(p);
+    return out;
+}
+
+// One project that varl-in has run on.
+struct WrittenProject {
+    std::string name;  // the data file's name
+    fs::path dir;
+    fs::path temp(const char* file) const { return dir / "TEMP" / file; }
+};
+
+// Runs varl-in on every data template and example; the projects go with the object.
+class WrittenFiles {
+  public:
+    WrittenFiles() {
+        const fs::path source = env_or("VARL_SOURCE", ".");
+        const fs::path bin = env_or("VARL_BIN", "build/bin");
+        const fs::path examples = bin.parent_path() / "example";
+        std::vector<fs::path> data;
+        for (const char* t : {"template.001", "template.002", "template.003", "template.004"}) {
+            data.push_back(examples / t);
+        }
+        for (const auto& project : fs::directory_iterator(source / "examples")) {
+            if (!fs::is_directory(project.path() / "DATA")) continue;
+            for (const auto& f : fs::directory_iterator(project.path() / "DATA")) {
+                if (f.path().extension() == ".dat") data.push_back(f.path());
+            }
+        }
+        char tmpl[] = "/tmp/varl-files-test-XXXXXX";
+        if (::mkdtemp(tmpl) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+        root_ = tmpl;
+        for (const fs::path& d : data) {
+            WrittenProject p{d.filename().string(), root_ / d.filename()};
+            for (const char* sub : {"DATA", "TEMP", "RESULT", "GRAPH"}) fs::create_directories(p.dir / sub);
+            fs::copy_file(d, p.dir / "DATA" / "x.dat");
+            std::ofstream(p.dir / "path.pth") << bin.string() << "\n"
+                                              << p.dir.string() << "\n"
+                                              << (p.dir / "DATA" / "x.dat").string() << "\n0\n0\n0\n0\n0\n";
+            int status = 0;
+            run_command("cd '" + p.dir.string() + "' && VARL_HEADLESS=1 '" + (bin / "varl-in").string() +
+                            "' >/dev/null 2>&1 </dev/null",
+                        status);
+            if (status != 0) throw std::runtime_error("varl-in stopped on " + d.string());
+            projects_.push_back(p);
+        }
+    }
+    ~WrittenFiles() {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    WrittenFiles(const WrittenFiles&) = delete;
+    WrittenFiles& operator=(const WrittenFiles&) = delete;
+
+    const std::vector<WrittenProject>& all() const { return projects_; }
+
+  private:
+    fs::path root_;
+    std::vector<WrittenProject> projects_;
+};
+
+// The standard output of a Python script of the source tree (its path from the source root, then
+// the arguments); throws on a non-zero exit.
+inline std::string python_output(const std::string& script, const std::string& args) {
+    const std::string python = env_or("VARL_PYTHON", "/usr/bin/python3");
+    const fs::path source = env_or("VARL_SOURCE", ".");
+    int status = 0;
+    const std::string out =
+        run_command("'" + python + "' '" + (source / script).string() + "' " + args + " 2>&1", status);
+    if (status != 0) throw std::runtime_error(script + " " + args + " failed:\n" + out);
+    return out;
+}
+
+inline std::string quoted(const fs::path& p) {
+    return "'" + p.string() + "'";
+}
+
+// A temporary folder for the round trips of one test.
+class TempDir {
+  public:
+    TempDir() {
+        char tmpl[] = "/tmp/varl-codec-XXXXXX";
+        if (::mkdtemp(tmpl) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+        dir_ = tmpl;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::string path(const char* name) const { return (dir_ / name).string(); }
+
+  private:
+    fs::path dir_;
+};
+
+// Runs `read`; the message of what it throws, or "(no error)".
+template <typename F>
+std::string error_of(F read) {
+    try {
+        read();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+// printf-style formatting into a std::string.
+template <typename... Args>
+std::string format(const char* fmt, Args... args) {
+    char buf[1024];
+    const int n = std::snprintf(buf, sizeof buf, fmt, args...);
+    if (n < static_cast<int>(sizeof buf)) return std::string(buf, static_cast<std::size_t>(n));
+    std::string s(static_cast<std::size_t>(n) + 1, '\0');
+    std::snprintf(s.data(), s.size(), fmt, args...);
+    s.resize(static_cast<std::size_t>(n));
+    return s;
+}
+
+// A 4-byte real as the decoders print it in their shortest form: the shortest of %.1g .. %.9g
+// that gives the same 4-byte real back (the fewest digits among equally short ones).
+inline std::string shortest(float v) {
+    std::string best;
+    for (int digits = 1; digits <= 9; ++digits) {
+        const std::string t = format("%.*g", digits, static_cast<double>(v));
+        if (std::strtof(t.c_str(), nullptr) == v && (best.empty() || t.size() < best.size())) best = t;
+    }
+    return best;
+}
+
+}  // namespace varl::files::test

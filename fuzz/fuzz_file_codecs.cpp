@@ -1,0 +1,74 @@
+// Fuzz target of the file codecs' readers: the first byte of the input chooses the file, the next
+// four bytes give the counts that the reader takes from elsewhere (section, element and stage
+// counts), and the rest is the file. A FileError is the normal end of a damaged file; a crash, a
+// sanitizer report, another exception or a read outside the data is a finding.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "analysis/files/check_files.h"
+#include "analysis/files/drawing_files.h"
+#include "analysis/files/load_files.h"
+#include "analysis/files/model_file.h"
+#include "analysis/files/section_files.h"
+
+namespace {
+
+std::string g_path;
+
+void write_input(const uint8_t* data, size_t size) {
+    std::FILE* f = std::fopen(g_path.c_str(), "wb");
+    if (f == nullptr) std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
+    std::fclose(f);
+}
+
+void read_with(uint8_t kind, const uint8_t* c) {
+    using namespace varl::files;
+    switch (kind % 11) {
+        case 0: (void)read_model_file(g_path); break;
+        case 1: (void)read_section_geometry_file(g_path, {c[0], 0, 0}); break;
+        case 2: (void)read_section_property_file(g_path, {c[0], c[1] % 8, c[2] % 8}); break;
+        case 3: (void)read_live_load_file(g_path); break;
+        case 4: (void)read_dynamics_file(g_path); break;
+        case 5: (void)read_check_input_file(g_path); break;
+        case 6: {
+            // Up to two check stages (pair counts in c[2] and c[3]), the last one the final stage.
+            const int n = c[1] % 3;
+            CheckStageListCounts counts{c[0], n, {}, {}};
+            for (int j = 1; j <= n; ++j) {
+                counts.check_stages.push_back(j);
+                counts.pair_counts.push_back(c[1 + j] % 8);
+            }
+            (void)read_check_stage_list_file(g_path, counts);
+            break;
+        }
+        case 7: (void)read_check_point_geometry_file(g_path); break;
+        case 8: (void)read_sketch_file(g_path, {c[0], c[1]}); break;
+        case 9: (void)read_diagram_file(g_path); break;
+        default: (void)read_diagram_element_list_file(g_path); break;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const char* shm = "/dev/shm";
+    const std::string base = access(shm, W_OK) == 0 ? shm : "/tmp";
+    g_path = base + "/varl-fuzz-codecs-" + std::to_string(getpid()) + ".bin";
+    std::atexit([] { std::remove(g_path.c_str()); });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 5) return 0;
+    write_input(data + 5, size - 5);
+    try {
+        read_with(data[0], data + 1);
+    } catch (const varl::FileError&) {
+    }
+    return 0;
+}
