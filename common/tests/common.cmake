@@ -14,3 +14,6 @@ if(TARGET done_listener_tool_test)
     add_dependencies(done_listener_tool_test done-listener)
   endif()
 endif()
+varl_add_gtest(common_graph_file_test LABEL unit
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/graph_file_test.cpp
+  LIBS varl_common)
