@@ -271,6 +271,13 @@ TEST(DxfOracle, EveryKindExportsInTheFourFormats) {
             raw.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
         EXPECT_NE(raw.find(std::string("$ACADVER\r\n1\r\n") + f.version), std::string::npos) << f.format;
+        // A second reader: the CAD program's PDF printer writes a PDF only for a file it can load.
+        std::string pdf = dir / ("all" + std::to_string(f.format) + ".pdf").c_str();
+        fs::permissions(dir.path, fs::perms::owner_all);
+        std::string printed = Shell("QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + dir.path.string() + " librecad dxf2pdf -a -o " + pdf + " " +
+              path + " 2>&1");
+        ASSERT_TRUE(fs::exists(pdf)) << f.format << printed;
+        EXPECT_GT(fs::file_size(pdf), 1000u) << f.format;
     }
 }
 
