@@ -34,10 +34,10 @@ int CFontManager::UpdateFont(int index) {
     f.font.charset = charset_;
     f.font.weight = 500;
     // Escapement in tenths of a degree, truncated toward zero.
-    f.font.escapement = static_cast<int>(key.angle * 1800 / std::numbers::pi);
+    f.font.escapement = TruncToInt(key.angle * 1800 / std::numbers::pi);
     int height = mapping_ ? mapping_->UserToDevice(scale_ * key.height) : 0;
     f.font.height = height;
-    f.font.width = static_cast<int>(height * key.ratio);
+    f.font.width = TruncToInt(static_cast<double>(height) * key.ratio);
     f.valid = (height > 0 && height <= kMaxHeight) ? 1 : 0;
     return 1;
 }

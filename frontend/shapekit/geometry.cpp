@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace varl::shapekit {
 
@@ -12,10 +13,17 @@ void CFRect::Union(const CFRect& o) {
     bottom = std::min(bottom, o.bottom);
 }
 
+int TruncToInt(double v) {
+    if (std::isnan(v)) return 0;
+    constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(std::trunc(v), lo, hi));
+}
+
 int RoundHalfAway(double v) {
+    if (std::isnan(v)) return 0;
     double t = std::trunc(v);
     if (std::fabs(v - t) >= 0.5) t += v < 0 ? -1 : 1;
-    return static_cast<int>(t);
+    return TruncToInt(t);
 }
 
 CWndInfo& CWndInfo::operator=(const CWndInfo& o) {
@@ -99,8 +107,8 @@ void CWndInfo::MoveOrg(int dx, int dy) {
 }
 
 void CWndInfo::MoveOrg(float dx, float dy) {
-    dox_ += static_cast<int>(dx / scale_);
-    doy_ += static_cast<int>(dy / scale_);
+    dox_ += TruncToInt(dx / scale_);
+    doy_ += TruncToInt(dy / scale_);
     uox_ += dx;
     uoy_ += dy;
     UpdateUserRect();

@@ -26,8 +26,11 @@ struct CDPoint {
     double x = 0, y = 0;
 };
 
-// Half away from zero, in double precision.
+// Half away from zero, in double precision. Values beyond the int range (a damaged drawing's
+// coordinates) are held at its ends; NaN gives 0.
 int RoundHalfAway(double v);
+// Truncated toward zero, held in the int range in the same way.
+int TruncToInt(double v);
 
 // The mapping of one view: x' = round(x / scale + device origin x),
 // y' = round(H - y / scale - device origin y), H = client height in pixels. The view owns the

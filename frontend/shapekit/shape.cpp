@@ -46,7 +46,13 @@ float OneStep(float a) {
     return a;
 }
 
-double Distance(CPoint a, int x, int y) { return std::hypot(static_cast<double>(x - a.x), static_cast<double>(y - a.y)); }
+// Device arithmetic is done in 64 bits or in double: a damaged drawing maps to pixels at the ends
+// of the int range, whose differences overflow int.
+using i64 = long long;
+
+double Distance(CPoint a, int x, int y) {
+    return std::hypot(static_cast<double>(x) - a.x, static_cast<double>(y) - a.y);
+}
 
 }  // namespace
 
@@ -66,7 +72,7 @@ bool CShape::TranslateLineStyle(std::vector<int>& pixels) const {
     double scale = Mapping().GetScale();
     for (float len : DashPattern(line_type_)) {
         double px = len / scale * g_text_scale;
-        pixels.push_back(px <= 1 ? 1 : static_cast<int>(px));
+        pixels.push_back(px <= 1 ? 1 : TruncToInt(px));
     }
     return true;
 }
@@ -101,12 +107,12 @@ void CShape::Move(int dx, int dy) {
 
 bool HitSegment(int px, int py, CPoint a, CPoint b, bool special_axes) {
     auto between = [](int v, int p, int q) { return v >= std::min(p, q) && v <= std::max(p, q); };
-    if (special_axes && a.x == b.x) return std::abs(px - a.x) <= kHitPixels && between(py, a.y, b.y);
-    if (special_axes && a.y == b.y) return std::abs(py - a.y) <= kHitPixels && between(px, a.x, b.x);
-    double dx = b.x - a.x, dy = b.y - a.y;
+    if (special_axes && a.x == b.x) return std::llabs(i64(px) - a.x) <= kHitPixels && between(py, a.y, b.y);
+    if (special_axes && a.y == b.y) return std::llabs(i64(py) - a.y) <= kHitPixels && between(px, a.x, b.x);
+    double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
     double len = std::hypot(dx, dy);
     if (len == 0) return px == a.x && py == a.y;
-    double dist = std::fabs((px - a.x) * dy - (py - a.y) * dx) / len;
+    double dist = std::fabs((double(px) - a.x) * dy - (double(py) - a.y) * dx) / len;
     return RoundHalfAway(dist) <= kHitPixels && between(px, a.x, b.x) && between(py, a.y, b.y);
 }
 
@@ -358,8 +364,9 @@ void CBox::Read(const graphfile::Record& rec) {
 bool CBox::IsSelected(int x, int y) const {
     CPoint p = Mapping().UserToDevice(a_), q = Mapping().UserToDevice(b_);
     auto between = [](int v, int s, int t) { return v >= std::min(s, t) && v <= std::max(s, t); };
-    return ((std::abs(x - p.x) <= kHitPixels || std::abs(x - q.x) <= kHitPixels) && between(y, p.y, q.y)) ||
-           ((std::abs(y - p.y) <= kHitPixels || std::abs(y - q.y) <= kHitPixels) && between(x, p.x, q.x));
+    auto near = [](int v, int w) { return std::llabs(i64(v) - w) <= kHitPixels; };
+    return ((near(x, p.x) || near(x, q.x)) && between(y, p.y, q.y)) ||
+           ((near(y, p.y) || near(y, q.y)) && between(x, p.x, q.x));
 }
 void CBox::Rotate(const CFPoint& c, float a) {
     a_ = RotatePoint(a_, c, a);
@@ -394,7 +401,8 @@ void CCircle::Read(const graphfile::Record& rec) {
     line_type_ = rec.integer(4);
 }
 bool CCircle::IsSelected(int x, int y) const {
-    return std::abs(RoundHalfAway(Distance(Mapping().UserToDevice(c_), x, y)) - Mapping().UserToDevice(r_)) < kHitPixels;
+    return std::llabs(i64(RoundHalfAway(Distance(Mapping().UserToDevice(c_), x, y))) - Mapping().UserToDevice(r_)) <
+           kHitPixels;
 }
 void CCircle::SaveAsDWG(CAcadDWG& dwg) const { dwg.wcircle(colour_, line_type_, c_.x, c_.y, r_); }
 
@@ -419,9 +427,9 @@ void CDonut::Read(const graphfile::Record& rec) {
     colour_ = rec.integer(4);
 }
 bool CDonut::IsSelected(int x, int y) const {
-    int ri = Mapping().UserToDevice(ri_), ro = Mapping().UserToDevice(ro_);
-    int d = static_cast<int>(Distance(Mapping().UserToDevice(c_), x, y));
-    return std::abs(d - (ri + ro) / 2) < (ro - ri) / 2 + kHitPixels;
+    i64 ri = Mapping().UserToDevice(ri_), ro = Mapping().UserToDevice(ro_);
+    i64 d = TruncToInt(Distance(Mapping().UserToDevice(c_), x, y));
+    return std::llabs(d - (ri + ro) / 2) < (ro - ri) / 2 + kHitPixels;
 }
 void CDonut::SaveAsDWG(CAcadDWG& dwg) const { dwg.wdoughnut(colour_, c_.x, c_.y, ri_, ro_); }
 
@@ -504,9 +512,9 @@ CFRect CArc::CalculateRect(DeviceContext*) {
 
 bool CArc::IsSelected(int x, int y) const {
     CPoint c = Mapping().UserToDevice(c_);
-    int d = static_cast<int>(Distance(c, x, y));
-    if (std::abs(d - Mapping().UserToDevice(r_)) >= kHitPixels) return false;
-    double phi = std::atan2(static_cast<double>(c.y - y), static_cast<double>(x - c.x));  // y upward
+    int d = TruncToInt(Distance(c, x, y));
+    if (std::llabs(i64(d) - Mapping().UserToDevice(r_)) >= kHitPixels) return false;
+    double phi = std::atan2(double(c.y) - y, double(x) - c.x);  // y upward
     return OnArc(phi, a0_, Sweep(a0_, a1_));
 }
 
@@ -564,6 +572,11 @@ CFRect CTextBase::CalculateRect(DeviceContext* dc) {
     double scale = m.GetScale(), height = m.GetDeviceHeight();
     double px = p_.x / scale + m.GetDeviceOrgx(), py = height - p_.y / scale - m.GetDeviceOrgy();
     double hpx = FontScale() * h_ / scale;
+    // A text no font can be made for (0 or fewer pixels, more than 8192) is measured as its
+    // reference point.
+    if (!(hpx >= 0.5 && hpx <= CFontManager::kMaxHeight && std::isfinite(px) && std::isfinite(py) &&
+          std::fabs(ratio_) <= 100 && text_.size() * (hpx * std::fabs(ratio_) + 1) < 1e9))
+        return Store({p_.x, p_.y, p_.x, p_.y});
     // A temporary font: character set 1 (default), weight 500.
     platform::Font font;
     font.face = fm_ ? fm_->GetFontStyle() : std::string("Arial");
@@ -725,7 +738,7 @@ CFRect CLabel::CalculateRect(DeviceContext*) {
     return Store({c_.x - s, c_.y + s, c_.x + s, c_.y - s});
 }
 bool CLabel::IsSelected(int x, int y) const {
-    return static_cast<int>(Distance(Mapping().UserToDevice(c_), x, y)) < Mapping().UserToDevice(r_) + kHitPixels;
+    return TruncToInt(Distance(Mapping().UserToDevice(c_), x, y)) < i64(Mapping().UserToDevice(r_)) + kHitPixels;
 }
 void CLabel::ZoomOutText() {
     r_ *= 0.8f;

@@ -467,10 +467,8 @@ class CDimension : public CShape {
     void MoveBy(float dx, float dy) override;
 
   private:
-    float tick_ = 0.8f;
     CFPoint a_, b_;
-    float arrow_ = 0.75f, half_angle_ = 0.2094395f;
-    float value_ = 0, text_height_ = 2.5f;
+    float value_ = 0;
 };
 
 }  // namespace varl::shapekit
