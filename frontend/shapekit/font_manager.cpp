@@ -37,7 +37,7 @@ int CFontManager::UpdateFont(int index) {
     f.font.escapement = TruncToInt(key.angle * 1800 / std::numbers::pi);
     int height = mapping_ ? mapping_->UserToDevice(scale_ * key.height) : 0;
     f.font.height = height;
-    f.font.width = TruncToInt(static_cast<double>(height) * key.ratio);
+    f.font.width = TruncToInt(static_cast<float>(height) * key.ratio);  // single precision, as the key
     f.valid = (height > 0 && height <= kMaxHeight) ? 1 : 0;
     return 1;
 }
