@@ -1,0 +1,215 @@
+#include "common/graph_file.h"
+
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace varl::graphfile {
+
+const char* read_layout(std::int32_t code) {
+    switch (code) {
+        case kDot: return "rri";
+        case kLine: return "rrrrii";
+        case kCircle: return "rrrii";
+        case kThreePointArc: return "rrrrrrrri";
+        case kArc: return "rrrrrii";
+        case kTrace: return "rrrrrii";
+        case kPoly: return "Prii";
+        case kDonut: return "rrrri";
+        case kText: return "Trrrrrii";
+        case kNumber: return "rrrrriii";
+        case kReal: return "rrrrrriii";
+        case kLabel: return "rrriri";
+        case kLayerBegin:
+        case kLayerEnd: return "";
+        case kPolyLine: return "Crii";
+        default: return nullptr;
+    }
+}
+
+// The polygon is written with the poly layout but never read.
+static const char* write_layout(std::int32_t code) {
+    if (code == kPolygon) return "Prii";
+    return read_layout(code);
+}
+
+float Record::real(std::size_t k) const { return std::bit_cast<float>(words.at(k)); }
+std::int32_t Record::integer(std::size_t k) const { return static_cast<std::int32_t>(words.at(k)); }
+Record& Record::add(float r) {
+    words.push_back(std::bit_cast<std::uint32_t>(r));
+    return *this;
+}
+Record& Record::add(std::int32_t i) {
+    words.push_back(static_cast<std::uint32_t>(i));
+    return *this;
+}
+
+static void put_word(std::vector<std::uint8_t>& out, std::uint32_t w) {
+    for (int b = 0; b < 4; ++b) out.push_back(static_cast<std::uint8_t>(w >> (8 * b)));
+}
+
+void Writer::put_int(std::int32_t i) { put_word(bytes_, static_cast<std::uint32_t>(i)); }
+void Writer::put_real(float r) { put_word(bytes_, std::bit_cast<std::uint32_t>(r)); }
+
+void Writer::put_text(std::string_view text, Pad pad) {
+    put_int(static_cast<std::int32_t>(text.size()));
+    bytes_.insert(bytes_.end(), text.begin(), text.end());
+    std::uint8_t fill = (pad == Pad::RepeatLast && !text.empty()) ? static_cast<std::uint8_t>(text.back()) : 0;
+    bytes_.insert(bytes_.end(), pad_bytes(text.size()), fill);
+}
+
+void Writer::write(const Record& rec, Pad pad) {
+    put_int(rec.code);
+    const char* layout = write_layout(rec.code);
+    if (!layout || rec.code == kLayerBegin || rec.code == kLayerEnd) {
+        for (std::uint32_t w : rec.words) put_word(bytes_, w);
+        return;
+    }
+    std::size_t k = 0;
+    for (const char* f = layout; *f; ++f) {
+        switch (*f) {
+            case 'T': put_text(rec.text, pad); break;
+            case 'P': {
+                std::size_t n = std::min(rec.xs.size(), rec.ys.size());
+                put_int(static_cast<std::int32_t>(n));
+                for (std::size_t j = 0; j < n; ++j) {
+                    put_real(rec.xs[j]);
+                    put_real(rec.ys[j]);
+                }
+                break;
+            }
+            case 'C': put_int(0); break;
+            default: put_word(bytes_, k < rec.words.size() ? rec.words[k] : 0u); ++k;
+        }
+    }
+}
+
+bool Writer::save(const std::string& path, std::string* error) const {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f != nullptr;
+    if (ok && !bytes_.empty()) ok = std::fwrite(bytes_.data(), 1, bytes_.size(), f) == bytes_.size();
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok && error) *error = "GraphFile " + path + ": cannot be written";
+    return ok;
+}
+
+Reader::Reader(const std::uint8_t* data, std::size_t size, std::string name)
+    : data_(data), size_(size), name_(std::move(name)) {}
+
+int Reader::percent() const {
+    if (size_ == 0) return 100;
+    return static_cast<int>(static_cast<std::uint64_t>(pos_) * 100u / static_cast<std::uint64_t>(size_));
+}
+
+Reader::Status Reader::fail(std::string message) {
+    error_ = "GraphFile " + name_ + ", record " + std::to_string(record_) + " (code " + std::to_string(code_) +
+             ", at byte " + std::to_string(record_start_) + "): " + message;
+    return Status::Damaged;
+}
+
+bool Reader::word(std::uint32_t& w, std::string_view what) {
+    if (size_ - pos_ < 4) {
+        fail(std::string(what) + " is cut short by the end of the file (4 bytes needed, " +
+             std::to_string(size_ - pos_) + " left)");
+        return false;
+    }
+    w = static_cast<std::uint32_t>(data_[pos_]) | static_cast<std::uint32_t>(data_[pos_ + 1]) << 8 |
+        static_cast<std::uint32_t>(data_[pos_ + 2]) << 16 | static_cast<std::uint32_t>(data_[pos_ + 3]) << 24;
+    pos_ += 4;
+    return true;
+}
+
+// A count of items of `bytes_each` bytes: not negative, and its items within the file.
+bool Reader::count(std::int32_t& n, const char* what, std::size_t bytes_each) {
+    std::uint32_t w;
+    if (!word(w, what)) return false;
+    n = static_cast<std::int32_t>(w);
+    if (n < 0) {
+        fail(std::string(what) + " " + std::to_string(n) + " is negative");
+        return false;
+    }
+    std::size_t need = static_cast<std::size_t>(n) * bytes_each;
+    if (bytes_each == 1) need += pad_bytes(static_cast<std::size_t>(n));
+    if (need > size_ - pos_) {
+        fail(std::string(what) + " " + std::to_string(n) + " needs " + std::to_string(need) + " bytes, " +
+             std::to_string(size_ - pos_) + " left in the file");
+        return false;
+    }
+    return true;
+}
+
+Reader::Status Reader::next(Record& rec) {
+    rec = Record{};
+    error_.clear();
+    if (pos_ >= size_) return Status::End;
+    record_start_ = pos_;
+    ++record_;
+    code_ = 0;
+    std::uint32_t w;
+    if (!word(w, "the record code")) return Status::Damaged;
+    code_ = static_cast<std::int32_t>(w);
+    rec.code = code_;
+    const char* layout = read_layout(code_);
+    if (!layout) {
+        error_ = "GraphFile " + name_ + ", record " + std::to_string(record_) + " (at byte " +
+                 std::to_string(record_start_) + "): code " + std::to_string(code_) +
+                 " is not a record code that can be read (1 to 8, 12 to 15, 17, 18, 21)";
+        return Status::Rejected;
+    }
+    if (!*layout) return Status::Mark;
+    for (const char* f = layout; *f; ++f) {
+        switch (*f) {
+            case 'T': {
+                std::int32_t n;
+                if (!count(n, "the text length", 1)) return Status::Damaged;
+                rec.text.assign(reinterpret_cast<const char*>(data_ + pos_), static_cast<std::size_t>(n));
+                pos_ += static_cast<std::size_t>(n) + pad_bytes(static_cast<std::size_t>(n));
+                break;
+            }
+            case 'P': {
+                std::int32_t n;
+                if (!count(n, "the point count", 8)) return Status::Damaged;
+                rec.xs.resize(static_cast<std::size_t>(n));
+                rec.ys.resize(static_cast<std::size_t>(n));
+                for (std::int32_t j = 0; j < n; ++j) {
+                    word(w, "point");
+                    rec.xs[static_cast<std::size_t>(j)] = std::bit_cast<float>(w);
+                    word(w, "point");
+                    rec.ys[static_cast<std::size_t>(j)] = std::bit_cast<float>(w);
+                }
+                break;
+            }
+            case 'C': {
+                std::int32_t n;
+                if (!count(n, "the segment count", 0)) return Status::Damaged;
+                if (n != 0)
+                    return fail("the segment count " + std::to_string(n) +
+                                " is not 0 (poly-line segments have no record layout)");
+                break;
+            }
+            default:
+                if (!word(w, "field " + std::to_string(f - layout + 1) + (*f == 'r' ? " (real)" : " (integer)")))
+                    return Status::Damaged;
+                rec.words.push_back(w);
+        }
+    }
+    return Status::Record;
+}
+
+bool load(const std::string& path, std::vector<std::uint8_t>& bytes, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "GraphFile " + path + ": cannot be opened";
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        if (error) *error = "GraphFile " + path + ": cannot be read";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace varl::graphfile
