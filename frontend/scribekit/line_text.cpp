@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "frontend/scribekit/gbk_chars.h"
+
 namespace varl::scribekit {
 
 // Scans bytes from .. to - 1: a line feed starts a line and closes the running width.
@@ -83,6 +85,19 @@ std::string CLineText::GetLine(int line) const {
     if (line < 0 || line >= m_nLineCount) return {};
     const int n = GetLineSize(line) - 1;
     return std::string(GetData() + m_lineStarts[line], std::max(n, 0));
+}
+
+int CLineText::CalcCaretColumn(int line, int column) const {
+    if (column < 1 || line < 0 || line >= m_nLineCount) return 0;
+    const int start = m_lineStarts[line];
+    const int end = start + std::max(GetLineSize(line) - 1, 0);
+    int cells = 0;
+    for (int i = start; cells < column;) {
+        const int k = i < end ? GbkCharSize(GetData() + i, end - i) : 1;
+        cells += k;
+        i += k;
+    }
+    return cells;
 }
 
 void CLineText::MoveLineOffset(int line, int delta) {

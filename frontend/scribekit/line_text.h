@@ -38,6 +38,11 @@ public:
     void AddLineOffset(int offset) { m_lineStarts.push_back(offset); }
     void RecalcLine(int pos);
     int GetLength() const { return GetTextSize(); }
+    // The cell count reached by walking line `line` from its start, character by character,
+    // until `column` cells are covered: column itself, or column + 1 when the last step crossed
+    // a double-byte character (so no caret falls inside one); 0 when column < 1. Past the
+    // line's end each cell is one step.
+    int CalcCaretColumn(int line, int column) const;
 
 protected:
     // One character typed at pos (not a line feed): the later line starts move by one.

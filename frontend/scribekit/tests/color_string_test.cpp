@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "frontend/scribekit/tests/fill.h"
 
 #include "common/gbk.h"
@@ -148,6 +150,37 @@ TEST(ColorString, LineColorTableCoversTheLineFromItsOffset) {
     EXPECT_EQ(t.GetColor(0), kKeywordColour);
     EXPECT_EQ(t.GetColorPos(0), s.GetLineOffset(1) + 3);
     EXPECT_GE(t.GetColorPos(t.GetColorCount() - 1), s.GetLineEndOffset(1));
+}
+
+}  // namespace
+}  // namespace varl::scribekit
+
+namespace varl::scribekit {
+namespace {
+
+// Any bytes (cut or invalid GBK pairs, NULs, markers without their ends) over any range: the
+// pass ends, its runs follow each other and cover the range.
+TEST(ColorString, PassCoversAnyRangeOfAnyBytes) {
+    std::mt19937 rng(11);
+    const std::string alphabet = std::string("ab END over;'\"\n\t*?\x81\x40\xb5\xda\xff\x80") + std::string(1, '\0');
+    for (int round = 0; round < 300; ++round) {
+        CColorString s;
+        InstallDataRules(s);
+        std::string text;
+        for (int n = static_cast<int>(rng() % 60); n > 0; --n) text += alphabet[rng() % alphabet.size()];
+        Fill(s, text);
+        const int len = s.TextLength();
+        const int start = len ? static_cast<int>(rng() % len) : 0;
+        const int end = start + static_cast<int>(rng() % (len - start + 1));
+        s.ParseTextColor(start, end);
+        int prev = start;
+        for (int i = 0; i < s.GetColorNumber(); ++i) {
+            ASSERT_GT(s.GetColorPos(i), prev) << "round " << round << " run " << i;
+            prev = s.GetColorPos(i);
+        }
+        EXPECT_GE(prev, end) << "round " << round;
+        EXPECT_LE(prev, len) << "round " << round;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/gbk.h"
 #include "frontend/scribekit/tests/fill.h"
 
 namespace varl::scribekit {
@@ -90,6 +91,20 @@ TEST(LineText, BlockwiseTableEqualsRebuild) {
     for (int k = 0; k < whole.GetLineCount(); ++k) EXPECT_EQ(blocks.GetLineOffset(k), whole.GetLineOffset(k));
     EXPECT_EQ(blocks.GetTotalWidth().cx, 21);
     EXPECT_EQ(whole.GetTotalWidth().cx, 21);
+}
+
+}  // namespace
+}  // namespace varl::scribekit
+
+namespace varl::scribekit {
+namespace {
+
+TEST(LineText, CaretColumnNeverFallsInsideADoubleByteCharacter) {
+    CBlackString s;
+    Fill(s, "x\n" + gbk("a丂b第三章"));  // cells: a=1, 丂=2-3, b=4, 第=5-6, ...
+    struct Case { int column, cells; };
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 3}, Case{3, 3}, Case{4, 4}, Case{5, 6}, Case{11, 11}, Case{14, 14}})
+        EXPECT_EQ(s.CalcCaretColumn(1, c.column), c.cells) << c.column;
 }
 
 }  // namespace

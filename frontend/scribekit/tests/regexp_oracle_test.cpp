@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "common/gbk.h"
 #include "frontend/scribekit/tests/oracle.h"
 
@@ -115,6 +117,74 @@ TEST(RegExp, RunawayBacktrackingStopsAtTheStepLimit) {
     EXPECT_TRUE(re.StepLimitReached());
     EXPECT_EQ(re.RegFind("aab c aabc"), 6);  // the same object still finds ordinary matches
     EXPECT_FALSE(re.StepLimitReached());
+}
+
+TEST(RegExp, LongRepetitionsOfGroupsMatchOrStopSafely) {
+    CRegExp re;
+    ASSERT_NE(re.RegComp("(ab)+c"), nullptr);
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "ab";
+    EXPECT_EQ(re.RegFind("x" + text + "c"), 1);
+    EXPECT_EQ(re.GetFindLen(), 4001);
+    EXPECT_EQ(re.GetReplaceString("\\1").value(), "ab");
+    const std::string huge(200000, 'a');
+    CRegExp star;
+    ASSERT_NE(star.RegComp("(a)*b"), nullptr);
+    EXPECT_EQ(star.RegFind(huge), -1);  // too deep to follow: no match, said so, no crash
+    EXPECT_TRUE(star.StepLimitReached());
+}
+
+}  // namespace
+}  // namespace varl::scribekit
+
+namespace varl::scribekit {
+namespace {
+
+// Random patterns over a small alphabet: every pattern that compiles here must find what
+// Python's re finds (offset and length) in random texts.
+std::string RandomPattern(std::mt19937& rng, int depth) {
+    static const char* atoms[] = {"a", "b", "c", ".", "[ab]", "[^a]", "ab", "^", "$"};
+    std::string p;
+    const int pieces = 1 + static_cast<int>(rng() % 3);
+    for (int i = 0; i < pieces; ++i) {
+        std::string atom = depth > 0 && rng() % 4 == 0 ? "(" + RandomPattern(rng, depth - 1) + ")" : atoms[rng() % 9];
+        static const char* reps[] = {"", "", "*", "+", "?"};
+        p += atom + reps[rng() % 5];
+    }
+    if (depth > 0 && rng() % 4 == 0) p += "|" + RandomPattern(rng, depth - 1);
+    return p;
+}
+
+TEST(RegExpOracle, RandomPatternsAgreeWithPython) {
+    std::mt19937 rng(7);
+    std::string script = "import re\n"
+                         "def run(p, t):\n"
+                         "    try:\n"
+                         "        m = re.search(p, t, re.DOTALL)\n"
+                         "    except re.error:\n"
+                         "        print('ERR'); return\n"
+                         "    print('%d %d' % (m.start(), m.end() - m.start()) if m else '-1')\n";
+    std::vector<std::string> ours, shown;
+    while (ours.size() < 400) {
+        const std::string pattern = RandomPattern(rng, 2);
+        CRegExp re;
+        if (!re.RegComp(pattern.c_str())) continue;
+        std::string text;
+        for (int n = static_cast<int>(rng() % 9); n > 0; --n) text += "abc"[rng() % 3];
+        const int at = re.RegFind(text);
+        ours.push_back(at < 0 ? "-1" : std::to_string(at) + " " + std::to_string(re.GetFindLen()));
+        shown.push_back(pattern + " on '" + text + "'");
+        script += "run(b'" + pattern + "', b'" + text + "')\n";
+    }
+    const auto lines = RunPython(script);
+    ASSERT_EQ(lines.size(), ours.size());
+    int compared = 0;
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        if (lines[i] == "ERR") continue;
+        ++compared;
+        EXPECT_EQ(ours[i], lines[i]) << shown[i];
+    }
+    EXPECT_GT(compared, 300);
 }
 
 }  // namespace
