@@ -1,0 +1,28 @@
+// Character boundaries in GBK editor text: a lead byte 0x81-0xFE followed by a trail byte
+// 0x40-0xFE (not 0x7F) is one double-byte character; every other byte is a character of its own
+// (so an invalid or cut pair never swallows the byte after it).
+#pragma once
+
+namespace varl::scribekit {
+
+// Size (1 or 2) of the character that starts at p, with `avail` bytes available from p.
+inline int GbkCharSize(const char* p, int avail) {
+    if (avail < 2) return 1;
+    const unsigned char lead = static_cast<unsigned char>(p[0]);
+    const unsigned char trail = static_cast<unsigned char>(p[1]);
+    if (lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F) return 2;
+    return 1;
+}
+
+// The start of the character that holds pos, found by walking from `from` (a known boundary,
+// typically the line start) over text[0 .. end).
+int GbkCharStart(const char* text, int end, int from, int pos);
+
+// The boundary before pos (the start of the character that ends at pos), walking from `from`.
+int GbkPrevChar(const char* text, int end, int from, int pos);
+
+// Lower-cases (upper-cases) the single-byte Latin letters of text[0 .. n), never a trail byte.
+void GbkLowerAscii(char* text, int n);
+void GbkUpperAscii(char* text, int n);
+
+}  // namespace varl::scribekit

@@ -1,0 +1,129 @@
+#include "frontend/scribekit/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "common/gbk.h"
+#include "frontend/scribekit/color_string.h"
+#include "frontend/scribekit/tests/oracle.h"
+
+namespace varl::scribekit {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TextFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/varl-scribekit-XXXXXX";
+        dir = mkdtemp(tmpl);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Write(const std::string& name, const std::string& bytes) {
+        const std::string p = dir + "/" + name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p;
+    }
+    static std::string Bytes(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::string dir;
+};
+
+TEST_F(TextFile, BlockHoldsTheWholeFile) {
+    EXPECT_EQ(TextBlockSize(0), 65536);
+    EXPECT_EQ(TextBlockSize(70000), 131072);
+    const std::string p = Write("big.out", std::string(70000, 'r'));
+    CBlackString text;
+    std::string msg;
+    ASSERT_TRUE(ReadTextFile(p, TextReader::PlainOpen, text, msg));
+    EXPECT_EQ(text.GetBufferSize(), 131072);
+    EXPECT_EQ(text.GetTextSize(), 70001);
+}
+
+TEST_F(TextFile, EachReaderHasItsNulRule) {
+    const std::string p = Write("nul.dat", std::string("ab\0cd\r\nef\0", 10));
+    struct Case { TextReader reader; std::string text; };
+    const Case cases[] = {
+        {TextReader::PlainOpen, "ab cd\nef"},
+        {TextReader::PlainLoad, "ab cd\nef"},
+        {TextReader::PlainReload, "ab cd\nef"},
+        {TextReader::ColourOpen, std::string("ab\0cd\nef", 8)},
+        {TextReader::ColourLoad, "ab cd\nef"},
+        {TextReader::ColourReload, "ab cd\nef"},
+    };
+    for (const Case& c : cases) {
+        CColorString text;
+        std::string msg;
+        ASSERT_TRUE(ReadTextFile(p, c.reader, text, msg));
+        EXPECT_EQ(std::string(text.Text()), c.text) << int(c.reader);
+        EXPECT_EQ(text.GetTextSize(), static_cast<int>(c.text.size()) + 1);
+        EXPECT_EQ(text.GetLineCount(), 2);
+    }
+    CBlackString empty;
+    std::string msg;
+    ASSERT_TRUE(ReadTextFile(Write("empty.out", ""), TextReader::PlainOpen, empty, msg));
+    EXPECT_EQ(empty.GetTextSize(), 1);
+    EXPECT_EQ(empty.GetLineCount(), 1);
+}
+
+TEST_F(TextFile, FailedReadKeepsTheTextAndNamesTheFile) {
+    CBlackString text;
+    text.SetBufferSize(65536);
+    text.Insert(0, "kept");
+    std::string msg;
+    const std::string missing = dir + "/Missing.DAT";
+    EXPECT_FALSE(ReadTextFile(missing, TextReader::PlainLoad, text, msg));
+    EXPECT_EQ(msg, gbk("读取文件") + missing + gbk("时发生错误!\n"));
+    EXPECT_EQ(std::string(text.Text()), "kept");
+    EXPECT_FALSE(ReadTextFile(dir, TextReader::ColourReload, text, msg));  // a folder
+    EXPECT_EQ(std::string(text.Text()), "kept");
+}
+
+TEST_F(TextFile, OpenSaveOpenKeepsTheBytes) {
+    // A file as this system saves it: CRLF line ends, GBK text, one NUL at the end.
+    const std::string saved = gbk("第一章 总体\r\nNELEM=3\r\n\t;注释\r\nlast") + std::string(1, '\0');
+    for (TextReader reader : {TextReader::PlainOpen, TextReader::ColourOpen, TextReader::ColourLoad}) {
+        const std::string p = Write("round.dat", saved);
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            CColorString text;
+            std::string msg;
+            ASSERT_TRUE(ReadTextFile(p, reader, text, msg));
+            ASSERT_TRUE(SaveTextFile(p, text, msg)) << msg;
+            EXPECT_EQ(Bytes(p), saved) << int(reader) << " cycle " << cycle;
+        }
+    }
+}
+
+TEST_F(TextFile, SaveWritesCrlfAndExactlyOneTrailingNul) {
+    CBlackString text;
+    text.SetBufferSize(65536);
+    text.Insert(0, gbk("第三章\nab\n\ncd"));
+    const std::string p = dir + "/out.chk";
+    std::string msg;
+    ASSERT_TRUE(SaveTextFile(p, text, msg));
+    const auto lines = test::RunPython(
+        "b = open('" + p + "', 'rb').read()\n"
+        "ok = b.endswith(b'\\0') and b.count(b'\\0') == 1 and b.count(b'\\n') == b.count(b'\\r\\n') == 3\n"
+        "print(ok, b[:-1].decode('gbk').split('\\r\\n'))\n");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "True ['第三章', 'ab', '', 'cd']");
+    EXPECT_FALSE(SaveTextFile(dir + "/no/such/folder/x.dat", text, msg));
+    EXPECT_FALSE(msg.empty());
+}
+
+TEST(TextFileTexts, OutputLinesLowerTheLatinLettersOfThePath) {
+    const std::string path = gbk("/Proj/Data/丄Bridge.DAT");
+    EXPECT_EQ(FormatOutputLine(ReaderTexts(TextReader::PlainOpen).outputLine, path),
+              gbk("读取文件:</proj/data/丄bridge.dat>...\n"));
+    EXPECT_EQ(ReaderTexts(TextReader::ColourLoad).progress, gbk("正在读入文件..."));
+    EXPECT_EQ(ReaderTexts(TextReader::PlainLoad).progress, gbk("读入文件..."));
+    EXPECT_EQ(SaveOutputLine(path), gbk("存储文件:</proj/data/丄bridge.dat>\n"));
+}
+
+}  // namespace
+}  // namespace varl::scribekit

@@ -1,0 +1,159 @@
+#include "frontend/scribekit/undo.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "frontend/scribekit/line_text.h"
+
+namespace varl::scribekit {
+namespace {
+
+// A text with a history, as a document is: edits go through the buffer and are recorded.
+class History : public CUndo {
+public:
+    History() : CUndo(25, 65536) { text.SetBufferSize(CStringEx::kBlockStep); }
+    std::string Text() const { return std::string(text.Text()); }
+
+    void TypeInsert(int pos, const std::string& s) {
+        text.Insert(pos, s);
+        auto step = std::make_unique<CUndoInfo>();
+        step->Add(kUndoInsert, pos, s);
+        SetUndoInfo(std::move(step));
+    }
+    void TypeDelete(int pos, int n) {
+        const std::string gone = text.Mid(pos, n);
+        text.Delete(pos, n);
+        auto step = std::make_unique<CUndoInfo>();
+        step->Add(kUndoRemove, pos, gone);
+        SetUndoInfo(std::move(step));
+    }
+    void TypeReplace(int pos, int n, const std::string& s) {
+        const std::string gone = text.Mid(pos, n);
+        text.Replace(pos, n, s);
+        auto step = std::make_unique<CUndoInfo>();
+        step->Add(kUndoReplace, pos, gone, s);
+        SetUndoInfo(std::move(step));
+    }
+    // Replace-all as one group: each replacement recorded after the earlier ones were made.
+    void ReplaceAll(const std::string& find, const std::string& repl, bool noCase = false) {
+        auto group = std::make_unique<CListUndoInfo>(kUndoReplace);
+        auto next = [&](int from) { return noCase ? text.FindNoCase(find, from) : text.Find(find, from); };
+        for (int p = next(0); p >= 0; p = next(p + int(repl.size()))) {
+            group->Add(p, text.Mid(p, int(find.size())), repl);
+            text.Replace(p, int(find.size()), repl);
+        }
+        SetUndoInfo(std::move(group));
+    }
+
+    CBlackString text;
+    int lastScroll = -2;
+
+protected:
+    void Insert(int pos, std::string_view s) override { text.Insert(pos, s); }
+    void Delete(int pos, int count) override { text.Delete(pos, count); }
+    void ScrollToCurrent(int pos) override { lastScroll = pos; }
+};
+
+TEST(Undo, KeepsTwentySixLevels) {
+    History h;
+    for (int i = 0; i < 30; ++i) h.TypeInsert(i, "x");
+    int undone = 0;
+    while (h.Undo() != -1) ++undone;
+    EXPECT_EQ(undone, 26);
+    EXPECT_EQ(h.Text(), "xxxx");
+}
+
+TEST(Undo, NewEditClearsRedoAndEmptyHistoryDoesNothing) {
+    History h;
+    EXPECT_EQ(h.Undo(), -1);
+    EXPECT_EQ(h.Redo(), -1);
+    h.TypeInsert(0, "ab");
+    EXPECT_EQ(h.Undo(), 0);
+    EXPECT_TRUE(h.CanRedo());
+    h.TypeInsert(0, "c");
+    EXPECT_FALSE(h.CanRedo());
+    h.SetUndoInfo(std::make_unique<CListUndoInfo>(kUndoInsert));
+    EXPECT_EQ(h.Undo(), -1);  // an empty group
+}
+
+TEST(Undo, CheckPointNestsAndNeverGoesBelowZero) {
+    History h;
+    h.DisableCheckPoint();
+    h.DisableCheckPoint();
+    h.EnableCheckPoint();
+    h.TypeInsert(0, "a");
+    EXPECT_FALSE(h.CanUndo());
+    h.EnableCheckPoint();
+    h.EnableCheckPoint();
+    h.TypeInsert(0, "b");
+    EXPECT_TRUE(h.CanUndo());
+    h.DisableCheckPoint();  // one disable suspends again: the counter had stayed at 0
+    h.TypeInsert(0, "c");
+    EXPECT_EQ(h.UndoCount(), 1);
+}
+
+TEST(Undo, ReplaceAllGroupRestoresLongerAndShorterReplacements) {
+    for (const std::string repl : {"", "y", "yyyy"}) {
+        History h;
+        h.text.Insert(0, "xx-ab-xx-xx");
+        h.ReplaceAll("xx", repl);
+        const std::string replaced = h.Text();
+        EXPECT_NE(h.Undo(), -1);
+        EXPECT_EQ(h.Text(), "xx-ab-xx-xx") << repl;
+        EXPECT_NE(h.Redo(), -1);
+        EXPECT_EQ(h.Text(), replaced) << repl;
+    }
+}
+
+TEST(Undo, ReplaceAllWithoutCaseUndoesToTheOriginalBytes) {
+    History h;
+    h.text.Insert(0, "Over 1\nover\nOVER x oVeR");
+    EXPECT_EQ(h.text.FindNoCase("OVER", 1), 7);  // "over" on the second line
+    h.ReplaceAll("OVER", "end", true);
+    EXPECT_EQ(h.Text(), "end 1\nend\nend x end");
+    EXPECT_NE(h.Undo(), -1);
+    EXPECT_EQ(h.Text(), "Over 1\nover\nOVER x oVeR");
+}
+
+TEST(Undo, SingleStepsScrollWhereTheirRuleSays) {
+    History h;
+    h.TypeInsert(0, "hello");
+    h.TypeReplace(1, 3, "EY");  // hEYo
+    EXPECT_EQ(h.Undo(), 4);     // the end of the restored text
+    EXPECT_EQ(h.Text(), "hello");
+    EXPECT_EQ(h.Redo(), 3);     // the end of the inserted text
+    EXPECT_EQ(h.Text(), "hEYo");
+    h.TypeDelete(0, 1);
+    EXPECT_EQ(h.Undo(), 1);
+    EXPECT_EQ(h.lastScroll, 1);
+}
+
+// Random edits; undoing all gives the original text, redoing all the final one.
+TEST(Undo, RandomEditsUndoAllAndRedoAll) {
+    std::mt19937 rng(20261214);
+    for (int round = 0; round < 40; ++round) {
+        History h;
+        h.text.Insert(0, "The quick brown fox\njumps over\n");
+        const std::string original = h.Text();
+        const int edits = 1 + static_cast<int>(rng() % 26);  // within the 26 kept levels
+        for (int e = 0; e < edits; ++e) {
+            const int len = static_cast<int>(h.Text().size());
+            const int pos = static_cast<int>(rng() % (len + 1));
+            const std::string piece(1 + rng() % 4, static_cast<char>('a' + rng() % 26));
+            switch (rng() % 3) {
+            case 0: h.TypeInsert(pos, piece); break;
+            case 1: if (pos < len) h.TypeDelete(pos, 1 + static_cast<int>(rng() % (len - pos))); break;
+            default: if (pos < len) h.TypeReplace(pos, 1 + static_cast<int>(rng() % (len - pos)), piece); break;
+            }
+        }
+        const std::string final = h.Text();
+        while (h.Undo() != -1) {}
+        ASSERT_EQ(h.Text(), original) << "round " << round;
+        while (h.Redo() != -1) {}
+        ASSERT_EQ(h.Text(), final) << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace varl::scribekit

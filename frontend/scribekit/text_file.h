@@ -1,0 +1,52 @@
+// Text files of the editor documents. On disk a line ends with carriage return and line feed and
+// a saved text ends with one NUL byte; in memory a line ends with a line feed. Reading takes the
+// whole file (a report that grew since it was measured included) into a fresh text, so that a
+// failed read leaves the document's text as it was. Paths are GBK, as everywhere in the system.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "frontend/scribekit/line_text.h"
+
+namespace varl::scribekit {
+
+// The document readers: the plain document's open, load and reload, and the colouring
+// document's. They differ in their texts and in what they make of NUL bytes.
+enum class TextReader { PlainOpen, PlainLoad, PlainReload, ColourOpen, ColourLoad, ColourReload };
+
+struct TextReaderTexts {
+    std::string progress;    // the progress bar's text
+    std::string outputLine;  // the output-window line, with %s for the path
+};
+
+TextReaderTexts ReaderTexts(TextReader reader);
+
+// The block a document gives a file of `fileLength` bytes: whole 64 KiB steps, one more than
+// the file needs.
+int TextBlockSize(long long fileLength);
+
+// fmt with its %s replaced by the path, the Latin letters lower-cased (trail bytes untouched).
+std::string FormatOutputLine(std::string_view fmt, std::string_view pathGbk);
+
+// "读取文件%s时发生错误!\n" with the path.
+std::string ReadErrorMessage(std::string_view pathGbk);
+// The save's output-window line and its failure message.
+std::string SaveOutputLine(std::string_view pathGbk);
+std::string SaveErrorMessage(std::string_view pathGbk);
+
+// Reads the file in text mode into `text` (emptied first) with the reader's NUL rule:
+// - plain readers: a NUL at the very end (the one a save writes) is dropped, any other NUL
+//   becomes a blank;
+// - colouring open: NUL bytes are kept, a NUL at the very end is the text's terminator;
+// - colouring load and reload: a NUL at the very end is the terminator, any other becomes a
+//   blank (the text after it is kept).
+// Returns false with `message` set when the file cannot be read; `text` is then unchanged.
+bool ReadTextFile(std::string_view pathGbk, TextReader reader, CLineText& text, std::string& message);
+
+// Writes the whole length of the text (its terminating NUL last) with each line feed as carriage
+// return and line feed. The file is written beside its place and renamed over it, so a failed
+// save leaves the old file whole. Returns false with `message` set on failure.
+bool SaveTextFile(std::string_view pathGbk, const CStringEx& text, std::string& message);
+
+}  // namespace varl::scribekit

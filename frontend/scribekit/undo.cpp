@@ -1,0 +1,125 @@
+#include "frontend/scribekit/undo.h"
+
+namespace varl::scribekit {
+
+void CUndoInfo::Add(int type, int pos, std::string_view text) {
+    m_nType = type;
+    if (type == kUndoRemove) {
+        m_edit.m_nRemovePos = pos;
+        m_edit.m_removeText.assign(text);
+    } else if (type == kUndoInsert) {
+        m_edit.m_nInsertPos = pos;
+        m_edit.m_insertText.assign(text);
+    }
+}
+
+void CUndoInfo::Add(int type, int pos, std::string_view removed, std::string_view inserted) {
+    m_nType = type;
+    m_edit = CUndoListItem{pos, std::string(inserted), pos, std::string(removed)};
+}
+
+void CListUndoInfo::Add(int pos, std::string_view text) {
+    CUndoListItem item;
+    if (m_nType == kUndoRemove) item = CUndoListItem{0, {}, pos, std::string(text)};
+    else if (m_nType == kUndoInsert) item = CUndoListItem{pos, std::string(text), 0, {}};
+    m_items.push_back(std::move(item));
+}
+
+void CListUndoInfo::Add(int pos, std::string_view removed, std::string_view inserted) {
+    m_items.push_back(CUndoListItem{pos, std::string(inserted), pos, std::string(removed)});
+}
+
+void CUndo::SetUndoInfo(std::unique_ptr<CAbstractUndoInfo> step) {
+    if (m_nCheckPoint >= 1 || !step) return;
+    AddUndo(std::move(step));
+    m_redo.clear();
+}
+
+// Keeps at most levels + 1 steps: the oldest is dropped when the list already holds more than
+// `levels`.
+void CUndo::AddUndo(std::unique_ptr<CAbstractUndoInfo> step) {
+    if (static_cast<long>(m_undo.size()) > m_nLevels) m_undo.pop_back();
+    m_undo.push_front(std::move(step));
+}
+
+int CUndo::Undo() {
+    if (m_undo.empty()) return -1;
+    m_redo.push_front(std::move(m_undo.front()));
+    m_undo.pop_front();
+    return DoUndo(*m_redo.front());
+}
+
+int CUndo::Redo() {
+    if (m_redo.empty()) return -1;
+    auto step = std::move(m_redo.front());
+    m_redo.pop_front();
+    const CAbstractUndoInfo& ref = *step;
+    AddUndo(std::move(step));
+    return DoRedo(ref);
+}
+
+void CUndo::Cancel() {
+    if (!m_undo.empty()) DoUndo(*m_undo.front());
+}
+
+void CUndo::ClearUndoHistory() {
+    m_undo.clear();
+    m_redo.clear();
+}
+
+int CUndo::UndoItem(int type, const CUndoListItem& e, bool group) {
+    int at = -1;
+    if (type == kUndoInsert) {
+        Delete(e.m_nInsertPos, e.InsertLength());
+        at = group ? e.m_nInsertPos + e.InsertLength() : e.m_nInsertPos;
+    } else {
+        if (type == kUndoReplace) Delete(e.m_nInsertPos, e.InsertLength());
+        Insert(e.m_nRemovePos, e.m_removeText);
+        at = e.m_nRemovePos + e.RemoveLength();
+    }
+    ScrollToCurrent(at);
+    return at;
+}
+
+int CUndo::RedoItem(int type, const CUndoListItem& e) {
+    int at = -1;
+    if (type == kUndoInsert) {
+        Insert(e.m_nInsertPos, e.m_insertText);
+        at = e.m_nInsertPos;
+    } else if (type == kUndoRemove) {
+        Delete(e.m_nRemovePos, e.RemoveLength());
+        at = e.m_nRemovePos;
+    } else {
+        Delete(e.m_nRemovePos, e.RemoveLength());
+        Insert(e.m_nInsertPos, e.m_insertText);
+        at = e.m_nInsertPos + e.InsertLength();
+    }
+    ScrollToCurrent(at);
+    return at;
+}
+
+// A group is undone newest item first and redone oldest first: each item's positions are those
+// of the text when it was recorded.
+int CUndo::DoUndo(const CAbstractUndoInfo& step) {
+    if (!step.IsListType()) {
+        const auto& s = static_cast<const CUndoInfo&>(step);
+        return UndoItem(s.m_nType, s.m_edit, false);
+    }
+    const auto& g = static_cast<const CListUndoInfo&>(step);
+    int at = -1;
+    for (auto it = g.m_items.rbegin(); it != g.m_items.rend(); ++it) at = UndoItem(g.m_nType, *it, true);
+    return at;
+}
+
+int CUndo::DoRedo(const CAbstractUndoInfo& step) {
+    if (!step.IsListType()) {
+        const auto& s = static_cast<const CUndoInfo&>(step);
+        return RedoItem(s.m_nType, s.m_edit);
+    }
+    const auto& g = static_cast<const CListUndoInfo&>(step);
+    int at = -1;
+    for (const auto& item : g.m_items) at = RedoItem(g.m_nType, item);
+    return at;
+}
+
+}  // namespace varl::scribekit
