@@ -152,6 +152,7 @@ TEST_F(FrameTest, ScreenshotOfTheTestFrame) {
     Progress progress(app.frame.status(), varl::gbk("读入文件..."), 40, 100);
     progress.set_pos(60);
     app.frame.status()->set_pane_text(1, varl::gbk("第 1 行"));
+    QApplication::processEvents();  // the status bar lays out its panes for the new text
     const QImage shot = app.frame.grab().toImage();
     EXPECT_EQ(shot.size(), app.frame.size());
     const QByteArray folder = qgetenv("VARL_ARTIFACTS");
