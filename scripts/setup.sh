@@ -13,6 +13,7 @@ packages=(
   qt6-base-dev
   fonts-arphic-gbsn00lp fonts-arphic-gkai00mp fonts-liberation2
   xvfb xauth
+  poppler-utils
 )
 
 missing=()

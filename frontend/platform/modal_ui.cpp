@@ -25,6 +25,10 @@ bool ScriptedModalUi::question(std::string_view gbk_title, std::string_view gbk_
     return take("question", gbk_title, gbk_text, Answer::YesNo).yes;
 }
 
+ModalUi::Choice ScriptedModalUi::yes_no_cancel(std::string_view gbk_title, std::string_view gbk_text) {
+    return take("yes_no_cancel", gbk_title, gbk_text, Answer::ThreeWay).choice;
+}
+
 std::optional<std::string> ScriptedModalUi::path_answer(const char* kind, std::string_view title,
                                                         std::string_view text) {
     Answer a = take(kind, title, text, Answer::Path);

@@ -17,11 +17,14 @@ namespace varl::platform {
 class ModalUi {
   public:
     enum class Icon { Information, Warning, Error };
+    enum class Choice { Yes, No, Cancel };
 
     virtual ~ModalUi() = default;
     virtual void message(std::string_view gbk_title, std::string_view gbk_text, Icon icon) = 0;
     // True for yes.
     virtual bool question(std::string_view gbk_title, std::string_view gbk_text) = 0;
+    // A question with yes, no and cancel buttons (the save-before-closing question).
+    virtual Choice yes_no_cancel(std::string_view gbk_title, std::string_view gbk_text) = 0;
     // `filter` in the form "数据文件 (*.dat);;所有文件 (*)" (GBK). Nothing when cancelled.
     virtual std::optional<std::string> open_file(std::string_view gbk_title, std::string_view start_folder,
                                                  std::string_view gbk_filter) = 0;
@@ -46,12 +49,14 @@ class ScriptedModalUi : public ModalUi {
     void answer_yes_no(bool yes) { script_.push_back({Answer::YesNo, yes, {}}); }
     void answer_path(std::string path) { script_.push_back({Answer::Path, true, std::move(path)}); }
     void answer_cancel() { script_.push_back({Answer::Path, false, {}}); }
+    void answer_choice(Choice c) { script_.push_back({Answer::ThreeWay, false, {}, c}); }
 
     const std::vector<Asked>& asked() const { return asked_; }
     std::size_t unused_answers() const { return script_.size(); }
 
     void message(std::string_view gbk_title, std::string_view gbk_text, Icon icon) override;
     bool question(std::string_view gbk_title, std::string_view gbk_text) override;
+    Choice yes_no_cancel(std::string_view gbk_title, std::string_view gbk_text) override;
     std::optional<std::string> open_file(std::string_view gbk_title, std::string_view start_folder,
                                          std::string_view gbk_filter) override;
     std::optional<std::string> save_file(std::string_view gbk_title, std::string_view start_folder,
@@ -60,9 +65,10 @@ class ScriptedModalUi : public ModalUi {
 
   private:
     struct Answer {
-        enum Kind { YesNo, Path } kind;
+        enum Kind { YesNo, Path, ThreeWay } kind;
         bool yes = false;  // YesNo: the answer; Path: false for a cancel
         std::string path;
+        Choice choice = Choice::Cancel;  // ThreeWay: the answer
     };
     Answer take(const char* kind, std::string_view title, std::string_view text, Answer::Kind expected);
     std::optional<std::string> path_answer(const char* kind, std::string_view title, std::string_view text);

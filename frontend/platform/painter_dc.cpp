@@ -103,7 +103,12 @@ void PainterDc::set_font(const Font& font) {
 
 void PainterDc::set_window_origin(int x, int y) {
     state_.window_origin = {x, y};
-    painter_.setWorldTransform(QTransform::fromTranslate(-x, -y));
+    painter_.setWorldTransform(QTransform::fromTranslate(-x, -y) * QTransform::fromScale(view_scale_, view_scale_));
+}
+
+void PainterDc::set_view_scale(double s) {
+    view_scale_ = s > 0 ? s : 1.0;
+    set_window_origin(state_.window_origin.x, state_.window_origin.y);
 }
 
 void PainterDc::use_rop() {
@@ -294,7 +299,7 @@ Size PainterDc::tabbed_text_out(int x, int y, std::string_view gbk, const std::v
 }
 
 Box PainterDc::clip_box() {
-    QRect r(0, 0, width_, height_);
+    QRect r(0, 0, static_cast<int>(std::ceil(width_ / view_scale_)), static_cast<int>(std::ceil(height_ / view_scale_)));
     if (painter_.hasClipping()) r = r.intersected(painter_.clipBoundingRect().toAlignedRect().translated(-state_.window_origin.x, -state_.window_origin.y));
     return {r.left() + state_.window_origin.x, r.top() + state_.window_origin.y, r.right() + 1 + state_.window_origin.x, r.bottom() + 1 + state_.window_origin.y};
 }

@@ -32,6 +32,10 @@ class PainterDc : public StatefulDc {
 
     void set_font(const Font& font) override;
     void set_window_origin(int x, int y) override;
+    // Multiplies drawing coordinates by `s` on their way to the device, after the window
+    // origin: a printout drawn in screen pixels keeps its size on paper.
+    void set_view_scale(double s);
+    double view_scale() const { return view_scale_; }
 
     void move_to(int x, int y) override { current_ = {x, y}; }
     void line_to(int x, int y) override;
@@ -72,6 +76,7 @@ class PainterDc : public StatefulDc {
     int width_ = 0, height_ = 0, dpi_ = 96;
     bool printing_ = false;
     double print_scale_ = 1.0;
+    double view_scale_ = 1.0;
 };
 
 // A memory device context: a white image of its own with a PainterDc on it.

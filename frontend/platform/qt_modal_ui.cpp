@@ -45,6 +45,19 @@ bool QtModalUi::question(std::string_view gbk_title, std::string_view gbk_text) 
            QMessageBox::Yes;
 }
 
+ModalUi::Choice QtModalUi::yes_no_cancel(std::string_view gbk_title, std::string_view gbk_text) {
+    if (screenless_platform()) {
+        note("question answered cancel (no screen):", gbk_title, gbk_text);
+        return Choice::Cancel;
+    }
+    switch (QMessageBox::question(parent_, q(gbk_title), q(gbk_text),
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes: return Choice::Yes;
+    case QMessageBox::No: return Choice::No;
+    default: return Choice::Cancel;
+    }
+}
+
 std::optional<std::string> QtModalUi::file_dialog(bool save, std::string_view gbk_title, std::string_view start_folder,
                                                   std::string_view gbk_filter) {
     if (screenless_platform()) {

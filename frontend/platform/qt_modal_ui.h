@@ -16,6 +16,8 @@ class QtModalUi : public ModalUi {
 
     void message(std::string_view gbk_title, std::string_view gbk_text, Icon icon) override;
     bool question(std::string_view gbk_title, std::string_view gbk_text) override;
+    // Without a screen the answer is cancel, which keeps whatever the question was about.
+    Choice yes_no_cancel(std::string_view gbk_title, std::string_view gbk_text) override;
     std::optional<std::string> open_file(std::string_view gbk_title, std::string_view start_folder,
                                          std::string_view gbk_filter) override {
         return file_dialog(false, gbk_title, start_folder, gbk_filter);

@@ -1,0 +1,253 @@
+#include "frontend/framework/documents.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QTimerEvent>
+#include <algorithm>
+#include <filesystem>
+
+#include "common/gbk.h"
+#include "frontend/platform/painter_dc.h"
+
+namespace varl::framework {
+
+namespace {
+
+// Blink period of the caret.
+constexpr int caret_blink_ms = 530;
+
+bool ends_with_nocase(const std::string& s, const std::string& ending) {
+    if (ending.size() > s.size()) return false;
+    return std::equal(ending.begin(), ending.end(), s.end() - static_cast<std::ptrdiff_t>(ending.size()),
+                      [](char a, char b) {
+                          auto low = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+                          return low(a) == low(b);
+                      });
+}
+
+// One spelling for one file, so that a file opened twice is found again.
+std::string normal_path(const std::string& path) {
+    QFileInfo fi(QString::fromStdString(path));
+    QString c = fi.canonicalFilePath();
+    return (c.isEmpty() ? fi.absoluteFilePath() : c).toStdString();
+}
+
+}  // namespace
+
+// ---- View ----
+
+View::View(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+View::~View() {
+    if (document_) document_->remove_view(*this);
+}
+
+void View::on_update(View*) { update(); }
+
+void View::set_timer(int id, int milliseconds) {
+    auto& t = timers_[id];
+    if (!t) t = std::make_unique<QBasicTimer>();
+    t->start(milliseconds, this);
+}
+
+void View::kill_timer(int id) {
+    auto it = timers_.find(id);
+    if (it != timers_.end()) it->second->stop();
+}
+
+void View::timerEvent(QTimerEvent* e) {
+    if (e->timerId() == caret_timer_.timerId()) {
+        caret_on_ = !caret_on_;
+        update(caret_rect());
+        return;
+    }
+    for (auto& [id, t] : timers_)
+        if (t->timerId() == e->timerId()) {
+            on_timer(id);
+            return;
+        }
+    QWidget::timerEvent(e);
+}
+
+void View::create_caret(int width, int height) {
+    caret_created_ = true;
+    caret_size_ = QSize(width, height);
+}
+
+void View::set_caret_pos(QPoint p) {
+    update(caret_rect());
+    caret_pos_ = p;
+    caret_on_ = true;
+    update(caret_rect());
+}
+
+void View::show_caret(bool show) {
+    if (!caret_created_) return;
+    caret_shown_ = show;
+    caret_on_ = true;
+    if (show)
+        caret_timer_.start(caret_blink_ms, this);
+    else
+        caret_timer_.stop();
+    update(caret_rect());
+}
+
+void View::destroy_caret() {
+    show_caret(false);
+    caret_created_ = false;
+}
+
+void View::on_draw(platform::DeviceContext& dc) {
+    dc.fill_rect({0, 0, width(), height()}, 0xFFFFFF);
+}
+
+void View::paintEvent(QPaintEvent*) {
+    {
+        platform::PainterDc dc(*this);
+        on_draw(dc);
+    }
+    if (caret_visible()) {
+        QPainter p(this);
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        p.fillRect(caret_rect(), Qt::white);
+    }
+}
+
+// ---- Document ----
+
+Document::~Document() {
+    for (View* v : views_) v->document_ = nullptr;
+}
+
+std::string Document::title() const { return std::filesystem::path(path_).filename().string(); }
+
+void Document::add_view(View& v) {
+    if (v.document_ == this) return;
+    if (v.document_) v.document_->remove_view(v);
+    v.document_ = this;
+    views_.push_back(&v);
+}
+
+void Document::remove_view(View& v) {
+    std::erase(views_, &v);
+    if (v.document_ == this) v.document_ = nullptr;
+}
+
+void Document::update_all_views(View* sender) {
+    for (View* v : views_)
+        if (v != sender) v->on_update(sender);
+}
+
+bool Document::open(const std::string& path, std::string& error) {
+    if (!read_file(path, error)) return false;
+    path_ = path;
+    modified_ = false;
+    return true;
+}
+
+bool Document::save(std::string& error) {
+    if (!write_file(path_, error)) return false;
+    modified_ = false;
+    return true;
+}
+
+platform::ModalUi::Choice Document::save_if_modified(platform::ModalUi& ui) {
+    using Choice = platform::ModalUi::Choice;
+    if (!modified_) return Choice::No;
+    const std::string name = try_utf8_to_gbk(title()).value_or(title());
+    Choice c = ui.yes_no_cancel(gbk("保存"), gbk("是否保存对 ") + name + gbk(" 的修改？"));
+    if (c != Choice::Yes) return c;
+    std::string error;
+    if (!save(error)) {
+        ui.message(gbk("保存"), error, platform::ModalUi::Icon::Error);
+        return Choice::Cancel;
+    }
+    return Choice::Yes;
+}
+
+bool Document::reload() { return load(path_); }
+
+bool Document::load(const std::string& path) {
+    std::string error;
+    if (!open(path, error)) return false;
+    update_all_views();
+    return true;
+}
+
+// ---- DocumentManager ----
+
+DocumentManager::DocumentManager(platform::ModalUi& ui, ViewHost& host, std::function<void(Document&)> closed)
+    : ui_(ui), host_(host), closed_(std::move(closed)) {}
+
+DocumentManager::~DocumentManager() {
+    for (auto& d : documents_)
+        for (View* v : std::vector<View*>(d->views())) d->remove_view(*v);
+}
+
+void DocumentManager::add_template(DocTemplate t) { templates_.push_back(std::move(t)); }
+
+void DocumentManager::set_fallback(DocTemplate t) { fallback_ = std::make_unique<DocTemplate>(std::move(t)); }
+
+const DocTemplate* DocumentManager::template_for(const std::string& path) const {
+    for (const DocTemplate& t : templates_)
+        if (!t.ending.empty() && ends_with_nocase(path, t.ending)) return &t;
+    return fallback_.get();
+}
+
+Document* DocumentManager::find(const std::string& path) const {
+    const std::string p = normal_path(path);
+    for (const auto& d : documents_)
+        if (normal_path(d->path()) == p) return d.get();
+    return nullptr;
+}
+
+Document* DocumentManager::open(const std::string& path) {
+    const std::string shown = try_utf8_to_gbk(path).value_or(path);
+    if (!std::filesystem::is_regular_file(path)) {
+        ui_.message(gbk("打开文件"), gbk("文件") + shown + gbk("没有找到！"), platform::ModalUi::Icon::Warning);
+        return nullptr;
+    }
+    if (Document* d = find(path)) {
+        if (!d->views().empty()) host_.activate_view(*d->views().front());
+        return d;
+    }
+    const DocTemplate* t = template_for(path);
+    if (!t) {
+        ui_.message(gbk("打开文件"), gbk("没有能打开文件") + shown + gbk("的文档类型"), platform::ModalUi::Icon::Error);
+        return nullptr;
+    }
+    std::unique_ptr<Document> d = t->make_document();
+    std::string error;
+    if (!d->open(normal_path(path), error)) {
+        ui_.message(gbk("打开文件"), gbk("打开文件") + shown + gbk("时发生错误!\n") + error,
+                    platform::ModalUi::Icon::Error);
+        return nullptr;
+    }
+    Document* raw = d.get();
+    documents_.push_back(std::move(d));
+    if (t->make_view) {
+        View* v = t->make_view(*raw);
+        raw->add_view(*v);
+        host_.show_view(*v);
+    }
+    return raw;
+}
+
+bool DocumentManager::close(Document& d, View* closing_view) {
+    if (d.save_if_modified(ui_) == platform::ModalUi::Choice::Cancel) return false;
+    if (closed_) closed_(d);
+    for (View* v : std::vector<View*>(d.views())) {
+        d.remove_view(*v);
+        if (v != closing_view) host_.close_view(*v);
+    }
+    std::erase_if(documents_, [&](const auto& p) { return p.get() == &d; });
+    return true;
+}
+
+bool DocumentManager::close_all() {
+    while (!documents_.empty())
+        if (!close(*documents_.back())) return false;
+    return true;
+}
+
+}  // namespace varl::framework

@@ -1,0 +1,164 @@
+// Documents, their views and the templates that make them. A template is chosen by the ending
+// of the file's name, compared without regard to letter case, in the order the templates were
+// added; a file that no template's ending fits opens with the fallback template. Opening a file
+// that is already open activates its document instead of reading it again.
+//
+// Paths are file-system (UTF-8) paths; texts shown to the user are GBK.
+#pragma once
+
+#include <QBasicTimer>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/framework/commands.h"
+#include "frontend/platform/dc.h"
+#include "frontend/platform/modal_ui.h"
+
+namespace varl::framework {
+
+class Document;
+
+// A window that shows a document. Drawing goes through the device context: on_draw is called
+// from the paint event with a PainterDc on the view.
+class View : public QWidget, public CommandTarget {
+  public:
+    explicit View(QWidget* parent = nullptr);
+    ~View() override;
+
+    Document* document() const { return document_; }
+
+    // Called by Document::update_all_views; the default repaints.
+    virtual void on_update(View* sender);
+
+    // Timers of the view: `id` is the view's own number; only this view's on_timer hears it.
+    void set_timer(int id, int milliseconds);
+    void kill_timer(int id);
+    virtual void on_timer(int /*id*/) {}
+
+    // A caret drawn by the view over its drawing, blinking while the view has the focus.
+    void create_caret(int width, int height);
+    void set_caret_pos(QPoint p);
+    void show_caret(bool show);
+    void destroy_caret();
+    bool caret_visible() const { return caret_shown_ && caret_on_; }
+    QRect caret_rect() const { return {caret_pos_, caret_size_}; }
+
+  protected:
+    virtual void on_draw(platform::DeviceContext& dc);
+    void paintEvent(QPaintEvent* e) override;
+    void timerEvent(QTimerEvent* e) override;
+
+  private:
+    friend class Document;
+    Document* document_ = nullptr;
+    std::map<int, std::unique_ptr<QBasicTimer>> timers_;
+    QBasicTimer caret_timer_;
+    QPoint caret_pos_;
+    QSize caret_size_;
+    bool caret_created_ = false, caret_shown_ = false, caret_on_ = true;
+};
+
+class Document : public CommandTarget {
+  public:
+    virtual ~Document();
+
+    const std::string& path() const { return path_; }
+    // The file name without its folder (UTF-8).
+    std::string title() const;
+
+    bool is_modified() const { return modified_; }
+    void set_modified(bool m) { modified_ = m; }
+
+    void add_view(View& v);
+    void remove_view(View& v);
+    const std::vector<View*>& views() const { return views_; }
+    template <class T> T* find_view() const {
+        for (View* v : views_)
+            if (auto* t = dynamic_cast<T*>(v)) return t;
+        return nullptr;
+    }
+    // Calls on_update of every view except the sender.
+    void update_all_views(View* sender = nullptr);
+
+    // Reads the file into the document; false with a message in `error` (GBK) on failure.
+    bool open(const std::string& path, std::string& error);
+    // Writes the document to its own path and clears the modified flag; false on failure.
+    bool save(std::string& error);
+
+    // When the document is modified, asks whether to save it: Yes writes it (a failed write is
+    // reported and then treated as Cancel, so nothing is lost), No leaves the file alone, Cancel
+    // keeps the document as it is. An unmodified document gives No without asking.
+    platform::ModalUi::Choice save_if_modified(platform::ModalUi& ui);
+
+    // Re-reads the document's own file. True on success.
+    virtual bool reload();
+    // Loads another file in place of the document's own. True on success.
+    virtual bool load(const std::string& path);
+    // Loads the next file of an animation; documents that do not animate refuse.
+    virtual bool auto_load(const std::string& /*path*/) { return false; }
+
+  protected:
+    virtual bool read_file(const std::string& path, std::string& error) = 0;
+    virtual bool write_file(const std::string& path, std::string& error) = 0;
+
+  private:
+    friend class DocumentManager;
+    std::string path_;
+    bool modified_ = false;
+    std::vector<View*> views_;
+};
+
+struct DocTemplate {
+    std::string name;
+    std::string ending;  // ".dat"; empty for the fallback template
+    std::function<std::unique_ptr<Document>()> make_document;
+    std::function<View*(Document&)> make_view;
+};
+
+// Where the views of the documents are shown (the main frame).
+class ViewHost {
+  public:
+    virtual ~ViewHost() = default;
+    virtual void show_view(View& v) = 0;
+    virtual void activate_view(View& v) = 0;
+    // Takes the view's window away (the view is deleted with it).
+    virtual void close_view(View& v) = 0;
+};
+
+class DocumentManager {
+  public:
+    // `closed` is told of every document about to be deleted (the application's closing notice).
+    DocumentManager(platform::ModalUi& ui, ViewHost& host, std::function<void(Document&)> closed = {});
+    ~DocumentManager();
+
+    void add_template(DocTemplate t);
+    void set_fallback(DocTemplate t);
+    // The template for a path: by its ending, else the fallback; nothing when neither fits.
+    const DocTemplate* template_for(const std::string& path) const;
+
+    // Opens a file or activates its open document. A missing file or a read error is reported
+    // and gives nothing.
+    Document* open(const std::string& path);
+    Document* find(const std::string& path) const;
+    const std::vector<std::unique_ptr<Document>>& documents() const { return documents_; }
+
+    // Closes a document after its save question; false (the document stays) when cancelled.
+    // `closing_view` is a view whose window is closing already and must not be closed again.
+    bool close(Document& d, View* closing_view = nullptr);
+    // Closes every document; false as soon as one is kept.
+    bool close_all();
+
+  private:
+    platform::ModalUi& ui_;
+    ViewHost& host_;
+    std::function<void(Document&)> closed_;
+    std::vector<DocTemplate> templates_;
+    std::unique_ptr<DocTemplate> fallback_;
+    std::vector<std::unique_ptr<Document>> documents_;
+};
+
+}  // namespace varl::framework

@@ -1,0 +1,320 @@
+#include "frontend/framework/frame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStringList>
+#include <algorithm>
+#include <array>
+
+#include "frontend/framework/settings.h"
+#include "frontend/framework/status.h"
+
+namespace varl::framework {
+
+namespace {
+constexpr const char* key_window_pos = "WindowPos";
+constexpr const char* key_bar_state = "BarState";
+constexpr int show_normal = 1, show_minimised = 2, show_maximised = 3;
+constexpr unsigned restore_to_maximised = 2;
+}  // namespace
+
+// ---- toolbars and docking bars ----
+
+ToolCombo::ToolCombo(QWidget* parent) : QComboBox(parent) {
+    // `activated` comes from the user's choice only, never from setCurrentIndex.
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (on_chosen) on_chosen(index);
+    });
+}
+
+ToolBar::ToolBar(int id, const QString& title, QWidget* parent) : QToolBar(title, parent), id_(id) {
+    setObjectName(QStringLiteral("toolbar-%1").arg(id));
+}
+
+ToolCombo* ToolBar::add_combo(int width) {
+    auto* c = new ToolCombo(this);
+    c->setFixedWidth(width);
+    addWidget(c);
+    return c;
+}
+
+DockingBar::DockingBar(int id, const QString& title, QWidget* parent) : QDockWidget(title, parent), id_(id) {
+    setObjectName(QStringLiteral("bar-%1").arg(id));
+}
+
+bool DockingBar::is_horz_docked() const {
+    if (isFloating()) return false;
+    auto* mw = qobject_cast<QMainWindow*>(parentWidget());
+    if (!mw) return false;
+    const Qt::DockWidgetArea a = mw->dockWidgetArea(const_cast<DockingBar*>(this));
+    return a == Qt::TopDockWidgetArea || a == Qt::BottomDockWidgetArea;
+}
+
+std::vector<QIcon> DockingBar::set_button_images(std::vector<QIcon> images) {
+    std::swap(images_, images);
+    return images;
+}
+
+void DockingBar::contextMenuEvent(QContextMenuEvent* e) {
+    if (menu_)
+        menu_->popup(e->globalPos());
+    else
+        QDockWidget::contextMenuEvent(e);
+}
+
+// ---- main frame ----
+
+MainFrame::MainFrame(CommandTarget* application, QWidget* parent) : QMainWindow(parent), application_(application) {
+    setObjectName(QStringLiteral("main-frame"));
+    mdi_ = new QMdiArea(this);
+    mdi_->setViewMode(QMdiArea::SubWindowView);
+    setCentralWidget(mdi_);
+    status_ = new StatusBar(this);
+    setStatusBar(status_);
+    setDockOptions(dockOptions() | QMainWindow::AllowNestedDocks);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+        if (w) w->showMaximized();
+        update_commands();
+    });
+}
+
+MainFrame::~MainFrame() {
+    // The document windows close while the frame's parts go: they must not reach back.
+    disconnect(mdi_, nullptr, this, nullptr);
+    commands_.clear();
+}
+
+QAction* MainFrame::command(int id, const QString& text) {
+    auto it = commands_.find(id);
+    if (it != commands_.end()) {
+        if (!text.isEmpty()) it->second->setText(text);
+        return it->second;
+    }
+    auto* a = new QAction(text, this);
+    a->setData(id);
+    // Added to the frame so that its accelerator works without a menu.
+    addAction(a);
+    connect(a, &QAction::triggered, this, [this, id] { route(id); });
+    commands_.emplace(id, a);
+    return a;
+}
+
+ChildFrame* MainFrame::active_child() const { return dynamic_cast<ChildFrame*>(mdi_->activeSubWindow()); }
+
+View* MainFrame::active_view() const {
+    ChildFrame* c = active_child();
+    return c ? c->view() : nullptr;
+}
+
+namespace {
+// The command chain, first to last.
+std::array<CommandTarget*, 5> chain(MainFrame& frame, CommandTarget* application) {
+    View* v = frame.active_view();
+    return {v, v ? v->document() : nullptr, frame.active_child(), &frame, application};
+}
+}  // namespace
+
+bool MainFrame::route(int id) {
+    for (CommandTarget* t : chain(*this, application_))
+        if (t && t->on_command(id)) {
+            update_commands();
+            return true;
+        }
+    return false;
+}
+
+void MainFrame::update_commands() {
+    const auto targets = chain(*this, application_);
+    for (auto& [id, action] : commands_) {
+        CommandState state;
+        for (CommandTarget* t : targets)
+            if (t && t->on_update_command(id, state)) break;
+        action->setEnabled(state.enabled);
+        action->setCheckable(state.checkable);
+        if (state.checkable) action->setChecked(state.checked);
+    }
+}
+
+void MainFrame::set_accelerator(int id, const QKeySequence& keys) { command(id)->setShortcut(keys); }
+
+void MainFrame::install_menu_pictures(const std::vector<ButtonStrip>& strips) {
+    for (const ButtonStrip& s : strips) {
+        int index = 0;
+        for (int id : s.ids) {
+            if (id == 0) continue;
+            const QImage picture = s.strip.copy(index * s.button_width, 0, s.button_width, s.strip.height());
+            ++index;
+            QAction* a = command(id);
+            if (a->icon().isNull()) a->setIcon(QIcon(QPixmap::fromImage(picture)));
+        }
+    }
+}
+
+ToolBar* MainFrame::add_tool_bar(int id, const QString& title, Qt::ToolBarArea area) {
+    if (tool_bar(id)) return nullptr;
+    auto* t = new ToolBar(id, title, this);
+    addToolBar(area, t);
+    toolbars_.push_back(t);
+    return t;
+}
+
+ToolBar* MainFrame::tool_bar(int id) const {
+    auto it = std::find_if(toolbars_.begin(), toolbars_.end(), [id](ToolBar* t) { return t->id() == id; });
+    return it == toolbars_.end() ? nullptr : *it;
+}
+
+void MainFrame::dock_left_of(ToolBar* bar, ToolBar* neighbour) {
+    if (!bar || !neighbour || bar == neighbour) return;
+    removeToolBar(bar);
+    insertToolBar(neighbour, bar);
+    bar->show();
+}
+
+DockingBar* MainFrame::add_docking_bar(int id, const QString& title, Qt::DockWidgetArea area) {
+    if (docking_bar(id)) return nullptr;
+    auto* b = new DockingBar(id, title, this);
+    b->setAllowedAreas(Qt::AllDockWidgetAreas);
+    addDockWidget(area, b);
+    docking_bars_.push_back(b);
+    return b;
+}
+
+DockingBar* MainFrame::docking_bar(int id) const {
+    auto it = std::find_if(docking_bars_.begin(), docking_bars_.end(), [id](DockingBar* b) { return b->id() == id; });
+    return it == docking_bars_.end() ? nullptr : *it;
+}
+
+BarLists MainFrame::bar_lists() const {
+    BarLists lists;
+    lists.docking_bars.assign(docking_bars_.begin(), docking_bars_.end());
+    lists.toolbars.assign(toolbars_.begin(), toolbars_.end());
+    return lists;
+}
+
+QMenu* MainFrame::bar_menu() { return createPopupMenu(); }
+
+void MainFrame::insert_popup(QMenu* menu, int index) {
+    const QList<QAction*> actions = menuBar()->actions();
+    QAction* before = index >= 0 && index < actions.size() ? actions[index] : nullptr;
+    menuBar()->insertMenu(before, menu);
+}
+
+void MainFrame::remove_popup(QMenu* menu) { menuBar()->removeAction(menu->menuAction()); }
+
+void MainFrame::show_modeless(QDialog* dialog) {
+    dialog->setModal(false);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (!dialog->parentWidget()) dialog->setParent(this, dialog->windowFlags() | Qt::Dialog);
+    dialog->show();
+}
+
+void MainFrame::show_view(View& v) {
+    auto* child = new ChildFrame(*this, v);
+    mdi_->addSubWindow(child);
+    child->showMaximized();
+    mdi_->setActiveSubWindow(child);
+}
+
+void MainFrame::activate_view(View& v) {
+    for (QMdiSubWindow* w : mdi_->subWindowList())
+        if (auto* c = dynamic_cast<ChildFrame*>(w); c && c->view() == &v) {
+            mdi_->setActiveSubWindow(c);
+            c->showMaximized();
+            return;
+        }
+}
+
+void MainFrame::close_view(View& v) {
+    for (QMdiSubWindow* w : mdi_->subWindowList())
+        if (auto* c = dynamic_cast<ChildFrame*>(w); c && c->view() == &v) {
+            c->close_now();
+            return;
+        }
+}
+
+std::string MainFrame::placement() const {
+    const bool maximised = isMaximized();
+    const int show = maximised ? show_maximised : isMinimized() ? show_minimised : show_normal;
+    const QRect r = (maximised || isMinimized()) ? normalGeometry() : geometry();
+    return QStringLiteral("%1,%2,-1,-1,-1,-1,%3,%4,%5,%6")
+        .arg(maximised ? restore_to_maximised : 0u)
+        .arg(show)
+        .arg(r.left())
+        .arg(r.top())
+        .arg(r.left() + r.width())
+        .arg(r.top() + r.height())
+        .toStdString();
+}
+
+bool MainFrame::set_placement(const std::string& text) {
+    const QStringList parts = QString::fromStdString(text).split(',');
+    if (parts.size() != 10) return false;
+    std::array<long long, 10> n{};
+    for (int i = 0; i < 10; ++i) {
+        bool ok = false;
+        n[i] = parts[i].trimmed().toLongLong(&ok);
+        if (!ok) return false;
+    }
+    const int w = int(n[8] - n[6]), h = int(n[9] - n[7]);
+    if (w <= 0 || h <= 0) return false;
+    setGeometry(int(n[6]), int(n[7]), w, h);
+    if (n[1] == show_maximised || (n[1] == show_minimised && (n[0] & restore_to_maximised)))
+        showMaximized();
+    else
+        showNormal();
+    return true;
+}
+
+void MainFrame::save_settings(Profile& profile) const {
+    profile.write_string(section_settings, key_window_pos, placement());
+    profile.write_string(section_settings, key_bar_state, saveState().toBase64().toStdString());
+    profile.sync();
+}
+
+bool MainFrame::restore_settings(const Profile& profile) {
+    const bool placed = set_placement(profile.read_string(section_settings, key_window_pos));
+    const std::string state = profile.read_string(section_settings, key_bar_state);
+    if (!state.empty()) restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state)));
+    return placed;
+}
+
+void MainFrame::closeEvent(QCloseEvent* e) {
+    if (documents_ && !documents_->close_all()) {
+        e->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(e);
+}
+
+// ---- child frame ----
+
+ChildFrame::ChildFrame(MainFrame& frame, View& view) : frame_(frame), view_(&view) {
+    setWidget(&view);
+    setAttribute(Qt::WA_DeleteOnClose);
+    if (Document* d = view.document()) setWindowTitle(QString::fromStdString(d->title()));
+}
+
+void ChildFrame::close_now() {
+    closing_ = true;
+    close();
+}
+
+void ChildFrame::closeEvent(QCloseEvent* e) {
+    Document* d = view_ ? view_->document() : nullptr;
+    if (!closing_ && d && frame_.documents()) {
+        if (d->views().size() > 1) {
+            d->remove_view(*view_);
+        } else if (!frame_.documents()->close(*d, view_)) {
+            e->ignore();
+            return;
+        }
+    }
+    QMdiSubWindow::closeEvent(e);
+}
+
+}  // namespace varl::framework

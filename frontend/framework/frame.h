@@ -1,0 +1,173 @@
+// The frame layer: an MDI main window whose document windows are always maximised, docking bars,
+// toolbars (with drop-down lists), menus whose items show the pictures of the toolbar buttons of
+// the same command, popups inserted and removed, accelerators, the status bar, and the window
+// placement and bar states kept in the profile.
+#pragma once
+
+#include <QComboBox>
+#include <QDockWidget>
+#include <QImage>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QToolBar>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "frontend/framework/commands.h"
+#include "frontend/framework/documents.h"
+
+class QMdiArea;
+
+namespace varl::framework {
+
+class Profile;
+class StatusBar;
+
+// A drop-down list on a toolbar. `on_chosen` hears the user's choice only; selections made by
+// code stay quiet.
+class ToolCombo : public QComboBox {
+  public:
+    explicit ToolCombo(QWidget* parent = nullptr);
+    std::function<void(int index)> on_chosen;
+};
+
+class ToolBar : public QToolBar {
+  public:
+    ToolBar(int id, const QString& title, QWidget* parent = nullptr);
+    int id() const { return id_; }
+    // A drop-down list of the given width in place of a button.
+    ToolCombo* add_combo(int width);
+
+  private:
+    int id_;
+};
+
+class DockingBar : public QDockWidget {
+  public:
+    DockingBar(int id, const QString& title, QWidget* parent = nullptr);
+    int id() const { return id_; }
+    bool is_floating() const { return isFloating(); }
+    // Docked at the top or the bottom of the frame.
+    bool is_horz_docked() const;
+    // The menu the bar shows on a right click on it.
+    void set_menu(QMenu* menu) { menu_ = menu; }
+    QMenu* menu() const { return menu_; }
+    // The pictures of the bar's buttons; returns the previous ones.
+    std::vector<QIcon> set_button_images(std::vector<QIcon> images);
+    const std::vector<QIcon>& button_images() const { return images_; }
+
+  protected:
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+  private:
+    int id_;
+    QMenu* menu_ = nullptr;
+    std::vector<QIcon> images_;
+};
+
+// The pictures of a row of toolbar buttons: one strip, `ids` naming the command of each button
+// (0 for a separator, which has no picture).
+struct ButtonStrip {
+    QImage strip;
+    int button_width = 16;
+    std::vector<int> ids;
+};
+
+// Both lists of bars that a graph view asks the frame for.
+struct BarLists {
+    std::vector<QWidget*> docking_bars;
+    std::vector<QWidget*> toolbars;
+};
+
+class ChildFrame;
+
+class MainFrame : public QMainWindow, public CommandTable, public ViewHost {
+  public:
+    // `application` is the last target of the command chain.
+    explicit MainFrame(CommandTarget* application = nullptr, QWidget* parent = nullptr);
+    ~MainFrame() override;
+
+    void set_documents(DocumentManager* documents) { documents_ = documents; }
+    DocumentManager* documents() const { return documents_; }
+    QMdiArea* mdi_area() const { return mdi_; }
+    StatusBar* status() const { return status_; }
+
+    // The one action of a command; made on first use.
+    QAction* command(int id, const QString& text = {});
+    // Runs a command through the chain; false when no target took it.
+    bool route(int id);
+    // Asks the chain for the state of every command and applies it to its action.
+    void update_commands();
+    void set_accelerator(int id, const QKeySequence& keys);
+    // Gives each command of the strips its button's picture (menus and buttons alike).
+    void install_menu_pictures(const std::vector<ButtonStrip>& strips);
+
+    // A toolbar with an id no other toolbar has; nothing when the id is taken.
+    ToolBar* add_tool_bar(int id, const QString& title, Qt::ToolBarArea area = Qt::TopToolBarArea);
+    ToolBar* tool_bar(int id) const;
+    // Docks `bar` on the row of `neighbour`, directly to its left.
+    void dock_left_of(ToolBar* bar, ToolBar* neighbour);
+    DockingBar* add_docking_bar(int id, const QString& title, Qt::DockWidgetArea area);
+    DockingBar* docking_bar(int id) const;
+    BarLists bar_lists() const;
+    // The menu listing the bars with their visibility.
+    QMenu* bar_menu();
+
+    // Menus of the menu bar: inserted before position `index` (appended when out of range).
+    void insert_popup(QMenu* menu, int index);
+    void remove_popup(QMenu* menu);
+
+    // Shows a dialog that does not block; it is deleted when it closes.
+    void show_modeless(QDialog* dialog);
+
+    // The active document window's view, or nothing.
+    View* active_view() const;
+    ChildFrame* active_child() const;
+
+    // ViewHost
+    void show_view(View& v) override;
+    void activate_view(View& v) override;
+    void close_view(View& v) override;
+
+    // Window placement as ten numbers "flags,show,minx,miny,maxx,maxy,left,top,right,bottom".
+    std::string placement() const;
+    // False (nothing changed) when the text does not hold ten numbers.
+    bool set_placement(const std::string& text);
+    void save_settings(Profile& profile) const;
+    // Restores placement and bar states; false when no valid placement was stored.
+    bool restore_settings(const Profile& profile);
+
+  protected:
+    void closeEvent(QCloseEvent* e) override;
+
+  private:
+    CommandTarget* application_;
+    DocumentManager* documents_ = nullptr;
+    QMdiArea* mdi_;
+    StatusBar* status_;
+    std::map<int, QAction*> commands_;
+    std::vector<ToolBar*> toolbars_;
+    std::vector<DockingBar*> docking_bars_;
+};
+
+// A document window: one view, always maximised in the MDI area. Closing it closes its document
+// after the save question; cancelled, the window stays.
+class ChildFrame : public QMdiSubWindow, public CommandTable {
+  public:
+    ChildFrame(MainFrame& frame, View& view);
+    View* view() const { return view_; }
+    // Closes the window without asking (its document is being closed).
+    void close_now();
+
+  protected:
+    void closeEvent(QCloseEvent* e) override;
+
+  private:
+    MainFrame& frame_;
+    View* view_;
+    bool closing_ = false;
+};
+
+}  // namespace varl::framework

@@ -1,0 +1,118 @@
+#include "frontend/framework/status.h"
+
+#include <QMainWindow>
+#include <QProgressBar>
+
+#include "common/gbk.h"
+
+namespace varl::framework {
+
+namespace {
+QString q(std::string_view gbk_text) { return QString::fromStdString(gbk_to_utf8(gbk_text)); }
+}  // namespace
+
+StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
+    pane0_ = new QLabel(this);
+    pane1_ = new QLabel(this);
+    overwrite_label_ = new QLabel(q(gbk("改写")), this);
+    overwrite_label_->setEnabled(false);
+    // The pane's width is the room the status bar gives it, whatever its text: a long text is
+    // cut, it does not push the other panes away.
+    pane0_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    progress_ = new QProgressBar(pane0_);
+    progress_->setTextVisible(false);
+    progress_->hide();
+    addWidget(pane0_, 1);
+    addPermanentWidget(pane1_);
+    addPermanentWidget(overwrite_label_);
+    show_idle();
+}
+
+void StatusBar::set_pane_text(int pane, std::string_view gbk_text) {
+    if (pane == 0) pane0_->setText(q(gbk_text));
+    if (pane == 1) pane1_->setText(q(gbk_text));
+}
+
+std::string StatusBar::pane_text(int pane) const {
+    const QLabel* l = pane == 0 ? pane0_ : pane == 1 ? pane1_ : nullptr;
+    return l ? try_utf8_to_gbk(l->text().toStdString()).value_or("") : std::string();
+}
+
+void StatusBar::show_idle() { set_pane_text(0, gbk("就绪")); }
+
+void StatusBar::set_overwrite(bool on) {
+    overwrite_ = on;
+    overwrite_label_->setEnabled(on);
+}
+
+StatusBar* status_bar_of(QWidget* main_window) {
+    auto* mw = qobject_cast<QMainWindow*>(main_window);
+    return mw ? dynamic_cast<StatusBar*>(mw->statusBar()) : nullptr;
+}
+
+Progress::Progress(StatusBar* bar, std::string_view gbk_text, int width_percent, int maximum)
+    : bar_(bar), text_(gbk_text), width_percent_(width_percent) {
+    if (!bar_) return;
+    set_range(0, maximum, 1);
+    bar_->progress_->show();
+    resize();
+}
+
+Progress::~Progress() { clear(); }
+
+void Progress::set_range(int lower, int upper, int step) {
+    if (!bar_) return;
+    bar_->progress_->setRange(lower, upper);
+    step_ = step;
+}
+
+int Progress::set_pos(int pos) {
+    if (!bar_) return 0;
+    const int previous = bar_->progress_->value();
+    bar_->progress_->show();
+    resize();
+    bar_->progress_->setValue(pos);
+    repaint_now();
+    return previous < bar_->progress_->minimum() ? bar_->progress_->minimum() : previous;
+}
+
+int Progress::set_step(int step) {
+    if (!bar_) return 0;
+    std::swap(step_, step);
+    return step;
+}
+
+int Progress::step_it() {
+    if (!bar_) return 0;
+    const int v = std::max(bar_->progress_->value(), bar_->progress_->minimum());
+    return set_pos(v + step_ > bar_->progress_->maximum() ? bar_->progress_->minimum() : v + step_);
+}
+
+void Progress::clear() {
+    if (!bar_) return;
+    bar_->progress_->hide();
+    bar_->progress_->reset();
+    bar_->show_idle();
+    repaint_now();
+}
+
+void Progress::resize() {
+    if (!bar_) return;
+    bar_->set_pane_text(0, text_);
+    QWidget* pane = bar_->pane0_;
+    const QFontMetrics fm(pane->font());
+    const int text_w = fm.horizontalAdvance(bar_->pane0_->text());
+    const int blank_w = fm.horizontalAdvance(QLatin1Char(' '));
+    const int left = text_w + 2 * blank_w;
+    int right = left + pane->width() * width_percent_ / 100;
+    if (right > pane->width()) right = pane->width();
+    if (right < left) right = left;
+    const int inset = pane->height() / 10;
+    bar_->progress_->setGeometry(left, inset, right - left, pane->height() - 2 * inset);
+}
+
+void Progress::repaint_now() {
+    if (bar_->isVisible()) bar_->repaint();
+}
+
+}  // namespace varl::framework

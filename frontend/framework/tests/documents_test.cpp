@@ -1,0 +1,156 @@
+// Documents, views and templates over the test application.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QTemporaryDir>
+#include <fstream>
+#include <sstream>
+
+#include "common/gbk.h"
+#include "frontend/framework/tests/test_app.h"
+
+using namespace varl;
+using namespace varl::framework;
+using namespace varl::framework::testing;
+using Choice = platform::ModalUi::Choice;
+
+namespace {
+
+std::string write_file(const QTemporaryDir& dir, const std::string& name, const std::string& bytes) {
+    const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct DocumentsTest : ::testing::Test {
+    QTemporaryDir dir;
+    TestApp app{dir.filePath("test.ini").toStdString()};
+};
+
+}  // namespace
+
+TEST_F(DocumentsTest, TemplateChosenByEndingWithoutCaseElseFallback) {
+    const struct {
+        const char* name;
+        const char* kind;
+    } cases[] = {{"X.DAT", "data"}, {"a.Chk", "check"}, {"DF007.BGF", "draw"}, {"df007.bgf", "draw"},
+                 {"r.OUT", "result"}, {"dat", "result"}, {"x.dat.bak", "result"}};
+    for (const auto& c : cases) {
+        TextDocument* d = app.open(write_file(dir, c.name, "1"));
+        ASSERT_NE(d, nullptr) << c.name;
+        EXPECT_EQ(d->kind, c.kind) << c.name;
+    }
+    EXPECT_EQ(app.frame.mdi_area()->subWindowList().size(), 7);
+    for (QMdiSubWindow* w : app.frame.mdi_area()->subWindowList()) EXPECT_TRUE(w->isMaximized());
+}
+
+TEST_F(DocumentsTest, OpeningAnOpenFileActivatesItsDocument) {
+    const std::string x = write_file(dir, "x.dat", "x");
+    const std::string y = write_file(dir, "y.dat", "y");
+    TextDocument* dx = app.open(x);
+    TextDocument* dy = app.open(y);
+    ASSERT_NE(dx, dy);
+    EXPECT_EQ(app.frame.active_view()->document(), dy);
+    // The same file by another spelling of its path.
+    EXPECT_EQ(app.open(dir.path().toStdString() + "/./x.dat"), dx);
+    EXPECT_EQ(app.frame.active_view()->document(), dx);
+    EXPECT_EQ(app.documents.documents().size(), 2u);
+    EXPECT_EQ(app.frame.mdi_area()->subWindowList().size(), 2);
+}
+
+TEST_F(DocumentsTest, MissingFileIsReportedAndOpensNothing) {
+    EXPECT_EQ(app.open(dir.filePath("none.dat").toStdString()), nullptr);
+    ASSERT_EQ(app.ui.asked().size(), 1u);
+    EXPECT_NE(gbk_to_utf8(app.ui.asked()[0].text).find("没有找到"), std::string::npos);
+    EXPECT_TRUE(app.recent_files.entries().empty());
+}
+
+TEST_F(DocumentsTest, SaveIfModifiedAnswers) {
+    const std::string path = write_file(dir, "m.dat", "old");
+    TextDocument* d = app.open(path);
+    ASSERT_NE(d, nullptr);
+
+    d->bytes = "new bytes";
+    d->set_modified(true);
+    app.ui.answer_choice(Choice::Cancel);
+    EXPECT_FALSE(app.documents.close(*d));
+    ASSERT_EQ(app.documents.documents().size(), 1u);
+    EXPECT_TRUE(d->is_modified());
+    EXPECT_EQ(read_file(path), "old");
+    EXPECT_TRUE(app.closed.empty());
+    // Closing its window asks too, and a cancel keeps the window.
+    app.ui.answer_choice(Choice::Cancel);
+    app.frame.mdi_area()->closeAllSubWindows();
+    EXPECT_EQ(app.frame.mdi_area()->subWindowList().size(), 1);
+
+    app.ui.answer_choice(Choice::No);
+    EXPECT_TRUE(app.documents.close(*d));
+    EXPECT_TRUE(app.documents.documents().empty());
+    EXPECT_EQ(read_file(path), "old");
+    EXPECT_EQ(app.closed.size(), 1u);
+
+    d = app.open(path);
+    d->bytes = std::string("\x00\xff\r\n", 4) + gbk("第一章");
+    d->set_modified(true);
+    app.ui.answer_choice(Choice::Yes);
+    app.frame.mdi_area()->closeAllSubWindows();
+    QApplication::processEvents();
+    EXPECT_TRUE(app.documents.documents().empty());
+    EXPECT_TRUE(app.frame.mdi_area()->subWindowList().empty());
+    EXPECT_EQ(read_file(path), std::string("\x00\xff\r\n", 4) + gbk("第一章"));
+    EXPECT_EQ(app.ui.unused_answers(), 0u);
+}
+
+TEST_F(DocumentsTest, FailedWriteOnYesKeepsTheDocument) {
+    const std::string path = write_file(dir, "w.dat", "old");
+    TextDocument* d = app.open(path);
+    d->set_modified(true);
+    QFile::remove(QString::fromStdString(path));
+    QDir().mkdir(QString::fromStdString(path));  // a folder where the file was: the write fails
+    app.ui.answer_choice(Choice::Yes);
+    EXPECT_FALSE(app.documents.close(*d));
+    EXPECT_TRUE(d->is_modified());
+    EXPECT_EQ(app.ui.asked().back().kind, "message");
+}
+
+TEST_F(DocumentsTest, ViewsFoundByClassUpdatedAndDetached) {
+    struct OtherView : View {
+        int updates = 0;
+        void on_update(View*) override { ++updates; }
+    };
+    TextDocument* d = app.open(write_file(dir, "v.chk", "v"));
+    auto* other = new OtherView;
+    d->add_view(*other);
+    EXPECT_EQ(d->find_view<OtherView>(), other);
+    EXPECT_NE(d->find_view<TextView>(), nullptr);
+    d->update_all_views(d->find_view<TextView>());
+    d->update_all_views(other);
+    EXPECT_EQ(other->updates, 1);
+    delete other;
+    EXPECT_EQ(d->views().size(), 1u);
+    EXPECT_EQ(d->find_view<OtherView>(), nullptr);
+}
+
+TEST_F(DocumentsTest, ReloadAndLoadAreTypedCalls) {
+    const std::string a = write_file(dir, "s001.dat", "one");
+    const std::string b = write_file(dir, "s002.dat", "two");
+    TextDocument* d = app.open(a);
+    std::ofstream(a, std::ios::binary) << "one again";
+    EXPECT_TRUE(d->reload());
+    EXPECT_EQ(d->bytes, "one again");
+    EXPECT_TRUE(d->load(b));
+    EXPECT_EQ(d->bytes, "two");
+    EXPECT_EQ(d->path(), b);
+    EXPECT_FALSE(d->load(dir.filePath("none.dat").toStdString()));
+    EXPECT_EQ(d->bytes, "two");
+    EXPECT_FALSE(d->auto_load(a));
+}
