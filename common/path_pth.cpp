@@ -1,5 +1,7 @@
 #include "common/path_pth.h"
 
+#include <cstdio>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -155,6 +157,25 @@ void write_path_pth(const std::string& file, const PathPth& p) {
     } catch (const std::runtime_error& e) {
         throw PathPthError(e.what());
     }
+}
+
+std::string i5_field(long value) {
+    if (value > 99999 || value < -9999) return "*****";
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%5ld", value);
+    return buf;
+}
+
+std::string path_pth_fixed_width_text(const PathPth& p) {
+    std::string out;
+    for (const std::string* line : {&p.program_folder, &p.project_folder, &p.data_file}) {
+        std::string t(trim_right(*line));
+        if (t.size() < 256) t.append(256 - t.size(), ' ');
+        out += t + "\n";
+    }
+    out += i5_field(p.receiver) + "\n";
+    for (long v : p.run_values) out += i5_field(v) + "\n";
+    return out;
 }
 
 void write_file_atomically(const std::string& file, const std::string& content) {

@@ -55,6 +55,14 @@ PathPth read_path_pth(const std::string& file, int min_lines = 4, bool run_value
 // of it. Lines 1 to 3 are written as given; lines 4 to 8 as "%d".
 void write_path_pth(const std::string& file, const PathPth& p);
 
+// An integer right-justified in 5 columns, "*****" when it does not fit (the I5 edit).
+std::string i5_field(long value);
+
+// The fixed-width form of path.pth that the programs which store run values rewrite: lines 1 to 3
+// as given, each blank-padded to 256 characters (a longer line is kept whole), then lines 4 to 8
+// (the receiver and the four run values) each in 5 columns; every line ended by a line feed.
+std::string path_pth_fixed_width_text(const PathPth& p);
+
 // Writes the whole file content anew through a temporary file renamed over it.
 void write_file_atomically(const std::string& file, const std::string& content);
 

@@ -142,23 +142,20 @@ int section_check_flag(int ifchk) {
 }
 
 std::string i5(long value) {
-    if (value > 99999 || value < -9999) return "*****";
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%5ld", value);
-    return buf;
+    return i5_field(value);
 }
 
 std::string path_pth_rewrite_text(const ProjectPathLines& p, int nstage, int check_flag) {
-    std::string out;
-    for (const std::string& line : p.text) {
-        std::string t(trim_right(line));
-        if (t.size() < 256) t.append(256 - t.size(), ' ');
-        out += t + "\n";
-    }
-    for (long v : {p.receiver, static_cast<long>(nstage), 0L, static_cast<long>(check_flag), 0L}) {
-        out += i5(v) + "\n";
-    }
-    return out;
+    PathPth pth;
+    pth.program_folder = p.text[0];
+    pth.project_folder = p.text[1];
+    pth.data_file = p.text[2];
+    pth.receiver = p.receiver;
+    pth.run_values[0] = nstage;
+    pth.run_values[1] = 0;
+    pth.run_values[2] = check_flag;
+    pth.run_values[3] = 0;
+    return path_pth_fixed_width_text(pth);
 }
 
 long rewrite_input_path_pth(const std::string& file, int nstage, int ifchk) {
