@@ -166,9 +166,9 @@ const Chapter12::Geometry& geometry_of(Chapter12& ch, int g) {
     const float h1 = ch.lines_of(s1).empty() ? 0.0f : ch.lines_of(s1).back().depth;
     const float h2 = ch.lines_of(s2).empty() ? 0.0f : ch.lines_of(s2).back().depth;
     if (std::fabs(h1 - h2) >= kDepthChange) {
-        geo.dyo = static_cast<float>((static_cast<double>(st.yo[ix(s2)]) - st.yo[ix(s1)]) / length);
-        geo.dix = static_cast<float>((static_cast<double>(st.ix[ix(s2)]) - st.ix[ix(s1)]) / length);
-        geo.da = static_cast<float>((static_cast<double>(st.area[ix(s2)]) - st.area[ix(s1)]) / length);
+        geo.dyo = static_cast<float>((static_cast<double>(st.yo(s2)) - st.yo(s1)) / length);
+        geo.dix = static_cast<float>((static_cast<double>(st.ix(s2)) - st.ix(s1)) / length);
+        geo.da = static_cast<float>((static_cast<double>(st.area(s2)) - st.area(s1)) / length);
     }
     const bool deck = ch.is_deck_node[ix(n1 - 1)] && ch.is_deck_node[ix(n2 - 1)];
     if (deck && tendon_geometry_type_count(ch.run) > 0 && tendon_material_count(ch.run) > 0) {
@@ -352,7 +352,7 @@ void section_step(Chapter12& ch, const std::vector<float>& hsg, const std::vecto
                     shape[l] = loads.node_temperatures[ix(k - 1)][l];
                 }
             }
-            const TemperatureResultants r = temperature_resultants(lines, shape, ch.st.yo[ix(k)]);
+            const TemperatureResultants r = temperature_resultants(lines, shape, ch.st.yo(k));
             if (!std::isfinite(r.s1) || !std::isfinite(r.s2)) {
                 fatal(run,
                       " 截面类型" + num(k) + "的温度梯度合力S1,S2不是有限数值(请检查截面尺寸与温度数据)");
@@ -485,8 +485,8 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
         RecordBuilder props;
         props.i32(c.nsect);
         for (int k = 1; k <= c.nsect; ++k) {
-            const float yo = st.yo[ix(k)];
-            props.f32(st.area[ix(k)]).f32(st.ix[ix(k)]).f32(yo).f32(top_level_of(ch, k) - yo);
+            const float yo = st.yo(k);
+            props.f32(st.area(k)).f32(st.ix(k)).f32(yo).f32(top_level_of(ch, k) - yo);
         }
         ch.estimate.write(props);
         RecordBuilder types;

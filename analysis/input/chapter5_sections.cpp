@@ -192,7 +192,7 @@ NodeLevels compute_node_levels(const ModelTables& m, std::span<const float> yo,
     out.yr = m.y;
     auto valid_node = [&](std::int32_t n) { return n >= 1 && n <= npoin; };
     auto type_value = [](std::span<const float> t, std::int32_t s) {
-        return s >= 1 && idx(s) < t.size() ? t[idx(s)] : 0.0f;
+        return s >= 1 && idx(s) <= t.size() ? t[idx(s - 1)] : 0.0f;
     };
 
     std::vector<std::uint8_t> is_deck(idx(npoin) + 1, 0);
@@ -460,9 +460,9 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
     const int ndiatp = std::max(c.ndiatp, 0);
     t.outline.assign(idx(c.nsect + ndiatp), SectionOutline{});
     for (int s = 1; s <= t.nsect_girder; ++s) t.at(s) = girders[idx(t.old_number[idx(s)] - 1)].outline;
-    t.yo.assign(idx(c.nsect) + 1, 0.0f);
-    t.area.assign(idx(c.nsect) + 1, 0.0f);
-    t.ix.assign(idx(c.nsect) + 1, 0.0f);
+    t.yo_values.assign(idx(c.nsect), 0.0f);
+    t.area_values.assign(idx(c.nsect), 0.0f);
+    t.ix_values.assign(idx(c.nsect), 0.0f);
 
     // 7. ModelFile: the end types and the section counts (written with the coordinates, step 12).
     files::ModelSections segment;
@@ -500,9 +500,9 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
         if (s == 1 || old != t.old_number[idx(s - 1)]) {
             line(run, fformat("(I4,4F13.4)", {old, r.level, r.P(5), r.P(6), r.P(7)}));
         }
-        t.yo[idx(s)] = r.level;
-        t.area[idx(s)] = r.area;
-        t.ix[idx(s)] = r.ix;
+        t.yo(s) = r.level;
+        t.area(s) = r.area;
+        t.ix(s) = r.ix;
         t.at(s) = r.outline;
         t.at(s).X(1) = 0;
         t.hmax = std::max(t.hmax, r.D(2));
@@ -545,9 +545,9 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
             const BoxSectionResult r = compute_checked(run, in);
             write_section_records(run, r, true, "箱形墩截面类型" + num(entered));
             line(run, fformat("(I4,4F13.4)", {entered, r.level, r.P(5), r.P(6), r.P(7)}));
-            t.yo[idx(s)] = r.level;
-            t.area[idx(s)] = r.area;
-            t.ix[idx(s)] = r.ix;
+            t.yo(s) = r.level;
+            t.area(s) = r.area;
+            t.ix(s) = r.ix;
             t.at(s) = r.outline;
             t.at(s).X(1) = 0;
         }
@@ -575,9 +575,9 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
             if (!all_finite(files::solid_property_items(rec)))
                 fail(run, " 实心墩截面类型" + num(entered) + "的截面特性计算结果不是有限数值.");
             files::write_solid_pier_property_record(run.files.section_property, rec);
-            t.yo[idx(s)] = h / 2;
-            t.area[idx(s)] = sol.a;
-            t.ix[idx(s)] = sol.ix;
+            t.yo(s) = h / 2;
+            t.area(s) = sol.a;
+            t.ix(s) = sol.ix;
             line(run, "");
             text(run, "           截面部分几何特性");
             line(run, " ISECT       A           Ix           Iy");
@@ -586,9 +586,9 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
     }
 
     // 11. Node levels and element outlines.
-    std::vector<float> depth(idx(c.nsect) + 1, 0.0f);
-    for (int s = 1; s <= c.nsect; ++s) depth[idx(s)] = type_depth(t, s, t.nsect_girder);
-    NodeLevels lv = compute_node_levels(m, t.yo, depth);
+    std::vector<float> depth(idx(c.nsect), 0.0f);
+    for (int s = 1; s <= c.nsect; ++s) depth[idx(s - 1)] = type_depth(t, s, t.nsect_girder);
+    NodeLevels lv = compute_node_levels(m, t.yo_values, depth);
     if (lv.deck_node_without_element != 0) {
         fail(run, " 桥面节点" + fixed_int(lv.deck_node_without_element, 4) +
                       "不是任何桥面单元(两端节点均为桥面节点的单元)的端节点, 无法确定其截面, "

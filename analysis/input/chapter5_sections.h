@@ -52,8 +52,9 @@ struct SectionTables {
 
     // The outline table, 1-based: types 1..NSECT, diaphragm types NSECT + 1 .. NSECT + NDIATP.
     std::vector<SectionOutline> outline;
-    // Per section type 1..NSECT (index 0 unused): Yo (centroid to top face), A, Ix.
-    std::vector<float> yo, area, ix;
+    // Per section type 1..NSECT, stored from index 0: Yo (centroid to top face), A, Ix; read
+    // and set them through yo(k), area(k) and ix(k).
+    std::vector<float> yo_values, area_values, ix_values;
     // Per new girder type 1..nsect_girder (index 0 unused): the entered type it came from.
     std::vector<std::int32_t> old_number;
     // Per entered girder type 1..nsect_girder_entered (index 0 unused): the torsion constant of a
@@ -67,6 +68,12 @@ struct SectionTables {
     float hmax = -1.0e20f;
 
     SectionOutline& at(int type) { return outline[static_cast<std::size_t>(type - 1)]; }
+    float& yo(int type) { return yo_values[static_cast<std::size_t>(type - 1)]; }
+    float& area(int type) { return area_values[static_cast<std::size_t>(type - 1)]; }
+    float& ix(int type) { return ix_values[static_cast<std::size_t>(type - 1)]; }
+    float yo(int type) const { return yo_values[static_cast<std::size_t>(type - 1)]; }
+    float area(int type) const { return area_values[static_cast<std::size_t>(type - 1)]; }
+    float ix(int type) const { return ix_values[static_cast<std::size_t>(type - 1)]; }
     // The entered number of a new type number (girder types through old_number, box and solid
     // types shifted back by the growth of the girder types).
     std::int32_t entered_number(int type) const;
@@ -99,8 +106,8 @@ Renumbering renumber_girder_types(std::span<const std::int32_t> end_sections, st
 
 // The levels of the deck nodes and the element outlines. For each deck node, the first element
 // (in element order) whose two end nodes are deck nodes and which ends at the node gives the
-// section type of that end; the node is raised by that type's Yo. `yo` and `depth` are indexed
-// by section type (index 0 unused).
+// section type of that end; the node is raised by that type's Yo. `yo` and `depth` hold section
+// types 1..n from index 0.
 struct NodeLevels {
     std::vector<float> y;   // the node levels after the deck nodes are raised
     std::vector<float> yr;  // the second ordinates: entered, deck nodes lowered by the largest Yo

@@ -18,7 +18,7 @@ CreepSectionInput creep_sections_of_chapter5(RunState& run) {
     const std::size_t n = static_cast<std::size_t>(std::max(s.box_last, 0));
     for (std::size_t t = 1; t <= n; ++t) {
         in.outline.push_back(t <= s.outline.size() ? s.outline[t - 1] : SectionOutline{});
-        in.area.push_back(t < s.area.size() ? s.area[t] : 0.0f);  // area is indexed by type
+        in.area.push_back(t <= s.area_values.size() ? s.area_values[t - 1] : 0.0f);
     }
     return in;
 }

@@ -93,9 +93,9 @@ class Ch1012Project {
         for (int p = 3; p <= 6; ++p) g.set(p, 0.5f, 1.0f);
         g.set(7, 0.0f, 1.0f);
         t.outline[1].set(7, 1.0f, 2.0f);
-        t.yo = {0.0f, 0.5f, 1.0f};
-        t.area = {0.0f, 1.0f, 2.0f};
-        t.ix = {0.0f, 1.0f / 12, 8.0f / 12};
+        t.yo_values = {0.5f, 1.0f};
+        t.area_values = {1.0f, 2.0f};
+        t.ix_values = {1.0f / 12, 8.0f / 12};
         t.old_number = {0, 1};
         t.yr = {0.0f, 0.0f, 0.0f, -8.0f};
         t.element_outline.resize(3);

@@ -92,9 +92,9 @@ TEST(Chapter5, AllSectionKinds) {
         for (auto w : r) EXPECT_TRUE(std::isfinite(as_real(w)));
 
     // Levels: every girder type has Yo = 0.8405 and the box pier 0.75 (its centre), the solid H/2.
-    for (int s = 1; s <= 4; ++s) EXPECT_NEAR(t.yo[static_cast<std::size_t>(s)], kGirderYo, 1e-5);
-    EXPECT_NEAR(t.yo[5], 0.75f, 1e-6);
-    EXPECT_FLOAT_EQ(t.yo[6], 1.0f);
+    for (int s = 1; s <= 4; ++s) EXPECT_NEAR(t.yo(s), kGirderYo, 1e-5);
+    EXPECT_NEAR(t.yo(5), 0.75f, 1e-6);
+    EXPECT_FLOAT_EQ(t.yo(6), 1.0f);
 
     // ModelFile segment: end types, counts, (Z, Y) per node, YR per node.
     const auto w = p.model_words();

@@ -111,8 +111,8 @@ void PrintTo(const LevelCase& c, std::ostream* os) {
 }
 
 // Section types: 1 with Yo 0.5 and depth 2, 2 with Yo 0.8 and depth 1.5, 3 (a pier) Yo 1, depth 3.
-const std::vector<float> kYo = {0, 0.5f, 0.8f, 1.0f};
-const std::vector<float> kDepth = {0, 2.0f, 1.5f, 3.0f};
+const std::vector<float> kYo = {0.5f, 0.8f, 1.0f};
+const std::vector<float> kDepth = {2.0f, 1.5f, 3.0f};
 
 std::vector<LevelCase> level_cases() {
     return {
