@@ -128,7 +128,7 @@ int girder_points_read(int ncell) {
 
 
 std::int32_t SectionTables::entered_number(int type) const {
-    if (type >= 1 && type <= nsect_girder && idx(type) < old_number.size()) return old_number[idx(type)];
+    if (type >= 1 && type <= nsect_girder && idx(type) <= old_numbers.size()) return old_number(type);
     return type - nsect_girder + nsect_girder_entered;
 }
 
@@ -138,10 +138,9 @@ Renumbering renumber_girder_types(std::span<const std::int32_t> end_sections, st
                                   int nsect_girder, bool renumber, int max_girder_types) {
     Renumbering out;
     out.end_sections.assign(end_sections.begin(), end_sections.end());
-    out.old_number.assign(1, 0);
     const std::size_t nends = std::min(end_sections.size(), 2 * radius.size());
     if (!renumber) {
-        for (int s = 1; s <= nsect_girder; ++s) out.old_number.push_back(s);
+        for (int s = 1; s <= nsect_girder; ++s) out.old_numbers.push_back(s);
         out.new_girder_count = nsect_girder;
         if (nsect_girder > max_girder_types) out.new_girder_count = -1;
         return out;
@@ -160,7 +159,7 @@ Renumbering renumber_girder_types(std::span<const std::int32_t> end_sections, st
             const float r = radius[k / 2];
             if (!seen || std::fabs(r - last) > kRadiusTolerance) {
                 ++counter;
-                out.old_number.push_back(s);
+                out.old_numbers.push_back(s);
                 seen = true;
             }
             out.end_sections[k] = -counter;
@@ -168,7 +167,7 @@ Renumbering renumber_girder_types(std::span<const std::int32_t> end_sections, st
         }
         if (!seen) {
             ++counter;
-            out.old_number.push_back(s);
+            out.old_numbers.push_back(s);
         }
         if (counter > max_girder_types) {
             out.new_girder_count = -1;
@@ -438,8 +437,8 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
     std::vector<GirderRead> girders;
     girders.reserve(idx(t.nsect_girder_entered));
     for (int s = 1; s <= t.nsect_girder_entered; ++s) girders.push_back(read_girder(run, c, t, s));
-    t.torsion_constant.assign(1, 0.0f);
-    for (const GirderRead& g : girders) t.torsion_constant.push_back(g.torsion);
+    t.torsion_constants.clear();
+    for (const GirderRead& g : girders) t.torsion_constants.push_back(g.torsion);
 
     // 5-6. Renumbering by curvature (not for free outlines).
     const int room = kMaxOutlineEntries - t.nsect_box - t.nsect_solid - std::max(c.ndiatp, 0);
@@ -455,11 +454,11 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
     c.nsect += delta;
     m.end_sections = rn.end_sections;
     t.nsect_girder = rn.new_girder_count;
-    t.old_number = rn.old_number;
+    t.old_numbers = rn.old_numbers;
     t.box_last = t.nsect_girder + t.nsect_box;
     const int ndiatp = std::max(c.ndiatp, 0);
     t.outline.assign(idx(c.nsect + ndiatp), SectionOutline{});
-    for (int s = 1; s <= t.nsect_girder; ++s) t.at(s) = girders[idx(t.old_number[idx(s)] - 1)].outline;
+    for (int s = 1; s <= t.nsect_girder; ++s) t.at(s) = girders[idx(t.old_number(s) - 1)].outline;
     t.yo_values.assign(idx(c.nsect), 0.0f);
     t.area_values.assign(idx(c.nsect), 0.0f);
     t.ix_values.assign(idx(c.nsect), 0.0f);
@@ -487,17 +486,17 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
         }
     }
     for (int s = 1; s <= t.nsect_girder; ++s) {
-        const std::int32_t old = t.old_number[idx(s)];
+        const std::int32_t old = t.old_number(s);
         BoxSectionInput in;
         in.kind = SectionKind::Girder;
         in.outline = t.at(s);
         in.radius = first_radius[idx(s)];
         in.ncell = t.ncell;
-        in.torsion_constant = t.torsion_constant[idx(old)];
+        in.torsion_constant = t.torsion_constant(old);
         in.type_number = old;
         const BoxSectionResult r = compute_checked(run, in);
         write_section_records(run, r, true, "主梁截面类型" + num(old));
-        if (s == 1 || old != t.old_number[idx(s - 1)]) {
+        if (s == 1 || old != t.old_number(s - 1)) {
             line(run, fformat("(I4,4F13.4)", {old, r.level, r.P(5), r.P(6), r.P(7)}));
         }
         t.yo(s) = r.level;

@@ -55,11 +55,11 @@ struct SectionTables {
     // Per section type 1..NSECT, stored from index 0: Yo (centroid to top face), A, Ix; read
     // and set them through yo(k), area(k) and ix(k).
     std::vector<float> yo_values, area_values, ix_values;
-    // Per new girder type 1..nsect_girder (index 0 unused): the entered type it came from.
-    std::vector<std::int32_t> old_number;
-    // Per entered girder type 1..nsect_girder_entered (index 0 unused): the torsion constant of a
-    // free outline.
-    std::vector<float> torsion_constant;
+    // Per new girder type 1..nsect_girder, stored from index 0: the entered type it came from.
+    std::vector<std::int32_t> old_numbers;
+    // Per entered girder type 1..nsect_girder_entered, stored from index 0: the torsion constant
+    // of a free outline.
+    std::vector<float> torsion_constants;
 
     // The drawing data: the second ordinate list YR(1..NPOIN) (0-based here), the element
     // outlines and Hmax, the largest effective top flange width of the girder types.
@@ -74,6 +74,10 @@ struct SectionTables {
     float yo(int type) const { return yo_values[static_cast<std::size_t>(type - 1)]; }
     float area(int type) const { return area_values[static_cast<std::size_t>(type - 1)]; }
     float ix(int type) const { return ix_values[static_cast<std::size_t>(type - 1)]; }
+    std::int32_t old_number(int type) const { return old_numbers[static_cast<std::size_t>(type - 1)]; }
+    float torsion_constant(int entered_type) const {
+        return torsion_constants[static_cast<std::size_t>(entered_type - 1)];
+    }
     // The entered number of a new type number (girder types through old_number, box and solid
     // types shifted back by the growth of the girder types).
     std::int32_t entered_number(int type) const;
@@ -94,7 +98,7 @@ void read_chapter5(RunState& run, ChapterHandoff& handoff);
 // opens another. A type no element uses gets one new type. With `renumber` false (free outlines)
 // every type keeps its number.
 struct Renumbering {
-    std::vector<std::int32_t> old_number;    // per new girder type 1..n (index 0 unused)
+    std::vector<std::int32_t> old_numbers;   // per new girder type 1..n, stored from index 0
     std::vector<std::int32_t> end_sections;  // the element end types after renumbering
     std::int32_t new_girder_count = 0;
 };

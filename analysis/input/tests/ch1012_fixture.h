@@ -96,7 +96,7 @@ class Ch1012Project {
         t.yo_values = {0.5f, 1.0f};
         t.area_values = {1.0f, 2.0f};
         t.ix_values = {1.0f / 12, 8.0f / 12};
-        t.old_number = {0, 1};
+        t.old_numbers = {1};
         t.yr = {0.0f, 0.0f, 0.0f, -8.0f};
         t.element_outline.resize(3);
         t.element_outline[0] = ElementOutline{{0, 0, 10, 10}, {0, 1, 0, 1}};

@@ -19,7 +19,7 @@ struct RenumberCase {
     int room;
     // Expected:
     int count;
-    std::vector<std::int32_t> old_number;  // index 1..count
+    std::vector<std::int32_t> old_number;  // new types 1..count
     std::vector<std::int32_t> ends_after;
 };
 
@@ -86,8 +86,7 @@ TEST_P(Renumber, ByCurvature) {
     const Renumbering r = renumber_girder_types(c.ends, c.radius, c.nsect_girder, c.renumber, c.room);
     ASSERT_EQ(r.new_girder_count, c.count);
     if (c.count < 0) return;
-    std::vector<std::int32_t> old(r.old_number.begin() + 1, r.old_number.end());
-    EXPECT_EQ(old, c.old_number);
+    EXPECT_EQ(r.old_numbers, c.old_number);
     EXPECT_EQ(r.end_sections, c.ends_after);
 }
 
