@@ -103,13 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             read_version_header(run);
             RealTableOptions curves;
             curves.reference = ReferenceTable{reference, 1, 40};
-            curves.to_model = true;
             read_real_table(run, RealTable{first, 3, 40}, curves);
             ColumnLimits limits;
             set_column_limits(limits, 3, 1, 20, -1000, 1000);
-            IntegerTableOptions options;
-            options.to_model = true;
-            read_integer_table(run, IntegerTable{integers, 2, 20}, limits, options);
+            read_integer_table(run, IntegerTable{integers, 2, 20}, limits);
             RealTableOptions plain;
             plain.reference = ReferenceTable{first, 3, 40};
             read_real_table(run, RealTable{second, 2, 10}, plain);

@@ -239,17 +239,24 @@ std::vector<CheckStageRecord> read_check_stage_list_file(const std::string& path
     for (std::size_t j = 0; j < c.check_stages.size(); ++j) {
         if (c.pair_counts[j] <= 0) continue;
         RecordReader r = src.next("check stage " + std::to_string(c.check_stages[j]));
-        const std::int32_t m = r.i32();
-        check_range(r.where(), "M, the pairs of the stage", m, c.pair_counts[j], c.pair_counts[j]);
-        CheckStageRecord rec;
-        rec.cpidx.resize(size_of(c.npchk));
-        r.i32s(rec.cpidx);
-        rec.pairs = read_pairs(r, size_of(m), c.check_stages[j] == c.nstage);
+        CheckStageRecord rec = read_check_stage_record(r, c.npchk, c.check_stages[j] == c.nstage);
+        check_range(r.where(), "M, the pairs of the stage", static_cast<std::int32_t>(rec.pairs.size()),
+                    c.pair_counts[j], c.pair_counts[j]);
         src.finish(r);
         out.push_back(std::move(rec));
     }
     src.expect_end();
     return out;
+}
+
+CheckStageRecord read_check_stage_record(RecordReader& r, std::int32_t npchk, bool final_stage) {
+    const std::int32_t m = r.i32();
+    check_range(r.where(), "M, the pairs of the stage", m, 0, mx::kMaxCheckSections);
+    CheckStageRecord rec;
+    rec.cpidx.resize(size_of(npchk));
+    r.i32s(rec.cpidx);
+    rec.pairs = read_pairs(r, size_of(m), final_stage);
+    return rec;
 }
 
 // ---- CheckPointGeometryFile --------------------------------------------------------------------

@@ -129,6 +129,10 @@ void write_check_stage_record(RecordFile& f, const CheckStageRecord& r, bool fin
 void write_check_stage_list_file(const std::string& path, const std::vector<CheckStageRecord>& records,
                                  const CheckStageListCounts& c);
 std::vector<CheckStageRecord> read_check_stage_list_file(const std::string& path, const CheckStageListCounts& c);
+// One record of CheckStageListFile from a reader on it: M, CPIDX(1..npchk), then M pairs (with the
+// precast flag and Lo in the operation stage's record, `final_stage`). Throws naming the record
+// when M lies outside 0..kMaxCheckSections or the record is too short.
+CheckStageRecord read_check_stage_record(RecordReader& r, std::int32_t npchk, bool final_stage);
 
 void write_check_point_geometry(RecordFile& f, const CheckPointGeometry& g);
 void write_check_point_geometry_file(const std::string& path, const std::vector<CheckPointGeometry>& groups);

@@ -580,20 +580,9 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
     ch.stage_list.rewind();
     for (std::int32_t j = 0; j < nchks; ++j) {
         RecordReader rec = ch.stage_list.read();
-        const std::int32_t mcount = rec.i32();
-        rec.skip(4 * ix(std::max(c.npchk, 0)));
         const bool last = j == nchks - 1;
-        std::vector<files::CheckPair> pairs;
-        for (std::int32_t p = 0; p < mcount; ++p) {
-            files::CheckPair& q = pairs.emplace_back();
-            q.ielem = rec.i32();
-            q.inode = rec.i32();
-            if (last) {
-                q.is_precast = rec.i32();
-                q.lo = rec.f32();
-            }
-        }
-        files::write_check_stage_pairs(ch.check_input, pairs, last);
+        const files::CheckStageRecord r = files::read_check_stage_record(rec, std::max(c.npchk, 0), last);
+        files::write_check_stage_pairs(ch.check_input, r.pairs, last);
     }
     ch.stage_list.close();
     ch.check_input.close();

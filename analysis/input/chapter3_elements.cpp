@@ -130,19 +130,19 @@ void read_chapter3_elements(RunState& run) {
     // 3.1 End nodes.
     heading(run, " 3.1 单元两端节点号", " IELEM IPOIN   JPOIN   IAUTO");
     set_column_limits(limits, 3, 1, ne, 1, c.npoin);
-    read_index_table(run, "3.1 单元两端节点号", IntegerTable{m.end_nodes, 2, ne}, limits, false);
+    read_index_table(run, "3.1 单元两端节点号", IntegerTable{m.end_nodes, 2, ne}, limits);
     warn_unused(run, used_numbers(m.end_nodes, c.npoin), c.npoin, " 节点", "不与任何单元相联");
 
     // 3.2 End section types (chapter 5 writes them after renumbering).
     heading(run, " 3.2 单元两端截面类型号", " IELEM   ISECT   JSECT   IAUTO");
     set_column_limits(limits, 3, 1, ne, 1, c.nsect);
-    read_index_table(run, "3.2 单元两端截面类型号", IntegerTable{m.end_sections, 2, ne}, limits, false);
+    read_index_table(run, "3.2 单元两端截面类型号", IntegerTable{m.end_sections, 2, ne}, limits);
     warn_unused(run, used_numbers(m.end_sections, c.nsect), c.nsect, " 截面类型", "从未用过");
 
     // 3.3 Materials.
     heading(run, " 3.3 单元材料类型号", " IELEM   IMATE   IAUTO");
     set_column_limits(limits, 2, 1, ne, 1, c.nmate);
-    read_index_table(run, "3.3 单元材料类型号", IntegerTable{m.element_material, 1, ne}, limits, false);
+    read_index_table(run, "3.3 单元材料类型号", IntegerTable{m.element_material, 1, ne}, limits);
     warn_unused(run, used_numbers(m.element_material, c.nmate), c.nmate, " 材料类型", "从未用过");
 
     // The curve codes of 3.4 and 3.5 refer to the element work table of chapter 5, still empty.

@@ -224,7 +224,7 @@ void read_check_sections(InputRun& run, const ControlData& c, ModelTables& m) {
         set_column_limits(limits, 3, first, last, 1, c.nelem);
         limits.pairs[2] = {0, 1};
         run.table_first_row = first;
-        read_index_table(run, "4.6 验算截面信息", IntegerTable{m.check_sections, 2, last}, limits, false);
+        read_index_table(run, "4.6 验算截面信息", IntegerTable{m.check_sections, 2, last}, limits);
         run.table_first_row = 1;
         gr.last = last;
         cumulative = last;
@@ -256,7 +256,7 @@ void read_chapter4_nodes(RunState& run) {
     if (c.npdek > 0) {
         heading(run, " 4.3 桥面节点号", "  IPDEK    IPOIN    IAUTO");
         set_column_limits(limits, 2, 1, c.npdek, 1, c.npoin);
-        read_index_table(run, "4.3 桥面节点号", IntegerTable{m.deck_nodes, 1, c.npdek}, limits, false);
+        read_index_table(run, "4.3 桥面节点号", IntegerTable{m.deck_nodes, 1, c.npdek}, limits);
     }
     m.deck_element_count = 0;
     for (int e = 1; e <= m.nelem(); ++e) {
@@ -273,7 +273,7 @@ void read_chapter4_nodes(RunState& run) {
         heading(run, " 4.5 需计算活载位移的节点号", "  IPDIS     IPOIN    IAUTO");
         set_column_limits(limits, 2, 1, c.npdis, 1, c.npoin);
         read_index_table(run, "4.5 需计算活载位移的节点号", IntegerTable{m.displacement_nodes, 1, c.npdis},
-                         limits, false);
+                         limits);
     }
 
     // 4.6 Check sections in groups.
@@ -294,7 +294,7 @@ void read_chapter4_nodes(RunState& run) {
         heading(run, " 4.7 横隔板位置", "  IPDIA  IPOIN IDIATP  IAUTO");
         set_column_limits(limits, 3, 1, c.ndiaph, 1, c.npoin);
         limits.pairs[2] = {1, c.ndiatp};
-        read_index_table(run, "4.7 横隔板位置", IntegerTable{m.diaphragms, 2, c.ndiaph}, limits, false);
+        read_index_table(run, "4.7 横隔板位置", IntegerTable{m.diaphragms, 2, c.ndiaph}, limits);
     }
     files::write_model_diaphragms(run.model_file, model_segment(m));
 }

@@ -65,7 +65,7 @@ void require_all_rows(InputRun& run, std::string_view utf8_table, std::span<cons
 // Reads such an integer table (rows from the run's first-row switch to nrow) and refuses a row
 // that is missing.
 void read_index_table(InputRun& run, std::string_view utf8_table, IntegerTable table,
-                      const ColumnLimits& limits, bool to_model);
+                      const ColumnLimits& limits);
 
 // Writes a UTF-8 text as a GBK line of the report.
 void report_text(InputRun& run, std::string_view utf8_line);

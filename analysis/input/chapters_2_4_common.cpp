@@ -39,10 +39,9 @@ void require_all_rows(InputRun& run, std::string_view utf8_table, std::span<cons
 }
 
 void read_index_table(InputRun& run, std::string_view utf8_table, IntegerTable table,
-                      const ColumnLimits& limits, bool to_model) {
+                      const ColumnLimits& limits) {
     std::vector<std::uint8_t> seen(static_cast<std::size_t>(std::max(table.nrow, 0)), 0);
     IntegerTableOptions options;
-    options.to_model = to_model;
     options.seen = seen;
     const int first = run.table_first_row;
     read_integer_table(run, table, limits, options);

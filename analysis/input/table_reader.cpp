@@ -223,7 +223,6 @@ void read_real_table(InputRun& run, RealTable table, const RealTableOptions& opt
         }
     }
     check_table_end(run);  // a second end line right after the first is consumed too
-    if (options.to_model) run.model_file.put_f32s(table.all());
 }
 
 void read_integer_table(InputRun& run, IntegerTable table, const ColumnLimits& limits,
@@ -260,7 +259,6 @@ void read_integer_table(InputRun& run, IntegerTable table, const ColumnLimits& l
         }
     }
     check_table_end(run);
-    if (options.to_model) run.model_file.put_i32s(table.all());
 
     std::vector<int> missing;
     int given = 0;

@@ -19,7 +19,6 @@ namespace varl::input {
 // ---- the readers ------------------------------------------------------------------------------
 
 struct RealTableOptions {
-    bool to_model = false;     // write the finished table to ModelFile (row after row)
     ReferenceTable reference;  // the x values of the curve codes
     std::string subtitle;      // GBK; names the table in the generation error messages
 };
@@ -30,7 +29,6 @@ struct RealTableOptions {
 void read_real_table(InputRun& run, RealTable table, const RealTableOptions& options = {});
 
 struct IntegerTableOptions {
-    bool to_model = false;         // write the finished table to ModelFile (row after row)
     int required_rows = 0;         // W: rows that must be present (0: all rows F..nrow)
     std::span<std::uint8_t> seen;  // optional: receives the "seen" flag of rows 1..nrow
 };

@@ -20,12 +20,7 @@ std::string padded(std::string s, std::size_t n) {
     return s;
 }
 
-template <class T>
-std::string bytes_of(const std::vector<T>& v) {
-    return std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T));
-}
-
-TEST(ReadingTables, RealRowsCodesEndLinesAndModelFile) {
+TEST(ReadingTables, RealRowsCodesAndEndLines) {
     TempProject dir;
     RunFixture f(dir,
                  "1 1.0 2.0 2.999\n"  // IAUTO 3 from the trailing real
@@ -35,15 +30,12 @@ TEST(ReadingTables, RealRowsCodesEndLinesAndModelFile) {
                  "\n"            // the empty line a remark leaves
                  "over\nOVER\nnext\n");
     std::vector<float> t(14, -1.0f);
-    RealTableOptions options;
-    options.to_model = true;
-    read_real_table(f.run, RealTable{t, 2, 7}, options);
+    read_real_table(f.run, RealTable{t, 2, 7});
     const std::vector<float> expected = {1, 2, -1, -1, -1, -1, 4, 5, 9, 9, 4, 0, 7, 8};
     EXPECT_EQ(t, expected);
     std::string line;
     ASSERT_TRUE(f.run.clean.read_line(line));
     EXPECT_EQ(line, "next");
-    EXPECT_EQ(f.model_bytes(), bytes_of(expected));
 }
 
 TEST(ReadingTables, ExplicitProgressionReadsItsSixIntegers) {
@@ -143,16 +135,13 @@ TEST(ReadingTables, IntegerTableWarnsAboutMissingRows) {
     std::vector<std::int32_t> t(5, 0);
     ColumnLimits limits;
     set_column_limits(limits, 2, 1, 5, 0, 10);
-    IntegerTableOptions options;
-    options.to_model = true;
-    read_integer_table(f.run, IntegerTable{t, 1, 5}, limits, options);
+    read_integer_table(f.run, IntegerTable{t, 1, 5}, limits);
     EXPECT_EQ(t, (std::vector<std::int32_t>{3, 4, 0, 5, 0}));
     EXPECT_EQ(f.report_lines(),
               (std::vector<std::string>{padded("1 3", 79), padded("2 4", 79), padded("4 5", 79),
                                         gbk(" ???警告: 本项只输入数据     3 行, 少于     5 行"),
                                         gbk("   如下各行未输入:"), "     3     5", "", ""}));
     EXPECT_EQ(f.run.warning_flag, 0);
-    EXPECT_EQ(f.model_bytes(), bytes_of(t));
 }
 
 TEST(ReadingTables, IntegerTableRequiredRowsAndFirstRow) {
