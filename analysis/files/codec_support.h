@@ -38,6 +38,8 @@ class WordSource {
     // 1-based number of the next word.
     long word() const { return static_cast<long>(pos_) + 1; }
     bool at_end() const { return pos_ == words_.size(); }
+    // The number of words not read yet.
+    std::size_t remaining() const { return words_.size() - pos_; }
     // Throws when words follow the last one the layout gives.
     void expect_end() const;
     [[noreturn]] void fail(long word, const std::string& what) const;

@@ -108,6 +108,10 @@ LiveLoadInputFile read_live_load_file(const std::string& path) {
     l.iwind = r.i32();
     l.iearth = r.i32();
     src.finish(r);
+    // The writer gives ITEMP 0 (none), 1 (uniform changes) or 2 (and a gradient) and IDISPT 0
+    // (none), 1 or 2 (with the creep factor); any other value would put the records out of step.
+    check_range(src.name() + " " + path + " record 1", "ITEMP", l.itemp, 0, 2);
+    check_range(src.name() + " " + path + " record 1", "IDISPT", l.idispt, 0, 2);
     if (l.itemp > 0) {
         r = src.next("uniform temperatures");
         l.st1 = r.f32();

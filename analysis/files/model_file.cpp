@@ -1,5 +1,7 @@
 #include "analysis/files/model_file.h"
 
+#include <algorithm>
+
 #include "analysis/mechanics/limits.h"
 
 namespace varl::files {
@@ -375,36 +377,53 @@ ModelTendons read_model_tendons(WordSource& w) {
     return t;
 }
 
-ModelStages read_model_stages(WordSource& w, const ModelCounts& c) {
-    ModelStages s;
+void read_model_stage_head(WordSource& w, ModelStages& s) {
     s.date2 = w.f32("date2");
     s.q2 = w.f32("q2");
     s.ex2 = w.f32("ex2");
-    s.stages.resize(size_of(c.nstage));
-    for (ModelStage& st : s.stages) {
-        st.sdate = w.f32("SDATE");
-        st.edate = w.f32("EDATE");
-        const std::int32_t nact = w.count("NACT", 0, c.nelem);
-        st.first_element = w.i32("first active element");
-        st.last_element = w.i32("last active element");
-        const std::int32_t nnode = w.count("NNODE", 0, c.npoin);
-        st.smallest_node = w.i32("smallest active node");
-        st.largest_node = w.i32("largest active node");
-        const std::int32_t nnew = w.count("NNEW", 0, c.nelem);
-        const std::int32_t nelod = w.count("NELOD", 0, mx::kMaxStageLoads);
-        st.output_flag = w.i32("loss-output flag");
-        st.active_elements = ints(w, nact, "active elements");
-        st.active_nodes = ints(w, nnode, "active nodes");
-        st.new_elements = ints(w, nnew, "new elements");
-        st.loads.resize(size_of(nelod));
-        for (ModelStageLoad& l : st.loads) {
-            l.ielem = w.i32("load IELEM");
-            l.ildtp = w.i32("load ILDTP");
-            l.pq = w.f32("load PQ");
-            l.zpq = w.f32("load ZPQ");
-        }
+}
+
+ModelStage read_model_stage(WordSource& w, const ModelCounts& c) {
+    ModelStage st;
+    st.sdate = w.f32("SDATE");
+    st.edate = w.f32("EDATE");
+    const std::int32_t nact = w.count("NACT", 0, c.nelem);
+    st.first_element = w.i32("first active element");
+    st.last_element = w.i32("last active element");
+    const std::int32_t nnode = w.count("NNODE", 0, c.npoin);
+    st.smallest_node = w.i32("smallest active node");
+    st.largest_node = w.i32("largest active node");
+    const std::int32_t nnew = w.count("NNEW", 0, c.nelem);
+    const std::int32_t nelod = w.count("NELOD", 0, mx::kMaxStageLoads);
+    st.output_flag = w.i32("loss-output flag");
+    st.active_elements = ints(w, nact, "active elements");
+    st.active_nodes = ints(w, nnode, "active nodes");
+    st.new_elements = ints(w, nnew, "new elements");
+    st.loads.resize(size_of(nelod));
+    for (ModelStageLoad& l : st.loads) {
+        l.ielem = w.i32("load IELEM");
+        l.ildtp = w.i32("load ILDTP");
+        l.pq = w.f32("load PQ");
+        l.zpq = w.f32("load ZPQ");
     }
+    return st;
+}
+
+ModelStages read_model_stages(WordSource& w, const ModelCounts& c) {
+    ModelStages s;
+    read_model_stage_head(w, s);
+    s.stages.reserve(size_of(c.nstage));
+    for (std::int32_t k = 0; k < c.nstage; ++k) s.stages.push_back(read_model_stage(w, c));
     return s;
+}
+
+void expect_model_tail(const WordSource& w, std::int32_t nsect_girder) {
+    const long need = 2L * std::max<std::int32_t>(nsect_girder, 0);
+    if (w.remaining() != static_cast<std::size_t>(need)) {
+        w.fail(w.word(), "after the last stage segment " + std::to_string(w.remaining()) +
+                             " words remain where the temperature resultants of " + std::to_string(nsect_girder) +
+                             " girder types take " + std::to_string(need) + ": the stream is out of step");
+    }
 }
 
 std::vector<std::array<float, 2>> read_model_temperature_resultants(WordSource& w, std::int32_t nsect_girder) {
@@ -425,6 +444,7 @@ ModelFile read_model_file(WordSource& w) {
     m.creep = read_model_creep(w);
     m.tendons = read_model_tendons(w);
     m.stages = read_model_stages(w, c);
+    expect_model_tail(w, m.sections.nsect_girder);
     m.temperature_resultants = read_model_temperature_resultants(w, m.sections.nsect_girder);
     w.expect_end();
     return m;

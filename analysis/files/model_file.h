@@ -231,6 +231,12 @@ ModelSupports read_model_supports(WordSource& w, const ModelCounts& c);
 ModelCreep read_model_creep(WordSource& w);
 ModelTendons read_model_tendons(WordSource& w);
 ModelStages read_model_stages(WordSource& w, const ModelCounts& c);
+// The chapter-9 segment piece by piece, as the stage loop reads it: date2 q2 ex2, then one stage.
+void read_model_stage_head(WordSource& w, ModelStages& s);
+ModelStage read_model_stage(WordSource& w, const ModelCounts& c);
+// After the last stage exactly the temperature resultants (2 x NSECT_GIRDER words) remain;
+// anything else means the reader and the writer are out of step, and throws.
+void expect_model_tail(const WordSource& w, std::int32_t nsect_girder);
 std::vector<std::array<float, 2>> read_model_temperature_resultants(WordSource& w, std::int32_t nsect_girder);
 // The whole stream from its first word to its last; words after the last segment are an error.
 ModelFile read_model_file(WordSource& w);

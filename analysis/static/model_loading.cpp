@@ -1,0 +1,497 @@
+#include "analysis/static/model_loading.h"
+
+#include <cmath>
+
+#include "analysis/files/section_files.h"
+#include "analysis/runtime/format.h"
+#include "analysis/runtime/run_stop.h"
+#include "common/gbk.h"
+
+namespace varl::staged {
+namespace {
+
+// Writes echo lines into the report: formats and texts are UTF-8 literals, converted to GBK once.
+class Echo {
+  public:
+    explicit Echo(TextFile& f) : f_(f) {}
+    void blank(int n = 1) {
+        for (int k = 0; k < n; ++k) f_.write_line("");
+    }
+    void text(std::string_view utf8) { f_.write_line(gbk(utf8)); }
+    void line(std::string_view utf8_format, std::initializer_list<FmtItem> items) {
+        f_.write_line(fformat(gbk(utf8_format), items));
+    }
+    void line(std::string_view utf8_format, std::span<const FmtItem> items) {
+        f_.write_line(fformat(gbk(utf8_format), items));
+    }
+    void raw(std::string_view gbk_text) { f_.write_line(gbk_text); }
+
+  private:
+    TextFile& f_;
+};
+
+std::int32_t i32(std::size_t v) {
+    return static_cast<std::int32_t>(v);
+}
+
+// A table of rows printed `per_line` rows to a line through `format` (which holds one line).
+template <typename Fill>
+void rows_per_line(Echo& out, std::string_view format, std::size_t n, std::size_t per_line, Fill fill) {
+    std::vector<FmtItem> items;
+    for (std::size_t k = 0; k < n; ++k) {
+        fill(k, items);
+        if ((k + 1) % per_line == 0 || k + 1 == n) {
+            out.line(format, items);
+            items.clear();
+        }
+    }
+}
+
+void echo_title(Echo& out, const std::string& source_line) {
+    out.blank();
+    for (const std::string& l : banner_lines()) out.raw("     " + l);
+    out.blank(3);
+    out.text(std::string(18, ' ') + "*******程序ＶＡＲＬ恒载计算结果*******");
+    out.blank();
+    out.text(std::string(17, ' ') + "*******RESULTS OF STATIC ANALYSIS*******");
+    out.text(std::string(17, ' ') + "            BY PROGRAM \"VARL\"");
+    out.blank();
+    out.raw(std::string(79, '='));
+    out.raw(gbk(" 该结果对应的") + source_line);
+    out.blank();
+}
+
+void echo_counts(Echo& out, const StaticModel& m) {
+    const files::ModelCounts& c = m.counts();
+    out.blank();
+    out.text(std::string(10, ' ') + "控制变量");
+    out.text("    NELEM, NPOIN, NSUPP, NSECT, NMATE, NSUPT, NPDEK,");
+    out.line("(7I7)", {c.nelem, c.npoin, c.nsupp, m.nsect_data, c.nmate, c.nsupt, c.npdek});
+    out.text(" NPCHK, NGROUP,NPMSU,NSTAGE, NPDIS, NDIATP,NDIAPH");
+    out.line("(7I7)", {c.npchk, c.ngroup, c.npmsu, c.nstage, c.npdis, c.ndiatp, c.ndiaph});
+    for (std::size_t k = 0; k < m.header.extras.size(); ++k) {
+        out.line("(1X,A8,'=',I4)", {std::string(k == 0 ? " IFDDEX1" : "        "), m.header.extras[k]});
+    }
+}
+
+void echo_materials(Echo& out, const std::vector<Material>& materials) {
+    out.blank(2);
+    out.text("   材料特性");
+    for (const Material& mt : materials) {
+        out.line("(8X,'E',7X,'υ',8X,'G',11X,'α',9X,'γ',8X,'R')", {});
+        out.line("(E12.4,F8.3,E12.4,E12.4,F8.3,F8.0)",
+                 {mt.e / 1000.0f, mt.nu, mt.g / 1000.0f, mt.alpha, mt.gamma, mt.grade});
+    }
+}
+
+void echo_elements(Echo& out, const files::ModelElements& e) {
+    const std::size_t n = e.end_nodes.size();
+    out.blank();
+    out.text(" 单元两端节点号");
+    out.text("  IELEM   IPOIN  JPOIN");
+    for (std::size_t k = 0; k < n; ++k) out.line("(3I7)", {i32(k + 1), e.end_nodes[k][0], e.end_nodes[k][1]});
+    out.blank();
+    out.text(" 单元材料类型");
+    out.text("  IELEM   IMATE");
+    for (std::size_t k = 0; k < n; ++k) out.line("(2I7)", {i32(k + 1), e.materials[k]});
+    out.blank();
+    out.text(" 单元曲率半径");
+    out.line("(1X,'IELEM',6X,'R',13X,'  IELEM',6X,'R')", {});
+    rows_per_line(out, "(2(I4,1X,G14.5,10X))", n, 2, [&](std::size_t k, std::vector<FmtItem>& it) {
+        it.push_back(i32(k + 1));
+        it.push_back(e.radii[k]);
+    });
+    out.blank();
+    out.text(" 单元安装时间");
+    out.line("(2X,'IELEM       DATEI',9X,'IELEM         DATEI')", {});
+    rows_per_line(out, "(2(I4,5X,F10.1,10X))", n, 2, [&](std::size_t k, std::vector<FmtItem>& it) {
+        it.push_back(i32(k + 1));
+        it.push_back(e.install_times[k]);
+    });
+    if (!e.joints.empty()) {
+        out.blank();
+        out.text(" 刚构结点单元信息");
+        out.line("(' NPRGD=',I5)", {i32(e.joints.size())});
+        out.line("(9X,'I',7X,'JP(I)',5X,'LP(I)',5X,'MP(I)',5X,'NP(I)',5X,'ex(I)')", {});
+        for (std::size_t k = 0; k < e.joints.size(); ++k) {
+            const files::ModelRigidJoint& j = e.joints[k];
+            out.line("(5I10,F10.3)", {i32(k + 1), j.a, j.b, j.c, j.d, j.r});
+        }
+    }
+}
+
+void echo_node_lists(Echo& out, const files::ModelNodeLists& n) {
+    out.blank();
+    out.text(" 桥面节点号");
+    out.text("  IPDEK    IPOIN");
+    for (std::size_t k = 0; k < n.deck_nodes.size(); ++k) out.line("(2I7)", {i32(k + 1), n.deck_nodes[k]});
+    if (!n.pairs.empty()) {
+        out.text(" 主从节点信息");
+        out.text(" IPMSUB  IPM  IPSUB     IMS     ISTGACT ISTGNOA   ex    ex1");
+        for (std::size_t k = 0; k < n.pairs.size(); ++k) {
+            const files::ModelMasterSlavePair& p = n.pairs[k];
+            out.line("(3I6,I12,2I8,2F10.3)", {i32(k + 1), p.ipm, p.ipsub, p.ims, p.istgact, p.istgnoa, p.ex, p.ex1});
+        }
+    }
+    if (!n.displacement_nodes.empty()) {
+        out.blank();
+        out.text(" 需计算活载位移的节点号");
+        out.text("  IPDIS       IPOIN");
+        for (std::size_t k = 0; k < n.displacement_nodes.size(); ++k)
+            out.line("(2I7)", {i32(k + 1), n.displacement_nodes[k]});
+    }
+    if (!n.check_sections.empty()) {
+        out.blank();
+        out.text(" 验算截面信息");
+        out.text("  IPCHK   IELEM   INODE");
+        for (std::size_t k = 0; k < n.check_sections.size(); ++k)
+            out.line("(3I7)", {i32(k + 1), n.check_sections[k][0], n.check_sections[k][1]});
+    }
+    if (!n.diaphragms.empty()) {
+        out.blank();
+        out.text(" 横隔板位置");
+        out.line("(5X,'IPDIA    IPOIN    IDIATP')", {});
+        for (std::size_t k = 0; k < n.diaphragms.size(); ++k)
+            out.line("(3I8)", {i32(k + 1), n.diaphragms[k][0], n.diaphragms[k][1]});
+    }
+}
+
+void echo_sections_and_nodes(Echo& out, const files::ModelSections& s) {
+    out.blank();
+    out.text(" 单元两端截面类型号");
+    out.text("  IELEM  ISECT  JSECT");
+    for (std::size_t k = 0; k < s.end_sections.size(); ++k)
+        out.line("(3I7)", {i32(k + 1), s.end_sections[k][0], s.end_sections[k][1]});
+    out.blank();
+    out.text(" 节点坐标");
+    out.line("(2X,'IPOIN',10X,'Zj',13X,'Yj')", {});
+    for (std::size_t k = 0; k < s.node_zy.size(); ++k)
+        out.line("(I5,2X,2F15.3)", {i32(k + 1), s.node_zy[k][0], s.node_zy[k][1]});
+}
+
+void echo_supports(Echo& out, const files::ModelSupports& s) {
+    out.blank();
+    out.text(" 支座刚度");
+    out.text("  ISUPT");
+    out.text(" K11 K22 K33 K44 K55");
+    out.text("            K66 K77 K88 K99 ex");
+    for (std::size_t k = 0; k < s.types.size(); ++k) {
+        const files::ModelSupportType& t = s.types[k];
+        out.line("(I5)", {i32(k + 1)});
+        out.line("(5E14.5)", {t.k[0], t.k[1], t.k[2], t.k[3], t.k[4]});
+        out.line("(5E14.5)", {t.k[5], t.k[6], t.k[7], t.k[8], t.ex});
+    }
+    out.blank();
+    out.text(" 支座安装信息");
+    out.text("    ISUPP  IPOIN   IASM   IRMV  ISUPT");
+    for (std::size_t k = 0; k < s.supports.size(); ++k) {
+        const files::ModelSupport& p = s.supports[k];
+        out.line("(5I7)", {i32(k + 1), p.ipoin, p.iasm, p.irmv, p.isupt});
+    }
+}
+
+void echo_service_loads(Echo& out, const ServiceLoads& l) {
+    out.blank(2);
+    out.text(" 运营阶段荷载信息");
+    out.blank();
+    out.text("   ITEMP  IDISPT   IWIND   IEARTH");
+    out.line("(4I7)", {l.itemp, l.idispt, l.iwind, l.iearth});
+    if (l.itemp >= 1) out.line("('  dt1=',F8.1,10X,'dt2=',F8.1)", {l.dt1, l.dt2});
+    if (l.itemp == 2) out.line("('  dt=',F8.1)", {l.dt});
+    if (l.idispt >= 1) {
+        out.line("(' ndispt=',I5,'   fact_creep_dispt=',F12.4)", {i32(l.settlements.size()), l.fact_creep_dispt});
+        out.text("(njdispt(i),(dispt(j,i),j=1,3),i=1,ndispt)");
+        for (const files::DisplacedSupport& d : l.settlements) out.line("(I5,3F15.4)", {d.support, d.u, d.v, d.w});
+    }
+    if (l.iwind >= 1) out.line("(' WIND_PRESSURE=',F12.4,5X,'H_TRAIN=',F12.4)", {l.wind_pressure, l.train_height});
+    out.text(" 活载信息");
+    out.line("(' NLVLD=',I3)", {i32(l.live_loads.size())});
+    out.text(" LVLDTP(I),NPOS(I),(FV(I,J),FH(I,J),FL(I,J),EX(I,J),EY(I,J),    ,factor_impact(i)");
+    for (const files::LiveLoadCase& c : l.live_loads) {
+        const std::int32_t npos = i32(c.positions.size());
+        if (npos == 0) {
+            out.line("(2I5,F12.4)", {c.type, npos, c.impact});
+            continue;
+        }
+        for (std::size_t j = 0; j < c.positions.size(); ++j) {
+            const auto& p = c.positions[j];
+            if (j == 0) {
+                out.line("(2I5,5F12.4)", {c.type, npos, p[0], p[1], p[2], p[3], p[4]});
+            } else {
+                out.line("(5F12.4)", {p[0], p[1], p[2], p[3], p[4]});
+            }
+        }
+        out.line("(F12.4)", {c.impact});
+    }
+}
+
+// The operation-stage loads of LiveLoadInputFile, in the analysis' names.
+ServiceLoads service_loads_of(const files::LiveLoadInputFile& f) {
+    ServiceLoads l;
+    l.itemp = f.itemp;
+    l.idispt = f.idispt;
+    l.iwind = f.iwind;
+    l.iearth = f.iearth;
+    if (f.itemp >= 1) {
+        l.dt1 = f.st1;
+        l.dt2 = f.st2;
+    }
+    if (f.itemp == 2) l.dt = f.rt1;
+    if (f.idispt >= 1) {
+        l.settlements = f.displaced;
+        l.fact_creep_dispt = f.idispt >= 2 ? f.creep_factor : 0.0f;
+    }
+    if (f.iwind >= 1) {
+        l.wind_pressure = f.wind_pressure;
+        l.train_height = f.train_height;
+    }
+    l.live_loads = f.cases;
+    return l;
+}
+
+void echo_tendons(Echo& out, const StaticModel& m) {
+    const files::ModelTendons& t = m.tendons;
+    out.blank(2);
+    out.text(" 预应力钢筋信息");
+    out.blank();
+    out.text(" 钢束几何类型数和材料类型数");
+    out.line("(' NSTLG=',I4,'  NSTLM=',I3)", {t.nstlg, t.nstlm});
+    out.blank();
+    out.text(" 各几何类型钢束的转折点或导线点数");
+    out.text(" ISTLG   NTURN       ISTLG   NTURN)");
+    rows_per_line(out, "(2(2I6,5X))", t.types.size(), 2, [&](std::size_t k, std::vector<FmtItem>& it) {
+        it.push_back(i32(k + 1));
+        it.push_back(i32(t.types[k].size()));
+    });
+    out.blank(2);
+    out.text(" 各转折点坐标(局部)和曲线半径");
+    out.line("(6X,'  ZT',13X,'YT',13X,'RT')", {});
+    for (std::size_t k = 0; k < t.types.size(); ++k) {
+        out.line("(' ISTLG=',I3)", {i32(k + 1)});
+        for (const files::ModelTurningPoint& p : t.types[k]) out.line("(3G15.3)", {p.z, p.y, p.r});
+    }
+    out.blank();
+    out.text(" 各组钢束信息");
+    out.line("(' NSTEL=',I4)", {i32(t.groups.size())});
+    out.blank();
+    out.text(" ISTEL  ISTLG  ISTLM  INS  IASM IRMV ITENS");
+    for (std::size_t k = 0; k < t.groups.size(); ++k) {
+        const files::ModelTendonGroup& g = t.groups[k];
+        out.line("(8I6)", {i32(k + 1), g.istlg, g.istlm, g.ins, g.iasm, g.irmv, g.itens, g.stage});
+    }
+    out.blank();
+    out.line("(' ISTEL',7X,'ZT0',9X,'YT0',9X,'ZT1',9X,'YT1',11X,'X')", {});
+    for (std::size_t k = 0; k < t.groups.size(); ++k) {
+        const files::ModelTendonGroup& g = t.groups[k];
+        out.line("(I4,5F14.3)", {i32(k + 1), g.zt0, g.yt0, g.zt1, g.yt1, g.x});
+    }
+    out.blank();
+    out.text(" 钢束物理特性");
+    out.line("(4X,'Atube',8X,'Astel',10X,'Ey',10X,'σk',9X,'RLEX',11X,'μ')", {});
+    out.line("(5X,'k',11X,'ΔL',11X,'Ryj',10X,'Ry',10X,'Ry\"')", {});
+    for (const auto& v : t.materials) {
+        out.line("(6G13.4)", {v[0], v[1], v[2], v[3], v[4], v[5]});
+        // The twelfth value holds a whole-number code: rounded, halves away from zero.
+        const std::int32_t code = static_cast<std::int32_t>(std::lround(static_cast<double>(v[11])));
+        out.line("(5G13.4,I4)", {v[6], v[7], v[8], v[9], v[10], code});
+    }
+}
+
+void echo_section_data(Echo& out, const StaticModel& m) {
+    out.blank();
+    out.text(" 截面几何特性");
+    out.blank();
+    out.line("(1X,'No.',6X,'A',10X,'Ix',10X,'Iy',8X,'Ic11',8X,'Ic12',8X,'Ic22')", {});
+    out.line("(8X,'Iw11',8X,'Iw12',8X,'Iw22',9X,'Ad',10X,'k1')", {});
+    out.blank();
+    for (std::size_t k = 0; k < m.section_data.size(); ++k) {
+        const SectionData& s = m.section_data[k];
+        const auto& p = s.property;
+        if (s.short_record) {
+            out.line("(I3,6E12.4)", {i32(k + 1), p[0], p[1], p[2], p[3], p[4], p[5]});
+        } else {
+            out.line("(I3,6E12.4,/,3X,5E12.4)",
+                     {i32(k + 1), p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10]});
+        }
+    }
+    out.blank();
+    out.line("(1X,'No.',4X,'Y0',6X,'Y10',6X,'Y20',8X,'k',7X,'n1',7X,'Ms',9X,'n2',7X,'n3')", {});
+    for (std::size_t k = 0; k < m.section_data.size(); ++k) {
+        const SectionData& s = m.section_data[k];
+        if (s.short_record) continue;
+        const auto& q = s.ten;
+        out.line("(I3,5F9.4,E11.4,2F9.4)", {i32(k + 1), q[2], q[3], q[4], q[5], q[6], q[7], q[8], q[9]});
+    }
+    out.line("(1X,'No.',4X,'Sx(1-5). . .')", {});
+    for (std::size_t k = 0; k < m.section_data.size() && k < static_cast<std::size_t>(m.nsgeo); ++k) {
+        const auto& f = m.section_data[k].fm;
+        out.line("(I3,5E12.4)", {i32(k + 1), f[0], f[1], f[2], f[3], f[4]});
+    }
+}
+
+SectionData full_section(const files::SectionPropertyRecord& r) {
+    SectionData s;
+    const std::array<float, 36> items = files::property_items(r);
+    std::copy(items.begin(), items.begin() + 11, s.property.begin());
+    std::copy(items.begin() + 11, items.begin() + 21, s.ten.begin());
+    std::copy(items.begin() + 21, items.begin() + 35, s.plates.begin());
+    s.ex1 = items[35];
+    return s;
+}
+
+}  // namespace
+
+const std::array<std::string, 11>& banner_lines() {
+    // The word VARL drawn with its own letters, four letters of 13 columns 2 apart.
+    static const std::array<std::string, 11> lines = [] {
+        const char* v[11] = {"VV         VV", "VV         VV", " VV       VV ", " VV       VV ",
+                             "  VV     VV  ", "  VV     VV  ", "   VV   VV   ", "   VV   VV   ",
+                             "    VV VV    ", "     VVV     ", "      V      "};
+        const char* a[11] = {"     AAA     ", "    AA AA    ", "   AA   AA   ", "  AA     AA  ",
+                             " AA       AA ", " AA       AA ", " AAAAAAAAAAA ", " AA       AA ",
+                             " AA       AA ", " AA       AA ", " AA       AA "};
+        const char* r[11] = {"RRRRRRRRR    ", "RR      RR   ", "RR       RR  ", "RR       RR  ",
+                             "RR      RR   ", "RRRRRRRRR    ", "RR   RR      ", "RR    RR     ",
+                             "RR     RR    ", "RR      RR   ", "RR       RR  "};
+        const char* l[11] = {"LL           ", "LL           ", "LL           ", "LL           ",
+                             "LL           ", "LL           ", "LL           ", "LL           ",
+                             "LL           ", "LLLLLLLLLLLL ", "LLLLLLLLLLLL "};
+        std::array<std::string, 11> out;
+        for (int k = 0; k < 11; ++k) {
+            out[k] = std::string(v[k]) + "  " + a[k] + "  " + r[k] + "  " + l[k] + " ";
+        }
+        return out;
+    }();
+    return lines;
+}
+
+std::string read_report_source_line(const std::string& input_report) {
+    TextFile f(input_report, OpenMode::Existing);
+    std::string line;
+    for (int k = 1; k <= 4; ++k) {
+        if (!f.read_line(line)) {
+            throw FileError("InputCheckReport " + input_report + " ends after " + std::to_string(k - 1) +
+                            " lines; line 4 names the data file");
+        }
+    }
+    f.close();
+    return line;
+}
+
+void read_model_header(files::WordSource& w, TextFile& report, const std::string& input_report, StaticModel& m) {
+    Echo out(report);
+    m.header = files::read_model_header(w);
+    m.report_source_line = read_report_source_line(input_report);
+    echo_title(out, m.report_source_line);
+    m.nsect_data = m.header.counts.nsect;
+    echo_counts(out, m);
+    const std::vector<files::ModelMaterial> read = files::read_model_materials(w, m.header.counts);
+    m.materials.clear();
+    for (const files::ModelMaterial& r : read) {
+        m.materials.push_back({r.e, r.nu, r.alpha, r.gamma, 0.5f * r.e / (1.0f + r.nu), r.grade});
+    }
+    echo_materials(out, m.materials);
+    m.nsect = m.nsect_data + m.header.counts.ndiatp;
+}
+
+void read_model_structure(files::WordSource& w, TextFile& report, const std::string& live_loads, StaticModel& m) {
+    Echo out(report);
+    const files::ModelCounts& c = m.counts();
+    m.elements = files::read_model_elements(w, c);
+    echo_elements(out, m.elements);
+    m.nodes = files::read_model_node_lists(w, c);
+    m.group_counts.clear();
+    if (c.npchk > 0) {
+        m.group_counts.push_back(0);
+        m.group_counts.insert(m.group_counts.end(), m.nodes.group_last_sections.begin(),
+                              m.nodes.group_last_sections.end());
+    }
+    echo_node_lists(out, m.nodes);
+    m.sections = files::read_model_sections(w, c);
+    m.nsgeo = m.sections.nsect_girder + m.sections.nsect_box;
+    echo_sections_and_nodes(out, m.sections);
+    m.supports = files::read_model_supports(w, c);
+    echo_supports(out, m.supports);
+    m.creep = files::read_model_creep(w);
+    const auto [code, ifcreep] = creep_code_selector(m.creep.ifcreep);
+    m.creep_code = code;
+    m.creep.ifcreep = ifcreep;
+    m.service = service_loads_of(files::read_live_load_file(live_loads));
+    echo_service_loads(out, m.service);
+}
+
+void read_tendon_data(files::WordSource& w, TextFile& report, StaticModel& m) {
+    const long at = w.word();
+    m.tendons = files::read_model_tendons(w);
+    if (m.tendons.nstlg > 0 && m.tendons.nstlm == 0) {
+        w.fail(at, "NSTLG = " + std::to_string(m.tendons.nstlg) +
+                       " tendon geometry types with NSTLM = 0 tendon materials; the tendon data are written "
+                       "for both counts or for neither");
+    }
+    m.nturnmax = 0;
+    m.nstel = 0;
+    if (m.tendons.nstlg <= 0) return;
+    for (const auto& t : m.tendons.types) m.nturnmax = std::max(m.nturnmax, static_cast<std::int32_t>(t.size()));
+    m.nstel = static_cast<std::int32_t>(m.tendons.groups.size());
+    Echo out(report);
+    echo_tendons(out, m);
+}
+
+void read_section_data(files::WordSource& w, TextFile& report, const ModelPaths& paths, StaticModel& m) {
+    Echo out(report);
+    files::ModelStages head;
+    files::read_model_stage_head(w, head);
+    m.date2 = head.date2;
+    m.q2 = head.q2;
+    m.ex2 = head.ex2;
+    out.blank();
+    out.text(" 二期恒载信息");
+    out.blank();
+    out.line("(' DATE2=',F10.1,5X,'  Q2=',F10.4,'  ex2=',F10.3)", {m.date2, m.q2, m.ex2});
+
+    const std::int32_t solid = m.sections.nsect_solid;
+    if (m.nsect_data != m.nsgeo + solid) {
+        throw FileError("ModelFile: NSECT = " + std::to_string(m.nsect_data) +
+                        " section types, but NSECT_GIRDER + NSECT_BOX + NSECT_SOLID = " +
+                        std::to_string(m.sections.nsect_girder) + " + " + std::to_string(m.sections.nsect_box) +
+                        " + " + std::to_string(solid) + "; the section files cannot be followed");
+    }
+    const files::SectionFileCounts counts{m.nsgeo, solid, m.counts().ndiatp};
+    const std::vector<files::SectionGeometryRecord> geometry =
+        files::read_section_geometry_file(paths.section_geometry, counts);
+    const files::SectionPropertyFile properties = files::read_section_property_file(paths.section_properties, counts);
+
+    m.section_data.clear();
+    for (std::int32_t s = 1; s <= m.nsect; ++s) {
+        SectionData d;
+        if (s <= m.nsgeo) {
+            d = full_section(properties.box_types[static_cast<std::size_t>(s - 1)]);
+            const files::SectionGeometryRecord& g = geometry[static_cast<std::size_t>(s - 1)];
+            d.has_geometry = true;
+            std::copy(g.sp[0].begin(), g.sp[0].end(), d.sp12.begin());
+            std::copy(g.sp[1].begin(), g.sp[1].end(), d.sp12.begin() + 10);
+            std::copy(g.sp[2].begin(), g.sp[2].end(), d.sp34.begin());
+            std::copy(g.sp[3].begin(), g.sp[3].end(), d.sp34.begin() + 10);
+            std::copy(g.fm.begin(), g.fm.begin() + 10, d.fm.begin());
+        } else if (s <= m.nsect_data) {
+            const files::SolidPierPropertyRecord& r = properties.solid_types[static_cast<std::size_t>(s - m.nsgeo - 1)];
+            d.short_record = true;
+            d.property[0] = r.a;
+            d.property[1] = r.ix;
+            d.property[2] = r.iy;
+            d.property[3] = r.j;
+            d.property[4] = r.wt;
+            d.property[5] = r.gamma;
+            d.plates[0] = r.h;
+            d.plates[1] = r.b;
+        } else {
+            d = full_section(properties.diaphragm_types[static_cast<std::size_t>(s - m.nsect_data - 1)]);
+        }
+        m.section_data.push_back(d);
+    }
+    build_end_section_tables(m);
+    echo_section_data(out, m);
+    m.largest_stage_loads = properties.largest_stage_loads;
+}
+
+}  // namespace varl::staged
