@@ -77,7 +77,13 @@ RecordReader RecordSource::next(std::string_view record) {
     const std::string where = name_ + " " + path_ + " record " + std::to_string(number) + " (" +
                               std::string(record) + ")";
     if (file_.at_end()) throw FileError(where + ": the file ends before it");
-    return RecordReader(file_.read().data(), where);
+    try {
+        return RecordReader(file_.read().data(), where);
+    } catch (const FileError& e) {
+        // A damaged frame: the run-time names the path and record; the file's name in the chain
+        // goes in front.
+        throw FileError(name_ + ": " + e.what());
+    }
 }
 
 RecordReader RecordSource::next_exact(std::string_view record, std::size_t items) {

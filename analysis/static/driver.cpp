@@ -172,7 +172,7 @@ int run_static_analysis_module() {
     files::expect_model_tail(words, m.sections.nsect_girder);
     report.close();
 
-    throw RunStop{1, false,
+    throw RunStop{kNotYetBuilt, false,
                   "varl-dd: the model and its " + std::to_string(m.counts().nstage) +
                       " stage segments are read; the stage analysis is not yet built"};
 }

@@ -1,0 +1,58 @@
+// Runs of varl-in and then varl-dd in a temporary project, and what the tests read back: the stage
+// reports as UTF-8 lines and ModelFile as words that a test may change before varl-dd reads them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/input/tests/input_fixture.h"
+
+namespace varl::test {
+
+inline std::string bin_program(const std::string& name) {
+    return env_or("VARL_BIN", ".") + "/" + name;
+}
+
+// varl-dd answered `influence` (yes/no) through an answer file.
+inline RunResult run_static(const TempProject& p, const std::string& influence = "no") {
+    const std::string answers = p.write("answers.txt", "influence = " + influence + "\n");
+    return p.run(bin_program("varl-dd"), "export VARL_ANSWERS='" + answers + "'; ");
+}
+
+// The data text (GBK bytes) put into the project and checked by varl-in; false when varl-in fails.
+inline bool run_input_check(const TempProject& p, const std::string& gbk_data) {
+    write_file(p.data_file(), gbk_data);
+    return p.run(bin_program("varl-in")).exit_code == 0;
+}
+
+inline std::vector<std::string> stage_report(const TempProject& p, int stage) {
+    char name[16];
+    std::snprintf(name, sizeof name, "dead%03d.out", stage);
+    return split_lines(gbk_to_utf8(read_file(p.dir() / "RESULT" / name)));
+}
+
+// The line `k` lines after the first line equal to `heading` ("" when there is none).
+inline std::string line_after(const std::vector<std::string>& lines, const std::string& heading, std::size_t k) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == heading) return i + k < lines.size() ? lines[i + k] : "";
+    }
+    return "";
+}
+
+inline void write_words(const fs::path& p, const std::vector<std::uint32_t>& w) {
+    write_file(p, std::string(reinterpret_cast<const char*>(w.data()), w.size() * 4));
+}
+
+inline std::uint32_t real_word(float f) {
+    std::uint32_t w;
+    std::memcpy(&w, &f, 4);
+    return w;
+}
+
+// The text varl-dd writes when it has read the model to its last word (the stage analysis comes
+// later).
+inline bool read_to_the_end(const RunResult& r) {
+    return r.err.find("the stage analysis is not yet built") != std::string::npos;
+}
+
+}  // namespace varl::test

@@ -1,0 +1,211 @@
+// varl-dd on fixture projects after varl-in: the whole ModelFile read to its last word for every
+// template and example with the counts echoed as the independent decoder tools/modeldump reads
+// them; and the stops: no ModelFile, a damaged or out-of-step ModelFile, a count beyond its table,
+// a missing section or load file, an origin outside the deck, old outputs removed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "analysis/input/tests/program_bridge.h"
+#include "analysis/static/tests/static_fixture.h"
+#include "common/done_listener.h"
+
+namespace varl::test {
+namespace {
+
+// The installed templates and every example project's data file.
+std::vector<fs::path> data_files() {
+    std::vector<fs::path> out;
+    const fs::path bin = env_or("VARL_BIN", ".");
+    for (const char* t : {"template.001", "template.002", "template.003", "template.004"})
+        out.push_back(bin.parent_path() / "example" / t);
+    for (const auto& e : fs::directory_iterator(fs::path(env_or("VARL_SOURCE", ".")) / "examples")) {
+        if (!fs::is_directory(e.path() / "DATA")) continue;
+        for (const auto& f : fs::directory_iterator(e.path() / "DATA")) {
+            if (f.path().extension() == ".dat") out.push_back(f.path());
+        }
+    }
+    return out;
+}
+
+TEST(StaticProgram, EveryTemplateAndExampleIsReadToItsLastWord) {
+    const std::vector<fs::path> files = data_files();
+    ASSERT_GE(files.size(), 7u);
+    for (const fs::path& data : files) {
+        SCOPED_TRACE(data.string());
+        TempProject p;
+        ASSERT_TRUE(run_input_check(p, read_file(data)));
+        const RunResult r = run_static(p);
+        EXPECT_EQ(r.exit_code, 3);
+        EXPECT_TRUE(read_to_the_end(r)) << r.out << r.err;
+
+        // The control echo against the counts the independent decoder reads from ModelFile.
+        const std::string dump = python_output("tools/modeldump/modeldump.py", p.temp("1-2.001"), "");
+        auto n = [&](const char* name) { return static_cast<std::int32_t>(printed_number(dump, name)); };
+        const std::vector<std::string> report = stage_report(p, 1);
+        const std::string heading = std::string(10, ' ') + "控制变量";
+        auto i7 = [&](std::initializer_list<const char*> names) {
+            std::string line;
+            char buf[16];
+            for (const char* name : names) {
+                std::snprintf(buf, sizeof buf, "%7d", n(name));
+                line += buf;
+            }
+            return line;
+        };
+        EXPECT_EQ(line_after(report, heading, 2), i7({"NELEM", "NPOIN", "NSUPP", "NSECT", "NMATE", "NSUPT", "NPDEK"}));
+        EXPECT_EQ(line_after(report, heading, 4),
+                  i7({"NPCHK", "NGROUP", "NPMSU", "NSTAGE", "NPDIS", "NDIATP", "NDIAPH"}));
+        // One report per stage, each after the report source line.
+        const int nstage = n("NSTAGE");
+        ASSERT_TRUE(fs::exists(p.dir() / "RESULT" / "dead001.out"));
+        const std::vector<std::string> last = stage_report(p, nstage);
+        ASSERT_FALSE(last.empty());
+        EXPECT_EQ(last[0].rfind("原始数据文件名:", 0), 0u) << last[0];
+        EXPECT_TRUE(has_line(last, " ***单元荷载***"));
+        // A stopped run leaves no TEMP file of its own.
+        EXPECT_FALSE(fs::exists(p.temp("esm20")));
+        EXPECT_FALSE(fs::exists(p.temp("sta-forc.012")));
+    }
+}
+
+// The small bridge of varl-in's tests with 3 stages.
+std::string small_bridge() {
+    std::string counts = kBridgeCounts;
+    counts.replace(counts.find(" 300 "), 5, " 3 ");
+    std::string text = bridge_data(counts + "\n", false, 0, "");
+    // Only the first three stage rows stay.
+    const std::string fourth = "\n4 90.0 120.0 0\n0\n";
+    const std::size_t a = text.find(fourth);
+    const std::size_t b = text.find("; chapter 10");
+    text.erase(a + 1, b - a - 1);
+    return gbk(text);
+}
+
+class StaticStops : public ::testing::Test {
+  protected:
+    StaticStops() : project_(test_receiver(7)), listener_(project_.receiver()) {}
+    void SetUp() override {
+        ASSERT_TRUE(run_input_check(project_, small_bridge()));
+        listener_.receive(std::chrono::seconds(2), 1);  // varl-in's own signal
+    }
+    size_t posts() { return listener_.receive(std::chrono::milliseconds(300), 1).size(); }
+    fs::path model() const { return project_.temp("1-2.001"); }
+
+    TempProject project_;
+    DoneListener listener_;
+};
+
+TEST_F(StaticStops, TheSmallBridgeIsRead) {
+    const RunResult r = run_static(project_);
+    EXPECT_TRUE(read_to_the_end(r)) << r.out << r.err;
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_EQ(posts(), 0u);
+    // Stage 2 runs from day 30 to day 60 (the stage table of the data).
+    EXPECT_TRUE(has_line(stage_report(project_, 2), "          起始时间:    30.0天     结束时间:    60.0天"));
+}
+
+TEST_F(StaticStops, NoModelFilePostsTheDoneSignalAndExitsOne) {
+    fs::remove(model());
+    const RunResult r = run_static(project_);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.out.find("你还没有运行\"数据读入与检查\""), std::string::npos) << r.out;
+    EXPECT_EQ(posts(), 1u);
+    EXPECT_FALSE(fs::exists(project_.dir() / "RESULT" / "dead001.out"));
+}
+
+TEST_F(StaticStops, OldOutputsAreRemovedBeforeTheRun) {
+    // Outputs of an older run, among them an influence file that a run answered No writes no more.
+    for (const char* name : {"FORCESS.LIN", "reactios.lin", "2-3.007", "sta-seck.029", "temp45.tmp"})
+        write_file(project_.temp(name), "old");
+    write_file(project_.dir() / "RESULT" / "dead009.out", "old");
+    write_file(project_.dir() / "RESULT" / "DEAD010.OUT", "old");
+    write_file(project_.dir() / "RESULT" / "tendon.out", "old");
+    const RunResult r = run_static(project_, "no");
+    EXPECT_TRUE(read_to_the_end(r)) << r.err;
+    for (const char* name : {"FORCESS.LIN", "reactios.lin", "2-3.007", "sta-seck.029", "temp45.tmp"})
+        EXPECT_FALSE(fs::exists(project_.temp(name))) << name;
+    for (const char* name : {"dead009.out", "DEAD010.OUT", "tendon.out"})
+        EXPECT_FALSE(fs::exists(project_.dir() / "RESULT" / name)) << name;
+    EXPECT_TRUE(fs::exists(project_.dir() / "RESULT" / "dead003.out"));
+}
+
+// Word positions of the small bridge's ModelFile (0-based): a header of 15 words (old format),
+// 2 materials of 5 words, then 2 x 10 end nodes, 10 materials, 10 radii, 10 installation times:
+// NPRGD at 75. Then 11 deck nodes, 2 displacement nodes, 1 group count and 4 check-section pairs,
+// 2 x 10 end section types and 4 section counts: node 1's Z at 122, node k's at 122 + 2 (k - 1).
+constexpr std::size_t kNprgdWord = 75;
+constexpr std::size_t kFirstNodeZ = 122;
+
+TEST_F(StaticStops, DamagedModelFilesStopWithTheirMessage) {
+    const std::vector<std::uint32_t> words = file_words(model());
+    ASSERT_EQ(words[kNprgdWord], 0u);
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> words;
+        const char* message;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"cut in half", {words.begin(), words.begin() + words.size() / 2}, "the file ends"});
+    cases.push_back({"one word short", {words.begin(), words.end() - 1}, "out of step"});
+    std::vector<std::uint32_t> longer = words;
+    longer.push_back(0);
+    cases.push_back({"one word over", longer, "out of step"});
+    std::vector<std::uint32_t> joints = words;
+    joints[kNprgdWord] = 21;  // the joint table holds 20
+    cases.push_back({"21 rigid joints", joints, "NPRGD = 21, expected 0 to 20"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_words(model(), c.words);
+        const RunResult r = run_static(project_);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_NE(r.err.find("ModelFile"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(posts(), 0u);
+        EXPECT_FALSE(fs::exists(project_.temp("esm25")));
+    }
+}
+
+TEST_F(StaticStops, MissingOrShortInputFilesAreNamed) {
+    const std::string property = read_file(project_.temp("1-2.004"));
+    write_file(project_.temp("1-2.004"), property.substr(0, property.size() - 20));
+    RunResult r = run_static(project_);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("SectionPropertyFile"), std::string::npos) << r.err;
+    // What was echoed before stays in the report.
+    EXPECT_TRUE(has_line(stage_report(project_, 1), " 二期恒载信息"));
+    write_file(project_.temp("1-2.004"), property);
+
+    for (const auto& [file, name] : std::vector<std::pair<fs::path, std::string>>{
+             {project_.temp("1-2.003"), "SectionGeometryFile"},
+             {project_.temp("in-live.002"), "LiveLoadInputFile"},
+             {project_.dir() / "RESULT" / "input.chk", "InputCheckReport"}}) {
+        const std::string keep = read_file(file);
+        fs::remove(file);
+        r = run_static(project_);
+        EXPECT_EQ(r.exit_code, 1) << name;
+        EXPECT_NE(r.err.find(name), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(project_.dir() / "RESULT" / "dead001.out")) << name;
+        write_file(file, keep);
+    }
+}
+
+TEST_F(StaticStops, AnOriginBeforeTheDeckStops) {
+    std::vector<std::uint32_t> words = file_words(model());
+    // Every node moved 1 m along the axis: the deck runs from Z = 1 to 21.
+    for (int k = 0; k < 11; ++k) {
+        std::uint32_t& w = words[kFirstNodeZ + 2 * static_cast<std::size_t>(k)];
+        EXPECT_EQ(as_real(w), 2.0f * static_cast<float>(k)) << k;
+        w = real_word(as_real(w) + 1.0f);
+    }
+    write_words(model(), words);
+    const RunResult r = run_static(project_);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.out.find("错误！总体坐标系原点不在结构范围之内"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("参阅在线帮助第一部分第二章"), std::string::npos);
+    EXPECT_EQ(posts(), 0u);
+    EXPECT_FALSE(has_line(stage_report(project_, 1), " *******带宽优化结果*******"));
+}
+
+}  // namespace
+}  // namespace varl::test
