@@ -1,0 +1,69 @@
+// The tables the stage analysis of varl-dd shares between its routines: the finite-element view of
+// the model, and the result tables that the solution of each load case fills and the outputs read.
+//
+// Result tables, 4-byte reals, indexed 0-based by element, node, support record or master-slave
+// pair (entry k - 1 belongs to number k). Force components per element end, in this order:
+//     N, Qx, My, Qy, Mx, B1, Md, B2, Mz  (and, in the 10-value tables, a tenth value Ms E kz)
+// (kN, kN m; B1 and B2 the bimoments, Md the distortion moment); displacements per node in the
+// node order w, u, theta_y, v, theta_x, W2, kz, W1, theta_z (m, rad).
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "analysis/fem/model.h"
+#include "analysis/static/plan_geometry.h"
+#include "analysis/static/static_model.h"
+
+namespace varl::staged {
+
+// The model as the finite-element library sees it: tables built from StaticModel and the plan
+// angles, and a fem::Model of spans over them (valid while this object lives and is not moved).
+class FemTables {
+  public:
+    FemTables(const StaticModel& m, const PlanGeometry& plan);
+    FemTables(const FemTables&) = delete;
+    FemTables& operator=(const FemTables&) = delete;
+    const fem::Model& model() const { return model_; }
+
+    std::vector<fem::Node> nodes;
+    std::vector<fem::Element> elements;
+    std::vector<fem::Material> materials;
+    std::vector<fem::SectionType> sections;
+    std::vector<fem::Support> supports;
+    std::vector<fem::SupportType> support_types;
+    std::vector<fem::NodePair> pairs;
+    std::vector<fem::RigidJoint> joints;
+    std::vector<int> deck_nodes;
+    std::vector<fem::Diaphragm> diaphragms;
+
+  private:
+    fem::Model model_;
+};
+
+struct ResultTables {
+    std::vector<std::array<float, 9>> displacements;     // D, per node: totals of cases 0 and 1
+    std::vector<std::array<float, 20>> forces;           // A, per element: end I ten, end J ten
+    std::vector<std::array<float, 20>> forces_case1;     // B, the same for the solutions of case 1
+    std::vector<std::array<float, 18>> prestress_forces; // C, per element: end I nine, end J nine
+    std::vector<std::array<float, 9>> reactions;         // R, per support, fem::kSupportOrder
+    std::vector<std::array<float, 9>> reactions_case1;   // T
+    std::vector<std::array<float, 18>> pair_forces;      // per pair: master node nine, slave nine
+    std::vector<std::array<float, 18>> pair_forces_case1;
+    std::vector<float> saved_displacement;               // per node, kept from case 1 of each stage
+    std::vector<std::array<float, 4>> check_stress;      // per element: end I fibres 1, 2; end J 1, 2
+
+    void allocate(int nelem, int npoin, int nsupp, int npmsu);
+    // Clears D, A, B, R, T and the pair tables (the saved displacements, C and the check-section
+    // stresses keep their values).
+    void clear();
+};
+
+// A check point: an element end named in the model's check-section list.
+struct CheckPoint {
+    int element = 0;  // 1-based
+    int end = 0;      // 0 end I, 1 end J
+};
+std::vector<CheckPoint> check_points(const StaticModel& m);
+
+}  // namespace varl::staged
