@@ -31,6 +31,7 @@ constexpr int kAutoScrollMs = 175;
 constexpr Colour kGutterColour = 0xE1E1E1;
 constexpr Colour kWhite = 0xFFFFFF;
 constexpr Colour kBlack = 0x000000;
+constexpr Colour kCornerColour = 0xF0F0F0;
 
 
 
@@ -167,6 +168,8 @@ int CTextEditView::SelectionPoint(Point pt) {
 void CTextEditView::on_draw(platform::DeviceContext& dc) {
     Box clip = dc.clip_box();
     const platform::Size c = ClientSize();
+    // The square where the two bars meet.
+    dc.fill_rect({c.cx, c.cy, width(), height()}, kCornerColour);
     clip.right = std::min(clip.right, c.cx);
     clip.bottom = std::min(clip.bottom, c.cy);
     if (clip.width() <= 0 || clip.height() <= 0) return;
