@@ -330,7 +330,7 @@ int CTextEditView::VerticalTarget(int line) const {
 
 // Moves the caret to `target`: with Shift the selection runs from the anchor to it, otherwise
 // the selection collapses there.
-void CTextEditView::MoveCaret(int target, bool shift, bool) {
+void CTextEditView::MoveCaret(int target, bool shift) {
     if (shift) {
         if (m_nSelStart == m_nSelEnd) m_nAnchor = m_nCaret;
         m_nCaret = target;
@@ -354,7 +354,7 @@ void CTextEditView::KeyPage(int key, bool shift) {
     const int target = key == kKeyPrior ? std::max(0, line - rows) : std::min(last, line + rows);
     const int pos = VerticalTarget(target);
     if (shift) {
-        MoveCaret(pos, true, false);
+        MoveCaret(pos, true);
         return;
     }
     // The text moves with the caret, which keeps its row.
@@ -378,7 +378,7 @@ void CTextEditView::KeyEndHome(int key, bool shift, bool ctrl) {
         const int ls = doc_.GetLineOffset(line);
         target = key == kKeyEnd ? ls + std::max(0, doc_.GetLineSize(line) - 1) : ls;
     }
-    MoveCaret(target, shift, false);
+    MoveCaret(target, shift);
     m_nCaretColumn = m_nCaret - LineStart(m_nCaret);
 }
 
@@ -392,7 +392,7 @@ void CTextEditView::KeyLeftRight(int key, bool shift) {
         if (m_nCaret >= end && (shift || m_nSelStart == m_nSelEnd)) return;
         target = !shift && m_nSelStart < m_nSelEnd ? m_nSelEnd : NextChar(m_nCaret);
     }
-    MoveCaret(target, shift, false);
+    MoveCaret(target, shift);
     m_nCaretColumn = m_nCaret - LineStart(m_nCaret);
 }
 
@@ -405,7 +405,7 @@ void CTextEditView::KeyUpDown(int key, bool shift) {
     }
     const int from = doc_.OffsetToLine(m_nCaret);
     const int target = key == kKeyUp ? std::max(0, from - 1) : std::min(doc_.GetLineCount() - 1, from + 1);
-    MoveCaret(VerticalTarget(target), shift, false);
+    MoveCaret(VerticalTarget(target), shift);
 }
 
 // ---- Clipboard ----

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPrinter>
 #include <algorithm>
 #include <cctype>
@@ -277,8 +278,6 @@ void CTextEditView::InvalidateLine(int first, int last) {
 
 void CTextEditView::InvalidateAll() { update(); }
 
-void CTextEditView::RedrawNow() { repaint(); }
-
 // ---- Caret and selection ----
 
 void CTextEditView::Place() {
@@ -294,7 +293,6 @@ void CTextEditView::ShowCaretIfRight() {
 void CTextEditView::Collapse(int pos) { m_nSelStart = m_nSelEnd = m_nCaret = pos; }
 
 void CTextEditView::SetSelection(int a, int b) {
-    const bool had = m_nSelStart < m_nSelEnd;
     if (a >= b) {
         m_nSelStart = b;
         m_nSelEnd = a;
@@ -303,9 +301,9 @@ void CTextEditView::SetSelection(int a, int b) {
         m_nSelEnd = b;
     }
     m_nCaret = b;
+    m_nCaretColumn = b - LineStart(b);
     Place();
     InvalidateAll();
-    (void)had;
 }
 
 // Positions 0 .. the end of the text are accepted (the start of the text included, so that
@@ -334,7 +332,7 @@ void CTextEditView::focusOutEvent(QFocusEvent* e) {
 // ---- Scrolling ----
 
 // Moves the first line and column by whole cells and repaints.
-void CTextEditView::ScrollBy(int dLines, int dCols, bool) {
+void CTextEditView::ScrollBy(int dLines, int dCols) {
     m_nFirstLine = std::max(0, m_nFirstLine + dLines);
     m_nFirstColumn = std::max(0, m_nFirstColumn + dCols);
     SetHorzThumb(m_nFirstColumn);
@@ -362,13 +360,13 @@ bool CTextEditView::ScrollToCaret() {
     const int visible = std::max(1, (c.cx - m_nLeftMargin) / cw);
     if (p.x + cw > c.cx) s.cols = caretCol + m_nScrollAhead + 1 - visible - m_nFirstColumn;
     else if (p.x < m_nLeftMargin) s.cols = caretCol - m_nFirstColumn;
-    if (s.lines || s.cols) ScrollBy(s.lines, s.cols, true);
+    if (s.lines || s.cols) ScrollBy(s.lines, s.cols);
     Place();
     return s.lines || s.cols;
 }
 
 void CTextEditView::AutoScrollToCaret() {
-    if (!ScrollToCaret()) RedrawNow();
+    if (!ScrollToCaret()) repaint();
 }
 
 bool CTextEditView::ScrollToSelection() {
@@ -382,7 +380,7 @@ bool CTextEditView::ScrollToSelection() {
 
 void CTextEditView::ScrollToPosition(int rows) {
     const int line = doc_.OffsetToLine(m_nCaret);
-    ScrollBy(std::max(0, line - rows) - m_nFirstLine, 0, true);
+    ScrollBy(std::max(0, line - rows) - m_nFirstLine, 0);
     ScrollToCaret();
 }
 
@@ -392,7 +390,7 @@ Point CTextEditView::ScrollToCurrent(int pos, bool setBars) {
     const int rows = std::max(1, ClientSize().cy / m_unitSize.cy);
     const int line = doc_.OffsetToLine(pos);
     m_nCaret = pos;
-    if (line >= m_nFirstLine + rows || line < m_nFirstLine) ScrollBy(line - oldLine, 0, true);
+    if (line >= m_nFirstLine + rows || line < m_nFirstLine) ScrollBy(line - oldLine, 0);
     ScrollToCaret();
     if (setBars) {
         SetHorzThumb(m_nFirstColumn);
@@ -404,13 +402,13 @@ Point CTextEditView::ScrollToCurrent(int pos, bool setBars) {
 void CTextEditView::OnHScroll(ScrollAction action, int pos) {
     switch (action) {
     case ScrollAction::LineUp:
-        if (m_nFirstColumn > 0) ScrollBy(0, -1, false);
+        if (m_nFirstColumn > 0) ScrollBy(0, -1);
         break;
     case ScrollAction::LineDown:
-        if (m_nFirstColumn < doc_.GetTotalWidth().cx) ScrollBy(0, 1, false);
+        if (m_nFirstColumn < doc_.GetTotalWidth().cx) ScrollBy(0, 1);
         break;
     case ScrollAction::Thumb:
-        if (pos != m_nFirstColumn) ScrollBy(0, pos - m_nFirstColumn, false);
+        if (pos != m_nFirstColumn) ScrollBy(0, pos - m_nFirstColumn);
         break;
     default: break;
     }
@@ -422,15 +420,15 @@ void CTextEditView::OnVScroll(ScrollAction action, int pos) {
     const int lastFirst = VertBar()->maximum();
     switch (action) {
     case ScrollAction::LineUp:
-        if (m_nFirstLine >= 1) ScrollBy(-1, 0, true);
+        if (m_nFirstLine >= 1) ScrollBy(-1, 0);
         break;
     case ScrollAction::LineDown:
-        if (m_nFirstLine < lastFirst) ScrollBy(1, 0, true);
+        if (m_nFirstLine < lastFirst) ScrollBy(1, 0);
         break;
     case ScrollAction::PageUp: KeyPage(kKeyPrior, false); break;
     case ScrollAction::PageDown: KeyPage(kKeyNext, false); break;
     case ScrollAction::Thumb:
-        if (pos != m_nFirstLine) ScrollBy(std::clamp(pos, 0, lastFirst) - m_nFirstLine, 0, true);
+        if (pos != m_nFirstLine) ScrollBy(std::clamp(pos, 0, lastFirst) - m_nFirstLine, 0);
         break;
     }
     UpdateColors();
@@ -513,6 +511,9 @@ void CTextEditView::AutoScroll() {
     InvalidateAll();
     Place();
 }
+
+// The wheel moves the text as the vertical bar's thumb does.
+void CTextEditView::wheelEvent(QWheelEvent* e) { QApplication::sendEvent(VertBar(), e); }
 
 void CTextEditView::mouseDoubleClickEvent(QMouseEvent* e) {
     const QPoint q = e->position().toPoint();

@@ -161,6 +161,7 @@ class CTextEditView : public CEditScrollView, public framework::Printable, publi
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 
@@ -175,7 +176,6 @@ class CTextEditView : public CEditScrollView, public framework::Printable, publi
     void InvalidateLine(int line);
     void InvalidateLine(int first, int last);
     void InvalidateAll();
-    void RedrawNow();
 
     // Undo steps.
     void RecordInsert(int pos, std::string_view text);
@@ -198,7 +198,7 @@ class CTextEditView : public CEditScrollView, public framework::Printable, publi
     int NextChar(int pos) const;
     int CharWidthAt(int pos, int x, int x0) const;
     int VerticalTarget(int line) const;
-    void MoveCaret(int target, bool shift, bool collapseTo);
+    void MoveCaret(int target, bool shift);
     void RemoveRange(int from, int to);
     void KeyBackspace(bool ctrl);
     void KeyDelete(bool ctrl);
@@ -210,7 +210,7 @@ class CTextEditView : public CEditScrollView, public framework::Printable, publi
     void KeyUpDown(int key, bool shift);
     void TypeBytes(std::string_view bytes);
     void AfterEdit();
-    void ScrollBy(int dLines, int dCols, bool invalidateAll);
+    void ScrollBy(int dLines, int dCols);
     void ShowCaretIfRight();
     void ShowMatch(int pos, int len, int rows);
     int FindFrom(int start, const std::string& pattern, bool matchCase, bool wholeWord);

@@ -76,9 +76,10 @@ CFindReplaceDialog::CFindReplaceDialog(bool findOnly, const std::string& findWha
 
 void CFindReplaceDialog::Send(unsigned action) {
     FindRequest r;
-    r.flags = action | (down_->isChecked() ? FindRequest::Down : 0u) |
-              (matchCase_->isChecked() ? FindRequest::MatchCase : 0u) |
-              (wholeWord_->isChecked() ? FindRequest::WholeWord : 0u);
+    auto flag = [](bool on, FindRequest::Flag f) { return on ? static_cast<unsigned>(f) : 0u; };
+    r.flags = action | flag(down_->isChecked(), FindRequest::Down) |
+              flag(matchCase_->isChecked(), FindRequest::MatchCase) |
+              flag(wholeWord_->isChecked(), FindRequest::WholeWord);
     r.find = to_gbk(find_->text());
     if (replace_) r.replace = to_gbk(replace_->text());
     if (notify_) notify_(r);

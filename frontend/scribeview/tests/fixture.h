@@ -60,6 +60,12 @@ struct Editor {
     QImage Paint() { return view->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 };
 
+// Resizes a view so that its client area holds exactly cols x rows cells.
+inline void SetClientCells(CTextEditView& v, int cols, int rows) {
+    const platform::Size c = v.ClientSize();
+    v.resize(v.width() - c.cx + cols * v.Cell().cx, v.height() - c.cy + rows * v.Cell().cy);
+}
+
 // Whether any pixel of colour `rgb` (0xRRGGBB) lies in the box.
 inline bool HasColour(const QImage& img, QRect box, QRgb rgb) {
     box = box.intersected(img.rect());
