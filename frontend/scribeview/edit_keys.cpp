@@ -267,13 +267,10 @@ void CTextEditView::KeyDelete(bool ctrl) {
 
 void CTextEditView::KeyTab(bool shift) {
     if (!m_bOverwrite) {
+        // Inserted at the caret; with Shift a selection grows over it.
         const char tab = '\t';
-        if (m_nSelStart < m_nSelEnd) {
-            ReplaceSelection(std::string_view(&tab, 1));
-        } else {
-            RecordInsert(m_nCaret, std::string_view(&tab, 1));
-            doc_.InsertChar(m_nCaret, tab);
-        }
+        RecordInsert(m_nCaret, std::string_view(&tab, 1));
+        doc_.InsertChar(m_nCaret, tab);
         ++m_nCaret;
         if (shift && m_nSelStart < m_nSelEnd) ++m_nSelEnd;
         else Collapse(m_nCaret);
@@ -300,12 +297,8 @@ void CTextEditView::KeyTab(bool shift) {
 
 void CTextEditView::KeyReturn() {
     if (!m_bOverwrite) {
-        if (m_nSelStart < m_nSelEnd) {
-            ReplaceSelection("\n");
-        } else {
-            RecordInsert(m_nCaret, "\n");
-            doc_.InsertText(m_nCaret, "\n");
-        }
+        RecordInsert(m_nCaret, "\n");
+        doc_.InsertText(m_nCaret, "\n");
         Collapse(m_nCaret + 1);
         AfterEdit();
     } else {

@@ -36,6 +36,15 @@ void CEditScrollView::SetScrollSizes(platform::Size total) {
 void CEditScrollView::UpdateBars() {
     if (m_bInsideUpdate) return;
     m_bInsideUpdate = true;
+    // A window with no room beside the bars shows none.
+    if (width() <= vbar_->sizeHint().width() || height() <= hbar_->sizeHint().height()) {
+        if (width() > 0 && height() > 0) {
+            hbar_->hide();
+            vbar_->hide();
+        }
+        m_bInsideUpdate = false;
+        return;
+    }
     const platform::Size c = ClientSize();
     const int pageX = c.cx / std::max(1, m_unitSize.cx), pageY = c.cy / std::max(1, m_unitSize.cy);
     const QSignalBlocker bh(hbar_), bv(vbar_);

@@ -59,7 +59,10 @@ CTextEditView::CTextEditView(CEditDoc& doc, QWidget* parent) : CEditScrollView(p
 }
 
 CTextEditView::~CTextEditView() {
-    if (m_pFindDialog) m_pFindDialog->close();
+    if (m_pFindDialog) {
+        m_pFindDialog->Detach();
+        m_pFindDialog->close();
+    }
 }
 
 // ---- Layout ----

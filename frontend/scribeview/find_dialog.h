@@ -31,6 +31,9 @@ class CFindReplaceDialog : public QDialog {
     QPushButton* ReplaceButton() const { return replaceOne_; }
     QPushButton* ReplaceAllButton() const { return replaceAll_; }
 
+    // Stops notifying (the view is going away).
+    void Detach() { notify_ = nullptr; }
+
   protected:
     void done(int r) override;
 

@@ -49,3 +49,29 @@ TEST(EditPrint, ReportOf120LinesOnPagesOf60) {
     }
     EXPECT_TRUE(PageLines(pdf, 3).isEmpty());
 }
+
+// A colour document prints in black: the page, rasterised by poppler, holds no coloured pixel.
+TEST(EditPrint, ColourDocumentPrintsBlack) {
+    Editor<CDataEditDoc, CColorEditView> e(gbk("第一章 控制\nover ; note\n\"remark\"\n"));
+    const QImage screen = e.Paint();
+    ASSERT_TRUE(HasColour(screen, Cells(*e.view, 1, 0, 4), qRgb(0, 0, 255)));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("colour.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(e.view->PrintTo(printer));
+    RunTool("pdftoppm", {"-r", "96", "-f", "1", "-l", "1", "-singlefile", "-png", pdf, dir.filePath("page")});
+    const QImage page(dir.filePath("page.png"));
+    ASSERT_FALSE(page.isNull());
+    int dark = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb p = page.pixel(x, y);
+            EXPECT_LE(std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}), 8)
+                << x << "," << y;
+            if (qGray(p) < 128) ++dark;
+            if (HasFailure()) return;
+        }
+    EXPECT_GT(dark, 100);  // the text is there
+}
