@@ -430,7 +430,12 @@ void CTextEditView::OnEditPaste() {
         text.assign(raw.constData(), static_cast<std::size_t>(raw.size()));
     } else if (data->hasText()) {
         const auto g = try_utf8_to_gbk(data->text().toStdString());
-        if (!g) return;
+        if (!g) {
+            if (doc_.Services().ui)
+                doc_.Services().ui->message(gbk("粘贴"), gbk("剪贴板中的文字含有GBK无法表示的字符，没有粘贴。"),
+                                            platform::ModalUi::Icon::Warning);
+            return;
+        }
         text = *g;
     } else {
         return;

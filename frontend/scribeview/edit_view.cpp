@@ -90,7 +90,9 @@ void CTextEditView::CalcScrollSize() {
     const platform::Size c = ClientSize();
     const int cw = m_unitSize.cx, ch = m_unitSize.cy;
     m_sizeScroll = {std::max(0, t.cx + m_nLeftMargin / cw - c.cx / cw + 1), std::max(0, t.cy - c.cy / ch + 1)};
-    m_sizeTotal = {t.cx + (m_nLeftMargin + m_nScrollAhead) / cw, t.cy};
+    // Columns: the widest line, the gutter and the columns kept free after a caret at a line's
+    // end, so that the thumb can follow every first column the caret scrolls to.
+    m_sizeTotal = {t.cx + m_nLeftMargin / cw + m_nScrollAhead + 1, t.cy};
     if (m_nFirstColumn >= m_sizeTotal.cx) m_nFirstColumn = std::max(0, m_sizeTotal.cx - 1);
     if (m_nFirstLine >= m_sizeTotal.cy) m_nFirstLine = std::max(0, m_sizeTotal.cy - 1);
     SetScrollSizes(m_sizeTotal);

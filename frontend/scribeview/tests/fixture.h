@@ -64,6 +64,7 @@ struct Editor {
 inline void SetClientCells(CTextEditView& v, int cols, int rows) {
     const platform::Size c = v.ClientSize();
     v.resize(v.width() - c.cx + cols * v.Cell().cx, v.height() - c.cy + rows * v.Cell().cy);
+    v.CalcScrollSize();  // a hidden widget hears of its new size only when shown
 }
 
 // Whether any pixel of colour `rgb` (0xRRGGBB) lies in the box.

@@ -1,5 +1,6 @@
 // Editing keys, the mouse and the scroll base of the edit views.
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QTest>
 #include <QWheelEvent>
@@ -112,7 +113,7 @@ TEST(EditKeys, DragAboveTheWindowScrollsUp) {
     const int anchor = e.view->Caret();
     QTest::mouseMove(e.view.get(), QPoint(m + 2, 18 + 5));
     QTest::mouseMove(e.view.get(), QPoint(m + 2, -40));
-    QTest::qWait(700);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return e.view->FirstLine() < 48; }, 10000));
     QTest::mouseRelease(e.view.get(), Qt::LeftButton, {}, QPoint(m + 2, -40));
     EXPECT_LT(e.view->FirstLine(), 50);
     EXPECT_EQ(e.view->SelEnd(), anchor);
@@ -173,4 +174,28 @@ TEST(EditKeys, FreshDocumentTakesEveryKey) {
     EXPECT_EQ(std::string(doc.Text().Text()), "");
     view.on_command(kCmdEditPaste);
     EXPECT_EQ(std::string(doc.Text().Text()), "\t\nover");
+}
+
+// The caret moved right past the window's edge: the text scrolls so that five columns stay
+// free to its right.
+TEST(EditKeys, EndScrollsAheadOfTheCaret) {
+    PlainEditor e(std::string(100, 'a') + "\n", "e.txt");
+    SetClientCells(*e.view, 40, 10);
+    QTest::keyClick(e.view.get(), Qt::Key_End);
+    EXPECT_EQ(e.view->Caret(), 100);
+    const int visible = 40 - e.view->LeftMargin() / e.view->Cell().cx;  // 38 text columns
+    EXPECT_EQ(e.view->FirstColumn() + visible - 1 - 100, 5);
+    EXPECT_EQ(e.view->HorzBar()->value(), e.view->FirstColumn());
+    QTest::keyClick(e.view.get(), Qt::Key_Home);
+    EXPECT_EQ(e.view->FirstColumn(), 0);
+}
+
+// Text from the clipboard that GBK cannot hold is refused with a message.
+TEST(EditKeys, PasteOfTextOutsideGbkIsRefused) {
+    PlainEditor e("ab\n", "g.txt");
+    QApplication::clipboard()->setText(QString::fromUtf8("\xF0\x9F\x98\x80"));
+    e.view->on_command(kCmdEditPaste);
+    EXPECT_EQ(TextOf(*e.doc), "ab\n");
+    ASSERT_EQ(e.ui.asked().size(), 1u);
+    EXPECT_EQ(e.ui.asked()[0].kind, "message");
 }
