@@ -100,6 +100,21 @@ void CTextEditView::CalcScrollSize() {
     SetVertThumb(m_nFirstLine);
 }
 
+void CTextEditView::on_update(framework::View*) {
+    const int end = std::max(0, doc_.GetLength() - 1);
+    int caret = std::min(m_nCaret, end);
+    if (caret > 0) caret = scribekit::GbkCharStart(doc_.GetTextBuffer(), end, LineStart(caret), caret);
+    Collapse(caret);
+    m_nCaretColumn = caret - LineStart(caret);
+    m_nSearchPos = std::min(m_nSearchPos, end);
+    m_nArrowLine = std::min(m_nArrowLine, std::max(0, doc_.GetLineCount() - 1));
+    m_nLastClick = m_nLastMove = -1;
+    CalcScrollSize();
+    UpdateColors();
+    Place();
+    InvalidateAll();
+}
+
 int CTextEditView::LineStart(int pos) const { return doc_.GetLineOffset(doc_.OffsetToLine(pos)); }
 
 int CTextEditView::PrevChar(int pos) const {

@@ -93,6 +93,10 @@ class CTextEditView : public CEditScrollView, public framework::Printable, publi
     virtual void UpdateColors() {}
     virtual void SetRenderFlag(bool) {}
 
+    // The document's text was replaced (load, reload): the caret stays where the new text allows,
+    // on a character boundary, and the selection collapses there.
+    void on_update(framework::View* sender) override;
+
     // Layout.
     void CalcScrollSize();
     platform::Point TextPositionToScreenCoord(int pos);

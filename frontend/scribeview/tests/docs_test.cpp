@@ -108,3 +108,18 @@ TEST(EditDocs, ReloadClearsTheHistory) {
     EXPECT_FALSE(e.doc->is_modified());
     EXPECT_EQ(e.output.back(), gbk("正在更新文件:<") + Lower(e.path) + gbk(">...\n"));
 }
+
+// A load of a shorter file with the caret beyond its end: the caret comes back into the text
+// and typing goes on there.
+TEST(EditDocs, LoadOfAShorterFileKeepsTheViewInside) {
+    Editor<CDataEditDoc, CColorEditView> e(std::string(500, 'a') + "\n", "long.dat");
+    e.view->SetSelection(100, 400);
+    const std::string other = WriteFile(e.dir, "short.dat", gbk("x中"));
+    ASSERT_TRUE(e.doc->load(other));
+    EXPECT_EQ(e.view->Caret(), 3);
+    EXPECT_EQ(e.view->SelStart(), e.view->SelEnd());
+    EXPECT_EQ(e.doc->path(), e.path);  // loading keeps the document's name
+    e.view->OnChar('!');
+    EXPECT_EQ(TextOf(*e.doc), gbk("x中!"));
+    e.Paint();
+}
