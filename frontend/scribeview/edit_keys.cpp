@@ -393,11 +393,11 @@ void CTextEditView::KeyUpDown(int key, bool shift) {
     const int line = doc_.OffsetToLine(m_nCaret);
     if (key == kKeyUp ? line == 0 : line >= doc_.GetLineCount() - 1) return;
     if (!shift && m_nSelStart < m_nSelEnd) {
-        // A selection collapses at its start (up) or end (down), one line further.
-        m_nCaret = key == kKeyUp ? m_nSelStart : m_nSelEnd;
+        // A selection collapses at its start (up) or its end (down).
+        MoveCaret(key == kKeyUp ? m_nSelStart : m_nSelEnd, false);
+        return;
     }
-    const int from = doc_.OffsetToLine(m_nCaret);
-    const int target = key == kKeyUp ? std::max(0, from - 1) : std::min(doc_.GetLineCount() - 1, from + 1);
+    const int target = key == kKeyUp ? line - 1 : line + 1;
     MoveCaret(VerticalTarget(target), shift);
 }
 
