@@ -238,3 +238,33 @@ TEST(EditView, ClicksFindCharacterBoundaries) {
         EXPECT_EQ(e.view->Caret(), c.pos) << c.x << "," << c.y;
     }
 }
+
+// Characters from the input method replace a selection and then insert, each one undo step.
+TEST(EditView, InputMethodOverASelection) {
+    PlainEditor e("abc\n", "i.txt");
+    e.view->SetSelection(0, 2);
+    Ime(*e.view, QString::fromUtf8("中文"));
+    EXPECT_EQ(TextOf(*e.doc), gbk("中文c\n"));
+    EXPECT_EQ(e.view->Caret(), 4);
+    e.view->on_command(kCmdEditUndo);
+    e.view->on_command(kCmdEditUndo);
+    EXPECT_EQ(TextOf(*e.doc), "abc\n");
+}
+
+// With the focus the caret is a two-pixel bar one cell high at the caret's cell; it goes with
+// the focus.
+TEST(EditView, CaretFollowsTheFocus) {
+    PlainEditor e(gbk("中ab\nxy\n"), "c.txt");
+    e.view->show();
+    e.view->activateWindow();
+    e.view->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e.view.get()));
+    e.view->SetSelection(3, 3);
+    EXPECT_EQ(e.view->caret_rect(), QRect(e.view->LeftMargin() + 3 * 9, 0, 2, 18));
+    QTest::keyClick(e.view.get(), Qt::Key_Down);
+    EXPECT_EQ(e.view->Caret(), 7);  // column 3 of "xy" is its end
+    EXPECT_EQ(e.view->caret_rect(), QRect(e.view->LeftMargin() + 2 * 9, 18, 2, 18));
+    EXPECT_TRUE(e.view->caret_visible());
+    e.view->clearFocus();
+    EXPECT_FALSE(e.view->caret_visible());
+}
