@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "frontend/framework/frame.h"
+#include "frontend/framework/status.h"
 #include "frontend/scribeview/tests/fixture.h"
 
 using namespace varl;
@@ -198,4 +200,35 @@ TEST(EditKeys, PasteOfTextOutsideGbkIsRefused) {
     EXPECT_EQ(TextOf(*e.doc), "ab\n");
     ASSERT_EQ(e.ui.asked().size(), 1u);
     EXPECT_EQ(e.ui.asked()[0].kind, "message");
+}
+
+// In the main frame: the menu commands reach the active edit view, their states follow it, and
+// the status bar shows the caret's place and the overwrite mode.
+TEST(EditKeys, CommandsThroughTheMainFrame) {
+    QTemporaryDir dir;
+    framework::MainFrame frame;
+    EditServices s;
+    s.status = frame.status();
+    CBlackEditDoc doc(s);
+    std::string error;
+    ASSERT_TRUE(doc.open(WriteFile(dir, "m.txt", "one\ntwo\n"), error));
+    auto* view = new CBlackEditView(doc);
+    frame.show_view(*view);
+    frame.resize(800, 600);
+    frame.show();
+    QAction* undo = frame.command(kCmdEditUndo);
+    frame.update_commands();
+    EXPECT_FALSE(undo->isEnabled());
+    view->SetSelection(5, 5);
+    EXPECT_EQ(frame.status()->pane_text(1), " line =   2 , column =   2\n");
+    QTest::keyClicks(view, "X");
+    frame.update_commands();
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_TRUE(frame.route(kCmdEditUndo));
+    EXPECT_EQ(std::string(doc.Text().Text()), "one\ntwo\n");
+    EXPECT_TRUE(frame.route(kCmdEditSelectAll));
+    EXPECT_EQ(view->SelEnd(), 8);
+    QTest::keyClick(view, Qt::Key_Insert);
+    EXPECT_TRUE(frame.status()->overwrite());
+    frame.close_view(*view);
 }
