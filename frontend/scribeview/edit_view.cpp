@@ -254,7 +254,13 @@ int CTextEditView::PiecesOut(platform::DeviceContext& dc, int x, int y, int star
         if (a >= b) return;
         dc.set_text_colour(selected ? (colour ^ 0xFFFFFF) : colour);
         dc.set_background_colour(selected ? kBlack : oldBack);
-        x += dc.tabbed_text_out(x, y, std::string_view(t + a, b - a), {m_nTabWidth}, tabOrigin).cx;
+        // Control characters other than the tab take no cell: they are not drawn.
+        std::string bytes(t + a, static_cast<std::size_t>(b - a));
+        std::erase_if(bytes, [](char ch) {
+            const auto u = static_cast<unsigned char>(ch);
+            return (u < 0x20 && u != '\t') || u == 0x7F;
+        });
+        x += dc.tabbed_text_out(x, y, bytes, {m_nTabWidth}, tabOrigin).cx;
         dc.set_text_colour(oldText);
         dc.set_background_colour(oldBack);
     };

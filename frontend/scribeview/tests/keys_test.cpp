@@ -232,3 +232,16 @@ TEST(EditKeys, CommandsThroughTheMainFrame) {
     EXPECT_TRUE(frame.status()->overwrite());
     frame.close_view(*view);
 }
+
+// A window with no room beside the bars shows none; with room both are always shown, also
+// for a text shorter than the window.
+TEST(EditKeys, BarsShownUnlessThereIsNoRoom) {
+    PlainEditor e("short\n", "b.txt");
+    e.view->show();
+    EXPECT_TRUE(e.view->HorzBar()->isVisible());
+    EXPECT_TRUE(e.view->VertBar()->isVisible());
+    e.view->resize(8, 8);
+    e.view->CalcScrollSize();
+    EXPECT_FALSE(e.view->HorzBar()->isVisible());
+    EXPECT_FALSE(e.view->VertBar()->isVisible());
+}

@@ -268,3 +268,13 @@ TEST(EditView, CaretFollowsTheFocus) {
     e.view->clearFocus();
     EXPECT_FALSE(e.view->caret_visible());
 }
+
+// A control character other than the tab takes no cell: the text after it keeps its columns
+// and the drawing goes on.
+TEST(EditView, ControlCharacterTakesNoCell) {
+    PlainEditor e(std::string("a\x01") + "bc\nxyz\n", "x.txt");
+    const QImage img = e.Paint();
+    for (int col = 0; col < 3; ++col) EXPECT_TRUE(HasColour(img, Cells(*e.view, 0, col, col + 1), qRgb(0, 0, 0))) << col;
+    EXPECT_FALSE(HasColour(img, Cells(*e.view, 0, 3, 6), qRgb(0, 0, 0)));
+    EXPECT_EQ(e.view->TextPositionToScreenCoord(3).x, e.view->LeftMargin() + 2 * 9);
+}
