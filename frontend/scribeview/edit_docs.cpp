@@ -1,0 +1,110 @@
+#include "frontend/scribeview/edit_docs.h"
+
+#include <algorithm>
+
+#include "common/gbk.h"
+#include "frontend/framework/status.h"
+#include "frontend/scribekit/edit_rules.h"
+#include "frontend/scribeview/edit_view.h"
+
+namespace varl::scribeview {
+
+namespace {
+// The class library's save command.
+constexpr int kCmdFileSave = 57603;
+}  // namespace
+
+CEditDoc::CEditDoc(EditServices services) : CUndo(25, 65536), services_(std::move(services)) {}
+
+bool CEditDoc::OnNewDocument() {
+    Text().ClearContents();
+    Text().SetBufferSize(scribekit::CStringEx::kBlockStep);
+    Text().Reset(0);
+    ClearUndoHistory();
+    return true;
+}
+
+std::string CEditDoc::Range(int start, int end) const {
+    const int n = Text().TextLength();
+    start = std::clamp(start, 0, n);
+    end = std::clamp(end, start, n);
+    return std::string(GetTextBuffer(start), static_cast<std::size_t>(end - start));
+}
+
+// Reads `path` with the reader's rules into the text. The text is replaced only when the whole
+// file was read.
+bool CEditDoc::Read(const std::string& path, scribekit::TextReader reader, std::string* error) {
+    const std::string pathGbk = try_utf8_to_gbk(path).value_or(path);
+    const auto texts = scribekit::ReaderTexts(reader);
+    if (services_.output) services_.output(scribekit::FormatOutputLine(texts.outputLine, pathGbk));
+    framework::Progress bar(services_.status, texts.progress, 40, 100);
+    bar.set_pos(0);
+    std::string message;
+    if (!scribekit::ReadTextFile(pathGbk, reader, Text(), message)) {
+        if (error) *error = message;
+        else if (services_.ui) services_.ui->message(gbk("读取文件"), message, platform::ModalUi::Icon::Error);
+        return false;
+    }
+    bar.set_pos(100);
+    ClearUndoHistory();
+    AfterRead();
+    return true;
+}
+
+bool CEditDoc::read_file(const std::string& path, std::string& error) { return Read(path, OpenReader(), &error); }
+
+bool CEditDoc::OpenFile(const std::string& path) { return Read(path, OpenReader(), nullptr); }
+
+bool CEditDoc::Replace(const std::string& path, scribekit::TextReader reader) {
+    if (!Read(path, reader, nullptr)) return false;
+    set_modified(false);
+    update_all_views();
+    return true;
+}
+
+bool CEditDoc::LoadFile(const std::string& path) { return Replace(path, LoadReader()); }
+
+bool CEditDoc::ReloadFile() { return Replace(this->path(), ReloadReader()); }
+
+bool CEditDoc::write_file(const std::string& path, std::string& error) {
+    const std::string pathGbk = try_utf8_to_gbk(path).value_or(path);
+    if (services_.output) services_.output(scribekit::SaveOutputLine(pathGbk));
+    return scribekit::SaveTextFile(pathGbk, Text(), error);
+}
+
+bool CEditDoc::on_command(int id) {
+    if (id != kCmdFileSave) return false;
+    std::string error;
+    if (!save(error) && services_.ui) services_.ui->message(gbk("存储文件"), error, platform::ModalUi::Icon::Error);
+    return true;
+}
+
+CTextEditView* CEditDoc::EditView() const { return find_view<CTextEditView>(); }
+
+void CEditDoc::ScrollToCurrent(int pos) {
+    if (CTextEditView* v = EditView()) {
+        v->SetSelection(pos, pos);
+        v->UpdateColors();
+        v->SetCurrentPosition(pos);
+    }
+}
+
+void CColorEditDoc::DoColorStringUpdate(int modified) {
+    for (framework::View* v : views()) v->update();
+    if (modified) set_modified(true);
+}
+
+void CColorEditDoc::AfterRead() {
+    if (CTextEditView* v = find_view<CTextEditView>()) v->SetRenderFlag(true);
+}
+
+CDataEditDoc::CDataEditDoc(EditServices services) : CColorEditDoc(std::move(services)) {
+    scribekit::InstallDataRules(m_text);
+    m_text.AddUpdateTarget(this);
+}
+
+CCheckEditDoc::CCheckEditDoc(EditServices services) : CColorEditDoc(std::move(services)) {
+    scribekit::InstallCheckRules(m_text);
+}
+
+}  // namespace varl::scribeview

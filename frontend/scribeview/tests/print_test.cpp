@@ -1,0 +1,77 @@
+// Printing an edit view to PDF, checked with poppler's pdfinfo and pdftotext.
+#include <QPageLayout>
+#include <QPrinter>
+#include <QRegularExpression>
+
+#include "frontend/scribeview/tests/fixture.h"
+
+using namespace varl;
+using namespace varl::scribeview;
+using namespace varl::scribeview::test;
+
+namespace {
+
+// Text lines of one page of the PDF, blank ones left out.
+QStringList PageLines(const QString& pdf, int page) {
+    const QString text = RunTool("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+    QStringList out;
+    for (const QString& l : text.split('\n'))
+        if (!l.trimmed().isEmpty() && l.trimmed() != "\f") out << l.trimmed().remove('\f');
+    return out;
+}
+
+}  // namespace
+
+// 120 lines on a page whose height is 1100 screen pixels (825 points): (1100 / 18) - 1 = 60
+// lines a page, 120 / 60 + 1 = 3 pages, the last one blank.
+TEST(EditPrint, ReportOf120LinesOnPagesOf60) {
+    std::string text;
+    for (int i = 1; i <= 120; ++i) text += "line " + std::to_string(1000 + i).substr(1) + "\n";
+    text.pop_back();
+    Editor<CCheckEditDoc, CColorEditView> e(text, "p.chk");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("report.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageLayout(QPageLayout(QPageSize(QSizeF(612, 825), QPageSize::Point), QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0)));
+    ASSERT_TRUE(e.view->PrintTo(printer));
+    EXPECT_EQ(e.view->LinesPerPage(), 60);
+
+    const QString info = RunTool("pdfinfo", {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+3\\n"))) << info.toStdString();
+    for (int page = 1; page <= 2; ++page) {
+        QStringList expect;
+        for (int i = (page - 1) * 60 + 1; i <= page * 60; ++i)
+            expect << QStringLiteral("line %1").arg(i, 3, 10, QLatin1Char('0'));
+        EXPECT_EQ(PageLines(pdf, page), expect) << page;
+    }
+    EXPECT_TRUE(PageLines(pdf, 3).isEmpty());
+}
+
+// A colour document prints in black: the page, rasterised by poppler, holds no coloured pixel.
+TEST(EditPrint, ColourDocumentPrintsBlack) {
+    Editor<CDataEditDoc, CColorEditView> e(gbk("第一章 控制\nover ; note\n\"remark\"\n"));
+    const QImage screen = e.Paint();
+    ASSERT_TRUE(HasColour(screen, Cells(*e.view, 1, 0, 4), qRgb(0, 0, 255)));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("colour.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(e.view->PrintTo(printer));
+    RunTool("pdftoppm", {"-r", "96", "-f", "1", "-l", "1", "-singlefile", "-png", pdf, dir.filePath("page")});
+    const QImage page(dir.filePath("page.png"));
+    ASSERT_FALSE(page.isNull());
+    int dark = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb p = page.pixel(x, y);
+            EXPECT_LE(std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}), 8)
+                << x << "," << y;
+            if (qGray(p) < 128) ++dark;
+            if (HasFailure()) return;
+        }
+    EXPECT_GT(dark, 100);  // the text is there
+}
