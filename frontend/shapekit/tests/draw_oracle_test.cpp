@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <numbers>
+#include <map>
 #include <set>
 #include <sstream>
 
 #include "frontend/platform/recording_dc.h"
-#include "frontend/shapekit/graph_base.h"
+#include "common/gbk.h"
+#include "frontend/shapekit/shape.h"
 #include "frontend/shapekit/tests/stroke_font_fixture.h"
 
 using namespace varl::shapekit;
@@ -283,4 +285,70 @@ TEST(PrimitivesOracle, StrokeTextSegmentsFollowTheReference) {
         EXPECT_EQ(Segments(dc), want) << c.text << " " << c.just;
     }
     fs::remove_all(dir);
+}
+
+// The files tshgen wrote into the program folder, read by the reference's own reader.
+TEST(StrokeFontsOracle, GeneratedFilesHoldEveryCharacter) {
+    const std::string bin = Env("VARL_BIN", "build/bin");
+    struct File { const char* name; const char* kind; int grid; int glyphs; };
+    const File files[] = {{kAsciiDrawFont, "ascii", 96, 95}, {kAsciiHitFont, "ascii", 128, 95},
+                          {kHanziDrawFont, "gb", 120, 6763}, {kHanziHitFont, "gb", 128, 6763}};
+    for (const File& f : files) {
+        std::map<std::string, long> v;
+        for (const auto& w : Reference(std::string("fontcheck ") + bin + "/" + f.name + " " + f.kind + " " +
+                                       std::to_string(f.grid)))
+            if (w.size() == 2) v[w[0]] = std::stol(w[1]);
+        EXPECT_EQ(v["problems"], 0) << f.name;
+        EXPECT_LT(v["maxcoord"], 250) << f.name;
+        EXPECT_LE(v["maxcoord"], f.grid) << f.name;
+        EXPECT_EQ(v["counted"], f.glyphs) << f.name;  // every printable ASCII glyph ends; all 6763 hanzi
+        EXPECT_EQ(v["gb2312hanzi"], 6763);
+        if (std::string(f.kind) == "ascii") EXPECT_LT(v["size"], 32 * 1024) << f.name;
+    }
+}
+
+TEST(StrokeFontsOracle, GeneratedSetDrawsAndHits) {
+    const std::string bin = Env("VARL_BIN", "build/bin");
+    StrokeFonts fonts = LoadStrokeFonts(bin);
+    ASSERT_TRUE(fonts.draw.ascii.Loaded() && fonts.draw.hanzi.Loaded() && fonts.hit.ascii.Loaded());
+    // Justification 2 ends the last glyph's ink at the reference x: the reference's segments.
+    RecordingDc dc(400, 300);
+    CGraphBase g;
+    g.SetStrokeFonts(&fonts);
+    g.DrawTextA(dc, 300, 150, 40, 0, "HL", 1.0f, 2, 0, 1);
+    auto ref = Reference("drawtext " + bin + "/" + kAsciiDrawFont + " 96 300 150 40 0 1 2 484c");
+    std::vector<std::vector<int>> want;
+    int right = -1000;
+    for (const auto& w : ref) {
+        want.push_back(Ints(w));
+        right = std::max({right, want.back()[0], want.back()[2]});
+    }
+    EXPECT_EQ(Segments(dc), want);
+    EXPECT_NEAR(right, 300, 1);  // L's foot ends at its advance
+    // A hanzi draws strokes inside its cell: 中 at 120 pixels lies within x 300..420, y 30..150.
+    RecordingDc dh(800, 600);
+    g.DrawTextA(dh, 300, 150, 120, 0, varl::gbk("中"), 1.0f, 0, 0, 1);
+    auto segs = Segments(dh);
+    ASSERT_GT(segs.size(), 8u);
+    for (const auto& s : segs) {
+        EXPECT_TRUE(s[0] >= 300 && s[0] <= 420 && s[1] >= 30 && s[1] <= 150);
+    }
+    // Hit test with the hit-test set (grid 128, 4 units per Hershey unit). Hershey's H spans x -10
+    // to 10 with bars at x = -6 and 6 from y = -12 to 9 and a crossbar at y = -2; at 128 pixels
+    // from (100, 200) the bars stand at x 100 + 4 x 4 = 116 and 100 + 16 x 4 = 164, from y
+    // 200 - 7 x 4 = 172 up to 200 - 28 x 4 = 88, the crossbar at y 200 - 18 x 4 = 128.
+    CRect client{0, 0, 400, 300};
+    CFRect user;
+    CWndInfo m;
+    m.SetClientRect(&client, &user);
+    m.SetInfo(1.0, 0, 0);
+    CText t;
+    t.CreateText(100, 100, 128, 0, 1, "H", 0, 0);
+    t.SetWndInfo(&m);
+    t.SetStrokeFonts(&fonts);
+    t.CalculateRect(&dc);  // fake metrics: x 100..228, y 72..200
+    EXPECT_TRUE(t.IsSelected(116, 150));
+    EXPECT_TRUE(t.IsSelected(140, 130));
+    EXPECT_FALSE(t.IsSelected(140, 150));  // between the strokes
+    EXPECT_FALSE(t.IsSelected(140, 100));
 }

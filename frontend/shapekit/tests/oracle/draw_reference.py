@@ -284,15 +284,15 @@ def fontcheck(path, kind, grid):
                 if not strokes:
                     continue
                 glyphs += 1
-                if 0xB0 <= row <= 0xF7:
-                    ended += 1  # counts hanzi with points
+                if 0xB0 <= row <= 0xF7 and not (row == 0xD7 and col >= 0xFA):
+                    ended += 1  # the hanzi that have points
                 for s in strokes:
                     for x, y in s:
                         max_coord = max(max_coord, x, y)
     print("size", len(data))
     print("problems", problems)
     print("glyphs", glyphs)
-    print("counted", ended)
+    print("counted", ended)  # ASCII: glyphs ending in 250; GB2312: hanzi with points
     print("maxcoord", max_coord)
 
 
