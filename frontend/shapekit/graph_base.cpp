@@ -163,7 +163,10 @@ void CGraphBase::Line(DeviceContext& dc, int x1, int y1, int x2, int y2) const {
 // step ends the line there.
 void CGraphBase::PatternLine(DeviceContext& dc, const std::vector<int>& lengths, int x1, int y1, int x2,
                              int y2) const {
-    if (clip_ && !ClipLine(*clip_, x1, y1, x2, y2)) return;
+    // Without a clip rectangle the walk is still held to a square of 2^20 pixels about the origin,
+    // so that a damaged drawing's far-off line is not walked pixel by pixel for minutes.
+    static constexpr CRect far{-(1 << 20), -(1 << 20), 1 << 20, 1 << 20};
+    if (!ClipLine(clip_ ? *clip_ : far, x1, y1, x2, y2)) return;
     dc.move_to(x1, y1);
     if (lengths.empty()) {
         dc.line_to(x2, y2);
@@ -301,8 +304,8 @@ void CGraphBase::Arc3P(DeviceContext& dc, int x1, int y1, int x2, int y2, int x3
 
 // With a = 0 the clipped line between the rounded end values. Otherwise, column by column from
 // x1 to x2, the pixels from round(y(x - 1/2)) to round(y(x + 1/2)) (only y(x) at the two ends):
-// a connected curve. The rows of one column are held to the clip rectangle (or to +-2^15 pixels
-// about y(x) without one).
+// a connected curve. Columns and rows are held to the clip rectangle (rows to +-2^15 pixels about
+// y(x) without one).
 void CGraphBase::Parabolic(DeviceContext& dc, int x1, int x2, double a, double b, double c) const {
     auto y = [&](double x) { return a * x * x + b * x + c; };
     if (a == 0) {
@@ -311,6 +314,12 @@ void CGraphBase::Parabolic(DeviceContext& dc, int x1, int x2, double a, double b
     }
     const Colour colour = dc.pen().colour;
     const int step = x2 >= x1 ? 1 : -1;
+    if (clip_) {  // only the columns the clip rectangle shows
+        const int lo = clip_->left - 2, hi = clip_->right;
+        if (std::max(x1, x2) < lo || std::min(x1, x2) > hi) return;
+        if (step > 0) x1 = std::max(x1, lo), x2 = std::min(x2, hi);
+        else x1 = std::min(x1, hi), x2 = std::max(x2, lo);
+    }
     for (i64 x = x1;; x += step) {
         double lo_x = x == x1 ? x : x - 0.5 * step, hi_x = x == x2 ? x : x + 0.5 * step;
         i64 ya = RoundHalfAway(y(lo_x)), yb = RoundHalfAway(y(hi_x)), ym = RoundHalfAway(y(double(x)));

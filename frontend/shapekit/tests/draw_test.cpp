@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <numbers>
 
 #include "common/gbk.h"
@@ -388,4 +389,62 @@ TEST(Draw, NoDivisionByZeroScaleOrRadius) {
     RecordingDc d2;
     t.Show(d2);
     EXPECT_TRUE(d2.calls().empty());
+}
+
+TEST(Draw, SmallPrimitives) {
+    RecordingDc dc;
+    CGraphBase g;
+    dc.set_pen(varl::platform::dashed_pen({4, 2}, 0x00AA00));
+    EXPECT_EQ(CGraphBase::GetPenColor(dc), 0x00AA00u);
+    EXPECT_EQ(CGraphBase::GetPenStyle(dc), 1);
+    EXPECT_EQ(CGraphBase::GetPenLineWidth(dc), 1);
+    // CircleW: the current style and colour at the given width, the old pen again.
+    g.CircleW(dc, 50, 50, 10, 3);
+    EXPECT_EQ(dc.calls().back().state.pen.width, 3);
+    EXPECT_EQ(dc.calls().back().state.pen.style, varl::platform::Pen::Dashed);
+    EXPECT_EQ(dc.pen().width, 1);
+    // Trace: one unclipped line with its own pen.
+    dc.clear_calls();
+    g.Trace(dc, -20, 5, 30, 5, 4, 0x0000AA);
+    ASSERT_EQ(dc.calls().size(), 1u);
+    EXPECT_EQ(dc.calls()[0].args, (std::vector<int>{-20, 5, 30, 5}));
+    EXPECT_EQ(dc.calls()[0].state.pen, varl::platform::solid_pen(4, 0x0000AA));
+    // Cross-hairs.
+    dc.clear_calls();
+    g.Cross(dc, 10, 20, 0, 100, 5, 80);
+    ASSERT_EQ(dc.calls().size(), 2u);
+    EXPECT_EQ(dc.calls()[0].args, (std::vector<int>{0, 20, 100, 20}));
+    EXPECT_EQ(dc.calls()[1].args, (std::vector<int>{10, 5, 10, 80}));
+    dc.set_pen(varl::platform::null_pen());
+    EXPECT_EQ(CGraphBase::GetPenColor(dc), 0u);
+    EXPECT_EQ(CGraphBase::GetPenLineWidth(dc), 0);
+}
+
+TEST(Draw, ParabolaThroughThreePoints) {
+    // y = -(x - 10)^2 / 10 + 10 through (0, 0), (10, 10), (20, 0): a = -0.1, b = 2, c = 0.
+    RecordingDc dc;
+    CGraphBase g;
+    g.Parabolic3P(dc, 0, 0, 10, 10, 20, 0);
+    std::map<int, std::pair<int, int>> columns;  // x -> smallest and largest y set
+    for (const auto& c : dc.calls()) {
+        ASSERT_EQ(c.op, "set_pixel");
+        auto [it, fresh] = columns.try_emplace(c.args[0], c.args[1], c.args[1]);
+        it->second.first = std::min(it->second.first, c.args[1]);
+        it->second.second = std::max(it->second.second, c.args[1]);
+    }
+    ASSERT_EQ(columns.size(), 21u);
+    for (int x = 0; x <= 20; ++x) {
+        int y = static_cast<int>(std::lround(-0.1 * (x - 10) * (x - 10) + 10));
+        EXPECT_LE(columns[x].first, y) << x;
+        EXPECT_GE(columns[x].second, y) << x;
+        if (x > 0) {  // connected: neighbouring columns' runs meet
+            EXPECT_LE(columns[x].first, columns[x - 1].second + 1) << x;
+            EXPECT_GE(columns[x].second, columns[x - 1].first - 1) << x;
+        }
+    }
+    // Three points on a vertical line determine no parabola: a line to the second point.
+    dc.clear_calls();
+    g.Parabolic3P(dc, 5, 0, 5, 10, 5, 20);
+    ASSERT_EQ(dc.calls().size(), 1u);
+    EXPECT_EQ(dc.calls()[0].args, (std::vector<int>{5, 0, 5, 10}));
 }
