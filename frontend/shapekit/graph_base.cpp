@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace varl::shapekit {
@@ -15,6 +16,12 @@ using i64 = long long;
 
 // A radius beyond this many pixels fills no ring: its rows would be walked one by one.
 constexpr int kMaxDonutRadius = 1 << 16;
+
+// Device arithmetic is done in 64 bits and held to the int range at the end: a damaged drawing
+// maps to points at the ends of that range, whose neighbours overflow int.
+int Clamped(i64 v) {
+    return static_cast<int>(std::clamp<i64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 Colour Brighter(Colour c) {
     auto up = [](int v) { return std::min(v + 85, 255); };
@@ -106,10 +113,17 @@ class TextState {
     Colour colour_;
 };
 
+// The box (cx - r, cy - r, cx + r, cy + r) of a device arc.
+CRect Square(int cx, int cy, int r) {
+    return {Clamped(i64(cx) - r), Clamped(i64(cy) - r), Clamped(i64(cx) + r), Clamped(i64(cy) + r)};
+}
+
 }  // namespace
 
 void CGraphBase::Dot(DeviceContext& dc, int x, int y, Colour c) const {
     constexpr Colour grey = 0xD2D2D2;
+    constexpr int far = 1 << 30;  // a mark this far off shows nowhere
+    if (x <= -far || x >= far || y <= -far || y >= far) return;
     dc.set_pixel(x - 1, y, c), dc.set_pixel(x + 1, y, c), dc.set_pixel(x, y - 1, c), dc.set_pixel(x, y + 1, c);
     dc.set_pixel(x - 1, y - 1, grey), dc.set_pixel(x + 1, y - 1, grey);
     dc.set_pixel(x - 1, y + 1, grey), dc.set_pixel(x + 1, y + 1, grey);
@@ -194,7 +208,7 @@ void CGraphBase::Circle(DeviceContext& dc, int cx, int cy, int r) const {
     platform::Brush hollow;
     hollow.style = platform::Brush::Hollow;
     dc.set_brush(hollow);
-    CPoint prev{cx + r, cy};
+    CPoint prev{RoundHalfAway(double(cx) + r), cy};
     for (int k = 1; k <= 36; ++k) {
         double t = k * kTenDegrees;
         CPoint p{RoundHalfAway(cx + r * std::cos(t)), RoundHalfAway(cy + r * std::sin(t))};
@@ -212,8 +226,8 @@ void CGraphBase::CircleW(DeviceContext& dc, int cx, int cy, int r, int width) co
 }
 
 void CGraphBase::Arc(DeviceContext& dc, int cx, int cy, int r, double a1, double a2) const {
-    dc.arc({cx - r, cy - r, cx + r, cy + r}, {cx + RoundHalfAway(r * std::cos(a1)), cy + RoundHalfAway(r * std::sin(a1))},
-           {cx + RoundHalfAway(r * std::cos(a2)), cy + RoundHalfAway(r * std::sin(a2))});
+    dc.arc(Square(cx, cy, r), {Clamped(i64(cx) + RoundHalfAway(r * std::cos(a1))), Clamped(i64(cy) + RoundHalfAway(r * std::sin(a1)))},
+           {Clamped(i64(cx) + RoundHalfAway(r * std::cos(a2))), Clamped(i64(cy) + RoundHalfAway(r * std::sin(a2)))});
 }
 
 // 1. A negative angle gains 2 pi.
@@ -225,7 +239,8 @@ void CGraphBase::ArcSegment(DeviceContext& dc, int cx, int cy, int r, double a1,
     if (a1 < 0) a1 += kTwoPi;
     if (a2 < 0) a2 += kTwoPi;
     double span = (a1 <= a2 ? a1 + kTwoPi : a1) - a2;
-    int n = std::min(TruncToInt(span / kTwoDegrees) - 1, 179);
+    const double q = std::trunc(span / kTwoDegrees) - 1;
+    const int n = std::isfinite(q) ? static_cast<int>(std::clamp(q, -1.0, 179.0)) : -1;
     CPoint prev{TruncToInt(cx + r * std::cos(a1)), TruncToInt(cy + r * std::sin(a1))};
     for (int k = 1; k <= n; ++k) {
         double t = a1 - k * kTwoDegrees;
@@ -238,7 +253,7 @@ void CGraphBase::ArcSegment(DeviceContext& dc, int cx, int cy, int r, double a1,
 
 void CGraphBase::Arc3C(DeviceContext& dc, int cx, int cy, int sx, int sy, int ex, int ey) const {
     int r = RoundHalfAway(std::hypot(double(sx) - cx, double(sy) - cy));
-    dc.arc({cx - r, cy - r, cx + r, cy + r}, {sx, sy}, {ex, ey});
+    dc.arc(Square(cx, cy, r), {sx, sy}, {ex, ey});
 }
 
 void CGraphBase::ArcSegment3C(DeviceContext& dc, int x0, int y0, int x1, int y1, int x2, int y2) const {
@@ -299,13 +314,13 @@ void CGraphBase::Arc3P(DeviceContext& dc, int x1, int y1, int x2, int y2, int x3
     // With y upward: (P - A) = (px - ax, ay - py), (B - A) = (bx - ax, ay - by).
     const bool a_to_b = (px - ax) * (ay - by) - (ay - py) * (bx - ax) > 0;
     CPoint A{static_cast<int>(ax), static_cast<int>(ay)}, B{static_cast<int>(bx), static_cast<int>(by)};
-    dc.arc({cx - r, cy - r, cx + r, cy + r}, a_to_b ? A : B, a_to_b ? B : A);
+    dc.arc(Square(cx, cy, r), a_to_b ? A : B, a_to_b ? B : A);
 }
 
 // With a = 0 the clipped line between the rounded end values. Otherwise, column by column from
 // x1 to x2, the pixels from round(y(x - 1/2)) to round(y(x + 1/2)) (only y(x) at the two ends):
-// a connected curve. Columns and rows are held to the clip rectangle (rows to +-2^15 pixels about
-// y(x) without one).
+// a connected curve. Columns and rows are held to the clip rectangle (without one, columns to
+// +-2^20 and rows to +-2^15 pixels about y(x)).
 void CGraphBase::Parabolic(DeviceContext& dc, int x1, int x2, double a, double b, double c) const {
     auto y = [&](double x) { return a * x * x + b * x + c; };
     if (a == 0) {
@@ -314,8 +329,8 @@ void CGraphBase::Parabolic(DeviceContext& dc, int x1, int x2, double a, double b
     }
     const Colour colour = dc.pen().colour;
     const int step = x2 >= x1 ? 1 : -1;
-    if (clip_) {  // only the columns the clip rectangle shows
-        const int lo = clip_->left - 2, hi = clip_->right;
+    {  // only the columns the clip rectangle shows (without one, those within 2^20 of the origin)
+        const int lo = clip_ ? clip_->left - 2 : -(1 << 20), hi = clip_ ? clip_->right : 1 << 20;
         if (std::max(x1, x2) < lo || std::min(x1, x2) > hi) return;
         if (step > 0) x1 = std::max(x1, lo), x2 = std::min(x2, hi);
         else x1 = std::min(x1, hi), x2 = std::max(x2, lo);
@@ -331,6 +346,8 @@ void CGraphBase::Parabolic(DeviceContext& dc, int x1, int x2, double a, double b
             top = std::max<i64>(top, ym - (1 << 15));
             bottom = std::min<i64>(bottom, ym + (1 << 15));
         }
+        top = std::max<i64>(top, std::numeric_limits<int>::min());
+        bottom = std::min<i64>(bottom, std::numeric_limits<int>::max());
         for (i64 row = top; row <= bottom; ++row) dc.set_pixel(static_cast<int>(x), static_cast<int>(row), colour);
         if (x == x2) break;
     }
@@ -365,12 +382,13 @@ void CGraphBase::Donut(DeviceContext& dc, int cx, int cy, int inner, int outer) 
     const platform::Pen old = dc.pen();
     dc.set_pen(platform::solid_pen(1, old.colour));
     const std::vector<RowSpan> out = MidpointRows(outer), in = MidpointRows(inner);
-    auto span = [&](int y, int from, int to) {
-        dc.move_to(cx + from, y);
-        dc.line_to(cx + to + 1, y);
+    auto span = [&](i64 y, int from, int to) {
+        dc.move_to(Clamped(i64(cx) + from), Clamped(y));
+        dc.line_to(Clamped(i64(cx) + to + 1), Clamped(y));
     };
     for (int dy = -outer; dy <= outer; ++dy) {
-        int ady = std::abs(dy), y = cy + dy;
+        const int ady = std::abs(dy);
+        const i64 y = i64(cy) + dy;
         if (clip_ && (y < clip_->top - 2 || y > clip_->bottom)) continue;
         int ho = out[static_cast<std::size_t>(ady)].hi;
         int hi = ady <= inner ? in[static_cast<std::size_t>(ady)].lo : 0;

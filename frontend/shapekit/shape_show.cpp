@@ -181,9 +181,12 @@ void CDimension::Show(DeviceContext& dc) {
     const double dx = double(pb.x) - pa.x, dy = double(pb.y) - pa.y, D = std::hypot(dx, dy);
     if (D == 0) return;
     const int k = m.UserToDevice(tick_);
-    const CPoint o{RoundHalfAway(-k * dy / (2 * D)), RoundHalfAway(k * dx / (2 * D))};
-    Line(dc, {pa.x + o.x, pa.y + o.y}, {pa.x - o.x, pa.y - o.y});
-    Line(dc, {pb.x + o.x, pb.y + o.y}, {pb.x - o.x, pb.y - o.y});
+    const double ox = RoundHalfAway(-k * dy / (2 * D)), oy = RoundHalfAway(k * dx / (2 * D));
+    auto tick = [&](CPoint p) {
+        Line(dc, {RoundHalfAway(p.x + ox), RoundHalfAway(p.y + oy)}, {RoundHalfAway(p.x - ox), RoundHalfAway(p.y - oy)});
+    };
+    tick(pa);
+    tick(pb);
     char text[32];
     std::snprintf(text, sizeof text, "%g", static_cast<double>(value_));
     const int e = m.UserToDevice(tick_ * 0.125f);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <numbers>
 
@@ -447,4 +448,34 @@ TEST(Draw, ParabolaThroughThreePoints) {
     g.Parabolic3P(dc, 5, 0, 5, 10, 5, 20);
     ASSERT_EQ(dc.calls().size(), 1u);
     EXPECT_EQ(dc.calls()[0].args, (std::vector<int>{5, 0, 5, 10}));
+}
+
+TEST(Draw, DamagedDrawingValuesStayInRange) {
+    // Points mapped to the ends of the int range, angles far out, a width ratio of a million: drawn
+    // without overflow, and a font a million pixels wide is not made.
+    CRect clip{0, 0, 400, 300};
+    CGraphBase g;
+    g.SetClientRect(&clip);
+    RecordingDc dc;
+    const int big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min();
+    g.Dot(dc, big, small, 0);
+    EXPECT_TRUE(dc.calls().empty());
+    g.Arc(dc, big, 10, 50, 0, 1);
+    g.Arc3C(dc, small, 0, 0, 0, 5, 5);
+    g.Donut(dc, big, big, 1, 3);
+    g.ArcSegment(dc, 100, 100, 20, -1e300, 1e300);
+    g.ArcSegment(dc, 100, 100, 20, std::nan(""), 0);
+    for (const auto& c : dc.calls())
+        if (c.op == "line_to") {
+            for (int a : c.args) EXPECT_TRUE(a >= -2 && a <= 400) << c.op;
+        }
+    View v;
+    CFontManager fm;
+    fm.Create(&v.m);
+    int k = fm.GetFontIndex(10, 0, 1e6f);
+    fm.UpdateFont(k);
+    EXPECT_EQ(fm.GetFont(k).IsValid(), 0);
+    k = fm.GetFontIndex(10, 0, 0.7f);
+    fm.UpdateFont(k);
+    EXPECT_EQ(fm.GetFont(k).IsValid(), 1);
 }
