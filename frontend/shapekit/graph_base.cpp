@@ -428,7 +428,7 @@ int CGraphBase::GetPenLineWidth(const DeviceContext& dc) {
 }
 
 CRect CGraphBase::DrawTextA(DeviceContext& dc, int x, int y, int size, double angle, std::string_view gbk,
-                            float width_factor, int justification, Colour c, int pen_width) {
+                            float width_factor, int justification, Colour c, int pen_width) const {
     const platform::Pen old = dc.pen();
     dc.set_pen(platform::solid_pen(pen_width, c));
     bool empty = true;

@@ -89,7 +89,7 @@ class CGraphBase {
     // `c`, segments through the clipped Line; returns the box of every glyph point drawn (right and
     // bottom one past the largest x and y), empty when nothing was drawn. The old pen again.
     CRect DrawTextA(DeviceContext& dc, int x, int y, int size, double angle, std::string_view gbk,
-                    float width_factor, int justification, Colour c, int pen_width);
+                    float width_factor, int justification, Colour c, int pen_width) const;
 
     // A device-font text whose reference point (x, y) is its bottom-left (justification 0),
     // bottom-centre (1) or bottom-right (2) (any other counts as 0), turned by `angle` (radians,

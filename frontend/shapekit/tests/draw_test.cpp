@@ -479,3 +479,42 @@ TEST(Draw, DamagedDrawingValuesStayInRange) {
     fm.UpdateFont(k);
     EXPECT_EQ(fm.GetFont(k).IsValid(), 1);
 }
+
+TEST(Draw, ThickAndClosedKinds) {
+    View v(0.1);
+    // A trace 0.6 wide at scale 0.1 is drawn 6 pixels wide, captured on a screen in light grey.
+    CTrace t;
+    t.CreateTrace(1, 1, 20, 1, 0.6f, 2, 3);
+    t.SetWndInfo(&v.m);
+    t.Capture();
+    RecordingDc dc(400, 300);
+    t.Show(dc);
+    auto lines = Calls(dc, "line_to");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].args, (std::vector<int>{10, 290, 200, 290}));
+    EXPECT_EQ(lines[0].state.pen, varl::platform::solid_pen(6, 0xD2D2D2));
+    // A dashed polygon on a printer: black pen with the pattern, hollow brush, transparent.
+    CFPoint pts[] = {{1, 1}, {10, 1}, {5, 8}};
+    CPolygon p;
+    p.CreatePolygon(pts, 3, 0, 2, 5);
+    p.SetWndInfo(&v.m);
+    RecordingDc printer(400, 300, 96, true);
+    p.Show(printer);
+    auto polys = Calls(printer, "polygon");
+    ASSERT_EQ(polys.size(), 1u);
+    EXPECT_EQ(polys[0].args, (std::vector<int>{10, 290, 100, 290, 50, 220}));
+    EXPECT_EQ(polys[0].state.pen.style, varl::platform::Pen::Dashed);
+    EXPECT_EQ(polys[0].state.pen.colour, 0u);
+    EXPECT_EQ(polys[0].state.brush.style, varl::platform::Brush::Hollow);
+    EXPECT_EQ(polys[0].state.background_mode, varl::platform::BackgroundMode::Transparent);
+    // A poly of three points draws two segments; of one point nothing.
+    float xs[] = {1, 5, 9}, ys[] = {1, 5, 1};
+    for (int n : {3, 1}) {
+        CPoly poly;
+        poly.CreatePoly(n, xs, ys, 0, 1, 2);
+        poly.SetWndInfo(&v.m);
+        RecordingDc d(400, 300);
+        poly.Show(d);
+        EXPECT_EQ(Calls(d, "line_to").size(), static_cast<std::size_t>(n - 1));
+    }
+}
