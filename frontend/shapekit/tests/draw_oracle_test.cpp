@@ -182,8 +182,9 @@ TEST(PrimitivesOracle, CircleChordsAndArcSegments) {
 
 TEST(PrimitivesOracle, Arc3PCentreRadiusAndDirection) {
     const int cases[][6] = {
-        {-10 + 100, 100, 100, 90, 110, 100},  // upper half on the screen
-        {100, 100, 130, 140, 160, 100},       // lower arc
+        {-10 + 100, 100, 100, 90, 110, 100},  // upper half; its centre x is the middle point's: drawn
+        {100, 100, 130, 140, 160, 100},       // ends level, the middle point below them
+        {100, 50, 150, 100, 100, 150},        // the centre straight above A: drawn
         {50, 50, 80, 30, 120, 70},
         {200, 40, 150, 60, 210, 150},
         {20, 200, 60, 120, 140, 110},
