@@ -1,6 +1,6 @@
 // Fuzz target of the GraphFile reader: arbitrary bytes read into an entity list (texts measured
-// on a recording device context), the extents recomputed, every entity hit-tested, turned and
-// moved, the list saved and the saved bytes read again. A result of 0 with a message is the normal
+// on a recording device context), the extents recomputed, every entity drawn, hit-tested, turned
+// and moved, the list saved and the saved bytes read again. A result of 0 with a message is the normal
 // end of a damaged file; a crash, a sanitizer report or a read outside the data is a finding.
 #include <cstdint>
 #include <cstddef>
@@ -25,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     m.ReCalcRect();
     m.UpdateAllFont();
     for (CShape* s = m.GetHead(); s; s = s->Next()) {
+        s->Show(dc);
+        dc.clear_calls();
         s->IsSelected(320, 240);
         s->IsWithinRegion(client);
         s->Rotate({1, 2}, 0.5f);

@@ -12,6 +12,7 @@ packages=(
   python3-ezdxf librecad
   qt6-base-dev
   fonts-arphic-gbsn00lp fonts-arphic-gkai00mp fonts-liberation2
+  libfreetype-dev hershey-fonts-data
   xvfb xauth
   poppler-utils
 )

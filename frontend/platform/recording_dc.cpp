@@ -1,5 +1,8 @@
 #include "frontend/platform/recording_dc.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace varl::platform {
 
 RecordingDc::RecordingDc(int w, int h, int dpi, bool printing) : w_(w), h_(h), dpi_(dpi), printing_(printing) {}
@@ -44,7 +47,9 @@ void RecordingDc::fill_rect(const Box& b, Colour c) {
 }
 
 Size RecordingDc::text_extent(std::string_view gbk) {
-    return {static_cast<int>(gbk.size()) * cell_width(state_.font), state_.font.height};
+    // In 64 bits, held to the int range: a font of absurd width must not overflow the extent.
+    const long long cx = static_cast<long long>(gbk.size()) * cell_width(state_.font);
+    return {static_cast<int>(std::clamp<long long>(cx, INT_MIN, INT_MAX)), state_.font.height};
 }
 
 void RecordingDc::text_out(int x, int y, std::string_view gbk) {

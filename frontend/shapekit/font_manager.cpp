@@ -38,7 +38,8 @@ int CFontManager::UpdateFont(int index) {
     int height = mapping_ ? mapping_->UserToDevice(scale_ * key.height) : 0;
     f.font.height = height;
     f.font.width = TruncToInt(static_cast<float>(height) * key.ratio);  // single precision, as the key
-    f.valid = (height > 0 && height <= kMaxHeight) ? 1 : 0;
+    // A width beyond the same bound (a damaged drawing's width ratio) makes no font either.
+    f.valid = (height > 0 && height <= kMaxHeight && f.font.width >= 0 && f.font.width <= kMaxHeight) ? 1 : 0;
     return 1;
 }
 

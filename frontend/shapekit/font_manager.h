@@ -27,7 +27,7 @@ class CFontManager {
   public:
     // Keys whose angles differ by less than this share a font (radians).
     static constexpr float kAngleTolerance = 0.314f;
-    // A font taller than this many pixels is not made.
+    // A font taller (or wider) than this many pixels is not made.
     static constexpr int kMaxHeight = 8192;
 
     CFontManager();

@@ -569,45 +569,23 @@ void CTextBase::FetchFont() { font_ = fm_ ? fm_->GetFontIndex(h_, angle_, ratio_
 CFRect CTextBase::CalculateRect(DeviceContext* dc) {
     if (!dc) return Store({p_.x, p_.y, p_.x, p_.y});
     const CWndInfo& m = Mapping();
-    double scale = m.GetScale(), height = m.GetDeviceHeight();
-    double px = p_.x / scale + m.GetDeviceOrgx(), py = height - p_.y / scale - m.GetDeviceOrgy();
-    double hpx = FontScale() * h_ / scale;
-    // A text no font can be made for (0 or fewer pixels, more than 8192) is measured as its
-    // reference point.
-    if (!(hpx >= 0.5 && hpx <= CFontManager::kMaxHeight && std::isfinite(px) && std::isfinite(py) &&
-          std::fabs(ratio_) <= 100 && text_.size() * (hpx * std::fabs(ratio_) + 1) < 1e9))
-        return Store({p_.x, p_.y, p_.x, p_.y});
-    // A temporary font: character set 1 (default), weight 500.
-    platform::Font font;
-    font.face = fm_ ? fm_->GetFontStyle() : std::string("Arial");
-    font.charset = 1;
-    font.weight = 500;
-    font.escapement = RoundHalfAway(angle_ * 1800 / kPi);
-    font.height = RoundHalfAway(hpx);
-    font.width = RoundHalfAway(hpx * ratio_);
-    platform::Font old = dc->font();
-    dc->set_font(font);
-    platform::Size ext = dc->text_extent(text_);
-    dc->set_font(old);
-    double cx = ext.cx, cy = ext.cy;
-    // Corners relative to the reference point, y downward.
-    double x0 = just_ == 1 ? -cx / 2 : just_ == 2 ? -cx : 0, x1 = x0 + cx;
-    double corners[4][2] = {{x0, 0}, {x0, -cy}, {x1, -cy}, {x1, 0}};
-    double s = std::sin(angle_), c = std::cos(angle_);
-    double minx = 1e300, maxx = -1e300, miny = 1e300, maxy = -1e300;
-    for (auto& k : corners) {
-        double X = px + k[0] * c + k[1] * s, Y = py + k[1] * c - k[0] * s;
-        minx = std::min(minx, X), maxx = std::max(maxx, X), miny = std::min(miny, Y), maxy = std::max(maxy, Y);
-    }
-    float uox = m.GetUserOrgx(), uoy = m.GetUserOrgy();
-    return Store({static_cast<float>(minx * scale - uox), static_cast<float>((height - miny) * scale - uoy),
-                  static_cast<float>(maxx * scale - uox), static_cast<float>((height - maxy) * scale - uoy)});
+    const double scale = m.GetScale();
+    if (!(scale > 0)) return Store({p_.x, p_.y, p_.x, p_.y});
+    const double px = p_.x / scale + m.GetDeviceOrgx(), py = m.GetDeviceHeight() - p_.y / scale - m.GetDeviceOrgy();
+    const double hpx = FontScale() * h_ / scale;
+    return Store(GetFontRect(*dc, m, static_cast<float>(px), static_cast<float>(py), angle_, static_cast<float>(hpx),
+                             ratio_, fm_ ? fm_->GetFontStyle() : std::string("Arial"), text_, just_));
 }
 
-// Inside the device box of the cached extents (strictly).
 bool CTextBase::IsSelected(int x, int y) const {
     CRect d = Mapping().UserToDevice(extents_);
-    return d.left < x && x < d.right && d.top < y && y < d.bottom;
+    if (!(d.left < x && x < d.right && d.top < y && y < d.bottom)) return false;
+    const CWndInfo& m = Mapping();
+    CPoint ref = m.UserToDevice(p_);
+    bool hit = false;
+    LayOutStrokeText(GetStrokeFonts().hit, ref.x, ref.y, m.UserToDevice(h_), angle_, text_, ratio_, just_,
+                     [&](CPoint a, CPoint b) { hit = hit || HitSegment(x, y, a, b); });
+    return hit;
 }
 
 void CTextBase::Rotate(const CFPoint& c, float a) {

@@ -12,6 +12,7 @@
 #include "frontend/platform/dc.h"
 #include "frontend/shapekit/font_manager.h"
 #include "frontend/shapekit/geometry.h"
+#include "frontend/shapekit/graph_base.h"
 
 namespace varl::shapekit {
 
@@ -31,7 +32,9 @@ CFRect BoxOf(const CFPoint& a, const CFPoint& b);
 // Hit tolerance in device pixels.
 inline constexpr int kHitPixels = 3;
 
-class CShape {
+// Colours while drawing: the capture colour (light grey) stands for the palette colour while an
+// entity is captured; each kind says whether a printer takes it too (see ShowColour).
+class CShape : public CGraphBase {
   public:
     CShape() = default;
     CShape(const CShape&) = default;
@@ -62,7 +65,11 @@ class CShape {
     bool TranslateLineStyle(std::vector<int>& pixels) const;
 
     virtual void ClearContent() {}
-    virtual void SetWndInfo(CWndInfo* m) { mapping_ = m; }
+    // Stores the mapping and clips the primitives to its client rectangle.
+    virtual void SetWndInfo(CWndInfo* m) {
+        mapping_ = m;
+        SetClientRect(m ? m->GetClientRectPtr() : nullptr);
+    }
     bool IsWithinRegion(const CRect& r) { return IsWithinRegion(r.left, r.top, r.right, r.bottom); }
     bool IsWithinRegion(int l, int t, int r, int b);
     bool IsIntersectRegion(const CRect& r) { return IsIntersectRegion(r.left, r.top, r.right, r.bottom); }
@@ -75,6 +82,8 @@ class CShape {
     virtual void Write(graphfile::Writer& w) const = 0;
     // Takes the fields of a record whose layout the reader has checked.
     virtual void Read(const graphfile::Record& rec) = 0;
+    // Draws the entity through the mapping.
+    virtual void Show(DeviceContext& dc) = 0;
     // Computes, stores and returns the extents (user units).
     virtual CFRect CalculateRect(DeviceContext* dc) = 0;
     bool IsSelected(const CPoint& p) const { return IsSelected(p.x, p.y); }
@@ -94,6 +103,21 @@ class CShape {
         extents_ = r;
         return r;
     }
+    // The colour to draw in: the capture colour when captured and (unless `printer_too`) drawing on
+    // a screen, else the palette colour.
+    platform::Colour ShowColour(const DeviceContext& dc, bool printer_too) const {
+        return captured_ && (printer_too || !dc.is_printing()) ? capture_colour_ : TranslateLineColor();
+    }
+    // The pen of the round kinds, of CPolygon and of CTrace before its own: on a screen the capture
+    // or palette colour, solid or dashed by the line type; on a printer the palette colour when
+    // solid and black when dashed.
+    platform::Pen OutlinePen(const DeviceContext& dc) const;
+    // Draws a segment with a 1-pixel solid pen as CLine, CPoly and CBox do: the clipped Line for
+    // solid line types, PatternLine with the pixel pattern for dashed ones.
+    void ShowSegment(DeviceContext& dc, CPoint a, CPoint b, const std::vector<int>& dashes) const;
+    // Selects the 1-pixel solid pen of the segment kinds: the capture colour when captured, else the
+    // palette colour; a solid line on a printer takes the palette colour.
+    void SelectSegmentPen(DeviceContext& dc, bool dashed) const;
     // The mapping in use; a default one (scale 1) when the entity has none.
     const CWndInfo& Mapping() const;
 
@@ -126,6 +150,7 @@ class CDot : public CShape {
     void SetPoint(CFPoint p) { p_ = p; }
     void Write(graphfile::Writer& w) const override;
     void Read(const graphfile::Record& rec) override;
+    void Show(DeviceContext& dc) override;
     CFRect CalculateRect(DeviceContext*) override;
     bool IsSelected(int x, int y) const override;
     void Rotate(const CFPoint& c, float a) override { p_ = RotatePoint(p_, c, a); }
@@ -146,6 +171,7 @@ class CLine : public CShape {
     void SetEnd(CFPoint p) { b_ = p; }
     void Write(graphfile::Writer& w) const override;
     void Read(const graphfile::Record& rec) override;
+    void Show(DeviceContext& dc) override;
     CFRect CalculateRect(DeviceContext*) override;
     bool IsSelected(int x, int y) const override;
     void Rotate(const CFPoint& c, float a) override;
@@ -159,6 +185,7 @@ class CLine : public CShape {
 class CTrace : public CLine {
   public:
     void CreateTrace(float x1, float y1, float x2, float y2, float width, int line_type, int colour);
+    void Show(DeviceContext& dc) override;
     void Write(graphfile::Writer& w) const override;
     void Read(const graphfile::Record& rec) override;
     void SaveAsDWG(CAcadDWG& dwg) const override;
@@ -176,6 +203,7 @@ class CPoly : public CShape {
     void ClearContent() override;
     void Write(graphfile::Writer& w) const override;
     void Read(const graphfile::Record& rec) override;
+    void Show(DeviceContext& dc) override;
     CFRect CalculateRect(DeviceContext*) override;
     bool IsSelected(int x, int y) const override;
     void Rotate(const CFPoint& c, float a) override;
@@ -194,6 +222,7 @@ class CPolyLine : public CShape {
     int GetSegmentNumber() const { return 0; }
     void Write(graphfile::Writer& w) const override;
     void Read(const graphfile::Record& rec) override;
+    void Show(DeviceContext&) override {}
     CFRect CalculateRect(DeviceContext*) override { return Store({}); }
     bool IsSelected(int, int) const override { return false; }
     void Rotate(const CFPoint&, float) override {}
@@ -214,6 +243,7 @@ class CPolygon : public CShape {
     void ClearContent() override { v_.clear(); }
     void Write(graphfile::Writer& w) const override;
     void Read(const graphfile::Record& rec) override;
+    void Show(DeviceContext& dc) override;
     CFRect CalculateRect(DeviceContext*) override;
     bool IsSelected(int x, int y) const override;
     void Rotate(const CFPoint& c, float a) override;
@@ -231,6 +261,7 @@ class CBox : public CShape {
     void CreateBox(float x1, float y1, float x2, float y2, float thickness, int line_type, int colour);
     void Write(graphfile::Writer& w) const override;
     void Read(const graphfile::Record& rec) override;
+    void Show(DeviceContext& dc) override;
     CFRect CalculateRect(DeviceContext*) override { return Store({a_.x, a_.y, b_.x, b_.y}); }
     bool IsSelected(int x, int y) const override;
     void Rotate(const CFPoint& c, float a) override;
@@ -250,6 +281,7 @@ class CCircle : public CShape {
     void SetRadius(float r) { r_ = r; }
     void Write(graphfile::Writer& w) const override;
     void Read(const graphfile::Record& rec) override;
+    void Show(DeviceContext& dc) override;
     CFRect CalculateRect(DeviceContext*) override { return Store({c_.x - r_, c_.y + r_, c_.x + r_, c_.y - r_}); }
     bool IsSelected(int x, int y) const override;
     void Rotate(const CFPoint& c, float a) override { c_ = RotatePoint(c_, c, a); }
@@ -272,6 +304,7 @@ class CDonut : public CShape {
     void SetInterRadius(float r) { ri_ = r; }
     void Write(graphfile::Writer& w) const override;
     void Read(const graphfile::Record& rec) override;
+    void Show(DeviceContext& dc) override;
     CFRect CalculateRect(DeviceContext*) override { return Store({c_.x - ro_, c_.y + ro_, c_.x + ro_, c_.y - ro_}); }
     bool IsSelected(int x, int y) const override;
     void Rotate(const CFPoint& c, float a) override { c_ = RotatePoint(c_, c, a); }
@@ -300,6 +333,7 @@ class CArc : public CShape {
     void SetEndAngle(float a) { a1_ = a; }
     void Write(graphfile::Writer& w) const override;
     void Read(const graphfile::Record& rec) override;
+    void Show(DeviceContext& dc) override;
     CFRect CalculateRect(DeviceContext*) override;
     bool IsSelected(int x, int y) const override;
     void Rotate(const CFPoint& c, float a) override;
@@ -348,7 +382,11 @@ class CTextBase : public CShape {
     const std::string& GetText() const { return text_; }
     int GetFontIndex() const { return font_; }
 
+    void Show(DeviceContext& dc) override;
     CFRect CalculateRect(DeviceContext* dc) override;
+    // Inside the device box of the cached extents (strictly) and on a stroke of the text's glyphs
+    // in the hit-test stroke font (within 3 pixels of a segment), the glyphs laid out at the
+    // reference point with the height mapped to pixels without the font scale.
     bool IsSelected(int x, int y) const override;
     void Rotate(const CFPoint& c, float a) override;
     void ZoomOutText() override;
@@ -427,6 +465,7 @@ class CLabel : public CShape {
     float GetTextHeight() const { return h_; }
     void Write(graphfile::Writer& w) const override;
     void Read(const graphfile::Record& rec) override;
+    void Show(DeviceContext& dc) override;
     CFRect CalculateRect(DeviceContext*) override;
     bool IsSelected(int x, int y) const override;
     void Rotate(const CFPoint& c, float a) override { c_ = RotatePoint(c_, c, a); }
@@ -445,8 +484,10 @@ class CLabel : public CShape {
     CFontManager* fm_ = nullptr;
 };
 
-// A dimension line. It has no record of its own: the entity list leaves it out of saved files,
-// and it writes nothing to the exporter.
+// A dimension line: a segment with an arrowhead and a tick at each end and its value written
+// along it in the stroke font. It has no record of its own: the entity list leaves it out of saved
+// files, and it writes nothing to the exporter. A dimension whose ends coincide draws its line and
+// arrowheads but no ticks and no text (it has no direction to set them across).
 class CDimension : public CShape {
   public:
     void CreateDimension(float x1, float y1, float x2, float y2, float value, int line_type, int colour);
@@ -456,8 +497,11 @@ class CDimension : public CShape {
     void SetEnd(CFPoint p) { b_ = p; }
     void SetLinetype(int t) { line_type_ = t; }
     float GetValue() const { return value_; }
+    float GetTextHeight() const { return text_h_; }
+    void SetTextHeight(float h) { text_h_ = h; }
     void Write(graphfile::Writer&) const override {}
     void Read(const graphfile::Record&) override {}
+    void Show(DeviceContext& dc) override;
     CFRect CalculateRect(DeviceContext*) override;
     bool IsSelected(int x, int y) const override;
     void Rotate(const CFPoint& c, float a) override;
@@ -467,8 +511,12 @@ class CDimension : public CShape {
     void MoveBy(float dx, float dy) override;
 
   private:
+    float tick_ = 0.8f;  // tick length, user units
     CFPoint a_, b_;
+    float arrow_ = 0.75f;            // arrowhead length, user units
+    float half_angle_ = 0.2094395f;  // arrowhead half-angle, radians (12 degrees)
     float value_ = 0;
+    float text_h_ = 0.75f;  // text height, user units (as long as an arrowhead)
 };
 
 }  // namespace varl::shapekit

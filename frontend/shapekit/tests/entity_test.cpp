@@ -7,6 +7,7 @@
 
 #include "frontend/platform/recording_dc.h"
 #include "frontend/shapekit/shape.h"
+#include "frontend/shapekit/tests/stroke_font_fixture.h"
 
 using namespace varl::shapekit;
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -238,11 +239,21 @@ TEST(Entity, TextExtentsMeasuredOnTheDeviceContext) {
         t.SetWndInfo(&v.m);
         ExpectRect(t.CalculateRect(&dc), c.l, c.t, c.r, c.b, 1e-3f);
     }
+    // Hit-test glyphs (grid 128): a bar up the left side of the cell, and a lone point at x = 128
+    // that makes the advance 128 x 20 x 0.5 / 128 = 10 pixels. The bars stand at x = 100, 110,
+    // 120, 130, from y = 200 up to 180.
+    fixture::Strokes bar{{{0, 0}, {0, 128}}, {{128, 0}}};
+    StrokeFonts fonts;
+    fonts.hit.ascii = StrokeFontFile(StrokeFontFile::Ascii, 128,
+                                     fixture::AsciiFont({{'A', bar}, {'B', bar}, {'C', bar}, {'D', bar}}));
     CText t;
     t.CreateText(100, 100, 20, 0, 0.5f, "ABCD", 0, 0);
     t.SetWndInfo(&v.m);
+    t.SetStrokeFonts(&fonts);
     t.GetRect(&dc);
     EXPECT_TRUE(t.IsSelected(120, 190));
+    EXPECT_TRUE(t.IsSelected(123, 190));   // 3 pixels off a stroke
+    EXPECT_FALSE(t.IsSelected(125, 190));  // inside the box, between the strokes
     EXPECT_FALSE(t.IsSelected(100, 190));  // on the box edge: strictly inside only
     EXPECT_FALSE(t.IsSelected(150, 190));
 }
