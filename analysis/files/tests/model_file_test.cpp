@@ -147,7 +147,7 @@ TEST_F(ModelFileCodec, NamesTheWordOfADamagedStream) {
         {"NELEM above the capacity", 3, 1501, "word 4: NELEM = 1501, expected 0 to 1500"},
         {"negative NSTAGE", 12, -1, "word 13: NSTAGE = -1, expected 0 to 300"},
         {"cut inside chapter 3", 30, -1000, "word 31: the file ends (30 words) before"},
-        {"a word after the last", 0, -2000, "1 words follow the last word of the layout"},
+        {"a word after the last", 0, -2000, "5 words remain where the temperature resultants of 2 girder types take 4"},
     };
     for (const Case& c : cases) {
         std::vector<std::uint32_t> w = good;
