@@ -20,6 +20,11 @@ void require_existing(const std::string& path, const char* name) {
 
 }  // namespace
 
+CheckSectionPaths check_section_paths(const RunContext& c) {
+    return {c.file("\\temp\\IN-SECHK.019"), c.file("\\temp\\IN-insta.036"), c.file("\\temp\\sta-seck.020"),
+            c.file("\\temp\\sta-seck.021"), c.file("\\temp\\sta-seck.022"), c.file("\\temp\\sta-seck.029")};
+}
+
 bool CheckSectionFiles::is_check_stage(int s) const {
     return std::find(check_stages.begin(), check_stages.end(), s) != check_stages.end();
 }

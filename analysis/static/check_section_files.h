@@ -13,6 +13,7 @@
 
 #include "analysis/files/check_files.h"
 #include "analysis/runtime/files.h"
+#include "analysis/shell/shell.h"
 #include "analysis/static/stage_tables.h"
 
 namespace varl::staged {
@@ -25,6 +26,9 @@ struct CheckSectionPaths {
     std::string tendons;       // "\temp\sta-seck.022"
     std::string stage_file;    // "\temp\sta-seck.029"
 };
+
+// The six names in the project of `c` (letter case matched against what exists).
+CheckSectionPaths check_section_paths(const RunContext& c);
 
 struct CheckSectionFiles {
     std::int32_t code_year = 0;

@@ -348,5 +348,27 @@ TEST(StageResults, NoCheckPoints) {
     EXPECT_EQ(s["record 1"], (std::vector<double>{2, 2, 2, 2}));
 }
 
+TEST(StageResults, CheckPointsOutsideTheModelAreRefused) {
+    const std::array<std::pair<CheckPoint, const char*>, 3> cases = {{
+        {{3, 0}, "ModelFile check section 2: element = 3, expected 1 to 2"},
+        {{0, 1}, "ModelFile check section 2: element = 0, expected 1 to 2"},
+        {{1, 2}, "ModelFile check section 2: end flag = 2, expected 0 to 1"},
+    }};
+    for (const auto& [point, message] : cases) {
+        TempDir dir;
+        const StaticModel m = small_model();
+        std::vector<CheckPoint> points = check_points(m);
+        points[1] = point;
+        RecordFile f(dir.path("sta-forc.012"), OpenMode::CreateNew);
+        std::string e = "(no error)";
+        try {
+            write_stage_force_header(f, m, points);
+        } catch (const FileError& x) {
+            e = x.what();
+        }
+        EXPECT_EQ(e, message);
+    }
+}
+
 }  // namespace
 }  // namespace varl::staged::test
