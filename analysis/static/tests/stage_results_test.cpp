@@ -205,6 +205,10 @@ TEST(StageResults, NodeAndReactionLinesAgreeWithGfortran) {
     EXPECT_EQ(lines_from(rep2, expected[8], 2), expected[8] + "\n" + expected[9] + "\n");
     EXPECT_EQ(count_of(rep1, expected[10]), 1) << expected[10];
     EXPECT_EQ(count_of(rep1, expected[11]), 1) << expected[11];
+    // By hand, support 2: c = cos 0.7 = 0.764842, s = sin 0.7 = 0.644218, r5 / rho = 121 / 50:
+    // Rx = 13 c + 66 s = 52.46, Rz = 13 s - 66 c - 2.42 = -44.52, Rmx = 9.5 c - 39 s + 0.3 x 2.42 =
+    // -17.13, Rmz = -39 c - 9.5 s = -35.95, EXo = -35.95 / 346 = -0.10.
+    EXPECT_EQ(expected[11], "  2   3       52.46      346.00      -44.52      -17.13      121.00      -35.95       -0.10");
     // By hand: EXo of support 1 = Rmz / 0.001 - ex with Rmz = cos 0.1 x 1.5 = 1.492506.
     EXPECT_NE(expected[10].find("1492.01"), std::string::npos) << expected[10];
 }
