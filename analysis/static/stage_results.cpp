@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
 #include <string_view>
 
 #include "analysis/fem/element.h"
@@ -167,11 +168,13 @@ void element_section(const StageCase& c, const StaticModel& m, const ResultTable
     report.write_line(std::string(18, ' ') + "B1" + std::string(12, ' ') + "Md" + std::string(12, ' ') + "B2" +
                       std::string(12, ' ') + "Mz");
     report.write_line("");
+    // From case 2 on a case is reported alone: the primary prestress belongs to the dead-load state.
+    const Sum sum = c.k <= 1 ? Sum::All : Sum::WithoutPrestress;
     for (const std::int32_t e : c.elements) {
         files::check_range("the stage's element list", "element", e, 1, m.nelem());
         std::vector<FmtItem> items{e};
         for (int end = 0; end < 2; ++end) {
-            for (int k = 0; k < 9; ++k) items.emplace_back(end_force(t, e, end, k, Sum::All));
+            for (int k = 0; k < 9; ++k) items.emplace_back(end_force(t, e, end, k, sum));
         }
         report.write_line(fformat("(I4,4X,'I',5F14.3/9X,4F14.3/8X,'J',5F14.3/9X,4F14.3)", items));
     }
@@ -312,6 +315,11 @@ std::string reaction_line(int support, int node, const std::array<float, 9>& r, 
 
 void write_stage_results(const StageCase& c, const StaticModel& m, const fem::Model& fm,
                          const std::vector<CheckPoint>& points, ResultTables& t, StageOutputs& out) {
+    const bool writes_sections = c.check_stage && c.k == 1 && c.stage != m.counts().nstage;
+    if (out.stage_figures == nullptr || out.stage_forces == nullptr || (writes_sections && out.check_sections == nullptr)) {
+        throw std::invalid_argument("write_stage_results: an output file of stage " + std::to_string(c.stage) +
+                                    ", case " + std::to_string(c.k) + " is not given");
+    }
     const bool quiet = quiet_case(c, m);
     const bool tables = c.output_level != 1 && !quiet;
     TextFile* report = out.report;
@@ -339,7 +347,7 @@ void write_stage_results(const StageCase& c, const StaticModel& m, const fem::Mo
 
     const std::vector<int> nodes = check_point_nodes(m, points);
     if (c.stage == m.counts().nstage) write_operation_stage_forces(c, m, points, nodes, t, out);
-    if (c.check_stage && c.k == 1 && c.stage != m.counts().nstage) {
+    if (writes_sections) {
         CheckSectionFiles& files = *out.check_sections;
         for (const CheckPoint& p : points) {
             bool in_place = false;

@@ -10,7 +10,8 @@
 // it neither adds displacements nor writes report tables (its force records are still written).
 //
 // Element forces are reported as F = A + B + C (A the common table, B the case-1 table, C the
-// primary prestress); in the operation-stage cases from 2 on the tables hold that case alone.
+// primary prestress); in the operation-stage cases from 2 on the tables hold that case alone and
+// the report leaves C, the dead-load state's prestress, out even when the tables keep it.
 #pragma once
 
 #include <cstdint>

@@ -229,6 +229,8 @@ TEST(StageResults, ElementAndLoneSupportLinesByHand) {
     const std::vector<std::string> rep2 = file_lines(r.report(2));
     EXPECT_EQ(count_of(rep2, "  5   4        1.00        2.00        3.00        4.00        5.00        6.00        3.00"),
               1);
+    // The non-uniform temperature case alone: A = 4, B cleared, the prestress C left out.
+    EXPECT_EQ(count_of(rep2, "   1    I         4.000         4.000         4.000         4.000         4.000"), 1);
     // Support 3 is removed in stage 2 and support 4 never installed: no lines.
     EXPECT_EQ(count_of(rep1, "  3   2"), 1);
     EXPECT_EQ(count_of(rep2, "  3   2"), 0);
