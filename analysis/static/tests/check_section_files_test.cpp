@@ -130,6 +130,17 @@ TEST(CheckSectionFiles, MissingAndInconsistentInputsAreNamed) {
          "CPIDX(2) = 1 is the position of an earlier section"},
         {"a position beyond M", [](const TempDir& d) { write_inputs(d, {{{3, 0, 1}, {{1, 1, 0, 0}, {2, 1, 0, 0}}}, {{1, 2, 3}, {{1, 1, 0, 10}, {2, 0, 1, 20}, {2, 1, 0, 30}}}}); },
          "CPIDX(1) = 3, expected 0 to 2"},
+        {"check stages not ascending",
+         [](const TempDir& d) {
+             files::CheckInputFile c;
+             c.code_year = 2004;
+             c.ifchk = 1;
+             c.check_stages = {3, 1};
+             c.pair_counts = {1, 1};
+             c.stage_pairs = {{{1, 1, 0, 0}}, {{1, 1, 0, 0}}};
+             files::write_check_input_file(d.path("in-sechk.019"), c);
+         },
+         "record 4: check stage 2 = 1 does not follow stage 3"},
     };
     for (const Case& c : cases) {
         TempDir d;
