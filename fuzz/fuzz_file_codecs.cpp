@@ -1,6 +1,6 @@
 // Fuzz target of the file codecs' readers: the first byte of the input chooses the file, the next
-// four bytes give the counts that the reader takes from elsewhere (section, element and stage
-// counts), and the rest is the file. A FileError is the normal end of a damaged file; a crash, a
+// four bytes give the counts that the reader takes from elsewhere (section, element, stage and
+// check-point counts), and the rest is the file. A FileError is the normal end of a damaged file; a crash, a
 // sanitizer report, another exception or a read outside the data is a finding.
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include "analysis/files/load_files.h"
 #include "analysis/files/model_file.h"
 #include "analysis/files/section_files.h"
+#include "analysis/files/stage_files.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void write_input(const uint8_t* data, size_t size) {
 
 void read_with(uint8_t kind, const uint8_t* c) {
     using namespace varl::files;
-    switch (kind % 11) {
+    switch (kind % 16) {
         case 0: (void)read_model_file(g_path); break;
         case 1: (void)read_section_geometry_file(g_path, {c[0], 0, 0}); break;
         case 2: (void)read_section_property_file(g_path, {c[0], c[1] % 8, c[2] % 8}); break;
@@ -49,7 +50,12 @@ void read_with(uint8_t kind, const uint8_t* c) {
         case 7: (void)read_check_point_geometry_file(g_path); break;
         case 8: (void)read_sketch_file(g_path, {c[0], c[1]}); break;
         case 9: (void)read_diagram_file(g_path); break;
-        default: (void)read_diagram_element_list_file(g_path); break;
+        case 10: (void)read_diagram_element_list_file(g_path); break;
+        case 11: (void)read_stage_force_file(g_path, {(c[0] & 1) != 0, c[1] % 8}); break;
+        case 12: (void)read_stage_force_aux_file(g_path, c[0]); break;
+        case 13: (void)read_stage_figure_file(g_path, {c[0], c[1], c[2] % 4}); break;
+        case 14: (void)read_check_section_file(g_path); break;
+        default: (void)read_check_section_stage_file(g_path, c[0]); break;
     }
 }
 

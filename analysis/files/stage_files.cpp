@@ -1,0 +1,286 @@
+#include "analysis/files/stage_files.h"
+
+#include "analysis/mechanics/limits.h"
+
+namespace varl::files {
+
+namespace mx = varl::mechanics;
+
+namespace {
+
+constexpr const char* kForceName = "StageForceFile";
+constexpr const char* kAuxName = "StageForceAuxFile";
+constexpr const char* kFigureName = "StageFigureFile";
+constexpr const char* kSectionName = "CheckSectionFile";
+constexpr const char* kSectionStageName = "CheckSectionStageFile";
+
+// The trailing six words of R1.
+constexpr std::array<std::int32_t, 6> kHeaderTail = {1, 2, 3, 4, 5, 6};
+
+std::string numbered(const std::string& what, std::size_t k) {
+    return what + " " + std::to_string(k + 1);
+}
+
+void write_direct(DirectFile& f, long record, const RecordBuilder& b, const char* name) {
+    try {
+        f.write(record, b);
+    } catch (const FileError& e) {
+        throw FileError(std::string(name) + " " + f.path() + " record " + std::to_string(record) + ": " + e.what());
+    }
+}
+
+}  // namespace
+
+// ---- StageForceFile and StageForceAuxFile ------------------------------------------------------
+
+void write_stage_force_model_records(RecordFile& f, const StageForceHeader& h) {
+    const std::size_t npchk = h.check_points.size();
+    if (npchk > 0) {
+        require_length(kForceName, "group bounds NPIGR(0..NGROUP)", h.group_bounds.size(), size_of(h.ngroup) + 1);
+        require_length(kForceName, "check-point levels", h.check_point_levels.size(), npchk);
+    }
+    require_length(kForceName, "end section types", h.end_sections.size(), h.radii.size());
+    f.write(RecordBuilder()
+                .i32(static_cast<std::int32_t>(npchk))
+                .i32(h.ngroup)
+                .i32(static_cast<std::int32_t>(h.displacement_nodes.size()))
+                .i32(static_cast<std::int32_t>(h.kept_supports.size()))
+                .i32(h.ncell)
+                .i32(h.nsect_girder)
+                .i32s(kHeaderTail));
+    if (npchk > 0) {
+        f.write(rows_record(h.check_points));
+        f.write(RecordBuilder().i32s(h.group_bounds));
+    }
+    if (!h.displacement_nodes.empty()) f.write(RecordBuilder().i32s(h.displacement_nodes));
+    if (!h.kept_supports.empty()) f.write(RecordBuilder().i32s(h.kept_supports));
+    for (const auto& zy : h.check_point_levels) f.write(real_record(zy));
+    f.write(RecordBuilder()
+                .i32(h.largest_stage_loads)
+                .i32(h.nsgeo)
+                .i32(static_cast<std::int32_t>(h.radii.size()))
+                .f32s(h.radii));
+    if (!h.end_sections.empty()) f.write(rows_record(h.end_sections));
+}
+
+void write_section_force_record(RecordFile& f, const SectionForces& v) {
+    f.write(real_record(v));
+}
+
+void write_distortion_record(RecordFile& f, float v) {
+    f.write(RecordBuilder().f32(v));
+}
+
+void write_stage_force_file(const std::string& path, const StageForceFile& s) {
+    RecordFile f(path, OpenMode::CreateNew);
+    write_stage_force_model_records(f, s.header);
+    const StageForceCases& c = s.cases;
+    for (const SectionForces& v : c.dead_load) write_section_force_record(f, v);
+    for (float v : c.distortion) write_distortion_record(f, v);
+    for (const SectionForces& v : c.primary_prestress) write_section_force_record(f, v);
+    for (const auto& set : c.further) {
+        for (const SectionForces& v : set) write_section_force_record(f, v);
+    }
+    f.close();
+}
+
+StageForceHeader read_stage_force_model_records(RecordSource& src) {
+    StageForceHeader h;
+    RecordReader r = src.next_exact("R1, the counts", 12);
+    const std::int32_t npchk = src.count(r, "NPCHK", 0, mx::kMaxCheckSections);
+    h.ngroup = src.count(r, "NGROUP", 0, mx::kMaxCheckGroups);
+    const std::int32_t npdis = src.count(r, "NPDIS", 0, mx::kMaxDisplacementNodes);
+    const std::int32_t nkeep = src.count(r, "NKEEP", 0, mx::kMaxSupports);
+    h.ncell = r.i32();
+    h.nsect_girder = src.count(r, "NSECT_GIRDER", 0, mx::kMaxSectionTypes);
+    std::string r2_where;
+    if (npchk > 0) {
+        r = src.next_exact("R2, the check points", 2 * size_of(npchk));
+        r2_where = r.where();
+        h.check_points.resize(size_of(npchk));
+        for (auto& p : h.check_points) r.i32s(p);
+        r = src.next_exact("R3, the group bounds NPIGR(0..NGROUP)", size_of(h.ngroup) + 1);
+        h.group_bounds.resize(size_of(h.ngroup) + 1);
+        std::int32_t previous = 0;
+        for (std::size_t g = 0; g < h.group_bounds.size(); ++g) {
+            h.group_bounds[g] = src.count(r, "NPIGR(" + std::to_string(g) + ")", previous, npchk);
+            previous = h.group_bounds[g];
+        }
+    }
+    if (npdis > 0) {
+        r = src.next_exact("R4, the displacement nodes", size_of(npdis));
+        h.displacement_nodes.resize(size_of(npdis));
+        for (std::int32_t& n : h.displacement_nodes) n = src.count(r, "node", 1, mx::kMaxNodes);
+    }
+    if (nkeep > 0) {
+        r = src.next_exact("R5, the supports of the operation stage", size_of(nkeep));
+        h.kept_supports.resize(size_of(nkeep));
+        std::int32_t previous = 0;
+        for (std::int32_t& n : h.kept_supports) {
+            n = src.count(r, "support (increasing)", previous + 1, mx::kMaxSupports);
+            previous = n;
+        }
+    }
+    for (std::size_t k = 0; k < h.check_points.size(); ++k) {
+        h.check_point_levels.push_back(src.rows<float, 2>(numbered("R6, Z and YR of check point", k), 1)[0]);
+    }
+    r = src.next("R7, NELOD, NSGEO, NELEM and the plan radii");
+    h.largest_stage_loads = src.count(r, "NELOD", 0, mx::kMaxStageLoads);
+    h.nsgeo = src.count(r, "NSGEO", 0, mx::kMaxSectionTypes);
+    const std::int32_t nelem = src.count(r, "NELEM", 0, mx::kMaxElements);
+    h.radii.resize(size_of(nelem));
+    if (r.remaining() != 4 * h.radii.size()) {
+        src.fail(r, "holds " + std::to_string(r.size() / 4) + " items, expected 3 + NELEM = " +
+                        std::to_string(3 + h.radii.size()));
+    }
+    r.f32s(h.radii);
+    if (nelem > 0) {
+        r = src.next_exact("R8, the end section types", 2 * size_of(nelem));
+        h.end_sections.resize(size_of(nelem));
+        for (auto& e : h.end_sections) {
+            e[0] = src.count(r, "ISECT", 1, mx::kMaxSectionTypes);
+            e[1] = src.count(r, "JSECT", 1, mx::kMaxSectionTypes);
+        }
+    }
+    // The check points index the element table of R7.
+    for (std::size_t k = 0; k < h.check_points.size(); ++k) {
+        const std::string where = r2_where + ", check point " + std::to_string(k + 1);
+        check_range(where, "element", h.check_points[k][0], 1, nelem);
+        check_range(where, "end flag", h.check_points[k][1], 0, 1);
+    }
+    return h;
+}
+
+std::vector<SectionForces> read_section_force_set(RecordSource& src, std::size_t npchk, const std::string& set) {
+    std::vector<SectionForces> out;
+    out.reserve(npchk);
+    for (std::size_t k = 0; k < npchk; ++k) {
+        out.push_back(src.rows<float, 7>(set + ", check point " + std::to_string(k + 1), 1)[0]);
+    }
+    return out;
+}
+
+StageForceFile read_stage_force_file(const std::string& path, const StageForceCaseCounts& c) {
+    check_range(std::string(kForceName) + " " + path, "further force sets", c.further, 0,
+                4 + mx::kMaxDisplacedSupports);
+    RecordSource src(path, kForceName);
+    StageForceFile s;
+    s.header = read_stage_force_model_records(src);
+    const std::size_t n = s.header.check_points.size();
+    StageForceCases& k = s.cases;
+    k.dead_load = read_section_force_set(src, n, "dead-load forces");
+    for (std::size_t p = 0; p < n; ++p) {
+        k.distortion.push_back(src.reals("distortion moment, check point " + std::to_string(p + 1), 1)[0]);
+    }
+    if (c.primary_prestress) k.primary_prestress = read_section_force_set(src, n, "primary prestress");
+    for (std::int32_t j = 0; j < c.further; ++j) {
+        k.further.push_back(read_section_force_set(src, n, numbered("further force set", static_cast<std::size_t>(j))));
+    }
+    src.expect_end();
+    return s;
+}
+
+void write_stage_force_aux_file(const std::string& path, const std::vector<SectionForces>& records) {
+    RecordFile f(path, OpenMode::CreateNew);
+    for (const SectionForces& v : records) write_section_force_record(f, v);
+    f.close();
+}
+
+std::vector<SectionForces> read_stage_force_aux_file(const std::string& path, std::size_t npchk) {
+    RecordSource src(path, kAuxName);
+    std::vector<SectionForces> out = read_section_force_set(src, npchk, "-(B + C)");
+    src.expect_end();
+    return out;
+}
+
+// ---- StageFigureFile ---------------------------------------------------------------------------
+
+void write_stage_figure_set(RecordFile& f, const StageFigureSet& s) {
+    require_length(kFigureName, "records without prestress", s.without_prestress.size(), s.with_prestress.size());
+    require_length(kFigureName, "fibre stresses", s.fibre_stresses.size(), s.with_prestress.size());
+    f.write(rows_record(s.nodes));
+    for (std::size_t e = 0; e < s.with_prestress.size(); ++e) {
+        f.write(real_record(s.with_prestress[e]));
+        f.write(real_record(s.without_prestress[e]));
+    }
+    f.write(rows_record(s.fibre_stresses));
+}
+
+StageFigureSet read_stage_figure_set(RecordSource& src, const StageFigureCounts& c, std::int32_t stage) {
+    const std::string at = "stage " + std::to_string(stage);
+    StageFigureSet s;
+    s.nodes = src.rows<float, 2>(at + ", node displacements", size_of(c.npoin));
+    for (std::size_t e = 0; e < size_of(c.nelem); ++e) {
+        const std::string el = at + ", element " + std::to_string(e + 1);
+        s.with_prestress.push_back(src.rows<float, 14>(el + " with the primary prestress", 1)[0]);
+        s.without_prestress.push_back(src.rows<float, 14>(el + " without the primary prestress", 1)[0]);
+    }
+    s.fibre_stresses = src.rows<float, 4>(at + ", fibre stresses", size_of(c.nelem));
+    return s;
+}
+
+std::vector<StageFigureSet> read_stage_figure_file(const std::string& path, const StageFigureCounts& c) {
+    const std::string where = std::string(kFigureName) + " " + path;
+    check_range(where, "NPOIN", c.npoin, 0, mx::kMaxNodes);
+    check_range(where, "NELEM", c.nelem, 0, mx::kMaxElements);
+    check_range(where, "NSTAGE", c.nstage, 0, mx::kMaxStages);
+    RecordSource src(path, kFigureName);
+    std::vector<StageFigureSet> out;
+    for (std::int32_t s = 1; s <= c.nstage; ++s) out.push_back(read_stage_figure_set(src, c, s));
+    src.expect_end();
+    return out;
+}
+
+// ---- CheckSectionFile and CheckSectionStageFile ------------------------------------------------
+
+void write_check_section_head(DirectFile& f, std::int32_t next_free) {
+    write_direct(f, 1, RecordBuilder().i32(next_free).i32(next_free).i32(next_free).i32(next_free), kSectionName);
+}
+
+void write_check_section_forces(DirectFile& f, long record, const std::array<float, 4>& mx_n_qy_mz) {
+    write_direct(f, record, real_record(mx_n_qy_mz), kSectionName);
+}
+
+void write_check_section_stage_record(DirectFile& f, long record, const std::array<float, 2>& values) {
+    write_direct(f, record, real_record(values), kSectionStageName);
+}
+
+CheckSectionFile read_check_section_file(const std::string& path) {
+    DirectFile f(path, OpenMode::Existing, kCheckSectionRecordLength);
+    const long records = f.record_count();
+    const std::string where = std::string(kSectionName) + " " + path + " record 1";
+    if (records < 1) throw FileError(where + ": the file holds no record");
+    RecordReader r = f.read(1);
+    CheckSectionFile c;
+    c.next_free = r.i32();
+    check_range(where, "R0, the next free record", c.next_free, 1, records + 1);
+    for (int k = 2; k <= 4; ++k) {
+        check_range(where, "copy " + std::to_string(k) + " of R0", r.i32(), c.next_free, c.next_free);
+    }
+    for (long rec = 2; rec < c.next_free; ++rec) {
+        RecordReader x = f.read(rec);
+        std::array<float, 4> v{};
+        x.f32s(v);
+        c.construction.push_back(v);
+    }
+    f.close();
+    return c;
+}
+
+std::vector<std::array<float, 2>> read_check_section_stage_file(const std::string& path, std::size_t records) {
+    DirectFile f(path, OpenMode::Existing, kCheckSectionStageRecordLength);
+    const long have = f.record_count();
+    if (have < 0 || static_cast<std::size_t>(have) != records) {
+        throw FileError(std::string(kSectionStageName) + " " + path + ": holds " + std::to_string(have) +
+                        " records, expected " + std::to_string(records));
+    }
+    std::vector<std::array<float, 2>> out(records);
+    for (std::size_t k = 0; k < records; ++k) {
+        RecordReader x = f.read(static_cast<long>(k) + 1);
+        x.f32s(out[k]);
+    }
+    f.close();
+    return out;
+}
+
+}  // namespace varl::files

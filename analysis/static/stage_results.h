@@ -1,0 +1,92 @@
+// The outputs of the stage analysis after each solved load case: the stage's report tables
+// (node displacements, element end forces, support reactions), the diagram records of
+// StageFigureFile, the operation stage's records of StageForceFile and StageForceAuxFile, and the
+// construction check stages' records of CheckSectionFile. File layouts: analysis/files/stage_files.h.
+//
+// Load cases k of a stage: 0 and 1 the dead-load steps (their results are totals over the stages);
+// in the operation stage (the last one, NSTAGE) also 2 and 3 the uniform temperature changes dt1
+// and dt2, 4 the non-uniform temperature change dt, 5 the wind and 5 + j support settlement j. Case
+// 0 only adds its displacements to the totals. A case 2..4 whose temperature |T| <= 1.0E-5 is quiet:
+// it neither adds displacements nor writes report tables (its force records are still written).
+//
+// Element forces are reported as F = A + B + C (A the common table, B the case-1 table, C the
+// primary prestress); in the operation-stage cases from 2 on the tables hold that case alone and
+// the report leaves C, the dead-load state's prestress, out even when the tables keep it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "analysis/fem/model.h"
+#include "analysis/files/stage_files.h"
+#include "analysis/runtime/files.h"
+#include "analysis/static/check_section_files.h"
+#include "analysis/static/stage_tables.h"
+#include "analysis/static/static_model.h"
+
+namespace varl::staged {
+
+// One solved case of a stage.
+struct StageCase {
+    int stage = 0;         // s, 1..NSTAGE
+    int k = 0;             // case number
+    int output_level = 0;  // the stage's output flag: 1 leaves out the node lines and the force tables
+    bool check_stage = false;  // s is in the check-stage list
+    std::span<const std::int32_t> elements;  // the stage's element list
+    std::span<const std::int32_t> nodes;     // the stage's node list
+    // Equation numbers, nine per node (node n's terms at 9 (n - 1) .. 9 (n - 1) + 8, 0 for none),
+    // and the case's solution (entry e - 1 for equation e). An empty solution adds nothing (a case
+    // 1 that solved nothing reports the totals case 0 left).
+    std::span<const std::int32_t> id;
+    std::span<const double> solution;
+};
+
+// The open outputs. stage_figures and stage_forces must be open; check_sections is needed in case
+// 1 of a construction check stage (its CheckSectionFile and record counter are used).
+struct StageOutputs {
+    TextFile* report = nullptr;           // the stage's StageReport
+    RecordFile* stage_figures = nullptr;  // StageFigureFile
+    RecordFile* stage_forces = nullptr;   // StageForceFile
+    std::string force_aux_path;           // StageForceAuxFile, created anew in case 1 of the operation stage
+    CheckSectionFiles* check_sections = nullptr;
+};
+
+// The model records of StageForceFile (R1..R8), written once before the first stage. The supports
+// listed (NKEEP, R5) are those present in the operation stage: IASM <= NSTAGE < IRMV.
+void write_stage_force_header(RecordFile& f, const StaticModel& m, const std::vector<CheckPoint>& points);
+
+// The supports present in the operation stage (1-based, increasing).
+std::vector<std::int32_t> kept_supports(const StaticModel& m);
+
+// Component c (0-based: N, Qx, My, Qy, Mx, B1, Md, B2, Mz) of the reported force A + B + C at end
+// `end` (0 I, 1 J) of element e (1-based), summed in that order in 4-byte reals.
+float total_end_force(const ResultTables& t, int e, int end, int c);
+
+// One SectionForceRecord (Mx, N, Qy, Qx, My, Mz, Md of the check point's end) per check point:
+// mode 1 A + B + C, mode 2 C, mode 3 A, any other mode -(B + C).
+void write_section_forces(RecordFile& f, const std::vector<CheckPoint>& points, const ResultTables& t, int mode);
+
+// The results of case c.k of stage c.stage (see the header comment). Adds the solution to the
+// displacement totals D and, in case 1, sets the saved displacements; nothing else of `t` changes.
+//
+// A node of the stage that is an end of no element keeps its totals as they stand: its line shows
+// D(n, 1..9) in the global directions and its saved displacement is D(n, 1). A support of the stage
+// whose node is an end of no element of the stage's list is reported with cos = 1, sin = 0, no
+// curvature terms: Rx..Rmz = r1..r6 (and EXo from them).
+void write_stage_results(const StageCase& c, const StaticModel& m, const fem::Model& fm,
+                         const std::vector<CheckPoint>& points, ResultTables& t, StageOutputs& out);
+
+// The report line of support m (1-based) from its nine reaction values r (support component order
+// u, v, w, theta_x, theta_y, theta_z, kz, W1, W2), with theta the plan angle at the node of the
+// element end it is reported at, rho that element's plan radius and y10_minus_y0 = Y10 - Y0 of that
+// end's section (m):
+//   Rx = c r1 - s r3, Ry = r2, Rz = s r1 + c r3 - r5 / rho,
+//   Rmx = c r4 + s r6 + (Y10 - Y0) r5 / rho, Rmy = r5, Rmz = c r6 - s r4,
+//   EXo = Rmz / Ry - ex, Ry taken as 0.001 when |Ry| <= 0.001; ex the support type's offset.
+// Written as I3, I4 (the node) and 7F12.2.
+std::string reaction_line(int support, int node, const std::array<float, 9>& r, double theta, double rho,
+                          double y10_minus_y0, double ex);
+
+}  // namespace varl::staged
