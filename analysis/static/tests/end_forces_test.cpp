@@ -1,0 +1,241 @@
+// End forces and fibre stresses of solved small structures against statics: every structure here
+// is statically determinate (or its forces follow from nodal equilibrium), so the end forces of
+// every member end are known in closed form whatever the element does.
+//
+// Sign conventions checked by hand on a cantilever fixed at z = 0 with a downward tip load P at
+// z = L: the support pushes the member up (force P) and turns it with the moment P L, so at end i
+// Qy = -P and Mx = +P L: Mx is positive where the bottom fibre is compressed (hogging), Qy =
+// dMx/dz, N is positive in tension; the same pattern holds for the plan bending My, Qx with u in
+// the place of v (a load towards +u acts as an upward load does), and a torque T applied at a free
+// end gives Mz = T.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <numeric>
+
+#include "analysis/fem/element_loads.h"
+#include "analysis/fem/tests/fem_structure.h"
+#include "analysis/static/end_forces.h"
+
+namespace varl::staged {
+namespace {
+
+using fem::ForceRecord;
+using fem::test::ModelData;
+
+constexpr double kE = 3.45e7, kG = 1.4375e7;  // concrete, kN/m2
+constexpr float kRigid = 1.0e13f;
+enum { W, U, TY, V, TX, W2, KZ, W1, TZ };
+// Reported components of an end.
+enum { cN, cQx, cMy, cQy, cMx, cB1, cMd, cB2, cMz, cMs };
+
+// A single-cell box of realistic proportions, from its rectangles: deck slab 13.0 x 0.28 at the
+// top, bottom slab 7.0 x 0.25, two webs 0.5 thick between them, height 2.8 m.
+struct Box {
+    double H = 2.8, top_w = 13.0, top_t = 0.28, bot_w = 7.0, bot_t = 0.25, web_t = 0.5;
+    double A = 0, Y0 = 0, Ix = 0, Iy = 0;
+    Box() {
+        const double web_h = H - top_t - bot_t;
+        struct R { double b, h, yc, xc; };  // width, height, centre height, |lateral centre|
+        const R parts[] = {{top_w, top_t, H - top_t / 2, 0},
+                           {bot_w, bot_t, bot_t / 2, 0},
+                           {web_t, web_h, bot_t + web_h / 2, bot_w / 2 - web_t / 2},
+                           {web_t, web_h, bot_t + web_h / 2, -(bot_w / 2 - web_t / 2)}};
+        double S = 0;
+        for (const R& p : parts) {
+            A += p.b * p.h;
+            S += p.b * p.h * p.yc;
+        }
+        Y0 = S / A;
+        for (const R& p : parts) {
+            Ix += p.b * p.h * p.h * p.h / 12 + p.b * p.h * (p.yc - Y0) * (p.yc - Y0);
+            Iy += p.h * p.b * p.b * p.b / 12 + p.b * p.h * p.xc * p.xc;
+        }
+    }
+    // Section type with the box's A, Ix, Iy and thin-walled constants of a box of this size;
+    // Y0, Y10 in the geometry record, the bottom width D2 and the top width D4.
+    fem::SectionType type(double y10 = 0) const {
+        fem::SectionType s;
+        s.p = {static_cast<float>(A), static_cast<float>(Ix), static_cast<float>(Iy), 8.14f, 0.9f,
+               1.6f, 2.1f, 0.45f, 1.6f, 0.31f, 0.12f};
+        s.g[2] = static_cast<float>(Y0);
+        s.g[3] = static_cast<float>(y10 == 0 ? Y0 : y10);
+        s.g[7] = 0.37f;  // Ms
+        s.t[1] = static_cast<float>(bot_w);
+        s.t[3] = static_cast<float>(top_w);
+        return s;
+    }
+    EndSection end() const {
+        return {static_cast<float>(Ix), static_cast<float>(A), static_cast<float>(Y0),
+                static_cast<float>(Y0 - H)};
+    }
+};
+
+fem::SupportType rigid(std::initializer_list<int> comps) {
+    fem::SupportType t;
+    for (int c : comps) t.k[c] = kRigid;
+    return t;
+}
+
+// A model with its solution of one load case, the element files and the fixed-end records kept.
+struct Solved {
+    ModelData md;
+    fem::test::TempFiles tf;
+    fem::ElementWork w;
+    std::vector<int> id, elems;
+    std::vector<double> d;
+    std::vector<ForceRecord> records;
+    StaticModel m;
+    ResultTables results;
+
+    using Loads = std::function<void(Solved&, std::vector<double>& load)>;
+
+    explicit Solved(ModelData data) : md(std::move(data)) {
+        const int ne = static_cast<int>(md.elements.size());
+        elems.resize(ne);
+        std::iota(elems.begin(), elems.end(), 1);
+        records.assign(ne, {});
+        m.end_table.assign(ne, {});
+        results.allocate(ne, static_cast<int>(md.nodes.size()),
+                         static_cast<int>(md.supports.size()), static_cast<int>(md.pairs.size()));
+    }
+    fem::Model model() const { return md.model(); }
+
+    // Numbering, assembly, supports, factorisation and the solution of the loads.
+    void solve(const Loads& loads) {
+        const fem::Model mod = model();
+        const int npoin = mod.npoin();
+        std::vector<int> nodes(npoin);
+        std::iota(nodes.begin(), nodes.end(), 1);
+        id.assign(9 * npoin, 0);
+        const int neq = fem::number_equations(id, 1, 9 * npoin, nodes, nodes);
+        fem::Skyline sky;
+        fem::skyline_profile(sky, id, neq, 1, npoin, elems, nodes, 1, mod);
+        fem::assemble_stiffness(sky, id, elems, elems, false, nodes, 1, mod, w, tf.files);
+        fem::add_support_springs(sky, id, 1, npoin, elems, 1, mod, w);
+        std::vector<double> load(neq, 0.0);
+        fem::factor_skyline(sky, load, load, 2);
+        std::fill(load.begin(), load.end(), 0.0);
+        std::fill(records.begin(), records.end(), ForceRecord{});
+        loads(*this, load);
+        fem::factor_skyline(sky, load, load, 3);
+        d = load;
+    }
+    void end_forces(int case_number) {
+        element_end_forces(d, id, elems, 1, case_number, records, results, m, model(), w,
+                           tf.files);
+    }
+    void nodal(std::vector<double>& load, int node, int comp, double P) const {
+        fem::test::nodal_load(load, id, node, comp, P);
+    }
+    // Element loads of the list (distributed loads over whole members).
+    void member_loads(std::vector<double>& load, const std::vector<fem::ElementLoad>& list) {
+        fem::StageLoads s;
+        s.stage = 1;
+        s.elements = elems;
+        s.loads = list;
+        const fem::Model mod = model();
+        fem::apply_element_loads(s, fem::LoadTargets{load, id, records}, mod, w, tf.files);
+    }
+    const float* at(int e, int end) const { return &results.forces[e - 1][10 * end]; }
+};
+
+// n members along z from 0 to L of section type 1 and material 1.
+ModelData girder(double L, int n, const fem::SectionType& sec, int ncell) {
+    ModelData d = fem::test::member_chain(L, n, 1);
+    d.materials = {{static_cast<float>(kE), static_cast<float>(kG), 0.0f}};
+    d.sections = {sec};
+    d.counts = {1, 1, 1, 0, ncell};
+    return d;
+}
+
+TEST(EndForces, SimpleGirderEndForcesAndFibreStressesAreStatics) {
+    // 30 m simple span of the box in 10 members: uniform q down and p towards +u along every
+    // member (fixed-end forces in the records), an axial pull P at the roller and a torque T at
+    // midspan (both ends held in torsion). Statics at z: M(z) = q z (L - z)/2 sagging, so
+    // Mx = -M; the plan load bends the girder the other way round, My = p z (L - z)/2; N = P;
+    // torque T/2 before midspan and -T/2 after it.
+    const double L = 30.0, q = 120.0, p = 15.0, P = 2500.0, T = 800.0;
+    const int n = 10;
+    const Box box;
+    ModelData md = girder(L, n, box.type(), 1);
+    md.support_types = {rigid({W, U, V, TZ}), rigid({U, V, TZ})};
+    md.supports = {{1, 1, 99, 1}, {n + 1, 1, 99, 2}};
+    Solved s(md);
+    for (auto& e : s.m.end_table) e = {box.end(), box.end()};
+    s.solve([&](Solved& x, std::vector<double>& load) {
+        std::vector<fem::ElementLoad> loads;
+        for (int e = 1; e <= n; ++e) {
+            loads.push_back({e, 8, static_cast<float>(-q), static_cast<float>(L / n)});
+            loads.push_back({e, 4, static_cast<float>(p), static_cast<float>(L / n)});
+        }
+        x.member_loads(load, loads);
+        x.nodal(load, n + 1, W, P);
+        x.nodal(load, n / 2 + 1, TZ, T);
+    });
+    s.end_forces(0);
+    const double b1 = box.bot_w / 2, b2 = box.top_w / 2;  // NCELL 1: the top fibre uses the top width
+    for (int e = 1; e <= n; ++e)
+        for (int end = 0; end < 2; ++end) {
+            const double z = L * (e - 1 + end) / n;
+            const double Msag = q * z * (L - z) / 2, Mplan = p * z * (L - z) / 2;
+            const float* v = s.at(e, end);
+            const std::string where = "element " + std::to_string(e) + " end " + std::to_string(end);
+            EXPECT_NEAR(v[cN], P, 1e-3 * P) << where;
+            EXPECT_NEAR(v[cMx], -Msag, 2e-3 * q * L * L / 8) << where;
+            EXPECT_NEAR(v[cQy], q * (z - L / 2), 2e-3 * q * L / 2) << where;
+            EXPECT_NEAR(v[cMy], Mplan, 2e-3 * p * L * L / 8) << where;
+            EXPECT_NEAR(v[cQx], p * (L / 2 - z), 2e-3 * p * L / 2) << where;
+            EXPECT_NEAR(v[cMz], e <= n / 2 ? T / 2 : -T / 2, 1e-3 * T) << where;
+            // Bottom fibre (y = -Y0 from the centroid) and top fibre (H - Y0), compression
+            // positive, then the plan bending at the flange edges.
+            const double bottom = -Msag * box.Y0 / box.Ix - P / box.A;
+            const double top = Msag * (box.H - box.Y0) / box.Ix - P / box.A;
+            const double want[2] = {bottom < 0 ? bottom - std::fabs(b1 * Mplan / box.Iy)
+                                               : bottom + std::fabs(b1 * Mplan / box.Iy),
+                                    top < 0 ? top - std::fabs(b2 * Mplan / box.Iy)
+                                            : top + std::fabs(b2 * Mplan / box.Iy)};
+            for (int f = 0; f < 2; ++f)
+                EXPECT_NEAR(s.results.check_stress[e - 1][2 * end + f], want[f],
+                            2e-3 * q * L * L / 8 * box.H / box.Ix + 1.0)
+                    << where << " fibre " << f + 1;
+        }
+    // Case 1 goes to its own table and adds to the fibre stresses; case 2 touches neither.
+    const auto stress0 = s.results.check_stress;
+    const auto forces0 = s.results.forces;
+    s.end_forces(1);
+    EXPECT_EQ(s.results.forces, forces0);
+    EXPECT_NEAR(s.results.forces_case1[n / 2 - 1][10 + cMx], -q * L * L / 8, 2e-3 * q * L * L / 8);
+    const double mid_bottom = 2 * (-q * L * L / 8 * box.Y0 / box.Ix - P / box.A);
+    EXPECT_NEAR(s.results.check_stress[n / 2 - 1][2], mid_bottom - 2 * b1 * p * L * L / 8 / box.Iy,
+                5e-3 * std::fabs(mid_bottom));
+    const auto stress1 = s.results.check_stress;
+    s.end_forces(2);
+    EXPECT_EQ(s.results.check_stress, stress1);
+    EXPECT_NE(stress1, stress0);
+    EXPECT_NEAR(s.results.forces[n / 2 - 1][10 + cMx], 2 * (-q * L * L / 8), 4e-3 * q * L * L / 8);
+}
+
+TEST(EndForces, FibreStressExactlyZeroTakesTheLateralTermAsTension) {
+    // No displacement, only a plan moment in the fixed-end record: sigma is exactly 0 before the
+    // plan bending term, which then counts as tension: -|b My / Iy| at both fibres.
+    const Box box;
+    ModelData md = girder(6.0, 1, box.type(), 0);
+    md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
+    md.supports = {{1, 1, 99, 1}};
+    Solved s(md);
+    s.m.end_table[0] = {box.end(), box.end()};
+    s.solve([](Solved& x, std::vector<double>&) { (void)x; });
+    std::fill(s.d.begin(), s.d.end(), 0.0);
+    const double My = 350.0;
+    s.records[0][cMy] = static_cast<float>(My);
+    s.end_forces(0);
+    const double tau = box.bot_w / 2 * My / box.Iy;  // NCELL 0: both fibres use D2
+    EXPECT_FLOAT_EQ(s.results.check_stress[0][0], static_cast<float>(-tau));
+    EXPECT_FLOAT_EQ(s.results.check_stress[0][1], static_cast<float>(-tau));
+    EXPECT_FLOAT_EQ(s.results.check_stress[0][2], 0.0f);
+}
+
+}  // namespace
+}  // namespace varl::staged
