@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <algorithm>
 #include <numeric>
 
 #include "analysis/fem/element_loads.h"
@@ -235,6 +236,155 @@ TEST(EndForces, FibreStressExactlyZeroTakesTheLateralTermAsTension) {
     EXPECT_FLOAT_EQ(s.results.check_stress[0][0], static_cast<float>(-tau));
     EXPECT_FLOAT_EQ(s.results.check_stress[0][1], static_cast<float>(-tau));
     EXPECT_FLOAT_EQ(s.results.check_stress[0][2], 0.0f);
+}
+
+TEST(EndForces, CurvedCantileverCorrections) {
+    // A quarter circle in plan, R = 40 m, fixed at its start, tip loads Fw, Fu (plan) and Pv
+    // (down); the global w axis is the tangent at the root, the centre of the circle lies on the
+    // +u side. At the node of angle phi, with r = tip - node, t and n the tangent and the normal
+    // towards the centre, statics gives the normal force F.t, the plan shear F.n, the plan moment
+    // My = -(r x F), Mx = Pv (r.t), Qy = -Pv and the torque Mz = -Pv (r.n). The member's own
+    // axial term is F.t - My/R: the curved-girder term q = My/R, here larger than the normal force
+    // itself, brings N back to statics, also when the reference level Y10 of the twist lies below
+    // the centroid.
+    const double R = 40.0, Fw = 300.0, Fu = -220.0, Pv = 500.0;
+    const int n = 24;
+    const Box box;
+    for (double dy10 : {0.0, -0.7}) {
+        const double y10 = box.Y0 + dy10;
+        ModelData md = girder(R * std::numbers::pi / 2, n, box.type(y10), 1);
+        for (int k = 0; k < n; ++k) {
+            md.elements[k].radius = static_cast<float>(R);
+            md.elements[k].alpha_i = static_cast<float>(md.nodes[k].z / R);
+            md.elements[k].alpha_j = static_cast<float>(md.nodes[k + 1].z / R);
+        }
+        md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
+        md.supports = {{1, 1, 99, 1}};
+        Solved s(md);
+        for (auto& e : s.m.end_table) e = {box.end(), box.end()};
+        s.solve([&](Solved& x, std::vector<double>& load) {
+            x.nodal(load, n + 1, W, Fw);
+            x.nodal(load, n + 1, U, Fu);
+            x.nodal(load, n + 1, V, -Pv);
+        });
+        s.end_forces(0);
+        const double scale = std::hypot(Fw, Fu, Pv);
+        for (int e = 1; e <= n; ++e)
+            for (int end = 0; end < 2; ++end) {
+                const double phi = md.nodes[e - 1 + end].z / R;
+                const double rw = R - R * std::sin(phi), ru = R - R * (1 - std::cos(phi));
+                const double t[2] = {std::cos(phi), std::sin(phi)};
+                const double nn[2] = {-std::sin(phi), std::cos(phi)};
+                const double My = -(rw * Fu - ru * Fw), N = Fw * t[0] + Fu * t[1];
+                const double rt = rw * t[0] + ru * t[1], rn = rw * nn[0] + ru * nn[1];
+                const float* v = s.at(e, end);
+                const std::string where = "Y10 - Y0 " + std::to_string(dy10) + " element " +
+                                          std::to_string(e) + " end " + std::to_string(end);
+                EXPECT_NEAR(v[cN], N, 1e-3 * scale) << where;
+                EXPECT_NEAR(v[cQx], Fw * nn[0] + Fu * nn[1], 1e-3 * scale) << where;
+                EXPECT_NEAR(v[cMy], My, 1e-3 * scale * R) << where;
+                EXPECT_NEAR(v[cQy], -Pv, 1e-3 * scale) << where;
+                if (dy10 != 0) continue;  // Mx and Mz then refer to the level Y10
+                EXPECT_NEAR(v[cMx], Pv * rt, 1e-3 * scale * R) << where;
+                EXPECT_NEAR(v[cMz], -Pv * rn, 1e-3 * scale * R) << where;
+            }
+        if (dy10 != 0) continue;
+        // At the root the inner flange edges take the curvature factors 1 + D/(2R) of their
+        // widths.
+        const double l1 = 1 + box.bot_w / (2 * R), l2 = 1 + box.top_w / (2 * R);
+        const double My0 = -(R * Fu - R * Fw), Mx0 = Pv * R;
+        const double s1 = (box.Y0 * Mx0 / box.Ix - Fw / box.A) * l1;
+        const double s2 = ((box.Y0 - box.H) * Mx0 / box.Ix - Fw / box.A) * l2;
+        const double tau1 = std::fabs(box.bot_w / 2 * My0 / box.Iy) * l1;
+        const double tau2 = std::fabs(box.top_w / 2 * My0 / box.Iy) * l2;
+        EXPECT_NEAR(s.results.check_stress[0][0], s1 <= 0 ? s1 - tau1 : s1 + tau1,
+                    2e-3 * std::fabs(s1) + 1);
+        EXPECT_NEAR(s.results.check_stress[0][1], s2 <= 0 ? s2 - tau2 : s2 + tau2,
+                    2e-3 * std::fabs(s2) + 1);
+    }
+}
+
+TEST(EndForces, PierTypesAreStraightWhateverTheirRadius) {
+    // An 8 m box-pier column (section type 2, between the girder and the solid types) with a
+    // radius of 10 m in its element data, fixed at the foot; at its head a vertical load Pv
+    // down, a horizontal load H along +z, a sideways load Fu and a torque T. Statics: N = -Pv,
+    // Qy and Mx from H (the member's own v points along -z), My from Fu, Mz = T; no curved-girder
+    // term (the member is straight: its stiffness used no radius) and curvature factors 1.
+    const double L = 8.0, Pv = 3000.0, H = 150.0, Fu = 90.0, T = 400.0;
+    const int n = 4;
+    const Box box;
+    ModelData md = fem::test::member_chain(L, n, 2);
+    for (int k = 0; k <= n; ++k) md.nodes[k] = {static_cast<float>(L * k / n), 0.0f};
+    for (auto& e : md.elements) e.radius = 10.0f;
+    md.materials = {{static_cast<float>(kE), static_cast<float>(kG), 0.0f}};
+    md.sections = {box.type(), box.type()};
+    md.counts = {1, 2, 2, 0, 1};
+    md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
+    md.supports = {{1, 1, 99, 1}};
+    Solved s(md);
+    for (auto& e : s.m.end_table) e = {box.end(), box.end()};
+    s.solve([&](Solved& x, std::vector<double>& load) {
+        x.nodal(load, n + 1, V, -Pv);
+        x.nodal(load, n + 1, W, H);
+        x.nodal(load, n + 1, U, Fu);
+        x.nodal(load, n + 1, TY, T);  // about the vertical: the column's twist
+    });
+    s.end_forces(0);
+    for (int e = 1; e <= n; ++e)
+        for (int end = 0; end < 2; ++end) {
+            const double x = L * (e - 1 + end) / n;
+            const float* v = s.at(e, end);
+            const std::string where = "element " + std::to_string(e) + " end " + std::to_string(end);
+            EXPECT_NEAR(v[cN], -Pv, 1e-3 * Pv) << where;
+            // H along +z is a load along -v of the member: as a downward load on a cantilever.
+            EXPECT_NEAR(v[cQy], -H, 1e-3 * Pv) << where;
+            EXPECT_NEAR(v[cMx], H * (L - x), 1e-3 * H * L) << where;
+            EXPECT_NEAR(v[cQx], Fu, 1e-3 * Pv) << where;
+            EXPECT_NEAR(v[cMy], -Fu * (L - x), 1e-3 * H * L) << where;
+            EXPECT_NEAR(v[cMz], T, 1e-3 * T) << where;
+        }
+    const double s1 = box.Y0 * H * L / box.Ix + Pv / box.A;
+    const double s2 = (box.Y0 - box.H) * H * L / box.Ix + Pv / box.A;
+    const double tau = box.bot_w / 2 * Fu * L / box.Iy;  // both fibres: D2 for a pier type
+    EXPECT_NEAR(s.results.check_stress[0][0], s1 <= 0 ? s1 - tau : s1 + tau, 2e-3 * std::fabs(s1));
+    EXPECT_NEAR(s.results.check_stress[0][1], s2 <= 0 ? s2 - tau : s2 + tau, 2e-3 * std::fabs(s1));
+}
+
+TEST(EndForces, ThinWalledValuesOfGirdersOnlyForBoxShapeCodes) {
+    // A 12 m box cantilever fixed with its warping held, twisted by an eccentric tip load: the
+    // fixed end carries a bimoment and the box distorts. With NCELL 1 the thin-walled values
+    // appear; with NCELL 0 (not a box) they stay 0 at every end, the others are unchanged.
+    const Box box;
+    std::vector<std::array<float, 20>> with_cells;
+    for (int ncell : {1, 0}) {
+        ModelData md = girder(12.0, 4, box.type(), ncell);
+        md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
+        md.supports = {{1, 1, 99, 1}};
+        Solved s(md);
+        for (auto& e : s.m.end_table) e = {box.end(), box.end()};
+        s.solve([&](Solved& x, std::vector<double>& load) {
+            x.nodal(load, 5, V, -400.0);
+            x.nodal(load, 5, TZ, 400.0 * 3.0);
+            x.nodal(load, 5, KZ, 400.0 * 3.0);
+        });
+        s.end_forces(0);
+        if (ncell == 1) {
+            with_cells = s.results.forces;
+            EXPECT_GT(std::fabs(with_cells[0][cB1]), 1.0);
+            double ms = 0;
+            for (const auto& f : with_cells) ms = std::max({ms, std::fabs(double{f[cMs]}), std::fabs(double{f[10 + cMs]})});
+            EXPECT_GT(ms, 1.0);
+            continue;
+        }
+        for (int e = 0; e < 4; ++e)
+            for (int c = 0; c < 20; ++c) {
+                const bool thin = c % 10 == cB1 || c % 10 == cMd || c % 10 == cB2 || c % 10 == cMs;
+                if (thin)
+                    EXPECT_EQ(s.results.forces[e][c], 0.0f) << e << " " << c;
+                else if (c % 10 == cMx || c % 10 == cQy)
+                    EXPECT_NEAR(s.results.forces[e][c], with_cells[e][c], 1e-3 * 400 * 12) << e << " " << c;
+            }
+    }
 }
 
 }  // namespace
