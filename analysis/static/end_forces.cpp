@@ -179,6 +179,9 @@ void pair_forces(std::span<const double> d, std::span<const int> id, int stage, 
             touched = touched || el.i == p.master || el.i == p.slave || el.j == p.master ||
                       el.j == p.slave;
         if (!touched) continue;
+        // A pair without springs carries nothing (and its element-block record is all zeros,
+        // which reads as never written).
+        if (std::all_of(p.k.begin(), p.k.end(), [](float k) { return k == 0.0f; })) continue;
         check_node(model, p.master, "master node");
         check_node(model, p.slave, "slave node");
         fem::MemberFrame g;  // a pair's frame: c1 = 0, c2 = 1

@@ -45,17 +45,19 @@ namespace varl::staged {
 // Writes, in this order:
 //  1. rigid joints: for every joint whose element |e| is in `stage_elements` (the first joint record
 //     of that element, the one the assembly built), its three members' forces f = K d / 4, rotated
-//     to the directions of element T1's frame with plan angle 0, go into `force_records`: member 2
-//     (further node 1) to T2's end i, member 3 to T2's end j and T3's end i, member 4 to T3's end j
-//     (+s f at an end i, -s f at an end j, s = (-1, -1, 1, -1, 1, 0, 0, 0, -1)). The middle member,
-//     assembled with half its stiffness, so gives a quarter to each element, and the girder's end
-//     forces come out continuous across the joint's nodes;
+//     to the directions of element |e|'s frame (= T1) with plan angle 0, go into `force_records`:
+//     member 2 (further node 1) to T2's end i, member 3 to T2's end j and T3's end i, member 4 to
+//     T3's end j (+s f at an end i, -s f at an end j, s = (-1, -1, 1, -1, 1, 0, 0, 0, -1)). The
+//     middle member, assembled with half its stiffness, so gives a quarter to each element, and
+//     the girder's end forces come out continuous across the joint's nodes; a receiving element 0
+//     (none) gets nothing;
 //  2. every element of `stage_elements`, in list order: its 20 end values added to
 //     results.forces_case1 (case 1) or results.forces (any other case); for girder types while
 //     NCELL lies outside 1..99 the thin-walled values (B1, Md, B2, tenth) are set to 0 instead; in
 //     cases 0 and 1 the fibre stresses into results.check_stress;
-//  3. every master-slave pair active in `stage` (whose nodes touch an element): its 18 forces f added
-//     to results.pair_forces_case1 (case 1) or results.pair_forces.
+//  3. every master-slave pair active in `stage` whose nodes touch an element and which has a spring:
+//     its 18 forces f (master node nine, slave node nine) added to results.pair_forces_case1
+//     (case 1) or results.pair_forces.
 // Throws fem::FemError on a zero-length member, an element-block record never written, a table
 // smaller than the model, or a check section with a zero A, Ix or Iy.
 void element_end_forces(std::span<const double> solution, std::span<const int> id,

@@ -387,5 +387,138 @@ TEST(EndForces, ThinWalledValuesOfGirdersOnlyForBoxShapeCodes) {
     }
 }
 
+TEST(EndForces, RigidJointMembersSpreadTheirForcesOverTheJointElements) {
+    // A 20 m girder at y = 9 m on a 2 m x 2 m column (foot fixed at y = 0, head at y = 8 m) joined
+    // by a rigid-frame joint: the column head (common node 2) reaches the girder nodes 3, 4, 5 at
+    // z = 8, 10, 12 through three members; the girder elements 2 (3-4) and 3 (4-5) receive their
+    // forces. Loads: q down on the girder, a sideways load at node 4 and a pull along the girder
+    // at its far end, so that the joint passes vertical, sideways and longitudinal forces into
+    // the column. Without the joint members' shares the girder's end forces jump at nodes 3, 4, 5
+    // by the forces the members bring there (nodal equilibrium); with them (a quarter of the
+    // middle member to each of its two elements, the end members' whole) they are continuous.
+    const Box box;
+    ModelData md;
+    md.nodes = {{0, 10}, {8, 10}, {9, 8}, {9, 10}, {9, 12}, {9, 0}, {9, 20}};
+    auto el = [](int i, int j, int type) {
+        fem::Element e;
+        e.i = i;
+        e.j = j;
+        e.si = e.sj = type;
+        e.material = 1;
+        return e;
+    };
+    md.elements = {el(6, 3, 1), el(3, 4, 1), el(4, 5, 1), el(5, 7, 1), el(1, 2, 2)};
+    md.materials = {{static_cast<float>(kE), static_cast<float>(kG), 0.0f}};
+    fem::SectionType column;
+    column.p = {4.0f, 1.3333f, 1.3333f, 2.25f};
+    column.t[0] = 2.0f;
+    column.t[1] = 2.0f;
+    md.sections = {box.type(), column};
+    md.counts = {1, 1, 2, 1, 1};
+    md.joints = {{2, {3, 4, 5}, -5, 0.0f}};
+    // The far end slides sideways: the column takes most of the sideways load.
+    md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ}), rigid({U, V, TZ}),
+                        rigid({V, TZ})};
+    md.supports = {{1, 1, 99, 1}, {6, 1, 99, 2}, {7, 1, 99, 3}};
+    Solved s(md);
+    for (auto& e : s.m.end_table) e = {box.end(), box.end()};
+    files::ModelRigidJoint jt;
+    jt.a = 2;
+    jt.b = 3;
+    jt.c = 4;
+    jt.d = 5;
+    jt.e = -5;
+    jt.t1 = 5;
+    jt.t2 = 2;
+    jt.t3 = 3;
+    s.m.elements.joints = {jt};
+    const double q = 150.0, pu = 40.0, Fw = 900.0;
+    s.solve([&](Solved& x, std::vector<double>& load) {
+        std::vector<fem::ElementLoad> loads;
+        const float lengths[4] = {8, 2, 2, 8};
+        for (int e = 1; e <= 4; ++e) {
+            loads.push_back({e, 8, static_cast<float>(-q), lengths[e - 1]});
+            loads.push_back({e, 4, static_cast<float>(pu), lengths[e - 1]});
+        }
+        x.member_loads(load, loads);
+        x.nodal(load, 7, W, Fw);
+    });
+    const std::vector<ForceRecord> loads_only = s.records;
+    s.end_forces(0);
+    // The joint members changed the records of elements 2 and 3 only.
+    for (int e : {1, 4, 5}) EXPECT_EQ(s.records[e - 1], loads_only[e - 1]) << e;
+    const struct { int left, right; } nodes[3] = {{1, 2}, {2, 3}, {3, 4}};  // nodes 3, 4, 5
+    for (const auto& pr : nodes)
+        for (int c : {cN, cQx, cMy, cQy, cMx, cMz}) {
+            const double a = s.at(pr.left, 1)[c], b = s.at(pr.right, 0)[c];
+            const double tol = c == cN || c == cQx || c == cQy ? 1e-3 * q * 20 : 1e-3 * q * 20 * 20 / 8;
+            EXPECT_NEAR(a, b, tol) << "elements " << pr.left << "-" << pr.right << " component " << c;
+        }
+    // The joint does pass forces at these nodes: without the shares the values jump.
+    ResultTables bare;
+    bare.allocate(5, 7, 3, 0);
+    s.m.elements.joints.clear();
+    md.joints.clear();
+    std::vector<ForceRecord> records = loads_only;
+    std::vector<fem::RigidJoint> none;
+    fem::Model model = s.model();
+    model.joints = none;
+    element_end_forces(s.d, s.id, s.elems, 1, 0, records, bare, s.m, model, s.w, s.tf.files);
+    EXPECT_GT(std::fabs(bare.forces[1][10 + cN] - bare.forces[2][cN]), 0.1 * Fw);
+    EXPECT_GT(std::fabs(bare.forces[1][10 + cQx] - bare.forces[2][cQx]), 0.2 * pu * 20);
+    EXPECT_GT(std::fabs(bare.forces[0][10 + cQy] - bare.forces[1][cQy]), 0.05 * q * 20);
+}
+
+TEST(EndForces, MasterSlavePairCarriesTheCantileverAhead) {
+    // Two 8 m cantilevers in line: the first fixed at z = 0, the second hung on the first's tip by
+    // a stiff master-slave pair (master node 3, slave node 4 at the same place), tip load P down at
+    // z = 16. The pair carries P and the moment 8 P: at the master node the forces on the pair are
+    // +P and +8 P, at the slave node -P and -8 P. Case 1 goes to the case-1 table. A second pair
+    // without springs, between the fixed end and the tip, carries nothing.
+    const double P = 250.0;
+    const Box box;
+    ModelData md;
+    md.nodes = {{0, 0}, {0, 4}, {0, 8}, {0, 8}, {0, 12}, {0, 16}};
+    for (auto [i, j] : {std::pair{1, 2}, {2, 3}, {4, 5}, {5, 6}}) {
+        fem::Element e;
+        e.i = i;
+        e.j = j;
+        e.si = e.sj = 1;
+        e.material = 1;
+        md.elements.push_back(e);
+    }
+    md.materials = {{static_cast<float>(kE), static_cast<float>(kG), 0.0f}};
+    md.sections = {box.type()};
+    md.counts = {1, 1, 1, 0, 0};
+    fem::NodePair pair;
+    pair.master = 3;
+    pair.slave = 4;
+    pair.first_stage = 1;
+    pair.end_stage = 99;
+    pair.k.fill(1.0e11f);
+    fem::NodePair slack = pair;  // a pair without springs elsewhere changes nothing
+    slack.master = 1;
+    slack.slave = 6;
+    slack.k.fill(0.0f);
+    md.pairs = {pair, slack};
+    md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
+    md.supports = {{1, 1, 99, 1}};
+    Solved s(md);
+    for (auto& e : s.m.end_table) e = {box.end(), box.end()};
+    s.solve([&](Solved& x, std::vector<double>& load) { x.nodal(load, 6, V, -P); });
+    s.end_forces(1);
+    const auto& f = s.results.pair_forces_case1[0];
+    EXPECT_NEAR(f[V], P, 1e-3 * P);
+    EXPECT_NEAR(f[TX], 8 * P, 1e-3 * 8 * P);
+    EXPECT_NEAR(f[9 + V], -P, 1e-3 * P);
+    EXPECT_NEAR(f[9 + TX], -8 * P, 1e-3 * 8 * P);
+    for (int c : {W, U, TY, TZ}) EXPECT_NEAR(f[c], 0.0, 1e-3 * P) << c;
+    EXPECT_EQ(s.results.pair_forces[0], (std::array<float, 18>{}));
+    EXPECT_EQ(s.results.pair_forces_case1[1], (std::array<float, 18>{}));
+    // The cantilevers themselves: Mx = P (16 - z) at every end, the same on both sides of the pair.
+    EXPECT_NEAR(s.results.forces_case1[1][10 + cMx], 8 * P, 1e-3 * 8 * P);
+    EXPECT_NEAR(s.results.forces_case1[2][cMx], 8 * P, 1e-3 * 8 * P);
+}
+
 }  // namespace
 }  // namespace varl::staged
