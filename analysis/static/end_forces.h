@@ -1,0 +1,69 @@
+// Member end forces of a solved load case and the extreme-fibre stresses of every element end.
+//
+// After the solution d (one value per equation) of a load case, every member of the stage gets its
+// end forces f = K d, K the member's stored matrix (element-block record: the condensed matrix
+// after eccentricities, end offsets and rotation, so f is in the member's own end frames); end
+// offsets are removed from f (f O^-1), the eccentricities stay: the forces act at the nodes.
+//
+// Element end components, in this order (kN, kN m):
+//     N, Qx, My, Qy, Mx, B1, Md, B2, Mz  and a tenth value Ms E kz
+// from f by the signs k = (-1, -1, 1, -1, 1, 1, 1, 1, -1): end i component c = k_c f_c, end j
+// component c = -k_c f_(9+c). N is positive in tension, Mx positive when it compresses the bottom
+// fibre, Qy = dMx/dx, My = -(plan moment that increases the plan curvature), Qx = dMy/dx, Mz the
+// torque. The member's fixed-end forces (fem::ForceRecord, same signs) are added. Then, with My
+// and Mz of the end and q = (c2 My + c1 Mz) / R (c1, c2 the member's direction cosines, R its plan
+// radius, 1.0E20 for a member that is not of a girder type):
+//     N += c2 q,   Qy -= c1 q,   Mx += (Y10 - Y0) c2 q,   tenth value = Ms E kz
+// (Y0, Y10, Ms of the end's section type, E of the member's material, kz the end node's distortion
+// displacement).
+//
+// Fibre stresses of an element end (kN/m2, compression positive), in cases 0 and 1 only, added to
+// the check-section table: for fibre n = 1 (bottom, y1 = Y0) and n = 2 (top, y2 = dY) of the end's
+// end-section values (Ix, A, Y0, dY):
+//     sigma = (y_n Mx / Ix - N / A) lambda_n + (the table's value n)
+//     tau   = |b My / Iy| lambda_n,   b = t2/2 (t4/2 for fibre 2 of a girder type when NCELL > 0)
+//     value n = sigma - tau when sigma <= 0, else sigma + tau
+// lambda_1 = 1 + t2/(2R), lambda_2 = 1 + t4/(2R) for girder types, else 1 (the plan curvature
+// raises the stress at the inner flange edge); t2, t4 plate dimensions and Iy of the end's type.
+#pragma once
+
+#include <span>
+
+#include "analysis/fem/element_files.h"
+#include "analysis/fem/element_loads.h"
+#include "analysis/fem/model.h"
+#include "analysis/static/stage_tables.h"
+#include "analysis/static/static_model.h"
+
+namespace varl::staged {
+
+// End forces of the stage's members after the solution of load case `case_number` of `stage`.
+//
+// Reads: `solution` (neq values, through `id`: 9 equation numbers per node, 0 = none), the members'
+// element-block records in `files`, the geometry, sections, materials, supports, joints and pairs
+// of `model`, the joints' receiving elements (T1, T2, T3) and `end_table` of `m`.
+// Writes, in this order:
+//  1. rigid joints: for every joint whose element |e| is in `stage_elements` (the first joint record
+//     of that element, the one the assembly built), its three members' forces f = K d / 4, rotated
+//     to the directions of element |e|'s frame (= T1) with plan angle 0, go into `force_records`:
+//     member 2 (further node 1) to T2's end i, member 3 to T2's end j and T3's end i, member 4 to
+//     T3's end j (+s f at an end i, -s f at an end j, s = (-1, -1, 1, -1, 1, 0, 0, 0, -1)). The
+//     middle member, assembled with half its stiffness, so gives a quarter to each element, and
+//     the girder's end forces come out continuous across the joint's nodes; a receiving element 0
+//     (none) gets nothing;
+//  2. every element of `stage_elements`, in list order: its 20 end values added to
+//     results.forces_case1 (case 1) or results.forces (any other case); for girder types while
+//     NCELL lies outside 1..99 the thin-walled values (B1, Md, B2, tenth) are set to 0 instead; in
+//     cases 0 and 1 the fibre stresses into results.check_stress;
+//  3. every master-slave pair active in `stage` whose nodes touch an element and which has a spring:
+//     its 18 forces f (master node nine, slave node nine) added to results.pair_forces_case1
+//     (case 1) or results.pair_forces.
+// Throws fem::FemError on a zero-length member, an element-block record never written, a table
+// smaller than the model, or a check section with a zero A, Ix or Iy.
+void element_end_forces(std::span<const double> solution, std::span<const int> id,
+                        std::span<const int> stage_elements, int stage, int case_number,
+                        std::span<fem::ForceRecord> force_records, ResultTables& results,
+                        const StaticModel& m, const fem::Model& model, fem::ElementWork& w,
+                        fem::ElementFiles& files);
+
+}  // namespace varl::staged

@@ -1,0 +1,524 @@
+// End forces and fibre stresses of solved small structures against statics: every structure here
+// is statically determinate (or its forces follow from nodal equilibrium), so the end forces of
+// every member end are known in closed form whatever the element does.
+//
+// Sign conventions checked by hand on a cantilever fixed at z = 0 with a downward tip load P at
+// z = L: the support pushes the member up (force P) and turns it with the moment P L, so at end i
+// Qy = -P and Mx = +P L: Mx is positive where the bottom fibre is compressed (hogging), Qy =
+// dMx/dz, N is positive in tension; the same pattern holds for the plan bending My, Qx with u in
+// the place of v (a load towards +u acts as an upward load does), and a torque T applied at a free
+// end gives Mz = T.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <algorithm>
+#include <numeric>
+
+#include "analysis/fem/element_loads.h"
+#include "analysis/fem/tests/fem_structure.h"
+#include "analysis/static/end_forces.h"
+
+namespace varl::staged {
+namespace {
+
+using fem::ForceRecord;
+using fem::test::ModelData;
+
+constexpr double kE = 3.45e7, kG = 1.4375e7;  // concrete, kN/m2
+constexpr float kRigid = 1.0e13f;
+enum { W, U, TY, V, TX, W2, KZ, W1, TZ };
+// Reported components of an end.
+enum { cN, cQx, cMy, cQy, cMx, cB1, cMd, cB2, cMz, cMs };
+
+// A single-cell box of realistic proportions, from its rectangles: deck slab 13.0 x 0.28 at the
+// top, bottom slab 7.0 x 0.25, two webs 0.5 thick between them, height 2.8 m.
+struct Box {
+    double H = 2.8, top_w = 13.0, top_t = 0.28, bot_w = 7.0, bot_t = 0.25, web_t = 0.5;
+    double A = 0, Y0 = 0, Ix = 0, Iy = 0;
+    Box() {
+        const double web_h = H - top_t - bot_t;
+        struct R { double b, h, yc, xc; };  // width, height, centre height, |lateral centre|
+        const R parts[] = {{top_w, top_t, H - top_t / 2, 0},
+                           {bot_w, bot_t, bot_t / 2, 0},
+                           {web_t, web_h, bot_t + web_h / 2, bot_w / 2 - web_t / 2},
+                           {web_t, web_h, bot_t + web_h / 2, -(bot_w / 2 - web_t / 2)}};
+        double S = 0;
+        for (const R& p : parts) {
+            A += p.b * p.h;
+            S += p.b * p.h * p.yc;
+        }
+        Y0 = S / A;
+        for (const R& p : parts) {
+            Ix += p.b * p.h * p.h * p.h / 12 + p.b * p.h * (p.yc - Y0) * (p.yc - Y0);
+            Iy += p.h * p.b * p.b * p.b / 12 + p.b * p.h * p.xc * p.xc;
+        }
+    }
+    // Section type with the box's A, Ix, Iy and thin-walled constants of a box of this size;
+    // Y0, Y10 in the geometry record, the bottom width D2 and the top width D4.
+    fem::SectionType type(double y10 = 0) const {
+        fem::SectionType s;
+        s.p = {static_cast<float>(A), static_cast<float>(Ix), static_cast<float>(Iy), 8.14f, 0.9f,
+               1.6f, 2.1f, 0.45f, 1.6f, 0.31f, 0.12f};
+        s.g[2] = static_cast<float>(Y0);
+        s.g[3] = static_cast<float>(y10 == 0 ? Y0 : y10);
+        s.g[7] = 0.37f;  // Ms
+        s.t[1] = static_cast<float>(bot_w);
+        s.t[3] = static_cast<float>(top_w);
+        return s;
+    }
+    EndSection end() const {
+        return {static_cast<float>(Ix), static_cast<float>(A), static_cast<float>(Y0),
+                static_cast<float>(Y0 - H)};
+    }
+};
+
+fem::SupportType rigid(std::initializer_list<int> comps) {
+    fem::SupportType t;
+    for (int c : comps) t.k[c] = kRigid;
+    return t;
+}
+
+// A model with its solution of one load case, the element files and the fixed-end records kept.
+struct Solved {
+    ModelData md;
+    fem::test::TempFiles tf;
+    fem::ElementWork w;
+    std::vector<int> id, elems;
+    std::vector<double> d;
+    std::vector<ForceRecord> records;
+    StaticModel m;
+    ResultTables results;
+
+    using Loads = std::function<void(Solved&, std::vector<double>& load)>;
+
+    explicit Solved(ModelData data) : md(std::move(data)) {
+        const int ne = static_cast<int>(md.elements.size());
+        elems.resize(ne);
+        std::iota(elems.begin(), elems.end(), 1);
+        records.assign(ne, {});
+        m.end_table.assign(ne, {});
+        results.allocate(ne, static_cast<int>(md.nodes.size()),
+                         static_cast<int>(md.supports.size()), static_cast<int>(md.pairs.size()));
+    }
+    fem::Model model() const { return md.model(); }
+
+    // Numbering, assembly, supports, factorisation and the solution of the loads.
+    void solve(const Loads& loads) {
+        const fem::Model mod = model();
+        const int npoin = mod.npoin();
+        std::vector<int> nodes(npoin);
+        std::iota(nodes.begin(), nodes.end(), 1);
+        id.assign(9 * npoin, 0);
+        const int neq = fem::number_equations(id, 1, 9 * npoin, nodes, nodes);
+        fem::Skyline sky;
+        fem::skyline_profile(sky, id, neq, 1, npoin, elems, nodes, 1, mod);
+        fem::assemble_stiffness(sky, id, elems, elems, false, nodes, 1, mod, w, tf.files);
+        fem::add_support_springs(sky, id, 1, npoin, elems, 1, mod, w);
+        std::vector<double> load(neq, 0.0);
+        fem::factor_skyline(sky, load, load, 2);
+        std::fill(load.begin(), load.end(), 0.0);
+        std::fill(records.begin(), records.end(), ForceRecord{});
+        loads(*this, load);
+        fem::factor_skyline(sky, load, load, 3);
+        d = load;
+    }
+    void end_forces(int case_number) {
+        element_end_forces(d, id, elems, 1, case_number, records, results, m, model(), w,
+                           tf.files);
+    }
+    void nodal(std::vector<double>& load, int node, int comp, double P) const {
+        fem::test::nodal_load(load, id, node, comp, P);
+    }
+    // Element loads of the list (distributed loads over whole members).
+    void member_loads(std::vector<double>& load, const std::vector<fem::ElementLoad>& list) {
+        fem::StageLoads s;
+        s.stage = 1;
+        s.elements = elems;
+        s.loads = list;
+        const fem::Model mod = model();
+        fem::apply_element_loads(s, fem::LoadTargets{load, id, records}, mod, w, tf.files);
+    }
+    const float* at(int e, int end) const { return &results.forces[e - 1][10 * end]; }
+};
+
+// n members along z from 0 to L of section type 1 and material 1.
+ModelData girder(double L, int n, const fem::SectionType& sec, int ncell) {
+    ModelData d = fem::test::member_chain(L, n, 1);
+    d.materials = {{static_cast<float>(kE), static_cast<float>(kG), 0.0f}};
+    d.sections = {sec};
+    d.counts = {1, 1, 1, 0, ncell};
+    return d;
+}
+
+TEST(EndForces, SimpleGirderEndForcesAndFibreStressesAreStatics) {
+    // 30 m simple span of the box in 10 members: uniform q down and p towards +u along every
+    // member (fixed-end forces in the records), an axial pull P at the roller and a torque T at
+    // midspan (both ends held in torsion). Statics at z: M(z) = q z (L - z)/2 sagging, so
+    // Mx = -M; the plan load bends the girder the other way round, My = p z (L - z)/2; N = P;
+    // torque T/2 before midspan and -T/2 after it.
+    const double L = 30.0, q = 120.0, p = 15.0, P = 2500.0, T = 800.0;
+    const int n = 10;
+    const Box box;
+    ModelData md = girder(L, n, box.type(), 1);
+    md.support_types = {rigid({W, U, V, TZ}), rigid({U, V, TZ})};
+    md.supports = {{1, 1, 99, 1}, {n + 1, 1, 99, 2}};
+    Solved s(md);
+    for (auto& e : s.m.end_table) e = {box.end(), box.end()};
+    s.solve([&](Solved& x, std::vector<double>& load) {
+        std::vector<fem::ElementLoad> loads;
+        for (int e = 1; e <= n; ++e) {
+            loads.push_back({e, 8, static_cast<float>(-q), static_cast<float>(L / n)});
+            loads.push_back({e, 4, static_cast<float>(p), static_cast<float>(L / n)});
+        }
+        x.member_loads(load, loads);
+        x.nodal(load, n + 1, W, P);
+        x.nodal(load, n / 2 + 1, TZ, T);
+    });
+    s.end_forces(0);
+    const double b1 = box.bot_w / 2, b2 = box.top_w / 2;  // NCELL 1: the top fibre uses the top width
+    for (int e = 1; e <= n; ++e)
+        for (int end = 0; end < 2; ++end) {
+            const double z = L * (e - 1 + end) / n;
+            const double Msag = q * z * (L - z) / 2, Mplan = p * z * (L - z) / 2;
+            const float* v = s.at(e, end);
+            const std::string where = "element " + std::to_string(e) + " end " + std::to_string(end);
+            EXPECT_NEAR(v[cN], P, 1e-3 * P) << where;
+            EXPECT_NEAR(v[cMx], -Msag, 2e-3 * q * L * L / 8) << where;
+            EXPECT_NEAR(v[cQy], q * (z - L / 2), 2e-3 * q * L / 2) << where;
+            EXPECT_NEAR(v[cMy], Mplan, 2e-3 * p * L * L / 8) << where;
+            EXPECT_NEAR(v[cQx], p * (L / 2 - z), 2e-3 * p * L / 2) << where;
+            EXPECT_NEAR(v[cMz], e <= n / 2 ? T / 2 : -T / 2, 1e-3 * T) << where;
+            // Bottom fibre (y = -Y0 from the centroid) and top fibre (H - Y0), compression
+            // positive, then the plan bending at the flange edges.
+            const double bottom = -Msag * box.Y0 / box.Ix - P / box.A;
+            const double top = Msag * (box.H - box.Y0) / box.Ix - P / box.A;
+            const double want[2] = {bottom < 0 ? bottom - std::fabs(b1 * Mplan / box.Iy)
+                                               : bottom + std::fabs(b1 * Mplan / box.Iy),
+                                    top < 0 ? top - std::fabs(b2 * Mplan / box.Iy)
+                                            : top + std::fabs(b2 * Mplan / box.Iy)};
+            for (int f = 0; f < 2; ++f)
+                EXPECT_NEAR(s.results.check_stress[e - 1][2 * end + f], want[f],
+                            2e-3 * q * L * L / 8 * box.H / box.Ix + 1.0)
+                    << where << " fibre " << f + 1;
+        }
+    // Case 1 goes to its own table and adds to the fibre stresses; case 2 touches neither.
+    const auto stress0 = s.results.check_stress;
+    const auto forces0 = s.results.forces;
+    s.end_forces(1);
+    EXPECT_EQ(s.results.forces, forces0);
+    EXPECT_NEAR(s.results.forces_case1[n / 2 - 1][10 + cMx], -q * L * L / 8, 2e-3 * q * L * L / 8);
+    const double mid_bottom = 2 * (-q * L * L / 8 * box.Y0 / box.Ix - P / box.A);
+    EXPECT_NEAR(s.results.check_stress[n / 2 - 1][2], mid_bottom - 2 * b1 * p * L * L / 8 / box.Iy,
+                5e-3 * std::fabs(mid_bottom));
+    const auto stress1 = s.results.check_stress;
+    s.end_forces(2);
+    EXPECT_EQ(s.results.check_stress, stress1);
+    EXPECT_NE(stress1, stress0);
+    EXPECT_NEAR(s.results.forces[n / 2 - 1][10 + cMx], 2 * (-q * L * L / 8), 4e-3 * q * L * L / 8);
+}
+
+TEST(EndForces, FibreStressExactlyZeroTakesTheLateralTermAsTension) {
+    // No displacement, only a plan moment in the fixed-end record: sigma is exactly 0 before the
+    // plan bending term, which then counts as tension: -|b My / Iy| at both fibres.
+    const Box box;
+    ModelData md = girder(6.0, 1, box.type(), 0);
+    md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
+    md.supports = {{1, 1, 99, 1}};
+    Solved s(md);
+    s.m.end_table[0] = {box.end(), box.end()};
+    s.solve([](Solved& x, std::vector<double>&) { (void)x; });
+    std::fill(s.d.begin(), s.d.end(), 0.0);
+    const double My = 350.0;
+    s.records[0][cMy] = static_cast<float>(My);
+    s.end_forces(0);
+    const double tau = box.bot_w / 2 * My / box.Iy;  // NCELL 0: both fibres use D2
+    EXPECT_FLOAT_EQ(s.results.check_stress[0][0], static_cast<float>(-tau));
+    EXPECT_FLOAT_EQ(s.results.check_stress[0][1], static_cast<float>(-tau));
+    EXPECT_FLOAT_EQ(s.results.check_stress[0][2], 0.0f);
+}
+
+TEST(EndForces, CurvedCantileverCorrections) {
+    // A quarter circle in plan, R = 40 m, fixed at its start, tip loads Fw, Fu (plan) and Pv
+    // (down); the global w axis is the tangent at the root, the centre of the circle lies on the
+    // +u side. At the node of angle phi, with r = tip - node, t and n the tangent and the normal
+    // towards the centre, statics gives the normal force F.t, the plan shear F.n, the plan moment
+    // My = -(r x F), Mx = Pv (r.t), Qy = -Pv and the torque Mz = -Pv (r.n). The member's own
+    // axial term is F.t - My/R: the curved-girder term q = My/R, here larger than the normal force
+    // itself, brings N back to statics, also when the reference level Y10 of the twist lies below
+    // the centroid.
+    const double R = 40.0, Fw = 300.0, Fu = -220.0, Pv = 500.0;
+    const int n = 24;
+    const Box box;
+    for (double dy10 : {0.0, -0.7}) {
+        const double y10 = box.Y0 + dy10;
+        ModelData md = girder(R * std::numbers::pi / 2, n, box.type(y10), 1);
+        for (int k = 0; k < n; ++k) {
+            md.elements[k].radius = static_cast<float>(R);
+            md.elements[k].alpha_i = static_cast<float>(md.nodes[k].z / R);
+            md.elements[k].alpha_j = static_cast<float>(md.nodes[k + 1].z / R);
+        }
+        md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
+        md.supports = {{1, 1, 99, 1}};
+        Solved s(md);
+        for (auto& e : s.m.end_table) e = {box.end(), box.end()};
+        s.solve([&](Solved& x, std::vector<double>& load) {
+            x.nodal(load, n + 1, W, Fw);
+            x.nodal(load, n + 1, U, Fu);
+            x.nodal(load, n + 1, V, -Pv);
+        });
+        s.end_forces(0);
+        const double scale = std::hypot(Fw, Fu, Pv);
+        for (int e = 1; e <= n; ++e)
+            for (int end = 0; end < 2; ++end) {
+                const double phi = md.nodes[e - 1 + end].z / R;
+                const double rw = R - R * std::sin(phi), ru = R - R * (1 - std::cos(phi));
+                const double t[2] = {std::cos(phi), std::sin(phi)};
+                const double nn[2] = {-std::sin(phi), std::cos(phi)};
+                const double My = -(rw * Fu - ru * Fw), N = Fw * t[0] + Fu * t[1];
+                const double rt = rw * t[0] + ru * t[1], rn = rw * nn[0] + ru * nn[1];
+                const float* v = s.at(e, end);
+                const std::string where = "Y10 - Y0 " + std::to_string(dy10) + " element " +
+                                          std::to_string(e) + " end " + std::to_string(end);
+                EXPECT_NEAR(v[cN], N, 1e-3 * scale) << where;
+                EXPECT_NEAR(v[cQx], Fw * nn[0] + Fu * nn[1], 1e-3 * scale) << where;
+                EXPECT_NEAR(v[cMy], My, 1e-3 * scale * R) << where;
+                EXPECT_NEAR(v[cQy], -Pv, 1e-3 * scale) << where;
+                if (dy10 != 0) continue;  // Mx and Mz then refer to the level Y10
+                EXPECT_NEAR(v[cMx], Pv * rt, 1e-3 * scale * R) << where;
+                EXPECT_NEAR(v[cMz], -Pv * rn, 1e-3 * scale * R) << where;
+            }
+        if (dy10 != 0) continue;
+        // At the root the inner flange edges take the curvature factors 1 + D/(2R) of their
+        // widths.
+        const double l1 = 1 + box.bot_w / (2 * R), l2 = 1 + box.top_w / (2 * R);
+        const double My0 = -(R * Fu - R * Fw), Mx0 = Pv * R;
+        const double s1 = (box.Y0 * Mx0 / box.Ix - Fw / box.A) * l1;
+        const double s2 = ((box.Y0 - box.H) * Mx0 / box.Ix - Fw / box.A) * l2;
+        const double tau1 = std::fabs(box.bot_w / 2 * My0 / box.Iy) * l1;
+        const double tau2 = std::fabs(box.top_w / 2 * My0 / box.Iy) * l2;
+        EXPECT_NEAR(s.results.check_stress[0][0], s1 <= 0 ? s1 - tau1 : s1 + tau1,
+                    2e-3 * std::fabs(s1) + 1);
+        EXPECT_NEAR(s.results.check_stress[0][1], s2 <= 0 ? s2 - tau2 : s2 + tau2,
+                    2e-3 * std::fabs(s2) + 1);
+    }
+}
+
+TEST(EndForces, PierTypesAreStraightWhateverTheirRadius) {
+    // An 8 m box-pier column (section type 2, between the girder and the solid types) with a
+    // radius of 10 m in its element data, fixed at the foot; at its head a vertical load Pv
+    // down, a horizontal load H along +z, a sideways load Fu and a torque T. Statics: N = -Pv,
+    // Qy and Mx from H (the member's own v points along -z), My from Fu, Mz = T; no curved-girder
+    // term (the member is straight: its stiffness used no radius) and curvature factors 1.
+    const double L = 8.0, Pv = 3000.0, H = 150.0, Fu = 90.0, T = 400.0;
+    const int n = 4;
+    const Box box;
+    ModelData md = fem::test::member_chain(L, n, 2);
+    for (int k = 0; k <= n; ++k) md.nodes[k] = {static_cast<float>(L * k / n), 0.0f};
+    for (auto& e : md.elements) e.radius = 10.0f;
+    md.materials = {{static_cast<float>(kE), static_cast<float>(kG), 0.0f}};
+    md.sections = {box.type(), box.type()};
+    md.counts = {1, 2, 2, 0, 1};
+    md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
+    md.supports = {{1, 1, 99, 1}};
+    Solved s(md);
+    for (auto& e : s.m.end_table) e = {box.end(), box.end()};
+    s.solve([&](Solved& x, std::vector<double>& load) {
+        x.nodal(load, n + 1, V, -Pv);
+        x.nodal(load, n + 1, W, H);
+        x.nodal(load, n + 1, U, Fu);
+        x.nodal(load, n + 1, TY, T);  // about the vertical: the column's twist
+    });
+    s.end_forces(0);
+    for (int e = 1; e <= n; ++e)
+        for (int end = 0; end < 2; ++end) {
+            const double x = L * (e - 1 + end) / n;
+            const float* v = s.at(e, end);
+            const std::string where = "element " + std::to_string(e) + " end " + std::to_string(end);
+            EXPECT_NEAR(v[cN], -Pv, 1e-3 * Pv) << where;
+            // H along +z is a load along -v of the member: as a downward load on a cantilever.
+            EXPECT_NEAR(v[cQy], -H, 1e-3 * Pv) << where;
+            EXPECT_NEAR(v[cMx], H * (L - x), 1e-3 * H * L) << where;
+            EXPECT_NEAR(v[cQx], Fu, 1e-3 * Pv) << where;
+            EXPECT_NEAR(v[cMy], -Fu * (L - x), 1e-3 * H * L) << where;
+            EXPECT_NEAR(v[cMz], T, 1e-3 * T) << where;
+        }
+    const double s1 = box.Y0 * H * L / box.Ix + Pv / box.A;
+    const double s2 = (box.Y0 - box.H) * H * L / box.Ix + Pv / box.A;
+    const double tau = box.bot_w / 2 * Fu * L / box.Iy;  // both fibres: D2 for a pier type
+    EXPECT_NEAR(s.results.check_stress[0][0], s1 <= 0 ? s1 - tau : s1 + tau, 2e-3 * std::fabs(s1));
+    EXPECT_NEAR(s.results.check_stress[0][1], s2 <= 0 ? s2 - tau : s2 + tau, 2e-3 * std::fabs(s1));
+}
+
+TEST(EndForces, ThinWalledValuesOfGirdersOnlyForBoxShapeCodes) {
+    // A 12 m box cantilever fixed with its warping held, twisted by an eccentric tip load: the
+    // fixed end carries a bimoment and the box distorts. With NCELL 1 the thin-walled values
+    // appear; with NCELL 0 (not a box) they stay 0 at every end, the others are unchanged.
+    const Box box;
+    std::vector<std::array<float, 20>> with_cells;
+    for (int ncell : {1, 0}) {
+        ModelData md = girder(12.0, 4, box.type(), ncell);
+        md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
+        md.supports = {{1, 1, 99, 1}};
+        Solved s(md);
+        for (auto& e : s.m.end_table) e = {box.end(), box.end()};
+        s.solve([&](Solved& x, std::vector<double>& load) {
+            x.nodal(load, 5, V, -400.0);
+            x.nodal(load, 5, TZ, 400.0 * 3.0);
+            x.nodal(load, 5, KZ, 400.0 * 3.0);
+        });
+        s.end_forces(0);
+        if (ncell == 1) {
+            with_cells = s.results.forces;
+            EXPECT_GT(std::fabs(with_cells[0][cB1]), 1.0);
+            double ms = 0;
+            for (const auto& f : with_cells) ms = std::max({ms, std::fabs(double{f[cMs]}), std::fabs(double{f[10 + cMs]})});
+            EXPECT_GT(ms, 1.0);
+            continue;
+        }
+        for (int e = 0; e < 4; ++e)
+            for (int c = 0; c < 20; ++c) {
+                const bool thin = c % 10 == cB1 || c % 10 == cMd || c % 10 == cB2 || c % 10 == cMs;
+                if (thin)
+                    EXPECT_EQ(s.results.forces[e][c], 0.0f) << e << " " << c;
+                else if (c % 10 == cMx || c % 10 == cQy)
+                    EXPECT_NEAR(s.results.forces[e][c], with_cells[e][c], 1e-3 * 400 * 12) << e << " " << c;
+            }
+    }
+}
+
+TEST(EndForces, RigidJointMembersSpreadTheirForcesOverTheJointElements) {
+    // A 20 m girder at y = 9 m on a 2 m x 2 m column (foot fixed at y = 0, head at y = 8 m) joined
+    // by a rigid-frame joint: the column head (common node 2) reaches the girder nodes 3, 4, 5 at
+    // z = 8, 10, 12 through three members; the girder elements 2 (3-4) and 3 (4-5) receive their
+    // forces. Loads: q down on the girder, a sideways load at node 4 and a pull along the girder
+    // at its far end, so that the joint passes vertical, sideways and longitudinal forces into
+    // the column. Without the joint members' shares the girder's end forces jump at nodes 3, 4, 5
+    // by the forces the members bring there (nodal equilibrium); with them (a quarter of the
+    // middle member to each of its two elements, the end members' whole) they are continuous.
+    const Box box;
+    ModelData md;
+    md.nodes = {{0, 10}, {8, 10}, {9, 8}, {9, 10}, {9, 12}, {9, 0}, {9, 20}};
+    auto el = [](int i, int j, int type) {
+        fem::Element e;
+        e.i = i;
+        e.j = j;
+        e.si = e.sj = type;
+        e.material = 1;
+        return e;
+    };
+    md.elements = {el(6, 3, 1), el(3, 4, 1), el(4, 5, 1), el(5, 7, 1), el(1, 2, 2)};
+    md.materials = {{static_cast<float>(kE), static_cast<float>(kG), 0.0f}};
+    fem::SectionType column;
+    column.p = {4.0f, 1.3333f, 1.3333f, 2.25f};
+    column.t[0] = 2.0f;
+    column.t[1] = 2.0f;
+    md.sections = {box.type(), column};
+    md.counts = {1, 1, 2, 1, 1};
+    md.joints = {{2, {3, 4, 5}, -5, 0.0f}};
+    // The far end slides sideways: the column takes most of the sideways load.
+    md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ}), rigid({U, V, TZ}),
+                        rigid({V, TZ})};
+    md.supports = {{1, 1, 99, 1}, {6, 1, 99, 2}, {7, 1, 99, 3}};
+    Solved s(md);
+    for (auto& e : s.m.end_table) e = {box.end(), box.end()};
+    files::ModelRigidJoint jt;
+    jt.a = 2;
+    jt.b = 3;
+    jt.c = 4;
+    jt.d = 5;
+    jt.e = -5;
+    jt.t1 = 5;
+    jt.t2 = 2;
+    jt.t3 = 3;
+    s.m.elements.joints = {jt};
+    const double q = 150.0, pu = 40.0, Fw = 900.0;
+    s.solve([&](Solved& x, std::vector<double>& load) {
+        std::vector<fem::ElementLoad> loads;
+        const float lengths[4] = {8, 2, 2, 8};
+        for (int e = 1; e <= 4; ++e) {
+            loads.push_back({e, 8, static_cast<float>(-q), lengths[e - 1]});
+            loads.push_back({e, 4, static_cast<float>(pu), lengths[e - 1]});
+        }
+        x.member_loads(load, loads);
+        x.nodal(load, 7, W, Fw);
+    });
+    const std::vector<ForceRecord> loads_only = s.records;
+    s.end_forces(0);
+    // The joint members changed the records of elements 2 and 3 only.
+    for (int e : {1, 4, 5}) EXPECT_EQ(s.records[e - 1], loads_only[e - 1]) << e;
+    const struct { int left, right; } nodes[3] = {{1, 2}, {2, 3}, {3, 4}};  // nodes 3, 4, 5
+    for (const auto& pr : nodes)
+        for (int c : {cN, cQx, cMy, cQy, cMx, cMz}) {
+            const double a = s.at(pr.left, 1)[c], b = s.at(pr.right, 0)[c];
+            const double tol = c == cN || c == cQx || c == cQy ? 1e-3 * q * 20 : 1e-3 * q * 20 * 20 / 8;
+            EXPECT_NEAR(a, b, tol) << "elements " << pr.left << "-" << pr.right << " component " << c;
+        }
+    // The joint does pass forces at these nodes: without the shares the values jump.
+    ResultTables bare;
+    bare.allocate(5, 7, 3, 0);
+    s.m.elements.joints.clear();
+    md.joints.clear();
+    std::vector<ForceRecord> records = loads_only;
+    std::vector<fem::RigidJoint> none;
+    fem::Model model = s.model();
+    model.joints = none;
+    element_end_forces(s.d, s.id, s.elems, 1, 0, records, bare, s.m, model, s.w, s.tf.files);
+    EXPECT_GT(std::fabs(bare.forces[1][10 + cN] - bare.forces[2][cN]), 0.1 * Fw);
+    EXPECT_GT(std::fabs(bare.forces[1][10 + cQx] - bare.forces[2][cQx]), 0.2 * pu * 20);
+    EXPECT_GT(std::fabs(bare.forces[0][10 + cQy] - bare.forces[1][cQy]), 0.05 * q * 20);
+}
+
+TEST(EndForces, MasterSlavePairCarriesTheCantileverAhead) {
+    // Two 8 m cantilevers in line: the first fixed at z = 0, the second hung on the first's tip by
+    // a stiff master-slave pair (master node 3, slave node 4 at the same place), tip load P down at
+    // z = 16. The pair carries P and the moment 8 P: at the master node the forces on the pair are
+    // +P and +8 P, at the slave node -P and -8 P. Case 1 goes to the case-1 table. A second pair
+    // without springs, between the fixed end and the tip, carries nothing.
+    const double P = 250.0;
+    const Box box;
+    ModelData md;
+    md.nodes = {{0, 0}, {0, 4}, {0, 8}, {0, 8}, {0, 12}, {0, 16}};
+    for (auto [i, j] : {std::pair{1, 2}, {2, 3}, {4, 5}, {5, 6}}) {
+        fem::Element e;
+        e.i = i;
+        e.j = j;
+        e.si = e.sj = 1;
+        e.material = 1;
+        md.elements.push_back(e);
+    }
+    md.materials = {{static_cast<float>(kE), static_cast<float>(kG), 0.0f}};
+    md.sections = {box.type()};
+    md.counts = {1, 1, 1, 0, 0};
+    fem::NodePair pair;
+    pair.master = 3;
+    pair.slave = 4;
+    pair.first_stage = 1;
+    pair.end_stage = 99;
+    pair.k.fill(1.0e11f);
+    fem::NodePair slack = pair;  // a pair without springs elsewhere changes nothing
+    slack.master = 1;
+    slack.slave = 6;
+    slack.k.fill(0.0f);
+    md.pairs = {pair, slack};
+    md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
+    md.supports = {{1, 1, 99, 1}};
+    Solved s(md);
+    for (auto& e : s.m.end_table) e = {box.end(), box.end()};
+    s.solve([&](Solved& x, std::vector<double>& load) { x.nodal(load, 6, V, -P); });
+    s.end_forces(1);
+    const auto& f = s.results.pair_forces_case1[0];
+    EXPECT_NEAR(f[V], P, 1e-3 * P);
+    EXPECT_NEAR(f[TX], 8 * P, 1e-3 * 8 * P);
+    EXPECT_NEAR(f[9 + V], -P, 1e-3 * P);
+    EXPECT_NEAR(f[9 + TX], -8 * P, 1e-3 * 8 * P);
+    for (int c : {W, U, TY, TZ}) EXPECT_NEAR(f[c], 0.0, 1e-3 * P) << c;
+    EXPECT_EQ(s.results.pair_forces[0], (std::array<float, 18>{}));
+    EXPECT_EQ(s.results.pair_forces_case1[1], (std::array<float, 18>{}));
+    // The cantilevers themselves: Mx = P (16 - z) at every end, the same on both sides of the pair.
+    EXPECT_NEAR(s.results.forces_case1[1][10 + cMx], 8 * P, 1e-3 * 8 * P);
+    EXPECT_NEAR(s.results.forces_case1[2][cMx], 8 * P, 1e-3 * 8 * P);
+}
+
+}  // namespace
+}  // namespace varl::staged
