@@ -51,12 +51,6 @@ for program in "${chain[@]}"; do
     echo "demo: running $program"
     status=0
     (cd "$project" && "$bin/$program") || status=$?
-    if [ "$program" = varl-dd ] && [ "$status" -eq 3 ]; then
-        # varl-dd reads the whole model and writes its echo, but its stage analysis is not built
-        # yet: the chain cannot go on past it.
-        echo "demo: varl-dd read the model; its stage analysis is not built yet, so the chain ends here"
-        break
-    fi
     if [ "$status" -ne 0 ]; then
         echo "demo: $program stopped with exit code $status"
         list_written

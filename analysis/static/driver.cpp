@@ -11,6 +11,8 @@
 #include "analysis/runtime/window.h"
 #include "analysis/static/model_loading.h"
 #include "analysis/static/plan_geometry.h"
+#include "analysis/static/stage_loop.h"
+#include "analysis/static/stage_results.h"
 #include "analysis/static/stage_segments.h"
 #include "analysis/static/work_areas.h"
 #include "common/gbk.h"
@@ -64,13 +66,6 @@ void require_file(const std::string& path, std::string_view name) {
     }
 }
 
-// The name of the report of stage s: "\result\dead" + s in three digits + ".out".
-std::string stage_report_name(int s) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "\\result\\dead%03d.out", s);
-    return buf;
-}
-
 }  // namespace
 
 const std::span<const std::string_view> kOwnedTempFiles(kTemp);
@@ -84,9 +79,12 @@ int run_static_analysis_module() {
     show_u8("计算恒载内力与位移", 20 * kCellWidth, 3 * kCellHeight, 9, 15, 2);
     // Asked before any file is touched.
     const bool influence = ask_yes_no("influence", gbk("是否计算影响面？"));
-    (void)influence;
+    if (influence) {
+        // The influence surfaces are not computed by this version: stop before anything is
+        // touched rather than hand the live-load analysis a run without them.
+        throw RunStop{1, false, "影响面计算尚未提供 (the influence surfaces are not built yet): answer No"};
+    }
     const long start_seconds = time_of_day_hundredths() / 100;
-    (void)start_seconds;
 
     RunContext& ctx = start_run(program_files());
     remove_old_reports(ctx);
@@ -111,7 +109,7 @@ int run_static_analysis_module() {
     fem::ElementFiles element_files;
     element_files.open(ctx.file("\\temp\\esm25"), ctx.file("\\temp\\esm20"), OpenMode::CreateNew);
     RecordFile load_scratch(ctx.file("\\temp\\temp24.tmp"), OpenMode::CreateNew);
-    TextFile report(ctx.file(stage_report_name(1)), OpenMode::CreateNew);
+    TextFile report(ctx.file("\\result\\dead001.out"), OpenMode::CreateNew);
     RunFiles::finished(report.path());  // a report stays when the run stops
     RecordFile stage_forces(ctx.file("\\temp\\sta-forc.012"), OpenMode::CreateNew);
     RecordFile stage_figures(ctx.file("\\temp\\sta-figc.017"), OpenMode::CreateNew);
@@ -121,6 +119,7 @@ int run_static_analysis_module() {
     read_model_structure(words, report, paths.live_loads, m);
     read_tendon_data(words, report, m);
     read_section_data(words, report, paths, m);
+    write_stage_force_header(stage_forces, m, check_points(m));
 
     const WorkAreas areas = place_work_areas(m);
     if (!areas.fits()) {
@@ -153,28 +152,15 @@ int run_static_analysis_module() {
         fem::renumber_nodes({m.npoin(), m.elements.end_nodes, pair_nodes, joint_nodes, true, 3});
     for (const std::string& l : fem::bandwidth_report_lines(numbering)) report.write_line(l);
 
-    // The stage segments: stage 1 reports into dead001.out, every later stage into its own report,
-    // which starts with the report source line and an empty line.
-    StageTimes times(static_cast<std::size_t>(std::max(m.counts().nstage, 0)) + 1, 0.0f);
-    for (int s = 1; s <= m.counts().nstage; ++s) {
-        if (s == 1) {
-            read_stage_segment(words, m.counts(), s, times, report);
-            report.flush();
-            continue;
-        }
-        TextFile stage_report(ctx.file(stage_report_name(s)), OpenMode::CreateNew);
-        RunFiles::finished(stage_report.path());
-        stage_report.write_line(m.report_source_line);
-        stage_report.write_line("");
-        read_stage_segment(words, m.counts(), s, times, stage_report);
-        stage_report.close();
-    }
-    files::expect_model_tail(words, m.sections.nsect_girder);
+    StageRun run{&m, &plan, &numbering, &words, &report, &element_files, &stage_forces, &stage_figures,
+                 start_seconds, &ctx};
+    drive_construction_stages(run);
     report.close();
-
-    throw RunStop{kNotYetBuilt, false,
-                  "varl-dd: the model and its " + std::to_string(m.counts().nstage) +
-                      " stage segments are read; the stage analysis is not yet built"};
+    stage_forces.close();
+    stage_figures.close();
+    element_files.close();
+    load_scratch.close_and_delete();
+    return 0;
 }
 
 }  // namespace varl::staged

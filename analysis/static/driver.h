@@ -14,9 +14,6 @@ namespace varl::staged {
 extern const std::span<const std::string_view> kOwnedTempFiles;
 const ProgramFiles& program_files();
 
-// The exit code of a run that has read the whole model while the stage analysis is not built yet.
-inline constexpr int kNotYetBuilt = 3;
-
 // The whole run: the influence question, the project, the model, the plan geometry and the node
 // numbering, the stage segments. Returns the exit code for run_module.
 int run_static_analysis_module();

@@ -49,10 +49,9 @@ inline std::uint32_t real_word(float f) {
     return w;
 }
 
-// The text varl-dd writes when it has read the model to its last word (the stage analysis comes
-// later).
+// A complete run of varl-dd: every stage analysed and ModelFile read to its last word.
 inline bool read_to_the_end(const RunResult& r) {
-    return r.err.find("the stage analysis is not yet built") != std::string::npos;
+    return r.exit_code == 0;
 }
 
 }  // namespace varl::test

@@ -36,7 +36,6 @@ TEST(StaticProgram, EveryTemplateAndExampleIsReadToItsLastWord) {
         TempProject p;
         ASSERT_TRUE(run_input_check(p, read_file(data)));
         const RunResult r = run_static(p);
-        EXPECT_EQ(r.exit_code, 3);
         EXPECT_TRUE(read_to_the_end(r)) << r.out << r.err;
 
         // The control echo against the counts the independent decoder reads from ModelFile.
@@ -63,9 +62,8 @@ TEST(StaticProgram, EveryTemplateAndExampleIsReadToItsLastWord) {
         ASSERT_FALSE(last.empty());
         EXPECT_EQ(last[0].rfind("原始数据文件名:", 0), 0u) << last[0];
         EXPECT_TRUE(has_line(last, " ***单元荷载***"));
-        // A stopped run leaves no TEMP file of its own.
-        EXPECT_FALSE(fs::exists(p.temp("esm20")));
-        EXPECT_FALSE(fs::exists(p.temp("sta-forc.012")));
+        EXPECT_TRUE(fs::exists(p.temp("sta-forc.012")));
+        EXPECT_FALSE(fs::exists(p.temp("temp24.tmp")));
     }
 }
 
@@ -99,8 +97,7 @@ class StaticStops : public ::testing::Test {
 TEST_F(StaticStops, TheSmallBridgeIsRead) {
     const RunResult r = run_static(project_);
     EXPECT_TRUE(read_to_the_end(r)) << r.out << r.err;
-    EXPECT_EQ(r.exit_code, 3);
-    EXPECT_EQ(posts(), 0u);
+    EXPECT_EQ(posts(), 1u);
     // Stage 2 runs from day 30 to day 60 (the stage table of the data).
     EXPECT_TRUE(has_line(stage_report(project_, 2), "          起始时间:    30.0天     结束时间:    60.0天"));
 }
@@ -123,8 +120,11 @@ TEST_F(StaticStops, OldOutputsAreRemovedBeforeTheRun) {
     write_file(project_.dir() / "RESULT" / "tendon.out", "old");
     const RunResult r = run_static(project_, "no");
     EXPECT_TRUE(read_to_the_end(r)) << r.err;
-    for (const char* name : {"FORCESS.LIN", "reactios.lin", "2-3.007", "sta-seck.029", "temp45.tmp"})
+    // Files this run does not write (no influence surfaces, no earthquake, no tendons) are gone;
+    // the check-section stage file is written anew.
+    for (const char* name : {"FORCESS.LIN", "reactios.lin", "2-3.007", "temp45.tmp"})
         EXPECT_FALSE(fs::exists(project_.temp(name))) << name;
+    EXPECT_NE(read_file(project_.temp("sta-seck.029")), "old");
     for (const char* name : {"dead009.out", "DEAD010.OUT", "tendon.out"})
         EXPECT_FALSE(fs::exists(project_.dir() / "RESULT" / name)) << name;
     EXPECT_TRUE(fs::exists(project_.dir() / "RESULT" / "dead003.out"));

@@ -1,0 +1,217 @@
+#include "analysis/static/stage_loop.h"
+
+#include <cstdio>
+
+#include "analysis/fem/element_loads.h"
+#include "analysis/fem/skyline.h"
+#include "analysis/files/stiffness_file.h"
+#include "analysis/runtime/format.h"
+#include "analysis/runtime/window.h"
+#include "analysis/shell/shell.h"
+#include "analysis/static/check_section_files.h"
+#include "analysis/static/end_forces.h"
+#include "analysis/static/stage_results.h"
+#include "analysis/static/stage_segments.h"
+#include "common/gbk.h"
+
+namespace varl::staged {
+namespace {
+
+// The progress panel under the stage text: the text at (48, 108), the frame's top and bottom 1.3
+// and 2.6 text lines (18 pixels) below it, cut to whole pixels.
+constexpr int kPanelLeft = 24, kPanelTop = 131, kPanelRight = 524, kPanelBottom = 154;
+constexpr int kTextX = 48, kTextY = 108;
+
+// Whether case k of stage s runs (case 0 and 1 always; the others only in the operation stage,
+// when the model asks for them).
+bool case_runs(int k, const ServiceLoads& l) {
+    if (k <= 1) return true;
+    if (k <= 4) return l.itemp != 0;
+    if (k == 5) return l.iwind != 0;
+    return l.idispt != 0;
+}
+
+std::string stage_report_name(int s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "\\result\\dead%03d.out", s);
+    return buf;
+}
+
+// StiffnessMatrixFile from the assembled (not yet factorised) operation-stage stiffness.
+void write_stiffness_file(const std::string& path, const fem::Skyline& sky, std::span<const int> id,
+                          const PlanGeometry& plan) {
+    files::StiffnessMatrixFile f;
+    f.skyline.assign(sky.k.begin(), sky.k.begin() + sky.length());
+    for (int c = 1; c <= sky.neq; ++c) f.maxa.push_back(static_cast<std::int32_t>(sky.maxa[c]));
+    f.id.assign(id.begin(), id.end());
+    f.plan_angles = plan.theta;
+    files::write_stiffness_matrix_file(path, f);
+}
+
+// The temperature-gradient resultants S1, S2 of every girder type: exactly the rest of ModelFile
+// after the last stage segment.
+std::vector<std::array<float, 2>> read_temperature_resultants(files::WordSource& w, int nsect_girder) {
+    files::expect_model_tail(w, nsect_girder);
+    return files::read_model_temperature_resultants(w, nsect_girder);
+}
+
+}  // namespace
+
+int stage_case_count(int s, int nstage, int ndispt) {
+    return s == nstage ? ndispt + 5 : 1;
+}
+
+std::string stage_progress_text(int s, int nstage, long elapsed_seconds) {
+    const long h = elapsed_seconds / 3600, mi = (elapsed_seconds - 3600 * h) / 60, se = elapsed_seconds - 3600 * h - 60 * mi;
+    const std::int32_t percent = nstage > 0 ? static_cast<std::int32_t>(s * 100 / nstage) : 0;
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "%2ld:%02ld:%02ld", h, mi, se);
+    return gbk(s == nstage ? "运营阶段:" : "施工阶段:") + fformat("(I3)", {static_cast<std::int32_t>(s)}) +
+           std::string(7, ' ') + gbk("计算完成: ") + fformat("(I3)", {percent}) + gbk("%     累计时间: ") + clock;
+}
+
+void drive_construction_stages(StageRun& run) {
+    StaticModel& m = *run.model;
+    const files::ModelCounts& counts = m.counts();
+    const int nstage = counts.nstage, npoin = counts.npoin, nelem = counts.nelem;
+    const ServiceLoads& service = m.service;
+    const int ndispt = static_cast<int>(service.settlements.size());
+
+    FemTables fem_tables(m, *run.plan);
+    const fem::Model& model = fem_tables.model();
+    fem::ElementWork w;
+    ResultTables results;
+    results.allocate(nelem, npoin, counts.nsupp, counts.npmsu);
+    CheckSectionFiles checks = open_section_files(check_section_paths(*run.project));
+    std::vector<fem::ForceRecord> force_records(static_cast<std::size_t>(std::max(nelem, 0)));
+    std::vector<int> id(9 * static_cast<std::size_t>(std::max(npoin, 0)), 0);
+    fem::Skyline sky;
+    fem::SupportColumns support_columns;
+    std::vector<double> load, scratch;
+    StageTimes times(static_cast<std::size_t>(std::max(nstage, 0)) + 1, 0.0f);
+    bool stiffness_written = false;
+    const std::int32_t ifddex1 = m.header.extras.empty() ? 0 : m.header.extras[0];
+    const std::vector<CheckPoint> points = check_points(m);
+    std::vector<std::array<float, 2>> temperature_resultants;
+    bool resultants_read = false;
+
+    std::int32_t record_base = 0, last_check_count = 0;
+    StageOutputs outputs{nullptr, run.stage_figures, run.stage_forces, run.project->file("\\temp\\sta-forc.31"), &checks};
+
+    draw_bevel_panel(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
+    for (int s = 1; s <= nstage; ++s) {
+        const long elapsed = std::max(0L, time_of_day_hundredths() / 100 - run.start_seconds);
+        const std::string progress = stage_progress_text(s, nstage, elapsed);
+        show_status_text(progress, 56, kTextX, kTextY, 13, 3, 1);
+        draw_progress_bar(s, nstage, kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
+
+        TextFile stage_report;
+        TextFile& report = s == 1 ? *run.first_report : stage_report;
+        if (s > 1) {
+            const std::string path = run.project->file(stage_report_name(s));
+            remove_file(path);
+            stage_report.open(path, OpenMode::CreateNew);
+            RunFiles::finished(path);  // a report stays when the run stops
+            stage_report.write_line(m.report_source_line);
+            stage_report.write_line("");
+        }
+        // A check stage reads its record of CheckStageListFile: the positions CPIDX of the check
+        // points in the stage's list. The record base grows by the count of the check stage
+        // before.
+        const bool check_stage = checks.is_check_stage(s);
+        files::CheckStageRecord stage_record;
+        if (check_stage) {
+            record_base += last_check_count;
+            stage_record = read_check_stage(checks, counts.npchk, s, s == nstage);
+            last_check_count = static_cast<std::int32_t>(stage_record.pairs.size());
+        }
+
+        const files::ModelStage st = read_stage_segment(*run.words, counts, s, times, report);
+        std::vector<fem::ElementLoad> loads;
+        for (const files::ModelStageLoad& l : st.loads) loads.push_back({l.ielem, l.ildtp, l.pq, l.zpq});
+        const std::span<const int> elements = st.active_elements, nodes = st.active_nodes;
+        const int first = st.smallest_node, last = st.largest_node;
+        const int neq = fem::number_equations(id, 1, 9 * npoin, nodes, run.numbering->order);
+        fem::skyline_profile(sky, id, neq, first, last, elements, nodes, s, model);
+        load.assign(static_cast<std::size_t>(neq), 0.0);
+        scratch.assign(static_cast<std::size_t>(neq), 0.0);
+
+        const int cases = stage_case_count(s, nstage, ndispt);
+        for (int k = 0; k <= cases; ++k) {
+            if (!case_runs(k, service)) continue;
+            const bool case1 = k == 1;
+            fem::ReactionTable reactions = case1 ? results.reactions_case1 : results.reactions;
+            fem::PairForceTable pair_forces = case1 ? results.pair_forces_case1 : results.pair_forces;
+            const int passes = k >= 6 ? 2 : 1;
+            for (int p = 1; p <= passes; ++p) {
+                if (k >= 2) results.clear();
+                if (k == 0) {
+                    const std::vector<int> compute = fem::members_to_compute(elements, st.new_elements, s, model);
+                    fem::assemble_stiffness(sky, id, elements, compute, false, nodes, s, model, w,
+                                            *run.element_files);
+                    support_columns = fem::store_load_vectors(sky, id, first, last, s, model);
+                    fem::add_support_springs(sky, id, first, last, elements, s, model, w);
+                    if (service.iearth > 0 && s == nstage && !stiffness_written) {
+                        write_stiffness_file(run.project->file("\\temp\\2-3.007"), sky, id, *run.plan);
+                        stiffness_written = true;
+                    }
+                    fem::factor_skyline(sky, scratch, load, 2);
+                }
+                std::fill(load.begin(), load.end(), 0.0);
+                for (fem::ForceRecord& r : force_records) r.fill(0.0f);
+                const fem::LoadTargets targets{load, id, force_records};
+
+                // Without tendons case 1 solves nothing: it reports the totals case 0 left.
+                bool solve = !(case1 && m.tendons.nstlg == 0);
+                if (k <= 1) {
+                    if (k == 0) {
+                        const fem::StageLoads stage_loads{s,      elements, st.new_elements, loads, times[s - 1],
+                                                          times[s], m.date2, m.q2,          m.ex2, ifddex1};
+                        fem::apply_element_loads(stage_loads, targets, model, w, *run.element_files);
+                    }
+                    if (solve) {
+                        fem::release_support_loads(load, reactions, id, s, model);
+                        fem::release_pair_loads(load, pair_forces, id, s, model);
+                    }
+                } else if (k == 4) {
+                    // The temperature-gradient resultants S1, S2 of every girder type follow the
+                    // last stage segment.
+                    temperature_resultants = read_temperature_resultants(*run.words, m.sections.nsect_girder);
+                    resultants_read = true;
+                } else if (k == 5) {
+                    fem::apply_wind_loads(elements, service.wind_pressure, service.train_height, s, targets, model, w,
+                                          *run.element_files);
+                } else if (k >= 6 && p == 2) {
+                    fem::release_support_loads(load, reactions, id, s, model);
+                    fem::release_pair_loads(load, pair_forces, id, s, model);
+                }
+                if (solve && (k <= 5 || p == 2)) fem::add_support_loads(load, reactions, id, s, model);
+
+                if (solve) {
+                    fem::factor_skyline(sky, scratch, load, 3);
+                    element_end_forces(load, id, elements, s, k, force_records, results, m, model, w,
+                                       *run.element_files);
+                    fem::support_reactions(support_columns, load, reactions, id, s, model);
+                }
+                if (k <= 5 || p == 2) {
+                    outputs.report = &report;
+                    const StageCase c{s, k, st.output_flag, check_stage, elements, nodes, id,
+                                      solve ? std::span<const double>(load) : std::span<const double>()};
+                    write_stage_results(c, m, model, points, results, outputs);
+                }
+            }
+            if (case1) {
+                if (m.nstel != 0) refresh_end_section_table(m);
+                if (check_stage && last_check_count > 0)
+                    write_stage_sections(checks, record_base, points, stage_record.cpidx, results, s, nstage);
+            }
+        }
+        if (s > 1) stage_report.close();
+    }
+    // Without a gradient case the resultants are still the stream's tail.
+    if (!resultants_read) (void)read_temperature_resultants(*run.words, m.sections.nsect_girder);
+    run.words->expect_end();
+    close_section_files(checks);
+}
+
+}  // namespace varl::staged

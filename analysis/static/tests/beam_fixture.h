@@ -1,0 +1,116 @@
+// Data files of straight concrete beams whose static response has a closed form: a solid
+// rectangular section 1.0 m wide and 1.6 m deep (A = 1.6 m2, I = 1.0 x 1.6^3 / 12 = 0.341333 m4,
+// centroid 0.8 m below the top), C50 concrete (E = 34500 MPa, unit weight 26 kN/m3, so the self
+// weight is q = 41.6 kN/m), spans of 30 m in elements of 3 m, Z along the axis from 0, Y downwards.
+//
+// Supports: a fixed bearing at the first node (every term held but the two bending rotations) and
+// longitudinally free bearings elsewhere. With `joined` the spans are built as simple spans with
+// their own end nodes at each pier (two nodes at one Z, both supported, the second one fixed) and a
+// rigid master-slave link between those nodes made active in stage 2: two simple spans made
+// continuous.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace varl::test {
+
+struct BeamSpec {
+    int spans = 1;
+    int per_span = 10;
+    double span = 30.0;
+    bool joined = false;  // simple spans joined in stage 2 (needs stages >= 2)
+    int stages = 1;       // 30 days each; the last is the operation stage
+    double date2 = 0.0, q2 = 0.0;  // second-phase dead load: time (days) and kN/m
+    int iearth = 0;
+};
+
+inline constexpr double kBeamArea = 1.6, kBeamInertia = 1.0 * 1.6 * 1.6 * 1.6 / 12.0, kBeamCentroid = 0.8;
+inline constexpr double kBeamModulus = 3.45e7, kBeamWeight = 26.0 * 1.6;
+
+// Node numbers of the beam: with `joined` each span has its own end nodes.
+struct BeamLayout {
+    int nelem = 0, npoin = 0;
+    std::vector<int> span_first_node;  // first node of each span
+    int node_at(int span, int k) const { return span_first_node[static_cast<std::size_t>(span)] + k; }
+};
+
+inline BeamLayout beam_layout(const BeamSpec& b) {
+    BeamLayout l;
+    l.nelem = b.spans * b.per_span;
+    int node = 1;
+    for (int s = 0; s < b.spans; ++s) {
+        l.span_first_node.push_back(node);
+        node += b.per_span + (b.joined ? 1 : 0);
+    }
+    l.npoin = b.joined ? node - 1 : b.spans * b.per_span + 1;
+    return l;
+}
+
+// The data file (UTF-8 text; GBK-safe: ASCII only).
+inline std::string beam_data(const BeamSpec& b) {
+    const BeamLayout l = beam_layout(b);
+    const double len = b.span / b.per_span;
+    std::ostringstream s;
+    // Supports: (node, type); type 1 fixed, 2 free along the axis.
+    std::vector<std::pair<int, int>> supports = {{1, 1}};
+    for (int k = 0; k < b.spans; ++k) {
+        if (b.joined && k + 1 < b.spans) {
+            supports.push_back({l.node_at(k, b.per_span), 2});
+            supports.push_back({l.node_at(k + 1, 0), 1});
+        } else {
+            supports.push_back({l.node_at(k, b.per_span), 2});
+        }
+    }
+    const int npmsu = b.joined ? b.spans - 1 : 0;
+    s << "; a straight beam\n";
+    s << l.nelem << ' ' << l.npoin << ' ' << supports.size() << " 2 1 1 " << l.npoin << " 2 1 " << npmsu << ' '
+      << b.stages << " 1 0 0\n";
+    s << "34500 0.2 1.0E-5 26.0 22.4 1.83 50\n";
+    // Element end nodes, one row per element (spans with their own nodes when joined).
+    for (int k = 0; k < b.spans; ++k) {
+        for (int e = 0; e < b.per_span; ++e) {
+            const int el = k * b.per_span + e + 1;
+            s << el << ' ' << l.node_at(k, e) << ' ' << l.node_at(k, e + 1) << '\n';
+        }
+    }
+    s << "over\n1 1 1 1\n" << l.nelem << " 1 1\nover\n";
+    s << "1 1 1\n" << l.nelem << " 1\nover\n";
+    s << "1 1.0E20 1\n" << l.nelem << " 1.0E20\nover\n";
+    s << "1 1.0 1\n" << l.nelem << " 1.0\nover\n0\n";
+    // Node Z, node Y, deck nodes.
+    for (int k = 0; k < b.spans; ++k) {
+        for (int e = 0; e <= b.per_span; ++e) {
+            if (!b.joined && k > 0 && e == 0) continue;
+            s << l.node_at(k, e) << ' ' << k * b.span + e * len << '\n';
+        }
+    }
+    s << "over\n1 0.0 1\n" << l.npoin << " 0.0\nover\n";
+    s << "1 1 1\n" << l.npoin << ' ' << l.npoin << "\nover\n";
+    for (int k = 0; k + 1 < b.spans && b.joined; ++k)
+        s << k + 1 << ' ' << l.node_at(k, b.per_span) << ' ' << l.node_at(k + 1, 0) << " 111111111 2\n";
+    if (npmsu > 0) s << "over\n";
+    // Displacement node: the first span's midspan; check sections: the first span's midspan
+    // (J end of its middle element) and the first element's I end.
+    s << "1 " << l.node_at(0, b.per_span / 2) << "\nover\n";
+    s << "1 2 0 " << b.span << "\n1 " << b.per_span / 2 << " 1\n2 1 0\nover\n";
+    s << "1 0 0\n0.5 0.0 0.5 0.4 0.5 0.8 0.5 1.2 0.5 1.6 0.0 1.6\n";
+    s << "1 1.0E12 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\n"
+         "2 0.0 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\nover\n";
+    for (std::size_t k = 0; k < supports.size(); ++k)
+        s << k + 1 << ' ' << supports[k].first << " 1 999 " << supports[k].second << '\n';
+    s << "over\n0 0\n0.8 0.4 0.75 7.0\n0.0\n0 0\n";
+    s << b.date2 << ' ' << b.q2 << "\n0\n";
+    for (int st = 1; st <= b.stages; ++st) s << st << ' ' << 30 * (st - 1) << ".0 " << 30 * st << ".0 0\n0\n";
+    s << "0 0 0 " << b.iearth << "\n1\n15 2\n1.0 0.0 0.0 -1.875 0.0\n1.0 0.0 0.0 1.875 0.0\n2 2\n1 " << l.npoin
+      << "\n";
+    if (b.iearth > 0) s << "1\n1 200.0 0.5 1 0.0\n";
+    // Chapter 12: check mode, every stage a check stage.
+    s << "1\n" << b.stages << '\n';
+    for (int st = 1; st <= b.stages; ++st) s << st << (st == b.stages ? "\n" : " ");
+    s << "0\n3.142E-4 280.0\n0.0 1.6\n";
+    return s.str();
+}
+
+}  // namespace varl::test

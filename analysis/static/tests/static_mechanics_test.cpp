@@ -1,0 +1,148 @@
+// The staged static analysis against the closed forms of beam theory, through varl-in and varl-dd on
+// the beams of beam_fixture.h (E I = 3.45e7 x 0.341333 kN m2, q = 41.6 kN/m self weight, L = 30 m):
+//   simple span:       midspan deflection 5 q L^4 / (384 E I), midspan moment q L^2 / 8,
+//                      end reactions q L / 2;
+//   two equal spans:   reactions 3 q L / 8, 10 q L / 8, 3 q L / 8, moment -q L^2 / 8 over the pier;
+//   two simple spans made continuous in stage 2, then q2 = 20 kN/m: midspan q L^2 / 8 + q2 L^2 / 16,
+//                      pier -q2 L^2 / 8 (superposition of the two structural systems);
+//   fibre stresses at the midspan check section: M y / I at the top and bottom (y from the centroid,
+//                      compression positive), read from CheckSectionStageFile with numpy.
+// Values are read from the stage reports and, for the section forces, from StageForceFile with
+// scipy.io.FortranFile (not our readers), within 0.5 %.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "analysis/static/tests/beam_fixture.h"
+#include "analysis/static/tests/report_reader.h"
+#include "analysis/static/tests/static_fixture.h"
+
+namespace varl::test {
+namespace {
+
+constexpr double kL = 30.0;
+const std::string kDeadLoad = "由恒载引起";
+
+struct BeamRun {
+    explicit BeamRun(const BeamSpec& spec) : spec(spec), layout(beam_layout(spec)) {
+        ok = run_input_check(project, gbk(beam_data(spec)));
+        if (ok) result = run_static(project);
+    }
+    ReportTables tables(int stage) const { return read_report_tables(stage_report(project, stage), kDeadLoad); }
+
+    BeamSpec spec;
+    BeamLayout layout;
+    TempProject project;
+    bool ok = false;
+    RunResult result;
+};
+
+void expect_close(double got, double want, const std::string& what) {
+    EXPECT_NEAR(got, want, std::fabs(want) * 0.005) << what;
+}
+
+// Mx and N at check point `point` (1-based) of the operation stage's case-1 records in
+// StageForceFile, decoded by scipy from the header layout.
+std::vector<double> stage_force_mx_n(const fs::path& file, int point) {
+    const std::string script =
+        "import sys, numpy as np\n"
+        "from scipy.io import FortranFile\n"
+        "f = FortranFile(sys.argv[1], 'r')\n"
+        "r1 = f.read_record('<i4')\n"
+        "npchk, ngroup, npdis, nkeep = r1[0], r1[1], r1[2], r1[3]\n"
+        "if npchk > 0: f.read_record('<i4'); f.read_record('<i4')\n"
+        "if npdis > 0: f.read_record('<i4')\n"
+        "if nkeep > 0: f.read_record('<i4')\n"
+        "for k in range(npchk): f.read_record('<f4')\n"
+        "r7 = f.read_record('<i4'); nelem = r7[2]\n"
+        "if nelem > 0: f.read_record('<i4')\n"
+        "recs = [f.read_record('<f4') for k in range(npchk)]\n"
+        "p = int(sys.argv[2]) - 1\n"
+        "print('%.6e %.6e' % (recs[p][0], recs[p][1]))\n";
+    const fs::path py = file.parent_path() / "decode_forces.py";
+    write_file(py, script);
+    std::istringstream out(command_output(env_or("VARL_PYTHON", "/usr/bin/python3") + " '" + py.string() + "' '" +
+                                          file.string() + "' " + std::to_string(point)));
+    double mx = NAN, n = NAN;
+    out >> mx >> n;
+    return {mx, n};
+}
+
+TEST(StaticMechanics, SimpleSpanUnderSelfWeight) {
+    BeamRun run(BeamSpec{});
+    ASSERT_TRUE(run.ok);
+    ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
+    const ReportTables t = run.tables(1);
+    const double q = kBeamWeight, ei = kBeamModulus * kBeamInertia;
+    const int mid = run.layout.node_at(0, 5);
+    ASSERT_TRUE(t.nodes.count(mid)) << "no line of node " << mid;
+    expect_close(std::fabs(t.nodes.at(mid)[3]), 5 * q * std::pow(kL, 4) / (384 * ei), "midspan deflection");
+    ASSERT_TRUE(t.elements.count(5));
+    const double m_mid = t.elements.at(5)[9 + 4];  // Mx at the J end of element 5
+    expect_close(std::fabs(m_mid), q * kL * kL / 8, "midspan moment");
+    ASSERT_EQ(t.supports.size(), 2u);
+    for (const auto& [k, r] : t.supports) expect_close(std::fabs(r[1]), q * kL / 2, "reaction");
+
+    // The same moment in StageForceFile, check point 1 (the midspan).
+    const std::vector<double> f = stage_force_mx_n(run.project.temp("sta-forc.012"), 1);
+    expect_close(f[0], m_mid, "StageForceFile Mx");
+    EXPECT_NEAR(f[1], 0.0, 1.0);
+
+    // Fibre stresses at the midspan check section, stage 1 (the only check stage): records 1 and 2
+    // of CheckSectionStageFile are the two check sections' end-table values (fibres at Y0 and at
+    // the bottom), then the final stage's (Mx, N) records.
+    const std::vector<float> seck = [&] {
+        const std::string b = read_file(run.project.temp("sta-seck.029"));
+        std::vector<float> v(b.size() / 4);
+        std::memcpy(v.data(), b.data(), v.size() * 4);
+        return v;
+    }();
+    ASSERT_GE(seck.size(), 8u);
+    const double sigma = q * kL * kL / 8 * kBeamCentroid / kBeamInertia;  // y = 0.8 m either side
+    expect_close(seck[0], sigma, "top fibre, compression positive");
+    expect_close(seck[1], -sigma, "bottom fibre");
+    expect_close(std::fabs(seck[4]), q * kL * kL / 8, "final-stage Mx record");
+}
+
+TEST(StaticMechanics, TwoEqualSpans) {
+    BeamSpec spec;
+    spec.spans = 2;
+    BeamRun run(spec);
+    ASSERT_TRUE(run.ok);
+    ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
+    const ReportTables t = run.tables(1);
+    const double q = kBeamWeight;
+    ASSERT_EQ(t.supports.size(), 3u);
+    expect_close(t.supports.at(1)[1], 3 * q * kL / 8, "end reaction");
+    expect_close(t.supports.at(2)[1], 10 * q * kL / 8, "pier reaction");
+    expect_close(t.supports.at(3)[1], 3 * q * kL / 8, "end reaction");
+    const double m_pier = t.elements.at(10)[9 + 4], m_mid = t.elements.at(5)[9 + 4];
+    expect_close(std::fabs(m_pier), q * kL * kL / 8, "pier moment");
+    EXPECT_LT(m_pier * m_mid, 0) << "the pier moment hogs where the midspan sags";
+}
+
+TEST(StaticMechanics, SimpleSpansMadeContinuous) {
+    BeamSpec spec;
+    spec.spans = 2;
+    spec.joined = true;
+    spec.stages = 2;
+    spec.date2 = 40.0;
+    spec.q2 = 20.0;
+    BeamRun run(spec);
+    ASSERT_TRUE(run.ok);
+    ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
+    const double q = kBeamWeight, q2 = spec.q2;
+    // Stage 1: simple spans, the pier ends carry no moment.
+    const ReportTables t1 = run.tables(1);
+    expect_close(std::fabs(t1.elements.at(5)[13]), q * kL * kL / 8, "stage 1 midspan");
+    EXPECT_NEAR(t1.elements.at(10)[13], 0.0, 1.0);
+    // Stage 2 totals: the second-phase load on the continuous beam added.
+    const ReportTables t2 = run.tables(2);
+    const double m_mid = t2.elements.at(5)[13], m_pier = t2.elements.at(10)[13];
+    expect_close(std::fabs(m_mid), q * kL * kL / 8 + q2 * kL * kL / 16, "stage 2 midspan");
+    expect_close(std::fabs(m_pier), q2 * kL * kL / 8, "stage 2 pier");
+    EXPECT_LT(m_pier * m_mid, 0);
+}
+
+}  // namespace
+}  // namespace varl::test
