@@ -24,6 +24,7 @@ struct BeamSpec {
     int stages = 1;       // 30 days each; the last is the operation stage
     double date2 = 0.0, q2 = 0.0;  // second-phase dead load: time (days) and kN/m
     int iearth = 0;
+    bool check_sections = true;  // two check sections and every stage a check stage; else none
 };
 
 inline constexpr double kBeamArea = 1.6, kBeamInertia = 1.0 * 1.6 * 1.6 * 1.6 / 12.0, kBeamCentroid = 0.8;
@@ -65,8 +66,8 @@ inline std::string beam_data(const BeamSpec& b) {
     }
     const int npmsu = b.joined ? b.spans - 1 : 0;
     s << "; a straight beam\n";
-    s << l.nelem << ' ' << l.npoin << ' ' << supports.size() << " 2 1 1 " << l.npoin << " 2 1 " << npmsu << ' '
-      << b.stages << " 1 0 0\n";
+    s << l.nelem << ' ' << l.npoin << ' ' << supports.size() << " 2 1 1 " << l.npoin
+      << (b.check_sections ? " 2 1 " : " 0 0 ") << npmsu << ' ' << b.stages << " 1 0 0\n";
     s << "34500 0.2 1.0E-5 26.0 22.4 1.83 50\n";
     // Element end nodes, one row per element (spans with their own nodes when joined).
     for (int k = 0; k < b.spans; ++k) {
@@ -94,7 +95,7 @@ inline std::string beam_data(const BeamSpec& b) {
     // Displacement node: the first span's midspan; check sections: the first span's midspan
     // (J end of its middle element) and the first element's I end.
     s << "1 " << l.node_at(0, b.per_span / 2) << "\nover\n";
-    s << "1 2 0 " << b.span << "\n1 " << b.per_span / 2 << " 1\n2 1 0\nover\n";
+    if (b.check_sections) s << "1 2 0 " << b.span << "\n1 " << b.per_span / 2 << " 1\n2 1 0\nover\n";
     s << "1 0 0\n0.5 0.0 0.5 0.4 0.5 0.8 0.5 1.2 0.5 1.6 0.0 1.6\n";
     s << "1 1.0E12 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\n"
          "2 0.0 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\nover\n";
@@ -106,7 +107,11 @@ inline std::string beam_data(const BeamSpec& b) {
     s << "0 0 0 " << b.iearth << "\n1\n15 2\n1.0 0.0 0.0 -1.875 0.0\n1.0 0.0 0.0 1.875 0.0\n2 2\n1 " << l.npoin
       << "\n";
     if (b.iearth > 0) s << "1\n1 200.0 0.5 1 0.0\n";
-    // Chapter 12: check mode, every stage a check stage.
+    // Chapter 12: check mode with every stage a check stage, or the estimate mode.
+    if (!b.check_sections) {
+        s << "0\n1200.0 280.0 280.0 0.2 1.0E-3\n";
+        return s.str();
+    }
     s << "1\n" << b.stages << '\n';
     for (int st = 1; st <= b.stages; ++st) s << st << (st == b.stages ? "\n" : " ");
     s << "0\n3.142E-4 280.0\n0.0 1.6\n";

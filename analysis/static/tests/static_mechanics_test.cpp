@@ -144,5 +144,41 @@ TEST(StaticMechanics, SimpleSpansMadeContinuous) {
     EXPECT_LT(m_pier * m_mid, 0);
 }
 
+// Every template and example, every stage: the vertical reactions of the dead-load totals add up to
+// the weights and loads in place, summed from ModelFile and SectionPropertyFile by an independent
+// decoder (vertical_loads.py), within 1e-4.
+TEST(StaticMechanics, ReactionsBalanceTheLoadsOfEveryStage) {
+    const fs::path bin = env_or("VARL_BIN", "."), source = env_or("VARL_SOURCE", ".");
+    std::vector<fs::path> files;
+    for (const char* t : {"template.001", "template.002", "template.003", "template.004"})
+        files.push_back(bin.parent_path() / "example" / t);
+    for (const char* e : {"continuous-beam/DATA/continuous-beam.dat", "small-bridge/DATA/small.dat",
+                          "three-span-frame/DATA/frame.dat"})
+        files.push_back(source / "examples" / e);
+    for (const fs::path& data : files) {
+        SCOPED_TRACE(data.string());
+        TempProject p;
+        ASSERT_TRUE(run_input_check(p, read_file(data)));
+        const RunResult r = run_static(p);
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        const std::string loads = command_output(env_or("VARL_PYTHON", "/usr/bin/python3") + " '" +
+                                                 (source / "analysis/static/tests/vertical_loads.py").string() + "' '" +
+                                                 p.temp("1-2.001").string() + "' '" + p.temp("1-2.004").string() + "'");
+        int checked = 0;
+        for (int s = 1;; ++s) {
+            const long at = static_cast<long>(loads.find("stage " + std::to_string(s) + " load = "));
+            if (at < 0) break;
+            const double load = std::stod(loads.substr(static_cast<std::size_t>(at) + 14 + std::to_string(s).size()));
+            const ReportTables t = read_report_tables(stage_report(p, s), kDeadLoad);
+            if (t.supports.empty()) continue;  // a stage that prints no tables
+            double sum = 0;
+            for (const auto& [k, v] : t.supports) sum += v[1];
+            EXPECT_NEAR(sum, load, 1e-4 * std::fabs(load) + 0.05) << "stage " << s;
+            ++checked;
+        }
+        EXPECT_GT(checked, 0) << loads;
+    }
+}
+
 }  // namespace
 }  // namespace varl::test
