@@ -55,6 +55,20 @@ std::vector<std::array<float, 2>> read_temperature_resultants(files::WordSource&
     return files::read_model_temperature_resultants(w, nsect_girder);
 }
 
+// The one report line of a stage whose model asks for loads this version does not apply yet
+// (their cases run with no load); empty when there are none.
+std::string loads_not_applied(const StaticModel& m, bool operation_stage) {
+    std::vector<std::string> names;
+    if (m.tendons.nstlg != 0) names.push_back("预应力");
+    if (m.creep.ifcreep > 0 || m.creep.ifshrink > 0) names.push_back("收缩徐变");
+    if (operation_stage && m.service.itemp != 0) names.push_back("温度");
+    if (operation_stage && m.service.idispt != 0) names.push_back("支座沉降");
+    if (names.empty()) return "";
+    std::string line = " 注: 本版本尚未计入";
+    for (std::size_t k = 0; k < names.size(); ++k) line += (k == 0 ? "" : "、") + names[k];
+    return line + "荷载, 相应工况按零荷载计算";
+}
+
 }  // namespace
 
 int stage_case_count(int s, int nstage, int ndispt) {
@@ -127,6 +141,8 @@ void drive_construction_stages(StageRun& run) {
         }
 
         const files::ModelStage st = read_stage_segment(*run.words, counts, s, times, report);
+        const std::string missing = loads_not_applied(m, s == nstage);
+        if (!missing.empty()) report.write_line(gbk(missing));
         std::vector<fem::ElementLoad> loads;
         for (const files::ModelStageLoad& l : st.loads) loads.push_back({l.ielem, l.ildtp, l.pq, l.zpq});
         const std::span<const int> elements = st.active_elements, nodes = st.active_nodes;
