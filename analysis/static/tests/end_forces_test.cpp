@@ -238,6 +238,26 @@ TEST(EndForces, FibreStressExactlyZeroTakesTheLateralTermAsTension) {
     EXPECT_FLOAT_EQ(s.results.check_stress[0][2], 0.0f);
 }
 
+TEST(EndForces, CheckSectionWithoutAreaOrInertiaStops) {
+    // A zero divisor would write an infinite stress into the check-section files: the run stops
+    // naming the element end instead. Only cases 0 and 1 compute stresses.
+    const Box box;
+    ModelData md = girder(6.0, 2, box.type(), 0);
+    md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
+    md.supports = {{1, 1, 99, 1}};
+    Solved s(md);
+    s.solve([](Solved& x, std::vector<double>& load) { x.nodal(load, 3, V, -10.0); });
+    s.m.end_table = {{box.end(), box.end()}, {box.end(), box.end()}};
+    s.m.end_table[1][1].a = 0;
+    try {
+        s.end_forces(0);
+        ADD_FAILURE() << "no stop";
+    } catch (const fem::FemError& e) {
+        EXPECT_NE(std::string(e.what()).find("element 2 end J"), std::string::npos) << e.what();
+    }
+    EXPECT_NO_THROW(s.end_forces(2));
+}
+
 TEST(EndForces, CurvedCantileverCorrections) {
     // A quarter circle in plan, R = 40 m, fixed at its start, tip loads Fw, Fu (plan) and Pv
     // (down); the global w axis is the tangent at the root, the centre of the circle lies on the
@@ -422,16 +442,8 @@ TEST(EndForces, RigidJointMembersSpreadTheirForcesOverTheJointElements) {
     md.supports = {{1, 1, 99, 1}, {6, 1, 99, 2}, {7, 1, 99, 3}};
     Solved s(md);
     for (auto& e : s.m.end_table) e = {box.end(), box.end()};
-    files::ModelRigidJoint jt;
-    jt.a = 2;
-    jt.b = 3;
-    jt.c = 4;
-    jt.d = 5;
-    jt.e = -5;
-    jt.t1 = 5;
-    jt.t2 = 2;
-    jt.t3 = 3;
-    s.m.elements.joints = {jt};
+    // As the input check writes it: nodes a..d, the signed element, ex, then T1, T2, T3.
+    s.m.elements.joints = {files::ModelRigidJoint{2, 3, 4, 5, -5, 0.0f, 5, 2, 3}};
     const double q = 150.0, pu = 40.0, Fw = 900.0;
     s.solve([&](Solved& x, std::vector<double>& load) {
         std::vector<fem::ElementLoad> loads;
