@@ -79,6 +79,12 @@ fem::SupportType rigid(std::initializer_list<int> comps) {
     return t;
 }
 
+// Node 1 held in all nine terms.
+void fix_node_1(ModelData& md) {
+    md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
+    md.supports = {{1, 1, 99, 1}};
+}
+
 // A model with its solution of one load case, the element files and the fixed-end records kept.
 struct Solved {
     ModelData md;
@@ -92,12 +98,13 @@ struct Solved {
 
     using Loads = std::function<void(Solved&, std::vector<double>& load)>;
 
-    explicit Solved(ModelData data) : md(std::move(data)) {
+    // Every element end gets the end-section values `end`.
+    Solved(ModelData data, const EndSection& end) : md(std::move(data)) {
         const int ne = static_cast<int>(md.elements.size());
         elems.resize(ne);
         std::iota(elems.begin(), elems.end(), 1);
         records.assign(ne, {});
-        m.end_table.assign(ne, {});
+        m.end_table.assign(ne, {end, end});
         results.allocate(ne, static_cast<int>(md.nodes.size()),
                          static_cast<int>(md.supports.size()), static_cast<int>(md.pairs.size()));
     }
@@ -163,8 +170,7 @@ TEST(EndForces, SimpleGirderEndForcesAndFibreStressesAreStatics) {
     ModelData md = girder(L, n, box.type(), 1);
     md.support_types = {rigid({W, U, V, TZ}), rigid({U, V, TZ})};
     md.supports = {{1, 1, 99, 1}, {n + 1, 1, 99, 2}};
-    Solved s(md);
-    for (auto& e : s.m.end_table) e = {box.end(), box.end()};
+    Solved s(md, box.end());
     s.solve([&](Solved& x, std::vector<double>& load) {
         std::vector<fem::ElementLoad> loads;
         for (int e = 1; e <= n; ++e) {
@@ -223,10 +229,8 @@ TEST(EndForces, FibreStressExactlyZeroTakesTheLateralTermAsTension) {
     // plan bending term, which then counts as tension: -|b My / Iy| at both fibres.
     const Box box;
     ModelData md = girder(6.0, 1, box.type(), 0);
-    md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
-    md.supports = {{1, 1, 99, 1}};
-    Solved s(md);
-    s.m.end_table[0] = {box.end(), box.end()};
+    fix_node_1(md);
+    Solved s(md, box.end());
     s.solve([](Solved& x, std::vector<double>&) { (void)x; });
     std::fill(s.d.begin(), s.d.end(), 0.0);
     const double My = 350.0;
@@ -243,11 +247,9 @@ TEST(EndForces, CheckSectionWithoutAreaOrInertiaStops) {
     // naming the element end instead. Only cases 0 and 1 compute stresses.
     const Box box;
     ModelData md = girder(6.0, 2, box.type(), 0);
-    md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
-    md.supports = {{1, 1, 99, 1}};
-    Solved s(md);
+    fix_node_1(md);
+    Solved s(md, box.end());
     s.solve([](Solved& x, std::vector<double>& load) { x.nodal(load, 3, V, -10.0); });
-    s.m.end_table = {{box.end(), box.end()}, {box.end(), box.end()}};
     s.m.end_table[1][1].a = 0;
     try {
         s.end_forces(0);
@@ -278,10 +280,8 @@ TEST(EndForces, CurvedCantileverCorrections) {
             md.elements[k].alpha_i = static_cast<float>(md.nodes[k].z / R);
             md.elements[k].alpha_j = static_cast<float>(md.nodes[k + 1].z / R);
         }
-        md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
-        md.supports = {{1, 1, 99, 1}};
-        Solved s(md);
-        for (auto& e : s.m.end_table) e = {box.end(), box.end()};
+        fix_node_1(md);
+        Solved s(md, box.end());
         s.solve([&](Solved& x, std::vector<double>& load) {
             x.nodal(load, n + 1, W, Fw);
             x.nodal(load, n + 1, U, Fu);
@@ -339,10 +339,8 @@ TEST(EndForces, PierTypesAreStraightWhateverTheirRadius) {
     md.materials = {{static_cast<float>(kE), static_cast<float>(kG), 0.0f}};
     md.sections = {box.type(), box.type()};
     md.counts = {1, 2, 2, 0, 1};
-    md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
-    md.supports = {{1, 1, 99, 1}};
-    Solved s(md);
-    for (auto& e : s.m.end_table) e = {box.end(), box.end()};
+    fix_node_1(md);
+    Solved s(md, box.end());
     s.solve([&](Solved& x, std::vector<double>& load) {
         x.nodal(load, n + 1, V, -Pv);
         x.nodal(load, n + 1, W, H);
@@ -378,10 +376,8 @@ TEST(EndForces, ThinWalledValuesOfGirdersOnlyForBoxShapeCodes) {
     std::vector<std::array<float, 20>> with_cells;
     for (int ncell : {1, 0}) {
         ModelData md = girder(12.0, 4, box.type(), ncell);
-        md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
-        md.supports = {{1, 1, 99, 1}};
-        Solved s(md);
-        for (auto& e : s.m.end_table) e = {box.end(), box.end()};
+        fix_node_1(md);
+        Solved s(md, box.end());
         s.solve([&](Solved& x, std::vector<double>& load) {
             x.nodal(load, 5, V, -400.0);
             x.nodal(load, 5, TZ, 400.0 * 3.0);
@@ -440,8 +436,7 @@ TEST(EndForces, RigidJointMembersSpreadTheirForcesOverTheJointElements) {
     md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ}), rigid({U, V, TZ}),
                         rigid({V, TZ})};
     md.supports = {{1, 1, 99, 1}, {6, 1, 99, 2}, {7, 1, 99, 3}};
-    Solved s(md);
-    for (auto& e : s.m.end_table) e = {box.end(), box.end()};
+    Solved s(md, box.end());
     // As the input check writes it: nodes a..d, the signed element, ex, then T1, T2, T3.
     s.m.elements.joints = {files::ModelRigidJoint{2, 3, 4, 5, -5, 0.0f, 5, 2, 3}};
     const double q = 150.0, pu = 40.0, Fw = 900.0;
@@ -513,10 +508,8 @@ TEST(EndForces, MasterSlavePairCarriesTheCantileverAhead) {
     slack.slave = 6;
     slack.k.fill(0.0f);
     md.pairs = {pair, slack};
-    md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
-    md.supports = {{1, 1, 99, 1}};
-    Solved s(md);
-    for (auto& e : s.m.end_table) e = {box.end(), box.end()};
+    fix_node_1(md);
+    Solved s(md, box.end());
     s.solve([&](Solved& x, std::vector<double>& load) { x.nodal(load, 6, V, -P); });
     s.end_forces(1);
     const auto& f = s.results.pair_forces_case1[0];
