@@ -403,16 +403,11 @@ TEST(EndForces, ThinWalledValuesOfGirdersOnlyForBoxShapeCodes) {
     }
 }
 
-TEST(EndForces, RigidJointMembersSpreadTheirForcesOverTheJointElements) {
-    // A 20 m girder at y = 9 m on a 2 m x 2 m column (foot fixed at y = 0, head at y = 8 m) joined
-    // by a rigid-frame joint: the column head (common node 2) reaches the girder nodes 3, 4, 5 at
-    // z = 8, 10, 12 through three members; the girder elements 2 (3-4) and 3 (4-5) receive their
-    // forces. Loads: q down on the girder, a sideways load at node 4 and a pull along the girder
-    // at its far end, so that the joint passes vertical, sideways and longitudinal forces into
-    // the column. Without the joint members' shares the girder's end forces jump at nodes 3, 4, 5
-    // by the forces the members bring there (nodal equilibrium); with them (a quarter of the
-    // middle member to each of its two elements, the end members' whole) they are continuous.
-    const Box box;
+// A 20 m girder at y = 9 m on a 2 m x 2 m column (foot fixed at y = 0, head at y = 8 m, element
+// 5) joined by a rigid-frame joint: the column head (common node 2) reaches the girder nodes 3, 4,
+// 5 at z = 8, 10, 12 through three members; the girder elements 2 (3-4) and 3 (4-5) receive their
+// forces. The far end slides sideways, so the column takes most of the sideways load.
+ModelData joint_frame(const Box& box) {
     ModelData md;
     md.nodes = {{0, 10}, {8, 10}, {9, 8}, {9, 10}, {9, 12}, {9, 0}, {9, 20}};
     auto el = [](int i, int j, int type) {
@@ -432,24 +427,39 @@ TEST(EndForces, RigidJointMembersSpreadTheirForcesOverTheJointElements) {
     md.sections = {box.type(), column};
     md.counts = {1, 1, 2, 1, 1};
     md.joints = {{2, {3, 4, 5}, -5, 0.0f}};
-    // The far end slides sideways: the column takes most of the sideways load.
     md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ}), rigid({U, V, TZ}),
                         rigid({V, TZ})};
     md.supports = {{1, 1, 99, 1}, {6, 1, 99, 2}, {7, 1, 99, 3}};
-    Solved s(md, box.end());
-    // As the input check writes it: nodes a..d, the signed element, ex, then T1, T2, T3.
+    return md;
+}
+// Loads on the joint frame: q down and pu sideways along the girder, a pull Fw at its far end.
+constexpr double kJointQ = 150.0, kJointPu = 40.0, kJointFw = 900.0;
+
+void solve_joint_frame(Solved& s) {
+    // As the input check writes the joint: nodes a..d, the signed element, ex, then T1, T2, T3.
     s.m.elements.joints = {files::ModelRigidJoint{2, 3, 4, 5, -5, 0.0f, 5, 2, 3}};
-    const double q = 150.0, pu = 40.0, Fw = 900.0;
     s.solve([&](Solved& x, std::vector<double>& load) {
         std::vector<fem::ElementLoad> loads;
         const float lengths[4] = {8, 2, 2, 8};
         for (int e = 1; e <= 4; ++e) {
-            loads.push_back({e, 8, static_cast<float>(-q), lengths[e - 1]});
-            loads.push_back({e, 4, static_cast<float>(pu), lengths[e - 1]});
+            loads.push_back({e, 8, static_cast<float>(-kJointQ), lengths[e - 1]});
+            loads.push_back({e, 4, static_cast<float>(kJointPu), lengths[e - 1]});
         }
         x.member_loads(load, loads);
-        x.nodal(load, 7, W, Fw);
+        x.nodal(load, 7, W, kJointFw);
     });
+}
+
+TEST(EndForces, RigidJointMembersSpreadTheirForcesOverTheJointElements) {
+    // The joint passes vertical, sideways and longitudinal forces into the column. Without the
+    // joint members' shares the girder's end forces jump at nodes 3, 4, 5 by the forces the
+    // members bring there (nodal equilibrium); with them (a quarter of the middle member to each
+    // of its two elements, the end members' whole) they are continuous.
+    const Box box;
+    ModelData md = joint_frame(box);
+    Solved s(md, box.end());
+    solve_joint_frame(s);
+    const double q = kJointQ, pu = kJointPu, Fw = kJointFw;
     const std::vector<ForceRecord> loads_only = s.records;
     s.end_forces(0);
     // The joint members changed the records of elements 2 and 3 only.
@@ -464,16 +474,41 @@ TEST(EndForces, RigidJointMembersSpreadTheirForcesOverTheJointElements) {
     // The joint does pass forces at these nodes: without the shares the values jump.
     ResultTables bare;
     bare.allocate(5, 7, 3, 0);
-    s.m.elements.joints.clear();
-    md.joints.clear();
     std::vector<ForceRecord> records = loads_only;
-    std::vector<fem::RigidJoint> none;
     fem::Model model = s.model();
-    model.joints = none;
+    model.joints = {};
     element_end_forces(s.d, s.id, s.elems, 1, 0, records, bare, s.m, model, s.w, s.tf.files);
     EXPECT_GT(std::fabs(bare.forces[1][10 + cN] - bare.forces[2][cN]), 0.1 * Fw);
     EXPECT_GT(std::fabs(bare.forces[1][10 + cQx] - bare.forces[2][cQx]), 0.2 * pu * 20);
     EXPECT_GT(std::fabs(bare.forces[0][10 + cQy] - bare.forces[1][cQy]), 0.05 * q * 20);
+}
+
+TEST(EndForces, JointForcesUnchangedByASpringlessPairElsewhere) {
+    // The same frame with the column first in the stage list (its joint members are built before
+    // the master-slave pairs, which follow the last element) and a pair without springs between
+    // the girder's ends: the pair adds no stiffness, so every end force stays as it was; its
+    // element-block record must not take the place of a joint member's.
+    const Box box;
+    Solved plain(joint_frame(box), box.end());
+    solve_joint_frame(plain);
+    plain.end_forces(0);
+    ModelData md = joint_frame(box);
+    fem::NodePair slack;
+    slack.master = 6;
+    slack.slave = 7;
+    slack.first_stage = 1;
+    slack.end_stage = 99;
+    md.pairs = {slack};
+    Solved paired(md, box.end());
+    paired.elems = {5, 1, 2, 3, 4};
+    solve_joint_frame(paired);
+    paired.end_forces(0);
+    for (int e = 0; e < 5; ++e)
+        for (int c = 0; c < 20; ++c)
+            EXPECT_NEAR(paired.results.forces[e][c], plain.results.forces[e][c],
+                        1e-5 * kJointQ * 20 * 20 / 8)
+                << "element " << e + 1 << " value " << c;
+    EXPECT_EQ(paired.results.pair_forces[0], (std::array<float, 18>{}));
 }
 
 TEST(EndForces, MasterSlavePairCarriesTheCantileverAhead) {
