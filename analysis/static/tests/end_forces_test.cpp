@@ -8,16 +8,17 @@
 // dMx/dz, N is positive in tension; the same pattern holds for the plan bending My, Qx with u in
 // the place of v (a load towards +u acts as an upward load does), and a torque T applied at a free
 // end gives Mz = T.
+#include "analysis/static/end_forces.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <algorithm>
 #include <numeric>
 
 #include "analysis/fem/element_loads.h"
 #include "analysis/fem/tests/fem_structure.h"
-#include "analysis/static/end_forces.h"
 
 namespace varl::staged {
 namespace {
@@ -38,7 +39,9 @@ struct Box {
     double A = 0, Y0 = 0, Ix = 0, Iy = 0;
     Box() {
         const double web_h = H - top_t - bot_t;
-        struct R { double b, h, yc, xc; };  // width, height, centre height, |lateral centre|
+        struct R {
+            double b, h, yc, xc;
+        };  // width, height, centre height, |lateral centre|
         const R parts[] = {{top_w, top_t, H - top_t / 2, 0},
                            {bot_w, bot_t, bot_t / 2, 0},
                            {web_t, web_h, bot_t + web_h / 2, bot_w / 2 - web_t / 2},
@@ -58,8 +61,17 @@ struct Box {
     // Y0, Y10 in the geometry record, the bottom width D2 and the top width D4.
     fem::SectionType type(double y10 = 0) const {
         fem::SectionType s;
-        s.p = {static_cast<float>(A), static_cast<float>(Ix), static_cast<float>(Iy), 8.14f, 0.9f,
-               1.6f, 2.1f, 0.45f, 1.6f, 0.31f, 0.12f};
+        s.p = {static_cast<float>(A),
+               static_cast<float>(Ix),
+               static_cast<float>(Iy),
+               8.14f,
+               0.9f,
+               1.6f,
+               2.1f,
+               0.45f,
+               1.6f,
+               0.31f,
+               0.12f};
         s.g[2] = static_cast<float>(Y0);
         s.g[3] = static_cast<float>(y10 == 0 ? Y0 : y10);
         s.g[7] = 0.37f;  // Ms
@@ -105,8 +117,8 @@ struct Solved {
         std::iota(elems.begin(), elems.end(), 1);
         records.assign(ne, {});
         m.end_table.assign(ne, {end, end});
-        results.allocate(ne, static_cast<int>(md.nodes.size()),
-                         static_cast<int>(md.supports.size()), static_cast<int>(md.pairs.size()));
+        results.allocate(ne, static_cast<int>(md.nodes.size()), static_cast<int>(md.supports.size()),
+                         static_cast<int>(md.pairs.size()));
     }
     fem::Model model() const { return md.model(); }
 
@@ -131,8 +143,7 @@ struct Solved {
         d = load;
     }
     void end_forces(int case_number) {
-        element_end_forces(d, id, elems, 1, case_number, records, results, m, model(), w,
-                           tf.files);
+        element_end_forces(d, id, elems, 1, case_number, records, results, m, model(), w, tf.files);
     }
     void nodal(std::vector<double>& load, int node, int comp, double P) const {
         fem::test::nodal_load(load, id, node, comp, P);
@@ -199,10 +210,10 @@ TEST(EndForces, SimpleGirderEndForcesAndFibreStressesAreStatics) {
             // positive, then the plan bending at the flange edges.
             const double bottom = -Msag * box.Y0 / box.Ix - P / box.A;
             const double top = Msag * (box.H - box.Y0) / box.Ix - P / box.A;
-            const double want[2] = {bottom < 0 ? bottom - std::fabs(b1 * Mplan / box.Iy)
-                                               : bottom + std::fabs(b1 * Mplan / box.Iy),
-                                    top < 0 ? top - std::fabs(b2 * Mplan / box.Iy)
-                                            : top + std::fabs(b2 * Mplan / box.Iy)};
+            const double want[2] = {
+                bottom < 0 ? bottom - std::fabs(b1 * Mplan / box.Iy)
+                           : bottom + std::fabs(b1 * Mplan / box.Iy),
+                top < 0 ? top - std::fabs(b2 * Mplan / box.Iy) : top + std::fabs(b2 * Mplan / box.Iy)};
             for (int f = 0; f < 2; ++f)
                 EXPECT_NEAR(s.results.check_stress[e - 1][2 * end + f], want[f],
                             2e-3 * q * L * L / 8 * box.H / box.Ix + 1.0)
@@ -317,10 +328,8 @@ TEST(EndForces, CurvedCantileverCorrections) {
         const double s2 = ((box.Y0 - box.H) * Mx0 / box.Ix - Fw / box.A) * l2;
         const double tau1 = std::fabs(box.bot_w / 2 * My0 / box.Iy) * l1;
         const double tau2 = std::fabs(box.top_w / 2 * My0 / box.Iy) * l2;
-        EXPECT_NEAR(s.results.check_stress[0][0], s1 <= 0 ? s1 - tau1 : s1 + tau1,
-                    2e-3 * std::fabs(s1) + 1);
-        EXPECT_NEAR(s.results.check_stress[0][1], s2 <= 0 ? s2 - tau2 : s2 + tau2,
-                    2e-3 * std::fabs(s2) + 1);
+        EXPECT_NEAR(s.results.check_stress[0][0], s1 <= 0 ? s1 - tau1 : s1 + tau1, 2e-3 * std::fabs(s1) + 1);
+        EXPECT_NEAR(s.results.check_stress[0][1], s2 <= 0 ? s2 - tau2 : s2 + tau2, 2e-3 * std::fabs(s2) + 1);
     }
 }
 
@@ -388,7 +397,8 @@ TEST(EndForces, ThinWalledValuesOfGirdersOnlyForBoxShapeCodes) {
             with_cells = s.results.forces;
             EXPECT_GT(std::fabs(with_cells[0][cB1]), 1.0);
             double ms = 0;
-            for (const auto& f : with_cells) ms = std::max({ms, std::fabs(double{f[cMs]}), std::fabs(double{f[10 + cMs]})});
+            for (const auto& f : with_cells)
+                ms = std::max({ms, std::fabs(double{f[cMs]}), std::fabs(double{f[10 + cMs]})});
             EXPECT_GT(ms, 1.0);
             continue;
         }
@@ -427,8 +437,7 @@ ModelData joint_frame(const Box& box) {
     md.sections = {box.type(), column};
     md.counts = {1, 1, 2, 1, 1};
     md.joints = {{2, {3, 4, 5}, -5, 0.0f}};
-    md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ}), rigid({U, V, TZ}),
-                        rigid({V, TZ})};
+    md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ}), rigid({U, V, TZ}), rigid({V, TZ})};
     md.supports = {{1, 1, 99, 1}, {6, 1, 99, 2}, {7, 1, 99, 3}};
     return md;
 }
@@ -505,8 +514,7 @@ TEST(EndForces, JointForcesUnchangedByASpringlessPairElsewhere) {
     paired.end_forces(0);
     for (int e = 0; e < 5; ++e)
         for (int c = 0; c < 20; ++c)
-            EXPECT_NEAR(paired.results.forces[e][c], plain.results.forces[e][c],
-                        1e-5 * kJointQ * 20 * 20 / 8)
+            EXPECT_NEAR(paired.results.forces[e][c], plain.results.forces[e][c], 1e-5 * kJointQ * 20 * 20 / 8)
                 << "element " << e + 1 << " value " << c;
     EXPECT_EQ(paired.results.pair_forces[0], (std::array<float, 18>{}));
 }
