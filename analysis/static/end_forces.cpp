@@ -41,7 +41,9 @@ void member_forces(const fem::ElementWork& w, const double* d, double scale, dou
     }
 }
 
-void check_node(const fem::Model& model, int n, const char* what) { (void)model.node(n, what); }
+void check_node(const fem::Model& model, int n, const char* what) {
+    (void)model.node(n, what);
+}
 
 bool listed(std::span<const int> list, int v) {
     return std::find(list.begin(), list.end(), v) != list.end();
@@ -49,9 +51,9 @@ bool listed(std::span<const int> list, int v) {
 
 // Step 1: the joint members' forces into the receiving elements' fixed-end records.
 void joint_member_forces(std::span<const double> d, std::span<const int> id,
-                         std::span<const int> stage_elements,
-                         std::span<fem::ForceRecord> records, const StaticModel& m,
-                         const fem::Model& model, fem::ElementWork& w, fem::ElementFiles& files) {
+                         std::span<const int> stage_elements, std::span<fem::ForceRecord> records,
+                         const StaticModel& m, const fem::Model& model, fem::ElementWork& w,
+                         fem::ElementFiles& files) {
     const int nelem = model.nelem();
     for (std::size_t k = 0; k < model.joints.size(); ++k) {
         const fem::RigidJoint& jt = model.joints[k];
@@ -86,7 +88,7 @@ void joint_member_forces(std::span<const double> d, std::span<const int> id,
             member_forces(w, dm, 0.25, f);
             fem::transform_element_matrix(1, f, 0, 1, rot);
             const double* at = jt.element < 0 ? f + 9 : f;  // the further node's end
-            auto add = [&](int e, int end) {  // end 0: i (+s f), 1: j (-s f)
+            auto add = [&](int e, int end) {                // end 0: i (+s f), 1: j (-s f)
                 if (e == 0) return;
                 fem::ForceRecord& rec = records[e - 1];
                 for (int c = 0; c < 9; ++c)
@@ -103,8 +105,8 @@ void joint_member_forces(std::span<const double> d, std::span<const int> id,
 }
 
 // Fibre stresses of one element end into its two check-section values.
-void fibre_stresses(const double* v, const EndSection& es, const fem::SectionType& sec,
-                    bool girder, int ncell, double R, int e, int end, float* table) {
+void fibre_stresses(const double* v, const EndSection& es, const fem::SectionType& sec, bool girder,
+                    int ncell, double R, int e, int end, float* table) {
     const double Iy = sec.p[2];
     if (es.ix == 0 || es.a == 0 || Iy == 0)
         throw fem::FemError({" element " + std::to_string(e) + (end == 0 ? " end I" : " end J") +
@@ -122,10 +124,9 @@ void fibre_stresses(const double* v, const EndSection& es, const fem::SectionTyp
 }
 
 // Step 2 for element e.
-void element_forces(int e, std::span<const double> d, std::span<const int> id, int stage,
-                    int case_number, std::span<const fem::ForceRecord> records,
-                    ResultTables& results, const StaticModel& m, const fem::Model& model,
-                    fem::ElementWork& w, fem::ElementFiles& files) {
+void element_forces(int e, std::span<const double> d, std::span<const int> id, int stage, int case_number,
+                    std::span<const fem::ForceRecord> records, ResultTables& results, const StaticModel& m,
+                    const fem::Model& model, fem::ElementWork& w, fem::ElementFiles& files) {
     const fem::Element& el = model.element(e);
     fem::MemberFrame g = fem::element_geometry(e, model);
     files.read_block(e, w.K);
@@ -176,8 +177,7 @@ void pair_forces(std::span<const double> d, std::span<const int> id, int stage, 
         // The assembly computes a pair only when one of its nodes is an element end.
         bool touched = false;
         for (const fem::Element& el : model.elements)
-            touched = touched || el.i == p.master || el.i == p.slave || el.j == p.master ||
-                      el.j == p.slave;
+            touched = touched || el.i == p.master || el.i == p.slave || el.j == p.master || el.j == p.slave;
         if (!touched) continue;
         // A pair without springs carries nothing (and its element-block record is all zeros,
         // which reads as never written).
@@ -219,12 +219,11 @@ void element_end_forces(std::span<const double> solution, std::span<const int> i
     check_sizes(id, force_records, results, m, model);
     for (int q : id)
         if (q > 0 && static_cast<std::size_t>(q) > solution.size())
-            throw fem::FemError({" solution of " + std::to_string(solution.size()) +
-                                 " terms for equation " + std::to_string(q)});
+            throw fem::FemError({" solution of " + std::to_string(solution.size()) + " terms for equation " +
+                                 std::to_string(q)});
     joint_member_forces(solution, id, stage_elements, force_records, m, model, w, files);
     for (int e : stage_elements)
-        element_forces(e, solution, id, stage, case_number, force_records, results, m, model, w,
-                       files);
+        element_forces(e, solution, id, stage, case_number, force_records, results, m, model, w, files);
     pair_forces(solution, id, stage, case_number, results, model, w, files);
 }
 

@@ -8,16 +8,17 @@
 // dMx/dz, N is positive in tension; the same pattern holds for the plan bending My, Qx with u in
 // the place of v (a load towards +u acts as an upward load does), and a torque T applied at a free
 // end gives Mz = T.
+#include "analysis/static/end_forces.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <algorithm>
 #include <numeric>
 
 #include "analysis/fem/element_loads.h"
 #include "analysis/fem/tests/fem_structure.h"
-#include "analysis/static/end_forces.h"
 
 namespace varl::staged {
 namespace {
@@ -38,7 +39,9 @@ struct Box {
     double A = 0, Y0 = 0, Ix = 0, Iy = 0;
     Box() {
         const double web_h = H - top_t - bot_t;
-        struct R { double b, h, yc, xc; };  // width, height, centre height, |lateral centre|
+        struct R {
+            double b, h, yc, xc;
+        };  // width, height, centre height, |lateral centre|
         const R parts[] = {{top_w, top_t, H - top_t / 2, 0},
                            {bot_w, bot_t, bot_t / 2, 0},
                            {web_t, web_h, bot_t + web_h / 2, bot_w / 2 - web_t / 2},
@@ -58,8 +61,17 @@ struct Box {
     // Y0, Y10 in the geometry record, the bottom width D2 and the top width D4.
     fem::SectionType type(double y10 = 0) const {
         fem::SectionType s;
-        s.p = {static_cast<float>(A), static_cast<float>(Ix), static_cast<float>(Iy), 8.14f, 0.9f,
-               1.6f, 2.1f, 0.45f, 1.6f, 0.31f, 0.12f};
+        s.p = {static_cast<float>(A),
+               static_cast<float>(Ix),
+               static_cast<float>(Iy),
+               8.14f,
+               0.9f,
+               1.6f,
+               2.1f,
+               0.45f,
+               1.6f,
+               0.31f,
+               0.12f};
         s.g[2] = static_cast<float>(Y0);
         s.g[3] = static_cast<float>(y10 == 0 ? Y0 : y10);
         s.g[7] = 0.37f;  // Ms
@@ -79,6 +91,12 @@ fem::SupportType rigid(std::initializer_list<int> comps) {
     return t;
 }
 
+// Node 1 held in all nine terms.
+void fix_node_1(ModelData& md) {
+    md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
+    md.supports = {{1, 1, 99, 1}};
+}
+
 // A model with its solution of one load case, the element files and the fixed-end records kept.
 struct Solved {
     ModelData md;
@@ -92,14 +110,15 @@ struct Solved {
 
     using Loads = std::function<void(Solved&, std::vector<double>& load)>;
 
-    explicit Solved(ModelData data) : md(std::move(data)) {
+    // Every element end gets the end-section values `end`.
+    Solved(ModelData data, const EndSection& end) : md(std::move(data)) {
         const int ne = static_cast<int>(md.elements.size());
         elems.resize(ne);
         std::iota(elems.begin(), elems.end(), 1);
         records.assign(ne, {});
-        m.end_table.assign(ne, {});
-        results.allocate(ne, static_cast<int>(md.nodes.size()),
-                         static_cast<int>(md.supports.size()), static_cast<int>(md.pairs.size()));
+        m.end_table.assign(ne, {end, end});
+        results.allocate(ne, static_cast<int>(md.nodes.size()), static_cast<int>(md.supports.size()),
+                         static_cast<int>(md.pairs.size()));
     }
     fem::Model model() const { return md.model(); }
 
@@ -124,8 +143,7 @@ struct Solved {
         d = load;
     }
     void end_forces(int case_number) {
-        element_end_forces(d, id, elems, 1, case_number, records, results, m, model(), w,
-                           tf.files);
+        element_end_forces(d, id, elems, 1, case_number, records, results, m, model(), w, tf.files);
     }
     void nodal(std::vector<double>& load, int node, int comp, double P) const {
         fem::test::nodal_load(load, id, node, comp, P);
@@ -163,8 +181,7 @@ TEST(EndForces, SimpleGirderEndForcesAndFibreStressesAreStatics) {
     ModelData md = girder(L, n, box.type(), 1);
     md.support_types = {rigid({W, U, V, TZ}), rigid({U, V, TZ})};
     md.supports = {{1, 1, 99, 1}, {n + 1, 1, 99, 2}};
-    Solved s(md);
-    for (auto& e : s.m.end_table) e = {box.end(), box.end()};
+    Solved s(md, box.end());
     s.solve([&](Solved& x, std::vector<double>& load) {
         std::vector<fem::ElementLoad> loads;
         for (int e = 1; e <= n; ++e) {
@@ -193,10 +210,10 @@ TEST(EndForces, SimpleGirderEndForcesAndFibreStressesAreStatics) {
             // positive, then the plan bending at the flange edges.
             const double bottom = -Msag * box.Y0 / box.Ix - P / box.A;
             const double top = Msag * (box.H - box.Y0) / box.Ix - P / box.A;
-            const double want[2] = {bottom < 0 ? bottom - std::fabs(b1 * Mplan / box.Iy)
-                                               : bottom + std::fabs(b1 * Mplan / box.Iy),
-                                    top < 0 ? top - std::fabs(b2 * Mplan / box.Iy)
-                                            : top + std::fabs(b2 * Mplan / box.Iy)};
+            const double want[2] = {
+                bottom < 0 ? bottom - std::fabs(b1 * Mplan / box.Iy)
+                           : bottom + std::fabs(b1 * Mplan / box.Iy),
+                top < 0 ? top - std::fabs(b2 * Mplan / box.Iy) : top + std::fabs(b2 * Mplan / box.Iy)};
             for (int f = 0; f < 2; ++f)
                 EXPECT_NEAR(s.results.check_stress[e - 1][2 * end + f], want[f],
                             2e-3 * q * L * L / 8 * box.H / box.Ix + 1.0)
@@ -223,10 +240,8 @@ TEST(EndForces, FibreStressExactlyZeroTakesTheLateralTermAsTension) {
     // plan bending term, which then counts as tension: -|b My / Iy| at both fibres.
     const Box box;
     ModelData md = girder(6.0, 1, box.type(), 0);
-    md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
-    md.supports = {{1, 1, 99, 1}};
-    Solved s(md);
-    s.m.end_table[0] = {box.end(), box.end()};
+    fix_node_1(md);
+    Solved s(md, box.end());
     s.solve([](Solved& x, std::vector<double>&) { (void)x; });
     std::fill(s.d.begin(), s.d.end(), 0.0);
     const double My = 350.0;
@@ -236,6 +251,24 @@ TEST(EndForces, FibreStressExactlyZeroTakesTheLateralTermAsTension) {
     EXPECT_FLOAT_EQ(s.results.check_stress[0][0], static_cast<float>(-tau));
     EXPECT_FLOAT_EQ(s.results.check_stress[0][1], static_cast<float>(-tau));
     EXPECT_FLOAT_EQ(s.results.check_stress[0][2], 0.0f);
+}
+
+TEST(EndForces, CheckSectionWithoutAreaOrInertiaStops) {
+    // A zero divisor would write an infinite stress into the check-section files: the run stops
+    // naming the element end instead. Only cases 0 and 1 compute stresses.
+    const Box box;
+    ModelData md = girder(6.0, 2, box.type(), 0);
+    fix_node_1(md);
+    Solved s(md, box.end());
+    s.solve([](Solved& x, std::vector<double>& load) { x.nodal(load, 3, V, -10.0); });
+    s.m.end_table[1][1].a = 0;
+    try {
+        s.end_forces(0);
+        ADD_FAILURE() << "no stop";
+    } catch (const fem::FemError& e) {
+        EXPECT_NE(std::string(e.what()).find("element 2 end J"), std::string::npos) << e.what();
+    }
+    EXPECT_NO_THROW(s.end_forces(2));
 }
 
 TEST(EndForces, CurvedCantileverCorrections) {
@@ -258,10 +291,8 @@ TEST(EndForces, CurvedCantileverCorrections) {
             md.elements[k].alpha_i = static_cast<float>(md.nodes[k].z / R);
             md.elements[k].alpha_j = static_cast<float>(md.nodes[k + 1].z / R);
         }
-        md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
-        md.supports = {{1, 1, 99, 1}};
-        Solved s(md);
-        for (auto& e : s.m.end_table) e = {box.end(), box.end()};
+        fix_node_1(md);
+        Solved s(md, box.end());
         s.solve([&](Solved& x, std::vector<double>& load) {
             x.nodal(load, n + 1, W, Fw);
             x.nodal(load, n + 1, U, Fu);
@@ -297,10 +328,8 @@ TEST(EndForces, CurvedCantileverCorrections) {
         const double s2 = ((box.Y0 - box.H) * Mx0 / box.Ix - Fw / box.A) * l2;
         const double tau1 = std::fabs(box.bot_w / 2 * My0 / box.Iy) * l1;
         const double tau2 = std::fabs(box.top_w / 2 * My0 / box.Iy) * l2;
-        EXPECT_NEAR(s.results.check_stress[0][0], s1 <= 0 ? s1 - tau1 : s1 + tau1,
-                    2e-3 * std::fabs(s1) + 1);
-        EXPECT_NEAR(s.results.check_stress[0][1], s2 <= 0 ? s2 - tau2 : s2 + tau2,
-                    2e-3 * std::fabs(s2) + 1);
+        EXPECT_NEAR(s.results.check_stress[0][0], s1 <= 0 ? s1 - tau1 : s1 + tau1, 2e-3 * std::fabs(s1) + 1);
+        EXPECT_NEAR(s.results.check_stress[0][1], s2 <= 0 ? s2 - tau2 : s2 + tau2, 2e-3 * std::fabs(s2) + 1);
     }
 }
 
@@ -319,10 +348,8 @@ TEST(EndForces, PierTypesAreStraightWhateverTheirRadius) {
     md.materials = {{static_cast<float>(kE), static_cast<float>(kG), 0.0f}};
     md.sections = {box.type(), box.type()};
     md.counts = {1, 2, 2, 0, 1};
-    md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
-    md.supports = {{1, 1, 99, 1}};
-    Solved s(md);
-    for (auto& e : s.m.end_table) e = {box.end(), box.end()};
+    fix_node_1(md);
+    Solved s(md, box.end());
     s.solve([&](Solved& x, std::vector<double>& load) {
         x.nodal(load, n + 1, V, -Pv);
         x.nodal(load, n + 1, W, H);
@@ -358,10 +385,8 @@ TEST(EndForces, ThinWalledValuesOfGirdersOnlyForBoxShapeCodes) {
     std::vector<std::array<float, 20>> with_cells;
     for (int ncell : {1, 0}) {
         ModelData md = girder(12.0, 4, box.type(), ncell);
-        md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
-        md.supports = {{1, 1, 99, 1}};
-        Solved s(md);
-        for (auto& e : s.m.end_table) e = {box.end(), box.end()};
+        fix_node_1(md);
+        Solved s(md, box.end());
         s.solve([&](Solved& x, std::vector<double>& load) {
             x.nodal(load, 5, V, -400.0);
             x.nodal(load, 5, TZ, 400.0 * 3.0);
@@ -372,7 +397,8 @@ TEST(EndForces, ThinWalledValuesOfGirdersOnlyForBoxShapeCodes) {
             with_cells = s.results.forces;
             EXPECT_GT(std::fabs(with_cells[0][cB1]), 1.0);
             double ms = 0;
-            for (const auto& f : with_cells) ms = std::max({ms, std::fabs(double{f[cMs]}), std::fabs(double{f[10 + cMs]})});
+            for (const auto& f : with_cells)
+                ms = std::max({ms, std::fabs(double{f[cMs]}), std::fabs(double{f[10 + cMs]})});
             EXPECT_GT(ms, 1.0);
             continue;
         }
@@ -387,16 +413,11 @@ TEST(EndForces, ThinWalledValuesOfGirdersOnlyForBoxShapeCodes) {
     }
 }
 
-TEST(EndForces, RigidJointMembersSpreadTheirForcesOverTheJointElements) {
-    // A 20 m girder at y = 9 m on a 2 m x 2 m column (foot fixed at y = 0, head at y = 8 m) joined
-    // by a rigid-frame joint: the column head (common node 2) reaches the girder nodes 3, 4, 5 at
-    // z = 8, 10, 12 through three members; the girder elements 2 (3-4) and 3 (4-5) receive their
-    // forces. Loads: q down on the girder, a sideways load at node 4 and a pull along the girder
-    // at its far end, so that the joint passes vertical, sideways and longitudinal forces into
-    // the column. Without the joint members' shares the girder's end forces jump at nodes 3, 4, 5
-    // by the forces the members bring there (nodal equilibrium); with them (a quarter of the
-    // middle member to each of its two elements, the end members' whole) they are continuous.
-    const Box box;
+// A 20 m girder at y = 9 m on a 2 m x 2 m column (foot fixed at y = 0, head at y = 8 m, element
+// 5) joined by a rigid-frame joint: the column head (common node 2) reaches the girder nodes 3, 4,
+// 5 at z = 8, 10, 12 through three members; the girder elements 2 (3-4) and 3 (4-5) receive their
+// forces. The far end slides sideways, so the column takes most of the sideways load.
+ModelData joint_frame(const Box& box) {
     ModelData md;
     md.nodes = {{0, 10}, {8, 10}, {9, 8}, {9, 10}, {9, 12}, {9, 0}, {9, 20}};
     auto el = [](int i, int j, int type) {
@@ -416,33 +437,38 @@ TEST(EndForces, RigidJointMembersSpreadTheirForcesOverTheJointElements) {
     md.sections = {box.type(), column};
     md.counts = {1, 1, 2, 1, 1};
     md.joints = {{2, {3, 4, 5}, -5, 0.0f}};
-    // The far end slides sideways: the column takes most of the sideways load.
-    md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ}), rigid({U, V, TZ}),
-                        rigid({V, TZ})};
+    md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ}), rigid({U, V, TZ}), rigid({V, TZ})};
     md.supports = {{1, 1, 99, 1}, {6, 1, 99, 2}, {7, 1, 99, 3}};
-    Solved s(md);
-    for (auto& e : s.m.end_table) e = {box.end(), box.end()};
-    files::ModelRigidJoint jt;
-    jt.a = 2;
-    jt.b = 3;
-    jt.c = 4;
-    jt.d = 5;
-    jt.e = -5;
-    jt.t1 = 5;
-    jt.t2 = 2;
-    jt.t3 = 3;
-    s.m.elements.joints = {jt};
-    const double q = 150.0, pu = 40.0, Fw = 900.0;
+    return md;
+}
+// Loads on the joint frame: q down and pu sideways along the girder, a pull Fw at its far end.
+constexpr double kJointQ = 150.0, kJointPu = 40.0, kJointFw = 900.0;
+
+void solve_joint_frame(Solved& s) {
+    // As the input check writes the joint: nodes a..d, the signed element, ex, then T1, T2, T3.
+    s.m.elements.joints = {files::ModelRigidJoint{2, 3, 4, 5, -5, 0.0f, 5, 2, 3}};
     s.solve([&](Solved& x, std::vector<double>& load) {
         std::vector<fem::ElementLoad> loads;
         const float lengths[4] = {8, 2, 2, 8};
         for (int e = 1; e <= 4; ++e) {
-            loads.push_back({e, 8, static_cast<float>(-q), lengths[e - 1]});
-            loads.push_back({e, 4, static_cast<float>(pu), lengths[e - 1]});
+            loads.push_back({e, 8, static_cast<float>(-kJointQ), lengths[e - 1]});
+            loads.push_back({e, 4, static_cast<float>(kJointPu), lengths[e - 1]});
         }
         x.member_loads(load, loads);
-        x.nodal(load, 7, W, Fw);
+        x.nodal(load, 7, W, kJointFw);
     });
+}
+
+TEST(EndForces, RigidJointMembersSpreadTheirForcesOverTheJointElements) {
+    // The joint passes vertical, sideways and longitudinal forces into the column. Without the
+    // joint members' shares the girder's end forces jump at nodes 3, 4, 5 by the forces the
+    // members bring there (nodal equilibrium); with them (a quarter of the middle member to each
+    // of its two elements, the end members' whole) they are continuous.
+    const Box box;
+    ModelData md = joint_frame(box);
+    Solved s(md, box.end());
+    solve_joint_frame(s);
+    const double q = kJointQ, pu = kJointPu, Fw = kJointFw;
     const std::vector<ForceRecord> loads_only = s.records;
     s.end_forces(0);
     // The joint members changed the records of elements 2 and 3 only.
@@ -457,16 +483,40 @@ TEST(EndForces, RigidJointMembersSpreadTheirForcesOverTheJointElements) {
     // The joint does pass forces at these nodes: without the shares the values jump.
     ResultTables bare;
     bare.allocate(5, 7, 3, 0);
-    s.m.elements.joints.clear();
-    md.joints.clear();
     std::vector<ForceRecord> records = loads_only;
-    std::vector<fem::RigidJoint> none;
     fem::Model model = s.model();
-    model.joints = none;
+    model.joints = {};
     element_end_forces(s.d, s.id, s.elems, 1, 0, records, bare, s.m, model, s.w, s.tf.files);
     EXPECT_GT(std::fabs(bare.forces[1][10 + cN] - bare.forces[2][cN]), 0.1 * Fw);
     EXPECT_GT(std::fabs(bare.forces[1][10 + cQx] - bare.forces[2][cQx]), 0.2 * pu * 20);
     EXPECT_GT(std::fabs(bare.forces[0][10 + cQy] - bare.forces[1][cQy]), 0.05 * q * 20);
+}
+
+TEST(EndForces, JointForcesUnchangedByASpringlessPairElsewhere) {
+    // The same frame with the column first in the stage list (its joint members are built before
+    // the master-slave pairs, which follow the last element) and a pair without springs between
+    // the girder's ends: the pair adds no stiffness, so every end force stays as it was; its
+    // element-block record must not take the place of a joint member's.
+    const Box box;
+    Solved plain(joint_frame(box), box.end());
+    solve_joint_frame(plain);
+    plain.end_forces(0);
+    ModelData md = joint_frame(box);
+    fem::NodePair slack;
+    slack.master = 6;
+    slack.slave = 7;
+    slack.first_stage = 1;
+    slack.end_stage = 99;
+    md.pairs = {slack};
+    Solved paired(md, box.end());
+    paired.elems = {5, 1, 2, 3, 4};
+    solve_joint_frame(paired);
+    paired.end_forces(0);
+    for (int e = 0; e < 5; ++e)
+        for (int c = 0; c < 20; ++c)
+            EXPECT_NEAR(paired.results.forces[e][c], plain.results.forces[e][c], 1e-5 * kJointQ * 20 * 20 / 8)
+                << "element " << e + 1 << " value " << c;
+    EXPECT_EQ(paired.results.pair_forces[0], (std::array<float, 18>{}));
 }
 
 TEST(EndForces, MasterSlavePairCarriesTheCantileverAhead) {
@@ -501,10 +551,8 @@ TEST(EndForces, MasterSlavePairCarriesTheCantileverAhead) {
     slack.slave = 6;
     slack.k.fill(0.0f);
     md.pairs = {pair, slack};
-    md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
-    md.supports = {{1, 1, 99, 1}};
-    Solved s(md);
-    for (auto& e : s.m.end_table) e = {box.end(), box.end()};
+    fix_node_1(md);
+    Solved s(md, box.end());
     s.solve([&](Solved& x, std::vector<double>& load) { x.nodal(load, 6, V, -P); });
     s.end_forces(1);
     const auto& f = s.results.pair_forces_case1[0];
