@@ -309,27 +309,37 @@ void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int 
         for (int j = sky.top(i); j < i; ++j) b[j - 1] -= K(j, i) * b[i - 1];
 }
 
-void prescribed_dof_load(Skyline& sky, std::span<const int> id, int first_node, int last_node,
-                         int q, std::vector<double>& w) {
-    w.assign(static_cast<std::size_t>(sky.neq), 0.0);
-    for (int node = first_node; node <= last_node; ++node)
-        for (int c = 0; c < 9; ++c) {
-            const int r = eq_of(id, node, c);
-            if (r == 0 || std::min(q, r) < sky.top(std::max(q, r))) continue;
-            w[r - 1] = -sky.at(q, r);
-        }
+void prescribed_dof_load(Skyline& sky, std::span<const char> in_range, int q, SparseColumn& w) {
+    w.clear();
+    // Row q of K holds rows top(q)..q of column q and, beyond the diagonal, the columns c > q
+    // whose profile reaches up to q; no column further than the half-bandwidth does.
+    for (int r = sky.top(q); r <= q; ++r) {
+        if (in_range[static_cast<std::size_t>(r)]) w.push_back({r, -sky.at(r, q)});
+    }
+    const int last = std::min(sky.neq, q + sky.half_bandwidth);
+    for (int c = q + 1; c <= last; ++c) {
+        if (sky.top(c) <= q && in_range[static_cast<std::size_t>(c)]) w.push_back({c, -sky.at(q, c)});
+    }
 }
 
 SupportColumns store_load_vectors(Skyline& sky, std::span<const int> id, int first_node,
                                   int last_node, int stage, const Model& model) {
     SupportColumns out;
+    // The equations of nodes first_node..last_node (index: equation number).
+    std::vector<char> in_range(static_cast<std::size_t>(sky.neq) + 1, 0);
+    const int npoin = static_cast<int>(id.size() / 9);
+    for (int node = std::max(first_node, 1); node <= std::min(last_node, npoin); ++node)
+        for (int c = 0; c < 9; ++c) {
+            const int r = eq_of(id, node, c);
+            if (r > 0 && r <= sky.neq) in_range[static_cast<std::size_t>(r)] = 1;
+        }
     for (const Support& sp : model.supports) {
         if (!active_in(sp.first_stage, sp.end_stage, stage)) continue;
         for (int comp : kSupportOrder) {
             const int q = eq_of(id, sp.node, comp);
             if (q == 0) continue;
             out.columns.emplace_back();
-            prescribed_dof_load(sky, id, first_node, last_node, q, out.columns.back());
+            prescribed_dof_load(sky, in_range, q, out.columns.back());
         }
     }
     return out;
@@ -358,9 +368,8 @@ void support_reactions(const SupportColumns& cols, std::span<const double> d, Re
             if (q == 0) continue;
             if (next >= cols.columns.size())
                 throw FemError({" support columns do not match the supports of the stage"});
-            const std::vector<double>& w = cols.columns[next++];
             double sum = 0;
-            for (std::size_t r = 0; r < w.size(); ++r) sum += w[r] * d[r];
+            for (const auto& [r, v] : cols.columns[next++]) sum += v * d[static_cast<std::size_t>(r - 1)];
             table[s][c] += static_cast<float>(sum);
         }
     }

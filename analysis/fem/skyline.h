@@ -103,14 +103,14 @@ inline constexpr std::array<int, 9> kSupportOrder = {1, 3, 0, 4, 2, 8, 6, 7, 5};
 
 // Columns -K(q, .) of the supported equations of the stage, taken from the assembled matrix before
 // the supports are added, one per active support and component with an equation, in the support
-// record order and the support component order; held in double precision. Terms are those of the
-// equations of nodes first_node..last_node that lie inside the profile of the pair.
-// Column q without the supports, negated: w(r) = -K(q, r) for the equations r of nodes
-// first_node..last_node inside the profile of the pair, 0 elsewhere (neq terms).
-void prescribed_dof_load(Skyline& sky, std::span<const int> id, int first_node, int last_node,
-                         int q, std::vector<double>& w);
+// record order and the support component order; held in double precision. Only the terms inside
+// the profile are kept: (r, -K(q, r)) for the equations r of nodes first_node..last_node whose
+// pair with q lies inside the skyline (every other term of the column is 0).
+using SparseColumn = std::vector<std::pair<int, double>>;
+// Column q without the supports, negated, for the equations flagged in in_range (index: equation).
+void prescribed_dof_load(Skyline& sky, std::span<const char> in_range, int q, SparseColumn& w);
 struct SupportColumns {
-    std::vector<std::vector<double>> columns;
+    std::vector<SparseColumn> columns;
 };
 SupportColumns store_load_vectors(Skyline& sky, std::span<const int> id, int first_node,
                                   int last_node, int stage, const Model& model);
