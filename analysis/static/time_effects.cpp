@@ -252,16 +252,19 @@ void temperature_loads(std::span<const int> elements, int stage, int k, const Se
         const ReferenceOffsets d = reference_offsets(a, b);
         const double Am = mean(a.p[0], b.p[0]), Im = mean(a.p[2], b.p[2]);
         const double Ea = static_cast<double>(mat.E) * alpha;
-        double N = 0, M = 0, P2 = 0;
+        double N = 0, P2 = 0;
         if (k == 4) {
             N = Ea * service.dt * mean(gradient[el.si - 1][0], gradient[el.sj - 1][0]);
-            M = -N * Im / (Am * X);
             P2 = Ea * service.dt * mean(gradient[el.si - 1][1], gradient[el.sj - 1][1]);
         } else {
             const double dT = k == 2 ? service.dt1 : service.dt2;
             N = Ea * dT * Am;
-            M = Ea * dT * Im / X;
         }
+        // The plan-curvature part of the mean strain eps = N / (E A): a member that lengthens by
+        // eps along an arc keeps its shape only when its plan curvature changes by -eps / R. In the
+        // member's strains that is E Iy eps / R twice: once through the axial strain's coupling
+        // with the change of plan curvature, once through the change of plan curvature itself.
+        const double M = 2 * N * Im / (Am * X);
         double F[32] = {}, F2[32] = {};
         F[14] = -N + M / X;
         F[16] = M;

@@ -71,6 +71,41 @@ TEST(TemperatureLoads, LinearGradientBowsASimpleBeamAndLoadsTwoSpans) {
     }
 }
 
+TEST(TemperatureLoads, CurvedCantileverDeformsFreely) {
+    // A curved girder (R = 60 m, 30 m of arc) held at one end only deforms without stress: the
+    // support takes no force or moment, and the free end moves as the free deformation says. A
+    // mean strain eps scales the arc about the support (the free end moves by eps times the chord
+    // vector); a vertical curvature kappa lifts the free end by kappa R^2 (1 - cos(L / R)).
+    const double R = 60, L = 30, b = 2.0, h = 2.5, dt = 20;
+    const int n = 12;
+    ModelData d = beam(L, n, 1, b * h, b * h * h * h / 12, {1, 1});
+    d.supports.pop_back();
+    for (fem::Element& e : d.elements) {
+        e.radius = float(R);
+        e.alpha_i = d.nodes[e.i - 1].z / float(R);
+        e.alpha_j = d.nodes[e.j - 1].z / float(R);
+    }
+    ServiceLoads service;
+    service.dt1 = float(dt);
+    service.dt = float(dt);
+    // A linear change, top dt, bottom 0: mean strain alpha dt / 2, curvature alpha dt / h.
+    const std::vector<std::array<float, 2>> gradient = {{float(b * h / 2), float(b * h * h / 12)}};
+    const double chord_w = R * std::sin(L / R), chord_u = R * (1 - std::cos(L / R));
+    for (int k : {2, 4}) {
+        const double eps = k == 2 ? kAlpha * dt : kAlpha * dt / 2;
+        const double N = kE * b * h * eps;
+        std::vector<fem::ForceRecord> forces;
+        const StageSolution s = solve_temperature(d, k, service, gradient, forces);
+        // Forces and moments (u, v, w, theta_x, theta_y, theta_z); the distortion and warping
+        // terms, locked at every node here, settle to 0 only as the members get shorter.
+        for (int c = 0; c < 6; ++c) EXPECT_NEAR(s.reactions[0][c], 0.0, 1e-4 * N) << "case " << k << " component " << c;
+        const double miss = std::hypot(s.at(n + 1, W) - eps * chord_w, s.at(n + 1, U) - eps * chord_u);
+        EXPECT_LT(miss, 0.01 * eps * std::hypot(chord_w, chord_u)) << "case " << k;
+        const double lift = k == 4 ? kAlpha * dt / h * R * R * (1 - std::cos(L / R)) : 0.0;
+        EXPECT_NEAR(std::fabs(s.at(n + 1, V)), lift, 0.005 * lift + 1e-12) << "case " << k;
+    }
+}
+
 TEST(TemperatureLoads, GradientOnlyOnGirderMembers) {
     // A member whose end types are not girder types has no gradient resultants: no load, no
     // read beyond the resultant table.
