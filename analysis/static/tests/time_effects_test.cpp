@@ -147,6 +147,56 @@ TEST(SettlementLoads, MiddleSupportOfTwoEqualSpans) {
     EXPECT_THROW(settlement_loads(3, settlements, elems, model, s.id, load), fem::FemError);
 }
 
+TEST(CreepShrinkage, CantileverCreepsFreely) {
+    // A cantilever is statically determinate: creep under its tip load P adds deformation and no
+    // force. Over a stage with d_phi the tip moves a further (1 - exp(-d_phi)) times the elastic
+    // deflection, and the support takes nothing more.
+    const double L = 12, P = 350;
+    const int n = 24;
+    ModelData d = beam(L, n, 1, 5.0, 2.9, {1, 1});
+    d.supports.pop_back();
+    const fem::Model model = d.model();
+    const std::vector<int> elems = all_elements(d);
+    const StageSolution elastic = fem::test::solve_stage(d, 1, [&](auto& load, auto id, auto&, auto&) {
+        fem::test::nodal_load(load, id, n + 1, V, P);
+    });
+    // The moment P (L - x) has the sense of the fixed-end moments of a load P between two
+    // clamped ends, whose sign the force records show.
+    int sense = 0;
+    {
+        const ModelData f = beam(L, 1, 1, 5.0, 2.9, {1, 1});
+        std::vector<fem::ForceRecord> rec(1);
+        const std::vector<int> one = {1};
+        const std::vector<fem::ElementLoad> point = {{1, 7, float(P), float(L / 2)}};
+        fem::test::solve_stage(f, 1, [&](auto& load, auto id, auto& w, auto& files) {
+            fem::StageLoads s;
+            s.stage = 1;
+            s.elements = one;
+            s.loads = point;
+            fem::apply_element_loads(s, fem::LoadTargets{load, id, rec}, f.model(), w, files);
+        });
+        ASSERT_GT(rec[0][4] * rec[0][13], 0.0f);
+        sense = rec[0][4] > 0 ? 1 : -1;
+    }
+    ResultTables results;
+    results.allocate(n, n + 1, 1, 0);
+    for (int e = 0; e < n; ++e) {
+        results.forces[e][4] = float(sense * P * (L - e * L / n));
+        results.forces[e][14] = float(sense * P * (L - (e + 1) * L / n));
+    }
+    StaticModel m = creep_run(-2, n);
+    m.creep.ifshrink = 0;
+    const float times[] = {0, 60, 1500};
+    const double c = 1 - std::exp(-creep_shrinkage_step(concrete_ages(60, 1500, 0, 7), 40, false, true, m.creep, -2).creep);
+    std::vector<fem::ForceRecord> forces(n);
+    const StageSolution s = fem::test::solve_stage(d, 1, [&](auto& load, auto id, auto& w, auto& files) {
+        stage_creep_shrinkage_loads(elems, 2, 0, times, m, m.creep, results, fem::LoadTargets{load, id, forces}, model,
+                                    w, files);
+    });
+    EXPECT_NEAR(s.at(n + 1, V), c * elastic.at(n + 1, V), 0.005 * c * std::fabs(elastic.at(n + 1, V)));
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(s.reactions[0][k], 0.0, 1e-3 * P) << k;
+}
+
 TEST(CreepShrinkage, AgesNeverRunBackwards) {
     // The age at the stage's start is at least To and 3 days; stage times that run backwards
     // leave t at t0, so nothing develops and no root of a negative number is taken.
