@@ -68,6 +68,24 @@ inline StageSolution solve_temperature(const ModelData& d, int k, const ServiceL
     });
 }
 
+// The sign the force records give the end moments Mx of one member of length L held at both ends
+// under `load` (fixed-end moments of one sense at both ends): the sign of a moment of that sense.
+inline int fixed_end_moment_sign(double L, double Ix, const fem::ElementLoad& load) {
+    const ModelData f = beam(L, 1, 1, 5.0, Ix, {1, 1});
+    std::vector<fem::ForceRecord> rec(1);
+    const std::vector<int> one = {1};
+    const std::vector<fem::ElementLoad> loads = {load};
+    fem::test::solve_stage(f, 1, [&](auto& vec, auto id, auto& w, auto& files) {
+        fem::StageLoads s;
+        s.stage = 1;
+        s.elements = one;
+        s.loads = loads;
+        fem::apply_element_loads(s, fem::LoadTargets{vec, id, rec}, f.model(), w, files);
+    });
+    EXPECT_GT(rec[0][4] * rec[0][13], 0.0f);
+    return rec[0][4] > 0 ? 1 : -1;
+}
+
 // The creep data of a run under the CEB-FIP rule, stage times 0 -> 28 -> 400 days.
 inline StaticModel creep_run(int selector, int nelem) {
     StaticModel m;

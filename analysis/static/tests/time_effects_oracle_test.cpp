@@ -51,22 +51,7 @@ TEST(CreepShrinkage, RestraintMomentOfSimpleSpansMadeContinuous) {
 
     // The sign of a hogging moment in the end-force tables: the fixed-end moment of a uniform
     // load on a member held at both ends.
-    int hogging = 0;
-    {
-        const ModelData f = beam(L, 1, 1, 5.0, Ix, {1, 1});
-        std::vector<fem::ForceRecord> rec(1);
-        const std::vector<int> one = {1};
-        const std::vector<fem::ElementLoad> uniform = {{1, 8, float(q), float(L)}};
-        fem::test::solve_stage(f, 1, [&](auto& load, auto id, auto& w, auto& files) {
-            fem::StageLoads s;
-            s.stage = 1;
-            s.elements = one;
-            s.loads = uniform;
-            fem::apply_element_loads(s, fem::LoadTargets{load, id, rec}, f.model(), w, files);
-        });
-        ASSERT_GT(rec[0][4] * rec[0][13], 0.0f);
-        hogging = rec[0][4] > 0 ? 1 : -1;
-    }
+    const int hogging = fixed_end_moment_sign(L, Ix, {1, 8, float(q), float(L)});
     // The simple-span moments q x (L - x) / 2 (sagging) at the member ends.
     ResultTables results;
     results.allocate(2 * n, 2 * n + 1, 3, 0);

@@ -162,22 +162,7 @@ TEST(CreepShrinkage, CantileverCreepsFreely) {
     });
     // The moment P (L - x) has the sense of the fixed-end moments of a load P between two
     // clamped ends, whose sign the force records show.
-    int sense = 0;
-    {
-        const ModelData f = beam(L, 1, 1, 5.0, 2.9, {1, 1});
-        std::vector<fem::ForceRecord> rec(1);
-        const std::vector<int> one = {1};
-        const std::vector<fem::ElementLoad> point = {{1, 7, float(P), float(L / 2)}};
-        fem::test::solve_stage(f, 1, [&](auto& load, auto id, auto& w, auto& files) {
-            fem::StageLoads s;
-            s.stage = 1;
-            s.elements = one;
-            s.loads = point;
-            fem::apply_element_loads(s, fem::LoadTargets{load, id, rec}, f.model(), w, files);
-        });
-        ASSERT_GT(rec[0][4] * rec[0][13], 0.0f);
-        sense = rec[0][4] > 0 ? 1 : -1;
-    }
+    const int sense = fixed_end_moment_sign(L, 2.9, {1, 7, float(P), float(L / 2)});
     ResultTables results;
     results.allocate(n, n + 1, 1, 0);
     for (int e = 0; e < n; ++e) {
