@@ -165,6 +165,7 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
                              std::to_string(stage_times.size()) + " times"});
     const bool with_shrinkage = creep.ifshrink != 0 && k == 0;
     const bool with_creep = creep.ifcreep != 0;
+    if (!with_shrinkage && !with_creep) return;
     const auto& table = k == 1 ? results.forces_case1 : results.forces;
     for (int e : elements) {
         const fem::Element& el = model.element(e);
@@ -236,11 +237,12 @@ void temperature_loads(std::span<const int> elements, int stage, int k, const Se
     if (k < 2 || k > 4) return;
     fem::check_targets(t, model);
     const int n_girder = model.counts.n_girder;
+    if (k == 4 && gradient.size() < static_cast<std::size_t>(std::max(n_girder, 0)))
+        throw fem::FemError({" temperature resultants of " + std::to_string(gradient.size()) + " section types for " +
+                             std::to_string(n_girder) + " girder section types"});
     for (int e : elements) {
         const fem::Element& el = model.element(e);
-        if (k == 4 && (el.si > n_girder || el.sj > n_girder || el.si < 1 || el.sj < 1 ||
-                       static_cast<std::size_t>(std::max(el.si, el.sj)) > gradient.size()))
-            continue;
+        if (k == 4 && (el.si > n_girder || el.sj > n_girder || el.si < 1 || el.sj < 1)) continue;
         const fem::SectionType& a = model.section(el.si, e);
         const fem::SectionType& b = model.section(el.sj, e);
         const fem::Material& mat = model.material(el.material, e);

@@ -105,8 +105,9 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
 // Temperature loads of case k on every member of `elements`: k = 2 the uniform change dt1, 3 the
 // uniform change dt2, 4 the change over the depth dt with the resultants S1, S2 of the girder
 // section types (gradient[type - 1]; members whose end types are not both girder types take no
-// load in case 4). materials gives alpha (indexed by material number - 1, as the model's).
-// Writes the load vector and the fixed-end force records. Other k: nothing.
+// load in case 4; fewer resultants than girder section types throw fem::FemError). materials gives
+// alpha (indexed by material number - 1, as the model's). Writes the load vector and the fixed-end
+// force records. Other k: nothing.
 void temperature_loads(std::span<const int> elements, int stage, int k, const ServiceLoads& service,
                        std::span<const std::array<float, 2>> gradient, std::span<const Material> materials,
                        fem::LoadTargets t, const fem::Model& model, fem::ElementWork& w,

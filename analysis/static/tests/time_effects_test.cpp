@@ -119,6 +119,8 @@ TEST(TemperatureLoads, GradientOnlyOnGirderMembers) {
     solve_temperature(d, 4, service, {{2.5f, 1.0f}}, forces);
     EXPECT_NE(forces[0][4], 0.0f);
     for (float v : forces[1]) EXPECT_EQ(v, 0.0f);
+    // Fewer resultants than girder section types: a clear stop, not a read past the table.
+    EXPECT_THROW(solve_temperature(d, 4, service, {}, forces), fem::FemError);
 }
 
 TEST(SettlementLoads, MiddleSupportOfTwoEqualSpans) {
