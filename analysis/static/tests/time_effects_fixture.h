@@ -86,7 +86,8 @@ inline int fixed_end_moment_sign(double L, double Ix, const fem::ElementLoad& lo
     return rec[0][4] > 0 ? 1 : -1;
 }
 
-// The creep data of a run under the CEB-FIP rule, stage times 0 -> 28 -> 400 days.
+// The creep data of a run (creep and shrinkage on, To = 7 days, h = 0.45 m, M = 0.7) under the
+// code selector `selector`, for nelem members of material 1 installed at time 0.
 inline StaticModel creep_run(int selector, int nelem) {
     StaticModel m;
     m.materials = kMaterials;
