@@ -319,13 +319,21 @@ Checked<TurningPoint> tendon_local_to_bridge(float x, float radius, float y, con
     return c;
 }
 
-void reverse_tendon_points(std::span<TurningPoint> points) {
+namespace {
+// Points in reverse order; radius i becomes that of the segment that now starts at point i.
+template <class Point>
+void reverse_with_segment_radii(std::span<Point> points) {
     const std::size_t n = points.size();
     if (n == 0) return;
     std::reverse(points.begin(), points.end());
     for (std::size_t i = 0; i + 1 < n; ++i) points[i].r = points[i + 1].r;
     points[n - 1].r = 0.0f;
 }
+}  // namespace
+
+void reverse_tendon_points(std::span<TurningPoint> points) { reverse_with_segment_radii(points); }
+
+void reverse_tendon_path(std::span<TendonPathPoint> path) { reverse_with_segment_radii(path); }
 
 Checked<ElevationAt> tendon_elevation_at(std::span<const TurningPoint> p, double x, int tendon) {
     const int n = static_cast<int>(p.size());

@@ -145,6 +145,25 @@ Checked<TurningPoint> tendon_local_to_bridge(float x, float radius, float y, con
 // Reverses the points end for end; each radius moves with its segment and the last becomes 0.
 void reverse_tendon_points(std::span<TurningPoint> points);
 
+// One point of a tendon path in a member's frame, as the stage prestress computation lays the
+// tendon through an element and the loss formulas walk it: abscissa x along the tendon's own axis
+// (increasing from its first end), ordinate y, radius r of the segment from this point to the next
+// (|r| >= kStraightTendonLimit: straight; the last point has no segment), and the plan angle phi
+// (rad) of the girder axis at the point, cumulative along the tendon.
+struct TendonPathPoint {
+    float x = 0;
+    float y = 0;
+    float r = 0;
+    float phi = 0;
+};
+
+// At most this many points in one tendon path.
+inline constexpr int kMaxTendonPathPoints = 64;
+
+// Reverses the path end for end as reverse_tendon_points does; each plan angle stays with its
+// point.
+void reverse_tendon_path(std::span<TendonPathPoint> path);
+
 struct ElevationAt {
     double x = 0;            // the abscissa used (moved onto the end point when within 0.05 of it)
     double y = 0;            // elevation, kOutsideTendon outside the tendon

@@ -220,6 +220,15 @@ TEST(TendonGeometry, MirrorReverseAndPlacement) {
         EXPECT_EQ(rev[i].y, expect_rev[i][1]);
         EXPECT_EQ(rev[i].r, expect_rev[i][2]);
     }
+    // A tendon path reverses the same way; each plan angle stays with its point.
+    std::vector<TendonPathPoint> path = {{1, 0, 11, 0.1f}, {5, 2, 22, 0.2f}, {9, 1, 0, 0.3f}};
+    reverse_tendon_path(path);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(path[i].x, expect_rev[i][0]);
+        EXPECT_EQ(path[i].y, expect_rev[i][1]);
+        EXPECT_EQ(path[i].r, expect_rev[i][2]);
+        EXPECT_EQ(path[i].phi, (std::array{0.3f, 0.2f, 0.1f})[i]);
+    }
 
     // Local axis at 30 degrees from (2, 1): (x, y) -> origin + x (cos, sin) + y (-sin, cos).
     const double c = std::cos(std::numbers::pi / 6), s = std::sin(std::numbers::pi / 6);

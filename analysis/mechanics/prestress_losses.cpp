@@ -1,0 +1,238 @@
+#include "analysis/mechanics/prestress_losses.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "common/gbk.h"
+
+namespace varl::mechanics {
+
+namespace {
+
+constexpr double kMinChord = 1.0e-6;            // a zero chord in the friction walk
+constexpr double kMinFrictionRate = 1.0e-10;    // per m
+constexpr double kStraightPlanAngle = 1.0e-5;   // rad: no plan curvature on the segment
+constexpr double kStraightPlanRadius = 1.0e15;  // m
+
+bool straight(float r) { return std::fabs(r) >= kStraightTendonLimit; }
+
+double safe_asin(double v) { return std::asin(std::clamp(v, -1.0, 1.0)); }
+
+// Length of a segment of chord c: the chord, or the arc 2 |R| asin(c / (2 |R|)).
+double segment_length(double c, float r) {
+    if (straight(r)) return c;
+    const double R = std::fabs(static_cast<double>(r));
+    return 2 * R * safe_asin(c / (2 * R));
+}
+
+// One step of a walk along the path: the segment from point i towards point i + 1, cut at x when
+// it holds x.
+struct Step {
+    int i = 0;            // 0-based first point
+    double dx = 0, dy = 0;
+    double chord = 0;     // of the part walked
+    double length = 0;    // along the path, of the part walked
+    double dphi = 0;      // plan-angle change over the part walked
+    bool partial = false;
+};
+
+// Calls fn(step) for every segment from point `start` on, up to and including the one that holds
+// x (x_i < x <= x_(i+1)), which is cut at (x, y_at_x). Nothing when x <= x_start.
+template <class Fn>
+void walk(std::span<const TendonPathPoint> p, int start, double x, double y_at_x, Fn&& fn) {
+    const int n = static_cast<int>(p.size());
+    if (start < 0 || start >= n || !(x > p[start].x)) return;
+    for (int i = start; i + 1 < n; ++i) {
+        const TendonPathPoint &a = p[i], &b = p[i + 1];
+        Step s;
+        s.i = i;
+        s.partial = a.x < x && x <= b.x;
+        const double xe = s.partial ? x : b.x, ye = s.partial ? y_at_x : b.y;
+        s.dx = xe - a.x;
+        s.dy = ye - a.y;
+        s.chord = std::hypot(s.dx, s.dy);
+        s.length = segment_length(s.chord, a.r);
+        s.dphi = static_cast<double>(b.phi) - a.phi;
+        if (s.partial) {
+            const double full = std::max(std::hypot(static_cast<double>(b.x) - a.x,
+                                                    static_cast<double>(b.y) - a.y),
+                                         kMinChord);
+            s.dphi *= s.chord / full;
+        }
+        fn(s);
+        if (s.partial) return;
+    }
+}
+
+double friction_loss(std::span<const TendonPathPoint> p, double x, double y_at_x, const TendonFriction& m,
+                     const TendonPlanPosition& pos) {
+    double s = 0, theta = 0;
+    walk(p, 0, x, y_at_x, [&](const Step& st) {
+        const float r = p[st.i].r;
+        const double c = std::max(st.chord, kMinChord);
+        double alpha = 0;
+        if (!straight(r)) {
+            alpha = 2 * safe_asin(c / (2 * std::fabs(static_cast<double>(r))));
+        } else if (st.i > 0 && straight(p[st.i - 1].r)) {
+            const double dy_prev = static_cast<double>(p[st.i].y) - p[st.i - 1].y;
+            const double c_prev = std::max(std::hypot(static_cast<double>(p[st.i].x) - p[st.i - 1].x, dy_prev),
+                                           kMinChord);
+            alpha = std::fabs(safe_asin(dy_prev / c_prev) - safe_asin(st.dy / c));
+        }
+        s += st.length;
+        theta += std::sqrt(st.dphi * st.dphi + alpha * alpha);
+    });
+    return m.sigma_k * (1 - std::exp(-(m.mu * theta + m.k * s) * (1 - pos.z / pos.re)));
+}
+
+double anchorage_loss(std::span<const TendonPathPoint> p, double x, double y_at_x, const TendonFriction& m,
+                      const TendonPlanPosition& pos, bool half_length) {
+    if (!(m.sigma_k != 0)) return 0;
+    const double D = m.delta_l * m.ep / m.sigma_k;
+    if (!(D >= 1.0e-5)) return 0;
+    const double a = tendon_path_length(p, 0, x, y_at_x);
+    const double inf = std::numeric_limits<double>::infinity();
+    double l = tendon_path_length(p, 0, inf, 0);
+    if (half_length) l /= 2;
+    double S = 0, F = 0, loss = 0;
+    bool reached = false;
+    walk(p, 0, inf, 0, [&](const Step& st) {
+        if (reached) return;
+        const float r = p[st.i].r;
+        const double curv = straight(r) ? 0.0 : 1 / static_cast<double>(r);
+        const double rp = std::fabs(st.dphi) <= kStraightPlanAngle ? kStraightPlanRadius
+                                                                   : st.length / std::fabs(st.dphi) - pos.z;
+        S += st.length;
+        F += m.mu * st.length * std::sqrt(curv * curv + 1 / (rp * rp));
+        // The running length reaches l here (the lengths are summed as for l itself).
+        if (S < l * (1 - 1.0e-12)) return;
+        reached = true;
+        const double rate = std::max(F / S + m.k, kMinFrictionRate);
+        const double lf = std::sqrt(D / rate);
+        if (lf <= a) return;
+        loss = 2 * m.sigma_k * rate * (lf - a);
+        if (l < lf) loss *= lf / ((2 - l / lf) * l);
+    });
+    return loss;
+}
+
+}  // namespace
+
+double tendon_path_length(std::span<const TendonPathPoint> path, int start, double x, double y_at_x) {
+    double s = 0;
+    walk(path, start, x, y_at_x, [&](const Step& st) { s += st.length; });
+    return s;
+}
+
+double tendon_end_loss(EndLoss what, std::span<const TendonPathPoint> path, double x, double y_at_x,
+                       const TendonFriction& m, const TendonPlanPosition& pos, bool half_length) {
+    const double loss = what == EndLoss::friction ? friction_loss(path, x, y_at_x, m, pos)
+                                                  : anchorage_loss(path, x, y_at_x, m, pos, half_length);
+    return loss > 0 ? loss : 0.0;
+}
+
+TendonStress tendon_stress_after_friction_and_anchorage(double x, double y_at_x,
+                                                        std::span<const TendonPathPoint> path,
+                                                        const TendonFriction& m, int itens,
+                                                        const TendonPlanPosition& pos,
+                                                        bool with_anchorage) {
+    const std::size_t n = path.size();
+    if (n > static_cast<std::size_t>(kMaxTendonPathPoints))
+        throw std::invalid_argument("tendon path of " + std::to_string(n) + " points, more than " +
+                                    std::to_string(kMaxTendonPathPoints));
+    const bool half = itens == 2;
+    double friction[2] = {1.0e20, 1.0e20}, anchorage[2] = {-1.0e20, -1.0e20};
+    if (itens != 1) {
+        friction[0] = tendon_end_loss(EndLoss::friction, path, x, y_at_x, m, pos, half);
+        if (with_anchorage) anchorage[0] = tendon_end_loss(EndLoss::anchorage, path, x, y_at_x, m, pos, half);
+    }
+    if (itens > 0 && n > 0) {
+        // From the last end: the path end for end, abscissae measured from the last point.
+        std::array<TendonPathPoint, kMaxTendonPathPoints> buf;
+        const std::span<TendonPathPoint> rev(buf.data(), n);
+        std::copy(path.begin(), path.end(), rev.begin());
+        reverse_tendon_path(rev);
+        const float xn = path[n - 1].x;
+        for (TendonPathPoint& q : rev) q.x = xn - q.x;
+        const double xr = xn - x;
+        friction[1] = tendon_end_loss(EndLoss::friction, rev, xr, y_at_x, m, pos, half);
+        if (with_anchorage) anchorage[1] = tendon_end_loss(EndLoss::anchorage, rev, xr, y_at_x, m, pos, half);
+    }
+    TendonStress r;
+    if (itens == 3) {
+        r.friction = (friction[0] + friction[1]) / 2;
+        r.anchorage = (anchorage[0] + anchorage[1]) / 2;
+    } else {
+        r.friction = std::min(friction[0], friction[1]);
+        r.anchorage = std::max(anchorage[0], anchorage[1]);
+    }
+    if (!with_anchorage) r.anchorage = 0;
+    r.total = r.friction + r.anchorage;
+    r.stress = m.sigma_k - r.total;
+    return r;
+}
+
+Development ceb_fip_development_increment(double t0, double t, double h, double rh, DevelopmentOf what) {
+    auto beta = [&](double age) {
+        if (!(age > 0)) return 0.0;
+        if (what == DevelopmentOf::shrinkage) return std::sqrt(age / (age + 35000 * h * h));
+        const double bh = std::min(150 * (1 + std::pow(1.2 * rh, 18)) * h / 0.1 + 250, 1500.0);
+        return std::pow(age / (age + bh), 0.3);
+    };
+    Development d;
+    d.at_t0 = beta(t0);
+    d.at_t = beta(t);
+    d.increment = d.at_t - d.at_t0;
+    return d;
+}
+
+Development tabulated_development_increment(double t0, double t) {
+    auto f = [](double a) {
+        if (a <= 0) return 0.0;
+        if (a <= 10) return a * (0.062625 - 0.0029625 * a);
+        if (a <= 90) return 0.003375 * a + 0.29625;
+        if (a <= 180) return 0.0016666667 * a + 0.45;
+        if (a <= 365) return 0.00054054 * a + 0.6527027;
+        if (a <= 1095) return 0.000205499 * a + 0.775;
+        return 1.0;
+    };
+    Development d;
+    d.at_t0 = f(t0);
+    d.at_t = f(t);
+    d.increment = d.at_t - d.at_t0;
+    return d;
+}
+
+double relaxation_development_increment(double t0, double t, double r_inf) {
+    auto r = [&](double a) {
+        if (a <= 0) return 0.0;
+        if (a <= 2) return 0.25 * a * r_inf;
+        if (a < 40) return (0.013157894 * a + 0.47368422) * r_inf;
+        return r_inf;
+    };
+    return r(t) - r(t0);
+}
+
+ConcreteGradeError::ConcreteGradeError() : std::domain_error(gbk(" 错误！混凝土等级超规范范围C15-C80")) {}
+
+bool concrete_grade_in_range(double grade) { return grade > 14.999 && grade < 80.001; }
+
+GradeStrengths concrete_grade_strengths(double grade) {
+    // C15, C20, ..., C80 (MPa).
+    static constexpr std::array<GradeStrengths, 14> kTable = {{
+        {10.0, 1.27, 6.9},  {13.4, 1.54, 9.2},  {16.7, 1.78, 11.5}, {20.1, 2.01, 13.8}, {23.4, 2.20, 16.1},
+        {26.8, 2.40, 18.4}, {29.6, 2.51, 20.5}, {32.4, 2.65, 22.4}, {35.5, 2.74, 24.4}, {38.5, 2.85, 26.5},
+        {41.5, 2.93, 28.5}, {44.5, 3.00, 30.5}, {47.4, 3.05, 32.4}, {50.2, 3.10, 34.6},
+    }};
+    if (!concrete_grade_in_range(grade)) throw ConcreteGradeError();
+    // The step that begins at the highest N <= 75 with N - 0.001 < grade.
+    int s = 0;
+    while (s + 1 < 13 && 15 + 5 * (s + 1) - 0.001 < grade) ++s;
+    const double u = (grade - (15 + 5 * s)) / 5;
+    const GradeStrengths &a = kTable[s], &b = kTable[s + 1];
+    return {a.fck + u * (b.fck - a.fck), a.ftk + u * (b.ftk - a.ftk), a.fcd + u * (b.fcd - a.fcd)};
+}
+
+}  // namespace varl::mechanics

@@ -1,0 +1,126 @@
+// Point formulas of the prestress losses of one tendon: friction along the path, anchorage
+// deformation with reverse friction, their combination by the tension mode, the path length, the
+// time-development functions that share the creep, shrinkage and relaxation losses out over the
+// stages, and the strengths of a concrete grade.
+//
+// The tendon is a path of points (TendonPathPoint, tendon_geometry.h) in increasing x. Friction
+// loss at a point reached along a length s of path after a total turning angle theta:
+//     sigma_l1 = sigma_k (1 - exp(-(mu theta + k s) (1 - z / Re)))
+// with sigma_k the control stress, mu the friction coefficient (per rad), k the wobble coefficient
+// (per m), z the tendon's lateral offset and Re the element's plan radius. Anchorage deformation
+// dL with reverse friction acts over the influence length lf = sqrt(D / r), D = dL Ep / sigma_k,
+// r the mean friction rate (per m) over the tendon (or its half); at a distance a from the anchor
+//     sigma_l2 = 2 sigma_k r (lf - a)   for a < lf, 0 beyond.
+// Stresses are in the caller's unit (kN/m2 in the static analysis, MPa in the tests); lengths m;
+// ages days. No function keeps state or writes a file.
+#pragma once
+
+#include <span>
+#include <stdexcept>
+#include <string>
+
+#include "analysis/mechanics/tendon_geometry.h"
+
+namespace varl::mechanics {
+
+// The material values of a tendon that the friction and anchorage losses use.
+struct TendonFriction {
+    double sigma_k = 0;  // control stress
+    double mu = 0;       // friction coefficient, per rad
+    double k = 0;        // wobble coefficient, per m of path
+    double delta_l = 0;  // anchorage deformation (draw-in), m
+    double ep = 0;       // modulus of the tendon steel, in the unit of sigma_k
+};
+
+// Where the tendon is and what it crosses: the lateral offset z of the tendon from the girder axis
+// and the plan radius Re of the element (very large for a straight element).
+struct TendonPlanPosition {
+    double z = 0;
+    double re = 1.0e20;
+};
+
+// Length along the path from point `start` (0-based) to abscissa x, where the tendon's ordinate is
+// y_at_x: every segment from point i to i + 1 adds its length (chord c for a straight segment,
+// 2 |R| asin(c / (2 |R|)) for an arc), the segment that holds x (x_i < x <= x_(i+1)) only up to
+// (x, y_at_x). 0 when x is at or before the start point; the whole path beyond the last point.
+double tendon_path_length(std::span<const TendonPathPoint> path, int start, double x, double y_at_x);
+
+// What tendon_end_loss computes.
+enum class EndLoss { friction = 1, anchorage = 2 };
+
+// The loss at abscissa x from the first end of the path (never below 0).
+// friction: sigma_l1 with s the path length to x and theta the sum over the segments walked of
+//   sqrt(dphi^2 + alpha^2), dphi the plan-angle change (scaled by the chord fraction on the part
+//   segment) and alpha the angle change in elevation (an arc's central angle; the kink between two
+//   straight segments; 0 for a straight segment after an arc or at the start).
+// anchorage: sigma_l2 with a the path length to x and the friction rate r = F / S + k taken where
+//   the running length S first reaches l (the whole path, or its half when half_length is set);
+//   F sums mu ds sqrt(1/R^2 + 1/Rp^2), Rp = ds / |dphi| - z the tendon's plan radius on the
+//   segment. When lf > l the loss is multiplied by lf / ((2 - l / lf) l).
+double tendon_end_loss(EndLoss what, std::span<const TendonPathPoint> path, double x, double y_at_x,
+                       const TendonFriction& m, const TendonPlanPosition& pos, bool half_length);
+
+struct TendonStress {
+    double stress = 0;     // effective stress sigma_k - total
+    double total = 0;      // friction + anchorage
+    double friction = 0;   // sigma_l1
+    double anchorage = 0;  // sigma_l2
+};
+
+// The tendon's stress at abscissa x after friction and, when with_anchorage is set, anchorage
+// deformation, by the tension mode itens:
+//   <= 0  jacked at the first end;      1  at the last end;
+//   2     both ends: the smaller friction and the larger anchorage loss, l the half tendon;
+//   3     both ends: the mean of each loss, l the whole tendon;
+//   > 3   as 2 but l the whole tendon.
+// Losses from the last end are those of the reversed path at the distance from the last end.
+// Throws std::invalid_argument for a path of more than kMaxTendonPathPoints points.
+TendonStress tendon_stress_after_friction_and_anchorage(double x, double y_at_x,
+                                                        std::span<const TendonPathPoint> path,
+                                                        const TendonFriction& m, int itens,
+                                                        const TendonPlanPosition& pos,
+                                                        bool with_anchorage);
+
+// A development function at two ages and its increment f(t) - f(t0).
+struct Development {
+    double increment = 0;
+    double at_t0 = 0;
+    double at_t = 0;
+};
+
+// CEB-FIP 1990 time development (ages in days, h notional size in m, rh a fraction):
+//   shrinkage: beta(t) = sqrt(t / (t + 35000 h^2))     (350 (h/h0)^2 with h0 = 100 mm)
+//   creep:     beta(t) = (t / (t + betaH))^0.3,  betaH = 150 (1 + (1.2 rh)^18) h / 0.1 + 250 <= 1500
+// An age below 0 counts as 0, and beta(0) = 0.
+enum class DevelopmentOf { shrinkage = 1, creep = 2 };
+Development ceb_fip_development_increment(double t0, double t, double h, double rh, DevelopmentOf what);
+
+// The tabulated development of creep and shrinkage losses, f = 0.33 at 10 days, 0.6 at 90, 0.75 at
+// 180, 0.85 at 365 and 1 from 1095 days on, quadratic from 0 to 10 days and linear between.
+Development tabulated_development_increment(double t0, double t);
+
+// Relaxation developed between the ages t0 and t, r(t) - r(t0), with r = 0.25 t R_inf up to
+// 2 days (half at 2 days), linear to R_inf at 40 days, R_inf after.
+double relaxation_development_increment(double t0, double t, double r_inf);
+
+// Characteristic compressive and tensile strengths and the design compressive strength of a
+// concrete grade (MPa), linear between the tabulated grades C15, C20, ..., C80.
+struct GradeStrengths {
+    double fck = 0;
+    double ftk = 0;
+    double fcd = 0;
+};
+
+// Raised for a grade outside C15..C80; the message is the GBK report line.
+class ConcreteGradeError : public std::domain_error {
+  public:
+    ConcreteGradeError();
+};
+
+// Whether the table covers the grade (14.999 < grade < 80.001).
+bool concrete_grade_in_range(double grade);
+
+// Throws ConcreteGradeError when concrete_grade_in_range is false.
+GradeStrengths concrete_grade_strengths(double grade);
+
+}  // namespace varl::mechanics

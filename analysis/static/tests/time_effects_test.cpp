@@ -1,0 +1,280 @@
+// Creep, shrinkage, temperature and settlement loads on small models solved with the
+// finite-element library, against the closed forms of beam theory.
+#include "analysis/static/tests/time_effects_fixture.h"
+
+#include "common/gbk.h"
+
+namespace varl::staged {
+namespace {
+
+using namespace test;
+
+TEST(TemperatureLoads, UniformChangeOnAFixedMemberGivesEAalphaDT) {
+    // 30 m, A = 5 m2, dT = 20: N = E A alpha dT = 34500 kN, compression in every member.
+    const ModelData d = beam(30, 6, 1, 5.0, 2.9, {1, 1});
+    ServiceLoads service;
+    service.dt1 = 20;
+    service.dt2 = -12;
+    for (int k : {2, 3}) {
+        const double N = kE * 5.0 * kAlpha * (k == 2 ? 20.0 : -12.0);
+        std::vector<fem::ForceRecord> forces;
+        const StageSolution s = solve_temperature(d, k, service, {}, forces);
+        EXPECT_NEAR(std::fabs(s.reactions[0][RW]), std::fabs(N), 0.005 * std::fabs(N)) << k;
+        EXPECT_NEAR(s.reactions[0][RW], -s.reactions[1][RW], 1e-6 * std::fabs(N)) << k;
+        // Nothing moves, so the fixed-end forces are the member forces: -N (a rise compresses).
+        for (const fem::ForceRecord& r : forces) {
+            EXPECT_NEAR(r[0], -N, 0.005 * std::fabs(N)) << k;
+            EXPECT_NEAR(r[9], -N, 0.005 * std::fabs(N)) << k;
+        }
+    }
+}
+
+// A linear change over a rectangle b x h, top dt, bottom 0, per degree of the top: S1 = b h / 2
+// and S2 = b h^2 / 12 about the centroid; the free curvature is kappa = alpha dt / h.
+TEST(TemperatureLoads, LinearGradientBowsASimpleBeamAndLoadsTwoSpans) {
+    const double b = 2.0, h = 2.5, A = b * h, Ix = b * h * h * h / 12, L = 30, dt = 20;
+    const double kappa = kAlpha * dt / h, EI = kE * Ix;
+    ServiceLoads service;
+    service.dt = dt;
+    const std::vector<std::array<float, 2>> gradient = {{float(b * h / 2), float(b * h * h / 12)}};
+    std::vector<fem::ForceRecord> forces;
+    {
+        // Simple beam free to slide: no reactions, midspan rises by kappa L^2 / 8 (a warmer top
+        // bows the beam up, against the way its own weight bends it).
+        ModelData d = beam(L, 10, 1, A, Ix, {2, 3});
+        const StageSolution s = solve_temperature(d, 4, service, gradient, forces);
+        EXPECT_NEAR(std::fabs(s.at(6, V)), kappa * L * L / 8, 0.005 * kappa * L * L / 8);
+        d.materials[0].gamma = 25;
+        const std::vector<int> elems = all_elements(d);
+        const StageSolution g = fem::test::solve_stage(d, 1, [&](auto& load, auto id, auto& w, auto& files) {
+            std::vector<fem::ForceRecord> rec(elems.size());
+            fem::StageLoads st;
+            st.stage = 1;
+            st.elements = elems;
+            st.self_weight = elems;
+            fem::apply_element_loads(st, fem::LoadTargets{load, id, rec}, d.model(), w, files);
+        });
+        EXPECT_LT(s.at(6, V) * g.at(6, V), 0.0);
+        for (const auto& r : s.reactions)
+            for (int c : {RU, RV, RW}) EXPECT_NEAR(r[c], 0.0, 1e-3);
+    }
+    {
+        // Two equal spans: the middle support holds the bow down; 3 EI kappa / 2 over it, so end
+        // reactions 3 EI kappa / (2 L) and the middle one twice that, opposite.
+        const ModelData d = beam(L, 10, 2, A, Ix, {2, 3, 3});
+        const StageSolution s = solve_temperature(d, 4, service, gradient, forces);
+        const double M = 1.5 * EI * kappa;
+        EXPECT_NEAR(std::fabs(s.reactions[0][RV]) * L, M, 0.005 * M);
+        EXPECT_NEAR(std::fabs(s.reactions[2][RV]) * L, M, 0.005 * M);
+        EXPECT_NEAR(s.reactions[1][RV], -2 * s.reactions[0][RV], 0.005 * std::fabs(s.reactions[1][RV]));
+        EXPECT_NEAR(std::fabs(s.reactions[1][RV]), 2 * M / L, 0.005 * 2 * M / L);
+    }
+}
+
+TEST(TemperatureLoads, CurvedCantileverDeformsFreely) {
+    // A curved girder (R = 60 m, 30 m of arc) held at one end only deforms without stress: the
+    // support takes no force or moment, and the free end moves as the free deformation says. A
+    // mean strain eps scales the arc about the support (the free end moves by eps times the chord
+    // vector); a vertical curvature kappa lifts the free end by kappa R^2 (1 - cos(L / R)).
+    const double R = 60, L = 30, b = 2.0, h = 2.5, dt = 20;
+    const int n = 12;
+    ModelData d = beam(L, n, 1, b * h, b * h * h * h / 12, {1, 1});
+    d.supports.pop_back();
+    for (fem::Element& e : d.elements) {
+        e.radius = float(R);
+        e.alpha_i = d.nodes[e.i - 1].z / float(R);
+        e.alpha_j = d.nodes[e.j - 1].z / float(R);
+    }
+    ServiceLoads service;
+    service.dt1 = float(dt);
+    service.dt = float(dt);
+    // A linear change, top dt, bottom 0: mean strain alpha dt / 2, curvature alpha dt / h.
+    const std::vector<std::array<float, 2>> gradient = {{float(b * h / 2), float(b * h * h / 12)}};
+    const double chord_w = R * std::sin(L / R), chord_u = R * (1 - std::cos(L / R));
+    for (int k : {2, 4}) {
+        const double eps = k == 2 ? kAlpha * dt : kAlpha * dt / 2;
+        const double N = kE * b * h * eps;
+        std::vector<fem::ForceRecord> forces;
+        const StageSolution s = solve_temperature(d, k, service, gradient, forces);
+        // Forces and moments (u, v, w, theta_x, theta_y, theta_z); the distortion and warping
+        // terms, locked at every node here, settle to 0 only as the members get shorter.
+        for (int c = 0; c < 6; ++c) EXPECT_NEAR(s.reactions[0][c], 0.0, 1e-4 * N) << "case " << k << " component " << c;
+        const double miss = std::hypot(s.at(n + 1, W) - eps * chord_w, s.at(n + 1, U) - eps * chord_u);
+        EXPECT_LT(miss, 0.01 * eps * std::hypot(chord_w, chord_u)) << "case " << k;
+        const double lift = k == 4 ? kAlpha * dt / h * R * R * (1 - std::cos(L / R)) : 0.0;
+        EXPECT_NEAR(std::fabs(s.at(n + 1, V)), lift, 0.005 * lift + 1e-12) << "case " << k;
+    }
+}
+
+TEST(TemperatureLoads, GradientOnlyOnGirderMembers) {
+    // A member whose end types are not girder types has no gradient resultants: no load, no
+    // read beyond the resultant table.
+    ModelData d = beam(30, 2, 1, 5.0, 2.9, {1, 1});
+    d.sections.push_back(girder_section(5.0, 2.9));
+    d.counts = {1, 2, 2, 0, 0};
+    d.elements[1].si = d.elements[1].sj = 2;
+    ServiceLoads service;
+    service.dt = 20;
+    std::vector<fem::ForceRecord> forces;
+    solve_temperature(d, 4, service, {{2.5f, 1.0f}}, forces);
+    EXPECT_NE(forces[0][4], 0.0f);
+    for (float v : forces[1]) EXPECT_EQ(v, 0.0f);
+    // Fewer resultants than girder section types: a clear stop, not a read past the table.
+    EXPECT_THROW(solve_temperature(d, 4, service, {}, forces), fem::FemError);
+}
+
+TEST(SettlementLoads, MiddleSupportOfTwoEqualSpans) {
+    // EI = 1e8, L = 30, settlement 0.01: middle reaction 6 EI d / L^3 = 222.2 kN, end reactions
+    // half of it, moment over the middle support 3 EI d / L^2 = 3333.3 kN m.
+    const double L = 30, EI = 1.0e8, delta = 0.01;
+    const ModelData d = beam(L, 10, 2, 5.0, EI / kE, {2, 3, 3});
+    const fem::Model model = d.model();
+    const std::vector<int> elems = all_elements(d);
+    const std::vector<files::DisplacedSupport> settlements = {{3, 0, 0, 0}, {2, 0, float(-delta), 0}};
+    const StageSolution s = fem::test::solve_stage(
+        d, 1, [&](auto& load, auto id, fem::ElementWork&, fem::ElementFiles&) {
+            settlement_loads(2, settlements, elems, model, id, load);
+        });
+    EXPECT_NEAR(s.at(11, V), -delta, 1e-6);
+    // Force of the middle support's spring on the beam, from the settlement as the data hold it.
+    const double spring = double(kFix) * (double(float(-delta)) - s.at(11, V));
+    EXPECT_NEAR(spring, -6 * EI * delta / (L * L * L), 0.005 * 222.2);
+    for (int e : {0, 2}) EXPECT_NEAR(std::fabs(s.reactions[e][RV]), 3 * EI * delta / (L * L * L), 0.005 * 111.1);
+    EXPECT_NEAR(std::fabs(s.reactions[0][RV]) * L, 3 * EI * delta / (L * L), 0.005 * 3333.3);
+    // A settlement at a node that no listed member touches adds nothing.
+    std::vector<double> load(s.d.size(), 0.0);
+    const std::vector<int> far = {1, 2};
+    settlement_loads(2, settlements, far, model, s.id, load);
+    for (double v : load) EXPECT_EQ(v, 0.0);
+    EXPECT_THROW(settlement_loads(3, settlements, elems, model, s.id, load), fem::FemError);
+}
+
+TEST(CreepShrinkage, CantileverCreepsFreely) {
+    // A cantilever is statically determinate: creep under its tip load P adds deformation and no
+    // force. Over a stage with d_phi the tip moves a further (1 - exp(-d_phi)) times the elastic
+    // deflection, and the support takes nothing more.
+    const double L = 12, P = 350;
+    const int n = 24;
+    ModelData d = beam(L, n, 1, 5.0, 2.9, {1, 1});
+    d.supports.pop_back();
+    const fem::Model model = d.model();
+    const std::vector<int> elems = all_elements(d);
+    const StageSolution elastic = fem::test::solve_stage(d, 1, [&](auto& load, auto id, auto&, auto&) {
+        fem::test::nodal_load(load, id, n + 1, V, P);
+    });
+    // The moment P (L - x) has the sense of the fixed-end moments of a load P between two
+    // clamped ends, whose sign the force records show.
+    const int sense = fixed_end_moment_sign(L, 2.9, {1, 7, float(P), float(L / 2)});
+    ResultTables results;
+    results.allocate(n, n + 1, 1, 0);
+    for (int e = 0; e < n; ++e) {
+        results.forces[e][4] = float(sense * P * (L - e * L / n));
+        results.forces[e][14] = float(sense * P * (L - (e + 1) * L / n));
+    }
+    StaticModel m = creep_run(-2, n);
+    m.creep.ifshrink = 0;
+    const float times[] = {0, 60, 1500};
+    const double c = 1 - std::exp(-creep_shrinkage_step(concrete_ages(60, 1500, 0, 7), 40, false, true, m.creep, -2).creep);
+    std::vector<fem::ForceRecord> forces(n);
+    const StageSolution s = fem::test::solve_stage(d, 1, [&](auto& load, auto id, auto& w, auto& files) {
+        stage_creep_shrinkage_loads(elems, 2, 0, times, m, m.creep, results, fem::LoadTargets{load, id, forces}, model,
+                                    w, files);
+    });
+    EXPECT_NEAR(s.at(n + 1, V), c * elastic.at(n + 1, V), 0.005 * c * std::fabs(elastic.at(n + 1, V)));
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(s.reactions[0][k], 0.0, 1e-3 * P) << k;
+}
+
+TEST(CreepShrinkage, AgesNeverRunBackwards) {
+    // The age at the stage's start is at least To and 3 days; stage times that run backwards
+    // leave t at t0, so nothing develops and no root of a negative number is taken.
+    EXPECT_EQ(concrete_ages(0, 10, 0, 1.0).t0, 3.0);
+    EXPECT_EQ(concrete_ages(0, 10, 5, 7.0).t0, 7.0);
+    const ConcreteAges back = concrete_ages(50, 20, 0, 1.0);
+    EXPECT_EQ(back.t, back.t0);
+    StaticModel m = creep_run(-2, 1);
+    m.creep.t0 = 1.0f;  // To below 3: the shrinkage root sqrt(t - 3) would turn negative
+    m.creep.h = 0.0f;
+    const CreepShrinkageStep s = creep_shrinkage_step(concrete_ages(0, 2, 0, 1.0), 40, true, true, m.creep, -2);
+    EXPECT_EQ(s.shrinkage, 0.0);
+    EXPECT_TRUE(std::isfinite(s.creep));
+    // Stage times running backwards and an element installed in a later stage: nothing develops.
+    for (int selector : {-2, 1}) {
+        StaticModel r = creep_run(selector, 1);
+        const CreepShrinkageStep z = creep_shrinkage_step(back, 40, true, true, r.creep, selector);
+        EXPECT_EQ(z.shrinkage, 0.0);
+        EXPECT_EQ(z.creep, 0.0);
+    }
+}
+
+TEST(CreepShrinkage, SizeFactorAndFinalValues) {
+    EXPECT_NEAR(creep_size_factor(0.075), 1.85, 1e-12);
+    EXPECT_NEAR(creep_size_factor(0.076), 1.759, 5e-4);
+    EXPECT_NEAR(creep_size_factor(0.8), 1.25, 1e-12);
+    EXPECT_NEAR(creep_size_factor(0.8 + 1e-9), 1.25, 1e-8);
+    EXPECT_NEAR(creep_size_factor(3.2), 1.25 - 0.26, 1e-12);
+    files::ModelCreep c;
+    c.h = 0.25f;
+    c.k2 = 1.6f;
+    c.k1 = 2.0f;
+    creep_size_factor(c);
+    EXPECT_NEAR(c.h, 0.4, 1e-6);
+    EXPECT_NEAR(c.k1, 2.0 * (1.85 - 0.15 * 3), 1e-5);
+    // The selectors reach the three rule families (values from the code tables and formulas).
+    EXPECT_NEAR(final_creep_shrinkage(2, 0.65f, 28, 0.2f, 40, 1), 2.6, 1e-5);
+    EXPECT_NEAR(final_creep_shrinkage(1, 0.3f, 7, 0.15f, 40, -1), 0.000273, 1e-8);
+    EXPECT_NEAR(final_creep_shrinkage(2, 0.8f, 28, 0.8f, 40, -2), 1.5758, 5e-5);
+}
+
+TEST(CreepShrinkage, DataThatWouldStopInAStageStopsWhenRead) {
+    StaticModel m = creep_run(1, 2);
+    EXPECT_TRUE(time_effect_data_problems(m).empty());
+    m.materials[0].grade = 81;
+    const std::vector<std::string> grade = time_effect_data_problems(m);
+    ASSERT_EQ(grade.size(), 1u);
+    EXPECT_EQ(grade[0], gbk(" 错误！混凝土等级超规范范围C15-C80"));
+    m.creep_code = -1;  // the size-and-age tables never look the grade up
+    EXPECT_TRUE(time_effect_data_problems(m).empty());
+    m.creep_code = -2;
+    EXPECT_EQ(time_effect_data_problems(m).size(), 1u);
+    m.creep.ifcreep = m.creep.ifshrink = 0;
+    EXPECT_TRUE(time_effect_data_problems(m).empty());
+    // h = 0 (no girder or box-pier outline counted) under the older creep rule.
+    StaticModel h = creep_run(1, 2);
+    h.creep.h = 0;
+    EXPECT_EQ(time_effect_data_problems(h).size(), 1u);
+    files::ModelCreep run = h.creep;
+    EXPECT_THROW(creep_shrinkage_step(concrete_ages(0, 28, 0, 7), 40, false, true, run, 1), fem::FemError);
+    h.creep_code = -2;
+    EXPECT_TRUE(time_effect_data_problems(h).empty());
+    h.creep_code = 1;
+    h.creep.ifcreep = 0;  // shrinkage alone needs no h
+    EXPECT_TRUE(time_effect_data_problems(h).empty());
+}
+
+TEST(CreepShrinkage, ShrinkageOfAFixedMember) {
+    // N = A E d_eps in a member held at both ends, formed in case 0 only.
+    const ModelData d = beam(30, 4, 1, 5.0, 2.9, {1, 1});
+    const fem::Model model = d.model();
+    const std::vector<int> elems = all_elements(d);
+    const float times[] = {0, 28, 400};
+    StaticModel m = creep_run(-2, 4);
+    m.creep.ifcreep = 0;
+    const double deps = creep_shrinkage_step(concrete_ages(28, 400, 0, 7), 40, true, false, m.creep, -2).shrinkage;
+    const double N = 5.0 * kE * deps;
+    ResultTables results;
+    results.allocate(4, 5, 2, 0);
+    for (int k : {0, 1}) {
+        std::vector<fem::ForceRecord> forces(4);
+        const StageSolution s = fem::test::solve_stage(d, 1, [&](auto& load, auto id, auto& w, auto& files) {
+            stage_creep_shrinkage_loads(elems, 2, k, times, m, m.creep, results, fem::LoadTargets{load, id, forces},
+                                        model, w, files);
+        });
+        const double expected = k == 0 ? N : 0.0;
+        EXPECT_NEAR(std::fabs(s.reactions[0][RW]), expected, 0.005 * N) << k;
+        // Shortening held back: tension in the member.
+        EXPECT_NEAR(forces[1][0], expected, 0.005 * N) << k;
+    }
+}
+
+}  // namespace
+}  // namespace varl::staged

@@ -1,0 +1,326 @@
+#include "analysis/static/time_effects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "analysis/fem/transform.h"
+#include "analysis/mechanics/creep_rules.h"
+#include "analysis/mechanics/prestress_losses.h"
+#include "common/gbk.h"
+
+namespace varl::staged {
+
+namespace {
+
+// Signs that turn end loads into end forces, per component (N, Qx, My, Qy, Mx, B1, Md, B2, Mz).
+constexpr int kForceSign[9] = {-1, -1, 1, -1, 1, 1, 1, 1, -1};
+
+// Code selectors of the creep rules.
+constexpr int kCebFip = -2;
+constexpr int kSizeAgeTables = -1;
+
+double mean(float a, float b) { return (static_cast<double>(a) + static_cast<double>(b)) / 2.0; }
+
+// The plan radius of the load formulas: the member's radius for a girder member, straight for
+// every other member, as the member stiffness takes it.
+double load_radius(const fem::Element& el, const fem::Model& model) {
+    return el.si <= model.counts.n_girder ? static_cast<double>(el.radius) : fem::kStraightRadius;
+}
+
+// Offsets of the two reference points below the centroid, averaged over the member's ends:
+// d4 = Y10 - Y0, d5 = Y20 - Y0.
+struct ReferenceOffsets {
+    double d4 = 0, d5 = 0;
+};
+ReferenceOffsets reference_offsets(const fem::SectionType& a, const fem::SectionType& b) {
+    return {mean(a.g[3] - a.g[2], b.g[3] - b.g[2]), mean(a.g[4] - a.g[2], b.g[4] - b.g[2])};
+}
+
+// Adds q(g) at each Gauss point (x = (1 + xi) L / 2) into F.
+template <class Fn>
+void add_gauss_loads(const fem::ElementWork& w, double L, double* F, Fn&& q_at) {
+    for (const fem::GaussPoint& gp : w.gauss) {
+        double q[9] = {};
+        q_at(gp, q);
+        fem::add_interpolated_load(q, (1 + gp.xi) * L / 2, L, F);
+    }
+}
+
+// The strength factor of the CEB-FIP rule, kc = sqrt(32.4 / fck) above grade 50.
+double strength_factor(double grade, int selector) {
+    if (grade <= 50 || selector == kSizeAgeTables) return 1.0;
+    try {
+        return std::sqrt(32.4 / mechanics::concrete_grade_strengths(grade).fck);
+    } catch (const mechanics::ConcreteGradeError& e) {
+        throw fem::FemError({e.what()});
+    }
+}
+
+const std::string& thickness_message() {
+    static const std::string m = gbk(" 错误！构件理论厚度h不大于0，无法计算徐变（没有主梁或箱形墩截面参与计算）");
+    return m;
+}
+
+// sum a_i (exp(-l_i t0) - exp(-l_i t)) over three terms.
+double exp_terms(const double (&a)[3], const double (&l)[3], double t0, double t) {
+    double s = 0;
+    for (int i = 0; i < 3; ++i) s += a[i] * (std::exp(-l[i] * t0) - std::exp(-l[i] * t));
+    return s;
+}
+
+}  // namespace
+
+float final_creep_shrinkage(int kind, float rh, float t0, float h, float fcm, int selector) {
+    const int rule_set = selector == 1 ? 0 : selector == kSizeAgeTables ? 2 : 4;
+    return creep::creep_shrinkage_coefficient(kind, rh, t0, h, rule_set, fcm);
+}
+
+double creep_size_factor(double b) {
+    if (b <= 0.075) return 1.85;
+    if (b <= 0.8) return 1.85 - 0.15 * std::log2(b / 0.05);
+    return 1.25 - 0.13 * std::log2(b / 0.8);
+}
+
+void creep_size_factor(files::ModelCreep& creep) {
+    const double b = static_cast<double>(creep.h) * creep.k2;
+    creep.h = static_cast<float>(b);
+    creep.k1 = static_cast<float>(creep.k1 * creep_size_factor(b));
+}
+
+std::vector<std::string> time_effect_data_problems(const StaticModel& m) {
+    std::vector<std::string> lines;
+    const files::ModelCreep& c = m.creep;
+    if (c.ifcreep <= 0 && c.ifshrink <= 0) return lines;
+    if (m.creep_code != kSizeAgeTables) {
+        for (int mat : m.elements.materials) {
+            if (mat < 1 || mat > static_cast<int>(m.materials.size())) continue;
+            const double grade = m.materials[mat - 1].grade;
+            if (grade > 50 && !mechanics::concrete_grade_in_range(grade)) {
+                lines.push_back(mechanics::ConcreteGradeError().what());
+                break;
+            }
+        }
+    }
+    if (c.ifcreep > 0 && m.creep_code != kCebFip && !(static_cast<double>(c.h) * c.k2 > 0))
+        lines.push_back(thickness_message());
+    return lines;
+}
+
+ConcreteAges concrete_ages(double t_start, double t_end, double installed, double to) {
+    ConcreteAges a;
+    a.t0 = std::max({t_start - installed + to, to, 3.0});
+    a.t = std::max(t_end - installed + to, a.t0);
+    a.new_in_stage = t_start <= installed && installed < t_end;
+    return a;
+}
+
+CreepShrinkageStep creep_shrinkage_step(const ConcreteAges& ages, double grade, bool with_shrinkage,
+                                        bool with_creep, files::ModelCreep& creep, int selector) {
+    CreepShrinkageStep r;
+    const double t0 = ages.t0, t = ages.t, to = creep.t0, h = creep.h;
+    const double kc = strength_factor(grade, selector);
+    if (with_shrinkage) {
+        if (selector == kCebFip) {
+            const double hh = 350 * (h / 0.1) * (h / 0.1);
+            auto beta = [&](double age) { return age - 3 > 0 ? std::sqrt((age - 3) / (age - 3 + hh)) : 0.0; };
+            r.shrinkage = kc * creep.shrinkage * (beta(t) - beta(t0));
+        } else {
+            r.shrinkage = creep.shrinkage * (t / (t + 55) - t0 / (t0 + 55));
+        }
+    }
+    if (with_creep) {
+        if (selector == kCebFip) {
+            const double bh = std::min(150 * (1 + std::pow(1.2 * creep.m, 18)) * h / 0.1 + 250, 1500.0);
+            auto beta = [&](double age) {
+                const double d = std::max(age - to, 0.0);
+                return d > 0 ? std::pow(d / (bh + d), 0.3) : 0.0;
+            };
+            r.creep = kc * creep.creep * (beta(t) - beta(t0));
+            creep.k1 = 1.0f;
+        } else {
+            if (!(h > 0)) throw fem::FemError({thickness_message()});
+            double beta_a = 0;
+            if (ages.new_in_stage) {
+                const double x = to / (0.85 * to + 4.2);
+                beta_a = creep.fa * (1 - std::pow(std::max(x, 0.0), 1.5) / 1.27606) + 0.272 * creep.fd;
+            }
+            const double d_delayed = exp_terms({0.32, 0.5, 0.18}, {1.75, 0.012, 0.002}, t0, t);
+            const double da = exp_terms({0.222, 0.465, 0.295}, {0.193, 0.0164, 0.00161}, t0, t);
+            const double db = exp_terms({0.185, 0.177, 0.587}, {0.288, 0.0118, 0.00055}, t0, t);
+            const double w = std::log(h / 0.05) / 3.46574;
+            r.creep = beta_a + creep.k1 * (db + (da - db) * w) + creep.fd * d_delayed;
+        }
+    }
+    return r;
+}
+
+void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k,
+                                 std::span<const float> stage_times, const StaticModel& m,
+                                 files::ModelCreep& creep, const ResultTables& results, fem::LoadTargets t,
+                                 const fem::Model& model, fem::ElementWork& w, fem::ElementFiles& files) {
+    fem::check_targets(t, model);
+    if (stage < 1 || static_cast<std::size_t>(stage) >= stage_times.size())
+        throw fem::FemError({" stage " + std::to_string(stage) + " outside the stage-time table of " +
+                             std::to_string(stage_times.size()) + " times"});
+    const bool with_shrinkage = creep.ifshrink != 0 && k == 0;
+    const bool with_creep = creep.ifcreep != 0;
+    if (!with_shrinkage && !with_creep) return;
+    const auto& table = k == 1 ? results.forces_case1 : results.forces;
+    for (int e : elements) {
+        const fem::Element& el = model.element(e);
+        const fem::SectionType& a = model.section(el.si, e);
+        const fem::SectionType& b = model.section(el.sj, e);
+        const fem::Material& mat = model.material(el.material, e);
+        const double L = fem::element_geometry(e, model).L;
+        const double Re = load_radius(el, model);
+        const ReferenceOffsets d = reference_offsets(a, b);
+        const std::size_t ei = static_cast<std::size_t>(e - 1);
+        const double installed = ei < m.elements.install_times.size() ? m.elements.install_times[ei] : 0.0;
+        const double grade = static_cast<std::size_t>(el.material - 1) < m.materials.size()
+                                 ? m.materials[el.material - 1].grade
+                                 : 0.0;
+        const ConcreteAges ages = concrete_ages(stage_times[stage - 1], stage_times[stage], installed, creep.t0);
+        const CreepShrinkageStep step =
+            creep_shrinkage_step(ages, grade, with_shrinkage, with_creep, creep, m.creep_code);
+
+        double F[32] = {}, F2[32] = {};
+        if (with_shrinkage) {
+            const double Ns = mean(a.p[0], b.p[0]) * step.shrinkage * mat.E;
+            F[14] = Ns;
+            F[23] = -Ns;
+        }
+        if (with_creep) {
+            const double c = 1 - std::exp(-step.creep);
+            double f[18];
+            if (ei >= table.size())
+                throw fem::FemError({" element " + std::to_string(e) + " outside the end-force table"});
+            for (int i = 0; i < 9; ++i) {
+                f[i] = table[ei][i];
+                f[9 + i] = table[ei][10 + i];
+            }
+            if (el.si <= model.counts.n_geo) {
+                double ecc_i = 0, ecc_j = 0;
+                fem::end_eccentricity(el.si, el.sj, model, ecc_i, ecc_j);
+                fem::add_eccentricity_terms(0, f, 1, -ecc_i, -ecc_j);
+            }
+            for (int i : {0, 2, 4, 6, 7, 8}) {
+                const double dF = (f[i] + f[9 + i]) * c * 0.5 * kForceSign[i];
+                F[14 + i] += dF;
+                if (i == 2) {
+                    F[14] += dF / Re;
+                    F[18] -= d.d4 * dF / Re;
+                    F[23] = -F[14];
+                    F[27] = -F[18];
+                }
+                F[23 + i] = -F[14 + i];
+            }
+        }
+        // The end loads of a curved member turn with its axis: the radial and torsional terms
+        // they imply along the member.
+        const double q_radial = F[14] / Re * L / 2;
+        add_gauss_loads(w, L, F, [&](const fem::GaussPoint& gp, double* q) {
+            q[1] = q_radial * gp.weight;
+            q[4] = -F[22] / Re * (L / 2) * gp.weight;
+            q[6] = -q_radial * d.d5 * gp.weight;
+            q[8] = (F[18] / Re * L / 2 + d.d4 * q_radial) * gp.weight;
+        });
+        fem::check_finite(F, 32, e, "CREEP LOAD");
+        fem::condense_element_loads(e, true, false, F, F2, stage, t, model, w, files);
+    }
+}
+
+void temperature_loads(std::span<const int> elements, int stage, int k, const ServiceLoads& service,
+                       std::span<const std::array<float, 2>> gradient, std::span<const Material> materials,
+                       fem::LoadTargets t, const fem::Model& model, fem::ElementWork& w,
+                       fem::ElementFiles& files) {
+    if (k < 2 || k > 4) return;
+    fem::check_targets(t, model);
+    const int n_girder = model.counts.n_girder;
+    if (k == 4 && gradient.size() < static_cast<std::size_t>(std::max(n_girder, 0)))
+        throw fem::FemError({" temperature resultants of " + std::to_string(gradient.size()) + " section types for " +
+                             std::to_string(n_girder) + " girder section types"});
+    for (int e : elements) {
+        const fem::Element& el = model.element(e);
+        if (k == 4 && (el.si > n_girder || el.sj > n_girder || el.si < 1 || el.sj < 1)) continue;
+        const fem::SectionType& a = model.section(el.si, e);
+        const fem::SectionType& b = model.section(el.sj, e);
+        const fem::Material& mat = model.material(el.material, e);
+        const double alpha = static_cast<std::size_t>(el.material - 1) < materials.size()
+                                 ? materials[el.material - 1].alpha
+                                 : 0.0;
+        const double L = fem::element_geometry(e, model).L;
+        const double X = load_radius(el, model);
+        const ReferenceOffsets d = reference_offsets(a, b);
+        const double Am = mean(a.p[0], b.p[0]), Im = mean(a.p[2], b.p[2]);
+        const double Ea = static_cast<double>(mat.E) * alpha;
+        double N = 0, P2 = 0;
+        if (k == 4) {
+            N = Ea * service.dt * mean(gradient[el.si - 1][0], gradient[el.sj - 1][0]);
+            P2 = Ea * service.dt * mean(gradient[el.si - 1][1], gradient[el.sj - 1][1]);
+        } else {
+            const double dT = k == 2 ? service.dt1 : service.dt2;
+            N = Ea * dT * Am;
+        }
+        // The plan-curvature part of the mean strain eps = N / (E A): a member that lengthens by
+        // eps along an arc keeps its shape only when its plan curvature changes by -eps / R. In the
+        // member's strains that is E Iy eps / R twice: once through the axial strain's coupling
+        // with the change of plan curvature, once through the change of plan curvature itself.
+        const double M = 2 * N * Im / (Am * X);
+        double F[32] = {}, F2[32] = {};
+        F[14] = -N + M / X;
+        F[16] = M;
+        F[18] = -P2 - d.d4 * M / X;
+        F[23] = N - M / X;
+        F[25] = -M;
+        F[27] = P2 + d.d4 * M / X;
+        const double n_radial = N * L / (2 * X);
+        add_gauss_loads(w, L, F, [&](const fem::GaussPoint& gp, double* q) {
+            q[1] = -n_radial * gp.weight;
+            q[6] = d.d5 * n_radial * gp.weight;
+            q[8] = (-P2 * L / (2 * X) - d.d4 * n_radial) * gp.weight;
+        });
+        fem::check_finite(F, 32, e, "TEMPERATURE LOAD");
+        fem::condense_element_loads(e, true, false, F, F2, stage, t, model, w, files);
+    }
+}
+
+void settlement_loads(int j, std::span<const files::DisplacedSupport> settlements, std::span<const int> elements,
+                      const fem::Model& model, std::span<const int> id, std::span<double> load) {
+    if (j < 1 || j > static_cast<int>(settlements.size()))
+        throw fem::FemError({" settlement " + std::to_string(j) + " outside the table of " +
+                             std::to_string(settlements.size())});
+    const files::DisplacedSupport& sd = settlements[j - 1];
+    if (sd.support < 1 || sd.support > static_cast<int>(model.supports.size()))
+        throw fem::FemError({" settlement " + std::to_string(j) + ": support " + std::to_string(sd.support) +
+                             " outside the support table of " + std::to_string(model.supports.size())});
+    const fem::Support& sup = model.supports[sd.support - 1];
+    const int n = sup.node;
+    const auto touches = [&](int e) {
+        const fem::Element& el = model.element(e);
+        return el.i == n || el.j == n;
+    };
+    const auto it = std::find_if(elements.begin(), elements.end(), touches);
+    if (it == elements.end()) return;
+    const fem::Element& el = model.element(*it);
+    const fem::SupportType& type = model.support_type(std::abs(sup.type), sd.support);
+    const fem::MemberFrame g = fem::element_geometry(*it, model);
+    fem::MemberFrame f;  // the end angles only: no inclination, eccentricities or offsets
+    f.L = g.L;
+    f.alpha_i = g.alpha_i;
+    f.alpha_j = g.alpha_j;
+    const int base = el.j == n ? 9 : 0;
+    double v[18] = {};
+    v[base + 1] = static_cast<double>(type.k[1]) * sd.u;
+    v[base + 3] = static_cast<double>(type.k[3]) * sd.v;
+    v[base + 0] = static_cast<double>(type.k[0]) * sd.w;
+    fem::transform_element_matrix(1, v, 0, 1, f);
+    for (int c = 0; c < 9; ++c) {
+        const std::size_t slot = 9 * static_cast<std::size_t>(n - 1) + c;
+        if (slot >= id.size()) throw fem::FemError({" node " + std::to_string(n) + " outside the equation table"});
+        const int q = id[slot];
+        if (q > 0 && static_cast<std::size_t>(q) <= load.size()) load[q - 1] += v[base + c];
+    }
+}
+
+}  // namespace varl::staged
