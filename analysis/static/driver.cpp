@@ -14,6 +14,7 @@
 #include "analysis/static/stage_loop.h"
 #include "analysis/static/stage_results.h"
 #include "analysis/static/stage_segments.h"
+#include "analysis/static/time_effects.h"
 #include "analysis/static/work_areas.h"
 #include "common/gbk.h"
 
@@ -120,6 +121,17 @@ int run_static_analysis_module() {
     read_tendon_data(words, report, m);
     read_section_data(words, report, paths, m);
     write_stage_force_header(stage_forces, m, check_points(m));
+    // Data the time functions cannot take (a concrete grade outside their table, creep without a
+    // notional size) stop the run here, before the first stage.
+    if (const std::vector<std::string> problems = time_effect_data_problems(m); !problems.empty()) {
+        std::string text;
+        for (const std::string& l : problems) {
+            report.write_line(l);
+            text += gbk_to_utf8(l) + "\n";
+        }
+        report.flush();
+        throw RunStop{1, false, text};
+    }
 
     const WorkAreas areas = place_work_areas(m);
     if (!areas.fits()) {

@@ -12,6 +12,7 @@
 #include "analysis/static/end_forces.h"
 #include "analysis/static/stage_results.h"
 #include "analysis/static/stage_segments.h"
+#include "analysis/static/time_effects.h"
 #include "common/gbk.h"
 
 namespace varl::staged {
@@ -55,18 +56,10 @@ std::vector<std::array<float, 2>> read_temperature_resultants(files::WordSource&
     return files::read_model_temperature_resultants(w, nsect_girder);
 }
 
-// The one report line of a stage whose model asks for loads this version does not apply yet
-// (their cases run with no load); empty when there are none.
-std::string loads_not_applied(const StaticModel& m, bool operation_stage) {
-    std::vector<std::string> names;
-    if (m.tendons.nstlg != 0) names.push_back("预应力");
-    if (m.creep.ifcreep > 0 || m.creep.ifshrink > 0) names.push_back("收缩徐变");
-    if (operation_stage && m.service.itemp != 0) names.push_back("温度");
-    if (operation_stage && m.service.idispt != 0) names.push_back("支座沉降");
-    if (names.empty()) return "";
-    std::string line = " 注: 本版本尚未计入";
-    for (std::size_t k = 0; k < names.size(); ++k) line += (k == 0 ? "" : "、") + names[k];
-    return line + "荷载, 相应工况按零荷载计算";
+// The one report line of a stage whose model has tendons while this version does not apply the
+// prestress yet (its cases run without it); empty without tendons.
+std::string prestress_not_applied(const StaticModel& m) {
+    return m.tendons.nstlg != 0 ? " 注: 本版本尚未计入预应力荷载, 相应工况按零荷载计算" : "";
 }
 
 }  // namespace
@@ -108,6 +101,11 @@ void drive_construction_stages(StageRun& run) {
     const std::vector<CheckPoint> points = check_points(m);
     std::vector<std::array<float, 2>> temperature_resultants;
     bool resultants_read = false;
+    // The run's creep data: the size factor is applied once before the first stage, and the
+    // CEB-FIP rule resets K1 as it goes.
+    files::ModelCreep creep = m.creep;
+    const bool creep_on = creep.ifcreep > 0 || creep.ifshrink > 0;
+    if (creep_on) creep_size_factor(creep);
 
     std::int32_t record_base = 0, last_check_count = 0;
     StageOutputs outputs{nullptr, run.stage_figures, run.stage_forces, run.project->file("\\temp\\sta-forc.31"), &checks};
@@ -141,7 +139,7 @@ void drive_construction_stages(StageRun& run) {
         }
 
         const files::ModelStage st = read_stage_segment(*run.words, counts, s, times, report);
-        const std::string missing = loads_not_applied(m, s == nstage);
+        const std::string missing = prestress_not_applied(m);
         if (!missing.empty()) report.write_line(gbk(missing));
         std::vector<fem::ElementLoad> loads;
         for (const files::ModelStageLoad& l : st.loads) loads.push_back({l.ielem, l.ildtp, l.pq, l.zpq});
@@ -160,7 +158,9 @@ void drive_construction_stages(StageRun& run) {
             fem::PairForceTable pair_forces = case1 ? results.pair_forces_case1 : results.pair_forces;
             const int passes = k >= 6 ? 2 : 1;
             for (int p = 1; p <= passes; ++p) {
-                if (k >= 2) results.clear();
+                // From case 2 on each case starts from cleared tables; the second pass of a
+                // settlement with creep first takes the first pass's end forces (below).
+                if (k >= 2 && (p == 1 || !creep_on)) results.clear();
                 if (k == 0) {
                     const std::vector<int> compute = fem::members_to_compute(elements, st.new_elements, s, model);
                     fem::assemble_stiffness(sky, id, elements, compute, false, nodes, s, model, w,
@@ -179,7 +179,11 @@ void drive_construction_stages(StageRun& run) {
 
                 // Without tendons case 1 solves nothing: it reports the totals case 0 left.
                 bool solve = !(case1 && m.tendons.nstlg == 0);
+                bool support_loads = solve && k <= 5;
                 if (k <= 1) {
+                    if (solve && creep_on)
+                        stage_creep_shrinkage_loads(elements, s, k, times, m, creep, results, targets, model, w,
+                                                    *run.element_files);
                     if (k == 0) {
                         const fem::StageLoads stage_loads{s,      elements, st.new_elements, loads, times[s - 1],
                                                           times[s], m.date2, m.q2,          m.ex2, ifddex1};
@@ -189,19 +193,36 @@ void drive_construction_stages(StageRun& run) {
                         fem::release_support_loads(load, reactions, id, s, model);
                         fem::release_pair_loads(load, pair_forces, id, s, model);
                     }
-                } else if (k == 4) {
+                } else if (k <= 4) {
                     // The temperature-gradient resultants S1, S2 of every girder type follow the
                     // last stage segment.
-                    temperature_resultants = read_temperature_resultants(*run.words, m.sections.nsect_girder);
-                    resultants_read = true;
+                    if (k == 4) {
+                        temperature_resultants = read_temperature_resultants(*run.words, m.sections.nsect_girder);
+                        resultants_read = true;
+                    }
+                    temperature_loads(elements, s, k, service, temperature_resultants, m.materials, targets, model,
+                                      w, *run.element_files);
                 } else if (k == 5) {
                     fem::apply_wind_loads(elements, service.wind_pressure, service.train_height, s, targets, model, w,
                                           *run.element_files);
-                } else if (k >= 6 && p == 2) {
-                    fem::release_support_loads(load, reactions, id, s, model);
-                    fem::release_pair_loads(load, pair_forces, id, s, model);
+                } else {
+                    // Settlement j = k - 5: pass 1 its elastic effect; pass 2 adds, with creep, the
+                    // creep of the stage under the pass-1 forces scaled by fact_creep_dispt.
+                    const int j = k - 5;
+                    if (p == 2 && creep_on) {
+                        for (auto& row : results.forces)
+                            for (float& v : row) v *= service.fact_creep_dispt;
+                        stage_creep_shrinkage_loads(elements, s, k, times, m, creep, results, targets, model, w,
+                                                    *run.element_files);
+                        results.clear();
+                    } else if (p == 2) {
+                        fem::release_support_loads(load, reactions, id, s, model);
+                        fem::release_pair_loads(load, pair_forces, id, s, model);
+                        fem::add_support_loads(load, reactions, id, s, model);
+                    }
+                    settlement_loads(j, service.settlements, elements, model, id, load);
                 }
-                if (solve && (k <= 5 || p == 2)) fem::add_support_loads(load, reactions, id, s, model);
+                if (support_loads) fem::add_support_loads(load, reactions, id, s, model);
 
                 if (solve) {
                     fem::factor_skyline(sky, scratch, load, 3);

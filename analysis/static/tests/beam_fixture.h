@@ -25,9 +25,15 @@ struct BeamSpec {
     double date2 = 0.0, q2 = 0.0;  // second-phase dead load: time (days) and kN/m
     int iearth = 0;
     bool check_sections = true;  // two check sections and every stage a check stage; else none
+    double half_width = 0.5, depth = 1.6;  // the rectangle (m)
+    bool fixed_both_ends = false;  // the last support holds the beam along its axis too
+    double dt1 = 0.0, dt2 = 0.0;   // uniform temperature changes of the operation stage (deg C)
+    int settled_support = 0;       // a support settling by `settlement` (m, downwards) in service
+    double settlement = 0.0;
 };
 
 inline constexpr double kBeamArea = 1.6, kBeamInertia = 1.0 * 1.6 * 1.6 * 1.6 / 12.0, kBeamCentroid = 0.8;
+// (for the default rectangle; another one has A = 2 b d and I = 2 b d^3 / 12, b the half width)
 inline constexpr double kBeamModulus = 3.45e7, kBeamWeight = 26.0 * 1.6;
 
 // Node numbers of the beam: with `joined` each span has its own end nodes.
@@ -64,6 +70,7 @@ inline std::string beam_data(const BeamSpec& b) {
             supports.push_back({l.node_at(k, b.per_span), 2});
         }
     }
+    if (b.fixed_both_ends) supports.back().second = 1;
     const int npmsu = b.joined ? b.spans - 1 : 0;
     s << "; a straight beam\n";
     s << l.nelem << ' ' << l.npoin << ' ' << supports.size() << " 2 1 1 " << l.npoin
@@ -96,7 +103,9 @@ inline std::string beam_data(const BeamSpec& b) {
     // (J end of its middle element) and the first element's I end.
     s << "1 " << l.node_at(0, b.per_span / 2) << "\nover\n";
     if (b.check_sections) s << "1 2 0 " << b.span << "\n1 " << b.per_span / 2 << " 1\n2 1 0\nover\n";
-    s << "1 0 0\n0.5 0.0 0.5 0.4 0.5 0.8 0.5 1.2 0.5 1.6 0.0 1.6\n";
+    const double w = b.half_width, d = b.depth;
+    s << "1 0 0\n" << w << " 0.0 " << w << ' ' << d / 4 << ' ' << w << ' ' << d / 2 << ' ' << w << ' ' << 3 * d / 4
+      << ' ' << w << ' ' << d << " 0.0 " << d << '\n';
     s << "1 1.0E12 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\n"
          "2 0.0 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\nover\n";
     for (std::size_t k = 0; k < supports.size(); ++k)
@@ -104,7 +113,11 @@ inline std::string beam_data(const BeamSpec& b) {
     s << "over\n0 0\n0.8 0.4 0.75 7.0\n0.0\n0 0\n";
     s << b.date2 << ' ' << b.q2 << "\n0\n";
     for (int st = 1; st <= b.stages; ++st) s << st << ' ' << 30 * (st - 1) << ".0 " << 30 * st << ".0 0\n0\n";
-    s << "0 0 0 " << b.iearth << "\n1\n15 2\n1.0 0.0 0.0 -1.875 0.0\n1.0 0.0 0.0 1.875 0.0\n2 2\n1 " << l.npoin
+    const bool temperature = b.dt1 != 0.0 || b.dt2 != 0.0;
+    s << (temperature ? 1 : 0) << ' ' << (b.settled_support > 0 ? 1 : 0) << " 0 " << b.iearth << '\n';
+    if (temperature) s << b.dt1 << ' ' << b.dt2 << '\n';
+    if (b.settled_support > 0) s << "1\n" << b.settled_support << " 0.0 " << b.settlement << " 0.0\n";
+    s << "1\n15 2\n1.0 0.0 0.0 -1.875 0.0\n1.0 0.0 0.0 1.875 0.0\n2 2\n1 " << l.npoin
       << "\n";
     if (b.iearth > 0) s << "1\n1 200.0 0.5 1 0.0\n";
     // Chapter 12: check mode with every stage a check stage, or the estimate mode.
@@ -114,7 +127,7 @@ inline std::string beam_data(const BeamSpec& b) {
     }
     s << "1\n" << b.stages << '\n';
     for (int st = 1; st <= b.stages; ++st) s << st << (st == b.stages ? "\n" : " ");
-    s << "0\n3.142E-4 280.0\n0.0 1.6\n";
+    s << "0\n3.142E-4 280.0\n0.0 " << d << '\n';
     return s.str();
 }
 

@@ -144,6 +144,60 @@ TEST(StaticMechanics, SimpleSpansMadeContinuous) {
     EXPECT_LT(m_pier * m_mid, 0);
 }
 
+// Operation-stage cases through the whole chain. A member held along its axis at both ends and
+// heated uniformly by 20 deg C carries N = E A alpha dT (E = 3.45e7 kN/m2, A = 5 m2, alpha = 1e-5:
+// 34500 kN, compression); two equal spans whose middle support settles by 0.01 m get the reaction
+// 6 E I d / L^3 there, 3 E I d / L^3 at the ends and the moment 3 E I d / L^2 over it.
+TEST(StaticMechanics, UniformTemperatureOnARestrainedMember) {
+    BeamSpec spec;
+    spec.half_width = 1.25;
+    spec.depth = 2.0;  // A = 2.5 x 2.0 = 5 m2
+    spec.fixed_both_ends = true;
+    spec.dt1 = 20.0;
+    spec.dt2 = -20.0;
+    BeamRun run(spec);
+    ASSERT_TRUE(run.ok);
+    ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
+    const std::vector<std::string> report = stage_report(run.project, 1);
+    const double n = 3.45e7 * 5.0 * 1e-5 * 20.0;
+    const ReportTables heated = read_report_tables(report, "由均匀温度变化引起");
+    ASSERT_FALSE(heated.elements.empty());
+    for (const auto& [e, v] : heated.elements) {
+        expect_close(std::fabs(v[0]), n, "N at end I of element " + std::to_string(e));
+        expect_close(std::fabs(v[9]), n, "N at end J of element " + std::to_string(e));
+        EXPECT_NEAR(v[4], 0.0, 1.0) << "no bending, element " << e;
+    }
+    // The two changes give opposite forces: the first table is dt1's, the second dt2's.
+    const std::size_t second = [&] {
+        std::size_t found = 0, count = 0;
+        for (std::size_t i = 0; i < report.size(); ++i)
+            if (report[i].find("单元内力---由均匀温度变化引起") != std::string::npos && ++count == 2) found = i;
+        return found;
+    }();
+    ASSERT_GT(second, 0u);
+    const ReportTables cooled = read_report_tables(
+        std::vector<std::string>(report.begin() + static_cast<long>(second) - 1, report.end()), "由均匀温度变化引起");
+    ASSERT_FALSE(cooled.elements.empty());
+    EXPECT_LT(cooled.elements.begin()->second[0] * heated.elements.begin()->second[0], 0);
+}
+
+TEST(StaticMechanics, SettlementOfTheMiddleSupport) {
+    BeamSpec spec;
+    spec.spans = 2;
+    spec.settled_support = 2;
+    spec.settlement = 0.01;
+    BeamRun run(spec);
+    ASSERT_TRUE(run.ok);
+    ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
+    const ReportTables t = read_report_tables(stage_report(run.project, 1), "由支座沉降引起");
+    const double ei = kBeamModulus * kBeamInertia, d = 0.01;
+    ASSERT_EQ(t.supports.size(), 3u);
+    expect_close(std::fabs(t.supports.at(2)[1]), 6 * ei * d / std::pow(kL, 3), "middle reaction");
+    expect_close(std::fabs(t.supports.at(1)[1]), 3 * ei * d / std::pow(kL, 3), "end reaction");
+    EXPECT_LT(t.supports.at(1)[1] * t.supports.at(2)[1], 0) << "the ends hold the beam down";
+    expect_close(std::fabs(t.elements.at(10)[13]), 3 * ei * d / (kL * kL), "moment over the settled support");
+}
+
 // Every template and example, every stage: the vertical reactions of the dead-load totals add up to
 // the weights and loads in place, summed from ModelFile and SectionPropertyFile by an independent
 // decoder (vertical_loads.py), within 1e-4.
