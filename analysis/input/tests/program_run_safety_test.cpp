@@ -373,7 +373,9 @@ TEST_F(RunSafety, DataErrorsNameTheirLineAndValueOnStandardErrorToo) {
         EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.value), std::string::npos) << r.err;
         // The report holds the same message.
-        if (c.line_in_report) EXPECT_NE(project_.report_utf8().find(line), std::string::npos);
+        if (c.line_in_report) {
+            EXPECT_NE(project_.report_utf8().find(line), std::string::npos);
+        }
         EXPECT_TRUE(empty_folder(project_.dir() / "TEMP"));
     }
 }

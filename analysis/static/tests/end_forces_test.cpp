@@ -405,10 +405,11 @@ TEST(EndForces, ThinWalledValuesOfGirdersOnlyForBoxShapeCodes) {
         for (int e = 0; e < 4; ++e)
             for (int c = 0; c < 20; ++c) {
                 const bool thin = c % 10 == cB1 || c % 10 == cMd || c % 10 == cB2 || c % 10 == cMs;
-                if (thin)
+                if (thin) {
                     EXPECT_EQ(s.results.forces[e][c], 0.0f) << e << " " << c;
-                else if (c % 10 == cMx || c % 10 == cQy)
+                } else if (c % 10 == cMx || c % 10 == cQy) {
                     EXPECT_NEAR(s.results.forces[e][c], with_cells[e][c], 1e-3 * 400 * 12) << e << " " << c;
+                }
             }
     }
 }

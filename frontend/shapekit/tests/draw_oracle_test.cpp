@@ -176,7 +176,7 @@ TEST(PrimitivesOracle, CircleChordsAndArcSegments) {
         g.ArcSegment(dc, 200, 150, a.r, a.a1, a.a2);
         auto ref = Reference("arcseg 200 150 " + std::to_string(a.r) + " " + Join({a.a1, a.a2}));
         EXPECT_EQ(Segments(dc), Chords(ref)) << a.a1 << " " << a.a2;
-        if (a.points) EXPECT_EQ(ref.size(), a.points);
+        if (a.points) { EXPECT_EQ(ref.size(), a.points); }
     }
 }
 
@@ -229,7 +229,7 @@ TEST(PrimitivesOracle, DonutSpansCoverTheRing) {
         for (const auto& w : Reference("donut 100 100 " + std::to_string(c[0]) + " " + std::to_string(c[1])))
             ref.insert({std::stoi(w[0]), std::stoi(w[1])});
         EXPECT_EQ(drawn, ref) << c[0] << "/" << c[1];
-        if (c[1] < c[0]) EXPECT_TRUE(dc.calls().empty());
+        if (c[1] < c[0]) { EXPECT_TRUE(dc.calls().empty()); }
     }
 }
 
@@ -304,7 +304,7 @@ TEST(StrokeFontsOracle, GeneratedFilesHoldEveryCharacter) {
         EXPECT_LE(v["maxcoord"], f.grid) << f.name;
         EXPECT_EQ(v["counted"], f.glyphs) << f.name;  // every printable ASCII glyph ends; all 6763 hanzi
         EXPECT_EQ(v["gb2312hanzi"], 6763);
-        if (std::string(f.kind) == "ascii") EXPECT_LT(v["size"], 32 * 1024) << f.name;
+        if (std::string(f.kind) == "ascii") { EXPECT_LT(v["size"], 32 * 1024) << f.name; }
     }
 }
 
