@@ -1,0 +1,381 @@
+// The drawing document and its views on the offscreen platform. Drawings are written by
+// tools/bgfdump; expected pixels and windows are computed by hand from the fixtures.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMouseEvent>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "common/gbk.h"
+#include "frontend/platform/image_probe.h"
+#include "frontend/sketchkit/graph_view.h"
+#include "frontend/sketchkit/message_view.h"
+
+using namespace varl;
+using namespace varl::sketchkit;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Env(const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : fallback;
+}
+
+std::string Shell(const std::string& cmd, int* status = nullptr) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    const int st = pclose(p);
+    if (status) *status = st;
+    return out;
+}
+
+// Writes GraphFiles with bgfdump: `script` is Python that builds `files`, a dict of name to a
+// list of records {"code", "fields"}.
+void WriteDrawings(const fs::path& dir, const std::string& script) {
+    fs::create_directories(dir);
+    const fs::path py = dir / "make.py";
+    std::ofstream(py) << "import sys, os\nsys.path.insert(0, '" << Env("VARL_SOURCE", ".")
+                      << "/tools/bgfdump')\nimport bgfdump\nfiles = {}\n"
+                      << script
+                      << "\nfor name, recs in files.items():\n"
+                         "    open(os.path.join(sys.argv[1], name), 'wb').write(bgfdump.encode(recs))\n";
+    int st = 0;
+    Shell(Env("VARL_PYTHON", "/usr/bin/python3") + " " + py.string() + " " + dir.string(), &st);
+    ASSERT_EQ(st, 0);
+    fs::remove(py);
+}
+
+// Stage k: the outline of a box 100 x 50 and a line from (0, 0) to (10 k, 50).
+const char* kStages =
+    "def line(x1, y1, x2, y2, c=1): return {'code': 2, 'fields': [x1, y1, x2, y2, c, 0]}\n"
+    "box = [line(0, 0, 100, 0), line(100, 0, 100, 50), line(100, 50, 0, 50), line(0, 50, 0, 0)]\n"
+    "for k in range(1, 13):\n"
+    "    files['df%03d.bgf' % k] = box + [line(0, 0, 10 * k, 50)]\n";
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        static int n = 0;
+        path = fs::temp_directory_path() / ("sketchkit_gui_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
+        fs::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path, ec);
+    }
+};
+
+// A document opened on `file` with its view of w x h pixels, painted once.
+struct Drawing {
+    platform::ScriptedModalUi ui;
+    std::vector<std::string> output;
+    std::unique_ptr<CDrawDoc> doc;
+    std::unique_ptr<CVARLWView> view;
+
+    Drawing(const std::string& file, int w = 416, int h = 316, ExportRunner* runner = nullptr) {
+        DrawServices s;
+        s.ui = &ui;
+        s.output = [this](const std::string& l) { output.push_back(l); };
+        s.export_runner = runner;
+        doc = std::make_unique<CDrawDoc>(s);
+        view = std::make_unique<CVARLWView>(*doc);
+        view->resize(w, h);
+        std::string error;
+        EXPECT_TRUE(doc->open(file, error)) << error;
+        view->LoadFigure();
+        Paint();
+    }
+    ~Drawing() { view.reset(); }
+    QImage Paint() { return view->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    void Send(QEvent::Type type, QPoint p, Qt::MouseButton b = Qt::LeftButton) {
+        QMouseEvent e(type, QPointF(p), view->mapToGlobal(QPointF(p)), type == QEvent::MouseMove ? Qt::NoButton : b,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(b), Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &e);
+    }
+    CFRect Window() const { return view->UserWindow(); }
+};
+
+}  // namespace
+
+// The fitted box 100 x 50 in 416 x 316: the width decides, 400 pixels for 100 units (0.25 per
+// pixel); 200 pixels high, centred in the 300 inside the margins: top at 8 + 50 = 58.
+TEST(GraphView, FitZoomAndPrevious) {
+    TempDir t;
+    WriteDrawings(t.path, kStages);
+    Drawing d((t.path / "df001.bgf").string());
+    EXPECT_EQ(d.view->UserToDevice(CFPoint{0, 50}), (CPoint{8, 58}));
+    EXPECT_EQ(d.view->UserToDevice(CFPoint{100, 0}), (CPoint{408, 258}));
+    const QImage img = d.Paint();
+    const auto ink = platform::ink_box(img, platform::rgb(255, 255, 255));
+    ASSERT_TRUE(ink);
+    EXPECT_NEAR(ink->left, 8, 1);
+    EXPECT_NEAR(ink->right - 1, 408, 1);
+    EXPECT_NEAR(ink->top, 58, 1);
+    EXPECT_NEAR(ink->bottom - 1, 258, 1);
+
+    const CFRect w0 = d.Window();
+    const double cx = (w0.left + w0.right) / 2.0, cy = (w0.top + w0.bottom) / 2.0;
+    d.doc->on_command(kCmdZoomIn);
+    const CFRect w1 = d.Window();
+    EXPECT_NEAR(w1.right - w1.left, (w0.right - w0.left) / 1.2, 1e-3);
+    EXPECT_NEAR(w1.top - w1.bottom, (w0.top - w0.bottom) / 1.2, 1e-3);
+    EXPECT_NEAR((w1.left + w1.right) / 2.0, cx, 1e-3);
+    EXPECT_NEAR((w1.top + w1.bottom) / 2.0, cy, 1e-3);
+    d.doc->on_command(kCmdZoomOut);
+    const CFRect w2 = d.Window();
+    EXPECT_NEAR(w2.right - w2.left, (w1.right - w1.left) * 1.2, 1e-3);
+    EXPECT_EQ(d.view->ZoomDepth(), 2);
+    d.doc->on_command(kCmdZoomPrev);
+    EXPECT_NEAR(d.Window().left, w1.left, 1e-3);
+    EXPECT_NEAR(d.Window().right, w1.right, 1e-3);
+    d.doc->on_command(kCmdZoomPrev);
+    EXPECT_NEAR(d.Window().left, w0.left, 1e-3);
+    EXPECT_NEAR(d.Window().top, w0.top, 1e-3);
+    d.doc->on_command(kCmdZoomPrev);  // an empty stack only ends the command
+    EXPECT_EQ(d.view->Operand(), 0);
+
+    // Dynamic zoom: 100 pixels up in one move leaves 1/1.32 of the window.
+    d.doc->on_command(kCmdDynamicZoom);
+    d.Send(QEvent::MouseButtonPress, {200, 200});
+    d.Send(QEvent::MouseMove, {200, 100});
+    d.Send(QEvent::MouseButtonRelease, {200, 100});
+    EXPECT_NEAR(d.Window().right - d.Window().left, (w0.right - w0.left) / 1.32, 1e-3);
+    d.Send(QEvent::MouseButtonPress, {200, 100}, Qt::RightButton);
+    EXPECT_EQ(d.view->Operand(), 0);
+
+    // A band of zero width changes nothing; a real band is fitted to the window.
+    const CFRect before = d.Window();
+    d.doc->on_command(kCmdWindowZoom);
+    d.Send(QEvent::MouseMove, {50, 50});
+    d.Send(QEvent::MouseButtonPress, {50, 50});
+    d.Send(QEvent::MouseMove, {50, 150});
+    d.Send(QEvent::MouseButtonPress, {50, 150});
+    EXPECT_EQ(d.Window(), before);
+    EXPECT_EQ(d.view->Operand(), 0);
+    EXPECT_GT(d.view->m_wndInfo.GetScale(), 0);
+
+    // The status text.
+    EXPECT_EQ(CoordinateText({1.5f, -2.0f}), " x =     1.50000 , y =    -2.00000");
+    d.Send(QEvent::MouseMove, {8, 258});
+    const CFPoint u = d.view->DeviceToUser(CPoint{8, 258});
+    EXPECT_EQ(d.view->StatusText(), CoordinateText(u));
+}
+
+// The window zoom band is painted over the back buffer in not-xor; nothing is drawn outside
+// paint. A screenshot is kept for a person to look at.
+TEST(GraphView, BandIsAnOverlay) {
+    TempDir t;
+    WriteDrawings(t.path, kStages);
+    Drawing d((t.path / "df012.bgf").string());
+    platform::save_artifact(d.Paint(), "sketchkit_graph_view");
+    d.doc->on_command(kCmdWindowZoom);
+    d.Send(QEvent::MouseMove, {20, 20});
+    d.Send(QEvent::MouseButtonPress, {20, 20});
+    d.Send(QEvent::MouseMove, {120, 90});
+    const QImage img = d.Paint();
+    // not-xor of RGB(255, 85, 85) over white is the pen colour itself.
+    EXPECT_EQ(platform::colour_at(img, 60, 20), platform::rgb(255, 85, 85));
+    EXPECT_EQ(platform::colour_at(img, 120, 50), platform::rgb(255, 85, 85));
+    d.Send(QEvent::MouseButtonPress, {120, 90});
+    EXPECT_EQ(d.view->ZoomDepth(), 1);
+    const QImage after = d.Paint();
+    EXPECT_NE(platform::colour_at(after, 60, 20), platform::rgb(255, 85, 85));
+}
+
+// Loads and reloads that fail keep the drawing and the path and report failure.
+TEST(DrawDoc, FailedLoadKeepsTheDrawing) {
+    TempDir t;
+    WriteDrawings(t.path, kStages);
+    {
+        std::ofstream cut(t.path / "cut.bgf", std::ios::binary);
+        cut << std::string("\x02\x00\x00\x00\x00\x00", 6);  // a line record cut short
+    }
+    const std::string own = (t.path / "df002.bgf").string();
+    Drawing d(own);
+    const int count = d.doc->GetShapeManager()->GetCount();
+    ASSERT_EQ(count, 5);
+    for (const std::string& bad : {(t.path / "missing.bgf").string(), (t.path / "cut.bgf").string()}) {
+        EXPECT_FALSE(d.doc->load(bad)) << bad;
+        EXPECT_EQ(d.doc->GetShapeManager()->GetCount(), count);
+        EXPECT_EQ(d.doc->path(), own);
+        ASSERT_FALSE(d.ui.asked().empty());
+        EXPECT_NE(d.ui.asked().back().text.find(gbk("读取文件")), std::string::npos);
+    }
+    fs::remove(own);
+    EXPECT_FALSE(d.doc->reload());
+    EXPECT_EQ(d.doc->GetShapeManager()->GetCount(), count);
+    // A good load replaces the drawing and announces the path in lower case.
+    EXPECT_TRUE(d.doc->load((t.path / "df003.bgf").string()));
+    ASSERT_FALSE(d.output.empty());
+    EXPECT_NE(d.output.back().find("df003.bgf"), std::string::npos);
+    EXPECT_EQ(d.output.back(), AnnounceLine("正在读入文件:<%s>...\n", (t.path / "DF003.BGF").string()));
+}
+
+namespace {
+// Plays the animation from `open` to its end; the paths shown after each step.
+std::vector<std::string> Animate(Drawing& d, int stage) {
+    std::vector<std::string> shown;
+    EXPECT_TRUE(d.view->OnAutoShowGraph(stage, 1000));
+    for (int i = 0; i < 50 && d.view->Animating(); ++i) {
+        d.view->on_timer(CGraphView::kAnimationTimer);
+        if (shown.empty() || shown.back() != d.doc->path()) shown.push_back(fs::path(d.doc->path()).filename());
+        EXPECT_EQ(d.doc->path(), d.doc->path());
+    }
+    if (!shown.empty() && shown.back() == "df003.bgf") shown.pop_back();
+    return shown;
+}
+}  // namespace
+
+TEST(Animation, StepsThroughTheStages) {
+    TempDir t;
+    const fs::path dotted = t.path / "v1.2" / "GRAPH";
+    WriteDrawings(dotted, kStages);
+    fs::rename(dotted / "df005.bgf", dotted / "DF005.BGF");
+    Drawing d((dotted / "df003.bgf").string());
+    const std::vector<std::string> shown = Animate(d, 3);
+    const std::vector<std::string> expect = {"df004.bgf", "DF005.BGF", "df006.bgf", "df007.bgf", "df008.bgf",
+                                             "df009.bgf", "df010.bgf", "df011.bgf", "df012.bgf"};
+    EXPECT_EQ(shown, expect);
+    EXPECT_FALSE(d.view->Animating());
+    // The one scale fixed from the last stage: the widest drawing (120 units) fits the window.
+    EXPECT_EQ(d.view->UserToDevice(CFPoint{120, 50}).x, 408);
+    EXPECT_EQ(d.doc->GetShapeManager()->GetCount(), 5);
+}
+
+TEST(Animation, StopsAtAGapAndAtAReadError) {
+    TempDir t;
+    WriteDrawings(t.path, kStages);
+    fs::remove(t.path / "df007.bgf");
+    {
+        Drawing d((t.path / "df003.bgf").string());
+        const std::vector<std::string> shown = Animate(d, 3);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), "df006.bgf");
+    }
+    std::ofstream(t.path / "df005.bgf", std::ios::binary | std::ios::trunc) << std::string("\x03\x00\x00\x00", 4);
+    Drawing d((t.path / "df003.bgf").string());
+    const std::vector<std::string> shown = Animate(d, 3);
+    EXPECT_EQ(shown, std::vector<std::string>{"df004.bgf"});
+    EXPECT_FALSE(d.view->Animating());
+    EXPECT_EQ(d.ui.asked().size(), 1u);  // one box, not one every step
+    EXPECT_EQ(d.doc->GetShapeManager()->GetCount(), 5);
+}
+
+TEST(MessageView, HistoryPendingLineAndCopy) {
+    CMessageView v;
+    v.resize(400, 200);
+    v.OnShowMessage(gbk("初始化系统完成!\n"), 0);
+    EXPECT_EQ(v.ShownLength(), 0);
+    v.OnShowMessage("first\n", 1);
+    EXPECT_EQ(v.ShownLength(), v.Text().GetLength());
+    EXPECT_EQ(v.Text().GetLine(0), gbk("初始化系统完成!"));
+    for (int i = 0; i < 1000; ++i) {
+        const std::string line = "line " + std::to_string(i) + " of the history\n";
+        v.OnShowMessage(line, 1);
+        ASSERT_LT(v.Text().GetLength() + 1, 8192);
+        ASSERT_EQ(v.Text().Text().substr(v.Text().GetLength() - line.size()), line);
+        ASSERT_EQ(v.Text().Text().rfind("line ", 0), 0u) << "a partial line stayed at the top";
+    }
+    CMessageView w;
+    w.OnShowMessage(gbk("完成! 第一行\n"), 1);
+    w.OnShowMessage("second\n", 1);
+    w.on_command(CMessageView::kCmdSelectAll);
+    w.on_command(CMessageView::kCmdCopy);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "完成! 第一行\nsecond\n");
+}
+
+namespace {
+struct ScriptedExport : ExportRunner {
+    std::string name;
+    int type = -1;
+    bool DoModal(CFileExportDialog& dlg, const std::string&) override {
+        proposed = dlg.FileName();
+        dlg.SetFileName(name);
+        if (type >= 0) dlg.OnTypeChange(type);
+        return true;
+    }
+    std::string proposed;
+};
+}  // namespace
+
+TEST(Export, DxfThatEzdxfAudits) {
+    TempDir t;
+    WriteDrawings(t.path, kStages);
+    ScriptedExport run;
+    Drawing d((t.path / "df004.bgf").string(), 416, 316, &run);
+    run.name = (t.path / "X").string();
+    EXPECT_TRUE(d.doc->OnFileSaveAsDWG());
+    EXPECT_EQ(run.proposed, (t.path / "df004.dxf").string());
+    const fs::path out = t.path / "X.dxf";
+    ASSERT_TRUE(fs::exists(out));
+    int st = 0;
+    const std::string r = Shell(Env("VARL_PYTHON", "/usr/bin/python3") +
+                                    " -c \"import ezdxf,sys; d=ezdxf.readfile(sys.argv[1]); a=d.audit(); "
+                                    "print(len(a.errors), len(d.modelspace()))\" " + out.string(), &st);
+    ASSERT_EQ(st, 0) << r;
+    EXPECT_EQ(r, "0 " + std::to_string(d.doc->GetShapeManager()->GetCount()) + "\n");
+
+    if (::geteuid() != 0) {
+        const fs::path ro = t.path / "ro";
+        fs::create_directories(ro);
+        fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec);
+        run.name = (ro / "Y.dxf").string();
+        EXPECT_FALSE(d.doc->OnFileSaveAsDWG());
+        EXPECT_FALSE(fs::exists(ro / "Y.dxf"));
+        ASSERT_FALSE(d.ui.asked().empty());
+        EXPECT_EQ(d.ui.asked().back().kind, "message");
+    }
+}
+
+// Printing a zoomed view gives one page with only the zoomed part: two vertical lines far apart,
+// the window zoomed on the left one.
+TEST(Print, ZoomedViewPrintsTheZoomedPart) {
+    TempDir t;
+    WriteDrawings(t.path,
+                  "files['two.bgf'] = [{'code': 2, 'fields': [10, 0, 10, 50, 1, 0]},"
+                  " {'code': 2, 'fields': [90, 0, 90, 50, 1, 0]}]\n");
+    Drawing d((t.path / "two.bgf").string(), 416, 316);
+    auto columns = [&](const std::string& pdf) {
+        int st = 0;
+        Shell("pdftoppm -r 96 -gray " + pdf + " " + (t.path / "page").string(), &st);
+        EXPECT_EQ(st, 0);
+        QImage img(QString::fromStdString((t.path / "page-1.pgm").string()));
+        EXPECT_FALSE(img.isNull());
+        // Runs of columns holding dark pixels.
+        int runs = 0;
+        bool in = false;
+        for (int x = 0; x < img.width(); ++x) {
+            bool dark = false;
+            for (int y = 0; y < img.height() && !dark; ++y) dark = qGray(img.pixel(x, y)) < 128;
+            if (dark && !in) ++runs;
+            in = dark;
+        }
+        return runs;
+    };
+    const std::string whole = (t.path / "whole.pdf").string();
+    ASSERT_TRUE(framework::print_to_pdf(*d.view, QString::fromStdString(whole)));
+    EXPECT_EQ(columns(whole), 2);
+    // Zoom on the left line: band from device x 20 to 120 around it.
+    const CPoint l = d.view->UserToDevice(CFPoint{10, 25});
+    d.doc->on_command(kCmdWindowZoom);
+    d.Send(QEvent::MouseMove, {l.x - 20, l.y - 40});
+    d.Send(QEvent::MouseButtonPress, {l.x - 20, l.y - 40});
+    d.Send(QEvent::MouseMove, {l.x + 60, l.y + 40});
+    d.Send(QEvent::MouseButtonPress, {l.x + 60, l.y + 40});
+    const std::string zoomed = (t.path / "zoomed.pdf").string();
+    ASSERT_TRUE(framework::print_to_pdf(*d.view, QString::fromStdString(zoomed)));
+    EXPECT_NE(Shell("pdfinfo " + zoomed).find("Pages:          1"), std::string::npos);
+    EXPECT_EQ(columns(zoomed), 1);
+}
