@@ -5,7 +5,7 @@
 namespace varl::sketchkit {
 
 void CMSGString::Append(std::string_view text) {
-    const std::size_t room = kLimit - 1;
+    const std::size_t room = kLimit - 2;  // with its NUL the text stays under kLimit
     if (text.size() > room) {
         // Keep the end of the text, from a line start when there is one to cut at.
         std::size_t cut = text.size() - room;

@@ -1,5 +1,5 @@
-// The output window's text: the history of the lines the system reports, at most 8191 bytes
-// (8 KiB with the terminating NUL), older lines dropped whole from the top. Free of Qt.
+// The output window's text: the history of the lines the system reports, at most 8190 bytes
+// (under 8 KiB with the terminating NUL), older lines dropped whole from the top. Free of Qt.
 #pragma once
 
 #include <string>

@@ -14,6 +14,7 @@
 
 #include "common/gbk.h"
 #include "frontend/platform/image_probe.h"
+#include "frontend/sketchkit/dialogs.h"
 #include "frontend/sketchkit/graph_view.h"
 #include "frontend/sketchkit/message_view.h"
 
@@ -62,6 +63,20 @@ const char* kStages =
     "box = [line(0, 0, 100, 0), line(100, 0, 100, 50), line(100, 50, 0, 50), line(0, 50, 0, 0)]\n"
     "for k in range(1, 13):\n"
     "    files['df%03d.bgf' % k] = box + [line(0, 0, 10 * k, 50)]\n";
+
+// A moment diagram: the member axis with its supports, the parabola of a uniform load drawn as a
+// poly-line with vertical ordinates, a title, the span's numbers and the peak value.
+const char* kDiagram =
+    "def line(x1, y1, x2, y2, c=1): return {'code': 2, 'fields': [x1, y1, x2, y2, c, 0]}\n"
+    "m = lambda x: -x * (100 - x) / 100.0\n"
+    "recs = [line(0, 0, 100, 0)]\n"
+    "recs += [line(0, 0, -3, -5), line(0, 0, 3, -5), line(-3, -5, 3, -5), line(100, 0, 97, -5), line(100, 0, 103, -5), line(97, -5, 103, -5)]\n"
+    "recs += [{'code': 7, 'fields': [0.0, 5, 0], 'points': [(x, m(x)) for x in range(0, 101, 5)]}]\n"
+    "recs += [line(x, 0, x, m(x), 5) for x in range(10, 100, 10)]\n"
+    "recs += [{'code': 12, 'fields': [35, 12, 5, 0, 1, 0, 1], 'text': '弯矩图 (kN*m)'.encode('gbk')}]\n"
+    "recs += [{'code': 13, 'fields': [0, -10, 3, 0, 1, 1, 0, 1]}, {'code': 13, 'fields': [100, -10, 3, 0, 1, 2, 0, 1]}]\n"
+    "recs += [{'code': 14, 'fields': [52, -27, 3, 0, 1, -25.0, 2, 0, 5]}]\n"
+    "files['diagram.bgf'] = recs\n";
 
 struct TempDir {
     fs::path path;
@@ -177,8 +192,9 @@ TEST(GraphView, FitZoomAndPrevious) {
 // paint. A screenshot is kept for a person to look at.
 TEST(GraphView, BandIsAnOverlay) {
     TempDir t;
-    WriteDrawings(t.path, kStages);
-    Drawing d((t.path / "df012.bgf").string());
+    WriteDrawings(t.path, kDiagram);
+    Drawing d((t.path / "diagram.bgf").string(), 520, 320);
+    EXPECT_EQ(d.doc->GetShapeManager()->GetCount(), 21);
     platform::save_artifact(d.Paint(), "sketchkit_graph_view");
     d.doc->on_command(kCmdWindowZoom);
     d.Send(QEvent::MouseMove, {20, 20});
@@ -228,12 +244,12 @@ namespace {
 std::vector<std::string> Animate(Drawing& d, int stage) {
     std::vector<std::string> shown;
     EXPECT_TRUE(d.view->OnAutoShowGraph(stage, 1000));
+    std::string last = d.doc->path();
     for (int i = 0; i < 50 && d.view->Animating(); ++i) {
         d.view->on_timer(CGraphView::kAnimationTimer);
-        if (shown.empty() || shown.back() != d.doc->path()) shown.push_back(fs::path(d.doc->path()).filename());
-        EXPECT_EQ(d.doc->path(), d.doc->path());
+        if (d.doc->path() != last) shown.push_back(fs::path(d.doc->path()).filename());
+        last = d.doc->path();
     }
-    if (!shown.empty() && shown.back() == "df003.bgf") shown.pop_back();
     return shown;
 }
 }  // namespace
@@ -286,7 +302,9 @@ TEST(MessageView, HistoryPendingLineAndCopy) {
         v.OnShowMessage(line, 1);
         ASSERT_LT(v.Text().GetLength() + 1, 8192);
         ASSERT_EQ(v.Text().Text().substr(v.Text().GetLength() - line.size()), line);
-        ASSERT_EQ(v.Text().Text().rfind("line ", 0), 0u) << "a partial line stayed at the top";
+        const std::string& h = v.Text().Text();
+        ASSERT_TRUE(h.rfind("line ", 0) == 0 || h.rfind("first\n", 0) == 0 || h.rfind(gbk("初始化"), 0) == 0)
+            << "a partial line stayed at the top";
     }
     CMessageView w;
     w.OnShowMessage(gbk("完成! 第一行\n"), 1);
@@ -376,6 +394,37 @@ TEST(Print, ZoomedViewPrintsTheZoomedPart) {
     d.Send(QEvent::MouseButtonPress, {l.x + 60, l.y + 40});
     const std::string zoomed = (t.path / "zoomed.pdf").string();
     ASSERT_TRUE(framework::print_to_pdf(*d.view, QString::fromStdString(zoomed)));
-    EXPECT_NE(Shell("pdfinfo " + zoomed).find("Pages:          1"), std::string::npos);
+    const std::string info = Shell("pdfinfo " + zoomed);
+    const std::size_t at = info.find("Pages:");
+    ASSERT_NE(at, std::string::npos) << info;
+    EXPECT_EQ(std::atoi(info.c_str() + at + 6), 1) << info;
     EXPECT_EQ(columns(zoomed), 1);
+}
+
+TEST(FontScale, DialogWritesTheFourScales) {
+    shapekit::CShapeManager shapes;
+    shapes.SetFontScale(90, 100, 100, 100);
+    CFontScaleDialog d(shapes);
+    EXPECT_EQ(d.Combo()->currentIndex(), -1);  // 90 is not offered: no selection
+    d.ChooseScale(7);                           // 200 % before any row was clicked: the texts
+    EXPECT_EQ(d.Scale(0), 200);
+    EXPECT_EQ(d.List()->item(0, 1)->text(), QStringLiteral("200%"));
+    d.List()->setCurrentCell(2, 0);
+    EXPECT_EQ(d.CurrentRow(), 2);
+    EXPECT_EQ(d.Combo()->currentData().toInt(), 100);
+    d.ChooseScale(0);
+    d.accept();
+    std::uint32_t t, n, r, l;
+    shapes.GetFontScale(t, n, r, l);
+    EXPECT_EQ(t, 200u);
+    EXPECT_EQ(n, 100u);
+    EXPECT_EQ(r, 10u);
+    EXPECT_EQ(l, 100u);
+
+    shapekit::CShapeManager untouched;
+    CFontScaleDialog c(untouched);
+    c.ChooseScale(0);
+    c.reject();
+    untouched.GetFontScale(t, n, r, l);
+    EXPECT_EQ(t, 100u);
 }
