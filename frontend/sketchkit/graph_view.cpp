@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -20,12 +22,17 @@ std::string CoordinateText(const CFPoint& p) {
     return buf;
 }
 
-CGraphView::CGraphView(CDrawDoc& doc, QWidget* parent) : framework::View(parent) {
+CGraphView::CGraphView(CDrawDoc& doc, QWidget* parent)
+    : framework::View(parent), m_hbar(new QScrollBar(Qt::Horizontal, this)), m_vbar(new QScrollBar(Qt::Vertical, this)) {
     doc.add_view(*this);
+    for (QScrollBar* b : {m_hbar, m_vbar}) {
+        b->setSingleStep(CScrollCtrl::kLineStep);
+        connect(b, &QScrollBar::actionTriggered, this, [this, b](int action) { OnScrollAction(b == m_hbar, action); });
+    }
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_measure = std::make_unique<platform::ImageDc>(8, 8);
-    m_rcClient = {0, 0, width(), height()};
+    m_rcClient = {0, 0, std::max(0, width() - BarExtent()), std::max(0, height() - BarExtent())};
     m_frcUser = m_wndInfo.DeviceToUser(m_rcClient);
     Attach();
     SetOperationCursor(0);
@@ -62,7 +69,53 @@ CFRect CGraphView::GetDrawingRect() const {
 
 void CGraphView::InvalidateWindow() {
     m_bBackValid = false;
+    UpdateBars();
     update();
+}
+
+int CGraphView::BarExtent() const { return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this); }
+
+void CGraphView::UpdateBars() {
+    const CScrollCtrl::Bar h = CScrollCtrl::Horizontal(m_rcLimit, m_rcClient),
+                           v = CScrollCtrl::Vertical(m_rcLimit, m_rcClient);
+    const std::pair<QScrollBar*, CScrollCtrl::Bar> bars[] = {{m_hbar, h}, {m_vbar, v}};
+    for (const auto& [bar, b] : bars) {
+        const QSignalBlocker quiet(bar);
+        bar->setRange(0, b.max);
+        bar->setPageStep(bar == m_hbar ? m_rcClient.width() : m_rcClient.height());
+        bar->setValue(std::clamp(b.pos, 0, b.max));
+    }
+}
+
+void CGraphView::DealScroll(int dx, int dy) {
+    const CPoint d = CScrollCtrl::DealScroll(dx, dy, m_rcLimit, m_rcClient);
+    if (d.x == 0 && d.y == 0) return;
+    m_bEraseFlag = 0;
+    m_wndInfo.MoveOrg(d.x, -d.y);
+    AfterFit();
+    InvalidateWindow();
+}
+
+void CGraphView::OnScrollAction(bool horizontal, int action) {
+    QScrollBar* bar = horizontal ? m_hbar : m_vbar;
+    const CScrollCtrl::Bar b = horizontal ? CScrollCtrl::Horizontal(m_rcLimit, m_rcClient)
+                                          : CScrollCtrl::Vertical(m_rcLimit, m_rcClient);
+    int shift = 0;  // the drawing's move, right or down
+    switch (action) {
+        case QAbstractSlider::SliderSingleStepSub: shift = CScrollCtrl::kLineStep; break;
+        case QAbstractSlider::SliderSingleStepAdd: shift = -CScrollCtrl::kLineStep; break;
+        case QAbstractSlider::SliderMove: shift = b.pos - bar->sliderPosition(); break;
+        default: break;  // the page area does nothing
+    }
+    if (horizontal)
+        DealScroll(shift, 0);
+    else
+        DealScroll(0, shift);
+    // The bar takes the position reached, not the one the action proposed.
+    const CScrollCtrl::Bar now = horizontal ? CScrollCtrl::Horizontal(m_rcLimit, m_rcClient)
+                                            : CScrollCtrl::Vertical(m_rcLimit, m_rcClient);
+    const QSignalBlocker quiet(bar);
+    bar->setSliderPosition(std::clamp(now.pos, 0, now.max));
 }
 
 void CGraphView::on_update(framework::View*) { InvalidateWindow(); }
@@ -277,9 +330,13 @@ void CGraphView::on_draw(platform::DeviceContext& dc) {
 
 void CGraphView::resizeEvent(QResizeEvent* e) {
     framework::View::resizeEvent(e);
-    m_rcClient = {0, 0, width(), height()};
+    const int bar = BarExtent();
+    m_rcClient = {0, 0, std::max(0, width() - bar), std::max(0, height() - bar)};
+    m_hbar->setGeometry(0, m_rcClient.bottom, m_rcClient.right, bar);
+    m_vbar->setGeometry(m_rcClient.right, 0, bar, m_rcClient.bottom);
     m_frcUser = m_wndInfo.DeviceToUser(m_rcClient);
-    m_bBackValid = false;
+    m_rcLimit = m_wndInfo.UserToDevice(m_defUserRect);
+    InvalidateWindow();
 }
 
 // ---- the mouse ----
@@ -317,11 +374,7 @@ void CGraphView::PanWnd() {
     if (m_nClicks != 2 || !m_bLButtonDown) return;
     const int dx = m_ptCur.x - m_ptAnchor.x, dy = m_ptCur.y - m_ptAnchor.y;
     m_ptAnchor = m_ptCur;
-    if (dx == 0 && dy == 0) return;
-    m_bEraseFlag = 0;
-    m_wndInfo.MoveOrg(dx, -dy);
-    AfterFit();
-    InvalidateWindow();
+    DealScroll(dx, dy);
 }
 
 void CGraphView::ZoomDynamic() {

@@ -5,6 +5,9 @@
 // window), pan and dynamic zoom by dragging, and the stage animation. The pointer's user
 // coordinates go to the status bar as " x =%12.5f , y =%12.5f".
 //
+// Both scroll bars are always shown (CScrollCtrl); the arrows move the drawing by 10 pixels,
+// the thumb sets its place, a click in a bar's page area does nothing.
+//
 // Painting: the drawing is rendered once per mapping into a back buffer; every paint copies the
 // buffer and then draws the cross-hair and the zoom band over it in the not-xor mode. Mouse
 // moves only ask for a paint; nothing is drawn outside it.
@@ -26,7 +29,10 @@
 #include "frontend/sketchkit/cursors.h"
 #include "frontend/sketchkit/draw_doc.h"
 #include "frontend/sketchkit/paths.h"
+#include "frontend/sketchkit/scroll_ctrl.h"
 #include "frontend/sketchkit/user_graph.h"
+
+class QScrollBar;
 
 namespace varl::sketchkit {
 
@@ -98,6 +104,12 @@ class CGraphView : public framework::View, public CUserGraphWnd {
     const CCross& Cross() const { return m_cross; }
     void SetCrossColor(platform::Colour c) { m_cross.SetColor(c); }
     void on_update(framework::View* sender) override;
+    // The width of the vertical bar and the height of the horizontal one; the client area is
+    // the window less them.
+    int BarExtent() const;
+    QScrollBar* HorzBar() const { return m_hbar; }
+    QScrollBar* VertBar() const { return m_vbar; }
+    const CRect& DeviceLimit() const { return m_rcLimit; }
 
   protected:
     void on_draw(platform::DeviceContext& dc) override;
@@ -121,6 +133,10 @@ class CGraphView : public framework::View, public CUserGraphWnd {
     bool ShowWindow(const CFRect& window);
     void FitExtents(const CFRect& extents);
     void Attach();
+    void UpdateBars();
+    void OnScrollAction(bool horizontal, int action);
+    // Moves the drawing by (dx, dy) pixels, held to the ends of the scroll range.
+    void DealScroll(int dx, int dy);
 
     int m_nStage = 0;
     int m_nMargin = 8;
@@ -141,6 +157,8 @@ class CGraphView : public framework::View, public CUserGraphWnd {
     std::unique_ptr<platform::DeviceContext> m_back;  // the drawing at the current mapping
     bool m_bBackValid = false;
     std::unique_ptr<platform::DeviceContext> m_measure;  // text is measured on it
+    QScrollBar* m_hbar;
+    QScrollBar* m_vbar;
 };
 
 class CVARLWView : public CGraphView, public framework::Printable {

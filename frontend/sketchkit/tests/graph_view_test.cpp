@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -106,7 +107,7 @@ struct Drawing {
         s.export_runner = runner;
         doc = std::make_unique<CDrawDoc>(s);
         view = std::make_unique<CVARLWView>(*doc);
-        view->resize(w, h);
+        view->resize(w + view->BarExtent(), h + view->BarExtent());  // a client area of w x h
         std::string error;
         EXPECT_TRUE(doc->open(file, error)) << error;
         view->LoadFigure();
@@ -133,7 +134,7 @@ TEST(GraphView, FitZoomAndPrevious) {
     EXPECT_EQ(d.view->UserToDevice(CFPoint{0, 50}), (CPoint{8, 58}));
     EXPECT_EQ(d.view->UserToDevice(CFPoint{100, 0}), (CPoint{408, 258}));
     const QImage img = d.Paint();
-    const auto ink = platform::ink_box(img, platform::rgb(255, 255, 255));
+    const auto ink = platform::ink_box(img, platform::rgb(255, 255, 255), platform::Box{0, 0, 416, 316});
     ASSERT_TRUE(ink);
     EXPECT_NEAR(ink->left, 8, 1);
     EXPECT_NEAR(ink->right - 1, 408, 1);
@@ -180,6 +181,29 @@ TEST(GraphView, FitZoomAndPrevious) {
     EXPECT_EQ(d.Window(), before);
     EXPECT_EQ(d.view->Operand(), 0);
     EXPECT_GT(d.view->m_wndInfo.GetScale(), 0);
+
+    // Pan: zoomed in, a long drag to the right stops with the drawing's left edge at the
+    // window's left edge.
+    d.doc->on_command(kCmdZoomAll);
+    d.doc->on_command(kCmdZoomIn);
+    ASSERT_LT(d.view->DeviceLimit().left, 0);
+    d.doc->on_command(kCmdPan);
+    d.Send(QEvent::MouseButtonPress, {100, 100});
+    d.Send(QEvent::MouseMove, {900, 100});
+    d.Send(QEvent::MouseButtonRelease, {900, 100});
+    EXPECT_EQ(d.view->DeviceLimit().left, 0);
+    EXPECT_EQ(d.view->HorzBar()->value(), 0);
+    d.Send(QEvent::MouseButtonPress, {300, 100});
+    d.Send(QEvent::MouseMove, {290, 100});  // back 10 pixels: the bar follows
+    d.Send(QEvent::MouseButtonRelease, {290, 100});
+    EXPECT_EQ(d.view->DeviceLimit().left, -10);
+    EXPECT_EQ(d.view->HorzBar()->value(), 10);
+    d.view->HorzBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);  // the page area does nothing
+    EXPECT_EQ(d.view->DeviceLimit().left, -10);
+    d.view->HorzBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(d.view->DeviceLimit().left, -20);
+    EXPECT_EQ(d.view->HorzBar()->value(), 20);
+    d.Send(QEvent::MouseButtonPress, {300, 100}, Qt::RightButton);
 
     // The status text.
     EXPECT_EQ(CoordinateText({1.5f, -2.0f}), " x =     1.50000 , y =    -2.00000");

@@ -1,6 +1,7 @@
 // Fitting a user rectangle into a device rectangle, checked against hand-computed pixels.
 #include <gtest/gtest.h>
 
+#include "frontend/sketchkit/scroll_ctrl.h"
 #include "frontend/sketchkit/user_graph.h"
 
 using namespace varl::sketchkit;
@@ -59,4 +60,28 @@ TEST(UserGraph, PrecisePos) {
     const CFPoint p = w.PrecisePos(CFPoint{2.6f, -2.6f}, 0.5f);
     EXPECT_FLOAT_EQ(p.x, 2.5f);
     EXPECT_FLOAT_EQ(p.y, -2.5f);
+}
+
+
+
+// Scroll ranges and the pan's cut at the ends, by hand: a limit 1000 pixels wide in a client
+// 400 wide has 600 pixels of range.
+TEST(ScrollCtrl, RangesAndPanCut) {
+    const CRect client{0, 0, 400, 300};
+    const CRect fits{50, 20, 350, 280};
+    EXPECT_EQ(CScrollCtrl::Horizontal(fits, client).max, 0);
+    EXPECT_EQ(CScrollCtrl::Vertical(fits, client).max, 0);
+    EXPECT_EQ(CScrollCtrl::DealScroll(30, -30, fits, client), (CPoint{0, 0}));  // a drawing that fits stays
+
+    const CRect wide{-100, -50, 900, 450};  // 1000 x 500
+    EXPECT_EQ(CScrollCtrl::Horizontal(wide, client).pos, 100);
+    EXPECT_EQ(CScrollCtrl::Horizontal(wide, client).max, 600);
+    EXPECT_EQ(CScrollCtrl::Vertical(wide, client).max, 200);
+    struct Case {
+        int dx, dy, ex, ey;
+    } cases[] = {{30, 20, 30, 20}, {500, 500, 100, 50}, {-1000, -1000, -500, -150}, {0, -10, 0, -10}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CScrollCtrl::DealScroll(c.dx, c.dy, wide, client), (CPoint{c.ex, c.ey})) << c.dx << "," << c.dy;
+    const CRect at_left{0, 0, 1000, 500};
+    EXPECT_EQ(CScrollCtrl::DealScroll(10, 0, at_left, client), (CPoint{0, 0}));  // the end is reached
 }
