@@ -40,6 +40,7 @@ CGraphView::CGraphView(CDrawDoc& doc, QWidget* parent)
 
 CGraphView::~CGraphView() {
     if (CDrawDoc* d = GetDocument()) {
+        if (d->Services().status) d->Services().status->set_pane_text(1, "");
         d->Attach(nullptr, nullptr);
         d->remove_view(*this);
     }

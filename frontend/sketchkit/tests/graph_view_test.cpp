@@ -452,3 +452,58 @@ TEST(FontScale, DialogWritesTheFourScales) {
     untouched.GetFontScale(t, n, r, l);
     EXPECT_EQ(t, 100u);
 }
+
+// The cross-hair follows the pointer as an overlay (black in the printing view: not-xor of black
+// over white), and the pan and dynamic-zoom commands have cursors of their own.
+TEST(GraphView, CrossHairAndCursors) {
+    TempDir t;
+    WriteDrawings(t.path, "files['dot.bgf'] = [{'code': 2, 'fields': [0, 0, 1, 1, 1, 0]}]\n");
+    Drawing d((t.path / "dot.bgf").string(), 300, 200);
+    const QImage before = d.Paint();
+    EXPECT_EQ(platform::colour_at(before, 150, 20), platform::rgb(255, 255, 255));
+    d.Send(QEvent::MouseMove, {150, 100});
+    const QImage img = d.Paint();
+    EXPECT_EQ(platform::colour_at(img, 150, 20), platform::rgb(0, 0, 0));   // the vertical line
+    EXPECT_EQ(platform::colour_at(img, 280, 100), platform::rgb(0, 0, 0));  // the horizontal line
+    EXPECT_EQ(platform::colour_at(img, 147, 97), platform::rgb(0, 0, 0));   // the capture square
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(d.view.get(), &leave);
+    EXPECT_EQ(platform::colour_at(d.Paint(), 150, 20), platform::rgb(255, 255, 255));
+
+    d.doc->on_command(kCmdPan);
+    EXPECT_FALSE(d.view->cursor().pixmap().isNull());
+    const QImage pan = d.view->cursor().pixmap().toImage();
+    d.doc->on_command(kCmdDynamicZoom);
+    EXPECT_NE(d.view->cursor().pixmap().toImage(), pan);
+}
+
+// Text zoom marks the drawing modified; a reload clears the mark. A modified drawing asks before
+// each animation step; Cancel ends the animation with the drawing kept.
+TEST(DrawDoc, ModifiedFlagAndTheAnimationQuestion) {
+    TempDir t;
+    WriteDrawings(t.path, kStages);
+    Drawing d((t.path / "df003.bgf").string());
+    d.doc->on_command(kCmdTextZoom);
+    EXPECT_TRUE(d.doc->is_modified());
+    EXPECT_TRUE(d.doc->reload());
+    EXPECT_FALSE(d.doc->is_modified());
+    d.doc->UpdateViewsFonts(gbk("宋体"), 134);
+    EXPECT_FALSE(d.doc->is_modified());
+
+    d.doc->on_command(kCmdTextZoom);
+    d.ui.answer_choice(platform::ModalUi::Choice::Cancel);
+    ASSERT_TRUE(d.view->OnAutoShowGraph(3, 1000));
+    d.view->on_timer(CGraphView::kAnimationTimer);
+    EXPECT_FALSE(d.view->Animating());
+    EXPECT_EQ(fs::path(d.doc->path()).filename(), "df003.bgf");
+    EXPECT_EQ(d.ui.asked().back().kind, "yes_no_cancel");
+    // Another timer of the view never steps the animation.
+    d.ui.answer_choice(platform::ModalUi::Choice::No);
+    ASSERT_TRUE(d.view->OnAutoShowGraph(3, 1000));
+    d.view->on_timer(7);
+    EXPECT_EQ(fs::path(d.doc->path()).filename(), "df003.bgf");
+    d.view->on_timer(CGraphView::kAnimationTimer);
+    EXPECT_EQ(fs::path(d.doc->path()).filename(), "df004.bgf");
+    EXPECT_TRUE(d.view->Animating());
+    d.view->StopAnimation();
+}
