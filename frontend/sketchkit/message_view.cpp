@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
 
@@ -17,6 +18,7 @@ CMessageView::CMessageView(QWidget* parent) : CEditScrollView(parent) {
     m_colWidth = std::max(1, measure.text_extent("A").cx);
     m_unitSize = {m_colWidth, kLineHeight};
     setCursor(Qt::IBeamCursor);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 int CMessageView::VisibleLines() const { return std::max(1, ClientSize().cy / kLineHeight); }
@@ -40,7 +42,7 @@ int CMessageView::OnShowMessage(const std::string& text, int lparam) {
     // What was dropped from the top moves every offset back.
     const int shift = dropped - m_text.GetLength();
     auto moved = [&](int o) { return std::max(0, o - shift); };
-    m_selStart = moved(m_selStart), m_selEnd = moved(m_selEnd), m_anchor = moved(m_anchor);
+    m_selStart = moved(m_selStart), m_selEnd = moved(m_selEnd), m_anchor = moved(m_anchor), m_caret = moved(m_caret);
     if (lparam != 1) {
         m_shown = std::min(moved(m_shown), m_text.GetLength());
         return 0;
@@ -48,6 +50,8 @@ int CMessageView::OnShowMessage(const std::string& text, int lparam) {
     m_shown = m_text.GetLength();
     CalcScrollSize();
     ScrollToEnd();
+    m_caret = m_anchor = m_shown;
+    PlaceCaret();
     update();
     return 0;
 }
@@ -113,13 +117,95 @@ int CMessageView::OffsetAt(int x, int y) const {
 void CMessageView::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     m_selecting = true;
+    setFocus();
     m_anchor = OffsetAt(static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
-    SetSelection(m_anchor, m_anchor);
+    MoveCaret(m_anchor, false);
+    m_column = m_caret - m_text.GetLineOffset(std::max(0, m_text.OffsetToLine(m_caret)));
 }
 
 void CMessageView::mouseMoveEvent(QMouseEvent* e) {
     if (!m_selecting) return;
-    SetSelection(m_anchor, OffsetAt(static_cast<int>(e->position().x()), static_cast<int>(e->position().y())));
+    MoveCaret(OffsetAt(static_cast<int>(e->position().x()), static_cast<int>(e->position().y())), true);
+}
+
+int CMessageView::OffsetInLine(int line, int column) const {
+    const std::string s = m_text.GetLine(line);
+    int i = 0;
+    while (i < static_cast<int>(s.size()) && i < column) {
+        const int w = static_cast<unsigned char>(s[static_cast<std::size_t>(i)]) >= 0x81 ? 2 : 1;
+        if (i + w > column) break;
+        i += w;
+    }
+    return m_text.GetLineOffset(line) + i;
+}
+
+void CMessageView::PlaceCaret() {
+    if (m_text.GetLineCount() == 0) return;
+    const int line = m_text.OffsetToLine(m_caret);
+    const int col = m_caret - m_text.GetLineOffset(line);
+    set_caret_pos(QPoint(col * m_colWidth, (line - m_firstLine) * kLineHeight));
+}
+
+void CMessageView::MoveCaret(int offset, bool extend) {
+    m_caret = std::clamp(offset, 0, m_shown);
+    if (!extend) m_anchor = m_caret;
+    SetSelection(m_anchor, m_caret);
+    if (m_text.GetLineCount() > 0) {
+        const int line = m_text.OffsetToLine(m_caret);
+        if (line < m_firstLine) m_firstLine = line;
+        if (line >= m_firstLine + VisibleLines()) m_firstLine = line - VisibleLines() + 1;
+        SetVertThumb(m_firstLine);
+    }
+    PlaceCaret();
+}
+
+void CMessageView::keyPressEvent(QKeyEvent* e) {
+    const bool shift = e->modifiers() & Qt::ShiftModifier, ctrl = e->modifiers() & Qt::ControlModifier;
+    if (ctrl && e->key() == Qt::Key_C) return OnEditCopy();
+    if (ctrl && e->key() == Qt::Key_A) return OnSelectAll();
+    if (m_text.GetLineCount() == 0) return;
+    const int line = m_text.OffsetToLine(m_caret), start = m_text.GetLineOffset(line);
+    const int end = start + static_cast<int>(m_text.GetLine(line).size());
+    const int last = m_text.OffsetToLine(std::max(0, m_shown - 1));
+    const char* t = m_text.Text().c_str();
+    auto vertical = [&](int to) { MoveCaret(OffsetInLine(std::clamp(to, 0, last), m_column), shift); };
+    switch (e->key()) {
+        case Qt::Key_Home: MoveCaret(ctrl ? 0 : start, shift); break;
+        case Qt::Key_End: MoveCaret(ctrl ? m_shown : end, shift); break;
+        case Qt::Key_Left:
+            if (m_caret > 0) {
+                // One character back: at a line start the line feed, else the last character
+                // found walking from the line start (so a trail byte is never taken alone).
+                int prev = m_caret - 1;
+                for (int i = start; m_caret > start && i < m_caret;) {
+                    prev = i;
+                    i += static_cast<unsigned char>(t[i]) >= 0x81 && i + 1 < m_caret ? 2 : 1;
+                }
+                MoveCaret(prev, shift);
+            }
+            break;
+        case Qt::Key_Right:
+            if (m_caret < m_shown) MoveCaret(m_caret + (static_cast<unsigned char>(t[m_caret]) >= 0x81 ? 2 : 1), shift);
+            break;
+        case Qt::Key_Up: vertical(line - 1); return;
+        case Qt::Key_Down: vertical(line + 1); return;
+        case Qt::Key_PageUp: vertical(line - VisibleLines()); return;
+        case Qt::Key_PageDown: vertical(line + VisibleLines()); return;
+        default: return CEditScrollView::keyPressEvent(e);
+    }
+    m_column = m_caret - m_text.GetLineOffset(m_text.OffsetToLine(m_caret));
+}
+
+void CMessageView::focusInEvent(QFocusEvent* e) {
+    CEditScrollView::focusInEvent(e);
+    create_caret(2, m_font.height);
+    PlaceCaret();
+    show_caret(true);
+}
+
+void CMessageView::focusOutEvent(QFocusEvent* e) {
+    CEditScrollView::focusOutEvent(e);
+    destroy_caret();
 }
 
 void CMessageView::mouseReleaseEvent(QMouseEvent* e) {

@@ -1,8 +1,8 @@
 // CMessageView: the output window. A read-only, scrolling text view of the system's report
 // lines (CMSGString), always showing the newest line after a message. A line sent with lParam 1
 // is shown at once; one sent with lParam 0 (the start-up line) is stored and shown with the next
-// line. The user selects with the mouse (drawn white on black), copies (the GBK text goes to the
-// clipboard as UTF-8) and selects all; there is no editing.
+// line. The user selects with the mouse or with Shift and the caret keys (drawn white on black),
+// copies (the GBK text goes to the clipboard as UTF-8) and selects all; there is no editing.
 #pragma once
 
 #include <string>
@@ -32,6 +32,7 @@ class CMessageView : public scribeview::CEditScrollView, public framework::Messa
     void SetSelection(int start, int end);
     int SelStart() const { return m_selStart; }
     int SelEnd() const { return m_selEnd; }
+    int Caret() const { return m_caret; }
     void OnEditCopy();
     void OnSelectAll() { SetSelection(0, m_text.GetLength()); }
 
@@ -45,6 +46,9 @@ class CMessageView : public scribeview::CEditScrollView, public framework::Messa
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
   private:
     void CalcScrollSize();
@@ -52,11 +56,18 @@ class CMessageView : public scribeview::CEditScrollView, public framework::Messa
     int VisibleLines() const;
     // The text offset under a point; never inside a double-byte character.
     int OffsetAt(int x, int y) const;
+    // The caret to `offset`; with `extend` the selection runs from the anchor to it, otherwise
+    // it collapses there. The window scrolls so that the caret's line is seen.
+    void MoveCaret(int offset, bool extend);
+    // The offset in `line` at byte column `column`, never inside a double-byte character.
+    int OffsetInLine(int line, int column) const;
+    void PlaceCaret();
 
     CMSGString m_text;
     int m_shown = 0;
     int m_firstLine = 0;
-    int m_selStart = 0, m_selEnd = 0, m_anchor = 0;
+    int m_selStart = 0, m_selEnd = 0, m_anchor = 0, m_caret = 0;
+    int m_column = 0;  // the caret's column in its line, kept by Up and Down
     bool m_selecting = false;
     platform::Font m_font;
     int m_colWidth = 7;

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -506,4 +507,53 @@ TEST(DrawDoc, ModifiedFlagAndTheAnimationQuestion) {
     EXPECT_EQ(fs::path(d.doc->path()).filename(), "df004.bgf");
     EXPECT_TRUE(d.view->Animating());
     d.view->StopAnimation();
+}
+
+// The caret keys with Shift select, whole double-byte characters at a time; Ctrl+C copies.
+TEST(MessageView, KeyboardSelection) {
+    CMessageView v;
+    v.resize(400, 200);
+    v.OnShowMessage(gbk("ab完成\n"), 1);
+    v.OnShowMessage("cd\n", 1);
+    auto key = [&](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QKeyEvent e(QEvent::KeyPress, k, m);
+        QApplication::sendEvent(&v, &e);
+    };
+    key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(v.Caret(), 0);
+    key(Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(v.SelEnd(), 6);  // "ab" and two double-byte characters
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(v.SelEnd(), 4);  // one character back is two bytes
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(v.Caret(), 7 + 2);  // line 1 at column 4 stops at its end
+    key(Qt::Key_Right);
+    EXPECT_EQ(v.SelStart(), v.SelEnd());
+    key(Qt::Key_Home, Qt::ControlModifier);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "ab完");
+}
+
+// An empty drawing and a one-point drawing are fitted with a positive scale; zooms on the empty
+// one change nothing.
+TEST(GraphView, EmptyAndOnePointDrawings) {
+    TempDir t;
+    WriteDrawings(t.path, "files['empty.bgf'] = []\nfiles['point.bgf'] = [{'code': 1, 'fields': [5, 5, 1]}]\n");
+    for (const char* name : {"empty.bgf", "point.bgf"}) {
+        Drawing d((t.path / name).string(), 200, 100);
+        EXPECT_GT(d.view->m_wndInfo.GetScale(), 0) << name;
+        const CFRect w = d.Window();
+        EXPECT_TRUE(std::isfinite(w.left) && std::isfinite(w.top)) << name;
+        d.doc->on_command(kCmdZoomIn);
+        d.doc->on_command(kCmdZoomEdge);
+        EXPECT_GT(d.view->m_wndInfo.GetScale(), 0) << name;
+    }
+    Drawing e((t.path / "empty.bgf").string(), 200, 100);
+    const CFRect w = e.Window();
+    e.doc->on_command(kCmdZoomIn);
+    EXPECT_EQ(e.Window(), w);
+    EXPECT_EQ(e.view->ZoomDepth(), 0);
 }
