@@ -101,17 +101,9 @@ void CMessageView::OnVScroll(scribeview::ScrollAction action, int pos) {
 }
 
 int CMessageView::OffsetAt(int x, int y) const {
-    const int line = std::clamp(m_firstLine + y / kLineHeight, 0, std::max(0, m_text.GetLineCount() - 1));
     if (m_text.GetLineCount() == 0) return 0;
-    const std::string s = m_text.GetLine(line);
-    const int col = std::max(0, (x + m_colWidth / 2) / m_colWidth);
-    int i = 0;
-    while (i < static_cast<int>(s.size()) && i < col) {
-        const int w = static_cast<unsigned char>(s[static_cast<std::size_t>(i)]) >= 0x81 ? 2 : 1;
-        if (i + w > col) break;
-        i += w;
-    }
-    return m_text.GetLineOffset(line) + i;
+    const int line = std::clamp(m_firstLine + y / kLineHeight, 0, m_text.GetLineCount() - 1);
+    return OffsetInLine(line, std::max(0, (x + m_colWidth / 2) / m_colWidth));
 }
 
 void CMessageView::mousePressEvent(QMouseEvent* e) {
