@@ -117,7 +117,23 @@ void CMessageView::mousePressEvent(QMouseEvent* e) {
 
 void CMessageView::mouseMoveEvent(QMouseEvent* e) {
     if (!m_selecting) return;
-    MoveCaret(OffsetAt(static_cast<int>(e->position().x()), static_cast<int>(e->position().y())), true);
+    m_lastPoint = e->position().toPoint();
+    const platform::Size c = ClientSize();
+    if (m_lastPoint.y() < 0 || m_lastPoint.y() >= c.cy) {
+        set_timer(kAutoScrollTimer, kAutoScrollMs);
+        return;
+    }
+    kill_timer(kAutoScrollTimer);
+    MoveCaret(OffsetAt(m_lastPoint.x(), m_lastPoint.y()), true);
+}
+
+void CMessageView::on_timer(int id) {
+    if (id != kAutoScrollTimer || !m_selecting || m_text.GetLineCount() == 0) return;
+    // One line further in the direction of the pointer.
+    const int line = m_text.OffsetToLine(m_caret) + (m_lastPoint.y() < 0 ? -1 : 1);
+    const int last = m_text.OffsetToLine(std::max(0, m_shown - 1));
+    MoveCaret(OffsetInLine(std::clamp(line, 0, last), std::max(0, m_lastPoint.x() / m_colWidth)), true);
+    update();
 }
 
 int CMessageView::OffsetInLine(int line, int column) const {
@@ -201,7 +217,9 @@ void CMessageView::focusOutEvent(QFocusEvent* e) {
 }
 
 void CMessageView::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) m_selecting = false;
+    if (e->button() != Qt::LeftButton) return;
+    m_selecting = false;
+    kill_timer(kAutoScrollTimer);
 }
 
 void CMessageView::on_draw(platform::DeviceContext& dc) {

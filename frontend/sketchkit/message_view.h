@@ -36,6 +36,11 @@ class CMessageView : public scribeview::CEditScrollView, public framework::Messa
     void OnEditCopy();
     void OnSelectAll() { SetSelection(0, m_text.GetLength()); }
 
+    // Timer 2 scrolls while a drag selects beyond the window.
+    static constexpr int kAutoScrollTimer = 2;
+    static constexpr int kAutoScrollMs = 175;
+    void on_timer(int id) override;
+
     bool on_command(int id) override;
     bool on_update_command(int id, framework::CommandState& state) override;
 
@@ -69,6 +74,7 @@ class CMessageView : public scribeview::CEditScrollView, public framework::Messa
     int m_selStart = 0, m_selEnd = 0, m_anchor = 0, m_caret = 0;
     int m_column = 0;  // the caret's column in its line, kept by Up and Down
     bool m_selecting = false;
+    QPoint m_lastPoint;  // the pointer during a drag
     platform::Font m_font;
     int m_colWidth = 7;
 };

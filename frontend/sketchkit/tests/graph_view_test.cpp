@@ -370,15 +370,23 @@ TEST(Export, DxfThatEzdxfAudits) {
     ASSERT_EQ(st, 0) << r;
     EXPECT_EQ(r, "0 " + std::to_string(d.doc->GetShapeManager()->GetCount()) + "\n");
 
+    // A folder that cannot be written: read-only (for a user other than root, who may write
+    // anywhere) and, for everyone, a "folder" that is a file.
+    std::vector<fs::path> unwritable = {t.path / "df004.bgf" / "Z.dxf"};
     if (::geteuid() != 0) {
         const fs::path ro = t.path / "ro";
         fs::create_directories(ro);
         fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec);
-        run.name = (ro / "Y.dxf").string();
-        EXPECT_FALSE(d.doc->OnFileSaveAsDWG());
-        EXPECT_FALSE(fs::exists(ro / "Y.dxf"));
-        ASSERT_FALSE(d.ui.asked().empty());
+        unwritable.push_back(ro / "Y.dxf");
+    }
+    for (const fs::path& target : unwritable) {
+        const std::size_t asked = d.ui.asked().size();
+        run.name = target.string();
+        EXPECT_FALSE(d.doc->OnFileSaveAsDWG()) << target;
+        EXPECT_FALSE(fs::exists(target)) << target;
+        ASSERT_EQ(d.ui.asked().size(), asked + 1) << target;
         EXPECT_EQ(d.ui.asked().back().kind, "message");
+        EXPECT_NE(d.ui.asked().back().text.find(target.filename().string()), std::string::npos);
     }
 }
 
@@ -556,4 +564,29 @@ TEST(GraphView, EmptyAndOnePointDrawings) {
     e.doc->on_command(kCmdZoomIn);
     EXPECT_EQ(e.Window(), w);
     EXPECT_EQ(e.view->ZoomDepth(), 0);
+}
+
+// A drag that leaves the window below keeps selecting, one line per tick of timer 2, and the
+// window follows.
+TEST(MessageView, DragBelowTheWindowScrolls) {
+    CMessageView v;
+    v.resize(300, 5 * CMessageView::kLineHeight + v.HorzBar()->sizeHint().height());
+    for (int i = 0; i < 20; ++i) v.OnShowMessage("line " + std::to_string(i) + "\n", 1);
+    QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::ControlModifier);
+    QApplication::sendEvent(&v, &home);
+    ASSERT_EQ(v.FirstLine(), 0);
+    auto mouse = [&](QEvent::Type type, QPoint p) {
+        QMouseEvent e(type, QPointF(p), v.mapToGlobal(QPointF(p)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton), Qt::NoModifier);
+        QApplication::sendEvent(&v, &e);
+    };
+    mouse(QEvent::MouseButtonPress, {1, 1});
+    mouse(QEvent::MouseMove, {1, 400});
+    for (int i = 0; i < 8; ++i) v.on_timer(CMessageView::kAutoScrollTimer);
+    EXPECT_EQ(v.SelStart(), 0);
+    EXPECT_EQ(v.Text().OffsetToLine(v.SelEnd()), 8);
+    EXPECT_GT(v.FirstLine(), 0);
+    mouse(QEvent::MouseButtonRelease, {1, 400});
+    v.on_timer(CMessageView::kAutoScrollTimer);  // nothing once the button is up
+    EXPECT_EQ(v.Text().OffsetToLine(v.SelEnd()), 8);
 }
