@@ -234,7 +234,9 @@ bool CDrawDoc::on_command(int id) {
         case kCmdZoomOut:
         case kCmdZoomPrev:
         case kCmdDynamicZoom: SendOperand(id); return true;
-        case kCmdNothing: return true;
+        case kCmdNothing:
+        case kCmdUndo:
+        case kCmdRedo: return true;  // a drawing has no undo
         case kCmdTextZoom: OnTextZoomin(); return true;
         case kCmdExport: OnFileSaveAsDWG(); return true;
         case kCmdFontScale: OnFontChanglescale(); return true;
@@ -242,6 +244,10 @@ bool CDrawDoc::on_command(int id) {
     }
 }
 
-bool CDrawDoc::on_update_command(int, framework::CommandState&) { return false; }
+bool CDrawDoc::on_update_command(int id, framework::CommandState& state) {
+    if (id != kCmdFind) return false;
+    state.enabled = true;
+    return true;
+}
 
 }  // namespace varl::sketchkit

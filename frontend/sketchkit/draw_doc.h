@@ -38,6 +38,9 @@ enum DrawCommand {
     kCmdNothing = 32787,
     kCmdFontScale = 33032,
     kCmdExport = 33033,
+    kCmdFind = 57636,
+    kCmdUndo = 57643,
+    kCmdRedo = 57644,
 };
 
 // What the drawing document and its views reach of the front end; every member may be absent.
