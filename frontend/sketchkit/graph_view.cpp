@@ -513,6 +513,14 @@ void CGraphView::on_timer(int id) {
     set_timer(kAnimationTimer, kAnimationMs);
 }
 
+std::int64_t CGraphView::on_message(framework::Message m, const framework::MessageData& data) {
+    if (m == framework::Message::AutoShowGraph)
+        OnAutoShowGraph(static_cast<int>(data.w), static_cast<int>(std::clamp<std::int64_t>(data.l, 0, 1000000)));
+    else if (m == framework::Message::SetDrawEraseFlag)
+        SetEraseFlag(static_cast<int>(data.w));
+    return 0;
+}
+
 // ---- printing ----
 
 void CVARLWView::print_page(platform::DeviceContext& dc, int) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "frontend/framework/documents.h"
+#include "frontend/framework/messages.h"
 #include "frontend/framework/printing.h"
 #include "frontend/sketchkit/cursors.h"
 #include "frontend/sketchkit/draw_doc.h"
@@ -56,7 +57,7 @@ class CStack {
 // The status-bar text of a user point (GBK; ASCII only).
 std::string CoordinateText(const CFPoint& p);
 
-class CGraphView : public framework::View, public CUserGraphWnd {
+class CGraphView : public framework::View, public CUserGraphWnd, public framework::MessageTarget {
   public:
     static constexpr int kAnimationTimer = 0;
     static constexpr int kAnimationMs = 750;
@@ -98,6 +99,8 @@ class CGraphView : public framework::View, public CUserGraphWnd {
     bool Animating() const { return m_bAnimating; }
     int Stage() const { return m_nStage; }
     void on_timer(int id) override;
+    // AutoShowGraph (w: the open drawing's stage, l: the highest stage) and SetDrawEraseFlag.
+    std::int64_t on_message(framework::Message m, const framework::MessageData& data) override;
 
     // The latest status text ("" before the pointer moved over the view).
     const std::string& StatusText() const { return m_status; }

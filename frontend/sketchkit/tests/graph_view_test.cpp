@@ -268,7 +268,11 @@ namespace {
 // Plays the animation from `open` to its end; the paths shown after each step.
 std::vector<std::string> Animate(Drawing& d, int stage) {
     std::vector<std::string> shown;
-    EXPECT_TRUE(d.view->OnAutoShowGraph(stage, 1000));
+    framework::MessageData start;
+    start.w = stage;
+    start.l = 1000;
+    framework::deliver(*d.view, *d.view, framework::Message::AutoShowGraph, start);
+    EXPECT_TRUE(d.view->Animating());
     std::string last = d.doc->path();
     for (int i = 0; i < 50 && d.view->Animating(); ++i) {
         d.view->on_timer(CGraphView::kAnimationTimer);
