@@ -102,6 +102,9 @@ class Document : public CommandTarget {
     virtual bool auto_load(const std::string& /*path*/) { return false; }
 
   protected:
+    // Renames the document (a document that loads another file in place of its own and then
+    // stands for that file).
+    void set_path(std::string path) { path_ = std::move(path); }
     virtual bool read_file(const std::string& path, std::string& error) = 0;
     virtual bool write_file(const std::string& path, std::string& error) = 0;
 

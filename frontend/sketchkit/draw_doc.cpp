@@ -1,0 +1,253 @@
+#include "frontend/sketchkit/draw_doc.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "common/gbk.h"
+#include "common/graph_file.h"
+#include "frontend/framework/status.h"
+#include "frontend/sketchkit/graph_view.h"
+#include "frontend/sketchkit/paths.h"
+
+namespace varl::sketchkit {
+
+namespace {
+
+// The status-bar control as the entity list's progress.
+class BarProgress : public shapekit::ProgressSink {
+  public:
+    BarProgress(framework::StatusBar* bar, const char* text_utf8, int width)
+        : progress_(bar, text_utf8 ? gbk(text_utf8) : std::string(), width, 100) {}
+    void SetPos(int percent) override { progress_.set_pos(percent); }
+
+  private:
+    framework::Progress progress_;
+};
+
+std::string PathGbk(const std::string& path_fs) { return try_utf8_to_gbk(path_fs).value_or(path_fs); }
+
+// The reason a file cannot be taken as a drawing: it cannot be read, or a record is damaged.
+// A code outside the format is no reason: the drawing ends there.
+bool Readable(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+    if (!graphfile::load(path, bytes, &error)) return false;
+    graphfile::Reader reader(bytes.data(), bytes.size(), path);
+    graphfile::Record rec;
+    for (;;) {
+        switch (reader.next(rec)) {
+            case graphfile::Reader::Status::End:
+            case graphfile::Reader::Status::Rejected: return true;
+            case graphfile::Reader::Status::Damaged: error = reader.error(); return false;
+            default: break;
+        }
+    }
+}
+
+}  // namespace
+
+std::string AnnounceLine(const char* format_utf8, const std::string& path_fs) {
+    std::string text = gbk(format_utf8);
+    const std::size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, PathGbk(path_fs));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x81 && c != 0xFF && i + 1 < text.size()) {
+            ++i;  // the trail byte of a double-byte character stays
+        } else if (c >= 'A' && c <= 'Z') {
+            text[i] = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+CDrawDoc::CDrawDoc(DrawServices services) : services_(std::move(services)), shapes_(MakeShapes()) {}
+
+CDrawDoc::~CDrawDoc() = default;
+
+std::unique_ptr<CShapeManager> CDrawDoc::MakeShapes() const {
+    auto s = std::make_unique<CShapeManager>();
+    if (shapes_) {
+        // Faces and scales chosen by the user carry over to the drawing read next.
+        for (int k = 0; k < 4; ++k) {
+            shapekit::CFontManager* from[] = {&shapes_->TextFonts(), &shapes_->RealFonts(), &shapes_->NumberFonts(),
+                                              &shapes_->LabelFonts()};
+            shapekit::CFontManager* to[] = {&s->TextFonts(), &s->RealFonts(), &s->NumberFonts(), &s->LabelFonts()};
+            to[k]->SetFontStyle(from[k]->GetFontStyle(), from[k]->GetCharSet());
+        }
+        std::uint32_t t, n, r, l;
+        shapes_->GetFontScale(t, n, r, l);
+        s->SetFontScale(t, n, r, l);
+    } else {
+        s->TextFonts().SetFontStyle(gbk("仿宋_GB2312"), 134);
+    }
+    s->SetWndInfo(mapping_);
+    s->SetMeasureDc(measure_dc_);
+    return s;
+}
+
+void CDrawDoc::Attach(shapekit::CWndInfo* mapping, platform::DeviceContext* measure_dc) {
+    mapping_ = mapping;
+    measure_dc_ = measure_dc;
+    shapes_->SetWndInfo(mapping);
+    shapes_->SetMeasureDc(measure_dc);
+}
+
+CGraphView* CDrawDoc::SearchView() const { return find_view<CGraphView>(); }
+
+bool CDrawDoc::ReadInto(const std::string& path, const char* progress_text, int width, std::string& error) {
+    std::vector<std::uint8_t> bytes;
+    if (!Readable(path, bytes, error)) return false;
+    BarProgress bar(services_.status, progress_text, width);
+    auto fresh = MakeShapes();
+    fresh->ReadBytes(bytes.data(), bytes.size(), path, &bar);
+    shapes_ = std::move(fresh);
+    shapes_->UpdateAllFont();
+    return true;
+}
+
+void CDrawDoc::ReadError(const std::string& path, const std::string& reason) {
+    if (!services_.ui) return;
+    std::string text = gbk("读取文件") + PathGbk(path) + gbk("时发生错误!\n");
+    if (!reason.empty()) text += try_utf8_to_gbk(reason).value_or(reason);
+    services_.ui->message(gbk("读取"), text, platform::ModalUi::Icon::Error);
+}
+
+void CDrawDoc::Announce(const char* format_utf8, const std::string& path) {
+    if (services_.output) services_.output(AnnounceLine(format_utf8, path));
+}
+
+bool CDrawDoc::read_file(const std::string& path, std::string& error) {
+    std::string reason;
+    if (!ReadInto(path, "正在读取文件...", 40, reason)) {
+        error = gbk("读取文件") + PathGbk(path) + gbk("时发生错误!\n") + try_utf8_to_gbk(reason).value_or(reason);
+        return false;
+    }
+    if (CGraphView* v = SearchView()) v->LoadFigure();
+    return true;
+}
+
+bool CDrawDoc::write_file(const std::string& path, std::string& error) {
+    BarProgress bar(services_.status, "正在存入文件...", 40);
+    const int r = shapes_->SaveFile(path, bar);
+    if (r == -2) {
+        error = gbk("写入文件") + PathGbk(path) + gbk("时发生错误!\n");
+        return false;
+    }
+    return true;
+}
+
+bool CDrawDoc::ReloadFile() {
+    std::string reason;
+    Announce("正在更新文件:<%s>...\n", path());
+    if (!ReadInto(path(), "正在更新文件...", 40, reason)) {
+        ReadError(path(), reason);
+        return false;
+    }
+    if (CGraphView* v = SearchView()) v->LoadFigure();
+    set_modified(false);
+    update_all_views();
+    return true;
+}
+
+bool CDrawDoc::LoadWith(const std::string& path, bool announce, bool fixed_scale) {
+    std::string reason;
+    if (announce) Announce("正在读入文件:<%s>...\n", path);
+    if (!ReadInto(path, announce ? "正在读入文件..." : nullptr, announce ? 40 : 100, reason)) {
+        ReadError(path, reason);
+        return false;
+    }
+    if (CGraphView* v = SearchView()) {
+        if (fixed_scale)
+            v->InitAutoShowFigure();
+        else
+            v->LoadFigure();
+        v->SetEraseFlag(0);
+    }
+    set_modified(false);
+    update_all_views();
+    return true;
+}
+
+bool CDrawDoc::LoadFile(const std::string& path, bool announce) { return LoadWith(path, announce, false); }
+
+bool CDrawDoc::AutoLoadFile(const std::string& path) { return LoadWith(path, false, true); }
+
+void CDrawDoc::SendOperand(int id) {
+    if (CGraphView* v = SearchView()) v->SetOperand(id);
+}
+
+void CDrawDoc::OnTextZoomin() {
+    if (CGraphView* v = SearchView()) v->SetEraseFlag(0);
+    shapes_->ZoomOutText();
+    shapes_->UpdateAllFont();
+    set_modified(true);
+    update_all_views();
+}
+
+void CDrawDoc::UpdateViewsFonts(const std::string& face_gbk, unsigned char charset) {
+    if (CGraphView* v = SearchView()) v->SetEraseFlag(0);
+    shapes_->SetAllFontStyle(face_gbk, charset);
+    shapes_->UpdateAllFont();
+    update_all_views();
+}
+
+void CDrawDoc::OnFontChanglescale() {
+    if (CGraphView* v = SearchView()) v->SetEraseFlag(0);
+    if (!services_.font_scale || !services_.font_scale(*shapes_)) return;
+    shapes_->UpdateAllFont();
+    shapes_->ReCalcRect();
+    update_all_views();
+}
+
+bool CDrawDoc::OnFileSaveAsDWG() {
+    if (!services_.export_runner) return false;
+    // The proposed name: the drawing's own with its extension changed.
+    std::string proposed = path();
+    if (!proposed.empty()) {
+        const std::string name = FileNameOf(proposed);
+        const std::size_t dot = name.rfind('.');
+        proposed = (dot == std::string::npos ? proposed : proposed.substr(0, proposed.size() - name.size() + dot)) +
+                   ".dxf";
+    }
+    CFileExportDialog dlg(gbk("另存为"),
+                          gbk("DXF R12格式 (*.dxf)|DXF R13格式 (*.dxf)|DXF R14格式 (*.dxf)|DXF 2000格式 (*.dxf)||"),
+                          proposed, 2);
+    if (!services_.export_runner->DoModal(dlg, ExtractDirectory(path()))) return false;
+    std::string target = dlg.FileName();
+    if (FileNameOf(target).find('.') == std::string::npos) target += ".dxf";
+    const int r = shapes_->SaveAsDWG(target, dlg.m_nIndex + 4);
+    if (r == 1) return true;
+    if (services_.ui) {
+        const std::string text = r == 0 ? gbk("图形中没有实体, 没有写入文件") + PathGbk(target)
+                                        : gbk("写入文件") + PathGbk(target) + gbk("时发生错误!\n");
+        services_.ui->message(gbk("另存为"), text, platform::ModalUi::Icon::Error);
+    }
+    return false;
+}
+
+bool CDrawDoc::on_command(int id) {
+    switch (id) {
+        case kCmdPan:
+        case kCmdWindowZoom:
+        case kCmdZoomAll:
+        case kCmdZoomEdge:
+        case kCmdZoomIn:
+        case kCmdZoomOut:
+        case kCmdZoomPrev:
+        case kCmdDynamicZoom: SendOperand(id); return true;
+        case kCmdNothing:
+        case kCmdUndo:
+        case kCmdRedo: return true;  // a drawing has no undo
+        case kCmdTextZoom: OnTextZoomin(); return true;
+        case kCmdExport: OnFileSaveAsDWG(); return true;
+        case kCmdFontScale: OnFontChanglescale(); return true;
+        default: return false;
+    }
+}
+
+bool CDrawDoc::on_update_command(int id, framework::CommandState& state) {
+    if (id != kCmdFind) return false;
+    state.enabled = true;
+    return true;
+}
+
+}  // namespace varl::sketchkit

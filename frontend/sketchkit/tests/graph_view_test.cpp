@@ -1,0 +1,596 @@
+// The drawing document and its views on the offscreen platform. Drawings are written by
+// tools/bgfdump; expected pixels and windows are computed by hand from the fixtures.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "common/gbk.h"
+#include "frontend/platform/image_probe.h"
+#include "frontend/sketchkit/dialogs.h"
+#include "frontend/sketchkit/graph_view.h"
+#include "frontend/sketchkit/message_view.h"
+
+using namespace varl;
+using namespace varl::sketchkit;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Env(const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : fallback;
+}
+
+std::string Shell(const std::string& cmd, int* status = nullptr) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    const int st = pclose(p);
+    if (status) *status = st;
+    return out;
+}
+
+// Writes GraphFiles with bgfdump: `script` is Python that builds `files`, a dict of name to a
+// list of records {"code", "fields"}.
+void WriteDrawings(const fs::path& dir, const std::string& script) {
+    fs::create_directories(dir);
+    const fs::path py = dir / "make.py";
+    std::ofstream(py) << "import sys, os\nsys.path.insert(0, '" << Env("VARL_SOURCE", ".")
+                      << "/tools/bgfdump')\nimport bgfdump\nfiles = {}\n"
+                      << script
+                      << "\nfor name, recs in files.items():\n"
+                         "    open(os.path.join(sys.argv[1], name), 'wb').write(bgfdump.encode(recs))\n";
+    int st = 0;
+    Shell(Env("VARL_PYTHON", "/usr/bin/python3") + " " + py.string() + " " + dir.string(), &st);
+    ASSERT_EQ(st, 0);
+    fs::remove(py);
+}
+
+// Stage k: the outline of a box 100 x 50 and a line from (0, 0) to (10 k, 50).
+const char* kStages =
+    "def line(x1, y1, x2, y2, c=1): return {'code': 2, 'fields': [x1, y1, x2, y2, c, 0]}\n"
+    "box = [line(0, 0, 100, 0), line(100, 0, 100, 50), line(100, 50, 0, 50), line(0, 50, 0, 0)]\n"
+    "for k in range(1, 13):\n"
+    "    files['df%03d.bgf' % k] = box + [line(0, 0, 10 * k, 50)]\n";
+
+// A moment diagram: the member axis with its supports, the parabola of a uniform load drawn as a
+// poly-line with vertical ordinates, a title, the span's numbers and the peak value.
+const char* kDiagram =
+    "def line(x1, y1, x2, y2, c=1): return {'code': 2, 'fields': [x1, y1, x2, y2, c, 0]}\n"
+    "m = lambda x: -x * (100 - x) / 100.0\n"
+    "recs = [line(0, 0, 100, 0)]\n"
+    "recs += [line(0, 0, -3, -5), line(0, 0, 3, -5), line(-3, -5, 3, -5), line(100, 0, 97, -5), line(100, 0, 103, -5), line(97, -5, 103, -5)]\n"
+    "recs += [{'code': 7, 'fields': [0.0, 5, 0], 'points': [(x, m(x)) for x in range(0, 101, 5)]}]\n"
+    "recs += [line(x, 0, x, m(x), 5) for x in range(10, 100, 10)]\n"
+    "recs += [{'code': 12, 'fields': [35, 12, 5, 0, 1, 0, 1], 'text': '弯矩图 (kN*m)'.encode('gbk')}]\n"
+    "recs += [{'code': 13, 'fields': [0, -10, 3, 0, 1, 1, 0, 1]}, {'code': 13, 'fields': [100, -10, 3, 0, 1, 2, 0, 1]}]\n"
+    "recs += [{'code': 14, 'fields': [52, -27, 3, 0, 1, -25.0, 2, 0, 5]}]\n"
+    "files['diagram.bgf'] = recs\n";
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        static int n = 0;
+        path = fs::temp_directory_path() / ("sketchkit_gui_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
+        fs::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path, ec);
+    }
+};
+
+// A document opened on `file` with its view of w x h pixels, painted once.
+struct Drawing {
+    platform::ScriptedModalUi ui;
+    std::vector<std::string> output;
+    std::unique_ptr<CDrawDoc> doc;
+    std::unique_ptr<CVARLWView> view;
+
+    Drawing(const std::string& file, int w = 416, int h = 316, ExportRunner* runner = nullptr) {
+        DrawServices s;
+        s.ui = &ui;
+        s.output = [this](const std::string& l) { output.push_back(l); };
+        s.export_runner = runner;
+        doc = std::make_unique<CDrawDoc>(s);
+        view = std::make_unique<CVARLWView>(*doc);
+        view->resize(w + view->BarExtent(), h + view->BarExtent());  // a client area of w x h
+        std::string error;
+        EXPECT_TRUE(doc->open(file, error)) << error;
+        view->LoadFigure();
+        Paint();
+    }
+    ~Drawing() { view.reset(); }
+    QImage Paint() { return view->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    void Send(QEvent::Type type, QPoint p, Qt::MouseButton b = Qt::LeftButton) {
+        QMouseEvent e(type, QPointF(p), view->mapToGlobal(QPointF(p)), type == QEvent::MouseMove ? Qt::NoButton : b,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(b), Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &e);
+    }
+    CFRect Window() const { return view->UserWindow(); }
+};
+
+}  // namespace
+
+// The fitted box 100 x 50 in 416 x 316: the width decides, 400 pixels for 100 units (0.25 per
+// pixel); 200 pixels high, centred in the 300 inside the margins: top at 8 + 50 = 58.
+TEST(GraphView, FitZoomAndPrevious) {
+    TempDir t;
+    WriteDrawings(t.path, kStages);
+    Drawing d((t.path / "df001.bgf").string());
+    EXPECT_EQ(d.view->UserToDevice(CFPoint{0, 50}), (CPoint{8, 58}));
+    EXPECT_EQ(d.view->UserToDevice(CFPoint{100, 0}), (CPoint{408, 258}));
+    const QImage img = d.Paint();
+    const auto ink = platform::ink_box(img, platform::rgb(255, 255, 255), platform::Box{0, 0, 416, 316});
+    ASSERT_TRUE(ink);
+    EXPECT_NEAR(ink->left, 8, 1);
+    EXPECT_NEAR(ink->right - 1, 408, 1);
+    EXPECT_NEAR(ink->top, 58, 1);
+    EXPECT_NEAR(ink->bottom - 1, 258, 1);
+
+    const CFRect w0 = d.Window();
+    const double cx = (w0.left + w0.right) / 2.0, cy = (w0.top + w0.bottom) / 2.0;
+    d.doc->on_command(kCmdZoomIn);
+    const CFRect w1 = d.Window();
+    EXPECT_NEAR(w1.right - w1.left, (w0.right - w0.left) / 1.2, 1e-3);
+    EXPECT_NEAR(w1.top - w1.bottom, (w0.top - w0.bottom) / 1.2, 1e-3);
+    EXPECT_NEAR((w1.left + w1.right) / 2.0, cx, 1e-3);
+    EXPECT_NEAR((w1.top + w1.bottom) / 2.0, cy, 1e-3);
+    d.doc->on_command(kCmdZoomOut);
+    const CFRect w2 = d.Window();
+    EXPECT_NEAR(w2.right - w2.left, (w1.right - w1.left) * 1.2, 1e-3);
+    EXPECT_EQ(d.view->ZoomDepth(), 2);
+    d.doc->on_command(kCmdZoomPrev);
+    EXPECT_NEAR(d.Window().left, w1.left, 1e-3);
+    EXPECT_NEAR(d.Window().right, w1.right, 1e-3);
+    d.doc->on_command(kCmdZoomPrev);
+    EXPECT_NEAR(d.Window().left, w0.left, 1e-3);
+    EXPECT_NEAR(d.Window().top, w0.top, 1e-3);
+    d.doc->on_command(kCmdZoomPrev);  // an empty stack only ends the command
+    EXPECT_EQ(d.view->Operand(), 0);
+
+    // Dynamic zoom: 100 pixels up in one move leaves 1/1.32 of the window.
+    d.doc->on_command(kCmdDynamicZoom);
+    d.Send(QEvent::MouseButtonPress, {200, 200});
+    d.Send(QEvent::MouseMove, {200, 100});
+    d.Send(QEvent::MouseButtonRelease, {200, 100});
+    EXPECT_NEAR(d.Window().right - d.Window().left, (w0.right - w0.left) / 1.32, 1e-3);
+    d.Send(QEvent::MouseButtonPress, {200, 100}, Qt::RightButton);
+    EXPECT_EQ(d.view->Operand(), 0);
+
+    // A band of zero width changes nothing; a real band is fitted to the window.
+    const CFRect before = d.Window();
+    d.doc->on_command(kCmdWindowZoom);
+    d.Send(QEvent::MouseMove, {50, 50});
+    d.Send(QEvent::MouseButtonPress, {50, 50});
+    d.Send(QEvent::MouseMove, {50, 150});
+    d.Send(QEvent::MouseButtonPress, {50, 150});
+    EXPECT_EQ(d.Window(), before);
+    EXPECT_EQ(d.view->Operand(), 0);
+    EXPECT_GT(d.view->m_wndInfo.GetScale(), 0);
+
+    // Pan: zoomed in, a long drag to the right stops with the drawing's left edge at the
+    // window's left edge.
+    d.doc->on_command(kCmdZoomAll);
+    d.doc->on_command(kCmdZoomIn);
+    ASSERT_LT(d.view->DeviceLimit().left, 0);
+    d.doc->on_command(kCmdPan);
+    d.Send(QEvent::MouseButtonPress, {100, 100});
+    d.Send(QEvent::MouseMove, {900, 100});
+    d.Send(QEvent::MouseButtonRelease, {900, 100});
+    EXPECT_EQ(d.view->DeviceLimit().left, 0);
+    EXPECT_EQ(d.view->HorzBar()->value(), 0);
+    d.Send(QEvent::MouseButtonPress, {300, 100});
+    d.Send(QEvent::MouseMove, {290, 100});  // back 10 pixels: the bar follows
+    d.Send(QEvent::MouseButtonRelease, {290, 100});
+    EXPECT_EQ(d.view->DeviceLimit().left, -10);
+    EXPECT_EQ(d.view->HorzBar()->value(), 10);
+    d.view->HorzBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);  // the page area does nothing
+    EXPECT_EQ(d.view->DeviceLimit().left, -10);
+    d.view->HorzBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(d.view->DeviceLimit().left, -20);
+    EXPECT_EQ(d.view->HorzBar()->value(), 20);
+    d.Send(QEvent::MouseButtonPress, {300, 100}, Qt::RightButton);
+
+    // The status text.
+    EXPECT_EQ(CoordinateText({1.5f, -2.0f}), " x =     1.50000 , y =    -2.00000");
+    d.Send(QEvent::MouseMove, {8, 258});
+    const CFPoint u = d.view->DeviceToUser(CPoint{8, 258});
+    EXPECT_EQ(d.view->StatusText(), CoordinateText(u));
+}
+
+// The window zoom band is painted over the back buffer in not-xor; nothing is drawn outside
+// paint. A screenshot is kept for a person to look at.
+TEST(GraphView, BandIsAnOverlay) {
+    TempDir t;
+    WriteDrawings(t.path, kDiagram);
+    Drawing d((t.path / "diagram.bgf").string(), 520, 320);
+    EXPECT_EQ(d.doc->GetShapeManager()->GetCount(), 21);
+    platform::save_artifact(d.Paint(), "sketchkit_graph_view");
+    d.doc->on_command(kCmdWindowZoom);
+    d.Send(QEvent::MouseMove, {20, 20});
+    d.Send(QEvent::MouseButtonPress, {20, 20});
+    d.Send(QEvent::MouseMove, {120, 90});
+    const QImage img = d.Paint();
+    // not-xor of RGB(255, 85, 85) over white is the pen colour itself.
+    EXPECT_EQ(platform::colour_at(img, 60, 20), platform::rgb(255, 85, 85));
+    EXPECT_EQ(platform::colour_at(img, 120, 50), platform::rgb(255, 85, 85));
+    d.Send(QEvent::MouseButtonPress, {120, 90});
+    EXPECT_EQ(d.view->ZoomDepth(), 1);
+    const QImage after = d.Paint();
+    EXPECT_NE(platform::colour_at(after, 60, 20), platform::rgb(255, 85, 85));
+}
+
+// Loads and reloads that fail keep the drawing and the path and report failure.
+TEST(DrawDoc, FailedLoadKeepsTheDrawing) {
+    TempDir t;
+    WriteDrawings(t.path, kStages);
+    {
+        std::ofstream cut(t.path / "cut.bgf", std::ios::binary);
+        cut << std::string("\x02\x00\x00\x00\x00\x00", 6);  // a line record cut short
+    }
+    const std::string own = (t.path / "df002.bgf").string();
+    Drawing d(own);
+    const int count = d.doc->GetShapeManager()->GetCount();
+    ASSERT_EQ(count, 5);
+    for (const std::string& bad : {(t.path / "missing.bgf").string(), (t.path / "cut.bgf").string()}) {
+        EXPECT_FALSE(d.doc->load(bad)) << bad;
+        EXPECT_EQ(d.doc->GetShapeManager()->GetCount(), count);
+        EXPECT_EQ(d.doc->path(), own);
+        ASSERT_FALSE(d.ui.asked().empty());
+        EXPECT_NE(d.ui.asked().back().text.find(gbk("读取文件")), std::string::npos);
+    }
+    fs::remove(own);
+    EXPECT_FALSE(d.doc->reload());
+    EXPECT_EQ(d.doc->GetShapeManager()->GetCount(), count);
+    // A good load replaces the drawing and announces the path in lower case.
+    EXPECT_TRUE(d.doc->load((t.path / "df003.bgf").string()));
+    ASSERT_FALSE(d.output.empty());
+    EXPECT_NE(d.output.back().find("df003.bgf"), std::string::npos);
+    EXPECT_EQ(d.output.back(), AnnounceLine("正在读入文件:<%s>...\n", (t.path / "DF003.BGF").string()));
+}
+
+namespace {
+// Plays the animation from `open` to its end; the paths shown after each step.
+std::vector<std::string> Animate(Drawing& d, int stage) {
+    std::vector<std::string> shown;
+    framework::MessageData start;
+    start.w = stage;
+    start.l = 1000;
+    framework::deliver(*d.view, *d.view, framework::Message::AutoShowGraph, start);
+    EXPECT_TRUE(d.view->Animating());
+    std::string last = d.doc->path();
+    for (int i = 0; i < 50 && d.view->Animating(); ++i) {
+        d.view->on_timer(CGraphView::kAnimationTimer);
+        if (d.doc->path() != last) shown.push_back(fs::path(d.doc->path()).filename());
+        last = d.doc->path();
+    }
+    return shown;
+}
+}  // namespace
+
+TEST(Animation, StepsThroughTheStages) {
+    TempDir t;
+    const fs::path dotted = t.path / "v1.2" / "GRAPH";
+    WriteDrawings(dotted, kStages);
+    fs::rename(dotted / "df005.bgf", dotted / "DF005.BGF");
+    Drawing d((dotted / "df003.bgf").string());
+    const std::vector<std::string> shown = Animate(d, 3);
+    const std::vector<std::string> expect = {"df004.bgf", "DF005.BGF", "df006.bgf", "df007.bgf", "df008.bgf",
+                                             "df009.bgf", "df010.bgf", "df011.bgf", "df012.bgf"};
+    EXPECT_EQ(shown, expect);
+    EXPECT_FALSE(d.view->Animating());
+    // The one scale fixed from the last stage: the widest drawing (120 units) fits the window.
+    EXPECT_EQ(d.view->UserToDevice(CFPoint{120, 50}).x, 408);
+    EXPECT_EQ(d.doc->GetShapeManager()->GetCount(), 5);
+}
+
+TEST(Animation, StopsAtAGapAndAtAReadError) {
+    TempDir t;
+    WriteDrawings(t.path, kStages);
+    fs::remove(t.path / "df007.bgf");
+    {
+        Drawing d((t.path / "df003.bgf").string());
+        const std::vector<std::string> shown = Animate(d, 3);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), "df006.bgf");
+    }
+    std::ofstream(t.path / "df005.bgf", std::ios::binary | std::ios::trunc) << std::string("\x03\x00\x00\x00", 4);
+    Drawing d((t.path / "df003.bgf").string());
+    const std::vector<std::string> shown = Animate(d, 3);
+    EXPECT_EQ(shown, std::vector<std::string>{"df004.bgf"});
+    EXPECT_FALSE(d.view->Animating());
+    EXPECT_EQ(d.ui.asked().size(), 1u);  // one box, not one every step
+    EXPECT_EQ(d.doc->GetShapeManager()->GetCount(), 5);
+}
+
+TEST(MessageView, HistoryPendingLineAndCopy) {
+    CMessageView v;
+    v.resize(400, 200);
+    v.OnShowMessage(gbk("初始化系统完成!\n"), 0);
+    EXPECT_EQ(v.ShownLength(), 0);
+    v.OnShowMessage("first\n", 1);
+    EXPECT_EQ(v.ShownLength(), v.Text().GetLength());
+    EXPECT_EQ(v.Text().GetLine(0), gbk("初始化系统完成!"));
+    for (int i = 0; i < 1000; ++i) {
+        const std::string line = "line " + std::to_string(i) + " of the history\n";
+        v.OnShowMessage(line, 1);
+        ASSERT_LT(v.Text().GetLength() + 1, 8192);
+        ASSERT_EQ(v.Text().Text().substr(v.Text().GetLength() - line.size()), line);
+        const std::string& h = v.Text().Text();
+        ASSERT_TRUE(h.rfind("line ", 0) == 0 || h.rfind("first\n", 0) == 0 || h.rfind(gbk("初始化"), 0) == 0)
+            << "a partial line stayed at the top";
+    }
+    CMessageView w;
+    w.OnShowMessage(gbk("完成! 第一行\n"), 1);
+    w.OnShowMessage("second\n", 1);
+    w.on_command(CMessageView::kCmdSelectAll);
+    w.on_command(CMessageView::kCmdCopy);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "完成! 第一行\nsecond\n");
+}
+
+namespace {
+struct ScriptedExport : ExportRunner {
+    std::string name;
+    int type = -1;
+    bool DoModal(CFileExportDialog& dlg, const std::string&) override {
+        proposed = dlg.FileName();
+        dlg.SetFileName(name);
+        if (type >= 0) dlg.OnTypeChange(type);
+        return true;
+    }
+    std::string proposed;
+};
+}  // namespace
+
+TEST(Export, DxfThatEzdxfAudits) {
+    TempDir t;
+    WriteDrawings(t.path, kStages);
+    ScriptedExport run;
+    Drawing d((t.path / "df004.bgf").string(), 416, 316, &run);
+    run.name = (t.path / "X").string();
+    EXPECT_TRUE(d.doc->OnFileSaveAsDWG());
+    EXPECT_EQ(run.proposed, (t.path / "df004.dxf").string());
+    const fs::path out = t.path / "X.dxf";
+    ASSERT_TRUE(fs::exists(out));
+    int st = 0;
+    const std::string r = Shell(Env("VARL_PYTHON", "/usr/bin/python3") +
+                                    " -c \"import ezdxf,sys; d=ezdxf.readfile(sys.argv[1]); a=d.audit(); "
+                                    "print(len(a.errors), len(d.modelspace()))\" " + out.string(), &st);
+    ASSERT_EQ(st, 0) << r;
+    EXPECT_EQ(r, "0 " + std::to_string(d.doc->GetShapeManager()->GetCount()) + "\n");
+
+    // A folder that cannot be written: read-only (for a user other than root, who may write
+    // anywhere) and, for everyone, a "folder" that is a file.
+    std::vector<fs::path> unwritable = {t.path / "df004.bgf" / "Z.dxf"};
+    if (::geteuid() != 0) {
+        const fs::path ro = t.path / "ro";
+        fs::create_directories(ro);
+        fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec);
+        unwritable.push_back(ro / "Y.dxf");
+    }
+    for (const fs::path& target : unwritable) {
+        const std::size_t asked = d.ui.asked().size();
+        run.name = target.string();
+        EXPECT_FALSE(d.doc->OnFileSaveAsDWG()) << target;
+        EXPECT_FALSE(fs::exists(target)) << target;
+        ASSERT_EQ(d.ui.asked().size(), asked + 1) << target;
+        EXPECT_EQ(d.ui.asked().back().kind, "message");
+        EXPECT_NE(d.ui.asked().back().text.find(target.filename().string()), std::string::npos);
+    }
+}
+
+// Printing a zoomed view gives one page with only the zoomed part: two vertical lines far apart,
+// the window zoomed on the left one.
+TEST(Print, ZoomedViewPrintsTheZoomedPart) {
+    TempDir t;
+    WriteDrawings(t.path,
+                  "files['two.bgf'] = [{'code': 2, 'fields': [10, 0, 10, 50, 1, 0]},"
+                  " {'code': 2, 'fields': [90, 0, 90, 50, 1, 0]}]\n");
+    Drawing d((t.path / "two.bgf").string(), 416, 316);
+    auto columns = [&](const std::string& pdf) {
+        int st = 0;
+        Shell("pdftoppm -r 96 -gray " + pdf + " " + (t.path / "page").string(), &st);
+        EXPECT_EQ(st, 0);
+        QImage img(QString::fromStdString((t.path / "page-1.pgm").string()));
+        EXPECT_FALSE(img.isNull());
+        // Runs of columns holding dark pixels.
+        int runs = 0;
+        bool in = false;
+        for (int x = 0; x < img.width(); ++x) {
+            bool dark = false;
+            for (int y = 0; y < img.height() && !dark; ++y) dark = qGray(img.pixel(x, y)) < 128;
+            if (dark && !in) ++runs;
+            in = dark;
+        }
+        return runs;
+    };
+    const std::string whole = (t.path / "whole.pdf").string();
+    ASSERT_TRUE(framework::print_to_pdf(*d.view, QString::fromStdString(whole)));
+    EXPECT_EQ(columns(whole), 2);
+    // Zoom on the left line: band from device x 20 to 120 around it.
+    const CPoint l = d.view->UserToDevice(CFPoint{10, 25});
+    d.doc->on_command(kCmdWindowZoom);
+    d.Send(QEvent::MouseMove, {l.x - 20, l.y - 40});
+    d.Send(QEvent::MouseButtonPress, {l.x - 20, l.y - 40});
+    d.Send(QEvent::MouseMove, {l.x + 60, l.y + 40});
+    d.Send(QEvent::MouseButtonPress, {l.x + 60, l.y + 40});
+    const std::string zoomed = (t.path / "zoomed.pdf").string();
+    ASSERT_TRUE(framework::print_to_pdf(*d.view, QString::fromStdString(zoomed)));
+    const std::string info = Shell("pdfinfo " + zoomed);
+    const std::size_t at = info.find("Pages:");
+    ASSERT_NE(at, std::string::npos) << info;
+    EXPECT_EQ(std::atoi(info.c_str() + at + 6), 1) << info;
+    EXPECT_EQ(columns(zoomed), 1);
+}
+
+TEST(FontScale, DialogWritesTheFourScales) {
+    shapekit::CShapeManager shapes;
+    shapes.SetFontScale(90, 100, 100, 100);
+    CFontScaleDialog d(shapes);
+    EXPECT_EQ(d.Combo()->currentIndex(), -1);  // 90 is not offered: no selection
+    d.ChooseScale(7);                           // 200 % before any row was clicked: the texts
+    EXPECT_EQ(d.Scale(0), 200);
+    EXPECT_EQ(d.List()->item(0, 1)->text(), QStringLiteral("200%"));
+    d.List()->setCurrentCell(2, 0);
+    EXPECT_EQ(d.CurrentRow(), 2);
+    EXPECT_EQ(d.Combo()->currentData().toInt(), 100);
+    d.ChooseScale(0);
+    d.accept();
+    std::uint32_t t, n, r, l;
+    shapes.GetFontScale(t, n, r, l);
+    EXPECT_EQ(t, 200u);
+    EXPECT_EQ(n, 100u);
+    EXPECT_EQ(r, 10u);
+    EXPECT_EQ(l, 100u);
+
+    shapekit::CShapeManager untouched;
+    CFontScaleDialog c(untouched);
+    c.ChooseScale(0);
+    c.reject();
+    untouched.GetFontScale(t, n, r, l);
+    EXPECT_EQ(t, 100u);
+}
+
+// The cross-hair follows the pointer as an overlay (black in the printing view: not-xor of black
+// over white), and the pan and dynamic-zoom commands have cursors of their own.
+TEST(GraphView, CrossHairAndCursors) {
+    TempDir t;
+    WriteDrawings(t.path, "files['dot.bgf'] = [{'code': 2, 'fields': [0, 0, 1, 1, 1, 0]}]\n");
+    Drawing d((t.path / "dot.bgf").string(), 300, 200);
+    const QImage before = d.Paint();
+    EXPECT_EQ(platform::colour_at(before, 150, 20), platform::rgb(255, 255, 255));
+    d.Send(QEvent::MouseMove, {150, 100});
+    const QImage img = d.Paint();
+    EXPECT_EQ(platform::colour_at(img, 150, 20), platform::rgb(0, 0, 0));   // the vertical line
+    EXPECT_EQ(platform::colour_at(img, 280, 100), platform::rgb(0, 0, 0));  // the horizontal line
+    EXPECT_EQ(platform::colour_at(img, 147, 97), platform::rgb(0, 0, 0));   // the capture square
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(d.view.get(), &leave);
+    EXPECT_EQ(platform::colour_at(d.Paint(), 150, 20), platform::rgb(255, 255, 255));
+
+    d.doc->on_command(kCmdPan);
+    EXPECT_FALSE(d.view->cursor().pixmap().isNull());
+    const QImage pan = d.view->cursor().pixmap().toImage();
+    d.doc->on_command(kCmdDynamicZoom);
+    EXPECT_NE(d.view->cursor().pixmap().toImage(), pan);
+}
+
+// Text zoom marks the drawing modified; a reload clears the mark. A modified drawing asks before
+// each animation step; Cancel ends the animation with the drawing kept.
+TEST(DrawDoc, ModifiedFlagAndTheAnimationQuestion) {
+    TempDir t;
+    WriteDrawings(t.path, kStages);
+    Drawing d((t.path / "df003.bgf").string());
+    d.doc->on_command(kCmdTextZoom);
+    EXPECT_TRUE(d.doc->is_modified());
+    EXPECT_TRUE(d.doc->reload());
+    EXPECT_FALSE(d.doc->is_modified());
+    d.doc->UpdateViewsFonts(gbk("宋体"), 134);
+    EXPECT_FALSE(d.doc->is_modified());
+
+    d.doc->on_command(kCmdTextZoom);
+    d.ui.answer_choice(platform::ModalUi::Choice::Cancel);
+    ASSERT_TRUE(d.view->OnAutoShowGraph(3, 1000));
+    d.view->on_timer(CGraphView::kAnimationTimer);
+    EXPECT_FALSE(d.view->Animating());
+    EXPECT_EQ(fs::path(d.doc->path()).filename(), "df003.bgf");
+    EXPECT_EQ(d.ui.asked().back().kind, "yes_no_cancel");
+    // Another timer of the view never steps the animation.
+    d.ui.answer_choice(platform::ModalUi::Choice::No);
+    ASSERT_TRUE(d.view->OnAutoShowGraph(3, 1000));
+    d.view->on_timer(7);
+    EXPECT_EQ(fs::path(d.doc->path()).filename(), "df003.bgf");
+    d.view->on_timer(CGraphView::kAnimationTimer);
+    EXPECT_EQ(fs::path(d.doc->path()).filename(), "df004.bgf");
+    EXPECT_TRUE(d.view->Animating());
+    d.view->StopAnimation();
+}
+
+// The caret keys with Shift select, whole double-byte characters at a time; Ctrl+C copies.
+TEST(MessageView, KeyboardSelection) {
+    CMessageView v;
+    v.resize(400, 200);
+    v.OnShowMessage(gbk("ab完成\n"), 1);
+    v.OnShowMessage("cd\n", 1);
+    auto key = [&](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QKeyEvent e(QEvent::KeyPress, k, m);
+        QApplication::sendEvent(&v, &e);
+    };
+    key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(v.Caret(), 0);
+    key(Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(v.SelEnd(), 6);  // "ab" and two double-byte characters
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(v.SelEnd(), 4);  // one character back is two bytes
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(v.Caret(), 7 + 2);  // line 1 at column 4 stops at its end
+    key(Qt::Key_Right);
+    EXPECT_EQ(v.SelStart(), v.SelEnd());
+    key(Qt::Key_Home, Qt::ControlModifier);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "ab完");
+}
+
+// An empty drawing and a one-point drawing are fitted with a positive scale; zooms on the empty
+// one change nothing.
+TEST(GraphView, EmptyAndOnePointDrawings) {
+    TempDir t;
+    WriteDrawings(t.path, "files['empty.bgf'] = []\nfiles['point.bgf'] = [{'code': 1, 'fields': [5, 5, 1]}]\n");
+    for (const char* name : {"empty.bgf", "point.bgf"}) {
+        Drawing d((t.path / name).string(), 200, 100);
+        EXPECT_GT(d.view->m_wndInfo.GetScale(), 0) << name;
+        const CFRect w = d.Window();
+        EXPECT_TRUE(std::isfinite(w.left) && std::isfinite(w.top)) << name;
+        d.doc->on_command(kCmdZoomIn);
+        d.doc->on_command(kCmdZoomEdge);
+        EXPECT_GT(d.view->m_wndInfo.GetScale(), 0) << name;
+    }
+    Drawing e((t.path / "empty.bgf").string(), 200, 100);
+    const CFRect w = e.Window();
+    e.doc->on_command(kCmdZoomIn);
+    EXPECT_EQ(e.Window(), w);
+    EXPECT_EQ(e.view->ZoomDepth(), 0);
+}
+
+// A drag that leaves the window below keeps selecting, one line per tick of timer 2, and the
+// window follows.
+TEST(MessageView, DragBelowTheWindowScrolls) {
+    CMessageView v;
+    v.resize(300, 5 * CMessageView::kLineHeight + v.HorzBar()->sizeHint().height());
+    for (int i = 0; i < 20; ++i) v.OnShowMessage("line " + std::to_string(i) + "\n", 1);
+    QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::ControlModifier);
+    QApplication::sendEvent(&v, &home);
+    ASSERT_EQ(v.FirstLine(), 0);
+    auto mouse = [&](QEvent::Type type, QPoint p) {
+        QMouseEvent e(type, QPointF(p), v.mapToGlobal(QPointF(p)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton), Qt::NoModifier);
+        QApplication::sendEvent(&v, &e);
+    };
+    mouse(QEvent::MouseButtonPress, {1, 1});
+    mouse(QEvent::MouseMove, {1, 400});
+    for (int i = 0; i < 8; ++i) v.on_timer(CMessageView::kAutoScrollTimer);
+    EXPECT_EQ(v.SelStart(), 0);
+    EXPECT_EQ(v.Text().OffsetToLine(v.SelEnd()), 8);
+    EXPECT_GT(v.FirstLine(), 0);
+    mouse(QEvent::MouseButtonRelease, {1, 400});
+    v.on_timer(CMessageView::kAutoScrollTimer);  // nothing once the button is up
+    EXPECT_EQ(v.Text().OffsetToLine(v.SelEnd()), 8);
+}
