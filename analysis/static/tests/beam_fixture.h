@@ -30,6 +30,9 @@ struct BeamSpec {
     double dt1 = 0.0, dt2 = 0.0;   // uniform temperature changes of the operation stage (deg C)
     int settled_support = 0;       // a support settling by `settlement` (m, downwards) in service
     double settlement = 0.0;
+    double gradient = 0.0;         // a linear temperature difference top to bottom (deg C, ITEMP 3)
+    int ifcreep = 0;               // the creep rule of the data (5: CEB-FIP), no shrinkage
+    double last_stage_end = 0.0;   // > 0: the day the last stage ends (else 30 days after its start)
 };
 
 inline constexpr double kBeamArea = 1.6, kBeamInertia = 1.0 * 1.6 * 1.6 * 1.6 / 12.0, kBeamCentroid = 0.8;
@@ -110,12 +113,19 @@ inline std::string beam_data(const BeamSpec& b) {
          "2 0.0 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\nover\n";
     for (std::size_t k = 0; k < supports.size(); ++k)
         s << k + 1 << ' ' << supports[k].first << " 1 999 " << supports[k].second << '\n';
-    s << "over\n0 0\n0.8 0.4 0.75 7.0\n0.0\n0 0\n";
+    s << "over\n" << b.ifcreep << " 0\n0.8 0.4 0.75 7.0\n0.0\n0 0\n";
     s << b.date2 << ' ' << b.q2 << "\n0\n";
-    for (int st = 1; st <= b.stages; ++st) s << st << ' ' << 30 * (st - 1) << ".0 " << 30 * st << ".0 0\n0\n";
-    const bool temperature = b.dt1 != 0.0 || b.dt2 != 0.0;
-    s << (temperature ? 1 : 0) << ' ' << (b.settled_support > 0 ? 1 : 0) << " 0 " << b.iearth << '\n';
+    for (int st = 1; st <= b.stages; ++st) {
+        const double end = st == b.stages && b.last_stage_end > 0 ? b.last_stage_end : 30.0 * st;
+        s << st << ' ' << 30 * (st - 1) << ".0 " << end << " 0\n0\n";
+    }
+    // A user gradient: the temperature change per degree at the section's five node lines (the
+    // outline's levels 0, d/4, d/2, 3d/4, d), linear from 1 at the top to 0 at the bottom.
+    const bool temperature = b.dt1 != 0.0 || b.dt2 != 0.0 || b.gradient != 0.0;
+    const int itemp = b.gradient != 0.0 ? 3 : temperature ? 1 : 0;
+    s << itemp << ' ' << (b.settled_support > 0 ? 1 : 0) << " 0 " << b.iearth << '\n';
     if (temperature) s << b.dt1 << ' ' << b.dt2 << '\n';
+    if (itemp == 3) s << b.gradient << "\n1 1.0 0.75 0.5 0.25 0.0\n";
     if (b.settled_support > 0) s << "1\n" << b.settled_support << " 0.0 " << b.settlement << " 0.0\n";
     s << "1\n15 2\n1.0 0.0 0.0 -1.875 0.0\n1.0 0.0 0.0 1.875 0.0\n2 2\n1 " << l.npoin
       << "\n";

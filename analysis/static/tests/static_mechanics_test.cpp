@@ -198,6 +198,82 @@ TEST(StaticMechanics, SettlementOfTheMiddleSupport) {
     expect_close(std::fabs(t.elements.at(10)[13]), 3 * ei * d / (kL * kL), "moment over the settled support");
 }
 
+// A user gradient linear over the depth h = 1.6 m, 20 deg C from top to bottom: the curvature
+// kappa = alpha dT / h. A simple beam free to slide takes no forces and bends by kappa L^2 / 8 at
+// midspan; two equal spans get 3 E I kappa / 2 over the middle support.
+TEST(StaticMechanics, LinearTemperatureGradient) {
+    const double kappa = 1e-5 * 20.0 / 1.6;
+    BeamSpec simple;
+    simple.gradient = 20.0;
+    BeamRun one(simple);
+    ASSERT_TRUE(one.ok);
+    ASSERT_EQ(one.result.exit_code, 0) << one.result.out << one.result.err;
+    const ReportTables t = read_report_tables(stage_report(one.project, 1), "由非均匀温度变化引起");
+    ASSERT_TRUE(t.nodes.count(6));
+    expect_close(std::fabs(t.nodes.at(6)[3]), kappa * kL * kL / 8, "midspan deflection");
+    for (const auto& [e, v] : t.elements) {
+        EXPECT_NEAR(v[4], 0.0, 0.5) << "no moment in element " << e;
+        EXPECT_NEAR(v[0], 0.0, 0.5) << "no axial force in element " << e;
+    }
+    BeamSpec two;
+    two.spans = 2;
+    two.gradient = 20.0;
+    BeamRun both(two);
+    ASSERT_TRUE(both.ok);
+    ASSERT_EQ(both.result.exit_code, 0) << both.result.out << both.result.err;
+    const ReportTables u = read_report_tables(stage_report(both.project, 1), "由非均匀温度变化引起");
+    expect_close(std::fabs(u.elements.at(10)[13]), 1.5 * kBeamModulus * kBeamInertia * kappa, "pier moment");
+}
+
+// Two simple spans (20 elements each) made continuous at day 30 creep until day 1500: the creep
+// of the continuous stage builds over the pier the restraint moment (1 - e^-dphi) q L^2 / 8, dphi
+// the CEB-FIP creep increment of the concrete's ages over the stage, evaluated in numpy from the
+// published formula with the creep values varl-in wrote into ModelFile (notional coefficient phi,
+// notional size h times its factor K2, humidity, age at loading To).
+TEST(StaticMechanics, CreepRestraintOfSimpleSpansMadeContinuous) {
+    BeamSpec spec;
+    spec.spans = 2;
+    spec.per_span = 20;
+    spec.joined = true;
+    spec.stages = 2;
+    spec.ifcreep = 5;
+    spec.last_stage_end = 1500.0;
+    spec.check_sections = false;
+    BeamRun run(spec);
+    ASSERT_TRUE(run.ok);
+    ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
+    // Chapter 7's segment of ModelFile follows chapter 6 (10 words per support type, 4 per
+    // support): IFCREEP IFSHRINK FA FD K1 K2 eps_cs To h phi M.
+    const std::vector<std::uint32_t> words = file_words(run.project.temp("1-2.001"));
+    const std::size_t at = static_cast<std::size_t>(chapter6_word(run.project.temp("1-2.001")) - 1) + 10 * 2 +
+                           4 * (spec.spans + 2);
+    ASSERT_LT(at + 10, words.size());
+    ASSERT_EQ(as_int(words[at]), 5) << "IFCREEP 5: creep by the CEB-FIP rule";
+    auto real = [&](int k) { return std::to_string(as_real(words[at + static_cast<std::size_t>(k)])); };
+    // Ages: installed on day 1, loaded at To: the stage runs from 30 - 1 + To to 1500 - 1 + To.
+    const std::string script =
+        "import numpy as np\n"
+        "K2, To, h, phi, M = " + real(5) + ", " + real(7) + ", " + real(8) + ", " + real(9) + ", " + real(10) + "\n"
+        "h = h * K2\n"
+        "bH = min(150 * (1 + (1.2 * M) ** 18) * h / 0.1 + 250, 1500)\n"
+        "bc = lambda a: ((a - To) / (bH + a - To)) ** 0.3\n"
+        "t0, t = 30 - 1 + To, 1500 - 1 + To\n"
+        "print('dphi = %.9g' % (phi * (bc(t) - bc(t0))))\n";
+    write_file(run.project.dir() / "dphi.py", script);
+    const std::string out = command_output(env_or("VARL_PYTHON", "/usr/bin/python3") + " '" +
+                                           (run.project.dir() / "dphi.py").string() + "'");
+    const std::size_t p = out.find("dphi = ");
+    ASSERT_NE(p, std::string::npos) << out;
+    const double dphi = std::stod(out.substr(p + 7));
+    ASSERT_GT(dphi, 0.1);
+    const ReportTables t = run.tables(2);
+    const double want = (1 - std::exp(-dphi)) * kBeamWeight * kL * kL / 8;
+    // Over the pier: the J end of span 1's last element.
+    EXPECT_NEAR(std::fabs(t.elements.at(spec.per_span)[13]), want, 0.01 * want) << "dphi " << dphi;
+    // Hogging, against the sagging of the simple spans' own weight.
+    EXPECT_LT(t.elements.at(spec.per_span)[13] * t.elements.at(spec.per_span / 2)[13], 0);
+}
+
 // Every template and example, every stage: the vertical reactions of the dead-load totals add up to
 // the weights and loads in place, summed from ModelFile and SectionPropertyFile by an independent
 // decoder (vertical_loads.py), within 1e-4.
