@@ -16,7 +16,7 @@
 
 namespace varl::test {
 
-struct BeamSpec {
+struct BeamCase {
     int spans = 1;
     int per_span = 10;
     double span = 30.0;
@@ -46,7 +46,7 @@ struct BeamLayout {
     int node_at(int span, int k) const { return span_first_node[static_cast<std::size_t>(span)] + k; }
 };
 
-inline BeamLayout beam_layout(const BeamSpec& b) {
+inline BeamLayout beam_layout(const BeamCase& b) {
     BeamLayout l;
     l.nelem = b.spans * b.per_span;
     int node = 1;
@@ -59,7 +59,7 @@ inline BeamLayout beam_layout(const BeamSpec& b) {
 }
 
 // The data file (UTF-8 text; GBK-safe: ASCII only).
-inline std::string beam_data(const BeamSpec& b) {
+inline std::string beam_data(const BeamCase& b) {
     const BeamLayout l = beam_layout(b);
     const double len = b.span / b.per_span;
     std::ostringstream s;

@@ -24,13 +24,13 @@ constexpr double kL = 30.0;
 const std::string kDeadLoad = "由恒载引起";
 
 struct BeamRun {
-    explicit BeamRun(const BeamSpec& spec) : spec(spec), layout(beam_layout(spec)) {
-        ok = run_input_check(project, gbk(beam_data(spec)));
+    explicit BeamRun(const BeamCase& beam) : beam(beam), layout(beam_layout(beam)) {
+        ok = run_input_check(project, gbk(beam_data(beam)));
         if (ok) result = run_static(project);
     }
     ReportTables tables(int stage) const { return read_report_tables(stage_report(project, stage), kDeadLoad); }
 
-    BeamSpec spec;
+    BeamCase beam;
     BeamLayout layout;
     TempProject project;
     bool ok = false;
@@ -69,7 +69,7 @@ std::vector<double> stage_force_mx_n(const fs::path& file, int point) {
 }
 
 TEST(StaticMechanics, SimpleSpanUnderSelfWeight) {
-    BeamRun run(BeamSpec{});
+    BeamRun run(BeamCase{});
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
     const ReportTables t = run.tables(1);
@@ -105,9 +105,9 @@ TEST(StaticMechanics, SimpleSpanUnderSelfWeight) {
 }
 
 TEST(StaticMechanics, TwoEqualSpans) {
-    BeamSpec spec;
-    spec.spans = 2;
-    BeamRun run(spec);
+    BeamCase beam;
+    beam.spans = 2;
+    BeamRun run(beam);
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
     const ReportTables t = run.tables(1);
@@ -122,16 +122,16 @@ TEST(StaticMechanics, TwoEqualSpans) {
 }
 
 TEST(StaticMechanics, SimpleSpansMadeContinuous) {
-    BeamSpec spec;
-    spec.spans = 2;
-    spec.joined = true;
-    spec.stages = 2;
-    spec.date2 = 40.0;
-    spec.q2 = 20.0;
-    BeamRun run(spec);
+    BeamCase beam;
+    beam.spans = 2;
+    beam.joined = true;
+    beam.stages = 2;
+    beam.date2 = 40.0;
+    beam.q2 = 20.0;
+    BeamRun run(beam);
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
-    const double q = kBeamWeight, q2 = spec.q2;
+    const double q = kBeamWeight, q2 = beam.q2;
     // Stage 1: simple spans, the pier ends carry no moment.
     const ReportTables t1 = run.tables(1);
     expect_close(std::fabs(t1.elements.at(5)[13]), q * kL * kL / 8, "stage 1 midspan");
@@ -149,13 +149,13 @@ TEST(StaticMechanics, SimpleSpansMadeContinuous) {
 // 34500 kN, compression); two equal spans whose middle support settles by 0.01 m get the reaction
 // 6 E I d / L^3 there, 3 E I d / L^3 at the ends and the moment 3 E I d / L^2 over it.
 TEST(StaticMechanics, UniformTemperatureOnARestrainedMember) {
-    BeamSpec spec;
-    spec.half_width = 1.25;
-    spec.depth = 2.0;  // A = 2.5 x 2.0 = 5 m2
-    spec.fixed_both_ends = true;
-    spec.dt1 = 20.0;
-    spec.dt2 = -20.0;
-    BeamRun run(spec);
+    BeamCase beam;
+    beam.half_width = 1.25;
+    beam.depth = 2.0;  // A = 2.5 x 2.0 = 5 m2
+    beam.fixed_both_ends = true;
+    beam.dt1 = 20.0;
+    beam.dt2 = -20.0;
+    BeamRun run(beam);
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
     const std::vector<std::string> report = stage_report(run.project, 1);
@@ -182,11 +182,11 @@ TEST(StaticMechanics, UniformTemperatureOnARestrainedMember) {
 }
 
 TEST(StaticMechanics, SettlementOfTheMiddleSupport) {
-    BeamSpec spec;
-    spec.spans = 2;
-    spec.settled_support = 2;
-    spec.settlement = 0.01;
-    BeamRun run(spec);
+    BeamCase beam;
+    beam.spans = 2;
+    beam.settled_support = 2;
+    beam.settlement = 0.01;
+    BeamRun run(beam);
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
     const ReportTables t = read_report_tables(stage_report(run.project, 1), "由支座沉降引起");
@@ -203,7 +203,7 @@ TEST(StaticMechanics, SettlementOfTheMiddleSupport) {
 // midspan; two equal spans get 3 E I kappa / 2 over the middle support.
 TEST(StaticMechanics, LinearTemperatureGradient) {
     const double kappa = 1e-5 * 20.0 / 1.6;
-    BeamSpec simple;
+    BeamCase simple;
     simple.gradient = 20.0;
     BeamRun one(simple);
     ASSERT_TRUE(one.ok);
@@ -215,7 +215,7 @@ TEST(StaticMechanics, LinearTemperatureGradient) {
         EXPECT_NEAR(v[4], 0.0, 0.5) << "no moment in element " << e;
         EXPECT_NEAR(v[0], 0.0, 0.5) << "no axial force in element " << e;
     }
-    BeamSpec two;
+    BeamCase two;
     two.spans = 2;
     two.gradient = 20.0;
     BeamRun both(two);
@@ -231,22 +231,22 @@ TEST(StaticMechanics, LinearTemperatureGradient) {
 // published formula with the creep values varl-in wrote into ModelFile (notional coefficient phi,
 // notional size h times its factor K2, humidity, age at loading To).
 TEST(StaticMechanics, CreepRestraintOfSimpleSpansMadeContinuous) {
-    BeamSpec spec;
-    spec.spans = 2;
-    spec.per_span = 20;
-    spec.joined = true;
-    spec.stages = 2;
-    spec.ifcreep = 5;
-    spec.last_stage_end = 1500.0;
-    spec.check_sections = false;
-    BeamRun run(spec);
+    BeamCase beam;
+    beam.spans = 2;
+    beam.per_span = 20;
+    beam.joined = true;
+    beam.stages = 2;
+    beam.ifcreep = 5;
+    beam.last_stage_end = 1500.0;
+    beam.check_sections = false;
+    BeamRun run(beam);
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
     // Chapter 7's segment of ModelFile follows chapter 6 (10 words per support type, 4 per
     // support): IFCREEP IFSHRINK FA FD K1 K2 eps_cs To h phi M.
     const std::vector<std::uint32_t> words = file_words(run.project.temp("1-2.001"));
     const std::size_t at = static_cast<std::size_t>(chapter6_word(run.project.temp("1-2.001")) - 1) + 10 * 2 +
-                           4 * (spec.spans + 2);
+                           4 * (beam.spans + 2);
     ASSERT_LT(at + 10, words.size());
     ASSERT_EQ(as_int(words[at]), 5) << "IFCREEP 5: creep by the CEB-FIP rule";
     auto real = [&](int k) { return std::to_string(as_real(words[at + static_cast<std::size_t>(k)])); };
@@ -269,9 +269,9 @@ TEST(StaticMechanics, CreepRestraintOfSimpleSpansMadeContinuous) {
     const ReportTables t = run.tables(2);
     const double want = (1 - std::exp(-dphi)) * kBeamWeight * kL * kL / 8;
     // Over the pier: the J end of span 1's last element.
-    EXPECT_NEAR(std::fabs(t.elements.at(spec.per_span)[13]), want, 0.01 * want) << "dphi " << dphi;
+    EXPECT_NEAR(std::fabs(t.elements.at(beam.per_span)[13]), want, 0.01 * want) << "dphi " << dphi;
     // Hogging, against the sagging of the simple spans' own weight.
-    EXPECT_LT(t.elements.at(spec.per_span)[13] * t.elements.at(spec.per_span / 2)[13], 0);
+    EXPECT_LT(t.elements.at(beam.per_span)[13] * t.elements.at(beam.per_span / 2)[13], 0);
 }
 
 // Every template and example, every stage: the vertical reactions of the dead-load totals add up to

@@ -93,11 +93,11 @@ TEST(StaticStageFiles, RecordCountsOfAnExampleWithCheckStages) {
 }
 
 TEST(StaticStageFiles, WithoutCheckSections) {
-    BeamSpec spec;
-    spec.check_sections = false;
-    spec.stages = 3;
+    BeamCase beam;
+    beam.check_sections = false;
+    beam.stages = 3;
     TempProject p;
-    ASSERT_TRUE(run_input_check(p, gbk(beam_data(spec))));
+    ASSERT_TRUE(run_input_check(p, gbk(beam_data(beam))));
     ASSERT_EQ(run_static(p).exit_code, 0);
     Decoded d = decode(kStageFiles, "forces " + q(p.temp("sta-forc.012")) + " 0 0");
     EXPECT_EQ(d.status, 0) << d.out;
@@ -116,10 +116,10 @@ TEST(StaticStageFiles, WithoutCheckSections) {
 // positive definite once scaled by its diagonal (the supports' 1e12 springs and the 1e20 locks
 // would drown the smallest eigenvalues otherwise).
 TEST(StaticStageFiles, StiffnessMatrixForTheDynamicAnalysis) {
-    BeamSpec spec;
-    spec.iearth = 1;
+    BeamCase beam;
+    beam.iearth = 1;
     TempProject p;
-    ASSERT_TRUE(run_input_check(p, gbk(beam_data(spec))));
+    ASSERT_TRUE(run_input_check(p, gbk(beam_data(beam))));
     ASSERT_EQ(run_static(p).exit_code, 0);
     const std::string script =
         "import sys, numpy as np\n"
