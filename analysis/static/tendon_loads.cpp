@@ -35,6 +35,25 @@ constexpr int kThinWalled[3] = {5, 6, 7};
 
 bool absent(double e) { return std::fabs(e) > kAbsentEccentricity; }
 
+// Throws fem::FemError when member e's force record or the equation numbers and load terms of its
+// end nodes lie outside the targets (the whole-model check of fem::check_targets would cost a
+// pass over every equation number per member).
+void check_member_targets(int e, const fem::LoadTargets& t, const fem::Model& model) {
+    const fem::Element& el = model.element(e);
+    bool ok = t.forces.size() >= static_cast<std::size_t>(e);
+    for (int node : {el.i, el.j}) {
+        (void)model.node(node, "end node");
+        const std::size_t first = 9 * static_cast<std::size_t>(node - 1);
+        ok = ok && t.id.size() >= first + 9;
+        for (std::size_t c = 0; ok && c < 9; ++c)
+            ok = t.id[first + c] >= 0 && static_cast<std::size_t>(t.id[first + c]) <= t.load.size();
+    }
+    if (!ok)
+        throw fem::FemError({" load targets smaller than the model at element " + std::to_string(e) + ": " +
+                             std::to_string(t.forces.size()) + " force records, " + std::to_string(t.id.size()) +
+                             " equation numbers, " + std::to_string(t.load.size()) + " load terms"});
+}
+
 }  // namespace
 
 PointValues element_twelfths(double start, double length) {
@@ -233,7 +252,7 @@ void assemble_element_prestress_loads(int e, ElementPrestressLoads& loads,
                                       int stage, fem::LoadTargets targets,
                                       std::span<float, 18> end_record, const fem::Model& model,
                                       fem::ElementWork& w, fem::ElementFiles& files) {
-    fem::check_targets(targets, model);
+    check_member_targets(e, targets, model);
     double* F = loads.F.data();
     for (int k = 0; k + 1 < kTendonPoints; ++k)
         fem::add_interpolated_load(loads.table[static_cast<std::size_t>(k) + 2].data(),

@@ -180,6 +180,20 @@ TEST(TendonPath, CurvedGirderPutsTheTendonOnItsOffsetLine) {
     EXPECT_NEAR(p.plan_angle[1] - p.plan_angle[0], 0.2, 1e-6);
 }
 
+TEST(TendonPath, RequestOutsideTheTendonTableStops) {
+    files::ModelTendons t;
+    t.nstlg = 1;
+    t.nstlm = 1;
+    t.types = {{{0, 0, kStraight}, {10, 0, kStraight}}};
+    t.groups = {{1, 1, 12, 2, 9, 1, 0, 3, 0.5f, 4, 0.5f, 1.5f}, {2, 1, 12, 2, 9, 0, 0, 0, 0, 1, 0, 0}};
+    for (int tendon : {0, 2, 3}) EXPECT_NE(stop_message([&] { tendon_path_request(t, tendon); }), "") << tendon;
+    const TendonPathRequest r = tendon_path_request(t, 1);
+    EXPECT_EQ(r.points.size(), 2u);
+    EXPECT_EQ(r.direction, 1);
+    EXPECT_EQ(r.placement.zt0, 3.0f);
+    EXPECT_EQ(r.placement.x, 1.5f);
+}
+
 // ---- Equivalent loads on one member ----------------------------------------------------------------
 
 ElementTendonFrame straight_frame(double L) {
@@ -515,6 +529,24 @@ TEST(TendonGirder, ThinWalledTermsLeftOutWhenAsked) {
             EXPECT_NEAR(rec[MD] + rec[9 + MD], -2 * 1.2 * 1500 * std::sin(std::atan(-0.03)), 1e-3);
         }
     }
+}
+
+TEST(TendonGirder, TargetsSmallerThanTheModelStop) {
+    const fem::test::ModelData d = girder(10, 1, {1, 2});
+    const fem::Model model = d.model();
+    const ElementTendonFrame f = element_tendon_frame(1, model);
+    std::array<float, 18> rec{};
+    fem::test::solve_stage(d, 1, [&](auto& load, auto id, auto& w, auto& files) {
+        ElementPrestressLoads l;
+        std::vector<fem::ForceRecord> none;
+        EXPECT_THROW(assemble_element_prestress_loads(1, l, f, false, 1, {load, id, none}, rec, model, w, files),
+                     fem::FemError);
+        std::vector<fem::ForceRecord> forces(1);
+        std::vector<double> short_load(1);
+        EXPECT_THROW(
+            assemble_element_prestress_loads(1, l, f, false, 1, {short_load, id, forces}, rec, model, w, files),
+            fem::FemError);
+    });
 }
 
 TEST(TendonGirder, NonFiniteLoadStopsBeforeTheLoadVector) {
