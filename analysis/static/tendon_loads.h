@@ -212,7 +212,9 @@ void add_end_loads(const LoadComponents& P, int end, double* F, double* F_end,
 // record, the end offsets and rotation applied, and the end terms added to the load vector at
 // their equation numbers (0: none). With drop_thin_walled the warping and distortion terms
 // (W2, kz, W1) of both ends are left out of the load vector and both records. Throws
-// fem::FemError when a load is not finite. `loads` is consumed (its F is changed).
+// fem::FemError, before anything is added, when a load is not finite or the member's force record
+// or its end nodes' equation numbers lie outside the targets. `loads` is consumed (its F is
+// changed).
 void assemble_element_prestress_loads(int e, ElementPrestressLoads& loads,
                                       const ElementTendonFrame& frame, bool drop_thin_walled,
                                       int stage, fem::LoadTargets targets,
