@@ -62,6 +62,12 @@ void concentrated_element_load(int type, double value, double position, double L
 void distributed_element_load(int type, double value, double position, double L, double R,
                               double h0, double h_slope, double* F);
 
+// Reduces F (and F'' when node_placed) by the member's internal terms: reads the member's
+// uncondensed stiffness (a solid member: builds the straight thin-walled one of its constants) and
+// condenses, F_b -= K_bi K_ii^-1 F_i. Leaves that stiffness in w.K.
+void reduce_internal_loads(int e, bool node_placed, double* F, double* F2, const Model& model,
+                           ElementWork& w, ElementFiles& files);
+
 // Reduces F (and F'' when node_placed) with the member's stiffness (condense = true), applies the
 // end eccentricities, adds F - F'' to the member's force record, applies the end offsets and the
 // rotation and adds the end terms to the load vector.

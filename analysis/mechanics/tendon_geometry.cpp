@@ -592,10 +592,12 @@ Checked<CurvedPosition> locate_on_curved_line(const CurvedLine& line, double b, 
     return c;
 }
 
-Checked<std::vector<TurningPoint>> tendon_points_in_bridge(const SectionProfileRequest& rq) {
+Checked<std::vector<TurningPoint>> tendon_points_in_bridge(const SectionProfileRequest& rq,
+                                                           std::vector<double>* plan_angles) {
     using Points = std::vector<TurningPoint>;
     Points pts;
     pts.reserve(rq.points.size());
+    if (plan_angles) plan_angles->assign(rq.points.size(), 0.0);
     for (const TurningPoint& local : rq.points) {
         Checked<TurningPoint> bp = tendon_local_to_bridge(local.z, local.r, local.y, rq.placement, rq.tendon);
         if (!bp.ok()) return fail<Points>(*bp.problem);
@@ -608,6 +610,7 @@ Checked<std::vector<TurningPoint>> tendon_points_in_bridge(const SectionProfileR
             Checked<CurvedPosition> at = locate_on_curved_line(*rq.line, bp.value.z, rq.placement.x, 1);
             if (!at.ok()) return fail<Points>(*at.problem);
             bp.value.z = static_cast<float>(at.value.distance);
+            if (plan_angles) (*plan_angles)[pts.size()] = at.value.angle;
         }
         pts.push_back(bp.value);
     }

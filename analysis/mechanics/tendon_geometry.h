@@ -260,8 +260,10 @@ Checked<SectionProfile> tendon_profile_at_section(const SectionProfileRequest& r
 // The first steps of tendon_profile_at_section, which depend only on the group (not on the
 // section): the turning points placed in the bridge, mapped onto the curved line when asked, with
 // the end segments kept at least 0.001 long. Callers that evaluate one group at many sections work
-// them out once.
-Checked<std::vector<TurningPoint>> tendon_points_in_bridge(const SectionProfileRequest& request);
+// them out once. When plan_angles is given it receives, per point, the plan angle of the curved
+// line there (rad, as locate_on_curved_line gives it; 0 when mapping_flag is 1).
+Checked<std::vector<TurningPoint>> tendon_points_in_bridge(const SectionProfileRequest& request,
+                                                           std::vector<double>* plan_angles = nullptr);
 
 // The remaining steps: rotation into the stations' frame, reversal, and the profile at the
 // stations, from points that tendon_points_in_bridge gave. Uses the request's cosine, sine,

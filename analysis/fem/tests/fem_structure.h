@@ -23,7 +23,11 @@ struct StageSolution {
 using LoadFn = std::function<void(std::vector<double>& load, std::span<const int> id,
                                   ElementWork& w, ElementFiles& files)>;
 
-inline StageSolution solve_stage(const ModelData& md, int stage, const LoadFn& loads) {
+// Runs after the solution, while the element files are still open (end-force recovery).
+using SolvedFn = std::function<void(const StageSolution& s, ElementWork& w, ElementFiles& files)>;
+
+inline StageSolution solve_stage(const ModelData& md, int stage, const LoadFn& loads,
+                                 const SolvedFn& solved = {}) {
     const Model model = md.model();
     const int npoin = model.npoin();
     StageSolution s;
@@ -48,6 +52,7 @@ inline StageSolution solve_stage(const ModelData& md, int stage, const LoadFn& l
     factor_skyline(sky, load, load, 3);
     support_reactions(cols, load, s.reactions, s.id, stage, model);
     s.d = load;
+    if (solved) solved(s, w, tf.files);
     return s;
 }
 
