@@ -10,6 +10,7 @@
 // continuous.
 #pragma once
 
+#include <array>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,17 @@ struct BeamSpec {
     double date2 = 0.0, q2 = 0.0;  // second-phase dead load: time (days) and kN/m
     int iearth = 0;
     bool check_sections = true;  // two check sections and every stage a check stage; else none
+    // Check sections (element, end code 0 I / 1 J) in place of the two default ones.
+    std::vector<std::pair<int, int>> sections;
+    double unit_weight = 26.0;  // kN/m3 of the concrete
+    double radius = 1.0e20;     // plan radius of every element (m)
+    // Live loads of the service chapter: NLVLD, then per live load the type code 15 (which asks
+    // for the deck-span block), NPOS and NPOS rows FV FH FL EX EY.
+    std::vector<std::vector<std::array<double, 5>>> live_loads = {{{1.0, 0.0, 0.0, -1.875, 0.0},
+                                                                    {1.0, 0.0, 0.0, 1.875, 0.0}}};
+    // Element loads of the last stage: IELEM, ILDTP, PQ, ZPQ.
+    std::vector<std::array<double, 4>> last_stage_loads;
+    std::vector<double> node_z;  // Z of the nodes 1..npoin in place of the equal spacing (unjoined)
 };
 
 inline constexpr double kBeamArea = 1.6, kBeamInertia = 1.0 * 1.6 * 1.6 * 1.6 / 12.0, kBeamCentroid = 0.8;
@@ -67,8 +79,8 @@ inline std::string beam_data(const BeamSpec& b) {
     const int npmsu = b.joined ? b.spans - 1 : 0;
     s << "; a straight beam\n";
     s << l.nelem << ' ' << l.npoin << ' ' << supports.size() << " 2 1 1 " << l.npoin
-      << (b.check_sections ? " 2 1 " : " 0 0 ") << npmsu << ' ' << b.stages << " 1 0 0\n";
-    s << "34500 0.2 1.0E-5 26.0 22.4 1.83 50\n";
+      << (b.check_sections ? " " + std::to_string(b.sections.empty() ? 2 : b.sections.size()) + " 1 " : " 0 0 ") << npmsu << ' ' << b.stages << " 1 0 0\n";
+    s << "34500 0.2 1.0E-5 " << b.unit_weight << " 22.4 1.83 50\n";
     // Element end nodes, one row per element (spans with their own nodes when joined).
     for (int k = 0; k < b.spans; ++k) {
         for (int e = 0; e < b.per_span; ++e) {
@@ -78,13 +90,16 @@ inline std::string beam_data(const BeamSpec& b) {
     }
     s << "over\n1 1 1 1\n" << l.nelem << " 1 1\nover\n";
     s << "1 1 1\n" << l.nelem << " 1\nover\n";
-    s << "1 1.0E20 1\n" << l.nelem << " 1.0E20\nover\n";
+    const std::string radius = b.radius >= 1.0e19 ? "1.0E20" : std::to_string(b.radius);
+    s << "1 " << radius << " 1\n" << l.nelem << ' ' << radius << "\nover\n";
     s << "1 1.0 1\n" << l.nelem << " 1.0\nover\n0\n";
     // Node Z, node Y, deck nodes.
     for (int k = 0; k < b.spans; ++k) {
         for (int e = 0; e <= b.per_span; ++e) {
             if (!b.joined && k > 0 && e == 0) continue;
-            s << l.node_at(k, e) << ' ' << k * b.span + e * len << '\n';
+            const int n = l.node_at(k, e);
+            const double z = b.node_z.empty() ? k * b.span + e * len : b.node_z[static_cast<std::size_t>(n - 1)];
+            s << n << ' ' << z << '\n';
         }
     }
     s << "over\n1 0.0 1\n" << l.npoin << " 0.0\nover\n";
@@ -95,7 +110,14 @@ inline std::string beam_data(const BeamSpec& b) {
     // Displacement node: the first span's midspan; check sections: the first span's midspan
     // (J end of its middle element) and the first element's I end.
     s << "1 " << l.node_at(0, b.per_span / 2) << "\nover\n";
-    if (b.check_sections) s << "1 2 0 " << b.span << "\n1 " << b.per_span / 2 << " 1\n2 1 0\nover\n";
+    if (b.check_sections && b.sections.empty())
+        s << "1 2 0 " << b.span << "\n1 " << b.per_span / 2 << " 1\n2 1 0\nover\n";
+    if (b.check_sections && !b.sections.empty()) {
+        s << "1 " << b.sections.size() << " 0 " << b.span << '\n';
+        for (std::size_t k = 0; k < b.sections.size(); ++k)
+            s << k + 1 << ' ' << b.sections[k].first << ' ' << b.sections[k].second << '\n';
+        s << "over\n";
+    }
     s << "1 0 0\n0.5 0.0 0.5 0.4 0.5 0.8 0.5 1.2 0.5 1.6 0.0 1.6\n";
     s << "1 1.0E12 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\n"
          "2 0.0 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\nover\n";
@@ -103,9 +125,22 @@ inline std::string beam_data(const BeamSpec& b) {
         s << k + 1 << ' ' << supports[k].first << " 1 999 " << supports[k].second << '\n';
     s << "over\n0 0\n0.8 0.4 0.75 7.0\n0.0\n0 0\n";
     s << b.date2 << ' ' << b.q2 << "\n0\n";
-    for (int st = 1; st <= b.stages; ++st) s << st << ' ' << 30 * (st - 1) << ".0 " << 30 * st << ".0 0\n0\n";
-    s << "0 0 0 " << b.iearth << "\n1\n15 2\n1.0 0.0 0.0 -1.875 0.0\n1.0 0.0 0.0 1.875 0.0\n2 2\n1 " << l.npoin
-      << "\n";
+    for (int st = 1; st <= b.stages; ++st) {
+        s << st << ' ' << 30 * (st - 1) << ".0 " << 30 * st << ".0 0\n";
+        const bool loaded = st == b.stages && !b.last_stage_loads.empty();
+        s << (loaded ? b.last_stage_loads.size() : 0) << '\n';
+        for (std::size_t k = 0; loaded && k < b.last_stage_loads.size(); ++k) {
+            const auto& r = b.last_stage_loads[k];
+            s << k + 1 << ' ' << r[0] << ' ' << r[1] << ' ' << r[2] << ' ' << r[3] << '\n';
+        }
+        if (loaded) s << "over\n";
+    }
+    s << "0 0 0 " << b.iearth << '\n' << b.live_loads.size() << '\n';
+    for (const auto& lanes : b.live_loads) {
+        s << "15 " << lanes.size() << '\n';
+        for (const auto& p : lanes) s << p[0] << ' ' << p[1] << ' ' << p[2] << ' ' << p[3] << ' ' << p[4] << '\n';
+    }
+    s << "2 2\n1 " << l.npoin << "\n";
     if (b.iearth > 0) s << "1\n1 200.0 0.5 1 0.0\n";
     // Chapter 12: check mode with every stage a check stage, or the estimate mode.
     if (!b.check_sections) {
