@@ -190,7 +190,8 @@ double line_jump(int k, const Lane& lane, const fem::SectionType& s, bool box) {
 std::vector<float> deck_abscissae(std::span<const float> z) {
     std::vector<float> x(z.begin(), z.end());
     for (std::size_t i = 1; i < x.size(); ++i) {
-        if (z[i] - z[i - 1] <= 0.05f) x[i - 1] = z[i] - 0.05f;
+        const float d = z[i] - z[i - 1];
+        if (d <= 0.05f && d > -0.05f) x[i - 1] = z[i] - 0.05f;
     }
     return x;
 }
@@ -207,7 +208,10 @@ std::vector<NodeElement> elements_at_node(int node, std::span<const fem::Element
     return out;
 }
 
-std::vector<DeckPoint> deck_points(const StaticModel& m, const fem::Model& model, int stage) {
+// The node's global terms that the ordinates read (the warping terms W2 and W1 are left out).
+constexpr int kReadFreedom[7] = {0, 1, 2, 3, 4, 6, 8};
+
+std::vector<DeckPoint> deck_points(const fem::Model& model, int stage) {
     std::vector<DeckPoint> out;
     for (int node : model.deck_nodes) {
         DeckPoint p;
@@ -220,8 +224,17 @@ std::vector<DeckPoint> deck_points(const StaticModel& m, const fem::Model& model
         }
         if (p.element != 0) {
             const fem::Element& el = model.element(p.element);
-            p.frame = fem::element_geometry(p.element, model);
-            fem::member_end_offsets(0, el.i, el.j, stage, model, p.frame);
+            fem::MemberFrame g = fem::element_geometry(p.element, model);
+            fem::member_end_offsets(0, el.i, el.j, stage, model, g);
+            // Column f of `read`: the end's local terms for a unit global term f.
+            const int o = 9 * p.end;
+            for (int f = 0; f < 7; ++f) {
+                double d[18] = {};
+                d[o + kReadFreedom[f]] = 1.0;
+                fem::transform_element_matrix(2, d, 0, 1, g);
+                if (g.offset_flag == 1) fem::offset_transform(2, d, 1, g.xi, g.xj);
+                for (int t = 0; t < 7; ++t) p.read[static_cast<std::size_t>(t)][static_cast<std::size_t>(f)] = d[o + kReadFreedom[t]];
+            }
             const fem::SectionType& s = model.section(p.end == 0 ? el.si : el.sj, p.element);
             p.y0 = s.g[2];
             p.y10 = s.g[3];
@@ -234,31 +247,36 @@ std::vector<DeckPoint> deck_points(const StaticModel& m, const fem::Model& model
         }
         out.push_back(p);
     }
-    (void)m;
     return out;
 }
 
-void influence_ordinates(std::span<const double> x, std::span<const int> id, const Lane& lane,
-                         std::span<const DeckPoint> deck, std::span<float> out) {
+void deck_displacements(std::span<const double> x, std::span<const int> id, std::span<const DeckPoint> deck,
+                        std::span<LocalTerms> out) {
+    for (std::size_t j = 0; j < deck.size(); ++j) {
+        const DeckPoint& p = deck[j];
+        LocalTerms& l = out[j];
+        l.fill(0.0);
+        if (p.element == 0) continue;
+        double g[7];
+        for (int f = 0; f < 7; ++f) {
+            const int q = equation(id, p.node, kReadFreedom[f]);
+            g[f] = q > 0 ? x[static_cast<std::size_t>(q - 1)] : 0.0;
+        }
+        for (std::size_t t = 0; t < 7; ++t) {
+            double s = 0;
+            for (std::size_t f = 0; f < 7; ++f) s += p.read[t][f] * g[f];
+            l[t] = s;
+        }
+    }
+}
+
+void lane_ordinates(std::span<const LocalTerms> local, const Lane& lane, std::span<const DeckPoint> deck,
+                    std::span<float> out) {
     const double fv = lane[0], fh = lane[1], fl = lane[2], ex = lane[3], ey = lane[4];
     for (std::size_t j = 0; j < deck.size(); ++j) {
         const DeckPoint& p = deck[j];
-        if (p.element == 0) {
-            out[j] = 0.0f;
-            continue;
-        }
-        // The node's terms at its end of the element (warping terms W2 and W1 left out), turned
-        // into the element's end frame and moved by its end offset.
-        double d[18] = {};
-        const int o = 9 * p.end;
-        for (int f : {0, 1, 2, 3, 4, 6, 8}) {
-            const int q = equation(id, p.node, f);
-            d[o + f] = q > 0 ? x[static_cast<std::size_t>(q - 1)] : 0.0;
-        }
-        fem::transform_element_matrix(2, d, 0, 1, p.frame);
-        if (p.frame.offset_flag == 1) fem::offset_transform(2, d, 1, p.frame.xi, p.frame.xj);
-        const double w = d[o], u = d[o + 1], ty = d[o + 2], v = d[o + 3], tx = d[o + 4], kz = d[o + 6],
-                     tz = d[o + 8];
+        const LocalTerms& l = local[j];
+        const double w = l[0], u = l[1], ty = l[2], v = l[3], tx = l[4], kz = l[5], tz = l[6];
         const double y = static_cast<double>(p.d6) / 2 + ey;
         double warp = p.k;
         if (p.d1 != 0 && p.d3 != 0)
@@ -267,6 +285,13 @@ void influence_ordinates(std::span<const double> x, std::span<const int> id, con
                              fv * (v + tz * ex + kz * ex * warp);
         out[j] = static_cast<float>(value);
     }
+}
+
+void influence_ordinates(std::span<const double> x, std::span<const int> id, const Lane& lane,
+                         std::span<const DeckPoint> deck, std::span<float> out) {
+    std::vector<LocalTerms> local(deck.size());
+    deck_displacements(x, id, deck, local);
+    lane_ordinates(local, lane, deck, out);
 }
 
 std::vector<float> force_line_record(std::span<const float> ordinates, std::span<const float> xdeck, int m,
@@ -319,7 +344,8 @@ void influence_surfaces(const InfluenceRun& run) {
     std::vector<float> z;
     for (int node : model.deck_nodes) z.push_back(model.node(node, "deck node").z);
     const std::vector<float> xdeck = deck_abscissae(z);
-    const std::vector<DeckPoint> deck = deck_points(m, model, nstage);
+    const std::vector<DeckPoint> deck = deck_points(model, nstage);
+    std::vector<LocalTerms> local(deck.size());
     std::vector<Lane> lanes;
     for (const files::LiveLoadCase& l : m.service.live_loads)
         for (const auto& p : l.positions) lanes.push_back(p);
@@ -407,8 +433,9 @@ void influence_surfaces(const InfluenceRun& run) {
             }
             for (int k = 0; k < l.columns(); ++k) {
                 for (int q = 0; q < sky.neq; ++q) x[static_cast<std::size_t>(q)] = block[static_cast<std::size_t>(q) * cols + col + k];
+                deck_displacements(x, run.id, deck, local);
                 for (const Lane& lane : lanes) {
-                    influence_ordinates(x, run.id, lane, deck, ord);
+                    lane_ordinates(local, lane, deck, ord);
                     if (l.kind == InfluenceKind::Forces) {
                         double jump = 0;
                         // A line of an element outside the final structure stays 0, jump included.

@@ -53,8 +53,10 @@ struct InfluenceRun {
 };
 
 // Deck abscissae XDECK from the Z of the deck nodes in deck order: XDECK(i) = Z(i), except that a
-// node closer than 0.05 to the next one is moved back to 0.05 before it (XDECK(i - 1) =
-// Z(i) - 0.05), so that no two abscissae coincide and the later ones stay where they are.
+// node closer than 0.05 to the next one (a hinge: two nodes at one Z) is moved back to 0.05 before
+// it (XDECK(i - 1) = Z(i) - 0.05), so that no two abscissae coincide, the point the live-load
+// analysis inserts 0.01 beside a section stays between its neighbours, and every later abscissa
+// stays at its node.
 std::vector<float> deck_abscissae(std::span<const float> z);
 
 // An element with a given node as an end: element (1-based), end (1 I, 2 J), deck = 1 when both
@@ -69,15 +71,27 @@ std::vector<NodeElement> elements_at_node(int node, std::span<const fem::Element
 using Lane = std::array<float, 5>;
 
 // How each deck node reads its displacements: the element end (the last deck element at the node)
-// with its frame and section values. A node without a deck element gives ordinates of 0.
+// with its section values, and the matrix that turns the node's global terms w, u, theta_y, v,
+// theta_x, kz, theta_z into that element end's frame (moved by its end offset). A node without a
+// deck element gives ordinates of 0.
 struct DeckPoint {
     int node = 0, element = 0, end = 0;  // end 0 I, 1 J; element 0 when none
-    fem::MemberFrame frame;
+    std::array<std::array<double, 7>, 7> read{};
     float y0 = 0, y10 = 0, y20 = 0, k = 0, d1 = 0, d3 = 0, d4 = 0, d6 = 0;
 };
-std::vector<DeckPoint> deck_points(const StaticModel& m, const fem::Model& model, int stage);
+std::vector<DeckPoint> deck_points(const fem::Model& model, int stage);
 
-// The ordinates of one lane at every deck node from a solution x (one value per equation).
+// The seven local displacements (w, u, theta_y, v, theta_x, kz, theta_z) of every deck node from a
+// solution x (one value per equation).
+using LocalTerms = std::array<double, 7>;
+void deck_displacements(std::span<const double> x, std::span<const int> id, std::span<const DeckPoint> deck,
+                        std::span<LocalTerms> out);
+
+// The ordinates of one lane at every deck node from their local displacements.
+void lane_ordinates(std::span<const LocalTerms> local, const Lane& lane, std::span<const DeckPoint> deck,
+                    std::span<float> out);
+
+// The ordinates of one lane at every deck node from a solution x: the two steps above.
 void influence_ordinates(std::span<const double> x, std::span<const int> id, const Lane& lane,
                          std::span<const DeckPoint> deck, std::span<float> out);
 
