@@ -209,6 +209,9 @@ TEST(InfluenceSurfaces, RecordsOfEveryFileAndThePointsBesideTheSections) {
     ProjectRun run(spec);
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
+    // The progress line of the last of the five lines (before it: four done).
+    EXPECT_NE(run.result.out.find("计算影响面:        计算完成:  80%     累计时间:  0:00:0"), std::string::npos)
+        << run.result.out;
     const int lanes = total_lanes(spec.live_loads);
     struct Case {
         const char* name;
