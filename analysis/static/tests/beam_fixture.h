@@ -37,6 +37,8 @@ struct BeamSpec {
     // Element loads of the last stage: IELEM, ILDTP, PQ, ZPQ.
     std::vector<std::array<double, 4>> last_stage_loads;
     std::vector<double> node_z;  // Z of the nodes 1..npoin in place of the equal spacing (unjoined)
+    // A last node at Z = 0 that no element joins, named as the displacement node (it is no deck node).
+    bool loose_node = false;
 };
 
 inline constexpr double kBeamArea = 1.6, kBeamInertia = 1.0 * 1.6 * 1.6 * 1.6 / 12.0, kBeamCentroid = 0.8;
@@ -57,7 +59,7 @@ inline BeamLayout beam_layout(const BeamSpec& b) {
         l.span_first_node.push_back(node);
         node += b.per_span + (b.joined ? 1 : 0);
     }
-    l.npoin = b.joined ? node - 1 : b.spans * b.per_span + 1;
+    l.npoin = (b.joined ? node - 1 : b.spans * b.per_span + 1) + (b.loose_node ? 1 : 0);
     return l;
 }
 
@@ -78,7 +80,8 @@ inline std::string beam_data(const BeamSpec& b) {
     }
     const int npmsu = b.joined ? b.spans - 1 : 0;
     s << "; a straight beam\n";
-    s << l.nelem << ' ' << l.npoin << ' ' << supports.size() << " 2 1 1 " << l.npoin
+    const int deck = l.npoin - (b.loose_node ? 1 : 0);
+    s << l.nelem << ' ' << l.npoin << ' ' << supports.size() << " 2 1 1 " << deck
       << (b.check_sections ? " " + std::to_string(b.sections.empty() ? 2 : b.sections.size()) + " 1 " : " 0 0 ") << npmsu << ' ' << b.stages << " 1 0 0\n";
     s << "34500 0.2 1.0E-5 " << b.unit_weight << " 22.4 1.83 50\n";
     // Element end nodes, one row per element (spans with their own nodes when joined).
@@ -102,14 +105,15 @@ inline std::string beam_data(const BeamSpec& b) {
             s << n << ' ' << z << '\n';
         }
     }
+    if (b.loose_node) s << l.npoin << " 0.0\n";
     s << "over\n1 0.0 1\n" << l.npoin << " 0.0\nover\n";
-    s << "1 1 1\n" << l.npoin << ' ' << l.npoin << "\nover\n";
+    s << "1 1 1\n" << deck << ' ' << deck << "\nover\n";
     for (int k = 0; k + 1 < b.spans && b.joined; ++k)
         s << k + 1 << ' ' << l.node_at(k, b.per_span) << ' ' << l.node_at(k + 1, 0) << " 111111111 2\n";
     if (npmsu > 0) s << "over\n";
     // Displacement node: the first span's midspan; check sections: the first span's midspan
     // (J end of its middle element) and the first element's I end.
-    s << "1 " << l.node_at(0, b.per_span / 2) << "\nover\n";
+    s << "1 " << (b.loose_node ? l.npoin : l.node_at(0, b.per_span / 2)) << "\nover\n";
     if (b.check_sections && b.sections.empty())
         s << "1 2 0 " << b.span << "\n1 " << b.per_span / 2 << " 1\n2 1 0\nover\n";
     if (b.check_sections && !b.sections.empty()) {
@@ -140,7 +144,7 @@ inline std::string beam_data(const BeamSpec& b) {
         s << "15 " << lanes.size() << '\n';
         for (const auto& p : lanes) s << p[0] << ' ' << p[1] << ' ' << p[2] << ' ' << p[3] << ' ' << p[4] << '\n';
     }
-    s << "2 2\n1 " << l.npoin << "\n";
+    s << "2 2\n1 " << deck << "\n";
     if (b.iearth > 0) s << "1\n1 200.0 0.5 1 0.0\n";
     // Chapter 12: check mode with every stage a check stage, or the estimate mode.
     if (!b.check_sections) {

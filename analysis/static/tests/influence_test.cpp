@@ -300,6 +300,21 @@ TEST(InfluenceSurfaces, WithoutCheckSectionsTheReactionLinesRemain) {
     EXPECT_EQ(r.count, 2 + 3 * 7 * 2);
 }
 
+TEST(InfluenceSurfaces, ADisplacementNodeThatNoElementJoinsGivesZeros) {
+    BeamSpec spec;
+    spec.loose_node = true;
+    ProjectRun run(spec);
+    ASSERT_TRUE(run.ok);
+    ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
+    const Decoded d = decode(run.project, "displacs.LIN", 2);
+    EXPECT_EQ(d.head, (std::vector<int>{1, 11, 0, 7}));
+    ASSERT_EQ(d.records.size(), 14u);
+    for (const auto& r : d.records) {
+        ASSERT_EQ(r.size(), 11u);
+        for (double v : r) EXPECT_EQ(v, 0.0);
+    }
+}
+
 TEST(InfluenceSurfaces, AnswerNoLeavesNoInfluenceFile) {
     ProjectRun run(BeamSpec{}, "no");
     ASSERT_TRUE(run.ok);
