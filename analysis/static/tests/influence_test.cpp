@@ -84,6 +84,8 @@ struct ProjectRun {
         ok = run_input_check(project, gbk(beam_data(spec)));
         if (ok) result = run_static(project, influence);
     }
+    // varl-in and varl-dd both complete.
+    bool complete() const { return ok && result.exit_code == 0; }
     BeamLayout layout;
     TempProject project;
     bool ok = false;
@@ -138,8 +140,7 @@ TEST(InfluenceSurfaces, MiddleReactionOfTwoEqualSpansIsTheClosedForm) {
     spec.spans = 2;
     spec.live_loads = kVertical;
     ProjectRun run(spec);
-    ASSERT_TRUE(run.ok);
-    ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
+    ASSERT_TRUE(run.complete()) << run.result.out << run.result.err;
     const Decoded d = decode(run.project, "reactios.lin", 1);
     ASSERT_EQ(d.head, (std::vector<int>{3, 21, 0, 7}));
     ASSERT_EQ(d.count, 2 + 3 * 7);
@@ -162,8 +163,7 @@ void expect_reciprocity(double radius, std::vector<int> components) {
     spec.live_loads = kVertical;
     spec.sections = {{5, 1}, {14, 0}};  // node 6 (J end), node 14 (I end)
     ProjectRun lines(spec);
-    ASSERT_TRUE(lines.ok);
-    ASSERT_EQ(lines.result.exit_code, 0) << lines.result.out << lines.result.err;
+    ASSERT_TRUE(lines.complete()) << lines.result.out << lines.result.err;
     const Decoded f = decode(lines.project, "FORCESS.LIN", 1);
     ASSERT_EQ(f.headers.size(), 2u);
     EXPECT_EQ(f.headers[0], (std::vector<int>{1, 6}));
@@ -174,8 +174,7 @@ void expect_reciprocity(double radius, std::vector<int> components) {
         unit.last_stage_loads = {node <= 20 ? std::array<double, 4>{double(node), 7, 1.0, 0.0}
                                             : std::array<double, 4>{20, 7, 1.0, 3.0}};
         ProjectRun stat(unit, "no");
-        ASSERT_TRUE(stat.ok);
-        ASSERT_EQ(stat.result.exit_code, 0) << stat.result.out << stat.result.err;
+        ASSERT_TRUE(stat.complete()) << stat.result.out << stat.result.err;
         const auto forces = section_forces(stat.project);
         ASSERT_EQ(forces.size(), 2u);
         for (int line = 0; line < 2; ++line) {
@@ -207,8 +206,7 @@ TEST(InfluenceSurfaces, RecordsOfEveryFileAndThePointsBesideTheSections) {
                        {{1.0, 0.0, 0.0, 0.5, 0.0}, {0.0, 1.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 1.0, 0.0, 0.2}},
                        {}};
     ProjectRun run(spec);
-    ASSERT_TRUE(run.ok);
-    ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
+    ASSERT_TRUE(run.complete()) << run.result.out << run.result.err;
     // The progress line of the last of the five lines (before it: four done).
     EXPECT_NE(run.result.out.find("计算影响面:        计算完成:  80%     累计时间:  0:00:0"), std::string::npos)
         << run.result.out;
@@ -258,8 +256,7 @@ TEST(InfluenceSurfaces, AbscissaeOfNodesCloserThanTheInsertedPoint) {
     spec.node_z = {0.0, 10.0, 10.03, 20.0};
     spec.sections = {{2, 0}, {2, 1}};
     ProjectRun run(spec);
-    ASSERT_TRUE(run.ok);
-    ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
+    ASSERT_TRUE(run.complete()) << run.result.out << run.result.err;
     const Decoded d = decode(run.project, "FORCESS.LIN", 2);
     ASSERT_EQ(d.x.size(), 4u);
     const double want[4] = {0, 9.98, 10.03, 20};
@@ -273,8 +270,7 @@ TEST(InfluenceSurfaces, HingeAtOnePierRunsWithoutNan) {
     spec.stages = 2;
     spec.sections = {{10, 1}, {11, 0}};  // both sides of the hinge
     ProjectRun run(spec);
-    ASSERT_TRUE(run.ok);
-    ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
+    ASSERT_TRUE(run.complete()) << run.result.out << run.result.err;
     for (const char* name : {"FORCESS.LIN", "distorts.LIN", "displacs.LIN", "reactios.lin"}) {
         const Decoded d = decode(run.project, name, 2);
         ASSERT_FALSE(d.records.empty()) << name;
@@ -290,8 +286,7 @@ TEST(InfluenceSurfaces, WithoutCheckSectionsTheReactionLinesRemain) {
     spec.spans = 2;
     spec.check_sections = false;
     ProjectRun run(spec);
-    ASSERT_TRUE(run.ok);
-    ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
+    ASSERT_TRUE(run.complete()) << run.result.out << run.result.err;
     const Decoded f = decode(run.project, "FORCESS.LIN", 2);
     EXPECT_EQ(f.head, (std::vector<int>{0, 21, 1, 7}));
     EXPECT_EQ(f.count, 1);
@@ -304,8 +299,7 @@ TEST(InfluenceSurfaces, ADisplacementNodeThatNoElementJoinsGivesZeros) {
     BeamSpec spec;
     spec.loose_node = true;
     ProjectRun run(spec);
-    ASSERT_TRUE(run.ok);
-    ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
+    ASSERT_TRUE(run.complete()) << run.result.out << run.result.err;
     const Decoded d = decode(run.project, "displacs.LIN", 2);
     EXPECT_EQ(d.head, (std::vector<int>{1, 11, 0, 7}));
     ASSERT_EQ(d.records.size(), 14u);
@@ -317,8 +311,7 @@ TEST(InfluenceSurfaces, ADisplacementNodeThatNoElementJoinsGivesZeros) {
 
 TEST(InfluenceSurfaces, AnswerNoLeavesNoInfluenceFile) {
     ProjectRun run(BeamSpec{}, "no");
-    ASSERT_TRUE(run.ok);
-    ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
+    ASSERT_TRUE(run.complete()) << run.result.out << run.result.err;
     EXPECT_FALSE(fs::exists(run.project.dir() / "TEMP" / "FORCESS.LIN"));
 }
 
