@@ -309,6 +309,42 @@ void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int 
         for (int j = sky.top(i); j < i; ++j) b[j - 1] -= K(j, i) * b[i - 1];
 }
 
+void solve_skyline_block(const Skyline& sky, std::span<double> b, int nrhs, PivotText text) {
+    const int n = sky.neq;
+    const std::size_t m = static_cast<std::size_t>(nrhs > 0 ? nrhs : 0);
+    if (m == 0) return;
+    if (b.size() < static_cast<std::size_t>(n) * m)
+        throw FemError({" solver block shorter than the " + std::to_string(n) + " equations"});
+    auto K = [&](int r, int c) { return sky.k[r + sky.maxa[c] - c - 1]; };
+    auto row = [&](int i) { return b.data() + static_cast<std::size_t>(i - 1) * m; };
+    // Forward reduction: x(i) -= sum_j L(i, j) x(j), the factors of column i above its diagonal.
+    for (int i = 2; i <= n; ++i) {
+        double* xi = row(i);
+        for (int j = sky.top(i); j < i; ++j) {
+            const double l = K(j, i);
+            if (l == 0) continue;
+            const double* xj = row(j);
+            for (std::size_t r = 0; r < m; ++r) xi[r] -= l * xj[r];
+        }
+    }
+    for (int i = 1; i <= n; ++i) {
+        const double d = K(i, i);
+        if (!(d >= 0.001)) pivot_error(2, i, d, text);
+        double* xi = row(i);
+        for (std::size_t r = 0; r < m; ++r) xi[r] /= d;
+    }
+    // Back substitution column by column of the profile.
+    for (int i = n; i >= 2; --i) {
+        const double* xi = row(i);
+        for (int j = sky.top(i); j < i; ++j) {
+            const double l = K(j, i);
+            if (l == 0) continue;
+            double* xj = row(j);
+            for (std::size_t r = 0; r < m; ++r) xj[r] -= l * xi[r];
+        }
+    }
+}
+
 void prescribed_dof_load(Skyline& sky, std::span<const char> in_range, int q, SparseColumn& w) {
     w.clear();
     // Row q of K holds rows top(q)..q of column q and, beyond the diagonal, the columns c > q

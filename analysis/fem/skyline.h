@@ -98,6 +98,12 @@ enum class PivotText { KMatrix, GMatrix };
 void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int mode,
                     PivotText text = PivotText::KMatrix);
 
+// Solves K X = B for `nrhs` right-hand sides at once with the factors of factor_skyline (mode 2):
+// one sweep of the profile serves every column. B holds row i (equation i + 1) of all columns at
+// b[i * nrhs .. i * nrhs + nrhs - 1]. Pivots are checked as in mode 3.
+void solve_skyline_block(const Skyline& sky, std::span<double> b, int nrhs,
+                         PivotText text = PivotText::KMatrix);
+
 // The support component order: u, v, w, theta_x, theta_y, theta_z, kz, W1, W2 as node terms.
 inline constexpr std::array<int, 9> kSupportOrder = {1, 3, 0, 4, 2, 8, 6, 7, 5};
 

@@ -80,11 +80,6 @@ int run_static_analysis_module() {
     show_u8("计算恒载内力与位移", 20 * kCellWidth, 3 * kCellHeight, 9, 15, 2);
     // Asked before any file is touched.
     const bool influence = ask_yes_no("influence", gbk("是否计算影响面？"));
-    if (influence) {
-        // The influence surfaces are not computed by this version: stop before anything is
-        // touched rather than hand the live-load analysis a run without them.
-        throw RunStop{1, false, "影响面计算尚未提供 (the influence surfaces are not built yet): answer No"};
-    }
     const long start_seconds = time_of_day_hundredths() / 100;
 
     RunContext& ctx = start_run(program_files());
@@ -165,7 +160,7 @@ int run_static_analysis_module() {
     for (const std::string& l : fem::bandwidth_report_lines(numbering)) report.write_line(l);
 
     StageRun run{&m, &plan, &numbering, &words, &report, &element_files, &stage_forces, &stage_figures,
-                 start_seconds, &ctx};
+                 start_seconds, &ctx, influence};
     drive_construction_stages(run);
     report.close();
     stage_forces.close();

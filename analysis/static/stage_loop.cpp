@@ -10,6 +10,7 @@
 #include "analysis/shell/shell.h"
 #include "analysis/static/check_section_files.h"
 #include "analysis/static/end_forces.h"
+#include "analysis/static/influence.h"
 #include "analysis/static/stage_results.h"
 #include "analysis/static/stage_segments.h"
 #include "analysis/static/time_effects.h"
@@ -106,6 +107,7 @@ void drive_construction_stages(StageRun& run) {
     files::ModelCreep creep = m.creep;
     const bool creep_on = creep.ifcreep > 0 || creep.ifshrink > 0;
     if (creep_on) creep_size_factor(creep);
+    std::vector<int> final_elements;  // the operation stage's elements: the final structure
 
     std::int32_t record_base = 0, last_check_count = 0;
     StageOutputs outputs{nullptr, run.stage_figures, run.stage_forces, run.project->file("\\temp\\sta-forc.31"), &checks};
@@ -145,6 +147,7 @@ void drive_construction_stages(StageRun& run) {
         for (const files::ModelStageLoad& l : st.loads) loads.push_back({l.ielem, l.ildtp, l.pq, l.zpq});
         const std::span<const int> elements = st.active_elements, nodes = st.active_nodes;
         const int first = st.smallest_node, last = st.largest_node;
+        if (s == nstage) final_elements.assign(elements.begin(), elements.end());
         const int neq = fem::number_equations(id, 1, 9 * npoin, nodes, run.numbering->order);
         fem::skyline_profile(sky, id, neq, first, last, elements, nodes, s, model);
         load.assign(static_cast<std::size_t>(neq), 0.0);
@@ -249,6 +252,9 @@ void drive_construction_stages(StageRun& run) {
     if (!resultants_read) (void)read_temperature_resultants(*run.words, m.sections.nsect_girder);
     run.words->expect_end();
     close_section_files(checks);
+    // The operation stage's factors, numbering and element list are the final structure's.
+    if (run.influence)
+        influence_surfaces({&m, &model, &sky, id, final_elements, run.element_files, &w, run.project, run.start_seconds});
 }
 
 }  // namespace varl::staged

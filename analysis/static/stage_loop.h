@@ -41,6 +41,7 @@ struct StageRun {
     RecordFile* stage_figures = nullptr;  // StageFigureFile
     long start_seconds = 0;               // time of day at the start of the run
     const RunContext* project = nullptr;  // the project's files by their system names
+    bool influence = false;               // compute the influence surfaces after the last stage
 };
 
 // The number of load cases C of stage s (cases 0..C run): 1 in a construction stage, ndispt + 5 in
@@ -52,7 +53,8 @@ int stage_case_count(int s, int nstage, int ndispt);
 // two digits each; GBK.
 std::string stage_progress_text(int s, int nstage, long elapsed_seconds);
 
-// Runs every stage and reads ModelFile to its end (the temperature resultants of the girder types
+// Runs every stage and reads ModelFile to its end, then, when asked, writes the influence surfaces
+// of the final structure (analysis/static/influence.h) (the temperature resultants of the girder types
 // follow the last stage segment); throws RunStop, FileError or fem::FemError on a failure.
 void drive_construction_stages(StageRun& run);
 

@@ -76,5 +76,30 @@ TEST(SkylineSolver, AgreesWithNumpySolveAndProduct) {
     }
 }
 
+
+// Several right-hand sides solved in one sweep of the factors, against numpy column by column.
+TEST(SkylineSolver, BlockOfColumnsAgreesWithNumpySolve) {
+    std::mt19937 rng(20261215);
+    for (int n : {1, 9, 60}) {
+        std::vector<double> dense;
+        Skyline s = random_matrix(rng, n, dense);
+        constexpr int m = 5;
+        std::uniform_real_distribution<double> val(-10.0, 10.0);
+        std::vector<double> b(static_cast<std::size_t>(n) * m);  // row i of every column together
+        for (auto& x : b) x = val(rng);
+        const std::string script = "import numpy as np\nn=" + std::to_string(n) + "\nK=np.array([" + numbers(dense) +
+                                   "]).reshape(n,n)\nB=np.array([" + numbers(b) + "]).reshape(n," +
+                                   std::to_string(m) + ")\nfor v in np.linalg.solve(K,B).flatten(): print(repr(float(v)))\n";
+        const auto ref = test::python_numbers(script);
+        ASSERT_EQ(ref.size(), b.size());
+        std::vector<double> scratch(n), unused(n);
+        factor_skyline(s, scratch, unused, 2);
+        solve_skyline_block(s, b, m);
+        double xmax = 0;
+        for (double v : ref) xmax = std::max(xmax, std::fabs(v));
+        for (std::size_t i = 0; i < b.size(); ++i) EXPECT_NEAR(b[i], ref[i], 1e-10 * xmax) << "n=" << n << " i=" << i;
+    }
+}
+
 }  // namespace
 }  // namespace varl::fem

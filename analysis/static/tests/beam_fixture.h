@@ -10,6 +10,7 @@
 // continuous.
 #pragma once
 
+#include <array>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +34,19 @@ struct BeamCase {
     double gradient = 0.0;         // a linear temperature difference top to bottom (deg C, ITEMP 3)
     int ifcreep = 0;               // the creep rule of the data (5: CEB-FIP), no shrinkage
     double last_stage_end = 0.0;   // > 0: the day the last stage ends (else 30 days after its start)
+    // Check sections (element, end code 0 I / 1 J) in place of the two default ones.
+    std::vector<std::pair<int, int>> sections;
+    double unit_weight = 26.0;  // kN/m3 of the concrete
+    double radius = 1.0e20;     // plan radius of every element (m)
+    // Live loads of the service chapter: NLVLD, then per live load the type code 15 (which asks
+    // for the deck-span block), NPOS and NPOS rows FV FH FL EX EY.
+    std::vector<std::vector<std::array<double, 5>>> live_loads = {{{1.0, 0.0, 0.0, -1.875, 0.0},
+                                                                    {1.0, 0.0, 0.0, 1.875, 0.0}}};
+    // Element loads of the last stage: IELEM, ILDTP, PQ, ZPQ.
+    std::vector<std::array<double, 4>> last_stage_loads;
+    std::vector<double> node_z;  // Z of the nodes 1..npoin in place of the equal spacing (unjoined)
+    // A last node at Z = 0 that no element joins, named as the displacement node (it is no deck node).
+    bool loose_node = false;
 };
 
 inline constexpr double kBeamArea = 1.6, kBeamInertia = 1.0 * 1.6 * 1.6 * 1.6 / 12.0, kBeamCentroid = 0.8;
@@ -54,7 +68,7 @@ inline BeamLayout beam_layout(const BeamCase& b) {
         l.span_first_node.push_back(node);
         node += b.per_span + (b.joined ? 1 : 0);
     }
-    l.npoin = b.joined ? node - 1 : b.spans * b.per_span + 1;
+    l.npoin = (b.joined ? node - 1 : b.spans * b.per_span + 1) + (b.loose_node ? 1 : 0);
     return l;
 }
 
@@ -76,9 +90,10 @@ inline std::string beam_data(const BeamCase& b) {
     if (b.fixed_both_ends) supports.back().second = 1;
     const int npmsu = b.joined ? b.spans - 1 : 0;
     s << "; a straight beam\n";
-    s << l.nelem << ' ' << l.npoin << ' ' << supports.size() << " 2 1 1 " << l.npoin
-      << (b.check_sections ? " 2 1 " : " 0 0 ") << npmsu << ' ' << b.stages << " 1 0 0\n";
-    s << "34500 0.2 1.0E-5 26.0 22.4 1.83 50\n";
+    const int deck = l.npoin - (b.loose_node ? 1 : 0);
+    s << l.nelem << ' ' << l.npoin << ' ' << supports.size() << " 2 1 1 " << deck
+      << (b.check_sections ? " " + std::to_string(b.sections.empty() ? 2 : b.sections.size()) + " 1 " : " 0 0 ") << npmsu << ' ' << b.stages << " 1 0 0\n";
+    s << "34500 0.2 1.0E-5 " << b.unit_weight << " 22.4 1.83 50\n";
     // Element end nodes, one row per element (spans with their own nodes when joined).
     for (int k = 0; k < b.spans; ++k) {
         for (int e = 0; e < b.per_span; ++e) {
@@ -88,24 +103,35 @@ inline std::string beam_data(const BeamCase& b) {
     }
     s << "over\n1 1 1 1\n" << l.nelem << " 1 1\nover\n";
     s << "1 1 1\n" << l.nelem << " 1\nover\n";
-    s << "1 1.0E20 1\n" << l.nelem << " 1.0E20\nover\n";
+    const std::string radius = b.radius >= 1.0e19 ? "1.0E20" : std::to_string(b.radius);
+    s << "1 " << radius << " 1\n" << l.nelem << ' ' << radius << "\nover\n";
     s << "1 1.0 1\n" << l.nelem << " 1.0\nover\n0\n";
     // Node Z, node Y, deck nodes.
     for (int k = 0; k < b.spans; ++k) {
         for (int e = 0; e <= b.per_span; ++e) {
             if (!b.joined && k > 0 && e == 0) continue;
-            s << l.node_at(k, e) << ' ' << k * b.span + e * len << '\n';
+            const int n = l.node_at(k, e);
+            const double z = b.node_z.empty() ? k * b.span + e * len : b.node_z[static_cast<std::size_t>(n - 1)];
+            s << n << ' ' << z << '\n';
         }
     }
+    if (b.loose_node) s << l.npoin << " 0.0\n";
     s << "over\n1 0.0 1\n" << l.npoin << " 0.0\nover\n";
-    s << "1 1 1\n" << l.npoin << ' ' << l.npoin << "\nover\n";
+    s << "1 1 1\n" << deck << ' ' << deck << "\nover\n";
     for (int k = 0; k + 1 < b.spans && b.joined; ++k)
         s << k + 1 << ' ' << l.node_at(k, b.per_span) << ' ' << l.node_at(k + 1, 0) << " 111111111 2\n";
     if (npmsu > 0) s << "over\n";
     // Displacement node: the first span's midspan; check sections: the first span's midspan
     // (J end of its middle element) and the first element's I end.
-    s << "1 " << l.node_at(0, b.per_span / 2) << "\nover\n";
-    if (b.check_sections) s << "1 2 0 " << b.span << "\n1 " << b.per_span / 2 << " 1\n2 1 0\nover\n";
+    s << "1 " << (b.loose_node ? l.npoin : l.node_at(0, b.per_span / 2)) << "\nover\n";
+    if (b.check_sections && b.sections.empty())
+        s << "1 2 0 " << b.span << "\n1 " << b.per_span / 2 << " 1\n2 1 0\nover\n";
+    if (b.check_sections && !b.sections.empty()) {
+        s << "1 " << b.sections.size() << " 0 " << b.span << '\n';
+        for (std::size_t k = 0; k < b.sections.size(); ++k)
+            s << k + 1 << ' ' << b.sections[k].first << ' ' << b.sections[k].second << '\n';
+        s << "over\n";
+    }
     const double w = b.half_width, d = b.depth;
     s << "1 0 0\n" << w << " 0.0 " << w << ' ' << d / 4 << ' ' << w << ' ' << d / 2 << ' ' << w << ' ' << 3 * d / 4
       << ' ' << w << ' ' << d << " 0.0 " << d << '\n';
@@ -117,7 +143,14 @@ inline std::string beam_data(const BeamCase& b) {
     s << b.date2 << ' ' << b.q2 << "\n0\n";
     for (int st = 1; st <= b.stages; ++st) {
         const double end = st == b.stages && b.last_stage_end > 0 ? b.last_stage_end : 30.0 * st;
-        s << st << ' ' << 30 * (st - 1) << ".0 " << end << " 0\n0\n";
+        s << st << ' ' << 30 * (st - 1) << ".0 " << end << " 0\n";
+        const bool loaded = st == b.stages && !b.last_stage_loads.empty();
+        s << (loaded ? b.last_stage_loads.size() : 0) << '\n';
+        for (std::size_t k = 0; loaded && k < b.last_stage_loads.size(); ++k) {
+            const auto& r = b.last_stage_loads[k];
+            s << k + 1 << ' ' << r[0] << ' ' << r[1] << ' ' << r[2] << ' ' << r[3] << '\n';
+        }
+        if (loaded) s << "over\n";
     }
     // A user gradient: the temperature change per degree at the section's five node lines (the
     // outline's levels 0, d/4, d/2, 3d/4, d), linear from 1 at the top to 0 at the bottom.
@@ -127,8 +160,12 @@ inline std::string beam_data(const BeamCase& b) {
     if (temperature) s << b.dt1 << ' ' << b.dt2 << '\n';
     if (itemp == 3) s << b.gradient << "\n1 1.0 0.75 0.5 0.25 0.0\n";
     if (b.settled_support > 0) s << "1\n" << b.settled_support << " 0.0 " << b.settlement << " 0.0\n";
-    s << "1\n15 2\n1.0 0.0 0.0 -1.875 0.0\n1.0 0.0 0.0 1.875 0.0\n2 2\n1 " << l.npoin
-      << "\n";
+    s << b.live_loads.size() << '\n';
+    for (const auto& lanes : b.live_loads) {
+        s << "15 " << lanes.size() << '\n';
+        for (const auto& p : lanes) s << p[0] << ' ' << p[1] << ' ' << p[2] << ' ' << p[3] << ' ' << p[4] << '\n';
+    }
+    s << "2 2\n1 " << deck << "\n";
     if (b.iearth > 0) s << "1\n1 200.0 0.5 1 0.0\n";
     // Chapter 12: check mode with every stage a check stage, or the estimate mode.
     if (!b.check_sections) {

@@ -1,0 +1,112 @@
+#include "analysis/files/influence_files.h"
+
+#include <stdexcept>
+
+#include "analysis/files/codec_support.h"
+#include "analysis/mechanics/limits.h"
+
+namespace varl::files {
+namespace {
+
+constexpr const char* kName = "InfluenceSurfaceFile";
+
+bool has_header(const InfluenceLayout& l) { return l.inserted == 1; }
+
+// At most one line per check section, displacement node or support.
+constexpr long kMaxLines = mechanics::kMaxCheckSections + mechanics::kMaxNodes;
+
+}  // namespace
+
+InfluenceLayout influence_layout(InfluenceKind kind) {
+    switch (kind) {
+        case InfluenceKind::Forces: return {"\\temp\\FORCESS.LIN", 1, 7};
+        case InfluenceKind::Distortions: return {"\\temp\\distorts.LIN", 1, 1};
+        case InfluenceKind::Displacements: return {"\\temp\\displacs.LIN", 0, 7};
+        case InfluenceKind::Reactions: return {"\\temp\\reactios.lin", 0, 7};
+    }
+    throw std::invalid_argument("unknown influence file kind");
+}
+
+InfluenceFileWriter::InfluenceFileWriter(const std::string& path, InfluenceKind kind, std::int32_t lines,
+                                         std::span<const float> xdeck, std::int32_t lanes)
+    : layout_(influence_layout(kind)), lines_(lines), npdek_(static_cast<std::int32_t>(xdeck.size())),
+      lanes_(lanes) {
+    if (lines < 0 || lanes < 0) throw std::invalid_argument(std::string(kName) + ": negative line or lane count");
+    file_.open(path, OpenMode::CreateNew);
+    file_.write(RecordBuilder().i32(lines).i32(npdek_).i32(layout_.inserted).i32(layout_.components));
+    if (lines != 0) file_.write(real_record(xdeck));
+}
+
+void InfluenceFileWriter::line_header(std::int32_t end_code, std::int32_t position) {
+    const long per_line = static_cast<long>(layout_.components) * lanes_;
+    if (!has_header(layout_) || headers_ >= lines_ || records_ != headers_ * per_line)
+        throw std::invalid_argument(std::string(kName) + " " + file_.path() + ": line header out of place");
+    rec_.clear();
+    file_.write(rec_.i32(end_code).i32(position));
+    ++headers_;
+}
+
+void InfluenceFileWriter::ordinates(std::span<const float> values) {
+    require_length(kName, "ordinate record", values.size(), static_cast<std::size_t>(npdek_ + layout_.inserted));
+    const long per_line = static_cast<long>(layout_.components) * lanes_;
+    const long line = per_line == 0 ? 0 : records_ / per_line;  // 0-based line of this record
+    if (records_ >= per_line * lines_ || (has_header(layout_) && headers_ != line + 1))
+        throw std::invalid_argument(std::string(kName) + " " + file_.path() + ": ordinate record out of place");
+    rec_.clear();
+    file_.write(rec_.f32s(values));
+    ++records_;
+}
+
+void InfluenceFileWriter::close() {
+    const long per_line = static_cast<long>(layout_.components) * lanes_;
+    if (records_ != per_line * lines_ || (has_header(layout_) && headers_ != lines_))
+        throw std::invalid_argument(std::string(kName) + " " + file_.path() + ": closed before its last line");
+    file_.close();
+}
+
+void write_influence_file(const std::string& path, InfluenceKind kind, const InfluenceFile& f, std::int32_t lanes) {
+    InfluenceFileWriter w(path, kind, static_cast<std::int32_t>(f.lines.size()), f.xdeck, lanes);
+    for (const InfluenceLine& l : f.lines) {
+        if (influence_layout(kind).inserted == 1) w.line_header(l.header[0], l.header[1]);
+        for (const std::vector<float>& r : l.records) w.ordinates(r);
+    }
+    w.close();
+}
+
+InfluenceFile read_influence_file(const std::string& path, InfluenceKind kind, std::int32_t lanes) {
+    const InfluenceLayout layout = influence_layout(kind);
+    RecordSource src(path, kName);
+    const std::string where = std::string(kName) + " " + path + " record 1";
+    RecordReader head = src.next_exact("counts", 4);
+    const std::int32_t lines = head.i32();
+    InfluenceFile f;
+    f.npdek = head.i32();
+    const std::int32_t inserted = head.i32(), components = head.i32();
+    check_range(where, "line count", lines, 0, kMaxLines);
+    check_range(where, "NPDEK", f.npdek, 0, mechanics::kMaxDeckNodes);
+    check_range(where, "inserted points", inserted, layout.inserted, layout.inserted);
+    check_range(where, "components", components, layout.components, layout.components);
+    check_range(where, "lanes of the live loads", lanes, 0, 1000);
+    if (lines == 0) {
+        src.expect_end();
+        return f;
+    }
+    f.xdeck = src.reals("deck abscissae", size_of(f.npdek));
+    const std::size_t length = size_of(f.npdek + inserted);
+    for (std::int32_t l = 1; l <= lines; ++l) {
+        const std::string line = "line " + std::to_string(l);
+        InfluenceLine out;
+        if (layout.inserted == 1) {
+            const std::vector<std::int32_t> h = src.ints(line + " header", 2);
+            check_range(std::string(kName) + " " + path + " " + line, "end code", h[0], 0, 1);
+            check_range(std::string(kName) + " " + path + " " + line, "deck position", h[1], 1, f.npdek);
+            out.header = {h[0], h[1]};
+        }
+        for (std::int32_t r = 0; r < components * lanes; ++r) out.records.push_back(src.reals(line + " ordinates", length));
+        f.lines.push_back(std::move(out));
+    }
+    src.expect_end();
+    return f;
+}
+
+}  // namespace varl::files

@@ -1,0 +1,86 @@
+// InfluenceSurfaceFile: the four influence files that the static analysis writes for the live-load
+// analysis when the engineer asks for influence surfaces. Sequential record files of 4-byte
+// little-endian items:
+//
+//   kind           name                  record 1 (4 ints)            line header  values per record
+//   Forces         "\temp\FORCESS.LIN"   NFLINE,  NPDEK, 1, 7         yes          NPDEK + 1
+//   Distortions    "\temp\distorts.LIN"  NFLINE,  NPDEK, 1, 1         yes          NPDEK + 1
+//   Displacements  "\temp\displacs.LIN"  NPDIS,   NPDEK, 0, 7         no           NPDEK
+//   Reactions      "\temp\reactios.lin"  NSUPACT, NPDEK, 0, 7         no           NPDEK
+//
+// Record 1: the line count h1, the deck node count h2, the inserted points per record h3 (1 for
+// the force kinds: the point beside the check section) and the components per line h4.
+// Record 2, only when h1 != 0: XDECK(1..h2), the deck abscissae (m).
+// Then per line: for the force kinds a header of two ints, the end code of the check section
+// (0 end I, 1 end J) and the deck position of its node (1..h2); then for each component
+// c = 1..h4, each live load with lanes, each lane: one record of h2 + h3 ordinates.
+// The live-load analysis reads a record of a force line at deck position m as the abscissae
+// X(1..m), X(m) + 0.01, X(m + 1).. (end code 0) or ..X(m - 1), X(m) - 0.01, X(m).. (end code 1).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/runtime/files.h"
+
+namespace varl::files {
+
+enum class InfluenceKind { Forces, Distortions, Displacements, Reactions };
+
+struct InfluenceLayout {
+    std::string_view name;   // the system name, "\temp\FORCESS.LIN"
+    std::int32_t inserted;   // h3
+    std::int32_t components; // h4
+};
+InfluenceLayout influence_layout(InfluenceKind kind);
+
+struct InfluenceLine {
+    std::array<std::int32_t, 2> header{};        // end code, deck position (force kinds)
+    std::vector<std::vector<float>> records;     // components x lanes records
+    bool operator==(const InfluenceLine&) const = default;
+};
+
+struct InfluenceFile {
+    std::int32_t npdek = 0;
+    std::vector<float> xdeck;            // NPDEK values when there are lines
+    std::vector<InfluenceLine> lines;
+    bool operator==(const InfluenceFile&) const = default;
+};
+
+// Writes one influence file line by line: record 1 and the abscissae at construction, then the
+// lines in order. Every record is checked against the layout (a program fault throws
+// std::invalid_argument); close() checks that the line count of record 1 was written.
+class InfluenceFileWriter {
+  public:
+    // Creates the file anew; `xdeck` must hold NPDEK values.
+    InfluenceFileWriter(const std::string& path, InfluenceKind kind, std::int32_t lines,
+                        std::span<const float> xdeck, std::int32_t lanes);
+    // The header of the next force line (force kinds only).
+    void line_header(std::int32_t end_code, std::int32_t position);
+    // The next ordinate record: NPDEK + h3 values.
+    void ordinates(std::span<const float> values);
+    void close();
+
+  private:
+    RecordFile file_;
+    InfluenceLayout layout_;
+    std::int32_t lines_ = 0, npdek_ = 0, lanes_ = 0;
+    long records_ = 0, headers_ = 0;
+    RecordBuilder rec_;
+};
+
+// Writes a whole file (tests and tools).
+void write_influence_file(const std::string& path, InfluenceKind kind, const InfluenceFile& f,
+                          std::int32_t lanes);
+
+// Reads a whole file; `lanes` is the number of lanes of every live load together (the sum of NPOS),
+// known to the reader from LiveLoadInputFile. Checks record 1 against the kind, NPDEK against the
+// deck-node limit, every header's end code and position and every record's length, and that
+// nothing follows the last line.
+InfluenceFile read_influence_file(const std::string& path, InfluenceKind kind, std::int32_t lanes);
+
+}  // namespace varl::files

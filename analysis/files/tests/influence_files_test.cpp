@@ -1,0 +1,89 @@
+// InfluenceSurfaceFile: a round trip of each kind, and damaged files refused with the record named.
+#include "analysis/files/influence_files.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "analysis/files/codec_support.h"
+#include "analysis/files/tests/written_files.h"
+
+namespace varl::files {
+namespace {
+
+// Two lines of a kind with `lanes` lanes: records of NPDEK + h3 values.
+InfluenceFile two_lines(InfluenceKind kind, int lanes) {
+    const InfluenceLayout l = influence_layout(kind);
+    InfluenceFile f;
+    f.npdek = 3;
+    f.xdeck = {0.0f, 9.95f, 10.0f};
+    for (int line = 0; line < 2; ++line) {
+        InfluenceLine out;
+        if (l.inserted == 1) out.header = {line, line + 2};
+        for (int r = 0; r < l.components * lanes; ++r)
+            out.records.push_back(std::vector<float>(static_cast<std::size_t>(3 + l.inserted), 0.5f * r + line));
+        f.lines.push_back(out);
+    }
+    return f;
+}
+
+TEST(InfluenceFiles, RoundTripOfEveryKind) {
+    test::TempDir dir;
+    for (InfluenceKind k : {InfluenceKind::Forces, InfluenceKind::Distortions, InfluenceKind::Displacements,
+                            InfluenceKind::Reactions}) {
+        const std::string path = dir.path("f.lin");
+        const InfluenceFile f = two_lines(k, 3);
+        write_influence_file(path, k, f, 3);
+        EXPECT_EQ(read_influence_file(path, k, 3), f);
+        // No lines: record 1 alone, no abscissae.
+        InfluenceFile none;
+        none.npdek = 3;
+        InfluenceFileWriter w(path, k, 0, std::vector<float>{0, 1, 2}, 3);
+        w.close();
+        EXPECT_EQ(read_influence_file(path, k, 3), none);
+    }
+}
+
+TEST(InfluenceFiles, DamagedFilesRefused) {
+    test::TempDir dir;
+    const std::string path = dir.path("f.lin");
+    struct Case {
+        const char* what;
+        std::function<void(RecordFile&)> write;
+        const char* message;
+    };
+    const std::vector<float> x = {0, 1, 2}, rec(4, 1.0f);
+    auto head = [](RecordFile& f, int lines, int h4) { f.write(RecordBuilder().i32(lines).i32(3).i32(1).i32(h4)); };
+    // Record 1 of one distortion line, the abscissae and the line's header.
+    auto line_start = [&](RecordFile& f) {
+        head(f, 1, 1);
+        f.write(real_record(x));
+        f.write(RecordBuilder().i32(0).i32(1));
+    };
+    const std::vector<Case> cases = {
+        {"components", [&](RecordFile& f) { head(f, 0, 6); }, "components = 6"},
+        {"end code", [&](RecordFile& f) { head(f, 1, 1); f.write(real_record(x)); f.write(RecordBuilder().i32(2).i32(1)); },
+         "end code = 2"},
+        {"position", [&](RecordFile& f) { head(f, 1, 1); f.write(real_record(x)); f.write(RecordBuilder().i32(0).i32(4)); },
+         "deck position = 4"},
+        {"short record", [&](RecordFile& f) { line_start(f); f.write(real_record(x)); }, "line 1 ordinates"},
+        {"missing line", [&](RecordFile& f) { head(f, 1, 1); f.write(real_record(x)); }, "line 1 header"},
+        {"extra record", [&](RecordFile& f) { line_start(f); f.write(real_record(rec)); f.write(real_record(rec)); }, ""},
+    };
+    for (const Case& c : cases) {
+        {
+            RecordFile f(path, OpenMode::CreateNew);
+            c.write(f);
+            f.close();
+        }
+        try {
+            (void)read_influence_file(path, InfluenceKind::Distortions, 1);
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const FileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace varl::files

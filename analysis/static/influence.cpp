@@ -1,0 +1,464 @@
+#include "analysis/static/influence.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "analysis/fem/transform.h"
+#include "analysis/files/influence_files.h"
+#include "analysis/mechanics/lists.h"
+#include "analysis/runtime/format.h"
+#include "analysis/runtime/window.h"
+#include "analysis/static/stage_results.h"
+#include "common/gbk.h"
+
+namespace varl::staged {
+namespace {
+
+using files::InfluenceKind;
+
+// Progress panel: the text at (6, 10) character cells of 8 x 18 pixels, the bar from 11.3 to 12.6
+// text lines down, cut to whole pixels.
+constexpr int kTextX = 48, kTextY = 180;
+constexpr int kPanelLeft = 24, kPanelTop = 203, kPanelRight = 524, kPanelBottom = 226;
+
+// Columns solved per sweep of the profile.
+constexpr int kBlockColumns = 64;
+
+// Element-end freedoms (0-based node order w u theta_y v theta_x W2 kz W1 theta_z) of the seven
+// components of force and displacement lines (Mx N Qy Qx My Mz Md; theta_x w v u theta_y theta_z
+// kz), and the node freedoms of the reaction lines (u v w theta_x theta_y theta_z kz).
+constexpr int kLineFreedom[7] = {4, 0, 3, 1, 2, 8, 6};
+constexpr int kReactionFreedom[7] = {1, 3, 0, 4, 2, 8, 6};
+// Signs from the member's end terms to the reported end components (end I; end J the opposite).
+constexpr int kEndSign[9] = {-1, -1, 1, -1, 1, 1, 1, 1, -1};
+constexpr int kQy = 2, kMz = 5, kMd = 6;  // positions in the line's seven components
+constexpr int kDistortion = 6;            // kz in the node order
+
+bool in_list(std::span<const int> list, int v) {
+    return std::find(list.begin(), list.end(), v) != list.end();
+}
+
+bool box_girder(const fem::Model& model) {
+    return model.counts.ncell >= 1 && model.counts.ncell <= 99;
+}
+
+// Whether component k (0-based, 7 = distortion) of a line at an end of section type s is solved:
+// the thin-walled terms of a girder that is not a box are held (no Md, no distortion).
+bool component_solved(int k, int s, const fem::Model& model) {
+    return box_girder(model) || k < 6 || s > model.counts.n_girder;
+}
+
+int equation(std::span<const int> id, int node, int freedom) {
+    return id[9 * static_cast<std::size_t>(node - 1) + static_cast<std::size_t>(freedom)];
+}
+
+// The first element with `node` as an end (1-based) and the end (0 I, 1 J); 0 when none.
+int first_element_at(const fem::Model& model, int node, int& end) {
+    for (int e = 1; e <= model.nelem(); ++e) {
+        const fem::Element& el = model.elements[static_cast<std::size_t>(e - 1)];
+        if (el.i == node || el.j == node) {
+            end = el.i == node ? 0 : 1;
+            return e;
+        }
+    }
+    return 0;
+}
+
+// One influence line: its kind, the element end it reads, and for a support its record.
+struct Line {
+    InfluenceKind kind = InfluenceKind::Forces;
+    int element = 0, end = 0, node = 0;  // element 0: no element at the node (zero solution)
+    int support = 0;                     // reaction lines: 1-based support record
+    int position = 1;                    // force lines: deck position of the section node
+    int columns() const { return kind == InfluenceKind::Forces ? 8 : 7; }
+};
+
+struct Context {
+    const InfluenceRun& run;
+    const StaticModel& m;
+    const fem::Model& model;
+    std::span<const int> id;
+    int neq = 0;
+};
+
+// Load vectors of a force line: component k (0..7) into column k of the block rows b (stride n).
+void force_line_loads(const Context& c, const Line& line, double* b, int n) {
+    const fem::Model& model = c.model;
+    const fem::Element& el = model.element(line.element);
+    const int section = line.end == 0 ? el.si : el.sj;
+    fem::ElementWork& w = *c.run.work;
+    c.run.element_files->read_block(line.element, w.K);
+    fem::MemberFrame g = fem::element_geometry(line.element, model);
+    fem::member_end_offsets(0, el.i, el.j, c.m.counts().nstage, model, g);
+    // a[r][q]: end component q (reported order N..Mz) of the section end per end displacement r.
+    double a[18][18];
+    for (int r = 0; r < 18; ++r)
+        for (int q = 0; q < 18; ++q) a[r][q] = w.K[14 + q][14 + r];
+    if (g.offset_flag == 1) fem::offset_transform(3, &a[0][0], 18, g.xi, g.xj);
+    const fem::SectionType& sec = model.section(section, line.element);
+    const bool girder = section <= model.counts.n_girder;
+    const double R = girder ? static_cast<double>(el.radius) : fem::kStraightRadius;
+    const int o = 9 * line.end;
+    const double sign = line.end == 0 ? 1.0 : -1.0;
+    for (int r = 0; r < 18; ++r) {
+        const int node = r < 9 ? el.i : el.j;
+        const int q = equation(c.id, node, r % 9);
+        if (q == 0) continue;
+        double v[9];
+        for (int p = 0; p < 9; ++p) v[p] = sign * kEndSign[p] * a[r][o + p];
+        const double curve = (g.c2 * v[2] + g.c1 * v[8]) / R;
+        v[0] += g.c2 * curve;
+        v[3] -= g.c1 * curve;
+        v[4] += (static_cast<double>(sec.g[3]) - sec.g[2]) * g.c2 * curve;
+        for (int k = 0; k < 7; ++k)
+            if (component_solved(k, section, model)) b[static_cast<std::size_t>(q - 1) * n + k] += v[kLineFreedom[k]];
+    }
+    const int node = line.end == 0 ? el.i : el.j;
+    const int q = equation(c.id, node, kDistortion);
+    if (q != 0 && component_solved(7, section, model))
+        b[static_cast<std::size_t>(q - 1) * n + 7] +=
+            static_cast<double>(model.material(el.material, line.element).E) * sec.g[7];
+}
+
+// Load vectors of a displacement line: unit loads along the end directions of its element.
+void displacement_line_loads(const Context& c, const Line& line, double* b, int n) {
+    const fem::Element& el = c.model.element(line.element);
+    const int section = line.end == 0 ? el.si : el.sj;
+    const fem::MemberFrame g = fem::element_geometry(line.element, c.model);
+    for (int k = 0; k < 7; ++k) {
+        if (!component_solved(k, section, c.model)) continue;
+        double p[18] = {};
+        p[9 * line.end + kLineFreedom[k]] = 1.0;
+        fem::transform_element_matrix(1, p, 0, 1, g);  // p T: the global components
+        for (int f = 0; f < 9; ++f) {
+            const int q = equation(c.id, line.node, f);
+            if (q != 0) b[static_cast<std::size_t>(q - 1) * n + k] += p[9 * line.end + f];
+        }
+    }
+}
+
+// Load vectors of a reaction line: the columns of the support's turned spring matrix.
+void reaction_line_loads(const Context& c, const Line& line, double* b, int n) {
+    const fem::Support& sp = c.model.supports[static_cast<std::size_t>(line.support - 1)];
+    const fem::SupportType& st = c.model.support_type(sp.type, line.support);
+    fem::Mat18& K = c.run.work->K18;
+    for (auto& row : K) row.fill(0.0);
+    const int o = 9 * line.end;
+    for (int f = 0; f < 9; ++f) K[o + f][o + f] = st.k[f];
+    fem::MemberFrame g;
+    g.c1 = 0;
+    g.c2 = 1;
+    g.alpha_i = c.model.elements[static_cast<std::size_t>(line.element - 1)].alpha_i;
+    g.alpha_j = c.model.elements[static_cast<std::size_t>(line.element - 1)].alpha_j;
+    fem::transform_element_matrix(0, &K[0][0], 0, 18, g);
+    fem::transform_element_matrix(1, &K[0][0], 0, 18, g);
+    // The seventh component (kz) is not loaded.
+    for (int k = 0; k < 6; ++k) {
+        const int f = kReactionFreedom[k];
+        if (st.k[f] < 0.001f) continue;
+        for (int r = 0; r < 9; ++r) {
+            const int q = equation(c.id, line.node, r);
+            if (q != 0) b[static_cast<std::size_t>(q - 1) * n + k] += K[o + r][o + f];
+        }
+    }
+}
+
+std::string influence_progress_text(long done, long all, long elapsed) {
+    const long h = elapsed / 3600, mi = (elapsed - 3600 * h) / 60, se = elapsed - 3600 * h - 60 * mi;
+    const std::int32_t percent = all > 0 ? static_cast<std::int32_t>(done * 100 / all) : 0;
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "%2ld:%02ld:%02ld", h, mi, se);
+    return gbk("计算影响面: ") + std::string(7, ' ') + gbk("计算完成: ") + fformat("(I3)", {percent}) +
+           gbk("%     累计时间: ") + clock;
+}
+
+// The jump of component k (0-based) of a force line across its section for a lane: Qy FV,
+// Mz FV EX + (D6/2 + EY + Y10) FH, Md (D6/2 + EY + Y20) FH - FV EX for a box girder.
+double line_jump(int k, const Lane& lane, const fem::SectionType& s, bool box) {
+    const double fv = lane[0], fh = lane[1], ex = lane[3], ey = lane[4];
+    const double half = static_cast<double>(s.t[5]) / 2 + ey;
+    if (k == kQy) return fv;
+    if (k == kMz) return fv * ex + (half + s.g[3]) * fh;
+    if (k == kMd) return box ? (half + s.g[4]) * fh - fv * ex : 0.0;
+    return 0.0;
+}
+
+}  // namespace
+
+std::vector<float> deck_abscissae(std::span<const float> z) {
+    std::vector<float> x(z.begin(), z.end());
+    for (std::size_t i = 1; i < x.size(); ++i) {
+        const float d = z[i] - z[i - 1];
+        if (d <= 0.05f && d > -0.05f) x[i - 1] = z[i] - 0.05f;
+    }
+    return x;
+}
+
+std::vector<NodeElement> elements_at_node(int node, std::span<const fem::Element> elements,
+                                          std::span<const int> deck_nodes) {
+    std::vector<NodeElement> out;
+    for (std::size_t e = 0; e < elements.size(); ++e) {
+        const fem::Element& el = elements[e];
+        if (el.i != node && el.j != node) continue;
+        const int deck = mechanics::find_pair_in_lists(el.i, el.j, deck_nodes) ? 1 : 0;
+        out.push_back({static_cast<int>(e) + 1, el.i == node ? 1 : 2, deck});
+    }
+    return out;
+}
+
+// The node's global terms that the ordinates read (the warping terms W2 and W1 are left out).
+constexpr int kReadFreedom[7] = {0, 1, 2, 3, 4, 6, 8};
+
+std::vector<DeckPoint> deck_points(const fem::Model& model, int stage) {
+    std::vector<DeckPoint> out;
+    for (int node : model.deck_nodes) {
+        DeckPoint p;
+        p.node = node;
+        for (const NodeElement& ne : elements_at_node(node, model.elements, model.deck_nodes)) {
+            if (ne.deck == 1) {
+                p.element = ne.element;
+                p.end = ne.end - 1;
+            }
+        }
+        if (p.element != 0) {
+            const fem::Element& el = model.element(p.element);
+            fem::MemberFrame g = fem::element_geometry(p.element, model);
+            fem::member_end_offsets(0, el.i, el.j, stage, model, g);
+            // Column f of `read`: the end's local terms for a unit global term f.
+            const int o = 9 * p.end;
+            for (int f = 0; f < 7; ++f) {
+                double d[18] = {};
+                d[o + kReadFreedom[f]] = 1.0;
+                fem::transform_element_matrix(2, d, 0, 1, g);
+                if (g.offset_flag == 1) fem::offset_transform(2, d, 1, g.xi, g.xj);
+                for (int t = 0; t < 7; ++t) p.read[static_cast<std::size_t>(t)][static_cast<std::size_t>(f)] = d[o + kReadFreedom[t]];
+            }
+            const fem::SectionType& s = model.section(p.end == 0 ? el.si : el.sj, p.element);
+            p.y0 = s.g[2];
+            p.y10 = s.g[3];
+            p.y20 = s.g[4];
+            p.k = s.g[5];
+            p.d1 = s.t[0];
+            p.d3 = s.t[2];
+            p.d4 = s.t[3];
+            p.d6 = s.t[5];
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
+void deck_displacements(std::span<const double> x, std::span<const int> id, std::span<const DeckPoint> deck,
+                        std::span<LocalTerms> out) {
+    for (std::size_t j = 0; j < deck.size(); ++j) {
+        const DeckPoint& p = deck[j];
+        LocalTerms& l = out[j];
+        l.fill(0.0);
+        if (p.element == 0) continue;
+        double g[7];
+        for (int f = 0; f < 7; ++f) {
+            const int q = equation(id, p.node, kReadFreedom[f]);
+            g[f] = q > 0 ? x[static_cast<std::size_t>(q - 1)] : 0.0;
+        }
+        for (std::size_t t = 0; t < 7; ++t) {
+            double s = 0;
+            for (std::size_t f = 0; f < 7; ++f) s += p.read[t][f] * g[f];
+            l[t] = s;
+        }
+    }
+}
+
+void lane_ordinates(std::span<const LocalTerms> local, const Lane& lane, std::span<const DeckPoint> deck,
+                    std::span<float> out) {
+    const double fv = lane[0], fh = lane[1], fl = lane[2], ex = lane[3], ey = lane[4];
+    for (std::size_t j = 0; j < deck.size(); ++j) {
+        const DeckPoint& p = deck[j];
+        const LocalTerms& l = local[j];
+        const double w = l[0], u = l[1], ty = l[2], v = l[3], tx = l[4], kz = l[5], tz = l[6];
+        const double y = static_cast<double>(p.d6) / 2 + ey;
+        double warp = p.k;
+        if (p.d1 != 0 && p.d3 != 0)
+            warp += (y + p.y20) * (1 - static_cast<double>(p.d4) / p.d3) * (static_cast<double>(p.k) + 1) / p.d1;
+        const double value = fl * (w - ty * ex + tx * (y + p.y0)) + fh * (u + tz * (y + p.y10) - kz * (y + p.y20)) +
+                             fv * (v + tz * ex + kz * ex * warp);
+        out[j] = static_cast<float>(value);
+    }
+}
+
+void influence_ordinates(std::span<const double> x, std::span<const int> id, const Lane& lane,
+                         std::span<const DeckPoint> deck, std::span<float> out) {
+    std::vector<LocalTerms> local(deck.size());
+    deck_displacements(x, id, deck, local);
+    lane_ordinates(local, lane, deck, out);
+}
+
+std::vector<float> force_line_record(std::span<const float> ordinates, std::span<const float> xdeck, int m,
+                                     int end_code, double jump) {
+    const int n = static_cast<int>(ordinates.size());
+    std::vector<float> ord(ordinates.begin(), ordinates.end());
+    if (n == 0) return {0.0f};
+    m = std::clamp(m, 1, n);
+    // Side of the element: toward m + 1 (I end) or m - 1 (J end); with no deck node there, the
+    // other side and no jump.
+    int u = end_code == 0 ? 1 : -1;
+    if (m + u < 1 || m + u > n) {
+        u = -u;
+        jump = 0.0;
+    }
+    const int o = m + u;
+    if (o < 1 || o > n) {  // a deck of one node: the point beside it carries the same value
+        return {ord[0], ord[0]};
+    }
+    const double om = ord[static_cast<std::size_t>(m - 1)], v = ord[static_cast<std::size_t>(o - 1)];
+    double beside;  // the value at 0.01 from the section toward o
+    if (m == 1 || m == n) {
+        ord[static_cast<std::size_t>(m - 1)] = static_cast<float>(om + u * jump);
+    }
+    if (std::fabs(jump) < 0.0001 || m == 1 || m == n) {
+        const double base = ord[static_cast<std::size_t>(m - 1)];
+        const double gap = static_cast<double>(xdeck[static_cast<std::size_t>(o - 1)]) - xdeck[static_cast<std::size_t>(m - 1)];
+        beside = gap != 0 ? base + u * (v - base) * 0.01 / gap : base;
+    } else {
+        beside = om + u * jump;
+    }
+    std::vector<float> out;
+    out.reserve(static_cast<std::size_t>(n) + 1);
+    // The inserted point lies between positions min(m, o) and max(m, o).
+    const int before = std::min(m, o);
+    for (int i = 1; i <= n; ++i) {
+        out.push_back(ord[static_cast<std::size_t>(i - 1)]);
+        if (i == before) out.push_back(static_cast<float>(beside));
+    }
+    return out;
+}
+
+void influence_surfaces(const InfluenceRun& run) {
+    const StaticModel& m = *run.model;
+    const fem::Model& model = *run.fem;
+    const fem::Skyline& sky = *run.factors;
+    const int nstage = m.counts().nstage;
+    const Context c{run, m, model, run.id, sky.neq};
+
+    std::vector<float> z;
+    for (int node : model.deck_nodes) z.push_back(model.node(node, "deck node").z);
+    const std::vector<float> xdeck = deck_abscissae(z);
+    const std::vector<DeckPoint> deck = deck_points(model, nstage);
+    std::vector<LocalTerms> local(deck.size());
+    std::vector<Lane> lanes;
+    for (const files::LiveLoadCase& l : m.service.live_loads)
+        for (const auto& p : l.positions) lanes.push_back(p);
+    const std::int32_t nlanes = static_cast<std::int32_t>(lanes.size());
+
+    // The lines in file order: check sections, displacement nodes, supports of the final structure.
+    std::vector<Line> lines;
+    for (const CheckPoint& p : check_points(m)) {
+        Line l;
+        l.kind = InfluenceKind::Forces;
+        const fem::Element& el = model.element(p.element);
+        l.node = p.end == 0 ? el.i : el.j;
+        l.element = in_list(run.elements, p.element) ? p.element : 0;
+        l.end = p.end;
+        const auto at = mechanics::find_pair_in_lists(l.node, p.end == 0 ? el.j : el.i, model.deck_nodes);
+        l.position = at ? at->first : 1;
+        lines.push_back(l);
+    }
+    const std::size_t nfline = lines.size();
+    for (int node : m.nodes.displacement_nodes) {
+        Line l;
+        l.kind = InfluenceKind::Displacements;
+        l.node = node;
+        const int e = first_element_at(model, node, l.end);
+        l.element = in_list(run.elements, e) ? e : 0;
+        lines.push_back(l);
+    }
+    const std::size_t npdis = lines.size() - nfline;
+    for (std::int32_t s : kept_supports(m)) {
+        Line l;
+        l.kind = InfluenceKind::Reactions;
+        l.support = s;
+        l.node = model.supports[static_cast<std::size_t>(s - 1)].node;
+        const int e = first_element_at(model, l.node, l.end);
+        l.element = in_list(run.elements, e) ? e : 0;
+        lines.push_back(l);
+    }
+    const std::size_t nsupact = lines.size() - nfline - npdis;
+
+    auto open = [&](InfluenceKind k, std::size_t count) {
+        return files::InfluenceFileWriter(run.project->file(std::string(files::influence_layout(k).name)), k,
+                                          static_cast<std::int32_t>(count), xdeck, nlanes);
+    };
+    files::InfluenceFileWriter forces = open(InfluenceKind::Forces, nfline);
+    files::InfluenceFileWriter distortions = open(InfluenceKind::Distortions, nfline);
+    files::InfluenceFileWriter displacements = open(InfluenceKind::Displacements, npdis);
+    files::InfluenceFileWriter reactions = open(InfluenceKind::Reactions, nsupact);
+
+    if (!lines.empty()) draw_bevel_panel(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
+    const long all = static_cast<long>(lines.size());
+    std::vector<double> block, x(static_cast<std::size_t>(sky.neq));
+    std::vector<float> ord(deck.size());
+    const bool box = box_girder(model);
+    std::size_t next = 0;
+    while (next < lines.size()) {
+        // A block of whole lines, up to kBlockColumns columns.
+        std::size_t last = next;
+        int cols = 0;
+        while (last < lines.size() && (cols == 0 || cols + lines[last].columns() <= kBlockColumns))
+            cols += lines[last++].columns();
+        block.assign(static_cast<std::size_t>(sky.neq) * cols, 0.0);
+        int col = 0;
+        for (std::size_t i = next; i < last; ++i) {
+            const Line& l = lines[i];
+            if (l.element != 0) {
+                double* b = block.data() + col;
+                if (l.kind == InfluenceKind::Forces) force_line_loads(c, l, b, cols);
+                if (l.kind == InfluenceKind::Displacements) displacement_line_loads(c, l, b, cols);
+                if (l.kind == InfluenceKind::Reactions) reaction_line_loads(c, l, b, cols);
+            }
+            col += l.columns();
+        }
+        fem::solve_skyline_block(sky, block, cols);
+
+        col = 0;
+        for (std::size_t i = next; i < last; ++i) {
+            const Line& l = lines[i];
+            const long elapsed = std::max(0L, time_of_day_hundredths() / 100 - run.start_seconds);
+            show_status_text(influence_progress_text(static_cast<long>(i), all, elapsed), 56, kTextX, kTextY, 13, 3, 1);
+            draw_progress_bar(static_cast<int>(i), static_cast<int>(all), kPanelLeft, kPanelTop, kPanelRight,
+                              kPanelBottom);
+            if (l.kind == InfluenceKind::Forces) {
+                forces.line_header(l.end, l.position);
+                distortions.line_header(l.end, l.position);
+            }
+            for (int k = 0; k < l.columns(); ++k) {
+                for (int q = 0; q < sky.neq; ++q) x[static_cast<std::size_t>(q)] = block[static_cast<std::size_t>(q) * cols + col + k];
+                deck_displacements(x, run.id, deck, local);
+                for (const Lane& lane : lanes) {
+                    lane_ordinates(local, lane, deck, ord);
+                    if (l.kind == InfluenceKind::Forces) {
+                        double jump = 0;
+                        // A line of an element outside the final structure stays 0, jump included.
+                        if (l.element != 0 && k < 7) {
+                            const fem::Element& el = model.element(l.element);
+                            const fem::SectionType& s = model.section(l.end == 0 ? el.si : el.sj, l.element);
+                            jump = line_jump(k, lane, s, box);
+                        }
+                        const std::vector<float> rec = force_line_record(ord, xdeck, l.position, l.end, jump);
+                        (k < 7 ? forces : distortions).ordinates(rec);
+                    } else {
+                        (l.kind == InfluenceKind::Displacements ? displacements : reactions).ordinates(ord);
+                    }
+                }
+            }
+            col += l.columns();
+        }
+        next = last;
+    }
+    forces.close();
+    distortions.close();
+    displacements.close();
+    reactions.close();
+}
+
+}  // namespace varl::staged

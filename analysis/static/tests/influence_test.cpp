@@ -1,0 +1,336 @@
+// The influence surfaces of varl-dd on the beams of beam_fixture.h, decoded with
+// scipy.io.FortranFile (not our codec):
+//  - two equal spans L = 30 m: the middle reaction's line is a (3 L^2 - a^2) / (2 L^3), a the
+//    distance of the load from the nearer end support (closed form of the continuous beam);
+//  - reciprocity: every ordinate of a check section's force line at a deck node other than the
+//    section's own equals the section force of a static varl-dd run with a unit vertical load at
+//    that node (SectionForceRecord of StageForceFile), on a straight and on a curved girder;
+//  - the record layout: counts, the point inserted beside a section, the abscissae at close nodes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "analysis/static/influence.h"
+#include "analysis/static/tests/beam_fixture.h"
+#include "analysis/static/tests/static_fixture.h"
+
+namespace varl::test {
+namespace {
+
+constexpr double kL = 30.0;
+using Lanes = std::vector<std::vector<std::array<double, 5>>>;
+const Lanes kVertical = {{{1.0, 0.0, 0.0, 0.0, 0.0}}};
+
+// One influence file as scipy reads it: record 1, the abscissae, the line headers and the
+// ordinate records in file order, and the number of records.
+struct Decoded {
+    std::vector<int> head;
+    std::vector<double> x;
+    std::vector<std::vector<int>> headers;
+    std::vector<std::vector<double>> records;
+    int count = 0;
+};
+
+std::string python() { return env_or("VARL_PYTHON", "/usr/bin/python3"); }
+
+// Reads `name` in TEMP: record 1, then (when h1 != 0) the abscissae, then per line a header of two
+// ints when h3 = 1 and h4 x lanes records of reals.
+Decoded decode(const TempProject& p, const std::string& name, int lanes) {
+    const std::string script =
+        "import sys\n"
+        "from scipy.io import FortranFile\n"
+        "f = FortranFile(sys.argv[1], 'r')\n"
+        "lanes = int(sys.argv[2])\n"
+        "h = f.read_record('<i4'); n = 1\n"
+        "print('head', *h)\n"
+        "if h[0] != 0:\n"
+        "    print('x', *['%.9g' % v for v in f.read_record('<f4')]); n += 1\n"
+        "    for l in range(h[0]):\n"
+        "        if h[2] == 1: print('h', *f.read_record('<i4')); n += 1\n"
+        "        for r in range(h[3] * lanes):\n"
+        "            print('r', *['%.9g' % v for v in f.read_record('<f4')]); n += 1\n"
+        "try:\n"
+        "    while True: f.read_record('<u1'); n += 1\n"
+        "except Exception: pass\n"
+        "print('n', n)\n";
+    const fs::path py = p.dir() / "decode_influence.py";
+    write_file(py, script);
+    std::istringstream out(command_output(python() + " '" + py.string() + "' '" + (p.dir() / "TEMP" / name).string() +
+                                          "' " + std::to_string(lanes)));
+    Decoded d;
+    std::string line;
+    while (std::getline(out, line)) {
+        std::istringstream s(line);
+        std::string tag;
+        s >> tag;
+        if (tag == "head" || tag == "h") {
+            std::vector<int> v;
+            for (int i; s >> i;) v.push_back(i);
+            (tag == "head" ? d.head : d.headers.emplace_back()) = v;
+        } else if (tag == "x" || tag == "r") {
+            std::vector<double> v;
+            for (double x; s >> x;) v.push_back(x);
+            (tag == "x" ? d.x : d.records.emplace_back()) = v;
+        } else if (tag == "n") {
+            s >> d.count;
+        }
+    }
+    return d;
+}
+
+struct ProjectRun {
+    explicit ProjectRun(const BeamCase& beam, const std::string& influence = "yes") : layout(beam_layout(beam)) {
+        ok = run_input_check(project, gbk(beam_data(beam)));
+        if (ok) result = run_static(project, influence);
+    }
+    // varl-in and varl-dd both complete.
+    bool complete() const { return ok && result.exit_code == 0; }
+    BeamLayout layout;
+    TempProject project;
+    bool ok = false;
+    RunResult result;
+};
+
+int total_lanes(const Lanes& l) {
+    int n = 0;
+    for (const auto& v : l) n += static_cast<int>(v.size());
+    return n;
+}
+
+// The dead-load SectionForceRecords (Mx N Qy Qx My Mz Md) of every check point in StageForceFile.
+std::vector<std::vector<double>> section_forces(const TempProject& p) {
+    const std::string script =
+        "import sys\n"
+        "from scipy.io import FortranFile\n"
+        "f = FortranFile(sys.argv[1], 'r')\n"
+        "r1 = f.read_record('<i4')\n"
+        "npchk, npdis, nkeep = r1[0], r1[2], r1[3]\n"
+        "if npchk > 0: f.read_record('<i4'); f.read_record('<i4')\n"
+        "if npdis > 0: f.read_record('<i4')\n"
+        "if nkeep > 0: f.read_record('<i4')\n"
+        "for k in range(npchk): f.read_record('<f4')\n"
+        "r7 = f.read_record('<i4'); nelem = r7[2]\n"
+        "if nelem > 0: f.read_record('<i4')\n"
+        "for k in range(npchk): print(*['%.9g' % v for v in f.read_record('<f4')])\n";
+    const fs::path py = p.dir() / "decode_forces.py";
+    write_file(py, script);
+    std::istringstream out(
+        command_output(python() + " '" + py.string() + "' '" + (p.dir() / "TEMP" / "sta-forc.012").string() + "'"));
+    std::vector<std::vector<double>> rows;
+    std::string line;
+    while (std::getline(out, line)) {
+        std::istringstream s(line);
+        std::vector<double> v;
+        for (double x; s >> x;) v.push_back(x);
+        rows.push_back(v);
+    }
+    return rows;
+}
+
+// Index in a force record of deck position p (1-based) for a section at m with end code c: the
+// inserted point lies after m (c = 0) or before m (c = 1).
+std::size_t record_index(int p, int m, int c) {
+    const int before = c == 0 ? m : m - 1;
+    return static_cast<std::size_t>(p <= before ? p - 1 : p);
+}
+
+TEST(InfluenceSurfaces, MiddleReactionOfTwoEqualSpansIsTheClosedForm) {
+    BeamCase beam;
+    beam.spans = 2;
+    beam.live_loads = kVertical;
+    ProjectRun run(beam);
+    ASSERT_TRUE(run.complete()) << run.result.out << run.result.err;
+    const Decoded d = decode(run.project, "reactios.lin", 1);
+    ASSERT_EQ(d.head, (std::vector<int>{3, 21, 0, 7}));
+    ASSERT_EQ(d.count, 2 + 3 * 7);
+    // Line 2 (the pier), component 2 (v).
+    const std::vector<double>& r = d.records[7 + 1];
+    ASSERT_EQ(r.size(), 21u);
+    for (std::size_t j = 0; j < r.size(); ++j) {
+        const double z = d.x[j], a = z <= kL ? z : 2 * kL - z;
+        EXPECT_NEAR(r[j], a * (3 * kL * kL - a * a) / (2 * kL * kL * kL), 1e-4) << "load at Z = " << z;
+    }
+}
+
+// The ordinates of both check sections at sample deck nodes against static runs with a unit
+// load at each of them (no self weight); components 0..6 = Mx N Qy Qx My Mz Md.
+void expect_reciprocity(double radius, std::vector<int> components) {
+    BeamCase beam;
+    beam.spans = 2;
+    beam.unit_weight = 0.0;
+    beam.radius = radius;
+    beam.live_loads = kVertical;
+    beam.sections = {{5, 1}, {14, 0}};  // node 6 (J end), node 14 (I end)
+    ProjectRun lines(beam);
+    ASSERT_TRUE(lines.complete()) << lines.result.out << lines.result.err;
+    const Decoded f = decode(lines.project, "FORCESS.LIN", 1);
+    ASSERT_EQ(f.headers.size(), 2u);
+    EXPECT_EQ(f.headers[0], (std::vector<int>{1, 6}));
+    EXPECT_EQ(f.headers[1], (std::vector<int>{0, 14}));
+    for (int node : {2, 4, 9, 11, 13, 15, 18, 21}) {
+        BeamCase unit = beam;
+        // A concentrated vertical load (ILDTP 7) at the element end that is `node`.
+        unit.last_stage_loads = {node <= 20 ? std::array<double, 4>{double(node), 7, 1.0, 0.0}
+                                            : std::array<double, 4>{20, 7, 1.0, 3.0}};
+        ProjectRun stat(unit, "no");
+        ASSERT_TRUE(stat.complete()) << stat.result.out << stat.result.err;
+        const auto forces = section_forces(stat.project);
+        ASSERT_EQ(forces.size(), 2u);
+        for (int line = 0; line < 2; ++line) {
+            const int c = f.headers[line][0], m = f.headers[line][1];
+            for (int k : components) {
+                const double got = f.records[static_cast<std::size_t>(7 * line + k)][record_index(node, m, c)];
+                const double want = forces[static_cast<std::size_t>(line)][static_cast<std::size_t>(k)];
+                EXPECT_NEAR(got, want, 1e-4 * std::fabs(want) + 2e-5)
+                    << "line " << line + 1 << " component " << k + 1 << " load at node " << node;
+            }
+        }
+    }
+}
+
+TEST(InfluenceSurfaces, ForceOrdinatesAreTheStaticResponseOnAStraightGirder) {
+    expect_reciprocity(1.0e20, {0, 1, 2, 3, 4, 5, 6});
+}
+
+TEST(InfluenceSurfaces, ForceOrdinatesAreTheStaticResponseOnACurvedGirder) {
+    expect_reciprocity(80.0, {0, 1, 2, 3, 4, 5, 6});
+}
+
+TEST(InfluenceSurfaces, RecordsOfEveryFileAndThePointsBesideTheSections) {
+    BeamCase beam;
+    beam.per_span = 8;
+    beam.span = 24.0;
+    beam.sections = {{5, 0}, {4, 1}};  // node 5, deck position 5 of 9: I end of 5, J end of 4
+    beam.live_loads = {{{1.0, 0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 1.0, 0.0, 0.0}},
+                       {{1.0, 0.0, 0.0, 0.5, 0.0}, {0.0, 1.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 1.0, 0.0, 0.2}},
+                       {}};
+    ProjectRun run(beam);
+    ASSERT_TRUE(run.complete()) << run.result.out << run.result.err;
+    // The progress line of the last of the five lines (before it: four done).
+    EXPECT_NE(run.result.out.find("计算影响面:        计算完成:  80%     累计时间:  0:00:0"), std::string::npos)
+        << run.result.out;
+    const int lanes = total_lanes(beam.live_loads);
+    struct Case {
+        const char* name;
+        std::vector<int> head;
+        int h, c;
+        std::size_t length;
+    };
+    for (const Case& k : {Case{"FORCESS.LIN", {2, 9, 1, 7}, 1, 7, 10}, Case{"distorts.LIN", {2, 9, 1, 1}, 1, 1, 10},
+                          Case{"displacs.LIN", {1, 9, 0, 7}, 0, 7, 9}, Case{"reactios.lin", {2, 9, 0, 7}, 0, 7, 9}}) {
+        const Decoded d = decode(run.project, k.name, lanes);
+        EXPECT_EQ(d.head, k.head) << k.name;
+        EXPECT_EQ(d.count, 2 + k.head[0] * (k.h + k.c * lanes)) << k.name;
+        for (const auto& r : d.records) {
+            ASSERT_EQ(r.size(), k.length) << k.name;
+            for (double v : r) EXPECT_TRUE(std::isfinite(v)) << k.name;
+        }
+    }
+    const Decoded f = decode(run.project, "FORCESS.LIN", lanes);
+    EXPECT_EQ(f.headers, (std::vector<std::vector<int>>{{0, 5}, {1, 5}}));
+    // Line 1, Qy (component 3), lane 1 (FV = 1): ordinates 1..5, ordinate 5 + 1, then 6..9.
+    const std::vector<double>& qy = f.records[2 * 5];
+    EXPECT_NEAR(qy[5], qy[4] + 1.0, 1e-5);
+    // Line 2, N (component 2), lane 2 (FL = 1): the value 0.01 before the section, interpolated
+    // between deck positions 5 and 4.
+    const std::vector<double>& n = f.records[7 * 5 + 1 * 5 + 1];
+    const double x4 = f.x[3], x5 = f.x[4];
+    EXPECT_NEAR(n[4], n[5] + (n[3] - n[5]) * 0.01 / (x5 - x4), 1e-6);
+    EXPECT_GT(std::fabs(n[3]) + std::fabs(n[5]), 0.5);
+}
+
+TEST(InfluenceSurfaces, AbscissaeOfNodesCloserThanTheInsertedPoint) {
+    struct Case {
+        std::vector<float> z, want;
+    };
+    for (const Case& c : {Case{{0, 10, 10.03f, 20}, {0, 9.98f, 10.03f, 20}}, Case{{0, 10, 10, 20}, {0, 9.95f, 10, 20}},
+                          Case{{0, 3, 6}, {0, 3, 6}}}) {
+        const std::vector<float> x = staged::deck_abscissae(c.z);
+        ASSERT_EQ(x.size(), c.want.size());
+        for (std::size_t i = 0; i < x.size(); ++i) EXPECT_NEAR(x[i], c.want[i], 1e-5) << i;
+    }
+    BeamCase beam;
+    beam.per_span = 3;
+    beam.span = 20.0;
+    beam.node_z = {0.0, 10.0, 10.03, 20.0};
+    beam.sections = {{2, 0}, {2, 1}};
+    ProjectRun run(beam);
+    ASSERT_TRUE(run.complete()) << run.result.out << run.result.err;
+    const Decoded d = decode(run.project, "FORCESS.LIN", 2);
+    ASSERT_EQ(d.x.size(), 4u);
+    const double want[4] = {0, 9.98, 10.03, 20};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(d.x[i], want[i], 1e-5);
+}
+
+TEST(InfluenceSurfaces, HingeAtOnePierRunsWithoutNan) {
+    BeamCase beam;
+    beam.spans = 2;
+    beam.joined = true;
+    beam.stages = 2;
+    beam.sections = {{10, 1}, {11, 0}};  // both sides of the hinge
+    ProjectRun run(beam);
+    ASSERT_TRUE(run.complete()) << run.result.out << run.result.err;
+    for (const char* name : {"FORCESS.LIN", "distorts.LIN", "displacs.LIN", "reactios.lin"}) {
+        const Decoded d = decode(run.project, name, 2);
+        ASSERT_FALSE(d.records.empty()) << name;
+        EXPECT_NEAR(d.x[10], 29.95, 1e-5) << name;
+        EXPECT_NEAR(d.x[11], 30.0, 1e-5) << name;
+        for (const auto& r : d.records)
+            for (double v : r) EXPECT_TRUE(std::isfinite(v)) << name;
+    }
+}
+
+TEST(InfluenceSurfaces, WithoutCheckSectionsTheReactionLinesRemain) {
+    BeamCase beam;
+    beam.spans = 2;
+    beam.check_sections = false;
+    ProjectRun run(beam);
+    ASSERT_TRUE(run.complete()) << run.result.out << run.result.err;
+    const Decoded f = decode(run.project, "FORCESS.LIN", 2);
+    EXPECT_EQ(f.head, (std::vector<int>{0, 21, 1, 7}));
+    EXPECT_EQ(f.count, 1);
+    const Decoded r = decode(run.project, "reactios.lin", 2);
+    EXPECT_EQ(r.head, (std::vector<int>{3, 21, 0, 7}));
+    EXPECT_EQ(r.count, 2 + 3 * 7 * 2);
+}
+
+TEST(InfluenceSurfaces, ADisplacementNodeThatNoElementJoinsGivesZeros) {
+    BeamCase beam;
+    beam.loose_node = true;
+    ProjectRun run(beam);
+    ASSERT_TRUE(run.complete()) << run.result.out << run.result.err;
+    const Decoded d = decode(run.project, "displacs.LIN", 2);
+    EXPECT_EQ(d.head, (std::vector<int>{1, 11, 0, 7}));
+    ASSERT_EQ(d.records.size(), 14u);
+    for (const auto& r : d.records) {
+        ASSERT_EQ(r.size(), 11u);
+        for (double v : r) EXPECT_EQ(v, 0.0);
+    }
+}
+
+TEST(InfluenceSurfaces, AnswerNoLeavesNoInfluenceFile) {
+    ProjectRun run(BeamCase{}, "no");
+    ASSERT_TRUE(run.complete()) << run.result.out << run.result.err;
+    EXPECT_FALSE(fs::exists(run.project.dir() / "TEMP" / "FORCESS.LIN"));
+}
+
+// A section with no deck node on its element's side: the point goes to the other side, no jump,
+// nothing read out of range.
+TEST(InfluenceSurfaces, PointBesideASectionAtTheDeckEnds) {
+    const std::vector<float> ord = {0.0f, 2.0f, 4.0f}, x = {0.0f, 1.0f, 2.0f};
+    struct Case {
+        int m, c;
+        double jump;
+        std::vector<float> want;
+    };
+    for (const Case& k : {Case{3, 0, 1.0, {0.0f, 2.0f, 3.98f, 4.0f}}, Case{1, 1, 1.0, {0.0f, 0.02f, 2.0f, 4.0f}},
+                          Case{2, 0, 1.0, {0.0f, 2.0f, 3.0f, 4.0f}}, Case{2, 1, 0.0, {0.0f, 1.98f, 2.0f, 4.0f}}}) {
+        const std::vector<float> r = staged::force_line_record(ord, x, k.m, k.c, k.jump);
+        ASSERT_EQ(r.size(), k.want.size());
+        for (std::size_t i = 0; i < r.size(); ++i) EXPECT_NEAR(r[i], k.want[i], 1e-6) << k.m << ' ' << k.c << ' ' << i;
+    }
+}
+
+}  // namespace
+}  // namespace varl::test
