@@ -12,6 +12,7 @@
 #include "analysis/static/end_forces.h"
 #include "analysis/static/influence.h"
 #include "analysis/static/stage_results.h"
+#include "analysis/static/stage_prestress.h"
 #include "analysis/static/stage_segments.h"
 #include "analysis/static/time_effects.h"
 #include "common/gbk.h"
@@ -55,12 +56,6 @@ void write_stiffness_file(const std::string& path, const fem::Skyline& sky, std:
 std::vector<std::array<float, 2>> read_temperature_resultants(files::WordSource& w, int nsect_girder) {
     files::expect_model_tail(w, nsect_girder);
     return files::read_model_temperature_resultants(w, nsect_girder);
-}
-
-// The one report line of a stage whose model has tendons while this version does not apply the
-// prestress yet (its cases run without it); empty without tendons.
-std::string prestress_not_applied(const StaticModel& m) {
-    return m.tendons.nstlg != 0 ? " 注: 本版本尚未计入预应力荷载, 相应工况按零荷载计算" : "";
 }
 
 }  // namespace
@@ -108,6 +103,10 @@ void drive_construction_stages(StageRun& run) {
     const bool creep_on = creep.ifcreep > 0 || creep.ifshrink > 0;
     if (creep_on) creep_size_factor(creep);
     std::vector<int> final_elements;  // the operation stage's elements: the final structure
+    // The tendons' stresses from stage to stage, and the girder line their paths are mapped onto.
+    const bool tendons = m.tendons.has_tendons() && !m.tendons.groups.empty();
+    PrestressState prestress(nelem, tendons ? static_cast<int>(m.tendons.groups.size()) : 0);
+    const TendonDeckLine deck_line(m, *run.plan);
 
     std::int32_t record_base = 0, last_check_count = 0;
     StageOutputs outputs{nullptr, run.stage_figures, run.stage_forces, run.project->file("\\temp\\sta-forc.31"), &checks};
@@ -141,8 +140,6 @@ void drive_construction_stages(StageRun& run) {
         }
 
         const files::ModelStage st = read_stage_segment(*run.words, counts, s, times, report);
-        const std::string missing = prestress_not_applied(m);
-        if (!missing.empty()) report.write_line(gbk(missing));
         std::vector<fem::ElementLoad> loads;
         for (const files::ModelStageLoad& l : st.loads) loads.push_back({l.ielem, l.ildtp, l.pq, l.zpq});
         const std::span<const int> elements = st.active_elements, nodes = st.active_nodes;
@@ -184,6 +181,10 @@ void drive_construction_stages(StageRun& run) {
                 bool solve = !(case1 && m.tendons.nstlg == 0);
                 bool support_loads = solve && k <= 5;
                 if (k <= 1) {
+                    if (solve && tendons) {
+                        const PrestressCall call{s, k, elements, nodes, m.tendons.tendon_flag, &deck_line.line()};
+                        compute_stage_prestress(call, m, prestress, results, targets, model, w, *run.element_files);
+                    }
                     if (solve && creep_on)
                         stage_creep_shrinkage_loads(elements, s, k, times, m, creep, results, targets, model, w,
                                                     *run.element_files);

@@ -200,10 +200,6 @@ TEST(StaticStageFiles, EveryTemplateRunsWithTheDoneSignal) {
         const RunResult r = run_static(p);
         EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
         EXPECT_EQ(listener.receive(std::chrono::seconds(5), 1).size(), 1u);
-        // The prestressed template's reports say which loads were not applied.
-        if (std::string(t) == "template.003") {
-            EXPECT_TRUE(has_line(stage_report(p, 1), " 注: 本版本尚未计入预应力荷载, 相应工况按零荷载计算"));
-        }
     }
 }
 

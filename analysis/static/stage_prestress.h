@@ -1,0 +1,90 @@
+// The prestress of a construction stage in varl-dd: the stress of every tendon at both ends of
+// every member it crosses, carried from stage to stage, and the equivalent loads of the stage's
+// change of those stresses.
+//
+// A tendon t (NSTEL of them, ModelFile's tendon groups) acts from its tensioning stage IASM to its
+// removal stage IRMV inclusive:
+//   stage = IASM   it is jacked: its stress at a member end is the control stress less the
+//                  friction and anchorage-deformation losses there (prestress_losses.h), and its
+//                  full force P = Ap sigma enters as equivalent loads (positive);
+//   IASM < stage < IRMV  it acts; its stress changes only by later losses;
+//   stage = IRMV   it is removed: its full force is taken out by negative equivalent loads.
+// Ap = INS ASTEL is the steel area of the group (m2), sigma in kN/m2, forces in kN.
+//
+// Ordinates and eccentricities (m): the tendon path is evaluated at the thirteen points k L/12 of
+// the member along the girder abscissa Z of its end node i. The eccentricity of the tendon at a
+// point is measured below the straight line through the two end-node levels,
+//     e = Y_i + slope x - y_t,   slope = (Y_j - Y_i)/L (0 when |slope| < 0.001),
+// the value the equivalent loads take (tendon_loads.h). At a member end the tendon's ordinate is
+// also taken from the end's reference ordinate Y_node - Y0 (Y0 the centroid ordinate of the end's
+// section type): e_t = y_t - (Y_node - Y0).
+//
+// End resultants of the tendons that reach an end section (the anchor forces of the tendons on
+// the section, each tendon P = Ap sigma at inclination a and lateral offset z):
+//     H = sum P cos a,  -V = -sum P sin a,  eH = sum P cos a e_t / H,
+//     -V z = -sum P sin a z,  -H z = -sum P cos a z.
+#pragma once
+
+#include <array>
+#include <span>
+#include <vector>
+
+#include "analysis/fem/element.h"
+#include "analysis/fem/element_files.h"
+#include "analysis/fem/element_loads.h"
+#include "analysis/fem/model.h"
+#include "analysis/static/stage_tables.h"
+#include "analysis/static/static_model.h"
+#include "analysis/static/tendon_loads.h"
+
+namespace varl::staged {
+
+// The resultant of the tendons' forces on one member end section.
+struct EndResultant {
+    bool reached = false;  // some active tendon reaches the section
+    double h = 0;          // H (kN)
+    double minus_v = 0;    // -sum V (kN)
+    double eh = 0;         // eccentricity of H from the end's reference ordinate (m)
+    double minus_vz = 0;   // -sum V z (kN m)
+    double minus_hz = 0;   // -sum H z (kN m)
+};
+
+// What lives from the first stage to the last: the tendon stresses at the member ends and the end
+// resultants of the last stage that computed them.
+class PrestressState {
+  public:
+    PrestressState(int nelem, int nstel);
+    int nstel() const { return nstel_; }
+    // sigma(t, d) of member e (1-based), tendon t (1-based), end d (0: i, 1: j), kN/m2.
+    float& stress(int e, int t, int d);
+    float stress(int e, int t, int d) const;
+    std::array<EndResultant, 2>& resultants(int e) { return ends_[static_cast<std::size_t>(e - 1)]; }
+    const std::array<EndResultant, 2>& resultants(int e) const { return ends_[static_cast<std::size_t>(e - 1)]; }
+
+  private:
+    int nelem_ = 0, nstel_ = 0;
+    std::vector<float> stress_;  // member after member, tendon after tendon, end i then j
+    std::vector<std::array<EndResultant, 2>> ends_;
+};
+
+// One call of the stage.
+struct PrestressCall {
+    int stage = 0;
+    int load_case = 0;                  // 0 or 1; the tendon stresses and loads are formed in case 1
+    std::span<const int> elements;      // the stage's members
+    std::span<const int> nodes;         // the stage's nodes: a member takes part when both ends are in it
+    int mapping_flag = 0;               // 0: tendon Z moved onto the curved girder line
+    const mechanics::CurvedLine* line = nullptr;
+};
+
+// The stage's prestress (see the top of this file): in case 1, for every member of the stage that
+// the tendons of the stage cross, the stresses of the newly tensioned tendons at its ends after
+// friction and anchorage, the equivalent loads of the tendons tensioned or removed in the stage
+// assembled into targets.load, the members' fixed-end records (targets.forces) and the prestress
+// table C of `results`, and the end resultants. Case 0 changes nothing yet. Throws RunStop on a
+// fault of the tendon data and fem::FemError on a load that is not finite.
+void compute_stage_prestress(const PrestressCall& call, const StaticModel& m, PrestressState& state,
+                             ResultTables& results, fem::LoadTargets targets, const fem::Model& model,
+                             fem::ElementWork& w, fem::ElementFiles& files);
+
+}  // namespace varl::staged
