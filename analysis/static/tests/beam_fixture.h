@@ -1,4 +1,5 @@
-// Data files of straight concrete beams whose static response has a closed form: a solid
+// Data files of straight concrete beams whose static response has a closed form (optionally with
+// tendons of their own geometry types, BeamTendon): a solid
 // rectangular section 1.0 m wide and 1.6 m deep (A = 1.6 m2, I = 1.0 x 1.6^3 / 12 = 0.341333 m4,
 // centroid 0.8 m below the top), C50 concrete (E = 34500 MPa, unit weight 26 kN/m3, so the self
 // weight is q = 41.6 kN/m), spans of 30 m in elements of 3 m, Z along the axis from 0, Y downwards.
@@ -16,6 +17,16 @@
 #include <vector>
 
 namespace varl::test {
+
+// One tendon group of its own geometry type: turning points (Z, Y, R; R 0 straight) in the
+// type's own axes, placed with the origin (ZT0, YT0) and a second point (ZT1, YT1) of that axis
+// and the lateral offset X; INS strands, jacked in stage IASM, removed in IRMV, tension mode
+// ITENS (0 from the first end, 2 both ends).
+struct BeamTendon {
+    std::vector<std::array<double, 3>> points;
+    std::array<double, 5> placement = {0.0, 0.0, 1.0, 0.0, 0.0};
+    int ins = 10, iasm = 1, irmv = 100, itens = 0;
+};
 
 struct BeamCase {
     int spans = 1;
@@ -47,6 +58,11 @@ struct BeamCase {
     std::vector<double> node_z;  // Z of the nodes 1..npoin in place of the equal spacing (unjoined)
     // A last node at Z = 0 that no element joins, named as the displacement node (it is no deck node).
     bool loose_node = false;
+    // Tendons (chapter 8), all of the one material `tendon_material`: none when empty.
+    std::vector<BeamTendon> tendons;
+    // ATUBE ASTEL (m2) Ey sigma_k (MPa) RLEX mu k (1/m) dL (m) Ryj Ry Ry" (MPa) IFSTRAND
+    std::array<double, 12> tendon_material = {4.24e-4, 1.4e-4, 1.95e5, 1395.0, 0.0, 0.0,
+                                              0.0,     0.0,    1860.0, 1260.0, 390.0, 1.0};
 };
 
 inline constexpr double kBeamArea = 1.6, kBeamInertia = 1.0 * 1.6 * 1.6 * 1.6 / 12.0, kBeamCentroid = 0.8;
@@ -139,7 +155,30 @@ inline std::string beam_data(const BeamCase& b) {
          "2 0.0 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\nover\n";
     for (std::size_t k = 0; k < supports.size(); ++k)
         s << k + 1 << ' ' << supports[k].first << " 1 999 " << supports[k].second << '\n';
-    s << "over\n" << b.ifcreep << " 0\n0.8 0.4 0.75 7.0\n0.0\n0 0\n";
+    s << "over\n" << b.ifcreep << " 0\n0.8 0.4 0.75 7.0\n0.0\n";
+    if (b.tendons.empty()) {
+        s << "0 0\n";
+    } else {
+        s << b.tendons.size() << " 1\n";
+        for (std::size_t k = 0; k < b.tendons.size(); ++k) s << k + 1 << ' ' << b.tendons[k].points.size() << '\n';
+        s << "over\n";
+        for (const BeamTendon& t : b.tendons)
+            for (const auto& p : t.points) s << p[0] << ' ' << p[1] << ' ' << p[2] << '\n';
+        s << "over\n" << b.tendons.size() << '\n';
+        for (std::size_t k = 0; k < b.tendons.size(); ++k) {
+            const BeamTendon& t = b.tendons[k];
+            s << k + 1 << ' ' << k + 1 << " 1 " << t.ins << ' ' << t.iasm << ' ' << t.irmv << ' ' << t.itens << '\n';
+        }
+        s << "over\n";
+        for (std::size_t k = 0; k < b.tendons.size(); ++k) {
+            s << k + 1;
+            for (double v : b.tendons[k].placement) s << ' ' << v;
+            s << '\n';
+        }
+        s << "over\n1";
+        for (double v : b.tendon_material) s << ' ' << v;
+        s << '\n';
+    }
     s << b.date2 << ' ' << b.q2 << "\n0\n";
     for (int st = 1; st <= b.stages; ++st) {
         const double end = st == b.stages && b.last_stage_end > 0 ? b.last_stage_end : 30.0 * st;
