@@ -105,7 +105,8 @@ void drive_construction_stages(StageRun& run) {
     std::vector<int> final_elements;  // the operation stage's elements: the final structure
     // The tendons' stresses from stage to stage, and the girder line their paths are mapped onto.
     const bool tendons = m.tendons.has_tendons() && !m.tendons.groups.empty();
-    PrestressState prestress(nelem, tendons ? static_cast<int>(m.tendons.groups.size()) : 0);
+    PrestressState prestress(nelem, tendons ? static_cast<int>(m.tendons.groups.size()) : 0,
+                             run.project->file("\\temp\\temp45.tmp"));
     const TendonDeckLine deck_line(m, *run.plan);
 
     std::int32_t record_base = 0, last_check_count = 0;
@@ -253,9 +254,13 @@ void drive_construction_stages(StageRun& run) {
     if (!resultants_read) (void)read_temperature_resultants(*run.words, m.sections.nsect_girder);
     run.words->expect_end();
     close_section_files(checks);
+    prestress.close();
     // The operation stage's factors, numbering and element list are the final structure's.
     if (run.influence)
         influence_surfaces({&m, &model, &sky, id, final_elements, run.element_files, &w, run.project, run.start_seconds});
+    if (m.tendons.nstlg != 0)
+        write_tendon_elongation_report(run.project->file("\\result\\tendon.out"), m.report_source_line,
+                                       prestress.elongations());
 }
 
 }  // namespace varl::staged

@@ -27,12 +27,14 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "analysis/fem/element.h"
 #include "analysis/fem/element_files.h"
 #include "analysis/fem/element_loads.h"
 #include "analysis/fem/model.h"
+#include "analysis/runtime/files.h"
 #include "analysis/static/stage_tables.h"
 #include "analysis/static/static_model.h"
 #include "analysis/static/tendon_loads.h"
@@ -49,23 +51,59 @@ struct EndResultant {
     double minus_hz = 0;   // -sum H z (kN m)
 };
 
-// What lives from the first stage to the last: the tendon stresses at the member ends and the end
-// resultants of the last stage that computed them.
+// The elongation of a tendon at jacking (m) and the length of its path (m). Left is the end of
+// smaller girder abscissa: the part of the tendon whose stress falls towards larger x stretches
+// from the left end, the part whose stress rises from the right end.
+struct TendonElongation {
+    double left = 0, right = 0, length = 0;
+    bool done = false;
+};
+
+// What lives from the first stage to the last: the tendon stresses at the member ends, kept in
+// the scratch file temp45.tmp (record e of 8 NSTEL bytes: sigma(t, i), sigma(t, j) for every
+// tendon t, 4-byte reals, kN/m2), the elongations and the end resultants of the last stage that
+// computed them.
 class PrestressState {
   public:
-    PrestressState(int nelem, int nstel);
+    // Creates the scratch file at `scratch_path` with a zero record for every member (none when
+    // nstel is 0).
+    PrestressState(int nelem, int nstel, const std::string& scratch_path);
     int nstel() const { return nstel_; }
-    // sigma(t, d) of member e (1-based), tendon t (1-based), end d (0: i, 1: j), kN/m2.
-    float& stress(int e, int t, int d);
-    float stress(int e, int t, int d) const;
+    // Reads member e's stresses (zeros when they were never saved) into the working record.
+    void load_member(int e);
+    // Writes the working record as member e's.
+    void save_member(int e);
+    // sigma(t, d) of the working record: tendon t (1-based), end d (0: i, 1: j), kN/m2.
+    float& stress(int t, int d) { return record_[2 * static_cast<std::size_t>(t - 1) + static_cast<std::size_t>(d)]; }
     std::array<EndResultant, 2>& resultants(int e) { return ends_[static_cast<std::size_t>(e - 1)]; }
     const std::array<EndResultant, 2>& resultants(int e) const { return ends_[static_cast<std::size_t>(e - 1)]; }
+    TendonElongation& elongation(int t) { return elongations_[static_cast<std::size_t>(t - 1)]; }
+    const std::vector<TendonElongation>& elongations() const { return elongations_; }
+    // Closes the scratch file with deletion (after the last stage).
+    void close();
 
   private:
     int nelem_ = 0, nstel_ = 0;
-    std::vector<float> stress_;  // member after member, tendon after tendon, end i then j
+    DirectFile scratch_;
+    std::vector<char> saved_;
+    std::vector<float> record_;
     std::vector<std::array<EndResultant, 2>> ends_;
+    std::vector<TendonElongation> elongations_;
 };
+
+// The elongations of a tendon jacked along `path` (points in increasing x), from the stresses
+// after friction (no draw-in) at ns + 1 equidistant points of its length Lp = x_last - x_first:
+// ns = 50 when Lp <= 50 m, else Lp rounded to the nearest integer (halves to even) and made even.
+// Between two points of stresses s0, s1 and path lengths l0, l1 the tendon stretches
+// (s0 + s1)/2 (l1 - l0) / Ep, counted to the left end when s0 > s1, else to the right end.
+TendonElongation tendon_elongation(const TendonPath& path, const std::array<float, 12>& material,
+                                   double lateral_offset, double plan_radius, int tendon);
+
+// TendonElongationReport: " 该结果对应的" and the report source line (GBK, 256 characters), an
+// empty line, the headings, and per tendon its number (1X,I4,5X), left, right and total
+// elongations in mm (3F14.1) and its length in m (F14.3).
+void write_tendon_elongation_report(const std::string& path, const std::string& source_line,
+                                    const std::vector<TendonElongation>& elongations);
 
 // One call of the stage.
 struct PrestressCall {

@@ -102,5 +102,44 @@ TEST(StagePrestress, CircularArcTendonActsAsAUniformLoad) {
     EXPECT_NEAR(t.nodes.at(run.layout.node_at(0, 5))[3], camber, 0.01 * camber);
 }
 
+// A 40 m straight tendon, sigma_k = 1395 MPa, k = 0.0015 /m, mu = 0, Ep = 1.95e5 MPa: its
+// elongation is the integral of sigma_k exp(-k x) / Ep over the length,
+// sigma_k (1 - exp(-k L)) / (k Ep) = 277.74 mm, all at the jacked end; jacked at both ends the
+// stress is symmetric about the middle and each end gets half of
+// 2 sigma_k (1 - exp(-k L / 2)) / (k Ep).
+TEST(StagePrestress, ElongationsInTheTendonReport) {
+    const double span = 40.0, sk = 1395.0, k = 0.0015, ep = 1.95e5;
+    const double one_end = sk * (1 - std::exp(-k * span)) / (k * ep) * 1000.0;
+    const double each_end = sk * (1 - std::exp(-k * span / 2)) / (k * ep) * 1000.0;
+    ASSERT_NEAR(one_end, 277.74, 0.01);
+    struct Case {
+        int itens;
+        double left, right;
+    };
+    for (const Case c : {Case{0, one_end, 0.0}, Case{1, 0.0, one_end}, Case{2, each_end, each_end}}) {
+        SCOPED_TRACE(c.itens);
+        BeamCase b = straight_tendon_beam(1, kNodeLevel - 0.4);
+        b.span = span;
+        b.tendons[0].points[1][0] = span;
+        b.tendons[0].itens = c.itens;
+        b.tendon_material[6] = k;
+        TendonRun run(b);
+        ASSERT_TRUE(ran(run));
+        const std::vector<std::string> lines =
+            split_lines(gbk_to_utf8(read_file(run.project.dir() / "RESULT" / "tendon.out")));
+        ASSERT_GE(lines.size(), 10u);
+        EXPECT_EQ(lines[3], " ***Elongation & length of the tendons ");
+        EXPECT_EQ(lines[7], " 钢束号        left左端       right右端     total总伸长量  Length钢束总长(m)");
+        const std::vector<double> v = fixed_fields(lines[9], 10, 14, 4);
+        ASSERT_EQ(v.size(), 4u) << lines[9];
+        EXPECT_EQ(lines[9].substr(0, 10), "    1     ");
+        EXPECT_NEAR(v[0], c.left, 0.1);
+        EXPECT_NEAR(v[1], c.right, 0.1);
+        EXPECT_NEAR(v[2], c.left + c.right, 0.1);
+        EXPECT_NEAR(v[3], span, 0.001);
+        EXPECT_FALSE(fs::exists(run.project.temp("temp45.tmp"))) << "the stress scratch file is deleted";
+    }
+}
+
 }  // namespace
 }  // namespace varl::test
