@@ -167,6 +167,50 @@ void write_tendon_elongation_report(const std::string& path, const std::string& 
     f.close();
 }
 
+BatchShortening batch_shortening(const NewTendonSums& n, const SectionAtEnd& sec, double ratio) {
+    BatchShortening b;
+    if (n.batches < 1 || std::fabs(n.ap) <= 1.0e-12 || std::fabs(n.p) <= 1.0e-12) return b;
+    const double m = n.batches;
+    const double e_s = sec.yc - n.ap_e / n.ap;
+    b.e_p = sec.yc - n.p_e / n.p;
+    b.z_p = n.p_z / n.p;
+    const double z_s = n.ap_z / n.ap;
+    const double x = (m - 1) * 0.5 / m * n.ap * ratio * (z_s * b.z_p / sec.ilat + 1 / sec.a + e_s * b.e_p / sec.i);
+    b.force = n.p / (1 + x);
+    b.loss = b.force / n.ap * x;
+    return b;
+}
+
+namespace {
+
+// One tendon active at the member.
+struct ActiveTendon {
+    int t = 0;
+    const files::ModelTendonGroup* g = nullptr;
+    const std::array<float, 12>* mat = nullptr;
+    double ap = 0;  // steel area (m2)
+    TendonCrossing c;
+    std::array<double, 2> e_t{};   // end ordinates from the ends' reference ordinates (m)
+    std::array<double, 2> change{};  // the stage's loss at each end (kN/m2)
+};
+
+// Batch numbers met at one end: IAUTO 0 is a batch of its own, a non-zero IAUTO counts once.
+int count_batches(const std::vector<int>& autos) {
+    std::vector<int> seen;
+    int m = 0;
+    for (int a : autos) {
+        if (a == 0) {
+            ++m;
+        } else if (std::find(seen.begin(), seen.end(), a) == seen.end()) {
+            seen.push_back(a);
+            ++m;
+        }
+    }
+    return m;
+}
+
+}  // namespace
+
 void compute_stage_prestress(const PrestressCall& call, const StaticModel& m, PrestressState& state,
                              ResultTables& results, fem::LoadTargets targets, const fem::Model& model,
                              fem::ElementWork& w, fem::ElementFiles& files) {
@@ -174,7 +218,9 @@ void compute_stage_prestress(const PrestressCall& call, const StaticModel& m, Pr
     const int s = call.stage;
     const int nstel = std::min(state.nstel(), static_cast<int>(m.tendons.groups.size()));
     auto in_stage = [&](int node) { return std::find(call.nodes.begin(), call.nodes.end(), node) != call.nodes.end(); };
+    const double ep1 = m.tendons.materials.empty() ? 0.0 : m.tendons.materials[0][kEy];
 
+    std::vector<ActiveTendon> active;
     for (const int e : call.elements) {
         if (e < 1 || e > model.nelem()) continue;
         const fem::Element& el = model.element(e);
@@ -190,17 +236,18 @@ void compute_stage_prestress(const PrestressCall& call, const StaticModel& m, Pr
             const double ecc = ni.y + slope * x - y;
             return ecc < -1.0e12 ? 1.0e15 : ecc;
         };
+        const std::array<const fem::SectionType*, 2> sections = {&model.section(el.si, e), &model.section(el.sj, e)};
         // Reference ordinates of the two ends: node level less the section's centroid ordinate Y0.
-        const std::array<double, 2> reference = {
-            static_cast<double>(ni.y) - model.section(el.si, e).g[2],
-            static_cast<double>(nj.y) - model.section(el.sj, e).g[2]};
+        const std::array<double, 2> reference = {static_cast<double>(ni.y) - sections[0]->g[2],
+                                                 static_cast<double>(nj.y) - sections[1]->g[2]};
         const bool drop_thin_walled =
             (model.counts.ncell < 1 || model.counts.ncell > 99) && el.si <= model.counts.n_girder;
+        const double ec = model.material(el.material, e).E;
+        const double ratio = ec > 0 ? ep1 / ec : 0.0;  // n = Ep of material 1 / Ec
 
+        // First pass: the tendons active at the member, the jacked ones' stresses at tensioning.
         state.load_member(e);
-        bool active = false;
-        ElementPrestressLoads loads;
-        std::array<EndResultant, 2> ends{};
+        active.clear();
         for (int t = 1; t <= nstel; ++t) {
             const files::ModelTendonGroup& g = m.tendons.groups[static_cast<std::size_t>(t - 1)];
             if (s < g.iasm || s > g.irmv) continue;
@@ -212,67 +259,103 @@ void compute_stage_prestress(const PrestressCall& call, const StaticModel& m, Pr
             rq.mapping_flag = call.mapping_flag;
             rq.line = call.line;
             rq.stations = &stations;
-            const std::optional<TendonCrossing> c = cross_member(rq);
+            std::optional<TendonCrossing> c = cross_member(rq);
             if (!c) continue;
-            const double ap = static_cast<double>(g.ins) * mat[kAstel];
-            active = true;
-
+            ActiveTendon a{t, &g, &mat, static_cast<double>(g.ins) * mat[kAstel], std::move(*c), {}, {}};
+            for (int d = 0; d < 2; ++d) a.e_t[d] = a.c.y[d] - reference[d];
             if (g.iasm == s && mat[kSigmaK] > kNotJacked) {
-                const std::vector<mechanics::TendonPathPoint> pts = loss_path(c->path);
+                const std::vector<mechanics::TendonPathPoint> pts = loss_path(a.c.path);
                 for (int d = 0; d < 2; ++d)
                     state.stress(t, d) = static_cast<float>(stress_at_tensioning(
-                        pts, c->path.direction, c->x[d], c->y[d], mat, g.x, frame.plan_radius, true));
+                        pts, a.c.path.direction, a.c.x[d], a.c.y[d], mat, g.x, frame.plan_radius, true));
                 if (!state.elongation(t).done)
-                    state.elongation(t) = tendon_elongation(c->path, mat, g.x, frame.plan_radius, t);
+                    state.elongation(t) = tendon_elongation(a.c.path, mat, g.x, frame.plan_radius, t);
             }
-
-            // Equivalent loads of the stage's change: the full force of a tendon jacked or removed
-            // in this stage.
-            const bool jacked = g.iasm == s, removed = g.irmv == s;
-            if (jacked || removed) {
-                const double sign = jacked ? 1.0 : -1.0;
-                TendonInElement ti;
-                ti.lateral_offset = g.x;
-                for (int k = 0; k < kTendonPoints; ++k) {
-                    ti.eccentricity[k] = is_absent(c->path.ordinate[k])
-                                             ? 1.0e15
-                                             : eccentricity(frame.x[k], c->path.ordinate[k]);
-                    ti.angle[k] = c->path.angle[k];
-                }
-                ti.force_i = ap * sign * state.stress(t, 0);
-                ti.force_j = ap * sign * state.stress(t, 1);
-                const bool at_i = !is_absent(c->path.ordinate[0]), at_j = !is_absent(c->path.ordinate[12]);
-                auto anchor = [&](int d) {
-                    const double x = c->x[d] - ni.z;
-                    return TendonAnchor{x, eccentricity(x, c->y[d]), c->angle[d]};
-                };
-                if (!at_i && at_j) ti.start = anchor(0);
-                if (at_i && !at_j) ti.end = anchor(1);
-                tendon_equivalent_loads(ti, frame, loads);
-            }
-
-            // End resultants of the tendons that stay after this stage.
-            for (int d = 0; d < 2; ++d) {
-                if (!c->reaches[d]) continue;
-                ends[d].reached = true;
-                if (s >= g.irmv) continue;
-                const double et = c->y[d] - reference[d];
-                const double p = ap * state.stress(t, d);
-                const double ph = p * std::cos(c->angle[d]), pv = p * std::sin(c->angle[d]);
-                ends[d].h += ph;
-                ends[d].eh += ph * et;  // the moment sum H e until the division below
-                ends[d].minus_v -= pv;
-                ends[d].minus_vz -= pv * g.x;
-                ends[d].minus_hz -= ph * g.x;
-            }
+            active.push_back(std::move(a));
         }
+        if (active.empty()) continue;
+
+        // Per end: the elastic shortening of the jacked batches and, for the tendons jacked
+        // before, by the stage's new tendons.
+        std::array<EndResultant, 2> ends{};
         for (int d = 0; d < 2; ++d) {
-            const fem::SectionType& sec = model.section(d == 0 ? el.si : el.sj, e);
-            const double yc = static_cast<double>(sec.g[3]) - sec.g[2];
-            ends[d].eh = std::fabs(ends[d].h) > 1.0e-6 ? ends[d].eh / ends[d].h : yc;
+            const fem::SectionType& st = *sections[static_cast<std::size_t>(d)];
+            const SectionAtEnd sec{st.p[0], st.p[1], st.p[2], static_cast<double>(st.g[3]) - st.g[2]};
+            NewTendonSums sums;
+            std::vector<int> autos;
+            for (const ActiveTendon& a : active) {
+                if (a.g->iasm != s || (*a.mat)[kSigmaK] <= kNotJacked || !a.c.reaches[d]) continue;
+                autos.push_back(a.g->stage);
+                const double sign = a.g->irmv == s ? -1.0 : 1.0;
+                const double p = sign * a.ap * state.stress(a.t, d) * std::cos(a.c.angle[d]);
+                sums.ap += a.ap;
+                sums.p += p;
+                sums.p_e += p * a.e_t[d];
+                sums.ap_e += a.ap * a.e_t[d];
+                sums.p_z -= p * a.g->x;
+                sums.ap_z -= a.ap * a.g->x;
+            }
+            sums.batches = count_batches(autos);
+            const BatchShortening batch = batch_shortening(sums, sec, ratio);
+            const double n_force = ratio * batch.force;  // n P'
+            for (ActiveTendon& a : active) {
+                const files::ModelTendonGroup& g = *a.g;
+                if ((*a.mat)[kStrand] == 4.0f && (*a.mat)[kSigmaK] < kNotJacked) continue;
+                if (std::fabs(a.e_t[d]) > 1.0e15) continue;
+                if (g.iasm < s && s < g.irmv) {
+                    const double des = n_force * ((sec.yc - a.e_t[d]) * batch.e_p / sec.i -
+                                                  batch.z_p * g.x / sec.ilat + 1 / sec.a);
+                    state.stress(a.t, d) -= static_cast<float>(des);
+                    a.change[d] = des;
+                } else if (g.iasm == s) {
+                    state.stress(a.t, d) -= static_cast<float>(batch.loss);
+                }
+            }
+            for (const ActiveTendon& a : active) {
+                if (!a.c.reaches[d]) continue;
+                ends[d].reached = true;
+                if (s >= a.g->irmv) continue;
+                const double p = a.ap * state.stress(a.t, d);
+                const double ph = p * std::cos(a.c.angle[d]), pv = p * std::sin(a.c.angle[d]);
+                ends[d].h += ph;
+                ends[d].eh += ph * a.e_t[d];  // the moment sum H e until the division below
+                ends[d].minus_v -= pv;
+                ends[d].minus_vz -= pv * a.g->x;
+                ends[d].minus_hz -= ph * a.g->x;
+            }
+            ends[d].eh = std::fabs(ends[d].h) > 1.0e-6 ? ends[d].eh / ends[d].h : sec.yc;
         }
         state.resultants(e) = ends;
-        if (active) state.save_member(e);
+        state.save_member(e);
+
+        // Equivalent loads of the stage's change: the full force of a tendon jacked (+) or removed
+        // (-) in this stage, less the losses of the others.
+        ElementPrestressLoads loads;
+        for (const ActiveTendon& a : active) {
+            const files::ModelTendonGroup& g = *a.g;
+            const bool full = g.iasm == s || g.irmv == s;
+            const double sign = g.iasm == s ? 1.0 : -1.0;
+            const double w1 = full ? state.stress(a.t, 0) : a.change[0];
+            const double w2 = full ? state.stress(a.t, 1) : a.change[1];
+            if (w1 == 0.0 && w2 == 0.0) continue;
+            TendonInElement ti;
+            ti.lateral_offset = g.x;
+            for (int k = 0; k < kTendonPoints; ++k) {
+                ti.eccentricity[k] =
+                    is_absent(a.c.path.ordinate[k]) ? 1.0e15 : eccentricity(frame.x[k], a.c.path.ordinate[k]);
+                ti.angle[k] = a.c.path.angle[k];
+            }
+            ti.force_i = a.ap * sign * w1;
+            ti.force_j = a.ap * sign * w2;
+            const bool at_i = !is_absent(a.c.path.ordinate[0]), at_j = !is_absent(a.c.path.ordinate[12]);
+            auto anchor = [&](int d) {
+                const double x = a.c.x[d] - ni.z;
+                return TendonAnchor{x, eccentricity(x, a.c.y[d]), a.c.angle[d]};
+            };
+            if (!at_i && at_j) ti.start = anchor(0);
+            if (at_i && !at_j) ti.end = anchor(1);
+            tendon_equivalent_loads(ti, frame, loads);
+        }
         if (loads.any)
             assemble_element_prestress_loads(e, loads, frame, drop_thin_walled, s, targets,
                                              results.prestress_forces[static_cast<std::size_t>(e - 1)], model, w,

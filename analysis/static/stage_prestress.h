@@ -5,9 +5,12 @@
 // A tendon t (NSTEL of them, ModelFile's tendon groups) acts from its tensioning stage IASM to its
 // removal stage IRMV inclusive:
 //   stage = IASM   it is jacked: its stress at a member end is the control stress less the
-//                  friction and anchorage-deformation losses there (prestress_losses.h), and its
+//                  friction and anchorage-deformation losses there (prestress_losses.h) and the
+//                  elastic shortening of the batches jacked after it (batch_shortening), and its
 //                  full force P = Ap sigma enters as equivalent loads (positive);
-//   IASM < stage < IRMV  it acts; its stress changes only by later losses;
+//   IASM < stage < IRMV  it acts; the tendons jacked in the stage shorten the concrete around it
+//                  and its stress falls by n sigma_c, sigma_c the concrete stress at the tendon
+//                  under the new tendons' force P' (after their own batch loss), n = Ep / Ec;
 //   stage = IRMV   it is removed: its full force is taken out by negative equivalent loads.
 // Ap = INS ASTEL is the steel area of the group (m2), sigma in kN/m2, forces in kN.
 //
@@ -105,6 +108,35 @@ TendonElongation tendon_elongation(const TendonPath& path, const std::array<floa
 void write_tendon_elongation_report(const std::string& path, const std::string& source_line,
                                     const std::vector<TendonElongation>& elongations);
 
+// Sums over the tendons jacked in the stage that reach one member end section, each of steel area
+// Ap, force P = s Ap sigma cos a (s = -1 for a tendon also removed in the stage), end ordinate e_t
+// and lateral offset z: batches m, sum Ap, sum P, sum P e_t, sum Ap e_t, -sum P z, -sum Ap z.
+struct NewTendonSums {
+    int batches = 0;
+    double ap = 0, p = 0, p_e = 0, ap_e = 0, p_z = 0, ap_z = 0;
+};
+
+// The section of a member end: A (m2), I about the horizontal axis and Ilat about the vertical one
+// (m4), centroid ordinate yc from the end's reference ordinate (m).
+struct SectionAtEnd {
+    double a = 0, i = 0, ilat = 0, yc = 0;
+};
+
+// The elastic shortening of m batches jacked one after another: batch j shortens by the
+// concrete's strain under the m - j batches jacked after it, on average (m - 1)/(2m) of the
+// concrete stress sigma_pc at the tendons, taken with the force left after the loss:
+//     loss = (m - 1)/(2m) n sigma_pc(P'),   P' = sum P - sum Ap loss,
+//     sigma_pc(P) = P (1/A + e_s e_P / I + z_s z_P / Ilat),
+// e_s = yc - sum Ap e_t / sum Ap, e_P = yc - sum P e_t / sum P (from the centroid), z_s, z_P the
+// lateral offsets of the steel and of the force; so with X = (m - 1)/(2m) sum Ap n (...):
+// P' = sum P / (1 + X), loss = P' X / sum Ap (kN/m2). n = Ep / Ec. Without batches, nothing.
+struct BatchShortening {
+    double loss = 0;   // (kN/m2)
+    double force = 0;  // P' (kN)
+    double e_p = 0, z_p = 0;
+};
+BatchShortening batch_shortening(const NewTendonSums& sums, const SectionAtEnd& section, double n);
+
 // One call of the stage.
 struct PrestressCall {
     int stage = 0;
@@ -117,9 +149,10 @@ struct PrestressCall {
 
 // The stage's prestress (see the top of this file): in case 1, for every member of the stage that
 // the tendons of the stage cross, the stresses of the newly tensioned tendons at its ends after
-// friction and anchorage, the equivalent loads of the tendons tensioned or removed in the stage
-// assembled into targets.load, the members' fixed-end records (targets.forces) and the prestress
-// table C of `results`, and the end resultants. Case 0 changes nothing yet. Throws RunStop on a
+// friction, anchorage and batch shortening, the shortening of the older tendons, the equivalent
+// loads of the stage's change (full forces of the tendons tensioned or removed in the stage, the
+// losses of the others) assembled into targets.load, the members' fixed-end records
+// (targets.forces) and the prestress table C of `results`, and the end resultants. Case 0 changes nothing yet. Throws RunStop on a
 // fault of the tendon data and fem::FemError on a load that is not finite.
 void compute_stage_prestress(const PrestressCall& call, const StaticModel& m, PrestressState& state,
                              ResultTables& results, fem::LoadTargets targets, const fem::Model& model,

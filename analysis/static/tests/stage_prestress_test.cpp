@@ -141,5 +141,32 @@ TEST(StagePrestress, ElongationsInTheTendonReport) {
     }
 }
 
+// m equal tendons jacked one after the other at e = 0.4 m below the centroid of the simple span
+// (each jacked tendon shortens the concrete at the ones anchored before it): the loss of the
+// batch solves loss = (m - 1)/(2m) n sigma_pc, sigma_pc = (sum P - sum Ap loss)(1/A + e^2/I),
+// n = 1.95e5 / 34500. The camber falls with the force left: (sum P - sum Ap loss) e L^2 / (8 E I).
+// 360 strands in all (sum Ap = 0.0504 m2) make the loss about a tenth of the force for four batches,
+// so the camber within 0.2 % holds the loss within 2 %.
+TEST(StagePrestress, BatchElasticShorteningLowersTheCamber) {
+    const double e = 0.4, n = 1.95e5 / 34500.0, ap = 360 * 1.4e-4, sigma = 1.395e6;
+    const double k = 1 / kBeamArea + e * e / kBeamInertia;
+    for (int m : {1, 2, 4}) {
+        SCOPED_TRACE(m);
+        BeamCase b;
+        b.unit_weight = 0.0;
+        for (int i = 0; i < m; ++i) {
+            b.tendons.push_back({{{0.0, kNodeLevel - e, 0.0}, {kL, kNodeLevel - e, 0.0}}});
+            b.tendons.back().ins = 360 / m;
+        }
+        TendonRun run(b);
+        ASSERT_TRUE(ran(run));
+        const double c = (m - 1) / (2.0 * m);
+        const double loss = c * n * ap * sigma * k / (1 + c * n * ap * k);
+        const double camber = (ap * sigma - ap * loss) * e * kL * kL / (8 * kEI);
+        EXPECT_NEAR(run.tables(1).nodes.at(run.layout.node_at(0, 5))[3], camber, 0.002 * camber);
+        if (m == 4) EXPECT_GT(loss, 0.08 * sigma) << "a loss large enough to be seen";
+    }
+}
+
 }  // namespace
 }  // namespace varl::test
