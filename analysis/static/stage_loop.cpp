@@ -183,7 +183,8 @@ void drive_construction_stages(StageRun& run) {
                 bool support_loads = solve && k <= 5;
                 if (k <= 1) {
                     if (solve && tendons) {
-                        const PrestressCall call{s, k, elements, nodes, m.tendons.tendon_flag, &deck_line.line()};
+                        const PrestressCall call{s,     k, elements, nodes, m.tendons.tendon_flag, &deck_line.line(),
+                                                times, &creep};
                         compute_stage_prestress(call, m, prestress, results, targets, model, w, *run.element_files);
                     }
                     if (solve && creep_on)

@@ -7,6 +7,7 @@
 #include "analysis/mechanics/prestress_losses.h"
 #include "analysis/runtime/format.h"
 #include "analysis/runtime/run_stop.h"
+#include "analysis/static/time_effects.h"
 #include "common/gbk.h"
 
 namespace varl::staged {
@@ -80,6 +81,22 @@ double stress_at_tensioning(std::span<const mechanics::TendonPathPoint> pts, int
     return mechanics::tendon_stress_after_friction_and_anchorage(x, y, pts, f, direction, pos, draw_in).stress;
 }
 
+// T(s) of the stage times (0 outside them), days.
+double stage_time(std::span<const float> times, int s) {
+    return s >= 0 && static_cast<std::size_t>(s) < times.size() ? times[static_cast<std::size_t>(s)] : 0.0;
+}
+
+// The final relaxation loss of a tendon at stress sigma (kN/m2): |RLEX| sigma_k for a steel kind
+// above 1, else RLEX (0.52 sigma / Ryj - 0.26) sigma (with sigma_k for sigma when RLEX < 0). A
+// tendon stressed to half its strength or less does not relax: never below 0.
+double final_relaxation(const std::array<float, 12>& mat, double sigma) {
+    const double rlex = mat[kRlex], sk = mat[kSigmaK], ryj = mat[kRyj];
+    if (mat[kStrand] > 1.0f) return std::fabs(rlex) * sk;
+    if (ryj <= 0) return 0.0;
+    const double s = rlex >= 0 ? sigma : sk;
+    return std::max(0.0, std::fabs(rlex) * (0.52 * s / ryj - 0.26) * s);
+}
+
 // Round half to even.
 double round_even(double v) {
     const double r = std::round(v);
@@ -90,7 +107,8 @@ double round_even(double v) {
 
 PrestressState::PrestressState(int nelem, int nstel, const std::string& scratch_path)
     : nelem_(std::max(nelem, 0)), nstel_(std::max(nstel, 0)), saved_(static_cast<std::size_t>(nelem_), 0),
-      record_(2 * static_cast<std::size_t>(nstel_), 0.0f), ends_(static_cast<std::size_t>(nelem_)),
+      record_(2 * static_cast<std::size_t>(nstel_), 0.0f),
+      relaxation_(2 * static_cast<std::size_t>(nelem_) * static_cast<std::size_t>(nstel_), 0.0f), ends_(static_cast<std::size_t>(nelem_)),
       elongations_(static_cast<std::size_t>(nstel_)) {
     if (nstel_ == 0) return;
     scratch_.open(scratch_path, OpenMode::CreateNew, 8 * static_cast<std::size_t>(nstel_));
@@ -275,6 +293,70 @@ void compute_stage_prestress(const PrestressCall& call, const StaticModel& m, Pr
         }
         if (active.empty()) continue;
 
+        // Per end, the steel of the active tendons: sum s Ap and sum s Ap e_t (s = -1 for a tendon
+        // removed in the stage).
+        std::array<std::array<double, 2>, 2> steel{};
+        for (const ActiveTendon& a : active) {
+            const double sign = a.g->irmv == s ? -1.0 : 1.0;
+            for (int d = 0; d < 2; ++d) {
+                steel[d][0] += sign * a.ap;
+                steel[d][1] += sign * a.ap * a.e_t[d];
+            }
+        }
+        const float grade = m.materials.empty() || el.material < 1 ||
+                                    static_cast<std::size_t>(el.material) > m.materials.size()
+                                ? 0.0f
+                                : m.materials[static_cast<std::size_t>(el.material - 1)].grade;
+        const double installed = m.elements.install_times.size() >= static_cast<std::size_t>(e)
+                                     ? m.elements.install_times[static_cast<std::size_t>(e - 1)]
+                                     : 0.0;
+        // Relaxation and creep and shrinkage losses of tendon a at end d over the stage (kN/m2).
+        auto time_losses = [&](const ActiveTendon& a, int d, int element, const std::array<double, 2>& st) {
+            const std::array<float, 12>& mat = *a.mat;
+            const files::ModelTendonGroup& g = *a.g;
+            const double t_jack = stage_time(call.times, g.iasm);
+            const double t0 = stage_time(call.times, s - 1) - t_jack, t = stage_time(call.times, s) - t_jack;
+            double loss = 0;
+            if (mat[kSigmaK] > 0.001f) {
+                float& r_inf = state.relaxation(element, a.t, d);
+                if (std::fabs(r_inf) < 0.001f) {
+                    const double r = final_relaxation(mat, state.stress(a.t, d));
+                    if (r > 0) r_inf = static_cast<float>(r);
+                }
+                loss += mechanics::relaxation_development_increment(std::max(t0, 0.0), std::max(t, 0.0), r_inf);
+            }
+            const files::ModelCreep* c = call.creep;
+            if (c == nullptr || (c->ifcreep <= 0 && c->ifshrink <= 0)) return loss;
+            const fem::SectionType& st_type = *sections[static_cast<std::size_t>(d)];
+            const double a_g = st_type.p[0], i_g = st_type.p[1], ilat = st_type.p[2];
+            const double yc = static_cast<double>(st_type.g[3]) - st_type.g[2];
+            const std::array<float, 20>& fa = results.forces[static_cast<std::size_t>(element - 1)];
+            const std::array<float, 20>& fb = results.forces_case1[static_cast<std::size_t>(element - 1)];
+            const std::size_t o = 10 * static_cast<std::size_t>(d);
+            const double n_f = static_cast<double>(fa[o]) + fb[o], mv = static_cast<double>(fa[o + 2]) + fb[o + 2],
+                         mh = static_cast<double>(fa[o + 4]) + fb[o + 4];
+            const double sigma_c = mh * (yc - a.e_t[d]) / i_g - n_f / a_g - mv * g.x / ilat;
+            const int code = m.creep_code;
+            auto develop = [&](double a0, double a1) {
+                return code == -1 ? mechanics::tabulated_development_increment(a0, a1).increment
+                                  : mechanics::ceb_fip_development_increment(a0, a1, c->h, c->m,
+                                                                             mechanics::DevelopmentOf::creep)
+                                        .increment;
+            };
+            const double db1 = develop(t0, t), db2 = develop(std::max(t0, 0.0), std::max(t, 0.0));
+            const double fcm = grade <= 50 ? 0.8 * grade + 8 : 48.0;
+            const double kc = creep_strength_factor(grade, code);
+            const double tl = std::max(static_cast<double>(c->t0), c->t0 + (t_jack - installed));
+            const double eps = c->ifshrink > 0 ? final_creep_shrinkage(1, c->m, c->t0, c->h, static_cast<float>(fcm), code) : 0.0;
+            const double phi = c->ifcreep > 0 ? final_creep_shrinkage(2, c->m, static_cast<float>(tl), c->h,
+                                                                       static_cast<float>(fcm), code)
+                                              : 0.0;
+            const double rho = st[0] / a_g, rho_e = (st[0] * yc - st[1]) / i_g;
+            loss += kc * (db2 * eps * mat[kEy] + 0.8 * db1 * phi * ratio * sigma_c) /
+                    (1 + ratio * (rho + rho_e * (yc - a.e_t[d])) * (1 + 0.5 * phi));
+            return loss;
+        };
+
         // Per end: the elastic shortening of the jacked batches and, for the tendons jacked
         // before, by the stage's new tendons.
         std::array<EndResultant, 2> ends{};
@@ -306,7 +388,9 @@ void compute_stage_prestress(const PrestressCall& call, const StaticModel& m, Pr
                     const double des = n_force * ((sec.yc - a.e_t[d]) * batch.e_p / sec.i -
                                                   batch.z_p * g.x / sec.ilat + 1 / sec.a);
                     state.stress(a.t, d) -= static_cast<float>(des);
-                    a.change[d] = des;
+                    const double time_loss = time_losses(a, d, e, steel[d]);
+                    state.stress(a.t, d) -= static_cast<float>(time_loss);
+                    a.change[d] = des + time_loss;
                 } else if (g.iasm == s) {
                     state.stress(a.t, d) -= static_cast<float>(batch.loss);
                 }

@@ -11,6 +11,14 @@
 //   IASM < stage < IRMV  it acts; the tendons jacked in the stage shorten the concrete around it
 //                  and its stress falls by n sigma_c, sigma_c the concrete stress at the tendon
 //                  under the new tendons' force P' (after their own batch loss), n = Ep / Ec;
+//                  over the stage's interval it loses the part of its final relaxation
+//                      R_inf = RLEX (0.52 sigma / Ryj - 0.26) sigma  (never below 0)
+//                  that develops between its ages t0 and t since jacking, and (with creep or
+//                  shrinkage on in the model) the creep and shrinkage loss
+//                      kc (db2 eps_cs Ep + 0.8 db1 phi n sigma_c) / (1 + n (rho + rho_e (yc - e_t)) (1 + phi/2))
+//                  with sigma_c the concrete stress at the tendon under the member's end forces,
+//                  db1, db2 the developments of creep and shrinkage between t0 and t, rho and
+//                  rho_e the steel ratios of the tendons at the end;
 //   stage = IRMV   it is removed: its full force is taken out by negative equivalent loads.
 // Ap = INS ASTEL is the steel area of the group (m2), sigma in kN/m2, forces in kN.
 //
@@ -80,6 +88,11 @@ class PrestressState {
     float& stress(int t, int d) { return record_[2 * static_cast<std::size_t>(t - 1) + static_cast<std::size_t>(d)]; }
     std::array<EndResultant, 2>& resultants(int e) { return ends_[static_cast<std::size_t>(e - 1)]; }
     const std::array<EndResultant, 2>& resultants(int e) const { return ends_[static_cast<std::size_t>(e - 1)]; }
+    // The final relaxation loss R_inf of member e, tendon t, end d once computed (kN/m2; 0 before).
+    float& relaxation(int e, int t, int d) {
+        return relaxation_[(static_cast<std::size_t>(e - 1) * static_cast<std::size_t>(nstel_) +
+                            static_cast<std::size_t>(t - 1)) * 2 + static_cast<std::size_t>(d)];
+    }
     TendonElongation& elongation(int t) { return elongations_[static_cast<std::size_t>(t - 1)]; }
     const std::vector<TendonElongation>& elongations() const { return elongations_; }
     // Closes the scratch file with deletion (after the last stage).
@@ -90,6 +103,7 @@ class PrestressState {
     DirectFile scratch_;
     std::vector<char> saved_;
     std::vector<float> record_;
+    std::vector<float> relaxation_;
     std::vector<std::array<EndResultant, 2>> ends_;
     std::vector<TendonElongation> elongations_;
 };
@@ -145,6 +159,8 @@ struct PrestressCall {
     std::span<const int> nodes;         // the stage's nodes: a member takes part when both ends are in it
     int mapping_flag = 0;               // 0: tendon Z moved onto the curved girder line
     const mechanics::CurvedLine* line = nullptr;
+    std::span<const float> times;              // T(0) .. T(NSTAGE), days
+    const files::ModelCreep* creep = nullptr;  // To, h (effective size), RH, the switches
 };
 
 // The stage's prestress (see the top of this file): in case 1, for every member of the stage that

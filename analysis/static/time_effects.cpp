@@ -71,6 +71,8 @@ double exp_terms(const double (&a)[3], const double (&l)[3], double t0, double t
 
 }  // namespace
 
+double creep_strength_factor(double grade, int selector) { return strength_factor(grade, selector); }
+
 float final_creep_shrinkage(int kind, float rh, float t0, float h, float fcm, int selector) {
     const int rule_set = selector == 1 ? 0 : selector == kSizeAgeTables ? 2 : 4;
     return creep::creep_shrinkage_coefficient(kind, rh, t0, h, rule_set, fcm);

@@ -54,6 +54,11 @@ namespace varl::staged {
 // rules of creep_rules.h). rh a fraction, t0 days, h m, fcm MPa.
 float final_creep_shrinkage(int kind, float rh, float t0, float h, float fcm, int selector);
 
+// The strength factor kc of the creep and shrinkage of a concrete grade: 1 up to C50 and with the
+// size-and-age tables (selector -1), else sqrt(32.4 / fck) (fck MPa). Throws fem::FemError for a
+// grade outside the strength table.
+double creep_strength_factor(double grade, int selector);
+
 // The size factor of the older creep rule at the effective size b (m):
 // 1.85 up to b = 0.075; 1.85 - 0.15 log2(b / 0.05) up to 0.8; 1.25 - 0.13 log2(b / 0.8) beyond.
 double creep_size_factor(double b);

@@ -168,5 +168,28 @@ TEST(StagePrestress, BatchElasticShorteningLowersTheCamber) {
     }
 }
 
+// Relaxation without creep and shrinkage: a tendon jacked in stage 1 (days 0 to 30) relaxes in
+// stage 2 (days 30 to 60) by r(30) R_inf, R_inf = psi zeta (0.52 sigma / fpk - 0.26) sigma with
+// psi zeta = RLEX = 0.3 and fpk = 1860 MPa, and r(t) rising linearly from 0.5 at 2 days to 1 at
+// 40 days; the camber falls by Ap loss e L^2 / (8 E I). A tendon at 900 MPa (below half its
+// strength) does not relax: the bracket is negative and R_inf is 0, not a gain of stress.
+TEST(StagePrestress, RelaxationOverAStage) {
+    const double e = 0.4, ap = 10 * 1.4e-4, fpk = 1860.0, r30 = 0.5 + 0.5 * (30.0 - 2.0) / (40.0 - 2.0);
+    for (double sk : {1395.0, 900.0}) {
+        SCOPED_TRACE(sk);
+        BeamCase b = straight_tendon_beam(1, kNodeLevel - e);
+        b.stages = 2;
+        b.tendon_material[3] = sk;
+        b.tendon_material[4] = 0.3;
+        TendonRun run(b);
+        ASSERT_TRUE(ran(run));
+        const double loss = r30 * std::max(0.0, 0.3 * (0.52 * sk / fpk - 0.26) * sk) * 1000.0;  // kN/m2
+        const int mid = run.layout.node_at(0, 5);
+        const double drop = run.tables(1).nodes.at(mid)[3] - run.tables(2).nodes.at(mid)[3];
+        const double want = ap * loss * e * kL * kL / (8 * kEI);
+        EXPECT_NEAR(drop, want, 0.01 * want + 1e-8);
+    }
+}
+
 }  // namespace
 }  // namespace varl::test
