@@ -329,7 +329,7 @@ void compute_stage_prestress(const PrestressCall& call, const StaticModel& m, Pr
             if (c == nullptr || (c->ifcreep <= 0 && c->ifshrink <= 0)) return loss;
             const fem::SectionType& st_type = *sections[static_cast<std::size_t>(d)];
             const double a_g = st_type.p[0], i_g = st_type.p[1], ilat = st_type.p[2];
-            const double yc = static_cast<double>(st_type.g[3]) - st_type.g[2];
+            const double yc = st_type.g[2];  // the centroid above the end's reference ordinate
             const std::array<float, 20>& fa = results.forces[static_cast<std::size_t>(element - 1)];
             const std::array<float, 20>& fb = results.forces_case1[static_cast<std::size_t>(element - 1)];
             const std::size_t o = 10 * static_cast<std::size_t>(d);
@@ -362,7 +362,13 @@ void compute_stage_prestress(const PrestressCall& call, const StaticModel& m, Pr
         std::array<EndResultant, 2> ends{};
         for (int d = 0; d < 2; ++d) {
             const fem::SectionType& st = *sections[static_cast<std::size_t>(d)];
-            const SectionAtEnd sec{st.p[0], st.p[1], st.p[2], static_cast<double>(st.g[3]) - st.g[2]};
+            // The end's base section (the gross one until the ducts are deducted), its centroid
+            // above the reference ordinate Y_node - Y0.
+            const EndSectionBase base =
+                static_cast<std::size_t>(e) <= m.end_base.size()
+                    ? m.end_base[static_cast<std::size_t>(e - 1)][static_cast<std::size_t>(d)]
+                    : EndSectionBase{st.p[1], st.p[0], st.g[2]};
+            const SectionAtEnd sec{base.a, base.ix, st.p[2], base.y0};
             NewTendonSums sums;
             std::vector<int> autos;
             for (const ActiveTendon& a : active) {
