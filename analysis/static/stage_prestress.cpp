@@ -81,6 +81,17 @@ double stress_at_tensioning(std::span<const mechanics::TendonPathPoint> pts, int
     return mechanics::tendon_stress_after_friction_and_anchorage(x, y, pts, f, direction, pos, draw_in).stress;
 }
 
+// The stage section of member e's end d (end_table): I, A and the centroid of `sec`, the
+// eccentricity reference dY moved with the centroid.
+void set_stage_section(StaticModel& m, int e, int d, const SectionAtEnd& sec) {
+    if (static_cast<std::size_t>(e) > m.end_table.size()) return;
+    EndSection& t = m.end_table[static_cast<std::size_t>(e - 1)][static_cast<std::size_t>(d)];
+    t.dy += static_cast<float>(sec.yc) - t.y0;
+    t.ix = static_cast<float>(sec.i);
+    t.a = static_cast<float>(sec.a);
+    t.y0 = static_cast<float>(sec.yc);
+}
+
 // T(s) of the stage times (0 outside them), days.
 double stage_time(std::span<const float> times, int s) {
     return s >= 0 && static_cast<std::size_t>(s) < times.size() ? times[static_cast<std::size_t>(s)] : 0.0;
@@ -108,7 +119,8 @@ double round_even(double v) {
 PrestressState::PrestressState(int nelem, int nstel, const std::string& scratch_path)
     : nelem_(std::max(nelem, 0)), nstel_(std::max(nstel, 0)), saved_(static_cast<std::size_t>(nelem_), 0),
       record_(2 * static_cast<std::size_t>(nstel_), 0.0f),
-      relaxation_(2 * static_cast<std::size_t>(nelem_) * static_cast<std::size_t>(nstel_), 0.0f), ends_(static_cast<std::size_t>(nelem_)),
+      relaxation_(2 * static_cast<std::size_t>(nelem_) * static_cast<std::size_t>(nstel_), 0.0f),
+      net_(2 * static_cast<std::size_t>(nelem_), 0), ends_(static_cast<std::size_t>(nelem_)),
       elongations_(static_cast<std::size_t>(nstel_)) {
     if (nstel_ == 0) return;
     scratch_.open(scratch_path, OpenMode::CreateNew, 8 * static_cast<std::size_t>(nstel_));
@@ -185,6 +197,31 @@ void write_tendon_elongation_report(const std::string& path, const std::string& 
     f.close();
 }
 
+SectionAtEnd net_section(const SectionAtEnd& g, double ad, double ad_e) {
+    if (ad <= 1.0e-6) return g;
+    SectionAtEnd n = g;
+    n.a = g.a - ad;
+    n.yc = (g.a * g.yc - ad_e) / n.a;
+    n.i = g.i + g.a * (n.yc - g.yc) * (n.yc - g.yc) - ad * (ad_e / ad - n.yc) * (ad_e / ad - n.yc);
+    return n;
+}
+
+SectionAtEnd transformed_section(const SectionAtEnd& net, double n, double ap, double ap_e, double ag, double ag_e) {
+    if (ap <= 1.0e-6) return net;
+    double mg = ag_e;
+    if (ag < 1.0e-6) {
+        ag = 2.25 * ap;
+        mg = 2.25 * ap_e;
+    }
+    SectionAtEnd t = net;
+    const double steel = (n - 1) * ap;
+    t.a = net.a + steel + ag;
+    t.yc = (net.a * net.yc + (n - 1) * ap_e + mg) / t.a;
+    auto sq = [](double v) { return v * v; };
+    t.i = net.i + net.a * sq(t.yc - net.yc) + steel * sq(ap_e / ap - t.yc) + ag * sq(mg / ag - t.yc);
+    return t;
+}
+
 BatchShortening batch_shortening(const NewTendonSums& n, const SectionAtEnd& sec, double ratio) {
     BatchShortening b;
     if (n.batches < 1 || std::fabs(n.ap) <= 1.0e-12 || std::fabs(n.p) <= 1.0e-12) return b;
@@ -229,10 +266,11 @@ int count_batches(const std::vector<int>& autos) {
 
 }  // namespace
 
-void compute_stage_prestress(const PrestressCall& call, const StaticModel& m, PrestressState& state,
+void compute_stage_prestress(const PrestressCall& call, StaticModel& m, PrestressState& state,
                              ResultTables& results, fem::LoadTargets targets, const fem::Model& model,
                              fem::ElementWork& w, fem::ElementFiles& files) {
-    if (call.load_case != 1 || !m.tendons.has_tendons()) return;
+    if (!m.tendons.has_tendons()) return;
+    const bool case1 = call.load_case == 1;
     const int s = call.stage;
     const int nstel = std::min(state.nstel(), static_cast<int>(m.tendons.groups.size()));
     auto in_stage = [&](int node) { return std::find(call.nodes.begin(), call.nodes.end(), node) != call.nodes.end(); };
@@ -266,9 +304,13 @@ void compute_stage_prestress(const PrestressCall& call, const StaticModel& m, Pr
         // First pass: the tendons active at the member, the jacked ones' stresses at tensioning.
         state.load_member(e);
         active.clear();
+        std::array<double, 2> ducts{}, ducts_e{};  // sum Ad, sum Ad e_t of the ducts not yet deducted
         for (int t = 1; t <= nstel; ++t) {
             const files::ModelTendonGroup& g = m.tendons.groups[static_cast<std::size_t>(t - 1)];
-            if (s < g.iasm || s > g.irmv) continue;
+            if (s > g.irmv) continue;
+            // A tendon not yet jacked counts only with its duct, until both ends' net sections are made.
+            const bool future = s < g.iasm;
+            if (future && state.net_made(e, 0) && state.net_made(e, 1)) continue;
             if (g.istlm < 1 || static_cast<std::size_t>(g.istlm) > m.tendons.materials.size())
                 throw RunStop{1, false, " tendon " + std::to_string(t) + ": material " + std::to_string(g.istlm) +
                                             " outside 1.." + std::to_string(m.tendons.materials.size())};
@@ -280,8 +322,15 @@ void compute_stage_prestress(const PrestressCall& call, const StaticModel& m, Pr
             std::optional<TendonCrossing> c = cross_member(rq);
             if (!c) continue;
             ActiveTendon a{t, &g, &mat, static_cast<double>(g.ins) * mat[kAstel], std::move(*c), {}, {}};
-            for (int d = 0; d < 2; ++d) a.e_t[d] = a.c.y[d] - reference[d];
-            if (g.iasm == s && mat[kSigmaK] > kNotJacked) {
+            for (int d = 0; d < 2; ++d) {
+                a.e_t[d] = a.c.y[d] - reference[d];
+                if (state.net_made(e, d) || a.e_t[d] >= 1.0e10) continue;
+                const double ad = g.irmv == s ? 1.0e-5 : static_cast<double>(g.ins) * mat[kAtube];
+                ducts[d] += ad;
+                ducts_e[d] += ad * a.e_t[d];
+            }
+            if (future) continue;
+            if (case1 && g.iasm == s && mat[kSigmaK] > kNotJacked) {
                 const std::vector<mechanics::TendonPathPoint> pts = loss_path(a.c.path);
                 for (int d = 0; d < 2; ++d)
                     state.stress(t, d) = static_cast<float>(stress_at_tensioning(
@@ -291,7 +340,16 @@ void compute_stage_prestress(const PrestressCall& call, const StaticModel& m, Pr
             }
             active.push_back(std::move(a));
         }
-        if (active.empty()) continue;
+        // The net sections, once per member end: the ducts deducted from the base section.
+        for (int d = 0; d < 2; ++d) {
+            if (state.net_made(e, d) || ducts[d] <= 1.0e-6 || static_cast<std::size_t>(e) > m.end_base.size()) continue;
+            state.net_made(e, d) = true;
+            EndSectionBase& base = m.end_base[static_cast<std::size_t>(e - 1)][static_cast<std::size_t>(d)];
+            const SectionAtEnd net = net_section({base.a, base.ix, 0.0, base.y0}, ducts[d], ducts_e[d]);
+            base = {static_cast<float>(net.i), static_cast<float>(net.a), static_cast<float>(net.yc)};
+            set_stage_section(m, e, d, net);
+        }
+        if (!case1 || active.empty()) continue;
 
         // Per end, the steel of the active tendons: sum s Ap and sum s Ap e_t (s = -1 for a tendon
         // removed in the stage).
@@ -384,6 +442,14 @@ void compute_stage_prestress(const PrestressCall& call, const StaticModel& m, Pr
                 sums.ap_z -= a.ap * a.g->x;
             }
             sums.batches = count_batches(autos);
+            double ag = 0, ag_e = 0;  // grout of the new tendons' ducts
+            for (const ActiveTendon& a : active) {
+                if (a.g->iasm != s || (*a.mat)[kSigmaK] <= kNotJacked || a.e_t[d] >= 1.0e10) continue;
+                const double ad = static_cast<double>(a.g->ins) * (*a.mat)[kAtube];
+                ag += ad;
+                ag_e += ad * a.e_t[d];
+            }
+            if (sums.ap > 1.0e-6) set_stage_section(m, e, d, transformed_section(sec, ratio, sums.ap, sums.ap_e, ag, ag_e));
             const BatchShortening batch = batch_shortening(sums, sec, ratio);
             const double n_force = ratio * batch.force;  // n P'
             for (ActiveTendon& a : active) {

@@ -93,6 +93,8 @@ class PrestressState {
         return relaxation_[(static_cast<std::size_t>(e - 1) * static_cast<std::size_t>(nstel_) +
                             static_cast<std::size_t>(t - 1)) * 2 + static_cast<std::size_t>(d)];
     }
+    // Whether member e's end d has its net section (the ducts deducted once).
+    std::vector<char>::reference net_made(int e, int d) { return net_[2 * static_cast<std::size_t>(e - 1) + static_cast<std::size_t>(d)]; }
     TendonElongation& elongation(int t) { return elongations_[static_cast<std::size_t>(t - 1)]; }
     const std::vector<TendonElongation>& elongations() const { return elongations_; }
     // Closes the scratch file with deletion (after the last stage).
@@ -104,6 +106,7 @@ class PrestressState {
     std::vector<char> saved_;
     std::vector<float> record_;
     std::vector<float> relaxation_;
+    std::vector<char> net_;
     std::vector<std::array<EndResultant, 2>> ends_;
     std::vector<TendonElongation> elongations_;
 };
@@ -151,6 +154,20 @@ struct BatchShortening {
 };
 BatchShortening batch_shortening(const NewTendonSums& sums, const SectionAtEnd& section, double n);
 
+// The net section of a member end: the gross section `gross` less ducts of total area ad whose
+// first moment about the end's reference ordinate is ad_e (the ducts as points):
+//     A_n = A - Ad,  yc_n = (A yc - Ad_e) / A_n,  I_n = I + A (yc_n - yc)^2 - Ad (Ad_e/Ad - yc_n)^2.
+// Ilat is kept. The gross section when ad <= 1e-6.
+SectionAtEnd net_section(const SectionAtEnd& gross, double ad, double ad_e);
+
+// The transformed section of a member end once new tendons of steel area ap (first moment ap_e)
+// are grouted: the net section plus (n - 1) ap at the tendons and the grout of area ag (first
+// moment ag_e); without grout area (ag < 1e-6) the grout is taken as 2.25 ap at the tendons.
+//     A_t = A_n + (n - 1) ap + Ag,  yc_t = (A_n yc_n + (n - 1) ap_e + Mg) / A_t,
+//     I_t = I_n + A_n (yc_t - yc_n)^2 + (n - 1) ap (ap_e/ap - yc_t)^2 + Ag (Mg/Ag - yc_t)^2.
+// The net section when ap <= 1e-6.
+SectionAtEnd transformed_section(const SectionAtEnd& net, double n, double ap, double ap_e, double ag, double ag_e);
+
 // One call of the stage.
 struct PrestressCall {
     int stage = 0;
@@ -163,14 +180,17 @@ struct PrestressCall {
     const files::ModelCreep* creep = nullptr;  // To, h (effective size), RH, the switches
 };
 
-// The stage's prestress (see the top of this file): in case 1, for every member of the stage that
-// the tendons of the stage cross, the stresses of the newly tensioned tendons at its ends after
-// friction, anchorage and batch shortening, the shortening of the older tendons, the equivalent
-// loads of the stage's change (full forces of the tendons tensioned or removed in the stage, the
-// losses of the others) assembled into targets.load, the members' fixed-end records
-// (targets.forces) and the prestress table C of `results`, and the end resultants. Case 0 changes nothing yet. Throws RunStop on a
-// fault of the tendon data and fem::FemError on a load that is not finite.
-void compute_stage_prestress(const PrestressCall& call, const StaticModel& m, PrestressState& state,
+// The stage's prestress (see the top of this file). In case 1, for every member of the stage that
+// the tendons of the stage cross: the stresses of the newly tensioned tendons at its ends after
+// friction, anchorage and batch shortening; the losses of the older tendons; the equivalent loads
+// of the stage's change (full forces of the tendons tensioned or removed in the stage, the losses
+// of the others) assembled into targets.load, the members' fixed-end records (targets.forces) and
+// the prestress table C of `results`; the end resultants; the stage sections of the member ends
+// (StaticModel::end_table) with the new tendons transformed. In either case, once per member end,
+// the net section with the ducts of the tendons that pass it deducted (StaticModel::end_base and
+// end_table). Throws RunStop on a fault of the tendon data and fem::FemError on a load that is not
+// finite.
+void compute_stage_prestress(const PrestressCall& call, StaticModel& m, PrestressState& state,
                              ResultTables& results, fem::LoadTargets targets, const fem::Model& model,
                              fem::ElementWork& w, fem::ElementFiles& files);
 

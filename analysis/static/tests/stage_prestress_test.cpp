@@ -143,13 +143,17 @@ TEST(StagePrestress, ElongationsInTheTendonReport) {
 
 // m equal tendons jacked one after the other at e = 0.4 m below the centroid of the simple span
 // (each jacked tendon shortens the concrete at the ones anchored before it): the loss of the
-// batch solves loss = (m - 1)/(2m) n sigma_pc, sigma_pc = (sum P - sum Ap loss)(1/A + e^2/I),
-// n = 1.95e5 / 34500. The camber falls with the force left: (sum P - sum Ap loss) e L^2 / (8 E I).
+// batch solves loss = (m - 1)/(2m) n sigma_pc, sigma_pc = (sum P - sum Ap loss)(1/A_n + e_n^2/I_n),
+// n = 1.95e5 / 34500, on the net section (the ungrouted ducts, 360 x 4.24e-4 m2 at the tendons,
+// deducted: A_n, its centroid c_n above the bottom, I_n, e_n = c_n - 0.4). The camber falls with the force left: (sum P - sum Ap loss) e L^2 / (8 E I).
 // 360 strands in all (sum Ap = 0.0504 m2) make the loss about a tenth of the force for four batches,
 // so the camber within 0.2 % holds the loss within 2 %.
 TEST(StagePrestress, BatchElasticShorteningLowersTheCamber) {
     const double e = 0.4, n = 1.95e5 / 34500.0, ap = 360 * 1.4e-4, sigma = 1.395e6;
-    const double k = 1 / kBeamArea + e * e / kBeamInertia;
+    const double ad = 360 * 4.24e-4, y = kBeamCentroid - e;  // ducts and tendons 0.4 m above the bottom
+    const double an = kBeamArea - ad, cn = (kBeamArea * kBeamCentroid - ad * y) / an;
+    const double in = kBeamInertia + kBeamArea * (cn - kBeamCentroid) * (cn - kBeamCentroid) - ad * (y - cn) * (y - cn);
+    const double k = 1 / an + (cn - y) * (cn - y) / in;
     for (int m : {1, 2, 4}) {
         SCOPED_TRACE(m);
         BeamCase b;

@@ -34,3 +34,37 @@ TEST(BatchShortening, EqualBatchesGiveTheTextbookLoss) {
 
 }  // namespace
 }  // namespace varl::staged
+
+namespace varl::staged {
+namespace {
+
+// A rectangle 0.6 m wide and 1.5 m deep (reference at the bottom) with two ducts of 0.005 m2 at
+// 0.2 m and 0.5 m: the composite of the rectangle and the holes, by hand.
+TEST(EndSections, NetAndTransformedSectionsByComposition) {
+    const double b = 0.6, h = 1.5, a = b * h, i = b * h * h * h / 12;
+    const SectionAtEnd gross{a, i, 1.0, h / 2};
+    const double ad = 0.01, ad_e = 0.005 * 0.2 + 0.005 * 0.5;
+    const SectionAtEnd n = net_section(gross, ad, ad_e);
+    const double c = (a * h / 2 - 0.005 * 0.2 - 0.005 * 0.5) / (a - ad);
+    const double in = i + a * (h / 2 - c) * (h / 2 - c) - 0.005 * (0.2 - c) * (0.2 - c) - 0.005 * (0.5 - c) * (0.5 - c);
+    EXPECT_NEAR(n.a, a - ad, 1e-12);
+    EXPECT_NEAR(n.yc, c, 1e-12);
+    // The two ducts as one point at their centroid lose their own spread 2 x 0.005 x 0.15^2.
+    EXPECT_NEAR(n.i, in + 2 * 0.005 * 0.15 * 0.15, 1e-9);
+    EXPECT_EQ(net_section(gross, 0.0, 0.0).a, a) << "no ducts";
+
+    // Tendons of 0.003 m2 in the lower duct, n = 6, grouted: steel (n - 1) Ap and grout 0.005 m2
+    // both at 0.2 m added to the net section.
+    const SectionAtEnd t = transformed_section(n, 6.0, 0.003, 0.003 * 0.2, 0.005, 0.005 * 0.2);
+    const double added = 5 * 0.003 + 0.005;
+    const double ct = (n.a * n.yc + added * 0.2) / (n.a + added);
+    EXPECT_NEAR(t.a, n.a + added, 1e-12);
+    EXPECT_NEAR(t.yc, ct, 1e-12);
+    EXPECT_NEAR(t.i, n.i + n.a * (ct - n.yc) * (ct - n.yc) + added * (0.2 - ct) * (0.2 - ct), 1e-9);
+    // Without a grout area the grout is 2.25 Ap at the tendons.
+    const SectionAtEnd u = transformed_section(n, 6.0, 0.003, 0.003 * 0.2, 0.0, 0.0);
+    EXPECT_NEAR(u.a, n.a + 5 * 0.003 + 2.25 * 0.003, 1e-12);
+}
+
+}  // namespace
+}  // namespace varl::staged
