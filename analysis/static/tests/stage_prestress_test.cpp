@@ -172,6 +172,33 @@ TEST(StagePrestress, BatchElasticShorteningLowersTheCamber) {
     }
 }
 
+// Two tendons jacked in stage 1 with the same batch number (IASM = 10000 x 1 + batch 1) are one
+// batch and lose nothing to each other; with batch 0 each is a batch of its own. Stage 1 of two,
+// so that batch 1 lies below the operation stage.
+TEST(StagePrestress, TendonsOfOneBatchDoNotShortenEachOther) {
+    const double e = 0.4, ap = 360 * 1.4e-4, sigma = 1.395e6;
+    for (int iasm : {10001, 1}) {
+        SCOPED_TRACE(iasm);
+        BeamCase b;
+        b.unit_weight = 0.0;
+        b.stages = 2;
+        for (int i = 0; i < 2; ++i) {
+            b.tendons.push_back({{{0.0, kNodeLevel - e, 0.0}, {kL, kNodeLevel - e, 0.0}}});
+            b.tendons.back().ins = 180;
+            b.tendons.back().iasm = iasm;
+        }
+        TendonRun run(b);
+        ASSERT_TRUE(ran(run));
+        const double full = ap * sigma * e * kL * kL / (8 * kEI);
+        const double camber = run.tables(1).nodes.at(run.layout.node_at(0, 5))[3];
+        if (iasm == 10001) {
+            EXPECT_NEAR(camber, full, 1e-4 * full);
+        } else {
+            EXPECT_LT(camber, 0.97 * full) << "two batches lose a few per cent";
+        }
+    }
+}
+
 // Relaxation without creep and shrinkage: a tendon jacked in stage 1 (days 0 to 30) relaxes in
 // stage 2 (days 30 to 60) by r(30) R_inf, R_inf = psi zeta (0.52 sigma / fpk - 0.26) sigma with
 // psi zeta = RLEX = 0.3 and fpk = 1860 MPa, and r(t) rising linearly from 0.5 at 2 days to 1 at
