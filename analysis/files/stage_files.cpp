@@ -13,6 +13,8 @@ constexpr const char* kAuxName = "StageForceAuxFile";
 constexpr const char* kFigureName = "StageFigureFile";
 constexpr const char* kSectionName = "CheckSectionFile";
 constexpr const char* kSectionStageName = "CheckSectionStageFile";
+constexpr const char* kSectionPrestressName = "CheckSectionPrestressFile";
+constexpr const char* kSectionTendonName = "CheckSectionTendonFile";
 
 // The trailing six words of R1.
 constexpr std::array<std::int32_t, 6> kHeaderTail = {1, 2, 3, 4, 5, 6};
@@ -27,6 +29,29 @@ void write_direct(DirectFile& f, long record, const RecordBuilder& b, const char
     } catch (const FileError& e) {
         throw FileError(std::string(name) + " " + f.path() + " record " + std::to_string(record) + ": " + e.what());
     }
+}
+
+// A direct-access file of exactly `records` records of `length` bytes, opened for reading.
+DirectFile open_exact(const std::string& path, const char* name, std::size_t length, std::size_t records) {
+    DirectFile f(path, OpenMode::Existing, length);
+    const long have = f.record_count();
+    if (have < 0 || static_cast<std::size_t>(have) != records) {
+        throw FileError(std::string(name) + " " + path + ": holds " + std::to_string(have) + " records, expected " +
+                        std::to_string(records));
+    }
+    return f;
+}
+
+template <std::size_t N>
+std::vector<std::array<float, N>> read_real_records(const std::string& path, const char* name, std::size_t records) {
+    DirectFile f = open_exact(path, name, 4 * N, records);
+    std::vector<std::array<float, N>> out(records);
+    for (std::size_t k = 0; k < records; ++k) {
+        RecordReader x = f.read(static_cast<long>(k) + 1);
+        x.f32s(out[k]);
+    }
+    f.close();
+    return out;
 }
 
 }  // namespace
@@ -268,16 +293,34 @@ CheckSectionFile read_check_section_file(const std::string& path) {
 }
 
 std::vector<std::array<float, 2>> read_check_section_stage_file(const std::string& path, std::size_t records) {
-    DirectFile f(path, OpenMode::Existing, kCheckSectionStageRecordLength);
-    const long have = f.record_count();
-    if (have < 0 || static_cast<std::size_t>(have) != records) {
-        throw FileError(std::string(kSectionStageName) + " " + path + ": holds " + std::to_string(have) +
-                        " records, expected " + std::to_string(records));
-    }
-    std::vector<std::array<float, 2>> out(records);
+    return read_real_records<2>(path, kSectionStageName, records);
+}
+
+void write_check_section_prestress(DirectFile& f, long record, const std::array<float, 4>& values) {
+    write_direct(f, record, real_record(values), kSectionPrestressName);
+}
+
+void write_check_section_tendon(DirectFile& f, long record, const CheckSectionTendon& t) {
+    write_direct(f, record, RecordBuilder().i32(t.tendon).f32(t.stress), kSectionTendonName);
+}
+
+std::vector<std::array<float, 4>> read_check_section_prestress_file(const std::string& path, std::size_t records) {
+    return read_real_records<4>(path, kSectionPrestressName, records);
+}
+
+std::vector<CheckSectionTendon> read_check_section_tendon_file(const std::string& path, std::size_t records,
+                                                               std::int32_t ntendons) {
+    DirectFile f = open_exact(path, kSectionTendonName, kCheckSectionTendonRecordLength, records);
+    std::vector<CheckSectionTendon> out(records);
     for (std::size_t k = 0; k < records; ++k) {
-        RecordReader x = f.read(static_cast<long>(k) + 1);
-        x.f32s(out[k]);
+        const long rec = static_cast<long>(k) + 1;
+        RecordReader x = f.read(rec);
+        CheckSectionTendon& t = out[k];
+        t.tendon = x.i32();
+        t.stress = x.f32();
+        const std::string where = std::string(kSectionTendonName) + " " + path + " record " + std::to_string(rec);
+        if (t.tendon == rec && t.stress == 0.0f) continue;  // a record of no tendon
+        check_range(where, "tendon number", t.tendon, 1, ntendons);
     }
     f.close();
     return out;

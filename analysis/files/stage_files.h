@@ -1,7 +1,8 @@
 // The files the staged static analysis (varl-dd) leaves for the later programs: StageForceFile
 // ("\temp\sta-forc.012"), StageForceAuxFile ("\temp\sta-forc.31") and StageFigureFile
-// ("\temp\sta-figc.017"), sequential record files; CheckSectionFile ("\temp\sta-seck.020") and
-// CheckSectionStageFile ("\temp\sta-seck.029"), direct-access files. Items are 4-byte integers and
+// ("\temp\sta-figc.017"), sequential record files; CheckSectionFile ("\temp\sta-seck.020"),
+// CheckSectionPrestressFile ("\temp\sta-seck.021"), CheckSectionTendonFile ("\temp\sta-seck.022")
+// and CheckSectionStageFile ("\temp\sta-seck.029"), direct-access files. Items are 4-byte integers and
 // reals; forces in kN and kN m, stresses in kN/m2, lengths in m.
 //
 // A check point is an element end named in the model's check-section list: (element, end flag),
@@ -46,6 +47,18 @@
 // CheckSectionStageFile, 8-byte records of two reals: per construction check stage in turn, its
 // check sections' fibre stresses at the stage's record base + their position in the stage's list;
 // for the operation stage the same, followed by one record (Mx, N) per check section in place.
+//
+// CheckSectionPrestressFile, 16-byte records of four reals, numbered as the fibre-stress records of
+// CheckSectionStageFile (the check stage's record base + the check section's position in the
+// stage's list): the resultant of the tendons' forces on the section, H (kN), -sum V (kN), the
+// eccentricity eH of H above the end's reference ordinate (m) and -sum V z (kN m); all 0 where no
+// tendon reaches the section.
+//
+// CheckSectionTendonFile, 8-byte records of a 4-byte integer and a 4-byte real: record
+// (position - 1) x MAXNGS + k holds the k-th tendon that reaches the check section at that position
+// of the operation stage's list: its tendon number and its stress (MPa). MAXNGS, the largest number
+// of tendons at one check section, is CheckInputFile's. Records of no tendon hold their own record
+// number and 0.0.
 #pragma once
 
 #include <array>
@@ -139,11 +152,22 @@ std::vector<StageFigureSet> read_stage_figure_file(const std::string& path, cons
 
 inline constexpr std::size_t kCheckSectionRecordLength = 16;
 inline constexpr std::size_t kCheckSectionStageRecordLength = 8;
+inline constexpr std::size_t kCheckSectionPrestressRecordLength = 16;
+inline constexpr std::size_t kCheckSectionTendonRecordLength = 8;
 
 // The writes below throw FileError naming the file and the record when the write fails.
 void write_check_section_head(DirectFile& f, std::int32_t next_free);
 void write_check_section_forces(DirectFile& f, long record, const std::array<float, 4>& mx_n_qy_mz);
 void write_check_section_stage_record(DirectFile& f, long record, const std::array<float, 2>& values);
+// H, -sum V, eH, -sum V z.
+void write_check_section_prestress(DirectFile& f, long record, const std::array<float, 4>& values);
+
+struct CheckSectionTendon {
+    std::int32_t tendon = 0;  // tendon number (the record number in a record of no tendon)
+    float stress = 0;         // MPa
+    bool operator==(const CheckSectionTendon&) const = default;
+};
+void write_check_section_tendon(DirectFile& f, long record, const CheckSectionTendon& t);
 
 struct CheckSectionFile {
     std::int32_t next_free = 1;                      // R0
@@ -154,5 +178,11 @@ struct CheckSectionFile {
 CheckSectionFile read_check_section_file(const std::string& path);
 // Exactly `records` records of two reals.
 std::vector<std::array<float, 2>> read_check_section_stage_file(const std::string& path, std::size_t records);
+// Exactly `records` records of four reals.
+std::vector<std::array<float, 4>> read_check_section_prestress_file(const std::string& path, std::size_t records);
+// Exactly `records` records; every tendon number within 1 .. ntendons, or the record's own number
+// with stress 0 (a record of no tendon).
+std::vector<CheckSectionTendon> read_check_section_tendon_file(const std::string& path, std::size_t records,
+                                                               std::int32_t ntendons);
 
 }  // namespace varl::files

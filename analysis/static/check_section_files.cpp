@@ -51,8 +51,8 @@ CheckSectionFiles open_section_files(const CheckSectionPaths& paths) {
         f.stage_list.open(paths.stage_list, OpenMode::Existing);
         f.stage_list_path = paths.stage_list;
         f.sections.open(paths.sections, OpenMode::CreateNew, files::kCheckSectionRecordLength);
-        f.prestress.open(paths.prestress, OpenMode::CreateNew, files::kCheckSectionRecordLength);
-        f.tendons.open(paths.tendons, OpenMode::CreateNew, files::kCheckSectionStageRecordLength);
+        f.prestress.open(paths.prestress, OpenMode::CreateNew, files::kCheckSectionPrestressRecordLength);
+        f.tendons.open(paths.tendons, OpenMode::CreateNew, files::kCheckSectionTendonRecordLength);
         f.record_counter = 1;
         files::write_check_section_head(f.sections, f.record_counter);
     }
@@ -125,6 +125,33 @@ void write_stage_sections(CheckSectionFiles& f, std::int32_t base, const std::ve
     } catch (const FileError& e) {
         throw RunStop{1, false, std::string(" error during writing file sta-seck.029\n") + e.what()};
     }
+}
+
+void clear_stage_prestress(CheckSectionFiles& f, std::int32_t base, std::int32_t count) {
+    if (!f.prestress.is_open()) return;
+    for (std::int32_t p = 1; p <= count; ++p) files::write_check_section_prestress(f.prestress, base + p, {});
+}
+
+void clear_tendon_records(CheckSectionFiles& f, std::int32_t npchk) {
+    if (!f.tendons.is_open()) return;
+    const long records = static_cast<long>(f.maxngs) * npchk;
+    for (long r = 1; r <= records; ++r)
+        files::write_check_section_tendon(f.tendons, r, {static_cast<std::int32_t>(r), 0.0f});
+}
+
+void write_section_tendons(CheckSectionFiles& f, std::size_t g, const CheckPoint& point, std::int32_t position,
+                           int stage, std::span<const files::CheckSectionTendon> tendons) {
+    if (!f.tendons.is_open() || tendons.empty()) return;
+    if (tendons.size() > static_cast<std::size_t>(std::max(f.maxngs, 0))) {
+        throw RunStop{1, false,
+                      " check section " + std::to_string(g + 1) + " (element " + std::to_string(point.element) +
+                          ", end " + (point.end == 0 ? "i" : "j") + ") in stage " + std::to_string(stage) + ": " +
+                          std::to_string(tendons.size()) + " tendons reach it, but CheckInputFile reserves MAXNGS = " +
+                          std::to_string(f.maxngs) + " tendon records per check section (sta-seck.022)"};
+    }
+    const long first = static_cast<long>(position - 1) * f.maxngs;
+    for (std::size_t k = 0; k < tendons.size(); ++k)
+        files::write_check_section_tendon(f.tendons, first + static_cast<long>(k) + 1, tendons[k]);
 }
 
 void close_section_files(CheckSectionFiles& f) {

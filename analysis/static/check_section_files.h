@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/files/check_files.h"
+#include "analysis/files/stage_files.h"
 #include "analysis/runtime/files.h"
 #include "analysis/shell/shell.h"
 #include "analysis/static/stage_tables.h"
@@ -64,6 +65,20 @@ files::CheckStageRecord read_check_stage(CheckSectionFiles& f, std::int32_t npch
 // " error during writing file sta-seck.029" and the file and record.
 void write_stage_sections(CheckSectionFiles& f, std::int32_t base, const std::vector<CheckPoint>& points,
                           std::span<const std::int32_t> cpidx, const ResultTables& t, int stage, int final_stage);
+
+// CheckSectionPrestressFile records base + 1 .. base + count of a check stage set to zeros (no tendon
+// reaches the sections); the stage's prestress then writes the sections its tendons reach.
+void clear_stage_prestress(CheckSectionFiles& f, std::int32_t base, std::int32_t count);
+
+// CheckSectionTendonFile records 1 .. MAXNGS x npchk, each holding its own number and 0.0.
+void clear_tendon_records(CheckSectionFiles& f, std::int32_t npchk);
+
+// The tendons reaching check section `g` (0-based in the model's list; element and end for the
+// message), the section at `position` of check stage `stage`'s list: records
+// (position - 1) x MAXNGS + k, k = 1 .. tendons.size(). More tendons than MAXNGS would write into the
+// next section's records: RunStop (exit 1) naming the check section and both counts.
+void write_section_tendons(CheckSectionFiles& f, std::size_t g, const CheckPoint& point, std::int32_t position,
+                           int stage, std::span<const files::CheckSectionTendon> tendons);
 
 // After the last stage: with check stages, the counter goes up by one and CheckSectionFile record 1
 // gets it four times (the next free record); then every file is closed.

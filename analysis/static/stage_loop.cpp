@@ -11,6 +11,7 @@
 #include "analysis/static/check_section_files.h"
 #include "analysis/static/end_forces.h"
 #include "analysis/static/influence.h"
+#include "analysis/static/prestress_tables.h"
 #include "analysis/static/stage_results.h"
 #include "analysis/static/stage_prestress.h"
 #include "analysis/static/stage_segments.h"
@@ -108,6 +109,8 @@ void drive_construction_stages(StageRun& run) {
     PrestressState prestress(nelem, tendons ? static_cast<int>(m.tendons.groups.size()) : 0,
                              run.project->file("\\temp\\temp45.tmp"));
     const TendonDeckLine deck_line(m, *run.plan);
+    PrestressOutputs prestress_outputs(nelem, prestress.nstel(), run.project->file("\\temp\\presloss.tmp"), &checks,
+                                       &points);
 
     std::int32_t record_base = 0, last_check_count = 0;
     StageOutputs outputs{nullptr, run.stage_figures, run.stage_forces, run.project->file("\\temp\\sta-forc.31"), &checks};
@@ -138,6 +141,9 @@ void drive_construction_stages(StageRun& run) {
             record_base += last_check_count;
             stage_record = read_check_stage(checks, counts.npchk, s, s == nstage);
             last_check_count = static_cast<std::int32_t>(stage_record.pairs.size());
+            // Every check section of the stage has its prestress record, zeros where no tendon
+            // reaches it (and throughout a model without tendons).
+            clear_stage_prestress(checks, record_base, last_check_count);
         }
 
         const files::ModelStage st = read_stage_segment(*run.words, counts, s, times, report);
@@ -183,9 +189,15 @@ void drive_construction_stages(StageRun& run) {
                 bool support_loads = solve && k <= 5;
                 if (k <= 1) {
                     if (solve && tendons) {
-                        const PrestressCall call{s,     k, elements, nodes, m.tendons.tendon_flag, &deck_line.line(),
-                                                times, &creep};
+                        PrestressCall call{s,     k, elements, nodes, m.tendons.tendon_flag, &deck_line.line(),
+                                           times, &creep};
+                        if (case1) {
+                            prestress_outputs.begin(
+                                {s, nstage, st.output_flag, &report, check_stage, record_base, stage_record.cpidx});
+                            call.outputs = &prestress_outputs;
+                        }
                         compute_stage_prestress(call, m, prestress, results, targets, model, w, *run.element_files);
+                        if (case1) prestress_outputs.finish();
                     }
                     if (solve && creep_on)
                         stage_creep_shrinkage_loads(elements, s, k, times, m, creep, results, targets, model, w,

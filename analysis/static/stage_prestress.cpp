@@ -7,6 +7,7 @@
 #include "analysis/mechanics/prestress_losses.h"
 #include "analysis/runtime/format.h"
 #include "analysis/runtime/run_stop.h"
+#include "analysis/static/prestress_tables.h"
 #include "analysis/static/time_effects.h"
 #include "common/gbk.h"
 
@@ -72,13 +73,13 @@ std::vector<mechanics::TendonPathPoint> loss_path(const TendonPath& path) {
 }
 
 // The stress of a jacked tendon at girder abscissa x (ordinate y) after friction and, with
-// `draw_in`, anchorage deformation (kN/m2).
-double stress_at_tensioning(std::span<const mechanics::TendonPathPoint> pts, int direction, double x, double y,
+// `draw_in`, anchorage deformation, with the two losses (kN/m2).
+mechanics::TendonStress stress_at_tensioning(std::span<const mechanics::TendonPathPoint> pts, int direction, double x, double y,
                             const std::array<float, 12>& mat, double lateral_offset, double plan_radius,
                             bool draw_in) {
     const mechanics::TendonFriction f{mat[kSigmaK], mat[kMu], mat[kWobble], mat[kDrawIn], mat[kEy]};
     const mechanics::TendonPlanPosition pos{lateral_offset, plan_radius};
-    return mechanics::tendon_stress_after_friction_and_anchorage(x, y, pts, f, direction, pos, draw_in).stress;
+    return mechanics::tendon_stress_after_friction_and_anchorage(x, y, pts, f, direction, pos, draw_in);
 }
 
 // The stage section of member e's end d (end_table): I, A and the centroid of `sec`, the
@@ -162,7 +163,8 @@ TendonElongation tendon_elongation(const TendonPath& path, const std::array<floa
     for (int k = 0; k <= ns; ++k) {
         const double x = x0 + k * h;
         const double y = tendon_ordinate_at(x, path, tendon).ordinate;
-        const double sigma = stress_at_tensioning(pts, path.direction, x, y, mat, lateral_offset, plan_radius, false);
+        const double sigma =
+            stress_at_tensioning(pts, path.direction, x, y, mat, lateral_offset, plan_radius, false).stress;
         const double l = mechanics::tendon_path_length(pts, 0, x, y);
         if (k > 0) {
             const double d = 0.5 * (s_prev + sigma) / mat[kEy] * (l - l_prev);
@@ -247,6 +249,12 @@ struct ActiveTendon {
     TendonCrossing c;
     std::array<double, 2> e_t{};   // end ordinates from the ends' reference ordinates (m)
     std::array<double, 2> change{};  // the stage's loss at each end (kN/m2)
+    std::array<TendonLosses, 2> loss{};  // the stage's losses at each end by kind (kN/m2)
+};
+
+// The relaxation and the creep and shrinkage loss of a tendon over a stage (kN/m2).
+struct TimeLosses {
+    double relaxation = 0, creep_shrinkage = 0;
 };
 
 // Batch numbers met at one end: IAUTO 0 is a batch of its own, a non-zero IAUTO counts once.
@@ -332,9 +340,13 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             if (future) continue;
             if (case1 && g.iasm == s && mat[kSigmaK] > kNotJacked) {
                 const std::vector<mechanics::TendonPathPoint> pts = loss_path(a.c.path);
-                for (int d = 0; d < 2; ++d)
-                    state.stress(t, d) = static_cast<float>(stress_at_tensioning(
-                        pts, a.c.path.direction, a.c.x[d], a.c.y[d], mat, g.x, frame.plan_radius, true));
+                for (int d = 0; d < 2; ++d) {
+                    const mechanics::TendonStress jacked = stress_at_tensioning(
+                        pts, a.c.path.direction, a.c.x[d], a.c.y[d], mat, g.x, frame.plan_radius, true);
+                    state.stress(t, d) = static_cast<float>(jacked.stress);
+                    a.loss[d][0] = jacked.friction;
+                    a.loss[d][1] = jacked.anchorage;
+                }
                 if (!state.elongation(t).done)
                     state.elongation(t) = tendon_elongation(a.c.path, mat, g.x, frame.plan_radius, t);
             }
@@ -374,14 +386,15 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             const files::ModelTendonGroup& g = *a.g;
             const double t_jack = stage_time(call.times, g.iasm);
             const double t0 = stage_time(call.times, s - 1) - t_jack, t = stage_time(call.times, s) - t_jack;
-            double loss = 0;
+            TimeLosses loss;
             if (mat[kSigmaK] > 0.001f) {
                 float& r_inf = state.relaxation(element, a.t, d);
                 if (std::fabs(r_inf) < 0.001f) {
                     const double r = final_relaxation(mat, state.stress(a.t, d));
                     if (r > 0) r_inf = static_cast<float>(r);
                 }
-                loss += mechanics::relaxation_development_increment(std::max(t0, 0.0), std::max(t, 0.0), r_inf);
+                loss.relaxation =
+                    mechanics::relaxation_development_increment(std::max(t0, 0.0), std::max(t, 0.0), r_inf);
             }
             const files::ModelCreep* c = call.creep;
             if (c == nullptr || (c->ifcreep <= 0 && c->ifshrink <= 0)) return loss;
@@ -410,7 +423,7 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
                                                                        static_cast<float>(fcm), code)
                                               : 0.0;
             const double rho = st[0] / a_g, rho_e = (st[0] * yc - st[1]) / i_g;
-            loss += kc * (db2 * eps * mat[kEy] + 0.8 * db1 * phi * ratio * sigma_c) /
+            loss.creep_shrinkage = kc * (db2 * eps * mat[kEy] + 0.8 * db1 * phi * ratio * sigma_c) /
                     (1 + ratio * (rho + rho_e * (yc - a.e_t[d])) * (1 + 0.5 * phi));
             return loss;
         };
@@ -418,6 +431,7 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
         // Per end: the elastic shortening of the jacked batches and, for the tendons jacked
         // before, by the stage's new tendons.
         std::array<EndResultant, 2> ends{};
+        std::array<double, 2> centroid{};  // yc of the ends' base sections
         for (int d = 0; d < 2; ++d) {
             const fem::SectionType& st = *sections[static_cast<std::size_t>(d)];
             // The end's base section (the gross one until the ducts are deducted), its centroid
@@ -427,6 +441,7 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
                     ? m.end_base[static_cast<std::size_t>(e - 1)][static_cast<std::size_t>(d)]
                     : EndSectionBase{st.p[1], st.p[0], st.g[2]};
             const SectionAtEnd sec{base.a, base.ix, st.p[2], base.y0};
+            centroid[static_cast<std::size_t>(d)] = sec.yc;
             NewTendonSums sums;
             std::vector<int> autos;
             for (const ActiveTendon& a : active) {
@@ -460,11 +475,15 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
                     const double des = n_force * ((sec.yc - a.e_t[d]) * batch.e_p / sec.i -
                                                   batch.z_p * g.x / sec.ilat + 1 / sec.a);
                     state.stress(a.t, d) -= static_cast<float>(des);
-                    const double time_loss = time_losses(a, d, e, steel[d]);
-                    state.stress(a.t, d) -= static_cast<float>(time_loss);
-                    a.change[d] = des + time_loss;
+                    const TimeLosses time_loss = time_losses(a, d, e, steel[d]);
+                    state.stress(a.t, d) -= static_cast<float>(time_loss.relaxation + time_loss.creep_shrinkage);
+                    a.change[d] = des + time_loss.relaxation + time_loss.creep_shrinkage;
+                    a.loss[d][2] = des;
+                    a.loss[d][3] = time_loss.relaxation;
+                    a.loss[d][4] = time_loss.creep_shrinkage;
                 } else if (g.iasm == s) {
                     state.stress(a.t, d) -= static_cast<float>(batch.loss);
+                    a.loss[d][2] = batch.loss;
                 }
             }
             for (const ActiveTendon& a : active) {
@@ -483,6 +502,21 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
         }
         state.resultants(e) = ends;
         state.save_member(e);
+        if (call.outputs != nullptr) {
+            // The report rows, the accumulated losses and the check-section records of both ends.
+            for (int d = 0; d < 2; ++d) {
+                std::vector<TendonLosses> losses(static_cast<std::size_t>(nstel));
+                std::vector<float> stresses(static_cast<std::size_t>(nstel));
+                std::vector<int> reaching;
+                for (int t = 1; t <= nstel; ++t) stresses[static_cast<std::size_t>(t - 1)] = state.stress(t, d);
+                for (const ActiveTendon& a : active) {
+                    losses[static_cast<std::size_t>(a.t - 1)] = a.loss[static_cast<std::size_t>(d)];
+                    if (a.c.reaches[d] && s < a.g->irmv) reaching.push_back(a.t);
+                }
+                call.outputs->member_end({e, d, ends[static_cast<std::size_t>(d)], centroid[static_cast<std::size_t>(d)],
+                                          drop_thin_walled, losses, stresses, reaching});
+            }
+        }
 
         // Equivalent loads of the stage's change: the full force of a tendon jacked (+) or removed
         // (-) in this stage, less the losses of the others.

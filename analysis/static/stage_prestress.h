@@ -52,6 +52,8 @@
 
 namespace varl::staged {
 
+class PrestressOutputs;
+
 // The resultant of the tendons' forces on one member end section.
 struct EndResultant {
     bool reached = false;  // some active tendon reaches the section
@@ -178,6 +180,9 @@ struct PrestressCall {
     const mechanics::CurvedLine* line = nullptr;
     std::span<const float> times;              // T(0) .. T(NSTAGE), days
     const files::ModelCreep* creep = nullptr;  // To, h (effective size), RH, the switches
+    // The report tables, the loss file and the check-section records of case 1
+    // (prestress_tables.h); none when null.
+    PrestressOutputs* outputs = nullptr;
 };
 
 // The stage's prestress (see the top of this file). In case 1, for every member of the stage that

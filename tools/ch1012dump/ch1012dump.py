@@ -12,6 +12,10 @@ Usage:
                                    counts the record groups of CheckPointGeometryFile
                                    ("\\temp\\in-sechk.023") against the pair counts of the check
                                    stages in CheckInputFile ("\\temp\\in-sechk.019")
+  ch1012dump.py service CHECKINPUT POINTGEOMETRY
+                                   the check points of the last check stage (the service stage):
+                                   MAXNGS, and per check point p its active tendons ngs(p) with each
+                                   tendon's INS and ISTLM in the order written
   ch1012dump.py tail MODELFILE N   the last 2 N words of ModelFile as N pairs S1, S2
 A file that ends early, holds a damaged frame or holds records the layout does not have ends the
 tool with exit code 2 and a message on standard error.
@@ -227,9 +231,8 @@ def dynamics(path):
     f.end()
 
 
-def groups(check_input, point_geometry):
-    """Counts the record groups of CheckPointGeometryFile: a group is record 1 (ISECT, three reals,
-    ngs, kmat, nkdj), then a tendon record when ngs != 0 and a duct record when nkdj != 0."""
+def check_counts(check_input):
+    """CheckInputFile records 1 to 4 in check mode: (MAXNGS, NSTGCHK, PAIRCOUNT)."""
     c = Reader(check_input)
     c.record("year")
     r = c.record("IFCHK")
@@ -239,16 +242,21 @@ def groups(check_input, point_geometry):
     if ifchk not in (1, 11):
         fail("%s: IFCHK %d is no check mode" % (check_input, ifchk))
     r = c.record("counts")
-    for _ in range(7):
+    for _ in range(5):
         r.i()
+    maxngs = r.i()
+    r.i()
     stages = [r.i() for _ in range(nchks)]
     pairs = [r.i() for _ in range(nchks)]
     r.done()
-    show_list("NSTGCHK", stages)
-    show_list("PAIRCOUNT", pairs)
-    show("pairs", sum(pairs))
+    return maxngs, stages, pairs
+
+
+def point_groups(point_geometry):
+    """The record groups of CheckPointGeometryFile, each (ngs, [(INS, ISTLM)] of its active tendons,
+    nkdj)."""
     g = Reader(point_geometry)
-    count = 0
+    out = []
     while g.next < len(g.recs):
         r = g.record("group head")
         isect = r.i()
@@ -259,18 +267,46 @@ def groups(check_input, point_geometry):
         r.done()
         if isect < 1:
             fail("%s record %d: section type %d" % (point_geometry, g.next, isect))
+        active = []
         if ngs:
             r = g.record("tendons")
             for _ in range(ngs):
-                r.r(), r.i(), r.r(), r.r(), r.i()
+                r.r()
+                ins = r.i()
+                r.r(), r.r()
+                active.append((ins, r.i()))
             r.done()
         if nkdj:
             r = g.record("ducts")
             for _ in range(nkdj):
                 r.r(), r.i(), r.r()
             r.done()
-        count += 1
-    show("groups", count)
+        out.append((ngs, active, nkdj))
+    return out
+
+
+def service(check_input, point_geometry):
+    maxngs, stages, pairs = check_counts(check_input)
+    show("MAXNGS", maxngs)
+    groups_read = point_groups(point_geometry)
+    if len(groups_read) != sum(pairs):
+        fail("%s: %d groups for %d check points" % (point_geometry, len(groups_read), sum(pairs)))
+    last = groups_read[len(groups_read) - pairs[-1]:] if pairs else []
+    show("service points", len(last))
+    for p, (ngs, active, _) in enumerate(last, 1):
+        show("ngs(%d)" % p, ngs)
+        for k, (ins, istlm) in enumerate(active, 1):
+            show_list("tendon(%d,%d)" % (p, k), [ins, istlm])
+
+
+def groups(check_input, point_geometry):
+    """Counts the record groups of CheckPointGeometryFile: a group is record 1 (ISECT, three reals,
+    ngs, kmat, nkdj), then a tendon record when ngs != 0 and a duct record when nkdj != 0."""
+    _, stages, pairs = check_counts(check_input)
+    show_list("NSTGCHK", stages)
+    show_list("PAIRCOUNT", pairs)
+    show("pairs", sum(pairs))
+    show("groups", len(point_groups(point_geometry)))
 
 
 def tail(path, n):
@@ -291,6 +327,8 @@ def main(argv):
         dynamics(argv[2])
     elif len(argv) == 4 and argv[1] == "groups":
         groups(argv[2], argv[3])
+    elif len(argv) == 4 and argv[1] == "service":
+        service(argv[2], argv[3])
     elif len(argv) == 4 and argv[1] == "tail":
         tail(argv[2], int(argv[3]))
     else:

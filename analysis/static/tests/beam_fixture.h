@@ -63,6 +63,9 @@ struct BeamCase {
     // ATUBE ASTEL (m2) Ey sigma_k (MPa) RLEX mu k (1/m) dL (m) Ryj Ry Ry" (MPa) IFSTRAND
     std::array<double, 12> tendon_material = {4.24e-4, 1.4e-4, 1.95e5, 1395.0, 0.0, 0.0,
                                               0.0,     0.0,    1860.0, 1260.0, 390.0, 1.0};
+    // Stages (besides stage 1) whose reports show the tendon losses (NOOUT and its list): none when
+    // empty, and then no stage, not even stage 1, shows them.
+    std::vector<int> loss_stages;
 };
 
 inline constexpr double kBeamArea = 1.6, kBeamInertia = 1.0 * 1.6 * 1.6 * 1.6 / 12.0, kBeamCentroid = 0.8;
@@ -179,7 +182,9 @@ inline std::string beam_data(const BeamCase& b) {
         for (double v : b.tendon_material) s << ' ' << v;
         s << '\n';
     }
-    s << b.date2 << ' ' << b.q2 << "\n0\n";
+    s << b.date2 << ' ' << b.q2 << '\n' << b.loss_stages.size() << '\n';
+    for (std::size_t k = 0; k < b.loss_stages.size(); ++k)
+        s << b.loss_stages[k] << (k + 1 == b.loss_stages.size() ? "\n" : " ");
     for (int st = 1; st <= b.stages; ++st) {
         const double end = st == b.stages && b.last_stage_end > 0 ? b.last_stage_end : 30.0 * st;
         s << st << ' ' << 30 * (st - 1) << ".0 " << end << " 0\n";

@@ -176,5 +176,30 @@ TEST(CheckSectionFiles, AFailedWriteStopsNamingTheFileAndRecord) {
     EXPECT_NE(e.find("sta-seck.029 record 5"), std::string::npos) << e;
 }
 
+// CheckSectionTendonFile with MAXNGS = 4 and three check points: the reset writes records 1..12
+// holding their own numbers; the tendons of the check section at position 2 go to records 5..;
+// a fifth tendon would spill into the next section's records: the run stops naming the section
+// and both counts, and nothing of it is written.
+TEST(CheckSectionFiles, TendonRecordsOfACheckSectionStayInItsMaxngsSlots) {
+    TempDir d;
+    write_inputs(d);
+    CheckSectionFiles f = open_section_files(paths_in(d));
+    const std::vector<CheckPoint> points = check_points(small_model());
+    clear_tendon_records(f, static_cast<std::int32_t>(points.size()));
+    const std::vector<files::CheckSectionTendon> two = {{7, 1200.5f}, {9, 1100.25f}};
+    write_section_tendons(f, 2, points[2], 2, 3, two);
+    const std::vector<files::CheckSectionTendon> five(5, files::CheckSectionTendon{1, 1000.0f});
+    const std::string e = error_of([&] { write_section_tendons(f, 1, points[1], 3, 3, five); });
+    EXPECT_EQ(e.rfind("stop 1: ", 0), 0u) << e;
+    for (const char* part : {"check section 2 ", "element 2, end i", "stage 3", "5 tendons", "MAXNGS = 4"})
+        EXPECT_NE(e.find(part), std::string::npos) << part << " in " << e;
+    close_section_files(f);
+    const std::vector<files::CheckSectionTendon> r = files::read_check_section_tendon_file(d.path("sta-seck.022"), 12, 9);
+    for (int k = 1; k <= 12; ++k) {
+        const files::CheckSectionTendon want = k == 5 ? two[0] : k == 6 ? two[1] : files::CheckSectionTendon{k, 0.0f};
+        EXPECT_EQ(r[static_cast<std::size_t>(k - 1)], want) << k;
+    }
+}
+
 }  // namespace
 }  // namespace varl::staged::test
