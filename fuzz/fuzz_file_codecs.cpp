@@ -30,7 +30,7 @@ void write_input(const uint8_t* data, size_t size) {
 
 void read_with(uint8_t kind, const uint8_t* c) {
     using namespace varl::files;
-    switch (kind % 17) {
+    switch (kind % 19) {
         case 0: (void)read_model_file(g_path); break;
         case 1: (void)read_section_geometry_file(g_path, {c[0], 0, 0}); break;
         case 2: (void)read_section_property_file(g_path, {c[0], c[1] % 8, c[2] % 8}); break;
@@ -57,6 +57,8 @@ void read_with(uint8_t kind, const uint8_t* c) {
         case 13: (void)read_stage_figure_file(g_path, {c[0], c[1], c[2] % 4}); break;
         case 14: (void)read_check_section_file(g_path); break;
         case 15: (void)read_check_section_stage_file(g_path, c[0]); break;
+        case 16: (void)read_check_section_prestress_file(g_path, c[0]); break;
+        case 17: (void)read_check_section_tendon_file(g_path, c[0], c[1]); break;
         default: (void)read_influence_file(g_path, static_cast<InfluenceKind>(c[0] % 4), c[1] % 8); break;
     }
 }

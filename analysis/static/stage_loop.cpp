@@ -1,5 +1,6 @@
 #include "analysis/static/stage_loop.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "analysis/fem/element_loads.h"
@@ -152,6 +153,14 @@ void drive_construction_stages(StageRun& run) {
         const std::span<const int> elements = st.active_elements, nodes = st.active_nodes;
         const int first = st.smallest_node, last = st.largest_node;
         if (s == nstage) final_elements.assign(elements.begin(), elements.end());
+        // The tendons lie in the deck: only members whose two end nodes are deck nodes of the
+        // stage take them. (A tendon path is evaluated along the girder abscissa from a member's
+        // node i, so a pier standing at a girder node would otherwise seem to run along the deck
+        // and take the girder's tendons.)
+        std::vector<int> tendon_nodes;
+        for (const int n : nodes)
+            if (std::find(model.deck_nodes.begin(), model.deck_nodes.end(), n) != model.deck_nodes.end())
+                tendon_nodes.push_back(n);
         const int neq = fem::number_equations(id, 1, 9 * npoin, nodes, run.numbering->order);
         fem::skyline_profile(sky, id, neq, first, last, elements, nodes, s, model);
         load.assign(static_cast<std::size_t>(neq), 0.0);
@@ -189,7 +198,7 @@ void drive_construction_stages(StageRun& run) {
                 bool support_loads = solve && k <= 5;
                 if (k <= 1) {
                     if (solve && tendons) {
-                        PrestressCall call{s,     k, elements, nodes, m.tendons.tendon_flag, &deck_line.line(),
+                        PrestressCall call{s,     k, elements, tendon_nodes, m.tendons.tendon_flag, &deck_line.line(),
                                            times, &creep};
                         if (case1) {
                             prestress_outputs.begin(

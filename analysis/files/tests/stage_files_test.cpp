@@ -172,5 +172,40 @@ TEST(StageFiles, CheckSectionFilesRoundTripAndRefuseDamage) {
     EXPECT_NE(e.find("CheckSectionStageFile " + stage + " record 7"), std::string::npos) << e;
 }
 
+// CheckSectionPrestressFile and CheckSectionTendonFile: records written out of order read back in
+// place; a tendon record naming no tendon of the model, or a record never written (tendon 0), is
+// refused with the file and the record.
+TEST(StageFiles, CheckSectionTendonRecordsRoundTripAndRefuseDamage) {
+    test::TempDir dir;
+    const std::string pre = dir.path("sta-seck.021"), ten = dir.path("sta-seck.022");
+    {
+        DirectFile f(pre, OpenMode::CreateNew, kCheckSectionPrestressRecordLength);
+        write_check_section_prestress(f, 2, {1953.0f, -12.5f, 0.4f, -3.75f});
+        write_check_section_prestress(f, 1, {});
+        f.close();
+    }
+    EXPECT_EQ(read_check_section_prestress_file(pre, 2),
+              (std::vector<std::array<float, 4>>{{0, 0, 0, 0}, {1953.0f, -12.5f, 0.4f, -3.75f}}));
+    EXPECT_NE(error_of([&] { read_check_section_prestress_file(pre, 3); }).find("holds 2 records, expected 3"),
+              std::string::npos);
+    {
+        DirectFile f(ten, OpenMode::CreateNew, kCheckSectionTendonRecordLength);
+        write_check_section_tendon(f, 1, {3, 1250.5f});
+        write_check_section_tendon(f, 2, {2, 0.0f});
+        f.close();
+    }
+    EXPECT_EQ(read_check_section_tendon_file(ten, 2, 3),
+              (std::vector<CheckSectionTendon>{{3, 1250.5f}, {2, 0.0f}}));
+    const std::string beyond = error_of([&] { read_check_section_tendon_file(ten, 2, 2); });
+    EXPECT_NE(beyond.find("CheckSectionTendonFile " + ten + " record 1"), std::string::npos) << beyond;
+    EXPECT_NE(beyond.find("tendon number = 3, expected 1 to 2"), std::string::npos) << beyond;
+    {
+        DirectFile f(ten, OpenMode::Existing, kCheckSectionTendonRecordLength);
+        write_check_section_tendon(f, 4, {1, 900.0f});
+        f.close();
+    }
+    EXPECT_NE(error_of([&] { read_check_section_tendon_file(ten, 4, 3); }).find("record 3"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace varl::files
