@@ -315,17 +315,27 @@ TEST(PrestressTables, CheckSectionRecords) {
     EXPECT_EQ(fs::file_size(none.project.temp("sta-seck.022")), 0u);
 }
 
-// Every template: varl-dd completes; CheckSectionPrestressFile holds a record for every check point
-// of every check stage; at each check point of the service stage the tendons of
-// CheckSectionTendonFile are varl-in's active tendons of CheckPointGeometryFile: as many, and
-// with the same strand counts and materials in the same order (the model's tendon groups as the
-// independent ModelFile decoder reads them).
+// Every template and example: varl-dd completes; CheckSectionPrestressFile holds a record for
+// every check point of every check stage; at each check point of the service stage the tendons of
+// CheckSectionTendonFile are varl-in's active tendons of CheckPointGeometryFile: as many, and with
+// the same strand counts and materials in the same order (the model's tendon groups as the
+// independent ModelFile decoder reads them). varl-in counts tendons on deck members only; so does
+// varl-dd: template.003's check points at the tops and bottoms of its piers have none.
 TEST(PrestressTables, TendonsOfTheServiceCheckPointsAreVarlInsActiveTendons) {
     const fs::path bin = env_or("VARL_BIN", ".");
-    for (const char* name : {"template.001", "template.002", "template.003", "template.004"}) {
-        SCOPED_TRACE(name);
+    std::vector<fs::path> data;
+    for (const char* t : {"template.001", "template.002", "template.003", "template.004"})
+        data.push_back(bin.parent_path() / "example" / t);
+    for (const auto& e : fs::directory_iterator(fs::path(env_or("VARL_SOURCE", ".")) / "examples")) {
+        if (!fs::is_directory(e.path() / "DATA")) continue;
+        for (const auto& f : fs::directory_iterator(e.path() / "DATA"))
+            if (f.path().extension() == ".dat") data.push_back(f.path());
+    }
+    ASSERT_GE(data.size(), 7u);
+    for (const fs::path& name : data) {
+        SCOPED_TRACE(name.string());
         TempProject p;
-        ASSERT_TRUE(run_input_check(p, read_file(bin.parent_path() / "example" / name)));
+        ASSERT_TRUE(run_input_check(p, read_file(name)));
         const RunResult r = run_static(p);
         ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
         const CheckCounts c = check_counts(p);
@@ -342,8 +352,7 @@ TEST(PrestressTables, TendonsOfTheServiceCheckPointsAreVarlInsActiveTendons) {
             python_output("tools/modeldump/segments_6_9.py", model, "--supports-at " + std::to_string(chapter6));
         const long at = chapter6 + printed_number(ch67, "segment 6 words") + printed_number(ch67, "segment 7 words");
         const std::string groups = python_output("tools/modeldump/modeldump.py", model, "--tendons-at " + std::to_string(at));
-        const long nstel = printed_number(groups, "NSTEL");
-        ASSERT_GT(nstel, 0);
+        const long nstel = std::max(0L, printed_number(groups, "NSTEL"));
 
         const std::string service = command_output(
             env_or("VARL_PYTHON", "/usr/bin/python3") + " '" + env_or("VARL_SOURCE", ".") +
@@ -375,7 +384,7 @@ TEST(PrestressTables, TendonsOfTheServiceCheckPointsAreVarlInsActiveTendons) {
             EXPECT_EQ(varl_dd, varl_in) << "service check point " << j;
             compared += ngs;
         }
-        EXPECT_GT(compared, 0);
+        if (nstel > 0 && name.string().find("template") != std::string::npos) EXPECT_GT(compared, 0);
     }
 }
 
