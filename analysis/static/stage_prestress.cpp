@@ -285,6 +285,9 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
     const double ep1 = m.tendons.materials.empty() ? 0.0 : m.tendons.materials[0][kEy];
 
     std::vector<ActiveTendon> active;
+    std::vector<TendonLosses> end_losses;  // per end for the outputs: L(1..5, t), sigma(t), the tendons on the section
+    std::vector<float> end_stresses;
+    std::vector<int> reaching;
     for (const int e : call.elements) {
         if (e < 1 || e > model.nelem()) continue;
         const fem::Element& el = model.element(e);
@@ -505,16 +508,16 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
         if (call.outputs != nullptr) {
             // The report rows, the accumulated losses and the check-section records of both ends.
             for (int d = 0; d < 2; ++d) {
-                std::vector<TendonLosses> losses(static_cast<std::size_t>(nstel));
-                std::vector<float> stresses(static_cast<std::size_t>(nstel));
-                std::vector<int> reaching;
-                for (int t = 1; t <= nstel; ++t) stresses[static_cast<std::size_t>(t - 1)] = state.stress(t, d);
+                end_losses.assign(static_cast<std::size_t>(nstel), TendonLosses{});
+                end_stresses.resize(static_cast<std::size_t>(nstel));
+                reaching.clear();
+                for (int t = 1; t <= nstel; ++t) end_stresses[static_cast<std::size_t>(t - 1)] = state.stress(t, d);
                 for (const ActiveTendon& a : active) {
-                    losses[static_cast<std::size_t>(a.t - 1)] = a.loss[static_cast<std::size_t>(d)];
+                    end_losses[static_cast<std::size_t>(a.t - 1)] = a.loss[static_cast<std::size_t>(d)];
                     if (a.c.reaches[d] && s < a.g->irmv) reaching.push_back(a.t);
                 }
                 call.outputs->member_end({e, d, ends[static_cast<std::size_t>(d)], centroid[static_cast<std::size_t>(d)],
-                                          drop_thin_walled, losses, stresses, reaching});
+                                          drop_thin_walled, end_losses, end_stresses, reaching});
             }
         }
 

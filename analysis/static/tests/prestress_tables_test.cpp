@@ -315,6 +315,32 @@ TEST(PrestressTables, CheckSectionRecords) {
     EXPECT_EQ(fs::file_size(none.project.temp("sta-seck.022")), 0u);
 }
 
+// A CheckInputFile that reserves fewer tendon records per check section (MAXNGS, word 6 of its
+// record 4; records 1 to 3 hold one integer each) than the tendons reaching one: the run stops
+// (exit 1) naming the check section and both counts, and leaves no CheckSectionTendonFile.
+TEST(PrestressTables, MoreTendonsThanMaxngsStopTheRun) {
+    BeamCase b = tendon_beam(0.4, 30.0, 0.4);
+    b.sections = {{5, 1}};
+    ChainRun run(b, [](const TempProject& p) {
+        std::string bytes = read_file(p.temp("in-sechk.019"));
+        const std::size_t at = 3 * 12 + 4 + 5 * 4;
+        ASSERT_GT(bytes.size(), at + 4);
+        std::int32_t maxngs = 0;
+        std::memcpy(&maxngs, bytes.data() + at, 4);
+        ASSERT_EQ(maxngs, 1);
+        maxngs = 0;
+        std::memcpy(bytes.data() + at, &maxngs, 4);
+        write_file(p.temp("in-sechk.019"), bytes);
+    });
+    ASSERT_TRUE(run.ok);
+    EXPECT_EQ(run.result.exit_code, 1);
+    EXPECT_NE(run.result.err.find("check section 1 (element 5, end j) in stage 1: 1 tendons reach it, but "
+                                  "CheckInputFile reserves MAXNGS = 0"),
+              std::string::npos)
+        << run.result.err;
+    EXPECT_FALSE(fs::exists(run.project.temp("sta-seck.022")));
+}
+
 // Every template and example: varl-dd completes; CheckSectionPrestressFile holds a record for
 // every check point of every check stage; at each check point of the service stage the tendons of
 // CheckSectionTendonFile are varl-in's active tendons of CheckPointGeometryFile: as many, and with
