@@ -346,7 +346,9 @@ TEST(PrestressTables, MoreTendonsThanMaxngsStopTheRun) {
 // CheckSectionTendonFile are varl-in's active tendons of CheckPointGeometryFile: as many, and with
 // the same strand counts and materials in the same order (the model's tendon groups as the
 // independent ModelFile decoder reads them). varl-in counts tendons on deck members only; so does
-// varl-dd: template.003's check points at the tops and bottoms of its piers have none.
+// varl-dd: template.003's check points at the tops and bottoms of its piers have none. The
+// templates' girders are boxes (one or two cells) whose distortion is kept: in the prestress rows
+// of their first stage Md = -sum V z = Mz (template.004's tendons lie off the axis: Mz != 0).
 TEST(PrestressTables, TendonsOfTheServiceCheckPointsAreVarlInsActiveTendons) {
     const fs::path bin = env_or("VARL_BIN", ".");
     std::vector<fs::path> data;
@@ -410,7 +412,19 @@ TEST(PrestressTables, TendonsOfTheServiceCheckPointsAreVarlInsActiveTendons) {
             EXPECT_EQ(varl_dd, varl_in) << "service check point " << j;
             compared += ngs;
         }
-        if (nstel > 0 && name.string().find("template") != std::string::npos) EXPECT_GT(compared, 0);
+        if (name.string().find("template") == std::string::npos) continue;
+        EXPECT_GT(compared, 0);
+        int rows = 0, twisted = 0;
+        for (const std::string& l : stage_report(p, 1)) {
+            if (l.size() != 5 + 4 + 6 * 13 || !starts_with_number(l, 5) || l.substr(5, 3) != "   ") continue;
+            EXPECT_EQ(l.substr(9 + 5 * 13, 13), l.substr(9 + 4 * 13, 13)) << l;
+            ++rows;
+            twisted += std::stod(l.substr(9 + 4 * 13, 13)) != 0.0 ? 1 : 0;
+        }
+        EXPECT_GT(rows, 0);
+        if (name.string().find("template.004") != std::string::npos) {
+            EXPECT_GT(twisted, 0);
+        }
     }
 }
 
