@@ -12,10 +12,12 @@ Usage:
                                    counts the record groups of CheckPointGeometryFile
                                    ("\\temp\\in-sechk.023") against the pair counts of the check
                                    stages in CheckInputFile ("\\temp\\in-sechk.019")
-  ch1012dump.py service CHECKINPUT POINTGEOMETRY
+  ch1012dump.py service CHECKINPUT POINTGEOMETRY [SECTIONFIGURE NPCHK]
                                    the check points of the last check stage (the service stage):
                                    MAXNGS, and per check point p its active tendons ngs(p) with each
-                                   tendon's INS and ISTLM in the order written
+                                   tendon's INS and ISTLM in the order written; with
+                                   SectionFigureFile ("\\temp\\in_fig.sec") and the model's count of
+                                   check sections also each active tendon's group number
   ch1012dump.py tail MODELFILE N   the last 2 N words of ModelFile as N pairs S1, S2
 A file that ends early, holds a damaged frame or holds records the layout does not have ends the
 tool with exit code 2 and a message on standard error.
@@ -285,7 +287,55 @@ def point_groups(point_geometry):
     return out
 
 
-def service(check_input, point_geometry):
+def figure_tendon_numbers(path, ifchk, npchk, stages, pairs):
+    """The group numbers of the active tendons per check point of the last check stage, from the
+    chapter-12 records of SectionFigureFile: after chapter 5's records, IFCHK, then (NPCHK, NCHKS,
+    NSTGCHK), then per check stage (stage, M), when M > 0 (CPIDX(1..NPCHK), M pairs) and per check
+    point (ngs, nkdj), when ngs > 0 the active tendons (group, level, X), when nkdj > 0 the passing
+    ones. The chapter-12 part is found as the IFCHK record followed by the stage-list record."""
+    f = Reader(path)
+    head = struct.pack("<%di" % (2 + len(stages)), npchk, len(stages), *stages)
+    start = None
+    for k in range(len(f.recs) - 1):
+        if f.recs[k] == struct.pack("<i", ifchk) and f.recs[k + 1] == head:
+            start = k + 2
+    if start is None:
+        fail("%s: no chapter-12 records (IFCHK %d, NPCHK %d, stages %s)" % (path, ifchk, npchk, stages))
+    f.next = start
+    numbers = []
+    for j, (stage, m) in enumerate(zip(stages, pairs), 1):
+        r = f.record("stage %d" % stage)
+        got = (r.i(), r.i())
+        r.done()
+        if got != (stage, m):
+            fail("%s record %d: stage and M %s, expected %s" % (path, f.next, got, (stage, m)))
+        if m > 0:
+            r = f.record("positions and pairs")
+            for _ in range(npchk + 2 * m):
+                r.i()
+            r.done()
+        numbers = []
+        for _ in range(m):
+            r = f.record("ngs, nkdj")
+            ngs, nkdj = r.i(), r.i()
+            r.done()
+            active = []
+            if ngs:
+                r = f.record("active tendons")
+                for _ in range(ngs):
+                    active.append(r.i())
+                    r.r(), r.r()
+                r.done()
+            if nkdj:
+                r = f.record("passing tendons")
+                for _ in range(nkdj):
+                    r.i(), r.r(), r.r()
+                r.done()
+            numbers.append(active)
+    return numbers
+
+
+def service(check_input, point_geometry, section_figure=None, npchk=None):
     maxngs, stages, pairs = check_counts(check_input)
     show("MAXNGS", maxngs)
     groups_read = point_groups(point_geometry)
@@ -293,10 +343,21 @@ def service(check_input, point_geometry):
         fail("%s: %d groups for %d check points" % (point_geometry, len(groups_read), sum(pairs)))
     last = groups_read[len(groups_read) - pairs[-1]:] if pairs else []
     show("service points", len(last))
+    numbers = None
+    if section_figure is not None:
+        r = Reader(check_input)
+        r.record("year")
+        ifchk = r.record("IFCHK").i()
+        numbers = figure_tendon_numbers(section_figure, ifchk, npchk, stages, pairs)
     for p, (ngs, active, _) in enumerate(last, 1):
         show("ngs(%d)" % p, ngs)
         for k, (ins, istlm) in enumerate(active, 1):
             show_list("tendon(%d,%d)" % (p, k), [ins, istlm])
+        if numbers is not None:
+            if len(numbers[p - 1]) != ngs:
+                fail("%s: check point %d has %d active tendons, CheckPointGeometryFile %d" %
+                     (section_figure, p, len(numbers[p - 1]), ngs))
+            show_list("groups(%d)" % p, numbers[p - 1])
 
 
 def groups(check_input, point_geometry):
@@ -329,6 +390,8 @@ def main(argv):
         groups(argv[2], argv[3])
     elif len(argv) == 4 and argv[1] == "service":
         service(argv[2], argv[3])
+    elif len(argv) == 6 and argv[1] == "service":
+        service(argv[2], argv[3], argv[4], int(argv[5]))
     elif len(argv) == 4 and argv[1] == "tail":
         tail(argv[2], int(argv[3]))
     else:

@@ -343,8 +343,9 @@ TEST(PrestressTables, MoreTendonsThanMaxngsStopTheRun) {
 
 // Every template and example: varl-dd completes; CheckSectionPrestressFile holds a record for
 // every check point of every check stage; at each check point of the service stage the tendons of
-// CheckSectionTendonFile are varl-in's active tendons of CheckPointGeometryFile: as many, and with
-// the same strand counts and materials in the same order (the model's tendon groups as the
+// CheckSectionTendonFile are varl-in's active tendons of CheckPointGeometryFile: the same group
+// numbers (those varl-in writes for the check point into SectionFigureFile) in the same order,
+// and as many with the same strand counts and materials (the model's tendon groups as the
 // independent ModelFile decoder reads them). varl-in counts tendons on deck members only; so does
 // varl-dd: template.003's check points at the tops and bottoms of its piers have none. The
 // templates' girders are boxes (one or two cells) whose distortion is kept: in the prestress rows
@@ -385,7 +386,7 @@ TEST(PrestressTables, TendonsOfTheServiceCheckPointsAreVarlInsActiveTendons) {
         const std::string service = command_output(
             env_or("VARL_PYTHON", "/usr/bin/python3") + " '" + env_or("VARL_SOURCE", ".") +
             "/tools/ch1012dump/ch1012dump.py' service '" + p.temp("in-sechk.019").string() + "' '" +
-            p.temp("in-sechk.023").string() + "'");
+            p.temp("in-sechk.023").string() + "' '" + p.temp("in_fig.sec").string() + "' " + std::to_string(c.npchk));
         const long points = printed_number(service, "service points");
         ASSERT_GT(points, 0);
         const std::vector<files::CheckSectionTendon> tendons = files::read_check_section_tendon_file(
@@ -394,21 +395,29 @@ TEST(PrestressTables, TendonsOfTheServiceCheckPointsAreVarlInsActiveTendons) {
         long compared = 0;
         for (long j = 1; j <= points; ++j) {
             const long ngs = printed_number(service, "ngs(" + std::to_string(j) + ")");
+            // varl-in's active tendons: their group numbers, and each one's INS and ISTLM.
+            std::string varl_in_groups;
             std::vector<std::string> varl_in, varl_dd;
-            for (long k = 1; k <= ngs; ++k) {
-                for (const std::string& l : split_lines(service)) {
+            for (const std::string& l : split_lines(service)) {
+                const std::string g = "groups(" + std::to_string(j) + ") = ";
+                if (l.rfind(g, 0) == 0) varl_in_groups = l.substr(g.size());
+                for (long k = 1; k <= ngs; ++k) {
                     const std::string key = "tendon(" + std::to_string(j) + "," + std::to_string(k) + ") = ";
                     if (l.rfind(key, 0) == 0) varl_in.push_back(l.substr(key.size()));
                 }
             }
+            // varl-dd's: the tendon records of the check point.
+            std::string varl_dd_groups;
             for (long k = 1; k <= c.maxngs; ++k) {
                 const long rec = (j - 1) * c.maxngs + k;
                 const files::CheckSectionTendon& t = tendons[static_cast<std::size_t>(rec - 1)];
                 if (t.tendon == rec && t.stress == 0.0f) continue;
+                varl_dd_groups += (varl_dd_groups.empty() ? "" : " ") + std::to_string(t.tendon);
                 const std::string g = "(" + std::to_string(t.tendon) + ")";
                 varl_dd.push_back(std::to_string(printed_number(groups, "INS" + g)) + " " +
                                   std::to_string(printed_number(groups, "ISTLM" + g)));
             }
+            EXPECT_EQ(varl_dd_groups, varl_in_groups) << "service check point " << j;
             EXPECT_EQ(varl_dd, varl_in) << "service check point " << j;
             compared += ngs;
         }
