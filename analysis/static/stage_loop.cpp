@@ -154,12 +154,13 @@ void drive_construction_stages(StageRun& run) {
         const int first = st.smallest_node, last = st.largest_node;
         if (s == nstage) final_elements.assign(elements.begin(), elements.end());
         // The tendons lie in the deck: only members whose two end nodes are deck nodes of the
-        // stage take them. (A tendon path is evaluated along the girder abscissa from a member's
-        // node i, so a pier standing at a girder node would otherwise seem to run along the deck
-        // and take the girder's tendons.)
+        // stage take them (all members of the stage in a model without deck nodes). A tendon path
+        // is evaluated along the girder abscissa from a member's node i, so a pier standing at a
+        // girder node would otherwise seem to run along the deck and take the girder's tendons.
         std::vector<int> tendon_nodes;
         for (const int n : nodes)
-            if (std::find(model.deck_nodes.begin(), model.deck_nodes.end(), n) != model.deck_nodes.end())
+            if (model.deck_nodes.empty() ||
+                std::find(model.deck_nodes.begin(), model.deck_nodes.end(), n) != model.deck_nodes.end())
                 tendon_nodes.push_back(n);
         const int neq = fem::number_equations(id, 1, 9 * npoin, nodes, run.numbering->order);
         fem::skyline_profile(sky, id, neq, first, last, elements, nodes, s, model);
