@@ -236,9 +236,11 @@ TEST(PrestressMechanics, RemovedTendonLeavesTheSelfWeightAlone) {
 // negative, upwards) of the
 // constant moment P e on [a, b] by virtual work (unit load at midspan, m = x/2 up to L/2):
 // P e / (E I) (integral of m over [a, b]) = P e ((L/2)^2 - a^2) / (2 E I) when b = L - a.
+// Anchors at mid-member, a quarter in, and 0.5 m before the member's far end (the tendon then
+// reaches only two of the member's eleven inner twelfths, and still acts there).
 TEST(PrestressMechanics, TendonAnchoredInsideMembers) {
     const double e = 0.4, p = 40 * kStrand * kSigmaK;
-    for (const double a : {4.5, 3.5}) {
+    for (const double a : {4.5, 3.5, 5.5}) {
         SCOPED_TRACE("anchors at Z = " + std::to_string(a) + " and L - a");
         BeamCase beam;
         beam.unit_weight = 0.0;
