@@ -264,3 +264,105 @@ TEST(PrestressMechanics, TendonAnchoredInsideMembers) {
 
 }  // namespace
 }  // namespace varl::test
+
+namespace varl::test {
+namespace {
+
+// ---- a girder curved in plan -----------------------------------------------------------------
+
+// The one-cell box of the first data template (right half, Y up from the bottom centre): deck
+// 12 m wide with cantilevers, 1.8 m deep, webs 0.45 m with fillets.
+const std::vector<double> kBoxOutline = {3.00, 0.00, 3.25, 1.40, 4.20, 1.55, 6.00, 1.62, 6.00, 1.80, 0.00, 1.80,
+                                         0.00, 1.55, 2.30, 1.55, 2.79, 1.35, 2.63, 0.45, 2.33, 0.25, 0.00, 0.25};
+constexpr double kBoxDepth = 1.8;
+
+// Area and centroid height (from the bottom) of the box by the shoelace formula over the outer
+// half outline (point 1 (0, 0) and points 2..7) less the cell's half outline (points 8..13).
+struct Box {
+    double a = 0, yc = 0;
+};
+Box box_section() {
+    auto half = [](std::vector<std::array<double, 2>> p) {
+        double a = 0, s = 0;
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            const auto& u = p[i];
+            const auto& v = p[(i + 1) % p.size()];
+            const double c = u[0] * v[1] - v[0] * u[1];
+            a += c / 2;
+            s += c * (u[1] + v[1]) / 6;
+        }
+        return std::array<double, 2>{std::fabs(a), std::fabs(s)};
+    };
+    std::vector<std::array<double, 2>> outer = {{0.0, 0.0}}, cell;
+    for (std::size_t k = 0; k < 12; k += 2) outer.push_back({kBoxOutline[k], kBoxOutline[k + 1]});
+    for (std::size_t k = 12; k < 24; k += 2) cell.push_back({kBoxOutline[k], kBoxOutline[k + 1]});
+    const auto o = half(outer), c = half(cell);
+    return {2 * (o[0] - c[0]), (o[1] - c[1]) / (o[0] - c[0])};
+}
+
+enum Component { kAxial = 0, kQx = 1, kMy = 2, kQy = 3, kMxc = 4, kTorsion = 5, kDistortion = 6 };
+
+// A weightless 30 m cantilever of the box, circular in plan with radius R, fixed at Z = 0 (every
+// term held), with a tendon of 100 strands at the centroid level, `z` to the side of the axis,
+// straight in elevation over the whole length, jacked to 1395 MPa without friction: P = 19530 kN.
+// The tendon pulls on the girder radially with P / R per metre and at the free end with P along
+// the tangent. The girder carries N = -P everywhere, the lateral moment P z and nothing else:
+// no vertical bending, no torsion, no shear. With z = 0 it shortens uniformly by P / (E A): the
+// arc keeps its shape scaled by 1 - P/(EA) about the fixed end, whose position and tangent stay,
+// so the free end moves by eps times the chord: along its own tangent eps R sin(L/R) and across
+// it eps R (1 - cos(L/R)).
+TEST(PrestressMechanics, TendonInAGirderCurvedInPlan) {
+    const Box box = box_section();
+    ASSERT_GT(box.a, 5.0);
+    ASSERT_LT(box.a, 9.0);
+    const double p = 100 * kStrand * kSigmaK;
+    struct Case {
+        double radius, z;
+    };
+    for (const Case c : {Case{100.0, 0.0}, Case{60.0, 0.0}, Case{150.0, 0.0}, Case{100.0, 2.5}, Case{100.0, -2.5}}) {
+        SCOPED_TRACE("R = " + std::to_string(c.radius) + ", z = " + std::to_string(c.z));
+        BeamCase b;
+        b.cantilever = true;
+        b.unit_weight = 0.0;
+        b.radius = c.radius;
+        b.ncell = 1;
+        b.outline = kBoxOutline;
+        b.depth = kBoxDepth;
+        // The data's tendon Y runs downwards from the top: the centroid lies kBoxDepth - yc down.
+        const double level = kBoxDepth - box.yc;
+        // The tendon's own abscissae run along its line, of radius R - z: (R - z)/R of the girder's.
+        const double length = kL * (c.radius - c.z) / c.radius;
+        b.tendons.push_back({{{0.0, level, 0.0}, {length, level, 0.0}}, {0.0, 0.0, 1.0, 0.0, c.z}, 100});
+        BeamRun run(b);
+        ASSERT_TRUE(ran(run));
+        for (int e = 1; e <= 10; ++e) {
+            for (int end = 0; end < 2; ++end) {
+                SCOPED_TRACE("member " + std::to_string(e) + " end " + std::to_string(end));
+                const auto& f = run.figures.at(0).without_prestress.at(static_cast<std::size_t>(e - 1));
+                auto at = [&](Component k) { return static_cast<double>(f[static_cast<std::size_t>(7 * end + k)]); };
+                EXPECT_NEAR(at(kAxial), -p, 0.01 * p);
+                EXPECT_NEAR(std::fabs(at(kMy)), p * std::fabs(c.z), 0.01 * p);
+                for (Component k : {kQx, kQy}) EXPECT_NEAR(at(k), 0.0, 0.01 * p) << "shear " << k;
+                for (Component k : {kMxc, kTorsion, kDistortion}) EXPECT_NEAR(at(k), 0.0, 0.01 * p) << "moment " << k;
+                // The reported forces (with the tendon's own) hold no secondary force.
+                const auto& all = run.figures.at(0).with_prestress.at(static_cast<std::size_t>(e - 1));
+                for (Component k : {kAxial, kMy, kMxc})
+                    EXPECT_NEAR(all[static_cast<std::size_t>(7 * end + k)], 0.0, 1e-3 * p) << "reported " << k;
+            }
+        }
+        // The tendon and the girder are in equilibrium by themselves: no reaction at the fixed end.
+        const ReportTables t = run.tables(1);
+        ASSERT_EQ(t.supports.size(), 1u);
+        for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(t.supports.at(1)[k], 0.0, 1.0) << "reaction " << k;
+        if (c.z != 0.0) continue;
+        // The free end across its tangent (u of the report; w, along it, is not compared here).
+        const double eps = p / (kBeamModulus * box.a), theta = kL / c.radius;
+        const std::vector<double>& tip = t.nodes.at(run.layout.node_at(0, 10));
+        ASSERT_EQ(tip.size(), 9u);
+        const double across = eps * c.radius * (1 - std::cos(theta));
+        EXPECT_NEAR(std::fabs(tip[1]), across, 0.01 * across) << "u, across";
+    }
+}
+
+}  // namespace
+}  // namespace varl::test
