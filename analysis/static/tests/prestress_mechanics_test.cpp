@@ -36,7 +36,9 @@ const std::string kDeadLoad = "由恒载引起";
 
 // Members' forces of a StageFigureFile record: end I N, Qx, My, Qy, Mx, Mz, Md, then end J.
 enum Force { kN = 0, kMx = 4 };
-double force_at(const std::array<float, 14>& f, int end, Force c) { return f[static_cast<std::size_t>(7 * end + c)]; }
+double force_at(const std::array<float, 14>& f, int end, Force c) {
+    return f[static_cast<std::size_t>(7 * end + c)];
+}
 
 struct BeamRun {
     explicit BeamRun(const BeamCase& b) : beam(b), layout(beam_layout(b)) {
@@ -54,12 +56,18 @@ struct BeamRun {
     }
     // The concrete's force (A + B) at end `end` (0 I, 1 J) of member e after stage s.
     double concrete(int s, int e, int end, Force c) const {
-        return force_at(figures.at(static_cast<std::size_t>(s - 1)).without_prestress.at(static_cast<std::size_t>(e - 1)), end, c);
+        return force_at(
+            figures.at(static_cast<std::size_t>(s - 1)).without_prestress.at(static_cast<std::size_t>(e - 1)),
+            end, c);
     }
     double reported(int s, int e, int end, Force c) const {
-        return force_at(figures.at(static_cast<std::size_t>(s - 1)).with_prestress.at(static_cast<std::size_t>(e - 1)), end, c);
+        return force_at(
+            figures.at(static_cast<std::size_t>(s - 1)).with_prestress.at(static_cast<std::size_t>(e - 1)),
+            end, c);
     }
-    ReportTables tables(int stage) const { return read_report_tables(stage_report(project, stage), kDeadLoad); }
+    ReportTables tables(int stage) const {
+        return read_report_tables(stage_report(project, stage), kDeadLoad);
+    }
     BeamCase beam;
     BeamLayout layout;
     TempProject project;
@@ -143,11 +151,12 @@ std::vector<double> numpy_time_losses(const std::vector<double>& xs, double end,
           "bs = lambda a: np.sqrt((a - 3)/(a - 3 + 350*(h0/0.1)**2))\n"
           "ages = np.array([tl, tl + t])\n"
           "for x in ["
-       << [&] {
-              std::ostringstream s;
-              for (double x : xs) s << x << ',';
-              return s.str();
-          }()
+       <<
+        [&] {
+            std::ostringstream s;
+            for (double x : xs) s << x << ',';
+            return s.str();
+        }()
        << "]:\n"
           "    s1 = sk*np.exp(-k*x)\n"
           "    P = Ap*s1\n"
@@ -183,10 +192,11 @@ TEST(PrestressMechanics, CreepShrinkageAndRelaxationLossOverAStage) {
             EXPECT_NEAR(run.concrete(1, e, end, kN), -p1, 1e-3 * p1);
             const double loss = (run.concrete(2, e, end, kN) - run.concrete(1, e, end, kN)) / ap;
             EXPECT_NEAR(loss, want[3 * k], 0.01 * want[3 * k]);
-            std::printf("loss at Z = %.1f (stage 2 to day %.0f, RH %.2f): %.2f MPa (numpy %.2f MPa); creep and "
-                        "shrinkage part %.2f MPa, by JTG D62-2004 6.2.7 %.2f MPa\n",
-                        xs[k], c.end, c.humidity, loss / 1000, want[3 * k] / 1000, want[3 * k + 1] / 1000,
-                        want[3 * k + 2] / 1000);
+            std::printf(
+                "loss at Z = %.1f (stage 2 to day %.0f, RH %.2f): %.2f MPa (numpy %.2f MPa); creep and "
+                "shrinkage part %.2f MPa, by JTG D62-2004 6.2.7 %.2f MPa\n",
+                xs[k], c.end, c.humidity, loss / 1000, want[3 * k] / 1000, want[3 * k + 1] / 1000,
+                want[3 * k + 2] / 1000);
         }
     }
 }
@@ -220,7 +230,8 @@ TEST(PrestressMechanics, RemovedTendonLeavesTheSelfWeightAlone) {
             SCOPED_TRACE("member " + std::to_string(e) + " end " + std::to_string(end));
             // Sagging and hogging of opposite signs: Mx = -pier2/hog * m in the report's sign.
             EXPECT_NEAR(run.reported(2, e, end, kMx), -pier2 / hog * m, 0.01 * hog);
-            EXPECT_NEAR(run.concrete(2, e, end, kMx), run.reported(2, e, end, kMx), 1e-3 * hog) << "no primary prestress";
+            EXPECT_NEAR(run.concrete(2, e, end, kMx), run.reported(2, e, end, kMx), 1e-3 * hog)
+                << "no primary prestress";
             EXPECT_NEAR(run.concrete(2, e, end, kN), 0.0, 1e-3 * p);
         }
     }
@@ -272,8 +283,9 @@ namespace {
 
 // The one-cell box of the first data template (right half, Y up from the bottom centre): deck
 // 12 m wide with cantilevers, 1.8 m deep, webs 0.45 m with fillets.
-const std::vector<double> kBoxOutline = {3.00, 0.00, 3.25, 1.40, 4.20, 1.55, 6.00, 1.62, 6.00, 1.80, 0.00, 1.80,
-                                         0.00, 1.55, 2.30, 1.55, 2.79, 1.35, 2.63, 0.45, 2.33, 0.25, 0.00, 0.25};
+const std::vector<double> kBoxOutline = {3.00, 0.00, 3.25, 1.40, 4.20, 1.55, 6.00, 1.62,
+                                         6.00, 1.80, 0.00, 1.80, 0.00, 1.55, 2.30, 1.55,
+                                         2.79, 1.35, 2.63, 0.45, 2.33, 0.25, 0.00, 0.25};
 constexpr double kBoxDepth = 1.8;
 
 // Area and centroid height (from the bottom) of the box by the shoelace formula over the outer
@@ -319,7 +331,8 @@ TEST(PrestressMechanics, TendonInAGirderCurvedInPlan) {
     struct Case {
         double radius, z;
     };
-    for (const Case c : {Case{100.0, 0.0}, Case{60.0, 0.0}, Case{150.0, 0.0}, Case{100.0, 2.5}, Case{100.0, -2.5}}) {
+    for (const Case c :
+         {Case{100.0, 0.0}, Case{60.0, 0.0}, Case{150.0, 0.0}, Case{100.0, 2.5}, Case{100.0, -2.5}}) {
         SCOPED_TRACE("R = " + std::to_string(c.radius) + ", z = " + std::to_string(c.z));
         BeamCase b;
         b.cantilever = true;
@@ -339,15 +352,19 @@ TEST(PrestressMechanics, TendonInAGirderCurvedInPlan) {
             for (int end = 0; end < 2; ++end) {
                 SCOPED_TRACE("member " + std::to_string(e) + " end " + std::to_string(end));
                 const auto& f = run.figures.at(0).without_prestress.at(static_cast<std::size_t>(e - 1));
-                auto at = [&](Component k) { return static_cast<double>(f[static_cast<std::size_t>(7 * end + k)]); };
+                auto at = [&](Component k) {
+                    return static_cast<double>(f[static_cast<std::size_t>(7 * end + k)]);
+                };
                 EXPECT_NEAR(at(kAxial), -p, 0.01 * p);
                 EXPECT_NEAR(std::fabs(at(kMy)), p * std::fabs(c.z), 0.01 * p);
                 for (Component k : {kQx, kQy}) EXPECT_NEAR(at(k), 0.0, 0.01 * p) << "shear " << k;
-                for (Component k : {kMxc, kTorsion, kDistortion}) EXPECT_NEAR(at(k), 0.0, 0.01 * p) << "moment " << k;
+                for (Component k : {kMxc, kTorsion, kDistortion})
+                    EXPECT_NEAR(at(k), 0.0, 0.01 * p) << "moment " << k;
                 // The reported forces (with the tendon's own) hold no secondary force.
                 const auto& all = run.figures.at(0).with_prestress.at(static_cast<std::size_t>(e - 1));
                 for (Component k : {kAxial, kMy, kMxc})
-                    EXPECT_NEAR(all[static_cast<std::size_t>(7 * end + k)], 0.0, 1e-3 * p) << "reported " << k;
+                    EXPECT_NEAR(all[static_cast<std::size_t>(7 * end + k)], 0.0, 1e-3 * p)
+                        << "reported " << k;
             }
         }
         // The tendon and the girder are in equilibrium by themselves: no reaction at the fixed end.
@@ -361,6 +378,74 @@ TEST(PrestressMechanics, TendonInAGirderCurvedInPlan) {
         ASSERT_EQ(tip.size(), 9u);
         const double across = eps * c.radius * (1 - std::cos(theta));
         EXPECT_NEAR(std::fabs(tip[1]), across, 0.01 * across) << "u, across";
+    }
+}
+
+}  // namespace
+}  // namespace varl::test
+
+namespace varl::test {
+namespace {
+
+// The end forces of the curved box cantilever of TendonInAGirderCurvedInPlan (no tendon, no
+// weight) under a load at its free end, against statics about the centroid: at a member end an
+// angle phi = (L - Z)/R back from the tip, the tip lies R sin(phi) ahead along the tangent and
+// R (1 - cos(phi)) to the side.
+//   vertical load V: Qy = V, bending moment Mx = V R sin(phi), torsion V R (1 - cos(phi)),
+//     N = Qx = My = 0;
+//   radial load H at the centroid: N = H sin(phi), Qx = H cos(phi), lateral moment
+//     My = H R sin(phi), Qy = 0, no torsion. (The reported Mx holds (Y10 - Y0) My / R there, which
+//     statics about the centroid does not give; it is not compared.)
+TEST(PrestressMechanics, CurvedBoxCantileverUnderATipLoad) {
+    const double load = 1000.0;
+    struct Case {
+        double radius;
+        int type;  // element load type: 7 a concentrated Qy, 3 a concentrated Qx
+    };
+    for (const Case c : {Case{60.0, 7}, Case{150.0, 7}, Case{100.0, 3}}) {
+        SCOPED_TRACE("R = " + std::to_string(c.radius) + ", load type " + std::to_string(c.type));
+        BeamCase b;
+        b.cantilever = true;
+        b.unit_weight = 0.0;
+        b.radius = c.radius;
+        b.ncell = 1;
+        b.outline = kBoxOutline;
+        b.depth = kBoxDepth;
+        b.last_stage_loads = {
+            {10.0, static_cast<double>(c.type), c.type == 7 ? -load : load, 3.0}};  // at member 10's end J
+        BeamRun run(b);
+        ASSERT_TRUE(ran(run));
+        for (int e = 1; e <= 10; ++e) {
+            for (int end = 0; end < 2; ++end) {
+                if (e == 10 && end == 1) continue;  // the loaded end itself
+                SCOPED_TRACE("member " + std::to_string(e) + " end " + std::to_string(end));
+                const double phi = (kL - 3.0 * (e - 1 + end)) / c.radius;
+                const double ahead = c.radius * std::sin(phi), aside = c.radius * (1 - std::cos(phi));
+                const auto& f = run.figures.at(0).with_prestress.at(static_cast<std::size_t>(e - 1));
+                auto at = [&](Component k) {
+                    return std::fabs(static_cast<double>(f[static_cast<std::size_t>(7 * end + k)]));
+                };
+                auto expect = [&](Component k, double want) {
+                    EXPECT_NEAR(at(k), want, 0.01 * want + 1e-3 * load) << k;
+                };
+                if (c.type == 7) {
+                    for (const auto& [k, want] : {std::pair{kQy, load},
+                                                  {kMxc, load * ahead},
+                                                  {kTorsion, load * aside},
+                                                  {kAxial, 0.0},
+                                                  {kQx, 0.0},
+                                                  {kMy, 0.0}})
+                        expect(k, want);
+                } else {
+                    for (const auto& [k, want] : {std::pair{kAxial, load * ahead / c.radius},
+                                                  {kQx, load * std::cos(phi)},
+                                                  {kMy, load * ahead},
+                                                  {kQy, 0.0},
+                                                  {kTorsion, 0.0}})
+                        expect(k, want);
+                }
+            }
+        }
     }
 }
 
