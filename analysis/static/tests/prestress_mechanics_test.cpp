@@ -312,6 +312,19 @@ Box box_section() {
     return {2 * (o[0] - c[0]), (o[1] - c[1]) / (o[0] - c[0])};
 }
 
+// A weightless 30 m cantilever of the box, circular in plan with radius R, fixed at Z = 0 with
+// every term held.
+BeamCase curved_box_cantilever(double radius) {
+    BeamCase b;
+    b.cantilever = true;
+    b.unit_weight = 0.0;
+    b.radius = radius;
+    b.ncell = 1;
+    b.outline = kBoxOutline;
+    b.depth = kBoxDepth;
+    return b;
+}
+
 enum Component { kAxial = 0, kQx = 1, kMy = 2, kQy = 3, kMxc = 4, kTorsion = 5, kDistortion = 6 };
 
 // A weightless 30 m cantilever of the box, circular in plan with radius R, fixed at Z = 0 (every
@@ -334,13 +347,7 @@ TEST(PrestressMechanics, TendonInAGirderCurvedInPlan) {
     for (const Case c :
          {Case{100.0, 0.0}, Case{60.0, 0.0}, Case{150.0, 0.0}, Case{100.0, 2.5}, Case{100.0, -2.5}}) {
         SCOPED_TRACE("R = " + std::to_string(c.radius) + ", z = " + std::to_string(c.z));
-        BeamCase b;
-        b.cantilever = true;
-        b.unit_weight = 0.0;
-        b.radius = c.radius;
-        b.ncell = 1;
-        b.outline = kBoxOutline;
-        b.depth = kBoxDepth;
+        BeamCase b = curved_box_cantilever(c.radius);
         // The data's tendon Y runs downwards from the top: the centroid lies kBoxDepth - yc down.
         const double level = kBoxDepth - box.yc;
         // The tendon's own abscissae run along its line, of radius R - z: (R - z)/R of the girder's.
@@ -404,13 +411,7 @@ TEST(PrestressMechanics, CurvedBoxCantileverUnderATipLoad) {
     };
     for (const Case c : {Case{60.0, 7}, Case{150.0, 7}, Case{100.0, 3}}) {
         SCOPED_TRACE("R = " + std::to_string(c.radius) + ", load type " + std::to_string(c.type));
-        BeamCase b;
-        b.cantilever = true;
-        b.unit_weight = 0.0;
-        b.radius = c.radius;
-        b.ncell = 1;
-        b.outline = kBoxOutline;
-        b.depth = kBoxDepth;
+        BeamCase b = curved_box_cantilever(c.radius);
         b.last_stage_loads = {
             {10.0, static_cast<double>(c.type), c.type == 7 ? -load : load, 3.0}};  // at member 10's end J
         BeamRun run(b);
