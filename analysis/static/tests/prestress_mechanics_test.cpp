@@ -123,10 +123,13 @@ BeamCase time_loss_beam(double end, double humidity) {
 //   loss_6 = (db eps_cs Ep + 0.8 db phi n sigma_c) / (1 + n (Ap/A + Ap e^2/I)(1 + phi/2)),
 //     n = Ep/Ec;
 //   relaxation: R_inf = 0.3 (0.52 sigma_1/fpk - 0.26) sigma_1, developed by r(t) (1 from 40 days).
+// The concrete stress comes from the force of `force_strands` strands, the steel ratios (rho,
+// rho_e) from `steel_strands` (the sum of s Ap, s = -1 for a tendon removed in the stage).
 // Prints per x: the loss, then loss_6 of the stage analysis and loss_6 of formula 6.2.7
 // (0.9 (Ep eps_cs(t, t0) + n sigma_c phi(t, t0)) / (1 + 15 rho rho_ps), the shrinkage developing
 // by sqrt((t - ts)/(t - ts + 350 (h/0.1)^2)) from ts = 3 days, rho_ps = 1 + e^2 A/I).
-std::vector<double> numpy_time_losses(const std::vector<double>& xs, double end, double humidity) {
+std::vector<double> numpy_time_losses(const std::vector<double>& xs, double end, double humidity,
+                                      int force_strands = 40, int steel_strands = 40) {
     std::ostringstream py;
     py.precision(17);
     py << "import numpy as np\n"
@@ -135,6 +138,7 @@ std::vector<double> numpy_time_losses(const std::vector<double>& xs, double end,
           "RH, To, tl = "
        << humidity << ", 7.0, 7.0 + 30.0 - 1.0\n"
        << "t = " << end << " - 30.0\n"
+       << "Pc, As = " << force_strands << "*1.4e-4, " << steel_strands << "*1.4e-4\n"
        << "n = Ep/Ec\n"
           "fcm = 0.8*50 + 8\n"
           "K2 = 1.5 - (0.7 - RH)*1.6666666 if RH < 0.7 else 5 - (0.9 - RH)*17.5\n"
@@ -159,10 +163,10 @@ std::vector<double> numpy_time_losses(const std::vector<double>& xs, double end,
         }()
        << "]:\n"
           "    s1 = sk*np.exp(-k*x)\n"
-          "    P = Ap*s1\n"
+          "    P = Pc*s1\n"
           "    M = q*x*(L - x)/2\n"
           "    sc = P/A + P*e*e/I - M*e/I\n"
-          "    l6 = (db*eps*Ep + 0.8*db*phi*n*sc)/(1 + n*(Ap/A + Ap*e*e/I)*(1 + 0.5*phi))\n"
+          "    l6 = (db*eps*Ep + 0.8*db*phi*n*sc)/(1 + n*(As/A + As*e*e/I)*(1 + 0.5*phi))\n"
           "    rinf = max(0.0, 0.3*(0.52*s1/fpk - 0.26)*s1)\n"
           "    jtg = 0.9*(Ep*eps*(bs(ages[1]) - bs(ages[0])) + n*sc*phi0*(t/(bH0 + t))**0.3)/"
           "(1 + 15*(Ap/A)*(1 + e*e*A/I))\n"
@@ -198,6 +202,41 @@ TEST(PrestressMechanics, CreepShrinkageAndRelaxationLossOverAStage) {
                 xs[k], c.end, c.humidity, loss / 1000, want[3 * k] / 1000, want[3 * k + 1] / 1000,
                 want[3 * k + 2] / 1000);
         }
+    }
+}
+
+// Two tendons of 40 strands in one place, jacked together in stage 1 (one batch); the second is
+// removed at the start of stage 2. The first loses over stage 2 as above, the concrete stress at
+// it taken from the forces before the stage (both tendons), its steel ratios from the sum of
+// s Ap with s = -1 for the removed tendon: 0 here. (Removing the second tendon also relieves the
+// concrete, which would raise the first one's stress by n sigma_c of the released force; the
+// stage analysis counts elastic changes of older tendons only under newly jacked ones.)
+TEST(PrestressMechanics, TendonRemovedInTheStageCountsAgainstTheSteelRatio) {
+    const std::vector<std::pair<int, int>> ends = {{1, 0}, {5, 1}, {10, 1}};
+    const std::vector<double> xs = {0.0, 15.0, 30.0};
+    const double ap = 40 * kStrand, end = 400.0;
+    BeamCase b = time_loss_beam(end, 0.4);
+    b.tendons.push_back(b.tendons.front());
+    for (BeamTendon& t : b.tendons) t.iasm = 10001;  // stage 1, batch 1
+    b.tendons.back().irmv = 2;
+    BeamRun run(b);
+    ASSERT_TRUE(ran(run));
+    const std::vector<double> want = numpy_time_losses(xs, end, 0.4, 80, 0);
+    const std::vector<double> kept_only = numpy_time_losses(xs, end, 0.4, 80, 40);
+    ASSERT_EQ(want.size(), 3 * xs.size());
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+        SCOPED_TRACE("Z = " + std::to_string(xs[k]));
+        const auto [e, at_end] = ends[k];
+        const double sigma1 = -run.concrete(1, e, at_end, kN) / (2 * ap),
+                     sigma2 = -run.concrete(2, e, at_end, kN) / ap;
+        EXPECT_NEAR(sigma1, kSigmaK * std::exp(-0.0015 * xs[k]), 1e-3 * kSigmaK)
+            << "no batch loss in one batch";
+        EXPECT_NEAR(sigma1 - sigma2, want[3 * k], 0.01 * want[3 * k]);
+        std::printf(
+            "kept tendon's loss at Z = %.1f: %.2f MPa (numpy %.2f MPa); with the steel ratio of the kept "
+            "tendon "
+            "alone %.2f MPa\n",
+            xs[k], (sigma1 - sigma2) / 1000, want[3 * k] / 1000, kept_only[3 * k] / 1000);
     }
 }
 
