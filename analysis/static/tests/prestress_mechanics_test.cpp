@@ -382,35 +382,54 @@ TEST(PrestressMechanics, TendonInAGirderCurvedInPlan) {
     const double p = 100 * kStrand * kSigmaK;
     struct Case {
         double radius, z;
+        bool friction = false;  // mu = 0.25, k = 0.0015 /m, jacked at Z = 0
     };
-    for (const Case c :
-         {Case{100.0, 0.0}, Case{60.0, 0.0}, Case{150.0, 0.0}, Case{100.0, 2.5}, Case{100.0, -2.5}}) {
-        SCOPED_TRACE("R = " + std::to_string(c.radius) + ", z = " + std::to_string(c.z));
+    for (const Case c : {Case{100.0, 0.0}, Case{60.0, 0.0}, Case{150.0, 0.0}, Case{100.0, 2.5},
+                         Case{100.0, -2.5}, Case{100.0, 2.5, true}}) {
+        SCOPED_TRACE("R = " + std::to_string(c.radius) + ", z = " + std::to_string(c.z) +
+                     (c.friction ? ", friction" : ""));
         BeamCase b = curved_box_cantilever(c.radius);
         // The data's tendon Y runs downwards from the top: the centroid lies kBoxDepth - yc down.
         const double level = kBoxDepth - box.yc;
         // The tendon's own abscissae run along its line, of radius R - z: (R - z)/R of the girder's.
         const double length = kL * (c.radius - c.z) / c.radius;
         b.tendons.push_back({{{0.0, level, 0.0}, {length, level, 0.0}}, {0.0, 0.0, 1.0, 0.0, c.z}, 100});
+        if (c.friction) {
+            b.tendon_material[5] = 0.25;
+            b.tendon_material[6] = 0.0015;
+        }
         BeamRun run(b);
         ASSERT_TRUE(ran(run));
         for (int e = 1; e <= 10; ++e) {
             for (int end = 0; end < 2; ++end) {
                 SCOPED_TRACE("member " + std::to_string(e) + " end " + std::to_string(end));
                 const auto& f = run.figures.at(0).without_prestress.at(static_cast<std::size_t>(e - 1));
+                const auto& all = run.figures.at(0).with_prestress.at(static_cast<std::size_t>(e - 1));
                 auto at = [&](Component k) {
                     return static_cast<double>(f[static_cast<std::size_t>(7 * end + k)]);
                 };
-                EXPECT_NEAR(at(kAxial), -p, 0.01 * p);
-                EXPECT_NEAR(std::fabs(at(kMy)), p * std::fabs(c.z), 0.01 * p);
+                // The tendon's force at the end: the tendon's own forces are the reported less the
+                // concrete's. Friction by the loss rule: the angle s/R and the length s along the
+                // girder, both scaled by 1 - z/R.
+                const double tendon = all[static_cast<std::size_t>(7 * end)] - at(kAxial);
+                const double s = 3.0 * (e - 1 + end);
+                const double want =
+                    c.friction ? p * std::exp(-(0.25 / c.radius + 0.0015) * s * (1 - c.z / c.radius)) : p;
+                EXPECT_NEAR(tendon, want, 0.01 * p);
+                // The concrete carries the tendon's pull at the section and nothing else.
+                EXPECT_NEAR(at(kAxial), -tendon, 0.01 * p);
+                EXPECT_NEAR(std::fabs(at(kMy)), tendon * std::fabs(c.z), 0.01 * p);
                 for (Component k : {kQx, kQy}) EXPECT_NEAR(at(k), 0.0, 0.01 * p) << "shear " << k;
                 for (Component k : {kMxc, kTorsion, kDistortion})
                     EXPECT_NEAR(at(k), 0.0, 0.01 * p) << "moment " << k;
                 // The reported forces (with the tendon's own) hold no secondary force.
-                const auto& all = run.figures.at(0).with_prestress.at(static_cast<std::size_t>(e - 1));
                 for (Component k : {kAxial, kMy, kMxc})
                     EXPECT_NEAR(all[static_cast<std::size_t>(7 * end + k)], 0.0, 1e-3 * p)
                         << "reported " << k;
+                if (c.friction && e == 10 && end == 1)
+                    std::printf(
+                        "tendon force at the free end: %.1f kN; friction with the angle unscaled %.1f kN\n",
+                        tendon, p * std::exp(-(0.25 / c.radius + 0.0015 * (1 - c.z / c.radius)) * s));
             }
         }
         // The tendon and the girder are in equilibrium by themselves: no reaction at the fixed end.
