@@ -28,14 +28,6 @@ std::vector<std::array<float, 12>> tendon_material_rows(RunState& run) {
     return {t.materials.begin(), t.materials.end()};
 }
 
-bool check_values_given(const float* values, int count) {
-    int missing = 0;
-    for (int i = 0; i < count; ++i) {
-        if (values[i] > kNotGivenMark) ++missing;
-    }
-    return missing < 8;
-}
-
 struct TendonPointCache::Entries {
     int mapping_flag = -1;
     // Per group (index g - 1): the placed points, or the problem met placing them.
@@ -88,7 +80,9 @@ PassingTendons tendons_passing_section(RunState& run, const SectionFrame& frame,
         const SectionProfile& prof = p.value;
         const std::size_t at = static_cast<std::size_t>(frame.check_station);
         if (prof.elevation[at] > kNotGivenMark) continue;
-        if (!check_values_given(prof.elevation.data() + 1, 11)) continue;
+        std::array<bool, kStations> given{};
+        for (std::size_t k = 0; k < given.size(); ++k) given[k] = prof.elevation[k] <= kNotGivenMark;
+        if (!tendon_crosses_member(given)) continue;
         const TendonMaterial& m = t.materials[static_cast<std::size_t>(group.istlm - 1)];
         PassingTendon pt;
         pt.group = static_cast<int>(g + 1);

@@ -25,9 +25,6 @@ int tendon_group_count(RunState& run);          // NSTEL
 // The twelve values of each tendon material, in data order (stresses held in kPa).
 std::vector<std::array<float, 12>> tendon_material_rows(RunState& run);
 
-// True when at least 4 of the 11 values are given (fewer than 8 are above the not-given mark).
-bool check_values_given(const float* values, int count = 11);
-
 // The element frame of a check section: the stations along the element axis and the reference
 // elevation at the check end.
 struct SectionFrame {

@@ -659,4 +659,11 @@ Checked<SectionProfile> tendon_profile_at_section(const SectionProfileRequest& r
     return tendon_profile_from_bridge_points(std::move(pts.value), rq);
 }
 
+bool tendon_crosses_member(const std::array<bool, kStations>& given) {
+    int inner = 0;
+    for (int k = 1; k + 1 < kStations; ++k) inner += given[static_cast<std::size_t>(k)] ? 1 : 0;
+    const bool anchored_inside = given.front() != given.back() && inner >= 1;
+    return inner >= 4 || anchored_inside;
+}
+
 }  // namespace varl::mechanics

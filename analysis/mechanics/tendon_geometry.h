@@ -251,6 +251,14 @@ struct SectionProfile {
     int direction = 0;
 };
 
+// Whether a tendon takes part in the member whose 13 stations (its twelfths, ends included) carry
+// an elevation where `given` is true: when at least 4 of the 11 inner stations do, or when the
+// tendon is anchored inside the member, that is one end station and at least one inner station
+// carry it. (A tendon that reaches a member over less than a third of its length is still there:
+// left out, its anchor would move to the member's end node and the forces at that node would lose
+// the tendon.) A tendon that only touches an end station belongs to the next member.
+bool tendon_crosses_member(const std::array<bool, kStations>& given);
+
 // Places the group's turning points in the bridge, maps them onto the curved line when asked,
 // keeps the first and last segments at least 0.001 long in Z, rotates them into the stations'
 // frame, reverses them when they run towards smaller Z, and evaluates the profile at the 13

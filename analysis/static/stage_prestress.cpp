@@ -33,14 +33,15 @@ struct TendonCrossing {
     std::array<bool, 2> reaches{};
 };
 
-// The tendon's crossing of the member whose girder stations are `stations`; nothing when fewer
-// than 4 of the 11 inner points carry an ordinate.
+// The tendon's crossing of the member whose girder stations are `stations`; nothing when it does
+// not take part in the member (mechanics::tendon_crosses_member).
 std::optional<TendonCrossing> cross_member(const TendonPathRequest& request) {
     TendonCrossing c;
     c.path = build_tendon_path(request);
-    int given = 0;
-    for (int k = 1; k + 1 < kTendonPoints; ++k) given += is_absent(c.path.ordinate[k]) ? 0 : 1;
-    if (given < 4) return std::nullopt;
+    std::array<bool, mechanics::kStations> given{};
+    static_assert(mechanics::kStations == kTendonPoints);
+    for (int k = 0; k < kTendonPoints; ++k) given[static_cast<std::size_t>(k)] = !is_absent(c.path.ordinate[k]);
+    if (!mechanics::tendon_crosses_member(given)) return std::nullopt;
     const PointValues& st = *request.stations;
     for (int d = 0; d < 2; ++d) {
         const int p = d == 0 ? 0 : kTendonPoints - 1, q = kTendonPoints - 1 - p;

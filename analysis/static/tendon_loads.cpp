@@ -153,6 +153,14 @@ void add_force_components(double H, double V, double z, double e, LoadComponents
     q[6] += z * V;  // Md
 }
 
+void add_tendon_force(double H, double V, double z, double e, const ElementTendonFrame& f, double x,
+                      LoadComponents& q) {
+    add_force_components(H, V, z, e, q);
+    const double m = -z * H / f.plan_radius;  // My / R
+    q[0] += m;
+    q[4] -= (f.d4 + f.s4 * x) * m;
+}
+
 ElementTendonFrame element_tendon_frame(int e, const fem::Model& model) {
     const fem::Element& el = model.element(e);
     const fem::SectionType& a = model.section(el.si, e);
@@ -173,7 +181,7 @@ void segment_tendon_load(TendonPoint a, TendonPoint b, double dphi, double z, do
     const double ha = a.force * std::cos(a.angle), hb = b.force * std::cos(b.angle);
     const double dH = hb - ha;
     const double dV = b.force * std::sin(b.angle) - a.force * std::sin(a.angle);
-    add_force_components(dH, dV, z, em, q);
+    add_tendon_force(dH, dV, z, em, f, xm, q);
     const double Hm = 0.5 * (ha + hb) * dphi;
     q[1] += Hm;                                  // Qx
     q[8] += (f.d4 + em + f.s4 * xm) * Hm;        // Mz
@@ -192,7 +200,7 @@ void tendon_equivalent_loads(const TendonInElement& t, const ElementTendonFrame&
     // member from the start anchor (+F1) and back from the end anchor (-F2).
     auto anchor_load = [&](const TendonAnchor& a, double F) {
         LoadComponents q{};
-        add_force_components(F * std::cos(a.angle), F * std::sin(a.angle), z, a.eccentricity, q);
+        add_tendon_force(F * std::cos(a.angle), F * std::sin(a.angle), z, a.eccentricity, f, on_member(a.x), q);
         fem::add_interpolated_load(q.data(), on_member(a.x), L, loads.F.data());
     };
     if (t.start) anchor_load(*t.start, F1);
@@ -261,6 +269,17 @@ void assemble_element_prestress_loads(int e, ElementPrestressLoads& loads,
     std::array<double, 18> end_terms{};
     add_end_loads(loads.table[0], 0, F, F_end, end_terms);
     add_end_loads(loads.table[1], 1, F, F_end, end_terms);
+    // The end loads' lateral moments act on the curved member with their curvature terms (see
+    // add_tendon_force); the tendon's own end forces (end_terms) stay the physical ones.
+    for (int end = 0; end < 2; ++end) {
+        const double m = loads.table[static_cast<std::size_t>(end)][2] / frame.plan_radius;
+        const double h = frame.d4 + frame.s4 * (end == 0 ? 0.0 : frame.length);
+        const int base = end == 0 ? 14 : 23;
+        for (double* v : {F, F_end}) {
+            v[base] += m;
+            v[base + 4] -= h * m;
+        }
+    }
     fem::check_finite(F, 32, e, "PRESTRESS LOAD");
 
     fem::reduce_internal_loads(e, true, F, F_end, model, w, files);

@@ -136,6 +136,7 @@ using LoadComponents = std::array<double, 9>;
 // eccentricity e (m, below the axis): N += H, Mx += e H, My -= z H, Qy += V, Mz += z V, Md += z V.
 void add_force_components(double H, double V, double z, double e, LoadComponents& q);
 
+
 // The member data the loads need.
 struct ElementTendonFrame {
     double length = 0;                        // L (m)
@@ -145,6 +146,14 @@ struct ElementTendonFrame {
     double d4 = 0, d5 = 0, s4 = 0, s5 = 0;
     PointValues x{};  // abscissae of the 13 points from end i: k L/12
 };
+
+// On a member curved in plan a moment about the vertical axis acts with two more terms, as every
+// element load of that component does (fem/element_loads.h): a lateral moment My at abscissa x
+// adds N += My / R and Mx -= h My / R, R the member's plan radius (m) and h = d4 + s4 x (m) the
+// lever of the node line. add_force_components and then these terms for its My = -z H (nothing on
+// a straight member).
+void add_tendon_force(double H, double V, double z, double e, const ElementTendonFrame& f, double x,
+                      LoadComponents& q);
 
 // The frame of member e: its length; its plan radius for a girder type, straight for the other
 // types (as its stiffness takes it); Y10 - Y0 and Y20 - Y0 of its end section types.
@@ -158,7 +167,7 @@ struct TendonPoint {
 
 // q += the resultant of the tendon's action on the concrete between points a and b (see the top
 // of this file), with the plan-angle change dphi, lateral offset z, mean eccentricity em and mid
-// abscissa xm: add_force_components(dH, dV, z, em), then Qx += Hm,
+// abscissa xm: add_tendon_force(dH, dV, z, em) at xm, then Qx += Hm,
 // Mz += (d4 + em + s4 xm) Hm, Md -= (em + d5 + s5 xm) Hm.
 void segment_tendon_load(TendonPoint a, TendonPoint b, double dphi, double z, double em,
                          const ElementTendonFrame& frame, double xm, LoadComponents& q);

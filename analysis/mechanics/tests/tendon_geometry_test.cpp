@@ -381,4 +381,28 @@ TEST(TendonGeometry, ProfileAtSectionPlacesMapsAndReverses) {
     EXPECT_NEAR(sp.value.elevation[0], 0.5, 1e-3);
 }
 
+// Which of a member's 13 stations carry the tendon, as a string of 13 marks ('x' given).
+TEST(TendonCrossesMember, ByTheStationsItReaches) {
+    struct Case {
+        const char* stations;
+        bool crosses;
+    };
+    const Case cases[] = {
+        {"xxxxxxxxxxxxx", true},   // through the member
+        {"....xxxxxxxxx", true},   // anchored a third in
+        {"..........xxx", true},   // anchored 0.5 of 3 m before end j: two inner stations
+        {"xxx..........", true},   // the same at end i
+        {"............x", false},  // only touching end j: the tendon belongs to the next member
+        {"x............", false},
+        {"...xxx.......", false},  // short and inside the member, no end reached
+        {"...xxxx......", true},   // four inner stations
+        {".............", false},
+    };
+    for (const Case& c : cases) {
+        std::array<bool, kStations> given{};
+        for (int k = 0; k < kStations; ++k) given[static_cast<std::size_t>(k)] = c.stations[k] == 'x';
+        EXPECT_EQ(tendon_crosses_member(given), c.crosses) << c.stations;
+    }
+}
+
 }  // namespace

@@ -39,11 +39,18 @@ struct BeamCase {
     bool check_sections = true;  // two check sections and every stage a check stage; else none
     double half_width = 0.5, depth = 1.6;  // the rectangle (m)
     bool fixed_both_ends = false;  // the last support holds the beam along its axis too
+    bool cantilever = false;       // only the first node supported, every term held (support type 2)
+    // A girder outline in place of the rectangle: the section form code NCELL and the points 2..NPT
+    // as X Y pairs of the right half (Y up from the bottom centre); `depth` should be its depth.
+    int ncell = 0;
+    std::vector<double> outline;
     double dt1 = 0.0, dt2 = 0.0;   // uniform temperature changes of the operation stage (deg C)
     int settled_support = 0;       // a support settling by `settlement` (m, downwards) in service
     double settlement = 0.0;
     double gradient = 0.0;         // a linear temperature difference top to bottom (deg C, ITEMP 3)
-    int ifcreep = 0;               // the creep rule of the data (5: CEB-FIP), no shrinkage
+    int ifcreep = 0;               // the creep rule of the data (5: CEB-FIP)
+    int ifshrink = 0;              // shrinkage switch of the data
+    double humidity = 0.75;        // relative humidity of the creep data (fraction)
     double last_stage_end = 0.0;   // > 0: the day the last stage ends (else 30 days after its start)
     // Check sections (element, end code 0 I / 1 J) in place of the two default ones.
     std::vector<std::pair<int, int>> sections;
@@ -107,6 +114,7 @@ inline std::string beam_data(const BeamCase& b) {
         }
     }
     if (b.fixed_both_ends) supports.back().second = 1;
+    if (b.cantilever) supports = {{1, 2}};
     const int npmsu = b.joined ? b.spans - 1 : 0;
     s << "; a straight beam\n";
     const int deck = l.npoin - (b.loose_node ? 1 : 0);
@@ -152,13 +160,21 @@ inline std::string beam_data(const BeamCase& b) {
         s << "over\n";
     }
     const double w = b.half_width, d = b.depth;
-    s << "1 0 0\n" << w << " 0.0 " << w << ' ' << d / 4 << ' ' << w << ' ' << d / 2 << ' ' << w << ' ' << 3 * d / 4
-      << ' ' << w << ' ' << d << " 0.0 " << d << '\n';
+    if (b.outline.empty()) {
+        s << "1 0 0\n" << w << " 0.0 " << w << ' ' << d / 4 << ' ' << w << ' ' << d / 2 << ' ' << w << ' ' << 3 * d / 4
+          << ' ' << w << ' ' << d << " 0.0 " << d << '\n';
+    } else {
+        s << "1 0 " << b.ncell << '\n';
+        for (double v : b.outline) s << v << ' ';
+        s << '\n';
+    }
     s << "1 1.0E12 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\n"
-         "2 0.0 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\nover\n";
+      << (b.cantilever ? "2 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 0.0\n"
+                       : "2 0.0 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\n")
+      << "over\n";
     for (std::size_t k = 0; k < supports.size(); ++k)
         s << k + 1 << ' ' << supports[k].first << " 1 999 " << supports[k].second << '\n';
-    s << "over\n" << b.ifcreep << " 0\n0.8 0.4 0.75 7.0\n0.0\n";
+    s << "over\n" << b.ifcreep << ' ' << b.ifshrink << "\n0.8 0.4 " << b.humidity << " 7.0\n0.0\n";
     if (b.tendons.empty()) {
         s << "0 0\n";
     } else {

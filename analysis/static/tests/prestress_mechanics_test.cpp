@@ -1,0 +1,512 @@
+// The stage prestress of varl-dd against the mechanics, through varl-in and varl-dd, on the beams
+// of beam_fixture.h (a rectangle 1.0 m x 1.6 m: A = 1.6 m2, I = 0.341333 m4, C50 concrete of
+// E = 34500 MPa, spans of 30 m in members of 3 m, the node line at the centroid). The member forces
+// are read from StageFigureFile, which holds for every stage and member the forces with the
+// primary prestress (A + B + C, the reported ones) and without it (A + B, the concrete's own
+// forces: the tendon's pull included); for a statically determinate beam the concrete carries
+// N = -P cos a and Mx = -P e along the tendon and nothing where no tendon runs.
+//
+//   time losses: a tendon jacked in stage 1 loses over stage 2 its relaxation and its creep and
+//     shrinkage loss; the concrete's axial force at a member end rises by Ap times the loss.
+//     Expected: numpy evaluation of the CEB-FIP 1990 creep coefficient, shrinkage strain and
+//     development (as JTG D62-2004 Appendix F gives them), the concrete stress at the tendon by
+//     hand, and the loss expression of the stage prestress (stage_prestress.h);
+//   removal: a tendon jacked in stage 1 and removed in stage 2 leaves the forces and deflection
+//     of the self weight alone;
+//   anchors inside members: the concrete forces between the anchors only, and the camber of the
+//     constant moment P e between them by virtual work.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "analysis/fem/tests/fem_test_util.h"
+#include "analysis/files/stage_files.h"
+#include "analysis/static/tests/beam_fixture.h"
+#include "analysis/static/tests/report_reader.h"
+#include "analysis/static/tests/static_fixture.h"
+
+namespace varl::test {
+namespace {
+
+constexpr double kL = 30.0, kEI = kBeamModulus * kBeamInertia;
+constexpr double kStrand = 1.4e-4, kSigmaK = 1.395e6;  // m2, kN/m2
+const std::string kDeadLoad = "由恒载引起";
+
+// Members' forces of a StageFigureFile record: end I N, Qx, My, Qy, Mx, Mz, Md, then end J.
+enum Force { kN = 0, kMx = 4 };
+double force_at(const std::array<float, 14>& f, int end, Force c) {
+    return f[static_cast<std::size_t>(7 * end + c)];
+}
+
+struct BeamRun {
+    explicit BeamRun(const BeamCase& b) : beam(b), layout(beam_layout(b)) {
+        if (!run_input_check(project, gbk(beam_data(b)))) {
+            failure = "varl-in stopped";
+            return;
+        }
+        const RunResult r = run_static(project);
+        if (r.exit_code != 0) {
+            failure = "varl-dd exit " + std::to_string(r.exit_code) + r.out + r.err;
+            return;
+        }
+        figures = files::read_stage_figure_file(project.temp("sta-figc.017").string(),
+                                                {layout.npoin, layout.nelem, b.stages});
+    }
+    // The concrete's force (A + B) at end `end` (0 I, 1 J) of member e after stage s.
+    double concrete(int s, int e, int end, Force c) const {
+        return force_at(
+            figures.at(static_cast<std::size_t>(s - 1)).without_prestress.at(static_cast<std::size_t>(e - 1)),
+            end, c);
+    }
+    double reported(int s, int e, int end, Force c) const {
+        return force_at(
+            figures.at(static_cast<std::size_t>(s - 1)).with_prestress.at(static_cast<std::size_t>(e - 1)),
+            end, c);
+    }
+    ReportTables tables(int stage) const {
+        return read_report_tables(stage_report(project, stage), kDeadLoad);
+    }
+    BeamCase beam;
+    BeamLayout layout;
+    TempProject project;
+    std::string failure;
+    std::vector<files::StageFigureSet> figures;
+};
+
+::testing::AssertionResult ran(const BeamRun& r) {
+    if (!r.failure.empty()) return ::testing::AssertionFailure() << r.failure;
+    return ::testing::AssertionSuccess();
+}
+
+// A straight tendon of `ins` strands from girder abscissa a to b at e below the centroid (the
+// data's Y runs downwards from the top, the centroid 0.8 m down).
+BeamTendon straight_tendon(double a, double b, double e, int ins) {
+    BeamTendon t;
+    t.points = {{a, kBeamCentroid + e, 0.0}, {b, kBeamCentroid + e, 0.0}};
+    t.ins = ins;
+    return t;
+}
+
+// ---- creep, shrinkage and relaxation over a stage ------------------------------------------
+
+// A simple span under its self weight q = 41.6 kN/m with a straight tendon of 40 strands 0.5 m
+// below the centroid over the whole span, jacked from Z = 0 (k = 0.0015 /m, mu = 0, no draw-in)
+// at the end of stage 1 (day 30); stage 2 runs to `end` days. CEB-FIP creep and shrinkage,
+// RH = 0.4, age at loading To = 7 days, members installed on day 1. The relaxation value 0.3
+// and Ryj = 1860 MPa.
+BeamCase time_loss_beam(double end, double humidity) {
+    BeamCase b;
+    b.stages = 2;
+    b.last_stage_end = end;
+    b.ifcreep = 5;
+    b.ifshrink = 1;
+    b.humidity = humidity;
+    b.tendons.push_back(straight_tendon(0.0, kL, 0.5, 40));
+    b.tendon_material[4] = 0.3;     // RLEX
+    b.tendon_material[6] = 0.0015;  // k
+    return b;
+}
+
+// The loss of the tendon over stage 2 at the girder abscissae `xs` (kN/m2), from the published
+// formulas in numpy, and JTG D62-2004 formula 6.2.7 for comparison:
+//   sigma_1 = sigma_k exp(-k x), P = Ap sigma_1 (after friction, before the stage);
+//   sigma_c = P/A + P e^2/I - M e/I, M = q x (L - x)/2 the self weight moment (compression +);
+//   fcm = 0.8 x 50 + 8 MPa; notional size h = 2 A / u (u = 5.2 m the perimeter) times the
+//   humidity factor K2 = 1.5 - (0.7 - RH) 5/3 of the stage analysis (1 at RH = 0.4);
+//   eps_cs = (160 + 10 x 5 (9 - fcm/10)) 1e-6 x 1.55 (1 - RH^3);
+//   phi = phi_RH beta(fcm) beta(tl), phi_RH = 1 + (1 - RH)/(0.46 (h/0.1)^(1/3)),
+//     beta(fcm) = 5.3/sqrt(fcm/10), beta(tl) = 1/(0.1 + tl^0.2), tl = To + 30 - 1 days;
+//   development over ages 0 .. t since jacking (t = end - 30): db = (t/(bH + t))^0.3,
+//     bH = min(150 (1 + (1.2 RH)^18) h/0.1 + 250, 1500);
+//   loss_6 = (db eps_cs Ep + 0.8 db phi n sigma_c) / (1 + n (Ap/A + Ap e^2/I)(1 + phi/2)),
+//     n = Ep/Ec;
+//   relaxation: R_inf = 0.3 (0.52 sigma_1/fpk - 0.26) sigma_1, developed by r(t) (1 from 40 days).
+// The concrete stress comes from the force of `force_strands` strands, the steel ratios (rho,
+// rho_e) from `steel_strands` (the sum of s Ap, s = -1 for a tendon removed in the stage).
+// Prints per x: the loss, then loss_6 of the stage analysis and loss_6 of formula 6.2.7
+// (0.9 (Ep eps_cs(t, t0) + n sigma_c phi(t, t0)) / (1 + 15 rho rho_ps), the shrinkage developing
+// by sqrt((t - ts)/(t - ts + 350 (h/0.1)^2)) from ts = 3 days, rho_ps = 1 + e^2 A/I).
+std::vector<double> numpy_time_losses(const std::vector<double>& xs, double end, double humidity,
+                                      int force_strands = 40, int steel_strands = 40) {
+    std::ostringstream py;
+    py.precision(17);
+    py << "import numpy as np\n"
+          "L, A, I, u, q = 30.0, 1.6, 1.6**3/12, 5.2, 41.6\n"
+          "Ec, Ep, sk, k, Ap, e, fpk = 3.45e7, 1.95e8, 1.395e6, 0.0015, 40*1.4e-4, 0.5, 1.86e6\n"
+          "RH, To, tl = "
+       << humidity << ", 7.0, 7.0 + 30.0 - 1.0\n"
+       << "t = " << end << " - 30.0\n"
+       << "Pc, As = " << force_strands << "*1.4e-4, " << steel_strands << "*1.4e-4\n"
+       << "n = Ep/Ec\n"
+          "fcm = 0.8*50 + 8\n"
+          "K2 = 1.5 - (0.7 - RH)*1.6666666 if RH < 0.7 else 5 - (0.9 - RH)*17.5\n"
+          "h0 = 2*A/u\n"
+          "h = h0*K2\n"
+          "eps = (160 + 10*5*(9 - fcm/10))*1e-6*1.55*(1 - RH**3)\n"
+          "phi = (1 + (1 - RH)/(0.46*(h/0.1)**(1/3)))*5.3/np.sqrt(fcm/10)/(0.1 + tl**0.2)\n"
+          "bH = min(150*(1 + (1.2*RH)**18)*h/0.1 + 250, 1500)\n"
+          "db = (t/(bH + t))**0.3\n"
+          "r = 1.0 if t >= 40 else (0.25*t if t <= 2 else 0.013157894*t + 0.47368422)\n"
+          "# formula 6.2.7 with the unscaled notional size and the shrinkage development from 3 days\n"
+          "bH0 = min(150*(1 + (1.2*RH)**18)*h0/0.1 + 250, 1500)\n"
+          "phi0 = (1 + (1 - RH)/(0.46*(h0/0.1)**(1/3)))*5.3/np.sqrt(fcm/10)/(0.1 + tl**0.2)\n"
+          "bs = lambda a: np.sqrt((a - 3)/(a - 3 + 350*(h0/0.1)**2))\n"
+          "ages = np.array([tl, tl + t])\n"
+          "for x in ["
+       <<
+        [&] {
+            std::ostringstream s;
+            for (double x : xs) s << x << ',';
+            return s.str();
+        }()
+       << "]:\n"
+          "    s1 = sk*np.exp(-k*x)\n"
+          "    P = Pc*s1\n"
+          "    M = q*x*(L - x)/2\n"
+          "    sc = P/A + P*e*e/I - M*e/I\n"
+          "    l6 = (db*eps*Ep + 0.8*db*phi*n*sc)/(1 + n*(As/A + As*e*e/I)*(1 + 0.5*phi))\n"
+          "    rinf = max(0.0, 0.3*(0.52*s1/fpk - 0.26)*s1)\n"
+          "    jtg = 0.9*(Ep*eps*(bs(ages[1]) - bs(ages[0])) + n*sc*phi0*(t/(bH0 + t))**0.3)/"
+          "(1 + 15*(Ap/A)*(1 + e*e*A/I))\n"
+          "    print(rinf*r + l6, l6, jtg)\n";
+    return fem::test::python_numbers(py.str());
+}
+
+TEST(PrestressMechanics, CreepShrinkageAndRelaxationLossOverAStage) {
+    // Member ends (member, end) at Z = 0, 9, 15 (midspan) and 30 m.
+    const std::vector<std::pair<int, int>> ends = {{1, 0}, {3, 1}, {5, 1}, {10, 1}};
+    const std::vector<double> xs = {0.0, 9.0, 15.0, 30.0};
+    const double ap = 40 * kStrand;
+    struct Case {
+        double end, humidity;
+    };
+    for (const Case c : {Case{400.0, 0.4}, Case{60.0, 0.4}, Case{1000.0, 0.75}}) {
+        SCOPED_TRACE("stage 2 to day " + std::to_string(c.end) + ", RH " + std::to_string(c.humidity));
+        BeamRun run(time_loss_beam(c.end, c.humidity));
+        ASSERT_TRUE(ran(run));
+        const std::vector<double> want = numpy_time_losses(xs, c.end, c.humidity);
+        ASSERT_EQ(want.size(), 3 * xs.size());
+        for (std::size_t k = 0; k < xs.size(); ++k) {
+            SCOPED_TRACE("Z = " + std::to_string(xs[k]));
+            const auto [e, end] = ends[k];
+            // After jacking the concrete carries the tendon's force after friction.
+            const double p1 = ap * kSigmaK * std::exp(-0.0015 * xs[k]);
+            EXPECT_NEAR(run.concrete(1, e, end, kN), -p1, 1e-3 * p1);
+            const double loss = (run.concrete(2, e, end, kN) - run.concrete(1, e, end, kN)) / ap;
+            EXPECT_NEAR(loss, want[3 * k], 0.01 * want[3 * k]);
+            std::printf(
+                "loss at Z = %.1f (stage 2 to day %.0f, RH %.2f): %.2f MPa (numpy %.2f MPa); creep and "
+                "shrinkage part %.2f MPa, by JTG D62-2004 6.2.7 %.2f MPa\n",
+                xs[k], c.end, c.humidity, loss / 1000, want[3 * k] / 1000, want[3 * k + 1] / 1000,
+                want[3 * k + 2] / 1000);
+        }
+    }
+}
+
+// Two tendons of 40 strands in one place, jacked together in stage 1 (one batch); the second is
+// removed at the start of stage 2. The first loses over stage 2 as above, the concrete stress at
+// it taken from the forces before the stage (both tendons), its steel ratios from the sum of
+// s Ap with s = -1 for the removed tendon: 0 here. (Removing the second tendon also relieves the
+// concrete, which would raise the first one's stress by n sigma_c of the released force; the
+// stage analysis counts elastic changes of older tendons only under newly jacked ones.)
+TEST(PrestressMechanics, TendonRemovedInTheStageCountsAgainstTheSteelRatio) {
+    const std::vector<std::pair<int, int>> ends = {{1, 0}, {5, 1}, {10, 1}};
+    const std::vector<double> xs = {0.0, 15.0, 30.0};
+    const double ap = 40 * kStrand, end = 400.0;
+    BeamCase b = time_loss_beam(end, 0.4);
+    b.tendons.push_back(b.tendons.front());
+    for (BeamTendon& t : b.tendons) t.iasm = 10001;  // stage 1, batch 1
+    b.tendons.back().irmv = 2;
+    BeamRun run(b);
+    ASSERT_TRUE(ran(run));
+    const std::vector<double> want = numpy_time_losses(xs, end, 0.4, 80, 0);
+    const std::vector<double> kept_only = numpy_time_losses(xs, end, 0.4, 80, 40);
+    ASSERT_EQ(want.size(), 3 * xs.size());
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+        SCOPED_TRACE("Z = " + std::to_string(xs[k]));
+        const auto [e, at_end] = ends[k];
+        const double sigma1 = -run.concrete(1, e, at_end, kN) / (2 * ap),
+                     sigma2 = -run.concrete(2, e, at_end, kN) / ap;
+        EXPECT_NEAR(sigma1, kSigmaK * std::exp(-0.0015 * xs[k]), 1e-3 * kSigmaK)
+            << "no batch loss in one batch";
+        EXPECT_NEAR(sigma1 - sigma2, want[3 * k], 0.01 * want[3 * k]);
+        std::printf(
+            "kept tendon's loss at Z = %.1f: %.2f MPa (numpy %.2f MPa); with the steel ratio of the kept "
+            "tendon "
+            "alone %.2f MPa\n",
+            xs[k], (sigma1 - sigma2) / 1000, want[3 * k] / 1000, kept_only[3 * k] / 1000);
+    }
+}
+
+// ---- removal ---------------------------------------------------------------------------------
+
+// Two continuous spans under their self weight q with a straight tendon 0.4 m below the centroid
+// over both, jacked in stage 1 (its secondary moment 1.5 P e over the middle support) and removed
+// in stage 2 with no creep and no relaxation: what is left is the continuous beam under q,
+// Mx = q x (L - x)/2 - q L x / 8 in the first span (-q L^2 / 8 over the middle support), midspan
+// deflection q L^4 / (192 E I) downwards (v of the report is positive downwards), no force in the
+// concrete from the tendon.
+TEST(PrestressMechanics, RemovedTendonLeavesTheSelfWeightAlone) {
+    BeamCase b;
+    b.spans = 2;
+    b.stages = 2;
+    b.tendons.push_back(straight_tendon(0.0, 2 * kL, 0.4, 40));
+    b.tendons.back().irmv = 2;
+    BeamRun run(b);
+    ASSERT_TRUE(ran(run));
+    const double q = kBeamWeight, p = 40 * kStrand * kSigmaK;
+    auto moment = [&](double x) { return q * x * (kL - x) / 2 - q * kL * x / 8; };
+    // Stage 1 holds the secondary moment, stage 2 has lost it.
+    const double pier1 = run.reported(1, 10, 1, kMx), pier2 = run.reported(2, 10, 1, kMx);
+    EXPECT_GT(std::fabs(pier1 - pier2), 0.9 * 1.5 * p * 0.4) << "the secondary moment was there in stage 1";
+    const double hog = q * kL * kL / 8;
+    EXPECT_NEAR(std::fabs(pier2), hog, 0.01 * hog);
+    for (int e = 1; e <= 10; ++e) {
+        for (int end = 0; end < 2; ++end) {
+            const double x = 3.0 * (e - 1 + end), m = moment(x);
+            SCOPED_TRACE("member " + std::to_string(e) + " end " + std::to_string(end));
+            // Sagging and hogging of opposite signs: Mx = -pier2/hog * m in the report's sign.
+            EXPECT_NEAR(run.reported(2, e, end, kMx), -pier2 / hog * m, 0.01 * hog);
+            EXPECT_NEAR(run.concrete(2, e, end, kMx), run.reported(2, e, end, kMx), 1e-3 * hog)
+                << "no primary prestress";
+            EXPECT_NEAR(run.concrete(2, e, end, kN), 0.0, 1e-3 * p);
+        }
+    }
+    const double sag = q * std::pow(kL, 4) / (192 * kEI);
+    EXPECT_NEAR(run.tables(2).nodes.at(run.layout.node_at(0, 5))[3], sag, 0.01 * sag);
+}
+
+// ---- anchors inside members ------------------------------------------------------------------
+
+// A weightless simple span with a straight tendon 0.4 m below the centroid from Z = a to Z = b,
+// both anchors inside members: the concrete carries N = -P and Mx = -P e (hogging: the sign
+// opposite to the self weight's) between the anchors and nothing outside; the midspan camber (v
+// negative, upwards) of the
+// constant moment P e on [a, b] by virtual work (unit load at midspan, m = x/2 up to L/2):
+// P e / (E I) (integral of m over [a, b]) = P e ((L/2)^2 - a^2) / (2 E I) when b = L - a.
+// Anchors at mid-member, a quarter in, and 0.5 m before the member's far end (the tendon then
+// reaches only two of the member's eleven inner twelfths, and still acts there).
+TEST(PrestressMechanics, TendonAnchoredInsideMembers) {
+    const double e = 0.4, p = 40 * kStrand * kSigmaK;
+    for (const double a : {4.5, 3.5, 5.5}) {
+        SCOPED_TRACE("anchors at Z = " + std::to_string(a) + " and L - a");
+        BeamCase beam;
+        beam.unit_weight = 0.0;
+        beam.tendons.push_back(straight_tendon(a, kL - a, e, 40));
+        BeamRun run(beam);
+        ASSERT_TRUE(ran(run));
+        for (int m = 1; m <= 10; ++m) {
+            for (int end = 0; end < 2; ++end) {
+                const double x = 3.0 * (m - 1 + end);
+                const bool inside = x > a && x < kL - a;
+                SCOPED_TRACE("member " + std::to_string(m) + " end " + std::to_string(end));
+                EXPECT_NEAR(run.concrete(1, m, end, kN), inside ? -p : 0.0, 1e-3 * p);
+                EXPECT_NEAR(run.concrete(1, m, end, kMx), inside ? -p * e : 0.0, 1e-3 * p * e);
+                EXPECT_NEAR(run.reported(1, m, end, kMx), 0.0, 1e-3 * p * e) << "no secondary moment";
+            }
+        }
+        const double camber = p * e * (kL * kL / 4 - a * a) / (2 * kEI);
+        EXPECT_NEAR(run.tables(1).nodes.at(run.layout.node_at(0, 5))[3], -camber, 0.01 * camber);
+    }
+}
+
+}  // namespace
+}  // namespace varl::test
+
+namespace varl::test {
+namespace {
+
+// ---- a girder curved in plan -----------------------------------------------------------------
+
+// The one-cell box of the first data template (right half, Y up from the bottom centre): deck
+// 12 m wide with cantilevers, 1.8 m deep, webs 0.45 m with fillets.
+const std::vector<double> kBoxOutline = {3.00, 0.00, 3.25, 1.40, 4.20, 1.55, 6.00, 1.62,
+                                         6.00, 1.80, 0.00, 1.80, 0.00, 1.55, 2.30, 1.55,
+                                         2.79, 1.35, 2.63, 0.45, 2.33, 0.25, 0.00, 0.25};
+constexpr double kBoxDepth = 1.8;
+
+// Area and centroid height (from the bottom) of the box by the shoelace formula over the outer
+// half outline (point 1 (0, 0) and points 2..7) less the cell's half outline (points 8..13).
+struct Box {
+    double a = 0, yc = 0;
+};
+Box box_section() {
+    auto half = [](std::vector<std::array<double, 2>> p) {
+        double a = 0, s = 0;
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            const auto& u = p[i];
+            const auto& v = p[(i + 1) % p.size()];
+            const double c = u[0] * v[1] - v[0] * u[1];
+            a += c / 2;
+            s += c * (u[1] + v[1]) / 6;
+        }
+        return std::array<double, 2>{std::fabs(a), std::fabs(s)};
+    };
+    std::vector<std::array<double, 2>> outer = {{0.0, 0.0}}, cell;
+    for (std::size_t k = 0; k < 12; k += 2) outer.push_back({kBoxOutline[k], kBoxOutline[k + 1]});
+    for (std::size_t k = 12; k < 24; k += 2) cell.push_back({kBoxOutline[k], kBoxOutline[k + 1]});
+    const auto o = half(outer), c = half(cell);
+    return {2 * (o[0] - c[0]), (o[1] - c[1]) / (o[0] - c[0])};
+}
+
+// A weightless 30 m cantilever of the box, circular in plan with radius R, fixed at Z = 0 with
+// every term held.
+BeamCase curved_box_cantilever(double radius) {
+    BeamCase b;
+    b.cantilever = true;
+    b.unit_weight = 0.0;
+    b.radius = radius;
+    b.ncell = 1;
+    b.outline = kBoxOutline;
+    b.depth = kBoxDepth;
+    return b;
+}
+
+enum Component { kAxial = 0, kQx = 1, kMy = 2, kQy = 3, kMxc = 4, kTorsion = 5, kDistortion = 6 };
+
+// A weightless 30 m cantilever of the box, circular in plan with radius R, fixed at Z = 0 (every
+// term held), with a tendon of 100 strands at the centroid level, `z` to the side of the axis,
+// straight in elevation over the whole length, jacked to 1395 MPa without friction: P = 19530 kN.
+// The tendon pulls on the girder radially with P / R per metre and at the free end with P along
+// the tangent. The girder carries N = -P everywhere, the lateral moment P z and nothing else:
+// no vertical bending, no torsion, no shear. With z = 0 it shortens uniformly by P / (E A): the
+// arc keeps its shape scaled by 1 - P/(EA) about the fixed end, whose position and tangent stay,
+// so the free end moves by eps times the chord: along its own tangent eps R sin(L/R) and across
+// it eps R (1 - cos(L/R)).
+TEST(PrestressMechanics, TendonInAGirderCurvedInPlan) {
+    const Box box = box_section();
+    ASSERT_GT(box.a, 5.0);
+    ASSERT_LT(box.a, 9.0);
+    const double p = 100 * kStrand * kSigmaK;
+    struct Case {
+        double radius, z;
+        bool friction = false;  // mu = 0.25, k = 0.0015 /m, jacked at Z = 0
+    };
+    for (const Case c : {Case{100.0, 0.0}, Case{60.0, 0.0}, Case{150.0, 0.0}, Case{100.0, 2.5},
+                         Case{100.0, -2.5}, Case{100.0, 2.5, true}}) {
+        SCOPED_TRACE("R = " + std::to_string(c.radius) + ", z = " + std::to_string(c.z) +
+                     (c.friction ? ", friction" : ""));
+        BeamCase b = curved_box_cantilever(c.radius);
+        // The data's tendon Y runs downwards from the top: the centroid lies kBoxDepth - yc down.
+        const double level = kBoxDepth - box.yc;
+        // The tendon's own abscissae run along its line, of radius R - z: (R - z)/R of the girder's.
+        const double length = kL * (c.radius - c.z) / c.radius;
+        b.tendons.push_back({{{0.0, level, 0.0}, {length, level, 0.0}}, {0.0, 0.0, 1.0, 0.0, c.z}, 100});
+        if (c.friction) {
+            b.tendon_material[5] = 0.25;
+            b.tendon_material[6] = 0.0015;
+        }
+        BeamRun run(b);
+        ASSERT_TRUE(ran(run));
+        for (int e = 1; e <= 10; ++e) {
+            for (int end = 0; end < 2; ++end) {
+                SCOPED_TRACE("member " + std::to_string(e) + " end " + std::to_string(end));
+                const auto& f = run.figures.at(0).without_prestress.at(static_cast<std::size_t>(e - 1));
+                const auto& all = run.figures.at(0).with_prestress.at(static_cast<std::size_t>(e - 1));
+                auto at = [&](Component k) {
+                    return static_cast<double>(f[static_cast<std::size_t>(7 * end + k)]);
+                };
+                // The tendon's force at the end: the tendon's own forces are the reported less the
+                // concrete's. Friction by the loss rule: the angle s/R and the length s along the
+                // girder, both scaled by 1 - z/R.
+                const double tendon = all[static_cast<std::size_t>(7 * end)] - at(kAxial);
+                const double s = 3.0 * (e - 1 + end);
+                const double want =
+                    c.friction ? p * std::exp(-(0.25 / c.radius + 0.0015) * s * (1 - c.z / c.radius)) : p;
+                EXPECT_NEAR(tendon, want, 0.01 * p);
+                // The concrete carries the tendon's pull at the section and nothing else.
+                EXPECT_NEAR(at(kAxial), -tendon, 0.01 * p);
+                EXPECT_NEAR(std::fabs(at(kMy)), tendon * std::fabs(c.z), 0.01 * p);
+                for (Component k : {kQx, kQy}) EXPECT_NEAR(at(k), 0.0, 0.01 * p) << "shear " << k;
+                for (Component k : {kMxc, kTorsion, kDistortion})
+                    EXPECT_NEAR(at(k), 0.0, 0.01 * p) << "moment " << k;
+                // The reported forces (with the tendon's own) hold no secondary force.
+                for (Component k : {kAxial, kMy, kMxc})
+                    EXPECT_NEAR(all[static_cast<std::size_t>(7 * end + k)], 0.0, 1e-3 * p)
+                        << "reported " << k;
+                if (c.friction && e == 10 && end == 1)
+                    std::printf(
+                        "tendon force at the free end: %.1f kN; friction with the angle unscaled %.1f kN\n",
+                        tendon, p * std::exp(-(0.25 / c.radius + 0.0015 * (1 - c.z / c.radius)) * s));
+            }
+        }
+        // The tendon and the girder are in equilibrium by themselves: no reaction at the fixed end.
+        const ReportTables t = run.tables(1);
+        ASSERT_EQ(t.supports.size(), 1u);
+        for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(t.supports.at(1)[k], 0.0, 1.0) << "reaction " << k;
+        if (c.z != 0.0) continue;
+        // The free end across its tangent (u of the report; w, along it, is not compared here).
+        const double eps = p / (kBeamModulus * box.a), theta = kL / c.radius;
+        const std::vector<double>& tip = t.nodes.at(run.layout.node_at(0, 10));
+        ASSERT_EQ(tip.size(), 9u);
+        const double across = eps * c.radius * (1 - std::cos(theta));
+        EXPECT_NEAR(std::fabs(tip[1]), across, 0.01 * across) << "u, across";
+    }
+}
+
+}  // namespace
+}  // namespace varl::test
+
+namespace varl::test {
+namespace {
+
+// The end forces of the curved box cantilever of TendonInAGirderCurvedInPlan (no tendon, no
+// weight) under a load at its free end, against statics about the centroid: at a member end an
+// angle phi = (L - Z)/R back from the tip, the tip lies R sin(phi) ahead along the tangent and
+// R (1 - cos(phi)) to the side.
+//   vertical load V: Qy = V, bending moment Mx = V R sin(phi), torsion V R (1 - cos(phi)),
+//     N = Qx = My = 0;
+//   radial load H at the centroid: N = H sin(phi), Qx = H cos(phi), lateral moment
+//     My = H R sin(phi), Qy = 0, no torsion. (The reported Mx holds (Y10 - Y0) My / R there, which
+//     statics about the centroid does not give; it is not compared.)
+TEST(PrestressMechanics, CurvedBoxCantileverUnderATipLoad) {
+    const double load = 1000.0;
+    struct Case {
+        double radius;
+        int type;  // element load type: 7 a concentrated Qy, 3 a concentrated Qx
+    };
+    for (const Case c : {Case{60.0, 7}, Case{150.0, 7}, Case{100.0, 3}}) {
+        SCOPED_TRACE("R = " + std::to_string(c.radius) + ", load type " + std::to_string(c.type));
+        BeamCase b = curved_box_cantilever(c.radius);
+        b.last_stage_loads = {
+            {10.0, static_cast<double>(c.type), c.type == 7 ? -load : load, 3.0}};  // at member 10's end J
+        BeamRun run(b);
+        ASSERT_TRUE(ran(run));
+        for (int e = 1; e <= 10; ++e) {
+            for (int end = 0; end < 2; ++end) {
+                if (e == 10 && end == 1) continue;  // the loaded end itself
+                SCOPED_TRACE("member " + std::to_string(e) + " end " + std::to_string(end));
+                const double phi = (kL - 3.0 * (e - 1 + end)) / c.radius;
+                const double ahead = c.radius * std::sin(phi), aside = c.radius * (1 - std::cos(phi));
+                const auto& f = run.figures.at(0).with_prestress.at(static_cast<std::size_t>(e - 1));
+                auto at = [&](Component k) {
+                    return std::fabs(static_cast<double>(f[static_cast<std::size_t>(7 * end + k)]));
+                };
+                auto expect = [&](Component k, double want) {
+                    EXPECT_NEAR(at(k), want, 0.01 * want + 1e-3 * load) << k;
+                };
+                if (c.type == 7) {
+                    for (const auto& [k, want] : {std::pair{kQy, load},
+                                                  {kMxc, load * ahead},
+                                                  {kTorsion, load * aside},
+                                                  {kAxial, 0.0},
+                                                  {kQx, 0.0},
+                                                  {kMy, 0.0}})
+                        expect(k, want);
+                } else {
+                    for (const auto& [k, want] : {std::pair{kAxial, load * ahead / c.radius},
+                                                  {kQx, load * std::cos(phi)},
+                                                  {kMy, load * ahead},
+                                                  {kQy, 0.0},
+                                                  {kTorsion, 0.0}})
+                        expect(k, want);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace varl::test
