@@ -418,7 +418,22 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
                                                                              mechanics::DevelopmentOf::creep)
                                         .increment;
             };
-            const double db1 = develop(t0, t), db2 = develop(std::max(t0, 0.0), std::max(t, 0.0));
+            const double db1 = develop(t0, t);
+            // The tendon is bonded to the concrete, so it shortens by the concrete's own shrinkage
+            // over the stage: by the CEB-FIP rules the shrinkage development
+            // beta_s(a - 3) = sqrt((a - 3) / (a - 3 + 350 (h/0.1)^2)) at the concrete ages a of the
+            // member (from drying at 3 days), as the member's shrinkage loads take it; the creep
+            // development since jacking would put most of the final shrinkage into the first months.
+            double db2 = 0;
+            if (code == -1) {
+                db2 = develop(std::max(t0, 0.0), std::max(t, 0.0));
+            } else {
+                const ConcreteAges ages = concrete_ages(stage_time(call.times, s - 1), stage_time(call.times, s),
+                                                        installed, c->t0);
+                db2 = mechanics::ceb_fip_development_increment(ages.t0 - 3, ages.t - 3, c->h, c->m,
+                                                               mechanics::DevelopmentOf::shrinkage)
+                          .increment;
+            }
             const double fcm = grade <= 50 ? 0.8 * grade + 8 : 48.0;
             const double kc = creep_strength_factor(grade, code);
             const double tl = std::max(static_cast<double>(c->t0), c->t0 + (t_jack - installed));

@@ -17,8 +17,10 @@
 //                  shrinkage on in the model) the creep and shrinkage loss
 //                      kc (db2 eps_cs Ep + 0.8 db1 phi n sigma_c) / (1 + n (rho + rho_e (yc - e_t)) (1 + phi/2))
 //                  with sigma_c the concrete stress at the tendon under the member's end forces,
-//                  db1, db2 the developments of creep and shrinkage between t0 and t, rho and
-//                  rho_e the steel ratios of the tendons at the end;
+//                  db1 the development of creep between the ages t0 and t since jacking, db2
+//                  that of shrinkage over the stage at the member's concrete ages (CEB-FIP rules;
+//                  the tabulated rules develop both alike since jacking), rho and rho_e the steel
+//                  ratios of the tendons at the end;
 //   stage = IRMV   it is removed: its full force is taken out by negative equivalent loads.
 // Ap = INS ASTEL is the steel area of the group (m2), sigma in kN/m2, forces in kN.
 //

@@ -118,9 +118,10 @@ BeamCase time_loss_beam(double end, double humidity) {
 //   eps_cs = (160 + 10 x 5 (9 - fcm/10)) 1e-6 x 1.55 (1 - RH^3);
 //   phi = phi_RH beta(fcm) beta(tl), phi_RH = 1 + (1 - RH)/(0.46 (h/0.1)^(1/3)),
 //     beta(fcm) = 5.3/sqrt(fcm/10), beta(tl) = 1/(0.1 + tl^0.2), tl = To + 30 - 1 days;
-//   development over ages 0 .. t since jacking (t = end - 30): db = (t/(bH + t))^0.3,
-//     bH = min(150 (1 + (1.2 RH)^18) h/0.1 + 250, 1500);
-//   loss_6 = (db eps_cs Ep + 0.8 db phi n sigma_c) / (1 + n (Ap/A + Ap e^2/I)(1 + phi/2)),
+//   creep developing over ages 0 .. t since jacking (t = end - 30): db = (t/(bH + t))^0.3,
+//     bH = min(150 (1 + (1.2 RH)^18) h/0.1 + 250, 1500); shrinkage developing over the concrete's
+//     ages tl .. tl + t by dbs = bs(tl + t) - bs(tl), bs(a) = sqrt((a - 3)/(a - 3 + 350 (h/0.1)^2));
+//   loss_6 = (dbs eps_cs Ep + 0.8 db phi n sigma_c) / (1 + n (Ap/A + Ap e^2/I)(1 + phi/2)),
 //     n = Ep/Ec;
 //   relaxation: R_inf = 0.3 (0.52 sigma_1/fpk - 0.26) sigma_1, developed by r(t) (1 from 40 days).
 // The concrete stress comes from the force of `force_strands` strands, the steel ratios (rho,
@@ -148,6 +149,8 @@ std::vector<double> numpy_time_losses(const std::vector<double>& xs, double end,
           "phi = (1 + (1 - RH)/(0.46*(h/0.1)**(1/3)))*5.3/np.sqrt(fcm/10)/(0.1 + tl**0.2)\n"
           "bH = min(150*(1 + (1.2*RH)**18)*h/0.1 + 250, 1500)\n"
           "db = (t/(bH + t))**0.3\n"
+          "bsh = lambda a: np.sqrt((a - 3)/(a - 3 + 350*(h/0.1)**2))\n"
+          "dbs = bsh(tl + t) - bsh(tl)\n"
           "r = 1.0 if t >= 40 else (0.25*t if t <= 2 else 0.013157894*t + 0.47368422)\n"
           "# formula 6.2.7 with the unscaled notional size and the shrinkage development from 3 days\n"
           "bH0 = min(150*(1 + (1.2*RH)**18)*h0/0.1 + 250, 1500)\n"
@@ -166,7 +169,7 @@ std::vector<double> numpy_time_losses(const std::vector<double>& xs, double end,
           "    P = Pc*s1\n"
           "    M = q*x*(L - x)/2\n"
           "    sc = P/A + P*e*e/I - M*e/I\n"
-          "    l6 = (db*eps*Ep + 0.8*db*phi*n*sc)/(1 + n*(As/A + As*e*e/I)*(1 + 0.5*phi))\n"
+          "    l6 = (dbs*eps*Ep + 0.8*db*phi*n*sc)/(1 + n*(As/A + As*e*e/I)*(1 + 0.5*phi))\n"
           "    rinf = max(0.0, 0.3*(0.52*s1/fpk - 0.26)*s1)\n"
           "    jtg = 0.9*(Ep*eps*(bs(ages[1]) - bs(ages[0])) + n*sc*phi0*(t/(bH0 + t))**0.3)/"
           "(1 + 15*(Ap/A)*(1 + e*e*A/I))\n"
