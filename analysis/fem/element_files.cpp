@@ -24,6 +24,15 @@ void ElementFiles::open(const std::string& matrix_path, const std::string& block
                         OpenMode mode) {
     matrix_.open(matrix_path, mode, kMatrixLength);
     block_.open(block_path, mode, kBlockLength);
+    stored_factors_.clear();
+    computed_factors_.clear();
+}
+
+LoadCondensation& ElementFiles::condensation(int e, bool stored) {
+    std::vector<LoadCondensation>& v = stored ? stored_factors_ : computed_factors_;
+    const std::size_t k = static_cast<std::size_t>(std::max(e, 1) - 1);
+    if (v.size() <= k) v.resize(k + 1);
+    return v[k];
 }
 
 void ElementFiles::close() {
@@ -36,6 +45,8 @@ void ElementFiles::write_matrix(int e, const Mat32& K) {
     for (int r = 0; r < 32; ++r)
         for (int c = 0; c <= r; ++c) rec_.f64(K[r][c]);
     matrix_.write(e, rec_);
+    if (e >= 1 && static_cast<std::size_t>(e) <= stored_factors_.size())
+        stored_factors_[static_cast<std::size_t>(e) - 1].valid = false;
 }
 
 void ElementFiles::read_matrix(int e, Mat32& K) {

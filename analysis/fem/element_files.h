@@ -41,8 +41,15 @@ class ElementFiles {
     // Rows and columns 13..32 of K from record r (the rest of K is left as it is).
     void read_block(long r, Mat32& K);
 
+    // The load condensation of member e (element.h), kept beside the files: `stored` for the
+    // matrix of record e of the matrix file (dropped when that record is written again), else for
+    // a matrix the caller computes from the model alone (kept while the files are open). Not
+    // valid until the caller fills it (load_condensation).
+    LoadCondensation& condensation(int e, bool stored);
+
   private:
     DirectFile matrix_, block_;
+    std::vector<LoadCondensation> stored_factors_, computed_factors_;
     RecordBuilder rec_;
     std::vector<double> buf_;
 };
