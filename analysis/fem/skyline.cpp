@@ -207,11 +207,20 @@ void assemble_stiffness(Skyline& sky, std::span<const int> id, std::span<const i
             } else {
                 curved_element_stiffness(w, e, 0, stage, model, files);
             }
+            to_global(w);
         } else {
-            files.read_block(e, w.K);
+            // A member read from the block file: its global matrix is kept until the record changes.
+            ElementFiles::GlobalBlock& g = files.global_block(e);
             w.frame = element_geometry(e, model);
+            if (!g.valid) {
+                files.read_block(e, w.K);
+                to_global(w);
+                g.K = w.K18;
+                g.valid = true;
+            } else {
+                w.K18 = g.K;
+            }
         }
-        to_global(w);
         add_member_matrix(sky, id, w.K18, el.i, el.j, 1.0);
         const bool last = n + 1 == stage_elements.size();
         if (last) {
@@ -324,6 +333,9 @@ void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int 
         for (int j = sky.top(i); j < i; ++j) b[j - 1] -= K(j, i) * b[i - 1];
 }
 
+// Built also for AVX2 processors (chosen at load time): wider registers for the same element-wise
+// operations, so the same results.
+__attribute__((target_clones("avx2", "default")))
 void solve_skyline_block(const Skyline& sky, std::span<double> b, int nrhs, PivotText text) {
     const int n = sky.neq;
     const std::size_t m = static_cast<std::size_t>(nrhs > 0 ? nrhs : 0);

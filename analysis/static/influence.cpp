@@ -168,7 +168,7 @@ void reaction_line_loads(const Context& c, const Line& line, double* b, int n) {
 std::string influence_progress_text(long done, long all, long elapsed) {
     const long h = elapsed / 3600, mi = (elapsed - 3600 * h) / 60, se = elapsed - 3600 * h - 60 * mi;
     const std::int32_t percent = all > 0 ? static_cast<std::int32_t>(done * 100 / all) : 0;
-    char clock[32];
+    char clock[64];
     std::snprintf(clock, sizeof clock, "%2ld:%02ld:%02ld", h, mi, se);
     return gbk("计算影响面: ") + std::string(7, ' ') + gbk("计算完成: ") + fformat("(I3)", {percent}) +
            gbk("%     累计时间: ") + clock;

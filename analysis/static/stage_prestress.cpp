@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "analysis/mechanics/prestress_losses.h"
 #include "analysis/runtime/format.h"
@@ -22,16 +23,6 @@ enum MaterialColumn { kAtube = 0, kAstel, kEy, kSigmaK, kRlex, kMu, kWobble, kDr
 constexpr double kNotJacked = 1.0e-6;
 
 bool is_absent(double ordinate) { return ordinate > 1.0e12; }
-
-// One tendon in one member: its path and where it meets the member's two ends.
-struct TendonCrossing {
-    TendonPath path;
-    // At end d: the girder abscissa and ordinate where the tendon's stress at the end is taken
-    // (the end point, or the path's end point when the tendon is anchored inside the member), its
-    // inclination there, and whether it reaches the end section.
-    std::array<double, 2> x{}, y{}, angle{};
-    std::array<bool, 2> reaches{};
-};
 
 // Whether the path reaches none of the stations: every station more than 0.05 outside the
 // path's extent, where tendon_ordinate_at gives the absent marks without further checks.
@@ -175,6 +166,27 @@ const TendonPath& PrestressState::placed_path(const TendonPathRequest& request) 
         p.sine = request.sine;
     }
     return p.path;
+}
+
+const std::optional<TendonCrossing>& PrestressState::crossing(int e, const TendonPathRequest& request,
+                                                              const PointValues& stations) {
+    const long built = paths_built_;
+    const TendonPath& path = placed_path(request);
+    if (built != paths_built_) crossings_.clear();  // a path placed anew: its crossings go too
+    const std::size_t k = static_cast<std::size_t>(e - 1);
+    if (crossings_.size() <= k) crossings_.resize(k + 1);
+    auto found = crossings_[k].find(request.tendon);
+    if (found == crossings_[k].end())
+        found = crossings_[k].emplace(request.tendon, cross_member(path, stations, request.tendon)).first;
+    return found->second;
+}
+
+float PrestressState::final_coefficient(int kind, float rh, float t0, float h, float fcm, int selector) {
+    const auto key = std::make_tuple(kind, rh, t0, h, fcm, selector);
+    auto found = coefficients_.find(key);
+    if (found == coefficients_.end())
+        found = coefficients_.emplace(key, final_creep_shrinkage(kind, rh, t0, h, fcm, selector)).first;
+    return found->second;
 }
 
 const TendonPath* PrestressState::known_path(int t, int mapping_flag, const mechanics::CurvedLine* line) const {
@@ -390,9 +402,9 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             TendonPathRequest rq = tendon_path_request(m.tendons, t);
             rq.mapping_flag = call.mapping_flag;
             rq.line = call.line;
-            std::optional<TendonCrossing> c = cross_member(state.placed_path(rq), stations, t);
+            const std::optional<TendonCrossing>& c = state.crossing(e, rq, stations);
             if (!c) continue;
-            ActiveTendon a{t, &g, &mat, static_cast<double>(g.ins) * mat[kAstel], std::move(*c), {}, {}};
+            ActiveTendon a{t, &g, &mat, static_cast<double>(g.ins) * mat[kAstel], *c, {}, {}};
             for (int d = 0; d < 2; ++d) {
                 a.e_t[d] = a.c.y[d] - reference[d];
                 if (state.net_made(e, d) || a.e_t[d] >= 1.0e10) continue;
@@ -476,8 +488,8 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             const double fcm = grade <= 50 ? 0.8 * grade + 8 : 48.0;
             const double kc = creep_strength_factor(grade, code);
             const double tl = std::max(static_cast<double>(c->t0), c->t0 + (t_jack - installed));
-            const double eps = c->ifshrink > 0 ? final_creep_shrinkage(1, c->m, c->t0, c->h, static_cast<float>(fcm), code) : 0.0;
-            const double phi = c->ifcreep > 0 ? final_creep_shrinkage(2, c->m, static_cast<float>(tl), c->h,
+            const double eps = c->ifshrink > 0 ? state.final_coefficient(1, c->m, c->t0, c->h, static_cast<float>(fcm), code) : 0.0;
+            const double phi = c->ifcreep > 0 ? state.final_coefficient(2, c->m, static_cast<float>(tl), c->h,
                                                                        static_cast<float>(fcm), code)
                                               : 0.0;
             const double rho = st[0] / a_g, rho_e = (st[0] * yc - st[1]) / i_g;

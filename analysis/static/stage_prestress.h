@@ -37,8 +37,12 @@
 #pragma once
 
 #include <array>
+#include <map>
+#include <optional>
 #include <span>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/fem/element.h"
@@ -68,6 +72,16 @@ struct EndResultant {
 struct TendonElongation {
     double left = 0, right = 0, length = 0;
     bool done = false;
+};
+
+// One tendon in one member: its path and where it meets the member's two ends.
+struct TendonCrossing {
+    TendonPath path;
+    // At end d: the girder abscissa and ordinate where the tendon's stress at the end is taken
+    // (the end point, or the path's end point when the tendon is anchored inside the member), its
+    // inclination there, and whether it reaches the end section.
+    std::array<double, 2> x{}, y{}, angle{};
+    std::array<bool, 2> reaches{};
 };
 
 // What lives from the first stage to the last: the tendon stresses at the member ends, kept in
@@ -103,6 +117,13 @@ class PrestressState {
     // line (and the rotation, none here), never on the member or the stage. A request with another
     // mapping flag, line or rotation builds the path anew. Throws what build_tendon_path throws.
     const TendonPath& placed_path(const TendonPathRequest& request);
+    // The crossing of member e (girder stations `stations`) by the request's tendon: nothing when
+    // fewer than 4 of the 11 inner stations meet the tendon. Computed at the first request and kept
+    // (the placed path and the member's stations do not change over the run).
+    const std::optional<TendonCrossing>& crossing(int e, const TendonPathRequest& request,
+                                                  const PointValues& stations);
+    // final_creep_shrinkage (time_effects.h) of these arguments, computed once per argument set.
+    float final_coefficient(int kind, float rh, float t0, float h, float fcm, int selector);
     // Tendon t's placed path when a request of the same mapping flag and line, without
     // rotation, has built it; nullptr otherwise.
     const TendonPath* known_path(int t, int mapping_flag, const mechanics::CurvedLine* line) const;
@@ -139,6 +160,8 @@ class PrestressState {
         std::vector<int> tendons;
     };
     std::vector<NearTendons> near_;
+    std::vector<std::unordered_map<int, std::optional<TendonCrossing>>> crossings_;  // by member, tendon
+    std::map<std::tuple<int, float, float, float, float, int>, float> coefficients_;
 };
 
 // The elongations of a tendon jacked along `path` (points in increasing x), from the stresses
