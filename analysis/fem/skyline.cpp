@@ -333,9 +333,6 @@ void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int 
         for (int j = sky.top(i); j < i; ++j) b[j - 1] -= K(j, i) * b[i - 1];
 }
 
-// Built also for AVX2 processors (chosen at load time): wider registers for the same element-wise
-// operations, so the same results.
-__attribute__((target_clones("avx2", "default")))
 void solve_skyline_block(const Skyline& sky, std::span<double> b, int nrhs, PivotText text) {
     const int n = sky.neq;
     const std::size_t m = static_cast<std::size_t>(nrhs > 0 ? nrhs : 0);

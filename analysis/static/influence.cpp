@@ -261,6 +261,15 @@ void local_terms(const DeckPoint& p, const double* g, LocalTerms& l) {
     }
 }
 
+// The ordinate of a lane at a deck node from the node's local terms (see the header).
+float lane_value(const LocalTerms& l, const Lane& lane, const LanePoint& p) {
+    const double fv = lane[0], fh = lane[1], fl = lane[2], ex = lane[3];
+    const double w = l[0], u = l[1], ty = l[2], v = l[3], tx = l[4], kz = l[5], tz = l[6];
+    const double value = fl * (w - ty * ex + tx * p.y0) + fh * (u + tz * p.y10 - kz * p.y20) +
+                         fv * (v + tz * ex + kz * ex * p.warp);
+    return static_cast<float>(value);
+}
+
 }  // namespace
 
 void deck_displacements(std::span<const double> x, std::span<const int> id, std::span<const DeckPoint> deck,
@@ -279,25 +288,27 @@ void deck_displacements(std::span<const double> x, std::span<const int> id, std:
     }
 }
 
-void block_deck_displacements(std::span<const double> block, int cols, std::span<const int> id,
-                              std::span<const DeckPoint> deck, std::span<LocalTerms> out) {
-    const std::size_t n = deck.size(), m = static_cast<std::size_t>(std::max(cols, 0));
+void block_lane_ordinates(std::span<const double> block, int cols, std::span<const int> id,
+                          std::span<const DeckPoint> deck, std::span<const Lane> lanes,
+                          std::span<const std::vector<LanePoint>> points, std::span<float> out) {
+    const std::size_t n = deck.size(), m = static_cast<std::size_t>(std::max(cols, 0)), nl = lanes.size();
     for (std::size_t j = 0; j < n; ++j) {
         const DeckPoint& p = deck[j];
-        if (p.element == 0) {
-            for (std::size_t c = 0; c < m; ++c) out[c * n + j].fill(0.0);
-            continue;
-        }
         // The node's rows of the block: each holds one global term of every column.
-        const double* row[7];
-        for (int f = 0; f < 7; ++f) {
-            const int q = equation(id, p.node, kReadFreedom[f]);
-            row[f] = q > 0 ? block.data() + static_cast<std::size_t>(q - 1) * m : nullptr;
-        }
+        const double* row[7] = {};
+        if (p.element != 0)
+            for (int f = 0; f < 7; ++f) {
+                const int q = equation(id, p.node, kReadFreedom[f]);
+                row[f] = q > 0 ? block.data() + static_cast<std::size_t>(q - 1) * m : nullptr;
+            }
         for (std::size_t c = 0; c < m; ++c) {
-            double g[7];
-            for (int f = 0; f < 7; ++f) g[f] = row[f] != nullptr ? row[f][c] : 0.0;
-            local_terms(p, g, out[c * n + j]);
+            LocalTerms l{};
+            if (p.element != 0) {
+                double g[7];
+                for (int f = 0; f < 7; ++f) g[f] = row[f] != nullptr ? row[f][c] : 0.0;
+                local_terms(p, g, l);
+            }
+            for (std::size_t k = 0; k < nl; ++k) out[(c * nl + k) * n + j] = lane_value(l, lanes[k], points[k][j]);
         }
     }
 }
@@ -318,15 +329,7 @@ std::vector<LanePoint> lane_points(const Lane& lane, std::span<const DeckPoint> 
 
 void lane_ordinates(std::span<const LocalTerms> local, const Lane& lane, std::span<const LanePoint> points,
                     std::span<float> out) {
-    const double fv = lane[0], fh = lane[1], fl = lane[2], ex = lane[3];
-    for (std::size_t j = 0; j < points.size(); ++j) {
-        const LanePoint& p = points[j];
-        const LocalTerms& l = local[j];
-        const double w = l[0], u = l[1], ty = l[2], v = l[3], tx = l[4], kz = l[5], tz = l[6];
-        const double value = fl * (w - ty * ex + tx * p.y0) + fh * (u + tz * p.y10 - kz * p.y20) +
-                             fv * (v + tz * ex + kz * ex * p.warp);
-        out[j] = static_cast<float>(value);
-    }
+    for (std::size_t j = 0; j < points.size(); ++j) out[j] = lane_value(local[j], lane, points[j]);
 }
 
 void influence_ordinates(std::span<const double> x, std::span<const int> id, const Lane& lane,
@@ -448,8 +451,7 @@ void influence_surfaces(const InfluenceRun& run) {
     if (!lines.empty()) draw_bevel_panel(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
     const long all = static_cast<long>(lines.size());
     std::vector<double> block;
-    std::vector<LocalTerms> local;
-    std::vector<float> ord(deck.size()), rec(std::max<std::size_t>(deck.size() + 1, 2));
+    std::vector<float> ords, rec(std::max<std::size_t>(deck.size() + 1, 2));
     const std::size_t ndeck = deck.size();
     const bool box = box_girder(model);
     std::size_t next = 0;
@@ -472,8 +474,8 @@ void influence_surfaces(const InfluenceRun& run) {
             col += l.columns();
         }
         fem::solve_skyline_block(sky, block, cols);
-        local.resize(static_cast<std::size_t>(cols) * ndeck);
-        block_deck_displacements(block, cols, run.id, deck, local);
+        ords.resize(static_cast<std::size_t>(cols) * lanes.size() * ndeck);
+        block_lane_ordinates(block, cols, run.id, deck, lanes, lane_tables, ords);
 
         col = 0;
         for (std::size_t i = next; i < last; ++i) {
@@ -487,10 +489,10 @@ void influence_surfaces(const InfluenceRun& run) {
                 distortions.line_header(l.end, l.position);
             }
             for (int k = 0; k < l.columns(); ++k) {
-                const std::span<const LocalTerms> terms(local.data() + static_cast<std::size_t>(col + k) * ndeck, ndeck);
                 for (std::size_t p = 0; p < lanes.size(); ++p) {
                     const Lane& lane = lanes[p];
-                    lane_ordinates(terms, lane, lane_tables[p], ord);
+                    const std::span<const float> ord(
+                        ords.data() + (static_cast<std::size_t>(col + k) * lanes.size() + p) * ndeck, ndeck);
                     if (l.kind == InfluenceKind::Forces) {
                         double jump = 0;
                         // A line of an element outside the final structure stays 0, jump included.

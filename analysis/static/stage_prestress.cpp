@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 #include "analysis/mechanics/prestress_losses.h"
 #include "analysis/runtime/format.h"
@@ -175,10 +174,13 @@ const std::optional<TendonCrossing>& PrestressState::crossing(int e, const Tendo
     if (built != paths_built_) crossings_.clear();  // a path placed anew: its crossings go too
     const std::size_t k = static_cast<std::size_t>(e - 1);
     if (crossings_.size() <= k) crossings_.resize(k + 1);
-    auto found = crossings_[k].find(request.tendon);
-    if (found == crossings_[k].end())
-        found = crossings_[k].emplace(request.tendon, cross_member(path, stations, request.tendon)).first;
-    return found->second;
+    // The member's crossings in tendon order (they are mostly met in that order).
+    auto& list = crossings_[k];
+    auto at = std::lower_bound(list.begin(), list.end(), request.tendon,
+                               [](const auto& entry, int t) { return entry.first < t; });
+    if (at == list.end() || at->first != request.tendon)
+        at = list.emplace(at, request.tendon, cross_member(path, stations, request.tendon));
+    return at->second;
 }
 
 float PrestressState::final_coefficient(int kind, float rh, float t0, float h, float fcm, int selector) {

@@ -42,7 +42,7 @@
 #include <span>
 #include <string>
 #include <tuple>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "analysis/fem/element.h"
@@ -160,7 +160,7 @@ class PrestressState {
         std::vector<int> tendons;
     };
     std::vector<NearTendons> near_;
-    std::vector<std::unordered_map<int, std::optional<TendonCrossing>>> crossings_;  // by member, tendon
+    std::vector<std::vector<std::pair<int, std::optional<TendonCrossing>>>> crossings_;  // by member, tendon
     std::map<std::tuple<int, float, float, float, float, int>, float> coefficients_;
 };
 
