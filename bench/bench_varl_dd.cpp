@@ -13,7 +13,8 @@
 //    and by CHOLMOD (cholmod_factorize after cholmod_analyze, its fill-reducing ordering);
 //  - solved for as many right-hand sides as varl-dd's influence surfaces solve,
 //    8 NFLINE + 7 NPDIS + 7 NSUPACT (the counts of record 1 of the influence files), in blocks of
-//    64 columns: fem::solve_skyline_block and cholmod_solve on a dense n x 64 block.
+//    64 columns: fem::solve_skyline_block and cholmod_solve2 on a dense n x 64 block of
+//    pseudo-random values (the same for both; the time is that of the solve calls alone).
 // It reports each time (best of three) and our time over CHOLMOD's for the factorisation
 // (factor_ratio) and the solves (solve_ratio). Built without CHOLMOD it reports our times only.
 //
@@ -186,6 +187,14 @@ std::int32_t stiffness_file_elements(const fs::path& file) {
     return in ? bytes / 8 : 0;
 }
 
+// Best of `tries` values of f(), which times its own part of the work.
+template <class F>
+double best_of_timed(int tries, F&& f) {
+    double best = 1e300;
+    for (int t = 0; t < tries; ++t) best = std::min(best, f());
+    return best;
+}
+
 // The values of block k of the right-hand sides: the same pseudo-random values for both solvers,
 // in the layout each takes (rows of the block for ours, columns for CHOLMOD's).
 void fill_block(double* b, std::size_t count, unsigned k) {
@@ -228,16 +237,19 @@ void BM_SolverReference(benchmark::State& state) {
             factors = assembled;
             varl::fem::factor_skyline(factors, scratch, scratch, 2);
         });
-        our_solve = best_of(3, [&] {
+        our_solve = best_of_timed(3, [&] {
+            double t = 0;
             for (int k = 0; k < blocks; ++k) {
                 const int cols = static_cast<int>(std::min<long>(kBlock, rhs - static_cast<long>(k) * kBlock));
                 b.resize(static_cast<std::size_t>(n) * cols);
                 fill_block(b.data(), b.size(), static_cast<unsigned>(k));
+                const auto t0 = std::chrono::steady_clock::now();
                 varl::fem::solve_skyline_block(factors, b, cols);
+                t += seconds_since(t0);
             }
+            return t;
         });
     }
-    // The filling of the blocks is part of both solve timings alike.
     state.counters["neq"] = n;
     state.counters["skyline_terms"] = static_cast<double>(assembled.length());
     state.counters["rhs"] = static_cast<double>(rhs);
@@ -276,15 +288,19 @@ void BM_SolverReference(benchmark::State& state) {
     const bool ok = cc.status == CHOLMOD_OK;
     // cholmod_solve2 reuses its solution and workspace between blocks of one width.
     cholmod_dense *X = nullptr, *Y = nullptr, *E = nullptr;
-    const double their_solve = best_of(3, [&] {
+    const double their_solve = best_of_timed(3, [&] {
+        double t = 0;
         for (int k = 0; k < blocks; ++k) {
             const int cols = static_cast<int>(std::min<long>(kBlock, rhs - static_cast<long>(k) * kBlock));
             cholmod_dense* B = cholmod_allocate_dense(static_cast<std::size_t>(n), static_cast<std::size_t>(cols),
                                                       static_cast<std::size_t>(n), CHOLMOD_REAL, &cc);
             fill_block(static_cast<double*>(B->x), static_cast<std::size_t>(n) * cols, static_cast<unsigned>(k));
+            const auto t0 = std::chrono::steady_clock::now();
             cholmod_solve2(CHOLMOD_A, L, B, nullptr, &X, nullptr, &Y, &E, &cc);
+            t += seconds_since(t0);
             cholmod_free_dense(&B, &cc);
         }
+        return t;
     });
     cholmod_free_dense(&X, &cc);
     cholmod_free_dense(&Y, &cc);
