@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
+  libsuitesparse-dev
   clang libclang-rt-14-dev
   gfortran
   python3 python3-numpy python3-scipy

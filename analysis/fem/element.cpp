@@ -226,7 +226,11 @@ void thin_walled_stiffness(ElementWork& w, const std::array<double, 11>& p, doub
         for (int j = 0; j < i; ++j) w.K[i][j] = w.K[j][i];
 }
 
-void condense_internal_dofs(ElementWork& w, int flag, double* F, int element) {
+namespace {
+
+// Eliminates the internal terms 1..14 of w.K (lower triangle) in w.work; with `factors` it keeps
+// each term's pivot and column as they are when that term is eliminated.
+void eliminate_internal(ElementWork& w, int element, LoadCondensation* factors) {
     auto& A = w.work;
     double dmax = 0;
     for (int r = 0; r < 32; ++r) {
@@ -246,15 +250,40 @@ void condense_internal_dofs(ElementWork& w, int flag, double* F, int element) {
             if (f == 0) continue;
             for (int c = i + 1; c < 32; ++c) A[r][c] -= f * A[i][c];
         }
-        if (flag == 1) {
-            F[i] /= piv;
-            for (int c = i + 1; c < 32; ++c) F[c] -= A[c][i] * F[i];
+        // Column i below the diagonal is left as it was before this step's row updates.
+        if (factors != nullptr) {
+            factors->pivot[static_cast<std::size_t>(i)] = piv;
+            for (int c = i + 1; c < 32; ++c) factors->column[static_cast<std::size_t>(i)][static_cast<std::size_t>(c)] = A[c][i];
         }
     }
-    if (flag == 0) {
-        for (int r = 12; r < 32; ++r)
-            for (int c = 12; c <= r; ++c) w.K[r][c] = w.K[c][r] = A[r][c];
+    if (factors != nullptr) factors->valid = true;
+}
+
+}  // namespace
+
+void load_condensation(ElementWork& w, int element, LoadCondensation& out) {
+    eliminate_internal(w, element, &out);
+}
+
+void condense_load(const LoadCondensation& c, double* F) {
+    for (int i = 0; i < 14; ++i) {
+        const auto& col = c.column[static_cast<std::size_t>(i)];
+        F[i] /= c.pivot[static_cast<std::size_t>(i)];
+        for (int r = i + 1; r < 32; ++r) F[r] -= col[static_cast<std::size_t>(r)] * F[i];
     }
+}
+
+void condense_internal_dofs(ElementWork& w, int flag, double* F, int element) {
+    if (flag == 1) {
+        LoadCondensation c;
+        load_condensation(w, element, c);
+        condense_load(c, F);
+        return;
+    }
+    eliminate_internal(w, element, nullptr);
+    const auto& A = w.work;
+    for (int r = 12; r < 32; ++r)
+        for (int c = 12; c <= r; ++c) w.K[r][c] = w.K[c][r] = A[r][c];
 }
 
 void straight_member_terms(Mat32& K, double E, double G, double A, double Ix, double Iy, double J,
@@ -459,14 +488,35 @@ void element_interpolation_matrix(double xi, double s, std::array<std::array<dou
 }
 
 void add_interpolated_load(const double* q, double x, double L, double* F) {
-    std::array<std::array<double, 32>, 9> N;
-    element_interpolation_matrix(x / (L / 2) - 1, L / 2, N);
-    for (int j = 0; j < 32; ++j) {
-        double sum = 0;
-        for (int r = 0; r < 9; ++r)
-            if (N[r][j] != 0) sum += N[r][j] * q[r];
-        F[j] += sum;
+    // F += N^T q with N = element_interpolation_matrix at x, formed term by term: every member
+    // term belongs to one field (w, W2, kz, W1, theta_z: one row of N; u, v: a value row and a
+    // slope row), so each column of N has one or two entries; the zero entries are skipped as
+    // in the full product.
+    const double xi = x / (L / 2) - 1, s = L / 2;
+    double f[4], g[6], dg[6];
+    shape_functions(xi, 0, 4, f);
+    shape_functions(xi, 0, 6, g);
+    shape_functions(xi, 1, 6, dg);
+    double sum[32] = {};
+    const int* cubic[5] = {kW, kW2, kKz, kW1, kTz};
+    const int cubic_rows[5] = {0, 5, 6, 7, 8};
+    const double fc[4] = {f[0], s * f[1], f[2], f[3]};
+    for (int k = 0; k < 5; ++k)
+        for (int m = 0; m < 4; ++m)
+            if (fc[m] != 0) sum[cubic[k][m]] += fc[m] * q[cubic_rows[k]];
+    const int* quintic[2] = {kU, kV};
+    const int value_rows[2] = {1, 3};
+    for (int k = 0; k < 2; ++k) {
+        const int r = value_rows[k];
+        for (int m = 0; m < 6; ++m) {
+            const double val = kSlope6[m] ? s * g[m] : g[m];
+            const double slope = kSlope6[m] ? dg[m] : dg[m] / s;
+            double& t = sum[quintic[k][m]];
+            if (val != 0) t += val * q[r];
+            if (slope != 0) t += slope * q[r + 1];
+        }
     }
+    for (int j = 0; j < 32; ++j) F[j] += sum[j];
 }
 
 }  // namespace varl::fem

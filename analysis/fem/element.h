@@ -108,6 +108,21 @@ void thin_walled_stiffness(ElementWork& w, const std::array<double, 11>& p, doub
 // the element and the internal term.
 void condense_internal_dofs(ElementWork& w, int flag, double* F, int element);
 
+// What the condensation of a load vector takes from a member's 32 x 32 matrix: the pivot of each
+// internal term i (1..14, eliminated in order) and the entries of its column below the diagonal
+// as the elimination leaves them, so that condense_load gives exactly what
+// condense_internal_dofs(w, 1, F, e) gives, without eliminating the matrix again:
+//   for i = 1..14:  F_i /= pivot_i;  F_c -= column_i(c) F_i  (c = i + 1..32).
+struct LoadCondensation {
+    bool valid = false;
+    std::array<double, 14> pivot{};
+    std::array<std::array<double, 32>, 14> column{};
+};
+// The factors of the matrix in w.K (lower triangle read; w.K unchanged); throws as
+// condense_internal_dofs does.
+void load_condensation(ElementWork& w, int element, LoadCondensation& out);
+void condense_load(const LoadCondensation& c, double* F);
+
 // The closed-form straight member (E, G in kN/m2; A, Ix, Iy, J section constants; L length) into
 // rows and columns 15..32 of K (K cleared first): EA/L, 12EI/L^3, 6EI/L^2, 4EI/L, 2EI/L with Iy on
 // (u, theta_y), Ix on (v, theta_x), GJ/L on theta_z.

@@ -24,6 +24,17 @@ void ElementFiles::open(const std::string& matrix_path, const std::string& block
                         OpenMode mode) {
     matrix_.open(matrix_path, mode, kMatrixLength);
     block_.open(block_path, mode, kBlockLength);
+    stored_factors_.clear();
+    computed_factors_.clear();
+    blocks_.clear();
+    global_blocks_.clear();
+}
+
+LoadCondensation& ElementFiles::condensation(int e, bool stored) {
+    std::vector<LoadCondensation>& v = stored ? stored_factors_ : computed_factors_;
+    const std::size_t k = static_cast<std::size_t>(std::max(e, 1) - 1);
+    if (v.size() <= k) v.resize(k + 1);
+    return v[k];
 }
 
 void ElementFiles::close() {
@@ -36,6 +47,8 @@ void ElementFiles::write_matrix(int e, const Mat32& K) {
     for (int r = 0; r < 32; ++r)
         for (int c = 0; c <= r; ++c) rec_.f64(K[r][c]);
     matrix_.write(e, rec_);
+    if (e >= 1 && static_cast<std::size_t>(e) <= stored_factors_.size())
+        stored_factors_[static_cast<std::size_t>(e) - 1].valid = false;
 }
 
 void ElementFiles::read_matrix(int e, Mat32& K) {
@@ -50,13 +63,39 @@ void ElementFiles::write_block(long r, const Mat32& K) {
     for (int c = 12; c < 32; ++c)
         for (int row = 12; row < 32; ++row) rec_.f64(K[row][c]);
     block_.write(r, rec_);
+    std::vector<double>* held = held_block(r);
+    if (held != nullptr) {
+        held->clear();
+        for (int c = 12; c < 32; ++c)
+            for (int row = 12; row < 32; ++row) held->push_back(K[row][c]);
+    }
+    if (r >= 1 && static_cast<std::size_t>(r) <= global_blocks_.size())
+        global_blocks_[static_cast<std::size_t>(r) - 1].valid = false;
 }
 
 void ElementFiles::read_block(long r, Mat32& K) {
-    read_record(block_, r, 400, buf_);
+    std::vector<double>* held = held_block(r);
+    if (held == nullptr || held->empty()) {
+        read_record(block_, r, 400, buf_);
+        if (held != nullptr) *held = buf_;
+    }
+    const std::vector<double>& v = held != nullptr ? *held : buf_;
     std::size_t k = 0;
     for (int c = 12; c < 32; ++c)
-        for (int row = 12; row < 32; ++row) K[row][c] = buf_[k++];
+        for (int row = 12; row < 32; ++row) K[row][c] = v[k++];
+}
+
+std::vector<double>* ElementFiles::held_block(long r) {
+    if (r < 1) return nullptr;  // no such record: read_record reports it
+    const std::size_t k = static_cast<std::size_t>(r) - 1;
+    if (blocks_.size() <= k) blocks_.resize(k + 1);
+    return &blocks_[k];
+}
+
+ElementFiles::GlobalBlock& ElementFiles::global_block(int e) {
+    const std::size_t k = static_cast<std::size_t>(std::max(e, 1) - 1);
+    if (global_blocks_.size() <= k) global_blocks_.resize(k + 1);
+    return global_blocks_[k];
 }
 
 }  // namespace varl::fem

@@ -9,7 +9,9 @@
 //   master-slave pair j -> NELEM + 3 NPRGD + j, after every joint member, so that no record holds
 //   two members.
 // Reading a record that was never written (beyond the end, or all zeros: no member matrix is zero)
-// throws FemError naming the file and the record.
+// throws FemError naming the file and the record. The block records are also held in memory as
+// they are written or first read (400 doubles a member, 5 MB at 1500 members), and read from
+// there.
 #pragma once
 
 #include <string>
@@ -41,8 +43,29 @@ class ElementFiles {
     // Rows and columns 13..32 of K from record r (the rest of K is left as it is).
     void read_block(long r, Mat32& K);
 
+    // The load condensation of member e (element.h), kept beside the files: `stored` for the
+    // matrix of record e of the matrix file (dropped when that record is written again), else for
+    // a matrix the caller computes from the model alone (kept while the files are open). Not
+    // valid until the caller fills it (load_condensation).
+    LoadCondensation& condensation(int e, bool stored);
+
+    // Member e's block turned to global directions as the assembly adds it (rows and columns of
+    // the 18 end terms), kept until record e of the block file is written again. Not valid until
+    // the caller fills it.
+    struct GlobalBlock {
+        bool valid = false;
+        Mat18 K{};
+    };
+    GlobalBlock& global_block(int e);
+
   private:
     DirectFile matrix_, block_;
+    std::vector<LoadCondensation> stored_factors_, computed_factors_;
+    // The block file's records as written or first read (400 values each; empty: not held), so
+    // that a record is read from the file once.
+    std::vector<std::vector<double>> blocks_;
+    std::vector<GlobalBlock> global_blocks_;
+    std::vector<double>* held_block(long r);  // nullptr for r < 1
     RecordBuilder rec_;
     std::vector<double> buf_;
 };

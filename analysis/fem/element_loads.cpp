@@ -84,7 +84,11 @@ void distributed_element_load(int type, double value, double position, double L,
 void reduce_internal_loads(int e, bool node_placed, double* F, double* F2, const Model& model,
                            ElementWork& w, ElementFiles& files) {
     const Element& el = model.element(e);
-    if (el.si <= model.counts.n_geo) {
+    const bool stored = el.si <= model.counts.n_geo;
+    LoadCondensation& factors = files.condensation(e, stored);
+    if (factors.valid) {
+        // the member's matrix is unchanged since its factors were taken
+    } else if (stored) {
         files.read_matrix(e, w.K);
     } else {
         // A solid member has no internal terms of its own; its interpolated loads are reduced
@@ -101,8 +105,9 @@ void reduce_internal_loads(int e, bool node_placed, double* F, double* F2, const
         thin_walled_stiffness(w, p, 0, 0, 0, m.E, m.G, element_geometry(e, model).L,
                               kStraightRadius);
     }
-    condense_internal_dofs(w, 1, F, e);
-    if (node_placed) condense_internal_dofs(w, 1, F2, e);
+    if (!factors.valid) load_condensation(w, e, factors);
+    condense_load(factors, F);
+    if (node_placed) condense_load(factors, F2);
 }
 
 void condense_element_loads(int e, bool condense, bool node_placed, double* F, double* F2,

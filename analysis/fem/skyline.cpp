@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "analysis/fem/element_files.h"
 #include "analysis/fem/transform.h"
@@ -19,6 +20,14 @@ int eq_of(std::span<const int> id, int node, int comp) {
     const std::size_t k = 9 * static_cast<std::size_t>(node - 1) + comp;
     return node >= 1 && k < id.size() ? id[k] : 0;
 }
+
+// Eight doubles handled as one value by the block solve (GCC vector extension; element-wise
+// operations, each rounded as its scalar form).
+constexpr std::size_t kLanes = 8;
+using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
+// (Passed by reference: a vector this wide has no register convention without AVX-512.)
+void load_lanes(Lanes& v, const double* p) { std::memcpy(&v, p, sizeof v); }
+void store_lanes(double* p, const Lanes& v) { std::memcpy(p, &v, sizeof v); }
 
 [[noreturn]] void pivot_error(int which, int i, double d, PivotText text) {
     throw FemError({"",
@@ -81,10 +90,16 @@ void skyline_profile(Skyline& sky, std::span<const int> id, int neq, int first_n
             }
         }
     };
+    // The stage's members by their end node j (the heights are maxima: the order of the couplings
+    // does not matter).
+    std::vector<std::vector<int>> ends_i(static_cast<std::size_t>(std::max(last_node - first_node + 1, 0)));
+    for (int e : stage_elements) {
+        const Element& el = model.element(e);
+        if (el.j >= first_node && el.j <= last_node) ends_i[static_cast<std::size_t>(el.j - first_node)].push_back(el.i);
+    }
     for (int p = first_node; p <= last_node; ++p) {
         couple(p, p);
-        for (int e : stage_elements)
-            if (model.element(e).j == p) couple(p, model.element(e).i);
+        for (int i : ends_i[static_cast<std::size_t>(p - first_node)]) couple(p, i);
         for (const RigidJoint& j : model.joints)
             if (j.common == p)
                 for (int f : j.further)
@@ -192,11 +207,20 @@ void assemble_stiffness(Skyline& sky, std::span<const int> id, std::span<const i
             } else {
                 curved_element_stiffness(w, e, 0, stage, model, files);
             }
+            to_global(w);
         } else {
-            files.read_block(e, w.K);
+            // A member read from the block file: its global matrix is kept until the record changes.
+            ElementFiles::GlobalBlock& g = files.global_block(e);
             w.frame = element_geometry(e, model);
+            if (!g.valid) {
+                files.read_block(e, w.K);
+                to_global(w);
+                g.K = w.K18;
+                g.valid = true;
+            } else {
+                w.K18 = g.K;
+            }
         }
-        to_global(w);
         add_member_matrix(sky, id, w.K18, el.i, el.j, 1.0);
         const bool last = n + 1 == stage_elements.size();
         if (last) {
@@ -317,15 +341,32 @@ void solve_skyline_block(const Skyline& sky, std::span<double> b, int nrhs, Pivo
         throw FemError({" solver block shorter than the " + std::to_string(n) + " equations"});
     auto K = [&](int r, int c) { return sky.k[r + sky.maxa[c] - c - 1]; };
     auto row = [&](int i) { return b.data() + static_cast<std::size_t>(i - 1) * m; };
-    // Forward reduction: x(i) -= sum_j L(i, j) x(j), the factors of column i above its diagonal.
-    for (int i = 2; i <= n; ++i) {
+    // The rows above the first non-zero one stay zero in the forward reduction, and add nothing
+    // to the rows below: it starts there (the influence loads are local to a member or a node).
+    int first = 1;
+    while (first <= n && std::all_of(row(first), row(first) + m, [](double v) { return v == 0; })) ++first;
+    // Forward reduction: x(i) -= sum_j L(i, j) x(j), the factors of column i above its diagonal,
+    // taken in order of j for every column of the block (so each column is reduced exactly as
+    // mode 3 reduces it); eight columns at a time are kept in registers over the sum.
+    const std::size_t wide = m - m % kLanes;
+    for (int i = std::max(2, first); i <= n; ++i) {
         double* xi = row(i);
-        for (int j = sky.top(i); j < i; ++j) {
-            const double l = K(j, i);
-            if (l == 0) continue;
-            const double* xj = row(j);
-            for (std::size_t r = 0; r < m; ++r) xi[r] -= l * xj[r];
+        const int j0 = std::max(sky.top(i), first);
+        const double* l = &sky.k[static_cast<std::size_t>(j0 + sky.maxa[i] - i - 1)];  // L(j0.., i)
+        const int count = i - j0;
+        for (std::size_t r = 0; r < wide; r += kLanes) {
+            Lanes acc, xj;
+            load_lanes(acc, xi + r);
+            for (int t = 0; t < count; ++t) {
+                if (l[t] == 0) continue;
+                load_lanes(xj, row(j0 + t) + r);
+                acc -= l[t] * xj;
+            }
+            store_lanes(xi + r, acc);
         }
+        for (std::size_t r = wide; r < m; ++r)
+            for (int t = 0; t < count; ++t)
+                if (l[t] != 0) xi[r] -= l[t] * row(j0 + t)[r];
     }
     for (int i = 1; i <= n; ++i) {
         const double d = K(i, i);
@@ -333,15 +374,26 @@ void solve_skyline_block(const Skyline& sky, std::span<double> b, int nrhs, Pivo
         double* xi = row(i);
         for (std::size_t r = 0; r < m; ++r) xi[r] /= d;
     }
-    // Back substitution column by column of the profile.
+    // Back substitution column by column of the profile: x(j) -= L(i, j) x(i), j above i.
     for (int i = n; i >= 2; --i) {
         const double* xi = row(i);
-        for (int j = sky.top(i); j < i; ++j) {
-            const double l = K(j, i);
-            if (l == 0) continue;
-            double* xj = row(j);
-            for (std::size_t r = 0; r < m; ++r) xj[r] -= l * xi[r];
+        const int j0 = sky.top(i);
+        const double* l = &sky.k[static_cast<std::size_t>(j0 + sky.maxa[i] - i - 1)];
+        const int count = i - j0;
+        for (std::size_t r = 0; r < wide; r += kLanes) {
+            Lanes v, x;
+            load_lanes(v, xi + r);
+            for (int t = 0; t < count; ++t) {
+                if (l[t] == 0) continue;
+                double* xj = row(j0 + t) + r;
+                load_lanes(x, xj);
+                x -= l[t] * v;
+                store_lanes(xj, x);
+            }
         }
+        for (std::size_t r = wide; r < m; ++r)
+            for (int t = 0; t < count; ++t)
+                if (l[t] != 0) row(j0 + t)[r] -= l[t] * xi[r];
     }
 }
 

@@ -168,7 +168,7 @@ void reaction_line_loads(const Context& c, const Line& line, double* b, int n) {
 std::string influence_progress_text(long done, long all, long elapsed) {
     const long h = elapsed / 3600, mi = (elapsed - 3600 * h) / 60, se = elapsed - 3600 * h - 60 * mi;
     const std::int32_t percent = all > 0 ? static_cast<std::int32_t>(done * 100 / all) : 0;
-    char clock[32];
+    char clock[64];
     std::snprintf(clock, sizeof clock, "%2ld:%02ld:%02ld", h, mi, se);
     return gbk("计算影响面: ") + std::string(7, ' ') + gbk("计算完成: ") + fformat("(I3)", {percent}) +
            gbk("%     累计时间: ") + clock;
@@ -250,6 +250,28 @@ std::vector<DeckPoint> deck_points(const fem::Model& model, int stage) {
     return out;
 }
 
+namespace {
+
+// The node's local terms from its global terms g (w, u, theta_y, v, theta_x, kz, theta_z).
+void local_terms(const DeckPoint& p, const double* g, LocalTerms& l) {
+    for (std::size_t t = 0; t < 7; ++t) {
+        double s = 0;
+        for (std::size_t f = 0; f < 7; ++f) s += p.read[t][f] * g[f];
+        l[t] = s;
+    }
+}
+
+// The ordinate of a lane at a deck node from the node's local terms (see the header).
+float lane_value(const LocalTerms& l, const Lane& lane, const LanePoint& p) {
+    const double fv = lane[0], fh = lane[1], fl = lane[2], ex = lane[3];
+    const double w = l[0], u = l[1], ty = l[2], v = l[3], tx = l[4], kz = l[5], tz = l[6];
+    const double value = fl * (w - ty * ex + tx * p.y0) + fh * (u + tz * p.y10 - kz * p.y20) +
+                         fv * (v + tz * ex + kz * ex * p.warp);
+    return static_cast<float>(value);
+}
+
+}  // namespace
+
 void deck_displacements(std::span<const double> x, std::span<const int> id, std::span<const DeckPoint> deck,
                         std::span<LocalTerms> out) {
     for (std::size_t j = 0; j < deck.size(); ++j) {
@@ -262,43 +284,76 @@ void deck_displacements(std::span<const double> x, std::span<const int> id, std:
             const int q = equation(id, p.node, kReadFreedom[f]);
             g[f] = q > 0 ? x[static_cast<std::size_t>(q - 1)] : 0.0;
         }
-        for (std::size_t t = 0; t < 7; ++t) {
-            double s = 0;
-            for (std::size_t f = 0; f < 7; ++f) s += p.read[t][f] * g[f];
-            l[t] = s;
+        local_terms(p, g, l);
+    }
+}
+
+void block_lane_ordinates(std::span<const double> block, int cols, std::span<const int> id,
+                          std::span<const DeckPoint> deck, std::span<const Lane> lanes,
+                          std::span<const std::vector<LanePoint>> points, std::span<float> out) {
+    const std::size_t n = deck.size(), m = static_cast<std::size_t>(std::max(cols, 0)), nl = lanes.size();
+    for (std::size_t j = 0; j < n; ++j) {
+        const DeckPoint& p = deck[j];
+        // The node's rows of the block: each holds one global term of every column.
+        const double* row[7] = {};
+        if (p.element != 0)
+            for (int f = 0; f < 7; ++f) {
+                const int q = equation(id, p.node, kReadFreedom[f]);
+                row[f] = q > 0 ? block.data() + static_cast<std::size_t>(q - 1) * m : nullptr;
+            }
+        for (std::size_t c = 0; c < m; ++c) {
+            LocalTerms l{};
+            if (p.element != 0) {
+                double g[7];
+                for (int f = 0; f < 7; ++f) g[f] = row[f] != nullptr ? row[f][c] : 0.0;
+                local_terms(p, g, l);
+            }
+            for (std::size_t k = 0; k < nl; ++k) out[(c * nl + k) * n + j] = lane_value(l, lanes[k], points[k][j]);
         }
     }
 }
 
-void lane_ordinates(std::span<const LocalTerms> local, const Lane& lane, std::span<const DeckPoint> deck,
-                    std::span<float> out) {
-    const double fv = lane[0], fh = lane[1], fl = lane[2], ex = lane[3], ey = lane[4];
+std::vector<LanePoint> lane_points(const Lane& lane, std::span<const DeckPoint> deck) {
+    const double ey = lane[4];
+    std::vector<LanePoint> out(deck.size());
     for (std::size_t j = 0; j < deck.size(); ++j) {
         const DeckPoint& p = deck[j];
-        const LocalTerms& l = local[j];
-        const double w = l[0], u = l[1], ty = l[2], v = l[3], tx = l[4], kz = l[5], tz = l[6];
         const double y = static_cast<double>(p.d6) / 2 + ey;
         double warp = p.k;
         if (p.d1 != 0 && p.d3 != 0)
             warp += (y + p.y20) * (1 - static_cast<double>(p.d4) / p.d3) * (static_cast<double>(p.k) + 1) / p.d1;
-        const double value = fl * (w - ty * ex + tx * (y + p.y0)) + fh * (u + tz * (y + p.y10) - kz * (y + p.y20)) +
-                             fv * (v + tz * ex + kz * ex * warp);
-        out[j] = static_cast<float>(value);
+        out[j] = {y + p.y0, y + p.y10, y + p.y20, warp};
     }
+    return out;
+}
+
+void lane_ordinates(std::span<const LocalTerms> local, const Lane& lane, std::span<const LanePoint> points,
+                    std::span<float> out) {
+    for (std::size_t j = 0; j < points.size(); ++j) out[j] = lane_value(local[j], lane, points[j]);
 }
 
 void influence_ordinates(std::span<const double> x, std::span<const int> id, const Lane& lane,
                          std::span<const DeckPoint> deck, std::span<float> out) {
     std::vector<LocalTerms> local(deck.size());
     deck_displacements(x, id, deck, local);
-    lane_ordinates(local, lane, deck, out);
+    lane_ordinates(local, lane, lane_points(lane, deck), out);
 }
 
 std::vector<float> force_line_record(std::span<const float> ordinates, std::span<const float> xdeck, int m,
                                      int end_code, double jump) {
+    std::vector<float> out(std::max<std::size_t>(ordinates.size() + 1, 2));
+    force_line_record(ordinates, xdeck, m, end_code, jump, out);
+    if (ordinates.empty()) out.resize(1);
+    return out;
+}
+
+void force_line_record(std::span<const float> ordinates, std::span<const float> xdeck, int m, int end_code,
+                       double jump, std::span<float> out) {
     const int n = static_cast<int>(ordinates.size());
-    std::vector<float> ord(ordinates.begin(), ordinates.end());
-    if (n == 0) return {0.0f};
+    if (n == 0) {
+        out[0] = 0.0f;
+        return;
+    }
     m = std::clamp(m, 1, n);
     // Side of the element: toward m + 1 (I end) or m - 1 (J end); with no deck node there, the
     // other side and no jump.
@@ -309,29 +364,27 @@ std::vector<float> force_line_record(std::span<const float> ordinates, std::span
     }
     const int o = m + u;
     if (o < 1 || o > n) {  // a deck of one node: the point beside it carries the same value
-        return {ord[0], ord[0]};
+        out[0] = out[1] = ordinates[0];
+        return;
     }
-    const double om = ord[static_cast<std::size_t>(m - 1)], v = ord[static_cast<std::size_t>(o - 1)];
+    const double om = ordinates[static_cast<std::size_t>(m - 1)], v = ordinates[static_cast<std::size_t>(o - 1)];
+    float at_m = ordinates[static_cast<std::size_t>(m - 1)];
     double beside;  // the value at 0.01 from the section toward o
-    if (m == 1 || m == n) {
-        ord[static_cast<std::size_t>(m - 1)] = static_cast<float>(om + u * jump);
-    }
+    if (m == 1 || m == n) at_m = static_cast<float>(om + u * jump);
     if (std::fabs(jump) < 0.0001 || m == 1 || m == n) {
-        const double base = ord[static_cast<std::size_t>(m - 1)];
+        const double base = at_m;
         const double gap = static_cast<double>(xdeck[static_cast<std::size_t>(o - 1)]) - xdeck[static_cast<std::size_t>(m - 1)];
         beside = gap != 0 ? base + u * (v - base) * 0.01 / gap : base;
     } else {
         beside = om + u * jump;
     }
-    std::vector<float> out;
-    out.reserve(static_cast<std::size_t>(n) + 1);
     // The inserted point lies between positions min(m, o) and max(m, o).
-    const int before = std::min(m, o);
-    for (int i = 1; i <= n; ++i) {
-        out.push_back(ord[static_cast<std::size_t>(i - 1)]);
-        if (i == before) out.push_back(static_cast<float>(beside));
-    }
-    return out;
+    const std::size_t before = static_cast<std::size_t>(std::min(m, o));
+    std::copy(ordinates.begin(), ordinates.begin() + static_cast<std::ptrdiff_t>(before), out.begin());
+    out[before] = static_cast<float>(beside);
+    std::copy(ordinates.begin() + static_cast<std::ptrdiff_t>(before), ordinates.end(),
+              out.begin() + static_cast<std::ptrdiff_t>(before) + 1);
+    out[static_cast<std::size_t>(m - 1) + (static_cast<std::size_t>(m) > before ? 1 : 0)] = at_m;
 }
 
 void influence_surfaces(const InfluenceRun& run) {
@@ -345,10 +398,11 @@ void influence_surfaces(const InfluenceRun& run) {
     for (int node : model.deck_nodes) z.push_back(model.node(node, "deck node").z);
     const std::vector<float> xdeck = deck_abscissae(z);
     const std::vector<DeckPoint> deck = deck_points(model, nstage);
-    std::vector<LocalTerms> local(deck.size());
     std::vector<Lane> lanes;
     for (const files::LiveLoadCase& l : m.service.live_loads)
         for (const auto& p : l.positions) lanes.push_back(p);
+    std::vector<std::vector<LanePoint>> lane_tables;
+    for (const Lane& lane : lanes) lane_tables.push_back(lane_points(lane, deck));
     const std::int32_t nlanes = static_cast<std::int32_t>(lanes.size());
 
     // The lines in file order: check sections, displacement nodes, supports of the final structure.
@@ -396,8 +450,9 @@ void influence_surfaces(const InfluenceRun& run) {
 
     if (!lines.empty()) draw_bevel_panel(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
     const long all = static_cast<long>(lines.size());
-    std::vector<double> block, x(static_cast<std::size_t>(sky.neq));
-    std::vector<float> ord(deck.size());
+    std::vector<double> block;
+    std::vector<float> ords, rec(std::max<std::size_t>(deck.size() + 1, 2));
+    const std::size_t ndeck = deck.size();
     const bool box = box_girder(model);
     std::size_t next = 0;
     while (next < lines.size()) {
@@ -419,6 +474,8 @@ void influence_surfaces(const InfluenceRun& run) {
             col += l.columns();
         }
         fem::solve_skyline_block(sky, block, cols);
+        ords.resize(static_cast<std::size_t>(cols) * lanes.size() * ndeck);
+        block_lane_ordinates(block, cols, run.id, deck, lanes, lane_tables, ords);
 
         col = 0;
         for (std::size_t i = next; i < last; ++i) {
@@ -432,10 +489,10 @@ void influence_surfaces(const InfluenceRun& run) {
                 distortions.line_header(l.end, l.position);
             }
             for (int k = 0; k < l.columns(); ++k) {
-                for (int q = 0; q < sky.neq; ++q) x[static_cast<std::size_t>(q)] = block[static_cast<std::size_t>(q) * cols + col + k];
-                deck_displacements(x, run.id, deck, local);
-                for (const Lane& lane : lanes) {
-                    lane_ordinates(local, lane, deck, ord);
+                for (std::size_t p = 0; p < lanes.size(); ++p) {
+                    const Lane& lane = lanes[p];
+                    const std::span<const float> ord(
+                        ords.data() + (static_cast<std::size_t>(col + k) * lanes.size() + p) * ndeck, ndeck);
                     if (l.kind == InfluenceKind::Forces) {
                         double jump = 0;
                         // A line of an element outside the final structure stays 0, jump included.
@@ -444,8 +501,8 @@ void influence_surfaces(const InfluenceRun& run) {
                             const fem::SectionType& s = model.section(l.end == 0 ? el.si : el.sj, l.element);
                             jump = line_jump(k, lane, s, box);
                         }
-                        const std::vector<float> rec = force_line_record(ord, xdeck, l.position, l.end, jump);
-                        (k < 7 ? forces : distortions).ordinates(rec);
+                        force_line_record(ord, xdeck, l.position, l.end, jump, rec);
+                        (k < 7 ? forces : distortions).ordinates(std::span<const float>(rec.data(), ndeck + 1));
                     } else {
                         (l.kind == InfluenceKind::Displacements ? displacements : reactions).ordinates(ord);
                     }

@@ -86,12 +86,28 @@ std::vector<DeckPoint> deck_points(const fem::Model& model, int stage);
 using LocalTerms = std::array<double, 7>;
 void deck_displacements(std::span<const double> x, std::span<const int> id, std::span<const DeckPoint> deck,
                         std::span<LocalTerms> out);
+// What a lane's ordinate at a deck node takes of the node's section besides its displacements:
+// Y + Y0, Y + Y10, Y + Y20 (Y = D6 / 2 + EY) and the distortion factor
+// k + (Y + Y20)(1 - D4 / D3)(k + 1) / D1 (k alone when D1 or D3 is 0).
+struct LanePoint {
+    double y0 = 0, y10 = 0, y20 = 0, warp = 0;
+};
+std::vector<LanePoint> lane_points(const Lane& lane, std::span<const DeckPoint> deck);
 
 // The ordinates of one lane at every deck node from their local displacements.
-void lane_ordinates(std::span<const LocalTerms> local, const Lane& lane, std::span<const DeckPoint> deck,
+void lane_ordinates(std::span<const LocalTerms> local, const Lane& lane, std::span<const LanePoint> points,
                     std::span<float> out);
 
-// The ordinates of one lane at every deck node from a solution x: the two steps above.
+// The ordinates of every lane at every deck node for every column of a block of `cols` solutions
+// held row by row (equation q + 1 of column c at block[q * cols + c], as solve_skyline_block
+// leaves them), `points` the lane_points of each lane: lane k of column c at
+// out[(c * lanes + k) * NPDEK .. + NPDEK - 1], each equal to lane_ordinates of deck_displacements
+// of that column.
+void block_lane_ordinates(std::span<const double> block, int cols, std::span<const int> id,
+                          std::span<const DeckPoint> deck, std::span<const Lane> lanes,
+                          std::span<const std::vector<LanePoint>> points, std::span<float> out);
+
+// The ordinates of one lane at every deck node from a solution x: the steps above.
 void influence_ordinates(std::span<const double> x, std::span<const int> id, const Lane& lane,
                          std::span<const DeckPoint> deck, std::span<float> out);
 
@@ -106,6 +122,9 @@ void influence_ordinates(std::span<const double> x, std::span<const int> id, con
 // the other side, where the live-load analysis places it.
 std::vector<float> force_line_record(std::span<const float> ordinates, std::span<const float> xdeck, int m,
                                      int end_code, double jump);
+// The same into `out` (NPDEK + 1 values; at least 2 for a deck of one node).
+void force_line_record(std::span<const float> ordinates, std::span<const float> xdeck, int m, int end_code,
+                       double jump, std::span<float> out);
 
 // The four influence files (see the header comment); shows the progress panel "计算影响面: ".
 void influence_surfaces(const InfluenceRun& run);

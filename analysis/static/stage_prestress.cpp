@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "analysis/mechanics/prestress_losses.h"
@@ -23,26 +24,32 @@ constexpr double kNotJacked = 1.0e-6;
 
 bool is_absent(double ordinate) { return ordinate > 1.0e12; }
 
-// One tendon in one member: its path and where it meets the member's two ends.
-struct TendonCrossing {
-    TendonPath path;
-    // At end d: the girder abscissa and ordinate where the tendon's stress at the end is taken
-    // (the end point, or the path's end point when the tendon is anchored inside the member), its
-    // inclination there, and whether it reaches the end section.
-    std::array<double, 2> x{}, y{}, angle{};
-    std::array<bool, 2> reaches{};
-};
+// Whether the path reaches none of the stations: every station more than 0.05 outside the
+// path's extent, where tendon_ordinate_at gives the absent marks without further checks.
+bool misses_stations(const TendonPath& path, const PointValues& stations) {
+    if (path.points.size() < 2) return false;  // tendon_ordinate_at reports the fault
+    const double z1 = path.points.front().z, zn = path.points.back().z;
+    for (const double x : stations)
+        if (!(x < z1 - 0.05 || x > zn + 0.05)) return false;
+    return true;
+}
 
-// The tendon's crossing of the member whose girder stations are `stations`; nothing when it does
-// not take part in the member (mechanics::tendon_crosses_member).
-std::optional<TendonCrossing> cross_member(const TendonPathRequest& request) {
+// The tendon's crossing of the member whose girder stations are `stations`, from its placed path
+// (no stations evaluated); nothing when it does not take part in the member
+// (mechanics::tendon_crosses_member).
+std::optional<TendonCrossing> cross_member(const TendonPath& placed, const PointValues& st, int tendon) {
+    if (misses_stations(placed, st)) return std::nullopt;
     TendonCrossing c;
-    c.path = build_tendon_path(request);
+    c.path = placed;
     std::array<bool, mechanics::kStations> given{};
     static_assert(mechanics::kStations == kTendonPoints);
-    for (int k = 0; k < kTendonPoints; ++k) given[static_cast<std::size_t>(k)] = !is_absent(c.path.ordinate[k]);
+    for (int k = 0; k < kTendonPoints; ++k) {
+        const TendonOrdinate at = tendon_ordinate_at(st[k], c.path, tendon);
+        c.path.ordinate[k] = at.ordinate;
+        c.path.angle[k] = at.angle;
+        given[static_cast<std::size_t>(k)] = !is_absent(at.ordinate);
+    }
     if (!mechanics::tendon_crosses_member(given)) return std::nullopt;
-    const PointValues& st = *request.stations;
     for (int d = 0; d < 2; ++d) {
         const int p = d == 0 ? 0 : kTendonPoints - 1, q = kTendonPoints - 1 - p;
         c.reaches[d] = !is_absent(c.path.ordinate[p]);
@@ -52,7 +59,7 @@ std::optional<TendonCrossing> cross_member(const TendonPathRequest& request) {
         if (!c.reaches[d] && !is_absent(c.path.ordinate[q]) && !c.path.points.empty()) {
             // Anchored inside the member: the path's first (end i) or last (end j) point.
             const mechanics::TurningPoint& a = d == 0 ? c.path.points.front() : c.path.points.back();
-            const TendonOrdinate o = tendon_ordinate_at(a.z, c.path, request.tendon);
+            const TendonOrdinate o = tendon_ordinate_at(a.z, c.path, tendon);
             c.x[d] = a.z;
             c.y[d] = o.ordinate;
             c.angle[d] = o.angle;
@@ -119,7 +126,8 @@ double round_even(double v) {
 }  // namespace
 
 PrestressState::PrestressState(int nelem, int nstel, const std::string& scratch_path)
-    : nelem_(std::max(nelem, 0)), nstel_(std::max(nstel, 0)), saved_(static_cast<std::size_t>(nelem_), 0),
+    : nelem_(std::max(nelem, 0)), nstel_(std::max(nstel, 0)),
+      held_(2 * static_cast<std::size_t>(nelem_) * static_cast<std::size_t>(nstel_), 0.0f),
       record_(2 * static_cast<std::size_t>(nstel_), 0.0f),
       relaxation_(2 * static_cast<std::size_t>(nelem_) * static_cast<std::size_t>(nstel_), 0.0f),
       net_(2 * static_cast<std::size_t>(nelem_), 0), ends_(static_cast<std::size_t>(nelem_)),
@@ -130,17 +138,83 @@ PrestressState::PrestressState(int nelem, int nstel, const std::string& scratch_
 }
 
 void PrestressState::load_member(int e) {
-    if (saved_[static_cast<std::size_t>(e - 1)]) {
-        RecordReader r = scratch_.read(e);
-        r.f32s(record_);
-    } else {
-        std::fill(record_.begin(), record_.end(), 0.0f);
-    }
+    const std::size_t w = record_.size();
+    std::copy_n(held_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(e - 1) * w), w, record_.begin());
 }
 
 void PrestressState::save_member(int e) {
+    const std::size_t w = record_.size();
+    float* held = held_.data() + static_cast<std::size_t>(e - 1) * w;
+    // A record the file holds already is not written again.
+    if (w == 0 || std::memcmp(held, record_.data(), w * sizeof(float)) == 0) return;
     scratch_.write(e, RecordBuilder().f32s(record_));
-    saved_[static_cast<std::size_t>(e - 1)] = 1;
+    std::copy(record_.begin(), record_.end(), held);
+}
+
+const TendonPath& PrestressState::placed_path(const TendonPathRequest& request) {
+    const std::size_t t = static_cast<std::size_t>(request.tendon - 1);
+    if (paths_.size() <= t) paths_.resize(t + 1);
+    PlacedPath& p = paths_[t];
+    if (!p.built || p.mapping_flag != request.mapping_flag || p.line != request.line ||
+        p.cosine != request.cosine || p.sine != request.sine) {
+        TendonPathRequest rq = request;
+        rq.stations = nullptr;
+        p.path = build_tendon_path(rq);
+        p.built = true;
+        ++paths_built_;
+        p.mapping_flag = request.mapping_flag;
+        p.line = request.line;
+        p.cosine = request.cosine;
+        p.sine = request.sine;
+    }
+    return p.path;
+}
+
+const std::optional<TendonCrossing>& PrestressState::crossing(int e, const TendonPathRequest& request,
+                                                              const PointValues& stations) {
+    const long built = paths_built_;
+    const TendonPath& path = placed_path(request);
+    if (built != paths_built_) crossings_.clear();  // a path placed anew: its crossings go too
+    const std::size_t k = static_cast<std::size_t>(e - 1);
+    if (crossings_.size() <= k) crossings_.resize(k + 1);
+    // The member's crossings in tendon order (they are mostly met in that order).
+    auto& list = crossings_[k];
+    auto at = std::lower_bound(list.begin(), list.end(), request.tendon,
+                               [](const auto& entry, int t) { return entry.first < t; });
+    if (at == list.end() || at->first != request.tendon)
+        at = list.emplace(at, request.tendon, cross_member(path, stations, request.tendon));
+    return at->second;
+}
+
+float PrestressState::final_coefficient(int kind, float rh, float t0, float h, float fcm, int selector) {
+    const auto key = std::make_tuple(kind, rh, t0, h, fcm, selector);
+    auto found = coefficients_.find(key);
+    if (found == coefficients_.end())
+        found = coefficients_.emplace(key, final_creep_shrinkage(kind, rh, t0, h, fcm, selector)).first;
+    return found->second;
+}
+
+const TendonPath* PrestressState::known_path(int t, int mapping_flag, const mechanics::CurvedLine* line) const {
+    const std::size_t k = static_cast<std::size_t>(t - 1);
+    if (t < 1 || k >= paths_.size()) return nullptr;
+    const PlacedPath& p = paths_[k];
+    const bool same = p.built && p.mapping_flag == mapping_flag && p.line == line && p.cosine == 1 && p.sine == 0;
+    return same ? &p.path : nullptr;
+}
+
+const std::vector<int>& PrestressState::tendons_near(int e, const PointValues& stations, int nstel,
+                                                     int mapping_flag, const mechanics::CurvedLine* line) {
+    const std::size_t k = static_cast<std::size_t>(e - 1);
+    if (near_.size() <= k) near_.resize(k + 1);
+    NearTendons& n = near_[k];
+    if (n.paths_built != paths_built_ || n.nstel != nstel || n.mapping_flag != mapping_flag || n.line != line) {
+        n = {paths_built_, nstel, mapping_flag, line, {}};
+        for (int t = 1; t <= nstel; ++t) {
+            const TendonPath* known = known_path(t, mapping_flag, line);
+            if (known == nullptr || !misses_stations(*known, stations)) n.tendons.push_back(t);
+        }
+    }
+    return n.tendons;
 }
 
 void PrestressState::close() {
@@ -282,7 +356,15 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
     const bool case1 = call.load_case == 1;
     const int s = call.stage;
     const int nstel = std::min(state.nstel(), static_cast<int>(m.tendons.groups.size()));
-    auto in_stage = [&](int node) { return std::find(call.nodes.begin(), call.nodes.end(), node) != call.nodes.end(); };
+    // The stage's nodes as a mask by node number.
+    int top = model.npoin();
+    for (const int n : call.nodes) top = std::max(top, n);
+    std::vector<char> stage_node(static_cast<std::size_t>(std::max(top, 0)) + 1, 0);
+    for (const int n : call.nodes)
+        if (n >= 1 && static_cast<std::size_t>(n) < stage_node.size()) stage_node[static_cast<std::size_t>(n)] = 1;
+    auto in_stage = [&](int node) {
+        return node >= 1 && static_cast<std::size_t>(node) < stage_node.size() && stage_node[static_cast<std::size_t>(node)];
+    };
     const double ep1 = m.tendons.materials.empty() ? 0.0 : m.tendons.materials[0][kEy];
 
     std::vector<ActiveTendon> active;
@@ -317,7 +399,9 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
         state.load_member(e);
         active.clear();
         std::array<double, 2> ducts{}, ducts_e{};  // sum Ad, sum Ad e_t of the ducts not yet deducted
-        for (int t = 1; t <= nstel; ++t) {
+        // Only the tendons that may reach the member's stations; the others cannot cross it.
+        const std::vector<int> near = state.tendons_near(e, stations, nstel, call.mapping_flag, call.line);
+        for (const int t : near) {
             const files::ModelTendonGroup& g = m.tendons.groups[static_cast<std::size_t>(t - 1)];
             if (s > g.irmv) continue;
             // A tendon not yet jacked counts only with its duct, until both ends' net sections are made.
@@ -327,13 +411,15 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
                 throw RunStop{1, false, " tendon " + std::to_string(t) + ": material " + std::to_string(g.istlm) +
                                             " outside 1.." + std::to_string(m.tendons.materials.size())};
             const std::array<float, 12>& mat = m.tendons.materials[static_cast<std::size_t>(g.istlm - 1)];
+            // A tendon whose placed path is known and lies clear of the member: nothing to evaluate.
+            const TendonPath* known = state.known_path(t, call.mapping_flag, call.line);
+            if (known != nullptr && misses_stations(*known, stations)) continue;
             TendonPathRequest rq = tendon_path_request(m.tendons, t);
             rq.mapping_flag = call.mapping_flag;
             rq.line = call.line;
-            rq.stations = &stations;
-            std::optional<TendonCrossing> c = cross_member(rq);
+            const std::optional<TendonCrossing>& c = state.crossing(e, rq, stations);
             if (!c) continue;
-            ActiveTendon a{t, &g, &mat, static_cast<double>(g.ins) * mat[kAstel], std::move(*c), {}, {}};
+            ActiveTendon a{t, &g, &mat, static_cast<double>(g.ins) * mat[kAstel], *c, {}, {}};
             for (int d = 0; d < 2; ++d) {
                 a.e_t[d] = a.c.y[d] - reference[d];
                 if (state.net_made(e, d) || a.e_t[d] >= 1.0e10) continue;
@@ -437,8 +523,8 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             const double fcm = grade <= 50 ? 0.8 * grade + 8 : 48.0;
             const double kc = creep_strength_factor(grade, code);
             const double tl = std::max(static_cast<double>(c->t0), c->t0 + (t_jack - installed));
-            const double eps = c->ifshrink > 0 ? final_creep_shrinkage(1, c->m, c->t0, c->h, static_cast<float>(fcm), code) : 0.0;
-            const double phi = c->ifcreep > 0 ? final_creep_shrinkage(2, c->m, static_cast<float>(tl), c->h,
+            const double eps = c->ifshrink > 0 ? state.final_coefficient(1, c->m, c->t0, c->h, static_cast<float>(fcm), code) : 0.0;
+            const double phi = c->ifcreep > 0 ? state.final_coefficient(2, c->m, static_cast<float>(tl), c->h,
                                                                        static_cast<float>(fcm), code)
                                               : 0.0;
             const double rho = st[0] / a_g, rho_e = (st[0] * yc - st[1]) / i_g;

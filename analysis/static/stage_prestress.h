@@ -39,8 +39,12 @@
 #pragma once
 
 #include <array>
+#include <map>
+#include <optional>
 #include <span>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "analysis/fem/element.h"
@@ -74,10 +78,21 @@ struct TendonElongation {
     bool done = false;
 };
 
+// One tendon in one member: its path and where it meets the member's two ends.
+struct TendonCrossing {
+    TendonPath path;
+    // At end d: the girder abscissa and ordinate where the tendon's stress at the end is taken
+    // (the end point, or the path's end point when the tendon is anchored inside the member), its
+    // inclination there, and whether it reaches the end section.
+    std::array<double, 2> x{}, y{}, angle{};
+    std::array<bool, 2> reaches{};
+};
+
 // What lives from the first stage to the last: the tendon stresses at the member ends, kept in
 // the scratch file temp45.tmp (record e of 8 NSTEL bytes: sigma(t, i), sigma(t, j) for every
-// tendon t, 4-byte reals, kN/m2), the elongations and the end resultants of the last stage that
-// computed them.
+// tendon t, 4-byte reals, kN/m2) and held in memory beside it, so that a member's record is read
+// from memory and written only when it changes; the elongations and the end resultants of the
+// last stage that computed them.
 class PrestressState {
   public:
     // Creates the scratch file at `scratch_path` with a zero record for every member (none when
@@ -101,18 +116,56 @@ class PrestressState {
     std::vector<char>::reference net_made(int e, int d) { return net_[2 * static_cast<std::size_t>(e - 1) + static_cast<std::size_t>(d)]; }
     TendonElongation& elongation(int t) { return elongations_[static_cast<std::size_t>(t - 1)]; }
     const std::vector<TendonElongation>& elongations() const { return elongations_; }
+    // Tendon t's path placed in the bridge (build_tendon_path without stations), built at its
+    // first request and kept: the placement depends on the tendon, the mapping flag and the curved
+    // line (and the rotation, none here), never on the member or the stage. A request with another
+    // mapping flag, line or rotation builds the path anew. Throws what build_tendon_path throws.
+    const TendonPath& placed_path(const TendonPathRequest& request);
+    // The crossing of member e (girder stations `stations`) by the request's tendon: nothing when
+    // fewer than 4 of the 11 inner stations meet the tendon. Computed at the first request and kept
+    // (the placed path and the member's stations do not change over the run).
+    const std::optional<TendonCrossing>& crossing(int e, const TendonPathRequest& request,
+                                                  const PointValues& stations);
+    // final_creep_shrinkage (time_effects.h) of these arguments, computed once per argument set.
+    float final_coefficient(int kind, float rh, float t0, float h, float fcm, int selector);
+    // Tendon t's placed path when a request of the same mapping flag and line, without
+    // rotation, has built it; nullptr otherwise.
+    const TendonPath* known_path(int t, int mapping_flag, const mechanics::CurvedLine* line) const;
+    // The tendons 1..nstel, in order, that may cross member e (girder stations `stations`): those
+    // whose path is not known yet and those whose known path reaches a station. Kept per member
+    // and made anew when a path has been built since or the mapping differs.
+    const std::vector<int>& tendons_near(int e, const PointValues& stations, int nstel, int mapping_flag,
+                                         const mechanics::CurvedLine* line);
     // Closes the scratch file with deletion (after the last stage).
     void close();
 
   private:
     int nelem_ = 0, nstel_ = 0;
     DirectFile scratch_;
-    std::vector<char> saved_;
+    std::vector<float> held_;  // what the scratch file holds, record by record
     std::vector<float> record_;
     std::vector<float> relaxation_;
     std::vector<char> net_;
     std::vector<std::array<EndResultant, 2>> ends_;
     std::vector<TendonElongation> elongations_;
+    struct PlacedPath {
+        bool built = false;
+        int mapping_flag = 0;
+        const mechanics::CurvedLine* line = nullptr;
+        double cosine = 1, sine = 0;
+        TendonPath path;
+    };
+    std::vector<PlacedPath> paths_;
+    long paths_built_ = 0;
+    struct NearTendons {
+        long paths_built = -1;
+        int nstel = 0, mapping_flag = 0;
+        const mechanics::CurvedLine* line = nullptr;
+        std::vector<int> tendons;
+    };
+    std::vector<NearTendons> near_;
+    std::vector<std::vector<std::pair<int, std::optional<TendonCrossing>>>> crossings_;  // by member, tendon
+    std::map<std::tuple<int, float, float, float, float, int>, float> coefficients_;
 };
 
 // The elongations of a tendon jacked along `path` (points in increasing x), from the stresses

@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "analysis/fem/element_files.h"
+#include "analysis/fem/element_loads.h"
 #include "analysis/fem/skyline.h"
 #include "analysis/fem/tests/fem_structure.h"
 #include "analysis/fem/transform.h"
@@ -43,18 +44,30 @@ test::ModelData joints_and_pairs() {
     return d;
 }
 
-TEST(ElementFiles, JointMembersAndPairsEachInTheirOwnRecord) {
-    const test::ModelData d = joints_and_pairs();
-    const Model model = d.model();
-    const int npoin = model.npoin();
-    std::vector<int> id(9 * npoin), nodes(npoin), elems(6);
-    std::iota(nodes.begin(), nodes.end(), 1);
-    std::iota(elems.begin(), elems.end(), 1);
-    const int neq = number_equations(id, 1, 9 * npoin, nodes, nodes);
+// The model above with all its nodes and its six members in one stage, numbered and profiled.
+struct OneStage {
+    test::ModelData d = joints_and_pairs();
+    Model model = d.model();
+    int npoin = model.npoin();
+    std::vector<int> id = std::vector<int>(9 * npoin), nodes = std::vector<int>(npoin), elems = std::vector<int>(6);
     Skyline sky;
-    skyline_profile(sky, id, neq, 1, npoin, elems, nodes, 1, model);
     test::TempFiles tf;
     ElementWork w;
+    OneStage() {
+        std::iota(nodes.begin(), nodes.end(), 1);
+        std::iota(elems.begin(), elems.end(), 1);
+        const int neq = number_equations(id, 1, 9 * npoin, nodes, nodes);
+        skyline_profile(sky, id, neq, 1, npoin, elems, nodes, 1, model);
+    }
+};
+
+TEST(ElementFiles, JointMembersAndPairsEachInTheirOwnRecord) {
+    OneStage st;
+    const Model& model = st.model;
+    std::vector<int>&id = st.id, &nodes = st.nodes, &elems = st.elems;
+    Skyline& sky = st.sky;
+    test::TempFiles& tf = st.tf;
+    ElementWork& w = st.w;
     assemble_stiffness(sky, id, elems, elems, false, nodes, 1, model, w, tf.files);
 
     // Rebuild the global matrix from the records alone.
@@ -116,6 +129,70 @@ TEST(ElementFiles, UnwrittenRecordIsAFault) {
     EXPECT_THROW(tf.files.read_block(2, back), FemError);  // inside the file, never written
     EXPECT_THROW(tf.files.read_block(4, back), FemError);  // beyond the end
     EXPECT_THROW(tf.files.read_matrix(1, back), FemError);
+}
+
+// The load condensation kept with the files follows the member's matrix record: a matrix written
+// anew condenses the next load with the new coupling. Internal terms uncoupled (K_ii diagonal) and
+// one coupling c between internal term 1 and end term 15, so by hand
+//   F_15 <- F_15 - c F_1 / K_11,  F_1 <- F_1 / K_11.
+TEST(ElementFiles, LoadCondensationFollowsARewrittenMatrix) {
+    const test::ModelData d = joints_and_pairs();
+    const Model model = d.model();
+    test::TempFiles tf;
+    ElementWork w;
+    auto matrix = [](double c) {
+        Mat32 K{};
+        for (int i = 0; i < 32; ++i) K[i][i] = i < 14 ? 2.0 + i : 100.0;
+        K[14][0] = K[0][14] = c;
+        return K;
+    };
+    struct Case {
+        double c, f15;
+    };
+    const Case cases[] = {{5.0, 10.0 - 5.0 * 3.0 / 2.0}, {-4.0, 10.0 + 4.0 * 3.0 / 2.0}, {5.0, 2.5}};
+    for (const Case& k : cases) {
+        tf.files.write_matrix(1, matrix(k.c));
+        double F[32] = {}, F2[32] = {};
+        F[0] = 3.0;
+        F[14] = 10.0;
+        reduce_internal_loads(1, false, F, F2, model, w, tf.files);
+        EXPECT_DOUBLE_EQ(F[14], k.f15) << "coupling " << k.c;
+        EXPECT_DOUBLE_EQ(F[0], 1.5);
+        // The same load again, now from the kept factors.
+        double G[32] = {};
+        G[0] = 3.0;
+        G[14] = 10.0;
+        reduce_internal_loads(1, false, G, F2, model, w, tf.files);
+        EXPECT_DOUBLE_EQ(G[14], k.f15) << "coupling " << k.c << ", kept factors";
+    }
+}
+
+// The assembly keeps each member's global matrix until its block record is written anew: after a
+// block is rewritten, the assembly equals one made by files that never held the old block.
+TEST(ElementFiles, AssemblyFollowsARewrittenBlock) {
+    OneStage st;
+    auto assemble = [&](Skyline& sky, ElementFiles& files, bool read_all) {
+        assemble_stiffness(sky, st.id, st.elems, st.elems, read_all, st.nodes, 1, st.model, st.w, files);
+    };
+    assemble(st.sky, st.tf.files, false);
+    const std::vector<double> computed = st.sky.k;
+    assemble(st.sky, st.tf.files, true);  // from the records
+    EXPECT_EQ(st.sky.k, computed);
+
+    // Member 3 twice as stiff.
+    st.tf.files.read_block(3, st.w.K);
+    for (int r = 12; r < 32; ++r)
+        for (int c = 12; c < 32; ++c) st.w.K[r][c] *= 2;
+    st.tf.files.write_block(3, st.w.K);
+    assemble(st.sky, st.tf.files, true);
+    EXPECT_NE(st.sky.k, computed);
+
+    ElementFiles fresh;
+    fresh.open((st.tf.dir / "esm25").string(), (st.tf.dir / "esm20").string(), OpenMode::Existing);
+    Skyline ref = st.sky;
+    assemble(ref, fresh, true);
+    fresh.close();
+    EXPECT_EQ(st.sky.k, ref.k);
 }
 
 }  // namespace

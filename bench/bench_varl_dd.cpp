@@ -1,0 +1,342 @@
+// Benchmark of the input check and the staged static analysis over the largest model the input
+// limits allow (make_large_model.py), with the influence surfaces computed, and of our skyline
+// solver against a sparse Cholesky reference on that model's operation-stage stiffness.
+//
+// BM_VarlInDd_LargestModel: every iteration makes a fresh project (child_run.h), runs varl-in and
+// then varl-dd answered "influence = yes", and reports per program the wall time, the CPU time
+// (user + system) and the peak resident memory of the child; the iteration time is the two wall
+// times together.
+//
+// BM_SolverReference: the operation-stage stiffness K that varl-dd hands to the dynamic analysis
+// (StiffnessMatrixFile, TEMP/2-3.007, written since the model asks for an earthquake) is
+//  - factorised by our skyline solver (fem::factor_skyline, mode 2: K = L D L^T in the profile)
+//    and by CHOLMOD (cholmod_factorize after cholmod_analyze, its fill-reducing ordering);
+//  - solved for as many right-hand sides as varl-dd's influence surfaces solve,
+//    8 NFLINE + 7 NPDIS + 7 NSUPACT (the counts of record 1 of the influence files), in blocks of
+//    64 columns: fem::solve_skyline_block and cholmod_solve2 on a dense n x 64 block of
+//    pseudo-random values (the same for both; the time is that of the solve calls alone).
+// It reports each time (best of three) and our time over CHOLMOD's for the factorisation
+// (factor_ratio) and the solves (solve_ratio). Built without CHOLMOD it reports our times only.
+//
+//   bench_varl_dd [--model=FILE] [--bin=DIR] [Google Benchmark options]
+// FILE defaults to the model generated at build time, DIR to the build's program folder.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/fem/skyline.h"
+#include "analysis/files/stiffness_file.h"
+#include "child_run.h"
+
+#ifdef VARL_BENCH_CHOLMOD
+#include <cholmod.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using varl::bench::ChildRun;
+
+std::string g_model = VARL_BENCH_MODEL;
+std::string g_bin = VARL_BIN_DIR;
+
+// Columns per block, as varl-dd's influence surfaces solve them.
+constexpr int kBlock = 64;
+
+// What the solver comparison needs from one run of the chain: a copy of the stiffness file and
+// the influence-line counts.
+struct OperationStage {
+    fs::path stiffness;  // empty until a run has kept it
+    long rhs = 0;        // 8 NFLINE + 7 NPDIS + 7 NSUPACT
+};
+OperationStage g_stage;
+
+fs::path answers_file() {
+    static const fs::path path = [] {
+        const fs::path p = fs::temp_directory_path() / ("varl-bench-answers-" + std::to_string(getpid()));
+        std::ofstream(p) << "influence = yes\n";
+        return p;
+    }();
+    return path;
+}
+
+// The line count of record 1 of an influence file (its first int after the 4-byte record length).
+long influence_line_count(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::int32_t head[2] = {0, 0};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    return in ? head[1] : -1;
+}
+
+// Keeps what the solver comparison needs from a finished project: the stiffness file is copied
+// out of it (the project is removed) and the right-hand sides are counted.
+void keep_operation_stage(const fs::path& project) {
+    const fs::path temp = project / "TEMP";
+    const long nfline = influence_line_count(temp / "FORCESS.LIN");
+    const long npdis = influence_line_count(temp / "displacs.LIN");
+    const long nsupact = influence_line_count(temp / "reactios.lin");
+    if (nfline < 0 || npdis < 0 || nsupact < 0 || !fs::is_regular_file(temp / "2-3.007")) return;
+    const fs::path kept = fs::temp_directory_path() / ("varl-bench-stiffness-" + std::to_string(getpid()));
+    fs::copy_file(temp / "2-3.007", kept, fs::copy_options::overwrite_existing);
+    g_stage = {kept, 8 * nfline + 7 * npdis + 7 * nsupact};
+}
+
+double cpu_s(const ChildRun& r) { return r.user_s + r.sys_s; }
+
+// Runs varl-in and varl-dd in a new project; false (with the state's error set) on a failure.
+bool run_chain(benchmark::State& state, ChildRun& in, ChildRun& dd, fs::path& project) {
+    project = varl::bench::make_project(g_model, fs::path(g_bin));
+    if (project.empty()) {
+        state.SkipWithError("cannot make a temporary project folder");
+        return false;
+    }
+    in = varl::bench::run_in(project, (fs::path(g_bin) / "varl-in").string());
+    if (in.exit_code == 0) dd = varl::bench::run_in(project, (fs::path(g_bin) / "varl-dd").string(), answers_file().string());
+    const char* failed = in.exit_code != 0 ? "varl-in" : dd.exit_code != 0 ? "varl-dd" : nullptr;
+    if (failed != nullptr) {
+        const int code = in.exit_code != 0 ? in.exit_code : dd.exit_code;
+        state.SkipWithError((std::string(failed) + " ended with exit code " + std::to_string(code) +
+                             "; project kept: " + project.string())
+                                .c_str());
+        return false;
+    }
+    return true;
+}
+
+bool inputs_present(benchmark::State& state) {
+    if (!fs::is_regular_file(g_model)) {
+        state.SkipWithError(("model file not found: " + g_model).c_str());
+        return false;
+    }
+    for (const char* p : {"varl-in", "varl-dd"})
+        if (access((fs::path(g_bin) / p).c_str(), X_OK) != 0) {
+            state.SkipWithError(("program not found: " + (fs::path(g_bin) / p).string()).c_str());
+            return false;
+        }
+    return true;
+}
+
+void BM_VarlInDd_LargestModel(benchmark::State& state) {
+    if (!inputs_present(state)) return;
+    ChildRun sum_in, sum_dd;
+    long peak_in = 0, peak_dd = 0;
+    for (auto _ : state) {
+        ChildRun in, dd;
+        fs::path project;
+        if (!run_chain(state, in, dd, project)) break;
+        state.SetIterationTime(in.wall_s + dd.wall_s);
+        sum_in.wall_s += in.wall_s;
+        sum_in.user_s += cpu_s(in);
+        sum_dd.wall_s += dd.wall_s;
+        sum_dd.user_s += cpu_s(dd);
+        peak_in = std::max(peak_in, in.peak_rss_kib);
+        peak_dd = std::max(peak_dd, dd.peak_rss_kib);
+        state.PauseTiming();
+        keep_operation_stage(project);
+        std::error_code ec;
+        fs::remove_all(project, ec);
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["in_wall_s"] = sum_in.wall_s / n;
+    state.counters["in_cpu_s"] = sum_in.user_s / n;
+    state.counters["in_peak_MiB"] = static_cast<double>(peak_in) / 1024.0;
+    state.counters["dd_wall_s"] = sum_dd.wall_s / n;
+    state.counters["dd_cpu_s"] = sum_dd.user_s / n;
+    state.counters["dd_peak_MiB"] = static_cast<double>(peak_dd) / 1024.0;
+}
+
+BENCHMARK(BM_VarlInDd_LargestModel)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+
+// ---- solver comparison ----
+
+double seconds_since(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Best of `tries` timings of f().
+template <class F>
+double best_of(int tries, F&& f) {
+    double best = 1e300;
+    for (int t = 0; t < tries; ++t) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f();
+        best = std::min(best, seconds_since(t0));
+    }
+    return best;
+}
+
+// The element count: the last record of the file (the plan angles) holds two reals per element;
+// its length is the file's last four bytes.
+std::int32_t stiffness_file_elements(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    in.seekg(-4, std::ios::end);
+    std::int32_t bytes = 0;
+    in.read(reinterpret_cast<char*>(&bytes), 4);
+    return in ? bytes / 8 : 0;
+}
+
+// Best of `tries` values of f(), which times its own part of the work.
+template <class F>
+double best_of_timed(int tries, F&& f) {
+    double best = 1e300;
+    for (int t = 0; t < tries; ++t) best = std::min(best, f());
+    return best;
+}
+
+// The values of block k of the right-hand sides: the same pseudo-random values for both solvers,
+// in the layout each takes (rows of the block for ours, columns for CHOLMOD's).
+void fill_block(double* b, std::size_t count, unsigned k) {
+    std::mt19937_64 gen(k);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    for (std::size_t i = 0; i < count; ++i) b[i] = u(gen);
+}
+
+void BM_SolverReference(benchmark::State& state) {
+    if (g_stage.stiffness.empty()) {
+        // Run alone (a filter): one run of the chain first.
+        if (!inputs_present(state)) return;
+        ChildRun in, dd;
+        fs::path project;
+        if (!run_chain(state, in, dd, project)) return;
+        keep_operation_stage(project);
+        std::error_code ec;
+        fs::remove_all(project, ec);
+        if (g_stage.stiffness.empty()) {
+            state.SkipWithError("varl-dd wrote no operation-stage stiffness (TEMP/2-3.007) or no influence files");
+            return;
+        }
+    }
+    const varl::files::StiffnessMatrixFile file = varl::files::read_stiffness_matrix_file(
+        g_stage.stiffness.string(), stiffness_file_elements(g_stage.stiffness));
+    varl::fem::Skyline assembled;
+    assembled.neq = static_cast<int>(file.maxa.size());
+    assembled.maxa.assign(1, 0);
+    assembled.maxa.insert(assembled.maxa.end(), file.maxa.begin(), file.maxa.end());
+    assembled.k = file.skyline;
+    const int n = assembled.neq;
+    const long rhs = g_stage.rhs;
+    const int blocks = static_cast<int>((rhs + kBlock - 1) / kBlock);
+
+    double our_factor = 0, our_solve = 0;
+    varl::fem::Skyline factors;
+    std::vector<double> scratch(static_cast<std::size_t>(n)), b;
+    for (auto _ : state) {
+        our_factor = best_of(3, [&] {
+            factors = assembled;
+            varl::fem::factor_skyline(factors, scratch, scratch, 2);
+        });
+        our_solve = best_of_timed(3, [&] {
+            double t = 0;
+            for (int k = 0; k < blocks; ++k) {
+                const int cols = static_cast<int>(std::min<long>(kBlock, rhs - static_cast<long>(k) * kBlock));
+                b.resize(static_cast<std::size_t>(n) * cols);
+                fill_block(b.data(), b.size(), static_cast<unsigned>(k));
+                const auto t0 = std::chrono::steady_clock::now();
+                varl::fem::solve_skyline_block(factors, b, cols);
+                t += seconds_since(t0);
+            }
+            return t;
+        });
+    }
+    state.counters["neq"] = n;
+    state.counters["skyline_terms"] = static_cast<double>(assembled.length());
+    state.counters["rhs"] = static_cast<double>(rhs);
+    state.counters["our_factor_s"] = our_factor;
+    state.counters["our_solves_s"] = our_solve;
+#ifdef VARL_BENCH_CHOLMOD
+    cholmod_common cc;
+    cholmod_start(&cc);
+    // The upper triangle in compressed columns: column c holds rows top(c)..c of the profile.
+    long nnz = 0;
+    for (int c = 1; c <= n; ++c)
+        for (int r = assembled.top(c); r <= c; ++r)
+            if (assembled.at(r, c) != 0) ++nnz;
+    cholmod_sparse* A = cholmod_allocate_sparse(static_cast<std::size_t>(n), static_cast<std::size_t>(n),
+                                                static_cast<std::size_t>(nnz), 1, 1, 1, CHOLMOD_REAL, &cc);
+    auto* Ap = static_cast<int*>(A->p);
+    auto* Ai = static_cast<int*>(A->i);
+    auto* Ax = static_cast<double*>(A->x);
+    long t = 0;
+    for (int c = 1; c <= n; ++c) {
+        Ap[c - 1] = static_cast<int>(t);
+        for (int r = assembled.top(c); r <= c; ++r) {
+            const double v = assembled.at(r, c);
+            if (v == 0) continue;
+            Ai[t] = r - 1;
+            Ax[t++] = v;
+        }
+    }
+    Ap[n] = static_cast<int>(t);
+    cholmod_factor* L = nullptr;
+    const double analyse = best_of(3, [&] {
+        if (L != nullptr) cholmod_free_factor(&L, &cc);
+        L = cholmod_analyze(A, &cc);
+    });
+    const double their_factor = best_of(3, [&] { cholmod_factorize(A, L, &cc); });
+    const bool ok = cc.status == CHOLMOD_OK;
+    // cholmod_solve2 reuses its solution and workspace between blocks of one width.
+    cholmod_dense *X = nullptr, *Y = nullptr, *E = nullptr;
+    const double their_solve = best_of_timed(3, [&] {
+        double t = 0;
+        for (int k = 0; k < blocks; ++k) {
+            const int cols = static_cast<int>(std::min<long>(kBlock, rhs - static_cast<long>(k) * kBlock));
+            cholmod_dense* B = cholmod_allocate_dense(static_cast<std::size_t>(n), static_cast<std::size_t>(cols),
+                                                      static_cast<std::size_t>(n), CHOLMOD_REAL, &cc);
+            fill_block(static_cast<double*>(B->x), static_cast<std::size_t>(n) * cols, static_cast<unsigned>(k));
+            const auto t0 = std::chrono::steady_clock::now();
+            cholmod_solve2(CHOLMOD_A, L, B, nullptr, &X, nullptr, &Y, &E, &cc);
+            t += seconds_since(t0);
+            cholmod_free_dense(&B, &cc);
+        }
+        return t;
+    });
+    cholmod_free_dense(&X, &cc);
+    cholmod_free_dense(&Y, &cc);
+    cholmod_free_dense(&E, &cc);
+    state.counters["cholmod_analyse_s"] = analyse;
+    state.counters["cholmod_factor_s"] = their_factor;
+    state.counters["cholmod_solves_s"] = their_solve;
+    state.counters["cholmod_nnz_L"] = static_cast<double>(cc.lnz);
+    state.counters["factor_ratio"] = our_factor / their_factor;
+    state.counters["solve_ratio"] = our_solve / their_solve;
+    std::cout << "skyline / CHOLMOD: factorisation " << our_factor / their_factor << ", influence solves ("
+              << rhs << " right-hand sides in blocks of " << kBlock << ") " << our_solve / their_solve
+              << (ok ? "" : "  [CHOLMOD reported a failure]") << "\n";
+    cholmod_free_factor(&L, &cc);
+    cholmod_free_sparse(&A, &cc);
+    cholmod_finish(&cc);
+#else
+    std::cout << "built without CHOLMOD: no reference times\n";
+#endif
+}
+
+BENCHMARK(BM_SolverReference)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Our own options first; the rest go to Google Benchmark.
+    std::vector<char*> rest = varl::bench::take_options(argc, argv, {{"model", &g_model}, {"bin", &g_bin}});
+    int n = static_cast<int>(rest.size());
+    benchmark::Initialize(&n, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(n, rest.data())) return 1;
+    std::cout << "model: " << g_model << "\nprograms: " << g_bin << "\n";
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    fs::remove(answers_file(), ec);
+    if (!g_stage.stiffness.empty()) fs::remove(g_stage.stiffness, ec);
+    return 0;
+}

@@ -1,0 +1,38 @@
+// What the benchmarks share: a fresh project folder laid out as the front end lays it out, and one
+// analysis program run in it as a child process, measured by the kernel's accounting of the child.
+//
+// A project: DATA, TEMP, RESULT and GRAPH under a new folder in /tmp, the model's data file copied
+// into DATA, and path.pth naming the program folder, the project and the data file (receiver 0:
+// no front end waits). The program runs headless in the project folder; its window texts go to
+// "<program>.out" in the project, out of the benchmark's report.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace varl::bench {
+
+struct ChildRun {
+    int exit_code = -1;       // -1: did not start or ended by a signal
+    double wall_s = 0;        // wall time from fork to the child's end (s)
+    double user_s = 0;        // user CPU time of the child (s)
+    double sys_s = 0;         // system CPU time of the child (s)
+    long peak_rss_kib = 0;    // peak resident memory of the child (KiB, ru_maxrss)
+};
+
+// A new project for `model`, with `program_dir` as the program folder of path.pth; empty when the
+// folder cannot be made.
+std::filesystem::path make_project(const std::filesystem::path& model, const std::filesystem::path& program_dir);
+
+// Runs `program` in `project` (VARL_HEADLESS=1; VARL_ANSWERS=`answers` when it is not empty).
+ChildRun run_in(const std::filesystem::path& project, const std::string& program, const std::string& answers = {});
+
+// Takes our own options "--name=value" out of argv into their strings and returns the rest
+// (argv[0] first) for Google Benchmark.
+std::vector<char*> take_options(int argc, char** argv,
+                                const std::vector<std::pair<std::string_view, std::string*>>& options);
+
+}  // namespace varl::bench
