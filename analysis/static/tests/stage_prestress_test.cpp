@@ -2,13 +2,17 @@
 // (E I = 3.45e7 x 0.341333 kN m2, spans of 30 m, the centroid 0.8 m below the node line), with
 // tendons of 10 strands of 1.4e-4 m2 jacked to 1395 MPa in the one (operation) stage, without
 // friction and draw-in, so that P = 10 x 1.4e-4 x 1.395e6 = 1953 kN everywhere:
-//   straight tendon at eccentricity e below the centroid, two equal continuous spans: the primary
+//   straight tendon at eccentricity e from the centroid, two equal continuous spans: the primary
 //     moment P e is constant, and the redundant middle reaction leaves the secondary moment
 //     1.5 P e over the middle support (the reported forces of the members are the concrete's
 //     forces less the tendon's own, so they hold the secondary moment only);
-//   the same tendon on a simple span: no secondary moment, midspan camber P e L^2 / (8 E I);
-//   a circular arc of radius R through the centroid at both supports (sag L^2 / (8 R)): a uniform
-//     upward load P / R, midspan camber 5 (P / R) L^4 / (384 E I).
+//   the same tendon on a simple span: no secondary moment, midspan deflection P e L^2 / (8 E I);
+//   a circular arc of radius R through the centroid at both supports (rise L^2 / (8 R)): a uniform
+//     load P / R, midspan deflection 5 (P / R) L^4 / (384 E I).
+// The tendon ordinates Y of the data run downwards from the top of the section, so Y = 0.8 - e
+// lies e above the centroid and the arc of radius -R rises towards midspan: these beams deflect
+// downwards (v of the report is positive downwards). The rectangle is symmetric about its
+// centroid, so the magnitudes are those of the mirror-image tendons below it.
 // Expected values are these closed forms, within 1 %.
 #include <gtest/gtest.h>
 
@@ -44,8 +48,8 @@ struct TendonRun {
     return ::testing::AssertionSuccess();
 }
 
-// A weightless beam of `spans` spans with one straight tendon at depth `y` (Y upward from the node
-// line) over its whole length.
+// A weightless beam of `spans` spans with one straight tendon at depth `y` (Y downwards from the
+// top of the section) over its whole length.
 BeamCase straight_tendon_beam(int spans, double y) {
     BeamCase b;
     b.spans = spans;
@@ -55,7 +59,7 @@ BeamCase straight_tendon_beam(int spans, double y) {
 }
 
 constexpr double kEI = kBeamModulus * kBeamInertia;
-// The node line is the centroid (0.8 m above the bottom); a tendon e below it lies at Y = 0.8 - e.
+// The node line is the centroid, 0.8 m below the top; a tendon e above it lies at Y = 0.8 - e.
 constexpr double kNodeLevel = kBeamCentroid;
 
 TEST(StagePrestress, StraightTendonOnASimpleSpanCambersWithoutForces) {
@@ -65,7 +69,7 @@ TEST(StagePrestress, StraightTendonOnASimpleSpanCambersWithoutForces) {
     const ReportTables t = run.tables(1);
     const int mid = run.layout.node_at(0, 5), end = run.layout.node_at(0, 10);
     const double camber = kP * e * kL * kL / (8 * kEI);
-    EXPECT_NEAR(t.nodes.at(mid)[3], camber, 0.01 * camber) << "upward midspan camber";
+    EXPECT_NEAR(t.nodes.at(mid)[3], camber, 0.01 * camber) << "midspan deflection";
     const double shortening = kP * kL / (kBeamModulus * kBeamArea);
     EXPECT_NEAR(std::fabs(t.nodes.at(end)[0]), shortening, 0.01 * shortening) << "axial shortening";
     // A determinate beam: the concrete carries exactly the tendon's pull, the reported forces are 0.
@@ -91,7 +95,7 @@ TEST(StagePrestress, StraightTendonOverTwoSpansGivesTheSecondaryMoment) {
 }
 
 TEST(StagePrestress, CircularArcTendonActsAsAUniformLoad) {
-    const double R = 187.5;  // sag L^2 / (8 R) = 0.6 m
+    const double R = 187.5;  // rise L^2 / (8 R) = 0.6 m
     BeamCase b;
     b.unit_weight = 0.0;
     b.tendons.push_back({{{0.0, kNodeLevel, -R}, {kL, kNodeLevel, 0.0}}});
@@ -141,16 +145,16 @@ TEST(StagePrestress, ElongationsInTheTendonReport) {
     }
 }
 
-// m equal tendons jacked one after the other at e = 0.4 m below the centroid of the simple span
+// m equal tendons jacked one after the other at e = 0.4 m above the centroid of the simple span
 // (each jacked tendon shortens the concrete at the ones anchored before it): the loss of the
 // batch solves loss = (m - 1)/(2m) n sigma_pc, sigma_pc = (sum P - sum Ap loss)(1/A_n + e_n^2/I_n),
 // n = 1.95e5 / 34500, on the net section (the ungrouted ducts, 360 x 4.24e-4 m2 at the tendons,
-// deducted: A_n, its centroid c_n above the bottom, I_n, e_n = c_n - 0.4). The camber falls with the force left: (sum P - sum Ap loss) e L^2 / (8 E I).
+// deducted: A_n, its centroid c_n below the top, I_n, e_n = c_n - 0.4). The deflection falls with the force left: (sum P - sum Ap loss) e L^2 / (8 E I).
 // 360 strands in all (sum Ap = 0.0504 m2) make the loss about a tenth of the force for four batches,
 // so the camber within 0.2 % holds the loss within 2 %.
 TEST(StagePrestress, BatchElasticShorteningLowersTheCamber) {
     const double e = 0.4, n = 1.95e5 / 34500.0, ap = 360 * 1.4e-4, sigma = 1.395e6;
-    const double ad = 360 * 4.24e-4, y = kBeamCentroid - e;  // ducts and tendons 0.4 m above the bottom
+    const double ad = 360 * 4.24e-4, y = kBeamCentroid - e;  // ducts and tendons 0.4 m below the top
     const double an = kBeamArea - ad, cn = (kBeamArea * kBeamCentroid - ad * y) / an;
     const double in = kBeamInertia + kBeamArea * (cn - kBeamCentroid) * (cn - kBeamCentroid) - ad * (y - cn) * (y - cn);
     const double k = 1 / an + (cn - y) * (cn - y) / in;
