@@ -6,6 +6,7 @@ record marks), from their layouts alone. Prints one "<name> = <values>" line per
 as %d and reals as %.9g, separated by blanks, and "records = N" with the count of records.
 
 Usage: stage_files_oracle.py forces FILE PRESTRESS FURTHER   (PRESTRESS 0 or 1: the primary-prestress set)
+       stage_files_oracle.py dead FILE     (the head and the first stage's dead-load set, no more)
        stage_files_oracle.py aux FILE
        stage_files_oracle.py figure FILE NPOIN NELEM
        stage_files_oracle.py seck020 FILE
@@ -69,8 +70,8 @@ def section_sets(f, name, npchk):
         show("%s %d" % (name, p + 1), f.take(name, "<f4", 7))
 
 
-def forces(path, prestress, further):
-    f = Sequential(path)
+def forces_head(path, f):
+    """Decodes StageForceFile's records 1 to 8; returns NPCHK."""
     r1 = f.take("R1", "<i4", 12)
     show("R1", r1)
     npchk, ngroup, npdis, nkeep = (int(v) for v in r1[:4])
@@ -92,6 +93,12 @@ def forces(path, prestress, further):
     show("R7 radii", np.frombuffer(r7[12:], dtype="<f4"))
     if nelem > 0:
         show("R8", f.take("R8", "<i4", 2 * nelem))
+    return npchk
+
+
+def forces(path, prestress, further):
+    f = Sequential(path)
+    npchk = forces_head(path, f)
     section_sets(f, "dead", npchk)
     for p in range(npchk):
         show("distortion %d" % (p + 1), f.take("distortion", "<f4", 1))
@@ -100,6 +107,12 @@ def forces(path, prestress, further):
     for j in range(further):
         section_sets(f, "further %d" % (j + 1), npchk)
     f.end()
+
+
+def dead(path):
+    """The head and the dead-load section set of the file's first stage only."""
+    f = Sequential(path)
+    section_sets(f, "dead", forces_head(path, f))
 
 
 def aux(path):
@@ -152,6 +165,8 @@ def main(argv):
     kind, path = argv[1], argv[2]
     if kind == "forces":
         forces(path, int(argv[3]) != 0, int(argv[4]))
+    elif kind == "dead":
+        dead(path)
     elif kind == "aux":
         aux(path)
     elif kind == "figure":

@@ -100,32 +100,7 @@ int total_lanes(const Lanes& l) {
 
 // The dead-load SectionForceRecords (Mx N Qy Qx My Mz Md) of every check point in StageForceFile.
 std::vector<std::vector<double>> section_forces(const TempProject& p) {
-    const std::string script =
-        "import sys\n"
-        "from scipy.io import FortranFile\n"
-        "f = FortranFile(sys.argv[1], 'r')\n"
-        "r1 = f.read_record('<i4')\n"
-        "npchk, npdis, nkeep = r1[0], r1[2], r1[3]\n"
-        "if npchk > 0: f.read_record('<i4'); f.read_record('<i4')\n"
-        "if npdis > 0: f.read_record('<i4')\n"
-        "if nkeep > 0: f.read_record('<i4')\n"
-        "for k in range(npchk): f.read_record('<f4')\n"
-        "r7 = f.read_record('<i4'); nelem = r7[2]\n"
-        "if nelem > 0: f.read_record('<i4')\n"
-        "for k in range(npchk): print(*['%.9g' % v for v in f.read_record('<f4')])\n";
-    const fs::path py = p.dir() / "decode_forces.py";
-    write_file(py, script);
-    std::istringstream out(
-        command_output(python() + " '" + py.string() + "' '" + (p.dir() / "TEMP" / "sta-forc.012").string() + "'"));
-    std::vector<std::vector<double>> rows;
-    std::string line;
-    while (std::getline(out, line)) {
-        std::istringstream s(line);
-        std::vector<double> v;
-        for (double x; s >> x;) v.push_back(x);
-        rows.push_back(v);
-    }
-    return rows;
+    return stage_force_dead_records((p.dir() / "TEMP" / "sta-forc.012").string());
 }
 
 // Index in a force record of deck position p (1-based) for a section at m with end code c: the

@@ -2,6 +2,7 @@
 // reports as UTF-8 lines and ModelFile as words that a test may change before varl-dd reads them.
 #pragma once
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,23 @@ inline RunResult run_static(const TempProject& p, const std::string& influence =
 inline bool run_input_check(const TempProject& p, const std::string& gbk_data) {
     write_file(p.data_file(), gbk_data);
     return p.run(bin_program("varl-in")).exit_code == 0;
+}
+
+// The dead-load SectionForceRecords (Mx N Qy Qx My Mz Md) of every check point in StageForceFile's
+// first stage, decoded from the file's layout by the stage files' oracle (scipy), one row a point.
+inline std::vector<std::vector<double>> stage_force_dead_records(const std::string& file) {
+    const std::string oracle = env_or("VARL_SOURCE", ".") + "/analysis/files/tests/stage_files_oracle.py";
+    std::istringstream out(command_output(env_or("VARL_PYTHON", "/usr/bin/python3") + " '" + oracle + "' dead '" +
+                                          file + "'"));
+    std::vector<std::vector<double>> rows;
+    for (std::string line; std::getline(out, line);) {
+        if (line.rfind("dead ", 0) != 0) continue;
+        std::istringstream s(line.substr(line.find(" = ") + 3));
+        std::vector<double> v;
+        for (double x; s >> x;) v.push_back(x);
+        rows.push_back(v);
+    }
+    return rows;
 }
 
 inline std::vector<std::string> stage_report(const TempProject& p, int stage) {

@@ -41,31 +41,12 @@ void expect_close(double got, double want, const std::string& what) {
     EXPECT_NEAR(got, want, std::fabs(want) * 0.005) << what;
 }
 
-// Mx and N at check point `point` (1-based) of the operation stage's case-1 records in
-// StageForceFile, decoded by scipy from the header layout.
+// Mx and N at check point `point` (1-based) of the first stage's dead-load records in
+// StageForceFile, decoded from the layout.
 std::vector<double> stage_force_mx_n(const fs::path& file, int point) {
-    const std::string script =
-        "import sys, numpy as np\n"
-        "from scipy.io import FortranFile\n"
-        "f = FortranFile(sys.argv[1], 'r')\n"
-        "r1 = f.read_record('<i4')\n"
-        "npchk, ngroup, npdis, nkeep = r1[0], r1[1], r1[2], r1[3]\n"
-        "if npchk > 0: f.read_record('<i4'); f.read_record('<i4')\n"
-        "if npdis > 0: f.read_record('<i4')\n"
-        "if nkeep > 0: f.read_record('<i4')\n"
-        "for k in range(npchk): f.read_record('<f4')\n"
-        "r7 = f.read_record('<i4'); nelem = r7[2]\n"
-        "if nelem > 0: f.read_record('<i4')\n"
-        "recs = [f.read_record('<f4') for k in range(npchk)]\n"
-        "p = int(sys.argv[2]) - 1\n"
-        "print('%.6e %.6e' % (recs[p][0], recs[p][1]))\n";
-    const fs::path py = file.parent_path() / "decode_forces.py";
-    write_file(py, script);
-    std::istringstream out(command_output(env_or("VARL_PYTHON", "/usr/bin/python3") + " '" + py.string() + "' '" +
-                                          file.string() + "' " + std::to_string(point)));
-    double mx = NAN, n = NAN;
-    out >> mx >> n;
-    return {mx, n};
+    const std::vector<std::vector<double>> rows = stage_force_dead_records(file.string());
+    if (point < 1 || static_cast<std::size_t>(point) > rows.size() || rows[point - 1].size() < 2) return {NAN, NAN};
+    return {rows[point - 1][0], rows[point - 1][1]};
 }
 
 TEST(StaticMechanics, SimpleSpanUnderSelfWeight) {
