@@ -12,8 +12,7 @@
 #include <sstream>
 
 #include "analysis/static/influence.h"
-#include "analysis/static/tests/beam_fixture.h"
-#include "analysis/static/tests/static_fixture.h"
+#include "analysis/static/tests/chain_run.h"
 
 namespace varl::test {
 namespace {
@@ -79,18 +78,6 @@ Decoded decode(const TempProject& p, const std::string& name, int lanes) {
     return d;
 }
 
-struct ProjectRun {
-    explicit ProjectRun(const BeamCase& beam, const std::string& influence = "yes") : layout(beam_layout(beam)) {
-        ok = run_input_check(project, gbk(beam_data(beam)));
-        if (ok) result = run_static(project, influence);
-    }
-    // varl-in and varl-dd both complete.
-    bool complete() const { return ok && result.exit_code == 0; }
-    BeamLayout layout;
-    TempProject project;
-    bool ok = false;
-    RunResult result;
-};
 
 int total_lanes(const Lanes& l) {
     int n = 0;
@@ -114,7 +101,7 @@ TEST(InfluenceSurfaces, MiddleReactionOfTwoEqualSpansIsTheClosedForm) {
     BeamCase beam;
     beam.spans = 2;
     beam.live_loads = kVertical;
-    ProjectRun run(beam);
+    ChainRun run(beam, "yes");
     ASSERT_TRUE(run.complete()) << run.result.out << run.result.err;
     const Decoded d = decode(run.project, "reactios.lin", 1);
     ASSERT_EQ(d.head, (std::vector<int>{3, 21, 0, 7}));
@@ -137,7 +124,7 @@ void expect_reciprocity(double radius, std::vector<int> components) {
     beam.radius = radius;
     beam.live_loads = kVertical;
     beam.sections = {{5, 1}, {14, 0}};  // node 6 (J end), node 14 (I end)
-    ProjectRun lines(beam);
+    ChainRun lines(beam, "yes");
     ASSERT_TRUE(lines.complete()) << lines.result.out << lines.result.err;
     const Decoded f = decode(lines.project, "FORCESS.LIN", 1);
     ASSERT_EQ(f.headers.size(), 2u);
@@ -148,7 +135,7 @@ void expect_reciprocity(double radius, std::vector<int> components) {
         // A concentrated vertical load (ILDTP 7) at the element end that is `node`.
         unit.last_stage_loads = {node <= 20 ? std::array<double, 4>{double(node), 7, 1.0, 0.0}
                                             : std::array<double, 4>{20, 7, 1.0, 3.0}};
-        ProjectRun stat(unit, "no");
+        ChainRun stat(unit, "no");
         ASSERT_TRUE(stat.complete()) << stat.result.out << stat.result.err;
         const auto forces = section_forces(stat.project);
         ASSERT_EQ(forces.size(), 2u);
@@ -180,7 +167,7 @@ TEST(InfluenceSurfaces, RecordsOfEveryFileAndThePointsBesideTheSections) {
     beam.live_loads = {{{1.0, 0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 1.0, 0.0, 0.0}},
                        {{1.0, 0.0, 0.0, 0.5, 0.0}, {0.0, 1.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 1.0, 0.0, 0.2}},
                        {}};
-    ProjectRun run(beam);
+    ChainRun run(beam, "yes");
     ASSERT_TRUE(run.complete()) << run.result.out << run.result.err;
     // The progress line of the last of the five lines (before it: four done).
     EXPECT_NE(run.result.out.find("计算影响面:        计算完成:  80%     累计时间:  0:00:0"), std::string::npos)
@@ -230,7 +217,7 @@ TEST(InfluenceSurfaces, AbscissaeOfNodesCloserThanTheInsertedPoint) {
     beam.span = 20.0;
     beam.node_z = {0.0, 10.0, 10.03, 20.0};
     beam.sections = {{2, 0}, {2, 1}};
-    ProjectRun run(beam);
+    ChainRun run(beam, "yes");
     ASSERT_TRUE(run.complete()) << run.result.out << run.result.err;
     const Decoded d = decode(run.project, "FORCESS.LIN", 2);
     ASSERT_EQ(d.x.size(), 4u);
@@ -244,7 +231,7 @@ TEST(InfluenceSurfaces, HingeAtOnePierRunsWithoutNan) {
     beam.joined = true;
     beam.stages = 2;
     beam.sections = {{10, 1}, {11, 0}};  // both sides of the hinge
-    ProjectRun run(beam);
+    ChainRun run(beam, "yes");
     ASSERT_TRUE(run.complete()) << run.result.out << run.result.err;
     for (const char* name : {"FORCESS.LIN", "distorts.LIN", "displacs.LIN", "reactios.lin"}) {
         const Decoded d = decode(run.project, name, 2);
@@ -260,7 +247,7 @@ TEST(InfluenceSurfaces, WithoutCheckSectionsTheReactionLinesRemain) {
     BeamCase beam;
     beam.spans = 2;
     beam.check_sections = false;
-    ProjectRun run(beam);
+    ChainRun run(beam, "yes");
     ASSERT_TRUE(run.complete()) << run.result.out << run.result.err;
     const Decoded f = decode(run.project, "FORCESS.LIN", 2);
     EXPECT_EQ(f.head, (std::vector<int>{0, 21, 1, 7}));
@@ -273,7 +260,7 @@ TEST(InfluenceSurfaces, WithoutCheckSectionsTheReactionLinesRemain) {
 TEST(InfluenceSurfaces, ADisplacementNodeThatNoElementJoinsGivesZeros) {
     BeamCase beam;
     beam.loose_node = true;
-    ProjectRun run(beam);
+    ChainRun run(beam, "yes");
     ASSERT_TRUE(run.complete()) << run.result.out << run.result.err;
     const Decoded d = decode(run.project, "displacs.LIN", 2);
     EXPECT_EQ(d.head, (std::vector<int>{1, 11, 0, 7}));
@@ -285,7 +272,7 @@ TEST(InfluenceSurfaces, ADisplacementNodeThatNoElementJoinsGivesZeros) {
 }
 
 TEST(InfluenceSurfaces, AnswerNoLeavesNoInfluenceFile) {
-    ProjectRun run(BeamCase{}, "no");
+    ChainRun run(BeamCase{}, "no");
     ASSERT_TRUE(run.complete()) << run.result.out << run.result.err;
     EXPECT_FALSE(fs::exists(run.project.dir() / "TEMP" / "FORCESS.LIN"));
 }

@@ -23,16 +23,13 @@
 
 #include "analysis/fem/tests/fem_test_util.h"
 #include "analysis/files/stage_files.h"
-#include "analysis/static/tests/beam_fixture.h"
-#include "analysis/static/tests/report_reader.h"
-#include "analysis/static/tests/static_fixture.h"
+#include "analysis/static/tests/chain_run.h"
 
 namespace varl::test {
 namespace {
 
 constexpr double kL = 30.0, kEI = kBeamModulus * kBeamInertia;
 constexpr double kStrand = 1.4e-4, kSigmaK = 1.395e6;  // m2, kN/m2
-const std::string kDeadLoad = "由恒载引起";
 
 // Members' forces of a StageFigureFile record: end I N, Qx, My, Qy, Mx, Mz, Md, then end J.
 enum Force { kN = 0, kMx = 4 };
@@ -40,19 +37,12 @@ double force_at(const std::array<float, 14>& f, int end, Force c) {
     return f[static_cast<std::size_t>(7 * end + c)];
 }
 
-struct BeamRun {
-    explicit BeamRun(const BeamCase& b) : beam(b), layout(beam_layout(b)) {
-        if (!run_input_check(project, gbk(beam_data(b)))) {
-            failure = "varl-in stopped";
-            return;
-        }
-        const RunResult r = run_static(project);
-        if (r.exit_code != 0) {
-            failure = "varl-dd exit " + std::to_string(r.exit_code) + r.out + r.err;
-            return;
-        }
-        figures = files::read_stage_figure_file(project.temp("sta-figc.017").string(),
-                                                {layout.npoin, layout.nelem, b.stages});
+// The chain run with the members' forces of every stage from StageFigureFile.
+struct BeamRun : ChainRun {
+    explicit BeamRun(const BeamCase& b) : ChainRun(b) {
+        if (complete())
+            figures = files::read_stage_figure_file(project.temp("sta-figc.017").string(),
+                                                    {layout.npoin, layout.nelem, b.stages});
     }
     // The concrete's force (A + B) at end `end` (0 I, 1 J) of member e after stage s.
     double concrete(int s, int e, int end, Force c) const {
@@ -65,20 +55,8 @@ struct BeamRun {
             figures.at(static_cast<std::size_t>(s - 1)).with_prestress.at(static_cast<std::size_t>(e - 1)),
             end, c);
     }
-    ReportTables tables(int stage) const {
-        return read_report_tables(stage_report(project, stage), kDeadLoad);
-    }
-    BeamCase beam;
-    BeamLayout layout;
-    TempProject project;
-    std::string failure;
     std::vector<files::StageFigureSet> figures;
 };
-
-::testing::AssertionResult ran(const BeamRun& r) {
-    if (!r.failure.empty()) return ::testing::AssertionFailure() << r.failure;
-    return ::testing::AssertionSuccess();
-}
 
 // A straight tendon of `ins` strands from girder abscissa a to b at e below the centroid (the
 // data's Y runs downwards from the top, the centroid 0.8 m down).

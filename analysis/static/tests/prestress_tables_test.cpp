@@ -15,9 +15,7 @@
 #include <functional>
 
 #include "analysis/files/stage_files.h"
-#include "analysis/static/tests/beam_fixture.h"
-#include "analysis/static/tests/report_reader.h"
-#include "analysis/static/tests/static_fixture.h"
+#include "analysis/static/tests/chain_run.h"
 
 namespace varl::test {
 namespace {
@@ -33,24 +31,6 @@ const std::string kHeadingB = " 单元  端点   弯矩 Mx       轴力 N       
 const std::string kLossTitle = "  ***本截面预应力损失累计值及有效预应力（MPa)***";
 const std::string kLossHeading = " 钢束号      摩阻  锚具变形(反摩阻)  弹性压缩     钢筋松弛    收缩徐变   有效预应力";
 
-struct ChainRun {
-    explicit ChainRun(const BeamCase& beam, const std::function<void(const TempProject&)>& before_dd = {}) {
-        ok = run_input_check(project, gbk(beam_data(beam)));
-        if (!ok) return;
-        if (before_dd) before_dd(project);
-        result = run_static(project);
-    }
-    TempProject project;
-    bool ok = false;
-    RunResult result;
-};
-
-::testing::AssertionResult ran(const ChainRun& run) {
-    if (!run.ok) return ::testing::AssertionFailure() << "varl-in stopped";
-    if (run.result.exit_code != 0)
-        return ::testing::AssertionFailure() << "varl-dd exit " << run.result.exit_code << run.result.out << run.result.err;
-    return ::testing::AssertionSuccess();
-}
 
 // A weightless beam of `stages` stages with a straight tendon from (Z, Y) = (0, y0) to (z1, y1),
 // Y above the bottom, at lateral offset x, jacked in stage 1.
@@ -244,13 +224,13 @@ void set_output_flag(const TempProject& p, int stage, std::uint32_t flag) {
 // the plain heading and no loss rows.
 TEST(PrestressTables, ReportOptions) {
     {
-        ChainRun run(tendon_beam(0.4, 30.0, 0.4), [](const TempProject& p) { set_output_flag(p, 1, 1); });
+        ChainRun run(tendon_beam(0.4, 30.0, 0.4), "no", [](const TempProject& p) { set_output_flag(p, 1, 1); });
         ASSERT_TRUE(ran(run));
         EXPECT_EQ(find_line(stage_report(run.project, 1), kTitle), std::string::npos);
     }
     BeamCase b = tendon_beam(0.4, 30.0, 0.4, 0.0, 2);
     b.loss_stages = {2};
-    ChainRun run(b, [](const TempProject& p) { set_output_flag(p, 1, 0); });
+    ChainRun run(b, "no", [](const TempProject& p) { set_output_flag(p, 1, 0); });
     ASSERT_TRUE(ran(run));
     const std::vector<std::string> s2 = stage_report(run.project, 2);
     const std::size_t title = find_line(s2, kTitle);
@@ -321,7 +301,7 @@ TEST(PrestressTables, CheckSectionRecords) {
 TEST(PrestressTables, MoreTendonsThanMaxngsStopTheRun) {
     BeamCase b = tendon_beam(0.4, 30.0, 0.4);
     b.sections = {{5, 1}};
-    ChainRun run(b, [](const TempProject& p) {
+    ChainRun run(b, "no", [](const TempProject& p) {
         std::string bytes = read_file(p.temp("in-sechk.019"));
         const std::size_t at = 3 * 12 + 4 + 5 * 4;
         ASSERT_GT(bytes.size(), at + 4);

@@ -18,35 +18,14 @@
 
 #include <cmath>
 
-#include "analysis/static/tests/beam_fixture.h"
-#include "analysis/static/tests/report_reader.h"
-#include "analysis/static/tests/static_fixture.h"
+#include "analysis/static/tests/chain_run.h"
 
 namespace varl::test {
 namespace {
 
 constexpr double kL = 30.0;
 constexpr double kP = 10 * 1.4e-4 * 1.395e6;
-const std::string kDeadLoad = "由恒载引起";
 
-struct TendonRun {
-    explicit TendonRun(const BeamCase& beam) : layout(beam_layout(beam)) {
-        ok = run_input_check(project, gbk(beam_data(beam)));
-        if (ok) result = run_static(project);
-    }
-    ReportTables tables(int stage) const { return read_report_tables(stage_report(project, stage), kDeadLoad); }
-    BeamLayout layout;
-    TempProject project;
-    bool ok = false;
-    RunResult result;
-};
-
-::testing::AssertionResult ran(const TendonRun& run) {
-    if (!run.ok) return ::testing::AssertionFailure() << "varl-in stopped";
-    if (run.result.exit_code != 0)
-        return ::testing::AssertionFailure() << "varl-dd exit " << run.result.exit_code << run.result.out << run.result.err;
-    return ::testing::AssertionSuccess();
-}
 
 // A weightless beam of `spans` spans with one straight tendon at depth `y` (Y downwards from the
 // top of the section) over its whole length.
@@ -64,7 +43,7 @@ constexpr double kNodeLevel = kBeamCentroid;
 
 TEST(StagePrestress, StraightTendonOnASimpleSpanCambersWithoutForces) {
     const double e = 0.4;
-    TendonRun run(straight_tendon_beam(1, kNodeLevel - e));
+    ChainRun run(straight_tendon_beam(1, kNodeLevel - e));
     ASSERT_TRUE(ran(run));
     const ReportTables t = run.tables(1);
     const int mid = run.layout.node_at(0, 5), end = run.layout.node_at(0, 10);
@@ -79,7 +58,7 @@ TEST(StagePrestress, StraightTendonOnASimpleSpanCambersWithoutForces) {
 
 TEST(StagePrestress, StraightTendonOverTwoSpansGivesTheSecondaryMoment) {
     const double e = 0.4;
-    TendonRun run(straight_tendon_beam(2, kNodeLevel - e));
+    ChainRun run(straight_tendon_beam(2, kNodeLevel - e));
     ASSERT_TRUE(ran(run));
     const ReportTables t = run.tables(1);
     const double m2 = 1.5 * kP * e;
@@ -99,7 +78,7 @@ TEST(StagePrestress, CircularArcTendonActsAsAUniformLoad) {
     BeamCase b;
     b.unit_weight = 0.0;
     b.tendons.push_back({{{0.0, kNodeLevel, -R}, {kL, kNodeLevel, 0.0}}});
-    TendonRun run(b);
+    ChainRun run(b);
     ASSERT_TRUE(ran(run));
     const ReportTables t = run.tables(1);
     const double camber = 5 * (kP / R) * std::pow(kL, 4) / (384 * kEI);
@@ -127,7 +106,7 @@ TEST(StagePrestress, ElongationsInTheTendonReport) {
         b.tendons[0].points[1][0] = span;
         b.tendons[0].itens = c.itens;
         b.tendon_material[6] = k;
-        TendonRun run(b);
+        ChainRun run(b);
         ASSERT_TRUE(ran(run));
         const std::vector<std::string> lines =
             split_lines(gbk_to_utf8(read_file(run.project.dir() / "RESULT" / "tendon.out")));
@@ -166,7 +145,7 @@ TEST(StagePrestress, BatchElasticShorteningLowersTheCamber) {
             b.tendons.push_back({{{0.0, kNodeLevel - e, 0.0}, {kL, kNodeLevel - e, 0.0}}});
             b.tendons.back().ins = 360 / m;
         }
-        TendonRun run(b);
+        ChainRun run(b);
         ASSERT_TRUE(ran(run));
         const double c = (m - 1) / (2.0 * m);
         const double loss = c * n * ap * sigma * k / (1 + c * n * ap * k);
@@ -191,7 +170,7 @@ TEST(StagePrestress, TendonsOfOneBatchDoNotShortenEachOther) {
             b.tendons.back().ins = 180;
             b.tendons.back().iasm = iasm;
         }
-        TendonRun run(b);
+        ChainRun run(b);
         ASSERT_TRUE(ran(run));
         const double full = ap * sigma * e * kL * kL / (8 * kEI);
         const double camber = run.tables(1).nodes.at(run.layout.node_at(0, 5))[3];
@@ -216,7 +195,7 @@ TEST(StagePrestress, RelaxationOverAStage) {
         b.stages = 2;
         b.tendon_material[3] = sk;
         b.tendon_material[4] = 0.3;
-        TendonRun run(b);
+        ChainRun run(b);
         ASSERT_TRUE(ran(run));
         const double loss = r30 * std::max(0.0, 0.3 * (0.52 * sk / fpk - 0.26) * sk) * 1000.0;  // kN/m2
         const int mid = run.layout.node_at(0, 5);

@@ -13,29 +13,13 @@
 
 #include <cmath>
 
-#include "analysis/static/tests/beam_fixture.h"
-#include "analysis/static/tests/report_reader.h"
-#include "analysis/static/tests/static_fixture.h"
+#include "analysis/static/tests/chain_run.h"
 
 namespace varl::test {
 namespace {
 
 constexpr double kL = 30.0;
-const std::string kDeadLoad = "由恒载引起";
 
-struct BeamRun {
-    explicit BeamRun(const BeamCase& beam) : beam(beam), layout(beam_layout(beam)) {
-        ok = run_input_check(project, gbk(beam_data(beam)));
-        if (ok) result = run_static(project);
-    }
-    ReportTables tables(int stage) const { return read_report_tables(stage_report(project, stage), kDeadLoad); }
-
-    BeamCase beam;
-    BeamLayout layout;
-    TempProject project;
-    bool ok = false;
-    RunResult result;
-};
 
 void expect_close(double got, double want, const std::string& what) {
     EXPECT_NEAR(got, want, std::fabs(want) * 0.005) << what;
@@ -50,7 +34,7 @@ std::vector<double> stage_force_mx_n(const fs::path& file, int point) {
 }
 
 TEST(StaticMechanics, SimpleSpanUnderSelfWeight) {
-    BeamRun run(BeamCase{});
+    ChainRun run(BeamCase{});
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
     const ReportTables t = run.tables(1);
@@ -88,7 +72,7 @@ TEST(StaticMechanics, SimpleSpanUnderSelfWeight) {
 TEST(StaticMechanics, TwoEqualSpans) {
     BeamCase beam;
     beam.spans = 2;
-    BeamRun run(beam);
+    ChainRun run(beam);
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
     const ReportTables t = run.tables(1);
@@ -109,7 +93,7 @@ TEST(StaticMechanics, SimpleSpansMadeContinuous) {
     beam.stages = 2;
     beam.date2 = 40.0;
     beam.q2 = 20.0;
-    BeamRun run(beam);
+    ChainRun run(beam);
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
     const double q = kBeamWeight, q2 = beam.q2;
@@ -136,7 +120,7 @@ TEST(StaticMechanics, UniformTemperatureOnARestrainedMember) {
     beam.fixed_both_ends = true;
     beam.dt1 = 20.0;
     beam.dt2 = -20.0;
-    BeamRun run(beam);
+    ChainRun run(beam);
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
     const std::vector<std::string> report = stage_report(run.project, 1);
@@ -167,7 +151,7 @@ TEST(StaticMechanics, SettlementOfTheMiddleSupport) {
     beam.spans = 2;
     beam.settled_support = 2;
     beam.settlement = 0.01;
-    BeamRun run(beam);
+    ChainRun run(beam);
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
     const ReportTables t = read_report_tables(stage_report(run.project, 1), "由支座沉降引起");
@@ -186,7 +170,7 @@ TEST(StaticMechanics, LinearTemperatureGradient) {
     const double kappa = 1e-5 * 20.0 / 1.6;
     BeamCase simple;
     simple.gradient = 20.0;
-    BeamRun one(simple);
+    ChainRun one(simple);
     ASSERT_TRUE(one.ok);
     ASSERT_EQ(one.result.exit_code, 0) << one.result.out << one.result.err;
     const ReportTables t = read_report_tables(stage_report(one.project, 1), "由非均匀温度变化引起");
@@ -199,7 +183,7 @@ TEST(StaticMechanics, LinearTemperatureGradient) {
     BeamCase two;
     two.spans = 2;
     two.gradient = 20.0;
-    BeamRun both(two);
+    ChainRun both(two);
     ASSERT_TRUE(both.ok);
     ASSERT_EQ(both.result.exit_code, 0) << both.result.out << both.result.err;
     const ReportTables u = read_report_tables(stage_report(both.project, 1), "由非均匀温度变化引起");
@@ -220,7 +204,7 @@ TEST(StaticMechanics, CreepRestraintOfSimpleSpansMadeContinuous) {
     beam.ifcreep = 5;
     beam.last_stage_end = 1500.0;
     beam.check_sections = false;
-    BeamRun run(beam);
+    ChainRun run(beam);
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
     // Chapter 7's segment of ModelFile follows chapter 6 (10 words per support type, 4 per
