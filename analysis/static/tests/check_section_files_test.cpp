@@ -14,8 +14,8 @@ namespace varl::staged::test {
 namespace {
 
 CheckSectionPaths paths_in(const TempDir& d) {
-    return {d.path("in-sechk.019"), d.path("in-insta.036"), d.path("sta-seck.020"),
-            d.path("sta-seck.021"), d.path("sta-seck.022"), d.path("sta-seck.029")};
+    return {d / ("in-sechk.019"), d / ("in-insta.036"), d / ("sta-seck.020"),
+            d / ("sta-seck.021"), d / ("sta-seck.022"), d / ("sta-seck.029")};
 }
 
 // Check stages 1 (check points 1 and 3 in place) and 3, the final stage (all three check points of
@@ -28,11 +28,11 @@ void write_inputs(const TempDir& d, std::vector<files::CheckStageRecord> records
     c.check_stages = {1, 3};
     c.pair_counts = {2, 3};
     c.stage_pairs = {{{1, 1, 0, 0}, {2, 1, 0, 0}}, {{1, 1, 0, 10}, {2, 0, 1, 20}, {2, 1, 0, 30}}};
-    files::write_check_input_file(d.path("in-sechk.019"), c);
+    files::write_check_input_file(d / ("in-sechk.019"), c);
     if (records.empty()) {
         records = {{{1, 0, 2}, c.stage_pairs[0]}, {{1, 2, 3}, c.stage_pairs[1]}};
     }
-    files::write_check_stage_list_file(d.path("in-insta.036"), records, {3, 3, c.check_stages, c.pair_counts});
+    files::write_check_stage_list_file(d / ("in-insta.036"), records, {3, 3, c.check_stages, c.pair_counts});
 }
 
 std::string error_of(const std::function<void()>& f) {
@@ -75,7 +75,7 @@ TEST(CheckSectionFiles, StressAndForceRecordsOfTheCheckStages) {
     write_stage_sections(f, 2, points, s3.cpidx, t, 3, 3);
     close_section_files(f);
 
-    Decoded g = decode("seck029 '" + d.path("sta-seck.029") + "'");
+    Decoded g = decode("seck029 '" + d / ("sta-seck.029") + "'");
     ASSERT_EQ(g["status"], std::vector<double>{0});
     EXPECT_EQ(g["records"], std::vector<double>{2 + 2 * 3});
     EXPECT_EQ(g["record 1"], (std::vector<double>{3, 4}));    // element 1 end J
@@ -87,11 +87,11 @@ TEST(CheckSectionFiles, StressAndForceRecordsOfTheCheckStages) {
     EXPECT_EQ(g["record 7"], (std::vector<double>{206.75, 201.75}));
     EXPECT_EQ(g["record 8"], (std::vector<double>{216.75, 211.75}));
     // CheckSectionFile: no construction record written here, so record 1 is the next free, 2.
-    Decoded s = decode("seck020 '" + d.path("sta-seck.020") + "'");
+    Decoded s = decode("seck020 '" + d / ("sta-seck.020") + "'");
     EXPECT_EQ(s["records"], std::vector<double>{1});
     EXPECT_EQ(s["record 1"], (std::vector<double>{2, 2, 2, 2}));
-    EXPECT_EQ(fs::file_size(d.path("sta-seck.021")), 0u);
-    EXPECT_EQ(fs::file_size(d.path("sta-seck.022")), 0u);
+    EXPECT_EQ(fs::file_size(d / ("sta-seck.021")), 0u);
+    EXPECT_EQ(fs::file_size(d / ("sta-seck.022")), 0u);
 }
 
 TEST(CheckSectionFiles, WithoutCheckStagesOnlyTheStageFileIsCreated) {
@@ -99,13 +99,13 @@ TEST(CheckSectionFiles, WithoutCheckStagesOnlyTheStageFileIsCreated) {
     files::CheckInputFile c;
     c.code_year = 85;
     c.ifchk = 0;
-    files::write_check_input_file(d.path("in-sechk.019"), c);
+    files::write_check_input_file(d / ("in-sechk.019"), c);
     CheckSectionFiles f = open_section_files(paths_in(d));
     EXPECT_EQ(f.nchks(), 0);
     close_section_files(f);
-    EXPECT_TRUE(fs::exists(d.path("sta-seck.029")));
-    EXPECT_EQ(fs::file_size(d.path("sta-seck.029")), 0u);
-    for (const char* name : {"sta-seck.020", "sta-seck.021", "sta-seck.022"}) EXPECT_FALSE(fs::exists(d.path(name)));
+    EXPECT_TRUE(fs::exists(d / ("sta-seck.029")));
+    EXPECT_EQ(fs::file_size(d / ("sta-seck.029")), 0u);
+    for (const char* name : {"sta-seck.020", "sta-seck.021", "sta-seck.022"}) EXPECT_FALSE(fs::exists(d / (name)));
 }
 
 TEST(CheckSectionFiles, MissingAndInconsistentInputsAreNamed) {
@@ -116,12 +116,12 @@ TEST(CheckSectionFiles, MissingAndInconsistentInputsAreNamed) {
     };
     const std::vector<Case> cases = {
         {"no CheckInputFile", [](const TempDir&) {}, "CheckInputFile "},
-        {"no CheckStageListFile", [](const TempDir& d) { write_inputs(d); fs::remove(d.path("in-insta.036")); },
+        {"no CheckStageListFile", [](const TempDir& d) { write_inputs(d); fs::remove(d / ("in-insta.036")); },
          "CheckStageListFile "},
         {"a record shorter than its counts",
          [](const TempDir& d) {
              write_inputs(d);
-             RecordFile l(d.path("in-insta.036"), OpenMode::CreateNew);
+             RecordFile l(d / ("in-insta.036"), OpenMode::CreateNew);
              l.write(RecordBuilder().i32(2).i32(1));
              l.close();
          },
@@ -138,7 +138,7 @@ TEST(CheckSectionFiles, MissingAndInconsistentInputsAreNamed) {
              c.check_stages = {3, 1};
              c.pair_counts = {1, 1};
              c.stage_pairs = {{{1, 1, 0, 0}}, {{1, 1, 0, 0}}};
-             files::write_check_input_file(d.path("in-sechk.019"), c);
+             files::write_check_input_file(d / ("in-sechk.019"), c);
          },
          "record 4: check stage 2 = 1 does not follow stage 3"},
     };
@@ -169,7 +169,7 @@ TEST(CheckSectionFiles, AFailedWriteStopsNamingTheFileAndRecord) {
         EXPECT_NE(e.find("/dev/full record 1"), std::string::npos) << e;
     }
     // A file no longer open.
-    f.stage_file.open(d.path("sta-seck.029"), OpenMode::Existing, 8);
+    f.stage_file.open(d / ("sta-seck.029"), OpenMode::Existing, 8);
     f.stage_file.close();
     const std::string e = error_of([&] { write_stage_sections(f, 4, points, s1.cpidx, t, 1, 3); });
     EXPECT_EQ(e.rfind("stop 1:  error during writing file sta-seck.029\n", 0), 0u) << e;
@@ -194,7 +194,7 @@ TEST(CheckSectionFiles, TendonRecordsOfACheckSectionStayInItsMaxngsSlots) {
     for (const char* part : {"check section 2 ", "element 2, end i", "stage 3", "5 tendons", "MAXNGS = 4"})
         EXPECT_NE(e.find(part), std::string::npos) << part << " in " << e;
     close_section_files(f);
-    const std::vector<files::CheckSectionTendon> r = files::read_check_section_tendon_file(d.path("sta-seck.022"), 12, 9);
+    const std::vector<files::CheckSectionTendon> r = files::read_check_section_tendon_file(d / ("sta-seck.022"), 12, 9);
     for (int k = 1; k <= 12; ++k) {
         const files::CheckSectionTendon want = k == 5 ? two[0] : k == 6 ? two[1] : files::CheckSectionTendon{k, 0.0f};
         EXPECT_EQ(r[static_cast<std::size_t>(k - 1)], want) << k;

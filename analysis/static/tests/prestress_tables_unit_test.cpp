@@ -36,7 +36,7 @@ std::array<float, 5> accumulated(const std::string& path, long r, int t) {
 
 TEST(PrestressOutputs, LossesOfAMemberEndOverThreeStages) {
     TempDir d;
-    const std::string loss = d.path("presloss.tmp"), report_path = d.path("report.out");
+    const std::string loss = d / ("presloss.tmp"), report_path = d / ("report.out");
     PrestressOutputs out(2, 2, loss, nullptr, nullptr);
     TextFile report(report_path, OpenMode::CreateNew);
     // Member 2, end j: H = 1000 kN at 0.3 m above the reference, centroid at 0.8 m;

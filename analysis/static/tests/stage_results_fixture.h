@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/runtime/tests/files_test_util.h"
 #include "analysis/static/stage_results.h"
 
 namespace varl::staged::test {
@@ -99,24 +100,10 @@ inline void fill_forces(ResultTables& t) {
     }
 }
 
-// A folder of its own, removed with the object.
-struct TempDir {
-    fs::path dir;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "varl-stage-XXXXXX").string();
-        dir = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string path(const std::string& name) const { return (dir / name).string(); }
-};
-
-inline std::string env_or(const char* name, const std::string& fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? std::string(v) : fallback;
-}
+// A folder of its own, removed with the object (dir / "name" is a path in it), and the
+// environment's settings, as the other tests have them.
+using varl::test::env_or;
+using varl::test::TempDir;
 
 inline std::string command_output(const std::string& cmd, int* status = nullptr) {
     FILE* p = ::popen(cmd.c_str(), "r");

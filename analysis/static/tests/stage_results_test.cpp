@@ -39,16 +39,16 @@ struct StageRun {
     void start() {
         fem = std::make_unique<FemTables>(m, plan);
         t.allocate(m.nelem(), m.npoin(), m.counts().nsupp, 0);
-        forces.open(dir.path("sta-forc.012"), OpenMode::CreateNew);
-        figures.open(dir.path("sta-figc.017"), OpenMode::CreateNew);
+        forces.open(dir / ("sta-forc.012"), OpenMode::CreateNew);
+        figures.open(dir / ("sta-figc.017"), OpenMode::CreateNew);
         sections.check_stages = {1};
         sections.pair_counts = {3};
-        sections.sections.open(dir.path("sta-seck.020"), OpenMode::CreateNew, 16);
-        sections.stage_file.open(dir.path("sta-seck.029"), OpenMode::CreateNew, 8);
+        sections.sections.open(dir / ("sta-seck.020"), OpenMode::CreateNew, 16);
+        sections.stage_file.open(dir / ("sta-seck.029"), OpenMode::CreateNew, 8);
         files::write_check_section_head(sections.sections, 1);
         write_stage_force_header(forces, m, points);
     }
-    std::string report(int s) const { return dir.path("dead00" + std::to_string(s) + ".out"); }
+    std::string report(int s) const { return dir / ("dead00" + std::to_string(s) + ".out"); }
 
     // Case k of stage s; cases 0 solve `solution`, case 1 nothing; from case 2 on the tables are
     // cleared and A holds k everywhere.
@@ -67,7 +67,7 @@ struct StageRun {
         c.nodes = nodes;
         c.id = id;
         if (k == 0) c.solution = solution;
-        StageOutputs out{&rep, &figures, &forces, dir.path("sta-forc.31"), &sections};
+        StageOutputs out{&rep, &figures, &forces, dir / ("sta-forc.31"), &sections};
         write_stage_results(c, m, fem->model(), points, t, out);
     }
 
@@ -137,7 +137,7 @@ std::string fortran_oracle(const TempDir& dir, const std::string& input) {
         "  end do\n"
         "9 continue\n"
         "end program\n";
-    const std::string src = dir.path("oracle.f90"), exe = dir.path("oracle.exe"), in = dir.path("oracle.in");
+    const std::string src = dir / ("oracle.f90"), exe = dir / ("oracle.exe"), in = dir / ("oracle.in");
     std::ofstream(src) << source;
     std::ofstream(in) << input;
     const std::string gfortran = env_or("VARL_GFORTRAN", "gfortran");
@@ -262,7 +262,7 @@ TEST(StageResults, FilesReadBackByTheLayoutDecoder) {
     r.run_all();
     // StageForceFile: header, then the operation stage: dead load, distortion, prestress and the
     // further cases 2, 4, 5 and 6 (case 3 writes nothing).
-    Decoded f = decode("forces '" + r.dir.path("sta-forc.012") + "' 1 4");
+    Decoded f = decode("forces '" + r.dir / ("sta-forc.012") + "' 1 4");
     ASSERT_EQ(f["status"], std::vector<double>{0}) << f.size();
     EXPECT_EQ(f["records"], std::vector<double>{10 + 3 + 3 + 3 + 4 * 3});
     EXPECT_EQ(f["R1"], (std::vector<double>{3, 1, 2, 3, 1, 1, 1, 2, 3, 4, 5, 6}));
@@ -286,12 +286,12 @@ TEST(StageResults, FilesReadBackByTheLayoutDecoder) {
         const double k = std::array<double, 4>{2, 4, 5, 6}[static_cast<std::size_t>(j - 1)];
         EXPECT_EQ(f["further " + std::to_string(j) + " 2"], std::vector<double>(7, k)) << j;
     }
-    Decoded aux = decode("aux '" + r.dir.path("sta-forc.31") + "'");
+    Decoded aux = decode("aux '" + r.dir / ("sta-forc.31") + "'");
     EXPECT_EQ(aux["records"], std::vector<double>{3});
     EXPECT_EQ(aux["aux 1"], (std::vector<double>{-1.75, -0.75, -1.5, -1, -1.25, -2.75, -2.25}));
 
     // StageFigureFile: one set per stage. Node 4 joins in stage 2 (its saved displacement is its w).
-    Decoded g = decode("figure '" + r.dir.path("sta-figc.017") + "' 4 2");
+    Decoded g = decode("figure '" + r.dir / ("sta-figc.017") + "' 4 2");
     ASSERT_EQ(g["status"], std::vector<double>{0});
     EXPECT_EQ(g["records"], std::vector<double>{12});
     const std::vector<double> nodes1 = g["stage 1 nodes"], nodes2 = g["stage 2 nodes"];
@@ -312,7 +312,7 @@ TEST(StageResults, FilesReadBackByTheLayoutDecoder) {
 
     // CheckSectionFile: stage 1 is a check stage: records 2..4 (Mx, N, Qy, Mz of A + B + C), record 1
     // the next free record 5.
-    Decoded s = decode("seck020 '" + r.dir.path("sta-seck.020") + "'");
+    Decoded s = decode("seck020 '" + r.dir / ("sta-seck.020") + "'");
     EXPECT_EQ(s["records"], std::vector<double>{4});
     EXPECT_EQ(s["record 1"], (std::vector<double>{5, 5, 5, 5}));
     EXPECT_EQ(s["record 2"], (std::vector<double>{116.75, 111.75, 115.5, 121.75}));
@@ -328,9 +328,9 @@ TEST(StageResults, OutputLevelOneKeepsTheFiles) {
     EXPECT_EQ(count_of(rep1, gbk("单元内力---")), 0);
     EXPECT_EQ(count_of(rep1, gbk("支座反力---")), 0);
     EXPECT_EQ(count_of(rep1, "E-0") + count_of(rep1, "E+0"), 0);  // no node line
-    Decoded g = decode("figure '" + r.dir.path("sta-figc.017") + "' 4 2");
+    Decoded g = decode("figure '" + r.dir / ("sta-figc.017") + "' 4 2");
     EXPECT_EQ(g["records"], std::vector<double>{12});
-    Decoded f = decode("forces '" + r.dir.path("sta-forc.012") + "' 1 4");
+    Decoded f = decode("forces '" + r.dir / ("sta-forc.012") + "' 1 4");
     EXPECT_EQ(f["status"], std::vector<double>{0});
 }
 
@@ -342,15 +342,15 @@ TEST(StageResults, NoCheckPoints) {
     r.m.group_counts.clear();
     r.points.clear();
     r.run_all();
-    Decoded f = decode("forces '" + r.dir.path("sta-forc.012") + "' 1 4");
+    Decoded f = decode("forces '" + r.dir / ("sta-forc.012") + "' 1 4");
     ASSERT_EQ(f["status"], std::vector<double>{0});
     // R1, R4, R5, R7, R8 and no stage records.
     EXPECT_EQ(f["records"], std::vector<double>{5});
     EXPECT_EQ(f["R1"].at(0), 0);
     EXPECT_EQ(f.count("R2") + f.count("R3") + f.count("R6 1"), 0u);
-    ASSERT_TRUE(fs::exists(r.dir.path("sta-forc.31")));
-    EXPECT_EQ(fs::file_size(r.dir.path("sta-forc.31")), 0u);
-    Decoded s = decode("seck020 '" + r.dir.path("sta-seck.020") + "'");
+    ASSERT_TRUE(fs::exists(r.dir / ("sta-forc.31")));
+    EXPECT_EQ(fs::file_size(r.dir / ("sta-forc.31")), 0u);
+    Decoded s = decode("seck020 '" + r.dir / ("sta-seck.020") + "'");
     EXPECT_EQ(s["record 1"], (std::vector<double>{2, 2, 2, 2}));
 }
 
@@ -365,7 +365,7 @@ TEST(StageResults, CheckPointsOutsideTheModelAreRefused) {
         const StaticModel m = small_model();
         std::vector<CheckPoint> points = check_points(m);
         points[1] = point;
-        RecordFile f(dir.path("sta-forc.012"), OpenMode::CreateNew);
+        RecordFile f(dir / ("sta-forc.012"), OpenMode::CreateNew);
         std::string e = "(no error)";
         try {
             write_stage_force_header(f, m, points);
