@@ -36,7 +36,11 @@
 #include <vector>
 
 #include "analysis/fem/skyline.h"
+#include "analysis/files/codec_support.h"
+#include "analysis/files/influence_files.h"
+#include "analysis/files/model_file.h"
 #include "analysis/files/stiffness_file.h"
+#include "analysis/runtime/files.h"
 #include "child_run.h"
 
 #ifdef VARL_BENCH_CHOLMOD
@@ -59,6 +63,7 @@ constexpr int kBlock = 64;
 struct OperationStage {
     fs::path stiffness;  // empty until a run has kept it
     long rhs = 0;        // 8 NFLINE + 7 NPDIS + 7 NSUPACT
+    std::int32_t nelem = 0;  // NELEM of the model, which the stiffness file's reader needs
 };
 OperationStage g_stage;
 
@@ -71,25 +76,39 @@ fs::path answers_file() {
     return path;
 }
 
-// The line count of record 1 of an influence file (its first int after the 4-byte record length).
-long influence_line_count(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::int32_t head[2] = {0, 0};
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    return in ? head[1] : -1;
+// The line count of record 1 of an influence file; -1 when it cannot be read.
+long influence_line_count(const fs::path& file, varl::files::InfluenceKind kind) {
+    try {
+        return varl::files::read_influence_head(file.string(), kind).lines;
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+// The element count NELEM of the project's ModelFile; 0 when it cannot be read.
+std::int32_t model_elements(const fs::path& model) {
+    try {
+        varl::StreamFile stream(model.string(), varl::OpenMode::Existing);
+        varl::files::WordSource words(stream, "ModelFile");
+        return varl::files::read_model_header(words).counts.nelem;
+    } catch (const std::exception&) {
+        return 0;
+    }
 }
 
 // Keeps what the solver comparison needs from a finished project: the stiffness file is copied
 // out of it (the project is removed) and the right-hand sides are counted.
 void keep_operation_stage(const fs::path& project) {
     const fs::path temp = project / "TEMP";
-    const long nfline = influence_line_count(temp / "FORCESS.LIN");
-    const long npdis = influence_line_count(temp / "displacs.LIN");
-    const long nsupact = influence_line_count(temp / "reactios.lin");
-    if (nfline < 0 || npdis < 0 || nsupact < 0 || !fs::is_regular_file(temp / "2-3.007")) return;
+    using varl::files::InfluenceKind;
+    const long nfline = influence_line_count(temp / "FORCESS.LIN", InfluenceKind::Forces);
+    const long npdis = influence_line_count(temp / "displacs.LIN", InfluenceKind::Displacements);
+    const long nsupact = influence_line_count(temp / "reactios.lin", InfluenceKind::Reactions);
+    const std::int32_t nelem = model_elements(temp / "1-2.001");
+    if (nfline < 0 || npdis < 0 || nsupact < 0 || nelem <= 0 || !fs::is_regular_file(temp / "2-3.007")) return;
     const fs::path kept = fs::temp_directory_path() / ("varl-bench-stiffness-" + std::to_string(getpid()));
     fs::copy_file(temp / "2-3.007", kept, fs::copy_options::overwrite_existing);
-    g_stage = {kept, 8 * nfline + 7 * npdis + 7 * nsupact};
+    g_stage = {kept, 8 * nfline + 7 * npdis + 7 * nsupact, nelem};
 }
 
 double cpu_s(const ChildRun& r) { return r.user_s + r.sys_s; }
@@ -177,16 +196,6 @@ double best_of(int tries, F&& f) {
     return best;
 }
 
-// The element count: the last record of the file (the plan angles) holds two reals per element;
-// its length is the file's last four bytes.
-std::int32_t stiffness_file_elements(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    in.seekg(-4, std::ios::end);
-    std::int32_t bytes = 0;
-    in.read(reinterpret_cast<char*>(&bytes), 4);
-    return in ? bytes / 8 : 0;
-}
-
 // Best of `tries` values of f(), which times its own part of the work.
 template <class F>
 double best_of_timed(int tries, F&& f) {
@@ -219,7 +228,7 @@ void BM_SolverReference(benchmark::State& state) {
         }
     }
     const varl::files::StiffnessMatrixFile file = varl::files::read_stiffness_matrix_file(
-        g_stage.stiffness.string(), stiffness_file_elements(g_stage.stiffness));
+        g_stage.stiffness.string(), g_stage.nelem);
     varl::fem::Skyline assembled;
     assembled.neq = static_cast<int>(file.maxa.size());
     assembled.maxa.assign(1, 0);

@@ -73,20 +73,39 @@ void write_influence_file(const std::string& path, InfluenceKind kind, const Inf
     w.close();
 }
 
+namespace {
+
+// Record 1 of the file open in `src`, checked against the kind.
+InfluenceHead read_head(RecordSource& src, const std::string& path, InfluenceKind kind) {
+    const InfluenceLayout layout = influence_layout(kind);
+    const std::string where = std::string(kName) + " " + path + " record 1";
+    RecordReader head = src.next_exact("counts", 4);
+    InfluenceHead h;
+    h.lines = head.i32();
+    h.npdek = head.i32();
+    const std::int32_t inserted = head.i32(), components = head.i32();
+    check_range(where, "line count", h.lines, 0, kMaxLines);
+    check_range(where, "NPDEK", h.npdek, 0, mechanics::kMaxDeckNodes);
+    check_range(where, "inserted points", inserted, layout.inserted, layout.inserted);
+    check_range(where, "components", components, layout.components, layout.components);
+    return h;
+}
+
+}  // namespace
+
+InfluenceHead read_influence_head(const std::string& path, InfluenceKind kind) {
+    RecordSource src(path, kName);
+    return read_head(src, path, kind);
+}
+
 InfluenceFile read_influence_file(const std::string& path, InfluenceKind kind, std::int32_t lanes) {
     const InfluenceLayout layout = influence_layout(kind);
     RecordSource src(path, kName);
-    const std::string where = std::string(kName) + " " + path + " record 1";
-    RecordReader head = src.next_exact("counts", 4);
-    const std::int32_t lines = head.i32();
+    const InfluenceHead head = read_head(src, path, kind);
+    const std::int32_t lines = head.lines, inserted = layout.inserted;
     InfluenceFile f;
-    f.npdek = head.i32();
-    const std::int32_t inserted = head.i32(), components = head.i32();
-    check_range(where, "line count", lines, 0, kMaxLines);
-    check_range(where, "NPDEK", f.npdek, 0, mechanics::kMaxDeckNodes);
-    check_range(where, "inserted points", inserted, layout.inserted, layout.inserted);
-    check_range(where, "components", components, layout.components, layout.components);
-    check_range(where, "lanes of the live loads", lanes, 0, 1000);
+    f.npdek = head.npdek;
+    check_range(std::string(kName) + " " + path + " record 1", "lanes of the live loads", lanes, 0, 1000);
     if (lines == 0) {
         src.expect_end();
         return f;
@@ -102,7 +121,7 @@ InfluenceFile read_influence_file(const std::string& path, InfluenceKind kind, s
             check_range(std::string(kName) + " " + path + " " + line, "deck position", h[1], 1, f.npdek);
             out.header = {h[0], h[1]};
         }
-        for (std::int32_t r = 0; r < components * lanes; ++r) out.records.push_back(src.reals(line + " ordinates", length));
+        for (std::int32_t r = 0; r < layout.components * lanes; ++r) out.records.push_back(src.reals(line + " ordinates", length));
         f.lines.push_back(std::move(out));
     }
     src.expect_end();

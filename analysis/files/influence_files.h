@@ -77,6 +77,12 @@ class InfluenceFileWriter {
 void write_influence_file(const std::string& path, InfluenceKind kind, const InfluenceFile& f,
                           std::int32_t lanes);
 
+// Record 1 of a file: its line count h1 and NPDEK, checked as read_influence_file checks them.
+struct InfluenceHead {
+    std::int32_t lines = 0, npdek = 0;
+};
+InfluenceHead read_influence_head(const std::string& path, InfluenceKind kind);
+
 // Reads a whole file; `lanes` is the number of lanes of every live load together (the sum of NPOS),
 // known to the reader from LiveLoadInputFile. Checks record 1 against the kind, NPDEK against the
 // deck-node limit, every header's end code and position and every record's length, and that

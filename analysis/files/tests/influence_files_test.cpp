@@ -35,6 +35,12 @@ TEST(InfluenceFiles, RoundTripOfEveryKind) {
         const InfluenceFile f = two_lines(k, 3);
         write_influence_file(path, k, f, 3);
         EXPECT_EQ(read_influence_file(path, k, 3), f);
+        const InfluenceHead head = read_influence_head(path, k);
+        EXPECT_EQ(head.lines, 2);
+        EXPECT_EQ(head.npdek, f.npdek);
+        // A file read as another kind is refused at record 1.
+        const InfluenceKind other = k == InfluenceKind::Forces ? InfluenceKind::Reactions : InfluenceKind::Forces;
+        EXPECT_THROW((void)read_influence_head(path, other), std::exception);
         // No lines: record 1 alone, no abscissae.
         InfluenceFile none;
         none.npdek = 3;
