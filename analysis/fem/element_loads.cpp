@@ -48,20 +48,14 @@ void concentrated_element_load(int type, double value, double position, double L
         const int base = xi < 0 ? 14 : 23;
         for (double* v : {F, F2}) {
             v[base + c - 1] += value;
-            if (c == 3) {
-                v[base] += value / R;
-                v[base + 4] -= h * value / R;
-            }
+            if (c == 3) add_lateral_moment_curvature_terms(value, R, h, v + base);
         }
         node_placed = true;
         return;
     }
     double q[9] = {};
     q[c - 1] = value;
-    if (c == 3) {
-        q[0] = value / R;
-        q[4] = -h * value / R;
-    }
+    if (c == 3) add_lateral_moment_curvature_terms(value, R, h, q);
     add_interpolated_load(q, position, L, F);
 }
 
@@ -73,10 +67,7 @@ void distributed_element_load(int type, double value, double position, double L,
         const double P = value * position / 16;
         double q[9] = {};
         q[c - 1] = P;
-        if (c == 3) {
-            q[0] = P / R;
-            q[4] = -(h0 + h_slope * x) * P / R;
-        }
+        if (c == 3) add_lateral_moment_curvature_terms(P, R, h0 + h_slope * x, q);
         add_interpolated_load(q, x, L, F);
     }
 }

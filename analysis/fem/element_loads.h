@@ -53,6 +53,14 @@ struct LoadTargets {
 void apply_element_loads(const StageLoads& s, LoadTargets t, const Model& model, ElementWork& w,
                          ElementFiles& files);
 
+// The curvature terms of a lateral moment My (kN m, component 3) acting on a member curved in plan
+// with radius R (m): N += My / R and Mx -= h My / R, h (m) the lever of the Mx term at the point
+// (Y10 - Y0 of the section there). `q` holds the nine components of one point in the order above.
+inline void add_lateral_moment_curvature_terms(double my, double R, double h, double* q) {
+    q[0] += my / R;
+    q[4] -= h * my / R;
+}
+
 // One concentrated load (type 2c - 1) into F and, at an end (within 1 % of the half length), into
 // F'' as well (node_placed set). h0 and h_slope give h(x) = h0 + h_slope x, the lever of the
 // component-3 load's Mx term.

@@ -156,9 +156,7 @@ void add_force_components(double H, double V, double z, double e, LoadComponents
 void add_tendon_force(double H, double V, double z, double e, const ElementTendonFrame& f, double x,
                       LoadComponents& q) {
     add_force_components(H, V, z, e, q);
-    const double m = -z * H / f.plan_radius;  // My / R
-    q[0] += m;
-    q[4] -= (f.d4 + f.s4 * x) * m;
+    fem::add_lateral_moment_curvature_terms(-z * H, f.plan_radius, f.d4 + f.s4 * x, q.data());
 }
 
 ElementTendonFrame element_tendon_frame(int e, const fem::Model& model) {
@@ -272,13 +270,10 @@ void assemble_element_prestress_loads(int e, ElementPrestressLoads& loads,
     // The end loads' lateral moments act on the curved member with their curvature terms (see
     // add_tendon_force); the tendon's own end forces (end_terms) stay the physical ones.
     for (int end = 0; end < 2; ++end) {
-        const double m = loads.table[static_cast<std::size_t>(end)][2] / frame.plan_radius;
+        const double my = loads.table[static_cast<std::size_t>(end)][2];
         const double h = frame.d4 + frame.s4 * (end == 0 ? 0.0 : frame.length);
         const int base = end == 0 ? 14 : 23;
-        for (double* v : {F, F_end}) {
-            v[base] += m;
-            v[base + 4] -= h * m;
-        }
+        for (double* v : {F, F_end}) fem::add_lateral_moment_curvature_terms(my, frame.plan_radius, h, v + base);
     }
     fem::check_finite(F, 32, e, "PRESTRESS LOAD");
 
