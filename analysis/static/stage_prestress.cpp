@@ -90,11 +90,11 @@ mechanics::TendonStress stress_at_tensioning(std::span<const mechanics::TendonPa
     return mechanics::tendon_stress_after_friction_and_anchorage(x, y, pts, f, direction, pos, draw_in);
 }
 
-// The stage section of member e's end d (end_table): I, A and the centroid of `sec`, the
+// The stage section of member e's end d (sections.table): I, A and the centroid of `sec`, the
 // eccentricity reference dY moved with the centroid.
-void set_stage_section(StaticModel& m, int e, int d, const SectionAtEnd& sec) {
-    if (static_cast<std::size_t>(e) > m.end_table.size()) return;
-    EndSection& t = m.end_table[static_cast<std::size_t>(e - 1)][static_cast<std::size_t>(d)];
+void set_stage_section(EndSectionTables& sections, int e, int d, const SectionAtEnd& sec) {
+    if (static_cast<std::size_t>(e) > sections.table.size()) return;
+    EndSection& t = sections.table[static_cast<std::size_t>(e - 1)][static_cast<std::size_t>(d)];
     t.dy += static_cast<float>(sec.yc) - t.y0;
     t.ix = static_cast<float>(sec.i);
     t.a = static_cast<float>(sec.a);
@@ -349,9 +349,9 @@ int count_batches(const std::vector<int>& autos) {
 
 }  // namespace
 
-void compute_stage_prestress(const PrestressCall& call, StaticModel& m, PrestressState& state,
-                             ResultTables& results, fem::LoadTargets targets, const fem::Model& model,
-                             fem::ElementWork& w, fem::ElementFiles& files) {
+void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel& m, PrestressState& state,
+                             EndSectionTables& end_sections, ResultTables& results, fem::LoadTargets targets,
+                             const fem::Model& model, fem::ElementWork& w, fem::ElementFiles& files) {
     if (!m.tendons.has_tendons()) return;
     const bool case1 = call.load_case == 1;
     const int s = call.stage;
@@ -444,12 +444,12 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
         }
         // The net sections, once per member end: the ducts deducted from the base section.
         for (int d = 0; d < 2; ++d) {
-            if (state.net_made(e, d) || ducts[d] <= 1.0e-6 || static_cast<std::size_t>(e) > m.end_base.size()) continue;
+            if (state.net_made(e, d) || ducts[d] <= 1.0e-6 || static_cast<std::size_t>(e) > end_sections.base.size()) continue;
             state.net_made(e, d) = true;
-            EndSectionBase& base = m.end_base[static_cast<std::size_t>(e - 1)][static_cast<std::size_t>(d)];
+            EndSectionBase& base = end_sections.base[static_cast<std::size_t>(e - 1)][static_cast<std::size_t>(d)];
             const SectionAtEnd net = net_section({base.a, base.ix, 0.0, base.y0}, ducts[d], ducts_e[d]);
             base = {static_cast<float>(net.i), static_cast<float>(net.a), static_cast<float>(net.yc)};
-            set_stage_section(m, e, d, net);
+            set_stage_section(end_sections, e, d, net);
         }
         if (!case1 || active.empty()) continue;
 
@@ -542,8 +542,8 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             // The end's base section (the gross one until the ducts are deducted), its centroid
             // above the reference ordinate Y_node - Y0.
             const EndSectionBase base =
-                static_cast<std::size_t>(e) <= m.end_base.size()
-                    ? m.end_base[static_cast<std::size_t>(e - 1)][static_cast<std::size_t>(d)]
+                static_cast<std::size_t>(e) <= end_sections.base.size()
+                    ? end_sections.base[static_cast<std::size_t>(e - 1)][static_cast<std::size_t>(d)]
                     : EndSectionBase{st.p[1], st.p[0], st.g[2]};
             const SectionAtEnd sec{base.a, base.ix, st.p[2], base.y0};
             centroid[static_cast<std::size_t>(d)] = sec.yc;
@@ -569,7 +569,7 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
                 ag += ad;
                 ag_e += ad * a.e_t[d];
             }
-            if (sums.ap > 1.0e-6) set_stage_section(m, e, d, transformed_section(sec, ratio, sums.ap, sums.ap_e, ag, ag_e));
+            if (sums.ap > 1.0e-6) set_stage_section(end_sections, e, d, transformed_section(sec, ratio, sums.ap, sums.ap_e, ag, ag_e));
             const BatchShortening batch = batch_shortening(sums, sec, ratio);
             const double n_force = ratio * batch.force;  // n P'
             for (ActiveTendon& a : active) {

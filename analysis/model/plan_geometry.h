@@ -1,4 +1,4 @@
-// Plan geometry of a girder curved in plan, for the staged static analysis.
+// Plan geometry of a girder curved in plan, for the finite-element analyses.
 //
 // The bridge axis is unrolled: a node's Z is its developed length along the axis (m), and an
 // element of plan radius R (m; |R| > 10000 is straight) turns the axis by dZ / R (rad) over its
@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace varl::staged {
+namespace varl::model {
 
 struct PlanGeometryInput {
     std::span<const std::array<float, 2>> node_zy;       // Z, Y of nodes 1..NPOIN
@@ -53,4 +53,4 @@ struct PlanGeometryProblem {
 // elements running towards smaller Z are returned as problems, and nothing else is computed.
 PlanGeometry compute_plan_angles(const PlanGeometryInput& in, std::vector<PlanGeometryProblem>& problems);
 
-}  // namespace varl::staged
+}  // namespace varl::model
