@@ -266,11 +266,11 @@ void echo_tendons(Echo& out, const model::BridgeModel& m) {
     out.text(" 钢束物理特性");
     out.line("(4X,'Atube',8X,'Astel',10X,'Ey',10X,'σk',9X,'RLEX',11X,'μ')", {});
     out.line("(5X,'k',11X,'ΔL',11X,'Ryj',10X,'Ry',10X,'Ry\"')", {});
-    for (const auto& v : t.materials) {
-        out.line("(6G13.4)", {v[0], v[1], v[2], v[3], v[4], v[5]});
-        // The twelfth value holds a whole-number code: rounded, halves away from zero.
-        const std::int32_t code = static_cast<std::int32_t>(std::lround(static_cast<double>(v[11])));
-        out.line("(5G13.4,I4)", {v[6], v[7], v[8], v[9], v[10], code});
+    for (const files::ModelTendonMaterial& v : t.materials) {
+        out.line("(6G13.4)", {v.duct_area, v.strand_area, v.modulus, v.control_stress, v.relaxation, v.friction});
+        // The steel kind is a whole-number code held as a real: rounded, halves away from zero.
+        const std::int32_t code = static_cast<std::int32_t>(std::lround(static_cast<double>(v.steel_kind)));
+        out.line("(5G13.4,I4)", {v.wobble, v.draw_in, v.strength, v.design_strength, v.second_strength, code});
     }
 }
 

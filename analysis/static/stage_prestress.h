@@ -174,7 +174,7 @@ class PrestressState {
 // ns = 50 when Lp <= 50 m, else Lp rounded to the nearest integer (halves to even) and made even.
 // Between two points of stresses s0, s1 and path lengths l0, l1 the tendon stretches
 // (s0 + s1)/2 (l1 - l0) / Ep, counted to the left end when s0 > s1, else to the right end.
-TendonElongation tendon_elongation(const TendonPath& path, const std::array<float, 12>& material,
+TendonElongation tendon_elongation(const TendonPath& path, const files::ModelTendonMaterial& material,
                                    double lateral_offset, double plan_radius, int tendon);
 
 // TendonElongationReport: " 该结果对应的" and the report source line (GBK, 256 characters), an
