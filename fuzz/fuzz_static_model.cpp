@@ -1,5 +1,5 @@
 // Fuzz target of the staged static analysis' model loading: the input is a ModelFile, read by the
-// model reader in stream order with varl-dd's echo, then the plan geometry, the node renumbering,
+// model reader in stream order with varl-dd's echo, then the plan geometry, the node numbering,
 // the work areas, the stage segments and the tail check. The section files are written by the
 // target in the shapes the model's counts give, their values cycled from the input, so that the
 // section loop and the element-end tables run on whatever the model says; with the first byte odd,
@@ -16,6 +16,7 @@
 #include "analysis/fem/node_numbering.h"
 #include "analysis/files/load_files.h"
 #include "analysis/files/section_files.h"
+#include "analysis/model/fem_tables.h"
 #include "analysis/model/plan_geometry.h"
 #include "analysis/runtime/run_stop.h"
 #include "analysis/static/model_loading.h"
@@ -97,12 +98,7 @@ void load(const uint8_t* data, size_t size) {
     std::vector<varl::model::PlanGeometryProblem> problems;
     (void)varl::model::compute_plan_angles(
         {m.sections.node_zy, m.elements.end_nodes, m.elements.radii, m.nodes.deck_nodes}, problems);
-    std::vector<std::array<int, 2>> pairs;
-    for (const auto& p : m.nodes.pairs) pairs.push_back({p.ipm, p.ipsub});
-    std::vector<std::array<int, 4>> joints;
-    for (const auto& j : m.elements.joints) joints.push_back({j.a, j.b, j.c, j.d});
-    for (const std::string& l : varl::fem::bandwidth_report_lines(
-             varl::fem::renumber_nodes({m.npoin(), m.elements.end_nodes, pairs, joints, true, 3})))
+    for (const std::string& l : varl::fem::bandwidth_report_lines(varl::model::node_numbering(m)))
         report.write_line(l);
     StageTimes times;
     for (int s = 1; s <= m.counts().nstage; ++s) (void)read_stage_segment(w, m.counts(), s, times, report);

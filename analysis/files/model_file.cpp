@@ -159,8 +159,8 @@ void write_model_creep(StreamFile& f, const ModelCreep& c) {
 }
 
 std::array<float, 12> tendon_material_items(const ModelTendonMaterial& m) {
-    return {m.duct_area, m.strand_area,      m.modulus,   m.control_stress,  m.relaxation,      m.friction,
-            m.wobble,    m.draw_in,          m.strength,  m.design_strength, m.second_strength, m.steel_kind};
+    return {m.duct_area, m.strand_area, m.modulus,  m.control_stress,  m.relaxation,      m.friction,
+            m.wobble,    m.draw_in,     m.strength, m.design_strength, m.second_strength, m.steel_kind};
 }
 
 ModelTendonMaterial tendon_material_from(const std::array<float, 12>& v) {

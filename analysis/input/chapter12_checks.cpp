@@ -565,9 +565,9 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
                                     static_cast<float>(mat.grade), creep.shrinkage, creep.creep});
     }
     for (const files::ModelTendonMaterial& row : tendon_material_rows(run)) {
-        values.tendon_materials.push_back({static_cast<std::int32_t>(row.steel_kind + 0.1f), row.modulus * 0.000001f,
-                                           row.strength * 0.001f, row.design_strength * 0.001f,
-                                           row.second_strength * 0.001f});
+        values.tendon_materials.push_back({static_cast<std::int32_t>(row.steel_kind + 0.1f),
+                                           row.modulus * 0.000001f, row.strength * 0.001f,
+                                           row.design_strength * 0.001f, row.second_strength * 0.001f});
     }
     values.akj = akj;
     values.rkj = rkj;

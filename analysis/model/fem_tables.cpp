@@ -19,6 +19,14 @@ fem::SectionType fem_section_type(const SectionData& s) {
     return t;
 }
 
+fem::NodeNumbering node_numbering(const BridgeModel& m) {
+    std::vector<std::array<int, 2>> pair_nodes;
+    for (const files::ModelMasterSlavePair& p : m.nodes.pairs) pair_nodes.push_back({p.ipm, p.ipsub});
+    std::vector<std::array<int, 4>> joint_nodes;
+    for (const files::ModelRigidJoint& j : m.elements.joints) joint_nodes.push_back({j.a, j.b, j.c, j.d});
+    return fem::renumber_nodes({m.npoin(), m.elements.end_nodes, pair_nodes, joint_nodes, true, 3});
+}
+
 FemTables::FemTables(const BridgeModel& m, const PlanGeometry& plan) {
     for (const auto& zy : m.sections.node_zy) nodes.push_back({zy[1], zy[0]});
     const std::size_t ne = m.elements.end_nodes.size();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/fem/model.h"
+#include "analysis/fem/node_numbering.h"
 #include "analysis/model/bridge_model.h"
 #include "analysis/model/plan_geometry.h"
 
@@ -16,6 +17,11 @@ namespace varl::model {
 // n1, Ms, n2, n3), t = D1..D14 and the eccentricity increment ex1; for a solid pier
 // p = (A, Ix, Iy, J, Wt, gamma, 0, ...), g = 0, t = (H, B, 0, ...) and no increment.
 fem::SectionType fem_section_type(const SectionData& s);
+
+// The node numbering of the finite-element analyses: the nodes renumbered for a smaller
+// half-bandwidth of the connectivity of the elements' end nodes, the master-slave pairs (master,
+// slave) and the rigid-frame joints (JP, LP, MP, NP), nine equations per node.
+fem::NodeNumbering node_numbering(const BridgeModel& m);
 
 // Tables built from the model and the plan angles, and a fem::Model of spans over them (valid
 // while this object lives and is not moved).

@@ -8,6 +8,7 @@
 
 #include "analysis/fem/element_files.h"
 #include "analysis/fem/node_numbering.h"
+#include "analysis/model/fem_tables.h"
 #include "analysis/model/plan_geometry.h"
 #include "analysis/runtime/answers.h"
 #include "analysis/runtime/window.h"
@@ -150,16 +151,12 @@ int run_static_analysis_module() {
         throw RunStop{1, false, ""};
     }
 
-    std::vector<std::array<int, 2>> pair_nodes;
-    for (const files::ModelMasterSlavePair& p : m.nodes.pairs) pair_nodes.push_back({p.ipm, p.ipsub});
-    std::vector<std::array<int, 4>> joint_nodes;
-    for (const files::ModelRigidJoint& j : m.elements.joints) joint_nodes.push_back({j.a, j.b, j.c, j.d});
-    const fem::NodeNumbering numbering =
-        fem::renumber_nodes({m.npoin(), m.elements.end_nodes, pair_nodes, joint_nodes, true, 3});
+    const fem::NodeNumbering numbering = model::node_numbering(m);
     for (const std::string& l : fem::bandwidth_report_lines(numbering)) report.write_line(l);
 
-    StageRun run{&m, &plan, &numbering, &words, &report, &element_files, &stage_forces, &stage_figures,
-                 start_seconds, &ctx, influence, echo.report_source_line()};
+    StageRun run{&m,           &plan,         &numbering, &words,   &report,
+                 &element_files, &stage_forces, &stage_figures, start_seconds, &ctx,
+                 influence,    echo.report_source_line()};
     drive_construction_stages(run);
     report.close();
     stage_forces.close();

@@ -215,8 +215,8 @@ void check_sizes(std::span<const int> id, std::span<const fem::ForceRecord> reco
 void element_end_forces(std::span<const double> solution, std::span<const int> id,
                         std::span<const int> stage_elements, int stage, int case_number,
                         std::span<fem::ForceRecord> force_records, ResultTables& results,
-                        const model::BridgeModel& m, const EndSectionTables& sections, const fem::Model& model,
-                        fem::ElementWork& w, fem::ElementFiles& files) {
+                        const model::BridgeModel& m, const EndSectionTables& sections,
+                        const fem::Model& model, fem::ElementWork& w, fem::ElementFiles& files) {
     check_sizes(id, force_records, results, sections, model);
     for (int q : id)
         if (q > 0 && static_cast<std::size_t>(q) > solution.size())
@@ -224,7 +224,8 @@ void element_end_forces(std::span<const double> solution, std::span<const int> i
                                  std::to_string(q)});
     joint_member_forces(solution, id, stage_elements, force_records, m, model, w, files);
     for (int e : stage_elements)
-        element_forces(e, solution, id, stage, case_number, force_records, results, sections, model, w, files);
+        element_forces(e, solution, id, stage, case_number, force_records, results, sections, model, w,
+                       files);
     pair_forces(solution, id, stage, case_number, results, model, w, files);
 }
 

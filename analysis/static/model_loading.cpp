@@ -267,10 +267,12 @@ void echo_tendons(Echo& out, const model::BridgeModel& m) {
     out.line("(4X,'Atube',8X,'Astel',10X,'Ey',10X,'σk',9X,'RLEX',11X,'μ')", {});
     out.line("(5X,'k',11X,'ΔL',11X,'Ryj',10X,'Ry',10X,'Ry\"')", {});
     for (const files::ModelTendonMaterial& v : t.materials) {
-        out.line("(6G13.4)", {v.duct_area, v.strand_area, v.modulus, v.control_stress, v.relaxation, v.friction});
+        out.line("(6G13.4)",
+                 {v.duct_area, v.strand_area, v.modulus, v.control_stress, v.relaxation, v.friction});
         // The steel kind is a whole-number code held as a real: rounded, halves away from zero.
         const std::int32_t code = static_cast<std::int32_t>(std::lround(static_cast<double>(v.steel_kind)));
-        out.line("(5G13.4,I4)", {v.wobble, v.draw_in, v.strength, v.design_strength, v.second_strength, code});
+        out.line("(5G13.4,I4)",
+                 {v.wobble, v.draw_in, v.strength, v.design_strength, v.second_strength, code});
     }
 }
 
@@ -295,8 +297,8 @@ void echo_section_data(Echo& out, const model::BridgeModel& m) {
             out.line("(I3,6E12.4)", {i32(k + 1), r.a, r.ix, r.iy, r.j, r.wt, r.gamma});
         } else {
             const files::SectionPropertyRecord& r = s.property;
-            out.line("(I3,6E12.4,/,3X,5E12.4)", {i32(k + 1), r.a, r.ix, r.iy, r.ic11, r.ic12, r.ic22, r.iw11, r.iw12,
-                                                 r.iw22, r.ad, r.k1});
+            out.line("(I3,6E12.4,/,3X,5E12.4)", {i32(k + 1), r.a, r.ix, r.iy, r.ic11, r.ic12, r.ic22, r.iw11,
+                                                 r.iw12, r.iw22, r.ad, r.k1});
         }
     }
     out.blank();
@@ -364,18 +366,35 @@ void ModelEcho::operator()(model::ModelPart part, const model::BridgeModel& m) {
             echo_title(out, source_line_);
             echo_counts(out, m);
             break;
-        case model::ModelPart::materials: echo_materials(out, m.materials); break;
-        case model::ModelPart::elements: echo_elements(out, m.elements); break;
-        case model::ModelPart::node_lists: echo_node_lists(out, m.nodes); break;
-        case model::ModelPart::sections: echo_sections_and_nodes(out, m.sections); break;
-        case model::ModelPart::supports: echo_supports(out, m.supports); break;
-        case model::ModelPart::creep: break;
-        case model::ModelPart::service_loads: echo_service_loads(out, m.service); break;
+        case model::ModelPart::materials:
+            echo_materials(out, m.materials);
+            break;
+        case model::ModelPart::elements:
+            echo_elements(out, m.elements);
+            break;
+        case model::ModelPart::node_lists:
+            echo_node_lists(out, m.nodes);
+            break;
+        case model::ModelPart::sections:
+            echo_sections_and_nodes(out, m.sections);
+            break;
+        case model::ModelPart::supports:
+            echo_supports(out, m.supports);
+            break;
+        case model::ModelPart::creep:
+            break;
+        case model::ModelPart::service_loads:
+            echo_service_loads(out, m.service);
+            break;
         case model::ModelPart::tendons:
             if (m.tendons.nstlg > 0) echo_tendons(out, m);
             break;
-        case model::ModelPart::second_dead_load: echo_second_dead_load(out, m); break;
-        case model::ModelPart::section_data: echo_section_data(out, m); break;
+        case model::ModelPart::second_dead_load:
+            echo_second_dead_load(out, m);
+            break;
+        case model::ModelPart::section_data:
+            echo_section_data(out, m);
+            break;
     }
 }
 

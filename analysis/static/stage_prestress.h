@@ -248,10 +248,11 @@ struct PrestressCall {
 // of the others) assembled into targets.load, the members' fixed-end records (targets.forces) and
 // the prestress table C of `results`; the end resultants; the stage sections of the member ends
 // (end_sections.table) with the new tendons transformed. In either case, once per member end, the
-// net section with the ducts of the tendons that pass it deducted (end_sections.base and .table). In case 1 with `call.outputs`, per member end that a tendon acts at, the report
-// rows, the accumulated losses and the check-section records (prestress_tables.h). Throws RunStop
-// on a fault of the tendon data or too many tendons at a check section, and fem::FemError on a
-// load that is not finite.
+// net section with the ducts of the tendons that pass it deducted (end_sections.base and .table).
+// In case 1 with `call.outputs`, per member end that a tendon acts at, the report rows, the
+// accumulated losses and the check-section records (prestress_tables.h). Throws RunStop on a fault
+// of the tendon data or too many tendons at a check section, and fem::FemError on a load that is
+// not finite.
 void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel& m, PrestressState& state,
                              EndSectionTables& end_sections, ResultTables& results, fem::LoadTargets targets,
                              const fem::Model& model, fem::ElementWork& w, fem::ElementFiles& files);

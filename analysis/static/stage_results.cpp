@@ -72,7 +72,8 @@ const model::SectionData& end_section(const model::BridgeModel& m, int e, int en
 // Heading lines of a table of case k: an empty line, 79 '_', an empty line, the caption (indent
 // blanks, the table's name, the case title, and dt for the temperature cases), an empty line, the
 // stage line (with the settlement for a settlement case).
-void write_case_heading(TextFile& f, const StageCase& c, const model::BridgeModel& m, int indent, std::string_view name) {
+void write_case_heading(TextFile& f, const StageCase& c, const model::BridgeModel& m, int indent,
+                        std::string_view name) {
     f.write_line("");
     f.write_line(std::string(79, '_'));
     f.write_line("");
@@ -117,8 +118,8 @@ std::vector<std::array<int, 2>> first_element_ends(const model::BridgeModel& m) 
 
 // Node section: the displacements added to D, and the node lines in the frame of the first
 // element at each node.
-void node_section(const StageCase& c, const model::BridgeModel& m, const fem::Model& fm, ResultTables& t, TextFile* report,
-                  bool lines) {
+void node_section(const StageCase& c, const model::BridgeModel& m, const fem::Model& fm, ResultTables& t,
+                  TextFile* report, bool lines) {
     const std::vector<std::array<int, 2>> first = first_element_ends(m);
     for (const std::int32_t n : c.nodes) {
         files::check_range("the stage's node list", "node", n, 1, m.npoin());
@@ -161,7 +162,8 @@ void node_section(const StageCase& c, const model::BridgeModel& m, const fem::Mo
     }
 }
 
-void element_section(const StageCase& c, const model::BridgeModel& m, const ResultTables& t, TextFile& report) {
+void element_section(const StageCase& c, const model::BridgeModel& m, const ResultTables& t,
+                     TextFile& report) {
     write_case_heading(report, c, m, 5, "单元内力---");
     report.write_line("  " + gbk("单元 端点") + std::string(8, ' ') + "N" + std::string(12, ' ') + "Qx" +
                       std::string(12, ' ') + "My" + std::string(12, ' ') + "Qy" + std::string(12, ' ') + "Mx");
@@ -180,8 +182,8 @@ void element_section(const StageCase& c, const model::BridgeModel& m, const Resu
     }
 }
 
-void reaction_section(const StageCase& c, const model::BridgeModel& m, const fem::Model& fm, const ResultTables& t,
-                      TextFile& report) {
+void reaction_section(const StageCase& c, const model::BridgeModel& m, const fem::Model& fm,
+                      const ResultTables& t, TextFile& report) {
     write_case_heading(report, c, m, 10, "支座反力---");
     report.write_line(" " + gbk("支座") + " " + gbk("节点") + std::string(5, ' ') + "Rx" + std::string(10, ' ') + "Ry" +
                       std::string(10, ' ') + "Rz" + std::string(9, ' ') + "Rmx" + std::string(9, ' ') + "Rmy" +
@@ -237,8 +239,9 @@ void write_figure_forces(RecordFile& f, const model::BridgeModel& m, const Resul
 }
 
 // The operation stage's StageForceFile records of case k (and StageForceAuxFile in case 1).
-void write_operation_stage_forces(const StageCase& c, const model::BridgeModel& m, const std::vector<CheckPoint>& points,
-                                  const std::vector<int>& nodes, const ResultTables& t, StageOutputs& out) {
+void write_operation_stage_forces(const StageCase& c, const model::BridgeModel& m,
+                                  const std::vector<CheckPoint>& points, const std::vector<int>& nodes,
+                                  const ResultTables& t, StageOutputs& out) {
     RecordFile& f = *out.stage_forces;
     if (c.k == 1) {
         write_section_forces(f, points, t, 1);
@@ -251,7 +254,8 @@ void write_operation_stage_forces(const StageCase& c, const model::BridgeModel& 
             files::check_range("ModelFile element " + std::to_string(e), "material", mat, 1,
                                static_cast<long long>(m.materials.size()));
             const float kz = t.displacements[ix(nodes[g])][6];
-            files::write_distortion_record(f, m.materials[ix(mat)].e * kz * end_section(m, e, points[g].end).property.ms);
+            files::write_distortion_record(
+                f, m.materials[ix(mat)].e * kz * end_section(m, e, points[g].end).property.ms);
         }
         if (m.tendons.nstlg >= 1) write_section_forces(f, points, t, 2);
     } else if (c.k == 2 || c.k == 4 || c.k >= 5) {
@@ -275,7 +279,8 @@ std::vector<std::int32_t> kept_supports(const model::BridgeModel& m) {
     return out;
 }
 
-void write_stage_force_header(RecordFile& f, const model::BridgeModel& m, const std::vector<CheckPoint>& points) {
+void write_stage_force_header(RecordFile& f, const model::BridgeModel& m,
+                              const std::vector<CheckPoint>& points) {
     const std::vector<int> nodes = check_point_nodes(m, points);
     files::StageForceHeader h;
     h.ngroup = m.counts().ngroup;

@@ -55,7 +55,8 @@ struct StageOutputs {
 
 // The model records of StageForceFile (R1..R8), written once before the first stage. The supports
 // listed (NKEEP, R5) are those present in the operation stage: IASM <= NSTAGE < IRMV.
-void write_stage_force_header(RecordFile& f, const model::BridgeModel& m, const std::vector<CheckPoint>& points);
+void write_stage_force_header(RecordFile& f, const model::BridgeModel& m,
+                              const std::vector<CheckPoint>& points);
 
 // The supports present in the operation stage (1-based, increasing).
 std::vector<std::int32_t> kept_supports(const model::BridgeModel& m);

@@ -197,8 +197,8 @@ std::string segment_8(const ModelTendons& t, long words) {
         }
         for (std::size_t k = 0; k < t.materials.size(); ++k) {
             const ModelTendonMaterial& m = t.materials[k];
-            const float v[] = {m.duct_area, m.strand_area,     m.modulus,         m.control_stress,
-                               m.relaxation, m.friction,       m.wobble,          m.draw_in,
+            const float v[] = {m.duct_area,  m.strand_area,     m.modulus,         m.control_stress,
+                               m.relaxation, m.friction,        m.wobble,          m.draw_in,
                                m.strength,   m.design_strength, m.second_strength, m.steel_kind};
             for (std::size_t j = 0; j < 12; ++j) real(format("material(%zu,%zu)", k + 1, j + 1), v[j]);
         }
