@@ -154,9 +154,8 @@ int run_static_analysis_module() {
     const fem::NodeNumbering numbering = model::node_numbering(m);
     for (const std::string& l : fem::bandwidth_report_lines(numbering)) report.write_line(l);
 
-    StageRun run{&m,           &plan,         &numbering, &words,   &report,
-                 &element_files, &stage_forces, &stage_figures, start_seconds, &ctx,
-                 influence,    echo.report_source_line()};
+    StageRun run{&m, &plan, &numbering, &words, &report, &element_files, &stage_forces, &stage_figures,
+                 start_seconds, &ctx, influence, echo.report_source_line()};
     drive_construction_stages(run);
     report.close();
     stage_forces.close();
