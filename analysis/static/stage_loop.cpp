@@ -211,7 +211,8 @@ void drive_construction_stages(StageRun& run) {
                                 {s, nstage, st.output_flag, &report, check_stage, record_base, stage_record.cpidx});
                             call.outputs = &prestress_outputs;
                         }
-                        compute_stage_prestress(call, m, prestress, sections, results, targets, model, w, *run.element_files);
+                        compute_stage_prestress(call, m, prestress, sections, results, targets, model, w,
+                                                *run.element_files);
                         if (case1) prestress_outputs.finish();
                     }
                     if (solve && creep_on)
