@@ -138,10 +138,15 @@ void Document::update_all_views(View* sender) {
         if (v != sender) v->on_update(sender);
 }
 
+// The reader may mark the document modified (a text converted while it was read).
 bool Document::open(const std::string& path, std::string& error) {
-    if (!read_file(path, error)) return false;
-    path_ = path;
+    const bool was_modified = modified_;
     modified_ = false;
+    if (!read_file(path, error)) {
+        modified_ = was_modified;
+        return false;
+    }
+    path_ = path;
     return true;
 }
 

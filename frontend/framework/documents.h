@@ -84,7 +84,9 @@ class Document : public CommandTarget {
     // Calls on_update of every view except the sender.
     void update_all_views(View* sender = nullptr);
 
-    // Reads the file into the document; false with a message in `error` (GBK) on failure.
+    // Reads the file into the document, which is then unmodified unless its reader marked it
+    // modified (a text changed while read); false with a message in `error` (GBK) on failure,
+    // the document left as it was.
     bool open(const std::string& path, std::string& error);
     // Writes the document to its own path and clears the modified flag; false on failure.
     bool save(std::string& error);
