@@ -101,6 +101,11 @@ void View::on_draw(platform::DeviceContext& dc) {
     dc.fill_rect({0, 0, width(), height()}, 0xFFFFFF);
 }
 
+void View::paint_bar_corner(platform::DeviceContext& dc, int client_width, int client_height) {
+    constexpr platform::Colour kBarFace = 0xF0F0F0;
+    dc.fill_rect({client_width, client_height, width(), height()}, kBarFace);
+}
+
 void View::paintEvent(QPaintEvent*) {
     {
         platform::PainterDc dc(*this);

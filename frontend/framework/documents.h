@@ -49,6 +49,10 @@ class View : public QWidget, public CommandTarget {
 
   protected:
     virtual void on_draw(platform::DeviceContext& dc);
+    // Paints the square where the two scroll bars of a view meet, right of and below its client
+    // area of client_width x client_height pixels, in the bars' face colour (a view paints every
+    // pixel it owns: nothing is painted behind it).
+    void paint_bar_corner(platform::DeviceContext& dc, int client_width, int client_height);
     void paintEvent(QPaintEvent* e) override;
     void timerEvent(QTimerEvent* e) override;
 

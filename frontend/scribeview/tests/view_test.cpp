@@ -278,3 +278,13 @@ TEST(EditView, ControlCharacterTakesNoCell) {
     EXPECT_FALSE(HasColour(img, Cells(*e.view, 0, 3, 6), qRgb(0, 0, 0)));
     EXPECT_EQ(e.view->TextPositionToScreenCoord(3).x, e.view->LeftMargin() + 2 * 9);
 }
+
+// The cells of "1l0OI" in the view: 1 and l, and 0 and O, are different pictures.
+TEST(EditView, DigitsAndLettersDiffer) {
+    PlainEditor e("1l0OI\n", "cells.txt");
+    const QImage img = e.Paint();
+    auto cell = [&](int col) { return img.copy(Cells(*e.view, 0, col, col + 1)); };
+    EXPECT_NE(cell(0), cell(1));
+    EXPECT_NE(cell(0), cell(4));
+    EXPECT_NE(cell(2), cell(3));
+}
