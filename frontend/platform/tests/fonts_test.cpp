@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMessageBox>
@@ -13,6 +14,7 @@
 #include "common/gbk.h"
 #include "frontend/platform/application.h"
 #include "frontend/platform/fonts.h"
+#include "frontend/platform/image_probe.h"
 #include "frontend/platform/painter_dc.h"
 
 namespace varl::platform {
@@ -67,16 +69,39 @@ bool has_ink(const QImage& img) {
     return false;
 }
 
-// The editor's cell font: 1, l and I, and 0 and O, are different pictures (in the 18-pixel Chinese
-// face 1 and l are the same pixels), each ASCII character one 9-pixel cell, a Chinese one two.
+// The pixels in which two glyph pictures differ, at the shift of one against the other (up to
+// three pixels either way) that makes them most alike.
+int least_difference(const QImage& a, const QImage& b) {
+    int least = a.width() * a.height();
+    for (int dx = -3; dx <= 3; ++dx) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const bool inkA = (a.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+                const int bx = x + dx;
+                const bool inkB = bx >= 0 && bx < b.width() && (b.pixel(bx, y) & 0xFFFFFF) != 0xFFFFFF;
+                n += inkA != inkB;
+            }
+        least = std::min(least, n);
+    }
+    return least;
+}
+
+// The editor's cell font tells 1, l and I apart by more than a serif, in at least 10 pixels
+// however they are placed (in the 18-pixel Song face they differ in 2 to 8: a serif moved or cut),
+// and marks its 0 inside, where the Song face's 0 is an empty oval like its O; each ASCII
+// character is one 9-pixel cell, a Chinese one two.
 TEST(Fonts, EditorCellsTellDigitsFromLetters) {
     const Font editor = make_font(kEditorFace, 18, 0, 0, 400, 134);
-    const char* pairs[][2] = {{"1", "l"}, {"1", "I"}, {"l", "I"}, {"0", "O"}};
-    for (const auto& p : pairs) EXPECT_NE(drawn(editor, p[0]), drawn(editor, p[1])) << p[0] << " " << p[1];
+    const char* pairs[][2] = {{"1", "l"}, {"1", "I"}, {"l", "I"}};
+    for (const auto& p : pairs)
+        EXPECT_GE(least_difference(drawn(editor, p[0], 9, 18), drawn(editor, p[1], 9, 18)), 10) << p[0] << " " << p[1];
+    EXPECT_TRUE(ink_at_centre(drawn(editor, "0", 9, 18), 0xFFFFFF));
+    EXPECT_FALSE(ink_at_centre(drawn(editor, "O", 9, 18), 0xFFFFFF));
     ImageDc sample(300, 20);
     sample.set_font(editor);
     sample.text_out(0, 0, gbk("1lI0O 第一章 控制数据 ABC|"));
-    sample.image().save(qEnvironmentVariable("VARL_ARTIFACTS", "/tmp") + "/editor-cells.png");
+    save_artifact(sample.image(), "editor-cells");
     ImageDc dc(4, 4);
     dc.set_font(editor);
     EXPECT_EQ(dc.text_extent("1l0O"), (Size{36, 18}));

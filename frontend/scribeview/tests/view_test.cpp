@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "frontend/framework/status.h"
+#include "frontend/platform/image_probe.h"
 #include "frontend/scribeview/tests/fixture.h"
 
 using namespace varl;
@@ -279,12 +280,15 @@ TEST(EditView, ControlCharacterTakesNoCell) {
     EXPECT_EQ(e.view->TextPositionToScreenCoord(3).x, e.view->LeftMargin() + 2 * 9);
 }
 
-// The cells of "1l0OI" in the view: 1 and l, and 0 and O, are different pictures.
-TEST(EditView, DigitsAndLettersDiffer) {
-    PlainEditor e("1l0OI\n", "cells.txt");
+// The view draws in the editor's cell font: its 0 is marked inside, unlike its O (the 18-pixel
+// Song face draws both as empty ovals).
+TEST(EditView, ZeroIsMarkedInside) {
+    PlainEditor e("0O\n", "cells.txt");
     const QImage img = e.Paint();
-    auto cell = [&](int col) { return img.copy(Cells(*e.view, 0, col, col + 1)); };
-    EXPECT_NE(cell(0), cell(1));
-    EXPECT_NE(cell(0), cell(4));
-    EXPECT_NE(cell(2), cell(3));
+    auto centre_inked = [&](int col) {
+        const QRect r = Cells(*e.view, 0, col, col + 1);
+        return platform::ink_at_centre(img, 0xFFFFFF, platform::Box{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    };
+    EXPECT_TRUE(centre_inked(0));
+    EXPECT_FALSE(centre_inked(1));
 }
