@@ -21,6 +21,7 @@ bool CEditDoc::OnNewDocument() {
     Text().SetBufferSize(scribekit::CStringEx::kBlockStep);
     Text().Reset(0);
     ClearUndoHistory();
+    MarkClean();
     return true;
 }
 
