@@ -80,7 +80,7 @@ bool ReadTextFile(std::string_view pathGbk, TextReader reader, CLineText& text, 
         message = ReadErrorMessage(pathGbk);
         return false;
     }
-    if (decode && !decode(raw, message)) return false;
+    if (decode) decode(raw);
     std::string content = from_text_mode(raw);
     if (!content.empty() && content.back() == '\0') content.pop_back();  // the saved terminator
     if (reader != TextReader::ColourOpen)

@@ -43,9 +43,9 @@ std::string SaveErrorMessage(std::string_view pathGbk);
 // - colouring load and reload: a NUL at the very end is the terminator, any other becomes a
 //   blank (the text after it is kept).
 // `decode`, when given, sees the file's bytes first and may replace them (a file in another
-// encoding converted to GBK); returning false refuses the file with `message` set.
+// encoding converted to GBK).
 // Returns false with `message` set when the file cannot be read; `text` is then unchanged.
-using RawDecoder = std::function<bool(std::string& bytes, std::string& message)>;
+using RawDecoder = std::function<void(std::string& bytes)>;
 bool ReadTextFile(std::string_view pathGbk, TextReader reader, CLineText& text, std::string& message,
                   const RawDecoder& decode = {});
 

@@ -43,7 +43,7 @@ bool CEditDoc::Read(const std::string& path, scribekit::TextReader reader, std::
     std::string message;
     bool converted = false;
     std::string unconverted;
-    const auto decode = [&](std::string& bytes, std::string&) { return Decode(pathGbk, bytes, converted, unconverted); };
+    const auto decode = [&](std::string& bytes) { Decode(pathGbk, bytes, converted, unconverted); };
     if (!scribekit::ReadTextFile(pathGbk, reader, Text(), message, decode)) {
         if (error) *error = message;
         else if (services_.ui) services_.ui->message(gbk("读取文件"), message, platform::ModalUi::Icon::Error);
@@ -60,9 +60,9 @@ bool CEditDoc::Read(const std::string& path, scribekit::TextReader reader, std::
     return true;
 }
 
-bool CEditDoc::Decode(const std::string& pathGbk, std::string& bytes, bool& converted, std::string& unconverted) {
+void CEditDoc::Decode(const std::string& pathGbk, std::string& bytes, bool& converted, std::string& unconverted) {
     const ForeignEncoding encoding = foreign_text_encoding(bytes);
-    if (encoding == ForeignEncoding::None) return true;
+    if (encoding == ForeignEncoding::None) return;
     const std::string named = gbk("文件") + pathGbk + gbk("是") + gbk(foreign_encoding_name(encoding));
     if (services_.output) services_.output(named + "\n");
     const bool convert =
@@ -71,13 +71,12 @@ bool CEditDoc::Decode(const std::string& pathGbk, std::string& bytes, bool& conv
         if (auto text = foreign_text_to_gbk(bytes, encoding)) {
             bytes = std::move(*text);
             converted = true;
-            return true;
+            return;
         }
         services_.ui->message(gbk("文件编码"), named + gbk(", 含有GBK无法表示的字符, 不能转换; 按原样显示"),
                               platform::ModalUi::Icon::Warning);
     }
     if (certainly_foreign(encoding)) unconverted = gbk(foreign_encoding_name(encoding));
-    return true;
 }
 
 bool CEditDoc::read_file(const std::string& path, std::string& error) { return Read(path, OpenReader(), &error); }

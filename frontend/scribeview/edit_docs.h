@@ -111,7 +111,7 @@ class CEditDoc : public framework::Document, public scribekit::CUndo {
   private:
     bool Read(const std::string& path, scribekit::TextReader reader, std::string* error);
     // The reader's decoding step: names a foreign encoding, asks, converts.
-    bool Decode(const std::string& pathGbk, std::string& bytes, bool& converted, std::string& unconverted);
+    void Decode(const std::string& pathGbk, std::string& bytes, bool& converted, std::string& unconverted);
     bool Replace(const std::string& path, scribekit::TextReader reader);
     CTextEditView* EditView() const;
 
