@@ -197,10 +197,18 @@ void element_stiffness_terms(const GaussPoint& gp, double L, double R, double g3
         B[9][kW1[k]] += w1.d1[k];
         B[10][kKz[k]] += kz.val[k];
     }
+    // kappa = u'' + (w' - h v'') / R, h = g4 - g3: e3 = -kappa, e1 takes -(RD3/RD1) kappa / R.
+    const double h_sc = g4 - g3;
+    for (int k = 0; k < 4; ++k) {
+        B[0][kW[k]] -= ratio * w.d1[k] / (R * R);
+        B[2][kW[k]] -= w.d1[k] / R;
+    }
     for (int k = 0; k < 6; ++k) {
-        B[0][kU[k]] -= ratio * (u.d2[k] + u.val[k] / (R * R)) / R + u.val[k] / R;
+        B[0][kU[k]] -= ratio * u.d2[k] / R + u.val[k] / R;
+        B[0][kV[k]] += ratio * h_sc * v.d2[k] / (R * R);
         B[1][kV[k]] -= v.d2[k];
-        B[2][kU[k]] -= u.d2[k] + u.val[k] / (R * R);
+        B[2][kU[k]] -= u.d2[k];
+        B[2][kV[k]] += h_sc * v.d2[k] / R;
         B[3][kV[k]] += v.d1[k] / R;
         B[4][kV[k]] += v.d1[k] / R;
         B[6][kV[k]] += v.d1[k] / R;
