@@ -447,9 +447,10 @@ namespace {
 // R (1 - cos(phi)) to the side.
 //   vertical load V: Qy = V, bending moment Mx = V R sin(phi), torsion V R (1 - cos(phi)),
 //     N = Qx = My = 0;
-//   radial load H at the centroid: N = H sin(phi), Qx = H cos(phi), lateral moment
-//     My = H R sin(phi), Qy = 0, no torsion. (The reported Mx holds (Y10 - Y0) My / R there, which
-//     statics about the centroid does not give; it is not compared.)
+//   radial load H (an element load: at the shear centre): N = H sin(phi), Qx = H cos(phi), lateral
+//     moment My = H R sin(phi), Qy = 0, no torsion. (H acts Y10 - Y0 from the centroid, so the
+//     reported Mx is (Y10 - Y0) H sin(phi) = (Y10 - Y0) My / R; not compared here, Y10 being
+//     varl-in's; CurvedMember.CantileverTipMovementsMatchCastiglianoOnTheArc checks the bending.)
 TEST(PrestressMechanics, CurvedBoxCantileverUnderATipLoad) {
     const double load = 1000.0;
     struct Case {
@@ -493,6 +494,68 @@ TEST(PrestressMechanics, CurvedBoxCantileverUnderATipLoad) {
                         expect(k, want);
                 }
             }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace varl::test
+
+namespace varl::test {
+namespace {
+
+// Two 40 m spans curved in plan (R = 60 and 100 m), fork bearings at the three supports holding
+// the girder radially (and against twist; along the axis at the first only), one tendon of 172
+// strands at the centroid over both spans, straight in elevation, jacked without friction to
+// P = 33 592 kN. Every fibre of the girder shortens alike (N = -P, no moment about the
+// centroid), so the arc shortens along its own circle (see TendonInAGirderCurvedInPlan): no
+// support holds that movement, and the tendon leaves no plan moment and no bearing force. The
+// scale of the fault this guards against is the lateral moment P Iy/(A R) of the axial strain's
+// coupling with the plan curvature (a member counting it twice gave about twice that over the
+// pier and bearing forces of its order over the span).
+TEST(PrestressMechanics, CentroidTendonOnTwoCurvedSpansLeavesNoPlanMomentOrBearingForce) {
+    // A rectangular box 4.0 x 2.5 m (webs 0.4 m, slabs 0.25 m; the one-cell form's twelve points,
+    // some of them on the straight webs) and the box with cantilevers.
+    const std::vector<double> rect = {2.0, 0.0,  2.0, 1.0, 2.0, 2.0, 2.0, 2.4,  2.0, 2.5,  0.0, 2.5,
+                                      0.0, 2.25, 1.6, 2.25, 1.6, 2.0, 1.6, 1.0, 1.6, 0.25, 0.0, 0.25};
+    struct Case {
+        bool cantilevers;
+        double radius;
+    };
+    for (const Case c : {Case{false, 100.0}, Case{false, 60.0}, Case{true, 100.0}, Case{true, 60.0}}) {
+        SCOPED_TRACE(std::string(c.cantilevers ? "box with cantilevers" : "rectangular box") +
+                     ", R = " + std::to_string(c.radius));
+        BeamCase b;
+        b.spans = 2;
+        b.span = 40.0;
+        b.per_span = 10;
+        b.unit_weight = 0.0;
+        b.radius = c.radius;
+        b.ncell = 1;
+        b.outline = c.cantilevers ? kBoxOutline : rect;
+        b.depth = c.cantilevers ? kBoxDepth : 2.5;
+        // Area, centroid and Iy of the rectangular box by hand; of the other by the shoelace sums.
+        Box box = box_section();
+        if (!c.cantilevers) {
+            box.a = 4.0 * 2.5 - 3.2 * 2.0;
+            box.yc = 1.25;
+            box.iy = (2.5 * 4.0 * 4.0 * 4.0 - 2.0 * 3.2 * 3.2 * 3.2) / 12;
+        }
+        const double level = b.depth - box.yc;
+        b.tendons.push_back({{{0.0, level, 0.0}, {80.0, level, 0.0}}, {0.0, 0.0, 1.0, 0.0, 0.0}, 172});
+        BeamRun run(b);
+        ASSERT_TRUE(ran(run));
+        const double P = 172 * kStrand * kSigmaK;
+        const double scale = P * box.iy / (box.a * c.radius);
+        const ReportTables t = run.tables(1);
+        const std::vector<double>& pier = t.elements.at(10);
+        ASSERT_EQ(pier.size(), 18u);
+        std::printf("plan moment over the pier %.2f kNm (scale %.1f)\n", pier[9 + 2], scale);
+        EXPECT_NEAR(pier[9 + 2], 0.0, 0.01 * scale) << "plan moment over the pier";
+        ASSERT_EQ(t.supports.size(), 3u);
+        for (const auto& [k, r] : t.supports) {
+            std::printf("support %d: horizontal %.3f %.3f kN\n", k, r[0], r[2]);
+            EXPECT_NEAR(std::hypot(r[0], r[2]), 0.0, 0.01 * scale / b.span) << "bearing " << k;
         }
     }
 }
