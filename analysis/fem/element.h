@@ -108,10 +108,23 @@ struct ElementWork {
     MemberFrame frame;
 };
 
+// Whether a member of section type si has warping and distortion rigidity of its own: the
+// thin-walled types (si <= n_geo) of a box model (NCELL 1..99) and the thin-walled types beyond
+// the girder types. Solid girders and slabs (NCELL <= 0), free outlines (NCELL >= 100) and solid
+// types (si > n_geo) have none: their constants Ic11, Ic12, Iw, Ad are stand-ins, and such a
+// member twists by Saint-Venant's torsion alone.
+bool section_warps(int si, const SectionCounts& n);
+
 // The uncondensed 32 x 32 thin-walled stiffness into w.K (full, symmetric) for the mean constants
-// p, the mean ordinates g3..g5, moduli E and G, length L and radius R.
+// p, the mean ordinates g3..g5, moduli E and G, length L and radius R. warps false: the member has
+// no warping rigidity of its own (section_warps); it carries Saint-Venant torsion G J on e4 with
+// J = Ic11 (1 - k1) and nothing on e5..e11, its warping and distortion terms W1, W2, kz are
+// decoupled from the rest (their internal terms take a unit diagonal of the matrix's largest
+// diagonal, so the condensation leaves the other terms as they are; their end terms have no
+// stiffness and the assembly holds them, fem::add_support_springs). Then the torsion stiffness is
+// G J for any mesh, with no warping held at the nodes.
 void thin_walled_stiffness(ElementWork& w, const std::array<double, 11>& p, double g3, double g4,
-                           double g5, double E, double G, double L, double R);
+                           double g5, double E, double G, double L, double R, bool warps = true);
 
 // Static condensation of the internal terms 1..14 (in order, no pivoting).
 // flag 0: w.K becomes the condensed matrix: rows and columns 15..32 the 18 x 18 stiffness

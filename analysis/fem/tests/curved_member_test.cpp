@@ -29,6 +29,7 @@ test::ModelData curved_cantilever(double R, double L, int n, double h) {
     d.sections = {s};
     d.materials = {{float(kE), float(kG), 0.0f}};
     d.counts.n_girder = d.counts.n_geo = d.counts.n_data = 1;
+    d.counts.ncell = 1;  // a box girder, with warping and distortion
     SupportType all;
     all.k.fill(1.0e13f);
     d.support_types = {all};
@@ -102,9 +103,11 @@ TEST(CurvedMember, CantileverTipMovementsMatchCastiglianoOnTheArc) {
                 if (force == 0 || h == 0.0)
                     EXPECT_NEAR(along, want.along, 0.005 * std::fabs(want.along) + 1e-6 * big);
                 EXPECT_NEAR(inward, want.inward, 0.005 * std::fabs(want.inward) + 1e-6 * big);
-                // The radial force, h from the centroid, bends the member vertically.
-                if (force == 0) {
-                    EXPECT_NEAR(sol.at(n + 1, V), want.up, 0.005 * std::fabs(want.up) + 1e-4 * big);
+                // The radial force, h from the centroid, bends the member vertically (with h = 0
+                // only the box's distortion, which the rigid-section bar leaves out, lifts it a
+                // little).
+                if (force == 0 && h != 0.0) {
+                    EXPECT_NEAR(sol.at(n + 1, V), want.up, 0.005 * std::fabs(want.up));
                 }
                 std::printf("R %5.0f h %.2f %s: along %.6e (%.6e) inward %.6e (%.6e) up %.4e (%.4e)\n", R,
                             h, force == 0 ? "radial    " : "tangential", along, want.along, inward,

@@ -36,7 +36,7 @@ SectionType girder_section() {
     return s;
 }
 
-// One curved girder member of radius R from arc length s0 to s1 (nodes on z = arc length).
+// One curved box-girder member of radius R from arc length s0 to s1 (nodes on z = arc length).
 test::ModelData curved_model(double R, double s0, double s1) {
     test::ModelData d;
     d.nodes = {{0.0f, static_cast<float>(s0)}, {0.0f, static_cast<float>(s1)}};
@@ -54,6 +54,7 @@ test::ModelData curved_model(double R, double s0, double s1) {
     d.counts.n_girder = 1;
     d.counts.n_geo = 1;
     d.counts.n_data = 1;
+    d.counts.ncell = 1;  // a box: the member has warping and distortion rigidity of its own
     return d;
 }
 
