@@ -5,7 +5,10 @@
 // holds the loads placed exactly at the end nodes), is added to the member's fixed-end forces.
 //
 // Load components, one per node term in the node order: N, Qx, My, Qy, Mx, B1, Md, B2, Mz (on w,
-// u, theta_y, v, theta_x, W2, kz, W1, theta_z); forces in kN, moments in kN m.
+// u, theta_y, v, theta_x, W2, kz, W1, theta_z); forces in kN, moments in kN m. N acts at the
+// centroid, Qx and Qy at the shear centre (the member's w, u and v), so a radial load Qx on a
+// member curved in plan bends it vertically by (Y10 - Y0) times the axial force it causes, as the
+// reported Mx shows; a load acting elsewhere adds its torque about the shear centre.
 #pragma once
 
 #include <array>
@@ -55,7 +58,10 @@ void apply_element_loads(const StageLoads& s, LoadTargets t, const Model& model,
 
 // The curvature terms of a lateral moment My (kN m, component 3) acting on a member curved in plan
 // with radius R (m): N += My / R and Mx -= h My / R, h (m) the lever of the Mx term at the point
-// (Y10 - Y0 of the section there). `q` holds the nine components of one point in the order above.
+// (Y10 - Y0 of the section there). They are the work of a couple on the section's plan rotation
+// phi = u' + (w - h v')/R (fem::thin_walled_stiffness), whose nodal terms theta_y = u', w and
+// theta_x = v' take My, My / R and -h My / R. `q` holds the nine components of one point in the
+// order above.
 inline void add_lateral_moment_curvature_terms(double my, double R, double h, double* q) {
     q[0] += my / R;
     q[4] -= h * my / R;
