@@ -319,12 +319,6 @@ TEST(StaticMechanics, SolidGirderCarriesSaintVenantTorsionOnAnyMesh) {
     }
 }
 
-}  // namespace
-}  // namespace varl::test
-
-namespace varl::test {
-namespace {
-
 // The rectangle 2.0 x 1.6 m as a free outline (NCELL 105: the right half from the origin, the
 // fifth point back at it, with its Saint-Venant J by the series) and as a solid girder (NCELL 0):
 // two 30 m spans curved in plan (R = 100 m) under their own weight, where torsion and vertical

@@ -126,47 +126,45 @@ TEST(TemperatureLoads, UniformChangeOrShrinkageScalesAnArcAboutItsCentre) {
     for (double R : {60.0, 100.0, 150.0})
         for (bool guided : {false, true})
             for (bool shrinkage : {false, true}) {
-            SCOPED_TRACE("R = " + std::to_string(R) + (guided ? ", guided at both ends" : ", cantilever") +
-                         (shrinkage ? ", shrinkage" : ", temperature"));
-            const double eps = shrinkage ? -shrink : kAlpha * dt, N = kE * b * h * std::fabs(eps);
-            ModelData d = beam(L, n, 1, b * h, b * h * h * h / 12, {1, 1});
-            for (fem::Element& e : d.elements) {
-                e.radius = float(R);
-                e.alpha_i = d.nodes[e.i - 1].z / float(R);
-                e.alpha_j = d.nodes[e.j - 1].z / float(R);
+                SCOPED_TRACE("R = " + std::to_string(R) + (guided ? ", guided at both ends" : ", cantilever") +
+                             (shrinkage ? ", shrinkage" : ", temperature"));
+                const double eps = shrinkage ? -shrink : kAlpha * dt, N = kE * b * h * std::fabs(eps);
+                ModelData d = beam(L, n, 1, b * h, b * h * h * h / 12, {1, 1});
+                for (fem::Element& e : d.elements) {
+                    e.radius = float(R);
+                    e.alpha_i = d.nodes[e.i - 1].z / float(R);
+                    e.alpha_j = d.nodes[e.j - 1].z / float(R);
+                }
+                if (guided) {
+                    fem::SupportType radial;
+                    for (int c : {W, TY, V, TZ}) radial.k[c] = kFix;
+                    d.support_types.push_back(radial);
+                    for (fem::Support& s : d.supports) s.type = static_cast<int>(d.support_types.size());
+                } else {
+                    d.supports.pop_back();
+                }
+                std::vector<fem::ForceRecord> forces(n);
+                const fem::Model model = d.model();
+                const std::vector<int> elems = all_elements(d);
+                ResultTables results;
+                results.allocate(n, n + 1, 2, 0);
+                const auto shrink_loads = [&](auto& load, auto id, auto& w, auto& files) {
+                    stage_creep_shrinkage_loads(elems, 2, 0, times, m, m.creep, results,
+                                                fem::LoadTargets{load, id, forces}, model, w, files);
+                };
+                const StageSolution s = shrinkage ? fem::test::solve_stage(d, 1, shrink_loads)
+                                                  : solve_temperature(d, 2, service, {}, forces);
+                for (const auto& r : s.reactions)
+                    for (int c = 0; c < 6; ++c) EXPECT_NEAR(r[c], 0.0, 1e-4 * N) << "component " << c;
+                for (int k = 0; k <= n; ++k) {
+                    const double a = L * k / n / R;
+                    double w = eps * R * std::sin(a), u = -eps * R * std::cos(a);
+                    if (!guided) u += eps * R;  // the copy moved back to the held end
+                    const double miss = std::hypot(s.at(k + 1, W) - w, s.at(k + 1, U) - u);
+                    const double reach = guided ? R : std::hypot(R * std::sin(a), R * (1 - std::cos(a)));
+                    EXPECT_LT(miss, 0.005 * std::fabs(eps) * reach + 1e-12) << "node " << k + 1;
+                }
             }
-            if (guided) {
-                fem::SupportType radial;
-                for (int c : {W, TY, V, TZ}) radial.k[c] = kFix;
-                d.support_types.push_back(radial);
-                for (fem::Support& s : d.supports) s.type = static_cast<int>(d.support_types.size());
-            } else {
-                d.supports.pop_back();
-            }
-            std::vector<fem::ForceRecord> forces(n);
-            const fem::Model model = d.model();
-            const std::vector<int> elems = all_elements(d);
-            ResultTables results;
-            results.allocate(n, n + 1, 2, 0);
-            const StageSolution s =
-                shrinkage ? fem::test::solve_stage(d, 1,
-                                                   [&](auto& load, auto id, auto& w, auto& files) {
-                                                       stage_creep_shrinkage_loads(elems, 2, 0, times, m, m.creep, results,
-                                                                                   fem::LoadTargets{load, id, forces},
-                                                                                   model, w, files);
-                                                   })
-                          : solve_temperature(d, 2, service, {}, forces);
-            for (const auto& r : s.reactions)
-                for (int c = 0; c < 6; ++c) EXPECT_NEAR(r[c], 0.0, 1e-4 * N) << "component " << c;
-            for (int k = 0; k <= n; ++k) {
-                const double a = L * k / n / R;
-                double w = eps * R * std::sin(a), u = -eps * R * std::cos(a);
-                if (!guided) u += eps * R;  // the copy moved back to the held end
-                const double miss = std::hypot(s.at(k + 1, W) - w, s.at(k + 1, U) - u);
-                EXPECT_LT(miss, 0.005 * std::fabs(eps) * (guided ? R : std::hypot(R * std::sin(a), R * (1 - std::cos(a)))) + 1e-12)
-                    << "node " << k + 1;
-            }
-        }
 }
 
 TEST(TemperatureLoads, GradientOnlyOnGirderMembers) {
