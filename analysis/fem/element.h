@@ -28,11 +28,13 @@
 // eps = w' - (u + h theta_z)/R. kappa is the change of plan curvature of the shear-centre line, the
 // linear curved-bar measure kappa = phi' with phi = u' + w_s/R the plan rotation and
 // w_s = w - h v' the shear centre's movement along the axis (the section turns by -v' about the
-// lateral axis): kappa = u'' + u/R^2 + eps/R. A rigid motion has eps = 0 and u'' + u/R^2 = 0, so
-// it leaves every strain zero, with and without h. The term -(RD3/RD1) kappa/R of e1 is the
-// coupling of the axial strain with the plan curvature in a bar of finite width (fibre strains
-// (eps - y kappa)/(1 - y/R), y towards the centre, to first order in y/R): under a uniform axial
-// stress N/A the arc lengthens along its own circle, kappa = eps/R, and a free strain of every
+// lateral axis): kappa = u'' + u/R^2 + eps/R + h (e2 + kz/R)/R. A rigid motion has
+// eps = e2 = kz = 0 and u'' + u/R^2 = 0, so it leaves every strain zero, with and without h
+// (u'' + u/R^2 alone leaves out eps/R, so that an axial strain bends the arc in plan; u'' + w'/R
+// alone strains a rigid tilt of a member whose h is not 0). The term -(RD3/RD1) kappa/R of e1 is
+// the coupling of the axial strain with the plan curvature in a bar of finite width (fibre
+// strains (eps - y kappa)/(1 - y/R), y towards the centre, to first order in y/R): under a uniform
+// axial stress N/A the arc lengthens along its own circle, kappa = eps/R, and a free strain of every
 // fibre (temperature) acts on e1 and makes the free arc a scaled copy of itself. The plan moment
 // conjugate to kappa is M = RD3 kappa - N Iy/(A R), N = RD1 e1; the end terms of kappa give the
 // nodal w the force N + M/R and the nodal theta_x the moment -h M/R besides the bending moment,
