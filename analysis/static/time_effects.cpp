@@ -187,7 +187,7 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
             creep_shrinkage_step(ages, grade, with_shrinkage, with_creep, creep, m.creep_code);
 
         double F[32] = {}, F2[32] = {};
-        double Ns = 0;
+        double Ns = 0, my_end = 0;
         if (with_shrinkage) {
             Ns = mean(a.p[0], b.p[0]) * step.shrinkage * mat.E;
             F[14] = Ns;
@@ -210,12 +210,7 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
             for (int i : {0, 2, 4, 6, 7, 8}) {
                 const double dF = (f[i] + f[9 + i]) * c * 0.5 * kForceSign[i];
                 F[14 + i] += dF;
-                if (i == 2) {
-                    F[14] += dF / Re;
-                    F[18] -= d.d4 * dF / Re;
-                    F[23] = -F[14];
-                    F[27] = -F[18];
-                }
+                if (i == 2) my_end = dF;  // its curvature terms below, with no load along the member
                 F[23 + i] = -F[14 + i];
             }
         }
@@ -228,6 +223,8 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
             q[6] = -q_radial * d.d5 * gp.weight;
             q[8] = (F[18] / Re * L / 2 + d.d4 * q_radial) * gp.weight;
         });
+        fem::add_lateral_moment_curvature_terms(my_end, Re, d.d4, F + 14);
+        fem::add_lateral_moment_curvature_terms(-my_end, Re, d.d4, F + 23);
         // Shrinkage is a free strain of every fibre: the lateral moment of its restraint.
         if (Ns != 0) fem::add_free_axial_strain_moments(-Ns, mean(a.p[2], b.p[2]), mean(a.p[0], b.p[0]), Re, d.d4, F);
         fem::check_finite(F, 32, e, "CREEP LOAD");

@@ -245,6 +245,56 @@ TEST(CreepShrinkage, CantileverCreepsFreely) {
     for (int k = 0; k < 6; ++k) EXPECT_NEAR(s.reactions[0][k], 0.0, 1e-3 * P) << k;
 }
 
+// A cantilever curved in plan (R = 60 m, 30 m of arc) under a plan couple M at its free end
+// carries the plan moment M and nothing else (statics: a couple moves no force along the arc).
+// Creep of that state over a stage adds the deformation (1 - exp(-d_phi)) times the elastic one
+// and no force: the support takes nothing. (The creep of a plan moment is end couples with their
+// curvature terms; a radial load M/R^2 along the member would be unbalanced.)
+TEST(CreepShrinkage, CurvedCantileverCreepsFreelyUnderAPlanMoment) {
+    const double L = 30, R = 60, M = 2000;
+    const int n = 12;
+    ModelData d = beam(L, n, 1, 5.0, 2.9, {1, 1});
+    d.supports.pop_back();
+    for (fem::Element& e : d.elements) {
+        e.radius = float(R);
+        e.alpha_i = d.nodes[e.i - 1].z / float(R);
+        e.alpha_j = d.nodes[e.j - 1].z / float(R);
+    }
+    const fem::Model model = d.model();
+    const std::vector<int> elems = all_elements(d);
+    // The couple turns the section, phi = theta_y + w/R: the node terms theta_y and w (along the
+    // tip's tangent, at L/R from the w axis) take M and M/R.
+    const StageSolution elastic = fem::test::solve_stage(d, 1, [&](auto& load, auto id, auto&, auto&) {
+        fem::test::nodal_load(load, id, n + 1, TY, M);
+        fem::test::nodal_load(load, id, n + 1, W, M / R * std::cos(L / R));
+        fem::test::nodal_load(load, id, n + 1, U, M / R * std::sin(L / R));
+    });
+    StaticModel m = creep_run(-2, n);
+    m.creep.ifshrink = 0;
+    const float times[] = {0, 60, 1500};
+    const double c = 1 - std::exp(-creep_shrinkage_step(concrete_ages(60, 1500, 0, 7), 40, false, true, m.creep, -2).creep);
+    // The reported lateral moment is the same at every member end; its sign is the one whose creep
+    // moves the free end the way the couple did.
+    bool moved_as_the_couple = false;
+    for (double sense : {1.0, -1.0}) {
+        ResultTables results;
+        results.allocate(n, n + 1, 1, 0);
+        for (int e = 0; e < n; ++e) results.forces[e][2] = results.forces[e][12] = float(sense * M);
+        std::vector<fem::ForceRecord> forces(n);
+        const StageSolution s = fem::test::solve_stage(d, 1, [&](auto& load, auto id, auto& w, auto& files) {
+            stage_creep_shrinkage_loads(elems, 2, 0, times, m, m.creep, results, fem::LoadTargets{load, id, forces},
+                                        model, w, files);
+        });
+        for (int k = 0; k < 6; ++k) EXPECT_NEAR(s.reactions[0][k], 0.0, 1e-4 * M) << "sense " << sense << " component " << k;
+        if (s.at(n + 1, TY) * elastic.at(n + 1, TY) < 0) continue;
+        moved_as_the_couple = true;
+        for (int k : {W, U, TY})
+            EXPECT_NEAR(s.at(n + 1, k), c * elastic.at(n + 1, k), 0.005 * c * std::fabs(elastic.at(n + 1, U)))
+                << "component " << k;
+    }
+    EXPECT_TRUE(moved_as_the_couple);
+}
+
 TEST(CreepShrinkage, AgesNeverRunBackwards) {
     // The age at the stage's start is at least To and 3 days; stage times that run backwards
     // leave t at t0, so nothing develops and no root of a negative number is taken.
