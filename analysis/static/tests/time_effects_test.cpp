@@ -110,10 +110,14 @@ TEST(TemperatureLoads, CurvedCantileverDeformsFreely) {
 // (every fibre and the section alike grow by eps = alpha dT; R becomes R (1 + eps)), and so does
 // shrinkage d_eps (eps = -d_eps, the rule's value over a stage): a node at
 // plan angle a moves by eps R (sin a, -cos a) in (w, u), and nothing is strained. Arcs of 30 m at
-// R = 60, 100, 150 m (a) held at one end in every term: the same copy moved to keep that end,
-// eps times the chord; (b) on bearings at both ends guided along the radius (holding the
-// tangential movement, the plan slope, the vertical movement and the twist): the scaled copy
-// about the centre, which no bearing holds, so no bearing takes a force.
+// R = 60, 100, 150 m, angle th = L/R, (a) held at one end in every term: the same copy moved to
+// keep that end, eps times the chord; (b) on bearings at both ends guided along the radius
+// (holding the tangential movement, the plan slope, the vertical movement and the twist): the
+// scaled copy about the centre, which no bearing holds, so no bearing takes a force; (c) on
+// bearings at both ends held radially (and along the axis at the first): the copy scaled about
+// the meeting point C = (R tan(th/2), 0) of the end tangents, whose ends move along their own
+// tangents, turned about the centre by eps tan(th/2) to keep the first end in place:
+// eps (p - C) + eps R tan(th/2) (cos a, sin a), p = R (sin a, 1 - cos a).
 TEST(TemperatureLoads, UniformChangeOrShrinkageScalesAnArcAboutItsCentre) {
     const double L = 30, b = 2.0, h = 2.5, dt = 25;
     const int n = 12;
@@ -123,13 +127,17 @@ TEST(TemperatureLoads, UniformChangeOrShrinkageScalesAnArcAboutItsCentre) {
     StaticModel m = creep_run(-2, n);
     m.creep.ifcreep = 0;
     const double shrink = creep_shrinkage_step(concrete_ages(28, 400, 0, 7), 40, true, false, m.creep, -2).shrinkage;
+    enum Hold { kCantilever, kGuided, kRadial };
     for (double R : {60.0, 100.0, 150.0})
-        for (bool guided : {false, true})
+        for (Hold hold : {kCantilever, kGuided, kRadial})
             for (bool shrinkage : {false, true}) {
-                SCOPED_TRACE("R = " + std::to_string(R) + (guided ? ", guided at both ends" : ", cantilever") +
+                const bool guided = hold == kGuided;
+                const char* held[] = {"cantilever", "guided radially", "held radially"};
+                SCOPED_TRACE("R = " + std::to_string(R) + ", " + held[hold] +
                              (shrinkage ? ", shrinkage" : ", temperature"));
                 const double eps = shrinkage ? -shrink : kAlpha * dt, N = kE * b * h * std::fabs(eps);
-                ModelData d = beam(L, n, 1, b * h, b * h * h * h / 12, {1, 1});
+                ModelData d = beam(L, n, 1, b * h, b * h * h * h / 12, hold == kRadial ? std::vector<int>{2, 3}
+                                                                                        : std::vector<int>{1, 1});
                 for (fem::Element& e : d.elements) {
                     e.radius = float(R);
                     e.alpha_i = d.nodes[e.i - 1].z / float(R);
@@ -140,7 +148,7 @@ TEST(TemperatureLoads, UniformChangeOrShrinkageScalesAnArcAboutItsCentre) {
                     for (int c : {W, TY, V, TZ}) radial.k[c] = kFix;
                     d.support_types.push_back(radial);
                     for (fem::Support& s : d.supports) s.type = static_cast<int>(d.support_types.size());
-                } else {
+                } else if (hold == kCantilever) {
                     d.supports.pop_back();
                 }
                 std::vector<fem::ForceRecord> forces(n);
@@ -159,9 +167,15 @@ TEST(TemperatureLoads, UniformChangeOrShrinkageScalesAnArcAboutItsCentre) {
                 for (int k = 0; k <= n; ++k) {
                     const double a = L * k / n / R;
                     double w = eps * R * std::sin(a), u = -eps * R * std::cos(a);
-                    if (!guided) u += eps * R;  // the copy moved back to the held end
+                    if (hold == kCantilever) u += eps * R;  // the copy moved back to the held end
+                    if (hold == kRadial) {
+                        const double t = std::tan(L / R / 2);
+                        w = eps * (R * std::sin(a) - R * t) + eps * R * t * std::cos(a);
+                        u = eps * R * (1 - std::cos(a)) + eps * R * t * std::sin(a);
+                    }
                     const double miss = std::hypot(s.at(k + 1, W) - w, s.at(k + 1, U) - u);
-                    const double reach = guided ? R : std::hypot(R * std::sin(a), R * (1 - std::cos(a)));
+                    const double chord = std::hypot(R * std::sin(a), R * (1 - std::cos(a)));
+                    const double reach = hold == kGuided ? R : hold == kCantilever ? chord : 2 * R * std::tan(L / R / 2);
                     EXPECT_LT(miss, 0.005 * std::fabs(eps) * reach + 1e-12) << "node " << k + 1;
                 }
             }
