@@ -379,7 +379,7 @@ void read_chapter8_tendons(RunState& run, ChapterHandoff& handoff) {
     // 1. Plan angles of the elements along the deck line.
     {
         const CurvedLine c = deck_curved_line(run);
-        Checked<PlanAngles> angles = compute_element_plan_angles(c.tables);
+        Checked<PlanAngles> angles = compute_element_plan_angles(c.tables, kInputCheckPlanAngles);
         if (!angles.ok()) fail_problem(run, *angles.problem);
         t.plan_angles = std::move(angles.value);
     }

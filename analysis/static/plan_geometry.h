@@ -1,4 +1,5 @@
-// Plan geometry of a girder curved in plan, for the staged static analysis.
+// Plan geometry of a girder curved in plan, for the staged static analysis: the data checks, then
+// mechanics::plan_angles with the staged analysis' rules (kStagedPlanAngles).
 //
 // The bridge axis is unrolled: a node's Z is its developed length along the axis (m), and an
 // element of plan radius R (m; |R| > 10000 is straight) turns the axis by dZ / R (rad) over its
