@@ -36,9 +36,10 @@ PlanAngles plan_angles(const DeckTables& t, const PlanAngleRules& rules) {
         const std::size_t n = t.deck_nodes.empty() ? 0 : std::min(ne, t.deck_nodes.size() - 1);
         std::fill_n(in_chord.begin(), n, 1);
     }
-    const std::size_t summed = rules.summed == PlanAngleRules::Summed::all_elements
-                                   ? ne
-                                   : std::min(ne, static_cast<std::size_t>(std::max(t.deck_element_count, 0)));
+    const std::size_t summed =
+        rules.summed == PlanAngleRules::Summed::all_elements
+            ? ne
+            : std::min(ne, static_cast<std::size_t>(std::max(t.deck_element_count, 0)));
 
     PlanAngles out;
     out.theta_i.resize(ne);

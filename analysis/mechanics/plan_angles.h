@@ -27,6 +27,8 @@
 #include <span>
 #include <vector>
 
+#include "analysis/mechanics/limits.h"
+
 namespace varl::mechanics {
 
 // The element and node tables the plan geometry reads. Node and element numbers are 1-based;
@@ -54,8 +56,8 @@ struct PlanAngleRules {
     };
     // Which elements carry the chord's plan point (and may hold the origin).
     enum class Chord {
-        deck_node_pairs,          // elements whose two end nodes are both deck nodes
-        before_deck_node_count,   // elements 1..NPDEK - 1, NPDEK the length of the deck node list
+        deck_node_pairs,         // elements whose two end nodes are both deck nodes
+        before_deck_node_count,  // elements 1..NPDEK - 1, NPDEK the length of the deck node list
     };
     // What a straight element adds to the plan point.
     enum class StraightStep {
@@ -71,20 +73,19 @@ struct PlanAngleRules {
 
 // The input check: the deck elements summed, |R| > 100000 straight, a straight element's length
 // along X.
-inline constexpr PlanAngleRules kInputCheckPlanAngles{PlanAngleRules::Summed::deck_elements,
-                                                      PlanAngleRules::Chord::deck_node_pairs, 100000.0,
-                                                      PlanAngleRules::StraightStep::along_origin_direction,
-                                                      std::numbers::pi};
+inline constexpr PlanAngleRules kInputCheckPlanAngles{
+    PlanAngleRules::Summed::deck_elements, PlanAngleRules::Chord::deck_node_pairs, kStraightChordRadius,
+    PlanAngleRules::StraightStep::along_origin_direction, std::numbers::pi};
 // The staged static analysis: every element summed, |R| > 10000 straight along its end tangent,
 // pi with ten digits.
-inline constexpr PlanAngleRules kStagedPlanAngles{PlanAngleRules::Summed::all_elements,
-                                                  PlanAngleRules::Chord::deck_node_pairs, 10000.0,
-                                                  PlanAngleRules::StraightStep::along_end_tangent, 3.141592654};
+inline constexpr PlanAngleRules kStagedPlanAngles{
+    PlanAngleRules::Summed::all_elements, PlanAngleRules::Chord::deck_node_pairs, kStraightElementRadius,
+    PlanAngleRules::StraightStep::along_end_tangent, 3.141592654};
 // The seismic analysis: as the staged analysis, but the chord runs over elements 1..NPDEK - 1
 // whatever their nodes.
-inline constexpr PlanAngleRules kSeismicPlanAngles{PlanAngleRules::Summed::all_elements,
-                                                   PlanAngleRules::Chord::before_deck_node_count, 10000.0,
-                                                   PlanAngleRules::StraightStep::along_end_tangent, 3.141592654};
+inline constexpr PlanAngleRules kSeismicPlanAngles{
+    PlanAngleRules::Summed::all_elements, PlanAngleRules::Chord::before_deck_node_count,
+    kStraightElementRadius, PlanAngleRules::StraightStep::along_end_tangent, 3.141592654};
 
 struct PlanAngles {
     std::vector<float> theta_i;  // per element, at its i-end, measured from the deck chord (rad)

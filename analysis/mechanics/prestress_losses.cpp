@@ -13,8 +13,6 @@ namespace {
 
 constexpr double kMinChord = 1.0e-6;            // a zero chord in the friction walk
 constexpr double kMinFrictionRate = 1.0e-10;    // per m
-constexpr double kStraightPlanAngle = 1.0e-5;   // rad: no plan curvature on the segment
-constexpr double kStraightPlanRadius = 1.0e15;  // m
 
 bool straight(float r) { return std::fabs(r) >= kStraightTendonLimit; }
 

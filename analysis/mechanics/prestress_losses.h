@@ -36,7 +36,7 @@ struct TendonFriction {
 // and the plan radius Re of the element (very large for a straight element).
 struct TendonPlanPosition {
     double z = 0;
-    double re = 1.0e20;
+    double re = kStraightMemberRadius;
 };
 
 // Length along the path from point `start` (0-based) to abscissa x, where the tendon's ordinate is

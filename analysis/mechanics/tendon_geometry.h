@@ -25,9 +25,6 @@
 
 namespace varl::mechanics {
 
-inline constexpr float kOutsideTendon = 1.0E20f;   // elevation of a point the tendon does not reach
-inline constexpr float kOutsideInclination = 1.5707964f;
-
 struct TurningPoint {
     float z = 0;
     float y = 0;

@@ -42,8 +42,9 @@ PlanGeometry compute_plan_angles(const PlanGeometryInput& in, std::vector<PlanGe
         ends[2 * e] = in.end_nodes[e][0];
         ends[2 * e + 1] = in.end_nodes[e][1];
     }
-    const mechanics::PlanAngles a = mechanics::plan_angles(
-        {node_z, ends, in.radius.first(ne), in.deck_nodes, static_cast<int>(ne)}, mechanics::kStagedPlanAngles);
+    const mechanics::PlanAngles a =
+        mechanics::plan_angles({node_z, ends, in.radius.first(ne), in.deck_nodes, static_cast<int>(ne)},
+                               mechanics::kStagedPlanAngles);
     out.theta.resize(ne);
     for (std::size_t i = 0; i < ne; ++i) out.theta[i] = {a.theta_i[i], a.theta_j[i]};
     out.chord_x = a.chord_x;

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/mechanics/limits.h"
+
 namespace varl::staged {
 
 struct PlanGeometryInput {
@@ -37,9 +39,9 @@ struct PlanGeometry {
     std::vector<std::array<float, 2>> theta;  // per element: angle at end I, at end J (rad)
     double chord_x = 0, chord_y = 0;          // the deck chord, along and across Z = 0 (m)
     double chord_angle = 0;                   // F (rad)
-    double theta0 = -1.0e20;                  // axis angle at the origin; -1e20 when not found
+    double theta0 = mechanics::kAngleNotFound;  // axis angle at the origin; kAngleNotFound when none
     int origin_element = 0;                   // the deck element holding Z = 0; 0 when none
-    bool origin_found() const { return theta0 > -1.0e19; }
+    bool origin_found() const { return theta0 > mechanics::kAngleNotFound; }
 };
 
 // An element the plan angles cannot take: a node outside the node table, or a deck element whose

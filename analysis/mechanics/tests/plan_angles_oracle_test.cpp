@@ -63,7 +63,8 @@ Expected geometry(const Model& m, const PlanAngleRules& rules) {
     in.precision(9);
     in << R"({"z": )" << list(m.z) << R"(, "elements": [)";
     for (std::size_t k = 0; k < m.members.size(); ++k) {
-        in << (k ? ", " : "") << "[" << m.members[k].i << ", " << m.members[k].j << ", " << m.members[k].r << "]";
+        in << (k ? ", " : "") << "[" << m.members[k].i << ", " << m.members[k].j << ", " << m.members[k].r
+           << "]";
     }
     in << R"(], "deck": )" << list(m.deck) << R"(, "deck_elements": )" << m.deck_elements;
     in << R"(, "summed": ")" << (rules.summed == PlanAngleRules::Summed::all_elements ? "all" : "deck");
@@ -194,7 +195,8 @@ TEST(PlanAngleOracle, PresetsPartOnlyByTheirRules) {
     for (Case& c : cases) {
         const DeckTables t = c.model.tables();
         for (const Preset& p : kPresets) {
-            expect_geometry(plan_angles(t, p.rules), geometry(c.model, p.rules), std::string(c.name) + ", " + p.name);
+            expect_geometry(plan_angles(t, p.rules), geometry(c.model, p.rules),
+                            std::string(c.name) + ", " + p.name);
         }
         const PlanAngles a = plan_angles(t, *c.differ_a), b = plan_angles(t, *c.differ_b);
         EXPECT_GT(std::fabs(a.chord_angle - b.chord_angle), 1e-3) << c.name;
@@ -218,7 +220,8 @@ TEST(PlanAngleOracle, ClosedFormsOfTheStraightStep) {
     line.members = {{1, 2, 1.0e20f}, {2, 3, -1.0e20f}};
     line.deck = {1, 2, 3};
     line.deck_elements = 2;
-    for (const Preset& p : kPresets) EXPECT_EQ(plan_angles(line.tables(), p.rules).chord_angle, 0.0) << p.name;
+    for (const Preset& p : kPresets)
+        EXPECT_EQ(plan_angles(line.tables(), p.rules).chord_angle, 0.0) << p.name;
 }
 
 TEST(PlanAngleOracle, EndNodesOutsideTheNodeTableAreRefused) {
