@@ -24,6 +24,11 @@ PlanGeometry compute_plan_angles(const PlanGeometryInput& in, std::vector<PlanGe
                                                              "超出节点表(1至" + std::to_string(npoin) + ")"});
             continue;
         }
+        if (!(std::fabs(in.radius[e]) >= 0.001f)) {
+            problems.push_back({static_cast<int>(e) + 1, "单元" + std::to_string(e + 1) + "的曲率半径(" +
+                                                             std::to_string(in.radius[e]) +
+                                                             ")为零或无效: 直线单元须填|R|>10000的数"});
+        }
         zi[e] = in.node_zy[static_cast<std::size_t>(i - 1)][0];
         zj[e] = in.node_zy[static_cast<std::size_t>(j - 1)][0];
         is_deck[e] = deck[static_cast<std::size_t>(i)] && deck[static_cast<std::size_t>(j)];

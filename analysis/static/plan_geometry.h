@@ -44,7 +44,8 @@ struct PlanGeometry {
     bool origin_found() const { return theta0 > mechanics::kAngleNotFound; }
 };
 
-// An element the plan angles cannot take: a node outside the node table, or a deck element whose
+// An element the plan angles cannot take: a node outside the node table, a radius of 0 (or not a
+// number: dZ / R would carry infinite angles into every element after it), or a deck element whose
 // J end lies before its I end (its own dZ / R would turn the axis backwards, and every element
 // after it would take that turn). The message is UTF-8.
 struct PlanGeometryProblem {
@@ -52,8 +53,9 @@ struct PlanGeometryProblem {
     std::string message;
 };
 
-// The angles, the chord and the origin. Elements whose nodes lie outside the node table or deck
-// elements running towards smaller Z are returned as problems, and nothing else is computed.
+// The angles, the chord and the origin. Elements whose nodes lie outside the node table, whose
+// radius is below 0.001 in size, or deck elements running towards smaller Z are returned as
+// problems, and nothing else is computed.
 PlanGeometry compute_plan_angles(const PlanGeometryInput& in, std::vector<PlanGeometryProblem>& problems);
 
 }  // namespace varl::staged
