@@ -28,18 +28,26 @@ struct Model {
     std::vector<Member> members;
     std::vector<int> deck;
     int deck_elements = 0;
-    std::vector<int> ends;
-    std::vector<float> radii;
+};
 
-    DeckTables tables() {
-        ends.clear();
-        radii.clear();
-        for (const Member& m : members) {
-            ends.insert(ends.end(), {m.i, m.j});
-            radii.push_back(m.r);
+// The model's tables as plan_angles reads them; holds what its view points into.
+class Tables {
+  public:
+    explicit Tables(const Model& m) {
+        for (const Member& e : m.members) {
+            ends_.insert(ends_.end(), {e.i, e.j});
+            radii_.push_back(e.r);
         }
-        return {z, ends, radii, deck, deck_elements};
+        view_ = {m.z, ends_, radii_, m.deck, m.deck_elements};
     }
+    Tables(const Tables&) = delete;
+    Tables& operator=(const Tables&) = delete;
+    const DeckTables& view() const { return view_; }
+
+  private:
+    std::vector<int> ends_;
+    std::vector<float> radii_;
+    DeckTables view_;
 };
 
 struct Expected {
@@ -111,17 +119,16 @@ const Preset kPresets[] = {
 // ends turning on), the deck's five nodes numbered first; two piers under nodes 3 and 4 (their
 // ends at the deck node's Z, so they turn nothing), numbered after the deck.
 Model s_curve() {
-    Model m;
-    m.z = {-20, 0, 25, 60, 80, 25, 60};
-    m.members = {{1, 2, 1.0e20f}, {2, 3, 150}, {3, 4, -200}, {4, 5, 400}, {3, 6, 1.0e20f}, {4, 7, 1.0e20f}};
-    m.deck = {1, 2, 3, 4, 5};
-    m.deck_elements = 4;
-    return m;
+    return {{-20, 0, 25, 60, 80, 25, 60},
+            {{1, 2, 1.0e20f}, {2, 3, 150}, {3, 4, -200}, {4, 5, 400}, {3, 6, 1.0e20f}, {4, 7, 1.0e20f}},
+            {1, 2, 3, 4, 5},
+            4};
 }
 
 TEST(PlanAngleOracle, PresetsAgreeWhereTheirRulesCoincide) {
     Model m = s_curve();
-    const DeckTables t = m.tables();
+    const Tables tables(m);
+    const DeckTables& t = tables.view();
     // Every rule set describes the same geometry here; the staged one is checked against it.
     const Expected want = geometry(m, kStagedPlanAngles);
     const PlanAngles base = plan_angles(t, kStagedPlanAngles);
@@ -142,36 +149,21 @@ TEST(PlanAngleOracle, PresetsAgreeWhereTheirRulesCoincide) {
 // An arc of R = 100 m through 0.5 rad, then 40 m straight: the input check adds the straight
 // length along the direction a = 0, the other two along the element's tangent.
 Model straight_after_turn() {
-    Model m;
-    m.z = {0, 50, 90};
-    m.members = {{1, 2, 100}, {2, 3, 1.0e20f}};
-    m.deck = {1, 2, 3};
-    m.deck_elements = 2;
-    return m;
+    return {{0, 50, 90}, {{1, 2, 100}, {2, 3, 1.0e20f}}, {1, 2, 3}, 2};
 }
 
 // A deck of two arcs (R = 300 m) with a curved side member from Z = 10 to 30 (R = 80 m) whose
 // nodes are not deck nodes, numbered after the deck: only the input check leaves its turn of
 // 0.25 rad out of the angles of the deck element that starts beyond it.
 Model side_member() {
-    Model m;
-    m.z = {0, 30, 60, 10, 30};
-    m.members = {{1, 2, 300}, {2, 3, 300}, {4, 5, 80}};
-    m.deck = {1, 2, 3};
-    m.deck_elements = 2;
-    return m;
+    return {{0, 30, 60, 10, 30}, {{1, 2, 300}, {2, 3, 300}, {4, 5, 80}}, {1, 2, 3}, 2};
 }
 
 // A pier numbered inside the deck: elements 1 (deck), 2 (pier under node 2), 3 and 4 (deck), four
 // deck nodes. The seismic chord runs over elements 1..3 and so stops at node 3; the other two
 // take the deck elements 1, 3 and 4.
 Model pier_inside_the_deck() {
-    Model m;
-    m.z = {0, 30, 60, 90, 30};
-    m.members = {{1, 2, 120}, {2, 5, 1.0e20f}, {2, 3, 120}, {3, 4, 120}};
-    m.deck = {1, 2, 3, 4};
-    m.deck_elements = 4;
-    return m;
+    return {{0, 30, 60, 90, 30}, {{1, 2, 120}, {2, 5, 1.0e20f}, {2, 3, 120}, {3, 4, 120}}, {1, 2, 3, 4}, 4};
 }
 
 TEST(PlanAngleOracle, PresetsPartOnlyByTheirRules) {
@@ -193,7 +185,8 @@ TEST(PlanAngleOracle, PresetsPartOnlyByTheirRules) {
          &kInputCheckPlanAngles, &kStagedPlanAngles},
     };
     for (Case& c : cases) {
-        const DeckTables t = c.model.tables();
+        const Tables tables(c.model);
+        const DeckTables& t = tables.view();
         for (const Preset& p : kPresets) {
             expect_geometry(plan_angles(t, p.rules), geometry(c.model, p.rules),
                             std::string(c.name) + ", " + p.name);
@@ -208,26 +201,23 @@ TEST(PlanAngleOracle, PresetsPartOnlyByTheirRules) {
 TEST(PlanAngleOracle, ClosedFormsOfTheStraightStep) {
     // Straight after a turn, by hand: the arc ends at (100 sin 0.5, 100 (1 - cos 0.5)).
     Model m = straight_after_turn();
-    const DeckTables t = m.tables();
+    const Tables tables(m);
+    const DeckTables& t = tables.view();
     const double ax = 100 * std::sin(0.5), ay = 100 * (1 - std::cos(0.5));
     const double along_tangent = std::atan2(ay + 40 * std::sin(0.5), ax + 40 * std::cos(0.5));
     const double along_x = std::atan2(ay, ax + 40);
     EXPECT_NEAR(plan_angles(t, kStagedPlanAngles).chord_angle, along_tangent, 1e-9);
     EXPECT_NEAR(plan_angles(t, kInputCheckPlanAngles).chord_angle, along_x, 1e-9);
     // A straight deck along +Z: no chord turn, the digits of pi never used.
-    Model line;
-    line.z = {0, 10, 20};
-    line.members = {{1, 2, 1.0e20f}, {2, 3, -1.0e20f}};
-    line.deck = {1, 2, 3};
-    line.deck_elements = 2;
+    Model line{{0, 10, 20}, {{1, 2, 1.0e20f}, {2, 3, -1.0e20f}}, {1, 2, 3}, 2};
     for (const Preset& p : kPresets)
-        EXPECT_EQ(plan_angles(line.tables(), p.rules).chord_angle, 0.0) << p.name;
+        EXPECT_EQ(plan_angles(Tables(line).view(), p.rules).chord_angle, 0.0) << p.name;
 }
 
 TEST(PlanAngleOracle, EndNodesOutsideTheNodeTableAreRefused) {
     Model m = straight_after_turn();
     m.members[1].j = 4;
-    EXPECT_THROW(plan_angles(m.tables(), kStagedPlanAngles), std::out_of_range);
+    EXPECT_THROW(plan_angles(Tables(m).view(), kStagedPlanAngles), std::out_of_range);
 }
 
 }  // namespace
