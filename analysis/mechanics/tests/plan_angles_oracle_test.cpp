@@ -201,13 +201,19 @@ TEST(PlanAngleOracle, PresetsPartOnlyByTheirRules) {
 TEST(PlanAngleOracle, ClosedFormsOfTheStraightStep) {
     // Straight after a turn, by hand: the arc ends at (100 sin 0.5, 100 (1 - cos 0.5)).
     Model m = straight_after_turn();
-    const Tables tables(m);
-    const DeckTables& t = tables.view();
     const double ax = 100 * std::sin(0.5), ay = 100 * (1 - std::cos(0.5));
     const double along_tangent = std::atan2(ay + 40 * std::sin(0.5), ax + 40 * std::cos(0.5));
     const double along_x = std::atan2(ay, ax + 40);
-    EXPECT_NEAR(plan_angles(t, kStagedPlanAngles).chord_angle, along_tangent, 1e-9);
-    EXPECT_NEAR(plan_angles(t, kInputCheckPlanAngles).chord_angle, along_x, 1e-9);
+    // A straight element is straight whichever sign its radius marker has: an arc formula on
+    // R = -1E20 would lose its whole length (sin a_j - sin a_i vanishes in double precision).
+    for (float straight : {1.0e20f, -1.0e20f}) {
+        m.members[1].r = straight;
+        const Tables tables(m);
+        const DeckTables& t = tables.view();
+        EXPECT_NEAR(plan_angles(t, kStagedPlanAngles).chord_angle, along_tangent, 1e-9) << straight;
+        EXPECT_NEAR(plan_angles(t, kSeismicPlanAngles).chord_angle, along_tangent, 1e-9) << straight;
+        EXPECT_NEAR(plan_angles(t, kInputCheckPlanAngles).chord_angle, along_x, 1e-9) << straight;
+    }
     // A straight deck along +Z: no chord turn, the digits of pi never used.
     Model line{{0, 10, 20}, {{1, 2, 1.0e20f}, {2, 3, -1.0e20f}}, {1, 2, 3}, 2};
     for (const Preset& p : kPresets)
