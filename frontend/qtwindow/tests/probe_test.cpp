@@ -48,10 +48,14 @@ class ProbeTest : public ::testing::Test {
     void TearDown() override { fs::remove_all(root_); }
 
     // Runs the probe in the project with `env` (a shell prefix such as "env -u X A=b"), through
-    // `wrapper` (such as "xvfb-run -a").
+    // `wrapper` (such as "xvfb-run -a"), its questions answered by the answer file.
     ProbeRun run(const std::string& env, const std::string& wrapper = "") {
-        std::string cmd = "cd '" + project_.string() + "' && " + env + " VARL_ANSWERS='" +
-                          (root_ / "answers.txt").string() + "' SHELL_PROBE_REPORT_QT=1 " + wrapper + " '" SHELL_PROBE "' >'" +
+        return run_program(SHELL_PROBE, env + " VARL_ANSWERS='" + (root_ / "answers.txt").string() +
+                                            "' SHELL_PROBE_REPORT_QT=1", wrapper);
+    }
+
+    ProbeRun run_program(const std::string& program, const std::string& env, const std::string& wrapper) {
+        std::string cmd = "cd '" + project_.string() + "' && " + env + " " + wrapper + " '" + program + "' >'" +
                           (root_ / "out").string() + "' 2>'" + (root_ / "err").string() + "'";
         int st = std::system(cmd.c_str());
         ProbeRun r;
@@ -115,6 +119,21 @@ TEST_F(ProbeTest, UnderXvfbStartsOnXcbAndEndsByTheScriptedClose) {
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("Qt loaded: yes"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("关闭其窗口？  -> yes"), std::string::npos) << r.out;
+}
+
+// The exit question answered in its own message box by the keyboard, no answer file: yes ends the
+// program at once; no leaves the window open until it is closed. Either way the program ends with
+// the run's exit code 0, its Qt objects gone before the process ends.
+TEST_F(ProbeTest, UnderXvfbTheExitQuestionAnsweredInItsDialogEndsWithTheRunsCode) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    for (const char* answer : {"yes", "no"}) {
+        ProbeRun r = run_program(EXIT_PROBE,
+                                 std::string("env -u VARL_HEADLESS -u VARL_ANSWERS QT_QPA_PLATFORM=xcb VARL_WINDOW=qt "
+                                             "EXIT_PROBE_ANSWER=") + answer,
+                                 "xvfb-run -a");
+        EXPECT_EQ(r.exit_code, 0) << answer << "\n" << r.out << r.err;
+        EXPECT_NE(r.out.find("  模块结束，退出码:0"), std::string::npos) << answer << r.out;
+    }
 }
 
 }  // namespace
