@@ -93,6 +93,11 @@ struct StopTexts {
 };
 char g_stop_temp_folder[4096];
 std::array<StopTexts, 3> g_stop_texts;
+// The exit code of a run that has ended (its files removed or final, its done signal posted), or
+// kRunGoingOn while it runs. Once set, a stop signal (the window waiting at its exit question) only
+// ends the process, with this code, and touches no file.
+constexpr int kRunGoingOn = -1;
+volatile sig_atomic_t g_ended_code = kRunGoingOn;
 
 void write_all(int fd, const char* text) {
     std::size_t n = std::strlen(text);
@@ -108,6 +113,7 @@ void write_all(int fd, const char* text) {
 }
 
 extern "C" void on_stop_signal(int sig) {
+    if (g_ended_code != kRunGoingOn) ::_exit(g_ended_code);
     const int saved_errno = errno;
     RunFiles::remove_begun_in_folder(g_stop_temp_folder);
     for (const StopTexts& t : g_stop_texts) {
@@ -435,6 +441,7 @@ void post_module_done() {
 int run_module(int (*body)()) {
     int code = 1;
     bool post = false;
+    g_ended_code = kRunGoingOn;
     install_stop_signals();
     try {
         init_module_window();
@@ -464,6 +471,7 @@ int run_module(int (*body)()) {
     }
     run_context().lock.release();
     if (post) post_module_done();
+    g_ended_code = code;
     ModuleWindow::instance().end(code);
     return code;
 }

@@ -1,15 +1,18 @@
 // The shell's probe program on the desktop window: offscreen with a snapshot of its window, without
 // a display (no Qt loaded at all), and on a real X server under xvfb-run.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QImage>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "common/done_listener.h"
 #include "frontend/platform/image_probe.h"
 
 namespace varl::qtwindow {
@@ -133,6 +136,47 @@ TEST_F(ProbeTest, UnderXvfbTheExitQuestionAnsweredInItsDialogEndsWithTheRunsCode
                                  "xvfb-run -a");
         EXPECT_EQ(r.exit_code, 0) << answer << "\n" << r.out << r.err;
         EXPECT_NE(r.out.find("  模块结束，退出码:0"), std::string::npos) << answer << r.out;
+    }
+}
+
+// A stop signal while the window waits at its exit question, after a complete run: the run's outputs
+// are final, so the process ends with the run's exit code 0, its TEMP output kept and one end line.
+TEST_F(ProbeTest, UnderXvfbASignalAfterTheRunHasEndedKeepsItsFilesAndItsCode) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    fs::create_directories(root_ / "run");
+    setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
+    const long receiver = 30000 + getpid() % 60000;
+    std::ofstream(project_ / "path.pth") << "/opt/varl/bin\n"
+                                         << project_.string() << "\n"
+                                         << (project_ / "DATA" / "b.dat").string() << "\n"
+                                         << receiver << "\n0\n0\n0\n0\n";
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        fs::remove_all(project_ / "TEMP");
+        fs::create_directories(project_ / "TEMP");
+        fs::remove(root_ / "pid");
+        DoneListener listener(receiver);
+        // No answer file: the real question waits in its message box.
+        const std::string cmd = "cd '" + project_.string() +
+                                "' && env -u VARL_HEADLESS -u VARL_ANSWERS QT_QPA_PLATFORM=xcb VARL_WINDOW=qt "
+                                "xvfb-run -a sh -c 'echo $$ >\"" + (root_ / "pid").string() + "\"; exec \"" SHELL_PROBE
+                                "\"' >'" + (root_ / "out").string() + "' 2>'" + (root_ / "err").string() + "'";
+        const pid_t runner = ::fork();
+        if (runner == 0) {
+            ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ASSERT_EQ(listener.receive(std::chrono::seconds(60), 1).size(), 1u) << sig << read_all(root_ / "err");
+        ASSERT_TRUE(fs::exists(project_ / "TEMP" / "probe.003")) << sig;
+        const pid_t probe = std::stoi(read_all(root_ / "pid"));
+        ::kill(probe, sig);
+        int st = 0;
+        ::waitpid(runner, &st, 0);
+        ASSERT_TRUE(WIFEXITED(st)) << sig;
+        EXPECT_EQ(WEXITSTATUS(st), 0) << sig << read_all(root_ / "out") << read_all(root_ / "err");
+        EXPECT_TRUE(fs::exists(project_ / "TEMP" / "probe.003")) << sig;
+        const std::string out = read_all(root_ / "out");
+        EXPECT_EQ(out.find("退出码:" + std::to_string(128 + sig)), std::string::npos) << sig << out;
+        EXPECT_EQ(read_all(root_ / "err").find("运行被信号"), std::string::npos) << sig;
     }
 }
 
