@@ -234,8 +234,9 @@ void CShapeManager::ZoomOutText() {
     for (CShape* s = head_; s; s = s->next_) s->ZoomOutText();
 }
 
-int CShapeManager::SaveAsDWG(const std::string& path, int format) const {
+int CShapeManager::SaveAsDWG(const std::string& path, int format, const platform::FaceMetrics& face) const {
     CAcadDWG dwg(format);
+    dwg.set_text_face(face);
     CDPoint centre{(static_cast<double>(extents_.left) + extents_.right) / 2,
                    (static_cast<double>(extents_.top) + extents_.bottom) / 2};
     if (!dwg.startdwg(path, centre, extents_, TextScale())) return -1;

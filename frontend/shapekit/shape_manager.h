@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+
+#include "frontend/platform/face_metrics.h"
 #include <vector>
 
 #include "frontend/shapekit/shape.h"
@@ -72,8 +74,9 @@ class CShapeManager {
     void ZoomOutText();
 
     // 1 when at least one entity was written, 0 for an empty list, -1 when the file could not be
-    // written. `format` 4, 5, 6 or 7; the path should end in ".dxf".
-    int SaveAsDWG(const std::string& path, int format) const;
+    // written. `format` 4, 5, 6 or 7; the path should end in ".dxf". `face`: the metrics of the
+    // face the texts are drawn in on the screen (CAcadDWG::set_text_face), none when not given.
+    int SaveAsDWG(const std::string& path, int format, const platform::FaceMetrics& face = {}) const;
 
   private:
     // A new entity for a record code, its font manager given; nullptr for the layer marks.

@@ -6,6 +6,7 @@
 #include "common/gbk.h"
 #include "common/graph_file.h"
 #include "frontend/framework/status.h"
+#include "frontend/platform/face_metrics.h"
 #include "frontend/sketchkit/graph_view.h"
 #include "frontend/sketchkit/paths.h"
 
@@ -214,7 +215,8 @@ bool CDrawDoc::OnFileSaveAsDWG() {
     if (!services_.export_runner->DoModal(dlg, ExtractDirectory(path()))) return false;
     std::string target = dlg.FileName();
     if (FileNameOf(target).find('.') == std::string::npos) target += ".dxf";
-    const int r = shapes_->SaveAsDWG(target, dlg.m_nIndex + 4);
+    const shapekit::CFontManager& fonts = shapes_->TextFonts();
+    const int r = shapes_->SaveAsDWG(target, dlg.m_nIndex + 4, platform::face_metrics(fonts.GetFontStyle(), fonts.GetCharSet()));
     if (r == 1) return true;
     if (services_.ui) {
         const std::string text = r == 0 ? gbk("图形中没有实体, 没有写入文件") + PathGbk(target)

@@ -12,10 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 #include "common/gbk.h"
 #include "frontend/platform/image_probe.h"
+#include "frontend/platform/painter_dc.h"
 #include "frontend/sketchkit/dialogs.h"
 #include "frontend/sketchkit/graph_view.h"
 #include "frontend/sketchkit/message_view.h"
@@ -391,6 +393,55 @@ TEST(Export, DxfThatEzdxfAudits) {
         ASSERT_EQ(d.ui.asked().size(), asked + 1) << target;
         EXPECT_EQ(d.ui.asked().back().kind, "message");
         EXPECT_NE(d.ui.asked().back().text.find(target.filename().string()), std::string::npos);
+    }
+}
+
+// A CAD reader sizes a TEXT by the capital height of its style's font: ezdxf, measuring with the
+// font file's outlines, draws each text in the box the screen draws it in (within 5 % of its
+// height and width), Chinese and Latin, at width ratios 0.66 and 1.0.
+TEST(Export, DxfTextsKeepTheBoxTheScreenDrawsThemIn) {
+    struct Case { const char* text; double ratio; double y; };
+    const Case cases[] = {{"桥梁工程弯矩图", 0.66, 0}, {"桥梁工程弯矩图", 1.0, 20}, {"Span 12.50 m", 0.66, 40},
+                          {"Span 12.50 m", 1.0, 60}};
+    constexpr double kH = 10;
+    std::string script = "files['texts.bgf'] = [";
+    for (const Case& c : cases)
+        script += "{'code': 12, 'fields': [0, " + std::to_string(c.y) + ", " + std::to_string(kH) + ", 0, " +
+                  std::to_string(c.ratio) + ", 0, 1], 'text': '" + c.text + "'.encode('gbk')},";
+    script += "]\n";
+    TempDir t;
+    WriteDrawings(t.path, script);
+    ScriptedExport run;
+    Drawing d((t.path / "texts.bgf").string(), 416, 316, &run);
+    run.name = (t.path / "texts.dxf").string();
+    run.type = 3;
+    ASSERT_TRUE(d.doc->OnFileSaveAsDWG());
+    int st = 0;
+    const std::string boxes = Shell(Env("VARL_PYTHON", "/usr/bin/python3") + " " + Env("VARL_SOURCE", ".") +
+                                        "/frontend/sketchkit/tests/dxf_text_boxes.py " + run.name + " 2>" + (t.path / "err").string(),
+                                    &st);
+    ASSERT_EQ(st, 0) << boxes;
+    std::istringstream in(boxes);
+
+    // The screen's box: the text's extent in the drawing's face, measured at a large cell.
+    shapekit::CShapeManager& m = *d.doc->GetShapeManager();
+    std::uint32_t scale = 0, unused = 0;
+    m.GetFontScale(scale, unused, unused, unused);
+    const double h = kH * scale / 100.0;
+    constexpr int kCell = 400;
+    QImage canvas(8, 8, QImage::Format_RGB32);
+    platform::PainterDc dc(canvas);
+    for (const Case& c : cases) {
+        dc.set_font(platform::make_font(m.TextFonts().GetFontStyle(), kCell, static_cast<int>(std::lround(kCell * c.ratio)),
+                                        0, 500, m.TextFonts().GetCharSet()));
+        const platform::Size ext = dc.text_extent(gbk(c.text));
+        const double w = ext.cx * h / kCell, hh = ext.cy * h / kCell;
+        double x0, x1, y0, y1;
+        ASSERT_TRUE(in >> x0 >> x1 >> y0 >> y1) << boxes;
+        EXPECT_NEAR(x0, 0, 0.05 * w) << c.text << " " << c.ratio;
+        EXPECT_NEAR(x1, w, 0.05 * w) << c.text << " " << c.ratio;
+        EXPECT_NEAR(y0, c.y, 0.05 * hh) << c.text << " " << c.ratio;
+        EXPECT_NEAR(y1, c.y + hh, 0.05 * hh) << c.text << " " << c.ratio;
     }
 }
 
