@@ -49,7 +49,9 @@ class CShapeManager {
     void SetFontScale(std::uint32_t text, std::uint32_t number, std::uint32_t real, std::uint32_t label);
     void GetFontScale(std::uint32_t& text, std::uint32_t& number, std::uint32_t& real, std::uint32_t& label) const;
 
+    // The extents of the finite entities (see CShape::IsFinite); NonFiniteCount() counts the others.
     CFRect GetRect() const { return extents_; }
+    int NonFiniteCount() const { return non_finite_; }
     CFRect CalculateRect();
     CFRect ReCalcRect();
 
@@ -81,12 +83,16 @@ class CShapeManager {
   private:
     // A new entity for a record code, its font manager given; nullptr for the layer marks.
     CShape* Make(int code);
+    // Widens the extents by an entity's box, or counts the entity when it is not finite.
+    void Widen(const CShape* s, const CFRect& r);
     template <class Each>
     int Scan(const std::uint8_t* data, std::size_t size, const std::string& name, ProgressSink* progress, Each each);
 
     int count_ = 0;
     CWndInfo* mapping_ = nullptr;
     DeviceContext* measure_dc_ = nullptr;
+    bool finite_seen_ = false;  // extents_ holds a finite entity
+    int non_finite_ = 0;
     CFRect extents_;
     std::uint32_t scales_[4] = {100, 100, 100, 100};  // text, number, real, label
     CShape* current_ = nullptr;

@@ -102,6 +102,11 @@ bool CDrawDoc::ReadInto(const std::string& path, const char* progress_text, int 
     fresh->ReadBytes(bytes.data(), bytes.size(), path, &bar);
     shapes_ = std::move(fresh);
     shapes_->UpdateAllFont();
+    if (shapes_->NonFiniteCount() > 0 && services_.output) {
+        const std::string line = AnnounceLine("图形文件%s中有", path) + std::to_string(shapes_->NonFiniteCount()) +
+                                 gbk("个记录的数值不是有限数(NaN或无穷大), 这些记录不画出, 也不计入图形范围");
+        services_.output(line);
+    }
     return true;
 }
 

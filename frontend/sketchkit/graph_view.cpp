@@ -121,8 +121,13 @@ void CGraphView::OnScrollAction(bool horizontal, int action) {
 
 void CGraphView::on_update(framework::View*) { InvalidateWindow(); }
 
+// The fonts follow the new scale, and so do the texts' boxes: a text's extent in user units
+// changes with the pixel size it is drawn at.
 void CGraphView::OnChangeScale() {
-    if (CDrawDoc* d = GetDocument()) d->GetShapeManager()->UpdateAllFont();
+    if (CDrawDoc* d = GetDocument()) {
+        d->GetShapeManager()->UpdateAllFont();
+        d->GetShapeManager()->ReCalcRect();
+    }
     InvalidateWindow();
 }
 
@@ -145,10 +150,20 @@ void CGraphView::LoadFigure() {
     InitFigure();
 }
 
-void CGraphView::InitFigure() {
+// Fits the drawing's extents, measures the texts again at the fitted scale and fits again while
+// the extents so measured reach beyond the fitted ones.
+void CGraphView::FitWholeDrawing() {
     m_frcExtents = GetDrawingRect();
-    FitExtents(m_frcExtents);
+    for (int pass = 0; pass < kFitPasses; ++pass) {
+        FitExtents(m_frcExtents);
+        CFRect both = m_frcExtents;
+        both.Union(GetDrawingRect());
+        if (both == m_frcExtents) break;
+        m_frcExtents = both;
+    }
 }
+
+void CGraphView::InitFigure() { FitWholeDrawing(); }
 
 void CGraphView::InitAutoShowFigure() {
     if (!m_bDrawn) {
@@ -273,8 +288,7 @@ void CGraphView::ZoomAll() {
 
 void CGraphView::ZoomEdge() {
     if (IsShapeLoaded()) {
-        m_frcExtents = GetDrawingRect();
-        FitExtents(m_frcExtents);
+        FitWholeDrawing();
         m_bEraseFlag = 0;
     }
     CeaseOperation();

@@ -135,6 +135,9 @@ class CGraphView : public framework::View, public CUserGraphWnd, public framewor
     // Fits `window` into the whole client rectangle; false when it has no size.
     bool ShowWindow(const CFRect& window);
     void FitExtents(const CFRect& extents);
+    void FitWholeDrawing();
+    // Fits of the whole drawing at most: text boxes change little with the scale, so two agree.
+    static constexpr int kFitPasses = 4;
     void Attach();
     void UpdateBars();
     void OnScrollAction(bool horizontal, int action);

@@ -217,6 +217,56 @@ TEST(GraphView, FitZoomAndPrevious) {
 
 // The window zoom band is painted over the back buffer in not-xor; nothing is drawn outside
 // paint. A screenshot is kept for a person to look at.
+// A drawing that is one line of text: "show the whole drawing" measures the text at the fitted
+// scale, so that its ink lies inside the margins of 8 pixels, after the first fit and after a zoom
+// in and back to the whole drawing; texts of several heights and width ratios.
+TEST(GraphView, TheWholeDrawingHoldsItsWholeText) {
+    struct Case { double h, ratio; };
+    for (Case c : {Case{3, 0.8}, Case{0.7, 1.0}, Case{13, 0.66}, Case{40, 1.0}, Case{1.3, 0.66}}) {
+        TempDir t;
+        WriteDrawings(t.path, "files['text.bgf'] = [{'code': 12, 'fields': [0, 0, " + std::to_string(c.h) + ", 0, " +
+                                  std::to_string(c.ratio) + ", 0, 1], 'text': '弯矩图 Span 12.50 m'.encode('gbk')}]\n");
+        Drawing d((t.path / "text.bgf").string(), 416, 316);
+        auto check = [&](const char* when) {
+            const auto ink = platform::ink_box(d.Paint(), platform::rgb(255, 255, 255), platform::Box{0, 0, 416, 316});
+            ASSERT_TRUE(ink) << when;
+            EXPECT_GE(ink->left, 8 - 1) << when << " h " << c.h << " ratio " << c.ratio;
+            EXPECT_LE(ink->right, 416 - 8 + 1) << when << " h " << c.h << " ratio " << c.ratio;
+            EXPECT_GE(ink->top, 8 - 1) << when << " h " << c.h << " ratio " << c.ratio;
+            EXPECT_LE(ink->bottom, 316 - 8 + 1) << when << " h " << c.h << " ratio " << c.ratio;
+        };
+        check("opened");
+        d.doc->on_command(kCmdZoomIn);
+        d.doc->on_command(kCmdZoomEdge);
+        check("zoomed in, then the whole drawing");
+    }
+}
+
+// A record with a NaN coordinate is not drawn and leaves the extents alone: the box fits as it
+// does without it (FitZoomAndPrevious), and the output window says so once.
+TEST(GraphView, ANonFiniteRecordIsLeftOutOnce) {
+    TempDir t;
+    WriteDrawings(t.path, std::string(kStages) +
+                              "files['nan.bgf'] = [line(0, 0, float('nan'), 40)] + files['df001.bgf'] +"
+                              " [line(float('inf'), 0, 5, 5)]\n");
+    Drawing d((t.path / "nan.bgf").string());
+    EXPECT_EQ(d.view->UserToDevice(CFPoint{0, 50}), (CPoint{8, 58}));
+    EXPECT_EQ(d.view->UserToDevice(CFPoint{100, 0}), (CPoint{408, 258}));
+    const auto ink = platform::ink_box(d.Paint(), platform::rgb(255, 255, 255), platform::Box{0, 0, 416, 316});
+    ASSERT_TRUE(ink);
+    EXPECT_NEAR(ink->left, 8, 1);
+    EXPECT_NEAR(ink->right - 1, 408, 1);
+    EXPECT_NEAR(ink->top, 58, 1);
+    EXPECT_NEAR(ink->bottom - 1, 258, 1);
+    int told = 0;
+    for (const std::string& line : d.output)
+        if (line.find("NaN") != std::string::npos) {
+            ++told;
+            EXPECT_NE(line.find(gbk("2个记录")), std::string::npos) << gbk_to_utf8(line);
+        }
+    EXPECT_EQ(told, 1);
+}
+
 TEST(GraphView, BandIsAnOverlay) {
     TempDir t;
     WriteDrawings(t.path, kDiagram);
