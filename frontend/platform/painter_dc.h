@@ -68,6 +68,9 @@ class PainterDc : public StatefulDc {
   private:
     void use_rop();
     void draw_segment(Point a, Point b);
+    // The pen of lines drawn by the painter: colour, width (in the current coordinates, at least one
+    // device pixel) and the dash pattern of a dashed pen.
+    QPen outline_pen(double width) const;
     const QImage* source_image(DeviceContext& source) const;
 
     QPainter painter_;

@@ -537,10 +537,32 @@ std::int64_t CGraphView::on_message(framework::Message m, const framework::Messa
 
 // ---- printing ----
 
+// The page loop hands over a context that scales screen pixels to printer pixels. The drawing is
+// mapped to printer pixels instead, for the page: the view's client rectangle, device origins and
+// scale taken by that factor and the fonts made at those sizes, so that lines, arcs and texts are
+// placed and drawn at the printer's resolution; the screen's mapping and fonts come back after.
 void CVARLWView::print_page(platform::DeviceContext& dc, int) {
-    if (auto* p = dynamic_cast<platform::PainterDc*>(&dc))
+    auto* p = dynamic_cast<platform::PainterDc*>(&dc);
+    const double s = p ? p->view_scale() : 1.0;
+    const CRect screen = m_rcClient;
+    const CWndInfo mapping = m_wndInfo;
+    auto scaled = [s](int v) { return shapekit::RoundHalfAway(v * s); };
+    m_rcClient = {scaled(screen.left), scaled(screen.top), scaled(screen.right), scaled(screen.bottom)};
+    m_wndInfo.SetInfo(mapping.GetScale() / s, scaled(mapping.GetDeviceOrgx()), scaled(mapping.GetDeviceOrgy()));
+    CDrawDoc* d = GetDocument();
+    if (d) d->GetShapeManager()->UpdateAllFont();
+    if (p) {
+        p->set_view_scale(1.0);
         p->painter().setClipRect(QRect(m_rcClient.left, m_rcClient.top, m_rcClient.width(), m_rcClient.height()));
+    }
     ShowFigure(dc, m_rcClient);
+    if (p) {
+        p->painter().setClipping(false);
+        p->set_view_scale(s);
+    }
+    m_rcClient = screen;
+    m_wndInfo.SetInfo(mapping);
+    if (d) d->GetShapeManager()->UpdateAllFont();
 }
 
 }  // namespace varl::sketchkit

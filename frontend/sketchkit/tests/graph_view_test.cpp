@@ -495,6 +495,44 @@ TEST(Export, DxfTextsKeepTheBoxTheScreenDrawsThemIn) {
     }
 }
 
+// The printer draws at its own resolution: a diagonal line of slope 0.9 printed to PDF and
+// rendered at 600 dpi has a top edge that climbs by at most 2 dots in a row at one height (a line
+// drawn as screen pixels and scaled climbs in steps of 600 / 96 dots).
+TEST(Print, ADiagonalLineHasNoScreenSteps) {
+    TempDir t;
+    WriteDrawings(t.path, "files['diag.bgf'] = [{'code': 2, 'fields': [0, 0, 100, 90, 1, 0]}]\n");
+    Drawing d((t.path / "diag.bgf").string(), 416, 316);
+    const std::string pdf = (t.path / "diag.pdf").string();
+    ASSERT_TRUE(framework::print_to_pdf(*d.view, QString::fromStdString(pdf)));
+    int st = 0;
+    Shell("pdftoppm -r 600 -gray -singlefile " + pdf + " " + (t.path / "page").string(), &st);
+    ASSERT_EQ(st, 0);
+    std::ifstream in(t.path / "page.pgm", std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, maxval = 0;
+    in >> magic >> w >> h >> maxval;
+    in.get();
+    ASSERT_EQ(magic, "P5");
+    std::vector<unsigned char> px(static_cast<std::size_t>(w) * h);
+    in.read(reinterpret_cast<char*>(px.data()), static_cast<std::streamsize>(px.size()));
+    // The top edge: the first dark row of each column that has one.
+    std::vector<int> top;
+    for (int x = 0; x < w; ++x) {
+        int y = 0;
+        while (y < h && px[static_cast<std::size_t>(y) * w + x] >= 128) ++y;
+        if (y < h) top.push_back(y);
+    }
+    ASSERT_GT(top.size(), 1000u);  // 100 units across a page at 600 dpi
+    // Runs of equal height, leaving out the round ends (a tenth at each side).
+    const std::size_t from = top.size() / 10, to = top.size() - top.size() / 10;
+    int longest = 0, run = 0;
+    for (std::size_t k = from; k < to; ++k) {
+        run = (k > from && top[k] == top[k - 1]) ? run + 1 : 1;
+        longest = std::max(longest, run);
+    }
+    EXPECT_LE(longest, 2);
+}
+
 // Printing a zoomed view gives one page with only the zoomed part: two vertical lines far apart,
 // the window zoomed on the left one.
 TEST(Print, ZoomedViewPrintsTheZoomedPart) {
