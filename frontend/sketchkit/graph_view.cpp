@@ -305,6 +305,30 @@ bool CGraphView::ShowFigure(platform::DeviceContext& dc, const CRect& test) {
     return true;
 }
 
+void CGraphView::ShowFigureInPixelsOf(platform::DeviceContext& dc, double s, bool clip) {
+    if (s == 1.0 && !clip) {
+        dc.fill_rect(m_rcClient, platform::rgb(255, 255, 255));
+        ShowFigure(dc, m_rcClient);
+        return;
+    }
+    const CRect screen = m_rcClient;
+    const CWndInfo mapping = m_wndInfo;
+    auto scaled = [s](int v) { return shapekit::RoundHalfAway(v * s); };
+    m_rcClient = {scaled(screen.left), scaled(screen.top), scaled(screen.right), scaled(screen.bottom)};
+    m_wndInfo.SetInfo(mapping.GetScale() / s, scaled(mapping.GetDeviceOrgx()), scaled(mapping.GetDeviceOrgy()));
+    CDrawDoc* d = GetDocument();
+    if (d) d->GetShapeManager()->UpdateAllFont();
+    auto* p = dynamic_cast<platform::PainterDc*>(&dc);
+    if (p && clip)
+        p->painter().setClipRect(QRect(m_rcClient.left, m_rcClient.top, m_rcClient.width(), m_rcClient.height()));
+    dc.fill_rect(m_rcClient, platform::rgb(255, 255, 255));
+    ShowFigure(dc, m_rcClient);
+    if (p && clip) p->painter().setClipping(false);
+    m_rcClient = screen;
+    m_wndInfo.SetInfo(mapping);
+    if (d) d->GetShapeManager()->UpdateAllFont();
+}
+
 void CGraphView::RedrawControl(platform::DeviceContext& dc) {
     if (m_nOperand == kCmdWindowZoom && m_nClicks == 2) {
         const platform::Pen pen = dc.pen();
@@ -333,13 +357,24 @@ void CGraphView::on_draw(platform::DeviceContext& dc) {
     }
     const int w = m_rcClient.width(), h = m_rcClient.height();
     if (w <= 0 || h <= 0) return;
+    // The drawing is kept in the screen's device pixels: at a device-pixel ratio r above 1 it is
+    // drawn in pixels of 1 / r and shown one to one, not drawn at 1 and enlarged.
+    const double r = std::max(1.0, devicePixelRatioF());
+    auto* screen = dynamic_cast<platform::PainterDc*>(&dc);
+    const bool fine = r > 1 && screen != nullptr;
+    const int bw = fine ? static_cast<int>(std::ceil(w * r)) : w, bh = fine ? static_cast<int>(std::ceil(h * r)) : h;
+    auto* kept = dynamic_cast<platform::ImageDc*>(m_back.get());
+    if (kept != nullptr && (kept->image().width() != bw || kept->image().height() != bh)) m_bBackValid = false;
     if (!m_bBackValid || !m_back) {
-        m_back = dc.create_memory_dc(w, h);
-        m_back->fill_rect(m_rcClient, platform::rgb(255, 255, 255));
-        ShowFigure(*m_back, m_rcClient);
+        m_back = dc.create_memory_dc(bw, bh);
+        ShowFigureInPixelsOf(*m_back, fine ? r : 1.0, false);
         m_bBackValid = true;
     }
-    dc.blit(0, 0, w, h, *m_back, 0, 0);
+    auto* back = dynamic_cast<platform::ImageDc*>(m_back.get());
+    if (fine && back != nullptr)
+        screen->painter().drawImage(QRectF(0, 0, w, h), back->image(), QRectF(0, 0, bw, bh));
+    else
+        dc.blit(0, 0, w, h, *m_back, 0, 0);
     RedrawControl(dc);
 }
 
@@ -538,31 +573,14 @@ std::int64_t CGraphView::on_message(framework::Message m, const framework::Messa
 // ---- printing ----
 
 // The page loop hands over a context that scales screen pixels to printer pixels. The drawing is
-// mapped to printer pixels instead, for the page: the view's client rectangle, device origins and
-// scale taken by that factor and the fonts made at those sizes, so that lines, arcs and texts are
-// placed and drawn at the printer's resolution; the screen's mapping and fonts come back after.
+// drawn in printer pixels instead (ShowFigureInPixelsOf), so that lines, arcs and texts are placed
+// and drawn at the printer's resolution.
 void CVARLWView::print_page(platform::DeviceContext& dc, int) {
     auto* p = dynamic_cast<platform::PainterDc*>(&dc);
     const double s = p ? p->view_scale() : 1.0;
-    const CRect screen = m_rcClient;
-    const CWndInfo mapping = m_wndInfo;
-    auto scaled = [s](int v) { return shapekit::RoundHalfAway(v * s); };
-    m_rcClient = {scaled(screen.left), scaled(screen.top), scaled(screen.right), scaled(screen.bottom)};
-    m_wndInfo.SetInfo(mapping.GetScale() / s, scaled(mapping.GetDeviceOrgx()), scaled(mapping.GetDeviceOrgy()));
-    CDrawDoc* d = GetDocument();
-    if (d) d->GetShapeManager()->UpdateAllFont();
-    if (p) {
-        p->set_view_scale(1.0);
-        p->painter().setClipRect(QRect(m_rcClient.left, m_rcClient.top, m_rcClient.width(), m_rcClient.height()));
-    }
-    ShowFigure(dc, m_rcClient);
-    if (p) {
-        p->painter().setClipping(false);
-        p->set_view_scale(s);
-    }
-    m_rcClient = screen;
-    m_wndInfo.SetInfo(mapping);
-    if (d) d->GetShapeManager()->UpdateAllFont();
+    if (p) p->set_view_scale(1.0);
+    ShowFigureInPixelsOf(dc, s, true);
+    if (p) p->set_view_scale(s);
 }
 
 }  // namespace varl::sketchkit

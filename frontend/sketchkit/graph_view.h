@@ -115,6 +115,11 @@ class CGraphView : public framework::View, public CUserGraphWnd, public framewor
     const CRect& DeviceLimit() const { return m_rcLimit; }
 
   protected:
+    // Shows the drawing on `dc` in pixels s times finer than the screen's: the client rectangle,
+    // the device origins and the scale taken by s and the fonts made at those sizes for the call,
+    // the screen's mapping and fonts back after it. The client rectangle so scaled is filled white
+    // first and, with `clip`, clips the drawing.
+    void ShowFigureInPixelsOf(platform::DeviceContext& dc, double s, bool clip);
     void on_draw(platform::DeviceContext& dc) override;
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
