@@ -84,8 +84,7 @@ bool CAcadDWG::startdwg(const std::string& path, CDPoint, const CFRect& extents,
     return ok_;
 }
 
-void CAcadDWG::entity_head(const char* type, int colour, int line_type, const char* subclass) {
-    ++entities_;
+void CAcadDWG::part_head(const char* type) {
     group(0, std::string(type));
     if (!r12()) {
         group(5, handle());
@@ -93,6 +92,11 @@ void CAcadDWG::entity_head(const char* type, int colour, int line_type, const ch
         group(100, std::string("AcDbEntity"));
     }
     group(8, std::string("0"));
+}
+
+void CAcadDWG::entity_head(const char* type, int colour, int line_type, const char* subclass) {
+    ++entities_;
+    part_head(type);
     if (line_type >= 2 && line_type <= 9) group(6, std::string(kLineTypeNames[static_cast<std::size_t>(line_type - 2)]));
     group(62, Aci(colour));
     if (!r12() && subclass) group(100, std::string(subclass));
@@ -141,30 +145,20 @@ void CAcadDWG::warc3(int c, int t, double sx, double sy, double cx, double cy, d
 void CAcadDWG::polyline(int c, int t, const double* xy, int n, bool closed, double start_width, double end_width,
                         const double* bulges) {
     if (format_ <= 5) {
-        // The vertices and the end of the sequence are entities of their own, not counted.
-        auto part_head = [&](const char* type, const char* subclass) {
-            group(0, std::string(type));
-            if (!r12()) {
-                group(5, handle());
-                group(330, std::string("1F"));
-                group(100, std::string("AcDbEntity"));
-            }
-            group(8, std::string("0"));
-            if (!r12() && subclass) group(100, std::string(subclass));
-        };
+        // The vertices and the end of the sequence are parts of the polyline, not counted.
         entity_head("POLYLINE", c, t, "AcDb2dPolyline");
         group(66, 1);
         group(10, 0.0), group(20, 0.0), group(30, 0.0);
         group(70, closed ? 1 : 0);
         group(40, start_width), group(41, end_width);
         for (int k = 0; k < n; ++k) {
-            part_head("VERTEX", "AcDbVertex");
-            if (!r12()) group(100, std::string("AcDb2dVertex"));
+            part_head("VERTEX");
+            if (!r12()) group(100, std::string("AcDbVertex")), group(100, std::string("AcDb2dVertex"));
             group(10, xy[2 * k]), group(20, xy[2 * k + 1]), group(30, 0.0);
             group(40, start_width), group(41, end_width);
             if (bulges) group(42, bulges[k]);
         }
-        part_head("SEQEND", nullptr);
+        part_head("SEQEND");
         return;
     }
     entity_head("LWPOLYLINE", c, t, "AcDbPolyline");

@@ -5,7 +5,7 @@
 //
 // Units are user units, angles are given in radians and written in degrees (x 180 / pi). Colours
 // are the drawing palette's indexes, written as the nearest ACI colours (kAciOfPalette); the
-// dashed line types 2 to 9 are written as LTYPE entries "VARL2" to "VARL9" whose dash lengths are
+// dashed line types 2 to 9 are written as LTYPE entries whose dash lengths are
 // the pattern lengths x the text scale, under the names of the common CAD line types of the same
 // shape (kLineTypeNames), so that readers that draw line types by name draw their dashes too.
 // Polylines are LWPOLYLINE from R14 on, POLYLINE with VERTEX entities in R12 and R13. Texts are GBK,
@@ -71,6 +71,9 @@ class CAcadDWG {
     void group(int code, const std::string& value);
     void group(int code, double value);
     void group(int code, int value);
+    // The head of an entity's part (a polyline's vertex): type, handle, owner and layer.
+    void part_head(const char* type);
+    // The head of an entity: counted, a part's head, line type, colour and subclass.
     void entity_head(const char* type, int colour, int line_type, const char* subclass);
     void text_entity(int c, double x, double y, double h, double angle, double ratio, const std::string& gbk,
                      int just);

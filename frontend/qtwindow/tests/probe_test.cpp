@@ -43,12 +43,18 @@ class ProbeTest : public ::testing::Test {
         fs::remove_all(root_);
         project_ = root_ / "proj";
         for (const char* d : {"DATA", "TEMP", "RESULT", "GRAPH"}) fs::create_directories(project_ / d);
-        std::ofstream(project_ / "path.pth") << "/opt/varl/bin\n"
-                                             << project_.string() << "\n"
-                                             << (project_ / "DATA" / "b.dat").string() << "\n0\n0\n0\n0\n0\n";
+        write_path_pth(0);
         std::ofstream(root_ / "answers.txt") << "# the exit question of the desktop window\nclose_window = yes\n";
     }
     void TearDown() override { fs::remove_all(root_); }
+
+    // path.pth of the project with `receiver` on its line 4.
+    void write_path_pth(long receiver) {
+        std::ofstream(project_ / "path.pth") << "/opt/varl/bin\n"
+                                             << project_.string() << "\n"
+                                             << (project_ / "DATA" / "b.dat").string() << "\n"
+                                             << receiver << "\n0\n0\n0\n0\n";
+    }
 
     // Runs the probe in the project with `env` (a shell prefix such as "env -u X A=b"), through
     // `wrapper` (such as "xvfb-run -a"), its questions answered by the answer file.
@@ -146,10 +152,7 @@ TEST_F(ProbeTest, UnderXvfbASignalAfterTheRunHasEndedKeepsItsFilesAndItsCode) {
     fs::create_directories(root_ / "run");
     setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
     const long receiver = 30000 + getpid() % 60000;
-    std::ofstream(project_ / "path.pth") << "/opt/varl/bin\n"
-                                         << project_.string() << "\n"
-                                         << (project_ / "DATA" / "b.dat").string() << "\n"
-                                         << receiver << "\n0\n0\n0\n0\n";
+    write_path_pth(receiver);
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         fs::remove_all(project_ / "TEMP");
         fs::create_directories(project_ / "TEMP");
