@@ -32,6 +32,10 @@ void CShapeManager::Append(CShape* s) {
 void CShapeManager::AddShape(CShape* s, DeviceContext* dc) {
     s->SetWndInfo(mapping_);
     CFRect r = s->GetRect(dc);
+    if (head_ == nullptr) {  // the first entity of the list sets the extents afresh
+        finite_seen_ = false;
+        non_finite_ = 0;
+    }
     Append(s);
     ++count_;
     Widen(s, r);
