@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "common/gbk.h"
+#include "frontend/platform/application.h"
 #include "frontend/platform/fonts.h"
 #include "frontend/platform/painter_dc.h"
 #include "frontend/platform/qt_modal_ui.h"
@@ -117,7 +118,7 @@ QtWindowBackend::QtWindowBackend() : canvas_(device_canvas()) {
         palette_[static_cast<std::size_t>(i)] = vga_colour(i);
         defined_[static_cast<std::size_t>(i)] = true;
     }
-    platform::load_fonts();
+    platform::prepare_application();
     window_ = new Window(*this);
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
     window_->setCentralWidget(new Canvas(canvas_, paints_, window_));

@@ -356,25 +356,24 @@ void CGraphView::on_draw(platform::DeviceContext& dc) {
         }
     }
     const int w = m_rcClient.width(), h = m_rcClient.height();
+    paint_bar_corner(dc, w, h);
     if (w <= 0 || h <= 0) return;
-    // The drawing is kept in the screen's device pixels: at a device-pixel ratio r above 1 it is
-    // drawn in pixels of 1 / r and shown one to one, not drawn at 1 and enlarged.
-    const double r = std::max(1.0, devicePixelRatioF());
-    auto* screen = dynamic_cast<platform::PainterDc*>(&dc);
-    const bool fine = r > 1 && screen != nullptr;
-    const int bw = fine ? static_cast<int>(std::ceil(w * r)) : w, bh = fine ? static_cast<int>(std::ceil(h * r)) : h;
+    // The back surface has the screen's pixel ratio q (create_memory_dc). The drawing is drawn on
+    // it in device pixels: the mapping q times finer, the surface's own scaling undone, so that
+    // lines as well as texts are drawn at the screen's resolution, not drawn at 1 and enlarged.
     auto* kept = dynamic_cast<platform::ImageDc*>(m_back.get());
-    if (kept != nullptr && (kept->image().width() != bw || kept->image().height() != bh)) m_bBackValid = false;
+    if (kept != nullptr && kept->image().deviceIndependentSize() != QSizeF(w, h)) m_bBackValid = false;
+    if (kept != nullptr && kept->image().devicePixelRatio() != std::max(1.0, devicePixelRatioF())) m_bBackValid = false;
     if (!m_bBackValid || !m_back) {
-        m_back = dc.create_memory_dc(bw, bh);
-        ShowFigureInPixelsOf(*m_back, fine ? r : 1.0, false);
+        m_back = dc.create_memory_dc(w, h);
+        auto* back = dynamic_cast<platform::ImageDc*>(m_back.get());
+        const double q = back != nullptr ? back->image().devicePixelRatio() : 1.0;
+        if (q > 1) back->set_view_scale(1.0 / q);
+        ShowFigureInPixelsOf(*m_back, q > 1 ? q : 1.0, false);
+        if (q > 1) back->set_view_scale(1.0);
         m_bBackValid = true;
     }
-    auto* back = dynamic_cast<platform::ImageDc*>(m_back.get());
-    if (fine && back != nullptr)
-        screen->painter().drawImage(QRectF(0, 0, w, h), back->image(), QRectF(0, 0, bw, bh));
-    else
-        dc.blit(0, 0, w, h, *m_back, 0, 0);
+    dc.blit(0, 0, w, h, *m_back, 0, 0);
     RedrawControl(dc);
 }
 
