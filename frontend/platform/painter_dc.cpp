@@ -104,9 +104,18 @@ void PainterDc::begin(QPaintDevice& device, bool printing) {
     dpi_ = device.logicalDpiX();
     printing_ = printing;
     use_font();
+    previous_font_ = state_.font;
+    previous_qfont_ = qfont_;
+    previous_cells_ = cells_;
 }
 
 void PainterDc::set_font(const Font& font) {
+    if (font == state_.font) return;
+    // A caller that measures with a font of its own and selects the old one again switches
+    // between two fonts: the one before is kept made.
+    std::swap(state_.font, previous_font_);
+    std::swap(qfont_, previous_qfont_);
+    std::swap(cells_, previous_cells_);
     if (font == state_.font) return;
     state_.font = font;
     use_font();

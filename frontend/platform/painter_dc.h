@@ -87,6 +87,10 @@ class PainterDc : public StatefulDc {
     QPainter painter_;
     QFont qfont_;
     std::optional<CellFont> cells_;
+    // The font selected before the current one, as made (see set_font).
+    Font previous_font_;
+    QFont previous_qfont_;
+    std::optional<CellFont> previous_cells_;
     Point current_;
     int width_ = 0, height_ = 0, dpi_ = 96;
     bool printing_ = false;
