@@ -13,14 +13,13 @@ namespace varl::checks {
 namespace {
 
 TEST(HighwayStrengths, CodeTableThroughTheSharedGradeTable) {
+    // The whole table is checked where it lives (mechanics' concrete-grade tests); here its ends, a
+    // middle row and an interpolated grade reach the checks. JTG D62-2004 Tables 3.1.3 (fck, ftk)
+    // and 3.1.4 (fcd), MPa; 35.5 by hand a tenth of the way from C35 to C40.
     struct Row {
         double grade, fck, ftk, fcd;
     };
-    // JTG D62-2004 Tables 3.1.3 (fck, ftk) and 3.1.4 (fcd), MPa; 35.5 by hand between C35 and C40.
-    const Row rows[] = {{15, 10.0, 1.27, 6.9},  {20, 13.4, 1.54, 9.2},  {25, 16.7, 1.78, 11.5}, {30, 20.1, 2.01, 13.8},
-                        {35, 23.4, 2.20, 16.1}, {40, 26.8, 2.40, 18.4}, {45, 29.6, 2.51, 20.5}, {50, 32.4, 2.65, 22.4},
-                        {55, 35.5, 2.74, 24.4}, {60, 38.5, 2.85, 26.5}, {65, 41.5, 2.93, 28.5}, {70, 44.5, 3.00, 30.5},
-                        {75, 47.4, 3.05, 32.4}, {80, 50.2, 3.10, 34.6}, {35.5, 23.74, 2.22, 16.33}};
+    const Row rows[] = {{15, 10.0, 1.27, 6.9}, {50, 32.4, 2.65, 22.4}, {80, 50.2, 3.10, 34.6}, {35.5, 23.74, 2.22, 16.33}};
     for (const Row& r : rows) {
         const ConcreteStrengths s = concrete_strengths_by_grade(DesignCode::Highway2004, r.grade);
         EXPECT_NEAR(s.fck, r.fck, 1e-9) << r.grade;
