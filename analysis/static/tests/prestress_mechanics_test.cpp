@@ -91,8 +91,7 @@ BeamCase time_loss_beam(double end, double humidity) {
 // formulas in numpy, and JTG D62-2004 formula 6.2.7 for comparison:
 //   sigma_1 = sigma_k exp(-k x), P = Ap sigma_1 (after friction, before the stage);
 //   sigma_c = P/A + P e^2/I - M e/I, M = q x (L - x)/2 the self weight moment (compression +);
-//   fcm = 0.8 x 50 + 8 MPa; notional size h = 2 A / u (u = 5.2 m the perimeter) times the
-//   humidity factor K2 = 1.5 - (0.7 - RH) 5/3 of the stage analysis (1 at RH = 0.4);
+//   fcm = 0.8 x 50 + 8 MPa; notional size h = 2 A / u (u = 5.2 m the perimeter);
 //   eps_cs = (160 + 10 x 5 (9 - fcm/10)) 1e-6 x 1.55 (1 - RH^3);
 //   phi = phi_RH beta(fcm) beta(tl), phi_RH = 1 + (1 - RH)/(0.46 (h/0.1)^(1/3)),
 //     beta(fcm) = 5.3/sqrt(fcm/10), beta(tl) = 1/(0.1 + tl^0.2), tl = To + 30 - 1 days;
@@ -120,9 +119,8 @@ std::vector<double> numpy_time_losses(const std::vector<double>& xs, double end,
        << "Pc, As = " << force_strands << "*1.4e-4, " << steel_strands << "*1.4e-4\n"
        << "n = Ep/Ec\n"
           "fcm = 0.8*50 + 8\n"
-          "K2 = 1.5 - (0.7 - RH)*1.6666666 if RH < 0.7 else 5 - (0.9 - RH)*17.5\n"
           "h0 = 2*A/u\n"
-          "h = h0*K2\n"
+          "h = h0\n"
           "eps = (160 + 10*5*(9 - fcm/10))*1e-6*1.55*(1 - RH**3)\n"
           "phi = (1 + (1 - RH)/(0.46*(h/0.1)**(1/3)))*5.3/np.sqrt(fcm/10)/(0.1 + tl**0.2)\n"
           "bH = min(150*(1 + (1.2*RH)**18)*h/0.1 + 250, 1500)\n"
@@ -130,7 +128,7 @@ std::vector<double> numpy_time_losses(const std::vector<double>& xs, double end,
           "bsh = lambda a: np.sqrt((a - 3)/(a - 3 + 350*(h/0.1)**2))\n"
           "dbs = bsh(tl + t) - bsh(tl)\n"
           "r = 1.0 if t >= 40 else (0.25*t if t <= 2 else 0.013157894*t + 0.47368422)\n"
-          "# formula 6.2.7 with the unscaled notional size and the shrinkage development from 3 days\n"
+          "# formula 6.2.7 with the shrinkage development from 3 days\n"
           "bH0 = min(150*(1 + (1.2*RH)**18)*h0/0.1 + 250, 1500)\n"
           "phi0 = (1 + (1 - RH)/(0.46*(h0/0.1)**(1/3)))*5.3/np.sqrt(fcm/10)/(0.1 + tl**0.2)\n"
           "bs = lambda a: np.sqrt((a - 3)/(a - 3 + 350*(h0/0.1)**2))\n"
@@ -188,10 +186,11 @@ TEST(PrestressMechanics, CreepShrinkageAndRelaxationLossOverAStage) {
 
 // Two tendons of 40 strands in one place, jacked together in stage 1 (one batch); the second is
 // removed at the start of stage 2. The first loses over stage 2 as above, the concrete stress at
-// it taken from the forces before the stage (both tendons), its steel ratios from the sum of
-// s Ap with s = -1 for the removed tendon: 0 here. (Removing the second tendon also relieves the
-// concrete, which would raise the first one's stress by n sigma_c of the released force; the
-// stage analysis counts elastic changes of older tendons only under newly jacked ones.)
+// it taken after the removal (the kept tendon's force and the self weight: the concrete creeps
+// under what is left on it), its steel ratios from the sum of s Ap with s = -1 for the removed
+// tendon: 0 here. (Removing the second tendon also relieves the concrete, which would raise the
+// first one's stress by n sigma_c of the released force; the stage analysis counts elastic
+// changes of older tendons only under newly jacked ones.)
 TEST(PrestressMechanics, TendonRemovedInTheStageCountsAgainstTheSteelRatio) {
     const std::vector<std::pair<int, int>> ends = {{1, 0}, {5, 1}, {10, 1}};
     const std::vector<double> xs = {0.0, 15.0, 30.0};
@@ -202,8 +201,8 @@ TEST(PrestressMechanics, TendonRemovedInTheStageCountsAgainstTheSteelRatio) {
     b.tendons.back().irmv = 2;
     BeamRun run(b);
     ASSERT_TRUE(ran(run));
-    const std::vector<double> want = numpy_time_losses(xs, end, 0.4, 80, 0);
-    const std::vector<double> kept_only = numpy_time_losses(xs, end, 0.4, 80, 40);
+    const std::vector<double> want = numpy_time_losses(xs, end, 0.4, 40, 0);
+    const std::vector<double> kept_only = numpy_time_losses(xs, end, 0.4, 40, 40);
     ASSERT_EQ(want.size(), 3 * xs.size());
     for (std::size_t k = 0; k < xs.size(); ++k) {
         SCOPED_TRACE("Z = " + std::to_string(xs[k]));
