@@ -220,6 +220,97 @@ TEST(PrestressMechanics, TendonRemovedInTheStageCountsAgainstTheSteelRatio) {
     }
 }
 
+// The creep-and-shrinkage loss of each of two tendons after ten years, against JTG D62-2004
+// formula 6.2.7 with the CEB-FIP coefficients of its Appendix F, evaluated by hand in numpy:
+//   sigma_l6 = 0.9 (Ep eps_cs(t, t0) + n sigma_pc phi(t, t0)) / (1 + 15 rho rho_ps),
+//   eps_cs(t, t0) = eps_cs0 (beta_s(t - ts) - beta_s(t0 - ts)), ts = 3 days,
+//   phi(t, t0) = phi_RH beta(fcm) beta(t0) beta_c(t - t0), on h = 2 A / u;
+// t0 the concrete's age when the tendon is jacked, sigma_pc the concrete stress at the tendon
+// from both tendons (after friction and the elastic shortening of tendon 1 by tendon 2) and the
+// self weight, on the net section (the two ducts deducted); rho = sum Ap / A_n,
+// rho_ps = 1 + e_ps^2 A_n / I_n with e_ps the eccentricity of the two tendons' centroid.
+// Tendon 1 is evaluated at its own level, tendon 2 at its own.
+//
+// The stage analysis develops the loss stage by stage and by its own loss expression: stage 2
+// (30 days) under both tendons, stage 3 under the forces at its start; creep with 0.8 where the
+// formula has 0.9, shrinkage with 1 where it has 0.9, and the steel term n (rho + ...)(1 + phi/2)
+// where it has 15 rho rho_ps. Those account for the difference that is left (printed).
+std::vector<double> jtg_creep_shrinkage_losses(const std::vector<double>& xs, double end) {
+    std::ostringstream py;
+    py.precision(17);
+    py << "import numpy as np\n"
+          "L, A, I, u, q = 30.0, 1.6, 1.6**3/12, 5.2, 41.6e-3\n"
+          "Ec, Ep, sk, k, Ap, Ad = 3.45e4, 1.95e5, 1395.0, 0.0015, 40*1.4e-4, 40*4.24e-4\n"
+          "RH, To, inst, fcm = 0.55, 7.0, 1.0, 0.8*50 + 8\n"
+          "n = Ep/Ec\n"
+          "depth = [0.8 + 0.5, 0.8 + 0.4]   # tendon levels below the top\n"
+          "An = A - 2*Ad\n"
+          "ycn = (A*0.8 - Ad*sum(depth))/An   # centroid below the top\n"
+          "In = I + A*(ycn - 0.8)**2 - sum(Ad*(y - ycn)**2 for y in depth)\n"
+          "e = [y - ycn for y in depth]\n"
+          "h = 2*A/u\n"
+          "eps0 = (160 + 10*5*(9 - fcm/10))*1e-6*1.55*(1 - RH**3)\n"
+          "bs = lambda a: np.sqrt(a/(a + 350*(h/0.1)**2))\n"
+          "phiRH = 1 + (1 - RH)/(0.46*(h/0.1)**(1/3))\n"
+          "bH = min(150*(1 + (1.2*RH)**18)*h/0.1 + 250, 1500)\n"
+          "t = "
+       << end << " - inst + To\n"
+       << "t0 = [30.0 - inst + To, 60.0 - inst + To]\n"
+          "eps_ps = sum(e)/2\n"
+          "rho = 2*Ap/An\n"
+          "rho_ps = 1 + eps_ps**2*An/In\n"
+          "for x in ["
+       << [&] {
+              std::ostringstream s;
+              for (double x : xs) s << x << ',';
+              return s.str();
+          }()
+       << "]:\n"
+          "    s1 = sk*np.exp(-k*x)\n"
+          "    P2 = Ap*s1\n"
+          "    P1 = Ap*(s1 - n*(P2/An + P2*e[1]*e[0]/In))\n"
+          "    M = q*x*(L - x)/2\n"
+          "    for j in range(2):\n"
+          "        spc = (P1 + P2)/An + (P1*e[0] + P2*e[1])*e[j]/In - M*e[j]/In\n"
+          "        phi = phiRH*5.3/np.sqrt(fcm/10)/(0.1 + t0[j]**0.2)*((t - t0[j])/(bH + t - t0[j]))**0.3\n"
+          "        eps = eps0*(bs(t - 3) - bs(t0[j] - 3))\n"
+          "        print(0.9*(Ep*eps + n*spc*phi)/(1 + 15*rho*rho_ps))\n";
+    return fem::test::python_numbers(py.str());
+}
+
+// A simple span under its self weight with two straight tendons of 40 strands from Z = 0 to 30 m,
+// tendon 1 0.5 m and tendon 2 0.4 m below the centroid, both with wobble k = 0.0015 /m, jacked at
+// the ends of stages 1 and 2 (days 30 and 60); stage 3 runs to ten years after the first jacking.
+// CEB-FIP creep and shrinkage, RH 0.55, To = 7 days, members installed on day 1, relaxation on.
+TEST(PrestressMechanics, TwoTendonsCreepAndShrinkageLossAgainstTheDesignCode) {
+    const double end = 30.0 + 3650.0;
+    BeamCase b = time_loss_beam(end, 0.55);
+    b.stages = 3;
+    b.tendons.push_back(straight_tendon(0.0, kL, 0.4, 40));
+    b.tendons.back().iasm = 2;
+    b.loss_stages = {2, 3};
+    BeamRun run(b);
+    ASSERT_TRUE(ran(run));
+    // Member ends at the anchors and at midspan.
+    const std::vector<std::pair<int, char>> ends = {{1, 'i'}, {5, 'j'}, {10, 'j'}};
+    const std::vector<double> xs = {0.0, 15.0, 30.0};
+    const std::vector<double> want = jtg_creep_shrinkage_losses(xs, end);
+    ASSERT_EQ(want.size(), 2 * xs.size());
+    const std::vector<std::string> report = stage_report(run.project, 3);
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+        for (int t = 1; t <= 2; ++t) {
+            SCOPED_TRACE("Z = " + std::to_string(xs[k]) + ", tendon " + std::to_string(t));
+            const std::vector<double> row = loss_row(report, ends[k].first, ends[k].second, t);
+            ASSERT_EQ(row.size(), 6u);
+            const double jtg = want[2 * k + static_cast<std::size_t>(t - 1)];
+            EXPECT_NEAR(row[4], jtg, 0.10 * jtg);
+            std::printf("tendon %d at Z = %.0f: creep and shrinkage loss %.2f MPa, JTG D62-2004 6.2.7 %.2f MPa "
+                        "(%+.1f %%)\n",
+                        t, xs[k], row[4], jtg, 100 * (row[4] / jtg - 1));
+        }
+    }
+}
+
 // ---- removal ---------------------------------------------------------------------------------
 
 // Two continuous spans under their self weight q with a straight tendon 0.4 m below the centroid
