@@ -67,6 +67,14 @@ BeamTendon straight_tendon(double a, double b, double e, int ins) {
     return t;
 }
 
+// The values as the items of a Python list: "a,b,c,".
+std::string python_list(const std::vector<double>& xs) {
+    std::ostringstream s;
+    s.precision(17);
+    for (double x : xs) s << x << ',';
+    return s.str();
+}
+
 // ---- creep, shrinkage and relaxation over a stage ------------------------------------------
 
 // A simple span under its self weight q = 41.6 kN/m with a straight tendon of 40 strands 0.5 m
@@ -134,13 +142,7 @@ std::vector<double> numpy_time_losses(const std::vector<double>& xs, double end,
           "bs = lambda a: np.sqrt((a - 3)/(a - 3 + 350*(h0/0.1)**2))\n"
           "ages = np.array([tl, tl + t])\n"
           "for x in ["
-       <<
-        [&] {
-            std::ostringstream s;
-            for (double x : xs) s << x << ',';
-            return s.str();
-        }()
-       << "]:\n"
+       << python_list(xs) << "]:\n"
           "    s1 = sk*np.exp(-k*x)\n"
           "    P = Pc*s1\n"
           "    M = q*x*(L - x)/2\n"
@@ -260,12 +262,7 @@ std::vector<double> jtg_creep_shrinkage_losses(const std::vector<double>& xs, do
           "rho = 2*Ap/An\n"
           "rho_ps = 1 + eps_ps**2*An/In\n"
           "for x in ["
-       << [&] {
-              std::ostringstream s;
-              for (double x : xs) s << x << ',';
-              return s.str();
-          }()
-       << "]:\n"
+       << python_list(xs) << "]:\n"
           "    s1 = sk*np.exp(-k*x)\n"
           "    P2 = Ap*s1\n"
           "    P1 = Ap*(s1 - n*(P2/An + P2*e[1]*e[0]/In))\n"
