@@ -1,6 +1,10 @@
 # A one-cell box girder with cantilevers, curved in plan, as a shell model for CalculiX: two equal
-# spans on three supports, under its own weight. Prints the midspan deflection of the first span,
-# the bearing forces and, by statics of the first span cut at the pier, the pier moment and torque.
+# spans on three supports, under its own weight or a line load on the deck. Prints ("name value"
+# lines) the midspan deflection of the first span (the mean of the cell's four corners), the turns
+# of the slabs and of the webs there, the bearings' vertical forces and torques and, by statics of
+# the first span cut at the pier, the pier moment and torque, and the load per metre of axis.
+# Bearings hold the girder by springs of 1e10 kN/m (kN m/rad) to ground nodes, whose reactions are
+# the bearing forces.
 #
 #   curved_box_shell.py CCX WORKDIR RADIUS SPAN ALONG HELD NU LOAD
 #
@@ -214,8 +218,8 @@ phi_slabs = (-(u[corners[1]][2] - u[corners[0]][2]) / (2 * XW_TOP) -
              (u[corners[3]][2] - u[corners[2]][2]) / (2 * XW_BOT)) / 2
 phi_webs = ((radial[corners[0]] - radial[corners[2]]) + (radial[corners[1]] - radial[corners[3]])) / (2 * (Y_TOP - Y_BOT))
 
-# Bearing forces on the girder (the reactions at the ground nodes, passed on by the springs): the vertical force and the
-# torque about the tangent (the rotation node's DOF 1).
+# Bearing forces on the girder (the reactions at the ground nodes, passed on by the springs): the
+# vertical force and the torque about the tangent (the rotation node's DOF 1).
 bearing = {key: np.array(rf[g_]) for key, (g_, _) in ground.items()}
 for name, k in zip(("A", "B", "C"), support_steps):
     print(f"V{name} {bearing[(k, 'vertical')][2]:.6f}")
