@@ -252,8 +252,7 @@ TEST(StaticMechanics, ShrinkageOfARestrainedMember) {
     beam.ifshrink = 1;
     beam.last_stage_end = 400.0;
     ChainRun run(beam);
-    ASSERT_TRUE(run.ok);
-    ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
+    ASSERT_TRUE(ran(run));
     const std::string out = command_output(
         env_or("VARL_PYTHON", "/usr/bin/python3") + " -c '"
         "import numpy as np\n"
