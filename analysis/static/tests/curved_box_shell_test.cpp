@@ -1,7 +1,7 @@
 // A curved one-cell box girder with cantilevers: varl-dd's thin-walled girder against a CalculiX
 // shell model of the same box (curved_box_shell.py: eight-node shells on the plates'
 // mid-surfaces, diaphragms at the three supports only, or at every station between the shells).
-// Two spans of 40 m on a circle of R = 60 m; bearings at the three supports hold the girder
+// Two spans of 40 m on a circle of R = 60 m (one case straight); bearings at the three supports hold the girder
 // vertically, radially and against twist (a fork) and the section against distortion.
 //
 // varl-dd's box (right half, Y up from the bottom centre): the same plates, deck 12 m wide and
@@ -20,7 +20,7 @@
 //     of the torque at the pier within 2 % of the end torque;
 //   - with the section held, the torques and the pier moment within 2 %;
 //   - the distortion at midspan (half the turn of the slabs less that of the webs) within half
-//     the shell model's.
+//     the shell model's, within 5 % on the straight girder.
 // Not compared: the deflection itself. The shell model's is 11-12 % larger, on a straight girder
 // as on this one: shear deformation of the webs (7 % by a Timoshenko beam) and shear lag in the
 // 12 m deck, which the girder theory leaves out; they also take 1.5 % off its pier moment.
@@ -36,7 +36,7 @@
 namespace varl::test {
 namespace {
 
-constexpr double kRadius = 60.0, kSpan = 40.0;
+constexpr double kSpan = 40.0;
 constexpr int kPerSpan = 20;
 
 // The box's right half, points 2..13 as X Y pairs.
@@ -55,13 +55,16 @@ struct Response {
 };
 
 // The girder's own weight, or a line load of 100 kN/m along the deck at `edge` from the axis
-// (positive towards the centre of curvature, as varl-dd's eccentricity). `bending` bounds the
-// difference of the distortion's share in the deflection and the pier moment.
+// (positive towards the centre of curvature, as varl-dd's eccentricity), on the girder of plan
+// radius `radius`. `bending` bounds the difference of the distortion's share in the deflection
+// and the pier moment, `distortion` the girder's distortion relative to the shell model's.
 struct LoadCase {
     const char* name;
     bool weight;
     double edge = 0;
+    double radius = 60.0;
     double bending = 0.02;
+    double distortion = 0.5;
 };
 
 // The shell model's response from its script's "name value" lines. Its x runs outwards, its
@@ -72,7 +75,7 @@ Response shell_response(const std::string& ccx, bool held, const LoadCase& c) {
     std::snprintf(load, sizeof load, "edge:%.17g:100", -c.edge);
     const std::string cmd = env_or("VARL_PYTHON", "/usr/bin/python3") + " '" + env_or("VARL_SOURCE", ".") +
                             "/analysis/static/tests/curved_box_shell.py' '" + ccx + "' '" +
-                            (dir.dir() / "shell").string() + "' " + std::to_string(kRadius) + " " +
+                            (dir.dir() / "shell").string() + "' " + std::to_string(c.radius) + " " +
                             std::to_string(kSpan) + " " + std::to_string(kPerSpan) + " " + (held ? "1" : "0") +
                             " 0 " + (c.weight ? std::string("weight") : std::string(load));
     std::map<std::string, double> v;
@@ -96,7 +99,7 @@ Response girder_response(bool held, const LoadCase& c) {
     b.spans = 2;
     b.span = kSpan;
     b.per_span = kPerSpan;
-    b.radius = kRadius;
+    b.radius = c.radius;
     b.ncell = 1;
     b.outline = kOutline;
     b.depth = 1.8;
@@ -127,13 +130,15 @@ TEST(CurvedBoxShell, GirderAgainstTheShellModel) {
     const char* env = std::getenv("VARL_CCX");
     const std::string ccx = env && *env ? env : VARL_TEST_CCX;
     if (ccx.empty() || ccx.find("NOTFOUND") != std::string::npos) GTEST_SKIP() << "ccx not found";
-    // Over a web the load distorts the box most: there the girder's distortion takes 6.5 % on the
-    // deflection where the shell model's takes 4.2 % (both 3-4 % on the pier moment), the
-    // distortion turning the curved girder's vertical bending about a third more than the shell
-    // model shows.
+    // Over a web the load distorts the box most: there the girder's distortion takes 6.2 % on the
+    // deflection where the shell model's takes 4.2 % (both 3.6-3.9 % on the pier moment): the
+    // distortion bends the curved girder about a third more than the shell model shows. On a
+    // straight girder (R = 1e6 m) the same load distorts it without bending it, and the girder's
+    // distortion comes within 3 % of the shell model's.
     for (const LoadCase& c : {LoadCase{"own weight", true}, LoadCase{"deck edge inside", false, 6.0},
                               LoadCase{"deck edge outside", false, -6.0},
-                              LoadCase{"inner web", false, kWebTop, 0.03}}) {
+                              LoadCase{"inner web", false, kWebTop, 60.0, 0.03},
+                              LoadCase{"inner web, straight", false, kWebTop, 1.0e6, 0.02, 0.05}}) {
         SCOPED_TRACE(c.name);
         std::array<Response, 2> shell, girder;  // free, held
         for (int held = 0; held < 2; ++held) {
@@ -171,7 +176,7 @@ TEST(CurvedBoxShell, GirderAgainstTheShellModel) {
         EXPECT_NEAR(girder[1].end_torque, shell[1].end_torque, 0.02 * torque_scale);
         EXPECT_NEAR(girder[1].pier_torque, shell[1].pier_torque, 0.02 * torque_scale);
         EXPECT_NEAR(girder[1].pier_moment, shell[1].pier_moment, 0.02 * std::fabs(shell[1].pier_moment));
-        EXPECT_NEAR(girder[0].distortion, shell[0].distortion, 0.5 * std::fabs(shell[0].distortion));
+        EXPECT_NEAR(girder[0].distortion, shell[0].distortion, c.distortion * std::fabs(shell[0].distortion));
     }
 }
 
