@@ -103,7 +103,7 @@ void drive_construction_stages(StageRun& run) {
     // CEB-FIP rule resets K1 as it goes.
     files::ModelCreep creep = m.creep;
     const bool creep_on = creep.ifcreep > 0 || creep.ifshrink > 0;
-    if (creep_on) creep_size_factor(creep);
+    if (creep_on) creep_size_factor(creep, m.creep_code);
     std::vector<int> final_elements;  // the operation stage's elements: the final structure
     // The tendons' stresses from stage to stage, and the girder line their paths are mapped onto.
     const bool tendons = m.tendons.has_tendons() && !m.tendons.groups.empty();
