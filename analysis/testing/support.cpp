@@ -145,6 +145,14 @@ std::string TempProject::write(const std::string& name, const std::string& bytes
     return path(name);
 }
 
+std::string TempProject::report_utf8() const {
+    return gbk_to_utf8(read_file(report_path()));
+}
+
+std::vector<std::string> TempProject::report_lines_utf8() const {
+    return split_lines(report_utf8());
+}
+
 void TempProject::write_data(const std::string& utf8_text) const {
     write_file(data_, gbk(utf8_text));
 }
@@ -209,7 +217,11 @@ std::string shell_quoted(const fs::path& p) {
     return "'" + p.string() + "'";
 }
 
-std::string python_output(const std::string& script, const std::string& args, const std::string& input) {
+std::string python_output(const std::string& script, const std::string& args) {
+    return python_output_fed(script, args, "");
+}
+
+std::string python_output_fed(const std::string& script, const std::string& args, const std::string& input) {
     const std::string python = env_or("VARL_PYTHON", "/usr/bin/python3");
     std::string cmd = shell_quoted(python) + " " + shell_quoted(source_file(script)) + " " + args;
     TempDir stdin_dir("varl-oracle");
@@ -223,6 +235,19 @@ std::string python_output(const std::string& script, const std::string& args, co
     const std::string out = command_output(cmd, &status);
     if (status != 0) throw std::runtime_error(script + " " + args + " failed:\n" + out);
     return out;
+}
+
+long printed_number(const std::string& out, const std::string& name) {
+    for (const std::string& line : split_lines(out)) {
+        if (line.rfind(name + " = ", 0) == 0) return std::stol(line.substr(name.size() + 3));
+    }
+    return -1;
+}
+
+long chapter6_word(const fs::path& model) {
+    const std::string out = python_output("tools/modeldump/modeldump.py", shell_quoted(model) + " --segments");
+    return printed_number(out, "header words") + printed_number(out, "segments 2-4 words") +
+           printed_number(out, "segment 5 words") + 1;
 }
 
 std::string fortran_output(const fs::path& dir, const std::string& source) {

@@ -89,6 +89,10 @@ class TempProject {
     std::string write(const std::string& name, const std::string& bytes) const;
     fs::path temp(const std::string& name) const { return dir_ / "TEMP" / name; }
     fs::path result(const std::string& name) const { return dir_ / "RESULT" / name; }
+    // The input check's report (RESULT/input.chk), whole in UTF-8 and as lines.
+    fs::path report_path() const { return result("input.chk"); }
+    std::string report_utf8() const;
+    std::vector<std::string> report_lines_utf8() const;
     // The data file from UTF-8 text (written in GBK).
     void write_data(const std::string& utf8_text) const;
 
@@ -124,12 +128,20 @@ std::vector<RunResult> run_chain(const TempProject& p, const std::vector<ChainSt
 // be started or did not end by itself).
 std::string command_output(const std::string& cmd, int* status = nullptr);
 // The standard output of a Python script of the source tree (its path from the source root) run
-// with the Python of the oracles (VARL_PYTHON) on `args`, with `input` on its standard input.
-// Throws std::runtime_error (with what the script printed) when it ends with a code other than 0.
-std::string python_output(const std::string& script, const std::string& args, const std::string& input = "");
+// with the Python of the oracles (VARL_PYTHON) on `args` (a shell word list: quote paths with
+// shell_quoted). Throws std::runtime_error (with what the script printed) when it ends with a
+// code other than 0.
+std::string python_output(const std::string& script, const std::string& args);
+// The same with `input` on the script's standard input.
+std::string python_output_fed(const std::string& script, const std::string& args, const std::string& input);
 // Compiles a Fortran program with the gfortran of the oracles (VARL_GFORTRAN) and runs it in
 // `dir`; its standard output. Throws std::runtime_error when it cannot be compiled or fails.
 std::string fortran_output(const fs::path& dir, const std::string& source);
+// The whole number a decoder prints on a line "<name> = <n>" (-1 when it prints none).
+long printed_number(const std::string& out, const std::string& name);
+// The 1-based ModelFile word at which chapter 6's segment begins: the header and the segments of
+// chapters 2 to 5 as the independent decoder tools/modeldump counts them.
+long chapter6_word(const fs::path& model);
 // A path in single quotes for a shell command.
 std::string shell_quoted(const fs::path& p);
 
