@@ -27,19 +27,20 @@ std::string bin_program(const std::string& name) {
 }
 
 std::string source_file(const std::string& relative) {
-    return env_or("VARL_SOURCE", ".") + "/" + relative;
+    return env_or("VARL_SOURCE", VARL_SOURCE_DIR) + "/" + relative;
 }
 
 TempDir::TempDir(const std::string& prefix) {
-    std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string tmpl = (base / (prefix + "-XXXXXX")).string();
+    std::string tmpl = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
     if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder " + tmpl);
     dir_ = tmpl;
+    text_ = tmpl;
 }
 
 TempDir::~TempDir() {
+    if (keep_) return;
     std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(dir_, ec);
 }
 
@@ -51,6 +52,7 @@ std::string read_file(const fs::path& p) {
 void write_file(const fs::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary);
     out << bytes;
+    if (!out) throw std::runtime_error("cannot write " + p.string());
 }
 
 std::vector<std::string> split_lines(const std::string& s) {
@@ -188,9 +190,11 @@ RunResult TempProject::run_answered(const std::string& program, const std::strin
     return run(program, "export VARL_ANSWERS='" + file + "'; ");
 }
 
-std::vector<RunResult> run_chain(const TempProject& p, const std::vector<ChainStep>& steps) {
+std::vector<RunResult> run_chain(const TempProject& p, const std::vector<ChainStep>& steps,
+                                 const std::function<void(std::size_t)>& between) {
     std::vector<RunResult> results;
     for (const ChainStep& s : steps) {
+        if (!results.empty() && between) between(results.size());
         const std::string program = bin_program(s.program);
         results.push_back(s.answers.empty() ? p.run(program) : p.run_answered(program, s.answers));
         if (results.back().exit_code != 0) break;
@@ -234,6 +238,16 @@ std::string python_output_fed(const std::string& script, const std::string& args
     int status = 0;
     const std::string out = command_output(cmd, &status);
     if (status != 0) throw std::runtime_error(script + " " + args + " failed:\n" + out);
+    return out;
+}
+
+std::string python_code_output(const std::string& code) {
+    TempDir dir("varl-oracle");
+    write_file(dir.dir() / "code.py", code);
+    int status = 0;
+    const std::string out = command_output(
+        shell_quoted(env_or("VARL_PYTHON", "/usr/bin/python3")) + " - <" + shell_quoted(dir.dir() / "code.py"), &status);
+    if (status != 0) throw std::runtime_error("python failed:\n" + out);
     return out;
 }
 

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,13 +23,13 @@ std::string env_or(const char* name, const std::string& fallback);
 // A built program of the installation (VARL_BIN, else the current folder); a name with a '/' is
 // a path already and is returned as it is.
 std::string bin_program(const std::string& name);
-// A file of the source tree (VARL_SOURCE, else the current folder).
+// A file of the source tree (VARL_SOURCE, else the tree the library was built from).
 std::string source_file(const std::string& relative);
 
 // ---- temporary folders -------------------------------------------------------------------------
 
-// A new folder under /dev/shm (else the system's temporary folder), removed with all it holds
-// when the object goes.
+// A new folder in the system's temporary folder, removed with all it holds when the object goes
+// (after giving its owner every permission on it again, which a test may have taken away).
 class TempDir {
   public:
     explicit TempDir(const std::string& prefix = "varl-test");
@@ -36,14 +38,23 @@ class TempDir {
     TempDir& operator=(const TempDir&) = delete;
 
     const fs::path& dir() const { return dir_; }
+    // The folder, and a file in it.
+    const std::string& path() const { return text_; }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string operator/(const std::string& name) const { return path(name); }
+    // Keeps the folder when the object goes (a failed test's files, for inspection).
+    void keep() { keep_ = true; }
 
   private:
     fs::path dir_;
+    std::string text_;
+    bool keep_ = false;
 };
 
 // ---- files -------------------------------------------------------------------------------------
 
+// A file's bytes (empty when it cannot be read), and a file written anew (std::runtime_error when
+// it cannot be).
 std::string read_file(const fs::path& p);
 void write_file(const fs::path& p, const std::string& bytes);
 // Lines of a text without their '\n'.
@@ -119,8 +130,11 @@ struct ChainStep {
 };
 
 // Runs the steps in order in the project until one ends with a code other than 0; the results of
-// the steps that ran. The data file must be in the project already.
-std::vector<RunResult> run_chain(const TempProject& p, const std::vector<ChainStep>& steps);
+// the steps that ran. The data file must be in the project already. `between(k)`, when given, is
+// called after step k (1-based) has completed and before the next one starts (to change the files
+// a step left).
+std::vector<RunResult> run_chain(const TempProject& p, const std::vector<ChainStep>& steps,
+                                 const std::function<void(std::size_t)>& between = {});
 
 // ---- oracles -----------------------------------------------------------------------------------
 
@@ -134,6 +148,9 @@ std::string command_output(const std::string& cmd, int* status = nullptr);
 std::string python_output(const std::string& script, const std::string& args);
 // The same with `input` on the script's standard input.
 std::string python_output_fed(const std::string& script, const std::string& args, const std::string& input);
+// The standard output of Python code (its text, given on the interpreter's standard input) run
+// with the Python of the oracles; throws std::runtime_error when it fails.
+std::string python_code_output(const std::string& code);
 // Compiles a Fortran program with the gfortran of the oracles (VARL_GFORTRAN) and runs it in
 // `dir`; its standard output. Throws std::runtime_error when it cannot be compiled or fails.
 std::string fortran_output(const fs::path& dir, const std::string& source);

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/testing/support.h"
 #include "common/done_listener.h"
 #include "common/gbk.h"
 
@@ -53,10 +54,7 @@ std::string trim_right(std::string s) {
     return s;
 }
 
-std::string env_or(const char* name, const std::string& fallback) {
-    const char* v = std::getenv(name);
-    return v ? std::string(v) : fallback;
-}
+using varl::testing::env_or;
 
 // The 4-byte integers of each record of a sequential record file (4-byte little-endian byte
 // counts before and after every record).
@@ -263,25 +261,20 @@ std::optional<Expected> expected_of(const fs::path& data, std::string& why) {
 class Project {
   public:
     Project() {
-        char pattern[] = "/tmp/varl-template-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-        dir_ = pattern;
-        for (const char* sub : {"DATA", "TEMP", "RESULT", "GRAPH"}) fs::create_directory(dir_ / sub);
+        for (const char* sub : {"DATA", "TEMP", "RESULT", "GRAPH"}) fs::create_directory(dir_.dir() / sub);
     }
     ~Project() {
-        if (!::testing::Test::HasFailure()) {
-            std::error_code ec;
-            fs::remove_all(dir_, ec);
-        } else {
-            std::cerr << "project kept for inspection: " << dir_ << "\n";
+        if (::testing::Test::HasFailure()) {
+            dir_.keep();
+            std::cerr << "project kept for inspection: " << dir_.dir() << "\n";
         }
     }
     Project(const Project&) = delete;
     Project& operator=(const Project&) = delete;
-    const fs::path& dir() const { return dir_; }
+    const fs::path& dir() const { return dir_.dir(); }
 
   private:
-    fs::path dir_;
+    varl::testing::TempDir dir_{"varl-template"};
 };
 
 // Runs varl-in headless in the project folder; returns the exit code, -1 when it could not run.
@@ -444,9 +437,8 @@ TEST(ExampleProjects, EachRunsThroughTheInputCheckCleanly) {
 // The reader of the run values on two small data files, so that the examples are judged by what
 // their data say.
 TEST(ExampleProjects, RunValuesAreReadFromTheDataFile) {
-    char pattern[] = "/tmp/varl-expect-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path dir = pattern;
+    const varl::testing::TempDir temp("varl-expect");
+    const fs::path& dir = temp.dir();
     auto write = [&](const char* name, const std::string& utf8) {
         std::ofstream(dir / name, std::ios::binary) << varl::gbk(utf8);
         return dir / name;

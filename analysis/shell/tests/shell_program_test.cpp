@@ -15,6 +15,7 @@
 #include <sstream>
 #include <vector>
 
+#include "analysis/testing/support.h"
 #include "common/done_listener.h"
 
 namespace {
@@ -51,9 +52,6 @@ struct RunResult {
 class ShellProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("varl-shell-" + std::to_string(getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
         project_ = root_ / "proj";
         for (const char* d : {"DATA", "TEMP", "RESULT", "GRAPH"}) fs::create_directories(project_ / d);
         // The receivers' sockets live under this test's own runtime folder; the program inherits it.
@@ -62,7 +60,6 @@ class ShellProgramTest : public ::testing::Test {
         varl::done_socket_dir(true);
         receiver_ = 10000 + getpid() % 80000;
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     void write_path_pth(const std::string& line2, const std::string& line4) {
         std::ofstream(project_ / "path.pth", std::ios::binary)
@@ -122,7 +119,9 @@ class ShellProgramTest : public ::testing::Test {
         return n;
     }
 
-    fs::path root_, project_;
+    varl::testing::TempDir temp_{"varl-shell"};
+    const fs::path& root_ = temp_.dir();
+    fs::path project_;
     long receiver_ = 0;
 };
 
