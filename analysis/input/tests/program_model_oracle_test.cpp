@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/input/tests/input_fixture.h"
-#include "analysis/input/tests/program_bridge.h"
+#include "analysis/testing/program_bridge.h"
 
 namespace varl::test {
 namespace {

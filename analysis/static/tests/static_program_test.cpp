@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "analysis/input/tests/program_bridge.h"
+#include "analysis/testing/program_bridge.h"
 #include "analysis/static/tests/static_fixture.h"
 #include "common/done_listener.h"
 
