@@ -36,18 +36,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> split_lines(const std::string& s) {
-    std::vector<std::string> lines;
-    std::string line;
-    std::istringstream in(s);
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
+using varl::testing::read_file;
+using varl::testing::split_lines;
 
 std::string trim_right(std::string s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\r')) s.pop_back();
