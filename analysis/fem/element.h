@@ -38,7 +38,7 @@ using Mat32 = std::array<std::array<double, 32>, 32>;
 using Mat18 = std::array<std::array<double, 18>, 18>;
 
 // The radius of a straight member: the 4-byte real nearest to 1.0E20.
-inline constexpr double kStraightRadius = static_cast<double>(1.0e20f);
+inline constexpr double kStraightRadius = static_cast<double>(mechanics::kStraightMemberRadius);
 
 // One Gauss point with the shape-function tables at its abscissa.
 struct GaussPoint {
