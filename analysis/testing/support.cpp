@@ -173,16 +173,21 @@ std::string TempProject::path_pth() const {
     return read_file(dir_ / "path.pth");
 }
 
-RunResult TempProject::run(const std::string& program, const std::string& shell_prefix) const {
-    const fs::path out = root_ / "stdout.txt", err = root_ / "stderr.txt";
-    const std::string cmd = shell_prefix + "cd '" + dir_.string() + "' && VARL_HEADLESS=1 '" + program + "' >'" +
-                            out.string() + "' 2>'" + err.string() + "' </dev/null";
+RunResult run_headless(const fs::path& dir, const std::string& program, const std::string& shell_prefix) {
+    const TempDir streams("varl-run");
+    const fs::path out = streams.dir() / "stdout.txt", err = streams.dir() / "stderr.txt";
+    const std::string cmd = shell_prefix + "cd " + shell_quoted(dir) + " && VARL_HEADLESS=1 " + shell_quoted(program) +
+                            " >" + shell_quoted(out) + " 2>" + shell_quoted(err) + " </dev/null";
     const int status = std::system(cmd.c_str());
     RunResult r;
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.out = read_file(out);
     r.err = read_file(err);
     return r;
+}
+
+RunResult TempProject::run(const std::string& program, const std::string& shell_prefix) const {
+    return run_headless(dir_, program, shell_prefix);
 }
 
 RunResult TempProject::run_answered(const std::string& program, const std::string& answers) const {

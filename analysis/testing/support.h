@@ -79,6 +79,10 @@ struct RunResult {
     std::string err;
 };
 
+// Runs a built program headless (VARL_HEADLESS=1) in the folder `dir` with no input; `shell_prefix`
+// goes before the command (e.g. "ulimit -v 102400; " or "export VARL_ANSWERS=...; ").
+RunResult run_headless(const fs::path& dir, const std::string& program, const std::string& shell_prefix = "");
+
 // A receiver number of this test process (1..99999), different between processes and for each k.
 long test_receiver(int k);
 

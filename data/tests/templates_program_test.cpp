@@ -267,25 +267,6 @@ class Project {
     varl::testing::TempDir dir_{"varl-template"};
 };
 
-// Runs varl-in headless in the project folder; returns the exit code, -1 when it could not run.
-int run_varl_in(const fs::path& program, const fs::path& project, std::string& output) {
-    const fs::path out_file = project / "varl-in.out";
-    const pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        if (chdir(project.c_str()) != 0) _exit(126);
-        FILE* out = std::freopen(out_file.c_str(), "w", stdout);
-        if (out == nullptr || dup2(fileno(out), 2) < 0) _exit(126);
-        setenv("VARL_HEADLESS", "1", 1);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    output = read_file(out_file);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // Copies the data file into a fresh project, runs varl-in and checks the complete run.
 void check_complete_run(const fs::path& source, const Expected& want) {
     const fs::path bin = env_or("VARL_BIN", "");
@@ -311,7 +292,9 @@ void check_complete_run(const fs::path& source, const Expected& want) {
     }
 
     std::string output;
-    const int code = run_varl_in(bin / "varl-in", project.dir(), output);
+    const varl::testing::RunResult run = varl::testing::run_headless(project.dir(), (bin / "varl-in").string());
+    const int code = run.exit_code;
+    output = run.out + run.err;
     std::vector<varl::DoneMessage> signals = listener.receive(std::chrono::seconds(5), 1);
     for (const varl::DoneMessage& m : listener.receive(std::chrono::milliseconds(200), 1)) signals.push_back(m);
     const std::vector<std::string> report = split_lines(read_file(project.dir() / "RESULT" / "input.chk"));

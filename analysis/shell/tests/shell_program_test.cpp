@@ -22,13 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_all(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::vector<std::string> lines_of(const std::string& s) {
     std::vector<std::string> out;
     std::istringstream in(s);
@@ -44,10 +37,8 @@ std::vector<varl::DoneMessage> received(varl::DoneListener& l) {
     return got;
 }
 
-struct RunResult {
-    int exit_code = -1;
-    std::string out, err;
-};
+using varl::testing::read_file;
+using varl::testing::RunResult;
 
 class ShellProgramTest : public ::testing::Test {
   protected:
@@ -70,15 +61,8 @@ class ShellProgramTest : public ::testing::Test {
     }
 
     RunResult run(const std::string& mode = "") {
-        std::string cmd = "cd '" + project_.string() + "' && VARL_HEADLESS=1 ";
-        if (!mode.empty()) cmd += "SHELL_PROBE_MODE=" + mode + " ";
-        cmd += "'" SHELL_PROBE "' >'" + (root_ / "out").string() + "' 2>'" + (root_ / "err").string() + "'";
-        int st = std::system(cmd.c_str());
-        RunResult r;
-        r.exit_code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        r.out = read_all(root_ / "out");
-        r.err = read_all(root_ / "err");
-        return r;
+        return varl::testing::run_headless(project_, SHELL_PROBE,
+                                           mode.empty() ? "" : "export SHELL_PROBE_MODE=" + mode + "; ");
     }
 
     // Starts the probe in the background with its output in out-<tag>/err-<tag>; returns its id.
@@ -222,7 +206,7 @@ TEST_F(ShellProgramTest, ASecondProgramInABusyProjectStopsAtOnceAndTouchesNothin
     EXPECT_NE(second.err.find("shell-probe (process " + std::to_string(first) + ")"), std::string::npos)
         << second.err;
     // The second run removed none of the first one's files and began none of its own.
-    EXPECT_EQ(read_all(project_ / "TEMP" / "half.001"), "partial\n");
+    EXPECT_EQ(read_file(project_ / "TEMP" / "half.001"), "partial\n");
     EXPECT_EQ(names_in(project_ / "TEMP"), std::vector<std::string>{"half.001"});
 
     std::ofstream(project_ / "release") << "";
@@ -252,8 +236,8 @@ TEST_F(ShellProgramTest, StopSignalsEndTheRunAsAnErrorStopDoes) {
         EXPECT_TRUE(fs::is_empty(project_ / "TEMP")) << sig;             // the begun file is gone
         EXPECT_TRUE(fs::exists(project_ / "RESULT" / "probe.chk")) << sig;  // the report stays
         EXPECT_TRUE(received(l).empty()) << sig;
-        EXPECT_EQ(lines_of(read_all(root_ / ("out-" + tag))).back(), "  模块结束，退出码:" + std::to_string(128 + sig));
-        EXPECT_NE(read_all(root_ / ("err-" + tag)).find("运行被信号"), std::string::npos);
+        EXPECT_EQ(lines_of(read_file(root_ / ("out-" + tag))).back(), "  模块结束，退出码:" + std::to_string(128 + sig));
+        EXPECT_NE(read_file(root_ / ("err-" + tag)).find("运行被信号"), std::string::npos);
     }
     // Nothing of the killed runs stands in the way of the next one.
     EXPECT_EQ(run().exit_code, 0);
