@@ -2,9 +2,9 @@
 # The layout rules of the source tree. Prints every offence and fails when there is one:
 #  1. the shared libraries (engineering routines, codecs, finite elements) include no program's
 #     header nor the module shell;
-#  2. no program's folder (its library, drivers and tests) includes another program's headers:
-#     what two programs share goes down into mechanics, fem, files, the program skeleton or the
-#     test-support library;
+#  2. no program's folder (its library, drivers and tests) includes another program's headers,
+#     and the test-support library (analysis/testing) includes none: what two programs share goes
+#     down into mechanics, fem, files, the program skeleton or the test-support library;
 #  3. no chain file name as a string literal ("\\temp\\1-2.001", "\\result\\input.chk") in code
 #     other than the headers that own the names: the codec headers (analysis/files, the element
 #     files of analysis/fem) and the program skeleton's report header. Tests are exempt.
@@ -27,8 +27,8 @@ if [ ${#shared[@]} -gt 0 ] &&
   status=1
 fi
 
-# 2. Program to program.
-for own in "${programs[@]}"; do
+# 2. Program to program, and the test-support library to any program.
+for own in "${programs[@]}" analysis/testing; do
   [ -d "$own" ] || continue
   others=()
   for p in "${programs[@]}"; do [ "$p" != "$own" ] && others+=("$p"); done

@@ -30,6 +30,7 @@ cases=(
   'test includes another program|analysis/static/tests/u.cpp|#include "analysis/input/tests/input_fixture.h"\n|1'
   'front end includes an analysis program|frontend/app/doc.cpp|#include "analysis/static/driver.h"\n|1'
   'future program includes varl-dd|analysis/live/driver.cpp|#include "analysis/static/stage_loop.h"\n|1'
+  'test-support library includes a program|analysis/testing/support.cpp|#include "analysis/input/run_state.h"\n|1'
   'shared library includes a program|analysis/mechanics/creep.cpp|#include "analysis/static/static_model.h"\n|1'
   'chain name in a driver|analysis/static/loop.cpp|auto p = ctx.file("\\\\temp\\\\sta-forc.31");\n|1'
   'report name in upper case|analysis/input/report.cpp|auto p = ctx.file("\\\\RESULT\\\\INPUT.CHK");\n|1'
