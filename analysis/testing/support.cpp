@@ -269,7 +269,7 @@ long chapter6_word(const fs::path& model) {
            printed_number(out, "segment 5 words") + 1;
 }
 
-std::string fortran_output(const fs::path& dir, const std::string& source) {
+std::string fortran_output(const fs::path& dir, const std::string& source, const std::string& input) {
     const std::string gfortran = env_or("VARL_GFORTRAN", "gfortran");
     write_file(dir / "oracle.f90", source);
     int status = 0;
@@ -277,7 +277,8 @@ std::string fortran_output(const fs::path& dir, const std::string& source) {
                                                " -o oracle oracle.f90 2>&1",
                                            &status);
     if (status != 0) throw std::runtime_error("gfortran failed:\n" + log);
-    const std::string out = command_output("cd " + shell_quoted(dir) + " && ./oracle", &status);
+    write_file(dir / "oracle.in", input);
+    const std::string out = command_output("cd " + shell_quoted(dir) + " && ./oracle <oracle.in", &status);
     if (status != 0) throw std::runtime_error("the Fortran oracle failed:\n" + out);
     return out;
 }

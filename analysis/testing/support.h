@@ -156,8 +156,9 @@ std::string python_output_fed(const std::string& script, const std::string& args
 // with the Python of the oracles; throws std::runtime_error when it fails.
 std::string python_code_output(const std::string& code);
 // Compiles a Fortran program with the gfortran of the oracles (VARL_GFORTRAN) and runs it in
-// `dir`; its standard output. Throws std::runtime_error when it cannot be compiled or fails.
-std::string fortran_output(const fs::path& dir, const std::string& source);
+// `dir` with `input` on its standard input; its standard output. Throws std::runtime_error when it
+// cannot be compiled or fails.
+std::string fortran_output(const fs::path& dir, const std::string& source, const std::string& input = "");
 // The whole number a decoder prints on a line "<name> = <n>" (-1 when it prints none).
 long printed_number(const std::string& out, const std::string& name);
 // The 1-based ModelFile word at which chapter 6's segment begins: the header and the segments of
