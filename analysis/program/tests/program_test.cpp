@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "analysis/program/program.h"
+#include "analysis/program/report.h"
 #include "analysis/testing/support.h"
+#include "common/gbk.h"
 
 namespace varl::program {
 namespace {
@@ -43,6 +45,39 @@ TEST(RemoveReports, TakesOnlyTheNamesThePatternMatches) {
     remove_reports(c, "\\result\\dead###.out");
     for (const std::string& n : go) EXPECT_FALSE(testing::fs::exists(result / n)) << n;
     for (const std::string& n : stay) EXPECT_TRUE(testing::fs::exists(result / n)) << n;
+}
+
+// The writer's lines, each against the bytes written out by hand: a format's literal texts in GBK
+// (a Chinese character two bytes, so the fields after it move by its bytes), an empty list of
+// values as the one empty line a formatted write of nothing gives, and rows several to a line.
+TEST(ReportWriter, LinesAsTheFormatsGiveThemInGbk) {
+    testing::TempDir dir("varl-writer");
+    const std::string path = dir.path("report.out");
+    {
+        TextFile f(path, OpenMode::CreateNew);
+        ReportWriter out(f);
+        out.text(" 控制变量");
+        out.line("(' 长度=',F6.2,I3)", {1.5f, 7});
+        out.line("(2I4)", {std::int32_t{12}, std::int32_t{-3}});
+        out.values<float>("(3F5.1)", std::vector<float>{});
+        out.rows_per_line("(2(I3,F6.1))", 3, 2, [](std::size_t k, std::vector<FmtItem>& items) {
+            items.push_back(static_cast<std::int32_t>(k + 1));
+            items.push_back(10.0f * static_cast<float>(k + 1));
+        });
+        out.source_line(gbk("原始数据文件名:") + "/p/a.dat");
+        f.close();
+        RunFiles::finished(path);
+    }
+    const std::vector<std::string> want = {
+        gbk(" 控制变量"),
+        gbk(" 长度=") + "  1.50  7",
+        "  12  -3",
+        "",
+        "  1  10.0  2  20.0",
+        "  3  30.0",
+        gbk(" 该结果对应的原始数据文件名:") + "/p/a.dat",
+    };
+    EXPECT_EQ(testing::split_lines(testing::read_file(path)), want);
 }
 
 }  // namespace
