@@ -68,15 +68,15 @@ void echo_elements(ReportWriter& out, const files::ModelElements& e) {
     out.text(" 单元曲率半径");
     out.line("(1X,'IELEM',6X,'R',13X,'  IELEM',6X,'R')", {});
     out.rows_per_line("(2(I4,1X,G14.5,10X))", n, 2, [&](std::size_t k, std::vector<FmtItem>& it) {
-        it.push_back(i32(k + 1));
-        it.push_back(e.radii[k]);
+        it.emplace_back(i32(k + 1));
+        it.emplace_back(e.radii[k]);
     });
     out.blank();
     out.text(" 单元安装时间");
     out.line("(2X,'IELEM       DATEI',9X,'IELEM         DATEI')", {});
     out.rows_per_line("(2(I4,5X,F10.1,10X))", n, 2, [&](std::size_t k, std::vector<FmtItem>& it) {
-        it.push_back(i32(k + 1));
-        it.push_back(e.install_times[k]);
+        it.emplace_back(i32(k + 1));
+        it.emplace_back(e.install_times[k]);
     });
     if (!e.joints.empty()) {
         out.blank();
@@ -230,8 +230,8 @@ void echo_tendons(ReportWriter& out, const StaticModel& m) {
     out.text(" 各几何类型钢束的转折点或导线点数");
     out.text(" ISTLG   NTURN       ISTLG   NTURN)");
     out.rows_per_line("(2(2I6,5X))", t.types.size(), 2, [&](std::size_t k, std::vector<FmtItem>& it) {
-        it.push_back(i32(k + 1));
-        it.push_back(i32(t.types[k].size()));
+        it.emplace_back(i32(k + 1));
+        it.emplace_back(i32(t.types[k].size()));
     });
     out.blank(2);
     out.text(" 各转折点坐标(局部)和曲线半径");
