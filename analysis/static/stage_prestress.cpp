@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "analysis/program/report.h"
 #include "analysis/mechanics/prestress_losses.h"
 #include "analysis/runtime/format.h"
 #include "analysis/runtime/run_stop.h"
@@ -258,7 +259,7 @@ void write_tendon_elongation_report(const std::string& path, const std::string& 
                                     const std::vector<TendonElongation>& elongations) {
     TextFile f(path, OpenMode::CreateNew);
     RunFiles::finished(path);
-    f.write_line(gbk(" 该结果对应的") + source_line);
+    program::ReportWriter(f).source_line(source_line);
     f.write_line("");
     f.write_line("");
     f.write_line(" ***Elongation & length of the tendons ");

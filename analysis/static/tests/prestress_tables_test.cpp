@@ -227,7 +227,7 @@ CheckCounts check_counts(const TempProject& p) {
     const std::string files = " '" + p.temp("in-sechk.019").string() + "' '" + p.temp("in-sechk.023").string() + "'";
     const std::string groups = command_output(py + "groups" + files);
     const std::string service = command_output(py + "service" + files);
-    const std::string header = python_output("tools/modeldump/modeldump.py", p.temp("1-2.001"), "");
+    const std::string header = python_output("tools/modeldump/modeldump.py", shell_quoted(p.temp("1-2.001")));
     return {printed_number(groups, "pairs"), printed_number(service, "MAXNGS"), printed_number(header, "NPCHK")};
 }
 
@@ -335,9 +335,9 @@ TEST(PrestressTables, TendonsOfTheServiceCheckPointsAreVarlInsActiveTendons) {
         const fs::path model = p.temp("1-2.001");
         const long chapter6 = chapter6_word(model);
         const std::string ch67 =
-            python_output("tools/modeldump/segments_6_9.py", model, "--supports-at " + std::to_string(chapter6));
+            python_output("tools/modeldump/segments_6_9.py", shell_quoted(model) + " --supports-at " + std::to_string(chapter6));
         const long at = chapter6 + printed_number(ch67, "segment 6 words") + printed_number(ch67, "segment 7 words");
-        const std::string groups = python_output("tools/modeldump/modeldump.py", model, "--tendons-at " + std::to_string(at));
+        const std::string groups = python_output("tools/modeldump/modeldump.py", shell_quoted(model) + " --tendons-at " + std::to_string(at));
         const long nstel = std::max(0L, printed_number(groups, "NSTEL"));
 
         const std::string service = command_output(
