@@ -85,6 +85,8 @@ TEST(NormalSectionStrength, CapacitiesAgainstEquilibriumSolvedWithBrentq) {
         {"small-eccentricity compression", "comp", rect, {strands(10, 0.1), strands(20, 0.9)}, {1000, 1000}, DesignCode::Highway2004, 1.0, 5.0, 3, StrengthCase::CompressionSmallEccentricity},
         {"small-eccentricity tension", "tens_small", rect, {strands(10, 0.1), strands(20, 0.9)}, {1000, 1000}, DesignCode::Highway2004, 0.2, -2.0, 3, StrengthCase::TensionSmallEccentricity},
         {"large-eccentricity tension", "tens_large", rect, {strands(10, 0.05), strands(30, 0.9)}, {1000, 1000}, DesignCode::Highway2004, 0.8, -1.0, 3, StrengthCase::TensionLargeEccentricity},
+        {"railway, small-eccentricity tension (the smaller equation)", "tens_small", rect, {strands(10, 0.1), strands(20, 0.9)}, {1000, 1000}, DesignCode::Railway, 0.2, -2.0, 3, StrengthCase::TensionSmallEccentricity},
+        {"railway, large-eccentricity tension", "tens_large", rect, {strands(10, 0.05), strands(30, 0.9)}, {1000, 1000}, DesignCode::Railway, 0.8, -1.0, 3, StrengthCase::TensionLargeEccentricity},
         {"railway, bending", "rail_bend", fixtures::rectangle(0.4f, 1.0f), {strands(10, 0.9)}, {1000}, DesignCode::Railway, 0.5, 0, 3, StrengthCase::Bending},
         {"railway, T-beam", "rail_bend", tee, {strands(50, 1.35)}, {1000}, DesignCode::Railway, 5.0, 0, 3, StrengthCase::Bending},
         {"railway, large-eccentricity compression, x < 2a'", "rail_comp", rect, {strands(10, 0.1), strands(10, 0.9)}, {1000, 1000}, DesignCode::Railway, 3.0, 1.0, 3, StrengthCase::CompressionLargeEccentricity},
@@ -149,6 +151,85 @@ TEST(NormalSectionStrength, AxialCompressionWithStabilityFactor) {
     const StrengthResult r = normal_section_strength(s, code, 0.01, 5.0);
     EXPECT_EQ(r.kind, StrengthCase::AxialCompression);
     EXPECT_NEAR(r.capacity, 0.9 * 0.99 * 22.4 * 0.5, 1e-9);
+}
+
+TEST(NormalSectionStrength, RailwayBendingLimitAndShallowZone) {
+    // TB 10002.3-99 with fc = 33.5 (C50), rectangle 0.5 x 1.0, tendons at 0.9: x = fpd Ap / (fc b),
+    // Mu = fpd Ap (h0 - x/2), reported negative once x passes 0.4 h0 = 0.36 (34 strands: x = 0.358,
+    // 35 strands: x = 0.3686).
+    const auto rect = fixtures::rectangle(0.5f, 1.0f);
+    StrengthCode code;
+    code.code = DesignCode::Railway;
+    code.fcd = 33.5;
+    code.grade = 50;
+    code.factors.xi_limit = 0.4;
+    for (int count : {34, 35}) {
+        const std::vector<Tendon> tendons = {strands(count, 0.9)};
+        const std::vector<double> spe = {1000};
+        const StrengthSection s{rect, 0.5, 0.5, tendons, spe, kSteels, kEc, kSigmaTop, kSigmaBottom};
+        const double t = count * 0.00014 * 1260, x = t / (33.5 * 0.5);
+        const double mu = t * (0.9 - x / 2) * (x > 0.36 ? -1 : 1);
+        const StrengthResult r = normal_section_strength(s, code, 4.0, 0);
+        EXPECT_NEAR(r.x, x, 1e-7) << count;
+        EXPECT_NEAR(r.capacity, mu, 1e-6) << count;
+    }
+    // A zone shallower than 2a' (10 strands at 0.1, 10 at 0.9): the compression tendon still in
+    // tension (f'pd - σp0 = 390 - (1000 + 195/34.5 x 2.6) = -624.696), x = (1.764 + 0.874574)/16.75
+    // = 0.157527 < 0.2. Mu is the larger of M1 = (0.9 - 0.1) 1.764 = 1.4112 (about the compression
+    // tendon) and the beam without it, x2 = 1.764 / 16.75 = 0.105313, M2 = 1.764 (0.9 - x2/2) = 1.494713.
+    const std::vector<Tendon> two = {strands(10, 0.1), strands(10, 0.9)};
+    const std::vector<double> spe2 = {1000, 1000};
+    const StrengthSection s2{rect, 0.5, 0.5, two, spe2, kSteels, kEc, kSigmaTop, kSigmaBottom};
+    const StrengthResult r = normal_section_strength(s2, code, 1.0, 0);
+    EXPECT_NEAR(r.x, (1.764 + 0.0014 * (1000 + 195 / 34.5 * 2.6 - 390)) / 16.75, 1e-7);
+    const double x2 = 1.764 / 16.75;
+    EXPECT_NEAR(r.capacity, 1.764 * (0.9 - x2 / 2), 1e-6);
+}
+
+TEST(NormalSectionStrength, Code1985BendingByHand) {
+    // JTJ 023-85 with grade 40 (fcd 23.251 by its formula), γc = γs = 1.25: x = fpd Ap / (fcd b) =
+    // 1.764 / (23.251 x 0.4) = 0.189669, Mu = fpd Ap (h0 - x/2) / 1.25 = 1.136252.
+    const auto profile = fixtures::rectangle(0.4f, 1.0f);
+    const std::vector<Tendon> tendons = {strands(10, 0.9)};
+    const std::vector<double> spe = {1000};
+    const StrengthSection s{profile, 0.5, 0.4, tendons, spe, kSteels, kEc, kSigmaTop, kSigmaBottom};
+    StrengthCode code;
+    code.code = DesignCode::Highway1985;
+    code.fcd = concrete_strengths_by_grade(DesignCode::Highway1985, 40).fcd;
+    code.grade = 40;
+    code.factors = ultimate_factors_1985(kSteelStrand);
+    const double x = 1.764 / (28.0 * 0.71 / 0.855 * 0.4);
+    const StrengthResult r = normal_section_strength(s, code, 1.0, 0);
+    EXPECT_NEAR(r.x, x, 1e-7);
+    EXPECT_NEAR(r.capacity, 1.764 * (0.9 - x / 2) / 1.25, 1e-6);
+    // A kind without a 1985 stress ratio is refused in a small-eccentricity case.
+    code.kind = kSteelR235;
+    EXPECT_THROW(normal_section_strength(s, code, 0.5, 6.0), CheckError);
+}
+
+TEST(SteelZoneSums, GroupsOfADepth) {
+    // Depth 1.0, x = 0.05: a tendon at 0.12 lies below the zone but within 0.15 h of the compression
+    // edge: neither group takes its area, it only sets a'.
+    const auto rect = fixtures::rectangle(0.5f, 1.0f);
+    const std::vector<Tendon> near_edge = {strands(10, 0.12)};
+    const std::vector<double> spe = {1000};
+    const StrengthSection s{rect, 0.5, 0.5, near_edge, spe, kSteels, kEc, kSigmaTop, kSigmaBottom};
+    const SteelSums t = steel_zone_sums(s, 1.0, false, 0.05);
+    EXPECT_EQ(t.as, 0.0);
+    EXPECT_EQ(t.asc, 0.0);
+    EXPECT_NEAR(t.ac, 0.12, 1e-15);
+    EXPECT_EQ(t.h0, 1.0);
+    // No tendons: a' = 0.04, h0 = h; bending from the concrete alone gives zero capacity.
+    const StrengthSection bare{rect, 0.5, 0.5, {}, {}, kSteels, kEc, 0, 0};
+    const SteelSums b = steel_zone_sums(bare, 1.0, false, 0.3);
+    EXPECT_EQ(b.ac, 0.04);
+    EXPECT_EQ(b.h0, 1.0);
+    // Turned over (negative moment), the tendon at 0.12 is 0.88 from the compression edge: tension
+    // steel with σp0 = σpe + (Ep/Ec) σpc at its own depth (2 + 6 x 0.12 = 2.72 MPa).
+    const SteelSums u = steel_zone_sums(s, 1.0, true, 0.3);
+    EXPECT_NEAR(u.as, 0.0014, 1e-15);
+    EXPECT_NEAR(u.h0, 0.88, 1e-12);
+    EXPECT_NEAR(u.sigma_p0, 1000 + 195 / 34.5 * 2.72, 1e-9);
 }
 
 }  // namespace
