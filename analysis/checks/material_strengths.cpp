@@ -41,8 +41,13 @@ bool steel_without_yield_point(int kind) { return kind <= kSteelStrand; }
 
 ConcreteStrengths concrete_strengths_by_grade(DesignCode code, double grade) {
     if (code != DesignCode::Highway1985) {
-        const mechanics::GradeStrengths s = mechanics::concrete_grade_strengths(grade);
-        return {s.fck, s.fcd, s.ftk};
+        // One error type for the checks' callers, with the table's own message.
+        try {
+            const mechanics::GradeStrengths s = mechanics::concrete_grade_strengths(grade);
+            return {s.fck, s.fcd, s.ftk};
+        } catch (const mechanics::ConcreteGradeError& e) {
+            throw CheckError(e.what());
+        }
     }
     ConcreteStrengths r;
     r.fck = 0.7 * grade;

@@ -34,7 +34,7 @@ struct ConcreteStrengths {
 };
 
 // The strengths of a grade. 2004: JTG D62-2004 Table 3.1.3 through mechanics::concrete_grade_strengths
-// (C15..C80, linear between grades; throws mechanics::ConcreteGradeError outside). 1985: fck = 0.7 g;
+// (C15..C80, linear between grades; outside, CheckError with the table's message). 1985: fck = 0.7 g;
 // ft = 0.22126 g^(2/3) outside 15..60, else linear in bands (1.3 at 15, 1.9 at 25, 2.1 at 30,
 // 2.6 at 40, slopes 0.06, 0.04, 0.05, 0.04); fcd = fck (1 - 2c) / (1 - c), c = 0.167 up to 22.5,
 // 0.145 up to 45, 0.123 above, times 0.95 for 46 < g < 55 and 0.9 from 55. Railway: not here

@@ -26,8 +26,14 @@ TEST(HighwayStrengths, CodeTableThroughTheSharedGradeTable) {
         EXPECT_NEAR(s.ft, r.ftk, 1e-9) << r.grade;
         EXPECT_NEAR(s.fcd, r.fcd, 1e-9) << r.grade;
     }
-    EXPECT_THROW(concrete_strengths_by_grade(DesignCode::Highway2004, 80.001), mechanics::ConcreteGradeError);
-    EXPECT_THROW(concrete_strengths_by_grade(DesignCode::Highway2004, 14.999), mechanics::ConcreteGradeError);
+    for (double g : {80.001, 14.999}) {
+        try {
+            concrete_strengths_by_grade(DesignCode::Highway2004, g);
+            ADD_FAILURE() << g << " admitted";
+        } catch (const CheckError& e) {
+            EXPECT_EQ(e.what(), gbk(" 错误！混凝土等级超规范范围C15-C80")) << g;
+        }
+    }
 }
 
 TEST(HighwayStrengths, Code1985FormulasAgainstItsTable) {
