@@ -68,6 +68,18 @@ StrengthCode code_of(const Case& c) {
 
 Tendon strands(int count, double depth) { return {0.00014, count, depth, 0.0, 1}; }
 
+// A rectangle b x 1.0 with one group of strands at 0.9 (σpe 1000 MPa), owning what the section
+// views.
+struct Beam {
+    std::vector<NodeLine> profile;
+    std::vector<Tendon> tendons;
+    std::vector<double> spe;
+    StrengthSection section() const {
+        return {profile, 0.5, double(profile[0].width), tendons, spe, kSteels, kEc, kSigmaTop, kSigmaBottom};
+    }
+};
+Beam strand_beam(float b, int count) { return {fixtures::rectangle(b, 1.0f), {strands(count, 0.9)}, {1000}}; }
+
 TEST(NormalSectionStrength, CapacitiesAgainstEquilibriumSolvedWithBrentq) {
     const auto rect = fixtures::rectangle(0.5f, 1.0f);
     const auto tee = fixtures::t_beam();
@@ -110,10 +122,8 @@ TEST(NormalSectionStrength, CapacitiesAgainstEquilibriumSolvedWithBrentq) {
 TEST(NormalSectionStrength, RectangularPrestressedBeamByHand) {
     // JTG D62-2004 5.2.2: x = fpd Ap / (fcd b) = 1260 x 0.0014 / (22.4 x 0.4) = 0.196875 m,
     // Mu = fpd Ap (h0 - x/2) = 1.764 x (0.9 - 0.0984375) = 1.41395625 MN m.
-    const auto profile = fixtures::rectangle(0.4f, 1.0f);
-    const std::vector<Tendon> tendons = {strands(10, 0.9)};
-    const std::vector<double> spe = {1000};
-    const StrengthSection s{profile, 0.5, 0.4, tendons, spe, kSteels, kEc, kSigmaTop, kSigmaBottom};
+    const Beam beam = strand_beam(0.4f, 10);
+    const StrengthSection s = beam.section();
     StrengthCode code;
     code.fcd = 22.4;
     code.grade = 50;
@@ -164,9 +174,8 @@ TEST(NormalSectionStrength, RailwayBendingLimitAndShallowZone) {
     code.grade = 50;
     code.factors.xi_limit = 0.4;
     for (int count : {34, 35}) {
-        const std::vector<Tendon> tendons = {strands(count, 0.9)};
-        const std::vector<double> spe = {1000};
-        const StrengthSection s{rect, 0.5, 0.5, tendons, spe, kSteels, kEc, kSigmaTop, kSigmaBottom};
+        const Beam beam = strand_beam(0.5f, count);
+        const StrengthSection s = beam.section();
         const double t = count * 0.00014 * 1260, x = t / (33.5 * 0.5);
         const double mu = t * (0.9 - x / 2) * (x > 0.36 ? -1 : 1);
         const StrengthResult r = normal_section_strength(s, code, 4.0, 0);
@@ -189,10 +198,8 @@ TEST(NormalSectionStrength, RailwayBendingLimitAndShallowZone) {
 TEST(NormalSectionStrength, Code1985BendingByHand) {
     // JTJ 023-85 with grade 40 (fcd 23.251 by its formula), γc = γs = 1.25: x = fpd Ap / (fcd b) =
     // 1.764 / (23.251 x 0.4) = 0.189669, Mu = fpd Ap (h0 - x/2) / 1.25 = 1.136252.
-    const auto profile = fixtures::rectangle(0.4f, 1.0f);
-    const std::vector<Tendon> tendons = {strands(10, 0.9)};
-    const std::vector<double> spe = {1000};
-    const StrengthSection s{profile, 0.5, 0.4, tendons, spe, kSteels, kEc, kSigmaTop, kSigmaBottom};
+    const Beam beam = strand_beam(0.4f, 10);
+    const StrengthSection s = beam.section();
     StrengthCode code;
     code.code = DesignCode::Highway1985;
     code.fcd = concrete_strengths_by_grade(DesignCode::Highway1985, 40).fcd;
