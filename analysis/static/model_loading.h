@@ -7,7 +7,6 @@
 // value met.
 #pragma once
 
-#include <array>
 #include <string>
 
 #include "analysis/model/model_reading.h"
@@ -41,11 +40,5 @@ class ModelEcho {
     std::string input_report_;
     std::string source_line_;
 };
-
-// Line 4 of InputCheckReport, whole (the data file's path is never cut).
-std::string read_report_source_line(const std::string& input_report);
-
-// The eleven banner lines (59 characters each, without the 5 leading blanks).
-const std::array<std::string, 11>& banner_lines();
 
 }  // namespace varl::staged

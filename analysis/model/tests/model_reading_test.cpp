@@ -11,7 +11,7 @@
 #include "analysis/files/load_files.h"
 #include "analysis/files/section_files.h"
 #include "analysis/model/fem_tables.h"
-#include "common/tests/test_util.h"
+#include "analysis/testing/support.h"
 
 namespace varl::model {
 namespace {
@@ -72,7 +72,7 @@ files::SectionPropertyRecord numbered_record(float ex1) {
 }
 
 struct WrittenProject {
-    test::TempDir dir;
+    testing::TempDir dir;
     ModelSources sources{dir / "in-live.002", dir / "1-2.003", dir / "1-2.004"};
 
     WrittenProject() {
