@@ -187,7 +187,9 @@ bool Project::make_data_file(const std::string& data_fs, const std::string& temp
                                   "(2) 选择“否”将用模板文件覆盖原文件，并将原文件改为",
                                   data_g) +
                         (backup_g ? *backup_g : gbk(backup)) + gbk("!\n");
-        if (host_.ask(q, false) == Answer::Yes) return true;
+        const Answer a = host_.ask(q, false);
+        if (a == Answer::Yes) return true;
+        if (a == Answer::Cancel) return false;  // no answer (a dialog closed): nothing changes
         // The old content goes to the backup first; the template is written only once it is safe.
         if (!backup_g || !rename_no_replace(data_fs, backup)) {
             message("无法将原文件改名为%s,数据文件没有改变!\n", backup_g ? *backup_g : gbk(backup));

@@ -125,6 +125,15 @@ TEST_F(ProjectOps, AnExistingDataFileIsKeptOrMovedAsideNeverOverwritten) {
     write_file(dir + "/DATA/b2.dat", "engineer's data\n");
     write_file(dir + "/DATA/b2.bak", "older backup\n");
 
+    // A question left without an answer changes nothing.
+    host.answers = {Answer::Cancel};
+    EXPECT_FALSE(project.CreateProject(dir, "b2", 1));
+    EXPECT_EQ(read_file(dir + "/DATA/b2.dat"), "engineer's data\n");
+    EXPECT_FALSE(fs::exists(dir + "/DATA/b2.bak1"));
+    EXPECT_FALSE(fs::exists(dir + "/b2.bpj"));
+    EXPECT_FALSE(project.is_open());
+
+    host.questions.clear();
     host.answers = {Answer::No};
     ASSERT_TRUE(project.CreateProject(dir, "b2", 1));
     ASSERT_EQ(host.questions.size(), 1u);
