@@ -146,7 +146,7 @@ bool Project::SaveProject() {
 bool Project::UpdateProjectPathFile() {
     // Without a project there is no folder for the file: nothing is read or written.
     if (!open_ || project_dir_.empty()) return false;
-    const std::string file_g = project_dir_ + "/" + kPathPthName;
+    const std::string file_g = path_file();
     const std::string file = fs_path(file_g);
     if (exists(file)) {
         try {
@@ -157,6 +157,15 @@ bool Project::UpdateProjectPathFile() {
             message("文件%s已损坏!\n系统将重新建立该文件", file_g);
         }
     }
+    return write_path_file();
+}
+
+std::string Project::path_file() const {
+    return project_dir_ + "/" + kPathPthName;
+}
+
+bool Project::write_path_file() {
+    const std::string file_g = path_file();
     PathPth p;
     p.program_folder = program_dir_;
     p.project_folder = project_dir_;
@@ -167,7 +176,7 @@ bool Project::UpdateProjectPathFile() {
     p.run_values[2] = run_.check_flag;
     p.run_values[3] = run_.reserved;
     try {
-        write_path_pth(file, p);
+        write_path_pth(fs_path(file_g), p);
     } catch (const PathPthError&) {
         message("无法写入文件%s!\n", file_g);
         return false;
@@ -281,7 +290,9 @@ bool Project::CreateProject(const std::string& folder, const std::string& name_u
     }
     order_ = {DataFileEntry{data_file_, 0}};
     open_ = true;
-    UpdateProjectPathFile();
+    // A new project starts with no run: a path.pth left in the folder is not read back. A failed
+    // write has its message; the project is made and open all the same.
+    write_path_file();
     return true;
 }
 
@@ -326,12 +337,12 @@ void Project::fill_data_file_order() {
     const std::string dir_fs = fs_path(project_dir_);
     if (files_ending(resolve_case_insensitive(dir_fs + "/" + kDataFolder), kDataEnding).empty()) return;
     std::string remembered;
-    const std::string pth = dir_fs + "/" + kPathPthName;
+    const std::string pth = fs_path(path_file());
     if (exists(pth)) {
         try {
             remembered = read_path_pth(pth, 0, false, PathPthLine4::Ignored).data_file;
         } catch (const PathPthError&) {
-            message("读取文件%s时发生错误!\n", project_dir_ + "/" + kPathPthName);
+            message("读取文件%s时发生错误!\n", path_file());
             return;
         }
     }

@@ -117,6 +117,8 @@ class Project {
     Outcome close_if_open();
     bool make_data_file(const std::string& data_fs, const std::string& template_bytes);
     void fill_data_file_order();
+    bool write_path_file();
+    std::string path_file() const;  // path.pth of the open project (stored form)
     void reset();
     void message(const char* utf8_format, const std::string& gbk_arg = "");
 

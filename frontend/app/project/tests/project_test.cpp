@@ -240,6 +240,17 @@ TEST_F(ProjectOps, NoPathFileWithoutAProjectAndRunValuesResetOnClose) {
     const std::string before = read_file(folder("r") + "/path.pth");
     EXPECT_FALSE(project.UpdateProjectPathFile());
     EXPECT_EQ(read_file(folder("r") + "/path.pth"), before);
+
+    // Creating: the run values of an earlier project, and those of a path.pth left in the
+    // folder, are gone.
+    ASSERT_TRUE(project.OpenProject(folder("r") + "/r.bpj"));
+    EXPECT_EQ(project.run_values(), (RunValues{9, 4, 1, 0}));
+    fs::create_directories(folder("s"));
+    write_file(folder("s") + "/path.pth", "a\nb\nc\n0\n9\n4\n1\n0\n");
+    ASSERT_TRUE(project.CreateProject(folder("s"), "s", 1));
+    EXPECT_EQ(project.run_values(), RunValues{});
+    EXPECT_EQ(read_file(folder("s") + "/path.pth"),
+              bin() + "\n" + folder("s") + "\n" + folder("s") + "/DATA/s.dat\n0\n0\n0\n0\n0\n");
 }
 
 TEST_F(ProjectOps, OpeningPutsTheRememberedDataFileFirstAndAdoptsLineThree) {

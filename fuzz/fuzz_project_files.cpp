@@ -1,0 +1,68 @@
+// Fuzz target of the front end's project files: arbitrary bytes read as a project file (.bpj), as
+// a data-file list (VARLW.dpr, also through the list object with every entry fetched) and as
+// path.pth in both the programs' and the front end's reading. ProjectError and PathPthError are
+// the normal end of a damaged file; a crash, a sanitizer report or a read outside the data is a
+// finding.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "common/path_pth.h"
+#include "frontend/app/project/data_file_list.h"
+#include "frontend/app/project/names.h"
+#include "frontend/app/project/project_file.h"
+
+namespace {
+
+std::string g_path;
+
+void write_input(const uint8_t* data, size_t size) {
+    std::FILE* f = std::fopen(g_path.c_str(), "wb");
+    if (f == nullptr) std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
+    std::fclose(f);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const char* shm = "/dev/shm";
+    const std::string base = access(shm, W_OK) == 0 ? shm : "/tmp";
+    g_path = base + "/varl-fuzz-project-" + std::to_string(getpid()) + ".bin";
+    std::atexit([] { std::remove(g_path.c_str()); });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    try {
+        varl::app::ProjectFileContent c = varl::app::parse_project_file(bytes, "fuzz.bpj");
+        // What was read can be written again only when every text is one the layout carries.
+        try {
+            (void)varl::app::project_file_bytes(c.trees);
+        } catch (const varl::app::ProjectError&) {
+        }
+    } catch (const varl::app::ProjectError&) {
+    }
+    try {
+        (void)varl::app::parse_data_file_list(bytes, "fuzz.dpr");
+    } catch (const varl::app::ProjectError&) {
+    }
+    write_input(data, size);
+    try {
+        varl::app::DataFileList list;
+        list.SetPath(g_path);
+        for (int i = 0; i < list.count(); ++i) (void)list.GetAt(i);
+    } catch (const varl::app::ProjectError&) {
+    }
+    for (varl::PathPthLine4 mode : {varl::PathPthLine4::Receiver, varl::PathPthLine4::Ignored}) {
+        try {
+            (void)varl::read_path_pth(g_path, 0, true, mode);
+        } catch (const varl::PathPthError&) {
+        }
+    }
+    return 0;
+}
