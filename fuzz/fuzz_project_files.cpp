@@ -14,25 +14,17 @@
 #include "frontend/app/project/data_file_list.h"
 #include "frontend/app/project/names.h"
 #include "frontend/app/project/project_file.h"
+#include "fuzz/fuzz_input_file.h"
 
 namespace {
 
-std::string g_path;
-
-void write_input(const uint8_t* data, size_t size) {
-    std::FILE* f = std::fopen(g_path.c_str(), "wb");
-    if (f == nullptr) std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-    std::fclose(f);
-}
+using varl::fuzz::write_input;
+const std::string& g_path = varl::fuzz::input_path();
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* shm = "/dev/shm";
-    const std::string base = access(shm, W_OK) == 0 ? shm : "/tmp";
-    g_path = base + "/varl-fuzz-project-" + std::to_string(getpid()) + ".bin";
-    std::atexit([] { std::remove(g_path.c_str()); });
+    varl::fuzz::set_up_input_file("project");
     return 0;
 }
 

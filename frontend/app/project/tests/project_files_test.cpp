@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "analysis/testing/support.h"
+#include "frontend/app/project/tests/layout_bytes.h"
 #include "frontend/app/project/data_file_list.h"
 #include "frontend/app/project/names.h"
 #include "frontend/app/project/project_file.h"
@@ -16,19 +17,12 @@
 namespace varl::app {
 namespace {
 
+using test::entry260;
+using test::le32;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
 namespace fs = std::filesystem;
-
-std::string le32(std::uint32_t v) {
-    return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF), static_cast<char>(v >> 16 & 0xFF),
-            static_cast<char>(v >> 24)};
-}
-
-std::string entry260(const std::string& path) {
-    return path + std::string(260 - path.size(), '\0');
-}
 
 std::vector<std::string> folder_names(const std::string& dir) {
     std::vector<std::string> names;

@@ -9,12 +9,15 @@
 #include <filesystem>
 
 #include "analysis/testing/support.h"
+#include "frontend/app/project/tests/layout_bytes.h"
 #include "common/gbk.h"
 #include "frontend/app/project/project.h"
 
 namespace varl::app {
 namespace {
 
+using test::entry260;
+using test::le32;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
@@ -49,11 +52,6 @@ class ScriptedHost : public ProjectHost {
     void close_all_documents() override { ++closed_all; }
 };
 
-std::string le32(std::uint32_t v) {
-    return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF), static_cast<char>(v >> 16 & 0xFF),
-            static_cast<char>(v >> 24)};
-}
-
 std::string template_text(int type) {
     return "template " + std::to_string(type) + "\r\nCHAPTER 1\r\n";
 }
@@ -81,7 +79,7 @@ TEST_F(ProjectOps, CreateMakesTheWholeProject) {
     const std::string data = dir + "/DATA/b1.dat";
     EXPECT_EQ(read_file(data), template_text(2));
     EXPECT_EQ(read_file(dir + "/b1.bpj"), "OVER\r\nOVER\r\nOVER\r\n");
-    EXPECT_EQ(read_file(dir + "/VARLW.dpr"), le32(1) + data + std::string(260 - data.size(), '\0'));
+    EXPECT_EQ(read_file(dir + "/VARLW.dpr"), le32(1) + entry260(data));
     EXPECT_EQ(read_file(dir + "/path.pth"), bin() + "\n" + dir + "\n" + data + "\n0\n0\n0\n0\n0\n");
     EXPECT_TRUE(project.is_open());
     EXPECT_EQ(project.project_file(), dir + "/b1.bpj");

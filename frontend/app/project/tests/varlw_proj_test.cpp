@@ -6,16 +6,14 @@
 #include <filesystem>
 
 #include "analysis/testing/support.h"
+#include "frontend/app/project/tests/layout_bytes.h"
 
 namespace varl::testing {
 namespace {
 
+using app::test::entry260;
+using app::test::le32;
 namespace fs = std::filesystem;
-
-std::string le32(std::uint32_t v) {
-    return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF), static_cast<char>(v >> 16 & 0xFF),
-            static_cast<char>(v >> 24)};
-}
 
 // Runs varlw-proj with the arguments (a shell word list); its standard output, its exit code in
 // `status`.
@@ -37,7 +35,7 @@ TEST(VarlwProj, NewProjectIsWhatVarlInRunsIn) {
     for (const char* sub : {"DATA", "TEMP", "RESULT", "GRAPH"}) EXPECT_TRUE(fs::is_directory(p / sub)) << sub;
     EXPECT_EQ(read_file(p / "b.bpj"), "OVER\r\nOVER\r\nOVER\r\n");
     const std::string data = (p / "DATA" / "b.dat").string();
-    EXPECT_EQ(read_file(p / "VARLW.dpr"), le32(1) + data + std::string(260 - data.size(), '\0'));
+    EXPECT_EQ(read_file(p / "VARLW.dpr"), le32(1) + entry260(data));
     const std::string tmpl = installed_template(2);
     ASSERT_FALSE(tmpl.empty());
     EXPECT_EQ(read_file(data), tmpl);
