@@ -310,13 +310,16 @@ Project::Outcome Project::open_project(const std::string& project_file) {
     project_dir_ = parent_of(project_file);
     host_.output(formatted("--------------------------- VARL项目: <%s> --------------------------\n", project_file));
     host_.output(gbk("读取项目文件...\n"));
+    bool trees_read = true;
     try {
         ProjectFileContent c = read_project_file(*file_fs);
         trees_ = std::move(c.trees);
         for (const std::string& note : c.notes) host_.output(gbk(note + "\n"));
     } catch (const ProjectError& e) {
         message("读取文件%s时发生错误!\n", project_file);
+        host_.output(gbk(std::string(e.what()) + "\n"));
         trees_.assign(kProjectTreeCount, ProjectTree{});
+        trees_read = false;
     }
     try {
         list_.SetPath(fs_path(project_dir_) + "/" + kDataFileListName);
@@ -327,7 +330,9 @@ Project::Outcome Project::open_project(const std::string& project_file) {
     open_ = true;
     fill_data_file_order();
     data_file_ = edit_data_file_ = order_.empty() ? std::string() : order_.front().path;
-    SaveProject();
+    // A project file that could not be read is left as it is for the engineer to look at: saving
+    // the empty trees over it would lose what it still holds.
+    if (trees_read) SaveProject();
     UpdateProjectPathFile();
     return Outcome::Done;
 }

@@ -282,6 +282,18 @@ TEST_F(ProjectOps, OpeningPutsTheRememberedDataFileFirstAndAdoptsLineThree) {
     EXPECT_EQ(project.data_file(), dir + "/DATA/third.dat");
 }
 
+TEST_F(ProjectOps, ADamagedProjectFileOpensWithAMessageAndIsNotSavedOver) {
+    ASSERT_TRUE(project.CreateProject(folder("d"), "d", 1));
+    ASSERT_TRUE(project.CloseProject());
+    const std::string damaged = "root\r\n" + le32(0) + "\x01";  // its integers cut short
+    write_file(folder("d") + "/d.bpj", damaged);
+    ASSERT_TRUE(project.OpenProject(folder("d") + "/d.bpj"));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], "读取文件" + folder("d") + "/d.bpj时发生错误!\n");
+    EXPECT_EQ(read_file(folder("d") + "/d.bpj"), damaged);
+    EXPECT_EQ(project.data_file(), folder("d") + "/DATA/d.dat");
+}
+
 TEST_F(ProjectOps, AFolderNameWithTrailBytesInAToZSurvivesByteForByte) {
     // U+4E04 is 81 41 in GBK: its trail byte is 'A', which lower-casing would turn into another
     // character.
