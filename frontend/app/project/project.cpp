@@ -301,6 +301,8 @@ bool Project::OpenProject(const std::string& project_file) {
 }
 
 Project::Outcome Project::open_project(const std::string& project_file) {
+    // Choosing the open project again changes nothing.
+    if (open_ && project_file == project_file_) return Outcome::Done;
     std::optional<std::string> file_fs = try_gbk_to_utf8(project_file);
     if (!file_fs || !is_regular(*file_fs)) return Outcome::Failed;
     if (close_if_open() != Outcome::Done) return Outcome::Cancelled;
@@ -387,7 +389,7 @@ void Project::AddRecentProject(const std::string& project_file) {
 bool Project::OpenRecentProject(std::size_t index) {
     if (index >= recent_.size()) return false;
     const std::string entry = recent_[index];
-    if (open_ && entry == project_file_) return true;
+    if (open_ && entry == project_file_) return true;  // the open project: the list stays as it is
     switch (open_project(entry)) {
     case Outcome::Done:
         AddRecentProject(entry);

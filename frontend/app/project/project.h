@@ -67,7 +67,7 @@ class Project {
     // of the open project.
     bool CreateProject(const std::string& folder, const std::string& name, int bridge_type);
     // Opens the project file `project_file` (stored form); false when it does not exist or the
-    // user cancels the closing of the open project.
+    // user cancels the closing of the open project. The open project itself: nothing happens.
     bool OpenProject(const std::string& project_file);
     // Asks about the project's and the documents' unsaved changes, then closes; false (and the
     // project stays open) when the user cancels.

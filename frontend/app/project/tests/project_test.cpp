@@ -165,10 +165,12 @@ TEST_F(ProjectOps, CancelWhileClosingKeepsTheProjectAndAbandonsTheNextOne) {
     EXPECT_EQ(host.closed_all, 0);
     EXPECT_FALSE(fs::exists(folder("b") + "/b.bpj"));
 
-    // The same through opening.
+    // The same through opening another project.
+    fs::create_directories(folder("c"));
+    write_file(folder("c") + "/c.bpj", "OVER\r\nOVER\r\nOVER\r\n");
     host.answers = {Answer::Cancel};
-    EXPECT_FALSE(project.OpenProject(folder("a") + "/a.bpj"));
-    EXPECT_TRUE(project.is_open());
+    EXPECT_FALSE(project.OpenProject(folder("c") + "/c.bpj"));
+    EXPECT_EQ(project.project_file(), folder("a") + "/a.bpj");
 
     // Yes, No, Yes: the project file and the second document saved, then closed.
     host.answers = {Answer::Yes, Answer::No, Answer::Yes};
@@ -332,6 +334,18 @@ TEST_F(ProjectOps, RecentList) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0], "无法打开项目/gone/1.bpj\n");
     EXPECT_TRUE(project.is_open());
+
+    // Cancel while the open project closes: the entry stays where it was, without a message.
+    ASSERT_TRUE(project.CreateProject(folder("m"), "m", 1));
+    project.set_recent({k, project.project_file()});
+    project.set_modified(true);
+    host.answers = {Answer::Cancel};
+    EXPECT_FALSE(project.OpenRecentProject(0));
+    EXPECT_EQ(project.recent()[0], k);
+    EXPECT_EQ(host.messages.size(), 1u);
+    // Opening the open project again asks nothing and changes nothing.
+    EXPECT_TRUE(project.OpenProject(project.project_file()));
+    EXPECT_TRUE(project.modified());
 }
 
 }  // namespace
