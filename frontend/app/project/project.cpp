@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 
@@ -83,6 +83,12 @@ Project::Project(ProjectHost& host, std::string program_dir)
 
 void Project::message(const char* utf8_format, const std::string& gbk_arg) {
     host_.message(formatted(utf8_format, gbk_arg));
+}
+
+bool Project::storable(const std::string& fs_path) {
+    if (stored_path(fs_path)) return true;
+    message("路径%s太长或含有GBK不能表示的字符!\n", try_utf8_to_gbk(fs_path).value_or(gbk("(非GBK)")));
+    return false;
 }
 
 void Project::reset() {
@@ -224,17 +230,14 @@ bool Project::CreateProject(const std::string& folder, const std::string& name_u
         message("没有这种桥型!\n");
         return false;
     }
-    const std::string folder_fs = folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1)
-                                                                            : folder;
+    // The project files hold full paths.
+    std::string folder_fs = fs::absolute(folder).lexically_normal().string();
+    while (folder_fs.size() > 1 && folder_fs.back() == '/') folder_fs.pop_back();
     const std::string file_fs = folder_fs + "/" + *name + kProjectFileEnding;
     const std::string data_plain = folder_fs + "/" + kDataFolder + "/" + *name + kDataEnding;
     // Every path the project files hold must fit their fields in GBK: the longest is the backup.
-    for (const std::string& p : {folder_fs, file_fs, data_plain + kBackupEnding + "99"}) {
-        if (!stored_path(p)) {
-            message("路径%s太长或含有GBK不能表示的字符!\n", try_utf8_to_gbk(p).value_or(gbk("(非GBK)")));
-            return false;
-        }
-    }
+    for (const std::string& p : {folder_fs, file_fs, data_plain + kBackupEnding + "99"})
+        if (!storable(p)) return false;
     char type[8];
     std::snprintf(type, sizeof type, "%03d", bridge_type);
     const std::string template_g = parent_of(program_dir_) + kTemplateStem + type;
@@ -266,10 +269,7 @@ bool Project::CreateProject(const std::string& folder, const std::string& name_u
         }
     }
     const std::string data_fs = resolve_case_insensitive(data_plain);
-    if (!stored_path(data_fs)) {
-        message("路径%s太长或含有GBK不能表示的字符!\n", try_utf8_to_gbk(data_fs).value_or(gbk("(非GBK)")));
-        return false;
-    }
+    if (!storable(data_fs)) return false;
     if (!make_data_file(data_fs, template_bytes)) return false;
 
     reset();

@@ -60,7 +60,7 @@ class Project {
     // folder, which holds example/template.NNN, is its parent.
     Project(ProjectHost& host, std::string program_dir);
 
-    // Makes the project `name` (UTF-8, as typed) in `folder` (UTF-8): the folder and its
+    // Makes the project `name` (UTF-8, as typed) in `folder` (UTF-8, made absolute): the folder and its
     // subfolders, DATA/<name>.dat from the template of `bridge_type` (1..kBridgeTypes), the
     // project file <name>.bpj, VARLW.dpr listing the data file, and path.pth; the project is then
     // open. False, after a message, when anything cannot be made or the user cancels the closing
@@ -121,6 +121,8 @@ class Project {
     std::string path_file() const;  // path.pth of the open project (stored form)
     void reset();
     void message(const char* utf8_format, const std::string& gbk_arg = "");
+    // Whether a file-system path can be stored (GBK, at most kMaxStoredPath bytes); a message when not.
+    bool storable(const std::string& fs_path);
 
     ProjectHost& host_;
     std::string program_dir_;
@@ -135,9 +137,9 @@ class Project {
     std::vector<std::string> recent_;
 };
 
-// The project file of a project folder (file-system path): "<name>.bpj" in any letter case, where
-// <name> is the folder's own name, else the one file there ending in ".bpj" in any case; empty when
-// there is none or more than one.
+// The project file of a project folder (file-system path): the one file there whose name ends in
+// ".bpj" in any letter case (new projects write ".bpj"; ".BPJ" is found as well); empty when there
+// is none or more than one. A folder holds one project: its path.pth and VARLW.dpr are the folder's.
 std::string find_project_file(const std::string& folder);
 
 }  // namespace varl::app
