@@ -125,30 +125,19 @@ double round_even(double v) {
 
 }  // namespace
 
-PrestressState::PrestressState(int nelem, int nstel, const std::string& scratch_path)
-    : nelem_(std::max(nelem, 0)), nstel_(std::max(nstel, 0)),
-      held_(2 * static_cast<std::size_t>(nelem_) * static_cast<std::size_t>(nstel_), 0.0f),
-      record_(2 * static_cast<std::size_t>(nstel_), 0.0f),
-      relaxation_(2 * static_cast<std::size_t>(nelem_) * static_cast<std::size_t>(nstel_), 0.0f),
+PrestressState::PrestressState(int nelem, int nstel)
+    : nelem_(std::max(nelem, 0)), nstel_(std::max(nstel, 0)), members_(static_cast<std::size_t>(nelem_)),
       net_(2 * static_cast<std::size_t>(nelem_), 0), ends_(static_cast<std::size_t>(nelem_)),
-      elongations_(static_cast<std::size_t>(nstel_)) {
-    if (nstel_ == 0) return;
-    scratch_.open(scratch_path, OpenMode::CreateNew, 8 * static_cast<std::size_t>(nstel_));
-    for (int e = 1; e <= nelem_; ++e) scratch_.write(e, RecordBuilder().f32s(record_));
-}
+      elongations_(static_cast<std::size_t>(nstel_)) {}
 
-void PrestressState::load_member(int e) {
-    const std::size_t w = record_.size();
-    std::copy_n(held_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(e - 1) * w), w, record_.begin());
-}
-
-void PrestressState::save_member(int e) {
-    const std::size_t w = record_.size();
-    float* held = held_.data() + static_cast<std::size_t>(e - 1) * w;
-    // A record the file holds already is not written again.
-    if (w == 0 || std::memcmp(held, record_.data(), w * sizeof(float)) == 0) return;
-    scratch_.write(e, RecordBuilder().f32s(record_));
-    std::copy(record_.begin(), record_.end(), held);
+PrestressState::TendonAtMember& PrestressState::at(int e, int t) {
+    const std::size_t k = static_cast<std::size_t>(e - 1);
+    if (members_.size() <= k) members_.resize(k + 1);
+    std::vector<TendonAtMember>& list = members_[k];
+    auto it = std::lower_bound(list.begin(), list.end(), t,
+                               [](const TendonAtMember& entry, int tendon) { return entry.tendon < tendon; });
+    if (it == list.end() || it->tendon != t) it = list.insert(it, TendonAtMember{t, {}, {}});
+    return *it;
 }
 
 const TendonPath& PrestressState::placed_path(const TendonPathRequest& request) {
@@ -215,10 +204,6 @@ const std::vector<int>& PrestressState::tendons_near(int e, const PointValues& s
         }
     }
     return n.tendons;
-}
-
-void PrestressState::close() {
-    if (scratch_.is_open()) scratch_.close_and_delete();
 }
 
 TendonElongation tendon_elongation(const TendonPath& path, const std::array<float, 12>& mat, double lateral_offset,
@@ -368,9 +353,7 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
     const double ep1 = m.tendons.materials.empty() ? 0.0 : m.tendons.materials[0][kEy];
 
     std::vector<ActiveTendon> active;
-    std::vector<TendonLosses> end_losses;  // per end for the outputs: L(1..5, t), sigma(t), the tendons on the section
-    std::vector<float> end_stresses;
-    std::vector<int> reaching;
+    std::vector<EndTendon> end_tendons;  // per end for the outputs
     for (const int e : call.elements) {
         if (e < 1 || e > model.nelem()) continue;
         const fem::Element& el = model.element(e);
@@ -478,9 +461,10 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             const double t0 = stage_time(call.times, s - 1) - t_jack, t = stage_time(call.times, s) - t_jack;
             TimeLosses loss;
             if (mat[kSigmaK] > 0.001f) {
+                const float sigma = state.stress(a.t, d);
                 float& r_inf = state.relaxation(element, a.t, d);
                 if (std::fabs(r_inf) < 0.001f) {
-                    const double r = final_relaxation(mat, state.stress(a.t, d));
+                    const double r = final_relaxation(mat, sigma);
                     if (r > 0) r_inf = static_cast<float>(r);
                 }
                 loss.relaxation =
@@ -606,20 +590,15 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             ends[d].eh = std::fabs(ends[d].h) > 1.0e-6 ? ends[d].eh / ends[d].h : sec.yc;
         }
         state.resultants(e) = ends;
-        state.save_member(e);
         if (call.outputs != nullptr) {
             // The report rows, the accumulated losses and the check-section records of both ends.
             for (int d = 0; d < 2; ++d) {
-                end_losses.assign(static_cast<std::size_t>(nstel), TendonLosses{});
-                end_stresses.resize(static_cast<std::size_t>(nstel));
-                reaching.clear();
-                for (int t = 1; t <= nstel; ++t) end_stresses[static_cast<std::size_t>(t - 1)] = state.stress(t, d);
-                for (const ActiveTendon& a : active) {
-                    end_losses[static_cast<std::size_t>(a.t - 1)] = a.loss[static_cast<std::size_t>(d)];
-                    if (a.c.reaches[d] && s < a.g->irmv) reaching.push_back(a.t);
-                }
+                end_tendons.clear();
+                for (const ActiveTendon& a : active)
+                    end_tendons.push_back({a.t, a.loss[static_cast<std::size_t>(d)], state.stress(a.t, d),
+                                           a.c.reaches[d] && s < a.g->irmv});
                 call.outputs->member_end({e, d, ends[static_cast<std::size_t>(d)], centroid[static_cast<std::size_t>(d)],
-                                          drop_thin_walled, end_losses, end_stresses, reaching});
+                                          drop_thin_walled, end_tendons});
             }
         }
 
