@@ -314,13 +314,14 @@ __attribute__((target_clones("avx512f", "avx2", "default")))
 void point_ordinates(const DeckPoint& p, std::size_t j, const double* const* row, std::size_t c0, std::size_t w,
                      std::span<const Lane> lanes, std::span<const std::vector<LanePoint>> points, std::size_t n,
                      std::span<float> out) {
-    const std::size_t nl = lanes.size(), wide = w - w % kOrdinateLanes;
-    auto put = [&](std::size_t c, std::size_t k, float v) { out[((c0 + c) * nl + k) * n + j] = v; };
-    for (std::size_t c = 0; c < wide; c += kOrdinateLanes) {
+    const std::size_t nl = lanes.size();
+    // A last group of fewer columns is filled up with zeros, whose results are not stored.
+    for (std::size_t c = 0; c < w; c += kOrdinateLanes) {
+        const std::size_t count = std::min(kOrdinateLanes, w - c);
         Columns g[7], l[7];
         for (std::size_t f = 0; f < 7; ++f) {
             g[f] = Columns{} + 0.0;
-            if (row[f] != nullptr) std::memcpy(&g[f], row[f] + c0 + c, sizeof g[f]);
+            if (row[f] != nullptr) std::memcpy(&g[f], row[f] + c0 + c, count * sizeof(double));
         }
         if (p.element != 0) {
             local_terms(p, g, l);
@@ -331,14 +332,8 @@ void point_ordinates(const DeckPoint& p, std::size_t j, const double* const* row
             Columns value;
             lane_value(l, lanes[k], points[k][j], value);
             const ColumnFloats v = __builtin_convertvector(value, ColumnFloats);
-            for (std::size_t i = 0; i < kOrdinateLanes; ++i) put(c + i, k, v[i]);
+            for (std::size_t i = 0; i < count; ++i) out[((c0 + c + i) * nl + k) * n + j] = v[i];
         }
-    }
-    for (std::size_t c = wide; c < w; ++c) {
-        double g[7], l[7] = {};
-        for (std::size_t f = 0; f < 7; ++f) g[f] = row[f] != nullptr ? row[f][c0 + c] : 0.0;
-        if (p.element != 0) local_terms(p, g, l);
-        for (std::size_t k = 0; k < nl; ++k) put(c, k, lane_value(l, lanes[k], points[k][j]));
     }
 }
 

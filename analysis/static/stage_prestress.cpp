@@ -159,20 +159,27 @@ const TendonPath& PrestressState::placed_path(const TendonPathRequest& request) 
     return p.path;
 }
 
-const std::optional<TendonCrossing>& PrestressState::crossing(int e, const TendonPathRequest& request,
-                                                              const PointValues& stations) {
+const TendonCrossing* PrestressState::crossing(int e, const TendonPathRequest& request, const PointValues& stations) {
     const long built = paths_built_;
+    const std::size_t t = static_cast<std::size_t>(request.tendon - 1);
+    const bool placed_before = t < paths_.size() && paths_[t].built;
     const TendonPath& path = placed_path(request);
-    if (built != paths_built_) crossings_.clear();  // a path placed anew: its crossings go too
+    if (built != paths_built_ && placed_before) {
+        // The path placed anew: the tendon's crossings go with the old one.
+        for (auto& list : crossings_)
+            std::erase_if(list, [&](const auto& entry) { return entry.first == request.tendon; });
+    }
     const std::size_t k = static_cast<std::size_t>(e - 1);
     if (crossings_.size() <= k) crossings_.resize(k + 1);
     // The member's crossings in tendon order (they are mostly met in that order).
     auto& list = crossings_[k];
     auto at = std::lower_bound(list.begin(), list.end(), request.tendon,
-                               [](const auto& entry, int t) { return entry.first < t; });
-    if (at == list.end() || at->first != request.tendon)
-        at = list.emplace(at, request.tendon, cross_member(path, stations, request.tendon));
-    return at->second;
+                               [](const auto& entry, int tendon) { return entry.first < tendon; });
+    if (at == list.end() || at->first != request.tendon) {
+        std::optional<TendonCrossing> c = cross_member(path, stations, request.tendon);
+        at = list.emplace(at, request.tendon, c ? std::make_unique<const TendonCrossing>(std::move(*c)) : nullptr);
+    }
+    return at->second.get();
 }
 
 float PrestressState::final_coefficient(int kind, float rh, float t0, float h, float fcm, int selector) {
@@ -306,7 +313,7 @@ struct ActiveTendon {
     const files::ModelTendonGroup* g = nullptr;
     const std::array<float, 12>* mat = nullptr;
     double ap = 0;  // steel area (m2)
-    TendonCrossing c;
+    const TendonCrossing* c = nullptr;  // where the tendon meets the member (PrestressState keeps it)
     std::array<double, 2> e_t{};   // end ordinates from the ends' reference ordinates (m)
     std::array<double, 2> change{};  // the stage's loss at each end (kN/m2)
     std::array<TendonLosses, 2> loss{};  // the stage's losses at each end by kind (kN/m2)
@@ -400,11 +407,11 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             TendonPathRequest rq = tendon_path_request(m.tendons, t);
             rq.mapping_flag = call.mapping_flag;
             rq.line = call.line;
-            const std::optional<TendonCrossing>& c = state.crossing(e, rq, stations);
-            if (!c) continue;
-            ActiveTendon a{t, &g, &mat, static_cast<double>(g.ins) * mat[kAstel], *c, {}, {}};
+            const TendonCrossing* c = state.crossing(e, rq, stations);
+            if (c == nullptr) continue;
+            ActiveTendon a{t, &g, &mat, static_cast<double>(g.ins) * mat[kAstel], c, {}, {}};
             for (int d = 0; d < 2; ++d) {
-                a.e_t[d] = a.c.y[d] - reference[d];
+                a.e_t[d] = a.c->y[d] - reference[d];
                 if (state.net_made(e, d) || a.e_t[d] >= 1.0e10) continue;
                 const double ad = g.irmv == s ? 1.0e-5 : static_cast<double>(g.ins) * mat[kAtube];
                 ducts[d] += ad;
@@ -412,16 +419,16 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             }
             if (future) continue;
             if (case1 && g.iasm == s && mat[kSigmaK] > kNotJacked) {
-                const std::vector<mechanics::TendonPathPoint> pts = loss_path(a.c.path);
+                const std::vector<mechanics::TendonPathPoint> pts = loss_path(a.c->path);
                 for (int d = 0; d < 2; ++d) {
                     const mechanics::TendonStress jacked = stress_at_tensioning(
-                        pts, a.c.path.direction, a.c.x[d], a.c.y[d], mat, g.x, frame.plan_radius, true);
+                        pts, a.c->path.direction, a.c->x[d], a.c->y[d], mat, g.x, frame.plan_radius, true);
                     state.stress(t, d) = static_cast<float>(jacked.stress);
                     a.loss[d][0] = jacked.friction;
                     a.loss[d][1] = jacked.anchorage;
                 }
                 if (!state.elongation(t).done)
-                    state.elongation(t) = tendon_elongation(a.c.path, mat, g.x, frame.plan_radius, t);
+                    state.elongation(t) = tendon_elongation(a.c->path, mat, g.x, frame.plan_radius, t);
             }
             active.push_back(std::move(a));
         }
@@ -534,10 +541,10 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             NewTendonSums sums;
             std::vector<int> autos;
             for (const ActiveTendon& a : active) {
-                if (a.g->iasm != s || (*a.mat)[kSigmaK] <= kNotJacked || !a.c.reaches[d]) continue;
+                if (a.g->iasm != s || (*a.mat)[kSigmaK] <= kNotJacked || !a.c->reaches[d]) continue;
                 autos.push_back(a.g->stage);
                 const double sign = a.g->irmv == s ? -1.0 : 1.0;
-                const double p = sign * a.ap * state.stress(a.t, d) * std::cos(a.c.angle[d]);
+                const double p = sign * a.ap * state.stress(a.t, d) * std::cos(a.c->angle[d]);
                 sums.ap += a.ap;
                 sums.p += p;
                 sums.p_e += p * a.e_t[d];
@@ -576,11 +583,11 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
                 }
             }
             for (const ActiveTendon& a : active) {
-                if (!a.c.reaches[d]) continue;
+                if (!a.c->reaches[d]) continue;
                 ends[d].reached = true;
                 if (s >= a.g->irmv) continue;
                 const double p = a.ap * state.stress(a.t, d);
-                const double ph = p * std::cos(a.c.angle[d]), pv = p * std::sin(a.c.angle[d]);
+                const double ph = p * std::cos(a.c->angle[d]), pv = p * std::sin(a.c->angle[d]);
                 ends[d].h += ph;
                 ends[d].eh += ph * a.e_t[d];  // the moment sum H e until the division below
                 ends[d].minus_v -= pv;
@@ -596,7 +603,7 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
                 end_tendons.clear();
                 for (const ActiveTendon& a : active)
                     end_tendons.push_back({a.t, a.loss[static_cast<std::size_t>(d)], state.stress(a.t, d),
-                                           a.c.reaches[d] && s < a.g->irmv});
+                                           a.c->reaches[d] && s < a.g->irmv});
                 call.outputs->member_end({e, d, ends[static_cast<std::size_t>(d)], centroid[static_cast<std::size_t>(d)],
                                           drop_thin_walled, end_tendons});
             }
@@ -616,15 +623,15 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             ti.lateral_offset = g.x;
             for (int k = 0; k < kTendonPoints; ++k) {
                 ti.eccentricity[k] =
-                    is_absent(a.c.path.ordinate[k]) ? 1.0e15 : eccentricity(frame.x[k], a.c.path.ordinate[k]);
-                ti.angle[k] = a.c.path.angle[k];
+                    is_absent(a.c->path.ordinate[k]) ? 1.0e15 : eccentricity(frame.x[k], a.c->path.ordinate[k]);
+                ti.angle[k] = a.c->path.angle[k];
             }
             ti.force_i = a.ap * sign * w1;
             ti.force_j = a.ap * sign * w2;
-            const bool at_i = !is_absent(a.c.path.ordinate[0]), at_j = !is_absent(a.c.path.ordinate[12]);
+            const bool at_i = !is_absent(a.c->path.ordinate[0]), at_j = !is_absent(a.c->path.ordinate[12]);
             auto anchor = [&](int d) {
-                const double x = a.c.x[d] - ni.z;
-                return TendonAnchor{x, eccentricity(x, a.c.y[d]), a.c.angle[d]};
+                const double x = a.c->x[d] - ni.z;
+                return TendonAnchor{x, eccentricity(x, a.c->y[d]), a.c->angle[d]};
             };
             if (!at_i && at_j) ti.start = anchor(0);
             if (at_i && !at_j) ti.end = anchor(1);

@@ -40,6 +40,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -115,11 +116,11 @@ class PrestressState {
     // line (and the rotation, none here), never on the member or the stage. A request with another
     // mapping flag, line or rotation builds the path anew. Throws what build_tendon_path throws.
     const TendonPath& placed_path(const TendonPathRequest& request);
-    // The crossing of member e (girder stations `stations`) by the request's tendon: nothing when
+    // The crossing of member e (girder stations `stations`) by the request's tendon: nullptr when
     // fewer than 4 of the 11 inner stations meet the tendon. Computed at the first request and kept
-    // (the placed path and the member's stations do not change over the run).
-    const std::optional<TendonCrossing>& crossing(int e, const TendonPathRequest& request,
-                                                  const PointValues& stations);
+    // (the placed path and the member's stations do not change over the run): the crossing stays
+    // where it is until the tendon's path is placed anew.
+    const TendonCrossing* crossing(int e, const TendonPathRequest& request, const PointValues& stations);
     // final_creep_shrinkage (time_effects.h) of these arguments, computed once per argument set.
     float final_coefficient(int kind, float rh, float t0, float h, float fcm, int selector);
     // Tendon t's placed path when a request of the same mapping flag and line, without
@@ -161,7 +162,8 @@ class PrestressState {
         std::vector<int> tendons;
     };
     std::vector<NearTendons> near_;
-    std::vector<std::vector<std::pair<int, std::optional<TendonCrossing>>>> crossings_;  // by member, tendon
+    // By member, ascending tendon: the crossing (nullptr: none).
+    std::vector<std::vector<std::pair<int, std::unique_ptr<const TendonCrossing>>>> crossings_;
     std::map<std::tuple<int, float, float, float, float, int>, float> coefficients_;
 };
 
