@@ -335,10 +335,10 @@ void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int 
 
 namespace {
 
-// Columns of a block swept together by the kernels below: kChunk lane groups, each an
-// independent chain of operations, so that the multiply-subtracts of several groups are in flight
-// at once. Every column still receives its operations in the order of the scalar solve.
-constexpr std::size_t kChunk = 4;
+// Columns of a block swept together by the kernels below: kChunk lane groups (64 columns), each
+// an independent chain of operations, so that the multiply-subtracts of several groups are in
+// flight at once. Every column still receives its operations in the order of the scalar solve.
+constexpr std::size_t kChunk = 8;
 
 // x(i) = x(i) s - f_0 x(r_0) - f_1 x(r_1) - ... over the columns [0, m) of row xi, the terms in
 // order, the same operations in every column (a zero factor adds nothing and is skipped); s = 1/d

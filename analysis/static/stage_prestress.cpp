@@ -390,7 +390,7 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
         active.clear();
         std::array<double, 2> ducts{}, ducts_e{};  // sum Ad, sum Ad e_t of the ducts not yet deducted
         // Only the tendons that may reach the member's stations; the others cannot cross it.
-        const std::vector<int> near = state.tendons_near(e, stations, nstel, call.mapping_flag, call.line);
+        const std::vector<int>& near = state.tendons_near(e, stations, nstel, call.mapping_flag, call.line);
         for (const int t : near) {
             const files::ModelTendonGroup& g = m.tendons.groups[static_cast<std::size_t>(t - 1)];
             if (s > g.irmv) continue;
