@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <array>
 #include <cerrno>
 #include <stdexcept>
 
@@ -140,6 +141,18 @@ int utf8_sequence(std::string_view head, std::size_t i, char32_t& cp) {
     return len;
 }
 
+// The byte-order marks.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF", kLittleMark = "\xFF\xFE", kBigMark = "\xFE\xFF";
+
+// The NUL bytes at the even and at the odd positions: UTF-16 without a mark shows one in every
+// other position of its ASCII characters (the odd ones in little-endian order).
+std::array<std::size_t, 2> nul_counts(std::string_view text) {
+    std::array<std::size_t, 2> nul{0, 0};
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\0') ++nul[i % 2];
+    return nul;
+}
+
 bool chinese(char32_t cp) {
     return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xFF00 && cp <= 0xFFEF);
 }
@@ -147,25 +160,61 @@ bool chinese(char32_t cp) {
 }  // namespace
 
 ForeignEncoding foreign_text_encoding(std::string_view head) {
-    if (head.substr(0, 3) == "\xEF\xBB\xBF") return ForeignEncoding::Utf8Bom;
-    if (head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF") return ForeignEncoding::Utf16;
-    // UTF-16 without a mark: ASCII text shows a NUL byte in every other position.
-    std::size_t nul[2] = {0, 0};
-    for (std::size_t i = 0; i < head.size(); ++i)
-        if (head[i] == '\0') ++nul[i % 2];
+    if (head.substr(0, kUtf8Mark.size()) == kUtf8Mark) return ForeignEncoding::Utf8Bom;
+    if (head.substr(0, 2) == kLittleMark || head.substr(0, 2) == kBigMark) return ForeignEncoding::Utf16;
+    const auto nul = nul_counts(head);
     const std::size_t half = head.size() / 2;
     if (half >= 2 && (nul[0] * 4 >= half * 3 || nul[1] * 4 >= half * 3)) return ForeignEncoding::Utf16;
 
-    bool any_chinese = false;
+    bool any_chinese = false, any_beyond_ascii = false;
     for (std::size_t i = 0; i < head.size();) {
         char32_t cp = 0;
         const int len = utf8_sequence(head, i, cp);
         if (len == 0) return ForeignEncoding::None;
         if (len < 0) break;
         any_chinese = any_chinese || chinese(cp);
+        any_beyond_ascii = any_beyond_ascii || cp >= 0x80;
         i += static_cast<std::size_t>(len);
     }
-    return any_chinese ? ForeignEncoding::Utf8 : ForeignEncoding::None;
+    return any_chinese ? ForeignEncoding::Utf8 : any_beyond_ascii ? ForeignEncoding::Utf8Other : ForeignEncoding::None;
+}
+
+bool certainly_foreign(ForeignEncoding e) {
+    return e == ForeignEncoding::Utf8Bom || e == ForeignEncoding::Utf8 || e == ForeignEncoding::Utf16;
+}
+
+std::string_view foreign_encoding_name(ForeignEncoding e) {
+    switch (e) {
+        case ForeignEncoding::Utf8Bom: return "带字节顺序标记(BOM)的UTF-8文本";
+        case ForeignEncoding::Utf8:
+        case ForeignEncoding::Utf8Other: return "UTF-8编码的文本";
+        case ForeignEncoding::Utf16: return "UTF-16编码的文本";
+        case ForeignEncoding::None: break;
+    }
+    return {};
+}
+
+std::optional<std::string> foreign_text_to_gbk(std::string_view bytes, ForeignEncoding e) {
+    switch (e) {
+        case ForeignEncoding::Utf8Bom:
+            if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark) bytes.remove_prefix(kUtf8Mark.size());
+            return try_utf8_to_gbk(bytes);
+        case ForeignEncoding::Utf8:
+        case ForeignEncoding::Utf8Other: return try_utf8_to_gbk(bytes);
+        case ForeignEncoding::Utf16: {
+            bool little;
+            if (bytes.substr(0, 2) == kLittleMark || bytes.substr(0, 2) == kBigMark) {
+                little = bytes.substr(0, 2) == kLittleMark;
+                bytes.remove_prefix(2);
+            } else {
+                const auto nul = nul_counts(bytes);
+                little = nul[1] >= nul[0];
+            }
+            return convert("GBK", little ? "UTF-16LE" : "UTF-16BE", bytes);
+        }
+        case ForeignEncoding::None: break;
+    }
+    return std::string(bytes);
 }
 
 }  // namespace varl

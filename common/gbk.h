@@ -40,11 +40,26 @@ enum class ForeignEncoding {
     Utf8Bom,  // begins with the UTF-8 byte-order mark EF BB BF
     Utf8,     // valid UTF-8 holding Chinese characters (U+2E80..U+9FFF, U+FF00..U+FFEF)
     Utf16,    // a UTF-16 byte-order mark (FF FE or FE FF), or NUL bytes at every other position
+    Utf8Other,  // valid UTF-8 with characters beyond ASCII, none of them Chinese: GBK text can be
+                // that too (a few Chinese characters whose GBK bytes happen to form UTF-8), so only
+                // a reader that asks the user takes it for UTF-8
 };
 
 // Judges the encoding from the first bytes of a file (a few KiB are plenty). Chinese text in GBK
 // is practically never valid UTF-8: a GBK double-byte character rarely forms a UTF-8 sequence, and
 // a whole text of them never does. A sequence cut off at the end of `head` is no fault.
 ForeignEncoding foreign_text_encoding(std::string_view head);
+
+// True for the encodings that GBK text practically never shows: the UTF-8 mark, UTF-16 and UTF-8
+// holding Chinese characters.
+bool certainly_foreign(ForeignEncoding e);
+
+// How messages name the encoding (UTF-8 text, e.g. "UTF-8编码的文本"); empty for None.
+std::string_view foreign_encoding_name(ForeignEncoding e);
+
+// The whole text of a file in encoding `e` (as judged by foreign_text_encoding) converted to GBK,
+// its byte-order mark dropped; UTF-16 without a mark is read in the byte order its NUL bytes show.
+// Nothing when the bytes are not valid in that encoding or hold a character GBK cannot represent.
+std::optional<std::string> foreign_text_to_gbk(std::string_view bytes, ForeignEncoding e);
 
 }  // namespace varl

@@ -13,6 +13,7 @@ packages=(
   python3-ezdxf librecad
   qt6-base-dev
   fonts-arphic-gbsn00lp fonts-arphic-gkai00mp fonts-liberation2
+  fonts-hack fonts-wqy-microhei qt6-translations-l10n
   libfreetype-dev hershey-fonts-data
   xvfb xauth
   poppler-utils

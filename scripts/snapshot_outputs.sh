@@ -35,8 +35,11 @@ if [ "$large" = 1 ]; then
   models+=("$large_model")
 fi
 
-# One fixed project path for every snapshot, so that report lines naming it compare equal.
+# One fixed project path for every snapshot, so that report lines naming it compare equal; runs of
+# the script wait for each other on a lock beside it.
 project="${TMPDIR:-/tmp}/varl-snapshot-project"
+exec 9>"$project.lock"
+flock 9
 answers="$(mktemp)"
 trap 'rm -f "$answers"' EXIT
 echo "influence = yes" >"$answers"
@@ -57,9 +60,10 @@ for model in "${models[@]}"; do
   rm -rf "${out:?}/$name"
   mkdir -p "$out/$name"
   for f in TEMP RESULT GRAPH; do cp -r "$project/$f" "$out/$name/"; done
-  cp "$project/path.pth" "$out/$name/path.pth"
+  # Without line 1, the program folder of the build that ran.
+  tail -n +2 "$project/path.pth" >"$out/$name/path.pth"
   # Elapsed and clock times in the logs and reports are not outputs of the model.
-  sed -i -E 's/[0-9]+(\.[0-9]+)? *(s|秒)\b/<time>/g' "$log"
+  sed -i -E -e 's/[0-9]+(\.[0-9]+)? *(s|秒)\b/<time>/g' -e 's/[0-9]+:[0-9]{2}:[0-9]{2}/<time>/g' "$log"
 done
 rm -rf "$project"
 echo "snapshot_outputs: $(ls "$out" | grep -vc '\.log$') models into $out"

@@ -197,22 +197,45 @@ void element_stiffness_terms(const GaussPoint& gp, double L, double R, double g3
         B[9][kW1[k]] += w1.d1[k];
         B[10][kKz[k]] += kz.val[k];
     }
+    // kappa = u'' + (w' - h v'') / R, h = g4 - g3: e3 = -kappa, e1 takes -(RD3/RD1) kappa / R.
+    const double h_sc = g4 - g3;
+    for (int k = 0; k < 4; ++k) {
+        B[0][kW[k]] -= ratio * w.d1[k] / (R * R);
+        B[2][kW[k]] -= w.d1[k] / R;
+    }
     for (int k = 0; k < 6; ++k) {
-        B[0][kU[k]] -= ratio * (u.d2[k] + u.val[k] / (R * R)) / R + u.val[k] / R;
+        B[0][kU[k]] -= ratio * u.d2[k] / R + u.val[k] / R;
+        B[0][kV[k]] += ratio * h_sc * v.d2[k] / (R * R);
         B[1][kV[k]] -= v.d2[k];
-        B[2][kU[k]] -= u.d2[k] + u.val[k] / (R * R);
+        B[2][kU[k]] -= u.d2[k];
+        B[2][kV[k]] += h_sc * v.d2[k] / R;
         B[3][kV[k]] += v.d1[k] / R;
         B[4][kV[k]] += v.d1[k] / R;
         B[6][kV[k]] += v.d1[k] / R;
     }
 }
 
+bool section_warps(int si, const SectionCounts& n) {
+    const bool box = n.ncell >= 1 && n.ncell <= 99;
+    return si <= n.n_geo && (si > n.n_girder || box);
+}
+
 void thin_walled_stiffness(ElementWork& w, const std::array<double, 11>& p, double g3, double g4,
-                           double g5, double E, double G, double L, double R) {
+                           double g5, double E, double G, double L, double R, bool warps) {
     for (auto& row : w.K) row.fill(0.0);
-    const auto rd = scale_section_constants(E, p, G);
+    auto rd = scale_section_constants(E, p, G);
+    if (!warps) {
+        // Saint-Venant torsion alone: G Ic11 (1 - k1) on e4, nothing on e5..e11.
+        for (std::size_t k = 4; k < 11; ++k) rd[k] = 0;
+    }
     for (const GaussPoint& gp : w.gauss) {
         element_stiffness_terms(gp, L, R, g3, g4, g5, rd, w.B);
+        if (!warps) {
+            // The distortion's coupling with the axial strain and the vertical curvature goes too.
+            for (auto& row : w.B)
+                for (const int* dofs : {kW2, kKz, kW1})
+                    for (int k = 0; k < 4; ++k) row[dofs[k]] = 0;
+        }
         const double f = gp.weight * L / 2;
         for (int i = 0; i < 32; ++i)
             for (int j = i; j < 32; ++j) {
@@ -221,6 +244,14 @@ void thin_walled_stiffness(ElementWork& w, const std::array<double, 11>& p, doub
                     if (w.B[k][i] != 0 && w.B[k][j] != 0) sum += rd[k] * w.B[k][i] * w.B[k][j];
                 w.K[i][j] += f * sum;
             }
+    }
+    if (!warps) {
+        // The warping and distortion terms are free of the member: the internal ones take a unit
+        // stiffness of the matrix's scale, so that their condensation leaves the rest unchanged.
+        double dmax = 0;
+        for (int i = 0; i < 32; ++i) dmax = std::max(dmax, std::fabs(w.K[i][i]));
+        for (const int* dofs : {kW2, kKz, kW1})
+            for (int k = 0; k < 2; ++k) w.K[dofs[k]][dofs[k]] = dmax;
     }
     for (int i = 0; i < 32; ++i)
         for (int j = 0; j < i; ++j) w.K[i][j] = w.K[j][i];
@@ -401,7 +432,7 @@ int curved_element_stiffness(ElementWork& w, int e, int pair, int stage, const M
     const double R = el.si <= model.counts.n_girder ? static_cast<double>(el.radius)
                                                     : kStraightRadius;
     thin_walled_stiffness(w, p, mean(a.g[2], b.g[2]), mean(a.g[3], b.g[3]), mean(a.g[4], b.g[4]),
-                          mat.E, mat.G, w.frame.L, R);
+                          mat.E, mat.G, w.frame.L, R, section_warps(el.si, model.counts));
     check_finite(&w.K[0][0], 32 * 32, e, "STIFFNESS");
     files.write_matrix(e, w.K);
     condense_internal_dofs(w, 0, nullptr, e);

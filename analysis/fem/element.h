@@ -9,21 +9,37 @@
 //
 // u and v are quintic Hermite fields (value and slope at both ends and at the mid-point); w, W2,
 // kz, W1 and theta_z are cubic (value at the ends, value and slope at the mid-point). The stiffness
-// is K = sum_g w_g (L/2) B_g^T diag(RD) B_g over six Gauss points, with the eleven generalized
-// strains (R the plan radius, positive towards the lateral axis u; g3, g4, g5 = Y0, Y10, Y20):
-//   e1 = w' - u/R - (RD3/RD1) kappa/R + (g5-g3) kz/R - (g4-g3) theta_z/R RD1 = E A
+// is K = sum_g w_g (L/2) B_g^T diag(RD) B_g over six Gauss points: the strain energy
+//   U = 1/2 int sum_k RD_k e_k^2 dx
+// of the eleven generalized strains (R the plan radius, positive towards the lateral axis u;
+// g3, g4, g5 = Y0, Y10, Y20 the ordinates of the centroid, the shear centre and the distortion
+// centre; h = g4 - g3):
+//   e1 = w' - u/R - (RD3/RD1) kappa/R + (g5-g3) kz/R - h theta_z/R    RD1 = E A
 //   e2 = -v'' - kz/R + theta_z/R                                        RD2 = E Ix
-//   e3 = -kappa,  kappa = u'' + u/R^2                                   RD3 = E Iy
+//   e3 = -kappa,  kappa = u'' + (w' - h v'')/R                          RD3 = E Iy
 //   e4 = theta_z' + v'/R                                                RD4 = G Ic11 (1 - k1)
 //   e5 = theta_z' + v'/R - W1                                           RD5 = G (k1 Ic11 - Ic12)
 //   e6 = kz' - W2                                                       RD6 = G (Ic22 - Ic12)
 //   e7 = theta_z' + v'/R + kz' - W2 - W1                                RD7 = G Ic12
 //   e8 = W1'   e9 = W2'   e10 = W2' + W1'                               E(Iw11-Iw12), E(Iw22-Iw12), E Iw12
 //   e11 = kz                                                            RD11 = E Ad
-// kappa is the change of plan curvature of the curved axis (u towards the centre of curvature).
-// With u'' alone a curved girder bends in plan as if it were straight while its load turns with
-// the axis (a quarter-circle cantilever comes out 65 % too flexible in plan), and a rigid plan
-// motion, for which u'' = -u/R^2, would strain it; with kappa every rigid motion is strain-free.
+// u and v are the shear centre's displacements, w the centroid's along the axis, so the centroid
+// moves u + h theta_z across the axis and the axial strain of the centroid line is
+// eps = w' - (u + h theta_z)/R. kappa is the change of plan curvature of the shear-centre line, the
+// linear curved-bar measure kappa = phi' with phi = u' + w_s/R the plan rotation and
+// w_s = w - h v' the shear centre's movement along the axis (the section turns by -v' about the
+// lateral axis): kappa = u'' + u/R^2 + eps/R + h (e2 + kz/R)/R. A rigid motion has
+// eps = e2 = kz = 0 and u'' + u/R^2 = 0, so it leaves every strain zero, with and without h
+// (u'' + u/R^2 alone leaves out eps/R, so that an axial strain bends the arc in plan; u'' + w'/R
+// alone strains a rigid tilt of a member whose h is not 0). The term -(RD3/RD1) kappa/R of e1 is
+// the coupling of the axial strain with the plan curvature in a bar of finite width (fibre
+// strains (eps - y kappa)/(1 - y/R), y towards the centre, to first order in y/R): under a uniform
+// axial stress N/A the arc lengthens along its own circle, kappa = eps/R, and a free strain of every
+// fibre (temperature) acts on e1 and makes the free arc a scaled copy of itself. The plan moment
+// conjugate to kappa is M = RD3 kappa - N Iy/(A R), N = RD1 e1; the end terms of kappa give the
+// nodal w the force N + M/R and the nodal theta_x the moment -h M/R besides the bending moment,
+// which is what a lateral moment applied to the section pays on its rotation phi
+// (add_lateral_moment_curvature_terms).
 #pragma once
 
 #include <array>
@@ -38,7 +54,7 @@ using Mat32 = std::array<std::array<double, 32>, 32>;
 using Mat18 = std::array<std::array<double, 18>, 18>;
 
 // The radius of a straight member: the 4-byte real nearest to 1.0E20.
-inline constexpr double kStraightRadius = static_cast<double>(1.0e20f);
+inline constexpr double kStraightRadius = static_cast<double>(mechanics::kStraightMemberRadius);
 
 // One Gauss point with the shape-function tables at its abscissa.
 struct GaussPoint {
@@ -94,10 +110,23 @@ struct ElementWork {
     MemberFrame frame;
 };
 
+// Whether a member of section type si has warping and distortion rigidity of its own: the
+// thin-walled types (si <= n_geo) of a box model (NCELL 1..99) and the thin-walled types beyond
+// the girder types. Solid girders and slabs (NCELL <= 0), free outlines (NCELL >= 100) and solid
+// types (si > n_geo) have none: their constants Ic11, Ic12, Iw, Ad are stand-ins, and such a
+// member twists by Saint-Venant's torsion alone.
+bool section_warps(int si, const SectionCounts& n);
+
 // The uncondensed 32 x 32 thin-walled stiffness into w.K (full, symmetric) for the mean constants
-// p, the mean ordinates g3..g5, moduli E and G, length L and radius R.
+// p, the mean ordinates g3..g5, moduli E and G, length L and radius R. warps false: the member has
+// no warping rigidity of its own (section_warps); it carries Saint-Venant torsion G J on e4 with
+// J = Ic11 (1 - k1) and nothing on e5..e11, its warping and distortion terms W1, W2, kz are
+// decoupled from the rest (their internal terms take a unit diagonal of the matrix's largest
+// diagonal, so the condensation leaves the other terms as they are; their end terms have no
+// stiffness and the assembly holds them, fem::add_support_springs). Then the torsion stiffness is
+// G J for any mesh, with no warping held at the nodes.
 void thin_walled_stiffness(ElementWork& w, const std::array<double, 11>& p, double g3, double g4,
-                           double g5, double E, double G, double L, double R);
+                           double g5, double E, double G, double L, double R, bool warps = true);
 
 // Static condensation of the internal terms 1..14 (in order, no pivoting).
 // flag 0: w.K becomes the condensed matrix: rows and columns 15..32 the 18 x 18 stiffness

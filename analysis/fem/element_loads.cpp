@@ -83,18 +83,15 @@ void reduce_internal_loads(int e, bool node_placed, double* F, double* F2, const
         files.read_matrix(e, w.K);
     } else {
         // A solid member has no internal terms of its own; its interpolated loads are reduced
-        // with the straight thin-walled stiffness of the same A, Ix, Iy, J, whose condensed
-        // w, u, v and theta_z blocks are the closed-form member's (the warping and distortion
-        // constants only keep the internal pivots positive; those end terms are locked).
+        // with the straight thin-walled stiffness of the same A, Ix, Iy, J without warping,
+        // whose condensed w, u, v and theta_z blocks are the closed-form member's.
         const SectionType& a = model.section(el.si, e);
         const SectionType& b = model.section(el.sj, e);
         const Material& m = model.material(el.material, e);
-        const double A = mean(a.p[0], b.p[0]), Ix = mean(a.p[1], b.p[1]),
-                     Iy = mean(a.p[2], b.p[2]), J = mean(a.p[3], b.p[3]);
-        const double Ir = std::max({Ix, Iy, J, 1e-6});
-        const std::array<double, 11> p = {A, Ix, Iy, J, 0, Ir, Ir, 0, Ir, std::max(A, 1e-6), 0};
+        const std::array<double, 11> p = {mean(a.p[0], b.p[0]), mean(a.p[1], b.p[1]),
+                                          mean(a.p[2], b.p[2]), mean(a.p[3], b.p[3]), 0, 0, 0, 0, 0, 0, 0};
         thin_walled_stiffness(w, p, 0, 0, 0, m.E, m.G, element_geometry(e, model).L,
-                              kStraightRadius);
+                              kStraightRadius, false);
     }
     if (!factors.valid) load_condensation(w, e, factors);
     condense_load(factors, F);

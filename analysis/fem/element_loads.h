@@ -5,7 +5,10 @@
 // holds the loads placed exactly at the end nodes), is added to the member's fixed-end forces.
 //
 // Load components, one per node term in the node order: N, Qx, My, Qy, Mx, B1, Md, B2, Mz (on w,
-// u, theta_y, v, theta_x, W2, kz, W1, theta_z); forces in kN, moments in kN m.
+// u, theta_y, v, theta_x, W2, kz, W1, theta_z); forces in kN, moments in kN m. N acts at the
+// centroid, Qx and Qy at the shear centre (the member's w, u and v), so a radial load Qx on a
+// member curved in plan bends it vertically by (Y10 - Y0) times the axial force it causes, as the
+// reported Mx shows; a load acting elsewhere adds its torque about the shear centre.
 #pragma once
 
 #include <array>
@@ -55,10 +58,29 @@ void apply_element_loads(const StageLoads& s, LoadTargets t, const Model& model,
 
 // The curvature terms of a lateral moment My (kN m, component 3) acting on a member curved in plan
 // with radius R (m): N += My / R and Mx -= h My / R, h (m) the lever of the Mx term at the point
-// (Y10 - Y0 of the section there). `q` holds the nine components of one point in the order above.
+// (Y10 - Y0 of the section there). They are the work of a couple on the section's plan rotation
+// phi = u' + (w - h v')/R (fem::thin_walled_stiffness), whose nodal terms theta_y = u', w and
+// theta_x = v' take My, My / R and -h My / R. `q` holds the nine components of one point in the
+// order above.
 inline void add_lateral_moment_curvature_terms(double my, double R, double h, double* q) {
     q[0] += my / R;
     q[4] -= h * my / R;
+}
+
+// The lateral end moments of a free axial strain eps0 on a member curved in plan, N = E A eps0
+// (kN, the restrained axial force, end loads -N at i and +N at j): the free strain acts on the
+// mean strain e1 = eps - (Iy/A) kappa/R of the member, whose coupling with the plan curvature
+// loads the lateral moment M = N Iy/(A R), +M at end i and -M at end j (kN m, component 3) with
+// their curvature terms (add_lateral_moment_curvature_terms). With it and the radial load N/R a
+// uniform free strain (temperature, shrinkage) turns a free arc into a scaled copy of itself.
+// Iy (m4), A (m2), R (m), h = Y10 - Y0 (m); F the member's 32 terms.
+inline void add_free_axial_strain_moments(double N, double Iy, double A, double R, double h,
+                                          double* F) {
+    const double M = N * Iy / (A * R);
+    F[16] += M;
+    add_lateral_moment_curvature_terms(M, R, h, F + 14);
+    F[25] -= M;
+    add_lateral_moment_curvature_terms(-M, R, h, F + 23);
 }
 
 // One concentrated load (type 2c - 1) into F and, at an end (within 1 % of the half length), into

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/mechanics/limits.h"
+
 namespace varl::fem {
 
 // A failure that ends the analysis (zero-length element, pivot too small, bad load record). `lines`
@@ -39,7 +41,7 @@ struct Element {
     int i = 0, j = 0;
     int si = 0, sj = 0;
     int material = 0;
-    float radius = 1.0e20f;
+    float radius = mechanics::kStraightMemberRadius;
     float alpha_i = 0, alpha_j = 0;
 };
 

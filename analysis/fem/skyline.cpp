@@ -273,7 +273,7 @@ void add_support_springs(Skyline& sky, std::span<const int> id, int first_node, 
     if (n.n_solid == 0 && box) return;
     for (int e : stage_elements) {
         const Element& el = model.element(e);
-        if (!(el.si > n.n_geo || (el.si <= n.n_girder && !box))) continue;
+        if (section_warps(el.si, n)) continue;
         for (int node : {el.i, el.j})
             for (int c = 5; c <= 7; ++c) {
                 const int q = eq_of(id, node, c);

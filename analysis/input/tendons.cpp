@@ -239,7 +239,7 @@ void read_placements(RunState& run, TendonTables& t) {
     t.placements.assign(static_cast<std::size_t>(t.nstel), TendonPlacement{});
     for (int k = 1; k <= t.nstel; ++k) {
         const float* r = &rows[static_cast<std::size_t>(k - 1) * kPlacementColumns];
-        if (r[0] > 1.0E19f) {
+        if (r[0] > kNotReachedLimit) {
             fail(run, {"\"" + error_line(" 编号为" + fixed_int(k, 4) + "的钢筋局部坐标方位没有输入")});
         }
         t.placements[static_cast<std::size_t>(k - 1)] = TendonPlacement{r[0], r[1], r[2], r[3], r[4]};
@@ -379,7 +379,7 @@ void read_chapter8_tendons(RunState& run, ChapterHandoff& handoff) {
     // 1. Plan angles of the elements along the deck line.
     {
         const CurvedLine c = deck_curved_line(run);
-        Checked<PlanAngles> angles = compute_element_plan_angles(c.tables);
+        Checked<PlanAngles> angles = compute_element_plan_angles(c.tables, kInputCheckPlanAngles);
         if (!angles.ok()) fail_problem(run, *angles.problem);
         t.plan_angles = std::move(angles.value);
     }

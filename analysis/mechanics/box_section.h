@@ -60,6 +60,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/mechanics/limits.h"
 #include "analysis/mechanics/section_props.h"
 
 namespace varl::mechanics {
@@ -67,7 +68,7 @@ namespace varl::mechanics {
 struct BoxSectionInput {
     SectionKind kind = SectionKind::Girder;  // Girder, BoxPier or Diaphragm
     SectionOutline outline;                  // as read (X70 = ex1 of a girder type)
-    double radius = 1.0e20;                  // curvature radius of the type's elements
+    double radius = kStraightMemberRadius;   // curvature radius of the type's elements
     // The chapter's NCELL for girder types; for box-pier and diaphragm types NCELL when below 100,
     // else -1.
     int ncell = 0;

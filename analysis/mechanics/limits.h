@@ -39,13 +39,16 @@ inline constexpr int kMaxVehicleValues = 1000;          // axle loads, and spaci
 inline constexpr int kMaxCheckSectionsPerStage = 3000;  // check programs' check-section lists
 
 // ---- Straight members and segments -----------------------------------------------------------
-// Three numbers say "straight", each in its own sense; they are ordered
-//     kStraightElementRadius (1e4) < kStraightTendonLimit (1e10) < kStraightTendonRadius (1e12)
-//                                  < kStraightMemberRadius (1e20)
+// Four numbers say "straight", each in its own sense; they are ordered
+//     kStraightElementRadius (1e4) < kStraightChordRadius (1e5) < kStraightTendonLimit (1e10)
+//     < kStraightTendonRadius (1e12) < kStraightPlanRadius (1e15) < kStraightMemberRadius (1e20)
 // so that every marker written counts as straight by every test.
 //
 // An element whose |R| exceeds this is straight for the model's checks and the static analysis.
 inline constexpr float kStraightElementRadius = 10000.0f;
+// An element whose |R| exceeds this adds its length along the chord's first direction in the
+// input check's plan angles (plan_angles.h); below it, its arc.
+inline constexpr double kStraightChordRadius = 100000.0;
 // The radius given to straight members (and every pier type) in the section computations: large
 // enough that every 1/R term of the curved-box constants vanishes in 4-byte reals.
 inline constexpr float kStraightMemberRadius = 1.0e20f;
@@ -53,5 +56,23 @@ inline constexpr float kStraightMemberRadius = 1.0e20f;
 inline constexpr float kStraightTendonLimit = 1.0e10f;
 // The radius written for a straight tendon segment.
 inline constexpr float kStraightTendonRadius = 1.0e12f;
+// The plan radius of a tendon segment over which the girder axis turns by no more than
+// kStraightPlanAngle (m, rad): the friction loss sees no plan curvature there.
+inline constexpr double kStraightPlanRadius = 1.0e15;
+inline constexpr double kStraightPlanAngle = 1.0e-5;
+
+// ---- Absent and not reached ------------------------------------------------------------------
+// The elevation (m) and inclination (rad) given to a point a tendon does not reach, and to a
+// tendon placement not yet read.
+inline constexpr float kOutsideTendon = 1.0E20f;
+inline constexpr float kOutsideInclination = 1.5707964f;
+// The eccentricity (m) written for a point of a member that a tendon does not reach.
+inline constexpr double kNotReachedEccentricity = 1.0e15;
+// An ordinate or eccentricity whose magnitude exceeds this is one of the markers above, not a
+// place on the member: a real one is metres, a marker at least 1e15.
+inline constexpr double kNotReachedLimit = 1.0e12;
+static_assert(kNotReachedEccentricity > kNotReachedLimit && kOutsideTendon > kNotReachedEccentricity);
+// The axis angle at the origin before the origin is found (rad).
+inline constexpr double kAngleNotFound = -1.0e20;
 
 }  // namespace varl::mechanics

@@ -5,16 +5,12 @@
 #include <cmath>
 #include <limits>
 
-#include "common/gbk.h"
-
 namespace varl::mechanics {
 
 namespace {
 
 constexpr double kMinChord = 1.0e-6;            // a zero chord in the friction walk
 constexpr double kMinFrictionRate = 1.0e-10;    // per m
-constexpr double kStraightPlanAngle = 1.0e-5;   // rad: no plan curvature on the segment
-constexpr double kStraightPlanRadius = 1.0e15;  // m
 
 bool straight(float r) { return std::fabs(r) >= kStraightTendonLimit; }
 
@@ -213,26 +209,6 @@ double relaxation_development_increment(double t0, double t, double r_inf) {
         return r_inf;
     };
     return r(t) - r(t0);
-}
-
-ConcreteGradeError::ConcreteGradeError() : std::domain_error(gbk(" 错误！混凝土等级超规范范围C15-C80")) {}
-
-bool concrete_grade_in_range(double grade) { return grade > 14.999 && grade < 80.001; }
-
-GradeStrengths concrete_grade_strengths(double grade) {
-    // C15, C20, ..., C80 (MPa).
-    static constexpr std::array<GradeStrengths, 14> kTable = {{
-        {10.0, 1.27, 6.9},  {13.4, 1.54, 9.2},  {16.7, 1.78, 11.5}, {20.1, 2.01, 13.8}, {23.4, 2.20, 16.1},
-        {26.8, 2.40, 18.4}, {29.6, 2.51, 20.5}, {32.4, 2.65, 22.4}, {35.5, 2.74, 24.4}, {38.5, 2.85, 26.5},
-        {41.5, 2.93, 28.5}, {44.5, 3.00, 30.5}, {47.4, 3.05, 32.4}, {50.2, 3.10, 34.6},
-    }};
-    if (!concrete_grade_in_range(grade)) throw ConcreteGradeError();
-    // The step that begins at the highest N <= 75 with N - 0.001 < grade.
-    int s = 0;
-    while (s + 1 < 13 && 15 + 5 * (s + 1) - 0.001 < grade) ++s;
-    const double u = (grade - (15 + 5 * s)) / 5;
-    const GradeStrengths &a = kTable[s], &b = kTable[s + 1];
-    return {a.fck + u * (b.fck - a.fck), a.ftk + u * (b.ftk - a.ftk), a.fcd + u * (b.fcd - a.fcd)};
 }
 
 }  // namespace varl::mechanics

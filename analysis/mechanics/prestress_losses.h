@@ -1,7 +1,7 @@
 // Point formulas of the prestress losses of one tendon: friction along the path, anchorage
 // deformation with reverse friction, their combination by the tension mode, the path length, the
 // time-development functions that share the creep, shrinkage and relaxation losses out over the
-// stages, and the strengths of a concrete grade.
+// stages (the strengths of a concrete grade: concrete_grades.h).
 //
 // The tendon is a path of points (TendonPathPoint, tendon_geometry.h) in increasing x. Friction
 // loss at a point reached along a length s of path after a total turning angle theta:
@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "analysis/mechanics/concrete_grades.h"
 #include "analysis/mechanics/tendon_geometry.h"
 
 namespace varl::mechanics {
@@ -36,7 +37,7 @@ struct TendonFriction {
 // and the plan radius Re of the element (very large for a straight element).
 struct TendonPlanPosition {
     double z = 0;
-    double re = 1.0e20;
+    double re = kStraightMemberRadius;
 };
 
 // Length along the path from point `start` (0-based) to abscissa x, where the tendon's ordinate is
@@ -102,25 +103,5 @@ Development tabulated_development_increment(double t0, double t);
 // Relaxation developed between the ages t0 and t, r(t) - r(t0), with r = 0.25 t R_inf up to
 // 2 days (half at 2 days), linear to R_inf at 40 days, R_inf after.
 double relaxation_development_increment(double t0, double t, double r_inf);
-
-// Characteristic compressive and tensile strengths and the design compressive strength of a
-// concrete grade (MPa), linear between the tabulated grades C15, C20, ..., C80.
-struct GradeStrengths {
-    double fck = 0;
-    double ftk = 0;
-    double fcd = 0;
-};
-
-// Raised for a grade outside C15..C80; the message is the GBK report line.
-class ConcreteGradeError : public std::domain_error {
-  public:
-    ConcreteGradeError();
-};
-
-// Whether the table covers the grade (14.999 < grade < 80.001).
-bool concrete_grade_in_range(double grade);
-
-// Throws ConcreteGradeError when concrete_grade_in_range is false.
-GradeStrengths concrete_grade_strengths(double grade);
 
 }  // namespace varl::mechanics

@@ -404,79 +404,22 @@ Checked<ElevationAt> tendon_elevation_at(std::span<const TurningPoint> p, double
     return c;
 }
 
-Checked<PlanAngles> compute_element_plan_angles(const DeckTables& t) {
-    const std::size_t ne = static_cast<std::size_t>(t.elements());
+Checked<PlanAngles> compute_element_plan_angles(const DeckTables& t, const PlanAngleRules& rules) {
     const int nodes = static_cast<int>(t.node_z.size());
-    std::vector<double> zi(ne), zj(ne);
-    for (std::size_t e = 0; e < ne; ++e) {
-        const int el = static_cast<int>(e) + 1;
+    for (int el = 1; el <= t.elements(); ++el) {
         for (int node : {t.ipoin(el), t.jpoin(el)}) {
             if (node < 1 || node > nodes) {
                 return fail<PlanAngles>(make_problem(Kind::node_out_of_range, el, el,
                                                      " xxx错误! 单元%d的节点号%d超出节点表", el, node));
             }
         }
-        if (std::fabs(t.radius[e]) < 0.001f) {
+        if (std::fabs(t.r(el)) < 0.001f) {
             return fail<PlanAngles>(
                 make_problem(Kind::element_radius_zero, el, el, " xxx错误! 单元%d的曲率半径为零", el));
         }
-        zi[e] = t.node_z[t.ipoin(el) - 1];
-        zj[e] = t.node_z[t.jpoin(el) - 1];
-    }
-    std::vector<char> is_deck_node(static_cast<std::size_t>(nodes) + 1, 0);
-    for (int node : t.deck_nodes) {
-        if (node >= 1 && node <= nodes) is_deck_node[node] = 1;
-    }
-    const std::size_t summed = std::min(ne, static_cast<std::size_t>(std::max(t.deck_element_count, 0)));
-
-    PlanAngles out;
-    out.theta_i.resize(ne);
-    out.theta_j.resize(ne);
-    std::vector<double> ai(ne), aj(ne);
-    // The plan angle of the deck line grows by dZ / R over an element of axis length dZ and plan
-    // radius R (rad). ai and aj: the angle at the i- and j-end of each element, the i-end angle
-    // summing dZ / R of the first deck_element_count elements that lie before it. Each deck element
-    // adds its chord to (e_sum, f_sum): for an arc from angle ai to aj, r (cos ai - cos aj) across and
-    // r (sin aj - sin ai) along; for a straight element its length along. The direction of the summed
-    // chord is subtracted from every angle, so the angles are measured from the deck's chord.
-    double e_sum = 0, f_sum = 0;  // chord components across and along the Z = 0 direction
-    for (std::size_t i = 0; i < ne; ++i) {
-        double a = 0;
-        for (std::size_t k = 0; k < summed; ++k) {
-            if (zj[k] <= zi[i] && zi[k] <= zi[i] + 1.0E-6) a += (zj[k] - zi[k]) / t.radius[k];
-        }
-        ai[i] = a;
-        aj[i] = a + (zj[i] - zi[i]) / t.radius[i];
-        if (is_deck_node[t.ipoin(static_cast<int>(i) + 1)] && is_deck_node[t.jpoin(static_cast<int>(i) + 1)]) {
-            const double r = t.radius[i];
-            // A radius beyond 100000 either way is a straight element.
-            if (std::fabs(r) <= 100000.0) {
-                e_sum += r * (std::cos(ai[i]) - std::cos(aj[i]));
-                f_sum -= r * (std::sin(ai[i]) - std::sin(aj[i]));
-            } else {
-                f_sum += zj[i] - zi[i];
-            }
-            if (out.reference_element == 0 && zi[i] <= 0 && zj[i] >= 0) {
-                out.reference_element = static_cast<int>(i) + 1;
-                // The angle at Z = 0, carried back from the i-end over the length -zi.
-                out.reference_angle = ai[i] - zi[i] / r;
-            }
-        }
-    }
-    double chord;
-    if (std::fabs(e_sum) > 0.001) {
-        chord = std::numbers::pi / 2 - std::atan(f_sum / e_sum);
-        if (e_sum < 0) chord += std::numbers::pi;
-    } else {
-        chord = f_sum > 0 ? 0.0 : std::numbers::pi;
-    }
-    out.chord_angle = chord;
-    for (std::size_t i = 0; i < ne; ++i) {
-        out.theta_i[i] = static_cast<float>(ai[i] - chord);
-        out.theta_j[i] = static_cast<float>(aj[i] - chord);
     }
     Checked<PlanAngles> c;
-    c.value = std::move(out);
+    c.value = plan_angles(t, rules);
     return c;
 }
 

@@ -21,11 +21,9 @@
 #include <vector>
 
 #include "analysis/mechanics/limits.h"
+#include "analysis/mechanics/plan_angles.h"
 
 namespace varl::mechanics {
-
-inline constexpr float kOutsideTendon = 1.0E20f;   // elevation of a point the tendon does not reach
-inline constexpr float kOutsideInclination = 1.5707964f;
 
 struct TurningPoint {
     float z = 0;
@@ -179,37 +177,9 @@ Checked<ElevationAt> tendon_elevation_at(std::span<const TurningPoint> points, d
 
 // ---- Plan geometry of the deck line ----
 
-// The element and node tables the plan geometry reads. Node and element numbers are 1-based;
-// node_z[k - 1] is the Z of node k, ipoin/jpoin/radius[e - 1] belong to element e.
-struct DeckTables {
-    std::span<const float> node_z;         // Z of nodes 1..NPOIN (storage index node - 1)
-    std::span<const int> end_nodes;        // i- and j-end node of elements 1..n, two per element
-    std::span<const float> radius;         // plan radius of elements 1..n
-    std::span<const int> deck_nodes;       // the deck node list
-    int deck_element_count = 0;            // the first elements summed into the angles
-
-    // The number of elements the tables describe.
-    int elements() const {
-        return static_cast<int>(std::min(end_nodes.size() / 2, radius.size()));
-    }
-    // End nodes and radius of element e (1-based, 1 <= e <= elements()).
-    int ipoin(int e) const { return end_nodes[2 * static_cast<std::size_t>(e - 1)]; }
-    int jpoin(int e) const { return end_nodes[2 * static_cast<std::size_t>(e - 1) + 1]; }
-    float r(int e) const { return radius[static_cast<std::size_t>(e - 1)]; }
-};
-
-struct PlanAngles {
-    std::vector<float> theta_i;  // per element, at its i-end, measured from the deck chord
-    std::vector<float> theta_j;  // per element, at its j-end
-    double chord_angle = 0;      // direction of the deck chord (subtracted from the angles)
-    int reference_element = 0;   // first deck element with Z_I <= 0 <= Z_J; 0 when none
-    double reference_angle = 0;  // plan angle at Z = 0, not reduced by the chord angle
-};
-
-// Plan angles of every element: the sum of dZ / R over the first deck_element_count elements that
-// lie at or before the element's i-end, plus the element's own dZ / R at its j-end, reduced by the
-// direction of the chord of the deck elements.
-Checked<PlanAngles> compute_element_plan_angles(const DeckTables& tables);
+// The plan angles of `tables` by `rules` (plan_angles.h), after the data checks of the input: a
+// problem for the first element with an end node outside the node table or with |R| < 0.001.
+Checked<PlanAngles> compute_element_plan_angles(const DeckTables& tables, const PlanAngleRules& rules);
 
 // The deck tables with the reference element and angle of compute_element_plan_angles.
 struct CurvedLine {

@@ -424,17 +424,12 @@ InputFileCheck check_input_file(const RunContext& c, const std::string& path_fs,
     const ssize_t n = ::read(fd, head.data(), head.size());
     ::close(fd);
     head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    switch (foreign_text_encoding(head)) {
-        case ForeignEncoding::Utf8Bom:
-            return {V::Utf8Bom, name + "是带字节顺序标记(BOM)的UTF-8文本; 请另存为GBK编码"};
-        case ForeignEncoding::Utf8:
-            return {V::Utf8, name + "是UTF-8编码的文本; 请另存为GBK编码"};
-        case ForeignEncoding::Utf16:
-            return {V::Utf16, name + "是UTF-16编码的文本; 请另存为GBK编码"};
-        case ForeignEncoding::None:
-            break;
-    }
-    return {};
+    const ForeignEncoding encoding = foreign_text_encoding(head);
+    if (!certainly_foreign(encoding)) return {};
+    const V verdict = encoding == ForeignEncoding::Utf8Bom ? V::Utf8Bom
+                      : encoding == ForeignEncoding::Utf8  ? V::Utf8
+                                                           : V::Utf16;
+    return {verdict, name + "是" + std::string(foreign_encoding_name(encoding)) + "; 请另存为GBK编码"};
 }
 
 void post_module_done() {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "analysis/mechanics/limits.h"
+#include "analysis/mechanics/plan_angles.h"
 
 namespace varl::staged {
 
@@ -14,7 +14,7 @@ PlanGeometry compute_plan_angles(const PlanGeometryInput& in, std::vector<PlanGe
     for (std::int32_t n : in.deck_nodes) {
         if (n >= 1 && n <= npoin) deck[static_cast<std::size_t>(n)] = 1;
     }
-    std::vector<double> zi(ne), zj(ne), r(ne);
+    std::vector<double> zi(ne), zj(ne);
     std::vector<char> is_deck(ne, 0);
     for (std::size_t e = 0; e < ne; ++e) {
         const auto [i, j] = in.end_nodes[e];
@@ -24,9 +24,13 @@ PlanGeometry compute_plan_angles(const PlanGeometryInput& in, std::vector<PlanGe
                                                              "超出节点表(1至" + std::to_string(npoin) + ")"});
             continue;
         }
+        if (!(std::fabs(in.radius[e]) >= 0.001f)) {
+            problems.push_back({static_cast<int>(e) + 1, "单元" + std::to_string(e + 1) + "的曲率半径(" +
+                                                             std::to_string(in.radius[e]) +
+                                                             ")为零或无效: 直线单元须填|R|>10000的数"});
+        }
         zi[e] = in.node_zy[static_cast<std::size_t>(i - 1)][0];
         zj[e] = in.node_zy[static_cast<std::size_t>(j - 1)][0];
-        r[e] = in.radius[e];
         is_deck[e] = deck[static_cast<std::size_t>(i)] && deck[static_cast<std::size_t>(j)];
         if (is_deck[e] && zj[e] < zi[e]) {
             problems.push_back({static_cast<int>(e) + 1,
@@ -36,42 +40,24 @@ PlanGeometry compute_plan_angles(const PlanGeometryInput& in, std::vector<PlanGe
     }
     if (!problems.empty()) return out;
 
+    std::vector<float> node_z(static_cast<std::size_t>(npoin));
+    for (std::size_t n = 0; n < node_z.size(); ++n) node_z[n] = in.node_zy[n][0];
+    std::vector<int> ends(2 * ne);
+    for (std::size_t e = 0; e < ne; ++e) {
+        ends[2 * e] = in.end_nodes[e][0];
+        ends[2 * e + 1] = in.end_nodes[e][1];
+    }
+    const mechanics::PlanAngles a =
+        mechanics::plan_angles({node_z, ends, in.radius.first(ne), in.deck_nodes, static_cast<int>(ne)},
+                               mechanics::kStagedPlanAngles);
     out.theta.resize(ne);
-    std::vector<double> ai(ne), aj(ne);
-    double x = 0, y = 0;
-    for (std::size_t i = 0; i < ne; ++i) {
-        double a = 0;
-        for (std::size_t k = 0; k < ne; ++k) {
-            if (zj[k] <= zi[i] && zi[k] <= zi[i] + 1.0e-6) a += (zj[k] - zi[k]) / r[k];
-        }
-        ai[i] = a;
-        aj[i] = a + (zj[i] - zi[i]) / r[i];
-        if (!is_deck[i]) continue;
-        const double len = zj[i] - zi[i];
-        if (std::fabs(r[i]) > mechanics::kStraightElementRadius) {
-            x += len * std::cos(aj[i]);
-            y += len * std::sin(aj[i]);
-        } else {
-            x += r[i] * (std::sin(aj[i]) - std::sin(ai[i]));
-            y += r[i] * (std::cos(ai[i]) - std::cos(aj[i]));
-        }
-        if (zi[i] <= 0 && 0 <= zj[i] && !out.origin_found()) {
-            out.theta0 = ai[i] - zi[i] / r[i];
-            out.origin_element = static_cast<int>(i) + 1;
-        }
-    }
-    out.chord_x = x;
-    out.chord_y = y;
-    double f;
-    if (std::fabs(y) > 0.001) {
-        f = 1.570796327 - std::atan(x / y);
-        if (y < 0) f += 3.141592654;
-    } else {
-        f = x > 0 ? 0.0 : 3.141592654;
-    }
-    out.chord_angle = f;
-    for (std::size_t i = 0; i < ne; ++i) {
-        out.theta[i] = {static_cast<float>(ai[i] - f), static_cast<float>(aj[i] - f)};
+    for (std::size_t i = 0; i < ne; ++i) out.theta[i] = {a.theta_i[i], a.theta_j[i]};
+    out.chord_x = a.chord_x;
+    out.chord_y = a.chord_y;
+    out.chord_angle = a.chord_angle;
+    if (a.reference_element != 0) {
+        out.theta0 = a.reference_angle;
+        out.origin_element = a.reference_element;
     }
     return out;
 }

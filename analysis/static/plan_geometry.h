@@ -1,4 +1,5 @@
-// Plan geometry of a girder curved in plan, for the staged static analysis.
+// Plan geometry of a girder curved in plan, for the staged static analysis: the data checks, then
+// mechanics::plan_angles with the staged analysis' rules (kStagedPlanAngles).
 //
 // The bridge axis is unrolled: a node's Z is its developed length along the axis (m), and an
 // element of plan radius R (m; |R| > 10000 is straight) turns the axis by dZ / R (rad) over its
@@ -23,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/mechanics/limits.h"
+
 namespace varl::staged {
 
 struct PlanGeometryInput {
@@ -36,12 +39,13 @@ struct PlanGeometry {
     std::vector<std::array<float, 2>> theta;  // per element: angle at end I, at end J (rad)
     double chord_x = 0, chord_y = 0;          // the deck chord, along and across Z = 0 (m)
     double chord_angle = 0;                   // F (rad)
-    double theta0 = -1.0e20;                  // axis angle at the origin; -1e20 when not found
+    double theta0 = mechanics::kAngleNotFound;  // axis angle at the origin; kAngleNotFound when none
     int origin_element = 0;                   // the deck element holding Z = 0; 0 when none
-    bool origin_found() const { return theta0 > -1.0e19; }
+    bool origin_found() const { return theta0 > mechanics::kAngleNotFound; }
 };
 
-// An element the plan angles cannot take: a node outside the node table, or a deck element whose
+// An element the plan angles cannot take: a node outside the node table, a radius of 0 (or not a
+// number: dZ / R would carry infinite angles into every element after it), or a deck element whose
 // J end lies before its I end (its own dZ / R would turn the axis backwards, and every element
 // after it would take that turn). The message is UTF-8.
 struct PlanGeometryProblem {
@@ -49,8 +53,9 @@ struct PlanGeometryProblem {
     std::string message;
 };
 
-// The angles, the chord and the origin. Elements whose nodes lie outside the node table or deck
-// elements running towards smaller Z are returned as problems, and nothing else is computed.
+// The angles, the chord and the origin. Elements whose nodes lie outside the node table, whose
+// radius is below 0.001 in size, or deck elements running towards smaller Z are returned as
+// problems, and nothing else is computed.
 PlanGeometry compute_plan_angles(const PlanGeometryInput& in, std::vector<PlanGeometryProblem>& problems);
 
 }  // namespace varl::staged

@@ -22,7 +22,9 @@ enum MaterialColumn { kAtube = 0, kAstel, kEy, kSigmaK, kRlex, kMu, kWobble, kDr
 // A control stress at or below this (kN/m2) means the tendon is not jacked.
 constexpr double kNotJacked = 1.0e-6;
 
-bool is_absent(double ordinate) { return ordinate > 1.0e12; }
+bool is_absent(double ordinate) {
+    return ordinate > mechanics::kNotReachedLimit;
+}
 
 // Whether the path reaches none of the stations: every station more than 0.05 outside the
 // path's extent, where tendon_ordinate_at gives the absent marks without further checks.
@@ -374,7 +376,7 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
         // Eccentricity below the chord of the end-node levels at member abscissa x.
         auto eccentricity = [&](double x, double y) {
             const double ecc = ni.y + slope * x - y;
-            return ecc < -1.0e12 ? 1.0e15 : ecc;
+            return ecc < -mechanics::kNotReachedLimit ? mechanics::kNotReachedEccentricity : ecc;
         };
         const std::array<const fem::SectionType*, 2> sections = {&model.section(el.si, e), &model.section(el.sj, e)};
         // Reference ordinates of the two ends: node level less the section's centroid ordinate Y0.
@@ -412,7 +414,7 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             ActiveTendon a{t, &g, &mat, static_cast<double>(g.ins) * mat[kAstel], c, {}, {}};
             for (int d = 0; d < 2; ++d) {
                 a.e_t[d] = a.c->y[d] - reference[d];
-                if (state.net_made(e, d) || a.e_t[d] >= 1.0e10) continue;
+                if (state.net_made(e, d) || a.e_t[d] >= mechanics::kNotReachedLimit) continue;
                 const double ad = g.irmv == s ? 1.0e-5 : static_cast<double>(g.ins) * mat[kAtube];
                 ducts[d] += ad;
                 ducts_e[d] += ad * a.e_t[d];
@@ -555,7 +557,9 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             sums.batches = count_batches(autos);
             double ag = 0, ag_e = 0;  // grout of the new tendons' ducts
             for (const ActiveTendon& a : active) {
-                if (a.g->iasm != s || (*a.mat)[kSigmaK] <= kNotJacked || a.e_t[d] >= 1.0e10) continue;
+                if (a.g->iasm != s || (*a.mat)[kSigmaK] <= kNotJacked ||
+                    a.e_t[d] >= mechanics::kNotReachedLimit)
+                    continue;
                 const double ad = static_cast<double>(a.g->ins) * (*a.mat)[kAtube];
                 ag += ad;
                 ag_e += ad * a.e_t[d];
@@ -566,7 +570,7 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             for (ActiveTendon& a : active) {
                 const files::ModelTendonGroup& g = *a.g;
                 if ((*a.mat)[kStrand] == 4.0f && (*a.mat)[kSigmaK] < kNotJacked) continue;
-                if (std::fabs(a.e_t[d]) > 1.0e15) continue;
+                if (std::fabs(a.e_t[d]) > mechanics::kNotReachedLimit) continue;
                 if (g.iasm < s && s < g.irmv) {
                     const double des = n_force * ((sec.yc - a.e_t[d]) * batch.e_p / sec.i -
                                                   batch.z_p * g.x / sec.ilat + 1 / sec.a);
@@ -622,8 +626,9 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             TendonInElement ti;
             ti.lateral_offset = g.x;
             for (int k = 0; k < kTendonPoints; ++k) {
-                ti.eccentricity[k] =
-                    is_absent(a.c->path.ordinate[k]) ? 1.0e15 : eccentricity(frame.x[k], a.c->path.ordinate[k]);
+                ti.eccentricity[k] = is_absent(a.c->path.ordinate[k])
+                                         ? mechanics::kNotReachedEccentricity
+                                         : eccentricity(frame.x[k], a.c->path.ordinate[k]);
                 ti.angle[k] = a.c->path.angle[k];
             }
             ti.force_i = a.ap * sign * w1;

@@ -33,7 +33,9 @@ constexpr int kThinWalled[3] = {5, 6, 7};
     throw RunStop{1, false, gbk_to_utf8(p.message)};
 }
 
-bool absent(double e) { return std::fabs(e) > kAbsentEccentricity; }
+bool absent(double e) {
+    return std::fabs(e) > mechanics::kNotReachedLimit;
+}
 
 // Throws fem::FemError when member e's force record or the equation numbers and load terms of its
 // end nodes lie outside the targets (the whole-model check of fem::check_targets would cost a

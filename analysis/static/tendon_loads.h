@@ -49,9 +49,6 @@ using PointValues = std::array<double, kTendonPoints>;
 
 // Ordinate of a point the tendon does not reach (and its inclination, pi/2).
 inline constexpr double kTendonAbsent = mechanics::kOutsideTendon;
-// An eccentricity beyond this magnitude marks a point the tendon does not reach (1.0E15 as the
-// prestress computation writes it).
-inline constexpr double kAbsentEccentricity = 1.0e12;
 
 // start + k length/12, k = 0..12.
 PointValues element_twelfths(double start, double length);
@@ -182,7 +179,7 @@ struct TendonAnchor {
 // One tendon in one member.
 struct TendonInElement {
     double lateral_offset = 0;  // z (m)
-    PointValues eccentricity{};  // at the 13 points (m); beyond kAbsentEccentricity: not reached
+    PointValues eccentricity{};  // at the 13 points (m); beyond mechanics::kNotReachedLimit: not reached
     PointValues angle{};         // at the 13 points (rad)
     // Tendon forces (kN, tension positive) at end i and end j, or at the anchor where the tendon
     // starts or ends inside the member; the force varies linearly in between.

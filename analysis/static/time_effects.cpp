@@ -187,8 +187,9 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
             creep_shrinkage_step(ages, grade, with_shrinkage, with_creep, creep, m.creep_code);
 
         double F[32] = {}, F2[32] = {};
+        double Ns = 0, my_end = 0;
         if (with_shrinkage) {
-            const double Ns = mean(a.p[0], b.p[0]) * step.shrinkage * mat.E;
+            Ns = mean(a.p[0], b.p[0]) * step.shrinkage * mat.E;
             F[14] = Ns;
             F[23] = -Ns;
         }
@@ -209,12 +210,7 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
             for (int i : {0, 2, 4, 6, 7, 8}) {
                 const double dF = (f[i] + f[9 + i]) * c * 0.5 * kForceSign[i];
                 F[14 + i] += dF;
-                if (i == 2) {
-                    F[14] += dF / Re;
-                    F[18] -= d.d4 * dF / Re;
-                    F[23] = -F[14];
-                    F[27] = -F[18];
-                }
+                if (i == 2) my_end = dF;  // its curvature terms below, with no load along the member
                 F[23 + i] = -F[14 + i];
             }
         }
@@ -227,6 +223,10 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
             q[6] = -q_radial * d.d5 * gp.weight;
             q[8] = (F[18] / Re * L / 2 + d.d4 * q_radial) * gp.weight;
         });
+        fem::add_lateral_moment_curvature_terms(my_end, Re, d.d4, F + 14);
+        fem::add_lateral_moment_curvature_terms(-my_end, Re, d.d4, F + 23);
+        // Shrinkage is a free strain of every fibre: the lateral moment of its restraint.
+        if (Ns != 0) fem::add_free_axial_strain_moments(-Ns, mean(a.p[2], b.p[2]), mean(a.p[0], b.p[0]), Re, d.d4, F);
         fem::check_finite(F, 32, e, "CREEP LOAD");
         fem::condense_element_loads(e, true, false, F, F2, stage, t, model, w, files);
     }
@@ -264,18 +264,12 @@ void temperature_loads(std::span<const int> elements, int stage, int k, const Se
             const double dT = k == 2 ? service.dt1 : service.dt2;
             N = Ea * dT * Am;
         }
-        // The plan-curvature part of the mean strain eps = N / (E A): a member that lengthens by
-        // eps along an arc keeps its shape only when its plan curvature changes by -eps / R. In the
-        // member's strains that is E Iy eps / R twice: once through the axial strain's coupling
-        // with the change of plan curvature, once through the change of plan curvature itself.
-        const double M = 2 * N * Im / (Am * X);
         double F[32] = {}, F2[32] = {};
-        F[14] = -N + M / X;
-        F[16] = M;
-        F[18] = -P2 - d.d4 * M / X;
-        F[23] = N - M / X;
-        F[25] = -M;
-        F[27] = P2 + d.d4 * M / X;
+        F[14] = -N;
+        F[18] = -P2;
+        F[23] = N;
+        F[27] = P2;
+        fem::add_free_axial_strain_moments(N, Im, Am, X, d.d4, F);
         const double n_radial = N * L / (2 * X);
         add_gauss_loads(w, L, F, [&](const fem::GaussPoint& gp, double* q) {
             q[1] = -n_radial * gp.weight;

@@ -25,11 +25,11 @@
 // Temperature: a uniform change dT gives the axial force N = E alpha dT A; a change over the depth
 // (top value dt, shape per degree integrated into S1 = int b T dy and its moment about the
 // centroid S2) gives N = E alpha dt S1 and the bending moment P2 = E alpha dt S2. Both enter as
-// the fixed-end loads of the restrained deformation. On a member curved in plan (radius R) the
-// mean strain eps = N / (E A) also changes the plan curvature by -eps / R (the arc grows like a
-// scaled copy of itself); with the member strains of fem::thin_walled_stiffness that restrained
-// change loads the lateral moment M = 2 E Iy eps / R = 2 N Iy / (A R), once through the axial
-// strain's coupling with the plan curvature and once through the plan curvature itself.
+// the fixed-end loads of the restrained deformation. On a member curved in plan (radius R) a
+// uniform change is a free strain of the member's mean strain e1, whose coupling with the plan
+// curvature (fem::thin_walled_stiffness) loads the lateral moment N Iy / (A R) besides the
+// radial load N / R (fem::add_free_axial_strain_moments): the free arc grows into a scaled copy
+// of itself. Shrinkage takes the same lateral moment.
 //
 // A settlement d of a support of spring stiffness k enters as the nodal load k d at the support.
 //

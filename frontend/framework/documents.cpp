@@ -101,6 +101,11 @@ void View::on_draw(platform::DeviceContext& dc) {
     dc.fill_rect({0, 0, width(), height()}, 0xFFFFFF);
 }
 
+void View::paint_bar_corner(platform::DeviceContext& dc, int client_width, int client_height) {
+    constexpr platform::Colour kBarFace = 0xF0F0F0;
+    dc.fill_rect({client_width, client_height, width(), height()}, kBarFace);
+}
+
 void View::paintEvent(QPaintEvent*) {
     {
         platform::PainterDc dc(*this);
@@ -138,10 +143,15 @@ void Document::update_all_views(View* sender) {
         if (v != sender) v->on_update(sender);
 }
 
+// The reader may mark the document modified (a text converted while it was read).
 bool Document::open(const std::string& path, std::string& error) {
-    if (!read_file(path, error)) return false;
-    path_ = path;
+    const bool was_modified = modified_;
     modified_ = false;
+    if (!read_file(path, error)) {
+        modified_ = was_modified;
+        return false;
+    }
+    path_ = path;
     return true;
 }
 

@@ -49,6 +49,10 @@ class View : public QWidget, public CommandTarget {
 
   protected:
     virtual void on_draw(platform::DeviceContext& dc);
+    // Paints the square where the two scroll bars of a view meet, right of and below its client
+    // area of client_width x client_height pixels, in the bars' face colour (a view paints every
+    // pixel it owns: nothing is painted behind it).
+    void paint_bar_corner(platform::DeviceContext& dc, int client_width, int client_height);
     void paintEvent(QPaintEvent* e) override;
     void timerEvent(QTimerEvent* e) override;
 
@@ -84,7 +88,9 @@ class Document : public CommandTarget {
     // Calls on_update of every view except the sender.
     void update_all_views(View* sender = nullptr);
 
-    // Reads the file into the document; false with a message in `error` (GBK) on failure.
+    // Reads the file into the document, which is then unmodified unless its reader marked it
+    // modified (a text changed while read); false with a message in `error` (GBK) on failure,
+    // the document left as it was.
     bool open(const std::string& path, std::string& error);
     // Writes the document to its own path and clears the modified flag; false on failure.
     bool save(std::string& error);

@@ -188,7 +188,8 @@ class DeviceContext {
     virtual double print_scale() const = 0;
     virtual void set_print_scale(double s) = 0;
 
-    // An off-screen surface of the same kind, w x h pixels, initially white.
+    // An off-screen surface of the same kind, w x h pixels (of this context's size, each as many
+    // device pixels as one of this context's), initially white.
     virtual std::unique_ptr<DeviceContext> create_memory_dc(int w, int h) = 0;
     // Copies the box (sx, sy, w, h) of `source` (a memory DC of this form) to (x, y).
     virtual void blit(int x, int y, int w, int h, DeviceContext& source, int sx, int sy) = 0;

@@ -1,6 +1,7 @@
 #include "frontend/platform/fonts.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <cmath>
@@ -18,6 +19,8 @@ constexpr const char* kKai = "AR PL KaitiM GB";
 constexpr const char* kSans = "Liberation Sans";
 constexpr const char* kSerif = "Liberation Serif";
 constexpr const char* kMono = "Liberation Mono";
+constexpr const char* kEditorLatin = "Hack";
+constexpr const char* kGbkFace = "WenQuanYi Micro Hei";
 
 struct Alias {
     const char* face;  // UTF-8
@@ -27,7 +30,7 @@ struct Alias {
 constexpr Alias kAliases[] = {
     {"宋体", kSung},           {"仿宋体", kKai},  {"仿宋_GB2312", kKai}, {"Arial", kSans},
     {"Helvetica", kSans},      {"Times New Roman", kSerif}, {"Times", kSerif},
-    {"Courier New", kMono},    {"Courier", kMono},
+    {"Courier New", kMono},    {"Courier", kMono},        {kEditorFace, kSung},
 };
 
 std::string lower_ascii(std::string s) {
@@ -63,10 +66,13 @@ std::string font_family(std::string_view gbk_face, int charset) {
 
 std::vector<std::string> font_files() {
     const std::string root = "/usr/share/fonts/truetype/";
-    std::vector<std::string> files{root + "arphic-gbsn00lp/gbsn00lp.ttf", root + "arphic-gkai00mp/gkai00mp.ttf"};
-    for (const char* fam : {"Sans", "Serif", "Mono"})
-        for (const char* style : {"Regular", "Bold", "Italic", "BoldItalic"})
+    std::vector<std::string> files{root + "arphic-gbsn00lp/gbsn00lp.ttf", root + "arphic-gkai00mp/gkai00mp.ttf",
+                                   root + "wqy/wqy-microhei.ttc"};
+    for (const char* style : {"Regular", "Bold", "Italic", "BoldItalic"}) {
+        for (const char* fam : {"Sans", "Serif", "Mono"})
             files.push_back(root + "liberation2/Liberation" + fam + "-" + style + ".ttf");
+        files.push_back(root + "hack/Hack-" + style + ".ttf");
+    }
     return files;
 }
 
@@ -87,15 +93,39 @@ QFont qfont_for(const Font& f) {
     const int height = f.height > 0 ? f.height : 1;
     q.setPixelSize(std::max(1, static_cast<int>(std::lround(height * pixel_size_per_height(family)))));
     q.setWeight(f.weight >= 600 ? QFont::Bold : QFont::Normal);
-    QFont::StyleStrategy strategy = QFont::NoAntialias;
-    if (family == kSung || family == kKai) strategy = QFont::StyleStrategy(strategy | QFont::NoFontMerging);
-    q.setStyleStrategy(strategy);
+    if (family == kSung || family == kKai) q.setFamilies({family, kGbkFace});
+    q.setStyleStrategy(QFont::NoAntialias);
     q.setHintingPreference(QFont::PreferFullHinting);
     if (f.width > 0) {
         // The average character: a Latin letter ('x'), half a Chinese character.
         double natural = QFontMetricsF(q).horizontalAdvance(QChar('x'));
         if (natural > 0) q.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * f.width / natural)), 1, 4000));
     }
+    return q;
+}
+
+std::optional<CellFont> cell_font_for(const Font& f) {
+    if (gbk_to_utf8(trim_right(f.face)) != kEditorFace) return std::nullopt;
+    CellFont c;
+    c.chinese = qfont_for(f);
+    c.cell = std::max(1, QFontMetrics(c.chinese).horizontalAdvance(QChar('A')));
+    // The Latin face at the largest size whose characters fit the cell.
+    c.latin = QFont(kEditorLatin);
+    c.latin.setWeight(c.chinese.weight());
+    c.latin.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoFontMerging));
+    c.latin.setHintingPreference(QFont::PreferFullHinting);
+    int size = c.chinese.pixelSize();
+    for (; size > 1; --size) {
+        c.latin.setPixelSize(size);
+        if (QFontMetrics(c.latin).horizontalAdvance(QChar('0')) <= c.cell) break;
+    }
+    return c;
+}
+
+QFont chrome_font() {
+    load_fonts();
+    QFont q = QGuiApplication::font();
+    q.setFamilies({kSans, kGbkFace});
     return q;
 }
 

@@ -10,12 +10,20 @@
 //   other Latin face
 //   Times New Roman, Times       Liberation Serif        liberation2/LiberationSerif-*.ttf
 //   Courier New, Courier         Liberation Mono         liberation2/LiberationMono-*.ttf
+//   (the editor's ASCII)         Hack                    hack/Hack-*.ttf
+//   (GBK beyond GB2312, and      WenQuanYi Micro Hei     wqy/wqy-microhei.ttc
+//   the window chrome)
+//
+// The two Chinese faces hold GB2312 only; a character of GBK beyond it is drawn in WenQuanYi Micro
+// Hei, a sans-serif face that holds all of GBK, rather than left blank.
 //
 // At 18 pixels 宋体 has Latin characters 9 pixels wide, Chinese characters 18 pixels wide and
-// ascent + descent = 18: the 9 x 18 cell of the editor.
+// ascent + descent = 18: the 9 x 18 cell of the editor. The editor's face (kEditorFace) keeps that
+// cell but draws ASCII in Hack, a monospaced face whose 1, l and I and whose 0 and O differ.
 #pragma once
 
 #include <QFont>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +31,9 @@
 #include "frontend/platform/dc.h"
 
 namespace varl::platform {
+
+// The face name (GBK and UTF-8 alike) of the editor's cell font.
+inline constexpr const char* kEditorFace = "Editor Cells";
 
 // The family a face name (GBK) stands for; `charset` decides for faces not in the table
 // (134, GB2312: the Chinese face; anything else: Liberation Sans).
@@ -37,7 +48,22 @@ std::vector<std::string> load_fonts();
 
 // The QFont for a device-context font: pixel size chosen so that ascent + descent is the height,
 // stretched so that the average character is `width` pixels wide (0: not stretched), weight,
-// aliased (no anti-aliasing), no merging of other fonts into a Chinese face.
+// aliased (no anti-aliasing); a Chinese face takes what it lacks of GBK from the GBK face only.
 QFont qfont_for(const Font& f);
+
+// A font whose characters lie on a grid of cells, as the editor's: each ASCII character one cell
+// wide, drawn in the monospaced Latin face, every other character two cells wide, drawn in the
+// Chinese face; the cell is half the Chinese face's character width, its height the font's.
+struct CellFont {
+    QFont latin;
+    QFont chinese;
+    int cell = 0;
+};
+// The cell font of a face drawn on cells (kEditorFace), else nothing.
+std::optional<CellFont> cell_font_for(const Font& f);
+
+// The face of the window chrome (menus, dialogs, bars): Liberation Sans for Latin, WenQuanYi Micro
+// Hei for Chinese, at the application's size.
+QFont chrome_font();
 
 }  // namespace varl::platform

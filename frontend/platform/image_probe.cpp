@@ -55,6 +55,11 @@ std::optional<Box> ink_box_of(const QImage& image, Colour colour, std::optional<
     return box_where(image, within, [&](Colour c) { return c == colour; });
 }
 
+bool ink_at_centre(const QImage& image, Colour background, std::optional<Box> within) {
+    const auto box = ink_box(image, background, within);
+    return box && colour_at(image, (box->left + box->right - 1) / 2, (box->top + box->bottom - 1) / 2) != background;
+}
+
 std::string artifact_folder() {
     const char* a = std::getenv("VARL_ARTIFACTS");
     std::filesystem::path p =

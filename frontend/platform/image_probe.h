@@ -27,6 +27,9 @@ Colour colour_at(const QImage& image, int x, int y);
 // `background` (or, with `only`, is that colour); nothing when there is none.
 std::optional<Box> ink_box(const QImage& image, Colour background, std::optional<Box> within = std::nullopt);
 std::optional<Box> ink_box_of(const QImage& image, Colour colour, std::optional<Box> within = std::nullopt);
+// Whether the pixel at the centre of that ink box is ink itself (a mark inside a glyph's counter,
+// as in a dotted or slashed 0); false when there is no ink.
+bool ink_at_centre(const QImage& image, Colour background, std::optional<Box> within = std::nullopt);
 
 // The artifact folder (created when missing), and `image` saved there as <name>.png; returns the path.
 std::string artifact_folder();

@@ -21,8 +21,9 @@ class ModalUi {
 
     virtual ~ModalUi() = default;
     virtual void message(std::string_view gbk_title, std::string_view gbk_text, Icon icon) = 0;
-    // True for yes.
-    virtual bool question(std::string_view gbk_title, std::string_view gbk_text) = 0;
+    // True for yes. `id` names the question where a script or a person reading a log must tell it
+    // from others (ASCII, as the programs' answer ids: letters, digits, '_' and '-').
+    virtual bool question(std::string_view gbk_title, std::string_view gbk_text, std::string_view id = {}) = 0;
     // A question with yes, no and cancel buttons (the save-before-closing question).
     virtual Choice yes_no_cancel(std::string_view gbk_title, std::string_view gbk_text) = 0;
     // `filter` in the form "数据文件 (*.dat);;所有文件 (*)" (GBK). Nothing when cancelled.
@@ -44,6 +45,7 @@ class ScriptedModalUi : public ModalUi {
         std::string kind;   // "message", "question", "open_file", "save_file", "folder"
         std::string title;  // GBK
         std::string text;   // GBK: the message or question, or the filter
+        std::string id;     // a question's id (empty when it has none)
     };
 
     void answer_yes_no(bool yes) { script_.push_back({Answer::YesNo, yes, {}}); }
@@ -55,7 +57,7 @@ class ScriptedModalUi : public ModalUi {
     std::size_t unused_answers() const { return script_.size(); }
 
     void message(std::string_view gbk_title, std::string_view gbk_text, Icon icon) override;
-    bool question(std::string_view gbk_title, std::string_view gbk_text) override;
+    bool question(std::string_view gbk_title, std::string_view gbk_text, std::string_view id = {}) override;
     Choice yes_no_cancel(std::string_view gbk_title, std::string_view gbk_text) override;
     std::optional<std::string> open_file(std::string_view gbk_title, std::string_view start_folder,
                                          std::string_view gbk_filter) override;
@@ -70,7 +72,8 @@ class ScriptedModalUi : public ModalUi {
         std::string path;
         Choice choice = Choice::Cancel;  // ThreeWay: the answer
     };
-    Answer take(const char* kind, std::string_view title, std::string_view text, Answer::Kind expected);
+    Answer take(const char* kind, std::string_view title, std::string_view text, Answer::Kind expected,
+                std::string_view id = {});
     std::optional<std::string> path_answer(const char* kind, std::string_view title, std::string_view text);
 
     std::deque<Answer> script_;

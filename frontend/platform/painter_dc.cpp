@@ -18,6 +18,13 @@ QString qtext(std::string_view gbk) {
     return QString::fromStdString(gbk_to_utf8(gbk));
 }
 
+// The box of an image's device pixels under w x h device-independent pixels at (x, y).
+QRect device_rect(const QImage& image, int x, int y, int w, int h) {
+    const double r = image.devicePixelRatio();
+    return QRect(static_cast<int>(std::lround(x * r)), static_cast<int>(std::lround(y * r)),
+                 static_cast<int>(std::lround(w * r)), static_cast<int>(std::lround(h * r)));
+}
+
 // The angle of the radial line from the centre c through p, degrees counter-clockwise from the x
 // axis as seen on the screen (y downwards).
 double radial_degrees(double cx, double cy, Point p) {
@@ -90,15 +97,47 @@ void PainterDc::begin(QPaintDevice& device, bool printing) {
     painter_.setRenderHint(QPainter::TextAntialiasing, false);
     width_ = device.width();
     height_ = device.height();
+    if (const auto* image = dynamic_cast<const QImage*>(&device)) {
+        width_ = static_cast<int>(std::lround(image->deviceIndependentSize().width()));
+        height_ = static_cast<int>(std::lround(image->deviceIndependentSize().height()));
+    }
     dpi_ = device.logicalDpiX();
     printing_ = printing;
-    qfont_ = qfont_for(state_.font);
+    use_font();
 }
 
 void PainterDc::set_font(const Font& font) {
     if (font == state_.font) return;
     state_.font = font;
-    qfont_ = qfont_for(state_.font);
+    use_font();
+}
+
+void PainterDc::use_font() {
+    cells_ = cell_font_for(state_.font);
+    qfont_ = cells_ ? cells_->chinese : qfont_for(state_.font);
+}
+
+int PainterDc::advance(const QString& s) const {
+    if (!cells_) return QFontMetrics(qfont_).horizontalAdvance(s);
+    int cells = 0;
+    for (QChar c : s) cells += c.unicode() < 0x80 ? 1 : c.isLowSurrogate() ? 0 : 2;
+    return cells * cells_->cell;
+}
+
+void PainterDc::draw_text(int x, int base, const QString& s) {
+    if (!cells_) {
+        painter_.setFont(qfont_);
+        painter_.drawText(QPoint(x, base), s);
+        return;
+    }
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const bool ascii = s[i].unicode() < 0x80;
+        const qsizetype n = s[i].isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
+        painter_.setFont(ascii ? cells_->latin : cells_->chinese);
+        painter_.drawText(QPoint(x, base), s.mid(i, n));
+        x += (ascii ? 1 : 2) * cells_->cell;
+        i += n - 1;
+    }
 }
 
 void PainterDc::set_window_origin(int x, int y) {
@@ -257,13 +296,13 @@ void PainterDc::fill_rect(const Box& b, Colour c) {
 
 Size PainterDc::text_extent(std::string_view gbk) {
     QFontMetrics fm(qfont_);
-    return {fm.horizontalAdvance(qtext(gbk)), fm.ascent() + fm.descent()};
+    return {advance(qtext(gbk)), fm.ascent() + fm.descent()};
 }
 
 void PainterDc::text_out(int x, int y, std::string_view gbk) {
     const QString s = qtext(gbk);
     QFontMetrics fm(qfont_);
-    const int cx = fm.horizontalAdvance(s), ascent = fm.ascent(), descent = fm.descent();
+    const int cx = advance(s), ascent = fm.ascent(), descent = fm.descent();
     int ox = 0;
     if ((state_.text_align & AlignCentre) == AlignCentre)
         ox = -cx / 2;
@@ -279,9 +318,8 @@ void PainterDc::text_out(int x, int y, std::string_view gbk) {
     if (state_.font.escapement != 0) painter_.rotate(-state_.font.escapement / 10.0);
     if (state_.background_mode == BackgroundMode::Opaque)
         painter_.fillRect(QRect(ox, base - ascent, cx, ascent + descent), qcolour(state_.background_colour));
-    painter_.setFont(qfont_);
     painter_.setPen(qcolour(state_.text_colour));
-    painter_.drawText(QPoint(ox, base), s);
+    draw_text(ox, base, s);
     painter_.restore();
 }
 
@@ -289,8 +327,8 @@ Size PainterDc::tabbed_text_out(int x, int y, std::string_view gbk, const std::v
                                 int tab_origin) {
     QFontMetrics fm(qfont_);
     std::vector<std::pair<int, std::string_view>> runs;
-    int cx = tabbed_advance(gbk, x, tab_stops, tab_origin, 8 * fm.horizontalAdvance(QChar('x')),
-                            [&](std::string_view run) { return fm.horizontalAdvance(qtext(run)); }, &runs);
+    int cx = tabbed_advance(gbk, x, tab_stops, tab_origin, 8 * advance(QStringLiteral("x")),
+                            [&](std::string_view run) { return advance(qtext(run)); }, &runs);
     const unsigned align = state_.text_align;
     state_.text_align = align & ~static_cast<unsigned>(AlignCentre);
     for (const auto& [rx, run] : runs) text_out(rx, y, run);
@@ -305,7 +343,8 @@ Box PainterDc::clip_box() {
 }
 
 std::unique_ptr<DeviceContext> PainterDc::create_memory_dc(int w, int h) {
-    return std::make_unique<ImageDc>(w, h);
+    const QPaintDevice* device = painter_.device();
+    return std::make_unique<ImageDc>(w, h, device && !printing_ ? device->devicePixelRatioF() : 1.0);
 }
 
 const QImage* PainterDc::source_image(DeviceContext& source) const {
@@ -318,14 +357,14 @@ void PainterDc::blit(int x, int y, int w, int h, DeviceContext& source, int sx, 
     if (!src) return;
     painter_.save();
     painter_.setCompositionMode(QPainter::CompositionMode_Source);
-    painter_.drawImage(QPoint(x, y), *src, QRect(sx, sy, w, h));
+    painter_.drawImage(QPoint(x, y), *src, device_rect(*src, sx, sy, w, h));
     painter_.restore();
 }
 
 void PainterDc::transparent_blit(int x, int y, int w, int h, DeviceContext& source, int sx, int sy, Colour key) {
     const QImage* src = source_image(source);
     if (!src) return;
-    QImage part = src->copy(QRect(sx, sy, w, h)).convertToFormat(QImage::Format_ARGB32);
+    QImage part = src->copy(device_rect(*src, sx, sy, w, h)).convertToFormat(QImage::Format_ARGB32);
     const QRgb k = qRgb(red_of(key), green_of(key), blue_of(key));
     for (int j = 0; j < part.height(); ++j) {
         auto* line = reinterpret_cast<QRgb*>(part.scanLine(j));
@@ -338,7 +377,10 @@ void PainterDc::transparent_blit(int x, int y, int w, int h, DeviceContext& sour
     painter_.restore();
 }
 
-ImageDc::ImageDc(int w, int h) : image_(std::make_unique<QImage>(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32)) {
+ImageDc::ImageDc(int w, int h, double pixel_ratio)
+    : image_(std::make_unique<QImage>(static_cast<int>(std::ceil(std::max(w, 1) * pixel_ratio)),
+                                      static_cast<int>(std::ceil(std::max(h, 1) * pixel_ratio)), QImage::Format_RGB32)) {
+    image_->setDevicePixelRatio(pixel_ratio);
     image_->fill(Qt::white);
     begin(*image_, false);
 }

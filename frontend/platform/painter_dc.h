@@ -7,14 +7,20 @@
 //    width with round ends, gaps left as they are;
 //  - the not-xor raster op applies on images and widgets; a printer draws with copy;
 //  - text is converted from GBK once per call; the opaque background of text is its extent box;
-//  - a font's width stretches the glyphs horizontally, then the escapement turns them.
+//  - a font's width stretches the glyphs horizontally, then the escapement turns them;
+//  - a cell font (fonts.h: the editor's) lays each character on its cells, one for ASCII and two
+//    for any other, drawing ASCII in its Latin face and the rest in its Chinese face;
+//  - a memory device context has the device pixel ratio of the device it was made for, so that a
+//    view drawn through one is drawn at the screen's own resolution.
 #pragma once
 
 #include <QImage>
 #include <QPainter>
 #include <memory>
+#include <optional>
 
 #include "frontend/platform/dc.h"
+#include "frontend/platform/fonts.h"
 
 class QPrinter;
 class QWidget;
@@ -69,9 +75,15 @@ class PainterDc : public StatefulDc {
     void use_rop();
     void draw_segment(Point a, Point b);
     const QImage* source_image(DeviceContext& source) const;
+    void use_font();
+    // The width of a text in the current font (on cells for a cell font).
+    int advance(const QString& s) const;
+    // Draws s with its baseline's left end at (x, base) in the current painter coordinates.
+    void draw_text(int x, int base, const QString& s);
 
     QPainter painter_;
     QFont qfont_;
+    std::optional<CellFont> cells_;
     Point current_;
     int width_ = 0, height_ = 0, dpi_ = 96;
     bool printing_ = false;
@@ -82,7 +94,8 @@ class PainterDc : public StatefulDc {
 // A memory device context: a white image of its own with a PainterDc on it.
 class ImageDc : public PainterDc {
   public:
-    ImageDc(int w, int h);
+    // w x h device-independent pixels, at `pixel_ratio` device pixels each.
+    ImageDc(int w, int h, double pixel_ratio = 1.0);
     ~ImageDc() override;
     // The image drawn so far (the painter draws straight into it).
     const QImage& image() const { return *image_; }

@@ -36,9 +36,11 @@ void QtModalUi::message(std::string_view gbk_title, std::string_view gbk_text, I
     box.exec();
 }
 
-bool QtModalUi::question(std::string_view gbk_title, std::string_view gbk_text) {
+bool QtModalUi::question(std::string_view gbk_title, std::string_view gbk_text, std::string_view id) {
     if (screenless_platform()) {
-        note("question answered no (no screen):", gbk_title, gbk_text);
+        const std::string what = id.empty() ? std::string("question answered no (no screen):")
+                                            : "question " + std::string(id) + " answered no (no screen):";
+        note(what.c_str(), gbk_title, gbk_text);
         return false;
     }
     return QMessageBox::question(parent_, q(gbk_title), q(gbk_text), QMessageBox::Yes | QMessageBox::No) ==

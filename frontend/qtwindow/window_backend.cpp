@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "common/gbk.h"
+#include "frontend/platform/application.h"
 #include "frontend/platform/fonts.h"
 #include "frontend/platform/painter_dc.h"
 #include "frontend/platform/qt_modal_ui.h"
@@ -104,7 +105,7 @@ QtWindowBackend::QtWindowBackend() : canvas_(1024, 768, QImage::Format_RGB32) {
         palette_[static_cast<std::size_t>(i)] = vga_colour(i);
         defined_[static_cast<std::size_t>(i)] = true;
     }
-    platform::load_fonts();
+    platform::prepare_application();
     window_ = new Window(*this);
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
     window_->setCentralWidget(new Canvas(canvas_, paints_, window_));

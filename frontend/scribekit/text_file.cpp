@@ -59,7 +59,8 @@ std::string ReadErrorMessage(std::string_view pathGbk) { return with_path(gbk("�
 std::string SaveOutputLine(std::string_view pathGbk) { return FormatOutputLine(gbk("存储文件:<%s>\n"), pathGbk); }
 std::string SaveErrorMessage(std::string_view pathGbk) { return with_path(gbk("存储文件%s时发生错误!\n"), pathGbk); }
 
-bool ReadTextFile(std::string_view pathGbk, TextReader reader, CLineText& text, std::string& message) {
+bool ReadTextFile(std::string_view pathGbk, TextReader reader, CLineText& text, std::string& message,
+                  const RawDecoder& decode) {
     const auto pathUtf8 = try_gbk_to_utf8(pathGbk);
     std::error_code ec;
     if (!pathUtf8 || !std::filesystem::is_regular_file(*pathUtf8, ec)) {
@@ -79,6 +80,7 @@ bool ReadTextFile(std::string_view pathGbk, TextReader reader, CLineText& text, 
         message = ReadErrorMessage(pathGbk);
         return false;
     }
+    if (decode) decode(raw);
     std::string content = from_text_mode(raw);
     if (!content.empty() && content.back() == '\0') content.pop_back();  // the saved terminator
     if (reader != TextReader::ColourOpen)

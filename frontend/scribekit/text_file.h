@@ -4,6 +4,7 @@
 // failed read leaves the document's text as it was. Paths are GBK, as everywhere in the system.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -41,8 +42,12 @@ std::string SaveErrorMessage(std::string_view pathGbk);
 // - colouring open: NUL bytes are kept, a NUL at the very end is the text's terminator;
 // - colouring load and reload: a NUL at the very end is the terminator, any other becomes a
 //   blank (the text after it is kept).
+// `decode`, when given, sees the file's bytes first and may replace them (a file in another
+// encoding converted to GBK).
 // Returns false with `message` set when the file cannot be read; `text` is then unchanged.
-bool ReadTextFile(std::string_view pathGbk, TextReader reader, CLineText& text, std::string& message);
+using RawDecoder = std::function<void(std::string& bytes)>;
+bool ReadTextFile(std::string_view pathGbk, TextReader reader, CLineText& text, std::string& message,
+                  const RawDecoder& decode = {});
 
 // Writes the whole length of the text (its terminating NUL last) with each line feed as carriage
 // return and line feed. The file is written beside its place and renamed over it, so a failed

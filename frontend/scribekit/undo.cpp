@@ -30,9 +30,20 @@ void CListUndoInfo::Add(int pos, std::string_view removed, std::string_view inse
 }
 
 void CUndo::SetUndoInfo(std::unique_ptr<CAbstractUndoInfo> step) {
-    if (m_nCheckPoint >= 1 || !step) return;
+    if (!step) return;
+    if (m_nCheckPoint >= 1) {
+        MarkNeverClean();  // the edit is made without a step that could take it back
+        return;
+    }
+    // The clean state waiting among the redo steps goes with them.
+    if (m_nCleanDistance < 0) MarkNeverClean();
+    MoveFromClean(1);
     AddUndo(std::move(step));
     m_redo.clear();
+}
+
+void CUndo::MoveFromClean(int steps) {
+    if (m_nCleanDistance != kNeverClean) m_nCleanDistance += steps;
 }
 
 // Keeps at most levels + 1 steps: the oldest is dropped when the list already holds more than
@@ -40,12 +51,14 @@ void CUndo::SetUndoInfo(std::unique_ptr<CAbstractUndoInfo> step) {
 void CUndo::AddUndo(std::unique_ptr<CAbstractUndoInfo> step) {
     if (static_cast<long>(m_undo.size()) > m_nLevels) m_undo.pop_back();
     m_undo.push_front(std::move(step));
+    if (m_nCleanDistance > static_cast<int>(m_undo.size())) MarkNeverClean();
 }
 
 int CUndo::Undo() {
     if (m_undo.empty()) return -1;
     m_redo.push_front(std::move(m_undo.front()));
     m_undo.pop_front();
+    MoveFromClean(-1);
     return DoUndo(*m_redo.front());
 }
 
@@ -54,17 +67,21 @@ int CUndo::Redo() {
     auto step = std::move(m_redo.front());
     m_redo.pop_front();
     const CAbstractUndoInfo& ref = *step;
+    MoveFromClean(1);
     AddUndo(std::move(step));
     return DoRedo(ref);
 }
 
 void CUndo::Cancel() {
-    if (!m_undo.empty()) DoUndo(*m_undo.front());
+    if (m_undo.empty()) return;
+    MarkNeverClean();  // the text leaves the history's track
+    DoUndo(*m_undo.front());
 }
 
 void CUndo::ClearUndoHistory() {
     m_undo.clear();
     m_redo.clear();
+    if (!IsClean()) MarkNeverClean();
 }
 
 int CUndo::UndoItem(int type, const CUndoListItem& e, bool group) {

@@ -73,6 +73,13 @@ public:
     void EnableCheckPoint() { if (m_nCheckPoint > 0) --m_nCheckPoint; }
     // Forgets every step (the text was replaced as a whole: old offsets mean nothing any more).
     void ClearUndoHistory();
+    // The clean state is the text as its file holds it: marked after a read or a save, or marked
+    // unreachable when the text was read with a change (a conversion). Undo and redo keep count,
+    // so that undoing back to the text of the file makes it clean again; a new edit after undoing
+    // past the clean state, or a step that falls out of the history, makes it unreachable.
+    void MarkClean() { m_nCleanDistance = 0; }
+    void MarkNeverClean() { m_nCleanDistance = kNeverClean; }
+    bool IsClean() const { return m_nCleanDistance == 0; }
     int UndoCount() const { return static_cast<int>(m_undo.size()); }
 
 protected:
@@ -89,9 +96,14 @@ private:
 
     std::deque<std::unique_ptr<CAbstractUndoInfo>> m_undo;  // newest at the front
     std::deque<std::unique_ptr<CAbstractUndoInfo>> m_redo;  // newest at the front
+    void MoveFromClean(int steps);
+
+    static constexpr int kNeverClean = -(1 << 30);
     long m_nMaxSize;
     long m_nLevels;
     int m_nCheckPoint = 0;
+    // Undo steps from the text to its clean state (redo steps when negative), or kNeverClean.
+    int m_nCleanDistance = 0;
 };
 
 }  // namespace varl::scribekit

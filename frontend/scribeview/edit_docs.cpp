@@ -21,6 +21,7 @@ bool CEditDoc::OnNewDocument() {
     Text().SetBufferSize(scribekit::CStringEx::kBlockStep);
     Text().Reset(0);
     ClearUndoHistory();
+    MarkClean();
     return true;
 }
 
@@ -40,15 +41,42 @@ bool CEditDoc::Read(const std::string& path, scribekit::TextReader reader, std::
     framework::Progress bar(services_.status, texts.progress, 40, 100);
     bar.set_pos(0);
     std::string message;
-    if (!scribekit::ReadTextFile(pathGbk, reader, Text(), message)) {
+    bool converted = false;
+    std::string unconverted;
+    const auto decode = [&](std::string& bytes) { Decode(pathGbk, bytes, converted, unconverted); };
+    if (!scribekit::ReadTextFile(pathGbk, reader, Text(), message, decode)) {
         if (error) *error = message;
         else if (services_.ui) services_.ui->message(gbk("读取文件"), message, platform::ModalUi::Icon::Error);
         return false;
     }
     bar.set_pos(100);
+    m_unconverted = unconverted;
     ClearUndoHistory();
+    // A converted text is not what the file holds: no undo brings it back to "unmodified".
+    if (converted) MarkNeverClean();
+    else MarkClean();
+    set_modified(converted);
     AfterRead();
     return true;
+}
+
+void CEditDoc::Decode(const std::string& pathGbk, std::string& bytes, bool& converted, std::string& unconverted) {
+    const ForeignEncoding encoding = foreign_text_encoding(bytes);
+    if (encoding == ForeignEncoding::None) return;
+    const std::string named = gbk("文件") + pathGbk + gbk("是") + gbk(foreign_encoding_name(encoding));
+    if (services_.output) services_.output(named + "\n");
+    const bool convert =
+        services_.ui && services_.ui->question(gbk("文件编码"), named + gbk("; 转换为GBK编码吗？"), kConvertToGbkQuestion);
+    if (convert) {
+        if (auto text = foreign_text_to_gbk(bytes, encoding)) {
+            bytes = std::move(*text);
+            converted = true;
+            return;
+        }
+        services_.ui->message(gbk("文件编码"), named + gbk(", 含有GBK无法表示的字符, 不能转换; 按原样显示"),
+                              platform::ModalUi::Icon::Warning);
+    }
+    if (certainly_foreign(encoding)) unconverted = gbk(foreign_encoding_name(encoding));
 }
 
 bool CEditDoc::read_file(const std::string& path, std::string& error) { return Read(path, OpenReader(), &error); }
@@ -57,7 +85,6 @@ bool CEditDoc::OpenFile(const std::string& path) { return Read(path, OpenReader(
 
 bool CEditDoc::Replace(const std::string& path, scribekit::TextReader reader) {
     if (!Read(path, reader, nullptr)) return false;
-    set_modified(false);
     update_all_views();
     return true;
 }
@@ -66,10 +93,18 @@ bool CEditDoc::LoadFile(const std::string& path) { return Replace(path, LoadRead
 
 bool CEditDoc::ReloadFile() { return Replace(this->path(), ReloadReader()); }
 
+// A text shown without converting it from another encoding is never written: it would damage
+// the file.
 bool CEditDoc::write_file(const std::string& path, std::string& error) {
     const std::string pathGbk = try_utf8_to_gbk(path).value_or(path);
+    if (!m_unconverted.empty()) {
+        error = gbk("文件") + pathGbk + gbk("是") + m_unconverted + gbk(", 没有转换为GBK编码; 存储会损坏它, 没有存储");
+        return false;
+    }
     if (services_.output) services_.output(scribekit::SaveOutputLine(pathGbk));
-    return scribekit::SaveTextFile(pathGbk, Text(), error);
+    if (!scribekit::SaveTextFile(pathGbk, Text(), error)) return false;
+    MarkClean();
+    return true;
 }
 
 bool CEditDoc::on_command(int id) {

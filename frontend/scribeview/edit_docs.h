@@ -4,6 +4,12 @@
 // NUL after a save), reports each file operation in the output window, shows a progress bar
 // while reading and keeps an undo history of 25 levels.
 //
+// A file in another encoding (a UTF-8 or UTF-16 text, or one with a byte-order mark) is named as
+// such when it is read, and the user is asked whether to convert it to GBK (question id
+// kConvertToGbkQuestion). Converted, the text is the file's text in GBK and the document is
+// modified; not converted, the bytes are shown as they are and, unless GBK text could look like
+// that too (UTF-8 without Chinese characters), the document refuses to save them.
+//
 // A failed read (open, load or reload) leaves the text, the path and the views as they were.
 // Whenever the text is replaced as a whole the undo history is cleared, since the recorded
 // offsets belong to the old text. Loading another file keeps the document's path; the front end
@@ -38,6 +44,9 @@ struct EditServices {
 };
 
 class CTextEditView;
+
+// The id of the question whether to convert a file in another encoding to GBK.
+inline constexpr const char* kConvertToGbkQuestion = "convert_to_gbk";
 
 // The part of the two document kinds that the views use: text access, edits and the history.
 class CEditDoc : public framework::Document, public scribekit::CUndo {
@@ -76,6 +85,10 @@ class CEditDoc : public framework::Document, public scribekit::CUndo {
     bool LoadFile(const std::string& path);
     bool ReloadFile();
 
+    // The encoding of a file read without converting it that the document will not save
+    // (empty when the text is GBK or was converted).
+    const std::string& UnconvertedEncoding() const { return m_unconverted; }
+
     bool reload() override { return ReloadFile(); }
     bool load(const std::string& path) override { return LoadFile(path); }
     bool on_command(int id) override;
@@ -97,10 +110,13 @@ class CEditDoc : public framework::Document, public scribekit::CUndo {
 
   private:
     bool Read(const std::string& path, scribekit::TextReader reader, std::string* error);
+    // The reader's decoding step: names a foreign encoding, asks, converts.
+    void Decode(const std::string& pathGbk, std::string& bytes, bool& converted, std::string& unconverted);
     bool Replace(const std::string& path, scribekit::TextReader reader);
     CTextEditView* EditView() const;
 
     EditServices services_;
+    std::string m_unconverted;  // GBK
 };
 
 template <class Buffer>

@@ -454,6 +454,7 @@ void CTextEditView::OnEditPaste() {
 
 void CTextEditView::OnEditUndo() {
     if (doc_.Undo() == -1) return;
+    doc_.set_modified(!doc_.IsClean());
     doc_.RecalcScrollSize();
     CalcScrollSize();
     ScrollToCaret();
@@ -463,6 +464,7 @@ void CTextEditView::OnEditUndo() {
 
 void CTextEditView::OnEditRedo() {
     if (doc_.Redo() == -1) return;
+    doc_.set_modified(!doc_.IsClean());
     doc_.RecalcScrollSize();
     CalcScrollSize();
     ScrollToCaret();

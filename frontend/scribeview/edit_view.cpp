@@ -32,7 +32,6 @@ constexpr int kAutoScrollMs = 175;
 constexpr Colour kGutterColour = 0xE1E1E1;
 constexpr Colour kWhite = 0xFFFFFF;
 constexpr Colour kBlack = 0x000000;
-constexpr Colour kCornerColour = 0xF0F0F0;
 
 
 
@@ -68,7 +67,7 @@ CTextEditView::~CTextEditView() {
 // ---- Layout ----
 
 void CTextEditView::InitFont() {
-    m_font = platform::make_font(gbk("宋体"), 18, 0, 0, 400, 134);
+    m_font = platform::make_font(platform::kEditorFace, 18, 0, 0, 400, 134);
     platform::ImageDc probe(4, 4);
     probe.set_font(m_font);
     const platform::Size a = probe.text_extent("A");
@@ -189,8 +188,7 @@ int CTextEditView::SelectionPoint(Point pt) {
 void CTextEditView::on_draw(platform::DeviceContext& dc) {
     Box clip = dc.clip_box();
     const platform::Size c = ClientSize();
-    // The square where the two bars meet.
-    dc.fill_rect({c.cx, c.cy, width(), height()}, kCornerColour);
+    paint_bar_corner(dc, c.cx, c.cy);
     clip.right = std::min(clip.right, c.cx);
     clip.bottom = std::min(clip.bottom, c.cy);
     if (clip.width() <= 0 || clip.height() <= 0) return;

@@ -1,6 +1,7 @@
 // The edit views: CBlackEditView shows a plain document (result reports), CColorEditView a
-// colouring document (data files, check reports). Both show the whole text in the 18-pixel
-// fixed-pitch Chinese face (a 9 x 18 cell), one text line per row, with a grey gutter on the
+// colouring document (data files, check reports). Both show the whole text on 9 x 18 cells (the
+// editor's cell font: ASCII in a monospaced Latin face whose 1/l/I and 0/O differ, one cell each,
+// Chinese in the 18-pixel Chinese face, two cells each), one text line per row, with a grey gutter on the
 // left whose arrow marks the line of the last chapter jump, a two-pixel caret, and a selection
 // drawn white on black (the colour view: each run's colour complemented on black).
 //

@@ -318,6 +318,7 @@ void CGraphView::on_draw(platform::DeviceContext& dc) {
         }
     }
     const int w = m_rcClient.width(), h = m_rcClient.height();
+    paint_bar_corner(dc, w, h);
     if (w <= 0 || h <= 0) return;
     if (!m_bBackValid || !m_back) {
         m_back = dc.create_memory_dc(w, h);

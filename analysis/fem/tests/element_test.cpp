@@ -36,7 +36,7 @@ SectionType girder_section() {
     return s;
 }
 
-// One curved girder member of radius R from arc length s0 to s1 (nodes on z = arc length).
+// One curved box-girder member of radius R from arc length s0 to s1 (nodes on z = arc length).
 test::ModelData curved_model(double R, double s0, double s1) {
     test::ModelData d;
     d.nodes = {{0.0f, static_cast<float>(s0)}, {0.0f, static_cast<float>(s1)}};
@@ -54,6 +54,7 @@ test::ModelData curved_model(double R, double s0, double s1) {
     d.counts.n_girder = 1;
     d.counts.n_geo = 1;
     d.counts.n_data = 1;
+    d.counts.ncell = 1;  // a box: the member has warping and distortion rigidity of its own
     return d;
 }
 
@@ -67,7 +68,7 @@ Mat18 global_matrix(ElementWork& w) {
 // Rigid-body motions of nodes on a plan circle (w_g, u_g horizontal, v vertical): translations,
 // rotation about the vertical (u = phi X, w = -phi U, theta_y = phi), about the w_g axis (v = U,
 // theta_z = 1) and about the u_g axis (v = X, theta_x = 1).
-std::array<double, 18> rigid_motion(int mode, double R, double s0, double s1) {
+std::array<double, 18> rigid_motion(int mode, double R, double s0, double s1, double h) {
     std::array<double, 18> d{};
     const double s[2] = {s0, s1};
     for (int end = 0; end < 2; ++end) {
@@ -86,6 +87,14 @@ std::array<double, 18> rigid_motion(int mode, double R, double s0, double s1) {
         if (std::fabs(R) < 1e10) {
             const double a = s[end] / R;
             n[2] -= (std::cos(a) * n[0] + std::sin(a) * n[1]) / R;
+            // u and theta_y belong to the shear centre, h = Y10 - Y0 from the centroid: a rotation
+            // with twist t and rotation p about the lateral axis moves it by -h t across the axis,
+            // and its line (radius R) turns by the centroid's plan rotation less (w + h p) / R.
+            const double t = mode == 4 ? std::cos(a) : mode == 5 ? -std::sin(a) : 0.0;
+            const double p = mode == 4 ? -std::sin(a) : mode == 5 ? -std::cos(a) : 0.0;
+            n[0] += h * t * std::sin(a);
+            n[1] -= h * t * std::cos(a);
+            n[2] -= h * p / R;
         }
     }
     return d;
@@ -96,11 +105,17 @@ std::array<double, 18> rigid_motion(int mode, double R, double s0, double s1) {
 // motion, an error that grows as (L/R)^6; members up to L/R = 0.05 stay within 1e-8.
 TEST(ThinWalledMember, RigidBodyMotionsGiveNoEndForces) {
     struct Case {
-        double R, s0, s1;
+        double R, s0, s1, h;
     };
-    const Case cases[] = {{1.0e20, 0.0, 3.0}, {60.0, 0.0, 3.0}, {80.0, 12.0, 16.0}, {-40.0, 5.0, 7.5}};
+    const Case cases[] = {{1.0e20, 0.0, 3.0, 0.0}, {60.0, 0.0, 3.0, 0.0}, {80.0, 12.0, 16.0, 0.0},
+                          {-40.0, 5.0, 7.5, 0.0}, {60.0, 0.0, 3.0, 0.35}, {-40.0, 5.0, 7.5, -0.6},
+                          {1.0e20, 0.0, 3.0, 0.35}};
     for (const Case& c : cases) {
         test::ModelData d = curved_model(c.R, c.s0, c.s1);
+        d.sections[0].g[2] = 1.1f;  // Y0
+        d.sections[0].g[3] = static_cast<float>(1.1 + c.h);  // Y10
+        d.sections[0].g[4] = 1.6f;  // Y20
+        const double h = static_cast<double>(d.sections[0].g[3]) - d.sections[0].g[2];
         test::TempFiles tf;
         ElementWork w;
         curved_element_stiffness(w, 1, 0, 1, d.model(), tf.files);
@@ -108,14 +123,14 @@ TEST(ThinWalledMember, RigidBodyMotionsGiveNoEndForces) {
         double kmax = 0;
         for (int a = 0; a < 18; ++a) kmax = std::max(kmax, std::fabs(K[a][a]));
         for (int mode = 0; mode < 6; ++mode) {
-            const auto u = rigid_motion(mode, c.R, c.s0, c.s1);
+            const auto u = rigid_motion(mode, c.R, c.s0, c.s1, h);
             double fmax = 0;
             for (int a = 0; a < 18; ++a) {
                 double f = 0;
                 for (int b = 0; b < 18; ++b) f += K[a][b] * u[b];
                 fmax = std::max(fmax, std::fabs(f));
             }
-            EXPECT_LE(fmax, 1e-8 * kmax) << "R=" << c.R << " s0=" << c.s0 << " motion " << mode;
+            EXPECT_LE(fmax, 1e-8 * kmax) << "R=" << c.R << " s0=" << c.s0 << " h=" << c.h << " motion " << mode;
         }
     }
 }

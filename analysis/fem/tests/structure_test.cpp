@@ -125,7 +125,7 @@ TEST(Structure, QuarterCircleCantilever) {
                             (std::numbers::pi / (4 * kE * I) +
                              (3 * std::numbers::pi / 4 - 2) / (kG * 0.1406));
     EXPECT_NEAR(want_out, 0.04494, 0.00001);
-    EXPECT_NEAR(-out.at(n + 1, V), want_out, 0.005 * want_out);
+    EXPECT_NEAR(-out.at(n + 1, V), want_out, 0.001 * want_out);
     auto in = test::solve_stage(d, 1, [&](auto& load, auto id, auto&, auto&) {
         test::nodal_load(load, id, n + 1, W, P);
     });

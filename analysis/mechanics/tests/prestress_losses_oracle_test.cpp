@@ -1,6 +1,6 @@
 // The prestress loss formulas against an independent evaluation of the published formulas with
 // the tendon geometry worked out directly (tests/oracle/prestress_loss_oracle.py, system python),
-// and the development functions and grade strengths against the code tables.
+// and the development functions against the code tables.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +11,6 @@
 
 #include "analysis/mechanics/prestress_losses.h"
 #include "analysis/mechanics/tests/oracle_run.h"
-#include "common/gbk.h"
 
 namespace varl::mechanics {
 namespace {
@@ -182,28 +181,6 @@ TEST(PrestressLossOracle, TabulatedAndRelaxationDevelopment) {
     EXPECT_NEAR(relaxation_development_increment(2, 40, 80), 40, 1e-4);
     EXPECT_NEAR(relaxation_development_increment(0, 1, 80), 20, 1e-9);
     EXPECT_EQ(relaxation_development_increment(40, 400, 80), 0.0);
-}
-
-TEST(PrestressLossOracle, ConcreteGradeStrengths) {
-    struct Row {
-        double grade, fck, ftk, fcd;
-    };
-    for (const Row& r : {Row{50, 32.4, 2.65, 22.4}, Row{52.5, 33.95, 2.695, 23.4}, Row{15, 10.0, 1.27, 6.9},
-                         Row{80, 50.2, 3.10, 34.6}, Row{40, 26.8, 2.40, 18.4}, Row{77.5, 48.8, 3.075, 33.5}}) {
-        const GradeStrengths s = concrete_grade_strengths(r.grade);
-        EXPECT_NEAR(s.fck, r.fck, 1e-9) << r.grade;
-        EXPECT_NEAR(s.ftk, r.ftk, 1e-9) << r.grade;
-        EXPECT_NEAR(s.fcd, r.fcd, 1e-9) << r.grade;
-    }
-    for (double g : {81.0, 80.001, 14.999, 10.0, -1.0}) {
-        EXPECT_FALSE(concrete_grade_in_range(g)) << g;
-        try {
-            concrete_grade_strengths(g);
-            ADD_FAILURE() << "grade " << g << " accepted";
-        } catch (const ConcreteGradeError& e) {
-            EXPECT_EQ(std::string(e.what()), gbk(" 错误！混凝土等级超规范范围C15-C80"));
-        }
-    }
 }
 
 }  // namespace

@@ -258,7 +258,7 @@ struct CircularDeck {
 
 TEST(TendonGeometry, PlanAnglesOfCircularDeck) {
     CircularDeck deck;
-    Checked<PlanAngles> pa = compute_element_plan_angles(deck.tables());
+    Checked<PlanAngles> pa = compute_element_plan_angles(deck.tables(), kInputCheckPlanAngles);
     ASSERT_TRUE(pa.ok());
     // The deck turns through 0.4; its chord points at the mid angle 0.2.
     EXPECT_NEAR(pa.value.chord_angle, 0.2, 1e-9);
@@ -271,14 +271,14 @@ TEST(TendonGeometry, PlanAnglesOfCircularDeck) {
 
     CircularDeck straight;
     straight.radius.assign(4, 1.0E20f);
-    Checked<PlanAngles> st = compute_element_plan_angles(straight.tables());
+    Checked<PlanAngles> st = compute_element_plan_angles(straight.tables(), kInputCheckPlanAngles);
     ASSERT_TRUE(st.ok());
     EXPECT_EQ(st.value.chord_angle, 0.0);
     EXPECT_NEAR(st.value.theta_j[3], 0.0, 1e-12);
 
     CircularDeck zero;
     zero.radius[2] = 0;
-    Checked<PlanAngles> z = compute_element_plan_angles(zero.tables());
+    Checked<PlanAngles> z = compute_element_plan_angles(zero.tables(), kInputCheckPlanAngles);
     ASSERT_FALSE(z.ok());
     EXPECT_EQ(z.problem->kind, Kind::element_radius_zero);
     EXPECT_EQ(z.problem->point, 3);

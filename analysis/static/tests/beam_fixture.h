@@ -44,6 +44,7 @@ struct BeamCase {
     // as X Y pairs of the right half (Y up from the bottom centre); `depth` should be its depth.
     int ncell = 0;
     std::vector<double> outline;
+    double torsion = 0.0;  // the torsion constant J of a free outline (NCELL >= 100), m4
     double dt1 = 0.0, dt2 = 0.0;   // uniform temperature changes of the operation stage (deg C)
     int settled_support = 0;       // a support settling by `settlement` (m, downwards) in service
     double settlement = 0.0;
@@ -167,6 +168,7 @@ inline std::string beam_data(const BeamCase& b) {
         s << "1 0 " << b.ncell << '\n';
         for (double v : b.outline) s << v << ' ';
         s << '\n';
+        if (b.ncell >= 100) s << b.torsion << '\n';
     }
     s << "1 1.0E12 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\n"
       << (b.cantilever ? "2 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 0.0\n"

@@ -308,28 +308,30 @@ const std::vector<double> kBoxOutline = {3.00, 0.00, 3.25, 1.40, 4.20, 1.55, 6.0
                                          2.79, 1.35, 2.63, 0.45, 2.33, 0.25, 0.00, 0.25};
 constexpr double kBoxDepth = 1.8;
 
-// Area and centroid height (from the bottom) of the box by the shoelace formula over the outer
-// half outline (point 1 (0, 0) and points 2..7) less the cell's half outline (points 8..13).
+// Area, centroid height (from the bottom) and second moment about the vertical axis of the box by
+// the shoelace formula over the outer half outline (point 1 (0, 0) and points 2..7) less the
+// cell's half outline (points 8..13).
 struct Box {
-    double a = 0, yc = 0;
+    double a = 0, yc = 0, iy = 0;
 };
 Box box_section() {
     auto half = [](std::vector<std::array<double, 2>> p) {
-        double a = 0, s = 0;
-        for (std::size_t i = 0; i < p.size(); ++i) {
-            const auto& u = p[i];
-            const auto& v = p[(i + 1) % p.size()];
+        double a = 0, s = 0, i = 0;
+        for (std::size_t k = 0; k < p.size(); ++k) {
+            const auto& u = p[k];
+            const auto& v = p[(k + 1) % p.size()];
             const double c = u[0] * v[1] - v[0] * u[1];
             a += c / 2;
             s += c * (u[1] + v[1]) / 6;
+            i += c * (u[0] * u[0] + u[0] * v[0] + v[0] * v[0]) / 12;
         }
-        return std::array<double, 2>{std::fabs(a), std::fabs(s)};
+        return std::array<double, 3>{std::fabs(a), std::fabs(s), std::fabs(i)};
     };
     std::vector<std::array<double, 2>> outer = {{0.0, 0.0}}, cell;
     for (std::size_t k = 0; k < 12; k += 2) outer.push_back({kBoxOutline[k], kBoxOutline[k + 1]});
     for (std::size_t k = 12; k < 24; k += 2) cell.push_back({kBoxOutline[k], kBoxOutline[k + 1]});
     const auto o = half(outer), c = half(cell);
-    return {2 * (o[0] - c[0]), (o[1] - c[1]) / (o[0] - c[0])};
+    return {2 * (o[0] - c[0]), (o[1] - c[1]) / (o[0] - c[0]), 2 * (o[2] - c[2])};
 }
 
 // A weightless 30 m cantilever of the box, circular in plan with radius R, fixed at Z = 0 with
@@ -352,10 +354,14 @@ enum Component { kAxial = 0, kQx = 1, kMy = 2, kQy = 3, kMxc = 4, kTorsion = 5, 
 // straight in elevation over the whole length, jacked to 1395 MPa without friction: P = 19530 kN.
 // The tendon pulls on the girder radially with P / R per metre and at the free end with P along
 // the tangent. The girder carries N = -P everywhere, the lateral moment P z and nothing else:
-// no vertical bending, no torsion, no shear. With z = 0 it shortens uniformly by P / (E A): the
-// arc keeps its shape scaled by 1 - P/(EA) about the fixed end, whose position and tangent stay,
-// so the free end moves by eps times the chord: along its own tangent eps R sin(L/R) and across
-// it eps R (1 - cos(L/R)).
+// no vertical bending, no torsion, no shear. With z = 0 every fibre shortens by eps = P / (E A)
+// (no moment about the centroid): the sections stay radial and the arc shortens along its own
+// circle. In the curved bar's strains (eps - y kappa)/(1 - y/R) to first order in y/R, the
+// plan moment M = E Iy kappa - N Iy/(A R) = 0 gives kappa = -eps/R, the mean strain
+// -eps (1 + i^2/R^2), i^2 = Iy/A, and u'' + u/R^2 = eps i^2/R^3 with u = u' = 0 at the fixed end:
+// the free end moves back along its tangent by eps L (to 1 + i^2/R^2) and towards the centre by
+// eps (i^2/R) (1 - cos(L/R)), a few thousandths of what a copy scaled about the fixed end would
+// give (eps R (1 - cos(L/R))).
 TEST(PrestressMechanics, TendonInAGirderCurvedInPlan) {
     const Box box = box_section();
     ASSERT_GT(box.a, 5.0);
@@ -418,12 +424,14 @@ TEST(PrestressMechanics, TendonInAGirderCurvedInPlan) {
         ASSERT_EQ(t.supports.size(), 1u);
         for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(t.supports.at(1)[k], 0.0, 1.0) << "reaction " << k;
         if (c.z != 0.0) continue;
-        // The free end across its tangent (u of the report; w, along it, is not compared here).
+        // The free end along and across its tangent (w and u of the report).
         const double eps = p / (kBeamModulus * box.a), theta = kL / c.radius;
         const std::vector<double>& tip = t.nodes.at(run.layout.node_at(0, 10));
         ASSERT_EQ(tip.size(), 9u);
-        const double across = eps * c.radius * (1 - std::cos(theta));
-        EXPECT_NEAR(std::fabs(tip[1]), across, 0.01 * across) << "u, across";
+        const double scaled = eps * c.radius * (1 - std::cos(theta));
+        const double across = eps * box.iy / box.a / c.radius * (1 - std::cos(theta));
+        EXPECT_NEAR(std::fabs(tip[1]), across, 0.02 * across + 1e-3 * scaled) << "u, across";
+        EXPECT_NEAR(std::fabs(tip[0]), eps * kL, 0.005 * eps * kL) << "w, along";
     }
 }
 
@@ -439,9 +447,10 @@ namespace {
 // R (1 - cos(phi)) to the side.
 //   vertical load V: Qy = V, bending moment Mx = V R sin(phi), torsion V R (1 - cos(phi)),
 //     N = Qx = My = 0;
-//   radial load H at the centroid: N = H sin(phi), Qx = H cos(phi), lateral moment
-//     My = H R sin(phi), Qy = 0, no torsion. (The reported Mx holds (Y10 - Y0) My / R there, which
-//     statics about the centroid does not give; it is not compared.)
+//   radial load H (an element load: at the shear centre): N = H sin(phi), Qx = H cos(phi), lateral
+//     moment My = H R sin(phi), Qy = 0, no torsion. (H acts Y10 - Y0 from the centroid, so the
+//     reported Mx is (Y10 - Y0) H sin(phi) = (Y10 - Y0) My / R; not compared here, Y10 being
+//     varl-in's; CurvedMember.CantileverTipMovementsMatchCastiglianoOnTheArc checks the bending.)
 TEST(PrestressMechanics, CurvedBoxCantileverUnderATipLoad) {
     const double load = 1000.0;
     struct Case {
@@ -485,6 +494,68 @@ TEST(PrestressMechanics, CurvedBoxCantileverUnderATipLoad) {
                         expect(k, want);
                 }
             }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace varl::test
+
+namespace varl::test {
+namespace {
+
+// Two 40 m spans curved in plan (R = 60 and 100 m), fork bearings at the three supports holding
+// the girder radially (and against twist; along the axis at the first only), one tendon of 172
+// strands at the centroid over both spans, straight in elevation, jacked without friction to
+// P = 33 592 kN. Every fibre of the girder shortens alike (N = -P, no moment about the
+// centroid), so the arc shortens along its own circle (see TendonInAGirderCurvedInPlan): no
+// support holds that movement, and the tendon leaves no plan moment and no bearing force. The
+// scale of the fault this guards against is the lateral moment P Iy/(A R) of the axial strain's
+// coupling with the plan curvature (a member counting it twice gave about twice that over the
+// pier and bearing forces of its order over the span).
+TEST(PrestressMechanics, CentroidTendonOnTwoCurvedSpansLeavesNoPlanMomentOrBearingForce) {
+    // A rectangular box 4.0 x 2.5 m (webs 0.4 m, slabs 0.25 m; the one-cell form's twelve points,
+    // some of them on the straight webs) and the box with cantilevers.
+    const std::vector<double> rect = {2.0, 0.0,  2.0, 1.0, 2.0, 2.0, 2.0, 2.4,  2.0, 2.5,  0.0, 2.5,
+                                      0.0, 2.25, 1.6, 2.25, 1.6, 2.0, 1.6, 1.0, 1.6, 0.25, 0.0, 0.25};
+    struct Case {
+        bool cantilevers;
+        double radius;
+    };
+    for (const Case c : {Case{false, 100.0}, Case{false, 60.0}, Case{true, 100.0}, Case{true, 60.0}}) {
+        SCOPED_TRACE(std::string(c.cantilevers ? "box with cantilevers" : "rectangular box") +
+                     ", R = " + std::to_string(c.radius));
+        BeamCase b;
+        b.spans = 2;
+        b.span = 40.0;
+        b.per_span = 10;
+        b.unit_weight = 0.0;
+        b.radius = c.radius;
+        b.ncell = 1;
+        b.outline = c.cantilevers ? kBoxOutline : rect;
+        b.depth = c.cantilevers ? kBoxDepth : 2.5;
+        // Area, centroid and Iy of the rectangular box by hand; of the other by the shoelace sums.
+        Box box = box_section();
+        if (!c.cantilevers) {
+            box.a = 4.0 * 2.5 - 3.2 * 2.0;
+            box.yc = 1.25;
+            box.iy = (2.5 * 4.0 * 4.0 * 4.0 - 2.0 * 3.2 * 3.2 * 3.2) / 12;
+        }
+        const double level = b.depth - box.yc;
+        b.tendons.push_back({{{0.0, level, 0.0}, {80.0, level, 0.0}}, {0.0, 0.0, 1.0, 0.0, 0.0}, 172});
+        BeamRun run(b);
+        ASSERT_TRUE(ran(run));
+        const double P = 172 * kStrand * kSigmaK;
+        const double scale = P * box.iy / (box.a * c.radius);
+        const ReportTables t = run.tables(1);
+        const std::vector<double>& pier = t.elements.at(10);
+        ASSERT_EQ(pier.size(), 18u);
+        std::printf("plan moment over the pier %.2f kNm (scale %.1f)\n", pier[9 + 2], scale);
+        EXPECT_NEAR(pier[9 + 2], 0.0, 0.01 * scale) << "plan moment over the pier";
+        ASSERT_EQ(t.supports.size(), 3u);
+        for (const auto& [k, r] : t.supports) {
+            std::printf("support %d: horizontal %.3f %.3f kN\n", k, r[0], r[2]);
+            EXPECT_NEAR(std::hypot(r[0], r[2]), 0.0, 0.01 * scale / b.span) << "bearing " << k;
         }
     }
 }

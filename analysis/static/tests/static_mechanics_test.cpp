@@ -277,3 +277,89 @@ TEST(StaticMechanics, ReactionsBalanceTheLoadsOfEveryStage) {
 
 }  // namespace
 }  // namespace varl::test
+
+namespace varl::test {
+namespace {
+
+// Saint-Venant's torsion constant of a solid rectangle a x b (a <= b) by the series of the Prandtl
+// stress function: J = a^3 b / 3 [1 - 192 a / (pi^5 b) sum over odd n of tanh(n pi b / (2 a)) / n^5].
+double rectangle_torsion_constant(double a, double b) {
+    if (a > b) std::swap(a, b);
+    double s = 0;
+    for (int n = 1; n < 200; n += 2) s += std::tanh(n * M_PI * b / (2 * a)) / std::pow(n, 5);
+    return a * a * a * b / 3 * (1 - 192 * a / (std::pow(M_PI, 5) * b) * s);
+}
+
+// A solid rectangular girder (NCELL 0, 2.0 m wide, 1.6 m deep) of 30 m, held against twist at both
+// ends, a torque T at midspan. The section has no warping rigidity of its own, so the member
+// carries Saint-Venant torsion G J whatever its mesh: end torques T/2 (the symmetry gives them)
+// and the midspan twist (T/2)(L/2)/(G J), J of the rectangle by the series.
+TEST(StaticMechanics, SolidGirderCarriesSaintVenantTorsionOnAnyMesh) {
+    const double T = 1000.0, b = 2.0, d = 1.6, G = 34500e3 / (2 * 1.2);
+    const double J = rectangle_torsion_constant(b, d);
+    for (int n : {6, 10, 20, 40}) {
+        SCOPED_TRACE(std::to_string(n) + " members");
+        BeamCase c;
+        c.per_span = n;
+        c.half_width = b / 2;
+        c.depth = d;
+        c.unit_weight = 0.0;
+        c.last_stage_loads = {{static_cast<double>(n / 2), 17.0, T, kL / n}};  // Mz at the J end
+        ChainRun run(c);
+        ASSERT_TRUE(run.ok);
+        ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
+        const ReportTables t = run.tables(1);
+        const double twist = t.nodes.at(run.layout.node_at(0, n / 2))[8];
+        const double end_i = t.elements.at(1)[8], end_j = t.elements.at(n)[9 + 8];
+        std::printf("%2d members: twist %.6e (G J: %.6e), end torques %.2f %.2f\n", n, twist,
+                    T * kL / (4 * G * J), end_i, end_j);
+        EXPECT_NEAR(std::fabs(twist), T * kL / (4 * G * J), 0.01 * T * kL / (4 * G * J));
+        EXPECT_NEAR(std::fabs(end_i), T / 2, 0.01 * T / 2);
+        EXPECT_NEAR(std::fabs(end_j), T / 2, 0.01 * T / 2);
+    }
+}
+
+// The rectangle 2.0 x 1.6 m as a free outline (NCELL 105: the right half from the origin, the
+// fifth point back at it, with its Saint-Venant J by the series) and as a solid girder (NCELL 0):
+// two 30 m spans curved in plan (R = 100 m) under their own weight, where torsion and vertical
+// bending go together. Both carry Saint-Venant torsion alone, so the vertical reactions and the
+// moment over the pier agree (the solid girder's J is varl-in's, within a few tenths of a percent
+// of the series).
+TEST(StaticMechanics, FreeOutlineGirderRunsAndMatchesTheSolidSection) {
+    const double b = 2.0, d = 1.6;
+    std::vector<ReportTables> tables;
+    for (int ncell : {0, 105}) {
+        SCOPED_TRACE("NCELL " + std::to_string(ncell));
+        BeamCase c;
+        c.spans = 2;
+        c.radius = 100.0;
+        c.half_width = b / 2;
+        c.depth = d;
+        if (ncell != 0) {
+            c.ncell = ncell;
+            c.outline = {b / 2, 0.0, b / 2, d, 0.0, d};
+            c.torsion = rectangle_torsion_constant(b, d);
+        }
+        ChainRun run(c);
+        ASSERT_TRUE(run.ok);
+        ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
+        tables.push_back(run.tables(1));
+    }
+    const ReportTables& solid = tables[0];
+    const ReportTables& free = tables[1];
+    ASSERT_EQ(solid.supports.size(), 3u);
+    ASSERT_EQ(free.supports.size(), 3u);
+    double total = 0;
+    for (const auto& [k, r] : solid.supports) total += std::fabs(r[1]);
+    EXPECT_NEAR(total, 26.0 * b * d * 60.0, 0.005 * total);  // 60 m of 26 kN/m3 x b x d
+    for (const auto& [k, r] : solid.supports) {
+        std::printf("support %d: vertical %.2f / %.2f kN\n", k, r[1], free.supports.at(k)[1]);
+        EXPECT_NEAR(free.supports.at(k)[1], r[1], 0.005 * std::fabs(r[1])) << "support " << k;
+    }
+    const double pier = solid.elements.at(10)[9 + 4];
+    std::printf("pier moment %.2f / %.2f kNm\n", pier, free.elements.at(10)[9 + 4]);
+    EXPECT_NEAR(free.elements.at(10)[9 + 4], pier, 0.005 * std::fabs(pier));
+}
+
+}  // namespace
+}  // namespace varl::test

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "analysis/fem/node_numbering.h"
@@ -114,6 +115,21 @@ TEST(PlanAngles, RefusesDeckElementsRunningBackwardsAndNodesOutsideTheTable) {
     bad.angles(problems);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].element, 1);
+
+    // A radius of 0 (a ModelFile edited by hand) or not a number would turn every later element
+    // through an infinite or undefined angle: refused, whether or not the element is on the deck.
+    for (float r : {0.0f, -0.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        problems.clear();
+        Deck zero = chain({0.0f, 10.0f, 20.0f}, {200.0f, 200.0f});
+        zero.zy.push_back({10.0f, -6.0f});
+        zero.ends.push_back({2, 4});
+        zero.r.push_back(r);
+        const PlanGeometry g = zero.angles(problems);
+        ASSERT_EQ(problems.size(), 1u) << r;
+        EXPECT_EQ(problems[0].element, 3);
+        EXPECT_NE(problems[0].message.find("曲率半径"), std::string::npos);
+        EXPECT_TRUE(g.theta.empty());
+    }
 }
 
 fem::NodeNumbering number(int npoin, std::vector<std::array<int, 2>> elements,

@@ -291,8 +291,10 @@ TEST(TendonLoads, AnchorInsideTheMemberCarriesTheTendonForce) {
     const double P = 2000, L = 12, xa = 3.5, e = 0.3;
     const ElementTendonFrame f = straight_frame(L);
     for (bool start : {true, false}) {
-        TendonInElement t = tendon_along(f, P, [&](double x) { return (start ? x >= xa : x <= xa) ? e : 1.0e15; },
-                                         [](double) { return 0.0; });
+        TendonInElement t = tendon_along(
+            f, P,
+            [&](double x) { return (start ? x >= xa : x <= xa) ? e : mechanics::kNotReachedEccentricity; },
+            [](double) { return 0.0; });
         (start ? t.start : t.end) = TendonAnchor{xa, e, 0.0};
         ElementPrestressLoads l;
         tendon_equivalent_loads(t, f, l);
@@ -308,8 +310,9 @@ TEST(TendonLoads, AnchorInsideTheMemberCarriesTheTendonForce) {
 TEST(TendonLoads, SubSegmentWithoutTheTendonGivesNothing) {
     // A tendon that reaches neither end nor is anchored in the member: no load and no NaN.
     const ElementTendonFrame f = straight_frame(10);
-    TendonInElement t = tendon_along(f, 1000, [](double x) { return x > 4 && x < 6 ? 0.2 : 1.0e15; },
-                                     [](double) { return std::numbers::pi / 2; });
+    TendonInElement t = tendon_along(
+        f, 1000, [](double x) { return x > 4 && x < 6 ? 0.2 : mechanics::kNotReachedEccentricity; },
+        [](double) { return std::numbers::pi / 2; });
     ElementPrestressLoads l;
     tendon_equivalent_loads(t, f, l);
     for (const LoadComponents& col : l.table)
@@ -367,7 +370,7 @@ TendonLoading apply_tendon(const fem::Model& model, const TendonPath& path, doub
         int reached = 0;
         for (int k = 0; k < kTendonPoints; ++k) {
             const TendonOrdinate o = tendon_ordinate_at(st[k], path, kTendon);
-            t.eccentricity[k] = o.absent ? 1.0e15 : ecc(f.x[k], o.ordinate);
+            t.eccentricity[k] = o.absent ? mechanics::kNotReachedEccentricity : ecc(f.x[k], o.ordinate);
             t.angle[k] = o.angle;
             reached += o.absent ? 0 : 1;
         }
@@ -377,8 +380,12 @@ TendonLoading apply_tendon(const fem::Model& model, const TendonPath& path, doub
             const double x = p.z - ni.z;
             return TendonAnchor{x, ecc(x, o.ordinate), o.angle};
         };
-        if (t.eccentricity[0] > 1e12 && t.eccentricity[12] < 1e12) t.start = anchor(path.points.front());
-        if (t.eccentricity[12] > 1e12 && t.eccentricity[0] < 1e12) t.end = anchor(path.points.back());
+        if (t.eccentricity[0] > mechanics::kNotReachedLimit &&
+            t.eccentricity[12] < mechanics::kNotReachedLimit)
+            t.start = anchor(path.points.front());
+        if (t.eccentricity[12] > mechanics::kNotReachedLimit &&
+            t.eccentricity[0] < mechanics::kNotReachedLimit)
+            t.end = anchor(path.points.back());
         t.force_i = t.force_j = P;
         ElementPrestressLoads& l = out.gathered[static_cast<std::size_t>(e - 1)];
         tendon_equivalent_loads(t, f, l);

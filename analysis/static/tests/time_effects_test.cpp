@@ -106,6 +106,81 @@ TEST(TemperatureLoads, CurvedCantileverDeformsFreely) {
     }
 }
 
+// A uniform change dT makes a free arc a scaled copy of itself about the centre of its circle
+// (every fibre and the section alike grow by eps = alpha dT; R becomes R (1 + eps)), and so does
+// shrinkage d_eps (eps = -d_eps, the rule's value over a stage): a node at
+// plan angle a moves by eps R (sin a, -cos a) in (w, u), and nothing is strained. Arcs of 30 m at
+// R = 60, 100, 150 m, angle th = L/R, (a) held at one end in every term: the same copy moved to
+// keep that end, eps times the chord; (b) on bearings at both ends guided along the radius
+// (holding the tangential movement, the plan slope, the vertical movement and the twist): the
+// scaled copy about the centre, which no bearing holds, so no bearing takes a force; (c) on
+// bearings at both ends held radially (and along the axis at the first): the copy scaled about
+// the meeting point C = (R tan(th/2), 0) of the end tangents, whose ends move along their own
+// tangents, turned about the centre by eps tan(th/2) to keep the first end in place:
+// eps (p - C) + eps R tan(th/2) (cos a, sin a), p = R (sin a, 1 - cos a).
+TEST(TemperatureLoads, UniformChangeOrShrinkageScalesAnArcAboutItsCentre) {
+    const double L = 30, b = 2.0, h = 2.5, dt = 25;
+    const int n = 12;
+    ServiceLoads service;
+    service.dt1 = float(dt);
+    const float times[] = {0, 28, 400};
+    StaticModel m = creep_run(-2, n);
+    m.creep.ifcreep = 0;
+    const double shrink = creep_shrinkage_step(concrete_ages(28, 400, 0, 7), 40, true, false, m.creep, -2).shrinkage;
+    enum Hold { kCantilever, kGuided, kRadial };
+    for (double R : {60.0, 100.0, 150.0})
+        for (Hold hold : {kCantilever, kGuided, kRadial})
+            for (bool shrinkage : {false, true}) {
+                const bool guided = hold == kGuided;
+                const char* held[] = {"cantilever", "guided radially", "held radially"};
+                SCOPED_TRACE("R = " + std::to_string(R) + ", " + held[hold] +
+                             (shrinkage ? ", shrinkage" : ", temperature"));
+                const double eps = shrinkage ? -shrink : kAlpha * dt, N = kE * b * h * std::fabs(eps);
+                ModelData d = beam(L, n, 1, b * h, b * h * h * h / 12, hold == kRadial ? std::vector<int>{2, 3}
+                                                                                        : std::vector<int>{1, 1});
+                for (fem::Element& e : d.elements) {
+                    e.radius = float(R);
+                    e.alpha_i = d.nodes[e.i - 1].z / float(R);
+                    e.alpha_j = d.nodes[e.j - 1].z / float(R);
+                }
+                if (guided) {
+                    fem::SupportType radial;
+                    for (int c : {W, TY, V, TZ}) radial.k[c] = kFix;
+                    d.support_types.push_back(radial);
+                    for (fem::Support& s : d.supports) s.type = static_cast<int>(d.support_types.size());
+                } else if (hold == kCantilever) {
+                    d.supports.pop_back();
+                }
+                std::vector<fem::ForceRecord> forces(n);
+                const fem::Model model = d.model();
+                const std::vector<int> elems = all_elements(d);
+                ResultTables results;
+                results.allocate(n, n + 1, 2, 0);
+                const auto shrink_loads = [&](auto& load, auto id, auto& w, auto& files) {
+                    stage_creep_shrinkage_loads(elems, 2, 0, times, m, m.creep, results,
+                                                fem::LoadTargets{load, id, forces}, model, w, files);
+                };
+                const StageSolution s = shrinkage ? fem::test::solve_stage(d, 1, shrink_loads)
+                                                  : solve_temperature(d, 2, service, {}, forces);
+                for (const auto& r : s.reactions)
+                    for (int c = 0; c < 6; ++c) EXPECT_NEAR(r[c], 0.0, 1e-4 * N) << "component " << c;
+                for (int k = 0; k <= n; ++k) {
+                    const double a = L * k / n / R;
+                    double w = eps * R * std::sin(a), u = -eps * R * std::cos(a);
+                    if (hold == kCantilever) u += eps * R;  // the copy moved back to the held end
+                    if (hold == kRadial) {
+                        const double t = std::tan(L / R / 2);
+                        w = eps * (R * std::sin(a) - R * t) + eps * R * t * std::cos(a);
+                        u = eps * R * (1 - std::cos(a)) + eps * R * t * std::sin(a);
+                    }
+                    const double miss = std::hypot(s.at(k + 1, W) - w, s.at(k + 1, U) - u);
+                    const double chord = std::hypot(R * std::sin(a), R * (1 - std::cos(a)));
+                    const double reach = hold == kGuided ? R : hold == kCantilever ? chord : 2 * R * std::tan(L / R / 2);
+                    EXPECT_LT(miss, 0.005 * std::fabs(eps) * reach + 1e-12) << "node " << k + 1;
+                }
+            }
+}
+
 TEST(TemperatureLoads, GradientOnlyOnGirderMembers) {
     // A member whose end types are not girder types has no gradient resultants: no load, no
     // read beyond the resultant table.
@@ -182,6 +257,56 @@ TEST(CreepShrinkage, CantileverCreepsFreely) {
     });
     EXPECT_NEAR(s.at(n + 1, V), c * elastic.at(n + 1, V), 0.005 * c * std::fabs(elastic.at(n + 1, V)));
     for (int k = 0; k < 6; ++k) EXPECT_NEAR(s.reactions[0][k], 0.0, 1e-3 * P) << k;
+}
+
+// A cantilever curved in plan (R = 60 m, 30 m of arc) under a plan couple M at its free end
+// carries the plan moment M and nothing else (statics: a couple moves no force along the arc).
+// Creep of that state over a stage adds the deformation (1 - exp(-d_phi)) times the elastic one
+// and no force: the support takes nothing. (The creep of a plan moment is end couples with their
+// curvature terms; a radial load M/R^2 along the member would be unbalanced.)
+TEST(CreepShrinkage, CurvedCantileverCreepsFreelyUnderAPlanMoment) {
+    const double L = 30, R = 60, M = 2000;
+    const int n = 12;
+    ModelData d = beam(L, n, 1, 5.0, 2.9, {1, 1});
+    d.supports.pop_back();
+    for (fem::Element& e : d.elements) {
+        e.radius = float(R);
+        e.alpha_i = d.nodes[e.i - 1].z / float(R);
+        e.alpha_j = d.nodes[e.j - 1].z / float(R);
+    }
+    const fem::Model model = d.model();
+    const std::vector<int> elems = all_elements(d);
+    // The couple turns the section, phi = theta_y + w/R: the node terms theta_y and w (along the
+    // tip's tangent, at L/R from the w axis) take M and M/R.
+    const StageSolution elastic = fem::test::solve_stage(d, 1, [&](auto& load, auto id, auto&, auto&) {
+        fem::test::nodal_load(load, id, n + 1, TY, M);
+        fem::test::nodal_load(load, id, n + 1, W, M / R * std::cos(L / R));
+        fem::test::nodal_load(load, id, n + 1, U, M / R * std::sin(L / R));
+    });
+    StaticModel m = creep_run(-2, n);
+    m.creep.ifshrink = 0;
+    const float times[] = {0, 60, 1500};
+    const double c = 1 - std::exp(-creep_shrinkage_step(concrete_ages(60, 1500, 0, 7), 40, false, true, m.creep, -2).creep);
+    // The reported lateral moment is the same at every member end; its sign is the one whose creep
+    // moves the free end the way the couple did.
+    bool moved_as_the_couple = false;
+    for (double sense : {1.0, -1.0}) {
+        ResultTables results;
+        results.allocate(n, n + 1, 1, 0);
+        for (int e = 0; e < n; ++e) results.forces[e][2] = results.forces[e][12] = float(sense * M);
+        std::vector<fem::ForceRecord> forces(n);
+        const StageSolution s = fem::test::solve_stage(d, 1, [&](auto& load, auto id, auto& w, auto& files) {
+            stage_creep_shrinkage_loads(elems, 2, 0, times, m, m.creep, results, fem::LoadTargets{load, id, forces},
+                                        model, w, files);
+        });
+        for (int k = 0; k < 6; ++k) EXPECT_NEAR(s.reactions[0][k], 0.0, 1e-4 * M) << "sense " << sense << " component " << k;
+        if (s.at(n + 1, TY) * elastic.at(n + 1, TY) < 0) continue;
+        moved_as_the_couple = true;
+        for (int k : {W, U, TY})
+            EXPECT_NEAR(s.at(n + 1, k), c * elastic.at(n + 1, k), 0.005 * c * std::fabs(elastic.at(n + 1, U)))
+                << "component " << k;
+    }
+    EXPECT_TRUE(moved_as_the_couple);
 }
 
 TEST(CreepShrinkage, AgesNeverRunBackwards) {

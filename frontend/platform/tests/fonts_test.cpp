@@ -1,11 +1,21 @@
 // The font alias table and the fonts loaded from their files.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <algorithm>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRawFont>
+#include <QRegularExpression>
+#include <QTextLayout>
 
 #include "common/gbk.h"
+#include "frontend/platform/application.h"
 #include "frontend/platform/fonts.h"
+#include "frontend/platform/image_probe.h"
+#include "frontend/platform/painter_dc.h"
 
 namespace varl::platform {
 namespace {
@@ -42,6 +52,104 @@ TEST(Fonts, SongAt18PixelsIsTheEditorCell) {
 TEST(Fonts, LatinFaceCellIsTheHeight) {
     QFontMetrics fm(qfont_for(make_font("Arial", 20, 0, 0, 400, 0)));
     EXPECT_NEAR(fm.ascent() + fm.descent(), 20, 1);
+}
+
+// The picture of a text drawn in black at the top left of a white image.
+QImage drawn(const Font& f, const char* gbk_text, int w = 40, int h = 24) {
+    ImageDc dc(w, h);
+    dc.set_font(f);
+    dc.text_out(0, 0, gbk_text);
+    return dc.image().copy();
+}
+
+bool has_ink(const QImage& img) {
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) return true;
+    return false;
+}
+
+// The pixels in which two glyph pictures differ, at the shift of one against the other (up to
+// three pixels either way) that makes them most alike.
+int least_difference(const QImage& a, const QImage& b) {
+    int least = a.width() * a.height();
+    for (int dx = -3; dx <= 3; ++dx) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const bool inkA = (a.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+                const int bx = x + dx;
+                const bool inkB = bx >= 0 && bx < b.width() && (b.pixel(bx, y) & 0xFFFFFF) != 0xFFFFFF;
+                n += inkA != inkB;
+            }
+        least = std::min(least, n);
+    }
+    return least;
+}
+
+// The editor's cell font tells 1, l and I apart by more than a serif, in at least 10 pixels
+// however they are placed (in the 18-pixel Song face they differ in 2 to 8: a serif moved or cut),
+// and marks its 0 inside, where the Song face's 0 is an empty oval like its O; each ASCII
+// character is one 9-pixel cell, a Chinese one two.
+TEST(Fonts, EditorCellsTellDigitsFromLetters) {
+    const Font editor = make_font(kEditorFace, 18, 0, 0, 400, 134);
+    const char* pairs[][2] = {{"1", "l"}, {"1", "I"}, {"l", "I"}};
+    for (const auto& p : pairs)
+        EXPECT_GE(least_difference(drawn(editor, p[0], 9, 18), drawn(editor, p[1], 9, 18)), 10) << p[0] << " " << p[1];
+    EXPECT_TRUE(ink_at_centre(drawn(editor, "0", 9, 18), 0xFFFFFF));
+    EXPECT_FALSE(ink_at_centre(drawn(editor, "O", 9, 18), 0xFFFFFF));
+    ImageDc sample(300, 20);
+    sample.set_font(editor);
+    sample.text_out(0, 0, gbk("1lI0O 第一章 控制数据 ABC|"));
+    save_artifact(sample.image(), "editor-cells");
+    ImageDc dc(4, 4);
+    dc.set_font(editor);
+    EXPECT_EQ(dc.text_extent("1l0O"), (Size{36, 18}));
+    EXPECT_EQ(dc.text_extent(gbk("中A")), (Size{27, 18}));
+    // Every ASCII character stays inside its cell.
+    for (const char* c : {"W", "M", "0", "@"}) {
+        const QImage img = drawn(editor, c, 30, 18);
+        EXPECT_FALSE(has_ink(img.copy(9, 0, 21, 18))) << c;
+        EXPECT_TRUE(has_ink(img.copy(0, 0, 9, 18))) << c;
+    }
+}
+
+// 镕 (GBK E9 46) is GBK beyond GB2312, which the Song face does not hold (its font file has no
+// glyph for it): it is drawn, not left blank.
+TEST(Fonts, GbkBeyondGb2312IsDrawn) {
+    ASSERT_FALSE(QRawFont::fromFont(QFont("AR PL SungtiL GB")).supportsCharacter(QChar(0x9555)));
+    const std::string rong = "\xE9\x46";
+    ASSERT_EQ(gbk_to_utf8(rong), "\xE9\x95\x95");
+    for (const Font& f : {make_font(gbk("宋体"), 18, 0, 0, 400, 134), make_font(kEditorFace, 18, 0, 0, 400, 134)})
+        EXPECT_TRUE(has_ink(drawn(f, rong.c_str()))) << f.face;
+}
+
+// The family of the face a text is drawn in with the application's font.
+std::string face_drawing(const QString& text) {
+    QTextLayout layout(text, QApplication::font());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const auto runs = layout.glyphRuns();
+    return runs.isEmpty() ? std::string() : runs.front().rawFont().familyName().toStdString();
+}
+
+// Once prepared, the chrome's Chinese is drawn in the sans-serif GBK face, not a calligraphic
+// one, and Qt's dialog buttons read 是, 否, 确定, 取消 (Qt's Simplified Chinese translation).
+TEST(Application, ChromeIsChineseSansSerifAndQtButtonsChinese) {
+    EXPECT_TRUE(prepare_application().empty());
+    EXPECT_EQ(face_drawing(QString::fromUtf8("确定")), "WenQuanYi Micro Hei");
+    EXPECT_EQ(face_drawing(QStringLiteral("Open")), "Liberation Sans");
+    QMessageBox box(QMessageBox::Question, QString(), QString(),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel);
+    const std::pair<QMessageBox::StandardButton, const char*> buttons[] = {
+        {QMessageBox::Yes, "是"}, {QMessageBox::No, "否"}, {QMessageBox::Ok, "确定"}, {QMessageBox::Cancel, "取消"}};
+    for (const auto& [b, text] : buttons) {
+        // The mnemonic, "(&Y)" or "&", is no part of the word.
+        QString shown = box.button(b)->text();
+        shown.remove(QRegularExpression(QStringLiteral("\\(&.\\)|&")));
+        EXPECT_EQ(shown.toStdString(), text);
+    }
 }
 
 }  // namespace

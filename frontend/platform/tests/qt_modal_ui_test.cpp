@@ -17,5 +17,15 @@ TEST(QtModalUi, NothingBlocksOffscreen) {
     EXPECT_EQ(ui.folder(gbk("项目"), "/tmp"), std::nullopt);
 }
 
+// Without a screen a question is answered no, and the note on standard error names its id, so
+// that a log tells which question it was.
+TEST(QtModalUi, OffscreenNoteNamesTheQuestionsId) {
+    QtModalUi ui;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(ui.question(gbk("文件编码"), gbk("转换为GBK编码吗？"), "convert_to_gbk"));
+    const std::string note = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(note.find("question convert_to_gbk answered no"), std::string::npos) << note;
+}
+
 }  // namespace
 }  // namespace varl::platform

@@ -155,5 +155,39 @@ TEST(Undo, RandomEditsUndoAllAndRedoAll) {
     }
 }
 
+// Whether the text is the file's text again, after a script of actions on a text opened as
+// "abc" (t: type a letter at the end, u: undo, r: redo, s: save, x: type ten letters, U: undo
+// as long as the history allows; thirty letters are more than it keeps).
+TEST(Undo, CleanWhenBackAtTheFileText) {
+    struct Case {
+        const char* script;
+        bool clean;
+    } cases[] = {
+        {"", true},       {"t", false},     {"tu", true},     {"ttuu", true},  {"tur", false},
+        {"turu", true},   {"tut", false},   {"tutu", true},  {"tsu", false},  {"tsut", false},
+        {"tsur", true},   {"tuu", true},    {"ttsuu", false}, {"xxxU", false}, {"xU", true},
+    };
+    for (const Case& c : cases) {
+        History h;
+        h.text.Insert(0, std::string("abc"));
+        h.MarkClean();
+        for (const char* a = c.script; *a; ++a) {
+            switch (*a) {
+            case 't': h.TypeInsert(h.text.TextLength(), "t"); break;
+            case 'u': h.Undo(); break;
+            case 'U':
+                while (h.CanUndo()) h.Undo();
+                break;
+            case 'r': h.Redo(); break;
+            case 's': h.MarkClean(); break;
+            case 'x':
+                for (int i = 0; i < 10; ++i) h.TypeInsert(h.text.TextLength(), "x");
+                break;
+            }
+        }
+        EXPECT_EQ(h.IsClean(), c.clean) << c.script;
+    }
+}
+
 }  // namespace
 }  // namespace varl::scribekit

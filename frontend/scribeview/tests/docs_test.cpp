@@ -123,3 +123,82 @@ TEST(EditDocs, LoadOfAShorterFileKeepsTheViewInside) {
     EXPECT_EQ(TextOf(*e.doc), gbk("x中!"));
     e.Paint();
 }
+
+// Undoing back to the text as it was opened (or saved) makes the document unmodified again.
+TEST(EditDocs, UndoBackToTheFileTextIsUnmodified) {
+    Editor<CDataEditDoc, CColorEditView> e("abc\n", "u.dat");
+    e.view->SetSelection(3, 3);
+    e.view->OnChar('x');
+    EXPECT_TRUE(e.doc->is_modified());
+    e.view->OnEditUndo();
+    EXPECT_FALSE(e.doc->is_modified());
+    e.view->OnEditRedo();
+    EXPECT_TRUE(e.doc->is_modified());
+    std::string error;
+    ASSERT_TRUE(e.doc->save(error)) << error;
+    e.view->OnEditUndo();  // back to "abc", which is no longer the file's text
+    EXPECT_TRUE(e.doc->is_modified());
+    e.view->OnEditRedo();
+    EXPECT_FALSE(e.doc->is_modified());
+}
+
+// A data file in another encoding: named as varl-in names it, the conversion offered by a question
+// with its id; converted, the text is GBK and a save writes GBK; not converted, a file that is
+// certainly not GBK is never written. The GBK bytes of 第一章 (B5DA D2BB D5C2) from the code table.
+TEST(EditDocs, FileInAnotherEncodingIsNamedAndConvertedOnRequest) {
+    const std::string gbkText = "\xB5\xDA\xD2\xBB\xD5\xC2 1\n";
+    const std::string utf8 = "\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0 1\r\n";
+    const std::string utf16le("\xFF\xFE\x2C\x7B\x00\x4E\xE0\x7A\x20\x00\x31\x00\x0D\x00\x0A\x00", 16);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* named;  // the encoding's name in the question
+        std::string converted;
+        bool refusesUnconverted;
+    } cases[] = {
+        {"UTF-8", utf8, "UTF-8编码的文本", gbkText, true},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8, "带字节顺序标记(BOM)的UTF-8文本", gbkText, true},
+        {"UTF-16 with its mark", utf16le, "UTF-16编码的文本", gbkText, true},
+        // ± (U+00B1) is A1C0 in GBK; its UTF-8 form C2 B1 could be GBK too (侣).
+        {"UTF-8 without Chinese", "1 \xC2\xB1 2\r\n", "UTF-8编码的文本", "1 \xA1\xC0 2\n", false},
+    };
+    for (const Case& c : cases) {
+        for (bool yes : {true, false}) {
+            QTemporaryDir dir;
+            const std::string path = WriteFile(dir, "enc.dat", c.bytes);
+            platform::ScriptedModalUi ui;
+            ui.answer_yes_no(yes);
+            EditServices s;
+            s.ui = &ui;
+            CDataEditDoc doc(s);
+            std::string error;
+            ASSERT_TRUE(doc.open(path, error)) << c.name;
+            ASSERT_FALSE(ui.asked().empty()) << c.name;
+            EXPECT_EQ(ui.asked()[0].id, kConvertToGbkQuestion) << c.name;
+            EXPECT_NE(ui.asked()[0].text.find(gbk(c.named)), std::string::npos) << c.name;
+            EXPECT_EQ(doc.is_modified(), yes) << c.name;
+            const bool saved = doc.save(error);
+            if (yes) {
+                EXPECT_EQ(TextOf(doc), c.converted) << c.name;
+                ASSERT_TRUE(saved) << c.name << error;
+                std::string crlf;
+                for (char ch : c.converted) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+                EXPECT_EQ(ReadFile(path), crlf + '\0') << c.name;
+            } else {
+                EXPECT_EQ(saved, !c.refusesUnconverted) << c.name;
+                if (c.refusesUnconverted) {
+                    EXPECT_EQ(ReadFile(path), c.bytes) << c.name;
+                }
+            }
+        }
+    }
+}
+
+// GBK text, and ASCII, open without a question.
+TEST(EditDocs, GbkFileOpensWithoutAQuestion) {
+    for (const std::string& bytes : {gbk("第一章 控制\r\n"), std::string("1 2 3\r\n")}) {
+        Editor<CDataEditDoc, CColorEditView> e(bytes, "g.dat");
+        EXPECT_TRUE(e.ui.asked().empty());
+        EXPECT_FALSE(e.doc->is_modified());
+    }
+}

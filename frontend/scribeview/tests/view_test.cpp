@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "frontend/framework/status.h"
+#include "frontend/platform/image_probe.h"
 #include "frontend/scribeview/tests/fixture.h"
 
 using namespace varl;
@@ -277,4 +278,17 @@ TEST(EditView, ControlCharacterTakesNoCell) {
     for (int col = 0; col < 3; ++col) EXPECT_TRUE(HasColour(img, Cells(*e.view, 0, col, col + 1), qRgb(0, 0, 0))) << col;
     EXPECT_FALSE(HasColour(img, Cells(*e.view, 0, 3, 6), qRgb(0, 0, 0)));
     EXPECT_EQ(e.view->TextPositionToScreenCoord(3).x, e.view->LeftMargin() + 2 * 9);
+}
+
+// The view draws in the editor's cell font: its 0 is marked inside, unlike its O (the 18-pixel
+// Song face draws both as empty ovals).
+TEST(EditView, ZeroIsMarkedInside) {
+    PlainEditor e("0O\n", "cells.txt");
+    const QImage img = e.Paint();
+    auto centre_inked = [&](int col) {
+        const QRect r = Cells(*e.view, 0, col, col + 1);
+        return platform::ink_at_centre(img, 0xFFFFFF, platform::Box{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    };
+    EXPECT_TRUE(centre_inked(0));
+    EXPECT_FALSE(centre_inked(1));
 }

@@ -236,6 +236,17 @@ TEST(GraphView, BandIsAnOverlay) {
 }
 
 // Loads and reloads that fail keep the drawing and the path and report failure.
+// The square where the two bars meet is painted in the bars' face colour RGB(240,240,240).
+TEST(GraphView, SquareBetweenTheBarsIsPainted) {
+    TempDir t;
+    WriteDrawings(t.path, kStages);
+    Drawing d((t.path / "df001.bgf").string());
+    const QImage img = d.Paint();
+    const int bar = d.view->BarExtent();
+    for (QPoint p : {QPoint(416, 316), QPoint(416 + bar - 1, 316 + bar - 1)})
+        EXPECT_EQ(img.pixel(p) & 0xFFFFFF, qRgb(240, 240, 240) & 0xFFFFFF) << p.x() << "," << p.y();
+}
+
 TEST(DrawDoc, FailedLoadKeepsTheDrawing) {
     TempDir t;
     WriteDrawings(t.path, kStages);

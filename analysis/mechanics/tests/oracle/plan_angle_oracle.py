@@ -1,0 +1,69 @@
+"""Plan angles of a girder curved in plan, worked out from the geometry of the axis.
+
+Reads one model as JSON on standard input:
+  {"z": [node Z...], "elements": [[i, j, R]...], "deck": [deck nodes...], "deck_elements": n,
+   "summed": "all" | "deck", "chord": "pairs" | "first", "straight": limit,
+   "step": "along_x" | "tangent"}
+and prints, one per line: theta_i theta_j of every element, then "chord F", then "origin e a".
+
+The axis angle grows by ds / R along the developed length s. An element's i-end angle sums dZ / R
+over the summed elements at or before it. The chord's plan point is the integral of the unit
+tangent (cos a(s), sin a(s)) along the chord elements, a(s) = a_i + (s - Z_I) / R, evaluated by
+adaptive quadrature (scipy.integrate.quad), not by the arc formulas; under the "along_x" rule a
+straight element adds its length dZ along X instead. The chord direction is atan2(Y, X) taken in
+[0, 2 pi), or 0 / pi when the chord lies within 0.001 of the X axis. Angles are measured from it.
+"""
+import json
+import math
+import sys
+
+import numpy as np
+from scipy.integrate import quad
+
+
+def main():
+    m = json.load(sys.stdin)
+    z = np.array(m["z"], dtype=np.float32).astype(float)
+    el = m["elements"]
+    radius = [float(np.float32(r)) for _, _, r in el]
+    zi = [z[i - 1] for i, _, _ in el]
+    zj = [z[j - 1] for _, j, _ in el]
+    n = len(el)
+    summed = n if m["summed"] == "all" else min(n, m["deck_elements"])
+    a_i = []
+    for i in range(n):
+        a_i.append(sum((zj[k] - zi[k]) / radius[k] for k in range(summed)
+                       if zj[k] <= zi[i] and zi[k] <= zi[i] + 1e-6))
+    a_j = [a_i[i] + (zj[i] - zi[i]) / radius[i] for i in range(n)]
+
+    deck = set(m["deck"])
+    if m["chord"] == "pairs":
+        chord = [el[i][0] in deck and el[i][1] in deck for i in range(n)]
+    else:
+        chord = [i < len(m["deck"]) - 1 for i in range(n)]
+
+    x = y = 0.0
+    origin = (0, 0.0)
+    for i in range(n):
+        if not chord[i]:
+            continue
+        length = zj[i] - zi[i]
+        if abs(radius[i]) > m["straight"] and m["step"] == "along_x":
+            x += length
+        elif length != 0:
+            tangent = lambda s, k=i: a_i[k] + (s - zi[k]) / radius[k]
+            x += quad(lambda s: math.cos(tangent(s)), zi[i], zj[i], epsabs=1e-12, epsrel=1e-13)[0]
+            y += quad(lambda s: math.sin(tangent(s)), zi[i], zj[i], epsabs=1e-12, epsrel=1e-13)[0]
+        if origin[0] == 0 and zi[i] <= 0 <= zj[i]:
+            origin = (i + 1, a_i[i] - zi[i] / radius[i])
+    if abs(y) > 0.001:
+        f = math.atan2(y, x) % (2 * math.pi)
+    else:
+        f = 0.0 if x > 0 else math.pi
+    for i in range(n):
+        print(f"{a_i[i] - f:.12f} {a_j[i] - f:.12f}")
+    print(f"chord {f:.12f}")
+    print(f"origin {origin[0]} {origin[1]:.12f}")
+
+
+main()

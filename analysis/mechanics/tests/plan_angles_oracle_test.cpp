@@ -1,0 +1,230 @@
+// The plan angles of the three rule sets against the geometry of the axis worked out by quadrature
+// of its unit tangent (tests/oracle/plan_angle_oracle.py, system python with numpy and scipy): on a
+// curved deck where the rules coincide the presets agree with each other and with the geometry;
+// on decks built to meet one rule each, every preset matches the geometry its own rule describes
+// and the presets part by that rule's effect alone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "analysis/mechanics/plan_angles.h"
+#include "analysis/mechanics/tests/oracle_run.h"
+
+namespace varl::mechanics {
+namespace {
+
+struct Member {
+    int i, j;
+    float r;
+};
+
+struct Model {
+    std::vector<float> z;
+    std::vector<Member> members;
+    std::vector<int> deck;
+    int deck_elements = 0;
+};
+
+// The model's tables as plan_angles reads them; holds what its view points into.
+class Tables {
+  public:
+    explicit Tables(const Model& m) {
+        for (const Member& e : m.members) {
+            ends_.insert(ends_.end(), {e.i, e.j});
+            radii_.push_back(e.r);
+        }
+        view_ = {m.z, ends_, radii_, m.deck, m.deck_elements};
+    }
+    Tables(const Tables&) = delete;
+    Tables& operator=(const Tables&) = delete;
+    const DeckTables& view() const { return view_; }
+
+  private:
+    std::vector<int> ends_;
+    std::vector<float> radii_;
+    DeckTables view_;
+};
+
+struct Expected {
+    std::vector<double> theta_i, theta_j;
+    double chord = 0;
+    int origin = 0;
+    double origin_angle = 0;
+};
+
+std::string list(const auto& v) {
+    std::ostringstream o;
+    o.precision(9);
+    o << "[";
+    for (std::size_t k = 0; k < v.size(); ++k) o << (k ? ", " : "") << v[k];
+    o << "]";
+    return o.str();
+}
+
+Expected geometry(const Model& m, const PlanAngleRules& rules) {
+    std::ostringstream in;
+    in.precision(9);
+    in << R"({"z": )" << list(m.z) << R"(, "elements": [)";
+    for (std::size_t k = 0; k < m.members.size(); ++k) {
+        in << (k ? ", " : "") << "[" << m.members[k].i << ", " << m.members[k].j << ", " << m.members[k].r
+           << "]";
+    }
+    in << R"(], "deck": )" << list(m.deck) << R"(, "deck_elements": )" << m.deck_elements;
+    in << R"(, "summed": ")" << (rules.summed == PlanAngleRules::Summed::all_elements ? "all" : "deck");
+    in << R"(", "chord": ")" << (rules.chord == PlanAngleRules::Chord::deck_node_pairs ? "pairs" : "first");
+    in << R"(", "straight": )" << rules.straight_radius << R"(, "step": ")"
+       << (rules.straight_step == PlanAngleRules::StraightStep::along_end_tangent ? "tangent" : "along_x")
+       << "\"}";
+    std::istringstream out(oracle::run("plan_angle_oracle.py", "", in.str()));
+    Expected e;
+    for (std::size_t k = 0; k < m.members.size(); ++k) {
+        double a = 0, b = 0;
+        out >> a >> b;
+        e.theta_i.push_back(a);
+        e.theta_j.push_back(b);
+    }
+    std::string word;
+    out >> word >> e.chord >> word >> e.origin >> e.origin_angle;
+    EXPECT_TRUE(out) << "oracle output unreadable for " << in.str();
+    return e;
+}
+
+// A float angle: within a few units in the last place of 2 pi.
+constexpr double kAngleTolerance = 2e-6;
+
+void expect_geometry(const PlanAngles& got, const Expected& want, const std::string& label) {
+    ASSERT_EQ(got.theta_i.size(), want.theta_i.size()) << label;
+    for (std::size_t k = 0; k < want.theta_i.size(); ++k) {
+        EXPECT_NEAR(got.theta_i[k], want.theta_i[k], kAngleTolerance) << label << " element " << k + 1;
+        EXPECT_NEAR(got.theta_j[k], want.theta_j[k], kAngleTolerance) << label << " element " << k + 1;
+    }
+    EXPECT_NEAR(got.chord_angle, want.chord, 1e-8) << label;
+    EXPECT_EQ(got.reference_element, want.origin) << label;
+    EXPECT_NEAR(got.reference_angle, want.origin_angle, 1e-9) << label;
+}
+
+struct Preset {
+    const char* name;
+    const PlanAngleRules& rules;
+};
+const Preset kPresets[] = {
+    {"input check", kInputCheckPlanAngles}, {"staged", kStagedPlanAngles}, {"seismic", kSeismicPlanAngles}};
+
+// A straight lead-in of 20 m (R = 1E20), then arcs of R = 150, -200 and 400 m (an S-curve that
+// ends turning on), the deck's five nodes numbered first; two piers under nodes 3 and 4 (their
+// ends at the deck node's Z, so they turn nothing), numbered after the deck.
+Model s_curve() {
+    return {{-20, 0, 25, 60, 80, 25, 60},
+            {{1, 2, 1.0e20f}, {2, 3, 150}, {3, 4, -200}, {4, 5, 400}, {3, 6, 1.0e20f}, {4, 7, 1.0e20f}},
+            {1, 2, 3, 4, 5},
+            4};
+}
+
+TEST(PlanAngleOracle, PresetsAgreeWhereTheirRulesCoincide) {
+    Model m = s_curve();
+    const Tables tables(m);
+    const DeckTables& t = tables.view();
+    // Every rule set describes the same geometry here; the staged one is checked against it.
+    const Expected want = geometry(m, kStagedPlanAngles);
+    const PlanAngles base = plan_angles(t, kStagedPlanAngles);
+    for (const Preset& p : kPresets) {
+        const PlanAngles got = plan_angles(t, p.rules);
+        expect_geometry(got, want, p.name);
+        for (std::size_t k = 0; k < got.theta_i.size(); ++k) {
+            EXPECT_NEAR(got.theta_i[k], base.theta_i[k], 1e-6) << p.name << " element " << k + 1;
+            EXPECT_NEAR(got.theta_j[k], base.theta_j[k], 1e-6) << p.name << " element " << k + 1;
+        }
+    }
+    // The arcs' turns by hand: 25 / 150 on element 2, less 35 / 200 on element 3.
+    EXPECT_NEAR(base.theta_j[1] - base.theta_i[1], 25.0 / 150, 1e-6);
+    EXPECT_NEAR(base.theta_j[2] - base.theta_i[2], -35.0 / 200, 1e-6);
+    EXPECT_EQ(base.reference_element, 1);  // element 1 ends at Z = 0
+}
+
+// An arc of R = 100 m through 0.5 rad, then 40 m straight: the input check adds the straight
+// length along the direction a = 0, the other two along the element's tangent.
+Model straight_after_turn() {
+    return {{0, 50, 90}, {{1, 2, 100}, {2, 3, 1.0e20f}}, {1, 2, 3}, 2};
+}
+
+// A deck of two arcs (R = 300 m) with a curved side member from Z = 10 to 30 (R = 80 m) whose
+// nodes are not deck nodes, numbered after the deck: only the input check leaves its turn of
+// 0.25 rad out of the angles of the deck element that starts beyond it.
+Model side_member() {
+    return {{0, 30, 60, 10, 30}, {{1, 2, 300}, {2, 3, 300}, {4, 5, 80}}, {1, 2, 3}, 2};
+}
+
+// A pier numbered inside the deck: elements 1 (deck), 2 (pier under node 2), 3 and 4 (deck), four
+// deck nodes. The seismic chord runs over elements 1..3 and so stops at node 3; the other two
+// take the deck elements 1, 3 and 4.
+Model pier_inside_the_deck() {
+    return {{0, 30, 60, 90, 30}, {{1, 2, 120}, {2, 5, 1.0e20f}, {2, 3, 120}, {3, 4, 120}}, {1, 2, 3, 4}, 4};
+}
+
+TEST(PlanAngleOracle, PresetsPartOnlyByTheirRules) {
+    struct Case {
+        const char* name;
+        Model model;
+        // The pair of presets that the model sets apart, and the two that it must not.
+        const PlanAngleRules* differ_a;
+        const PlanAngleRules* differ_b;
+        const PlanAngleRules* same_a;
+        const PlanAngleRules* same_b;
+    };
+    Case cases[] = {
+        {"straight after a turn", straight_after_turn(), &kInputCheckPlanAngles, &kStagedPlanAngles,
+         &kStagedPlanAngles, &kSeismicPlanAngles},
+        {"side member", side_member(), &kInputCheckPlanAngles, &kStagedPlanAngles, &kStagedPlanAngles,
+         &kSeismicPlanAngles},
+        {"pier inside the deck", pier_inside_the_deck(), &kSeismicPlanAngles, &kStagedPlanAngles,
+         &kInputCheckPlanAngles, &kStagedPlanAngles},
+    };
+    for (Case& c : cases) {
+        const Tables tables(c.model);
+        const DeckTables& t = tables.view();
+        for (const Preset& p : kPresets) {
+            expect_geometry(plan_angles(t, p.rules), geometry(c.model, p.rules),
+                            std::string(c.name) + ", " + p.name);
+        }
+        const PlanAngles a = plan_angles(t, *c.differ_a), b = plan_angles(t, *c.differ_b);
+        EXPECT_GT(std::fabs(a.chord_angle - b.chord_angle), 1e-3) << c.name;
+        const PlanAngles s = plan_angles(t, *c.same_a), u = plan_angles(t, *c.same_b);
+        EXPECT_NEAR(s.chord_angle, u.chord_angle, 1e-9) << c.name;
+    }
+}
+
+TEST(PlanAngleOracle, ClosedFormsOfTheStraightStep) {
+    // Straight after a turn, by hand: the arc ends at (100 sin 0.5, 100 (1 - cos 0.5)).
+    Model m = straight_after_turn();
+    const double ax = 100 * std::sin(0.5), ay = 100 * (1 - std::cos(0.5));
+    const double along_tangent = std::atan2(ay + 40 * std::sin(0.5), ax + 40 * std::cos(0.5));
+    const double along_x = std::atan2(ay, ax + 40);
+    // A straight element is straight whichever sign its radius marker has: an arc formula on
+    // R = -1E20 would lose its whole length (sin a_j - sin a_i vanishes in double precision).
+    for (float straight : {1.0e20f, -1.0e20f}) {
+        m.members[1].r = straight;
+        const Tables tables(m);
+        const DeckTables& t = tables.view();
+        EXPECT_NEAR(plan_angles(t, kStagedPlanAngles).chord_angle, along_tangent, 1e-9) << straight;
+        EXPECT_NEAR(plan_angles(t, kSeismicPlanAngles).chord_angle, along_tangent, 1e-9) << straight;
+        EXPECT_NEAR(plan_angles(t, kInputCheckPlanAngles).chord_angle, along_x, 1e-9) << straight;
+    }
+    // A straight deck along +Z: no chord turn, the digits of pi never used.
+    Model line{{0, 10, 20}, {{1, 2, 1.0e20f}, {2, 3, -1.0e20f}}, {1, 2, 3}, 2};
+    for (const Preset& p : kPresets)
+        EXPECT_EQ(plan_angles(Tables(line).view(), p.rules).chord_angle, 0.0) << p.name;
+}
+
+TEST(PlanAngleOracle, EndNodesOutsideTheNodeTableAreRefused) {
+    Model m = straight_after_turn();
+    m.members[1].j = 4;
+    EXPECT_THROW(plan_angles(Tables(m).view(), kStagedPlanAngles), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace varl::mechanics
