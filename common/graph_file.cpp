@@ -1,6 +1,7 @@
 #include "common/graph_file.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -35,7 +36,11 @@ static const char* write_layout(std::int32_t code) {
     return read_layout(code);
 }
 
-float Record::real(std::size_t k) const { return std::bit_cast<float>(words.at(k)); }
+float Record::real(std::size_t k) const {
+    const float r = std::bit_cast<float>(words.at(k));
+    if (!std::isfinite(r)) read_non_finite = true;
+    return r;
+}
 std::int32_t Record::integer(std::size_t k) const { return static_cast<std::int32_t>(words.at(k)); }
 Record& Record::add(float r) {
     words.push_back(std::bit_cast<std::uint32_t>(r));

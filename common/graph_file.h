@@ -65,7 +65,10 @@ struct Record {
     std::vector<std::uint32_t> words;
     std::string text;
     std::vector<float> xs, ys;
+    mutable bool read_non_finite = false;
 
+    // A field as a real. A value that is not finite (NaN, infinite) also sets read_non_finite, so
+    // that a reader can tell a record whose coordinates cannot be drawn.
     float real(std::size_t k) const;
     std::int32_t integer(std::size_t k) const;
     Record& add(float r);

@@ -10,7 +10,7 @@ packages=(
   gfortran
   python3 python3-numpy python3-scipy
   calculix-ccx
-  python3-ezdxf librecad
+  python3-ezdxf python3-matplotlib librecad
   qt6-base-dev
   fonts-arphic-gbsn00lp fonts-arphic-gkai00mp fonts-liberation2
   fonts-hack fonts-wqy-microhei qt6-translations-l10n

@@ -211,7 +211,11 @@ void ModuleWindow::end(int exit_code) {
     e.x1 = exit_code;
     e.text = termination_ + std::to_string(exit_code);
     emit(std::move(e));
-    if (!backend_ || backend_->dialogs() == nullptr || backend_->closed_by_user()) return;
+    if (!backend_ || backend_->dialogs() == nullptr) return;
+    if (backend_->closed_by_user()) {
+        if (backend_->ends_with_run()) backend_.reset();
+        return;
+    }
     bool close = true;
     try {
         close = ask_yes_no("close_window", exit_question_);
@@ -221,6 +225,7 @@ void ModuleWindow::end(int exit_code) {
         std::fprintf(stderr, "%s\n", s.message.c_str());
     }
     if (!close) backend_->wait_until_closed();
+    if (backend_->ends_with_run()) backend_.reset();
 }
 
 std::vector<std::string> ModuleWindow::texts_utf8() const {

@@ -69,6 +69,10 @@ class WindowBackend {
     // After the end of the run, when the exit question was answered no: returns when the user has
     // closed the window (at once where nobody can).
     virtual void wait_until_closed() {}
+    // True for a window that belongs to the run (the one load_desktop_backend made): end() destroys
+    // it once the exit question has been answered and the window closed, so that its toolkit objects
+    // are gone before main() returns and none is left to the program's static destructors.
+    virtual bool ends_with_run() const { return false; }
 };
 
 // The desktop backend, a loadable library (libvarl-qtwindow.so beside the program, or in ../bin
@@ -115,7 +119,8 @@ class ModuleWindow {
     // The end of the run: the termination text followed by the exit code. The log backend prints it
     // and the program exits; a desktop window stays open with it until the user closes it.
     // With a desktop backend the window then asks the exit question (answer id "close_window");
-    // answered no, it stays open until the user closes it.
+    // answered no, it stays open until the user closes it. A backend that ends with the run is then
+    // destroyed (the history stays).
     void end(int exit_code);
     // Throws RunStop (exit code 1, no done signal) once when the user has closed the window.
     void stop_if_closed();

@@ -1,12 +1,14 @@
 #include "analysis/shell/shell.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -96,6 +98,15 @@ struct StopTexts {
 };
 char g_stop_temp_folder[4096];
 std::array<StopTexts, 3> g_stop_texts;
+// The exit code of a run that has ended (its files removed or final), or kRunGoingOn while it
+// runs, and whether its done signal has been dealt with. Once the code is set, a stop signal (the
+// window waiting at its exit question) only ends the process, with this code, touching no file;
+// it waits for the done signal first. The handler may run on any thread (the desktop window has
+// several), hence atomics (lock-free, so safe in a handler).
+constexpr int kRunGoingOn = -1;
+std::atomic<int> g_ended_code{kRunGoingOn};
+std::atomic<bool> g_done_settled{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 void write_all(int fd, const char* text) {
     std::size_t n = std::strlen(text);
@@ -111,6 +122,11 @@ void write_all(int fd, const char* text) {
 }
 
 extern "C" void on_stop_signal(int sig) {
+    if (g_ended_code.load() != kRunGoingOn) {
+        // The main thread holds the stop signals back while it posts, so this is another thread.
+        while (!g_done_settled.load()) ::sched_yield();
+        ::_exit(g_ended_code.load());
+    }
     const int saved_errno = errno;
     RunFiles::remove_begun_in_folder(g_stop_temp_folder);
     for (const StopTexts& t : g_stop_texts) {
@@ -149,6 +165,24 @@ void install_stop_signals() {
     for (const auto& s : signals) ::sigaction(s.first, &sa, nullptr);
 }
 
+// Holds back SIGTERM, SIGINT and SIGHUP while it lives; one that came meanwhile is handled when
+// it ends.
+class StopSignalsHeld {
+  public:
+    StopSignalsHeld() {
+        sigset_t set;
+        ::sigemptyset(&set);
+        for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaddset(&set, sig);
+        ::sigprocmask(SIG_BLOCK, &set, &old_);
+    }
+    ~StopSignalsHeld() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    StopSignalsHeld(const StopSignalsHeld&) = delete;
+    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+  private:
+    sigset_t old_;
+};
+
 // The real path of the project's TEMP folder, for the signal handler.
 void set_stop_temp_folder(const RunContext& c) {
     g_stop_temp_folder[0] = '\0';
@@ -161,12 +195,8 @@ void set_stop_temp_folder(const RunContext& c) {
     if (char* real = ::realpath(temp.c_str(), nullptr)) {
         if (std::strlen(real) < sizeof g_stop_temp_folder) {
             // Filled while no signal can see it half written.
-            sigset_t set, old;
-            ::sigemptyset(&set);
-            for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaddset(&set, sig);
-            ::sigprocmask(SIG_BLOCK, &set, &old);
+            StopSignalsHeld held;
             std::strcpy(g_stop_temp_folder, real);
-            ::sigprocmask(SIG_SETMASK, &old, nullptr);
         }
         std::free(real);
     }
@@ -439,6 +469,8 @@ void post_module_done() {
 int run_module(int (*body)()) {
     int code = 1;
     bool post = false;
+    g_ended_code = kRunGoingOn;
+    g_done_settled = false;
     install_stop_signals();
     try {
         init_module_window();
@@ -467,7 +499,14 @@ int run_module(int (*body)()) {
         }
     }
     run_context().lock.release();
-    if (post) post_module_done();
+    {
+        // The stop handler disarmed, then the done signal: a stop signal that comes meanwhile
+        // waits until the done signal has gone.
+        StopSignalsHeld held;
+        g_ended_code = code;
+        if (post) post_module_done();
+        g_done_settled = true;
+    }
     ModuleWindow::instance().end(code);
     return code;
 }

@@ -138,7 +138,9 @@ void post_module_done();
 // SIGTERM, SIGINT and SIGHUP end the run the way an error stop does: the TEMP files begun in this
 // run are removed, the report stays, no done signal is posted; the message and the termination
 // text with exit code 128 + the signal number are written, and the program then ends by the
-// signal itself (so that a shell sees it killed). The lock goes with the process.
+// signal itself (so that a shell sees it killed). The lock goes with the process. Once the run has
+// ended (its files removed or final, the done signal posted), such a signal, while the desktop
+// window waits at its exit question, only ends the process with the run's exit code.
 int run_module(int (*body)());
 
 }  // namespace varl

@@ -55,6 +55,16 @@ std::optional<Box> ink_box_of(const QImage& image, Colour colour, std::optional<
     return box_where(image, within, [&](Colour c) { return c == colour; });
 }
 
+bool pixel_doubled(const QImage& image, Box within) {
+    for (int y = within.top; y + 1 < within.bottom; y += 2)
+        for (int x = within.left; x + 1 < within.right; x += 2) {
+            const Colour c = colour_at(image, x, y);
+            if (colour_at(image, x + 1, y) != c || colour_at(image, x, y + 1) != c || colour_at(image, x + 1, y + 1) != c)
+                return false;
+        }
+    return true;
+}
+
 bool ink_at_centre(const QImage& image, Colour background, std::optional<Box> within) {
     const auto box = ink_box(image, background, within);
     return box && colour_at(image, (box->left + box->right - 1) / 2, (box->top + box->bottom - 1) / 2) != background;

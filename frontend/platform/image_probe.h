@@ -31,6 +31,10 @@ std::optional<Box> ink_box_of(const QImage& image, Colour colour, std::optional<
 // as in a dotted or slashed 0); false when there is no ink.
 bool ink_at_centre(const QImage& image, Colour background, std::optional<Box> within = std::nullopt);
 
+// True when every 2 x 2 block of the box (in the image's pixels, blocks from its top left) is of
+// one colour: a picture drawn at half the resolution and enlarged.
+bool pixel_doubled(const QImage& image, Box within);
+
 // The artifact folder (created when missing), and `image` saved there as <name>.png; returns the path.
 std::string artifact_folder();
 std::string save_artifact(const QImage& image, const std::string& name);

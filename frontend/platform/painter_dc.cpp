@@ -104,9 +104,18 @@ void PainterDc::begin(QPaintDevice& device, bool printing) {
     dpi_ = device.logicalDpiX();
     printing_ = printing;
     use_font();
+    previous_font_ = state_.font;
+    previous_qfont_ = qfont_;
+    previous_cells_ = cells_;
 }
 
 void PainterDc::set_font(const Font& font) {
+    if (font == state_.font) return;
+    // A caller that measures with a font of its own and selects the old one again switches
+    // between two fonts: the one before is kept made.
+    std::swap(state_.font, previous_font_);
+    std::swap(qfont_, previous_qfont_);
+    std::swap(cells_, previous_cells_);
     if (font == state_.font) return;
     state_.font = font;
     use_font();
@@ -156,8 +165,29 @@ void PainterDc::use_rop() {
                                     : QPainter::CompositionMode_SourceOver);
 }
 
+QPen PainterDc::outline_pen(double width) const {
+    width = std::max(width, 1.0 / view_scale_);
+    QPen p(qcolour(state_.pen.colour), width);
+    if (state_.pen.style == Pen::Dashed && !state_.pen.dashes.empty()) {
+        QList<qreal> pattern;
+        for (int v : state_.pen.dashes) pattern << std::max(v, 1) / width;
+        if (pattern.size() % 2 == 1) pattern << pattern;
+        p.setDashPattern(pattern);
+    }
+    return p;
+}
+
 void PainterDc::draw_segment(Point a, Point b) {
     if (state_.pen.style == Pen::None) return;
+    if (printing_) {
+        // The printer draws the line itself at its resolution; a hairline is as wide as a screen
+        // pixel on paper (print_scale printer pixels, in the coordinates of the view scale).
+        QPen p = outline_pen(state_.pen.width <= 1 ? print_scale_ / view_scale_ : state_.pen.width);
+        p.setCapStyle(Qt::RoundCap);
+        painter_.setPen(p);
+        painter_.drawLine(QPoint(a.x, a.y), QPoint(b.x, b.y));
+        return;
+    }
     std::vector<Point> pixels = line_pixels(a, b);
     // Which pixels are on: all for a solid pen, else the dash pattern counted from the start.
     std::vector<bool> on(pixels.size(), true);
@@ -219,14 +249,7 @@ void PainterDc::arc(const Box& b, Point start, Point end) {
     double span = radial_degrees(cx, cy, end) - a0;
     while (span <= 0) span += 360.0;
     use_rop();
-    QPen p(qcolour(state_.pen.colour), std::max(state_.pen.width, 1));
-    if (state_.pen.style == Pen::Dashed && !state_.pen.dashes.empty()) {
-        QList<qreal> pattern;
-        for (int v : state_.pen.dashes) pattern << std::max(v, 1) / static_cast<double>(std::max(state_.pen.width, 1));
-        if (pattern.size() % 2 == 1) pattern << pattern;
-        p.setDashPattern(pattern);
-    }
-    painter_.setPen(p);
+    painter_.setPen(outline_pen(std::max(state_.pen.width, 1)));
     painter_.setBrush(Qt::NoBrush);
     painter_.drawArc(QRect(b.left, b.top, b.width() - 1, b.height() - 1), static_cast<int>(std::lround(a0 * 16)),
                      static_cast<int>(std::lround(span * 16)));

@@ -74,6 +74,9 @@ class PainterDc : public StatefulDc {
   private:
     void use_rop();
     void draw_segment(Point a, Point b);
+    // The pen of lines drawn by the painter: colour, width (in the current coordinates, at least one
+    // device pixel) and the dash pattern of a dashed pen.
+    QPen outline_pen(double width) const;
     const QImage* source_image(DeviceContext& source) const;
     void use_font();
     // The width of a text in the current font (on cells for a cell font).
@@ -84,6 +87,10 @@ class PainterDc : public StatefulDc {
     QPainter painter_;
     QFont qfont_;
     std::optional<CellFont> cells_;
+    // The font selected before the current one, as made (see set_font).
+    Font previous_font_;
+    QFont previous_qfont_;
+    std::optional<CellFont> previous_cells_;
     Point current_;
     int width_ = 0, height_ = 0, dpi_ = 96;
     bool printing_ = false;

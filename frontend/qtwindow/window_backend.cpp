@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QStatusBar>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "common/gbk.h"
@@ -45,6 +47,17 @@ class Canvas : public QWidget {
     const QImage& image_;
     int& paints_;
 };
+
+// The canvas in the screen's device pixels, kCanvasWidth x kCanvasHeight in the window's
+// coordinates: at a device-pixel ratio above 1 texts are drawn at the screen's resolution, not
+// drawn at 1 and enlarged.
+QImage device_canvas() {
+    const double ratio = std::max(1.0, qApp->devicePixelRatio());
+    QImage image(static_cast<int>(std::ceil(kCanvasWidth * ratio)), static_cast<int>(std::ceil(kCanvasHeight * ratio)),
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
 
 int number_after(std::string_view s, char key, int otherwise) {
     std::size_t i = s.find(key);
@@ -99,7 +112,7 @@ FontOption parse_font_option(std::string_view s) {
     return f;
 }
 
-QtWindowBackend::QtWindowBackend() : canvas_(1024, 768, QImage::Format_RGB32) {
+QtWindowBackend::QtWindowBackend() : canvas_(device_canvas()) {
     canvas_.fill(Qt::white);
     for (int i = 0; i < 16; ++i) {
         palette_[static_cast<std::size_t>(i)] = vga_colour(i);
@@ -117,7 +130,7 @@ QtWindowBackend::QtWindowBackend() : canvas_(1024, 768, QImage::Format_RGB32) {
     help->addAction(QString::fromUtf8("关于(&A)..."), window_,
                     [this] { QMessageBox::about(window_, window_->windowTitle(), about_); });
     window_->setWindowTitle(QString::fromStdString(QCoreApplication::applicationName().toStdString()));
-    window_->resize(canvas_.size());
+    window_->resize(kCanvasWidth, kCanvasHeight);
     window_->show();
     since_pump_.start();
 }
@@ -149,7 +162,7 @@ void QtWindowBackend::draw(const ScreenEvent& e) {
     platform::PainterDc dc(canvas_);
     switch (e.kind) {
         case ScreenEvent::Clear:
-            dc.fill_rect({0, 0, canvas_.width(), canvas_.height()}, colour(e.background));
+            dc.fill_rect({0, 0, kCanvasWidth, kCanvasHeight}, colour(e.background));
             break;
         case ScreenEvent::Text: {
             FontOption f = parse_font_option(e.font);

@@ -57,6 +57,9 @@ struct FontOption {
 };
 FontOption parse_font_option(std::string_view gbk);
 
+// The canvas, in the window's coordinates.
+inline constexpr int kCanvasWidth = 1024, kCanvasHeight = 768;
+
 class QtWindowBackend : public WindowBackend, public DesktopDialogs {
   public:
     QtWindowBackend();
@@ -73,6 +76,7 @@ class QtWindowBackend : public WindowBackend, public DesktopDialogs {
 
     // The table of dialog field kinds, for a program that adds its own.
     FieldKinds& field_kinds() { return kinds_; }
+    // In device pixels (its devicePixelRatio that of the screen).
     const QImage& canvas() const { return canvas_; }
     QMainWindow* window() const;
     QString status_text() const;  // the last message

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "common/gbk.h"
 #include "frontend/shapekit/shape.h"
 
 namespace varl::shapekit {
@@ -19,6 +20,24 @@ std::string Num(double v) {
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.10g", v);
     return buf;
+}
+
+constexpr char kUnpairedByte = '?';
+
+// A GBK text with every lead byte that has no trail byte after it replaced, so that a reader never
+// meets half a character.
+std::string PairedGbk(const std::string& gbk) {
+    std::string out = gbk;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (!gbk_lead_byte(static_cast<unsigned char>(out[i]))) continue;
+        const unsigned char t = i + 1 < out.size() ? static_cast<unsigned char>(out[i + 1]) : 0;
+        if (t >= 0x40 && t <= 0xFE && t != 0x7F) {
+            ++i;
+        } else {
+            out[i] = kUnpairedByte;
+        }
+    }
+    return out;
 }
 
 int Aci(int colour) { return colour >= 0 && colour <= 16 ? kAciOfPalette[static_cast<std::size_t>(colour)] : 7; }
@@ -65,8 +84,7 @@ bool CAcadDWG::startdwg(const std::string& path, CDPoint, const CFRect& extents,
     return ok_;
 }
 
-void CAcadDWG::entity_head(const char* type, int colour, int line_type, const char* subclass) {
-    ++entities_;
+void CAcadDWG::part_head(const char* type) {
     group(0, std::string(type));
     if (!r12()) {
         group(5, handle());
@@ -74,7 +92,12 @@ void CAcadDWG::entity_head(const char* type, int colour, int line_type, const ch
         group(100, std::string("AcDbEntity"));
     }
     group(8, std::string("0"));
-    if (line_type >= 2 && line_type <= 9) group(6, "VARL" + std::to_string(line_type));
+}
+
+void CAcadDWG::entity_head(const char* type, int colour, int line_type, const char* subclass) {
+    ++entities_;
+    part_head(type);
+    if (line_type >= 2 && line_type <= 9) group(6, std::string(kLineTypeNames[static_cast<std::size_t>(line_type - 2)]));
     group(62, Aci(colour));
     if (!r12() && subclass) group(100, std::string(subclass));
 }
@@ -121,21 +144,21 @@ void CAcadDWG::warc3(int c, int t, double sx, double sy, double cx, double cy, d
 // POLYLINE with VERTEX entities and SEQEND in release 12.
 void CAcadDWG::polyline(int c, int t, const double* xy, int n, bool closed, double start_width, double end_width,
                         const double* bulges) {
-    if (r12()) {
-        entity_head("POLYLINE", c, t, nullptr);
+    if (format_ <= 5) {
+        // The vertices and the end of the sequence are parts of the polyline, not counted.
+        entity_head("POLYLINE", c, t, "AcDb2dPolyline");
         group(66, 1);
         group(10, 0.0), group(20, 0.0), group(30, 0.0);
         group(70, closed ? 1 : 0);
         group(40, start_width), group(41, end_width);
         for (int k = 0; k < n; ++k) {
-            group(0, std::string("VERTEX"));
-            group(8, std::string("0"));
+            part_head("VERTEX");
+            if (!r12()) group(100, std::string("AcDbVertex")), group(100, std::string("AcDb2dVertex"));
             group(10, xy[2 * k]), group(20, xy[2 * k + 1]), group(30, 0.0);
             group(40, start_width), group(41, end_width);
             if (bulges) group(42, bulges[k]);
         }
-        group(0, std::string("SEQEND"));
-        group(8, std::string("0"));
+        part_head("SEQEND");
         return;
     }
     entity_head("LWPOLYLINE", c, t, "AcDbPolyline");
@@ -164,12 +187,27 @@ void CAcadDWG::wbox(int c, int t, double thickness, double x1, double y1, double
 
 void CAcadDWG::wtext(int c, double x, double y, double h, double angle, double ratio, const std::string& gbk,
                      int just) {
+    text_entity(c, x, y, h, angle, ratio, gbk, just);
+}
+
+// A text whose cell of height h has its bottom at (x, y) (left, centre or right by `just`).
+void CAcadDWG::text_entity(int c, double x, double y, double h, double angle, double ratio, const std::string& gbk,
+                           int just) {
+    double height = h, width = ratio;
+    if (face_.valid()) {
+        const double body = face_.cap + face_.descender;
+        height = h * face_.cap / body;
+        width = ratio * body / face_.x_advance;
+        const double rise = h * face_.descender / body;
+        x -= rise * std::sin(angle);
+        y += rise * std::cos(angle);
+    }
     entity_head("TEXT", c, 1, "AcDbText");
     group(10, x), group(20, y), group(30, 0.0);
-    group(40, h);
-    group(1, gbk);
+    group(40, height);
+    group(1, PairedGbk(gbk));
     group(50, angle * kDeg);
-    group(41, ratio);
+    group(41, width);
     group(7, std::string("STANDARD"));
     if (just == 1 || just == 2) {
         group(72, just);
@@ -188,19 +226,11 @@ void CAcadDWG::wrel(int c, double x, double y, double h, double angle, double ra
 }
 
 void CAcadDWG::wlabel(int c, double x, double y, double r, float angle, int number) {
-    // A circle and the number centred in it (height = radius x 0.75, width ratio 0.618).
+    // A circle and the number centred in it: a cell of height radius x 0.75, width ratio 0.618,
+    // whose middle is the centre.
     wcircle(c, 1, x, y, r);
-    entity_head("TEXT", c, 1, "AcDbText");
-    group(10, x), group(20, y), group(30, 0.0);
-    group(40, r * 0.75);
-    group(1, std::to_string(number));
-    group(50, angle * kDeg);
-    group(41, 0.618);
-    group(7, std::string("STANDARD"));
-    group(72, 1);
-    group(11, x), group(21, y), group(31, 0.0);
-    if (!r12()) group(100, std::string("AcDbText"));
-    group(73, 2);
+    const double h = r * 0.75, a = angle;
+    text_entity(c, x + h / 2 * std::sin(a), y - h / 2 * std::cos(a), h, a, 0.618, std::to_string(number), 1);
 }
 
 // The file: header, tables (line types, the layer "0", the text style), in the later releases
@@ -276,7 +306,7 @@ bool CAcadDWG::wenddwg() {
     }
     ltype("CONTINUOUS", "16", {});
     static const char* const lt_handles[8] = {"30", "31", "32", "33", "34", "35", "36", "37"};
-    for (int t = 2; t <= 9; ++t) ltype("VARL" + std::to_string(t), lt_handles[t - 2], DashPattern(t));
+    for (int t = 2; t <= 9; ++t) ltype(kLineTypeNames[static_cast<std::size_t>(t - 2)], lt_handles[t - 2], DashPattern(t));
     group(0, std::string("ENDTAB"));
     table_head("LAYER", "2", 1, nullptr);
     record_head("LAYER", "10", "2", "AcDbLayerTableRecord");
@@ -294,7 +324,7 @@ bool CAcadDWG::wenddwg() {
     group(50, 0.0);
     group(71, 0);
     group(42, 2.5);
-    group(3, std::string("gbsn00lp.ttf"));
+    group(3, face_.file.empty() ? std::string("gbsn00lp.ttf") : face_.file);
     group(4, std::string(""));
     group(0, std::string("ENDTAB"));
     if (later) {

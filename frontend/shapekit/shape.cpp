@@ -96,6 +96,7 @@ bool CShape::IsWithinRegion(int l, int t, int r, int b) {
 }
 
 bool CShape::IsIntersectRegion(int l, int t, int r, int b) {
+    if (!finite_) return false;
     CRect d = Mapping().UserToDevice(GetRect());
     return r >= d.left && d.right >= l && b >= d.top && d.bottom >= t;
 }

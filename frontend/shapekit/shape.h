@@ -44,6 +44,9 @@ class CShape : public CGraphBase {
     int GetType() const { return type_; }
     void SetType(int t) { type_ = t; }
     int GetLayer() const { return layer_; }
+    // False for an entity read from a record with a value that is not finite: it is neither drawn
+    // nor part of the extents (it is kept, and saved as it was read).
+    bool IsFinite() const { return finite_; }
     void SetLayer(int l) { layer_ = l; }
     int GetLineType() const { return line_type_; }
     void SetLineType(int t) { line_type_ = t; }
@@ -73,7 +76,7 @@ class CShape : public CGraphBase {
     bool IsWithinRegion(const CRect& r) { return IsWithinRegion(r.left, r.top, r.right, r.bottom); }
     bool IsWithinRegion(int l, int t, int r, int b);
     bool IsIntersectRegion(const CRect& r) { return IsIntersectRegion(r.left, r.top, r.right, r.bottom); }
-    bool IsIntersectRegion(int l, int t, int r, int b);
+    bool IsIntersectRegion(int l, int t, int r, int b);  // false for an entity that is not finite
     // The cached extents; computed (and cached) on the first call.
     CFRect GetRect(DeviceContext* dc = nullptr);
     virtual void ZoomOutText() {}
@@ -129,6 +132,7 @@ class CShape : public CGraphBase {
     platform::Colour capture_colour_ = 0xD2D2D2;
     int captured_ = 0;
     int pending_ = 1;
+    bool finite_ = true;  // false for a record with a coordinate or size that is not finite
     CShape* next_ = nullptr;
     CShape* prev_ = nullptr;
     CWndInfo* mapping_ = nullptr;

@@ -1,10 +1,19 @@
 #include "frontend/shapekit/shape_manager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "frontend/shapekit/acad_dwg.h"
 
 namespace varl::shapekit {
+
+namespace {
+
+bool AllFinite(const std::vector<float>& v) {
+    return std::all_of(v.begin(), v.end(), [](float x) { return std::isfinite(x); });
+}
+
+}  // namespace
 
 CShapeManager::CShapeManager() = default;
 
@@ -23,13 +32,13 @@ void CShapeManager::Append(CShape* s) {
 void CShapeManager::AddShape(CShape* s, DeviceContext* dc) {
     s->SetWndInfo(mapping_);
     CFRect r = s->GetRect(dc);
-    bool first = head_ == nullptr;
+    if (head_ == nullptr) {  // the first entity of the list sets the extents afresh
+        finite_seen_ = false;
+        non_finite_ = 0;
+    }
     Append(s);
-    if (first)
-        extents_ = r;
-    else
-        extents_.Union(r);
     ++count_;
+    Widen(s, r);
 }
 
 void CShapeManager::RemoveCurrent() {
@@ -70,6 +79,8 @@ void CShapeManager::ClearContents() {
     count_ = 0;
     for (CFontManager& f : fonts_) f.ClearContents();
     extents_ = {};
+    finite_seen_ = false;
+    non_finite_ = 0;
 }
 
 void CShapeManager::SetWndInfo(CWndInfo* m) {
@@ -86,11 +97,25 @@ void CShapeManager::GetFontScale(std::uint32_t& text, std::uint32_t& number, std
     text = scales_[0], number = scales_[1], real = scales_[2], label = scales_[3];
 }
 
+void CShapeManager::Widen(const CShape* s, const CFRect& r) {
+    if (!s->IsFinite()) {
+        ++non_finite_;
+        return;
+    }
+    if (finite_seen_)
+        extents_.Union(r);
+    else
+        extents_ = r;
+    finite_seen_ = true;
+}
+
 CFRect CShapeManager::CalculateRect() {
     if (!head_) return extents_;
-    CFRect r = head_->GetRect(measure_dc_);
-    for (CShape* s = head_->next_; s; s = s->next_) r.Union(s->GetRect(measure_dc_));
-    return extents_ = r;
+    extents_ = {};
+    finite_seen_ = false;
+    non_finite_ = 0;
+    for (CShape* s = head_; s; s = s->next_) Widen(s, s->GetRect(measure_dc_));
+    return extents_;
 }
 
 CFRect CShapeManager::ReCalcRect() {
@@ -155,7 +180,9 @@ int CShapeManager::Scan(const std::uint8_t* data, std::size_t size, const std::s
         if (rec.code == graphfile::kLayerBegin) ++layer;
         if (CShape* s = Make(rec.code)) {
             s->SetLayer(layer);
+            rec.read_non_finite = false;
             s->Read(rec);
+            s->finite_ = !rec.read_non_finite && AllFinite(rec.xs) && AllFinite(rec.ys);
             each(s);
         }
         if (progress) progress->SetPos(reader.percent());
@@ -234,12 +261,14 @@ void CShapeManager::ZoomOutText() {
     for (CShape* s = head_; s; s = s->next_) s->ZoomOutText();
 }
 
-int CShapeManager::SaveAsDWG(const std::string& path, int format) const {
+int CShapeManager::SaveAsDWG(const std::string& path, int format, const platform::FaceMetrics& face) const {
     CAcadDWG dwg(format);
+    dwg.set_text_face(face);
     CDPoint centre{(static_cast<double>(extents_.left) + extents_.right) / 2,
                    (static_cast<double>(extents_.top) + extents_.bottom) / 2};
     if (!dwg.startdwg(path, centre, extents_, TextScale())) return -1;
-    for (CShape* s = head_; s; s = s->next_) s->SaveAsDWG(dwg);
+    for (CShape* s = head_; s; s = s->next_)
+        if (s->IsFinite()) s->SaveAsDWG(dwg);
     int written = dwg.EntitiesWritten();
     if (!dwg.wenddwg()) return -1;
     return written > 0 ? 1 : 0;

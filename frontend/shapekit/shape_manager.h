@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+
+#include "frontend/platform/face_metrics.h"
 #include <vector>
 
 #include "frontend/shapekit/shape.h"
@@ -47,7 +49,9 @@ class CShapeManager {
     void SetFontScale(std::uint32_t text, std::uint32_t number, std::uint32_t real, std::uint32_t label);
     void GetFontScale(std::uint32_t& text, std::uint32_t& number, std::uint32_t& real, std::uint32_t& label) const;
 
+    // The extents of the finite entities (see CShape::IsFinite); NonFiniteCount() counts the others.
     CFRect GetRect() const { return extents_; }
+    int NonFiniteCount() const { return non_finite_; }
     CFRect CalculateRect();
     CFRect ReCalcRect();
 
@@ -72,18 +76,23 @@ class CShapeManager {
     void ZoomOutText();
 
     // 1 when at least one entity was written, 0 for an empty list, -1 when the file could not be
-    // written. `format` 4, 5, 6 or 7; the path should end in ".dxf".
-    int SaveAsDWG(const std::string& path, int format) const;
+    // written. `format` 4, 5, 6 or 7; the path should end in ".dxf". `face`: the metrics of the
+    // face the texts are drawn in on the screen (CAcadDWG::set_text_face), none when not given.
+    int SaveAsDWG(const std::string& path, int format, const platform::FaceMetrics& face = {}) const;
 
   private:
     // A new entity for a record code, its font manager given; nullptr for the layer marks.
     CShape* Make(int code);
+    // Widens the extents by an entity's box, or counts the entity when it is not finite.
+    void Widen(const CShape* s, const CFRect& r);
     template <class Each>
     int Scan(const std::uint8_t* data, std::size_t size, const std::string& name, ProgressSink* progress, Each each);
 
     int count_ = 0;
     CWndInfo* mapping_ = nullptr;
     DeviceContext* measure_dc_ = nullptr;
+    bool finite_seen_ = false;  // extents_ holds a finite entity
+    int non_finite_ = 0;
     CFRect extents_;
     std::uint32_t scales_[4] = {100, 100, 100, 100};  // text, number, real, label
     CShape* current_ = nullptr;

@@ -6,6 +6,7 @@
 #include "common/gbk.h"
 #include "common/graph_file.h"
 #include "frontend/framework/status.h"
+#include "frontend/platform/face_metrics.h"
 #include "frontend/sketchkit/graph_view.h"
 #include "frontend/sketchkit/paths.h"
 
@@ -101,6 +102,11 @@ bool CDrawDoc::ReadInto(const std::string& path, const char* progress_text, int 
     fresh->ReadBytes(bytes.data(), bytes.size(), path, &bar);
     shapes_ = std::move(fresh);
     shapes_->UpdateAllFont();
+    if (shapes_->NonFiniteCount() > 0 && services_.output) {
+        const std::string line = AnnounceLine("图形文件%s中有", path) + std::to_string(shapes_->NonFiniteCount()) +
+                                 gbk("个记录的数值不是有限数(NaN或无穷大), 这些记录不画出, 也不计入图形范围");
+        services_.output(line);
+    }
     return true;
 }
 
@@ -214,7 +220,8 @@ bool CDrawDoc::OnFileSaveAsDWG() {
     if (!services_.export_runner->DoModal(dlg, ExtractDirectory(path()))) return false;
     std::string target = dlg.FileName();
     if (FileNameOf(target).find('.') == std::string::npos) target += ".dxf";
-    const int r = shapes_->SaveAsDWG(target, dlg.m_nIndex + 4);
+    const shapekit::CFontManager& fonts = shapes_->TextFonts();
+    const int r = shapes_->SaveAsDWG(target, dlg.m_nIndex + 4, platform::face_metrics(fonts.GetFontStyle(), fonts.GetCharSet()));
     if (r == 1) return true;
     if (services_.ui) {
         const std::string text = r == 0 ? gbk("图形中没有实体, 没有写入文件") + PathGbk(target)

@@ -121,8 +121,13 @@ void CGraphView::OnScrollAction(bool horizontal, int action) {
 
 void CGraphView::on_update(framework::View*) { InvalidateWindow(); }
 
+// The fonts follow the new scale, and so do the texts' boxes: a text's extent in user units
+// changes with the pixel size it is drawn at.
 void CGraphView::OnChangeScale() {
-    if (CDrawDoc* d = GetDocument()) d->GetShapeManager()->UpdateAllFont();
+    if (CDrawDoc* d = GetDocument()) {
+        d->GetShapeManager()->UpdateAllFont();
+        d->GetShapeManager()->ReCalcRect();
+    }
     InvalidateWindow();
 }
 
@@ -145,10 +150,20 @@ void CGraphView::LoadFigure() {
     InitFigure();
 }
 
-void CGraphView::InitFigure() {
+// Fits the drawing's extents, measures the texts again at the fitted scale and fits again while
+// the extents so measured reach beyond the fitted ones.
+void CGraphView::FitWholeDrawing() {
     m_frcExtents = GetDrawingRect();
-    FitExtents(m_frcExtents);
+    for (int pass = 0; pass < kFitPasses; ++pass) {
+        FitExtents(m_frcExtents);
+        CFRect both = m_frcExtents;
+        both.Union(GetDrawingRect());
+        if (both == m_frcExtents) break;
+        m_frcExtents = both;
+    }
 }
+
+void CGraphView::InitFigure() { FitWholeDrawing(); }
 
 void CGraphView::InitAutoShowFigure() {
     if (!m_bDrawn) {
@@ -273,8 +288,7 @@ void CGraphView::ZoomAll() {
 
 void CGraphView::ZoomEdge() {
     if (IsShapeLoaded()) {
-        m_frcExtents = GetDrawingRect();
-        FitExtents(m_frcExtents);
+        FitWholeDrawing();
         m_bEraseFlag = 0;
     }
     CeaseOperation();
@@ -289,6 +303,30 @@ bool CGraphView::ShowFigure(platform::DeviceContext& dc, const CRect& test) {
     for (CShape* s = d->GetShapeManager()->GetHead(); s; s = s->Next())
         if (s->IsIntersectRegion(test)) s->Show(dc);
     return true;
+}
+
+void CGraphView::ShowFigureInPixelsOf(platform::DeviceContext& dc, double s, bool clip) {
+    if (s == 1.0 && !clip) {
+        dc.fill_rect(m_rcClient, platform::rgb(255, 255, 255));
+        ShowFigure(dc, m_rcClient);
+        return;
+    }
+    const CRect screen = m_rcClient;
+    const CWndInfo mapping = m_wndInfo;
+    auto scaled = [s](int v) { return shapekit::RoundHalfAway(v * s); };
+    m_rcClient = {scaled(screen.left), scaled(screen.top), scaled(screen.right), scaled(screen.bottom)};
+    m_wndInfo.SetInfo(mapping.GetScale() / s, scaled(mapping.GetDeviceOrgx()), scaled(mapping.GetDeviceOrgy()));
+    CDrawDoc* d = GetDocument();
+    if (d) d->GetShapeManager()->UpdateAllFont();
+    auto* p = dynamic_cast<platform::PainterDc*>(&dc);
+    if (p && clip)
+        p->painter().setClipRect(QRect(m_rcClient.left, m_rcClient.top, m_rcClient.width(), m_rcClient.height()));
+    dc.fill_rect(m_rcClient, platform::rgb(255, 255, 255));
+    ShowFigure(dc, m_rcClient);
+    if (p && clip) p->painter().setClipping(false);
+    m_rcClient = screen;
+    m_wndInfo.SetInfo(mapping);
+    if (d) d->GetShapeManager()->UpdateAllFont();
 }
 
 void CGraphView::RedrawControl(platform::DeviceContext& dc) {
@@ -320,10 +358,19 @@ void CGraphView::on_draw(platform::DeviceContext& dc) {
     const int w = m_rcClient.width(), h = m_rcClient.height();
     paint_bar_corner(dc, w, h);
     if (w <= 0 || h <= 0) return;
+    // The back surface has the screen's pixel ratio q (create_memory_dc). The drawing is drawn on
+    // it in device pixels: the mapping q times finer, the surface's own scaling undone, so that
+    // lines as well as texts are drawn at the screen's resolution, not drawn at 1 and enlarged.
+    auto* kept = dynamic_cast<platform::ImageDc*>(m_back.get());
+    if (kept != nullptr && kept->image().deviceIndependentSize() != QSizeF(w, h)) m_bBackValid = false;
+    if (kept != nullptr && kept->image().devicePixelRatio() != std::max(1.0, devicePixelRatioF())) m_bBackValid = false;
     if (!m_bBackValid || !m_back) {
         m_back = dc.create_memory_dc(w, h);
-        m_back->fill_rect(m_rcClient, platform::rgb(255, 255, 255));
-        ShowFigure(*m_back, m_rcClient);
+        auto* back = dynamic_cast<platform::ImageDc*>(m_back.get());
+        const double q = back != nullptr ? back->image().devicePixelRatio() : 1.0;
+        if (q > 1) back->set_view_scale(1.0 / q);
+        ShowFigureInPixelsOf(*m_back, q > 1 ? q : 1.0, false);
+        if (q > 1) back->set_view_scale(1.0);
         m_bBackValid = true;
     }
     dc.blit(0, 0, w, h, *m_back, 0, 0);
@@ -524,10 +571,15 @@ std::int64_t CGraphView::on_message(framework::Message m, const framework::Messa
 
 // ---- printing ----
 
+// The page loop hands over a context that scales screen pixels to printer pixels. The drawing is
+// drawn in printer pixels instead (ShowFigureInPixelsOf), so that lines, arcs and texts are placed
+// and drawn at the printer's resolution.
 void CVARLWView::print_page(platform::DeviceContext& dc, int) {
-    if (auto* p = dynamic_cast<platform::PainterDc*>(&dc))
-        p->painter().setClipRect(QRect(m_rcClient.left, m_rcClient.top, m_rcClient.width(), m_rcClient.height()));
-    ShowFigure(dc, m_rcClient);
+    auto* p = dynamic_cast<platform::PainterDc*>(&dc);
+    const double s = p ? p->view_scale() : 1.0;
+    if (p) p->set_view_scale(1.0);
+    ShowFigureInPixelsOf(dc, s, true);
+    if (p) p->set_view_scale(s);
 }
 
 }  // namespace varl::sketchkit

@@ -115,6 +115,11 @@ class CGraphView : public framework::View, public CUserGraphWnd, public framewor
     const CRect& DeviceLimit() const { return m_rcLimit; }
 
   protected:
+    // Shows the drawing on `dc` in pixels s times finer than the screen's: the client rectangle,
+    // the device origins and the scale taken by s and the fonts made at those sizes for the call,
+    // the screen's mapping and fonts back after it. The client rectangle so scaled is filled white
+    // first and, with `clip`, clips the drawing.
+    void ShowFigureInPixelsOf(platform::DeviceContext& dc, double s, bool clip);
     void on_draw(platform::DeviceContext& dc) override;
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -135,6 +140,9 @@ class CGraphView : public framework::View, public CUserGraphWnd, public framewor
     // Fits `window` into the whole client rectangle; false when it has no size.
     bool ShowWindow(const CFRect& window);
     void FitExtents(const CFRect& extents);
+    void FitWholeDrawing();
+    // Fits of the whole drawing at most: text boxes change little with the scale, so two agree.
+    static constexpr int kFitPasses = 4;
     void Attach();
     void UpdateBars();
     void OnScrollAction(bool horizontal, int action);

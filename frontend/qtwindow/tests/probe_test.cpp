@@ -1,15 +1,18 @@
 // The shell's probe program on the desktop window: offscreen with a snapshot of its window, without
 // a display (no Qt loaded at all), and on a real X server under xvfb-run.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QImage>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "common/done_listener.h"
 #include "frontend/platform/image_probe.h"
 
 namespace varl::qtwindow {
@@ -40,18 +43,28 @@ class ProbeTest : public ::testing::Test {
         fs::remove_all(root_);
         project_ = root_ / "proj";
         for (const char* d : {"DATA", "TEMP", "RESULT", "GRAPH"}) fs::create_directories(project_ / d);
-        std::ofstream(project_ / "path.pth") << "/opt/varl/bin\n"
-                                             << project_.string() << "\n"
-                                             << (project_ / "DATA" / "b.dat").string() << "\n0\n0\n0\n0\n0\n";
+        write_path_pth(0);
         std::ofstream(root_ / "answers.txt") << "# the exit question of the desktop window\nclose_window = yes\n";
     }
     void TearDown() override { fs::remove_all(root_); }
 
+    // path.pth of the project with `receiver` on its line 4.
+    void write_path_pth(long receiver) {
+        std::ofstream(project_ / "path.pth") << "/opt/varl/bin\n"
+                                             << project_.string() << "\n"
+                                             << (project_ / "DATA" / "b.dat").string() << "\n"
+                                             << receiver << "\n0\n0\n0\n0\n";
+    }
+
     // Runs the probe in the project with `env` (a shell prefix such as "env -u X A=b"), through
-    // `wrapper` (such as "xvfb-run -a").
+    // `wrapper` (such as "xvfb-run -a"), its questions answered by the answer file.
     ProbeRun run(const std::string& env, const std::string& wrapper = "") {
-        std::string cmd = "cd '" + project_.string() + "' && " + env + " VARL_ANSWERS='" +
-                          (root_ / "answers.txt").string() + "' SHELL_PROBE_REPORT_QT=1 " + wrapper + " '" SHELL_PROBE "' >'" +
+        return run_program(SHELL_PROBE, env + " VARL_ANSWERS='" + (root_ / "answers.txt").string() +
+                                            "' SHELL_PROBE_REPORT_QT=1", wrapper);
+    }
+
+    ProbeRun run_program(const std::string& program, const std::string& env, const std::string& wrapper) {
+        std::string cmd = "cd '" + project_.string() + "' && " + env + " " + wrapper + " '" + program + "' >'" +
                           (root_ / "out").string() + "' 2>'" + (root_ / "err").string() + "'";
         int st = std::system(cmd.c_str());
         ProbeRun r;
@@ -115,6 +128,59 @@ TEST_F(ProbeTest, UnderXvfbStartsOnXcbAndEndsByTheScriptedClose) {
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("Qt loaded: yes"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("关闭其窗口？  -> yes"), std::string::npos) << r.out;
+}
+
+// The exit question answered in its own message box by the keyboard, no answer file: yes ends the
+// program at once; no leaves the window open until it is closed. Either way the program ends with
+// the run's exit code 0, its Qt objects gone before the process ends.
+TEST_F(ProbeTest, UnderXvfbTheExitQuestionAnsweredInItsDialogEndsWithTheRunsCode) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    for (const char* answer : {"yes", "no"}) {
+        ProbeRun r = run_program(EXIT_PROBE,
+                                 std::string("env -u VARL_HEADLESS -u VARL_ANSWERS QT_QPA_PLATFORM=xcb VARL_WINDOW=qt "
+                                             "EXIT_PROBE_ANSWER=") + answer,
+                                 "xvfb-run -a");
+        EXPECT_EQ(r.exit_code, 0) << answer << "\n" << r.out << r.err;
+        EXPECT_NE(r.out.find("  模块结束，退出码:0"), std::string::npos) << answer << r.out;
+    }
+}
+
+// A stop signal while the window waits at its exit question, after a complete run: the run's outputs
+// are final, so the process ends with the run's exit code 0, its TEMP output kept and one end line.
+TEST_F(ProbeTest, UnderXvfbASignalAfterTheRunHasEndedKeepsItsFilesAndItsCode) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    fs::create_directories(root_ / "run");
+    setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
+    const long receiver = 30000 + getpid() % 60000;
+    write_path_pth(receiver);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        fs::remove_all(project_ / "TEMP");
+        fs::create_directories(project_ / "TEMP");
+        fs::remove(root_ / "pid");
+        DoneListener listener(receiver);
+        // No answer file: the real question waits in its message box.
+        const std::string cmd = "cd '" + project_.string() +
+                                "' && env -u VARL_HEADLESS -u VARL_ANSWERS QT_QPA_PLATFORM=xcb VARL_WINDOW=qt "
+                                "xvfb-run -a sh -c 'echo $$ >\"" + (root_ / "pid").string() + "\"; exec \"" SHELL_PROBE
+                                "\"' >'" + (root_ / "out").string() + "' 2>'" + (root_ / "err").string() + "'";
+        const pid_t runner = ::fork();
+        if (runner == 0) {
+            ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ASSERT_EQ(listener.receive(std::chrono::seconds(60), 1).size(), 1u) << sig << read_all(root_ / "err");
+        ASSERT_TRUE(fs::exists(project_ / "TEMP" / "probe.003")) << sig;
+        const pid_t probe = std::stoi(read_all(root_ / "pid"));
+        ::kill(probe, sig);
+        int st = 0;
+        ::waitpid(runner, &st, 0);
+        ASSERT_TRUE(WIFEXITED(st)) << sig;
+        EXPECT_EQ(WEXITSTATUS(st), 0) << sig << read_all(root_ / "out") << read_all(root_ / "err");
+        EXPECT_TRUE(fs::exists(project_ / "TEMP" / "probe.003")) << sig;
+        const std::string out = read_all(root_ / "out");
+        EXPECT_EQ(out.find("退出码:" + std::to_string(128 + sig)), std::string::npos) << sig << out;
+        EXPECT_EQ(read_all(root_ / "err").find("运行被信号"), std::string::npos) << sig;
+    }
 }
 
 }  // namespace

@@ -234,7 +234,8 @@ TEST(DxfOracle, EveryKindExportsInTheFourFormats) {
     SetTextScale(2);
     const std::string gbk_text = Hex(varl::gbk("桥梁ABCDE"));
     struct Format { int format; const char* version; const char* poly; };
-    for (Format f : {Format{4, "AC1009", "POLYLINE"}, Format{5, "AC1012", "LWPOLYLINE"},
+    // The light-weight polyline came with R14: R12 and R13 files have POLYLINE with vertices.
+    for (Format f : {Format{4, "AC1009", "POLYLINE"}, Format{5, "AC1012", "POLYLINE"},
                      Format{6, "AC1014", "LWPOLYLINE"}, Format{7, "AC1015", "LWPOLYLINE"}}) {
         std::string path = dir / ("all" + std::to_string(f.format) + ".dxf").c_str();
         ASSERT_EQ(m.SaveAsDWG(path, f.format), 1);
@@ -247,14 +248,15 @@ TEST(DxfOracle, EveryKindExportsInTheFourFormats) {
             "errors 0",
             "codepage ANSI_936",
             "extents -5 -5 100 50",
-            // Total length, then dashes (positive) and gaps (negative), all x the text scale 2.
-            "ltype VARL2 1.5 1 -0.5", "ltype VARL3 0.75 0.5 -0.25", "ltype VARL4 4 2.5 -0.5 0.5 -0.5",
-            "ltype VARL5 5 2.5 -0.5 0.5 -0.5 0.5 -0.5", "ltype VARL6 0.5 0 -0.5", "ltype VARL7 2 1 -0.5 0 -0.5",
-            "ltype VARL8 3.5 1 -0.5 1 -0.5 0 -0.5", "ltype VARL9 2.5 1 -0.5 0 -0.5 0 -0.5",
+            // Total length, then dashes (positive) and gaps (negative), all x the text scale 2,
+            // under the names CAD programs know for these shapes.
+            "ltype DASHED 1.5 1 -0.5", "ltype DASHED2 0.75 0.5 -0.25", "ltype CENTER 4 2.5 -0.5 0.5 -0.5",
+            "ltype PHANTOM 5 2.5 -0.5 0.5 -0.5 0.5 -0.5", "ltype DOT 0.5 0 -0.5", "ltype DASHDOT 2 1 -0.5 0 -0.5",
+            "ltype BORDER 3.5 1 -0.5 1 -0.5 0 -0.5", "ltype DIVIDE 2.5 1 -0.5 0 -0.5 0 -0.5",
             "POINT 7 BYLAYER",  // a point carries no colour: black
-            "LINE 1 VARL4",
-            "CIRCLE 6 VARL2",
-            "ARC 34 VARL3 28.648 143.239 8",
+            "LINE 1 CENTER",
+            "CIRCLE 6 DASHED",
+            "ARC 34 DASHED2 28.648 143.239 8",
             "ARC 9 BYLAYER 53.130 -90.000 5",
             "TRACE 8 BYLAYER",
             poly + " 80 BYLAYER 2 2",  // the donut: two vertices, width outer - inner
@@ -279,6 +281,53 @@ TEST(DxfOracle, EveryKindExportsInTheFourFormats) {
         ASSERT_TRUE(fs::exists(pdf)) << f.format << printed;
         EXPECT_GT(fs::file_size(pdf), 1000u) << f.format;
     }
+}
+
+// CAD programs draw the common line types by name from their own tables: each dashed type is
+// written under a name of ezdxf's table of standard line types whose pattern has the same shape
+// (the same run of long dashes, short dashes, dots and gaps).
+TEST(DxfOracle, DashedTypesCarryTheStandardNameOfTheirShape) {
+    TempDir dir;
+    CShapeManager m;
+    for (int t = 2; t <= 9; ++t) {
+        auto* line = new CLine;
+        line->CreateLine(0, 2.0f * t, 40, 2.0f * t, 1, t);
+        m.AddShape(line);
+    }
+    const std::string dxf = dir / "dashes.dxf";
+    ASSERT_EQ(m.SaveAsDWG(dxf, 7), 1);
+    int st = 0;
+    const std::vector<std::string> lines =
+        Lines(Shell(Python() + " " + Source() + "/frontend/shapekit/tests/dxf_summary.py --shapes " + dxf, &st));
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(lines.size(), 8u);
+    for (const std::string& l : lines) {
+        std::istringstream words(l);
+        std::string name, ours, standard;
+        words >> name >> ours >> standard;
+        EXPECT_EQ(ours, standard) << l;
+    }
+}
+
+// A lead byte whose trail byte is missing (at the end, or before a blank) is written as '?', the
+// characters around it as they are.
+TEST(DxfOracle, ALoneLeadByteIsReplaced) {
+    TempDir dir;
+    CShapeManager m;
+    const std::string texts[] = {varl::gbk("桥") + "\xB0", "\xB0 " + varl::gbk("梁")};
+    for (const std::string& t : texts) {
+        auto* text = new CText;
+        text->SetFontManager(&m.TextFonts());
+        text->CreateText(0, 0, 2.5f, 0, 1, t, 0, 1);
+        m.AddShape(text);
+    }
+    const std::string dxf = dir / "lone.dxf";
+    ASSERT_EQ(m.SaveAsDWG(dxf, 7), 1);
+    std::vector<std::string> lines =
+        Lines(Shell(Python() + " " + Source() + "/frontend/shapekit/tests/dxf_summary.py " + dxf + " 2>&1"));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "TEXT 7 BYLAYER " + Hex(varl::gbk("桥?")) + " 2.5 0");
+    EXPECT_EQ(lines.back(), "TEXT 7 BYLAYER " + Hex(varl::gbk("? 梁")) + " 2.5 0");
 }
 
 TEST(DxfOracle, UnwritablePathFails) {

@@ -12,10 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 #include "common/gbk.h"
 #include "frontend/platform/image_probe.h"
+#include "frontend/platform/painter_dc.h"
 #include "frontend/sketchkit/dialogs.h"
 #include "frontend/sketchkit/graph_view.h"
 #include "frontend/sketchkit/message_view.h"
@@ -215,6 +217,56 @@ TEST(GraphView, FitZoomAndPrevious) {
 
 // The window zoom band is painted over the back buffer in not-xor; nothing is drawn outside
 // paint. A screenshot is kept for a person to look at.
+// A drawing that is one line of text: "show the whole drawing" measures the text at the fitted
+// scale, so that its ink lies inside the margins of 8 pixels, after the first fit and after a zoom
+// in and back to the whole drawing; texts of several heights and width ratios.
+TEST(GraphView, TheWholeDrawingHoldsItsWholeText) {
+    struct Case { double h, ratio; };
+    for (Case c : {Case{3, 0.8}, Case{0.7, 1.0}, Case{13, 0.66}, Case{40, 1.0}, Case{1.3, 0.66}}) {
+        TempDir t;
+        WriteDrawings(t.path, "files['text.bgf'] = [{'code': 12, 'fields': [0, 0, " + std::to_string(c.h) + ", 0, " +
+                                  std::to_string(c.ratio) + ", 0, 1], 'text': '弯矩图 Span 12.50 m'.encode('gbk')}]\n");
+        Drawing d((t.path / "text.bgf").string(), 416, 316);
+        auto check = [&](const char* when) {
+            const auto ink = platform::ink_box(d.Paint(), platform::rgb(255, 255, 255), platform::Box{0, 0, 416, 316});
+            ASSERT_TRUE(ink) << when;
+            EXPECT_GE(ink->left, 8 - 1) << when << " h " << c.h << " ratio " << c.ratio;
+            EXPECT_LE(ink->right, 416 - 8 + 1) << when << " h " << c.h << " ratio " << c.ratio;
+            EXPECT_GE(ink->top, 8 - 1) << when << " h " << c.h << " ratio " << c.ratio;
+            EXPECT_LE(ink->bottom, 316 - 8 + 1) << when << " h " << c.h << " ratio " << c.ratio;
+        };
+        check("opened");
+        d.doc->on_command(kCmdZoomIn);
+        d.doc->on_command(kCmdZoomEdge);
+        check("zoomed in, then the whole drawing");
+    }
+}
+
+// A record with a NaN coordinate is not drawn and leaves the extents alone: the box fits as it
+// does without it (FitZoomAndPrevious), and the output window says so once.
+TEST(GraphView, ANonFiniteRecordIsLeftOutOnce) {
+    TempDir t;
+    WriteDrawings(t.path, std::string(kStages) +
+                              "files['nan.bgf'] = [line(0, 0, float('nan'), 40)] + files['df001.bgf'] +"
+                              " [line(float('inf'), 0, 5, 5)]\n");
+    Drawing d((t.path / "nan.bgf").string());
+    EXPECT_EQ(d.view->UserToDevice(CFPoint{0, 50}), (CPoint{8, 58}));
+    EXPECT_EQ(d.view->UserToDevice(CFPoint{100, 0}), (CPoint{408, 258}));
+    const auto ink = platform::ink_box(d.Paint(), platform::rgb(255, 255, 255), platform::Box{0, 0, 416, 316});
+    ASSERT_TRUE(ink);
+    EXPECT_NEAR(ink->left, 8, 1);
+    EXPECT_NEAR(ink->right - 1, 408, 1);
+    EXPECT_NEAR(ink->top, 58, 1);
+    EXPECT_NEAR(ink->bottom - 1, 258, 1);
+    int told = 0;
+    for (const std::string& line : d.output)
+        if (line.find("NaN") != std::string::npos) {
+            ++told;
+            EXPECT_NE(line.find(gbk("2个记录")), std::string::npos) << gbk_to_utf8(line);
+        }
+    EXPECT_EQ(told, 1);
+}
+
 TEST(GraphView, BandIsAnOverlay) {
     TempDir t;
     WriteDrawings(t.path, kDiagram);
@@ -403,6 +455,93 @@ TEST(Export, DxfThatEzdxfAudits) {
         EXPECT_EQ(d.ui.asked().back().kind, "message");
         EXPECT_NE(d.ui.asked().back().text.find(target.filename().string()), std::string::npos);
     }
+}
+
+// A CAD reader sizes a TEXT by the capital height of its style's font: ezdxf, measuring with the
+// font file's outlines, draws each text in the box the screen draws it in (within 5 % of its
+// height and width), Chinese and Latin, at width ratios 0.66 and 1.0.
+TEST(Export, DxfTextsKeepTheBoxTheScreenDrawsThemIn) {
+    struct Case { const char* text; double ratio; double y; };
+    const Case cases[] = {{"桥梁工程弯矩图", 0.66, 0}, {"桥梁工程弯矩图", 1.0, 20}, {"Span 12.50 m", 0.66, 40},
+                          {"Span 12.50 m", 1.0, 60}};
+    constexpr double kH = 10;
+    std::string script = "files['texts.bgf'] = [";
+    for (const Case& c : cases)
+        script += "{'code': 12, 'fields': [0, " + std::to_string(c.y) + ", " + std::to_string(kH) + ", 0, " +
+                  std::to_string(c.ratio) + ", 0, 1], 'text': '" + c.text + "'.encode('gbk')},";
+    script += "]\n";
+    TempDir t;
+    WriteDrawings(t.path, script);
+    ScriptedExport run;
+    Drawing d((t.path / "texts.bgf").string(), 416, 316, &run);
+    run.name = (t.path / "texts.dxf").string();
+    run.type = 3;
+    ASSERT_TRUE(d.doc->OnFileSaveAsDWG());
+    int st = 0;
+    const std::string boxes = Shell(Env("VARL_PYTHON", "/usr/bin/python3") + " " + Env("VARL_SOURCE", ".") +
+                                        "/frontend/sketchkit/tests/dxf_text_boxes.py " + run.name + " 2>" + (t.path / "err").string(),
+                                    &st);
+    ASSERT_EQ(st, 0) << boxes;
+    std::istringstream in(boxes);
+
+    // The screen's box: the text's extent in the drawing's face, measured at a large cell.
+    shapekit::CShapeManager& m = *d.doc->GetShapeManager();
+    std::uint32_t scale = 0, unused = 0;
+    m.GetFontScale(scale, unused, unused, unused);
+    const double h = kH * scale / 100.0;
+    constexpr int kCell = 400;
+    QImage canvas(8, 8, QImage::Format_RGB32);
+    platform::PainterDc dc(canvas);
+    for (const Case& c : cases) {
+        dc.set_font(platform::make_font(m.TextFonts().GetFontStyle(), kCell, static_cast<int>(std::lround(kCell * c.ratio)),
+                                        0, 500, m.TextFonts().GetCharSet()));
+        const platform::Size ext = dc.text_extent(gbk(c.text));
+        const double w = ext.cx * h / kCell, hh = ext.cy * h / kCell;
+        double x0, x1, y0, y1;
+        ASSERT_TRUE(in >> x0 >> x1 >> y0 >> y1) << boxes;
+        EXPECT_NEAR(x0, 0, 0.05 * w) << c.text << " " << c.ratio;
+        EXPECT_NEAR(x1, w, 0.05 * w) << c.text << " " << c.ratio;
+        EXPECT_NEAR(y0, c.y, 0.05 * hh) << c.text << " " << c.ratio;
+        EXPECT_NEAR(y1, c.y + hh, 0.05 * hh) << c.text << " " << c.ratio;
+    }
+}
+
+// The printer draws at its own resolution: a diagonal line of slope 0.9 printed to PDF and
+// rendered at 600 dpi has a top edge that climbs by at most 2 dots in a row at one height (a line
+// drawn as screen pixels and scaled climbs in steps of 600 / 96 dots).
+TEST(Print, ADiagonalLineHasNoScreenSteps) {
+    TempDir t;
+    WriteDrawings(t.path, "files['diag.bgf'] = [{'code': 2, 'fields': [0, 0, 100, 90, 1, 0]}]\n");
+    Drawing d((t.path / "diag.bgf").string(), 416, 316);
+    const std::string pdf = (t.path / "diag.pdf").string();
+    ASSERT_TRUE(framework::print_to_pdf(*d.view, QString::fromStdString(pdf)));
+    int st = 0;
+    Shell("pdftoppm -r 600 -gray -singlefile " + pdf + " " + (t.path / "page").string(), &st);
+    ASSERT_EQ(st, 0);
+    std::ifstream in(t.path / "page.pgm", std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, maxval = 0;
+    in >> magic >> w >> h >> maxval;
+    in.get();
+    ASSERT_EQ(magic, "P5");
+    std::vector<unsigned char> px(static_cast<std::size_t>(w) * h);
+    in.read(reinterpret_cast<char*>(px.data()), static_cast<std::streamsize>(px.size()));
+    // The top edge: the first dark row of each column that has one.
+    std::vector<int> top;
+    for (int x = 0; x < w; ++x) {
+        int y = 0;
+        while (y < h && px[static_cast<std::size_t>(y) * w + x] >= 128) ++y;
+        if (y < h) top.push_back(y);
+    }
+    ASSERT_GT(top.size(), 1000u);  // 100 units across a page at 600 dpi
+    // Runs of equal height, leaving out the round ends (a tenth at each side).
+    const std::size_t from = top.size() / 10, to = top.size() - top.size() / 10;
+    int longest = 0, run = 0;
+    for (std::size_t k = from; k < to; ++k) {
+        run = (k > from && top[k] == top[k - 1]) ? run + 1 : 1;
+        longest = std::max(longest, run);
+    }
+    EXPECT_LE(longest, 2);
 }
 
 // Printing a zoomed view gives one page with only the zoomed part: two vertical lines far apart,

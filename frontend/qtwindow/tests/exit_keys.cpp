@@ -1,0 +1,32 @@
+// Keys for the exit question of the desktop window, pressed as a person would: once the question's
+// message box is the active modal window, Enter (its default button, yes) or Escape (no); after a
+// no, the main window is closed. Loaded by exit_probe into a program whose window is open.
+#include <QApplication>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+constexpr int kPollMs = 20;
+
+void press_when_asked(bool yes) {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        QTest::keyClick(box, yes ? Qt::Key_Return : Qt::Key_Escape);
+        if (yes) return;
+        // The window now waits until it is closed.
+        QTimer::singleShot(kPollMs, qApp, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* main = qobject_cast<QMainWindow*>(w)) main->close();
+        });
+        return;
+    }
+    QTimer::singleShot(kPollMs, qApp, [yes] { press_when_asked(yes); });
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void varl_test_arm_exit_keys(bool yes) {
+    QTimer::singleShot(kPollMs, qApp, [yes] { press_when_asked(yes); });
+}
