@@ -321,7 +321,11 @@ void point_ordinates(const DeckPoint& p, std::size_t j, const double* const* row
         Columns g[7], l[7];
         for (std::size_t f = 0; f < 7; ++f) {
             g[f] = Columns{} + 0.0;
-            if (row[f] != nullptr) std::memcpy(&g[f], row[f] + c0 + c, count * sizeof(double));
+            if (row[f] == nullptr) continue;
+            if (count == kOrdinateLanes)
+                std::memcpy(&g[f], row[f] + c0 + c, sizeof g[f]);  // one vector load
+            else
+                for (std::size_t i = 0; i < count; ++i) g[f][i] = row[f][c0 + c + i];
         }
         if (p.element != 0) {
             local_terms(p, g, l);
