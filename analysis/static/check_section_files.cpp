@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "analysis/files/check_files.h"
+#include "analysis/program/program.h"
 #include "analysis/files/stage_files.h"
 #include "analysis/runtime/run_stop.h"
 #include "analysis/static/stage_results.h"
@@ -11,18 +13,16 @@
 namespace varl::staged {
 namespace {
 
-void require_existing(const std::string& path, const char* name) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        throw FileError(std::string(name) + " " + path + " does not exist; run the input check (varl-in) first");
-    }
+void require_existing(const std::string& path, std::string_view name) {
+    program::require_file(path, name, "the input check (varl-in)");
 }
 
 }  // namespace
 
 CheckSectionPaths check_section_paths(const RunContext& c) {
-    return {c.file("\\temp\\IN-SECHK.019"), c.file("\\temp\\IN-insta.036"), c.file("\\temp\\sta-seck.020"),
-            c.file("\\temp\\sta-seck.021"), c.file("\\temp\\sta-seck.022"), c.file("\\temp\\sta-seck.029")};
+    return {c.file(files::kCheckInputFileName),           c.file(files::kCheckStageListFileName),
+            c.file(files::kCheckSectionFileName),         c.file(files::kCheckSectionPrestressFileName),
+            c.file(files::kCheckSectionTendonFileName),   c.file(files::kCheckSectionStageFileName)};
 }
 
 bool CheckSectionFiles::is_check_stage(int s) const {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "analysis/program/report.h"
 #include "analysis/mechanics/prestress_losses.h"
 #include "analysis/runtime/format.h"
 #include "analysis/runtime/run_stop.h"
@@ -250,7 +251,7 @@ void write_tendon_elongation_report(const std::string& path, const std::string& 
                                     const std::vector<TendonElongation>& elongations) {
     TextFile f(path, OpenMode::CreateNew);
     RunFiles::finished(path);
-    f.write_line(gbk(" 该结果对应的") + source_line);
+    program::ReportWriter(f).source_line(source_line);
     f.write_line("");
     f.write_line("");
     f.write_line(" ***Elongation & length of the tendons ");
@@ -325,6 +326,38 @@ struct ActiveTendon {
 struct TimeLosses {
     double relaxation = 0, creep_shrinkage = 0;
 };
+
+// A tendon force put on or taken off the concrete at a member end at the stage's start: the
+// horizontal force (kN, + when the concrete takes it on), its ordinate from the end's reference
+// ordinate (as e_t) and its lateral offset.
+struct StageForce {
+    double force = 0, e = 0, z = 0;
+};
+
+// The concrete stress (compression positive, kN/m2) at ordinate e_t and lateral offset z of an end
+// section (area A, inertias I and Ilat, centroid yc above the reference ordinate) under the forces:
+//     sum P (1/A + (yc - e_P)(yc - e_t)/I + z_P z/Ilat).
+double stress_under(std::span<const StageForce> forces, double a, double i, double ilat, double yc, double e_t,
+                    double z) {
+    double sigma = 0;
+    for (const StageForce& f : forces) sigma += f.force * (1 / a + (yc - f.e) * (yc - e_t) / i + f.z * z / ilat);
+    return sigma;
+}
+
+// The forces the stage puts on the concrete at end d before its time effects: the new tendons'
+// force P' after their batch shortening (at its resultant, yc - e_P below and -z_P beside) and,
+// taken off, the forces of the tendons removed in stage s that reach the end.
+std::vector<StageForce> stage_forces(const std::vector<ActiveTendon>& active, const BatchShortening& batch,
+                                     double yc, int s, int d, PrestressState& state) {
+    std::vector<StageForce> out;
+    if (batch.force != 0.0) out.push_back({batch.force, yc - batch.e_p, -batch.z_p});
+    for (const ActiveTendon& a : active) {
+        if (a.g->irmv != s || a.g->iasm >= s || !a.c.reaches[d] || std::fabs(a.e_t[d]) > mechanics::kNotReachedLimit)
+            continue;
+        out.push_back({-a.ap * state.stress(a.t, d) * std::cos(a.c.angle[d]), a.e_t[d], a.g->x});
+    }
+    return out;
+}
 
 // Batch numbers met at one end: IAUTO 0 is a batch of its own, a non-zero IAUTO counts once.
 int count_batches(const std::vector<int>& autos) {
@@ -462,8 +495,10 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
         const double installed = m.elements.install_times.size() >= static_cast<std::size_t>(e)
                                      ? m.elements.install_times[static_cast<std::size_t>(e - 1)]
                                      : 0.0;
-        // Relaxation and creep and shrinkage losses of tendon a at end d over the stage (kN/m2).
-        auto time_losses = [&](const ActiveTendon& a, int d, int element, const std::array<double, 2>& st) {
+        // Relaxation and creep and shrinkage losses of tendon a at end d over the stage (kN/m2);
+        // put_on: the tendon forces the stage's jacking and removal put on the concrete.
+        auto time_losses = [&](const ActiveTendon& a, int d, int element, const std::array<double, 2>& st,
+                               std::span<const StageForce> put_on) {
             const std::array<float, 12>& mat = *a.mat;
             const files::ModelTendonGroup& g = *a.g;
             const double t_jack = stage_time(call.times, g.iasm);
@@ -489,12 +524,15 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             const std::size_t o = 10 * static_cast<std::size_t>(d);
             const double n_f = static_cast<double>(fa[o]) + fb[o], mv = static_cast<double>(fa[o + 2]) + fb[o + 2],
                          mh = static_cast<double>(fa[o + 4]) + fb[o + 4];
-            const double sigma_c = mh * (yc - a.e_t[d]) / i_g - n_f / a_g - mv * g.x / ilat;
+            // After the stage's instantaneous actions: the member forces with the stage's loads,
+            // and the tendons jacked or removed in the stage (on the same section).
+            const double sigma_c = mh * (yc - a.e_t[d]) / i_g - n_f / a_g - mv * g.x / ilat +
+                                   stress_under(put_on, a_g, i_g, ilat, yc, a.e_t[d], g.x);
             const int code = m.creep_code;
             auto develop = [&](double a0, double a1) {
                 return code == -1 ? mechanics::tabulated_development_increment(a0, a1).increment
-                                  : mechanics::ceb_fip_development_increment(a0, a1, c->h, c->m,
-                                                                             mechanics::DevelopmentOf::creep)
+                                  : creep::ceb_fip_development_increment(a0, a1, c->h, c->m,
+                                                                         creep::DevelopmentOf::creep)
                                         .increment;
             };
             const double db1 = develop(t0, t);
@@ -509,8 +547,8 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             } else {
                 const ConcreteAges ages = concrete_ages(stage_time(call.times, s - 1), stage_time(call.times, s),
                                                         installed, c->t0);
-                db2 = mechanics::ceb_fip_development_increment(ages.t0 - 3, ages.t - 3, c->h, c->m,
-                                                               mechanics::DevelopmentOf::shrinkage)
+                db2 = creep::ceb_fip_development_increment(ages.t0 - 3, ages.t - 3, c->h, c->m,
+                                                           creep::DevelopmentOf::shrinkage)
                           .increment;
             }
             const double fcm = grade <= 50 ? 0.8 * grade + 8 : 48.0;
@@ -567,6 +605,7 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             if (sums.ap > 1.0e-6) set_stage_section(m, e, d, transformed_section(sec, ratio, sums.ap, sums.ap_e, ag, ag_e));
             const BatchShortening batch = batch_shortening(sums, sec, ratio);
             const double n_force = ratio * batch.force;  // n P'
+            const std::vector<StageForce> put_on = stage_forces(active, batch, sec.yc, s, d, state);
             for (ActiveTendon& a : active) {
                 const files::ModelTendonGroup& g = *a.g;
                 if ((*a.mat)[kStrand] == 4.0f && (*a.mat)[kSigmaK] < kNotJacked) continue;
@@ -575,7 +614,7 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
                     const double des = n_force * ((sec.yc - a.e_t[d]) * batch.e_p / sec.i -
                                                   batch.z_p * g.x / sec.ilat + 1 / sec.a);
                     state.stress(a.t, d) -= static_cast<float>(des);
-                    const TimeLosses time_loss = time_losses(a, d, e, steel[d]);
+                    const TimeLosses time_loss = time_losses(a, d, e, steel[d], put_on);
                     state.stress(a.t, d) -= static_cast<float>(time_loss.relaxation + time_loss.creep_shrinkage);
                     a.change[d] = des + time_loss.relaxation + time_loss.creep_shrinkage;
                     a.loss[d][2] = des;

@@ -16,11 +16,14 @@
 //                  that develops between its ages t0 and t since jacking, and (with creep or
 //                  shrinkage on in the model) the creep and shrinkage loss
 //                      kc (db2 eps_cs Ep + 0.8 db1 phi n sigma_c) / (1 + n (rho + rho_e (yc - e_t)) (1 + phi/2))
-//                  with sigma_c the concrete stress at the tendon under the member's end forces,
-//                  db1 the development of creep between the ages t0 and t since jacking, db2
-//                  that of shrinkage over the stage at the member's concrete ages (CEB-FIP rules;
-//                  the tabulated rules develop both alike since jacking), rho and rho_e the steel
-//                  ratios of the tendons at the end;
+//                  with sigma_c the concrete stress at the tendon after the stage's instantaneous
+//                  actions: the member's end forces with the stage's own loads, plus the
+//                  stress of the new tendons' force P' less that of the tendons removed in the
+//                  stage (the stress the tendon creeps under over the stage); db1 the development
+//                  of creep between the ages t0 and t since jacking, db2 that of shrinkage over
+//                  the stage at the member's concrete ages (CEB-FIP rules, on the notional size
+//                  2 A / u, creep_rules.h; the tabulated rules develop both alike since jacking),
+//                  rho and rho_e the steel ratios of the tendons at the end;
 //   stage = IRMV   it is removed: its full force is taken out by negative equivalent loads.
 // Ap = INS ASTEL is the steel area of the group (m2), sigma in kN/m2, forces in kN.
 //
@@ -233,7 +236,7 @@ struct PrestressCall {
     int mapping_flag = 0;               // 0: tendon Z moved onto the curved girder line
     const mechanics::CurvedLine* line = nullptr;
     std::span<const float> times;              // T(0) .. T(NSTAGE), days
-    const files::ModelCreep* creep = nullptr;  // To, h (effective size), RH, the switches
+    const files::ModelCreep* creep = nullptr;  // To, h (creep_size_factor), RH, the switches
     // The report tables, the loss file and the check-section records of case 1
     // (prestress_tables.h); none when null.
     PrestressOutputs* outputs = nullptr;
