@@ -352,9 +352,9 @@ std::vector<StageForce> stage_forces(const std::vector<ActiveTendon>& active, co
     std::vector<StageForce> out;
     if (batch.force != 0.0) out.push_back({batch.force, yc - batch.e_p, -batch.z_p});
     for (const ActiveTendon& a : active) {
-        if (a.g->irmv != s || a.g->iasm >= s || !a.c.reaches[d] || std::fabs(a.e_t[d]) > mechanics::kNotReachedLimit)
+        if (a.g->irmv != s || a.g->iasm >= s || !a.c->reaches[d] || std::fabs(a.e_t[d]) > mechanics::kNotReachedLimit)
             continue;
-        out.push_back({-a.ap * state.stress(a.t, d) * std::cos(a.c.angle[d]), a.e_t[d], a.g->x});
+        out.push_back({-a.ap * state.stress(a.t, d) * std::cos(a.c->angle[d]), a.e_t[d], a.g->x});
     }
     return out;
 }
