@@ -44,6 +44,7 @@ class FemTables {
     std::vector<fem::Diaphragm> diaphragms;
 
   private:
+    fem::SupportIndex support_index_;
     fem::Model model_;
 };
 

@@ -45,7 +45,9 @@ CheckSectionFiles open_section_files(const CheckSectionPaths& paths) {
                             std::to_string(f.check_stages[j - 1]) + " (the stages must ascend)");
         }
     }
+    // Many small records a stage: held in memory and written in large pieces.
     f.stage_file.open(paths.stage_file, OpenMode::CreateNew, files::kCheckSectionStageRecordLength);
+    f.stage_file.hold_writes();
     if (f.nchks() > 0) {
         require_existing(paths.stage_list, "CheckStageListFile");
         f.stage_list.open(paths.stage_list, OpenMode::Existing);
@@ -53,6 +55,7 @@ CheckSectionFiles open_section_files(const CheckSectionPaths& paths) {
         f.sections.open(paths.sections, OpenMode::CreateNew, files::kCheckSectionRecordLength);
         f.prestress.open(paths.prestress, OpenMode::CreateNew, files::kCheckSectionPrestressRecordLength);
         f.tendons.open(paths.tendons, OpenMode::CreateNew, files::kCheckSectionTendonRecordLength);
+        for (DirectFile* d : {&f.sections, &f.prestress, &f.tendons}) d->hold_writes();
         f.record_counter = 1;
         files::write_check_section_head(f.sections, f.record_counter);
     }
@@ -115,13 +118,17 @@ void write_stage_sections(CheckSectionFiles& f, std::int32_t base, const std::ve
             files::write_check_section_stage_record(f.stage_file, record, {s[at], s[at + 1]});
             last = std::max(last, record);
         }
-        if (stage != final_stage) return;
+        if (stage != final_stage) {
+            f.stage_file.flush();  // a failed write stops the run here, naming the file
+            return;
+        }
         for (std::size_t g = 0; g < points.size(); ++g) {
             if (cpidx[g] <= 0) continue;
             const int e = points[g].element, end = points[g].end;
             files::write_check_section_stage_record(f.stage_file, ++last,
                                                     {total_end_force(t, e, end, 4), total_end_force(t, e, end, 0)});
         }
+        f.stage_file.flush();
     } catch (const FileError& e) {
         throw RunStop{1, false, std::string(" error during writing file sta-seck.029\n") + e.what()};
     }

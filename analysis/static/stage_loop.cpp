@@ -114,11 +114,9 @@ void drive_construction_stages(StageRun& run) {
     EndSectionTables sections = gross_end_sections(m);
     // The tendons' stresses from stage to stage, and the girder line their paths are mapped onto.
     const bool tendons = m.tendons.has_tendons() && !m.tendons.groups.empty();
-    PrestressState prestress(nelem, tendons ? static_cast<int>(m.tendons.groups.size()) : 0,
-                             run.project->file(files::kTendonStressScratchName));
+    PrestressState prestress(nelem, tendons ? static_cast<int>(m.tendons.groups.size()) : 0);
     const TendonDeckLine deck_line(m, *run.plan);
-    PrestressOutputs prestress_outputs(nelem, prestress.nstel(), run.project->file(files::kPrestressLossScratchName), &checks,
-                                       &points);
+    PrestressOutputs prestress_outputs(nelem, prestress.nstel(), &checks, &points);
 
     std::int32_t record_base = 0, last_check_count = 0;
     StageOutputs outputs{nullptr, run.stage_figures, run.stage_forces, run.project->file(files::kStageForceAuxFileName), &checks};
@@ -285,7 +283,6 @@ void drive_construction_stages(StageRun& run) {
     if (!resultants_read) (void)read_temperature_resultants(*run.words, m.sections.nsect_girder);
     run.words->expect_end();
     close_section_files(checks);
-    prestress.close();
     // The operation stage's factors, numbering and element list are the final structure's.
     if (run.influence)
         influence_surfaces({&m, &model, &sky, id, final_elements, run.element_files, &w, run.project, run.start_seconds});

@@ -125,30 +125,19 @@ double round_even(double v) {
 
 }  // namespace
 
-PrestressState::PrestressState(int nelem, int nstel, const std::string& scratch_path)
-    : nelem_(std::max(nelem, 0)), nstel_(std::max(nstel, 0)),
-      held_(2 * static_cast<std::size_t>(nelem_) * static_cast<std::size_t>(nstel_), 0.0f),
-      record_(2 * static_cast<std::size_t>(nstel_), 0.0f),
-      relaxation_(2 * static_cast<std::size_t>(nelem_) * static_cast<std::size_t>(nstel_), 0.0f),
+PrestressState::PrestressState(int nelem, int nstel)
+    : nelem_(std::max(nelem, 0)), nstel_(std::max(nstel, 0)), members_(static_cast<std::size_t>(nelem_)),
       net_(2 * static_cast<std::size_t>(nelem_), 0), ends_(static_cast<std::size_t>(nelem_)),
-      elongations_(static_cast<std::size_t>(nstel_)) {
-    if (nstel_ == 0) return;
-    scratch_.open(scratch_path, OpenMode::CreateNew, 8 * static_cast<std::size_t>(nstel_));
-    for (int e = 1; e <= nelem_; ++e) scratch_.write(e, RecordBuilder().f32s(record_));
-}
+      elongations_(static_cast<std::size_t>(nstel_)) {}
 
-void PrestressState::load_member(int e) {
-    const std::size_t w = record_.size();
-    std::copy_n(held_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(e - 1) * w), w, record_.begin());
-}
-
-void PrestressState::save_member(int e) {
-    const std::size_t w = record_.size();
-    float* held = held_.data() + static_cast<std::size_t>(e - 1) * w;
-    // A record the file holds already is not written again.
-    if (w == 0 || std::memcmp(held, record_.data(), w * sizeof(float)) == 0) return;
-    scratch_.write(e, RecordBuilder().f32s(record_));
-    std::copy(record_.begin(), record_.end(), held);
+PrestressState::TendonAtMember& PrestressState::at(int e, int t) {
+    const std::size_t k = static_cast<std::size_t>(e - 1);
+    if (members_.size() <= k) members_.resize(k + 1);
+    std::vector<TendonAtMember>& list = members_[k];
+    auto it = std::lower_bound(list.begin(), list.end(), t,
+                               [](const TendonAtMember& entry, int tendon) { return entry.tendon < tendon; });
+    if (it == list.end() || it->tendon != t) it = list.insert(it, TendonAtMember{t, {}, {}});
+    return *it;
 }
 
 const TendonPath& PrestressState::placed_path(const TendonPathRequest& request) {
@@ -170,20 +159,27 @@ const TendonPath& PrestressState::placed_path(const TendonPathRequest& request) 
     return p.path;
 }
 
-const std::optional<TendonCrossing>& PrestressState::crossing(int e, const TendonPathRequest& request,
-                                                              const PointValues& stations) {
+const TendonCrossing* PrestressState::crossing(int e, const TendonPathRequest& request, const PointValues& stations) {
     const long built = paths_built_;
+    const std::size_t t = static_cast<std::size_t>(request.tendon - 1);
+    const bool placed_before = t < paths_.size() && paths_[t].built;
     const TendonPath& path = placed_path(request);
-    if (built != paths_built_) crossings_.clear();  // a path placed anew: its crossings go too
+    if (built != paths_built_ && placed_before) {
+        // The path placed anew: the tendon's crossings go with the old one.
+        for (auto& list : crossings_)
+            std::erase_if(list, [&](const auto& entry) { return entry.first == request.tendon; });
+    }
     const std::size_t k = static_cast<std::size_t>(e - 1);
     if (crossings_.size() <= k) crossings_.resize(k + 1);
     // The member's crossings in tendon order (they are mostly met in that order).
     auto& list = crossings_[k];
     auto at = std::lower_bound(list.begin(), list.end(), request.tendon,
-                               [](const auto& entry, int t) { return entry.first < t; });
-    if (at == list.end() || at->first != request.tendon)
-        at = list.emplace(at, request.tendon, cross_member(path, stations, request.tendon));
-    return at->second;
+                               [](const auto& entry, int tendon) { return entry.first < tendon; });
+    if (at == list.end() || at->first != request.tendon) {
+        std::optional<TendonCrossing> c = cross_member(path, stations, request.tendon);
+        at = list.emplace(at, request.tendon, c ? std::make_unique<const TendonCrossing>(std::move(*c)) : nullptr);
+    }
+    return at->second.get();
 }
 
 float PrestressState::final_coefficient(int kind, float rh, float t0, float h, float fcm, int selector) {
@@ -215,10 +211,6 @@ const std::vector<int>& PrestressState::tendons_near(int e, const PointValues& s
         }
     }
     return n.tendons;
-}
-
-void PrestressState::close() {
-    if (scratch_.is_open()) scratch_.close_and_delete();
 }
 
 TendonElongation tendon_elongation(const TendonPath& path, const files::ModelTendonMaterial& mat, double lateral_offset,
@@ -321,7 +313,7 @@ struct ActiveTendon {
     const files::ModelTendonGroup* g = nullptr;
     const files::ModelTendonMaterial* mat = nullptr;
     double ap = 0;  // steel area (m2)
-    TendonCrossing c;
+    const TendonCrossing* c = nullptr;  // where the tendon meets the member (PrestressState keeps it)
     std::array<double, 2> e_t{};   // end ordinates from the ends' reference ordinates (m)
     std::array<double, 2> change{};  // the stage's loss at each end (kN/m2)
     std::array<TendonLosses, 2> loss{};  // the stage's losses at each end by kind (kN/m2)
@@ -357,9 +349,9 @@ std::vector<StageForce> stage_forces(const std::vector<ActiveTendon>& active, co
     std::vector<StageForce> out;
     if (batch.force != 0.0) out.push_back({batch.force, yc - batch.e_p, -batch.z_p});
     for (const ActiveTendon& a : active) {
-        if (a.g->irmv != s || a.g->iasm >= s || !a.c.reaches[d] || std::fabs(a.e_t[d]) > mechanics::kNotReachedLimit)
+        if (a.g->irmv != s || a.g->iasm >= s || !a.c->reaches[d] || std::fabs(a.e_t[d]) > mechanics::kNotReachedLimit)
             continue;
-        out.push_back({-a.ap * state.stress(a.t, d) * std::cos(a.c.angle[d]), a.e_t[d], a.g->x});
+        out.push_back({-a.ap * state.stress(a.t, d) * std::cos(a.c->angle[d]), a.e_t[d], a.g->x});
     }
     return out;
 }
@@ -400,9 +392,7 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
     const double ep1 = m.tendons.materials.empty() ? 0.0 : m.tendons.materials[0].modulus;
 
     std::vector<ActiveTendon> active;
-    std::vector<TendonLosses> end_losses;  // per end for the outputs: L(1..5, t), sigma(t), the tendons on the section
-    std::vector<float> end_stresses;
-    std::vector<int> reaching;
+    std::vector<EndTendon> end_tendons;  // per end for the outputs
     for (const int e : call.elements) {
         if (e < 1 || e > model.nelem()) continue;
         const fem::Element& el = model.element(e);
@@ -432,7 +422,7 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
         active.clear();
         std::array<double, 2> ducts{}, ducts_e{};  // sum Ad, sum Ad e_t of the ducts not yet deducted
         // Only the tendons that may reach the member's stations; the others cannot cross it.
-        const std::vector<int> near = state.tendons_near(e, stations, nstel, call.mapping_flag, call.line);
+        const std::vector<int>& near = state.tendons_near(e, stations, nstel, call.mapping_flag, call.line);
         for (const int t : near) {
             const files::ModelTendonGroup& g = m.tendons.groups[static_cast<std::size_t>(t - 1)];
             if (s > g.irmv) continue;
@@ -449,11 +439,11 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
             TendonPathRequest rq = tendon_path_request(m.tendons, t);
             rq.mapping_flag = call.mapping_flag;
             rq.line = call.line;
-            const std::optional<TendonCrossing>& c = state.crossing(e, rq, stations);
-            if (!c) continue;
-            ActiveTendon a{t, &g, &mat, static_cast<double>(g.ins) * mat.strand_area, *c, {}, {}};
+            const TendonCrossing* c = state.crossing(e, rq, stations);
+            if (c == nullptr) continue;
+            ActiveTendon a{t, &g, &mat, static_cast<double>(g.ins) * mat.strand_area, c, {}, {}};
             for (int d = 0; d < 2; ++d) {
-                a.e_t[d] = a.c.y[d] - reference[d];
+                a.e_t[d] = a.c->y[d] - reference[d];
                 if (state.net_made(e, d) || a.e_t[d] >= mechanics::kNotReachedLimit) continue;
                 const double ad = g.irmv == s ? 1.0e-5 : static_cast<double>(g.ins) * mat.duct_area;
                 ducts[d] += ad;
@@ -461,16 +451,16 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
             }
             if (future) continue;
             if (case1 && g.iasm == s && mat.control_stress > kNotJacked) {
-                const std::vector<mechanics::TendonPathPoint> pts = loss_path(a.c.path);
+                const std::vector<mechanics::TendonPathPoint> pts = loss_path(a.c->path);
                 for (int d = 0; d < 2; ++d) {
                     const mechanics::TendonStress jacked = stress_at_tensioning(
-                        pts, a.c.path.direction, a.c.x[d], a.c.y[d], mat, g.x, frame.plan_radius, true);
+                        pts, a.c->path.direction, a.c->x[d], a.c->y[d], mat, g.x, frame.plan_radius, true);
                     state.stress(t, d) = static_cast<float>(jacked.stress);
                     a.loss[d][0] = jacked.friction;
                     a.loss[d][1] = jacked.anchorage;
                 }
                 if (!state.elongation(t).done)
-                    state.elongation(t) = tendon_elongation(a.c.path, mat, g.x, frame.plan_radius, t);
+                    state.elongation(t) = tendon_elongation(a.c->path, mat, g.x, frame.plan_radius, t);
             }
             active.push_back(std::move(a));
         }
@@ -512,9 +502,10 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
             const double t0 = stage_time(call.times, s - 1) - t_jack, t = stage_time(call.times, s) - t_jack;
             TimeLosses loss;
             if (mat.control_stress > 0.001f) {
+                const float sigma = state.stress(a.t, d);
                 float& r_inf = state.relaxation(element, a.t, d);
                 if (std::fabs(r_inf) < 0.001f) {
-                    const double r = final_relaxation(mat, state.stress(a.t, d));
+                    const double r = final_relaxation(mat, sigma);
                     if (r > 0) r_inf = static_cast<float>(r);
                 }
                 loss.relaxation =
@@ -587,10 +578,10 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
             NewTendonSums sums;
             std::vector<int> autos;
             for (const ActiveTendon& a : active) {
-                if (a.g->iasm != s || a.mat->control_stress <= kNotJacked || !a.c.reaches[d]) continue;
+                if (a.g->iasm != s || a.mat->control_stress <= kNotJacked || !a.c->reaches[d]) continue;
                 autos.push_back(a.g->stage);
                 const double sign = a.g->irmv == s ? -1.0 : 1.0;
-                const double p = sign * a.ap * state.stress(a.t, d) * std::cos(a.c.angle[d]);
+                const double p = sign * a.ap * state.stress(a.t, d) * std::cos(a.c->angle[d]);
                 sums.ap += a.ap;
                 sums.p += p;
                 sums.p_e += p * a.e_t[d];
@@ -632,11 +623,11 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
                 }
             }
             for (const ActiveTendon& a : active) {
-                if (!a.c.reaches[d]) continue;
+                if (!a.c->reaches[d]) continue;
                 ends[d].reached = true;
                 if (s >= a.g->irmv) continue;
                 const double p = a.ap * state.stress(a.t, d);
-                const double ph = p * std::cos(a.c.angle[d]), pv = p * std::sin(a.c.angle[d]);
+                const double ph = p * std::cos(a.c->angle[d]), pv = p * std::sin(a.c->angle[d]);
                 ends[d].h += ph;
                 ends[d].eh += ph * a.e_t[d];  // the moment sum H e until the division below
                 ends[d].minus_v -= pv;
@@ -646,20 +637,15 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
             ends[d].eh = std::fabs(ends[d].h) > 1.0e-6 ? ends[d].eh / ends[d].h : sec.yc;
         }
         state.resultants(e) = ends;
-        state.save_member(e);
         if (call.outputs != nullptr) {
             // The report rows, the accumulated losses and the check-section records of both ends.
             for (int d = 0; d < 2; ++d) {
-                end_losses.assign(static_cast<std::size_t>(nstel), TendonLosses{});
-                end_stresses.resize(static_cast<std::size_t>(nstel));
-                reaching.clear();
-                for (int t = 1; t <= nstel; ++t) end_stresses[static_cast<std::size_t>(t - 1)] = state.stress(t, d);
-                for (const ActiveTendon& a : active) {
-                    end_losses[static_cast<std::size_t>(a.t - 1)] = a.loss[static_cast<std::size_t>(d)];
-                    if (a.c.reaches[d] && s < a.g->irmv) reaching.push_back(a.t);
-                }
+                end_tendons.clear();
+                for (const ActiveTendon& a : active)
+                    end_tendons.push_back({a.t, a.loss[static_cast<std::size_t>(d)], state.stress(a.t, d),
+                                           a.c->reaches[d] && s < a.g->irmv});
                 call.outputs->member_end({e, d, ends[static_cast<std::size_t>(d)], centroid[static_cast<std::size_t>(d)],
-                                          drop_thin_walled, end_losses, end_stresses, reaching});
+                                          drop_thin_walled, end_tendons});
             }
         }
 
@@ -676,17 +662,17 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
             TendonInElement ti;
             ti.lateral_offset = g.x;
             for (int k = 0; k < kTendonPoints; ++k) {
-                ti.eccentricity[k] = is_absent(a.c.path.ordinate[k])
+                ti.eccentricity[k] = is_absent(a.c->path.ordinate[k])
                                          ? mechanics::kNotReachedEccentricity
-                                         : eccentricity(frame.x[k], a.c.path.ordinate[k]);
-                ti.angle[k] = a.c.path.angle[k];
+                                         : eccentricity(frame.x[k], a.c->path.ordinate[k]);
+                ti.angle[k] = a.c->path.angle[k];
             }
             ti.force_i = a.ap * sign * w1;
             ti.force_j = a.ap * sign * w2;
-            const bool at_i = !is_absent(a.c.path.ordinate[0]), at_j = !is_absent(a.c.path.ordinate[12]);
+            const bool at_i = !is_absent(a.c->path.ordinate[0]), at_j = !is_absent(a.c->path.ordinate[12]);
             auto anchor = [&](int d) {
-                const double x = a.c.x[d] - ni.z;
-                return TendonAnchor{x, eccentricity(x, a.c.y[d]), a.c.angle[d]};
+                const double x = a.c->x[d] - ni.z;
+                return TendonAnchor{x, eccentricity(x, a.c->y[d]), a.c->angle[d]};
             };
             if (!at_i && at_j) ti.start = anchor(0);
             if (at_i && !at_j) ti.end = anchor(1);

@@ -43,6 +43,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -92,30 +93,24 @@ struct TendonCrossing {
     std::array<bool, 2> reaches{};
 };
 
-// What lives from the first stage to the last: the tendon stresses at the member ends, kept in
-// the scratch file temp45.tmp (record e of 8 NSTEL bytes: sigma(t, i), sigma(t, j) for every
-// tendon t, 4-byte reals, kN/m2) and held in memory beside it, so that a member's record is read
-// from memory and written only when it changes; the elongations and the end resultants of the
+// What lives from the first stage to the last: the tendon stresses at the member ends and their
+// final relaxation losses, held in memory per member for the tendons that have acted at it (a
+// tendon never met at a member reads as stress 0); the elongations and the end resultants of the
 // last stage that computed them.
 class PrestressState {
   public:
-    // Creates the scratch file at `scratch_path` with a zero record for every member (none when
-    // nstel is 0).
-    PrestressState(int nelem, int nstel, const std::string& scratch_path);
+    PrestressState(int nelem, int nstel);
     int nstel() const { return nstel_; }
-    // Reads member e's stresses (zeros when they were never saved) into the working record.
-    void load_member(int e);
-    // Writes the working record as member e's.
-    void save_member(int e);
-    // sigma(t, d) of the working record: tendon t (1-based), end d (0: i, 1: j), kN/m2.
-    float& stress(int t, int d) { return record_[2 * static_cast<std::size_t>(t - 1) + static_cast<std::size_t>(d)]; }
+    // Makes member e the one whose stresses stress() reaches.
+    void load_member(int e) { member_ = e; }
+    // sigma(t, d) of the member of load_member: tendon t (1-based), end d (0: i, 1: j), kN/m2.
+    // The reference holds until the next tendon is first met at the member.
+    float& stress(int t, int d) { return at(member_, t).stress[static_cast<std::size_t>(d)]; }
     std::array<EndResultant, 2>& resultants(int e) { return ends_[static_cast<std::size_t>(e - 1)]; }
     const std::array<EndResultant, 2>& resultants(int e) const { return ends_[static_cast<std::size_t>(e - 1)]; }
     // The final relaxation loss R_inf of member e, tendon t, end d once computed (kN/m2; 0 before).
-    float& relaxation(int e, int t, int d) {
-        return relaxation_[(static_cast<std::size_t>(e - 1) * static_cast<std::size_t>(nstel_) +
-                            static_cast<std::size_t>(t - 1)) * 2 + static_cast<std::size_t>(d)];
-    }
+    // The reference holds until the next tendon is first met at member e.
+    float& relaxation(int e, int t, int d) { return at(e, t).relaxation[static_cast<std::size_t>(d)]; }
     // Whether member e's end d has its net section (the ducts deducted once).
     std::vector<char>::reference net_made(int e, int d) { return net_[2 * static_cast<std::size_t>(e - 1) + static_cast<std::size_t>(d)]; }
     TendonElongation& elongation(int t) { return elongations_[static_cast<std::size_t>(t - 1)]; }
@@ -125,11 +120,11 @@ class PrestressState {
     // line (and the rotation, none here), never on the member or the stage. A request with another
     // mapping flag, line or rotation builds the path anew. Throws what build_tendon_path throws.
     const TendonPath& placed_path(const TendonPathRequest& request);
-    // The crossing of member e (girder stations `stations`) by the request's tendon: nothing when
+    // The crossing of member e (girder stations `stations`) by the request's tendon: nullptr when
     // fewer than 4 of the 11 inner stations meet the tendon. Computed at the first request and kept
-    // (the placed path and the member's stations do not change over the run).
-    const std::optional<TendonCrossing>& crossing(int e, const TendonPathRequest& request,
-                                                  const PointValues& stations);
+    // (the placed path and the member's stations do not change over the run): the crossing stays
+    // where it is until the tendon's path is placed anew.
+    const TendonCrossing* crossing(int e, const TendonPathRequest& request, const PointValues& stations);
     // final_creep_shrinkage (time_effects.h) of these arguments, computed once per argument set.
     float final_coefficient(int kind, float rh, float t0, float h, float fcm, int selector);
     // Tendon t's placed path when a request of the same mapping flag and line, without
@@ -140,15 +135,18 @@ class PrestressState {
     // and made anew when a path has been built since or the mapping differs.
     const std::vector<int>& tendons_near(int e, const PointValues& stations, int nstel, int mapping_flag,
                                          const mechanics::CurvedLine* line);
-    // Closes the scratch file with deletion (after the last stage).
-    void close();
 
   private:
+    // Tendon t at one member: sigma(t, d) and R_inf(t, d) at its two ends.
+    struct TendonAtMember {
+        int tendon = 0;
+        std::array<float, 2> stress{}, relaxation{};
+    };
+    // Tendon t's entry at member e, made (zero) at the first request.
+    TendonAtMember& at(int e, int t);
     int nelem_ = 0, nstel_ = 0;
-    DirectFile scratch_;
-    std::vector<float> held_;  // what the scratch file holds, record by record
-    std::vector<float> record_;
-    std::vector<float> relaxation_;
+    int member_ = 1;
+    std::vector<std::vector<TendonAtMember>> members_;  // by member, ascending tendon
     std::vector<char> net_;
     std::vector<std::array<EndResultant, 2>> ends_;
     std::vector<TendonElongation> elongations_;
@@ -168,7 +166,8 @@ class PrestressState {
         std::vector<int> tendons;
     };
     std::vector<NearTendons> near_;
-    std::vector<std::vector<std::pair<int, std::optional<TendonCrossing>>>> crossings_;  // by member, tendon
+    // By member, ascending tendon: the crossing (nullptr: none).
+    std::vector<std::vector<std::pair<int, std::unique_ptr<const TendonCrossing>>>> crossings_;
     std::map<std::tuple<int, float, float, float, float, int>, float> coefficients_;
 };
 
