@@ -1,5 +1,6 @@
 #include "analysis/files/codec_support.h"
 
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -39,9 +40,11 @@ std::int32_t WordSource::i32(std::string_view field) {
 }
 
 float WordSource::f32(std::string_view field) {
+    const long at = word();
     const std::uint32_t w = take(field);
     float v;
     std::memcpy(&v, &w, sizeof v);
+    if (!std::isfinite(v)) fail(at, std::string(field) + " = " + std::to_string(v) + ", expected a finite number");
     return v;
 }
 
@@ -61,6 +64,10 @@ std::int32_t WordSource::count(std::string_view field, std::int32_t lo, std::int
                      std::to_string(hi));
     }
     return v;
+}
+
+std::int32_t WordSource::index(std::string_view field, std::int32_t hi) {
+    return count(field, 1, hi);
 }
 
 void WordSource::expect_end() const {
