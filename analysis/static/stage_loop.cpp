@@ -257,6 +257,7 @@ void drive_construction_stages(StageRun& run) {
                     element_end_forces(load, id, elements, s, k, force_records, results, m, model, w,
                                        *run.element_files);
                     fem::support_reactions(support_columns, load, reactions, id, s, model);
+                    require_finite_case(load, id, results, s, k);
                 }
                 if (k <= 5 || p == 2) {
                     outputs.report = &report;

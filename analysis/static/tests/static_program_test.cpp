@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 
 #include "analysis/input/tests/program_bridge.h"
 #include "analysis/static/tests/static_fixture.h"
@@ -163,6 +164,98 @@ TEST_F(StaticStops, DamagedModelFilesStopWithTheirMessage) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(posts(), 0u);
         EXPECT_FALSE(fs::exists(project_.temp("esm25")));
+    }
+}
+
+// ModelFile words of the small bridge (0-based; see above): material 1's unit weight, element 1's
+// installation time, support 1's node (after the 11 YR from 144 and one support type of 10 words),
+// and the start of stage 1's segment (after 8 support words, 11 of chapter 7, 3 of chapter 8 and
+// 3 of the stage head): SDATE EDATE NACT, first and last element, NNODE, smallest and largest node.
+constexpr std::size_t kUnitWeightWord = 18, kInstallTimeWord = 65, kSupportNodeWord = 165;
+constexpr std::size_t kStage1 = 190;
+constexpr std::size_t kLastElement = kStage1 + 4, kSmallestNode = kStage1 + 6, kLargestNode = kStage1 + 7;
+
+std::uint32_t nan_word() {
+    return 0x7fc00000u;
+}
+
+TEST_F(StaticStops, NumbersOutsideTheirTablesAndNonFiniteRealsStopNamingTheField) {
+    const std::vector<std::uint32_t> words = file_words(model());
+    ASSERT_EQ(as_real(words[kUnitWeightWord]), 25.0f);
+    ASSERT_EQ(as_real(words[kInstallTimeWord]), 1.0f);
+    ASSERT_EQ(words[kSupportNodeWord], 1u);
+    ASSERT_EQ(words[kLastElement], 10u);
+    ASSERT_EQ(words[kSmallestNode], 1u);
+    ASSERT_EQ(words[kLargestNode], 11u);
+    struct Case {
+        const char* name;
+        std::size_t word;
+        std::uint32_t value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a support at node 0", kSupportNodeWord, 0, "support 1 IPOIN = 0, expected 1 to 11"},
+        {"a NaN unit weight", kUnitWeightWord, nan_word(), "material gamma = nan, expected a finite number"},
+        {"a NaN installation time", kInstallTimeWord, nan_word(),
+         "element installation times = nan, expected a finite number"},
+        {"a smallest node of -2^31", kSmallestNode, 0x80000000u,
+         "stage 1 smallest active node = -2147483648, expected 0 to 11"},
+        {"a largest node of 2^31-1", kLargestNode, 0x7fffffffu,
+         "stage 1 largest active node = 2147483647, expected 0 to 11"},
+        {"a last element of 2^31-1", kLastElement, 0x7fffffffu,
+         "stage 1 last active element = 2147483647, expected 0 to 10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint32_t> damaged = words;
+        damaged[c.word] = c.value;
+        write_words(model(), damaged);
+        const RunResult r = run_static(project_);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_NE(r.err.find("ModelFile"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("word " + std::to_string(c.word + 1) + ": " + c.message), std::string::npos) << r.err;
+        EXPECT_EQ(posts(), 0u);
+        EXPECT_FALSE(fs::exists(project_.temp("esm25")));
+        EXPECT_FALSE(fs::exists(project_.temp("sta-forc.012")));
+    }
+}
+
+// Data that varl-in takes but whose solution no 4-byte real holds: the run stops naming the
+// quantity, the stage and the load case, and leaves none of its TEMP files.
+TEST(StaticImpossibleValues, StopNamingTheQuantityStageAndCase) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> edits;  // text replaced in the data
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a unit weight of 1.0E38",
+         {{"30000 0.2 1.0E-5 25.0", "30000 0.2 1.0E-5 1.0E38"}},
+         "stage 1, load case 0 (dead load): "},
+        {"a wind pressure of 1.0E38",
+         {{"; chapter 10: temperature, one lane load case, deck spans\n2 0 0 0\n20.0 -20.0\n14.0 5.5\n",
+           "; chapter 10\n2 0 1 0\n20.0 -20.0\n14.0 5.5\n1.0E38 2.0\n"}},
+         "stage 3, load case 5 (wind): "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string data = gbk_to_utf8(small_bridge());
+        for (const auto& [from, to] : c.edits) {
+            const std::size_t at = data.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            data.replace(at, from.size(), to);
+        }
+        TempProject project;
+        ASSERT_TRUE(run_input_check(project, gbk(data)));
+        std::set<std::string> before;
+        for (const auto& f : fs::directory_iterator(project.dir() / "TEMP")) before.insert(f.path().filename());
+        const RunResult r = run_static(project);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("not a finite 4-byte real"), std::string::npos) << r.err;
+        std::set<std::string> after;
+        for (const auto& f : fs::directory_iterator(project.dir() / "TEMP")) after.insert(f.path().filename());
+        EXPECT_EQ(after, before);
     }
 }
 
