@@ -7,6 +7,7 @@
 #include "analysis/fem/skyline.h"
 #include "analysis/files/stiffness_file.h"
 #include "analysis/runtime/format.h"
+#include "analysis/runtime/run_stop.h"
 #include "analysis/runtime/window.h"
 #include "analysis/shell/shell.h"
 #include "analysis/static/check_section_files.h"
@@ -58,6 +59,26 @@ void write_stiffness_file(const std::string& path, const fem::Skyline& sky, std:
 std::vector<std::array<float, 2>> read_temperature_resultants(files::WordSource& w, int nsect_girder) {
     files::expect_model_tail(w, nsect_girder);
     return files::read_model_temperature_resultants(w, nsect_girder);
+}
+
+// A master-slave link joins two nodes of the structure: one active in stage s whose master or
+// slave node is not yet among the stage's nodes is a data error. The message (UTF-8) names the
+// link, its nodes and the stage; it goes into the stage report as well.
+void require_link_nodes(const fem::Model& model, std::span<const int> stage_nodes, int s, TextFile& report) {
+    for (std::size_t k = 0; k < model.pairs.size(); ++k) {
+        const fem::NodePair& p = model.pairs[k];
+        if (!fem::active_in(p.first_stage, p.end_stage, s)) continue;
+        for (const int node : {p.master, p.slave}) {
+            if (std::find(stage_nodes.begin(), stage_nodes.end(), node) != stage_nodes.end()) continue;
+            const std::string text = "错误！主从节点第" + std::to_string(k + 1) + "对(主节点" + std::to_string(p.master) +
+                                     ", 从节点" + std::to_string(p.slave) + ")在施工阶段" + std::to_string(s) +
+                                     "已生效(ISTGACT=" + std::to_string(p.first_stage) + "), 但节点" +
+                                     std::to_string(node) + "在该阶段尚不存在";
+            report.write_line(gbk(text));
+            report.flush();
+            throw RunStop{1, false, text};
+        }
+    }
 }
 
 }  // namespace
@@ -152,6 +173,7 @@ void drive_construction_stages(StageRun& run) {
         for (const files::ModelStageLoad& l : st.loads) loads.push_back({l.ielem, l.ildtp, l.pq, l.zpq});
         const std::span<const int> elements = st.active_elements, nodes = st.active_nodes;
         const int first = st.smallest_node, last = st.largest_node;
+        require_link_nodes(model, nodes, s, report);
         if (s == nstage) final_elements.assign(elements.begin(), elements.end());
         // The tendons lie in the deck: only members whose two end nodes are deck nodes of the
         // stage take them (all members of the stage in a model without deck nodes). A tendon path

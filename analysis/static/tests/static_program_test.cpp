@@ -259,6 +259,36 @@ TEST(StaticImpossibleValues, StopNamingTheQuantityStageAndCase) {
     }
 }
 
+// Data errors that only the stages meet: each stops with exit 1, its message on standard error in
+// UTF-8 and in the stage's report.
+TEST(StaticStageDataErrors, StopNamingWhatAndWhere) {
+    const fs::path frame = fs::path(env_or("VARL_SOURCE", ".")) / "examples/three-span-frame/DATA/frame.dat";
+    struct Case {
+        const char* name;
+        std::string data;                                // UTF-8
+        std::pair<std::string, std::string> edit;        // text replaced in the data
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a link active before its slave node", gbk_to_utf8(read_file(frame)),
+         {"1   5   10   111222000   2   6", "1   5   10   111222000   1   6"},
+         "错误！主从节点第1对(主节点5, 从节点10)在施工阶段1已生效(ISTGACT=1), 但节点5在该阶段尚不存在"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string data = c.data;
+        const std::size_t at = data.find(c.edit.first);
+        ASSERT_NE(at, std::string::npos);
+        data.replace(at, c.edit.first.size(), c.edit.second);
+        TempProject project;
+        ASSERT_TRUE(run_input_check(project, gbk(data)));
+        const RunResult r = run_static(project);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_TRUE(has_line(stage_report(project, 1), c.message));
+    }
+}
+
 TEST_F(StaticStops, MissingOrShortInputFilesAreNamed) {
     const std::string property = read_file(project_.temp("1-2.004"));
     write_file(project_.temp("1-2.004"), property.substr(0, property.size() - 20));
@@ -296,6 +326,8 @@ TEST_F(StaticStops, AnOriginBeforeTheDeckStops) {
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.out.find("错误！总体坐标系原点不在结构范围之内"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("参阅在线帮助第一部分第二章"), std::string::npos);
+    // Standard error carries the stop too, in UTF-8.
+    EXPECT_NE(r.err.find("错误！总体坐标系原点不在结构范围之内"), std::string::npos) << r.err;
     EXPECT_EQ(posts(), 0u);
     EXPECT_FALSE(has_line(stage_report(project_, 1), " *******带宽优化结果*******"));
 }
