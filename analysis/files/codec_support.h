@@ -24,7 +24,7 @@ namespace varl::files {
 class WordSource {
   public:
     // Takes every word of `stream` from its current position; `name` is the file's name in the
-    // chain ("ModelFile").
+    // chain ("ModelFile"). A stream that ends in a part of a word throws FileError.
     WordSource(StreamFile& stream, std::string name);
     // Words given directly (tests and the fuzz target); `path` names them in messages.
     WordSource(std::vector<std::uint32_t> words, std::string name, std::string path);

@@ -1160,6 +1160,11 @@ long StreamFile::word_count() {
     return size_ / 4;
 }
 
+long StreamFile::byte_count() {
+    file_.require_open("count the bytes of");
+    return size_;
+}
+
 bool StreamFile::at_end() {
     file_.require_open("read");
     return pos_ >= size_;

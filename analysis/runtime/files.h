@@ -343,6 +343,8 @@ class StreamFile {
     long word_position();
     void seek_word(long w);
     long word_count();
+    // Bytes in the file; a file whose bytes are not a whole number of words ends in a part of one.
+    long byte_count();
     bool at_end();
     void flush();
 

@@ -289,6 +289,46 @@ TEST(StaticStageDataErrors, StopNamingWhatAndWhere) {
     }
 }
 
+// Bytes after the last record of a file varl-dd reads: a part of a word after ModelFile's last
+// word, a record or a byte after the last check stage's record of CheckStageListFile.
+TEST(StaticTrailingBytes, AfterTheLastRecordStop) {
+    std::string data = gbk_to_utf8(small_bridge());
+    const std::size_t at = data.find(bridge_chapter12(0));
+    ASSERT_NE(at, std::string::npos);
+    std::string checks = bridge_chapter12(1);
+    checks.replace(checks.find("\n1 300\n"), 7, "\n1 3\n");  // check stages 1 and 3
+    data.replace(at, bridge_chapter12(0).size(), checks);
+    const std::string frame_of_one_int = std::string("\x04\0\0\0\x01\0\0\0\x04\0\0\0", 12);
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string appended;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"one byte after ModelFile", "1-2.001", std::string(1, '\0'), "1 bytes follow word"},
+        {"three bytes after ModelFile", "1-2.001", std::string(3, '\x7f'), "3 bytes follow word"},
+        {"a record after CheckStageListFile's last", "in-insta.036", frame_of_one_int,
+         "records follow record 2, the last of the check stages"},
+        {"a byte after CheckStageListFile's last record", "in-insta.036", std::string(1, '\0'),
+         "records follow record 2, the last of the check stages"},
+    };
+    TempProject project;
+    ASSERT_TRUE(run_input_check(project, gbk(data)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = project.temp(c.file);
+        const std::string kept = read_file(file);
+        const RunResult whole = run_static(project);
+        ASSERT_EQ(whole.exit_code, 0) << whole.err;
+        write_file(file, kept + c.appended);
+        const RunResult r = run_static(project);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        write_file(file, kept);
+    }
+}
+
 TEST_F(StaticStops, MissingOrShortInputFilesAreNamed) {
     const std::string property = read_file(project_.temp("1-2.004"));
     write_file(project_.temp("1-2.004"), property.substr(0, property.size() - 20));
