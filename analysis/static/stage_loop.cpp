@@ -61,13 +61,15 @@ std::vector<std::array<float, 2>> read_temperature_resultants(files::WordSource&
     return files::read_model_temperature_resultants(w, nsect_girder);
 }
 
-// A master-slave link joins two nodes of the structure: one active in stage s whose master or
-// slave node is not yet among the stage's nodes is a data error. The message (UTF-8) names the
-// link, its nodes and the stage; it goes into the stage report as well.
+// A master-slave link joins two nodes of the structure: one that couples them (a stiffness not
+// 0) active in stage s while its master or slave node is not yet among the stage's nodes is a data
+// error. A link of no stiffness carries nothing and may stand before its nodes. The message
+// (UTF-8) names the link, its nodes and the stage; it goes into the stage report as well.
 void require_link_nodes(const fem::Model& model, std::span<const int> stage_nodes, int s, TextFile& report) {
     for (std::size_t k = 0; k < model.pairs.size(); ++k) {
         const fem::NodePair& p = model.pairs[k];
         if (!fem::active_in(p.first_stage, p.end_stage, s)) continue;
+        if (std::all_of(p.k.begin(), p.k.end(), [](float v) { return v == 0.0f; })) continue;
         for (const int node : {p.master, p.slave}) {
             if (std::find(stage_nodes.begin(), stage_nodes.end(), node) != stage_nodes.end()) continue;
             const std::string text = "错误！主从节点第" + std::to_string(k + 1) + "对(主节点" + std::to_string(p.master) +
@@ -299,6 +301,7 @@ void drive_construction_stages(StageRun& run) {
     // Without a gradient case the resultants are still the stream's tail.
     if (!resultants_read) (void)read_temperature_resultants(*run.words, m.sections.nsect_girder);
     run.words->expect_end();
+    require_stage_list_end(checks);
     close_section_files(checks);
     prestress.close();
     // The operation stage's factors, numbering and element list are the final structure's.
