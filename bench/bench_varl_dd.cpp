@@ -17,14 +17,31 @@
 //    pseudo-random values (the same for both; the time is that of the solve calls alone).
 // It reports each time (best of three) and our time over CHOLMOD's for the factorisation
 // (factor_ratio) and the solves (solve_ratio). Built without CHOLMOD it reports our times only.
+// It also bounds the solves from below by the speed of a dense matrix product on one core: the
+// exact count of floating-point operations of the solves (per column 2 per non-zero factor below
+// the diagonal in the forward reduction and again in the back substitution, 1 division per
+// equation) over the rate of dgemm of the optimised BLAS (OpenBLAS, one thread, loaded by its
+// path so that it stands beside CHOLMOD's BLAS without replacing it) on square matrices of 1024:
+// solve_flops, dgemm_GFLOPs, blas3_bound_s and our time over it (bound_ratio).
 //
-//   bench_varl_dd [--model=FILE] [--bin=DIR] [Google Benchmark options]
+// BM_VarlInDd_Before (with --before=DIR): the same chain with the programs of DIR, iteration by
+// iteration alternating with ours, so that both see the same load: the counters of both
+// (before_*) and the ratios of the chain's wall and CPU times (speedup_wall, speedup_cpu).
+//
+// BM_VarlDd_Scaling: the chain on the same bridge of 100, 300, 700 and 1500 elements, 5 elements
+// cast a stage (make_large_model.py --elements), each the best of three: varl-dd's CPU and wall
+// times per model (dd_cpu_<N>_s, dd_wall_<N>_s) and the exponent b of the least-squares fit
+// cpu = a N^b over the four (cpu_exponent).
+//
+//   bench_varl_dd [--model=FILE] [--bin=DIR] [--before=DIR] [Google Benchmark options]
 // FILE defaults to the model generated at build time, DIR to the build's program folder.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -54,6 +71,7 @@ using varl::bench::ChildRun;
 
 std::string g_model = VARL_BENCH_MODEL;
 std::string g_bin = VARL_BIN_DIR;
+std::string g_before;  // the programs of the tree before a change (--before)
 
 // Columns per block, as varl-dd's influence surfaces solve them.
 constexpr int kBlock = 64;
@@ -113,15 +131,17 @@ void keep_operation_stage(const fs::path& project) {
 
 double cpu_s(const ChildRun& r) { return r.user_s + r.sys_s; }
 
-// Runs varl-in and varl-dd in a new project; false (with the state's error set) on a failure.
-bool run_chain(benchmark::State& state, ChildRun& in, ChildRun& dd, fs::path& project) {
-    project = varl::bench::make_project(g_model, fs::path(g_bin));
+// Runs varl-in and varl-dd of `bin` on `model` in a new project; false (with the state's error
+// set) on a failure.
+bool run_chain(benchmark::State& state, ChildRun& in, ChildRun& dd, fs::path& project,
+               const std::string& bin = g_bin, const std::string& model = g_model) {
+    project = varl::bench::make_project(model, fs::path(bin));
     if (project.empty()) {
         state.SkipWithError("cannot make a temporary project folder");
         return false;
     }
-    in = varl::bench::run_in(project, (fs::path(g_bin) / "varl-in").string());
-    if (in.exit_code == 0) dd = varl::bench::run_in(project, (fs::path(g_bin) / "varl-dd").string(), answers_file().string());
+    in = varl::bench::run_in(project, (fs::path(bin) / "varl-in").string());
+    if (in.exit_code == 0) dd = varl::bench::run_in(project, (fs::path(bin) / "varl-dd").string(), answers_file().string());
     const char* failed = in.exit_code != 0 ? "varl-in" : dd.exit_code != 0 ? "varl-dd" : nullptr;
     if (failed != nullptr) {
         const int code = in.exit_code != 0 ? in.exit_code : dd.exit_code;
@@ -133,50 +153,146 @@ bool run_chain(benchmark::State& state, ChildRun& in, ChildRun& dd, fs::path& pr
     return true;
 }
 
-bool inputs_present(benchmark::State& state) {
-    if (!fs::is_regular_file(g_model)) {
-        state.SkipWithError(("model file not found: " + g_model).c_str());
+bool inputs_present(benchmark::State& state, const std::string& bin = g_bin, const std::string& model = g_model) {
+    if (!fs::is_regular_file(model)) {
+        state.SkipWithError(("model file not found: " + model).c_str());
         return false;
     }
     for (const char* p : {"varl-in", "varl-dd"})
-        if (access((fs::path(g_bin) / p).c_str(), X_OK) != 0) {
-            state.SkipWithError(("program not found: " + (fs::path(g_bin) / p).string()).c_str());
+        if (access((fs::path(bin) / p).c_str(), X_OK) != 0) {
+            state.SkipWithError(("program not found: " + (fs::path(bin) / p).string()).c_str());
             return false;
         }
     return true;
 }
 
+// Sums of the runs of one chain over a benchmark's iterations.
+struct ChainSums {
+    ChildRun in, dd;  // wall_s and user_s (CPU: user + system) summed
+    long peak_in = 0, peak_dd = 0;
+    void add(const ChildRun& i, const ChildRun& d);
+    void report(benchmark::State& state, double n, const std::string& prefix) const;
+};
+
+void ChainSums::add(const ChildRun& i, const ChildRun& d) {
+    in.wall_s += i.wall_s;
+    in.user_s += cpu_s(i);
+    dd.wall_s += d.wall_s;
+    dd.user_s += cpu_s(d);
+    peak_in = std::max(peak_in, i.peak_rss_kib);
+    peak_dd = std::max(peak_dd, d.peak_rss_kib);
+}
+
+void ChainSums::report(benchmark::State& state, double n, const std::string& prefix) const {
+    state.counters[prefix + "in_wall_s"] = in.wall_s / n;
+    state.counters[prefix + "in_cpu_s"] = in.user_s / n;
+    state.counters[prefix + "in_peak_MiB"] = static_cast<double>(peak_in) / 1024.0;
+    state.counters[prefix + "dd_wall_s"] = dd.wall_s / n;
+    state.counters[prefix + "dd_cpu_s"] = dd.user_s / n;
+    state.counters[prefix + "dd_peak_MiB"] = static_cast<double>(peak_dd) / 1024.0;
+}
+
+// Removes a finished project, keeping first what the solver comparison needs.
+void finish_project(benchmark::State& state, const fs::path& project, bool keep) {
+    state.PauseTiming();
+    if (keep) keep_operation_stage(project);
+    std::error_code ec;
+    fs::remove_all(project, ec);
+    state.ResumeTiming();
+}
+
+// The system's load average over the last minute (-1 when unknown).
+double load_average() {
+    double load[1];
+    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
+}
+
 void BM_VarlInDd_LargestModel(benchmark::State& state) {
     if (!inputs_present(state)) return;
-    ChildRun sum_in, sum_dd;
-    long peak_in = 0, peak_dd = 0;
+    ChainSums sums;
     for (auto _ : state) {
         ChildRun in, dd;
         fs::path project;
         if (!run_chain(state, in, dd, project)) break;
         state.SetIterationTime(in.wall_s + dd.wall_s);
-        sum_in.wall_s += in.wall_s;
-        sum_in.user_s += cpu_s(in);
-        sum_dd.wall_s += dd.wall_s;
-        sum_dd.user_s += cpu_s(dd);
-        peak_in = std::max(peak_in, in.peak_rss_kib);
-        peak_dd = std::max(peak_dd, dd.peak_rss_kib);
-        state.PauseTiming();
-        keep_operation_stage(project);
-        std::error_code ec;
-        fs::remove_all(project, ec);
-        state.ResumeTiming();
+        sums.add(in, dd);
+        finish_project(state, project, true);
+    }
+    sums.report(state, static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)), "");
+    state.counters["load_average"] = load_average();
+}
+
+void BM_VarlInDd_Before(benchmark::State& state) {
+    if (!inputs_present(state) || !inputs_present(state, g_before)) return;
+    ChainSums ours, before;
+    for (auto _ : state) {
+        ChildRun in, dd, in0, dd0;
+        fs::path project;
+        if (!run_chain(state, in0, dd0, project, g_before)) break;
+        finish_project(state, project, false);
+        if (!run_chain(state, in, dd, project)) break;
+        finish_project(state, project, false);
+        state.SetIterationTime(in.wall_s + dd.wall_s);
+        ours.add(in, dd);
+        before.add(in0, dd0);
     }
     const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["in_wall_s"] = sum_in.wall_s / n;
-    state.counters["in_cpu_s"] = sum_in.user_s / n;
-    state.counters["in_peak_MiB"] = static_cast<double>(peak_in) / 1024.0;
-    state.counters["dd_wall_s"] = sum_dd.wall_s / n;
-    state.counters["dd_cpu_s"] = sum_dd.user_s / n;
-    state.counters["dd_peak_MiB"] = static_cast<double>(peak_dd) / 1024.0;
+    ours.report(state, n, "");
+    before.report(state, n, "before_");
+    state.counters["speedup_wall"] = (before.in.wall_s + before.dd.wall_s) / (ours.in.wall_s + ours.dd.wall_s);
+    state.counters["speedup_cpu"] = (before.in.user_s + before.dd.user_s) / (ours.in.user_s + ours.dd.user_s);
+    state.counters["load_average"] = load_average();
+}
+
+// The scaling models, written at build time beside the largest one: N elements, 5 a stage.
+constexpr int kScalingElements[] = {100, 300, 700, 1500};
+
+std::string scaling_model(int elements) {
+    return elements == 1500 ? g_model
+                            : (fs::path(g_model).parent_path() / ("scaling_" + std::to_string(elements) + ".dat")).string();
+}
+
+void BM_VarlDd_Scaling(benchmark::State& state) {
+    for (const int n : kScalingElements)
+        if (!inputs_present(state, g_bin, scaling_model(n))) return;
+    std::vector<double> x, y;
+    for (auto _ : state) {
+        x.clear();
+        y.clear();
+        double total = 0;
+        for (const int n : kScalingElements) {
+            double best_cpu = 1e300, best_wall = 1e300;
+            for (int k = 0; k < 3; ++k) {
+                ChildRun in, dd;
+                fs::path project;
+                if (!run_chain(state, in, dd, project, g_bin, scaling_model(n))) return;
+                finish_project(state, project, false);
+                best_cpu = std::min(best_cpu, cpu_s(dd));
+                best_wall = std::min(best_wall, dd.wall_s);
+                total += in.wall_s + dd.wall_s;
+            }
+            state.counters["dd_cpu_" + std::to_string(n) + "_s"] = best_cpu;
+            state.counters["dd_wall_" + std::to_string(n) + "_s"] = best_wall;
+            x.push_back(std::log(static_cast<double>(n)));
+            y.push_back(std::log(best_cpu));
+        }
+        state.SetIterationTime(total);
+    }
+    // Least squares of log cpu = log a + b log N.
+    const double m = static_cast<double>(x.size());
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        sx += x[i];
+        sy += y[i];
+        sxx += x[i] * x[i];
+        sxy += x[i] * y[i];
+    }
+    state.counters["cpu_exponent"] = (m * sxy - sx * sy) / (m * sxx - sx * sx);
+    state.counters["load_average"] = load_average();
 }
 
 BENCHMARK(BM_VarlInDd_LargestModel)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_VarlDd_Scaling)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 // ---- solver comparison ----
 
@@ -210,6 +326,42 @@ void fill_block(double* b, std::size_t count, unsigned k) {
     std::mt19937_64 gen(k);
     std::uniform_real_distribution<double> u(-1.0, 1.0);
     for (std::size_t i = 0; i < count; ++i) b[i] = u(gen);
+}
+
+// The operations of solve_skyline_block on `rhs` dense columns: per column 2 per non-zero factor
+// above the diagonal in the forward reduction and again in the back substitution, and one
+// division per equation.
+double solve_flops(const varl::fem::Skyline& factors, long rhs) {
+    long nonzero = 0;
+    for (int c = 2; c <= factors.neq; ++c)
+        for (int r = factors.top(c); r < c; ++r)
+            if (factors.k[static_cast<std::size_t>(r + factors.maxa[c] - c - 1)] != 0) ++nonzero;
+    return static_cast<double>(rhs) * (4.0 * static_cast<double>(nonzero) + factors.neq);
+}
+
+// The rate of dgemm (C = A B, square matrices of order n, best of three) of the optimised BLAS in
+// GFLOP/s (2 n^3 operations); 0 when the library is not there. It is loaded by its path, its
+// symbols kept to itself, so that CHOLMOD keeps the system's BLAS.
+double dgemm_gflops(int n) {
+#ifdef VARL_BENCH_OPENBLAS
+    void* lib = dlopen(VARL_BENCH_OPENBLAS, RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr) return 0;
+    // cblas_dgemm(order, transA, transB, M, N, K, alpha, A, lda, B, ldb, beta, C, ldc); row major 101,
+    // no transposition 111.
+    using Dgemm = void (*)(int, int, int, int, int, int, double, const double*, int, const double*, int, double,
+                           double*, int);
+    const auto dgemm = reinterpret_cast<Dgemm>(dlsym(lib, "cblas_dgemm"));
+    if (dgemm == nullptr) return 0;
+    const std::size_t size = static_cast<std::size_t>(n) * n;
+    std::vector<double> a(size), b(size), c(size);
+    fill_block(a.data(), size, 1);
+    fill_block(b.data(), size, 2);
+    const double t = best_of(3, [&] { dgemm(101, 111, 111, n, n, n, 1.0, a.data(), n, b.data(), n, 0.0, c.data(), n); });
+    return 2.0 * n * static_cast<double>(n) * n / t * 1e-9;
+#else
+    (void)n;
+    return 0;
+#endif
 }
 
 void BM_SolverReference(benchmark::State& state) {
@@ -264,6 +416,14 @@ void BM_SolverReference(benchmark::State& state) {
     state.counters["rhs"] = static_cast<double>(rhs);
     state.counters["our_factor_s"] = our_factor;
     state.counters["our_solves_s"] = our_solve;
+    const double flops = solve_flops(factors, rhs), gflops = dgemm_gflops(1024);
+    state.counters["solve_flops"] = flops;
+    state.counters["our_GFLOPs"] = flops / our_solve * 1e-9;
+    if (gflops > 0) {
+        state.counters["dgemm_GFLOPs"] = gflops;
+        state.counters["blas3_bound_s"] = flops / (gflops * 1e9);
+        state.counters["bound_ratio"] = our_solve / (flops / (gflops * 1e9));
+    }
 #ifdef VARL_BENCH_CHOLMOD
     cholmod_common cc;
     cholmod_start(&cc);
@@ -337,11 +497,19 @@ BENCHMARK(BM_SolverReference)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     // Our own options first; the rest go to Google Benchmark.
-    std::vector<char*> rest = varl::bench::take_options(argc, argv, {{"model", &g_model}, {"bin", &g_bin}});
+    std::vector<char*> rest =
+        varl::bench::take_options(argc, argv, {{"model", &g_model}, {"bin", &g_bin}, {"before", &g_before}});
     int n = static_cast<int>(rest.size());
     benchmark::Initialize(&n, rest.data());
     if (benchmark::ReportUnrecognizedArguments(n, rest.data())) return 1;
     std::cout << "model: " << g_model << "\nprograms: " << g_bin << "\n";
+    if (!g_before.empty()) {
+        std::cout << "before: " << g_before << "\n";
+        benchmark::RegisterBenchmark("BM_VarlInDd_Before", BM_VarlInDd_Before)
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond)
+            ->Iterations(3);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::error_code ec;

@@ -10,7 +10,11 @@ tensions its own span tendon with a geometry type of its own: 748 tendon groups 
 types. Every node is a check section (1501 in 151 groups) and, by default, every stage is a check
 stage. The service stage has temperature, settlements, wind, lane and crowd loads and seismic data.
 
-Usage: make_large_model.py OUTPUT [--check-stages N]
+With --elements N (a multiple of 10, at least 100) the same bridge is N elements long, cast 5
+elements a stage (2 + (N - 10)/5 stages); the curves begin after the first and the second third
+of its spans. The default, 1500, is the largest model.
+
+Usage: make_large_model.py OUTPUT [--check-stages N] [--elements N]
 The file is written in GBK, as every data file of the system.
 """
 import argparse
@@ -37,9 +41,20 @@ def times(s):
 
 def radius(e):
     span = (e - 1) // SPAN + 1
-    if span <= 50:
+    if span <= NSPAN // 3:
         return 1.0e20
-    return 800.0 if span <= 100 else -800.0
+    return 800.0 if span <= 2 * NSPAN // 3 else -800.0
+
+
+def set_length(nelem):
+    """Sets the model's element count and what follows from it."""
+    global NELEM, NPOIN, NSPAN, NSTAGE
+    if nelem < 100 or nelem % SPAN != 0:
+        raise SystemExit(f"--elements {nelem}: a multiple of {SPAN}, at least 100")
+    NELEM = nelem
+    NPOIN = NELEM + 1
+    NSPAN = NELEM // SPAN
+    NSTAGE = 2 + (NELEM - FIRST) // STEP
 
 
 def main():
@@ -47,13 +62,15 @@ def main():
     ap.add_argument("output")
     ap.add_argument("--check-stages", type=int, default=NSTAGE,
                     help="number of check stages, spread evenly and always ending with the service stage")
+    ap.add_argument("--elements", type=int, default=NELEM, help="elements of the girder (a multiple of 10)")
     args = ap.parse_args()
+    set_length(args.elements)
     assert stage_of(NELEM) == NSTAGE - 1
 
     out = []
     w = out.append
     w("NEW VERSION")
-    w("; 基准测试模型: 1500 单元, 1501 节点, 150 跨连续箱梁, 300 个施工阶段 (由程序生成)")
+    w(f"; 基准测试模型: {NELEM} 单元, {NPOIN} 节点, {NSPAN} 跨连续箱梁, {NSTAGE} 个施工阶段 (由程序生成)")
     supports = [1 + SPAN * k for k in range(NSPAN + 1)]
     ngroup = NSPAN + 1
     w("; ==== 第一章  控制数据")
@@ -149,7 +166,7 @@ def main():
     w("1 4.24E-4 1.40E-4 1.95E5 1395.0 0.3 0.25 0.0015 0.006 1860.0 1260.0 390.0 1")
     w("; ==== 第九章  施工阶段信息")
     w("2995.0 63.4 0.0")
-    w("2\n150 299")
+    w(f"2\n{NSTAGE // 2} {NSTAGE - 1}")
     for s in range(1, NSTAGE + 1):
         sd, ed = times(s)
         w(f"{s} {sd:.1f} {ed:.1f} 0")

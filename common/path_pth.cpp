@@ -94,7 +94,7 @@ bool write_all(int fd, const char* data, std::size_t size) {
 
 }  // namespace
 
-PathPth read_path_pth(const std::string& file, int min_lines, bool run_values) {
+PathPth read_path_pth(const std::string& file, int min_lines, bool run_values, PathPthLine4 line4) {
     using Kind = PathPthError::Kind;
     // A folder or a device is refused before it is opened: opening a FIFO would wait for a writer.
     struct stat st;
@@ -124,7 +124,7 @@ PathPth read_path_pth(const std::string& file, int min_lines, bool run_values) {
     p.lines_read = count;
     std::string* texts[3] = {&p.program_folder, &p.project_folder, &p.data_file};
     for (int i = 0; i < 3 && i < count; ++i) *texts[i] = std::string(trim_right(lines[i]));
-    if (count >= 4) {
+    if (count >= 4 && line4 == PathPthLine4::Receiver) {
         p.receiver = parse_integer_line(file, 4, lines[3]);
         if (p.receiver < 0 || p.receiver > kMaxReceiver)
             throw PathPthError(file + " line 4: the receiver number " + std::to_string(p.receiver) +

@@ -43,13 +43,19 @@ private:
     int line_;
 };
 
-// Reads path.pth. Lines 1 to 3 are text; line 4 must be a decimal integer (leading blanks
-// allowed) within 0..kMaxReceiver; lines 5 to 8, when present and `run_values` is set, are
+// What the reader makes of line 4: the analysis programs take their receiver number from it; the
+// front end never uses it (it rewrites it with its own number after every run, and a program's
+// rewrite may leave it as asterisks), so for the front end it is skipped and `receiver` stays 0.
+enum class PathPthLine4 { Receiver, Ignored };
+
+// Reads path.pth. Lines 1 to 3 are text; line 4 (unless `line4` is Ignored) must be a decimal
+// integer (leading blanks allowed) within 0..kMaxReceiver; lines 5 to 8, when present and `run_values` is set, are
 // integers with leading blanks skipped (a program that rewrites them passes false, so that a
 // damaged run value never keeps it from repairing the file). Throws PathPthError naming the file
 // and the line when the file is missing or not a regular file, holds fewer than `min_lines` lines,
 // or a number line is not an integer; the file is never read beyond 1 MiB.
-PathPth read_path_pth(const std::string& file, int min_lines = 4, bool run_values = true);
+PathPth read_path_pth(const std::string& file, int min_lines = 4, bool run_values = true,
+                      PathPthLine4 line4 = PathPthLine4::Receiver);
 
 // Writes path.pth anew through a temporary file renamed over it, so that a reader never sees half
 // of it. Lines 1 to 3 are written as given; lines 4 to 8 as "%d".

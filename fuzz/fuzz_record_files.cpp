@@ -10,17 +10,12 @@
 #include <string>
 
 #include "analysis/runtime/files.h"
+#include "fuzz/fuzz_input_file.h"
 
 namespace {
 
-std::string g_path;
-
-void write_input(const uint8_t* data, size_t size) {
-    std::FILE* f = std::fopen(g_path.c_str(), "wb");
-    if (f == nullptr) std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-    std::fclose(f);
-}
+using varl::fuzz::write_input;
+const std::string& g_path = varl::fuzz::input_path();
 
 void read_as_records() {
     try {
@@ -76,10 +71,7 @@ void read_as_stream() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* shm = "/dev/shm";
-    const std::string base = access(shm, W_OK) == 0 ? shm : "/tmp";
-    g_path = base + "/varl-fuzz-records-" + std::to_string(getpid()) + ".bin";
-    std::atexit([] { std::remove(g_path.c_str()); });
+    varl::fuzz::set_up_input_file("records");
     return 0;
 }
 

@@ -20,15 +20,17 @@ if [ ! -f "$example" ]; then
     exit 1
 fi
 
+# The project is made as the front end makes a new one: its folders, the project file, the data-file
+# list, path.pth and DATA/demo-project.dat from the data template of the continuous rigid frame.
+# Another data file (DEMO_DATA) is then added to the project and made the current one.
 rm -rf "$project"
-mkdir -p "$project"/{DATA,TEMP,RESULT,GRAPH}
-data="$project/DATA/$(basename "$example").dat"
-cp "$example" "$data"
-
-# path.pth: program folder, project folder, data file, receiver 0 (no front end waits), run values.
-# Its texts are GBK.
-printf '%s\n%s\n%s\n0\n0\n0\n0\n0\n' "$bin" "$project" "$data" | iconv -f UTF-8 -t GBK >"$project/path.pth" \
-    || { echo "demo: the project path cannot be written in GBK: $project" >&2; exit 1; }
+"$bin/varlw-proj" new --type 3 "$(dirname "$project")" "$(basename "$project")" >/dev/null
+data="$project/DATA/demo-project.dat"
+if ! cmp -s "$example" "$data"; then
+    data="$project/DATA/$(basename "$example").dat"
+    cp "$example" "$data"
+    "$bin/varlw-proj" add "$project" "$data" >/dev/null
+fi
 
 if [ -z "${VARL_ANSWERS:-}" ] && [ -f "$root/examples/demo.answers" ]; then
     export VARL_ANSWERS="$root/examples/demo.answers"

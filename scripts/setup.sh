@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsuitesparse-dev
+  libsuitesparse-dev libopenblas0-serial
   clang libclang-rt-14-dev
   gfortran
   python3 python3-numpy python3-scipy
@@ -32,4 +32,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # OpenBLAS is for the benchmark's dgemm bound only (it loads the library by its path). Its package
+  # makes itself the system's BLAS and LAPACK; the reference ones stay, as CHOLMOD, numpy and
+  # scipy were set up and measured with them.
+  if [[ " ${missing[*]} " == *" libopenblas0-serial "* ]]; then
+    arch="$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)"
+    for lib in blas lapack; do
+      ref="/usr/lib/$arch/$lib/lib$lib.so.3"
+      if [ -e "$ref" ]; then $SUDO update-alternatives --set "lib$lib.so.3-$arch" "$ref" >/dev/null; fi
+    done
+  fi
 fi

@@ -15,12 +15,19 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/fem/element.h"
 #include "analysis/runtime/files.h"
 
 namespace varl::fem {
+
+// The chain names of the files (the project folder's suffix, resolved by RunContext::file).
+// ElementMatrixFile.
+inline constexpr std::string_view kElementMatrixFileName = "\\temp\\esm25";
+// ElementBlockFile.
+inline constexpr std::string_view kElementBlockFileName = "\\temp\\esm20";
 
 inline long joint_member_record(int nelem, int joint, int member) {
     return static_cast<long>(nelem) + 3L * (joint - 1) + (member - 1);

@@ -5,6 +5,7 @@
 
 #include "analysis/fem/element_files.h"
 #include "analysis/fem/transform.h"
+#include "analysis/mechanics/box_section.h"
 #include "analysis/runtime/format.h"
 
 namespace varl::fem {
@@ -150,6 +151,10 @@ void apply_element_loads(const StageLoads& s, LoadTargets t, const Model& model,
         const bool deck = in_list(el.i, model.deck_nodes) && in_list(el.j, model.deck_nodes);
         double F[32] = {}, F2[32] = {};
         bool any = false, node_placed = false;
+        // A box girder's cantilevers load its distortion by their own lever.
+        const bool box = el.si <= n.n_girder && n.ncell >= 1 && n.ncell <= 99;
+        const mechanics::DistortionLever la = box ? mechanics::distortion_lever(a.t, a.g) : mechanics::DistortionLever{};
+        const mechanics::DistortionLever lb = box ? mechanics::distortion_lever(b.t, b.g) : mechanics::DistortionLever{};
 
         // Self weight and diaphragm weights of a member new in the stage.
         const double gamma = mat.gamma;
@@ -160,13 +165,19 @@ void apply_element_loads(const StageLoads& s, LoadTargets t, const Model& model,
             // Every member, solid ones too, takes its weight along its length: lumping it at
             // the ends would drop the fixed-end moments of a horizontal or inclined member.
             const double dIy = (b.p[2] - static_cast<double>(a.p[2])) / (2 * R);
+            // The distortion: Iy with the cantilevers at their own lever.
+            const double ida = mechanics::distortion_weight_moment(a.p[2], la, a.t);
+            const double idb = mechanics::distortion_weight_moment(b.p[2], lb, b.t);
+            const double eps_d = eps + (mean(a.p[2], b.p[2]) - (ida + idb) / 2) / Am / R;
+            const double dId = (idb - ida) / (2 * R);
             add_gauss_loads(w, L, F, [&](const GaussPoint& gp, double* q) {
                 const double wx = Am * gamma + gp.xi * dA * gamma;
                 const double P = wx * gp.weight * L / 2;
                 const double ex = wx != 0 ? eps - gamma * gp.xi * dIy / wx : eps;
+                const double ex_d = wx != 0 ? eps_d - gamma * gp.xi * dId / wx : eps_d;
                 q[0] = c1 * P;
                 q[3] = c2 * P;
-                q[6] = ex * c2 * P;
+                q[6] = ex_d * c2 * P;
                 q[8] = ex * c2 * P;
             });
             any = true;
@@ -213,11 +224,12 @@ void apply_element_loads(const StageLoads& s, LoadTargets t, const Model& model,
         // later on the deck members new in their stage.
         if (deck && std::fabs(s.q2) >= 1.0e-5 && s.t_next > s.date2 &&
             (s.t_start <= s.date2 || in_list(e, s.self_weight))) {
+            const double ex2_d = (la(s.ex2) + lb(s.ex2)) / 2;
             add_gauss_loads(w, L, F, [&](const GaussPoint& gp, double* q) {
                 const double P = s.q2 * gp.weight * L / 2;
                 q[0] = c1 * P;
                 q[3] = c2 * P;
-                q[6] = s.ex2 * c2 * P;
+                q[6] = ex2_d * c2 * P;
                 q[8] = s.ex2 * c2 * P;
             });
             any = true;

@@ -50,7 +50,13 @@ struct LoadTargets {
 };
 
 // Self weight and diaphragm weights of the new members, the element loads and the second-phase
-// dead load of every member of the stage list. An element load with a type outside 1..18, or
+// dead load of every member of the stage list. The second-phase dead load q2 at its eccentricity
+// ex2 twists the member with Mz = ex2 q2 and, on a box girder, loads its distortion with
+// Md = d(ex2) q2, the lever of mechanics::distortion_lever (the deck's turn in the unit distortion
+// mode times e between the webs; a cantilever turns with the web-top corner of the transverse
+// frame). The self weight of a member curved in
+// plan acts at the offset -Iy / (A R) for the twist and -Id / (A R) for the distortion
+// (distortion_weight_moment); the element loads of the stage give Mz and Md themselves. An element load with a type outside 1..18, or
 // placed outside its member (ZPQ < 0 or more than 0.001 beyond its length), throws FemError naming
 // the stage, the member and the load. Loads of members not in the list are ignored.
 void apply_element_loads(const StageLoads& s, LoadTargets t, const Model& model, ElementWork& w,

@@ -1,5 +1,7 @@
 #include "analysis/fem/model.h"
 
+#include <algorithm>
+
 namespace varl::fem {
 
 namespace {
@@ -41,6 +43,22 @@ const SectionType& Model::section(int s, int e) const {
 const SupportType& Model::support_type(int t, int support) const {
     return at(support_types, t < 0 ? -t : t, "support type",
               " (support " + std::to_string(support) + ")");
+}
+
+SupportIndex support_index(std::span<const Support> supports, int npoin) {
+    SupportIndex x;
+    const std::size_t n = static_cast<std::size_t>(std::max(npoin, 0));
+    x.start.assign(n + 1, 0);
+    auto in_range = [&](const Support& s) { return s.node >= 1 && static_cast<std::size_t>(s.node) <= n; };
+    for (const Support& s : supports)
+        if (in_range(s)) ++x.start[static_cast<std::size_t>(s.node)];
+    for (std::size_t k = 1; k <= n; ++k) x.start[k] += x.start[k - 1];
+    x.at.resize(static_cast<std::size_t>(x.start[n]));
+    std::vector<int> next(x.start.begin(), x.start.end() - 1);
+    for (std::size_t k = 0; k < supports.size(); ++k)
+        if (in_range(supports[k]))
+            x.at[static_cast<std::size_t>(next[static_cast<std::size_t>(supports[k].node - 1)]++)] = static_cast<int>(k);
+    return x;
 }
 
 }  // namespace varl::fem

@@ -116,6 +116,10 @@ struct Model {
     std::span<const int> deck_nodes;  // IPDEK: first and last entries are the girder's end nodes
     std::span<const Diaphragm> diaphragms;
     SectionCounts counts;
+    // The supports at each node, when the model's owner has made the index (support_index): those
+    // of node n, 0-based in ascending order, at supports_at[supports_start[n - 1] ..
+    // supports_start[n] - 1]. Empty: the routines look through all supports.
+    std::span<const int> supports_start, supports_at;
 
     int nelem() const { return static_cast<int>(elements.size()); }
     int npoin() const { return static_cast<int>(nodes.size()); }
@@ -126,6 +130,13 @@ struct Model {
     const SectionType& section(int s, int element) const;
     const SupportType& support_type(int t, int support) const;
 };
+
+// The index of Model::supports_start and supports_at for nodes 1..npoin (supports at other nodes
+// are left out).
+struct SupportIndex {
+    std::vector<int> start, at;
+};
+SupportIndex support_index(std::span<const Support> supports, int npoin);
 
 // Whether record r (first <= s < end) is active in stage s.
 inline bool active_in(int first, int end, int stage) { return first <= stage && stage < end; }

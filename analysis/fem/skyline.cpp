@@ -338,68 +338,115 @@ void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int 
         for (int j = sky.top(i); j < i; ++j) b[j - 1] -= K(j, i) * b[i - 1];
 }
 
+namespace {
+
+// Columns of a block swept together by the kernels below: kChunk lane groups (64 columns), each
+// an independent chain of operations, so that the multiply-subtracts of several groups are in
+// flight at once. Every column still receives its operations in the order of the scalar solve.
+constexpr std::size_t kChunk = 8;
+
+// x(i) = x(i) s - f_0 x(r_0) - f_1 x(r_1) - ... over the columns [0, m) of row xi, the terms in
+// order, the same operations in every column (a zero factor adds nothing and is skipped); s = 1/d
+// as a division by d when `divide`. term(t) gives the factor f_t and the row x(r_t). kChunk groups
+// of kLanes columns are kept in registers over the sum.
+template <class Term>
+[[gnu::always_inline]] inline void update_row(double* xi, std::size_t m, int count, bool divide, double d, Term term) {
+    const std::size_t chunked = m - m % (kChunk * kLanes), wide = m - m % kLanes;
+    for (std::size_t r = 0; r < chunked; r += kChunk * kLanes) {
+        Lanes acc[kChunk], x;
+#pragma GCC unroll 8
+        for (std::size_t g = 0; g < kChunk; ++g) {
+            load_lanes(acc[g], xi + r + g * kLanes);
+            if (divide) acc[g] /= d;
+        }
+        for (int t = 0; t < count; ++t) {
+            const auto [f, xj] = term(t);
+            if (f == 0) continue;
+#pragma GCC unroll 8
+            for (std::size_t g = 0; g < kChunk; ++g) {
+                load_lanes(x, xj + r + g * kLanes);
+                acc[g] -= f * x;
+            }
+        }
+#pragma GCC unroll 8
+        for (std::size_t g = 0; g < kChunk; ++g) store_lanes(xi + r + g * kLanes, acc[g]);
+    }
+    for (std::size_t r = chunked; r < wide; r += kLanes) {
+        Lanes acc, x;
+        load_lanes(acc, xi + r);
+        if (divide) acc /= d;
+        for (int t = 0; t < count; ++t) {
+            const auto [f, xj] = term(t);
+            if (f == 0) continue;
+            load_lanes(x, xj + r);
+            acc -= f * x;
+        }
+        store_lanes(xi + r, acc);
+    }
+    for (std::size_t r = wide; r < m; ++r) {
+        double acc = xi[r];
+        if (divide) acc /= d;
+        for (int t = 0; t < count; ++t) {
+            const auto [f, xj] = term(t);
+            if (f != 0) acc -= f * xj[r];
+        }
+        xi[r] = acc;
+    }
+}
+
+// The forward reduction, the division by the pivots and the back substitution of
+// solve_skyline_block on rows first..n (the rows above `first` are zero); compiled for the
+// processor's widest vectors (the element-wise operations round alike on every one).
+__attribute__((target_clones("avx512f", "avx2", "default")))
+void sweep_block(const Skyline& sky, double* b, std::size_t m, int first, PivotText text) {
+    const int n = sky.neq;
+    auto row = [&](int i) { return b + static_cast<std::size_t>(i - 1) * m; };
+    // Forward reduction: x(i) -= L(i, j) x(j) for the factors of column i above its diagonal, one
+    // after another in order of j, in every column of the block alike (so a column's result does
+    // not depend on the block it is solved in); zero factors add nothing and are skipped.
+    for (int i = std::max(2, first); i <= n; ++i) {
+        const int j0 = std::max(sky.top(i), first);
+        const double* l = &sky.k[static_cast<std::size_t>(j0 + sky.maxa[i] - i - 1)];  // L(j0.., i)
+        const double* xj0 = row(j0);
+        update_row(row(i), m, i - j0, false, 1.0, [&](int t) {
+            return std::pair<double, const double*>{l[t], xj0 + static_cast<std::size_t>(t) * m};
+        });
+    }
+    for (int i = 1; i <= n; ++i) {
+        const double d = sky.k[static_cast<std::size_t>(sky.maxa[i] - 1)];
+        if (!(d >= 0.001)) pivot_error(2, i, d, text);
+    }
+    // Division and back substitution row by row, from the last: x(j) = x(j) / D(j) - sum_i L(j, i)
+    // x(i) over the columns i > j whose profile reaches row j, in descending order of i, the
+    // order in which a column-by-column back substitution (x(j) -= L(i, j) x(i) for
+    // i = n, n - 1, ...) applies them. No column reaches further up than the half-bandwidth.
+    int reach = 0;
+    for (int i = 2; i <= n; ++i) reach = std::max(reach, i - sky.top(i));
+    std::vector<std::pair<double, const double*>> terms;
+    terms.reserve(static_cast<std::size_t>(reach));
+    for (int j = n; j >= 1; --j) {
+        terms.clear();
+        for (int i = std::min(n, j + reach); i > j; --i)
+            if (sky.top(i) <= j) terms.push_back({sky.k[static_cast<std::size_t>(j + sky.maxa[i] - i - 1)], row(i)});
+        update_row(row(j), m, static_cast<int>(terms.size()), true, sky.k[static_cast<std::size_t>(sky.maxa[j] - 1)],
+                   [&](int t) { return terms[static_cast<std::size_t>(t)]; });
+    }
+}
+
+}  // namespace
+
 void solve_skyline_block(const Skyline& sky, std::span<double> b, int nrhs, PivotText text) {
     const int n = sky.neq;
     const std::size_t m = static_cast<std::size_t>(nrhs > 0 ? nrhs : 0);
     if (m == 0) return;
     if (b.size() < static_cast<std::size_t>(n) * m)
         throw FemError({" solver block shorter than the " + std::to_string(n) + " equations"});
-    auto K = [&](int r, int c) { return sky.k[r + sky.maxa[c] - c - 1]; };
     auto row = [&](int i) { return b.data() + static_cast<std::size_t>(i - 1) * m; };
     // The rows above the first non-zero one stay zero in the forward reduction, and add nothing
     // to the rows below: it starts there (the influence loads are local to a member or a node).
     int first = 1;
     while (first <= n && std::all_of(row(first), row(first) + m, [](double v) { return v == 0; })) ++first;
-    // Forward reduction: x(i) -= sum_j L(i, j) x(j), the factors of column i above its diagonal,
-    // taken in order of j for every column of the block (so each column is reduced exactly as
-    // mode 3 reduces it); eight columns at a time are kept in registers over the sum.
-    const std::size_t wide = m - m % kLanes;
-    for (int i = std::max(2, first); i <= n; ++i) {
-        double* xi = row(i);
-        const int j0 = std::max(sky.top(i), first);
-        const double* l = &sky.k[static_cast<std::size_t>(j0 + sky.maxa[i] - i - 1)];  // L(j0.., i)
-        const int count = i - j0;
-        for (std::size_t r = 0; r < wide; r += kLanes) {
-            Lanes acc, xj;
-            load_lanes(acc, xi + r);
-            for (int t = 0; t < count; ++t) {
-                if (l[t] == 0) continue;
-                load_lanes(xj, row(j0 + t) + r);
-                acc -= l[t] * xj;
-            }
-            store_lanes(xi + r, acc);
-        }
-        for (std::size_t r = wide; r < m; ++r)
-            for (int t = 0; t < count; ++t)
-                if (l[t] != 0) xi[r] -= l[t] * row(j0 + t)[r];
-    }
-    for (int i = 1; i <= n; ++i) {
-        const double d = K(i, i);
-        if (!(d >= 0.001)) pivot_error(2, i, d, text);
-        double* xi = row(i);
-        for (std::size_t r = 0; r < m; ++r) xi[r] /= d;
-    }
-    // Back substitution column by column of the profile: x(j) -= L(i, j) x(i), j above i.
-    for (int i = n; i >= 2; --i) {
-        const double* xi = row(i);
-        const int j0 = sky.top(i);
-        const double* l = &sky.k[static_cast<std::size_t>(j0 + sky.maxa[i] - i - 1)];
-        const int count = i - j0;
-        for (std::size_t r = 0; r < wide; r += kLanes) {
-            Lanes v, x;
-            load_lanes(v, xi + r);
-            for (int t = 0; t < count; ++t) {
-                if (l[t] == 0) continue;
-                double* xj = row(j0 + t) + r;
-                load_lanes(x, xj);
-                x -= l[t] * v;
-                store_lanes(xj, x);
-            }
-        }
-        for (std::size_t r = wide; r < m; ++r)
-            for (int t = 0; t < count; ++t)
-                if (l[t] != 0) row(j0 + t)[r] -= l[t] * xi[r];
-    }
+    sweep_block(sky, b.data(), m, first, text);
 }
 
 void prescribed_dof_load(Skyline& sky, std::span<const char> in_range, int q, SparseColumn& w) {

@@ -30,11 +30,22 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/files/codec_support.h"
 
 namespace varl::files {
+
+// The chain names of the files (the project folder's suffix, resolved by RunContext::file).
+// CheckInputFile.
+inline constexpr std::string_view kCheckInputFileName = "\\temp\\in-sechk.019";
+// CheckStageListFile.
+inline constexpr std::string_view kCheckStageListFileName = "\\temp\\in-insta.036";
+// CheckPointGeometryFile.
+inline constexpr std::string_view kCheckPointGeometryFileName = "\\temp\\in-sechk.023";
+// CheckEstimateFile (the reinforcement-estimate data of estimate mode; no codec yet).
+inline constexpr std::string_view kCheckEstimateFileName = "\\temp\\in-sechk.008";
 
 struct CheckPair {
     std::int32_t ielem = 0, inode = 0;

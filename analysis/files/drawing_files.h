@@ -26,11 +26,22 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/files/codec_support.h"
 
 namespace varl::files {
+
+// The chain names of the files (the project folder's suffix, resolved by RunContext::file).
+// SketchDataFile.
+inline constexpr std::string_view kSketchDataFileName = "\\temp\\in-d-fig.004";
+// DiagramModelFile.
+inline constexpr std::string_view kDiagramModelFileName = "\\temp\\in-d-fig.005";
+// DiagramElementListFile.
+inline constexpr std::string_view kDiagramElementListFileName = "\\temp\\sta_elem_draw.nub";
+// SectionFigureFile (the section outlines the diagrams draw; its records are written by the input check's section chapter, no codec yet).
+inline constexpr std::string_view kSectionFigureFileName = "\\temp\\in_fig.sec";
 
 struct SketchTendonGroup {
     std::int32_t istlg = 0, istlm = 0, ins = 0, iasm = 0, irmv = 0;

@@ -19,10 +19,10 @@ constexpr long kMaxLines = mechanics::kMaxCheckSections + mechanics::kMaxNodes;
 
 InfluenceLayout influence_layout(InfluenceKind kind) {
     switch (kind) {
-        case InfluenceKind::Forces: return {"\\temp\\FORCESS.LIN", 1, 7};
-        case InfluenceKind::Distortions: return {"\\temp\\distorts.LIN", 1, 1};
-        case InfluenceKind::Displacements: return {"\\temp\\displacs.LIN", 0, 7};
-        case InfluenceKind::Reactions: return {"\\temp\\reactios.lin", 0, 7};
+        case InfluenceKind::Forces: return {kInfluenceForcesFileName, 1, 7};
+        case InfluenceKind::Distortions: return {kInfluenceDistortionsFileName, 1, 1};
+        case InfluenceKind::Displacements: return {kInfluenceDisplacementsFileName, 0, 7};
+        case InfluenceKind::Reactions: return {kInfluenceReactionsFileName, 0, 7};
     }
     throw std::invalid_argument("unknown influence file kind");
 }

@@ -29,6 +29,16 @@
 
 namespace varl::files {
 
+// The chain names of the files (the project folder's suffix, resolved by RunContext::file).
+// InfluenceSurfaceFile, section forces.
+inline constexpr std::string_view kInfluenceForcesFileName = "\\temp\\FORCESS.LIN";
+// InfluenceSurfaceFile, distortion.
+inline constexpr std::string_view kInfluenceDistortionsFileName = "\\temp\\distorts.LIN";
+// InfluenceSurfaceFile, displacements.
+inline constexpr std::string_view kInfluenceDisplacementsFileName = "\\temp\\displacs.LIN";
+// InfluenceSurfaceFile, support reactions.
+inline constexpr std::string_view kInfluenceReactionsFileName = "\\temp\\reactios.lin";
+
 enum class InfluenceKind { Forces, Distortions, Displacements, Reactions };
 
 struct InfluenceLayout {

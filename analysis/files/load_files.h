@@ -32,11 +32,18 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/files/codec_support.h"
 
 namespace varl::files {
+
+// The chain names of the files (the project folder's suffix, resolved by RunContext::file).
+// LiveLoadInputFile.
+inline constexpr std::string_view kLiveLoadInputFileName = "\\temp\\in-live.002";
+// DynamicsInputFile.
+inline constexpr std::string_view kDynamicsInputFileName = "\\temp\\1-3.006";
 
 struct DisplacedSupport {
     std::int32_t support = 0;

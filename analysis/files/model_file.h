@@ -44,12 +44,17 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/files/codec_support.h"
 #include "analysis/runtime/files.h"
 
 namespace varl::files {
+
+// The chain names of the files (the project folder's suffix, resolved by RunContext::file).
+// ModelFile.
+inline constexpr std::string_view kModelFileName = "\\temp\\1-2.001";
 
 // The largest number of extra chapter-1 values after the 14 counts.
 inline constexpr int kMaxHeaderExtras = 20;

@@ -20,12 +20,19 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/files/codec_support.h"
 #include "analysis/runtime/files.h"
 
 namespace varl::files {
+
+// The chain names of the files (the project folder's suffix, resolved by RunContext::file).
+// SectionGeometryFile.
+inline constexpr std::string_view kSectionGeometryFileName = "\\temp\\1-2.003";
+// SectionPropertyFile.
+inline constexpr std::string_view kSectionPropertyFileName = "\\temp\\1-2.004";
 
 struct SectionGeometryRecord {
     std::array<std::array<float, 10>, 4> sp{};  // SP1..SP4 at stress points 1..10

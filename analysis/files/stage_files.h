@@ -64,12 +64,29 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/files/codec_support.h"
 #include "analysis/runtime/files.h"
 
 namespace varl::files {
+
+// The chain names of the files (the project folder's suffix, resolved by RunContext::file).
+// StageForceFile.
+inline constexpr std::string_view kStageForceFileName = "\\temp\\sta-forc.012";
+// StageForceAuxFile.
+inline constexpr std::string_view kStageForceAuxFileName = "\\temp\\sta-forc.31";
+// StageFigureFile.
+inline constexpr std::string_view kStageFigureFileName = "\\temp\\sta-figc.017";
+// CheckSectionFile.
+inline constexpr std::string_view kCheckSectionFileName = "\\temp\\sta-seck.020";
+// CheckSectionPrestressFile.
+inline constexpr std::string_view kCheckSectionPrestressFileName = "\\temp\\sta-seck.021";
+// CheckSectionTendonFile.
+inline constexpr std::string_view kCheckSectionTendonFileName = "\\temp\\sta-seck.022";
+// CheckSectionStageFile.
+inline constexpr std::string_view kCheckSectionStageFileName = "\\temp\\sta-seck.029";
 
 // Mx, N, Qy, Qx, My, Mz, Md.
 using SectionForces = std::array<float, 7>;

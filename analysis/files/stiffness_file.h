@@ -13,9 +13,14 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varl::files {
+
+// The chain names of the files (the project folder's suffix, resolved by RunContext::file).
+// StiffnessMatrixFile.
+inline constexpr std::string_view kStiffnessMatrixFileName = "\\temp\\2-3.007";
 
 struct StiffnessMatrixFile {
     std::vector<double> skyline;             // MAXA(NEQ) terms

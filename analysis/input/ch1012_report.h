@@ -1,5 +1,5 @@
-// Small helpers of the readers of chapters 10 to 12: report lines from UTF-8 literals and Fortran
-// formats, free-format reads into whole arrays, and the fatal data error with one message line.
+// Small helpers of the readers of chapters 10 to 12: free-format reads into whole arrays and the
+// fatal data error with one message line (their report lines go through writer(run)).
 #pragma once
 
 #include <cstdint>
@@ -12,47 +12,10 @@
 #include "analysis/input/checks.h"
 #include "analysis/input/grammar.h"
 #include "analysis/input/input_run.h"
-#include "analysis/runtime/format.h"
+#include "analysis/program/report.h"
 #include "common/gbk.h"
 
 namespace varl::input::ch1012 {
-
-// A report line given in UTF-8.
-inline void text(InputRun& run, std::string_view utf8) {
-    report_line(run, gbk(utf8));
-}
-
-// Report lines through a Fortran format (one per record of the format).
-inline void out(InputRun& run, std::string_view format, std::span<const FmtItem> items) {
-    report_line(run, fformat(format, items));
-}
-inline void out(InputRun& run, std::string_view format, std::initializer_list<FmtItem> items) {
-    report_line(run, fformat(format, items));
-}
-
-// A label in UTF-8 as a text item of a format.
-inline FmtItem label(std::string_view utf8) {
-    return FmtItem(gbk(utf8));
-}
-
-template <class T>
-std::vector<FmtItem> items_of(std::span<const T> values) {
-    std::vector<FmtItem> v;
-    v.reserve(values.size());
-    for (const T& x : values) v.emplace_back(x);
-    return v;
-}
-
-// Values written through a repeated format, lines of `per_line`; an empty list gives one empty
-// line, as a formatted write of an empty list does.
-template <class T>
-void out_values(InputRun& run, std::string_view format, std::span<const T> values) {
-    if (values.empty()) {
-        report_line(run, "");
-        return;
-    }
-    out(run, format, items_of(values));
-}
 
 // Reads one free-format list into every element of the arrays given, in order.
 inline void read_into(InputRun& run, std::span<std::int32_t> ints) {

@@ -69,14 +69,14 @@ VehicleCounts fixed_vehicle_counts(std::int32_t type) {
     const ControlData& c = run.control;
     report_line(run, "");
     report_line(run, "");
-    text(run, "***各截面类型的节线(由程序自动转换生成)");
+    writer(run).text("***各截面类型的节线(由程序自动转换生成)");
     report_line(run, "");
     for (int k = 1; k <= c.nsect; ++k) {
         const std::vector<NodeLine> lines = section_type_node_lines(run, k);
         report_line(run, "");
-        out(run, "(A,I5)", {std::string(" ISECT"), k});
+        writer(run).line("(A,I5)", {std::string(" ISECT"), k});
         report_line(run, "           BX             HY");
-        for (const NodeLine& l : lines) out(run, "(2F15.3)", {l.width, l.depth});
+        for (const NodeLine& l : lines) writer(run).line("(2F15.3)", {l.width, l.depth});
     }
     run.report.flush();
     RunFiles::remove_all_begun();
@@ -87,7 +87,7 @@ VehicleCounts fixed_vehicle_counts(std::int32_t type) {
 void read_support_displacements(RunState& run, RecordFile& file, ServiceLoadTables& t) {
     const ControlData& c = run.control;
     const SupportTables& supports = run.supports;
-    text(run, " 10.3 支座位移信息");
+    writer(run).text(" 10.3 支座位移信息");
     check_table_end(run);
     std::int32_t ndispt = 0;
     read_list(run, {&ndispt});
@@ -133,11 +133,11 @@ void read_support_displacements(RunState& run, RecordFile& file, ServiceLoadTabl
         }
         files::write_live_load_displacements(file, t.idispt, fact_creep, displaced);
     }
-    out(run, "(A,I5)", {std::string(" NDISPT="), static_cast<std::int32_t>(kept.size())});
+    writer(run).line("(A,I5)", {std::string(" NDISPT="), static_cast<std::int32_t>(kept.size())});
     report_line(run, " NJDISPT,U,V,W");
     for (std::int32_t i : kept) {
         const std::size_t b = 3 * static_cast<std::size_t>(i);
-        out(run, "(I5,3F15.4)", {node[static_cast<std::size_t>(i)], uvw[b], uvw[b + 1], uvw[b + 2]});
+        writer(run).line("(I5,3F15.4)", {node[static_cast<std::size_t>(i)], uvw[b], uvw[b + 1], uvw[b + 2]});
     }
 }
 
@@ -170,20 +170,20 @@ void read_user_vehicle(InputRun& run, RecordFile& file, std::int32_t type) {
     if (!spacings.empty()) read_into(run, spacings);
 
     report_line(run, "");
-    text(run, " 自定义活载信息");
-    out(run, "(A,I3)", {label(" 活载类型: "), type});
-    out(run, "(A,I3)", {std::string("  NSPLD="), n.loads});
+    writer(run).text(" 自定义活载信息");
+    writer(run).line("(A,I3)", {program::label(" 活载类型: "), type});
+    writer(run).line("(A,I3)", {std::string("  NSPLD="), n.loads});
     report_line(run, " (PSPLD(i),i=1,NSPLD)");
-    out_values<float>(run, "(5F15.3)", loads);
+    writer(run).values<float>("(5F15.3)", loads);
     // Every axle load is tested (a heavy last axle is as doubtful as any other).
     if (std::any_of(loads.begin(), loads.end(), [](float p) { return p > kAxleLoadLimit; })) {
-        text(run, " 警告：自定义荷载轴重大于500kN");
+        writer(run).text(" 警告：自定义荷载轴重大于500kN");
         run.warning_flag = 1;
     }
     report_line(run, " (DISTS(i),i=1,NSPLDD)");
-    out_values<float>(run, "(5F15.3)", spacings);
+    writer(run).values<float>("(5F15.3)", spacings);
     if (std::any_of(spacings.begin(), spacings.end(), [](float d) { return d > kAxleSpacingLimit; })) {
-        text(run, " 警告：自定义荷载间距大于20m");
+        writer(run).text(" 警告：自定义荷载间距大于20m");
         run.warning_flag = 1;
     }
     files::write_live_load_vehicle(file, loads, spacings);
@@ -202,8 +202,8 @@ void read_deck_spans(RunState& run, RecordFile& file) {
         // The live loading reads the span record whenever a case of type 11 to 16 is given; a run
         // without it cannot be reported as complete, so the error ends the run.
         report_line(run, "");
-        text(run, "  错误！12.7 桥面分跨节点数和节点号及车辆/车道荷载标志");
-        text(run, "        数据 NPSPRT,IsTruckOrLane 不正确");
+        writer(run).text("  错误！12.7 桥面分跨节点数和节点号及车辆/车道荷载标志");
+        writer(run).text("        数据 NPSPRT,IsTruckOrLane 不正确");
         fatal(run, " 桥面分跨数据行应有1个或2个数值(NPSPRT 或 NPSPRT,IsTruckOrLane), 实有" + num(count) +
                        "个" + at_next_line(run));
     }
@@ -218,15 +218,15 @@ void read_deck_spans(RunState& run, RecordFile& file) {
     std::vector<std::int32_t> nodes(static_cast<std::size_t>(npsprt));
     read_into(run, nodes);
     report_line(run, "");
-    text(run, " 12.7桥面分跨节点数和节点号及车辆/车道荷载标志");
-    out(run, "(A,I3)", {std::string(" NPSPRT="), npsprt});
+    writer(run).text(" 12.7桥面分跨节点数和节点号及车辆/车道荷载标志");
+    writer(run).line("(A,I3)", {std::string(" NPSPRT="), npsprt});
     report_line(run, " NJSPRT(I),I=1,NPSPRT:");
-    out_values<std::int32_t>(run, "(10I5)", nodes);
+    writer(run).values<std::int32_t>("(10I5)", nodes);
     report_line(run, "");
-    out(run, "(A,I4)", {label("  车辆/车道荷载标志IsTruckOrLane="), truck_or_lane});
-    text(run, "   注： =1 表示按车辆荷载加载；");
-    text(run, "        =2 表示按车道荷载加载；");
-    text(run, "        =3 表示按两种荷载加载然后取最大值。");
+    writer(run).line("(A,I4)", {program::label("  车辆/车道荷载标志IsTruckOrLane="), truck_or_lane});
+    writer(run).text("   注： =1 表示按车辆荷载加载；");
+    writer(run).text("        =2 表示按车道荷载加载；");
+    writer(run).text("        =3 表示按两种荷载加载然后取最大值。");
     // The span nodes become positions in the deck-node list, which the live loading indexes.
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const auto it = std::find(m.deck_nodes.begin(), m.deck_nodes.end(), nodes[i]);
@@ -254,10 +254,10 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
 
     // 10.1
     check_table_end(run);
-    text(run, " 10.1 温度变化,支座位移,风载及地震力控制变量");
+    writer(run).text(" 10.1 温度变化,支座位移,风载及地震力控制变量");
     report_line(run, " ITEMP,IDISPT,IWIND,IEARTH");
     read_list(run, {&t.itemp, &t.idispt, &t.iwind, &t.iearth});
-    out(run, "(4I6)", {t.itemp, t.idispt, t.iwind, t.iearth});
+    writer(run).line("(4I6)", {t.itemp, t.idispt, t.iwind, t.iearth});
     // The static analysis reads a displacement record for every IDISPT of 2 or more; a value that
     // writes none would shift every record after it, so only 0, 1 and 2 are taken.
     if (t.idispt < 0 || t.idispt > 2) {
@@ -276,13 +276,13 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
 
     // 10.2, uniform part.
     if (t.itemp > 0) {
-        text(run, " 10.2 温度变化值");
-        text(run, " 均匀温度变化值");
+        writer(run).text(" 10.2 温度变化值");
+        writer(run).text(" 均匀温度变化值");
         report_line(run, "    sT1      sT2");
         read_list(run, {&t.st1, &t.st2});
         if (std::fabs(t.st1) < kSmallTemperature) std::swap(t.st1, t.st2);
         files::write_live_load_temperatures(file, t.st1, t.st2);
-        out(run, "(2F10.2)", {t.st1, t.st2});
+        writer(run).line("(2F10.2)", {t.st1, t.st2});
     }
 
     // A "STOP" line here asks for the node-line listing only.
@@ -297,23 +297,23 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
 
     if (t.itemp == 2) {
         if (n_grade > 0) {
-            text(run, "  非均匀温度变化值");
+            writer(run).text("  非均匀温度变化值");
             report_line(run, "  rT1        rT2");
         } else {
-            text(run, "  非均匀温度变化值和桥面板平均厚度");
+            writer(run).text("  非均匀温度变化值和桥面板平均厚度");
             report_line(run, "  rT1        dH");
         }
         read_list(run, {&t.rt1, &t.rt2});
         files::write_live_load_gradient(file, t.rt1);
-        out(run, "(2F10.2)", {t.rt1, t.rt2});
+        writer(run).line("(2F10.2)", {t.rt1, t.rt2});
     } else if (t.itemp == 3) {
         read_list(run, {&t.rt1});
         t.rt2 = 0.0f;
         // The top temperature goes where the readers take it for any non-uniform temperature.
         files::write_live_load_gradient(file, t.rt1);
-        text(run, "  非均匀温度变化值");
-        out(run, "(A,F10.2)", {std::string("  rT1="), t.rt1});
-        text(run, " 截面温度梯度（桥面温度变化一度时截面沿高度的温度变化值）");
+        writer(run).text("  非均匀温度变化值");
+        writer(run).line("(A,F10.2)", {std::string("  rT1="), t.rt1});
+        writer(run).text(" 截面温度梯度（桥面温度变化一度时截面沿高度的温度变化值）");
         report_line(run, " isect");
         report_line(run, "   (T(iline),i=1,nline)");
         t.node_temperatures.assign(static_cast<std::size_t>(std::max(c.nsect, 0)), {});
@@ -325,25 +325,25 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
             std::vector<ListTarget> targets{&isect};
             for (float& v : temps) targets.emplace_back(&v);
             read_list(run, targets);
-            out(run, "(I10)", {isect});
-            out_values<float>(run, "(10F7.2)", temps);
+            writer(run).line("(I10)", {isect});
+            writer(run).values<float>("(10F7.2)", temps);
         }
     }
 
     // 10.3 to 10.5
     if (t.idispt > 0) read_support_displacements(run, file, t);
     if (t.iwind > 0) {
-        text(run, " 10.4 风载信息");
+        writer(run).text(" 10.4 风载信息");
         report_line(run, " WIND_PRESSURE,H_TRAIN");
         check_table_end(run);
         float pressure = 0, height = 0;
         read_list(run, {&pressure, &height});
         files::write_live_load_wind(file, pressure, height);
-        out(run, "(2F18.3)", {pressure, height});
+        writer(run).line("(2F18.3)", {pressure, height});
     }
 
     check_table_end(run);
-    text(run, " 10.5 活载信息");
+    writer(run).text(" 10.5 活载信息");
     std::int32_t nlvld = 0;
     read_list(run, {&nlvld});
     if (nlvld < 0 || nlvld > kMaxLiveLoadCases) {
@@ -351,7 +351,7 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
                        "之间(荷载组合程序的活载系数表只能容纳" + num(kMaxLiveLoadCases) + "个活载)" +
                        at_line(run));
     }
-    out(run, "(A,I3)", {std::string("  NLVLD="), nlvld});
+    writer(run).line("(A,I3)", {std::string("  NLVLD="), nlvld});
     check_table_end(run);
     report_line(run, " LVLDTP,NPOS");
     report_line(run, " FY,FX,FZ,EX,EY /Factor_impact");
@@ -373,13 +373,13 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
     std::int32_t lane_mark = 1;
     std::vector<files::LiveLoadCase> written_cases;
     for (LiveLoadCase& lc : cases) {
-        out(run, "(2I5)", {lc.type, lc.npos});
+        writer(run).line("(2I5)", {lc.type, lc.npos});
         for (std::int32_t j = 0; j < lc.npos; ++j) {
             const std::size_t b = 5 * static_cast<std::size_t>(j);
-            out(run, "(5F15.4)",
+            writer(run).line("(5F15.4)",
                 {lc.values[b], lc.values[b + 1], lc.values[b + 2], lc.values[b + 3], lc.values[b + 4]});
         }
-        out(run, "(5F15.4)", {lc.impact});
+        writer(run).line("(5F15.4)", {lc.impact});
         std::int32_t written = lc.type;
         if (lc.type == 13 || lc.type == 14) {
             written = lc.type - 2;

@@ -24,7 +24,7 @@ void read_chapter11_dynamics(RunState& run, float q2) {
     const ModelTables& m = run.model;
     const ServiceLoadTables& loads = run.service;
 
-    RecordFile file(run_context().file("\\temp\\1-3.006"), OpenMode::CreateNew);
+    RecordFile file(run_context().file(files::kDynamicsInputFileName), OpenMode::CreateNew);
     files::DynamicsInputFile d;
     d.earthquake = loads.iearth != 0;
     if (!d.earthquake) {
@@ -33,14 +33,14 @@ void read_chapter11_dynamics(RunState& run, float q2) {
         return;
     }
 
-    text(run, " 11.1 需计算的振型数");
+    writer(run).text(" 11.1 需计算的振型数");
     check_table_end(run);
     read_list(run, {&d.nfreq});
     report_line(run, " \tNFREQ=" + fformat("(I4)", {d.nfreq}));
-    text(run, " 11.2 计算参数");
+    writer(run).text(" 11.2 计算参数");
     read_list(run, {&d.nsoil, &d.c1, &d.c2, &d.ld});
     check_table_end(run);
-    out(run, "(A,I1,A,F5.2,A,F5.2,A,I2)",
+    writer(run).line("(A,I1,A,F5.2,A,F5.2,A,I2)",
         {std::string(" NSOIL="), d.nsoil, std::string("  C1="), d.c1, std::string("  C2="), d.c2,
          std::string("  LD="), d.ld});
 

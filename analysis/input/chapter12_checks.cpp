@@ -97,12 +97,12 @@ std::int32_t inode_of(const ModelTables& m, int g) {
 std::vector<std::int32_t> read_check_stages(Chapter12& ch) {
     RunState& run = ch.run;
     const std::int32_t nstage = ch.c.nstage;
-    text(run, " 12.3 验算阶段数");
+    writer(run).text(" 12.3 验算阶段数");
     std::int32_t nchks = 0;
     read_list(run, {&nchks});
-    out(run, "(A,I4)", {std::string(" NCHKS="), nchks});
+    writer(run).line("(A,I4)", {std::string(" NCHKS="), nchks});
     check_table_end(run);
-    text(run, " 12.4 验算阶段号");
+    writer(run).text(" 12.4 验算阶段号");
     if (nchks > nstage) {
         fatal(run, " 验算阶段数 NCHKS=" + num(nchks) + " 大于施工阶段数 NSTAGE=" + num(nstage) +
                        "(验算阶段号须在1至NSTAGE之间且不重复)");
@@ -110,14 +110,14 @@ std::vector<std::int32_t> read_check_stages(Chapter12& ch) {
     std::vector<std::int32_t> stages(ix(std::max(nchks, 0)));
     if (!stages.empty()) read_into(run, stages);
     report_line(run, " nstagchk(i),i=1,nchks)");
-    out_values<std::int32_t>(run, "(10I5)", stages);
+    writer(run).values<std::int32_t>("(10I5)", stages);
 
     // Each check stage is a construction stage, listed once, in ascending order: the copy of the
     // pair lists and every reader take one record per listed stage in stage order.
     bool bad = false;
     for (std::size_t i = 0; i < stages.size(); ++i) {
         if (stages[i] <= 0 || stages[i] > nstage) {
-            text(run, " 错误! 0 >= NSTGCHK(i) 或 > NSTAGE");
+            writer(run).text(" 错误! 0 >= NSTGCHK(i) 或 > NSTAGE");
             report_line(run, error_line(" 第" + num(static_cast<long long>(i) + 1) + "个验算阶段号" +
                                         num(stages[i]) + "不在1至" + num(nstage) + "之间"));
             bad = true;
@@ -131,11 +131,11 @@ std::vector<std::int32_t> read_check_stages(Chapter12& ch) {
     }
     if (bad) fatal(run, " 12.4 验算阶段号有误(见上), 程序停止");
     if (std::find(stages.begin(), stages.end(), nstage) == stages.end()) {
-        text(run, " 警告! 运营阶段没有作为验算阶段,程序自动将其加入");
+        writer(run).text(" 警告! 运营阶段没有作为验算阶段,程序自动将其加入");
         stages.push_back(nstage);
-        out(run, "(A,I3)", {std::string("  nchks="), static_cast<std::int32_t>(stages.size())});
+        writer(run).line("(A,I3)", {std::string("  nchks="), static_cast<std::int32_t>(stages.size())});
         report_line(run, "  (NSTGCHK(i),i=1,NCHKS)");
-        out_values<std::int32_t>(run, "(10I5)", stages);
+        writer(run).values<std::int32_t>("(10I5)", stages);
         run.warning_flag = 1;
     }
     return stages;
@@ -211,7 +211,7 @@ void build_check_sections(Chapter12& ch, int s, const std::vector<std::int32_t>&
         for (const PassingTendon* t : active) point.active.push_back({t->astel, t->ins, t->level, -t->slope, t->istlm});
         for (const PassingTendon& t : geo.passing) point.passing.push_back({t.atube, t.ins, t.level});
         files::write_check_point_geometry(ch.point_geometry, point);
-        out(ch.run, "(A,5I4)",
+        writer(ch.run).line("(A,5I4)",
             {std::string(" istage,ielem,inode,ngs,nkdj"), s, ielem_of(m, g), inode_of(m, g), ngs, nkdj});
         ch.figure(RecordBuilder().i32(ngs).i32(nkdj));
         if (ngs > 0) {
@@ -327,7 +327,7 @@ void section_step(Chapter12& ch, const std::vector<float>& hsg, const std::vecto
             std::vector<float> shape;
             if (loads.itemp != 3) {
                 if (k == 1) {
-                    text(run, " 截面温度梯度（桥面温度变化一度时截面沿高度的温度变化值）");
+                    writer(run).text(" 截面温度梯度（桥面温度变化一度时截面沿高度的温度变化值）");
                     report_line(run, " isect");
                     report_line(run, "   (T(iline),i=1,nline)");
                 }
@@ -341,8 +341,8 @@ void section_step(Chapter12& ch, const std::vector<float>& hsg, const std::vecto
                 }
                 lines = std::move(p.lines);
                 shape = std::move(p.shape);
-                report_line(run, fformat("(I5)", {k}));
-                if (!shape.empty()) out(run, "(5X,10F10.2)", items_of<float>(shape));
+                writer(run).line("(I5)", {k});
+                if (!shape.empty()) writer(run).values<float>("(5X,10F10.2)", shape);
             } else {
                 const std::size_t n = ix(k - 1) < loads.node_temperatures.size()
                                           ? loads.node_temperatures[ix(k - 1)].size()
@@ -368,8 +368,8 @@ void section_step(Chapter12& ch, const std::vector<float>& hsg, const std::vecto
                 t.temperatures = shape;
                 files::write_check_temperature(*ch.output, t);
             }
-            out(run, "(A,2F15.6)", {std::string(" S1,S2,Ttop,Tbot"), r.s1, r.s2});
-            out(run, "(A,2F15.6)",
+            writer(run).line("(A,2F15.6)", {std::string(" S1,S2,Ttop,Tbot"), r.s1, r.s2});
+            writer(run).line("(A,2F15.6)",
                 {std::string(" S1,S2,Ttop,Tbot"), rt1, shape.empty() ? 0.0f : rt1 * shape.back()});
         }
         if (ch.check_mode) {
@@ -396,10 +396,10 @@ void torsion_step(Chapter12& ch) {
     read_list(run, {&akt, &rkt});
     read_list(run, {&azt, &rzt});
     files::write_check_torsion(*ch.output, {akt, rkt, azt, rzt}, w);
-    text(run, " 12.9  抗扭箍筋截面积和强度");
-    out(run, "(A,F15.5,A,F15.3)", {std::string("  AKT="), akt, std::string("    RKT="), rkt});
-    text(run, " 12.10  抗扭纵筋截面积和强度");
-    out(run, "(A,F15.5,A,F15.3)", {std::string("  AZT="), azt, std::string("    RZT="), rzt});
+    writer(run).text(" 12.9  抗扭箍筋截面积和强度");
+    writer(run).line("(A,F15.5,A,F15.3)", {std::string("  AKT="), akt, std::string("    RKT="), rkt});
+    writer(run).text(" 12.10  抗扭纵筋截面积和强度");
+    writer(run).line("(A,F15.5,A,F15.3)", {std::string("  AZT="), azt, std::string("    RZT="), rzt});
 }
 
 }  // namespace
@@ -441,11 +441,11 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
 
     // Common start.
     check_table_end(run);
-    text(run, " 12.1 计算标志");
+    writer(run).text(" 12.1 计算标志");
     std::int32_t ifchk = 0;
     read_list(run, {&ifchk});
     ch.figure(RecordBuilder().i32(ifchk));
-    out(run, "(I3)", {ifchk});
+    writer(run).line("(I3)", {ifchk});
     if (ifchk != 0 && ifchk != 1 && ifchk != 10 && ifchk != 11 && ifchk != -1 && ifchk != -10) {
         fail_data_error(run, {gbk(" xxx错误!  IFCHK=") + fformat("(I5)", {ifchk}) + gbk(" 数值非法.")},
                         ErrorScreen::MarkError);
@@ -453,8 +453,8 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
     ch.ifchk = ifchk;
     ch.check_mode = is_check_mode(ifchk);
     const RunContext& ctx = run_context();
-    ch.check_input.open(ctx.file("\\temp\\in-sechk.019"), OpenMode::CreateNew);
-    ch.estimate.open(ctx.file("\\temp\\in-sechk.008"), OpenMode::CreateNew);
+    ch.check_input.open(ctx.file(files::kCheckInputFileName), OpenMode::CreateNew);
+    ch.estimate.open(ctx.file(files::kCheckEstimateFileName), OpenMode::CreateNew);
 
     // Model tables by index: every check section's element and end are checked once here.
     for (int g = 1; g <= c.npchk; ++g) {
@@ -478,9 +478,9 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
         std::array<float, 5> e{};
         read_into(run, e);
         check_table_end(run);
-        text(run, " 12.2 估筋信息");
-        text(run, " σe,Ra,Rl,FCRACK,ASTEL");
-        out(run, "(5G11.4)", items_of<float>(e));
+        writer(run).text(" 12.2 估筋信息");
+        writer(run).text(" σe,Ra,Rl,FCRACK,ASTEL");
+        writer(run).values<float>("(5G11.4)", e);
         ch.estimate.write(RecordBuilder().i32(ifchk).f32s(e));
         RecordBuilder props;
         props.i32(c.nsect);
@@ -507,28 +507,28 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
 
     check_table_end(run);
     std::int32_t i_vpres = 0;
-    text(run, " 12.5 竖向预应力筋标志");
+    writer(run).text(" 12.5 竖向预应力筋标志");
     read_list(run, {&i_vpres});
-    out(run, "(A,I3)", {std::string(" I_VPRES="), i_vpres});
-    text(run, " 12.6 箍筋信息");
+    writer(run).line("(A,I3)", {std::string(" I_VPRES="), i_vpres});
+    writer(run).text(" 12.6 箍筋信息");
     check_table_end(run);
     float akj = 0, rkj = 0;
     read_list(run, {&akj, &rkj});
     check_table_end(run);
-    out(run, "(A,E15.5,5X,A,E15.5)", {std::string(" Akj="), akj, std::string("Rkj="), rkj});
+    writer(run).line("(A,E15.5,5X,A,E15.5)", {std::string(" Akj="), akj, std::string("Rkj="), rkj});
     std::int32_t vpres_int = 0;
     std::array<float, 8> vpres{};
     if (i_vpres == 1) {
-        text(run, " 12.7 竖向预应力筋信息");
+        writer(run).text(" 12.7 竖向预应力筋信息");
         std::vector<ListTarget> t{&vpres_int};
         for (float& v : vpres) t.emplace_back(&v);
         read_list(run, t);
         std::vector<FmtItem> items{vpres_int};
         for (float v : vpres) items.emplace_back(v);
-        out(run, "(I5,4E15.5/4E15.5)", items);
+        writer(run).line("(I5,4E15.5/4E15.5)", items);
     }
     check_table_end(run);
-    text(run, " 12.8 各类截面上下梗胁距梁顶距离");
+    writer(run).text(" 12.8 各类截面上下梗胁距梁顶距离");
     report_line(run, " ISECT       HSG        HXG");
     {
         const std::int32_t n = std::max(st.nsect_entered, 0);
@@ -537,13 +537,13 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
         for (std::int32_t k = 0; k < n; ++k) {
             hsg.push_back(v[2 * ix(k)]);
             hxg.push_back(v[2 * ix(k) + 1]);
-            out(run, "(I5,2F14.4)", {k + 1, hsg.back(), hxg.back()});
+            writer(run).line("(I5,2F14.4)", {k + 1, hsg.back(), hxg.back()});
         }
     }
 
     // The stage walk.
-    ch.point_geometry.open(ctx.file("\\temp\\in-sechk.023"), OpenMode::CreateNew);
-    ch.stage_list.open(ctx.file("\\temp\\in-insta.036"), OpenMode::CreateNew);
+    ch.point_geometry.open(ctx.file(files::kCheckPointGeometryFileName), OpenMode::CreateNew);
+    ch.stage_list.open(ctx.file(files::kCheckStageListFileName), OpenMode::CreateNew);
     ch.geometry.assign(ix(std::max(c.npchk, 0)), {});
     const std::vector<std::int32_t> paircount = walk_stages(ch, stages);
 

@@ -38,13 +38,6 @@ std::string num(std::int64_t v) {
     return std::to_string(v);
 }
 
-void line(InputRun& run, std::string_view gbk_text) {
-    run.report.write_line(gbk_text);
-}
-void text(InputRun& run, std::string_view utf8_text) {
-    run.report.write_line(gbk(utf8_text));
-}
-
 [[noreturn]] void fail(InputRun& run, const std::string& utf8_text) {
     fail_data_error(run, {error_line(utf8_text)});
 }
@@ -55,18 +48,18 @@ bool all_finite(std::span<const float> v) {
 
 // Echo of outline points as "index X Y", the index counted from `first_index`.
 void echo_point(InputRun& run, int index, float x, float y) {
-    line(run, fformat("(I4,F14.3,F14.3)", {index, x, y}));
+    writer(run).line("(I4,F14.3,F14.3)", {index, x, y});
 }
 
 // The free-form echo of a section type's entered number: list-directed "ISECT=", n.
 void echo_free_number(InputRun& run, std::int32_t n) {
-    line(run, list_write({std::string("ISECT="), n}));
+    writer(run).raw(list_write({std::string("ISECT="), n}));
 }
 
 void echo_property_heading(InputRun& run) {
-    line(run, "");
-    text(run, "           截面部分几何特性");
-    line(run, " ISECT       Yo            A           Ix           Iy");
+    writer(run).blank();
+    writer(run).text("           截面部分几何特性");
+    writer(run).raw(" ISECT       Yo            A           Ix           Iy");
 }
 
 // The message of a failed section computation, for diaphragm types named as such.
@@ -284,9 +277,9 @@ struct GirderRead {
 void read_counts(InputRun& run, ControlData& c, SectionTables& t) {
     std::int32_t ng = 0, ns = 0, ncell = 0;
     read_list(run, {&ng, &ns, &ncell});
-    text(run, " 5.1 主梁截面类型数,实心墩截面类型数及主梁截面形式代码");
-    line(run, "  NSECT_GIRDER  NSECT_SOLID     NCELL");
-    line(run, fformat("(3I12)", {ng, ns, ncell}));
+    writer(run).text(" 5.1 主梁截面类型数,实心墩截面类型数及主梁截面形式代码");
+    writer(run).raw("  NSECT_GIRDER  NSECT_SOLID     NCELL");
+    writer(run).line("(3I12)", {ng, ns, ncell});
 
     if (ncell > 2 && ncell < 100) {
         fail(run, " 主梁截面形式代码NCELL=" + num(ncell) +
@@ -324,13 +317,13 @@ GirderRead read_girder(RunState& run, const ControlData& c, SectionTables& t, in
     run.files.section_figure.write(real_record(v));
     if (t.ncell >= 100) read_list(run, {&g.torsion});
 
-    line(run, fformat("(A,I5)", {std::string(" ISECT="), isect}));
-    line(run, "   I       X1            Y1");
+    writer(run).line("(A,I5)", {std::string(" ISECT="), isect});
+    writer(run).raw("   I       X1            Y1");
     for (int k = 1; k <= t.npt; ++k) echo_point(run, k - 1, o.X(k), o.Y(k));
     if (c.version_flag == 1) {
         float ex1 = 0;
         read_list(run, {&ex1});
-        line(run, fformat("(A,F10.4)", {std::string(" ex1="), ex1}));
+        writer(run).line("(A,F10.4)", {std::string(" ex1="), ex1});
         if (t.ncell < 100) o.X(kOutlinePoints) = ex1;
     }
     return g;
@@ -348,22 +341,22 @@ float type_depth(const SectionTables& t, int s, int nsect_girder) {
 }
 
 void echo_renumbering_table(InputRun& run, const SectionTables& t, std::int32_t nsect) {
-    line(run, "");
-    line(run, "");
-    line(run, std::string(20, ' ') + gbk(" ****  新旧截面几何类型号对照 ****"));
-    line(run, "");
-    text(run, "  说明: 由于梁的曲率对截面某些几何特性有影响, 所以程序");
-    text(run, "        根据不同曲率重新进行截面几何类型编号, 把尺寸相");
-    text(run, "        同但曲率不同的截面作为不同的几何类型. 下面是新");
-    text(run, "        新旧截面几何类型编号的对照表");
-    line(run, "");
-    text(run, "旧编号ISECT(用户输入的编号)   新编号ISECT1(程序重编的编号)");
+    writer(run).blank();
+    writer(run).blank();
+    writer(run).raw(std::string(20, ' ') + gbk(" ****  新旧截面几何类型号对照 ****"));
+    writer(run).blank();
+    writer(run).text("  说明: 由于梁的曲率对截面某些几何特性有影响, 所以程序");
+    writer(run).text("        根据不同曲率重新进行截面几何类型编号, 把尺寸相");
+    writer(run).text("        同但曲率不同的截面作为不同的几何类型. 下面是新");
+    writer(run).text("        新旧截面几何类型编号的对照表");
+    writer(run).blank();
+    writer(run).text("旧编号ISECT(用户输入的编号)   新编号ISECT1(程序重编的编号)");
     for (std::int32_t s = 1; s <= nsect; ++s) {
-        line(run, fformat("(I15,15X,I15)", {t.entered_number(s), s}));
+        writer(run).line("(I15,15X,I15)", {t.entered_number(s), s});
     }
-    line(run, "");
-    line(run, "");
-    line(run, "");
+    writer(run).blank();
+    writer(run).blank();
+    writer(run).blank();
 }
 
 void check_nodes_and_elements(InputRun& run, const ModelTables& m) {
@@ -385,8 +378,7 @@ void check_nodes_and_elements(InputRun& run, const ModelTables& m) {
     }
     std::sort(pairs.begin(), pairs.end());
     for (const auto& [n, k] : pairs) {
-        line(run,
-             gbk(" ???警告: 节点") + fixed_int(n, 4) + gbk(" 与节点") + fixed_int(k, 4) + gbk(" 坐标相同"));
+        writer(run).raw(gbk(" ???警告: 节点") + fixed_int(n, 4) + gbk(" 与节点") + fixed_int(k, 4) + gbk(" 坐标相同"));
         run.warning_flag = 1;
     }
 
@@ -423,7 +415,7 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
     ncell_out = t.ncell;
 
     // 2-3. SectionFigureFile, the entered end types and NSECT.
-    run.files.section_figure.open(run_context().file("\\temp\\in_fig.sec"), OpenMode::CreateNew);
+    run.files.section_figure.open(run_context().file(files::kSectionFigureFileName), OpenMode::CreateNew);
     run.files.section_figure.write(
         RecordBuilder().i32(c.nsect).i32(t.nsect_girder_entered).i32(t.nsect_solid).i32(t.ncell).i32(t.nptu));
     run.files.section_figure.write(RecordBuilder().i32s(m.end_sections));
@@ -431,9 +423,9 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
     t.nsect_entered = c.nsect;
 
     // 4-5. Girder outlines.
-    line(run, "");
-    line(run, "");
-    text(run, " 5.2 主梁截面几何尺寸");
+    writer(run).blank();
+    writer(run).blank();
+    writer(run).text(" 5.2 主梁截面几何尺寸");
     std::vector<GirderRead> girders;
     girders.reserve(idx(t.nsect_girder_entered));
     for (int s = 1; s <= t.nsect_girder_entered; ++s) girders.push_back(read_girder(run, c, t, s));
@@ -472,9 +464,9 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
     segment.ncell = t.ncell;
 
     // 8. Girder properties.
-    line(run, "");
-    text(run, "           截面部分几何特性");
-    line(run, " ISECT       Yo            A           Ix           Iy");
+    writer(run).blank();
+    writer(run).text("           截面部分几何特性");
+    writer(run).raw(" ISECT       Yo            A           Ix           Iy");
     std::vector<float> first_radius(idx(t.nsect_girder) + 1, kStraightMemberRadius);
     std::vector<std::uint8_t> found(idx(t.nsect_girder) + 1, 0);
     for (int e = 1; e <= nelem; ++e) {
@@ -497,7 +489,7 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
         const BoxSectionResult r = compute_checked(run, in);
         write_section_records(run, r, true, "主梁截面类型" + num(old));
         if (s == 1 || old != t.old_number(s - 1)) {
-            line(run, fformat("(I4,4F13.4)", {old, r.level, r.P(5), r.P(6), r.P(7)}));
+            writer(run).line("(I4,4F13.4)", {old, r.level, r.P(5), r.P(6), r.P(7)});
         }
         t.yo(s) = r.level;
         t.area(s) = r.area;
@@ -510,9 +502,9 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
     // 9. Box piers.
     const int pier_kind_ncell = t.ncell < 100 ? t.ncell : -1;
     if (t.nsect_box > 0) {
-        line(run, "");
-        line(run, "");
-        text(run, " 5.3 箱形墩截面几何尺寸");
+        writer(run).blank();
+        writer(run).blank();
+        writer(run).text(" 5.3 箱形墩截面几何尺寸");
         for (int b = 1; b <= t.nsect_box; ++b) {
             SectionOutline& o = t.at(t.nsect_girder + b);
             std::vector<float> v(18, 0.0f);
@@ -528,7 +520,7 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
         for (int b = 1; b <= t.nsect_box; ++b) {
             const int s = t.nsect_girder + b;
             echo_free_number(run, t.entered_number(s));
-            line(run, "   I       X1            Y1");
+            writer(run).raw("   I       X1            Y1");
             for (int k = 1; k <= 13; ++k) echo_point(run, k - 1, t.at(s).X(k), t.at(s).Y(k));
         }
         echo_property_heading(run);
@@ -543,7 +535,7 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
             in.type_number = entered;
             const BoxSectionResult r = compute_checked(run, in);
             write_section_records(run, r, true, "箱形墩截面类型" + num(entered));
-            line(run, fformat("(I4,4F13.4)", {entered, r.level, r.P(5), r.P(6), r.P(7)}));
+            writer(run).line("(I4,4F13.4)", {entered, r.level, r.P(5), r.P(6), r.P(7)});
             t.yo(s) = r.level;
             t.area(s) = r.area;
             t.ix(s) = r.ix;
@@ -554,9 +546,9 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
 
     // 10. Solid piers.
     if (t.nsect_solid > 0) {
-        line(run, "");
-        line(run, "");
-        text(run, " 5.4 实心墩截面几何尺寸");
+        writer(run).blank();
+        writer(run).blank();
+        writer(run).text(" 5.4 实心墩截面几何尺寸");
         std::vector<float> v(2 * idx(t.nsect_solid), 0.0f);
         read_reals(run, v);
         run.files.section_figure.write(real_record(v));
@@ -566,8 +558,8 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
             const float b = v[idx(2 * (k - 1))], h = v[idx(2 * (k - 1) + 1)];
             t.at(s).set(7, b, h);
             echo_free_number(run, entered);
-            line(run, "     B              H");
-            line(run, fformat("(2F15.3)", {b, h}));
+            writer(run).raw("     B              H");
+            writer(run).line("(2F15.3)", {b, h});
             const SolidSection sol = compute_solid_section(b, h, entered);
             if (sol.status != SectionStatus::Ok) fail_data_error(run, {sol.message});
             const files::SolidPierPropertyRecord rec{sol.a, sol.ix, sol.iy, sol.j, sol.wt, sol.gamma, sol.h, sol.b};
@@ -577,10 +569,10 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
             t.yo(s) = h / 2;
             t.area(s) = sol.a;
             t.ix(s) = sol.ix;
-            line(run, "");
-            text(run, "           截面部分几何特性");
-            line(run, " ISECT       A           Ix           Iy");
-            line(run, fformat("(I4,3F13.4)", {entered, sol.a, sol.ix, sol.iy}));
+            writer(run).blank();
+            writer(run).text("           截面部分几何特性");
+            writer(run).raw(" ISECT       A           Ix           Iy");
+            writer(run).line("(I4,3F13.4)", {entered, sol.a, sol.ix, sol.iy});
         }
     }
 
@@ -613,9 +605,9 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
 
     // 17. Diaphragms, behind the section types.
     if (ndiatp > 0) {
-        line(run, "");
-        line(run, "");
-        text(run, " 5.5 横隔板几何尺寸");
+        writer(run).blank();
+        writer(run).blank();
+        writer(run).text(" 5.5 横隔板几何尺寸");
         const int extra = t.nptu > 6 ? t.nptu - 6 : 0;  // points 7..NPTU
         for (int k = 1; k <= ndiatp; ++k) {
             SectionOutline& o = t.at(c.nsect + k);
@@ -632,12 +624,12 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
             SectionOutline& o = t.at(c.nsect + k);
             o.set(5, o.X(3), o.Y(3));
             o.set(6, o.X(3), o.Y(3));
-            line(run, fformat("(A,I5)", {std::string(" IDIA="), k}));
-            line(run, "  I      X1            Y1");
+            writer(run).line("(A,I5)", {std::string(" IDIA="), k});
+            writer(run).raw("  I      X1            Y1");
             int index = 0;
             for (int p = 1; p <= 3; ++p) echo_point(run, index++, o.X(p), o.Y(p));
             for (int p = 7; p <= t.nptu; ++p) echo_point(run, index++, o.X(p), o.Y(p));
-            line(run, fformat("(A,F14.3)", {std::string(" THICK="), o.X(4)}));
+            writer(run).line("(A,F14.3)", {std::string(" THICK="), o.X(4)});
         }
         for (int k = 1; k <= ndiatp; ++k) {
             BoxSectionInput in;

@@ -12,6 +12,7 @@
 
 #include "analysis/input/run_state.h"
 
+#include "analysis/files/scratch_files.h"
 #include "analysis/files/drawing_files.h"
 #include "analysis/files/model_file.h"
 #include "analysis/files/section_files.h"
@@ -419,7 +420,7 @@ float read_chapter9_stages(RunState& run, std::span<const float> deck_plan_angle
 void read_chapter9(RunState& run, ChapterHandoff& handoff) {
     RecordFile& scratch = run.files.stage_scratch;
     if (scratch.is_open()) scratch.close();
-    scratch.open(run_context().file("\\temp\\temp88.tmp"), OpenMode::CreateNew);
+    scratch.open(run_context().file(files::kStageListScratchName), OpenMode::CreateNew);
     const std::vector<float> angles = deck_plan_angles_of_chapter8(run, run.model.deck_element_count);
     handoff.q2 = read_chapter9_stages(run, angles);
 }

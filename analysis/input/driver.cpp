@@ -7,6 +7,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "analysis/files/check_files.h"
+#include "analysis/files/load_files.h"
+#include "analysis/files/model_file.h"
+#include "analysis/files/scratch_files.h"
+#include "analysis/files/section_files.h"
+#include "analysis/program/report.h"
 #include "analysis/files/drawing_files.h"
 #include "analysis/input/checks.h"
 #include "analysis/input/control.h"
@@ -65,12 +71,13 @@ std::string trimmed_title(const char* title) {
 
 const ProgramFiles& input_program_files() {
     static constexpr std::string_view kTemp[] = {
-        "\\temp\\inputdat.tmp",  "\\temp\\1-2.001",      "\\temp\\in-live.002",      "\\temp\\1-2.003",
-        "\\temp\\1-2.004",       "\\temp\\in-d-fig.004", "\\temp\\in-d-fig.005",     "\\temp\\sta_elem_draw.nub",
-        "\\temp\\in_fig.sec",    "\\temp\\temp88.tmp",   "\\temp\\1-3.006",          "\\temp\\in-sechk.019",
-        "\\temp\\in-sechk.008",  "\\temp\\in-sechk.023", "\\temp\\in-insta.036",
+        files::kCleanInputCopyName,       files::kModelFileName,          files::kLiveLoadInputFileName,
+        files::kSectionGeometryFileName,  files::kSectionPropertyFileName, files::kSketchDataFileName,
+        files::kDiagramModelFileName,     files::kDiagramElementListFileName, files::kSectionFigureFileName,
+        files::kStageListScratchName,     files::kDynamicsInputFileName,  files::kCheckInputFileName,
+        files::kCheckEstimateFileName,    files::kCheckPointGeometryFileName, files::kCheckStageListFileName,
     };
-    static constexpr std::string_view kKept[] = {"\\result\\input.chk"};
+    static constexpr std::string_view kKept[] = {program::kInputCheckReportName};
     static const ProgramFiles files{"varl-in", kTemp, kKept};
     return files;
 }
@@ -295,21 +302,21 @@ int run_input_module_with(const ChapterTable& table) {
     run.data_file_name = ctx.data_file;
 
     // 5. The clean copy.
-    run.clean.open(ctx.file("\\temp\\inputdat.tmp"), OpenMode::CreateNew);
+    run.clean.open(ctx.file(files::kCleanInputCopyName), OpenMode::CreateNew);
     make_clean_input_copy(data, run);
     data.close();
 
     // 6. Output files, started empty. The report stays after a stopped run.
-    const std::string model_path = ctx.file("\\temp\\1-2.001");
+    const std::string model_path = ctx.file(files::kModelFileName);
     run.model_file.open(model_path, OpenMode::CreateNew);
-    files.live_load.open(ctx.file("\\temp\\in-live.002"), OpenMode::CreateNew);
-    files.section_geometry.open(ctx.file("\\temp\\1-2.003"), OpenMode::CreateNew);
-    files.section_property.open(ctx.file("\\temp\\1-2.004"), OpenMode::CreateNew);
-    const std::string report_path = ctx.file("\\result\\input.chk");
+    files.live_load.open(ctx.file(files::kLiveLoadInputFileName), OpenMode::CreateNew);
+    files.section_geometry.open(ctx.file(files::kSectionGeometryFileName), OpenMode::CreateNew);
+    files.section_property.open(ctx.file(files::kSectionPropertyFileName), OpenMode::CreateNew);
+    const std::string report_path = ctx.file(program::kInputCheckReportName);
     run.report.open(report_path, OpenMode::CreateNew);
     RunFiles::finished(report_path);
-    files.sketch.open(ctx.file("\\temp\\in-d-fig.004"), OpenMode::CreateNew);
-    files.diagram_model.open(ctx.file("\\temp\\in-d-fig.005"), OpenMode::CreateNew);
+    files.sketch.open(ctx.file(files::kSketchDataFileName), OpenMode::CreateNew);
+    files.diagram_model.open(ctx.file(files::kDiagramModelFileName), OpenMode::CreateNew);
 
     // 7-8. Report head and version header.
     write_report_head(run.report, run.data_file_name);
@@ -343,7 +350,7 @@ int run_input_module_with(const ChapterTable& table) {
     run.report.write_line("END");
 
     // 12-13. Trailing sections.
-    RecordFile element_list(ctx.file("\\temp\\sta_elem_draw.nub"), OpenMode::CreateNew);
+    RecordFile element_list(ctx.file(files::kDiagramElementListFileName), OpenMode::CreateNew);
     const ElementDrawList list = read_trailing_sections(run, table, handoff, c.nelem);
 
     // 14. End texts.
@@ -357,7 +364,7 @@ int run_input_module_with(const ChapterTable& table) {
 
     // 16. Close the files; scratch files go.
     run.clean.close_and_delete();
-    remove_file(ctx.file("\\temp\\temp88.tmp"));
+    remove_file(ctx.file(files::kStageListScratchName));
     run.report.close();
     files.live_load.close();
     files.section_geometry.close();

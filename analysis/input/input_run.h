@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/program/report.h"
 #include "analysis/runtime/files.h"
 
 namespace varl::input {
@@ -27,5 +28,9 @@ struct InputRun {
     std::string table_end_test_line = std::string(80, ' ');
 };
 
+// The writer of the run's check report.
+inline program::ReportWriter writer(InputRun& run) {
+    return program::ReportWriter(run.report);
+}
 
 }  // namespace varl::input

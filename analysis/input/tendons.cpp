@@ -28,10 +28,6 @@ constexpr int kGroupColumns = 6;
 constexpr int kPlacementColumns = 5;
 constexpr int kMaterialValues = 12;
 
-void line(InputRun& run, std::string_view utf8) {
-    run.report.write_line(gbk(utf8));
-}
-
 std::string num(std::int64_t v) {
     return decimal_text(v);
 }
@@ -178,8 +174,8 @@ void echo_types(InputRun& run, const TendonTables& t) {
 
 void read_groups(InputRun& run, TendonTables& t, int nstage) {
     run.report.write_line("");
-    line(run, " 8.4 钢筋总组数");
-    line(run, " NSTEL");
+    writer(run).text(" 8.4 钢筋总组数");
+    writer(run).text(" NSTEL");
     check_table_end(run);
     std::int32_t nstel = 0;
     read_list(run, {&nstel});
@@ -191,7 +187,7 @@ void read_groups(InputRun& run, TendonTables& t, int nstage) {
     }
     t.nstel = nstel;
 
-    line(run, " 8.5 张拉信息");
+    writer(run).text(" 8.5 张拉信息");
     run.report.write_line(" ISTEL,ISTLG,ISTLM,INS,IASM,IRMV,ITENS,IAUTO");
     std::vector<std::int32_t> rows(static_cast<std::size_t>(kGroupColumns) * nstel, 0);
     ColumnLimits limits;
@@ -227,7 +223,7 @@ void read_groups(InputRun& run, TendonTables& t, int nstage) {
 // ---- 8.6 ---------------------------------------------------------------------------------------
 
 void read_placements(RunState& run, TendonTables& t) {
-    line(run, " 8.6 局部坐标方位");
+    writer(run).text(" 8.6 局部坐标方位");
     run.report.write_line(" ISTEL,ZT0,YT0,ZT1,YT1,X,   IAUTO");
     check_table_end(run);
     std::vector<float> rows(static_cast<std::size_t>(kPlacementColumns) * t.nstel, 0.0f);
@@ -287,7 +283,7 @@ void check_tendon_placement(RunState& run, const TendonTables& t) {
 // ---- 8.7 ---------------------------------------------------------------------------------------
 
 void read_materials(InputRun& run, TendonTables& t) {
-    line(run, " 8.7 钢筋材料信息");
+    writer(run).text(" 8.7 钢筋材料信息");
     run.report.write_line(gbk("  ISTLM,ATUBE,ASTEL") + gbk(",Ey,σk,RLEX,μ,k,ΔL,Ryj,Ry,Ry") + "\"" +
                           ",IFSTRAND");
     const std::size_t nm = static_cast<std::size_t>(t.nstlm);
@@ -385,7 +381,7 @@ void read_chapter8_tendons(RunState& run, ChapterHandoff& handoff) {
     }
 
     // 2-3. 8.1: the counts.
-    line(run, " 8.1 钢束几何类型数和材料类型数");
+    writer(run).text(" 8.1 钢束几何类型数和材料类型数");
     check_table_end(run);
     std::int32_t nstlg_in = 0, nstlm = 0;
     read_list(run, {&nstlg_in, &nstlm});
@@ -409,7 +405,7 @@ void read_chapter8_tendons(RunState& run, ChapterHandoff& handoff) {
 
     // 4. 8.2: the point-count codes.
     run.report.write_line("");
-    line(run, " 8.2 各几何类型钢束的转折点或导线点数");
+    writer(run).text(" 8.2 各几何类型钢束的转折点或导线点数");
     run.report.write_line(" ISTLG    NTURN   IAUTO");
     std::vector<std::int32_t> code(static_cast<std::size_t>(t.nstlg), 0);
     ColumnLimits limits;
@@ -419,7 +415,7 @@ void read_chapter8_tendons(RunState& run, ChapterHandoff& handoff) {
 
     // 5-8. 8.3: the points of every type, the second pass and the echo.
     run.report.write_line("");
-    line(run, " 8.3 各转折点坐标(局部)和曲线半径");
+    writer(run).text(" 8.3 各转折点坐标(局部)和曲线半径");
     t.types.assign(static_cast<std::size_t>(t.nstlg), {});
     read_geometry_types(run, t, code);
     resolve_types(run, t, code);
@@ -524,7 +520,7 @@ void report_tendon_coordinates(RunState& run, ChapterHandoff&) {
     const TendonTables& t = run.tendons;
     run.report.write_line("");
     run.report.write_line("");
-    line(run, " ***********钢筋分段坐标**********");
+    writer(run).text(" ***********钢筋分段坐标**********");
     run.report.write_line("");
     for (int g = 1; g <= t.nstlg && g <= static_cast<int>(t.types.size()); ++g) {
         const ReportPointsResult r = tendon_report_points(g, t.types[static_cast<std::size_t>(g - 1)]);

@@ -923,4 +923,35 @@ std::vector<float> property_record_items(const BoxSectionResult& r) {
     return items;
 }
 
+double DistortionLever::operator()(double z) const {
+    const double a = std::fabs(z);
+    if (a <= b) return s * z;
+    // Odd in z; beyond the web the lever may change its sign.
+    return (z < 0 ? -1.0 : 1.0) * (s * b + c * (a - b));
+}
+
+DistortionLever distortion_lever(std::span<const float, 14> d, std::span<const float, 10> q) {
+    const double h = d[0], bt = d[2], bb = d[3], tw = d[4], tt = d[5];
+    DistortionLever l;
+    if (!(bt > 0 && tw > 0 && tt > 0 && h > 0)) return l;
+    const double lw = std::sqrt(h * h + (bt - bb) * (bt - bb) / 4);
+    const double kt = 12 * bt / (tt * tt * tt), kw = 12 * lw / (tw * tw * tw);
+    const double lambda = q[5], n1 = q[6], n2 = q[8];
+    const double flange = kt * (2 - n2) / 2, web = kw * (2 - n1);
+    if (!(flange + web > 0)) return l;
+    l.b = bt / 2;
+    // The web spacing at the distortion centre's depth yd below the top flange mid-plane, over bt.
+    const double yd = q[4] - tt / 2;
+    const double scale = (bt - yd * (bt - bb) / h) / bt;
+    l.s = lambda * scale;
+    l.c = scale * (lambda - flange / (flange + web) * (1 + lambda));
+    return l;
+}
+
+double distortion_weight_moment(double iy, const DistortionLever& lever, std::span<const float, 14> d) {
+    const double b = lever.b, e = d[1] / 2.0, tt = d[5];
+    if (!(e > b && b > 0)) return iy;
+    return lever.s * iy - 2 * (lever.s - lever.c) * tt * ((e * e * e - b * b * b) / 3 - b * (e * e - b * b) / 2);
+}
+
 }  // namespace varl::mechanics

@@ -116,6 +116,42 @@ std::vector<float> geometry_record_items(const BoxSectionResult& r);
 // The 36 items of the SectionPropertyFile record: P5..P15, Q1..Q10, D1..D14, ex1.
 std::vector<float> property_record_items(const BoxSectionResult& r);
 
+// ---- vertical loads on the deck and the distortion --------------------------------------------
+
+// The lever of a vertical load on the deck of a box for its distortion: a load P at the lateral
+// offset z (m, from the axis, either side) loads the distortion with the moment Md = P d(z). In the
+// unit distortion mode the webs move along their lines λ times as far as the flanges move across
+// (the turns of Ic22), and the top flange, carried at its ends by the webs, turns by
+// s = λ blam / bt, with blam the web spacing at the depth of the distortion centre and bt at the
+// top flange; the webs lean by blam / bt the other way (the relative turn (1 + λ) blam / bt of the
+// transverse frame, Ms = Q8). So a load between the webs has the lever d(z) = s z. A cantilever
+// does not turn with the flange: it turns with the web-top corner of the frame, which takes the
+// flange's turn less the flange's share f of the relative turn there (the rest bends the web):
+//     d(z) = sign(z) (s b + c (|z| - b)),   b = bt / 2,   c = (blam / bt) (λ - f (1 + λ)),
+//     f = kt (2 - n2) / 2 / (kt (2 - n2) / 2 + kw (2 - n1)),
+// kt = 12 bt / tt³ and kw = 12 Lw / tw³ the flexibilities of the top flange and of a web (Lw its
+// length along its centre line), n1 = Q7 and n2 = Q9 the frame's moment ratios (n2 = 0 for one
+// cell): the top corner moment Ms turns the end of the top flange (or of its half between an
+// outer and the middle web) by Ms kt (2 - n2) / 12 and the top of the web by Ms kw (2 - n1) / 6.
+// With webs much stiffer than the deck, c is near -blam / bt: a load at the deck's edge hardly
+// distorts the box. A section without a box frame (no web spacing or plate thickness) keeps
+// d(z) = z.
+struct DistortionLever {
+    double b = 0;  // half the web spacing at the top flange (m)
+    double s = 1;  // the top flange's turn per unit distortion
+    double c = 1;  // the cantilever's turn per unit distortion
+    double operator()(double z) const;
+};
+// From the plate dimensions D1..D14 and Q1..Q10 of a section type (BoxSectionResult d, q).
+DistortionLever distortion_lever(std::span<const float, 14> d, std::span<const float, 10> q);
+
+// The distortional counterpart of Iy for a weight spread over the section of a girder curved in
+// plan: the weight per unit area w at z acts (1 - z / R) times as long as at the axis, which
+// loads the twist with -w Iy / R and the distortion with -w Id / R per unit length,
+//     Id = integral of z d(z) dA = s Iy - 2 (s - c) tt ((e³ - b³) / 3 - b (e² - b²) / 2),
+// the cantilevers taken as plates of the top flange's thickness tt from b to e = D2 / 2 (m⁴).
+double distortion_weight_moment(double iy, const DistortionLever& lever, std::span<const float, 14> d);
+
 // ---- steps of the thin-walled computation, open for testing ---------------------------------
 
 // Start value of the distortion ratio from a λ² - b λ + c = 0 (with the web slope s; a start of 1

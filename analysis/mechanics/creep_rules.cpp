@@ -1,5 +1,6 @@
 #include "analysis/mechanics/creep_rules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -164,6 +165,21 @@ float ceb_fip_creep_shrinkage(int kind, float rh, float t0, float h, float fcm) 
     // Any rule set outside 0..3 selects the formulas.
     require_valid(kind, rh, t0, h, 4, fcm);
     return static_cast<float>(ceb_fip(kind, rh, t0, h, fcm));
+}
+
+Development ceb_fip_development_increment(double a0, double a, double h, double rh, DevelopmentOf what) {
+    auto beta = [&](double age) {
+        if (!(age > 0)) return 0.0;
+        // 350 (h / 0.1)^2 = 35000 h^2 with h in m.
+        if (what == DevelopmentOf::shrinkage) return std::sqrt(age / (age + 35000 * h * h));
+        const double bh = std::min(150 * (1 + std::pow(1.2 * rh, 18)) * h / 0.1 + 250, 1500.0);
+        return std::pow(age / (age + bh), 0.3);
+    };
+    Development d;
+    d.at_t0 = beta(a0);
+    d.at_t = beta(a);
+    d.increment = d.at_t - d.at_t0;
+    return d;
 }
 
 float interpolate_by_size_and_age(float h, const SizeAgeTable& table, float t0) {

@@ -5,7 +5,8 @@
 // humidity factors K1 and K2 and the mean concrete strength of the structure.
 //
 // The input check uses these functions for the values it stores in ModelFile; the staged static
-// analysis calls the table and formula functions for the ages of its stages. Every function is
+// analysis calls the table and formula functions for the ages of its stages, and the CEB-FIP time
+// development for the member loads and the tendon losses alike. Every function is
 // pure: no state, no files. Values are 4-byte reals; intermediate arithmetic is done in extended
 // precision and rounded to float on return.
 //
@@ -62,6 +63,24 @@ float step_by_age(float t0, const AgeTriple& triple);
 // CEB-FIP 1990: notional shrinkage strain (kind 1, fcm and RH only) or notional creep
 // coefficient (kind 2). Throws CreepRuleError on inputs that the formulas cannot take.
 float ceb_fip_creep_shrinkage(int kind, float rh, float t0, float h, float fcm);
+
+// The time development of creep and shrinkage by the CEB-FIP 1990 model code, the rule of the
+// formula family (the final values above times the development give the strain or coefficient
+// reached). h is the notional size 2 Ac / u of the member (m, Ac the area, u the perimeter exposed
+// to drying) as the model code defines it, not scaled by a humidity factor; rh a fraction:
+//   shrinkage  beta_s(a) = sqrt(a / (a + 350 (h / h0)^2)),  a = t - ts the days of drying,
+//   creep      beta_c(a) = (a / (a + beta_H))^0.3,           a = t - t0 the days under load,
+//              beta_H = 150 (1 + (1.2 rh)^18) h / h0 + 250, at most 1500,
+// with h0 = 0.1 m. An age of 0 or below gives 0 (nothing developed yet).
+enum class DevelopmentOf { shrinkage = 1, creep = 2 };
+
+// A development function at two ages a0 and a (days) and its increment beta(a) - beta(a0).
+struct Development {
+    double increment = 0;
+    double at_t0 = 0;
+    double at_t = 0;
+};
+Development ceb_fip_development_increment(double a0, double a, double h, double rh, DevelopmentOf what);
 
 // A size-and-age table at member size h and age t0: linear in h between the rows, each row linear
 // in t0 (interpolate_by_age_days); constant beyond the first and last row.

@@ -170,20 +170,6 @@ TendonStress tendon_stress_after_friction_and_anchorage(double x, double y_at_x,
     return r;
 }
 
-Development ceb_fip_development_increment(double t0, double t, double h, double rh, DevelopmentOf what) {
-    auto beta = [&](double age) {
-        if (!(age > 0)) return 0.0;
-        if (what == DevelopmentOf::shrinkage) return std::sqrt(age / (age + 35000 * h * h));
-        const double bh = std::min(150 * (1 + std::pow(1.2 * rh, 18)) * h / 0.1 + 250, 1500.0);
-        return std::pow(age / (age + bh), 0.3);
-    };
-    Development d;
-    d.at_t0 = beta(t0);
-    d.at_t = beta(t);
-    d.increment = d.at_t - d.at_t0;
-    return d;
-}
-
 Development tabulated_development_increment(double t0, double t) {
     auto f = [](double a) {
         if (a <= 0) return 0.0;

@@ -1,7 +1,8 @@
 // Point formulas of the prestress losses of one tendon: friction along the path, anchorage
 // deformation with reverse friction, their combination by the tension mode, the path length, the
-// time-development functions that share the creep, shrinkage and relaxation losses out over the
-// stages (the strengths of a concrete grade: concrete_grades.h).
+// tabulated and relaxation time-development functions that share those losses out over the stages
+// (the CEB-FIP development is creep_rules.h's; the strengths of a concrete grade:
+// concrete_grades.h).
 //
 // The tendon is a path of points (TendonPathPoint, tendon_geometry.h) in increasing x. Friction
 // loss at a point reached along a length s of path after a total turning angle theta:
@@ -20,6 +21,7 @@
 #include <string>
 
 #include "analysis/mechanics/concrete_grades.h"
+#include "analysis/mechanics/creep_rules.h"
 #include "analysis/mechanics/tendon_geometry.h"
 
 namespace varl::mechanics {
@@ -82,19 +84,9 @@ TendonStress tendon_stress_after_friction_and_anchorage(double x, double y_at_x,
                                                         const TendonPlanPosition& pos,
                                                         bool with_anchorage);
 
-// A development function at two ages and its increment f(t) - f(t0).
-struct Development {
-    double increment = 0;
-    double at_t0 = 0;
-    double at_t = 0;
-};
-
-// CEB-FIP 1990 time development (ages in days, h notional size in m, rh a fraction):
-//   shrinkage: beta(t) = sqrt(t / (t + 35000 h^2))     (350 (h/h0)^2 with h0 = 100 mm)
-//   creep:     beta(t) = (t / (t + betaH))^0.3,  betaH = 150 (1 + (1.2 rh)^18) h / 0.1 + 250 <= 1500
-// An age below 0 counts as 0, and beta(0) = 0.
-enum class DevelopmentOf { shrinkage = 1, creep = 2 };
-Development ceb_fip_development_increment(double t0, double t, double h, double rh, DevelopmentOf what);
+// The development functions share their result type with the CEB-FIP development of
+// creep_rules.h.
+using creep::Development;
 
 // The tabulated development of creep and shrinkage losses, f = 0.33 at 10 days, 0.6 at 90, 0.75 at
 // 180, 0.85 at 365 and 1 from 1095 days on, quadratic from 0 to 10 days and linear between.

@@ -284,7 +284,10 @@ class RecordFile {
 
 // Direct-access file of fixed-length records of L bytes: record r at byte (r - 1) * L, no record
 // marks. A record never written inside the file reads as zeros; a record beyond the end is an error.
-// Writes go to the file at once; reads are served from a cache of the file's pages.
+// Writes go to the file at once; reads are served from a cache of the file's pages. With
+// hold_writes, writes stay in the cached pages (reads see them) and reach the file in large pieces
+// at flush, close, or when the cache is full; a failed write is then reported there, naming the
+// first record of the piece.
 class DirectFile {
   public:
     DirectFile();
@@ -302,7 +305,12 @@ class DirectFile {
     RecordReader read(long r);
     long record_count();
     const std::string& path() const { return file_.path(); }
+    // Holds the writes from now until the file is closed or opened again (see above).
+    void hold_writes();
+    // Writes what is held to the file.
+    void flush();
 
+    // Writes what is held, then closes. close_and_delete drops what is held.
     void close();
     void close_and_delete();
 
@@ -310,6 +318,9 @@ class DirectFile {
     struct Cache;
     void reset() noexcept;  // back to the state of a closed file
     long long record_offset(long r, const char* what) const;
+    // The cached page p (read from the file when not cached yet).
+    unsigned char* page(long long p, long r);
+    void write_bytes(long long offset, const unsigned char* data, std::size_t n, long long record_at);
 
     detail::OpenFile file_{"direct-access file"};
     std::size_t len_ = 0;

@@ -64,6 +64,8 @@ class WindowBackend {
     virtual DesktopDialogs* dialogs() { return nullptr; }
     // True once the user has closed the window: the run then stops as on an error.
     virtual bool closed_by_user() const { return false; }
+    // Whether someone can see what is drawn (false for a log of the texts).
+    virtual bool shows_drawings() const { return true; }
     // After the end of the run, when the exit question was answered no: returns when the user has
     // closed the window (at once where nobody can).
     virtual void wait_until_closed() {}
@@ -89,6 +91,7 @@ std::unique_ptr<WindowBackend> load_desktop_backend();
 class LogBackend : public WindowBackend {
   public:
     void handle(const ScreenEvent& e) override;
+    bool shows_drawings() const override { return false; }
 };
 
 // The program's one window. Coordinates are pixels, origin top left; colours are palette indexes.

@@ -39,6 +39,9 @@ constexpr std::size_t kLineWidth = 80;
 // of a caller's n.
 constexpr int kMaxStatusBytes = 4096;
 
+// The loading bar's run (hundredths of a second).
+constexpr long kLoadingHundredths = 50;
+
 // Font option strings, converted once (show_status_text may be called for every element of a run).
 const std::string& small_font() {
     static const std::string f = gbk("t'宋体'h16w8");
@@ -289,12 +292,12 @@ void run_loading_bar(const std::function<long()>& clock) {
     draw_bevel_panel(150, 50, 350, 73);
     long t = 0;
     long shown = -1;
-    while (t <= 50) {
+    while (t <= kLoadingHundredths) {
         long now = clock();
         if (now > previous) t += now - previous;
         previous = now;
         if (t != shown) {
-            draw_progress_bar(static_cast<int>(std::min<long>(t, INT_MAX)), 50, 150, 50, 350, 73);
+            draw_progress_bar(static_cast<int>(std::min<long>(t, INT_MAX)), kLoadingHundredths, 150, 50, 350, 73);
             shown = t;
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -321,7 +324,13 @@ void init_module_window() {
     w.set_about_text(trim_right(title_line()));
     w.set_status_texts(gbk("  模块结束，退出码:"), gbk(" 关闭其窗口？  "), gbk("运行..."));
 
-    run_loading_bar(monotonic_hundredths);
+    // Nobody sees a log window's bar grow: it is drawn full at once, without the wait.
+    const WindowBackend* backend = w.backend();
+    long readings = 0;
+    if (backend != nullptr && backend->shows_drawings())
+        run_loading_bar(monotonic_hundredths);
+    else
+        run_loading_bar([&readings] { return readings++ == 0 ? 0L : kLoadingHundredths + 1; });
 
     w.set_background(15);
     w.clear();

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "analysis/files/check_files.h"
+#include "analysis/program/program.h"
 #include "analysis/files/stage_files.h"
 #include "analysis/runtime/run_stop.h"
 #include "analysis/static/stage_results.h"
@@ -11,18 +13,16 @@
 namespace varl::staged {
 namespace {
 
-void require_existing(const std::string& path, const char* name) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        throw FileError(std::string(name) + " " + path + " does not exist; run the input check (varl-in) first");
-    }
+void require_existing(const std::string& path, std::string_view name) {
+    program::require_file(path, name, "the input check (varl-in)");
 }
 
 }  // namespace
 
 CheckSectionPaths check_section_paths(const RunContext& c) {
-    return {c.file("\\temp\\IN-SECHK.019"), c.file("\\temp\\IN-insta.036"), c.file("\\temp\\sta-seck.020"),
-            c.file("\\temp\\sta-seck.021"), c.file("\\temp\\sta-seck.022"), c.file("\\temp\\sta-seck.029")};
+    return {c.file(files::kCheckInputFileName),           c.file(files::kCheckStageListFileName),
+            c.file(files::kCheckSectionFileName),         c.file(files::kCheckSectionPrestressFileName),
+            c.file(files::kCheckSectionTendonFileName),   c.file(files::kCheckSectionStageFileName)};
 }
 
 bool CheckSectionFiles::is_check_stage(int s) const {
@@ -45,7 +45,9 @@ CheckSectionFiles open_section_files(const CheckSectionPaths& paths) {
                             std::to_string(f.check_stages[j - 1]) + " (the stages must ascend)");
         }
     }
+    // Many small records a stage: held in memory and written in large pieces.
     f.stage_file.open(paths.stage_file, OpenMode::CreateNew, files::kCheckSectionStageRecordLength);
+    f.stage_file.hold_writes();
     if (f.nchks() > 0) {
         require_existing(paths.stage_list, "CheckStageListFile");
         f.stage_list.open(paths.stage_list, OpenMode::Existing);
@@ -53,6 +55,7 @@ CheckSectionFiles open_section_files(const CheckSectionPaths& paths) {
         f.sections.open(paths.sections, OpenMode::CreateNew, files::kCheckSectionRecordLength);
         f.prestress.open(paths.prestress, OpenMode::CreateNew, files::kCheckSectionPrestressRecordLength);
         f.tendons.open(paths.tendons, OpenMode::CreateNew, files::kCheckSectionTendonRecordLength);
+        for (DirectFile* d : {&f.sections, &f.prestress, &f.tendons}) d->hold_writes();
         f.record_counter = 1;
         files::write_check_section_head(f.sections, f.record_counter);
     }
@@ -115,13 +118,17 @@ void write_stage_sections(CheckSectionFiles& f, std::int32_t base, const std::ve
             files::write_check_section_stage_record(f.stage_file, record, {s[at], s[at + 1]});
             last = std::max(last, record);
         }
-        if (stage != final_stage) return;
+        if (stage != final_stage) {
+            f.stage_file.flush();  // a failed write stops the run here, naming the file
+            return;
+        }
         for (std::size_t g = 0; g < points.size(); ++g) {
             if (cpidx[g] <= 0) continue;
             const int e = points[g].element, end = points[g].end;
             files::write_check_section_stage_record(f.stage_file, ++last,
                                                     {total_end_force(t, e, end, 4), total_end_force(t, e, end, 0)});
         }
+        f.stage_file.flush();
     } catch (const FileError& e) {
         throw RunStop{1, false, std::string(" error during writing file sta-seck.029\n") + e.what()};
     }

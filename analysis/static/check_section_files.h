@@ -49,8 +49,10 @@ struct CheckSectionFiles {
 
 // Reads CheckInputFile (which must exist) and opens CheckSectionStageFile anew; with check stages
 // it also opens CheckStageListFile (which must exist), creates the other three files anew and
-// writes CheckSectionFile record 1 as (1, 1, 1, 1). A missing or damaged input stops with
-// FileError naming the file and the record.
+// writes CheckSectionFile record 1 as (1, 1, 1, 1). The four direct-access files hold their writes
+// (DirectFile::hold_writes) until close_section_files; CheckSectionStageFile's go out at the end
+// of write_stage_sections. A missing or damaged input stops with FileError naming the file and
+// the record.
 CheckSectionFiles open_section_files(const CheckSectionPaths& paths);
 
 // The next record of CheckStageListFile, that of check stage `stage` (the operation stage's when

@@ -1,12 +1,19 @@
 #include "analysis/static/driver.h"
 
 #include <array>
-#include <cctype>
-#include <filesystem>
 #include <string>
 
 #include "analysis/fem/element_files.h"
 #include "analysis/fem/node_numbering.h"
+#include "analysis/files/influence_files.h"
+#include "analysis/files/load_files.h"
+#include "analysis/files/model_file.h"
+#include "analysis/files/scratch_files.h"
+#include "analysis/files/section_files.h"
+#include "analysis/files/stage_files.h"
+#include "analysis/files/stiffness_file.h"
+#include "analysis/program/program.h"
+#include "analysis/program/report.h"
 #include "analysis/runtime/answers.h"
 #include "analysis/runtime/window.h"
 #include "analysis/static/model_loading.h"
@@ -21,51 +28,29 @@
 namespace varl::staged {
 namespace {
 
-namespace fs = std::filesystem;
+using program::kCellHeight;
+using program::kCellWidth;
+using program::show_u8;
 
 constexpr std::array<std::string_view, 17> kTemp = {
-    "\\temp\\esm20",        "\\temp\\esm25",        "\\temp\\temp24.tmp",   "\\temp\\temp45.tmp",
-    "\\temp\\presloss.tmp", "\\temp\\sta-forc.012", "\\temp\\sta-forc.31",  "\\temp\\sta-figc.017",
-    "\\temp\\sta-seck.020", "\\temp\\sta-seck.021", "\\temp\\sta-seck.022", "\\temp\\sta-seck.029",
-    "\\temp\\2-3.007",      "\\temp\\FORCESS.LIN",  "\\temp\\distorts.LIN", "\\temp\\displacs.LIN",
-    "\\temp\\reactios.lin"};
+    fem::kElementBlockFileName,         fem::kElementMatrixFileName,         files::kLoadCaseScratchName,
+    files::kTendonStressScratchName,    files::kPrestressLossScratchName,    files::kStageForceFileName,
+    files::kStageForceAuxFileName,      files::kStageFigureFileName,         files::kCheckSectionFileName,
+    files::kCheckSectionPrestressFileName, files::kCheckSectionTendonFileName, files::kCheckSectionStageFileName,
+    files::kStiffnessMatrixFileName,    files::kInfluenceForcesFileName,     files::kInfluenceDistortionsFileName,
+    files::kInfluenceDisplacementsFileName, files::kInfluenceReactionsFileName};
 
-constexpr std::array<std::string_view, 1> kKept = {"\\result\\tendon.out"};
+constexpr std::array<std::string_view, 1> kKept = {program::kTendonReportName};
 
-// The character cell of the module window (pixels): every text position is a multiple of it.
-constexpr int kCellWidth = 8, kCellHeight = 18;
-
-void show_u8(std::string_view utf8, int x, int y, int colour, int background, int size) {
-    const std::string t = gbk(utf8);
-    show_status_text(t, static_cast<int>(t.size()), x, y, colour, background, size);
-}
-
-// Removes the stage reports of an older run (deadNNN.out of any stage) and its tendon report.
-void remove_old_reports(const RunContext& c) {
-    remove_file(c.file("\\result\\tendon.out"));
-    const fs::path result = fs::path(c.file("\\result\\dead001.out")).parent_path();
-    std::error_code ec;
-    std::vector<fs::path> old;
-    for (const fs::directory_entry& e : fs::directory_iterator(result, ec)) {
-        const std::string name = e.path().filename().string();
-        if (name.size() != 11) continue;
-        std::string lower;
-        for (char ch : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        if (lower.compare(0, 4, "dead") == 0 && lower.compare(7, 4, ".out") == 0 &&
-            std::isdigit(static_cast<unsigned char>(lower[4])) && std::isdigit(static_cast<unsigned char>(lower[5])) &&
-            std::isdigit(static_cast<unsigned char>(lower[6]))) {
-            old.push_back(e.path());
-        }
-    }
-    for (const fs::path& p : old) remove_file(p.string());
-}
-
-void require_file(const std::string& path, std::string_view name) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-        throw FileError(std::string(name) + " " + path + " does not exist; run the input check (varl-in) first");
-    }
-}
+// The inputs varl-dd reads, in the order they are checked: ModelFile first (its absence means the
+// input check has not run), then the section files, the input check's report and the service loads.
+constexpr std::array<program::RequiredInput, 5> kInputs = {{
+    {files::kModelFileName, "ModelFile", "你还没有运行\"数据读入与检查\"", ""},
+    {files::kSectionPropertyFileName, "SectionPropertyFile", "", "the input check (varl-in)"},
+    {files::kSectionGeometryFileName, "SectionGeometryFile", "", "the input check (varl-in)"},
+    {program::kInputCheckReportName, "InputCheckReport", "", "the input check (varl-in)"},
+    {files::kLiveLoadInputFileName, "LiveLoadInputFile", "", "the input check (varl-in)"},
+}};
 
 }  // namespace
 
@@ -83,32 +68,24 @@ int run_static_analysis_module() {
     const long start_seconds = time_of_day_hundredths() / 100;
 
     RunContext& ctx = start_run(program_files());
-    remove_old_reports(ctx);
+    program::remove_reports(ctx, program::kTendonReportName);
+    program::remove_reports(ctx, program::kStageReportPattern);
 
-    const std::string model_path = ctx.file("\\temp\\1-2.001");
-    std::error_code ec;
-    if (!fs::is_regular_file(model_path, ec)) {
-        show_u8("你还没有运行\"数据读入与检查\"", 20 * kCellWidth, 4 * kCellHeight, 12, 3, 1);
-        throw RunStop{1, true, "你还没有运行\"数据读入与检查\" (ModelFile " + model_path + " is missing)"};
-    }
-    ModelPaths paths{ctx.file("\\result\\input.chk"), ctx.file("\\temp\\in-live.002"), ctx.file("\\temp\\1-2.003"),
-                     ctx.file("\\temp\\1-2.004")};
-    require_file(paths.section_properties, "SectionPropertyFile");
-    require_file(paths.section_geometry, "SectionGeometryFile");
-    require_file(paths.input_report, "InputCheckReport");
-    require_file(paths.live_loads, "LiveLoadInputFile");
+    const std::vector<std::string> inputs = program::require_inputs(ctx, kInputs);
+    const std::string& model_path = inputs[0];
+    ModelPaths paths{inputs[3], inputs[4], inputs[2], inputs[1]};
 
     StreamFile model_stream(model_path, OpenMode::Existing);
     files::WordSource words(model_stream, "ModelFile");
     model_stream.close();
 
     fem::ElementFiles element_files;
-    element_files.open(ctx.file("\\temp\\esm25"), ctx.file("\\temp\\esm20"), OpenMode::CreateNew);
-    RecordFile load_scratch(ctx.file("\\temp\\temp24.tmp"), OpenMode::CreateNew);
-    TextFile report(ctx.file("\\result\\dead001.out"), OpenMode::CreateNew);
+    element_files.open(ctx.file(fem::kElementMatrixFileName), ctx.file(fem::kElementBlockFileName), OpenMode::CreateNew);
+    RecordFile load_scratch(ctx.file(files::kLoadCaseScratchName), OpenMode::CreateNew);
+    TextFile report(ctx.file(program::numbered_name(program::kStageReportPattern, 1)), OpenMode::CreateNew);
     RunFiles::finished(report.path());  // a report stays when the run stops
-    RecordFile stage_forces(ctx.file("\\temp\\sta-forc.012"), OpenMode::CreateNew);
-    RecordFile stage_figures(ctx.file("\\temp\\sta-figc.017"), OpenMode::CreateNew);
+    RecordFile stage_forces(ctx.file(files::kStageForceFileName), OpenMode::CreateNew);
+    RecordFile stage_figures(ctx.file(files::kStageFigureFileName), OpenMode::CreateNew);
 
     StaticModel m;
     read_model_header(words, report, paths.input_report, m);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "analysis/fem/transform.h"
@@ -252,21 +253,29 @@ std::vector<DeckPoint> deck_points(const fem::Model& model, int stage) {
 
 namespace {
 
-// The node's local terms from its global terms g (w, u, theta_y, v, theta_x, kz, theta_z).
-void local_terms(const DeckPoint& p, const double* g, LocalTerms& l) {
+// The node's local terms l from its global terms g (w, u, theta_y, v, theta_x, kz, theta_z), of
+// type double or a vector of columns (the same operations in the same order for every column).
+template <class T>
+[[gnu::always_inline]] inline void local_terms(const DeckPoint& p, const T* g, T* l) {
     for (std::size_t t = 0; t < 7; ++t) {
-        double s = 0;
+        T s{};
         for (std::size_t f = 0; f < 7; ++f) s += p.read[t][f] * g[f];
         l[t] = s;
     }
 }
 
-// The ordinate of a lane at a deck node from the node's local terms (see the header).
-float lane_value(const LocalTerms& l, const Lane& lane, const LanePoint& p) {
+// The ordinate of a lane at a deck node from the node's local terms (see the header), of type
+// double or a vector of columns.
+template <class T>
+[[gnu::always_inline]] inline void lane_value(const T* l, const Lane& lane, const LanePoint& p, T& value) {
     const double fv = lane[0], fh = lane[1], fl = lane[2], ex = lane[3];
-    const double w = l[0], u = l[1], ty = l[2], v = l[3], tx = l[4], kz = l[5], tz = l[6];
-    const double value = fl * (w - ty * ex + tx * p.y0) + fh * (u + tz * p.y10 - kz * p.y20) +
-                         fv * (v + tz * ex + kz * ex * p.warp);
+    const T w = l[0], u = l[1], ty = l[2], v = l[3], tx = l[4], kz = l[5], tz = l[6];
+    value = fl * (w - ty * ex + tx * p.y0) + fh * (u + tz * p.y10 - kz * p.y20) + fv * (v + tz * ex + kz * ex * p.warp);
+}
+
+float lane_value(const double* l, const Lane& lane, const LanePoint& p) {
+    double value = 0;
+    lane_value(l, lane, p, value);
     return static_cast<float>(value);
 }
 
@@ -284,14 +293,60 @@ void deck_displacements(std::span<const double> x, std::span<const int> id, std:
             const int q = equation(id, p.node, kReadFreedom[f]);
             g[f] = q > 0 ? x[static_cast<std::size_t>(q - 1)] : 0.0;
         }
-        local_terms(p, g, l);
+        local_terms(p, g, l.data());
     }
 }
+
+namespace {
+
+// Columns of a block whose ordinates are formed together, in groups of kOrdinateLanes held as one
+// value (GCC vector extension; element-wise operations, each rounded as its scalar form).
+constexpr std::size_t kOrdinateColumns = 64;
+constexpr std::size_t kOrdinateLanes = 8;
+using Columns = double __attribute__((vector_size(kOrdinateLanes * sizeof(double))));
+using ColumnFloats = float __attribute__((vector_size(kOrdinateLanes * sizeof(float))));
+
+// The ordinates of every lane at deck point p (position j of NPDEK = n) for the columns
+// c0 .. c0 + w - 1 of the block (w <= kOrdinateColumns), row[f] the node's row of global term f
+// (nullptr: no equation), kOrdinateLanes columns side by side; compiled for the processor's
+// widest vectors (the element-wise operations round alike on every one).
+__attribute__((target_clones("avx512f", "avx2", "default")))
+void point_ordinates(const DeckPoint& p, std::size_t j, const double* const* row, std::size_t c0, std::size_t w,
+                     std::span<const Lane> lanes, std::span<const std::vector<LanePoint>> points, std::size_t n,
+                     std::span<float> out) {
+    const std::size_t nl = lanes.size();
+    // A last group of fewer columns is filled up with zeros, whose results are not stored.
+    for (std::size_t c = 0; c < w; c += kOrdinateLanes) {
+        const std::size_t count = std::min(kOrdinateLanes, w - c);
+        Columns g[7], l[7];
+        for (std::size_t f = 0; f < 7; ++f) {
+            g[f] = Columns{} + 0.0;
+            if (row[f] == nullptr) continue;
+            if (count == kOrdinateLanes)
+                std::memcpy(&g[f], row[f] + c0 + c, sizeof g[f]);  // one vector load
+            else
+                for (std::size_t i = 0; i < count; ++i) g[f][i] = row[f][c0 + c + i];
+        }
+        if (p.element != 0) {
+            local_terms(p, g, l);
+        } else {
+            for (Columns& v : l) v = Columns{} + 0.0;
+        }
+        for (std::size_t k = 0; k < nl; ++k) {
+            Columns value;
+            lane_value(l, lanes[k], points[k][j], value);
+            const ColumnFloats v = __builtin_convertvector(value, ColumnFloats);
+            for (std::size_t i = 0; i < count; ++i) out[((c0 + c + i) * nl + k) * n + j] = v[i];
+        }
+    }
+}
+
+}  // namespace
 
 void block_lane_ordinates(std::span<const double> block, int cols, std::span<const int> id,
                           std::span<const DeckPoint> deck, std::span<const Lane> lanes,
                           std::span<const std::vector<LanePoint>> points, std::span<float> out) {
-    const std::size_t n = deck.size(), m = static_cast<std::size_t>(std::max(cols, 0)), nl = lanes.size();
+    const std::size_t n = deck.size(), m = static_cast<std::size_t>(std::max(cols, 0));
     for (std::size_t j = 0; j < n; ++j) {
         const DeckPoint& p = deck[j];
         // The node's rows of the block: each holds one global term of every column.
@@ -301,15 +356,8 @@ void block_lane_ordinates(std::span<const double> block, int cols, std::span<con
                 const int q = equation(id, p.node, kReadFreedom[f]);
                 row[f] = q > 0 ? block.data() + static_cast<std::size_t>(q - 1) * m : nullptr;
             }
-        for (std::size_t c = 0; c < m; ++c) {
-            LocalTerms l{};
-            if (p.element != 0) {
-                double g[7];
-                for (int f = 0; f < 7; ++f) g[f] = row[f] != nullptr ? row[f][c] : 0.0;
-                local_terms(p, g, l);
-            }
-            for (std::size_t k = 0; k < nl; ++k) out[(c * nl + k) * n + j] = lane_value(l, lanes[k], points[k][j]);
-        }
+        for (std::size_t c0 = 0; c0 < m; c0 += kOrdinateColumns)
+            point_ordinates(p, j, row, c0, std::min(kOrdinateColumns, m - c0), lanes, points, n, out);
     }
 }
 
@@ -329,7 +377,8 @@ std::vector<LanePoint> lane_points(const Lane& lane, std::span<const DeckPoint> 
 
 void lane_ordinates(std::span<const LocalTerms> local, const Lane& lane, std::span<const LanePoint> points,
                     std::span<float> out) {
-    for (std::size_t j = 0; j < points.size(); ++j) out[j] = lane_value(local[j], lane, points[j]);
+    for (std::size_t j = 0; j < points.size(); ++j)
+        out[j] = lane_value(local[j].data(), lane, points[j]);
 }
 
 void influence_ordinates(std::span<const double> x, std::span<const int> id, const Lane& lane,

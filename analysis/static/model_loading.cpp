@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "analysis/files/section_files.h"
+#include "analysis/program/report.h"
 #include "analysis/runtime/format.h"
 #include "analysis/runtime/run_stop.h"
 #include "common/gbk.h"
@@ -10,46 +11,15 @@
 namespace varl::staged {
 namespace {
 
-// Writes echo lines into the report: formats and texts are UTF-8 literals, converted to GBK once.
-class Echo {
-  public:
-    explicit Echo(TextFile& f) : f_(f) {}
-    void blank(int n = 1) {
-        for (int k = 0; k < n; ++k) f_.write_line("");
-    }
-    void text(std::string_view utf8) { f_.write_line(gbk(utf8)); }
-    void line(std::string_view utf8_format, std::initializer_list<FmtItem> items) {
-        f_.write_line(fformat(gbk(utf8_format), items));
-    }
-    void line(std::string_view utf8_format, std::span<const FmtItem> items) {
-        f_.write_line(fformat(gbk(utf8_format), items));
-    }
-    void raw(std::string_view gbk_text) { f_.write_line(gbk_text); }
-
-  private:
-    TextFile& f_;
-};
+using program::ReportWriter;
 
 std::int32_t i32(std::size_t v) {
     return static_cast<std::int32_t>(v);
 }
 
-// A table of rows printed `per_line` rows to a line through `format` (which holds one line).
-template <typename Fill>
-void rows_per_line(Echo& out, std::string_view format, std::size_t n, std::size_t per_line, Fill fill) {
-    std::vector<FmtItem> items;
-    for (std::size_t k = 0; k < n; ++k) {
-        fill(k, items);
-        if ((k + 1) % per_line == 0 || k + 1 == n) {
-            out.line(format, items);
-            items.clear();
-        }
-    }
-}
-
-void echo_title(Echo& out, const std::string& source_line) {
+void echo_title(ReportWriter& out, const std::string& source_line) {
     out.blank();
-    for (const std::string& l : banner_lines()) out.raw("     " + l);
+    out.banner(5);
     out.blank(3);
     out.text(std::string(18, ' ') + "*******程序ＶＡＲＬ恒载计算结果*******");
     out.blank();
@@ -57,11 +27,11 @@ void echo_title(Echo& out, const std::string& source_line) {
     out.text(std::string(17, ' ') + "            BY PROGRAM \"VARL\"");
     out.blank();
     out.raw(std::string(79, '='));
-    out.raw(gbk(" 该结果对应的") + source_line);
+    out.source_line(source_line);
     out.blank();
 }
 
-void echo_counts(Echo& out, const StaticModel& m) {
+void echo_counts(ReportWriter& out, const StaticModel& m) {
     const files::ModelCounts& c = m.counts();
     out.blank();
     out.text(std::string(10, ' ') + "控制变量");
@@ -74,7 +44,7 @@ void echo_counts(Echo& out, const StaticModel& m) {
     }
 }
 
-void echo_materials(Echo& out, const std::vector<Material>& materials) {
+void echo_materials(ReportWriter& out, const std::vector<Material>& materials) {
     out.blank(2);
     out.text("   材料特性");
     for (const Material& mt : materials) {
@@ -84,7 +54,7 @@ void echo_materials(Echo& out, const std::vector<Material>& materials) {
     }
 }
 
-void echo_elements(Echo& out, const files::ModelElements& e) {
+void echo_elements(ReportWriter& out, const files::ModelElements& e) {
     const std::size_t n = e.end_nodes.size();
     out.blank();
     out.text(" 单元两端节点号");
@@ -97,16 +67,16 @@ void echo_elements(Echo& out, const files::ModelElements& e) {
     out.blank();
     out.text(" 单元曲率半径");
     out.line("(1X,'IELEM',6X,'R',13X,'  IELEM',6X,'R')", {});
-    rows_per_line(out, "(2(I4,1X,G14.5,10X))", n, 2, [&](std::size_t k, std::vector<FmtItem>& it) {
-        it.push_back(i32(k + 1));
-        it.push_back(e.radii[k]);
+    out.rows_per_line("(2(I4,1X,G14.5,10X))", n, 2, [&](std::size_t k, std::vector<FmtItem>& it) {
+        it.emplace_back(i32(k + 1));
+        it.emplace_back(e.radii[k]);
     });
     out.blank();
     out.text(" 单元安装时间");
     out.line("(2X,'IELEM       DATEI',9X,'IELEM         DATEI')", {});
-    rows_per_line(out, "(2(I4,5X,F10.1,10X))", n, 2, [&](std::size_t k, std::vector<FmtItem>& it) {
-        it.push_back(i32(k + 1));
-        it.push_back(e.install_times[k]);
+    out.rows_per_line("(2(I4,5X,F10.1,10X))", n, 2, [&](std::size_t k, std::vector<FmtItem>& it) {
+        it.emplace_back(i32(k + 1));
+        it.emplace_back(e.install_times[k]);
     });
     if (!e.joints.empty()) {
         out.blank();
@@ -120,7 +90,7 @@ void echo_elements(Echo& out, const files::ModelElements& e) {
     }
 }
 
-void echo_node_lists(Echo& out, const files::ModelNodeLists& n) {
+void echo_node_lists(ReportWriter& out, const files::ModelNodeLists& n) {
     out.blank();
     out.text(" 桥面节点号");
     out.text("  IPDEK    IPOIN");
@@ -156,7 +126,7 @@ void echo_node_lists(Echo& out, const files::ModelNodeLists& n) {
     }
 }
 
-void echo_sections_and_nodes(Echo& out, const files::ModelSections& s) {
+void echo_sections_and_nodes(ReportWriter& out, const files::ModelSections& s) {
     out.blank();
     out.text(" 单元两端截面类型号");
     out.text("  IELEM  ISECT  JSECT");
@@ -169,7 +139,7 @@ void echo_sections_and_nodes(Echo& out, const files::ModelSections& s) {
         out.line("(I5,2X,2F15.3)", {i32(k + 1), s.node_zy[k][0], s.node_zy[k][1]});
 }
 
-void echo_supports(Echo& out, const files::ModelSupports& s) {
+void echo_supports(ReportWriter& out, const files::ModelSupports& s) {
     out.blank();
     out.text(" 支座刚度");
     out.text("  ISUPT");
@@ -190,7 +160,7 @@ void echo_supports(Echo& out, const files::ModelSupports& s) {
     }
 }
 
-void echo_service_loads(Echo& out, const ServiceLoads& l) {
+void echo_service_loads(ReportWriter& out, const ServiceLoads& l) {
     out.blank(2);
     out.text(" 运营阶段荷载信息");
     out.blank();
@@ -249,7 +219,7 @@ ServiceLoads service_loads_of(const files::LiveLoadInputFile& f) {
     return l;
 }
 
-void echo_tendons(Echo& out, const StaticModel& m) {
+void echo_tendons(ReportWriter& out, const StaticModel& m) {
     const files::ModelTendons& t = m.tendons;
     out.blank(2);
     out.text(" 预应力钢筋信息");
@@ -259,9 +229,9 @@ void echo_tendons(Echo& out, const StaticModel& m) {
     out.blank();
     out.text(" 各几何类型钢束的转折点或导线点数");
     out.text(" ISTLG   NTURN       ISTLG   NTURN)");
-    rows_per_line(out, "(2(2I6,5X))", t.types.size(), 2, [&](std::size_t k, std::vector<FmtItem>& it) {
-        it.push_back(i32(k + 1));
-        it.push_back(i32(t.types[k].size()));
+    out.rows_per_line("(2(2I6,5X))", t.types.size(), 2, [&](std::size_t k, std::vector<FmtItem>& it) {
+        it.emplace_back(i32(k + 1));
+        it.emplace_back(i32(t.types[k].size()));
     });
     out.blank(2);
     out.text(" 各转折点坐标(局部)和曲线半径");
@@ -297,7 +267,7 @@ void echo_tendons(Echo& out, const StaticModel& m) {
     }
 }
 
-void echo_section_data(Echo& out, const StaticModel& m) {
+void echo_section_data(ReportWriter& out, const StaticModel& m) {
     out.blank();
     out.text(" 截面几何特性");
     out.blank();
@@ -341,47 +311,10 @@ SectionData full_section(const files::SectionPropertyRecord& r) {
 
 }  // namespace
 
-const std::array<std::string, 11>& banner_lines() {
-    // The word VARL drawn with its own letters, four letters of 13 columns 2 apart.
-    static const std::array<std::string, 11> lines = [] {
-        const char* v[11] = {"VV         VV", "VV         VV", " VV       VV ", " VV       VV ",
-                             "  VV     VV  ", "  VV     VV  ", "   VV   VV   ", "   VV   VV   ",
-                             "    VV VV    ", "     VVV     ", "      V      "};
-        const char* a[11] = {"     AAA     ", "    AA AA    ", "   AA   AA   ", "  AA     AA  ",
-                             " AA       AA ", " AA       AA ", " AAAAAAAAAAA ", " AA       AA ",
-                             " AA       AA ", " AA       AA ", " AA       AA "};
-        const char* r[11] = {"RRRRRRRRR    ", "RR      RR   ", "RR       RR  ", "RR       RR  ",
-                             "RR      RR   ", "RRRRRRRRR    ", "RR   RR      ", "RR    RR     ",
-                             "RR     RR    ", "RR      RR   ", "RR       RR  "};
-        const char* l[11] = {"LL           ", "LL           ", "LL           ", "LL           ",
-                             "LL           ", "LL           ", "LL           ", "LL           ",
-                             "LL           ", "LLLLLLLLLLLL ", "LLLLLLLLLLLL "};
-        std::array<std::string, 11> out;
-        for (int k = 0; k < 11; ++k) {
-            out[k] = std::string(v[k]) + "  " + a[k] + "  " + r[k] + "  " + l[k] + " ";
-        }
-        return out;
-    }();
-    return lines;
-}
-
-std::string read_report_source_line(const std::string& input_report) {
-    TextFile f(input_report, OpenMode::Existing);
-    std::string line;
-    for (int k = 1; k <= 4; ++k) {
-        if (!f.read_line(line)) {
-            throw FileError("InputCheckReport " + input_report + " ends after " + std::to_string(k - 1) +
-                            " lines; line 4 names the data file");
-        }
-    }
-    f.close();
-    return line;
-}
-
 void read_model_header(files::WordSource& w, TextFile& report, const std::string& input_report, StaticModel& m) {
-    Echo out(report);
+    ReportWriter out(report);
     m.header = files::read_model_header(w);
-    m.report_source_line = read_report_source_line(input_report);
+    m.report_source_line = program::read_report_source_line(input_report);
     echo_title(out, m.report_source_line);
     m.nsect_data = m.header.counts.nsect;
     echo_counts(out, m);
@@ -395,7 +328,7 @@ void read_model_header(files::WordSource& w, TextFile& report, const std::string
 }
 
 void read_model_structure(files::WordSource& w, TextFile& report, const std::string& live_loads, StaticModel& m) {
-    Echo out(report);
+    ReportWriter out(report);
     const files::ModelCounts& c = m.counts();
     m.elements = files::read_model_elements(w, c);
     echo_elements(out, m.elements);
@@ -433,12 +366,12 @@ void read_tendon_data(files::WordSource& w, TextFile& report, StaticModel& m) {
     if (m.tendons.nstlg <= 0) return;
     for (const auto& t : m.tendons.types) m.nturnmax = std::max(m.nturnmax, static_cast<std::int32_t>(t.size()));
     m.nstel = static_cast<std::int32_t>(m.tendons.groups.size());
-    Echo out(report);
+    ReportWriter out(report);
     echo_tendons(out, m);
 }
 
 void read_section_data(files::WordSource& w, TextFile& report, const ModelPaths& paths, StaticModel& m) {
-    Echo out(report);
+    ReportWriter out(report);
     files::ModelStages head;
     files::read_model_stage_head(w, head);
     m.date2 = head.date2;

@@ -42,10 +42,4 @@ void read_tendon_data(files::WordSource& w, TextFile& report, StaticModel& m);
 // must agree: NSECT as read = NSECT_GIRDER + NSECT_BOX + NSECT_SOLID.
 void read_section_data(files::WordSource& w, TextFile& report, const ModelPaths& paths, StaticModel& m);
 
-// Line 4 of InputCheckReport, whole (the data file's path is never cut).
-std::string read_report_source_line(const std::string& input_report);
-
-// The eleven banner lines (59 characters each, without the 5 leading blanks).
-const std::array<std::string, 11>& banner_lines();
-
 }  // namespace varl::staged

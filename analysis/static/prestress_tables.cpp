@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "analysis/runtime/format.h"
 #include "common/gbk.h"
@@ -19,25 +21,44 @@ std::string load_heading(bool with_losses) {
 
 }  // namespace
 
-PrestressOutputs::PrestressOutputs(int nelem, int nstel, std::string loss_path, CheckSectionFiles* checks,
+PrestressOutputs::PrestressOutputs(int nelem, int nstel, CheckSectionFiles* checks,
                                    const std::vector<CheckPoint>* points)
-    : nelem_(std::max(nelem, 0)), nstel_(std::max(nstel, 0)), loss_path_(std::move(loss_path)), checks_(checks),
-      points_(points), acc_(5 * static_cast<std::size_t>(nstel_), 0.0f) {}
+    : nelem_(std::max(nelem, 0)), nstel_(std::max(nstel, 0)), checks_(checks), points_(points),
+      acc_(2 * static_cast<std::size_t>(nelem_)) {
+    if (points_ == nullptr) return;
+    for (std::size_t g = 0; g < points_->size(); ++g) {
+        const CheckPoint& p = (*points_)[g];
+        if (p.element < 1 || p.end < 0 || p.end > 1) continue;  // no member end of the stages
+        const std::size_t k = 2 * static_cast<std::size_t>(p.element - 1) + static_cast<std::size_t>(p.end);
+        if (points_at_.size() <= k) points_at_.resize(k + 1);
+        points_at_[k].push_back(g);
+    }
+}
 
 void PrestressOutputs::begin(const PrestressStage& s) {
     stage_ = s;
     header_written_ = false;
     if (checks_ != nullptr && s.stage == s.nstage && points_ != nullptr)
         clear_tendon_records(*checks_, static_cast<std::int32_t>(points_->size()));
-    if (s.stage == 1 && s.report_option == 2 && nstel_ > 0 && !losses_.is_open()) {
-        losses_.open(loss_path_, OpenMode::CreateNew, 20 * static_cast<std::size_t>(nstel_));
-        std::fill(acc_.begin(), acc_.end(), 0.0f);
-        for (long r = 1; r <= 2L * nelem_; ++r) losses_.write(r, RecordBuilder().f32s(acc_));
+    if (s.stage == 1 && s.report_option == 2 && nstel_ > 0 && !losses_on_) {
+        losses_on_ = true;
+        for (auto& list : acc_) list.clear();
     }
 }
 
 void PrestressOutputs::finish() {
-    if (stage_.stage == stage_.nstage && losses_.is_open()) losses_.close_and_delete();
+    if (stage_.stage == stage_.nstage && losses_on_) {
+        losses_on_ = false;
+        acc_.assign(acc_.size(), {});
+    }
+}
+
+std::array<float, 5> PrestressOutputs::accumulated(int e, int d, int t) const {
+    const std::size_t k = 2 * static_cast<std::size_t>(e - 1) + static_cast<std::size_t>(d);
+    if (e < 1 || k >= acc_.size()) return {};
+    for (const Accumulated& a : acc_[k])
+        if (a.first == t) return a.second;
+    return {};
 }
 
 void PrestressOutputs::write_header() {
@@ -52,26 +73,31 @@ void PrestressOutputs::write_header() {
     f.write_line(load_heading(false));
 }
 
+void PrestressOutputs::write_check_section(const PrestressEnd& end) {
+    const std::size_t k = 2 * static_cast<std::size_t>(end.element - 1) + static_cast<std::size_t>(end.end);
+    if (end.element < 1 || k >= points_at_.size()) return;
+    const EndResultant& r = end.resultant;
+    for (const std::size_t g : points_at_[k]) {
+        if (g >= stage_.cpidx.size()) continue;
+        const std::int32_t position = stage_.cpidx[g];
+        if (position <= 0) continue;
+        if (r.reached && checks_->prestress.is_open()) {
+            files::write_check_section_prestress(
+                checks_->prestress, static_cast<long>(stage_.record_base) + position,
+                {static_cast<float>(r.h), static_cast<float>(r.minus_v), static_cast<float>(r.eh),
+                 static_cast<float>(r.minus_vz)});
+        }
+        std::vector<files::CheckSectionTendon> tendons;
+        for (const EndTendon& t : end.tendons)
+            if (t.reaching) tendons.push_back({t.tendon, static_cast<float>(0.001 * t.stress)});
+        write_section_tendons(*checks_, g, (*points_)[g], position, stage_.stage, tendons);
+    }
+}
+
 void PrestressOutputs::member_end(const PrestressEnd& end) {
     const EndResultant& r = end.resultant;
     // Check section of a check stage: the resultant where a tendon reaches it, and its tendons.
-    if (stage_.check_stage && checks_ != nullptr && points_ != nullptr) {
-        for (std::size_t g = 0; g < points_->size() && g < stage_.cpidx.size(); ++g) {
-            const CheckPoint& p = (*points_)[g];
-            const std::int32_t position = stage_.cpidx[g];
-            if (position <= 0 || p.element != end.element || p.end != end.end) continue;
-            if (r.reached && checks_->prestress.is_open()) {
-                files::write_check_section_prestress(
-                    checks_->prestress, static_cast<long>(stage_.record_base) + position,
-                    {static_cast<float>(r.h), static_cast<float>(r.minus_v), static_cast<float>(r.eh),
-                     static_cast<float>(r.minus_vz)});
-            }
-            std::vector<files::CheckSectionTendon> tendons;
-            for (const int t : end.reaching)
-                tendons.push_back({t, static_cast<float>(0.001 * end.stresses[static_cast<std::size_t>(t - 1)])});
-            write_section_tendons(*checks_, g, p, position, stage_.stage, tendons);
-        }
-    }
+    if (stage_.check_stage && checks_ != nullptr && points_ != nullptr) write_check_section(end);
 
     const bool shown = std::fabs(r.h) > 1.0;
     const bool option2 = stage_.report_option == 2 && loss_file();
@@ -101,30 +127,32 @@ void PrestressOutputs::member_end(const PrestressEnd& end) {
                                std::string(2, ' ') + "弹性压缩" + std::string(5, ' ') + "钢筋松弛" + std::string(4, ' ') +
                                "收缩徐变" + std::string(3, ' ') + "有效预应力"));
     }
-    const long record = 2L * end.element + (end.end + 1) - 2;
-    if (stage_.stage > 1) {
-        RecordReader rd = losses_.read(record);
-        rd.f32s(acc_);
-    } else {
-        std::fill(acc_.begin(), acc_.end(), 0.0f);
-    }
-    for (int t = 1; t <= nstel_ && static_cast<std::size_t>(t) <= end.losses.size(); ++t) {
-        const TendonLosses& l = end.losses[static_cast<std::size_t>(t - 1)];
-        float* acc = &acc_[5 * static_cast<std::size_t>(t - 1)];
+    const std::size_t k = 2 * static_cast<std::size_t>(end.element - 1) + static_cast<std::size_t>(end.end);
+    if (end.element < 1 || end.end < 0 || end.end > 1 || k >= acc_.size())
+        throw std::invalid_argument("PrestressOutputs: member end (" + std::to_string(end.element) + ", " +
+                                    std::to_string(end.end) + ") outside the model's " + std::to_string(nelem_) +
+                                    " members");
+    std::vector<Accumulated>& list = acc_[k];
+    if (stage_.stage <= 1) list.clear();  // the first stage starts from zero
+    for (const EndTendon& t : end.tendons) {
+        if (t.tendon < 1 || t.tendon > nstel_) continue;
+        const TendonLosses& l = t.losses;
+        auto at = std::lower_bound(list.begin(), list.end(), t.tendon,
+                                   [](const Accumulated& a, int tendon) { return a.first < tendon; });
         bool added = false;
-        for (std::size_t k = 0; k < 5; ++k) {
-            if (std::fabs(l[k]) <= 0.1) continue;
-            acc[k] += static_cast<float>(0.001 * l[k]);
+        for (std::size_t kind = 0; kind < 5; ++kind) {
+            if (std::fabs(l[kind]) <= 0.1) continue;
+            if (at == list.end() || at->first != t.tendon) at = list.insert(at, {t.tendon, {}});
+            at->second[kind] += static_cast<float>(0.001 * l[kind]);
             added = true;
         }
         if (rows && added) {
-            report->write_line(fformat("(I4,6F13.3)", {static_cast<std::int32_t>(t), acc[0], acc[1], acc[2], acc[3],
-                                                       acc[4],
-                                                       static_cast<float>(0.001 * end.stresses[static_cast<std::size_t>(t - 1)])}));
+            const std::array<float, 5>& acc = at->second;
+            report->write_line(fformat("(I4,6F13.3)", {static_cast<std::int32_t>(t.tendon), acc[0], acc[1], acc[2],
+                                                       acc[3], acc[4], static_cast<float>(0.001 * t.stress)}));
         }
     }
     if (rows) report->write_line("");
-    losses_.write(record, RecordBuilder().f32s(acc_));
 }
 
 }  // namespace varl::staged

@@ -11,13 +11,12 @@
 // (Md = 0 on members whose warping and distortion terms are dropped), yc the centroid and eH the
 // line of H above the end's reference ordinate.
 //
-// Loss scratch file "\temp\presloss.tmp" (direct access, 20 NSTEL bytes per record): record
-// 2e + d - 2 for end d (1: i, 2: j) of member e holds, tendon after tendon, the losses accumulated
-// since the first stage, Acc(1..5, t) in MPa as 4-byte reals: friction, anchorage deformation,
-// elastic shortening, relaxation, creep and shrinkage. It is made at stage 1 when that stage's
-// report option is 2 (otherwise never) and deleted after the last stage. Each stage adds to
-// Acc(k, t) its loss L(k, t) (kN/m2) / 1000 where |L(k, t)| > 0.1 kN/m2. With option 2 the rows
-// follow each end's prestress row: the tendon (I4), Acc(1..5, t) and its stress sigma / 1000
+// Accumulated losses: per member end and tendon the losses since the first stage, Acc(1..5, t) in
+// MPa as 4-byte reals: friction, anchorage deformation, elastic shortening, relaxation, creep and
+// shrinkage, held in memory for the tendons that lost something at the end. They are kept from
+// stage 1 when that stage's report option is 2 (otherwise never) to the last stage. Each stage
+// adds to Acc(k, t) its loss L(k, t) (kN/m2) / 1000 where |L(k, t)| > 0.1 kN/m2. With option 2 the
+// rows follow each end's prestress row: the tendon (I4), Acc(1..5, t) and its stress sigma / 1000
 // (F13.3 each, MPa), for the tendons that lost something in the stage.
 #pragma once
 
@@ -39,16 +38,22 @@ namespace varl::staged {
 // deformation, elastic shortening, relaxation, creep and shrinkage.
 using TendonLosses = std::array<double, 5>;
 
-// One member end after the stage's prestress; the tendon tables are indexed by tendon - 1.
+// One tendon acting at a member end in the stage.
+struct EndTendon {
+    int tendon = 0;
+    TendonLosses losses{};  // L(1..5, t) of the stage
+    float stress = 0;       // sigma(t) at the end (kN/m2)
+    bool reaching = false;  // acts on the section
+};
+
+// One member end after the stage's prestress.
 struct PrestressEnd {
     int element = 0;
-    int end = 0;                           // 0 i, 1 j
+    int end = 0;                        // 0 i, 1 j
     EndResultant resultant;
-    double yc = 0;                         // centroid above the end's reference ordinate (m)
-    bool no_distortion = false;            // Md = 0
-    std::span<const TendonLosses> losses;  // L(1..5, t) of the stage
-    std::span<const float> stresses;       // sigma(t) at the end (kN/m2)
-    std::span<const int> reaching;         // tendons that act on the section, ascending
+    double yc = 0;                      // centroid above the end's reference ordinate (m)
+    bool no_distortion = false;         // Md = 0
+    std::span<const EndTendon> tendons;  // the tendons acting at the member, ascending
 };
 
 // The stage's side of the outputs, set before its case-1 call.
@@ -64,31 +69,34 @@ struct PrestressStage {
 class PrestressOutputs {
   public:
     // `checks` and `points` (the model's check points) live as long as this object.
-    PrestressOutputs(int nelem, int nstel, std::string loss_path, CheckSectionFiles* checks,
-                     const std::vector<CheckPoint>* points);
+    PrestressOutputs(int nelem, int nstel, CheckSectionFiles* checks, const std::vector<CheckPoint>* points);
     // Before the members of a stage's case 1: at the last stage CheckSectionTendonFile's records
-    // are reset (clear_tendon_records); at stage 1 with report option 2 the loss file is made with a
-    // zero record for every member end.
+    // are reset (clear_tendon_records); at stage 1 with report option 2 the accumulated losses
+    // start, all zero.
     void begin(const PrestressStage& s);
-    // Per member end of the stage that some tendon acts at: the report rows, the loss file's
-    // record, and at a check section of a check stage its CheckSectionPrestressFile record (where a
+    // Per member end of the stage that some tendon acts at: the report rows, the accumulated
+    // losses, and at a check section of a check stage its CheckSectionPrestressFile record (where a
     // tendon reaches it) and its tendon records. Throws RunStop when more tendons reach a check
     // section than CheckInputFile reserves.
     void member_end(const PrestressEnd& end);
-    // After the members: the loss file deleted after the last stage.
+    // After the members: the accumulated losses end after the last stage.
     void finish();
-    bool loss_file() const { return losses_.is_open(); }
+    bool loss_file() const { return losses_on_; }
+    // Acc(1..5, t) at end d (0: i, 1: j) of member e (MPa; zeros where nothing was added).
+    std::array<float, 5> accumulated(int e, int d, int t) const;
 
   private:
+    using Accumulated = std::pair<int, std::array<float, 5>>;  // tendon, Acc(1..5)
     void write_header();
+    void write_check_section(const PrestressEnd& end);
     int nelem_ = 0, nstel_ = 0;
-    std::string loss_path_;
     CheckSectionFiles* checks_ = nullptr;
     const std::vector<CheckPoint>* points_ = nullptr;
+    std::vector<std::vector<std::size_t>> points_at_;  // by member end 2 (e - 1) + d: its check points
     PrestressStage stage_;
     bool header_written_ = false;
-    DirectFile losses_;
-    std::vector<float> acc_;
+    bool losses_on_ = false;
+    std::vector<std::vector<Accumulated>> acc_;  // by member end 2 (e - 1) + d, ascending tendon
 };
 
 }  // namespace varl::staged

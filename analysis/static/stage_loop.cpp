@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "analysis/files/scratch_files.h"
+#include "analysis/files/stage_files.h"
+#include "analysis/program/program.h"
+#include "analysis/program/report.h"
 #include "analysis/fem/element_loads.h"
 #include "analysis/fem/skyline.h"
 #include "analysis/files/stiffness_file.h"
@@ -38,9 +42,7 @@ bool case_runs(int k, const ServiceLoads& l) {
 }
 
 std::string stage_report_name(int s) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "\\result\\dead%03d.out", s);
-    return buf;
+    return program::numbered_name(program::kStageReportPattern, s);
 }
 
 // StiffnessMatrixFile from the assembled (not yet factorised) operation-stage stiffness.
@@ -126,18 +128,16 @@ void drive_construction_stages(StageRun& run) {
     // CEB-FIP rule resets K1 as it goes.
     files::ModelCreep creep = m.creep;
     const bool creep_on = creep.ifcreep > 0 || creep.ifshrink > 0;
-    if (creep_on) creep_size_factor(creep);
+    if (creep_on) creep_size_factor(creep, m.creep_code);
     std::vector<int> final_elements;  // the operation stage's elements: the final structure
     // The tendons' stresses from stage to stage, and the girder line their paths are mapped onto.
     const bool tendons = m.tendons.has_tendons() && !m.tendons.groups.empty();
-    PrestressState prestress(nelem, tendons ? static_cast<int>(m.tendons.groups.size()) : 0,
-                             run.project->file("\\temp\\temp45.tmp"));
+    PrestressState prestress(nelem, tendons ? static_cast<int>(m.tendons.groups.size()) : 0);
     const TendonDeckLine deck_line(m, *run.plan);
-    PrestressOutputs prestress_outputs(nelem, prestress.nstel(), run.project->file("\\temp\\presloss.tmp"), &checks,
-                                       &points);
+    PrestressOutputs prestress_outputs(nelem, prestress.nstel(), &checks, &points);
 
     std::int32_t record_base = 0, last_check_count = 0;
-    StageOutputs outputs{nullptr, run.stage_figures, run.stage_forces, run.project->file("\\temp\\sta-forc.31"), &checks};
+    StageOutputs outputs{nullptr, run.stage_figures, run.stage_forces, run.project->file(files::kStageForceAuxFileName), &checks};
 
     draw_bevel_panel(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
     for (int s = 1; s <= nstage; ++s) {
@@ -209,7 +209,7 @@ void drive_construction_stages(StageRun& run) {
                     support_columns = fem::store_load_vectors(sky, id, first, last, s, model);
                     fem::add_support_springs(sky, id, first, last, elements, s, model, w);
                     if (service.iearth > 0 && s == nstage && !stiffness_written) {
-                        write_stiffness_file(run.project->file("\\temp\\2-3.007"), sky, id, *run.plan);
+                        write_stiffness_file(run.project->file(files::kStiffnessMatrixFileName), sky, id, *run.plan);
                         stiffness_written = true;
                     }
                     fem::factor_skyline(sky, scratch, load, 2);
@@ -303,12 +303,11 @@ void drive_construction_stages(StageRun& run) {
     run.words->expect_end();
     require_stage_list_end(checks);
     close_section_files(checks);
-    prestress.close();
     // The operation stage's factors, numbering and element list are the final structure's.
     if (run.influence)
         influence_surfaces({&m, &model, &sky, id, final_elements, run.element_files, &w, run.project, run.start_seconds});
     if (m.tendons.nstlg != 0)
-        write_tendon_elongation_report(run.project->file("\\result\\tendon.out"), m.report_source_line,
+        write_tendon_elongation_report(run.project->file(program::kTendonReportName), m.report_source_line,
                                        prestress.elongations());
 }
 

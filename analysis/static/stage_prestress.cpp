@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "analysis/program/report.h"
 #include "analysis/mechanics/prestress_losses.h"
 #include "analysis/runtime/format.h"
 #include "analysis/runtime/run_stop.h"
@@ -127,30 +128,19 @@ double round_even(double v) {
 
 }  // namespace
 
-PrestressState::PrestressState(int nelem, int nstel, const std::string& scratch_path)
-    : nelem_(std::max(nelem, 0)), nstel_(std::max(nstel, 0)),
-      held_(2 * static_cast<std::size_t>(nelem_) * static_cast<std::size_t>(nstel_), 0.0f),
-      record_(2 * static_cast<std::size_t>(nstel_), 0.0f),
-      relaxation_(2 * static_cast<std::size_t>(nelem_) * static_cast<std::size_t>(nstel_), 0.0f),
+PrestressState::PrestressState(int nelem, int nstel)
+    : nelem_(std::max(nelem, 0)), nstel_(std::max(nstel, 0)), members_(static_cast<std::size_t>(nelem_)),
       net_(2 * static_cast<std::size_t>(nelem_), 0), ends_(static_cast<std::size_t>(nelem_)),
-      elongations_(static_cast<std::size_t>(nstel_)) {
-    if (nstel_ == 0) return;
-    scratch_.open(scratch_path, OpenMode::CreateNew, 8 * static_cast<std::size_t>(nstel_));
-    for (int e = 1; e <= nelem_; ++e) scratch_.write(e, RecordBuilder().f32s(record_));
-}
+      elongations_(static_cast<std::size_t>(nstel_)) {}
 
-void PrestressState::load_member(int e) {
-    const std::size_t w = record_.size();
-    std::copy_n(held_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(e - 1) * w), w, record_.begin());
-}
-
-void PrestressState::save_member(int e) {
-    const std::size_t w = record_.size();
-    float* held = held_.data() + static_cast<std::size_t>(e - 1) * w;
-    // A record the file holds already is not written again.
-    if (w == 0 || std::memcmp(held, record_.data(), w * sizeof(float)) == 0) return;
-    scratch_.write(e, RecordBuilder().f32s(record_));
-    std::copy(record_.begin(), record_.end(), held);
+PrestressState::TendonAtMember& PrestressState::at(int e, int t) {
+    const std::size_t k = static_cast<std::size_t>(e - 1);
+    if (members_.size() <= k) members_.resize(k + 1);
+    std::vector<TendonAtMember>& list = members_[k];
+    auto it = std::lower_bound(list.begin(), list.end(), t,
+                               [](const TendonAtMember& entry, int tendon) { return entry.tendon < tendon; });
+    if (it == list.end() || it->tendon != t) it = list.insert(it, TendonAtMember{t, {}, {}});
+    return *it;
 }
 
 const TendonPath& PrestressState::placed_path(const TendonPathRequest& request) {
@@ -172,20 +162,27 @@ const TendonPath& PrestressState::placed_path(const TendonPathRequest& request) 
     return p.path;
 }
 
-const std::optional<TendonCrossing>& PrestressState::crossing(int e, const TendonPathRequest& request,
-                                                              const PointValues& stations) {
+const TendonCrossing* PrestressState::crossing(int e, const TendonPathRequest& request, const PointValues& stations) {
     const long built = paths_built_;
+    const std::size_t t = static_cast<std::size_t>(request.tendon - 1);
+    const bool placed_before = t < paths_.size() && paths_[t].built;
     const TendonPath& path = placed_path(request);
-    if (built != paths_built_) crossings_.clear();  // a path placed anew: its crossings go too
+    if (built != paths_built_ && placed_before) {
+        // The path placed anew: the tendon's crossings go with the old one.
+        for (auto& list : crossings_)
+            std::erase_if(list, [&](const auto& entry) { return entry.first == request.tendon; });
+    }
     const std::size_t k = static_cast<std::size_t>(e - 1);
     if (crossings_.size() <= k) crossings_.resize(k + 1);
     // The member's crossings in tendon order (they are mostly met in that order).
     auto& list = crossings_[k];
     auto at = std::lower_bound(list.begin(), list.end(), request.tendon,
-                               [](const auto& entry, int t) { return entry.first < t; });
-    if (at == list.end() || at->first != request.tendon)
-        at = list.emplace(at, request.tendon, cross_member(path, stations, request.tendon));
-    return at->second;
+                               [](const auto& entry, int tendon) { return entry.first < tendon; });
+    if (at == list.end() || at->first != request.tendon) {
+        std::optional<TendonCrossing> c = cross_member(path, stations, request.tendon);
+        at = list.emplace(at, request.tendon, c ? std::make_unique<const TendonCrossing>(std::move(*c)) : nullptr);
+    }
+    return at->second.get();
 }
 
 float PrestressState::final_coefficient(int kind, float rh, float t0, float h, float fcm, int selector) {
@@ -217,10 +214,6 @@ const std::vector<int>& PrestressState::tendons_near(int e, const PointValues& s
         }
     }
     return n.tendons;
-}
-
-void PrestressState::close() {
-    if (scratch_.is_open()) scratch_.close_and_delete();
 }
 
 TendonElongation tendon_elongation(const TendonPath& path, const std::array<float, 12>& mat, double lateral_offset,
@@ -258,7 +251,7 @@ void write_tendon_elongation_report(const std::string& path, const std::string& 
                                     const std::vector<TendonElongation>& elongations) {
     TextFile f(path, OpenMode::CreateNew);
     RunFiles::finished(path);
-    f.write_line(gbk(" 该结果对应的") + source_line);
+    program::ReportWriter(f).source_line(source_line);
     f.write_line("");
     f.write_line("");
     f.write_line(" ***Elongation & length of the tendons ");
@@ -323,7 +316,7 @@ struct ActiveTendon {
     const files::ModelTendonGroup* g = nullptr;
     const std::array<float, 12>* mat = nullptr;
     double ap = 0;  // steel area (m2)
-    TendonCrossing c;
+    const TendonCrossing* c = nullptr;  // where the tendon meets the member (PrestressState keeps it)
     std::array<double, 2> e_t{};   // end ordinates from the ends' reference ordinates (m)
     std::array<double, 2> change{};  // the stage's loss at each end (kN/m2)
     std::array<TendonLosses, 2> loss{};  // the stage's losses at each end by kind (kN/m2)
@@ -333,6 +326,38 @@ struct ActiveTendon {
 struct TimeLosses {
     double relaxation = 0, creep_shrinkage = 0;
 };
+
+// A tendon force put on or taken off the concrete at a member end at the stage's start: the
+// horizontal force (kN, + when the concrete takes it on), its ordinate from the end's reference
+// ordinate (as e_t) and its lateral offset.
+struct StageForce {
+    double force = 0, e = 0, z = 0;
+};
+
+// The concrete stress (compression positive, kN/m2) at ordinate e_t and lateral offset z of an end
+// section (area A, inertias I and Ilat, centroid yc above the reference ordinate) under the forces:
+//     sum P (1/A + (yc - e_P)(yc - e_t)/I + z_P z/Ilat).
+double stress_under(std::span<const StageForce> forces, double a, double i, double ilat, double yc, double e_t,
+                    double z) {
+    double sigma = 0;
+    for (const StageForce& f : forces) sigma += f.force * (1 / a + (yc - f.e) * (yc - e_t) / i + f.z * z / ilat);
+    return sigma;
+}
+
+// The forces the stage puts on the concrete at end d before its time effects: the new tendons'
+// force P' after their batch shortening (at its resultant, yc - e_P below and -z_P beside) and,
+// taken off, the forces of the tendons removed in stage s that reach the end.
+std::vector<StageForce> stage_forces(const std::vector<ActiveTendon>& active, const BatchShortening& batch,
+                                     double yc, int s, int d, PrestressState& state) {
+    std::vector<StageForce> out;
+    if (batch.force != 0.0) out.push_back({batch.force, yc - batch.e_p, -batch.z_p});
+    for (const ActiveTendon& a : active) {
+        if (a.g->irmv != s || a.g->iasm >= s || !a.c->reaches[d] || std::fabs(a.e_t[d]) > mechanics::kNotReachedLimit)
+            continue;
+        out.push_back({-a.ap * state.stress(a.t, d) * std::cos(a.c->angle[d]), a.e_t[d], a.g->x});
+    }
+    return out;
+}
 
 // Batch numbers met at one end: IAUTO 0 is a batch of its own, a non-zero IAUTO counts once.
 int count_batches(const std::vector<int>& autos) {
@@ -370,9 +395,7 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
     const double ep1 = m.tendons.materials.empty() ? 0.0 : m.tendons.materials[0][kEy];
 
     std::vector<ActiveTendon> active;
-    std::vector<TendonLosses> end_losses;  // per end for the outputs: L(1..5, t), sigma(t), the tendons on the section
-    std::vector<float> end_stresses;
-    std::vector<int> reaching;
+    std::vector<EndTendon> end_tendons;  // per end for the outputs
     for (const int e : call.elements) {
         if (e < 1 || e > model.nelem()) continue;
         const fem::Element& el = model.element(e);
@@ -402,7 +425,7 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
         active.clear();
         std::array<double, 2> ducts{}, ducts_e{};  // sum Ad, sum Ad e_t of the ducts not yet deducted
         // Only the tendons that may reach the member's stations; the others cannot cross it.
-        const std::vector<int> near = state.tendons_near(e, stations, nstel, call.mapping_flag, call.line);
+        const std::vector<int>& near = state.tendons_near(e, stations, nstel, call.mapping_flag, call.line);
         for (const int t : near) {
             const files::ModelTendonGroup& g = m.tendons.groups[static_cast<std::size_t>(t - 1)];
             if (s > g.irmv) continue;
@@ -419,11 +442,11 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             TendonPathRequest rq = tendon_path_request(m.tendons, t);
             rq.mapping_flag = call.mapping_flag;
             rq.line = call.line;
-            const std::optional<TendonCrossing>& c = state.crossing(e, rq, stations);
-            if (!c) continue;
-            ActiveTendon a{t, &g, &mat, static_cast<double>(g.ins) * mat[kAstel], *c, {}, {}};
+            const TendonCrossing* c = state.crossing(e, rq, stations);
+            if (c == nullptr) continue;
+            ActiveTendon a{t, &g, &mat, static_cast<double>(g.ins) * mat[kAstel], c, {}, {}};
             for (int d = 0; d < 2; ++d) {
-                a.e_t[d] = a.c.y[d] - reference[d];
+                a.e_t[d] = a.c->y[d] - reference[d];
                 if (state.net_made(e, d) || a.e_t[d] >= mechanics::kNotReachedLimit) continue;
                 const double ad = g.irmv == s ? 1.0e-5 : static_cast<double>(g.ins) * mat[kAtube];
                 ducts[d] += ad;
@@ -431,16 +454,16 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             }
             if (future) continue;
             if (case1 && g.iasm == s && mat[kSigmaK] > kNotJacked) {
-                const std::vector<mechanics::TendonPathPoint> pts = loss_path(a.c.path);
+                const std::vector<mechanics::TendonPathPoint> pts = loss_path(a.c->path);
                 for (int d = 0; d < 2; ++d) {
                     const mechanics::TendonStress jacked = stress_at_tensioning(
-                        pts, a.c.path.direction, a.c.x[d], a.c.y[d], mat, g.x, frame.plan_radius, true);
+                        pts, a.c->path.direction, a.c->x[d], a.c->y[d], mat, g.x, frame.plan_radius, true);
                     state.stress(t, d) = static_cast<float>(jacked.stress);
                     a.loss[d][0] = jacked.friction;
                     a.loss[d][1] = jacked.anchorage;
                 }
                 if (!state.elongation(t).done)
-                    state.elongation(t) = tendon_elongation(a.c.path, mat, g.x, frame.plan_radius, t);
+                    state.elongation(t) = tendon_elongation(a.c->path, mat, g.x, frame.plan_radius, t);
             }
             active.push_back(std::move(a));
         }
@@ -472,17 +495,20 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
         const double installed = m.elements.install_times.size() >= static_cast<std::size_t>(e)
                                      ? m.elements.install_times[static_cast<std::size_t>(e - 1)]
                                      : 0.0;
-        // Relaxation and creep and shrinkage losses of tendon a at end d over the stage (kN/m2).
-        auto time_losses = [&](const ActiveTendon& a, int d, int element, const std::array<double, 2>& st) {
+        // Relaxation and creep and shrinkage losses of tendon a at end d over the stage (kN/m2);
+        // put_on: the tendon forces the stage's jacking and removal put on the concrete.
+        auto time_losses = [&](const ActiveTendon& a, int d, int element, const std::array<double, 2>& st,
+                               std::span<const StageForce> put_on) {
             const std::array<float, 12>& mat = *a.mat;
             const files::ModelTendonGroup& g = *a.g;
             const double t_jack = stage_time(call.times, g.iasm);
             const double t0 = stage_time(call.times, s - 1) - t_jack, t = stage_time(call.times, s) - t_jack;
             TimeLosses loss;
             if (mat[kSigmaK] > 0.001f) {
+                const float sigma = state.stress(a.t, d);
                 float& r_inf = state.relaxation(element, a.t, d);
                 if (std::fabs(r_inf) < 0.001f) {
-                    const double r = final_relaxation(mat, state.stress(a.t, d));
+                    const double r = final_relaxation(mat, sigma);
                     if (r > 0) r_inf = static_cast<float>(r);
                 }
                 loss.relaxation =
@@ -498,12 +524,15 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             const std::size_t o = 10 * static_cast<std::size_t>(d);
             const double n_f = static_cast<double>(fa[o]) + fb[o], mv = static_cast<double>(fa[o + 2]) + fb[o + 2],
                          mh = static_cast<double>(fa[o + 4]) + fb[o + 4];
-            const double sigma_c = mh * (yc - a.e_t[d]) / i_g - n_f / a_g - mv * g.x / ilat;
+            // After the stage's instantaneous actions: the member forces with the stage's loads,
+            // and the tendons jacked or removed in the stage (on the same section).
+            const double sigma_c = mh * (yc - a.e_t[d]) / i_g - n_f / a_g - mv * g.x / ilat +
+                                   stress_under(put_on, a_g, i_g, ilat, yc, a.e_t[d], g.x);
             const int code = m.creep_code;
             auto develop = [&](double a0, double a1) {
                 return code == -1 ? mechanics::tabulated_development_increment(a0, a1).increment
-                                  : mechanics::ceb_fip_development_increment(a0, a1, c->h, c->m,
-                                                                             mechanics::DevelopmentOf::creep)
+                                  : creep::ceb_fip_development_increment(a0, a1, c->h, c->m,
+                                                                         creep::DevelopmentOf::creep)
                                         .increment;
             };
             const double db1 = develop(t0, t);
@@ -518,8 +547,8 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             } else {
                 const ConcreteAges ages = concrete_ages(stage_time(call.times, s - 1), stage_time(call.times, s),
                                                         installed, c->t0);
-                db2 = mechanics::ceb_fip_development_increment(ages.t0 - 3, ages.t - 3, c->h, c->m,
-                                                               mechanics::DevelopmentOf::shrinkage)
+                db2 = creep::ceb_fip_development_increment(ages.t0 - 3, ages.t - 3, c->h, c->m,
+                                                           creep::DevelopmentOf::shrinkage)
                           .increment;
             }
             const double fcm = grade <= 50 ? 0.8 * grade + 8 : 48.0;
@@ -552,10 +581,10 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             NewTendonSums sums;
             std::vector<int> autos;
             for (const ActiveTendon& a : active) {
-                if (a.g->iasm != s || (*a.mat)[kSigmaK] <= kNotJacked || !a.c.reaches[d]) continue;
+                if (a.g->iasm != s || (*a.mat)[kSigmaK] <= kNotJacked || !a.c->reaches[d]) continue;
                 autos.push_back(a.g->stage);
                 const double sign = a.g->irmv == s ? -1.0 : 1.0;
-                const double p = sign * a.ap * state.stress(a.t, d) * std::cos(a.c.angle[d]);
+                const double p = sign * a.ap * state.stress(a.t, d) * std::cos(a.c->angle[d]);
                 sums.ap += a.ap;
                 sums.p += p;
                 sums.p_e += p * a.e_t[d];
@@ -576,6 +605,7 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             if (sums.ap > 1.0e-6) set_stage_section(m, e, d, transformed_section(sec, ratio, sums.ap, sums.ap_e, ag, ag_e));
             const BatchShortening batch = batch_shortening(sums, sec, ratio);
             const double n_force = ratio * batch.force;  // n P'
+            const std::vector<StageForce> put_on = stage_forces(active, batch, sec.yc, s, d, state);
             for (ActiveTendon& a : active) {
                 const files::ModelTendonGroup& g = *a.g;
                 if ((*a.mat)[kStrand] == 4.0f && (*a.mat)[kSigmaK] < kNotJacked) continue;
@@ -584,7 +614,7 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
                     const double des = n_force * ((sec.yc - a.e_t[d]) * batch.e_p / sec.i -
                                                   batch.z_p * g.x / sec.ilat + 1 / sec.a);
                     state.stress(a.t, d) -= static_cast<float>(des);
-                    const TimeLosses time_loss = time_losses(a, d, e, steel[d]);
+                    const TimeLosses time_loss = time_losses(a, d, e, steel[d], put_on);
                     state.stress(a.t, d) -= static_cast<float>(time_loss.relaxation + time_loss.creep_shrinkage);
                     a.change[d] = des + time_loss.relaxation + time_loss.creep_shrinkage;
                     a.loss[d][2] = des;
@@ -596,11 +626,11 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
                 }
             }
             for (const ActiveTendon& a : active) {
-                if (!a.c.reaches[d]) continue;
+                if (!a.c->reaches[d]) continue;
                 ends[d].reached = true;
                 if (s >= a.g->irmv) continue;
                 const double p = a.ap * state.stress(a.t, d);
-                const double ph = p * std::cos(a.c.angle[d]), pv = p * std::sin(a.c.angle[d]);
+                const double ph = p * std::cos(a.c->angle[d]), pv = p * std::sin(a.c->angle[d]);
                 ends[d].h += ph;
                 ends[d].eh += ph * a.e_t[d];  // the moment sum H e until the division below
                 ends[d].minus_v -= pv;
@@ -610,20 +640,15 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             ends[d].eh = std::fabs(ends[d].h) > 1.0e-6 ? ends[d].eh / ends[d].h : sec.yc;
         }
         state.resultants(e) = ends;
-        state.save_member(e);
         if (call.outputs != nullptr) {
             // The report rows, the accumulated losses and the check-section records of both ends.
             for (int d = 0; d < 2; ++d) {
-                end_losses.assign(static_cast<std::size_t>(nstel), TendonLosses{});
-                end_stresses.resize(static_cast<std::size_t>(nstel));
-                reaching.clear();
-                for (int t = 1; t <= nstel; ++t) end_stresses[static_cast<std::size_t>(t - 1)] = state.stress(t, d);
-                for (const ActiveTendon& a : active) {
-                    end_losses[static_cast<std::size_t>(a.t - 1)] = a.loss[static_cast<std::size_t>(d)];
-                    if (a.c.reaches[d] && s < a.g->irmv) reaching.push_back(a.t);
-                }
+                end_tendons.clear();
+                for (const ActiveTendon& a : active)
+                    end_tendons.push_back({a.t, a.loss[static_cast<std::size_t>(d)], state.stress(a.t, d),
+                                           a.c->reaches[d] && s < a.g->irmv});
                 call.outputs->member_end({e, d, ends[static_cast<std::size_t>(d)], centroid[static_cast<std::size_t>(d)],
-                                          drop_thin_walled, end_losses, end_stresses, reaching});
+                                          drop_thin_walled, end_tendons});
             }
         }
 
@@ -640,17 +665,17 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             TendonInElement ti;
             ti.lateral_offset = g.x;
             for (int k = 0; k < kTendonPoints; ++k) {
-                ti.eccentricity[k] = is_absent(a.c.path.ordinate[k])
+                ti.eccentricity[k] = is_absent(a.c->path.ordinate[k])
                                          ? mechanics::kNotReachedEccentricity
-                                         : eccentricity(frame.x[k], a.c.path.ordinate[k]);
-                ti.angle[k] = a.c.path.angle[k];
+                                         : eccentricity(frame.x[k], a.c->path.ordinate[k]);
+                ti.angle[k] = a.c->path.angle[k];
             }
             ti.force_i = a.ap * sign * w1;
             ti.force_j = a.ap * sign * w2;
-            const bool at_i = !is_absent(a.c.path.ordinate[0]), at_j = !is_absent(a.c.path.ordinate[12]);
+            const bool at_i = !is_absent(a.c->path.ordinate[0]), at_j = !is_absent(a.c->path.ordinate[12]);
             auto anchor = [&](int d) {
-                const double x = a.c.x[d] - ni.z;
-                return TendonAnchor{x, eccentricity(x, a.c.y[d]), a.c.angle[d]};
+                const double x = a.c->x[d] - ni.z;
+                return TendonAnchor{x, eccentricity(x, a.c->y[d]), a.c->angle[d]};
             };
             if (!at_i && at_j) ti.start = anchor(0);
             if (at_i && !at_j) ti.end = anchor(1);

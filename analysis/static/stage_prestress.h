@@ -16,11 +16,14 @@
 //                  that develops between its ages t0 and t since jacking, and (with creep or
 //                  shrinkage on in the model) the creep and shrinkage loss
 //                      kc (db2 eps_cs Ep + 0.8 db1 phi n sigma_c) / (1 + n (rho + rho_e (yc - e_t)) (1 + phi/2))
-//                  with sigma_c the concrete stress at the tendon under the member's end forces,
-//                  db1 the development of creep between the ages t0 and t since jacking, db2
-//                  that of shrinkage over the stage at the member's concrete ages (CEB-FIP rules;
-//                  the tabulated rules develop both alike since jacking), rho and rho_e the steel
-//                  ratios of the tendons at the end;
+//                  with sigma_c the concrete stress at the tendon after the stage's instantaneous
+//                  actions: the member's end forces with the stage's own loads, plus the
+//                  stress of the new tendons' force P' less that of the tendons removed in the
+//                  stage (the stress the tendon creeps under over the stage); db1 the development
+//                  of creep between the ages t0 and t since jacking, db2 that of shrinkage over
+//                  the stage at the member's concrete ages (CEB-FIP rules, on the notional size
+//                  2 A / u, creep_rules.h; the tabulated rules develop both alike since jacking),
+//                  rho and rho_e the steel ratios of the tendons at the end;
 //   stage = IRMV   it is removed: its full force is taken out by negative equivalent loads.
 // Ap = INS ASTEL is the steel area of the group (m2), sigma in kN/m2, forces in kN.
 //
@@ -40,6 +43,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -88,30 +92,24 @@ struct TendonCrossing {
     std::array<bool, 2> reaches{};
 };
 
-// What lives from the first stage to the last: the tendon stresses at the member ends, kept in
-// the scratch file temp45.tmp (record e of 8 NSTEL bytes: sigma(t, i), sigma(t, j) for every
-// tendon t, 4-byte reals, kN/m2) and held in memory beside it, so that a member's record is read
-// from memory and written only when it changes; the elongations and the end resultants of the
+// What lives from the first stage to the last: the tendon stresses at the member ends and their
+// final relaxation losses, held in memory per member for the tendons that have acted at it (a
+// tendon never met at a member reads as stress 0); the elongations and the end resultants of the
 // last stage that computed them.
 class PrestressState {
   public:
-    // Creates the scratch file at `scratch_path` with a zero record for every member (none when
-    // nstel is 0).
-    PrestressState(int nelem, int nstel, const std::string& scratch_path);
+    PrestressState(int nelem, int nstel);
     int nstel() const { return nstel_; }
-    // Reads member e's stresses (zeros when they were never saved) into the working record.
-    void load_member(int e);
-    // Writes the working record as member e's.
-    void save_member(int e);
-    // sigma(t, d) of the working record: tendon t (1-based), end d (0: i, 1: j), kN/m2.
-    float& stress(int t, int d) { return record_[2 * static_cast<std::size_t>(t - 1) + static_cast<std::size_t>(d)]; }
+    // Makes member e the one whose stresses stress() reaches.
+    void load_member(int e) { member_ = e; }
+    // sigma(t, d) of the member of load_member: tendon t (1-based), end d (0: i, 1: j), kN/m2.
+    // The reference holds until the next tendon is first met at the member.
+    float& stress(int t, int d) { return at(member_, t).stress[static_cast<std::size_t>(d)]; }
     std::array<EndResultant, 2>& resultants(int e) { return ends_[static_cast<std::size_t>(e - 1)]; }
     const std::array<EndResultant, 2>& resultants(int e) const { return ends_[static_cast<std::size_t>(e - 1)]; }
     // The final relaxation loss R_inf of member e, tendon t, end d once computed (kN/m2; 0 before).
-    float& relaxation(int e, int t, int d) {
-        return relaxation_[(static_cast<std::size_t>(e - 1) * static_cast<std::size_t>(nstel_) +
-                            static_cast<std::size_t>(t - 1)) * 2 + static_cast<std::size_t>(d)];
-    }
+    // The reference holds until the next tendon is first met at member e.
+    float& relaxation(int e, int t, int d) { return at(e, t).relaxation[static_cast<std::size_t>(d)]; }
     // Whether member e's end d has its net section (the ducts deducted once).
     std::vector<char>::reference net_made(int e, int d) { return net_[2 * static_cast<std::size_t>(e - 1) + static_cast<std::size_t>(d)]; }
     TendonElongation& elongation(int t) { return elongations_[static_cast<std::size_t>(t - 1)]; }
@@ -121,11 +119,11 @@ class PrestressState {
     // line (and the rotation, none here), never on the member or the stage. A request with another
     // mapping flag, line or rotation builds the path anew. Throws what build_tendon_path throws.
     const TendonPath& placed_path(const TendonPathRequest& request);
-    // The crossing of member e (girder stations `stations`) by the request's tendon: nothing when
+    // The crossing of member e (girder stations `stations`) by the request's tendon: nullptr when
     // fewer than 4 of the 11 inner stations meet the tendon. Computed at the first request and kept
-    // (the placed path and the member's stations do not change over the run).
-    const std::optional<TendonCrossing>& crossing(int e, const TendonPathRequest& request,
-                                                  const PointValues& stations);
+    // (the placed path and the member's stations do not change over the run): the crossing stays
+    // where it is until the tendon's path is placed anew.
+    const TendonCrossing* crossing(int e, const TendonPathRequest& request, const PointValues& stations);
     // final_creep_shrinkage (time_effects.h) of these arguments, computed once per argument set.
     float final_coefficient(int kind, float rh, float t0, float h, float fcm, int selector);
     // Tendon t's placed path when a request of the same mapping flag and line, without
@@ -136,15 +134,18 @@ class PrestressState {
     // and made anew when a path has been built since or the mapping differs.
     const std::vector<int>& tendons_near(int e, const PointValues& stations, int nstel, int mapping_flag,
                                          const mechanics::CurvedLine* line);
-    // Closes the scratch file with deletion (after the last stage).
-    void close();
 
   private:
+    // Tendon t at one member: sigma(t, d) and R_inf(t, d) at its two ends.
+    struct TendonAtMember {
+        int tendon = 0;
+        std::array<float, 2> stress{}, relaxation{};
+    };
+    // Tendon t's entry at member e, made (zero) at the first request.
+    TendonAtMember& at(int e, int t);
     int nelem_ = 0, nstel_ = 0;
-    DirectFile scratch_;
-    std::vector<float> held_;  // what the scratch file holds, record by record
-    std::vector<float> record_;
-    std::vector<float> relaxation_;
+    int member_ = 1;
+    std::vector<std::vector<TendonAtMember>> members_;  // by member, ascending tendon
     std::vector<char> net_;
     std::vector<std::array<EndResultant, 2>> ends_;
     std::vector<TendonElongation> elongations_;
@@ -164,7 +165,8 @@ class PrestressState {
         std::vector<int> tendons;
     };
     std::vector<NearTendons> near_;
-    std::vector<std::vector<std::pair<int, std::optional<TendonCrossing>>>> crossings_;  // by member, tendon
+    // By member, ascending tendon: the crossing (nullptr: none).
+    std::vector<std::vector<std::pair<int, std::unique_ptr<const TendonCrossing>>>> crossings_;
     std::map<std::tuple<int, float, float, float, float, int>, float> coefficients_;
 };
 
@@ -234,7 +236,7 @@ struct PrestressCall {
     int mapping_flag = 0;               // 0: tendon Z moved onto the curved girder line
     const mechanics::CurvedLine* line = nullptr;
     std::span<const float> times;              // T(0) .. T(NSTAGE), days
-    const files::ModelCreep* creep = nullptr;  // To, h (effective size), RH, the switches
+    const files::ModelCreep* creep = nullptr;  // To, h (creep_size_factor), RH, the switches
     // The report tables, the loss file and the check-section records of case 1
     // (prestress_tables.h); none when null.
     PrestressOutputs* outputs = nullptr;

@@ -107,6 +107,9 @@ FemTables::FemTables(const StaticModel& m, const PlanGeometry& plan) {
     model_.joints = joints;
     model_.deck_nodes = deck_nodes;
     model_.diaphragms = diaphragms;
+    support_index_ = fem::support_index(supports, static_cast<int>(nodes.size()));
+    model_.supports_start = support_index_.start;
+    model_.supports_at = support_index_.at;
     model_.counts = {m.sections.nsect_girder, m.nsgeo, m.nsect_data, m.sections.nsect_solid, m.sections.ncell};
 }
 

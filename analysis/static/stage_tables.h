@@ -39,6 +39,7 @@ class FemTables {
     std::vector<fem::Diaphragm> diaphragms;
 
   private:
+    fem::SupportIndex support_index_;
     fem::Model model_;
 };
 

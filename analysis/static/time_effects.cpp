@@ -84,9 +84,11 @@ double creep_size_factor(double b) {
     return 1.25 - 0.13 * std::log2(b / 0.8);
 }
 
-void creep_size_factor(files::ModelCreep& creep) {
+void creep_size_factor(files::ModelCreep& creep, int selector) {
     const double b = static_cast<double>(creep.h) * creep.k2;
-    creep.h = static_cast<float>(b);
+    // The CEB-FIP rules develop on the notional size 2 A / u itself; the effective size b belongs
+    // to the older rules, whose creep and shrinkage tables and size factor were made with it.
+    if (selector != kCebFip) creep.h = static_cast<float>(b);
     creep.k1 = static_cast<float>(creep.k1 * creep_size_factor(b));
 }
 
@@ -124,21 +126,21 @@ CreepShrinkageStep creep_shrinkage_step(const ConcreteAges& ages, double grade, 
     const double kc = strength_factor(grade, selector);
     if (with_shrinkage) {
         if (selector == kCebFip) {
-            const double hh = 350 * (h / 0.1) * (h / 0.1);
-            auto beta = [&](double age) { return age - 3 > 0 ? std::sqrt((age - 3) / (age - 3 + hh)) : 0.0; };
-            r.shrinkage = kc * creep.shrinkage * (beta(t) - beta(t0));
+            // Drying from the age of 3 days.
+            r.shrinkage = kc * creep.shrinkage *
+                          creep::ceb_fip_development_increment(t0 - 3, t - 3, h, creep.m,
+                                                               creep::DevelopmentOf::shrinkage)
+                              .increment;
         } else {
             r.shrinkage = creep.shrinkage * (t / (t + 55) - t0 / (t0 + 55));
         }
     }
     if (with_creep) {
         if (selector == kCebFip) {
-            const double bh = std::min(150 * (1 + std::pow(1.2 * creep.m, 18)) * h / 0.1 + 250, 1500.0);
-            auto beta = [&](double age) {
-                const double d = std::max(age - to, 0.0);
-                return d > 0 ? std::pow(d / (bh + d), 0.3) : 0.0;
-            };
-            r.creep = kc * creep.creep * (beta(t) - beta(t0));
+            // Under load from the age To.
+            r.creep = kc * creep.creep *
+                      creep::ceb_fip_development_increment(t0 - to, t - to, h, creep.m, creep::DevelopmentOf::creep)
+                          .increment;
             creep.k1 = 1.0f;
         } else {
             if (!(h > 0)) throw fem::FemError({gbk_to_utf8(thickness_message())});

@@ -11,7 +11,8 @@
 // c = 1 - exp(-d_phi) the restrained creep deformation is loaded back as end loads c f (the
 // exponential form of the rate-of-creep method, one step per stage).
 //
-//   CEB-FIP 1990 (code selector -2), h the notional size (m), M the relative humidity:
+//   CEB-FIP 1990 (code selector -2), h the notional size 2 A / u (m), M the relative humidity, the
+//   development of creep_rules.h (creep::ceb_fip_development_increment):
 //     d_eps = kc eps_cs (b_s(t) - b_s(t0)),  b_s(t) = sqrt((t - 3) / (t - 3 + 350 (h/0.1)^2));
 //     d_phi = kc phi (b_c(t) - b_c(t0)),     b_c(t) = ((t - To) / (bH + t - To))^0.3,
 //     bH = 150 (1 + (1.2 M)^18) h / 0.1 + 250 <= 1500;  kc = sqrt(32.4 / fck) above grade 50.
@@ -63,9 +64,11 @@ double creep_strength_factor(double grade, int selector);
 // 1.85 up to b = 0.075; 1.85 - 0.15 log2(b / 0.05) up to 0.8; 1.25 - 0.13 log2(b / 0.8) beyond.
 double creep_size_factor(double b);
 
-// Once per run, before the first stage, when creep or shrinkage is on: h becomes the effective
-// size b = h K2 and K1 is multiplied by creep_size_factor(b).
-void creep_size_factor(files::ModelCreep& creep);
+// Once per run, before the first stage, when creep or shrinkage is on: K1 is multiplied by
+// creep_size_factor(b) of the effective size b = h K2, and under the older rules (selectors 1 and
+// -1) h becomes b. The CEB-FIP rules (selector -2) keep the notional size h = 2 A / u, which is
+// what their formulas are defined on.
+void creep_size_factor(files::ModelCreep& creep, int selector);
 
 // Checks of the creep data that would stop the run inside a stage, for the driver to call when
 // the model has been read (creep data as read, before creep_size_factor). With creep or shrinkage

@@ -157,6 +157,24 @@ TEST(PathPth, RunValuesMayBeLeftUnreadByTheProgramThatRewritesThem) {
     EXPECT_THROW(read_path_pth(dir / "path.pth", 4, true), PathPthError);
 }
 
+TEST(PathPth, TheFrontEndsModeSkipsLineFour) {
+    // Line 4 as a program's 5-column rewrite leaves a number too wide for it, and a number
+    // outside the receiver range: both refused when read as a receiver, skipped in the front
+    // end's mode, where the run values after them still count.
+    const char* line4s[] = {"*****", "123456", "x"};
+    TempDir dir;
+    for (const char* line4 : line4s) {
+        SCOPED_TRACE(line4);
+        write_file(dir / "path.pth", std::string("a\nb\nc\n") + line4 + "\n   12\n    0\n    1\n    0\n");
+        EXPECT_THROW(read_path_pth(dir / "path.pth"), PathPthError);
+        PathPth p = read_path_pth(dir / "path.pth", 0, true, PathPthLine4::Ignored);
+        EXPECT_EQ(p.receiver, 0);
+        EXPECT_EQ(p.run_values[0], 12);
+        EXPECT_EQ(p.run_values[2], 1);
+        EXPECT_EQ(p.data_file, "c");
+    }
+}
+
 TEST(PathPth, RewriteReplacesTheWholeFile) {
     TempDir dir;
     const std::string file = dir / "path.pth";

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/testing/support.h"
 #include "common/done_listener.h"
 #include "common/gbk.h"
 
@@ -35,28 +36,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> split_lines(const std::string& s) {
-    std::vector<std::string> lines;
-    std::string line;
-    std::istringstream in(s);
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
+using varl::testing::read_file;
+using varl::testing::split_lines;
 
 std::string trim_right(std::string s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\r')) s.pop_back();
     return s;
 }
 
-std::string env_or(const char* name, const std::string& fallback) {
-    const char* v = std::getenv(name);
-    return v ? std::string(v) : fallback;
-}
+using varl::testing::env_or;
 
 // The 4-byte integers of each record of a sequential record file (4-byte little-endian byte
 // counts before and after every record).
@@ -263,45 +251,21 @@ std::optional<Expected> expected_of(const fs::path& data, std::string& why) {
 class Project {
   public:
     Project() {
-        char pattern[] = "/tmp/varl-template-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-        dir_ = pattern;
-        for (const char* sub : {"DATA", "TEMP", "RESULT", "GRAPH"}) fs::create_directory(dir_ / sub);
+        for (const char* sub : {"DATA", "TEMP", "RESULT", "GRAPH"}) fs::create_directory(dir_.dir() / sub);
     }
     ~Project() {
-        if (!::testing::Test::HasFailure()) {
-            std::error_code ec;
-            fs::remove_all(dir_, ec);
-        } else {
-            std::cerr << "project kept for inspection: " << dir_ << "\n";
+        if (::testing::Test::HasFailure()) {
+            dir_.keep();
+            std::cerr << "project kept for inspection: " << dir_.dir() << "\n";
         }
     }
     Project(const Project&) = delete;
     Project& operator=(const Project&) = delete;
-    const fs::path& dir() const { return dir_; }
+    const fs::path& dir() const { return dir_.dir(); }
 
   private:
-    fs::path dir_;
+    varl::testing::TempDir dir_{"varl-template"};
 };
-
-// Runs varl-in headless in the project folder; returns the exit code, -1 when it could not run.
-int run_varl_in(const fs::path& program, const fs::path& project, std::string& output) {
-    const fs::path out_file = project / "varl-in.out";
-    const pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        if (chdir(project.c_str()) != 0) _exit(126);
-        FILE* out = std::freopen(out_file.c_str(), "w", stdout);
-        if (out == nullptr || dup2(fileno(out), 2) < 0) _exit(126);
-        setenv("VARL_HEADLESS", "1", 1);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    output = read_file(out_file);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // Copies the data file into a fresh project, runs varl-in and checks the complete run.
 void check_complete_run(const fs::path& source, const Expected& want) {
@@ -328,7 +292,9 @@ void check_complete_run(const fs::path& source, const Expected& want) {
     }
 
     std::string output;
-    const int code = run_varl_in(bin / "varl-in", project.dir(), output);
+    const varl::testing::RunResult run = varl::testing::run_headless(project.dir(), (bin / "varl-in").string());
+    const int code = run.exit_code;
+    output = run.out + run.err;
     std::vector<varl::DoneMessage> signals = listener.receive(std::chrono::seconds(5), 1);
     for (const varl::DoneMessage& m : listener.receive(std::chrono::milliseconds(200), 1)) signals.push_back(m);
     const std::vector<std::string> report = split_lines(read_file(project.dir() / "RESULT" / "input.chk"));
@@ -444,9 +410,8 @@ TEST(ExampleProjects, EachRunsThroughTheInputCheckCleanly) {
 // The reader of the run values on two small data files, so that the examples are judged by what
 // their data say.
 TEST(ExampleProjects, RunValuesAreReadFromTheDataFile) {
-    char pattern[] = "/tmp/varl-expect-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path dir = pattern;
+    const varl::testing::TempDir temp("varl-expect");
+    const fs::path& dir = temp.dir();
     auto write = [&](const char* name, const std::string& utf8) {
         std::ofstream(dir / name, std::ios::binary) << varl::gbk(utf8);
         return dir / name;

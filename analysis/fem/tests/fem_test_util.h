@@ -14,6 +14,7 @@
 
 #include "analysis/fem/element_files.h"
 #include "analysis/fem/model.h"
+#include "analysis/testing/support.h"
 
 namespace varl::fem::test {
 
@@ -39,43 +40,17 @@ struct ModelData {
 
 // A scratch folder with the two element files.
 struct TempFiles {
-    std::filesystem::path dir;
+    varl::testing::TempDir temp{"varl-fem"};
+    const std::filesystem::path& dir = temp.dir();
     ElementFiles files;
-    TempFiles() {
-        char tmpl[] = "/tmp/varl-fem-XXXXXX";
-        dir = mkdtemp(tmpl);
-        files.open((dir / "esm25").string(), (dir / "esm20").string(), OpenMode::CreateNew);
-    }
-    ~TempFiles() {
-        files.close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    TempFiles() { files.open(temp.path("esm25"), temp.path("esm20"), OpenMode::CreateNew); }
+    ~TempFiles() { files.close(); }
 };
 
 // Runs a python script with /usr/bin/python3 (numpy available) and returns the numbers it prints.
 inline std::vector<double> python_numbers(const std::string& script) {
-    const char* py = std::getenv("VARL_PYTHON");
-    std::string python = py && *py ? py : "/usr/bin/python3";
-    char tmpl[] = "/tmp/varl-fem-py-XXXXXX";
-    int fd = mkstemp(tmpl);
-    close(fd);
-    {
-        std::ofstream f(tmpl);
-        f << script;
-    }
-    std::string cmd = python + " " + tmpl;
-    FILE* p = popen(cmd.c_str(), "r");
+    std::istringstream in(varl::testing::python_code_output(script));
     std::vector<double> out;
-    if (!p) return out;
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-    int rc = pclose(p);
-    std::remove(tmpl);
-    EXPECT_EQ(rc, 0) << "python failed: " << text;
-    std::istringstream in(text);
     double v;
     while (in >> v) out.push_back(v);
     return out;

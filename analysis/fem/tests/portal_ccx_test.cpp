@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "analysis/fem/tests/fem_structure.h"
+#include "analysis/testing/support.h"
 
 namespace varl::fem {
 namespace {
@@ -33,8 +34,8 @@ std::vector<Point> frame_points(int per) {
 
 std::map<int, std::array<double, 3>> run_ccx(const std::string& ccx) {
     const auto pts = frame_points(2);
-    char tmpl[] = "/tmp/varl-ccx-XXXXXX";
-    const std::filesystem::path dir = mkdtemp(tmpl);
+    const varl::testing::TempDir temp("varl-ccx");
+    const std::filesystem::path& dir = temp.dir();
     {
         std::ofstream f(dir / "portal.inp");
         f << "*NODE, NSET=NALL\n";

@@ -77,16 +77,28 @@ TEST(SkylineSolver, AgreesWithNumpySolveAndProduct) {
 }
 
 
-// Several right-hand sides solved in one sweep of the factors, against numpy column by column.
+// Several right-hand sides solved in one sweep of the factors, against numpy column by column, for
+// block widths below one vector of columns, beyond one group of vectors and with a remainder of
+// single columns; zero terms inside the profile and zero leading rows (where the forward
+// reduction starts later) included. Each column must also equal, bit for bit, the same column
+// solved alone: an influence line does not depend on the block it is solved in.
 TEST(SkylineSolver, BlockOfColumnsAgreesWithNumpySolve) {
     std::mt19937 rng(20261215);
-    for (int n : {1, 9, 60}) {
+    struct Case {
+        int n, m, zero_rows;
+    };
+    for (const Case c : {Case{1, 5, 0}, Case{9, 5, 0}, Case{60, 5, 0}, Case{60, 45, 3}, Case{40, 70, 7}}) {
+        const int n = c.n, m = c.m;
         std::vector<double> dense;
         Skyline s = random_matrix(rng, n, dense);
-        constexpr int m = 5;
+        // Every fifth term above the diagonal made zero (in the profile, as a stiffness has them).
+        for (int col = 2; col <= n; ++col)
+            for (int r = s.top(col); r < col; ++r)
+                if ((r + col) % 5 == 0) s.at(r, col) = dense[(r - 1) * n + col - 1] = dense[(col - 1) * n + r - 1] = 0.0;
         std::uniform_real_distribution<double> val(-10.0, 10.0);
         std::vector<double> b(static_cast<std::size_t>(n) * m);  // row i of every column together
         for (auto& x : b) x = val(rng);
+        std::fill(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(c.zero_rows) * m, 0.0);
         const std::string script = "import numpy as np\nn=" + std::to_string(n) + "\nK=np.array([" + numbers(dense) +
                                    "]).reshape(n,n)\nB=np.array([" + numbers(b) + "]).reshape(n," +
                                    std::to_string(m) + ")\nfor v in np.linalg.solve(K,B).flatten(): print(repr(float(v)))\n";
@@ -94,10 +106,19 @@ TEST(SkylineSolver, BlockOfColumnsAgreesWithNumpySolve) {
         ASSERT_EQ(ref.size(), b.size());
         std::vector<double> scratch(n), unused(n);
         factor_skyline(s, scratch, unused, 2);
-        solve_skyline_block(s, b, m);
+        std::vector<double> block = b;
+        solve_skyline_block(s, block, m);
         double xmax = 0;
         for (double v : ref) xmax = std::max(xmax, std::fabs(v));
-        for (std::size_t i = 0; i < b.size(); ++i) EXPECT_NEAR(b[i], ref[i], 1e-10 * xmax) << "n=" << n << " i=" << i;
+        for (std::size_t i = 0; i < b.size(); ++i)
+            EXPECT_NEAR(block[i], ref[i], 1e-10 * xmax) << "n=" << n << " m=" << m << " i=" << i;
+        for (int k = 0; k < m; ++k) {
+            std::vector<double> x(n);
+            for (int i = 0; i < n; ++i) x[i] = b[static_cast<std::size_t>(i) * m + k];
+            solve_skyline_block(s, x, 1);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(block[static_cast<std::size_t>(i) * m + k], x[i]) << "n=" << n << " m=" << m << " column " << k << " row " << i;
+        }
     }
 }
 

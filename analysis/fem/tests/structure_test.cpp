@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "analysis/fem/tests/fem_structure.h"
+#include "analysis/fem/transform.h"
 
 namespace varl::fem {
 namespace {
@@ -161,6 +162,41 @@ TEST(Structure, ReversedMembersBendLikeForwardOnes) {
         const double want = P * L * L * L / (3 * kE * 4.21);
         EXPECT_NEAR(-s.at(9, V), want, 0.005 * want) << "slope " << slope;
     }
+}
+
+// End offsets from the supports at a member's end nodes, with the model's index of the supports
+// by node and without it (every support looked at): the same values, by hand. Node 2 has a
+// support of type 1 (ex 0.3) from stage 1 and one of type 2 (ex 0.5) from stage 3, later in the
+// table, which then replaces it; node 3 one of type 2 from stage 2; a support at node 9 lies
+// outside the model's nodes. s = c1 + c2 = 0.6 + 0.8 = 1.4.
+TEST(EndOffsets, SupportsAtTheEndNodesWithAndWithoutTheIndex) {
+    test::ModelData md;
+    md.nodes.resize(4);
+    md.support_types = {{{}, 0.3f}, {{}, 0.5f}};
+    md.supports = {{2, 1, 99, 1}, {3, 2, 99, 2}, {9, 1, 99, 2}, {2, 3, 99, 2}, {1, 1, 99, 2}};
+    const SupportIndex index = support_index(md.supports, 4);
+    struct Case {
+        int stage;
+        double xi, xj;
+    } cases[] = {{1, 1.4 * 0.3f, 0.0}, {2, 1.4 * 0.3f, 1.4 * 0.5f}, {3, 1.4 * 0.5f, 1.4 * 0.5f}};
+    for (const bool indexed : {false, true}) {
+        Model model = md.model();
+        if (indexed) {
+            model.supports_start = index.start;
+            model.supports_at = index.at;
+        }
+        for (const Case& c : cases) {
+            MemberFrame f;
+            f.c1 = 0.6;
+            f.c2 = 0.8;
+            member_end_offsets(0, 2, 3, c.stage, model, f);
+            EXPECT_DOUBLE_EQ(f.xi, c.xi) << "stage " << c.stage << (indexed ? " indexed" : "");
+            EXPECT_DOUBLE_EQ(f.xj, c.xj) << "stage " << c.stage << (indexed ? " indexed" : "");
+            EXPECT_EQ(f.offset_flag, 1);
+        }
+    }
+    EXPECT_EQ(index.start, (std::vector<int>{0, 1, 3, 4, 4})) << "node 9 left out";
+    EXPECT_EQ(index.at, (std::vector<int>{4, 0, 3, 1}));
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ TEST(CheckFilesWritten, ReadToTheirEndAsTheDecodersRead) {
         CheckInputFile c;
         ASSERT_NO_THROW(c = read_check_input_file(p.temp("in-sechk.019").string()));
         EXPECT_EQ(test::python_output("analysis/files/tests/layout_oracle.py",
-                                      "check " + test::quoted(p.temp("in-sechk.019"))),
+                                      "check " + test::shell_quoted(p.temp("in-sechk.019"))),
                   check_lines(c));
         if (!c.check_mode()) continue;
         EXPECT_EQ(c.nsect, m.header.counts.nsect);
@@ -151,15 +151,15 @@ TEST(CheckFilesWritten, ReadToTheirEndAsTheDecodersRead) {
         std::vector<CheckStageRecord> stages;
         ASSERT_NO_THROW(stages = read_check_stage_list_file(p.temp("in-insta.036").string(), counts));
         EXPECT_EQ(test::python_output("analysis/files/tests/layout_oracle.py",
-                                      "stages " + test::quoted(p.temp("in-insta.036")) + " " +
+                                      "stages " + test::shell_quoted(p.temp("in-insta.036")) + " " +
                                           std::to_string(counts.npchk) + " " + std::to_string(counts.nstage) + " " +
-                                          test::quoted(p.temp("in-sechk.019"))),
+                                          test::shell_quoted(p.temp("in-sechk.019"))),
                   stage_list_lines(stages, counts));
 
         std::vector<CheckPointGeometry> points;
         ASSERT_NO_THROW(points = read_check_point_geometry_file(p.temp("in-sechk.023").string()));
         EXPECT_EQ(test::python_output("analysis/files/tests/layout_oracle.py",
-                                      "points " + test::quoted(p.temp("in-sechk.023"))),
+                                      "points " + test::shell_quoted(p.temp("in-sechk.023"))),
                   point_lines(points));
         std::string stages_line, pairs_line;
         long pairs = 0;
@@ -169,8 +169,8 @@ TEST(CheckFilesWritten, ReadToTheirEndAsTheDecodersRead) {
             pairs += c.pair_counts[j];
         }
         EXPECT_EQ(test::python_output("tools/ch1012dump/ch1012dump.py", "groups " +
-                                                                             test::quoted(p.temp("in-sechk.019")) + " " +
-                                                                             test::quoted(p.temp("in-sechk.023"))),
+                                                                             test::shell_quoted(p.temp("in-sechk.019")) + " " +
+                                                                             test::shell_quoted(p.temp("in-sechk.023"))),
                   "NSTGCHK = " + stages_line + "\nPAIRCOUNT = " + pairs_line + "\npairs = " + std::to_string(pairs) +
                       "\ngroups = " + std::to_string(points.size()) + "\n");
     }

@@ -126,7 +126,7 @@ TEST(DrawingFilesWritten, ReadToTheirEndAsTheDecoderReads) {
         ASSERT_NO_THROW(d = read_diagram_file(p.temp("in-d-fig.005").string()));
         ASSERT_NO_THROW(l = read_diagram_element_list_file(p.temp("sta_elem_draw.nub").string()));
         EXPECT_EQ(test::python_output("tools/drawdump/drawdump.py",
-                                      test::quoted(p.temp("in-d-fig.004")) + " " + test::quoted(p.temp("in-d-fig.005"))),
+                                      test::shell_quoted(p.temp("in-d-fig.004")) + " " + test::shell_quoted(p.temp("in-d-fig.005"))),
                   drawdump_lines(s, d));
         // The drawing data agree with ModelFile: the element ends, the radii and every stage's lists.
         ASSERT_EQ(d.end_nodes, m.elements.end_nodes);

@@ -99,9 +99,9 @@ TEST(LoadFilesWritten, ReadToTheirEndAsTheDecoderReads) {
         DynamicsInputFile d;
         ASSERT_NO_THROW(l = read_live_load_file(p.temp("in-live.002").string()));
         ASSERT_NO_THROW(d = read_dynamics_file(p.temp("1-3.006").string()));
-        EXPECT_EQ(test::python_output("tools/ch1012dump/ch1012dump.py", "live " + test::quoted(p.temp("in-live.002"))),
+        EXPECT_EQ(test::python_output("tools/ch1012dump/ch1012dump.py", "live " + test::shell_quoted(p.temp("in-live.002"))),
                   live_lines(l));
-        EXPECT_EQ(test::python_output("tools/ch1012dump/ch1012dump.py", "dynamics " + test::quoted(p.temp("1-3.006"))),
+        EXPECT_EQ(test::python_output("tools/ch1012dump/ch1012dump.py", "dynamics " + test::shell_quoted(p.temp("1-3.006"))),
                   dynamics_lines(d));
     }
 }

@@ -66,10 +66,10 @@ TEST(SectionFilesWritten, ReadToTheirEndAsTheOracleReads) {
         ASSERT_NO_THROW(g = read_section_geometry_file(p.temp("1-2.003").string(), c));
         ASSERT_NO_THROW(prop = read_section_property_file(p.temp("1-2.004").string(), c));
         EXPECT_EQ(test::python_output("analysis/files/tests/layout_oracle.py",
-                                      "geometry " + test::quoted(p.temp("1-2.003")) + " " + std::to_string(c.box_types)),
+                                      "geometry " + test::shell_quoted(p.temp("1-2.003")) + " " + std::to_string(c.box_types)),
                   geometry_lines(g));
         EXPECT_EQ(test::python_output("analysis/files/tests/layout_oracle.py",
-                                      "property " + test::quoted(p.temp("1-2.004")) + " " +
+                                      "property " + test::shell_quoted(p.temp("1-2.004")) + " " +
                                           std::to_string(c.box_types) + " " + std::to_string(c.solid_types) + " " +
                                           std::to_string(c.diaphragm_types)),
                   property_lines(prop));

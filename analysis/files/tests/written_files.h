@@ -14,31 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "analysis/testing/support.h"
+
 namespace varl::files::test {
 
 namespace fs = std::filesystem;
 
-inline std::string env_or(const char* name, const std::string& fallback) {
-    const char* v = std::getenv(name);
-    return v ? std::string(v) : fallback;
-}
-
-inline std::string read_whole(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Runs a shell command; its standard output, and the exit status in `status`.
-inline std::string run_command(const std::string& cmd, int& status) {
-    std::FILE* p = ::popen(cmd.c_str(), "r");
-    if (p == nullptr) throw std::runtime_error("cannot run " + cmd);
-    std::string out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    status = ::pclose(p);
-    return out;
-}
+using varl::testing::env_or;
+using varl::testing::python_output;
+using varl::testing::read_file;
+using varl::testing::shell_quoted;
+using varl::testing::TempDir;
 
 // One project that varl-in has run on.
 struct WrittenProject {
@@ -64,27 +50,20 @@ class WrittenFiles {
                 if (f.path().extension() == ".dat") data.push_back(f.path());
             }
         }
-        char tmpl[] = "/tmp/varl-files-test-XXXXXX";
-        if (::mkdtemp(tmpl) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-        root_ = tmpl;
         for (const fs::path& d : data) {
-            WrittenProject p{d.filename().string(), root_ / d.filename()};
+            WrittenProject p{d.filename().string(), root_.dir() / d.filename()};
             for (const char* sub : {"DATA", "TEMP", "RESULT", "GRAPH"}) fs::create_directories(p.dir / sub);
             fs::copy_file(d, p.dir / "DATA" / "x.dat");
             std::ofstream(p.dir / "path.pth") << bin.string() << "\n"
                                               << p.dir.string() << "\n"
                                               << (p.dir / "DATA" / "x.dat").string() << "\n0\n0\n0\n0\n0\n";
             int status = 0;
-            run_command("cd '" + p.dir.string() + "' && VARL_HEADLESS=1 '" + (bin / "varl-in").string() +
-                            "' >/dev/null 2>&1 </dev/null",
-                        status);
+            varl::testing::command_output("cd '" + p.dir.string() + "' && VARL_HEADLESS=1 '" +
+                                              (bin / "varl-in").string() + "' >/dev/null 2>&1 </dev/null",
+                                          &status);
             if (status != 0) throw std::runtime_error("varl-in stopped on " + d.string());
             projects_.push_back(p);
         }
-    }
-    ~WrittenFiles() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
     WrittenFiles(const WrittenFiles&) = delete;
     WrittenFiles& operator=(const WrittenFiles&) = delete;
@@ -92,42 +71,8 @@ class WrittenFiles {
     const std::vector<WrittenProject>& all() const { return projects_; }
 
   private:
-    fs::path root_;
+    TempDir root_{"varl-files-test"};
     std::vector<WrittenProject> projects_;
-};
-
-// The standard output of a Python script of the source tree (its path from the source root, then
-// the arguments); throws on a non-zero exit.
-inline std::string python_output(const std::string& script, const std::string& args) {
-    const std::string python = env_or("VARL_PYTHON", "/usr/bin/python3");
-    const fs::path source = env_or("VARL_SOURCE", ".");
-    int status = 0;
-    const std::string out =
-        run_command("'" + python + "' '" + (source / script).string() + "' " + args + " 2>&1", status);
-    if (status != 0) throw std::runtime_error(script + " " + args + " failed:\n" + out);
-    return out;
-}
-
-inline std::string quoted(const fs::path& p) {
-    return "'" + p.string() + "'";
-}
-
-// A temporary folder for the round trips of one test.
-class TempDir {
-  public:
-    TempDir() {
-        char tmpl[] = "/tmp/varl-codec-XXXXXX";
-        if (::mkdtemp(tmpl) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-        dir_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string path(const char* name) const { return (dir_ / name).string(); }
-
-  private:
-    fs::path dir_;
 };
 
 // Runs `read`; the message of what it throws, or "(no error)".

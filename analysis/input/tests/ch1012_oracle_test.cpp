@@ -15,10 +15,6 @@
 #include "analysis/mechanics/temperature_gradient.h"
 #include "analysis/input/tests/ch1012_fixture.h"
 
-#ifndef VARL_SOURCE_FALLBACK
-#define VARL_SOURCE_FALLBACK "."
-#endif
-
 namespace varl::input {
 
 using namespace varl::mechanics;
@@ -27,27 +23,10 @@ namespace {
 using test::Ch1012Project;
 using test::Reader;
 
-std::string env_or(const char* name, const std::string& fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? std::string(v) : fallback;
-}
-
-// Runs a python script of the source tree; returns its standard output, fails on a non-zero end.
-std::string run_python(const std::string& script, const std::string& args) {
-    const std::string cmd = env_or("VARL_PYTHON", "/usr/bin/python3") + " '" +
-                            env_or("VARL_SOURCE", VARL_SOURCE_FALLBACK) + "/" + script + "' " + args;
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (!pipe) return "popen failed";
-    std::string out;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
-    const int status = ::pclose(pipe);
-    EXPECT_EQ(status, 0) << cmd << "\n" << out;
-    return out;
-}
+using varl::testing::python_output;
 
 std::string dump(const std::string& args) {
-    return run_python("tools/ch1012dump/ch1012dump.py", args);
+    return python_output("tools/ch1012dump/ch1012dump.py", args);
 }
 
 std::map<std::string, double> values_of(const std::string& text) {
@@ -138,7 +117,7 @@ TEST(Chapter10To12Oracle, BoxSectionGradientMatchesNumericalIntegration) {
     std::string args = "25 6.7";
     for (std::size_t k = 0; k < xs.size(); ++k)
         args += " " + std::to_string(xs[k]) + " " + std::to_string(ys[k]);
-    const auto want = values_of(run_python("analysis/mechanics/tests/oracle/temperature_gradient_oracle.py", args));
+    const auto want = values_of(python_output("analysis/mechanics/tests/oracle/temperature_gradient_oracle.py", args));
     EXPECT_NEAR(a.yo, want.at("yo"), 1e-5);
     EXPECT_NEAR(r.s1, want.at("S1"), 1e-3 * want.at("S1"));
     // S2 sums strips of at most 2 % of the depth with the strip rule of the data description;

@@ -22,15 +22,7 @@ std::string example_data() {
 }
 
 std::string dump(const std::string& args) {
-    const std::string cmd = env_or("VARL_PYTHON", "/usr/bin/python3") + " '" + source() +
-                            "/tools/ch1012dump/ch1012dump.py' " + args;
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (!pipe) return "";
-    std::string out;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
-    EXPECT_EQ(::pclose(pipe), 0) << cmd << "\n" << out;
-    return out;
+    return python_output("tools/ch1012dump/ch1012dump.py", args);
 }
 
 std::map<std::string, std::string> fields(const std::string& text) {

@@ -20,16 +20,7 @@ std::string source_dir() {
 }
 
 std::string decode(const fs::path& model) {
-    const std::string cmd = env_or("VARL_PYTHON", "/usr/bin/python3") + " '" + source_dir() +
-                            "/tools/modeldump/modeldump.py' '" + model.string() + "' --segments";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
+    return varl::testing::python_output("tools/modeldump/modeldump.py", varl::testing::shell_quoted(model) + " --segments");
 }
 
 TEST(Chapters2To4ModelOracle, ExampleBridgeWords) {

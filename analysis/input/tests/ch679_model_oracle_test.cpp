@@ -9,7 +9,7 @@ namespace varl::test {
 namespace {
 
 std::string decode(const fs::path& model, const std::string& option, int word) {
-    return python_output("tools/modeldump/segments_6_9.py", model, option + " " + std::to_string(word));
+    return python_output("tools/modeldump/segments_6_9.py", shell_quoted(model) + " " + option + " " + std::to_string(word));
 }
 
 TEST(Chapters679ModelOracle, SegmentsOfACompleteRun) {

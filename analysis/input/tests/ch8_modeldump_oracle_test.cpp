@@ -27,7 +27,7 @@ TEST(Chapter8ModelDump, TendonSegmentDecodedFromTheLayout) {
     const fs::path model = project.temp("1-2.001");
     const long chapter6 = chapter6_word(model);
     const std::string ch67 =
-        python_output("tools/modeldump/segments_6_9.py", model, "--supports-at " + std::to_string(chapter6));
+        python_output("tools/modeldump/segments_6_9.py", shell_quoted(model) + " --supports-at " + std::to_string(chapter6));
     const long tendons_at =
         chapter6 + printed_number(ch67, "segment 6 words") + printed_number(ch67, "segment 7 words");
     const std::string cmd = env_or("VARL_PYTHON", "/usr/bin/python3") + " '" +

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/input/tests/input_fixture.h"
-#include "analysis/input/tests/program_bridge.h"
+#include "analysis/testing/program_bridge.h"
 
 namespace varl::test {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 const std::string kVarlIn = VARL_IN;
 
 std::string decode(const fs::path& model, int words) {
-    return python_output("tools/modeldump/modeldump.py", model, "--words " + std::to_string(words));
+    return python_output("tools/modeldump/modeldump.py", shell_quoted(model) + " --words " + std::to_string(words));
 }
 
 // The counts after NSECT, as chapter 1 below gives them, in file order.

@@ -34,16 +34,10 @@ std::string small_bridge() {
 // benchmark's generator; its chapter 12 runs long enough to be caught in the middle.
 const std::string& large_model() {
     static const std::string text = [] {
-        char tmpl[] = "/tmp/varl-large-model-XXXXXX";
-        const fs::path dir = mkdtemp(tmpl);
-        const fs::path out = dir / "large.dat";
-        const std::string cmd = env_or("VARL_PYTHON", "/usr/bin/python3") + " '" +
-                                (source_dir() / "bench/make_large_model.py").string() + "' '" + out.string() +
-                                "' >/dev/null 2>&1";
-        const int rc = std::system(cmd.c_str());
-        std::string t = rc == 0 ? read_file(out) : std::string();
-        fs::remove_all(dir);
-        return t;
+        const varl::testing::TempDir dir("varl-large-model");
+        const fs::path out = dir.dir() / "large.dat";
+        python_output("bench/make_large_model.py", shell_quoted(out));
+        return read_file(out);
     }();
     return text;
 }

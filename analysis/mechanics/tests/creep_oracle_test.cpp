@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/mechanics/creep_rules.h"
+#include "analysis/testing/support.h"
 
 namespace {
 
@@ -19,27 +20,8 @@ struct OracleCase {
     double expected;
 };
 
-std::string env_or(const char* name, const char* fallback) {
-    const char* v = std::getenv(name);
-    return (v && *v) ? v : fallback;
-}
-
-#ifndef VARL_SOURCE_FALLBACK
-#define VARL_SOURCE_FALLBACK "."
-#endif
-
 std::vector<OracleCase> run_oracle() {
-    const std::string python = env_or("VARL_PYTHON", "/usr/bin/python3");
-    const std::string script = env_or("VARL_SOURCE", VARL_SOURCE_FALLBACK) +
-                               std::string("/analysis/mechanics/tests/oracle/creep_oracle.py");
-    const std::string cmd = "'" + python + "' '" + script + "'";
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (!pipe) return {};
-    std::string out;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-    const int status = ::pclose(pipe);
-    EXPECT_EQ(status, 0) << "oracle script failed: " << cmd;
+    const std::string out = varl::testing::python_output("analysis/mechanics/tests/oracle/creep_oracle.py", "");
     std::vector<OracleCase> cases;
     std::istringstream in(out);
     OracleCase c;

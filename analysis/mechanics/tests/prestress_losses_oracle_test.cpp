@@ -142,19 +142,19 @@ TEST(PrestressLossOracle, TensionModesOnASymmetricTendon) {
 TEST(PrestressLossOracle, CebFipDevelopment) {
     // beta_s = sqrt(t / (t + 350 (h/h0)^2)) with h in mm; beta_c = (t / (t + beta_H))^0.3.
     const double h = 0.4, rh = 0.7;
-    const Development s = ceb_fip_development_increment(28, 365, h, rh, DevelopmentOf::shrinkage);
+    const Development s = creep::ceb_fip_development_increment(28, 365, h, rh, creep::DevelopmentOf::shrinkage);
     const double bs = [](double t) { return std::sqrt(t / (t + 350 * 16.0)); }(365) -
                       [](double t) { return std::sqrt(t / (t + 350 * 16.0)); }(28);
     EXPECT_NEAR(s.increment, bs, 1e-12);
     const double bh = 150 * (1 + std::pow(0.84, 18)) * 4 + 250;
-    const Development c = ceb_fip_development_increment(28, 365, h, rh, DevelopmentOf::creep);
+    const Development c = creep::ceb_fip_development_increment(28, 365, h, rh, creep::DevelopmentOf::creep);
     EXPECT_NEAR(c.at_t, std::pow(365 / (365 + bh), 0.3), 1e-12);
     EXPECT_NEAR(c.at_t0, std::pow(28 / (28 + bh), 0.3), 1e-12);
     // beta_H is capped at 1500.
-    const Development big = ceb_fip_development_increment(0, 100, 2.0, 0.99, DevelopmentOf::creep);
+    const Development big = creep::ceb_fip_development_increment(0, 100, 2.0, 0.99, creep::DevelopmentOf::creep);
     EXPECT_NEAR(big.at_t, std::pow(100.0 / 1600.0, 0.3), 1e-12);
     // Ages below 0 (stage times running backwards) count as 0: no NaN.
-    const Development back = ceb_fip_development_increment(-5, -2, h, rh, DevelopmentOf::creep);
+    const Development back = creep::ceb_fip_development_increment(-5, -2, h, rh, creep::DevelopmentOf::creep);
     EXPECT_EQ(back.increment, 0.0);
 }
 

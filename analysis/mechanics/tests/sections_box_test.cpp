@@ -290,5 +290,59 @@ TEST(BoxConstants, DistortionStartRatio) {
     }
 }
 
+// The distortion lever of a deck load in its limits. Between the webs the top flange turns by
+// s = lambda blam / bt per unit distortion, blam the web spacing at the distortion centre's depth
+// (here 0.5 m below the top flange's mid-plane of a box 2 m deep whose webs close in from 6 m to
+// 5 m: blam = 6 - 0.5 / 2 = 5.75 m): d(z) = s z. On a cantilever (from b = 3 m out) the load
+// follows the web-top corner: with webs far stiffer than the deck the corner leans with the web,
+// -blam / bt, so d(b + a) = s b - (blam / bt) a; with a deck far stiffer than the webs it turns
+// with the flange and d(z) = s z. A section without a frame keeps d(z) = z. The weight's lever,
+// Id, against s Iy less a midpoint sum of z (s z - d(z)) tt dz over both cantilevers.
+TEST(BoxConstants, DistortionLeverOfDeckLoads) {
+    // h, D2, bt, bb, tw, tt: a box 2 m deep, 12 m deck, webs 6 m apart at the top, 5 m at the bottom.
+    auto plates = [](double tw, double tt) {
+        std::array<float, 14> d{};
+        d[0] = 2.0f, d[1] = 12.0f, d[2] = 6.0f, d[3] = 5.0f, d[4] = static_cast<float>(tw);
+        d[5] = static_cast<float>(tt);
+        return d;
+    };
+    std::array<float, 10> q{};
+    q[5] = 0.9f;  // lambda
+    q[6] = 1.1f;  // n1
+    const double lambda = q[5], lean = 5.75 / 6.0, s = lambda * lean;
+    // The distortion centre's depth below the top face, with the top flange's half thickness.
+    auto centre = [&](double tt) {
+        std::array<float, 10> c = q;
+        c[4] = static_cast<float>(0.5 + tt / 2);
+        return c;
+    };
+    const DistortionLever stiff_webs = distortion_lever(plates(50.0, 0.25), centre(0.25));
+    const DistortionLever stiff_deck = distortion_lever(plates(0.4, 50.0), centre(50.0));
+    const DistortionLever none = distortion_lever(std::array<float, 14>{}, q);
+    struct Case {
+        double z, stiff_webs, stiff_deck;
+    };
+    for (const Case& c : {Case{0.0, 0.0, 0.0}, Case{2.0, 2.0 * s, 2.0 * s}, Case{3.0, 3.0 * s, 3.0 * s},
+                          Case{5.0, 3.0 * s - lean * 2.0, 5.0 * s}, Case{-6.0, -(3.0 * s - lean * 3.0), -6.0 * s}}) {
+        EXPECT_NEAR(stiff_webs(c.z), c.stiff_webs, 1e-5) << c.z;
+        EXPECT_NEAR(stiff_deck(c.z), c.stiff_deck, 1e-5) << c.z;
+        EXPECT_EQ(none(c.z), c.z);
+    }
+    // A real deck on real webs: the deck's edge between the two limits.
+    const DistortionLever real = distortion_lever(plates(0.45, 0.25), centre(0.25));
+    EXPECT_LT(real(6.0), 6.0 * s);
+    EXPECT_GT(real(6.0), 3.0 * s - lean * 3.0);
+
+    const double iy = 50.0;
+    double cantilevers = 0;
+    constexpr int kSteps = 20000;
+    for (int k = 0; k < kSteps; ++k) {
+        const double z = 3.0 + 3.0 * (k + 0.5) / kSteps;
+        cantilevers += 2 * z * (s * z - real(z)) * 0.25 * 3.0 / kSteps;
+    }
+    EXPECT_NEAR(distortion_weight_moment(iy, real, plates(0.45, 0.25)), s * iy - cantilevers, 1e-6 * iy);
+    EXPECT_EQ(distortion_weight_moment(iy, none, std::array<float, 14>{}), iy);
+}
+
 }  // namespace
 }  // namespace varl::mechanics

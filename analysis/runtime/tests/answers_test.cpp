@@ -10,6 +10,7 @@
 
 #include "analysis/runtime/run_stop.h"
 #include "analysis/runtime/window.h"
+#include "analysis/testing/support.h"
 #include "common/gbk.h"
 
 namespace varl {
@@ -22,13 +23,10 @@ class AnswersTest : public ::testing::Test {
     void SetUp() override {
         setenv("VARL_HEADLESS", "1", 1);
         ModuleWindow::instance().set_backend(nullptr);
-        dir_ = fs::temp_directory_path() / ("varl-answers-" + std::to_string(getpid()));
-        fs::create_directories(dir_);
     }
     void TearDown() override {
         unsetenv("VARL_ANSWERS");
         reload_answers();
-        fs::remove_all(dir_);
     }
     // Writes an answer file, names it in VARL_ANSWERS and reads it.
     std::string use_answers(const std::string& content) {
@@ -51,7 +49,8 @@ class AnswersTest : public ::testing::Test {
         ADD_FAILURE() << "no RunStop";
         return {};
     }
-    fs::path dir_;
+    varl::testing::TempDir temp_{"varl-answers"};
+    const fs::path& dir_ = temp_.dir();
 };
 
 TEST_F(AnswersTest, RepeatedIdsAnswerInOrderAndTheLastOneKeepsAnswering) {

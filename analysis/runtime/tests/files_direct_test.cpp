@@ -80,30 +80,75 @@ TEST_F(DirectFiles, ReopenedFileKeepsItsRecords) {
 }
 
 // Records straddling the cache's pages, rewritten after being read, in a file larger than the
-// cache holds.
+// cache holds; with the writes going to the file at once and held in the cache.
 TEST_F(DirectFiles, ReadsSeeEveryWrite) {
-    const std::string p = dir / "m.bin";
-    const std::size_t len = 4224;  // 528 doubles, as an element matrix record
-    const long n = 5000;           // about 21 MB
-    DirectFile f(p, OpenMode::CreateNew, len);
-    auto record = [&](long r, int pass) {
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held writes" : "writes at once");
+        const std::string p = dir / "m.bin";
+        const std::size_t len = 4224;  // 528 doubles, as an element matrix record
+        const long n = 5000;           // about 21 MB
+        DirectFile f(p, OpenMode::CreateNew, len);
+        if (held) f.hold_writes();
+        auto record = [&](long r, int pass) {
+            std::vector<double> v(528);
+            for (std::size_t k = 0; k < v.size(); ++k) v[k] = r * 1000.0 + k + pass * 0.5;
+            return RecordBuilder().f64s(v);
+        };
+        auto check = [&](long r, int pass) {
+            std::vector<double> got(528), want(528);
+            f.read(r).f64s(got);
+            RecordReader(record(r, pass).data(), "").f64s(want);
+            return got == want;
+        };
+        for (long r = n; r >= 1; --r) f.write(r, record(r, 0));
+        for (long r = 1; r <= n; ++r) {
+            ASSERT_TRUE(check(r, 0)) << "record " << r;
+            if (r % 3 == 0) f.write(r, record(r, 1));  // rewritten after its page was read
+        }
+        for (long r = n; r >= 1; --r) ASSERT_TRUE(check(r, r % 3 == 0 ? 1 : 0)) << "record " << r;
+        EXPECT_EQ(f.record_count(), n);
+        f.close();
+        // What the file holds after the close: record 4999 (rewritten) at its offset.
+        DirectFile back(p, OpenMode::Existing, len);
         std::vector<double> v(528);
-        for (std::size_t k = 0; k < v.size(); ++k) v[k] = r * 1000.0 + k + pass * 0.5;
-        return RecordBuilder().f64s(v);
-    };
-    auto check = [&](long r, int pass) {
-        std::vector<double> got(528), want(528);
-        f.read(r).f64s(got);
-        RecordReader(record(r, pass).data(), "").f64s(want);
-        return got == want;
-    };
-    for (long r = n; r >= 1; --r) f.write(r, record(r, 0));
-    for (long r = 1; r <= n; ++r) {
-        ASSERT_TRUE(check(r, 0)) << "record " << r;
-        if (r % 3 == 0) f.write(r, record(r, 1));  // rewritten after its page was read
+        back.read(4998).f64s(v);
+        EXPECT_EQ(v[527], 4998 * 1000.0 + 527 + 0.5);
+        EXPECT_EQ(std::filesystem::file_size(p), static_cast<std::uintmax_t>(n) * len);
     }
-    for (long r = n; r >= 1; --r) ASSERT_TRUE(check(r, r % 3 == 0 ? 1 : 0)) << "record " << r;
-    EXPECT_EQ(f.record_count(), n);
+}
+
+// Held writes: nothing in the file before the flush, reads see them at once; the flush writes the
+// records and the zeros between them, and the file ends with the last record written. A failed
+// write is reported at the flush, naming the first record held; close_and_delete drops them.
+TEST_F(DirectFiles, HeldWritesReachTheFileAtFlush) {
+    const std::string p = dir / "h.bin";
+    DirectFile f(p, OpenMode::CreateNew, 4);
+    f.hold_writes();
+    f.write(2, RecordBuilder().i32(7));
+    f.write(4, RecordBuilder().i32(-1));
+    EXPECT_EQ(std::filesystem::file_size(p), 0u);
+    EXPECT_EQ(f.read(4).i32(), -1);
+    EXPECT_EQ(f.read(3).i32(), 0);
+    EXPECT_EQ(f.record_count(), 4);
+    f.flush();
+    EXPECT_EQ(read_file(p), hex_bytes("00000000 07000000 00000000 ffffffff"));
+    f.write(1, RecordBuilder().i32(5));  // over what the file holds
+    f.close();
+    EXPECT_EQ(read_file(p), hex_bytes("05000000 07000000 00000000 ffffffff"));
+
+    DirectFile dropped(p, OpenMode::Existing, 4);
+    dropped.hold_writes();
+    dropped.write(9, RecordBuilder().i32(1));
+    dropped.close_and_delete();
+    EXPECT_FALSE(std::filesystem::exists(p));
+
+    if (std::filesystem::exists("/dev/full")) {
+        DirectFile full("/dev/full", OpenMode::Existing, 4);
+        full.hold_writes();
+        full.write(3, RecordBuilder().i32(1));
+        full.write(4, RecordBuilder().i32(2));
+        EXPECT_EQ(file_error_of([&] { full.flush(); }).rfind("cannot write record 3 of /dev/full: ", 0), 0u);
+    }
 }
 
 using StreamFiles = RunFilesClean;

@@ -20,19 +20,11 @@ struct Outcome {
 
 Outcome run(const std::string& command) {
     Outcome r;
-    std::FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.output = varl::testing::command_output(command + " 2>&1", &r.status);
     return r;
 }
 
-std::string shell_quoted(const std::string& s) {
-    return "'" + s + "'";
-}
+using varl::testing::shell_quoted;
 
 class GfortranOracle : public ::testing::Test {
   protected:

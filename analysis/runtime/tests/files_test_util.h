@@ -25,11 +25,7 @@ inline std::string hex_bytes(const std::string& hex) {
     return out;
 }
 
-// The value of an environment variable, or the fallback when it is unset or empty.
-inline std::string env_or(const char* name, const std::string& fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? std::string(v) : fallback;
-}
+using varl::testing::env_or;
 
 // The message of the FileError that f throws, or "(no error)".
 inline std::string file_error_of(const std::function<void()>& f) {

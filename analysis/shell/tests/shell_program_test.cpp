@@ -15,18 +15,12 @@
 #include <sstream>
 #include <vector>
 
+#include "analysis/testing/support.h"
 #include "common/done_listener.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_all(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> lines_of(const std::string& s) {
     std::vector<std::string> out;
@@ -43,17 +37,12 @@ std::vector<varl::DoneMessage> received(varl::DoneListener& l) {
     return got;
 }
 
-struct RunResult {
-    int exit_code = -1;
-    std::string out, err;
-};
+using varl::testing::read_file;
+using varl::testing::RunResult;
 
 class ShellProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("varl-shell-" + std::to_string(getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
         project_ = root_ / "proj";
         for (const char* d : {"DATA", "TEMP", "RESULT", "GRAPH"}) fs::create_directories(project_ / d);
         // The receivers' sockets live under this test's own runtime folder; the program inherits it.
@@ -62,7 +51,6 @@ class ShellProgramTest : public ::testing::Test {
         varl::done_socket_dir(true);
         receiver_ = 10000 + getpid() % 80000;
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     void write_path_pth(const std::string& line2, const std::string& line4) {
         std::ofstream(project_ / "path.pth", std::ios::binary)
@@ -73,15 +61,8 @@ class ShellProgramTest : public ::testing::Test {
     }
 
     RunResult run(const std::string& mode = "") {
-        std::string cmd = "cd '" + project_.string() + "' && VARL_HEADLESS=1 ";
-        if (!mode.empty()) cmd += "SHELL_PROBE_MODE=" + mode + " ";
-        cmd += "'" SHELL_PROBE "' >'" + (root_ / "out").string() + "' 2>'" + (root_ / "err").string() + "'";
-        int st = std::system(cmd.c_str());
-        RunResult r;
-        r.exit_code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        r.out = read_all(root_ / "out");
-        r.err = read_all(root_ / "err");
-        return r;
+        return varl::testing::run_headless(project_, SHELL_PROBE,
+                                           mode.empty() ? "" : "export SHELL_PROBE_MODE=" + mode + "; ");
     }
 
     // Starts the probe in the background with its output in out-<tag>/err-<tag>; returns its id.
@@ -122,7 +103,9 @@ class ShellProgramTest : public ::testing::Test {
         return n;
     }
 
-    fs::path root_, project_;
+    varl::testing::TempDir temp_{"varl-shell"};
+    const fs::path& root_ = temp_.dir();
+    fs::path project_;
     long receiver_ = 0;
 };
 
@@ -223,7 +206,7 @@ TEST_F(ShellProgramTest, ASecondProgramInABusyProjectStopsAtOnceAndTouchesNothin
     EXPECT_NE(second.err.find("shell-probe (process " + std::to_string(first) + ")"), std::string::npos)
         << second.err;
     // The second run removed none of the first one's files and began none of its own.
-    EXPECT_EQ(read_all(project_ / "TEMP" / "half.001"), "partial\n");
+    EXPECT_EQ(read_file(project_ / "TEMP" / "half.001"), "partial\n");
     EXPECT_EQ(names_in(project_ / "TEMP"), std::vector<std::string>{"half.001"});
 
     std::ofstream(project_ / "release") << "";
@@ -253,8 +236,8 @@ TEST_F(ShellProgramTest, StopSignalsEndTheRunAsAnErrorStopDoes) {
         EXPECT_TRUE(fs::is_empty(project_ / "TEMP")) << sig;             // the begun file is gone
         EXPECT_TRUE(fs::exists(project_ / "RESULT" / "probe.chk")) << sig;  // the report stays
         EXPECT_TRUE(received(l).empty()) << sig;
-        EXPECT_EQ(lines_of(read_all(root_ / ("out-" + tag))).back(), "  模块结束，退出码:" + std::to_string(128 + sig));
-        EXPECT_NE(read_all(root_ / ("err-" + tag)).find("运行被信号"), std::string::npos);
+        EXPECT_EQ(lines_of(read_file(root_ / ("out-" + tag))).back(), "  模块结束，退出码:" + std::to_string(128 + sig));
+        EXPECT_NE(read_file(root_ / ("err-" + tag)).find("运行被信号"), std::string::npos);
     }
     // Nothing of the killed runs stands in the way of the next one.
     EXPECT_EQ(run().exit_code, 0);

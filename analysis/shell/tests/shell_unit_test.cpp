@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "analysis/runtime/window.h"
@@ -224,6 +226,40 @@ TEST_F(ShellTest, InitModuleWindowShowsTitleLoadingAndMakerLines) {
 
     ModuleWindow::instance().end(0);
     EXPECT_EQ(ModuleWindow::instance().texts_utf8().back(), "  模块结束，退出码:0");
+}
+
+// A window nobody sees (no backend, or the log of the texts) gets the loading bar drawn full at
+// once: one fill to 159 + 51 (350 - 150 - 18) / 50 = 344.6, cut to 344. A window that shows its
+// drawings sees it grow over half a second, fill after fill.
+TEST_F(ShellTest, LoadingBarGrowsOnlyWhereSomeoneSeesIt) {
+    struct Shown : WindowBackend {
+        void handle(const ScreenEvent&) override {}
+    };
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<WindowBackend>()> backend;
+        bool grows;
+    } cases[] = {
+        {"no backend", [] { return nullptr; }, false},
+        {"log", [] { return std::make_unique<LogBackend>(); }, false},
+        {"desktop", [] { return std::make_unique<Shown>(); }, true},
+    };
+    for (const Case& c : cases) {
+        ModuleWindow::instance().set_backend(c.backend());
+        ModuleWindow::instance().clear_history();
+        init_module_window();
+        std::vector<int> fills;
+        for (const auto& e : ModuleWindow::instance().history())
+            if (e.kind == ScreenEvent::FillRect && e.colour == 9) fills.push_back(e.x2);
+        ASSERT_FALSE(fills.empty()) << c.name;
+        if (c.grows) {
+            EXPECT_GT(fills.size(), 1u) << c.name;
+            EXPECT_GE(fills.back(), 344) << c.name;  // the last reading may be past 51 hundredths
+        } else {
+            EXPECT_EQ(fills, std::vector<int>{344}) << c.name;
+        }
+    }
+    ModuleWindow::instance().set_backend(nullptr);
 }
 
 TEST(RunContextTest, NamesNothingBeforeTheProjectIsKnown) {

@@ -11,6 +11,7 @@
 // continuous.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <sstream>
 #include <string>
@@ -35,11 +36,15 @@ struct BeamCase {
     bool joined = false;  // simple spans joined in stage 2 (needs stages >= 2)
     int stages = 1;       // 30 days each; the last is the operation stage
     double date2 = 0.0, q2 = 0.0;  // second-phase dead load: time (days) and kN/m
+    double ex2 = 0.0;              // and its eccentricity (m; written only when not 0)
     int iearth = 0;
     bool check_sections = true;  // two check sections and every stage a check stage; else none
     double half_width = 0.5, depth = 1.6;  // the rectangle (m)
     bool fixed_both_ends = false;  // the last support holds the beam along its axis too
     bool cantilever = false;       // only the first node supported, every term held (support type 2)
+    // Every node that has no bearing held against distortion alone (a third support type that
+    // holds kz and nothing else): the section keeps its shape, as with a diaphragm at every node.
+    bool distortion_held = false;
     // A girder outline in place of the rectangle: the section form code NCELL and the points 2..NPT
     // as X Y pairs of the right half (Y up from the bottom centre); `depth` should be its depth.
     int ncell = 0;
@@ -56,6 +61,7 @@ struct BeamCase {
     // Check sections (element, end code 0 I / 1 J) in place of the two default ones.
     std::vector<std::pair<int, int>> sections;
     double unit_weight = 26.0;  // kN/m3 of the concrete
+    double poisson = 0.2;       // Poisson's ratio of the concrete (G = E / (2 (1 + nu)))
     double radius = 1.0e20;     // plan radius of every element (m)
     // Live loads of the service chapter: NLVLD, then per live load the type code 15 (which asks
     // for the deck-span block), NPOS and NPOS rows FV FH FL EX EY.
@@ -116,12 +122,17 @@ inline std::string beam_data(const BeamCase& b) {
     }
     if (b.fixed_both_ends) supports.back().second = 1;
     if (b.cantilever) supports = {{1, 2}};
+    if (b.distortion_held) {
+        for (int n = 1; n <= l.npoin - (b.loose_node ? 1 : 0); ++n)
+            if (std::none_of(supports.begin(), supports.end(), [n](const auto& p) { return p.first == n; }))
+                supports.push_back({n, 3});
+    }
     const int npmsu = b.joined ? b.spans - 1 : 0;
     s << "; a straight beam\n";
     const int deck = l.npoin - (b.loose_node ? 1 : 0);
-    s << l.nelem << ' ' << l.npoin << ' ' << supports.size() << " 2 1 1 " << deck
+    s << l.nelem << ' ' << l.npoin << ' ' << supports.size() << (b.distortion_held ? " 3" : " 2") << " 1 1 " << deck
       << (b.check_sections ? " " + std::to_string(b.sections.empty() ? 2 : b.sections.size()) + " 1 " : " 0 0 ") << npmsu << ' ' << b.stages << " 1 0 0\n";
-    s << "34500 0.2 1.0E-5 " << b.unit_weight << " 22.4 1.83 50\n";
+    s << "34500 " << b.poisson << " 1.0E-5 " << b.unit_weight << " 22.4 1.83 50\n";
     // Element end nodes, one row per element (spans with their own nodes when joined).
     for (int k = 0; k < b.spans; ++k) {
         for (int e = 0; e < b.per_span; ++e) {
@@ -173,7 +184,7 @@ inline std::string beam_data(const BeamCase& b) {
     s << "1 1.0E12 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\n"
       << (b.cantilever ? "2 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 0.0\n"
                        : "2 0.0 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\n")
-      << "over\n";
+      << (b.distortion_held ? "3 0.0 0.0 0.0 0.0 0.0 0.0 1.0E12 0.0 0.0 0.0\n" : "") << "over\n";
     for (std::size_t k = 0; k < supports.size(); ++k)
         s << k + 1 << ' ' << supports[k].first << " 1 999 " << supports[k].second << '\n';
     s << "over\n" << b.ifcreep << ' ' << b.ifshrink << "\n0.8 0.4 " << b.humidity << " 7.0\n0.0\n";
@@ -200,7 +211,9 @@ inline std::string beam_data(const BeamCase& b) {
         for (double v : b.tendon_material) s << ' ' << v;
         s << '\n';
     }
-    s << b.date2 << ' ' << b.q2 << '\n' << b.loss_stages.size() << '\n';
+    s << b.date2 << ' ' << b.q2;
+    if (b.ex2 != 0.0) s << ' ' << b.ex2;
+    s << '\n' << b.loss_stages.size() << '\n';
     for (std::size_t k = 0; k < b.loss_stages.size(); ++k)
         s << b.loss_stages[k] << (k + 1 == b.loss_stages.size() ? "\n" : " ");
     for (int st = 1; st <= b.stages; ++st) {

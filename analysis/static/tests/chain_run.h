@@ -22,10 +22,14 @@ struct ChainRun {
     explicit ChainRun(const BeamCase& b, const std::string& influence = "no",
                       const std::function<void(const TempProject&)>& before_dd = {})
         : beam(b), layout(beam_layout(b)) {
-        ok = run_input_check(project, gbk(beam_data(b)));
-        if (!ok) return;
-        if (before_dd) before_dd(project);
-        result = run_static(project, influence);
+        write_file(project.data_file(), gbk(beam_data(b)));
+        const std::vector<RunResult> runs =
+            run_chain(project, {{"varl-in", ""}, {"varl-dd", "influence = " + influence + "\n"}},
+                      [&](std::size_t) {
+                          if (before_dd) before_dd(project);
+                      });
+        ok = runs[0].exit_code == 0;
+        if (runs.size() > 1) result = runs[1];
     }
     // varl-in and varl-dd both complete.
     bool complete() const { return ok && result.exit_code == 0; }

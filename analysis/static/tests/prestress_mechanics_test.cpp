@@ -67,6 +67,14 @@ BeamTendon straight_tendon(double a, double b, double e, int ins) {
     return t;
 }
 
+// The values as the items of a Python list: "a,b,c,".
+std::string python_list(const std::vector<double>& xs) {
+    std::ostringstream s;
+    s.precision(17);
+    for (double x : xs) s << x << ',';
+    return s.str();
+}
+
 // ---- creep, shrinkage and relaxation over a stage ------------------------------------------
 
 // A simple span under its self weight q = 41.6 kN/m with a straight tendon of 40 strands 0.5 m
@@ -91,8 +99,7 @@ BeamCase time_loss_beam(double end, double humidity) {
 // formulas in numpy, and JTG D62-2004 formula 6.2.7 for comparison:
 //   sigma_1 = sigma_k exp(-k x), P = Ap sigma_1 (after friction, before the stage);
 //   sigma_c = P/A + P e^2/I - M e/I, M = q x (L - x)/2 the self weight moment (compression +);
-//   fcm = 0.8 x 50 + 8 MPa; notional size h = 2 A / u (u = 5.2 m the perimeter) times the
-//   humidity factor K2 = 1.5 - (0.7 - RH) 5/3 of the stage analysis (1 at RH = 0.4);
+//   fcm = 0.8 x 50 + 8 MPa; notional size h = 2 A / u (u = 5.2 m the perimeter);
 //   eps_cs = (160 + 10 x 5 (9 - fcm/10)) 1e-6 x 1.55 (1 - RH^3);
 //   phi = phi_RH beta(fcm) beta(tl), phi_RH = 1 + (1 - RH)/(0.46 (h/0.1)^(1/3)),
 //     beta(fcm) = 5.3/sqrt(fcm/10), beta(tl) = 1/(0.1 + tl^0.2), tl = To + 30 - 1 days;
@@ -120,9 +127,8 @@ std::vector<double> numpy_time_losses(const std::vector<double>& xs, double end,
        << "Pc, As = " << force_strands << "*1.4e-4, " << steel_strands << "*1.4e-4\n"
        << "n = Ep/Ec\n"
           "fcm = 0.8*50 + 8\n"
-          "K2 = 1.5 - (0.7 - RH)*1.6666666 if RH < 0.7 else 5 - (0.9 - RH)*17.5\n"
           "h0 = 2*A/u\n"
-          "h = h0*K2\n"
+          "h = h0\n"
           "eps = (160 + 10*5*(9 - fcm/10))*1e-6*1.55*(1 - RH**3)\n"
           "phi = (1 + (1 - RH)/(0.46*(h/0.1)**(1/3)))*5.3/np.sqrt(fcm/10)/(0.1 + tl**0.2)\n"
           "bH = min(150*(1 + (1.2*RH)**18)*h/0.1 + 250, 1500)\n"
@@ -130,19 +136,13 @@ std::vector<double> numpy_time_losses(const std::vector<double>& xs, double end,
           "bsh = lambda a: np.sqrt((a - 3)/(a - 3 + 350*(h/0.1)**2))\n"
           "dbs = bsh(tl + t) - bsh(tl)\n"
           "r = 1.0 if t >= 40 else (0.25*t if t <= 2 else 0.013157894*t + 0.47368422)\n"
-          "# formula 6.2.7 with the unscaled notional size and the shrinkage development from 3 days\n"
+          "# formula 6.2.7 with the shrinkage development from 3 days\n"
           "bH0 = min(150*(1 + (1.2*RH)**18)*h0/0.1 + 250, 1500)\n"
           "phi0 = (1 + (1 - RH)/(0.46*(h0/0.1)**(1/3)))*5.3/np.sqrt(fcm/10)/(0.1 + tl**0.2)\n"
           "bs = lambda a: np.sqrt((a - 3)/(a - 3 + 350*(h0/0.1)**2))\n"
           "ages = np.array([tl, tl + t])\n"
           "for x in ["
-       <<
-        [&] {
-            std::ostringstream s;
-            for (double x : xs) s << x << ',';
-            return s.str();
-        }()
-       << "]:\n"
+       << python_list(xs) << "]:\n"
           "    s1 = sk*np.exp(-k*x)\n"
           "    P = Pc*s1\n"
           "    M = q*x*(L - x)/2\n"
@@ -188,10 +188,11 @@ TEST(PrestressMechanics, CreepShrinkageAndRelaxationLossOverAStage) {
 
 // Two tendons of 40 strands in one place, jacked together in stage 1 (one batch); the second is
 // removed at the start of stage 2. The first loses over stage 2 as above, the concrete stress at
-// it taken from the forces before the stage (both tendons), its steel ratios from the sum of
-// s Ap with s = -1 for the removed tendon: 0 here. (Removing the second tendon also relieves the
-// concrete, which would raise the first one's stress by n sigma_c of the released force; the
-// stage analysis counts elastic changes of older tendons only under newly jacked ones.)
+// it taken after the removal (the kept tendon's force and the self weight: the concrete creeps
+// under what is left on it), its steel ratios from the sum of s Ap with s = -1 for the removed
+// tendon: 0 here. (Removing the second tendon also relieves the concrete, which would raise the
+// first one's stress by n sigma_c of the released force; the stage analysis counts elastic
+// changes of older tendons only under newly jacked ones.)
 TEST(PrestressMechanics, TendonRemovedInTheStageCountsAgainstTheSteelRatio) {
     const std::vector<std::pair<int, int>> ends = {{1, 0}, {5, 1}, {10, 1}};
     const std::vector<double> xs = {0.0, 15.0, 30.0};
@@ -202,8 +203,8 @@ TEST(PrestressMechanics, TendonRemovedInTheStageCountsAgainstTheSteelRatio) {
     b.tendons.back().irmv = 2;
     BeamRun run(b);
     ASSERT_TRUE(ran(run));
-    const std::vector<double> want = numpy_time_losses(xs, end, 0.4, 80, 0);
-    const std::vector<double> kept_only = numpy_time_losses(xs, end, 0.4, 80, 40);
+    const std::vector<double> want = numpy_time_losses(xs, end, 0.4, 40, 0);
+    const std::vector<double> kept_only = numpy_time_losses(xs, end, 0.4, 40, 40);
     ASSERT_EQ(want.size(), 3 * xs.size());
     for (std::size_t k = 0; k < xs.size(); ++k) {
         SCOPED_TRACE("Z = " + std::to_string(xs[k]));
@@ -218,6 +219,92 @@ TEST(PrestressMechanics, TendonRemovedInTheStageCountsAgainstTheSteelRatio) {
             "tendon "
             "alone %.2f MPa\n",
             xs[k], (sigma1 - sigma2) / 1000, want[3 * k] / 1000, kept_only[3 * k] / 1000);
+    }
+}
+
+// The creep-and-shrinkage loss of each of two tendons after ten years, against JTG D62-2004
+// formula 6.2.7 with the CEB-FIP coefficients of its Appendix F, evaluated by hand in numpy:
+//   sigma_l6 = 0.9 (Ep eps_cs(t, t0) + n sigma_pc phi(t, t0)) / (1 + 15 rho rho_ps),
+//   eps_cs(t, t0) = eps_cs0 (beta_s(t - ts) - beta_s(t0 - ts)), ts = 3 days,
+//   phi(t, t0) = phi_RH beta(fcm) beta(t0) beta_c(t - t0), on h = 2 A / u;
+// t0 the concrete's age when the tendon is jacked, sigma_pc the concrete stress at the tendon
+// from both tendons (after friction and the elastic shortening of tendon 1 by tendon 2) and the
+// self weight, on the net section (the two ducts deducted); rho = sum Ap / A_n,
+// rho_ps = 1 + e_ps^2 A_n / I_n with e_ps the eccentricity of the two tendons' centroid.
+// Tendon 1 is evaluated at its own level, tendon 2 at its own.
+//
+// The stage analysis develops the loss stage by stage and by its own loss expression: stage 2
+// (30 days) under both tendons, stage 3 under the forces at its start; creep with 0.8 where the
+// formula has 0.9, shrinkage with 1 where it has 0.9, and the steel term n (rho + ...)(1 + phi/2)
+// where it has 15 rho rho_ps. Those account for the difference that is left (printed).
+std::vector<double> jtg_creep_shrinkage_losses(const std::vector<double>& xs, double end) {
+    std::ostringstream py;
+    py.precision(17);
+    py << "import numpy as np\n"
+          "L, A, I, u, q = 30.0, 1.6, 1.6**3/12, 5.2, 41.6e-3\n"
+          "Ec, Ep, sk, k, Ap, Ad = 3.45e4, 1.95e5, 1395.0, 0.0015, 40*1.4e-4, 40*4.24e-4\n"
+          "RH, To, inst, fcm = 0.55, 7.0, 1.0, 0.8*50 + 8\n"
+          "n = Ep/Ec\n"
+          "depth = [0.8 + 0.5, 0.8 + 0.4]   # tendon levels below the top\n"
+          "An = A - 2*Ad\n"
+          "ycn = (A*0.8 - Ad*sum(depth))/An   # centroid below the top\n"
+          "In = I + A*(ycn - 0.8)**2 - sum(Ad*(y - ycn)**2 for y in depth)\n"
+          "e = [y - ycn for y in depth]\n"
+          "h = 2*A/u\n"
+          "eps0 = (160 + 10*5*(9 - fcm/10))*1e-6*1.55*(1 - RH**3)\n"
+          "bs = lambda a: np.sqrt(a/(a + 350*(h/0.1)**2))\n"
+          "phiRH = 1 + (1 - RH)/(0.46*(h/0.1)**(1/3))\n"
+          "bH = min(150*(1 + (1.2*RH)**18)*h/0.1 + 250, 1500)\n"
+          "t = "
+       << end << " - inst + To\n"
+       << "t0 = [30.0 - inst + To, 60.0 - inst + To]\n"
+          "eps_ps = sum(e)/2\n"
+          "rho = 2*Ap/An\n"
+          "rho_ps = 1 + eps_ps**2*An/In\n"
+          "for x in ["
+       << python_list(xs) << "]:\n"
+          "    s1 = sk*np.exp(-k*x)\n"
+          "    P2 = Ap*s1\n"
+          "    P1 = Ap*(s1 - n*(P2/An + P2*e[1]*e[0]/In))\n"
+          "    M = q*x*(L - x)/2\n"
+          "    for j in range(2):\n"
+          "        spc = (P1 + P2)/An + (P1*e[0] + P2*e[1])*e[j]/In - M*e[j]/In\n"
+          "        phi = phiRH*5.3/np.sqrt(fcm/10)/(0.1 + t0[j]**0.2)*((t - t0[j])/(bH + t - t0[j]))**0.3\n"
+          "        eps = eps0*(bs(t - 3) - bs(t0[j] - 3))\n"
+          "        print(0.9*(Ep*eps + n*spc*phi)/(1 + 15*rho*rho_ps))\n";
+    return fem::test::python_numbers(py.str());
+}
+
+// A simple span under its self weight with two straight tendons of 40 strands from Z = 0 to 30 m,
+// tendon 1 0.5 m and tendon 2 0.4 m below the centroid, both with wobble k = 0.0015 /m, jacked at
+// the ends of stages 1 and 2 (days 30 and 60); stage 3 runs to ten years after the first jacking.
+// CEB-FIP creep and shrinkage, RH 0.55, To = 7 days, members installed on day 1, relaxation on.
+TEST(PrestressMechanics, TwoTendonsCreepAndShrinkageLossAgainstTheDesignCode) {
+    const double end = 30.0 + 3650.0;
+    BeamCase b = time_loss_beam(end, 0.55);
+    b.stages = 3;
+    b.tendons.push_back(straight_tendon(0.0, kL, 0.4, 40));
+    b.tendons.back().iasm = 2;
+    b.loss_stages = {2, 3};
+    BeamRun run(b);
+    ASSERT_TRUE(ran(run));
+    // Member ends at the anchors and at midspan.
+    const std::vector<std::pair<int, char>> ends = {{1, 'i'}, {5, 'j'}, {10, 'j'}};
+    const std::vector<double> xs = {0.0, 15.0, 30.0};
+    const std::vector<double> want = jtg_creep_shrinkage_losses(xs, end);
+    ASSERT_EQ(want.size(), 2 * xs.size());
+    const std::vector<std::string> report = stage_report(run.project, 3);
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+        for (int t = 1; t <= 2; ++t) {
+            SCOPED_TRACE("Z = " + std::to_string(xs[k]) + ", tendon " + std::to_string(t));
+            const std::vector<double> row = loss_row(report, ends[k].first, ends[k].second, t);
+            ASSERT_EQ(row.size(), 6u);
+            const double jtg = want[2 * k + static_cast<std::size_t>(t - 1)];
+            EXPECT_NEAR(row[4], jtg, 0.10 * jtg);
+            std::printf("tendon %d at Z = %.0f: creep and shrinkage loss %.2f MPa, JTG D62-2004 6.2.7 %.2f MPa "
+                        "(%+.1f %%)\n",
+                        t, xs[k], row[4], jtg, 100 * (row[4] / jtg - 1));
+        }
     }
 }
 

@@ -22,7 +22,6 @@ namespace {
 
 constexpr double kAp = 10 * 1.4e-4, kAd = 10 * 4.24e-4, kSigmaK = 1.395e6, kWobble = 0.0015;
 constexpr double kEp = 1.95e5, kEc = 34500.0;
-const std::string kTitle = "<<<单元预加力 PRESTRESSING LOADS OF ELEMENTS (阶段 STAGE: ";
 // The column headings as the report spells them: "单元", 2 blanks, "端点", 4 blanks, "弯矩 Mx",
 // 7 blanks, "轴力 N ", 5 blanks, "剪力 Qy", then 6 blanks before each of the three last; with the
 // loss rows, 3 blanks before "弯矩 Mx" and 6 before "剪力 Qy".
@@ -44,35 +43,13 @@ BeamCase tendon_beam(double y0, double z1, double y1, double x = 0.0, int stages
     return b;
 }
 
-// Index of the first line that holds `text` (npos when none).
-std::size_t find_line(const std::vector<std::string>& lines, const std::string& text, std::size_t from = 0) {
-    for (std::size_t i = from; i < lines.size(); ++i)
-        if (lines[i].find(text) != std::string::npos) return i;
-    return std::string::npos;
-}
-
 // A prestress row (I5, A4, 6F13.2) of member e, end 'i' or 'j' (empty when none).
 std::vector<double> prestress_row(const std::vector<std::string>& lines, int e, char end) {
-    const std::size_t title = find_line(lines, kTitle);
+    const std::size_t title = find_line(lines, kPrestressTitle);
     for (std::size_t i = title == std::string::npos ? lines.size() : title; i < lines.size(); ++i) {
         const std::string& l = lines[i];
         if (l.size() != 5 + 4 + 6 * 13 || !starts_with_number(l, 5) || l.substr(5, 3) != "   ") continue;
         if (std::stoi(l.substr(0, 5)) == e && l[8] == end) return fixed_fields(l, 9, 13, 6);
-    }
-    return {};
-}
-
-// The loss row (I4, 6F13.3) of tendon t that follows the prestress row of member e, end `end`.
-std::vector<double> loss_row(const std::vector<std::string>& lines, int e, char end, int t) {
-    char head[16];
-    std::snprintf(head, sizeof head, "%5d   %c", e, end);
-    const std::size_t row = find_line(lines, head, find_line(lines, kTitle));
-    if (row == std::string::npos) return {};
-    for (std::size_t i = row + 1; i < lines.size() && i < row + 40; ++i) {
-        const std::string& l = lines[i];
-        if (l.size() == 5 + 4 + 6 * 13) break;  // the next prestress row
-        if (l.size() == 4 + 6 * 13 && starts_with_number(l, 4) && std::stoi(l.substr(0, 4)) == t)
-            return fixed_fields(l, 4, 13, 6);
     }
     return {};
 }
@@ -99,13 +76,13 @@ TEST(PrestressTables, RowsOfTheMemberEndsAgainstTheAnchorForces) {
     ChainRun run(tendon_beam(0.2, 30.0, 0.6, x));
     ASSERT_TRUE(ran(run));
     const std::vector<std::string> lines = stage_report(run.project, 1);
-    const std::size_t title = find_line(lines, kTitle);
+    const std::size_t title = find_line(lines, kPrestressTitle);
     ASSERT_NE(title, std::string::npos);
     ASSERT_GE(title, 3u);
     EXPECT_EQ(lines[title - 3], "");
     EXPECT_EQ(lines[title - 2], std::string(79, '_'));
     EXPECT_EQ(lines[title - 1], "");
-    EXPECT_EQ(lines[title], " " + kTitle + "  1)>>>");
+    EXPECT_EQ(lines[title], " " + kPrestressTitle + "  1)>>>");
     EXPECT_EQ(lines[title + 1], "");
     EXPECT_EQ(lines[title + 2], kHeadingA);
     EXPECT_EQ(find_line(lines, kLossTitle), std::string::npos) << "no loss rows without the loss option";
@@ -155,7 +132,7 @@ TEST(PrestressTables, LossRowsAccumulateOverTheStages) {
     const double friction = 1395.0 * (1 - std::exp(-kWobble * z)), sigma1 = 1395.0 - friction;
 
     const std::vector<std::string> s1 = stage_report(run.project, 1);
-    const std::size_t title = find_line(s1, kTitle);
+    const std::size_t title = find_line(s1, kPrestressTitle);
     ASSERT_NE(title, std::string::npos);
     EXPECT_NE(s1[title + 2], kHeadingA) << "heading B before each row instead";
     std::vector<double> r = loss_row(s1, 5, 'j', 1);
@@ -226,14 +203,14 @@ TEST(PrestressTables, ReportOptions) {
     {
         ChainRun run(tendon_beam(0.4, 30.0, 0.4), "no", [](const TempProject& p) { set_output_flag(p, 1, 1); });
         ASSERT_TRUE(ran(run));
-        EXPECT_EQ(find_line(stage_report(run.project, 1), kTitle), std::string::npos);
+        EXPECT_EQ(find_line(stage_report(run.project, 1), kPrestressTitle), std::string::npos);
     }
     BeamCase b = tendon_beam(0.4, 30.0, 0.4, 0.0, 2);
     b.loss_stages = {2};
     ChainRun run(b, "no", [](const TempProject& p) { set_output_flag(p, 1, 0); });
     ASSERT_TRUE(ran(run));
     const std::vector<std::string> s2 = stage_report(run.project, 2);
-    const std::size_t title = find_line(s2, kTitle);
+    const std::size_t title = find_line(s2, kPrestressTitle);
     ASSERT_NE(title, std::string::npos);
     EXPECT_EQ(s2[title + 2], kHeadingA);
     EXPECT_EQ(find_line(s2, kLossTitle), std::string::npos);
@@ -250,7 +227,7 @@ CheckCounts check_counts(const TempProject& p) {
     const std::string files = " '" + p.temp("in-sechk.019").string() + "' '" + p.temp("in-sechk.023").string() + "'";
     const std::string groups = command_output(py + "groups" + files);
     const std::string service = command_output(py + "service" + files);
-    const std::string header = python_output("tools/modeldump/modeldump.py", p.temp("1-2.001"), "");
+    const std::string header = python_output("tools/modeldump/modeldump.py", shell_quoted(p.temp("1-2.001")));
     return {printed_number(groups, "pairs"), printed_number(service, "MAXNGS"), printed_number(header, "NPCHK")};
 }
 
@@ -358,9 +335,9 @@ TEST(PrestressTables, TendonsOfTheServiceCheckPointsAreVarlInsActiveTendons) {
         const fs::path model = p.temp("1-2.001");
         const long chapter6 = chapter6_word(model);
         const std::string ch67 =
-            python_output("tools/modeldump/segments_6_9.py", model, "--supports-at " + std::to_string(chapter6));
+            python_output("tools/modeldump/segments_6_9.py", shell_quoted(model) + " --supports-at " + std::to_string(chapter6));
         const long at = chapter6 + printed_number(ch67, "segment 6 words") + printed_number(ch67, "segment 7 words");
-        const std::string groups = python_output("tools/modeldump/modeldump.py", model, "--tendons-at " + std::to_string(at));
+        const std::string groups = python_output("tools/modeldump/modeldump.py", shell_quoted(model) + " --tendons-at " + std::to_string(at));
         const long nstel = std::max(0L, printed_number(groups, "NSTEL"));
 
         const std::string service = command_output(

@@ -1,7 +1,7 @@
 // The stage prestress's outputs of one member end over three stages, on plain values: the report
 // row of the end resultant, the loss rows that add up the stages' losses (those of at most
-// 0.1 kN/m2 left out), the loss file's record 2e + d - 2, report option 1 writing nothing while the
-// losses still add up, and the loss file deleted after the last stage. Expected values by hand.
+// 0.1 kN/m2 left out), each member end adding up its own, report option 1 writing nothing while the
+// losses still add up, and the losses ended after the last stage. Expected values by hand.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -25,48 +25,41 @@ std::vector<std::string> utf8_lines(const std::string& path) {
     return out;
 }
 
-// The five accumulated losses of tendon t in record r of a loss file of two tendons (MPa).
-std::array<float, 5> accumulated(const std::string& path, long r, int t) {
-    std::ifstream in(path, std::ios::binary);
-    in.seekg((r - 1) * 40 + (t - 1) * 20);
-    std::array<float, 5> v{};
-    in.read(reinterpret_cast<char*>(v.data()), 20);
-    return v;
-}
-
 TEST(PrestressOutputs, LossesOfAMemberEndOverThreeStages) {
     TempDir d;
-    const std::string loss = d / ("presloss.tmp"), report_path = d / ("report.out");
-    PrestressOutputs out(2, 2, loss, nullptr, nullptr);
+    const std::string report_path = d / ("report.out");
+    PrestressOutputs out(2, 2, nullptr, nullptr);
     TextFile report(report_path, OpenMode::CreateNew);
     // Member 2, end j: H = 1000 kN at 0.3 m above the reference, centroid at 0.8 m;
     // -V = -50 kN, -V z = -5 kN m, -H z = -20 kN m; tendon 1 at 1200 MPa, tendon 2 at 1300 MPa.
     EndResultant r{true, 1000.0, -50.0, 0.3, -5.0, -20.0};
-    const std::vector<float> stresses = {1.2e6f, 1.3e6f};
-    const std::vector<int> reaching = {1, 2};
+    const std::array<float, 2> stresses = {1.2e6f, 1.3e6f};
     auto end_of = [&](const std::vector<TendonLosses>& losses) {
-        out.member_end({2, 1, r, 0.8, false, losses, stresses, reaching});
+        std::vector<EndTendon> tendons;
+        for (std::size_t t = 0; t < losses.size(); ++t)
+            tendons.push_back({static_cast<int>(t) + 1, losses[t], stresses[t], true});
+        out.member_end({2, 1, r, 0.8, false, tendons});
     };
     // Stage 1 (option 2): friction 20 MPa and anchorage 5 MPa of tendon 1; tendon 2 loses
     // 0.05 kN/m2 only (not counted).
     out.begin({1, 3, 2, &report, false, 0, {}});
     ASSERT_TRUE(out.loss_file());
-    EXPECT_EQ(fs::file_size(loss), 4u * 40u) << "a record of 2 x 5 reals per member end";
     end_of({{20000.0, 5000.0, 0.05, 0.0, 0.0}, {0.05, 0.0, 0.0, 0.0, 0.0}});
     out.finish();
-    EXPECT_EQ(accumulated(loss, 4, 1), (std::array<float, 5>{20.0f, 5.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(out.accumulated(2, 1, 1), (std::array<float, 5>{20.0f, 5.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(out.accumulated(2, 1, 2), (std::array<float, 5>{})) << "0.05 kN/m2 is not counted";
     // Stage 2 (option 1): shortening 3 MPa, relaxation 1 MPa; nothing in the report.
     out.begin({2, 3, 1, &report, false, 0, {}});
     end_of({{0.0, 0.0, 3000.0, 1000.0, 0.0}, {}});
     out.finish();
-    EXPECT_EQ(accumulated(loss, 4, 1), (std::array<float, 5>{20.0f, 5.0f, 3.0f, 1.0f, 0.0f}));
-    EXPECT_EQ(accumulated(loss, 3, 1), (std::array<float, 5>{})) << "end i of member 2 untouched";
+    EXPECT_EQ(out.accumulated(2, 1, 1), (std::array<float, 5>{20.0f, 5.0f, 3.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(out.accumulated(2, 0, 1), (std::array<float, 5>{})) << "end i of member 2 untouched";
     // Stage 3 (option 2, the last): relaxation 0.5 MPa, creep and shrinkage 0.2 MPa.
     out.begin({3, 3, 2, &report, false, 0, {}});
     end_of({{0.0, 0.0, 0.0, 500.0, 200.0}, {}});
     out.finish();
     EXPECT_FALSE(out.loss_file());
-    EXPECT_FALSE(fs::exists(loss));
+    EXPECT_EQ(out.accumulated(2, 1, 1), (std::array<float, 5>{}));
     report.close();
 
     const std::vector<std::string> lines = utf8_lines(report_path);

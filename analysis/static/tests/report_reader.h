@@ -2,9 +2,11 @@
 // E15.6 values, the last four on a continuation line), element force lines (I4, 4X, "I", F14.3
 // values; continuation, "J" and continuation lines) and support reaction lines (I3, I4, F12.2
 // values). A table is the block after the first heading line that holds `section` (for example
-// "单元内力---") and the case title `title`; it ends at the next line of 79 "_".
+// "单元内力---") and the case title `title`; it ends at the next line of 79 "_". Also the loss rows
+// that follow a member end's row of the prestress tables.
 #pragma once
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -81,6 +83,31 @@ inline ReportTables read_report_tables(const std::vector<std::string>& lines, co
         t.supports[std::stoi(l.substr(0, 3))] = fixed_fields(l, 7, 12, 7);
     }
     return t;
+}
+
+// The title of the prestress tables of a stage report.
+inline const std::string kPrestressTitle = "<<<单元预加力 PRESTRESSING LOADS OF ELEMENTS (阶段 STAGE: ";
+
+// Index of the first line that holds `text` (npos when none).
+inline std::size_t find_line(const std::vector<std::string>& lines, const std::string& text, std::size_t from = 0) {
+    for (std::size_t i = from; i < lines.size(); ++i)
+        if (lines[i].find(text) != std::string::npos) return i;
+    return std::string::npos;
+}
+
+// The loss row (I4, 6F13.3) of tendon t that follows the prestress row of member e, end `end`.
+inline std::vector<double> loss_row(const std::vector<std::string>& lines, int e, char end, int t) {
+    char head[16];
+    std::snprintf(head, sizeof head, "%5d   %c", e, end);
+    const std::size_t row = find_line(lines, head, find_line(lines, kPrestressTitle));
+    if (row == std::string::npos) return {};
+    for (std::size_t i = row + 1; i < lines.size() && i < row + 40; ++i) {
+        const std::string& l = lines[i];
+        if (l.size() == 5 + 4 + 6 * 13) break;  // the next prestress row
+        if (l.size() == 4 + 6 * 13 && starts_with_number(l, 4) && std::stoi(l.substr(0, 4)) == t)
+            return fixed_fields(l, 4, 13, 6);
+    }
+    return {};
 }
 
 }  // namespace varl::test

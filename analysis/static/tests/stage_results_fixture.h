@@ -102,20 +102,9 @@ inline void fill_forces(ResultTables& t) {
 
 // A folder of its own, removed with the object (dir / "name" is a path in it), and the
 // environment's settings, as the other tests have them.
-using varl::test::env_or;
-using varl::test::TempDir;
-
-inline std::string command_output(const std::string& cmd, int* status = nullptr) {
-    FILE* p = ::popen(cmd.c_str(), "r");
-    std::string out;
-    if (p == nullptr) return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int st = ::pclose(p);
-    if (status) *status = st;
-    return out;
-}
+using varl::testing::command_output;
+using varl::testing::env_or;
+using varl::testing::TempDir;
 
 inline std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> out;
@@ -136,8 +125,7 @@ inline std::vector<std::string> file_lines(const std::string& path) {
 using Decoded = std::map<std::string, std::vector<double>>;
 inline Decoded decode(const std::string& args) {
     const std::string py = env_or("VARL_PYTHON", "/usr/bin/python3");
-    const std::string script =
-        (fs::path(env_or("VARL_SOURCE", ".")) / "analysis/files/tests/stage_files_oracle.py").string();
+    const std::string script = varl::testing::source_file("analysis/files/tests/stage_files_oracle.py");
     int status = 0;
     const std::string out = command_output("'" + py + "' '" + script + "' " + args + " 2>&1", &status);
     Decoded d;

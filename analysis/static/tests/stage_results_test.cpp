@@ -137,11 +137,7 @@ std::string fortran_oracle(const TempDir& dir, const std::string& input) {
         "  end do\n"
         "9 continue\n"
         "end program\n";
-    const std::string src = dir / ("oracle.f90"), exe = dir / ("oracle.exe"), in = dir / ("oracle.in");
-    std::ofstream(src) << source;
-    std::ofstream(in) << input;
-    const std::string gfortran = env_or("VARL_GFORTRAN", "gfortran");
-    return command_output("'" + gfortran + "' -o '" + exe + "' '" + src + "' 2>&1 && '" + exe + "' < '" + in + "'");
+    return varl::testing::fortran_output(dir.dir(), source, input);
 }
 
 std::string g9(double v) {

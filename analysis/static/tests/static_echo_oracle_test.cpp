@@ -4,7 +4,7 @@
 // G = 0.5 E / (1 + nu), a support type, and a tendon material with its rounded code.
 #include <gtest/gtest.h>
 
-#include "analysis/input/tests/program_bridge.h"
+#include "analysis/testing/program_bridge.h"
 #include "analysis/static/tests/static_fixture.h"
 
 namespace varl::test {

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "analysis/input/tests/input_fixture.h"
+#include <cstring>
+
+#include "analysis/testing/support.h"
+#include "common/gbk.h"
 
 namespace varl::test {
 
-inline std::string bin_program(const std::string& name) {
-    return env_or("VARL_BIN", ".") + "/" + name;
-}
+using namespace varl::testing;
 
 // varl-dd answered `influence` (yes/no) through an answer file.
 inline RunResult run_static(const TempProject& p, const std::string& influence = "no") {
-    const std::string answers = p.write("answers.txt", "influence = " + influence + "\n");
-    return p.run(bin_program("varl-dd"), "export VARL_ANSWERS='" + answers + "'; ");
+    return p.run_answered(bin_program("varl-dd"), "influence = " + influence + "\n");
 }
 
 // The data text (GBK bytes) put into the project and checked by varl-in; false when varl-in fails.
@@ -29,9 +29,7 @@ inline bool run_input_check(const TempProject& p, const std::string& gbk_data) {
 // The dead-load SectionForceRecords (Mx N Qy Qx My Mz Md) of every check point in StageForceFile's
 // first stage, decoded from the file's layout by the stage files' oracle (scipy), one row a point.
 inline std::vector<std::vector<double>> stage_force_dead_records(const std::string& file) {
-    const std::string oracle = env_or("VARL_SOURCE", ".") + "/analysis/files/tests/stage_files_oracle.py";
-    std::istringstream out(command_output(env_or("VARL_PYTHON", "/usr/bin/python3") + " '" + oracle + "' dead '" +
-                                          file + "'"));
+    std::istringstream out(python_output("analysis/files/tests/stage_files_oracle.py", "dead " + shell_quoted(file)));
     std::vector<std::vector<double>> rows;
     for (std::string line; std::getline(out, line);) {
         if (line.rfind("dead ", 0) != 0) continue;

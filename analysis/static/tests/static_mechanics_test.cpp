@@ -194,7 +194,7 @@ TEST(StaticMechanics, LinearTemperatureGradient) {
 // of the continuous stage builds over the pier the restraint moment (1 - e^-dphi) q L^2 / 8, dphi
 // the CEB-FIP creep increment of the concrete's ages over the stage, evaluated in numpy from the
 // published formula with the creep values varl-in wrote into ModelFile (notional coefficient phi,
-// notional size h times its factor K2, humidity, age at loading To).
+// notional size h = 2 A / u, humidity, age at loading To).
 TEST(StaticMechanics, CreepRestraintOfSimpleSpansMadeContinuous) {
     BeamCase beam;
     beam.spans = 2;
@@ -218,8 +218,7 @@ TEST(StaticMechanics, CreepRestraintOfSimpleSpansMadeContinuous) {
     // Ages: installed on day 1, loaded at To: the stage runs from 30 - 1 + To to 1500 - 1 + To.
     const std::string script =
         "import numpy as np\n"
-        "K2, To, h, phi, M = " + real(5) + ", " + real(7) + ", " + real(8) + ", " + real(9) + ", " + real(10) + "\n"
-        "h = h * K2\n"
+        "To, h, phi, M = " + real(7) + ", " + real(8) + ", " + real(9) + ", " + real(10) + "\n"
         "bH = min(150 * (1 + (1.2 * M) ** 18) * h / 0.1 + 250, 1500)\n"
         "bc = lambda a: ((a - To) / (bH + a - To)) ** 0.3\n"
         "t0, t = 30 - 1 + To, 1500 - 1 + To\n"
@@ -237,6 +236,38 @@ TEST(StaticMechanics, CreepRestraintOfSimpleSpansMadeContinuous) {
     EXPECT_NEAR(std::fabs(t.elements.at(beam.per_span)[13]), want, 0.01 * want) << "dphi " << dphi;
     // Hogging, against the sagging of the simple spans' own weight.
     EXPECT_LT(t.elements.at(beam.per_span)[13] * t.elements.at(beam.per_span / 2)[13], 0);
+}
+
+// Shrinkage of a member held along its axis at both ends over one stage to day 400 (CEB-FIP rule,
+// RH 0.75, To = 7 days, installed on day 1, C50): N = E A d_eps, with the model code's final
+// strain eps_cs0 = (160 + 10 x 5 (9 - fcm/10)) 1e-6 x 1.55 (1 - RH^3), fcm = 0.8 x 50 + 8 MPa,
+// developed from the age t0 = 7 to t = 406 days by beta_s(t - 3) - beta_s(t0 - 3),
+// beta_s(a) = sqrt(a / (a + 350 (h/0.1)^2)) on the notional size h = 2 A / u (A = 1.6 m2,
+// u = 5.2 m), evaluated in numpy. (On h K2, K2 = 2.375 at this humidity, the shrinkage would
+// develop 2.2 times slower.)
+TEST(StaticMechanics, ShrinkageOfARestrainedMember) {
+    BeamCase beam;
+    beam.fixed_both_ends = true;
+    beam.ifcreep = 5;
+    beam.ifshrink = 1;
+    beam.last_stage_end = 400.0;
+    ChainRun run(beam);
+    ASSERT_TRUE(ran(run));
+    const std::string out = command_output(
+        env_or("VARL_PYTHON", "/usr/bin/python3") + " -c '"
+        "import numpy as np\n"
+        "RH, fcm, h = 0.75, 0.8*50 + 8, 2*1.6/5.2\n"
+        "eps = (160 + 10*5*(9 - fcm/10))*1e-6*1.55*(1 - RH**3)\n"
+        "bs = lambda a: np.sqrt(a/(a + 350*(h/0.1)**2))\n"
+        "print(3.45e7*1.6*eps*(bs(406 - 3) - bs(7 - 3)))\n'");
+    const double want = std::stod(out);
+    ASSERT_GT(want, 100.0);
+    const ReportTables t = run.tables(1);
+    ASSERT_FALSE(t.elements.empty());
+    for (const auto& [e, v] : t.elements) {
+        expect_close(std::fabs(v[0]), want, "N at end I of element " + std::to_string(e));
+        expect_close(std::fabs(v[9]), want, "N at end J of element " + std::to_string(e));
+    }
 }
 
 // Every template and example, every stage: the vertical reactions of the dead-load totals add up to

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <set>
 
-#include "analysis/input/tests/program_bridge.h"
+#include "analysis/testing/program_bridge.h"
 #include "analysis/static/tests/static_fixture.h"
 #include "common/done_listener.h"
 
@@ -40,7 +40,7 @@ TEST(StaticProgram, EveryTemplateAndExampleIsReadToItsLastWord) {
         EXPECT_TRUE(read_to_the_end(r)) << r.out << r.err;
 
         // The control echo against the counts the independent decoder reads from ModelFile.
-        const std::string dump = python_output("tools/modeldump/modeldump.py", p.temp("1-2.001"), "");
+        const std::string dump = python_output("tools/modeldump/modeldump.py", shell_quoted(p.temp("1-2.001")));
         auto n = [&](const char* name) { return static_cast<std::int32_t>(printed_number(dump, name)); };
         const std::vector<std::string> report = stage_report(p, 1);
         const std::string heading = std::string(10, ' ') + "控制变量";

@@ -337,13 +337,17 @@ TEST(CreepShrinkage, SizeFactorAndFinalValues) {
     EXPECT_NEAR(creep_size_factor(0.8), 1.25, 1e-12);
     EXPECT_NEAR(creep_size_factor(0.8 + 1e-9), 1.25, 1e-8);
     EXPECT_NEAR(creep_size_factor(3.2), 1.25 - 0.26, 1e-12);
-    files::ModelCreep c;
-    c.h = 0.25f;
-    c.k2 = 1.6f;
-    c.k1 = 2.0f;
-    creep_size_factor(c);
-    EXPECT_NEAR(c.h, 0.4, 1e-6);
-    EXPECT_NEAR(c.k1, 2.0 * (1.85 - 0.15 * 3), 1e-5);
+    // The older rules run on the effective size b = h K2; the CEB-FIP rules keep the notional
+    // size 2 A / u that their formulas are defined on.
+    for (const int selector : {1, -1, -2}) {
+        files::ModelCreep c;
+        c.h = 0.25f;
+        c.k2 = 1.6f;
+        c.k1 = 2.0f;
+        creep_size_factor(c, selector);
+        EXPECT_NEAR(c.h, selector == -2 ? 0.25 : 0.4, 1e-6) << selector;
+        EXPECT_NEAR(c.k1, 2.0 * (1.85 - 0.15 * 3), 1e-5) << selector;
+    }
     // The selectors reach the three rule families (values from the code tables and formulas).
     EXPECT_NEAR(final_creep_shrinkage(2, 0.65f, 28, 0.2f, 40, 1), 2.6, 1e-5);
     EXPECT_NEAR(final_creep_shrinkage(1, 0.3f, 7, 0.15f, 40, -1), 0.000273, 1e-8);

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace varl::test {
+namespace varl::testing {
 
 // Chapter 1 counts in file order: NELEM NPOIN NSUPP NSUPT NSECT NMATE NPDEK NPCHK NGROUP NPMSU
 // NSTAGE NPDIS NDIATP NDIAPH. The chapters below are written for these counts.
@@ -86,4 +86,4 @@ inline std::string bridge_data(const std::string& chapter1, bool graded, int ifc
            bridge_chapter12(ifchk) + tail;
 }
 
-}  // namespace varl::test
+}  // namespace varl::testing

@@ -1,0 +1,9 @@
+#include "analysis/checks/check_error.h"
+
+#include "common/gbk.h"
+
+namespace varl::checks {
+
+void fail(const char* what_utf8) { throw CheckError(gbk(what_utf8)); }
+
+}  // namespace varl::checks

@@ -1,0 +1,243 @@
+// Normal-section capacities against the codes' equilibrium equations solved with scipy's brentq on
+// the width profile (tools/section_check_oracle/strength.py, which cites the formula of each case),
+// and the closed form of a rectangular prestressed beam by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "analysis/checks/check_error.h"
+#include "analysis/checks/normal_section.h"
+#include "analysis/checks/tests/oracle_run.h"
+#include "analysis/checks/tests/profiles.h"
+
+namespace varl::checks {
+namespace {
+
+// Strand and wire: fpd 1260, f'pd 390 MPa, Ep 195 (thousands of MPa); C50 concrete, Ec 34.5.
+const std::vector<SteelMaterial> kSteels = {{195, 1260, 390, kSteelStrand}};
+constexpr double kEc = 34.5;
+constexpr double kSigmaTop = 2.0, kSigmaBottom = 8.0;  // prestress fibre stresses, MPa
+
+struct Case {
+    const char* name;
+    const char* oracle_case;
+    std::vector<NodeLine> profile;
+    std::vector<Tendon> tendons;
+    std::vector<double> sigma_pe;
+    DesignCode code;
+    double m, n, l0;
+    StrengthCase expected;
+};
+
+std::string to_json(const Case& c, const StrengthCode& code) {
+    std::ostringstream s;
+    s.precision(17);
+    s << "{\"profile\": [";
+    for (std::size_t j = 0; j < c.profile.size(); ++j)
+        s << (j ? "," : "") << '[' << double(c.profile[j].width) << ',' << double(c.profile[j].depth) << ']';
+    s << "], \"tendons\": [";
+    for (std::size_t k = 0; k < c.tendons.size(); ++k) {
+        const Tendon& t = c.tendons[k];
+        const SteelMaterial& m = kSteels[static_cast<std::size_t>(t.material - 1)];
+        s << (k ? "," : "") << '[' << t.strands * t.strand_area << ',' << t.depth << ',' << m.fpd << ','
+          << m.fpd_compression << ',' << m.modulus << ',' << c.sigma_pe[k] << ']';
+    }
+    s << "], \"ec\": " << kEc << ", \"sig_top\": " << kSigmaTop << ", \"sig_bot\": " << kSigmaBottom
+      << ", \"fcd\": " << code.fcd << ", \"grade\": " << code.grade << ", \"kind\": " << code.kind
+      << ", \"l0\": " << c.l0 << ", \"xi_table\": " << code.factors.xi_limit << ", \"case\": \"" << c.oracle_case
+      << "\", \"m\": " << c.m << ", \"n\": " << c.n << "}\n";
+    return s.str();
+}
+
+StrengthCode code_of(const Case& c) {
+    StrengthCode code;
+    code.code = c.code;
+    code.grade = 50;
+    code.kind = kSteelStrand;
+    code.l0 = c.l0;
+    if (c.code == DesignCode::Railway) {
+        code.fcd = railway_concrete_strengths(50).fc;
+        code.factors.xi_limit = 0.4;
+    } else {
+        code.fcd = concrete_strengths_by_grade(DesignCode::Highway2004, 50).fcd;
+        code.factors.xi_limit = relative_depth_limit_2004(50, kSteelStrand);
+    }
+    return code;
+}
+
+Tendon strands(int count, double depth) { return {0.00014, count, depth, 0.0, 1}; }
+
+// A rectangle b x 1.0 with one group of strands at 0.9 (σpe 1000 MPa), owning what the section
+// views.
+struct Beam {
+    std::vector<NodeLine> profile;
+    std::vector<Tendon> tendons;
+    std::vector<double> spe;
+    StrengthSection section() const {
+        return {profile, 0.5, double(profile[0].width), tendons, spe, kSteels, kEc, kSigmaTop, kSigmaBottom};
+    }
+};
+Beam strand_beam(float b, int count) { return {fixtures::rectangle(b, 1.0f), {strands(count, 0.9)}, {1000}}; }
+
+TEST(NormalSectionStrength, CapacitiesAgainstEquilibriumSolvedWithBrentq) {
+    const auto rect = fixtures::rectangle(0.5f, 1.0f);
+    const auto tee = fixtures::t_beam();
+    const std::vector<Case> cases = {
+        {"rectangle, bending", "bend", fixtures::rectangle(0.4f, 1.0f), {strands(10, 0.9)}, {1000}, DesignCode::Highway2004, 0.5, 0, 3, StrengthCase::Bending},
+        {"T-beam, zone in the flange", "bend", tee, {strands(20, 1.35)}, {1000}, DesignCode::Highway2004, 2.0, 0, 3, StrengthCase::Bending},
+        {"T-beam, zone in the web", "bend", tee, {strands(50, 1.35)}, {1000}, DesignCode::Highway2004, 5.0, 0, 3, StrengthCase::Bending},
+        {"T-beam, negative moment", "bend", tee, {strands(12, 0.08), strands(20, 1.35)}, {1000, 1000}, DesignCode::Highway2004, -1.0, 0, 3, StrengthCase::Bending},
+        {"rectangle, zone just above xi_b h0 (negative)", "bend", rect, {strands(24, 0.9)}, {1000}, DesignCode::Highway2004, 3.0, 0, 3, StrengthCase::Bending},
+        {"rectangle, zone just below xi_b h0", "bend", rect, {strands(22, 0.9)}, {1000}, DesignCode::Highway2004, 3.0, 0, 3, StrengthCase::Bending},
+        {"large-eccentricity compression", "comp", rect, {strands(10, 0.1), strands(10, 0.9)}, {1000, 1000}, DesignCode::Highway2004, 3.0, 1.0, 3, StrengthCase::CompressionLargeEccentricity},
+        {"large-eccentricity compression, slender (eta)", "comp", rect, {strands(10, 0.1), strands(10, 0.9)}, {1000, 1000}, DesignCode::Highway2004, 3.0, 1.0, 12, StrengthCase::CompressionLargeEccentricity},
+        {"small-eccentricity compression, e0 2.0", "comp", rect, {strands(10, 0.1), strands(20, 0.9)}, {1000, 1000}, DesignCode::Highway2004, 2.0, 1.0, 3, StrengthCase::CompressionSmallEccentricity},
+        {"small-eccentricity compression, slender (eta)", "comp", rect, {strands(10, 0.1), strands(20, 0.9)}, {1000, 1000}, DesignCode::Highway2004, 2.0, 1.0, 12, StrengthCase::CompressionSmallEccentricity},
+        {"small-eccentricity compression", "comp", rect, {strands(10, 0.1), strands(20, 0.9)}, {1000, 1000}, DesignCode::Highway2004, 1.0, 5.0, 3, StrengthCase::CompressionSmallEccentricity},
+        {"small-eccentricity tension", "tens_small", rect, {strands(10, 0.1), strands(20, 0.9)}, {1000, 1000}, DesignCode::Highway2004, 0.2, -2.0, 3, StrengthCase::TensionSmallEccentricity},
+        {"large-eccentricity tension", "tens_large", rect, {strands(10, 0.05), strands(30, 0.9)}, {1000, 1000}, DesignCode::Highway2004, 0.8, -1.0, 3, StrengthCase::TensionLargeEccentricity},
+        {"railway, small-eccentricity tension (the smaller equation)", "tens_small", rect, {strands(10, 0.1), strands(20, 0.9)}, {1000, 1000}, DesignCode::Railway, 0.2, -2.0, 3, StrengthCase::TensionSmallEccentricity},
+        {"railway, large-eccentricity tension", "tens_large", rect, {strands(10, 0.05), strands(30, 0.9)}, {1000, 1000}, DesignCode::Railway, 0.8, -1.0, 3, StrengthCase::TensionLargeEccentricity},
+        {"railway, bending", "rail_bend", fixtures::rectangle(0.4f, 1.0f), {strands(10, 0.9)}, {1000}, DesignCode::Railway, 0.5, 0, 3, StrengthCase::Bending},
+        {"railway, T-beam", "rail_bend", tee, {strands(50, 1.35)}, {1000}, DesignCode::Railway, 5.0, 0, 3, StrengthCase::Bending},
+        {"railway, large-eccentricity compression, x < 2a'", "rail_comp", rect, {strands(10, 0.1), strands(10, 0.9)}, {1000, 1000}, DesignCode::Railway, 3.0, 1.0, 3, StrengthCase::CompressionLargeEccentricity},
+        {"railway, small-eccentricity compression", "rail_comp", rect, {strands(10, 0.1), strands(20, 0.9)}, {1000, 1000}, DesignCode::Railway, 1.0, 5.0, 3, StrengthCase::CompressionSmallEccentricity},
+    };
+    for (const Case& c : cases) {
+        const StrengthCode code = code_of(c);
+        const std::vector<double> expected = oracle::run("strength.py", to_json(c, code));
+        ASSERT_EQ(expected.size(), 2u) << c.name;
+        const StrengthSection section{c.profile, section_property_pass(c.profile, 0.2, 0.8).yc,
+                                      section_property_pass(c.profile, 0.2, 0.8).area, c.tendons, c.sigma_pe,
+                                      kSteels, kEc, kSigmaTop, kSigmaBottom};
+        const StrengthResult r = normal_section_strength(section, code, c.m, c.n);
+        EXPECT_EQ(r.kind, c.expected) << c.name;
+        EXPECT_NEAR(r.x, expected[0], 1e-6) << c.name;
+        EXPECT_NEAR(r.capacity, expected[1], 1e-4 * std::abs(expected[1])) << c.name;
+        EXPECT_NEAR(r.ratio, r.capacity / std::abs(r.force), 1e-12) << c.name;
+    }
+}
+
+TEST(NormalSectionStrength, RectangularPrestressedBeamByHand) {
+    // JTG D62-2004 5.2.2: x = fpd Ap / (fcd b) = 1260 x 0.0014 / (22.4 x 0.4) = 0.196875 m,
+    // Mu = fpd Ap (h0 - x/2) = 1.764 x (0.9 - 0.0984375) = 1.41395625 MN m.
+    const Beam beam = strand_beam(0.4f, 10);
+    const StrengthSection s = beam.section();
+    StrengthCode code;
+    code.fcd = 22.4;
+    code.grade = 50;
+    code.factors.xi_limit = 0.4;
+    const StrengthResult r = normal_section_strength(s, code, 0.7, 0.005);  // |N| <= 0.01: bending
+    EXPECT_EQ(r.kind, StrengthCase::Bending);
+    EXPECT_NEAR(r.x, 0.196875, 1e-8);  // the width 0.4f is 0.4 within 1.5e-8
+    EXPECT_NEAR(r.capacity, 1.41395625, 1e-7);
+    EXPECT_NEAR(r.ratio, 1.41395625 / 0.7, 1e-7);
+    // The same section in small-eccentricity tension has no compression-side group: capacity 0
+    // (the moment about the tendon cannot be held), in the railway option as in the highway one.
+    for (DesignCode dc : {DesignCode::Highway2004, DesignCode::Railway}) {
+        code.code = dc;
+        const StrengthResult t = normal_section_strength(s, code, 0.04, -1.0);
+        EXPECT_EQ(t.kind, StrengthCase::TensionSmallEccentricity);
+        EXPECT_EQ(t.capacity, 0.0);
+    }
+    // Axial tension: fpd Ap; railway up to e0 = 0.03.
+    code.code = DesignCode::Railway;
+    EXPECT_EQ(normal_section_strength(s, code, 0.03, -1.0).kind, StrengthCase::AxialTension);
+    EXPECT_NEAR(normal_section_strength(s, code, 0.03, -1.0).capacity, 1.764, 1e-12);
+    code.code = DesignCode::Highway2004;
+    EXPECT_EQ(normal_section_strength(s, code, 0.03, -1.0).kind, StrengthCase::TensionSmallEccentricity);
+}
+
+TEST(NormalSectionStrength, AxialCompressionWithStabilityFactor) {
+    // 0.5 x 1.0, no tendons, l0 = 9 m: φ = 0.99 (Table 5.3.1 between 8 and 10);
+    // Nu = 0.9 φ fcd A = 0.9 x 0.99 x 22.4 x 0.5 = 9.97920 MN.
+    const auto profile = fixtures::rectangle(0.5f, 1.0f);
+    const StrengthSection s{profile, 0.5, 0.5, {}, {}, kSteels, kEc, 0, 0};
+    StrengthCode code;
+    code.fcd = 22.4;
+    code.grade = 50;
+    code.l0 = 9;
+    const StrengthResult r = normal_section_strength(s, code, 0.01, 5.0);
+    EXPECT_EQ(r.kind, StrengthCase::AxialCompression);
+    EXPECT_NEAR(r.capacity, 0.9 * 0.99 * 22.4 * 0.5, 1e-9);
+}
+
+TEST(NormalSectionStrength, RailwayBendingLimitAndShallowZone) {
+    // TB 10002.3-99 with fc = 33.5 (C50), rectangle 0.5 x 1.0, tendons at 0.9: x = fpd Ap / (fc b),
+    // Mu = fpd Ap (h0 - x/2), reported negative once x passes 0.4 h0 = 0.36 (34 strands: x = 0.358,
+    // 35 strands: x = 0.3686).
+    const auto rect = fixtures::rectangle(0.5f, 1.0f);
+    StrengthCode code;
+    code.code = DesignCode::Railway;
+    code.fcd = 33.5;
+    code.grade = 50;
+    code.factors.xi_limit = 0.4;
+    for (int count : {34, 35}) {
+        const Beam beam = strand_beam(0.5f, count);
+        const StrengthSection s = beam.section();
+        const double t = count * 0.00014 * 1260, x = t / (33.5 * 0.5);
+        const double mu = t * (0.9 - x / 2) * (x > 0.36 ? -1 : 1);
+        const StrengthResult r = normal_section_strength(s, code, 4.0, 0);
+        EXPECT_NEAR(r.x, x, 1e-7) << count;
+        EXPECT_NEAR(r.capacity, mu, 1e-6) << count;
+    }
+    // A zone shallower than 2a' (10 strands at 0.1, 10 at 0.9): the compression tendon still in
+    // tension (f'pd - σp0 = 390 - (1000 + 195/34.5 x 2.6) = -624.696), x = (1.764 + 0.874574)/16.75
+    // = 0.157527 < 0.2. Mu is the larger of M1 = (0.9 - 0.1) 1.764 = 1.4112 (about the compression
+    // tendon) and the beam without it, x2 = 1.764 / 16.75 = 0.105313, M2 = 1.764 (0.9 - x2/2) = 1.494713.
+    const std::vector<Tendon> two = {strands(10, 0.1), strands(10, 0.9)};
+    const std::vector<double> spe2 = {1000, 1000};
+    const StrengthSection s2{rect, 0.5, 0.5, two, spe2, kSteels, kEc, kSigmaTop, kSigmaBottom};
+    const StrengthResult r = normal_section_strength(s2, code, 1.0, 0);
+    EXPECT_NEAR(r.x, (1.764 + 0.0014 * (1000 + 195 / 34.5 * 2.6 - 390)) / 16.75, 1e-7);
+    const double x2 = 1.764 / 16.75;
+    EXPECT_NEAR(r.capacity, 1.764 * (0.9 - x2 / 2), 1e-6);
+}
+
+TEST(NormalSectionStrength, Code1985BendingByHand) {
+    // JTJ 023-85 with grade 40 (fcd 23.251 by its formula), γc = γs = 1.25: x = fpd Ap / (fcd b) =
+    // 1.764 / (23.251 x 0.4) = 0.189669, Mu = fpd Ap (h0 - x/2) / 1.25 = 1.136252.
+    const Beam beam = strand_beam(0.4f, 10);
+    const StrengthSection s = beam.section();
+    StrengthCode code;
+    code.code = DesignCode::Highway1985;
+    code.fcd = concrete_strengths_by_grade(DesignCode::Highway1985, 40).fcd;
+    code.grade = 40;
+    code.factors = ultimate_factors_1985(kSteelStrand);
+    const double x = 1.764 / (28.0 * 0.71 / 0.855 * 0.4);
+    const StrengthResult r = normal_section_strength(s, code, 1.0, 0);
+    EXPECT_NEAR(r.x, x, 1e-7);
+    EXPECT_NEAR(r.capacity, 1.764 * (0.9 - x / 2) / 1.25, 1e-6);
+    // A kind without a 1985 stress ratio is refused in a small-eccentricity case.
+    code.kind = kSteelR235;
+    EXPECT_THROW(normal_section_strength(s, code, 0.5, 6.0), CheckError);
+}
+
+TEST(SteelZoneSums, GroupsOfADepth) {
+    // Depth 1.0, x = 0.05: a tendon at 0.12 lies below the zone but within 0.15 h of the compression
+    // edge: neither group takes its area, it only sets a'.
+    const auto rect = fixtures::rectangle(0.5f, 1.0f);
+    const std::vector<Tendon> near_edge = {strands(10, 0.12)};
+    const std::vector<double> spe = {1000};
+    const StrengthSection s{rect, 0.5, 0.5, near_edge, spe, kSteels, kEc, kSigmaTop, kSigmaBottom};
+    const SteelSums t = steel_zone_sums(s, 1.0, false, 0.05);
+    EXPECT_EQ(t.as, 0.0);
+    EXPECT_EQ(t.asc, 0.0);
+    EXPECT_NEAR(t.ac, 0.12, 1e-15);
+    EXPECT_EQ(t.h0, 1.0);
+    // No tendons: a' = 0.04, h0 = h; bending from the concrete alone gives zero capacity.
+    const StrengthSection bare{rect, 0.5, 0.5, {}, {}, kSteels, kEc, 0, 0};
+    const SteelSums b = steel_zone_sums(bare, 1.0, false, 0.3);
+    EXPECT_EQ(b.ac, 0.04);
+    EXPECT_EQ(b.h0, 1.0);
+    // Turned over (negative moment), the tendon at 0.12 is 0.88 from the compression edge: tension
+    // steel with σp0 = σpe + (Ep/Ec) σpc at its own depth (2 + 6 x 0.12 = 2.72 MPa).
+    const SteelSums u = steel_zone_sums(s, 1.0, true, 0.3);
+    EXPECT_NEAR(u.as, 0.0014, 1e-15);
+    EXPECT_NEAR(u.h0, 0.88, 1e-12);
+    EXPECT_NEAR(u.sigma_p0, 1000 + 195 / 34.5 * 2.72, 1e-9);
+}
+
+}  // namespace
+}  // namespace varl::checks

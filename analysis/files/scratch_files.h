@@ -1,0 +1,22 @@
+// The scratch files of the chain: each is written and read back by one program within one run and
+// removed at its end (or at the start of the next run), so it has no layout that another program
+// relies on and no codec; only its name is shared, by the program that uses it and by that
+// program's list of owned TEMP files.
+#pragma once
+
+#include <string_view>
+
+namespace varl::files {
+
+// The input check's copy of the data file without comments and blank lines.
+inline constexpr std::string_view kCleanInputCopyName = "\\temp\\inputdat.tmp";
+// The input check's stage-list scratch of the construction-stage chapter.
+inline constexpr std::string_view kStageListScratchName = "\\temp\\temp88.tmp";
+// The static analysis's load-case scratch; the names of the tendon-stress history between stages
+// and of the accumulated prestress losses, which it now holds in memory: it no longer writes them,
+// and removes older copies at its start.
+inline constexpr std::string_view kLoadCaseScratchName = "\\temp\\temp24.tmp";
+inline constexpr std::string_view kTendonStressScratchName = "\\temp\\temp45.tmp";
+inline constexpr std::string_view kPrestressLossScratchName = "\\temp\\presloss.tmp";
+
+}  // namespace varl::files

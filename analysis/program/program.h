@@ -1,0 +1,56 @@
+// What every analysis program does around its computation, beyond the run's life cycle of the
+// shell (start_run, ProgramFiles, RunStop, the done signal): status texts from UTF-8 literals, the
+// check that the files an earlier program wrote are there, and the removal of an older run's
+// numbered reports.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/shell/shell.h"
+
+namespace varl::program {
+
+// The character cell of the module window (pixels): every text position is a multiple of it.
+inline constexpr int kCellWidth = 8, kCellHeight = 18;
+
+// Draws a UTF-8 literal as the GBK status text it stands for, its whole length (show_status_text).
+void show_u8(std::string_view utf8, int x, int y, int colour, int background, int size);
+
+// A file of the chain that a program reads and an earlier program writes.
+struct RequiredInput {
+    std::string_view chain_name;  // e.g. files::kModelFileName
+    std::string_view file;        // its name in messages, e.g. "ModelFile"
+    // The status text shown when it is missing (UTF-8); the run then ends with exit code 1 and the
+    // done signal posted, the front end's cue that the program has ended. Empty: the run ends
+    // with a FileError "<file> <path> does not exist; run <writer> first" (exit code 1, no done
+    // signal).
+    std::string_view missing_utf8;
+    std::string_view writer;  // the program that writes it, e.g. "the input check (varl-in)"
+};
+
+// Throws FileError "<file> <path> does not exist; run <writer> first" unless `path` is a regular
+// file.
+void require_file(const std::string& path, std::string_view file, std::string_view writer);
+
+// Where require_inputs shows a missing input's text: the row under the program's title.
+struct StatusPlace {
+    int x = 20 * kCellWidth, y = 4 * kCellHeight, colour = 12, background = 3, size = 1;
+};
+
+// The project paths of `inputs`, in order, after checking that each is a regular file. The first
+// one missing stops the run as its RequiredInput says.
+std::vector<std::string> require_inputs(const RunContext& c, std::span<const RequiredInput> inputs,
+                                        const StatusPlace& at = {});
+
+// A numbered report name: `pattern` with its run of '#' replaced by n, zero-padded to that width
+// ("\result\dead###.out", 7 -> "\result\dead007.out"). A pattern without '#' is returned as is.
+std::string numbered_name(std::string_view pattern, int n);
+
+// Removes every report of an older run that `pattern` names (a chain name whose '#' stand for
+// digits, matched without regard to letter case in its folder); missing ones are no error.
+void remove_reports(const RunContext& c, std::string_view pattern);
+
+}  // namespace varl::program

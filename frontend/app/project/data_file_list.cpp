@@ -1,0 +1,97 @@
+#include "frontend/app/project/data_file_list.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "common/gbk.h"
+#include "common/path_pth.h"
+#include "frontend/app/project/names.h"
+
+namespace varl::app {
+namespace {
+
+// A project's data files number in the tens; a list file beyond this many entries is not one.
+constexpr std::size_t kMaxListBytes = kDataFileListHeader + kDataFileListEntry * 65536;
+
+}  // namespace
+
+std::vector<std::string> parse_data_file_list(const std::string& bytes, const std::string& file) {
+    if (bytes.size() < kDataFileListHeader)
+        throw ProjectError(file + ": " + std::to_string(bytes.size()) + " bytes, too short for the entry count");
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::int32_t count = static_cast<std::int32_t>(std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 |
+                                                         std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24);
+    const std::size_t room = (bytes.size() - kDataFileListHeader) / kDataFileListEntry;
+    if (count < 0 || static_cast<std::size_t>(count) > room)
+        throw ProjectError(file + ": the entry count " + std::to_string(count) + " does not fit the file's " +
+                           std::to_string(bytes.size()) + " bytes (room for " + std::to_string(room) + ")");
+    std::vector<std::string> entries;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const char* e = bytes.data() + kDataFileListHeader + kDataFileListEntry * static_cast<std::size_t>(i);
+        const void* nul = std::memchr(e, '\0', kDataFileListEntry);
+        if (!nul) throw ProjectError(file + ": entry " + std::to_string(i) + " has no terminating zero");
+        entries.emplace_back(e, static_cast<const char*>(nul) - e);
+    }
+    return entries;
+}
+
+void DataFileList::SetPath(const std::string& fs_path) {
+    path_ = fs_path;
+    if (Exists()) count_ = static_cast<int>(read_entries().size());
+}
+
+bool DataFileList::Exists() const {
+    struct stat st;
+    return !path_.empty() && ::stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::vector<std::string> DataFileList::read_entries() const {
+    return parse_data_file_list(read_bounded(path_, kMaxListBytes, "a data-file list"), path_);
+}
+
+void DataFileList::write_entries(const std::vector<std::string>& entries) {
+    std::string bytes(kDataFileListHeader + kDataFileListEntry * entries.size(), '\0');
+    const auto n = static_cast<std::uint32_t>(entries.size());
+    for (int k = 0; k < 4; ++k) bytes[k] = static_cast<char>(n >> (8 * k) & 0xFF);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        std::memcpy(&bytes[kDataFileListHeader + kDataFileListEntry * i], entries[i].data(), entries[i].size());
+    try {
+        write_file_atomically(path_, bytes);
+    } catch (const std::runtime_error& e) {
+        throw ProjectError(e.what());
+    }
+    count_ = static_cast<int>(entries.size());
+}
+
+void DataFileList::Create() {
+    write_entries({});
+}
+
+std::optional<std::string> DataFileList::GetAt(int index) const {
+    if (index < 0 || index >= count_) return std::nullopt;
+    std::vector<std::string> entries = read_entries();
+    if (index >= static_cast<int>(entries.size())) return std::nullopt;
+    return entries[static_cast<std::size_t>(index)];
+}
+
+void DataFileList::Add(const std::string& gbk_path) {
+    if (gbk_path.size() > kMaxStoredPath || gbk_path.find('\0') != std::string::npos)
+        throw ProjectError("the path \"" + gbk_to_utf8(gbk_path) + "\" does not fit a " +
+                           std::to_string(kDataFileListEntry) + "-byte entry of " + path_);
+    std::vector<std::string> entries = read_entries();
+    entries.push_back(gbk_path);
+    write_entries(entries);
+}
+
+void DataFileList::RemoveAt(int index) {
+    std::vector<std::string> entries = read_entries();
+    if (index < 0 || index >= static_cast<int>(entries.size()))
+        throw ProjectError(path_ + ": no entry " + std::to_string(index) + " to remove (the list holds " +
+                           std::to_string(entries.size()) + ")");
+    entries.erase(entries.begin() + index);
+    write_entries(entries);
+}
+
+}  // namespace varl::app

@@ -1,0 +1,49 @@
+// The project's list of data files, VARLW.dpr: a little-endian int32 count, then one 260-byte
+// entry per data file (a GBK path, NUL-terminated, the rest zero), in the order they were added.
+// The file is rewritten whole through a temporary file renamed over it at every change, so a
+// reader never sees half of it; nothing stays open between calls.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace varl::app {
+
+inline constexpr const char* kDataFileListName = "VARLW.dpr";
+inline constexpr std::size_t kDataFileListHeader = 4;
+inline constexpr std::size_t kDataFileListEntry = 260;
+
+// The entries of a VARLW.dpr content; throws ProjectError (naming `file`) when the count is
+// negative or more than the bytes hold, or an entry has no terminating zero.
+std::vector<std::string> parse_data_file_list(const std::string& bytes, const std::string& file);
+
+class DataFileList {
+  public:
+    // The list file (a file-system path); reads its count when the file exists (a damaged file
+    // throws ProjectError and leaves the count as it was).
+    void SetPath(const std::string& fs_path);
+    const std::string& path() const { return path_; }
+    bool Exists() const;
+    // Writes an empty list (count 0).
+    void Create();
+    // Forgets the count; the file is not touched.
+    void Close() { count_ = 0; }
+    int count() const { return count_; }
+    // Entry `index` (GBK), or nothing when the index is outside 0..count - 1.
+    std::optional<std::string> GetAt(int index) const;
+    // Appends a GBK path (no duplicate test); throws ProjectError for a path longer than
+    // kMaxStoredPath bytes or holding a zero byte, or when the file cannot be read or written.
+    void Add(const std::string& gbk_path);
+    // Removes entry `index`; throws ProjectError for an index outside 0..count - 1.
+    void RemoveAt(int index);
+
+  private:
+    std::vector<std::string> read_entries() const;
+    void write_entries(const std::vector<std::string>& entries);
+
+    std::string path_;
+    int count_ = 0;
+};
+
+}  // namespace varl::app

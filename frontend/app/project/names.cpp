@@ -1,0 +1,77 @@
+#include "frontend/app/project/names.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fstream>
+
+#include "common/gbk.h"
+#include "common/project_path.h"
+
+namespace varl::app {
+
+std::optional<std::string> stored_path(std::string_view utf8_path) {
+    std::optional<std::string> g = try_utf8_to_gbk(utf8_path);
+    if (!g || g->size() > kMaxStoredPath || g->find('\0') != std::string::npos) return std::nullopt;
+    return g;
+}
+
+std::string fs_path(std::string_view gbk_path) {
+    std::optional<std::string> u = try_gbk_to_utf8(gbk_path);
+    if (!u) throw ProjectError("the path \"" + gbk_to_utf8(gbk_path) + "\" is not GBK text");
+    return *u;
+}
+
+bool same_file(std::string_view gbk_a, std::string_view gbk_b) {
+    if (gbk_a == gbk_b) return true;
+    std::optional<std::string> a = try_gbk_to_utf8(gbk_a), b = try_gbk_to_utf8(gbk_b);
+    if (!a || !b) return false;
+    return resolve_case_insensitive(*a) == resolve_case_insensitive(*b);
+}
+
+std::optional<std::string> checked_project_name(std::string_view name) {
+    std::size_t b = name.find_first_not_of(" \t");
+    if (b == std::string_view::npos) return std::nullopt;
+    std::size_t e = name.find_last_not_of(" \t") + 1;
+    std::string n(name.substr(b, e - b));
+    if (n == "." || n == ".." || n.find_first_of("/\\") != std::string::npos) return std::nullopt;
+    return n;
+}
+
+bool plain_item_name(std::string_view text) {
+    if (text.find('/') != std::string_view::npos || text.find("..") != std::string_view::npos) return false;
+    // A backslash byte may be the trail byte of a double-byte character: walk by characters.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (gbk_lead_byte(static_cast<unsigned char>(text[i])))
+            ++i;
+        else if (text[i] == '\\')
+            return false;
+    }
+    return true;
+}
+
+std::string read_bounded(const std::string& fs_path, std::size_t max_bytes, const std::string& kind) {
+    std::ifstream in(fs_path, std::ios::binary);
+    if (!in) throw ProjectError("cannot open " + fs_path + ": " + std::strerror(errno));
+    std::string bytes;
+    char buf[8192];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        bytes.append(buf, static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > max_bytes) throw ProjectError(fs_path + " is too large for " + kind);
+    }
+    if (in.bad()) throw ProjectError("cannot read " + fs_path);
+    return bytes;
+}
+
+int ParseFirstNumber(std::string_view text) {
+    std::size_t i = text.find_first_of("0123456789");
+    if (i == std::string_view::npos) return -1;
+    long long v = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        v = v * 10 + (text[i] - '0');
+        if (v > INT_MAX) return INT_MAX;
+    }
+    return static_cast<int>(v);
+}
+
+}  // namespace varl::app

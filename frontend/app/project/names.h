@@ -1,0 +1,51 @@
+// Names and paths of a project as the front end keeps them: GBK bytes, never lower-cased (on Linux
+// that would name another file and change the trail bytes of double-byte characters); they are
+// compared without regard to letter case through the path resolver. Every stored path must fit
+// the 260-byte fields of the project files with its terminating zero.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace varl::app {
+
+// Errors of the project files and operations; what() is UTF-8 for the terminal and the logs.
+class ProjectError : public std::runtime_error {
+  public:
+    explicit ProjectError(const std::string& what) : std::runtime_error(what) {}
+};
+
+// The longest path the project files hold: a 260-byte field with its terminating zero.
+inline constexpr std::size_t kMaxStoredPath = 259;
+
+// A file-system (UTF-8) path as it is stored (GBK); nothing when GBK cannot hold it or it is longer
+// than kMaxStoredPath bytes in GBK.
+std::optional<std::string> stored_path(std::string_view utf8_path);
+
+// A stored (GBK) path as the file system names it (UTF-8); throws ProjectError when the bytes are
+// not GBK.
+std::string fs_path(std::string_view gbk_path);
+
+// Whether two stored paths name the same file: each resolved against what exists, without regard
+// to ASCII letter case, component by component.
+bool same_file(std::string_view gbk_a, std::string_view gbk_b);
+
+// The project name as given (UTF-8), blanks trimmed at both ends; nothing when it is then empty, holds a
+// separator ('/' or '\'), or is "." or "..".
+std::optional<std::string> checked_project_name(std::string_view name);
+
+// Whether a workspace-tree text (GBK) is a plain name: no '/', no '\' outside double-byte
+// characters, and no "..".
+bool plain_item_name(std::string_view text);
+
+// The bytes of a small file (a file-system path); throws ProjectError when it cannot be read or is
+// larger than `max_bytes` (then it is not the file `kind` names, e.g. "a project file").
+std::string read_bounded(const std::string& fs_path, std::size_t max_bytes, const std::string& kind);
+
+// The value of the first run of decimal digits in a text (a file name such as "df012.bgf"), or -1
+// when the text holds no digit; a run too long for an int gives the largest int.
+int ParseFirstNumber(std::string_view text);
+
+}  // namespace varl::app

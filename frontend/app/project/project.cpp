@@ -1,0 +1,427 @@
+#include "frontend/app/project/project.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
+#include "common/gbk.h"
+#include "common/path_pth.h"
+#include "common/project_path.h"
+#include "frontend/app/project/names.h"
+
+namespace varl::app {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr const char* kTemplateStem = "/example/template.";
+constexpr const char* kDataFolder = "DATA";
+constexpr const char* kDataEnding = ".dat";
+constexpr const char* kBackupEnding = ".bak";
+// A data template is a text of a few hundred lines.
+constexpr std::size_t kMaxTemplateBytes = 1 << 24;
+
+bool is_regular(const std::string& fs_path) {
+    struct stat st;
+    return ::stat(fs_path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool exists(const std::string& fs_path) {
+    struct stat st;
+    return ::lstat(fs_path.c_str(), &st) == 0;
+}
+
+std::string parent_of(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+bool ends_with_nocase(const std::string& text, const std::string& ending) {
+    return text.size() >= ending.size() &&
+           std::equal(ending.begin(), ending.end(), text.end() - static_cast<long>(ending.size()),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
+                                                  std::tolower(static_cast<unsigned char>(b)); });
+}
+
+// The files of a folder whose names end in `ending` without regard to case (a missing folder: none).
+std::vector<std::string> files_ending(const std::string& folder, const std::string& ending) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+        std::string n = e.path().filename().string();
+        if (ends_with_nocase(n, ending) && e.is_regular_file(ec)) found.push_back(e.path().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// A GBK text made from a UTF-8 format whose "%s" is replaced by a GBK argument.
+std::string formatted(const char* utf8_format, const std::string& gbk_arg) {
+    std::string f = gbk(utf8_format);
+    std::size_t at = f.find("%s");
+    return at == std::string::npos ? f : f.substr(0, at) + gbk_arg + f.substr(at + 2);
+}
+
+// Renames without ever replacing an existing file.
+bool rename_no_replace(const std::string& from, const std::string& to) {
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+}
+
+}  // namespace
+
+std::string find_project_file(const std::string& folder) {
+    std::vector<std::string> found = files_ending(folder, kProjectFileEnding);
+    return found.size() == 1 ? found.front() : std::string();
+}
+
+Project::Project(ProjectHost& host, std::string program_dir)
+    : host_(host), program_dir_(std::move(program_dir)) {}
+
+void Project::message(const char* utf8_format, const std::string& gbk_arg) {
+    host_.message(formatted(utf8_format, gbk_arg));
+}
+
+bool Project::storable(const std::string& fs_path) {
+    if (stored_path(fs_path)) return true;
+    message("路径%s太长或含有GBK不能表示的字符!\n", try_utf8_to_gbk(fs_path).value_or(gbk("(非GBK)")));
+    return false;
+}
+
+void Project::reset() {
+    open_ = false;
+    project_file_.clear();
+    project_dir_.clear();
+    data_file_.clear();
+    edit_data_file_.clear();
+    list_.Close();
+    order_.clear();
+    trees_.clear();
+    modified_ = false;
+    run_ = RunValues{};
+}
+
+void Project::set_trees(std::vector<ProjectTree> trees) {
+    trees_ = std::move(trees);
+    modified_ = true;
+}
+
+Project::Outcome Project::close_if_open() {
+    return !open_ || CloseProject() ? Outcome::Done : Outcome::Cancelled;
+}
+
+bool Project::CloseProject() {
+    if (!open_) return true;
+    // Every question is asked before anything is saved or closed, so that Cancel changes nothing.
+    bool save_project = false;
+    if (modified_) {
+        Answer a = host_.ask(gbk("项目已经改变，是否储存？"), true);
+        if (a == Answer::Cancel) return false;
+        save_project = a == Answer::Yes;
+    }
+    std::vector<std::string> to_save;
+    for (const std::string& doc : host_.modified_documents()) {
+        Answer a = host_.ask(formatted("文件%s已经改变，是否储存？", doc), true);
+        if (a == Answer::Cancel) return false;
+        if (a == Answer::Yes) to_save.push_back(doc);
+    }
+    if (save_project && !SaveProject()) return false;
+    for (const std::string& doc : to_save)
+        if (!host_.save_document(doc)) return false;
+    host_.close_all_documents();
+    reset();
+    return true;
+}
+
+bool Project::SaveProject() {
+    if (!open_) return false;
+    try {
+        write_project_file(fs_path(project_file_), trees_);
+    } catch (const ProjectError& e) {
+        message("无法保存项目文件%s!\n", project_file_);
+        host_.output(gbk(std::string(e.what()) + "\n"));
+        return false;
+    }
+    modified_ = false;
+    return true;
+}
+
+bool Project::UpdateProjectPathFile() {
+    // Without a project there is no folder for the file: nothing is read or written.
+    if (!open_ || project_dir_.empty()) return false;
+    const std::string file_g = path_file();
+    const std::string file = fs_path(file_g);
+    if (exists(file)) {
+        try {
+            PathPth old = read_path_pth(file, 0, true, PathPthLine4::Ignored);
+            if (data_file_.empty()) data_file_ = old.data_file;
+            run_ = RunValues{old.run_values[0], old.run_values[1], old.run_values[2], old.run_values[3]};
+        } catch (const PathPthError&) {
+            message("文件%s已损坏!\n系统将重新建立该文件", file_g);
+        }
+    }
+    return write_path_file();
+}
+
+std::string Project::path_file() const {
+    return project_dir_ + "/" + kPathPthName;
+}
+
+bool Project::write_path_file() {
+    const std::string file_g = path_file();
+    PathPth p;
+    p.program_folder = program_dir_;
+    p.project_folder = project_dir_;
+    p.data_file = data_file_;
+    p.receiver = receiver_;
+    p.run_values[0] = run_.stage_count;
+    p.run_values[1] = run_.combination_count;
+    p.run_values[2] = run_.check_flag;
+    p.run_values[3] = run_.reserved;
+    try {
+        write_path_pth(fs_path(file_g), p);
+    } catch (const PathPthError&) {
+        message("无法写入文件%s!\n", file_g);
+        return false;
+    }
+    return true;
+}
+
+bool Project::make_data_file(const std::string& data_fs, const std::string& template_bytes) {
+    const std::string data_g = *stored_path(data_fs);
+    if (exists(data_fs)) {
+        const std::string stem = data_fs.substr(0, data_fs.size() - std::string(kDataEnding).size());
+        std::string backup = stem + kBackupEnding;
+        for (int k = 1; exists(resolve_case_insensitive(backup)); ++k)
+            backup = stem + kBackupEnding + std::to_string(k);
+        const std::optional<std::string> backup_g = stored_path(backup);
+        std::string q = formatted("文件%s已经存在,是否保留原文件？\n(1) 选择“是”将保留原文件,并添加到项目中!\n"
+                                  "(2) 选择“否”将用模板文件覆盖原文件，并将原文件改为",
+                                  data_g) +
+                        (backup_g ? *backup_g : gbk(backup)) + gbk("!\n");
+        const Answer a = host_.ask(q, false);
+        if (a == Answer::Yes) return true;
+        if (a == Answer::Cancel) return false;  // no answer (a dialog closed): nothing changes
+        // The old content goes to the backup first; the template is written only once it is safe.
+        if (!backup_g || !rename_no_replace(data_fs, backup)) {
+            message("无法将原文件改名为%s,数据文件没有改变!\n", backup_g ? *backup_g : gbk(backup));
+            return false;
+        }
+    }
+    try {
+        write_file_atomically(data_fs, template_bytes);
+    } catch (const std::runtime_error&) {
+        message("无法创建数据文件!\n");
+        return false;
+    }
+    return true;
+}
+
+bool Project::CreateProject(const std::string& folder, const std::string& name_utf8, int bridge_type) {
+    const std::optional<std::string> name = checked_project_name(name_utf8);
+    if (!name) {
+        message("项目名称\"%s\"不能使用!\n", try_utf8_to_gbk(name_utf8).value_or("?"));
+        return false;
+    }
+    if (bridge_type < 1 || bridge_type > kBridgeTypes) {
+        message("没有这种桥型!\n");
+        return false;
+    }
+    // The project files hold full paths.
+    std::string folder_fs = fs::absolute(folder).lexically_normal().string();
+    while (folder_fs.size() > 1 && folder_fs.back() == '/') folder_fs.pop_back();
+    const std::string file_fs = folder_fs + "/" + *name + kProjectFileEnding;
+    const std::string data_plain = folder_fs + "/" + kDataFolder + "/" + *name + kDataEnding;
+    // Every path the project files hold must fit their fields in GBK: the longest is the backup.
+    for (const std::string& p : {folder_fs, file_fs, data_plain + kBackupEnding + "99"})
+        if (!storable(p)) return false;
+    char type[8];
+    std::snprintf(type, sizeof type, "%03d", bridge_type);
+    const std::string template_g = parent_of(program_dir_) + kTemplateStem + type;
+    std::string template_bytes;
+    try {
+        template_bytes = read_bounded(fs_path(template_g), kMaxTemplateBytes, "a data template");
+    } catch (const ProjectError&) {
+        message("找不到数据模板文件%s!\n", template_g);
+        return false;
+    }
+
+    std::error_code ec;
+    if (!fs::is_directory(folder_fs, ec)) {
+        if (!fs::create_directories(folder_fs, ec)) {
+            message("无法创建项目!\n");
+            return false;
+        }
+    } else if (exists(resolve_case_insensitive(file_fs)) || !find_project_file(folder_fs).empty()) {
+        message("创建的项目已经存在!\n");
+        return false;
+    }
+    if (close_if_open() != Outcome::Done) return false;
+
+    for (const char* sub : kProjectSubfolders) {
+        const std::string p = resolve_case_insensitive(folder_fs + "/" + sub);
+        if (!fs::is_directory(p, ec) && !fs::create_directory(p, ec)) {
+            message("无法创建项目!\n");
+            return false;
+        }
+    }
+    const std::string data_fs = resolve_case_insensitive(data_plain);
+    if (!storable(data_fs)) return false;
+    if (!make_data_file(data_fs, template_bytes)) return false;
+
+    reset();
+    project_file_ = *stored_path(file_fs);
+    project_dir_ = *stored_path(folder_fs);
+    data_file_ = edit_data_file_ = *stored_path(data_fs);
+    trees_.assign(kProjectTreeCount, ProjectTree{});
+    try {
+        write_project_file(file_fs, trees_);
+        list_.SetPath(folder_fs + "/" + kDataFileListName);
+        list_.Create();
+        list_.Add(data_file_);
+    } catch (const ProjectError& e) {
+        message("无法创建项目!\n");
+        host_.output(gbk(std::string(e.what()) + "\n"));
+        reset();
+        return false;
+    }
+    order_ = {DataFileEntry{data_file_, 0}};
+    open_ = true;
+    // A new project starts with no run: a path.pth left in the folder is not read back. A failed
+    // write has its message; the project is made and open all the same.
+    write_path_file();
+    return true;
+}
+
+bool Project::OpenProject(const std::string& project_file) {
+    return open_project(project_file) == Outcome::Done;
+}
+
+Project::Outcome Project::open_project(const std::string& project_file) {
+    // Choosing the open project again changes nothing.
+    if (open_ && project_file == project_file_) return Outcome::Done;
+    std::optional<std::string> file_fs = try_gbk_to_utf8(project_file);
+    if (!file_fs || !is_regular(*file_fs)) return Outcome::Failed;
+    if (close_if_open() != Outcome::Done) return Outcome::Cancelled;
+
+    reset();
+    project_file_ = project_file;
+    project_dir_ = parent_of(project_file);
+    host_.output(formatted("--------------------------- VARL项目: <%s> --------------------------\n", project_file));
+    host_.output(gbk("读取项目文件...\n"));
+    bool trees_read = true;
+    try {
+        ProjectFileContent c = read_project_file(*file_fs);
+        trees_ = std::move(c.trees);
+        for (const std::string& note : c.notes) host_.output(gbk(note + "\n"));
+    } catch (const ProjectError& e) {
+        message("读取文件%s时发生错误!\n", project_file);
+        host_.output(gbk(std::string(e.what()) + "\n"));
+        trees_.assign(kProjectTreeCount, ProjectTree{});
+        trees_read = false;
+    }
+    try {
+        list_.SetPath(fs_path(project_dir_) + "/" + kDataFileListName);
+    } catch (const ProjectError&) {
+        message("读取文件%s时发生错误!\n", project_dir_ + "/" + kDataFileListName);
+        list_.Close();
+    }
+    open_ = true;
+    fill_data_file_order();
+    data_file_ = edit_data_file_ = order_.empty() ? std::string() : order_.front().path;
+    // A project file that could not be read is left as it is for the engineer to look at: saving
+    // the empty trees over it would lose what it still holds.
+    if (trees_read) SaveProject();
+    UpdateProjectPathFile();
+    return Outcome::Done;
+}
+
+void Project::fill_data_file_order() {
+    order_.clear();
+    const std::string dir_fs = fs_path(project_dir_);
+    if (files_ending(resolve_case_insensitive(dir_fs + "/" + kDataFolder), kDataEnding).empty()) return;
+    std::string remembered;
+    const std::string pth = fs_path(path_file());
+    if (exists(pth)) {
+        try {
+            remembered = read_path_pth(pth, 0, false, PathPthLine4::Ignored).data_file;
+        } catch (const PathPthError&) {
+            message("读取文件%s时发生错误!\n", path_file());
+            return;
+        }
+    }
+    for (int i = 0; i < list_.count(); ++i) {
+        std::optional<std::string> entry;
+        try {
+            entry = list_.GetAt(i);
+        } catch (const ProjectError&) {
+            message("读取文件%s时发生错误!\n", project_dir_ + "/" + kDataFileListName);
+            order_.clear();
+            return;
+        }
+        if (!entry) break;
+        if (!remembered.empty() && same_file(*entry, remembered))
+            order_.insert(order_.begin(), DataFileEntry{*entry, i});
+        else
+            order_.push_back(DataFileEntry{*entry, i});
+    }
+}
+
+bool Project::ReopenLastProject(const std::string& last_project_file) {
+    return !last_project_file.empty() && OpenProject(last_project_file);
+}
+
+void Project::set_recent(std::vector<std::string> list) {
+    recent_.clear();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) AddRecentProject(*it);
+}
+
+void Project::AddRecentProject(const std::string& project_file) {
+    if (project_file.empty()) return;
+    recent_.erase(std::remove(recent_.begin(), recent_.end(), project_file), recent_.end());
+    recent_.insert(recent_.begin(), project_file);
+    if (recent_.size() > kRecentProjects) recent_.resize(kRecentProjects);
+}
+
+bool Project::OpenRecentProject(std::size_t index) {
+    if (index >= recent_.size()) return false;
+    const std::string entry = recent_[index];
+    if (open_ && entry == project_file_) return true;  // the open project: the list stays as it is
+    switch (open_project(entry)) {
+    case Outcome::Done:
+        AddRecentProject(entry);
+        return true;
+    case Outcome::Cancelled:
+        return false;
+    case Outcome::Failed:
+        break;
+    }
+    recent_.erase(recent_.begin() + static_cast<long>(index));
+    message("无法打开项目%s\n", entry);
+    return false;
+}
+
+bool Project::AddDataFile(const std::string& path) {
+    if (!open_) return false;
+    try {
+        list_.Add(path);
+    } catch (const ProjectError& e) {
+        message("无法打开文件%s\n", project_dir_ + "/" + kDataFileListName);
+        host_.output(gbk(std::string(e.what()) + "\n"));
+        return false;
+    }
+    order_.push_back(DataFileEntry{path, list_.count() - 1});
+    modified_ = true;
+    return true;
+}
+
+bool Project::SetCurrentDataFile(const std::string& path) {
+    if (!open_) return false;
+    if (!same_file(path, data_file_)) data_file_ = edit_data_file_ = path;
+    return UpdateProjectPathFile();
+}
+
+}  // namespace varl::app

@@ -1,0 +1,145 @@
+// The open project of the front end and the operations on it: create, open, close, reopen, the
+// recent-project list, the current data file and path.pth, the data files in the order of the
+// toolbar's list, and the workspace trees as the project file stores them. Texts and stored paths
+// are GBK; questions and messages go through the host the application provides.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "frontend/app/project/data_file_list.h"
+#include "frontend/app/project/project_file.h"
+
+namespace varl::app {
+
+enum class Answer { Yes, No, Cancel };
+
+// What the operations need of the application around them. All texts are GBK.
+class ProjectHost {
+  public:
+    virtual ~ProjectHost() = default;
+    // A question with the buttons Yes and No, and Cancel when `with_cancel` is set.
+    virtual Answer ask(const std::string& question, bool with_cancel) = 0;
+    // A message the user confirms.
+    virtual void message(const std::string& text) = 0;
+    // A line for the output bar.
+    virtual void output(const std::string& line) = 0;
+    // The open documents with unsaved changes (their paths), saving one (false when that failed),
+    // and closing every document without asking.
+    virtual std::vector<std::string> modified_documents() { return {}; }
+    virtual bool save_document(const std::string& /*path*/) { return true; }
+    virtual void close_all_documents() {}
+};
+
+// The four run values of path.pth lines 5 to 8, as the input check and the load combination
+// leave them.
+struct RunValues {
+    long stage_count = 0;
+    long combination_count = 0;
+    long check_flag = 0;
+    long reserved = 0;
+    bool operator==(const RunValues&) const = default;
+};
+
+// An entry of the toolbar's data-file list: the path and its index in VARLW.dpr.
+struct DataFileEntry {
+    std::string path;
+    int list_index = 0;
+    bool operator==(const DataFileEntry&) const = default;
+};
+
+// The bridge types a new project is made for (the data templates 001 to 004).
+inline constexpr int kBridgeTypes = 4;
+inline constexpr std::size_t kRecentProjects = 4;
+inline constexpr const char* kPathPthName = "path.pth";
+
+class Project {
+  public:
+    // `program_dir` is the program folder as stored (GBK, no trailing '/'); the installation
+    // folder, which holds example/template.NNN, is its parent.
+    Project(ProjectHost& host, std::string program_dir);
+
+    // Makes the project `name` (UTF-8, as typed) in `folder` (UTF-8, made absolute): the folder and its
+    // subfolders, DATA/<name>.dat from the template of `bridge_type` (1..kBridgeTypes), the
+    // project file <name>.bpj, VARLW.dpr listing the data file, and path.pth; the project is then
+    // open. False, after a message, when anything cannot be made or the user cancels the closing
+    // of the open project.
+    bool CreateProject(const std::string& folder, const std::string& name, int bridge_type);
+    // Opens the project file `project_file` (stored form); false when it does not exist or the
+    // user cancels the closing of the open project. The open project itself: nothing happens.
+    bool OpenProject(const std::string& project_file);
+    // Asks about the project's and the documents' unsaved changes, then closes; false (and the
+    // project stays open) when the user cancels.
+    bool CloseProject();
+    // At start-up: opens the project last open when it still exists; not added to the recent list.
+    bool ReopenLastProject(const std::string& last_project_file);
+
+    // The recent-project list, newest first, at most kRecentProjects (the shell keeps it in the
+    // profile).
+    const std::vector<std::string>& recent() const { return recent_; }
+    void set_recent(std::vector<std::string> list);
+    void AddRecentProject(const std::string& project_file);
+    // Opens entry `index` of the recent list (nothing when it is the open project); on success it
+    // moves to the head, when the project cannot be opened it is dropped with a message.
+    bool OpenRecentProject(std::size_t index);
+
+    // Adds a data file (stored form) to VARLW.dpr and the end of the data-file list; the project
+    // is then modified.
+    bool AddDataFile(const std::string& path);
+    // Makes `path` the current data file and rewrites path.pth.
+    bool SetCurrentDataFile(const std::string& path);
+    // Reads the run values (and, when no data file is current, the data file) from path.pth and
+    // writes it anew with this front end's lines; nothing when no project is open.
+    bool UpdateProjectPathFile();
+    // Writes the project file from the trees.
+    bool SaveProject();
+
+    bool is_open() const { return open_; }
+    const std::string& program_dir() const { return program_dir_; }
+    const std::string& project_file() const { return project_file_; }
+    const std::string& project_dir() const { return project_dir_; }
+    const std::string& data_file() const { return data_file_; }
+    const std::string& edit_data_file() const { return edit_data_file_; }
+    const RunValues& run_values() const { return run_; }
+    const std::vector<DataFileEntry>& data_file_order() const { return order_; }
+    const DataFileList& data_file_list() const { return list_; }
+    const std::vector<ProjectTree>& trees() const { return trees_; }
+    void set_trees(std::vector<ProjectTree> trees);
+    bool modified() const { return modified_; }
+    void set_modified(bool m) { modified_ = m; }
+    // The receiver number written to path.pth line 4 (0: none).
+    void set_receiver(long receiver) { receiver_ = receiver; }
+
+  private:
+    enum class Outcome { Done, Failed, Cancelled };
+    Outcome open_project(const std::string& project_file);
+    Outcome close_if_open();
+    bool make_data_file(const std::string& data_fs, const std::string& template_bytes);
+    void fill_data_file_order();
+    bool write_path_file();
+    std::string path_file() const;  // path.pth of the open project (stored form)
+    void reset();
+    void message(const char* utf8_format, const std::string& gbk_arg = "");
+    // Whether a file-system path can be stored (GBK, at most kMaxStoredPath bytes); a message when not.
+    bool storable(const std::string& fs_path);
+
+    ProjectHost& host_;
+    std::string program_dir_;
+    bool open_ = false;
+    std::string project_file_, project_dir_, data_file_, edit_data_file_;
+    RunValues run_;
+    long receiver_ = 0;
+    DataFileList list_;
+    std::vector<DataFileEntry> order_;
+    std::vector<ProjectTree> trees_;
+    bool modified_ = false;
+    std::vector<std::string> recent_;
+};
+
+// The project file of a project folder (file-system path): the one file there whose name ends in
+// ".bpj" in any letter case (new projects write ".bpj"; ".BPJ" is found as well); empty when there
+// is none or more than one. A folder holds one project: its path.pth and VARLW.dpr are the folder's.
+std::string find_project_file(const std::string& folder);
+
+}  // namespace varl::app

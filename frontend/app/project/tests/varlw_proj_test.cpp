@@ -1,0 +1,93 @@
+// varlw-proj over the installed data templates: a new project that varl-in then runs in, an
+// existing data file beside an existing backup, adding a data file and opening after a run.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "analysis/testing/support.h"
+#include "frontend/app/project/tests/layout_bytes.h"
+
+namespace varl::testing {
+namespace {
+
+using app::test::entry260;
+using app::test::le32;
+namespace fs = std::filesystem;
+
+// Runs varlw-proj with the arguments (a shell word list); its standard output, its exit code in
+// `status`.
+std::string varlw_proj(const std::string& args, int* status) {
+    return command_output(shell_quoted(bin_program("varlw-proj")) + " " + args + " 2>&1", status);
+}
+
+std::string installed_template(int type) {
+    return read_file(fs::path(bin_program("varlw-proj")).parent_path().parent_path() / "example" /
+                     ("template.00" + std::to_string(type)));
+}
+
+TEST(VarlwProj, NewProjectIsWhatVarlInRunsIn) {
+    TempDir dir;
+    int status = -1;
+    const std::string out = varlw_proj("new --type 2 " + shell_quoted(dir.dir()) + " b", &status);
+    ASSERT_EQ(status, 0) << out;
+    const fs::path p = dir.dir() / "b";
+    for (const char* sub : {"DATA", "TEMP", "RESULT", "GRAPH"}) EXPECT_TRUE(fs::is_directory(p / sub)) << sub;
+    EXPECT_EQ(read_file(p / "b.bpj"), "OVER\r\nOVER\r\nOVER\r\n");
+    const std::string data = (p / "DATA" / "b.dat").string();
+    EXPECT_EQ(read_file(p / "VARLW.dpr"), le32(1) + entry260(data));
+    const std::string tmpl = installed_template(2);
+    ASSERT_FALSE(tmpl.empty());
+    EXPECT_EQ(read_file(data), tmpl);
+
+    RunResult in = run_headless(p, bin_program("varl-in"));
+    EXPECT_EQ(in.exit_code, 0) << in.out << in.err;
+    // Opening afterwards takes up the input check's run values.
+    const std::string opened = varlw_proj("open " + shell_quoted(p), &status);
+    EXPECT_EQ(status, 0) << opened;
+    const std::vector<std::string> lines = split_lines(read_file(p / "path.pth"));
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[3], "0");
+    EXPECT_NE(lines[4], "0");
+    EXPECT_TRUE(has_line(split_lines(opened), "run values " + lines[4] + " 0 " + lines[6] + " 0")) << opened;
+}
+
+TEST(VarlwProj, ExistingDataFileAndBackupAreKept) {
+    TempDir dir;
+    const fs::path p = dir.dir() / "e";
+    fs::create_directories(p / "DATA");
+    write_file(p / "DATA" / "e.dat", "mine\n");
+    write_file(p / "DATA" / "e.bak", "my backup\n");
+    int status = -1;
+    std::string out = varlw_proj("new " + shell_quoted(dir.dir()) + " e", &status);
+    EXPECT_EQ(status, 1) << out;  // the question needs an answer
+    EXPECT_EQ(read_file(p / "DATA" / "e.dat"), "mine\n");
+
+    out = varlw_proj("new --answer no " + shell_quoted(dir.dir()) + " e", &status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(read_file(p / "DATA" / "e.dat"), installed_template(1));
+    EXPECT_EQ(read_file(p / "DATA" / "e.bak"), "my backup\n");
+    EXPECT_EQ(read_file(p / "DATA" / "e.bak1"), "mine\n");
+}
+
+TEST(VarlwProj, AddedDataFileBecomesCurrent) {
+    TempDir dir;
+    int status = -1;
+    ASSERT_EQ((varlw_proj("new " + shell_quoted(dir.dir()) + " a", &status), status), 0);
+    const fs::path p = dir.dir() / "a";
+    write_file(p / "DATA" / "second.dat", "x\n");
+    std::string out = varlw_proj("add " + shell_quoted(p / "a.bpj") + " " + shell_quoted(p / "DATA" / "second.dat"),
+                                 &status);
+    ASSERT_EQ(status, 0) << out;
+    const std::string second = (p / "DATA" / "second.dat").string();
+    EXPECT_EQ(split_lines(read_file(p / "path.pth"))[2], second);
+    EXPECT_EQ(read_file(p / "VARLW.dpr").size(), 4u + 2 * 260);
+    out = varlw_proj("list " + shell_quoted(p), &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(has_line(split_lines(out), "data file 1 " + second)) << out;
+    // A usage error is exit code 2.
+    EXPECT_EQ((varlw_proj("new --type 7 x y", &status), status), 2);
+}
+
+}  // namespace
+}  // namespace varl::testing

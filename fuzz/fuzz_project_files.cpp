@@ -1,0 +1,60 @@
+// Fuzz target of the front end's project files: arbitrary bytes read as a project file (.bpj), as
+// a data-file list (VARLW.dpr, also through the list object with every entry fetched) and as
+// path.pth in both the programs' and the front end's reading. ProjectError and PathPthError are
+// the normal end of a damaged file; a crash, a sanitizer report or a read outside the data is a
+// finding.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "common/path_pth.h"
+#include "frontend/app/project/data_file_list.h"
+#include "frontend/app/project/names.h"
+#include "frontend/app/project/project_file.h"
+#include "fuzz/fuzz_input_file.h"
+
+namespace {
+
+using varl::fuzz::write_input;
+const std::string& g_path = varl::fuzz::input_path();
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    varl::fuzz::set_up_input_file("project");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    try {
+        varl::app::ProjectFileContent c = varl::app::parse_project_file(bytes, "fuzz.bpj");
+        // What was read can be written again only when every text is one the layout carries.
+        try {
+            (void)varl::app::project_file_bytes(c.trees);
+        } catch (const varl::app::ProjectError&) {
+        }
+    } catch (const varl::app::ProjectError&) {
+    }
+    try {
+        (void)varl::app::parse_data_file_list(bytes, "fuzz.dpr");
+    } catch (const varl::app::ProjectError&) {
+    }
+    write_input(data, size);
+    try {
+        varl::app::DataFileList list;
+        list.SetPath(g_path);
+        for (int i = 0; i < list.count(); ++i) (void)list.GetAt(i);
+    } catch (const varl::app::ProjectError&) {
+    }
+    for (varl::PathPthLine4 mode : {varl::PathPthLine4::Receiver, varl::PathPthLine4::Ignored}) {
+        try {
+            (void)varl::read_path_pth(g_path, 0, true, mode);
+        } catch (const varl::PathPthError&) {
+        }
+    }
+    return 0;
+}
