@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "analysis/input/tests/input_fixture.h"
-#include "analysis/input/tests/program_bridge.h"
+#include "analysis/testing/program_bridge.h"
 #include "common/done_listener.h"
 
 namespace varl::test {
