@@ -32,11 +32,12 @@ std::string read_holder(int fd) {
 }  // namespace
 
 ProjectLock::ProjectLock(ProjectLock&& o) noexcept
-    : fd_(std::exchange(o.fd_, -1)), path_(std::move(o.path_)) {}
+    : folder_fd_(std::exchange(o.folder_fd_, -1)), fd_(std::exchange(o.fd_, -1)), path_(std::move(o.path_)) {}
 
 ProjectLock& ProjectLock::operator=(ProjectLock&& o) noexcept {
     if (this != &o) {
         release();
+        folder_fd_ = std::exchange(o.folder_fd_, -1);
         fd_ = std::exchange(o.fd_, -1);
         path_ = std::move(o.path_);
     }
@@ -47,31 +48,47 @@ ProjectLock ProjectLock::acquire(const std::string& project_folder_fs, std::stri
     std::string path = project_folder_fs;
     if (path.empty() || path.back() != '/') path += '/';
     path += kProjectLockName;
-    // O_NOFOLLOW: a link planted in the project folder must not make the run create or write a
-    // file elsewhere.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
-    if (fd < 0)
-        throw ProjectLockError("cannot open the project's lock file " + path + ": " + std::strerror(errno));
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw ProjectLockError("cannot lock the project: its lock file " + path + " is not a regular file");
-    }
+    // The lock is taken on the folder itself: whatever becomes of the lock file, the folder stays
+    // the one object every run of the project opens.
+    const int folder_fd = ::open(project_folder_fs.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_fd < 0)
+        throw ProjectLockError("cannot open the project folder " + project_folder_fs + " to lock it: " +
+                               std::strerror(errno));
     int rc;
     do {
-        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+        rc = ::flock(folder_fd, LOCK_EX | LOCK_NB);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) {
         const int err = errno;
-        std::string holder = err == EWOULDBLOCK ? read_holder(fd) : std::string();
-        ::close(fd);
+        ::close(folder_fd);
         if (err != EWOULDBLOCK)
-            throw ProjectLockError("cannot lock the project (" + path + "): " + std::strerror(err));
+            throw ProjectLockError("cannot lock the project " + project_folder_fs + ": " + std::strerror(err));
+        // Only the holder writes the lock file: a program that finds the project busy only reads it.
+        std::string holder;
+        const int rd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (rd >= 0) {
+            struct stat st;
+            if (::fstat(rd, &st) == 0 && S_ISREG(st.st_mode)) holder = read_holder(rd);
+            ::close(rd);
+        }
         throw ProjectBusy("the project " + project_folder_fs + " is in use by " +
                               (holder.empty() ? std::string("another program") : holder),
                           holder);
     }
-    // Only the holder writes: a program that finds the project busy leaves the file as it is.
+    // O_NOFOLLOW: a link planted in the project folder must not make the run create or write a
+    // file elsewhere.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        const int err = errno;
+        ::close(folder_fd);
+        throw ProjectLockError("cannot open the project's lock file " + path + ": " + std::strerror(err));
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        ::close(folder_fd);
+        throw ProjectLockError("cannot lock the project: its lock file " + path + " is not a regular file");
+    }
     const std::string text = std::string(program) + " (process " + std::to_string(::getpid()) + ")\n";
     if (::ftruncate(fd, 0) == 0) {
         ssize_t n;
@@ -80,16 +97,19 @@ ProjectLock ProjectLock::acquire(const std::string& project_folder_fs, std::stri
         } while (n < 0 && errno == EINTR);
     }
     ProjectLock lock;
+    lock.folder_fd_ = folder_fd;
     lock.fd_ = fd;
     lock.path_ = std::move(path);
     return lock;
 }
 
 void ProjectLock::release() noexcept {
-    if (fd_ < 0) return;
-    ::flock(fd_, LOCK_UN);
+    if (folder_fd_ < 0) return;
     ::close(fd_);
+    ::flock(folder_fd_, LOCK_UN);
+    ::close(folder_fd_);
     fd_ = -1;
+    folder_fd_ = -1;
     path_.clear();
 }
 

@@ -1,12 +1,13 @@
 // One run per project: an analysis program holds an exclusive lock on its project folder for the
 // whole run, so that two programs never write the same TEMP files at once.
 //
-// The lock is an advisory flock(2) on the file ".varl.lock" in the project folder. The file is
-// created when missing and never removed (removing it would let a later program lock a new file
-// while an earlier one still holds the old). The holder writes its program name and process id
-// into it, so that a program that finds the project busy can name the one running. The lock
-// belongs to the open file: it is released by release(), by the destructor, and by the kernel when
-// the process ends in any way; it is not inherited by programs the holder starts (close-on-exec).
+// The lock is an advisory flock(2) on the project folder itself (a descriptor of the folder), so
+// that removing or replacing any file inside cannot let a second program in. The holder writes its
+// program name and process id into the file ".varl.lock" of the folder (created when missing,
+// never removed), so that a program that finds the project busy can name the one running. The lock
+// belongs to the open folder: it is released by release(), by the destructor, and by the kernel
+// when the process ends in any way; it is not inherited by programs the holder starts
+// (close-on-exec).
 #pragma once
 
 #include <stdexcept>
@@ -49,14 +50,15 @@ class ProjectLock {
     // opened (a read-only project, a lock file that is a folder or a link).
     static ProjectLock acquire(const std::string& project_folder_fs, std::string_view program);
 
-    bool held() const { return fd_ >= 0; }
+    bool held() const { return folder_fd_ >= 0; }
     // The path of the lock file ("" when not held).
     const std::string& path() const { return path_; }
     // Releases the lock; nothing when none is held.
     void release() noexcept;
 
   private:
-    int fd_ = -1;
+    int folder_fd_ = -1;  // the locked project folder
+    int fd_ = -1;         // the lock file, holding the holder's name
     std::string path_;
 };
 

@@ -3,8 +3,10 @@
 // the work areas, the stage segments and the tail check. The section files are written by the
 // target in the shapes the model's counts give, their values cycled from the input, so that the
 // section loop and the element-end tables run on whatever the model says; with the first byte odd,
-// the property file is the input's raw bytes instead. A FileError is the normal end of a damaged
-// file; a crash, a sanitizer report or another exception is a finding.
+// the property file is the input's raw bytes instead. Each stage's equations are numbered and its
+// skyline profile laid out from the stage's bounds and lists, as the stage loop does. A FileError
+// (or a FemError of the finite-element tables) is the normal end of a damaged file; a crash, a
+// sanitizer report or another exception is a finding.
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "analysis/fem/node_numbering.h"
+#include "analysis/fem/skyline.h"
 #include "analysis/files/load_files.h"
 #include "analysis/files/section_files.h"
 #include "analysis/model/fem_tables.h"
@@ -21,11 +24,16 @@
 #include "analysis/runtime/run_stop.h"
 #include "analysis/static/model_loading.h"
 #include "analysis/static/stage_segments.h"
+#include "analysis/static/stage_tables.h"
 #include "analysis/static/work_areas.h"
 
 namespace {
 
 std::string g_dir;
+
+// The largest equation count whose profile the target lays out: a full profile of it takes 16 MB,
+// so that a model of many nodes numbered badly does not end the run for want of memory.
+constexpr int kMaxProfileEquations = 2000;
 std::string path(const char* name) {
     return g_dir + "/" + name;
 }
@@ -96,12 +104,24 @@ void load(const uint8_t* data, size_t size) {
         varl::model::read_bridge_model(w, model_sources(paths), varl::model::staged_reading_rules(), sink);
     (void)place_work_areas(m);
     std::vector<varl::model::PlanGeometryProblem> problems;
-    (void)varl::model::compute_plan_angles(
+    const varl::model::PlanGeometry plan = varl::model::compute_plan_angles(
         {m.sections.node_zy, m.elements.end_nodes, m.elements.radii, m.nodes.deck_nodes}, problems);
-    for (const std::string& l : varl::fem::bandwidth_report_lines(varl::model::node_numbering(m)))
-        report.write_line(l);
+    const varl::fem::NodeNumbering numbering = varl::model::node_numbering(m);
+    for (const std::string& l : varl::fem::bandwidth_report_lines(numbering)) report.write_line(l);
+    // The program stops here on a plan it cannot place.
+    if (!problems.empty() || !plan.origin_found()) return;
+    const varl::model::FemTables tables(m, plan);
+    std::vector<int> id(9 * static_cast<std::size_t>(std::max(m.npoin(), 0)), 0);
     StageTimes times;
-    for (int s = 1; s <= m.counts().nstage; ++s) (void)read_stage_segment(w, m.counts(), s, times, report);
+    for (int s = 1; s <= m.counts().nstage; ++s) {
+        const varl::files::ModelStage st = read_stage_segment(w, m.counts(), s, times, report);
+        const int neq = varl::fem::number_equations(id, 1, static_cast<int>(id.size()), st.active_nodes,
+                                                    numbering.order);
+        if (neq > kMaxProfileEquations) continue;
+        varl::fem::Skyline sky;
+        varl::fem::skyline_profile(sky, id, neq, st.smallest_node, st.largest_node, st.active_elements,
+                                   st.active_nodes, s, tables.model());
+    }
     varl::files::expect_model_tail(w, m.sections.nsect_girder);
 }
 
@@ -136,6 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         load(data, size);
     } catch (const varl::FileError&) {
     } catch (const varl::RunStop&) {
+    } catch (const varl::fem::FemError&) {
     }
     varl::RunFiles::remove_all_begun();
     return 0;

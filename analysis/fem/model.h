@@ -17,7 +17,7 @@
 namespace varl::fem {
 
 // A failure that ends the analysis (zero-length element, pivot too small, bad load record). `lines`
-// are the text lines the program shows and writes (ASCII); what() is them joined by '\n'. The
+// are the text lines the program shows and writes (UTF-8); what() is them joined by '\n'. The
 // caller stops the run with exit code 1.
 class FemError : public std::runtime_error {
   public:

@@ -17,8 +17,9 @@ bool contains(std::span<const int> list, int v) {
 }
 
 int eq_of(std::span<const int> id, int node, int comp) {
-    const std::size_t k = 9 * static_cast<std::size_t>(node - 1) + comp;
-    return node >= 1 && k < id.size() ? id[k] : 0;
+    if (node < 1) return 0;
+    const std::size_t k = 9 * (static_cast<std::size_t>(node) - 1) + static_cast<std::size_t>(comp);
+    return k < id.size() ? id[k] : 0;
 }
 
 // Eight doubles handled as one value by the block solve (GCC vector extension; element-wise
@@ -90,9 +91,13 @@ void skyline_profile(Skyline& sky, std::span<const int> id, int neq, int first_n
             }
         }
     };
+    // The stage's bounds cut to the model's nodes: a node outside 1..npoin has no equations.
+    first_node = std::max(first_node, 1);
+    last_node = std::min(last_node, static_cast<int>(id.size() / 9));
     // The stage's members by their end node j (the heights are maxima: the order of the couplings
     // does not matter).
-    std::vector<std::vector<int>> ends_i(static_cast<std::size_t>(std::max(last_node - first_node + 1, 0)));
+    const long long span = static_cast<long long>(last_node) - first_node + 1;
+    std::vector<std::vector<int>> ends_i(static_cast<std::size_t>(std::max(span, 0LL)));
     for (int e : stage_elements) {
         const Element& el = model.element(e);
         if (el.j >= first_node && el.j <= last_node) ends_i[static_cast<std::size_t>(el.j - first_node)].push_back(el.i);

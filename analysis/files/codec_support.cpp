@@ -1,5 +1,6 @@
 #include "analysis/files/codec_support.h"
 
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -7,7 +8,11 @@ namespace varl::files {
 
 namespace {
 
-std::vector<std::uint32_t> remaining_words(StreamFile& stream) {
+std::vector<std::uint32_t> remaining_words(StreamFile& stream, const std::string& name) {
+    if (const long extra = stream.byte_count() % 4; extra != 0) {
+        throw FileError(name + " " + stream.path() + ": " + std::to_string(extra) + " bytes follow word " +
+                        std::to_string(stream.word_count()) + ", the file's last whole word");
+    }
     const long from = stream.word_position();
     const long n = stream.word_count() - from;
     std::vector<std::int32_t> words(n > 0 ? static_cast<std::size_t>(n) : 0);
@@ -18,7 +23,7 @@ std::vector<std::uint32_t> remaining_words(StreamFile& stream) {
 }  // namespace
 
 WordSource::WordSource(StreamFile& stream, std::string name)
-    : words_(remaining_words(stream)), name_(std::move(name)), path_(stream.path()) {}
+    : words_(remaining_words(stream, name)), name_(std::move(name)), path_(stream.path()) {}
 
 WordSource::WordSource(std::vector<std::uint32_t> words, std::string name, std::string path)
     : words_(std::move(words)), name_(std::move(name)), path_(std::move(path)) {}
@@ -39,9 +44,11 @@ std::int32_t WordSource::i32(std::string_view field) {
 }
 
 float WordSource::f32(std::string_view field) {
+    const long at = word();
     const std::uint32_t w = take(field);
     float v;
     std::memcpy(&v, &w, sizeof v);
+    if (!std::isfinite(v)) fail(at, std::string(field) + " = " + std::to_string(v) + ", expected a finite number");
     return v;
 }
 
@@ -61,6 +68,10 @@ std::int32_t WordSource::count(std::string_view field, std::int32_t lo, std::int
                      std::to_string(hi));
     }
     return v;
+}
+
+std::int32_t WordSource::index(std::string_view field, std::int32_t hi) {
+    return count(field, 1, hi);
 }
 
 void WordSource::expect_end() const {

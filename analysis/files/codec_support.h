@@ -19,11 +19,12 @@
 
 namespace varl::files {
 
-// A word stream (ModelFile) read from its current position to its end, word by word.
+// A word stream (ModelFile) read from its current position to its end, word by word. Every real
+// of the stream is a physical quantity: f32 refuses an infinity or a NaN.
 class WordSource {
   public:
     // Takes every word of `stream` from its current position; `name` is the file's name in the
-    // chain ("ModelFile").
+    // chain ("ModelFile"). A stream that ends in a part of a word throws FileError.
     WordSource(StreamFile& stream, std::string name);
     // Words given directly (tests and the fuzz target); `path` names them in messages.
     WordSource(std::vector<std::uint32_t> words, std::string name, std::string path);
@@ -34,6 +35,8 @@ class WordSource {
     void f32s(std::span<float> out, std::string_view field);
     // Reads an integer that sizes a table and checks it lies in lo..hi.
     std::int32_t count(std::string_view field, std::int32_t lo, std::int32_t hi);
+    // Reads a 1-based number of an entry of a table of hi entries and checks it lies in 1..hi.
+    std::int32_t index(std::string_view field, std::int32_t hi);
 
     // 1-based number of the next word.
     long word() const { return static_cast<long>(pos_) + 1; }

@@ -41,9 +41,30 @@ void put_pairs(StreamFile& f, const std::vector<std::array<std::int32_t, 2>>& pa
     for (const auto& p : pairs) f.put_i32s(p);
 }
 
-std::vector<std::array<std::int32_t, 2>> int_pairs(WordSource& w, std::int32_t n, const char* field) {
+// "<entry> <k> <field>" (or "<entry> <k>" for an empty field): the field of entry k (0-based) of
+// a table, as messages name it.
+std::string entry_field(const char* entry, std::size_t k, const char* field = "") {
+    std::string out = std::string(entry) + " " + std::to_string(k + 1);
+    if (*field != '\0') out += std::string(" ") + field;
+    return out;
+}
+
+// n pairs of integers, field f of each in lo[f]..hi[f] (a 1-based number of an entry of a table
+// of hi[f] entries when lo[f] is 1).
+std::vector<std::array<std::int32_t, 2>> index_pairs(WordSource& w, std::int32_t n, const char* entry,
+                                                      std::array<const char*, 2> fields,
+                                                      std::array<std::int32_t, 2> hi,
+                                                      std::array<std::int32_t, 2> lo = {1, 1}) {
     std::vector<std::array<std::int32_t, 2>> out(size_of(n));
-    for (auto& p : out) w.i32s(p, field);
+    for (std::size_t k = 0; k < out.size(); ++k)
+        for (std::size_t f = 0; f < 2; ++f) out[k][f] = w.count(entry_field(entry, k, fields[f]), lo[f], hi[f]);
+    return out;
+}
+
+// n 1-based numbers of entries of a table of hi entries.
+std::vector<std::int32_t> indexes(WordSource& w, std::int32_t n, const char* entry, std::int32_t hi) {
+    std::vector<std::int32_t> out(size_of(n));
+    for (std::size_t k = 0; k < out.size(); ++k) out[k] = w.index(entry_field(entry, k), hi);
     return out;
 }
 
@@ -256,35 +277,43 @@ std::vector<ModelMaterial> read_model_materials(WordSource& w, const ModelCounts
 
 ModelElements read_model_elements(WordSource& w, const ModelCounts& c) {
     ModelElements e;
-    e.end_nodes = int_pairs(w, c.nelem, "element end nodes");
-    e.materials = ints(w, c.nelem, "element materials");
+    e.end_nodes = index_pairs(w, c.nelem, "element", {"IPOIN", "JPOIN"}, {c.npoin, c.npoin});
+    e.materials.resize(size_of(c.nelem));
+    for (std::size_t k = 0; k < e.materials.size(); ++k)
+        e.materials[k] = w.index(entry_field("element", k, "material"), c.nmate);
     e.radii = reals(w, c.nelem, "element plan radii");
     e.install_times = reals(w, c.nelem, "element installation times");
     const std::int32_t nprgd = w.count("NPRGD", 0, mx::kMaxRigidJoints);
     e.joints.resize(size_of(nprgd));
-    for (ModelRigidJoint& j : e.joints) {
-        j.a = w.i32("joint a");
-        j.b = w.i32("joint b");
-        j.c = w.i32("joint c");
-        j.d = w.i32("joint d");
-        j.e = w.i32("joint e");
+    // a: the joint's common node; b, c, d: its further nodes; e: the member at node a, negative
+    // when a is its end J, 0 when none.
+    for (std::size_t k = 0; k < e.joints.size(); ++k) {
+        ModelRigidJoint& j = e.joints[k];
+        j.a = w.index(entry_field("joint", k, "a"), c.npoin);
+        j.b = w.index(entry_field("joint", k, "b"), c.npoin);
+        j.c = w.index(entry_field("joint", k, "c"), c.npoin);
+        j.d = w.index(entry_field("joint", k, "d"), c.npoin);
+        j.e = w.count(entry_field("joint", k, "e"), -c.nelem, c.nelem);
         j.r = w.f32("joint r");
     }
-    for (ModelRigidJoint& j : e.joints) {
-        j.t1 = w.i32("joint T1");
-        j.t2 = w.i32("joint T2");
-        j.t3 = w.i32("joint T3");
+    // T1 T2 T3: the members meeting at the joint, 0 where none.
+    for (std::size_t k = 0; k < e.joints.size(); ++k) {
+        ModelRigidJoint& j = e.joints[k];
+        j.t1 = w.count(entry_field("joint", k, "T1"), 0, c.nelem);
+        j.t2 = w.count(entry_field("joint", k, "T2"), 0, c.nelem);
+        j.t3 = w.count(entry_field("joint", k, "T3"), 0, c.nelem);
     }
     return e;
 }
 
 ModelNodeLists read_model_node_lists(WordSource& w, const ModelCounts& c) {
     ModelNodeLists n;
-    n.deck_nodes = ints(w, c.npdek, "deck nodes");
+    n.deck_nodes = indexes(w, c.npdek, "deck node", c.npoin);
     n.pairs.resize(size_of(c.npmsu));
-    for (ModelMasterSlavePair& p : n.pairs) {
-        p.ipm = w.i32("pair IPM");
-        p.ipsub = w.i32("pair IPSUB");
+    for (std::size_t k = 0; k < n.pairs.size(); ++k) {
+        ModelMasterSlavePair& p = n.pairs[k];
+        p.ipm = w.index(entry_field("pair", k, "IPM"), c.npoin);
+        p.ipsub = w.index(entry_field("pair", k, "IPSUB"), c.npoin);
         p.ims = w.i32("pair IMS");
         p.istgact = w.i32("pair ISTGACT");
         p.istgnoa = w.i32("pair ISTGNOA");
@@ -292,18 +321,21 @@ ModelNodeLists read_model_node_lists(WordSource& w, const ModelCounts& c) {
         p.ex1 = w.f32("pair ex1");
         w.f32s(p.stiffness, "pair link stiffnesses");
     }
-    n.displacement_nodes = ints(w, c.npdis, "displacement nodes");
+    n.displacement_nodes = indexes(w, c.npdis, "displacement node", c.npoin);
     if (c.npchk > 0) {
-        n.group_last_sections = ints(w, c.ngroup, "group last check sections");
-        n.check_sections = int_pairs(w, c.npchk, "check sections");
+        n.group_last_sections.resize(size_of(c.ngroup));
+        for (std::size_t k = 0; k < n.group_last_sections.size(); ++k)
+            n.group_last_sections[k] = w.count(entry_field("check group", k, "last check section"), 0, c.npchk);
+        // INODE: the element end, 0 for end I, 1 for end J.
+        n.check_sections = index_pairs(w, c.npchk, "check section", {"IELEM", "INODE"}, {c.nelem, 1}, {1, 0});
     }
-    n.diaphragms = int_pairs(w, c.ndiaph, "diaphragms");
+    n.diaphragms = index_pairs(w, c.ndiaph, "diaphragm", {"IPOIN", "IDIATP"}, {c.npoin, c.ndiatp});
     return n;
 }
 
 ModelSections read_model_sections(WordSource& w, const ModelCounts& c) {
     ModelSections s;
-    s.end_sections = int_pairs(w, c.nelem, "element end section types");
+    s.end_sections = index_pairs(w, c.nelem, "element", {"ISECT", "JSECT"}, {c.nsect, c.nsect});
     s.nsect_girder = w.count("NSECT_GIRDER", 0, mx::kMaxSectionTypes);
     s.nsect_box = w.count("NSECT_BOX", 0, mx::kMaxSectionTypes);
     s.nsect_solid = w.count("NSECT_SOLID", 0, mx::kMaxSectionTypes);
@@ -322,11 +354,12 @@ ModelSupports read_model_supports(WordSource& w, const ModelCounts& c) {
         t.ex = w.f32("support type ex");
     }
     s.supports.resize(size_of(c.nsupp));
-    for (ModelSupport& p : s.supports) {
-        p.ipoin = w.i32("support IPOIN");
+    for (std::size_t k = 0; k < s.supports.size(); ++k) {
+        ModelSupport& p = s.supports[k];
+        p.ipoin = w.index(entry_field("support", k, "IPOIN"), c.npoin);
         p.iasm = w.i32("support IASM");
         p.irmv = w.i32("support IRMV");
-        p.isupt = w.i32("support ISUPT");
+        p.isupt = w.index(entry_field("support", k, "ISUPT"), c.nsupt);
     }
     return s;
 }
@@ -365,9 +398,10 @@ ModelTendons read_model_tendons(WordSource& w) {
         }
     }
     t.groups.resize(size_of(w.count("NSTEL", 0, mx::kMaxTendonElements)));
-    for (ModelTendonGroup& g : t.groups) {
-        g.istlg = w.i32("group ISTLG");
-        g.istlm = w.i32("group ISTLM");
+    for (std::size_t k = 0; k < t.groups.size(); ++k) {
+        ModelTendonGroup& g = t.groups[k];
+        g.istlg = w.index(entry_field("tendon group", k, "ISTLG"), t.nstlg);
+        g.istlm = w.index(entry_field("tendon group", k, "ISTLM"), t.nstlm);
         g.ins = w.i32("group INS");
         g.iasm = w.i32("group IASM");
         g.irmv = w.i32("group IRMV");
@@ -396,28 +430,33 @@ void read_model_stage_head(WordSource& w, ModelStages& s) {
     s.ex2 = w.f32("ex2");
 }
 
-ModelStage read_model_stage(WordSource& w, const ModelCounts& c) {
+ModelStage read_model_stage(WordSource& w, const ModelCounts& c, std::int32_t stage) {
+    const std::string at = "stage " + std::to_string(stage) + " ";
+    auto field = [&at](const char* name) { return at + name; };
     ModelStage st;
-    st.sdate = w.f32("SDATE");
-    st.edate = w.f32("EDATE");
-    const std::int32_t nact = w.count("NACT", 0, c.nelem);
-    st.first_element = w.i32("first active element");
-    st.last_element = w.i32("last active element");
-    const std::int32_t nnode = w.count("NNODE", 0, c.npoin);
-    st.smallest_node = w.i32("smallest active node");
-    st.largest_node = w.i32("largest active node");
-    const std::int32_t nnew = w.count("NNEW", 0, c.nelem);
-    const std::int32_t nelod = w.count("NELOD", 0, mx::kMaxStageLoads);
-    st.output_flag = w.i32("loss-output flag");
-    st.active_elements = ints(w, nact, "active elements");
-    st.active_nodes = ints(w, nnode, "active nodes");
-    st.new_elements = ints(w, nnew, "new elements");
+    st.sdate = w.f32(field("SDATE"));
+    st.edate = w.f32(field("EDATE"));
+    const std::int32_t nact = w.count(field("NACT"), 0, c.nelem);
+    // A stage without members holds first NELEM, last 0, smallest NPOIN, largest 0.
+    st.first_element = w.count(field("first active element"), 0, c.nelem);
+    st.last_element = w.count(field("last active element"), 0, c.nelem);
+    const std::int32_t nnode = w.count(field("NNODE"), 0, c.npoin);
+    st.smallest_node = w.count(field("smallest active node"), 0, c.npoin);
+    st.largest_node = w.count(field("largest active node"), 0, c.npoin);
+    const std::int32_t nnew = w.count(field("NNEW"), 0, c.nelem);
+    const std::int32_t nelod = w.count(field("NELOD"), 0, mx::kMaxStageLoads);
+    st.output_flag = w.i32(field("loss-output flag"));
+    st.active_elements = indexes(w, nact, field("active element").c_str(), c.nelem);
+    st.active_nodes = indexes(w, nnode, field("active node").c_str(), c.npoin);
+    st.new_elements = indexes(w, nnew, field("new element").c_str(), c.nelem);
     st.loads.resize(size_of(nelod));
-    for (ModelStageLoad& l : st.loads) {
-        l.ielem = w.i32("load IELEM");
-        l.ildtp = w.i32("load ILDTP");
-        l.pq = w.f32("load PQ");
-        l.zpq = w.f32("load ZPQ");
+    const std::string load = field("element load");
+    for (std::size_t k = 0; k < st.loads.size(); ++k) {
+        ModelStageLoad& l = st.loads[k];
+        l.ielem = w.index(entry_field(load.c_str(), k, "IELEM"), c.nelem);
+        l.ildtp = w.i32(entry_field(load.c_str(), k, "ILDTP"));
+        l.pq = w.f32(entry_field(load.c_str(), k, "PQ"));
+        l.zpq = w.f32(entry_field(load.c_str(), k, "ZPQ"));
     }
     return st;
 }
@@ -426,7 +465,7 @@ ModelStages read_model_stages(WordSource& w, const ModelCounts& c) {
     ModelStages s;
     read_model_stage_head(w, s);
     s.stages.reserve(size_of(c.nstage));
-    for (std::int32_t k = 0; k < c.nstage; ++k) s.stages.push_back(read_model_stage(w, c));
+    for (std::int32_t k = 0; k < c.nstage; ++k) s.stages.push_back(read_model_stage(w, c, k + 1));
     return s;
 }
 

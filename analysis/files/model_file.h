@@ -36,7 +36,9 @@
 //
 // The input check writes the segments chapter by chapter into an open stream; the write_model_*
 // functions append one segment each. read_model_file reads the whole stream and checks every count
-// against the capacities of the chain (analysis/mechanics/limits.h) and the stream's end.
+// against the capacities of the chain (analysis/mechanics/limits.h) and the stream's end, every
+// number of a node, element, material, section type, support type, diaphragm type or tendon type
+// against its table, a stage's bounds against NELEM and NPOIN, and every real for finiteness.
 #pragma once
 
 #include <array>
@@ -259,7 +261,8 @@ ModelTendons read_model_tendons(WordSource& w);
 ModelStages read_model_stages(WordSource& w, const ModelCounts& c);
 // The chapter-9 segment piece by piece, as the stage loop reads it: date2 q2 ex2, then one stage.
 void read_model_stage_head(WordSource& w, ModelStages& s);
-ModelStage read_model_stage(WordSource& w, const ModelCounts& c);
+// `stage` (1-based) names the stage in messages.
+ModelStage read_model_stage(WordSource& w, const ModelCounts& c, std::int32_t stage);
 // After the last stage exactly the temperature resultants (2 x NSECT_GIRDER words) remain;
 // anything else means the reader and the writer are out of step, and throws.
 void expect_model_tail(const WordSource& w, std::int32_t nsect_girder);

@@ -296,6 +296,13 @@ void StageReader::check_stage_activation(int first, int last) {
     for (int s = first; s <= last; ++s) {
         StageActivation a = activate(s);
         const auto nact = static_cast<std::int32_t>(a.active_elements.size());
+        if (nact == 0) {
+            // Legal, but the stage's tables stay empty: most likely an installation time or a
+            // stage time was mistyped.
+            run_.report.write_line(gbk(" ???警告: 施工阶段" + std::to_string(s) +
+                                       "没有单元(没有单元的安装时间早于该阶段的结束时间)"));
+            run_.warning_flag = 1;
+        }
 
         files::SketchStage sk;
         for (const auto& [node, kind] : a.supports) sk.supports.push_back({node, kind});

@@ -143,6 +143,12 @@ int read_chapter1_control(RunState& run) {
                              std::to_string(r.capacity) + where));
         }
     }
+    // A bridge without members has nothing to analyse: every later program would meet empty
+    // tables.
+    if (c.nelem == 0) {
+        error(error_line(" 控制变量NELEM=0: 桥梁没有单元, 无法计算" +
+                         data_line_note(run, origins, read_index(&ControlData::nelem))));
+    }
 
     if (extra_count > 0) {
         for (int i = 0; i < extra_count; ++i) {

@@ -15,6 +15,7 @@
 #include <bit>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -24,6 +25,11 @@
 namespace varl {
 
 namespace {
+
+template <typename T>
+bool all_finite(std::span<const T> v) {
+    return std::all_of(v.begin(), v.end(), [](T x) { return std::isfinite(x); });
+}
 
 constexpr std::size_t kStdioBuffer = 1 << 16;
 constexpr std::int64_t kMaxRecordBytes = 0x7fffffff;  // largest length a 4-byte marker can hold
@@ -551,12 +557,14 @@ RecordBuilder& RecordBuilder::i32(std::int32_t v) {
 }
 
 RecordBuilder& RecordBuilder::f32(float v) {
+    note_real(std::isfinite(v));
     data_.resize(data_.size() + 4);
     store_le(data_.data() + data_.size() - 4, v);
     return *this;
 }
 
 RecordBuilder& RecordBuilder::f64(double v) {
+    note_real(std::isfinite(v));
     data_.resize(data_.size() + 8);
     store_le(data_.data() + data_.size() - 8, v);
     return *this;
@@ -568,13 +576,25 @@ RecordBuilder& RecordBuilder::i32s(std::span<const std::int32_t> v) {
 }
 
 RecordBuilder& RecordBuilder::f32s(std::span<const float> v) {
+    note_real(all_finite(v));
     append_le(data_, v);
     return *this;
 }
 
 RecordBuilder& RecordBuilder::f64s(std::span<const double> v) {
+    note_real(all_finite(v));
     append_le(data_, v);
     return *this;
+}
+
+void RecordBuilder::note_real(bool finite) {
+    if (!finite && first_non_finite_ == kAllFinite) first_non_finite_ = data_.size();
+}
+
+void RecordBuilder::require_finite(const std::string& file, const std::string& record) const {
+    if (first_non_finite_ != kAllFinite)
+        throw FileError("cannot write " + record + " of " + file + ": the real at byte " +
+                        std::to_string(first_non_finite_ + 1) + " of the record is not a finite number");
 }
 
 RecordBuilder& RecordBuilder::bytes(std::string_view v) {
@@ -604,13 +624,17 @@ std::int32_t RecordReader::i32() {
 float RecordReader::f32() {
     need(4);
     pos_ += 4;
-    return load_le<float>(data_.data() + pos_ - 4);
+    const float v = load_le<float>(data_.data() + pos_ - 4);
+    if (!std::isfinite(v)) refuse_non_finite(pos_ - 4);
+    return v;
 }
 
 double RecordReader::f64() {
     need(8);
     pos_ += 8;
-    return load_le<double>(data_.data() + pos_ - 8);
+    const double v = load_le<double>(data_.data() + pos_ - 8);
+    if (!std::isfinite(v)) refuse_non_finite(pos_ - 8);
+    return v;
 }
 
 void RecordReader::i32s(std::span<std::int32_t> out) {
@@ -622,13 +646,26 @@ void RecordReader::i32s(std::span<std::int32_t> out) {
 void RecordReader::f32s(std::span<float> out) {
     if (out.size() > remaining() / 4) need(remaining() + 1);
     copy_from_le(out, data_.data() + pos_);
+    check_finite<float>(out);
     pos_ += out.size() * 4;
 }
 
 void RecordReader::f64s(std::span<double> out) {
     if (out.size() > remaining() / 8) need(remaining() + 1);
     copy_from_le(out, data_.data() + pos_);
+    check_finite<double>(out);
     pos_ += out.size() * 8;
+}
+
+template <typename T>
+void RecordReader::check_finite(std::span<const T> read) const {
+    for (std::size_t k = 0; k < read.size(); ++k)
+        if (!std::isfinite(read[k])) refuse_non_finite(pos_ + k * sizeof(T));
+}
+
+void RecordReader::refuse_non_finite(std::size_t at) const {
+    throw FileError(where_ + ": the real at byte " + std::to_string(at + 1) +
+                    " of the record is not a finite number");
 }
 
 std::string RecordReader::bytes(std::size_t n) {
@@ -684,6 +721,7 @@ void RecordFile::open(const std::string& path, OpenMode mode) {
 void RecordFile::write(const RecordBuilder& record) {
     file_.require_open("write");
     file_.require_writable();
+    record.require_finite(file_.path(), "record " + std::to_string(rec_no_ + 1));
     const auto& d = record.data();
     if (static_cast<std::int64_t>(d.size()) > kMaxRecordBytes - 8)
         throw FileError("cannot write record " + std::to_string(rec_no_ + 1) + " of " + file_.path() + ": " +
@@ -952,6 +990,7 @@ void DirectFile::write(long r, const RecordBuilder& record) {
     file_.require_open("write");
     const long long off = record_offset(r, "write");
     file_.require_writable();
+    record.require_finite(file_.path(), "record " + std::to_string(r));
     const auto& d = record.data();
     if (d.size() > len_)
         throw FileError("cannot write record " + std::to_string(r) + " of " + file_.path() + ": " +
@@ -1084,12 +1123,20 @@ void StreamFile::put_i32(std::int32_t v) {
 }
 
 void StreamFile::put_f32(float v) {
+    require_finite_word(std::span<const float>(&v, 1));
     prepare_write();
     unsigned char b[4];
     store_le(b, v);
     write_bytes(file_.f(), b, 4, file_.path());
     pos_ += 4;
     size_ = std::max(size_, pos_);
+}
+
+void StreamFile::require_finite_word(std::span<const float> v) {
+    for (std::size_t k = 0; k < v.size(); ++k)
+        if (!std::isfinite(v[k]))
+            throw FileError("cannot write word " + std::to_string(pos_ / 4 + static_cast<long>(k) + 1) + " of " +
+                            file_.path() + ": the real is not a finite number");
 }
 
 void StreamFile::put_i32s(std::span<const std::int32_t> v) {
@@ -1108,6 +1155,7 @@ void StreamFile::put_i32s(std::span<const std::int32_t> v) {
 }
 
 void StreamFile::put_f32s(std::span<const float> v) {
+    require_finite_word(v);
     prepare_write();
     if constexpr (std::endian::native == std::endian::little) {
         write_bytes(file_.f(), v.data(), v.size() * 4, file_.path());
@@ -1193,6 +1241,11 @@ void StreamFile::seek_word(long w) {
 long StreamFile::word_count() {
     file_.require_open("count the words of");
     return size_ / 4;
+}
+
+long StreamFile::byte_count() {
+    file_.require_open("count the bytes of");
+    return size_;
 }
 
 bool StreamFile::at_end() {

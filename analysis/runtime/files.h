@@ -187,16 +187,27 @@ class RecordBuilder {
     RecordBuilder& f64s(std::span<const double> v);
     RecordBuilder& bytes(std::string_view v);
     RecordBuilder& zeros(std::size_t n);
-    void clear() { data_.clear(); }
+    void clear() {
+        data_.clear();
+        first_non_finite_ = kAllFinite;
+    }
     std::size_t size() const { return data_.size(); }
     const std::vector<unsigned char>& data() const { return data_; }
+    // Throws FileError naming `file` and `record` when a real put into the record is an infinity
+    // or a NaN: no file of the chain holds one, so a writer refuses it rather than pass it on.
+    void require_finite(const std::string& file, const std::string& record) const;
 
   private:
+    static constexpr std::size_t kAllFinite = static_cast<std::size_t>(-1);
+    void note_real(bool finite);
     std::vector<unsigned char> data_;
+    std::size_t first_non_finite_ = kAllFinite;  // byte offset of the first non-finite real
 };
 
 // Reads the items of one record in order; reading past the record's end throws FileError
 // ("<where> holds K bytes; read asks for more"). `where` names the record, e.g. "record 3 of <path>".
+// A real read as f32 or f64 that is an infinity or a NaN throws FileError naming the record and
+// the byte: every real of the chain's files is a finite quantity.
 class RecordReader {
   public:
     RecordReader(std::vector<unsigned char> data, std::string where);
@@ -216,6 +227,9 @@ class RecordReader {
 
   private:
     void need(std::size_t n);
+    template <typename T>
+    void check_finite(std::span<const T> read) const;
+    [[noreturn]] void refuse_non_finite(std::size_t at) const;
     std::vector<unsigned char> data_;
     std::size_t pos_ = 0;
     std::string where_;
@@ -316,7 +330,7 @@ class DirectFile {
 
 // Binary stream of little-endian 4-byte words without record marks. Writing puts words at the
 // position, over what is there or after the end (a gap left by seeking past the end reads as
-// zeros); nothing is cut off. Reading past the end, or a last word cut short, throws FileError.
+// zeros); nothing is cut off. A real to write that is an infinity or a NaN throws FileError. Reading past the end, or a last word cut short, throws FileError.
 class StreamFile {
   public:
     StreamFile() = default;
@@ -340,6 +354,8 @@ class StreamFile {
     long word_position();
     void seek_word(long w);
     long word_count();
+    // Bytes in the file; a file whose bytes are not a whole number of words ends in a part of one.
+    long byte_count();
     bool at_end();
     void flush();
 
@@ -349,6 +365,7 @@ class StreamFile {
   private:
     void reset() noexcept;  // back to the state of a closed file
     void prepare_write();
+    void require_finite_word(std::span<const float> v);
     void read_words(void* p, std::size_t n);
 
     detail::OpenFile file_{"stream file"};

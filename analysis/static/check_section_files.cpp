@@ -161,6 +161,13 @@ void write_section_tendons(CheckSectionFiles& f, std::size_t g, const CheckPoint
         files::write_check_section_tendon(f.tendons, first + static_cast<long>(k) + 1, tendons[k]);
 }
 
+void require_stage_list_end(CheckSectionFiles& f) {
+    if (f.stage_list.is_open() && !f.stage_list.at_end()) {
+        throw FileError("CheckStageListFile " + f.stage_list_path + ": records follow record " +
+                        std::to_string(f.stage_records_read) + ", the last of the check stages");
+    }
+}
+
 void close_section_files(CheckSectionFiles& f) {
     if (f.nchks() > 0 && f.sections.is_open()) {
         ++f.record_counter;

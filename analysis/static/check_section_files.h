@@ -84,6 +84,9 @@ void write_section_tendons(CheckSectionFiles& f, std::size_t g, const CheckPoint
 
 // After the last stage: with check stages, the counter goes up by one and CheckSectionFile record 1
 // gets it four times (the next free record); then every file is closed.
+// After the last stage: throws FileError when CheckStageListFile holds more than the records of the
+// check stages read (anything after them is not of this model).
+void require_stage_list_end(CheckSectionFiles& f);
 void close_section_files(CheckSectionFiles& f);
 
 }  // namespace varl::staged

@@ -12,6 +12,7 @@
 #include "analysis/files/stiffness_file.h"
 #include "analysis/model/fem_tables.h"
 #include "analysis/runtime/format.h"
+#include "analysis/runtime/run_stop.h"
 #include "analysis/runtime/window.h"
 #include "analysis/shell/shell.h"
 #include "analysis/static/check_section_files.h"
@@ -62,6 +63,28 @@ void write_stiffness_file(const std::string& path, const fem::Skyline& sky, std:
 std::vector<std::array<float, 2>> read_temperature_resultants(files::WordSource& w, int nsect_girder) {
     files::expect_model_tail(w, nsect_girder);
     return files::read_model_temperature_resultants(w, nsect_girder);
+}
+
+// A master-slave link joins two nodes of the structure: one that couples them (a stiffness not
+// 0) active in stage s while its master or slave node is not yet among the stage's nodes is a data
+// error. A link of no stiffness carries nothing and may stand before its nodes. The message
+// (UTF-8) names the link, its nodes and the stage; it goes into the stage report as well.
+void require_link_nodes(const fem::Model& model, std::span<const int> stage_nodes, int s, TextFile& report) {
+    for (std::size_t k = 0; k < model.pairs.size(); ++k) {
+        const fem::NodePair& p = model.pairs[k];
+        if (!fem::active_in(p.first_stage, p.end_stage, s)) continue;
+        if (std::all_of(p.k.begin(), p.k.end(), [](float v) { return v == 0.0f; })) continue;
+        for (const int node : {p.master, p.slave}) {
+            if (std::find(stage_nodes.begin(), stage_nodes.end(), node) != stage_nodes.end()) continue;
+            const std::string text = "错误！主从节点第" + std::to_string(k + 1) + "对(主节点" + std::to_string(p.master) +
+                                     ", 从节点" + std::to_string(p.slave) + ")在施工阶段" + std::to_string(s) +
+                                     "已生效(ISTGACT=" + std::to_string(p.first_stage) + "), 但节点" +
+                                     std::to_string(node) + "在该阶段尚不存在";
+            report.write_line(gbk(text));
+            report.flush();
+            throw RunStop{1, false, text};
+        }
+    }
 }
 
 }  // namespace
@@ -157,6 +180,7 @@ void drive_construction_stages(StageRun& run) {
         for (const files::ModelStageLoad& l : st.loads) loads.push_back({l.ielem, l.ildtp, l.pq, l.zpq});
         const std::span<const int> elements = st.active_elements, nodes = st.active_nodes;
         const int first = st.smallest_node, last = st.largest_node;
+        require_link_nodes(model, nodes, s, report);
         if (s == nstage) final_elements.assign(elements.begin(), elements.end());
         // The tendons lie in the deck: only members whose two end nodes are deck nodes of the
         // stage take them (all members of the stage in a model without deck nodes). A tendon path
@@ -263,6 +287,7 @@ void drive_construction_stages(StageRun& run) {
                     element_end_forces(load, id, elements, s, k, force_records, results, m, sections, model, w,
                                        *run.element_files);
                     fem::support_reactions(support_columns, load, reactions, id, s, model);
+                    require_finite_case(load, id, results, s, k);
                 }
                 if (k <= 5 || p == 2) {
                     outputs.report = &report;
@@ -282,6 +307,7 @@ void drive_construction_stages(StageRun& run) {
     // Without a gradient case the resultants are still the stream's tail.
     if (!resultants_read) (void)read_temperature_resultants(*run.words, m.sections.nsect_girder);
     run.words->expect_end();
+    require_stage_list_end(checks);
     close_section_files(checks);
     // The operation stage's factors, numbering and element list are the final structure's.
     if (run.influence)

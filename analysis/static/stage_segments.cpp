@@ -9,7 +9,7 @@ namespace varl::staged {
 
 files::ModelStage read_stage_segment(files::WordSource& w, const files::ModelCounts& c, int s, StageTimes& times,
                                      TextFile& report) {
-    files::ModelStage st = files::read_model_stage(w, c);
+    files::ModelStage st = files::read_model_stage(w, c, s);
     if (times.size() < static_cast<std::size_t>(s) + 1) times.resize(static_cast<std::size_t>(s) + 1, 0.0f);
     times[static_cast<std::size_t>(s - 1)] = st.sdate;
     times[static_cast<std::size_t>(s)] = st.edate;

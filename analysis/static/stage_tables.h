@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "analysis/model/bridge_model.h"
@@ -32,6 +33,15 @@ struct ResultTables {
     // stresses keep their values).
     void clear();
 };
+
+// Stops the run (RunStop, exit code 1) when load case `case_number` of `stage` has solved to a
+// value that no 4-byte real of the outputs holds: a displacement of the solution (equations
+// numbered by `id`, 9 per node) beyond the float range or not finite, or a non-finite end force of
+// an element or reaction of a support in `tables`. The message names the quantity, the node,
+// element or support, the stage and the case, and that the data lead there (a weight, a load or a
+// stiffness far outside what a bridge has), so that no such value reaches a file of the chain.
+void require_finite_case(std::span<const double> solution, std::span<const int> id, const ResultTables& tables,
+                         int stage, int case_number);
 
 // A check point: an element end named in the model's check-section list.
 struct CheckPoint {

@@ -53,7 +53,7 @@ double strength_factor(double grade, int selector) {
     try {
         return std::sqrt(32.4 / mechanics::concrete_grade_strengths(grade).fck);
     } catch (const mechanics::ConcreteGradeError& e) {
-        throw fem::FemError({e.what()});
+        throw fem::FemError({gbk_to_utf8(e.what())});
     }
 }
 
@@ -143,7 +143,7 @@ CreepShrinkageStep creep_shrinkage_step(const ConcreteAges& ages, double grade, 
                           .increment;
             creep.k1 = 1.0f;
         } else {
-            if (!(h > 0)) throw fem::FemError({thickness_message()});
+            if (!(h > 0)) throw fem::FemError({gbk_to_utf8(thickness_message())});
             double beta_a = 0;
             if (ages.new_in_stage) {
                 const double x = to / (0.85 * to + 4.2);

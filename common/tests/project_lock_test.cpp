@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "common/tests/test_util.h"
 
@@ -59,6 +60,28 @@ TEST(ProjectLock, TheLockDiesWithItsProcess) {
     EXPECT_TRUE(ProjectLock::acquire(dir.path(), "parent").held());
     ::close(ready[0]);
     ::close(ready[1]);
+}
+
+// What a user or a cleaning script may do to the lock file during a run: none of it frees the
+// project, since the lock is held on the folder.
+TEST(ProjectLock, TheLockFileRemovedOrReplacedLetsNoSecondHolderIn) {
+    const std::function<void(const std::filesystem::path&)> changes[] = {
+        [](const std::filesystem::path& f) { std::filesystem::remove(f); },
+        [](const std::filesystem::path& f) {
+            std::filesystem::remove(f);
+            test::write_file(f.string(), "");
+        },
+        [](const std::filesystem::path& f) { std::filesystem::rename(f, f.parent_path() / "moved"); },
+    };
+    for (std::size_t k = 0; k < std::size(changes); ++k) {
+        SCOPED_TRACE(k);
+        TempDir dir;
+        ProjectLock first = ProjectLock::acquire(dir.path(), "varl-in");
+        changes[k](first.path());
+        EXPECT_THROW(ProjectLock::acquire(dir.path(), "varl-dd"), ProjectBusy);
+        first.release();
+        EXPECT_TRUE(ProjectLock::acquire(dir.path(), "varl-dd").held());
+    }
 }
 
 TEST(ProjectLock, ALockFileThatIsNotAFileIsAnError) {

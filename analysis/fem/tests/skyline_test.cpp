@@ -1,5 +1,7 @@
 // Pivot limits of the skyline solver, equation numbering and profile.
+#include <array>
 #include <cmath>
+#include <limits>
 
 #include "analysis/fem/skyline.h"
 #include "analysis/fem/tests/fem_test_util.h"
@@ -84,6 +86,33 @@ TEST(EquationNumbering, SkipsAbsentNodesAndFollowsNodeOrder) {
 
 namespace varl::fem {
 namespace {
+
+// One member on nodes 1 and 2: its 18 equations couple each other, so column c of the profile is
+// c high and the profile holds 18 * 19 / 2 = 171 terms, whatever stage bounds beyond the model's
+// nodes a damaged file gives (they neither wrap around nor size a table).
+TEST(Profile, StageBoundsBeyondTheNodesKeepTheMembersProfile) {
+    test::ModelData d;
+    d.nodes = {{0.0f, 0.0f}, {0.0f, 10.0f}};
+    Element e;
+    e.i = 1;
+    e.j = 2;
+    e.si = e.sj = 1;
+    e.material = 1;
+    d.elements.push_back(e);
+    d.counts = {1, 0, 0, 0, 0};
+    const Model model = d.model();
+    const int lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
+    const std::array<std::array<int, 2>, 4> bounds = {{{1, 2}, {lowest, 2}, {1, highest}, {lowest, highest}}};
+    for (const auto& [first, last] : bounds) {
+        std::vector<int> id(18), nodes = {1, 2}, elems = {1};
+        const int neq = number_equations(id, 1, 18, nodes, nodes);
+        ASSERT_EQ(neq, 18);
+        Skyline sky;
+        skyline_profile(sky, id, neq, first, last, elems, nodes, 1, model);
+        EXPECT_EQ(sky.length(), 171) << first << ".." << last;
+        EXPECT_EQ(sky.half_bandwidth, 17) << first << ".." << last;
+    }
+}
 
 TEST(Supports, WarpingLocksByMemberKindAndShapeCode) {
     // Three separate members: girder (type 1), box pier (type 2), solid pier (type 3).

@@ -30,12 +30,12 @@ ModelFile small_model() {
     m.elements.materials = {1, 1};
     m.elements.radii = {1e20f, -350.5f};
     m.elements.install_times = {0.0f, 28.0f};
-    m.elements.joints = {{1, 2, 3, 4, 5, 0.5f, 6, 7, 8}};
+    m.elements.joints = {{1, 2, 3, 1, 1, 0.5f, 1, 2, 0}};
     m.nodes.deck_nodes = {1, 2, 3};
     m.nodes.pairs = {{1, 2, 1, 1, 2, 0.1f, 0.2f, {1, 2, 3, 4, 5, 6, 7, 8, 9}}};
     m.nodes.displacement_nodes = {2};
     m.nodes.group_last_sections = {2};
-    m.nodes.check_sections = {{1, 1}, {2, 3}};
+    m.nodes.check_sections = {{1, 1}, {2, 0}};
     m.nodes.diaphragms = {{2, 1}};
     m.sections.end_sections = {{1, 1}, {1, 2}};
     m.sections.nsect_girder = 2;
@@ -148,6 +148,20 @@ TEST_F(ModelFileCodec, NamesTheWordOfADamagedStream) {
         {"negative NSTAGE", 12, -1, "word 13: NSTAGE = -1, expected 0 to 300"},
         {"cut inside chapter 3", 30, -1000, "word 31: the file ends (30 words) before"},
         {"a word after the last", 0, -2000, "5 words remain where the temperature resultants of 2 girder types take 4"},
+        // Numbers outside their tables and reals that are no numbers, each named with its entry.
+        {"a support at node 0", 97, 0, "word 98: support 1 IPOIN = 0, expected 1 to 3"},
+        {"a support of type 2", 100, 2, "word 101: support 1 ISUPT = 2, expected 1 to 1"},
+        {"an element on node 4", 24, 4, "word 25: element 1 JPOIN = 4, expected 1 to 3"},
+        {"a load on element 0", 168, 0, "word 169: stage 1 element load 1 IELEM = 0, expected 1 to 2"},
+        {"a NaN unit weight", 21, 0x7fc00000, "word 22: material gamma = nan, expected a finite number"},
+        {"a NaN installation time", 31, 0x7fc00000, "word 32: element installation times = nan, expected a finite"},
+        {"an infinite load", 170, 0x7f800000, "word 171: stage 1 element load 1 PQ = inf, expected a finite"},
+        {"a smallest node of -2^31", 159, INT32_MIN, "word 160: stage 1 smallest active node = -2147483648, expected 0 to 3"},
+        {"a largest node of 2^31-1", 160, INT32_MAX, "word 161: stage 1 largest active node = 2147483647, expected 0 to 3"},
+        {"a last element of 2^31-1", 157, INT32_MAX, "word 158: stage 1 last active element = 2147483647, expected 0 to 2"},
+        {"an active node 0", 165, 0, "word 166: stage 1 active node 1 = 0, expected 1 to 3"},
+        {"a tendon group of geometry type 2", 126, 2, "word 127: tendon group 1 ISTLG = 2, expected 1 to 1"},
+        {"a diaphragm of type 0", 69, 0, "word 70: diaphragm 1 IDIATP = 0, expected 1 to 1"},
     };
     for (const Case& c : cases) {
         std::vector<std::uint32_t> w = good;

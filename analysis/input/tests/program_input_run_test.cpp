@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "analysis/input/tests/input_fixture.h"
+#include "analysis/testing/program_bridge.h"
 #include "common/done_listener.h"
 
 namespace varl::test {
@@ -163,6 +164,10 @@ TEST_F(InputRunTest, ChapterOneChecks) {
          "10 11 -2 1 3 2 11 4 1 0 300 2 0 0\n",
          {"  NSUPP=  -2", " xxx错误! 控制变量NSUPP=-2 不应为负值(数据文件第1行)"},
          true},
+        {"a bridge without members",
+         "0 11 2 1 3 2 11 4 1 0 300 2 0 0\n",
+         {" xxx错误! 控制变量NELEM=0: 桥梁没有单元, 无法计算(数据文件第1行)"},
+         true},
         {"NPDEK above NPOIN", "10 11 2 1 3 2 12 4 1 0 300 2 0 0\n", {" xxx错误! NPDEK > NPOIN (NPDEK=12, NPOIN=11)(数据文件第1行)"}, true},
         {"warnings",
          "2 9 10 11 12 3 9 4 1 5 300 2 10 10\n",
@@ -204,6 +209,35 @@ TEST_F(InputRunTest, ChapterOneChecks) {
         }
         EXPECT_FALSE(fs::exists(project_.temp("1-2.001")));
         EXPECT_EQ(posts(std::chrono::milliseconds(100)), 0u);
+    }
+}
+
+// A stage in which no member is installed yet is reported as a warning line, stage by stage.
+TEST_F(InputRunTest, StagesWithoutMembersAreWarnings) {
+    struct Case {
+        const char* install_time;  // of every member; the stages run 30 days each from day 0
+        std::vector<int> empty_stages;
+    };
+    const Case cases[] = {{"1.0", {}}, {"31.0", {1}}, {"61.0", {1, 2}}};
+    const std::string installed = "1 1.0 1\n10 1.0\nover\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.install_time);
+        std::string data = bridge_data(kBridgeCounts + "\n", false, 0, "");
+        const std::size_t at = data.find(installed);
+        ASSERT_NE(at, std::string::npos);
+        data.replace(at, installed.size(),
+                     std::string("1 ") + c.install_time + " 1\n10 " + c.install_time + "\nover\n");
+        project_.write_data(data);
+        const RunResult r = project_.run(varl_in());
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        const auto lines = project_.report_lines_utf8();
+        for (int s = 1; s <= 3; ++s) {
+            const bool warned =
+                contains_line(lines, " ???警告: 施工阶段" + std::to_string(s) + "没有单元(没有单元的安装时间早于该阶段的结束时间)");
+            const bool empty = std::find(c.empty_stages.begin(), c.empty_stages.end(), s) != c.empty_stages.end();
+            EXPECT_EQ(warned, empty) << "stage " << s;
+        }
+        EXPECT_EQ(r.out.find("有警告信息!") != std::string::npos, !c.empty_stages.empty()) << r.out;
     }
 }
 

@@ -108,7 +108,7 @@ Read read_with(const WrittenProject& p, const ReadingRules& rules) {
     Read r;
     r.model = read_bridge_model(w, p.sources, rules,
                                 [&](ModelPart part, const BridgeModel&) { r.parts.push_back(part); });
-    r.first_stage = files::read_model_stage(w, r.model.counts());
+    r.first_stage = files::read_model_stage(w, r.model.counts(), 1);
     return r;
 }
 

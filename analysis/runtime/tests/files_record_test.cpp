@@ -1,6 +1,9 @@
 // Sequential record files: the byte framing, partial and over-long reads, the end, damaged frames,
 // backspace, and writing after reading.
 #include <cfloat>
+#include <fstream>
+#include <functional>
+#include <limits>
 #include <filesystem>
 
 #include "analysis/runtime/tests/files_test_util.h"
@@ -188,6 +191,63 @@ TEST_F(RecordFiles, ArraysAndExtremesRoundTrip) {
     std::int32_t one[1];
     EXPECT_EQ(file_error_of([&] { r.i32s(one); }),
               "record 1 of " + p + " holds 70 bytes; read asks for more");
+}
+
+// No file of the chain holds an infinity or a NaN: every kind of file refuses to write one, naming
+// the file and the record or word, and writes nothing of it; a record file read back refuses one
+// as well, naming the record and byte.
+TEST_F(RecordFiles, NonFiniteRealsAreNeitherWrittenNorRead) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float row[] = {1.0f, -inf};
+    const double wide[] = {2.0, std::numeric_limits<double>::quiet_NaN()};
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> write;
+        const char* message;  // after the path
+    };
+    const Case cases[] = {
+        {"a NaN float in a record file",
+         [&](const std::string& p) { RecordFile(p, OpenMode::CreateNew).write(RecordBuilder().i32(7).f32(nan)); },
+         "the real at byte 5 of the record is not a finite number"},
+        {"an infinite float among others",
+         [&](const std::string& p) { RecordFile(p, OpenMode::CreateNew).write(RecordBuilder().f32s(row)); },
+         "the real at byte 1 of the record is not a finite number"},
+        {"a NaN double in a direct-access record",
+         [&](const std::string& p) { DirectFile(p, OpenMode::CreateNew, 16).write(2, RecordBuilder().f64s(wide)); },
+         "the real at byte 1 of the record is not a finite number"},
+        {"an infinite word of a stream",
+         [&](const std::string& p) {
+             StreamFile f(p, OpenMode::CreateNew);
+             f.put_i32(3);
+             f.put_f32(inf);
+         },
+         "the real is not a finite number"},
+        {"an infinite word among others",
+         [&](const std::string& p) { StreamFile(p, OpenMode::CreateNew).put_f32s(row); },
+         "the real is not a finite number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string p = dir / "nonfinite.bin";
+        const std::string e = file_error_of([&] { c.write(p); });
+        EXPECT_NE(e.find(p), std::string::npos) << e;
+        EXPECT_NE(e.find(c.message), std::string::npos) << e;
+        EXPECT_TRUE(e.find("cannot write record ") == 0 || e.find("cannot write word ") == 0) << e;
+        const std::string kept = read_file(p);
+        EXPECT_EQ(kept.find(std::string("\x00\x00\x80\x7f", 4)), std::string::npos);  // no +inf bytes
+        EXPECT_EQ(kept.find(std::string("\x00\x00\xc0\x7f", 4)), std::string::npos);  // no NaN bytes
+    }
+    // A record whose second real is a NaN, framed by hand.
+    const std::string p = dir / "read.bin";
+    {
+        std::ofstream out(p, std::ios::binary);
+        out << hex_bytes("08000000 0000803f 0000c07f 08000000");
+    }
+    RecordFile f(p, OpenMode::Existing);
+    RecordReader r = f.read();
+    EXPECT_EQ(r.f32(), 1.0f);
+    EXPECT_EQ(file_error_of([&] { (void)r.f32(); }),
+              "record 1 of " + p + ": the real at byte 5 of the record is not a finite number");
 }
 
 }  // namespace

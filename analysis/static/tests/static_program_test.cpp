@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 
 #include "analysis/testing/program_bridge.h"
 #include "analysis/static/tests/static_fixture.h"
@@ -166,6 +167,168 @@ TEST_F(StaticStops, DamagedModelFilesStopWithTheirMessage) {
     }
 }
 
+// ModelFile words of the small bridge (0-based; see above): material 1's unit weight, element 1's
+// installation time, support 1's node (after the 11 YR from 144 and one support type of 10 words),
+// and the start of stage 1's segment (after 8 support words, 11 of chapter 7, 3 of chapter 8 and
+// 3 of the stage head): SDATE EDATE NACT, first and last element, NNODE, smallest and largest node.
+constexpr std::size_t kUnitWeightWord = 18, kInstallTimeWord = 65, kSupportNodeWord = 165;
+constexpr std::size_t kStage1 = 190;
+constexpr std::size_t kLastElement = kStage1 + 4, kSmallestNode = kStage1 + 6, kLargestNode = kStage1 + 7;
+
+std::uint32_t nan_word() {
+    return 0x7fc00000u;
+}
+
+TEST_F(StaticStops, NumbersOutsideTheirTablesAndNonFiniteRealsStopNamingTheField) {
+    const std::vector<std::uint32_t> words = file_words(model());
+    ASSERT_EQ(as_real(words[kUnitWeightWord]), 25.0f);
+    ASSERT_EQ(as_real(words[kInstallTimeWord]), 1.0f);
+    ASSERT_EQ(words[kSupportNodeWord], 1u);
+    ASSERT_EQ(words[kLastElement], 10u);
+    ASSERT_EQ(words[kSmallestNode], 1u);
+    ASSERT_EQ(words[kLargestNode], 11u);
+    struct Case {
+        const char* name;
+        std::size_t word;
+        std::uint32_t value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a support at node 0", kSupportNodeWord, 0, "support 1 IPOIN = 0, expected 1 to 11"},
+        {"a NaN unit weight", kUnitWeightWord, nan_word(), "material gamma = nan, expected a finite number"},
+        {"a NaN installation time", kInstallTimeWord, nan_word(),
+         "element installation times = nan, expected a finite number"},
+        {"a smallest node of -2^31", kSmallestNode, 0x80000000u,
+         "stage 1 smallest active node = -2147483648, expected 0 to 11"},
+        {"a largest node of 2^31-1", kLargestNode, 0x7fffffffu,
+         "stage 1 largest active node = 2147483647, expected 0 to 11"},
+        {"a last element of 2^31-1", kLastElement, 0x7fffffffu,
+         "stage 1 last active element = 2147483647, expected 0 to 10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint32_t> damaged = words;
+        damaged[c.word] = c.value;
+        write_words(model(), damaged);
+        const RunResult r = run_static(project_);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_NE(r.err.find("ModelFile"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("word " + std::to_string(c.word + 1) + ": " + c.message), std::string::npos) << r.err;
+        EXPECT_EQ(posts(), 0u);
+        EXPECT_FALSE(fs::exists(project_.temp("esm25")));
+        EXPECT_FALSE(fs::exists(project_.temp("sta-forc.012")));
+    }
+}
+
+// Data that varl-in takes but whose solution no 4-byte real holds: the run stops naming the
+// quantity, the stage and the load case, and leaves none of its TEMP files.
+TEST(StaticImpossibleValues, StopNamingTheQuantityStageAndCase) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> edits;  // text replaced in the data
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a unit weight of 1.0E38",
+         {{"30000 0.2 1.0E-5 25.0", "30000 0.2 1.0E-5 1.0E38"}},
+         "stage 1, load case 0 (dead load): "},
+        {"a wind pressure of 1.0E38",
+         {{"; chapter 10: temperature, one lane load case, deck spans\n2 0 0 0\n20.0 -20.0\n14.0 5.5\n",
+           "; chapter 10\n2 0 1 0\n20.0 -20.0\n14.0 5.5\n1.0E38 2.0\n"}},
+         "stage 3, load case 5 (wind): "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string data = gbk_to_utf8(small_bridge());
+        for (const auto& [from, to] : c.edits) {
+            const std::size_t at = data.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            data.replace(at, from.size(), to);
+        }
+        TempProject project;
+        ASSERT_TRUE(run_input_check(project, gbk(data)));
+        std::set<std::string> before;
+        for (const auto& f : fs::directory_iterator(project.dir() / "TEMP")) before.insert(f.path().filename());
+        const RunResult r = run_static(project);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("not a finite 4-byte real"), std::string::npos) << r.err;
+        std::set<std::string> after;
+        for (const auto& f : fs::directory_iterator(project.dir() / "TEMP")) after.insert(f.path().filename());
+        EXPECT_EQ(after, before);
+    }
+}
+
+// Data errors that only the stages meet: each stops with exit 1, its message on standard error in
+// UTF-8 and in the stage's report.
+TEST(StaticStageDataErrors, StopNamingWhatAndWhere) {
+    const fs::path frame = fs::path(env_or("VARL_SOURCE", ".")) / "examples/three-span-frame/DATA/frame.dat";
+    struct Case {
+        const char* name;
+        std::string data;                                // UTF-8
+        std::pair<std::string, std::string> edit;        // text replaced in the data
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a link active before its slave node", gbk_to_utf8(read_file(frame)),
+         {"1   5   10   111222000   2   6", "1   5   10   111222000   1   6"},
+         "错误！主从节点第1对(主节点5, 从节点10)在施工阶段1已生效(ISTGACT=1), 但节点5在该阶段尚不存在"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string data = c.data;
+        const std::size_t at = data.find(c.edit.first);
+        ASSERT_NE(at, std::string::npos);
+        data.replace(at, c.edit.first.size(), c.edit.second);
+        TempProject project;
+        ASSERT_TRUE(run_input_check(project, gbk(data)));
+        const RunResult r = run_static(project);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_TRUE(has_line(stage_report(project, 1), c.message));
+    }
+}
+
+// Bytes after the last record of a file varl-dd reads: a part of a word after ModelFile's last
+// word, a record or a byte after the last check stage's record of CheckStageListFile.
+TEST(StaticTrailingBytes, AfterTheLastRecordStop) {
+    std::string data = gbk_to_utf8(small_bridge());
+    const std::size_t at = data.find(bridge_chapter12(0));
+    ASSERT_NE(at, std::string::npos);
+    std::string checks = bridge_chapter12(1);
+    checks.replace(checks.find("\n1 300\n"), 7, "\n1 3\n");  // check stages 1 and 3
+    data.replace(at, bridge_chapter12(0).size(), checks);
+    const std::string frame_of_one_int = std::string("\x04\0\0\0\x01\0\0\0\x04\0\0\0", 12);
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string appended;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"one byte after ModelFile", "1-2.001", std::string(1, '\0'), "1 bytes follow word"},
+        {"three bytes after ModelFile", "1-2.001", std::string(3, '\x7f'), "3 bytes follow word"},
+        {"a record after CheckStageListFile's last", "in-insta.036", frame_of_one_int,
+         "records follow record 2, the last of the check stages"},
+        {"a byte after CheckStageListFile's last record", "in-insta.036", std::string(1, '\0'),
+         "records follow record 2, the last of the check stages"},
+    };
+    TempProject project;
+    ASSERT_TRUE(run_input_check(project, gbk(data)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = project.temp(c.file);
+        const std::string kept = read_file(file);
+        const RunResult whole = run_static(project);
+        ASSERT_EQ(whole.exit_code, 0) << whole.err;
+        write_file(file, kept + c.appended);
+        const RunResult r = run_static(project);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        write_file(file, kept);
+    }
+}
+
 TEST_F(StaticStops, MissingOrShortInputFilesAreNamed) {
     const std::string property = read_file(project_.temp("1-2.004"));
     write_file(project_.temp("1-2.004"), property.substr(0, property.size() - 20));
@@ -203,6 +366,8 @@ TEST_F(StaticStops, AnOriginBeforeTheDeckStops) {
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.out.find("错误！总体坐标系原点不在结构范围之内"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("参阅在线帮助第一部分第二章"), std::string::npos);
+    // Standard error carries the stop too, in UTF-8.
+    EXPECT_NE(r.err.find("错误！总体坐标系原点不在结构范围之内"), std::string::npos) << r.err;
     EXPECT_EQ(posts(), 0u);
     EXPECT_FALSE(has_line(stage_report(project_, 1), " *******带宽优化结果*******"));
 }

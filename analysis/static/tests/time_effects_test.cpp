@@ -405,5 +405,33 @@ TEST(CreepShrinkage, ShrinkageOfAFixedMember) {
     }
 }
 
+// The stops raised inside a stage's creep step reach standard error as what() of the FemError:
+// in UTF-8, as every message of the run.
+TEST(CreepStepStops, MessagesAreUtf8) {
+    struct Case {
+        double grade;
+        int selector;
+        float h;
+        const char* text;
+    };
+    const Case cases[] = {
+        {90, -2, 0.5f, "混凝土等级超规范范围C15-C80"},
+        {40, 1, 0.0f, "构件理论厚度h不大于0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        files::ModelCreep creep;
+        creep.h = c.h;
+        creep.creep = 2.0f;
+        creep.t0 = 7;
+        try {
+            (void)creep_shrinkage_step(concrete_ages(28, 400, 0, 7), c.grade, false, true, creep, c.selector);
+            ADD_FAILURE() << "no stop";
+        } catch (const fem::FemError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << e.what();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varl::staged
