@@ -1,5 +1,5 @@
 // Fuzz target of the staged static analysis' model loading: the input is a ModelFile, read by the
-// analysis' readers in stream order with their echo, then the plan geometry, the node renumbering,
+// model reader in stream order with varl-dd's echo, then the plan geometry, the node numbering,
 // the work areas, the stage segments and the tail check. The section files are written by the
 // target in the shapes the model's counts give, their values cycled from the input, so that the
 // section loop and the element-end tables run on whatever the model says; with the first byte odd,
@@ -18,10 +18,11 @@
 #include "analysis/fem/node_numbering.h"
 #include "analysis/fem/skyline.h"
 #include "analysis/files/load_files.h"
-#include "analysis/runtime/run_stop.h"
 #include "analysis/files/section_files.h"
+#include "analysis/model/fem_tables.h"
+#include "analysis/model/plan_geometry.h"
+#include "analysis/runtime/run_stop.h"
 #include "analysis/static/model_loading.h"
-#include "analysis/static/plan_geometry.h"
 #include "analysis/static/stage_segments.h"
 #include "analysis/static/stage_tables.h"
 #include "analysis/static/work_areas.h"
@@ -53,7 +54,7 @@ struct Values {
     }
 };
 
-void write_section_files(const varl::staged::StaticModel& m, Values& v, bool raw_property,
+void write_section_files(const varl::model::BridgeModel& m, Values& v, bool raw_property,
                          const uint8_t* data, size_t size) {
     using namespace varl::files;
     const int boxes = std::min(m.nsgeo, 50), solids = std::min(m.sections.nsect_solid, 50),
@@ -91,27 +92,25 @@ void load(const uint8_t* data, size_t size) {
     varl::files::WordSource w(std::move(words), "ModelFile", "fuzz input");
     varl::TextFile report(path("dead001.out"), varl::OpenMode::CreateNew);
     const ModelPaths paths{path("input.chk"), path("in-live.002"), path("1-2.003"), path("1-2.004")};
-    StaticModel m;
-    read_model_header(w, report, paths.input_report, m);
-    read_model_structure(w, report, paths.live_loads, m);
-    read_tendon_data(w, report, m);
+    ModelEcho echo(report, paths.input_report);
     Values v{data, size};
-    write_section_files(m, v, size > 0 && (data[0] & 1) != 0, data, size);
-    read_section_data(w, report, paths, m);
+    // The section files are written once the counts that shape them have been read.
+    const auto sink = [&](varl::model::ModelPart part, const varl::model::BridgeModel& read) {
+        echo(part, read);
+        if (part == varl::model::ModelPart::tendons)
+            write_section_files(read, v, size > 0 && (data[0] & 1) != 0, data, size);
+    };
+    const varl::model::BridgeModel m =
+        varl::model::read_bridge_model(w, model_sources(paths), varl::model::staged_reading_rules(), sink);
     (void)place_work_areas(m);
-    std::vector<PlanGeometryProblem> problems;
-    const PlanGeometry plan = compute_plan_angles(
+    std::vector<varl::model::PlanGeometryProblem> problems;
+    const varl::model::PlanGeometry plan = varl::model::compute_plan_angles(
         {m.sections.node_zy, m.elements.end_nodes, m.elements.radii, m.nodes.deck_nodes}, problems);
-    std::vector<std::array<int, 2>> pairs;
-    for (const auto& p : m.nodes.pairs) pairs.push_back({p.ipm, p.ipsub});
-    std::vector<std::array<int, 4>> joints;
-    for (const auto& j : m.elements.joints) joints.push_back({j.a, j.b, j.c, j.d});
-    const varl::fem::NodeNumbering numbering =
-        varl::fem::renumber_nodes({m.npoin(), m.elements.end_nodes, pairs, joints, true, 3});
+    const varl::fem::NodeNumbering numbering = varl::model::node_numbering(m);
     for (const std::string& l : varl::fem::bandwidth_report_lines(numbering)) report.write_line(l);
     // The program stops here on a plan it cannot place.
     if (!problems.empty() || !plan.origin_found()) return;
-    const FemTables tables(m, plan);
+    const varl::model::FemTables tables(m, plan);
     std::vector<int> id(9 * static_cast<std::size_t>(std::max(m.npoin(), 0)), 0);
     StageTimes times;
     for (int s = 1; s <= m.counts().nstage; ++s) {

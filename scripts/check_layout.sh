@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The layout rules of the source tree. Prints every offence and fails when there is one:
-#  1. the shared libraries (engineering routines, codecs, finite elements) include no program's
-#     header nor the module shell;
+#  1. the shared libraries (engineering routines, codecs, finite elements, the bridge model)
+#     include no program's header nor the module shell;
 #  2. no program's folder (its library, drivers and tests) includes another program's headers,
 #     and the test-support library (analysis/testing) includes none: what two programs share goes
 #     down into mechanics, fem, files, the program skeleton or the test-support library;
@@ -20,7 +20,7 @@ programs=(analysis/input analysis/static analysis/live analysis/dynamics analysi
 
 # 1. Shared libraries.
 shared=()
-for f in analysis/mechanics analysis/files analysis/fem; do [ -d "$f" ] && shared+=("$f"); done
+for f in analysis/mechanics analysis/files analysis/fem analysis/model; do [ -d "$f" ] && shared+=("$f"); done
 if [ ${#shared[@]} -gt 0 ] &&
    grep -rnE '#include "analysis/(input|shell|program|static|live|dynamics|combination|checks|diagrams)/' "${shared[@]}"; then
   echo "check_layout: a shared library includes a program's header (listed above)" >&2

@@ -179,6 +179,15 @@ void write_model_creep(StreamFile& f, const ModelCreep& c) {
     f.put_f32s(std::array<float, 9>{c.fa, c.fd, c.k1, c.k2, c.shrinkage, c.t0, c.h, c.creep, c.m});
 }
 
+std::array<float, 12> tendon_material_items(const ModelTendonMaterial& m) {
+    return {m.duct_area, m.strand_area, m.modulus,  m.control_stress,  m.relaxation,      m.friction,
+            m.wobble,    m.draw_in,     m.strength, m.design_strength, m.second_strength, m.steel_kind};
+}
+
+ModelTendonMaterial tendon_material_from(const std::array<float, 12>& v) {
+    return {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11]};
+}
+
 void write_model_tendons(StreamFile& f, const ModelTendons& t) {
     f.put_i32s(std::array<std::int32_t, 3>{t.nstlg, t.nstlm, t.tendon_flag});
     if (!t.has_tendons()) return;
@@ -193,7 +202,7 @@ void write_model_tendons(StreamFile& f, const ModelTendons& t) {
         f.put_i32s(std::array<std::int32_t, 7>{g.istlg, g.istlm, g.ins, g.iasm, g.irmv, g.itens, g.stage});
     }
     for (const ModelTendonGroup& g : t.groups) f.put_f32s(std::array<float, 5>{g.zt0, g.yt0, g.zt1, g.yt1, g.x});
-    for (const auto& m : t.materials) f.put_f32s(m);
+    for (const ModelTendonMaterial& m : t.materials) f.put_f32s(tendon_material_items(m));
 }
 
 void write_model_stage_head(StreamFile& f, const ModelStages& s) {
@@ -407,7 +416,11 @@ ModelTendons read_model_tendons(WordSource& w) {
         g.x = w.f32("group X");
     }
     t.materials.resize(size_of(t.nstlm));
-    for (auto& m : t.materials) w.f32s(m, "tendon material values");
+    for (ModelTendonMaterial& m : t.materials) {
+        std::array<float, 12> items;
+        w.f32s(items, "tendon material values");
+        m = tendon_material_from(items);
+    }
     return t;
 }
 

@@ -153,12 +153,33 @@ struct ModelTendonGroup {
     bool operator==(const ModelTendonGroup&) const = default;
 };
 
+// One tendon material row of chapter 8: twelve reals, in this order in the file. Moduli,
+// stresses and strengths in kN/m2 (entered in MPa), areas in m2 per strand.
+struct ModelTendonMaterial {
+    float duct_area = 0;        // ATUBE, duct area per strand
+    float strand_area = 0;      // ASTEL, steel area per strand
+    float modulus = 0;          // Ey
+    float control_stress = 0;   // sigma_k, the jacking stress; 0 for a tendon that is not jacked
+    float relaxation = 0;       // RLEX, the relaxation value
+    float friction = 0;         // mu, friction coefficient per rad of the path's turn
+    float wobble = 0;           // k, wobble coefficient per m of path
+    float draw_in = 0;          // Delta L, anchorage deformation (m)
+    float strength = 0;         // Ryj, characteristic strength
+    float design_strength = 0;  // Ry
+    float second_strength = 0;  // Ry"
+    float steel_kind = 0;       // IFSTRAND, a whole-number code held as a real
+    bool operator==(const ModelTendonMaterial&) const = default;
+};
+// The twelve values in file order, and back.
+std::array<float, 12> tendon_material_items(const ModelTendonMaterial& m);
+ModelTendonMaterial tendon_material_from(const std::array<float, 12>& items);
+
 struct ModelTendons {  // chapter 8
     std::int32_t nstlg = 0, nstlm = 0, tendon_flag = 0;
     // Present when nstlg * nstlm != 0: nstlg types, NSTEL groups, nstlm materials.
     std::vector<std::vector<ModelTurningPoint>> types;
     std::vector<ModelTendonGroup> groups;
-    std::vector<std::array<float, 12>> materials;
+    std::vector<ModelTendonMaterial> materials;
     bool has_tendons() const { return nstlg != 0 && nstlm != 0; }
     bool operator==(const ModelTendons&) const = default;
 };

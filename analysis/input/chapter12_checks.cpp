@@ -564,9 +564,10 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
         values.materials.push_back({mat.e * 0.000001f, mat.alpha, mat.ra1 / 1000, mat.rl1 / 1000,
                                     static_cast<float>(mat.grade), creep.shrinkage, creep.creep});
     }
-    for (const std::array<float, 12>& row : tendon_material_rows(run)) {
-        values.tendon_materials.push_back({static_cast<std::int32_t>(row[11] + 0.1f), row[2] * 0.000001f,
-                                           row[8] * 0.001f, row[9] * 0.001f, row[10] * 0.001f});
+    for (const files::ModelTendonMaterial& row : tendon_material_rows(run)) {
+        values.tendon_materials.push_back({static_cast<std::int32_t>(row.steel_kind + 0.1f),
+                                           row.modulus * 0.000001f, row.strength * 0.001f,
+                                           row.design_strength * 0.001f, row.second_strength * 0.001f});
     }
     values.akj = akj;
     values.rkj = rkj;

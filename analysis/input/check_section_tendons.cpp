@@ -23,9 +23,8 @@ int tendon_group_count(RunState& run) {
     return run.tendons.nstel;
 }
 
-std::vector<std::array<float, 12>> tendon_material_rows(RunState& run) {
-    const TendonTables& t = run.tendons;
-    return {t.materials.begin(), t.materials.end()};
+std::vector<files::ModelTendonMaterial> tendon_material_rows(RunState& run) {
+    return run.tendons.materials;
 }
 
 struct TendonPointCache::Entries {
@@ -83,15 +82,15 @@ PassingTendons tendons_passing_section(RunState& run, const SectionFrame& frame,
         std::array<bool, kStations> given{};
         for (std::size_t k = 0; k < given.size(); ++k) given[k] = prof.elevation[k] <= kNotGivenMark;
         if (!tendon_crosses_member(given)) continue;
-        const TendonMaterial& m = t.materials[static_cast<std::size_t>(group.istlm - 1)];
+        const files::ModelTendonMaterial& m = t.materials[static_cast<std::size_t>(group.istlm - 1)];
         PassingTendon pt;
         pt.group = static_cast<int>(g + 1);
         pt.istlm = group.istlm;
         pt.ins = group.ins;
         pt.iasm = group.iasm;
         pt.irmv = group.irmv;
-        pt.atube = m[0];
-        pt.astel = m[1];
+        pt.atube = m.duct_area;
+        pt.astel = m.strand_area;
         pt.level = static_cast<float>(prof.elevation[at] - frame.reference_elevation);
         pt.slope = prof.inclination[at];
         pt.x = t.placements[g].x;

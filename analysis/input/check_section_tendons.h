@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/files/model_file.h"
+
 namespace varl::input {
 
 struct RunState;  // run_state.h
@@ -22,8 +24,8 @@ int tendon_geometry_type_count(RunState& run);  // NSTLG
 int tendon_material_count(RunState& run);       // NSTLM
 int tendon_group_count(RunState& run);          // NSTEL
 
-// The twelve values of each tendon material, in data order (stresses held in kPa).
-std::vector<std::array<float, 12>> tendon_material_rows(RunState& run);
+// The tendon materials, 1..NSTLM (moduli, stresses and strengths held in kPa).
+std::vector<files::ModelTendonMaterial> tendon_material_rows(RunState& run);
 
 // The element frame of a check section: the stations along the element axis and the reference
 // elevation at the check end.

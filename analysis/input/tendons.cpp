@@ -288,7 +288,7 @@ void read_materials(InputRun& run, TendonTables& t) {
                           ",IFSTRAND");
     const std::size_t nm = static_cast<std::size_t>(t.nstlm);
     std::vector<std::int32_t> number(nm, 0);
-    std::vector<TendonMaterial> read(nm);
+    std::vector<std::array<float, kMaterialValues>> read(nm);  // the values in data order
     std::vector<ListTarget> targets;
     targets.reserve(nm * (1 + kMaterialValues));
     for (std::size_t i = 0; i < nm; ++i) {
@@ -310,7 +310,7 @@ void read_materials(InputRun& run, TendonTables& t) {
                               "不是整数范围内的钢材种类代号(数据文件第" + std::to_string(line) + "行)")});
     }
 
-    t.materials.assign(nm, TendonMaterial{});
+    t.materials.assign(nm, files::ModelTendonMaterial{});
     std::vector<char> given(nm, 0);
     for (std::size_t i = 0; i < nm; ++i) {
         const std::int32_t m = number[i];
@@ -323,12 +323,12 @@ void read_materials(InputRun& run, TendonTables& t) {
                                   "应各输入一次")});
         }
         given[static_cast<std::size_t>(m - 1)] = 1;
-        t.materials[static_cast<std::size_t>(m - 1)] = read[i];
+        t.materials[static_cast<std::size_t>(m - 1)] = files::tendon_material_from(read[i]);
     }
     for (int m = 1; m <= t.nstlm; ++m) {
-        const TendonMaterial& v = t.materials[static_cast<std::size_t>(m - 1)];
+        const files::ModelTendonMaterial& v = t.materials[static_cast<std::size_t>(m - 1)];
         std::vector<FmtItem> items{static_cast<std::int32_t>(m)};
-        for (float x : v) items.emplace_back(x);
+        for (float x : files::tendon_material_items(v)) items.emplace_back(x);
         const std::string echo = fformat("(I3,6E12.4/3X,6E12.4)", items);
         std::size_t from = 0;
         for (std::size_t nl; (nl = echo.find('\n', from)) != std::string::npos; from = nl + 1) {
@@ -337,8 +337,9 @@ void read_materials(InputRun& run, TendonTables& t) {
         run.report.write_line(echo.substr(from));
     }
     // Moduli and strengths are held in kPa.
-    for (TendonMaterial& v : t.materials) {
-        for (int j : {2, 3, 8, 9, 10}) v[static_cast<std::size_t>(j)] *= 1000.0f;
+    for (files::ModelTendonMaterial& v : t.materials) {
+        for (float* x : {&v.modulus, &v.control_stress, &v.strength, &v.design_strength, &v.second_strength})
+            *x *= 1000.0f;
     }
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/files/model_file.h"
 #include "analysis/input/driver.h"
 #include "analysis/input/tendon_chapter.h"
 #include "analysis/mechanics/tendon_geometry.h"
@@ -41,10 +42,6 @@ struct TendonGroup {
     std::int32_t stage = 0;  // tensioning stage: the last four digits of an entered IASM >= 10000
 };
 
-// The twelve values of a tendon material, in data order; Ey, sigma_k, Ryj and the two Ry values
-// (indices 2, 3, 8, 9, 10) in kPa after reading (entered in MPa).
-using TendonMaterial = std::array<float, 12>;
-
 struct TendonTables {
     int nstlg = 0;        // geometry types (the magnitude of the value entered)
     int nstlm = 0;        // material types
@@ -54,7 +51,8 @@ struct TendonTables {
     std::vector<std::vector<TurningPoint>> types;
     std::vector<TendonGroup> groups;          // 1..NSTEL
     std::vector<TendonPlacement> placements;  // 1..NSTEL
-    std::vector<TendonMaterial> materials;    // 1..NSTLM
+    // 1..NSTLM; Ey, sigma_k, Ryj and the two Ry values in kPa after reading (entered in MPa).
+    std::vector<files::ModelTendonMaterial> materials;
 
     // The element plan angles along the deck line, computed at the chapter's start.
     PlanAngles plan_angles;

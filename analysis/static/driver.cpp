@@ -1,6 +1,7 @@
 #include "analysis/static/driver.h"
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "analysis/fem/element_files.h"
@@ -12,12 +13,13 @@
 #include "analysis/files/section_files.h"
 #include "analysis/files/stage_files.h"
 #include "analysis/files/stiffness_file.h"
+#include "analysis/model/fem_tables.h"
+#include "analysis/model/plan_geometry.h"
 #include "analysis/program/program.h"
 #include "analysis/program/report.h"
 #include "analysis/runtime/answers.h"
 #include "analysis/runtime/window.h"
 #include "analysis/static/model_loading.h"
-#include "analysis/static/plan_geometry.h"
 #include "analysis/static/stage_loop.h"
 #include "analysis/static/stage_results.h"
 #include "analysis/static/stage_segments.h"
@@ -87,11 +89,9 @@ int run_static_analysis_module() {
     RecordFile stage_forces(ctx.file(files::kStageForceFileName), OpenMode::CreateNew);
     RecordFile stage_figures(ctx.file(files::kStageFigureFileName), OpenMode::CreateNew);
 
-    StaticModel m;
-    read_model_header(words, report, paths.input_report, m);
-    read_model_structure(words, report, paths.live_loads, m);
-    read_tendon_data(words, report, m);
-    read_section_data(words, report, paths, m);
+    ModelEcho echo(report, paths.input_report);
+    const model::BridgeModel m =
+        model::read_bridge_model(words, model_sources(paths), model::staged_reading_rules(), std::ref(echo));
     write_stage_force_header(stage_forces, m, check_points(m));
     // Data the time functions cannot take (a concrete grade outside their table, creep without a
     // notional size) stop the run here, before the first stage.
@@ -114,12 +114,12 @@ int run_static_analysis_module() {
     }
 
     // Plan geometry: a model whose origin is not on the deck cannot be placed.
-    std::vector<PlanGeometryProblem> problems;
-    const PlanGeometry plan = compute_plan_angles(
+    std::vector<model::PlanGeometryProblem> problems;
+    const model::PlanGeometry plan = model::compute_plan_angles(
         {m.sections.node_zy, m.elements.end_nodes, m.elements.radii, m.nodes.deck_nodes}, problems);
     if (!problems.empty()) {
         std::string text;
-        for (const PlanGeometryProblem& p : problems) text += "错误！" + p.message + "\n";
+        for (const model::PlanGeometryProblem& p : problems) text += "错误！" + p.message + "\n";
         throw RunStop{1, false, text};
     }
     if (!plan.origin_found()) {
@@ -129,16 +129,11 @@ int run_static_analysis_module() {
         throw RunStop{1, false, origin + "\n" + help};
     }
 
-    std::vector<std::array<int, 2>> pair_nodes;
-    for (const files::ModelMasterSlavePair& p : m.nodes.pairs) pair_nodes.push_back({p.ipm, p.ipsub});
-    std::vector<std::array<int, 4>> joint_nodes;
-    for (const files::ModelRigidJoint& j : m.elements.joints) joint_nodes.push_back({j.a, j.b, j.c, j.d});
-    const fem::NodeNumbering numbering =
-        fem::renumber_nodes({m.npoin(), m.elements.end_nodes, pair_nodes, joint_nodes, true, 3});
+    const fem::NodeNumbering numbering = model::node_numbering(m);
     for (const std::string& l : fem::bandwidth_report_lines(numbering)) report.write_line(l);
 
     StageRun run{&m, &plan, &numbering, &words, &report, &element_files, &stage_forces, &stage_figures,
-                 start_seconds, &ctx, influence};
+                 start_seconds, &ctx, influence, echo.report_source_line()};
     drive_construction_stages(run);
     report.close();
     stage_forces.close();

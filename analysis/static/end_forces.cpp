@@ -52,7 +52,7 @@ bool listed(std::span<const int> list, int v) {
 // Step 1: the joint members' forces into the receiving elements' fixed-end records.
 void joint_member_forces(std::span<const double> d, std::span<const int> id,
                          std::span<const int> stage_elements, std::span<fem::ForceRecord> records,
-                         const StaticModel& m, const fem::Model& model, fem::ElementWork& w,
+                         const model::BridgeModel& m, const fem::Model& model, fem::ElementWork& w,
                          fem::ElementFiles& files) {
     const int nelem = model.nelem();
     for (std::size_t k = 0; k < model.joints.size(); ++k) {
@@ -125,8 +125,9 @@ void fibre_stresses(const double* v, const EndSection& es, const fem::SectionTyp
 
 // Step 2 for element e.
 void element_forces(int e, std::span<const double> d, std::span<const int> id, int stage, int case_number,
-                    std::span<const fem::ForceRecord> records, ResultTables& results, const StaticModel& m,
-                    const fem::Model& model, fem::ElementWork& w, fem::ElementFiles& files) {
+                    std::span<const fem::ForceRecord> records, ResultTables& results,
+                    const EndSectionTables& sections, const fem::Model& model, fem::ElementWork& w,
+                    fem::ElementFiles& files) {
     const fem::Element& el = model.element(e);
     fem::MemberFrame g = fem::element_geometry(e, model);
     files.read_block(e, w.K);
@@ -157,7 +158,7 @@ void element_forces(int e, std::span<const double> d, std::span<const int> id, i
         v[9] = static_cast<double>(sec.g[7]) * E * dm[9 * end + kDistortion];
         if (case_number == 0 || case_number == 1) {
             const std::size_t ends = static_cast<std::size_t>(e - 1);
-            fibre_stresses(v, m.end_table[ends][end], sec, girder, n.ncell, R, e, end,
+            fibre_stresses(v, sections.table[ends][end], sec, girder, n.ncell, R, e, end,
                            &results.check_stress[ends][2 * end]);
         }
         for (int c = 0; c < 10; ++c) out[10 * end + c] += static_cast<float>(v[c]);
@@ -197,11 +198,11 @@ void pair_forces(std::span<const double> d, std::span<const int> id, int stage, 
 }
 
 void check_sizes(std::span<const int> id, std::span<const fem::ForceRecord> records,
-                 const ResultTables& results, const StaticModel& m, const fem::Model& model) {
+                 const ResultTables& results, const EndSectionTables& sections, const fem::Model& model) {
     const std::size_t ne = model.elements.size();
     const bool ok = id.size() >= 9 * model.nodes.size() && records.size() >= ne &&
                     results.forces.size() >= ne && results.forces_case1.size() >= ne &&
-                    results.check_stress.size() >= ne && m.end_table.size() >= ne &&
+                    results.check_stress.size() >= ne && sections.table.size() >= ne &&
                     results.pair_forces.size() >= model.pairs.size() &&
                     results.pair_forces_case1.size() >= model.pairs.size();
     if (!ok)
@@ -214,16 +215,17 @@ void check_sizes(std::span<const int> id, std::span<const fem::ForceRecord> reco
 void element_end_forces(std::span<const double> solution, std::span<const int> id,
                         std::span<const int> stage_elements, int stage, int case_number,
                         std::span<fem::ForceRecord> force_records, ResultTables& results,
-                        const StaticModel& m, const fem::Model& model, fem::ElementWork& w,
-                        fem::ElementFiles& files) {
-    check_sizes(id, force_records, results, m, model);
+                        const model::BridgeModel& m, const EndSectionTables& sections,
+                        const fem::Model& model, fem::ElementWork& w, fem::ElementFiles& files) {
+    check_sizes(id, force_records, results, sections, model);
     for (int q : id)
         if (q > 0 && static_cast<std::size_t>(q) > solution.size())
             throw fem::FemError({" solution of " + std::to_string(solution.size()) + " terms for equation " +
                                  std::to_string(q)});
     joint_member_forces(solution, id, stage_elements, force_records, m, model, w, files);
     for (int e : stage_elements)
-        element_forces(e, solution, id, stage, case_number, force_records, results, m, model, w, files);
+        element_forces(e, solution, id, stage, case_number, force_records, results, sections, model, w,
+                       files);
     pair_forces(solution, id, stage, case_number, results, model, w, files);
 }
 

@@ -32,8 +32,9 @@
 #include "analysis/fem/element_files.h"
 #include "analysis/fem/element_loads.h"
 #include "analysis/fem/model.h"
+#include "analysis/model/bridge_model.h"
+#include "analysis/static/end_sections.h"
 #include "analysis/static/stage_tables.h"
-#include "analysis/static/static_model.h"
 
 namespace varl::staged {
 
@@ -41,7 +42,8 @@ namespace varl::staged {
 //
 // Reads: `solution` (neq values, through `id`: 9 equation numbers per node, 0 = none), the members'
 // element-block records in `files`, the geometry, sections, materials, supports, joints and pairs
-// of `model`, the joints' receiving elements (T1, T2, T3) and `end_table` of `m`.
+// of `model`, the joints' receiving elements (T1, T2, T3) of `m` and the stage sections of
+// `sections`.
 // Writes, in this order:
 //  1. rigid joints: for every joint whose element |e| is in `stage_elements` (the first joint record
 //     of that element, the one the assembly built), its three members' forces f = K d / 4, rotated
@@ -63,7 +65,7 @@ namespace varl::staged {
 void element_end_forces(std::span<const double> solution, std::span<const int> id,
                         std::span<const int> stage_elements, int stage, int case_number,
                         std::span<fem::ForceRecord> force_records, ResultTables& results,
-                        const StaticModel& m, const fem::Model& model, fem::ElementWork& w,
-                        fem::ElementFiles& files);
+                        const model::BridgeModel& m, const EndSectionTables& sections,
+                        const fem::Model& model, fem::ElementWork& w, fem::ElementFiles& files);
 
 }  // namespace varl::staged

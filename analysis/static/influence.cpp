@@ -78,7 +78,7 @@ struct Line {
 
 struct Context {
     const InfluenceRun& run;
-    const StaticModel& m;
+    const model::BridgeModel& m;
     const fem::Model& model;
     std::span<const int> id;
     int neq = 0;
@@ -437,7 +437,7 @@ void force_line_record(std::span<const float> ordinates, std::span<const float> 
 }
 
 void influence_surfaces(const InfluenceRun& run) {
-    const StaticModel& m = *run.model;
+    const model::BridgeModel& m = *run.model;
     const fem::Model& model = *run.fem;
     const fem::Skyline& sky = *run.factors;
     const int nstage = m.counts().nstage;

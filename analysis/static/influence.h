@@ -34,14 +34,14 @@
 #include "analysis/fem/element_files.h"
 #include "analysis/fem/model.h"
 #include "analysis/fem/skyline.h"
+#include "analysis/model/bridge_model.h"
 #include "analysis/shell/shell.h"
-#include "analysis/static/static_model.h"
 
 namespace varl::staged {
 
 // What influence_surfaces works on: the operation stage as the stage loop leaves it.
 struct InfluenceRun {
-    const StaticModel* model = nullptr;
+    const model::BridgeModel* model = nullptr;
     const fem::Model* fem = nullptr;
     const fem::Skyline* factors = nullptr;  // factorised operation-stage stiffness
     std::span<const int> id;                // its equation numbers, nine per node

@@ -1,6 +1,7 @@
 #include "analysis/static/model_loading.h"
 
 #include <cmath>
+#include <utility>
 
 #include "analysis/files/section_files.h"
 #include "analysis/program/report.h"
@@ -31,7 +32,7 @@ void echo_title(ReportWriter& out, const std::string& source_line) {
     out.blank();
 }
 
-void echo_counts(ReportWriter& out, const StaticModel& m) {
+void echo_counts(ReportWriter& out, const model::BridgeModel& m) {
     const files::ModelCounts& c = m.counts();
     out.blank();
     out.text(std::string(10, ' ') + "控制变量");
@@ -44,10 +45,10 @@ void echo_counts(ReportWriter& out, const StaticModel& m) {
     }
 }
 
-void echo_materials(ReportWriter& out, const std::vector<Material>& materials) {
+void echo_materials(ReportWriter& out, const std::vector<model::Material>& materials) {
     out.blank(2);
     out.text("   材料特性");
-    for (const Material& mt : materials) {
+    for (const model::Material& mt : materials) {
         out.line("(8X,'E',7X,'υ',8X,'G',11X,'α',9X,'γ',8X,'R')", {});
         out.line("(E12.4,F8.3,E12.4,E12.4,F8.3,F8.0)",
                  {mt.e / 1000.0f, mt.nu, mt.g / 1000.0f, mt.alpha, mt.gamma, mt.grade});
@@ -160,7 +161,7 @@ void echo_supports(ReportWriter& out, const files::ModelSupports& s) {
     }
 }
 
-void echo_service_loads(ReportWriter& out, const ServiceLoads& l) {
+void echo_service_loads(ReportWriter& out, const model::ServiceLoads& l) {
     out.blank(2);
     out.text(" 运营阶段荷载信息");
     out.blank();
@@ -195,31 +196,7 @@ void echo_service_loads(ReportWriter& out, const ServiceLoads& l) {
     }
 }
 
-// The operation-stage loads of LiveLoadInputFile, in the analysis' names.
-ServiceLoads service_loads_of(const files::LiveLoadInputFile& f) {
-    ServiceLoads l;
-    l.itemp = f.itemp;
-    l.idispt = f.idispt;
-    l.iwind = f.iwind;
-    l.iearth = f.iearth;
-    if (f.itemp >= 1) {
-        l.dt1 = f.st1;
-        l.dt2 = f.st2;
-    }
-    if (f.itemp == 2) l.dt = f.rt1;
-    if (f.idispt >= 1) {
-        l.settlements = f.displaced;
-        l.fact_creep_dispt = f.idispt >= 2 ? f.creep_factor : 0.0f;
-    }
-    if (f.iwind >= 1) {
-        l.wind_pressure = f.wind_pressure;
-        l.train_height = f.train_height;
-    }
-    l.live_loads = f.cases;
-    return l;
-}
-
-void echo_tendons(ReportWriter& out, const StaticModel& m) {
+void echo_tendons(ReportWriter& out, const model::BridgeModel& m) {
     const files::ModelTendons& t = m.tendons;
     out.blank(2);
     out.text(" 预应力钢筋信息");
@@ -259,15 +236,24 @@ void echo_tendons(ReportWriter& out, const StaticModel& m) {
     out.text(" 钢束物理特性");
     out.line("(4X,'Atube',8X,'Astel',10X,'Ey',10X,'σk',9X,'RLEX',11X,'μ')", {});
     out.line("(5X,'k',11X,'ΔL',11X,'Ryj',10X,'Ry',10X,'Ry\"')", {});
-    for (const auto& v : t.materials) {
-        out.line("(6G13.4)", {v[0], v[1], v[2], v[3], v[4], v[5]});
-        // The twelfth value holds a whole-number code: rounded, halves away from zero.
-        const std::int32_t code = static_cast<std::int32_t>(std::lround(static_cast<double>(v[11])));
-        out.line("(5G13.4,I4)", {v[6], v[7], v[8], v[9], v[10], code});
+    for (const files::ModelTendonMaterial& v : t.materials) {
+        out.line("(6G13.4)",
+                 {v.duct_area, v.strand_area, v.modulus, v.control_stress, v.relaxation, v.friction});
+        // The steel kind is a whole-number code held as a real: rounded, halves away from zero.
+        const std::int32_t code = static_cast<std::int32_t>(std::lround(static_cast<double>(v.steel_kind)));
+        out.line("(5G13.4,I4)",
+                 {v.wobble, v.draw_in, v.strength, v.design_strength, v.second_strength, code});
     }
 }
 
-void echo_section_data(ReportWriter& out, const StaticModel& m) {
+void echo_second_dead_load(ReportWriter& out, const model::BridgeModel& m) {
+    out.blank();
+    out.text(" 二期恒载信息");
+    out.blank();
+    out.line("(' DATE2=',F10.1,5X,'  Q2=',F10.4,'  ex2=',F10.3)", {m.date2, m.q2, m.ex2});
+}
+
+void echo_section_data(ReportWriter& out, const model::BridgeModel& m) {
     out.blank();
     out.text(" 截面几何特性");
     out.blank();
@@ -275,156 +261,78 @@ void echo_section_data(ReportWriter& out, const StaticModel& m) {
     out.line("(8X,'Iw11',8X,'Iw12',8X,'Iw22',9X,'Ad',10X,'k1')", {});
     out.blank();
     for (std::size_t k = 0; k < m.section_data.size(); ++k) {
-        const SectionData& s = m.section_data[k];
-        const auto& p = s.property;
+        const model::SectionData& s = m.section_data[k];
         if (s.short_record) {
-            out.line("(I3,6E12.4)", {i32(k + 1), p[0], p[1], p[2], p[3], p[4], p[5]});
+            const files::SolidPierPropertyRecord& r = s.solid;
+            out.line("(I3,6E12.4)", {i32(k + 1), r.a, r.ix, r.iy, r.j, r.wt, r.gamma});
         } else {
-            out.line("(I3,6E12.4,/,3X,5E12.4)",
-                     {i32(k + 1), p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10]});
+            const files::SectionPropertyRecord& r = s.property;
+            out.line("(I3,6E12.4,/,3X,5E12.4)", {i32(k + 1), r.a, r.ix, r.iy, r.ic11, r.ic12, r.ic22, r.iw11,
+                                                 r.iw12, r.iw22, r.ad, r.k1});
         }
     }
     out.blank();
     out.line("(1X,'No.',4X,'Y0',6X,'Y10',6X,'Y20',8X,'k',7X,'n1',7X,'Ms',9X,'n2',7X,'n3')", {});
     for (std::size_t k = 0; k < m.section_data.size(); ++k) {
-        const SectionData& s = m.section_data[k];
+        const model::SectionData& s = m.section_data[k];
         if (s.short_record) continue;
-        const auto& q = s.ten;
-        out.line("(I3,5F9.4,E11.4,2F9.4)", {i32(k + 1), q[2], q[3], q[4], q[5], q[6], q[7], q[8], q[9]});
+        const files::SectionPropertyRecord& r = s.property;
+        out.line("(I3,5F9.4,E11.4,2F9.4)", {i32(k + 1), r.y0, r.y10, r.y20, r.k, r.n1, r.ms, r.n2, r.n3});
     }
     out.line("(1X,'No.',4X,'Sx(1-5). . .')", {});
     for (std::size_t k = 0; k < m.section_data.size() && k < static_cast<std::size_t>(m.nsgeo); ++k) {
-        const auto& f = m.section_data[k].fm;
+        const auto& f = m.section_data[k].geometry.fm;
         out.line("(I3,5E12.4)", {i32(k + 1), f[0], f[1], f[2], f[3], f[4]});
     }
 }
 
-SectionData full_section(const files::SectionPropertyRecord& r) {
-    SectionData s;
-    const std::array<float, 36> items = files::property_items(r);
-    std::copy(items.begin(), items.begin() + 11, s.property.begin());
-    std::copy(items.begin() + 11, items.begin() + 21, s.ten.begin());
-    std::copy(items.begin() + 21, items.begin() + 35, s.plates.begin());
-    s.ex1 = items[35];
-    return s;
-}
-
 }  // namespace
 
-void read_model_header(files::WordSource& w, TextFile& report, const std::string& input_report, StaticModel& m) {
-    ReportWriter out(report);
-    m.header = files::read_model_header(w);
-    m.report_source_line = program::read_report_source_line(input_report);
-    echo_title(out, m.report_source_line);
-    m.nsect_data = m.header.counts.nsect;
-    echo_counts(out, m);
-    const std::vector<files::ModelMaterial> read = files::read_model_materials(w, m.header.counts);
-    m.materials.clear();
-    for (const files::ModelMaterial& r : read) {
-        m.materials.push_back({r.e, r.nu, r.alpha, r.gamma, 0.5f * r.e / (1.0f + r.nu), r.grade});
+ModelEcho::ModelEcho(TextFile& report, std::string input_report)
+    : report_(report), input_report_(std::move(input_report)) {}
+
+void ModelEcho::operator()(model::ModelPart part, const model::BridgeModel& m) {
+    ReportWriter out(report_);
+    switch (part) {
+        case model::ModelPart::header:
+            source_line_ = program::read_report_source_line(input_report_);
+            echo_title(out, source_line_);
+            echo_counts(out, m);
+            break;
+        case model::ModelPart::materials:
+            echo_materials(out, m.materials);
+            break;
+        case model::ModelPart::elements:
+            echo_elements(out, m.elements);
+            break;
+        case model::ModelPart::node_lists:
+            echo_node_lists(out, m.nodes);
+            break;
+        case model::ModelPart::sections:
+            echo_sections_and_nodes(out, m.sections);
+            break;
+        case model::ModelPart::supports:
+            echo_supports(out, m.supports);
+            break;
+        case model::ModelPart::creep:
+            break;
+        case model::ModelPart::service_loads:
+            echo_service_loads(out, m.service);
+            break;
+        case model::ModelPart::tendons:
+            if (m.tendons.nstlg > 0) echo_tendons(out, m);
+            break;
+        case model::ModelPart::second_dead_load:
+            echo_second_dead_load(out, m);
+            break;
+        case model::ModelPart::section_data:
+            echo_section_data(out, m);
+            break;
     }
-    echo_materials(out, m.materials);
-    m.nsect = m.nsect_data + m.header.counts.ndiatp;
 }
 
-void read_model_structure(files::WordSource& w, TextFile& report, const std::string& live_loads, StaticModel& m) {
-    ReportWriter out(report);
-    const files::ModelCounts& c = m.counts();
-    m.elements = files::read_model_elements(w, c);
-    echo_elements(out, m.elements);
-    m.nodes = files::read_model_node_lists(w, c);
-    m.group_counts.clear();
-    if (c.npchk > 0) {
-        m.group_counts.push_back(0);
-        m.group_counts.insert(m.group_counts.end(), m.nodes.group_last_sections.begin(),
-                              m.nodes.group_last_sections.end());
-    }
-    echo_node_lists(out, m.nodes);
-    m.sections = files::read_model_sections(w, c);
-    m.nsgeo = m.sections.nsect_girder + m.sections.nsect_box;
-    echo_sections_and_nodes(out, m.sections);
-    m.supports = files::read_model_supports(w, c);
-    echo_supports(out, m.supports);
-    m.creep = files::read_model_creep(w);
-    const auto [code, ifcreep] = creep_code_selector(m.creep.ifcreep);
-    m.creep_code = code;
-    m.creep.ifcreep = ifcreep;
-    m.service = service_loads_of(files::read_live_load_file(live_loads));
-    echo_service_loads(out, m.service);
-}
-
-void read_tendon_data(files::WordSource& w, TextFile& report, StaticModel& m) {
-    const long at = w.word();
-    m.tendons = files::read_model_tendons(w);
-    if (m.tendons.nstlg > 0 && m.tendons.nstlm == 0) {
-        w.fail(at, "NSTLG = " + std::to_string(m.tendons.nstlg) +
-                       " tendon geometry types with NSTLM = 0 tendon materials; the tendon data are written "
-                       "for both counts or for neither");
-    }
-    m.nturnmax = 0;
-    m.nstel = 0;
-    if (m.tendons.nstlg <= 0) return;
-    for (const auto& t : m.tendons.types) m.nturnmax = std::max(m.nturnmax, static_cast<std::int32_t>(t.size()));
-    m.nstel = static_cast<std::int32_t>(m.tendons.groups.size());
-    ReportWriter out(report);
-    echo_tendons(out, m);
-}
-
-void read_section_data(files::WordSource& w, TextFile& report, const ModelPaths& paths, StaticModel& m) {
-    ReportWriter out(report);
-    files::ModelStages head;
-    files::read_model_stage_head(w, head);
-    m.date2 = head.date2;
-    m.q2 = head.q2;
-    m.ex2 = head.ex2;
-    out.blank();
-    out.text(" 二期恒载信息");
-    out.blank();
-    out.line("(' DATE2=',F10.1,5X,'  Q2=',F10.4,'  ex2=',F10.3)", {m.date2, m.q2, m.ex2});
-
-    const std::int32_t solid = m.sections.nsect_solid;
-    if (m.nsect_data != m.nsgeo + solid) {
-        throw FileError("ModelFile: NSECT = " + std::to_string(m.nsect_data) +
-                        " section types, but NSECT_GIRDER + NSECT_BOX + NSECT_SOLID = " +
-                        std::to_string(m.sections.nsect_girder) + " + " + std::to_string(m.sections.nsect_box) +
-                        " + " + std::to_string(solid) + "; the section files cannot be followed");
-    }
-    const files::SectionFileCounts counts{m.nsgeo, solid, m.counts().ndiatp};
-    const std::vector<files::SectionGeometryRecord> geometry =
-        files::read_section_geometry_file(paths.section_geometry, counts);
-    const files::SectionPropertyFile properties = files::read_section_property_file(paths.section_properties, counts);
-
-    m.section_data.clear();
-    for (std::int32_t s = 1; s <= m.nsect; ++s) {
-        SectionData d;
-        if (s <= m.nsgeo) {
-            d = full_section(properties.box_types[static_cast<std::size_t>(s - 1)]);
-            const files::SectionGeometryRecord& g = geometry[static_cast<std::size_t>(s - 1)];
-            d.has_geometry = true;
-            std::copy(g.sp[0].begin(), g.sp[0].end(), d.sp12.begin());
-            std::copy(g.sp[1].begin(), g.sp[1].end(), d.sp12.begin() + 10);
-            std::copy(g.sp[2].begin(), g.sp[2].end(), d.sp34.begin());
-            std::copy(g.sp[3].begin(), g.sp[3].end(), d.sp34.begin() + 10);
-            std::copy(g.fm.begin(), g.fm.begin() + 10, d.fm.begin());
-        } else if (s <= m.nsect_data) {
-            const files::SolidPierPropertyRecord& r = properties.solid_types[static_cast<std::size_t>(s - m.nsgeo - 1)];
-            d.short_record = true;
-            d.property[0] = r.a;
-            d.property[1] = r.ix;
-            d.property[2] = r.iy;
-            d.property[3] = r.j;
-            d.property[4] = r.wt;
-            d.property[5] = r.gamma;
-            d.plates[0] = r.h;
-            d.plates[1] = r.b;
-        } else {
-            d = full_section(properties.diaphragm_types[static_cast<std::size_t>(s - m.nsect_data - 1)]);
-        }
-        m.section_data.push_back(d);
-    }
-    build_end_section_tables(m);
-    echo_section_data(out, m);
-    m.largest_stage_loads = properties.largest_stage_loads;
+model::ModelSources model_sources(const ModelPaths& paths) {
+    return {paths.live_loads, paths.section_geometry, paths.section_properties};
 }
 
 }  // namespace varl::staged

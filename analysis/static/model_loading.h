@@ -1,21 +1,20 @@
-// Loading the model of the staged static analysis: ModelFile read front to back through its codec,
-// segment by segment in the writer's order, with the head of LiveLoadInputFile and the two section
-// files, each part echoed into the first stage report right after it is read (what was echoed
-// stays in the report when a later part fails).
+// The echo of the bridge model into varl-dd's first stage report: the banner, the title and the
+// data-file line, then every part of the model under its own headings, written as the model
+// reader (analysis/model/model_reading.h) tells of each part right after reading it, so that what
+// was echoed stays in the report when a later part fails.
 //
-// Every failure is a varl::FileError (or RunStop for a model the analysis cannot take) whose
-// message names the file, the word or record and the value met.
+// Every failure is a varl::FileError whose message names the file, the word or record and the
+// value met.
 #pragma once
 
 #include <string>
 
-#include "analysis/files/codec_support.h"
+#include "analysis/model/model_reading.h"
 #include "analysis/runtime/files.h"
-#include "analysis/static/static_model.h"
 
 namespace varl::staged {
 
-// Where the model readers find the files besides ModelFile (file-system paths).
+// Where varl-dd finds the files besides ModelFile (file-system paths).
 struct ModelPaths {
     std::string input_report;   // "\result\input.chk": line 4 names the data file
     std::string live_loads;     // "\temp\in-live.002"
@@ -23,23 +22,23 @@ struct ModelPaths {
     std::string section_properties;  // "\temp\1-2.004"
 };
 
-// The banner, the title and the data-file line, then the header (version flag, N, the 14 counts,
-// the extra words) and the materials with their derived shear moduli. NSECT becomes NSECT +
-// NDIATP. InputCheckReport must exist and hold a fourth line.
-void read_model_header(files::WordSource& w, TextFile& report, const std::string& input_report, StaticModel& m);
+// The sources of the model reader among them.
+model::ModelSources model_sources(const ModelPaths& paths);
 
-// Elements, rigid joints, node lists, section assignment and node coordinates, supports, creep
-// data (with the code selector), then records 1 to 6 of LiveLoadInputFile.
-void read_model_structure(files::WordSource& w, TextFile& report, const std::string& live_loads, StaticModel& m);
+// The sink of the model reader that writes the echo into `report`. At the header it reads line 4
+// of InputCheckReport (which must exist and hold a fourth line) for the title; the other parts are
+// echoed as they come (the tendon blocks only when NSTLG > 0; the creep data are not echoed).
+class ModelEcho {
+  public:
+    ModelEcho(TextFile& report, std::string input_report);
+    void operator()(model::ModelPart part, const model::BridgeModel& m);
+    // Line 4 of InputCheckReport (GBK, whole), once the header has been echoed.
+    const std::string& report_source_line() const { return source_line_; }
 
-// NSTLG, NSTLM and the tendon flag, and when NSTLG > 0 the turning points, the tendon groups and
-// the tendon materials. A model with NSTLG > 0 and NSTLM = 0 is refused: its writer gives both
-// counts or neither, so the stream cannot be followed.
-void read_tendon_data(files::WordSource& w, TextFile& report, StaticModel& m);
-
-// The second-phase dead load from ModelFile, then the section files type by type, the
-// element-end section tables, and the trailing integer of SectionPropertyFile. The section counts
-// must agree: NSECT as read = NSECT_GIRDER + NSECT_BOX + NSECT_SOLID.
-void read_section_data(files::WordSource& w, TextFile& report, const ModelPaths& paths, StaticModel& m);
+  private:
+    TextFile& report_;
+    std::string input_report_;
+    std::string source_line_;
+};
 
 }  // namespace varl::staged

@@ -10,12 +10,14 @@
 #include "analysis/fem/element_loads.h"
 #include "analysis/fem/skyline.h"
 #include "analysis/files/stiffness_file.h"
+#include "analysis/model/fem_tables.h"
 #include "analysis/runtime/format.h"
 #include "analysis/runtime/run_stop.h"
 #include "analysis/runtime/window.h"
 #include "analysis/shell/shell.h"
 #include "analysis/static/check_section_files.h"
 #include "analysis/static/end_forces.h"
+#include "analysis/static/end_sections.h"
 #include "analysis/static/influence.h"
 #include "analysis/static/prestress_tables.h"
 #include "analysis/static/stage_results.h"
@@ -34,7 +36,7 @@ constexpr int kTextX = 48, kTextY = 108;
 
 // Whether case k of stage s runs (case 0 and 1 always; the others only in the operation stage,
 // when the model asks for them).
-bool case_runs(int k, const ServiceLoads& l) {
+bool case_runs(int k, const model::ServiceLoads& l) {
     if (k <= 1) return true;
     if (k <= 4) return l.itemp != 0;
     if (k == 5) return l.iwind != 0;
@@ -47,7 +49,7 @@ std::string stage_report_name(int s) {
 
 // StiffnessMatrixFile from the assembled (not yet factorised) operation-stage stiffness.
 void write_stiffness_file(const std::string& path, const fem::Skyline& sky, std::span<const int> id,
-                          const PlanGeometry& plan) {
+                          const model::PlanGeometry& plan) {
     files::StiffnessMatrixFile f;
     f.skyline.assign(sky.k.begin(), sky.k.begin() + sky.length());
     for (int c = 1; c <= sky.neq; ++c) f.maxa.push_back(static_cast<std::int32_t>(sky.maxa[c]));
@@ -101,13 +103,13 @@ std::string stage_progress_text(int s, int nstage, long elapsed_seconds) {
 }
 
 void drive_construction_stages(StageRun& run) {
-    StaticModel& m = *run.model;
+    const model::BridgeModel& m = *run.model;
     const files::ModelCounts& counts = m.counts();
     const int nstage = counts.nstage, npoin = counts.npoin, nelem = counts.nelem;
-    const ServiceLoads& service = m.service;
+    const model::ServiceLoads& service = m.service;
     const int ndispt = static_cast<int>(service.settlements.size());
 
-    FemTables fem_tables(m, *run.plan);
+    model::FemTables fem_tables(m, *run.plan);
     const fem::Model& model = fem_tables.model();
     fem::ElementWork w;
     ResultTables results;
@@ -130,6 +132,9 @@ void drive_construction_stages(StageRun& run) {
     const bool creep_on = creep.ifcreep > 0 || creep.ifshrink > 0;
     if (creep_on) creep_size_factor(creep, m.creep_code);
     std::vector<int> final_elements;  // the operation stage's elements: the final structure
+    // The element-end sections of the stages: gross at the start, net and transformed by the
+    // prestress, set back to the base after every stage with tendons.
+    EndSectionTables sections = gross_end_sections(m);
     // The tendons' stresses from stage to stage, and the girder line their paths are mapped onto.
     const bool tendons = m.tendons.has_tendons() && !m.tendons.groups.empty();
     PrestressState prestress(nelem, tendons ? static_cast<int>(m.tendons.groups.size()) : 0);
@@ -153,7 +158,7 @@ void drive_construction_stages(StageRun& run) {
             remove_file(path);
             stage_report.open(path, OpenMode::CreateNew);
             RunFiles::finished(path);  // a report stays when the run stops
-            stage_report.write_line(m.report_source_line);
+            stage_report.write_line(run.report_source_line);
             stage_report.write_line("");
         }
         // A check stage reads its record of CheckStageListFile: the positions CPIDX of the check
@@ -230,7 +235,8 @@ void drive_construction_stages(StageRun& run) {
                                 {s, nstage, st.output_flag, &report, check_stage, record_base, stage_record.cpidx});
                             call.outputs = &prestress_outputs;
                         }
-                        compute_stage_prestress(call, m, prestress, results, targets, model, w, *run.element_files);
+                        compute_stage_prestress(call, m, prestress, sections, results, targets, model, w,
+                                                *run.element_files);
                         if (case1) prestress_outputs.finish();
                     }
                     if (solve && creep_on)
@@ -278,7 +284,7 @@ void drive_construction_stages(StageRun& run) {
 
                 if (solve) {
                     fem::factor_skyline(sky, scratch, load, 3);
-                    element_end_forces(load, id, elements, s, k, force_records, results, m, model, w,
+                    element_end_forces(load, id, elements, s, k, force_records, results, m, sections, model, w,
                                        *run.element_files);
                     fem::support_reactions(support_columns, load, reactions, id, s, model);
                     require_finite_case(load, id, results, s, k);
@@ -291,7 +297,7 @@ void drive_construction_stages(StageRun& run) {
                 }
             }
             if (case1) {
-                if (m.nstel != 0) refresh_end_section_table(m);
+                if (m.nstel != 0) refresh_end_section_table(sections);
                 if (check_stage && last_check_count > 0)
                     write_stage_sections(checks, record_base, points, stage_record.cpidx, results, s, nstage);
             }
@@ -307,7 +313,7 @@ void drive_construction_stages(StageRun& run) {
     if (run.influence)
         influence_surfaces({&m, &model, &sky, id, final_elements, run.element_files, &w, run.project, run.start_seconds});
     if (m.tendons.nstlg != 0)
-        write_tendon_elongation_report(run.project->file(program::kTendonReportName), m.report_source_line,
+        write_tendon_elongation_report(run.project->file(program::kTendonReportName), run.report_source_line,
                                        prestress.elongations());
 }
 

@@ -21,18 +21,18 @@
 #include "analysis/fem/element_files.h"
 #include "analysis/fem/node_numbering.h"
 #include "analysis/files/codec_support.h"
+#include "analysis/model/bridge_model.h"
+#include "analysis/model/plan_geometry.h"
 #include "analysis/runtime/files.h"
 #include "analysis/shell/shell.h"
-#include "analysis/static/plan_geometry.h"
 #include "analysis/static/stage_tables.h"
-#include "analysis/static/static_model.h"
 
 namespace varl::staged {
 
 // What the loop takes from the driver.
 struct StageRun {
-    StaticModel* model = nullptr;  // its end-section table is refreshed after every stage
-    const PlanGeometry* plan = nullptr;
+    const model::BridgeModel* model = nullptr;
+    const model::PlanGeometry* plan = nullptr;
     const fem::NodeNumbering* numbering = nullptr;
     files::WordSource* words = nullptr;  // ModelFile, positioned at the first stage segment
     TextFile* first_report = nullptr;    // dead001.out, after the echo and the bandwidth lines
@@ -42,6 +42,7 @@ struct StageRun {
     long start_seconds = 0;               // time of day at the start of the run
     const RunContext* project = nullptr;  // the project's files by their system names
     bool influence = false;               // compute the influence surfaces after the last stage
+    std::string report_source_line;       // line 4 of InputCheckReport (GBK, whole): the reports' head
 };
 
 // The number of load cases C of stage s (cases 0..C run): 1 in a construction stage, ndispt + 5 in

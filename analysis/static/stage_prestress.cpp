@@ -17,9 +17,6 @@ namespace varl::staged {
 
 namespace {
 
-// Columns of a tendon material row.
-enum MaterialColumn { kAtube = 0, kAstel, kEy, kSigmaK, kRlex, kMu, kWobble, kDrawIn, kRyj, kRy, kRy2, kStrand };
-
 // A control stress at or below this (kN/m2) means the tendon is not jacked.
 constexpr double kNotJacked = 1.0e-6;
 
@@ -86,18 +83,18 @@ std::vector<mechanics::TendonPathPoint> loss_path(const TendonPath& path) {
 // The stress of a jacked tendon at girder abscissa x (ordinate y) after friction and, with
 // `draw_in`, anchorage deformation, with the two losses (kN/m2).
 mechanics::TendonStress stress_at_tensioning(std::span<const mechanics::TendonPathPoint> pts, int direction, double x, double y,
-                            const std::array<float, 12>& mat, double lateral_offset, double plan_radius,
+                            const files::ModelTendonMaterial& mat, double lateral_offset, double plan_radius,
                             bool draw_in) {
-    const mechanics::TendonFriction f{mat[kSigmaK], mat[kMu], mat[kWobble], mat[kDrawIn], mat[kEy]};
+    const mechanics::TendonFriction f{mat.control_stress, mat.friction, mat.wobble, mat.draw_in, mat.modulus};
     const mechanics::TendonPlanPosition pos{lateral_offset, plan_radius};
     return mechanics::tendon_stress_after_friction_and_anchorage(x, y, pts, f, direction, pos, draw_in);
 }
 
-// The stage section of member e's end d (end_table): I, A and the centroid of `sec`, the
+// The stage section of member e's end d (sections.table): I, A and the centroid of `sec`, the
 // eccentricity reference dY moved with the centroid.
-void set_stage_section(StaticModel& m, int e, int d, const SectionAtEnd& sec) {
-    if (static_cast<std::size_t>(e) > m.end_table.size()) return;
-    EndSection& t = m.end_table[static_cast<std::size_t>(e - 1)][static_cast<std::size_t>(d)];
+void set_stage_section(EndSectionTables& sections, int e, int d, const SectionAtEnd& sec) {
+    if (static_cast<std::size_t>(e) > sections.table.size()) return;
+    EndSection& t = sections.table[static_cast<std::size_t>(e - 1)][static_cast<std::size_t>(d)];
     t.dy += static_cast<float>(sec.yc) - t.y0;
     t.ix = static_cast<float>(sec.i);
     t.a = static_cast<float>(sec.a);
@@ -112,9 +109,9 @@ double stage_time(std::span<const float> times, int s) {
 // The final relaxation loss of a tendon at stress sigma (kN/m2): |RLEX| sigma_k for a steel kind
 // above 1, else RLEX (0.52 sigma / Ryj - 0.26) sigma (with sigma_k for sigma when RLEX < 0). A
 // tendon stressed to half its strength or less does not relax: never below 0.
-double final_relaxation(const std::array<float, 12>& mat, double sigma) {
-    const double rlex = mat[kRlex], sk = mat[kSigmaK], ryj = mat[kRyj];
-    if (mat[kStrand] > 1.0f) return std::fabs(rlex) * sk;
+double final_relaxation(const files::ModelTendonMaterial& mat, double sigma) {
+    const double rlex = mat.relaxation, sk = mat.control_stress, ryj = mat.strength;
+    if (mat.steel_kind > 1.0f) return std::fabs(rlex) * sk;
     if (ryj <= 0) return 0.0;
     const double s = rlex >= 0 ? sigma : sk;
     return std::max(0.0, std::fabs(rlex) * (0.52 * s / ryj - 0.26) * s);
@@ -216,11 +213,11 @@ const std::vector<int>& PrestressState::tendons_near(int e, const PointValues& s
     return n.tendons;
 }
 
-TendonElongation tendon_elongation(const TendonPath& path, const std::array<float, 12>& mat, double lateral_offset,
+TendonElongation tendon_elongation(const TendonPath& path, const files::ModelTendonMaterial& mat, double lateral_offset,
                                    double plan_radius, int tendon) {
     TendonElongation out;
     out.done = true;
-    if (path.points.size() < 2 || mat[kEy] <= 0.0f) return out;
+    if (path.points.size() < 2 || mat.modulus <= 0.0f) return out;
     const std::vector<mechanics::TendonPathPoint> pts = loss_path(path);
     const double x0 = path.points.front().z, lp = path.points.back().z - x0;
     int ns = 50;
@@ -237,7 +234,7 @@ TendonElongation tendon_elongation(const TendonPath& path, const std::array<floa
             stress_at_tensioning(pts, path.direction, x, y, mat, lateral_offset, plan_radius, false).stress;
         const double l = mechanics::tendon_path_length(pts, 0, x, y);
         if (k > 0) {
-            const double d = 0.5 * (s_prev + sigma) / mat[kEy] * (l - l_prev);
+            const double d = 0.5 * (s_prev + sigma) / mat.modulus * (l - l_prev);
             (s_prev <= sigma ? out.right : out.left) += d;
         }
         s_prev = sigma;
@@ -314,7 +311,7 @@ namespace {
 struct ActiveTendon {
     int t = 0;
     const files::ModelTendonGroup* g = nullptr;
-    const std::array<float, 12>* mat = nullptr;
+    const files::ModelTendonMaterial* mat = nullptr;
     double ap = 0;  // steel area (m2)
     const TendonCrossing* c = nullptr;  // where the tendon meets the member (PrestressState keeps it)
     std::array<double, 2> e_t{};   // end ordinates from the ends' reference ordinates (m)
@@ -376,9 +373,9 @@ int count_batches(const std::vector<int>& autos) {
 
 }  // namespace
 
-void compute_stage_prestress(const PrestressCall& call, StaticModel& m, PrestressState& state,
-                             ResultTables& results, fem::LoadTargets targets, const fem::Model& model,
-                             fem::ElementWork& w, fem::ElementFiles& files) {
+void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel& m, PrestressState& state,
+                             EndSectionTables& end_sections, ResultTables& results, fem::LoadTargets targets,
+                             const fem::Model& model, fem::ElementWork& w, fem::ElementFiles& files) {
     if (!m.tendons.has_tendons()) return;
     const bool case1 = call.load_case == 1;
     const int s = call.stage;
@@ -392,7 +389,7 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
     auto in_stage = [&](int node) {
         return node >= 1 && static_cast<std::size_t>(node) < stage_node.size() && stage_node[static_cast<std::size_t>(node)];
     };
-    const double ep1 = m.tendons.materials.empty() ? 0.0 : m.tendons.materials[0][kEy];
+    const double ep1 = m.tendons.materials.empty() ? 0.0 : m.tendons.materials[0].modulus;
 
     std::vector<ActiveTendon> active;
     std::vector<EndTendon> end_tendons;  // per end for the outputs
@@ -435,7 +432,7 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             if (g.istlm < 1 || static_cast<std::size_t>(g.istlm) > m.tendons.materials.size())
                 throw RunStop{1, false, " tendon " + std::to_string(t) + ": material " + std::to_string(g.istlm) +
                                             " outside 1.." + std::to_string(m.tendons.materials.size())};
-            const std::array<float, 12>& mat = m.tendons.materials[static_cast<std::size_t>(g.istlm - 1)];
+            const files::ModelTendonMaterial& mat = m.tendons.materials[static_cast<std::size_t>(g.istlm - 1)];
             // A tendon whose placed path is known and lies clear of the member: nothing to evaluate.
             const TendonPath* known = state.known_path(t, call.mapping_flag, call.line);
             if (known != nullptr && misses_stations(*known, stations)) continue;
@@ -444,16 +441,16 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             rq.line = call.line;
             const TendonCrossing* c = state.crossing(e, rq, stations);
             if (c == nullptr) continue;
-            ActiveTendon a{t, &g, &mat, static_cast<double>(g.ins) * mat[kAstel], c, {}, {}};
+            ActiveTendon a{t, &g, &mat, static_cast<double>(g.ins) * mat.strand_area, c, {}, {}};
             for (int d = 0; d < 2; ++d) {
                 a.e_t[d] = a.c->y[d] - reference[d];
                 if (state.net_made(e, d) || a.e_t[d] >= mechanics::kNotReachedLimit) continue;
-                const double ad = g.irmv == s ? 1.0e-5 : static_cast<double>(g.ins) * mat[kAtube];
+                const double ad = g.irmv == s ? 1.0e-5 : static_cast<double>(g.ins) * mat.duct_area;
                 ducts[d] += ad;
                 ducts_e[d] += ad * a.e_t[d];
             }
             if (future) continue;
-            if (case1 && g.iasm == s && mat[kSigmaK] > kNotJacked) {
+            if (case1 && g.iasm == s && mat.control_stress > kNotJacked) {
                 const std::vector<mechanics::TendonPathPoint> pts = loss_path(a.c->path);
                 for (int d = 0; d < 2; ++d) {
                     const mechanics::TendonStress jacked = stress_at_tensioning(
@@ -469,12 +466,12 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
         }
         // The net sections, once per member end: the ducts deducted from the base section.
         for (int d = 0; d < 2; ++d) {
-            if (state.net_made(e, d) || ducts[d] <= 1.0e-6 || static_cast<std::size_t>(e) > m.end_base.size()) continue;
+            if (state.net_made(e, d) || ducts[d] <= 1.0e-6 || static_cast<std::size_t>(e) > end_sections.base.size()) continue;
             state.net_made(e, d) = true;
-            EndSectionBase& base = m.end_base[static_cast<std::size_t>(e - 1)][static_cast<std::size_t>(d)];
+            EndSectionBase& base = end_sections.base[static_cast<std::size_t>(e - 1)][static_cast<std::size_t>(d)];
             const SectionAtEnd net = net_section({base.a, base.ix, 0.0, base.y0}, ducts[d], ducts_e[d]);
             base = {static_cast<float>(net.i), static_cast<float>(net.a), static_cast<float>(net.yc)};
-            set_stage_section(m, e, d, net);
+            set_stage_section(end_sections, e, d, net);
         }
         if (!case1 || active.empty()) continue;
 
@@ -499,12 +496,12 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
         // put_on: the tendon forces the stage's jacking and removal put on the concrete.
         auto time_losses = [&](const ActiveTendon& a, int d, int element, const std::array<double, 2>& st,
                                std::span<const StageForce> put_on) {
-            const std::array<float, 12>& mat = *a.mat;
+            const files::ModelTendonMaterial& mat = *a.mat;
             const files::ModelTendonGroup& g = *a.g;
             const double t_jack = stage_time(call.times, g.iasm);
             const double t0 = stage_time(call.times, s - 1) - t_jack, t = stage_time(call.times, s) - t_jack;
             TimeLosses loss;
-            if (mat[kSigmaK] > 0.001f) {
+            if (mat.control_stress > 0.001f) {
                 const float sigma = state.stress(a.t, d);
                 float& r_inf = state.relaxation(element, a.t, d);
                 if (std::fabs(r_inf) < 0.001f) {
@@ -559,7 +556,7 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
                                                                        static_cast<float>(fcm), code)
                                               : 0.0;
             const double rho = st[0] / a_g, rho_e = (st[0] * yc - st[1]) / i_g;
-            loss.creep_shrinkage = kc * (db2 * eps * mat[kEy] + 0.8 * db1 * phi * ratio * sigma_c) /
+            loss.creep_shrinkage = kc * (db2 * eps * mat.modulus + 0.8 * db1 * phi * ratio * sigma_c) /
                     (1 + ratio * (rho + rho_e * (yc - a.e_t[d])) * (1 + 0.5 * phi));
             return loss;
         };
@@ -573,15 +570,15 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             // The end's base section (the gross one until the ducts are deducted), its centroid
             // above the reference ordinate Y_node - Y0.
             const EndSectionBase base =
-                static_cast<std::size_t>(e) <= m.end_base.size()
-                    ? m.end_base[static_cast<std::size_t>(e - 1)][static_cast<std::size_t>(d)]
+                static_cast<std::size_t>(e) <= end_sections.base.size()
+                    ? end_sections.base[static_cast<std::size_t>(e - 1)][static_cast<std::size_t>(d)]
                     : EndSectionBase{st.p[1], st.p[0], st.g[2]};
             const SectionAtEnd sec{base.a, base.ix, st.p[2], base.y0};
             centroid[static_cast<std::size_t>(d)] = sec.yc;
             NewTendonSums sums;
             std::vector<int> autos;
             for (const ActiveTendon& a : active) {
-                if (a.g->iasm != s || (*a.mat)[kSigmaK] <= kNotJacked || !a.c->reaches[d]) continue;
+                if (a.g->iasm != s || a.mat->control_stress <= kNotJacked || !a.c->reaches[d]) continue;
                 autos.push_back(a.g->stage);
                 const double sign = a.g->irmv == s ? -1.0 : 1.0;
                 const double p = sign * a.ap * state.stress(a.t, d) * std::cos(a.c->angle[d]);
@@ -595,20 +592,20 @@ void compute_stage_prestress(const PrestressCall& call, StaticModel& m, Prestres
             sums.batches = count_batches(autos);
             double ag = 0, ag_e = 0;  // grout of the new tendons' ducts
             for (const ActiveTendon& a : active) {
-                if (a.g->iasm != s || (*a.mat)[kSigmaK] <= kNotJacked ||
+                if (a.g->iasm != s || a.mat->control_stress <= kNotJacked ||
                     a.e_t[d] >= mechanics::kNotReachedLimit)
                     continue;
-                const double ad = static_cast<double>(a.g->ins) * (*a.mat)[kAtube];
+                const double ad = static_cast<double>(a.g->ins) * a.mat->duct_area;
                 ag += ad;
                 ag_e += ad * a.e_t[d];
             }
-            if (sums.ap > 1.0e-6) set_stage_section(m, e, d, transformed_section(sec, ratio, sums.ap, sums.ap_e, ag, ag_e));
+            if (sums.ap > 1.0e-6) set_stage_section(end_sections, e, d, transformed_section(sec, ratio, sums.ap, sums.ap_e, ag, ag_e));
             const BatchShortening batch = batch_shortening(sums, sec, ratio);
             const double n_force = ratio * batch.force;  // n P'
             const std::vector<StageForce> put_on = stage_forces(active, batch, sec.yc, s, d, state);
             for (ActiveTendon& a : active) {
                 const files::ModelTendonGroup& g = *a.g;
-                if ((*a.mat)[kStrand] == 4.0f && (*a.mat)[kSigmaK] < kNotJacked) continue;
+                if (a.mat->steel_kind == 4.0f && a.mat->control_stress < kNotJacked) continue;
                 if (std::fabs(a.e_t[d]) > mechanics::kNotReachedLimit) continue;
                 if (g.iasm < s && s < g.irmv) {
                     const double des = n_force * ((sec.yc - a.e_t[d]) * batch.e_p / sec.i -

@@ -55,9 +55,10 @@
 #include "analysis/fem/element_files.h"
 #include "analysis/fem/element_loads.h"
 #include "analysis/fem/model.h"
+#include "analysis/model/bridge_model.h"
 #include "analysis/runtime/files.h"
+#include "analysis/static/end_sections.h"
 #include "analysis/static/stage_tables.h"
-#include "analysis/static/static_model.h"
 #include "analysis/static/tendon_loads.h"
 
 namespace varl::staged {
@@ -175,7 +176,7 @@ class PrestressState {
 // ns = 50 when Lp <= 50 m, else Lp rounded to the nearest integer (halves to even) and made even.
 // Between two points of stresses s0, s1 and path lengths l0, l1 the tendon stretches
 // (s0 + s1)/2 (l1 - l0) / Ep, counted to the left end when s0 > s1, else to the right end.
-TendonElongation tendon_elongation(const TendonPath& path, const std::array<float, 12>& material,
+TendonElongation tendon_elongation(const TendonPath& path, const files::ModelTendonMaterial& material,
                                    double lateral_offset, double plan_radius, int tendon);
 
 // TendonElongationReport: " 该结果对应的" and the report source line (GBK, 256 characters), an
@@ -248,14 +249,14 @@ struct PrestressCall {
 // of the stage's change (full forces of the tendons tensioned or removed in the stage, the losses
 // of the others) assembled into targets.load, the members' fixed-end records (targets.forces) and
 // the prestress table C of `results`; the end resultants; the stage sections of the member ends
-// (StaticModel::end_table) with the new tendons transformed. In either case, once per member end,
-// the net section with the ducts of the tendons that pass it deducted (StaticModel::end_base and
-// end_table). In case 1 with `call.outputs`, per member end that a tendon acts at, the report
-// rows, the accumulated losses and the check-section records (prestress_tables.h). Throws RunStop
-// on a fault of the tendon data or too many tendons at a check section, and fem::FemError on a
-// load that is not finite.
-void compute_stage_prestress(const PrestressCall& call, StaticModel& m, PrestressState& state,
-                             ResultTables& results, fem::LoadTargets targets, const fem::Model& model,
-                             fem::ElementWork& w, fem::ElementFiles& files);
+// (end_sections.table) with the new tendons transformed. In either case, once per member end, the
+// net section with the ducts of the tendons that pass it deducted (end_sections.base and .table).
+// In case 1 with `call.outputs`, per member end that a tendon acts at, the report rows, the
+// accumulated losses and the check-section records (prestress_tables.h). Throws RunStop on a fault
+// of the tendon data or too many tendons at a check section, and fem::FemError on a load that is
+// not finite.
+void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel& m, PrestressState& state,
+                             EndSectionTables& end_sections, ResultTables& results, fem::LoadTargets targets,
+                             const fem::Model& model, fem::ElementWork& w, fem::ElementFiles& files);
 
 }  // namespace varl::staged

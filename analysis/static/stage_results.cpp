@@ -48,7 +48,7 @@ float end_force(const ResultTables& t, int e, int end, int c, Sum sum) {
 }
 
 // The model's check points, each checked against the element table; their end nodes.
-std::vector<int> check_point_nodes(const StaticModel& m, const std::vector<CheckPoint>& points) {
+std::vector<int> check_point_nodes(const model::BridgeModel& m, const std::vector<CheckPoint>& points) {
     std::vector<int> nodes;
     for (std::size_t g = 0; g < points.size(); ++g) {
         const std::string where = "ModelFile check section " + std::to_string(g + 1);
@@ -62,7 +62,7 @@ std::vector<int> check_point_nodes(const StaticModel& m, const std::vector<Check
 }
 
 // Section type of an end, checked.
-const SectionData& end_section(const StaticModel& m, int e, int end) {
+const model::SectionData& end_section(const model::BridgeModel& m, int e, int end) {
     const int s = m.sections.end_sections[ix(e)][static_cast<std::size_t>(end)];
     files::check_range("ModelFile element " + std::to_string(e), end == 0 ? "ISECT" : "JSECT", s, 1,
                        static_cast<long long>(m.section_data.size()));
@@ -72,7 +72,8 @@ const SectionData& end_section(const StaticModel& m, int e, int end) {
 // Heading lines of a table of case k: an empty line, 79 '_', an empty line, the caption (indent
 // blanks, the table's name, the case title, and dt for the temperature cases), an empty line, the
 // stage line (with the settlement for a settlement case).
-void write_case_heading(TextFile& f, const StageCase& c, const StaticModel& m, int indent, std::string_view name) {
+void write_case_heading(TextFile& f, const StageCase& c, const model::BridgeModel& m, int indent,
+                        std::string_view name) {
     f.write_line("");
     f.write_line(std::string(79, '_'));
     f.write_line("");
@@ -97,14 +98,14 @@ void write_case_heading(TextFile& f, const StageCase& c, const StaticModel& m, i
     f.write_line(stage);
 }
 
-bool quiet_case(const StageCase& c, const StaticModel& m) {
+bool quiet_case(const StageCase& c, const model::BridgeModel& m) {
     if (c.k < 2 || c.k > 4) return false;
     const float t = c.k == 2 ? m.service.dt1 : c.k == 3 ? m.service.dt2 : m.service.dt;
     return std::fabs(t) <= 1.0e-5f;
 }
 
 // The first element end (element 1-based, end 0/1) of the whole model at each node; {0, 0} none.
-std::vector<std::array<int, 2>> first_element_ends(const StaticModel& m) {
+std::vector<std::array<int, 2>> first_element_ends(const model::BridgeModel& m) {
     std::vector<std::array<int, 2>> first(static_cast<std::size_t>(std::max(m.npoin(), 0)), {0, 0});
     for (int e = m.nelem(); e >= 1; --e) {
         for (int end = 1; end >= 0; --end) {
@@ -117,8 +118,8 @@ std::vector<std::array<int, 2>> first_element_ends(const StaticModel& m) {
 
 // Node section: the displacements added to D, and the node lines in the frame of the first
 // element at each node.
-void node_section(const StageCase& c, const StaticModel& m, const fem::Model& fm, ResultTables& t, TextFile* report,
-                  bool lines) {
+void node_section(const StageCase& c, const model::BridgeModel& m, const fem::Model& fm, ResultTables& t,
+                  TextFile* report, bool lines) {
     const std::vector<std::array<int, 2>> first = first_element_ends(m);
     for (const std::int32_t n : c.nodes) {
         files::check_range("the stage's node list", "node", n, 1, m.npoin());
@@ -161,7 +162,8 @@ void node_section(const StageCase& c, const StaticModel& m, const fem::Model& fm
     }
 }
 
-void element_section(const StageCase& c, const StaticModel& m, const ResultTables& t, TextFile& report) {
+void element_section(const StageCase& c, const model::BridgeModel& m, const ResultTables& t,
+                     TextFile& report) {
     write_case_heading(report, c, m, 5, "单元内力---");
     report.write_line("  " + gbk("单元 端点") + std::string(8, ' ') + "N" + std::string(12, ' ') + "Qx" +
                       std::string(12, ' ') + "My" + std::string(12, ' ') + "Qy" + std::string(12, ' ') + "Mx");
@@ -180,8 +182,8 @@ void element_section(const StageCase& c, const StaticModel& m, const ResultTable
     }
 }
 
-void reaction_section(const StageCase& c, const StaticModel& m, const fem::Model& fm, const ResultTables& t,
-                      TextFile& report) {
+void reaction_section(const StageCase& c, const model::BridgeModel& m, const fem::Model& fm,
+                      const ResultTables& t, TextFile& report) {
     write_case_heading(report, c, m, 10, "支座反力---");
     report.write_line(" " + gbk("支座") + " " + gbk("节点") + std::string(5, ' ') + "Rx" + std::string(10, ' ') + "Ry" +
                       std::string(10, ' ') + "Rz" + std::string(9, ' ') + "Rmx" + std::string(9, ' ') + "Rmy" +
@@ -202,8 +204,8 @@ void reaction_section(const StageCase& c, const StaticModel& m, const fem::Model
             if (end < 0) continue;
             theta = end == 0 ? el.alpha_i : el.alpha_j;
             rho = el.radius;
-            const SectionData& s = end_section(m, e, end);
-            dy = static_cast<double>(s.ten[3]) - s.ten[2];
+            const model::SectionData& s = end_section(m, e, end);
+            dy = static_cast<double>(s.property.y10) - s.property.y0;
             break;
         }
         std::array<float, 9> r = t.reactions[k];
@@ -223,7 +225,7 @@ files::SectionForces section_forces(const ResultTables& t, const CheckPoint& p, 
 }
 
 // StageFigureFile records 2 and 3 of the stage.
-void write_figure_forces(RecordFile& f, const StaticModel& m, const ResultTables& t) {
+void write_figure_forces(RecordFile& f, const model::BridgeModel& m, const ResultTables& t) {
     for (int e = 1; e <= m.nelem(); ++e) {
         for (const Sum sum : {Sum::All, Sum::WithoutPrestress}) {
             std::array<float, 14> v{};
@@ -237,8 +239,9 @@ void write_figure_forces(RecordFile& f, const StaticModel& m, const ResultTables
 }
 
 // The operation stage's StageForceFile records of case k (and StageForceAuxFile in case 1).
-void write_operation_stage_forces(const StageCase& c, const StaticModel& m, const std::vector<CheckPoint>& points,
-                                  const std::vector<int>& nodes, const ResultTables& t, StageOutputs& out) {
+void write_operation_stage_forces(const StageCase& c, const model::BridgeModel& m,
+                                  const std::vector<CheckPoint>& points, const std::vector<int>& nodes,
+                                  const ResultTables& t, StageOutputs& out) {
     RecordFile& f = *out.stage_forces;
     if (c.k == 1) {
         write_section_forces(f, points, t, 1);
@@ -251,7 +254,8 @@ void write_operation_stage_forces(const StageCase& c, const StaticModel& m, cons
             files::check_range("ModelFile element " + std::to_string(e), "material", mat, 1,
                                static_cast<long long>(m.materials.size()));
             const float kz = t.displacements[ix(nodes[g])][6];
-            files::write_distortion_record(f, m.materials[ix(mat)].e * kz * end_section(m, e, points[g].end).ten[7]);
+            files::write_distortion_record(
+                f, m.materials[ix(mat)].e * kz * end_section(m, e, points[g].end).property.ms);
         }
         if (m.tendons.nstlg >= 1) write_section_forces(f, points, t, 2);
     } else if (c.k == 2 || c.k == 4 || c.k >= 5) {
@@ -265,7 +269,7 @@ float total_end_force(const ResultTables& t, int e, int end, int c) {
     return end_force(t, e, end, c, Sum::All);
 }
 
-std::vector<std::int32_t> kept_supports(const StaticModel& m) {
+std::vector<std::int32_t> kept_supports(const model::BridgeModel& m) {
     std::vector<std::int32_t> out;
     const int nstage = m.counts().nstage;
     for (std::size_t k = 0; k < m.supports.supports.size(); ++k) {
@@ -275,7 +279,8 @@ std::vector<std::int32_t> kept_supports(const StaticModel& m) {
     return out;
 }
 
-void write_stage_force_header(RecordFile& f, const StaticModel& m, const std::vector<CheckPoint>& points) {
+void write_stage_force_header(RecordFile& f, const model::BridgeModel& m,
+                              const std::vector<CheckPoint>& points) {
     const std::vector<int> nodes = check_point_nodes(m, points);
     files::StageForceHeader h;
     h.ngroup = m.counts().ngroup;
@@ -313,7 +318,7 @@ std::string reaction_line(int support, int node, const std::array<float, 9>& r, 
     return fformat("(I3,I4,7F12.2)", {support, node, rx, ry, rz, rmx, rmy, rmz, exo});
 }
 
-void write_stage_results(const StageCase& c, const StaticModel& m, const fem::Model& fm,
+void write_stage_results(const StageCase& c, const model::BridgeModel& m, const fem::Model& fm,
                          const std::vector<CheckPoint>& points, ResultTables& t, StageOutputs& out) {
     const bool writes_sections = c.check_stage && c.k == 1 && c.stage != m.counts().nstage;
     if (out.stage_figures == nullptr || out.stage_forces == nullptr || (writes_sections && out.check_sections == nullptr)) {

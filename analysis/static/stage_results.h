@@ -21,10 +21,10 @@
 
 #include "analysis/fem/model.h"
 #include "analysis/files/stage_files.h"
+#include "analysis/model/bridge_model.h"
 #include "analysis/runtime/files.h"
 #include "analysis/static/check_section_files.h"
 #include "analysis/static/stage_tables.h"
-#include "analysis/static/static_model.h"
 
 namespace varl::staged {
 
@@ -55,10 +55,11 @@ struct StageOutputs {
 
 // The model records of StageForceFile (R1..R8), written once before the first stage. The supports
 // listed (NKEEP, R5) are those present in the operation stage: IASM <= NSTAGE < IRMV.
-void write_stage_force_header(RecordFile& f, const StaticModel& m, const std::vector<CheckPoint>& points);
+void write_stage_force_header(RecordFile& f, const model::BridgeModel& m,
+                              const std::vector<CheckPoint>& points);
 
 // The supports present in the operation stage (1-based, increasing).
-std::vector<std::int32_t> kept_supports(const StaticModel& m);
+std::vector<std::int32_t> kept_supports(const model::BridgeModel& m);
 
 // Component c (0-based: N, Qx, My, Qy, Mx, B1, Md, B2, Mz) of the reported force A + B + C at end
 // `end` (0 I, 1 J) of element e (1-based), summed in that order in 4-byte reals.
@@ -75,7 +76,7 @@ void write_section_forces(RecordFile& f, const std::vector<CheckPoint>& points, 
 // D(n, 1..9) in the global directions and its saved displacement is D(n, 1). A support of the stage
 // whose node is an end of no element of the stage's list is reported with cos = 1, sin = 0, no
 // curvature terms: Rx..Rmz = r1..r6 (and EXo from them).
-void write_stage_results(const StageCase& c, const StaticModel& m, const fem::Model& fm,
+void write_stage_results(const StageCase& c, const model::BridgeModel& m, const fem::Model& fm,
                          const std::vector<CheckPoint>& points, ResultTables& t, StageOutputs& out);
 
 // The report line of support m (1-based) from its nine reaction values r (support component order

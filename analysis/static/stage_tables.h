@@ -1,5 +1,5 @@
-// The tables the stage analysis of varl-dd shares between its routines: the finite-element view of
-// the model, and the result tables that the solution of each load case fills and the outputs read.
+// The tables the stage analysis of varl-dd shares between its routines: the result tables that
+// the solution of each load case fills and the outputs read.
 //
 // Result tables, 4-byte reals, indexed 0-based by element, node, support record or master-slave
 // pair (entry k - 1 belongs to number k). Force components per element end, in this order:
@@ -12,36 +12,9 @@
 #include <span>
 #include <vector>
 
-#include "analysis/fem/model.h"
-#include "analysis/static/plan_geometry.h"
-#include "analysis/static/static_model.h"
+#include "analysis/model/bridge_model.h"
 
 namespace varl::staged {
-
-// The model as the finite-element library sees it: tables built from StaticModel and the plan
-// angles, and a fem::Model of spans over them (valid while this object lives and is not moved).
-class FemTables {
-  public:
-    FemTables(const StaticModel& m, const PlanGeometry& plan);
-    FemTables(const FemTables&) = delete;
-    FemTables& operator=(const FemTables&) = delete;
-    const fem::Model& model() const { return model_; }
-
-    std::vector<fem::Node> nodes;
-    std::vector<fem::Element> elements;
-    std::vector<fem::Material> materials;
-    std::vector<fem::SectionType> sections;
-    std::vector<fem::Support> supports;
-    std::vector<fem::SupportType> support_types;
-    std::vector<fem::NodePair> pairs;
-    std::vector<fem::RigidJoint> joints;
-    std::vector<int> deck_nodes;
-    std::vector<fem::Diaphragm> diaphragms;
-
-  private:
-    fem::SupportIndex support_index_;
-    fem::Model model_;
-};
 
 struct ResultTables {
     std::vector<std::array<float, 9>> displacements;     // D, per node: totals of cases 0 and 1
@@ -75,6 +48,6 @@ struct CheckPoint {
     int element = 0;  // 1-based
     int end = 0;      // 0 end I, 1 end J
 };
-std::vector<CheckPoint> check_points(const StaticModel& m);
+std::vector<CheckPoint> check_points(const model::BridgeModel& m);
 
 }  // namespace varl::staged

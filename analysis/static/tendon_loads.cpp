@@ -64,7 +64,7 @@ PointValues element_twelfths(double start, double length) {
     return x;
 }
 
-TendonDeckLine::TendonDeckLine(const StaticModel& m, const PlanGeometry& plan) {
+TendonDeckLine::TendonDeckLine(const model::BridgeModel& m, const model::PlanGeometry& plan) {
     for (const auto& zy : m.sections.node_zy) node_z_.push_back(zy[0]);
     for (const auto& ij : m.elements.end_nodes) {
         end_nodes_.push_back(ij[0]);

@@ -4,7 +4,7 @@
 // by its placement record (ZT0, YT0, ZT1, YT1, X) and, with the mapping flag 0, moved onto the
 // curved girder line at its lateral offset X. The varl-in tendon geometry library does the
 // placement, the mapping and the evaluation; here the deck line is the one of varl-dd's own plan
-// angles (PlanGeometry: its origin element and the axis angle theta0 there).
+// angles (model::PlanGeometry: its origin element and the axis angle theta0 there).
 //
 // Path coordinates: x along the girder (m, the developed axis length of the nodes' Z), y vertical
 // upward (m). R > 0 is an arc bulging upward, R < 0 one bulging downward, |R| >= 1.0E10 straight.
@@ -38,8 +38,8 @@
 #include "analysis/fem/element_loads.h"
 #include "analysis/files/model_file.h"
 #include "analysis/mechanics/tendon_geometry.h"
-#include "analysis/static/plan_geometry.h"
-#include "analysis/static/static_model.h"
+#include "analysis/model/bridge_model.h"
+#include "analysis/model/plan_geometry.h"
 
 namespace varl::staged {
 
@@ -58,7 +58,7 @@ PointValues element_twelfths(double start, double length);
 // so it is neither copied nor moved.
 class TendonDeckLine {
   public:
-    TendonDeckLine(const StaticModel& m, const PlanGeometry& plan);
+    TendonDeckLine(const model::BridgeModel& m, const model::PlanGeometry& plan);
     TendonDeckLine(const TendonDeckLine&) = delete;
     TendonDeckLine& operator=(const TendonDeckLine&) = delete;
     const mechanics::CurvedLine& line() const { return line_; }

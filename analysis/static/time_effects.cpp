@@ -92,7 +92,7 @@ void creep_size_factor(files::ModelCreep& creep, int selector) {
     creep.k1 = static_cast<float>(creep.k1 * creep_size_factor(b));
 }
 
-std::vector<std::string> time_effect_data_problems(const StaticModel& m) {
+std::vector<std::string> time_effect_data_problems(const model::BridgeModel& m) {
     std::vector<std::string> lines;
     const files::ModelCreep& c = m.creep;
     if (c.ifcreep <= 0 && c.ifshrink <= 0) return lines;
@@ -160,7 +160,7 @@ CreepShrinkageStep creep_shrinkage_step(const ConcreteAges& ages, double grade, 
 }
 
 void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k,
-                                 std::span<const float> stage_times, const StaticModel& m,
+                                 std::span<const float> stage_times, const model::BridgeModel& m,
                                  files::ModelCreep& creep, const ResultTables& results, fem::LoadTargets t,
                                  const fem::Model& model, fem::ElementWork& w, fem::ElementFiles& files) {
     fem::check_targets(t, model);
@@ -234,8 +234,8 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
     }
 }
 
-void temperature_loads(std::span<const int> elements, int stage, int k, const ServiceLoads& service,
-                       std::span<const std::array<float, 2>> gradient, std::span<const Material> materials,
+void temperature_loads(std::span<const int> elements, int stage, int k, const model::ServiceLoads& service,
+                       std::span<const std::array<float, 2>> gradient, std::span<const model::Material> materials,
                        fem::LoadTargets t, const fem::Model& model, fem::ElementWork& w,
                        fem::ElementFiles& files) {
     if (k < 2 || k > 4) return;

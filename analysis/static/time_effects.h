@@ -45,8 +45,8 @@
 
 #include "analysis/fem/element_files.h"
 #include "analysis/fem/element_loads.h"
+#include "analysis/model/bridge_model.h"
 #include "analysis/static/stage_tables.h"
-#include "analysis/static/static_model.h"
 
 namespace varl::staged {
 
@@ -76,7 +76,7 @@ void creep_size_factor(files::ModelCreep& creep, int selector);
 // look its strength up); with creep on under the older rule (selector 1 or -1), an effective size
 // h K2 that is not above 0 (ln(h / 0.05) has no value). Returns the GBK lines to show and write;
 // empty when the data can be analysed.
-std::vector<std::string> time_effect_data_problems(const StaticModel& m);
+std::vector<std::string> time_effect_data_problems(const model::BridgeModel& m);
 
 // Ages of a member's concrete over a stage (days), by the rule at the top; new_in_stage when the
 // member was installed in the stage (T(s-1) <= Tinst < T(s)). Ages from stage times that run
@@ -106,7 +106,7 @@ CreepShrinkageStep creep_shrinkage_step(const ConcreteAges& ages, double grade, 
 // Shrinkage is formed in case 0 only, creep in every case. Writes the load vector, the members'
 // fixed-end force records (t.forces) and, under CEB-FIP, creep.k1 = 1.
 void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k,
-                                 std::span<const float> stage_times, const StaticModel& m,
+                                 std::span<const float> stage_times, const model::BridgeModel& m,
                                  files::ModelCreep& creep, const ResultTables& results, fem::LoadTargets t,
                                  const fem::Model& model, fem::ElementWork& w, fem::ElementFiles& files);
 
@@ -116,8 +116,8 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
 // load in case 4; fewer resultants than girder section types throw fem::FemError). materials gives
 // alpha (indexed by material number - 1, as the model's). Writes the load vector and the fixed-end
 // force records. Other k: nothing.
-void temperature_loads(std::span<const int> elements, int stage, int k, const ServiceLoads& service,
-                       std::span<const std::array<float, 2>> gradient, std::span<const Material> materials,
+void temperature_loads(std::span<const int> elements, int stage, int k, const model::ServiceLoads& service,
+                       std::span<const std::array<float, 2>> gradient, std::span<const model::Material> materials,
                        fem::LoadTargets t, const fem::Model& model, fem::ElementWork& w,
                        fem::ElementFiles& files);
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "analysis/model/bridge_model.h"
 #include "analysis/runtime/format.h"
-#include "analysis/static/static_model.h"
 
 namespace varl::staged {
 
@@ -15,7 +15,7 @@ long WorkArea::place(std::string name, long length) {
     return start;
 }
 
-WorkAreas place_work_areas(const StaticModel& m, long real_capacity, long integer_capacity) {
+WorkAreas place_work_areas(const model::BridgeModel& m, long real_capacity, long integer_capacity) {
     WorkAreas a{WorkArea(real_capacity), WorkArea(integer_capacity)};
     const files::ModelCounts& c = m.counts();
     const long nelem = c.nelem, npoin = c.npoin;

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
-namespace varl::staged {
+namespace varl::model {
+struct BridgeModel;
+}
 
-struct StaticModel;
+namespace varl::staged {
 
 inline constexpr long kRealWorkWords = 500000;    // NRCOM
 inline constexpr long kIntegerWorkWords = 100000;  // NICOM
@@ -56,7 +58,7 @@ struct WorkAreas {
 //             points 3 NTURNMAX NSTLG; group coordinates 5 NSTEL; tendon materials 12 NSTLM; the
 //             remaining geometry values 13 NSGEO.
 // The tendon slices are empty when NSTLG is 0.
-WorkAreas place_work_areas(const StaticModel& m, long real_capacity = kRealWorkWords,
+WorkAreas place_work_areas(const model::BridgeModel& m, long real_capacity = kRealWorkWords,
                            long integer_capacity = kIntegerWorkWords);
 
 // The window lines of a model that does not fit: " Error! Too many elements!", " NRCOM, NICOM"

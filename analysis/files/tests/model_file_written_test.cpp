@@ -196,7 +196,11 @@ std::string segment_8(const ModelTendons& t, long words) {
             for (const auto& [name, x] : v) real(format("%s(%zu)", name, k + 1), x);
         }
         for (std::size_t k = 0; k < t.materials.size(); ++k) {
-            for (std::size_t j = 0; j < 12; ++j) real(format("material(%zu,%zu)", k + 1, j + 1), t.materials[k][j]);
+            const ModelTendonMaterial& m = t.materials[k];
+            const float v[] = {m.duct_area,  m.strand_area,     m.modulus,         m.control_stress,
+                               m.relaxation, m.friction,        m.wobble,          m.draw_in,
+                               m.strength,   m.design_strength, m.second_strength, m.steel_kind};
+            for (std::size_t j = 0; j < 12; ++j) real(format("material(%zu,%zu)", k + 1, j + 1), v[j]);
         }
     }
     o += format("tendon words = %ld\n", words);

@@ -57,7 +57,7 @@ TEST(CheckSectionFiles, StressAndForceRecordsOfTheCheckStages) {
     EXPECT_TRUE(f.is_check_stage(3));
     EXPECT_FALSE(f.is_check_stage(2));
 
-    const StaticModel m = small_model();
+    const model::BridgeModel m = small_model();
     const std::vector<CheckPoint> points = check_points(m);
     ResultTables t;
     t.allocate(2, 4, 5, 0);

@@ -105,7 +105,8 @@ struct Solved {
     std::vector<int> id, elems;
     std::vector<double> d;
     std::vector<ForceRecord> records;
-    StaticModel m;
+    model::BridgeModel m;
+    EndSectionTables sections;
     ResultTables results;
 
     using Loads = std::function<void(Solved&, std::vector<double>& load)>;
@@ -116,7 +117,7 @@ struct Solved {
         elems.resize(ne);
         std::iota(elems.begin(), elems.end(), 1);
         records.assign(ne, {});
-        m.end_table.assign(ne, {end, end});
+        sections.table.assign(ne, {end, end});
         results.allocate(ne, static_cast<int>(md.nodes.size()), static_cast<int>(md.supports.size()),
                          static_cast<int>(md.pairs.size()));
     }
@@ -143,7 +144,7 @@ struct Solved {
         d = load;
     }
     void end_forces(int case_number) {
-        element_end_forces(d, id, elems, 1, case_number, records, results, m, model(), w, tf.files);
+        element_end_forces(d, id, elems, 1, case_number, records, results, m, sections, model(), w, tf.files);
     }
     void nodal(std::vector<double>& load, int node, int comp, double P) const {
         fem::test::nodal_load(load, id, node, comp, P);
@@ -261,7 +262,7 @@ TEST(EndForces, CheckSectionWithoutAreaOrInertiaStops) {
     fix_node_1(md);
     Solved s(md, box.end());
     s.solve([](Solved& x, std::vector<double>& load) { x.nodal(load, 3, V, -10.0); });
-    s.m.end_table[1][1].a = 0;
+    s.sections.table[1][1].a = 0;
     try {
         s.end_forces(0);
         ADD_FAILURE() << "no stop";
@@ -487,7 +488,7 @@ TEST(EndForces, RigidJointMembersSpreadTheirForcesOverTheJointElements) {
     std::vector<ForceRecord> records = loads_only;
     fem::Model model = s.model();
     model.joints = {};
-    element_end_forces(s.d, s.id, s.elems, 1, 0, records, bare, s.m, model, s.w, s.tf.files);
+    element_end_forces(s.d, s.id, s.elems, 1, 0, records, bare, s.m, s.sections, model, s.w, s.tf.files);
     EXPECT_GT(std::fabs(bare.forces[1][10 + cN] - bare.forces[2][cN]), 0.1 * Fw);
     EXPECT_GT(std::fabs(bare.forces[1][10 + cQx] - bare.forces[2][cQx]), 0.2 * pu * 20);
     EXPECT_GT(std::fabs(bare.forces[0][10 + cQy] - bare.forces[1][cQy]), 0.05 * q * 20);

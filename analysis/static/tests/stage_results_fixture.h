@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/model/fem_tables.h"
 #include "analysis/runtime/tests/files_test_util.h"
 #include "analysis/static/stage_results.h"
 
@@ -29,8 +30,8 @@ namespace varl::staged::test {
 
 namespace fs = std::filesystem;
 
-inline StaticModel small_model() {
-    StaticModel m;
+inline model::BridgeModel small_model() {
+    model::BridgeModel m;
     auto& c = m.header.counts;
     c.nelem = 2;
     c.npoin = 4;
@@ -42,7 +43,7 @@ inline StaticModel small_model() {
     c.ngroup = 1;
     c.npdis = 2;
     c.nstage = 2;
-    m.materials = {Material{3.45e7f, 0.2f, 1e-5f, 26.0f, 1.4375e7f, 50}};
+    m.materials = {model::Material{3.45e7f, 0.2f, 1e-5f, 26.0f, 1.4375e7f, 50}};
     m.elements.end_nodes = {{1, 2}, {2, 3}};
     m.elements.materials = {1, 1};
     m.elements.radii = {1.0e20f, 50.0f};
@@ -59,11 +60,11 @@ inline StaticModel small_model() {
     m.nsgeo = 1;
     m.nsect_data = 1;
     m.nsect = 1;
-    SectionData s;
+    model::SectionData s;
     s.has_geometry = true;
-    s.ten[2] = 1.2f;
-    s.ten[3] = 1.5f;
-    s.ten[7] = 0.25f;
+    s.property.y0 = 1.2f;
+    s.property.y10 = 1.5f;
+    s.property.ms = 0.25f;
     m.section_data = {s};
     files::ModelSupportType t1, t2;
     t1.ex = 0.5f;
@@ -82,8 +83,8 @@ inline StaticModel small_model() {
     return m;
 }
 
-inline PlanGeometry small_plan() {
-    PlanGeometry p;
+inline model::PlanGeometry small_plan() {
+    model::PlanGeometry p;
     p.theta = {{0.1f, 0.2f}, {0.3f, 0.7f}};
     return p;
 }

@@ -17,9 +17,9 @@ constexpr int kEquations = 36;  // nine per node, nodes 1..4
 // Everything one run of the stage outputs needs, with its files in a folder of its own.
 struct StageRun {
     TempDir dir;
-    StaticModel m = small_model();
-    PlanGeometry plan = small_plan();
-    std::unique_ptr<FemTables> fem;
+    model::BridgeModel m = small_model();
+    model::PlanGeometry plan = small_plan();
+    std::unique_ptr<model::FemTables> fem;
     ResultTables t;
     ResultTables dead_load;  // the tables after case 1 of the operation stage
     std::vector<CheckPoint> points;
@@ -37,7 +37,7 @@ struct StageRun {
         }
     }
     void start() {
-        fem = std::make_unique<FemTables>(m, plan);
+        fem = std::make_unique<model::FemTables>(m, plan);
         t.allocate(m.nelem(), m.npoin(), m.counts().nsupp, 0);
         forces.open(dir / ("sta-forc.012"), OpenMode::CreateNew);
         figures.open(dir / ("sta-figc.017"), OpenMode::CreateNew);
@@ -358,7 +358,7 @@ TEST(StageResults, CheckPointsOutsideTheModelAreRefused) {
     }};
     for (const auto& [point, message] : cases) {
         TempDir dir;
-        const StaticModel m = small_model();
+        const model::BridgeModel m = small_model();
         std::vector<CheckPoint> points = check_points(m);
         points[1] = point;
         RecordFile f(dir / ("sta-forc.012"), OpenMode::CreateNew);

@@ -8,8 +8,9 @@
 #include <numbers>
 
 #include "analysis/fem/node_numbering.h"
-#include "analysis/static/plan_geometry.h"
-#include "analysis/static/static_model.h"
+#include "analysis/model/bridge_model.h"
+#include "analysis/model/plan_geometry.h"
+#include "analysis/static/end_sections.h"
 #include "analysis/static/work_areas.h"
 #include "common/gbk.h"
 
@@ -24,8 +25,8 @@ struct Deck {
     std::vector<float> r;
     std::vector<std::int32_t> deck;
 
-    PlanGeometry angles(std::vector<PlanGeometryProblem>& problems) const {
-        return compute_plan_angles({zy, ends, r, deck}, problems);
+    model::PlanGeometry angles(std::vector<model::PlanGeometryProblem>& problems) const {
+        return model::compute_plan_angles({zy, ends, r, deck}, problems);
     }
 };
 
@@ -46,11 +47,11 @@ Deck chain(const std::vector<float>& z, const std::vector<float>& r) {
 TEST(PlanAngles, CircularArcsAndStraightDecks) {
     const float R = 80.0f;
     const float quarter = static_cast<float>(R * kPi / 2);
-    std::vector<PlanGeometryProblem> problems;
+    std::vector<model::PlanGeometryProblem> problems;
 
     // A quarter circle: the chord from (0, 0) to (R, R) points at 45 degrees, so the tangent turns
     // from -pi/4 to +pi/4 about it.
-    PlanGeometry q = chain({0.0f, quarter}, {R}).angles(problems);
+    model::PlanGeometry q = chain({0.0f, quarter}, {R}).angles(problems);
     ASSERT_TRUE(problems.empty());
     ASSERT_TRUE(q.origin_found());
     EXPECT_NEAR(q.theta[0][0], -kPi / 4, 1e-6);
@@ -62,7 +63,7 @@ TEST(PlanAngles, CircularArcsAndStraightDecks) {
 
     // The same quarter circle in three elements: the angle at each node is its arc length / R less
     // pi/4.
-    PlanGeometry q3 = chain({0.0f, quarter / 3, 2 * quarter / 3, quarter}, {R, R, R}).angles(problems);
+    model::PlanGeometry q3 = chain({0.0f, quarter / 3, 2 * quarter / 3, quarter}, {R, R, R}).angles(problems);
     for (int e = 0; e < 3; ++e) {
         EXPECT_NEAR(q3.theta[e][0], e * kPi / 6 - kPi / 4, 1e-6) << e;
         EXPECT_NEAR(q3.theta[e][1], (e + 1) * kPi / 6 - kPi / 4, 1e-6) << e;
@@ -76,7 +77,7 @@ TEST(PlanAngles, CircularArcsAndStraightDecks) {
     s.r.push_back(100.0f);
     // The slight turn of R = -20000 puts the chord a hair below the axis, where the direction
     // formula gives 2 pi less that hair: the angles are 0 up to a whole turn.
-    PlanGeometry st = s.angles(problems);
+    model::PlanGeometry st = s.angles(problems);
     ASSERT_TRUE(problems.empty());
     const double turn = 2 * kPi;
     for (const auto& t : st.theta) {
@@ -85,24 +86,24 @@ TEST(PlanAngles, CircularArcsAndStraightDecks) {
     }
     EXPECT_NEAR(std::remainder(st.chord_angle, turn), 0.0, 2e-3);
     // Straight along +Z without that turn: exactly 0.
-    PlanGeometry plain = chain({0.0f, 15.0f, 30.0f}, {1.0e20f, 1.0e20f}).angles(problems);
+    model::PlanGeometry plain = chain({0.0f, 15.0f, 30.0f}, {1.0e20f, 1.0e20f}).angles(problems);
     EXPECT_EQ(plain.chord_angle, 0.0);
     EXPECT_NEAR(plain.theta[1][1], 0.0, 1e-12);
 }
 
 TEST(PlanAngles, TheOriginMustLieOnTheDeck) {
-    std::vector<PlanGeometryProblem> problems;
+    std::vector<model::PlanGeometryProblem> problems;
     // A deck that starts at Z = 1: the origin lies before it.
     EXPECT_FALSE(chain({1.0f, 11.0f, 21.0f}, {1e20f, 1e20f}).angles(problems).origin_found());
     // A deck that ends exactly at Z = 0 holds it (0 <= 0); the first such element wins.
-    PlanGeometry end = chain({-20.0f, -10.0f, 0.0f, 10.0f}, {1e20f, 1e20f, 1e20f}).angles(problems);
+    model::PlanGeometry end = chain({-20.0f, -10.0f, 0.0f, 10.0f}, {1e20f, 1e20f, 1e20f}).angles(problems);
     EXPECT_TRUE(end.origin_found());
     EXPECT_EQ(end.origin_element, 2);
     EXPECT_TRUE(problems.empty());
 }
 
 TEST(PlanAngles, RefusesDeckElementsRunningBackwardsAndNodesOutsideTheTable) {
-    std::vector<PlanGeometryProblem> problems;
+    std::vector<model::PlanGeometryProblem> problems;
     Deck d = chain({0.0f, 10.0f, 20.0f}, {200.0f, 200.0f});
     d.ends[1] = {3, 2};  // J end before the I end
     d.angles(problems);
@@ -124,7 +125,7 @@ TEST(PlanAngles, RefusesDeckElementsRunningBackwardsAndNodesOutsideTheTable) {
         zero.zy.push_back({10.0f, -6.0f});
         zero.ends.push_back({2, 4});
         zero.r.push_back(r);
-        const PlanGeometry g = zero.angles(problems);
+        const model::PlanGeometry g = zero.angles(problems);
         ASSERT_EQ(problems.size(), 1u) << r;
         EXPECT_EQ(problems[0].element, 3);
         EXPECT_NE(problems[0].message.find("曲率半径"), std::string::npos);
@@ -199,13 +200,13 @@ TEST(Renumbering, ReportLines) {
 }
 
 TEST(EndSections, EccentricityReferenceAndRefresh) {
-    SectionData full;
-    full.ten[2] = 1.2f;     // Y0
-    full.plates[0] = 0.2f;  // D1
-    full.plates[5] = 0.1f;  // D6
-    full.plates[6] = 0.3f;  // D7
-    full.property[0] = 9.0f;
-    full.property[1] = 4.0f;
+    model::SectionData full;
+    full.property.y0 = 1.2f;
+    full.property.d[0] = 0.2f;  // D1
+    full.property.d[5] = 0.1f;  // D6
+    full.property.d[6] = 0.3f;  // D7
+    full.property.a = 9.0f;
+    full.property.ix = 4.0f;
     // dY = Y0 - D1 = 1.0, and 1.2 - 0.2 - (0.1 + 0.3) / 2 = 0.8 for the box codes 1..99.
     for (const auto& [ncell, dy] : std::vector<std::pair<int, float>>{{0, 1.0f}, {1, 0.8f}, {99, 0.8f}, {100, 1.0f}}) {
         const EndSection e = end_section_of(full, ncell);
@@ -214,33 +215,33 @@ TEST(EndSections, EccentricityReferenceAndRefresh) {
         EXPECT_EQ(e.ix, 4.0f);
         EXPECT_EQ(e.a, 9.0f);
     }
-    SectionData pier;
+    model::SectionData pier;
     pier.short_record = true;
-    pier.plates[0] = 3.0f;  // H
+    pier.solid.h = 3.0f;
     const EndSection p = end_section_of(pier, 5);
     EXPECT_EQ(p.y0, 1.5f);
     EXPECT_EQ(p.dy, -1.5f);
 
     // After a stage whose tendons move Y0 from 1.2 to 1.3, dY keeps its distance below Y0.
-    StaticModel m;
+    model::BridgeModel m;
     m.section_data = {full, pier};
     m.sections.ncell = 0;
     m.sections.end_sections = {{1, 2}, {2, 7}};  // type 7 does not exist: that end stays zero
-    build_end_section_tables(m);
-    EXPECT_NEAR(m.end_table[0][0].dy, 1.0f, 1e-6);
-    EXPECT_EQ(m.end_table[1][1].a, 0.0f);
-    m.end_base[0][0].y0 = 1.3f;
-    refresh_end_section_table(m);
-    EXPECT_NEAR(m.end_table[0][0].dy, 1.1f, 1e-6);
-    EXPECT_EQ(m.end_table[0][0].y0, 1.3f);
-    EXPECT_EQ(m.end_table[0][1].dy, -1.5f);
+    EndSectionTables t = gross_end_sections(m);
+    EXPECT_NEAR(t.table[0][0].dy, 1.0f, 1e-6);
+    EXPECT_EQ(t.table[1][1].a, 0.0f);
+    t.base[0][0].y0 = 1.3f;
+    refresh_end_section_table(t);
+    EXPECT_NEAR(t.table[0][0].dy, 1.1f, 1e-6);
+    EXPECT_EQ(t.table[0][0].y0, 1.3f);
+    EXPECT_EQ(t.table[0][1].dy, -1.5f);
 }
 
 TEST(CreepCode, SelectorTable) {
     const std::vector<std::array<int, 3>> cases = {{0, 1, 0}, {1, 1, 1}, {2, -1, 0}, {3, -1, 1},
                                                    {4, -2, 0}, {5, -2, 1}, {-1, 1, -1}};
     for (const auto& [read, code, kept] : cases) {
-        EXPECT_EQ(creep_code_selector(read), (std::array<std::int32_t, 2>{code, kept})) << read;
+        EXPECT_EQ(model::creep_code_selector(read), (std::array<std::int32_t, 2>{code, kept})) << read;
     }
 }
 
@@ -250,7 +251,7 @@ TEST(CreepCode, SelectorTable) {
 //   integers 2*10 + 2*1 + 2*2 + 800 + 2 + 2*10 + 10 + 11 + (1 + 1) + 2 + 7*3 = 894
 //   reals    11 + 11 + 500 + 10 + (3 + 1) + (11 + 1) + 35*6 + 40*4 + 3*5*2 + 5*3 + 12*1 + 13*4 = 1027
 TEST(WorkAreas, HandCountedNeedsAndMargins) {
-    StaticModel m;
+    model::BridgeModel m;
     files::ModelCounts& c = m.header.counts;
     c.nelem = 10;
     c.npoin = 11;

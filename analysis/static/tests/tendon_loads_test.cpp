@@ -153,15 +153,15 @@ TEST(TendonPath, CurvedGirderPutsTheTendonOnItsOffsetLine) {
     // A girder of plan radius 100 m in four 10 m elements from Z = 0. A tendon 2 m towards the
     // centre of curvature follows a line of radius 98 m: 19.6 m along it is Z = 19.6 x 100/98 = 20
     // on the axis, and the plan angle turns by 19.6/98 = 0.2 rad on the way.
-    StaticModel m;
+    model::BridgeModel m;
     for (int k = 0; k <= 4; ++k) m.sections.node_zy.push_back({10.0f * k, 0.0f});
     for (int k = 1; k <= 4; ++k) {
         m.elements.end_nodes.push_back({k, k + 1});
         m.elements.radii.push_back(100.0f);
     }
     m.nodes.deck_nodes = {1, 2, 3, 4, 5};
-    std::vector<PlanGeometryProblem> problems;
-    const PlanGeometry plan = compute_plan_angles(
+    std::vector<model::PlanGeometryProblem> problems;
+    const model::PlanGeometry plan = model::compute_plan_angles(
         {m.sections.node_zy, m.elements.end_nodes, m.elements.radii, m.nodes.deck_nodes}, problems);
     ASSERT_TRUE(problems.empty());
     const TendonDeckLine deck(m, plan);
@@ -458,13 +458,14 @@ EndForces solve_with_tendon(const fem::test::ModelData& d, const TendonPath& pat
         d, 1,
         [&](auto& load, auto id, auto& w, auto& files) { tl = apply_tendon(model, path, P, load, id, w, files); },
         [&](const fem::test::StageSolution& s, fem::ElementWork& w, fem::ElementFiles& files) {
-            StaticModel m;
-            m.end_table.resize(model.elements.size());
+            const model::BridgeModel m;
+            EndSectionTables sections;
+            sections.table.resize(model.elements.size());
             ResultTables r;
             r.allocate(model.nelem(), model.npoin(), static_cast<int>(model.supports.size()), 0);
             std::vector<int> all(model.elements.size());
             for (std::size_t e = 0; e < all.size(); ++e) all[e] = static_cast<int>(e) + 1;
-            element_end_forces(s.d, s.id, all, 1, 2, tl.forces, r, m, model, w, files);
+            element_end_forces(s.d, s.id, all, 1, 2, tl.forces, r, m, sections, model, w, files);
             out.a = r.forces;
         });
     out.c = tl.end_records;

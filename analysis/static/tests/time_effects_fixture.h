@@ -54,10 +54,10 @@ inline std::vector<int> all_elements(const ModelData& d) {
     return e;
 }
 
-inline const std::vector<Material> kMaterials = {{float(kE), 0.2f, float(kAlpha), 0.0f, float(kG), 40.0f}};
+inline const std::vector<model::Material> kMaterials = {{float(kE), 0.2f, float(kAlpha), 0.0f, float(kG), 40.0f}};
 
 // Solves the model under the temperature loads of case k.
-inline StageSolution solve_temperature(const ModelData& d, int k, const ServiceLoads& service,
+inline StageSolution solve_temperature(const ModelData& d, int k, const model::ServiceLoads& service,
                                 std::vector<std::array<float, 2>> gradient, std::vector<fem::ForceRecord>& forces) {
     const fem::Model model = d.model();
     const std::vector<int> elems = all_elements(d);
@@ -88,8 +88,8 @@ inline int fixed_end_moment_sign(double L, double Ix, const fem::ElementLoad& lo
 
 // The creep data of a run (creep and shrinkage on, To = 7 days, h = 0.45 m, M = 0.7) under the
 // code selector `selector`, for nelem members of material 1 installed at time 0.
-inline StaticModel creep_run(int selector, int nelem) {
-    StaticModel m;
+inline model::BridgeModel creep_run(int selector, int nelem) {
+    model::BridgeModel m;
     m.materials = kMaterials;
     m.elements.install_times.assign(nelem, 0.0f);
     m.elements.materials.assign(nelem, 1);

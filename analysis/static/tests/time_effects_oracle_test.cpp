@@ -23,13 +23,13 @@ TEST(CreepShrinkage, IncrementsMatchTheRules) {
     for (std::size_t i = 0; i < std::size(stages); ++i) {
         const Stage& s = stages[i];
         const ConcreteAges a = concrete_ages(s.start, s.end, s.installed, 7.0);
-        StaticModel m = creep_run(-2, 1);
+        model::BridgeModel m = creep_run(-2, 1);
         const CreepShrinkageStep ceb = creep_shrinkage_step(a, 40, true, true, m.creep, -2);
         EXPECT_NEAR(ceb.creep, v[4 * i], 1e-6 * std::fabs(v[4 * i]) + 1e-12) << i;
         EXPECT_NEAR(ceb.shrinkage, v[4 * i + 1], 1e-6 * std::fabs(v[4 * i + 1]) + 1e-15) << i;
         EXPECT_EQ(m.creep.k1, 1.0f);
         for (int selector : {1, -1}) {
-            StaticModel o = creep_run(selector, 1);
+            model::BridgeModel o = creep_run(selector, 1);
             const CreepShrinkageStep old = creep_shrinkage_step(a, 40, true, true, o.creep, selector);
             EXPECT_NEAR(old.creep, v[4 * i + 2], 1e-6 * std::fabs(v[4 * i + 2])) << i;
             EXPECT_NEAR(old.shrinkage, v[4 * i + 3], 1e-6 * std::fabs(v[4 * i + 3])) << i;
@@ -46,7 +46,7 @@ TEST(CreepShrinkage, RestraintMomentOfSimpleSpansMadeContinuous) {
     const fem::Model model = d.model();
     const std::vector<int> elems = all_elements(d);
     const float times[] = {0, 60, 1500};
-    StaticModel m = creep_run(-2, 2 * n);
+    model::BridgeModel m = creep_run(-2, 2 * n);
     m.creep.ifshrink = 0;
 
     // The sign of a hogging moment in the end-force tables: the fixed-end moment of a uniform

@@ -12,7 +12,7 @@ using namespace test;
 TEST(TemperatureLoads, UniformChangeOnAFixedMemberGivesEAalphaDT) {
     // 30 m, A = 5 m2, dT = 20: N = E A alpha dT = 34500 kN, compression in every member.
     const ModelData d = beam(30, 6, 1, 5.0, 2.9, {1, 1});
-    ServiceLoads service;
+    model::ServiceLoads service;
     service.dt1 = 20;
     service.dt2 = -12;
     for (int k : {2, 3}) {
@@ -34,7 +34,7 @@ TEST(TemperatureLoads, UniformChangeOnAFixedMemberGivesEAalphaDT) {
 TEST(TemperatureLoads, LinearGradientBowsASimpleBeamAndLoadsTwoSpans) {
     const double b = 2.0, h = 2.5, A = b * h, Ix = b * h * h * h / 12, L = 30, dt = 20;
     const double kappa = kAlpha * dt / h, EI = kE * Ix;
-    ServiceLoads service;
+    model::ServiceLoads service;
     service.dt = dt;
     const std::vector<std::array<float, 2>> gradient = {{float(b * h / 2), float(b * h * h / 12)}};
     std::vector<fem::ForceRecord> forces;
@@ -85,7 +85,7 @@ TEST(TemperatureLoads, CurvedCantileverDeformsFreely) {
         e.alpha_i = d.nodes[e.i - 1].z / float(R);
         e.alpha_j = d.nodes[e.j - 1].z / float(R);
     }
-    ServiceLoads service;
+    model::ServiceLoads service;
     service.dt1 = float(dt);
     service.dt = float(dt);
     // A linear change, top dt, bottom 0: mean strain alpha dt / 2, curvature alpha dt / h.
@@ -121,10 +121,10 @@ TEST(TemperatureLoads, CurvedCantileverDeformsFreely) {
 TEST(TemperatureLoads, UniformChangeOrShrinkageScalesAnArcAboutItsCentre) {
     const double L = 30, b = 2.0, h = 2.5, dt = 25;
     const int n = 12;
-    ServiceLoads service;
+    model::ServiceLoads service;
     service.dt1 = float(dt);
     const float times[] = {0, 28, 400};
-    StaticModel m = creep_run(-2, n);
+    model::BridgeModel m = creep_run(-2, n);
     m.creep.ifcreep = 0;
     const double shrink = creep_shrinkage_step(concrete_ages(28, 400, 0, 7), 40, true, false, m.creep, -2).shrinkage;
     enum Hold { kCantilever, kGuided, kRadial };
@@ -188,7 +188,7 @@ TEST(TemperatureLoads, GradientOnlyOnGirderMembers) {
     d.sections.push_back(girder_section(5.0, 2.9));
     d.counts = {1, 2, 2, 0, 0};
     d.elements[1].si = d.elements[1].sj = 2;
-    ServiceLoads service;
+    model::ServiceLoads service;
     service.dt = 20;
     std::vector<fem::ForceRecord> forces;
     solve_temperature(d, 4, service, {{2.5f, 1.0f}}, forces);
@@ -246,7 +246,7 @@ TEST(CreepShrinkage, CantileverCreepsFreely) {
         results.forces[e][4] = float(sense * P * (L - e * L / n));
         results.forces[e][14] = float(sense * P * (L - (e + 1) * L / n));
     }
-    StaticModel m = creep_run(-2, n);
+    model::BridgeModel m = creep_run(-2, n);
     m.creep.ifshrink = 0;
     const float times[] = {0, 60, 1500};
     const double c = 1 - std::exp(-creep_shrinkage_step(concrete_ages(60, 1500, 0, 7), 40, false, true, m.creep, -2).creep);
@@ -283,7 +283,7 @@ TEST(CreepShrinkage, CurvedCantileverCreepsFreelyUnderAPlanMoment) {
         fem::test::nodal_load(load, id, n + 1, W, M / R * std::cos(L / R));
         fem::test::nodal_load(load, id, n + 1, U, M / R * std::sin(L / R));
     });
-    StaticModel m = creep_run(-2, n);
+    model::BridgeModel m = creep_run(-2, n);
     m.creep.ifshrink = 0;
     const float times[] = {0, 60, 1500};
     const double c = 1 - std::exp(-creep_shrinkage_step(concrete_ages(60, 1500, 0, 7), 40, false, true, m.creep, -2).creep);
@@ -316,7 +316,7 @@ TEST(CreepShrinkage, AgesNeverRunBackwards) {
     EXPECT_EQ(concrete_ages(0, 10, 5, 7.0).t0, 7.0);
     const ConcreteAges back = concrete_ages(50, 20, 0, 1.0);
     EXPECT_EQ(back.t, back.t0);
-    StaticModel m = creep_run(-2, 1);
+    model::BridgeModel m = creep_run(-2, 1);
     m.creep.t0 = 1.0f;  // To below 3: the shrinkage root sqrt(t - 3) would turn negative
     m.creep.h = 0.0f;
     const CreepShrinkageStep s = creep_shrinkage_step(concrete_ages(0, 2, 0, 1.0), 40, true, true, m.creep, -2);
@@ -324,7 +324,7 @@ TEST(CreepShrinkage, AgesNeverRunBackwards) {
     EXPECT_TRUE(std::isfinite(s.creep));
     // Stage times running backwards and an element installed in a later stage: nothing develops.
     for (int selector : {-2, 1}) {
-        StaticModel r = creep_run(selector, 1);
+        model::BridgeModel r = creep_run(selector, 1);
         const CreepShrinkageStep z = creep_shrinkage_step(back, 40, true, true, r.creep, selector);
         EXPECT_EQ(z.shrinkage, 0.0);
         EXPECT_EQ(z.creep, 0.0);
@@ -355,7 +355,7 @@ TEST(CreepShrinkage, SizeFactorAndFinalValues) {
 }
 
 TEST(CreepShrinkage, DataThatWouldStopInAStageStopsWhenRead) {
-    StaticModel m = creep_run(1, 2);
+    model::BridgeModel m = creep_run(1, 2);
     EXPECT_TRUE(time_effect_data_problems(m).empty());
     m.materials[0].grade = 81;
     const std::vector<std::string> grade = time_effect_data_problems(m);
@@ -368,7 +368,7 @@ TEST(CreepShrinkage, DataThatWouldStopInAStageStopsWhenRead) {
     m.creep.ifcreep = m.creep.ifshrink = 0;
     EXPECT_TRUE(time_effect_data_problems(m).empty());
     // h = 0 (no girder or box-pier outline counted) under the older creep rule.
-    StaticModel h = creep_run(1, 2);
+    model::BridgeModel h = creep_run(1, 2);
     h.creep.h = 0;
     EXPECT_EQ(time_effect_data_problems(h).size(), 1u);
     files::ModelCreep run = h.creep;
@@ -386,7 +386,7 @@ TEST(CreepShrinkage, ShrinkageOfAFixedMember) {
     const fem::Model model = d.model();
     const std::vector<int> elems = all_elements(d);
     const float times[] = {0, 28, 400};
-    StaticModel m = creep_run(-2, 4);
+    model::BridgeModel m = creep_run(-2, 4);
     m.creep.ifcreep = 0;
     const double deps = creep_shrinkage_step(concrete_ages(28, 400, 0, 7), 40, true, false, m.creep, -2).shrinkage;
     const double N = 5.0 * kE * deps;

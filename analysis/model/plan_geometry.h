@@ -1,4 +1,4 @@
-// Plan geometry of a girder curved in plan, for the staged static analysis: the data checks, then
+// Plan geometry of a girder curved in plan, for the finite-element analyses: the data checks, then
 // mechanics::plan_angles with the staged analysis' rules (kStagedPlanAngles).
 //
 // The bridge axis is unrolled: a node's Z is its developed length along the axis (m), and an
@@ -26,7 +26,7 @@
 
 #include "analysis/mechanics/limits.h"
 
-namespace varl::staged {
+namespace varl::model {
 
 struct PlanGeometryInput {
     std::span<const std::array<float, 2>> node_zy;       // Z, Y of nodes 1..NPOIN
@@ -58,4 +58,4 @@ struct PlanGeometryProblem {
 // problems, and nothing else is computed.
 PlanGeometry compute_plan_angles(const PlanGeometryInput& in, std::vector<PlanGeometryProblem>& problems);
 
-}  // namespace varl::staged
+}  // namespace varl::model

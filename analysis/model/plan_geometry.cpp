@@ -1,10 +1,10 @@
-#include "analysis/static/plan_geometry.h"
+#include "analysis/model/plan_geometry.h"
 
 #include <cmath>
 
 #include "analysis/mechanics/plan_angles.h"
 
-namespace varl::staged {
+namespace varl::model {
 
 PlanGeometry compute_plan_angles(const PlanGeometryInput& in, std::vector<PlanGeometryProblem>& problems) {
     PlanGeometry out;
@@ -62,4 +62,4 @@ PlanGeometry compute_plan_angles(const PlanGeometryInput& in, std::vector<PlanGe
     return out;
 }
 
-}  // namespace varl::staged
+}  // namespace varl::model
