@@ -42,10 +42,10 @@ std::string sys_error() {
 
 // ---- little-endian conversion ----
 
-inline std::uint32_t swap32(std::uint32_t v) {
+[[maybe_unused]] inline std::uint32_t swap32(std::uint32_t v) {
     return __builtin_bswap32(v);
 }
-inline std::uint64_t swap64(std::uint64_t v) {
+[[maybe_unused]] inline std::uint64_t swap64(std::uint64_t v) {
     return __builtin_bswap64(v);
 }
 

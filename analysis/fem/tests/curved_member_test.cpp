@@ -100,8 +100,9 @@ TEST(CurvedMember, CantileverTipMovementsMatchCastiglianoOnTheArc) {
                 const TipMovement want = castigliano(R, L, h, Ft, Fr, 0.0);
                 const double along = w * c + u * s, inward = -w * s + u * c;
                 const double big = std::max(std::fabs(want.along), std::fabs(want.inward));
-                if (force == 0 || h == 0.0)
+                if (force == 0 || h == 0.0) {
                     EXPECT_NEAR(along, want.along, 0.005 * std::fabs(want.along) + 1e-6 * big);
+                }
                 EXPECT_NEAR(inward, want.inward, 0.005 * std::fabs(want.inward) + 1e-6 * big);
                 // The radial force, h from the centroid, bends the member vertically (with h = 0
                 // only the box's distortion, which the rigid-section bar leaves out, lifts it a

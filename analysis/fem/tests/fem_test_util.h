@@ -33,8 +33,9 @@ struct ModelData {
     SectionCounts counts;
 
     Model model() const {
+        // No support index: the routines look through all supports.
         return Model{nodes, elements, materials, sections, supports, support_types,
-                     pairs, joints,   deck,      diaphragms, counts};
+                     pairs, joints,   deck,      diaphragms, counts, {}, {}};
     }
 };
 

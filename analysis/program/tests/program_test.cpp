@@ -61,8 +61,8 @@ TEST(ReportWriter, LinesAsTheFormatsGiveThemInGbk) {
         out.line("(2I4)", {std::int32_t{12}, std::int32_t{-3}});
         out.values<float>("(3F5.1)", std::vector<float>{});
         out.rows_per_line("(2(I3,F6.1))", 3, 2, [](std::size_t k, std::vector<FmtItem>& items) {
-            items.push_back(static_cast<std::int32_t>(k + 1));
-            items.push_back(10.0f * static_cast<float>(k + 1));
+            items.emplace_back(static_cast<std::int32_t>(k + 1));
+            items.emplace_back(10.0f * static_cast<float>(k + 1));
         });
         out.source_line(gbk("原始数据文件名:") + "/p/a.dat");
         f.close();

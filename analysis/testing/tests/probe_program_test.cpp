@@ -61,7 +61,9 @@ TEST(ProbeProgram, MissingInputStopsWithItsMessageAndItsDoneSignalRule) {
         write_file(p.project.result("PROBE.OUT"), "an older run's report\n");
         const RunResult r = p.project.run(kProbe);
         EXPECT_EQ(r.exit_code, 1);
-        if (!c.screen.empty()) EXPECT_NE(r.out.find(c.screen), std::string::npos) << r.out;
+        if (!c.screen.empty()) {
+            EXPECT_NE(r.out.find(c.screen), std::string::npos) << r.out;
+        }
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(p.posts(), c.posts);
         // The older report went at the start (its name matched without regard to case); the
