@@ -37,10 +37,11 @@ TEST(HighwayStrengths, CodeTableThroughTheSharedGradeTable) {
 }
 
 TEST(HighwayStrengths, Code1985FormulasAgainstItsTable) {
-    // JTJ 023-85 strength table, grades 30/40/50: standard compressive 21.0/28.0/35.0, standard
-    // tensile 2.1/2.6/3.0, design compressive 17.5/23.0/28.5 MPa. The formula gives the standard
-    // values exactly; its design strength (fck (1 - 2c)/(1 - c), by hand 17.439, 23.251, 28.587)
-    // differs from the printed, rounded values by 0.061, 0.251 and 0.087 MPa (largest at 40).
+    // JTJ 023-85 by its formulas, grades 30/40/50: standard compressive 0.7 g = 21.0/28.0/35.0,
+    // standard tensile 2.1/2.6/3.0 and design compressive fck (1 - 2c)/(1 - c) = 17.439, 23.251,
+    // 28.587 MPa, all by hand. The 17.5/23.0/28.5 of fcd_code are not printed values checked here
+    // against the code's table: they are the values the formula must approximate within the stated
+    // tolerance of 0.26 MPa (the formula is 0.061, 0.251 and 0.087 MPa from them).
     struct Row {
         double grade, fck, ft, fcd_formula, fcd_code;
     };
@@ -53,6 +54,8 @@ TEST(HighwayStrengths, Code1985FormulasAgainstItsTable) {
         EXPECT_NEAR(s.fcd, r.fcd_code, 0.26) << r.grade;
     }
     EXPECT_NEAR(concrete_strengths_by_grade(DesignCode::Highway1985, 30).fcd, 17.439, 5e-4);
+    EXPECT_NEAR(concrete_strengths_by_grade(DesignCode::Highway1985, 40).fcd, 23.251, 5e-4);
+    EXPECT_NEAR(concrete_strengths_by_grade(DesignCode::Highway1985, 50).fcd, 28.587, 5e-4);
     // Band edges by hand: 62 takes the power law and 0.9; 22.5 c = 0.167, 22.6 c = 0.145; 46 no
     // reduction, 46.5 times 0.95.
     const ConcreteStrengths g62 = concrete_strengths_by_grade(DesignCode::Highway1985, 62);

@@ -103,6 +103,15 @@ TEST(NormalSectionStrength, CapacitiesAgainstEquilibriumSolvedWithBrentq) {
         {"railway, T-beam", "rail_bend", tee, {strands(50, 1.35)}, {1000}, DesignCode::Railway, 5.0, 0, 3, StrengthCase::Bending},
         {"railway, large-eccentricity compression, x < 2a'", "rail_comp", rect, {strands(10, 0.1), strands(10, 0.9)}, {1000, 1000}, DesignCode::Railway, 3.0, 1.0, 3, StrengthCase::CompressionLargeEccentricity},
         {"railway, small-eccentricity compression", "rail_comp", rect, {strands(10, 0.1), strands(20, 0.9)}, {1000, 1000}, DesignCode::Railway, 1.0, 5.0, 3, StrengthCase::CompressionSmallEccentricity},
+        // Compression and tension on the T-beam too, where the zone's centroid is not x/2 and the
+        // section's not h/2 (zones deeper than 2a': the oracle has no moments about the compression
+        // steel under the 2004 code).
+        {"T-beam, large-eccentricity compression", "comp", tee, {strands(12, 0.08), strands(30, 1.35)}, {1000, 1000}, DesignCode::Highway2004, 4.0, 1.0, 3, StrengthCase::CompressionLargeEccentricity},
+        {"T-beam, large-eccentricity compression, zone in the haunch, no compression steel", "comp", tee, {strands(30, 1.35)}, {1000}, DesignCode::Highway2004, 4.0, 1.0, 3, StrengthCase::CompressionLargeEccentricity},
+        {"T-beam, small-eccentricity compression", "comp", tee, {strands(12, 0.08), strands(20, 1.35)}, {1000, 1000}, DesignCode::Highway2004, 2.0, 4.0, 3, StrengthCase::CompressionSmallEccentricity},
+        {"T-beam, small-eccentricity tension", "tens_small", tee, {strands(12, 0.08), strands(20, 1.35)}, {1000, 1000}, DesignCode::Highway2004, 0.1, -2.0, 3, StrengthCase::TensionSmallEccentricity},
+        {"T-beam, large-eccentricity tension", "tens_large", tee, {strands(12, 0.08), strands(90, 1.35)}, {1000, 1000}, DesignCode::Highway2004, 2.0, -1.0, 3, StrengthCase::TensionLargeEccentricity},
+        {"railway, T-beam, small-eccentricity compression", "rail_comp", tee, {strands(12, 0.08), strands(20, 1.35)}, {1000, 1000}, DesignCode::Railway, 2.0, 4.0, 3, StrengthCase::CompressionSmallEccentricity},
     };
     for (const Case& c : cases) {
         const StrengthCode code = code_of(c);
