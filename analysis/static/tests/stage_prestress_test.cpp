@@ -151,7 +151,9 @@ TEST(StagePrestress, BatchElasticShorteningLowersTheCamber) {
         const double loss = c * n * ap * sigma * k / (1 + c * n * ap * k);
         const double camber = (ap * sigma - ap * loss) * e * kL * kL / (8 * kEI);
         EXPECT_NEAR(run.tables(1).nodes.at(run.layout.node_at(0, 5))[3], camber, 0.002 * camber);
-        if (m == 4) EXPECT_GT(loss, 0.08 * sigma) << "a loss large enough to be seen";
+        if (m == 4) {
+            EXPECT_GT(loss, 0.08 * sigma) << "a loss large enough to be seen";
+        }
     }
 }
 
