@@ -54,4 +54,8 @@ bool concrete_grade_in_range(double grade);
 // C80 row. Throws ConcreteGradeError when concrete_grade_in_range is false.
 GradeStrengths concrete_grade_strengths(double grade);
 
+// The mean compressive strength fcm (MPa) the creep and shrinkage of a grade take: 0.8 of the
+// grade as the cylinder strength plus 8 MPa, held at 48 above C50.
+inline double mean_strength_of_grade(double grade) { return grade <= 50 ? 0.8 * grade + 8 : 48.0; }
+
 }  // namespace varl::mechanics

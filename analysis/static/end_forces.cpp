@@ -12,9 +12,7 @@ namespace varl::staged {
 
 namespace {
 
-// Signs from the member's own end terms to the reported components (the fixed-end force records
-// of fem::condense_element_loads use the same).
-constexpr int kEndSign[9] = {-1, -1, 1, -1, 1, 1, 1, 1, -1};
+// kEndSign (end_forces.h): the fixed-end force records of fem::condense_element_loads use the same.
 // Signs of the joint members' forces on the receiving elements' records: those of the element ends
 // on the components a joint member carries (no warping or distortion terms), so that the force a
 // member brings to a girder node is taken out of the jump of the girder's end forces there.
@@ -151,10 +149,7 @@ void element_forces(int e, std::span<const double> d, std::span<const int> id, i
         double v[10];
         for (int c = 0; c < 9; ++c)
             v[c] = (end == 0 ? 1 : -1) * kEndSign[c] * f[9 * end + c] + rec[9 * end + c];
-        const double q = (g.c2 * v[2] + g.c1 * v[8]) / R;
-        v[0] += g.c2 * q;
-        v[3] -= g.c1 * q;
-        v[4] += (static_cast<double>(sec.g[3]) - sec.g[2]) * g.c2 * q;
+        add_curvature_terms(v, g, R, sec);
         v[9] = static_cast<double>(sec.g[7]) * E * dm[9 * end + kDistortion];
         if (case_number == 0 || case_number == 1) {
             const std::size_t ends = static_cast<std::size_t>(e - 1);
@@ -211,6 +206,13 @@ void check_sizes(std::span<const int> id, std::span<const fem::ForceRecord> reco
 }
 
 }  // namespace
+
+void add_curvature_terms(double* v, const fem::MemberFrame& g, double R, const fem::SectionType& sec) {
+    const double q = (g.c2 * v[2] + g.c1 * v[8]) / R;
+    v[0] += g.c2 * q;
+    v[3] -= g.c1 * q;
+    v[4] += (static_cast<double>(sec.g[3]) - sec.g[2]) * g.c2 * q;
+}
 
 void element_end_forces(std::span<const double> solution, std::span<const int> id,
                         std::span<const int> stage_elements, int stage, int case_number,

@@ -29,6 +29,7 @@
 
 #include <span>
 
+#include "analysis/fem/element.h"
 #include "analysis/fem/element_files.h"
 #include "analysis/fem/element_loads.h"
 #include "analysis/fem/model.h"
@@ -62,6 +63,15 @@ namespace varl::staged {
 //     (case 1) or results.pair_forces.
 // Throws fem::FemError on a zero-length member, an element-block record never written, a table
 // smaller than the model, or a check section with a zero A, Ix or Iy.
+// The signs k from a member's own end terms to the reported components of end i (end j takes -k).
+inline constexpr int kEndSign[9] = {-1, -1, 1, -1, 1, 1, 1, 1, -1};
+
+// The plan-curvature terms of an element end's components v (N, Qx, My, Qy, Mx, ..., Mz, signs
+// already applied): with q = (c2 My + c1 Mz) / R, N += c2 q, Qy -= c1 q, Mx += (Y10 - Y0) c2 q.
+// `g` is the member's frame, `R` its plan radius (fem::kStraightRadius off the girder types),
+// `sec` the end's section type. The end forces and the influence lines of forces both use it.
+void add_curvature_terms(double* v, const fem::MemberFrame& g, double R, const fem::SectionType& sec);
+
 void element_end_forces(std::span<const double> solution, std::span<const int> id,
                         std::span<const int> stage_elements, int stage, int case_number,
                         std::span<fem::ForceRecord> force_records, ResultTables& results,

@@ -11,6 +11,7 @@
 #include "analysis/mechanics/lists.h"
 #include "analysis/runtime/format.h"
 #include "analysis/runtime/window.h"
+#include "analysis/static/end_forces.h"
 #include "analysis/static/stage_results.h"
 #include "common/gbk.h"
 
@@ -32,8 +33,6 @@ constexpr int kBlockColumns = 64;
 // kz), and the node freedoms of the reaction lines (u v w theta_x theta_y theta_z kz).
 constexpr int kLineFreedom[7] = {4, 0, 3, 1, 2, 8, 6};
 constexpr int kReactionFreedom[7] = {1, 3, 0, 4, 2, 8, 6};
-// Signs from the member's end terms to the reported end components (end I; end J the opposite).
-constexpr int kEndSign[9] = {-1, -1, 1, -1, 1, 1, 1, 1, -1};
 constexpr int kQy = 2, kMz = 5, kMd = 6;  // positions in the line's seven components
 constexpr int kDistortion = 6;            // kz in the node order
 
@@ -109,10 +108,7 @@ void force_line_loads(const Context& c, const Line& line, double* b, int n) {
         if (q == 0) continue;
         double v[9];
         for (int p = 0; p < 9; ++p) v[p] = sign * kEndSign[p] * a[r][o + p];
-        const double curve = (g.c2 * v[2] + g.c1 * v[8]) / R;
-        v[0] += g.c2 * curve;
-        v[3] -= g.c1 * curve;
-        v[4] += (static_cast<double>(sec.g[3]) - sec.g[2]) * g.c2 * curve;
+        add_curvature_terms(v, g, R, sec);
         for (int k = 0; k < 7; ++k)
             if (component_solved(k, section, model)) b[static_cast<std::size_t>(q - 1) * n + k] += v[kLineFreedom[k]];
     }

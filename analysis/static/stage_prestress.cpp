@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analysis/program/report.h"
+#include "analysis/mechanics/concrete_grades.h"
 #include "analysis/mechanics/prestress_losses.h"
 #include "analysis/runtime/format.h"
 #include "analysis/runtime/run_stop.h"
@@ -548,7 +549,7 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
                                                            creep::DevelopmentOf::shrinkage)
                           .increment;
             }
-            const double fcm = grade <= 50 ? 0.8 * grade + 8 : 48.0;
+            const double fcm = mechanics::mean_strength_of_grade(grade);
             const double kc = creep_strength_factor(grade, code);
             const double tl = std::max(static_cast<double>(c->t0), c->t0 + (t_jack - installed));
             const double eps = c->ifshrink > 0 ? state.final_coefficient(1, c->m, c->t0, c->h, static_cast<float>(fcm), code) : 0.0;

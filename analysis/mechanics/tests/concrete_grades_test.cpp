@@ -59,5 +59,11 @@ TEST(ConcreteGrades, LinearBetweenGradesAndRefusedOutsideTheTable) {
     EXPECT_TRUE(concrete_grade_in_range(80.0));
 }
 
+TEST(ConcreteGrades, MeanStrengthOfAGrade) {
+    // By hand: 0.8 x 30 + 8 = 32, 0.8 x 42.5 + 8 = 42, 0.8 x 50 + 8 = 48 at C50; 48 above it.
+    const double cases[][2] = {{30, 32.0}, {42.5, 42.0}, {50, 48.0}, {55, 48.0}, {80, 48.0}};
+    for (const auto& c : cases) EXPECT_NEAR(mean_strength_of_grade(c[0]), c[1], 1e-12) << c[0];
+}
+
 }  // namespace
 }  // namespace varl::mechanics

@@ -61,6 +61,7 @@ struct BeamCase {
     // Check sections (element, end code 0 I / 1 J) in place of the two default ones.
     std::vector<std::pair<int, int>> sections;
     double unit_weight = 26.0;  // kN/m3 of the concrete
+    double grade = 50;          // concrete grade (C number) of the material
     double poisson = 0.2;       // Poisson's ratio of the concrete (G = E / (2 (1 + nu)))
     double radius = 1.0e20;     // plan radius of every element (m)
     // Live loads of the service chapter: NLVLD, then per live load the type code 15 (which asks
@@ -132,7 +133,7 @@ inline std::string beam_data(const BeamCase& b) {
     const int deck = l.npoin - (b.loose_node ? 1 : 0);
     s << l.nelem << ' ' << l.npoin << ' ' << supports.size() << (b.distortion_held ? " 3" : " 2") << " 1 1 " << deck
       << (b.check_sections ? " " + std::to_string(b.sections.empty() ? 2 : b.sections.size()) + " 1 " : " 0 0 ") << npmsu << ' ' << b.stages << " 1 0 0\n";
-    s << "34500 " << b.poisson << " 1.0E-5 " << b.unit_weight << " 22.4 1.83 50\n";
+    s << "34500 " << b.poisson << " 1.0E-5 " << b.unit_weight << " 22.4 1.83 " << b.grade << "\n";
     // Element end nodes, one row per element (spans with their own nodes when joined).
     for (int k = 0; k < b.spans; ++k) {
         for (int e = 0; e < b.per_span; ++e) {

@@ -114,8 +114,11 @@ BeamCase time_loss_beam(double end, double humidity) {
 // Prints per x: the loss, then loss_6 of the stage analysis and loss_6 of formula 6.2.7
 // (0.9 (Ep eps_cs(t, t0) + n sigma_c phi(t, t0)) / (1 + 15 rho rho_ps), the shrinkage developing
 // by sqrt((t - ts)/(t - ts + 350 (h/0.1)^2)) from ts = 3 days, rho_ps = 1 + e^2 A/I).
+// `fcm` (MPa) and the strength factor `kc` on loss_6 are those of the grade: 0.8 x 50 + 8 and 1 for
+// C50.
 std::vector<double> numpy_time_losses(const std::vector<double>& xs, double end, double humidity,
-                                      int force_strands = 40, int steel_strands = 40) {
+                                      int force_strands = 40, int steel_strands = 40, double fcm = 48.0,
+                                      double kc = 1.0) {
     std::ostringstream py;
     py.precision(17);
     py << "import numpy as np\n"
@@ -126,7 +129,7 @@ std::vector<double> numpy_time_losses(const std::vector<double>& xs, double end,
        << "t = " << end << " - 30.0\n"
        << "Pc, As = " << force_strands << "*1.4e-4, " << steel_strands << "*1.4e-4\n"
        << "n = Ep/Ec\n"
-          "fcm = 0.8*50 + 8\n"
+       << "fcm, kc = " << fcm << ", " << kc << "\n"
           "h0 = 2*A/u\n"
           "h = h0\n"
           "eps = (160 + 10*5*(9 - fcm/10))*1e-6*1.55*(1 - RH**3)\n"
@@ -147,7 +150,7 @@ std::vector<double> numpy_time_losses(const std::vector<double>& xs, double end,
           "    P = Pc*s1\n"
           "    M = q*x*(L - x)/2\n"
           "    sc = P/A + P*e*e/I - M*e/I\n"
-          "    l6 = (dbs*eps*Ep + 0.8*db*phi*n*sc)/(1 + n*(As/A + As*e*e/I)*(1 + 0.5*phi))\n"
+          "    l6 = kc*(dbs*eps*Ep + 0.8*db*phi*n*sc)/(1 + n*(As/A + As*e*e/I)*(1 + 0.5*phi))\n"
           "    rinf = max(0.0, 0.3*(0.52*s1/fpk - 0.26)*s1)\n"
           "    jtg = 0.9*(Ep*eps*(bs(ages[1]) - bs(ages[0])) + n*sc*phi0*(t/(bH0 + t))**0.3)/"
           "(1 + 15*(Ap/A)*(1 + e*e*A/I))\n"
@@ -183,6 +186,27 @@ TEST(PrestressMechanics, CreepShrinkageAndRelaxationLossOverAStage) {
                 xs[k], c.end, c.humidity, loss / 1000, want[3 * k] / 1000, want[3 * k + 1] / 1000,
                 want[3 * k + 2] / 1000);
         }
+    }
+}
+
+// The same beam of C60 concrete: above C50 the mean strength is held at fcm = 48 MPa (not
+// 0.8 x 60 + 8 = 56) and the loss takes the strength factor kc = sqrt(32.4 / fck), fck = 38.5 MPa of
+// C60 from the code's table of concrete strengths.
+TEST(PrestressMechanics, CreepShrinkageLossAboveC50) {
+    const std::vector<std::pair<int, int>> ends = {{1, 0}, {5, 1}, {10, 1}};
+    const std::vector<double> xs = {0.0, 15.0, 30.0};
+    const double ap = 40 * kStrand, end = 400.0, humidity = 0.4;
+    BeamCase b = time_loss_beam(end, humidity);
+    b.grade = 60;
+    BeamRun run(b);
+    ASSERT_TRUE(ran(run));
+    const std::vector<double> want = numpy_time_losses(xs, end, humidity, 40, 40, 48.0, std::sqrt(32.4 / 38.5));
+    ASSERT_EQ(want.size(), 3 * xs.size());
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+        SCOPED_TRACE("Z = " + std::to_string(xs[k]));
+        const auto [e, e_end] = ends[k];
+        const double loss = (run.concrete(2, e, e_end, kN) - run.concrete(1, e, e_end, kN)) / ap;
+        EXPECT_NEAR(loss, want[3 * k], 0.01 * want[3 * k]);
     }
 }
 
