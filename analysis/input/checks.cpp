@@ -34,8 +34,6 @@ void show_see_report() {
 
 void write_report_head(TextFile& report, std::string_view data_file_name) {
     for (const std::string& line : report_head_lines(data_file_name)) report.write_line(line);
-    // The report stays when the run stops on an error: it tells the engineer why.
-    RunFiles::finished(report.path());
 }
 
 void report_line(InputRun& run, std::string_view gbk_line) {

@@ -23,7 +23,8 @@ namespace varl::input {
 
 // The five lines of the report head; the data file name (GBK) is blank-padded to 256 characters.
 std::vector<std::string> report_head_lines(std::string_view data_file_name);
-// Writes them to the report. The report is kept when a run stops (it tells why).
+// Writes them to the report (the driver marks the report kept, RunFiles::finished, when it opens
+// it: a stopped run leaves it, as it tells why).
 void write_report_head(TextFile& report, std::string_view data_file_name);
 
 // A message line: " xxx错误!" (x_count x's), " ???警告:" or " ****注意:" followed by the text

@@ -12,6 +12,7 @@
 #include "analysis/files/model_file.h"
 #include "analysis/files/scratch_files.h"
 #include "analysis/files/section_files.h"
+#include "analysis/program/program.h"
 #include "analysis/program/report.h"
 #include "analysis/files/drawing_files.h"
 #include "analysis/input/checks.h"
@@ -59,7 +60,7 @@ void echo_chapter_title(TextFile& report, const ChapterEntry& e) {
     report.write_line(gbk(" xxx错误! 本版本程序尚不能读入" + what_utf8 + "(该部分的读入尚未提供)"));
     report.flush();
     const std::string screen = "错误！" + what_utf8 + "的读入尚未提供";
-    show_status_text_u8(screen, static_cast<int>(gbk(screen).size()), 120, 216, 12, 15, 1);
+    program::show_u8(screen, 120, 216, 12, 15, 1);
     throw RunStop{1, false, what_utf8 + ": 本版本程序尚不能读入 (not yet available in this build)"};
 }
 

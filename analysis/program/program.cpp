@@ -15,11 +15,17 @@ void show_u8(std::string_view utf8, int x, int y, int colour, int background, in
     show_status_text(t, static_cast<int>(t.size()), x, y, colour, background, size);
 }
 
+namespace {
+
+FileError missing_file_error(const std::string& path, std::string_view file, std::string_view writer) {
+    return FileError(std::string(file) + " " + path + " does not exist; run " + std::string(writer) + " first");
+}
+
+}  // namespace
+
 void require_file(const std::string& path, std::string_view file, std::string_view writer) {
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-        throw FileError(std::string(file) + " " + path + " does not exist; run " + std::string(writer) + " first");
-    }
+    if (!fs::is_regular_file(path, ec)) throw missing_file_error(path, file, writer);
 }
 
 std::vector<std::string> require_inputs(const RunContext& c, std::span<const RequiredInput> inputs,
@@ -29,7 +35,7 @@ std::vector<std::string> require_inputs(const RunContext& c, std::span<const Req
         const std::string path = c.file(in.chain_name);
         std::error_code ec;
         if (!fs::is_regular_file(path, ec)) {
-            if (in.missing_utf8.empty()) require_file(path, in.file, in.writer);
+            if (in.missing_utf8.empty()) throw missing_file_error(path, in.file, in.writer);
             show_u8(in.missing_utf8, at.x, at.y, at.colour, at.background, at.size);
             throw RunStop{1, true,
                           std::string(in.missing_utf8) + " (" + std::string(in.file) + " " + path + " is missing)"};

@@ -28,8 +28,13 @@ struct RequiredInput {
     // with a FileError "<file> <path> does not exist; run <writer> first" (exit code 1, no done
     // signal).
     std::string_view missing_utf8;
-    std::string_view writer;  // the program that writes it, e.g. "the input check (varl-in)"
+    std::string_view writer;  // the program that writes it, e.g. kInputCheckWriter
 };
+
+// The input check, the program that writes the chain's first files, as RequiredInput::writer
+// names it, and the status text shown when ModelFile is missing (the input check has not run).
+inline constexpr std::string_view kInputCheckWriter = "the input check (varl-in)";
+inline constexpr std::string_view kInputCheckNotRunText = "你还没有运行\"数据读入与检查\"";
 
 // Throws FileError "<file> <path> does not exist; run <writer> first" unless `path` is a regular
 // file.

@@ -18,8 +18,8 @@ constexpr std::string_view kProbeReportName = "\\result\\probe.out";
 constexpr std::string_view kKept[] = {kProbeReportName};
 
 constexpr program::RequiredInput kInputs[] = {
-    {files::kModelFileName, "ModelFile", "你还没有运行\"数据读入与检查\"", ""},
-    {program::kInputCheckReportName, "InputCheckReport", "", "the input check (varl-in)"},
+    {files::kModelFileName, "ModelFile", program::kInputCheckNotRunText, ""},
+    {program::kInputCheckReportName, "InputCheckReport", "", program::kInputCheckWriter},
 };
 
 int run_probe() {

@@ -57,11 +57,8 @@ class WrittenFiles {
             std::ofstream(p.dir / "path.pth") << bin.string() << "\n"
                                               << p.dir.string() << "\n"
                                               << (p.dir / "DATA" / "x.dat").string() << "\n0\n0\n0\n0\n0\n";
-            int status = 0;
-            varl::testing::command_output("cd '" + p.dir.string() + "' && VARL_HEADLESS=1 '" +
-                                              (bin / "varl-in").string() + "' >/dev/null 2>&1 </dev/null",
-                                          &status);
-            if (status != 0) throw std::runtime_error("varl-in stopped on " + d.string());
+            const varl::testing::RunResult r = varl::testing::run_headless(p.dir, (bin / "varl-in").string());
+            if (r.exit_code != 0) throw std::runtime_error("varl-in stopped on " + d.string() + ":\n" + r.err);
             projects_.push_back(p);
         }
     }

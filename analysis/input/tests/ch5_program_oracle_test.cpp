@@ -3,7 +3,6 @@
 // ModelFile) and tools/drawdump (the chapter-5 records of the drawing data files).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -13,30 +12,9 @@
 namespace varl::test {
 namespace {
 
-struct Output {
-    int status = -1;
-    std::vector<std::string> lines;
-    std::string err;
-};
-
-Output python(const TempProject& p, const std::string& script, const std::string& args) {
-    const std::string py = env_or("VARL_PYTHON", "/usr/bin/python3");
-    const std::string src = env_or("VARL_SOURCE", "");
-    const fs::path out = p.dir() / "py.out", err = p.dir() / "py.err";
-    const std::string cmd =
-        py + " '" + src + "/" + script + "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
-    const int st = std::system(cmd.c_str());
-    Output o;
-    o.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    o.lines = split_lines(read_file(out));
-    o.err = read_file(err);
-    return o;
-}
-
-bool has(const Output& o, const std::string& line) {
-    for (const std::string& l : o.lines)
-        if (l == line) return true;
-    return false;
+// The lines a decoder of the source tree prints (python_output throws when it fails).
+std::vector<std::string> decoded(const std::string& script, const std::string& args) {
+    return split_lines(python_output(script, args));
 }
 
 class Chapter5Decoded : public ::testing::Test {
@@ -50,22 +28,21 @@ class Chapter5Decoded : public ::testing::Test {
 };
 
 TEST_F(Chapter5Decoded, ModelFileSegment) {
-    const Output o = python(project, "tools/modeldump/modeldump.py",
-                            "'" + project.temp("1-2.001").string() + "' --segments");
-    ASSERT_EQ(o.status, 0) << o.err;
-    EXPECT_TRUE(has(o, "NSECT = 6"));
+    std::vector<std::string> o;
+    ASSERT_NO_THROW(o = decoded("tools/modeldump/modeldump.py", shell_quoted(project.temp("1-2.001")) + " --segments"));
+    EXPECT_TRUE(has_line(o, "NSECT = 6"));
     // End types after renumbering: 1 1 | 2 3 | 4 4 | 5 5 | 6 6.
-    EXPECT_TRUE(has(o, "element 2: ISECT=2 JSECT=3"));
-    EXPECT_TRUE(has(o, "element 5: ISECT=6 JSECT=6"));
+    EXPECT_TRUE(has_line(o, "element 2: ISECT=2 JSECT=3"));
+    EXPECT_TRUE(has_line(o, "element 5: ISECT=6 JSECT=6"));
     for (const char* l : {"NSECT_GIRDER = 4", "NSECT_BOX = 1", "NSECT_SOLID = 1", "NCELL = 1"})
-        EXPECT_TRUE(has(o, l)) << l;
+        EXPECT_TRUE(has_line(o, l)) << l;
     // 2 x 5 end types, 4 counts, 2 x 6 coordinates, 6 second ordinates.
-    EXPECT_TRUE(has(o, "segment 5 words = 32"));
+    EXPECT_TRUE(has_line(o, "segment 5 words = 32"));
     // Deck nodes raised by the box girder's Yo (0.8405 by hand), their YR lowered by it; the pier
     // feet as entered.
     const std::regex node(R"(^node (\d+): Z=(\S+) Y=(\S+) YR=(\S+)$)");
     int seen = 0;
-    for (const std::string& l : o.lines) {
+    for (const std::string& l : o) {
         std::smatch m;
         if (!std::regex_match(l, m, node)) continue;
         const int n = std::stoi(m[1]);
@@ -83,18 +60,17 @@ TEST_F(Chapter5Decoded, ModelFileSegment) {
 }
 
 TEST_F(Chapter5Decoded, DrawingDataRecords) {
-    const Output o = python(
-        project, "tools/drawdump/drawdump.py",
-        "'" + project.temp("in-d-fig.004").string() + "' '" + project.temp("in-d-fig.005").string() + "'");
-    ASSERT_EQ(o.status, 0) << o.err;
+    std::vector<std::string> o;
+    ASSERT_NO_THROW(o = decoded("tools/drawdump/drawdump.py", shell_quoted(project.temp("in-d-fig.004")) + " " +
+                                                                  shell_quoted(project.temp("in-d-fig.005"))));
     // Chapter 5 writes DM1 to DM7 and SK1, SK2, once each; the later chapters' records follow.
     const std::regex chapter5_record(R"(^(DiagramModelFile DM[1-7]|SketchDataFile SK[12]) \()");
     std::size_t chapter5_records = 0;
-    for (const std::string& l : o.lines) chapter5_records += std::regex_search(l, chapter5_record) ? 1 : 0;
+    for (const std::string& l : o) chapter5_records += std::regex_search(l, chapter5_record) ? 1 : 0;
     EXPECT_EQ(chapter5_records, 9u);
-    EXPECT_TRUE(has(o, "DiagramModelFile DM3 (10 items): 1 2 2 3 3 4 5 2 6 3"));
-    EXPECT_TRUE(has(o, "DiagramModelFile DM7 (4 items): 1 2 3 4"));
-    EXPECT_TRUE(has(o,
+    EXPECT_TRUE(has_line(o, "DiagramModelFile DM3 (10 items): 1 2 2 3 3 4 5 2 6 3"));
+    EXPECT_TRUE(has_line(o, "DiagramModelFile DM7 (4 items): 1 2 3 4"));
+    EXPECT_TRUE(has_line(o,
                     "SketchDataFile SK1 (20 items): 0 0 10 10 10 10 20 20 20 20 30 30 10.75 9.25 10.75 9.25 "
                     "21 19 21 19"));
 }

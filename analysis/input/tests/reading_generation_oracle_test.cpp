@@ -183,20 +183,16 @@ std::string run_oracle(const std::vector<OracleCase>& all, const TempProject& di
     }
     const std::string cases_path = dir.write("cases.txt", in.str());
     const std::string out_path = dir.path("expected.txt");
-    const char* python = std::getenv("VARL_PYTHON");
-    const char* source = std::getenv("VARL_SOURCE");
-    if (!python || !source) return {};
-    const std::string command = std::string(python) + " " + source +
-                                "/analysis/input/tests/oracle/generation_oracle.py " + cases_path + " " +
-                                out_path;
-    if (std::system(command.c_str()) != 0) return {};
+    varl::testing::python_output("analysis/input/tests/oracle/generation_oracle.py",
+                                 varl::testing::shell_quoted(cases_path) + " " + varl::testing::shell_quoted(out_path));
     return varl::test::read_file(out_path);
 }
 
 TEST(ReadingGenerationOracle, GeneratedRowsMatchIndependentCurves) {
     TempProject dir;
     const std::vector<OracleCase> all = cases();
-    const std::string expected_text = run_oracle(all, dir);
+    std::string expected_text;
+    ASSERT_NO_THROW(expected_text = run_oracle(all, dir));
     ASSERT_FALSE(expected_text.empty()) << "the numpy oracle did not run (VARL_PYTHON, VARL_SOURCE)";
 
     std::map<std::string, std::vector<double>> expected;

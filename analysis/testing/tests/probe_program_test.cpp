@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -107,13 +108,13 @@ TEST(ProbeProgram, FollowsTheInputCheckInAChain) {
     EXPECT_TRUE(has_line(lines, gbk(" 该结果对应的原始数据文件名:") + named));
     // The counts as the independent ModelFile decoder reads them.
     const std::string dump = python_output("tools/modeldump/modeldump.py", shell_quoted(p.project.temp("1-2.001")));
-    auto count = [&](const std::string& name) {
-        const std::size_t at = dump.find(name + " = ");
-        return at == std::string::npos ? -1 : std::stoi(dump.substr(at + name.size() + 3));
-    };
+    const long nelem = printed_number(dump, "NELEM"), npoin = printed_number(dump, "NPOIN"),
+               nstage = printed_number(dump, "NSTAGE");
+    ASSERT_GT(nelem, 0) << dump;
+    ASSERT_GT(npoin, 0) << dump;
+    ASSERT_GT(nstage, 0) << dump;
     char want[80];
-    std::snprintf(want, sizeof want, " NELEM=%6d  NPOIN=%6d  NSTAGE=%6d", count("NELEM"), count("NPOIN"),
-                  count("NSTAGE"));
+    std::snprintf(want, sizeof want, " NELEM=%6ld  NPOIN=%6ld  NSTAGE=%6ld", nelem, npoin, nstage);
     EXPECT_TRUE(has_line(lines, want)) << dump;
 }
 
