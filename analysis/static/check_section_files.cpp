@@ -14,7 +14,7 @@ namespace varl::staged {
 namespace {
 
 void require_existing(const std::string& path, std::string_view name) {
-    program::require_file(path, name, "the input check (varl-in)");
+    program::require_file(path, name, program::kInputCheckWriter);
 }
 
 }  // namespace

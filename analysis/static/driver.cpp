@@ -47,11 +47,11 @@ constexpr std::array<std::string_view, 1> kKept = {program::kTendonReportName};
 // The inputs varl-dd reads, in the order they are checked: ModelFile first (its absence means the
 // input check has not run), then the section files, the input check's report and the service loads.
 constexpr std::array<program::RequiredInput, 5> kInputs = {{
-    {files::kModelFileName, "ModelFile", "你还没有运行\"数据读入与检查\"", ""},
-    {files::kSectionPropertyFileName, "SectionPropertyFile", "", "the input check (varl-in)"},
-    {files::kSectionGeometryFileName, "SectionGeometryFile", "", "the input check (varl-in)"},
-    {program::kInputCheckReportName, "InputCheckReport", "", "the input check (varl-in)"},
-    {files::kLiveLoadInputFileName, "LiveLoadInputFile", "", "the input check (varl-in)"},
+    {files::kModelFileName, "ModelFile", program::kInputCheckNotRunText, ""},
+    {files::kSectionPropertyFileName, "SectionPropertyFile", "", program::kInputCheckWriter},
+    {files::kSectionGeometryFileName, "SectionGeometryFile", "", program::kInputCheckWriter},
+    {program::kInputCheckReportName, "InputCheckReport", "", program::kInputCheckWriter},
+    {files::kLiveLoadInputFileName, "LiveLoadInputFile", "", program::kInputCheckWriter},
 }};
 
 }  // namespace
