@@ -50,6 +50,7 @@
 #include <iostream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/fem/skyline.h"
@@ -58,6 +59,7 @@
 #include "analysis/files/model_file.h"
 #include "analysis/files/stiffness_file.h"
 #include "analysis/runtime/files.h"
+#include "common/project_path.h"
 #include "child_run.h"
 
 #ifdef VARL_BENCH_CHOLMOD
@@ -117,15 +119,18 @@ std::int32_t model_elements(const fs::path& model) {
 // Keeps what the solver comparison needs from a finished project: the stiffness file is copied
 // out of it (the project is removed) and the right-hand sides are counted.
 void keep_operation_stage(const fs::path& project) {
-    const fs::path temp = project / "TEMP";
-    using varl::files::InfluenceKind;
-    const long nfline = influence_line_count(temp / "FORCESS.LIN", InfluenceKind::Forces);
-    const long npdis = influence_line_count(temp / "displacs.LIN", InfluenceKind::Displacements);
-    const long nsupact = influence_line_count(temp / "reactios.lin", InfluenceKind::Reactions);
-    const std::int32_t nelem = model_elements(temp / "1-2.001");
-    if (nfline < 0 || npdis < 0 || nsupact < 0 || nelem <= 0 || !fs::is_regular_file(temp / "2-3.007")) return;
+    using namespace varl::files;
+    const auto chain_file = [&](std::string_view name) {
+        return fs::path(varl::resolve_project_path(project.string(), name));
+    };
+    const long nfline = influence_line_count(chain_file(kInfluenceForcesFileName), InfluenceKind::Forces);
+    const long npdis = influence_line_count(chain_file(kInfluenceDisplacementsFileName), InfluenceKind::Displacements);
+    const long nsupact = influence_line_count(chain_file(kInfluenceReactionsFileName), InfluenceKind::Reactions);
+    const std::int32_t nelem = model_elements(chain_file(kModelFileName));
+    const fs::path stiffness = chain_file(kStiffnessMatrixFileName);
+    if (nfline < 0 || npdis < 0 || nsupact < 0 || nelem <= 0 || !fs::is_regular_file(stiffness)) return;
     const fs::path kept = fs::temp_directory_path() / ("varl-bench-stiffness-" + std::to_string(getpid()));
-    fs::copy_file(temp / "2-3.007", kept, fs::copy_options::overwrite_existing);
+    fs::copy_file(stiffness, kept, fs::copy_options::overwrite_existing);
     g_stage = {kept, 8 * nfline + 7 * npdis + 7 * nsupact, nelem};
 }
 

@@ -26,9 +26,11 @@ namespace varl {
 
 namespace {
 
+// The index of the first real of v that is an infinity or a NaN; v.size() when every one is finite.
 template <typename T>
-bool all_finite(std::span<const T> v) {
-    return std::all_of(v.begin(), v.end(), [](T x) { return std::isfinite(x); });
+std::size_t first_non_finite(std::span<const T> v) {
+    return static_cast<std::size_t>(std::find_if(v.begin(), v.end(), [](T x) { return !std::isfinite(x); }) -
+                                    v.begin());
 }
 
 constexpr std::size_t kStdioBuffer = 1 << 16;
@@ -557,14 +559,14 @@ RecordBuilder& RecordBuilder::i32(std::int32_t v) {
 }
 
 RecordBuilder& RecordBuilder::f32(float v) {
-    note_real(std::isfinite(v));
+    if (!std::isfinite(v)) note_non_finite(data_.size());
     data_.resize(data_.size() + 4);
     store_le(data_.data() + data_.size() - 4, v);
     return *this;
 }
 
 RecordBuilder& RecordBuilder::f64(double v) {
-    note_real(std::isfinite(v));
+    if (!std::isfinite(v)) note_non_finite(data_.size());
     data_.resize(data_.size() + 8);
     store_le(data_.data() + data_.size() - 8, v);
     return *this;
@@ -576,19 +578,19 @@ RecordBuilder& RecordBuilder::i32s(std::span<const std::int32_t> v) {
 }
 
 RecordBuilder& RecordBuilder::f32s(std::span<const float> v) {
-    note_real(all_finite(v));
+    if (const std::size_t k = first_non_finite(v); k < v.size()) note_non_finite(data_.size() + 4 * k);
     append_le(data_, v);
     return *this;
 }
 
 RecordBuilder& RecordBuilder::f64s(std::span<const double> v) {
-    note_real(all_finite(v));
+    if (const std::size_t k = first_non_finite(v); k < v.size()) note_non_finite(data_.size() + 8 * k);
     append_le(data_, v);
     return *this;
 }
 
-void RecordBuilder::note_real(bool finite) {
-    if (!finite && first_non_finite_ == kAllFinite) first_non_finite_ = data_.size();
+void RecordBuilder::note_non_finite(std::size_t at) {
+    if (first_non_finite_ == kAllFinite) first_non_finite_ = at;
 }
 
 void RecordBuilder::require_finite(const std::string& file, const std::string& record) const {
@@ -659,8 +661,7 @@ void RecordReader::f64s(std::span<double> out) {
 
 template <typename T>
 void RecordReader::check_finite(std::span<const T> read) const {
-    for (std::size_t k = 0; k < read.size(); ++k)
-        if (!std::isfinite(read[k])) refuse_non_finite(pos_ + k * sizeof(T));
+    if (const std::size_t k = first_non_finite(read); k < read.size()) refuse_non_finite(pos_ + k * sizeof(T));
 }
 
 void RecordReader::refuse_non_finite(std::size_t at) const {
@@ -1133,10 +1134,9 @@ void StreamFile::put_f32(float v) {
 }
 
 void StreamFile::require_finite_word(std::span<const float> v) {
-    for (std::size_t k = 0; k < v.size(); ++k)
-        if (!std::isfinite(v[k]))
-            throw FileError("cannot write word " + std::to_string(pos_ / 4 + static_cast<long>(k) + 1) + " of " +
-                            file_.path() + ": the real is not a finite number");
+    if (const std::size_t k = first_non_finite(v); k < v.size())
+        throw FileError("cannot write word " + std::to_string(pos_ / 4 + static_cast<long>(k) + 1) + " of " +
+                        file_.path() + ": the real is not a finite number");
 }
 
 void StreamFile::put_i32s(std::span<const std::int32_t> v) {

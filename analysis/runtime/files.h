@@ -199,7 +199,7 @@ class RecordBuilder {
 
   private:
     static constexpr std::size_t kAllFinite = static_cast<std::size_t>(-1);
-    void note_real(bool finite);
+    void note_non_finite(std::size_t at);  // `at`: the byte offset of the real in the record
     std::vector<unsigned char> data_;
     std::size_t first_non_finite_ = kAllFinite;  // byte offset of the first non-finite real
 };

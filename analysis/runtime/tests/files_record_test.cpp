@@ -211,10 +211,10 @@ TEST_F(RecordFiles, NonFiniteRealsAreNeitherWrittenNorRead) {
          "the real at byte 5 of the record is not a finite number"},
         {"an infinite float among others",
          [&](const std::string& p) { RecordFile(p, OpenMode::CreateNew).write(RecordBuilder().f32s(row)); },
-         "the real at byte 1 of the record is not a finite number"},
+         "the real at byte 5 of the record is not a finite number"},
         {"a NaN double in a direct-access record",
          [&](const std::string& p) { DirectFile(p, OpenMode::CreateNew, 16).write(2, RecordBuilder().f64s(wide)); },
-         "the real at byte 1 of the record is not a finite number"},
+         "the real at byte 9 of the record is not a finite number"},
         {"an infinite word of a stream",
          [&](const std::string& p) {
              StreamFile f(p, OpenMode::CreateNew);
@@ -236,6 +236,8 @@ TEST_F(RecordFiles, NonFiniteRealsAreNeitherWrittenNorRead) {
         const std::string kept = read_file(p);
         EXPECT_EQ(kept.find(std::string("\x00\x00\x80\x7f", 4)), std::string::npos);  // no +inf bytes
         EXPECT_EQ(kept.find(std::string("\x00\x00\xc0\x7f", 4)), std::string::npos);  // no NaN bytes
+        EXPECT_EQ(kept.find(std::string("\x00\x00\x80\xff", 4)), std::string::npos);  // no -inf bytes
+        EXPECT_EQ(kept.find(std::string("\x00\x00\x00\x00\x00\x00\xf8\x7f", 8)), std::string::npos);  // no double NaN
     }
     // A record whose second real is a NaN, framed by hand.
     const std::string p = dir / "read.bin";
