@@ -110,9 +110,6 @@ TEST(CurvedMember, CantileverTipMovementsMatchCastiglianoOnTheArc) {
                 if (force == 0 && h != 0.0) {
                     EXPECT_NEAR(sol.at(n + 1, V), want.up, 0.005 * std::fabs(want.up));
                 }
-                std::printf("R %5.0f h %.2f %s: along %.6e (%.6e) inward %.6e (%.6e) up %.4e (%.4e)\n", R,
-                            h, force == 0 ? "radial    " : "tangential", along, want.along, inward,
-                            want.inward, sol.at(n + 1, V), want.up);
             }
         }
 }
