@@ -63,6 +63,17 @@ std::string read_bounded(const std::string& fs_path, std::size_t max_bytes, cons
     return bytes;
 }
 
+void put_int32(std::string& out, std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    for (int k = 0; k < 4; ++k) out += static_cast<char>(u >> (8 * k) & 0xFF);
+}
+
+std::int32_t get_int32(std::string_view in, std::size_t at) {
+    const auto* b = reinterpret_cast<const unsigned char*>(in.data() + at);
+    return static_cast<std::int32_t>(std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+                                     std::uint32_t(b[3]) << 24);
+}
+
 int ParseFirstNumber(std::string_view text) {
     std::size_t i = text.find_first_of("0123456789");
     if (i == std::string_view::npos) return -1;
