@@ -1,7 +1,5 @@
 #include "frontend/app/project/data_file_list.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <cstring>
 
@@ -41,8 +39,7 @@ void DataFileList::SetPath(const std::string& fs_path) {
 }
 
 bool DataFileList::Exists() const {
-    struct stat st;
-    return !path_.empty() && ::stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return !path_.empty() && is_regular_file_at(path_);
 }
 
 std::vector<std::string> DataFileList::read_entries() const {

@@ -1,5 +1,7 @@
 #include "frontend/app/project/names.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -48,6 +50,11 @@ bool plain_item_name(std::string_view text) {
             return false;
     }
     return true;
+}
+
+bool is_regular_file_at(const std::string& fs_path) {
+    struct stat st;
+    return ::stat(fs_path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::string read_bounded(const std::string& fs_path, std::size_t max_bytes, const std::string& kind) {

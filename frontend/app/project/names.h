@@ -41,6 +41,9 @@ std::optional<std::string> checked_project_name(std::string_view name);
 // characters, and no "..".
 bool plain_item_name(std::string_view text);
 
+// Whether a file-system path names a regular file (following a symbolic link).
+bool is_regular_file_at(const std::string& fs_path);
+
 // The bytes of a small file (a file-system path); throws ProjectError when it cannot be read or is
 // larger than `max_bytes` (then it is not the file `kind` names, e.g. "a project file").
 std::string read_bounded(const std::string& fs_path, std::size_t max_bytes, const std::string& kind);

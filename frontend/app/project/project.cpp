@@ -24,11 +24,6 @@ constexpr const char* kBackupEnding = ".bak";
 // A data template is a text of a few hundred lines.
 constexpr std::size_t kMaxTemplateBytes = 1 << 24;
 
-bool is_regular(const std::string& fs_path) {
-    struct stat st;
-    return ::stat(fs_path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 bool exists(const std::string& fs_path) {
     struct stat st;
     return ::lstat(fs_path.c_str(), &st) == 0;
@@ -303,7 +298,7 @@ Project::Outcome Project::open_project(const std::string& project_file) {
     // Choosing the open project again changes nothing.
     if (open_ && project_file == project_file_) return Outcome::Done;
     std::optional<std::string> file_fs = try_gbk_to_utf8(project_file);
-    if (!file_fs || !is_regular(*file_fs)) return Outcome::Failed;
+    if (!file_fs || !is_regular_file_at(*file_fs)) return Outcome::Failed;
     if (close_if_open() != Outcome::Done) return Outcome::Cancelled;
 
     reset();
