@@ -25,6 +25,9 @@ std::optional<std::string> try_gbk_to_utf8(std::string_view gbk_text);
 // True for a byte that begins a double-byte GBK character.
 inline bool gbk_lead_byte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
+// True for a byte that may follow a lead byte as the second byte of a double-byte GBK character.
+inline bool gbk_trail_byte(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
+
 // The largest length <= n at which the text can be cut without splitting a double-byte character.
 std::size_t gbk_cut_length(std::string_view gbk_text, std::size_t n);
 

@@ -22,8 +22,11 @@ public:
 // otherwise (a name GBK cannot hold back to UTF-8 is refused too).
 std::string checked_project_folder(std::string_view project_folder_gbk);
 
+// The folder of a project that holds its data files (*.dat).
+inline constexpr const char* kDataSubfolder = "DATA";
+
 // The folders every project holds, as the front end creates them.
-inline constexpr const char* kProjectSubfolders[] = {"DATA", "TEMP", "RESULT", "GRAPH"};
+inline constexpr const char* kProjectSubfolders[] = {kDataSubfolder, "TEMP", "RESULT", "GRAPH"};
 
 // Checks that a project folder (a file-system path, as checked_project_folder returns it) holds
 // the folders DATA, TEMP, RESULT and GRAPH, each matched without regard to letter case; throws

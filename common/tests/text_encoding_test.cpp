@@ -18,6 +18,22 @@ std::string utf16le(const std::string& ascii) {
     return s;
 }
 
+// The byte ranges of double-byte GBK characters from the code table: lead 0x81..0xFE, trail
+// 0x40..0xFE without 0x7F.
+TEST(GbkBytes, LeadAndTrailRanges) {
+    const struct {
+        unsigned char byte;
+        bool lead, trail;
+    } cases[] = {
+        {0x3F, false, false}, {0x40, false, true}, {0x7E, false, true}, {0x7F, false, false},
+        {0x80, false, true},  {0x81, true, true},  {0xFE, true, true},  {0xFF, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(gbk_lead_byte(c.byte), c.lead) << int(c.byte);
+        EXPECT_EQ(gbk_trail_byte(c.byte), c.trail) << int(c.byte);
+    }
+}
+
 TEST(ForeignEncoding, TellsUtf8AndUtf16FromGbk) {
     // The GBK and UTF-8 forms of one data-file line with a Chinese comment (the bytes of iconv).
     const std::string chinese_utf8 = "1  2  ; \xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0 \xE6\x8E\xA7\xE5\x88\xB6\xE6\x95\xB0\xE6\x8D\xAE\n";

@@ -3,6 +3,8 @@
 // (so an invalid or cut pair never swallows the byte after it).
 #pragma once
 
+#include "common/gbk.h"
+
 namespace varl::scribekit {
 
 // Size (1 or 2) of the character that starts at p, with `avail` bytes available from p.
@@ -10,7 +12,7 @@ inline int GbkCharSize(const char* p, int avail) {
     if (avail < 2) return 1;
     const unsigned char lead = static_cast<unsigned char>(p[0]);
     const unsigned char trail = static_cast<unsigned char>(p[1]);
-    if (lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F) return 2;
+    if (gbk_lead_byte(lead) && gbk_trail_byte(trail)) return 2;
     return 1;
 }
 

@@ -30,8 +30,7 @@ std::string PairedGbk(const std::string& gbk) {
     std::string out = gbk;
     for (std::size_t i = 0; i < out.size(); ++i) {
         if (!gbk_lead_byte(static_cast<unsigned char>(out[i]))) continue;
-        const unsigned char t = i + 1 < out.size() ? static_cast<unsigned char>(out[i + 1]) : 0;
-        if (t >= 0x40 && t <= 0xFE && t != 0x7F) {
+        if (i + 1 < out.size() && gbk_trail_byte(static_cast<unsigned char>(out[i + 1]))) {
             ++i;
         } else {
             out[i] = kUnpairedByte;

@@ -120,7 +120,7 @@ int run(int argc, char** argv) {
         const bool has_value = i + 1 < argc;
         if (a == "--type" && has_value) {
             const std::string v = argv[++i];
-            if (v.size() != 1 || v[0] < '1' || v[0] > '0' + kBridgeTypes) return usage_error("--type takes 1 to 4");
+            if (v.size() != 1 || v[0] < '1' || v[0] > '0' + kBridgeTypes) return usage_error("--type takes 1 to " + std::to_string(kBridgeTypes));
             type = v[0] - '0';
         } else if (a == "--answer" && has_value) {
             const std::string v = argv[++i];

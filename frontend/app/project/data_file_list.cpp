@@ -1,7 +1,5 @@
 #include "frontend/app/project/data_file_list.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <cstring>
 
@@ -20,9 +18,7 @@ constexpr std::size_t kMaxListBytes = kDataFileListHeader + kDataFileListEntry *
 std::vector<std::string> parse_data_file_list(const std::string& bytes, const std::string& file) {
     if (bytes.size() < kDataFileListHeader)
         throw ProjectError(file + ": " + std::to_string(bytes.size()) + " bytes, too short for the entry count");
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::int32_t count = static_cast<std::int32_t>(std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 |
-                                                         std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24);
+    const std::int32_t count = get_int32(bytes, 0);
     const std::size_t room = (bytes.size() - kDataFileListHeader) / kDataFileListEntry;
     if (count < 0 || static_cast<std::size_t>(count) > room)
         throw ProjectError(file + ": the entry count " + std::to_string(count) + " does not fit the file's " +
@@ -43,8 +39,7 @@ void DataFileList::SetPath(const std::string& fs_path) {
 }
 
 bool DataFileList::Exists() const {
-    struct stat st;
-    return !path_.empty() && ::stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return !path_.empty() && is_regular_file_at(path_);
 }
 
 std::vector<std::string> DataFileList::read_entries() const {
@@ -52,9 +47,9 @@ std::vector<std::string> DataFileList::read_entries() const {
 }
 
 void DataFileList::write_entries(const std::vector<std::string>& entries) {
-    std::string bytes(kDataFileListHeader + kDataFileListEntry * entries.size(), '\0');
-    const auto n = static_cast<std::uint32_t>(entries.size());
-    for (int k = 0; k < 4; ++k) bytes[k] = static_cast<char>(n >> (8 * k) & 0xFF);
+    std::string bytes;
+    put_int32(bytes, static_cast<std::int32_t>(entries.size()));
+    bytes.resize(kDataFileListHeader + kDataFileListEntry * entries.size(), '\0');
     for (std::size_t i = 0; i < entries.size(); ++i)
         std::memcpy(&bytes[kDataFileListHeader + kDataFileListEntry * i], entries[i].data(), entries[i].size());
     try {

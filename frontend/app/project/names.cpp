@@ -1,5 +1,7 @@
 #include "frontend/app/project/names.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -50,6 +52,11 @@ bool plain_item_name(std::string_view text) {
     return true;
 }
 
+bool is_regular_file_at(const std::string& fs_path) {
+    struct stat st;
+    return ::stat(fs_path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 std::string read_bounded(const std::string& fs_path, std::size_t max_bytes, const std::string& kind) {
     std::ifstream in(fs_path, std::ios::binary);
     if (!in) throw ProjectError("cannot open " + fs_path + ": " + std::strerror(errno));
@@ -61,6 +68,17 @@ std::string read_bounded(const std::string& fs_path, std::size_t max_bytes, cons
     }
     if (in.bad()) throw ProjectError("cannot read " + fs_path);
     return bytes;
+}
+
+void put_int32(std::string& out, std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    for (int k = 0; k < 4; ++k) out += static_cast<char>(u >> (8 * k) & 0xFF);
+}
+
+std::int32_t get_int32(std::string_view in, std::size_t at) {
+    const auto* b = reinterpret_cast<const unsigned char*>(in.data() + at);
+    return static_cast<std::int32_t>(std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+                                     std::uint32_t(b[3]) << 24);
 }
 
 int ParseFirstNumber(std::string_view text) {

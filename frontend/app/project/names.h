@@ -4,6 +4,7 @@
 // the 260-byte fields of the project files with its terminating zero.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -40,9 +41,17 @@ std::optional<std::string> checked_project_name(std::string_view name);
 // characters, and no "..".
 bool plain_item_name(std::string_view text);
 
+// Whether a file-system path names a regular file (following a symbolic link).
+bool is_regular_file_at(const std::string& fs_path);
+
 // The bytes of a small file (a file-system path); throws ProjectError when it cannot be read or is
 // larger than `max_bytes` (then it is not the file `kind` names, e.g. "a project file").
 std::string read_bounded(const std::string& fs_path, std::size_t max_bytes, const std::string& kind);
+
+// The 32-bit words of the project files, little-endian whatever the host: appends one to `out`;
+// reads the one at byte `at` (the caller checks that four bytes are there).
+void put_int32(std::string& out, std::int32_t v);
+std::int32_t get_int32(std::string_view in, std::size_t at);
 
 // The value of the first run of decimal digits in a text (a file name such as "df012.bgf"), or -1
 // when the text holds no digit; a run too long for an int gives the largest int.

@@ -19,16 +19,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kTemplateStem = "/example/template.";
-constexpr const char* kDataFolder = "DATA";
 constexpr const char* kDataEnding = ".dat";
 constexpr const char* kBackupEnding = ".bak";
 // A data template is a text of a few hundred lines.
 constexpr std::size_t kMaxTemplateBytes = 1 << 24;
-
-bool is_regular(const std::string& fs_path) {
-    struct stat st;
-    return ::stat(fs_path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 bool exists(const std::string& fs_path) {
     struct stat st;
@@ -234,7 +228,7 @@ bool Project::CreateProject(const std::string& folder, const std::string& name_u
     std::string folder_fs = fs::absolute(folder).lexically_normal().string();
     while (folder_fs.size() > 1 && folder_fs.back() == '/') folder_fs.pop_back();
     const std::string file_fs = folder_fs + "/" + *name + kProjectFileEnding;
-    const std::string data_plain = folder_fs + "/" + kDataFolder + "/" + *name + kDataEnding;
+    const std::string data_plain = folder_fs + "/" + kDataSubfolder + "/" + *name + kDataEnding;
     // Every path the project files hold must fit their fields in GBK: the longest is the backup.
     for (const std::string& p : {folder_fs, file_fs, data_plain + kBackupEnding + "99"})
         if (!storable(p)) return false;
@@ -304,7 +298,7 @@ Project::Outcome Project::open_project(const std::string& project_file) {
     // Choosing the open project again changes nothing.
     if (open_ && project_file == project_file_) return Outcome::Done;
     std::optional<std::string> file_fs = try_gbk_to_utf8(project_file);
-    if (!file_fs || !is_regular(*file_fs)) return Outcome::Failed;
+    if (!file_fs || !is_regular_file_at(*file_fs)) return Outcome::Failed;
     if (close_if_open() != Outcome::Done) return Outcome::Cancelled;
 
     reset();
@@ -342,7 +336,7 @@ Project::Outcome Project::open_project(const std::string& project_file) {
 void Project::fill_data_file_order() {
     order_.clear();
     const std::string dir_fs = fs_path(project_dir_);
-    if (files_ending(resolve_case_insensitive(dir_fs + "/" + kDataFolder), kDataEnding).empty()) return;
+    if (files_ending(resolve_case_insensitive(dir_fs + "/" + kDataSubfolder), kDataEnding).empty()) return;
     std::string remembered;
     const std::string pth = fs_path(path_file());
     if (exists(pth)) {

@@ -14,17 +14,6 @@ constexpr char kDepthMark = '\t';
 // Three workspace trees of file names are small; anything this large is not a project file.
 constexpr std::size_t kMaxProjectFileBytes = 1 << 24;
 
-void put_int32(std::string& out, std::int32_t v) {
-    const auto u = static_cast<std::uint32_t>(v);
-    for (int k = 0; k < 4; ++k) out += static_cast<char>(u >> (8 * k) & 0xFF);
-}
-
-std::int32_t get_int32(const std::string& in, std::size_t at) {
-    const auto* b = reinterpret_cast<const unsigned char*>(in.data() + at);
-    return static_cast<std::int32_t>(std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
-                                     std::uint32_t(b[3]) << 24);
-}
-
 void check_writable(const TreeItem& item) {
     const std::string why = item.depth < 0                                  ? "a negative depth"
                             : item.text.empty()                             ? "an empty text"

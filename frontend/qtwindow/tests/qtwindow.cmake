@@ -17,5 +17,6 @@ varl_add_gtest(qtwindow_tests LABEL gui
   DEFINITIONS SHELL_PROBE="$<TARGET_FILE:shell_probe>" EXIT_PROBE="$<TARGET_FILE:exit_probe>"
   DEPENDS shell_probe exit_probe varl-qtwindow)
 varl_add_gtest(qtwindow_ratio2_tests LABEL gui
-  SOURCES ${CMAKE_SOURCE_DIR}/frontend/platform/tests/gui_main_ratio2.cpp ${CMAKE_CURRENT_LIST_DIR}/ratio2_test.cpp
-  LIBS varl_qtwindow varl_shell)
+  SOURCES ${CMAKE_SOURCE_DIR}/frontend/platform/tests/gui_main.cpp ${CMAKE_CURRENT_LIST_DIR}/ratio2_test.cpp
+  LIBS varl_qtwindow varl_shell
+  DEFINITIONS VARL_TEST_SCALE="2")

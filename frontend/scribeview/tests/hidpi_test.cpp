@@ -1,4 +1,5 @@
 // The edit views on a screen of device pixel ratio 2 (this test's main sets the scale).
+#include "frontend/platform/image_probe.h"
 #include "frontend/scribeview/tests/fixture.h"
 
 using namespace varl;
@@ -13,13 +14,8 @@ TEST(EditViewHiDpi, TextIsDrawnAtDeviceResolution) {
     ASSERT_EQ(e.view->devicePixelRatioF(), 2.0);
     const QImage img = e.view->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(img.width(), 800);
-    img.save(qEnvironmentVariable("VARL_ARTIFACTS", "/tmp") + "/scribeview-hidpi.png");
+    platform::save_artifact(img, "scribeview-hidpi");
     const QRect text = Cells(*e.view, 0, 0, 20);
-    bool fine = false;
-    for (int y = 2 * text.top(); y < 2 * text.bottom() && !fine; y += 2)
-        for (int x = 2 * text.left(); x < 2 * text.right() && !fine; x += 2) {
-            const QRgb p = img.pixel(x, y);
-            fine = img.pixel(x + 1, y) != p || img.pixel(x, y + 1) != p || img.pixel(x + 1, y + 1) != p;
-        }
-    EXPECT_TRUE(fine);
+    EXPECT_FALSE(platform::pixel_doubled(
+        img, platform::Box{2 * text.left(), 2 * text.top(), 2 * text.right(), 2 * text.bottom()}));
 }

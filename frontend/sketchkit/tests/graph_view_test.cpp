@@ -21,45 +21,14 @@
 #include "frontend/sketchkit/dialogs.h"
 #include "frontend/sketchkit/graph_view.h"
 #include "frontend/sketchkit/message_view.h"
+#include "frontend/sketchkit/tests/drawing_files.h"
 
 using namespace varl;
 using namespace varl::sketchkit;
+using namespace varl::sketchkit::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Env(const char* name, const char* fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? v : fallback;
-}
-
-std::string Shell(const std::string& cmd, int* status = nullptr) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int st = pclose(p);
-    if (status) *status = st;
-    return out;
-}
-
-// Writes GraphFiles with bgfdump: `script` is Python that builds `files`, a dict of name to a
-// list of records {"code", "fields"}.
-void WriteDrawings(const fs::path& dir, const std::string& script) {
-    fs::create_directories(dir);
-    const fs::path py = dir / "make.py";
-    std::ofstream(py) << "import sys, os\nsys.path.insert(0, '" << Env("VARL_SOURCE", ".")
-                      << "/tools/bgfdump')\nimport bgfdump\nfiles = {}\n"
-                      << script
-                      << "\nfor name, recs in files.items():\n"
-                         "    open(os.path.join(sys.argv[1], name), 'wb').write(bgfdump.encode(recs))\n";
-    int st = 0;
-    Shell(Env("VARL_PYTHON", "/usr/bin/python3") + " " + py.string() + " " + dir.string(), &st);
-    ASSERT_EQ(st, 0);
-    fs::remove(py);
-}
 
 // Stage k: the outline of a box 100 x 50 and a line from (0, 0) to (10 k, 50).
 const char* kStages =
@@ -81,20 +50,6 @@ const char* kDiagram =
     "recs += [{'code': 13, 'fields': [0, -10, 3, 0, 1, 1, 0, 1]}, {'code': 13, 'fields': [100, -10, 3, 0, 1, 2, 0, 1]}]\n"
     "recs += [{'code': 14, 'fields': [52, -27, 3, 0, 1, -25.0, 2, 0, 5]}]\n"
     "files['diagram.bgf'] = recs\n";
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        static int n = 0;
-        path = fs::temp_directory_path() / ("sketchkit_gui_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path, ec);
-    }
-};
 
 // A document opened on `file` with its view of w x h pixels, painted once.
 struct Drawing {

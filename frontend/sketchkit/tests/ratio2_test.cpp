@@ -3,39 +3,29 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 #include "frontend/platform/image_probe.h"
 #include "frontend/platform/modal_ui.h"
 #include "frontend/sketchkit/graph_view.h"
+#include "frontend/sketchkit/tests/drawing_files.h"
 
 using namespace varl;
 using namespace varl::sketchkit;
+using namespace varl::sketchkit::test;
 namespace fs = std::filesystem;
 
 namespace {
 
-// A diagonal line and a text, written with bgfdump.
-void WriteDrawing(const fs::path& file) {
-    const char* source = std::getenv("VARL_SOURCE");
-    const char* python = std::getenv("VARL_PYTHON");
-    const fs::path py = file.parent_path() / "make.py";
-    std::ofstream(py) << "import sys\nsys.path.insert(0, '" << (source ? source : ".") << "/tools/bgfdump')\n"
-                      << "import bgfdump\n"
-                      << "recs = [{'code': 2, 'fields': [0, 0, 100, 70, 1, 0]},"
-                         " {'code': 12, 'fields': [10, 40, 8, 0, 0.8, 0, 1], 'text': '桥梁 Span'.encode('gbk')}]\n"
-                      << "open(sys.argv[1], 'wb').write(bgfdump.encode(recs))\n";
-    const std::string cmd = std::string(python ? python : "/usr/bin/python3") + " " + py.string() + " " + file.string();
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-}
+// A diagonal line and a text.
+const char* kDrawing =
+    "files['d.bgf'] = [{'code': 2, 'fields': [0, 0, 100, 70, 1, 0]},"
+    " {'code': 12, 'fields': [10, 40, 8, 0, 0.8, 0, 1], 'text': '桥梁 Span'.encode('gbk')}]\n";
 
 TEST(GraphViewAtRatio2, DrawingIsDrawnInDevicePixels) {
-    const fs::path dir = fs::temp_directory_path() / ("sketchkit_ratio2_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    WriteDrawing(dir / "d.bgf");
+    TempDir tmp;
+    const fs::path& dir = tmp.path;
+    WriteDrawings(dir, kDrawing);
     platform::ScriptedModalUi ui;
     DrawServices s;
     s.ui = &ui;
@@ -50,7 +40,6 @@ TEST(GraphViewAtRatio2, DrawingIsDrawnInDevicePixels) {
     platform::save_artifact(shown, "graph_view_ratio2");
     ASSERT_EQ(shown.devicePixelRatio(), 2.0);
     EXPECT_FALSE(platform::pixel_doubled(shown, platform::Box{0, 0, 2 * 416, 2 * 316}));
-    fs::remove_all(dir);
 }
 
 }  // namespace

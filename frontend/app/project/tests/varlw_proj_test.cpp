@@ -81,7 +81,7 @@ TEST(VarlwProj, AddedDataFileBecomesCurrent) {
     ASSERT_EQ(status, 0) << out;
     const std::string second = (p / "DATA" / "second.dat").string();
     EXPECT_EQ(split_lines(read_file(p / "path.pth"))[2], second);
-    EXPECT_EQ(read_file(p / "VARLW.dpr").size(), 4u + 2 * 260);
+    EXPECT_EQ(read_file(p / "VARLW.dpr"), le32(2) + entry260((p / "DATA" / "a.dat").string()) + entry260(second));
     out = varlw_proj("list " + shell_quoted(p), &status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(has_line(split_lines(out), "data file 1 " + second)) << out;
