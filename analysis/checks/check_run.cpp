@@ -9,6 +9,7 @@
 #include "analysis/checks/check_error.h"
 #include "analysis/checks/check_inputs.h"
 #include "analysis/checks/construction_checks.h"
+#include "analysis/checks/strength_loop.h"
 #include "analysis/files/check_figure_file.h"
 #include "analysis/files/check_files.h"
 #include "analysis/files/model_file.h"
@@ -34,6 +35,7 @@ constexpr program::StatusPlace kMessagePlace{120, 90, 6, 3, 1};
 
 // The construction phase's title and its progress panel under it (x 24..524, y 113..136).
 constexpr std::string_view kConstructionTitle = "施工阶段验算(正常使用极限状态)";
+constexpr std::string_view kStrengthTitle = "运营阶段验算(承载能力极限状态)";
 constexpr int kPhaseX = 120, kPhaseY = 90, kPhaseColour = 6, kSmallFont = 1;
 constexpr int kPanelLeft = 24, kPanelRight = 524, kPanelTop = 113, kPanelBottom = 136;
 
@@ -44,14 +46,20 @@ void show_construction_progress(std::size_t done, std::size_t total) {
 
 constexpr std::string_view kNoCheckText = "还没有读入数据或本题目没要求作截面验算";
 
-enum Input { kCheckInput, kPointGeometry, kSectionStage, kInputReport, kModel, kStageList };
-constexpr std::array<program::RequiredInput, 6> kInputs = {{
+enum Input {
+    kCheckInput, kPointGeometry, kSectionStage, kInputReport, kModel, kStageList,
+    kCheckSection, kSectionPrestress, kSectionTendon,
+};
+constexpr std::array<program::RequiredInput, 9> kInputs = {{
     {files::kCheckInputFileName, "CheckInputFile", "", program::kInputCheckWriter},
     {files::kCheckPointGeometryFileName, "CheckPointGeometryFile", "", program::kInputCheckWriter},
     {files::kCheckSectionStageFileName, "CheckSectionStageFile", "", program::kStaticAnalysisWriter},
     {program::kInputCheckReportName, "InputCheckReport", "", program::kInputCheckWriter},
     {files::kModelFileName, "ModelFile", "", program::kInputCheckWriter},
     {files::kCheckStageListFileName, "CheckStageListFile", "", program::kInputCheckWriter},
+    {files::kCheckSectionFileName, "CheckSectionFile", "", program::kLoadCombinationWriter},
+    {files::kCheckSectionPrestressFileName, "CheckSectionPrestressFile", "", program::kStaticAnalysisWriter},
+    {files::kCheckSectionTendonFileName, "CheckSectionTendonFile", "", program::kStaticAnalysisWriter},
 }};
 
 void show_edition_title(const CheckProgram& p, const CodeEdition& e) {
@@ -152,9 +160,16 @@ int run_check_module(const CheckProgram& p) {
         }
         const auto construction = check_construction_stages(r.data, r.stage_stresses, *edition.limits, edition.code,
                                                             in[kPointGeometry], &show_construction_progress);
+        const StrengthInputs si = read_strength_inputs(r.data, in[kCheckSection], in[kSectionPrestress],
+                                                       in[kSectionTendon], in[kPointGeometry]);
+        show_u8(kStrengthTitle, kPhaseX, kPhaseY, kPhaseColour, kTitleBackground, kSmallFont);
+        draw_bevel_panel(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
+        const auto strength = check_ultimate_strength(r.data, *r.service, si, edition.code, &show_construction_progress);
+        const bool strength_skipped = write_ultimate_tables(w, r.data, strength, edition.report);
         RecordFile figure(ctx.file(files::kCheckFigureFileName), OpenMode::CreateNew);
-        write_construction_tables(w, figure, r.data, construction, *edition.limits, edition.report);
+        const bool skipped = write_construction_tables(w, figure, r.data, construction, *edition.limits, edition.report);
         figure.close();
+        write_unchecked_list(w, r.data, strength, skipped || strength_skipped);
     } catch (const CheckError& e) {
         stop_in_report(report, e.what(), 1);
     } catch (const FileError& e) {
