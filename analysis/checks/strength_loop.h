@@ -12,30 +12,17 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "analysis/checks/check_inputs.h"
+#include "analysis/checks/check_sections.h"
 #include "analysis/checks/material_strengths.h"
+#include "analysis/checks/service_loop.h"
 #include "analysis/checks/ultimate_pass.h"
-#include "analysis/files/stage_files.h"
 
 namespace varl::checks {
-
-// The stage analysis's and the combination's records the check reads.
-struct StrengthInputs {
-    files::CheckSectionCombinations combinations;         // flags and the records after them
-    std::vector<std::array<float, 4>> prestress;          // CheckSectionPrestressFile (Np kN, Vp kN, eH m, -)
-    std::vector<files::CheckSectionTendon> tendon_stress;  // CheckSectionTendonFile, MAXNGS per service section
-    std::string combinations_path, geometry_path;          // for messages
-};
-
-// Reads CheckSectionFile's combination part, CheckSectionPrestressFile (the construction check
-// sections' records, then the service stage's) and CheckSectionTendonFile (MAXNGS records per
-// service check section).
-StrengthInputs read_strength_inputs(const CheckData& d, const std::string& sections_path,
-                                    const std::string& prestress_path, const std::string& tendon_path,
-                                    const std::string& geometry_path);
 
 // The 0-based group of the first ultimate combination: the service groups present and the fourth
 // combination's come before it. The load combination writes the fourth group whenever F(4) ≠ 0
@@ -52,16 +39,21 @@ struct StrengthRecord {
 // Called once per service check section, checked or not, as the phase goes.
 using StrengthProgress = void (*)(std::size_t done, std::size_t total);
 
-// The check of every service check section in list order. Per checked section: the prestress
-// fibre stresses σp = Np / A + Np (yc − eH) c(f) on the section with its tendons (Np, eH of
-// CheckSectionPrestressFile, always with the prestress), the effective prestress of each tendon
-// from CheckSectionTendonFile, the bare section's centroid and area for the solver, the concrete's
-// fcd and ftd and ξb of its grade and the first tendon's steel kind, the effective length Lo of the
-// check section, and the torsion when IFCHK = 11 (torsion_input). Throws FileError naming the file
-// and record when CheckSectionFile ends before the group's records or a section has more tendons
-// than MAXNGS; CheckError for a grade, steel kind or section the code refuses.
-std::vector<StrengthRecord> check_ultimate_strength(const CheckData& d, const ServiceRecords& service,
-                                                    const StrengthInputs& in, DesignCode code,
+// The check of every service check section in list order, on the service stage's inputs (read
+// once for both loops). Per checked section: the prestress fibre stresses
+// σp = Np / A + Np (yc − eH) c(f) on the section with its tendons (Np, eH of
+// CheckSectionPrestressFile, always with the prestress, whatever the sign of F), the effective
+// prestress of each tendon from CheckSectionTendonFile, the bare section's centroid and area for
+// the solver (which weighs the tendons' own moduli: no mean Ep is formed), the concrete's fcd and
+// ftd and ξb of its grade and the first tendon's steel kind, the effective length Lo of the check
+// section, and the torsion when IFCHK = 11 (torsion_input). Throws FileError naming the file and
+// record when CheckSectionFile ends before the group's records or a section has more tendons than
+// MAXNGS (`geometry_path` names CheckPointGeometryFile, `sections_path` CheckSectionFile);
+// CheckError for a grade, steel kind or section the code refuses.
+std::vector<StrengthRecord> check_ultimate_strength(const CheckData& d, std::span<const SectionType> types,
+                                                    const ServiceStageInputs& in, const ServiceRecords& records,
+                                                    DesignCode code, const std::string& sections_path,
+                                                    const std::string& geometry_path,
                                                     StrengthProgress progress = nullptr);
 
 // The torsion of a check section: the stirrup and bar data of CheckInputFile (AKT, RKT, AZT, RZT in

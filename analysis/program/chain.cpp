@@ -84,15 +84,16 @@ constexpr string_view kCombinationReads[] = {
     kCheckSectionFileName,    kSeismicForceFileName,    kLiveForceExtremesFileName, kLiveDistortionFileName,
 };
 
-// VARL-HK, the section checks of the highway codes. CheckSectionFile holds varl-cmb's combination
-// part after varl-dd's records; CheckForceFile, varl-cmb's own, puts the run after varl-cmb's.
+// VARL-HK, the section checks of the highway codes; its service stage reads varl-dd's
+// CheckSectionPrestressFile and CheckSectionTendonFile and varl-cmb's CheckSectionFile part and
+// CheckForceFile.
 constexpr string_view kHighwayCheckTemp[] = {kCheckFigureFileName};
 constexpr string_view kHighwayCheckReports[] = {kSectionCheckReportName};
-constexpr string_view kHighwayCheckReads[] = {
-    kCheckInputFileName,   kCheckPointGeometryFileName, kCheckSectionStageFileName,    kInputCheckReportName,
-    kModelFileName,        kCheckStageListFileName,     kCheckSectionFileName,         kCheckSectionPrestressFileName,
-    kCheckSectionTendonFileName, kCheckForceFileName,
-};
+constexpr string_view kHighwayCheckReads[] = {kCheckInputFileName,   kCheckPointGeometryFileName,
+                                              kCheckSectionStageFileName, kInputCheckReportName,
+                                              kModelFileName,        kCheckStageListFileName,
+                                              kCheckSectionFileName, kCheckSectionPrestressFileName,
+                                              kCheckSectionTendonFileName, kCheckForceFileName};
 
 // varl-df, the dead-load drawings.
 constexpr string_view kDeadLoadTemp[] = {kDeadLoadNameListName, kDrawingScratchName};

@@ -86,7 +86,7 @@ TEST_F(HighwayCheckProgram, ConstructionEdgesAgainstTheLimitsOfTheirConcrete) {
     write_file(p_.temp("sta-seck.029"), s);
 
     const RunResult r = run();
-    EXPECT_EQ(r.exit_code, 3) << r.out << r.err;  // the service stage is not yet built
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("截面验算（按公路桥规JTG D62-2004）"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("施工阶段验算(正常使用极限状态)"), std::string::npos) << r.out;
     const std::vector<Row> rows = construction_rows(report());
@@ -125,7 +125,7 @@ TEST_F(HighwayCheckProgram, ConstructionEdgesAgainstTheLimitsOfTheirConcrete) {
     ASSERT_GE(rows.size(), 2u);
     EXPECT_EQ(rows[0].top_mark + rows[0].bottom_mark, "");
     EXPECT_EQ(rows[1].top_mark + rows[1].bottom_mark, "**");
-    EXPECT_FALSE(fs::exists(p_.temp("sec-fig.035")));  // a stopped run leaves none
+    EXPECT_TRUE(fs::exists(p_.temp("sec-fig.035")));  // a complete run keeps it
 }
 
 TEST_F(HighwayCheckProgram, AGradeTheCodeDoesNotAdmitStopsInTheWindowAndTheReport) {
@@ -203,15 +203,15 @@ TEST_F(HighwayCheckProgram, StopsWithoutAReport) {
 }
 
 // VARL-HK is a line of the chain's table after varl-cmb: its run is recorded in the chain's state
-// with the runs it reads (begun, as it does not yet end with 0), a new run of varl-dd takes its report
+// with the runs it reads (completed), a new run of varl-dd takes its report
 // away, and after a varl-dd run that did not complete (killed recording its completion, its files
 // all written) it refuses, naming varl-dd, and writes no report.
 TEST_F(HighwayCheckProgram, AfterAStaticAnalysisThatDidNotCompleteItRefusesNamingIt) {
     const RunResult first = run();
-    ASSERT_EQ(first.exit_code, 3) << first.out << first.err;
+    ASSERT_EQ(first.exit_code, 0) << first.out << first.err;
     ASSERT_TRUE(fs::exists(p_.result("varl-chk.out")));
     const std::string state = read_file(p_.path(".varl.chain"));
-    EXPECT_TRUE(std::regex_search(state, std::regex(R"(\nbegun VARL-HK \d+ varl-in=\d+ varl-dd=\d+ varl-cmb=\d+\n)"))) << state;
+    EXPECT_TRUE(std::regex_search(state, std::regex(R"(\ncompleted VARL-HK \d+ varl-in=\d+ varl-dd=\d+ varl-cmb=\d+\n)"))) << state;
 
     const RunResult dd =
         run_signalled(p_, "varl-dd", "influence = no\n", {"KILL", "rename", "", 2});

@@ -55,8 +55,8 @@ CheckData beam_data() {
 // Four check points of StageForceFile, the second out of place: places 1, 2, 3 are points 1, 3, 4.
 const std::vector<std::int32_t> kCpidx = {1, 0, 2, 3};
 
-StrengthInputs inputs(const std::array<std::int32_t, 4>& flags, std::size_t group) {
-    StrengthInputs in;
+ServiceStageInputs inputs(const std::array<std::int32_t, 4>& flags, std::size_t group) {
+    ServiceStageInputs in;
     in.combinations.flags = flags;
     in.combinations.rows.assign(10 * 4 * (group + 2), {kTrapMoment, 0.0f, 0.0f, 0.0f});
     auto at = [&](std::size_t g, std::size_t k) -> std::array<float, 4>& {
@@ -69,10 +69,15 @@ StrengthInputs inputs(const std::array<std::int32_t, 4>& flags, std::size_t grou
     // Place 3 (point 4): every case 700 kN m, torques under 1 kN m and 100 kN of shear.
     for (std::size_t k = 0; k < 10; ++k) at(3, k) = {700.0f, 0.0f, 100.0f, 0.2f};
     in.prestress.assign(3, {1400.0f, 0.0f, 0.9f, 0.0f});
-    in.tendon_stress = {{1, 1000.0f}, {2, 0.0f}, {3, 0.0f}, {4, 0.0f}, {2, 1000.0f}, {6, 0.0f}};
-    in.combinations_path = "sta-seck.020";
-    in.geometry_path = "in-sechk.023";
+    in.maxngs = 2;
+    in.tendons = {{1, 1000.0f}, {2, 0.0f}, {3, 0.0f}, {4, 0.0f}, {2, 1000.0f}, {6, 0.0f}};
     return in;
+}
+
+std::vector<StrengthRecord> check(const CheckData& d, const ServiceStageInputs& in) {
+    const ServiceRecords service(kCpidx, 3, "in-insta.036");
+    return check_ultimate_strength(d, section_types(d.input, "in-sechk.019"), in, service, DesignCode::Highway2004,
+                                   "sta-seck.020", "in-sechk.023");
 }
 
 TEST(StrengthLoop, FirstUltimateGroupAfterTheGroupsBeforeIt) {
@@ -84,12 +89,10 @@ TEST(StrengthLoop, FirstUltimateGroupAfterTheGroupsBeforeIt) {
     // with and without the dead load: the fourth; the fourth combination formed: one more.
     const Case cases[] = {{{0, 1, 0, 0}, 1}, {{1, -1, 1, 0}, 3}, {{1, 1, 1, 1}, 4}, {{0, 0, 0, 0}, 0}};
     const CheckData d = beam_data();
-    const ServiceRecords service(kCpidx, 3, "in-insta.036");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.group);
         EXPECT_EQ(ultimate_group(c.flags), c.group);
-        const std::vector<StrengthRecord> r =
-            check_ultimate_strength(d, service, inputs(c.flags, c.group), DesignCode::Highway2004);
+        const std::vector<StrengthRecord> r = check(d, inputs(c.flags, c.group));
         ASSERT_EQ(r.size(), 3u);
         ASSERT_TRUE(r[0].checked);
         EXPECT_FALSE(r[1].checked);  // no duct passes
@@ -126,9 +129,7 @@ TEST(StrengthLoop, WithoutTorsionDataTheSpacingsStayZero) {
     CheckData d = beam_data();
     d.input.ifchk = 1;
     d.input.torsion_widths.clear();
-    const ServiceRecords service(kCpidx, 3, "in-insta.036");
-    const std::vector<StrengthRecord> r =
-        check_ultimate_strength(d, service, inputs({1, 1, 1, 0}, 3), DesignCode::Highway2004);
+    const std::vector<StrengthRecord> r = check(d, inputs({1, 1, 1, 0}, 3));
     EXPECT_NEAR(r[0].result.result.capacity, kMu, 1e-7);
     EXPECT_EQ(r[0].result.stirrup_spacing, 0.0);
     EXPECT_EQ(r[0].result.bar_spacing, 0.0);
@@ -137,12 +138,11 @@ TEST(StrengthLoop, WithoutTorsionDataTheSpacingsStayZero) {
 
 TEST(StrengthLoop, ACheckSectionFileShortOfTheGroupOrTooManyTendonsAreRefused) {
     const CheckData d = beam_data();
-    const ServiceRecords service(kCpidx, 3, "in-insta.036");
-    StrengthInputs in = inputs({1, 1, 1, 0}, 3);
+    ServiceStageInputs in = inputs({1, 1, 1, 0}, 3);
     // The file ends at case 5 of place 3 (point 4): 10 · 4 · 3 + 10 · 3 + 5 records.
     in.combinations.rows.resize(10 * 4 * 3 + 35);
     try {
-        check_ultimate_strength(d, service, in, DesignCode::Highway2004);
+        check(d, in);
         ADD_FAILURE() << "a short CheckSectionFile was taken";
     } catch (const FileError& e) {
         const std::string m = e.what();
@@ -151,7 +151,7 @@ TEST(StrengthLoop, ACheckSectionFileShortOfTheGroupOrTooManyTendonsAreRefused) {
     }
     CheckData many = beam_data();
     many.points[0][2].active.assign(3, many.points[0][2].active[0]);
-    EXPECT_THROW(check_ultimate_strength(many, service, inputs({1, 1, 1, 0}, 3), DesignCode::Highway2004), FileError);
+    EXPECT_THROW(check(many, inputs({1, 1, 1, 0}, 3)), FileError);
 }
 
 }  // namespace
