@@ -45,8 +45,9 @@ using StrengthProgress = void (*)(std::size_t done, std::size_t total);
 // CheckSectionPrestressFile, always with the prestress, whatever the sign of F), the effective
 // prestress of each tendon from CheckSectionTendonFile, the bare section's centroid and area for
 // the solver (which weighs the tendons' own moduli: no mean Ep is formed), the concrete's fcd and
-// ftd and ξb of its grade and the first tendon's steel kind, the effective length Lo of the check
-// section, and the torsion when IFCHK = 11 (torsion_input). Throws FileError naming the file and
+// ftd, the code's factors for the grade and the first tendon's steel kind (JTG D62-2004: ξb and the
+// effective length Lo of the check section; JTJ 023-85: its fixed factors and 10 h), and the
+// torsion when IFCHK = 11 (torsion_input; its section limits are those of JTG D62-2004). Throws FileError naming the file and
 // record when CheckSectionFile ends before the group's records or a section has more tendons than
 // MAXNGS (`geometry_path` names CheckPointGeometryFile, `sections_path` CheckSectionFile);
 // CheckError for a grade, steel kind or section the code refuses.

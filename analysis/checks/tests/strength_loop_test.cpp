@@ -125,6 +125,19 @@ TEST(StrengthLoop, FirstUltimateGroupAfterTheGroupsBeforeIt) {
     }
 }
 
+TEST(StrengthLoop, TheFormerCodeTakesItsOwnFactors) {
+    // JTJ 023-85, label 50: fcd = 0.7 · 50 (1 − 2 · 0.123) / (1 − 0.123) · 0.95 = 28.58665906 MPa;
+    // γc = γs = 1.25 leave x = 1.764 / (28.58665906 · 0.4) = 0.15426776 m, and
+    // Mu = 1.764 (0.9 − x/2) / 1.25 = 1.16122867 MN m.
+    const ServiceRecords service(kCpidx, 3, "in-insta.036");
+    const CheckData d = beam_data();
+    const std::vector<StrengthRecord> r =
+        check_ultimate_strength(d, section_types(d.input, "in-sechk.019"), inputs({1, 1, 1, 0}, 3), service,
+                                DesignCode::Highway1985, "sta-seck.020", "in-sechk.023");
+    EXPECT_NEAR(r[0].result.result.capacity, 1.1612286650844619, 1e-7);
+    EXPECT_NEAR(r[0].result.result.ratio, 1.1612286650844619 / 1.414, 1e-7);
+}
+
 TEST(StrengthLoop, WithoutTorsionDataTheSpacingsStayZero) {
     CheckData d = beam_data();
     d.input.ifchk = 1;
