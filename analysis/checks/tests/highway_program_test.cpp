@@ -375,6 +375,21 @@ TEST_F(HighwayCheckProgram, UltimateStrengthOfTheFirstUltimateGroupAsTheLibraryC
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("运营阶段验算(承载能力极限状态)"), std::string::npos) << r.out;
     expect_ultimate_table(report(), python_output(kStrengthOracle, shell_quoted(p_.dir() / "TEMP")));
+    // The records stay in memory: no scratch file of the checks is left in TEMP.
+    for (const fs::directory_entry& e : fs::directory_iterator(p_.dir() / "TEMP"))
+        EXPECT_EQ(e.path().filename().string().rfind("sec-tmp", 0), std::string::npos) << e.path();
+    // CheckFigureFile: two stresses per construction check section (stages 1, 2, 3) and per service
+    // check section of each of the three service combinations; the pair counts of CheckInputFile's
+    // record 4 after its seven counts and the four stage numbers.
+    const std::string counts = python_code_output(
+        "import numpy as np\nfrom scipy.io import FortranFile\n"
+        "f = FortranFile(" + shell_quoted(p_.temp("in-sechk.019")) + ", 'r')\n"
+        "r = [f.read_record(np.uint8).tobytes() for _ in range(4)]\n"
+        "h = np.frombuffer(r[3], dtype='<i4'); n = int(np.frombuffer(r[2], dtype='<i4')[0])\n"
+        "p = [int(v) for v in h[7 + n:7 + 2 * n]]\nprint(sum(p[:-1]) + 3 * p[-1])\n");
+    const std::vector<std::vector<std::uint32_t>> figure = file_records(p_.temp("sec-fig.035"));
+    EXPECT_EQ(figure.size(), std::stoul(counts));
+    for (const auto& rec : figure) EXPECT_EQ(rec.size(), 2u);
 }
 
 // The frame's data asking for the torsion (IFCHK = 11) with closed stirrups of 113.1 mm² at
