@@ -16,26 +16,8 @@ import os
 import sys
 
 import numpy as np
-from scipy.io import FortranFile
 
-
-def records(path):
-    f = FortranFile(path, "r")
-    out = []
-    while True:
-        try:
-            out.append(f.read_record(np.uint8).tobytes())
-        except Exception:
-            break
-    return out
-
-
-def ints(rec):
-    return np.frombuffer(rec, dtype="<i4")
-
-
-def reals(rec):
-    return np.frombuffer(rec, dtype="<f4")
+from check_record_files import ints, reals, records
 
 
 def main(temp):
