@@ -27,7 +27,7 @@ import sys
 
 import numpy as np
 
-from check_record_files import ints, reals, records
+from check_record_files import check_point_groups, ints, reals, records
 
 
 def num(v):
@@ -64,23 +64,8 @@ def main(temp):
     quads = [(int(last[4 * k]), int(last[4 * k + 1]), float(reals(recs[-1][16 * k + 12:16 * k + 16])[0]))
              for k in range(pairs[-1])]
 
-    geo = records(os.path.join(temp, "in-sechk.023"))
-    groups = []
-    g = 0
-    while g < len(geo):
-        h = geo[g]
-        ngs = int(ints(h[16:20])[0])
-        material = int(ints(h[20:24])[0])
-        nkdj = int(ints(h[24:28])[0])
-        tendons = []
-        if ngs > 0:
-            r = geo[g + 1]
-            for k in range(ngs):
-                b = r[20 * k:20 * k + 20]
-                tendons.append((reals(b[0:4])[0], int(ints(b[4:8])[0]), reals(b[8:12])[0], reals(b[12:16])[0],
-                                int(ints(b[16:20])[0])))
-        groups.append((int(ints(h[0:4])[0]), material, tendons, nkdj))
-        g += 1 + (ngs > 0) + (nkdj > 0)
+    groups = [(p["type"], p["material"], p["tendons"], p["nkdj"])
+              for p in check_point_groups(os.path.join(temp, "in-sechk.023"))]
     m = pairs[-1]
     construction = sum(pairs[:-1])
     service = groups[len(groups) - m:]
