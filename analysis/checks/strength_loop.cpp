@@ -1,5 +1,7 @@
 #include "analysis/checks/strength_loop.h"
 
+#include <algorithm>
+
 #include "analysis/checks/torsion_checks.h"
 #include "analysis/runtime/files.h"
 
@@ -133,6 +135,11 @@ TorsionInput torsion_input(const files::CheckInputFile& input, int section_type,
                            double grade, double ftd, bool prestressed) {
     const std::size_t s = static_cast<std::size_t>(section_type - 1);
     const double w = data_decimal(input.torsion_widths.at(s));
+    if (!(std::min(w, depth) > kTorsionCover))
+        throw FileError("CheckInputFile: section type " + std::to_string(section_type) + " has the torsion width " +
+                        std::to_string(w) + " m and the depth " + std::to_string(depth) +
+                        " m; the torsion core asks for both above the cover " + std::to_string(kTorsionCover) +
+                        " m on each side");
     TorsionInput t;
     t.akt = data_decimal(input.torsion[0]);
     t.rkt = data_decimal(input.torsion[1]);

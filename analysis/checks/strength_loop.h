@@ -62,7 +62,8 @@ std::vector<StrengthRecord> check_ultimate_strength(const CheckData& d, std::spa
 // W × h (JTG D62-2004 §5.5.3 takes Wt of the section, not of its core), W the torsion width of
 // the section type; the web width b of the shear term the bare section's width at its centroid
 // (the webs' total width: the clause's b of a box); ftd of the grade and α2 = 1.25 where the
-// prestress acts (Np > 0), else 1.0.
+// prestress acts (Np > 0), else 1.0. A torsion width or depth not above 0.08 m leaves no core
+// (FileError naming CheckInputFile and the section type).
 TorsionInput torsion_input(const files::CheckInputFile& input, int section_type, double depth, double web_width,
                            double grade, double ftd, bool prestressed);
 

@@ -149,7 +149,7 @@ TEST(StrengthLoop, WithoutTorsionDataTheSpacingsStayZero) {
     EXPECT_EQ(r[0].result.shear_stress, 0.0);
 }
 
-TEST(StrengthLoop, ACheckSectionFileShortOfTheGroupOrTooManyTendonsAreRefused) {
+TEST(StrengthLoop, ACheckSectionFileShortOfTheGroupTooManyTendonsOrNoTorsionCoreAreRefused) {
     const CheckData d = beam_data();
     ServiceStageInputs in = inputs({1, 1, 1, 0}, 3);
     // The file ends at case 5 of place 3 (point 4): 10 · 4 · 3 + 10 · 3 + 5 records.
@@ -162,6 +162,10 @@ TEST(StrengthLoop, ACheckSectionFileShortOfTheGroupOrTooManyTendonsAreRefused) {
         EXPECT_NE(m.find("sta-seck.020"), std::string::npos) << m;
         EXPECT_NE(m.find("record 156 after the flags"), std::string::npos) << m;
     }
+    // A torsion width of 0.08 m leaves a core of no width.
+    CheckData narrow = beam_data();
+    narrow.input.torsion_widths = {0.08f};
+    EXPECT_THROW(check(narrow, inputs({1, 1, 1, 0}, 3)), FileError);
     CheckData many = beam_data();
     many.points[0][2].active.assign(3, many.points[0][2].active[0]);
     EXPECT_THROW(check(many, inputs({1, 1, 1, 0}, 3)), FileError);
