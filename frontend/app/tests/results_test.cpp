@@ -201,7 +201,7 @@ TEST_F(ResultsTest, FixedFilesOpenWhateverTheirCase) {
     }
     frame().route(kCmdReportModes);
     ASSERT_FALSE(ui.asked().empty());
-    EXPECT_EQ(ui.asked().back().text, gbk("文件" + dir + "/RESULT/varl-mod.out" + "没有找到！"));
+    EXPECT_EQ(ui.asked().back().text, "文件" + dir + "/RESULT/varl-mod.out" + "没有找到！");
 }
 
 // Printing goes through the dialog runner: the print dialog's printer is pointed at a PDF file,
