@@ -81,7 +81,7 @@ std::string fortran_input(int ifchk) {
     return in;
 }
 
-// The report's steps 8 to 11 and 17 for these sections, written as the Part gives them.
+// The ultimate, torsion and closing sections written for these values step by step, in Fortran.
 constexpr const char* kProgram = R"(program uls
   implicit none
   integer :: m, ifchk, j, n, nfail, ielem(40), inode(40), chk(40), ifail(40), kind(40)
