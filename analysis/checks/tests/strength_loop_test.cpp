@@ -125,6 +125,42 @@ TEST(StrengthLoop, FirstUltimateGroupAfterTheGroupsBeforeIt) {
     }
 }
 
+TEST(StrengthLoop, Alpha2OfThePrestressedSection) {
+    // Place 3 with 354.81 kN of shear: 0.35481 / (0.4 · 0.9) + 0.001 / 0.0693333 = 1.0 MPa, at most
+    // 0.50 · 1.25 · 1.83 = 1.14375 where the prestress acts (detailing: spacings cut to 1 m), above
+    // 0.50 · 1.0 · 1.83 = 0.915 where it does not (Np = 0: the spacings of 1 kN m stand).
+    const CheckData d = beam_data();
+    for (const float np : {1400.0f, 0.0f}) {
+        SCOPED_TRACE(np);
+        ServiceStageInputs in = inputs({1, 1, 1, 0}, 3);
+        for (std::size_t k = 0; k < 10; ++k) in.combinations.rows[10 * 4 * 3 + 10 * 3 + k][2] = 354.81f;
+        in.prestress[2][0] = np;
+        const UltimateCheck u = check(d, in)[2].result;
+        EXPECT_NEAR(u.shear_stress, 1.0, 1e-5);
+        EXPECT_EQ(u.torsion, np > 0 ? TorsionState::Detailing : TorsionState::Computed);
+        EXPECT_NEAR(u.stirrup_spacing, np > 0 ? 1.0 : 1.52 * 1.131e-4 * 280 * 0.32 * 0.92 / 0.001, 1e-9);
+    }
+}
+
+TEST(StrengthLoop, TheSteelKindIsTheFirstTendons) {
+    // Two tendons of 12 strands at 0.9, steel 1 strand and steel 2 of kind HRB400 (both fpd 1260):
+    // x = 1260 · 0.00336 / (22.4 · 0.4) = 0.4725 m, x / h0 = 0.525, between ξb = 0.40 (strand) and
+    // 0.53 (HRB400) of JTG D62-2004 Table 5.2.1 at C50. The first tendon's steel decides: over its
+    // depth limit (capacity negative) with strand first, within it with HRB400 first.
+    CheckData d = beam_data();
+    d.input.nstlm = 2;
+    d.input.tendon_materials = {{1, 195.0f, 1860.0f, 1260.0f, 390.0f}, {3, 195.0f, 1860.0f, 1260.0f, 390.0f}};
+    for (const std::int32_t first : {1, 2}) {
+        SCOPED_TRACE(first);
+        d.points[0][0].active = {{0.00014f, 12, 0.9f, 0.0f, first}, {0.00014f, 12, 0.9f, 0.0f, 3 - first}};
+        ServiceStageInputs in = inputs({1, 1, 1, 0}, 3);
+        in.tendons[1] = {2, 1000.0f};
+        const StrengthResult r = check(d, in)[0].result.result;
+        EXPECT_NEAR(r.x, 0.4725, 1e-6);
+        EXPECT_EQ(r.capacity < 0, first == 1);
+    }
+}
+
 TEST(StrengthLoop, TheFormerCodeTakesItsOwnFactors) {
     // JTJ 023-85, label 50: fcd = 0.7 · 50 (1 − 2 · 0.123) / (1 − 0.123) · 0.95 = 28.58665906 MPa;
     // γc = γs = 1.25 leave x = 1.764 / (28.58665906 · 0.4) = 0.15426776 m, and
