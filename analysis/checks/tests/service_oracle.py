@@ -39,33 +39,16 @@ import os
 import sys
 
 import numpy as np
-from scipy.io import FortranFile
 
-TABLE_3_1_3 = {40: (26.8, 2.40), 50: (32.4, 2.65)}
-GAUSS_X, GAUSS_W = np.polynomial.legendre.leggauss(4)
-
-
-def records(path):
-    f = FortranFile(path, "r")
-    out = []
-    while True:
-        try:
-            out.append(f.read_record(np.uint8).tobytes())
-        except Exception:
-            break
-    return out
-
-
-def ints(b):
-    return np.frombuffer(b, dtype="<i4")
+from construction_oracle import ints, records
 
 
 def reals(b):
     return np.frombuffer(b, dtype="<f4").astype(np.float64)
 
 
-def decimal(v):
-    return float(repr(np.float32(v)))
+TABLE_3_1_3 = {40: (26.8, 2.40), 50: (32.4, 2.65)}
+GAUSS_X, GAUSS_W = np.polynomial.legendre.leggauss(4)
 
 
 class Project:
