@@ -150,6 +150,8 @@ TEST_P(ServiceStageProgram, EveryValueAndMarkAgainstTheFilesWorkedByHand) {
     EXPECT_EQ(run.exit_code, 3) << run.out << run.err;  // the ultimate checks are not yet built
     EXPECT_NE(run.out.find("运营阶段验算(正常使用极限状态)"), std::string::npos) << run.out;
 
+    for (const fs::directory_entry& e : fs::directory_iterator(p_.dir() / "TEMP"))
+        EXPECT_EQ(e.path().filename().string().rfind("sec-tmp", 0), std::string::npos) << e.path();  // no scratch files
     const Compared c = compare_with_oracle(p_, GetParam());
     EXPECT_GT(c.marks, 0);  // the fixtures' live loads crack an edge somewhere
     const std::vector<std::array<double, 2>> rows = edge_rows(gbk_to_utf8(read_file(p_.result("varl-chk.out"))));
