@@ -1,9 +1,9 @@
 #include "analysis/checks/service_loop.h"
 
 #include <cmath>
-#include <limits>
 
 #include "analysis/files/combination_files.h"
+#include "analysis/mechanics/limits.h"
 #include "analysis/mechanics/temperature_gradient.h"
 #include "analysis/runtime/files.h"
 
@@ -14,8 +14,6 @@ namespace {
 constexpr double kFromKilo = 1000.0;
 // The temperature stress factor q = T0 · E · α · 1000: E of the material record in thousands of MPa.
 constexpr double kModulusScale = 1000.0;
-// Tendon numbers are labels of the report; CheckSectionTendonFile's codec refuses any below 1.
-constexpr std::int32_t kAnyTendonNumber = std::numeric_limits<std::int32_t>::max();
 
 std::string flag_text(const std::array<std::int32_t, 4>& f) {
     return "(" + std::to_string(f[0]) + ", " + std::to_string(f[1]) + ", " + std::to_string(f[2]) + ", " +
@@ -80,6 +78,11 @@ ServicePointChecks check_service_point(const ServiceContext& x, std::size_t i, s
     const SectionType& type = x.types[static_cast<std::size_t>(p.section_type - 1)];
     const SectionState st = check_point_section(x.d, x.types, x.steels, p);
     const int member_class = x.d.pair(stage, j).is_precast;
+    if (member_class < kFirstMemberClass || member_class > kLastMemberClass)
+        throw FileError("CheckInputFile, the service stage's check section " + std::to_string(j + 1) + " (element " +
+                        std::to_string(x.d.pair(stage, j).ielem) + "): member class " + std::to_string(member_class) +
+                        " lies outside " + std::to_string(kFirstMemberClass) + ".." +
+                        std::to_string(kLastMemberClass));
 
     PrestressResultant prestress;
     std::optional<StagedEdges> staged;
@@ -161,7 +164,9 @@ ServiceStageInputs read_service_stage_inputs(const ServiceFilePaths& paths, cons
     const std::vector<std::array<float, 4>> prestress = files::read_check_section_prestress_file(paths.prestress, c + m);
     in.prestress.assign(prestress.begin() + static_cast<std::ptrdiff_t>(c), prestress.end());
     in.maxngs = static_cast<std::size_t>(std::max(d.input.maxngs, 0));
-    in.tendons = files::read_check_section_tendon_file(paths.tendons, in.maxngs * records.npchk(), kAnyTendonNumber);
+    // The tendon numbers are those of the data's tendon table (NSTEL rows at the most).
+    in.tendons = files::read_check_section_tendon_file(paths.tendons, in.maxngs * records.npchk(),
+                                                       mechanics::kMaxTendonElements);
     return in;
 }
 

@@ -4,15 +4,11 @@
 // JTG D62-2004 §7.2.8 by hand at the limits; the stops.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <regex>
 #include <sstream>
 
-#include "analysis/checks/check_inputs.h"
-#include "analysis/checks/torsion_checks.h"
-#include "analysis/checks/ultimate_pass.h"
+#include "analysis/checks/tests/ultimate_table.h"
 #include "analysis/testing/support.h"
 #include "common/gbk.h"
 
@@ -21,7 +17,6 @@ namespace {
 
 constexpr const char* kOracle = "analysis/checks/tests/construction_oracle.py";
 constexpr const char* kChainInputs = "analysis/combination/tests/chain_inputs.py";
-constexpr const char* kStrengthOracle = "analysis/checks/tests/strength_oracle.py";
 
 class HighwayCheckProgram : public ::testing::Test {
   protected:
@@ -175,6 +170,13 @@ TEST_F(HighwayCheckProgram, StopsWithoutAReport) {
     const std::string input = read_file(p_.temp("in-sechk.019"));
     const std::string geometry = read_file(p_.temp("in-sechk.023"));
     const std::string stage = read_file(p_.temp("sta-seck.029"));
+    const std::string sections = read_file(p_.temp("sta-seck.020"));
+    const std::string forces = read_file(p_.temp("forc-chk.052"));
+    std::int32_t r0 = 0;  // CheckSectionFile's first word
+    std::memcpy(&r0, sections.data(), 4);
+    const std::string short_part = "need records up to " + std::to_string(r0 + 180) +
+                                   " (10 per force case set of 6 check points), but the file ends at record " +
+                                   std::to_string(r0 + 179);
     const Case cases[] = {
         {"no check asked for",
          [&] { write_file(p_.temp("in-sechk.019"), int_record({2004}) + int_record({0}) + int_record({0})); }, 1,
@@ -193,6 +195,25 @@ TEST_F(HighwayCheckProgram, StopsWithoutAReport) {
          1, "the last check stage is stage 2"},
         {"stage stresses cut short",
          [&] { write_file(p_.temp("sta-seck.029"), stage.substr(0, stage.size() - 8)); }, 1, "sta-seck.029"},
+        // The combination part ends one record before the last of the three service combinations'
+        // (records R0 + 1 .. R0 + 3 · 10 · 6 of 16 bytes; R0 is the first word).
+        {"combination part cut short",
+         [&] { write_file(p_.temp("sta-seck.020"), sections.substr(0, 16 * static_cast<std::size_t>(r0 + 179))); }, 1,
+         short_part.c_str()},
+        // The last record of CheckForceFile (three reals and the two byte counts) gone.
+        {"torsion stresses cut short",
+         [&] { write_file(p_.temp("forc-chk.052"), forces.substr(0, forces.size() - 20)); }, 1, "CheckForceFile"},
+        {"member class beyond 4",
+         [&] {
+             // The service stage's pairs close CheckInputFile: per pair IELEM, INODE, the class
+             // and Lo (16 bytes) in its last record, whose byte count ends the file.
+             std::int32_t length = 0;
+             std::memcpy(&length, input.data() + input.size() - 4, 4);
+             const std::size_t first = input.size() - 4 - static_cast<std::size_t>(length);
+             for (std::size_t k = 0; k < static_cast<std::size_t>(length) / 16; ++k)
+                 patch("in-sechk.019", first + 16 * k + 8, 5);
+         },
+         1, "member class 5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -207,6 +228,8 @@ TEST_F(HighwayCheckProgram, StopsWithoutAReport) {
         write_file(p_.temp("in-sechk.019"), input);
         write_file(p_.temp("in-sechk.023"), geometry);
         write_file(p_.temp("sta-seck.029"), stage);
+        write_file(p_.temp("sta-seck.020"), sections);
+        write_file(p_.temp("forc-chk.052"), forces);
     }
 }
 
@@ -232,149 +255,11 @@ TEST_F(HighwayCheckProgram, AfterAStaticAnalysisThatDidNotCompleteItRefusesNamin
     EXPECT_FALSE(fs::exists(p_.result("varl-chk.out")));
 }
 
-// A row of the report's ultimate table.
-struct UltimateRow {
-    int element = 0;
-    std::string node, mark, kind;
-    double force = 0, capacity = 0;
-};
-
-std::vector<UltimateRow> ultimate_rows(const std::string& report) {
-    static const std::regex row(R"(^ +(\d+) {7}([ij]) +(-?\d*\.\d\d)(\*?) +(-?\d*\.\d\d) {5}(\S+) *$)");
-    std::vector<UltimateRow> out;
-    for (const std::string& l : split_lines(report)) {
-        std::smatch m;
-        if (std::regex_match(l, m, row))
-            out.push_back({std::stoi(m[1]), m[2], m[4], m[6], std::stod(m[3]), std::stod(m[5])});
-    }
-    return out;
-}
-
-// The torsion rows: element, node and the two spacings (m).
-std::vector<std::array<double, 2>> torsion_rows(const std::string& report) {
-    static const std::regex row(R"(^ +\d+ {7}[ij] +(\d*\.\d{3}) +(\d*\.\d{3})$)");
-    std::vector<std::array<double, 2>> out;
-    for (const std::string& l : split_lines(report)) {
-        std::smatch m;
-        if (std::regex_match(l, m, row)) out.push_back({std::stod(m[1]), std::stod(m[2])});
-    }
-    return out;
-}
-
-const char* const kKindTexts[] = {"受弯,内力M",       "小偏心受压,内力N", "大偏心受压,内力N", "小偏心受拉,内力N",
-                                  "大偏心受拉,内力N", "轴心受压,内力N",   "轴心受拉,内力N"};
-
-// The numbers strength_oracle.py prints, taken in turn.
-struct Numbers {
-    std::vector<double> v;
-    std::size_t at = 0;
-    double next() { return v.at(at++); }
-    int integer() { return static_cast<int>(next()); }
-};
-
-// The check of one section by the library's routines on the decoded inputs: the bare section of
-// the profile, the section with the tendons' transformed areas for the prestress stresses
-// Np / A + Np (yc − eH) c(f), fcd and ξb of the grade, and the torsion by JTG D62-2004 when asked.
-// `hand` receives the spacings 1.52 A f (W − 0.08) (h − 0.08) / T at the largest torque T of the
-// cases (at least 1 kN m), before the section limits.
-checks::UltimateCheck library_check(Numbers& x, int ifchk, const std::array<double, 4>& torsion,
-                                    std::array<double, 2>& hand) {
-    using namespace varl::checks;
-    const double ec = x.next(), grade = x.next(), lo = x.next(), hsg = x.next(), hxg = x.next(), w = x.next();
-    std::vector<NodeLine> profile(static_cast<std::size_t>(x.integer()));
-    for (NodeLine& l : profile) l.width = static_cast<float>(x.next()), l.depth = static_cast<float>(x.next());
-    const double np = x.next() / 1000, eh = x.next();
-    std::vector<Tendon> tendons(static_cast<std::size_t>(x.integer()));
-    std::vector<double> se;
-    for (Tendon& t : tendons) {
-        t.strand_area = x.next();
-        t.strands = x.integer();
-        t.depth = x.next();
-        t.inclination = -x.next();
-        t.material = x.integer();
-        se.push_back(x.next());
-    }
-    std::vector<SteelMaterial> steels(static_cast<std::size_t>(x.integer()));
-    for (SteelMaterial& s : steels) s = {x.next(), x.next(), x.next(), x.integer()};
-    std::array<ForceRecord, kForceCases> forces;
-    for (ForceRecord& f : forces) {
-        f.mx = static_cast<float>(x.next()), f.n = static_cast<float>(x.next());
-        f.qy = static_cast<float>(x.next()), f.mz = static_cast<float>(x.next());
-    }
-    const double h = profile.back().depth;
-    double t_max = 1.0;
-    for (const ForceRecord& f : forces) t_max = std::max(t_max, std::fabs(static_cast<double>(f.mz)));
-    hand = {1.52 * torsion[0] * torsion[1] * (w - 0.08) * (h - 0.08) / (t_max / 1000),
-            1.52 * torsion[2] * torsion[3] * (w - 0.08) * (h - 0.08) / (t_max / 1000)};
-    const CutDepths cuts = corrected_cut_depths(hsg, hxg, h);
-    const SectionRecord bare = section_property_pass(profile, cuts.hsg, cuts.hxg);
-    const SectionState st = load_section_properties(bare, profile, cuts.hsg, cuts.hxg, tendons, steels, ec);
-    const std::array<double, kFibres> sp = fibre_stresses(np * (st.props.yc - eh), np, st.props.area, st.c);
-    const StrengthSection section{profile, bare.yc, bare.area, tendons, se, steels, ec, sp[0], sp[kFibres - 1]};
-    StrengthCode code;
-    code.fcd = concrete_strengths_by_grade(DesignCode::Highway2004, grade).fcd;
-    code.grade = grade;
-    code.kind = steels.at(static_cast<std::size_t>(tendons.front().material - 1)).kind;
-    code.l0 = lo;
-    code.factors.xi_limit = relative_depth_limit_2004(grade, code.kind);
-    std::optional<TorsionInput> t;
-    if (ifchk == 11) {
-        // The core (W − 0.08) x (h − 0.08); Wt of the rectangle W x h; b the width at the centroid.
-        t = TorsionInput{torsion[0], torsion[1], torsion[2],  torsion[3],
-                         w - 0.08,   h - 0.08,   torsion_modulus(w, h), bare.width[1],
-                         grade,      concrete_strengths_by_grade(DesignCode::Highway2004, grade).ftd,
-                         np > 0 ? 1.25 : 1.0};
-    }
-    return ultimate_strength_check(section, code, forces, t);
-}
-
-// Every checked service check section's row against the library's check of the forces of the first
-// ultimate group decoded by numpy (the group after the service ones, each section's records at the
-// StageForceFile point of its place), and with torsion the spacings 1.52 AKT RKT bt ht / T by hand
-// at the largest torque of the section's cases, unless the section limits cut them.
-void expect_ultimate_table(const std::string& report, const std::string& decoded) {
-    Numbers x;
-    std::istringstream in(decoded);
-    for (double v; in >> v;) x.v.push_back(v);
-    const int ifchk = x.integer();
-    const std::array<double, 4> torsion = {x.next(), x.next(), x.next(), x.next()};
-    const std::size_t n = static_cast<std::size_t>(x.integer());
-    const std::vector<UltimateRow> rows = ultimate_rows(report);
-    const std::vector<std::array<double, 2>> spacings = torsion_rows(report);
-    ASSERT_EQ(rows.size(), n) << report;
-    ASSERT_GT(n, 0u);
-    ASSERT_EQ(spacings.size(), ifchk == 11 ? n : 0u) << report;
-    for (std::size_t k = 0; k < n; ++k) {
-        const int element = x.integer();
-        const std::string node = x.integer() == 0 ? "i" : "j";
-        SCOPED_TRACE(std::to_string(element) + node);
-        std::array<double, 2> hand{};
-        const checks::UltimateCheck u = library_check(x, ifchk, torsion, hand);
-        const UltimateRow& r = rows[k];
-        EXPECT_EQ(r.element, element);
-        EXPECT_EQ(r.node, node);
-        EXPECT_EQ(r.kind, kKindTexts[static_cast<int>(u.result.kind) - 1]);
-        EXPECT_NEAR(r.force, 1000 * static_cast<float>(u.result.force), 0.006);
-        const bool depth_limit = u.result.kind == checks::StrengthCase::Bending && u.result.capacity < -0.001;
-        EXPECT_NEAR(r.capacity, depth_limit ? 0.0 : 1000 * static_cast<float>(u.result.capacity), 0.006);
-        EXPECT_EQ(r.mark, u.failed || depth_limit ? "*" : "");
-        if (ifchk != 11) continue;
-        EXPECT_NEAR(spacings[k][0], u.stirrup_spacing, 0.0006);
-        EXPECT_NEAR(spacings[k][1], u.bar_spacing, 0.0006);
-        for (std::size_t b = 0; b < 2; ++b) {
-            const double want = u.torsion == checks::TorsionState::TooSmall    ? 0.0
-                                : u.torsion == checks::TorsionState::Detailing ? std::min(hand[b], 1.0)
-                                                                               : hand[b];
-            EXPECT_NEAR(spacings[k][b], want, 0.0006) << b;
-        }
-    }
-}
-
 TEST_F(HighwayCheckProgram, UltimateStrengthOfTheFirstUltimateGroupAsTheLibraryChecksIt) {
     const RunResult r = run();
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("运营阶段验算(承载能力极限状态)"), std::string::npos) << r.out;
-    expect_ultimate_table(report(), python_output(kStrengthOracle, shell_quoted(p_.dir() / "TEMP")));
+    expect_ultimate_table(p_);
     // The records stay in memory: no scratch file of the checks is left in TEMP.
     for (const fs::directory_entry& e : fs::directory_iterator(p_.dir() / "TEMP"))
         EXPECT_EQ(e.path().filename().string().rfind("sec-tmp", 0), std::string::npos) << e.path();
