@@ -16,26 +16,8 @@ import os
 import sys
 
 import numpy as np
-from scipy.io import FortranFile
 
-
-def records(path):
-    f = FortranFile(path, "r")
-    out = []
-    while True:
-        try:
-            out.append(f.read_record(np.uint8).tobytes())
-        except Exception:
-            break
-    return out
-
-
-def ints(rec):
-    return np.frombuffer(rec, dtype="<i4")
-
-
-def reals(rec):
-    return np.frombuffer(rec, dtype="<f4")
+from check_record_files import check_point_groups, ints, reals, records
 
 
 def main(temp):
@@ -53,16 +35,7 @@ def main(temp):
         step = 4 if j == nchks - 1 else 2
         pair_lists.append([(int(v[step * k]), int(v[step * k + 1])) for k in range(pairs[j])])
 
-    geo = records(os.path.join(temp, "in-sechk.023"))
-    groups = []
-    g = 0
-    while g < len(geo):
-        h = geo[g]
-        ngs = int(ints(h[16:20])[0])
-        material = int(ints(h[20:24])[0])
-        nkdj = int(ints(h[24:28])[0])
-        groups.append((ngs, material, nkdj))
-        g += 1 + (ngs > 0) + (nkdj > 0)
+    groups = [(p["ngs"], p["material"], p["nkdj"]) for p in check_point_groups(os.path.join(temp, "in-sechk.023"))]
 
     raw = np.fromfile(os.path.join(temp, "sta-seck.029"), dtype="<f4").reshape(-1, 2)
     s = 0

@@ -1,12 +1,14 @@
 // VARL-HK on a fixture project: the three-span frame (a prestressed box girder built in stages)
-// through varl-in and varl-dd. The construction-stage edge checks against the files decoded with
-// numpy (construction_oracle.py) and JTG D62-2004 §7.2.8 by hand at the limits; the stops.
+// through varl-in, varl-dd, varl-mod, varl-et and varl-cmb (hand-chosen live-load results). The
+// construction-stage edge checks against the files decoded with numpy (construction_oracle.py) and
+// JTG D62-2004 §7.2.8 by hand at the limits; the stops.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <regex>
 #include <sstream>
 
+#include "analysis/checks/tests/ultimate_table.h"
 #include "analysis/testing/support.h"
 #include "common/gbk.h"
 
@@ -14,14 +16,24 @@ namespace varl::testing {
 namespace {
 
 constexpr const char* kOracle = "analysis/checks/tests/construction_oracle.py";
+constexpr const char* kChainInputs = "analysis/combination/tests/chain_inputs.py";
 
 class HighwayCheckProgram : public ::testing::Test {
   protected:
-    void SetUp() override {
-        write_file(p_.data_file(), read_file(source_file("examples/three-span-frame/DATA/frame.dat")));
-        const std::vector<RunResult> r = run_chain(p_, {{"varl-in", ""}, {"varl-dd", "influence = no\n"}});
-        ASSERT_EQ(r.size(), 2u);
+    void SetUp() override { make(read_file(source_file("examples/three-span-frame/DATA/frame.dat"))); }
+    // The project of a data file (GBK) through the chain up to varl-cmb.
+    void make(const std::string& data) {
+        write_file(p_.data_file(), data);
+        const std::vector<RunResult> r = run_chain(
+            p_, {{"varl-in", ""}, {"varl-dd", "influence = no\n"}, {"varl-mod", ""}, {"varl-et", ""}});
+        ASSERT_EQ(r.size(), 4u);
         ASSERT_EQ(r.back().exit_code, 0) << r.back().out << r.back().err;
+        // The live-load results: hand-chosen values for the frame's one live load and six check
+        // points, as the combination's tests write them.
+        python_output(kChainInputs, "live-values " + shell_quoted(p_.dir() / "TEMP") + " 1 6 3");
+        record_completed_run(p_, "varl-liv", {"varl-in", "varl-dd"});
+        const RunResult cmb = p_.run(bin_program("varl-cmb"));
+        ASSERT_EQ(cmb.exit_code, 0) << cmb.out << cmb.err;
     }
     RunResult run() const { return p_.run(bin_program("VARL-HK")); }
     std::string report() const { return gbk_to_utf8(read_file(p_.result("varl-chk.out"))); }
@@ -77,7 +89,7 @@ TEST_F(HighwayCheckProgram, ConstructionEdgesAgainstTheLimitsOfTheirConcrete) {
     write_file(p_.temp("sta-seck.029"), s);
 
     const RunResult r = run();
-    EXPECT_EQ(r.exit_code, 3) << r.out << r.err;  // the service stage is not yet built
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("截面验算（按公路桥规JTG D62-2004）"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("施工阶段验算(正常使用极限状态)"), std::string::npos) << r.out;
     const std::vector<Row> rows = construction_rows(report());
@@ -116,7 +128,7 @@ TEST_F(HighwayCheckProgram, ConstructionEdgesAgainstTheLimitsOfTheirConcrete) {
     ASSERT_GE(rows.size(), 2u);
     EXPECT_EQ(rows[0].top_mark + rows[0].bottom_mark, "");
     EXPECT_EQ(rows[1].top_mark + rows[1].bottom_mark, "**");
-    EXPECT_FALSE(fs::exists(p_.temp("sec-fig.035")));  // a stopped run leaves none
+    EXPECT_TRUE(fs::exists(p_.temp("sec-fig.035")));  // a complete run keeps it
 }
 
 TEST_F(HighwayCheckProgram, AGradeTheCodeDoesNotAdmitStopsInTheWindowAndTheReport) {
@@ -158,6 +170,13 @@ TEST_F(HighwayCheckProgram, StopsWithoutAReport) {
     const std::string input = read_file(p_.temp("in-sechk.019"));
     const std::string geometry = read_file(p_.temp("in-sechk.023"));
     const std::string stage = read_file(p_.temp("sta-seck.029"));
+    const std::string sections = read_file(p_.temp("sta-seck.020"));
+    const std::string forces = read_file(p_.temp("forc-chk.052"));
+    std::int32_t r0 = 0;  // CheckSectionFile's first word
+    std::memcpy(&r0, sections.data(), 4);
+    const std::string short_part = "need records up to " + std::to_string(r0 + 180) +
+                                   " (10 per force case set of 6 check points), but the file ends at record " +
+                                   std::to_string(r0 + 179);
     const Case cases[] = {
         {"no check asked for",
          [&] { write_file(p_.temp("in-sechk.019"), int_record({2004}) + int_record({0}) + int_record({0})); }, 1,
@@ -176,6 +195,25 @@ TEST_F(HighwayCheckProgram, StopsWithoutAReport) {
          1, "the last check stage is stage 2"},
         {"stage stresses cut short",
          [&] { write_file(p_.temp("sta-seck.029"), stage.substr(0, stage.size() - 8)); }, 1, "sta-seck.029"},
+        // The combination part ends one record before the last of the three service combinations'
+        // (records R0 + 1 .. R0 + 3 · 10 · 6 of 16 bytes; R0 is the first word).
+        {"combination part cut short",
+         [&] { write_file(p_.temp("sta-seck.020"), sections.substr(0, 16 * static_cast<std::size_t>(r0 + 179))); }, 1,
+         short_part.c_str()},
+        // The last record of CheckForceFile (three reals and the two byte counts) gone.
+        {"torsion stresses cut short",
+         [&] { write_file(p_.temp("forc-chk.052"), forces.substr(0, forces.size() - 20)); }, 1, "CheckForceFile"},
+        {"member class beyond 4",
+         [&] {
+             // The service stage's pairs close CheckInputFile: per pair IELEM, INODE, the class
+             // and Lo (16 bytes) in its last record, whose byte count ends the file.
+             std::int32_t length = 0;
+             std::memcpy(&length, input.data() + input.size() - 4, 4);
+             const std::size_t first = input.size() - 4 - static_cast<std::size_t>(length);
+             for (std::size_t k = 0; k < static_cast<std::size_t>(length) / 16; ++k)
+                 patch("in-sechk.019", first + 16 * k + 8, 5);
+         },
+         1, "member class 5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -190,19 +228,21 @@ TEST_F(HighwayCheckProgram, StopsWithoutAReport) {
         write_file(p_.temp("in-sechk.019"), input);
         write_file(p_.temp("in-sechk.023"), geometry);
         write_file(p_.temp("sta-seck.029"), stage);
+        write_file(p_.temp("sta-seck.020"), sections);
+        write_file(p_.temp("forc-chk.052"), forces);
     }
 }
 
-// VARL-HK is a line of the chain's table after varl-dd: its run is recorded in the chain's state
-// with the runs it reads (begun, as it does not yet end with 0), a new run of varl-dd takes its report
+// VARL-HK is a line of the chain's table after varl-cmb: its run is recorded in the chain's state
+// with the runs it reads (completed), a new run of varl-dd takes its report
 // away, and after a varl-dd run that did not complete (killed recording its completion, its files
 // all written) it refuses, naming varl-dd, and writes no report.
 TEST_F(HighwayCheckProgram, AfterAStaticAnalysisThatDidNotCompleteItRefusesNamingIt) {
     const RunResult first = run();
-    ASSERT_EQ(first.exit_code, 3) << first.out << first.err;
+    ASSERT_EQ(first.exit_code, 0) << first.out << first.err;
     ASSERT_TRUE(fs::exists(p_.result("varl-chk.out")));
     const std::string state = read_file(p_.path(".varl.chain"));
-    EXPECT_TRUE(std::regex_search(state, std::regex(R"(\nbegun VARL-HK \d+ varl-in=\d+ varl-dd=\d+\n)"))) << state;
+    EXPECT_TRUE(std::regex_search(state, std::regex(R"(\ncompleted VARL-HK \d+ varl-in=\d+ varl-dd=\d+ varl-cmb=\d+\n)"))) << state;
 
     const RunResult dd =
         run_signalled(p_, "varl-dd", "influence = no\n", {"KILL", "rename", "", 2});
@@ -213,6 +253,44 @@ TEST_F(HighwayCheckProgram, AfterAStaticAnalysisThatDidNotCompleteItRefusesNamin
     EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
     EXPECT_NE(r.err.find("run varl-dd first"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(p_.result("varl-chk.out")));
+}
+
+TEST_F(HighwayCheckProgram, UltimateStrengthOfTheFirstUltimateGroupAsTheLibraryChecksIt) {
+    const RunResult r = run();
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("运营阶段验算(承载能力极限状态)"), std::string::npos) << r.out;
+    expect_ultimate_table(p_);
+    // The records stay in memory: no scratch file of the checks is left in TEMP.
+    for (const fs::directory_entry& e : fs::directory_iterator(p_.dir() / "TEMP"))
+        EXPECT_EQ(e.path().filename().string().rfind("sec-tmp", 0), std::string::npos) << e.path();
+    // CheckFigureFile: two stresses per construction check section (stages 1, 2, 3) and per service
+    // check section of each of the three service combinations; the pair counts of CheckInputFile's
+    // record 4 after its seven counts and the four stage numbers.
+    const std::string counts = python_code_output(
+        "import numpy as np\nfrom scipy.io import FortranFile\n"
+        "f = FortranFile(" + shell_quoted(p_.temp("in-sechk.019")) + ", 'r')\n"
+        "r = [f.read_record(np.uint8).tobytes() for _ in range(4)]\n"
+        "h = np.frombuffer(r[3], dtype='<i4'); n = int(np.frombuffer(r[2], dtype='<i4')[0])\n"
+        "p = [int(v) for v in h[7 + n:7 + 2 * n]]\nprint(sum(p[:-1]) + 3 * p[-1])\n");
+    const std::vector<std::vector<std::uint32_t>> figure = file_records(p_.temp("sec-fig.035"));
+    EXPECT_EQ(figure.size(), std::stoul(counts));
+    for (const auto& rec : figure) EXPECT_EQ(rec.size(), 2u);
+}
+
+// The frame's data asking for the torsion (IFCHK = 11) with closed stirrups of 113.1 mm² at
+// 280 MPa and longitudinal bars of 2000 mm² at 330 MPa: the torsion table follows the ultimate one.
+TEST_F(HighwayCheckProgram, TorsionSpacingsOfTheFirstUltimateGroup) {
+    std::string data = gbk_to_utf8(read_file(source_file("examples/three-span-frame/DATA/frame.dat")));
+    const std::string ifchk = "; 12.1 IFCHK (1: 按规范验算截面)\n 1\n";
+    ASSERT_NE(data.find(ifchk), std::string::npos);
+    data.replace(data.find(ifchk), ifchk.size(), "; 12.1 IFCHK\n 11\n");
+    data += "; 12.9 AKT RKT\n 1.131E-4   280.0\n; 12.10 AZT RZT\n 2.0E-3   330.0\n";
+    make(gbk(data));
+    const RunResult r = run();
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    const std::string text = report();
+    EXPECT_NE(text.find("各截面抗扭钢筋间距计算值(m)"), std::string::npos) << text;
+    expect_ultimate_table(text, python_output(kStrengthOracle, shell_quoted(p_.dir() / "TEMP")));
 }
 
 }  // namespace
