@@ -27,11 +27,11 @@ float tension_ratio(float stress, const ConstructionLimits& l, const StressLimit
 }
 
 void write_construction_row(program::ReportWriter& w, const files::CheckPair& p, const ConstructionRecord& r,
-                            const StressLimitEdition& e) {
+                            const StressLimitEdition& e, bool ratios) {
     const std::string top_mark(1, r.marks.top), bottom_mark(1, r.marks.bottom), node = node_letter(p);
     const float fc = r.limits.compression, ft = r.limits.tension;
     const float rt = tension_ratio(r.top, r.limits, e), rb = tension_ratio(r.bottom, r.limits, e);
-    if (r.top >= 0 && r.bottom >= 0)
+    if (!ratios || (r.top >= 0 && r.bottom >= 0))
         w.line("(1X,I4,6X,A1,1X,F10.2,A1,2X,F10.2,A1,2X,F10.2,5X,F10.2)",
                {p.ielem, node, r.top, top_mark, r.bottom, bottom_mark, fc, ft});
     else if (r.top < 0 && r.bottom >= 0)
@@ -86,14 +86,14 @@ bool write_construction_tables(program::ReportWriter& w, RecordFile& figure, con
             files::write_check_figure_record(figure, {r.top, r.bottom});
             if (j == 0) {
                 w.line("(/,1X,'#### 施工阶段应力--- 阶段号: ',I4,' ##')", {d.input.check_stages[i]});
-                w.line("(/,'    ******注：括号内数据为σct/f′tk',/)", {});
+                if (t.construction_ratios) w.line("(/,'    ******注：括号内数据为σct/f′tk',/)", {});
                 w.line("(' 单元号  结点号    上缘应力   下缘应力','    控制压应力    控制拉应力')", {});
             }
             if (!r.checked) {
                 skipped = true;
                 continue;
             }
-            write_construction_row(w, d.pair(i, j), r, e);
+            write_construction_row(w, d.pair(i, j), r, e, t.construction_ratios);
             top_failed += r.marks.top != ' ';
             bottom_failed += r.marks.bottom != ' ';
             top_max = std::max(top_max, r.top), top_min = std::min(top_min, r.top);
@@ -101,10 +101,11 @@ bool write_construction_tables(program::ReportWriter& w, RecordFile& figure, con
         }
         w.line("(/,1X,'上缘应力不满足要求的断面数:',I4,1X)", {top_failed});
         w.line("(1X,'下缘应力不满足要求的断面数:',I4,1X)", {bottom_failed});
-        w.line("(1X,'上缘最大应力=',F10.2,1X)", {top_max});
-        w.line("(1X,'上缘最小应力=',F10.2,1X)", {top_min});
-        w.line("(1X,'下缘最大应力=',F10.2,1X)", {bottom_max});
-        w.line("(1X,'下缘最小应力=',F10.2,1X)", {bottom_min});
+        const std::string f = "F" + std::to_string(t.construction_extreme_width) + ".2,1X)";
+        w.line("(1X,'上缘最大应力='," + f, {top_max});
+        w.line("(1X,'上缘最小应力='," + f, {top_min});
+        w.line("(1X,'下缘最大应力='," + f, {bottom_max});
+        w.line("(1X,'下缘最小应力='," + f, {bottom_min});
     }
     return skipped;
 }

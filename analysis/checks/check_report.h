@@ -20,6 +20,11 @@ namespace varl::checks {
 struct ReportTexts {
     std::string_view code_name;                              // e.g. "JTG D62-2004"
     std::span<const std::string_view> construction_clause;   // the lines under the construction heading
+    // The construction rows: an edge in tension shows σ / ft times the tension factor in brackets,
+    // under a note that says so, or every row has the one plain layout whatever the signs.
+    bool construction_ratios = true;
+    // The width of the construction tables' extremes (Fw.2).
+    int construction_extreme_width = 10;
 };
 
 // The lines before the tables: the data file's line (line 4 of InputCheckReport, GBK, as stored),
