@@ -27,7 +27,8 @@ constexpr std::array<std::string_view, 4> kConstructionClause1985 = {
 int run() {
     static const std::array<CodeEdition, 2> editions = {{
         {85, "截面验算（按公路桥规JTJ 023-85）", varl::checks::DesignCode::Highway1985,
-         &varl::checks::highway_1985_limits(), {"JTJ 023-85", kConstructionClause1985, false, 6}},
+         &varl::checks::highway_1985_limits(), {"JTJ 023-85", kConstructionClause1985, false, 6},
+         &varl::checks::highway_1985_service_rules()},
         {varl::checks::kAnyOtherYear, "截面验算（按公路桥规JTG D62-2004）", varl::checks::DesignCode::Highway2004,
          &varl::checks::highway_2004_limits(), {"JTG D62-2004", kConstructionClause2004, true, 10},
          &varl::checks::highway_2004_service_rules()},

@@ -87,8 +87,9 @@ struct Row {
     double top_ratio = -1, bottom_ratio = -1;  // -1: no bracket
 };
 
-// The construction rows of the report, in order.
-std::vector<Row> construction_rows(const std::string& report) {
+// The construction rows of the report, in order (those before the service stage's heading).
+std::vector<Row> construction_rows(const std::string& whole_report) {
+    const std::string report = whole_report.substr(0, whole_report.find("运营阶段验算(正常使用极限状态)"));
     static const std::regex row(
         R"(^ +(\d+) +([ij]) +(-?\d*\.\d\d)(?:\((\d*\.\d\d)\))?(\*?) *(-?\d*\.\d\d)(?:\((\d*\.\d\d)\))?(\*?) +(-?\d*\.\d\d) +(-?\d*\.\d\d)$)");
     std::vector<Row> out;
