@@ -27,14 +27,4 @@ std::vector<EdgeFigure> read_check_figure_file(const std::string& path) {
     return out;
 }
 
-CheckFigureRecords read_check_figure_file(const std::string& path, std::size_t construction_records,
-                                          std::size_t service_items) {
-    RecordSource src(path, kName);
-    CheckFigureRecords out;
-    auto name = [&] { return "record " + std::to_string(out.construction.size() + out.service.size() + 1); };
-    while (out.construction.size() < construction_records) out.construction.push_back(src.rows<float, 2>(name(), 1)[0]);
-    while (!src.at_end()) out.service.push_back(src.reals(name(), service_items));
-    return out;
-}
-
 }  // namespace varl::files

@@ -29,13 +29,5 @@ void write_check_figure_record(RecordFile& f, const EdgeFigure& top_bottom);
 void write_check_figure_range_record(RecordFile& f, const EdgeRangeFigure& extremes);
 // Every record of the file, each of exactly two reals.
 std::vector<EdgeFigure> read_check_figure_file(const std::string& path);
-// The file of an edition whose service records hold `service_items` reals (2 or 4): its first
-// `construction_records` records of two reals, then records of service_items reals to its end.
-struct CheckFigureRecords {
-    std::vector<EdgeFigure> construction;
-    std::vector<std::vector<float>> service;
-};
-CheckFigureRecords read_check_figure_file(const std::string& path, std::size_t construction_records,
-                                          std::size_t service_items);
 
 }  // namespace varl::files

@@ -249,6 +249,175 @@ TEST_F(HighwayCheckProgram, Year85ConstructionEdgesAgainstTheFormerCodesLimits) 
     }
 }
 
+// The former code's service tables of each load combination as gfortran writes them: the edges'
+// extremes (from CheckFigureFile's records of four reals) with marks beyond 0 and 0.5 Rab (I) or
+// 0.6 Rab (II, III) (§5.2.21, §5.2.22), the counts (of the minima only in I) and extremes (maxima
+// from 0, minima from 10); the principal stresses (as the report prints them) with marks beyond
+// 0.6 Rab and −0.8 Rlb (I), 0.65 Rab and −0.9 Rlb (II, III) (§5.2.24), extremes from 0 and 100;
+// the stirrup spacings (§5.2.18) at most 1.0 printed, their extremes from 100 and 0. Grade 40:
+// Rab = 28.0, Rlb = 2.60 MPa (the code's table). Input per combination: its number and section
+// count, then "ELEM LETTER 4 reals" per section; the principal rows' count and "ELEM LETTER
+// MAX MIN"; the stirrup rows' count and "ELEM LETTER SPACING".
+constexpr const char* kServiceTables1985 = R"(program service
+  integer :: nc, ic, c, n, i, k, ie, cnt(4), pc, pt
+  character(1) :: nd, m(4), mc, mt
+  real :: v(4), lim, ex(4), cmax, tmin, lc, lt, pmax, pmin, sp, smin, smax
+  real, parameter :: rab = 28.0, rlb = 2.6
+  read(*,*) nc
+  do ic = 1, nc
+    read(*,*) c, n
+    lim = merge(0.5, 0.6, c == 1) * rab
+    cnt = 0
+    ex = (/ 0., 10., 0., 10. /)
+    do i = 1, n
+      read(*,*) ie, nd, v
+      do k = 1, 4
+        m(k) = merge('*', ' ', v(k) > lim .or. v(k) < 0.)
+        if (m(k) == '*') cnt(k) = cnt(k) + 1
+      end do
+      ex(1) = max(ex(1), v(1)); ex(2) = min(ex(2), v(2)); ex(3) = max(ex(3), v(3)); ex(4) = min(ex(4), v(4))
+      if (c == 1) then
+        write(*,'(1X,I4,6X,A1,1X,F10.2,A1,1X,F8.2,A1,1X,F9.2,A1,1X,F8.2,A1,1X,F10.2,2X,F10.1)') &
+          ie, nd, (v(k), m(k), k = 1, 4), lim, 0.0
+      else
+        write(*,'(1X,I4,6X,A1,1X,F10.2,A1,1X,F8.2,A1,1X,F9.2,A1,1X,F8.2,A1,1X,F9.2)') ie, nd, (v(k), m(k), k = 1, 4), lim
+      end if
+    end do
+    write(*,'(/,1X,"上缘最大应力不满足要求的断面数:",I4)') cnt(1)
+    if (c == 1) write(*,'(1X,"上缘最小应力不满足要求的断面数:",I4)') cnt(2)
+    write(*,'(1X,"下缘最大应力不满足要求的断面数:",I4)') cnt(3)
+    if (c == 1) write(*,'(1X,"下缘最小应力不满足要求的断面数:",I4)') cnt(4)
+    write(*,'(1X,"上缘最大应力=",F10.2)') ex(1)
+    write(*,'(1X,"上缘最小应力=",F10.2)') ex(2)
+    write(*,'(1X,"下缘最大应力=",F10.2)') ex(3)
+    write(*,'(1X,"下缘最小应力=",F10.2)') ex(4)
+    lc = merge(0.6, 0.65, c == 1) * rab
+    lt = -merge(0.8, 0.9, c == 1) * rlb
+    read(*,*) n
+    pc = 0; pt = 0; pmax = 0.; pmin = 100.
+    do i = 1, n
+      read(*,*) ie, nd, cmax, tmin
+      mc = merge('*', ' ', cmax > lc); mt = merge('*', ' ', tmin < lt)
+      if (mc == '*') pc = pc + 1
+      if (mt == '*') pt = pt + 1
+      pmax = max(pmax, cmax); pmin = min(pmin, tmin)
+      write(*,'(1X,I4,7X,A1,3X,F10.2,A1,4X,F10.2,A1,5X,F10.2,4X,F10.2)') ie, nd, cmax, mc, tmin, mt, lc, lt
+    end do
+    write(*,'(/,1X,"最大主应力不满足要求的断面数:",I4)') pc
+    write(*,'(1X,"最小主应力不满足要求的断面数:",I4)') pt
+    write(*,'(1X,"最大主应力=",F10.2)') pmax
+    write(*,'(1X,"最小主应力=",F10.2)') pmin
+    read(*,*) n
+    smin = 100.; smax = 0.
+    do i = 1, n
+      read(*,*) ie, nd, sp
+      sp = min(sp, 1.0)
+      smin = min(smin, sp); smax = max(smax, sp)
+      write(*,'(1X,I4,10X,A1,4X,F9.3)') ie, nd, sp
+    end do
+    write(*,'(/,1X,"最小箍筋间距=",F6.2)') smin
+    write(*,'(1X,"最大箍筋间距=",F6.2)') smax
+  end do
+end program
+)";
+
+// The rows of the report's table whose column heads end on line `head` (its first line that
+// starts with `head_text` after line `from`), up to the first empty line; `head` is set.
+std::vector<std::string> table_rows(const std::vector<std::string>& lines, std::size_t from,
+                                    const std::string& head_text, std::size_t* head) {
+    std::size_t at = from;
+    while (at < lines.size() && lines[at].rfind(head_text, 0) != 0) ++at;
+    *head = at;
+    std::vector<std::string> rows;
+    for (++at; at < lines.size() && !lines[at].empty(); ++at) rows.push_back(lines[at]);
+    return rows;
+}
+
+// "ELEM LETTER" and the numbers of a row, marks dropped.
+std::vector<std::string> row_words(const std::string& row) {
+    std::string clean = row;
+    for (char& c : clean) c = c == '*' ? ' ' : c;
+    std::istringstream in(clean);
+    std::vector<std::string> w;
+    for (std::string x; in >> x;) w.push_back(x);
+    return w;
+}
+
+TEST_F(HighwayCheckProgram, Year85ServiceTablesAsGfortranWritesThem) {
+    patch("in-sechk.019", 4, 85);
+    set_grades(40);
+    const RunResult r = run();
+    EXPECT_EQ(r.exit_code, 3) << r.out << r.err;  // the ultimate checks are not yet built
+    const std::vector<std::string> lines = split_lines(report());
+
+    // CheckFigureFile, decoded with scipy: two reals per construction check section (as many as
+    // the construction oracle lists), then four per service check section and combination.
+    std::size_t construction = 0;
+    {
+        std::istringstream oracle(python_output(kOracle, shell_quoted(p_.dir() / "TEMP")));
+        for (std::string line; std::getline(oracle, line);) construction += line.rfind("stage", 0) != 0;
+    }
+    std::vector<std::vector<std::string>> figure;
+    {
+        std::istringstream in(python_code_output(
+            "import numpy as np\nfrom scipy.io import FortranFile\n"
+            "f = FortranFile(" + shell_quoted(p_.temp("sec-fig.035")) + ", 'r')\n"
+            "while True:\n"
+            "    try: r = f.read_reals(np.float32)\n"
+            "    except Exception: break\n"
+            "    print(' '.join('%.9g' % v for v in r))\n"));
+        for (std::string line; std::getline(in, line);) figure.push_back(row_words(line));
+    }
+    ASSERT_GT(figure.size(), construction);
+    for (std::size_t k = 0; k < figure.size(); ++k) EXPECT_EQ(figure[k].size(), k < construction ? 2u : 4u) << k;
+    std::size_t service_record = construction;
+
+    // Per combination, the edge rows' sections with the figure's four reals, the principal rows
+    // and the stirrup rows of the report.
+    std::string input;
+    int combinations = 0;
+    std::size_t at = 0;
+    for (int c = 1; c <= 3; ++c) {
+        const std::string title = "          -------荷载组合__" + std::to_string(c) + " 混凝土的最大正应力--------";
+        const auto found = std::find(lines.begin() + static_cast<std::ptrdiff_t>(at), lines.end(), title);
+        if (found == lines.end()) continue;
+        ++combinations;
+        at = static_cast<std::size_t>(found - lines.begin());
+        std::size_t head = 0;
+        const std::vector<std::string> edges = table_rows(lines, at, "                  最大      最小", &head);
+        input += std::to_string(c) + " " + std::to_string(edges.size()) + "\n";
+        for (const std::string& row : edges) {  // every service check section of the fixture is checked
+            const std::vector<std::string> w = row_words(row);
+            ASSERT_LT(service_record, figure.size());
+            const std::vector<std::string>& v = figure[service_record++];
+            input += w[0] + " " + w[1] + " " + v[0] + " " + v[1] + " " + v[2] + " " + v[3] + "\n";
+        }
+        const std::vector<std::string> principal = table_rows(lines, head, "单元号   结点号      最大主应力", &head);
+        input += std::to_string(principal.size()) + "\n";
+        for (const std::string& row : principal) {
+            const std::vector<std::string> w = row_words(row);
+            input += w[0] + " " + w[1] + " " + w[2] + " " + w[3] + "\n";
+        }
+        const std::vector<std::string> stirrups = table_rows(lines, head, " 单元号     结点号      间距", &head);
+        input += std::to_string(stirrups.size()) + "\n";
+        for (const std::string& row : stirrups) {
+            const std::vector<std::string> w = row_words(row);
+            input += w[0] + " " + w[1] + " " + w[2] + "\n";
+        }
+        at = head;
+    }
+    ASSERT_GT(combinations, 0);
+    EXPECT_EQ(service_record, figure.size());
+    TempDir dir;
+    std::size_t from = 0;
+    for (const std::string& l :
+         split_lines(fortran_output(dir.dir(), kServiceTables1985, std::to_string(combinations) + "\n" + input))) {
+        const auto found = std::find(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(), l);
+        ASSERT_NE(found, lines.end()) << "gfortran's line not in the report after line " << from << ": [" << l << "]";
+        from = static_cast<std::size_t>(found - lines.begin()) + 1;
+    }
+}
+
 TEST_F(HighwayCheckProgram, AGradeTheCodeDoesNotAdmitStopsInTheWindowAndTheReport) {
     // Every concrete material's grade set to 120, beyond C80.
     set_grades(120);
