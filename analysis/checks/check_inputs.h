@@ -60,7 +60,10 @@ struct CheckData {
                             const std::string& path) const;
 };
 
-// The torsion heights hT of the section types as the checks take them: less 0.08 m each.
+// The cover (m) the torsion core leaves on each side: the core of a section type is W − 0.08 by
+// h − 0.08 (W its torsion width, h its depth).
+inline constexpr double kTorsionCover = 0.08;
+// The torsion heights hT of the section types as the checks take them: less kTorsionCover each.
 std::vector<double> torsion_heights(const files::CheckInputFile& input);
 
 // Where the combined forces of a service check point are. The combination program writes, after

@@ -1,9 +1,12 @@
 #include "analysis/checks/check_report.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "analysis/files/check_figure_file.h"
+#include "analysis/runtime/format.h"
 #include "common/gbk.h"
 
 namespace varl::checks {
@@ -44,6 +47,51 @@ void write_construction_row(program::ReportWriter& w, const files::CheckPair& p,
         w.line("(1X,I4,6X,A1,F8.2,A1,F4.2,A1,A1,F8.2,A1,F4.2,A1,A1,F8.2,3X,F10.2)",
                {p.ielem, node, r.top, std::string("("), rt, std::string(")"), top_mark, r.bottom, std::string("("), rb,
                 std::string(")"), bottom_mark, fc, ft});
+}
+
+// The kind texts of the ultimate table by the strength case (1..7), 20 columns each.
+constexpr std::array<std::string_view, 7> kStrengthKinds = {
+    "受弯,内力M",       "小偏心受压,内力N", "大偏心受压,内力N", "小偏心受拉,内力N",
+    "大偏心受拉,内力N", "轴心受压,内力N",   "轴心受拉,内力N",
+};
+constexpr std::size_t kKindWidth = 20;
+// The ultimate table's ratio of a force too small to divide by, its start value and the force
+// (MN, MN m) below which a case has none.
+constexpr float kNoRatio = 100.0f, kNoForce = 0.0001f;
+// A bending capacity below this (MN m) marks a compression zone deeper than its limit.
+constexpr float kDepthLimitCapacity = -0.001f;
+constexpr float kKiloF = 1000.0f;
+// The closing list: entries of six columns (element I5 and node letter), ten to a line.
+constexpr std::size_t kUncheckedPerLine = 10;
+
+std::string kind_text(StrengthCase c) {
+    std::string t = gbk(kStrengthKinds[static_cast<std::size_t>(c) - 1]);
+    t.resize(kKindWidth, ' ');
+    return t;
+}
+
+// One row of the ultimate table from the governing case: force and capacity in the file's 4-byte
+// reals, scaled to kN and kN m as the report prints them. Counts a failure and keeps the smallest
+// ratio.
+void write_ultimate_row(program::ReportWriter& w, const files::CheckPair& p, const UltimateCheck& u, int& failed,
+                        float& smallest) {
+    float force = static_cast<float>(u.result.force), capacity = static_cast<float>(u.result.capacity);
+    const bool depth_limit = u.result.kind == StrengthCase::Bending && capacity < kDepthLimitCapacity;
+    if (depth_limit) capacity = -capacity;
+    char mark = u.failed ? '*' : ' ';
+    failed += mark == '*';
+    const float ratio = std::fabs(force) > kNoForce ? std::fabs(capacity / force) : kNoRatio;
+    smallest = std::min(smallest, ratio);
+    force *= kKiloF;
+    capacity *= kKiloF;
+    if (depth_limit) {
+        if (mark != '*') mark = '*', ++failed;
+        w.line("(' 注意：下个截面受压区高度超限,x/ho > ξb')", {});
+        smallest = 0.0f;
+        capacity = 0.0f;
+    }
+    w.line("(1X,I4,7X,A1,4X,F13.2,A1,4X,F13.2,5X,A20)",
+           {p.ielem, node_letter(p), force, std::string(1, mark), capacity, kind_text(u.result.kind)});
 }
 
 }  // namespace
@@ -108,6 +156,56 @@ bool write_construction_tables(program::ReportWriter& w, RecordFile& figure, con
         w.line("(1X,'下缘最小应力='," + f, {bottom_min});
     }
     return skipped;
+}
+
+bool write_ultimate_tables(program::ReportWriter& w, const CheckData& d, const std::vector<StrengthRecord>& records,
+                           const ReportTexts& t) {
+    const std::size_t service = d.stages() - 1;
+    w.line("(/,/,'      =================== 承载能力极限状态 ','===================',/)", {});
+    w.line("(/,12X,'    -------根据桥规 ',A,' -------',/)", {gbk(t.code_name)});
+    w.line("(/,5X,'**********运营阶段正截面承载力**********',/)", {});
+    w.line("(6X,'注:承载能力为绝对值,','内力值为代数值',/)", {});
+    w.line("(' 单元号   结点号        内力值          承载能力','     受力特点')", {});
+    int failed = 0;
+    float smallest = kNoRatio;
+    bool skipped = false;
+    for (std::size_t j = 0; j < records.size(); ++j) {
+        if (!records[j].checked) {
+            skipped = true;
+            continue;
+        }
+        write_ultimate_row(w, d.pair(service, j), records[j].result, failed, smallest);
+    }
+    w.line("(1X,'正截面承载力不满足要求的断面数:',I4,1X)", {failed});
+    w.line("(1X,'正截面承载力最小比值(承载能力/内力绝对值)=',F6.2,1X)", {smallest});
+    if (!d.input.torsion_checks()) return skipped;
+    w.line("(/,1X,'================各截面抗扭钢筋间距计算值(m)================',/,/,"
+           "' 单元号   结点号    抗扭箍筋间距      抗扭纵筋间距')",
+           {});
+    for (std::size_t j = 0; j < records.size(); ++j) {
+        if (!records[j].checked) continue;
+        const UltimateCheck& u = records[j].result;
+        const files::CheckPair& p = d.pair(service, j);
+        w.line("(1X,I4,7X,A1,4X,F13.3,4X,F13.3)",
+               {p.ielem, node_letter(p), static_cast<float>(u.stirrup_spacing), static_cast<float>(u.bar_spacing)});
+    }
+    return skipped;
+}
+
+void write_unchecked_list(program::ReportWriter& w, const CheckData& d, const std::vector<StrengthRecord>& records,
+                          bool skipped) {
+    if (!skipped) return;
+    w.line("(/,79('*'),/,'   下列断面无预应力筋, 未予验算:')", {});
+    const std::size_t service = d.stages() - 1;
+    std::string entries;
+    std::size_t n = 0;
+    for (std::size_t j = 0; j < records.size(); ++j) {
+        if (records[j].checked) continue;
+        const files::CheckPair& p = d.pair(service, j);
+        entries += fformat("(I5,A1)", {p.ielem, node_letter(p)});
+        if (++n % kUncheckedPerLine == 0) w.raw(std::exchange(entries, {}));
+    }
+    if (!entries.empty()) w.raw(entries);
 }
 
 }  // namespace varl::checks

@@ -1,7 +1,9 @@
 // SectionCheckReport ("\result\varl-chk.out"), the report of the section checks, and the records
 // of CheckFigureFile that go with its tables. The report quotes the data file, names the code
-// edition, and prints per construction check stage the edge stresses of its check sections with
-// their marks and limits, the count of failures and the extremes of each edge.
+// edition, prints the ultimate strength of the service check sections (and their torsion spacings
+// when the run asks for torsion), then per construction check stage the edge stresses of its check
+// sections with their marks and limits, the count of failures and the extremes of each edge, and
+// closes with the list of the service check sections that were not checked.
 #pragma once
 
 #include <span>
@@ -11,6 +13,7 @@
 
 #include "analysis/checks/check_inputs.h"
 #include "analysis/checks/construction_checks.h"
+#include "analysis/checks/strength_loop.h"
 #include "analysis/program/report.h"
 #include "analysis/runtime/files.h"
 
@@ -37,5 +40,19 @@ void write_check_report_head(program::ReportWriter& w, const std::string& gbk_so
 bool write_construction_tables(program::ReportWriter& w, RecordFile& figure, const CheckData& d,
                                const std::vector<std::vector<ConstructionRecord>>& records,
                                const StressLimitEdition& e, const ReportTexts& t);
+
+// The ultimate-strength table of the service check sections in list order (kN, kN m): per checked
+// section the governing case's force and capacity with its mark and kind; a bending case whose
+// compression zone exceeds ξb h0 (capacity negative) is marked, preceded by a warning line and
+// printed with capacity 0. Then the count of marked sections and the smallest ratio
+// capacity / |force| (100 for a force of 0.0001 or less, 0 after a depth-limit case). When IFCHK
+// = 11 the torsion spacings follow (m). Returns true when a section was not checked.
+bool write_ultimate_tables(program::ReportWriter& w, const CheckData& d, const std::vector<StrengthRecord>& records,
+                           const ReportTexts& t);
+
+// The closing list, when `skipped` (a table met a section it did not check): a rule, the title, and
+// the service check sections without a result, "element node" in six columns each, ten to a line.
+void write_unchecked_list(program::ReportWriter& w, const CheckData& d, const std::vector<StrengthRecord>& records,
+                          bool skipped);
 
 }  // namespace varl::checks

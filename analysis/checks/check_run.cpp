@@ -10,6 +10,7 @@
 #include "analysis/checks/check_inputs.h"
 #include "analysis/checks/construction_checks.h"
 #include "analysis/checks/service_report.h"
+#include "analysis/checks/strength_loop.h"
 #include "analysis/files/check_figure_file.h"
 #include "analysis/files/check_files.h"
 #include "analysis/files/combination_files.h"
@@ -51,6 +52,15 @@ constexpr int kServiceY = 144, kServicePanelTop = 167, kServicePanelBottom = 190
 void show_service_progress(std::size_t done, std::size_t total) {
     draw_progress_bar(static_cast<int>(done), static_cast<int>(total), kPanelLeft, kServicePanelTop, kPanelRight,
                       kServicePanelBottom);
+}
+
+// The strength phase's title and its panel (y 221..244), one step per service check section.
+constexpr std::string_view kStrengthTitle = "运营阶段验算(承载能力极限状态)";
+constexpr int kStrengthY = 198, kStrengthPanelTop = 221, kStrengthPanelBottom = 244;
+
+void show_strength_progress(std::size_t done, std::size_t total) {
+    draw_progress_bar(static_cast<int>(done), static_cast<int>(total), kPanelLeft, kStrengthPanelTop, kPanelRight,
+                      kStrengthPanelBottom);
 }
 
 constexpr std::string_view kNoCheckText = "还没有读入数据或本题目没要求作截面验算";
@@ -199,19 +209,24 @@ int run_check_module(const CheckProgram& p) {
         const auto construction = check_construction_stages(r.data, r.stage_stresses, *edition.limits, edition.code,
                                                             in[kPointGeometry], &show_construction_progress);
         const ServiceStage service = run_service_stage(in, r, edition);
-        // The strength loop follows here, on service.inputs and service.types.
+        show_u8(kStrengthTitle, kPhaseX, kStrengthY, kPhaseColour, kTitleBackground, kSmallFont);
+        draw_bevel_panel(kPanelLeft, kStrengthPanelTop, kPanelRight, kStrengthPanelBottom);
+        const std::vector<StrengthRecord> strength =
+            check_ultimate_strength(r.data, service.types, service.inputs, *r.service, edition.code, in[kSections],
+                                    in[kPointGeometry], &show_strength_progress);
+        bool skipped = write_ultimate_tables(w, r.data, strength, edition.report);
         RecordFile figure(ctx.file(files::kCheckFigureFileName), OpenMode::CreateNew);
-        // The strength tables precede the serviceability tables.
-        write_construction_tables(w, figure, r.data, construction, *edition.limits, edition.report);
-        write_service_tables(w, figure, r.data, service.checks, *edition.limits);
+        skipped |= write_construction_tables(w, figure, r.data, construction, *edition.limits, edition.report);
+        skipped |= write_service_tables(w, figure, r.data, service.checks, *edition.limits);
         figure.close();
+        write_unchecked_list(w, r.data, strength, skipped);
     } catch (const CheckError& e) {
         stop_in_report(report, e.what(), 1);
     } catch (const FileError& e) {
         stop_in_report(report, e.what(), 1);
     }
-    stop_in_report(report, gbk(" 承载能力验算尚未完成 (the ultimate-strength checks are not yet built)"),
-                   kNotYetBuiltExitCode);
+    report.close();
+    return 0;
 }
 
 }  // namespace varl::checks

@@ -1,6 +1,7 @@
 // VARL-HK on a fixture project: the three-span frame (a prestressed box girder built in stages)
-// through varl-in, varl-dd, varl-mod, varl-et and varl-cmb (the live-load results hand-chosen). The construction-stage edge checks against the files decoded with
-// numpy (construction_oracle.py) and JTG D62-2004 §7.2.8 by hand at the limits; the stops.
+// through varl-in, varl-dd, varl-mod, varl-et and varl-cmb (hand-chosen live-load results). The
+// construction-stage edge checks against the files decoded with numpy (construction_oracle.py) and
+// JTG D62-2004 §7.2.8 by hand at the limits; the stops.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,7 +27,8 @@ class HighwayCheckProgram : public ::testing::Test {
             p_, {{"varl-in", ""}, {"varl-dd", "influence = no\n"}, {"varl-mod", ""}, {"varl-et", ""}});
         ASSERT_EQ(r.size(), 4u);
         ASSERT_EQ(r.back().exit_code, 0) << r.back().out << r.back().err;
-        // The live-load results are hand-chosen values standing for a run of varl-liv.
+        // The live-load results: hand-chosen values for the frame's one live load and six check
+        // points, as the combination's tests write them.
         python_output(kChainInputs, "live-values " + shell_quoted(p_.dir() / "TEMP") + " 1 6 3");
         record_completed_run(p_, "varl-liv", {"varl-in", "varl-dd"});
         const RunResult cmb = p_.run(bin_program("varl-cmb"));
@@ -111,7 +113,7 @@ TEST_F(HighwayCheckProgram, ConstructionEdgesAgainstTheLimitsOfTheirConcrete) {
     set_stage_stresses({15680.0f, -2104.5f, 15681.0f, -2104.6f});
 
     const RunResult r = run();
-    EXPECT_EQ(r.exit_code, 3) << r.out << r.err;  // the ultimate checks are not yet built
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("截面验算（按公路桥规JTG D62-2004）"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("施工阶段验算(正常使用极限状态)"), std::string::npos) << r.out;
     const std::vector<Row> rows = construction_rows(report());
@@ -150,7 +152,7 @@ TEST_F(HighwayCheckProgram, ConstructionEdgesAgainstTheLimitsOfTheirConcrete) {
     ASSERT_GE(rows.size(), 2u);
     EXPECT_EQ(rows[0].top_mark + rows[0].bottom_mark, "");
     EXPECT_EQ(rows[1].top_mark + rows[1].bottom_mark, "**");
-    EXPECT_FALSE(fs::exists(p_.temp("sec-fig.035")));  // a stopped run leaves none
+    EXPECT_TRUE(fs::exists(p_.temp("sec-fig.035")));  // a complete run keeps it
 }
 
 // The construction rows and each stage's extremes as gfortran writes them in the former code's
@@ -475,16 +477,16 @@ TEST_F(HighwayCheckProgram, StopsWithoutAReport) {
     }
 }
 
-// VARL-HK is a line of the chain's table after varl-dd: its run is recorded in the chain's state
-// with the runs it reads (begun, as it does not yet end with 0), a new run of varl-dd takes its report
+// VARL-HK is a line of the chain's table after varl-cmb: its run is recorded in the chain's state
+// with the runs it reads (completed), a new run of varl-dd takes its report
 // away, and after a varl-dd run that did not complete (killed recording its completion, its files
 // all written) it refuses, naming varl-dd, and writes no report.
 TEST_F(HighwayCheckProgram, AfterAStaticAnalysisThatDidNotCompleteItRefusesNamingIt) {
     const RunResult first = run();
-    ASSERT_EQ(first.exit_code, 3) << first.out << first.err;
+    ASSERT_EQ(first.exit_code, 0) << first.out << first.err;
     ASSERT_TRUE(fs::exists(p_.result("varl-chk.out")));
     const std::string state = read_file(p_.path(".varl.chain"));
-    EXPECT_TRUE(std::regex_search(state, std::regex(R"(\nbegun VARL-HK \d+ varl-in=\d+ varl-dd=\d+ varl-cmb=\d+\n)"))) << state;
+    EXPECT_TRUE(std::regex_search(state, std::regex(R"(\ncompleted VARL-HK \d+ varl-in=\d+ varl-dd=\d+ varl-cmb=\d+\n)"))) << state;
 
     const RunResult dd =
         run_signalled(p_, "varl-dd", "influence = no\n", {"KILL", "rename", "", 2});
