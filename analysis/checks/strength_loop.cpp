@@ -24,8 +24,10 @@ struct StrengthContext {
     std::size_t group = 0;
 };
 
-// The code factors of the strength solver: 1, 1, 1 and Table 5.2.1's ξb of JTG D62-2004 (the
-// editions without checks of their own stop before the checks).
+// The code factors of the strength solver: JTJ 023-85 the capacity factor 0.95, the divisors
+// γc = γs = 1.25 and ξjy of the steel kind (ultimate_factors_1985); JTG D62-2004 1, 1, 1 and
+// Table 5.2.1's ξb. Under both the effective length is the check section's Lo of the data (the
+// member's, not the code's).
 StrengthCode strength_code(DesignCode code, const ConcreteStrengths& c, double grade, int kind, double l0) {
     StrengthCode s;
     s.code = code;
@@ -33,7 +35,10 @@ StrengthCode strength_code(DesignCode code, const ConcreteStrengths& c, double g
     s.grade = grade;
     s.kind = kind;
     s.l0 = l0;
-    s.factors.xi_limit = relative_depth_limit_2004(grade, kind);
+    if (code == DesignCode::Highway1985)
+        s.factors = ultimate_factors_1985(kind);
+    else
+        s.factors.xi_limit = relative_depth_limit_2004(grade, kind);
     return s;
 }
 
