@@ -190,7 +190,7 @@ TEST_F(HighwayCheckProgram, Year85ConstructionEdgesAgainstTheFormerCodesLimits) 
     set_stage_stresses({16240.0f, -1281.0f, 16241.0f, -1281.1f});
 
     const RunResult r = run();
-    EXPECT_EQ(r.exit_code, 3) << r.out << r.err;  // the service stage is not yet built
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("截面验算（按公路桥规JTJ 023-85）"), std::string::npos) << r.out;
     const std::string text = report();
     EXPECT_NE(text.find("--------根据规范: JTJ 023-85---------"), std::string::npos);
@@ -349,7 +349,7 @@ TEST_F(HighwayCheckProgram, Year85ServiceTablesAsGfortranWritesThem) {
     patch("in-sechk.019", 4, 85);
     set_grades(40);
     const RunResult r = run();
-    EXPECT_EQ(r.exit_code, 3) << r.out << r.err;  // the ultimate checks are not yet built
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     const std::vector<std::string> lines = split_lines(report());
 
     // CheckFigureFile, decoded with scipy: two reals per construction check section (as many as
@@ -372,7 +372,15 @@ TEST_F(HighwayCheckProgram, Year85ServiceTablesAsGfortranWritesThem) {
     }
     ASSERT_GT(figure.size(), construction);
     for (std::size_t k = 0; k < figure.size(); ++k) EXPECT_EQ(figure[k].size(), k < construction ? 2u : 4u) << k;
-    std::size_t service_record = construction;
+    std::size_t service_record = construction, unchecked = 0;
+    const std::vector<std::string> zeros = {"0", "0", "0", "0"};
+    // The service check sections without tendons: the closing list's entries (I5, A1 each).
+    std::size_t sections_unchecked = 0;
+    {
+        const auto title = std::find(lines.begin(), lines.end(), "   下列断面无预应力筋, 未予验算:");
+        if (title != lines.end())
+            for (auto l = title + 1; l != lines.end() && !l->empty(); ++l) sections_unchecked += l->size() / 6;
+    }
 
     // Per combination, the edge rows' sections with the figure's four reals, the principal rows
     // and the stirrup rows of the report.
@@ -388,11 +396,21 @@ TEST_F(HighwayCheckProgram, Year85ServiceTablesAsGfortranWritesThem) {
         std::size_t head = 0;
         const std::vector<std::string> edges = table_rows(lines, at, "                  最大      最小", &head);
         input += std::to_string(c) + " " + std::to_string(edges.size()) + "\n";
-        for (const std::string& row : edges) {  // every service check section of the fixture is checked
+        for (const std::string& row : edges) {
+            // A section without tendons has no row and four zeros in the figure file.
+            while (service_record < figure.size() && figure[service_record] == zeros) {
+                ++service_record;
+                ++unchecked;
+            }
             const std::vector<std::string> w = row_words(row);
             ASSERT_LT(service_record, figure.size());
             const std::vector<std::string>& v = figure[service_record++];
             input += w[0] + " " + w[1] + " " + v[0] + " " + v[1] + " " + v[2] + " " + v[3] + "\n";
+        }
+        while (service_record < figure.size() && figure[service_record] == zeros &&
+               (service_record - construction) % (edges.size() + sections_unchecked) != 0) {
+            ++service_record;
+            ++unchecked;
         }
         const std::vector<std::string> principal = table_rows(lines, head, "单元号   结点号      最大主应力", &head);
         input += std::to_string(principal.size()) + "\n";
@@ -410,6 +428,7 @@ TEST_F(HighwayCheckProgram, Year85ServiceTablesAsGfortranWritesThem) {
     }
     ASSERT_GT(combinations, 0);
     EXPECT_EQ(service_record, figure.size());
+    EXPECT_EQ(unchecked, sections_unchecked * static_cast<std::size_t>(combinations));
     TempDir dir;
     std::size_t from = 0;
     for (const std::string& l :
