@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <regex>
 #include <sstream>
 
@@ -59,12 +60,15 @@ checks::CheckRunFiles run_files(const TempProject& p) {
             t("sta-seck.020"), t("sta-seck.021"), t("sta-seck.022"), t("forc-chk.052")};
 }
 
-// The service loop in this process on the project's files, by the 2004 edition.
-checks::ServiceStage service_stage(const TempProject& p) {
+const checks::CodeEdition kEdition2004{checks::kAnyOtherYear, "", checks::DesignCode::Highway2004,
+                                      &checks::highway_2004_limits(), {}, &checks::highway_2004_service_rules()};
+const checks::CodeEdition kEdition1985{85, "", checks::DesignCode::Highway1985, &checks::highway_1985_limits(), {},
+                                      &checks::highway_1985_service_rules()};
+
+// The service loop in this process on the project's files, by an edition.
+checks::ServiceStage service_stage(const TempProject& p, const checks::CodeEdition& edition = kEdition2004) {
     const checks::CheckRunFiles f = run_files(p);
     const checks::RunInputs r = checks::read_run_inputs(f, files::read_check_input_file(f.check_input));
-    const checks::CodeEdition edition{checks::kAnyOtherYear, "", checks::DesignCode::Highway2004,
-                                      &checks::highway_2004_limits(), {}, &checks::highway_2004_service_rules()};
     return checks::run_service_stage(f, r, edition);
 }
 
@@ -201,6 +205,88 @@ TEST_P(ServiceStageProgram, TheStageAnalysisLineOfThePrestressIsThatOfItsTendons
         EXPECT_NEAR(file, tendons, 1e-4) << line;
     }
     EXPECT_EQ(n, GetParam().points - static_cast<int>(GetParam().unchecked.size()));
+}
+
+// The former code's report rows of the edges (top max, top min, bottom max, bottom min) in order.
+std::vector<std::array<double, 4>> edge_range_rows(const std::string& report) {
+    static const std::regex row(
+        R"(^ +\d+ +[ij] +(-?\d*\.\d\d)\*? +(-?\d*\.\d\d)\*? +(-?\d*\.\d\d)\*? +(-?\d*\.\d\d)\*? +\d*\.\d\d( +-?\d*\.\d)?$)");
+    std::vector<std::array<double, 4>> out;
+    const std::string service = report.substr(report.find("运营阶段验算"));
+    for (const std::string& l : split_lines(service)) {
+        std::smatch m;
+        if (std::regex_match(l, m, row))
+            out.push_back({std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
+    }
+    return out;
+}
+
+TEST_P(ServiceStageProgram, FormerCodeEveryValueAndMarkAgainstTheFilesWorkedByHand) {
+    // The same project checked by JTJ 023-85 (year 85 in CheckInputFile's first record): the
+    // temperature stresses in combination II only, the edges' and principal stresses' ranges over
+    // both sets, stirrups and tendons in every combination (service_oracle.py, check_point_85).
+    ASSERT_NO_FATAL_FAILURE(prepare(p_, GetParam()));
+    std::string input = read_file(p_.temp("in-sechk.019"));
+    const std::int32_t year = 85;
+    std::memcpy(input.data() + 4, &year, 4);
+    write_file(p_.temp("in-sechk.019"), input);
+    const RunResult run = p_.run(bin_program("VARL-HK"));
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("截面验算（按公路桥规JTJ 023-85）"), std::string::npos) << run.out;
+
+    const Fixture& f = GetParam();
+    const checks::ServiceStage s = service_stage(p_, kEdition1985);
+    ASSERT_EQ(s.checks.combinations.size(), 3u);
+    const files::CheckInputFile data = files::read_check_input_file(p_.temp("in-sechk.019").string());
+    std::istringstream oracle(python_output(kOracle, "checks " + shell_quoted(p_.dir() / "TEMP")));
+    std::vector<std::array<double, 4>> edges;
+    int lines = 0, marks = 0;
+    for (std::string line; std::getline(oracle, line); ++lines) {
+        SCOPED_TRACE(line);
+        std::istringstream in(line);
+        std::size_t comb = 0, j = 0;
+        in >> comb >> j;
+        ASSERT_TRUE(comb >= 1 && comb <= 3 && j >= 1 && j <= static_cast<std::size_t>(f.points));
+        const std::optional<checks::ServicePointChecks>& got = s.checks.combinations[comb - 1].points[j - 1];
+        if (line.find("unchecked") != std::string::npos) {
+            EXPECT_FALSE(got.has_value());
+            continue;
+        }
+        ASSERT_TRUE(got.has_value());
+        std::array<double, 4> v{};
+        std::array<std::string, 4> m;
+        double elimit, pc, pt, lc, lt, spacing;
+        std::string pcm, ptm;
+        std::size_t n = 0;
+        for (std::size_t k = 0; k < 4; ++k) in >> v[k] >> m[k];
+        in >> elimit >> pc >> pcm >> pt >> ptm >> lc >> lt >> spacing >> n;
+        for (std::size_t k = 0; k < 4; ++k) {
+            expect_value(got->edge_range[k], v[k], m[k], k % 2 == 0 ? elimit : 0.0);
+            marks += m[k] == "*";
+        }
+        edges.push_back(v);
+        expect_value(got->principal_range.compression, pc, pcm, lc);
+        expect_value(got->principal_range.tension, pt, ptm, lt);
+        EXPECT_NEAR(got->stirrup_spacing, spacing, 1e-4);
+        ASSERT_EQ(got->tendons.size(), n);
+        for (const checks::TendonStress& t : got->tendons) {
+            double ratio, limit;
+            std::string mark;
+            in >> ratio >> mark >> limit;
+            const int kind = data.tendon_materials[static_cast<std::size_t>(t.steel - 1)].ifstrand;
+            const CheckedValue c = checks::check_tendon_ratio(checks::highway_1985_limits(),
+                                                              static_cast<checks::ServiceCombination>(comb), kind,
+                                                              t.ratio);
+            expect_value(c, ratio, mark, limit);
+        }
+    }
+    EXPECT_EQ(lines, 3 * f.points);
+    EXPECT_GT(marks, 0);
+    const std::vector<std::array<double, 4>> rows =
+        edge_range_rows(gbk_to_utf8(read_file(p_.result("varl-chk.out"))));
+    ASSERT_EQ(rows.size(), edges.size());
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(rows[k][i], edges[k][i], 0.005 + 1e-9) << k << ' ' << i;
 }
 
 std::string fixture_name(const ::testing::TestParamInfo<Fixture>& i) {
