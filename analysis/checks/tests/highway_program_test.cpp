@@ -251,78 +251,6 @@ TEST_F(HighwayCheckProgram, Year85ConstructionEdgesAgainstTheFormerCodesLimits) 
     }
 }
 
-// The former code's service tables of each load combination as gfortran writes them: the edges'
-// extremes (from CheckFigureFile's records of four reals) with marks beyond 0 and 0.5 Rab (I) or
-// 0.6 Rab (II, III) (§5.2.21, §5.2.22), the counts (of the minima only in I) and extremes (maxima
-// from 0, minima from 10); the principal stresses (as the report prints them) with marks beyond
-// 0.6 Rab and −0.8 Rlb (I), 0.65 Rab and −0.9 Rlb (II, III) (§5.2.24), extremes from 0 and 100;
-// the stirrup spacings (§5.2.18) at most 1.0 printed, their extremes from 100 and 0. Grade 40:
-// Rab = 28.0, Rlb = 2.60 MPa (the code's table). Input per combination: its number and section
-// count, then "ELEM LETTER 4 reals" per section; the principal rows' count and "ELEM LETTER
-// MAX MIN"; the stirrup rows' count and "ELEM LETTER SPACING".
-constexpr const char* kServiceTables1985 = R"(program service
-  integer :: nc, ic, c, n, i, k, ie, cnt(4), pc, pt
-  character(1) :: nd, m(4), mc, mt
-  real :: v(4), lim, ex(4), cmax, tmin, lc, lt, pmax, pmin, sp, smin, smax
-  real, parameter :: rab = 28.0, rlb = 2.6
-  read(*,*) nc
-  do ic = 1, nc
-    read(*,*) c, n
-    lim = merge(0.5, 0.6, c == 1) * rab
-    cnt = 0
-    ex = (/ 0., 10., 0., 10. /)
-    do i = 1, n
-      read(*,*) ie, nd, v
-      do k = 1, 4
-        m(k) = merge('*', ' ', v(k) > lim .or. v(k) < 0.)
-        if (m(k) == '*') cnt(k) = cnt(k) + 1
-      end do
-      ex(1) = max(ex(1), v(1)); ex(2) = min(ex(2), v(2)); ex(3) = max(ex(3), v(3)); ex(4) = min(ex(4), v(4))
-      if (c == 1) then
-        write(*,'(1X,I4,6X,A1,1X,F10.2,A1,1X,F8.2,A1,1X,F9.2,A1,1X,F8.2,A1,1X,F10.2,2X,F10.1)') &
-          ie, nd, (v(k), m(k), k = 1, 4), lim, 0.0
-      else
-        write(*,'(1X,I4,6X,A1,1X,F10.2,A1,1X,F8.2,A1,1X,F9.2,A1,1X,F8.2,A1,1X,F9.2)') ie, nd, (v(k), m(k), k = 1, 4), lim
-      end if
-    end do
-    write(*,'(/,1X,"上缘最大应力不满足要求的断面数:",I4)') cnt(1)
-    if (c == 1) write(*,'(1X,"上缘最小应力不满足要求的断面数:",I4)') cnt(2)
-    write(*,'(1X,"下缘最大应力不满足要求的断面数:",I4)') cnt(3)
-    if (c == 1) write(*,'(1X,"下缘最小应力不满足要求的断面数:",I4)') cnt(4)
-    write(*,'(1X,"上缘最大应力=",F10.2)') ex(1)
-    write(*,'(1X,"上缘最小应力=",F10.2)') ex(2)
-    write(*,'(1X,"下缘最大应力=",F10.2)') ex(3)
-    write(*,'(1X,"下缘最小应力=",F10.2)') ex(4)
-    lc = merge(0.6, 0.65, c == 1) * rab
-    lt = -merge(0.8, 0.9, c == 1) * rlb
-    read(*,*) n
-    pc = 0; pt = 0; pmax = 0.; pmin = 100.
-    do i = 1, n
-      read(*,*) ie, nd, cmax, tmin
-      mc = merge('*', ' ', cmax > lc); mt = merge('*', ' ', tmin < lt)
-      if (mc == '*') pc = pc + 1
-      if (mt == '*') pt = pt + 1
-      pmax = max(pmax, cmax); pmin = min(pmin, tmin)
-      write(*,'(1X,I4,7X,A1,3X,F10.2,A1,4X,F10.2,A1,5X,F10.2,4X,F10.2)') ie, nd, cmax, mc, tmin, mt, lc, lt
-    end do
-    write(*,'(/,1X,"最大主应力不满足要求的断面数:",I4)') pc
-    write(*,'(1X,"最小主应力不满足要求的断面数:",I4)') pt
-    write(*,'(1X,"最大主应力=",F10.2)') pmax
-    write(*,'(1X,"最小主应力=",F10.2)') pmin
-    read(*,*) n
-    smin = 100.; smax = 0.
-    do i = 1, n
-      read(*,*) ie, nd, sp
-      sp = min(sp, 1.0)
-      smin = min(smin, sp); smax = max(smax, sp)
-      write(*,'(1X,I4,10X,A1,4X,F9.3)') ie, nd, sp
-    end do
-    write(*,'(/,1X,"最小箍筋间距=",F6.2)') smin
-    write(*,'(1X,"最大箍筋间距=",F6.2)') smax
-  end do
-end program
-)";
-
 // The rows of the report's table whose column heads end on line `head` (its first line that
 // starts with `head_text` after line `from`), up to the first empty line; `head` is set.
 std::vector<std::string> table_rows(const std::vector<std::string>& lines, std::size_t from,
@@ -345,6 +273,10 @@ std::vector<std::string> row_words(const std::string& row) {
     return w;
 }
 
+// The former code's service tables of each load combination against gfortran (range_tables.f90)
+// writing the edges' extremes of CheckFigureFile's records of four reals (two reals per
+// construction record before them) and the principal stresses and spacings the report prints, with
+// the marks, limits, counts and extremes formed there by the code's rules at grade 40.
 TEST_F(HighwayCheckProgram, Year85ServiceTablesAsGfortranWritesThem) {
     patch("in-sechk.019", 4, 85);
     set_grades(40);
@@ -413,13 +345,13 @@ TEST_F(HighwayCheckProgram, Year85ServiceTablesAsGfortranWritesThem) {
             ++unchecked;
         }
         const std::vector<std::string> principal = table_rows(lines, head, "单元号   结点号      最大主应力", &head);
-        input += std::to_string(principal.size()) + "\n";
+        EXPECT_EQ(principal.size(), edges.size());
         for (const std::string& row : principal) {
             const std::vector<std::string> w = row_words(row);
             input += w[0] + " " + w[1] + " " + w[2] + " " + w[3] + "\n";
         }
         const std::vector<std::string> stirrups = table_rows(lines, head, " 单元号     结点号      间距", &head);
-        input += std::to_string(stirrups.size()) + "\n";
+        EXPECT_EQ(stirrups.size(), edges.size());
         for (const std::string& row : stirrups) {
             const std::vector<std::string> w = row_words(row);
             input += w[0] + " " + w[1] + " " + w[2] + "\n";
@@ -431,8 +363,10 @@ TEST_F(HighwayCheckProgram, Year85ServiceTablesAsGfortranWritesThem) {
     EXPECT_EQ(unchecked, sections_unchecked * static_cast<std::size_t>(combinations));
     TempDir dir;
     std::size_t from = 0;
+    // Grade 40: Rab = 28.0, Rlb = 2.60 MPa (the code's table); the tables without the tendons'.
+    const std::string program = read_file(source_file("analysis/checks/tests/range_tables.f90"));
     for (const std::string& l :
-         split_lines(fortran_output(dir.dir(), kServiceTables1985, std::to_string(combinations) + "\n" + input))) {
+         split_lines(fortran_output(dir.dir(), program, "28.0 2.6 " + std::to_string(combinations) + " 3\n" + input))) {
         const auto found = std::find(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(), l);
         ASSERT_NE(found, lines.end()) << "gfortran's line not in the report after line " << from << ": [" << l << "]";
         from = static_cast<std::size_t>(found - lines.begin()) + 1;

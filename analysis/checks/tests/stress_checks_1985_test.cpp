@@ -9,6 +9,7 @@
 
 #include "analysis/checks/material_strengths.h"
 #include "analysis/checks/stress_checks.h"
+#include "analysis/checks/tests/limit_cases.h"
 
 namespace varl::checks {
 namespace {
@@ -17,16 +18,8 @@ using S = ServiceCombination;
 
 const StressLimitEdition& code() { return highway_1985_limits(); }
 
-float beyond(float limit, bool upper) {
-    return std::nextafter(limit, upper ? std::numeric_limits<float>::infinity()
-                                       : -std::numeric_limits<float>::infinity());
-}
-
-FibreStresses filled(float v) {
-    FibreStresses s;
-    for (auto& row : s) row.fill(v);
-    return s;
-}
+using limit_cases::beyond;
+using limit_cases::filled;
 
 // The standard strengths of a grade as the code tabulates them.
 struct Grade {

@@ -9,23 +9,15 @@
 
 #include "analysis/checks/check_error.h"
 #include "analysis/checks/stress_checks.h"
+#include "analysis/checks/tests/limit_cases.h"
 
 namespace varl::checks {
 namespace {
 
 const StressLimitEdition& code() { return highway_2004_limits(); }
 
-// One float step beyond `limit`, away from the allowed side (`upper`: the limit bounds from above).
-float beyond(float limit, bool upper) {
-    return std::nextafter(limit, upper ? std::numeric_limits<float>::infinity()
-                                       : -std::numeric_limits<float>::infinity());
-}
-
-FibreStresses filled(float v) {
-    FibreStresses s;
-    for (auto& row : s) row.fill(v);
-    return s;
-}
+using limit_cases::beyond;
+using limit_cases::filled;
 
 struct Grade {
     const char* name;
