@@ -71,9 +71,11 @@ ServicePointChecks point(CheckedValue top, CheckedValue bottom, CheckedValue pri
     return p;
 }
 
-checks::ServiceChecks all_three() {
+// The three combinations formed over three sections, the first not checked; no values yet.
+checks::ServiceChecks three_formed(checks::ServiceCheckForm form, const std::array<std::int32_t, 4>& flags) {
     checks::ServiceChecks s;
-    s.flags = {1, 1, 1, 1};
+    s.form = form;
+    s.flags = flags;
     s.checked = {false, true, true};
     s.combinations.resize(3);
     for (int c = 0; c < 3; ++c) {
@@ -81,6 +83,11 @@ checks::ServiceChecks all_three() {
         s.combinations[c].flag = 1;
         s.combinations[c].points.resize(3);
     }
+    return s;
+}
+
+checks::ServiceChecks all_three() {
+    checks::ServiceChecks s = three_formed(checks::ServiceCheckForm::CrackAndCompression, {1, 1, 1, 1});
     auto& p1 = s.combinations[0].points;
     p1[1] = point({1.25f, ' ', 0}, {-0.5f, '*', 0}, {-1.2f, '*', -1.06f});
     p1[2] = point({2.5f, ' ', 0}, {0.75f, ' ', 0}, {-0.3f, ' ', -1.06f});
@@ -142,16 +149,7 @@ ServicePointChecks range_point(int comb, std::array<float, 4> v, std::array<char
 }
 
 checks::ServiceChecks three_combinations() {
-    checks::ServiceChecks s;
-    s.form = checks::ServiceCheckForm::Range;
-    s.flags = {1, 1, 1, 0};
-    s.checked = {false, true, true};
-    s.combinations.resize(3);
-    for (int c = 0; c < 3; ++c) {
-        s.combinations[c].combination = static_cast<ServiceCombination>(c + 1);
-        s.combinations[c].flag = 1;
-        s.combinations[c].points.resize(3);
-    }
+    checks::ServiceChecks s = three_formed(checks::ServiceCheckForm::Range, {1, 1, 1, 0});
     auto& p1 = s.combinations[0].points;
     p1[1] = range_point(1, {12.5f, 0.5f, 14.0f, -0.01f}, {' ', ' ', ' ', '*'}, {16.8f, ' ', 16.8f}, {-2.09f, '*', -2.08f}, 1.25f);
     p1[2] = range_point(1, {14.01f, 1.0f, 3.0f, 2.0f}, {'*', ' ', ' ', ' '}, {16.81f, '*', 16.8f}, {-2.08f, ' ', -2.08f}, 0.123f);

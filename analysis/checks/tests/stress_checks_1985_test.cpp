@@ -50,15 +50,7 @@ TEST(Limits1985, ConstructionFactorRisesWithTheGrade) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.grade);
-        const ConstructionLimits l = construction_limits(code(), k.grade, k.rab, k.rlb);
-        EXPECT_EQ(l.compression, k.compression);
-        EXPECT_EQ(l.tension, k.tension);
-        const ConstructionCheck at = check_construction_edges(k.compression, k.tension, l);
-        EXPECT_EQ(at.top, ' ');
-        EXPECT_EQ(at.bottom, ' ');
-        const ConstructionCheck out = check_construction_edges(beyond(k.tension, false), beyond(k.compression, true), l);
-        EXPECT_EQ(out.top, '*');
-        EXPECT_EQ(out.bottom, '*');
+        limit_cases::expect_construction_limits(code(), k.grade, k.rab, k.rlb, k.compression, k.tension);
     }
 }
 

@@ -31,15 +31,7 @@ TEST(ConstructionLimits, SevenTenthsOfCompressionAndOnePointOneFiveOfTension) {
     struct Case { Grade g; double grade; float compression, tension; };
     for (const Case& k : {Case{kC40, 40, 18.76f, -2.76f}, Case{kC50, 50, 22.68f, -3.0475f}}) {
         SCOPED_TRACE(k.g.name);
-        const ConstructionLimits l = construction_limits(code(), k.grade, k.g.fck, k.g.ftk);
-        EXPECT_EQ(l.compression, k.compression);
-        EXPECT_EQ(l.tension, k.tension);
-        const ConstructionCheck at = check_construction_edges(k.compression, k.tension, l);
-        EXPECT_EQ(at.top, ' ');
-        EXPECT_EQ(at.bottom, ' ');
-        const ConstructionCheck out = check_construction_edges(beyond(k.compression, true), beyond(k.tension, false), l);
-        EXPECT_EQ(out.top, '*');
-        EXPECT_EQ(out.bottom, '*');
+        limit_cases::expect_construction_limits(code(), k.grade, k.g.fck, k.g.ftk, k.compression, k.tension);
     }
 }
 
