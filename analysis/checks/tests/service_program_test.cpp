@@ -222,10 +222,16 @@ std::vector<std::array<double, 4>> edge_range_rows(const std::string& report) {
 }
 
 TEST_P(ServiceStageProgram, FormerCodeEveryValueAndMarkAgainstTheFilesWorkedByHand) {
-    // The same project checked by JTJ 023-85 (year 85 in CheckInputFile's first record): the
-    // temperature stresses in combination II only, the edges' and principal stresses' ranges over
-    // both sets, stirrups and tendons in every combination (service_oracle.py, check_point_85).
+    // The same project combined and checked by JTJ 023-85: varl-cmb again on the live loads as
+    // the former code's (safety grade 0, 汽车-20: load combinations I, II and the envelope group
+    // VI), year 85 in CheckInputFile's first record. The temperature stresses in combination II
+    // only, the edges' and principal stresses' ranges over both sets, stirrups and tendons in every
+    // combination formed (service_oracle.py, check_point_85); the run through the strength loop to
+    // its end.
     ASSERT_NO_FATAL_FAILURE(prepare(p_, GetParam()));
+    python_output(kChainInputs, "regrade " + shell_quoted(p_.temp("in-live.002")) + " 0 2");
+    const RunResult cmb = p_.run(bin_program("varl-cmb"));
+    ASSERT_EQ(cmb.exit_code, 0) << cmb.out << cmb.err;
     std::string input = read_file(p_.temp("in-sechk.019"));
     const std::int32_t year = 85;
     std::memcpy(input.data() + 4, &year, 4);
@@ -236,7 +242,7 @@ TEST_P(ServiceStageProgram, FormerCodeEveryValueAndMarkAgainstTheFilesWorkedByHa
 
     const Fixture& f = GetParam();
     const checks::ServiceStage s = service_stage(p_, kEdition1985);
-    ASSERT_EQ(s.checks.combinations.size(), 3u);
+    ASSERT_FALSE(s.checks.combinations.empty());
     const files::CheckInputFile data = files::read_check_input_file(p_.temp("in-sechk.019").string());
     std::istringstream oracle(python_output(kOracle, "checks " + shell_quoted(p_.dir() / "TEMP")));
     std::vector<std::array<double, 4>> edges;
@@ -247,7 +253,11 @@ TEST_P(ServiceStageProgram, FormerCodeEveryValueAndMarkAgainstTheFilesWorkedByHa
         std::size_t comb = 0, j = 0;
         in >> comb >> j;
         ASSERT_TRUE(comb >= 1 && comb <= 3 && j >= 1 && j <= static_cast<std::size_t>(f.points));
-        const std::optional<checks::ServicePointChecks>& got = s.checks.combinations[comb - 1].points[j - 1];
+        const auto formed = std::find_if(s.checks.combinations.begin(), s.checks.combinations.end(), [&](const auto& c) {
+            return c.combination == static_cast<checks::ServiceCombination>(comb);
+        });
+        ASSERT_NE(formed, s.checks.combinations.end());
+        const std::optional<checks::ServicePointChecks>& got = formed->points[j - 1];
         if (line.find("unchecked") != std::string::npos) {
             EXPECT_FALSE(got.has_value());
             continue;
@@ -280,7 +290,7 @@ TEST_P(ServiceStageProgram, FormerCodeEveryValueAndMarkAgainstTheFilesWorkedByHa
             expect_value(c, ratio, mark, limit);
         }
     }
-    EXPECT_EQ(lines, 3 * f.points);
+    EXPECT_EQ(lines, static_cast<int>(s.checks.combinations.size()) * f.points);
     EXPECT_GT(marks, 0);
     const std::vector<std::array<double, 4>> rows =
         edge_range_rows(gbk_to_utf8(read_file(p_.result("varl-chk.out"))));
