@@ -79,8 +79,11 @@ ServicePointChecks check_service_point(const ServiceContext& x, std::size_t i, s
     const std::array<float, 7>& concrete = x.d.input.materials[static_cast<std::size_t>(p.material - 1)];
     const SectionType& type = x.types[static_cast<std::size_t>(p.section_type - 1)];
     const SectionState st = check_point_section(x.d, x.types, x.steels, p);
+    // The member class chooses the crack check's factors; an edition without the crack check
+    // reads none.
     const int member_class = x.d.pair(stage, j).is_precast;
-    if (member_class < kFirstMemberClass || member_class > kLastMemberClass)
+    const bool classes = x.e.rules->form == ServiceCheckForm::CrackAndCompression;
+    if (classes && (member_class < kFirstMemberClass || member_class > kLastMemberClass))
         throw FileError("CheckInputFile, the service stage's check section " + std::to_string(j + 1) + " (element " +
                         std::to_string(x.d.pair(stage, j).ielem) + "): member class " + std::to_string(member_class) +
                         " lies outside " + std::to_string(kFirstMemberClass) + ".." +

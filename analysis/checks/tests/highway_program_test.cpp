@@ -280,6 +280,21 @@ std::vector<std::string> row_words(const std::string& row) {
 TEST_F(HighwayCheckProgram, Year85ServiceTablesAsGfortranWritesThem) {
     patch("in-sechk.019", 4, 85);
     set_grades(40);
+    // The former code knows no member classes: a class of 0 (the third integer of each service
+    // pair in CheckInputFile's last record) is not read, where the current code refuses it.
+    python_code_output(
+        "import numpy as np\n"
+        "from scipy.io import FortranFile\n"
+        "p = " + shell_quoted(p_.temp("in-sechk.019")) + "\n"
+        "f = FortranFile(p, 'r'); recs = []\n"
+        "while True:\n"
+        "    try: recs.append(f.read_record(np.uint8).tobytes())\n"
+        "    except Exception: break\n"
+        "f.close()\n"
+        "last = np.frombuffer(recs[-1], dtype='<i4').copy(); last[2::4] = 0; recs[-1] = last.tobytes()\n"
+        "g = FortranFile(p, 'w')\n"
+        "for r in recs: g.write_record(np.frombuffer(r, dtype=np.uint8))\n"
+        "g.close()\n");
     const RunResult r = run();
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     const std::vector<std::string> lines = split_lines(report());
