@@ -82,7 +82,7 @@ std::string fortran_input(int ifchk) {
     return in;
 }
 
-// The report's steps 8 to 11 and 17 for these sections, written as the Part gives them; @CODE@,
+// The report's strength, torsion and closing sections for these sections in its statements; @CODE@,
 // @WORD@ and @WARNING@ stand for the edition's texts.
 constexpr const char* kProgram = R"(program uls
   implicit none
