@@ -136,10 +136,11 @@ std::array<CheckedValue, 4> check_edge_stress_range(const StressLimitEdition& e,
     const float limit = static_cast<float>(e.edge_compression[combination_index(comb)] * fck);
     std::array<CheckedValue, 4> r;
     const std::array<std::size_t, 2> edges = {0, static_cast<std::size_t>(kFibres - 1)};
+    auto outside = [&](float v) { return mark_if(v > limit || v < kNoEdgeTension); };
     for (std::size_t i = 0; i < 2; ++i) {
-        float largest = std::max(fibre_extreme(sets[0], edges[i], true), fibre_extreme(sets[1], edges[i], true));
-        float smallest = std::min(fibre_extreme(sets[0], edges[i], false), fibre_extreme(sets[1], edges[i], false));
-        auto outside = [&](float v) { return mark_if(v > limit || v < kNoEdgeTension); };
+        const float largest = std::max(fibre_extreme(sets[0], edges[i], true), fibre_extreme(sets[1], edges[i], true));
+        const float smallest =
+            std::min(fibre_extreme(sets[0], edges[i], false), fibre_extreme(sets[1], edges[i], false));
         r[2 * i] = {largest, outside(largest), limit};
         r[2 * i + 1] = {smallest, outside(smallest), kNoEdgeTension};
     }
