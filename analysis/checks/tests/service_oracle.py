@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The service-stage checks of a project, decoded from the files' layouts with numpy.
 
-Usage: service_oracle.py checks TEMPDIR | eh TEMPDIR
+Usage: service_oracle.py checks TEMPDIR | eh TEMPDIR | ultimate85 TEMPDIR
 
 Reads CheckInputFile (in-sechk.019), CheckPointGeometryFile (in-sechk.023), StageForceFile's first
 record (sta-forc.012: NPCHK), the service record of CheckStageListFile (in-insta.036: CPIDX),
@@ -108,7 +108,7 @@ class Project:
         for k in range(nstlm):
             r = recs[at + k]
             self.steels.append({"kind": int(ints(r[0:4])[0]), "ep": float(reals(r[4:8])[0]),
-                                "fpk": float(reals(r[8:12])[0])})
+                                "fpk": float(reals(r[8:12])[0]), "fpd": float(reals(r[12:16])[0])})
         at += nstlm
         self.akj, self.rkj = reals(recs[at])[:2]
         at += 1
@@ -388,6 +388,36 @@ def checks(pr):
         group += 1
 
 
+def ultimate85(pr):
+    """JTJ 023-85 bending of a rectangle with its tendons below the compression zone, for each
+    checked service check section whose ultimate cases (the group after the service combinations
+    formed and, when F(4) != 0, the fourth) all bend it positively (M >= 0.99 kN m, the axial force
+    small beside it: |N h / (6 M)| < 0.05, the check's bending case): Ra b x / gamma_c = sum fpd Ap / gamma_s with gamma_c = gamma_s = 1.25, so x = sum fpd Ap
+    / (Ra b) (below xi_jy h0: 0.40 for wire and strand), and Mu = sum fpd Ap (h0 - x/2) / gamma_s,
+    h0 the depth of the tendons' pull; Ra = 0.7 g (1 - 2 c) / (1 - c), c = 0.145 for grades 22.5
+    to 45 (the strength the check takes for the grade). Prints "j M MU" (kN m, MN m) with M the
+    case of the smallest capacity ratio, or "j other"."""
+    group = sum(1 for f in pr.flags[:3] if f != 0) + (1 if pr.flags[3] != 0 else 0)
+    for j, p in enumerate(pr.points):
+        if p["ngs"] * p["nkdj"] == 0:
+            continue
+        sec = pr.sections[p["type"] - 1]
+        grade = float(repr(np.float32(pr.materials[p["material"] - 1][4])))
+        ra = 0.7 * grade * (1 - 2 * 0.145) / (1 - 0.145)
+        rows = [pr.rows[10 * pr.npchk * group + 10 * pr.g_of[j] + c] for c in range(10)]
+        h = float(sec["y"][-1])
+        bending = all(r[0] >= 0.99 and abs(r[1] * h / (6 * r[0])) < 0.05 for r in rows)
+        if len(set(float(b) for b in sec["b"])) != 1 or not bending:
+            print("%d other" % (j + 1))
+            continue
+        pull = sum(pr.steels[t["steel"] - 1]["fpd"] * t["a"] * t["n"] for t in p["tendons"])
+        h0 = sum(pr.steels[t["steel"] - 1]["fpd"] * t["a"] * t["n"] * t["y"] for t in p["tendons"]) / pull
+        x = pull / (ra * float(sec["b"][0]))
+        assert x <= 0.40 * h0
+        mu = pull * (h0 - x / 2) / 1.25
+        print("%d %.9g %.9g" % (j + 1, max(r[0] for r in rows), mu))
+
+
 def eh(pr):
     for j, p in enumerate(pr.points):
         if p["ngs"] * p["nkdj"] == 0:
@@ -401,4 +431,4 @@ def eh(pr):
 
 
 if __name__ == "__main__":
-    {"checks": checks, "eh": eh}[sys.argv[1]](Project(sys.argv[2]))
+    {"checks": checks, "eh": eh, "ultimate85": ultimate85}[sys.argv[1]](Project(sys.argv[2]))

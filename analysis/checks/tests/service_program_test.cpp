@@ -221,21 +221,26 @@ std::vector<std::array<double, 4>> edge_range_rows(const std::string& report) {
     return out;
 }
 
-TEST_P(ServiceStageProgram, FormerCodeEveryValueAndMarkAgainstTheFilesWorkedByHand) {
-    // The same project combined and checked by JTJ 023-85: varl-cmb again on the live loads as
-    // the former code's (safety grade 0, 汽车-20: load combinations I, II and the envelope group
-    // VI), year 85 in CheckInputFile's first record. The temperature stresses in combination II
-    // only, the edges' and principal stresses' ranges over both sets, stirrups and tendons in every
-    // combination formed (service_oracle.py, check_point_85); the run through the strength loop to
-    // its end.
-    ASSERT_NO_FATAL_FAILURE(prepare(p_, GetParam()));
-    python_output(kChainInputs, "regrade " + shell_quoted(p_.temp("in-live.002")) + " 0 2");
-    const RunResult cmb = p_.run(bin_program("varl-cmb"));
+// The project combined and checked by JTJ 023-85: varl-cmb again on the live loads as the former
+// code's (safety grade 0, 汽车-20: load combinations I and II, the group VI where it is formed,
+// then the ultimate envelope), year 85 in CheckInputFile's first record.
+void prepare_1985(const TempProject& p, const Fixture& f) {
+    ASSERT_NO_FATAL_FAILURE(prepare(p, f));
+    python_output(kChainInputs, "regrade " + shell_quoted(p.temp("in-live.002")) + " 0 2");
+    const RunResult cmb = p.run(bin_program("varl-cmb"));
     ASSERT_EQ(cmb.exit_code, 0) << cmb.out << cmb.err;
-    std::string input = read_file(p_.temp("in-sechk.019"));
+    std::string input = read_file(p.temp("in-sechk.019"));
     const std::int32_t year = 85;
     std::memcpy(input.data() + 4, &year, 4);
-    write_file(p_.temp("in-sechk.019"), input);
+    write_file(p.temp("in-sechk.019"), input);
+}
+
+TEST_P(ServiceStageProgram, FormerCodeEveryValueAndMarkAgainstTheFilesWorkedByHand) {
+    // The same project combined and checked by JTJ 023-85 (prepare_1985). The temperature
+    // stresses in combination II only, the edges' and principal stresses' ranges over both sets, stirrups and tendons in every
+    // combination formed (service_oracle.py, check_point_85); the run through the strength loop to
+    // its end.
+    ASSERT_NO_FATAL_FAILURE(prepare_1985(p_, GetParam()));
     const RunResult run = p_.run(bin_program("VARL-HK"));
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("截面验算（按公路桥规JTJ 023-85）"), std::string::npos) << run.out;
@@ -297,6 +302,45 @@ TEST_P(ServiceStageProgram, FormerCodeEveryValueAndMarkAgainstTheFilesWorkedByHa
     ASSERT_EQ(rows.size(), edges.size());
     for (std::size_t k = 0; k < rows.size(); ++k)
         for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(rows[k][i], edges[k][i], 0.005 + 1e-9) << k << ' ' << i;
+}
+
+// The strength table's rows (force and capacity, kN m or kN) in order.
+std::vector<std::array<double, 2>> strength_rows(const std::string& report) {
+    static const std::regex row(R"(^ +\d+ +[ij] +(-?\d*\.\d\d)\*? +(-?\d*\.\d\d) +\S.*$)");
+    const std::size_t from = report.find("承载能力极限状态"), to = report.find("正常使用极限状态");
+    std::vector<std::array<double, 2>> out;
+    for (const std::string& l : split_lines(report.substr(from, to - from))) {
+        std::smatch m;
+        if (std::regex_match(l, m, row)) out.push_back({std::stod(m[1]), std::stod(m[2])});
+    }
+    return out;
+}
+
+TEST(FormerCodeStrength, BeamBendingCapacitiesByHand) {
+    // The rectangular beam by JTJ 023-85 (prepare_1985): the ultimate group after the groups I and
+    // II; a section bent positively in all ten cases has the largest moment governing and the
+    // capacity Σ fpd Ap (h0 − x/2) / 1.25 with Ra b x = Σ fpd Ap (service_oracle.py ultimate85).
+    TempProject p{test_receiver(43)};
+    ASSERT_NO_FATAL_FAILURE(prepare_1985(p, kFixtures[0]));
+    const RunResult run = p.run(bin_program("VARL-HK"));
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    const std::vector<std::array<double, 2>> rows = strength_rows(gbk_to_utf8(read_file(p.result("varl-chk.out"))));
+    std::istringstream oracle(python_output(kOracle, "ultimate85 " + shell_quoted(p.dir() / "TEMP")));
+    std::size_t k = 0, compared = 0;
+    for (std::string line; std::getline(oracle, line); ++k) {
+        SCOPED_TRACE(line);
+        ASSERT_LT(k, rows.size());
+        if (line.find("other") != std::string::npos) continue;  // a case not of positive bending
+        ++compared;
+        std::istringstream in(line);
+        int j;
+        double m, mu;
+        in >> j >> m >> mu;
+        EXPECT_NEAR(rows[k][0], m, 0.005 + 1e-6 * m);
+        EXPECT_NEAR(rows[k][1], 1000 * mu, 0.005 + 1e-6 * 1000 * mu);
+    }
+    EXPECT_EQ(k, rows.size());
+    EXPECT_GE(compared, 2u);  // of the beam's three sections with the tendon, the two in the span
 }
 
 std::string fixture_name(const ::testing::TestParamInfo<Fixture>& i) {
