@@ -43,9 +43,8 @@ class HighwayCheckProgram : public ::testing::Test {
         std::memcpy(b.data() + offset, &v, 4);
         write_file(p_.temp(file), b);
     }
-    // Sets the grade M5 of every concrete material (the fifth real of CheckInputFile's material
-    // records, which follow records 1 to 4 and the section types' records).
-    void set_grades(double grade) const {
+    // Rewrites CheckInputFile's records (`recs`, a list of bytes) by the Python statements `edit`.
+    void edit_check_input(const std::string& edit) const {
         python_code_output(
             "import numpy as np\n"
             "from scipy.io import FortranFile\n"
@@ -54,15 +53,19 @@ class HighwayCheckProgram : public ::testing::Test {
             "while True:\n"
             "    try: recs.append(f.read_record(np.uint8).tobytes())\n"
             "    except Exception: break\n"
-            "f.close()\n"
-            "head = np.frombuffer(recs[3], dtype='<i4')\n"
-            "at = 4 + int(head[0]) + int(head[1])\n"
-            "for k in range(int(head[3])):\n"
-            "    m = np.frombuffer(recs[at + k], dtype='<f4').copy(); m[4] = " + std::to_string(grade) +
-            "; recs[at + k] = m.tobytes()\n"
+            "f.close()\n" + edit +
             "g = FortranFile(p, 'w')\n"
             "for r in recs: g.write_record(np.frombuffer(r, dtype=np.uint8))\n"
             "g.close()\n");
+    }
+    // Sets the grade M5 of every concrete material (the fifth real of CheckInputFile's material
+    // records, which follow records 1 to 4 and the section types' records).
+    void set_grades(double grade) const {
+        edit_check_input("head = np.frombuffer(recs[3], dtype='<i4')\n"
+                         "at = 4 + int(head[0]) + int(head[1])\n"
+                         "for k in range(int(head[3])):\n"
+                         "    m = np.frombuffer(recs[at + k], dtype='<f4').copy(); m[4] = " +
+                         std::to_string(grade) + "; recs[at + k] = m.tobytes()\n");
     }
     // Sets CheckSectionStageFile's records 3 and 4 (stage 2's first two check sections), kPa.
     void set_stage_stresses(const std::array<float, 4>& v) const {
@@ -282,19 +285,7 @@ TEST_F(HighwayCheckProgram, Year85ServiceTablesAsGfortranWritesThem) {
     set_grades(40);
     // The former code knows no member classes: a class of 0 (the third integer of each service
     // pair in CheckInputFile's last record) is not read, where the current code refuses it.
-    python_code_output(
-        "import numpy as np\n"
-        "from scipy.io import FortranFile\n"
-        "p = " + shell_quoted(p_.temp("in-sechk.019")) + "\n"
-        "f = FortranFile(p, 'r'); recs = []\n"
-        "while True:\n"
-        "    try: recs.append(f.read_record(np.uint8).tobytes())\n"
-        "    except Exception: break\n"
-        "f.close()\n"
-        "last = np.frombuffer(recs[-1], dtype='<i4').copy(); last[2::4] = 0; recs[-1] = last.tobytes()\n"
-        "g = FortranFile(p, 'w')\n"
-        "for r in recs: g.write_record(np.frombuffer(r, dtype=np.uint8))\n"
-        "g.close()\n");
+    edit_check_input("last = np.frombuffer(recs[-1], dtype='<i4').copy(); last[2::4] = 0; recs[-1] = last.tobytes()\n");
     const RunResult r = run();
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     const std::vector<std::string> lines = split_lines(report());
