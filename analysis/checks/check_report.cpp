@@ -30,11 +30,11 @@ float tension_ratio(float stress, const ConstructionLimits& l, const StressLimit
 }
 
 void write_construction_row(program::ReportWriter& w, const files::CheckPair& p, const ConstructionRecord& r,
-                            const StressLimitEdition& e) {
+                            const StressLimitEdition& e, bool ratios) {
     const std::string top_mark(1, r.marks.top), bottom_mark(1, r.marks.bottom), node = node_letter(p);
     const float fc = r.limits.compression, ft = r.limits.tension;
     const float rt = tension_ratio(r.top, r.limits, e), rb = tension_ratio(r.bottom, r.limits, e);
-    if (r.top >= 0 && r.bottom >= 0)
+    if (!ratios || (r.top >= 0 && r.bottom >= 0))
         w.line("(1X,I4,6X,A1,1X,F10.2,A1,2X,F10.2,A1,2X,F10.2,5X,F10.2)",
                {p.ielem, node, r.top, top_mark, r.bottom, bottom_mark, fc, ft});
     else if (r.top < 0 && r.bottom >= 0)
@@ -74,7 +74,7 @@ std::string kind_text(StrengthCase c) {
 // reals, scaled to kN and kN m as the report prints them. Counts a failure and keeps the smallest
 // ratio.
 void write_ultimate_row(program::ReportWriter& w, const files::CheckPair& p, const UltimateCheck& u, int& failed,
-                        float& smallest) {
+                        float& smallest, const ReportTexts& t) {
     float force = static_cast<float>(u.result.force), capacity = static_cast<float>(u.result.capacity);
     const bool depth_limit = u.result.kind == StrengthCase::Bending && capacity < kDepthLimitCapacity;
     if (depth_limit) capacity = -capacity;
@@ -86,7 +86,7 @@ void write_ultimate_row(program::ReportWriter& w, const files::CheckPair& p, con
     capacity *= kKiloF;
     if (depth_limit) {
         if (mark != '*') mark = '*', ++failed;
-        w.line("(' 注意：下个截面受压区高度超限,x/ho > ξb')", {});
+        w.line("(A)", {gbk(t.depth_limit_warning)});
         smallest = 0.0f;
         capacity = 0.0f;
     }
@@ -94,7 +94,33 @@ void write_ultimate_row(program::ReportWriter& w, const files::CheckPair& p, con
            {p.ielem, node_letter(p), force, std::string(1, mark), capacity, kind_text(u.result.kind)});
 }
 
+constexpr std::array<std::string_view, 5> kConstructionClause2004 = {
+    "---根据桥规 JTG D62-2004 第7.2.8条",
+    "---混凝土控制压应力  σcc≤0.70f′ck",
+    "---混凝土控制拉应力  σct≤1.15f′tk",
+    "  注意：当拉应力不超过上述控制值时，用户应按规范",
+    "        第7.2.8条规定自行检验配筋率",
+};
+constexpr std::array<std::string_view, 4> kConstructionClause1985 = {
+    "---根据桥规 JTJ 023-85 第5.3.4条",
+    "---控制压应力 30～40号混凝土 σha≤0.70Rab′(5.3.4-1)",
+    "              50～60号混凝土 σha≤0.75Rab′(5.3.4-2)",
+    "---控制拉应力  σhl≤0.70Rlb′(5.3.4-3)",
+};
+
 }  // namespace
+
+const ReportTexts& highway_2004_report_texts() {
+    static const ReportTexts t{"JTG D62-2004", kConstructionClause2004, true, 10, "承载力",
+                               " 注意：下个截面受压区高度超限,x/ho > ξb"};
+    return t;
+}
+
+const ReportTexts& highway_1985_report_texts() {
+    static const ReportTexts t{"JTJ 023-85", kConstructionClause1985, false, 6, "强度",
+                               " 警告!! 下个截面受压区高度超限,x/ho > ξjy"};
+    return t;
+}
 
 void write_check_report_head(program::ReportWriter& w, const std::string& gbk_source_line, const ReportTexts& t) {
     std::string source = gbk_source_line;
@@ -134,14 +160,14 @@ bool write_construction_tables(program::ReportWriter& w, RecordFile& figure, con
             files::write_check_figure_record(figure, {r.top, r.bottom});
             if (j == 0) {
                 w.line("(/,1X,'#### 施工阶段应力--- 阶段号: ',I4,' ##')", {d.input.check_stages[i]});
-                w.line("(/,'    ******注：括号内数据为σct/f′tk',/)", {});
+                if (t.construction_ratios) w.line("(/,'    ******注：括号内数据为σct/f′tk',/)", {});
                 w.line("(' 单元号  结点号    上缘应力   下缘应力','    控制压应力    控制拉应力')", {});
             }
             if (!r.checked) {
                 skipped = true;
                 continue;
             }
-            write_construction_row(w, d.pair(i, j), r, e);
+            write_construction_row(w, d.pair(i, j), r, e, t.construction_ratios);
             top_failed += r.marks.top != ' ';
             bottom_failed += r.marks.bottom != ' ';
             top_max = std::max(top_max, r.top), top_min = std::min(top_min, r.top);
@@ -149,10 +175,11 @@ bool write_construction_tables(program::ReportWriter& w, RecordFile& figure, con
         }
         w.line("(/,1X,'上缘应力不满足要求的断面数:',I4,1X)", {top_failed});
         w.line("(1X,'下缘应力不满足要求的断面数:',I4,1X)", {bottom_failed});
-        w.line("(1X,'上缘最大应力=',F10.2,1X)", {top_max});
-        w.line("(1X,'上缘最小应力=',F10.2,1X)", {top_min});
-        w.line("(1X,'下缘最大应力=',F10.2,1X)", {bottom_max});
-        w.line("(1X,'下缘最小应力=',F10.2,1X)", {bottom_min});
+        const std::string f = "F" + std::to_string(t.construction_extreme_width) + ".2,1X)";
+        w.line("(1X,'上缘最大应力='," + f, {top_max});
+        w.line("(1X,'上缘最小应力='," + f, {top_min});
+        w.line("(1X,'下缘最大应力='," + f, {bottom_max});
+        w.line("(1X,'下缘最小应力='," + f, {bottom_min});
     }
     return skipped;
 }
@@ -162,7 +189,7 @@ bool write_ultimate_tables(program::ReportWriter& w, const CheckData& d, const s
     const std::size_t service = d.stages() - 1;
     w.line("(/,/,'      =================== 承载能力极限状态 ','===================',/)", {});
     w.line("(/,12X,'    -------根据桥规 ',A,' -------',/)", {gbk(t.code_name)});
-    w.line("(/,5X,'**********运营阶段正截面承载力**********',/)", {});
+    w.line("(/,5X,'**********运营阶段正截面',A,'**********',/)", {gbk(t.strength_word)});
     w.line("(6X,'注:承载能力为绝对值,','内力值为代数值',/)", {});
     w.line("(' 单元号   结点号        内力值          承载能力','     受力特点')", {});
     int failed = 0;
@@ -173,10 +200,10 @@ bool write_ultimate_tables(program::ReportWriter& w, const CheckData& d, const s
             skipped = true;
             continue;
         }
-        write_ultimate_row(w, d.pair(service, j), records[j].result, failed, smallest);
+        write_ultimate_row(w, d.pair(service, j), records[j].result, failed, smallest, t);
     }
-    w.line("(1X,'正截面承载力不满足要求的断面数:',I4,1X)", {failed});
-    w.line("(1X,'正截面承载力最小比值(承载能力/内力绝对值)=',F6.2,1X)", {smallest});
+    w.line("(1X,'正截面',A,'不满足要求的断面数:',I4,1X)", {gbk(t.strength_word), failed});
+    w.line("(1X,'正截面',A,'最小比值(承载能力/内力绝对值)=',F6.2,1X)", {gbk(t.strength_word), smallest});
     if (!d.input.torsion_checks()) return skipped;
     w.line("(/,1X,'================各截面抗扭钢筋间距计算值(m)================',/,/,"
            "' 单元号   结点号    抗扭箍筋间距      抗扭纵筋间距')",

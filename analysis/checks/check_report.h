@@ -23,7 +23,21 @@ namespace varl::checks {
 struct ReportTexts {
     std::string_view code_name;                              // e.g. "JTG D62-2004"
     std::span<const std::string_view> construction_clause;   // the lines under the construction heading
+    // The construction rows: an edge in tension shows σ / ft times the tension factor in brackets,
+    // under a note that says so, or every row has the one plain layout whatever the signs.
+    bool construction_ratios = true;
+    // The width of the construction tables' extremes (Fw.2).
+    int construction_extreme_width = 10;
+    // The strength table: the word of its heading and totals ("承载力"), and the warning line
+    // before a section whose compression zone exceeds its limit.
+    std::string_view strength_word;
+    std::string_view depth_limit_warning;
 };
+
+// The texts of JTG D62-2004 (§7.2.8 under the construction heading) and of JTJ 023-85 (§5.3.4;
+// plain construction rows, their extremes in F6.2; "强度" and ξjy in the strength table).
+const ReportTexts& highway_2004_report_texts();
+const ReportTexts& highway_1985_report_texts();
 
 // The lines before the tables: the data file's line (line 4 of InputCheckReport, GBK, as stored),
 // the title, the code's line and the notes.

@@ -203,8 +203,8 @@ int run_check_module(const CheckProgram& p) {
         show_u8(kStrengthTitle, kPhaseX, kStrengthY, kPhaseColour, kTitleBackground, kSmallFont);
         draw_bevel_panel(kPanelLeft, kStrengthPanelTop, kPanelRight, kStrengthPanelBottom);
         const std::vector<StrengthRecord> strength =
-            check_ultimate_strength(r.data, service.types, service.inputs, *r.service, edition.code, in[kSections],
-                                    in[kPointGeometry], &show_strength_progress);
+            check_ultimate_strength(r.data, service.types, service.inputs, *r.service, edition.code, paths.sections,
+                                    paths.point_geometry, &show_strength_progress);
         bool skipped = write_ultimate_tables(w, r.data, strength, edition.report);
         RecordFile figure(ctx.file(files::kCheckFigureFileName), OpenMode::CreateNew);
         skipped |= write_construction_tables(w, figure, r.data, construction, *edition.limits, edition.report);

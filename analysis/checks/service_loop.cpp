@@ -77,8 +77,11 @@ ServicePointChecks check_service_point(const ServiceContext& x, std::size_t i, s
     const std::array<float, 7>& concrete = x.d.input.materials[static_cast<std::size_t>(p.material - 1)];
     const SectionType& type = x.types[static_cast<std::size_t>(p.section_type - 1)];
     const SectionState st = check_point_section(x.d, x.types, x.steels, p);
+    // The member class chooses the crack check's factors; an edition without the crack check
+    // reads none.
     const int member_class = x.d.pair(stage, j).is_precast;
-    if (member_class < kFirstMemberClass || member_class > kLastMemberClass)
+    const bool classes = x.e.rules->form == ServiceCheckForm::CrackAndCompression;
+    if (classes && (member_class < kFirstMemberClass || member_class > kLastMemberClass))
         throw FileError("CheckInputFile, the service stage's check section " + std::to_string(j + 1) + " (element " +
                         std::to_string(x.d.pair(stage, j).ielem) + "): member class " + std::to_string(member_class) +
                         " lies outside " + std::to_string(kFirstMemberClass) + ".." +
@@ -105,12 +108,18 @@ ServicePointChecks check_service_point(const ServiceContext& x, std::size_t i, s
                                forces, torsion, gradient_stresses(x, type, concrete, st));
 
     ServicePointChecks out;
-    const CrackRule crack = crack_rule(*x.e.limits, comb, member_class, strengths.ft);
-    out.edges = check_edge_stresses(*x.e.limits, comb, s.crack, crack.limit, strengths.fck);
     const PrincipalStresses principal = principal_stress_envelope(static_cast<float>(sigma_y), s.sets, s.tau);
-    out.principal = check_principal_stresses(*x.e.limits, comb, principal, member_class, strengths.ft, strengths.fck);
-    if (comb == ServiceCombination::StandardValue) {
-        out.stirrup_spacing = stirrup_spacing(*x.e.limits, principal.tension, st.props.width, strengths.ft,
+    if (x.e.rules->form == ServiceCheckForm::Range) {
+        out.edge_range = check_edge_stress_range(*x.e.limits, comb, s.sets, strengths.fck);
+        out.principal_range = check_principal_stress_range(*x.e.limits, comb, principal, strengths.ft, strengths.fck);
+    } else {
+        const CrackRule crack = crack_rule(*x.e.limits, comb, member_class, strengths.ft);
+        out.edges = check_edge_stresses(*x.e.limits, comb, s.crack, crack.limit, strengths.fck);
+        out.principal =
+            check_principal_stresses(*x.e.limits, comb, principal, member_class, strengths.ft, strengths.fck);
+    }
+    if (x.e.rules->stirrups_and_tendons[i]) {
+        out.stirrup_spacing = stirrup_spacing(*x.e.limits, comb, principal.tension, st.props.width, strengths.ft,
                                               x.d.input.rkj, x.d.input.akj);
         out.tendons = tendon_stress_ratios(s.tendon, tendon_states(x, j, p), concrete[0], st.h);
     }
@@ -176,6 +185,7 @@ ServiceChecks run_service_loop(const CheckData& d, std::span<const SectionType> 
     if (e.limits == nullptr || e.rules == nullptr) throw std::invalid_argument("run_service_loop: no service edition");
     const ServiceContext x{d, types, tendon_steels(d.input), in, records, e, geometry_path, deck_temperature(d.input)};
     ServiceChecks out;
+    out.form = e.rules->form;
     out.flags = in.combinations.flags;
     const std::size_t m = d.service_points();
     for (std::size_t j = 0; j < m; ++j) out.checked.push_back(check_point_complete(d.points.back()[j]));

@@ -31,9 +31,6 @@
 
 namespace varl::checks {
 
-// The serviceability combinations, in their order of CheckSectionFile's flags.
-inline constexpr std::size_t kServiceCombinations = 3;
-
 struct ServiceFilePaths {
     std::string sections, prestress, tendons, forces;
 };
@@ -63,9 +60,13 @@ ServiceStageInputs read_service_stage_inputs(const ServiceFilePaths& paths, cons
 
 // The checks of one check section in one combination.
 struct ServicePointChecks {
+    // The edition's checks of the form CrackAndCompression:
     std::array<CheckedValue, 2> edges{};  // top, bottom (the crack set, check_edge_stresses)
     CheckedValue principal;               // check_principal_stresses
-    // Standard-value combination only: the stirrup spacing (m) and the tendons' stress ratios.
+    // Of the form Range: top max, top min, bottom max, bottom min; both principal stresses.
+    std::array<CheckedValue, 4> edge_range{};
+    PrincipalRange principal_range;
+    // In the combinations the edition names: the stirrup spacing (m) and the tendons' stress ratios.
     float stirrup_spacing = 0;
     std::vector<TendonStress> tendons;
 };
@@ -78,6 +79,7 @@ struct ServiceCombinationChecks {
 };
 
 struct ServiceChecks {
+    ServiceCheckForm form = ServiceCheckForm::CrackAndCompression;  // which of ServicePointChecks hold values
     std::array<std::int32_t, 4> flags{};
     std::vector<bool> checked;  // per service check section: tendons act and ducts pass
     std::vector<ServiceCombinationChecks> combinations;  // those formed, in order
@@ -95,8 +97,8 @@ using ServiceProgress = void (*)(std::size_t done, std::size_t total);
 
 // The service loop: for every serviceability combination formed and every service check section,
 // the stresses (service_point_stresses) with the vertical prestress σy (I_VPRES = 1) and the
-// temperature gradient's stresses, then the edge and principal-stress checks, and in the
-// standard-value combination the stirrup spacing and the tendon stresses. `geometry_path` names
+// temperature gradient's stresses, then the edge and principal-stress checks of the edition's form,
+// and in the combinations its rules name the stirrup spacing and the tendon stresses. `geometry_path` names
 // CheckPointGeometryFile in messages.
 ServiceChecks run_service_loop(const CheckData& d, std::span<const SectionType> types,
                                const ServiceStageInputs& in, const ServiceRecords& records,

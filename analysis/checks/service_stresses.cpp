@@ -8,8 +8,6 @@ namespace {
 
 constexpr std::size_t kTop = 0, kBottom = kFibres - 1;
 
-std::size_t index_of(ServiceCombination comb) { return static_cast<std::size_t>(comb) - 1; }
-
 bool is_edge(std::size_t f) { return f == kTop || f == kBottom; }
 
 float with_temperature(float s, double t, const TemperatureRule& r) {
@@ -20,10 +18,27 @@ float with_temperature(float s, double t, const TemperatureRule& r) {
 }  // namespace
 
 const ServiceStressRules& highway_2004_service_rules() {
-    static const ServiceStressRules r{
-        {{{0.8, -0.4, false}, {0.8, -0.4, false}, {1.0, -0.5, true}}},
-        {1, 1, 0},
-    };
+    static const ServiceStressRules r = [] {
+        const TemperatureRule smallest{0.8, -0.4, false}, largest{1.0, -0.5, true};
+        ServiceStressRules x;
+        x.temperature = {{{smallest, smallest}, {smallest, smallest}, {largest, largest}}};
+        x.crack_set = {1, 1, 0};
+        x.form = ServiceCheckForm::CrackAndCompression;
+        x.stirrups_and_tendons = {false, false, true};
+        return x;
+    }();
+    return r;
+}
+
+const ServiceStressRules& highway_1985_service_rules() {
+    static const ServiceStressRules r = [] {
+        const TemperatureRule none{}, largest{1.0, -0.5, true}, smallest{1.0, -0.5, false};
+        ServiceStressRules x;
+        x.temperature = {{{none, none}, {largest, smallest}, {none, none}}};
+        x.form = ServiceCheckForm::Range;
+        x.stirrups_and_tendons = {true, true, true};
+        return x;
+    }();
     return r;
 }
 
@@ -71,9 +86,9 @@ ServicePointStresses service_point_stresses(const ServiceStressRules& rules, con
     // Mp = Np (yc − ep): the prestress line's depth below the top edge against the centroid's.
     out.sigma_p = fibre_stresses(prestress.np * (p.yc - prestress.ep), prestress.np, p.area, section.c);
     const std::array<double, kCuts> tau_p = stress_ratios(prestress.vp, p);
-    const TemperatureRule& temperature = rules.temperature[index_of(comb)];
-    const CrackRule crack = crack_rule(limits, comb, member_class, ftk);
-    const std::size_t d = static_cast<std::size_t>(rules.crack_set[index_of(comb)]);
+    const std::array<TemperatureRule, 2>& temperature = rules.temperature[combination_index(comb)];
+    const std::optional<int> crack_set = rules.crack_set[combination_index(comb)];
+    const CrackRule crack = crack_set ? crack_rule(limits, comb, member_class, ftk) : CrackRule{};
 
     for (std::size_t c = 0; c < kForceCases; ++c) {
         const CaseForces& q = forces[c];
@@ -83,10 +98,9 @@ ServicePointStresses service_point_stresses(const ServiceStressRules& rules, con
             s[kTop] = staged->sigma_top + rest[kTop];
             s[kBottom] = staged->sigma_bottom + rest[kBottom];
         }
-        for (std::size_t f = 0; f < kFibres; ++f) {
-            const float v = with_temperature(static_cast<float>(s[f]), sigma_t[f], temperature);
-            for (FibreStresses& set : out.sets) set[f][c] = v;
-        }
+        for (std::size_t f = 0; f < kFibres; ++f)
+            for (std::size_t k = 0; k < out.sets.size(); ++k)
+                out.sets[k][f][c] = with_temperature(static_cast<float>(s[f]), sigma_t[f], temperature[k]);
         const std::array<double, kCuts> tau = stress_ratios(q.v, p);
         for (std::size_t k = 0; k < kInnerFibres; ++k) {
             const double g = torsion[k][c];
@@ -99,9 +113,11 @@ ServicePointStresses service_point_stresses(const ServiceStressRules& rules, con
     for (std::size_t f = 0; f < kFibres; ++f)
         for (std::size_t c = 0; c < kForceCases; ++c) {
             const double sp = out.sigma_p[f];
-            const double base = out.sets[d][f][c];
-            out.crack[f][c] = static_cast<float>(is_edge(f) ? base - (1 - crack.prestress_factor) * sp
-                                                             : base + crack.prestress_factor * sp);
+            if (crack_set) {
+                const double base = out.sets[static_cast<std::size_t>(*crack_set)][f][c];
+                out.crack[f][c] = static_cast<float>(is_edge(f) ? base - (1 - crack.prestress_factor) * sp
+                                                                 : base + crack.prestress_factor * sp);
+            }
             out.tendon[f][c] = static_cast<float>(out.sets[0][f][c] - sp);
             if (!is_edge(f))
                 for (FibreStresses& set : out.sets) set[f][c] = static_cast<float>(set[f][c] + sp);

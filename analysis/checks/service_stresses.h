@@ -22,15 +22,32 @@ struct TemperatureRule {
     bool largest = false;
 };
 
+// The checks an edition makes of the service stresses: the crack check of the crack set's edges
+// and one principal stress by combination (check_edge_stresses, check_principal_stresses), or the
+// range checks of both edges and both principal stresses over both sets in every combination
+// (check_edge_stress_range, check_principal_stress_range).
+enum class ServiceCheckForm { CrackAndCompression, Range };
+
 // What a code edition says of the service stresses, per combination (index combination − 1).
 struct ServiceStressRules {
-    std::array<TemperatureRule, 3> temperature{};
-    std::array<int, 3> crack_set{};  // the normal-stress set (0 or 1) of the crack check
+    // The temperature rule of normal-stress set 1 and set 2 (a rule of zero factors: no temperature).
+    std::array<std::array<TemperatureRule, 2>, 3> temperature{};
+    // The normal-stress set (0 or 1) of the crack check; nothing: the edition has no crack set
+    // (and reads no member class).
+    std::array<std::optional<int>, 3> crack_set{};
+    ServiceCheckForm form = ServiceCheckForm::CrackAndCompression;
+    // The combinations whose stirrup spacing and tendon stresses are computed.
+    std::array<bool, 3> stirrups_and_tendons{};
 };
 // JTG D62-2004: short-term and long-term min(S, S + 0.8 σT, S − 0.4 σT), standard values
-// max(S, S + σT, S − 0.5 σT) (§4.3.10's gradient factors of the combinations); the crack check
-// reads set 2 in the short- and long-term combinations and set 1 in the standard-value one.
+// max(S, S + σT, S − 0.5 σT) in both sets (§4.3.10's gradient factors of the combinations); the
+// crack check reads set 2 in the short- and long-term combinations and set 1 in the standard-value
+// one; stirrups and tendons under the standard values only.
 const ServiceStressRules& highway_2004_service_rules();
+// JTJ 023-85: the temperature stresses only in combination II, set 1 max(S, S + σT, S − 0.5 σT)
+// and set 2 min(S, S + σT, S − 0.5 σT); no crack set; the range checks, stirrups and tendons in
+// every combination.
+const ServiceStressRules& highway_1985_service_rules();
 
 // The stresses of a temperature gradient at the five fibres (MPa): the free strain of the profile
 // T(y) (per degree, given at the profile's levels, linear between them) restrained to a plane,
@@ -73,7 +90,7 @@ struct CaseForces {
 struct ServicePointStresses {
     std::array<double, kFibres> sigma_p{};  // prestress fibre stresses
     std::array<FibreStresses, 2> sets{};    // P: set s with σp added at the inner fibres
-    FibreStresses crack{};                  // sig1, the crack set with the prestress factor c
+    FibreStresses crack{};                  // sig1, the crack set with the prestress factor c (0: none)
     InnerStresses tau{};                    // shear with torsion and the prestress's shear
     FibreStresses tendon{};                 // set 1 less σp (the tendon check's concrete stresses)
 };

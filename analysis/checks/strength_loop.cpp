@@ -12,8 +12,6 @@ constexpr double kKilo = 1000.0;
 // JTG D62-2004 §5.5.4: α2 of a prestressed member, and of any other.
 constexpr double kPrestressedAlpha2 = 1.25, kPlainAlpha2 = 1.0;
 constexpr std::size_t kFourthCombination = 3;
-// JTJ 023-85: the effective length of the strength check, in section depths.
-constexpr double kDepthsPerLength1985 = 10.0;
 
 // The run's values a service check section is checked with.
 struct StrengthContext {
@@ -28,23 +26,21 @@ struct StrengthContext {
     std::size_t group = 0;
 };
 
-// The code values of the strength solver: under JTG D62-2004 the factors 1, 1, 1, Table 5.2.1's ξb
-// and the check section's effective length Lo; under JTJ 023-85 ultimate_factors_1985 and 10 h
-// (that code's solver takes no effective length of the data).
-StrengthCode strength_code(DesignCode code, const ConcreteStrengths& c, double grade, int kind, double lo,
-                           double h) {
+// The code factors of the strength solver: JTJ 023-85 the capacity factor 0.95, the divisors
+// γc = γs = 1.25 and ξjy of the steel kind (ultimate_factors_1985); JTG D62-2004 1, 1, 1 and
+// Table 5.2.1's ξb. Under both the effective length is the check section's Lo of the data (the
+// member's, not the code's).
+StrengthCode strength_code(DesignCode code, const ConcreteStrengths& c, double grade, int kind, double l0) {
     StrengthCode s;
     s.code = code;
     s.fcd = c.fcd;
     s.grade = grade;
     s.kind = kind;
-    if (code == DesignCode::Highway1985) {
+    s.l0 = l0;
+    if (code == DesignCode::Highway1985)
         s.factors = ultimate_factors_1985(kind);
-        s.l0 = kDepthsPerLength1985 * h;
-    } else {
+    else
         s.factors.xi_limit = relative_depth_limit_2004(grade, kind);
-        s.l0 = lo;
-    }
     return s;
 }
 
@@ -99,7 +95,7 @@ UltimateCheck check_point(const StrengthContext& x, std::size_t j) {
     const StrengthSection section{type.profile, type.record.yc, type.record.area, tendons,         se,
                                   x.steels,     ec,             sigma_p[0],       sigma_p[kFibres - 1]};
     const int kind = tendon_steel(tendons.front(), x.steels).kind;
-    const StrengthCode c = strength_code(x.code, strengths, concrete.grade, kind, x.d.pair(stage, j).lo, st.h);
+    const StrengthCode c = strength_code(x.code, strengths, concrete.grade, kind, x.d.pair(stage, j).lo);
 
     std::optional<TorsionInput> torsion;
     if (x.d.input.torsion_checks())

@@ -9,8 +9,10 @@ per check section, stage by stage) and CheckSectionStageFile (sta-seck.029: 8-by
 reals, kPa). Prints per construction check stage "stage NSTGCHK", then per check section
 "ELEM LETTER TOP TOPMARK BOTTOM BOTTOMMARK FC FT" (marks '*' or '-') for a checked one (tendons act
 and ducts pass) and "ELEM LETTER unchecked" otherwise. Stresses are the file's / 1000 in 4-byte
-reals; FC = 0.70 M3 and FT = -1.15 M4 of the section's material (the decimals the data were
-written from) (JTG D62-2004 7.2.8).
+reals; FC and FT from M3 and M4 of the section's material (the decimals the data were written
+from) by the code year of record 1: JTG D62-2004 7.2.8 FC = 0.70 M3, FT = -1.15 M4; year 85,
+JTJ 023-85 5.3.4 FC = k M3 with k = 0.70 for grades M5 up to 40, 0.75 from 50, linear between,
+FT = -0.70 M4.
 """
 import os
 import sys
@@ -22,6 +24,7 @@ from check_record_files import check_point_groups, ints, reals, records
 
 def main(temp):
     recs = records(os.path.join(temp, "in-sechk.019"))
+    year = int(ints(recs[0])[0])
     nchks = int(ints(recs[2])[0])
     head = ints(recs[3])
     nsect, nsect_girder, nstlm, nmate = (int(v) for v in head[:4])
@@ -51,12 +54,18 @@ def main(temp):
                 m = materials[material - 1]
                 # The data's strengths as the decimals they were written from (repr of the
                 # 4-byte real: its shortest round-trip decimal).
-                fc = np.float32(0.70 * float(repr(m[2])))
-                ft = np.float32(-1.15 * float(repr(m[3])))
+                if year == 85:
+                    grade = float(repr(m[4]))
+                    k = 0.70 if grade <= 40 else 0.75 if grade >= 50 else 0.70 + (grade - 40) * 0.005
+                    fc = np.float32(k * float(repr(m[2])))
+                    ft = np.float32(-0.70 * float(repr(m[3])))
+                else:
+                    fc = np.float32(0.70 * float(repr(m[2])))
+                    ft = np.float32(-1.15 * float(repr(m[3])))
                 top = np.float32(raw[s][0]) / np.float32(1000)
                 bottom = np.float32(raw[s][1]) / np.float32(1000)
                 mark = lambda v: "*" if (v > fc or v < ft) else "-"
-                print("%d %s %.7g %s %.7g %s %.7g %.7g" % (elem, letter, top, mark(top), bottom, mark(bottom), fc, ft))
+                print("%d %s %.9g %s %.9g %s %.9g %.9g" % (elem, letter, top, mark(top), bottom, mark(bottom), fc, ft))
             s += 1
 
 

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The service-stage checks of a project, decoded from the files' layouts with numpy.
 
-Usage: service_oracle.py checks TEMPDIR | eh TEMPDIR
+Usage: service_oracle.py checks TEMPDIR | eh TEMPDIR | ultimate85 TEMPDIR
 
 Reads CheckInputFile (in-sechk.019), CheckPointGeometryFile (in-sechk.023), StageForceFile's first
 record (sta-forc.012: NPCHK), the service record of CheckStageListFile (in-insta.036: CPIDX),
@@ -9,11 +9,13 @@ CheckSectionFile (sta-seck.020: R0, the flags at R0, the combination rows after 
 CheckForceFile (forc-chk.052), CheckSectionStageFile (sta-seck.029), CheckSectionPrestressFile
 (sta-seck.021) and CheckSectionTendonFile (sta-seck.022).
 
-"checks" prints, per service combination formed (1 short-term, 2 long-term, 3 standard values)
-and service check section j (1-based):
+"checks" prints, per service combination formed (1 short-term, 2 long-term, 3 standard values;
+JTJ 023-85, year 85: I, II, III) and service check section j (1-based):
   C j unchecked
   C j TOP TOPMARK BOTTOM BOTTOMMARK EDGELIMIT PRINCIPAL PMARK PLIMIT [SPACING N RATIO...]
-marks '*' or '-'; the spacing and the tendon ratios in combination 3 only. The mechanics, worked
+marks '*' or '-'; the spacing and the tendon ratios in combination 3 only; year 85:
+  C j TOPMAX M TOPMIN M BOTTOMMAX M BOTTOMMIN M EDGELIMIT PCMAX M PTMIN M LC LT SPACING N (RATIO M LIMIT)...
+in every combination (check_point_85 gives the clauses). The mechanics, worked
 from first principles rather than from the check's routines:
   - the transformed section by Gauss quadrature over the trapezoids of the width profile, the
     tendons as point areas (Ep/Ec - 1) n a; static moments of the parts cut off at HSG, the
@@ -89,7 +91,7 @@ class Project:
         for k in range(nstlm):
             r = recs[at + k]
             self.steels.append({"kind": int(ints(r[0:4])[0]), "ep": float(reals(r[4:8])[0]),
-                                "fpk": float(reals(r[8:12])[0])})
+                                "fpk": float(reals(r[8:12])[0]), "fpd": float(reals(r[12:16])[0])})
         at += nstlm
         self.akj, self.rkj = reals(recs[at])[:2]
         at += 1
@@ -219,12 +221,12 @@ def vertical_stress(pr, st, mat):
     return (0.95 * s1 - s6) * nv * av / (b * sv)
 
 
-def check_point(pr, comb, group, j):
+def point_stresses(pr, comb, group, j):
+    """The normal-stress sets (two, 5 x 10), the shear (3 x 10), the prestress fibre stresses, the
+    vertical stress and the section state of service check section j in combination comb."""
     p = pr.points[j]
     st = section_state(pr, p)
     mat = pr.materials[p["material"] - 1]
-    fck, ftk = TABLE_3_1_3[int(round(mat[4]))]
-    member_class = pr.service_pairs[j][2]
     flag = pr.flags[comb - 1]
     m = len(pr.points)
     np_, vp, ep = (pr.prestress[pr.construction + j][:3] / [1000.0, 1000.0, 1.0]) if flag > 0 else (0.0, 0.0, 0.0)
@@ -235,7 +237,7 @@ def check_point(pr, comb, group, j):
     st_gradient = gradient(pr, st, mat)
     sy = vertical_stress(pr, st, mat)
     g = pr.g_of[j]
-    S = np.zeros((5, 10))
+    sets = np.zeros((2, 5, 10))
     tau = np.zeros((3, 10))
     for c in range(10):
         at = 10 * pr.npchk * group + 10 * g + c
@@ -244,14 +246,44 @@ def check_point(pr, comb, group, j):
         if flag > 0:
             rest = fibres(st, mx - mb, n + nb)
             s[0], s[4] = sa[0] + rest[0], sa[1] + rest[4]
-        if comb == 3:
-            s = np.maximum.reduce([s, s + st_gradient, s - 0.5 * st_gradient])
+        if pr.year == 85:
+            # JTJ 023-85: the gradient only in combination II, set 1 at its largest, set 2 at its smallest.
+            both = [s, s + st_gradient, s - 0.5 * st_gradient] if comb == 2 else [s]
+            sets[0][:, c], sets[1][:, c] = np.maximum.reduce(both), np.minimum.reduce(both)
+        elif comb == 3:
+            sets[:, :, c] = np.maximum.reduce([s, s + st_gradient, s - 0.5 * st_gradient])
         else:
-            s = np.minimum.reduce([s, s + 0.8 * st_gradient, s - 0.4 * st_gradient])
-        S[:, c] = s
+            sets[:, :, c] = np.minimum.reduce([s, s + 0.8 * st_gradient, s - 0.4 * st_gradient])
         t = v * st["S"] / (st["b"] * st["I"])
         tor = pr.torsion[at]
         tau[:, c] = np.where(t * tor > 0, t + tor, t - tor) + taup
+    return {"p": p, "st": st, "mat": mat, "sets": sets, "tau": tau, "sp": sp, "sy": sy}
+
+
+def mohr(x):
+    """Principal tension and compression at the inner fibres over both sets (the prestress added)."""
+    inner = x["sets"][:, 1:4] + x["sp"][None, 1:4, None]
+    mean = (x["sy"] + inner) / 2
+    radius = np.sqrt(((inner - x["sy"]) / 2) ** 2 + x["tau"][None] ** 2)
+    return (mean - radius).min(axis=0), (mean + radius).max(axis=0)
+
+
+def tendon_ratios(pr, x, j):
+    sl = x["sets"][0] - x["sp"][:, None]
+    out = []
+    for k, t in enumerate(x["p"]["tendons"]):
+        steel = pr.steels[t["steel"] - 1]
+        sc = sl[0] + (sl[4] - sl[0]) * t["y"] / x["st"]["h"]
+        out.append(((pr.se(j, k) - steel["ep"] / x["st"]["ec"] * sc).max() / steel["fpk"], steel["kind"]))
+    return out
+
+
+def check_point(pr, comb, group, j):
+    x = point_stresses(pr, comb, group, j)
+    st, mat, sp = x["st"], x["mat"], x["sp"]
+    S = x["sets"][0]
+    fck, ftk = TABLE_3_1_3[int(round(mat[4]))]
+    member_class = pr.service_pairs[j][2]
     factor, limit = 1.0, 0.0
     if comb == 1:
         factor = {1: 0.85, 2: 0.80}.get(member_class, 1.0)
@@ -264,10 +296,7 @@ def check_point(pr, comb, group, j):
     else:
         top, bottom, elimit = crack[0].min(), crack[4].min(), limit
         tmark, bmark = top < elimit, bottom < elimit
-    inner = S[1:4] + sp[1:4, None]
-    mean = (sy + inner) / 2
-    radius = np.sqrt(((inner - sy) / 2) ** 2 + tau ** 2)
-    tension, compression = mean - radius, mean + radius
+    tension, compression = mohr(x)
     if comb == 1:
         plimit = -{1: 0.6, 2: 0.4, 3: 0.7, 4: 0.5}[member_class] * ftk
         principal = tension.min()
@@ -285,12 +314,47 @@ def check_point(pr, comb, group, j):
             for c in range(10):
                 if tension[k, c] <= -0.5 * ftk and st["b"][k] > 0:
                     spacing = min(spacing, pr.rkj * pr.akj / (-tension[k, c] * st["b"][k]))
-        out += " %.7g %d" % (spacing, len(p["tendons"]))
-        sl = S - sp[:, None]
-        for k, t in enumerate(p["tendons"]):
-            steel = pr.steels[t["steel"] - 1]
-            sc = sl[0] + (sl[4] - sl[0]) * t["y"] / st["h"]
-            out += " %.7g" % ((pr.se(j, k) - steel["ep"] / st["ec"] * sc).max() / steel["fpk"])
+        ratios = tendon_ratios(pr, x, j)
+        out += " %.7g %d" % (spacing, len(ratios)) + "".join(" %.7g" % r for r, _ in ratios)
+    return out
+
+
+# JTJ 023-85's standard strengths Rab, Rlb of the grades (the code's table).
+STANDARD_1985 = {30: (21.0, 2.10), 40: (28.0, 2.60), 50: (35.0, 3.00)}
+
+
+def check_point_85(pr, comb, group, j):
+    """JTJ 023-85: 5.2.21/5.2.22 the edges' largest and smallest over both sets within 0 and
+    0.5 Rab (I) or 0.6 Rab (II, III); 5.2.24 the principal compression against 0.6 / 0.65 Rab and
+    tension against -0.8 / -0.9 Rlb; 5.2.18 stirrups g Rkj Akj / (-sigma b) where
+    sigma < -t Rlb (t 0.5, g 1 in I; 0.55, 1.1 otherwise), at most 0.25; 5.2.25 the tendons'
+    ratios against 0.65 / 0.70, cold-drawn bar (kind 2) 0.80 / 0.85."""
+    x = point_stresses(pr, comb, group, j)
+    rab, rlb = STANDARD_1985[int(round(x["mat"][4]))]
+    first = comb == 1
+    limit = (0.5 if first else 0.6) * rab
+    mk = lambda b: "*" if b else "-"
+    out = "%d %d" % (comb, j + 1)
+    for f in (0, 4):
+        values = x["sets"][:, f, :]
+        for v in (values.max(), values.min()):
+            out += " %.7g %s" % (v, mk(v > limit or v < 0))
+    out += " %.7g" % limit
+    tension, compression = mohr(x)
+    lc, lt = (0.6 if first else 0.65) * rab, -(0.8 if first else 0.9) * rlb
+    out += " %.7g %s %.7g %s %.7g %.7g" % (compression.max(), mk(compression.max() > lc), tension.min(),
+                                           mk(tension.min() < lt), lc, lt)
+    t, g = (0.5, 1.0) if first else (0.55, 1.1)
+    spacing = 0.25
+    for k in range(3):
+        for c in range(10):
+            if tension[k, c] < -t * rlb and x["st"]["b"][k] > 0:
+                spacing = min(spacing, g * pr.rkj * pr.akj / (-tension[k, c] * x["st"]["b"][k]))
+    ratios = tendon_ratios(pr, x, j)
+    out += " %.7g %d" % (spacing, len(ratios))
+    for r, kind in ratios:
+        lim = (0.80 if first else 0.85) if kind == 2 else (0.65 if first else 0.70)
+        out += " %.7g %s %.2f" % (r, mk(r > lim), lim)
     return out
 
 
@@ -303,8 +367,38 @@ def checks(pr):
             if p["ngs"] * p["nkdj"] == 0:
                 print("%d %d unchecked" % (comb, j + 1))
             else:
-                print(check_point(pr, comb, group, j))
+                print((check_point_85 if pr.year == 85 else check_point)(pr, comb, group, j))
         group += 1
+
+
+def ultimate85(pr):
+    """JTJ 023-85 bending of a rectangle with its tendons below the compression zone, for each
+    checked service check section whose ultimate cases (the group after the service combinations
+    formed and, when F(4) != 0, the fourth) all bend it positively (M >= 0.99 kN m, the axial force
+    small beside it: |N h / (6 M)| < 0.05, the check's bending case): Ra b x / gamma_c = sum fpd Ap / gamma_s with gamma_c = gamma_s = 1.25, so x = sum fpd Ap
+    / (Ra b) (below xi_jy h0: 0.40 for wire and strand), and Mu = sum fpd Ap (h0 - x/2) / gamma_s,
+    h0 the depth of the tendons' pull; Ra = 0.7 g (1 - 2 c) / (1 - c), c = 0.145 for grades 22.5
+    to 45 (the strength the check takes for the grade). Prints "j M MU" (kN m, MN m) with M the
+    case of the smallest capacity ratio, or "j other"."""
+    group = sum(1 for f in pr.flags[:3] if f != 0) + (1 if pr.flags[3] != 0 else 0)
+    for j, p in enumerate(pr.points):
+        if p["ngs"] * p["nkdj"] == 0:
+            continue
+        sec = pr.sections[p["type"] - 1]
+        grade = float(repr(np.float32(pr.materials[p["material"] - 1][4])))
+        ra = 0.7 * grade * (1 - 2 * 0.145) / (1 - 0.145)
+        rows = [pr.rows[10 * pr.npchk * group + 10 * pr.g_of[j] + c] for c in range(10)]
+        h = float(sec["y"][-1])
+        bending = all(r[0] >= 0.99 and abs(r[1] * h / (6 * r[0])) < 0.05 for r in rows)
+        if len(set(float(b) for b in sec["b"])) != 1 or not bending:
+            print("%d other" % (j + 1))
+            continue
+        pull = sum(pr.steels[t["steel"] - 1]["fpd"] * t["a"] * t["n"] for t in p["tendons"])
+        h0 = sum(pr.steels[t["steel"] - 1]["fpd"] * t["a"] * t["n"] * t["y"] for t in p["tendons"]) / pull
+        x = pull / (ra * float(sec["b"][0]))
+        assert x <= 0.40 * h0
+        mu = pull * (h0 - x / 2) / 1.25
+        print("%d %.9g %.9g" % (j + 1, max(r[0] for r in rows), mu))
 
 
 def eh(pr):
@@ -320,4 +414,4 @@ def eh(pr):
 
 
 if __name__ == "__main__":
-    {"checks": checks, "eh": eh}[sys.argv[1]](Project(sys.argv[2]))
+    {"checks": checks, "eh": eh, "ultimate85": ultimate85}[sys.argv[1]](Project(sys.argv[2]))

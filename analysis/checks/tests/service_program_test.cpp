@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <regex>
 #include <sstream>
 
@@ -60,12 +61,15 @@ checks::CheckRunFiles run_files(const TempProject& p) {
             t("sta-seck.020"), t("sta-seck.021"), t("sta-seck.022"), t("forc-chk.052")};
 }
 
-// The service loop in this process on the project's files, by the 2004 edition.
-checks::ServiceStage service_stage(const TempProject& p) {
+const checks::CodeEdition kEdition2004{checks::kAnyOtherYear, "", checks::DesignCode::Highway2004,
+                                      &checks::highway_2004_limits(), {}, &checks::highway_2004_service_rules()};
+const checks::CodeEdition kEdition1985{85, "", checks::DesignCode::Highway1985, &checks::highway_1985_limits(), {},
+                                      &checks::highway_1985_service_rules()};
+
+// The service loop in this process on the project's files, by an edition.
+checks::ServiceStage service_stage(const TempProject& p, const checks::CodeEdition& edition = kEdition2004) {
     const checks::CheckRunFiles f = run_files(p);
     const checks::RunInputs r = checks::read_run_inputs(f, files::read_check_input_file(f.check_input));
-    const checks::CodeEdition edition{checks::kAnyOtherYear, "", checks::DesignCode::Highway2004,
-                                      &checks::highway_2004_limits(), {}, &checks::highway_2004_service_rules()};
     return checks::run_service_stage(f, r, edition);
 }
 
@@ -209,6 +213,142 @@ TEST_P(ServiceStageProgram, TheStageAnalysisLineOfThePrestressIsThatOfItsTendons
         EXPECT_NEAR(file, tendons, 1e-4) << line;
     }
     EXPECT_EQ(n, GetParam().points - static_cast<int>(GetParam().unchecked.size()));
+}
+
+// The former code's report rows of the edges (top max, top min, bottom max, bottom min) in order.
+std::vector<std::array<double, 4>> edge_range_rows(const std::string& report) {
+    static const std::regex row(
+        R"(^ +\d+ +[ij] +(-?\d*\.\d\d)\*? +(-?\d*\.\d\d)\*? +(-?\d*\.\d\d)\*? +(-?\d*\.\d\d)\*? +\d*\.\d\d( +-?\d*\.\d)?$)");
+    std::vector<std::array<double, 4>> out;
+    const std::string service = report.substr(report.find("运营阶段验算"));
+    for (const std::string& l : split_lines(service)) {
+        std::smatch m;
+        if (std::regex_match(l, m, row))
+            out.push_back({std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
+    }
+    return out;
+}
+
+// The project combined and checked by JTJ 023-85: varl-cmb again on the live loads as the former
+// code's (safety grade 0, 汽车-20: load combinations I and II, the group VI where it is formed,
+// then the ultimate envelope), year 85 in CheckInputFile's first record.
+void prepare_1985(const TempProject& p, const Fixture& f) {
+    ASSERT_NO_FATAL_FAILURE(prepare(p, f));
+    python_output(kChainInputs, "regrade " + shell_quoted(p.temp("in-live.002")) + " 0 2");
+    const RunResult cmb = p.run(bin_program("varl-cmb"));
+    ASSERT_EQ(cmb.exit_code, 0) << cmb.out << cmb.err;
+    std::string input = read_file(p.temp("in-sechk.019"));
+    const std::int32_t year = 85;
+    std::memcpy(input.data() + 4, &year, 4);
+    write_file(p.temp("in-sechk.019"), input);
+}
+
+TEST_P(ServiceStageProgram, FormerCodeEveryValueAndMarkAgainstTheFilesWorkedByHand) {
+    // The same project combined and checked by JTJ 023-85 (prepare_1985). The temperature
+    // stresses in combination II only, the edges' and principal stresses' ranges over both sets, stirrups and tendons in every
+    // combination formed (service_oracle.py, check_point_85); the run through the strength loop to
+    // its end.
+    ASSERT_NO_FATAL_FAILURE(prepare_1985(p_, GetParam()));
+    const RunResult run = p_.run(bin_program("VARL-HK"));
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("截面验算（按公路桥规JTJ 023-85）"), std::string::npos) << run.out;
+
+    const Fixture& f = GetParam();
+    const checks::ServiceStage s = service_stage(p_, kEdition1985);
+    ASSERT_FALSE(s.checks.combinations.empty());
+    const files::CheckInputFile data = files::read_check_input_file(p_.temp("in-sechk.019").string());
+    std::istringstream oracle(python_output(kOracle, "checks " + shell_quoted(p_.dir() / "TEMP")));
+    std::vector<std::array<double, 4>> edges;
+    int lines = 0, marks = 0;
+    for (std::string line; std::getline(oracle, line); ++lines) {
+        SCOPED_TRACE(line);
+        std::istringstream in(line);
+        std::size_t comb = 0, j = 0;
+        in >> comb >> j;
+        ASSERT_TRUE(comb >= 1 && comb <= 3 && j >= 1 && j <= static_cast<std::size_t>(f.points));
+        const auto formed = std::find_if(s.checks.combinations.begin(), s.checks.combinations.end(), [&](const auto& c) {
+            return c.combination == static_cast<checks::ServiceCombination>(comb);
+        });
+        ASSERT_NE(formed, s.checks.combinations.end());
+        const std::optional<checks::ServicePointChecks>& got = formed->points[j - 1];
+        if (line.find("unchecked") != std::string::npos) {
+            EXPECT_FALSE(got.has_value());
+            continue;
+        }
+        ASSERT_TRUE(got.has_value());
+        std::array<double, 4> v{};
+        std::array<std::string, 4> m;
+        double elimit, pc, pt, lc, lt, spacing;
+        std::string pcm, ptm;
+        std::size_t n = 0;
+        for (std::size_t k = 0; k < 4; ++k) in >> v[k] >> m[k];
+        in >> elimit >> pc >> pcm >> pt >> ptm >> lc >> lt >> spacing >> n;
+        for (std::size_t k = 0; k < 4; ++k) {
+            expect_value(got->edge_range[k], v[k], m[k], k % 2 == 0 ? elimit : 0.0);
+            marks += m[k] == "*";
+        }
+        edges.push_back(v);
+        expect_value(got->principal_range.compression, pc, pcm, lc);
+        expect_value(got->principal_range.tension, pt, ptm, lt);
+        EXPECT_NEAR(got->stirrup_spacing, spacing, 1e-4);
+        ASSERT_EQ(got->tendons.size(), n);
+        for (const checks::TendonStress& t : got->tendons) {
+            double ratio, limit;
+            std::string mark;
+            in >> ratio >> mark >> limit;
+            const int kind = data.tendon_materials[static_cast<std::size_t>(t.steel - 1)].ifstrand;
+            const CheckedValue c = checks::check_tendon_ratio(checks::highway_1985_limits(),
+                                                              static_cast<checks::ServiceCombination>(comb), kind,
+                                                              t.ratio);
+            expect_value(c, ratio, mark, limit);
+        }
+    }
+    EXPECT_EQ(lines, static_cast<int>(s.checks.combinations.size()) * f.points);
+    EXPECT_GT(marks, 0);
+    const std::vector<std::array<double, 4>> rows =
+        edge_range_rows(gbk_to_utf8(read_file(p_.result("varl-chk.out"))));
+    ASSERT_EQ(rows.size(), edges.size());
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(rows[k][i], edges[k][i], 0.005 + 1e-9) << k << ' ' << i;
+}
+
+// The strength table's rows (force and capacity, kN m or kN) in order.
+std::vector<std::array<double, 2>> strength_rows(const std::string& report) {
+    static const std::regex row(R"(^ +\d+ +[ij] +(-?\d*\.\d\d)\*? +(-?\d*\.\d\d) +\S.*$)");
+    const std::size_t from = report.find("承载能力极限状态"), to = report.find("正常使用极限状态");
+    std::vector<std::array<double, 2>> out;
+    for (const std::string& l : split_lines(report.substr(from, to - from))) {
+        std::smatch m;
+        if (std::regex_match(l, m, row)) out.push_back({std::stod(m[1]), std::stod(m[2])});
+    }
+    return out;
+}
+
+TEST(FormerCodeStrength, BeamBendingCapacitiesByHand) {
+    // The rectangular beam by JTJ 023-85 (prepare_1985): the ultimate group after the groups I and
+    // II; a section bent positively in all ten cases has the largest moment governing and the
+    // capacity Σ fpd Ap (h0 − x/2) / 1.25 with Ra b x = Σ fpd Ap (service_oracle.py ultimate85).
+    TempProject p{test_receiver(43)};
+    ASSERT_NO_FATAL_FAILURE(prepare_1985(p, kFixtures[0]));
+    const RunResult run = p.run(bin_program("VARL-HK"));
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    const std::vector<std::array<double, 2>> rows = strength_rows(gbk_to_utf8(read_file(p.result("varl-chk.out"))));
+    std::istringstream oracle(python_output(kOracle, "ultimate85 " + shell_quoted(p.dir() / "TEMP")));
+    std::size_t k = 0, compared = 0;
+    for (std::string line; std::getline(oracle, line); ++k) {
+        SCOPED_TRACE(line);
+        ASSERT_LT(k, rows.size());
+        if (line.find("other") != std::string::npos) continue;  // a case not of positive bending
+        ++compared;
+        std::istringstream in(line);
+        int j;
+        double m, mu;
+        in >> j >> m >> mu;
+        EXPECT_NEAR(rows[k][0], m, 0.005 + 1e-6 * m);
+        EXPECT_NEAR(rows[k][1], 1000 * mu, 0.005 + 1e-6 * 1000 * mu);
+    }
+    EXPECT_EQ(k, rows.size());
+    EXPECT_GE(compared, 2u);  // of the beam's three sections with the tendon, the two in the span
 }
 
 std::string fixture_name(const ::testing::TestParamInfo<Fixture>& i) {

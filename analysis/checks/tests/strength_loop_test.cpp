@@ -74,10 +74,11 @@ ServiceStageInputs inputs(const std::array<std::int32_t, 4>& flags, std::size_t 
     return in;
 }
 
-std::vector<StrengthRecord> check(const CheckData& d, const ServiceStageInputs& in) {
+std::vector<StrengthRecord> check(const CheckData& d, const ServiceStageInputs& in,
+                                  DesignCode code = DesignCode::Highway2004) {
     const ServiceRecords service(kCpidx, 3, "in-insta.036");
-    return check_ultimate_strength(d, section_types(d.input, "in-sechk.019"), in, service, DesignCode::Highway2004,
-                                   "sta-seck.020", "in-sechk.023");
+    return check_ultimate_strength(d, section_types(d.input, "in-sechk.019"), in, service, code, "sta-seck.020",
+                                   "in-sechk.023");
 }
 
 TEST(StrengthLoop, FirstUltimateGroupAfterTheGroupsBeforeIt) {
@@ -161,17 +162,26 @@ TEST(StrengthLoop, TheSteelKindIsTheFirstTendons) {
     }
 }
 
-TEST(StrengthLoop, TheFormerCodeTakesItsOwnFactors) {
-    // JTJ 023-85, label 50: fcd = 0.7 · 50 (1 − 2 · 0.123) / (1 − 0.123) · 0.95 = 28.58665906 MPa;
-    // γc = γs = 1.25 leave x = 1.764 / (28.58665906 · 0.4) = 0.15426776 m, and
-    // Mu = 1.764 (0.9 − x/2) / 1.25 = 1.16122867 MN m.
-    const ServiceRecords service(kCpidx, 3, "in-insta.036");
-    const CheckData d = beam_data();
-    const std::vector<StrengthRecord> r =
-        check_ultimate_strength(d, section_types(d.input, "in-sechk.019"), inputs({1, 1, 1, 0}, 3), service,
-                                DesignCode::Highway1985, "sta-seck.020", "in-sechk.023");
-    EXPECT_NEAR(r[0].result.result.capacity, 1.1612286650844619, 1e-7);
-    EXPECT_NEAR(r[0].result.result.ratio, 1.1612286650844619 / 1.414, 1e-7);
+TEST(StrengthLoop, FormerCodeDividesBothStrengthsByOnePointTwoFive) {
+    // JTJ 023-85 on the same beam, grade 50: Ra = 0.7 · 50 · (1 − 2 · 0.123) / (1 − 0.123) · 0.95
+    // = 28.586659 MPa; γc = γs = 1.25 on both sides of the balance Ra b x / γc = Ry Ap / γs give
+    // x = 1.764 / (28.586659 · 0.4) = 0.15426776 m (below ξjy h0 = 0.40 · 0.9 for strand), and
+    // Mu = Ry Ap (h0 − x/2) / γs = 1.764 · (0.9 − 0.0771339) / 1.25 = 1.16122867 MN m.
+    const double ra = 0.7 * 50 * (1 - 2 * 0.123) / (1 - 0.123) * 0.95;
+    const double x = 1.764 / (ra * 0.4);
+    const double mu = 1.764 * (0.9 - x / 2) / 1.25;
+    EXPECT_NEAR(mu, 1.16122867, 1e-8);
+    const std::array<std::int32_t, 4> flags = {1, 1, 1, 0};
+    const std::vector<StrengthRecord> r = check(beam_data(), inputs(flags, 3), DesignCode::Highway1985);
+    ASSERT_TRUE(r[2].checked);
+    const UltimateCheck& b = r[2].result;
+    EXPECT_EQ(b.result.kind, StrengthCase::Bending);
+    EXPECT_NEAR(b.result.x, x, 1e-7);
+    EXPECT_NEAR(b.result.capacity, mu, 1e-7);
+    EXPECT_NEAR(b.result.ratio, mu / 0.7, 1e-6);
+    // Place 1: 1.414 MN m is beyond 1.161 in case 2 (1.0 in the others): it fails there.
+    EXPECT_EQ(r[0].result.governing, 1u);
+    EXPECT_TRUE(r[0].result.failed);
 }
 
 TEST(StrengthLoop, WithoutTorsionDataTheSpacingsStayZero) {

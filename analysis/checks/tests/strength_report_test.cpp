@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/checks/check_report.h"
@@ -81,7 +82,8 @@ std::string fortran_input(int ifchk) {
     return in;
 }
 
-// The ultimate, torsion and closing sections written for these values step by step, in Fortran.
+// The report's strength, torsion and closing sections for these sections in its statements; @CODE@,
+// @WORD@ and @WARNING@ stand for the edition's texts.
 constexpr const char* kProgram = R"(program uls
   implicit none
   integer :: m, ifchk, j, n, nfail, ielem(40), inode(40), chk(40), ifail(40), kind(40)
@@ -102,8 +104,8 @@ constexpr const char* kProgram = R"(program uls
     read(*,*) ielem(j), inode(j), chk(j), force(j), ifail(j), cap(j), kind(j), sv(j), sl(j)
   end do
   write(*,'(/,/,"      =================== 承载能力极限状态 ","===================",/)')
-  write(*,'(/,12X,"    -------根据桥规 JTG D62-2004 -------",/)')
-  write(*,'(/,5X,"**********运营阶段正截面承载力**********",/)')
+  write(*,'(/,12X,"    -------根据桥规 @CODE@ -------",/)')
+  write(*,'(/,5X,"**********运营阶段正截面@WORD@**********",/)')
   write(*,'(6X,"注:承载能力为绝对值,","内力值为代数值",/)')
   write(*,'(" 单元号   结点号        内力值          承载能力","     受力特点")')
   nfail = 0
@@ -140,14 +142,14 @@ constexpr const char* kProgram = R"(program uls
         mk = '*'
         nfail = nfail + 1
       end if
-      write(*,'(" 注意：下个截面受压区高度超限,x/ho > ξb")')
+      write(*,'("@WARNING@")')
       rmin = 0.0
       c = 0.0
     end if
     write(*,'(1X,I4,7X,A1,4X,F13.2,A1,4X,F13.2,5X,A20)') ielem(j), nd, f, mk, c, kt
   end do
-  write(*,'(1X,"正截面承载力不满足要求的断面数:",I4,1X)') nfail
-  write(*,'(1X,"正截面承载力最小比值(承载能力/内力绝对值)=",F6.2,1X)') rmin
+  write(*,'(1X,"正截面@WORD@不满足要求的断面数:",I4,1X)') nfail
+  write(*,'(1X,"正截面@WORD@最小比值(承载能力/内力绝对值)=",F6.2,1X)') rmin
   if (ifchk == 11) then
     write(*,'(/,1X,"================各截面抗扭钢筋间距计算值(m)================",/,/,' // &
             '" 单元号   结点号    抗扭箍筋间距      抗扭纵筋间距")')
@@ -177,24 +179,44 @@ constexpr const char* kProgram = R"(program uls
 end program
 )";
 
-constexpr std::string_view kCodeName = "JTG D62-2004";
+// The program with an edition's texts in place of its markers.
+std::string program_of(const std::string& code, const std::string& word, const std::string& warning) {
+    std::string p = kProgram;
+    for (const auto& [marker, text] : {std::pair<std::string, std::string>{"@CODE@", code}, {"@WORD@", word},
+                                       {"@WARNING@", warning}})
+        for (std::size_t at; (at = p.find(marker)) != std::string::npos;) p.replace(at, marker.size(), text);
+    return p;
+}
+
+// The editions' texts as the report's descriptions give them. The former code's depth-limit row
+// prints as the current code's (capacity 0, smallest ratio 0): the capacity of a compression zone
+// beyond ξjy h0 is not one the code admits.
+struct Edition {
+    const ReportTexts& texts;
+    const char *code, *word, *warning;
+};
 
 TEST(StrengthReport, UltimateTorsionAndClosingSectionsAsGfortranWritesThem) {
+    const Edition editions[] = {
+        {highway_2004_report_texts(), "JTG D62-2004", "承载力", " 注意：下个截面受压区高度超限,x/ho > ξb"},
+        {highway_1985_report_texts(), "JTJ 023-85", "强度", " 警告!! 下个截面受压区高度超限,x/ho > ξjy"},
+    };
+    for (const Edition& e : editions)
     for (int ifchk : {11, 1}) {
-        SCOPED_TRACE(ifchk);
+        SCOPED_TRACE(std::string(e.code) + " " + std::to_string(ifchk));
         TempDir dir;
         const CheckData d = service_stage(ifchk);
         {
             TextFile f(dir / "report.out", OpenMode::CreateNew);
             program::ReportWriter w(f);
-            const ReportTexts t{kCodeName, {}};
-            const bool skipped = write_ultimate_tables(w, d, records(), t);
+            const bool skipped = write_ultimate_tables(w, d, records(), e.texts);
             EXPECT_TRUE(skipped);
             write_unchecked_list(w, d, records(), skipped);
             f.close();
         }
         std::string got = read_file(dir / "report.out");
-        std::string want = fortran_output(dir.dir(), gbk(kProgram), fortran_input(ifchk));
+        std::string want =
+            fortran_output(dir.dir(), gbk(program_of(e.code, e.word, e.warning)), fortran_input(ifchk));
         for (std::string* s : {&got, &want})
             for (std::size_t at; (at = s->find('\r')) != std::string::npos;) s->erase(at, 1);
         EXPECT_EQ(gbk_to_utf8(got), gbk_to_utf8(want));

@@ -9,23 +9,15 @@
 
 #include "analysis/checks/check_error.h"
 #include "analysis/checks/stress_checks.h"
+#include "analysis/checks/tests/limit_cases.h"
 
 namespace varl::checks {
 namespace {
 
 const StressLimitEdition& code() { return highway_2004_limits(); }
 
-// One float step beyond `limit`, away from the allowed side (`upper`: the limit bounds from above).
-float beyond(float limit, bool upper) {
-    return std::nextafter(limit, upper ? std::numeric_limits<float>::infinity()
-                                       : -std::numeric_limits<float>::infinity());
-}
-
-FibreStresses filled(float v) {
-    FibreStresses s;
-    for (auto& row : s) row.fill(v);
-    return s;
-}
+using limit_cases::beyond;
+using limit_cases::filled;
 
 struct Grade {
     const char* name;
@@ -35,18 +27,11 @@ constexpr Grade kC40{"C40", 26.8, 2.40}, kC50{"C50", 32.4, 2.65};
 
 TEST(ConstructionLimits, SevenTenthsOfCompressionAndOnePointOneFiveOfTension) {
     // §7.2.8: σcc ≤ 0.70 f'ck, σct ≥ −1.15 f'tk (f'ck, f'tk as the data give them).
-    struct Case { Grade g; float compression, tension; };
-    for (const Case& k : {Case{kC40, 18.76f, -2.76f}, Case{kC50, 22.68f, -3.0475f}}) {
+    // One factor whatever the grade.
+    struct Case { Grade g; double grade; float compression, tension; };
+    for (const Case& k : {Case{kC40, 40, 18.76f, -2.76f}, Case{kC50, 50, 22.68f, -3.0475f}}) {
         SCOPED_TRACE(k.g.name);
-        const ConstructionLimits l = construction_limits(code(), k.g.fck, k.g.ftk);
-        EXPECT_EQ(l.compression, k.compression);
-        EXPECT_EQ(l.tension, k.tension);
-        const ConstructionCheck at = check_construction_edges(k.compression, k.tension, l);
-        EXPECT_EQ(at.top, ' ');
-        EXPECT_EQ(at.bottom, ' ');
-        const ConstructionCheck out = check_construction_edges(beyond(k.compression, true), beyond(k.tension, false), l);
-        EXPECT_EQ(out.top, '*');
-        EXPECT_EQ(out.bottom, '*');
+        limit_cases::expect_construction_limits(code(), k.grade, k.g.fck, k.g.ftk, k.compression, k.tension);
     }
 }
 
@@ -151,15 +136,15 @@ TEST(Stirrups, SpacingWhereThePrincipalTensionReachesHalfFtk) {
     for (auto& row : t) row.fill(-1.0f);
     const std::array<double, 3> widths = {0.0, 0.4, 0.6};
     t[1][2] = -1.2f;
-    EXPECT_NEAR(stirrup_spacing(code(), t, widths, 2.40, 335, asv), 0.15786503, 1e-7);
+    EXPECT_NEAR(stirrup_spacing(code(), ServiceCombination::StandardValue, t, widths, 2.40, 335, asv), 0.15786503, 1e-7);
     t[1][2] = beyond(-1.2f, true);  // a weaker tension: no stirrups needed
-    EXPECT_EQ(stirrup_spacing(code(), t, widths, 2.40, 335, asv), 0.25f);
+    EXPECT_EQ(stirrup_spacing(code(), ServiceCombination::StandardValue, t, widths, 2.40, 335, asv), 0.25f);
     // A zero width at the upper fibre takes no part; a spacing above 0.25 m is cut to 0.25.
     t[0][0] = -3.0f;
     t[2][9] = -1.3f;  // 335 · 2.2619467e-4 / (1.3 · 0.6) = 0.097147 m
-    EXPECT_NEAR(stirrup_spacing(code(), t, widths, 2.40, 335, asv), 0.0971469, 1e-6);
+    EXPECT_NEAR(stirrup_spacing(code(), ServiceCombination::StandardValue, t, widths, 2.40, 335, asv), 0.0971469, 1e-6);
     t[2][9] = -1.25f;
-    EXPECT_EQ(stirrup_spacing(code(), t, widths, 2.40, 3350, asv), 0.25f);
+    EXPECT_EQ(stirrup_spacing(code(), ServiceCombination::StandardValue, t, widths, 2.40, 3350, asv), 0.25f);
 }
 
 TEST(Tendons, StressRatioUnderServiceLoadsAndItsLimitByKind) {
@@ -178,9 +163,10 @@ TEST(Tendons, StressRatioUnderServiceLoadsAndItsLimitByKind) {
     EXPECT_NEAR(r[0].ratio, 1111.304348 / 1860, 1e-6);
     // At the top edge only the top stresses count: the smallest is 4 (case 1): 700 − 5.7971014 · 4.
     EXPECT_NEAR(r[1].ratio, (700 - 2.0e5 / 3.45e4 * 4) / 930, 1e-6);
-    EXPECT_EQ(tendon_ratio_limit(code(), 0), 0.65);
-    EXPECT_EQ(tendon_ratio_limit(code(), 1), 0.65);
-    EXPECT_EQ(tendon_ratio_limit(code(), 2), 0.80);
+    EXPECT_EQ(tendon_ratio_limit(code(), ServiceCombination::StandardValue, 0), 0.65);
+    EXPECT_EQ(tendon_ratio_limit(code(), ServiceCombination::StandardValue, 1), 0.65);
+    EXPECT_EQ(tendon_ratio_limit(code(), ServiceCombination::StandardValue, 2), 0.80);
+    EXPECT_EQ(tendon_ratio_limit(code(), ServiceCombination::StandardValue, 5), 0.80);
     EXPECT_THROW(tendon_stress_ratios(s, tendons, 3.45e4, 0.0), CheckError);
 }
 
