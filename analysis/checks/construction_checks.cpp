@@ -23,7 +23,7 @@ std::vector<std::vector<ConstructionRecord>> check_construction_stages(const Che
             const ConcreteRecord c = d.concrete(p, i, j, geometry_path);
             (void)concrete_strengths_by_grade(code, c.grade);  // a grade the code does not admit stops here
             r.checked = true;
-            r.limits = construction_limits(e, c.fc_data, c.ft_data);
+            r.limits = construction_limits(e, c.fc_data, c.ft_data, c.grade);
             r.top = stresses[s][0] / 1000.0f;
             r.bottom = stresses[s][1] / 1000.0f;
             r.marks = check_construction_edges(r.top, r.bottom, r.limits);

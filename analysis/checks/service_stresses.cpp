@@ -12,12 +12,12 @@ std::size_t index_of(ServiceCombination comb) { return static_cast<std::size_t>(
 
 bool is_edge(std::size_t f) { return f == kTop || f == kBottom; }
 
+}  // namespace
+
 float with_temperature(float s, double t, const TemperatureRule& r) {
     const double a = s + r.plus * t, b = s + r.minus * t;
     return static_cast<float>(r.largest ? std::max({static_cast<double>(s), a, b}) : std::min({static_cast<double>(s), a, b}));
 }
-
-}  // namespace
 
 const ServiceStressRules& highway_2004_service_rules() {
     static const ServiceStressRules r{

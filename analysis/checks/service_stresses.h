@@ -22,6 +22,9 @@ struct TemperatureRule {
     bool largest = false;
 };
 
+// The value of S under the rule: the smallest (or largest) of S, S + plus σT and S + minus σT.
+float with_temperature(float s, double t, const TemperatureRule& r);
+
 // What a code edition says of the service stresses, per combination (index combination − 1).
 struct ServiceStressRules {
     std::array<TemperatureRule, 3> temperature{};

@@ -29,16 +29,16 @@ FibreStresses filled(float v) {
 
 struct Grade {
     const char* name;
-    double fck, ftk;
+    double fck, ftk, grade;
 };
-constexpr Grade kC40{"C40", 26.8, 2.40}, kC50{"C50", 32.4, 2.65};
+constexpr Grade kC40{"C40", 26.8, 2.40, 40}, kC50{"C50", 32.4, 2.65, 50};
 
 TEST(ConstructionLimits, SevenTenthsOfCompressionAndOnePointOneFiveOfTension) {
     // §7.2.8: σcc ≤ 0.70 f'ck, σct ≥ −1.15 f'tk (f'ck, f'tk as the data give them).
     struct Case { Grade g; float compression, tension; };
     for (const Case& k : {Case{kC40, 18.76f, -2.76f}, Case{kC50, 22.68f, -3.0475f}}) {
         SCOPED_TRACE(k.g.name);
-        const ConstructionLimits l = construction_limits(code(), k.g.fck, k.g.ftk);
+        const ConstructionLimits l = construction_limits(code(), k.g.fck, k.g.ftk, k.g.grade);
         EXPECT_EQ(l.compression, k.compression);
         EXPECT_EQ(l.tension, k.tension);
         const ConstructionCheck at = check_construction_edges(k.compression, k.tension, l);
