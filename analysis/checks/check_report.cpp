@@ -15,10 +15,10 @@ using program::label;
 constexpr std::size_t kSourceWidth = 256;
 // The start values of the construction tables' extremes.
 constexpr float kConstructionMaxStart = 0.0f, kConstructionMinStart = 10.0f;
+// The closing list's entries to a line.
+constexpr std::size_t kUncheckedPerLine = 10;
 // A tensile limit this small or smaller gives no ratio.
 constexpr float kNoTensileLimit = 0.01f;
-
-std::string node_letter(const files::CheckPair& p) { return p.inode == 0 ? "i" : "j"; }
 
 // σct / f'tk of an edge in tension: its stress over the tensile limit, times the limit's factor.
 float tension_ratio(float stress, const ConstructionLimits& l, const StressLimitEdition& e) {
@@ -48,12 +48,30 @@ void write_construction_row(program::ReportWriter& w, const files::CheckPair& p,
 
 }  // namespace
 
+std::string node_letter(const files::CheckPair& p) { return p.inode == 0 ? "i" : "j"; }
+
+void write_unchecked_sections(program::ReportWriter& w, std::span<const files::CheckPair> pairs,
+                              const std::vector<bool>& checked) {
+    w.line("(/,79('*'),/,'   下列断面无预应力筋, 未予验算:')", {});
+    std::string entries;
+    std::size_t n = 0;
+    for (std::size_t j = 0; j < pairs.size() && j < checked.size(); ++j) {
+        if (checked[j]) continue;
+        entries += fformat("(I5,A1)", {pairs[j].ielem, node_letter(pairs[j])});
+        if (++n % kUncheckedPerLine == 0) {
+            w.raw(entries);
+            entries.clear();
+        }
+    }
+    if (!entries.empty()) w.raw(entries);
+}
+
 void write_check_report_head(program::ReportWriter& w, const std::string& gbk_source_line, const ReportTexts& t) {
     std::string source = gbk_source_line;
     if (source.size() < kSourceWidth) source.resize(kSourceWidth, ' ');
     w.line("(' 该结果对应的原始数据文件: ',A,/)", {source});
-    w.line("(/,/,10X,'***************程序VARL:截面验算结果','****************')", {});
-    w.line("(/,17X,'--------根据规范: ',A,'---------',/)", {gbk(t.code_name)});
+    w.line(t.title, {});
+    w.line(t.code_line, {gbk(t.code_name)});
     w.line("(15X,'说明: (1) 标 * 者表示该项指标不满足规范要求',/,"
            "15X,'      (2) 单位: 应力为MPa, 力为kN, 力矩为kN-M',/,"
            "15X,'      (3) 砼的轴力和正应力以压为正, 钢筋的则以拉为正',/,"

@@ -16,11 +16,28 @@
 
 namespace varl::checks {
 
+// The report's title and its code line (Fortran formats, UTF-8; the code line prints the code's
+// name through its A item).
+inline constexpr std::string_view kHighwayReportTitle =
+    "(/,/,10X,'***************程序VARL:截面验算结果','****************')";
+inline constexpr std::string_view kHighwayReportCodeLine = "(/,17X,'--------根据规范: ',A,'---------',/)";
+
 // The texts of a code edition that the report prints (UTF-8).
 struct ReportTexts {
     std::string_view code_name;                              // e.g. "JTG D62-2004"
     std::span<const std::string_view> construction_clause;   // the lines under the construction heading
+    std::string_view title = kHighwayReportTitle;
+    std::string_view code_line = kHighwayReportCodeLine;
 };
+
+// "i" for the first end of the element (end flag 0), "j" for the second.
+std::string node_letter(const files::CheckPair& p);
+
+// The closing list of the sections a table passed over: a rule of 79 stars, the heading, then the
+// service sections not checked (`checked` false), each as its element number (I5) and node letter,
+// ten to a line.
+void write_unchecked_sections(program::ReportWriter& w, std::span<const files::CheckPair> pairs,
+                              const std::vector<bool>& checked);
 
 // The lines before the tables: the data file's line (line 4 of InputCheckReport, GBK, as stored),
 // the title, the code's line and the notes.
