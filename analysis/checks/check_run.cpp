@@ -9,8 +9,10 @@
 #include "analysis/checks/check_error.h"
 #include "analysis/checks/check_inputs.h"
 #include "analysis/checks/construction_checks.h"
+#include "analysis/checks/service_report.h"
 #include "analysis/files/check_figure_file.h"
 #include "analysis/files/check_files.h"
+#include "analysis/files/combination_files.h"
 #include "analysis/files/model_file.h"
 #include "analysis/files/stage_files.h"
 #include "analysis/program/chain.h"
@@ -42,16 +44,40 @@ void show_construction_progress(std::size_t done, std::size_t total) {
                       kPanelBottom);
 }
 
+// The service phase's title and its panel (y 167..190), one step per check section and combination.
+constexpr std::string_view kServiceTitle = "运营阶段验算(正常使用极限状态)";
+constexpr int kServiceY = 144, kServicePanelTop = 167, kServicePanelBottom = 190;
+
+void show_service_progress(std::size_t done, std::size_t total) {
+    draw_progress_bar(static_cast<int>(done), static_cast<int>(total), kPanelLeft, kServicePanelTop, kPanelRight,
+                      kServicePanelBottom);
+}
+
 constexpr std::string_view kNoCheckText = "还没有读入数据或本题目没要求作截面验算";
 
-enum Input { kCheckInput, kPointGeometry, kSectionStage, kInputReport, kModel, kStageList };
-constexpr std::array<program::RequiredInput, 6> kInputs = {{
+enum Input {
+    kCheckInput,
+    kPointGeometry,
+    kSectionStage,
+    kInputReport,
+    kModel,
+    kStageList,
+    kSections,
+    kPrestress,
+    kTendons,
+    kForces
+};
+constexpr std::array<program::RequiredInput, 10> kInputs = {{
     {files::kCheckInputFileName, "CheckInputFile", "", program::kInputCheckWriter},
     {files::kCheckPointGeometryFileName, "CheckPointGeometryFile", "", program::kInputCheckWriter},
     {files::kCheckSectionStageFileName, "CheckSectionStageFile", "", program::kStaticAnalysisWriter},
     {program::kInputCheckReportName, "InputCheckReport", "", program::kInputCheckWriter},
     {files::kModelFileName, "ModelFile", "", program::kInputCheckWriter},
     {files::kCheckStageListFileName, "CheckStageListFile", "", program::kInputCheckWriter},
+    {files::kCheckSectionFileName, "CheckSectionFile", "", program::kLoadCombinationWriter},
+    {files::kCheckSectionPrestressFileName, "CheckSectionPrestressFile", "", program::kStaticAnalysisWriter},
+    {files::kCheckSectionTendonFileName, "CheckSectionTendonFile", "", program::kStaticAnalysisWriter},
+    {files::kCheckForceFileName, "CheckForceFile", "", program::kLoadCombinationWriter},
 }};
 
 void show_edition_title(const CheckProgram& p, const CodeEdition& e) {
@@ -100,6 +126,26 @@ RunInputs read_run_inputs(const std::vector<std::string>& in, files::CheckInputF
     r.stage_stresses = files::read_check_section_stage_file(in[kSectionStage], records);
     r.service.emplace(service_records(in, r.data.input));
     return r;
+}
+
+// The service stage: its inputs read once (the strength loop reads them too), the section types'
+// properties, and the serviceability checks of every combination formed.
+struct ServiceStage {
+    std::vector<SectionType> types;
+    ServiceStageInputs inputs;
+    ServiceChecks checks;
+};
+
+ServiceStage run_service_stage(const std::vector<std::string>& in, const RunInputs& r, const CodeEdition& e) {
+    ServiceStage s;
+    s.types = section_types(r.data.input, in[kCheckInput]);
+    s.inputs = read_service_stage_inputs({in[kSections], in[kPrestress], in[kTendons], in[kForces]}, r.data,
+                                         r.stage_stresses, *r.service);
+    show_u8(kServiceTitle, kPhaseX, kServiceY, kPhaseColour, kTitleBackground, kSmallFont);
+    draw_bevel_panel(kPanelLeft, kServicePanelTop, kPanelRight, kServicePanelBottom);
+    s.checks = run_service_loop(r.data, s.types, s.inputs, *r.service, {e.code, e.limits, e.service_rules},
+                                in[kPointGeometry], &show_service_progress);
+    return s;
 }
 
 // A message of the checks (GBK) in the report and the window, then the stop.
@@ -152,15 +198,19 @@ int run_check_module(const CheckProgram& p) {
         }
         const auto construction = check_construction_stages(r.data, r.stage_stresses, *edition.limits, edition.code,
                                                             in[kPointGeometry], &show_construction_progress);
+        const ServiceStage service = run_service_stage(in, r, edition);
+        // The strength loop follows here, on service.inputs and service.types.
         RecordFile figure(ctx.file(files::kCheckFigureFileName), OpenMode::CreateNew);
+        // The strength tables precede the serviceability tables.
         write_construction_tables(w, figure, r.data, construction, *edition.limits, edition.report);
+        write_service_tables(w, figure, r.data, service.checks, *edition.limits);
         figure.close();
     } catch (const CheckError& e) {
         stop_in_report(report, e.what(), 1);
     } catch (const FileError& e) {
         stop_in_report(report, e.what(), 1);
     }
-    stop_in_report(report, gbk(" 运营阶段验算尚未完成 (the service-stage and ultimate checks are not yet built)"),
+    stop_in_report(report, gbk(" 承载能力验算尚未完成 (the ultimate-strength checks are not yet built)"),
                    kNotYetBuiltExitCode);
 }
 

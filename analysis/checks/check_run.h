@@ -9,6 +9,7 @@
 
 #include "analysis/checks/check_report.h"
 #include "analysis/checks/material_strengths.h"
+#include "analysis/checks/service_stresses.h"
 #include "analysis/checks/stress_checks.h"
 
 namespace varl::checks {
@@ -23,6 +24,7 @@ struct CodeEdition {
     DesignCode code = DesignCode::Highway2004;
     const StressLimitEdition* limits = nullptr;  // null: the edition's checks are not yet built
     ReportTexts report;
+    const ServiceStressRules* service_rules = nullptr;  // how the service stresses are formed
 };
 
 struct CheckProgram {

@@ -21,7 +21,8 @@ int run() {
     static const std::array<CodeEdition, 2> editions = {{
         {85, "截面验算（按公路桥规JTJ 023-85）", varl::checks::DesignCode::Highway1985, nullptr, {"JTJ 023-85", {}}},
         {varl::checks::kAnyOtherYear, "截面验算（按公路桥规JTG D62-2004）", varl::checks::DesignCode::Highway2004,
-         &varl::checks::highway_2004_limits(), {"JTG D62-2004", kConstructionClause2004}},
+         &varl::checks::highway_2004_limits(), {"JTG D62-2004", kConstructionClause2004},
+         &varl::checks::highway_2004_service_rules()},
     }};
     static const varl::checks::CheckProgram program{"VARL-HK", "截面验算（按公路桥规）", 34, editions, true};
     return varl::checks::run_check_module(program);

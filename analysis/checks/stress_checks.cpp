@@ -84,7 +84,8 @@ ConstructionCheck check_construction_edges(float top, float bottom, const Constr
 CrackRule crack_rule(const StressLimitEdition& e, ServiceCombination comb, int member_class, double ftk) {
     const std::size_t i = class_index(member_class);
     if (comb != ServiceCombination::ShortTerm) return {1.0, 0.0f};
-    return {e.crack_prestress_factor[i], static_cast<float>(-e.crack_tension_factor[i] * ftk)};
+    // 0 − t·ftk: a class without tension gets the limit +0, not −0 (printed "-0.00").
+    return {e.crack_prestress_factor[i], static_cast<float>(0.0 - e.crack_tension_factor[i] * ftk)};
 }
 
 std::array<CheckedValue, 2> check_edge_stresses(const StressLimitEdition& e, ServiceCombination comb,

@@ -1,5 +1,5 @@
 // VARL-HK on a fixture project: the three-span frame (a prestressed box girder built in stages)
-// through varl-in and varl-dd. The construction-stage edge checks against the files decoded with
+// through varl-in, varl-dd, varl-mod, varl-et and varl-cmb (the live-load results hand-chosen). The construction-stage edge checks against the files decoded with
 // numpy (construction_oracle.py) and JTG D62-2004 §7.2.8 by hand at the limits; the stops.
 #include <gtest/gtest.h>
 
@@ -14,14 +14,21 @@ namespace varl::testing {
 namespace {
 
 constexpr const char* kOracle = "analysis/checks/tests/construction_oracle.py";
+constexpr const char* kChainInputs = "analysis/combination/tests/chain_inputs.py";
 
 class HighwayCheckProgram : public ::testing::Test {
   protected:
     void SetUp() override {
         write_file(p_.data_file(), read_file(source_file("examples/three-span-frame/DATA/frame.dat")));
-        const std::vector<RunResult> r = run_chain(p_, {{"varl-in", ""}, {"varl-dd", "influence = no\n"}});
-        ASSERT_EQ(r.size(), 2u);
+        const std::vector<RunResult> r = run_chain(
+            p_, {{"varl-in", ""}, {"varl-dd", "influence = no\n"}, {"varl-mod", ""}, {"varl-et", ""}});
+        ASSERT_EQ(r.size(), 4u);
         ASSERT_EQ(r.back().exit_code, 0) << r.back().out << r.back().err;
+        // The live-load results are hand-chosen values standing for a run of varl-liv.
+        python_output(kChainInputs, "live-values " + shell_quoted(p_.dir() / "TEMP") + " 1 6 3");
+        record_completed_run(p_, "varl-liv", {"varl-in", "varl-dd"});
+        const RunResult cmb = p_.run(bin_program("varl-cmb"));
+        ASSERT_EQ(cmb.exit_code, 0) << cmb.out << cmb.err;
     }
     RunResult run() const { return p_.run(bin_program("VARL-HK")); }
     std::string report() const { return gbk_to_utf8(read_file(p_.result("varl-chk.out"))); }
@@ -77,7 +84,7 @@ TEST_F(HighwayCheckProgram, ConstructionEdgesAgainstTheLimitsOfTheirConcrete) {
     write_file(p_.temp("sta-seck.029"), s);
 
     const RunResult r = run();
-    EXPECT_EQ(r.exit_code, 3) << r.out << r.err;  // the service stage is not yet built
+    EXPECT_EQ(r.exit_code, 3) << r.out << r.err;  // the ultimate checks are not yet built
     EXPECT_NE(r.out.find("截面验算（按公路桥规JTG D62-2004）"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("施工阶段验算(正常使用极限状态)"), std::string::npos) << r.out;
     const std::vector<Row> rows = construction_rows(report());
@@ -202,7 +209,7 @@ TEST_F(HighwayCheckProgram, AfterAStaticAnalysisThatDidNotCompleteItRefusesNamin
     ASSERT_EQ(first.exit_code, 3) << first.out << first.err;
     ASSERT_TRUE(fs::exists(p_.result("varl-chk.out")));
     const std::string state = read_file(p_.path(".varl.chain"));
-    EXPECT_TRUE(std::regex_search(state, std::regex(R"(\nbegun VARL-HK \d+ varl-in=\d+ varl-dd=\d+\n)"))) << state;
+    EXPECT_TRUE(std::regex_search(state, std::regex(R"(\nbegun VARL-HK \d+ varl-in=\d+ varl-dd=\d+ varl-cmb=\d+\n)"))) << state;
 
     const RunResult dd =
         run_signalled(p_, "varl-dd", "influence = no\n", {"KILL", "rename", "", 2});

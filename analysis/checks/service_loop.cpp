@@ -1,0 +1,194 @@
+#include "analysis/checks/service_loop.h"
+
+#include <cmath>
+#include <limits>
+
+#include "analysis/files/combination_files.h"
+#include "analysis/mechanics/temperature_gradient.h"
+#include "analysis/runtime/files.h"
+
+namespace varl::checks {
+namespace {
+
+// Forces and stresses of the files in kN, kN m and kPa; the checks work in MN, MN m and MPa.
+constexpr double kFromKilo = 1000.0;
+// The temperature stress factor q = T0 · E · α · 1000: E of the material record in thousands of MPa.
+constexpr double kModulusScale = 1000.0;
+// Tendon numbers are labels of the report; CheckSectionTendonFile's codec refuses any below 1.
+constexpr std::int32_t kAnyTendonNumber = std::numeric_limits<std::int32_t>::max();
+
+std::string flag_text(const std::array<std::int32_t, 4>& f) {
+    return "(" + std::to_string(f[0]) + ", " + std::to_string(f[1]) + ", " + std::to_string(f[2]) + ", " +
+           std::to_string(f[3]) + ")";
+}
+
+// The run's values a check section of the service stage is checked with.
+struct ServiceContext {
+    const CheckData& d;
+    std::span<const SectionType> types;
+    std::vector<SteelMaterial> steels;
+    const ServiceStageInputs& in;
+    const ServiceRecords& records;
+    const ServiceEdition& e;
+    const std::string& geometry_path;
+    double t0 = 0;  // the deck temperature change of the gradient
+};
+
+// σy of the vertical prestressing bars (I_VPRES = 1) at a section of depth h and web width b.
+double vertical_prestress(const files::CheckInputFile& input, const std::array<float, 7>& concrete, double h, double b) {
+    if (input.i_vpres != 1) return 0.0;
+    const std::array<float, 8>& v = input.vpres;
+    const VerticalBars bars{input.vpres_code, v[0], v[1], v[2], v[4], v[5], v[6], v[7]};
+    return tendon_effective_stress(bars, h, b, concrete[0], concrete[5], concrete[6]);
+}
+
+// The gradient's fibre stresses of a girder type under T0, its resultants about the section's
+// own centroid (the tendons added).
+std::array<double, kFibres> gradient_stresses(const ServiceContext& x, const SectionType& t,
+                                              const std::array<float, 7>& concrete, const SectionState& st) {
+    if (t.temperatures.empty() || !(std::fabs(x.t0) > 0)) return {};
+    const double q = x.t0 * concrete[0] * concrete[1] * kModulusScale;
+    const mechanics::GradientResultants r =
+        mechanics::exact_temperature_resultants(t.profile, t.temperatures, st.props.yc);
+    return temperature_gradient_stresses(q, r.tn, r.tm, st, t.profile, t.temperatures);
+}
+
+// The tendons of service check section j with their stresses of CheckSectionTendonFile.
+std::vector<TendonState> tendon_states(const ServiceContext& x, std::size_t j, const files::CheckPointGeometry& p) {
+    if (p.active.size() > x.in.maxngs)
+        throw FileError("CheckPointGeometryFile " + x.geometry_path + ", service check section " +
+                        std::to_string(j + 1) + ": " + std::to_string(p.active.size()) +
+                        " tendons, but CheckInputFile reserves MAXNGS = " + std::to_string(x.in.maxngs) +
+                        " records of CheckSectionTendonFile per check section");
+    std::vector<TendonState> out;
+    for (std::size_t k = 0; k < p.active.size(); ++k) {
+        const files::ActiveTendon& a = p.active[k];
+        const files::CheckSectionTendon& r = x.in.tendons[j * x.in.maxngs + k];
+        const files::CheckTendonMaterial& m = x.d.input.tendon_materials[static_cast<std::size_t>(a.istlm - 1)];
+        out.push_back({r.tendon, a.istlm, a.level, r.stress, m.ey, m.ryj});
+    }
+    return out;
+}
+
+ServicePointChecks check_service_point(const ServiceContext& x, std::size_t i, std::size_t group, std::size_t j) {
+    const std::size_t stage = x.d.points.size() - 1;
+    const files::CheckPointGeometry& p = x.d.points[stage][j];
+    const ServiceCombination comb = static_cast<ServiceCombination>(i + 1);
+    const std::int32_t flag = x.in.combinations.flags[i];
+    const ConcreteStrengths strengths = concrete_strengths_by_grade(x.e.code, x.d.concrete(p, stage, j, x.geometry_path).grade);
+    const std::array<float, 7>& concrete = x.d.input.materials[static_cast<std::size_t>(p.material - 1)];
+    const SectionType& type = x.types[static_cast<std::size_t>(p.section_type - 1)];
+    const SectionState st = check_point_section(x.d, x.types, x.steels, p);
+    const int member_class = x.d.pair(stage, j).is_precast;
+
+    PrestressResultant prestress;
+    std::optional<StagedEdges> staged;
+    if (flag > 0) {
+        const std::array<float, 4>& r = x.in.prestress[j];
+        prestress = {r[0] / kFromKilo, r[1] / kFromKilo, r[2]};
+        staged = x.in.staged[j];
+    }
+    std::array<CaseForces, kForceCases> forces;
+    InnerStresses torsion{};
+    for (std::size_t c = 0; c < kForceCases; ++c) {
+        const std::size_t at = x.records.record(group, j, c);
+        const std::array<float, 4>& row = x.in.combinations.rows[at];
+        forces[c] = {row[0] / kFromKilo, -row[1] / kFromKilo, row[2] / kFromKilo};
+        for (std::size_t k = 0; k < kInnerFibres; ++k) torsion[k][c] = x.in.torsion[at][k];
+    }
+    const double sigma_y = vertical_prestress(x.d.input, concrete, st.h, st.props.width[1]);
+    const ServicePointStresses s =
+        service_point_stresses(*x.e.rules, *x.e.limits, comb, member_class, strengths.ft, st, prestress, staged,
+                               forces, torsion, gradient_stresses(x, type, concrete, st));
+
+    ServicePointChecks out;
+    const CrackRule crack = crack_rule(*x.e.limits, comb, member_class, strengths.ft);
+    out.edges = check_edge_stresses(*x.e.limits, comb, s.crack, crack.limit, strengths.fck);
+    const PrincipalStresses principal = principal_stress_envelope(static_cast<float>(sigma_y), s.sets, s.tau);
+    out.principal = check_principal_stresses(*x.e.limits, comb, principal, member_class, strengths.ft, strengths.fck);
+    if (comb == ServiceCombination::StandardValue) {
+        out.stirrup_spacing = stirrup_spacing(*x.e.limits, principal.tension, st.props.width, strengths.ft,
+                                              x.d.input.rkj, x.d.input.akj);
+        out.tendons = tendon_stress_ratios(s.tendon, tendon_states(x, j, p), concrete[0], st.h);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::size_t> ServiceStageInputs::group(std::size_t i) const {
+    if (combinations.flags[i] == 0) return std::nullopt;
+    std::size_t q = 0;
+    for (std::size_t k = 0; k < i; ++k) q += combinations.flags[k] != 0;
+    return q;
+}
+
+std::size_t ServiceStageInputs::service_groups() const {
+    std::size_t q = 0;
+    for (std::size_t k = 0; k < kServiceCombinations; ++k) q += combinations.flags[k] != 0;
+    return q;
+}
+
+ServiceStageInputs read_service_stage_inputs(const ServiceFilePaths& paths, const CheckData& d,
+                                             std::span<const std::array<float, 2>> stage_stresses,
+                                             const ServiceRecords& records) {
+    ServiceStageInputs in;
+    in.combinations = files::read_check_section_combinations(paths.sections);
+    const std::size_t needed = kForceCases * records.npchk() * in.service_groups();
+    if (in.combinations.rows.size() < needed) {
+        const std::int32_t r0 = files::read_check_section_file(paths.sections).next_free;
+        throw FileError("CheckSectionFile " + paths.sections + ": record " + std::to_string(r0) +
+                        " holds the combination flags " + flag_text(in.combinations.flags) + ", whose " +
+                        std::to_string(in.service_groups()) + " service combinations need records up to " +
+                        std::to_string(r0 + needed) + " (10 per force case set of " +
+                        std::to_string(records.npchk()) + " check points), but the file ends at record " +
+                        std::to_string(r0 + in.combinations.rows.size()));
+    }
+    in.torsion = files::read_check_force_file(paths.forces);
+    if (in.torsion.size() < needed)
+        throw FileError("CheckForceFile " + paths.forces + " holds " + std::to_string(in.torsion.size()) +
+                        " records, but the combination flags " + flag_text(in.combinations.flags) +
+                        " of CheckSectionFile and " + std::to_string(records.npchk()) + " check points need " +
+                        std::to_string(needed));
+    const std::size_t c = d.construction_points(), m = d.service_points();
+    if (stage_stresses.size() < c + 2 * m)
+        throw std::invalid_argument("read_service_stage_inputs: fewer stage stresses than check points");
+    for (std::size_t j = 0; j < m; ++j) {
+        const std::array<float, 2>& a = stage_stresses[c + j];
+        const std::array<float, 2>& b = stage_stresses[c + m + j];
+        in.staged.push_back({a[0] / kFromKilo, a[1] / kFromKilo, b[0] / kFromKilo, b[1] / kFromKilo});
+    }
+    const std::vector<std::array<float, 4>> prestress = files::read_check_section_prestress_file(paths.prestress, c + m);
+    in.prestress.assign(prestress.begin() + static_cast<std::ptrdiff_t>(c), prestress.end());
+    in.maxngs = static_cast<std::size_t>(std::max(d.input.maxngs, 0));
+    in.tendons = files::read_check_section_tendon_file(paths.tendons, in.maxngs * records.npchk(), kAnyTendonNumber);
+    return in;
+}
+
+ServiceChecks run_service_loop(const CheckData& d, std::span<const SectionType> types, const ServiceStageInputs& in,
+                               const ServiceRecords& records, const ServiceEdition& e,
+                               const std::string& geometry_path, ServiceProgress progress) {
+    if (e.limits == nullptr || e.rules == nullptr) throw std::invalid_argument("run_service_loop: no service edition");
+    const ServiceContext x{d, types, tendon_steels(d.input), in, records, e, geometry_path, deck_temperature(d.input)};
+    ServiceChecks out;
+    out.flags = in.combinations.flags;
+    const std::size_t m = d.service_points();
+    for (std::size_t j = 0; j < m; ++j) out.checked.push_back(check_point_complete(d.points.back()[j]));
+    const std::size_t total = in.service_groups() * m;
+    std::size_t done = 0;
+    for (std::size_t i = 0; i < kServiceCombinations; ++i) {
+        const std::optional<std::size_t> group = in.group(i);
+        if (!group) continue;
+        ServiceCombinationChecks& cc = out.combinations.emplace_back();
+        cc.combination = static_cast<ServiceCombination>(i + 1);
+        cc.flag = in.combinations.flags[i];
+        cc.points.resize(m);
+        for (std::size_t j = 0; j < m; ++j) {
+            if (progress != nullptr) progress(++done, total);
+            if (out.checked[j]) cc.points[j] = check_service_point(x, i, *group, j);
+        }
+    }
+    return out;
+}
+
+}  // namespace varl::checks
