@@ -60,39 +60,51 @@ std::optional<double> prestress_line_depth(std::span<const TendonAtPoint> tendon
     return moment / force;
 }
 
+CaseStresses case_stresses(const SectionState& section, const PrestressResultant& prestress,
+                           const std::optional<StagedEdges>& staged, const std::array<CaseForces, kForceCases>& forces,
+                           const InnerStresses& torsion) {
+    const SectionRecord& p = section.props;
+    CaseStresses out;
+    // Mp = Np (yc − ep): the prestress line's depth below the top edge against the centroid's.
+    out.sigma_p = fibre_stresses(prestress.np * (p.yc - prestress.ep), prestress.np, p.area, section.c);
+    out.tau_p = stress_ratios(prestress.vp, p);
+    for (std::size_t c = 0; c < kForceCases; ++c) {
+        const CaseForces& q = forces[c];
+        std::array<double, kFibres>& s = out.normal[c];
+        s = fibre_stresses(q.m, q.n, p.area, section.c);
+        if (staged) {
+            const std::array<double, kFibres> rest = fibre_stresses(q.m - staged->mb, q.n + staged->nb, p.area, section.c);
+            s[kTop] = staged->sigma_top + rest[kTop];
+            s[kBottom] = staged->sigma_bottom + rest[kBottom];
+        }
+        const std::array<double, kCuts> tau = stress_ratios(q.v, p);
+        for (std::size_t k = 0; k < kInnerFibres; ++k) {
+            const double g = torsion[k][c];
+            out.tau[c][k] = tau[k] * g > 0 ? tau[k] + g : tau[k] - g;
+        }
+    }
+    return out;
+}
+
 ServicePointStresses service_point_stresses(const ServiceStressRules& rules, const StressLimitEdition& limits,
                                             ServiceCombination comb, int member_class, double ftk,
                                             const SectionState& section, const PrestressResultant& prestress,
                                             const std::optional<StagedEdges>& staged,
                                             const std::array<CaseForces, kForceCases>& forces,
                                             const InnerStresses& torsion, const std::array<double, kFibres>& sigma_t) {
-    const SectionRecord& p = section.props;
     ServicePointStresses out;
-    // Mp = Np (yc − ep): the prestress line's depth below the top edge against the centroid's.
-    out.sigma_p = fibre_stresses(prestress.np * (p.yc - prestress.ep), prestress.np, p.area, section.c);
-    const std::array<double, kCuts> tau_p = stress_ratios(prestress.vp, p);
+    const CaseStresses cs = case_stresses(section, prestress, staged, forces, torsion);
+    out.sigma_p = cs.sigma_p;
     const TemperatureRule& temperature = rules.temperature[index_of(comb)];
     const CrackRule crack = crack_rule(limits, comb, member_class, ftk);
     const std::size_t d = static_cast<std::size_t>(rules.crack_set[index_of(comb)]);
 
     for (std::size_t c = 0; c < kForceCases; ++c) {
-        const CaseForces& q = forces[c];
-        std::array<double, kFibres> s = fibre_stresses(q.m, q.n, p.area, section.c);
-        if (staged) {
-            const std::array<double, kFibres> rest = fibre_stresses(q.m - staged->mb, q.n + staged->nb, p.area, section.c);
-            s[kTop] = staged->sigma_top + rest[kTop];
-            s[kBottom] = staged->sigma_bottom + rest[kBottom];
-        }
         for (std::size_t f = 0; f < kFibres; ++f) {
-            const float v = with_temperature(static_cast<float>(s[f]), sigma_t[f], temperature);
+            const float v = with_temperature(static_cast<float>(cs.normal[c][f]), sigma_t[f], temperature);
             for (FibreStresses& set : out.sets) set[f][c] = v;
         }
-        const std::array<double, kCuts> tau = stress_ratios(q.v, p);
-        for (std::size_t k = 0; k < kInnerFibres; ++k) {
-            const double g = torsion[k][c];
-            const double t = tau[k] * g > 0 ? tau[k] + g : tau[k] - g;
-            out.tau[k][c] = static_cast<float>(t + tau_p[k]);
-        }
+        for (std::size_t k = 0; k < kInnerFibres; ++k) out.tau[k][c] = static_cast<float>(cs.tau[c][k] + cs.tau_p[k]);
     }
     // The sets as normal stresses; then the crack set and the tendon check's stresses from them,
     // and the prestress added at the inner fibres of the principal-stress input.

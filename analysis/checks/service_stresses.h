@@ -73,6 +73,21 @@ struct CaseForces {
     double m = 0, n = 0, v = 0;
 };
 
+// The stresses of a check point's ten force cases before any code's rule: the prestress's fibre
+// stresses σp (Mp = Np (yc − ep)) and shear τp at the cuts; per case the normal stresses of the
+// forces (the edges σA + the stresses of the forces less MB and NB when `staged` is given) and
+// the shear of V with the torsion shear stresses added in its direction (subtracted where it
+// is 0), τp not included.
+struct CaseStresses {
+    std::array<double, kFibres> sigma_p{};
+    std::array<double, kCuts> tau_p{};
+    std::array<std::array<double, kFibres>, kForceCases> normal{};  // [c][f]
+    std::array<std::array<double, kCuts>, kForceCases> tau{};       // [c][k]
+};
+CaseStresses case_stresses(const SectionState& section, const PrestressResultant& prestress,
+                           const std::optional<StagedEdges>& staged, const std::array<CaseForces, kForceCases>& forces,
+                           const InnerStresses& torsion);
+
 struct ServicePointStresses {
     std::array<double, kFibres> sigma_p{};  // prestress fibre stresses
     std::array<FibreStresses, 2> sets{};    // P: set s with σp added at the inner fibres
