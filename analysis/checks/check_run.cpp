@@ -9,6 +9,7 @@
 #include "analysis/checks/check_error.h"
 #include "analysis/checks/check_inputs.h"
 #include "analysis/checks/construction_checks.h"
+#include "analysis/checks/railway_service_loop.h"
 #include "analysis/checks/service_report.h"
 #include "analysis/files/check_figure_file.h"
 #include "analysis/files/check_files.h"
@@ -35,7 +36,6 @@ constexpr int kTitleX = 120, kTitleY = 54, kTitleColour = 9, kTitleBackground = 
 constexpr program::StatusPlace kMessagePlace{120, 90, 6, 3, 1};
 
 // The construction phase's title and its progress panel under it (x 24..524, y 113..136).
-constexpr std::string_view kConstructionTitle = "施工阶段验算(正常使用极限状态)";
 constexpr int kPhaseX = 120, kPhaseY = 90, kPhaseColour = 6, kSmallFont = 1;
 constexpr int kPanelLeft = 24, kPanelRight = 524, kPanelTop = 113, kPanelBottom = 136;
 
@@ -45,7 +45,6 @@ void show_construction_progress(std::size_t done, std::size_t total) {
 }
 
 // The service phase's title and its panel (y 167..190), one step per check section and combination.
-constexpr std::string_view kServiceTitle = "运营阶段验算(正常使用极限状态)";
 constexpr int kServiceY = 144, kServicePanelTop = 167, kServicePanelBottom = 190;
 
 void show_service_progress(std::size_t done, std::size_t total) {
@@ -136,16 +135,34 @@ struct ServiceStage {
     ServiceChecks checks;
 };
 
-ServiceStage run_service_stage(const std::vector<std::string>& in, const RunInputs& r, const CodeEdition& e) {
-    ServiceStage s;
+// The service inputs and the section types, with the phase's title and panel shown.
+void read_service_stage(const CheckProgram& p, const std::vector<std::string>& in, const RunInputs& r,
+                        ServiceStage& s) {
     s.types = section_types(r.data.input, in[kCheckInput]);
     s.inputs = read_service_stage_inputs({in[kSections], in[kPrestress], in[kTendons], in[kForces]}, r.data,
                                          r.stage_stresses, *r.service);
-    show_u8(kServiceTitle, kPhaseX, kServiceY, kPhaseColour, kTitleBackground, kSmallFont);
+    show_u8(p.service_title, kPhaseX, kServiceY, kPhaseColour, kTitleBackground, kSmallFont);
     draw_bevel_panel(kPanelLeft, kServicePanelTop, kPanelRight, kServicePanelBottom);
+}
+
+ServiceStage run_service_stage(const CheckProgram& p, const std::vector<std::string>& in, const RunInputs& r,
+                               const CodeEdition& e) {
+    ServiceStage s;
+    read_service_stage(p, in, r, s);
     s.checks = run_service_loop(r.data, s.types, s.inputs, *r.service, {e.code, e.limits, e.service_rules},
                                 in[kPointGeometry], &show_service_progress);
     return s;
+}
+
+// The railway service stage and the railway report after the construction stages: a complete run.
+void run_railway_service_stage(const CheckProgram& p, const std::vector<std::string>& in, const RunInputs& r,
+                               const std::vector<std::vector<ConstructionRecord>>& construction,
+                               program::ReportWriter& w) {
+    ServiceStage s;
+    read_service_stage(p, in, r, s);
+    const RailwayServiceResults results = run_railway_service_loop(r.data, s.types, s.inputs, *r.service,
+                                                                   in[kPointGeometry], &show_service_progress);
+    write_railway_report(w, r.data, construction, results);
 }
 
 // A message of the checks (GBK) in the report and the window, then the stop.
@@ -193,12 +210,17 @@ int run_check_module(const CheckProgram& p) {
     write_check_report_head(w, program::read_report_source_line(in[kInputReport]), edition.report);
     try {
         if (r.data.construction_points() > 0) {
-            show_u8(kConstructionTitle, kPhaseX, kPhaseY, kPhaseColour, kTitleBackground, kSmallFont);
+            show_u8(p.construction_title, kPhaseX, kPhaseY, kPhaseColour, kTitleBackground, kSmallFont);
             draw_bevel_panel(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
         }
         const auto construction = check_construction_stages(r.data, r.stage_stresses, *edition.limits, edition.code,
                                                             in[kPointGeometry], &show_construction_progress);
-        const ServiceStage service = run_service_stage(in, r, edition);
+        if (edition.code == DesignCode::Railway) {
+            run_railway_service_stage(p, in, r, construction, w);
+            report.close();
+            return 0;
+        }
+        const ServiceStage service = run_service_stage(p, in, r, edition);
         // The strength loop follows here, on service.inputs and service.types.
         RecordFile figure(ctx.file(files::kCheckFigureFileName), OpenMode::CreateNew);
         // The strength tables precede the serviceability tables.
