@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/program/program.h"
+#include "analysis/program/report.h"
 
 #include "analysis/testing/support.h"
 
