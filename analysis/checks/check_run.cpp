@@ -85,14 +85,6 @@ void show_edition_title(const CheckProgram& p, const CodeEdition& e) {
     show_status_text(t, static_cast<int>(t.size()), kTitleX, kTitleY, kTitleColour, kTitleBackground, kLargeFont);
 }
 
-// The check data: CheckInputFile, its check-section states by stage, and the stage stresses of
-// CheckSectionStageFile (the construction stages' records, then the service stage's two per point).
-struct RunInputs {
-    CheckData data;
-    std::vector<std::array<float, 2>> stage_stresses;
-    std::optional<ServiceRecords> service;
-};
-
 // NPCHK and NSTAGE of ModelFile's header.
 files::ModelCounts model_counts(const std::string& path) {
     StreamFile stream(path, OpenMode::Existing);
@@ -103,66 +95,31 @@ files::ModelCounts model_counts(const std::string& path) {
 
 // The service stage's check points among StageForceFile's: the last check stage must be the final
 // stage, whose record of CheckStageListFile holds CPIDX.
-ServiceRecords service_records(const std::vector<std::string>& in, const files::CheckInputFile& input) {
-    const files::ModelCounts counts = model_counts(in[kModel]);
+ServiceRecords service_records(const CheckRunFiles& in, const files::CheckInputFile& input) {
+    const files::ModelCounts counts = model_counts(in.model);
     if (input.check_stages.back() != counts.nstage)
-        throw FileError("CheckInputFile " + in[kCheckInput] + ": the last check stage is stage " +
+        throw FileError("CheckInputFile " + in.check_input + ": the last check stage is stage " +
                         std::to_string(input.check_stages.back()) + ", but the service stage is stage " +
-                        std::to_string(counts.nstage) + ", the last of ModelFile " + in[kModel]);
+                        std::to_string(counts.nstage) + ", the last of ModelFile " + in.model);
     const std::vector<files::CheckStageRecord> list = files::read_check_stage_list_file(
-        in[kStageList], {counts.npchk, counts.nstage, input.check_stages, input.pair_counts});
+        in.stage_list, {counts.npchk, counts.nstage, input.check_stages, input.pair_counts});
     if (list.empty())
-        throw FileError("CheckStageListFile " + in[kStageList] + " holds no record of the service stage");
-    return ServiceRecords(list.back().cpidx, static_cast<std::size_t>(input.pair_counts.back()), in[kStageList]);
+        throw FileError("CheckStageListFile " + in.stage_list + " holds no record of the service stage");
+    return ServiceRecords(list.back().cpidx, static_cast<std::size_t>(input.pair_counts.back()), in.stage_list);
 }
 
-RunInputs read_run_inputs(const std::vector<std::string>& in, files::CheckInputFile input) {
-    RunInputs r;
-    r.data.input = std::move(input);
-    r.data.points = points_by_stage(files::read_check_point_geometry_file(in[kPointGeometry]), r.data.input,
-                                    in[kPointGeometry]);
-    const std::size_t records = r.data.construction_points() + 2 * r.data.service_points();
-    r.stage_stresses = files::read_check_section_stage_file(in[kSectionStage], records);
-    r.service.emplace(service_records(in, r.data.input));
-    return r;
+CheckRunFiles run_files(const std::vector<std::string>& in) {
+    return {in[kCheckInput], in[kPointGeometry], in[kSectionStage], in[kModel],   in[kStageList],
+            in[kSections],   in[kPrestress],     in[kTendons],      in[kForces]};
 }
 
-// The service stage: its inputs read once (the strength loop reads them too), the section types'
-// properties, and the serviceability checks of every combination formed.
-struct ServiceStage {
-    std::vector<SectionType> types;
-    ServiceStageInputs inputs;
-    ServiceChecks checks;
-};
-
-// The service inputs and the section types, with the phase's title and panel shown.
-void read_service_stage(const CheckProgram& p, const std::vector<std::string>& in, const RunInputs& r,
-                        ServiceStage& s) {
-    s.types = section_types(r.data.input, in[kCheckInput]);
-    s.inputs = read_service_stage_inputs({in[kSections], in[kPrestress], in[kTendons], in[kForces]}, r.data,
-                                         r.stage_stresses, *r.service);
-    show_u8(p.service_title, kPhaseX, kServiceY, kPhaseColour, kTitleBackground, kSmallFont);
-    draw_bevel_panel(kPanelLeft, kServicePanelTop, kPanelRight, kServicePanelBottom);
-}
-
-ServiceStage run_service_stage(const CheckProgram& p, const std::vector<std::string>& in, const RunInputs& r,
-                               const CodeEdition& e) {
+// The section types and the service inputs, read once.
+ServiceStage read_service_stage(const CheckRunFiles& in, const RunInputs& r) {
     ServiceStage s;
-    read_service_stage(p, in, r, s);
-    s.checks = run_service_loop(r.data, s.types, s.inputs, *r.service, {e.code, e.limits, e.service_rules},
-                                in[kPointGeometry], &show_service_progress);
+    s.types = section_types(r.data.input, in.check_input);
+    s.inputs = read_service_stage_inputs({in.sections, in.prestress, in.tendons, in.forces}, r.data, r.stage_stresses,
+                                         *r.service);
     return s;
-}
-
-// The railway service stage and the railway report after the construction stages: a complete run.
-void run_railway_service_stage(const CheckProgram& p, const std::vector<std::string>& in, const RunInputs& r,
-                               const std::vector<std::vector<ConstructionRecord>>& construction,
-                               program::ReportWriter& w) {
-    ServiceStage s;
-    read_service_stage(p, in, r, s);
-    const RailwayServiceResults results = run_railway_service_loop(r.data, s.types, s.inputs, *r.service,
-                                                                   in[kPointGeometry], &show_service_progress);
-    write_railway_report(w, r.data, construction, results);
 }
 
 // A message of the checks (GBK) in the report and the window, then the stop.
@@ -173,6 +130,31 @@ void run_railway_service_stage(const CheckProgram& p, const std::vector<std::str
 }
 
 }  // namespace
+
+RunInputs read_run_inputs(const CheckRunFiles& in, files::CheckInputFile input) {
+    RunInputs r;
+    r.data.input = std::move(input);
+    r.data.points = points_by_stage(files::read_check_point_geometry_file(in.point_geometry), r.data.input,
+                                    in.point_geometry);
+    const std::size_t records = r.data.construction_points() + 2 * r.data.service_points();
+    r.stage_stresses = files::read_check_section_stage_file(in.section_stage, records);
+    r.service.emplace(service_records(in, r.data.input));
+    return r;
+}
+
+ServiceStage run_service_stage(const CheckRunFiles& in, const RunInputs& r, const CodeEdition& e,
+                               ServiceProgress progress) {
+    ServiceStage s = read_service_stage(in, r);
+    s.checks = run_service_loop(r.data, s.types, s.inputs, *r.service, {e.code, e.limits, e.service_rules},
+                                in.point_geometry, progress);
+    return s;
+}
+
+RailwayServiceResults run_railway_service_stage(const CheckRunFiles& in, const RunInputs& r,
+                                                ServiceProgress progress) {
+    const ServiceStage s = read_service_stage(in, r);
+    return run_railway_service_loop(r.data, s.types, s.inputs, *r.service, in.point_geometry, progress);
+}
 
 const CodeEdition& edition_of(const CheckProgram& p, int year) {
     const CodeEdition* other = nullptr;
@@ -202,7 +184,8 @@ int run_check_module(const CheckProgram& p) {
                           " are not yet built"};
 
     const std::vector<std::string> in = program::require_inputs(ctx, kInputs, kMessagePlace);
-    const RunInputs r = read_run_inputs(in, std::move(input));
+    const CheckRunFiles files = run_files(in);
+    const RunInputs r = read_run_inputs(files, std::move(input));
     program::remove_reports(ctx, kReportName);
     TextFile report(ctx.file(kReportName), OpenMode::CreateNew);
     RunFiles::finished(report.path());  // the report stays when the run stops
@@ -215,12 +198,14 @@ int run_check_module(const CheckProgram& p) {
         }
         const auto construction = check_construction_stages(r.data, r.stage_stresses, *edition.limits, edition.code,
                                                             in[kPointGeometry], &show_construction_progress);
+        show_u8(p.service_title, kPhaseX, kServiceY, kPhaseColour, kTitleBackground, kSmallFont);
+        draw_bevel_panel(kPanelLeft, kServicePanelTop, kPanelRight, kServicePanelBottom);
         if (edition.code == DesignCode::Railway) {
-            run_railway_service_stage(p, in, r, construction, w);
+            write_railway_report(w, r.data, construction, run_railway_service_stage(files, r, &show_service_progress));
             report.close();
             return 0;
         }
-        const ServiceStage service = run_service_stage(p, in, r, edition);
+        const ServiceStage service = run_service_stage(files, r, edition, &show_service_progress);
         // The strength loop follows here, on service.inputs and service.types.
         RecordFile figure(ctx.file(files::kCheckFigureFileName), OpenMode::CreateNew);
         // The strength tables precede the serviceability tables.

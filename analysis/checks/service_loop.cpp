@@ -58,7 +58,13 @@ ServicePointChecks check_service_point(const ServiceContext& x, std::size_t i, s
                                                       x.in.combinations.flags[i], group, j, x.geometry_path);
     const ConcreteStrengths strengths = concrete_strengths_by_grade(x.e.code, p.grade);
     const SectionState& st = p.section;
-    const int member_class = x.d.pair(x.d.points.size() - 1, j).is_precast;
+    const std::size_t stage = x.d.points.size() - 1;
+    const int member_class = x.d.pair(stage, j).is_precast;
+    if (member_class < kFirstMemberClass || member_class > kLastMemberClass)
+        throw FileError("CheckInputFile, the service stage's check section " + std::to_string(j + 1) + " (element " +
+                        std::to_string(x.d.pair(stage, j).ielem) + "): member class " + std::to_string(member_class) +
+                        " lies outside " + std::to_string(kFirstMemberClass) + ".." +
+                        std::to_string(kLastMemberClass));
     std::array<CaseForces, kForceCases> forces;
     for (std::size_t c = 0; c < kForceCases; ++c) {
         const std::array<float, 4>& row = p.rows[c];

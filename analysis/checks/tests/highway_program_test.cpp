@@ -165,6 +165,13 @@ TEST_F(HighwayCheckProgram, StopsWithoutAReport) {
     const std::string input = read_file(p_.temp("in-sechk.019"));
     const std::string geometry = read_file(p_.temp("in-sechk.023"));
     const std::string stage = read_file(p_.temp("sta-seck.029"));
+    const std::string sections = read_file(p_.temp("sta-seck.020"));
+    const std::string forces = read_file(p_.temp("forc-chk.052"));
+    std::int32_t r0 = 0;  // CheckSectionFile's first word
+    std::memcpy(&r0, sections.data(), 4);
+    const std::string short_part = "need records up to " + std::to_string(r0 + 180) +
+                                   " (10 per force case set of 6 check points), but the file ends at record " +
+                                   std::to_string(r0 + 179);
     const Case cases[] = {
         {"no check asked for",
          [&] { write_file(p_.temp("in-sechk.019"), int_record({2004}) + int_record({0}) + int_record({0})); }, 1,
@@ -183,6 +190,25 @@ TEST_F(HighwayCheckProgram, StopsWithoutAReport) {
          1, "the last check stage is stage 2"},
         {"stage stresses cut short",
          [&] { write_file(p_.temp("sta-seck.029"), stage.substr(0, stage.size() - 8)); }, 1, "sta-seck.029"},
+        // The combination part ends one record before the last of the three service combinations'
+        // (records R0 + 1 .. R0 + 3 · 10 · 6 of 16 bytes; R0 is the first word).
+        {"combination part cut short",
+         [&] { write_file(p_.temp("sta-seck.020"), sections.substr(0, 16 * static_cast<std::size_t>(r0 + 179))); }, 1,
+         short_part.c_str()},
+        // The last record of CheckForceFile (three reals and the two byte counts) gone.
+        {"torsion stresses cut short",
+         [&] { write_file(p_.temp("forc-chk.052"), forces.substr(0, forces.size() - 20)); }, 1, "CheckForceFile"},
+        {"member class beyond 4",
+         [&] {
+             // The service stage's pairs close CheckInputFile: per pair IELEM, INODE, the class
+             // and Lo (16 bytes) in its last record, whose byte count ends the file.
+             std::int32_t length = 0;
+             std::memcpy(&length, input.data() + input.size() - 4, 4);
+             const std::size_t first = input.size() - 4 - static_cast<std::size_t>(length);
+             for (std::size_t k = 0; k < static_cast<std::size_t>(length) / 16; ++k)
+                 patch("in-sechk.019", first + 16 * k + 8, 5);
+         },
+         1, "member class 5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -197,6 +223,8 @@ TEST_F(HighwayCheckProgram, StopsWithoutAReport) {
         write_file(p_.temp("in-sechk.019"), input);
         write_file(p_.temp("in-sechk.023"), geometry);
         write_file(p_.temp("sta-seck.029"), stage);
+        write_file(p_.temp("sta-seck.020"), sections);
+        write_file(p_.temp("forc-chk.052"), forces);
     }
 }
 
