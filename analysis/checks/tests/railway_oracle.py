@@ -11,7 +11,7 @@ of the edge; the script stops on any other case.
 
 Prints per combination formed (1 main loads, 2 main plus additional loads: F(1), F(2)) and service
 check section j (1-based) "C j unchecked" or
-  C j TMAX TMIN BMAX BMIN SHEAR EDGELIMIT SHEARLIMIT KT KB PT PC SPACING S1 S2 N (RATIO RANGE ALLOWED)*N
+  C j TMAX TMIN BMAX BMIN SHEAR EDGELIMIT SHEARLIMIT KT KB PT PC SPACING S1 S2 K N (RATIO RANGE ALLOWED)*N
 by TB 10002.3-99 with fc, fct of its table of strengths (C40: 27.0, 2.7; C50: 33.5, 3.1):
   - forces below 0.99 kN, kN m in magnitude count as 0, the torque at least 1 kN m;
   - the normal stresses S: the edges sigma_A + the forces less (MB, NB) when F > 0, the inner
@@ -28,6 +28,8 @@ by TB 10002.3-99 with fc, fct of its table of strengths (C40: 27.0, 2.7; C50: 33
   - the tendons (6.3.13, 6.3.14): p = se - Ep/Ec sigma_c at the tendon's depth on the edges'
     max(S, S + T, S - 0.5 T) less sigma_p; the largest p / fpk; the range, 1.5 times when sigma_c
     < 0 in each of the first six cases; allowed 140, 150, 80 MPa by steel kind 0, 1, other;
+  - the strength factor (6.2): the smallest Mu / |M| of the cases (100 for |M| < 0.0001), Mu by
+    strength.py's equilibrium of the bending section (scipy) with fc and the limit 0.4 h0;
   - IFCHK 11: the torsion spacings 1.52 AKT RKT bt ht / Tq and 1.52 AZT RZT bt ht / Tq (smallest
     over the cases), bt = W - 0.08, ht = h - 0.08; 0 when Tq / Wt exceeds 0.51 sqrt(grade), at most
     1.0 when it stays within 0.38 fct (Wt = b^2 (3 h - b) / 6 of the core); 0 and 0 otherwise.
@@ -37,8 +39,11 @@ import sys
 
 import numpy as np
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "tools", "section_check_oracle"))
 from service_oracle import Project, fibres, gradient, records, reals, section_state, vertical_stress  # noqa: E402
+import strength  # noqa: E402
 
 RAILWAY_STRENGTHS = {40: (27.0, 2.7), 50: (33.5, 3.1)}
 K2 = {1: 1.8, 2: 1.6}
@@ -50,11 +55,15 @@ def negligible(v):
     return 0.0 if abs(v) < 0.99 else v
 
 
+def first_steel_record(pr):
+    """The index of CheckInputFile's first steel record: after records 1 to 4, the section types'
+    records and the materials."""
+    return 4 + len(pr.sections) + sum(s["temps"] is not None for s in pr.sections) + len(pr.materials)
+
+
 def torsion_record(pr):
-    recs = records(pr.path("in-sechk.019"))
-    at = 4 + len(pr.sections) + sum(s["temps"] is not None for s in pr.sections) + len(pr.materials)
-    at += len(pr.steels) + 1 + (pr.vpres is not None)
-    return reals(recs[at])
+    at = first_steel_record(pr) + len(pr.steels) + 1 + (pr.vpres is not None)
+    return reals(records(pr.path("in-sechk.019"))[at])
 
 
 def mohr(sy, s, t):
@@ -78,6 +87,27 @@ def bending(m, n, h):
     return abs(n) <= 0.01 or q < 0.05 or (q <= 0.1 and n < 0)
 
 
+def strength_factor(pr, p, st, sp, fc, moments):
+    sec = st["sec"]
+    tendons = []
+    for k, t in enumerate(p["tendons"]):
+        raw = pr.steel_records[t["steel"] - 1]
+        tendons.append([t["a"] * t["n"], t["y"], raw[2], raw[3], raw[0], pr.se(p["j"], k)])
+    case = {"profile": [[float(b), float(y)] for b, y in zip(sec["b"], sec["y"])], "tendons": tendons,
+            "ec": st["ec"], "sig_top": sp[0], "sig_bot": sp[4]}
+    least = None
+    for mx in moments:
+        if abs(mx) < 0.0001:
+            k = 100.0
+        else:
+            case["m"] = mx
+            _, mu = strength.bend(case, strength.Section(case, mx < 0), fc, 0.4, False)
+            k = mu / abs(mx)
+        if least is None or k < least:
+            least = k
+    return least
+
+
 def check_point(pr, comb, group, j):
     p = pr.points[j]
     st = section_state(pr, p)
@@ -97,11 +127,13 @@ def check_point(pr, comb, group, j):
     S = np.zeros((5, 10))
     tau = np.zeros((3, 10))
     tq = np.zeros(10)
+    moments = []
     for c in range(10):
         at = 10 * pr.npchk * group + 10 * g + c
         row = pr.rows[at]
         mx, n, v = negligible(row[0]) / 1000.0, -negligible(row[1]) / 1000.0, row[2] / 1000.0
         tq[c] = max(abs(row[3]), 1.0) / 1000.0
+        moments.append(mx)
         if not bending(mx, n, st["h"]):
             sys.exit("combination %d, section %d, case %d: not bending (M %g, N %g)" % (comb, j + 1, c + 1, mx, n))
         s = fibres(st, mx, n)
@@ -156,9 +188,11 @@ def check_point(pr, comb, group, j):
             s1 = s2 = 0.0
         elif tmax_t <= 0.38 * fct:
             s1, s2 = min(s1, 1.0), min(s2, 1.0)
-    out = "%d %d %.7g %.7g %.7g %.7g %.7g %.7g %.7g %.7g %.7g %.7g %.7g %.7g %.7g %.7g %d" % (
+    p["j"] = j
+    k = strength_factor(pr, p, st, sp, fc, moments)
+    out = "%d %d %.7g %.7g %.7g %.7g %.7g %.7g %.7g %.7g %.7g %.7g %.7g %.7g %.7g %.7g %.9g %d" % (
         comb, j + 1, tmax, tmin, bmax, bmin, shear, limit, shear_limit, factors[0], factors[1], pt.min(), pc.max(),
-        spacing, s1, s2, len(p["tendons"]))
+        spacing, s1, s2, k, len(p["tendons"]))
     # Tendons.
     hi = load.max(axis=0)
     for k, t in enumerate(p["tendons"]):
@@ -172,8 +206,16 @@ def check_point(pr, comb, group, j):
     return out
 
 
+def steel_records(pr):
+    """Ep, fpk, fpd, f'pd of every steel record of CheckInputFile (after the kind)."""
+    recs = records(pr.path("in-sechk.019"))
+    at = first_steel_record(pr)
+    return [reals(recs[at + k][4:20]) for k in range(len(pr.steels))]
+
+
 def main(temp):
     pr = Project(temp)
+    pr.steel_records = steel_records(pr)
     group = 0
     for comb in (1, 2):
         if pr.flags[comb - 1] == 0:

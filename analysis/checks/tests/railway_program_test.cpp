@@ -3,7 +3,8 @@
 // stage and four service check sections, the first without tendons), asked for torsion, through
 // varl-in, varl-dd and varl-cmb answered for the railway code (铁路; the live-load results
 // hand-chosen values of the China-railway load). Every value of the railway loop against the files
-// decoded and worked from first principles with numpy (railway_oracle.py), and the run end to end.
+// decoded and worked from first principles with numpy (railway_oracle.py; the strength factors by
+// scipy's equilibrium of the bending section), and the run end to end.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -89,10 +90,10 @@ TEST_P(RailwayCheckProgram, EveryValueAndMarkAgainstTheFilesWorkedByHand) {
             continue;
         }
         ASSERT_TRUE(got.has_value());
-        double tmax, tmin, bmax, bmin, shear, limit, shear_limit, kt, kb, pt, pc, spacing, s1, s2;
+        double tmax, tmin, bmax, bmin, shear, limit, shear_limit, kt, kb, pt, pc, spacing, s1, s2, k;
         std::size_t n;
         in >> tmax >> tmin >> bmax >> bmin >> shear >> limit >> shear_limit >> kt >> kb >> pt >> pc >> spacing >> s1 >>
-            s2 >> n;
+            s2 >> k >> n;
         const auto outside = [&](double v) { return v > limit || v < 0; };
         expect_checked(got->edges.top_max, tmax, outside(tmax), limit);
         expect_checked(got->edges.top_min, tmin, outside(tmin), limit);
@@ -106,6 +107,8 @@ TEST_P(RailwayCheckProgram, EveryValueAndMarkAgainstTheFilesWorkedByHand) {
         expect_checked(got->crack.bottom, kb, !top_judged && kb < 1.2, 1.2);
         expect_checked(got->principal.tension, pt, pt < -fct, -fct);
         expect_checked(got->principal.compression, pc, pc > 0.6 * fc, 0.6 * fc);
+        const double k1 = comb == 1 ? 2.0 : 1.8;
+        expect_checked(got->strength.factor, k, k < k1, k1);
         EXPECT_NEAR(got->stirrup_spacing, spacing, 1e-4);
         EXPECT_NEAR(got->torsion_stirrups, s1, 1e-4);
         EXPECT_NEAR(got->torsion_bars, s2, 1e-4);
@@ -119,7 +122,7 @@ TEST_P(RailwayCheckProgram, EveryValueAndMarkAgainstTheFilesWorkedByHand) {
         }
         for (const CheckedValue* v : {&got->edges.top_max, &got->edges.top_min, &got->edges.bottom_max,
                                       &got->edges.bottom_min, &got->edges.shear, &got->crack.top, &got->crack.bottom,
-                                      &got->principal.tension, &got->principal.compression})
+                                      &got->principal.tension, &got->principal.compression, &got->strength.factor})
             marks += v->mark == '*';
     }
     EXPECT_EQ(lines, 2 * kCheckPoints);
