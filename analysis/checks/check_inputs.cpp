@@ -23,8 +23,6 @@ constexpr double kCutLimit = 0.05, kCutMargin = 1e-9;
 constexpr double kUpperCutShare = 0.2, kLowerCutShare = 0.8;
 // Beyond this depth (m) a tendon or duct does not reach the section; it is then put at 1 m.
 constexpr double kFarDepth = 1e10, kNeutralDepth = 1.0;
-// The cover taken off the torsion height (m).
-constexpr double kTorsionCover = 0.08;
 
 }  // namespace
 

@@ -60,6 +60,9 @@ struct CheckData {
                             const std::string& path) const;
 };
 
+// The cover taken off each side of a section for its torsion core (m).
+inline constexpr double kTorsionCover = 0.08;
+
 // The torsion heights hT of the section types as the checks take them: less 0.08 m each.
 std::vector<double> torsion_heights(const files::CheckInputFile& input);
 

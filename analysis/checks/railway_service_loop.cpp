@@ -15,8 +15,6 @@ namespace {
 // The load combinations of the railway code among CheckSectionFile's flags F(1), F(2).
 constexpr std::array<RailwayCombination, 2> kCombinations = {RailwayCombination::Main,
                                                              RailwayCombination::MainAndAdditional};
-// The torsion core is the section less this cover on each dimension (m).
-constexpr double kTorsionCover = 0.08;
 
 struct RailwayContext {
     const CheckData& d;
