@@ -145,6 +145,15 @@ TEST_P(RailwayCheckProgram, RunsToItsEndWithTheReportAndNoFileInTemp) {
     EXPECT_NE(report.find("下列断面无预应力筋, 未予验算:"), std::string::npos);
 }
 
+TEST_P(RailwayCheckProgram, AMissingInputStopsNamingItWithoutAReport) {
+    ASSERT_NO_FATAL_FAILURE(prepare(p_, GetParam()));
+    fs::remove(p_.temp("forc-chk.052"));
+    const RunResult r = p_.run(bin_program("varl-rk"));
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find("CheckForceFile"), std::string::npos) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(p_.result("varl-chk.out")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, RailwayCheckProgram, ::testing::Values("service-beam.dat", "service-box.dat"));
 
 }  // namespace
