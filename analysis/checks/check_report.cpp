@@ -13,8 +13,6 @@ using program::label;
 
 // The width the data file's line is printed in (blank-padded, never cut).
 constexpr std::size_t kSourceWidth = 256;
-// The start values of the construction tables' extremes.
-constexpr float kConstructionMaxStart = 0.0f, kConstructionMinStart = 10.0f;
 // The closing list's entries to a line.
 constexpr std::size_t kUncheckedPerLine = 10;
 // A tensile limit this small or smaller gives no ratio.
@@ -47,6 +45,13 @@ void write_construction_row(program::ReportWriter& w, const files::CheckPair& p,
 }
 
 }  // namespace
+
+void ConstructionTally::add(const ConstructionRecord& r) {
+    top_failed += r.marks.top != ' ';
+    bottom_failed += r.marks.bottom != ' ';
+    top_max = std::max(top_max, r.top), top_min = std::min(top_min, r.top);
+    bottom_max = std::max(bottom_max, r.bottom), bottom_min = std::min(bottom_min, r.bottom);
+}
 
 std::string node_letter(const files::CheckPair& p) { return p.inode == 0 ? "i" : "j"; }
 
@@ -96,9 +101,7 @@ bool write_construction_tables(program::ReportWriter& w, RecordFile& figure, con
     for (std::string_view l : t.construction_clause) w.line("(12X,A)", {gbk(l)});
     bool skipped = false;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        int top_failed = 0, bottom_failed = 0;
-        float top_max = kConstructionMaxStart, top_min = kConstructionMinStart;
-        float bottom_max = kConstructionMaxStart, bottom_min = kConstructionMinStart;
+        ConstructionTally t;
         for (std::size_t j = 0; j < records[i].size(); ++j) {
             const ConstructionRecord& r = records[i][j];
             files::write_check_figure_record(figure, {r.top, r.bottom});
@@ -112,17 +115,14 @@ bool write_construction_tables(program::ReportWriter& w, RecordFile& figure, con
                 continue;
             }
             write_construction_row(w, d.pair(i, j), r, e);
-            top_failed += r.marks.top != ' ';
-            bottom_failed += r.marks.bottom != ' ';
-            top_max = std::max(top_max, r.top), top_min = std::min(top_min, r.top);
-            bottom_max = std::max(bottom_max, r.bottom), bottom_min = std::min(bottom_min, r.bottom);
+            t.add(r);
         }
-        w.line("(/,1X,'上缘应力不满足要求的断面数:',I4,1X)", {top_failed});
-        w.line("(1X,'下缘应力不满足要求的断面数:',I4,1X)", {bottom_failed});
-        w.line("(1X,'上缘最大应力=',F10.2,1X)", {top_max});
-        w.line("(1X,'上缘最小应力=',F10.2,1X)", {top_min});
-        w.line("(1X,'下缘最大应力=',F10.2,1X)", {bottom_max});
-        w.line("(1X,'下缘最小应力=',F10.2,1X)", {bottom_min});
+        w.line("(/,1X,'上缘应力不满足要求的断面数:',I4,1X)", {t.top_failed});
+        w.line("(1X,'下缘应力不满足要求的断面数:',I4,1X)", {t.bottom_failed});
+        w.line("(1X,'上缘最大应力=',F10.2,1X)", {t.top_max});
+        w.line("(1X,'上缘最小应力=',F10.2,1X)", {t.top_min});
+        w.line("(1X,'下缘最大应力=',F10.2,1X)", {t.bottom_max});
+        w.line("(1X,'下缘最小应力=',F10.2,1X)", {t.bottom_min});
     }
     return skipped;
 }

@@ -30,6 +30,14 @@ struct ReportTexts {
     std::string_view code_line = kHighwayReportCodeLine;
 };
 
+// The failures and the extremes of one construction stage's table: the maxima start from 0, the
+// minima from 10.
+struct ConstructionTally {
+    int top_failed = 0, bottom_failed = 0;
+    float top_max = 0, top_min = 10, bottom_max = 0, bottom_min = 10;
+    void add(const ConstructionRecord& r);  // a checked section's record
+};
+
 // "i" for the first end of the element (end flag 0), "j" for the second.
 std::string node_letter(const files::CheckPair& p);
 

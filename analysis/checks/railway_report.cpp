@@ -45,8 +45,7 @@ void write_construction(program::ReportWriter& w, const CheckData& d,
     w.line("(13X,A,/,16X,A,/,16X,A,/,16X,A,/)", {gbk(kConstructionClause[0]), gbk(kConstructionClause[1]),
                                                  gbk(kConstructionClause[2]), gbk(kConstructionClause[3])});
     for (std::size_t i = 0; i < records.size(); ++i) {
-        int top_failed = 0, bottom_failed = 0;
-        float top_max = kMaxStart, top_min = kStressMinStart, bottom_max = kMaxStart, bottom_min = kStressMinStart;
+        ConstructionTally t;
         for (std::size_t j = 0; j < records[i].size(); ++j) {
             const ConstructionRecord& r = records[i][j];
             if (j == 0) {
@@ -60,17 +59,14 @@ void write_construction(program::ReportWriter& w, const CheckData& d,
             w.line("(11X,I4,6X,A1,1X,F10.2,A1,2X,F10.2,A1)",
                    {d.pair(i, j).ielem, node_letter(d.pair(i, j)), r.top, mark(r.marks.top), r.bottom,
                     mark(r.marks.bottom)});
-            top_failed += r.marks.top != ' ';
-            bottom_failed += r.marks.bottom != ' ';
-            top_max = std::max(top_max, r.top), top_min = std::min(top_min, r.top);
-            bottom_max = std::max(bottom_max, r.bottom), bottom_min = std::min(bottom_min, r.bottom);
+            t.add(r);
         }
-        w.line("(11X,'上缘应力不满足要求的断面数:',I4,1X)", {top_failed});
-        w.line("(11X,'下缘应力不满足要求的断面数:',I4,1X)", {bottom_failed});
-        w.line("(11X,'上缘最大应力=',F10.2,1X)", {top_max});
-        w.line("(11X,'上缘最小应力=',F10.2,1X)", {top_min});
-        w.line("(11X,'下缘最大应力=',F10.2,1X)", {bottom_max});
-        w.line("(11X,'下缘最小应力=',F10.2,/)", {bottom_min});
+        w.line("(11X,'上缘应力不满足要求的断面数:',I4,1X)", {t.top_failed});
+        w.line("(11X,'下缘应力不满足要求的断面数:',I4,1X)", {t.bottom_failed});
+        w.line("(11X,'上缘最大应力=',F10.2,1X)", {t.top_max});
+        w.line("(11X,'上缘最小应力=',F10.2,1X)", {t.top_min});
+        w.line("(11X,'下缘最大应力=',F10.2,1X)", {t.bottom_max});
+        w.line("(11X,'下缘最小应力=',F10.2,/)", {t.bottom_min});
     }
 }
 

@@ -1,7 +1,7 @@
 // The railway service checks against TB 10002.3-99, each value worked by hand from its clause: every
 // limit passes a value equal to it and fails one float step beyond it. The concrete is C50 by the
-// code's strengths, fc = 33.5 MPa and fct = 3.1 MPa; the construction strengths f'c, f'ct are the
-// data's.
+// code's strengths, fc = 33.5 MPa and fct = 3.1 MPa. (The construction limits are tested with the
+// other editions' in stress_checks_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -29,28 +29,6 @@ RailwayPointStresses uniform(float v) {
     RailwayPointStresses s;
     for (auto& row : s.sig_a) row.fill(v);
     return s;
-}
-
-TEST(RailwayConstruction, SevenTenthsToC45ThreeQuartersFromC50AndSevenTenthsOfTension) {
-    // §6.4.4: σc ≤ 0.70 f'c for C30–C40 (and to C45), 0.75 f'c for C50–C60, the straight line
-    // between C45 and C50; σct ≥ −0.70 f'ct.
-    struct Case { double grade, fc, fct; float compression, tension; };
-    const Case cases[] = {
-        {40, 27.0, 2.7, 18.9f, -1.89f},  {45, 30.0, 2.9, 21.0f, -2.03f},  {47.5, 32.0, 3.0, 23.2f, -2.1f},
-        {50, 33.5, 3.1, 25.125f, -2.17f}, {60, 40.0, 3.5, 30.0f, -2.45f},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE("grade " + std::to_string(k.grade));
-        const ConstructionLimits l = construction_limits(railway_limits(), k.fc, k.fct, k.grade);
-        EXPECT_EQ(l.compression, k.compression);
-        EXPECT_EQ(l.tension, k.tension);
-        const ConstructionCheck at = check_construction_edges(k.compression, k.tension, l);
-        EXPECT_EQ(at.top, ' ');
-        EXPECT_EQ(at.bottom, ' ');
-        const ConstructionCheck out = check_construction_edges(beyond(k.compression, true), beyond(k.tension, false), l);
-        EXPECT_EQ(out.top, '*');
-        EXPECT_EQ(out.bottom, '*');
-    }
 }
 
 TEST(RailwayEdges, HalfOrFiftyFivePercentOfFcAndNoTension) {
