@@ -8,6 +8,7 @@
 // beyond their range (marked), three of them on two lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,35 @@ TEST(RailwayReport, EveryLineAsGfortranWritesIt) {
     for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) ASSERT_EQ(a[i], b[i]) << "line " << i + 1;
     EXPECT_EQ(a.size(), b.size());
     EXPECT_EQ(ours, theirs);
+}
+
+TEST(RailwayReport, OnlyTheAdditionalLoadsAndNoSectionChecked) {
+    // F(1) = 0: only the 主力 + 附加力 group, with 0.55 in its §6.3.11 line; no section checked: the
+    // minima print their start 10.00, the maxima 0.00, the smallest factors 100.00, and the closing
+    // list names the three service sections (I5 and the node letter each, on one line).
+    TempDir dir;
+    RailwayServiceResults r;
+    r.checked = {false, false, false};
+    r.combinations.push_back({RailwayCombination::MainAndAdditional, {std::nullopt, std::nullopt, std::nullopt}});
+    {
+        TextFile f(dir / "varl-chk.out", OpenMode::CreateNew);
+        program::ReportWriter w(f);
+        write_railway_report(w, run_data(), construction(), r);
+        f.close();
+    }
+    const std::vector<std::string> lines = testing::split_lines(gbk_to_utf8(testing::read_file(dir / "varl-chk.out")));
+    const auto count = [&](const std::string& text) {
+        return std::count(lines.begin(), lines.end(), text);
+    };
+    EXPECT_EQ(count("             +++++++++++++ 荷载组合: 主力 + 附加力 +++++++++++++"), 1);
+    EXPECT_EQ(count("             +++++++++++++ 荷载组合: 主力 ++++++++++++++"), 0);
+    EXPECT_EQ(count("             --- 最大压应力 σc≤0.55fc (MPa) 且不容许出现拉应力"), 1);
+    EXPECT_EQ(count("   上缘最小应力=     10.00"), 1);
+    EXPECT_EQ(count("   下缘最小应力=     10.00"), 1);
+    EXPECT_EQ(count("   上缘最大应力=      0.00"), 1);
+    EXPECT_EQ(count("   上缘抗裂安全系数最小值=100.00"), 1);
+    EXPECT_EQ(count("             正截面强度最小比值(承载能力/内力绝对值)=100.00"), 1);
+    EXPECT_EQ(count("    1i    2j    3i"), 1);
 }
 
 }  // namespace
