@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "analysis/checks/check_error.h"
 #include "analysis/checks/material_strengths.h"
 #include "analysis/checks/normal_section.h"
 #include "analysis/checks/torsion_checks.h"
@@ -51,6 +52,10 @@ void torsion_spacings(const RailwayContext& x, const ServicePointInputs& p, std:
     const std::array<float, 4>& t = x.d.input.torsion;  // AKT RKT AZT RZT
     const double bt = x.torsion_heights[static_cast<std::size_t>(p.point->section_type - 1)];
     const double ht = p.type->profile.back().depth - kTorsionCover;
+    if (!(bt > 0) || !(ht > 0))
+        fail(("错误！截面类型" + std::to_string(p.point->section_type) +
+              "的抗扭宽度或梁高不大于0.08m, 抗扭核心无面积 (the torsion core has no area)")
+                 .c_str());
     const double wt = torsion_modulus(bt, ht);
     double s1 = std::numeric_limits<double>::infinity(), s2 = s1, tau = 0;
     for (double tq : torques) {

@@ -154,6 +154,32 @@ TEST_P(RailwayCheckProgram, AMissingInputStopsNamingItWithoutAReport) {
     EXPECT_FALSE(fs::exists(p_.result("varl-chk.out")));
 }
 
+TEST_P(RailwayCheckProgram, ATorsionCoreOfNoAreaStopsInTheWindowAndTheReport) {
+    // Every torsion width of CheckInputFile's torsion record (after AKT RKT AZT RZT; in these
+    // fixtures the last record of 4 + NSECT words) set to 0.08 m: the core bt = W − 0.08 has no
+    // area, and Wt and the spacings no meaning.
+    ASSERT_NO_FATAL_FAILURE(prepare(p_, GetParam()));
+    python_code_output("import numpy as np\n"
+                       "from scipy.io import FortranFile\n"
+                       "p = " + shell_quoted(p_.temp("in-sechk.019")) + "\n"
+                       "f = FortranFile(p, 'r'); recs = []\n"
+                       "while True:\n"
+                       "    try: recs.append(f.read_record(np.uint8).tobytes())\n"
+                       "    except Exception: break\n"
+                       "f.close()\n"
+                       "nsect = int(np.frombuffer(recs[3][:4], '<i4')[0])\n"
+                       "k = [i for i, r in enumerate(recs) if len(r) == 4 * (4 + nsect)][-1]\n"
+                       "v = np.frombuffer(recs[k], '<f4').copy(); v[4:] = 0.08\n"
+                       "recs[k] = v.tobytes()\n"
+                       "f = FortranFile(p, 'w')\n"
+                       "for r in recs: f.write_record(np.frombuffer(r, np.uint8))\n"
+                       "f.close()\n");
+    const RunResult r = p_.run(bin_program("varl-rk"));
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("抗扭核心无面积"), std::string::npos) << r.out;
+    EXPECT_NE(gbk_to_utf8(read_file(p_.result("varl-chk.out"))).find("抗扭核心无面积"), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, RailwayCheckProgram, ::testing::Values("service-beam.dat", "service-box.dat"));
 
 }  // namespace
