@@ -4,7 +4,6 @@
 
 #include "analysis/files/combination_files.h"
 #include "analysis/mechanics/limits.h"
-#include "analysis/mechanics/temperature_gradient.h"
 #include "analysis/runtime/files.h"
 
 namespace varl::checks {
@@ -40,14 +39,18 @@ double vertical_prestress(const files::CheckInputFile& input, const std::array<f
     return tendon_effective_stress(bars, h, b, concrete[0], concrete[5], concrete[6]);
 }
 
-// The gradient's fibre stresses of a girder type under T0, its resultants about the section's
-// own centroid (the tendons added).
+// The gradient's fibre stresses of a girder type under T0 at check point p, its resultants over
+// the transformed section (the tendons added) about that section's centroid.
 std::array<double, kFibres> gradient_stresses(const ServiceContext& x, const SectionType& t,
+                                              const files::CheckPointGeometry& p,
                                               const std::array<float, 7>& concrete, const SectionState& st) {
     if (t.temperatures.empty() || !(std::fabs(x.t0) > 0)) return {};
     const double q = x.t0 * concrete[0] * concrete[1] * kModulusScale;
+    std::vector<AddedArea> added;
+    for (const Tendon& k : point_tendons(p))
+        added.push_back({transformed_tendon_area(k, x.steels, concrete[0]), k.depth});
     const mechanics::GradientResultants r =
-        mechanics::exact_temperature_resultants(t.profile, t.temperatures, st.props.yc);
+        transformed_temperature_resultants(t.profile, t.temperatures, added, st.props.yc);
     return temperature_gradient_stresses(q, r.tn, r.tm, st, t.profile, t.temperatures);
 }
 
@@ -102,7 +105,7 @@ ServicePointChecks check_service_point(const ServiceContext& x, std::size_t i, s
     const double sigma_y = vertical_prestress(x.d.input, concrete, st.h, st.props.width[1]);
     const ServicePointStresses s =
         service_point_stresses(*x.e.rules, *x.e.limits, comb, member_class, strengths.ft, st, prestress, staged,
-                               forces, torsion, gradient_stresses(x, type, concrete, st));
+                               forces, torsion, gradient_stresses(x, type, p, concrete, st));
 
     ServicePointChecks out;
     const CrackRule crack = crack_rule(*x.e.limits, comb, member_class, strengths.ft);

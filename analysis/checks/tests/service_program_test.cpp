@@ -189,6 +189,55 @@ TEST_P(ServiceStageProgram, AnotherPlaceInStageForceFileAndACombinationWithoutTh
     compare_with_oracle(p_, GetParam());
 }
 
+// The girder types' gradient records of CheckInputFile rewritten: T(y) = 1 - y/h at their node
+// lines (a linear profile) with the deck temperature `t0`.
+void rewrite_gradient(const TempProject& p, double t0) {
+    python_code_output(
+        "import numpy as np\n"
+        "from scipy.io import FortranFile\n"
+        "p = " + shell_quoted(p.temp("in-sechk.019")) + "\n"
+        "f = FortranFile(p, 'r'); recs = []\n"
+        "while True:\n"
+        "    try: recs.append(f.read_record(np.uint8).tobytes())\n"
+        "    except Exception: break\n"
+        "f.close()\n"
+        "head = np.frombuffer(recs[3], dtype='<i4')\n"
+        "at = 4\n"
+        "for s in range(int(head[0])):\n"
+        "    if s < int(head[1]):\n"
+        "        t = bytearray(recs[at]); lines = recs[at + 1]\n"
+        "        n = int(np.frombuffer(lines[0:4], dtype='<i4')[0])\n"
+        "        y = np.frombuffer(lines[12:12 + 8 * n], dtype='<f4').reshape(-1, 2)[:, 1]\n"
+        "        t[0:4] = np.float32(" + std::to_string(t0) + ").tobytes()\n"
+        "        t[16:16 + 4 * n] = (1 - y / y[-1]).astype('<f4').tobytes()\n"
+        "        recs[at] = bytes(t); at += 1\n"
+        "    at += 1\n"
+        "g = FortranFile(p, 'w')\n"
+        "for r in recs: g.write_record(np.frombuffer(r, dtype=np.uint8))\n"
+        "g.close()\n");
+}
+
+TEST_P(ServiceStageProgram, ALinearGradientAddsNoStress) {
+    // The same checks with a linear gradient under T0 = 25 and with none (T0 = 0): a profile
+    // linear in depth strains the section as a plane, which it follows freely.
+    ASSERT_NO_FATAL_FAILURE(prepare(p_, GetParam()));
+    rewrite_gradient(p_, 25.0);
+    compare_with_oracle(p_, GetParam());
+    const checks::ServiceStage linear = service_stage(p_);
+    rewrite_gradient(p_, 0.0);
+    const checks::ServiceStage none = service_stage(p_);
+    ASSERT_EQ(linear.checks.combinations.size(), none.checks.combinations.size());
+    for (std::size_t c = 0; c < none.checks.combinations.size(); ++c)
+        for (std::size_t j = 0; j < none.checks.combinations[c].points.size(); ++j) {
+            const auto& a = linear.checks.combinations[c].points[j];
+            const auto& b = none.checks.combinations[c].points[j];
+            ASSERT_EQ(a.has_value(), b.has_value());
+            if (!a) continue;
+            for (int e = 0; e < 2; ++e) EXPECT_NEAR(a->edges[e].value, b->edges[e].value, 1e-4);
+            EXPECT_NEAR(a->principal.value, b->principal.value, 1e-4);
+        }
+}
+
 TEST_P(ServiceStageProgram, TheStageAnalysisLineOfThePrestressIsThatOfItsTendons) {
     // eH of CheckSectionPrestressFile (varl-dd) against Σ se Ap cos α t3 / Σ se Ap cos α over the
     // section's tendons of CheckPointGeometryFile (varl-in) with CheckSectionTendonFile's se.
