@@ -184,8 +184,8 @@ int run_check_module(const CheckProgram& p) {
                           " are not yet built"};
 
     const std::vector<std::string> in = program::require_inputs(ctx, kInputs, kMessagePlace);
-    const CheckRunFiles files = run_files(in);
-    const RunInputs r = read_run_inputs(files, std::move(input));
+    const CheckRunFiles paths = run_files(in);
+    const RunInputs r = read_run_inputs(paths, std::move(input));
     program::remove_reports(ctx, kReportName);
     TextFile report(ctx.file(kReportName), OpenMode::CreateNew);
     RunFiles::finished(report.path());  // the report stays when the run stops
@@ -201,11 +201,11 @@ int run_check_module(const CheckProgram& p) {
         show_u8(p.service_title, kPhaseX, kServiceY, kPhaseColour, kTitleBackground, kSmallFont);
         draw_bevel_panel(kPanelLeft, kServicePanelTop, kPanelRight, kServicePanelBottom);
         if (edition.code == DesignCode::Railway) {
-            write_railway_report(w, r.data, construction, run_railway_service_stage(files, r, &show_service_progress));
+            write_railway_report(w, r.data, construction, run_railway_service_stage(paths, r, &show_service_progress));
             report.close();
             return 0;
         }
-        const ServiceStage service = run_service_stage(files, r, edition, &show_service_progress);
+        const ServiceStage service = run_service_stage(paths, r, edition, &show_service_progress);
         // The strength loop follows here, on service.inputs and service.types.
         RecordFile figure(ctx.file(files::kCheckFigureFileName), OpenMode::CreateNew);
         // The strength tables precede the serviceability tables.

@@ -1,10 +1,9 @@
 #include "analysis/checks/service_loop.h"
 
 #include <cmath>
-#include <limits>
 
 #include "analysis/files/combination_files.h"
-#include "analysis/mechanics/temperature_gradient.h"
+#include "analysis/mechanics/limits.h"
 #include "analysis/runtime/files.h"
 
 namespace varl::checks {
@@ -14,8 +13,6 @@ namespace {
 constexpr double kFromKilo = 1000.0;
 // The temperature stress factor q = T0 · E · α · 1000: E of the material record in thousands of MPa.
 constexpr double kModulusScale = 1000.0;
-// Tendon numbers are labels of the report; CheckSectionTendonFile's codec refuses any below 1.
-constexpr std::int32_t kAnyTendonNumber = std::numeric_limits<std::int32_t>::max();
 
 std::string flag_text(const std::array<std::int32_t, 4>& f) {
     return "(" + std::to_string(f[0]) + ", " + std::to_string(f[1]) + ", " + std::to_string(f[2]) + ", " +
@@ -30,14 +27,18 @@ double vertical_prestress(const files::CheckInputFile& input, const std::array<f
     return tendon_effective_stress(bars, h, b, concrete[0], concrete[5], concrete[6]);
 }
 
-// The gradient's fibre stresses of a girder type under T0, its resultants about the section's
-// own centroid (the tendons added).
-std::array<double, kFibres> gradient_stresses(double t0, const SectionType& t, const std::array<float, 7>& concrete,
-                                              const SectionState& st) {
+// The gradient's fibre stresses of a girder type under T0 at check point p, its resultants over
+// the transformed section (the tendons added) about that section's centroid.
+std::array<double, kFibres> gradient_stresses(double t0, const SectionType& t, const files::CheckPointGeometry& p,
+                                              std::span<const SteelMaterial> steels,
+                                              const std::array<float, 7>& concrete, const SectionState& st) {
     if (t.temperatures.empty() || !(std::fabs(t0) > 0)) return {};
     const double q = t0 * concrete[0] * concrete[1] * kModulusScale;
+    std::vector<AddedArea> added;
+    for (const Tendon& k : point_tendons(p))
+        added.push_back({transformed_tendon_area(k, steels, concrete[0]), k.depth});
     const mechanics::GradientResultants r =
-        mechanics::exact_temperature_resultants(t.profile, t.temperatures, st.props.yc);
+        transformed_temperature_resultants(t.profile, t.temperatures, added, st.props.yc);
     return temperature_gradient_stresses(q, r.tn, r.tm, st, t.profile, t.temperatures);
 }
 
@@ -110,7 +111,7 @@ ServicePointInputs service_point_inputs(const CheckData& d, std::span<const Sect
         for (std::size_t k = 0; k < kInnerFibres; ++k) p.torsion[k][c] = in.torsion[at][k];
     }
     p.sigma_y = vertical_prestress(d.input, *p.concrete, p.section.h, p.section.props.width[1]);
-    p.gradient = gradient_stresses(deck_temperature(d.input), *p.type, *p.concrete, p.section);
+    p.gradient = gradient_stresses(deck_temperature(d.input), *p.type, *p.point, steels, *p.concrete, p.section);
     return p;
 }
 
@@ -177,7 +178,9 @@ ServiceStageInputs read_service_stage_inputs(const ServiceFilePaths& paths, cons
     const std::vector<std::array<float, 4>> prestress = files::read_check_section_prestress_file(paths.prestress, c + m);
     in.prestress.assign(prestress.begin() + static_cast<std::ptrdiff_t>(c), prestress.end());
     in.maxngs = static_cast<std::size_t>(std::max(d.input.maxngs, 0));
-    in.tendons = files::read_check_section_tendon_file(paths.tendons, in.maxngs * records.npchk(), kAnyTendonNumber);
+    // The tendon numbers are those of the data's tendon table (NSTEL rows at the most).
+    in.tendons = files::read_check_section_tendon_file(paths.tendons, in.maxngs * records.npchk(),
+                                                       mechanics::kMaxTendonElements);
     return in;
 }
 

@@ -27,6 +27,30 @@ const ServiceStressRules& highway_2004_service_rules() {
     return r;
 }
 
+std::optional<double> profile_temperature(std::span<const NodeLine> profile, std::span<const float> temperatures,
+                                          double y) {
+    const std::size_t n = std::min(profile.size(), temperatures.size());
+    for (std::size_t l = 1; l < n; ++l) {
+        const double y0 = profile[l - 1].depth, y1 = profile[l].depth;
+        if (y1 < y) continue;
+        const double t = y1 > y0 ? (y - y0) / (y1 - y0) : 0.0;
+        return temperatures[l - 1] + t * (temperatures[l] - temperatures[l - 1]);
+    }
+    return std::nullopt;
+}
+
+mechanics::GradientResultants transformed_temperature_resultants(std::span<const NodeLine> profile,
+                                                                 std::span<const float> temperatures,
+                                                                 std::span<const AddedArea> added, double yc) {
+    mechanics::GradientResultants r = mechanics::exact_temperature_resultants(profile, temperatures, yc);
+    for (const AddedArea& a : added) {
+        const double t = profile_temperature(profile, temperatures, a.depth).value_or(0.0);
+        r.tn += a.area * t;
+        r.tm += a.area * t * (yc - a.depth);
+    }
+    return r;
+}
+
 std::array<double, kFibres> temperature_gradient_stresses(double q, double tn, double tm, const SectionState& section,
                                                           std::span<const NodeLine> profile,
                                                           std::span<const float> temperatures) {
@@ -36,13 +60,7 @@ std::array<double, kFibres> temperature_gradient_stresses(double q, double tn, d
     if (n == 0) return s;
     for (std::size_t f = 1; f + 1 < kFibres; ++f) {
         const double yf = (section.c[0] - section.c[f]) * p.inertia;
-        for (std::size_t l = 1; l < n; ++l) {
-            const double y0 = profile[l - 1].depth, y1 = profile[l].depth;
-            if (y1 < yf) continue;
-            const double t = y1 > y0 ? (yf - y0) / (y1 - y0) : 0.0;
-            s[f] += q * (temperatures[l - 1] + t * (temperatures[l] - temperatures[l - 1]));
-            break;
-        }
+        if (const std::optional<double> t = profile_temperature(profile, temperatures, yf)) s[f] += q * *t;
     }
     s[0] += q * temperatures[0];
     s[kFibres - 1] += q * temperatures[n - 1];

@@ -1,11 +1,12 @@
-// VARL-HK's service stage on two fixture projects through varl-in, varl-dd and varl-cmb (the
+// VARL-HK's service stage on fixture projects through varl-in, varl-dd and varl-cmb (the
 // live-load results hand-chosen values): a rectangular beam and a one-cell box girder with fillets
 // and vertical prestressing bars, straight tendons, one construction check stage and four service
-// check sections, the first without tendons. Every value of the service loop against the files
+// check sections, the first without tendons; and the three-span frame (a curved tendon, a pier). Every value of the service loop against the files
 // decoded and worked from first principles with numpy (service_oracle.py), every mark where that
 // hand calculation puts it, and the report's rows against the same values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 
@@ -20,16 +21,33 @@ using checks::CheckedValue;
 
 constexpr const char* kOracle = "analysis/checks/tests/service_oracle.py";
 constexpr const char* kChainInputs = "analysis/combination/tests/chain_inputs.py";
-constexpr int kCheckPoints = 4;
+// A fixture project: its data file, its check points (NPCHK), whether it has an earthquake (then
+// varl-mod and varl-et run before varl-cmb) and its service check sections without tendons.
+struct Fixture {
+    const char* data;
+    int points;
+    bool seismic;
+    std::vector<std::size_t> unchecked;  // 1-based
+};
+const Fixture kFixtures[] = {
+    {"analysis/checks/tests/data/service-beam.dat", 4, false, {1}},
+    {"analysis/checks/tests/data/service-box.dat", 4, false, {1}},
+    // A curved tendon over three spans; the pier's sections (no tendons, no gradient) close the list.
+    {"examples/three-span-frame/DATA/frame.dat", 6, true, {5, 6}},
+};
 
-// The project through varl-in, varl-dd and varl-cmb.
-void prepare(const TempProject& p, const std::string& data) {
-    write_file(p.data_file(), read_file(source_file("analysis/checks/tests/data/" + data)));
-    const std::vector<RunResult> r = run_chain(p, {{"varl-in", ""}, {"varl-dd", "influence = no\n"}});
-    ASSERT_EQ(r.size(), 2u);
+void PrintTo(const Fixture& f, std::ostream* os) { *os << f.data; }
+
+// The project through varl-in, varl-dd (varl-mod, varl-et) and varl-cmb.
+void prepare(const TempProject& p, const Fixture& f) {
+    write_file(p.data_file(), read_file(source_file(f.data)));
+    std::vector<ChainStep> steps = {{"varl-in", ""}, {"varl-dd", "influence = no\n"}};
+    if (f.seismic) steps.insert(steps.end(), {{"varl-mod", ""}, {"varl-et", ""}});
+    const std::vector<RunResult> r = run_chain(p, steps);
+    ASSERT_EQ(r.size(), steps.size());
     ASSERT_EQ(r.back().exit_code, 0) << r.back().out << r.back().err;
     python_output(kChainInputs,
-                  "live-values " + shell_quoted(p.dir() / "TEMP") + " 1 " + std::to_string(kCheckPoints) + " 3");
+                  "live-values " + shell_quoted(p.dir() / "TEMP") + " 1 " + std::to_string(f.points) + " 3");
     record_completed_run(p, "varl-liv", {"varl-in", "varl-dd"});
     const RunResult cmb = p.run(bin_program("varl-cmb"));
     ASSERT_EQ(cmb.exit_code, 0) << cmb.out << cmb.err;
@@ -68,10 +86,63 @@ std::vector<std::array<double, 2>> edge_rows(const std::string& report) {
     return out;
 }
 
-class ServiceStageProgram : public ::testing::TestWithParam<const char*> {
+class ServiceStageProgram : public ::testing::TestWithParam<Fixture> {
   protected:
     TempProject p_{test_receiver(43)};
 };
+
+// The service loop's values against the oracle's, line by line; the edge stresses per checked
+// section in order (for the report's rows) and the count of marks.
+struct Compared {
+    std::vector<std::array<double, 2>> edges;
+    int marks = 0;
+};
+Compared compare_with_oracle(const TempProject& p, const Fixture& f) {
+    const std::size_t points = static_cast<std::size_t>(f.points);
+    Compared out;
+    const checks::ServiceStage s = service_stage(p);
+    EXPECT_EQ(s.checks.combinations.size(), 3u);
+    if (s.checks.combinations.size() != 3) return out;
+    std::istringstream oracle(python_output(kOracle, "checks " + shell_quoted(p.dir() / "TEMP")));
+    int lines = 0;
+    for (std::string line; std::getline(oracle, line); ++lines) {
+        SCOPED_TRACE(line);
+        std::istringstream in(line);
+        std::size_t comb = 0, j = 0;
+        in >> comb >> j;
+        EXPECT_TRUE(comb >= 1 && comb <= 3 && j >= 1 && j <= points);
+        if (!(comb >= 1 && comb <= 3 && j >= 1 && j <= points)) return out;
+        const std::optional<checks::ServicePointChecks>& got = s.checks.combinations[comb - 1].points[j - 1];
+        if (line.find("unchecked") != std::string::npos) {
+            EXPECT_FALSE(got.has_value());
+            EXPECT_NE(std::find(f.unchecked.begin(), f.unchecked.end(), j), f.unchecked.end());
+            continue;
+        }
+        EXPECT_TRUE(got.has_value());
+        if (!got) continue;
+        double top, bottom, elimit, principal, plimit;
+        std::string tmark, bmark, pmark;
+        in >> top >> tmark >> bottom >> bmark >> elimit >> principal >> pmark >> plimit;
+        expect_value(got->edges[0], top, tmark, elimit);
+        expect_value(got->edges[1], bottom, bmark, elimit);
+        expect_value(got->principal, principal, pmark, plimit);
+        out.edges.push_back({top, bottom});
+        out.marks += (tmark == "*") + (bmark == "*") + (pmark == "*");
+        if (comb != 3) continue;
+        double spacing;
+        std::size_t n;
+        in >> spacing >> n;
+        EXPECT_NEAR(got->stirrup_spacing, spacing, 1e-4);
+        EXPECT_EQ(got->tendons.size(), n);
+        for (const checks::TendonStress& t : got->tendons) {
+            double ratio;
+            in >> ratio;
+            EXPECT_NEAR(t.ratio, ratio, 1e-4);
+        }
+    }
+    EXPECT_EQ(lines, 3 * f.points);
+    return out;
+}
 
 TEST_P(ServiceStageProgram, EveryValueAndMarkAgainstTheFilesWorkedByHand) {
     ASSERT_NO_FATAL_FAILURE(prepare(p_, GetParam()));
@@ -79,53 +150,92 @@ TEST_P(ServiceStageProgram, EveryValueAndMarkAgainstTheFilesWorkedByHand) {
     EXPECT_EQ(run.exit_code, 3) << run.out << run.err;  // the ultimate checks are not yet built
     EXPECT_NE(run.out.find("运营阶段验算(正常使用极限状态)"), std::string::npos) << run.out;
 
-    const checks::ServiceStage s = service_stage(p_);
-    ASSERT_EQ(s.checks.combinations.size(), 3u);
-    std::istringstream oracle(python_output(kOracle, "checks " + shell_quoted(p_.dir() / "TEMP")));
-    std::vector<std::array<double, 2>> edges;
-    int lines = 0, marks = 0;
-    for (std::string line; std::getline(oracle, line); ++lines) {
-        SCOPED_TRACE(line);
-        std::istringstream in(line);
-        std::size_t comb = 0, j = 0;
-        in >> comb >> j;
-        ASSERT_TRUE(comb >= 1 && comb <= 3 && j >= 1 && j <= kCheckPoints);
-        const std::optional<checks::ServicePointChecks>& got = s.checks.combinations[comb - 1].points[j - 1];
-        if (line.find("unchecked") != std::string::npos) {
-            EXPECT_FALSE(got.has_value());
-            EXPECT_EQ(j, 1u);  // the section without tendons
-            continue;
-        }
-        ASSERT_TRUE(got.has_value());
-        double top, bottom, elimit, principal, plimit;
-        std::string tmark, bmark, pmark;
-        in >> top >> tmark >> bottom >> bmark >> elimit >> principal >> pmark >> plimit;
-        expect_value(got->edges[0], top, tmark, elimit);
-        expect_value(got->edges[1], bottom, bmark, elimit);
-        expect_value(got->principal, principal, pmark, plimit);
-        edges.push_back({top, bottom});
-        marks += (tmark == "*") + (bmark == "*") + (pmark == "*");
-        if (comb != 3) continue;
-        double spacing;
-        std::size_t n;
-        in >> spacing >> n;
-        EXPECT_NEAR(got->stirrup_spacing, spacing, 1e-4);
-        ASSERT_EQ(got->tendons.size(), n);
-        for (const checks::TendonStress& t : got->tendons) {
-            double ratio;
-            in >> ratio;
-            EXPECT_NEAR(t.ratio, ratio, 1e-4);
-        }
-    }
-    EXPECT_EQ(lines, 3 * kCheckPoints);
-    EXPECT_GT(marks, 0);  // the fixtures' live loads crack an edge somewhere
-
+    for (const fs::directory_entry& e : fs::directory_iterator(p_.dir() / "TEMP"))
+        EXPECT_EQ(e.path().filename().string().rfind("sec-tmp", 0), std::string::npos) << e.path();  // no scratch files
+    const Compared c = compare_with_oracle(p_, GetParam());
+    EXPECT_GT(c.marks, 0);  // the fixtures' live loads crack an edge somewhere
     const std::vector<std::array<double, 2>> rows = edge_rows(gbk_to_utf8(read_file(p_.result("varl-chk.out"))));
-    ASSERT_EQ(rows.size(), edges.size());
+    ASSERT_EQ(rows.size(), c.edges.size());
     for (std::size_t k = 0; k < rows.size(); ++k) {
-        EXPECT_NEAR(rows[k][0], edges[k][0], 0.005 + 1e-9);
-        EXPECT_NEAR(rows[k][1], edges[k][1], 0.005 + 1e-9);
+        EXPECT_NEAR(rows[k][0], c.edges[k][0], 0.005 + 1e-9);
+        EXPECT_NEAR(rows[k][1], c.edges[k][1], 0.005 + 1e-9);
     }
+}
+
+TEST_P(ServiceStageProgram, AnotherPlaceInStageForceFileAndACombinationWithoutTheDeadLoad) {
+    // Service check sections 2 and 3 swapped among StageForceFile's check points (CPIDX of the
+    // service record of CheckStageListFile), so each takes the other's place in the combination
+    // records; and the standard-value combination's flag made -1 (formed without the dead load:
+    // no prestress, no staged state).
+    ASSERT_NO_FATAL_FAILURE(prepare(p_, GetParam()));
+    python_code_output(
+        "import numpy as np\n"
+        "from scipy.io import FortranFile\n"
+        "p = " + shell_quoted(p_.temp("in-insta.036")) + "\n"
+        "f = FortranFile(p, 'r'); recs = []\n"
+        "while True:\n"
+        "    try: recs.append(f.read_record(np.uint8).tobytes())\n"
+        "    except Exception: break\n"
+        "f.close()\n"
+        "last = np.frombuffer(recs[-1], dtype='<i4').copy()\n"
+        "last[2], last[3] = last[3], last[2]\n"
+        "recs[-1] = last.tobytes()\n"
+        "g = FortranFile(p, 'w')\n"
+        "for r in recs: g.write_record(np.frombuffer(r, dtype=np.uint8))\n"
+        "g.close()\n"
+        "s = np.fromfile(" + shell_quoted(p_.temp("sta-seck.020")) + ", dtype='<i4')\n"
+        "s[4 * (s[0] - 1) + 2] = -1\n"
+        "s.tofile(" + shell_quoted(p_.temp("sta-seck.020")) + ")\n");
+    compare_with_oracle(p_, GetParam());
+}
+
+// The girder types' gradient records of CheckInputFile rewritten: T(y) = 1 - y/h at their node
+// lines (a linear profile) with the deck temperature `t0`.
+void rewrite_gradient(const TempProject& p, double t0) {
+    python_code_output(
+        "import numpy as np\n"
+        "from scipy.io import FortranFile\n"
+        "p = " + shell_quoted(p.temp("in-sechk.019")) + "\n"
+        "f = FortranFile(p, 'r'); recs = []\n"
+        "while True:\n"
+        "    try: recs.append(f.read_record(np.uint8).tobytes())\n"
+        "    except Exception: break\n"
+        "f.close()\n"
+        "head = np.frombuffer(recs[3], dtype='<i4')\n"
+        "at = 4\n"
+        "for s in range(int(head[0])):\n"
+        "    if s < int(head[1]):\n"
+        "        t = bytearray(recs[at]); lines = recs[at + 1]\n"
+        "        n = int(np.frombuffer(lines[0:4], dtype='<i4')[0])\n"
+        "        y = np.frombuffer(lines[12:12 + 8 * n], dtype='<f4').reshape(-1, 2)[:, 1]\n"
+        "        t[0:4] = np.float32(" + std::to_string(t0) + ").tobytes()\n"
+        "        t[16:16 + 4 * n] = (1 - y / y[-1]).astype('<f4').tobytes()\n"
+        "        recs[at] = bytes(t); at += 1\n"
+        "    at += 1\n"
+        "g = FortranFile(p, 'w')\n"
+        "for r in recs: g.write_record(np.frombuffer(r, dtype=np.uint8))\n"
+        "g.close()\n");
+}
+
+TEST_P(ServiceStageProgram, ALinearGradientAddsNoStress) {
+    // The same checks with a linear gradient under T0 = 25 and with none (T0 = 0): a profile
+    // linear in depth strains the section as a plane, which it follows freely.
+    ASSERT_NO_FATAL_FAILURE(prepare(p_, GetParam()));
+    rewrite_gradient(p_, 25.0);
+    compare_with_oracle(p_, GetParam());
+    const checks::ServiceStage linear = service_stage(p_);
+    rewrite_gradient(p_, 0.0);
+    const checks::ServiceStage none = service_stage(p_);
+    ASSERT_EQ(linear.checks.combinations.size(), none.checks.combinations.size());
+    for (std::size_t c = 0; c < none.checks.combinations.size(); ++c)
+        for (std::size_t j = 0; j < none.checks.combinations[c].points.size(); ++j) {
+            const auto& a = linear.checks.combinations[c].points[j];
+            const auto& b = none.checks.combinations[c].points[j];
+            ASSERT_EQ(a.has_value(), b.has_value());
+            if (!a) continue;
+            for (int e = 0; e < 2; ++e) EXPECT_NEAR(a->edges[e].value, b->edges[e].value, 1e-4);
+            EXPECT_NEAR(a->principal.value, b->principal.value, 1e-4);
+        }
 }
 
 TEST_P(ServiceStageProgram, TheStageAnalysisLineOfThePrestressIsThatOfItsTendons) {
@@ -141,10 +251,17 @@ TEST_P(ServiceStageProgram, TheStageAnalysisLineOfThePrestressIsThatOfItsTendons
         in >> j >> file >> tendons;
         EXPECT_NEAR(file, tendons, 1e-4) << line;
     }
-    EXPECT_EQ(n, kCheckPoints - 1);
+    EXPECT_EQ(n, GetParam().points - static_cast<int>(GetParam().unchecked.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, ServiceStageProgram, ::testing::Values("service-beam.dat", "service-box.dat"));
+std::string fixture_name(const ::testing::TestParamInfo<Fixture>& i) {
+    const std::string path = i.param.data;
+    std::string name = path.substr(path.rfind('/') + 1);
+    name = name.substr(0, name.find('.'));
+    name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+    return name;
+}
+INSTANTIATE_TEST_SUITE_P(Fixtures, ServiceStageProgram, ::testing::ValuesIn(kFixtures), fixture_name);
 
 }  // namespace
 }  // namespace varl::testing
