@@ -7,6 +7,8 @@
 // scipy's equilibrium of the bending section), and the run end to end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -58,6 +60,25 @@ void expect_checked(const CheckedValue& got, double value, bool failed, double l
     EXPECT_NEAR(got.value, value, 1e-3);
     EXPECT_EQ(got.mark, failed ? '*' : ' ') << got.value << " against " << limit;
     EXPECT_NEAR(got.limit, limit, 1e-4);
+}
+
+// CheckInputFile with every torsion width (the words after AKT RKT AZT RZT of its torsion record,
+// in these fixtures the last record of 4 + NSECT words) set to `w`.
+void set_torsion_widths(const TempProject& p, float w) {
+    std::vector<std::vector<std::uint32_t>> records = file_records(p.temp("in-sechk.019"));
+    const std::size_t nsect = records.at(3).at(0);
+    const auto torsion =
+        std::find_if(records.rbegin(), records.rend(), [&](const auto& r) { return r.size() == 4 + nsect; });
+    ASSERT_NE(torsion, records.rend());
+    std::fill(torsion->begin() + 4, torsion->end(), std::bit_cast<std::uint32_t>(w));
+    std::string bytes;
+    for (const std::vector<std::uint32_t>& r : records) {
+        const std::uint32_t n = static_cast<std::uint32_t>(4 * r.size());
+        bytes.append(reinterpret_cast<const char*>(&n), 4);
+        bytes.append(reinterpret_cast<const char*>(r.data()), n);
+        bytes.append(reinterpret_cast<const char*>(&n), 4);
+    }
+    write_file(p.temp("in-sechk.019"), bytes);
 }
 
 std::set<std::string> temp_files(const TempProject& p) {
@@ -155,25 +176,10 @@ TEST_P(RailwayCheckProgram, AMissingInputStopsNamingItWithoutAReport) {
 }
 
 TEST_P(RailwayCheckProgram, ATorsionCoreOfNoAreaStopsInTheWindowAndTheReport) {
-    // Every torsion width of CheckInputFile's torsion record (after AKT RKT AZT RZT; in these
-    // fixtures the last record of 4 + NSECT words) set to 0.08 m: the core bt = W − 0.08 has no
-    // area, and Wt and the spacings no meaning.
+    // Every torsion width set to 0.08 m: the core bt = W − 0.08 has no area, and Wt and the
+    // spacings no meaning.
     ASSERT_NO_FATAL_FAILURE(prepare(p_, GetParam()));
-    python_code_output("import numpy as np\n"
-                       "from scipy.io import FortranFile\n"
-                       "p = " + shell_quoted(p_.temp("in-sechk.019")) + "\n"
-                       "f = FortranFile(p, 'r'); recs = []\n"
-                       "while True:\n"
-                       "    try: recs.append(f.read_record(np.uint8).tobytes())\n"
-                       "    except Exception: break\n"
-                       "f.close()\n"
-                       "nsect = int(np.frombuffer(recs[3][:4], '<i4')[0])\n"
-                       "k = [i for i, r in enumerate(recs) if len(r) == 4 * (4 + nsect)][-1]\n"
-                       "v = np.frombuffer(recs[k], '<f4').copy(); v[4:] = 0.08\n"
-                       "recs[k] = v.tobytes()\n"
-                       "f = FortranFile(p, 'w')\n"
-                       "for r in recs: f.write_record(np.frombuffer(r, np.uint8))\n"
-                       "f.close()\n");
+    ASSERT_NO_FATAL_FAILURE(set_torsion_widths(p_, 0.08f));
     const RunResult r = p_.run(bin_program("varl-rk"));
     EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
     EXPECT_NE(r.out.find("抗扭核心无面积"), std::string::npos) << r.out;
