@@ -30,9 +30,13 @@ constexpr double kLoadTension = -0.001, kPrecompression = 0.001, kUncracked = 10
 constexpr std::size_t kRangeCases = 6;
 constexpr double kTensionRangeFactor = 1.5;
 
-char mark_if(bool failed) { return failed ? kFailed : kPassed; }
+char mark_if(bool failed) {
+    return failed ? kFailed : kPassed;
+}
 
-CheckedValue upper_checked(float v, float limit) { return {v, mark_if(v > limit), limit}; }
+CheckedValue upper_checked(float v, float limit) {
+    return {v, mark_if(v > limit), limit};
+}
 
 // The full value of the temperature difference or −0.5 times it.
 constexpr TemperatureRule kSmallest{1.0, -0.5, false}, kLargest{1.0, -0.5, true};
@@ -51,7 +55,8 @@ bool plastic_factor_one(StrengthCase k) {
 }  // namespace
 
 RailwaySafetyFactors railway_safety_factors(RailwayCombination comb) {
-    return comb == RailwayCombination::Main ? RailwaySafetyFactors{2.0, 1.8, 1.2} : RailwaySafetyFactors{1.8, 1.6, 1.2};
+    return comb == RailwayCombination::Main ? RailwaySafetyFactors{2.0, 1.8, 1.2}
+                                            : RailwaySafetyFactors{1.8, 1.6, 1.2};
 }
 
 float railway_with_temperature(float s, double sigma_t, bool largest) {
@@ -72,7 +77,8 @@ RailwayEdgeRecord check_railway_edges(const RailwayPointStresses& s, RailwayComb
     RailwayEdgeRecord r{edge(kTop, true), edge(kTop, false), edge(kBottom, true), edge(kBottom, false), {}};
     float shear = 0;
     for (std::size_t c = 0; c < kForceCases; ++c)
-        shear = std::max(shear, std::fabs(static_cast<float>(s.tau[kCentroidCut][c] + s.tau_p[kCentroidCut])));
+        shear =
+            std::max(shear, std::fabs(static_cast<float>(s.tau[kCentroidCut][c] + s.tau_p[kCentroidCut])));
     r.shear = upper_checked(shear, static_cast<float>(kShearConcrete * fc + kShearVertical * s.sigma_y));
     return r;
 }
@@ -101,8 +107,9 @@ RailwayPrincipalRecord check_railway_principal(const PrincipalStresses& p, doubl
             upper_checked(compression, static_cast<float>(kPrincipalCompression * fc))};
 }
 
-float railway_stirrup_spacing(const PrincipalStresses& unfactored, const std::array<double, kInnerFibres>& widths,
-                              RailwayCombination comb, double rk, double ak) {
+float railway_stirrup_spacing(const PrincipalStresses& unfactored,
+                              const std::array<double, kInnerFibres>& widths, RailwayCombination comb,
+                              double rk, double ak) {
     const StirrupRule rule{0.0, false, 1.0 / (kStirrupStrength * railway_safety_factors(comb).stirrup),
                            kRailwayMaxStirrupSpacing};
     return stirrup_spacing(rule, unfactored.tension, widths, 0.0, rk, ak);
@@ -150,7 +157,8 @@ double tendon_stress_range_limit(int steel_kind) {
 }
 
 std::vector<RailwayTendonRecord> railway_tendon_stresses(const RailwayPointStresses& s,
-                                                        const std::vector<TendonState>& tendons, double ec, double h) {
+                                                         const std::vector<TendonState>& tendons, double ec,
+                                                         double h) {
     FibreStresses sig_r{};
     for (std::size_t c = 0; c < kForceCases; ++c)
         for (std::size_t f : {kTop, kBottom}) sig_r[f][c] = static_cast<float>(load_stress(s, f, c, true));
@@ -160,7 +168,8 @@ std::vector<RailwayTendonRecord> railway_tendon_stresses(const RailwayPointStres
         if (!(t.fpk > 0)) fail("预应力钢材的标准强度必须大于0");
         const auto [low, high] = std::minmax_element(p.steel.begin(), p.steel.end());
         double range = *high - *low;
-        if (*std::max_element(p.concrete.begin(), p.concrete.begin() + kRangeCases) < 0) range *= kTensionRangeFactor;
+        if (*std::max_element(p.concrete.begin(), p.concrete.begin() + kRangeCases) < 0)
+            range *= kTensionRangeFactor;
         out.push_back({t.number, static_cast<float>(*high / t.fpk), static_cast<float>(range),
                        static_cast<float>(tendon_stress_range_limit(t.kind))});
     }

@@ -40,12 +40,12 @@ RailwaySafetyFactors railway_safety_factors(RailwayCombination comb);
 
 // The stresses of one check point under one combination, as the service loop forms them.
 struct RailwayPointStresses {
-    FibreStresses sig_a{};                    // normal stresses of the combination, prestress included
-    FibreStresses sig_t{};                    // temperature-difference stresses (0 under main loads)
-    std::array<double, kFibres> sigma_p{};    // the prestress alone
-    InnerStresses tau{};                      // shear of the loads (torsion along it) at the inner fibres
+    FibreStresses sig_a{};                     // normal stresses of the combination, prestress included
+    FibreStresses sig_t{};                     // temperature-difference stresses (0 under main loads)
+    std::array<double, kFibres> sigma_p{};     // the prestress alone
+    InnerStresses tau{};                       // shear of the loads (torsion along it) at the inner fibres
     std::array<double, kInnerFibres> tau_p{};  // shear of the prestress at the inner fibres
-    double sigma_y = 0;                       // vertical compression σcy of vertical prestress (0 without)
+    double sigma_y = 0;                        // vertical compression σcy of vertical prestress (0 without)
 };
 
 // S under the temperature difference: the smallest (largest = false) or the largest of S, S + σT
@@ -80,8 +80,9 @@ inline constexpr double kRailwayMaxStirrupSpacing = 0.2;
 // The stirrup spacing of the unfactored principal tensions: at every inner fibre and case with
 // principal tension, Rk · Ak / (−σtp · 0.6 · b · K2), b the fibre's width; the smallest, at most
 // 0.2 m. A fibre or case without principal tension sets no limit.
-float railway_stirrup_spacing(const PrincipalStresses& unfactored, const std::array<double, kInnerFibres>& widths,
-                              RailwayCombination comb, double rk, double ak);
+float railway_stirrup_spacing(const PrincipalStresses& unfactored,
+                              const std::array<double, kInnerFibres>& widths, RailwayCombination comb,
+                              double rk, double ak);
 
 // ---- Crack resistance (§6.3.9) -----------------------------------------------------------------
 // γ = 2 S / W of an edge, S the static moment of the part above the centroid and W = I / y the
@@ -125,7 +126,8 @@ struct RailwayTendonRecord {
 // Per tendon (tendon_case_stresses) on the edges' stresses max(S, S + σT, S − 0.5 σT),
 // S = sig_a − σp. The depth h and Ec must be positive, fpk positive (CheckError otherwise).
 std::vector<RailwayTendonRecord> railway_tendon_stresses(const RailwayPointStresses& s,
-                                                        const std::vector<TendonState>& tendons, double ec, double h);
+                                                         const std::vector<TendonState>& tendons, double ec,
+                                                         double h);
 // '*' when the ratio exceeds 0.6 or the range its allowed value.
 char railway_tendon_mark(const RailwayTendonRecord& t);
 

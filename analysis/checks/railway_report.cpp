@@ -25,14 +25,18 @@ constexpr std::size_t kKindWidth = 20;
 // A bending factor below this is the negated factor of a compression zone beyond 0.4 h0.
 constexpr float kDepthLimitFactor = -0.001f;
 
-std::string mark(char m) { return std::string(1, m); }
+std::string mark(char m) {
+    return std::string(1, m);
+}
 
-int failed(const CheckedValue& v) { return v.mark != ' ' ? 1 : 0; }
+int failed(const CheckedValue& v) {
+    return v.mark != ' ' ? 1 : 0;
+}
 
 // Blank-filled GBK text of a strength case (blank for a code outside 1..7).
 std::string kind_text(StrengthCase k) {
-    static constexpr std::array<std::string_view, 7> kTexts = {"受弯",     "小偏心受压", "大偏心受压", "小偏心受拉",
-                                                               "大偏心受拉", "轴心受压",   "轴心受拉"};
+    static constexpr std::array<std::string_view, 7> kTexts = {
+        "受弯", "小偏心受压", "大偏心受压", "小偏心受拉", "大偏心受拉", "轴心受压", "轴心受拉"};
     const int i = static_cast<int>(k);
     std::string t = i >= 1 && i <= 7 ? gbk(kTexts[static_cast<std::size_t>(i - 1)]) : std::string();
     t.resize(kKindWidth, ' ');
@@ -84,31 +88,36 @@ void for_checked(const CheckData& d, const RailwayCombinationRecords& c, bool& s
     }
 }
 
-void write_edges(program::ReportWriter& w, const CheckData& d, const RailwayCombinationRecords& c, bool& skipped) {
+void write_edges(program::ReportWriter& w, const CheckData& d, const RailwayCombinationRecords& c,
+                 bool& skipped) {
     const float factor = c.comb == RailwayCombination::Main ? 0.50f : 0.55f;
     w.line("(/,10X,'*************运营阶段混凝土的最大应力***********')", {});
-    w.line("(/,11X,'根据桥规 TB10002.3-99 第6.3.11条',/,13X,'--- 最大压应力 σc≤',F4.2,'fc (MPa)',"
-           "' 且不容许出现拉应力')",
-           {factor});
-    w.line("(/,11X,'根据桥规 TB10002.3-99 第6.3.15 条',/,13X,'--- 最大剪应力:',/,"
-           "'   τc=τ-τp≤0.17fc          (MPa) 无竖向预应力',/,"
-           "' 或τc=τ-τp≤0.17fc+0.55σcy (MPa) 有竖向预应力',/)",
-           {});
+    w.line(
+        "(/,11X,'根据桥规 TB10002.3-99 第6.3.11条',/,13X,'--- 最大压应力 σc≤',F4.2,'fc (MPa)',"
+        "' 且不容许出现拉应力')",
+        {factor});
+    w.line(
+        "(/,11X,'根据桥规 TB10002.3-99 第6.3.15 条',/,13X,'--- 最大剪应力:',/,"
+        "'   τc=τ-τp≤0.17fc          (MPa) 无竖向预应力',/,"
+        "' 或τc=τ-τp≤0.17fc+0.55σcy (MPa) 有竖向预应力',/)",
+        {});
     w.line("(3X,'单元号  结点号    上缘正应力           ','下缘正应力      最大剪应力')", {});
     w.line("(3X,'                 最大      最小      最大','      最小')", {});
     std::array<int, 5> count{};
-    float top_max = kMaxStart, top_min = kStressMinStart, bottom_max = kMaxStart, bottom_min = kStressMinStart,
-          shear = kMaxStart;
+    float top_max = kMaxStart, top_min = kStressMinStart, bottom_max = kMaxStart,
+          bottom_min = kStressMinStart, shear = kMaxStart;
     for_checked(d, c, skipped, [&](const files::CheckPair& p, const RailwayPointRecords& r) {
         const RailwayEdgeRecord& e = r.edges;
         w.line("(3X,I4,6X,A1,3X,F8.2,A1,1X,F8.2,A1,2X,F8.2,A1,1X,F8.2,A1,2X,F8.2,A1)",
-               {p.ielem, node_letter(p), e.top_max.value, mark(e.top_max.mark), e.top_min.value, mark(e.top_min.mark),
-                e.bottom_max.value, mark(e.bottom_max.mark), e.bottom_min.value, mark(e.bottom_min.mark),
-                e.shear.value, mark(e.shear.mark)});
-        const std::array<const CheckedValue*, 5> v = {&e.top_max, &e.top_min, &e.bottom_max, &e.bottom_min, &e.shear};
+               {p.ielem, node_letter(p), e.top_max.value, mark(e.top_max.mark), e.top_min.value,
+                mark(e.top_min.mark), e.bottom_max.value, mark(e.bottom_max.mark), e.bottom_min.value,
+                mark(e.bottom_min.mark), e.shear.value, mark(e.shear.mark)});
+        const std::array<const CheckedValue*, 5> v = {&e.top_max, &e.top_min, &e.bottom_max, &e.bottom_min,
+                                                      &e.shear};
         for (std::size_t i = 0; i < v.size(); ++i) count[i] += failed(*v[i]);
         top_max = std::max(top_max, e.top_max.value), top_min = std::min(top_min, e.top_min.value);
-        bottom_max = std::max(bottom_max, e.bottom_max.value), bottom_min = std::min(bottom_min, e.bottom_min.value);
+        bottom_max = std::max(bottom_max, e.bottom_max.value),
+        bottom_min = std::min(bottom_min, e.bottom_min.value);
         shear = std::max(shear, e.shear.value);
     });
     w.line("(/,3X,'上缘最大应力不满足要求的断面数:',I4)", {count[0]});
@@ -123,11 +132,14 @@ void write_edges(program::ReportWriter& w, const CheckData& d, const RailwayComb
     w.line("(3X,'最大剪应力=',F10.2)", {shear});
 }
 
-void write_stirrups(program::ReportWriter& w, const CheckData& d, const RailwayCombinationRecords& c, bool& skipped) {
+void write_stirrups(program::ReportWriter& w, const CheckData& d, const RailwayCombinationRecords& c,
+                    bool& skipped) {
     w.line("(/,/,/,12X,'************ 各截面抗剪箍筋间距计算值 *************',/)", {});
     w.line("(16X,'----根据桥规 TB10002.3-99 第6.3.17 条',/)", {});
-    w.line("(5X,'说明：此处的箍筋间距仅供设计参考，设计者','还应考虑规范的构造要求',/,11X,'和实际情况确定实际的间距。')",
-           {});
+    w.line(
+        "(5X,'说明：此处的箍筋间距仅供设计参考，设计者','还应考虑规范的构造要求',/"
+        ",11X,'和实际情况确定实际的间距。')",
+        {});
     w.line("(12X,'单元号     结点号      间距')", {});
     float smallest = kFactorMinStart, largest = kMaxStart;
     for_checked(d, c, skipped, [&](const files::CheckPair& p, const RailwayPointRecords& r) {
@@ -138,7 +150,8 @@ void write_stirrups(program::ReportWriter& w, const CheckData& d, const RailwayC
     w.line("(13X,'最大箍筋间距=',F6.2,1X)", {largest});
 }
 
-void write_crack(program::ReportWriter& w, const CheckData& d, const RailwayCombinationRecords& c, bool& skipped) {
+void write_crack(program::ReportWriter& w, const CheckData& d, const RailwayCombinationRecords& c,
+                 bool& skipped) {
     w.line("(/,/,/,12X,'********** 运营阶段抗裂安全系数 **********',/)", {});
     w.line("(16X,'-----根据桥规 TB10002.3-99 第6.3.9条',/)", {});
     w.line("(3X,'单元号     结点号          抗裂安全系数')", {});
@@ -179,7 +192,8 @@ void write_principal(program::ReportWriter& w, const CheckData& d, const Railway
     w.line("(9X,'最小主应力=',F10.2,1X)", {smallest});
 }
 
-void write_strength(program::ReportWriter& w, const CheckData& d, const RailwayCombinationRecords& c, bool& skipped) {
+void write_strength(program::ReportWriter& w, const CheckData& d, const RailwayCombinationRecords& c,
+                    bool& skipped) {
     w.line("(/,/,/,10X,'************* 运营阶段正截面强度安全系数 *************',/)", {});
     w.line("(10X,'---根据桥规 TBJ TB10002.3-99 第6.2 节',/)", {});
     w.line("(12X,'单元号   结点号    安全系数     受力特点')", {});
@@ -196,22 +210,27 @@ void write_strength(program::ReportWriter& w, const CheckData& d, const RailwayC
             if (m != '*') m = '*', ++count;
             w.line("(' 警告!! 下个截面受压区高度超限,x/ho > 0.4')", {});
         }
-        w.line("(12X,I4,7X,A1,3X,F10.2,A1,6X,A20)", {p.ielem, node_letter(p), k, mark(m), kind_text(r.strength.kind)});
+        w.line("(12X,I4,7X,A1,3X,F10.2,A1,6X,A20)",
+               {p.ielem, node_letter(p), k, mark(m), kind_text(r.strength.kind)});
     });
     w.line("(13X,'正截面强度不满足要求的断面数:',I4,1X)", {count});
     w.line("(13X,'正截面强度最小比值(承载能力/内力绝对值)=',F6.2,1X)", {smallest});
 }
 
-void write_torsion(program::ReportWriter& w, const CheckData& d, const RailwayCombinationRecords& c, bool& skipped) {
-    w.line("(/,/,1X,'================各截面抗扭钢筋间距计算值(m)================',/,/,"
-           "' 单元号   结点号    抗扭箍筋间距      抗扭纵筋间距')",
-           {});
+void write_torsion(program::ReportWriter& w, const CheckData& d, const RailwayCombinationRecords& c,
+                   bool& skipped) {
+    w.line(
+        "(/,/,1X,'================各截面抗扭钢筋间距计算值(m)================',/,/,"
+        "' 单元号   结点号    抗扭箍筋间距      抗扭纵筋间距')",
+        {});
     for_checked(d, c, skipped, [&](const files::CheckPair& p, const RailwayPointRecords& r) {
-        w.line("(1X,I4,7X,A1,4X,F13.3,4X,F13.3)", {p.ielem, node_letter(p), r.torsion_stirrups, r.torsion_bars});
+        w.line("(1X,I4,7X,A1,4X,F13.3,4X,F13.3)",
+               {p.ielem, node_letter(p), r.torsion_stirrups, r.torsion_bars});
     });
 }
 
-void write_tendons(program::ReportWriter& w, const CheckData& d, const RailwayCombinationRecords& c, bool& skipped) {
+void write_tendons(program::ReportWriter& w, const CheckData& d, const RailwayCombinationRecords& c,
+                   bool& skipped) {
     w.line("(/,/,/,10X,'***********运营阶段钢束中的最大应力比**********',/)", {});
     w.line("(16X,'----根据桥规 TB10002.3-99 第6.3.13/14 条',/)", {});
     w.line("(16X,'σy/Ryj=钢束应力/钢束强度',/)", {});
@@ -226,9 +245,9 @@ void write_tendons(program::ReportWriter& w, const CheckData& d, const RailwayCo
                             const char m = railway_tendon_mark(t);
                             count += m == '*';
                             ratio = std::max(ratio, t.ratio), range = std::max(range, t.range);
-                            items.insert(items.end(), {t.number, t.ratio, mark(m),
-                                                       static_cast<float>(kRailwayTendonRatio), t.range, t.allowed,
-                                                       std::string("|")});
+                            items.insert(items.end(),
+                                         {t.number, t.ratio, mark(m), static_cast<float>(kRailwayTendonRatio),
+                                          t.range, t.allowed, std::string("|")});
                         });
         w.line("(1X,'应力或者应力幅超过限值的钢束数:',I4,1X)", {count});
         w.line("(1X,'钢束最大应力比=',F5.3,/)", {ratio});
@@ -239,9 +258,10 @@ void write_tendons(program::ReportWriter& w, const CheckData& d, const RailwayCo
 }  // namespace
 
 const ReportTexts& railway_report_texts() {
-    static const ReportTexts t{kCodeName, kConstructionClause,
-                               "(/,/,/,8X,'******************* 程序VARL 截面验算结果',' *******************')",
-                               "(/,20X,'--------根据规范: ',A,'---------',/)"};
+    static const ReportTexts t{
+        kCodeName, kConstructionClause,
+        "(/,/,/,8X,'******************* 程序VARL 截面验算结果',' *******************')",
+        "(/,20X,'--------根据规范: ',A,'---------',/)"};
     return t;
 }
 

@@ -40,7 +40,7 @@ struct RailwayCombinationRecords {
 };
 
 struct RailwayServiceResults {
-    std::vector<bool> checked;                           // per service check section
+    std::vector<bool> checked;                            // per service check section
     std::vector<RailwayCombinationRecords> combinations;  // those computed, in order
     bool torsion_table = false;                           // the data ask for torsion (IFCHK 11)
 };

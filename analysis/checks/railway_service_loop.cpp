@@ -29,7 +29,8 @@ struct RailwayContext {
 
 // The point's stresses: the normal stresses with σp at the inner fibres (the edges hold it with
 // the staged state, or carry none without prestress), the gradient in combination 2.
-RailwayPointStresses point_stresses(const ServicePointInputs& p, const CaseStresses& cs, RailwayCombination comb) {
+RailwayPointStresses point_stresses(const ServicePointInputs& p, const CaseStresses& cs,
+                                    RailwayCombination comb) {
     RailwayPointStresses s;
     s.sigma_p = cs.sigma_p;
     s.tau_p = cs.tau_p;
@@ -38,7 +39,8 @@ RailwayPointStresses point_stresses(const ServicePointInputs& p, const CaseStres
         for (std::size_t f = 0; f < kFibres; ++f) {
             const bool edge = f == 0 || f == kFibres - 1;
             s.sig_a[f][c] = static_cast<float>(cs.normal[c][f] + (edge ? 0.0 : cs.sigma_p[f]));
-            if (comb == RailwayCombination::MainAndAdditional) s.sig_t[f][c] = static_cast<float>(p.gradient[f]);
+            if (comb == RailwayCombination::MainAndAdditional)
+                s.sig_t[f][c] = static_cast<float>(p.gradient[f]);
         }
         for (std::size_t k = 0; k < kInnerFibres; ++k) s.tau[k][c] = static_cast<float>(cs.tau[c][k]);
     }
@@ -68,7 +70,8 @@ void torsion_spacings(const RailwayContext& x, const ServicePointInputs& p, std:
     r.torsion_bars = static_cast<float>(limited_torsion_spacing(s2, state));
 }
 
-RailwayPointRecords check_railway_point(const RailwayContext& x, std::size_t i, std::size_t group, std::size_t j) {
+RailwayPointRecords check_railway_point(const RailwayContext& x, std::size_t i, std::size_t group,
+                                        std::size_t j) {
     const RailwayCombination comb = kCombinations[i];
     const ServicePointInputs p = service_point_inputs(x.d, x.types, x.steels, x.in, x.records,
                                                       x.in.combinations.flags[i], group, j, x.geometry_path);
@@ -90,8 +93,9 @@ RailwayPointRecords check_railway_point(const RailwayContext& x, std::size_t i, 
     std::vector<double> se;
     for (const TendonState& t : tendons) se.push_back(t.se);
     const std::vector<Tendon> point_steel = point_tendons(*p.point);
-    const StrengthSection section{p.type->profile, p.type->record.yc, p.type->record.area, point_steel, se, x.steels,
-                                  (*p.concrete)[0], cs.sigma_p[0], cs.sigma_p[kFibres - 1]};
+    const StrengthSection section{
+        p.type->profile,  p.type->record.yc, p.type->record.area,    point_steel, se, x.steels,
+        (*p.concrete)[0], cs.sigma_p[0],     cs.sigma_p[kFibres - 1]};
     StrengthCode code;
     code.code = DesignCode::Railway;
     code.fcd = fs.fc;
@@ -110,8 +114,8 @@ RailwayPointRecords check_railway_point(const RailwayContext& x, std::size_t i, 
     r.stirrup_spacing = railway_stirrup_spacing(railway_principal_stresses(s, 1.0), st.props.width, comb,
                                                 x.d.input.rkj, x.d.input.akj);
     r.crack = railway_crack_factors(s, st, kinds, fs.fct, comb);
-    r.principal = check_railway_principal(railway_principal_stresses(s, railway_safety_factors(comb).crack), fs.fc,
-                                          fs.fct);
+    r.principal = check_railway_principal(railway_principal_stresses(s, railway_safety_factors(comb).crack),
+                                          fs.fc, fs.fct);
     r.strength = railway_strength_record(results, comb);
     if (!x.torsion_heights.empty()) torsion_spacings(x, p, torques, fs.fct, r);
     r.tendons = railway_tendon_stresses(s, tendons, (*p.concrete)[0], st.h);
@@ -124,8 +128,9 @@ RailwayServiceResults run_railway_service_loop(const CheckData& d, std::span<con
                                                const ServiceStageInputs& in, const ServiceRecords& records,
                                                const std::string& geometry_path, ServiceProgress progress) {
     const bool torsion = d.input.ifchk == 11;
-    const RailwayContext x{d,  types,   tendon_steels(d.input), torsion ? torsion_heights(d.input) : std::vector<double>{},
-                           in, records, geometry_path};
+    const RailwayContext x{
+        d,  types,   tendon_steels(d.input), torsion ? torsion_heights(d.input) : std::vector<double>{},
+        in, records, geometry_path};
     RailwayServiceResults out;
     out.torsion_table = torsion;
     const std::size_t m = d.service_points();

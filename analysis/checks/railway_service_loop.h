@@ -24,6 +24,7 @@ namespace varl::checks {
 // core of no area (a torsion width or a depth not above 0.08 m, IFCHK 11) stops with CheckError.
 RailwayServiceResults run_railway_service_loop(const CheckData& d, std::span<const SectionType> types,
                                                const ServiceStageInputs& in, const ServiceRecords& records,
-                                               const std::string& geometry_path, ServiceProgress progress = nullptr);
+                                               const std::string& geometry_path,
+                                               ServiceProgress progress = nullptr);
 
 }  // namespace varl::checks

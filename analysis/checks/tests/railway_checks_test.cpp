@@ -20,8 +20,8 @@ constexpr double kFc = 33.5, kFct = 3.1;
 using RC = RailwayCombination;
 
 float beyond(float limit, bool upper) {
-    return std::nextafter(limit, upper ? std::numeric_limits<float>::infinity()
-                                       : -std::numeric_limits<float>::infinity());
+    return std::nextafter(
+        limit, upper ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity());
 }
 
 // A point whose edges and fibres carry `v` in every case, with no shear and no prestress.
@@ -34,7 +34,10 @@ RailwayPointStresses uniform(float v) {
 TEST(RailwayEdges, HalfOrFiftyFivePercentOfFcAndNoTension) {
     // §6.3.11: 0 ≤ σc ≤ 0.50 fc under main loads (16.75 MPa), 0.55 fc with additional loads
     // (18.425 MPa).
-    struct Case { RC comb; float limit; };
+    struct Case {
+        RC comb;
+        float limit;
+    };
     for (const Case& k : {Case{RC::Main, 16.75f}, Case{RC::MainAndAdditional, 18.425f}}) {
         SCOPED_TRACE(static_cast<int>(k.comb));
         RailwayPointStresses s = uniform(5.0f);
@@ -72,7 +75,10 @@ TEST(RailwayEdges, TemperatureAtFullValueOrMinusHalf) {
 
 TEST(RailwayShear, SeventeenHundredthsOfFcAndTheVerticalPrestress) {
     // §6.3.15: |τ + τp| at the centroid ≤ 0.17 fc = 5.695 MPa, + 0.55 σcy = 6.245 with σcy = 1.
-    struct Case { double sigma_y; float limit; };
+    struct Case {
+        double sigma_y;
+        float limit;
+    };
     for (const Case& k : {Case{0.0, 5.695f}, Case{1.0, 6.245f}}) {
         for (float sign : {1.0f, -1.0f}) {
             RailwayPointStresses s = uniform(5.0f);
@@ -95,8 +101,13 @@ TEST(RailwayPrincipal, MohrUnderLoadsRaisedByTheCrackFactor) {
     // τ = 1.8 − 0.3 = 1.5; σy = 0: 3.2 ∓ √(3.2² + 1.5²) = −0.334119, 6.734119. σy = 1: 3.7 ∓
     // √(2.7² + 1.5²) = 0.611311, 6.788689. With σT = 2 the loads' part is min(2, 4, 1) = 1:
     // σ = 5.2, 2.6 ∓ √(2.6² + 1.5²) = −0.401666.
-    struct Case { double sigma_y; float sigma_t; double tension, compression; };
-    const Case cases[] = {{0, 0, -0.334119, 6.734119}, {1, 0, 0.611311, 6.788689}, {0, 2, -0.401666, 5.601666}};
+    struct Case {
+        double sigma_y;
+        float sigma_t;
+        double tension, compression;
+    };
+    const Case cases[] = {
+        {0, 0, -0.334119, 6.734119}, {1, 0, 0.611311, 6.788689}, {0, 2, -0.401666, 5.601666}};
     for (const Case& k : cases) {
         RailwayPointStresses s;
         s.sigma_p = {0, 0, 4, 0, 0};
@@ -157,7 +168,11 @@ TEST(RailwayCrack, PlasticFactorOfARectangleIsOneAndAHalf) {
 
 TEST(RailwayCrack, FactorOfAnEdgeByItsStresses) {
     // §6.3.9: K σ ≤ σc + γ fct, γ fct = 1.5 × 3.1 = 4.65.
-    struct Case { double sigma, p, sig_a; std::optional<double> k; const char* what; };
+    struct Case {
+        double sigma, p, sig_a;
+        std::optional<double> k;
+        const char* what;
+    };
     const Case cases[] = {
         {-6, 2, -4, 6.65 / 6, "loads pull, prestress precompresses: (σc + γ fct) / |σ|"},
         {-6, 0, -6, 4.65 / 6, "loads pull, no precompression: γ fct / |σ|"},
@@ -228,7 +243,8 @@ TEST(RailwayCrack, PlasticFactorOneInTheSmallEccentricityCasesAndNoFactorBelowAT
     for (StrengthCase k : {StrengthCase::CompressionSmallEccentricity, StrengthCase::TensionSmallEccentricity,
                            StrengthCase::AxialTension}) {
         f.cases[3] = k;
-        EXPECT_NEAR(railway_crack_factors(f.s, f.section, f.cases, kFct, RC::Main).bottom.value, 3.1 / 3, 1e-6);
+        EXPECT_NEAR(railway_crack_factors(f.s, f.section, f.cases, kFct, RC::Main).bottom.value, 3.1 / 3,
+                    1e-6);
     }
     f.cases[3] = StrengthCase::TensionLargeEccentricity;
     EXPECT_NEAR(railway_crack_factors(f.s, f.section, f.cases, kFct, RC::Main).bottom.value, 1.55, 1e-6);
@@ -277,7 +293,10 @@ TEST(RailwayTendons, EdgesUnderTheTemperatureAtTheirLargest) {
 
 TEST(RailwayTendons, SixTenthsOfFpkAndTheRangesByKind) {
     // §6.3.13: σ ≤ 0.6 fpk; §6.3.14: ranges 140 (wire), 150 (strand), 80 MPa (bars and the rest).
-    struct Case { int kind; float allowed; };
+    struct Case {
+        int kind;
+        float allowed;
+    };
     for (const Case& k : {Case{kSteelWire, 140}, Case{kSteelStrand, 150}, Case{kSteelThreadedBar, 80},
                           Case{kSteelHrb400, 80}, Case{kSteelR235 + 1, 80}}) {
         SCOPED_TRACE(k.kind);
@@ -290,7 +309,10 @@ TEST(RailwayTendons, SixTenthsOfFpkAndTheRangesByKind) {
 
 TEST(RailwayStrength, TwoUnderMainLoadsOnePointEightWithAdditionalOnes) {
     // §6.2: K ≥ 2.0 (主力), 1.8 (主力 + 附加力); the smallest of the ten cases, the first of equal ones.
-    struct Case { RC comb; float k1; };
+    struct Case {
+        RC comb;
+        float k1;
+    };
     for (const Case& k : {Case{RC::Main, 2.0f}, Case{RC::MainAndAdditional, 1.8f}}) {
         std::array<StrengthResult, kForceCases> r{};
         for (StrengthResult& x : r) x.ratio = 5.0, x.kind = StrengthCase::Bending;

@@ -39,8 +39,8 @@ void prepare(const TempProject& p, const std::string& data) {
     ASSERT_EQ(r.size(), 2u);
     ASSERT_EQ(r.back().exit_code, 0) << r.back().out << r.back().err;
     python_output(kChainInputs, "regrade " + shell_quoted(p.temp("in-live.002")) + " 0 50");
-    python_output(kChainInputs,
-                  "live-values " + shell_quoted(p.dir() / "TEMP") + " 1 " + std::to_string(kCheckPoints) + " 3");
+    python_output(kChainInputs, "live-values " + shell_quoted(p.dir() / "TEMP") + " 1 " +
+                                    std::to_string(kCheckPoints) + " 3");
     record_completed_run(p, "varl-liv", {"varl-in", "varl-dd"});
     const RunResult cmb = p.run_answered(bin_program("varl-cmb"), "combine.code = 铁路\n");
     ASSERT_EQ(cmb.exit_code, 0) << cmb.out << cmb.err;
@@ -49,9 +49,9 @@ void prepare(const TempProject& p, const std::string& data) {
 // The railway loop in this process on the project's files.
 checks::RailwayServiceResults railway_stage(const TempProject& p) {
     auto t = [&](const char* name) { return p.temp(name).string(); };
-    const checks::CheckRunFiles f{t("in-sechk.019"), t("in-sechk.023"), t("sta-seck.029"), t("1-2.001"),
-                                  t("in-insta.036"), t("sta-seck.020"), t("sta-seck.021"), t("sta-seck.022"),
-                                  t("forc-chk.052")};
+    const checks::CheckRunFiles f{t("in-sechk.019"), t("in-sechk.023"), t("sta-seck.029"),
+                                  t("1-2.001"),      t("in-insta.036"), t("sta-seck.020"),
+                                  t("sta-seck.021"), t("sta-seck.022"), t("forc-chk.052")};
     const checks::RunInputs r = checks::read_run_inputs(f, files::read_check_input_file(f.check_input));
     return checks::run_railway_service_stage(f, r);
 }
@@ -113,8 +113,8 @@ TEST_P(RailwayCheckProgram, EveryValueAndMarkAgainstTheFilesWorkedByHand) {
         ASSERT_TRUE(got.has_value());
         double tmax, tmin, bmax, bmin, shear, limit, shear_limit, kt, kb, pt, pc, spacing, s1, s2, k;
         std::size_t n;
-        in >> tmax >> tmin >> bmax >> bmin >> shear >> limit >> shear_limit >> kt >> kb >> pt >> pc >> spacing >> s1 >>
-            s2 >> k >> n;
+        in >> tmax >> tmin >> bmax >> bmin >> shear >> limit >> shear_limit >> kt >> kb >> pt >> pc >>
+            spacing >> s1 >> s2 >> k >> n;
         const auto outside = [&](double v) { return v > limit || v < 0; };
         expect_checked(got->edges.top_max, tmax, outside(tmax), limit);
         expect_checked(got->edges.top_min, tmin, outside(tmin), limit);
@@ -141,9 +141,10 @@ TEST_P(RailwayCheckProgram, EveryValueAndMarkAgainstTheFilesWorkedByHand) {
             EXPECT_NEAR(t.range, range, 1e-3);
             EXPECT_EQ(t.allowed, allowed);
         }
-        for (const CheckedValue* v : {&got->edges.top_max, &got->edges.top_min, &got->edges.bottom_max,
-                                      &got->edges.bottom_min, &got->edges.shear, &got->crack.top, &got->crack.bottom,
-                                      &got->principal.tension, &got->principal.compression, &got->strength.factor})
+        for (const CheckedValue* v :
+             {&got->edges.top_max, &got->edges.top_min, &got->edges.bottom_max, &got->edges.bottom_min,
+              &got->edges.shear, &got->crack.top, &got->crack.bottom, &got->principal.tension,
+              &got->principal.compression, &got->strength.factor})
             marks += v->mark == '*';
     }
     EXPECT_EQ(lines, 2 * kCheckPoints);
@@ -186,7 +187,8 @@ TEST_P(RailwayCheckProgram, ATorsionCoreOfNoAreaStopsInTheWindowAndTheReport) {
     EXPECT_NE(gbk_to_utf8(read_file(p_.result("varl-chk.out"))).find("抗扭核心无面积"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, RailwayCheckProgram, ::testing::Values("service-beam.dat", "service-box.dat"));
+INSTANTIATE_TEST_SUITE_P(Fixtures, RailwayCheckProgram,
+                         ::testing::Values("service-beam.dat", "service-box.dat"));
 
 }  // namespace
 }  // namespace varl::testing

@@ -38,7 +38,9 @@ std::vector<std::vector<ConstructionRecord>> construction() {
     return {{checked, ConstructionRecord{}}};
 }
 
-CheckedValue v(float value, char mark) { return {value, mark, 0}; }
+CheckedValue v(float value, char mark) {
+    return {value, mark, 0};
+}
 
 RailwayServiceResults service() {
     RailwayPointRecords first;
@@ -80,7 +82,8 @@ TEST(RailwayReport, EveryLineAsGfortranWritesIt) {
     }
     const std::string ours = testing::read_file(dir / "varl-chk.out");
     TempDir oracle_dir;
-    const std::string source = testing::read_file(testing::source_file("analysis/checks/tests/railway_report_oracle.f90"));
+    const std::string source =
+        testing::read_file(testing::source_file("analysis/checks/tests/railway_report_oracle.f90"));
     const std::string theirs = testing::fortran_output(oracle_dir.dir(), gbk(source));
     const std::vector<std::string> a = testing::split_lines(gbk_to_utf8(ours));
     const std::vector<std::string> b = testing::split_lines(gbk_to_utf8(theirs));
@@ -96,17 +99,17 @@ TEST(RailwayReport, OnlyTheAdditionalLoadsAndNoSectionChecked) {
     TempDir dir;
     RailwayServiceResults r;
     r.checked = {false, false, false};
-    r.combinations.push_back({RailwayCombination::MainAndAdditional, {std::nullopt, std::nullopt, std::nullopt}});
+    r.combinations.push_back(
+        {RailwayCombination::MainAndAdditional, {std::nullopt, std::nullopt, std::nullopt}});
     {
         TextFile f(dir / "varl-chk.out", OpenMode::CreateNew);
         program::ReportWriter w(f);
         write_railway_report(w, run_data(), construction(), r);
         f.close();
     }
-    const std::vector<std::string> lines = testing::split_lines(gbk_to_utf8(testing::read_file(dir / "varl-chk.out")));
-    const auto count = [&](const std::string& text) {
-        return std::count(lines.begin(), lines.end(), text);
-    };
+    const std::vector<std::string> lines =
+        testing::split_lines(gbk_to_utf8(testing::read_file(dir / "varl-chk.out")));
+    const auto count = [&](const std::string& text) { return std::count(lines.begin(), lines.end(), text); };
     EXPECT_EQ(count("             +++++++++++++ 荷载组合: 主力 + 附加力 +++++++++++++"), 1);
     EXPECT_EQ(count("             +++++++++++++ 荷载组合: 主力 ++++++++++++++"), 0);
     EXPECT_EQ(count("             --- 最大压应力 σc≤0.55fc (MPa) 且不容许出现拉应力"), 1);
