@@ -71,6 +71,8 @@ std::vector<TendonState> tendon_states(const ServiceContext& x, std::size_t j, c
     return out;
 }
 
+// The checks of service check section j in serviceability combination i (both 0-based), whose
+// records are those of combination group `group`.
 ServicePointChecks check_service_point(const ServiceContext& x, std::size_t i, std::size_t group, std::size_t j) {
     const std::size_t stage = x.d.points.size() - 1;
     const files::CheckPointGeometry& p = x.d.points[stage][j];
