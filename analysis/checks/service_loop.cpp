@@ -53,6 +53,8 @@ struct ServiceContext {
     const std::string& geometry_path;
 };
 
+// The checks of service check section j in serviceability combination i (both 0-based), whose
+// records are those of combination group `group`.
 ServicePointChecks check_service_point(const ServiceContext& x, std::size_t i, std::size_t group, std::size_t j) {
     const ServiceCombination comb = static_cast<ServiceCombination>(i + 1);
     const ServicePointInputs p = service_point_inputs(x.d, x.types, x.steels, x.in, x.records,

@@ -21,6 +21,7 @@ using checks::CheckedValue;
 
 constexpr const char* kOracle = "analysis/checks/tests/service_oracle.py";
 constexpr const char* kChainInputs = "analysis/combination/tests/chain_inputs.py";
+constexpr const char* kPatches = "analysis/checks/tests/fixture_patches.py";
 // A fixture project: its data file, its check points (NPCHK), whether it has an earthquake (then
 // varl-mod and varl-et run before varl-cmb) and its service check sections without tendons.
 struct Fixture {
@@ -168,53 +169,16 @@ TEST_P(ServiceStageProgram, AnotherPlaceInStageForceFileAndACombinationWithoutTh
     // records; and the standard-value combination's flag made -1 (formed without the dead load:
     // no prestress, no staged state).
     ASSERT_NO_FATAL_FAILURE(prepare(p_, GetParam()));
-    python_code_output(
-        "import numpy as np\n"
-        "from scipy.io import FortranFile\n"
-        "p = " + shell_quoted(p_.temp("in-insta.036")) + "\n"
-        "f = FortranFile(p, 'r'); recs = []\n"
-        "while True:\n"
-        "    try: recs.append(f.read_record(np.uint8).tobytes())\n"
-        "    except Exception: break\n"
-        "f.close()\n"
-        "last = np.frombuffer(recs[-1], dtype='<i4').copy()\n"
-        "last[2], last[3] = last[3], last[2]\n"
-        "recs[-1] = last.tobytes()\n"
-        "g = FortranFile(p, 'w')\n"
-        "for r in recs: g.write_record(np.frombuffer(r, dtype=np.uint8))\n"
-        "g.close()\n"
-        "s = np.fromfile(" + shell_quoted(p_.temp("sta-seck.020")) + ", dtype='<i4')\n"
-        "s[4 * (s[0] - 1) + 2] = -1\n"
-        "s.tofile(" + shell_quoted(p_.temp("sta-seck.020")) + ")\n");
+    const std::string temp = shell_quoted(p_.dir() / "TEMP");
+    python_output(kPatches, "swap-places " + temp + " 2 3");
+    python_output(kPatches, "flag " + temp + " 3 -1");
     compare_with_oracle(p_, GetParam());
 }
 
 // The girder types' gradient records of CheckInputFile rewritten: T(y) = 1 - y/h at their node
 // lines (a linear profile) with the deck temperature `t0`.
 void rewrite_gradient(const TempProject& p, double t0) {
-    python_code_output(
-        "import numpy as np\n"
-        "from scipy.io import FortranFile\n"
-        "p = " + shell_quoted(p.temp("in-sechk.019")) + "\n"
-        "f = FortranFile(p, 'r'); recs = []\n"
-        "while True:\n"
-        "    try: recs.append(f.read_record(np.uint8).tobytes())\n"
-        "    except Exception: break\n"
-        "f.close()\n"
-        "head = np.frombuffer(recs[3], dtype='<i4')\n"
-        "at = 4\n"
-        "for s in range(int(head[0])):\n"
-        "    if s < int(head[1]):\n"
-        "        t = bytearray(recs[at]); lines = recs[at + 1]\n"
-        "        n = int(np.frombuffer(lines[0:4], dtype='<i4')[0])\n"
-        "        y = np.frombuffer(lines[12:12 + 8 * n], dtype='<f4').reshape(-1, 2)[:, 1]\n"
-        "        t[0:4] = np.float32(" + std::to_string(t0) + ").tobytes()\n"
-        "        t[16:16 + 4 * n] = (1 - y / y[-1]).astype('<f4').tobytes()\n"
-        "        recs[at] = bytes(t); at += 1\n"
-        "    at += 1\n"
-        "g = FortranFile(p, 'w')\n"
-        "for r in recs: g.write_record(np.frombuffer(r, dtype=np.uint8))\n"
-        "g.close()\n");
+    python_output(kPatches, "linear-gradient " + shell_quoted(p.dir() / "TEMP") + " " + std::to_string(t0));
 }
 
 TEST_P(ServiceStageProgram, ALinearGradientAddsNoStress) {
