@@ -1,9 +1,9 @@
-// varl-rk on the fixture projects of the service stage (a rectangular beam and a one-cell box
-// girder with fillets and vertical prestressing bars, straight tendons, one construction check
-// stage and four service check sections, the first without tendons), asked for torsion, through
-// varl-in, varl-dd and varl-cmb answered for the railway code (铁路; the live-load results
-// hand-chosen values of the China-railway load). Every value of the railway loop against the files
-// decoded and worked from first principles with numpy (railway_oracle.py; the strength factors by
+// varl-rk on the fixture projects of the service stage made 32 m simple beams (a rectangular beam
+// and a one-cell box girder with fillets and vertical prestressing bars, straight tendons, one
+// construction check stage and four service check sections, the first without tendons), asked
+// for torsion, through varl-in, varl-dd and varl-cmb answered for the railway code (铁路; the
+// live-load results hand-chosen values of the China-railway load). Every value of the railway loop against
+// the files decoded and worked from first principles with numpy (railway_oracle.py; the strength factors by
 // scipy's equilibrium of the bending section), and the run end to end.
 #include <gtest/gtest.h>
 
@@ -26,15 +26,26 @@ constexpr const char* kOracle = "analysis/checks/tests/railway_oracle.py";
 constexpr const char* kChainInputs = "analysis/combination/tests/chain_inputs.py";
 constexpr int kCheckPoints = 4;
 
-// The fixture asking for torsion: IFCHK 11 and the torsion steel after the cut depths (AKT RKT,
-// AZT RZT).
-std::string with_torsion(std::string data) {
-    data = std::regex_replace(data, std::regex("(; section checks:[^\n]*\n) 1\n"), "$1 11\n");
-    return data + " 1.131E-4   280.0\n 2.011E-4   330.0\n";
+// A fixture of the service stage as a 32 m simple beam asking for torsion: its span (the last
+// node's abscissa, the tendon's end, the check group's length) 32 m, IFCHK 11 and the torsion steel
+// after the cut depths (AKT RKT, AZT RZT).
+struct Fixture {
+    const char* file;
+    const char* span;  // a pattern of the span as the data write it
+};
+
+std::string railway_fixture(const Fixture& f) {
+    std::string out;
+    const std::regex span(f.span);
+    for (const std::string& line :
+         split_lines(read_file(source_file(std::string("analysis/checks/tests/data/") + f.file))))
+        out += (line.rfind(';', 0) == 0 ? line : std::regex_replace(line, span, "32.0")) + "\n";
+    out = std::regex_replace(out, std::regex("(; section checks:[^\n]*\n) 1\n"), "$1 11\n");
+    return out + " 1.131E-4   280.0\n 2.011E-4   330.0\n";
 }
 
-void prepare(const TempProject& p, const std::string& data) {
-    write_file(p.data_file(), with_torsion(read_file(source_file("analysis/checks/tests/data/" + data))));
+void prepare(const TempProject& p, const Fixture& f) {
+    write_file(p.data_file(), railway_fixture(f));
     const std::vector<RunResult> r = run_chain(p, {{"varl-in", ""}, {"varl-dd", "influence = no\n"}});
     ASSERT_EQ(r.size(), 2u);
     ASSERT_EQ(r.back().exit_code, 0) << r.back().out << r.back().err;
@@ -87,7 +98,7 @@ std::set<std::string> temp_files(const TempProject& p) {
     return out;
 }
 
-class RailwayCheckProgram : public ::testing::TestWithParam<const char*> {
+class RailwayCheckProgram : public ::testing::TestWithParam<Fixture> {
   protected:
     TempProject p_{test_receiver(44)};
 };
@@ -187,8 +198,13 @@ TEST_P(RailwayCheckProgram, ATorsionCoreOfNoAreaStopsInTheWindowAndTheReport) {
     EXPECT_NE(gbk_to_utf8(read_file(p_.result("varl-chk.out"))).find("抗扭核心无面积"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, RailwayCheckProgram,
-                         ::testing::Values("service-beam.dat", "service-box.dat"));
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, RailwayCheckProgram,
+    ::testing::Values(Fixture{"service-beam.dat", "\\b12\\.0\\b"},
+                      Fixture{"service-box.dat", "\\b18\\.0\\b"}),
+    [](const ::testing::TestParamInfo<Fixture>& i) {
+        return std::string(i.param.file).substr(0, std::string(i.param.file).find('.')).replace(7, 1, "_");
+    });
 
 }  // namespace
 }  // namespace varl::testing
