@@ -30,6 +30,7 @@ constexpr int kCheckPoints = 4;
 // node's abscissa, the tendon's end, the check group's length) 32 m, IFCHK 11 and the torsion steel
 // after the cut depths (AKT RKT, AZT RZT).
 struct Fixture {
+    const char* name;
     const char* file;
     const char* span;  // a pattern of the span as the data write it
 };
@@ -198,13 +199,12 @@ TEST_P(RailwayCheckProgram, ATorsionCoreOfNoAreaStopsInTheWindowAndTheReport) {
     EXPECT_NE(gbk_to_utf8(read_file(p_.result("varl-chk.out"))).find("抗扭核心无面积"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, RailwayCheckProgram,
-    ::testing::Values(Fixture{"service-beam.dat", "\\b12\\.0\\b"},
-                      Fixture{"service-box.dat", "\\b18\\.0\\b"}),
-    [](const ::testing::TestParamInfo<Fixture>& i) {
-        return std::string(i.param.file).substr(0, std::string(i.param.file).find('.')).replace(7, 1, "_");
-    });
+INSTANTIATE_TEST_SUITE_P(Fixtures, RailwayCheckProgram,
+                         ::testing::Values(Fixture{"Beam", "service-beam.dat", "\\b12\\.0\\b"},
+                                           Fixture{"Box", "service-box.dat", "\\b18\\.0\\b"}),
+                         [](const ::testing::TestParamInfo<Fixture>& i) {
+                             return std::string(i.param.name);
+                         });
 
 }  // namespace
 }  // namespace varl::testing
