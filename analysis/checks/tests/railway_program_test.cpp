@@ -27,7 +27,7 @@ constexpr const char* kChainInputs = "analysis/combination/tests/chain_inputs.py
 constexpr int kCheckPoints = 4;
 
 // A fixture of the service stage as a 32 m simple beam asking for torsion: its span (the last
-// node's abscissa, the tendon's end, the check group's length) 32 m, IFCHK 11 and the torsion steel
+// node's abscissa, the tendons' right ends, the check group's length) 32 m, IFCHK 11 and the torsion steel
 // after the cut depths (AKT RKT, AZT RZT).
 struct Fixture {
     const char* name;
