@@ -27,8 +27,8 @@ constexpr const char* kChainInputs = "analysis/combination/tests/chain_inputs.py
 constexpr int kCheckPoints = 4;
 
 // A fixture of the service stage as a 32 m simple beam asking for torsion: its span (the last
-// node's abscissa, the tendons' right ends, the check group's length) 32 m, IFCHK 11 and the torsion steel
-// after the cut depths (AKT RKT, AZT RZT).
+// node's abscissa, the tendons' right ends, the check group's length) 32 m, IFCHK 11 and the
+// torsion steel after the cut depths (AKT RKT, AZT RZT).
 struct Fixture {
     const char* name;
     const char* file;
@@ -196,7 +196,8 @@ TEST_P(RailwayCheckProgram, ATorsionCoreOfNoAreaStopsInTheWindowAndTheReport) {
     const RunResult r = p_.run(bin_program("varl-rk"));
     EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
     EXPECT_NE(r.out.find("抗扭核心无面积"), std::string::npos) << r.out;
-    EXPECT_NE(gbk_to_utf8(read_file(p_.result("varl-chk.out"))).find("抗扭核心无面积"), std::string::npos);
+    const std::string report = gbk_to_utf8(read_file(p_.result("varl-chk.out")));
+    EXPECT_NE(report.find("抗扭核心无面积"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RailwayCheckProgram,
