@@ -42,7 +42,8 @@ import numpy as np
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "tools", "section_check_oracle"))
-from service_oracle import Project, fibres, gradient, records, reals, section_state, vertical_stress  # noqa: E402
+from service_oracle import (Project, fibres, gradient, print_checks, records, reals, section_state,  # noqa: E402
+                            vertical_stress)
 import strength  # noqa: E402
 
 RAILWAY_STRENGTHS = {40: (27.0, 2.7), 50: (33.5, 3.1)}
@@ -216,16 +217,7 @@ def steel_records(pr):
 def main(temp):
     pr = Project(temp)
     pr.steel_records = steel_records(pr)
-    group = 0
-    for comb in (1, 2):
-        if pr.flags[comb - 1] == 0:
-            continue
-        for j, p in enumerate(pr.points):
-            if p["ngs"] * p["nkdj"] == 0:
-                print("%d %d unchecked" % (comb, j + 1))
-            else:
-                print(check_point(pr, comb, group, j))
-        group += 1
+    print_checks(pr, (1, 2), check_point)
 
 
 if __name__ == "__main__":

@@ -296,17 +296,23 @@ def check_point(pr, comb, group, j):
     return out
 
 
-def checks(pr):
+def print_checks(pr, combinations, check):
+    """Per combination formed of `combinations` (F(comb) != 0) and service check section, its line
+    check(pr, comb, group, j), or "comb j unchecked" for a section without tendons or ducts."""
     group = 0
-    for comb in (1, 2, 3):
+    for comb in combinations:
         if pr.flags[comb - 1] == 0:
             continue
         for j, p in enumerate(pr.points):
             if p["ngs"] * p["nkdj"] == 0:
                 print("%d %d unchecked" % (comb, j + 1))
             else:
-                print(check_point(pr, comb, group, j))
+                print(check(pr, comb, group, j))
         group += 1
+
+
+def checks(pr):
+    print_checks(pr, (1, 2, 3), check_point)
 
 
 def eh(pr):
