@@ -16,12 +16,10 @@ using program::label;
 
 // The width the data file's line is printed in (blank-padded, never cut).
 constexpr std::size_t kSourceWidth = 256;
-// The start values of the construction tables' extremes.
-constexpr float kConstructionMaxStart = 0.0f, kConstructionMinStart = 10.0f;
+// The closing list: entries of six columns (element I5 and node letter), ten to a line.
+constexpr std::size_t kUncheckedPerLine = 10;
 // A tensile limit this small or smaller gives no ratio.
 constexpr float kNoTensileLimit = 0.01f;
-
-std::string node_letter(const files::CheckPair& p) { return p.inode == 0 ? "i" : "j"; }
 
 // σct / f'tk of an edge in tension: its stress over the tensile limit, times the limit's factor.
 float tension_ratio(float stress, const ConstructionLimits& l, const StressLimitEdition& e) {
@@ -61,9 +59,6 @@ constexpr float kNoRatio = 100.0f, kNoForce = 0.0001f;
 // A bending capacity below this (MN m) marks a compression zone deeper than its limit.
 constexpr float kDepthLimitCapacity = -0.001f;
 constexpr float kKiloF = 1000.0f;
-// The closing list: entries of six columns (element I5 and node letter), ten to a line.
-constexpr std::size_t kUncheckedPerLine = 10;
-
 std::string kind_text(StrengthCase c) {
     std::string t = gbk(kStrengthKinds[static_cast<std::size_t>(c) - 1]);
     t.resize(kKindWidth, ' ');
@@ -111,23 +106,53 @@ constexpr std::array<std::string_view, 4> kConstructionClause1985 = {
 }  // namespace
 
 const ReportTexts& highway_2004_report_texts() {
-    static const ReportTexts t{"JTG D62-2004", kConstructionClause2004, true, 10, "承载力",
-                               " 注意：下个截面受压区高度超限,x/ho > ξb"};
+    static const ReportTexts t{.code_name = "JTG D62-2004",
+                               .construction_clause = kConstructionClause2004,
+                               .construction_ratios = true,
+                               .construction_extreme_width = 10,
+                               .strength_word = "承载力",
+                               .depth_limit_warning = " 注意：下个截面受压区高度超限,x/ho > ξb"};
     return t;
 }
 
 const ReportTexts& highway_1985_report_texts() {
-    static const ReportTexts t{"JTJ 023-85", kConstructionClause1985, false, 6, "强度",
-                               " 警告!! 下个截面受压区高度超限,x/ho > ξjy"};
+    static const ReportTexts t{.code_name = "JTJ 023-85",
+                               .construction_clause = kConstructionClause1985,
+                               .construction_ratios = false,
+                               .construction_extreme_width = 6,
+                               .strength_word = "强度",
+                               .depth_limit_warning = " 警告!! 下个截面受压区高度超限,x/ho > ξjy"};
     return t;
+}
+
+void ConstructionTally::add(const ConstructionRecord& r) {
+    top_failed += r.marks.top != ' ';
+    bottom_failed += r.marks.bottom != ' ';
+    top_max = std::max(top_max, r.top), top_min = std::min(top_min, r.top);
+    bottom_max = std::max(bottom_max, r.bottom), bottom_min = std::min(bottom_min, r.bottom);
+}
+
+std::string node_letter(const files::CheckPair& p) { return p.inode == 0 ? "i" : "j"; }
+
+void write_unchecked_sections(program::ReportWriter& w, std::span<const files::CheckPair> pairs,
+                              const std::vector<bool>& checked) {
+    w.line("(/,79('*'),/,'   下列断面无预应力筋, 未予验算:')", {});
+    std::string entries;
+    std::size_t n = 0;
+    for (std::size_t j = 0; j < pairs.size() && j < checked.size(); ++j) {
+        if (checked[j]) continue;
+        entries += fformat("(I5,A1)", {pairs[j].ielem, node_letter(pairs[j])});
+        if (++n % kUncheckedPerLine == 0) w.raw(std::exchange(entries, {}));
+    }
+    if (!entries.empty()) w.raw(entries);
 }
 
 void write_check_report_head(program::ReportWriter& w, const std::string& gbk_source_line, const ReportTexts& t) {
     std::string source = gbk_source_line;
     if (source.size() < kSourceWidth) source.resize(kSourceWidth, ' ');
     w.line("(' 该结果对应的原始数据文件: ',A,/)", {source});
-    w.line("(/,/,10X,'***************程序VARL:截面验算结果','****************')", {});
-    w.line("(/,17X,'--------根据规范: ',A,'---------',/)", {gbk(t.code_name)});
+    w.line(t.title, {});
+    w.line(t.code_line, {gbk(t.code_name)});
     w.line("(15X,'说明: (1) 标 * 者表示该项指标不满足规范要求',/,"
            "15X,'      (2) 单位: 应力为MPa, 力为kN, 力矩为kN-M',/,"
            "15X,'      (3) 砼的轴力和正应力以压为正, 钢筋的则以拉为正',/,"
@@ -152,9 +177,7 @@ bool write_construction_tables(program::ReportWriter& w, RecordFile& figure, con
     for (std::string_view l : t.construction_clause) w.line("(12X,A)", {gbk(l)});
     bool skipped = false;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        int top_failed = 0, bottom_failed = 0;
-        float top_max = kConstructionMaxStart, top_min = kConstructionMinStart;
-        float bottom_max = kConstructionMaxStart, bottom_min = kConstructionMinStart;
+        ConstructionTally tally;
         for (std::size_t j = 0; j < records[i].size(); ++j) {
             const ConstructionRecord& r = records[i][j];
             files::write_check_figure_record(figure, {r.top, r.bottom});
@@ -168,18 +191,15 @@ bool write_construction_tables(program::ReportWriter& w, RecordFile& figure, con
                 continue;
             }
             write_construction_row(w, d.pair(i, j), r, e, t.construction_ratios);
-            top_failed += r.marks.top != ' ';
-            bottom_failed += r.marks.bottom != ' ';
-            top_max = std::max(top_max, r.top), top_min = std::min(top_min, r.top);
-            bottom_max = std::max(bottom_max, r.bottom), bottom_min = std::min(bottom_min, r.bottom);
+            tally.add(r);
         }
-        w.line("(/,1X,'上缘应力不满足要求的断面数:',I4,1X)", {top_failed});
-        w.line("(1X,'下缘应力不满足要求的断面数:',I4,1X)", {bottom_failed});
+        w.line("(/,1X,'上缘应力不满足要求的断面数:',I4,1X)", {tally.top_failed});
+        w.line("(1X,'下缘应力不满足要求的断面数:',I4,1X)", {tally.bottom_failed});
         const std::string f = "F" + std::to_string(t.construction_extreme_width) + ".2,1X)";
-        w.line("(1X,'上缘最大应力='," + f, {top_max});
-        w.line("(1X,'上缘最小应力='," + f, {top_min});
-        w.line("(1X,'下缘最大应力='," + f, {bottom_max});
-        w.line("(1X,'下缘最小应力='," + f, {bottom_min});
+        w.line("(1X,'上缘最大应力='," + f, {tally.top_max});
+        w.line("(1X,'上缘最小应力='," + f, {tally.top_min});
+        w.line("(1X,'下缘最大应力='," + f, {tally.bottom_max});
+        w.line("(1X,'下缘最小应力='," + f, {tally.bottom_min});
     }
     return skipped;
 }
@@ -216,22 +236,6 @@ bool write_ultimate_tables(program::ReportWriter& w, const CheckData& d, const s
                {p.ielem, node_letter(p), static_cast<float>(u.stirrup_spacing), static_cast<float>(u.bar_spacing)});
     }
     return skipped;
-}
-
-void write_unchecked_list(program::ReportWriter& w, const CheckData& d, const std::vector<StrengthRecord>& records,
-                          bool skipped) {
-    if (!skipped) return;
-    w.line("(/,79('*'),/,'   下列断面无预应力筋, 未予验算:')", {});
-    const std::size_t service = d.stages() - 1;
-    std::string entries;
-    std::size_t n = 0;
-    for (std::size_t j = 0; j < records.size(); ++j) {
-        if (records[j].checked) continue;
-        const files::CheckPair& p = d.pair(service, j);
-        entries += fformat("(I5,A1)", {p.ielem, node_letter(p)});
-        if (++n % kUncheckedPerLine == 0) w.raw(std::exchange(entries, {}));
-    }
-    if (!entries.empty()) w.raw(entries);
 }
 
 }  // namespace varl::checks

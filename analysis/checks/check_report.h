@@ -19,10 +19,18 @@
 
 namespace varl::checks {
 
+// The report's title and its code line (Fortran formats, UTF-8; the code line prints the code's
+// name through its A item).
+inline constexpr std::string_view kHighwayReportTitle =
+    "(/,/,10X,'***************程序VARL:截面验算结果','****************')";
+inline constexpr std::string_view kHighwayReportCodeLine = "(/,17X,'--------根据规范: ',A,'---------',/)";
+
 // The texts of a code edition that the report prints (UTF-8).
 struct ReportTexts {
     std::string_view code_name;                              // e.g. "JTG D62-2004"
     std::span<const std::string_view> construction_clause;   // the lines under the construction heading
+    std::string_view title = kHighwayReportTitle;
+    std::string_view code_line = kHighwayReportCodeLine;
     // The construction rows: an edge in tension shows σ / ft times the tension factor in brackets,
     // under a note that says so, or every row has the one plain layout whatever the signs.
     bool construction_ratios = true;
@@ -30,14 +38,31 @@ struct ReportTexts {
     int construction_extreme_width = 10;
     // The strength table: the word of its heading and totals ("承载力"), and the warning line
     // before a section whose compression zone exceeds its limit.
-    std::string_view strength_word;
-    std::string_view depth_limit_warning;
+    std::string_view strength_word{};
+    std::string_view depth_limit_warning{};
 };
 
 // The texts of JTG D62-2004 (§7.2.8 under the construction heading) and of JTJ 023-85 (§5.3.4;
 // plain construction rows, their extremes in F6.2; "强度" and ξjy in the strength table).
 const ReportTexts& highway_2004_report_texts();
 const ReportTexts& highway_1985_report_texts();
+
+// The failures and the extremes of one construction stage's table: the maxima start from 0, the
+// minima from 10.
+struct ConstructionTally {
+    int top_failed = 0, bottom_failed = 0;
+    float top_max = 0, top_min = 10, bottom_max = 0, bottom_min = 10;
+    void add(const ConstructionRecord& r);  // a checked section's record
+};
+
+// "i" for the first end of the element (end flag 0), "j" for the second.
+std::string node_letter(const files::CheckPair& p);
+
+// The closing list of the sections a table passed over: a rule of 79 stars, the heading, then the
+// service sections not checked (`checked` false), each as its element number (I5) and node letter,
+// ten to a line.
+void write_unchecked_sections(program::ReportWriter& w, std::span<const files::CheckPair> pairs,
+                              const std::vector<bool>& checked);
 
 // The lines before the tables: the data file's line (line 4 of InputCheckReport, GBK, as stored),
 // the title, the code's line and the notes.
@@ -58,10 +83,5 @@ bool write_construction_tables(program::ReportWriter& w, RecordFile& figure, con
 // = 11 the torsion spacings follow (m). Returns true when a section was not checked.
 bool write_ultimate_tables(program::ReportWriter& w, const CheckData& d, const std::vector<StrengthRecord>& records,
                            const ReportTexts& t);
-
-// The closing list, when `skipped` (a table met a section it did not check): a rule, the title, and
-// the service check sections without a result, "element node" in six columns each, ten to a line.
-void write_unchecked_list(program::ReportWriter& w, const CheckData& d, const std::vector<StrengthRecord>& records,
-                          bool skipped);
 
 }  // namespace varl::checks

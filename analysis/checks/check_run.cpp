@@ -9,6 +9,7 @@
 #include "analysis/checks/check_error.h"
 #include "analysis/checks/check_inputs.h"
 #include "analysis/checks/construction_checks.h"
+#include "analysis/checks/railway_service_loop.h"
 #include "analysis/checks/service_report.h"
 #include "analysis/checks/strength_loop.h"
 #include "analysis/files/check_figure_file.h"
@@ -36,7 +37,6 @@ constexpr int kTitleX = 120, kTitleY = 54, kTitleColour = 9, kTitleBackground = 
 constexpr program::StatusPlace kMessagePlace{120, 90, 6, 3, 1};
 
 // The construction phase's title and its progress panel under it (x 24..524, y 113..136).
-constexpr std::string_view kConstructionTitle = "施工阶段验算(正常使用极限状态)";
 constexpr int kPhaseX = 120, kPhaseY = 90, kPhaseColour = 6, kSmallFont = 1;
 constexpr int kPanelLeft = 24, kPanelRight = 524, kPanelTop = 113, kPanelBottom = 136;
 
@@ -46,7 +46,6 @@ void show_construction_progress(std::size_t done, std::size_t total) {
 }
 
 // The service phase's title and its panel (y 167..190), one step per check section and combination.
-constexpr std::string_view kServiceTitle = "运营阶段验算(正常使用极限状态)";
 constexpr int kServiceY = 144, kServicePanelTop = 167, kServicePanelBottom = 190;
 
 void show_service_progress(std::size_t done, std::size_t total) {
@@ -124,6 +123,15 @@ CheckRunFiles run_files(const std::vector<std::string>& in) {
             in[kSections],   in[kPrestress],     in[kTendons],      in[kForces]};
 }
 
+// The section types and the service inputs, read once.
+ServiceStage read_service_stage(const CheckRunFiles& in, const RunInputs& r) {
+    ServiceStage s;
+    s.types = section_types(r.data.input, in.check_input);
+    s.inputs = read_service_stage_inputs({in.sections, in.prestress, in.tendons, in.forces}, r.data, r.stage_stresses,
+                                         *r.service);
+    return s;
+}
+
 // A message of the checks (GBK) in the report and the window, then the stop.
 [[noreturn]] void stop_in_report(TextFile& report, const std::string& gbk_message, int code) {
     report.write_line(gbk_message);
@@ -146,13 +154,16 @@ RunInputs read_run_inputs(const CheckRunFiles& in, files::CheckInputFile input) 
 
 ServiceStage run_service_stage(const CheckRunFiles& in, const RunInputs& r, const CodeEdition& e,
                                ServiceProgress progress) {
-    ServiceStage s;
-    s.types = section_types(r.data.input, in.check_input);
-    s.inputs = read_service_stage_inputs({in.sections, in.prestress, in.tendons, in.forces}, r.data, r.stage_stresses,
-                                         *r.service);
+    ServiceStage s = read_service_stage(in, r);
     s.checks = run_service_loop(r.data, s.types, s.inputs, *r.service, {e.code, e.limits, e.service_rules},
                                 in.point_geometry, progress);
     return s;
+}
+
+RailwayServiceResults run_railway_service_stage(const CheckRunFiles& in, const RunInputs& r,
+                                                ServiceProgress progress) {
+    const ServiceStage s = read_service_stage(in, r);
+    return run_railway_service_loop(r.data, s.types, s.inputs, *r.service, in.point_geometry, progress);
 }
 
 const CodeEdition& edition_of(const CheckProgram& p, int year) {
@@ -192,13 +203,18 @@ int run_check_module(const CheckProgram& p) {
     write_check_report_head(w, program::read_report_source_line(in[kInputReport]), edition.report);
     try {
         if (r.data.construction_points() > 0) {
-            show_u8(kConstructionTitle, kPhaseX, kPhaseY, kPhaseColour, kTitleBackground, kSmallFont);
+            show_u8(p.construction_title, kPhaseX, kPhaseY, kPhaseColour, kTitleBackground, kSmallFont);
             draw_bevel_panel(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
         }
         const auto construction = check_construction_stages(r.data, r.stage_stresses, *edition.limits, edition.code,
                                                             in[kPointGeometry], &show_construction_progress);
-        show_u8(kServiceTitle, kPhaseX, kServiceY, kPhaseColour, kTitleBackground, kSmallFont);
+        show_u8(p.service_title, kPhaseX, kServiceY, kPhaseColour, kTitleBackground, kSmallFont);
         draw_bevel_panel(kPanelLeft, kServicePanelTop, kPanelRight, kServicePanelBottom);
+        if (edition.code == DesignCode::Railway) {
+            write_railway_report(w, r.data, construction, run_railway_service_stage(paths, r, &show_service_progress));
+            report.close();
+            return 0;
+        }
         const ServiceStage service = run_service_stage(paths, r, edition, &show_service_progress);
         show_u8(kStrengthTitle, kPhaseX, kStrengthY, kPhaseColour, kTitleBackground, kSmallFont);
         draw_bevel_panel(kPanelLeft, kStrengthPanelTop, kPanelRight, kStrengthPanelBottom);
@@ -210,7 +226,7 @@ int run_check_module(const CheckProgram& p) {
         skipped |= write_construction_tables(w, figure, r.data, construction, *edition.limits, edition.report);
         skipped |= write_service_tables(w, figure, r.data, service.checks, *edition.limits);
         figure.close();
-        write_unchecked_list(w, r.data, strength, skipped);
+        if (skipped) write_unchecked_sections(w, r.data.input.stage_pairs.back(), service.checks.checked);
     } catch (const CheckError& e) {
         stop_in_report(report, e.what(), 1);
     } catch (const FileError& e) {

@@ -1,7 +1,8 @@
 // The run of a section-check program, shared by the check programs of every code: read the check
 // data, check the construction stages, check the service stage, write the report and end. What
 // differs between the programs and between the editions of a code is data (CheckProgram and
-// CodeEdition): titles, limits, report texts.
+// CodeEdition): titles, limits, report texts; an edition of the railway code (DesignCode::Railway)
+// checks the service stage by its own loop and report.
 #pragma once
 
 #include <array>
@@ -15,6 +16,7 @@
 #include "analysis/checks/check_report.h"
 #include "analysis/checks/check_sections.h"
 #include "analysis/checks/material_strengths.h"
+#include "analysis/checks/railway_report.h"
 #include "analysis/checks/service_loop.h"
 #include "analysis/checks/service_stresses.h"
 #include "analysis/checks/stress_checks.h"
@@ -42,6 +44,9 @@ struct CheckProgram {
     // A line of the chain's table (program/chain.cpp): the run takes its files from there and is
     // recorded in the chain's state; otherwise it owns sec-fig.035 and its report as it stands.
     bool chain_line = false;
+    // The titles of the construction and the service phase (UTF-8).
+    std::string_view construction_title = "施工阶段验算(正常使用极限状态)";
+    std::string_view service_title = "运营阶段验算(正常使用极限状态)";
 };
 
 // The exit code of a run that reaches a part of the checks that is not yet built.
@@ -78,6 +83,11 @@ struct ServiceStage {
 };
 ServiceStage run_service_stage(const CheckRunFiles& in, const RunInputs& r, const CodeEdition& e,
                                ServiceProgress progress = nullptr);
+
+// The service stage of the railway code on the same reading of the service inputs: its loop's
+// records for the railway report.
+RailwayServiceResults run_railway_service_stage(const CheckRunFiles& in, const RunInputs& r,
+                                                ServiceProgress progress = nullptr);
 
 // The body of the program's run (run_module calls it).
 int run_check_module(const CheckProgram& p);

@@ -32,7 +32,7 @@ std::vector<SteelMaterial> tendon_steels(const files::CheckInputFile& input) {
     return out;
 }
 
-std::vector<Tendon> check_point_tendons(const files::CheckPointGeometry& p) {
+std::vector<Tendon> point_tendons(const files::CheckPointGeometry& p) {
     std::vector<Tendon> tendons;
     for (const files::ActiveTendon& a : p.active)
         tendons.push_back({a.astel, a.ins, a.level, -a.reversed_slope, a.istlm});
@@ -42,9 +42,8 @@ std::vector<Tendon> check_point_tendons(const files::CheckPointGeometry& p) {
 SectionState check_point_section(const CheckData& d, std::span<const SectionType> types,
                                  std::span<const SteelMaterial> steels, const files::CheckPointGeometry& p) {
     const SectionType& t = types[static_cast<std::size_t>(p.section_type - 1)];
-    const std::vector<Tendon> tendons = check_point_tendons(p);
     const double ec = d.input.materials[static_cast<std::size_t>(p.material - 1)][0];
-    return load_section_properties(t.record, t.profile, t.cuts.hsg, t.cuts.hxg, tendons, steels, ec);
+    return load_section_properties(t.record, t.profile, t.cuts.hsg, t.cuts.hxg, point_tendons(p), steels, ec);
 }
 
 double deck_temperature(const files::CheckInputFile& input) {

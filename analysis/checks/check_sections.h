@@ -29,9 +29,9 @@ std::vector<SectionType> section_types(const files::CheckInputFile& input, const
 // The tendon steels of the run: E (thousands of MPa), the design strengths and the steel kind.
 std::vector<SteelMaterial> tendon_steels(const files::CheckInputFile& input);
 
-// The active tendons of check point p, in the file's order; the inclination is the file's slope
-// (its sign reversed back) taken as the angle, as cos α sees it.
-std::vector<Tendon> check_point_tendons(const files::CheckPointGeometry& p);
+// The active tendons of check point p, in the file's order, as the section routines take them; the
+// inclination is the file's slope (its sign reversed back) taken as the angle, as cos α sees it.
+std::vector<Tendon> point_tendons(const files::CheckPointGeometry& p);
 
 // The section of check point p: its type's record with every active tendon added as
 // (Ep/Ec − 1)·n·a at its depth, Ec = M1 of the point's concrete. The type and steel numbers are

@@ -4,7 +4,6 @@
 
 #include "analysis/files/combination_files.h"
 #include "analysis/mechanics/limits.h"
-#include "analysis/mechanics/temperature_gradient.h"
 #include "analysis/runtime/files.h"
 
 namespace varl::checks {
@@ -20,6 +19,29 @@ std::string flag_text(const std::array<std::int32_t, 4>& f) {
            std::to_string(f[3]) + ")";
 }
 
+// σy of the vertical prestressing bars (I_VPRES = 1) at a section of depth h and web width b.
+double vertical_prestress(const files::CheckInputFile& input, const std::array<float, 7>& concrete, double h, double b) {
+    if (input.i_vpres != 1) return 0.0;
+    const std::array<float, 8>& v = input.vpres;
+    const VerticalBars bars{input.vpres_code, v[0], v[1], v[2], v[4], v[5], v[6], v[7]};
+    return tendon_effective_stress(bars, h, b, concrete[0], concrete[5], concrete[6]);
+}
+
+// The gradient's fibre stresses of a girder type under T0 at check point p, its resultants over
+// the transformed section (the tendons added) about that section's centroid.
+std::array<double, kFibres> gradient_stresses(double t0, const SectionType& t, const files::CheckPointGeometry& p,
+                                              std::span<const SteelMaterial> steels,
+                                              const std::array<float, 7>& concrete, const SectionState& st) {
+    if (t.temperatures.empty() || !(std::fabs(t0) > 0)) return {};
+    const double q = t0 * concrete[0] * concrete[1] * kModulusScale;
+    std::vector<AddedArea> added;
+    for (const Tendon& k : point_tendons(p))
+        added.push_back({transformed_tendon_area(k, steels, concrete[0]), k.depth});
+    const mechanics::GradientResultants r =
+        transformed_temperature_resultants(t.profile, t.temperatures, added, st.props.yc);
+    return temperature_gradient_stresses(q, r.tn, r.tm, st, t.profile, t.temperatures);
+}
+
 // The run's values a check section of the service stage is checked with.
 struct ServiceContext {
     const CheckData& d;
@@ -29,54 +51,17 @@ struct ServiceContext {
     const ServiceRecords& records;
     const ServiceEdition& e;
     const std::string& geometry_path;
-    double t0 = 0;  // the deck temperature change of the gradient
 };
 
-// σy of the vertical prestressing bars (I_VPRES = 1) at a section of depth h and web width b.
-double vertical_prestress(const files::CheckInputFile& input, const std::array<float, 7>& concrete, double h, double b) {
-    if (input.i_vpres != 1) return 0.0;
-    const std::array<float, 8>& v = input.vpres;
-    const VerticalBars bars{input.vpres_code, v[0], v[1], v[2], v[4], v[5], v[6], v[7]};
-    return tendon_effective_stress(bars, h, b, concrete[0], concrete[5], concrete[6]);
-}
-
-// The gradient's fibre stresses of a girder type under T0, its resultants about the section's
-// own centroid (the tendons added).
-std::array<double, kFibres> gradient_stresses(const ServiceContext& x, const SectionType& t,
-                                              const std::array<float, 7>& concrete, const SectionState& st) {
-    if (t.temperatures.empty() || !(std::fabs(x.t0) > 0)) return {};
-    const double q = x.t0 * concrete[0] * concrete[1] * kModulusScale;
-    const mechanics::GradientResultants r =
-        mechanics::exact_temperature_resultants(t.profile, t.temperatures, st.props.yc);
-    return temperature_gradient_stresses(q, r.tn, r.tm, st, t.profile, t.temperatures);
-}
-
-// The tendons of service check section j with their stresses of CheckSectionTendonFile.
-std::vector<TendonState> tendon_states(const ServiceContext& x, std::size_t j, const files::CheckPointGeometry& p) {
-    if (p.active.size() > x.in.maxngs)
-        throw FileError("CheckPointGeometryFile " + x.geometry_path + ", service check section " +
-                        std::to_string(j + 1) + ": " + std::to_string(p.active.size()) +
-                        " tendons, but CheckInputFile reserves MAXNGS = " + std::to_string(x.in.maxngs) +
-                        " records of CheckSectionTendonFile per check section");
-    std::vector<TendonState> out;
-    for (std::size_t k = 0; k < p.active.size(); ++k) {
-        const files::ActiveTendon& a = p.active[k];
-        const files::CheckSectionTendon& r = x.in.tendons[j * x.in.maxngs + k];
-        const files::CheckTendonMaterial& m = x.d.input.tendon_materials[static_cast<std::size_t>(a.istlm - 1)];
-        out.push_back({r.tendon, a.istlm, a.level, r.stress, m.ey, m.ryj});
-    }
-    return out;
-}
-
+// The checks of service check section j in serviceability combination i (both 0-based), whose
+// records are those of combination group `group`.
 ServicePointChecks check_service_point(const ServiceContext& x, std::size_t i, std::size_t group, std::size_t j) {
-    const std::size_t stage = x.d.points.size() - 1;
-    const files::CheckPointGeometry& p = x.d.points[stage][j];
     const ServiceCombination comb = static_cast<ServiceCombination>(i + 1);
-    const std::int32_t flag = x.in.combinations.flags[i];
-    const ConcreteStrengths strengths = concrete_strengths_by_grade(x.e.code, x.d.concrete(p, stage, j, x.geometry_path).grade);
-    const std::array<float, 7>& concrete = x.d.input.materials[static_cast<std::size_t>(p.material - 1)];
-    const SectionType& type = x.types[static_cast<std::size_t>(p.section_type - 1)];
-    const SectionState st = check_point_section(x.d, x.types, x.steels, p);
+    const ServicePointInputs p = service_point_inputs(x.d, x.types, x.steels, x.in, x.records,
+                                                      x.in.combinations.flags[i], group, j, x.geometry_path);
+    const ConcreteStrengths strengths = concrete_strengths_by_grade(x.e.code, p.grade);
+    const SectionState& st = p.section;
+    const std::size_t stage = x.d.points.size() - 1;
     // The member class chooses the crack check's factors; an edition without the crack check
     // reads none.
     const int member_class = x.d.pair(stage, j).is_precast;
@@ -86,29 +71,16 @@ ServicePointChecks check_service_point(const ServiceContext& x, std::size_t i, s
                         std::to_string(x.d.pair(stage, j).ielem) + "): member class " + std::to_string(member_class) +
                         " lies outside " + std::to_string(kFirstMemberClass) + ".." +
                         std::to_string(kLastMemberClass));
-
-    PrestressResultant prestress;
-    std::optional<StagedEdges> staged;
-    if (flag > 0) {
-        const std::array<float, 4>& r = x.in.prestress[j];
-        prestress = {r[0] / kFromKilo, r[1] / kFromKilo, r[2]};
-        staged = x.in.staged[j];
-    }
     std::array<CaseForces, kForceCases> forces;
-    InnerStresses torsion{};
     for (std::size_t c = 0; c < kForceCases; ++c) {
-        const std::size_t at = x.records.record(group, j, c);
-        const std::array<float, 4>& row = x.in.combinations.rows[at];
+        const std::array<float, 4>& row = p.rows[c];
         forces[c] = {row[0] / kFromKilo, -row[1] / kFromKilo, row[2] / kFromKilo};
-        for (std::size_t k = 0; k < kInnerFibres; ++k) torsion[k][c] = x.in.torsion[at][k];
     }
-    const double sigma_y = vertical_prestress(x.d.input, concrete, st.h, st.props.width[1]);
-    const ServicePointStresses s =
-        service_point_stresses(*x.e.rules, *x.e.limits, comb, member_class, strengths.ft, st, prestress, staged,
-                               forces, torsion, gradient_stresses(x, type, concrete, st));
+    const ServicePointStresses s = service_point_stresses(*x.e.rules, *x.e.limits, comb, member_class, strengths.ft,
+                                                          st, p.prestress, p.staged, forces, p.torsion, p.gradient);
 
     ServicePointChecks out;
-    const PrincipalStresses principal = principal_stress_envelope(static_cast<float>(sigma_y), s.sets, s.tau);
+    const PrincipalStresses principal = principal_stress_envelope(static_cast<float>(p.sigma_y), s.sets, s.tau);
     if (x.e.rules->form == ServiceCheckForm::Range) {
         out.edge_range = check_edge_stress_range(*x.e.limits, comb, s.sets, strengths.fck);
         out.principal_range = check_principal_stress_range(*x.e.limits, comb, principal, strengths.ft, strengths.fck);
@@ -121,12 +93,56 @@ ServicePointChecks check_service_point(const ServiceContext& x, std::size_t i, s
     if (x.e.rules->stirrups_and_tendons[i]) {
         out.stirrup_spacing = stirrup_spacing(*x.e.limits, comb, principal.tension, st.props.width, strengths.ft,
                                               x.d.input.rkj, x.d.input.akj);
-        out.tendons = tendon_stress_ratios(s.tendon, tendon_states(x, j, p), concrete[0], st.h);
+        out.tendons = tendon_stress_ratios(s.tendon, tendon_states(x.d, x.in, j, x.geometry_path), (*p.concrete)[0], st.h);
     }
     return out;
 }
 
 }  // namespace
+
+ServicePointInputs service_point_inputs(const CheckData& d, std::span<const SectionType> types,
+                                        std::span<const SteelMaterial> steels, const ServiceStageInputs& in,
+                                        const ServiceRecords& records, std::int32_t flag, std::size_t group,
+                                        std::size_t j, const std::string& geometry_path) {
+    const std::size_t stage = d.points.size() - 1;
+    ServicePointInputs p;
+    p.point = &d.points[stage][j];
+    p.grade = d.concrete(*p.point, stage, j, geometry_path).grade;
+    p.concrete = &d.input.materials[static_cast<std::size_t>(p.point->material - 1)];
+    p.type = &types[static_cast<std::size_t>(p.point->section_type - 1)];
+    p.section = check_point_section(d, types, steels, *p.point);
+    if (flag > 0) {
+        const std::array<float, 4>& r = in.prestress[j];
+        p.prestress = {r[0] / kFromKilo, r[1] / kFromKilo, r[2]};
+        p.staged = in.staged[j];
+    }
+    for (std::size_t c = 0; c < kForceCases; ++c) {
+        const std::size_t at = records.record(group, j, c);
+        p.rows[c] = in.combinations.rows[at];
+        for (std::size_t k = 0; k < kInnerFibres; ++k) p.torsion[k][c] = in.torsion[at][k];
+    }
+    p.sigma_y = vertical_prestress(d.input, *p.concrete, p.section.h, p.section.props.width[1]);
+    p.gradient = gradient_stresses(deck_temperature(d.input), *p.type, *p.point, steels, *p.concrete, p.section);
+    return p;
+}
+
+std::vector<TendonState> tendon_states(const CheckData& d, const ServiceStageInputs& in, std::size_t j,
+                                       const std::string& geometry_path) {
+    const files::CheckPointGeometry& p = d.points.back()[j];
+    if (p.active.size() > in.maxngs)
+        throw FileError("CheckPointGeometryFile " + geometry_path + ", service check section " +
+                        std::to_string(j + 1) + ": " + std::to_string(p.active.size()) +
+                        " tendons, but CheckInputFile reserves MAXNGS = " + std::to_string(in.maxngs) +
+                        " records of CheckSectionTendonFile per check section");
+    std::vector<TendonState> out;
+    for (std::size_t k = 0; k < p.active.size(); ++k) {
+        const files::ActiveTendon& a = p.active[k];
+        const files::CheckSectionTendon& r = in.tendons[j * in.maxngs + k];
+        const files::CheckTendonMaterial& m = d.input.tendon_materials[static_cast<std::size_t>(a.istlm - 1)];
+        out.push_back({r.tendon, a.istlm, a.level, r.stress, m.ey, m.ryj, m.ifstrand});
+    }
+    return out;
+}
 
 std::optional<std::size_t> ServiceStageInputs::group(std::size_t i) const {
     if (combinations.flags[i] == 0) return std::nullopt;
@@ -183,7 +199,7 @@ ServiceChecks run_service_loop(const CheckData& d, std::span<const SectionType> 
                                const ServiceRecords& records, const ServiceEdition& e,
                                const std::string& geometry_path, ServiceProgress progress) {
     if (e.limits == nullptr || e.rules == nullptr) throw std::invalid_argument("run_service_loop: no service edition");
-    const ServiceContext x{d, types, tendon_steels(d.input), in, records, e, geometry_path, deck_temperature(d.input)};
+    const ServiceContext x{d, types, tendon_steels(d.input), in, records, e, geometry_path};
     ServiceChecks out;
     out.form = e.rules->form;
     out.flags = in.combinations.flags;

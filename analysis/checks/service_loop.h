@@ -92,6 +92,32 @@ struct ServiceEdition {
     const ServiceStressRules* rules = nullptr;
 };
 
+// What the checks of service check section j in one combination start from, as the files give it.
+struct ServicePointInputs {
+    const files::CheckPointGeometry* point = nullptr;
+    const std::array<float, 7>* concrete = nullptr;  // its material record (M1 = Ec, M2 = α, …)
+    double grade = 0;                                // M5
+    const SectionType* type = nullptr;
+    SectionState section;                            // the type's record with the tendons added
+    PrestressResultant prestress;                    // 0 when the flag is negative
+    std::optional<StagedEdges> staged;               // when the flag is positive
+    std::array<std::array<float, 4>, kForceCases> rows{};  // CheckSectionFile: M, N, V, T (kN, kN m)
+    InnerStresses torsion{};                         // CheckForceFile's torsion shear stresses
+    double sigma_y = 0;                              // the vertical prestress's σy (I_VPRES = 1)
+    std::array<double, kFibres> gradient{};          // the temperature gradient's fibre stresses under T0
+};
+// The inputs of service check section j (0-based) in combination group `group` whose flag is
+// `flag`; `steels` those of tendon_steels. `geometry_path` names CheckPointGeometryFile in messages.
+ServicePointInputs service_point_inputs(const CheckData& d, std::span<const SectionType> types,
+                                        std::span<const SteelMaterial> steels, const ServiceStageInputs& in,
+                                        const ServiceRecords& records, std::int32_t flag, std::size_t group,
+                                        std::size_t j, const std::string& geometry_path);
+
+// The tendons of service check section j with their effective prestress of CheckSectionTendonFile
+// (FileError when the point has more tendons than MAXNGS reserves).
+std::vector<TendonState> tendon_states(const CheckData& d, const ServiceStageInputs& in, std::size_t j,
+                                       const std::string& geometry_path);
+
 // Called once per check section and combination formed (a progress display).
 using ServiceProgress = void (*)(std::size_t done, std::size_t total);
 

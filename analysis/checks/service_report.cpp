@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "analysis/checks/check_report.h"
 #include "analysis/files/check_figure_file.h"
 
 namespace varl::checks {
@@ -22,7 +23,6 @@ constexpr char kFailed = '*';
 // The tendon table prints this many tendons to a line.
 constexpr int kTendonsPerLine = 3;
 
-std::string node_letter(const files::CheckPair& p) { return p.inode == 0 ? "i" : "j"; }
 std::string mark(char c) { return std::string(1, c); }
 
 void write_edge_heading(program::ReportWriter& w, ServiceCombination c) {

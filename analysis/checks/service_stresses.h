@@ -12,6 +12,7 @@
 
 #include "analysis/checks/section_properties.h"
 #include "analysis/checks/stress_checks.h"
+#include "analysis/mechanics/temperature_gradient.h"
 
 namespace varl::checks {
 
@@ -21,6 +22,9 @@ struct TemperatureRule {
     double plus = 0, minus = 0;
     bool largest = false;
 };
+
+// S under rule r with the gradient's stress σT = t.
+float with_temperature(float s, double t, const TemperatureRule& r);
 
 // The checks an edition makes of the service stresses: the crack check of the crack set's edges
 // and one principal stress by combination (check_edge_stresses, check_principal_stresses), or the
@@ -52,14 +56,31 @@ const ServiceStressRules& highway_1985_service_rules();
 // The stresses of a temperature gradient at the five fibres (MPa): the free strain of the profile
 // T(y) (per degree, given at the profile's levels, linear between them) restrained to a plane,
 //   σT(y) = q (T(y) − TN / A − TM (yc − y) / I),  q = E α ΔT (MPa per unit of T),
-// with TN = ∫ T dA and TM = ∫ T (yc − y) dA of the section per degree, A, yc, I and the fibre
-// coefficients those of `section`. The fibre depths are those of the coefficients, yf = (c(top) −
+// with TN = ∫ T dA and TM = ∫ T (yc − y) dA of the section per degree (those of
+// transformed_temperature_resultants), A, yc, I and the fibre coefficients those of `section`. The fibre depths are those of the coefficients, yf = (c(top) −
 // c(f)) I; an inner fibre below the last level gets no profile term, the edges take the first and
 // the last level's value. A linear profile gives no stress; any profile's stresses are in
 // equilibrium.
 std::array<double, kFibres> temperature_gradient_stresses(double q, double tn, double tm, const SectionState& section,
                                                           std::span<const NodeLine> profile,
                                                           std::span<const float> temperatures);
+
+// The temperature of a gradient profile at depth y: linear between the levels, from the first
+// level at or below y and the one above it; nothing below the last level.
+std::optional<double> profile_temperature(std::span<const NodeLine> profile, std::span<const float> temperatures,
+                                          double y);
+
+// A concentrated area of a transformed section (a tendon's (Ep/Ec − 1) n a) at its depth (m², m).
+struct AddedArea {
+    double area = 0, depth = 0;
+};
+// TN = ∫ T dA and TM = ∫ T (yc − y) dA per degree over the transformed section: the concrete's
+// (mechanics::exact_temperature_resultants) and each added area's at the profile's temperature
+// there, the tendons following the concrete's strain; yc the transformed section's centroid.
+// With A and I of the same section a profile linear in depth then gives no restrained stress.
+mechanics::GradientResultants transformed_temperature_resultants(std::span<const NodeLine> profile,
+                                                                 std::span<const float> temperatures,
+                                                                 std::span<const AddedArea> added, double yc);
 
 // The resultant of the tendons at the check point: Np (MN), its shear Vp (MN) and the depth ep
 // of its line below the top edge (m).
@@ -86,6 +107,21 @@ struct StagedEdges {
 struct CaseForces {
     double m = 0, n = 0, v = 0;
 };
+
+// The stresses of a check point's ten force cases before any code's rule: the prestress's fibre
+// stresses σp (Mp = Np (yc − ep)) and shear τp at the cuts; per case the normal stresses of the
+// forces (the edges σA + the stresses of the forces less MB and NB when `staged` is given) and
+// the shear of V with the torsion shear stresses added in its direction (subtracted where it
+// is 0), τp not included.
+struct CaseStresses {
+    std::array<double, kFibres> sigma_p{};
+    std::array<double, kCuts> tau_p{};
+    std::array<std::array<double, kFibres>, kForceCases> normal{};  // [c][f]
+    std::array<std::array<double, kCuts>, kForceCases> tau{};       // [c][k]
+};
+CaseStresses case_stresses(const SectionState& section, const PrestressResultant& prestress,
+                           const std::optional<StagedEdges>& staged, const std::array<CaseForces, kForceCases>& forces,
+                           const InnerStresses& torsion);
 
 struct ServicePointStresses {
     std::array<double, kFibres> sigma_p{};  // prestress fibre stresses

@@ -82,7 +82,7 @@ UltimateCheck check_point(const StrengthContext& x, std::size_t j) {
     const SectionType& type = x.types[static_cast<std::size_t>(p.section_type - 1)];
     const ConcreteRecord concrete = x.d.concrete(p, stage, j, x.geometry_path);
     const ConcreteStrengths strengths = concrete_strengths_by_grade(x.code, concrete.grade);
-    const std::vector<Tendon> tendons = check_point_tendons(p);
+    const std::vector<Tendon> tendons = point_tendons(p);
     const SectionState st = check_point_section(x.d, x.types, x.steels, p);
 
     // The prestress on the section with its tendons: Np (MN) at depth eH, Mp = Np (yc − eH).

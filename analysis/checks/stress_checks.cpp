@@ -90,14 +90,30 @@ const StressLimitEdition& highway_1985_limits() {
     return e;
 }
 
+const StressLimitEdition& railway_limits() {
+    static const StressLimitEdition e = [] {
+        StressLimitEdition l;
+        l.construction_compression = 0.70;
+        l.construction_compression_high = 0.75;
+        l.construction_grade_low = 45;
+        l.construction_grade_high = 50;
+        l.construction_tension = 0.70;
+        return l;
+    }();
+    return e;
+}
+
+double construction_compression_factor(const StressLimitEdition& e, double grade) {
+    if (grade <= e.construction_grade_low) return e.construction_compression;
+    if (grade >= e.construction_grade_high) return e.construction_compression_high;
+    return e.construction_compression + (e.construction_compression_high - e.construction_compression) *
+                                            (grade - e.construction_grade_low) /
+                                            (e.construction_grade_high - e.construction_grade_low);
+}
+
 ConstructionLimits construction_limits(const StressLimitEdition& e, double grade, double fck_data, double ftk_data) {
-    double k = e.construction_compression;
-    if (grade >= e.construction_grade_high)
-        k = e.construction_compression_high;
-    else if (grade > e.construction_grade_low)
-        k += (grade - e.construction_grade_low) / (e.construction_grade_high - e.construction_grade_low) *
-             (e.construction_compression_high - e.construction_compression);
-    return {static_cast<float>(k * fck_data), static_cast<float>(-e.construction_tension * ftk_data)};
+    return {static_cast<float>(construction_compression_factor(e, grade) * fck_data),
+            static_cast<float>(-e.construction_tension * ftk_data)};
 }
 
 ConstructionCheck check_construction_edges(float top, float bottom, const ConstructionLimits& l) {
@@ -182,35 +198,48 @@ PrincipalRange check_principal_stress_range(const StressLimitEdition& e, Service
             principal_compression_check(p, e.principal_compression[i] * fck)};
 }
 
-float stirrup_spacing(const StressLimitEdition& e, ServiceCombination comb, const InnerStresses& sigma_tp,
+float stirrup_spacing(const StirrupRule& rule, const InnerStresses& sigma_tp,
                       const std::array<double, kInnerFibres>& widths, double ftk, double fsk, double asv) {
-    const std::size_t i = combination_index(comb);
-    const double threshold = -e.stirrup_threshold[i] * ftk;
-    double spacing = e.max_stirrup_spacing;
+    const double threshold = -rule.threshold * ftk;
+    double spacing = rule.max_spacing;
     for (std::size_t k = 0; k < kInnerFibres; ++k)
         for (std::size_t c = 0; c < kForceCases; ++c) {
             const double s = sigma_tp[k][c];
-            const bool designed = e.stirrup_at_threshold ? s <= threshold : s < threshold;
+            const bool designed = rule.at_threshold ? s <= threshold : s < threshold;
             // A zero width or a zero tension (threshold 0) gives no finite spacing: no part.
             if (!designed || widths[k] <= 0 || !(s < 0)) continue;
-            spacing = std::min(spacing, e.stirrup_strength[i] * fsk * asv / (-s * widths[k]));
+            spacing = std::min(spacing, rule.strength * fsk * asv / (-s * widths[k]));
         }
     return static_cast<float>(spacing);
 }
 
-std::vector<TendonStress> tendon_stress_ratios(const FibreStresses& sig_l, const std::vector<TendonState>& tendons,
-                                               double ec, double h) {
+float stirrup_spacing(const StressLimitEdition& e, ServiceCombination comb, const InnerStresses& sigma_tp,
+                      const std::array<double, kInnerFibres>& widths, double ftk, double fsk, double asv) {
+    const std::size_t i = combination_index(comb);
+    const StirrupRule rule{e.stirrup_threshold[i], e.stirrup_at_threshold, e.stirrup_strength[i],
+                           e.max_stirrup_spacing};
+    return stirrup_spacing(rule, sigma_tp, widths, ftk, fsk, asv);
+}
+
+TendonCaseStresses tendon_case_stresses(const FibreStresses& sig, const TendonState& t, double ec, double h) {
     if (!(h > 0)) fail("截面高度必须大于0");
     if (!(ec > 0)) fail("混凝土弹性模量必须大于0");
+    TendonCaseStresses r;
+    for (std::size_t c = 0; c < kForceCases; ++c) {
+        const double top = sig[0][c], bottom = sig[kFibres - 1][c];
+        r.concrete[c] = top + (bottom - top) * t.depth / h;
+        r.steel[c] = t.se - t.ep / ec * r.concrete[c];
+    }
+    return r;
+}
+
+std::vector<TendonStress> tendon_stress_ratios(const FibreStresses& sig_l, const std::vector<TendonState>& tendons,
+                                               double ec, double h) {
     std::vector<TendonStress> out;
     for (const TendonState& t : tendons) {
+        const TendonCaseStresses s = tendon_case_stresses(sig_l, t, ec, h);
         if (!(t.fpk > 0)) fail("预应力钢材的标准强度必须大于0");
-        double largest = std::numeric_limits<double>::lowest();
-        for (std::size_t c = 0; c < kForceCases; ++c) {
-            const double top = sig_l[0][c], bottom = sig_l[kFibres - 1][c];
-            const double sc = top + (bottom - top) * t.depth / h;
-            largest = std::max(largest, t.se - t.ep / ec * sc);
-        }
+        const double largest = *std::max_element(s.steel.begin(), s.steel.end());
         out.push_back({t.number, t.steel, static_cast<float>(largest / t.fpk)});
     }
     return out;

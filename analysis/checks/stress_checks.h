@@ -40,9 +40,10 @@ inline std::size_t combination_index(ServiceCombination comb) { return static_ca
 
 // The limit factors of one code edition.
 struct StressLimitEdition {
-    // Construction stages: σ ≤ k · f'ck and σ ≥ −construction_tension · f'tk at both edges, k =
-    // construction_compression up to grade construction_grade_low, construction_compression_high
-    // from construction_grade_high, linear in the grade between (equal factors: one k for all).
+    // Construction stages: σ ≤ k(g) · f'ck and σ ≥ −construction_tension · f'tk at both edges, the
+    // factor k of the concrete grade g: construction_compression up to construction_grade_low,
+    // construction_compression_high from construction_grade_high, linear in the grade between them
+    // (equal factors: one k for all grades).
     double construction_compression = 0;
     double construction_compression_high = 0;
     double construction_grade_low = 0, construction_grade_high = 0;
@@ -87,6 +88,12 @@ const StressLimitEdition& highway_2004_limits();
 // Ryb (I), 0.85 Ryb (II, III).
 const StressLimitEdition& highway_1985_limits();
 
+// TB 10002.3-99 §6.4.4, the construction stages of the railway code: σc ≤ 0.70 f'c up to C45 and
+// 0.75 f'c from C50, rising linearly with the grade between them (the clause names C30–C40 and
+// C50–C60 only; the straight line joins its two values without a jump at either), σct ≥ −0.70 f'ct.
+// The service checks of the railway code have their own routines (railway_checks.h).
+const StressLimitEdition& railway_limits();
+
 // A checked value with its mark ('*' failed, ' ' passed) and the limit it was held against.
 struct CheckedValue {
     float value = 0;
@@ -100,6 +107,8 @@ struct ConstructionLimits {
     float compression = 0;  // > 0
     float tension = 0;      // < 0
 };
+// The factor k(g) of the compressive limit for the concrete grade g.
+double construction_compression_factor(const StressLimitEdition& e, double grade);
 // The limits from the concrete's grade and its compressive and tensile strengths as the data give
 // them (MPa).
 ConstructionLimits construction_limits(const StressLimitEdition& e, double grade, double fck_data, double ftk_data);
@@ -160,10 +169,21 @@ struct PrincipalRange {
 PrincipalRange check_principal_stress_range(const StressLimitEdition& e, ServiceCombination comb,
                                             const PrincipalStresses& p, double ftk, double fck);
 
-// The stirrup spacing (m) the principal tensions of combination `comb` call for: at every inner
-// fibre and case where σtp ≤ −threshold · ftk (or < when the edition does not design at the
-// threshold), strength · fsk · Asv / (−σtp · b(k)); elsewhere max_spacing. The smallest of them,
-// at most max_spacing. A fibre of zero width there takes no part (no finite spacing).
+// How the principal tension calls for stirrups: where σtp ≤ −threshold · ftk (or < when not
+// at_threshold) the spacing strength · fsk · Asv / (−σtp · b), at most max_spacing.
+struct StirrupRule {
+    double threshold = 0;
+    bool at_threshold = true;
+    double strength = 1;
+    double max_spacing = 0;
+};
+// The stirrup spacing (m) the principal tensions call for: at every inner fibre and case where the
+// rule calls for stirrups, strength · fsk · Asv / (−σtp · b(k)); elsewhere max_spacing. The
+// smallest of them, at most max_spacing. A fibre of zero width, or of no principal tension, there
+// takes no part (no finite spacing).
+float stirrup_spacing(const StirrupRule& rule, const InnerStresses& sigma_tp,
+                      const std::array<double, kInnerFibres>& widths, double ftk, double fsk, double asv);
+// The same with the edition's rule of combination `comb` (its threshold and strength factor).
 float stirrup_spacing(const StressLimitEdition& e, ServiceCombination comb, const InnerStresses& sigma_tp,
                       const std::array<double, kInnerFibres>& widths, double ftk, double fsk, double asv);
 
@@ -175,6 +195,7 @@ struct TendonState {
     double se = 0;         // effective prestress (MPa)
     double ep = 0;         // elastic modulus of the steel
     double fpk = 0;        // standard strength of the steel (MPa)
+    int kind = 0;          // steel kind (material_strengths.h)
 };
 struct TendonStress {
     int number = 0;
@@ -186,6 +207,14 @@ struct TendonStress {
 // prestress), over fpk. The depth h and Ec must be positive, fpk positive (CheckError otherwise).
 std::vector<TendonStress> tendon_stress_ratios(const FibreStresses& sig_l, const std::vector<TendonState>& tendons,
                                                double ec, double h);
+
+// One tendon's concrete stress σc(c) at its depth (straight line between the top and bottom edges
+// of `sig`, depth over h) and steel stress p(c) = se − (Ep / Ec) σc(c) in the ten cases. The
+// depth h and Ec must be positive (CheckError otherwise).
+struct TendonCaseStresses {
+    std::array<double, kForceCases> concrete{}, steel{};
+};
+TendonCaseStresses tendon_case_stresses(const FibreStresses& sig, const TendonState& t, double ec, double h);
 
 // The limit of a tendon's stress ratio in combination `comb` for its steel kind: the bar factor for
 // the edition's bar kinds, the wire-and-strand factor for every other kind.

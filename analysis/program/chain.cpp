@@ -95,6 +95,9 @@ constexpr string_view kHighwayCheckReads[] = {kCheckInputFileName,   kCheckPoint
                                               kCheckSectionFileName, kCheckSectionPrestressFileName,
                                               kCheckSectionTendonFileName, kCheckForceFileName};
 
+// varl-rk, the section checks of the railway code: VARL-HK's inputs and report, no TEMP file.
+constexpr std::span<const string_view> kRailwayCheckTemp{};
+
 // varl-df, the dead-load drawings.
 constexpr string_view kDeadLoadTemp[] = {kDeadLoadNameListName, kDrawingScratchName};
 constexpr string_view kDeadLoadDrawings[] = {kDisplacementDrawingPattern, kForceDrawingPattern,
@@ -133,6 +136,7 @@ constexpr ChainProgram kChain[] = {
     {"varl-et", kSeismicTemp, kSeismicReports, kSeismicReads},
     {"varl-cmb", kCombinationTemp, kCombinationReports, kCombinationReads},
     {"VARL-HK", kHighwayCheckTemp, kHighwayCheckReports, kHighwayCheckReads},
+    {"varl-rk", kRailwayCheckTemp, kHighwayCheckReports, kHighwayCheckReads},
     {"varl-df", kDeadLoadTemp, kDeadLoadDrawings, kDeadLoadReads},
     {"varl-sf", kSketchTemp, kSketchDrawings, kSketchReads},
     {"varl-ps", kEstimateTemp, kEstimateReports, kEstimateReads},

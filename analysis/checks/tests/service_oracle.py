@@ -23,7 +23,8 @@ from first principles rather than from the check's routines:
   - the edges: sigma_A of the staged analysis + the combined forces less (MB, NB); the inner fibres
     the combined forces plus the prestress Np, Mp = Np (yc - eH);
   - the temperature gradient q (T(y) - TN/A - TM (yc - y)/I), TN and TM integrated over the
-    concrete widths, applied as min(S, S + 0.8 sT, S - 0.4 sT) (combinations 1, 2) or
+    transformed section (the concrete widths, and the tendons' added areas at the temperature of
+    their depth: they follow the concrete's strain), applied as min(S, S + 0.8 sT, S - 0.4 sT) (combinations 1, 2) or
     max(S, S + sT, S - 0.5 sT) (3) (JTG D60-2004 4.3.10's factors);
   - JTG D62-2004: the crack check 6.3.1 (sigma_st - 0.85 / 0.80 / 1.0 sigma_pc against 0, 0,
     -0.7 ftk by member class; long-term against 0), 7.1.5 (edges against 0.5 fck), principal
@@ -190,7 +191,7 @@ def section_state(pr, p):
     widths = [width_at(sec, hsg, True), width_at(sec, yc, False), width_at(sec, hxg, False)]
     depths = np.array([0.0, hsg, yc, hxg, h])
     return {"sec": sec, "h": h, "A": area, "yc": yc, "I": inertia, "S": np.abs([s_hsg, s_yc, s_hxg]),
-            "b": np.array(widths), "depths": depths, "ec": ec}
+            "b": np.array(widths), "depths": depths, "ec": ec, "points": points}
 
 
 def fibres(st, m, n):
@@ -204,8 +205,9 @@ def gradient(pr, st, mat):
     q = pr.t0 * mat[0] * mat[1] * 1000.0
     temps = sec["temps"]
     t_of = lambda y: np.interp(y, sec["y"], temps)
-    tn = integrate(sec, t_of, 0, st["h"])
-    tm = integrate(sec, lambda y: t_of(y) * (st["yc"] - y), 0, st["h"])
+    tn = integrate(sec, t_of, 0, st["h"]) + sum(d * t_of(y) for d, y in st["points"])
+    tm = integrate(sec, lambda y: t_of(y) * (st["yc"] - y), 0, st["h"]) + \
+        sum(d * t_of(y) * (st["yc"] - y) for d, y in st["points"])
     t = np.array([temps[0], t_of(st["depths"][1]), t_of(st["depths"][2]), t_of(st["depths"][3]), temps[-1]])
     return q * (t - tn / st["A"] - tm * (st["yc"] - st["depths"]) / st["I"])
 
@@ -358,16 +360,18 @@ def check_point_85(pr, comb, group, j):
     return out
 
 
-def checks(pr):
+def print_checks(pr, combinations, check):
+    """Per combination formed of `combinations` (F(comb) != 0) and service check section, its line
+    check(pr, comb, group, j), or "comb j unchecked" for a section without tendons or ducts."""
     group = 0
-    for comb in (1, 2, 3):
+    for comb in combinations:
         if pr.flags[comb - 1] == 0:
             continue
         for j, p in enumerate(pr.points):
             if p["ngs"] * p["nkdj"] == 0:
                 print("%d %d unchecked" % (comb, j + 1))
             else:
-                print((check_point_85 if pr.year == 85 else check_point)(pr, comb, group, j))
+                print(check(pr, comb, group, j))
         group += 1
 
 
@@ -399,6 +403,10 @@ def ultimate85(pr):
         assert x <= 0.40 * h0
         mu = pull * (h0 - x / 2) / 1.25
         print("%d %.9g %.9g" % (j + 1, max(r[0] for r in rows), mu))
+
+
+def checks(pr):
+    print_checks(pr, (1, 2, 3), check_point_85 if pr.year == 85 else check_point)
 
 
 def eh(pr):

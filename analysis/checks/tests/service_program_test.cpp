@@ -23,6 +23,7 @@ using checks::CheckedValue;
 
 constexpr const char* kOracle = "analysis/checks/tests/service_oracle.py";
 constexpr const char* kChainInputs = "analysis/combination/tests/chain_inputs.py";
+constexpr const char* kPatches = "analysis/checks/tests/fixture_patches.py";
 // A fixture project: its data file, its check points (NPCHK), whether it has an earthquake (then
 // varl-mod and varl-et run before varl-cmb) and its service check sections without tendons.
 struct Fixture {
@@ -174,29 +175,41 @@ TEST_P(ServiceStageProgram, AnotherPlaceInStageForceFileAndACombinationWithoutTh
     // records; and the standard-value combination's flag made -1 (formed without the dead load:
     // no prestress, no staged state).
     ASSERT_NO_FATAL_FAILURE(prepare(p_, GetParam()));
-    python_code_output(
-        "import numpy as np\n"
-        "from scipy.io import FortranFile\n"
-        "p = " + shell_quoted(p_.temp("in-insta.036")) + "\n"
-        "f = FortranFile(p, 'r'); recs = []\n"
-        "while True:\n"
-        "    try: recs.append(f.read_record(np.uint8).tobytes())\n"
-        "    except Exception: break\n"
-        "f.close()\n"
-        "last = np.frombuffer(recs[-1], dtype='<i4').copy()\n"
-        "last[2], last[3] = last[3], last[2]\n"
-        "recs[-1] = last.tobytes()\n"
-        "g = FortranFile(p, 'w')\n"
-        "for r in recs: g.write_record(np.frombuffer(r, dtype=np.uint8))\n"
-        "g.close()\n"
-        "s = np.fromfile(" + shell_quoted(p_.temp("sta-seck.020")) + ", dtype='<i4')\n"
-        "s[4 * (s[0] - 1) + 2] = -1\n"
-        "s.tofile(" + shell_quoted(p_.temp("sta-seck.020")) + ")\n");
+    const std::string temp = shell_quoted(p_.dir() / "TEMP");
+    python_output(kPatches, "swap-places " + temp + " 2 3");
+    python_output(kPatches, "flag " + temp + " 3 -1");
     compare_with_oracle(p_, GetParam());
     // The ultimate check takes each section's own records too (the flag -1 still counts a group).
     const RunResult run = p_.run(bin_program("VARL-HK"));
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     expect_ultimate_table(p_);
+}
+
+// The girder types' gradient records of CheckInputFile rewritten: T(y) = 1 - y/h at their node
+// lines (a linear profile) with the deck temperature `t0`.
+void rewrite_gradient(const TempProject& p, double t0) {
+    python_output(kPatches, "linear-gradient " + shell_quoted(p.dir() / "TEMP") + " " + std::to_string(t0));
+}
+
+TEST_P(ServiceStageProgram, ALinearGradientAddsNoStress) {
+    // The same checks with a linear gradient under T0 = 25 and with none (T0 = 0): a profile
+    // linear in depth strains the section as a plane, which it follows freely.
+    ASSERT_NO_FATAL_FAILURE(prepare(p_, GetParam()));
+    rewrite_gradient(p_, 25.0);
+    compare_with_oracle(p_, GetParam());
+    const checks::ServiceStage linear = service_stage(p_);
+    rewrite_gradient(p_, 0.0);
+    const checks::ServiceStage none = service_stage(p_);
+    ASSERT_EQ(linear.checks.combinations.size(), none.checks.combinations.size());
+    for (std::size_t c = 0; c < none.checks.combinations.size(); ++c)
+        for (std::size_t j = 0; j < none.checks.combinations[c].points.size(); ++j) {
+            const auto& a = linear.checks.combinations[c].points[j];
+            const auto& b = none.checks.combinations[c].points[j];
+            ASSERT_EQ(a.has_value(), b.has_value());
+            if (!a) continue;
+            for (int e = 0; e < 2; ++e) EXPECT_NEAR(a->edges[e].value, b->edges[e].value, 1e-4);
+            EXPECT_NEAR(a->principal.value, b->principal.value, 1e-4);
+        }
 }
 
 TEST_P(ServiceStageProgram, TheStageAnalysisLineOfThePrestressIsThatOfItsTendons) {

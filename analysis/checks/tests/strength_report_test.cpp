@@ -211,7 +211,9 @@ TEST(StrengthReport, UltimateTorsionAndClosingSectionsAsGfortranWritesThem) {
             program::ReportWriter w(f);
             const bool skipped = write_ultimate_tables(w, d, records(), e.texts);
             EXPECT_TRUE(skipped);
-            write_unchecked_list(w, d, records(), skipped);
+            std::vector<bool> checked;
+            for (const StrengthRecord& r : records()) checked.push_back(r.checked);
+            if (skipped) write_unchecked_sections(w, d.input.stage_pairs.back(), checked);
             f.close();
         }
         std::string got = read_file(dir / "report.out");

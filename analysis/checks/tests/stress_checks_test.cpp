@@ -25,13 +25,25 @@ struct Grade {
 };
 constexpr Grade kC40{"C40", 26.8, 2.40}, kC50{"C50", 32.4, 2.65};
 
-TEST(ConstructionLimits, SevenTenthsOfCompressionAndOnePointOneFiveOfTension) {
-    // §7.2.8: σcc ≤ 0.70 f'ck, σct ≥ −1.15 f'tk (f'ck, f'tk as the data give them).
-    // One factor whatever the grade.
-    struct Case { Grade g; double grade; float compression, tension; };
-    for (const Case& k : {Case{kC40, 40, 18.76f, -2.76f}, Case{kC50, 50, 22.68f, -3.0475f}}) {
-        SCOPED_TRACE(k.g.name);
-        limit_cases::expect_construction_limits(code(), k.grade, k.g.fck, k.g.ftk, k.compression, k.tension);
+TEST(ConstructionLimits, ByEditionAndGradePassingAtTheLimitFailingAStepBeyond) {
+    // JTG D62-2004 §7.2.8: σcc ≤ 0.70 f'ck, σct ≥ −1.15 f'tk (f'ck, f'tk as the data give them),
+    // one factor whatever the grade.
+    // TB 10002.3-99 §6.4.4: σc ≤ 0.70 f'c for C30–C40 (and to C45), 0.75 f'c for C50–C60, the
+    // straight line between C45 and C50 (0.725 at C47.5); σct ≥ −0.70 f'ct.
+    // (JTJ 023-85's cases: stress_checks_1985_test.cpp.)
+    struct Case { const char* name; const StressLimitEdition& e; double fc, ft, grade; float compression, tension; };
+    const Case cases[] = {
+        {"2004 C40", code(), kC40.fck, kC40.ftk, 40, 18.76f, -2.76f},
+        {"2004 C50", code(), kC50.fck, kC50.ftk, 50, 22.68f, -3.0475f},
+        {"railway C40", railway_limits(), 27.0, 2.7, 40, 18.9f, -1.89f},
+        {"railway C45", railway_limits(), 30.0, 2.9, 45, 21.0f, -2.03f},
+        {"railway C47.5", railway_limits(), 32.0, 3.0, 47.5, 23.2f, -2.1f},
+        {"railway C50", railway_limits(), 33.5, 3.1, 50, 25.125f, -2.17f},
+        {"railway C60", railway_limits(), 40.0, 3.5, 60, 30.0f, -2.45f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        limit_cases::expect_construction_limits(k.e, k.grade, k.fc, k.ft, k.compression, k.tension);
     }
 }
 
