@@ -47,6 +47,9 @@ float interpolate_ordinate(const LineTable& line, int p, int c, float x);
 // caller between calls, any value at first) and walks from there, which for abscissae asked for
 // near one another costs O(1) each instead of the bisection's O(log N). `cursor` is left at i.
 float interpolate_ordinate(const LineTable& line, int p, int c, float x, int& cursor);
+// The same values at each of the abscissae x into out[k] (out at least as long as x): one pass
+// with one cursor, for abscissae that rise or fall (a grid read either way).
+void interpolate_ordinates(const LineTable& line, int p, int c, std::span<const float> x, std::span<float> out);
 
 // The first point (0-based) of the largest positive ordinate of component c of lane p: the peak a
 // vehicle is placed about; -1 when no ordinate is positive.

@@ -10,6 +10,8 @@
 // unit intensity times the pattern's own loads (kN, kN/m).
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstddef>
 #include <stdexcept>
@@ -649,6 +651,38 @@ Extreme best_over_lanes(const Pattern& pt, const LineTable& line, int e, int tri
     return best;
 }
 
+// The values of the other components on the grids of the kept arrangements of one line, each
+// component of each lane taken once per grid: sought components whose peaks stand on one point
+// have one grid, and so the same values on it (values_on_grid). A grid is known by its first
+// abscissa (its offset; the points follow at the fixed step), its number of points and its
+// orientation.
+class GridValues {
+public:
+    explicit GridValues(const LineTable& line) : line_(line) {}
+
+    std::span<const float> of(const LineGridTables& t, int lane, int component) {
+        const std::uint32_t offset = std::bit_cast<std::uint32_t>(t.x.front());
+        for (const Entry& e : entries_)
+            if (e.offset == offset && e.points == t.points() && e.mirrored == t.mirrored && e.lane == lane &&
+                e.component == component)
+                return e.values;
+        const std::vector<float> c = extract_component(line_, lane, component);
+        entries_.push_back({offset, t.points(), t.mirrored, lane, component, values_on_grid(t, line_.w, c)});
+        return entries_.back().values;
+    }
+
+private:
+    struct Entry {
+        std::uint32_t offset;
+        int points;
+        bool mirrored;
+        int lane, component;
+        std::vector<float> values;
+    };
+    const LineTable& line_;
+    std::vector<Entry> entries_;
+};
+
 }  // namespace
 
 std::any prepare_single_vehicle(const LiveLoadSetup& setup) {
@@ -666,6 +700,7 @@ void load_single_vehicle(const LoadContext& context, const LineTable& line, Load
     float widest = 0;
     for (std::size_t i = 1; i < line.w.size(); ++i) widest = std::max(widest, line.w[i] - line.w[i - 1]);
     const int point_spacing = static_cast<int>(std::ceil(widest / pt.steps.grid_step)) + 1;
+    GridValues grid_values(line);
     for (int e = 0; e < h4; ++e) {
         result.position[at(e)] = 0;
         result.direction[at(e)] = kAlongZ;
@@ -675,8 +710,7 @@ void load_single_vehicle(const LoadContext& context, const LineTable& line, Load
         result.at(e, e) = a.value;
         for (int i = 0; i < h4; ++i) {
             if (i == e) continue;
-            const std::vector<float> c = extract_component(line, best.lane, i);
-            result.at(e, i) = evaluate(pt, best.tables, values_on_grid(best.tables, line.w, c), a);
+            result.at(e, i) = evaluate(pt, best.tables, grid_values.of(best.tables, best.lane, i), a);
         }
         result.position[at(e)] = best.tables.mirrored ? wn - a.x : a.x;
         result.direction[at(e)] = best.tables.mirrored ? kAgainstZ : kAlongZ;
