@@ -36,13 +36,6 @@ LineGrid line_grid(float loaded_length) {
     return g;
 }
 
-float to_float(double v) {
-    constexpr double kLargest = std::numeric_limits<float>::max();
-    if (v > kLargest) return std::numeric_limits<float>::infinity();
-    if (v < -kLargest) return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(v);
-}
-
 int whole_steps(float d, float s) {
     return static_cast<int>(d / s + 1e-5f);
 }

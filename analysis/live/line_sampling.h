@@ -101,7 +101,13 @@ void reverse_values(std::span<int> v, ReverseMode mode = ReverseMode::Plain, int
 
 // A sum kept in double as a 4-byte real: beyond the largest float it becomes an infinity of its
 // sign (a plain conversion would be undefined there), which the result checks then refuse.
-float to_float(double v);
+// Defined here, so that the loops that convert every grid entry take it inline.
+inline float to_float(double v) {
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    if (v > kLargest) return std::numeric_limits<float>::infinity();
+    if (v < -kLargest) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(v);
+}
 
 // The integrals of a uniform load of unit intensity on the positive parts of component c (0-based)
 // of lane p, over the segments [W(i - 1), W(i)] for i = first .. last (0-based point indices,
