@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -78,6 +79,23 @@ struct ComponentLine {
         return o0 + (x - w0) * (o1 - o0) / (w1 - w0);
     }
 
+    // on_segment at each of the abscissae x (all on the segment) into out, four lanes at a time:
+    // each lane takes the same operations in the same order as on_segment.
+    void on_segment_run(int i, std::span<const float> x, std::span<float> out) const {
+        using Four = float __attribute__((vector_size(16)));
+        const float w0 = w[static_cast<std::size_t>(i - 1)], w1 = w[static_cast<std::size_t>(i)];
+        const float o0 = at(i - 1), o1 = at(i);
+        const float rise = o1 - o0, run = w1 - w0;
+        std::size_t j = 0;
+        for (; j + 4 <= x.size(); j += 4) {
+            Four xs;
+            std::memcpy(&xs, &x[j], sizeof xs);
+            const Four v = o0 + (xs - w0) * rise / run;
+            std::memcpy(&out[j], &v, sizeof v);
+        }
+        for (; j < x.size(); ++j) out[j] = o0 + (x[j] - w0) * rise / run;
+    }
+
     // The ordinate at x, the first W(i) >= x past the first point walked to from `cursor`.
     float value(float x, int& cursor) const {
         float v = 0.0f;
@@ -110,7 +128,22 @@ void interpolate_ordinates(const LineTable& line, int p, int c, std::span<const 
     if (out.size() < x.size()) throw std::invalid_argument("interpolate_ordinates: fewer places for the values than abscissae");
     const ComponentLine l(line, p, c);
     int cursor = 1;
-    for (std::size_t k = 0; k < x.size(); ++k) out[k] = l.value(x[k], cursor);
+    for (std::size_t k = 0; k < x.size();) {
+        const float xk = x[k];
+        out[k] = l.value(xk, cursor);
+        if (l.o == nullptr || std::fabs(l.w[0] - xk) <= kEndTolerance || xk < l.w[0] || xk >= l.w.back() - kEndTolerance) {
+            ++k;
+            continue;
+        }
+        // The abscissae after it on the same segment W(i - 1) < x <= W(i), away from the line's
+        // ends, take the same segment's formula, four at a time.
+        const std::size_t i = static_cast<std::size_t>(cursor);
+        const float lo = l.w[i - 1], hi = std::min(l.w[i], l.w.back() - kEndTolerance);
+        std::size_t e = k + 1;
+        while (e < x.size() && x[e] > lo && x[e] < hi && std::fabs(l.w[0] - x[e]) > kEndTolerance) ++e;
+        l.on_segment_run(cursor, x.subspan(k + 1, e - k - 1), out.subspan(k + 1, e - k - 1));
+        k = e;
+    }
 }
 
 int positive_peak(const LineTable& line, int p, int c) {
