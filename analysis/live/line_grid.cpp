@@ -127,13 +127,29 @@ private:
     double area_ = 0, total_ = 0;
 };
 
+// The grid points a walk over Y must visit: from the first nonzero Y to the point after the last
+// (empty when Y is 0 throughout). Outside them every interval lies between two zero ordinates,
+// flagged positive, which adds nothing to A or B: the tables keep the value they had.
+struct Walk {
+    int first = 0, last = -1;
+};
+Walk nonzero_walk(const LineGridTables& t) {
+    const NonzeroRange r = nonzero_range(t.y);
+    return r.first <= r.last ? Walk{r.first, std::min(r.last + 1, t.points() - 1)} : Walk{};
+}
+
+// The entries of a table after the walk keep its last value.
+void hold_after(std::vector<float>& table, const Walk& walk) {
+    if (walk.first <= walk.last) std::fill(table.begin() + walk.last + 1, table.end(), table[at(walk.last)]);
+}
+
 // A(i) from the flags and ordinates: the trapezoid of an interval between two positive points, the
 // triangle from the crossing to the positive end of an interval with one, nothing else.
-void positive_areas(LineGridTables& t) {
+void positive_areas(LineGridTables& t, const Walk& walk) {
     const double h = 0.5 * t.step;
     double sum = 0;
     t.positive.assign(t.x.size(), 0.0f);
-    for (int i = 1; i < t.points(); ++i) {
+    for (int i = std::max(walk.first, 1); i <= walk.last; ++i) {
         const float ya = t.y[at(i - 1)], yb = t.y[at(i)];
         const bool pa = t.flag[at(i - 1)] == kPositivePoint, pb = t.flag[at(i)] == kPositivePoint;
         if (pa && pb) {
@@ -146,6 +162,7 @@ void positive_areas(LineGridTables& t) {
         }
         t.positive[at(i)] = to_float(sum);
     }
+    hold_after(t.positive, walk);
 }
 
 }  // namespace
@@ -189,8 +206,9 @@ LineGridTables prepare_line_grid(std::span<const float> w, std::vector<float>& c
     ordinates_within(view, nonzero_support(w, c), t.x, t.y);
     t.zeros.insert(t.zeros.begin(), t.x.front());
     t.zeros.push_back(t.x.back());
+    const Walk walk = nonzero_walk(t);
     NegativeRuns runs(t, threshold);
-    for (int i = 0; i < ng; ++i) {
+    for (int i = walk.first; i <= walk.last; ++i) {
         if (t.y[at(i)] < 0) {
             runs.extend(i);
         } else {
@@ -199,8 +217,9 @@ LineGridTables prepare_line_grid(std::span<const float> w, std::vector<float>& c
         }
     }
     runs.close_at_end();
+    hold_after(t.negative, walk);
     t.negative_total = runs.total();
-    positive_areas(t);
+    positive_areas(t, walk);
     return t;
 }
 
