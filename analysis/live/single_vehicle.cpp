@@ -319,8 +319,9 @@ Arrangement railway_search_trial(const Pattern& pt, const LineGridTables& t, int
     return a;
 }
 
-// The railway load's value for values v under an arrangement, with the tables' flags.
-double railway_value(const Pattern& pt, const LineGridTables& t, std::span<const float> v, const Arrangement& a) {
+// The railway load's value for values v (nonzero in nz) under an arrangement, with the tables' flags.
+double railway_value(const Pattern& pt, const LineGridTables& t, std::span<const float> v, NonzeroRange nz,
+                     const Arrangement& a) {
     RailParts r;
     const int k = a.head;
     for (int j = 0; j < kRailAxles; ++j) {
@@ -332,7 +333,7 @@ double railway_value(const Pattern& pt, const LineGridTables& t, std::span<const
     }
     const int n = k - kRailAxles * pt.rail_spacing;
     const int e = n > 0 ? heavy_end(pt, t, n) : 0;
-    const NonzeroRange nz = nonzero_range(v);  // intervals beyond it add nothing
+    // Intervals beyond the nonzero range add nothing.
     for (int i = std::max(1, nz.first); i <= std::min(t.points() - 1, nz.last + 1); ++i) {
         const Shares s = interval_shares(t, v, i);
         if (i > k) {
@@ -411,10 +412,10 @@ double train_search_trial(const Pattern& pt, const LineGridTables& t, int g) {
 
 // A train's value for values v: the positive shares (by E's flags) of the intervals under the
 // group (u) and outside it or under the blocks (m), with the search's geometry.
-double train_evaluation(const Pattern& pt, const LineGridTables& t, std::span<const float> v, int g) {
+double train_evaluation(const Pattern& pt, const LineGridTables& t, std::span<const float> v, NonzeroRange nz, int g) {
     const TrainPlace p = train_place(pt, t, g);
     double u = 0, m = 0;
-    const NonzeroRange nz = nonzero_range(v);  // intervals beyond it add nothing
+    // Intervals beyond the nonzero range of v add nothing.
     for (int j = std::max(p.f + 1, nz.first); j <= std::min(p.e, nz.last + 1); ++j) {
         const double s = interval_shares(t, v, j).positive;
         if (j <= p.i0 || j > p.head) m += s;
@@ -606,12 +607,13 @@ Arrangement search(const Pattern& pt, const LineGridTables& t, int trials, int p
 }
 
 // The value of the arrangement for values v (another component at E's grid points).
-float evaluate(const Pattern& pt, const LineGridTables& t, std::span<const float> v, const Arrangement& a) {
+float evaluate(const Pattern& pt, const LineGridTables& t, std::span<const float> v, NonzeroRange nz,
+               const Arrangement& a) {
     switch (pt.steps.model) {
     case Model::Tracked: return to_float(tracked_value(pt, t, v, a.head));
     case Model::Axles: return to_float(axle_sum(pt, v, a.head));
-    case Model::Train: return to_float(train_evaluation(pt, t, v, a.head));
-    case Model::Railway: return to_float(railway_value(pt, t, v, a));
+    case Model::Train: return to_float(train_evaluation(pt, t, v, nz, a.head));
+    case Model::Railway: return to_float(railway_value(pt, t, v, nz, a));
     }
     return 0;
 }
@@ -660,14 +662,22 @@ class GridValues {
 public:
     explicit GridValues(const LineTable& line) : line_(line) {}
 
-    std::span<const float> of(const LineGridTables& t, int lane, int component) {
+    // The values on a grid and their nonzero range.
+    struct Values {
+        std::vector<float> values;
+        NonzeroRange nonzero;
+    };
+
+    const Values& of(const LineGridTables& t, int lane, int component) {
         const std::uint32_t offset = std::bit_cast<std::uint32_t>(t.x.front());
         for (const Entry& e : entries_)
             if (e.offset == offset && e.points == t.points() && e.mirrored == t.mirrored && e.lane == lane &&
                 e.component == component)
                 return e.values;
         const std::vector<float> c = extract_component(line_, lane, component);
-        entries_.push_back({offset, t.points(), t.mirrored, lane, component, values_on_grid(t, line_.w, c)});
+        std::vector<float> v = values_on_grid(t, line_.w, c);
+        const NonzeroRange nonzero = nonzero_range(v);
+        entries_.push_back({offset, t.points(), t.mirrored, lane, component, {std::move(v), nonzero}});
         return entries_.back().values;
     }
 
@@ -677,7 +687,7 @@ private:
         int points;
         bool mirrored;
         int lane, component;
-        std::vector<float> values;
+        Values values;
     };
     const LineTable& line_;
     std::vector<Entry> entries_;
@@ -710,7 +720,8 @@ void load_single_vehicle(const LoadContext& context, const LineTable& line, Load
         result.at(e, e) = a.value;
         for (int i = 0; i < h4; ++i) {
             if (i == e) continue;
-            result.at(e, i) = evaluate(pt, best.tables, grid_values.of(best.tables, best.lane, i), a);
+            const GridValues::Values& v = grid_values.of(best.tables, best.lane, i);
+            result.at(e, i) = evaluate(pt, best.tables, v.values, v.nonzero, a);
         }
         result.position[at(e)] = best.tables.mirrored ? wn - a.x : a.x;
         result.direction[at(e)] = best.tables.mirrored ? kAgainstZ : kAlongZ;
