@@ -42,8 +42,8 @@ import numpy as np
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "tools", "section_check_oracle"))
-from service_oracle import (Project, fibres, gradient, print_checks, records, reals, section_state,  # noqa: E402
-                            vertical_stress)
+from service_oracle import (Project, case_normal, case_shear, gradient, point_inputs, print_checks,  # noqa: E402
+                            records, reals)
 import strength  # noqa: E402
 
 RAILWAY_STRENGTHS = {40: (27.0, 2.7), 50: (33.5, 3.1)}
@@ -110,42 +110,27 @@ def strength_factor(pr, p, st, sp, fc, moments):
 
 
 def check_point(pr, comb, group, j):
-    p = pr.points[j]
-    st = section_state(pr, p)
-    mat = pr.materials[p["material"] - 1]
+    x = point_inputs(pr, comb, j)
+    p, st, mat, sp, taup, sy = x["p"], x["st"], x["mat"], x["sp"], x["taup"], x["sy"]
     grade = int(round(mat[4]))
     fc, fct = RAILWAY_STRENGTHS[grade]
-    flag = pr.flags[comb - 1]
-    m = len(pr.points)
-    np_, vp, ep = (pr.prestress[pr.construction + j][:3] / [1000.0, 1000.0, 1.0]) if flag > 0 else (0.0, 0.0, 0.0)
-    sp = fibres(st, np_ * (st["yc"] - ep), np_)
-    taup = vp * st["S"] / (st["b"] * st["I"])
-    sa = pr.stage[pr.construction + j] / 1000.0
-    mb, nb = pr.stage[pr.construction + m + j] / 1000.0
     temp = gradient(pr, st, mat) if comb == 2 else np.zeros(5)
-    sy = vertical_stress(pr, st, mat)
-    g = pr.g_of[j]
     S = np.zeros((5, 10))
     tau = np.zeros((3, 10))
     tq = np.zeros(10)
     moments = []
     for c in range(10):
-        at = 10 * pr.npchk * group + 10 * g + c
+        at = 10 * pr.npchk * group + 10 * x["g"] + c
         row = pr.rows[at]
         mx, n, v = negligible(row[0]) / 1000.0, -negligible(row[1]) / 1000.0, row[2] / 1000.0
         tq[c] = max(abs(row[3]), 1.0) / 1000.0
         moments.append(mx)
         if not bending(mx, n, st["h"]):
             sys.exit("combination %d, section %d, case %d: not bending (M %g, N %g)" % (comb, j + 1, c + 1, mx, n))
-        s = fibres(st, mx, n)
-        if flag > 0:
-            rest = fibres(st, mx - mb, n + nb)
-            s[0], s[4] = sa[0] + rest[0], sa[1] + rest[4]
+        s = case_normal(x, mx, n)
         s[1:4] += sp[1:4]
         S[:, c] = s
-        t = v * st["S"] / (st["b"] * st["I"])
-        tor = pr.torsion[at]
-        tau[:, c] = np.where(t * tor > 0, t + tor, t - tor)
+        tau[:, c] = case_shear(x, v, pr.torsion[at])
     T = temp[:, None] * np.ones((1, 10))
     three = np.array([S, S + T, S - 0.5 * T])
     load = three - sp[None, :, None]

@@ -223,31 +223,54 @@ def vertical_stress(pr, st, mat):
     return (0.95 * s1 - s6) * nv * av / (b * sv)
 
 
-def point_stresses(pr, comb, group, j):
-    """The normal-stress sets (two, 5 x 10), the shear (3 x 10), the prestress fibre stresses, the
-    vertical stress and the section state of service check section j in combination comb."""
+def point_inputs(pr, comb, j):
+    """What the stresses of service check section j in combination comb start from: the point p,
+    its section state st and material mat, the flag, the prestress fibre stresses sp and shear taup
+    (none when the flag is not positive), the staged edges sa and (MB, NB), the vertical stress sy
+    and the StageForceFile point g of its records."""
     p = pr.points[j]
     st = section_state(pr, p)
     mat = pr.materials[p["material"] - 1]
     flag = pr.flags[comb - 1]
     m = len(pr.points)
     np_, vp, ep = (pr.prestress[pr.construction + j][:3] / [1000.0, 1000.0, 1.0]) if flag > 0 else (0.0, 0.0, 0.0)
-    sp = fibres(st, np_ * (st["yc"] - ep), np_)
-    taup = vp * st["S"] / (st["b"] * st["I"])
-    sa = pr.stage[pr.construction + j] / 1000.0
     mb, nb = pr.stage[pr.construction + m + j] / 1000.0
-    st_gradient = gradient(pr, st, mat)
-    sy = vertical_stress(pr, st, mat)
-    g = pr.g_of[j]
+    return {"p": p, "st": st, "mat": mat, "flag": flag, "sp": fibres(st, np_ * (st["yc"] - ep), np_),
+            "taup": vp * st["S"] / (st["b"] * st["I"]), "sa": pr.stage[pr.construction + j] / 1000.0,
+            "mb": mb, "nb": nb, "sy": vertical_stress(pr, st, mat), "g": pr.g_of[j]}
+
+
+def case_normal(x, mx, n):
+    """The fibre stresses of a case's forces (MN m, MN; compression positive) on the inputs x of
+    point_inputs: with the flag positive the edges sigma_A + the stresses of the forces less (MB, NB)."""
+    st = x["st"]
+    s = fibres(st, mx, n)
+    if x["flag"] > 0:
+        rest = fibres(st, mx - x["mb"], n + x["nb"])
+        s[0], s[4] = x["sa"][0] + rest[0], x["sa"][1] + rest[4]
+    return s
+
+
+def case_shear(x, v, tor):
+    """The shear V S / (I b) at the three cuts with the torsion shear stresses tor added in its
+    direction (subtracted where it is 0), the prestress's shear not included."""
+    st = x["st"]
+    t = v * st["S"] / (st["b"] * st["I"])
+    return np.where(t * tor > 0, t + tor, t - tor)
+
+
+def point_stresses(pr, comb, group, j):
+    """The normal-stress sets (two, 5 x 10), the shear (3 x 10), the prestress fibre stresses, the
+    vertical stress and the section state of service check section j in combination comb."""
+    x = point_inputs(pr, comb, j)
+    st = x["st"]
+    st_gradient = gradient(pr, st, x["mat"])
     sets = np.zeros((2, 5, 10))
     tau = np.zeros((3, 10))
     for c in range(10):
-        at = 10 * pr.npchk * group + 10 * g + c
+        at = 10 * pr.npchk * group + 10 * x["g"] + c
         mx, n, v = pr.rows[at][0] / 1000.0, -pr.rows[at][1] / 1000.0, pr.rows[at][2] / 1000.0
-        s = fibres(st, mx, n)
-        if flag > 0:
-            rest = fibres(st, mx - mb, n + nb)
-            s[0], s[4] = sa[0] + rest[0], sa[1] + rest[4]
+        s = case_normal(x, mx, n)
         if pr.year == 85:
             # JTJ 023-85: the gradient only in combination II, set 1 at its largest, set 2 at its smallest.
             both = [s, s + st_gradient, s - 0.5 * st_gradient] if comb == 2 else [s]
@@ -256,10 +279,8 @@ def point_stresses(pr, comb, group, j):
             sets[:, :, c] = np.maximum.reduce([s, s + st_gradient, s - 0.5 * st_gradient])
         else:
             sets[:, :, c] = np.minimum.reduce([s, s + 0.8 * st_gradient, s - 0.4 * st_gradient])
-        t = v * st["S"] / (st["b"] * st["I"])
-        tor = pr.torsion[at]
-        tau[:, c] = np.where(t * tor > 0, t + tor, t - tor) + taup
-    return {"p": p, "st": st, "mat": mat, "sets": sets, "tau": tau, "sp": sp, "sy": sy}
+        tau[:, c] = case_shear(x, v, pr.torsion[at]) + x["taup"]
+    return {"p": x["p"], "st": st, "mat": x["mat"], "sets": sets, "tau": tau, "sp": x["sp"], "sy": x["sy"]}
 
 
 def mohr(x):
