@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/checks/railway_checks.h"
+#include "analysis/checks/tests/limit_cases.h"
 #include "analysis/checks/tests/profiles.h"
 
 namespace varl::checks {
@@ -19,10 +19,7 @@ namespace {
 constexpr double kFc = 33.5, kFct = 3.1;
 using RC = RailwayCombination;
 
-float beyond(float limit, bool upper) {
-    return std::nextafter(
-        limit, upper ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity());
-}
+using limit_cases::beyond;
 
 // A point whose edges and fibres carry `v` in every case, with no shear and no prestress.
 RailwayPointStresses uniform(float v) {
