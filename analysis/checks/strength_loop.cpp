@@ -63,19 +63,6 @@ std::array<ForceRecord, kForceCases> case_records(const StrengthContext& x, std:
     return out;
 }
 
-// The effective prestress (MPa) of the n tendons of service check section j: its records of
-// CheckSectionTendonFile, MAXNGS to a section.
-std::vector<double> tendon_stresses(const StrengthContext& x, std::size_t j, std::size_t n) {
-    if (n > x.in.maxngs)
-        throw FileError("CheckPointGeometryFile " + x.geometry_path + ", service check section " +
-                        std::to_string(j + 1) + ": " + std::to_string(n) +
-                        " tendons, but CheckInputFile reserves MAXNGS = " + std::to_string(x.in.maxngs) +
-                        " records of CheckSectionTendonFile per check section");
-    std::vector<double> se;
-    for (std::size_t k = 0; k < n; ++k) se.push_back(x.in.tendons[j * x.in.maxngs + k].stress);
-    return se;
-}
-
 UltimateCheck check_point(const StrengthContext& x, std::size_t j) {
     const std::size_t stage = x.d.stages() - 1;
     const files::CheckPointGeometry& p = x.d.points[stage][j];
@@ -90,7 +77,8 @@ UltimateCheck check_point(const StrengthContext& x, std::size_t j) {
     const double np = pr[0] / kKilo, eh = pr[2];
     const std::array<double, kFibres> sigma_p = fibre_stresses(np * (st.props.yc - eh), np, st.props.area, st.c);
 
-    const std::vector<double> se = tendon_stresses(x, j, tendons.size());
+    std::vector<double> se;  // the tendons' effective prestress, MPa
+    for (const TendonState& t : tendon_states(x.d, x.in, j, x.geometry_path)) se.push_back(t.se);
     const double ec = x.d.input.materials[static_cast<std::size_t>(p.material - 1)][0];
     const StrengthSection section{type.profile, type.record.yc, type.record.area, tendons,         se,
                                   x.steels,     ec,             sigma_p[0],       sigma_p[kFibres - 1]};
