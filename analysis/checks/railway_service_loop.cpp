@@ -4,7 +4,6 @@
 #include <limits>
 #include <vector>
 
-#include "analysis/checks/check_error.h"
 #include "analysis/checks/material_strengths.h"
 #include "analysis/checks/normal_section.h"
 #include "analysis/checks/torsion_checks.h"
@@ -21,7 +20,7 @@ struct RailwayContext {
     const CheckData& d;
     std::span<const SectionType> types;
     std::vector<SteelMaterial> steels;
-    std::vector<double> torsion_heights;  // hT per section type (IFCHK 11)
+    bool torsion = false;  // the data ask for torsion (IFCHK 11)
     const ServiceStageInputs& in;
     const ServiceRecords& records;
     const std::string& geometry_path;
@@ -52,12 +51,8 @@ RailwayPointStresses point_stresses(const ServicePointInputs& p, const CaseStres
 void torsion_spacings(const RailwayContext& x, const ServicePointInputs& p, std::span<const double> torques,
                       double fct, RailwayPointRecords& r) {
     const std::array<float, 4>& t = x.d.input.torsion;  // AKT RKT AZT RZT
-    const double bt = x.torsion_heights[static_cast<std::size_t>(p.point->section_type - 1)];
-    const double ht = p.type->profile.back().depth - kTorsionCover;
-    if (!(bt > 0) || !(ht > 0))
-        fail(("错误！截面类型" + std::to_string(p.point->section_type) +
-              "的抗扭宽度或梁高不大于0.08m, 抗扭核心无面积 (the torsion core has no area)")
-                 .c_str());
+    const TorsionCore core = torsion_core(x.d.input, p.point->section_type, p.type->profile.back().depth);
+    const double bt = core.core_width, ht = core.core_height;
     const double wt = torsion_modulus(bt, ht);
     double s1 = std::numeric_limits<double>::infinity(), s2 = s1, tau = 0;
     for (double tq : torques) {
@@ -117,7 +112,7 @@ RailwayPointRecords check_railway_point(const RailwayContext& x, std::size_t i, 
     r.principal = check_railway_principal(railway_principal_stresses(s, railway_safety_factors(comb).crack),
                                           fs.fc, fs.fct);
     r.strength = railway_strength_record(results, comb);
-    if (!x.torsion_heights.empty()) torsion_spacings(x, p, torques, fs.fct, r);
+    if (x.torsion) torsion_spacings(x, p, torques, fs.fct, r);
     r.tendons = railway_tendon_stresses(s, tendons, (*p.concrete)[0], st.h);
     return r;
 }
@@ -127,10 +122,8 @@ RailwayPointRecords check_railway_point(const RailwayContext& x, std::size_t i, 
 RailwayServiceResults run_railway_service_loop(const CheckData& d, std::span<const SectionType> types,
                                                const ServiceStageInputs& in, const ServiceRecords& records,
                                                const std::string& geometry_path, ServiceProgress progress) {
-    const bool torsion = d.input.ifchk == 11;
-    const RailwayContext x{
-        d,  types,   tendon_steels(d.input), torsion ? torsion_heights(d.input) : std::vector<double>{},
-        in, records, geometry_path};
+    const bool torsion = d.input.torsion_checks();
+    const RailwayContext x{d, types, tendon_steels(d.input), torsion, in, records, geometry_path};
     RailwayServiceResults out;
     out.torsion_table = torsion;
     const std::size_t m = d.service_points();

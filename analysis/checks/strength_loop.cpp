@@ -117,21 +117,15 @@ std::vector<StrengthRecord> check_ultimate_strength(const CheckData& d, std::spa
 
 TorsionInput torsion_input(const files::CheckInputFile& input, int section_type, double depth, double web_width,
                            double grade, double ftd, bool prestressed) {
-    const std::size_t s = static_cast<std::size_t>(section_type - 1);
-    const double w = data_decimal(input.torsion_widths.at(s));
-    if (!(std::min(w, depth) > kTorsionCover))
-        throw FileError("CheckInputFile: section type " + std::to_string(section_type) + " has the torsion width " +
-                        std::to_string(w) + " m and the depth " + std::to_string(depth) +
-                        " m; the torsion core asks for both above the cover " + std::to_string(kTorsionCover) +
-                        " m on each side");
+    const TorsionCore core = torsion_core(input, section_type, depth);
     TorsionInput t;
     t.akt = data_decimal(input.torsion[0]);
     t.rkt = data_decimal(input.torsion[1]);
     t.azt = data_decimal(input.torsion[2]);
     t.rzt = data_decimal(input.torsion[3]);
-    t.bt = torsion_heights(input).at(s);
-    t.ht = depth - kTorsionCover;
-    t.wt = torsion_modulus(w, depth);
+    t.bt = core.core_width;
+    t.ht = core.core_height;
+    t.wt = torsion_modulus(core.width, depth);
     t.web_width = web_width;
     t.grade = grade;
     t.ftd = ftd;

@@ -45,12 +45,13 @@ using StrengthProgress = void (*)(std::size_t done, std::size_t total);
 // CheckSectionPrestressFile, always with the prestress, whatever the sign of F), the effective
 // prestress of each tendon from CheckSectionTendonFile, the bare section's centroid and area for
 // the solver (which weighs the tendons' own moduli: no mean Ep is formed), the concrete's fcd and
-// ftd, the code's factors for the grade and the first tendon's steel kind (JTG D62-2004: ξb and the
-// effective length Lo of the check section; JTJ 023-85: its fixed factors and 10 h), and the
-// torsion when IFCHK = 11 (torsion_input; its section limits are those of JTG D62-2004). Throws FileError naming the file and
-// record when CheckSectionFile ends before the group's records or a section has more tendons than
-// MAXNGS (`geometry_path` names CheckPointGeometryFile, `sections_path` CheckSectionFile);
-// CheckError for a grade, steel kind or section the code refuses.
+// ftd, the code's factors for the grade and the first tendon's steel kind (JTG D62-2004: ξb;
+// JTJ 023-85: its fixed factors; under both the effective length Lo of the check section), and the
+// torsion when IFCHK = 11 (torsion_input; its section limits are those of JTG D62-2004). Throws
+// FileError naming the file and record when CheckSectionFile ends before the group's records or a
+// section has more tendons than MAXNGS (`geometry_path` names CheckPointGeometryFile,
+// `sections_path` CheckSectionFile); CheckError for a grade, steel kind or section the code
+// refuses, or a torsion core of no area.
 std::vector<StrengthRecord> check_ultimate_strength(const CheckData& d, std::span<const SectionType> types,
                                                     const ServiceStageInputs& in, const ServiceRecords& records,
                                                     DesignCode code, const std::string& sections_path,
@@ -63,7 +64,7 @@ std::vector<StrengthRecord> check_ultimate_strength(const CheckData& d, std::spa
 // the section type; the web width b of the shear term the bare section's width at its centroid
 // (the webs' total width: the clause's b of a box); ftd of the grade and α2 = 1.25 where the
 // prestress acts (Np > 0), else 1.0. A torsion width or depth not above 0.08 m leaves no core
-// (FileError naming CheckInputFile and the section type).
+// (CheckError of torsion_core).
 TorsionInput torsion_input(const files::CheckInputFile& input, int section_type, double depth, double web_width,
                            double grade, double ftd, bool prestressed);
 

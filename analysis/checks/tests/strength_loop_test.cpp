@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "analysis/checks/check_error.h"
 #include "analysis/checks/strength_loop.h"
 #include "analysis/runtime/files.h"
 
@@ -211,7 +212,7 @@ TEST(StrengthLoop, ACheckSectionFileShortOfTheGroupTooManyTendonsOrNoTorsionCore
     // A torsion width of 0.08 m leaves a core of no width.
     CheckData narrow = beam_data();
     narrow.input.torsion_widths = {0.08f};
-    EXPECT_THROW(check(narrow, inputs({1, 1, 1, 0}, 3)), FileError);
+    EXPECT_THROW(check(narrow, inputs({1, 1, 1, 0}, 3)), CheckError);
     CheckData many = beam_data();
     many.points[0][2].active.assign(3, many.points[0][2].active[0]);
     EXPECT_THROW(check(many, inputs({1, 1, 1, 0}, 3)), FileError);
