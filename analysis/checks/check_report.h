@@ -48,10 +48,12 @@ const ReportTexts& highway_2004_report_texts();
 const ReportTexts& highway_1985_report_texts();
 
 // The failures and the extremes of one construction stage's table: the maxima start from 0, the
-// minima from 10.
+// minima from 10 (as a table with no section checked prints them).
+inline constexpr float kConstructionMaxStart = 0.0f, kConstructionMinStart = 10.0f;
 struct ConstructionTally {
     int top_failed = 0, bottom_failed = 0;
-    float top_max = 0, top_min = 10, bottom_max = 0, bottom_min = 10;
+    float top_max = kConstructionMaxStart, top_min = kConstructionMinStart;
+    float bottom_max = kConstructionMaxStart, bottom_min = kConstructionMinStart;
     void add(const ConstructionRecord& r);  // a checked section's record
 };
 
