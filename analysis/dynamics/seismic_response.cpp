@@ -156,7 +156,8 @@ FinalStructure assemble_final_structure(const files::ModelStage& last, int stage
     fem::skyline_profile(s.sky, s.id, neq, s.first_node, s.last_node, s.elements, s.nodes, stage, model);
     fem::assemble_stiffness(s.sky, s.id, s.elements, {}, true, s.nodes, stage, model, w, files);
     s.support_columns = fem::store_load_vectors(s.sky, s.id, s.first_node, s.last_node, stage, model);
-    fem::add_support_springs(s.sky, s.id, s.first_node, s.last_node, s.elements, stage, model, w);
+    fem::add_support_springs(s.sky, s.id, s.first_node, s.last_node, s.elements, stage, model,
+                             fem::rotated_support_springs(model, w));
     return s;
 }
 

@@ -117,6 +117,7 @@ void drive_construction_stages(StageRun& run) {
     std::vector<int> id(9 * static_cast<std::size_t>(std::max(npoin, 0)), 0);
     fem::Skyline sky;
     fem::SupportColumns support_columns;
+    const fem::SupportSprings springs = fem::rotated_support_springs(model, w);
     std::vector<double> load, scratch;
     StageTimes times(static_cast<std::size_t>(std::max(nstage, 0)) + 1, 0.0f);
     bool stiffness_written = false;
@@ -210,7 +211,7 @@ void drive_construction_stages(StageRun& run) {
                     fem::assemble_stiffness(sky, id, elements, compute, false, nodes, s, model, w,
                                             *run.element_files);
                     support_columns = fem::store_load_vectors(sky, id, first, last, s, model);
-                    fem::add_support_springs(sky, id, first, last, elements, s, model, w);
+                    fem::add_support_springs(sky, id, first, last, elements, s, model, springs);
                     if (service.iearth > 0 && s == nstage && !stiffness_written) {
                         write_stiffness_file(run.project->file(files::kStiffnessMatrixFileName), sky, id, *run.plan);
                         stiffness_written = true;

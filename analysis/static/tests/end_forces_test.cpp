@@ -134,7 +134,7 @@ struct Solved {
         fem::Skyline sky;
         fem::skyline_profile(sky, id, neq, 1, npoin, elems, nodes, 1, mod);
         fem::assemble_stiffness(sky, id, elems, elems, false, nodes, 1, mod, w, tf.files);
-        fem::add_support_springs(sky, id, 1, npoin, elems, 1, mod, w);
+        fem::add_support_springs(sky, id, 1, npoin, elems, 1, mod, fem::rotated_support_springs(mod, w));
         std::vector<double> load(neq, 0.0);
         fem::factor_skyline(sky, load, load, 2);
         std::fill(load.begin(), load.end(), 0.0);
