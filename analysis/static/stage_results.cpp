@@ -64,7 +64,7 @@ std::vector<int> check_point_nodes(const model::BridgeModel& m, const std::vecto
 // Section type of an end, checked.
 const model::SectionData& end_section(const model::BridgeModel& m, int e, int end) {
     const int s = m.sections.end_sections[ix(e)][static_cast<std::size_t>(end)];
-    files::check_range("ModelFile element " + std::to_string(e), end == 0 ? "ISECT" : "JSECT", s, 1,
+    files::check_range("ModelFile element", e, end == 0 ? "ISECT" : "JSECT", s, 1,
                        static_cast<long long>(m.section_data.size()));
     return m.section_data[ix(s)];
 }
@@ -129,7 +129,7 @@ void node_section(const StageCase& c, const model::BridgeModel& m, const fem::Mo
                 const std::size_t at = 9 * ix(n) + static_cast<std::size_t>(k);
                 const int e = at < c.id.size() ? c.id[at] : 0;
                 if (e > 0) {
-                    files::check_range("equation numbers of node " + std::to_string(n), "equation", e, 1,
+                    files::check_range("equation numbers of node", n, "equation", e, 1,
                                        static_cast<long long>(c.solution.size()));
                     d[static_cast<std::size_t>(k)] += static_cast<float>(c.solution[ix(e)]);
                 }
@@ -185,7 +185,7 @@ void reaction_section(const StageCase& c, const model::BridgeModel& m, const fem
         if (!fem::active_in(sp.iasm, sp.irmv, c.stage)) continue;
         const int support = static_cast<int>(k) + 1;
         const int type = std::abs(sp.isupt);
-        files::check_range("ModelFile support " + std::to_string(support), "ISUPT", type, 1,
+        files::check_range("ModelFile support", support, "ISUPT", type, 1,
                            static_cast<long long>(m.supports.types.size()));
         double theta = 0, rho = 0, dy = 0;  // rho 0: no curvature terms
         for (const std::int32_t e : c.elements) {
@@ -242,7 +242,7 @@ void write_operation_stage_forces(const StageCase& c, const model::BridgeModel& 
         for (std::size_t g = 0; g < points.size(); ++g) {
             const int e = points[g].element;
             const int mat = m.elements.materials[ix(e)];
-            files::check_range("ModelFile element " + std::to_string(e), "material", mat, 1,
+            files::check_range("ModelFile element", e, "material", mat, 1,
                                static_cast<long long>(m.materials.size()));
             const float kz = t.displacements[ix(nodes[g])][6];
             files::write_distortion_record(
