@@ -283,7 +283,7 @@ void drive_construction_stages(StageRun& run) {
 
                 if (solve) {
                     fem::factor_skyline(sky, scratch, load, 3);
-                    element_end_forces(load, id, elements, s, k, force_records, results, m, sections, model, w,
+                    element_end_forces(load, id, elements, s, k, force_records, results, m, sections, model,
                                        *run.element_files);
                     fem::support_reactions(support_columns, load, reactions, id, s, model);
                     require_finite_case(load, id, results, s, k);
