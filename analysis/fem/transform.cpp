@@ -73,7 +73,7 @@ namespace {
 // Each row x of M becomes x T (transposed: x T^T).
 void rotate_rows(double* M, int n, const MemberFrame& f, bool transposed) {
     const auto Ti = rotation_block(f.c1, f.c2, f.alpha_i);
-    const auto Tj = rotation_block(f.c1, f.c2, f.alpha_j);
+    const auto Tj = f.alpha_j == f.alpha_i ? Ti : rotation_block(f.c1, f.c2, f.alpha_j);
     double y[18];
     for (int r = 0; r < n; ++r) {
         double* x = M + 18 * r;
