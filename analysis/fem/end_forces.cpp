@@ -31,13 +31,17 @@ void add_curvature_terms(double* v, const MemberFrame& g, double R, const Sectio
 }
 
 void member_block_forces(std::span<const double> block, const double* d, double scale, double* f) {
-    // K(15 + r, 15 + c) of the record's rows and columns 13..32, stored column after column
+    // K(15 + r, 15 + c) of the record's rows and columns 13..32, stored column after column. Each
+    // f(r) sums its products in order of c; the columns are taken one after another so that the
+    // 18 sums advance side by side along a stored column.
     const double* k = block.data() + 2 * 20 + 2;
-    for (int r = 0; r < 18; ++r) {
-        double s = 0;
-        for (int c = 0; c < 18; ++c) s += k[20 * c + r] * d[c];
-        f[r] = scale * s;
+    double s[18] = {};
+    for (int c = 0; c < 18; ++c) {
+        const double* col = k + 20 * c;
+        const double dc = d[c];
+        for (int r = 0; r < 18; ++r) s[r] += col[r] * dc;
     }
+    for (int r = 0; r < 18; ++r) f[r] = scale * s[r];
 }
 
 void gather_end_displacements(std::span<const double> d, std::span<const int> id, int ni, int nj,
