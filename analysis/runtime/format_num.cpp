@@ -46,14 +46,27 @@ bool scaled_integer(double a, int k, std::uint64_t& n) {
     return true;
 }
 
-// Appends the decimal digits of v, at least `digits` of them (zeros in front).
+// Appends the decimal digits of v, at least `digits` of them (zeros in front); two digits at a
+// time from the table of 00 .. 99.
 char* put_digits(char* p, std::uint64_t v, int digits) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char tmp[24];
-    int nd = 0;
-    do {
-        tmp[nd++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
+    int nd = 0;  // digits in tmp, the last first
+    while (v >= 100) {
+        const std::size_t pair = 2 * static_cast<std::size_t>(v % 100);
+        v /= 100;
+        tmp[nd++] = kPairs[pair + 1];
+        tmp[nd++] = kPairs[pair];
+    }
+    if (v >= 10) {
+        tmp[nd++] = kPairs[2 * v + 1];
+        tmp[nd++] = kPairs[2 * v];
+    } else {
+        tmp[nd++] = static_cast<char>('0' + v);
+    }
     while (nd < digits) tmp[nd++] = '0';
     while (nd > 0) *p++ = tmp[--nd];
     return p;
