@@ -163,9 +163,11 @@ void element_section(const StageCase& c, const model::BridgeModel& m, const Resu
     report.write_line("");
     // From case 2 on a case is reported alone: the primary prestress belongs to the dead-load state.
     const Sum sum = c.k <= 1 ? Sum::All : Sum::WithoutPrestress;
+    std::vector<FmtItem> items;  // one line's: the element and its two ends' nine forces
+    items.reserve(19);
     for (const std::int32_t e : c.elements) {
         files::check_range("the stage's element list", "element", e, 1, m.nelem());
-        std::vector<FmtItem> items{e};
+        items.assign(1, e);
         for (int end = 0; end < 2; ++end) {
             for (int k = 0; k < 9; ++k) items.emplace_back(end_force(t, e, end, k, sum));
         }
