@@ -47,6 +47,13 @@ const SupportType& Model::support_type(int t, int support) const {
               [&] { return " (support " + std::to_string(support) + ")"; });
 }
 
+std::vector<char> node_mask(std::span<const int> nodes, int npoin) {
+    std::vector<char> mask(static_cast<std::size_t>(std::max(npoin, 0)) + 1, 0);
+    for (const int n : nodes)
+        if (n >= 1 && n <= npoin) mask[static_cast<std::size_t>(n)] = 1;
+    return mask;
+}
+
 SupportIndex support_index(std::span<const Support> supports, int npoin) {
     SupportIndex x;
     const std::size_t n = static_cast<std::size_t>(std::max(npoin, 0));

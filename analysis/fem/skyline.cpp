@@ -61,8 +61,9 @@ int number_equations(std::span<int> id, int first, int last, std::span<const int
     for (std::size_t k = 0; k < id.size(); ++k)
         id[k] = (static_cast<int>(k) + 1 >= first && static_cast<int>(k) + 1 <= last) ? 1 : 0;
     const int npoin = static_cast<int>(id.size() / 9);
+    const std::vector<char> in_stage = node_mask(stage_nodes, npoin);
     for (int n = 1; n <= npoin; ++n)
-        if (!contains(stage_nodes, n))
+        if (!marked(in_stage, n))
             for (int c = 0; c < 9; ++c) id[9 * (n - 1) + c] = 0;
     int neq = 0;
     for (int n : node_order) {

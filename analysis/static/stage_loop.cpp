@@ -118,6 +118,7 @@ void drive_construction_stages(StageRun& run) {
     fem::Skyline sky;
     fem::SupportColumns support_columns;
     const fem::SupportSprings springs = fem::rotated_support_springs(model, w);
+    const std::vector<char> deck_node = fem::node_mask(model.deck_nodes, model.npoin());
     std::vector<double> load, scratch;
     StageTimes times(static_cast<std::size_t>(std::max(nstage, 0)) + 1, 0.0f);
     bool stiffness_written = false;
@@ -187,9 +188,7 @@ void drive_construction_stages(StageRun& run) {
         // girder node would otherwise seem to run along the deck and take the girder's tendons.
         std::vector<int> tendon_nodes;
         for (const int n : nodes)
-            if (model.deck_nodes.empty() ||
-                std::find(model.deck_nodes.begin(), model.deck_nodes.end(), n) != model.deck_nodes.end())
-                tendon_nodes.push_back(n);
+            if (model.deck_nodes.empty() || fem::marked(deck_node, n)) tendon_nodes.push_back(n);
         const int neq = fem::number_equations(id, 1, 9 * npoin, nodes, run.numbering->order);
         fem::skyline_profile(sky, id, neq, first, last, elements, nodes, s, model);
         load.assign(static_cast<std::size_t>(neq), 0.0);
