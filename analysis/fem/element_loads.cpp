@@ -141,7 +141,7 @@ void apply_element_loads(const StageLoads& s, LoadTargets t, const Model& model,
                          ElementFiles& files) {
     check_targets(t, model);
     const SectionCounts& n = model.counts;
-    const std::vector<char> deck_node = node_mask(model.deck_nodes, model.npoin());
+    const std::vector<char> deck_node = number_mask(model.deck_nodes, model.npoin());
     for (int e : s.elements) {
         const Element& el = model.element(e);
         const SectionType& a = model.section(el.si, e);

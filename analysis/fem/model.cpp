@@ -47,10 +47,10 @@ const SupportType& Model::support_type(int t, int support) const {
               [&] { return " (support " + std::to_string(support) + ")"; });
 }
 
-std::vector<char> node_mask(std::span<const int> nodes, int npoin) {
-    std::vector<char> mask(static_cast<std::size_t>(std::max(npoin, 0)) + 1, 0);
-    for (const int n : nodes)
-        if (n >= 1 && n <= npoin) mask[static_cast<std::size_t>(n)] = 1;
+std::vector<char> number_mask(std::span<const int> numbers, int count) {
+    std::vector<char> mask(static_cast<std::size_t>(std::max(count, 0)) + 1, 0);
+    for (const int n : numbers)
+        if (n >= 1 && n <= count) mask[static_cast<std::size_t>(n)] = 1;
     return mask;
 }
 

@@ -131,11 +131,12 @@ struct Model {
     const SupportType& support_type(int t, int support) const;
 };
 
-// A mark per node number 0..npoin: 1 for the nodes of the list (numbers outside 1..npoin left
-// out), so that a member loop asks whether a node is listed without searching the list.
-std::vector<char> node_mask(std::span<const int> nodes, int npoin);
-inline bool marked(const std::vector<char>& mask, int node) {
-    return node >= 0 && static_cast<std::size_t>(node) < mask.size() && mask[static_cast<std::size_t>(node)] != 0;
+// A mark per number 0..count (of nodes or of members): 1 for the numbers of the list (those
+// outside 1..count left out), so that a loop over the model asks whether a number is listed
+// without searching the list.
+std::vector<char> number_mask(std::span<const int> numbers, int count);
+inline bool marked(const std::vector<char>& mask, int number) {
+    return number >= 0 && static_cast<std::size_t>(number) < mask.size() && mask[static_cast<std::size_t>(number)] != 0;
 }
 
 // The index of Model::supports_start and supports_at for nodes 1..npoin (supports at other nodes

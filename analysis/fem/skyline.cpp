@@ -61,7 +61,7 @@ int number_equations(std::span<int> id, int first, int last, std::span<const int
     for (std::size_t k = 0; k < id.size(); ++k)
         id[k] = (static_cast<int>(k) + 1 >= first && static_cast<int>(k) + 1 <= last) ? 1 : 0;
     const int npoin = static_cast<int>(id.size() / 9);
-    const std::vector<char> in_stage = node_mask(stage_nodes, npoin);
+    const std::vector<char> in_stage = number_mask(stage_nodes, npoin);
     for (int n = 1; n <= npoin; ++n)
         if (!marked(in_stage, n))
             for (int c = 0; c < 9; ++c) id[9 * (n - 1) + c] = 0;

@@ -118,7 +118,7 @@ void drive_construction_stages(StageRun& run) {
     fem::Skyline sky;
     fem::SupportColumns support_columns;
     const fem::SupportSprings springs = fem::rotated_support_springs(model, w);
-    const std::vector<char> deck_node = fem::node_mask(model.deck_nodes, model.npoin());
+    const std::vector<char> deck_node = fem::number_mask(model.deck_nodes, model.npoin());
     std::vector<double> load, scratch;
     StageTimes times(static_cast<std::size_t>(std::max(nstage, 0)) + 1, 0.0f);
     bool stiffness_written = false;

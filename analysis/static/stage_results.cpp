@@ -339,10 +339,9 @@ void write_stage_results(const StageCase& c, const model::BridgeModel& m, const 
     if (c.stage == m.counts().nstage) write_operation_stage_forces(c, m, points, nodes, t, out);
     if (writes_sections) {
         CheckSectionFiles& files = *out.check_sections;
+        const std::vector<char> in_stage = fem::number_mask(c.elements, m.nelem());
         for (const CheckPoint& p : points) {
-            bool in_place = false;
-            for (const std::int32_t e : c.elements) in_place = in_place || e == p.element;
-            if (!in_place) continue;
+            if (!fem::marked(in_stage, p.element)) continue;
             std::array<float, 4> v{};
             for (std::size_t q = 0; q < 4; ++q) v[q] = end_force(t, p.element, p.end, kCheckSectionComponents[q], Sum::All);
             ++files.record_counter;
