@@ -50,12 +50,13 @@ float end_force(const ResultTables& t, int e, int end, int c, Sum sum) {
 // The model's check points, each checked against the element table; their end nodes.
 std::vector<int> check_point_nodes(const model::BridgeModel& m, const std::vector<CheckPoint>& points) {
     std::vector<int> nodes;
+    nodes.reserve(points.size());
     for (std::size_t g = 0; g < points.size(); ++g) {
-        const std::string where = "ModelFile check section " + std::to_string(g + 1);
-        files::check_range(where, "element", points[g].element, 1, m.nelem());
-        files::check_range(where, "end flag", points[g].end, 0, 1);
+        const long long section = static_cast<long long>(g) + 1;
+        files::check_range("ModelFile check section", section, "element", points[g].element, 1, m.nelem());
+        files::check_range("ModelFile check section", section, "end flag", points[g].end, 0, 1);
         const int n = m.elements.end_nodes[ix(points[g].element)][static_cast<std::size_t>(points[g].end)];
-        files::check_range(where, "node of the element's end", n, 1, m.npoin());
+        files::check_range("ModelFile check section", section, "node of the element's end", n, 1, m.npoin());
         nodes.push_back(n);
     }
     return nodes;
@@ -181,6 +182,17 @@ void reaction_section(const StageCase& c, const model::BridgeModel& m, const fem
     report.write_line(" " + gbk("支座") + " " + gbk("节点") + std::string(5, ' ') + "Rx" + std::string(10, ' ') + "Ry" +
                       std::string(10, ' ') + "Rz" + std::string(9, ' ') + "Rmx" + std::string(9, ' ') + "Rmy" +
                       std::string(9, ' ') + "Rmz" + std::string(9, ' ') + "EXo");
+    // The first end (in the order of the stage's member list) at each node: member 0 for none.
+    std::vector<std::array<int, 2>> first_end(static_cast<std::size_t>(std::max(m.npoin(), 0)) + 1, {0, 0});
+    for (const std::int32_t e : c.elements) {
+        if (e < 1 || e > m.nelem()) continue;
+        const fem::Element& el = fm.element(e);
+        for (int end = 0; end < 2; ++end) {
+            const int node = end == 0 ? el.i : el.j;
+            const std::size_t n = static_cast<std::size_t>(node);
+            if (node >= 1 && node <= m.npoin() && first_end[n][0] == 0) first_end[n] = {e, end};
+        }
+    }
     const auto& supports = m.supports.supports;
     for (std::size_t k = 0; k < supports.size(); ++k) {
         const files::ModelSupport& sp = supports[k];
@@ -190,16 +202,14 @@ void reaction_section(const StageCase& c, const model::BridgeModel& m, const fem
         files::check_range("ModelFile support", support, "ISUPT", type, 1,
                            static_cast<long long>(m.supports.types.size()));
         double theta = 0, rho = 0, dy = 0;  // rho 0: no curvature terms
-        for (const std::int32_t e : c.elements) {
-            if (e < 1 || e > m.nelem()) continue;
+        const bool at_node = sp.ipoin >= 1 && sp.ipoin <= m.npoin();
+        if (const auto [e, end] = at_node ? first_end[static_cast<std::size_t>(sp.ipoin)] : std::array<int, 2>{0, 0};
+            e != 0) {
             const fem::Element& el = fm.element(e);
-            const int end = el.i == sp.ipoin ? 0 : el.j == sp.ipoin ? 1 : -1;
-            if (end < 0) continue;
             theta = end == 0 ? el.alpha_i : el.alpha_j;
             rho = el.radius;
             const model::SectionData& s = end_section(m, e, end);
             dy = static_cast<double>(s.property.y10) - s.property.y0;
-            break;
         }
         std::array<float, 9> r = t.reactions[k];
         if (c.k == 1) {
