@@ -201,11 +201,7 @@ void finish_project(benchmark::State& state, const fs::path& project, bool keep)
     state.ResumeTiming();
 }
 
-// The system's load average over the last minute (-1 when unknown).
-double load_average() {
-    double load[1];
-    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
-}
+using varl::bench::load_average;
 
 void BM_VarlInDd_LargestModel(benchmark::State& state) {
     if (!inputs_present(state)) return;

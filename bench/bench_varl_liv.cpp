@@ -9,14 +9,18 @@
 //    anew each time) and reports its wall time, CPU time (user + system) and peak resident memory
 //    (liv_wall_s, liv_cpu_s, liv_peak_MiB), the sizes of the influence files (lin_MiB) and their
 //    line count;
+//  - BM_VarlLiv_Before (with --before=DIR): every iteration runs the varl-liv of DIR (the tree
+//    before a change) and then ours in the project, and reports both sets of figures (before_*),
+//    the ratios of the wall and CPU times (speedup_wall, speedup_cpu) and the load average;
 //  - BM_LineReaderPass: one plain pass of the line-by-line influence reader over the four files,
 //    every record read and checked and nothing computed: the yardstick of the reading alone
 //    (pass_s).
 //
-//   bench_varl_liv [--model=FILE] [--bin=DIR] [Google Benchmark options]
+//   bench_varl_liv [--model=FILE] [--bin=DIR] [--before=DIR] [Google Benchmark options]
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -39,6 +43,7 @@ using varl::files::InfluenceKind;
 
 std::string g_model = VARL_BENCH_MODEL;
 std::string g_bin = VARL_BIN_DIR;
+std::string g_before;  // the programs of the tree before a change (--before)
 
 fs::path g_project;  // the project once made (removed at the end)
 
@@ -84,26 +89,45 @@ constexpr std::array<std::pair<std::string_view, InfluenceKind>, 4> kFiles = {{
     {varl::files::kInfluenceDistortionsFileName, InfluenceKind::Distortions},
 }};
 
+// The sums of varl-liv's runs: wall and CPU time, the largest peak memory.
+struct LivSums {
+    double wall = 0, cpu = 0;
+    long peak = 0;
+    void add(const ChildRun& r) {
+        wall += r.wall_s;
+        cpu += r.user_s + r.sys_s;
+        peak = std::max(peak, r.peak_rss_kib);
+    }
+    void report(benchmark::State& state, double n, const std::string& prefix) const {
+        state.counters[prefix + "liv_wall_s"] = wall / n;
+        state.counters[prefix + "liv_cpu_s"] = cpu / n;
+        state.counters[prefix + "liv_peak_MiB"] = static_cast<double>(peak) / 1024.0;
+    }
+};
+
+// varl-liv of the program folder `bin` run in the project; false (the benchmark stopped with the
+// reason) when it failed.
+bool run_liv(benchmark::State& state, const std::string& bin, ChildRun& r) {
+    r = varl::bench::run_in(prepared().project, (fs::path(bin) / "varl-liv").string());
+    if (r.exit_code == 0) return true;
+    state.SkipWithError(("varl-liv of " + bin + " ended with exit code " + std::to_string(r.exit_code) +
+                         "; project: " + prepared().project.string())
+                            .c_str());
+    return false;
+}
+
 void BM_VarlLiv_LargestModel(benchmark::State& state) {
     const Prepared& p = prepared();
     if (!p.error.empty()) {
         state.SkipWithError(p.error.c_str());
         return;
     }
-    double wall = 0, cpu = 0;
-    long peak = 0;
+    LivSums sums;
     for (auto _ : state) {
-        const ChildRun r = varl::bench::run_in(p.project, (fs::path(g_bin) / "varl-liv").string());
-        if (r.exit_code != 0) {
-            state.SkipWithError(("varl-liv ended with exit code " + std::to_string(r.exit_code) +
-                                 "; project: " + p.project.string())
-                                    .c_str());
-            return;
-        }
+        ChildRun r;
+        if (!run_liv(state, g_bin, r)) return;
         state.SetIterationTime(r.wall_s);
-        wall += r.wall_s;
-        cpu += r.user_s + r.sys_s;
-        peak = std::max(peak, r.peak_rss_kib);
+        sums.add(r);
     }
     const double n = static_cast<double>(state.iterations());
     double bytes = 0;
@@ -112,12 +136,32 @@ void BM_VarlLiv_LargestModel(benchmark::State& state) {
         bytes += static_cast<double>(fs::file_size(chain_file(name)));
         lines += varl::files::read_influence_head(chain_file(name).string(), kind).lines;
     }
-    state.counters["liv_wall_s"] = wall / n;
-    state.counters["liv_cpu_s"] = cpu / n;
-    state.counters["liv_peak_MiB"] = static_cast<double>(peak) / 1024.0;
+    sums.report(state, n, "");
     state.counters["lin_MiB"] = bytes / (1024.0 * 1024.0);
     state.counters["lines"] = static_cast<double>(lines);
     state.counters["dd_wall_s"] = p.dd_wall_s;
+}
+
+void BM_VarlLiv_Before(benchmark::State& state) {
+    const Prepared& p = prepared();
+    if (!p.error.empty()) {
+        state.SkipWithError(p.error.c_str());
+        return;
+    }
+    LivSums ours, before;
+    for (auto _ : state) {
+        ChildRun r0, r;
+        if (!run_liv(state, g_before, r0) || !run_liv(state, g_bin, r)) return;
+        state.SetIterationTime(r.wall_s);
+        before.add(r0);
+        ours.add(r);
+    }
+    const double n = static_cast<double>(state.iterations());
+    ours.report(state, n, "");
+    before.report(state, n, "before_");
+    state.counters["speedup_wall"] = before.wall / ours.wall;
+    state.counters["speedup_cpu"] = before.cpu / ours.cpu;
+    state.counters["load_average"] = varl::bench::load_average();
 }
 
 void BM_LineReaderPass(benchmark::State& state) {
@@ -150,7 +194,14 @@ BENCHMARK(BM_LineReaderPass)->UseManualTime()->Unit(benchmark::kSecond)->Iterati
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int status = varl::bench::run_model_benchmarks(argc, argv, g_model, g_bin);
+    const int status = varl::bench::run_model_benchmarks(argc, argv, g_model, g_bin, {{"before", &g_before}}, [] {
+        if (g_before.empty()) return;
+        std::cout << "before: " << g_before << "\n";
+        benchmark::RegisterBenchmark("BM_VarlLiv_Before", BM_VarlLiv_Before)
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond)
+            ->Iterations(3);
+    });
     std::error_code ec;
     fs::remove(influence_answers_file(), ec);
     if (!g_project.empty()) fs::remove_all(g_project, ec);

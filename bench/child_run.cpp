@@ -79,4 +79,9 @@ fs::path influence_answers_file() {
     return path;
 }
 
+double load_average() {
+    double load[1];
+    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
+}
+
 }  // namespace varl::bench

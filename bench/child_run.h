@@ -34,6 +34,9 @@ ChildRun run_in(const std::filesystem::path& project, const std::string& program
 // folder); remove it at the end with std::filesystem::remove.
 std::filesystem::path influence_answers_file();
 
+// The system's load average over the last minute (-1 when unknown).
+double load_average();
+
 // Takes our own options "--name=value" out of argv into their strings and returns the rest
 // (argv[0] first) for Google Benchmark.
 std::vector<char*> take_options(int argc, char** argv,

@@ -45,6 +45,18 @@ Support nonzero_support(std::span<const float> w, std::span<const float> c) {
     return {j0 > 0 ? w[j0 - 1] : -kOpen, j1 + 1 < w.size() ? w[j1 + 1] : kOpen};
 }
 
+// The ordinates of the line `view` at the abscissae x (rising or falling) into y: interpolated
+// where the support holds x (a run of consecutive entries, x being monotone), 0 elsewhere.
+void ordinates_within(const LineTable& view, const Support& support, std::span<const float> x, std::span<float> y) {
+    std::fill(y.begin(), y.end(), 0.0f);
+    const auto inside = [&support](float v) { return support.holds(v); };
+    const auto first = std::find_if(x.begin(), x.end(), inside);
+    if (first == x.end()) return;
+    const auto last = std::find_if(x.rbegin(), x.rend(), inside).base();
+    const std::size_t from = static_cast<std::size_t>(first - x.begin()), count = static_cast<std::size_t>(last - first);
+    interpolate_ordinates(view, 0, 0, x.subspan(from, count), y.subspan(from, count));
+}
+
 // The walk over the grid that builds B and P: the open negative run (start index, start
 // abscissa, area so far) and the running total of the counted negative area.
 class NegativeRuns {
@@ -115,13 +127,29 @@ private:
     double area_ = 0, total_ = 0;
 };
 
+// The grid points a walk over Y must visit: from the first nonzero Y to the point after the last
+// (empty when Y is 0 throughout). Outside them every interval lies between two zero ordinates,
+// flagged positive, which adds nothing to A or B: the tables keep the value they had.
+struct Walk {
+    int first = 0, last = -1;
+};
+Walk nonzero_walk(const LineGridTables& t) {
+    const NonzeroRange r = nonzero_range(t.y);
+    return r.first <= r.last ? Walk{r.first, std::min(r.last + 1, t.points() - 1)} : Walk{};
+}
+
+// The entries of a table after the walk keep its last value.
+void hold_after(std::vector<float>& table, const Walk& walk) {
+    if (walk.first <= walk.last) std::fill(table.begin() + walk.last + 1, table.end(), table[at(walk.last)]);
+}
+
 // A(i) from the flags and ordinates: the trapezoid of an interval between two positive points, the
 // triangle from the crossing to the positive end of an interval with one, nothing else.
-void positive_areas(LineGridTables& t) {
+void positive_areas(LineGridTables& t, const Walk& walk) {
     const double h = 0.5 * t.step;
     double sum = 0;
     t.positive.assign(t.x.size(), 0.0f);
-    for (int i = 1; i < t.points(); ++i) {
+    for (int i = std::max(walk.first, 1); i <= walk.last; ++i) {
         const float ya = t.y[at(i - 1)], yb = t.y[at(i)];
         const bool pa = t.flag[at(i - 1)] == kPositivePoint, pb = t.flag[at(i)] == kPositivePoint;
         if (pa && pb) {
@@ -134,6 +162,7 @@ void positive_areas(LineGridTables& t) {
         }
         t.positive[at(i)] = to_float(sum);
     }
+    hold_after(t.positive, walk);
 }
 
 }  // namespace
@@ -173,16 +202,13 @@ LineGridTables prepare_line_grid(std::span<const float> w, std::vector<float>& c
     t.y.resize(at(ng));
     t.negative.assign(at(ng), 0.0f);
     t.flag.assign(at(ng), kPositivePoint);
-    const Support support = nonzero_support(w, c);
-    int cursor = 1;
-    for (int i = 0; i < ng; ++i) {
-        t.x[at(i)] = grid_abscissa(grid, step, i);
-        t.y[at(i)] = support.holds(t.x[at(i)]) ? interpolate_ordinate(view, 0, 0, t.x[at(i)], cursor) : 0.0f;
-    }
+    for (int i = 0; i < ng; ++i) t.x[at(i)] = grid_abscissa(grid, step, i);
+    ordinates_within(view, nonzero_support(w, c), t.x, t.y);
     t.zeros.insert(t.zeros.begin(), t.x.front());
     t.zeros.push_back(t.x.back());
+    const Walk walk = nonzero_walk(t);
     NegativeRuns runs(t, threshold);
-    for (int i = 0; i < ng; ++i) {
+    for (int i = walk.first; i <= walk.last; ++i) {
         if (t.y[at(i)] < 0) {
             runs.extend(i);
         } else {
@@ -191,8 +217,9 @@ LineGridTables prepare_line_grid(std::span<const float> w, std::vector<float>& c
         }
     }
     runs.close_at_end();
+    hold_after(t.negative, walk);
     t.negative_total = runs.total();
-    positive_areas(t);
+    positive_areas(t, walk);
     return t;
 }
 
@@ -219,13 +246,9 @@ NonzeroRange nonzero_range(std::span<const float> v) {
 std::vector<float> values_on_grid(const LineGridTables& t, std::span<const float> w, std::span<const float> c) {
     const LineTable view = single_line(w, c);
     const float wn = w.empty() ? 0.0f : w.back();
-    const Support support = nonzero_support(w, c);
-    std::vector<float> v(t.x.size(), 0.0f);
-    int cursor = 1;
-    for (int i = 0; i < t.points(); ++i) {
-        const float x = t.mirrored ? wn - t.x[at(i)] : t.x[at(i)];
-        if (support.holds(x)) v[at(i)] = interpolate_ordinate(view, 0, 0, x, cursor);
-    }
+    std::vector<float> x(t.x.size()), v(t.x.size());
+    for (int i = 0; i < t.points(); ++i) x[at(i)] = t.mirrored ? wn - t.x[at(i)] : t.x[at(i)];
+    ordinates_within(view, nonzero_support(w, c), x, v);
     return v;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -36,67 +37,113 @@ LineGrid line_grid(float loaded_length) {
     return g;
 }
 
-float to_float(double v) {
-    constexpr double kLargest = std::numeric_limits<float>::max();
-    if (v > kLargest) return std::numeric_limits<float>::infinity();
-    if (v < -kLargest) return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(v);
-}
-
 int whole_steps(float d, float s) {
     return static_cast<int>(d / s + 1e-5f);
 }
 
 namespace {
 
-// The ordinate at x at an end of the line (within the end tolerance) or outside it: true with the
-// value, false when x lies inside, on a segment.
-bool end_or_outside(const LineTable& line, int p, int c, float x, float& value) {
-    const int n = line.points();
-    const std::span<const float> w = line.w;
-    value = 0.0f;
-    if (n < 1) return true;
-    if (std::fabs(w[0] - x) <= kEndTolerance) {
-        value = line.at(c, 0, p);
-        return true;
-    }
-    if (std::fabs(x - w[static_cast<std::size_t>(n - 1)]) <= kEndTolerance) {
-        value = line.at(c, n - 1, p);
-        return true;
-    }
-    return x < w[0] || x > w[static_cast<std::size_t>(n - 1)];
-}
+// Component c of lane p of a line: its ordinates O(i) at o[i x stride].
+struct ComponentLine {
+    std::span<const float> w;
+    const float* o = nullptr;
+    std::size_t stride = 1;
 
-// The ordinate at x on the segment W(i - 1) < x <= W(i).
-float on_segment(const LineTable& line, int p, int c, int i, float x) {
-    const std::span<const float> w = line.w;
-    const float w0 = w[static_cast<std::size_t>(i - 1)], w1 = w[static_cast<std::size_t>(i)];
-    const float o0 = line.at(c, i - 1, p), o1 = line.at(c, i, p);
-    return o0 + (x - w0) * (o1 - o0) / (w1 - w0);
-}
+    ComponentLine(const LineTable& line, int p, int c) : w(line.w), stride(static_cast<std::size_t>(line.components)) {
+        if (!w.empty()) o = &line.ordinates[static_cast<std::size_t>(c) + stride * w.size() * static_cast<std::size_t>(p)];
+    }
+    float at(int i) const { return o[stride * static_cast<std::size_t>(i)]; }
+    int points() const { return static_cast<int>(w.size()); }
+
+    // The ordinate at x at an end of the line (within the end tolerance) or outside it: true with
+    // the value, false when x lies inside, on a segment.
+    bool end_or_outside(float x, float& value) const {
+        const int n = points();
+        value = 0.0f;
+        if (n < 1) return true;
+        if (std::fabs(w[0] - x) <= kEndTolerance) {
+            value = at(0);
+            return true;
+        }
+        if (std::fabs(x - w[static_cast<std::size_t>(n - 1)]) <= kEndTolerance) {
+            value = at(n - 1);
+            return true;
+        }
+        return x < w[0] || x > w[static_cast<std::size_t>(n - 1)];
+    }
+
+    // The ordinate at x on the segment W(i - 1) < x <= W(i).
+    float on_segment(int i, float x) const {
+        const float w0 = w[static_cast<std::size_t>(i - 1)], w1 = w[static_cast<std::size_t>(i)];
+        const float o0 = at(i - 1), o1 = at(i);
+        return o0 + (x - w0) * (o1 - o0) / (w1 - w0);
+    }
+
+    // on_segment at each of the abscissae x (all on the segment) into out, four lanes at a time:
+    // each lane takes the same operations in the same order as on_segment.
+    void on_segment_run(int i, std::span<const float> x, std::span<float> out) const {
+        using Four = float __attribute__((vector_size(16)));
+        const float w0 = w[static_cast<std::size_t>(i - 1)], w1 = w[static_cast<std::size_t>(i)];
+        const float o0 = at(i - 1), o1 = at(i);
+        const float rise = o1 - o0, run = w1 - w0;
+        std::size_t j = 0;
+        for (; j + 4 <= x.size(); j += 4) {
+            Four xs;
+            std::memcpy(&xs, &x[j], sizeof xs);
+            const Four v = o0 + (xs - w0) * rise / run;
+            std::memcpy(&out[j], &v, sizeof v);
+        }
+        for (; j < x.size(); ++j) out[j] = o0 + (x[j] - w0) * rise / run;
+    }
+
+    // The ordinate at x, the first W(i) >= x past the first point walked to from `cursor`.
+    float value(float x, int& cursor) const {
+        float v = 0.0f;
+        if (end_or_outside(x, v)) return v;
+        const int last = points() - 1;
+        int i = std::clamp(cursor, 1, last);
+        while (i < last && w[static_cast<std::size_t>(i)] < x) ++i;
+        while (i > 1 && w[static_cast<std::size_t>(i - 1)] >= x) --i;
+        cursor = i;
+        return on_segment(i, x);
+    }
+};
 
 }  // namespace
 
 float interpolate_ordinate(const LineTable& line, int p, int c, float x) {
+    const ComponentLine l(line, p, c);
     float value = 0.0f;
-    if (end_or_outside(line, p, c, x, value)) return value;
+    if (l.end_or_outside(x, value)) return value;
     // The first i with W(i - 1) < x <= W(i): the first W(i) >= x, past the first point.
-    const std::span<const float> w = line.w;
-    const int i = static_cast<int>(std::lower_bound(w.begin() + 1, w.end(), x) - w.begin());
-    return on_segment(line, p, c, i, x);
+    const int i = static_cast<int>(std::lower_bound(l.w.begin() + 1, l.w.end(), x) - l.w.begin());
+    return l.on_segment(i, x);
 }
 
 float interpolate_ordinate(const LineTable& line, int p, int c, float x, int& cursor) {
-    float value = 0.0f;
-    if (end_or_outside(line, p, c, x, value)) return value;
-    // The same first W(i) >= x past the first point, walked to from the cursor.
-    const std::span<const float> w = line.w;
-    const int last = line.points() - 1;
-    int i = std::clamp(cursor, 1, last);
-    while (i < last && w[static_cast<std::size_t>(i)] < x) ++i;
-    while (i > 1 && w[static_cast<std::size_t>(i - 1)] >= x) --i;
-    cursor = i;
-    return on_segment(line, p, c, i, x);
+    return ComponentLine(line, p, c).value(x, cursor);
+}
+
+void interpolate_ordinates(const LineTable& line, int p, int c, std::span<const float> x, std::span<float> out) {
+    if (out.size() < x.size()) throw std::invalid_argument("interpolate_ordinates: fewer places for the values than abscissae");
+    const ComponentLine l(line, p, c);
+    int cursor = 1;
+    for (std::size_t k = 0; k < x.size();) {
+        const float xk = x[k];
+        out[k] = l.value(xk, cursor);
+        if (l.o == nullptr || std::fabs(l.w[0] - xk) <= kEndTolerance || xk < l.w[0] || xk >= l.w.back() - kEndTolerance) {
+            ++k;
+            continue;
+        }
+        // The abscissae after it on the same segment W(i - 1) < x <= W(i), away from the line's
+        // ends, take the same segment's formula, four at a time.
+        const std::size_t i = static_cast<std::size_t>(cursor);
+        const float lo = l.w[i - 1], hi = std::min(l.w[i], l.w.back() - kEndTolerance);
+        std::size_t e = k + 1;
+        while (e < x.size() && x[e] > lo && x[e] < hi && std::fabs(l.w[0] - x[e]) > kEndTolerance) ++e;
+        l.on_segment_run(cursor, x.subspan(k + 1, e - k - 1), out.subspan(k + 1, e - k - 1));
+        k = e;
+    }
 }
 
 int positive_peak(const LineTable& line, int p, int c) {

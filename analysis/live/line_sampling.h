@@ -47,6 +47,9 @@ float interpolate_ordinate(const LineTable& line, int p, int c, float x);
 // caller between calls, any value at first) and walks from there, which for abscissae asked for
 // near one another costs O(1) each instead of the bisection's O(log N). `cursor` is left at i.
 float interpolate_ordinate(const LineTable& line, int p, int c, float x, int& cursor);
+// The same values at each of the abscissae x into out[k] (out at least as long as x): one pass
+// with one cursor, for abscissae that rise or fall (a grid read either way).
+void interpolate_ordinates(const LineTable& line, int p, int c, std::span<const float> x, std::span<float> out);
 
 // The first point (0-based) of the largest positive ordinate of component c of lane p: the peak a
 // vehicle is placed about; -1 when no ordinate is positive.
@@ -98,7 +101,13 @@ void reverse_values(std::span<int> v, ReverseMode mode = ReverseMode::Plain, int
 
 // A sum kept in double as a 4-byte real: beyond the largest float it becomes an infinity of its
 // sign (a plain conversion would be undefined there), which the result checks then refuse.
-float to_float(double v);
+// Defined here, so that the loops that convert every grid entry take it inline.
+inline float to_float(double v) {
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    if (v > kLargest) return std::numeric_limits<float>::infinity();
+    if (v < -kLargest) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(v);
+}
 
 // The integrals of a uniform load of unit intensity on the positive parts of component c (0-based)
 // of lane p, over the segments [W(i - 1), W(i)] for i = first .. last (0-based point indices,

@@ -10,8 +10,10 @@
 // unit intensity times the pattern's own loads (kN, kN/m).
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -317,8 +319,9 @@ Arrangement railway_search_trial(const Pattern& pt, const LineGridTables& t, int
     return a;
 }
 
-// The railway load's value for values v under an arrangement, with the tables' flags.
-double railway_value(const Pattern& pt, const LineGridTables& t, std::span<const float> v, const Arrangement& a) {
+// The railway load's value for values v (nonzero in nz) under an arrangement, with the tables' flags.
+double railway_value(const Pattern& pt, const LineGridTables& t, std::span<const float> v, NonzeroRange nz,
+                     const Arrangement& a) {
     RailParts r;
     const int k = a.head;
     for (int j = 0; j < kRailAxles; ++j) {
@@ -330,7 +333,7 @@ double railway_value(const Pattern& pt, const LineGridTables& t, std::span<const
     }
     const int n = k - kRailAxles * pt.rail_spacing;
     const int e = n > 0 ? heavy_end(pt, t, n) : 0;
-    const NonzeroRange nz = nonzero_range(v);  // intervals beyond it add nothing
+    // Intervals beyond the nonzero range add nothing.
     for (int i = std::max(1, nz.first); i <= std::min(t.points() - 1, nz.last + 1); ++i) {
         const Shares s = interval_shares(t, v, i);
         if (i > k) {
@@ -409,10 +412,10 @@ double train_search_trial(const Pattern& pt, const LineGridTables& t, int g) {
 
 // A train's value for values v: the positive shares (by E's flags) of the intervals under the
 // group (u) and outside it or under the blocks (m), with the search's geometry.
-double train_evaluation(const Pattern& pt, const LineGridTables& t, std::span<const float> v, int g) {
+double train_evaluation(const Pattern& pt, const LineGridTables& t, std::span<const float> v, NonzeroRange nz, int g) {
     const TrainPlace p = train_place(pt, t, g);
     double u = 0, m = 0;
-    const NonzeroRange nz = nonzero_range(v);  // intervals beyond it add nothing
+    // Intervals beyond the nonzero range of v add nothing.
     for (int j = std::max(p.f + 1, nz.first); j <= std::min(p.e, nz.last + 1); ++j) {
         const double s = interval_shares(t, v, j).positive;
         if (j <= p.i0 || j > p.head) m += s;
@@ -422,10 +425,15 @@ double train_evaluation(const Pattern& pt, const LineGridTables& t, std::span<co
     return train_value(pt, u, m, o);
 }
 
+// The head abscissa of a trial (relative to W(1)): Gx(1) + trial x sA.
+float trial_abscissa(const Pattern& pt, const LineGridTables& t, int trial) {
+    return t.x.front() + static_cast<float>(trial) * pt.steps.trial_step;
+}
+
 // One trial of the search: the head at grid index k = trial x advance.
 Arrangement trial_at(const Pattern& pt, const LineGridTables& t, int trial, std::size_t& zero_cursor) {
     const int k = trial * (pt.steps.model == Model::Train ? pt.advance : 1);
-    const float x = t.x.front() + static_cast<float>(trial) * pt.steps.trial_step;
+    const float x = trial_abscissa(pt, t, trial);
     Arrangement a;
     a.head = k;
     a.x = x;
@@ -438,13 +446,132 @@ Arrangement trial_at(const Pattern& pt, const LineGridTables& t, int trial, std:
     return a;
 }
 
+// Grid points per entry of the chunk maxima, trials per bounded block.
+constexpr int kBoundChunk = 16, kBoundBlock = 32;
+// The bounds' allowance for the rounding of the trials' double sums, relative to the sum of the
+// magnitudes of their terms (a trial rounds by a few units of 2^-52 of it).
+constexpr double kBoundSlack = 1e-9;
+
+// Upper bounds of the search value over a block of consecutive trials, for the railway standard
+// load (code 50) and the ballasted LM71 (code 60): the search skips a block whose bound cannot beat
+// the best found. Each part of a trial's value is bounded by its largest over the block: the
+// tables A (positive areas) and B (counted negative areas, <= 0) are monotone in the grid index
+// (A rises, B falls), the end e of the 92 kN/m and the zero point m ahead of the head rise with
+// the head, and an axle's ordinate is at most the largest max(Y, 0) over the grid points it
+// stands on in the block (from the maxima of the chunks of kBoundChunk points covering them; a
+// point flagged positive has Y >= 0). With N the last grid index:
+//   railway, heads k = a .. b, s the axle spacing, n = k - 5 s (92 heavy + 80 light = 80 A(n) +
+//   12 heavy, heavy = A(n) - A(e(n))):
+//     ordinary <= 220 sum_j<5 Ymax(a - j s .. b - j s) + 80 A(n_b) + 12 (A(n_b) - A(e(n_a)))
+//                 + 10 (Btot - B(N) + B(a)),
+//     with the positive parts ahead + max(0, 80 (A(N) - A(m(a))) + 10 (B(N) - B(b))),
+//     special <= 250 sum_j<3 Ymax(a - j s .. b - j s);
+//   LM71 ballasted, heads g = ga .. gb, the group from g - gap to g: its value 156.25 u +
+//     80 (Atot - u) = 80 Atot + 76.25 u, with u <= A(min(gb, N)) - A(max(0, ga - gap)).
+// Other codes have no bound: every trial is evaluated.
+class BlockBound {
+public:
+    // `nonzero`: the nonzero range of Y (outside it Y is 0, which is all the maxima need to know).
+    BlockBound(const Pattern& pt, const LineGridTables& t, NonzeroRange nonzero) : pt_(pt), t_(t) {
+        available_ = (pt.code == kUicBallasted || pt.steps.model == Model::Railway) && nonzero.first <= nonzero.last;
+        if (!available_) return;
+        chunk_max_.assign(at((t.points() + kBoundChunk - 1) / kBoundChunk), 0.0f);
+        for (int c = nonzero.first / kBoundChunk; c <= nonzero.last / kBoundChunk; ++c) {
+            float m = 0;
+            for (int i = c * kBoundChunk; i < std::min((c + 1) * kBoundChunk, t.points()); ++i) m = std::max(m, t.y[at(i)]);
+            chunk_max_[at(c)] = m;
+        }
+    }
+
+    bool available() const { return available_; }
+
+    // The head grid indices of the trials that seed the search's floor: each axle of the railway
+    // load on the first peak of Y, the LM71 group centred on it.
+    std::vector<int> seed_heads() const {
+        const int c = static_cast<int>(std::max_element(chunk_max_.begin(), chunk_max_.end()) - chunk_max_.begin());
+        int peak = c * kBoundChunk;
+        const int stop = std::min(peak + kBoundChunk, t_.points());
+        while (peak < stop && t_.y[at(peak)] != chunk_max_[at(c)]) ++peak;
+        std::vector<int> heads;
+        if (peak == stop) return heads;  // no ordinate is positive
+        if (pt_.steps.model == Model::Railway)
+            for (int j = 0; j < kRailAxles; ++j) heads.push_back(peak + j * pt_.rail_spacing);
+        else
+            heads.push_back(peak + pt_.gap / 2);
+        return heads;
+    }
+
+    // At least the value of every trial first .. last, as the search compares it (a 4-byte real).
+    // `zero_cursor` as for the trials: it walks to the first trial's zero point ahead.
+    float at_most(int first, int last, std::size_t& zero_cursor) const {
+        return pt_.steps.model == Model::Railway ? railway(first, last, zero_cursor) : uic_ballasted(first, last);
+    }
+
+private:
+    // The largest max(Y, 0) over the grid points lo .. hi (0 when none is on the grid).
+    double ordinate_max(int lo, int hi) const {
+        lo = std::max(lo, 0);
+        hi = std::min(hi, t_.points() - 1);
+        float m = 0;
+        for (int c = lo / kBoundChunk; lo <= hi && c <= hi / kBoundChunk; ++c) m = std::max(m, chunk_max_[at(c)]);
+        return m;
+    }
+
+    double entry(const std::vector<float>& table, int i) const { return table[at(i)]; }
+
+    float railway(int a, int b, std::size_t& zero_cursor) const {
+        const int s = pt_.rail_spacing, last = t_.points() - 1;
+        double o = 0, q3 = 0;
+        for (int j = 0; j < kRailAxles && b - j * s >= 0; ++j) {
+            const double y = ordinate_max(a - j * s, b - j * s);
+            o += y;
+            if (j < kSpecialAxles) q3 += y;
+        }
+        double behind = 0, heavy = 0;
+        const int nb = b - kRailAxles * s, na = a - kRailAxles * s;
+        if (nb > 0) {
+            behind = entry(t_.positive, nb);
+            heavy = behind - (na > 0 ? entry(t_.positive, heavy_end(pt_, t_, na)) : 0.0);
+        }
+        const int m = zero_ahead(t_, trial_abscissa(pt_, t_, a), zero_cursor);
+        const double ahead = entry(t_.positive, last) - entry(t_.positive, m);
+        const double ahead_negative = entry(t_.negative, last) - entry(t_.negative, b);
+        const double behind_negative = t_.negative_total - (entry(t_.negative, last) - entry(t_.negative, a));
+        const double ordinary = kRailAxle * o + kLight * behind + (kHeavy - kLight) * heavy + kEmptyTrain * behind_negative;
+        const double bound = std::max(ordinary + std::max(0.0, kLight * ahead + kEmptyTrain * ahead_negative),
+                                      static_cast<double>(kSpecialAxle) * q3);
+        const double magnitude = kRailAxle * o + kHeavy * (std::fabs(behind) + std::fabs(heavy)) +
+                                 kEmptyTrain * (std::fabs(behind_negative) + std::fabs(ahead_negative)) +
+                                 kLight * std::fabs(ahead) + kSpecialAxle * q3;
+        return to_float(bound + kBoundSlack * magnitude);
+    }
+
+    float uic_ballasted(int a, int b) const {
+        const int last = t_.points() - 1;
+        const int ga = a * pt_.advance, gb = b * pt_.advance;
+        const double u = entry(t_.positive, std::min(gb, last)) - entry(t_.positive, std::max(0, ga - pt_.gap));
+        const double total = entry(t_.positive, last) - entry(t_.positive, 0);
+        const double bound = kUicOutside * total + (kUicGroupIntensity - kUicOutside) * u;
+        const double magnitude = kUicOutside * std::fabs(total) + kUicGroupIntensity * std::fabs(u);
+        return to_float(bound + kBoundSlack * magnitude);
+    }
+
+    const Pattern& pt_;
+    const LineGridTables& t_;
+    bool available_ = false;
+    std::vector<float> chunk_max_;  // per chunk of kBoundChunk grid points: the largest max(Y, 0)
+};
+
 // The search over head positions on the tables: at most `trials` trials; the best by strict >.
 // Where the loads reach no nonzero grid ordinate (the head further than their reach from the
 // nonzero part of Y, and for the railway load also further than one spacing of the line's points,
 // which are its zero points there) every trial has the value of the first trial or, past the nonzero
 // part, of the first trial beyond the loads' reach: those trials are the only ones tried, so that
 // the search of a long line whose ordinates vanish far from its peak costs no more than its
-// nonzero part.
+// nonzero part. Where a block bound exists, a block of trials is skipped when its bound is below
+// the floor (the best of the seed trials about the peak, themselves among the trials searched) or
+// not above the best found so far: none of its trials can be the first of the largest value, so
+// the search keeps the trial that trying them all would keep, ties included.
 Arrangement search(const Pattern& pt, const LineGridTables& t, int trials, int point_spacing) {
     const int advance = pt.steps.model == Model::Train ? pt.advance : 1;
     const int end = t.points() - 1 + pt.overrun;
@@ -452,24 +579,41 @@ Arrangement search(const Pattern& pt, const LineGridTables& t, int trials, int p
     const int lead = pt.ahead + (pt.steps.model == Model::Railway ? point_spacing : 0) + 2;
     const int from = std::max(1, (y.first - lead) / advance);
     const int to = y.last + pt.behind_reach + 2;
+    const int last_trial = std::min(trials - 1, std::min(end, to) / advance);
     std::size_t zero_cursor = 0;
     Arrangement best = trials > 0 ? trial_at(pt, t, 0, zero_cursor) : Arrangement{};
-    for (int trial = from; trial < trials; ++trial) {
-        const int k = trial * advance;
-        if (k > end || k > to) break;
-        const Arrangement a = trial_at(pt, t, trial, zero_cursor);
-        if (a.value > best.value) best = a;
+    const BlockBound bound(pt, t, y);
+    float floor = kNoValue;
+    if (bound.available()) {
+        std::size_t seed_cursor = 0;  // the seeds' heads need not follow the search's order
+        for (const int head : bound.seed_heads()) {
+            const int trial = head / advance;
+            if (trial >= from && trial <= last_trial) floor = std::max(floor, trial_at(pt, t, trial, seed_cursor).value);
+        }
+    }
+    const int block = bound.available() ? kBoundBlock : std::max(last_trial - from + 1, 1);
+    for (int first = from; first <= last_trial; first += block) {
+        const int last = std::min(first + block - 1, last_trial);
+        if (bound.available()) {
+            const float most = bound.at_most(first, last, zero_cursor);
+            if (most < floor || most <= best.value) continue;
+        }
+        for (int trial = first; trial <= last; ++trial) {
+            const Arrangement a = trial_at(pt, t, trial, zero_cursor);
+            if (a.value > best.value) best = a;
+        }
     }
     return best;
 }
 
 // The value of the arrangement for values v (another component at E's grid points).
-float evaluate(const Pattern& pt, const LineGridTables& t, std::span<const float> v, const Arrangement& a) {
+float evaluate(const Pattern& pt, const LineGridTables& t, std::span<const float> v, NonzeroRange nz,
+               const Arrangement& a) {
     switch (pt.steps.model) {
     case Model::Tracked: return to_float(tracked_value(pt, t, v, a.head));
     case Model::Axles: return to_float(axle_sum(pt, v, a.head));
-    case Model::Train: return to_float(train_evaluation(pt, t, v, a.head));
-    case Model::Railway: return to_float(railway_value(pt, t, v, a));
+    case Model::Train: return to_float(train_evaluation(pt, t, v, nz, a.head));
+    case Model::Railway: return to_float(railway_value(pt, t, v, nz, a));
     }
     return 0;
 }
@@ -509,6 +653,46 @@ Extreme best_over_lanes(const Pattern& pt, const LineTable& line, int e, int tri
     return best;
 }
 
+// The values of the other components on the grids of the kept arrangements of one line, each
+// component of each lane taken once per grid: sought components whose peaks stand on one point
+// have one grid, and so the same values on it (values_on_grid). A grid is known by its first
+// abscissa (its offset; the points follow at the fixed step), its number of points and its
+// orientation.
+class GridValues {
+public:
+    explicit GridValues(const LineTable& line) : line_(line) {}
+
+    // The values on a grid and their nonzero range.
+    struct Values {
+        std::vector<float> values;
+        NonzeroRange nonzero;
+    };
+
+    const Values& of(const LineGridTables& t, int lane, int component) {
+        const std::uint32_t offset = std::bit_cast<std::uint32_t>(t.x.front());
+        for (const Entry& e : entries_)
+            if (e.offset == offset && e.points == t.points() && e.mirrored == t.mirrored && e.lane == lane &&
+                e.component == component)
+                return e.values;
+        const std::vector<float> c = extract_component(line_, lane, component);
+        std::vector<float> v = values_on_grid(t, line_.w, c);
+        const NonzeroRange nonzero = nonzero_range(v);
+        entries_.push_back({offset, t.points(), t.mirrored, lane, component, {std::move(v), nonzero}});
+        return entries_.back().values;
+    }
+
+private:
+    struct Entry {
+        std::uint32_t offset;
+        int points;
+        bool mirrored;
+        int lane, component;
+        Values values;
+    };
+    const LineTable& line_;
+    std::vector<Entry> entries_;
+};
+
 }  // namespace
 
 std::any prepare_single_vehicle(const LiveLoadSetup& setup) {
@@ -526,6 +710,7 @@ void load_single_vehicle(const LoadContext& context, const LineTable& line, Load
     float widest = 0;
     for (std::size_t i = 1; i < line.w.size(); ++i) widest = std::max(widest, line.w[i] - line.w[i - 1]);
     const int point_spacing = static_cast<int>(std::ceil(widest / pt.steps.grid_step)) + 1;
+    GridValues grid_values(line);
     for (int e = 0; e < h4; ++e) {
         result.position[at(e)] = 0;
         result.direction[at(e)] = kAlongZ;
@@ -535,8 +720,8 @@ void load_single_vehicle(const LoadContext& context, const LineTable& line, Load
         result.at(e, e) = a.value;
         for (int i = 0; i < h4; ++i) {
             if (i == e) continue;
-            const std::vector<float> c = extract_component(line, best.lane, i);
-            result.at(e, i) = evaluate(pt, best.tables, values_on_grid(best.tables, line.w, c), a);
+            const GridValues::Values& v = grid_values.of(best.tables, best.lane, i);
+            result.at(e, i) = evaluate(pt, best.tables, v.values, v.nonzero, a);
         }
         result.position[at(e)] = best.tables.mirrored ? wn - a.x : a.x;
         result.direction[at(e)] = best.tables.mirrored ? kAgainstZ : kAlongZ;

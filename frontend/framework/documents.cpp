@@ -218,11 +218,12 @@ Document* DocumentManager::find(const std::string& path) const {
 }
 
 Document* DocumentManager::open(const std::string& path) {
-    const std::string shown = try_utf8_to_gbk(path).value_or(path);
     if (!std::filesystem::is_regular_file(path)) {
-        ui_.message(gbk("打开文件"), gbk("文件") + shown + gbk("没有找到！"), platform::ModalUi::Icon::Warning);
+        // In UTF-8: the path as the file system spells it, also where GBK cannot hold it.
+        ui_.message_utf8("打开文件", "文件" + path + "没有找到！", platform::ModalUi::Icon::Warning);
         return nullptr;
     }
+    const std::string shown = try_utf8_to_gbk(path).value_or(path);
     if (Document* d = find(path)) {
         if (!d->views().empty()) host_.activate_view(*d->views().front());
         return d;

@@ -21,6 +21,10 @@ void ScriptedModalUi::message(std::string_view gbk_title, std::string_view gbk_t
     asked_.push_back({"message", std::string(gbk_title), std::string(gbk_text), {}});
 }
 
+void ScriptedModalUi::message_utf8(std::string_view title, std::string_view text, Icon) {
+    asked_.push_back({"message_utf8", std::string(title), std::string(text), {}});
+}
+
 bool ScriptedModalUi::question(std::string_view gbk_title, std::string_view gbk_text, std::string_view id) {
     return take("question", gbk_title, gbk_text, Answer::YesNo, id).yes;
 }

@@ -3,7 +3,8 @@
 // opening a dialog itself, so that tests answer from a script (ScriptedModalUi) and nothing ever
 // waits for a click that cannot come.
 //
-// Texts are GBK; paths are file-system (UTF-8) paths.
+// Texts are GBK; paths are file-system (UTF-8) paths. A message whose text holds a path goes
+// through message_utf8, since GBK cannot hold every name a file may have.
 #pragma once
 
 #include <deque>
@@ -21,6 +22,9 @@ class ModalUi {
 
     virtual ~ModalUi() = default;
     virtual void message(std::string_view gbk_title, std::string_view gbk_text, Icon icon) = 0;
+    // The same message with title and text in UTF-8, for a text that holds a file-system path:
+    // the path is shown as the file system spells it, whatever script its name is in.
+    virtual void message_utf8(std::string_view title, std::string_view text, Icon icon) = 0;
     // True for yes. `id` names the question where a script or a person reading a log must tell it
     // from others (ASCII, as the programs' answer ids: letters, digits, '_' and '-').
     virtual bool question(std::string_view gbk_title, std::string_view gbk_text, std::string_view id = {}) = 0;
@@ -42,9 +46,9 @@ class ModalUi {
 class ScriptedModalUi : public ModalUi {
   public:
     struct Asked {
-        std::string kind;   // "message", "question", "open_file", "save_file", "folder"
-        std::string title;  // GBK
-        std::string text;   // GBK: the message or question, or the filter
+        std::string kind;   // "message", "message_utf8", "question", "open_file", "save_file", "folder"
+        std::string title;  // GBK (UTF-8 for "message_utf8")
+        std::string text;   // GBK: the message or question, or the filter (UTF-8 for "message_utf8")
         std::string id;     // a question's id (empty when it has none)
     };
 
@@ -57,6 +61,7 @@ class ScriptedModalUi : public ModalUi {
     std::size_t unused_answers() const { return script_.size(); }
 
     void message(std::string_view gbk_title, std::string_view gbk_text, Icon icon) override;
+    void message_utf8(std::string_view title, std::string_view text, Icon icon) override;
     bool question(std::string_view gbk_title, std::string_view gbk_text, std::string_view id = {}) override;
     Choice yes_no_cancel(std::string_view gbk_title, std::string_view gbk_text) override;
     std::optional<std::string> open_file(std::string_view gbk_title, std::string_view start_folder,

@@ -15,9 +15,14 @@ QString q(std::string_view gbk) {
     return QString::fromStdString(gbk_to_utf8(gbk));
 }
 
-void note(const char* what, std::string_view gbk_title, std::string_view gbk_text) {
-    std::fprintf(stderr, "%s [%s] %s\n", what, gbk_to_utf8(gbk_title).c_str(), gbk_to_utf8(gbk_text).c_str());
+void note_utf8(const char* what, std::string_view title, std::string_view text) {
+    std::fprintf(stderr, "%s [%.*s] %.*s\n", what, static_cast<int>(title.size()), title.data(),
+                 static_cast<int>(text.size()), text.data());
     std::fflush(stderr);
+}
+
+void note(const char* what, std::string_view gbk_title, std::string_view gbk_text) {
+    note_utf8(what, gbk_to_utf8(gbk_title), gbk_to_utf8(gbk_text));
 }
 
 }  // namespace
@@ -28,11 +33,16 @@ bool screenless_platform() {
 }
 
 void QtModalUi::message(std::string_view gbk_title, std::string_view gbk_text, Icon icon) {
-    if (screenless_platform()) return note("message:", gbk_title, gbk_text);
+    message_utf8(gbk_to_utf8(gbk_title), gbk_to_utf8(gbk_text), icon);
+}
+
+void QtModalUi::message_utf8(std::string_view title, std::string_view text, Icon icon) {
+    if (screenless_platform()) return note_utf8("message:", title, text);
     QMessageBox::Icon i = icon == Icon::Error     ? QMessageBox::Critical
                           : icon == Icon::Warning ? QMessageBox::Warning
                                                   : QMessageBox::Information;
-    QMessageBox box(i, q(gbk_title), q(gbk_text), QMessageBox::Ok, parent_);
+    QMessageBox box(i, QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
+                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), QMessageBox::Ok, parent_);
     box.exec();
 }
 

@@ -15,6 +15,7 @@ class QtModalUi : public ModalUi {
     explicit QtModalUi(QWidget* parent = nullptr) : parent_(parent) {}
 
     void message(std::string_view gbk_title, std::string_view gbk_text, Icon icon) override;
+    void message_utf8(std::string_view title, std::string_view text, Icon icon) override;
     bool question(std::string_view gbk_title, std::string_view gbk_text, std::string_view id = {}) override;
     // Without a screen the answer is cancel, which keeps whatever the question was about.
     Choice yes_no_cancel(std::string_view gbk_title, std::string_view gbk_text) override;

@@ -12,6 +12,10 @@ Reads from standard input one JSON object:
                                         on the whole line, on its positive or its negative parts
             "outside_positive": [b1, b2, q],   optional: q on the positive parts of the line
                                         outside b1 .. b2 behind the head
+            "positive_beyond_zero": q,  optional: q on the positive parts of the line ahead of
+                                        its first zero point at or ahead of the head (less 3 mm);
+                                        the zero points are the interior points of ordinate 0
+                                        and the sign changes; none, nothing loaded
             "spread": [v, [c0, c1, c2]]}  optional: each point load spread over the points b - v, b,
                                         b + v with the shares c0, c1, c2
 and prints "max = <value>", "x = <head abscissa>", "d = <direction, 1 or -1>" and "pattern = <index
@@ -43,6 +47,8 @@ class Line:
                       "positive": (np.maximum(self.o, 0.0), self._cumulative(np.maximum(self.o, 0.0))),
                       "negative": (np.minimum(self.o, 0.0), self._cumulative(np.minimum(self.o, 0.0)))}
         self.pos = self.parts["positive"][1]
+        # The zero points: interior points of ordinate 0 (the crossings are among them now).
+        self.zeros = self.w[1:-1][self.o[1:-1] == 0.0]
 
     def _cumulative(self, o):
         return np.concatenate(([0.0], np.cumsum(np.diff(self.w) * (o[1:] + o[:-1]) / 2.0)))
@@ -80,6 +86,13 @@ def pattern_value(line, pat, x, d):
         b1, b2, q = pat["outside_positive"]
         lo, hi = (x - b2, x - b1) if d == 1 else (x + b1, x + b2)
         total += q * (line.pos[-1] - line.integral(lo, hi, "positive"))
+    if "positive_beyond_zero" in pat and len(line.zeros):
+        assert d == 1, "positive_beyond_zero: the line is read in the travel direction"
+        q = pat["positive_beyond_zero"]
+        k = np.searchsorted(line.zeros, x - 0.003, side="left")
+        ahead = k < len(line.zeros)
+        z = np.where(ahead, line.zeros[np.minimum(k, len(line.zeros) - 1)], line.w[-1])
+        total += np.where(ahead, q * line.integral(z, np.full_like(z, line.w[-1]), "positive"), 0.0)
     return total
 
 

@@ -71,6 +71,33 @@ TEST(Interpolation, EndsJumpAndOutside) {
     }
 }
 
+TEST(Interpolation, RunsOfAbscissaeRisingOrFalling) {
+    // The same line read at abscissae 0.05 apart from -0.1 to 2.1 with points near both ends, in
+    // both orders: runs of abscissae on one segment (the four-lane path) and the ends' and the
+    // jump's rules give the line's closed form, and to the bit what one abscissa at a time gives.
+    const OneLane l({0.0f, 1.0f, 1.01f, 2.0f}, {{0.5f, 1.0f, -1.0f, 0.0f}});
+    const LineTable t = l.table();
+    const auto closed_form = [](double x) {
+        if (std::fabs(x) <= 0.001) return 0.5;
+        if (std::fabs(x - 2.0) <= 0.001 || x < 0 || x > 2) return 0.0;
+        if (x <= 1) return 0.5 + 0.5 * x;
+        if (x <= 1.01) return 1.0 - 2.0 * (x - 1.0) / 0.01;
+        return -1.0 + (x - 1.01) / 0.99;
+    };
+    std::vector<float> x = {0.0005f, 1.9995f, 2.0009f, 1.0f, 1.005f};
+    for (int i = -2; i <= 42; ++i) x.push_back(0.05f * static_cast<float>(i));
+    std::sort(x.begin(), x.end());
+    for (bool falling : {false, true}) {
+        if (falling) std::reverse(x.begin(), x.end());
+        std::vector<float> v(x.size());
+        interpolate_ordinates(t, 0, 0, x, v);
+        for (std::size_t k = 0; k < x.size(); ++k) {
+            EXPECT_NEAR(v[k], closed_form(x[k]), 1e-5) << x[k] << (falling ? " falling" : " rising");
+            EXPECT_EQ(v[k], interpolate_ordinate(t, 0, 0, x[k])) << x[k];
+        }
+    }
+}
+
 TEST(GridSampling, AnchorOnTheGridFromBelowOrAbove) {
     // Ordinate = abscissa on 0..20: a sample's value is its abscissa, so the grid can be read off.
     const OneLane l({0.0f, 20.0f}, {{0.0f, 20.0f}});

@@ -93,15 +93,36 @@ std::string json_list(const std::vector<float>& v) {
     return s.str();
 }
 
-// The brute-force maximum of load patterns (tools/vehicle_oracle/pattern_brute.py) on component a
-// of the line: {max, governing pattern}.
-std::pair<double, int> pattern_brute(const Line& line, int a, const std::string& patterns, const std::string& extra = "") {
+// The brute-force placement of load patterns (tools/vehicle_oracle/pattern_brute.py) on component
+// a of the line: the maximum, the head abscissa on the line as the pattern travels (from the
+// line's end when d = -1), the direction d and the governing pattern.
+struct Placement {
+    double max = 0, x = 0;
+    int d = 1, pattern = 0;
+};
+Placement pattern_placement(const Line& line, int a, const std::string& patterns, const std::string& extra = "") {
     const std::string json = "{\"w\":" + json_list(line.w) + ",\"o\":" + json_list(line.values(a)) +
                              ",\"patterns\":" + patterns + extra + "}";
     const std::string out = testing::python_output_fed("tools/vehicle_oracle/pattern_brute.py", "", json);
-    const std::size_t m = out.find("max = "), k = out.find("pattern = ");
-    if (m == std::string::npos || k == std::string::npos) throw std::runtime_error("pattern oracle: " + out);
-    return {std::stod(out.substr(m + 6)), std::stoi(out.substr(k + 10))};
+    std::istringstream lines(out);
+    Placement p;
+    std::string key, equals;
+    int read = 0;
+    while (lines >> key >> equals) {
+        if (key == "max") lines >> p.max;
+        else if (key == "x") lines >> p.x;
+        else if (key == "d") lines >> p.d;
+        else if (key == "pattern") lines >> p.pattern;
+        else break;
+        ++read;
+    }
+    if (read != 4) throw std::runtime_error("pattern oracle: " + out);
+    return p;
+}
+// Its maximum and governing pattern.
+std::pair<double, int> pattern_brute(const Line& line, int a, const std::string& patterns, const std::string& extra = "") {
+    const Placement p = pattern_placement(line, a, patterns, extra);
+    return {p.max, p.pattern};
 }
 
 // The railway standard live load and its special load as patterns.
@@ -389,6 +410,52 @@ TEST(Railway, EmptyTrainOnNegativeRuns) {
                                          {30 + run, 5}, {end, 0}})}});
         const LoadResult r50 = load(50, line), r52 = load(52, line);
         EXPECT_NEAR(r50.at(kMx, kMx) - r52.at(kMx, kMx), difference, 0.5) << run;
+    }
+}
+
+TEST(Railway, SkippedHeadPositionsKeepTheBruteForcePlacement) {
+    // Lines of 200 m whose highest ordinate is a narrow spike while the best placement stands on a
+    // broad part elsewhere, with a long negative run and a third positive part: the search seeds its
+    // floor with the pattern at the spike and skips the blocks of head positions whose bound is
+    // below it or below the best found (here most of the line, in both directions), so a bound
+    // that fell short of a block's true value would lose the best placement. Against numpy
+    // placing the whole pattern at every trial position (the grid's 0.1 m for the standard load,
+    // 0.4 m for LM71) in both directions, with the breakpoints on the grid: the same value, head
+    // position and direction. The standard load as the program loads it: ordinary (five axles,
+    // 92 kN/m from 7.5 to 37.5 m behind the head and 80 kN/m beyond on the positive parts, the empty
+    // train's 10 kN/m on the negative run behind, it being longer than 15 m), the same with 80 kN/m
+    // on the positive parts ahead of the first zero point ahead and 10 kN/m on the run ahead, and
+    // the special load; LM71 ballasted: 156.25 kN/m on the positive parts under the 6.4 m group,
+    // 80 kN/m on those outside it.
+    const std::string ordinary =
+        "\"points\":[[0,220],[1.5,220],[3,220],[4.5,220],[6,220]],"
+        "\"uniform\":[[7.5,37.5,92,\"positive\"],[37.5,1e9,80,\"positive\"],[0,1e9,10,\"negative\"]";
+    const std::string railway = "[{" + ordinary + "]},{" + ordinary +
+                                ",[-1e9,0,10,\"negative\"]],\"positive_beyond_zero\":80},"
+                                "{\"points\":[[0,250],[1.5,250],[3,250]]}]";
+    const std::string lm71 = "[{\"uniform\":[[0,6.4,156.25,\"positive\"]],\"outside_positive\":[0,6.4,80]}]";
+    struct Case {
+        int code;
+        std::vector<std::pair<float, float>> shape;
+        std::string patterns, trials;
+    } cases[] = {
+        {50,
+         {{0, 0}, {19, 0}, {20, 3}, {21, 0}, {40, 0}, {55, 2}, {70, 0}, {90, 0}, {92, -0.5f}, {118, -0.5f}, {120, 0},
+          {140, 0}, {150, 1}, {160, 0}, {200, 0}},
+         railway, ",\"trial_step\":0.1,\"origin\":0.0"},
+        {60,
+         {{0, 0}, {10, 0}, {10.8f, 3}, {11.6f, 0}, {30, 0}, {50, 1.6f}, {70, 0}, {80, 0}, {90, -0.8f}, {100, 0},
+          {140, 0}, {150, 0.4f}, {160, 0}, {200, 0}},
+         lm71, ",\"trial_step\":0.4,\"origin\":0.0"},
+    };
+    for (const Case& c : cases) {
+        const Line line(abscissae(200, 0.1f), {{kMx, polyline(c.shape)}});
+        const Placement best = pattern_placement(line, kMx, c.patterns, c.trials);
+        const LoadResult r = load(c.code, line);
+        EXPECT_NEAR(r.at(kMx, kMx), best.max, 1e-5 * best.max) << "code " << c.code;
+        EXPECT_NEAR(r.position[kMx], best.d == 1 ? best.x : 200 - best.x, 1e-3) << "code " << c.code;
+        const int direction = (best.d == 1 ? 2 : 1) * (best.pattern == 2 ? -1 : 1);
+        EXPECT_EQ(r.direction[kMx], direction) << "code " << c.code;
     }
 }
 

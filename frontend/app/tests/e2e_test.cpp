@@ -1,19 +1,28 @@
 // A desktop run end to end on a real X server (xvfb-run, Qt's xcb platform), in process: VARLW
-// makes a project from the third template through its new-project dialog, runs the input check,
-// the dead-load analysis and the two diagram programs from the menus (each answered from one
-// answer file that the children inherit), opens the check report and the first dead-load report
-// in report views and the first sketch and force drawings in graph views, and steps the force
-// drawing to stage 2. At each step a screenshot goes to the artifact folder with a structural
-// record (the active window's title and menu, the trees' entries against Python's listing of
-// RESULT and GRAPH, and ink probes of the active view), which the test reads back and checks.
+// makes a project from the third template through its new-project dialog and runs the chain from
+// the menus in the order of the chain's table (varl-chain-order), each program answered from one
+// answer file that the children inherit. As the demo does, a program whose inputs come from a
+// program that did not run to its end is not started, and a program the data asks for no run of
+// ends with its own line and exit code 1. Then it opens the check report, the first dead-load
+// report and the live-load and combination reports in report views, the first sketch, envelope
+// and force drawings in graph views, and steps the force drawing to stage 2. At each step a
+// screenshot goes to the artifact folder with a structural record (the active window's title and
+// menu, the trees' entries against Python's listing of RESULT and GRAPH, and ink probes of the
+// active view), which the test reads back and checks.
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "common/gbk.h"
 #include "frontend/app/ids.h"
@@ -37,6 +46,38 @@ struct NamedExport : sketchkit::ExportRunner {
 constexpr QRgb kPalette[17] = {0x000000, 0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xD2D2D2,
                                0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0x289C00, 0xFFFFFF};
 
+// Standard output and error go to a file while the object lives (a child started meanwhile
+// keeps writing there), then back where they went before.
+class OutputTo {
+  public:
+    explicit OutputTo(const std::string& file) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        file_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (file_ < 0) return;
+        for (int fd : {1, 2}) {
+            saved_[fd - 1] = ::dup(fd);
+            ::dup2(file_, fd);
+        }
+    }
+    ~OutputTo() {
+        if (file_ < 0) return;
+        std::fflush(stdout);
+        std::fflush(stderr);
+        for (int fd : {1, 2}) {
+            ::dup2(saved_[fd - 1], fd);
+            ::close(saved_[fd - 1]);
+        }
+        ::close(file_);
+    }
+    OutputTo(const OutputTo&) = delete;
+    OutputTo& operator=(const OutputTo&) = delete;
+
+  private:
+    int file_ = -1;
+    int saved_[2] = {-1, -1};
+};
+
 struct DesktopRun : ShellTest {
     std::vector<std::string> record;
     std::string project;
@@ -44,14 +85,97 @@ struct DesktopRun : ShellTest {
     std::string output() { return gbk_to_utf8(frame().OutputView()->Text().Text()); }
     int done_lines() { return occurrences(output(), "完成!") - occurrences(output(), "初始化系统完成!"); }
 
-    // A program started from its menu entry: it ends with exit code 0 and its done signal's "完成!".
-    void run(int command, const std::string& program) {
+    // A program started from its menu entry; its exit code as the output bar gives it (-1 when
+    // the bar gives none). The program's own lines (VARLW's children write where VARLW writes) go
+    // to e2e/<program>.log: standard output and error point there while it is started.
+    int run(int command, const std::string& program) {
         const int before = done_lines();
-        frame().command(command)->trigger();
+        const std::string log = platform::artifact_folder() + "/e2e/" + program + ".log";
+        fs::create_directories(fs::path(log).parent_path());
+        {
+            const OutputTo program_lines(log);
+            frame().command(command)->trigger();
+        }
         EXPECT_TRUE(QTest::qWaitFor([&] { return app->runs()->Running() == 0; }, 120000)) << program;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done_lines() == before + 1; }, 60000)) << program << output();
-        EXPECT_NE(output().find("程序" + program + "结束(退出码0)"), std::string::npos) << program;
+        int code = -1;
+        if (output().find("程序" + program + "结束(退出码0)") != std::string::npos) {
+            code = 0;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return done_lines() == before + 1; }, 60000)) << program << output();
+        } else {
+            const std::string head = "程序" + program + "出错结束(退出码";
+            const std::size_t at = output().find(head);
+            if (at != std::string::npos) code = std::atoi(output().c_str() + at + head.size());
+        }
         step("run-" + program);
+        return code;
+    }
+
+    // How a program of the chain ends on the third template's data.
+    enum class End {
+        Done,           // exit code 0 and its done signal's "完成!"
+        DoneOrUnbuilt,  // exit code 3 while a part of it is not yet built, 0 once it is
+        NotAsked,       // the data asks for no such run: exit code 1 and the program's line saying so
+        NotStarted      // an input comes from a program that did not run to its end
+    };
+    struct ChainStep {
+        int command;
+        const char* program;
+        End end;
+        const char* not_asked = "";  // the program's line when the data asks for no run of it
+    };
+
+    // The chain from the menus in the order of the chain's table. The third template asks for the
+    // highway section checks but for no reinforcement estimate, so varl-ps says so and varl-pf,
+    // which reads varl-ps's files, is not started (as the demo does).
+    void run_chain() {
+        const char* no_estimate = "本计算题目没有要求进行钢筋估算";
+        const ChainStep steps[] = {{kCmdRunInput, "varl-in", End::Done},
+                                   {kCmdRunStatic, "varl-dd", End::Done},
+                                   {kCmdRunLive, "varl-liv", End::Done},
+                                   {kCmdRunModes, "varl-mod", End::Done},
+                                   {kCmdRunSeismic, "varl-et", End::Done},
+                                   {kCmdRunCombination, "varl-cmb", End::Done},
+                                   {kCmdRunHighwayCheck, "VARL-HK", End::DoneOrUnbuilt},
+                                   {kCmdRunDeadDiagram, "varl-df", End::Done},
+                                   {kCmdRunSketch, "varl-sf", End::Done},
+                                   {kCmdRunReinforcement, "varl-ps", End::NotAsked, no_estimate},
+                                   {kCmdRunEnvelope, "varl-ef", End::Done},
+                                   {kCmdRunQuantity, "varl-pf", End::NotStarted}};
+        // The chain's table: "<program> <the programs it reads from>..." a line.
+        std::map<std::string, std::vector<std::string>> inputs;
+        for (const std::string& line :
+             testing::split_lines(testing::command_output(testing::shell_quoted(bin + "/varl-chain-order")))) {
+            std::istringstream words(line);
+            std::string program, from;
+            words >> program;
+            std::vector<std::string>& from_list = inputs[program];
+            while (words >> from) from_list.push_back(from);
+        }
+        ASSERT_FALSE(inputs.empty());
+        std::set<std::string> completed, listed;
+        for (const ChainStep& c : steps) {
+            listed.insert(c.program);
+            ASSERT_TRUE(inputs.count(c.program)) << c.program << " is not a line of the chain's table";
+            const std::vector<std::string>& from = inputs[c.program];
+            const bool ready = std::all_of(from.begin(), from.end(), [&](const std::string& p) { return completed.count(p) > 0; });
+            EXPECT_EQ(ready, c.end != End::NotStarted) << c.program;
+            if (!ready) continue;
+            const int code = run(c.command, c.program);
+            switch (c.end) {
+            case End::Done: EXPECT_EQ(code, 0) << c.program; break;
+            case End::DoneOrUnbuilt: EXPECT_TRUE(code == 0 || code == 3) << c.program << " ended with " << code; break;
+            case End::NotAsked:
+                EXPECT_EQ(code, 1) << c.program;
+                EXPECT_NE(testing::read_file(platform::artifact_folder() + "/e2e/" + c.program + ".log").find(c.not_asked),
+                          std::string::npos)
+                    << c.program;
+                break;
+            case End::NotStarted: break;
+            }
+            if (code == 0) completed.insert(c.program);
+        }
+        // A program that joins the chain's table joins this run.
+        for (const auto& [program, from] : inputs) EXPECT_TRUE(listed.count(program)) << program << " is not run";
     }
 
     // "all" when every palette colour of the drawing's line records (as bgfdump decodes them: the
@@ -102,7 +226,8 @@ struct DesktopRun : ShellTest {
 TEST_F(DesktopRun, XcbProjectRunsAndResults) {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the xcb platform (run under xvfb-run)";
     const std::string answers = tmp / "desktop.answers";
-    testing::write_file(answers, "influence = no\nclose_window = yes\n");
+    // The influence surfaces for the live loading; the envelope dialog draws the first group.
+    testing::write_file(answers, "influence = yes\nclose_window = yes\nef.groups = 1\npf.groups = 1\n");
     qputenv("VARL_ANSWERS", QByteArray::fromStdString(answers));
     qputenv("VARL_HEADLESS", "1");
     NamedExport dxf;
@@ -124,10 +249,7 @@ TEST_F(DesktopRun, XcbProjectRunsAndResults) {
     project = root + "/desk";
     step("project");
 
-    run(kCmdRunInput, "varl-in");
-    run(kCmdRunStatic, "varl-dd");
-    run(kCmdRunSketch, "varl-sf");
-    run(kCmdRunDeadDiagram, "varl-df");
+    run_chain();
     qunsetenv("VARL_HEADLESS");
     qunsetenv("VARL_ANSWERS");
 
@@ -136,7 +258,10 @@ TEST_F(DesktopRun, XcbProjectRunsAndResults) {
 
     const std::pair<int, const char*> opens[] = {{kCmdBrowseCheck, "input.chk"},
                                                  {kCmdReportDead, "DEAD001.OUT"},
+                                                 {kCmdReportLive, "varl-liv.out"},
+                                                 {kCmdReportCombination, "varl-cmb.out"},
                                                  {kCmdShowSketch, "S001.BGF"},
+                                                 {kCmdShowEnvelope, "EF001.BGF"},
                                                  {kCmdShowDeadDiagram, "DF001.BGF"},
                                                  {kCmdNextStage, "DF002.BGF"}};
     for (const auto& [command, name] : opens) {

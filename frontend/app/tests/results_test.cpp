@@ -9,12 +9,14 @@
 #include <QPrinter>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 #include <optional>
 
 #include "common/gbk.h"
 #include "frontend/app/ids.h"
 #include "frontend/app/results.h"
 #include "frontend/app/tests/shell_fixture.h"
+#include "frontend/scribeview/edit_docs.h"
 #include "frontend/sketchkit/draw_doc.h"
 #include "frontend/sketchkit/graph_view.h"
 #include "frontend/sketchkit/tests/drawing_files.h"
@@ -81,16 +83,41 @@ TEST_F(ResultsTest, StageStepsLoadTheNeighbourInTheSameWindow) {
     }
 }
 
-TEST_F(ResultsTest, CancelAtTheSaveQuestionKeepsTheStage) {
+// Cancel at the save question before a stage step or before a tree opens another file: the
+// changed report stays open under its own path with its edited text and unsaved, and nothing is
+// written to its file.
+TEST_F(ResultsTest, CancelAtTheSaveQuestionKeepsTheDocumentAsItWas) {
     open_project(12, {}, {"dead001.out", "dead002.out"});
-    framework::Document* d = open(dir + "/RESULT/dead001.out");
-    ASSERT_NE(d, nullptr);
-    d->set_modified(true);
-    ui.answer_choice(platform::ModalUi::Choice::Cancel);
-    frame().route(kCmdNextStage);
-    EXPECT_EQ(d->path(), dir + "/RESULT/dead001.out");
-    EXPECT_TRUE(d->is_modified());
-    EXPECT_EQ(ui.unused_answers(), 0u);
+    const TreeNode* stages = app->workspace().tree(0).FindCategory("恒载计算结果");
+    ASSERT_NE(stages, nullptr);
+    ASSERT_EQ(stages->children.size(), 2u);
+    const std::uint64_t second = stages->children[1]->id;
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::size_t open_after;  // a tree open still opens its file beside the kept one
+    };
+    const Case cases[] = {{"stage step", [&] { frame().route(kCmdNextStage); }, 1},
+                          {"tree open", [&] { app->OpenTreeItem(0, second); }, 2}};
+    const std::string first = dir + "/RESULT/dead001.out";
+    for (const Case& c : cases) {
+        auto* d = dynamic_cast<scribeview::CEditDoc*>(open(first));
+        ASSERT_NE(d, nullptr) << c.what;
+        ASSERT_EQ(app->LastOpenedDocument(), d);
+        d->InsertText(0, "edited ");
+        d->set_modified(true);
+        const std::string edited(d->Text().Text());
+        ui.answer_choice(platform::ModalUi::Choice::Cancel);
+        c.act();
+        EXPECT_EQ(ui.unused_answers(), 0u) << c.what;
+        EXPECT_EQ(d->path(), first) << c.what;
+        EXPECT_TRUE(d->is_modified()) << c.what;
+        EXPECT_EQ(std::string(d->Text().Text()), edited) << c.what;
+        EXPECT_EQ(testing::read_file(first), "stage dead001.out\r\n") << c.what;
+        EXPECT_EQ(app->documents()->documents().size(), c.open_after) << c.what;
+        for (const auto& open_document : app->documents()->documents()) open_document->set_modified(false);
+        ASSERT_TRUE(app->documents()->close_all());
+    }
 }
 
 TEST(StageRule, AStageOfFourDigitsAndDataFilesAreNotSteppedTo) {
@@ -201,7 +228,7 @@ TEST_F(ResultsTest, FixedFilesOpenWhateverTheirCase) {
     }
     frame().route(kCmdReportModes);
     ASSERT_FALSE(ui.asked().empty());
-    EXPECT_EQ(ui.asked().back().text, gbk("文件" + dir + "/RESULT/varl-mod.out" + "没有找到！"));
+    EXPECT_EQ(ui.asked().back().text, "文件" + dir + "/RESULT/varl-mod.out" + "没有找到！");
 }
 
 // Printing goes through the dialog runner: the print dialog's printer is pointed at a PDF file,

@@ -115,23 +115,34 @@ struct ShellTest : ::testing::Test {
         return shown;
     }
     // The same entries as Python lists them from the files of project folder `d` (the data files,
-    // the stage reports, the elongation report, the stage sketches, displacement, force and
-    // stress drawings and the dead-load envelopes).
+    // the stage reports, the single reports, the stage sketches, displacement, force and stress
+    // drawings, the dead-load envelopes, the envelope drawings of groups 1 to the combination
+    // count of path.pth line 6, and the section-check report or else the estimate's report and
+    // drawing by the check flag of line 7).
     static std::vector<std::string> listed_entries(const std::string& d) {
         return testing::split_lines(testing::python_code_output(
             "import os, re\n"
             "d = '" + d + "'\n"
+            "pth = open(os.path.join(d, 'path.pth'), 'rb').read().split(b'\\n')\n"
+            "groups, check = int(pth[5]), int(pth[6])\n"
+            "singles = {'tendon.out': '0|其余计算结果|预应力钢筋伸长量', 'varl-liv.out': '0|活载计算结果|活载结果',\n"
+            "           'varl-mod.out': '0|动力计算结果|自振特性计算结果', 'varl-et.out': '0|动力计算结果|地震响应分析结果',\n"
+            "           'varl-cmb.out': '0|其余计算结果|组合结果'}\n"
+            "if check == 1: singles['varl-chk.out'] = '0|其余计算结果|截面验算结果'\n"
+            "else: singles['varl-ps.out'] = '0|其余计算结果|钢筋用量估算结果'\n"
             "for f in sorted(os.listdir(os.path.join(d, 'DATA'))): print('0|原始数据|' + f.lower())\n"
             "for f in sorted(os.listdir(os.path.join(d, 'RESULT'))):\n"
             "    m = re.fullmatch(r'dead(\\d+)\\.out', f.lower())\n"
             "    if m: print('0|恒载计算结果|施工阶段' + m.group(1))\n"
-            "    if f.lower() == 'tendon.out': print('0|其余计算结果|预应力钢筋伸长量')\n"
+            "    if f.lower() in singles: print(singles[f.lower()])\n"
             "kinds = {'s': '1|结构简图|', 'dd': '1|恒载变形图|', 'df': '2|恒载内力图|', 'ds': '2|恒载应力图|'}\n"
             "for f in sorted(os.listdir(os.path.join(d, 'GRAPH'))):\n"
             "    m = re.fullmatch(r'([a-z]+)(\\d+)\\.bgf', f.lower())\n"
             "    if m and m.group(1) in kinds: print(kinds[m.group(1)] + '施工阶段' + m.group(2))\n"
+            "    if m and m.group(1) == 'ef' and 1 <= int(m.group(2)) <= groups: print('2|内力包络图|包络图' + m.group(2))\n"
             "    if f.lower() == 'de.bgf': print('2|恒载内力包络图|恒载内力包络图')\n"
-            "    if f.lower() == 'se.bgf': print('2|恒载内力包络图|恒载应力包络图')\n"));
+            "    if f.lower() == 'se.bgf': print('2|恒载内力包络图|恒载应力包络图')\n"
+            "    if f.lower() == 'pf.bgf' and check == 0: print('1|钢筋用量图|钢筋用量图')\n"));
     }
     std::string ini() const { return tmp / "config/varl/VARLW.ini"; }
 

@@ -174,9 +174,11 @@ TEST_F(ShellTest, MissingFileIsReportedAndClosingForgetsTheLastDocument) {
     start();
     framework::Document* d = app->OpenDocumentFile(tmp / "r.out");
     ASSERT_EQ(app->LastOpenedDocument(), d);
-    EXPECT_EQ(app->OpenDocumentFile(tmp / "none.out"), nullptr);
+    // A name GBK cannot hold is shown whole.
+    EXPECT_EQ(app->OpenDocumentFile(tmp / "없음.out"), nullptr);
     ASSERT_EQ(ui.asked().size(), 1u);
-    EXPECT_EQ(ui.asked()[0].text, gbk("文件" + std::string(tmp / "none.out") + "没有找到！"));
+    EXPECT_EQ(ui.asked()[0].kind, "message_utf8");
+    EXPECT_EQ(ui.asked()[0].text, "文件" + std::string(tmp / "없음.out") + "没有找到！");
     EXPECT_EQ(app->LastOpenedDocument(), nullptr);
     d = app->OpenDocumentFile(tmp / "r.out");
     ASSERT_EQ(app->LastOpenedDocument(), d);
@@ -321,7 +323,7 @@ TEST_F(ShellTest, AMissingChosenDataFileLeavesTheEarlierOneOpen) {
     fs::remove(tmp / "fix/DATA/b.dat");
     emit frame().GetCombo(kComboDataFiles)->activated(1);
     ASSERT_EQ(ui.asked().size(), 1u);
-    EXPECT_EQ(ui.asked()[0].text, gbk("文件" + std::string(tmp / "fix/DATA/b.dat") + "没有找到！"));
+    EXPECT_EQ(ui.asked()[0].text, "文件" + std::string(tmp / "fix/DATA/b.dat") + "没有找到！");
     ASSERT_EQ(app->documents()->documents().size(), 1u);
     EXPECT_EQ(app->LastOpenedDocument(), a);
 }

@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
 #include <QScreen>
 #include <QTest>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include "frontend/app/ids.h"
 #include "frontend/app/tests/shell_fixture.h"
 #include "frontend/platform/image_probe.h"
+#include "frontend/platform/qt_modal_ui.h"
 
 namespace varl::app::test {
 namespace {
@@ -136,6 +139,27 @@ TEST_F(XcbScreens, WorkspaceTreesAfterARun) {
     const std::vector<std::string> want = listed_entries(d);
     const std::vector<std::string> back = testing::split_lines(testing::read_file(file));
     EXPECT_EQ(std::multiset<std::string>(back.begin(), back.end()), std::multiset<std::string>(want.begin(), want.end()));
+}
+
+// The message box of a missing file on the screen: its text holds a path GBK cannot hold
+// (Hangul) as the file system spells it.
+TEST_F(XcbScreens, AMissingFilesMessageShowsItsPathWhole) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the xcb platform (run under xvfb-run)";
+    start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
+    const std::string path = tmp / "버섯/dead001.out";
+    platform::QtModalUi screen_ui(&frame());
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000)) return;
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            platform::save_artifact(box->grab().toImage(), "varlw-missing-file");
+            box->accept();
+        }
+    });
+    screen_ui.message_utf8("打开文件", "文件" + path + "没有找到！", platform::ModalUi::Icon::Warning);
+    EXPECT_EQ(shown.toStdString(), "文件" + path + "没有找到！");
 }
 
 }  // namespace

@@ -67,11 +67,20 @@ TEST_F(DocumentsTest, OpeningAnOpenFileActivatesItsDocument) {
     EXPECT_EQ(app.frame.mdi_area()->subWindowList().size(), 2);
 }
 
-TEST_F(DocumentsTest, MissingFileIsReportedAndOpensNothing) {
-    EXPECT_EQ(app.open(dir.filePath("none.dat").toStdString()), nullptr);
-    ASSERT_EQ(app.ui.asked().size(), 1u);
-    EXPECT_NE(gbk_to_utf8(app.ui.asked()[0].text).find("没有找到"), std::string::npos);
-    EXPECT_TRUE(app.recent_files.entries().empty());
+// The message names the path in UTF-8 as it is on disk, also a name GBK cannot hold (Hangul,
+// n with tilde), which a GBK message could only show as "?".
+TEST_F(DocumentsTest, MissingFileIsReportedWithItsWholePathAndOpensNothing) {
+    for (const char* name : {"none.dat", "버섯 ñ.dat"}) {
+        const std::string path = dir.path().toStdString() + "/" + name;
+        const std::size_t before = app.ui.asked().size();
+        EXPECT_EQ(app.open(path), nullptr) << name;
+        ASSERT_EQ(app.ui.asked().size(), before + 1) << name;
+        const platform::ScriptedModalUi::Asked& m = app.ui.asked().back();
+        EXPECT_EQ(m.kind, "message_utf8") << name;
+        EXPECT_EQ(m.title, "打开文件");
+        EXPECT_EQ(m.text, "文件" + path + "没有找到！");
+        EXPECT_TRUE(app.recent_files.entries().empty());
+    }
 }
 
 TEST_F(DocumentsTest, SaveIfModifiedAnswers) {

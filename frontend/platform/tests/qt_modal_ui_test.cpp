@@ -27,5 +27,16 @@ TEST(QtModalUi, OffscreenNoteNamesTheQuestionsId) {
     EXPECT_NE(note.find("question convert_to_gbk answered no"), std::string::npos) << note;
 }
 
+// A message in UTF-8 keeps a path GBK cannot hold (Hangul) whole in its note; a GBK message's
+// note reads as the same text in UTF-8.
+TEST(QtModalUi, OffscreenNoteOfAMessageKeepsItsPathWhole) {
+    QtModalUi ui;
+    ::testing::internal::CaptureStderr();
+    ui.message_utf8("打开文件", "文件/tmp/버섯/a.out没有找到！", ModalUi::Icon::Warning);
+    ui.message(gbk("提示"), gbk("完成!"), ModalUi::Icon::Information);
+    const std::string note = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(note, "message: [打开文件] 文件/tmp/버섯/a.out没有找到！\nmessage: [提示] 完成!\n");
+}
+
 }  // namespace
 }  // namespace varl::platform
