@@ -31,7 +31,9 @@
 // BM_VarlDd_Scaling: the chain on the same bridge of 100, 300, 700 and 1500 elements, 5 elements
 // cast a stage (make_large_model.py --elements), each the best of three: varl-dd's CPU and wall
 // times per model (dd_cpu_<N>_s, dd_wall_<N>_s) and the exponent b of the least-squares fit
-// cpu = a N^b over the four (cpu_exponent).
+// cpu = a N^b over the four (cpu_exponent); the bytes varl-dd writes per model (dd_MiB_<N>, the
+// chain's files less varl-in's) with their exponent (bytes_exponent), and the time the kernel
+// takes to copy as many bytes into the page cache in 64 KiB writes (dd_write_<N>_s).
 //
 //   bench_varl_dd [--model=FILE] [--bin=DIR] [--before=DIR] [Google Benchmark options]
 // FILE defaults to the model generated at build time, DIR to the build's program folder.
@@ -246,42 +248,107 @@ std::string scaling_model(int elements) {
                             : (fs::path(g_model).parent_path() / ("scaling_" + std::to_string(elements) + ".dat")).string();
 }
 
+// The bytes of the files in a project's TEMP, RESULT and GRAPH folders.
+std::uintmax_t output_bytes(const fs::path& project) {
+    std::uintmax_t sum = 0;
+    std::error_code ec;
+    for (const char* folder : {"TEMP", "RESULT", "GRAPH"})
+        for (const fs::directory_entry& f : fs::directory_iterator(project / folder, ec))
+            if (f.is_regular_file(ec)) sum += f.file_size(ec);
+    return sum;
+}
+
+// The bytes varl-dd writes on `model`: the outputs of the whole chain less those of varl-in
+// alone (run once more in a project of its own); 0 when that run fails.
+std::uintmax_t varl_dd_bytes(const fs::path& chain_project, const std::string& model) {
+    const fs::path project = varl::bench::make_project(model, fs::path(g_bin));
+    if (project.empty()) return 0;
+    const ChildRun in = varl::bench::run_in(project, (fs::path(g_bin) / "varl-in").string());
+    const std::uintmax_t in_bytes = in.exit_code == 0 ? output_bytes(project) : 0;
+    std::error_code ec;
+    fs::remove_all(project, ec);
+    const std::uintmax_t all = output_bytes(chain_project);
+    return in.exit_code == 0 && all > in_bytes ? all - in_bytes : 0;
+}
+
+// Seconds to write `bytes` into a new file of `folder` in pieces of 64 KiB, as the programs
+// write their files (the kernel's copy into the page cache, without the work of making the
+// bytes); the best of three.
+double page_cache_write_s(const fs::path& folder, std::uintmax_t bytes) {
+    const std::vector<char> piece(1 << 16, 'x');
+    const fs::path file = folder / "varl-bench-write";
+    double best = 1e300;
+    for (int k = 0; k < 3; ++k) {
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        if (f == nullptr) return 0;
+        std::setvbuf(f, nullptr, _IONBF, 0);
+        const auto t0 = std::chrono::steady_clock::now();
+        for (std::uintmax_t left = bytes; left > 0;) {
+            const std::size_t n = static_cast<std::size_t>(std::min<std::uintmax_t>(left, piece.size()));
+            if (std::fwrite(piece.data(), 1, n, f) != n) break;
+            left -= n;
+        }
+        std::fclose(f);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        fs::remove(file);
+    }
+    return best;
+}
+
+// The exponent b of the least-squares fit log y = log a + b log x.
+double fitted_exponent(const std::vector<double>& x, const std::vector<double>& y) {
+    const double m = static_cast<double>(x.size());
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        sx += std::log(x[i]);
+        sy += std::log(y[i]);
+        sxx += std::log(x[i]) * std::log(x[i]);
+        sxy += std::log(x[i]) * std::log(y[i]);
+    }
+    return (m * sxy - sx * sy) / (m * sxx - sx * sx);
+}
+
 void BM_VarlDd_Scaling(benchmark::State& state) {
     for (const int n : kScalingElements)
         if (!inputs_present(state, g_bin, scaling_model(n))) return;
-    std::vector<double> x, y;
+    std::vector<double> x, cpu, bytes;
     for (auto _ : state) {
         x.clear();
-        y.clear();
+        cpu.clear();
+        bytes.clear();
         double total = 0;
         for (const int n : kScalingElements) {
             double best_cpu = 1e300, best_wall = 1e300;
+            std::uintmax_t written = 0;
+            double write_s = 0;
             for (int k = 0; k < 3; ++k) {
                 ChildRun in, dd;
                 fs::path project;
                 if (!run_chain(state, in, dd, project, g_bin, scaling_model(n))) return;
+                if (k == 0) {
+                    state.PauseTiming();
+                    written = varl_dd_bytes(project, scaling_model(n));
+                    write_s = page_cache_write_s(project, written);
+                    state.ResumeTiming();
+                }
                 finish_project(state, project, false);
                 best_cpu = std::min(best_cpu, cpu_s(dd));
                 best_wall = std::min(best_wall, dd.wall_s);
                 total += in.wall_s + dd.wall_s;
             }
-            state.counters["dd_cpu_" + std::to_string(n) + "_s"] = best_cpu;
-            state.counters["dd_wall_" + std::to_string(n) + "_s"] = best_wall;
-            x.push_back(std::log(static_cast<double>(n)));
-            y.push_back(std::log(best_cpu));
+            const std::string tag = std::to_string(n);
+            state.counters["dd_cpu_" + tag + "_s"] = best_cpu;
+            state.counters["dd_wall_" + tag + "_s"] = best_wall;
+            state.counters["dd_MiB_" + tag] = static_cast<double>(written) / (1024.0 * 1024.0);
+            state.counters["dd_write_" + tag + "_s"] = write_s;
+            x.push_back(n);
+            cpu.push_back(best_cpu);
+            bytes.push_back(static_cast<double>(std::max<std::uintmax_t>(written, 1)));
         }
         state.SetIterationTime(total);
     }
-    // Least squares of log cpu = log a + b log N.
-    const double m = static_cast<double>(x.size());
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        sx += x[i];
-        sy += y[i];
-        sxx += x[i] * x[i];
-        sxy += x[i] * y[i];
-    }
-    state.counters["cpu_exponent"] = (m * sxy - sx * sy) / (m * sxx - sx * sx);
+    state.counters["cpu_exponent"] = fitted_exponent(x, cpu);
+    state.counters["bytes_exponent"] = fitted_exponent(x, bytes);
     state.counters["load_average"] = load_average();
 }
 

@@ -20,13 +20,13 @@ constexpr int kDistortion = 6;  // kz in the node order
 
 // The squares of one mode's end forces of every stage element, with the joints' member forces.
 void add_end_force_squares(std::span<const double> d, const FinalStructure& s, const ResponseModel& r,
-                           fem::ElementWork& w, fem::ElementFiles& files, SrssSums& sums) {
+                           fem::ElementFiles& files, SrssSums& sums) {
     const fem::Model& model = *r.model;
     std::vector<fem::ForceRecord> records(static_cast<std::size_t>(model.nelem()));
     for (fem::ForceRecord& rec : records) rec.fill(0.0f);
-    fem::add_joint_member_forces(d, s.id, s.elements, r.joint_receivers, records, model, w, files);
+    fem::add_joint_member_forces(d, s.id, s.elements, r.joint_receivers, records, model, files);
     for (const int e : s.elements) {
-        const fem::MemberEndValues v = fem::member_end_values(e, d, s.id, s.stage, records[ix(e)], model, w, files);
+        const fem::MemberEndValues v = fem::member_end_values(e, d, s.id, s.stage, records[ix(e)], model, files);
         const fem::Element& el = model.element(e);
         std::array<double, 20>& out = sums.forces[ix(e)];
         for (int end = 0; end < 2; ++end) {
@@ -156,7 +156,8 @@ FinalStructure assemble_final_structure(const files::ModelStage& last, int stage
     fem::skyline_profile(s.sky, s.id, neq, s.first_node, s.last_node, s.elements, s.nodes, stage, model);
     fem::assemble_stiffness(s.sky, s.id, s.elements, {}, true, s.nodes, stage, model, w, files);
     s.support_columns = fem::store_load_vectors(s.sky, s.id, s.first_node, s.last_node, stage, model);
-    fem::add_support_springs(s.sky, s.id, s.first_node, s.last_node, s.elements, stage, model, w);
+    fem::add_support_springs(s.sky, s.id, s.first_node, s.last_node, s.elements, stage, model,
+                             fem::rotated_support_springs(model, w));
     return s;
 }
 
@@ -227,8 +228,8 @@ std::vector<std::vector<double>> solve_modes(const FinalStructure& s, const std:
 }
 
 void add_mode_response(std::span<const double> load, std::span<const double> d, const FinalStructure& s,
-                       const ResponseModel& r, fem::ElementWork& w, fem::ElementFiles& files, SrssSums& sums) {
-    add_end_force_squares(d, s, r, w, files, sums);
+                       const ResponseModel& r, fem::ElementFiles& files, SrssSums& sums) {
+    add_end_force_squares(d, s, r, files, sums);
     add_reaction_squares(load, d, s, r, sums);
     add_displacement_squares(d, s, r, sums);
 }

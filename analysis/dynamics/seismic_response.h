@@ -112,7 +112,7 @@ std::vector<std::vector<double>> solve_modes(const FinalStructure& s, const std:
 // One mode in one direction, its load `load` and displacements `d` (neq values each): the squares
 // of the mode's displacements, end forces and reactions are added to `sums`.
 void add_mode_response(std::span<const double> load, std::span<const double> d, const FinalStructure& s,
-                       const ResponseModel& r, fem::ElementWork& w, fem::ElementFiles& files, SrssSums& sums);
+                       const ResponseModel& r, fem::ElementFiles& files, SrssSums& sums);
 
 // The combined values of a direction: the square roots of the sums.
 struct DirectionResults {

@@ -133,7 +133,7 @@ files::SeismicForceFile analyse(const std::vector<std::string>& in, TextFile& re
         const std::vector<std::vector<double>> displacements = solve_modes(s, loads);
         for (std::size_t j = 0; j < loads.size(); ++j) {
             show_mode(static_cast<int>(j) + 1);
-            add_mode_response(loads[j], displacements[j], s, rm, w, element_files, sums);
+            add_mode_response(loads[j], displacements[j], s, rm, element_files, sums);
         }
         const DirectionResults r = combined(sums);
         write_direction_tables(report, d, r, s, model);

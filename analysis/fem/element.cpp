@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "analysis/fem/element_files.h"
 #include "analysis/fem/transform.h"
@@ -296,11 +297,30 @@ void load_condensation(ElementWork& w, int element, LoadCondensation& out) {
     eliminate_internal(w, element, &out);
 }
 
+namespace {
+// Four terms of a load vector handled as one value (GCC vector extension; element-wise
+// operations, each rounded as its scalar form).
+using Terms4 = double __attribute__((vector_size(4 * sizeof(double))));
+}  // namespace
+
+// F(i) = F(i) / D(i), then F(r) -= L(r, i) F(i) for r > i, over the 14 internal terms in order:
+// the rows up to the next multiple of four one by one, the rest four at a time (the same
+// operations on every term as one by one).
+__attribute__((target_clones("avx512f", "avx2", "default")))
 void condense_load(const LoadCondensation& c, double* F) {
     for (int i = 0; i < 14; ++i) {
         const auto& col = c.column[static_cast<std::size_t>(i)];
-        F[i] /= c.pivot[static_cast<std::size_t>(i)];
-        for (int r = i + 1; r < 32; ++r) F[r] -= col[static_cast<std::size_t>(r)] * F[i];
+        const double fi = F[i] / c.pivot[static_cast<std::size_t>(i)];
+        F[i] = fi;
+        int r = i + 1;
+        for (; r % 4 != 0; ++r) F[r] -= col[static_cast<std::size_t>(r)] * fi;
+        for (; r < 32; r += 4) {
+            Terms4 x, l;
+            std::memcpy(&x, F + r, sizeof x);
+            std::memcpy(&l, col.data() + r, sizeof l);
+            x -= l * fi;
+            std::memcpy(F + r, &x, sizeof x);
+        }
     }
 }
 

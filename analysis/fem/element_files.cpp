@@ -85,13 +85,17 @@ void ElementFiles::write_block(long r, const Mat32& K) {
         global_blocks_[static_cast<std::size_t>(r) - 1].valid = false;
 }
 
-void ElementFiles::read_block(long r, Mat32& K) {
+std::span<const double> ElementFiles::block(long r) {
     std::vector<double>* held = held_block(r);
     if (held == nullptr || held->empty()) {
         read_record(block_, r, 400, buf_);
         if (held != nullptr) *held = buf_;
     }
-    const std::vector<double>& v = held != nullptr ? *held : buf_;
+    return held != nullptr ? *held : buf_;
+}
+
+void ElementFiles::read_block(long r, Mat32& K) {
+    const std::span<const double> v = block(r);
     std::size_t k = 0;
     for (int c = 12; c < 32; ++c)
         for (int row = 12; row < 32; ++row) K[row][c] = v[k++];

@@ -14,6 +14,7 @@
 // there.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,9 @@ class ElementFiles {
     void write_block(long r, const Mat32& K);
     // Rows and columns 13..32 of K from record r (the rest of K is left as it is).
     void read_block(long r, Mat32& K);
+    // The same terms where they are held, column after column: row 13 + i of column 13 + j at
+    // 20 j + i; valid until a block record is read or written again.
+    std::span<const double> block(long r);
 
     // The load condensation of member e (element.h), kept beside the files: `stored` for the
     // matrix of record e of the matrix file (dropped when that record is written again), else for

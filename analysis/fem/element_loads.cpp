@@ -141,6 +141,7 @@ void apply_element_loads(const StageLoads& s, LoadTargets t, const Model& model,
                          ElementFiles& files) {
     check_targets(t, model);
     const SectionCounts& n = model.counts;
+    const std::vector<char> deck_node = number_mask(model.deck_nodes, model.npoin());
     for (int e : s.elements) {
         const Element& el = model.element(e);
         const SectionType& a = model.section(el.si, e);
@@ -148,7 +149,7 @@ void apply_element_loads(const StageLoads& s, LoadTargets t, const Model& model,
         const Material& mat = model.material(el.material, e);
         const MemberFrame f = element_geometry(e, model);
         const double L = f.L, c1 = f.c1, c2 = f.c2, R = load_radius(el, model);
-        const bool deck = in_list(el.i, model.deck_nodes) && in_list(el.j, model.deck_nodes);
+        const bool deck = marked(deck_node, el.i) && marked(deck_node, el.j);
         double F[32] = {}, F2[32] = {};
         bool any = false, node_placed = false;
         // A box girder's cantilevers load its distortion by their own lever.

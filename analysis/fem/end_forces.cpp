@@ -30,12 +30,18 @@ void add_curvature_terms(double* v, const MemberFrame& g, double R, const Sectio
     v[4] += (static_cast<double>(sec.g[3]) - sec.g[2]) * g.c2 * q;
 }
 
-void member_block_forces(const ElementWork& w, const double* d, double scale, double* f) {
-    for (int r = 0; r < 18; ++r) {
-        double s = 0;
-        for (int c = 0; c < 18; ++c) s += w.K[14 + r][14 + c] * d[c];
-        f[r] = scale * s;
+void member_block_forces(std::span<const double> block, const double* d, double scale, double* f) {
+    // K(15 + r, 15 + c) of the record's rows and columns 13..32, stored column after column. Each
+    // f(r) sums its products in order of c; the columns are taken one after another so that the
+    // 18 sums advance side by side along a stored column.
+    const double* k = block.data() + 2 * 20 + 2;
+    double s[18] = {};
+    for (int c = 0; c < 18; ++c) {
+        const double* col = k + 20 * c;
+        const double dc = d[c];
+        for (int r = 0; r < 18; ++r) s[r] += col[r] * dc;
     }
+    for (int r = 0; r < 18; ++r) f[r] = scale * s[r];
 }
 
 void gather_end_displacements(std::span<const double> d, std::span<const int> id, int ni, int nj,
@@ -50,8 +56,7 @@ void gather_end_displacements(std::span<const double> d, std::span<const int> id
 void add_joint_member_forces(std::span<const double> d, std::span<const int> id,
                              std::span<const int> stage_elements,
                              std::span<const std::array<int, 2>> receivers,
-                             std::span<ForceRecord> records, const Model& model, ElementWork& w,
-                             ElementFiles& files) {
+                             std::span<ForceRecord> records, const Model& model, ElementFiles& files) {
     const int nelem = model.nelem();
     for (std::size_t k = 0; k < model.joints.size(); ++k) {
         const RigidJoint& jt = model.joints[k];
@@ -76,10 +81,10 @@ void add_joint_member_forces(std::span<const double> d, std::span<const int> id,
             (void)model.node(further, "rigid joint further node");
             const int ni = jt.element < 0 ? jt.common : further;
             const int nj = jt.element < 0 ? further : jt.common;
-            files.read_block(joint_member_record(nelem, static_cast<int>(k) + 1, mem), w.K);
+            const std::span<const double> block = files.block(joint_member_record(nelem, static_cast<int>(k) + 1, mem));
             double dm[18], f[18];
             gather_end_displacements(d, id, ni, nj, dm);
-            member_block_forces(w, dm, 0.25, f);
+            member_block_forces(block, dm, 0.25, f);
             transform_element_matrix(1, f, 0, 1, rot);
             const double* at = jt.element < 0 ? f + 9 : f;  // the further node's end
             auto add = [&](int e, int end) {                // end 0: i (+s f), 1: j (-s f)
@@ -100,14 +105,14 @@ void add_joint_member_forces(std::span<const double> d, std::span<const int> id,
 
 MemberEndValues member_end_values(int e, std::span<const double> d, std::span<const int> id,
                                   int stage, const ForceRecord& record, const Model& model,
-                                  ElementWork& w, ElementFiles& files, double* d_end) {
+                                  ElementFiles& files, double* d_end) {
     const Element& el = model.element(e);
     MemberFrame g = element_geometry(e, model);
-    files.read_block(e, w.K);
+    const std::span<const double> block = files.block(e);
     member_end_offsets(0, el.i, el.j, stage, model, g);
     double dm[18], f[18];
     gather_end_displacements(d, id, el.i, el.j, dm);
-    member_block_forces(w, dm, 1.0, f);
+    member_block_forces(block, dm, 1.0, f);
     if (g.offset_flag == 1) offset_transform(3, f, 1, g.xi, g.xj);
 
     const double E = model.material(el.material, e).E;

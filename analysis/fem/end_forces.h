@@ -50,8 +50,9 @@ void add_curvature_terms(double* v, const MemberFrame& g, double R, const Sectio
 void gather_end_displacements(std::span<const double> d, std::span<const int> id, int ni, int nj,
                               double* out);
 
-// f = scale K d with K the member block (rows and columns 15..32) in w.K, d the 18 end terms.
-void member_block_forces(const ElementWork& w, const double* d, double scale, double* f);
+// f = scale K d with K the member block (rows and columns 15..32 of a record, ElementFiles::block),
+// d the 18 end terms.
+void member_block_forces(std::span<const double> block, const double* d, double scale, double* f);
 
 // The rigid joints' members: for every joint whose element |e| is in `stage_elements` (the first
 // joint record of that element, the one the assembly built), its three members' forces
@@ -65,8 +66,7 @@ void member_block_forces(const ElementWork& w, const double* d, double scale, do
 void add_joint_member_forces(std::span<const double> d, std::span<const int> id,
                              std::span<const int> stage_elements,
                              std::span<const std::array<int, 2>> receivers,
-                             std::span<ForceRecord> records, const Model& model, ElementWork& w,
-                             ElementFiles& files);
+                             std::span<ForceRecord> records, const Model& model, ElementFiles& files);
 
 // The ten values of each end of member e (header above), with the fixed-end forces `record`.
 // The member's end offsets are those of `stage` (supports and rigid joints). `d_end` receives the
@@ -76,7 +76,7 @@ struct MemberEndValues {
 };
 MemberEndValues member_end_values(int e, std::span<const double> d, std::span<const int> id,
                                   int stage, const ForceRecord& record, const Model& model,
-                                  ElementWork& w, ElementFiles& files, double* d_end = nullptr);
+                                  ElementFiles& files, double* d_end = nullptr);
 
 // The nine node values v (node order, global directions) of node `node` turned into the axes of
 // end `end` (0 i, 1 j) of member e as the reports show them: the member's plan angle at that end

@@ -14,15 +14,17 @@ std::string join(const std::vector<std::string>& lines) {
     return s;
 }
 
-[[noreturn]] void out_of_range(const std::string& what, int n, std::size_t count,
-                               const std::string& where) {
-    throw FemError({" " + what + " number " + std::to_string(n) + " outside 1.." +
+[[noreturn]] void out_of_range(const char* what, int n, std::size_t count, const std::string& where) {
+    throw FemError({" " + std::string(what) + " number " + std::to_string(n) + " outside 1.." +
                     std::to_string(count) + where});
 }
 
-template <class T>
-const T& at(std::span<const T> s, int n, const std::string& what, const std::string& where) {
-    if (n < 1 || static_cast<std::size_t>(n) > s.size()) out_of_range(what, n, s.size(), where);
+// Entry n (1-based) of s; where() names the context in the message of a number outside the table.
+// It is called only then: the tables are read in every member of every stage, and the message
+// text is not to be built for each look-up.
+template <class T, class Where>
+const T& at(std::span<const T> s, int n, const char* what, Where&& where) {
+    if (n < 1 || static_cast<std::size_t>(n) > s.size()) out_of_range(what, n, s.size(), where());
     return s[static_cast<std::size_t>(n) - 1];
 }
 }  // namespace
@@ -31,18 +33,25 @@ FemError::FemError(std::vector<std::string> lines)
     : std::runtime_error(join(lines)), lines_(std::move(lines)) {}
 
 const Node& Model::node(int n, const char* what) const {
-    return at(nodes, n, "node", std::string(" (") + what + ")");
+    return at(nodes, n, "node", [&] { return std::string(" (") + what + ")"; });
 }
-const Element& Model::element(int e) const { return at(elements, e, "element", ""); }
+const Element& Model::element(int e) const { return at(elements, e, "element", [] { return std::string(); }); }
 const Material& Model::material(int m, int e) const {
-    return at(materials, m, "material", " (element " + std::to_string(e) + ")");
+    return at(materials, m, "material", [&] { return " (element " + std::to_string(e) + ")"; });
 }
 const SectionType& Model::section(int s, int e) const {
-    return at(sections, s, "section type", " (element " + std::to_string(e) + ")");
+    return at(sections, s, "section type", [&] { return " (element " + std::to_string(e) + ")"; });
 }
 const SupportType& Model::support_type(int t, int support) const {
     return at(support_types, t < 0 ? -t : t, "support type",
-              " (support " + std::to_string(support) + ")");
+              [&] { return " (support " + std::to_string(support) + ")"; });
+}
+
+std::vector<char> number_mask(std::span<const int> numbers, int count) {
+    std::vector<char> mask(static_cast<std::size_t>(std::max(count, 0)) + 1, 0);
+    for (const int n : numbers)
+        if (n >= 1 && n <= count) mask[static_cast<std::size_t>(n)] = 1;
+    return mask;
 }
 
 SupportIndex support_index(std::span<const Support> supports, int npoin) {

@@ -131,6 +131,14 @@ struct Model {
     const SupportType& support_type(int t, int support) const;
 };
 
+// A mark per number 0..count (of nodes or of members): 1 for the numbers of the list (those
+// outside 1..count left out), so that a loop over the model asks whether a number is listed
+// without searching the list.
+std::vector<char> number_mask(std::span<const int> numbers, int count);
+inline bool marked(const std::vector<char>& mask, int number) {
+    return number >= 0 && static_cast<std::size_t>(number) < mask.size() && mask[static_cast<std::size_t>(number)] != 0;
+}
+
 // The index of Model::supports_start and supports_at for nodes 1..npoin (supports at other nodes
 // are left out).
 struct SupportIndex {

@@ -61,8 +61,9 @@ int number_equations(std::span<int> id, int first, int last, std::span<const int
     for (std::size_t k = 0; k < id.size(); ++k)
         id[k] = (static_cast<int>(k) + 1 >= first && static_cast<int>(k) + 1 <= last) ? 1 : 0;
     const int npoin = static_cast<int>(id.size() / 9);
+    const std::vector<char> in_stage = number_mask(stage_nodes, npoin);
     for (int n = 1; n <= npoin; ++n)
-        if (!contains(stage_nodes, n))
+        if (!marked(in_stage, n))
             for (int c = 0; c < 9; ++c) id[9 * (n - 1) + c] = 0;
     int neq = 0;
     for (int n : node_order) {
@@ -243,16 +244,25 @@ void assemble_stiffness(Skyline& sky, std::span<const int> id, std::span<const i
     }
 }
 
-void add_support_springs(Skyline& sky, std::span<const int> id, int first_node, int last_node,
-                         std::span<const int> stage_elements, int stage, const Model& model,
-                         ElementWork& w) {
+// SupportSprings::placed of a support whose type number is outside the table of support types.
+constexpr char kTypeOutside = 2;
+
+SupportSprings rotated_support_springs(const Model& model, ElementWork& w) {
+    SupportSprings out;
+    out.k.resize(model.supports.size());
+    out.placed.assign(model.supports.size(), 0);
     for (std::size_t s = 0; s < model.supports.size(); ++s) {
         const Support& sp = model.supports[s];
-        if (!active_in(sp.first_stage, sp.end_stage, stage)) continue;
-        if (sp.node < first_node || sp.node > last_node) continue;
         int end = 0;
         const int e = first_element_at(model, sp.node, end);
         if (e == 0) continue;
+        // A type outside the table stops the stage that uses the support (add_support_springs),
+        // as it did when the springs were formed there.
+        const std::size_t type = static_cast<std::size_t>(sp.type < 0 ? -sp.type : sp.type);
+        if (type < 1 || type > model.support_types.size()) {
+            out.placed[s] = kTypeOutside;
+            continue;
+        }
         const SupportType& st = model.support_type(sp.type, static_cast<int>(s) + 1);
         for (auto& row : w.K18) row.fill(0.0);
         for (int c = 0; c < 9; ++c) w.K18[end + c][end + c] = st.k[c];
@@ -263,13 +273,32 @@ void add_support_springs(Skyline& sky, std::span<const int> id, int first_node, 
         f.alpha_j = model.elements[e - 1].alpha_j;
         transform_element_matrix(0, &w.K18[0][0], 0, 18, f);
         transform_element_matrix(1, &w.K18[0][0], 0, 18, f);
+        for (int a = 0; a < 9; ++a)
+            for (int b = 0; b < 9; ++b) out.k[s][a][b] = w.K18[end + a][end + b];
+        out.placed[s] = 1;
+    }
+    return out;
+}
+
+void add_support_springs(Skyline& sky, std::span<const int> id, int first_node, int last_node,
+                         std::span<const int> stage_elements, int stage, const Model& model,
+                         const SupportSprings& springs) {
+    if (springs.k.size() != model.supports.size())
+        throw FemError({" support springs formed for " + std::to_string(springs.k.size()) + " supports, the model has " +
+                        std::to_string(model.supports.size())});
+    for (std::size_t s = 0; s < model.supports.size(); ++s) {
+        const Support& sp = model.supports[s];
+        if (!active_in(sp.first_stage, sp.end_stage, stage)) continue;
+        if (sp.node < first_node || sp.node > last_node) continue;
+        if (springs.placed[s] == kTypeOutside) (void)model.support_type(sp.type, static_cast<int>(s) + 1);  // throws
+        if (!springs.placed[s]) continue;
         for (int a = 0; a < 9; ++a) {
             const int r = eq_of(id, sp.node, a);
             if (r == 0) continue;
             for (int b = 0; b < 9; ++b) {
                 const int c = eq_of(id, sp.node, b);
                 if (c == 0 || r > c) continue;
-                sky.at(r, c) += w.K18[end + a][end + b];
+                sky.at(r, c) += springs.k[s][a][b];
             }
         }
     }

@@ -78,12 +78,22 @@ std::vector<int> members_to_compute(std::span<const int> stage_elements,
 void add_member_matrix(Skyline& sky, std::span<const int> id, const Mat18& K, int ni, int nj,
                        double scale);
 
-// Support springs of the active supports at nodes first_node..last_node, rotated by the end angle
-// of the first element at the node; then the locking penalties (kLockPenalty replaces the
-// diagonal) on W2, kz, W1 of the end nodes of the members that need them.
+// The springs of every support record in global directions: the 9 x 9 block at the support's
+// node, its spring constants rotated by the end angle of the first element at the node (none
+// when no element touches the node). They do not change from stage to stage, so a run forms
+// them once.
+struct SupportSprings {
+    std::vector<std::array<std::array<double, 9>, 9>> k;
+    std::vector<char> placed;  // 1: an element touches the support's node (0: none)
+};
+SupportSprings rotated_support_springs(const Model& model, ElementWork& w);
+
+// Support springs of the active supports at nodes first_node..last_node (springs: the model's
+// rotated_support_springs); then the locking penalties (kLockPenalty replaces the diagonal) on W2,
+// kz, W1 of the end nodes of the members that need them.
 void add_support_springs(Skyline& sky, std::span<const int> id, int first_node, int last_node,
                          std::span<const int> stage_elements, int stage, const Model& model,
-                         ElementWork& w);
+                         const SupportSprings& springs);
 
 // Texts of the pivot stops: the stage analysis names the [K]-matrix, the seismic response its
 // G-matrix ("  Main element of the G-MATRIX is too small!" in both places).

@@ -70,10 +70,34 @@ void offset_transform(int mode, double* M, int n, double xi, double xj) {
 
 namespace {
 
+using Block9 = std::array<std::array<double, 9>, 9>;
+
+// rotation_block(c1, c2, alpha) of a member's end i (slot 0) or end j (slot 1), kept for the
+// arguments of the last call: members one after another mostly share their frame (a straight
+// girder), and the sine and cosine need not be taken again for them. (A key of -0 matches +0:
+// the entries that differ then are zeros, which rotate_rows skips.)
+const Block9& last_rotation_block(int slot, double c1, double c2, double alpha) {
+    struct Last {
+        bool valid = false;
+        double c1 = 0, c2 = 0, alpha = 0;
+        Block9 T{};
+    };
+    thread_local std::array<Last, 2> last;
+    Last& l = last[static_cast<std::size_t>(slot)];
+    if (!(l.valid && l.c1 == c1 && l.c2 == c2 && l.alpha == alpha)) {
+        l.T = rotation_block(c1, c2, alpha);
+        l.c1 = c1;
+        l.c2 = c2;
+        l.alpha = alpha;
+        l.valid = true;
+    }
+    return l.T;
+}
+
 // Each row x of M becomes x T (transposed: x T^T).
 void rotate_rows(double* M, int n, const MemberFrame& f, bool transposed) {
-    const auto Ti = rotation_block(f.c1, f.c2, f.alpha_i);
-    const auto Tj = rotation_block(f.c1, f.c2, f.alpha_j);
+    const Block9& Ti = last_rotation_block(0, f.c1, f.c2, f.alpha_i);
+    const Block9& Tj = last_rotation_block(1, f.c1, f.c2, f.alpha_j);
     double y[18];
     for (int r = 0; r < n; ++r) {
         double* x = M + 18 * r;

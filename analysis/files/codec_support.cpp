@@ -164,11 +164,16 @@ DirectFile open_exact(const std::string& path, const char* name, std::size_t len
     return f;
 }
 
-void check_range(const std::string& where, std::string_view field, long long value, long long lo, long long hi) {
+void check_range(std::string_view where, std::string_view field, long long value, long long lo, long long hi) {
     if (value < lo || value > hi) {
-        throw FileError(where + ": " + std::string(field) + " = " + std::to_string(value) + ", expected " +
+        throw FileError(std::string(where) + ": " + std::string(field) + " = " + std::to_string(value) + ", expected " +
                         std::to_string(lo) + " to " + std::to_string(hi));
     }
+}
+
+void check_range(std::string_view where, long long number, std::string_view field, long long value, long long lo,
+                 long long hi) {
+    if (value < lo || value > hi) check_range(std::string(where) + " " + std::to_string(number), field, value, lo, hi);
 }
 
 void require_length(std::string_view file, std::string_view field, std::size_t have, std::size_t need) {

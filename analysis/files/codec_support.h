@@ -99,7 +99,11 @@ class RecordSource {
 };
 
 // Throws FileError "<where>: <field> = <value>, expected <lo> to <hi>" when value is outside lo..hi.
-void check_range(const std::string& where, std::string_view field, long long value, long long lo, long long hi);
+void check_range(std::string_view where, std::string_view field, long long value, long long lo, long long hi);
+// The same with the place named "<where> <number>" ("ModelFile element 12"), the name made only
+// when the value is outside (checks made for every member of every stage build no text).
+void check_range(std::string_view where, long long number, std::string_view field, long long value, long long lo,
+                 long long hi);
 
 // Throws std::invalid_argument naming the file and the field when a table handed to a writer does not
 // have the length its layout needs (a program fault, not bad input).

@@ -71,6 +71,9 @@ PassingTendons tendons_passing_section(RunState& run, const SectionFrame& frame,
             out.problem = placed.problem->message;
             return out;
         }
+        // A group clear of all the member's stations is not at the section (its profile would be
+        // the outside mark throughout).
+        if (tendon_clear_of_stations(placed.value, req)) continue;
         const Checked<SectionProfile> p = tendon_profile_from_bridge_points(placed.value, req);
         if (!p.ok()) {
             out.problem = p.problem->message;

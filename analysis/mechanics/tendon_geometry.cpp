@@ -572,13 +572,21 @@ Checked<std::vector<TurningPoint>> tendon_points_in_bridge(const SectionProfileR
     return c;
 }
 
+namespace {
+// Z of a placed point in the stations' frame: the axes turned by the angle whose cosine and sine
+// the request gives.
+float station_frame_z(const TurningPoint& p, const SectionProfileRequest& rq) {
+    const double z = p.z, y = p.y;
+    return static_cast<float>(rq.cosine * z + rq.sine * y);
+}
+}  // namespace
+
 Checked<SectionProfile> tendon_profile_from_bridge_points(std::vector<TurningPoint> pts,
                                                           const SectionProfileRequest& rq) {
     const std::size_t n = pts.size();
     for (TurningPoint& p : pts) {
         const double z = p.z, y = p.y;
-        // Coordinates in the stations' frame: axes turned by the angle whose cosine and sine are given.
-        p.z = static_cast<float>(rq.cosine * z + rq.sine * y);
+        p.z = station_frame_z(p, rq);
         p.y = static_cast<float>(-rq.sine * z + rq.cosine * y);
     }
     Checked<SectionProfile> c;
@@ -594,6 +602,18 @@ Checked<SectionProfile> tendon_profile_from_bridge_points(std::vector<TurningPoi
         c.value.inclination[s] = static_cast<float>(at.value.inclination);
     }
     return c;
+}
+
+bool tendon_clear_of_stations(std::span<const TurningPoint> points, const SectionProfileRequest& rq) {
+    if (points.size() < 2) return false;
+    // The ends after the turn; the profile reverses points that run towards smaller Z, and
+    // tendon_elevation_at marks x outside when x < Z1 - 0.05 or x > Zn + 0.05.
+    const float a = station_frame_z(points.front(), rq), b = station_frame_z(points.back(), rq);
+    if (std::isnan(a) || std::isnan(b)) return false;
+    const double z1 = std::min(a, b), zn = std::max(a, b);
+    for (const double x : rq.stations)
+        if (!(x < z1 - 0.05 || x > zn + 0.05)) return false;
+    return true;
 }
 
 Checked<SectionProfile> tendon_profile_at_section(const SectionProfileRequest& rq) {

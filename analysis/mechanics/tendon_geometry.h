@@ -249,4 +249,11 @@ Checked<std::vector<TurningPoint>> tendon_points_in_bridge(const SectionProfileR
 Checked<SectionProfile> tendon_profile_from_bridge_points(std::vector<TurningPoint> points,
                                                           const SectionProfileRequest& request);
 
+// Whether every station lies more than 0.05 beyond the ends of the tendon's points
+// (tendon_points_in_bridge) turned into the stations' frame: then the profile holds the outside
+// mark at every station and reports no problem, and a caller that only looks for the tendons at
+// the section can pass the group over without working out the profile. False for fewer than two
+// points (the profile reports them).
+bool tendon_clear_of_stations(std::span<const TurningPoint> points, const SectionProfileRequest& request);
+
 }  // namespace varl::mechanics

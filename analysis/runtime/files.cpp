@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -28,9 +29,28 @@ namespace varl {
 
 namespace {
 
+// Whether v holds an infinity or a NaN (a real whose exponent bits are all ones): sixteen reals
+// at a time without a branch (a loop of a fixed count the compiler turns into vector operations),
+// since nearly every record written is finite throughout.
+template <typename T>
+bool any_non_finite(std::span<const T> v) {
+    using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
+    constexpr Bits kExponent = static_cast<Bits>(sizeof(T) == 4 ? 0x7f800000ull : 0x7ff0000000000000ull);
+    constexpr std::size_t kGroup = 16;
+    const std::size_t whole = v.size() - v.size() % kGroup;
+    unsigned found = 0;
+    for (std::size_t i = 0; i < whole; i += kGroup)
+        for (std::size_t k = 0; k < kGroup; ++k)
+            found |= (std::bit_cast<Bits>(v[i + k]) & kExponent) == kExponent ? 1u : 0u;
+    for (std::size_t i = whole; i < v.size(); ++i)
+        found |= (std::bit_cast<Bits>(v[i]) & kExponent) == kExponent ? 1u : 0u;
+    return found != 0;
+}
+
 // The index of the first real of v that is an infinity or a NaN; v.size() when every one is finite.
 template <typename T>
 std::size_t first_non_finite(std::span<const T> v) {
+    if (!any_non_finite(v)) return v.size();
     return static_cast<std::size_t>(std::find_if(v.begin(), v.end(), [](T x) { return !std::isfinite(x); }) -
                                     v.begin());
 }

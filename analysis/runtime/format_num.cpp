@@ -5,6 +5,7 @@
 // item's kind, so that values next to a boundary take the same form.
 #include "analysis/runtime/format_num.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -18,6 +19,116 @@ char* scratch(std::size_t n) {
     thread_local std::vector<char> buf(512);
     if (buf.size() < n) buf.resize(n);
     return buf.data();
+}
+
+// The powers 10^0 .. 10^22, every one exact in a double.
+constexpr std::array<double, 23> kPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The integer nearest to the exact value a 10^k (a finite, not negative; |k| <= 22), taken from
+// y = a 10^k in one correctly rounded double operation (10^|k| is exact), or false when that
+// cannot be trusted to be the exact decimal rounding. For y < 2^40 the rounding error of y is at
+// most 2^-13, so whenever y lies more than 2^-10 from a point n + 1/2 the exact value rounds to the
+// same integer as y; values nearer a half (ties among them) and larger ones are left to the exact
+// conversion of std::to_chars. The digits written are then the same to the byte, only found
+// without the general conversion's long arithmetic.
+bool scaled_integer(double a, int k, std::uint64_t& n) {
+    constexpr double kLimit = 1099511627776.0;  // 2^40
+    constexpr double kMargin = 1.0 / 1024;       // 2^-10
+    if (k < -22 || k > 22) return false;
+    const double y = k >= 0 ? a * kPowersOfTen[static_cast<std::size_t>(k)]
+                            : a / kPowersOfTen[static_cast<std::size_t>(-k)];
+    if (!(y < kLimit)) return false;
+    const double whole = std::floor(y), frac = y - whole;  // both exact for y < 2^52
+    if (std::fabs(frac - 0.5) <= kMargin) return false;
+    n = static_cast<std::uint64_t>(whole) + (frac > 0.5 ? 1 : 0);
+    return true;
+}
+
+// Appends the decimal digits of v, at least `digits` of them (zeros in front); two digits at a
+// time from the table of 00 .. 99.
+char* put_digits(char* p, std::uint64_t v, int digits) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char tmp[24];
+    int nd = 0;  // digits in tmp, the last first
+    while (v >= 100) {
+        const std::size_t pair = 2 * static_cast<std::size_t>(v % 100);
+        v /= 100;
+        tmp[nd++] = kPairs[pair + 1];
+        tmp[nd++] = kPairs[pair];
+    }
+    if (v >= 10) {
+        tmp[nd++] = kPairs[2 * v + 1];
+        tmp[nd++] = kPairs[2 * v];
+    } else {
+        tmp[nd++] = static_cast<char>('0' + v);
+    }
+    while (nd < digits) tmp[nd++] = '0';
+    while (nd > 0) *p++ = tmp[--nd];
+    return p;
+}
+
+// The fixed form of a (finite, not negative) with d decimals, as std::to_chars(fixed, d) writes it:
+// "iii.ddd", or "iii" when d = 0.
+std::string_view fixed_digits(double a, int d, char* buf, std::size_t cap) {
+    std::uint64_t n = 0;
+    if (d <= 12 && scaled_integer(a, d, n)) {
+        const std::uint64_t scale = static_cast<std::uint64_t>(kPowersOfTen[static_cast<std::size_t>(d)]);
+        char* p = put_digits(buf, n / scale, 1);
+        if (d > 0) {
+            *p++ = '.';
+            p = put_digits(p, n % scale, d);
+        }
+        return {buf, static_cast<std::size_t>(p - buf)};
+    }
+    auto res = std::to_chars(buf, buf + cap, a, std::chars_format::fixed, d);
+    return {buf, static_cast<std::size_t>(res.ptr - buf)};
+}
+
+// The sig significant digits of a (finite, not negative) and its decimal exponent, as
+// std::to_chars(scientific, sig - 1) writes them ("d.ddde+XX", "de+XX" when sig = 1): digits (room
+// for sig + 32 characters) receives the sig digits without the point, ex the exponent of the first.
+void scientific_digits(double a, int sig, char* digits, int& ex) {
+    if (a >= 1e-300 && sig <= 9) {
+        // ex first from the binary exponent (log10(2) = 0.30103); a 10^(sig-1-ex) must then fall
+        // in [10^(sig-1), 10^sig), which corrects the estimate by one either way. Values within
+        // one unit of either end are left to the exact conversion (no carry into a new digit).
+        int e2 = 0;
+        std::frexp(a, &e2);
+        int guess = static_cast<int>(std::floor((e2 - 1) * 0.30102999566398120));
+        const double low = kPowersOfTen[static_cast<std::size_t>(sig - 1)],
+                     high = kPowersOfTen[static_cast<std::size_t>(sig)];
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const int k = sig - 1 - guess;
+            if (k < -22 || k > 22) break;
+            const double y = k >= 0 ? a * kPowersOfTen[static_cast<std::size_t>(k)]
+                                    : a / kPowersOfTen[static_cast<std::size_t>(-k)];
+            if (y < low) {
+                --guess;
+                continue;
+            }
+            if (y >= high) {
+                ++guess;
+                continue;
+            }
+            std::uint64_t n = 0;
+            if (!(y >= low + 1 && y < high - 1) || !scaled_integer(a, k, n)) break;
+            put_digits(digits, n, sig);
+            ex = guess;
+            return;
+        }
+    }
+    const std::size_t cap = static_cast<std::size_t>(sig) + 32;
+    auto res = std::to_chars(digits, digits + cap, a, std::chars_format::scientific, sig - 1);
+    const std::string_view s(digits, static_cast<std::size_t>(res.ptr - digits));
+    const std::size_t epos = s.find('e');
+    std::from_chars(s.data() + epos + (s[epos + 1] == '+' ? 2 : 1), s.data() + s.size(), ex);
+    // "d.ddd": the digits after the point move left over it
+    for (std::size_t i = 2; i < epos; ++i) digits[i - 1] = digits[i];
 }
 
 void pad_left(std::string& out, std::size_t len, int w) {
@@ -45,15 +156,11 @@ void put_infnan(std::string& out, double x, int w) {
 // (lead_digit false) or [-]d.dddE+xx (lead_digit true, list-directed output). e = 0: two exponent
 // digits after the letter, three without it above 99.
 void put_exp_form(std::string& out, double a, bool neg, int w, int sig, int e, char letter, bool lead_digit) {
-    char* buf = scratch(static_cast<std::size_t>(sig) + 32);
-    auto res = std::to_chars(buf, buf + sig + 32, a, std::chars_format::scientific, sig - 1);
-    std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf));
-    // s is "d.ddde+XX" or "de+XX"
-    std::size_t epos = s.find('e');
+    char* digits = scratch(static_cast<std::size_t>(sig) + 32);
     int ex = 0;
-    std::from_chars(s.data() + epos + (s[epos + 1] == '+' ? 2 : 1), s.data() + s.size(), ex);
-    // the significant digits: s[0] and the ones after the point
-    std::string_view rest = epos > 1 ? s.substr(2, epos - 2) : std::string_view();
+    scientific_digits(a, sig, digits, ex);
+    // the significant digits: the first and the ones after it
+    const std::string_view rest(digits + 1, static_cast<std::size_t>(sig - 1));
     std::size_t nd = 1 + rest.size();
     if (!lead_digit && a != 0.0) ++ex;
 
@@ -90,13 +197,13 @@ void put_exp_form(std::string& out, double a, bool neg, int w, int sig, int e, c
     pad_left(out, body + zero, w);
     if (neg) out.push_back('-');
     if (lead_digit) {
-        out.push_back(s[0]);
+        out.push_back(digits[0]);
         out.push_back('.');
         out.append(rest);
     } else {
         if (zero) out.push_back('0');
         out.push_back('.');
-        out.push_back(s[0]);
+        out.push_back(digits[0]);
         out.append(rest);
     }
     out.append(expo, static_cast<std::size_t>(nexp));
@@ -187,9 +294,7 @@ void put_fixed(std::string& out, double x, int w, int d) {
     // A value whose integer digits alone exceed the field cannot fit (and need not be converted).
     if (w > 0 && w < 300 && a >= 1e300) return put_stars(out, w);
     std::size_t cap = static_cast<std::size_t>(d) + 330;
-    char* buf = scratch(cap);
-    auto res = std::to_chars(buf, buf + cap, a, std::chars_format::fixed, d);
-    std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf));
+    const std::string_view s = fixed_digits(a, d, scratch(cap), cap);
     std::size_t point = d > 0 ? s.find('.') : s.size();
     std::string_view ip = s.substr(0, point);
     bool zero_optional = d > 0 && ip == "0";

@@ -109,9 +109,10 @@ void write_stage_sections(CheckSectionFiles& f, std::int32_t base, const std::ve
         long last = 0;
         for (std::size_t g = 0; g < points.size(); ++g) {
             if (cpidx[g] <= 0) continue;
-            const std::string where = "check point " + std::to_string(g + 1);
-            files::check_range(where, "element", points[g].element, 1, static_cast<long long>(t.check_stress.size()));
-            files::check_range(where, "end flag", points[g].end, 0, 1);
+            const long long point = static_cast<long long>(g) + 1;
+            files::check_range("check point", point, "element", points[g].element, 1,
+                               static_cast<long long>(t.check_stress.size()));
+            files::check_range("check point", point, "end flag", points[g].end, 0, 1);
             const long record = static_cast<long>(base) + cpidx[g];
             const auto& s = t.check_stress[static_cast<std::size_t>(points[g].element - 1)];
             const std::size_t at = 2 * static_cast<std::size_t>(points[g].end);

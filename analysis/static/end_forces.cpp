@@ -38,10 +38,9 @@ void fibre_stresses(const double* v, const EndSection& es, const fem::SectionTyp
 // Step 2 for element e.
 void element_forces(int e, std::span<const double> d, std::span<const int> id, int stage, int case_number,
                     std::span<const fem::ForceRecord> records, ResultTables& results,
-                    const EndSectionTables& sections, const fem::Model& model, fem::ElementWork& w,
-                    fem::ElementFiles& files) {
+                    const EndSectionTables& sections, const fem::Model& model, fem::ElementFiles& files) {
     const fem::Element& el = model.element(e);
-    const fem::MemberEndValues values = fem::member_end_values(e, d, id, stage, records[e - 1], model, w, files);
+    const fem::MemberEndValues values = fem::member_end_values(e, d, id, stage, records[e - 1], model, files);
     const fem::SectionCounts& n = model.counts;
     auto& out = case_number == 1 ? results.forces_case1[e - 1] : results.forces[e - 1];
     for (int end = 0; end < 2; ++end) {
@@ -64,8 +63,7 @@ void element_forces(int e, std::span<const double> d, std::span<const int> id, i
 
 // Step 3: the active master-slave pairs.
 void pair_forces(std::span<const double> d, std::span<const int> id, int stage, int case_number,
-                 ResultTables& results, const fem::Model& model, fem::ElementWork& w,
-                 fem::ElementFiles& files) {
+                 ResultTables& results, const fem::Model& model, fem::ElementFiles& files) {
     const int nelem = model.nelem(), njoint = static_cast<int>(model.joints.size());
     for (std::size_t j = 0; j < model.pairs.size(); ++j) {
         const fem::NodePair& p = model.pairs[j];
@@ -82,10 +80,10 @@ void pair_forces(std::span<const double> d, std::span<const int> id, int stage, 
         check_node(model, p.slave, "slave node");
         fem::MemberFrame g;  // a pair's frame: c1 = 0, c2 = 1
         fem::member_end_offsets(static_cast<int>(j) + 1, p.master, p.slave, stage, model, g);
-        files.read_block(fem::pair_record(nelem, njoint, static_cast<int>(j) + 1), w.K);
+        const std::span<const double> block = files.block(fem::pair_record(nelem, njoint, static_cast<int>(j) + 1));
         double dm[18], f[18];
         fem::gather_end_displacements(d, id, p.master, p.slave, dm);
-        fem::member_block_forces(w, dm, 1.0, f);
+        fem::member_block_forces(block, dm, 1.0, f);
         if (g.offset_flag == 1) fem::offset_transform(3, f, 1, g.xi, g.xj);
         auto& out = case_number == 1 ? results.pair_forces_case1[j] : results.pair_forces[j];
         for (int c = 0; c < 18; ++c) out[c] += static_cast<float>(f[c]);
@@ -111,7 +109,7 @@ void element_end_forces(std::span<const double> solution, std::span<const int> i
                         std::span<const int> stage_elements, int stage, int case_number,
                         std::span<fem::ForceRecord> force_records, ResultTables& results,
                         const model::BridgeModel& m, const EndSectionTables& sections,
-                        const fem::Model& model, fem::ElementWork& w, fem::ElementFiles& files) {
+                        const fem::Model& model, fem::ElementFiles& files) {
     check_sizes(id, force_records, results, sections, model);
     for (int q : id)
         if (q > 0 && static_cast<std::size_t>(q) > solution.size())
@@ -119,11 +117,10 @@ void element_end_forces(std::span<const double> solution, std::span<const int> i
                                  std::to_string(q)});
     std::vector<std::array<int, 2>> receivers;
     for (const files::ModelRigidJoint& j : m.elements.joints) receivers.push_back({j.t2, j.t3});
-    fem::add_joint_member_forces(solution, id, stage_elements, receivers, force_records, model, w, files);
+    fem::add_joint_member_forces(solution, id, stage_elements, receivers, force_records, model, files);
     for (int e : stage_elements)
-        element_forces(e, solution, id, stage, case_number, force_records, results, sections, model, w,
-                       files);
-    pair_forces(solution, id, stage, case_number, results, model, w, files);
+        element_forces(e, solution, id, stage, case_number, force_records, results, sections, model, files);
+    pair_forces(solution, id, stage, case_number, results, model, files);
 }
 
 }  // namespace varl::staged

@@ -60,6 +60,6 @@ void element_end_forces(std::span<const double> solution, std::span<const int> i
                         std::span<const int> stage_elements, int stage, int case_number,
                         std::span<fem::ForceRecord> force_records, ResultTables& results,
                         const model::BridgeModel& m, const EndSectionTables& sections,
-                        const fem::Model& model, fem::ElementWork& w, fem::ElementFiles& files);
+                        const fem::Model& model, fem::ElementFiles& files);
 
 }  // namespace varl::staged

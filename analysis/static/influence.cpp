@@ -250,11 +250,15 @@ namespace {
 
 // The node's local terms l from its global terms g (w, u, theta_y, v, theta_x, kz, theta_z), of
 // type double or a vector of columns (the same operations in the same order for every column).
+// The zero factors of the reading matrix (most of it: a rotation in plan and an end offset) are
+// skipped: a sum that starts at +0 never becomes -0, so adding a product +-0 of a finite term
+// leaves it as it is.
 template <class T>
 [[gnu::always_inline]] inline void local_terms(const DeckPoint& p, const T* g, T* l) {
     for (std::size_t t = 0; t < 7; ++t) {
         T s{};
-        for (std::size_t f = 0; f < 7; ++f) s += p.read[t][f] * g[f];
+        for (std::size_t f = 0; f < 7; ++f)
+            if (p.read[t][f] != 0) s += p.read[t][f] * g[f];
         l[t] = s;
     }
 }

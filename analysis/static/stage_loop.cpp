@@ -117,6 +117,8 @@ void drive_construction_stages(StageRun& run) {
     std::vector<int> id(9 * static_cast<std::size_t>(std::max(npoin, 0)), 0);
     fem::Skyline sky;
     fem::SupportColumns support_columns;
+    const fem::SupportSprings springs = fem::rotated_support_springs(model, w);
+    const std::vector<char> deck_node = fem::number_mask(model.deck_nodes, model.npoin());
     std::vector<double> load, scratch;
     StageTimes times(static_cast<std::size_t>(std::max(nstage, 0)) + 1, 0.0f);
     bool stiffness_written = false;
@@ -186,9 +188,7 @@ void drive_construction_stages(StageRun& run) {
         // girder node would otherwise seem to run along the deck and take the girder's tendons.
         std::vector<int> tendon_nodes;
         for (const int n : nodes)
-            if (model.deck_nodes.empty() ||
-                std::find(model.deck_nodes.begin(), model.deck_nodes.end(), n) != model.deck_nodes.end())
-                tendon_nodes.push_back(n);
+            if (model.deck_nodes.empty() || fem::marked(deck_node, n)) tendon_nodes.push_back(n);
         const int neq = fem::number_equations(id, 1, 9 * npoin, nodes, run.numbering->order);
         fem::skyline_profile(sky, id, neq, first, last, elements, nodes, s, model);
         load.assign(static_cast<std::size_t>(neq), 0.0);
@@ -210,7 +210,7 @@ void drive_construction_stages(StageRun& run) {
                     fem::assemble_stiffness(sky, id, elements, compute, false, nodes, s, model, w,
                                             *run.element_files);
                     support_columns = fem::store_load_vectors(sky, id, first, last, s, model);
-                    fem::add_support_springs(sky, id, first, last, elements, s, model, w);
+                    fem::add_support_springs(sky, id, first, last, elements, s, model, springs);
                     if (service.iearth > 0 && s == nstage && !stiffness_written) {
                         write_stiffness_file(run.project->file(files::kStiffnessMatrixFileName), sky, id, *run.plan);
                         stiffness_written = true;
@@ -282,7 +282,7 @@ void drive_construction_stages(StageRun& run) {
 
                 if (solve) {
                     fem::factor_skyline(sky, scratch, load, 3);
-                    element_end_forces(load, id, elements, s, k, force_records, results, m, sections, model, w,
+                    element_end_forces(load, id, elements, s, k, force_records, results, m, sections, model,
                                        *run.element_files);
                     fem::support_reactions(support_columns, load, reactions, id, s, model);
                     require_finite_case(load, id, results, s, k);

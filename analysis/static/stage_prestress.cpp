@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "analysis/program/report.h"
@@ -391,6 +392,14 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
         return node >= 1 && static_cast<std::size_t>(node) < stage_node.size() && stage_node[static_cast<std::size_t>(node)];
     };
     const double ep1 = m.tendons.materials.empty() ? 0.0 : m.tendons.materials[0].modulus;
+    // The creep development over the stage of the tendons jacked in stage j depends on j alone
+    // (their ages are the stage's times less j's time): formed once per jacking stage, at slot
+    // j + 1 (slot 0 for a stage outside the times, whose time is taken as 0); NaN until formed.
+    std::vector<double> creep_development(call.times.size() + 1, std::numeric_limits<double>::quiet_NaN());
+    auto development_slot = [&](int stage) -> double& {
+        const bool known = stage >= 0 && static_cast<std::size_t>(stage) < call.times.size();
+        return creep_development[known ? static_cast<std::size_t>(stage) + 1 : 0];
+    };
 
     std::vector<ActiveTendon> active;
     std::vector<EndTendon> end_tendons;  // per end for the outputs
@@ -493,6 +502,7 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
         const double installed = m.elements.install_times.size() >= static_cast<std::size_t>(e)
                                      ? m.elements.install_times[static_cast<std::size_t>(e - 1)]
                                      : 0.0;
+        double member_shrinkage = std::numeric_limits<double>::quiet_NaN();  // NaN until formed
         // Relaxation and creep and shrinkage losses of tendon a at end d over the stage (kN/m2);
         // put_on: the tendon forces the stage's jacking and removal put on the concrete.
         auto time_losses = [&](const ActiveTendon& a, int d, int element, const std::array<double, 2>& st,
@@ -533,7 +543,8 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
                                                                          creep::DevelopmentOf::creep)
                                         .increment;
             };
-            const double db1 = develop(t0, t);
+            double& db1 = development_slot(g.iasm);
+            if (std::isnan(db1)) db1 = develop(t0, t);
             // The tendon is bonded to the concrete, so it shortens by the concrete's own shrinkage
             // over the stage: by the CEB-FIP rules the shrinkage development
             // beta_s(a - 3) = sqrt((a - 3) / (a - 3 + 350 (h/0.1)^2)) at the concrete ages a of the
@@ -543,11 +554,15 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
             if (code == -1) {
                 db2 = develop(std::max(t0, 0.0), std::max(t, 0.0));
             } else {
-                const ConcreteAges ages = concrete_ages(stage_time(call.times, s - 1), stage_time(call.times, s),
-                                                        installed, c->t0);
-                db2 = creep::ceb_fip_development_increment(ages.t0 - 3, ages.t - 3, c->h, c->m,
-                                                           creep::DevelopmentOf::shrinkage)
-                          .increment;
+                // The member's own, the same for all its tendons: formed at its first.
+                if (std::isnan(member_shrinkage)) {
+                    const ConcreteAges ages = concrete_ages(stage_time(call.times, s - 1), stage_time(call.times, s),
+                                                            installed, c->t0);
+                    member_shrinkage = creep::ceb_fip_development_increment(ages.t0 - 3, ages.t - 3, c->h, c->m,
+                                                                            creep::DevelopmentOf::shrinkage)
+                                           .increment;
+                }
+                db2 = member_shrinkage;
             }
             const double fcm = mechanics::mean_strength_of_grade(grade);
             const double kc = creep_strength_factor(grade, code);

@@ -50,12 +50,13 @@ float end_force(const ResultTables& t, int e, int end, int c, Sum sum) {
 // The model's check points, each checked against the element table; their end nodes.
 std::vector<int> check_point_nodes(const model::BridgeModel& m, const std::vector<CheckPoint>& points) {
     std::vector<int> nodes;
+    nodes.reserve(points.size());
     for (std::size_t g = 0; g < points.size(); ++g) {
-        const std::string where = "ModelFile check section " + std::to_string(g + 1);
-        files::check_range(where, "element", points[g].element, 1, m.nelem());
-        files::check_range(where, "end flag", points[g].end, 0, 1);
+        const long long section = static_cast<long long>(g) + 1;
+        files::check_range("ModelFile check section", section, "element", points[g].element, 1, m.nelem());
+        files::check_range("ModelFile check section", section, "end flag", points[g].end, 0, 1);
         const int n = m.elements.end_nodes[ix(points[g].element)][static_cast<std::size_t>(points[g].end)];
-        files::check_range(where, "node of the element's end", n, 1, m.npoin());
+        files::check_range("ModelFile check section", section, "node of the element's end", n, 1, m.npoin());
         nodes.push_back(n);
     }
     return nodes;
@@ -64,7 +65,7 @@ std::vector<int> check_point_nodes(const model::BridgeModel& m, const std::vecto
 // Section type of an end, checked.
 const model::SectionData& end_section(const model::BridgeModel& m, int e, int end) {
     const int s = m.sections.end_sections[ix(e)][static_cast<std::size_t>(end)];
-    files::check_range("ModelFile element " + std::to_string(e), end == 0 ? "ISECT" : "JSECT", s, 1,
+    files::check_range("ModelFile element", e, end == 0 ? "ISECT" : "JSECT", s, 1,
                        static_cast<long long>(m.section_data.size()));
     return m.section_data[ix(s)];
 }
@@ -129,7 +130,7 @@ void node_section(const StageCase& c, const model::BridgeModel& m, const fem::Mo
                 const std::size_t at = 9 * ix(n) + static_cast<std::size_t>(k);
                 const int e = at < c.id.size() ? c.id[at] : 0;
                 if (e > 0) {
-                    files::check_range("equation numbers of node " + std::to_string(n), "equation", e, 1,
+                    files::check_range("equation numbers of node", n, "equation", e, 1,
                                        static_cast<long long>(c.solution.size()));
                     d[static_cast<std::size_t>(k)] += static_cast<float>(c.solution[ix(e)]);
                 }
@@ -163,9 +164,11 @@ void element_section(const StageCase& c, const model::BridgeModel& m, const Resu
     report.write_line("");
     // From case 2 on a case is reported alone: the primary prestress belongs to the dead-load state.
     const Sum sum = c.k <= 1 ? Sum::All : Sum::WithoutPrestress;
+    std::vector<FmtItem> items;  // one line's: the element and its two ends' nine forces
+    items.reserve(19);
     for (const std::int32_t e : c.elements) {
         files::check_range("the stage's element list", "element", e, 1, m.nelem());
-        std::vector<FmtItem> items{e};
+        items.assign(1, e);
         for (int end = 0; end < 2; ++end) {
             for (int k = 0; k < 9; ++k) items.emplace_back(end_force(t, e, end, k, sum));
         }
@@ -179,25 +182,34 @@ void reaction_section(const StageCase& c, const model::BridgeModel& m, const fem
     report.write_line(" " + gbk("支座") + " " + gbk("节点") + std::string(5, ' ') + "Rx" + std::string(10, ' ') + "Ry" +
                       std::string(10, ' ') + "Rz" + std::string(9, ' ') + "Rmx" + std::string(9, ' ') + "Rmy" +
                       std::string(9, ' ') + "Rmz" + std::string(9, ' ') + "EXo");
+    // The first end (in the order of the stage's member list) at each node: member 0 for none.
+    std::vector<std::array<int, 2>> first_end(static_cast<std::size_t>(std::max(m.npoin(), 0)) + 1, {0, 0});
+    for (const std::int32_t e : c.elements) {
+        if (e < 1 || e > m.nelem()) continue;
+        const fem::Element& el = fm.element(e);
+        for (int end = 0; end < 2; ++end) {
+            const int node = end == 0 ? el.i : el.j;
+            const std::size_t n = static_cast<std::size_t>(node);
+            if (node >= 1 && node <= m.npoin() && first_end[n][0] == 0) first_end[n] = {e, end};
+        }
+    }
     const auto& supports = m.supports.supports;
     for (std::size_t k = 0; k < supports.size(); ++k) {
         const files::ModelSupport& sp = supports[k];
         if (!fem::active_in(sp.iasm, sp.irmv, c.stage)) continue;
         const int support = static_cast<int>(k) + 1;
         const int type = std::abs(sp.isupt);
-        files::check_range("ModelFile support " + std::to_string(support), "ISUPT", type, 1,
+        files::check_range("ModelFile support", support, "ISUPT", type, 1,
                            static_cast<long long>(m.supports.types.size()));
         double theta = 0, rho = 0, dy = 0;  // rho 0: no curvature terms
-        for (const std::int32_t e : c.elements) {
-            if (e < 1 || e > m.nelem()) continue;
+        const bool at_node = sp.ipoin >= 1 && sp.ipoin <= m.npoin();
+        if (const auto [e, end] = at_node ? first_end[static_cast<std::size_t>(sp.ipoin)] : std::array<int, 2>{0, 0};
+            e != 0) {
             const fem::Element& el = fm.element(e);
-            const int end = el.i == sp.ipoin ? 0 : el.j == sp.ipoin ? 1 : -1;
-            if (end < 0) continue;
             theta = end == 0 ? el.alpha_i : el.alpha_j;
             rho = el.radius;
             const model::SectionData& s = end_section(m, e, end);
             dy = static_cast<double>(s.property.y10) - s.property.y0;
-            break;
         }
         std::array<float, 9> r = t.reactions[k];
         if (c.k == 1) {
@@ -242,7 +254,7 @@ void write_operation_stage_forces(const StageCase& c, const model::BridgeModel& 
         for (std::size_t g = 0; g < points.size(); ++g) {
             const int e = points[g].element;
             const int mat = m.elements.materials[ix(e)];
-            files::check_range("ModelFile element " + std::to_string(e), "material", mat, 1,
+            files::check_range("ModelFile element", e, "material", mat, 1,
                                static_cast<long long>(m.materials.size()));
             const float kz = t.displacements[ix(nodes[g])][6];
             files::write_distortion_record(
@@ -337,10 +349,9 @@ void write_stage_results(const StageCase& c, const model::BridgeModel& m, const 
     if (c.stage == m.counts().nstage) write_operation_stage_forces(c, m, points, nodes, t, out);
     if (writes_sections) {
         CheckSectionFiles& files = *out.check_sections;
+        const std::vector<char> in_stage = fem::number_mask(c.elements, m.nelem());
         for (const CheckPoint& p : points) {
-            bool in_place = false;
-            for (const std::int32_t e : c.elements) in_place = in_place || e == p.element;
-            if (!in_place) continue;
+            if (!fem::marked(in_stage, p.element)) continue;
             std::array<float, 4> v{};
             for (std::size_t q = 0; q < 4; ++q) v[q] = end_force(t, p.element, p.end, kCheckSectionComponents[q], Sum::All);
             ++files.record_counter;

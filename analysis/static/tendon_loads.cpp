@@ -178,9 +178,9 @@ ElementTendonFrame element_tendon_frame(int e, const fem::Model& model) {
 
 void segment_tendon_load(TendonPoint a, TendonPoint b, double dphi, double z, double em,
                          const ElementTendonFrame& f, double xm, LoadComponents& q) {
-    const double ha = a.force * std::cos(a.angle), hb = b.force * std::cos(b.angle);
+    const double ha = a.force * a.cos, hb = b.force * b.cos;
     const double dH = hb - ha;
-    const double dV = b.force * std::sin(b.angle) - a.force * std::sin(a.angle);
+    const double dV = b.force * b.sin - a.force * a.sin;
     add_tendon_force(dH, dV, z, em, f, xm, q);
     const double Hm = 0.5 * (ha + hb) * dphi;
     q[1] += Hm;                                  // Qx
@@ -216,12 +216,22 @@ void tendon_equivalent_loads(const TendonInElement& t, const ElementTendonFrame&
     // A sub-segment's end at point p, or the anchor that stands for it when the tendon does not
     // reach the point (nothing when there is no such anchor).
     struct End {
-        double x, e, angle, force;
+        double x, e;
+        TendonPoint point;
     };
+    // cos a and sin a of the points the tendon reaches, each formed once.
+    std::array<double, kTendonPoints> cos_a{}, sin_a{};
+    for (int p = 0; p < kTendonPoints; ++p) {
+        if (absent(t.eccentricity[p])) continue;
+        cos_a[static_cast<std::size_t>(p)] = std::cos(t.angle[p]);
+        sin_a[static_cast<std::size_t>(p)] = std::sin(t.angle[p]);
+    }
     auto end_at = [&](int p, const std::optional<TendonAnchor>& anchor, double anchor_force) -> std::optional<End> {
-        if (!absent(t.eccentricity[p])) return End{f.x[p], t.eccentricity[p], t.angle[p], force_at(f.x[p])};
+        const std::size_t i = static_cast<std::size_t>(p);
+        if (!absent(t.eccentricity[p])) return End{f.x[p], t.eccentricity[p], {force_at(f.x[p]), cos_a[i], sin_a[i]}};
         if (!anchor) return std::nullopt;
-        return End{on_member(anchor->x), anchor->eccentricity, anchor->angle, anchor_force};
+        return End{on_member(anchor->x), anchor->eccentricity,
+                   {anchor_force, std::cos(anchor->angle), std::sin(anchor->angle)}};
     };
     for (int k = 0; k + 1 < kTendonPoints; ++k) {
         if (absent(t.eccentricity[k]) && absent(t.eccentricity[k + 1])) continue;
@@ -229,18 +239,15 @@ void tendon_equivalent_loads(const TendonInElement& t, const ElementTendonFrame&
         if (!a || !b) continue;
         const double em = 0.5 * (a->e + b->e), xm = 0.5 * (a->x + b->x);
         const double dphi = (b->x - a->x) / f.plan_radius;
-        segment_tendon_load({a->force, a->angle}, {b->force, b->angle}, dphi, z, em, f, xm,
-                            loads.table[static_cast<std::size_t>(k) + 2]);
+        segment_tendon_load(a->point, b->point, dphi, z, em, f, xm, loads.table[static_cast<std::size_t>(k) + 2]);
     }
 
     // The anchor forces at the member's ends, where the tendon reaches the end section.
     const int last = kTendonPoints - 1;
     if (!t.start && !absent(t.eccentricity[0]))
-        add_force_components(F1 * std::cos(t.angle[0]), F1 * std::sin(t.angle[0]), z, t.eccentricity[0],
-                             loads.table[0]);
+        add_force_components(F1 * cos_a[0], F1 * sin_a[0], z, t.eccentricity[0], loads.table[0]);
     if (!t.end && !absent(t.eccentricity[last]))
-        add_force_components(-F2 * std::cos(t.angle[last]), -F2 * std::sin(t.angle[last]), z,
-                             t.eccentricity[last], loads.table[1]);
+        add_force_components(-F2 * cos_a[last], -F2 * sin_a[last], z, t.eccentricity[last], loads.table[1]);
     loads.any = true;
 }
 

@@ -156,10 +156,12 @@ void add_tendon_force(double H, double V, double z, double e, const ElementTendo
 // types (as its stiffness takes it); Y10 - Y0 and Y20 - Y0 of its end section types.
 ElementTendonFrame element_tendon_frame(int e, const fem::Model& model);
 
-// The tendon at one end of a sub-segment.
+// The tendon at one end of a sub-segment: its force and its inclination a as cos a and sin a
+// (formed once for a point that ends two sub-segments).
 struct TendonPoint {
     double force = 0;  // F (kN)
-    double angle = 0;  // inclination a (rad)
+    double cos = 1;    // cos a
+    double sin = 0;    // sin a
 };
 
 // q += the resultant of the tendon's action on the concrete between points a and b (see the top

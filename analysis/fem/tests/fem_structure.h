@@ -42,7 +42,7 @@ inline StageSolution solve_stage(const ModelData& md, int stage, const LoadFn& l
     ElementWork w;
     assemble_stiffness(sky, s.id, elems, elems, false, nodes, stage, model, w, tf.files);
     const SupportColumns cols = store_load_vectors(sky, s.id, 1, npoin, stage, model);
-    add_support_springs(sky, s.id, 1, npoin, elems, stage, model, w);
+    add_support_springs(sky, s.id, 1, npoin, elems, stage, model, rotated_support_springs(model, w));
     std::vector<double> load(neq, 0.0);
     factor_skyline(sky, load, load, 2);
     std::fill(load.begin(), load.end(), 0.0);

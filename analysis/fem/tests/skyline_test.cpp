@@ -145,7 +145,7 @@ TEST(Supports, WarpingLocksByMemberKindAndShapeCode) {
         Skyline sky;
         skyline_profile(sky, id, neq, 1, 6, elems, nodes, 1, model);
         ElementWork w;
-        add_support_springs(sky, id, 1, 6, elems, 1, model, w);
+        add_support_springs(sky, id, 1, 6, elems, 1, model, rotated_support_springs(model, w));
         const bool want[3] = {c.girder, c.box, c.solid};
         for (int m = 0; m < 3; ++m)
             for (int node : {2 * m + 1, 2 * m + 2})

@@ -381,6 +381,44 @@ TEST(TendonGeometry, ProfileAtSectionPlacesMapsAndReverses) {
     EXPECT_NEAR(sp.value.elevation[0], 0.5, 1e-3);
 }
 
+// A straight tendon from Z 10 to 20 (Y 0 to 1), the stations' frame turned by 30 degrees (Z' =
+// Z cos 30 + Y sin 30: ends at 8.6603 and 17.8205) or, in the last case, by 180 degrees (Z' = -Z:
+// the points run towards smaller Z' and are taken reversed, ends at -20 and -10). Stations
+// 0.1 apart from `first`: clear when all lie more than 0.05 beyond both ends, and then every
+// station of the profile is the outside mark; otherwise some station carries an elevation.
+TEST(TendonGeometry, ClearOfStationsByTheTurnedEnds) {
+    const std::vector<TurningPoint> pts = {{10, 0, kStraightTendonRadius}, {20, 1, 0}};
+    const double c30 = std::cos(std::numbers::pi / 6), s30 = 0.5;
+    struct Case {
+        double cosine, sine, first;
+        bool clear;
+    };
+    const Case cases[] = {
+        {c30, s30, 17.88, true},            // first station 0.06 past the far end
+        {c30, s30, 17.86, false},           // 0.04 past it: inside the tolerance
+        {c30, s30, 8.6103 - 1.3, true},     // last station (first + 1.2) 0.1 short of near end - 0.05
+        {c30, s30, 8.6103 - 1.2 + 0.02, false},
+        {c30, s30, 12.0, false},            // the stations lie on the tendon
+        {-1, 0, -21.5, true},               // reversed: the last station -20.3, before -20.05
+        {-1, 0, -21.2, false},              // the last station -20.0, on the tendon
+        {-1, 0, 12.0, true},                // the unturned range of Z means nothing here
+    };
+    for (const Case& c : cases) {
+        SectionProfileRequest rq;
+        rq.points = pts;
+        rq.cosine = c.cosine;
+        rq.sine = c.sine;
+        for (int k = 0; k < kStations; ++k) rq.stations[k] = c.first + 0.1 * k;
+        EXPECT_EQ(tendon_clear_of_stations(pts, rq), c.clear) << c.cosine << " " << c.first;
+        Checked<SectionProfile> p = tendon_profile_from_bridge_points(pts, rq);
+        ASSERT_TRUE(p.ok());
+        bool all_outside = true;
+        for (float y : p.value.elevation) all_outside = all_outside && y == kOutsideTendon;
+        EXPECT_EQ(all_outside, c.clear) << c.cosine << " " << c.first;
+    }
+    EXPECT_FALSE(tendon_clear_of_stations(std::vector<TurningPoint>{{10, 0, 0}}, SectionProfileRequest{}));
+}
+
 // Which of a member's 13 stations carry the tendon, as a string of 13 marks ('x' given).
 TEST(TendonCrossesMember, ByTheStationsItReaches) {
     struct Case {

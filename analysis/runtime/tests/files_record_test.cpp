@@ -200,6 +200,11 @@ TEST_F(RecordFiles, NonFiniteRealsAreNeitherWrittenNorRead) {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     const float row[] = {1.0f, -inf};
     const double wide[] = {2.0, std::numeric_limits<double>::quiet_NaN()};
+    // Rows long enough to be scanned sixteen at a time, the bad real inside a full group.
+    std::vector<float> long_row(40, 1.5f);
+    long_row[21] = nan;
+    std::vector<double> long_wide(20, -2.5);
+    long_wide[17] = -std::numeric_limits<double>::infinity();
     struct Case {
         const char* name;
         std::function<void(const std::string&)> write;
@@ -212,6 +217,12 @@ TEST_F(RecordFiles, NonFiniteRealsAreNeitherWrittenNorRead) {
         {"an infinite float among others",
          [&](const std::string& p) { RecordFile(p, OpenMode::CreateNew).write(RecordBuilder().f32s(row)); },
          "the real at byte 5 of the record is not a finite number"},
+        {"a NaN float 22nd of 40",
+         [&](const std::string& p) { RecordFile(p, OpenMode::CreateNew).write(RecordBuilder().f32s(long_row)); },
+         "the real at byte 85 of the record is not a finite number"},
+        {"an infinite double 18th of 20",
+         [&](const std::string& p) { RecordFile(p, OpenMode::CreateNew).write(RecordBuilder().f64s(long_wide)); },
+         "the real at byte 137 of the record is not a finite number"},
         {"a NaN double in a direct-access record",
          [&](const std::string& p) { DirectFile(p, OpenMode::CreateNew, 16).write(2, RecordBuilder().f64s(wide)); },
          "the real at byte 9 of the record is not a finite number"},

@@ -202,6 +202,54 @@ TEST(FormatOracle, RoundingAtTheLastDigit) {
     compare_writes(cases);
 }
 
+// F and E whose scaled value x 10^k lies a little off a half (x = (n + 1/2 ± delta) / 10^k, delta
+// from a thousandth down to a few units of the last place: either side of the margin inside which
+// the digits are left to the exact conversion), next to 2^40 after scaling, at one unit from the
+// ends of E's digit range, and at pseudo-random values over 28 decades.
+TEST(FormatOracle, DigitsNearHalvesAndAtTheEndsOfTheirRange) {
+    std::vector<WriteCase> cases;
+    const std::vector<std::pair<std::string, int>> fixed = {{"(F14.3)", 3}, {"(F12.2)", 2}, {"(F8.0)", 0},
+                                                            {"(F22.6)", 6}, {"(F24.12)", 12}};
+    for (const auto& [f, d] : fixed) {
+        const double scale = std::pow(10.0, d);
+        for (double n : {0.0, 7.0, 123456.0, 98765432.0, 1099511627775.0})
+            for (double delta : {1e-3, 9.8e-4, 1e-6, 0.0, -1e-6, -9.8e-4, -1e-3}) {
+                const double x = (n + 0.5 + delta) / scale;
+                cases.push_back({f, {x}});
+                cases.push_back({f, {-x}});
+                cases.push_back({f, {static_cast<float>(x)}});
+            }
+        for (double y : {1099511627776.0, 1099511627775.5, 1099511627776.5})
+            cases.push_back({f, {y / scale}});
+    }
+    const std::vector<std::pair<std::string, int>> exponent = {{"(E15.6)", 6}, {"(E12.4)", 4}, {"(E10.1)", 1},
+                                                               {"(E18.9)", 9}, {"(E16.10)", 10}};
+    for (const auto& [f, sig] : exponent) {
+        const double low = std::pow(10.0, sig - 1), high = std::pow(10.0, sig);
+        for (int k : {-30, -7, 0, 3, 12, 30})
+            for (double y : {low, low + 0.5, low + 1, low + 1.5, high - 1.5, high - 1, high - 0.5, high - 0.25,
+                             low + 12.5 + 1e-3, low + 12.5 - 1e-3})
+                for (double x : {y * std::pow(10.0, k), next_up(y * std::pow(10.0, k)),
+                                 next_down(y * std::pow(10.0, k))})
+                    cases.push_back({f, {x}});
+    }
+    std::uint64_t state = 88172645463325252ull;  // xorshift64
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int k = 0; k < 400; ++k) {
+        const double x = std::ldexp(static_cast<double>(next() >> 11), -53) * std::pow(10.0, k % 28 - 14);
+        for (const char* f : {"(F14.3)", "(F20.6)", "(E15.6)", "(E12.4)", "(G12.4)"}) {
+            cases.push_back({f, {x}});
+            cases.push_back({f, {static_cast<float>(-x)}});
+        }
+    }
+    compare_writes(cases);
+}
+
 // G between its fixed and exponent forms at each magnitude boundary 10^k - 0.5*10^(k-d).
 TEST(FormatOracle, GeneralSwitchesForms) {
     std::vector<WriteCase> cases;

@@ -134,7 +134,7 @@ struct Solved {
         fem::Skyline sky;
         fem::skyline_profile(sky, id, neq, 1, npoin, elems, nodes, 1, mod);
         fem::assemble_stiffness(sky, id, elems, elems, false, nodes, 1, mod, w, tf.files);
-        fem::add_support_springs(sky, id, 1, npoin, elems, 1, mod, w);
+        fem::add_support_springs(sky, id, 1, npoin, elems, 1, mod, fem::rotated_support_springs(mod, w));
         std::vector<double> load(neq, 0.0);
         fem::factor_skyline(sky, load, load, 2);
         std::fill(load.begin(), load.end(), 0.0);
@@ -144,7 +144,7 @@ struct Solved {
         d = load;
     }
     void end_forces(int case_number) {
-        element_end_forces(d, id, elems, 1, case_number, records, results, m, sections, model(), w, tf.files);
+        element_end_forces(d, id, elems, 1, case_number, records, results, m, sections, model(), tf.files);
     }
     void nodal(std::vector<double>& load, int node, int comp, double P) const {
         fem::test::nodal_load(load, id, node, comp, P);
@@ -488,7 +488,7 @@ TEST(EndForces, RigidJointMembersSpreadTheirForcesOverTheJointElements) {
     std::vector<ForceRecord> records = loads_only;
     fem::Model model = s.model();
     model.joints = {};
-    element_end_forces(s.d, s.id, s.elems, 1, 0, records, bare, s.m, s.sections, model, s.w, s.tf.files);
+    element_end_forces(s.d, s.id, s.elems, 1, 0, records, bare, s.m, s.sections, model, s.tf.files);
     EXPECT_GT(std::fabs(bare.forces[1][10 + cN] - bare.forces[2][cN]), 0.1 * Fw);
     EXPECT_GT(std::fabs(bare.forces[1][10 + cQx] - bare.forces[2][cQx]), 0.2 * pu * 20);
     EXPECT_GT(std::fabs(bare.forces[0][10 + cQy] - bare.forces[1][cQy]), 0.05 * q * 20);

@@ -457,7 +457,7 @@ EndForces solve_with_tendon(const fem::test::ModelData& d, const TendonPath& pat
     auto s = fem::test::solve_stage(
         d, 1,
         [&](auto& load, auto id, auto& w, auto& files) { tl = apply_tendon(model, path, P, load, id, w, files); },
-        [&](const fem::test::StageSolution& s, fem::ElementWork& w, fem::ElementFiles& files) {
+        [&](const fem::test::StageSolution& s, fem::ElementWork&, fem::ElementFiles& files) {
             const model::BridgeModel m;
             EndSectionTables sections;
             sections.table.resize(model.elements.size());
@@ -465,7 +465,7 @@ EndForces solve_with_tendon(const fem::test::ModelData& d, const TendonPath& pat
             r.allocate(model.nelem(), model.npoin(), static_cast<int>(model.supports.size()), 0);
             std::vector<int> all(model.elements.size());
             for (std::size_t e = 0; e < all.size(); ++e) all[e] = static_cast<int>(e) + 1;
-            element_end_forces(s.d, s.id, all, 1, 2, tl.forces, r, m, sections, model, w, files);
+            element_end_forces(s.d, s.id, all, 1, 2, tl.forces, r, m, sections, model, files);
             out.a = r.forces;
         });
     out.c = tl.end_records;
