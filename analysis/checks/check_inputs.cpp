@@ -1,10 +1,13 @@
 #include "analysis/checks/check_inputs.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <numeric>
 
+#include "analysis/checks/check_error.h"
 #include "analysis/runtime/files.h"
 
 namespace varl::checks {
@@ -23,8 +26,6 @@ constexpr double kCutLimit = 0.05, kCutMargin = 1e-9;
 constexpr double kUpperCutShare = 0.2, kLowerCutShare = 0.8;
 // Beyond this depth (m) a tendon or duct does not reach the section; it is then put at 1 m.
 constexpr double kFarDepth = 1e10, kNeutralDepth = 1.0;
-// The cover taken off the torsion height (m).
-constexpr double kTorsionCover = 0.08;
 
 }  // namespace
 
@@ -42,10 +43,15 @@ void neutralise_far_tendons(files::CheckPointGeometry& p) {
         if (std::fabs(t.level) > kFarDepth) t.atube = 0, t.ins = 0, t.level = static_cast<float>(kNeutralDepth);
 }
 
-std::vector<double> torsion_heights(const files::CheckInputFile& input) {
-    std::vector<double> h;
-    for (float w : input.torsion_widths) h.push_back(data_decimal(w) - kTorsionCover);
-    return h;
+TorsionCore torsion_core(const files::CheckInputFile& input, int section_type, double depth) {
+    const double w = data_decimal(input.torsion_widths.at(static_cast<std::size_t>(section_type - 1)));
+    if (!(std::min(w, depth) > kTorsionCover)) {
+        char text[160];
+        std::snprintf(text, sizeof text, "截面类型%d的抗扭宽度%.3fm或梁高%.3fm不大于%.2fm, 抗扭核心无面积",
+                      section_type, w, depth, kTorsionCover);
+        fail((std::string("错误！") + text).c_str());
+    }
+    return {w, w - kTorsionCover, depth - kTorsionCover};
 }
 
 bool check_point_complete(const files::CheckPointGeometry& p) { return !p.active.empty() && !p.passing.empty(); }

@@ -60,8 +60,18 @@ struct CheckData {
                             const std::string& path) const;
 };
 
-// The torsion heights hT of the section types as the checks take them: less 0.08 m each.
-std::vector<double> torsion_heights(const files::CheckInputFile& input);
+// The cover (m) the torsion core leaves on each side: the core of a section type is W − 0.08 by
+// h − 0.08 (W its torsion width, h its depth).
+inline constexpr double kTorsionCover = 0.08;
+// The torsion core of section type `section_type` (1-based) at a section of depth h (m): its
+// type's torsion width W as the data give it, and the core bT = W − kTorsionCover by
+// hT = h − kTorsionCover. A core of no area (W or h not above the cover), whose torsion modulus
+// and spacings would have no meaning, stops with CheckError naming the type, W and h.
+struct TorsionCore {
+    double width = 0;                   // W
+    double core_width = 0, core_height = 0;  // bT, hT
+};
+TorsionCore torsion_core(const files::CheckInputFile& input, int section_type, double depth);
 
 // Where the combined forces of a service check point are. The combination program writes, after
 // CheckSectionFile's flag record R0, per combination group q = 1, 2, … and per check point

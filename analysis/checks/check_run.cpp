@@ -9,8 +9,12 @@
 #include "analysis/checks/check_error.h"
 #include "analysis/checks/check_inputs.h"
 #include "analysis/checks/construction_checks.h"
+#include "analysis/checks/railway_service_loop.h"
+#include "analysis/checks/service_report.h"
+#include "analysis/checks/strength_loop.h"
 #include "analysis/files/check_figure_file.h"
 #include "analysis/files/check_files.h"
+#include "analysis/files/combination_files.h"
 #include "analysis/files/model_file.h"
 #include "analysis/files/stage_files.h"
 #include "analysis/program/chain.h"
@@ -33,7 +37,6 @@ constexpr int kTitleX = 120, kTitleY = 54, kTitleColour = 9, kTitleBackground = 
 constexpr program::StatusPlace kMessagePlace{120, 90, 6, 3, 1};
 
 // The construction phase's title and its progress panel under it (x 24..524, y 113..136).
-constexpr std::string_view kConstructionTitle = "施工阶段验算(正常使用极限状态)";
 constexpr int kPhaseX = 120, kPhaseY = 90, kPhaseColour = 6, kSmallFont = 1;
 constexpr int kPanelLeft = 24, kPanelRight = 524, kPanelTop = 113, kPanelBottom = 136;
 
@@ -42,16 +45,48 @@ void show_construction_progress(std::size_t done, std::size_t total) {
                       kPanelBottom);
 }
 
+// The service phase's title and its panel (y 167..190), one step per check section and combination.
+constexpr int kServiceY = 144, kServicePanelTop = 167, kServicePanelBottom = 190;
+
+void show_service_progress(std::size_t done, std::size_t total) {
+    draw_progress_bar(static_cast<int>(done), static_cast<int>(total), kPanelLeft, kServicePanelTop, kPanelRight,
+                      kServicePanelBottom);
+}
+
+// The strength phase's title and its panel (y 221..244), one step per service check section.
+constexpr std::string_view kStrengthTitle = "运营阶段验算(承载能力极限状态)";
+constexpr int kStrengthY = 198, kStrengthPanelTop = 221, kStrengthPanelBottom = 244;
+
+void show_strength_progress(std::size_t done, std::size_t total) {
+    draw_progress_bar(static_cast<int>(done), static_cast<int>(total), kPanelLeft, kStrengthPanelTop, kPanelRight,
+                      kStrengthPanelBottom);
+}
+
 constexpr std::string_view kNoCheckText = "还没有读入数据或本题目没要求作截面验算";
 
-enum Input { kCheckInput, kPointGeometry, kSectionStage, kInputReport, kModel, kStageList };
-constexpr std::array<program::RequiredInput, 6> kInputs = {{
+enum Input {
+    kCheckInput,
+    kPointGeometry,
+    kSectionStage,
+    kInputReport,
+    kModel,
+    kStageList,
+    kSections,
+    kPrestress,
+    kTendons,
+    kForces
+};
+constexpr std::array<program::RequiredInput, 10> kInputs = {{
     {files::kCheckInputFileName, "CheckInputFile", "", program::kInputCheckWriter},
     {files::kCheckPointGeometryFileName, "CheckPointGeometryFile", "", program::kInputCheckWriter},
     {files::kCheckSectionStageFileName, "CheckSectionStageFile", "", program::kStaticAnalysisWriter},
     {program::kInputCheckReportName, "InputCheckReport", "", program::kInputCheckWriter},
     {files::kModelFileName, "ModelFile", "", program::kInputCheckWriter},
     {files::kCheckStageListFileName, "CheckStageListFile", "", program::kInputCheckWriter},
+    {files::kCheckSectionFileName, "CheckSectionFile", "", program::kLoadCombinationWriter},
+    {files::kCheckSectionPrestressFileName, "CheckSectionPrestressFile", "", program::kStaticAnalysisWriter},
+    {files::kCheckSectionTendonFileName, "CheckSectionTendonFile", "", program::kStaticAnalysisWriter},
+    {files::kCheckForceFileName, "CheckForceFile", "", program::kLoadCombinationWriter},
 }};
 
 void show_edition_title(const CheckProgram& p, const CodeEdition& e) {
@@ -59,14 +94,6 @@ void show_edition_title(const CheckProgram& p, const CodeEdition& e) {
     t.resize(std::max(t.size(), p.title_width), ' ');
     show_status_text(t, static_cast<int>(t.size()), kTitleX, kTitleY, kTitleColour, kTitleBackground, kLargeFont);
 }
-
-// The check data: CheckInputFile, its check-section states by stage, and the stage stresses of
-// CheckSectionStageFile (the construction stages' records, then the service stage's two per point).
-struct RunInputs {
-    CheckData data;
-    std::vector<std::array<float, 2>> stage_stresses;
-    std::optional<ServiceRecords> service;
-};
 
 // NPCHK and NSTAGE of ModelFile's header.
 files::ModelCounts model_counts(const std::string& path) {
@@ -78,28 +105,31 @@ files::ModelCounts model_counts(const std::string& path) {
 
 // The service stage's check points among StageForceFile's: the last check stage must be the final
 // stage, whose record of CheckStageListFile holds CPIDX.
-ServiceRecords service_records(const std::vector<std::string>& in, const files::CheckInputFile& input) {
-    const files::ModelCounts counts = model_counts(in[kModel]);
+ServiceRecords service_records(const CheckRunFiles& in, const files::CheckInputFile& input) {
+    const files::ModelCounts counts = model_counts(in.model);
     if (input.check_stages.back() != counts.nstage)
-        throw FileError("CheckInputFile " + in[kCheckInput] + ": the last check stage is stage " +
+        throw FileError("CheckInputFile " + in.check_input + ": the last check stage is stage " +
                         std::to_string(input.check_stages.back()) + ", but the service stage is stage " +
-                        std::to_string(counts.nstage) + ", the last of ModelFile " + in[kModel]);
+                        std::to_string(counts.nstage) + ", the last of ModelFile " + in.model);
     const std::vector<files::CheckStageRecord> list = files::read_check_stage_list_file(
-        in[kStageList], {counts.npchk, counts.nstage, input.check_stages, input.pair_counts});
+        in.stage_list, {counts.npchk, counts.nstage, input.check_stages, input.pair_counts});
     if (list.empty())
-        throw FileError("CheckStageListFile " + in[kStageList] + " holds no record of the service stage");
-    return ServiceRecords(list.back().cpidx, static_cast<std::size_t>(input.pair_counts.back()), in[kStageList]);
+        throw FileError("CheckStageListFile " + in.stage_list + " holds no record of the service stage");
+    return ServiceRecords(list.back().cpidx, static_cast<std::size_t>(input.pair_counts.back()), in.stage_list);
 }
 
-RunInputs read_run_inputs(const std::vector<std::string>& in, files::CheckInputFile input) {
-    RunInputs r;
-    r.data.input = std::move(input);
-    r.data.points = points_by_stage(files::read_check_point_geometry_file(in[kPointGeometry]), r.data.input,
-                                    in[kPointGeometry]);
-    const std::size_t records = r.data.construction_points() + 2 * r.data.service_points();
-    r.stage_stresses = files::read_check_section_stage_file(in[kSectionStage], records);
-    r.service.emplace(service_records(in, r.data.input));
-    return r;
+CheckRunFiles run_files(const std::vector<std::string>& in) {
+    return {in[kCheckInput], in[kPointGeometry], in[kSectionStage], in[kModel],   in[kStageList],
+            in[kSections],   in[kPrestress],     in[kTendons],      in[kForces]};
+}
+
+// The section types and the service inputs, read once.
+ServiceStage read_service_stage(const CheckRunFiles& in, const RunInputs& r) {
+    ServiceStage s;
+    s.types = section_types(r.data.input, in.check_input);
+    s.inputs = read_service_stage_inputs({in.sections, in.prestress, in.tendons, in.forces}, r.data, r.stage_stresses,
+                                         *r.service);
+    return s;
 }
 
 // A message of the checks (GBK) in the report and the window, then the stop.
@@ -110,6 +140,31 @@ RunInputs read_run_inputs(const std::vector<std::string>& in, files::CheckInputF
 }
 
 }  // namespace
+
+RunInputs read_run_inputs(const CheckRunFiles& in, files::CheckInputFile input) {
+    RunInputs r;
+    r.data.input = std::move(input);
+    r.data.points = points_by_stage(files::read_check_point_geometry_file(in.point_geometry), r.data.input,
+                                    in.point_geometry);
+    const std::size_t records = r.data.construction_points() + 2 * r.data.service_points();
+    r.stage_stresses = files::read_check_section_stage_file(in.section_stage, records);
+    r.service.emplace(service_records(in, r.data.input));
+    return r;
+}
+
+ServiceStage run_service_stage(const CheckRunFiles& in, const RunInputs& r, const CodeEdition& e,
+                               ServiceProgress progress) {
+    ServiceStage s = read_service_stage(in, r);
+    s.checks = run_service_loop(r.data, s.types, s.inputs, *r.service, {e.code, e.limits, e.service_rules},
+                                in.point_geometry, progress);
+    return s;
+}
+
+RailwayServiceResults run_railway_service_stage(const CheckRunFiles& in, const RunInputs& r,
+                                                ServiceProgress progress) {
+    const ServiceStage s = read_service_stage(in, r);
+    return run_railway_service_loop(r.data, s.types, s.inputs, *r.service, in.point_geometry, progress);
+}
 
 const CodeEdition& edition_of(const CheckProgram& p, int year) {
     const CodeEdition* other = nullptr;
@@ -139,7 +194,8 @@ int run_check_module(const CheckProgram& p) {
                           " are not yet built"};
 
     const std::vector<std::string> in = program::require_inputs(ctx, kInputs, kMessagePlace);
-    const RunInputs r = read_run_inputs(in, std::move(input));
+    const CheckRunFiles paths = run_files(in);
+    const RunInputs r = read_run_inputs(paths, std::move(input));
     program::remove_reports(ctx, kReportName);
     TextFile report(ctx.file(kReportName), OpenMode::CreateNew);
     RunFiles::finished(report.path());  // the report stays when the run stops
@@ -147,21 +203,37 @@ int run_check_module(const CheckProgram& p) {
     write_check_report_head(w, program::read_report_source_line(in[kInputReport]), edition.report);
     try {
         if (r.data.construction_points() > 0) {
-            show_u8(kConstructionTitle, kPhaseX, kPhaseY, kPhaseColour, kTitleBackground, kSmallFont);
+            show_u8(p.construction_title, kPhaseX, kPhaseY, kPhaseColour, kTitleBackground, kSmallFont);
             draw_bevel_panel(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
         }
         const auto construction = check_construction_stages(r.data, r.stage_stresses, *edition.limits, edition.code,
                                                             in[kPointGeometry], &show_construction_progress);
+        show_u8(p.service_title, kPhaseX, kServiceY, kPhaseColour, kTitleBackground, kSmallFont);
+        draw_bevel_panel(kPanelLeft, kServicePanelTop, kPanelRight, kServicePanelBottom);
+        if (edition.code == DesignCode::Railway) {
+            write_railway_report(w, r.data, construction, run_railway_service_stage(paths, r, &show_service_progress));
+            report.close();
+            return 0;
+        }
+        const ServiceStage service = run_service_stage(paths, r, edition, &show_service_progress);
+        show_u8(kStrengthTitle, kPhaseX, kStrengthY, kPhaseColour, kTitleBackground, kSmallFont);
+        draw_bevel_panel(kPanelLeft, kStrengthPanelTop, kPanelRight, kStrengthPanelBottom);
+        const std::vector<StrengthRecord> strength =
+            check_ultimate_strength(r.data, service.types, service.inputs, *r.service, edition.code, paths.sections,
+                                    paths.point_geometry, &show_strength_progress);
+        bool skipped = write_ultimate_tables(w, r.data, strength, edition.report);
         RecordFile figure(ctx.file(files::kCheckFigureFileName), OpenMode::CreateNew);
-        write_construction_tables(w, figure, r.data, construction, *edition.limits, edition.report);
+        skipped |= write_construction_tables(w, figure, r.data, construction, *edition.limits, edition.report);
+        skipped |= write_service_tables(w, figure, r.data, service.checks, *edition.limits);
         figure.close();
+        if (skipped) write_unchecked_sections(w, r.data.input.stage_pairs.back(), service.checks.checked);
     } catch (const CheckError& e) {
         stop_in_report(report, e.what(), 1);
     } catch (const FileError& e) {
         stop_in_report(report, e.what(), 1);
     }
-    stop_in_report(report, gbk(" 运营阶段验算尚未完成 (the service-stage and ultimate checks are not yet built)"),
-                   kNotYetBuiltExitCode);
+    report.close();
+    return 0;
 }
 
 }  // namespace varl::checks

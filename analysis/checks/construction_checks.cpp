@@ -21,9 +21,10 @@ std::vector<std::vector<ConstructionRecord>> check_construction_stages(const Che
             if (progress != nullptr) progress(s + 1, d.construction_points());
             if (!check_point_complete(p)) continue;
             const ConcreteRecord c = d.concrete(p, i, j, geometry_path);
-            (void)concrete_strengths_by_grade(code, c.grade);  // a grade the code does not admit stops here
+            // A grade the highway code does not admit stops here (the railway strengths take any grade).
+            if (code != DesignCode::Railway) (void)concrete_strengths_by_grade(code, c.grade);
             r.checked = true;
-            r.limits = construction_limits(e, c.fc_data, c.ft_data);
+            r.limits = construction_limits(e, c.grade, c.fc_data, c.ft_data);
             r.top = stresses[s][0] / 1000.0f;
             r.bottom = stresses[s][1] / 1000.0f;
             r.marks = check_construction_edges(r.top, r.bottom, r.limits);

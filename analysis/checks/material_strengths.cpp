@@ -44,7 +44,7 @@ ConcreteStrengths concrete_strengths_by_grade(DesignCode code, double grade) {
         // One error type for the checks' callers, with the table's own message.
         try {
             const mechanics::GradeStrengths s = mechanics::concrete_grade_strengths(grade);
-            return {s.fck, s.fcd, s.ftk};
+            return {s.fck, s.fcd, s.ftk, s.ftd};
         } catch (const mechanics::ConcreteGradeError& e) {
             throw CheckError(e.what());
         }

@@ -31,6 +31,7 @@ struct ConcreteStrengths {
     double fck = 0;  // characteristic (standard) compressive strength
     double fcd = 0;  // design compressive strength
     double ft = 0;   // tensile strength (characteristic under the 2004 code, standard under 1985)
+    double ftd = 0;  // design tensile strength (2004 code; 0 under 1985)
 };
 
 // The strengths of a grade. 2004: JTG D62-2004 Table 3.1.3 through mechanics::concrete_grade_strengths

@@ -133,6 +133,10 @@ std::array<double, kFibres> init_ratio_record(double hsg, double hxg, double h, 
     return {yc / inertia, (yc - hsg) / inertia, 0.0, (yc - hxg) / inertia, (yc - h) / inertia};
 }
 
+double transformed_tendon_area(const Tendon& t, std::span<const SteelMaterial> steels, double ec) {
+    return (tendon_steel(t, steels).modulus / ec - 1) * t.strands * t.strand_area;
+}
+
 SectionState load_section_properties(const SectionRecord& record, std::span<const NodeLine> profile, double hsg,
                                      double hxg, std::span<const Tendon> tendons,
                                      std::span<const SteelMaterial> steels, double ec) {
@@ -142,11 +146,7 @@ SectionState load_section_properties(const SectionRecord& record, std::span<cons
     SectionState st;
     st.props = record;
     st.h = profile.back().depth;
-    for (const Tendon& t : tendons) {
-        const SteelMaterial& steel = tendon_steel(t, steels);
-        const double d_area = (steel.modulus / ec - 1) * t.strands * t.strand_area;
-        merge_section_parts(d_area, t.depth, hsg, hxg, st.props);
-    }
+    for (const Tendon& t : tendons) merge_section_parts(transformed_tendon_area(t, steels, ec), t.depth, hsg, hxg, st.props);
     for (std::size_t j = 1; j < profile.size(); ++j) {
         if (st.props.yc > profile[j].depth) continue;
         const double y0 = profile[j - 1].depth, y1 = profile[j].depth;

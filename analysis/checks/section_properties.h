@@ -95,6 +95,10 @@ void merge_section_parts(double d_area, double yk, double hsg, double hxg, Secti
 // c = {yc, yc - HSG, 0, yc - HXG, yc - h} / I. Throws CheckError for I = 0.
 std::array<double, kFibres> init_ratio_record(double hsg, double hxg, double h, double yc, double inertia);
 
+// The area a tendon adds to the transformed section, (Ep/Ec - 1) n a (Ep, Ec in the same unit;
+// CheckError for a steel number outside the table).
+double transformed_tendon_area(const Tendon& t, std::span<const SteelMaterial> steels, double ec);
+
 // The section of a check point: the record of its type, each tendon added in list order as
 // (Ep/Ec - 1) n a at its depth (Ep, Ec in the same unit), the width at the moved centroid
 // interpolated on the profile (kept when the centroid is below the last level), and the fibre

@@ -13,6 +13,9 @@ constexpr double kTorsionSteelFactor = 1.52;
 // JTG D62-2004 §5.5.3 and §5.5.4 in MPa (the clauses' 10⁻³ kN/mm²).
 constexpr double kSectionFactor = 0.51;
 constexpr double kDetailingFactor = 0.50;
+// The railway check's factors on T / Wt (MPa): of √g and of fct.
+constexpr double kRailwaySectionFactor = 0.51;
+constexpr double kRailwayDetailingFactor = 0.38;
 
 }  // namespace
 
@@ -29,6 +32,12 @@ double torsion_spacing(double area, double strength, double bcor, double hcor, d
 TorsionState highway_2004_torsion_state(double s, double grade, double alpha2, double ftd) {
     if (s > kSectionFactor * std::sqrt(grade)) return TorsionState::TooSmall;
     if (s <= kDetailingFactor * alpha2 * ftd) return TorsionState::Detailing;
+    return TorsionState::Computed;
+}
+
+TorsionState railway_torsion_state(double tau, double grade, double fct) {
+    if (tau > kRailwaySectionFactor * std::sqrt(grade)) return TorsionState::TooSmall;
+    if (tau <= kRailwayDetailingFactor * fct) return TorsionState::Detailing;
     return TorsionState::Computed;
 }
 

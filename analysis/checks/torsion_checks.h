@@ -31,6 +31,10 @@ inline constexpr double kDetailingSpacing = 1.0;
 // favourable side.
 TorsionState highway_2004_torsion_state(double s, double grade, double alpha2, double ftd);
 
+// The railway check's section limits on the largest torsion shear stress τ = T / Wt of the cases
+// (MPa): τ > 0.51 √g (g the grade) — too small; τ ≤ 0.38 fct — detailing; otherwise computed.
+TorsionState railway_torsion_state(double tau, double grade, double fct);
+
 // The combined shear stress of the clause: γ0 (|V| / (b h0) + |T| / Wt); b h0 and Wt must be
 // positive (CheckError otherwise).
 double combined_shear_stress(double gamma0, double v, double t, double b, double h0, double wt);

@@ -23,7 +23,8 @@ UltimateForces ultimate_case_forces(const ForceRecord& r) {
 }
 
 UltimateCheck ultimate_strength_check(const StrengthSection& section, const StrengthCode& code,
-                                      const std::array<ForceRecord, kForceCases>& records, const TorsionInput& torsion) {
+                                      const std::array<ForceRecord, kForceCases>& records,
+                                      const std::optional<TorsionInput>& torsion) {
     const double h = section.profile.empty() ? 0.0 : static_cast<double>(section.profile.back().depth);
     UltimateCheck out;
     double smallest = std::numeric_limits<double>::infinity();
@@ -36,14 +37,17 @@ UltimateCheck ultimate_strength_check(const StrengthSection& section, const Stre
             out.governing = c;
             out.result = r;
         }
-        sv = std::min(sv, torsion_spacing(torsion.akt, torsion.rkt, torsion.bt, torsion.ht, f.t));
-        sl = std::min(sl, torsion_spacing(torsion.azt, torsion.rzt, torsion.bt, torsion.ht, f.t));
+        if (!torsion) continue;
+        const TorsionInput& t = *torsion;
+        sv = std::min(sv, torsion_spacing(t.akt, t.rkt, t.bt, t.ht, f.t));
+        sl = std::min(sl, torsion_spacing(t.azt, t.rzt, t.bt, t.ht, f.t));
         const double h0 = r.h0 > 0 ? r.h0 : h;
-        out.shear_stress =
-            std::max(out.shear_stress, combined_shear_stress(1.0, f.v, f.t, torsion.web_width, h0, torsion.wt));
+        out.shear_stress = std::max(out.shear_stress, combined_shear_stress(1.0, f.v, f.t, t.web_width, h0, t.wt));
     }
     out.failed = out.result.ratio < 1.0;
-    out.torsion = highway_2004_torsion_state(out.shear_stress, torsion.grade, torsion.alpha2, torsion.ftd);
+    if (!torsion) return out;
+    const TorsionInput& t = *torsion;
+    out.torsion = highway_2004_torsion_state(out.shear_stress, t.grade, t.alpha2, t.ftd);
     out.stirrup_spacing = limited_torsion_spacing(sv, out.torsion);
     out.bar_spacing = limited_torsion_spacing(sl, out.torsion);
     return out;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "analysis/checks/normal_section.h"
 #include "analysis/checks/stress_checks.h"
@@ -48,8 +49,10 @@ struct UltimateCheck {
 
 // The governing case has the smallest |ratio| (an earlier case keeps a tie). The torsion state
 // is that of the largest combined shear stress |V| / (b h0) + |T| / Wt over the cases, h0 of the
-// case's strength result (the depth h where the case has none).
+// case's strength result (the depth h where the case has none). Without torsion data (a run that
+// does not ask for the torsion) the spacings and the shear stress stay 0.
 UltimateCheck ultimate_strength_check(const StrengthSection& section, const StrengthCode& code,
-                                      const std::array<ForceRecord, kForceCases>& records, const TorsionInput& torsion);
+                                      const std::array<ForceRecord, kForceCases>& records,
+                                      const std::optional<TorsionInput>& torsion);
 
 }  // namespace varl::checks

@@ -7,17 +7,22 @@ namespace {
 
 constexpr const char* kName = "CheckFigureFile";
 
-}  // namespace
-
-void write_check_figure_record(RecordFile& f, const std::array<float, 2>& top_bottom) {
-    const RecordBuilder b = real_record(top_bottom);
+void write_figure_record(RecordFile& f, std::span<const float> values) {
+    const RecordBuilder b = real_record(values);
     b.require_finite(std::string(kName) + " " + f.path(), "record " + std::to_string(f.record_number() + 1));
     f.write(b);
 }
 
-std::vector<std::array<float, 2>> read_check_figure_file(const std::string& path) {
+}  // namespace
+
+void write_check_figure_record(RecordFile& f, const EdgeFigure& top_bottom) { write_figure_record(f, top_bottom); }
+void write_check_figure_range_record(RecordFile& f, const EdgeRangeFigure& extremes) {
+    write_figure_record(f, extremes);
+}
+
+std::vector<EdgeFigure> read_check_figure_file(const std::string& path) {
     RecordSource src(path, kName);
-    std::vector<std::array<float, 2>> out;
+    std::vector<EdgeFigure> out;
     while (!src.at_end()) out.push_back(src.rows<float, 2>("record " + std::to_string(out.size() + 1), 1)[0]);
     return out;
 }

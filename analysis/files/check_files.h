@@ -83,6 +83,8 @@ struct CheckInputFile {
     std::vector<float> torsion_widths;                  // IFCHK = 11: W(1..NSECT)
     std::vector<std::vector<CheckPair>> stage_pairs;    // per check stage
     bool check_mode() const { return ifchk == 1 || ifchk == 11; }
+    // Whether the checks include the torsion (IFCHK = 11; the torsion record is then present).
+    bool torsion_checks() const { return ifchk == 11; }
     // Whether a reinforcement estimate was asked for (IFCHK 0, 10 or -10).
     bool estimate_requested() const { return ifchk == 0 || ifchk == 10 || ifchk == -10; }
     bool operator==(const CheckInputFile&) const = default;

@@ -14,7 +14,8 @@ GradeStrengths concrete_grade_strengths(double grade) {
     while (s + 2 < kConcreteGrades.size() && kConcreteGrades[s + 1].grade - 0.001 < grade) ++s;
     const ConcreteGrade &a = kConcreteGrades[s], &b = kConcreteGrades[s + 1];
     const double u = (grade - a.grade) / (b.grade - a.grade);
-    return {a.fck + u * (b.fck - a.fck), a.ftk + u * (b.ftk - a.ftk), a.fcd + u * (b.fcd - a.fcd)};
+    return {a.fck + u * (b.fck - a.fck), a.ftk + u * (b.ftk - a.ftk), a.fcd + u * (b.fcd - a.fcd),
+            a.ftd + u * (b.ftd - a.ftd)};
 }
 
 }  // namespace varl::mechanics

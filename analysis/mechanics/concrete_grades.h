@@ -1,7 +1,7 @@
 // The concrete grades C15 to C80 and the strengths tied to them (MPa): the characteristic
-// compressive strength fck, the characteristic tensile strength ftk and the design compressive
-// strength fcd. A grade is the cube strength in MPa (30 for C30); between two tabulated grades a
-// value is interpolated linearly. The prestress losses take fck for the strength factor of creep
+// compressive strength fck, the characteristic tensile strength ftk, the design compressive
+// strength fcd (JTG D62-2004 Table 3.1.3) and the design tensile strength ftd (Table 3.1.4). A
+// grade is the cube strength in MPa (30 for C30); between two tabulated grades a value is interpolated linearly. The prestress losses take fck for the strength factor of creep
 // and shrinkage; the section checks take the three.
 #pragma once
 
@@ -15,29 +15,31 @@ struct ConcreteGrade {
     double fck = 0;
     double ftk = 0;
     double fcd = 0;
+    double ftd = 0;
 };
 
 inline constexpr std::array<ConcreteGrade, 14> kConcreteGrades = {{
-    {15, 10.0, 1.27, 6.9},
-    {20, 13.4, 1.54, 9.2},
-    {25, 16.7, 1.78, 11.5},
-    {30, 20.1, 2.01, 13.8},
-    {35, 23.4, 2.20, 16.1},
-    {40, 26.8, 2.40, 18.4},
-    {45, 29.6, 2.51, 20.5},
-    {50, 32.4, 2.65, 22.4},
-    {55, 35.5, 2.74, 24.4},
-    {60, 38.5, 2.85, 26.5},
-    {65, 41.5, 2.93, 28.5},
-    {70, 44.5, 3.00, 30.5},
-    {75, 47.4, 3.05, 32.4},
-    {80, 50.2, 3.10, 34.6},
+    {15, 10.0, 1.27, 6.9, 0.88},
+    {20, 13.4, 1.54, 9.2, 1.06},
+    {25, 16.7, 1.78, 11.5, 1.23},
+    {30, 20.1, 2.01, 13.8, 1.39},
+    {35, 23.4, 2.20, 16.1, 1.52},
+    {40, 26.8, 2.40, 18.4, 1.65},
+    {45, 29.6, 2.51, 20.5, 1.74},
+    {50, 32.4, 2.65, 22.4, 1.83},
+    {55, 35.5, 2.74, 24.4, 1.89},
+    {60, 38.5, 2.85, 26.5, 1.96},
+    {65, 41.5, 2.93, 28.5, 2.02},
+    {70, 44.5, 3.00, 30.5, 2.07},
+    {75, 47.4, 3.05, 32.4, 2.10},
+    {80, 50.2, 3.10, 34.6, 2.14},
 }};
 
 struct GradeStrengths {
     double fck = 0;
     double ftk = 0;
     double fcd = 0;
+    double ftd = 0;
 };
 
 // Raised for a grade outside C15..C80; the message is the GBK report line.

@@ -84,14 +84,19 @@ constexpr string_view kCombinationReads[] = {
     kCheckSectionFileName,    kSeismicForceFileName,    kLiveForceExtremesFileName, kLiveDistortionFileName,
 };
 
-// VARL-HK, the section checks of the highway codes. Its service stage will read varl-dd's
+// VARL-HK, the section checks of the highway codes; its service stage reads varl-dd's
 // CheckSectionPrestressFile and CheckSectionTendonFile and varl-cmb's CheckSectionFile part and
-// CheckForceFile; they join its reads with the service checks.
+// CheckForceFile.
 constexpr string_view kHighwayCheckTemp[] = {kCheckFigureFileName};
 constexpr string_view kHighwayCheckReports[] = {kSectionCheckReportName};
 constexpr string_view kHighwayCheckReads[] = {kCheckInputFileName,   kCheckPointGeometryFileName,
                                               kCheckSectionStageFileName, kInputCheckReportName,
-                                              kModelFileName,        kCheckStageListFileName};
+                                              kModelFileName,        kCheckStageListFileName,
+                                              kCheckSectionFileName, kCheckSectionPrestressFileName,
+                                              kCheckSectionTendonFileName, kCheckForceFileName};
+
+// varl-rk, the section checks of the railway code: VARL-HK's inputs and report, no TEMP file.
+constexpr std::span<const string_view> kRailwayCheckTemp{};
 
 // varl-df, the dead-load drawings.
 constexpr string_view kDeadLoadTemp[] = {kDeadLoadNameListName, kDrawingScratchName};
@@ -131,6 +136,7 @@ constexpr ChainProgram kChain[] = {
     {"varl-et", kSeismicTemp, kSeismicReports, kSeismicReads},
     {"varl-cmb", kCombinationTemp, kCombinationReports, kCombinationReads},
     {"VARL-HK", kHighwayCheckTemp, kHighwayCheckReports, kHighwayCheckReads},
+    {"varl-rk", kRailwayCheckTemp, kHighwayCheckReports, kHighwayCheckReads},
     {"varl-df", kDeadLoadTemp, kDeadLoadDrawings, kDeadLoadReads},
     {"varl-sf", kSketchTemp, kSketchDrawings, kSketchReads},
     {"varl-ps", kEstimateTemp, kEstimateReports, kEstimateReads},

@@ -5,6 +5,9 @@
 // drops the records and removes the outputs of every program downstream of it, and a program reads
 // an earlier program's files only after a completed run of that program (require_inputs).
 //
+// No file belongs to two programs but SectionCheckReport, which the section checks of the highway
+// codes (VARL-HK) and of the railway code (varl-rk) each write: a project's data follow one code.
+//
 // A program joins the chain with one line of the table in chain.cpp (its name and the lists of its
 // files) and by starting its run with chain_files(its name).
 #pragma once

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/checks/check_inputs.h"
+#include "analysis/checks/check_sections.h"
 #include "analysis/runtime/files.h"
 
 namespace varl::checks {
@@ -54,6 +55,34 @@ TEST(CheckInputs, ServiceRecordsFollowTheCheckPointsOfStageForceFile) {
     // A place held twice, a place held by none, a place beyond the list: refused naming the file.
     const std::vector<std::vector<std::int32_t>> bad = {{1, 1, 2, 3, 4}, {1, 0, 2, 0, 4}, {1, 0, 2, 3, 5}};
     for (const auto& b : bad) EXPECT_THROW(ServiceRecords(b, 4, "list"), FileError);
+}
+
+TEST(CheckInputs, AGradientListOfAnotherLengthThanItsProfileIsRefusedNamingTheType) {
+    // A 1.0 m x 1.2 m rectangle of three levels; the girder type's gradient gives two values.
+    files::CheckInputFile input;
+    files::CheckSectionLines& s = input.sections.emplace_back();
+    s.lines = {{1.0f, 0.0f}, {1.0f, 0.6f}, {1.0f, 1.2f}};
+    s.hsg = 0.0f, s.hxg = 1.2f;  // the slab junctions left at the edges
+    s.has_temperature = true;
+    s.temperatures = {14.0f, 0.0f};
+    try {
+        section_types(input, "in-sechk.019");
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("CheckInputFile in-sechk.019, section type 1: 2 temperatures"),
+                  std::string::npos)
+            << e.what();
+    }
+    // With one value a level the type's record is the rectangle's: A = 1.2, yc = 0.6, I = 1.2³/12,
+    // the cuts at 0.2 h and 0.8 h.
+    s.temperatures = {14.0f, 2.0f, 0.0f};
+    const std::vector<SectionType> t = section_types(input, "in-sechk.019");
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_NEAR(t[0].record.area, 1.2, 1e-6);
+    EXPECT_NEAR(t[0].record.yc, 0.6, 1e-6);
+    EXPECT_NEAR(t[0].record.inertia, 1.2 * 1.2 * 1.2 / 12, 1e-6);
+    EXPECT_NEAR(t[0].cuts.hsg, 0.24, 1e-6);
+    EXPECT_NEAR(t[0].cuts.hxg, 0.96, 1e-6);
 }
 
 }  // namespace

@@ -9,37 +9,22 @@ per check section, stage by stage) and CheckSectionStageFile (sta-seck.029: 8-by
 reals, kPa). Prints per construction check stage "stage NSTGCHK", then per check section
 "ELEM LETTER TOP TOPMARK BOTTOM BOTTOMMARK FC FT" (marks '*' or '-') for a checked one (tendons act
 and ducts pass) and "ELEM LETTER unchecked" otherwise. Stresses are the file's / 1000 in 4-byte
-reals; FC = 0.70 M3 and FT = -1.15 M4 of the section's material (the decimals the data were
-written from) (JTG D62-2004 7.2.8).
+reals; FC and FT from M3 and M4 of the section's material (the decimals the data were written
+from) by the code year of record 1: JTG D62-2004 7.2.8 FC = 0.70 M3, FT = -1.15 M4; year 85,
+JTJ 023-85 5.3.4 FC = k M3 with k = 0.70 for grades M5 up to 40, 0.75 from 50, linear between,
+FT = -0.70 M4.
 """
 import os
 import sys
 
 import numpy as np
-from scipy.io import FortranFile
 
-
-def records(path):
-    f = FortranFile(path, "r")
-    out = []
-    while True:
-        try:
-            out.append(f.read_record(np.uint8).tobytes())
-        except Exception:
-            break
-    return out
-
-
-def ints(rec):
-    return np.frombuffer(rec, dtype="<i4")
-
-
-def reals(rec):
-    return np.frombuffer(rec, dtype="<f4")
+from check_record_files import check_point_groups, ints, reals, records
 
 
 def main(temp):
     recs = records(os.path.join(temp, "in-sechk.019"))
+    year = int(ints(recs[0])[0])
     nchks = int(ints(recs[2])[0])
     head = ints(recs[3])
     nsect, nsect_girder, nstlm, nmate = (int(v) for v in head[:4])
@@ -53,16 +38,7 @@ def main(temp):
         step = 4 if j == nchks - 1 else 2
         pair_lists.append([(int(v[step * k]), int(v[step * k + 1])) for k in range(pairs[j])])
 
-    geo = records(os.path.join(temp, "in-sechk.023"))
-    groups = []
-    g = 0
-    while g < len(geo):
-        h = geo[g]
-        ngs = int(ints(h[16:20])[0])
-        material = int(ints(h[20:24])[0])
-        nkdj = int(ints(h[24:28])[0])
-        groups.append((ngs, material, nkdj))
-        g += 1 + (ngs > 0) + (nkdj > 0)
+    groups = [(p["ngs"], p["material"], p["nkdj"]) for p in check_point_groups(os.path.join(temp, "in-sechk.023"))]
 
     raw = np.fromfile(os.path.join(temp, "sta-seck.029"), dtype="<f4").reshape(-1, 2)
     s = 0
@@ -78,12 +54,18 @@ def main(temp):
                 m = materials[material - 1]
                 # The data's strengths as the decimals they were written from (repr of the
                 # 4-byte real: its shortest round-trip decimal).
-                fc = np.float32(0.70 * float(repr(m[2])))
-                ft = np.float32(-1.15 * float(repr(m[3])))
+                if year == 85:
+                    grade = float(repr(m[4]))
+                    k = 0.70 if grade <= 40 else 0.75 if grade >= 50 else 0.70 + (grade - 40) * 0.005
+                    fc = np.float32(k * float(repr(m[2])))
+                    ft = np.float32(-0.70 * float(repr(m[3])))
+                else:
+                    fc = np.float32(0.70 * float(repr(m[2])))
+                    ft = np.float32(-1.15 * float(repr(m[3])))
                 top = np.float32(raw[s][0]) / np.float32(1000)
                 bottom = np.float32(raw[s][1]) / np.float32(1000)
                 mark = lambda v: "*" if (v > fc or v < ft) else "-"
-                print("%d %s %.7g %s %.7g %s %.7g %.7g" % (elem, letter, top, mark(top), bottom, mark(bottom), fc, ft))
+                print("%d %s %.9g %s %.9g %s %.9g %.9g" % (elem, letter, top, mark(top), bottom, mark(bottom), fc, ft))
             s += 1
 
 

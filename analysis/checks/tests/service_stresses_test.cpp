@@ -73,6 +73,31 @@ TEST(ServiceStresses, StandardValuesTakeTheLargestTemperatureEffectAndTheFirstSe
     expect_fibres(s.crack, 4, {4.5, 2.5, 3.0, 2.5, 3.5}, "crack set");
 }
 
+TEST(ServiceStresses, FormerCodeTemperatureOnlyInCombinationTwoSetOneByMaxSetTwoByMin) {
+    // JTJ 023-85: N = 1 MN alone gives 2.5 at every fibre; σT = 2, 0, −1, 0, 1.
+    // Combination II: set 1 max(S, S + σT, S − 0.5 σT) = 4.5, 2.5, 3.0, 2.5, 3.5;
+    //                 set 2 min(S, S + σT, S − 0.5 σT) = 1.5, 2.5, 1.5, 2.5, 2.0.
+    // Combinations I and III: no temperature, both sets 2.5. With Np = 2 MN at depth 0.7 (σp as
+    // above: −1, 1.4, 5, 8.6, 11) the inner fibres of both sets carry σp; no crack set is formed,
+    // and a member class outside 1..4 is not read.
+    std::array<CaseForces, kForceCases> forces{};
+    forces[4] = {0.0, 1.0, 0.0};
+    const std::array<double, 5> sigma_t = {2, 0, -1, 0, 1};
+    const ServicePointStresses two =
+        service_point_stresses(highway_1985_service_rules(), highway_1985_limits(), ServiceCombination::LongTerm, 0,
+                               2.6, rectangle(), {}, std::nullopt, forces, InnerStresses{}, sigma_t);
+    expect_fibres(two.sets[0], 4, {4.5, 2.5, 3.0, 2.5, 3.5}, "II, set 1");
+    expect_fibres(two.sets[1], 4, {1.5, 2.5, 1.5, 2.5, 2.0}, "II, set 2");
+    expect_fibres(two.crack, 4, {0, 0, 0, 0, 0}, "no crack set");
+    for (ServiceCombination c : {ServiceCombination::ShortTerm, ServiceCombination::StandardValue}) {
+        const ServicePointStresses s =
+            service_point_stresses(highway_1985_service_rules(), highway_1985_limits(), c, 0, 2.6, rectangle(),
+                                   {2.0, 0.0, 0.7}, std::nullopt, forces, InnerStresses{}, sigma_t);
+        expect_fibres(s.sets[0], 4, {2.5, 3.9, 7.5, 11.1, 2.5}, "set 1 without temperature");
+        expect_fibres(s.sets[1], 4, {2.5, 3.9, 7.5, 11.1, 2.5}, "set 2 without temperature");
+    }
+}
+
 // eH by hand: 0.0014 m² at 0.9 m level, se 1000 MPa (H = 1.4 MN); 0.0028 m² at 0.3 m with slope
 // −0.75 (cos α = 0.8), se 1200 MPa (H = 2.688 MN): eH = (1.26 + 0.8064) / 4.088 = 0.50547945 m.
 TEST(ServiceStresses, PrestressLineDepthByHand) {

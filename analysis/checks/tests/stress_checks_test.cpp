@@ -9,23 +9,15 @@
 
 #include "analysis/checks/check_error.h"
 #include "analysis/checks/stress_checks.h"
+#include "analysis/checks/tests/limit_cases.h"
 
 namespace varl::checks {
 namespace {
 
 const StressLimitEdition& code() { return highway_2004_limits(); }
 
-// One float step beyond `limit`, away from the allowed side (`upper`: the limit bounds from above).
-float beyond(float limit, bool upper) {
-    return std::nextafter(limit, upper ? std::numeric_limits<float>::infinity()
-                                       : -std::numeric_limits<float>::infinity());
-}
-
-FibreStresses filled(float v) {
-    FibreStresses s;
-    for (auto& row : s) row.fill(v);
-    return s;
-}
+using limit_cases::beyond;
+using limit_cases::filled;
 
 struct Grade {
     const char* name;
@@ -33,20 +25,25 @@ struct Grade {
 };
 constexpr Grade kC40{"C40", 26.8, 2.40}, kC50{"C50", 32.4, 2.65};
 
-TEST(ConstructionLimits, SevenTenthsOfCompressionAndOnePointOneFiveOfTension) {
-    // §7.2.8: σcc ≤ 0.70 f'ck, σct ≥ −1.15 f'tk (f'ck, f'tk as the data give them).
-    struct Case { Grade g; float compression, tension; };
-    for (const Case& k : {Case{kC40, 18.76f, -2.76f}, Case{kC50, 22.68f, -3.0475f}}) {
-        SCOPED_TRACE(k.g.name);
-        const ConstructionLimits l = construction_limits(code(), k.g.fck, k.g.ftk);
-        EXPECT_EQ(l.compression, k.compression);
-        EXPECT_EQ(l.tension, k.tension);
-        const ConstructionCheck at = check_construction_edges(k.compression, k.tension, l);
-        EXPECT_EQ(at.top, ' ');
-        EXPECT_EQ(at.bottom, ' ');
-        const ConstructionCheck out = check_construction_edges(beyond(k.compression, true), beyond(k.tension, false), l);
-        EXPECT_EQ(out.top, '*');
-        EXPECT_EQ(out.bottom, '*');
+TEST(ConstructionLimits, ByEditionAndGradePassingAtTheLimitFailingAStepBeyond) {
+    // JTG D62-2004 §7.2.8: σcc ≤ 0.70 f'ck, σct ≥ −1.15 f'tk (f'ck, f'tk as the data give them),
+    // one factor whatever the grade.
+    // TB 10002.3-99 §6.4.4: σc ≤ 0.70 f'c for C30–C40 (and to C45), 0.75 f'c for C50–C60, the
+    // straight line between C45 and C50 (0.725 at C47.5); σct ≥ −0.70 f'ct.
+    // (JTJ 023-85's cases: stress_checks_1985_test.cpp.)
+    struct Case { const char* name; const StressLimitEdition& e; double fc, ft, grade; float compression, tension; };
+    const Case cases[] = {
+        {"2004 C40", code(), kC40.fck, kC40.ftk, 40, 18.76f, -2.76f},
+        {"2004 C50", code(), kC50.fck, kC50.ftk, 50, 22.68f, -3.0475f},
+        {"railway C40", railway_limits(), 27.0, 2.7, 40, 18.9f, -1.89f},
+        {"railway C45", railway_limits(), 30.0, 2.9, 45, 21.0f, -2.03f},
+        {"railway C47.5", railway_limits(), 32.0, 3.0, 47.5, 23.2f, -2.1f},
+        {"railway C50", railway_limits(), 33.5, 3.1, 50, 25.125f, -2.17f},
+        {"railway C60", railway_limits(), 40.0, 3.5, 60, 30.0f, -2.45f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        limit_cases::expect_construction_limits(k.e, k.grade, k.fc, k.ft, k.compression, k.tension);
     }
 }
 
@@ -151,15 +148,15 @@ TEST(Stirrups, SpacingWhereThePrincipalTensionReachesHalfFtk) {
     for (auto& row : t) row.fill(-1.0f);
     const std::array<double, 3> widths = {0.0, 0.4, 0.6};
     t[1][2] = -1.2f;
-    EXPECT_NEAR(stirrup_spacing(code(), t, widths, 2.40, 335, asv), 0.15786503, 1e-7);
+    EXPECT_NEAR(stirrup_spacing(code(), ServiceCombination::StandardValue, t, widths, 2.40, 335, asv), 0.15786503, 1e-7);
     t[1][2] = beyond(-1.2f, true);  // a weaker tension: no stirrups needed
-    EXPECT_EQ(stirrup_spacing(code(), t, widths, 2.40, 335, asv), 0.25f);
+    EXPECT_EQ(stirrup_spacing(code(), ServiceCombination::StandardValue, t, widths, 2.40, 335, asv), 0.25f);
     // A zero width at the upper fibre takes no part; a spacing above 0.25 m is cut to 0.25.
     t[0][0] = -3.0f;
     t[2][9] = -1.3f;  // 335 · 2.2619467e-4 / (1.3 · 0.6) = 0.097147 m
-    EXPECT_NEAR(stirrup_spacing(code(), t, widths, 2.40, 335, asv), 0.0971469, 1e-6);
+    EXPECT_NEAR(stirrup_spacing(code(), ServiceCombination::StandardValue, t, widths, 2.40, 335, asv), 0.0971469, 1e-6);
     t[2][9] = -1.25f;
-    EXPECT_EQ(stirrup_spacing(code(), t, widths, 2.40, 3350, asv), 0.25f);
+    EXPECT_EQ(stirrup_spacing(code(), ServiceCombination::StandardValue, t, widths, 2.40, 3350, asv), 0.25f);
 }
 
 TEST(Tendons, StressRatioUnderServiceLoadsAndItsLimitByKind) {
@@ -178,9 +175,10 @@ TEST(Tendons, StressRatioUnderServiceLoadsAndItsLimitByKind) {
     EXPECT_NEAR(r[0].ratio, 1111.304348 / 1860, 1e-6);
     // At the top edge only the top stresses count: the smallest is 4 (case 1): 700 − 5.7971014 · 4.
     EXPECT_NEAR(r[1].ratio, (700 - 2.0e5 / 3.45e4 * 4) / 930, 1e-6);
-    EXPECT_EQ(tendon_ratio_limit(code(), 0), 0.65);
-    EXPECT_EQ(tendon_ratio_limit(code(), 1), 0.65);
-    EXPECT_EQ(tendon_ratio_limit(code(), 2), 0.80);
+    EXPECT_EQ(tendon_ratio_limit(code(), ServiceCombination::StandardValue, 0), 0.65);
+    EXPECT_EQ(tendon_ratio_limit(code(), ServiceCombination::StandardValue, 1), 0.65);
+    EXPECT_EQ(tendon_ratio_limit(code(), ServiceCombination::StandardValue, 2), 0.80);
+    EXPECT_EQ(tendon_ratio_limit(code(), ServiceCombination::StandardValue, 5), 0.80);
     EXPECT_THROW(tendon_stress_ratios(s, tendons, 3.45e4, 0.0), CheckError);
 }
 

@@ -1,9 +1,12 @@
 // The stresses of a temperature gradient on a box-like profile with fillets against numerical
 // integration in numpy (tools/section_check_oracle/temperature_stress.py): TN and TM by fine
 // quadrature over the widths, the restrained stresses at the five fibres, and the oracle's own
-// check that they are in equilibrium. A linear profile gives no stress.
+// check that they are in equilibrium. A linear profile gives no stress, also on a section with
+// tendons added.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "analysis/checks/service_stresses.h"
@@ -62,6 +65,31 @@ TEST(TemperatureStresses, CodeProfileAgainstQuadratureAndLinearProfileFree) {
             for (double v : s) EXPECT_NEAR(v, 0.0, 1e-4);
         }
     }
+}
+
+TEST(TemperatureStresses, ALinearProfileStrainsATransformedSectionFreely) {
+    // The box with two tendons (36 and 12 strands of 140 mm², Ep/Ec = 195/34.5) near its bottom: a
+    // profile linear in depth, T = 1 − y/1.6, must leave no stress once TN and TM take the
+    // tendons' added areas with them; the concrete's alone (about the same centroid) leave some.
+    const std::vector<SteelMaterial> steels = {{195, 1260, 390, 1}};
+    const std::vector<Tendon> tendons = {{1.4e-4, 36, 1.5, 0, 1}, {1.4e-4, 12, 1.3, 0, 1}};
+    const SectionRecord gross = section_property_pass(kProfile, 0.2, 1.2);
+    const SectionState s = load_section_properties(gross, kProfile, 0.2, 1.2, tendons, steels, 34.5);
+    std::vector<float> linear;
+    for (const NodeLine& l : kProfile) linear.push_back(1.0f - l.depth / 1.6f);
+    std::vector<AddedArea> added;
+    for (const Tendon& t : tendons) added.push_back({transformed_tendon_area(t, steels, 34.5), t.depth});
+    const mechanics::GradientResultants r = transformed_temperature_resultants(kProfile, linear, added, s.props.yc);
+    const mechanics::GradientResultants concrete = mechanics::exact_temperature_resultants(kProfile, linear, s.props.yc);
+    const std::array<double, kFibres> free = temperature_gradient_stresses(0.345, r.tn, r.tm, s, kProfile, linear);
+    const std::array<double, kFibres> concrete_only =
+        temperature_gradient_stresses(0.345, concrete.tn, concrete.tm, s, kProfile, linear);
+    double largest = 0;
+    for (std::size_t f = 0; f < kFibres; ++f) {
+        EXPECT_NEAR(free[f], 0.0, 1e-6) << "fibre " << f;
+        largest = std::max(largest, std::fabs(concrete_only[f]));
+    }
+    EXPECT_GT(largest, 1e-3);
 }
 
 }  // namespace

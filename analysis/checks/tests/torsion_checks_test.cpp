@@ -40,6 +40,26 @@ TEST(TorsionChecks, SectionLimitsAtAndBeyondTheClauses) {
     }
 }
 
+TEST(TorsionChecks, RailwaySectionLimitsOnTheTorsionShearStress) {
+    // T / Wt against 0.51 √g (too small above it) and 0.38 fct (detailing up to it), fct of the
+    // railway code: C40 2.7, C50 3.1. 0.51 √50 = 3.6062445840513924, 0.38 · 2.7 = 1.026 and
+    // 0.38 · 3.1 = 1.1780000000000002 (numpy's doubles).
+    struct Case {
+        const char* name;
+        double tau, grade, fct;
+        TorsionState expected;
+    };
+    const Case cases[] = {
+        {"C50 at the section limit", 3.6062445840513924, 50, 3.1, TorsionState::Computed},
+        {"C50 beyond the section limit", above(3.6062445840513924), 50, 3.1, TorsionState::TooSmall},
+        {"C40 at the detailing limit", 1.026, 40, 2.7, TorsionState::Detailing},
+        {"C40 beyond it", above(1.026), 40, 2.7, TorsionState::Computed},
+        {"C50 at the detailing limit", 1.1780000000000002, 50, 3.1, TorsionState::Detailing},
+        {"C50 beyond it", above(1.1780000000000002), 50, 3.1, TorsionState::Computed},
+    };
+    for (const Case& c : cases) EXPECT_EQ(railway_torsion_state(c.tau, c.grade, c.fct), c.expected) << c.name;
+}
+
 TEST(TorsionChecks, SpacingsModulusAndCombinedStressByHand) {
     // 1.52 · 1.131e-4 · 280 · 0.42 · 1.52 / 0.8 = 0.03841201728 m.
     EXPECT_NEAR(torsion_spacing(1.131e-4, 280, 0.42, 1.52, 0.8), 0.03841201728, 1e-12);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/program/program.h"
+#include "analysis/program/report.h"
 
 #include "analysis/testing/support.h"
 
@@ -38,6 +39,12 @@ TEST(ChainTable, EveryFileReadHasOneWriterThatRunsBefore) {
     }
 }
 
+// The one file two programs share is the section checks' report, which the check of the highway
+// codes and that of the railway code each write (a project's data follow one of them).
+bool shared_check_report(std::string_view a, const ChainProgram& p, const ChainProgram& q) {
+    return a == kSectionCheckReportName && p.program == "VARL-HK" && q.program == "varl-rk";
+}
+
 TEST(ChainTable, NoFileBelongsToTwoPrograms) {
     const ChainTable t = chain_table();
     for (std::size_t k = 0; k < t.size(); ++k)
@@ -46,7 +53,8 @@ TEST(ChainTable, NoFileBelongsToTwoPrograms) {
                 for (auto theirs : {t[j].temp, t[j].reports})
                     for (std::string_view a : mine)
                         for (std::string_view b : theirs)
-                            EXPECT_FALSE(chain_name_matches(a, b) || chain_name_matches(b, a))
+                            EXPECT_FALSE((chain_name_matches(a, b) || chain_name_matches(b, a)) &&
+                                         !(a == b && shared_check_report(a, t[k], t[j])))
                                 << a << " of " << t[k].program << " and " << b << " of " << t[j].program;
 }
 

@@ -113,7 +113,6 @@ struct DesktopRun : ShellTest {
     // How a program of the chain ends on the third template's data.
     enum class End {
         Done,           // exit code 0 and its done signal's "完成!"
-        DoneOrUnbuilt,  // exit code 3 while a part of it is not yet built, 0 once it is
         NotAsked,       // the data asks for no such run: exit code 1 and the program's line saying so
         NotStarted      // an input comes from a program that did not run to its end
     };
@@ -125,7 +124,8 @@ struct DesktopRun : ShellTest {
     };
 
     // The chain from the menus in the order of the chain's table. The third template asks for the
-    // highway section checks but for no reinforcement estimate, so varl-ps says so and varl-pf,
+    // section checks (the railway check runs on its combinations too, to its end) but for no
+    // reinforcement estimate, so varl-ps says so and varl-pf,
     // which reads varl-ps's files, is not started (as the demo does).
     void run_chain() {
         const char* no_estimate = "本计算题目没有要求进行钢筋估算";
@@ -135,7 +135,8 @@ struct DesktopRun : ShellTest {
                                    {kCmdRunModes, "varl-mod", End::Done},
                                    {kCmdRunSeismic, "varl-et", End::Done},
                                    {kCmdRunCombination, "varl-cmb", End::Done},
-                                   {kCmdRunHighwayCheck, "VARL-HK", End::DoneOrUnbuilt},
+                                   {kCmdRunHighwayCheck, "VARL-HK", End::Done},
+                                   {kCmdRunRailwayCheck, "varl-rk", End::Done},
                                    {kCmdRunDeadDiagram, "varl-df", End::Done},
                                    {kCmdRunSketch, "varl-sf", End::Done},
                                    {kCmdRunReinforcement, "varl-ps", End::NotAsked, no_estimate},
@@ -163,7 +164,6 @@ struct DesktopRun : ShellTest {
             const int code = run(c.command, c.program);
             switch (c.end) {
             case End::Done: EXPECT_EQ(code, 0) << c.program; break;
-            case End::DoneOrUnbuilt: EXPECT_TRUE(code == 0 || code == 3) << c.program << " ended with " << code; break;
             case End::NotAsked:
                 EXPECT_EQ(code, 1) << c.program;
                 EXPECT_NE(testing::read_file(platform::artifact_folder() + "/e2e/" + c.program + ".log").find(c.not_asked),
