@@ -72,12 +72,22 @@ declare -A not_asked=(
     [varl-ps]="本计算题目没有要求进行钢筋估算" [varl-pf]="本计算题目没有要求进行钢筋估算"
     [VARL-HK]="还没有读入数据或本题目没要求作截面验算" [varl-rk]="还没有读入数据或本题目没要求作截面验算"
 )
+# VARL-HK and varl-rk check the same sections by the highway and the railway code and write the
+# same report: the example's combinations are formed by the highway code, so the railway checker,
+# whose run would replace VARL-HK's report with checks of highway combinations, is left out.
+declare -A other_code=(
+    [varl-rk]="the example is a highway bridge, checked by VARL-HK (varl-rk checks by the railway code)"
+)
 output="$(mktemp)"
 trap 'rm -f "$output"' EXIT
 completed=" "
 ran=0
 for program in "${chain[@]}"; do
     [ -x "$bin/$program" ] || continue
+    if [ -n "${other_code[$program]:-}" ]; then
+        echo "demo: $program skipped: ${other_code[$program]}"
+        continue
+    fi
     missing=""
     for n in ${needs[$program]:-}; do [[ "$completed" == *" $n "* ]] || missing+=" $n"; done
     if [ -n "$missing" ]; then
