@@ -108,6 +108,7 @@ struct Outputs {
     std::string check_section_path, check_section_work;
     long record = 0;  // the last CheckSectionFile record written, 0 before the flags
     std::int32_t r0 = 0;
+    int groups = 0;  // the groups of seven records written to CombinedForceFigureFile
 };
 
 void open_check_outputs(Outputs& o, const RunContext& ctx) {
@@ -168,6 +169,7 @@ void publish(program::ReportWriter& w, Outputs& o, const CombinationModel& m, co
     for (std::size_t b = 0; b < files::kCombinedComponents; ++b)
         for (const PointResult& p : r.points) g[b].push_back({p.max[b][b], p.min[b][b]});
     files::write_combined_force_group(o.figures, g);
+    ++o.groups;
     if (o.checks) write_check_section_records(o, t, r);
 }
 
@@ -307,7 +309,8 @@ int run_combination_module() {
     write_passes(w, out, source_line, d, settings, choice, model, inputs);
     report.close();
     close_outputs(out);
-    rewrite_combination_count(kPathPth, combination_count(choice.tables, choice.family));
+    // The count the workspace lists envelope drawings by: varl-ef draws one per group written.
+    rewrite_combination_count(kPathPth, out.groups);
     return 0;
 }
 

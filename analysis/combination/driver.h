@@ -20,7 +20,10 @@ const ProgramFiles& program_files();
 // grade and live loads. A grade outside 0..3 stops the run (exit code 1) naming the file.
 LoadData read_load_data(const std::string& live_load_input_path);
 
-// path.pth with line 6 set to the combination count: lines 1 to 3 blank-padded to 256
+// path.pth with line 6 set to the combination count, the number of combination groups the run
+// wrote to CombinedForceFigureFile (2004 highway: the three service combinations and the ultimate
+// ones formed; JTJ 023-85 highway: the first group's combinations and the ultimate envelope;
+// railway: the combinations of its one group): lines 1 to 3 blank-padded to 256
 // characters, lines 4 to 8 in 5 columns (the other lines as they were), written anew.
 void rewrite_combination_count(const std::string& path_pth, int count);
 

@@ -287,11 +287,6 @@ std::vector<int> formed_combinations(const FactorTables& t, Edition e, int g) {
     return out;
 }
 
-int combination_count(const FactorTables& t, Family family) {
-    const int c = static_cast<int>(std::count_if(t.flag.begin(), t.flag.end(), [](std::int32_t f) { return f != 0; }));
-    return c - static_cast<int>(family) + 2;
-}
-
 float increase_coefficient(EarlierCombination c, float r) {
     if (c == EarlierCombination::III) {
         if (r <= 0.45f) return 1.00f;

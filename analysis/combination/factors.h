@@ -147,9 +147,6 @@ void begin_pass(FactorTables& t, const LoadData& d, Family family, Edition e, Mo
 // belongs to the first pass).
 std::vector<int> formed_combinations(const FactorTables& t, Edition e, int g);
 
-// The combination count stored in path.pth line 6: the flags that are not 0, less the family,
-// plus 2 (for the highway family the worst ultimate combination counts once more).
-int combination_count(const FactorTables& t, Family family);
 
 // ---- the increase coefficients of JTJ 023-85 (ultimate group) ----
 

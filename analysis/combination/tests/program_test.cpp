@@ -77,16 +77,19 @@ TEST_F(CmbProgram, AMissingInputStopsWithItsMessage) {
 }
 
 TEST_F(CmbProgram, ARunWritesTheHeadAndTheFactorLinesAndEndsWithTheCombinationCount) {
-    // An older run's combined-force file is replaced; path.pth line 6 takes the count: the three
-    // service combinations and the worst ultimate one, 3 + 1.
+    // An older run's combined-force file is replaced; path.pth line 6 takes the count of its
+    // groups, one envelope drawing each: the three service combinations and the three ultimate
+    // ones of JTG D60-2004 (the basic combination and the two seismic ones, all three formed by
+    // the 2004 passes), 3 + 3.
     write_file(p_.temp("for-figc.016"), "old");
     std::vector<std::string> pth = split_lines(p_.path_pth());
     const RunResult r = run();
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_EQ(done_signals(), 1u);
-    pth[5] = "    4";
+    pth[5] = "    6";
     EXPECT_EQ(split_lines(p_.path_pth()), pth);
     EXPECT_NE(read_file(p_.temp("for-figc.016")), "old");
+    EXPECT_EQ(file_records(p_.temp("for-figc.016")).size(), 1u + 6 * 7);
 
     const std::vector<std::string> lines = report();
     ASSERT_GT(lines.size(), 30u);
@@ -353,6 +356,7 @@ TEST_F(CmbProgram, CheckSectionFileHoldsOnlyTheLastRunsRecords) {
     const std::string static_part = read_file(p_.temp("sta-seck.020"));
     live_input("0,2,0,0,0", 0, "2:1.3");  // JTJ 023-85: I and II in pass 1, their envelope in pass 2
     ASSERT_EQ(run().exit_code, 0);
+    EXPECT_EQ(split_lines(p_.path_pth())[5], "    3");  // the groups I, II and the envelope
     const std::size_t first = read_file(p_.temp("sta-seck.020")).size();
     // The railway code, one pass with 主力 and 主+附: fewer records.
     live_input("0,2,0,0,0", 0, "50:1.0");
@@ -367,6 +371,7 @@ TEST_F(CmbProgram, CheckSectionFileHoldsOnlyTheLastRunsRecords) {
     const std::vector<std::vector<std::uint32_t>> figures = file_records(p_.temp("for-figc.016"));
     ASSERT_EQ(figures.size(), 1u + 2 * 7);
     EXPECT_EQ(figures[0], (std::vector<std::uint32_t>{2, 2, 1, 2}));
+    EXPECT_EQ(split_lines(p_.path_pth())[5], "    2");
 }
 
 // A run that stops in the middle of a pass (here at the section stresses of the first combination,
