@@ -134,7 +134,7 @@ struct Walk {
     int first = 0, last = -1;
 };
 Walk nonzero_walk(const LineGridTables& t) {
-    const NonzeroRange r = nonzero_range(t.y);
+    const NonzeroRange r = t.nonzero;
     return r.first <= r.last ? Walk{r.first, std::min(r.last + 1, t.points() - 1)} : Walk{};
 }
 
@@ -204,6 +204,7 @@ LineGridTables prepare_line_grid(std::span<const float> w, std::vector<float>& c
     t.flag.assign(at(ng), kPositivePoint);
     for (int i = 0; i < ng; ++i) t.x[at(i)] = grid_abscissa(grid, step, i);
     ordinates_within(view, nonzero_support(w, c), t.x, t.y);
+    t.nonzero = nonzero_range(t.y);
     t.zeros.insert(t.zeros.begin(), t.x.front());
     t.zeros.push_back(t.x.back());
     const Walk walk = nonzero_walk(t);
@@ -223,15 +224,23 @@ LineGridTables prepare_line_grid(std::span<const float> w, std::vector<float>& c
     return t;
 }
 
-void mirror_line_grid(LineGridTables& t, float wn) {
-    reverse_values(t.y);
-    reverse_values(t.x, ReverseMode::MirrorReference, wn);
-    reverse_values(t.positive, ReverseMode::MirrorFirst);
-    reverse_values(t.negative, ReverseMode::MirrorFirst);
-    reverse_values(t.zeros, ReverseMode::MirrorReference, wn);
-    reverse_values(t.flag);
-    t.mirrored = !t.mirrored;
+LineGridTables mirrored_line_grid(const LineGridTables& t, float wn) {
+    LineGridTables m;
+    m.step = t.step;
+    m.negative_total = t.negative_total;
+    m.mirrored = !t.mirrored;
+    reversed_copy(t.y, m.y);
+    reversed_copy(t.flag, m.flag);
+    reversed_copy(t.x, m.x, ReverseMode::MirrorReference, wn);
+    reversed_copy(t.zeros, m.zeros, ReverseMode::MirrorReference, wn);
+    reversed_copy(t.positive, m.positive, ReverseMode::MirrorFirst);
+    reversed_copy(t.negative, m.negative, ReverseMode::MirrorFirst);
+    const int last = t.points() - 1;
+    if (t.nonzero.first <= t.nonzero.last) m.nonzero = {last - t.nonzero.last, last - t.nonzero.first};
+    return m;
 }
+
+void mirror_line_grid(LineGridTables& t, float wn) { t = mirrored_line_grid(t, wn); }
 
 NonzeroRange nonzero_range(std::span<const float> v) {
     NonzeroRange r;
