@@ -65,7 +65,12 @@ LineGridTables mirrored_line_grid(const LineGridTables& t, float wn);
 void mirror_line_grid(LineGridTables& t, float wn);
 
 // The values of an extracted line (on abscissae w) at the grid abscissae of the tables, in their
-// orientation (a mirrored grid point x stands at wn - x of the line), by interpolate_ordinate.
-std::vector<float> values_on_grid(const LineGridTables& t, std::span<const float> w, std::span<const float> c);
+// orientation (a mirrored grid point x stands at wn - x of the line), by interpolate_ordinate, with
+// the range of their nonzero entries.
+struct GridLineValues {
+    std::vector<float> values;
+    NonzeroRange nonzero;
+};
+GridLineValues values_on_grid(const LineGridTables& t, std::span<const float> w, std::span<const float> c);
 
 }  // namespace varl::live

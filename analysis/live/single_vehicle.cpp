@@ -662,10 +662,7 @@ public:
     explicit GridValues(const LineTable& line) : line_(line) {}
 
     // The values on a grid and their nonzero range.
-    struct Values {
-        std::vector<float> values;
-        NonzeroRange nonzero;
-    };
+    using Values = GridLineValues;
 
     const Values& of(const LineGridTables& t, int lane, int component) {
         const std::uint32_t offset = std::bit_cast<std::uint32_t>(t.x.front());
@@ -674,9 +671,7 @@ public:
                 e.component == component)
                 return e.values;
         const std::vector<float> c = extract_component(line_, lane, component);
-        std::vector<float> v = values_on_grid(t, line_.w, c);
-        const NonzeroRange nonzero = nonzero_range(v);
-        entries_.push_back({offset, t.points(), t.mirrored, lane, component, {std::move(v), nonzero}});
+        entries_.push_back({offset, t.points(), t.mirrored, lane, component, values_on_grid(t, line_.w, c)});
         return entries_.back().values;
     }
 
