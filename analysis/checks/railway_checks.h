@@ -68,10 +68,8 @@ RailwayEdgeRecord check_railway_edges(const RailwayPointStresses& s, RailwayComb
 // and σy the vertical compression (principal_stress_envelope of the one set).
 PrincipalStresses railway_principal_stresses(const RailwayPointStresses& s, double load_factor);
 
-struct RailwayPrincipalRecord {
-    CheckedValue tension;      // the smallest principal stress, marked below −fct
-    CheckedValue compression;  // the largest, marked above 0.6 fc
-};
+// The smallest principal stress, marked below −fct, and the largest, marked above 0.6 fc.
+using RailwayPrincipalRecord = PrincipalRange;
 RailwayPrincipalRecord check_railway_principal(const PrincipalStresses& p, double fc, double fct);
 
 // ---- Stirrups (§6.3.17) ----------------------------------------------------------------------------
