@@ -43,7 +43,7 @@ import sys
 
 import numpy as np
 
-from construction_oracle import ints, records
+from check_record_files import ints, records
 
 
 def reals(b):
