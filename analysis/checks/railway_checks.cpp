@@ -57,9 +57,12 @@ float railway_with_temperature(float s, double sigma_t, bool largest) {
     return with_temperature(s, sigma_t, largest ? kLargest : kSmallest);
 }
 
+double railway_edge_factor(RailwayCombination comb) {
+    return comb == RailwayCombination::Main ? kEdgeMain : kEdgeAdditional;
+}
+
 RailwayEdgeRecord check_railway_edges(const RailwayPointStresses& s, RailwayCombination comb, double fc) {
-    const float limit =
-        static_cast<float>((comb == RailwayCombination::Main ? kEdgeMain : kEdgeAdditional) * fc);
+    const float limit = static_cast<float>(railway_edge_factor(comb) * fc);
     auto edge = [&](std::size_t f, bool largest) {
         float v = largest ? std::numeric_limits<float>::lowest() : std::numeric_limits<float>::max();
         for (std::size_t c = 0; c < kForceCases; ++c) {
