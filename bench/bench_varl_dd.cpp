@@ -62,6 +62,7 @@
 #include "analysis/files/stiffness_file.h"
 #include "analysis/runtime/files.h"
 #include "common/project_path.h"
+#include "bench_main.h"
 #include "child_run.h"
 
 #ifdef VARL_BENCH_CHOLMOD
@@ -557,24 +558,16 @@ BENCHMARK(BM_SolverReference)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Our own options first; the rest go to Google Benchmark.
-    std::vector<char*> rest =
-        varl::bench::take_options(argc, argv, {{"model", &g_model}, {"bin", &g_bin}, {"before", &g_before}});
-    int n = static_cast<int>(rest.size());
-    benchmark::Initialize(&n, rest.data());
-    if (benchmark::ReportUnrecognizedArguments(n, rest.data())) return 1;
-    std::cout << "model: " << g_model << "\nprograms: " << g_bin << "\n";
-    if (!g_before.empty()) {
+    const int status = varl::bench::run_model_benchmarks(argc, argv, g_model, g_bin, {{"before", &g_before}}, [] {
+        if (g_before.empty()) return;
         std::cout << "before: " << g_before << "\n";
         benchmark::RegisterBenchmark("BM_VarlInDd_Before", BM_VarlInDd_Before)
             ->UseManualTime()
             ->Unit(benchmark::kSecond)
             ->Iterations(3);
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    });
     std::error_code ec;
     fs::remove(influence_answers_file(), ec);
     if (!g_stage.stiffness.empty()) fs::remove(g_stage.stiffness, ec);
-    return 0;
+    return status;
 }

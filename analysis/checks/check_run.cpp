@@ -29,8 +29,6 @@ namespace {
 using program::show_u8;
 
 constexpr std::string_view kReportName = program::kSectionCheckReportName;
-constexpr std::array<std::string_view, 1> kTemp = {files::kCheckFigureFileName};
-constexpr std::array<std::string_view, 1> kKept = {kReportName};
 
 // Where the titles and the run's own texts stand in the module window.
 constexpr int kTitleX = 120, kTitleY = 54, kTitleColour = 9, kTitleBackground = 15, kLargeFont = 2;
@@ -178,7 +176,7 @@ const CodeEdition& edition_of(const CheckProgram& p, int year) {
 
 int run_check_module(const CheckProgram& p) {
     show_u8(p.first_title, kTitleX, kTitleY, kTitleColour, kTitleBackground, kLargeFont);
-    RunContext& ctx = start_run(p.chain_line ? program::chain_files(p.program) : ProgramFiles{p.program, kTemp, kKept});
+    RunContext& ctx = start_run(program::chain_files(p.program));
     const std::string input_path = program::require_inputs(ctx, std::span(kInputs).first(1), kMessagePlace)[0];
     files::CheckInputFile input = files::read_check_input_file(input_path);
     const CodeEdition& edition = edition_of(p, input.code_year);
@@ -188,10 +186,6 @@ int run_check_module(const CheckProgram& p) {
                 kMessagePlace.size);
         throw RunStop{1, false, "CheckInputFile " + input_path + " asks for no section check (NCHKS < 1)"};
     }
-    if (edition.limits == nullptr)
-        throw RunStop{kNotYetBuiltExitCode, false,
-                      std::string(p.program) + ": the checks of design-code year " + std::to_string(input.code_year) +
-                          " are not yet built"};
 
     const std::vector<std::string> in = program::require_inputs(ctx, kInputs, kMessagePlace);
     const CheckRunFiles paths = run_files(in);

@@ -31,7 +31,7 @@ struct CodeEdition {
     int year = kAnyOtherYear;
     std::string_view title;      // UTF-8, shown in place of the program's first title
     DesignCode code = DesignCode::Highway2004;
-    const StressLimitEdition* limits = nullptr;  // null: the edition's checks are not yet built
+    const StressLimitEdition* limits = nullptr;
     ReportTexts report;
     const ServiceStressRules* service_rules = nullptr;  // how the service stresses are formed
 };
@@ -41,16 +41,10 @@ struct CheckProgram {
     std::string_view first_title;  // UTF-8
     std::size_t title_width = 0;   // the edition's title is shown blank-padded to this width (bytes)
     std::span<const CodeEdition> editions;
-    // A line of the chain's table (program/chain.cpp): the run takes its files from there and is
-    // recorded in the chain's state; otherwise it owns sec-fig.035 and its report as it stands.
-    bool chain_line = false;
     // The titles of the construction and the service phase (UTF-8).
     std::string_view construction_title = "施工阶段验算(正常使用极限状态)";
     std::string_view service_title = "运营阶段验算(正常使用极限状态)";
 };
-
-// The exit code of a run that reaches a part of the checks that is not yet built.
-inline constexpr int kNotYetBuiltExitCode = 3;
 
 // The edition that `year` selects (std::logic_error when none does: the program's table lacks
 // its kAnyOtherYear line).

@@ -18,7 +18,7 @@ int run() {
          &varl::checks::highway_2004_limits(), varl::checks::highway_2004_report_texts(),
          &varl::checks::highway_2004_service_rules()},
     }};
-    static const varl::checks::CheckProgram program{"VARL-HK", "截面验算（按公路桥规）", 34, editions, true};
+    static const varl::checks::CheckProgram program{"VARL-HK", "截面验算（按公路桥规）", 34, editions};
     return varl::checks::run_check_module(program);
 }
 

@@ -11,8 +11,6 @@
 namespace varl::checks {
 namespace {
 
-constexpr char kFailed = '*';
-constexpr char kPassed = ' ';
 constexpr std::size_t kTop = 0, kBottom = kFibres - 1, kCentroidCut = 1;
 
 // The edge compression limits over fc, the shear limit 0.17 fc + 0.55 σcy, the principal limits
@@ -29,10 +27,6 @@ constexpr double kLoadTension = -0.001, kPrecompression = 0.001, kUncracked = 10
 // the first six force cases.
 constexpr std::size_t kRangeCases = 6;
 constexpr double kTensionRangeFactor = 1.5;
-
-char mark_if(bool failed) {
-    return failed ? kFailed : kPassed;
-}
 
 CheckedValue upper_checked(float v, float limit) {
     return {v, mark_if(v > limit), limit};
@@ -63,9 +57,12 @@ float railway_with_temperature(float s, double sigma_t, bool largest) {
     return with_temperature(s, sigma_t, largest ? kLargest : kSmallest);
 }
 
+double railway_edge_factor(RailwayCombination comb) {
+    return comb == RailwayCombination::Main ? kEdgeMain : kEdgeAdditional;
+}
+
 RailwayEdgeRecord check_railway_edges(const RailwayPointStresses& s, RailwayCombination comb, double fc) {
-    const float limit =
-        static_cast<float>((comb == RailwayCombination::Main ? kEdgeMain : kEdgeAdditional) * fc);
+    const float limit = static_cast<float>(railway_edge_factor(comb) * fc);
     auto edge = [&](std::size_t f, bool largest) {
         float v = largest ? std::numeric_limits<float>::lowest() : std::numeric_limits<float>::max();
         for (std::size_t c = 0; c < kForceCases; ++c) {
@@ -96,15 +93,7 @@ PrincipalStresses railway_principal_stresses(const RailwayPointStresses& s, doub
 }
 
 RailwayPrincipalRecord check_railway_principal(const PrincipalStresses& p, double fc, double fct) {
-    float tension = std::numeric_limits<float>::max(), compression = std::numeric_limits<float>::lowest();
-    for (std::size_t k = 0; k < kInnerFibres; ++k)
-        for (std::size_t c = 0; c < kForceCases; ++c) {
-            tension = std::min(tension, p.tension[k][c]);
-            compression = std::max(compression, p.compression[k][c]);
-        }
-    const float tension_limit = static_cast<float>(-fct);
-    return {{tension, mark_if(tension < tension_limit), tension_limit},
-            upper_checked(compression, static_cast<float>(kPrincipalCompression * fc))};
+    return {principal_tension_check(p, -fct), principal_compression_check(p, kPrincipalCompression * fc)};
 }
 
 float railway_stirrup_spacing(const PrincipalStresses& unfactored,
@@ -144,7 +133,7 @@ RailwayCrackRecord railway_crack_factors(const RailwayPointStresses& s, const Se
         return static_cast<float>(min_value_above_tenth(factors));
     };
     const float required = static_cast<float>(railway_safety_factors(comb).crack);
-    RailwayCrackRecord r{{edge(kTop), kPassed, required}, {edge(kBottom), kPassed, required}};
+    RailwayCrackRecord r{{edge(kTop), mark_if(false), required}, {edge(kBottom), mark_if(false), required}};
     CheckedValue& smaller = r.bottom.value > r.top.value ? r.top : r.bottom;
     smaller.mark = mark_if(smaller.value < required);
     return r;

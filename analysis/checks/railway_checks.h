@@ -61,6 +61,8 @@ struct RailwayEdgeRecord {
 // each marked when above 0.50 fc (main loads) or 0.55 fc (with additional loads), or below 0 (no
 // tension); the largest |τ + τp| at the centroid over the cases, marked above 0.17 fc + 0.55 σcy.
 RailwayEdgeRecord check_railway_edges(const RailwayPointStresses& s, RailwayCombination comb, double fc);
+// The edges' compression limit over fc: 0.50 under the main loads, 0.55 with the additional loads.
+double railway_edge_factor(RailwayCombination comb);
 
 // ---- Principal stresses (§6.3.9) -----------------------------------------------------------------
 // Mohr's circle at the inner fibres with the loads' part raised by `load_factor`:
@@ -68,10 +70,8 @@ RailwayEdgeRecord check_railway_edges(const RailwayPointStresses& s, RailwayComb
 // and σy the vertical compression (principal_stress_envelope of the one set).
 PrincipalStresses railway_principal_stresses(const RailwayPointStresses& s, double load_factor);
 
-struct RailwayPrincipalRecord {
-    CheckedValue tension;      // the smallest principal stress, marked below −fct
-    CheckedValue compression;  // the largest, marked above 0.6 fc
-};
+// The smallest principal stress, marked below −fct, and the largest, marked above 0.6 fc.
+using RailwayPrincipalRecord = PrincipalRange;
 RailwayPrincipalRecord check_railway_principal(const PrincipalStresses& p, double fc, double fct);
 
 // ---- Stirrups (§6.3.17) ----------------------------------------------------------------------------

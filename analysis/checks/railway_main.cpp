@@ -15,7 +15,7 @@ int run() {
          &varl::checks::railway_limits(), varl::checks::railway_report_texts(), nullptr},
     }};
     static const varl::checks::CheckProgram program{
-        "varl-rk", "截面验算（按铁路桥规）", 22, editions, true, "施工阶段验算", "运营阶段验算"};
+        "varl-rk", "截面验算（按铁路桥规）", 22, editions, "施工阶段验算", "运营阶段验算"};
     return varl::checks::run_check_module(program);
 }
 

@@ -90,7 +90,7 @@ void for_checked(const CheckData& d, const RailwayCombinationRecords& c, bool& s
 
 void write_edges(program::ReportWriter& w, const CheckData& d, const RailwayCombinationRecords& c,
                  bool& skipped) {
-    const float factor = c.comb == RailwayCombination::Main ? 0.50f : 0.55f;
+    const float factor = static_cast<float>(railway_edge_factor(c.comb));
     w.line("(/,10X,'*************运营阶段混凝土的最大应力***********')", {});
     w.line(
         "(/,11X,'根据桥规 TB10002.3-99 第6.3.11条',/,13X,'--- 最大压应力 σc≤',F4.2,'fc (MPa)',"

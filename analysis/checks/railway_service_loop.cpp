@@ -126,21 +126,14 @@ RailwayServiceResults run_railway_service_loop(const CheckData& d, std::span<con
     const RailwayContext x{d, types, tendon_steels(d.input), torsion, in, records, geometry_path};
     RailwayServiceResults out;
     out.torsion_table = torsion;
-    const std::size_t m = d.service_points();
-    for (std::size_t j = 0; j < m; ++j) out.checked.push_back(check_point_complete(d.points.back()[j]));
-    std::size_t total = 0, done = 0;
-    for (std::size_t i = 0; i < kCombinations.size(); ++i) total += in.group(i) ? m : 0;
-    for (std::size_t i = 0; i < kCombinations.size(); ++i) {
-        const std::optional<std::size_t> group = in.group(i);
-        if (!group) continue;
-        RailwayCombinationRecords& cc = out.combinations.emplace_back();
-        cc.comb = kCombinations[i];
-        cc.points.resize(m);
-        for (std::size_t j = 0; j < m; ++j) {
-            if (progress != nullptr) progress(++done, total);
-            if (out.checked[j]) cc.points[j] = check_railway_point(x, i, *group, j);
-        }
-    }
+    for_formed_combinations(
+        d, in, kCombinations.size(), out.checked, progress,
+        [&](std::size_t i) -> RailwayCombinationRecords& {
+            RailwayCombinationRecords& cc = out.combinations.emplace_back();
+            cc.comb = kCombinations[i];
+            return cc;
+        },
+        [&](std::size_t i, std::size_t group, std::size_t j) { return check_railway_point(x, i, group, j); });
     return out;
 }
 

@@ -203,22 +203,15 @@ ServiceChecks run_service_loop(const CheckData& d, std::span<const SectionType> 
     ServiceChecks out;
     out.form = e.rules->form;
     out.flags = in.combinations.flags;
-    const std::size_t m = d.service_points();
-    for (std::size_t j = 0; j < m; ++j) out.checked.push_back(check_point_complete(d.points.back()[j]));
-    const std::size_t total = in.service_groups() * m;
-    std::size_t done = 0;
-    for (std::size_t i = 0; i < kServiceCombinations; ++i) {
-        const std::optional<std::size_t> group = in.group(i);
-        if (!group) continue;
-        ServiceCombinationChecks& cc = out.combinations.emplace_back();
-        cc.combination = static_cast<ServiceCombination>(i + 1);
-        cc.flag = in.combinations.flags[i];
-        cc.points.resize(m);
-        for (std::size_t j = 0; j < m; ++j) {
-            if (progress != nullptr) progress(++done, total);
-            if (out.checked[j]) cc.points[j] = check_service_point(x, i, *group, j);
-        }
-    }
+    for_formed_combinations(
+        d, in, kServiceCombinations, out.checked, progress,
+        [&](std::size_t i) -> ServiceCombinationChecks& {
+            ServiceCombinationChecks& cc = out.combinations.emplace_back();
+            cc.combination = static_cast<ServiceCombination>(i + 1);
+            cc.flag = in.combinations.flags[i];
+            return cc;
+        },
+        [&](std::size_t i, std::size_t group, std::size_t j) { return check_service_point(x, i, group, j); });
     return out;
 }
 

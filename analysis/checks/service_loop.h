@@ -121,6 +121,30 @@ std::vector<TendonState> tendon_states(const CheckData& d, const ServiceStageInp
 // Called once per check section and combination formed (a progress display).
 using ServiceProgress = void (*)(std::size_t done, std::size_t total);
 
+// The walk of a service stage's loop: `checked` gets per service check section whether its data
+// are complete; then for each of the first `count` combinations whose flag forms it, `open(i)`
+// gives its records (a member `points`, one per section, nothing for one not checked) and
+// `check(i, group, j)` those of every checked section j; `progress` once per section and
+// combination formed.
+template <class Open, class Check>
+void for_formed_combinations(const CheckData& d, const ServiceStageInputs& in, std::size_t count,
+                             std::vector<bool>& checked, ServiceProgress progress, Open open, Check check) {
+    const std::size_t m = d.service_points();
+    for (std::size_t j = 0; j < m; ++j) checked.push_back(check_point_complete(d.points.back()[j]));
+    std::size_t total = 0, done = 0;
+    for (std::size_t i = 0; i < count; ++i) total += in.group(i) ? m : 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::optional<std::size_t> group = in.group(i);
+        if (!group) continue;
+        auto& points = open(i).points;
+        points.resize(m);
+        for (std::size_t j = 0; j < m; ++j) {
+            if (progress != nullptr) progress(++done, total);
+            if (checked[j]) points[j] = check(i, *group, j);
+        }
+    }
+}
+
 // The service loop: for every serviceability combination formed and every service check section,
 // the stresses (service_point_stresses) with the vertical prestress σy (I_VPRES = 1) and the
 // temperature gradient's stresses, then the edge and principal-stress checks of the edition's form,

@@ -19,16 +19,16 @@ std::size_t class_index(int member_class) {
     return static_cast<std::size_t>(member_class - kFirstMemberClass);
 }
 
-char mark_if(bool failed) { return failed ? kFailed : kPassed; }
-
 // The smallest (or largest) value of fibre f over the ten cases.
 float fibre_extreme(const FibreStresses& s, std::size_t f, bool largest) {
     const auto& row = s[f];
     return largest ? *std::max_element(row.begin(), row.end()) : *std::min_element(row.begin(), row.end());
 }
 
-// The smallest principal tension of the 30 values against `limit` (≤ 0), the largest principal
-// compression against `limit`.
+}  // namespace
+
+char mark_if(bool failed) { return failed ? kFailed : kPassed; }
+
 CheckedValue principal_tension_check(const PrincipalStresses& p, double limit) {
     const float l = static_cast<float>(limit);
     float v = std::numeric_limits<float>::max();
@@ -41,8 +41,6 @@ CheckedValue principal_compression_check(const PrincipalStresses& p, double limi
     for (const auto& row : p.compression) v = std::max(v, *std::max_element(row.begin(), row.end()));
     return {v, mark_if(v > l), l};
 }
-
-}  // namespace
 
 const StressLimitEdition& highway_2004_limits() {
     static const StressLimitEdition e = [] {

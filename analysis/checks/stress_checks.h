@@ -101,6 +101,8 @@ struct CheckedValue {
     float limit = 0;
     bool operator==(const CheckedValue&) const = default;
 };
+// The mark of a value that failed its check ('*') or passed it (' ').
+char mark_if(bool failed);
 
 // ---- Construction stages ----------------------------------------------------------------------
 struct ConstructionLimits {
@@ -152,6 +154,10 @@ struct PrincipalStresses {
 // prestress included at the inner fibres), the shear τ(k, c) and the vertical compression σy.
 PrincipalStresses principal_stress_envelope(float sigma_y, const std::array<FibreStresses, 2>& sets,
                                             const InnerStresses& tau);
+// The smallest principal tension of the envelope against `limit` (≤ 0, marked below it), and the
+// largest principal compression against `limit` (marked above it).
+CheckedValue principal_tension_check(const PrincipalStresses& p, double limit);
+CheckedValue principal_compression_check(const PrincipalStresses& p, double limit);
 
 // Short-term combination: the smallest principal tension against −factor(class) · ftk (CheckError
 // for a class outside 1..4); other combinations: the largest principal compression against

@@ -47,10 +47,6 @@ Field make_field(int n, const double* v, const double* d1, const double* d2, con
 
 double mean(float a, float b) { return (static_cast<double>(a) + static_cast<double>(b)) / 2.0; }
 
-bool in_list(int v, std::span<const int> list) {
-    return std::find(list.begin(), list.end(), v) != list.end();
-}
-
 }  // namespace
 
 void shape_functions(double x, int order, int family, double* out) {
@@ -460,8 +456,8 @@ int curved_element_stiffness(ElementWork& w, int e, int pair, int stage, const M
     // Diaphragm stiffness on the distortion terms of the end nodes: f t11 E Ad of the diaphragm,
     // f = 1 at the girder's first (end i) or last (end j) deck node, else 0.5 (shared by two
     // members).
-    if (!model.diaphragms.empty() && in_list(el.i, model.deck_nodes) &&
-        in_list(el.j, model.deck_nodes)) {
+    if (!model.diaphragms.empty() && listed(model.deck_nodes, el.i) &&
+        listed(model.deck_nodes, el.j)) {
         for (const Diaphragm& d : model.diaphragms) {
             const int end = d.node == el.i ? 20 : d.node == el.j ? 29 : -1;
             if (end < 0) continue;

@@ -15,10 +15,6 @@ namespace {
 // Signs that turn end loads into end forces, per component.
 constexpr int kForceSign[9] = {-1, -1, 1, -1, 1, 1, 1, 1, -1};
 
-bool in_list(int v, std::span<const int> list) {
-    return std::find(list.begin(), list.end(), v) != list.end();
-}
-
 double mean(float a, float b) { return (static_cast<double>(a) + static_cast<double>(b)) / 2.0; }
 
 // The radius used in the load formulas: the entered radius for girder members; 1.0E20 for every
@@ -159,7 +155,7 @@ void apply_element_loads(const StageLoads& s, LoadTargets t, const Model& model,
 
         // Self weight and diaphragm weights of a member new in the stage.
         const double gamma = mat.gamma;
-        if (std::fabs(gamma) >= 1.0e-5 && in_list(e, s.self_weight)) {
+        if (std::fabs(gamma) >= 1.0e-5 && listed(s.self_weight, e)) {
             const double Am = mean(a.p[0], b.p[0]), dA = (b.p[0] - static_cast<double>(a.p[0])) / 2;
             double eps = -mean(a.p[2], b.p[2]) / Am / R;
             if (s.ifddex1 == 1) eps += mean(a.ecc_increment, b.ecc_increment);
@@ -224,7 +220,7 @@ void apply_element_loads(const StageLoads& s, LoadTargets t, const Model& model,
         // Second-phase dead load: on every deck member in the stage whose span contains DATE2, and
         // later on the deck members new in their stage.
         if (deck && std::fabs(s.q2) >= 1.0e-5 && s.t_next > s.date2 &&
-            (s.t_start <= s.date2 || in_list(e, s.self_weight))) {
+            (s.t_start <= s.date2 || listed(s.self_weight, e))) {
             const double ex2_d = (la(s.ex2) + lb(s.ex2)) / 2;
             add_gauss_loads(w, L, F, [&](const GaussPoint& gp, double* q) {
                 const double P = s.q2 * gp.weight * L / 2;

@@ -17,10 +17,6 @@ namespace {
 constexpr int kJointSign[9] = {-1, -1, 1, -1, 1, 0, 0, 0, -1};
 constexpr int kDistortion = 6;  // kz in the node order
 
-bool listed(std::span<const int> list, int v) {
-    return std::find(list.begin(), list.end(), v) != list.end();
-}
-
 }  // namespace
 
 void add_curvature_terms(double* v, const MemberFrame& g, double R, const SectionType& sec) {

@@ -14,10 +14,6 @@ namespace {
 // The warping terms' share of the smallest other mass term.
 constexpr double kWarpingShare = 1.0e-4;
 
-bool in_list(std::span<const int> list, int node) {
-    return std::find(list.begin(), list.end(), node) != list.end();
-}
-
 // The diagonal of one member end in the member's axes (node order w, u, θy, v, θx, W2, κz, W1, θz).
 std::array<double, 9> end_mass_diagonal(double ma, double mb, double area, double ix, double iy) {
     const double f = ma * area + mb;
@@ -50,7 +46,7 @@ std::vector<double> lumped_masses(const Model& model, std::span<const int> membe
         const double iy = 0.5 * (static_cast<double>(si.p[2]) + sj.p[2]);
         const MemberFrame f = element_geometry(e, model);
         const double ma = model.material(el.material, e).gamma / g * 0.5 * f.L;
-        const bool deck = in_list(model.deck_nodes, el.i) && in_list(model.deck_nodes, el.j);
+        const bool deck = listed(model.deck_nodes, el.i) && listed(model.deck_nodes, el.j);
         const double mb = deck ? q2 / g * 0.5 * f.L : 0.0;
         const std::array<double, 9> d = end_mass_diagonal(ma, mb, area, ix, iy);
         for (int end = 0; end < 2; ++end) {

@@ -6,6 +6,7 @@
 // Units are those of the data: lengths in m, forces in kN, moduli in kN/m2.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <stdexcept>
@@ -130,6 +131,12 @@ struct Model {
     const SectionType& section(int s, int element) const;
     const SupportType& support_type(int t, int support) const;
 };
+
+// Whether `number` is one of `list`: a search of the list, for the few numbers asked once; a
+// loop over the model asks a number_mask instead.
+inline bool listed(std::span<const int> list, int number) {
+    return std::find(list.begin(), list.end(), number) != list.end();
+}
 
 // A mark per number 0..count (of nodes or of members): 1 for the numbers of the list (those
 // outside 1..count left out), so that a loop over the model asks whether a number is listed

@@ -12,10 +12,6 @@ namespace varl::fem {
 
 namespace {
 
-bool contains(std::span<const int> list, int v) {
-    return std::find(list.begin(), list.end(), v) != list.end();
-}
-
 int eq_of(std::span<const int> id, int node, int comp) {
     if (node < 1) return 0;
     const std::size_t k = 9 * (static_cast<std::size_t>(node) - 1) + static_cast<std::size_t>(comp);
@@ -109,7 +105,7 @@ void skyline_profile(Skyline& sky, std::span<const int> id, int neq, int first_n
         for (const RigidJoint& j : model.joints)
             if (j.common == p)
                 for (int f : j.further)
-                    if (contains(stage_nodes, f)) couple(p, f);
+                    if (listed(stage_nodes, f)) couple(p, f);
         for (const NodePair& pr : model.pairs)
             if (pr.master == p && active_in(pr.first_stage, pr.end_stage, stage))
                 couple(p, pr.slave);
@@ -130,7 +126,7 @@ std::vector<int> members_to_compute(std::span<const int> stage_elements,
     std::vector<int> out;
     for (int e : stage_elements) {
         const Element& el = model.element(e);
-        bool changed = contains(new_elements, e);
+        bool changed = listed(new_elements, e);
         for (std::size_t s = 0; s < model.supports.size() && !changed; ++s) {
             const Support& sp = model.supports[s];
             if (sp.node != el.i && sp.node != el.j) continue;
@@ -206,7 +202,7 @@ void assemble_stiffness(Skyline& sky, std::span<const int> id, std::span<const i
     for (std::size_t n = 0; n < stage_elements.size(); ++n) {
         const int e = stage_elements[n];
         const Element& el = model.element(e);
-        if (!read_all && contains(compute, e)) {
+        if (!read_all && listed(compute, e)) {
             if (el.si > model.counts.n_geo) {
                 w.frame.ei = w.frame.ej = 0;
                 straight_element_stiffness(w, e, 1, 0.0, 0, stage, model, files);

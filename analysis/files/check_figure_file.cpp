@@ -20,11 +20,4 @@ void write_check_figure_range_record(RecordFile& f, const EdgeRangeFigure& extre
     write_figure_record(f, extremes);
 }
 
-std::vector<EdgeFigure> read_check_figure_file(const std::string& path) {
-    RecordSource src(path, kName);
-    std::vector<EdgeFigure> out;
-    while (!src.at_end()) out.push_back(src.rows<float, 2>("record " + std::to_string(out.size() + 1), 1)[0]);
-    return out;
-}
-
 }  // namespace varl::files

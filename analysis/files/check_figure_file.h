@@ -4,13 +4,13 @@
 // check stage and per check section of its list, the stresses checked (0, 0 for a section not
 // checked); then per service combination computed (short-term, long-term, standard values; I, II,
 // III) and per check section of the service stage's list, its normal edge stresses (zeros when
-// not checked): two reals, or four where the edition checks the range of the edges.
+// not checked): two reals, or four where the edition checks the range of the edges. The section
+// checks write it and keep it; no program of the chain reads it back.
 #pragma once
 
 #include <array>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "analysis/runtime/files.h"
 
@@ -27,7 +27,5 @@ using EdgeRangeFigure = std::array<float, 4>;
 // Appends one record; a value that is not finite throws FileError naming the file and the record.
 void write_check_figure_record(RecordFile& f, const EdgeFigure& top_bottom);
 void write_check_figure_range_record(RecordFile& f, const EdgeRangeFigure& extremes);
-// Every record of the file, each of exactly two reals.
-std::vector<EdgeFigure> read_check_figure_file(const std::string& path);
 
 }  // namespace varl::files

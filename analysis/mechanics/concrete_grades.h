@@ -1,8 +1,9 @@
 // The concrete grades C15 to C80 and the strengths tied to them (MPa): the characteristic
 // compressive strength fck, the characteristic tensile strength ftk, the design compressive
 // strength fcd (JTG D62-2004 Table 3.1.3) and the design tensile strength ftd (Table 3.1.4). A
-// grade is the cube strength in MPa (30 for C30); between two tabulated grades a value is interpolated linearly. The prestress losses take fck for the strength factor of creep
-// and shrinkage; the section checks take the three.
+// grade is the cube strength in MPa (30 for C30); between two tabulated grades a value is
+// interpolated linearly. The prestress losses take fck for the strength factor of creep and
+// shrinkage; the section checks take all four.
 #pragma once
 
 #include <array>

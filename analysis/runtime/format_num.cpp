@@ -26,19 +26,20 @@ constexpr std::array<double, 23> kPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1
                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// The integer nearest to the exact value a 10^k (a finite, not negative; |k| <= 22), taken from
-// y = a 10^k in one correctly rounded double operation (10^|k| is exact), or false when that
-// cannot be trusted to be the exact decimal rounding. For y < 2^40 the rounding error of y is at
-// most 2^-13, so whenever y lies more than 2^-10 from a point n + 1/2 the exact value rounds to the
-// same integer as y; values nearer a half (ties among them) and larger ones are left to the exact
-// conversion of std::to_chars. The digits written are then the same to the byte, only found
-// without the general conversion's long arithmetic.
-bool scaled_integer(double a, int k, std::uint64_t& n) {
+// y = a 10^k (|k| <= 22) in one correctly rounded double operation (10^|k| is exact).
+double scaled(double a, int k) {
+    return k >= 0 ? a * kPowersOfTen[static_cast<std::size_t>(k)] : a / kPowersOfTen[static_cast<std::size_t>(-k)];
+}
+
+// The integer nearest to the exact value a 10^k (a finite, not negative) from y = scaled(a, k),
+// or false when that cannot be trusted to be the exact decimal rounding. For y < 2^40 the
+// rounding error of y is at most 2^-13, so whenever y lies more than 2^-10 from a point n + 1/2
+// the exact value rounds to the same integer as y; values nearer a half (ties among them) and
+// larger ones are left to the exact conversion of std::to_chars. The digits written are then the
+// same to the byte, only found without the general conversion's long arithmetic.
+bool nearest_integer(double y, std::uint64_t& n) {
     constexpr double kLimit = 1099511627776.0;  // 2^40
     constexpr double kMargin = 1.0 / 1024;       // 2^-10
-    if (k < -22 || k > 22) return false;
-    const double y = k >= 0 ? a * kPowersOfTen[static_cast<std::size_t>(k)]
-                            : a / kPowersOfTen[static_cast<std::size_t>(-k)];
     if (!(y < kLimit)) return false;
     const double whole = std::floor(y), frac = y - whole;  // both exact for y < 2^52
     if (std::fabs(frac - 0.5) <= kMargin) return false;
@@ -76,7 +77,7 @@ char* put_digits(char* p, std::uint64_t v, int digits) {
 // "iii.ddd", or "iii" when d = 0.
 std::string_view fixed_digits(double a, int d, char* buf, std::size_t cap) {
     std::uint64_t n = 0;
-    if (d <= 12 && scaled_integer(a, d, n)) {
+    if (d <= 12 && nearest_integer(scaled(a, d), n)) {
         const std::uint64_t scale = static_cast<std::uint64_t>(kPowersOfTen[static_cast<std::size_t>(d)]);
         char* p = put_digits(buf, n / scale, 1);
         if (d > 0) {
@@ -105,8 +106,7 @@ void scientific_digits(double a, int sig, char* digits, int& ex) {
         for (int attempt = 0; attempt < 3; ++attempt) {
             const int k = sig - 1 - guess;
             if (k < -22 || k > 22) break;
-            const double y = k >= 0 ? a * kPowersOfTen[static_cast<std::size_t>(k)]
-                                    : a / kPowersOfTen[static_cast<std::size_t>(-k)];
+            const double y = scaled(a, k);
             if (y < low) {
                 --guess;
                 continue;
@@ -116,7 +116,7 @@ void scientific_digits(double a, int sig, char* digits, int& ex) {
                 continue;
             }
             std::uint64_t n = 0;
-            if (!(y >= low + 1 && y < high - 1) || !scaled_integer(a, k, n)) break;
+            if (!(y >= low + 1 && y < high - 1) || !nearest_integer(y, n)) break;
             put_digits(digits, n, sig);
             ex = guess;
             return;

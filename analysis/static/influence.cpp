@@ -38,10 +38,6 @@ constexpr int kReactionFreedom[7] = {1, 3, 0, 4, 2, 8, 6};
 constexpr int kQy = 2, kMz = 5, kMd = 6;  // positions in the line's seven components
 constexpr int kDistortion = 6;            // kz in the node order
 
-bool in_list(std::span<const int> list, int v) {
-    return std::find(list.begin(), list.end(), v) != list.end();
-}
-
 bool box_girder(const fem::Model& model) {
     return model.counts.ncell >= 1 && model.counts.ncell <= 99;
 }
@@ -460,7 +456,7 @@ void influence_surfaces(const InfluenceRun& run) {
         l.kind = InfluenceKind::Forces;
         const fem::Element& el = model.element(p.element);
         l.node = p.end == 0 ? el.i : el.j;
-        l.element = in_list(run.elements, p.element) ? p.element : 0;
+        l.element = fem::listed(run.elements, p.element) ? p.element : 0;
         l.end = p.end;
         const auto at = mechanics::find_pair_in_lists(l.node, p.end == 0 ? el.j : el.i, model.deck_nodes);
         l.position = at ? at->first : 1;
@@ -472,7 +468,7 @@ void influence_surfaces(const InfluenceRun& run) {
         l.kind = InfluenceKind::Displacements;
         l.node = node;
         const int e = first_element_at(model, node, l.end);
-        l.element = in_list(run.elements, e) ? e : 0;
+        l.element = fem::listed(run.elements, e) ? e : 0;
         lines.push_back(l);
     }
     const std::size_t npdis = lines.size() - nfline;
@@ -482,7 +478,7 @@ void influence_surfaces(const InfluenceRun& run) {
         l.support = s;
         l.node = model.supports[static_cast<std::size_t>(s - 1)].node;
         const int e = first_element_at(model, l.node, l.end);
-        l.element = in_list(run.elements, e) ? e : 0;
+        l.element = fem::listed(run.elements, e) ? e : 0;
         lines.push_back(l);
     }
     const std::size_t nsupact = lines.size() - nfline - npdis;

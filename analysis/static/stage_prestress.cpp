@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "analysis/fem/model.h"
 #include "analysis/program/report.h"
 #include "analysis/mechanics/concrete_grades.h"
 #include "analysis/mechanics/prestress_losses.h"
@@ -385,12 +386,8 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
     // The stage's nodes as a mask by node number.
     int top = model.npoin();
     for (const int n : call.nodes) top = std::max(top, n);
-    std::vector<char> stage_node(static_cast<std::size_t>(std::max(top, 0)) + 1, 0);
-    for (const int n : call.nodes)
-        if (n >= 1 && static_cast<std::size_t>(n) < stage_node.size()) stage_node[static_cast<std::size_t>(n)] = 1;
-    auto in_stage = [&](int node) {
-        return node >= 1 && static_cast<std::size_t>(node) < stage_node.size() && stage_node[static_cast<std::size_t>(node)];
-    };
+    const std::vector<char> stage_node = fem::number_mask(call.nodes, top);
+    auto in_stage = [&](int node) { return fem::marked(stage_node, node); };
     const double ep1 = m.tendons.materials.empty() ? 0.0 : m.tendons.materials[0].modulus;
     // The creep development over the stage of the tendons jacked in stage j depends on j alone
     // (their ages are the stage's times less j's time): formed once per jacking stage, at slot

@@ -3,8 +3,10 @@
 // opening a dialog itself, so that tests answer from a script (ScriptedModalUi) and nothing ever
 // waits for a click that cannot come.
 //
-// Texts are GBK; paths are file-system (UTF-8) paths. A message whose text holds a path goes
-// through message_utf8, since GBK cannot hold every name a file may have.
+// Texts are GBK; paths are file-system (UTF-8) paths. message_utf8 takes a text in UTF-8, so that
+// a path in it is shown whole whatever its name (GBK cannot hold every name a file may have); so
+// far the missing-file message of an open goes through it, VARLW's other messages that name a
+// path still through message.
 #pragma once
 
 #include <deque>

@@ -16,7 +16,7 @@ import sys
 import numpy as np
 from scipy.io import FortranFile
 
-from construction_oracle import records
+from check_record_files import records
 
 
 def write_records(path, recs):

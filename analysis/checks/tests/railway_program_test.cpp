@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "analysis/checks/check_run.h"
+#include "analysis/checks/tests/project_files.h"
 #include "analysis/testing/support.h"
 #include "common/gbk.h"
 
@@ -60,10 +61,7 @@ void prepare(const TempProject& p, const Fixture& f) {
 
 // The railway loop in this process on the project's files.
 checks::RailwayServiceResults railway_stage(const TempProject& p) {
-    auto t = [&](const char* name) { return p.temp(name).string(); };
-    const checks::CheckRunFiles f{t("in-sechk.019"), t("in-sechk.023"), t("sta-seck.029"),
-                                  t("1-2.001"),      t("in-insta.036"), t("sta-seck.020"),
-                                  t("sta-seck.021"), t("sta-seck.022"), t("forc-chk.052")};
+    const checks::CheckRunFiles f = project_check_files(p);
     const checks::RunInputs r = checks::read_run_inputs(f, files::read_check_input_file(f.check_input));
     return checks::run_railway_service_stage(f, r);
 }

@@ -43,7 +43,7 @@ import sys
 
 import numpy as np
 
-from construction_oracle import ints, records
+from check_record_files import check_point_groups, ints, records
 
 
 def reals(b):
@@ -104,23 +104,9 @@ class Project:
         m = self.pairs[-1]
         self.service_pairs = [(int(last[4 * k]), int(last[4 * k + 1]), int(last[4 * k + 2])) for k in range(m)]
 
-        geo = records(self.path("in-sechk.023"))
-        groups, g = [], 0
-        while g < len(geo):
-            h = geo[g]
-            ngs = int(ints(h[16:20])[0])
-            nkdj = int(ints(h[24:28])[0])
-            p = {"type": int(ints(h[0:4])[0]), "material": int(ints(h[20:24])[0]), "ngs": ngs, "nkdj": nkdj,
-                 "tendons": []}
-            if ngs > 0:
-                t = geo[g + 1]
-                for k in range(ngs):
-                    b = t[20 * k:20 * k + 20]
-                    p["tendons"].append({"a": float(reals(b[0:4])[0]), "n": int(ints(b[4:8])[0]),
-                                         "y": float(reals(b[8:12])[0]), "slope": float(reals(b[12:16])[0]),
-                                         "steel": int(ints(b[16:20])[0])})
-            groups.append(p)
-            g += 1 + (ngs > 0) + (nkdj > 0)
+        groups = [dict(g, tendons=[{"a": float(a), "n": n, "y": float(y), "slope": float(slope), "steel": steel}
+                                   for a, n, y, slope, steel in g["tendons"]])
+                  for g in check_point_groups(self.path("in-sechk.023"))]
         self.construction = sum(self.pairs[:-1])
         self.points = groups[self.construction:]
 

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "analysis/checks/check_run.h"
+#include "analysis/checks/tests/project_files.h"
 #include "analysis/checks/tests/ultimate_table.h"
 #include "analysis/testing/support.h"
 #include "common/gbk.h"
@@ -56,12 +57,6 @@ void prepare(const TempProject& p, const Fixture& f) {
     ASSERT_EQ(cmb.exit_code, 0) << cmb.out << cmb.err;
 }
 
-checks::CheckRunFiles run_files(const TempProject& p) {
-    auto t = [&](const char* name) { return p.temp(name).string(); };
-    return {t("in-sechk.019"), t("in-sechk.023"), t("sta-seck.029"), t("1-2.001"),      t("in-insta.036"),
-            t("sta-seck.020"), t("sta-seck.021"), t("sta-seck.022"), t("forc-chk.052")};
-}
-
 const checks::CodeEdition kEdition2004{checks::kAnyOtherYear, "", checks::DesignCode::Highway2004,
                                       &checks::highway_2004_limits(), {}, &checks::highway_2004_service_rules()};
 const checks::CodeEdition kEdition1985{85, "", checks::DesignCode::Highway1985, &checks::highway_1985_limits(), {},
@@ -69,7 +64,7 @@ const checks::CodeEdition kEdition1985{85, "", checks::DesignCode::Highway1985, 
 
 // The service loop in this process on the project's files, by an edition.
 checks::ServiceStage service_stage(const TempProject& p, const checks::CodeEdition& edition = kEdition2004) {
-    const checks::CheckRunFiles f = run_files(p);
+    const checks::CheckRunFiles f = project_check_files(p);
     const checks::RunInputs r = checks::read_run_inputs(f, files::read_check_input_file(f.check_input));
     return checks::run_service_stage(f, r, edition);
 }

@@ -125,8 +125,8 @@ struct DesktopRun : ShellTest {
 
     // The chain from the menus in the order of the chain's table. The third template asks for the
     // section checks (the railway check runs on its combinations too, to its end) but for no
-    // reinforcement estimate, so varl-ps says so and varl-pf,
-    // which reads varl-ps's files, is not started (as the demo does).
+    // reinforcement estimate, so varl-ps says so and varl-pf, which reads varl-ps's files, is not
+    // started (as the demo does).
     void run_chain() {
         const char* no_estimate = "本计算题目没有要求进行钢筋估算";
         const ChainStep steps[] = {{kCmdRunInput, "varl-in", End::Done},
