@@ -46,15 +46,21 @@ Support nonzero_support(std::span<const float> w, std::span<const float> c) {
 }
 
 // The ordinates of the line `view` at the abscissae x (rising or falling) into y: interpolated
-// where the support holds x (a run of consecutive entries, x being monotone), 0 elsewhere.
-void ordinates_within(const LineTable& view, const Support& support, std::span<const float> x, std::span<float> y) {
+// where the support holds x (a run of consecutive entries, x being monotone), 0 elsewhere. Returns
+// the range of the nonzero entries of y, looked for in the interpolated run only.
+NonzeroRange ordinates_within(const LineTable& view, const Support& support, std::span<const float> x,
+                              std::span<float> y) {
     std::fill(y.begin(), y.end(), 0.0f);
     const auto inside = [&support](float v) { return support.holds(v); };
     const auto first = std::find_if(x.begin(), x.end(), inside);
-    if (first == x.end()) return;
+    if (first == x.end()) return {};
     const auto last = std::find_if(x.rbegin(), x.rend(), inside).base();
     const std::size_t from = static_cast<std::size_t>(first - x.begin()), count = static_cast<std::size_t>(last - first);
-    interpolate_ordinates(view, 0, 0, x.subspan(from, count), y.subspan(from, count));
+    const std::span<float> run = y.subspan(from, count);
+    interpolate_ordinates(view, 0, 0, x.subspan(from, count), run);
+    NonzeroRange r = nonzero_range(run);
+    if (r.first <= r.last) r = {r.first + static_cast<int>(from), r.last + static_cast<int>(from)};
+    return r;
 }
 
 // The walk over the grid that builds B and P: the open negative run (start index, start
@@ -134,7 +140,7 @@ struct Walk {
     int first = 0, last = -1;
 };
 Walk nonzero_walk(const LineGridTables& t) {
-    const NonzeroRange r = nonzero_range(t.y);
+    const NonzeroRange r = t.nonzero;
     return r.first <= r.last ? Walk{r.first, std::min(r.last + 1, t.points() - 1)} : Walk{};
 }
 
@@ -203,7 +209,7 @@ LineGridTables prepare_line_grid(std::span<const float> w, std::vector<float>& c
     t.negative.assign(at(ng), 0.0f);
     t.flag.assign(at(ng), kPositivePoint);
     for (int i = 0; i < ng; ++i) t.x[at(i)] = grid_abscissa(grid, step, i);
-    ordinates_within(view, nonzero_support(w, c), t.x, t.y);
+    t.nonzero = ordinates_within(view, nonzero_support(w, c), t.x, t.y);
     t.zeros.insert(t.zeros.begin(), t.x.front());
     t.zeros.push_back(t.x.back());
     const Walk walk = nonzero_walk(t);
@@ -223,15 +229,23 @@ LineGridTables prepare_line_grid(std::span<const float> w, std::vector<float>& c
     return t;
 }
 
-void mirror_line_grid(LineGridTables& t, float wn) {
-    reverse_values(t.y);
-    reverse_values(t.x, ReverseMode::MirrorReference, wn);
-    reverse_values(t.positive, ReverseMode::MirrorFirst);
-    reverse_values(t.negative, ReverseMode::MirrorFirst);
-    reverse_values(t.zeros, ReverseMode::MirrorReference, wn);
-    reverse_values(t.flag);
-    t.mirrored = !t.mirrored;
+LineGridTables mirrored_line_grid(const LineGridTables& t, float wn) {
+    LineGridTables m;
+    m.step = t.step;
+    m.negative_total = t.negative_total;
+    m.mirrored = !t.mirrored;
+    reversed_copy(t.y, m.y);
+    reversed_copy(t.flag, m.flag);
+    reversed_copy(t.x, m.x, ReverseMode::MirrorReference, wn);
+    reversed_copy(t.zeros, m.zeros, ReverseMode::MirrorReference, wn);
+    reversed_copy(t.positive, m.positive, ReverseMode::MirrorFirst);
+    reversed_copy(t.negative, m.negative, ReverseMode::MirrorFirst);
+    const int last = t.points() - 1;
+    if (t.nonzero.first <= t.nonzero.last) m.nonzero = {last - t.nonzero.last, last - t.nonzero.first};
+    return m;
 }
+
+void mirror_line_grid(LineGridTables& t, float wn) { t = mirrored_line_grid(t, wn); }
 
 NonzeroRange nonzero_range(std::span<const float> v) {
     NonzeroRange r;
@@ -243,12 +257,14 @@ NonzeroRange nonzero_range(std::span<const float> v) {
     return r;
 }
 
-std::vector<float> values_on_grid(const LineGridTables& t, std::span<const float> w, std::span<const float> c) {
+GridLineValues values_on_grid(const LineGridTables& t, std::span<const float> w, std::span<const float> c) {
     const LineTable view = single_line(w, c);
     const float wn = w.empty() ? 0.0f : w.back();
-    std::vector<float> x(t.x.size()), v(t.x.size());
+    std::vector<float> x(t.x.size());
+    GridLineValues v;
+    v.values.resize(t.x.size());
     for (int i = 0; i < t.points(); ++i) x[at(i)] = t.mirrored ? wn - t.x[at(i)] : t.x[at(i)];
-    ordinates_within(view, nonzero_support(w, c), x, v);
+    v.nonzero = ordinates_within(view, nonzero_support(w, c), x, v.values);
     return v;
 }
 

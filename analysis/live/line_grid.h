@@ -23,6 +23,13 @@ inline constexpr int kPositivePoint = 1;       // Y >= 0
 inline constexpr int kCountedNegative = -1;    // inside a negative run at least the threshold long
 inline constexpr int kUncountedNegative = 0;   // inside a shorter negative run
 
+// The first and last index of the nonzero entries of v (first > last when there is none): beyond
+// them a line on the grid is 0 and adds nothing to any load on it.
+struct NonzeroRange {
+    int first = 0, last = -1;
+};
+NonzeroRange nonzero_range(std::span<const float> v);
+
 struct LineGridTables {
     float step = 0;                 // sB
     std::vector<float> x;           // Gx(i): grid abscissae, relative to W(1)
@@ -32,17 +39,11 @@ struct LineGridTables {
     std::vector<int> flag;          // P(i): kPositivePoint, kCountedNegative, kUncountedNegative
     std::vector<float> zeros;       // Z: Gx(1), the interior zero points of the line in order, Gx(nG)
     float negative_total = 0;       // the counted negative area of the whole line
+    NonzeroRange nonzero;           // the nonzero entries of Y, found once when Y is sampled
     bool mirrored = false;          // the tables describe the line read from its end (mirror_line_grid)
 
     int points() const { return static_cast<int>(x.size()); }  // nG
 };
-
-// The first and last index of the nonzero entries of v (first > last when there is none): beyond
-// them a line on the grid is 0 and adds nothing to any load on it.
-struct NonzeroRange {
-    int first = 0, last = -1;
-};
-NonzeroRange nonzero_range(std::span<const float> v);
 
 // Component c of lane p of the line, every ordinate below 1e-8 in magnitude set to 0.
 std::vector<float> extract_component(const LineTable& line, int p, int c);
@@ -54,13 +55,22 @@ std::vector<float> extract_component(const LineTable& line, int p, int c);
 LineGridTables prepare_line_grid(std::span<const float> w, std::vector<float>& c, float xp, float pk, float step,
                                  float threshold);
 
-// The tables of the same line read from its other end (of last abscissa wn): Y and P reversed,
-// Gx and Z reversed and measured from the end (wn - entry), A and B reversed and measured from the
-// other end (the new first entry - entry). Applied twice it restores Gx, Y and P.
+// The tables of the same line read from its other end (of last abscissa wn), made in one reversed
+// pass over each table: entry i of the new tables from entry n - 1 - i of t, with Y and P as they
+// are, Gx and Z measured from the end (wn - entry), A and B measured from the other end (the old
+// last entry - entry, the new first entry being 0), the nonzero range of Y reflected. Applied twice
+// it restores Gx, Y and P.
+LineGridTables mirrored_line_grid(const LineGridTables& t, float wn);
+// The same in place.
 void mirror_line_grid(LineGridTables& t, float wn);
 
 // The values of an extracted line (on abscissae w) at the grid abscissae of the tables, in their
-// orientation (a mirrored grid point x stands at wn - x of the line), by interpolate_ordinate.
-std::vector<float> values_on_grid(const LineGridTables& t, std::span<const float> w, std::span<const float> c);
+// orientation (a mirrored grid point x stands at wn - x of the line), by interpolate_ordinate, with
+// the range of their nonzero entries.
+struct GridLineValues {
+    std::vector<float> values;
+    NonzeroRange nonzero;
+};
+GridLineValues values_on_grid(const LineGridTables& t, std::span<const float> w, std::span<const float> c);
 
 }  // namespace varl::live

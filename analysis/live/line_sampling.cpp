@@ -195,18 +195,44 @@ GridSamples sample_on_grid(const LineTable& line, int p, int c, float xa, float 
 
 namespace {
 
+// The base from which a reversed list's entries are measured: its new first entry (`first`) or the
+// reference.
+template <class T>
+T mirror_base(ReverseMode mode, T first, T reference) {
+    return mode == ReverseMode::MirrorFirst ? first : reference;
+}
+
 template <class T>
 void reverse_list(std::span<T> v, ReverseMode mode, T reference) {
     std::reverse(v.begin(), v.end());
     if (mode == ReverseMode::Plain || v.empty()) return;
-    const T r = mode == ReverseMode::MirrorFirst ? v.front() : reference;
+    const T r = mirror_base(mode, v.front(), reference);
     for (T& x : v) x = r - x;
+}
+
+template <class T>
+void reversed_list(std::span<const T> in, std::vector<T>& out, ReverseMode mode, T reference) {
+    out.resize(in.size());
+    if (in.empty()) return;
+    const std::size_t n = in.size();
+    if (mode == ReverseMode::Plain) {
+        for (std::size_t i = 0; i < n; ++i) out[i] = in[n - 1 - i];
+        return;
+    }
+    const T r = mirror_base(mode, in.back(), reference);
+    for (std::size_t i = 0; i < n; ++i) out[i] = r - in[n - 1 - i];
 }
 
 }  // namespace
 
 void reverse_values(std::span<float> v, ReverseMode mode, float reference) { reverse_list(v, mode, reference); }
 void reverse_values(std::span<int> v, ReverseMode mode, int reference) { reverse_list(v, mode, reference); }
+void reversed_copy(std::span<const float> in, std::vector<float>& out, ReverseMode mode, float reference) {
+    reversed_list(in, out, mode, reference);
+}
+void reversed_copy(std::span<const int> in, std::vector<int>& out, ReverseMode mode, int reference) {
+    reversed_list(in, out, mode, reference);
+}
 
 void integrate_positive_parts(const LineTable& line, int p, int c, int first, int last, std::span<double> sums) {
     const int h4 = line.components;

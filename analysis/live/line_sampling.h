@@ -98,6 +98,12 @@ enum class ReverseMode { Plain = 0, MirrorFirst = 2, MirrorReference = 1 };
 void reverse_values(std::span<float> v, ReverseMode mode = ReverseMode::Plain, float reference = 0);
 // The same for a list of integers (sign flags, indices).
 void reverse_values(std::span<int> v, ReverseMode mode = ReverseMode::Plain, int reference = 0);
+// The same rule from `in` into `out` (resized to it) in one pass: out(i) from in(n - 1 - i), so a
+// reversed copy costs no copy and reversal one after the other.
+void reversed_copy(std::span<const float> in, std::vector<float>& out, ReverseMode mode = ReverseMode::Plain,
+                   float reference = 0);
+void reversed_copy(std::span<const int> in, std::vector<int>& out, ReverseMode mode = ReverseMode::Plain,
+                   int reference = 0);
 
 // A sum kept in double as a 4-byte real: beyond the largest float it becomes an infinity of its
 // sign (a plain conversion would be undefined there), which the result checks then refuse.

@@ -575,7 +575,7 @@ private:
 Arrangement search(const Pattern& pt, const LineGridTables& t, int trials, int point_spacing) {
     const int advance = pt.steps.model == Model::Train ? pt.advance : 1;
     const int end = t.points() - 1 + pt.overrun;
-    const NonzeroRange y = nonzero_range(t.y);
+    const NonzeroRange y = t.nonzero;
     const int lead = pt.ahead + (pt.steps.model == Model::Railway ? point_spacing : 0) + 2;
     const int from = std::max(1, (y.first - lead) / advance);
     const int to = y.last + pt.behind_reach + 2;
@@ -642,8 +642,7 @@ Extreme best_over_lanes(const Pattern& pt, const LineTable& line, int e, int tri
         }
     }
     if (best.lane >= 0 && pt.code >= kFirstTwoWayCode) {
-        LineGridTables mirrored = best.tables;
-        mirror_line_grid(mirrored, line.w.back());
+        LineGridTables mirrored = mirrored_line_grid(best.tables, line.w.back());
         const Arrangement a = search(pt, mirrored, trials, point_spacing);
         if (a.value > best.arrangement.value) {
             best.arrangement = a;
@@ -663,10 +662,7 @@ public:
     explicit GridValues(const LineTable& line) : line_(line) {}
 
     // The values on a grid and their nonzero range.
-    struct Values {
-        std::vector<float> values;
-        NonzeroRange nonzero;
-    };
+    using Values = GridLineValues;
 
     const Values& of(const LineGridTables& t, int lane, int component) {
         const std::uint32_t offset = std::bit_cast<std::uint32_t>(t.x.front());
@@ -675,9 +671,7 @@ public:
                 e.component == component)
                 return e.values;
         const std::vector<float> c = extract_component(line_, lane, component);
-        std::vector<float> v = values_on_grid(t, line_.w, c);
-        const NonzeroRange nonzero = nonzero_range(v);
-        entries_.push_back({offset, t.points(), t.mirrored, lane, component, {std::move(v), nonzero}});
+        entries_.push_back({offset, t.points(), t.mirrored, lane, component, values_on_grid(t, line_.w, c)});
         return entries_.back().values;
     }
 

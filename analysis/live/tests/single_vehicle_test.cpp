@@ -13,6 +13,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/live/dispatch.h"
@@ -289,6 +290,11 @@ TEST(LineGridTables, MirroredTablesAreThoseOfTheReversedLine) {
         EXPECT_NEAR(t.negative[i], back.negative[i], 1e-3) << i;
     }
     EXPECT_NEAR(t.zeros[1], back.zeros[1], 1e-4);
+    // The nonzero range carried over: Y vanishes only at the line's ends, x = 0 and 30.
+    const auto where = [](const LineGridTables& g) { return std::pair{g.nonzero.first, g.nonzero.last}; };
+    EXPECT_EQ(where(t), where(back));
+    EXPECT_NEAR(t.x[static_cast<std::size_t>(t.nonzero.first)], 0.1, 0.06);
+    EXPECT_NEAR(t.x[static_cast<std::size_t>(t.nonzero.last)], 29.9, 0.06);
 }
 
 // ---- loads on simple spans by hand ----
