@@ -32,7 +32,6 @@ namespace {
 constexpr const char* kTitle = "VARLW";
 constexpr const char* kProjectFilter = "VARL 项目文件 (*.bpj)";
 constexpr const char* kAllFilesFilter = "所有文件 (*)";
-constexpr const char* kDataEnding = ".dat";
 constexpr int kDefaultWidth = 1000, kDefaultHeight = 700;
 // The highest stage the stage animation looks for.
 constexpr int kAutoShowHighestStage = 1000;
@@ -182,7 +181,7 @@ void CVARLWApp::AddTemplates() {
     };
     // Added in this order: a name no ending fits opens as a result report.
     documents_->set_fallback(text_template.operator()<CBlackEditDoc, CBlackEditView>("BlackEdit", ""));
-    documents_->add_template(text_template.operator()<CDataEditDoc, CColorEditView>("ColorEdit", ".dat"));
+    documents_->add_template(text_template.operator()<CDataEditDoc, CColorEditView>("ColorEdit", std::string(kDataFileSuffix)));
     documents_->add_template(text_template.operator()<CCheckEditDoc, CColorEditView>("CheckEdit", ".chk"));
     framework::DocTemplate drawing;
     drawing.name = "Draw";
@@ -553,7 +552,7 @@ void CVARLWApp::OnAddFileToProject() {
     // A data file joins the list and the file tree; a report or drawing the tree it belongs to.
     std::string name = fs::path(*path).filename().string();
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (name.ends_with(kDataEnding)) {
+    if (name.ends_with(kDataFileSuffix)) {
         AddDataFiles({*path});
         return;
     }
@@ -574,7 +573,7 @@ void CVARLWApp::OnFindFilesToProject() {
          it.increment(ec)) {
         std::string name = it->path().filename().string();
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (it->is_regular_file(ec) && name.size() > 4 && name.ends_with(kDataEnding)) found.push_back(it->path());
+        if (it->is_regular_file(ec) && name.size() > 4 && name.ends_with(kDataFileSuffix)) found.push_back(it->path());
     }
     std::sort(found.begin(), found.end());
     const bool data_added = AddDataFiles(found);

@@ -12,6 +12,7 @@
 #include "analysis/program/report.h"
 #include "common/project_path.h"
 #include "frontend/app/ids.h"
+#include "frontend/app/project/names.h"
 #include "frontend/app/trees/workspace_tree.h"
 #include "frontend/sketchkit/paths.h"
 
@@ -25,7 +26,6 @@ constexpr const char* kCaptionFallback = "输出计算结果";
 constexpr const char* kColumnNumber = "    编  号";
 constexpr const char* kColumnPath = "          文件路径";
 constexpr int kNumberWidth = 128, kPathWidth = 256;
-constexpr const char* kDataExtension = "dat";
 // The stage numbers that a name's three digits hold.
 constexpr int kHighestStage = 999;
 
@@ -113,7 +113,7 @@ void CResultsDialog::OnDoubleClick(int row) {
 
 std::optional<std::string> NeighbourStageFile(const std::string& path, int step, long stage_count) {
     const sketchkit::StagePath p = sketchkit::SplitStagePath(path);
-    if (equal_ignoring_ascii_case(p.extension, kDataExtension) || p.stage < 1) return std::nullopt;
+    if (equal_ignoring_ascii_case(p.extension, kDataFileEnding) || p.stage < 1) return std::nullopt;
     const long stage = static_cast<long>(p.stage) + step;
     if (stage < 1 || stage > stage_count || stage > kHighestStage) return std::nullopt;
     return sketchkit::FindStageFile(p, static_cast<int>(stage));

@@ -18,6 +18,10 @@ class ProjectError : public std::runtime_error {
     explicit ProjectError(const std::string& what) : std::runtime_error(what) {}
 };
 
+// The ending of the engineer's input data files, with and without its dot.
+inline constexpr std::string_view kDataFileSuffix = ".dat";
+inline constexpr std::string_view kDataFileEnding = kDataFileSuffix.substr(1);
+
 // The longest path the project files hold: a 260-byte field with its terminating zero.
 inline constexpr std::size_t kMaxStoredPath = 259;
 

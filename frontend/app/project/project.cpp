@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kTemplateStem = "/example/template.";
-constexpr const char* kDataEnding = ".dat";
 constexpr const char* kBackupEnding = ".bak";
 // A data template is a text of a few hundred lines.
 constexpr std::size_t kMaxTemplateBytes = 1 << 24;
@@ -179,7 +178,7 @@ bool Project::write_path_file() {
 bool Project::make_data_file(const std::string& data_fs, const std::string& template_bytes) {
     const std::string data_g = *stored_path(data_fs);
     if (exists(data_fs)) {
-        const std::string stem = data_fs.substr(0, data_fs.size() - std::string(kDataEnding).size());
+        const std::string stem = data_fs.substr(0, data_fs.size() - kDataFileSuffix.size());
         std::string backup = stem + kBackupEnding;
         for (int k = 1; exists(resolve_case_insensitive(backup)); ++k)
             backup = stem + kBackupEnding + std::to_string(k);
@@ -220,7 +219,7 @@ bool Project::CreateProject(const std::string& folder, const std::string& name_u
     std::string folder_fs = fs::absolute(folder).lexically_normal().string();
     while (folder_fs.size() > 1 && folder_fs.back() == '/') folder_fs.pop_back();
     const std::string file_fs = folder_fs + "/" + *name + kProjectFileEnding;
-    const std::string data_plain = folder_fs + "/" + kDataSubfolder + "/" + *name + kDataEnding;
+    const std::string data_plain = folder_fs + "/" + kDataSubfolder + "/" + *name + std::string(kDataFileSuffix);
     // Every path the project files hold must fit their fields in GBK: the longest is the backup.
     for (const std::string& p : {folder_fs, file_fs, data_plain + kBackupEnding + "99"})
         if (!storable(p)) return false;
@@ -329,7 +328,7 @@ Project::Outcome Project::open_project(const std::string& project_file) {
 void Project::fill_data_file_order() {
     order_.clear();
     const std::string dir_fs = fs_path(project_dir_);
-    if (files_ending(resolve_case_insensitive(dir_fs + "/" + kDataSubfolder), kDataEnding).empty()) return;
+    if (files_ending(resolve_case_insensitive(dir_fs + "/" + kDataSubfolder), std::string(kDataFileSuffix)).empty()) return;
     std::string remembered;
     const std::string pth = fs_path(path_file());
     if (exists(pth)) {

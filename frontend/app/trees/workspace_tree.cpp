@@ -17,7 +17,6 @@ namespace {
 constexpr const char* kRawData = "原始数据";
 constexpr const char* kStageHead = "施工阶段";
 constexpr const char* kGroupHead = "包络图";
-constexpr const char* kDataEnding = "dat";
 
 // An entry numbered by stage or group: the category, the file prefix and the entry text's head.
 struct NumberedRule {
@@ -167,7 +166,7 @@ bool WorkspaceTree::AddChildSorted(TreeNode* parent, const std::string& text, st
     if (!parent) return false;
     const int number = ParseFirstNumber(text);
     auto& kids = parent->children;
-    if (number == -1 || equal_ignoring_ascii_case(ending_of(text), kDataEnding)) {
+    if (number == -1 || equal_ignoring_ascii_case(ending_of(text), kDataFileEnding)) {
         for (const auto& c : kids)
             if (equal_ignoring_ascii_case(c->text, text)) return false;
         Insert(parent, kids.size(), text, kEntryImage, kEntrySelectedImage, data);
@@ -188,7 +187,7 @@ bool WorkspaceTree::InsertUnderCategory(const std::string& category, const std::
     const int number = ParseFirstNumber(text);
     auto& kids = cat->children;
     std::size_t at = kids.size();
-    if (number != -1 && !equal_ignoring_ascii_case(ending_of(text), kDataEnding)) {
+    if (number != -1 && !equal_ignoring_ascii_case(ending_of(text), kDataFileEnding)) {
         for (std::size_t i = 0; i < kids.size(); ++i) {
             const int n = ParseFirstNumber(kids[i]->text);
             if (n == number) return false;
@@ -213,7 +212,7 @@ bool WorkspaceTree::AddStageItem(TreeNode* parent, TreeNode*& cursor, const std:
         for (std::size_t i = 0; i < kids.size(); ++i)
             if (kids[i].get() == cursor) from = i;
     const int number = ParseFirstNumber(text);
-    if (number != -1 && !equal_ignoring_ascii_case(ending_of(text), kDataEnding)) {
+    if (number != -1 && !equal_ignoring_ascii_case(ending_of(text), kDataFileEnding)) {
         std::size_t at = from;
         for (; at < kids.size(); ++at) {
             if (kids[at]->data == number) {
@@ -316,7 +315,7 @@ bool WorkspaceTree::AddFile(const std::string& path) {
     // A data file by its last ending, as the data-file list takes it, so that the list and the
     // raw-data entries hold the same files.
     const std::string last = name.substr(name.rfind('.') == std::string::npos ? name.size() : name.rfind('.') + 1);
-    if (kind_ == TreeKind::File && name.find('.') != std::string::npos && equal_ignoring_ascii_case(last, kDataEnding)) {
+    if (kind_ == TreeKind::File && name.find('.') != std::string::npos && equal_ignoring_ascii_case(last, kDataFileEnding)) {
         std::string lower = name;
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return InsertUnderCategory(kRawData, lower, 0);
