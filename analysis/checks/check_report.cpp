@@ -29,7 +29,8 @@ float tension_ratio(float stress, const ConstructionLimits& l, const StressLimit
 
 void write_construction_row(program::ReportWriter& w, const files::CheckPair& p, const ConstructionRecord& r,
                             const StressLimitEdition& e, bool ratios) {
-    const std::string top_mark(1, r.marks.top), bottom_mark(1, r.marks.bottom), node = node_letter(p);
+    const std::string top_mark = mark_text(r.marks.top), bottom_mark = mark_text(r.marks.bottom),
+                      node = node_letter(p);
     const float fc = r.limits.compression, ft = r.limits.tension;
     const float rt = tension_ratio(r.top, r.limits, e), rb = tension_ratio(r.bottom, r.limits, e);
     if (!ratios || (r.top >= 0 && r.bottom >= 0))

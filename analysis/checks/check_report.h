@@ -60,6 +60,11 @@ struct ConstructionTally {
 // "i" for the first end of the element (end flag 0), "j" for the second.
 std::string node_letter(const files::CheckPair& p);
 
+// A check's mark ('*' failed, ' ' passed, or a table's own letter) as the text of an A1 item.
+inline std::string mark_text(char m) {
+    return std::string(1, m);
+}
+
 // The closing list of the sections a table passed over: a rule of 79 stars, the heading, then the
 // service sections not checked (`checked` false), each as its element number (I5) and node letter,
 // ten to a line.

@@ -25,10 +25,6 @@ constexpr std::size_t kKindWidth = 20;
 // A bending factor below this is the negated factor of a compression zone beyond 0.4 h0.
 constexpr float kDepthLimitFactor = -0.001f;
 
-std::string mark(char m) {
-    return std::string(1, m);
-}
-
 int failed(const CheckedValue& v) {
     return v.mark != ' ' ? 1 : 0;
 }
@@ -61,8 +57,8 @@ void write_construction(program::ReportWriter& w, const CheckData& d,
                 continue;
             }
             w.line("(11X,I4,6X,A1,1X,F10.2,A1,2X,F10.2,A1)",
-                   {d.pair(i, j).ielem, node_letter(d.pair(i, j)), r.top, mark(r.marks.top), r.bottom,
-                    mark(r.marks.bottom)});
+                   {d.pair(i, j).ielem, node_letter(d.pair(i, j)), r.top, mark_text(r.marks.top), r.bottom,
+                    mark_text(r.marks.bottom)});
             t.add(r);
         }
         w.line("(11X,'上缘应力不满足要求的断面数:',I4,1X)", {t.top_failed});
@@ -109,9 +105,9 @@ void write_edges(program::ReportWriter& w, const CheckData& d, const RailwayComb
     for_checked(d, c, skipped, [&](const files::CheckPair& p, const RailwayPointRecords& r) {
         const RailwayEdgeRecord& e = r.edges;
         w.line("(3X,I4,6X,A1,3X,F8.2,A1,1X,F8.2,A1,2X,F8.2,A1,1X,F8.2,A1,2X,F8.2,A1)",
-               {p.ielem, node_letter(p), e.top_max.value, mark(e.top_max.mark), e.top_min.value,
-                mark(e.top_min.mark), e.bottom_max.value, mark(e.bottom_max.mark), e.bottom_min.value,
-                mark(e.bottom_min.mark), e.shear.value, mark(e.shear.mark)});
+               {p.ielem, node_letter(p), e.top_max.value, mark_text(e.top_max.mark), e.top_min.value,
+                mark_text(e.top_min.mark), e.bottom_max.value, mark_text(e.bottom_max.mark),
+                e.bottom_min.value, mark_text(e.bottom_min.mark), e.shear.value, mark_text(e.shear.mark)});
         const std::array<const CheckedValue*, 5> v = {&e.top_max, &e.top_min, &e.bottom_max, &e.bottom_min,
                                                       &e.shear};
         for (std::size_t i = 0; i < v.size(); ++i) count[i] += failed(*v[i]);
@@ -161,7 +157,8 @@ void write_crack(program::ReportWriter& w, const CheckData& d, const RailwayComb
     for_checked(d, c, skipped, [&](const files::CheckPair& p, const RailwayPointRecords& r) {
         const RailwayCrackRecord& k = r.crack;
         w.line("(3X,I4,7X,A1,8X,F9.2,A1,4X,F9.2,A1)",
-               {p.ielem, node_letter(p), k.top.value, mark(k.top.mark), k.bottom.value, mark(k.bottom.mark)});
+               {p.ielem, node_letter(p), k.top.value, mark_text(k.top.mark), k.bottom.value,
+                mark_text(k.bottom.mark)});
         top_failed += failed(k.top), bottom_failed += failed(k.bottom);
         top_min = std::min(top_min, k.top.value), bottom_min = std::min(bottom_min, k.bottom.value);
     });
@@ -181,8 +178,8 @@ void write_principal(program::ReportWriter& w, const CheckData& d, const Railway
     for_checked(d, c, skipped, [&](const files::CheckPair& p, const RailwayPointRecords& r) {
         const RailwayPrincipalRecord& k = r.principal;
         w.line("(8X,I4,7X,A1,5X,F10.2,A1,6X,F10.2,A1)",
-               {p.ielem, node_letter(p), k.compression.value, mark(k.compression.mark), k.tension.value,
-                mark(k.tension.mark)});
+               {p.ielem, node_letter(p), k.compression.value, mark_text(k.compression.mark), k.tension.value,
+                mark_text(k.tension.mark)});
         compression_failed += failed(k.compression), tension_failed += failed(k.tension);
         largest = std::max(largest, k.compression.value), smallest = std::min(smallest, k.tension.value);
     });
@@ -211,7 +208,7 @@ void write_strength(program::ReportWriter& w, const CheckData& d, const RailwayC
             w.line("(' 警告!! 下个截面受压区高度超限,x/ho > 0.4')", {});
         }
         w.line("(12X,I4,7X,A1,3X,F10.2,A1,6X,A20)",
-               {p.ielem, node_letter(p), k, mark(m), kind_text(r.strength.kind)});
+               {p.ielem, node_letter(p), k, mark_text(m), kind_text(r.strength.kind)});
     });
     w.line("(13X,'正截面强度不满足要求的断面数:',I4,1X)", {count});
     w.line("(13X,'正截面强度最小比值(承载能力/内力绝对值)=',F6.2,1X)", {smallest});
@@ -245,9 +242,9 @@ void write_tendons(program::ReportWriter& w, const CheckData& d, const RailwayCo
                             const char m = railway_tendon_mark(t);
                             count += m == '*';
                             ratio = std::max(ratio, t.ratio), range = std::max(range, t.range);
-                            items.insert(items.end(),
-                                         {t.number, t.ratio, mark(m), static_cast<float>(kRailwayTendonRatio),
-                                          t.range, t.allowed, std::string("|")});
+                            items.insert(items.end(), {t.number, t.ratio, mark_text(m),
+                                                       static_cast<float>(kRailwayTendonRatio), t.range,
+                                                       t.allowed, std::string("|")});
                         });
         w.line("(1X,'应力或者应力幅超过限值的钢束数:',I4,1X)", {count});
         w.line("(1X,'钢束最大应力比=',F5.3,/)", {ratio});

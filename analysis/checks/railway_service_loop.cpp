@@ -85,22 +85,17 @@ RailwayPointRecords check_railway_point(const RailwayContext& x, std::size_t i, 
     const std::vector<TendonState> tendons = tendon_states(x.d, x.in, j, x.geometry_path);
 
     // The strength of every case: the bare type's profile with the point's tendons.
-    std::vector<double> se;
-    for (const TendonState& t : tendons) se.push_back(t.se);
-    const std::vector<Tendon> point_steel = point_tendons(*p.point);
-    const StrengthSection section{
-        p.type->profile,  p.type->record.yc, p.type->record.area,    point_steel, se, x.steels,
-        (*p.concrete)[0], cs.sigma_p[0],     cs.sigma_p[kFibres - 1]};
+    const PointStrengthSection section(*p.type, *p.point, tendons, x.steels, (*p.concrete)[0], cs.sigma_p);
     StrengthCode code;
     code.code = DesignCode::Railway;
     code.fcd = fs.fc;
     code.grade = p.grade;
-    code.kind = tendon_steel(point_steel.front(), x.steels).kind;
+    code.kind = section.kind();
     code.factors.xi_limit = 0.4;
     std::array<StrengthResult, kForceCases> results;
     std::array<StrengthCase, kForceCases> kinds;
     for (std::size_t c = 0; c < kForceCases; ++c) {
-        results[c] = normal_section_strength(section, code, forces[c].m, forces[c].n);
+        results[c] = normal_section_strength(section.section(), code, forces[c].m, forces[c].n);
         kinds[c] = results[c].kind;
     }
 

@@ -126,6 +126,16 @@ ServicePointInputs service_point_inputs(const CheckData& d, std::span<const Sect
     return p;
 }
 
+PointStrengthSection::PointStrengthSection(const SectionType& type, const files::CheckPointGeometry& p,
+                                           std::span<const TendonState> states,
+                                           std::span<const SteelMaterial> steels, double ec,
+                                           const std::array<double, kFibres>& sigma_p)
+    : tendons_(point_tendons(p)) {
+    for (const TendonState& t : states) sigma_pe_.push_back(t.se);
+    section_ = {type.profile, type.record.yc, type.record.area,    tendons_, sigma_pe_, steels,
+                ec,           sigma_p[0],     sigma_p[kFibres - 1]};
+}
+
 std::vector<TendonState> tendon_states(const CheckData& d, const ServiceStageInputs& in, std::size_t j,
                                        const std::string& geometry_path) {
     const files::CheckPointGeometry& p = d.points.back()[j];

@@ -25,6 +25,7 @@
 #include "analysis/checks/check_inputs.h"
 #include "analysis/checks/check_sections.h"
 #include "analysis/checks/material_strengths.h"
+#include "analysis/checks/normal_section.h"
 #include "analysis/checks/service_stresses.h"
 #include "analysis/checks/stress_checks.h"
 #include "analysis/files/stage_files.h"
@@ -117,6 +118,28 @@ ServicePointInputs service_point_inputs(const CheckData& d, std::span<const Sect
 // (FileError when the point has more tendons than MAXNGS reserves).
 std::vector<TendonState> tendon_states(const CheckData& d, const ServiceStageInputs& in, std::size_t j,
                                        const std::string& geometry_path);
+
+// The strength section of a service check section: its bare type's profile with the point's tendons
+// at their effective prestress (`states`, of tendon_states), the concrete modulus `ec` and the
+// prestress stresses of the top and bottom fibres (`sigma_p`). It holds the tendons and stresses its
+// section views, so it is neither copied nor moved.
+class PointStrengthSection {
+  public:
+    PointStrengthSection(const SectionType& type, const files::CheckPointGeometry& p,
+                         std::span<const TendonState> states, std::span<const SteelMaterial> steels,
+                         double ec, const std::array<double, kFibres>& sigma_p);
+    PointStrengthSection(const PointStrengthSection&) = delete;
+    PointStrengthSection& operator=(const PointStrengthSection&) = delete;
+
+    const StrengthSection& section() const { return section_; }
+    // The steel kind of the first tendon.
+    int kind() const { return tendon_steel(tendons_.front(), section_.steels).kind; }
+
+  private:
+    std::vector<Tendon> tendons_;
+    std::vector<double> sigma_pe_;  // MPa
+    StrengthSection section_;
+};
 
 // Called once per check section and combination formed (a progress display).
 using ServiceProgress = void (*)(std::size_t done, std::size_t total);

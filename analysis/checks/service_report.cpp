@@ -23,8 +23,6 @@ constexpr char kFailed = '*';
 // The tendon table prints this many tendons to a line.
 constexpr int kTendonsPerLine = 3;
 
-std::string mark(char c) { return std::string(1, c); }
-
 void write_edge_heading(program::ReportWriter& w, ServiceCombination c) {
     switch (c) {
         case ServiceCombination::ShortTerm:
@@ -72,7 +70,8 @@ void write_edge_table(program::ReportWriter& w, RecordFile& figure, const CheckD
         files::write_check_figure_record(figure, {e[0].value, e[1].value});
         const files::CheckPair& p = d.pair(stage, j);
         w.line("(1X,I4,6X,A1,1X,F15.2,A1,7X,F13.2,A1,1X,F12.2)",
-               {p.ielem, node_letter(p), e[0].value, mark(e[0].mark), e[1].value, mark(e[1].mark), e[0].limit});
+               {p.ielem, node_letter(p), e[0].value, mark_text(e[0].mark), e[1].value, mark_text(e[1].mark),
+                e[0].limit});
         top_failed += e[0].mark == kFailed;
         bottom_failed += e[1].mark == kFailed;
         top = largest ? std::max(top, e[0].value) : std::min(top, e[0].value);
@@ -114,7 +113,8 @@ void write_principal_table(program::ReportWriter& w, const CheckData& d, const S
         if (!c.points[j]) continue;
         const CheckedValue& v = c.points[j]->principal;
         const files::CheckPair& p = d.pair(stage, j);
-        w.line("(1X,I4,7X,A1,3X,F10.2,A1,F10.2)", {p.ielem, node_letter(p), v.value, mark(v.mark), v.limit});
+        w.line("(1X,I4,7X,A1,3X,F10.2,A1,F10.2)",
+               {p.ielem, node_letter(p), v.value, mark_text(v.mark), v.limit});
         failed += v.mark == kFailed;
         extreme = tension ? std::min(extreme, v.value) : std::max(extreme, v.value);
     }
@@ -189,7 +189,7 @@ void write_tendon_rows(program::ReportWriter& w, const CheckData& d, const Servi
         for (const TendonStress& t : c.points[j]->tendons) {
             const int kind = d.input.tendon_materials[static_cast<std::size_t>(t.steel - 1)].ifstrand;
             const CheckedValue v = check_tendon_ratio(e, c.combination, kind, t.ratio);
-            items.insert(items.end(), {t.number, v.value, mark(v.mark), v.limit});
+            items.insert(items.end(), {t.number, v.value, mark_text(v.mark), v.limit});
             failed += v.mark == kFailed;
             largest = std::max(largest, t.ratio);
         }
@@ -259,7 +259,7 @@ void write_edge_range_table(program::ReportWriter& w, RecordFile& figure, const 
         std::vector<FmtItem> items = {p.ielem, node_letter(p)};
         for (const CheckedValue& v : e) {
             items.emplace_back(v.value);
-            items.emplace_back(mark(v.mark));
+            items.emplace_back(mark_text(v.mark));
         }
         items.push_back(e[0].limit);
         if (first_combination(c)) {
@@ -301,8 +301,8 @@ void write_principal_range_table(program::ReportWriter& w, const CheckData& d, c
         const PrincipalRange& v = c.points[j]->principal_range;
         const files::CheckPair& p = d.pair(stage, j);
         w.line("(1X,I4,7X,A1,3X,F10.2,A1,4X,F10.2,A1,5X,F10.2,4X,F10.2)",
-               {p.ielem, node_letter(p), v.compression.value, mark(v.compression.mark), v.tension.value,
-                mark(v.tension.mark), v.compression.limit, v.tension.limit});
+               {p.ielem, node_letter(p), v.compression.value, mark_text(v.compression.mark), v.tension.value,
+                mark_text(v.tension.mark), v.compression.limit, v.tension.limit});
         compression_failed += v.compression.mark == kFailed;
         tension_failed += v.tension.mark == kFailed;
         largest = std::max(largest, v.compression.value);

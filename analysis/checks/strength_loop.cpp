@@ -69,7 +69,6 @@ UltimateCheck check_point(const StrengthContext& x, std::size_t j) {
     const SectionType& type = x.types[static_cast<std::size_t>(p.section_type - 1)];
     const ConcreteRecord concrete = x.d.concrete(p, stage, j, x.geometry_path);
     const ConcreteStrengths strengths = concrete_strengths_by_grade(x.code, concrete.grade);
-    const std::vector<Tendon> tendons = point_tendons(p);
     const SectionState st = check_point_section(x.d, x.types, x.steels, p);
 
     // The prestress on the section with its tendons: Np (MN) at depth eH, Mp = Np (yc − eH).
@@ -77,19 +76,17 @@ UltimateCheck check_point(const StrengthContext& x, std::size_t j) {
     const double np = pr[0] / kKilo, eh = pr[2];
     const std::array<double, kFibres> sigma_p = fibre_stresses(np * (st.props.yc - eh), np, st.props.area, st.c);
 
-    std::vector<double> se;  // the tendons' effective prestress, MPa
-    for (const TendonState& t : tendon_states(x.d, x.in, j, x.geometry_path)) se.push_back(t.se);
     const double ec = x.d.input.materials[static_cast<std::size_t>(p.material - 1)][0];
-    const StrengthSection section{type.profile, type.record.yc, type.record.area, tendons,         se,
-                                  x.steels,     ec,             sigma_p[0],       sigma_p[kFibres - 1]};
-    const int kind = tendon_steel(tendons.front(), x.steels).kind;
-    const StrengthCode c = strength_code(x.code, strengths, concrete.grade, kind, x.d.pair(stage, j).lo);
+    const PointStrengthSection section(type, p, tendon_states(x.d, x.in, j, x.geometry_path), x.steels, ec,
+                                       sigma_p);
+    const StrengthCode c =
+        strength_code(x.code, strengths, concrete.grade, section.kind(), x.d.pair(stage, j).lo);
 
     std::optional<TorsionInput> torsion;
     if (x.d.input.torsion_checks())
         torsion = torsion_input(x.d.input, p.section_type, st.h, type.record.width[1], concrete.grade, strengths.ftd,
                                 np > 0);
-    return ultimate_strength_check(section, c, case_records(x, j), torsion);
+    return ultimate_strength_check(section.section(), c, case_records(x, j), torsion);
 }
 
 }  // namespace
