@@ -49,6 +49,10 @@ std::optional<std::string> convert(const char* to, const char* from, std::string
 
 std::optional<std::string> try_utf8_to_gbk(std::string_view utf8) { return convert("GBK", "UTF-8", utf8); }
 
+std::string gbk_or_unchanged(std::string_view utf8) {
+    return try_utf8_to_gbk(utf8).value_or(std::string(utf8));
+}
+
 std::optional<std::string> try_gbk_to_utf8(std::string_view gbk_text) {
     return convert("UTF-8", "GBK", gbk_text);
 }

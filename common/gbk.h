@@ -20,6 +20,10 @@ std::string gbk_message(std::string_view utf8_format, std::string_view gbk_arg);
 // Converts UTF-8 to GBK, or nothing when the text is not valid UTF-8 or not representable in GBK.
 std::optional<std::string> try_utf8_to_gbk(std::string_view utf8);
 
+// Converts UTF-8 (a file-system path, a system message) to GBK for a message; the bytes unchanged
+// when they are not valid UTF-8 or GBK cannot represent them.
+std::string gbk_or_unchanged(std::string_view utf8);
+
 // Converts GBK to UTF-8. Bytes that do not form a GBK character become '?'.
 std::string gbk_to_utf8(std::string_view gbk_text);
 

@@ -53,8 +53,6 @@ bool needs_project(int id) {
     }
 }
 
-std::string shown(const std::string& fs_path) { return try_utf8_to_gbk(fs_path).value_or(fs_path); }
-
 std::string stored_or_empty(const std::string& fs_path) { return stored_path(fs_path).value_or(std::string()); }
 
 std::string fs_or_empty(const std::string& gbk_path) {
@@ -248,7 +246,8 @@ framework::Document* CVARLWApp::OpenDocumentFile(const std::string& path) {
     try {
         d = documents_->open(path);
     } catch (const std::exception&) {
-        services_.ui->message(gbk("打开文件"), gbk("打开文件") + shown(path) + gbk("时发生错误!\n"),
+        services_.ui->message(gbk("打开文件"),
+                              gbk("打开文件") + gbk_or_unchanged(path) + gbk("时发生错误!\n"),
                               platform::ModalUi::Icon::Error);
         d = nullptr;
     }
@@ -409,7 +408,8 @@ void CVARLWApp::DeleteTreeItem(int tree, std::uint64_t id) {
 bool CVARLWApp::SaveModifiedBeforeRun() {
     for (const auto& d : documents_->documents()) {
         if (!d->is_modified()) continue;
-        switch (services_.ui->yes_no_cancel(gbk(kTitle), gbk_message("文件%s已经改变，是否储存？", shown(d->path())))) {
+        const std::string question = gbk_message("文件%s已经改变，是否储存？", gbk_or_unchanged(d->path()));
+        switch (services_.ui->yes_no_cancel(gbk(kTitle), question)) {
         case platform::ModalUi::Choice::Yes: {
             std::string error;
             if (!d->save(error)) {
@@ -458,7 +458,7 @@ void CVARLWApp::ReloadChangedDocuments() {
         // Edits made while the program ran are not dropped without asking.
         if (d->is_modified() &&
             !services_.ui->question(gbk(kTitle),
-                                    gbk_message("文件%s已被程序改写。\n重新读入并放弃所作的修改吗？", shown(d->path())),
+                                    gbk_message("文件%s已被程序改写。\n重新读入并放弃所作的修改吗？", gbk_or_unchanged(d->path())),
                                     "reload_modified"))
             continue;
         d->reload();
@@ -528,7 +528,7 @@ void CVARLWApp::OnOpenProject() {
     if (!path) return;
     const std::optional<std::string> g = stored_path(fs::absolute(*path).lexically_normal().string());
     if (!g) {
-        message(gbk_message("无法打开项目%s\n", shown(*path)));
+        message(gbk_message("无法打开项目%s\n", gbk_or_unchanged(*path)));
         return;
     }
     if (project_.is_open() && *g == project_.project_file()) return;
@@ -592,7 +592,7 @@ void CVARLWApp::OnHelp() {
     const std::string page = program_dir_ + "/" + kHelpPage;
     if (!fs::is_regular_file(page) || !services_.open_url ||
         !services_.open_url(QUrl::fromLocalFile(QString::fromStdString(page))))
-        services_.ui->message(gbk(kTitle), gbk_message("无法打开帮助页%s\n", shown(page)),
+        services_.ui->message(gbk(kTitle), gbk_message("无法打开帮助页%s\n", gbk_or_unchanged(page)),
                               platform::ModalUi::Icon::Warning);
 }
 
@@ -610,7 +610,7 @@ void CVARLWApp::OnFixedFile(std::string_view suffix) {
     try {
         OpenDocumentFile(resolve_project_path(folder, suffix));
     } catch (const PathError& e) {
-        message(shown(e.what()));
+        message(gbk_or_unchanged(e.what()));
     }
 }
 
@@ -626,7 +626,7 @@ void CVARLWApp::OnCategory(int tree, const char* category, const char* empty_mes
     if (path.empty()) return;
     // A path typed by hand may name any file; only the project's own files are opened.
     if (!IsInsideFolder(path, fs_or_empty(project_.project_dir()))) {
-        message(gbk_message("文件%s不在项目文件夹中!\n", shown(path)));
+        message(gbk_message("文件%s不在项目文件夹中!\n", gbk_or_unchanged(path)));
         return;
     }
     OpenDocumentFile(path);
@@ -718,13 +718,13 @@ std::vector<std::string> CVARLWApp::modified_documents() {
     std::vector<std::string> paths;
     if (documents_)
         for (const auto& d : documents_->documents())
-            if (d->is_modified()) paths.push_back(shown(d->path()));
+            if (d->is_modified()) paths.push_back(gbk_or_unchanged(d->path()));
     return paths;
 }
 
 bool CVARLWApp::save_document(const std::string& path) {
     for (const auto& d : documents_->documents())
-        if (shown(d->path()) == path) {
+        if (gbk_or_unchanged(d->path()) == path) {
             std::string error;
             if (d->save(error)) return true;
             services_.ui->message(gbk("保存"), error, platform::ModalUi::Icon::Error);

@@ -164,7 +164,7 @@ bool Document::save(std::string& error) {
 platform::ModalUi::Choice Document::save_if_modified(platform::ModalUi& ui) {
     using Choice = platform::ModalUi::Choice;
     if (!modified_) return Choice::No;
-    const std::string name = try_utf8_to_gbk(title()).value_or(title());
+    const std::string name = gbk_or_unchanged(title());
     Choice c = ui.yes_no_cancel(gbk("保存"), gbk("是否保存对 ") + name + gbk(" 的修改？"));
     if (c != Choice::Yes) return c;
     std::string error;
@@ -223,7 +223,7 @@ Document* DocumentManager::open(const std::string& path) {
         ui_.message_utf8("打开文件", "文件" + path + "没有找到！", platform::ModalUi::Icon::Warning);
         return nullptr;
     }
-    const std::string shown = try_utf8_to_gbk(path).value_or(path);
+    const std::string shown = gbk_or_unchanged(path);
     if (Document* d = find(path)) {
         if (!d->views().empty()) host_.activate_view(*d->views().front());
         return d;

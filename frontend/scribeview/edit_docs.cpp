@@ -35,7 +35,7 @@ std::string CEditDoc::Range(int start, int end) const {
 // Reads `path` with the reader's rules into the text. The text is replaced only when the whole
 // file was read.
 bool CEditDoc::Read(const std::string& path, scribekit::TextReader reader, std::string* error) {
-    const std::string pathGbk = try_utf8_to_gbk(path).value_or(path);
+    const std::string pathGbk = gbk_or_unchanged(path);
     const auto texts = scribekit::ReaderTexts(reader);
     if (services_.output) services_.output(scribekit::FormatOutputLine(texts.outputLine, pathGbk));
     framework::Progress bar(services_.status, texts.progress, 40, 100);
@@ -96,7 +96,7 @@ bool CEditDoc::ReloadFile() { return Replace(this->path(), ReloadReader()); }
 // A text shown without converting it from another encoding is never written: it would damage
 // the file.
 bool CEditDoc::write_file(const std::string& path, std::string& error) {
-    const std::string pathGbk = try_utf8_to_gbk(path).value_or(path);
+    const std::string pathGbk = gbk_or_unchanged(path);
     if (!m_unconverted.empty()) {
         error = gbk("文件") + pathGbk + gbk("是") + m_unconverted + gbk(", 没有转换为GBK编码; 存储会损坏它, 没有存储");
         return false;

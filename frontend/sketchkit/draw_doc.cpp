@@ -25,8 +25,6 @@ class BarProgress : public shapekit::ProgressSink {
     framework::Progress progress_;
 };
 
-std::string PathGbk(const std::string& path_fs) { return try_utf8_to_gbk(path_fs).value_or(path_fs); }
-
 // The reason a file cannot be taken as a drawing: it cannot be read, or a record is damaged.
 // A code outside the format is no reason: the drawing ends there.
 bool Readable(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
@@ -48,7 +46,7 @@ bool Readable(const std::string& path, std::vector<std::uint8_t>& bytes, std::st
 std::string AnnounceLine(const char* format_utf8, const std::string& path_fs) {
     std::string text = gbk(format_utf8);
     const std::size_t at = text.find("%s");
-    if (at != std::string::npos) text.replace(at, 2, PathGbk(path_fs));
+    if (at != std::string::npos) text.replace(at, 2, gbk_or_unchanged(path_fs));
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c >= 0x81 && c != 0xFF && i + 1 < text.size()) {
@@ -112,8 +110,8 @@ bool CDrawDoc::ReadInto(const std::string& path, const char* progress_text, int 
 
 void CDrawDoc::ReadError(const std::string& path, const std::string& reason) {
     if (!services_.ui) return;
-    std::string text = gbk("读取文件") + PathGbk(path) + gbk("时发生错误!\n");
-    if (!reason.empty()) text += try_utf8_to_gbk(reason).value_or(reason);
+    std::string text = gbk("读取文件") + gbk_or_unchanged(path) + gbk("时发生错误!\n");
+    if (!reason.empty()) text += gbk_or_unchanged(reason);
     services_.ui->message(gbk("读取"), text, platform::ModalUi::Icon::Error);
 }
 
@@ -124,7 +122,7 @@ void CDrawDoc::Announce(const char* format_utf8, const std::string& path) {
 bool CDrawDoc::read_file(const std::string& path, std::string& error) {
     std::string reason;
     if (!ReadInto(path, "正在读取文件...", 40, reason)) {
-        error = gbk("读取文件") + PathGbk(path) + gbk("时发生错误!\n") + try_utf8_to_gbk(reason).value_or(reason);
+        error = gbk("读取文件") + gbk_or_unchanged(path) + gbk("时发生错误!\n") + gbk_or_unchanged(reason);
         return false;
     }
     if (CGraphView* v = SearchView()) v->LoadFigure();
@@ -135,7 +133,7 @@ bool CDrawDoc::write_file(const std::string& path, std::string& error) {
     BarProgress bar(services_.status, "正在存入文件...", 40);
     const int r = shapes_->SaveFile(path, bar);
     if (r == -2) {
-        error = gbk("写入文件") + PathGbk(path) + gbk("时发生错误!\n");
+        error = gbk("写入文件") + gbk_or_unchanged(path) + gbk("时发生错误!\n");
         return false;
     }
     return true;
@@ -224,8 +222,8 @@ bool CDrawDoc::OnFileSaveAsDWG() {
     const int r = shapes_->SaveAsDWG(target, dlg.m_nIndex + 4, platform::face_metrics(fonts.GetFontStyle(), fonts.GetCharSet()));
     if (r == 1) return true;
     if (services_.ui) {
-        const std::string text = r == 0 ? gbk("图形中没有实体, 没有写入文件") + PathGbk(target)
-                                        : gbk("写入文件") + PathGbk(target) + gbk("时发生错误!\n");
+        const std::string text = r == 0 ? gbk("图形中没有实体, 没有写入文件") + gbk_or_unchanged(target)
+                                        : gbk("写入文件") + gbk_or_unchanged(target) + gbk("时发生错误!\n");
         services_.ui->message(gbk("另存为"), text, platform::ModalUi::Icon::Error);
     }
     return false;
