@@ -534,36 +534,49 @@ void element_interpolation_matrix(double xi, double s, std::array<std::array<dou
     }
 }
 
-void add_interpolated_load(const double* q, double x, double L, double* F) {
-    // F += N^T q with N = element_interpolation_matrix at x, formed term by term: every member
-    // term belongs to one field (w, W2, kz, W1, theta_z: one row of N; u, v: a value row and a
-    // slope row), so each column of N has one or two entries; the zero entries are skipped as
-    // in the full product.
+InterpolationFactors interpolation_factors(double x, double L) {
     const double xi = x / (L / 2) - 1, s = L / 2;
     double f[4], g[6], dg[6];
     shape_functions(xi, 0, 4, f);
     shape_functions(xi, 0, 6, g);
     shape_functions(xi, 1, 6, dg);
+    InterpolationFactors out;
+    out.cubic = {f[0], s * f[1], f[2], f[3]};
+    for (int m = 0; m < 6; ++m) {
+        out.value[static_cast<std::size_t>(m)] = kSlope6[m] ? s * g[m] : g[m];
+        out.slope[static_cast<std::size_t>(m)] = kSlope6[m] ? dg[m] : dg[m] / s;
+    }
+    return out;
+}
+
+void add_interpolated_load(const InterpolationFactors& n, const double* q, double* F) {
+    // F += N^T q with N = element_interpolation_matrix at x, formed term by term: every member
+    // term belongs to one field (w, W2, kz, W1, theta_z: one row of N; u, v: a value row and a
+    // slope row), so each column of N has one or two entries; the zero entries are skipped as
+    // in the full product. Each term's products are summed from 0 and the sum added to F.
     double sum[32] = {};
     const int* cubic[5] = {kW, kW2, kKz, kW1, kTz};
     const int cubic_rows[5] = {0, 5, 6, 7, 8};
-    const double fc[4] = {f[0], s * f[1], f[2], f[3]};
     for (int k = 0; k < 5; ++k)
         for (int m = 0; m < 4; ++m)
-            if (fc[m] != 0) sum[cubic[k][m]] += fc[m] * q[cubic_rows[k]];
+            if (n.cubic[static_cast<std::size_t>(m)] != 0)
+                sum[cubic[k][m]] += n.cubic[static_cast<std::size_t>(m)] * q[cubic_rows[k]];
     const int* quintic[2] = {kU, kV};
     const int value_rows[2] = {1, 3};
     for (int k = 0; k < 2; ++k) {
         const int r = value_rows[k];
         for (int m = 0; m < 6; ++m) {
-            const double val = kSlope6[m] ? s * g[m] : g[m];
-            const double slope = kSlope6[m] ? dg[m] : dg[m] / s;
+            const double val = n.value[static_cast<std::size_t>(m)], slope = n.slope[static_cast<std::size_t>(m)];
             double& t = sum[quintic[k][m]];
             if (val != 0) t += val * q[r];
             if (slope != 0) t += slope * q[r + 1];
         }
     }
     for (int j = 0; j < 32; ++j) F[j] += sum[j];
+}
+
+void add_interpolated_load(const double* q, double x, double L, double* F) {
+    add_interpolated_load(interpolation_factors(x, L), q, F);
 }
 
 }  // namespace varl::fem

@@ -23,15 +23,6 @@ double load_radius(const Element& el, const Model& model) {
     return el.si <= model.counts.n_girder ? static_cast<double>(el.radius) : kStraightRadius;
 }
 
-// Adds q at each Gauss point, q = a(xi) w_g L/2, at x = (1 + xi) L/2.
-template <class Fn>
-void add_gauss_loads(const ElementWork& w, double L, double* F, Fn&& q_at) {
-    for (const GaussPoint& gp : w.gauss) {
-        double q[9] = {};
-        q_at(gp, q);
-        add_interpolated_load(q, (1 + gp.xi) * L / 2, L, F);
-    }
-}
 
 }  // namespace
 

@@ -68,6 +68,13 @@ std::optional<TendonCrossing> cross_member(const TendonPath& placed, const Point
             c.angle[d] = o.angle;
         }
     }
+    // cos and sin of the inclinations at the stations and at the two ends, as the loads and the
+    // end resultants of every stage take them.
+    TendonInElement angles;
+    angles.angle = c.path.angle;
+    angles.start = TendonAnchor{0.0, 0.0, c.angle[0]};
+    angles.end = TendonAnchor{0.0, 0.0, c.angle[1]};
+    c.inclinations = tendon_inclinations(angles);
     return c;
 }
 
@@ -354,7 +361,7 @@ std::vector<StageForce> stage_forces(const std::vector<ActiveTendon>& active, co
     for (const ActiveTendon& a : active) {
         if (a.g->irmv != s || a.g->iasm >= s || !a.c->reaches[d] || std::fabs(a.e_t[d]) > mechanics::kNotReachedLimit)
             continue;
-        out.push_back({-a.ap * state.stress(a.t, d) * std::cos(a.c->angle[d]), a.e_t[d], a.g->x});
+        out.push_back({-a.ap * state.stress(a.t, d) * a.c->inclinations.anchor_cos[static_cast<std::size_t>(d)], a.e_t[d], a.g->x});
     }
     return out;
 }
@@ -594,7 +601,7 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
                 if (a.g->iasm != s || a.mat->control_stress <= kNotJacked || !a.c->reaches[d]) continue;
                 autos.push_back(a.g->stage);
                 const double sign = a.g->irmv == s ? -1.0 : 1.0;
-                const double p = sign * a.ap * state.stress(a.t, d) * std::cos(a.c->angle[d]);
+                const double p = sign * a.ap * state.stress(a.t, d) * a.c->inclinations.anchor_cos[static_cast<std::size_t>(d)];
                 sums.ap += a.ap;
                 sums.p += p;
                 sums.p_e += p * a.e_t[d];
@@ -640,7 +647,7 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
                 ends[d].reached = true;
                 if (s >= a.g->irmv) continue;
                 const double p = a.ap * state.stress(a.t, d);
-                const double ph = p * std::cos(a.c->angle[d]), pv = p * std::sin(a.c->angle[d]);
+                const double ph = p * a.c->inclinations.anchor_cos[static_cast<std::size_t>(d)], pv = p * a.c->inclinations.anchor_sin[static_cast<std::size_t>(d)];
                 ends[d].h += ph;
                 ends[d].eh += ph * a.e_t[d];  // the moment sum H e until the division below
                 ends[d].minus_v -= pv;
@@ -689,7 +696,7 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
             };
             if (!at_i && at_j) ti.start = anchor(0);
             if (at_i && !at_j) ti.end = anchor(1);
-            tendon_equivalent_loads(ti, frame, loads);
+            tendon_equivalent_loads(ti, a.c->inclinations, frame, loads);
         }
         if (loads.any)
             assemble_element_prestress_loads(e, loads, frame, drop_thin_walled, s, targets,

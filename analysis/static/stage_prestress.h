@@ -91,6 +91,8 @@ struct TendonCrossing {
     // inclination there, and whether it reaches the end section.
     std::array<double, 2> x{}, y{}, angle{};
     std::array<bool, 2> reaches{};
+    // cos and sin of path.angle at the stations and of angle at the two ends (as anchors 0, 1).
+    TendonInclinations inclinations;
 };
 
 // What lives from the first stage to the last: the tendon stresses at the member ends and their

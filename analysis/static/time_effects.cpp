@@ -37,15 +37,6 @@ ReferenceOffsets reference_offsets(const fem::SectionType& a, const fem::Section
     return {mean(a.g[3] - a.g[2], b.g[3] - b.g[2]), mean(a.g[4] - a.g[2], b.g[4] - b.g[2])};
 }
 
-// Adds q(g) at each Gauss point (x = (1 + xi) L / 2) into F.
-template <class Fn>
-void add_gauss_loads(const fem::ElementWork& w, double L, double* F, Fn&& q_at) {
-    for (const fem::GaussPoint& gp : w.gauss) {
-        double q[9] = {};
-        q_at(gp, q);
-        fem::add_interpolated_load(q, (1 + gp.xi) * L / 2, L, F);
-    }
-}
 
 // The strength factor of the CEB-FIP rule, kc = sqrt(32.4 / fck) above grade 50.
 double strength_factor(double grade, int selector) {
@@ -219,7 +210,7 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
         // The end loads of a curved member turn with its axis: the radial and torsional terms
         // they imply along the member.
         const double q_radial = F[14] / Re * L / 2;
-        add_gauss_loads(w, L, F, [&](const fem::GaussPoint& gp, double* q) {
+        fem::add_gauss_loads(w, L, F, [&](const fem::GaussPoint& gp, double* q) {
             q[1] = q_radial * gp.weight;
             q[4] = -F[22] / Re * (L / 2) * gp.weight;
             q[6] = -q_radial * d.d5 * gp.weight;
@@ -273,7 +264,7 @@ void temperature_loads(std::span<const int> elements, int stage, int k, const mo
         F[27] = P2;
         fem::add_free_axial_strain_moments(N, Im, Am, X, d.d4, F);
         const double n_radial = N * L / (2 * X);
-        add_gauss_loads(w, L, F, [&](const fem::GaussPoint& gp, double* q) {
+        fem::add_gauss_loads(w, L, F, [&](const fem::GaussPoint& gp, double* q) {
             q[1] = -n_radial * gp.weight;
             q[6] = d.d5 * n_radial * gp.weight;
             q[8] = (-P2 * L / (2 * X) - d.d4 * n_radial) * gp.weight;
