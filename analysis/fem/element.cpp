@@ -554,25 +554,35 @@ void add_interpolated_load(const InterpolationFactors& n, const double* q, doubl
     // term belongs to one field (w, W2, kz, W1, theta_z: one row of N; u, v: a value row and a
     // slope row), so each column of N has one or two entries; the zero entries are skipped as
     // in the full product. Each term's products are summed from 0 and the sum added to F.
-    double sum[32] = {};
-    const int* cubic[5] = {kW, kW2, kKz, kW1, kTz};
-    const int cubic_rows[5] = {0, 5, 6, 7, 8};
-    for (int k = 0; k < 5; ++k)
-        for (int m = 0; m < 4; ++m)
-            if (n.cubic[static_cast<std::size_t>(m)] != 0)
-                sum[cubic[k][m]] += n.cubic[static_cast<std::size_t>(m)] * q[cubic_rows[k]];
-    const int* quintic[2] = {kU, kV};
-    const int value_rows[2] = {1, 3};
-    for (int k = 0; k < 2; ++k) {
-        const int r = value_rows[k];
-        for (int m = 0; m < 6; ++m) {
-            const double val = n.value[static_cast<std::size_t>(m)], slope = n.slope[static_cast<std::size_t>(m)];
-            double& t = sum[quintic[k][m]];
-            if (val != 0) t += val * q[r];
-            if (slope != 0) t += slope * q[r + 1];
+    // (Every term of F is added once, so they are taken field by field; the loops are unrolled so
+    // that the sums stay in registers.)
+    static constexpr const int* cubic[5] = {kW, kW2, kKz, kW1, kTz};
+    static constexpr int cubic_rows[5] = {0, 5, 6, 7, 8};
+#pragma GCC unroll 5
+    for (int k = 0; k < 5; ++k) {
+        const double qk = q[cubic_rows[k]];
+#pragma GCC unroll 4
+        for (int m = 0; m < 4; ++m) {
+            const double c = n.cubic[static_cast<std::size_t>(m)];
+            double t = 0;
+            if (c != 0) t += c * qk;
+            F[cubic[k][m]] += t;
         }
     }
-    for (int j = 0; j < 32; ++j) F[j] += sum[j];
+    static constexpr const int* quintic[2] = {kU, kV};
+    static constexpr int value_rows[2] = {1, 3};
+#pragma GCC unroll 2
+    for (int k = 0; k < 2; ++k) {
+        const double qv = q[value_rows[k]], qs = q[value_rows[k] + 1];
+#pragma GCC unroll 6
+        for (int m = 0; m < 6; ++m) {
+            const double val = n.value[static_cast<std::size_t>(m)], slope = n.slope[static_cast<std::size_t>(m)];
+            double t = 0;
+            if (val != 0) t += val * qv;
+            if (slope != 0) t += slope * qs;
+            F[quintic[k][m]] += t;
+        }
+    }
 }
 
 void add_interpolated_load(const double* q, double x, double L, double* F) {

@@ -110,7 +110,7 @@ struct InterpolationFactors {
     std::array<double, 6> value{}, slope{};
 };
 InterpolationFactors interpolation_factors(double x, double L);
-// F += N^T q with the entries of N given: the same operations as add_interpolated_load at the
+// F += N^T q (q and F apart) with the entries of N given: the same operations as add_interpolated_load at the
 // abscissa the factors were formed for.
 void add_interpolated_load(const InterpolationFactors& n, const double* q, double* F);
 

@@ -72,66 +72,76 @@ namespace {
 
 using Block9 = std::array<std::array<double, 9>, 9>;
 
-// The non-zero entries of a rotation block column by column: for column c of y = x T (or of
-// y = x T^T), the rows k with T(k, c) (or T(c, k)) not 0 in increasing order and those entries.
-// A block has two to four of them per column, so a row is rotated with them alone.
-struct NonZeroColumns {
+// Where rotation_block may hold a term other than 0 (row, column), as it sets them.
+struct Term {
+    enum { w, u, ty, v, tx, W2, kz, W1, tz };
+};
+constexpr int kRotationTerms[][2] = {
+    {Term::w, Term::w},   {Term::w, Term::u},   {Term::w, Term::v},   {Term::u, Term::w},   {Term::u, Term::u},
+    {Term::ty, Term::ty}, {Term::ty, Term::tx}, {Term::ty, Term::tz}, {Term::v, Term::w},   {Term::v, Term::u},
+    {Term::v, Term::v},   {Term::tx, Term::tx}, {Term::tx, Term::tz}, {Term::W2, Term::W2}, {Term::kz, Term::kz},
+    {Term::W1, Term::W1}, {Term::tz, Term::ty}, {Term::tz, Term::tx}, {Term::tz, Term::tz}};
+
+// For each column c of y = x T (or of y = x T^T): the rows k, in increasing order, where T(k, c)
+// (or T(c, k)) may be other than 0; every other entry of a rotation block is 0.
+struct RotationColumns {
     std::array<int, 9> count{};
     std::array<std::array<int, 9>, 9> k{};
-    std::array<std::array<double, 9>, 9> t{};
 };
-
-NonZeroColumns non_zero_columns(const Block9& T, bool transposed) {
-    NonZeroColumns out;
+constexpr RotationColumns rotation_columns(bool transposed) {
+    bool term[9][9] = {};
+    for (const auto& rc : kRotationTerms) term[rc[0]][rc[1]] = true;
+    RotationColumns out;
     for (int c = 0; c < 9; ++c)
-        for (int k = 0; k < 9; ++k) {
-            const double t = transposed ? T[c][k] : T[k][c];
-            if (t == 0) continue;
-            const int n = out.count[c]++;
-            out.k[c][n] = k;
-            out.t[c][n] = t;
-        }
+        for (int k = 0; k < 9; ++k)
+            if (transposed ? term[c][k] : term[k][c]) out.k[c][out.count[c]++] = k;
     return out;
 }
+constexpr RotationColumns kColumns = rotation_columns(false), kColumnsTransposed = rotation_columns(true);
 
-// rotation_block(c1, c2, alpha) of a member's end i (slot 0) or end j (slot 1) as non-zero columns
-// of T and of T^T, kept for the arguments of the last call: members one after another mostly
-// share their frame (a straight girder), and the sine and cosine need not be taken again for
-// them. (A key of -0 matches +0: the entries that differ then are zeros, which are left out.)
-const NonZeroColumns& last_rotation_block(int slot, double c1, double c2, double alpha, bool transposed) {
+// rotation_block(c1, c2, alpha) of a member's end i (slot 0) or end j (slot 1), kept for the
+// arguments of the last call: members one after another mostly share their frame (a straight
+// girder), and the sine and cosine need not be taken again for them. (A key of -0 matches +0:
+// the entries that differ then are zeros, which rotate_rows skips.)
+const Block9& last_rotation_block(int slot, double c1, double c2, double alpha) {
     struct Last {
         bool valid = false;
         double c1 = 0, c2 = 0, alpha = 0;
-        std::array<NonZeroColumns, 2> columns{};  // of T, of T^T
+        Block9 T{};
     };
     thread_local std::array<Last, 2> last;
     Last& l = last[static_cast<std::size_t>(slot)];
     if (!(l.valid && l.c1 == c1 && l.c2 == c2 && l.alpha == alpha)) {
-        const Block9 T = rotation_block(c1, c2, alpha);
-        l.columns = {non_zero_columns(T, false), non_zero_columns(T, true)};
+        l.T = rotation_block(c1, c2, alpha);
         l.c1 = c1;
         l.c2 = c2;
         l.alpha = alpha;
         l.valid = true;
     }
-    return l.columns[transposed ? 1 : 0];
+    return l.T;
 }
 
 // Each row x of M becomes x T (transposed: x T^T): y(c) = sum over k of x(k) T(k, c), the
-// products in order of k, the zero entries of T skipped.
+// products in order of k, the zero entries of T skipped (only the places where rotation_block
+// may set a term are looked at).
 void rotate_rows(double* M, int n, const MemberFrame& f, bool transposed) {
-    const NonZeroColumns& Ti = last_rotation_block(0, f.c1, f.c2, f.alpha_i, transposed);
-    const NonZeroColumns& Tj = last_rotation_block(1, f.c1, f.c2, f.alpha_j, transposed);
+    const Block9& Ti = last_rotation_block(0, f.c1, f.c2, f.alpha_i);
+    const Block9& Tj = last_rotation_block(1, f.c1, f.c2, f.alpha_j);
+    const RotationColumns& cols = transposed ? kColumnsTransposed : kColumns;
     double y[18];
     for (int r = 0; r < n; ++r) {
         double* x = M + 18 * r;
         for (int end = 0; end < 2; ++end) {
-            const NonZeroColumns& T = end == 0 ? Ti : Tj;
-            const double* xe = x + 9 * end;
+            const auto& T = end == 0 ? Ti : Tj;
+            const int o = 9 * end;
             for (int c = 0; c < 9; ++c) {
                 double s = 0;
-                for (int m = 0; m < T.count[c]; ++m) s += xe[T.k[c][m]] * T.t[c][m];
-                y[9 * end + c] = s;
+                for (int m = 0; m < cols.count[c]; ++m) {
+                    const int k = cols.k[c][m];
+                    const double t = transposed ? T[c][k] : T[k][c];
+                    if (t != 0) s += x[o + k] * t;
+                }
+                y[o + c] = s;
             }
         }
         for (int c = 0; c < 18; ++c) x[c] = y[c];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "analysis/fem/transform.h"
 #include "analysis/mechanics/creep_rules.h"
@@ -58,6 +59,26 @@ double exp_terms(const double (&a)[3], const double (&l)[3], double t0, double t
     double s = 0;
     for (int i = 0; i < 3; ++i) s += a[i] * (std::exp(-l[i] * t0) - std::exp(-l[i] * t));
     return s;
+}
+
+// creep::ceb_fip_development_increment(a0, a, h, rh, what).increment, kept for the arguments of the
+// last call of each kind (compared bit for bit): the members installed in one stage have the same
+// ages, and the powers need not be taken again for each of them.
+double development_increment(double a0, double a, double h, double rh, creep::DevelopmentOf what) {
+    struct Last {
+        bool valid = false;
+        std::array<double, 4> key{};
+        double increment = 0;
+    };
+    thread_local std::array<Last, 2> last;
+    Last& l = last[what == creep::DevelopmentOf::shrinkage ? 0 : 1];
+    const std::array<double, 4> key = {a0, a, h, rh};
+    if (!l.valid || std::memcmp(key.data(), l.key.data(), sizeof key) != 0) {
+        l.increment = creep::ceb_fip_development_increment(a0, a, h, rh, what).increment;
+        l.key = key;
+        l.valid = true;
+    }
+    return l.increment;
 }
 
 }  // namespace
@@ -119,9 +140,7 @@ CreepShrinkageStep creep_shrinkage_step(const ConcreteAges& ages, double grade, 
         if (selector == kCebFip) {
             // Drying from the age of 3 days.
             r.shrinkage = kc * creep.shrinkage *
-                          creep::ceb_fip_development_increment(t0 - 3, t - 3, h, creep.m,
-                                                               creep::DevelopmentOf::shrinkage)
-                              .increment;
+                          development_increment(t0 - 3, t - 3, h, creep.m, creep::DevelopmentOf::shrinkage);
         } else {
             r.shrinkage = creep.shrinkage * (t / (t + 55) - t0 / (t0 + 55));
         }
@@ -130,8 +149,7 @@ CreepShrinkageStep creep_shrinkage_step(const ConcreteAges& ages, double grade, 
         if (selector == kCebFip) {
             // Under load from the age To.
             r.creep = kc * creep.creep *
-                      creep::ceb_fip_development_increment(t0 - to, t - to, h, creep.m, creep::DevelopmentOf::creep)
-                          .increment;
+                      development_increment(t0 - to, t - to, h, creep.m, creep::DevelopmentOf::creep);
             creep.k1 = 1.0f;
         } else {
             if (!(h > 0)) throw fem::FemError({gbk_to_utf8(thickness_message())});
