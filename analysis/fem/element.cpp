@@ -299,25 +299,51 @@ namespace {
 using Terms4 = double __attribute__((vector_size(4 * sizeof(double))));
 }  // namespace
 
+namespace {
+
 // F(i) = F(i) / D(i), then F(r) -= L(r, i) F(i) for r > i, over the 14 internal terms in order:
 // the rows up to the next multiple of four one by one, the rest four at a time (the same
-// operations on every term as one by one).
-__attribute__((target_clones("avx512f", "avx2", "default")))
-void condense_load(const LoadCondensation& c, double* F) {
+// operations on every term as one by one). With two vectors each of them takes its own
+// operations, in the same order; they share the pass over the factors, and the two chains of
+// divisions and updates run side by side.
+template <int Vectors>
+[[gnu::always_inline]] inline void condense_vectors(const LoadCondensation& c, double* const (&F)[Vectors]) {
     for (int i = 0; i < 14; ++i) {
         const auto& col = c.column[static_cast<std::size_t>(i)];
-        const double fi = F[i] / c.pivot[static_cast<std::size_t>(i)];
-        F[i] = fi;
+        const double piv = c.pivot[static_cast<std::size_t>(i)];
+        double fi[Vectors];
+        for (int v = 0; v < Vectors; ++v) {
+            fi[v] = F[v][i] / piv;
+            F[v][i] = fi[v];
+        }
         int r = i + 1;
-        for (; r % 4 != 0; ++r) F[r] -= col[static_cast<std::size_t>(r)] * fi;
+        for (; r % 4 != 0; ++r)
+            for (int v = 0; v < Vectors; ++v) F[v][r] -= col[static_cast<std::size_t>(r)] * fi[v];
         for (; r < 32; r += 4) {
-            Terms4 x, l;
-            std::memcpy(&x, F + r, sizeof x);
+            Terms4 l;
             std::memcpy(&l, col.data() + r, sizeof l);
-            x -= l * fi;
-            std::memcpy(F + r, &x, sizeof x);
+            for (int v = 0; v < Vectors; ++v) {
+                Terms4 x;
+                std::memcpy(&x, F[v] + r, sizeof x);
+                x -= l * fi[v];
+                std::memcpy(F[v] + r, &x, sizeof x);
+            }
         }
     }
+}
+
+}  // namespace
+
+__attribute__((target_clones("avx512f", "avx2", "default")))
+void condense_load(const LoadCondensation& c, double* F) {
+    double* const vectors[1] = {F};
+    condense_vectors<1>(c, vectors);
+}
+
+__attribute__((target_clones("avx512f", "avx2", "default")))
+void condense_loads(const LoadCondensation& c, double* F, double* F2) {
+    double* const vectors[2] = {F, F2};
+    condense_vectors<2>(c, vectors);
 }
 
 void condense_internal_dofs(ElementWork& w, int flag, double* F, int element) {

@@ -189,6 +189,8 @@ struct LoadCondensation {
 // condense_internal_dofs does.
 void load_condensation(ElementWork& w, int element, LoadCondensation& out);
 void condense_load(const LoadCondensation& c, double* F);
+// condense_load of F and of F2 (apart from F) in one pass over the factors.
+void condense_loads(const LoadCondensation& c, double* F, double* F2);
 
 // The closed-form straight member (E, G in kN/m2; A, Ix, Iy, J section constants; L length) into
 // rows and columns 15..32 of K (K cleared first): EA/L, 12EI/L^3, 6EI/L^2, 4EI/L, 2EI/L with Iy on

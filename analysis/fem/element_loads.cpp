@@ -82,8 +82,10 @@ void reduce_internal_loads(int e, bool node_placed, double* F, double* F2, const
                               kStraightRadius, false);
     }
     if (!factors.valid) load_condensation(w, e, factors);
-    condense_load(factors, F);
-    if (node_placed) condense_load(factors, F2);
+    if (node_placed)
+        condense_loads(factors, F, F2);
+    else
+        condense_load(factors, F);
 }
 
 void condense_element_loads(int e, bool condense, bool node_placed, double* F, double* F2,
