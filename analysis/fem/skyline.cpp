@@ -333,9 +333,42 @@ void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int 
         return;
     }
     if (mode == 1 || mode == 2) {
+        double* const kd = sky.k.data();
+        // K(k, c) at kd[k + base(c)].
+        auto base = [&](int c) { return sky.maxa[static_cast<std::size_t>(c)] - c - 1; };
         for (int i = 2; i <= n; ++i) {
             const int ti = sky.top(i);
-            for (int j = ti; j < i; ++j) {
+            int j = ti;
+            // Terms j and j + 1 of column i side by side: g_j -= K(k, j) a(k) over k from
+            // max(ti, top(j)) to j - 1, g_j+1 the same over its own k up to j - 1 and then k = j,
+            // which takes a(j) = g_j. Each sum keeps its order; the two chains overlap.
+            for (; j + 1 < i; j += 2) {
+                const long bj = base(j), bn = base(j + 1);
+                const int k1 = std::max(ti, sky.top(j)), k2 = std::max(ti, sky.top(j + 1));
+                double g1 = K(j, i), g2 = K(j + 1, i);
+                const int both = std::min(std::max(k1, k2), j);
+                int k = std::min(k1, k2);
+                if (k1 < k2) {
+                    for (; k < both; ++k) g1 -= kd[k + bj] * a[k - 1];
+                } else {
+                    for (; k < both; ++k) g2 -= kd[k + bn] * a[k - 1];
+                }
+                for (; k < j; ++k) {
+                    const double ak = a[k - 1];
+                    g1 -= kd[k + bj] * ak;
+                    g2 -= kd[k + bn] * ak;
+                }
+                a[j - 1] = g1;
+                const double d1 = K(j, j);
+                if (!(d1 >= 0.001)) pivot_error(1, j, d1, text);
+                K(j, i) = g1 / d1;
+                if (j >= k2) g2 -= kd[j + bn] * a[j - 1];
+                a[j] = g2;
+                const double d2 = K(j + 1, j + 1);
+                if (!(d2 >= 0.001)) pivot_error(1, j + 1, d2, text);
+                K(j + 1, i) = g2 / d2;
+            }
+            for (; j < i; ++j) {
                 double g = K(j, i);
                 for (int k = std::max(ti, sky.top(j)); k < j; ++k) g -= K(k, j) * a[k - 1];
                 a[j - 1] = g;
