@@ -140,11 +140,13 @@ std::vector<int> members_to_compute(std::span<const int> stage_elements,
 
 void add_member_matrix(Skyline& sky, std::span<const int> id, const Mat18& K, int ni, int nj,
                        double scale) {
+    int eq[18];  // the equation numbers of the member's 18 end terms (0: none)
+    for (int a = 0; a < 18; ++a) eq[a] = eq_of(id, a < 9 ? ni : nj, a % 9);
     for (int a = 0; a < 18; ++a) {
-        const int r = eq_of(id, a < 9 ? ni : nj, a % 9);
+        const int r = eq[a];
         if (r == 0) continue;
         for (int b = 0; b < 18; ++b) {
-            const int c = eq_of(id, b < 9 ? ni : nj, b % 9);
+            const int c = eq[b];
             if (c == 0 || r > c) continue;
             if (r < sky.top(c))
                 throw FemError({" member between nodes " + std::to_string(ni) + " and " +

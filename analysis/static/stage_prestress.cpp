@@ -40,7 +40,8 @@ bool misses_stations(const TendonPath& path, const PointValues& stations) {
 // The tendon's crossing of the member whose girder stations are `stations`, from its placed path
 // (no stations evaluated); nothing when it does not take part in the member
 // (mechanics::tendon_crosses_member).
-std::optional<TendonCrossing> cross_member(const TendonPath& placed, const PointValues& st, int tendon) {
+std::optional<TendonCrossing> cross_member(const TendonPath& placed, const PointValues& st, int tendon,
+                                           const MemberChord& chord, double lateral_offset) {
     if (misses_stations(placed, st)) return std::nullopt;
     TendonCrossing c;
     c.path = placed;
@@ -75,6 +76,20 @@ std::optional<TendonCrossing> cross_member(const TendonPath& placed, const Point
     angles.start = TendonAnchor{0.0, 0.0, c.angle[0]};
     angles.end = TendonAnchor{0.0, 0.0, c.angle[1]};
     c.inclinations = tendon_inclinations(angles);
+    TendonInElement& ti = c.in_member;
+    ti.lateral_offset = lateral_offset;
+    for (int k = 0; k < kTendonPoints; ++k) {
+        ti.eccentricity[k] = is_absent(c.path.ordinate[k]) ? mechanics::kNotReachedEccentricity
+                                                           : chord.eccentricity(chord.x[k], c.path.ordinate[k]);
+        ti.angle[k] = c.path.angle[k];
+    }
+    const bool at_i = !is_absent(c.path.ordinate[0]), at_j = !is_absent(c.path.ordinate[kTendonPoints - 1]);
+    auto anchor = [&](int d) {
+        const double x = c.x[d] - chord.z_i;
+        return TendonAnchor{x, chord.eccentricity(x, c.y[d]), c.angle[d]};
+    };
+    if (!at_i && at_j) ti.start = anchor(0);
+    if (at_i && !at_j) ti.end = anchor(1);
     return c;
 }
 
@@ -169,7 +184,13 @@ const TendonPath& PrestressState::placed_path(const TendonPathRequest& request) 
     return p.path;
 }
 
-const TendonCrossing* PrestressState::crossing(int e, const TendonPathRequest& request, const PointValues& stations) {
+double MemberChord::eccentricity(double x, double y) const {
+    const double ecc = y_i + slope * x - y;
+    return ecc < -mechanics::kNotReachedLimit ? mechanics::kNotReachedEccentricity : ecc;
+}
+
+const TendonCrossing* PrestressState::crossing(int e, const TendonPathRequest& request, const PointValues& stations,
+                                               const MemberChord& chord, double lateral_offset) {
     const long built = paths_built_;
     const std::size_t t = static_cast<std::size_t>(request.tendon - 1);
     const bool placed_before = t < paths_.size() && paths_[t].built;
@@ -186,7 +207,7 @@ const TendonCrossing* PrestressState::crossing(int e, const TendonPathRequest& r
     auto at = std::lower_bound(list.begin(), list.end(), request.tendon,
                                [](const auto& entry, int tendon) { return entry.first < tendon; });
     if (at == list.end() || at->first != request.tendon) {
-        std::optional<TendonCrossing> c = cross_member(path, stations, request.tendon);
+        std::optional<TendonCrossing> c = cross_member(path, stations, request.tendon, chord, lateral_offset);
         at = list.emplace(at, request.tendon, c ? std::make_unique<const TendonCrossing>(std::move(*c)) : nullptr);
     }
     return at->second.get();
@@ -417,11 +438,8 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
         const PointValues stations = element_twelfths(ni.z, frame.length);
         double slope = (static_cast<double>(nj.y) - ni.y) / frame.length;
         if (std::fabs(slope) < 0.001) slope = 0.0;
-        // Eccentricity below the chord of the end-node levels at member abscissa x.
-        auto eccentricity = [&](double x, double y) {
-            const double ecc = ni.y + slope * x - y;
-            return ecc < -mechanics::kNotReachedLimit ? mechanics::kNotReachedEccentricity : ecc;
-        };
+        // Eccentricities are taken below the chord of the end-node levels.
+        const MemberChord chord{ni.y, slope, ni.z, frame.x};
         const std::array<const fem::SectionType*, 2> sections = {&model.section(el.si, e), &model.section(el.sj, e)};
         // Reference ordinates of the two ends: node level less the section's centroid ordinate Y0.
         const std::array<double, 2> reference = {static_cast<double>(ni.y) - sections[0]->g[2],
@@ -453,7 +471,7 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
             TendonPathRequest rq = tendon_path_request(m.tendons, t);
             rq.mapping_flag = call.mapping_flag;
             rq.line = call.line;
-            const TendonCrossing* c = state.crossing(e, rq, stations);
+            const TendonCrossing* c = state.crossing(e, rq, stations, chord, g.x);
             if (c == nullptr) continue;
             ActiveTendon a{t, &g, &mat, static_cast<double>(g.ins) * mat.strand_area, c, {}, {}};
             for (int d = 0; d < 2; ++d) {
@@ -679,23 +697,9 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
             const double w1 = full ? state.stress(a.t, 0) : a.change[0];
             const double w2 = full ? state.stress(a.t, 1) : a.change[1];
             if (w1 == 0.0 && w2 == 0.0) continue;
-            TendonInElement ti;
-            ti.lateral_offset = g.x;
-            for (int k = 0; k < kTendonPoints; ++k) {
-                ti.eccentricity[k] = is_absent(a.c->path.ordinate[k])
-                                         ? mechanics::kNotReachedEccentricity
-                                         : eccentricity(frame.x[k], a.c->path.ordinate[k]);
-                ti.angle[k] = a.c->path.angle[k];
-            }
+            TendonInElement ti = a.c->in_member;
             ti.force_i = a.ap * sign * w1;
             ti.force_j = a.ap * sign * w2;
-            const bool at_i = !is_absent(a.c->path.ordinate[0]), at_j = !is_absent(a.c->path.ordinate[12]);
-            auto anchor = [&](int d) {
-                const double x = a.c->x[d] - ni.z;
-                return TendonAnchor{x, eccentricity(x, a.c->y[d]), a.c->angle[d]};
-            };
-            if (!at_i && at_j) ti.start = anchor(0);
-            if (at_i && !at_j) ti.end = anchor(1);
             tendon_equivalent_loads(ti, a.c->inclinations, frame, loads);
         }
         if (loads.any)

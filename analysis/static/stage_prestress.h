@@ -83,6 +83,18 @@ struct TendonElongation {
     bool done = false;
 };
 
+// The chord of a member's end-node levels, from which its tendons' eccentricities are measured:
+// node i's level y_i (m), the chord's slope (0 when below 0.001 in size), node i's girder
+// abscissa z_i (m) and the member abscissae x of the 13 points (m).
+struct MemberChord {
+    double y_i = 0, slope = 0, z_i = 0;
+    PointValues x{};
+    // The depth y_i + slope x - y of ordinate y below the chord at member abscissa x (m), or
+    // mechanics::kNotReachedEccentricity where y lies above the chord by more than
+    // mechanics::kNotReachedLimit.
+    double eccentricity(double x, double y) const;
+};
+
 // One tendon in one member: its path and where it meets the member's two ends.
 struct TendonCrossing {
     TendonPath path;
@@ -93,6 +105,10 @@ struct TendonCrossing {
     std::array<bool, 2> reaches{};
     // cos and sin of path.angle at the stations and of angle at the two ends (as anchors 0, 1).
     TendonInclinations inclinations;
+    // The tendon in the member, its forces apart: the lateral offset, the eccentricities below
+    // the member's chord at the 13 points and the inclinations there, and the anchor inside the
+    // member where the tendon reaches only one end (at the path's end point, abscissa from node i).
+    TendonInElement in_member;
 };
 
 // What lives from the first stage to the last: the tendon stresses at the member ends and their
@@ -126,7 +142,8 @@ class PrestressState {
     // fewer than 4 of the 11 inner stations meet the tendon. Computed at the first request and kept
     // (the placed path and the member's stations do not change over the run): the crossing stays
     // where it is until the tendon's path is placed anew.
-    const TendonCrossing* crossing(int e, const TendonPathRequest& request, const PointValues& stations);
+    const TendonCrossing* crossing(int e, const TendonPathRequest& request, const PointValues& stations,
+                                   const MemberChord& chord, double lateral_offset);
     // final_creep_shrinkage (time_effects.h) of these arguments, computed once per argument set.
     float final_coefficient(int kind, float rh, float t0, float h, float fcm, int selector);
     // Tendon t's placed path when a request of the same mapping flag and line, without
