@@ -159,9 +159,20 @@ PrestressState::TendonAtMember& PrestressState::at(int e, int t) {
     const std::size_t k = static_cast<std::size_t>(e - 1);
     if (members_.size() <= k) members_.resize(k + 1);
     std::vector<TendonAtMember>& list = members_[k];
+    // The member's tendons are met in ascending order, each several times in a row: the entry
+    // found last, or the one after it, is tried before a search.
+    if (hint_member_ == k) {
+        for (std::size_t h = hint_; h < list.size() && h <= hint_ + 1; ++h)
+            if (list[h].tendon == t) {
+                hint_ = h;
+                return list[h];
+            }
+    }
     auto it = std::lower_bound(list.begin(), list.end(), t,
                                [](const TendonAtMember& entry, int tendon) { return entry.tendon < tendon; });
     if (it == list.end() || it->tendon != t) it = list.insert(it, TendonAtMember{t, {}, {}});
+    hint_member_ = k;
+    hint_ = static_cast<std::size_t>(it - list.begin());
     return *it;
 }
 

@@ -166,6 +166,8 @@ class PrestressState {
     int nelem_ = 0, nstel_ = 0;
     int member_ = 1;
     std::vector<std::vector<TendonAtMember>> members_;  // by member, ascending tendon
+    // Where at() found or made its last entry: members_[hint_member_][hint_].
+    std::size_t hint_member_ = static_cast<std::size_t>(-1), hint_ = 0;
     std::vector<char> net_;
     std::vector<std::array<EndResultant, 2>> ends_;
     std::vector<TendonElongation> elongations_;
