@@ -708,10 +708,8 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
             const double w1 = full ? state.stress(a.t, 0) : a.change[0];
             const double w2 = full ? state.stress(a.t, 1) : a.change[1];
             if (w1 == 0.0 && w2 == 0.0) continue;
-            TendonInElement ti = a.c->in_member;
-            ti.force_i = a.ap * sign * w1;
-            ti.force_j = a.ap * sign * w2;
-            tendon_equivalent_loads(ti, a.c->inclinations, frame, loads);
+            tendon_equivalent_loads(a.c->in_member, a.ap * sign * w1, a.ap * sign * w2, a.c->inclinations, frame,
+                                    loads);
         }
         if (loads.any)
             assemble_element_prestress_loads(e, loads, frame, drop_thin_walled, s, targets,

@@ -205,14 +205,15 @@ TendonInclinations tendon_inclinations(const TendonInElement& t) {
 
 void tendon_equivalent_loads(const TendonInElement& t, const ElementTendonFrame& f,
                              ElementPrestressLoads& loads) {
-    tendon_equivalent_loads(t, tendon_inclinations(t), f, loads);
+    tendon_equivalent_loads(t, t.force_i, t.force_j, tendon_inclinations(t), f, loads);
 }
 
-void tendon_equivalent_loads(const TendonInElement& t, const TendonInclinations& inc,
-                             const ElementTendonFrame& f, ElementPrestressLoads& loads) {
+void tendon_equivalent_loads(const TendonInElement& t, double force_i, double force_j,
+                             const TendonInclinations& inc, const ElementTendonFrame& f,
+                             ElementPrestressLoads& loads) {
     const double L = f.length;
     const double z = t.lateral_offset;
-    const double F1 = t.force_i, F2 = t.force_j;
+    const double F1 = force_i, F2 = force_j;
     // An anchor's abscissa, kept on the member (the evaluation takes a point up to 0.05 outside).
     auto on_member = [L](double x) { return std::clamp(x, 0.0, L); };
 

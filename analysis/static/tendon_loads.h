@@ -215,9 +215,11 @@ TendonInclinations tendon_inclinations(const TendonInElement& t);
 // when the sub-segment holds one; a sub-segment without the tendon gives nothing.
 void tendon_equivalent_loads(const TendonInElement& tendon, const ElementTendonFrame& frame,
                              ElementPrestressLoads& loads);
-// The same with the inclinations' cos and sin given (tendon_inclinations of the tendon).
-void tendon_equivalent_loads(const TendonInElement& tendon, const TendonInclinations& inclinations,
-                             const ElementTendonFrame& frame, ElementPrestressLoads& loads);
+// The same with the tendon's forces at end i and end j given in place of tendon.force_i and
+// tendon.force_j, and its inclinations' cos and sin (tendon_inclinations of the tendon).
+void tendon_equivalent_loads(const TendonInElement& tendon, double force_i, double force_j,
+                             const TendonInclinations& inclinations, const ElementTendonFrame& frame,
+                             ElementPrestressLoads& loads);
 
 // The concentrated load P at end `end` (0: i, 1: j) of the member: F(15..23 or 24..32) += P, the
 // same in F_end (the part of the loads placed at the nodes), and, in the end terms of the
