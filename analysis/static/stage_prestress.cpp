@@ -219,9 +219,19 @@ const TendonCrossing* PrestressState::crossing(int e, const TendonPathRequest& r
                                [](const auto& entry, int tendon) { return entry.first < tendon; });
     if (at == list.end() || at->first != request.tendon) {
         std::optional<TendonCrossing> c = cross_member(path, stations, request.tendon, chord, lateral_offset);
-        at = list.emplace(at, request.tendon, c ? std::make_unique<const TendonCrossing>(std::move(*c)) : nullptr);
+        at = list.emplace(at, request.tendon, c ? keep(std::move(*c)) : nullptr);
     }
-    return at->second.get();
+    return at->second;
+}
+
+const TendonCrossing* PrestressState::keep(TendonCrossing&& c) {
+    if (crossings_in_last_block_ == kCrossingBlock) {
+        crossing_blocks_.push_back(std::make_unique<TendonCrossing[]>(kCrossingBlock));
+        crossings_in_last_block_ = 0;
+    }
+    TendonCrossing& slot = crossing_blocks_.back()[crossings_in_last_block_++];
+    slot = std::move(c);
+    return &slot;
 }
 
 float PrestressState::final_coefficient(int kind, float rh, float t0, float h, float fcm, int selector) {

@@ -188,7 +188,14 @@ class PrestressState {
     };
     std::vector<NearTendons> near_;
     // By member, ascending tendon: the crossing (nullptr: none).
-    std::vector<std::vector<std::pair<int, std::unique_ptr<const TendonCrossing>>>> crossings_;
+    std::vector<std::vector<std::pair<int, const TendonCrossing*>>> crossings_;
+    // The crossings themselves, kept one after another in blocks in the order they are made: a
+    // member's crossings, made together at its first stage, lie together in memory, so that the
+    // stages that read them again stream them in.
+    static constexpr std::size_t kCrossingBlock = 64;
+    std::vector<std::unique_ptr<TendonCrossing[]>> crossing_blocks_;
+    std::size_t crossings_in_last_block_ = kCrossingBlock;
+    const TendonCrossing* keep(TendonCrossing&& c);
     std::map<std::tuple<int, float, float, float, float, int>, float> coefficients_;
 };
 
