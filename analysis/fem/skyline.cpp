@@ -127,12 +127,14 @@ std::vector<int> members_to_compute(std::span<const int> stage_elements,
     for (int e : stage_elements) {
         const Element& el = model.element(e);
         bool changed = listed(new_elements, e);
-        for (std::size_t s = 0; s < model.supports.size() && !changed; ++s) {
-            const Support& sp = model.supports[s];
-            if (sp.node != el.i && sp.node != el.j) continue;
-            if (sp.first_stage != stage && sp.end_stage != stage) continue;
-            changed = model.support_type(sp.type, static_cast<int>(s) + 1).ex != 0.0f;
-        }
+        if (!changed)
+            visit_supports_at(model, el.i, el.j, [&](std::size_t s) {
+                const Support& sp = model.supports[s];
+                if (sp.node != el.i && sp.node != el.j) return false;
+                if (sp.first_stage != stage && sp.end_stage != stage) return false;
+                changed = model.support_type(sp.type, static_cast<int>(s) + 1).ex != 0.0f;
+                return changed;
+            });
         if (changed) out.push_back(e);
     }
     return out;

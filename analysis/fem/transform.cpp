@@ -182,30 +182,13 @@ void member_end_offsets(int pair, int ni, int nj, int stage, const Model& model,
             f.offset_flag = 1;
         }
     };
-    auto support = [&](std::size_t k) {
+    visit_supports_at(model, ni, nj, [&](std::size_t k) {
         const Support& sp = model.supports[k];
-        if (!active_in(sp.first_stage, sp.end_stage, stage)) return;
-        if (sp.node != ni && sp.node != nj) return;
+        if (!active_in(sp.first_stage, sp.end_stage, stage)) return false;
+        if (sp.node != ni && sp.node != nj) return false;
         take(sp.node, s * model.support_type(sp.type, static_cast<int>(k) + 1).ex);
-    };
-    const std::size_t indexed = model.supports_start.empty() ? 0 : model.supports_start.size() - 1;
-    auto in_index = [&](int n) { return n >= 1 && static_cast<std::size_t>(n) <= indexed; };
-    if (in_index(ni) && in_index(nj)) {
-        // The supports at the two end nodes, merged in the order of the support table.
-        auto list = [&](int n) {
-            const auto from = static_cast<std::size_t>(model.supports_start[static_cast<std::size_t>(n - 1)]);
-            const auto to = static_cast<std::size_t>(model.supports_start[static_cast<std::size_t>(n)]);
-            return model.supports_at.subspan(from, to - from);
-        };
-        const std::span<const int> a = list(ni), b = nj == ni ? std::span<const int>() : list(nj);
-        std::size_t p = 0, q = 0;
-        while (p < a.size() || q < b.size()) {
-            const bool from_a = q == b.size() || (p < a.size() && a[p] < b[q]);
-            support(static_cast<std::size_t>(from_a ? a[p++] : b[q++]));
-        }
-    } else {
-        for (std::size_t k = 0; k < model.supports.size(); ++k) support(k);
-    }
+        return false;
+    });
     for (const RigidJoint& j : model.joints) take(j.common, -s * j.ex);
     if (pair != 0) {
         for (const NodePair& p : model.pairs) {
