@@ -77,11 +77,14 @@ void skyline_profile(Skyline& sky, std::span<const int> id, int neq, int first_n
                      int stage, const Model& model) {
     std::vector<int> h(static_cast<std::size_t>(neq) + 1, 1);
     auto couple = [&](int p, int q) {
+        int rows[9], cols[9];
         for (int a = 0; a < 9; ++a) {
-            const int r = eq_of(id, p, a);
+            rows[a] = eq_of(id, p, a);
+            cols[a] = eq_of(id, q, a);
+        }
+        for (const int r : rows) {
             if (r == 0) continue;
-            for (int b = 0; b < 9; ++b) {
-                const int c = eq_of(id, q, b);
+            for (const int c : cols) {
                 if (c == 0) continue;
                 const int col = std::max(r, c);
                 h[col] = std::max(h[col], std::abs(r - c) + 1);
@@ -91,25 +94,21 @@ void skyline_profile(Skyline& sky, std::span<const int> id, int neq, int first_n
     // The stage's bounds cut to the model's nodes: a node outside 1..npoin has no equations.
     first_node = std::max(first_node, 1);
     last_node = std::min(last_node, static_cast<int>(id.size() / 9));
-    // The stage's members by their end node j (the heights are maxima: the order of the couplings
-    // does not matter).
-    const long long span = static_cast<long long>(last_node) - first_node + 1;
-    std::vector<std::vector<int>> ends_i(static_cast<std::size_t>(std::max(span, 0LL)));
+    auto in_bounds = [&](int p) { return p >= first_node && p <= last_node; };
+    // Each node with itself, each member's end j with its end i, the further nodes of a rigid
+    // joint with its common node and an active pair's slave with its master (the heights are
+    // maxima: the order of the couplings does not matter).
+    for (int p = first_node; p <= last_node; ++p) couple(p, p);
     for (int e : stage_elements) {
         const Element& el = model.element(e);
-        if (el.j >= first_node && el.j <= last_node) ends_i[static_cast<std::size_t>(el.j - first_node)].push_back(el.i);
+        if (in_bounds(el.j)) couple(el.j, el.i);
     }
-    for (int p = first_node; p <= last_node; ++p) {
-        couple(p, p);
-        for (int i : ends_i[static_cast<std::size_t>(p - first_node)]) couple(p, i);
-        for (const RigidJoint& j : model.joints)
-            if (j.common == p)
-                for (int f : j.further)
-                    if (listed(stage_nodes, f)) couple(p, f);
-        for (const NodePair& pr : model.pairs)
-            if (pr.master == p && active_in(pr.first_stage, pr.end_stage, stage))
-                couple(p, pr.slave);
-    }
+    for (const RigidJoint& j : model.joints)
+        if (in_bounds(j.common))
+            for (int f : j.further)
+                if (listed(stage_nodes, f)) couple(j.common, f);
+    for (const NodePair& pr : model.pairs)
+        if (in_bounds(pr.master) && active_in(pr.first_stage, pr.end_stage, stage)) couple(pr.master, pr.slave);
     sky.neq = neq;
     sky.maxa.assign(static_cast<std::size_t>(neq) + 1, 0);
     sky.half_bandwidth = 0;
