@@ -385,10 +385,33 @@ void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int 
         }
         if (mode == 2) return;
     }
-    for (int i = 2; i <= n; ++i) {
+    // Forward reduction, rows r and r + 1 side by side: s_r sums K(j, r) b(j) over j from top(r)
+    // to r - 1, s_r+1 the same over its own j up to r - 1 and then j = r, which takes b(r) once
+    // s_r is taken off it. Each sum keeps its order.
+    int r = 2;
+    for (; r + 1 <= n; r += 2) {
+        const int t1 = sky.top(r), t2 = sky.top(r + 1);
+        double s1 = 0, s2 = 0;
+        const int both = std::min(std::max(t1, t2), r);
+        int j = std::min(t1, t2);
+        if (t1 < t2) {
+            for (; j < both; ++j) s1 += K(j, r) * b[j - 1];
+        } else {
+            for (; j < both; ++j) s2 += K(j, r + 1) * b[j - 1];
+        }
+        for (; j < r; ++j) {
+            const double bj = b[j - 1];
+            s1 += K(j, r) * bj;
+            s2 += K(j, r + 1) * bj;
+        }
+        b[r - 1] -= s1;
+        if (r >= t2) s2 += K(r, r + 1) * b[r - 1];
+        b[r] -= s2;
+    }
+    for (; r <= n; ++r) {
         double s = 0;
-        for (int j = sky.top(i); j < i; ++j) s += K(j, i) * b[j - 1];
-        b[i - 1] -= s;
+        for (int j = sky.top(r); j < r; ++j) s += K(j, r) * b[j - 1];
+        b[r - 1] -= s;
     }
     for (int i = 1; i <= n; ++i) {
         const double d = K(i, i);
