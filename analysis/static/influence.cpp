@@ -271,8 +271,6 @@ template <class T>
     }
 }
 
-// The ordinate of a lane at a deck node from the node's local terms (see the header), of type
-// double or a vector of columns.
 // FV, FH, FL and EX of a lane.
 struct LaneLoad {
     double fv = 0, fh = 0, fl = 0, ex = 0;
@@ -281,6 +279,8 @@ LaneLoad lane_load(const Lane& lane) {
     return {lane[0], lane[1], lane[2], lane[3]};
 }
 
+// The ordinate of a lane at a deck node from the node's local terms (see the header), of type
+// double or a vector of columns.
 template <class T>
 [[gnu::always_inline]] inline void lane_value(const T* l, const LaneLoad& lane, const LanePoint& p, T& value) {
     const double fv = lane.fv, fh = lane.fh, fl = lane.fl, ex = lane.ex;
@@ -296,19 +296,30 @@ float lane_value(const double* l, const Lane& lane, const LanePoint& p) {
 
 }  // namespace
 
-void deck_displacements(std::span<const double> x, std::span<const int> id, std::span<const DeckPoint> deck,
-                        std::span<LocalTerms> out) {
+std::vector<DeckReading> deck_readings(std::span<const int> id, std::span<const DeckPoint> deck) {
+    std::vector<DeckReading> out(deck.size());
     for (std::size_t j = 0; j < deck.size(); ++j) {
         const DeckPoint& p = deck[j];
+        if (p.element == 0) continue;
+        DeckReading& r = out[j];
+        r.element = true;
+        r.terms = reading_terms(p);
+        for (std::size_t f = 0; f < 7; ++f) r.equation[f] = equation(id, p.node, kReadFreedom[f]);
+    }
+    return out;
+}
+
+void deck_displacements(std::span<const double> x, std::span<const int> id, std::span<const DeckPoint> deck,
+                        std::span<LocalTerms> out) {
+    const std::vector<DeckReading> readings = deck_readings(id, deck);
+    for (std::size_t j = 0; j < readings.size(); ++j) {
+        const DeckReading& r = readings[j];
         LocalTerms& l = out[j];
         l.fill(0.0);
-        if (p.element == 0) continue;
+        if (!r.element) continue;
         double g[7];
-        for (int f = 0; f < 7; ++f) {
-            const int q = equation(id, p.node, kReadFreedom[f]);
-            g[f] = q > 0 ? x[static_cast<std::size_t>(q - 1)] : 0.0;
-        }
-        local_terms(reading_terms(p), g, l.data());
+        for (std::size_t f = 0; f < 7; ++f) g[f] = r.equation[f] > 0 ? x[static_cast<std::size_t>(r.equation[f] - 1)] : 0.0;
+        local_terms(r.terms, g, l.data());
     }
 }
 
@@ -405,19 +416,6 @@ void tile_ordinates(const double* block, std::size_t m, const DeckReading* deck,
 }
 
 }  // namespace
-
-std::vector<DeckReading> deck_readings(std::span<const int> id, std::span<const DeckPoint> deck) {
-    std::vector<DeckReading> out(deck.size());
-    for (std::size_t j = 0; j < deck.size(); ++j) {
-        const DeckPoint& p = deck[j];
-        if (p.element == 0) continue;
-        DeckReading& r = out[j];
-        r.element = true;
-        r.terms = reading_terms(p);
-        for (std::size_t f = 0; f < 7; ++f) r.equation[f] = equation(id, p.node, kReadFreedom[f]);
-    }
-    return out;
-}
 
 void block_lane_ordinates(std::span<const double> block, int cols, std::span<const DeckReading> deck,
                           std::span<const Lane> lanes, std::span<const std::vector<LanePoint>> points,
