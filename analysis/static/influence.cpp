@@ -279,18 +279,35 @@ LaneLoad lane_load(const Lane& lane) {
     return {lane[0], lane[1], lane[2], lane[3]};
 }
 
-// The ordinate of a lane at a deck node from the node's local terms (see the header), of type
-// double or a vector of columns.
+// The terms of a lane's ordinate at a deck node that its loads do not enter: theta_x (Y + Y0) and
+// u + theta_z (Y + Y10) - kz (Y + Y20), from the node's local terms (of type double or a vector
+// of columns) and its lane point; lanes of one EY share them.
 template <class T>
-[[gnu::always_inline]] inline void lane_value(const T* l, const LaneLoad& lane, const LanePoint& p, T& value) {
+struct SectionTerms {
+    T tx_y0, lateral;
+};
+template <class T>
+[[gnu::always_inline]] inline void section_terms(const T* l, const LanePoint& p, SectionTerms<T>& s) {
+    const T u = l[1], tx = l[4], kz = l[5], tz = l[6];
+    s.tx_y0 = tx * p.y0;
+    s.lateral = u + tz * p.y10 - kz * p.y20;
+}
+
+// The ordinate of a lane at a deck node from the node's local terms (see the header) and its
+// section_terms, of type double or a vector of columns.
+template <class T>
+[[gnu::always_inline]] inline void lane_value(const T* l, const LaneLoad& lane, const LanePoint& p,
+                                              const SectionTerms<T>& s, T& value) {
     const double fv = lane.fv, fh = lane.fh, fl = lane.fl, ex = lane.ex;
-    const T w = l[0], u = l[1], ty = l[2], v = l[3], tx = l[4], kz = l[5], tz = l[6];
-    value = fl * (w - ty * ex + tx * p.y0) + fh * (u + tz * p.y10 - kz * p.y20) + fv * (v + tz * ex + kz * ex * p.warp);
+    const T w = l[0], ty = l[2], v = l[3], kz = l[5], tz = l[6];
+    value = fl * (w - ty * ex + s.tx_y0) + fh * s.lateral + fv * (v + tz * ex + kz * ex * p.warp);
 }
 
 float lane_value(const double* l, const Lane& lane, const LanePoint& p) {
+    SectionTerms<double> s;
+    section_terms(l, p, s);
     double value = 0;
-    lane_value(l, lane_load(lane), p, value);
+    lane_value(l, lane_load(lane), p, s, value);
     return static_cast<float>(value);
 }
 
@@ -359,12 +376,13 @@ using ColumnFloats = float __attribute__((vector_size(kOrdinateLanes * sizeof(fl
 
 // The ordinates of every lane at the deck points j0 .. j0 + pn - 1 (pn <= kOrdinateLanes, deck
 // their readings) for every column of a block of m columns (lane k of column c at point j to
-// out[(c * nl + k) * n + j], n = NPDEK); compiled for the processor's widest vectors (the
+// out[(c * nl + k) * n + j], n = NPDEK), same_points[k] when lane k has the lane points of lane
+// k - 1 (the section terms are kept); compiled for the processor's widest vectors (the
 // element-wise operations round alike on every one).
 __attribute__((target_clones("avx512f", "avx2", "default")))
 void tile_ordinates(const double* block, std::size_t m, const DeckReading* deck, std::size_t j0, std::size_t pn,
-                    std::span<const LaneLoad> lanes, std::span<const std::vector<LanePoint>> points, std::size_t n,
-                    std::span<float> out) {
+                    std::span<const LaneLoad> lanes, std::span<const std::vector<LanePoint>> points,
+                    const std::uint8_t* same_points, std::size_t n, std::span<float> out) {
     const std::size_t nl = lanes.size();
     // The points' rows of the block: each holds one global term of every column (none: the term is 0).
     const double* rows[kOrdinateLanes][7] = {};
@@ -394,13 +412,16 @@ void tile_ordinates(const double* block, std::size_t m, const DeckReading* deck,
             }
             local_terms(deck[i].terms, x, l[i]);
         }
+        SectionTerms<Columns> section[kOrdinateLanes];
         for (std::size_t k = 0; k < nl; ++k) {
+            if (!same_points[k])
+                for (std::size_t i = 0; i < pn; ++i) section_terms(l[i], points[k][j0 + i], section[i]);
             ColumnFloats v[kOrdinateLanes];
             for (std::size_t i = 0; i < kOrdinateLanes; ++i) {
                 v[i] = ColumnFloats{} + 0.0f;
                 if (i >= pn) continue;
                 Columns value;
-                lane_value(l[i], lanes[k], points[k][j0 + i], value);
+                lane_value(l[i], lanes[k], points[k][j0 + i], section[i], value);
                 v[i] = __builtin_convertvector(value, ColumnFloats);
             }
             transpose(v);
@@ -423,8 +444,14 @@ void block_lane_ordinates(std::span<const double> block, int cols, std::span<con
     const std::size_t n = deck.size(), m = static_cast<std::size_t>(std::max(cols, 0));
     std::vector<LaneLoad> loads;
     for (const Lane& lane : lanes) loads.push_back(lane_load(lane));
+    // Lanes of one EY have the same lane points (bit for bit: a -0 is not a +0).
+    std::vector<std::uint8_t> same(lanes.size(), 0);
+    for (std::size_t k = 1; k < lanes.size(); ++k)
+        same[k] = points[k].size() == points[k - 1].size() &&
+                  std::memcmp(points[k].data(), points[k - 1].data(), points[k].size() * sizeof(LanePoint)) == 0;
     for (std::size_t j = 0; j < n; j += kOrdinateLanes)
-        tile_ordinates(block.data(), m, deck.data() + j, j, std::min(kOrdinateLanes, n - j), loads, points, n, out);
+        tile_ordinates(block.data(), m, deck.data() + j, j, std::min(kOrdinateLanes, n - j), loads, points,
+                       same.data(), n, out);
 }
 
 std::vector<LanePoint> lane_points(const Lane& lane, std::span<const DeckPoint> deck) {

@@ -295,8 +295,8 @@ TEST(WorkAreas, HandCountedNeedsAndMargins) {
 // A deck of n nodes (node j + 1, equations 9 j + 1 .. 9 j + 9) read through plan rotations, end
 // offsets and distortion terms of their own, every fifth node without a deck element, every
 // fourth without an equation for kz, some sections without the distortion plate (D1 = 0); a
-// block of `cols` solutions of varied sign and magnitude; three lanes of which two push
-// laterally and along the deck. Every ordinate of block_lane_ordinates must be the float of
+// block of `cols` solutions of varied sign and magnitude; five lanes of which three push
+// laterally and along the deck, two one after the other at one height EY. Every ordinate of block_lane_ordinates must be the float of
 //   FL (w - theta_y EX + theta_x (Y + Y0)) + FH (u + theta_z (Y + Y10) - kz (Y + Y20))
 //   + FV (v + theta_z EX + kz EX (k + (Y + Y20)(1 - D4 / D3)(k + 1) / D1)),   Y = D6 / 2 + EY,
 // the local terms l_t = sum over all f of read[t][f] g_f (zero factors included) from the
@@ -306,7 +306,8 @@ TEST(WorkAreas, HandCountedNeedsAndMargins) {
 TEST(LaneOrdinates, BlockOfColumnsIsThePlainFormulaBitForBit) {
     constexpr int kFreedom[7] = {0, 1, 2, 3, 4, 6, 8};  // w u theta_y v theta_x kz theta_z among the nine
     const std::vector<Lane> lanes = {
-        {1.0f, 0.0f, 0.0f, 0.5f, 0.0f}, {0.7f, -0.3f, 0.2f, -1.75f, 0.4f}, {-2.5f, 1.1f, 0.9f, 3.1f, -0.6f}};
+        {1.0f, 0.0f, 0.0f, 0.5f, 0.0f},   {0.7f, -0.3f, 0.2f, -1.75f, 0.4f}, {-2.5f, 1.1f, 0.9f, 3.1f, -0.6f},
+        {0.6f, 0.25f, -0.4f, -0.8f, -0.6f}, {1.0f, 0.0f, 0.0f, 2.2f, 0.0f}};
     struct Case {
         int points, cols;
     };
