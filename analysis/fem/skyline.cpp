@@ -369,20 +369,27 @@ namespace {
 // an independent chain of operations, so that the multiply-subtracts of several groups are in
 // flight at once. Every column still receives its operations in the order of the scalar solve.
 constexpr std::size_t kChunk = 8;
+constexpr std::size_t kChunkColumns = kChunk * kLanes;
+// Of each whole chunk, the first kEarlyGroups lane groups are divided by their pivot in the forward
+// reduction, the others at the start of their row's back substitution: the divider then works
+// beside the multiply-subtracts of both sweeps instead of holding up one of them. x / d is the
+// same number wherever it is formed.
+constexpr std::size_t kEarlyGroups = kChunk / 2;
 
 // x(i) = x(i) s - f_0 x(r_0) - f_1 x(r_1) - ... over the columns [0, m) of row xi, the terms in
 // order, the same operations in every column (a zero factor adds nothing and is skipped); s = 1/d
-// as a division by d when `divide`. term(t) gives the factor f_t and the row x(r_t). kChunk groups
-// of kLanes columns are kept in registers over the sum.
+// as a division by d when `divide`, except for the lane groups of whole chunks that
+// divide_early_groups has divided already. term(t) gives the factor f_t and the row x(r_t).
+// kChunk groups of kLanes columns are kept in registers over the sum.
 template <class Term>
 [[gnu::always_inline]] inline void update_row(double* xi, std::size_t m, int count, bool divide, double d, Term term) {
-    const std::size_t chunked = m - m % (kChunk * kLanes), wide = m - m % kLanes;
-    for (std::size_t r = 0; r < chunked; r += kChunk * kLanes) {
+    const std::size_t chunked = m - m % kChunkColumns, wide = m - m % kLanes;
+    for (std::size_t r = 0; r < chunked; r += kChunkColumns) {
         Lanes acc[kChunk], x;
 #pragma GCC unroll 8
         for (std::size_t g = 0; g < kChunk; ++g) {
             load_lanes(acc[g], xi + r + g * kLanes);
-            if (divide) acc[g] /= d;
+            if (divide && g >= kEarlyGroups) acc[g] /= d;
         }
         for (int t = 0; t < count; ++t) {
             const auto [f, xj] = term(t);
@@ -419,42 +426,176 @@ template <class Term>
     }
 }
 
-// The forward reduction, the division by the pivots and the back substitution of
-// solve_skyline_block on rows first..n (the rows above `first` are zero); compiled for the
-// processor's widest vectors (the element-wise operations round alike on every one).
-__attribute__((target_clones("avx512f", "avx2", "default")))
-void sweep_block(const Skyline& sky, double* b, std::size_t m, int first, PivotText text) {
+// Two rows at once over the whole chunks [0, w) of rows xa and xb:
+//   xa = xa sa - sum_t fa_t x(r_t),  xb = xb sb - sum_t fb_t x(r_t) - fab xa,
+// the second row's last term taken from the first row's new values; each row's terms in order,
+// the same operations as update_row gives each row alone. term(t) gives {fa_t, fb_t, x(r_t)}, a
+// zero factor skipped; sa = 1/da and sb = 1/db as divisions of the late groups when `divide`.
+// Both rows share every load of x(r_t), and their 2 kChunk independent chains keep the
+// multiply-subtract units busy where one row's kChunk would wait on their latency.
+struct PairTerm {
+    double fa, fb;
+    const double* x;
+};
+template <class Term>
+[[gnu::always_inline]] inline void update_pair(double* xa, double* xb, std::size_t w, int count, bool divide,
+                                               double da, double db, double fab, Term term) {
+    for (std::size_t r = 0; r < w; r += kChunkColumns) {
+        Lanes a[kChunk], c[kChunk], x;
+#pragma GCC unroll 8
+        for (std::size_t g = 0; g < kChunk; ++g) {
+            load_lanes(a[g], xa + r + g * kLanes);
+            load_lanes(c[g], xb + r + g * kLanes);
+            if (divide && g >= kEarlyGroups) {
+                a[g] /= da;
+                c[g] /= db;
+            }
+        }
+        for (int t = 0; t < count; ++t) {
+            const PairTerm p = term(t);
+            const double* xr = p.x + r;
+            if (p.fa != 0 && p.fb != 0) {
+#pragma GCC unroll 8
+                for (std::size_t g = 0; g < kChunk; ++g) {
+                    load_lanes(x, xr + g * kLanes);
+                    a[g] -= p.fa * x;
+                    c[g] -= p.fb * x;
+                }
+            } else if (p.fa != 0) {
+#pragma GCC unroll 8
+                for (std::size_t g = 0; g < kChunk; ++g) {
+                    load_lanes(x, xr + g * kLanes);
+                    a[g] -= p.fa * x;
+                }
+            } else if (p.fb != 0) {
+#pragma GCC unroll 8
+                for (std::size_t g = 0; g < kChunk; ++g) {
+                    load_lanes(x, xr + g * kLanes);
+                    c[g] -= p.fb * x;
+                }
+            }
+        }
+#pragma GCC unroll 8
+        for (std::size_t g = 0; g < kChunk; ++g) {
+            store_lanes(xa + r + g * kLanes, a[g]);
+            if (fab != 0) c[g] -= fab * a[g];
+            store_lanes(xb + r + g * kLanes, c[g]);
+        }
+    }
+}
+
+// x(i) = x(i) / d in the first kEarlyGroups lane groups of every chunk of the w columns of row xi.
+[[gnu::always_inline]] inline void divide_early_groups(double* xi, std::size_t w, double d) {
+    for (std::size_t r = 0; r < w; r += kChunkColumns) {
+#pragma GCC unroll 8
+        for (std::size_t g = 0; g < kEarlyGroups; ++g) {
+            Lanes v;
+            load_lanes(v, xi + r + g * kLanes);
+            v /= d;
+            store_lanes(xi + r + g * kLanes, v);
+        }
+    }
+}
+
+// The factor L(r, c) (r < c, inside the profile of column c).
+double factor(const Skyline& sky, int r, int c) { return sky.k[static_cast<std::size_t>(r + sky.maxa[c] - c - 1)]; }
+double pivot(const Skyline& sky, int i) { return sky.k[static_cast<std::size_t>(sky.maxa[i] - 1)]; }
+
+// The rows of a block: row i (1-based) of w columns at base + (i - 1) stride.
+struct BlockRows {
+    double* base;
+    std::size_t stride, w;
+    double* operator()(int i) const { return base + static_cast<std::size_t>(i - 1) * stride; }
+};
+
+// The forward reduction: x(i) -= L(j, i) x(j) for the factors of column i above its diagonal
+// (from row `first` on; the rows above it are zero), one after another in order of j, in every
+// column of the block alike (so a column's result does not depend on the block it is solved
+// in); zero factors add nothing and are skipped. No column reaches further up than `reach` rows,
+// so row i - reach is final once row i is reduced: with `early`, its early groups are divided
+// then. The rows go two at a time over whole chunks, one at a time otherwise.
+[[gnu::always_inline]] inline void forward_reduction(const Skyline& sky, const BlockRows& row, int first, int reach,
+                                                     bool early) {
     const int n = sky.neq;
-    auto row = [&](int i) { return b + static_cast<std::size_t>(i - 1) * m; };
-    // Forward reduction: x(i) -= L(i, j) x(j) for the factors of column i above its diagonal, one
-    // after another in order of j, in every column of the block alike (so a column's result does
-    // not depend on the block it is solved in); zero factors add nothing and are skipped.
-    for (int i = std::max(2, first); i <= n; ++i) {
+    const bool pairs = row.w % kChunkColumns == 0;
+    int divided = 0;
+    auto divide_final = [&](int reduced) {
+        if (!early) return;
+        for (; divided < std::min(n, reduced - reach); ++divided)
+            divide_early_groups(row(divided + 1), row.w, pivot(sky, divided + 1));
+    };
+    int i = std::max(2, first);
+    for (; pairs && i + 1 <= n; i += 2) {
+        const int ta = std::max(sky.top(i), first), tb = std::max(sky.top(i + 1), first);
+        const int lo = std::min(ta, tb);
+        const double fab = i >= tb ? factor(sky, i, i + 1) : 0.0;
+        update_pair(row(i), row(i + 1), row.w, i - lo, false, 1.0, 1.0, fab, [&](int t) {
+            const int j = lo + t;
+            return PairTerm{j >= ta ? factor(sky, j, i) : 0.0, j >= tb ? factor(sky, j, i + 1) : 0.0, row(j)};
+        });
+        divide_final(i + 1);
+    }
+    for (; i <= n; ++i) {
         const int j0 = std::max(sky.top(i), first);
         const double* l = &sky.k[static_cast<std::size_t>(j0 + sky.maxa[i] - i - 1)];  // L(j0.., i)
         const double* xj0 = row(j0);
-        update_row(row(i), m, i - j0, false, 1.0, [&](int t) {
-            return std::pair<double, const double*>{l[t], xj0 + static_cast<std::size_t>(t) * m};
+        update_row(row(i), row.w, i - j0, false, 1.0, [&](int t) {
+            return std::pair<double, const double*>{l[t], xj0 + static_cast<std::size_t>(t) * row.stride};
+        });
+        divide_final(i);
+    }
+    divide_final(n + reach);
+}
+
+// Division and back substitution row by row, from the last: x(j) = x(j) / D(j) - sum_i L(j, i)
+// x(i) over the columns i > j whose profile reaches row j, in descending order of i, the order
+// in which a column-by-column back substitution (x(j) -= L(i, j) x(i) for i = n, n - 1, ...)
+// applies them. Rows j and j - 1 go together over whole chunks (row j - 1's last term is row j).
+[[gnu::always_inline]] inline void back_substitution(const Skyline& sky, const BlockRows& row, int reach) {
+    const int n = sky.neq;
+    const bool pairs = row.w % kChunkColumns == 0;
+    int j = n;
+    for (; pairs && j - 1 >= 1; j -= 2) {
+        const int hi = std::min(n, j + reach);
+        const double fab = sky.top(j) <= j - 1 ? factor(sky, j - 1, j) : 0.0;
+        update_pair(row(j), row(j - 1), row.w, hi - j, true, pivot(sky, j), pivot(sky, j - 1), fab, [&](int t) {
+            const int i = hi - t, top = sky.top(i);
+            return PairTerm{top <= j ? factor(sky, j, i) : 0.0, top <= j - 1 ? factor(sky, j - 1, i) : 0.0, row(i)};
         });
     }
-    for (int i = 1; i <= n; ++i) {
-        const double d = sky.k[static_cast<std::size_t>(sky.maxa[i] - 1)];
-        if (!(d >= 0.001)) pivot_error(2, i, d, text);
-    }
-    // Division and back substitution row by row, from the last: x(j) = x(j) / D(j) - sum_i L(j, i)
-    // x(i) over the columns i > j whose profile reaches row j, in descending order of i, the
-    // order in which a column-by-column back substitution (x(j) -= L(i, j) x(i) for
-    // i = n, n - 1, ...) applies them. No column reaches further up than the half-bandwidth.
-    int reach = 0;
-    for (int i = 2; i <= n; ++i) reach = std::max(reach, i - sky.top(i));
     std::vector<std::pair<double, const double*>> terms;
     terms.reserve(static_cast<std::size_t>(reach));
-    for (int j = n; j >= 1; --j) {
+    for (; j >= 1; --j) {
         terms.clear();
         for (int i = std::min(n, j + reach); i > j; --i)
-            if (sky.top(i) <= j) terms.push_back({sky.k[static_cast<std::size_t>(j + sky.maxa[i] - i - 1)], row(i)});
-        update_row(row(j), m, static_cast<int>(terms.size()), true, sky.k[static_cast<std::size_t>(sky.maxa[j] - 1)],
+            if (sky.top(i) <= j) terms.push_back({factor(sky, j, i), row(i)});
+        update_row(row(j), row.w, static_cast<int>(terms.size()), true, pivot(sky, j),
                    [&](int t) { return terms[static_cast<std::size_t>(t)]; });
+    }
+}
+
+// solve_skyline_block on rows first..n (the rows above `first` are zero): the whole chunks of
+// the block first, the further columns after them; compiled for the processor's widest vectors
+// (the element-wise operations round alike on every one).
+__attribute__((target_clones("avx512f", "avx2", "default")))
+void sweep_block(const Skyline& sky, double* b, std::size_t m, int first, PivotText text) {
+    const int n = sky.neq;
+    for (int i = 1; i <= n; ++i) {
+        const double d = pivot(sky, i);
+        if (!(d >= 0.001)) pivot_error(2, i, d, text);
+    }
+    int reach = 0;
+    for (int i = 2; i <= n; ++i) reach = std::max(reach, i - sky.top(i));
+    const std::size_t chunked = m - m % kChunkColumns;
+    if (chunked > 0) {
+        const BlockRows rows{b, m, chunked};
+        forward_reduction(sky, rows, first, reach, true);
+        back_substitution(sky, rows, reach);
+    }
+    if (chunked < m) {
+        const BlockRows rows{b + chunked, m, m - chunked};
+        forward_reduction(sky, rows, first, reach, false);
+        back_substitution(sky, rows, reach);
     }
 }
 

@@ -50,7 +50,8 @@ TEST(SkylineSolver, AgreesWithNumpySolveAndProduct) {
 
 // Several right-hand sides solved in one sweep of the factors, against numpy column by column, for
 // block widths below one vector of columns, beyond one group of vectors and with a remainder of
-// single columns; zero terms inside the profile and zero leading rows (where the forward
+// single columns, and two whole groups over an odd number of rows (whole groups go two rows at a
+// time, a last row alone); zero terms inside the profile and zero leading rows (where the forward
 // reduction starts later) included. Each column must also equal, bit for bit, the same column
 // solved alone: an influence line does not depend on the block it is solved in.
 TEST(SkylineSolver, BlockOfColumnsAgreesWithNumpySolve) {
@@ -58,7 +59,8 @@ TEST(SkylineSolver, BlockOfColumnsAgreesWithNumpySolve) {
     struct Case {
         int n, m, zero_rows;
     };
-    for (const Case c : {Case{1, 5, 0}, Case{9, 5, 0}, Case{60, 5, 0}, Case{60, 45, 3}, Case{40, 70, 7}}) {
+    for (const Case c : {Case{1, 5, 0}, Case{9, 5, 0}, Case{60, 5, 0}, Case{60, 45, 3}, Case{40, 70, 7},
+                         Case{41, 128, 2}, Case{2, 64, 0}}) {
         const int n = c.n, m = c.m;
         std::vector<double> dense;
         Skyline s = random_matrix(rng, n, dense);
