@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -244,116 +245,213 @@ std::vector<DeckPoint> deck_points(const fem::Model& model, int stage) {
 
 namespace {
 
-// The node's local terms l from its global terms g (w, u, theta_y, v, theta_x, kz, theta_z), of
-// type double or a vector of columns (the same operations in the same order for every column).
-// The zero factors of the reading matrix (most of it: a rotation in plan and an end offset) are
-// skipped: a sum that starts at +0 never becomes -0, so adding a product +-0 of a finite term
-// leaves it as it is.
+// The non-zero factors of the reading matrix, row by row (see ReadingTerms). The zero factors
+// (most of the matrix: a rotation in plan and an end offset) are left out: a sum that starts at
+// +0 never becomes -0, so adding a product +-0 of a finite term leaves it as it is.
+ReadingTerms reading_terms(const DeckPoint& p) {
+    ReadingTerms r;
+    for (std::size_t t = 0; t < 7; ++t)
+        for (std::size_t f = 0; f < 7; ++f)
+            if (p.read[t][f] != 0) {
+                r.term[t][r.count[t]] = static_cast<std::uint8_t>(f);
+                r.factor[t][r.count[t]++] = p.read[t][f];
+            }
+    return r;
+}
+
+// The node's local terms l_t = sum over f of read[t][f] g_f from its global terms g (w, u,
+// theta_y, v, theta_x, kz, theta_z), of type double or a vector of columns (the same operations
+// in the same order for every column).
 template <class T>
-[[gnu::always_inline]] inline void local_terms(const DeckPoint& p, const T* g, T* l) {
+[[gnu::always_inline]] inline void local_terms(const ReadingTerms& r, const T* g, T* l) {
     for (std::size_t t = 0; t < 7; ++t) {
         T s{};
-        for (std::size_t f = 0; f < 7; ++f)
-            if (p.read[t][f] != 0) s += p.read[t][f] * g[f];
+        for (std::size_t i = 0; i < r.count[t]; ++i) s += r.factor[t][i] * g[r.term[t][i]];
         l[t] = s;
     }
 }
 
-// The ordinate of a lane at a deck node from the node's local terms (see the header), of type
-// double or a vector of columns.
+// FV, FH, FL and EX of a lane.
+struct LaneLoad {
+    double fv = 0, fh = 0, fl = 0, ex = 0;
+};
+LaneLoad lane_load(const Lane& lane) {
+    return {lane[0], lane[1], lane[2], lane[3]};
+}
+
+// The terms of a lane's ordinate at a deck node that its loads do not enter: theta_x (Y + Y0) and
+// u + theta_z (Y + Y10) - kz (Y + Y20), from the node's local terms (of type double or a vector
+// of columns) and its lane point; lanes of one EY share them.
 template <class T>
-[[gnu::always_inline]] inline void lane_value(const T* l, const Lane& lane, const LanePoint& p, T& value) {
-    const double fv = lane[0], fh = lane[1], fl = lane[2], ex = lane[3];
-    const T w = l[0], u = l[1], ty = l[2], v = l[3], tx = l[4], kz = l[5], tz = l[6];
-    value = fl * (w - ty * ex + tx * p.y0) + fh * (u + tz * p.y10 - kz * p.y20) + fv * (v + tz * ex + kz * ex * p.warp);
+struct SectionTerms {
+    T tx_y0, lateral;
+};
+template <class T>
+[[gnu::always_inline]] inline void section_terms(const T* l, const LanePoint& p, SectionTerms<T>& s) {
+    const T u = l[1], tx = l[4], kz = l[5], tz = l[6];
+    s.tx_y0 = tx * p.y0;
+    s.lateral = u + tz * p.y10 - kz * p.y20;
+}
+
+// The ordinate of a lane at a deck node from the node's local terms (see the header) and its
+// section_terms, of type double or a vector of columns.
+template <class T>
+[[gnu::always_inline]] inline void lane_value(const T* l, const LaneLoad& lane, const LanePoint& p,
+                                              const SectionTerms<T>& s, T& value) {
+    const double fv = lane.fv, fh = lane.fh, fl = lane.fl, ex = lane.ex;
+    const T w = l[0], ty = l[2], v = l[3], kz = l[5], tz = l[6];
+    value = fl * (w - ty * ex + s.tx_y0) + fh * s.lateral + fv * (v + tz * ex + kz * ex * p.warp);
 }
 
 float lane_value(const double* l, const Lane& lane, const LanePoint& p) {
+    SectionTerms<double> s;
+    section_terms(l, p, s);
     double value = 0;
-    lane_value(l, lane, p, value);
+    lane_value(l, lane_load(lane), p, s, value);
     return static_cast<float>(value);
 }
 
 }  // namespace
 
-void deck_displacements(std::span<const double> x, std::span<const int> id, std::span<const DeckPoint> deck,
-                        std::span<LocalTerms> out) {
+std::vector<DeckReading> deck_readings(std::span<const int> id, std::span<const DeckPoint> deck) {
+    std::vector<DeckReading> out(deck.size());
     for (std::size_t j = 0; j < deck.size(); ++j) {
         const DeckPoint& p = deck[j];
+        if (p.element == 0) continue;
+        DeckReading& r = out[j];
+        r.element = true;
+        r.terms = reading_terms(p);
+        for (std::size_t f = 0; f < 7; ++f) r.equation[f] = equation(id, p.node, kReadFreedom[f]);
+    }
+    return out;
+}
+
+void deck_displacements(std::span<const double> x, std::span<const int> id, std::span<const DeckPoint> deck,
+                        std::span<LocalTerms> out) {
+    const std::vector<DeckReading> readings = deck_readings(id, deck);
+    for (std::size_t j = 0; j < readings.size(); ++j) {
+        const DeckReading& r = readings[j];
         LocalTerms& l = out[j];
         l.fill(0.0);
-        if (p.element == 0) continue;
+        if (!r.element) continue;
         double g[7];
-        for (int f = 0; f < 7; ++f) {
-            const int q = equation(id, p.node, kReadFreedom[f]);
-            g[f] = q > 0 ? x[static_cast<std::size_t>(q - 1)] : 0.0;
-        }
-        local_terms(p, g, l.data());
+        for (std::size_t f = 0; f < 7; ++f) g[f] = r.equation[f] > 0 ? x[static_cast<std::size_t>(r.equation[f] - 1)] : 0.0;
+        local_terms(r.terms, g, l.data());
     }
 }
 
 namespace {
 
-// Columns of a block whose ordinates are formed together, in groups of kOrdinateLanes held as one
-// value (GCC vector extension; element-wise operations, each rounded as its scalar form).
-constexpr std::size_t kOrdinateColumns = 64;
+// The ordinates are formed kOrdinateLanes columns at a time, held as one vector (GCC vector
+// extension; element-wise operations, each rounded as its scalar form), for kOrdinateLanes
+// consecutive deck points at a time: the tile of the points' values of one lane (a vector per
+// point) is transposed, so that each column's ordinates at the points are stored as one vector.
 constexpr std::size_t kOrdinateLanes = 8;
 using Columns = double __attribute__((vector_size(kOrdinateLanes * sizeof(double))));
 using ColumnFloats = float __attribute__((vector_size(kOrdinateLanes * sizeof(float))));
 
-// The ordinates of every lane at deck point p (position j of NPDEK = n) for the columns
-// c0 .. c0 + w - 1 of the block (w <= kOrdinateColumns), row[f] the node's row of global term f
-// (nullptr: no equation), kOrdinateLanes columns side by side; compiled for the processor's
-// widest vectors (the element-wise operations round alike on every one).
+// The 8 x 8 tile v (v[i][c]: point i, column c) turned to v[c][i].
+[[gnu::always_inline]] inline void transpose(ColumnFloats* v) {
+    using Mask = std::int32_t __attribute__((vector_size(kOrdinateLanes * sizeof(std::int32_t))));
+    static_assert(kOrdinateLanes == 8, "the transposition is written for 8 x 8 tiles");
+    constexpr Mask lo2{0, 8, 1, 9, 4, 12, 5, 13}, hi2{2, 10, 3, 11, 6, 14, 7, 15};
+    constexpr Mask lo4{0, 1, 8, 9, 4, 5, 12, 13}, hi4{2, 3, 10, 11, 6, 7, 14, 15};
+    constexpr Mask lo8{0, 1, 2, 3, 8, 9, 10, 11}, hi8{4, 5, 6, 7, 12, 13, 14, 15};
+    ColumnFloats t[8], s[8];
+    for (std::size_t i = 0; i < 8; i += 2) {
+        t[i] = __builtin_shuffle(v[i], v[i + 1], lo2);
+        t[i + 1] = __builtin_shuffle(v[i], v[i + 1], hi2);
+    }
+    for (std::size_t i = 0; i < 8; i += 4) {
+        s[i] = __builtin_shuffle(t[i], t[i + 2], lo4);
+        s[i + 1] = __builtin_shuffle(t[i], t[i + 2], hi4);
+        s[i + 2] = __builtin_shuffle(t[i + 1], t[i + 3], lo4);
+        s[i + 3] = __builtin_shuffle(t[i + 1], t[i + 3], hi4);
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        v[i] = __builtin_shuffle(s[i], s[i + 4], lo8);
+        v[i + 4] = __builtin_shuffle(s[i], s[i + 4], hi8);
+    }
+}
+
+// The ordinates of every lane at the deck points j0 .. j0 + pn - 1 (pn <= kOrdinateLanes, deck
+// their readings) for every column of a block of m columns (lane k of column c at point j to
+// out[(c * nl + k) * n + j], n = NPDEK), same_points[k] when lane k has the lane points of lane
+// k - 1 (the section terms are kept); compiled for the processor's widest vectors (the
+// element-wise operations round alike on every one).
 __attribute__((target_clones("avx512f", "avx2", "default")))
-void point_ordinates(const DeckPoint& p, std::size_t j, const double* const* row, std::size_t c0, std::size_t w,
-                     std::span<const Lane> lanes, std::span<const std::vector<LanePoint>> points, std::size_t n,
-                     std::span<float> out) {
+void tile_ordinates(const double* block, std::size_t m, const DeckReading* deck, std::size_t j0, std::size_t pn,
+                    std::span<const LaneLoad> lanes, std::span<const std::vector<LanePoint>> points,
+                    const std::uint8_t* same_points, std::size_t n, std::span<float> out) {
     const std::size_t nl = lanes.size();
-    // A last group of fewer columns is filled up with zeros, whose results are not stored.
-    for (std::size_t c = 0; c < w; c += kOrdinateLanes) {
-        const std::size_t count = std::min(kOrdinateLanes, w - c);
-        Columns g[7], l[7];
-        for (std::size_t f = 0; f < 7; ++f) {
-            g[f] = Columns{} + 0.0;
-            if (row[f] == nullptr) continue;
-            if (count == kOrdinateLanes)
-                std::memcpy(&g[f], row[f] + c0 + c, sizeof g[f]);  // one vector load
-            else
-                for (std::size_t i = 0; i < count; ++i) g[f][i] = row[f][c0 + c + i];
+    // The points' rows of the block: each holds one global term of every column (none: the term is 0).
+    const double* rows[kOrdinateLanes][7] = {};
+    for (std::size_t i = 0; i < pn; ++i)
+        for (std::size_t f = 0; f < 7; ++f)
+            if (deck[i].equation[f] > 0)
+                rows[i][f] = block + static_cast<std::size_t>(deck[i].equation[f] - 1) * m;
+    // A last group of fewer columns is filled up with zeros, and a last tile of fewer points with
+    // zero values; their results are not stored.
+    for (std::size_t c = 0; c < m; c += kOrdinateLanes) {
+        const std::size_t count = std::min(kOrdinateLanes, m - c);
+        Columns l[kOrdinateLanes][7];
+        for (std::size_t i = 0; i < pn; ++i) {
+            if (!deck[i].element) {
+                for (Columns& v : l[i]) v = Columns{} + 0.0;
+                continue;
+            }
+            Columns x[7];
+            for (std::size_t f = 0; f < 7; ++f) {
+                const double* row = rows[i][f];
+                x[f] = Columns{} + 0.0;
+                if (row == nullptr) continue;
+                if (count == kOrdinateLanes)
+                    std::memcpy(&x[f], row + c, sizeof x[f]);  // one vector load
+                else
+                    for (std::size_t q = 0; q < count; ++q) x[f][q] = row[c + q];
+            }
+            local_terms(deck[i].terms, x, l[i]);
         }
-        if (p.element != 0) {
-            local_terms(p, g, l);
-        } else {
-            for (Columns& v : l) v = Columns{} + 0.0;
-        }
+        SectionTerms<Columns> section[kOrdinateLanes];
         for (std::size_t k = 0; k < nl; ++k) {
-            Columns value;
-            lane_value(l, lanes[k], points[k][j], value);
-            const ColumnFloats v = __builtin_convertvector(value, ColumnFloats);
-            for (std::size_t i = 0; i < count; ++i) out[((c0 + c + i) * nl + k) * n + j] = v[i];
+            if (!same_points[k])
+                for (std::size_t i = 0; i < pn; ++i) section_terms(l[i], points[k][j0 + i], section[i]);
+            ColumnFloats v[kOrdinateLanes];
+            for (std::size_t i = 0; i < kOrdinateLanes; ++i) {
+                v[i] = ColumnFloats{} + 0.0f;
+                if (i >= pn) continue;
+                Columns value;
+                lane_value(l[i], lanes[k], points[k][j0 + i], section[i], value);
+                v[i] = __builtin_convertvector(value, ColumnFloats);
+            }
+            transpose(v);
+            for (std::size_t q = 0; q < count; ++q) {
+                float* to = out.data() + ((c + q) * nl + k) * n + j0;
+                if (pn == kOrdinateLanes)
+                    std::memcpy(to, &v[q], sizeof v[q]);  // one vector store
+                else
+                    for (std::size_t i = 0; i < pn; ++i) to[i] = v[q][i];
+            }
         }
     }
 }
 
 }  // namespace
 
-void block_lane_ordinates(std::span<const double> block, int cols, std::span<const int> id,
-                          std::span<const DeckPoint> deck, std::span<const Lane> lanes,
-                          std::span<const std::vector<LanePoint>> points, std::span<float> out) {
+void block_lane_ordinates(std::span<const double> block, int cols, std::span<const DeckReading> deck,
+                          std::span<const Lane> lanes, std::span<const std::vector<LanePoint>> points,
+                          std::span<float> out) {
     const std::size_t n = deck.size(), m = static_cast<std::size_t>(std::max(cols, 0));
-    for (std::size_t j = 0; j < n; ++j) {
-        const DeckPoint& p = deck[j];
-        // The node's rows of the block: each holds one global term of every column.
-        const double* row[7] = {};
-        if (p.element != 0)
-            for (int f = 0; f < 7; ++f) {
-                const int q = equation(id, p.node, kReadFreedom[f]);
-                row[f] = q > 0 ? block.data() + static_cast<std::size_t>(q - 1) * m : nullptr;
-            }
-        for (std::size_t c0 = 0; c0 < m; c0 += kOrdinateColumns)
-            point_ordinates(p, j, row, c0, std::min(kOrdinateColumns, m - c0), lanes, points, n, out);
-    }
+    std::vector<LaneLoad> loads;
+    for (const Lane& lane : lanes) loads.push_back(lane_load(lane));
+    // Lanes of one EY have the same lane points (bit for bit: a -0 is not a +0).
+    std::vector<std::uint8_t> same(lanes.size(), 0);
+    for (std::size_t k = 1; k < lanes.size(); ++k)
+        same[k] = points[k].size() == points[k - 1].size() &&
+                  std::memcmp(points[k].data(), points[k - 1].data(), points[k].size() * sizeof(LanePoint)) == 0;
+    for (std::size_t j = 0; j < n; j += kOrdinateLanes)
+        tile_ordinates(block.data(), m, deck.data() + j, j, std::min(kOrdinateLanes, n - j), loads, points,
+                       same.data(), n, out);
 }
 
 std::vector<LanePoint> lane_points(const Lane& lane, std::span<const DeckPoint> deck) {
@@ -442,6 +540,7 @@ void influence_surfaces(const InfluenceRun& run) {
     for (int node : model.deck_nodes) z.push_back(model.node(node, "deck node").z);
     const std::vector<float> xdeck = deck_abscissae(z);
     const std::vector<DeckPoint> deck = deck_points(model, nstage);
+    const std::vector<DeckReading> readings = deck_readings(run.id, deck);
     std::vector<Lane> lanes;
     for (const files::LiveLoadCase& l : m.service.live_loads)
         for (const auto& p : l.positions) lanes.push_back(p);
@@ -519,7 +618,7 @@ void influence_surfaces(const InfluenceRun& run) {
         }
         fem::solve_skyline_block(sky, block, cols);
         ords.resize(static_cast<std::size_t>(cols) * lanes.size() * ndeck);
-        block_lane_ordinates(block, cols, run.id, deck, lanes, lane_tables, ords);
+        block_lane_ordinates(block, cols, readings, lanes, lane_tables, ords);
 
         col = 0;
         for (std::size_t i = next; i < last; ++i) {

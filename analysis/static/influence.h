@@ -27,6 +27,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -98,14 +99,32 @@ std::vector<LanePoint> lane_points(const Lane& lane, std::span<const DeckPoint> 
 void lane_ordinates(std::span<const LocalTerms> local, const Lane& lane, std::span<const LanePoint> points,
                     std::span<float> out);
 
+// How a deck node's local terms are read from its global terms: for each local term t, the
+// non-zero factors of row t of the reading matrix (DeckPoint::read) and their global terms, in
+// the order of the terms.
+struct ReadingTerms {
+    std::array<std::uint8_t, 7> count{};
+    std::array<std::array<std::uint8_t, 7>, 7> term{};
+    std::array<std::array<double, 7>, 7> factor{};
+};
+// A deck node as the solutions are read: the equation numbers of its global terms w, u, theta_y,
+// v, theta_x, kz, theta_z (0: none, the term is 0) and its reading terms; no element: ordinates
+// of 0.
+struct DeckReading {
+    bool element = false;
+    std::array<int, 7> equation{};
+    ReadingTerms terms;
+};
+std::vector<DeckReading> deck_readings(std::span<const int> id, std::span<const DeckPoint> deck);
+
 // The ordinates of every lane at every deck node for every column of a block of `cols` solutions
 // held row by row (equation q + 1 of column c at block[q * cols + c], as solve_skyline_block
-// leaves them), `points` the lane_points of each lane: lane k of column c at
-// out[(c * lanes + k) * NPDEK .. + NPDEK - 1], each equal to lane_ordinates of deck_displacements
-// of that column.
-void block_lane_ordinates(std::span<const double> block, int cols, std::span<const int> id,
-                          std::span<const DeckPoint> deck, std::span<const Lane> lanes,
-                          std::span<const std::vector<LanePoint>> points, std::span<float> out);
+// leaves them), `deck` the deck_readings and `points` the lane_points of each lane: lane k of
+// column c at out[(c * lanes + k) * NPDEK .. + NPDEK - 1], each equal to lane_ordinates of
+// deck_displacements of that column.
+void block_lane_ordinates(std::span<const double> block, int cols, std::span<const DeckReading> deck,
+                          std::span<const Lane> lanes, std::span<const std::vector<LanePoint>> points,
+                          std::span<float> out);
 
 // The ordinates of one lane at every deck node from a solution x: the steps above.
 void influence_ordinates(std::span<const double> x, std::span<const int> id, const Lane& lane,

@@ -1,9 +1,13 @@
 // The routines of the staged static analysis that work on plain tables: plan angles against closed
 // forms of circular arcs, the node renumbering against hand-counted sweeps, the element-end section
-// tables, the creep code selector and the work areas against a hand count of their slices.
+// tables, the creep code selector and the work areas against a hand count of their slices; the
+// lane ordinates of a block of solutions against the ordinate formula evaluated plainly, one
+// column, lane and deck node at a time, bit for bit.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 
@@ -11,6 +15,7 @@
 #include "analysis/model/bridge_model.h"
 #include "analysis/model/plan_geometry.h"
 #include "analysis/static/end_sections.h"
+#include "analysis/static/influence.h"
 #include "analysis/static/work_areas.h"
 #include "common/gbk.h"
 
@@ -285,6 +290,92 @@ TEST(WorkAreas, HandCountedNeedsAndMargins) {
     EXPECT_EQ(plain.reals.first_free(), 1028 - 3 * 5 * 2 - 5 * 3 - 12);
     EXPECT_EQ(plain.integers.first_free(), 895 - 2 - 7 * 3);
     EXPECT_EQ(plain.reals.margin(), kRealWorkWords + 1 - plain.reals.first_free());
+}
+
+// A deck of n nodes (node j + 1, equations 9 j + 1 .. 9 j + 9) read through plan rotations, end
+// offsets and distortion terms of their own, every fifth node without a deck element, every
+// fourth without an equation for kz, some sections without the distortion plate (D1 = 0); a
+// block of `cols` solutions of varied sign and magnitude; five lanes of which three push
+// laterally and along the deck, two one after the other at one height EY. Every ordinate of block_lane_ordinates must be the float of
+//   FL (w - theta_y EX + theta_x (Y + Y0)) + FH (u + theta_z (Y + Y10) - kz (Y + Y20))
+//   + FV (v + theta_z EX + kz EX (k + (Y + Y20)(1 - D4 / D3)(k + 1) / D1)),   Y = D6 / 2 + EY,
+// the local terms l_t = sum over all f of read[t][f] g_f (zero factors included) from the
+// global terms g, each evaluated as written: the same bits. Column counts and deck sizes that
+// are not multiples of the eight columns and points formed together, and larger than one such
+// group, exercise the partial groups.
+TEST(LaneOrdinates, BlockOfColumnsIsThePlainFormulaBitForBit) {
+    constexpr int kFreedom[7] = {0, 1, 2, 3, 4, 6, 8};  // w u theta_y v theta_x kz theta_z among the nine
+    const std::vector<Lane> lanes = {
+        {1.0f, 0.0f, 0.0f, 0.5f, 0.0f},   {0.7f, -0.3f, 0.2f, -1.75f, 0.4f}, {-2.5f, 1.1f, 0.9f, 3.1f, -0.6f},
+        {0.6f, 0.25f, -0.4f, -0.8f, -0.6f}, {1.0f, 0.0f, 0.0f, 2.2f, 0.0f}};
+    struct Case {
+        int points, cols;
+    };
+    for (const Case& cs : {Case{11, 13}, Case{16, 16}, Case{3, 7}, Case{21, 71}, Case{8, 1}}) {
+        SCOPED_TRACE("points " + std::to_string(cs.points) + ", columns " + std::to_string(cs.cols));
+        const std::size_t n = static_cast<std::size_t>(cs.points), m = static_cast<std::size_t>(cs.cols);
+        std::vector<int> id(9 * n);
+        std::vector<DeckPoint> deck(n);
+        for (std::size_t j = 0; j < n; ++j) {
+            for (std::size_t f = 0; f < 9; ++f) id[9 * j + f] = static_cast<int>(9 * j + f + 1);
+            if (j % 4 == 1) id[9 * j + 6] = 0;
+            DeckPoint& p = deck[j];
+            p.node = static_cast<int>(j + 1);
+            p.element = j % 5 == 3 ? 0 : static_cast<int>(j + 1);
+            const double a = 0.3 * static_cast<double>(j % 3);  // 0: no rotation
+            for (std::size_t t = 0; t < 7; ++t) p.read[t][t] = std::cos(a);
+            p.read[0][1] = std::sin(a);
+            p.read[1][0] = -std::sin(a);
+            p.read[0][4] = 0.45 * static_cast<double>(j % 2);
+            p.read[3][2] = -1.25;
+            p.read[5][6] = 0.125 * static_cast<double>(j);
+            p.y0 = 0.3f + 0.1f * static_cast<float>(j);
+            p.y10 = -0.7f;
+            p.y20 = 1.9f - 0.05f * static_cast<float>(j);
+            p.k = 0.2f;
+            p.d1 = j % 3 == 2 ? 0.0f : 2.4f;
+            p.d3 = 6.0f;
+            p.d4 = 1.5f;
+            p.d6 = 0.22f;
+        }
+        std::vector<double> block(9 * n * m);
+        for (std::size_t q = 0; q < 9 * n; ++q)
+            for (std::size_t c = 0; c < m; ++c)
+                block[q * m + c] = std::sin(0.37 * static_cast<double>(q) + 1.3 * static_cast<double>(c)) *
+                                   std::pow(10.0, static_cast<double>((q + c) % 5) - 2.0);
+        std::vector<std::vector<LanePoint>> points;
+        for (const Lane& lane : lanes) points.push_back(lane_points(lane, deck));
+        std::vector<float> out(m * lanes.size() * n, -99.0f);
+        block_lane_ordinates(block, cs.cols, deck_readings(id, deck), lanes, points, out);
+
+        for (std::size_t c = 0; c < m; ++c)
+            for (std::size_t k = 0; k < lanes.size(); ++k)
+                for (std::size_t j = 0; j < n; ++j) {
+                    const DeckPoint& p = deck[j];
+                    double l[7] = {};
+                    if (p.element != 0) {
+                        double g[7];
+                        for (std::size_t f = 0; f < 7; ++f) {
+                            const int q = id[9 * j + static_cast<std::size_t>(kFreedom[f])];
+                            g[f] = q > 0 ? block[static_cast<std::size_t>(q - 1) * m + c] : 0.0;
+                        }
+                        for (std::size_t t = 0; t < 7; ++t)
+                            for (std::size_t f = 0; f < 7; ++f) l[t] += p.read[t][f] * g[f];
+                    }
+                    const double w = l[0], u = l[1], ty = l[2], v = l[3], tx = l[4], kz = l[5], tz = l[6];
+                    const double fv = lanes[k][0], fh = lanes[k][1], fl = lanes[k][2], ex = lanes[k][3];
+                    const double y = static_cast<double>(p.d6) / 2 + lanes[k][4];
+                    double warp = p.k;
+                    if (p.d1 != 0 && p.d3 != 0)
+                        warp = p.k + (y + p.y20) * (1 - static_cast<double>(p.d4) / p.d3) * (static_cast<double>(p.k) + 1) / p.d1;
+                    const float expected = static_cast<float>(fl * (w - ty * ex + tx * (y + p.y0)) +
+                                                              fh * (u + tz * (y + p.y10) - kz * (y + p.y20)) +
+                                                              fv * (v + tz * ex + kz * ex * warp));
+                    const float got = out[(c * lanes.size() + k) * n + j];
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(expected))
+                        << "column " << c << ", lane " << k << ", point " << j << ": " << got << " for " << expected;
+                }
+    }
 }
 
 }  // namespace
