@@ -82,13 +82,19 @@ void skyline_profile(Skyline& sky, std::span<const int> id, int neq, int first_n
             rows[a] = eq_of(id, p, a);
             cols[a] = eq_of(id, q, a);
         }
+        // Column max(r, c) reaches up to row min(r, c): height |r - c| + 1. The heights of
+        // column r are gathered before they are stored.
         for (const int r : rows) {
             if (r == 0) continue;
+            int hr = h[static_cast<std::size_t>(r)];
             for (const int c : cols) {
                 if (c == 0) continue;
-                const int col = std::max(r, c);
-                h[col] = std::max(h[col], std::abs(r - c) + 1);
+                if (c > r)
+                    h[static_cast<std::size_t>(c)] = std::max(h[static_cast<std::size_t>(c)], c - r + 1);
+                else
+                    hr = std::max(hr, r - c + 1);
             }
+            h[static_cast<std::size_t>(r)] = hr;
         }
     };
     // The stage's bounds cut to the model's nodes: a node outside 1..npoin has no equations.
