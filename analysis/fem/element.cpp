@@ -1,6 +1,8 @@
 #include "analysis/fem/element.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -581,18 +583,23 @@ void add_interpolated_load(const InterpolationFactors& n, const double* q, doubl
     // slope row), so each column of N has one or two entries; the zero entries are skipped as
     // in the full product. Each term's products are summed from 0 and the sum added to F.
     // (Every term of F is added once, so they are taken field by field; the loops are unrolled so
-    // that the sums stay in registers.)
+    // that the sums stay in registers, and a skipped product is chosen away by a bit mask instead
+    // of a branch: the same values as the sum from 0 with the products of the non-zero entries.)
     static constexpr const int* cubic[5] = {kW, kW2, kKz, kW1, kTz};
     static constexpr int cubic_rows[5] = {0, 5, 6, 7, 8};
+    // All ones where the entry is not 0 (NaN included), else none.
+    auto kept = [](double entry) { return std::uint64_t{0} - static_cast<std::uint64_t>(entry != 0); };
+    // a where the mask is all ones, else b.
+    auto choose = [](std::uint64_t mask, double a, double b) {
+        return std::bit_cast<double>((std::bit_cast<std::uint64_t>(a) & mask) | (std::bit_cast<std::uint64_t>(b) & ~mask));
+    };
 #pragma GCC unroll 5
     for (int k = 0; k < 5; ++k) {
         const double qk = q[cubic_rows[k]];
 #pragma GCC unroll 4
         for (int m = 0; m < 4; ++m) {
             const double c = n.cubic[static_cast<std::size_t>(m)];
-            double t = 0;
-            if (c != 0) t += c * qk;
-            F[cubic[k][m]] += t;
+            F[cubic[k][m]] += choose(kept(c), 0.0 + c * qk, 0.0);
         }
     }
     static constexpr const int* quintic[2] = {kU, kV};
@@ -603,10 +610,8 @@ void add_interpolated_load(const InterpolationFactors& n, const double* q, doubl
 #pragma GCC unroll 6
         for (int m = 0; m < 6; ++m) {
             const double val = n.value[static_cast<std::size_t>(m)], slope = n.slope[static_cast<std::size_t>(m)];
-            double t = 0;
-            if (val != 0) t += val * qv;
-            if (slope != 0) t += slope * qs;
-            F[quintic[k][m]] += t;
+            const double t = choose(kept(val), 0.0 + val * qv, 0.0);
+            F[quintic[k][m]] += choose(kept(slope), t + slope * qs, t);
         }
     }
 }
