@@ -1,6 +1,8 @@
 #include "analysis/fem/element.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -299,25 +301,51 @@ namespace {
 using Terms4 = double __attribute__((vector_size(4 * sizeof(double))));
 }  // namespace
 
+namespace {
+
 // F(i) = F(i) / D(i), then F(r) -= L(r, i) F(i) for r > i, over the 14 internal terms in order:
 // the rows up to the next multiple of four one by one, the rest four at a time (the same
-// operations on every term as one by one).
-__attribute__((target_clones("avx512f", "avx2", "default")))
-void condense_load(const LoadCondensation& c, double* F) {
+// operations on every term as one by one). With two vectors each of them takes its own
+// operations, in the same order; they share the pass over the factors, and the two chains of
+// divisions and updates run side by side.
+template <int Vectors>
+[[gnu::always_inline]] inline void condense_vectors(const LoadCondensation& c, double* const (&F)[Vectors]) {
     for (int i = 0; i < 14; ++i) {
         const auto& col = c.column[static_cast<std::size_t>(i)];
-        const double fi = F[i] / c.pivot[static_cast<std::size_t>(i)];
-        F[i] = fi;
+        const double piv = c.pivot[static_cast<std::size_t>(i)];
+        double fi[Vectors];
+        for (int v = 0; v < Vectors; ++v) {
+            fi[v] = F[v][i] / piv;
+            F[v][i] = fi[v];
+        }
         int r = i + 1;
-        for (; r % 4 != 0; ++r) F[r] -= col[static_cast<std::size_t>(r)] * fi;
+        for (; r % 4 != 0; ++r)
+            for (int v = 0; v < Vectors; ++v) F[v][r] -= col[static_cast<std::size_t>(r)] * fi[v];
         for (; r < 32; r += 4) {
-            Terms4 x, l;
-            std::memcpy(&x, F + r, sizeof x);
+            Terms4 l;
             std::memcpy(&l, col.data() + r, sizeof l);
-            x -= l * fi;
-            std::memcpy(F + r, &x, sizeof x);
+            for (int v = 0; v < Vectors; ++v) {
+                Terms4 x;
+                std::memcpy(&x, F[v] + r, sizeof x);
+                x -= l * fi[v];
+                std::memcpy(F[v] + r, &x, sizeof x);
+            }
         }
     }
+}
+
+}  // namespace
+
+__attribute__((target_clones("avx512f", "avx2", "default")))
+void condense_load(const LoadCondensation& c, double* F) {
+    double* const vectors[1] = {F};
+    condense_vectors<1>(c, vectors);
+}
+
+__attribute__((target_clones("avx512f", "avx2", "default")))
+void condense_loads(const LoadCondensation& c, double* F, double* F2) {
+    double* const vectors[2] = {F, F2};
+    condense_vectors<2>(c, vectors);
 }
 
 void condense_internal_dofs(ElementWork& w, int flag, double* F, int element) {
@@ -534,36 +562,62 @@ void element_interpolation_matrix(double xi, double s, std::array<std::array<dou
     }
 }
 
-void add_interpolated_load(const double* q, double x, double L, double* F) {
-    // F += N^T q with N = element_interpolation_matrix at x, formed term by term: every member
-    // term belongs to one field (w, W2, kz, W1, theta_z: one row of N; u, v: a value row and a
-    // slope row), so each column of N has one or two entries; the zero entries are skipped as
-    // in the full product.
+InterpolationFactors interpolation_factors(double x, double L) {
     const double xi = x / (L / 2) - 1, s = L / 2;
     double f[4], g[6], dg[6];
     shape_functions(xi, 0, 4, f);
     shape_functions(xi, 0, 6, g);
     shape_functions(xi, 1, 6, dg);
-    double sum[32] = {};
-    const int* cubic[5] = {kW, kW2, kKz, kW1, kTz};
-    const int cubic_rows[5] = {0, 5, 6, 7, 8};
-    const double fc[4] = {f[0], s * f[1], f[2], f[3]};
-    for (int k = 0; k < 5; ++k)
-        for (int m = 0; m < 4; ++m)
-            if (fc[m] != 0) sum[cubic[k][m]] += fc[m] * q[cubic_rows[k]];
-    const int* quintic[2] = {kU, kV};
-    const int value_rows[2] = {1, 3};
-    for (int k = 0; k < 2; ++k) {
-        const int r = value_rows[k];
-        for (int m = 0; m < 6; ++m) {
-            const double val = kSlope6[m] ? s * g[m] : g[m];
-            const double slope = kSlope6[m] ? dg[m] : dg[m] / s;
-            double& t = sum[quintic[k][m]];
-            if (val != 0) t += val * q[r];
-            if (slope != 0) t += slope * q[r + 1];
+    InterpolationFactors out;
+    out.cubic = {f[0], s * f[1], f[2], f[3]};
+    for (int m = 0; m < 6; ++m) {
+        out.value[static_cast<std::size_t>(m)] = kSlope6[m] ? s * g[m] : g[m];
+        out.slope[static_cast<std::size_t>(m)] = kSlope6[m] ? dg[m] : dg[m] / s;
+    }
+    return out;
+}
+
+void add_interpolated_load(const InterpolationFactors& n, const double* q, double* F) {
+    // F += N^T q with N = element_interpolation_matrix at x, formed term by term: every member
+    // term belongs to one field (w, W2, kz, W1, theta_z: one row of N; u, v: a value row and a
+    // slope row), so each column of N has one or two entries; the zero entries are skipped as
+    // in the full product. Each term's products are summed from 0 and the sum added to F.
+    // (Every term of F is added once, so they are taken field by field; the loops are unrolled so
+    // that the sums stay in registers, and a skipped product is chosen away by a bit mask instead
+    // of a branch: the same values as the sum from 0 with the products of the non-zero entries.)
+    static constexpr const int* cubic[5] = {kW, kW2, kKz, kW1, kTz};
+    static constexpr int cubic_rows[5] = {0, 5, 6, 7, 8};
+    // All ones where the entry is not 0 (NaN included), else none.
+    auto kept = [](double entry) { return std::uint64_t{0} - static_cast<std::uint64_t>(entry != 0); };
+    // a where the mask is all ones, else b.
+    auto choose = [](std::uint64_t mask, double a, double b) {
+        return std::bit_cast<double>((std::bit_cast<std::uint64_t>(a) & mask) | (std::bit_cast<std::uint64_t>(b) & ~mask));
+    };
+#pragma GCC unroll 5
+    for (int k = 0; k < 5; ++k) {
+        const double qk = q[cubic_rows[k]];
+#pragma GCC unroll 4
+        for (int m = 0; m < 4; ++m) {
+            const double c = n.cubic[static_cast<std::size_t>(m)];
+            F[cubic[k][m]] += choose(kept(c), 0.0 + c * qk, 0.0);
         }
     }
-    for (int j = 0; j < 32; ++j) F[j] += sum[j];
+    static constexpr const int* quintic[2] = {kU, kV};
+    static constexpr int value_rows[2] = {1, 3};
+#pragma GCC unroll 2
+    for (int k = 0; k < 2; ++k) {
+        const double qv = q[value_rows[k]], qs = q[value_rows[k] + 1];
+#pragma GCC unroll 6
+        for (int m = 0; m < 6; ++m) {
+            const double val = n.value[static_cast<std::size_t>(m)], slope = n.slope[static_cast<std::size_t>(m)];
+            const double t = choose(kept(val), 0.0 + val * qv, 0.0);
+            F[quintic[k][m]] += choose(kept(slope), t + slope * qs, t);
+        }
+    }
+}
+
+void add_interpolated_load(const double* q, double x, double L, double* F) {
+    add_interpolated_load(interpolation_factors(x, L), q, F);
 }
 
 }  // namespace varl::fem

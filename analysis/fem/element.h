@@ -43,6 +43,7 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 
 #include "analysis/fem/model.h"
 
@@ -100,6 +101,42 @@ void element_stiffness_terms(const GaussPoint& gp, double L, double R, double g3
                              double g5, const std::array<double, 11>& rd,
                              std::array<std::array<double, 32>, 11>& B);
 
+// The entries of N at abscissa x of a member of length L (xi = x / (L/2) - 1, s = L/2): the
+// cubic family's four (1 - xi^2, s (xi - xi^3), (xi^2 - xi^3)/2, (xi^2 + xi^3)/2) and, for the
+// quintic family's six functions h, the value row's (h, s h for a slope function) and the slope
+// row's (dh/dxi / s, dh/dxi for a slope function).
+struct InterpolationFactors {
+    std::array<double, 4> cubic{};
+    std::array<double, 6> value{}, slope{};
+};
+InterpolationFactors interpolation_factors(double x, double L);
+// F += N^T q (q and F apart) with the entries of N given: the same operations as add_interpolated_load at the
+// abscissa the factors were formed for.
+void add_interpolated_load(const InterpolationFactors& n, const double* q, double* F);
+
+// The factors at N abscissae of a member, formed anew only when the length or an abscissa differs
+// (bit for bit) from the last request's: loads taken at the same points of members of one length
+// (the Gauss points, a member's twelfths) do not form the shape functions again.
+template <std::size_t N>
+class InterpolationMemo {
+  public:
+    const std::array<InterpolationFactors, N>& at(const std::array<double, N>& x, double L) {
+        if (!valid_ || std::memcmp(&L, &length_, sizeof L) != 0 || std::memcmp(x.data(), x_.data(), sizeof x_) != 0) {
+            for (std::size_t k = 0; k < N; ++k) factors_[k] = interpolation_factors(x[k], L);
+            length_ = L;
+            x_ = x;
+            valid_ = true;
+        }
+        return factors_;
+    }
+
+  private:
+    bool valid_ = false;
+    double length_ = 0;
+    std::array<double, N> x_{};
+    std::array<InterpolationFactors, N> factors_{};
+};
+
 // One member's working matrices, reused from member to member (nothing is allocated per member).
 struct ElementWork {
     Mat32 K{};
@@ -108,6 +145,7 @@ struct ElementWork {
     std::array<std::array<double, 32>, 11> B{};
     std::array<GaussPoint, 6> gauss = set_gauss_points();
     MemberFrame frame;
+    InterpolationMemo<6> gauss_factors;  // at the Gauss points (add_gauss_loads)
 };
 
 // Whether a member of section type si has warping and distortion rigidity of its own: the
@@ -151,6 +189,8 @@ struct LoadCondensation {
 // condense_internal_dofs does.
 void load_condensation(ElementWork& w, int element, LoadCondensation& out);
 void condense_load(const LoadCondensation& c, double* F);
+// condense_load of F and of F2 (apart from F) in one pass over the factors.
+void condense_loads(const LoadCondensation& c, double* F, double* F2);
 
 // The closed-form straight member (E, G in kN/m2; A, Ix, Iy, J section constants; L length) into
 // rows and columns 15..32 of K (K cleared first): EA/L, 12EI/L^3, 6EI/L^2, 4EI/L, 2EI/L with Iy on

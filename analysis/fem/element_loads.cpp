@@ -23,15 +23,6 @@ double load_radius(const Element& el, const Model& model) {
     return el.si <= model.counts.n_girder ? static_cast<double>(el.radius) : kStraightRadius;
 }
 
-// Adds q at each Gauss point, q = a(xi) w_g L/2, at x = (1 + xi) L/2.
-template <class Fn>
-void add_gauss_loads(const ElementWork& w, double L, double* F, Fn&& q_at) {
-    for (const GaussPoint& gp : w.gauss) {
-        double q[9] = {};
-        q_at(gp, q);
-        add_interpolated_load(q, (1 + gp.xi) * L / 2, L, F);
-    }
-}
 
 }  // namespace
 
@@ -91,8 +82,10 @@ void reduce_internal_loads(int e, bool node_placed, double* F, double* F2, const
                               kStraightRadius, false);
     }
     if (!factors.valid) load_condensation(w, e, factors);
-    condense_load(factors, F);
-    if (node_placed) condense_load(factors, F2);
+    if (node_placed)
+        condense_loads(factors, F, F2);
+    else
+        condense_load(factors, F);
 }
 
 void condense_element_loads(int e, bool condense, bool node_placed, double* F, double* F2,

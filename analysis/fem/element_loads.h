@@ -41,6 +41,22 @@ struct StageLoads {
     int ifddex1 = 0;                     // 1: the per-section eccentricity adds to the self weight's
 };
 
+// Adds the load of each Gauss point g of w.gauss into F, in their order: q_at(gp, q) gives its nine
+// components (q cleared before), taken at x = (1 + xi) L / 2 of the member of length L, so that q
+// may hold a_g w_g L/2 of a load intensity a. The shape functions at the points are those of
+// w.gauss_factors (formed once for members of one length).
+template <class Fn>
+void add_gauss_loads(ElementWork& w, double L, double* F, Fn&& q_at) {
+    std::array<double, 6> x{};
+    for (std::size_t g = 0; g < x.size(); ++g) x[g] = (1 + w.gauss[g].xi) * L / 2;
+    const std::array<InterpolationFactors, 6>& n = w.gauss_factors.at(x, L);
+    for (std::size_t g = 0; g < x.size(); ++g) {
+        double q[9] = {};
+        q_at(w.gauss[g], q);
+        add_interpolated_load(n[g], q, F);
+    }
+}
+
 // Where the reduced loads go: the load vector (per equation), the equation numbers and the
 // members' fixed-end force records (index e - 1).
 struct LoadTargets {

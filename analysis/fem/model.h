@@ -153,6 +153,32 @@ struct SupportIndex {
 };
 SupportIndex support_index(std::span<const Support> supports, int npoin);
 
+// Calls visit(k) for the supports k (0-based) of the model at node ni or nj, in the order of the
+// support table, until a call returns true: from the model's support index when it holds both
+// nodes, else for every support of the table (visit then tells the nodes apart itself).
+template <class Visit>
+void visit_supports_at(const Model& model, int ni, int nj, Visit&& visit) {
+    const std::size_t indexed = model.supports_start.empty() ? 0 : model.supports_start.size() - 1;
+    auto in_index = [&](int n) { return n >= 1 && static_cast<std::size_t>(n) <= indexed; };
+    if (!in_index(ni) || !in_index(nj)) {
+        for (std::size_t k = 0; k < model.supports.size(); ++k)
+            if (visit(k)) return;
+        return;
+    }
+    // The supports at the two end nodes, merged in the order of the support table.
+    auto list = [&](int n) {
+        const auto from = static_cast<std::size_t>(model.supports_start[static_cast<std::size_t>(n - 1)]);
+        const auto to = static_cast<std::size_t>(model.supports_start[static_cast<std::size_t>(n)]);
+        return model.supports_at.subspan(from, to - from);
+    };
+    const std::span<const int> a = list(ni), b = nj == ni ? std::span<const int>() : list(nj);
+    std::size_t p = 0, q = 0;
+    while (p < a.size() || q < b.size()) {
+        const bool from_a = q == b.size() || (p < a.size() && a[p] < b[q]);
+        if (visit(static_cast<std::size_t>(from_a ? a[p++] : b[q++]))) return;
+    }
+}
+
 // Whether record r (first <= s < end) is active in stage s.
 inline bool active_in(int first, int end, int stage) { return first <= stage && stage < end; }
 

@@ -77,39 +77,44 @@ void skyline_profile(Skyline& sky, std::span<const int> id, int neq, int first_n
                      int stage, const Model& model) {
     std::vector<int> h(static_cast<std::size_t>(neq) + 1, 1);
     auto couple = [&](int p, int q) {
+        int rows[9], cols[9];
         for (int a = 0; a < 9; ++a) {
-            const int r = eq_of(id, p, a);
+            rows[a] = eq_of(id, p, a);
+            cols[a] = eq_of(id, q, a);
+        }
+        // Column max(r, c) reaches up to row min(r, c): height |r - c| + 1. The heights of
+        // column r are gathered before they are stored.
+        for (const int r : rows) {
             if (r == 0) continue;
-            for (int b = 0; b < 9; ++b) {
-                const int c = eq_of(id, q, b);
+            int hr = h[static_cast<std::size_t>(r)];
+            for (const int c : cols) {
                 if (c == 0) continue;
-                const int col = std::max(r, c);
-                h[col] = std::max(h[col], std::abs(r - c) + 1);
+                if (c > r)
+                    h[static_cast<std::size_t>(c)] = std::max(h[static_cast<std::size_t>(c)], c - r + 1);
+                else
+                    hr = std::max(hr, r - c + 1);
             }
+            h[static_cast<std::size_t>(r)] = hr;
         }
     };
     // The stage's bounds cut to the model's nodes: a node outside 1..npoin has no equations.
     first_node = std::max(first_node, 1);
     last_node = std::min(last_node, static_cast<int>(id.size() / 9));
-    // The stage's members by their end node j (the heights are maxima: the order of the couplings
-    // does not matter).
-    const long long span = static_cast<long long>(last_node) - first_node + 1;
-    std::vector<std::vector<int>> ends_i(static_cast<std::size_t>(std::max(span, 0LL)));
+    auto in_bounds = [&](int p) { return p >= first_node && p <= last_node; };
+    // Each node with itself, each member's end j with its end i, the further nodes of a rigid
+    // joint with its common node and an active pair's slave with its master (the heights are
+    // maxima: the order of the couplings does not matter).
+    for (int p = first_node; p <= last_node; ++p) couple(p, p);
     for (int e : stage_elements) {
         const Element& el = model.element(e);
-        if (el.j >= first_node && el.j <= last_node) ends_i[static_cast<std::size_t>(el.j - first_node)].push_back(el.i);
+        if (in_bounds(el.j)) couple(el.j, el.i);
     }
-    for (int p = first_node; p <= last_node; ++p) {
-        couple(p, p);
-        for (int i : ends_i[static_cast<std::size_t>(p - first_node)]) couple(p, i);
-        for (const RigidJoint& j : model.joints)
-            if (j.common == p)
-                for (int f : j.further)
-                    if (listed(stage_nodes, f)) couple(p, f);
-        for (const NodePair& pr : model.pairs)
-            if (pr.master == p && active_in(pr.first_stage, pr.end_stage, stage))
-                couple(p, pr.slave);
-    }
+    for (const RigidJoint& j : model.joints)
+        if (in_bounds(j.common))
+            for (int f : j.further)
+                if (listed(stage_nodes, f)) couple(j.common, f);
+    for (const NodePair& pr : model.pairs)
+        if (in_bounds(pr.master) && active_in(pr.first_stage, pr.end_stage, stage)) couple(pr.master, pr.slave);
     sky.neq = neq;
     sky.maxa.assign(static_cast<std::size_t>(neq) + 1, 0);
     sky.half_bandwidth = 0;
@@ -127,12 +132,14 @@ std::vector<int> members_to_compute(std::span<const int> stage_elements,
     for (int e : stage_elements) {
         const Element& el = model.element(e);
         bool changed = listed(new_elements, e);
-        for (std::size_t s = 0; s < model.supports.size() && !changed; ++s) {
-            const Support& sp = model.supports[s];
-            if (sp.node != el.i && sp.node != el.j) continue;
-            if (sp.first_stage != stage && sp.end_stage != stage) continue;
-            changed = model.support_type(sp.type, static_cast<int>(s) + 1).ex != 0.0f;
-        }
+        if (!changed)
+            visit_supports_at(model, el.i, el.j, [&](std::size_t s) {
+                const Support& sp = model.supports[s];
+                if (sp.node != el.i && sp.node != el.j) return false;
+                if (sp.first_stage != stage && sp.end_stage != stage) return false;
+                changed = model.support_type(sp.type, static_cast<int>(s) + 1).ex != 0.0f;
+                return changed;
+            });
         if (changed) out.push_back(e);
     }
     return out;
@@ -140,11 +147,13 @@ std::vector<int> members_to_compute(std::span<const int> stage_elements,
 
 void add_member_matrix(Skyline& sky, std::span<const int> id, const Mat18& K, int ni, int nj,
                        double scale) {
+    int eq[18];  // the equation numbers of the member's 18 end terms (0: none)
+    for (int a = 0; a < 18; ++a) eq[a] = eq_of(id, a < 9 ? ni : nj, a % 9);
     for (int a = 0; a < 18; ++a) {
-        const int r = eq_of(id, a < 9 ? ni : nj, a % 9);
+        const int r = eq[a];
         if (r == 0) continue;
         for (int b = 0; b < 18; ++b) {
-            const int c = eq_of(id, b < 9 ? ni : nj, b % 9);
+            const int c = eq[b];
             if (c == 0 || r > c) continue;
             if (r < sky.top(c))
                 throw FemError({" member between nodes " + std::to_string(ni) + " and " +
@@ -333,9 +342,42 @@ void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int 
         return;
     }
     if (mode == 1 || mode == 2) {
+        double* const kd = sky.k.data();
+        // K(k, c) at kd[k + base(c)].
+        auto base = [&](int c) { return sky.maxa[static_cast<std::size_t>(c)] - c - 1; };
         for (int i = 2; i <= n; ++i) {
             const int ti = sky.top(i);
-            for (int j = ti; j < i; ++j) {
+            int j = ti;
+            // Terms j and j + 1 of column i side by side: g_j -= K(k, j) a(k) over k from
+            // max(ti, top(j)) to j - 1, g_j+1 the same over its own k up to j - 1 and then k = j,
+            // which takes a(j) = g_j. Each sum keeps its order; the two chains overlap.
+            for (; j + 1 < i; j += 2) {
+                const long bj = base(j), bn = base(j + 1);
+                const int k1 = std::max(ti, sky.top(j)), k2 = std::max(ti, sky.top(j + 1));
+                double g1 = K(j, i), g2 = K(j + 1, i);
+                const int both = std::min(std::max(k1, k2), j);
+                int k = std::min(k1, k2);
+                if (k1 < k2) {
+                    for (; k < both; ++k) g1 -= kd[k + bj] * a[k - 1];
+                } else {
+                    for (; k < both; ++k) g2 -= kd[k + bn] * a[k - 1];
+                }
+                for (; k < j; ++k) {
+                    const double ak = a[k - 1];
+                    g1 -= kd[k + bj] * ak;
+                    g2 -= kd[k + bn] * ak;
+                }
+                a[j - 1] = g1;
+                const double d1 = K(j, j);
+                if (!(d1 >= 0.001)) pivot_error(1, j, d1, text);
+                K(j, i) = g1 / d1;
+                if (j >= k2) g2 -= kd[j + bn] * a[j - 1];
+                a[j] = g2;
+                const double d2 = K(j + 1, j + 1);
+                if (!(d2 >= 0.001)) pivot_error(1, j + 1, d2, text);
+                K(j + 1, i) = g2 / d2;
+            }
+            for (; j < i; ++j) {
                 double g = K(j, i);
                 for (int k = std::max(ti, sky.top(j)); k < j; ++k) g -= K(k, j) * a[k - 1];
                 a[j - 1] = g;
@@ -349,10 +391,33 @@ void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int 
         }
         if (mode == 2) return;
     }
-    for (int i = 2; i <= n; ++i) {
+    // Forward reduction, rows r and r + 1 side by side: s_r sums K(j, r) b(j) over j from top(r)
+    // to r - 1, s_r+1 the same over its own j up to r - 1 and then j = r, which takes b(r) once
+    // s_r is taken off it. Each sum keeps its order.
+    int r = 2;
+    for (; r + 1 <= n; r += 2) {
+        const int t1 = sky.top(r), t2 = sky.top(r + 1);
+        double s1 = 0, s2 = 0;
+        const int both = std::min(std::max(t1, t2), r);
+        int j = std::min(t1, t2);
+        if (t1 < t2) {
+            for (; j < both; ++j) s1 += K(j, r) * b[j - 1];
+        } else {
+            for (; j < both; ++j) s2 += K(j, r + 1) * b[j - 1];
+        }
+        for (; j < r; ++j) {
+            const double bj = b[j - 1];
+            s1 += K(j, r) * bj;
+            s2 += K(j, r + 1) * bj;
+        }
+        b[r - 1] -= s1;
+        if (r >= t2) s2 += K(r, r + 1) * b[r - 1];
+        b[r] -= s2;
+    }
+    for (; r <= n; ++r) {
         double s = 0;
-        for (int j = sky.top(i); j < i; ++j) s += K(j, i) * b[j - 1];
-        b[i - 1] -= s;
+        for (int j = sky.top(r); j < r; ++j) s += K(j, r) * b[j - 1];
+        b[r - 1] -= s;
     }
     for (int i = 1; i <= n; ++i) {
         const double d = K(i, i);

@@ -72,6 +72,33 @@ namespace {
 
 using Block9 = std::array<std::array<double, 9>, 9>;
 
+// Where rotation_block may hold a term other than 0 (row, column), as it sets them.
+struct Term {
+    enum { w, u, ty, v, tx, W2, kz, W1, tz };
+};
+constexpr int kRotationTerms[][2] = {
+    {Term::w, Term::w},   {Term::w, Term::u},   {Term::w, Term::v},   {Term::u, Term::w},   {Term::u, Term::u},
+    {Term::ty, Term::ty}, {Term::ty, Term::tx}, {Term::ty, Term::tz}, {Term::v, Term::w},   {Term::v, Term::u},
+    {Term::v, Term::v},   {Term::tx, Term::tx}, {Term::tx, Term::tz}, {Term::W2, Term::W2}, {Term::kz, Term::kz},
+    {Term::W1, Term::W1}, {Term::tz, Term::ty}, {Term::tz, Term::tx}, {Term::tz, Term::tz}};
+
+// For each column c of y = x T (or of y = x T^T): the rows k, in increasing order, where T(k, c)
+// (or T(c, k)) may be other than 0; every other entry of a rotation block is 0.
+struct RotationColumns {
+    std::array<int, 9> count{};
+    std::array<std::array<int, 9>, 9> k{};
+};
+constexpr RotationColumns rotation_columns(bool transposed) {
+    bool term[9][9] = {};
+    for (const auto& rc : kRotationTerms) term[rc[0]][rc[1]] = true;
+    RotationColumns out;
+    for (int c = 0; c < 9; ++c)
+        for (int k = 0; k < 9; ++k)
+            if (transposed ? term[c][k] : term[k][c]) out.k[c][out.count[c]++] = k;
+    return out;
+}
+constexpr RotationColumns kColumns = rotation_columns(false), kColumnsTransposed = rotation_columns(true);
+
 // rotation_block(c1, c2, alpha) of a member's end i (slot 0) or end j (slot 1), kept for the
 // arguments of the last call: members one after another mostly share their frame (a straight
 // girder), and the sine and cosine need not be taken again for them. (A key of -0 matches +0:
@@ -94,10 +121,13 @@ const Block9& last_rotation_block(int slot, double c1, double c2, double alpha) 
     return l.T;
 }
 
-// Each row x of M becomes x T (transposed: x T^T).
+// Each row x of M becomes x T (transposed: x T^T): y(c) = sum over k of x(k) T(k, c), the
+// products in order of k, the zero entries of T skipped (only the places where rotation_block
+// may set a term are looked at).
 void rotate_rows(double* M, int n, const MemberFrame& f, bool transposed) {
     const Block9& Ti = last_rotation_block(0, f.c1, f.c2, f.alpha_i);
     const Block9& Tj = last_rotation_block(1, f.c1, f.c2, f.alpha_j);
+    const RotationColumns& cols = transposed ? kColumnsTransposed : kColumns;
     double y[18];
     for (int r = 0; r < n; ++r) {
         double* x = M + 18 * r;
@@ -106,7 +136,8 @@ void rotate_rows(double* M, int n, const MemberFrame& f, bool transposed) {
             const int o = 9 * end;
             for (int c = 0; c < 9; ++c) {
                 double s = 0;
-                for (int k = 0; k < 9; ++k) {
+                for (int m = 0; m < cols.count[c]; ++m) {
+                    const int k = cols.k[c][m];
                     const double t = transposed ? T[c][k] : T[k][c];
                     if (t != 0) s += x[o + k] * t;
                 }
@@ -151,30 +182,13 @@ void member_end_offsets(int pair, int ni, int nj, int stage, const Model& model,
             f.offset_flag = 1;
         }
     };
-    auto support = [&](std::size_t k) {
+    visit_supports_at(model, ni, nj, [&](std::size_t k) {
         const Support& sp = model.supports[k];
-        if (!active_in(sp.first_stage, sp.end_stage, stage)) return;
-        if (sp.node != ni && sp.node != nj) return;
+        if (!active_in(sp.first_stage, sp.end_stage, stage)) return false;
+        if (sp.node != ni && sp.node != nj) return false;
         take(sp.node, s * model.support_type(sp.type, static_cast<int>(k) + 1).ex);
-    };
-    const std::size_t indexed = model.supports_start.empty() ? 0 : model.supports_start.size() - 1;
-    auto in_index = [&](int n) { return n >= 1 && static_cast<std::size_t>(n) <= indexed; };
-    if (in_index(ni) && in_index(nj)) {
-        // The supports at the two end nodes, merged in the order of the support table.
-        auto list = [&](int n) {
-            const auto from = static_cast<std::size_t>(model.supports_start[static_cast<std::size_t>(n - 1)]);
-            const auto to = static_cast<std::size_t>(model.supports_start[static_cast<std::size_t>(n)]);
-            return model.supports_at.subspan(from, to - from);
-        };
-        const std::span<const int> a = list(ni), b = nj == ni ? std::span<const int>() : list(nj);
-        std::size_t p = 0, q = 0;
-        while (p < a.size() || q < b.size()) {
-            const bool from_a = q == b.size() || (p < a.size() && a[p] < b[q]);
-            support(static_cast<std::size_t>(from_a ? a[p++] : b[q++]));
-        }
-    } else {
-        for (std::size_t k = 0; k < model.supports.size(); ++k) support(k);
-    }
+        return false;
+    });
     for (const RigidJoint& j : model.joints) take(j.common, -s * j.ex);
     if (pair != 0) {
         for (const NodePair& p : model.pairs) {

@@ -40,7 +40,8 @@ bool misses_stations(const TendonPath& path, const PointValues& stations) {
 // The tendon's crossing of the member whose girder stations are `stations`, from its placed path
 // (no stations evaluated); nothing when it does not take part in the member
 // (mechanics::tendon_crosses_member).
-std::optional<TendonCrossing> cross_member(const TendonPath& placed, const PointValues& st, int tendon) {
+std::optional<TendonCrossing> cross_member(const TendonPath& placed, const PointValues& st, int tendon,
+                                           const MemberChord& chord, double lateral_offset) {
     if (misses_stations(placed, st)) return std::nullopt;
     TendonCrossing c;
     c.path = placed;
@@ -68,6 +69,27 @@ std::optional<TendonCrossing> cross_member(const TendonPath& placed, const Point
             c.angle[d] = o.angle;
         }
     }
+    // cos and sin of the inclinations at the stations and at the two ends, as the loads and the
+    // end resultants of every stage take them.
+    TendonInElement angles;
+    angles.angle = c.path.angle;
+    angles.start = TendonAnchor{0.0, 0.0, c.angle[0]};
+    angles.end = TendonAnchor{0.0, 0.0, c.angle[1]};
+    c.inclinations = tendon_inclinations(angles);
+    TendonInElement& ti = c.in_member;
+    ti.lateral_offset = lateral_offset;
+    for (int k = 0; k < kTendonPoints; ++k) {
+        ti.eccentricity[k] = is_absent(c.path.ordinate[k]) ? mechanics::kNotReachedEccentricity
+                                                           : chord.eccentricity(chord.x[k], c.path.ordinate[k]);
+        ti.angle[k] = c.path.angle[k];
+    }
+    const bool at_i = !is_absent(c.path.ordinate[0]), at_j = !is_absent(c.path.ordinate[kTendonPoints - 1]);
+    auto anchor = [&](int d) {
+        const double x = c.x[d] - chord.z_i;
+        return TendonAnchor{x, chord.eccentricity(x, c.y[d]), c.angle[d]};
+    };
+    if (!at_i && at_j) ti.start = anchor(0);
+    if (at_i && !at_j) ti.end = anchor(1);
     return c;
 }
 
@@ -137,9 +159,20 @@ PrestressState::TendonAtMember& PrestressState::at(int e, int t) {
     const std::size_t k = static_cast<std::size_t>(e - 1);
     if (members_.size() <= k) members_.resize(k + 1);
     std::vector<TendonAtMember>& list = members_[k];
+    // The member's tendons are met in ascending order, each several times in a row: the entry
+    // found last, or the one after it, is tried before a search.
+    if (hint_member_ == k) {
+        for (std::size_t h = hint_; h < list.size() && h <= hint_ + 1; ++h)
+            if (list[h].tendon == t) {
+                hint_ = h;
+                return list[h];
+            }
+    }
     auto it = std::lower_bound(list.begin(), list.end(), t,
                                [](const TendonAtMember& entry, int tendon) { return entry.tendon < tendon; });
     if (it == list.end() || it->tendon != t) it = list.insert(it, TendonAtMember{t, {}, {}});
+    hint_member_ = k;
+    hint_ = static_cast<std::size_t>(it - list.begin());
     return *it;
 }
 
@@ -162,7 +195,13 @@ const TendonPath& PrestressState::placed_path(const TendonPathRequest& request) 
     return p.path;
 }
 
-const TendonCrossing* PrestressState::crossing(int e, const TendonPathRequest& request, const PointValues& stations) {
+double MemberChord::eccentricity(double x, double y) const {
+    const double ecc = y_i + slope * x - y;
+    return ecc < -mechanics::kNotReachedLimit ? mechanics::kNotReachedEccentricity : ecc;
+}
+
+const TendonCrossing* PrestressState::crossing(int e, const TendonPathRequest& request, const PointValues& stations,
+                                               const MemberChord& chord, double lateral_offset) {
     const long built = paths_built_;
     const std::size_t t = static_cast<std::size_t>(request.tendon - 1);
     const bool placed_before = t < paths_.size() && paths_[t].built;
@@ -179,10 +218,20 @@ const TendonCrossing* PrestressState::crossing(int e, const TendonPathRequest& r
     auto at = std::lower_bound(list.begin(), list.end(), request.tendon,
                                [](const auto& entry, int tendon) { return entry.first < tendon; });
     if (at == list.end() || at->first != request.tendon) {
-        std::optional<TendonCrossing> c = cross_member(path, stations, request.tendon);
-        at = list.emplace(at, request.tendon, c ? std::make_unique<const TendonCrossing>(std::move(*c)) : nullptr);
+        std::optional<TendonCrossing> c = cross_member(path, stations, request.tendon, chord, lateral_offset);
+        at = list.emplace(at, request.tendon, c ? keep(std::move(*c)) : nullptr);
     }
-    return at->second.get();
+    return at->second;
+}
+
+const TendonCrossing* PrestressState::keep(TendonCrossing&& c) {
+    if (crossings_in_last_block_ == kCrossingBlock) {
+        crossing_blocks_.push_back(std::make_unique<TendonCrossing[]>(kCrossingBlock));
+        crossings_in_last_block_ = 0;
+    }
+    TendonCrossing& slot = crossing_blocks_.back()[crossings_in_last_block_++];
+    slot = std::move(c);
+    return &slot;
 }
 
 float PrestressState::final_coefficient(int kind, float rh, float t0, float h, float fcm, int selector) {
@@ -354,7 +403,7 @@ std::vector<StageForce> stage_forces(const std::vector<ActiveTendon>& active, co
     for (const ActiveTendon& a : active) {
         if (a.g->irmv != s || a.g->iasm >= s || !a.c->reaches[d] || std::fabs(a.e_t[d]) > mechanics::kNotReachedLimit)
             continue;
-        out.push_back({-a.ap * state.stress(a.t, d) * std::cos(a.c->angle[d]), a.e_t[d], a.g->x});
+        out.push_back({-a.ap * state.stress(a.t, d) * a.c->inclinations.anchor_cos[static_cast<std::size_t>(d)], a.e_t[d], a.g->x});
     }
     return out;
 }
@@ -410,11 +459,8 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
         const PointValues stations = element_twelfths(ni.z, frame.length);
         double slope = (static_cast<double>(nj.y) - ni.y) / frame.length;
         if (std::fabs(slope) < 0.001) slope = 0.0;
-        // Eccentricity below the chord of the end-node levels at member abscissa x.
-        auto eccentricity = [&](double x, double y) {
-            const double ecc = ni.y + slope * x - y;
-            return ecc < -mechanics::kNotReachedLimit ? mechanics::kNotReachedEccentricity : ecc;
-        };
+        // Eccentricities are taken below the chord of the end-node levels.
+        const MemberChord chord{ni.y, slope, ni.z, frame.x};
         const std::array<const fem::SectionType*, 2> sections = {&model.section(el.si, e), &model.section(el.sj, e)};
         // Reference ordinates of the two ends: node level less the section's centroid ordinate Y0.
         const std::array<double, 2> reference = {static_cast<double>(ni.y) - sections[0]->g[2],
@@ -446,7 +492,7 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
             TendonPathRequest rq = tendon_path_request(m.tendons, t);
             rq.mapping_flag = call.mapping_flag;
             rq.line = call.line;
-            const TendonCrossing* c = state.crossing(e, rq, stations);
+            const TendonCrossing* c = state.crossing(e, rq, stations, chord, g.x);
             if (c == nullptr) continue;
             ActiveTendon a{t, &g, &mat, static_cast<double>(g.ins) * mat.strand_area, c, {}, {}};
             for (int d = 0; d < 2; ++d) {
@@ -594,7 +640,7 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
                 if (a.g->iasm != s || a.mat->control_stress <= kNotJacked || !a.c->reaches[d]) continue;
                 autos.push_back(a.g->stage);
                 const double sign = a.g->irmv == s ? -1.0 : 1.0;
-                const double p = sign * a.ap * state.stress(a.t, d) * std::cos(a.c->angle[d]);
+                const double p = sign * a.ap * state.stress(a.t, d) * a.c->inclinations.anchor_cos[static_cast<std::size_t>(d)];
                 sums.ap += a.ap;
                 sums.p += p;
                 sums.p_e += p * a.e_t[d];
@@ -640,7 +686,7 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
                 ends[d].reached = true;
                 if (s >= a.g->irmv) continue;
                 const double p = a.ap * state.stress(a.t, d);
-                const double ph = p * std::cos(a.c->angle[d]), pv = p * std::sin(a.c->angle[d]);
+                const double ph = p * a.c->inclinations.anchor_cos[static_cast<std::size_t>(d)], pv = p * a.c->inclinations.anchor_sin[static_cast<std::size_t>(d)];
                 ends[d].h += ph;
                 ends[d].eh += ph * a.e_t[d];  // the moment sum H e until the division below
                 ends[d].minus_v -= pv;
@@ -672,24 +718,8 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
             const double w1 = full ? state.stress(a.t, 0) : a.change[0];
             const double w2 = full ? state.stress(a.t, 1) : a.change[1];
             if (w1 == 0.0 && w2 == 0.0) continue;
-            TendonInElement ti;
-            ti.lateral_offset = g.x;
-            for (int k = 0; k < kTendonPoints; ++k) {
-                ti.eccentricity[k] = is_absent(a.c->path.ordinate[k])
-                                         ? mechanics::kNotReachedEccentricity
-                                         : eccentricity(frame.x[k], a.c->path.ordinate[k]);
-                ti.angle[k] = a.c->path.angle[k];
-            }
-            ti.force_i = a.ap * sign * w1;
-            ti.force_j = a.ap * sign * w2;
-            const bool at_i = !is_absent(a.c->path.ordinate[0]), at_j = !is_absent(a.c->path.ordinate[12]);
-            auto anchor = [&](int d) {
-                const double x = a.c->x[d] - ni.z;
-                return TendonAnchor{x, eccentricity(x, a.c->y[d]), a.c->angle[d]};
-            };
-            if (!at_i && at_j) ti.start = anchor(0);
-            if (at_i && !at_j) ti.end = anchor(1);
-            tendon_equivalent_loads(ti, frame, loads);
+            tendon_equivalent_loads(a.c->in_member, a.ap * sign * w1, a.ap * sign * w2, a.c->inclinations, frame,
+                                    loads);
         }
         if (loads.any)
             assemble_element_prestress_loads(e, loads, frame, drop_thin_walled, s, targets,

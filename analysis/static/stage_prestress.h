@@ -83,6 +83,18 @@ struct TendonElongation {
     bool done = false;
 };
 
+// The chord of a member's end-node levels, from which its tendons' eccentricities are measured:
+// node i's level y_i (m), the chord's slope (0 when below 0.001 in size), node i's girder
+// abscissa z_i (m) and the member abscissae x of the 13 points (m).
+struct MemberChord {
+    double y_i = 0, slope = 0, z_i = 0;
+    PointValues x{};
+    // The depth y_i + slope x - y of ordinate y below the chord at member abscissa x (m), or
+    // mechanics::kNotReachedEccentricity where y lies above the chord by more than
+    // mechanics::kNotReachedLimit.
+    double eccentricity(double x, double y) const;
+};
+
 // One tendon in one member: its path and where it meets the member's two ends.
 struct TendonCrossing {
     TendonPath path;
@@ -91,6 +103,12 @@ struct TendonCrossing {
     // inclination there, and whether it reaches the end section.
     std::array<double, 2> x{}, y{}, angle{};
     std::array<bool, 2> reaches{};
+    // cos and sin of path.angle at the stations and of angle at the two ends (as anchors 0, 1).
+    TendonInclinations inclinations;
+    // The tendon in the member, its forces apart: the lateral offset, the eccentricities below
+    // the member's chord at the 13 points and the inclinations there, and the anchor inside the
+    // member where the tendon reaches only one end (at the path's end point, abscissa from node i).
+    TendonInElement in_member;
 };
 
 // What lives from the first stage to the last: the tendon stresses at the member ends and their
@@ -124,7 +142,8 @@ class PrestressState {
     // fewer than 4 of the 11 inner stations meet the tendon. Computed at the first request and kept
     // (the placed path and the member's stations do not change over the run): the crossing stays
     // where it is until the tendon's path is placed anew.
-    const TendonCrossing* crossing(int e, const TendonPathRequest& request, const PointValues& stations);
+    const TendonCrossing* crossing(int e, const TendonPathRequest& request, const PointValues& stations,
+                                   const MemberChord& chord, double lateral_offset);
     // final_creep_shrinkage (time_effects.h) of these arguments, computed once per argument set.
     float final_coefficient(int kind, float rh, float t0, float h, float fcm, int selector);
     // Tendon t's placed path when a request of the same mapping flag and line, without
@@ -147,6 +166,8 @@ class PrestressState {
     int nelem_ = 0, nstel_ = 0;
     int member_ = 1;
     std::vector<std::vector<TendonAtMember>> members_;  // by member, ascending tendon
+    // Where at() found or made its last entry: members_[hint_member_][hint_].
+    std::size_t hint_member_ = static_cast<std::size_t>(-1), hint_ = 0;
     std::vector<char> net_;
     std::vector<std::array<EndResultant, 2>> ends_;
     std::vector<TendonElongation> elongations_;
@@ -167,7 +188,14 @@ class PrestressState {
     };
     std::vector<NearTendons> near_;
     // By member, ascending tendon: the crossing (nullptr: none).
-    std::vector<std::vector<std::pair<int, std::unique_ptr<const TendonCrossing>>>> crossings_;
+    std::vector<std::vector<std::pair<int, const TendonCrossing*>>> crossings_;
+    // The crossings themselves, kept one after another in blocks in the order they are made: a
+    // member's crossings, made together at its first stage, lie together in memory, so that the
+    // stages that read them again stream them in.
+    static constexpr std::size_t kCrossingBlock = 64;
+    std::vector<std::unique_ptr<TendonCrossing[]>> crossing_blocks_;
+    std::size_t crossings_in_last_block_ = kCrossingBlock;
+    const TendonCrossing* keep(TendonCrossing&& c);
     std::map<std::tuple<int, float, float, float, float, int>, float> coefficients_;
 };
 

@@ -188,23 +188,44 @@ void segment_tendon_load(TendonPoint a, TendonPoint b, double dphi, double z, do
     q[6] -= (em + f.d5 + f.s5 * xm) * Hm;        // Md
 }
 
+TendonInclinations tendon_inclinations(const TendonInElement& t) {
+    TendonInclinations c;
+    for (std::size_t p = 0; p < c.cos.size(); ++p) {
+        c.cos[p] = std::cos(t.angle[p]);
+        c.sin[p] = std::sin(t.angle[p]);
+    }
+    const std::optional<TendonAnchor>* anchors[2] = {&t.start, &t.end};
+    for (std::size_t d = 0; d < 2; ++d) {
+        if (!*anchors[d]) continue;
+        c.anchor_cos[d] = std::cos((*anchors[d])->angle);
+        c.anchor_sin[d] = std::sin((*anchors[d])->angle);
+    }
+    return c;
+}
+
 void tendon_equivalent_loads(const TendonInElement& t, const ElementTendonFrame& f,
+                             ElementPrestressLoads& loads) {
+    tendon_equivalent_loads(t, t.force_i, t.force_j, tendon_inclinations(t), f, loads);
+}
+
+void tendon_equivalent_loads(const TendonInElement& t, double force_i, double force_j,
+                             const TendonInclinations& inc, const ElementTendonFrame& f,
                              ElementPrestressLoads& loads) {
     const double L = f.length;
     const double z = t.lateral_offset;
-    const double F1 = t.force_i, F2 = t.force_j;
+    const double F1 = force_i, F2 = force_j;
     // An anchor's abscissa, kept on the member (the evaluation takes a point up to 0.05 outside).
     auto on_member = [L](double x) { return std::clamp(x, 0.0, L); };
 
     // Anchors inside the member: the anchor pushes the concrete along the tendon, into the
     // member from the start anchor (+F1) and back from the end anchor (-F2).
-    auto anchor_load = [&](const TendonAnchor& a, double F) {
+    auto anchor_load = [&](const TendonAnchor& a, std::size_t which, double F) {
         LoadComponents q{};
-        add_tendon_force(F * std::cos(a.angle), F * std::sin(a.angle), z, a.eccentricity, f, on_member(a.x), q);
+        add_tendon_force(F * inc.anchor_cos[which], F * inc.anchor_sin[which], z, a.eccentricity, f, on_member(a.x), q);
         fem::add_interpolated_load(q.data(), on_member(a.x), L, loads.F.data());
     };
-    if (t.start) anchor_load(*t.start, F1);
-    if (t.end) anchor_load(*t.end, -F2);
+    if (t.start) anchor_load(*t.start, 0, F1);
+    if (t.end) anchor_load(*t.end, 1, -F2);
 
     // The force varies linearly from F1 at xs to F2 at xe over the length the tendon covers.
     const double xs = t.start ? on_member(t.start->x) : 0.0;
@@ -219,23 +240,18 @@ void tendon_equivalent_loads(const TendonInElement& t, const ElementTendonFrame&
         double x, e;
         TendonPoint point;
     };
-    // cos a and sin a of the points the tendon reaches, each formed once.
-    std::array<double, kTendonPoints> cos_a{}, sin_a{};
-    for (int p = 0; p < kTendonPoints; ++p) {
-        if (absent(t.eccentricity[p])) continue;
-        cos_a[static_cast<std::size_t>(p)] = std::cos(t.angle[p]);
-        sin_a[static_cast<std::size_t>(p)] = std::sin(t.angle[p]);
-    }
-    auto end_at = [&](int p, const std::optional<TendonAnchor>& anchor, double anchor_force) -> std::optional<End> {
+    const PointValues &cos_a = inc.cos, &sin_a = inc.sin;
+    auto end_at = [&](int p, const std::optional<TendonAnchor>& anchor, std::size_t which,
+                      double anchor_force) -> std::optional<End> {
         const std::size_t i = static_cast<std::size_t>(p);
         if (!absent(t.eccentricity[p])) return End{f.x[p], t.eccentricity[p], {force_at(f.x[p]), cos_a[i], sin_a[i]}};
         if (!anchor) return std::nullopt;
         return End{on_member(anchor->x), anchor->eccentricity,
-                   {anchor_force, std::cos(anchor->angle), std::sin(anchor->angle)}};
+                   {anchor_force, inc.anchor_cos[which], inc.anchor_sin[which]}};
     };
     for (int k = 0; k + 1 < kTendonPoints; ++k) {
         if (absent(t.eccentricity[k]) && absent(t.eccentricity[k + 1])) continue;
-        const std::optional<End> a = end_at(k, t.start, F1), b = end_at(k + 1, t.end, F2);
+        const std::optional<End> a = end_at(k, t.start, 0, F1), b = end_at(k + 1, t.end, 1, F2);
         if (!a || !b) continue;
         const double em = 0.5 * (a->e + b->e), xm = 0.5 * (a->x + b->x);
         const double dphi = (b->x - a->x) / f.plan_radius;
@@ -269,9 +285,12 @@ void assemble_element_prestress_loads(int e, ElementPrestressLoads& loads,
                                       fem::ElementWork& w, fem::ElementFiles& files) {
     check_member_targets(e, targets, model);
     double* F = loads.F.data();
-    for (int k = 0; k + 1 < kTendonPoints; ++k)
-        fem::add_interpolated_load(loads.table[static_cast<std::size_t>(k) + 2].data(),
-                                   0.5 * (frame.x[k] + frame.x[k + 1]), frame.length, F);
+    // The sub-segments' mid-points; members of one length share their shape functions there.
+    thread_local fem::InterpolationMemo<kTendonPoints - 1> midpoint_factors;
+    std::array<double, kTendonPoints - 1> xm{};
+    for (int k = 0; k + 1 < kTendonPoints; ++k) xm[static_cast<std::size_t>(k)] = 0.5 * (frame.x[k] + frame.x[k + 1]);
+    const auto& n = midpoint_factors.at(xm, frame.length);
+    for (std::size_t k = 0; k < xm.size(); ++k) fem::add_interpolated_load(n[k], loads.table[k + 2].data(), F);
     double F_end[32] = {};
     std::array<double, 18> end_terms{};
     add_end_loads(loads.table[0], 0, F, F_end, end_terms);

@@ -198,12 +198,27 @@ struct ElementPrestressLoads {
     bool any = false;            // some tendon gave loads
 };
 
+// cos a and sin a of a tendon's inclinations a at the 13 points and at its anchors inside the member
+// (0: the start anchor, 1: the end anchor), formed once where the same tendon loads a member stage
+// after stage.
+struct TendonInclinations {
+    PointValues cos{}, sin{};
+    std::array<double, 2> anchor_cos{}, anchor_sin{};
+};
+// Of t.angle and of the angles of t.start and t.end (0 and 1 for an anchor t has not).
+TendonInclinations tendon_inclinations(const TendonInElement& t);
+
 // Adds the loads of one tendon: an anchor inside the member to F (at its abscissa, with the force
 // at the anchor, pointing along the tendon into the concrete), the sub-segment resultants to
 // columns 2..13 and the anchor forces at the member's ends, where the tendon reaches them and is
 // not anchored inside, to columns 0 and 1. A point the tendon does not reach stands for the anchor
 // when the sub-segment holds one; a sub-segment without the tendon gives nothing.
 void tendon_equivalent_loads(const TendonInElement& tendon, const ElementTendonFrame& frame,
+                             ElementPrestressLoads& loads);
+// The same with the tendon's forces at end i and end j given in place of tendon.force_i and
+// tendon.force_j, and its inclinations' cos and sin (tendon_inclinations of the tendon).
+void tendon_equivalent_loads(const TendonInElement& tendon, double force_i, double force_j,
+                             const TendonInclinations& inclinations, const ElementTendonFrame& frame,
                              ElementPrestressLoads& loads);
 
 // The concentrated load P at end `end` (0: i, 1: j) of the member: F(15..23 or 24..32) += P, the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "analysis/fem/transform.h"
 #include "analysis/mechanics/creep_rules.h"
@@ -37,15 +38,6 @@ ReferenceOffsets reference_offsets(const fem::SectionType& a, const fem::Section
     return {mean(a.g[3] - a.g[2], b.g[3] - b.g[2]), mean(a.g[4] - a.g[2], b.g[4] - b.g[2])};
 }
 
-// Adds q(g) at each Gauss point (x = (1 + xi) L / 2) into F.
-template <class Fn>
-void add_gauss_loads(const fem::ElementWork& w, double L, double* F, Fn&& q_at) {
-    for (const fem::GaussPoint& gp : w.gauss) {
-        double q[9] = {};
-        q_at(gp, q);
-        fem::add_interpolated_load(q, (1 + gp.xi) * L / 2, L, F);
-    }
-}
 
 // The strength factor of the CEB-FIP rule, kc = sqrt(32.4 / fck) above grade 50.
 double strength_factor(double grade, int selector) {
@@ -67,6 +59,26 @@ double exp_terms(const double (&a)[3], const double (&l)[3], double t0, double t
     double s = 0;
     for (int i = 0; i < 3; ++i) s += a[i] * (std::exp(-l[i] * t0) - std::exp(-l[i] * t));
     return s;
+}
+
+// creep::ceb_fip_development_increment(a0, a, h, rh, what).increment, kept for the arguments of the
+// last call of each kind (compared bit for bit): the members installed in one stage have the same
+// ages, and the powers need not be taken again for each of them.
+double development_increment(double a0, double a, double h, double rh, creep::DevelopmentOf what) {
+    struct Last {
+        bool valid = false;
+        std::array<double, 4> key{};
+        double increment = 0;
+    };
+    thread_local std::array<Last, 2> last;
+    Last& l = last[what == creep::DevelopmentOf::shrinkage ? 0 : 1];
+    const std::array<double, 4> key = {a0, a, h, rh};
+    if (!l.valid || std::memcmp(key.data(), l.key.data(), sizeof key) != 0) {
+        l.increment = creep::ceb_fip_development_increment(a0, a, h, rh, what).increment;
+        l.key = key;
+        l.valid = true;
+    }
+    return l.increment;
 }
 
 }  // namespace
@@ -128,9 +140,7 @@ CreepShrinkageStep creep_shrinkage_step(const ConcreteAges& ages, double grade, 
         if (selector == kCebFip) {
             // Drying from the age of 3 days.
             r.shrinkage = kc * creep.shrinkage *
-                          creep::ceb_fip_development_increment(t0 - 3, t - 3, h, creep.m,
-                                                               creep::DevelopmentOf::shrinkage)
-                              .increment;
+                          development_increment(t0 - 3, t - 3, h, creep.m, creep::DevelopmentOf::shrinkage);
         } else {
             r.shrinkage = creep.shrinkage * (t / (t + 55) - t0 / (t0 + 55));
         }
@@ -139,8 +149,7 @@ CreepShrinkageStep creep_shrinkage_step(const ConcreteAges& ages, double grade, 
         if (selector == kCebFip) {
             // Under load from the age To.
             r.creep = kc * creep.creep *
-                      creep::ceb_fip_development_increment(t0 - to, t - to, h, creep.m, creep::DevelopmentOf::creep)
-                          .increment;
+                      development_increment(t0 - to, t - to, h, creep.m, creep::DevelopmentOf::creep);
             creep.k1 = 1.0f;
         } else {
             if (!(h > 0)) throw fem::FemError({gbk_to_utf8(thickness_message())});
@@ -219,7 +228,7 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
         // The end loads of a curved member turn with its axis: the radial and torsional terms
         // they imply along the member.
         const double q_radial = F[14] / Re * L / 2;
-        add_gauss_loads(w, L, F, [&](const fem::GaussPoint& gp, double* q) {
+        fem::add_gauss_loads(w, L, F, [&](const fem::GaussPoint& gp, double* q) {
             q[1] = q_radial * gp.weight;
             q[4] = -F[22] / Re * (L / 2) * gp.weight;
             q[6] = -q_radial * d.d5 * gp.weight;
@@ -273,7 +282,7 @@ void temperature_loads(std::span<const int> elements, int stage, int k, const mo
         F[27] = P2;
         fem::add_free_axial_strain_moments(N, Im, Am, X, d.d4, F);
         const double n_radial = N * L / (2 * X);
-        add_gauss_loads(w, L, F, [&](const fem::GaussPoint& gp, double* q) {
+        fem::add_gauss_loads(w, L, F, [&](const fem::GaussPoint& gp, double* q) {
             q[1] = -n_radial * gp.weight;
             q[6] = d.d5 * n_radial * gp.weight;
             q[8] = (-P2 * L / (2 * X) - d.d4 * n_radial) * gp.weight;

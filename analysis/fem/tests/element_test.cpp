@@ -103,6 +103,44 @@ std::array<double, 18> rigid_motion(int mode, double R, double s0, double s1, do
 // Rigid motions, translations and rotations in global directions, of straight and curved members
 // give no end forces. For a curved member the polynomial fields only approximate the circular
 // motion, an error that grows as (L/R)^6; members up to L/R = 0.05 stay within 1e-8.
+// Row vectors turned to the global directions (mode 1) and back (mode 2) come back as they were
+// (T is orthonormal), for members of changing frames in turn; the turned vector keeps its length
+// per end, and an axial force turns by the frame's direction cosines and plan angles.
+TEST(Rotation, RowVectorsTurnAndTurnBackForFramesInTurn) {
+    const double frames[][3] = {{0.0, 1.0, 0.0}, {0.6, 0.8, 0.4}, {0.6, 0.8, 0.4}, {0.0, -1.0, 2.5}, {0.0, 1.0, 0.0}};
+    for (const auto& fr : frames) {
+        MemberFrame f;
+        f.c1 = fr[0];
+        f.c2 = fr[1];
+        f.alpha_i = fr[2];
+        f.alpha_j = -0.5 * fr[2];
+        double v[18], x[18];
+        for (int k = 0; k < 18; ++k) v[k] = x[k] = 1.0 + 0.37 * k - 0.02 * k * k;
+        transform_element_matrix(1, x, 0, 1, f);
+        for (int end = 0; end < 2; ++end) {
+            double a = 0, b = 0;
+            for (int k = 9 * end; k < 9 * end + 9; ++k) {
+                a += v[k] * v[k];
+                b += x[k] * x[k];
+            }
+            EXPECT_NEAR(a, b, 1e-12 * a);
+        }
+        transform_element_matrix(2, x, 0, 1, f);
+        for (int k = 0; k < 18; ++k) EXPECT_NEAR(x[k], v[k], 1e-13 * 10) << k;
+        // An axial force w' = 1 at each end has the global components c2 cos a, c2 sin a on w, u
+        // and c1 on v, a the end's plan angle.
+        double n[18] = {};
+        n[0] = n[9] = 1;
+        transform_element_matrix(1, n, 0, 1, f);
+        for (int end = 0; end < 2; ++end) {
+            const double a = end == 0 ? f.alpha_i : f.alpha_j;
+            EXPECT_NEAR(n[9 * end + 0], f.c2 * std::cos(a), 1e-15);
+            EXPECT_NEAR(n[9 * end + 1], f.c2 * std::sin(a), 1e-15);
+            EXPECT_NEAR(n[9 * end + 3], f.c1, 1e-15);
+        }
+    }
+}
+
 TEST(ThinWalledMember, RigidBodyMotionsGiveNoEndForces) {
     struct Case {
         double R, s0, s1, h;

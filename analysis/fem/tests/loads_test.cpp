@@ -44,6 +44,25 @@ test::StageSolution solve_with(const test::ModelData& d, std::vector<ElementLoad
     });
 }
 
+// A vertical load rising linearly from 0 at end i to q at end j over a member of length L,
+// interpolated at the Gauss points: the value terms of v (mid, end i, end j) take the resultant
+// q L / 2, and with the slope terms its moment about end i, q L^2 / 3 (the quintic family
+// reproduces v = x exactly; the six-point rule's seven-digit constants leave 1e-8). One work area serves members of different lengths in turn, as the
+// stage loop does.
+TEST(ElementLoads, GaussLoadsFollowTheMemberLength) {
+    ElementWork w;
+    const double q = 12.5;
+    for (const double L : {2.0, 7.5, 2.0, 31.0, 31.0, 7.5}) {
+        double F[32] = {};
+        add_gauss_loads(w, L, F, [&](const GaussPoint& gp, double* v) {
+            v[V] = q * (1 + gp.xi) / 2 * gp.weight * L / 2;
+        });
+        // v's terms: mid value 4, mid slope 5, end i value 17, slope 18, end j value 26, slope 27.
+        EXPECT_NEAR(F[4] + F[17] + F[26], q * L / 2, 1e-7 * q * L) << L;
+        EXPECT_NEAR(L / 2 * F[4] + F[5] + F[18] + L * F[26] + F[27], q * L * L / 3, 1e-7 * q * L * L) << L;
+    }
+}
+
 TEST(ElementLoads, FixedBeamEndMoments) {
     const double L = 12.0, q = -85.0, P = -640.0, a = 4.3, b = L - a;
     struct Case {

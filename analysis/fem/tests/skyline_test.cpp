@@ -217,10 +217,19 @@ TEST(Assembly, MembersRecomputedWhenNewOrTheirEndOffsetsChange) {
     d.support_types = {plain, offset};
     d.supports = {{2, 3, 9, 2}, {4, 1, 3, 1}, {1, 2, 9, 2}};
     const std::vector<int> all = {1, 2, 3}, fresh = {3};
-    EXPECT_EQ(members_to_compute(all, fresh, 3, d.model()), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(members_to_compute(all, {}, 4, d.model()), (std::vector<int>{}));
-    EXPECT_EQ(members_to_compute(all, {}, 2, d.model()), (std::vector<int>{1}));
-    EXPECT_EQ(members_to_compute(all, {}, 9, d.model()), (std::vector<int>{1, 2}));
+    // The same with the supports found through the model's support index.
+    const SupportIndex index = support_index(d.supports, 4);
+    for (const bool indexed : {false, true}) {
+        Model model = d.model();
+        if (indexed) {
+            model.supports_start = index.start;
+            model.supports_at = index.at;
+        }
+        EXPECT_EQ(members_to_compute(all, fresh, 3, model), (std::vector<int>{1, 2, 3})) << indexed;
+        EXPECT_EQ(members_to_compute(all, {}, 4, model), (std::vector<int>{})) << indexed;
+        EXPECT_EQ(members_to_compute(all, {}, 2, model), (std::vector<int>{1})) << indexed;
+        EXPECT_EQ(members_to_compute(all, {}, 9, model), (std::vector<int>{1, 2})) << indexed;
+    }
 }
 
 TEST(Supports, ReleaseLoadsOfRemovedPairs) {
