@@ -350,27 +350,25 @@ constexpr std::size_t kOrdinateLanes = 8;
 using Columns = double __attribute__((vector_size(kOrdinateLanes * sizeof(double))));
 using ColumnFloats = float __attribute__((vector_size(kOrdinateLanes * sizeof(float))));
 
-// The 8 x 8 tile v (v[i][c]: point i, column c) turned to v[c][i].
+// The 8 x 8 tile v (v[i][c]: point i, column c) turned to v[c][i]: pairs, then quads, then
+// halves of two rows interleaved (__builtin_shufflevector: element k of the result is element
+// index_k of the two operands taken end to end).
 [[gnu::always_inline]] inline void transpose(ColumnFloats* v) {
-    using Mask = std::int32_t __attribute__((vector_size(kOrdinateLanes * sizeof(std::int32_t))));
     static_assert(kOrdinateLanes == 8, "the transposition is written for 8 x 8 tiles");
-    constexpr Mask lo2{0, 8, 1, 9, 4, 12, 5, 13}, hi2{2, 10, 3, 11, 6, 14, 7, 15};
-    constexpr Mask lo4{0, 1, 8, 9, 4, 5, 12, 13}, hi4{2, 3, 10, 11, 6, 7, 14, 15};
-    constexpr Mask lo8{0, 1, 2, 3, 8, 9, 10, 11}, hi8{4, 5, 6, 7, 12, 13, 14, 15};
     ColumnFloats t[8], s[8];
     for (std::size_t i = 0; i < 8; i += 2) {
-        t[i] = __builtin_shuffle(v[i], v[i + 1], lo2);
-        t[i + 1] = __builtin_shuffle(v[i], v[i + 1], hi2);
+        t[i] = __builtin_shufflevector(v[i], v[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+        t[i + 1] = __builtin_shufflevector(v[i], v[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
     }
     for (std::size_t i = 0; i < 8; i += 4) {
-        s[i] = __builtin_shuffle(t[i], t[i + 2], lo4);
-        s[i + 1] = __builtin_shuffle(t[i], t[i + 2], hi4);
-        s[i + 2] = __builtin_shuffle(t[i + 1], t[i + 3], lo4);
-        s[i + 3] = __builtin_shuffle(t[i + 1], t[i + 3], hi4);
+        s[i] = __builtin_shufflevector(t[i], t[i + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+        s[i + 1] = __builtin_shufflevector(t[i], t[i + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        s[i + 2] = __builtin_shufflevector(t[i + 1], t[i + 3], 0, 1, 8, 9, 4, 5, 12, 13);
+        s[i + 3] = __builtin_shufflevector(t[i + 1], t[i + 3], 2, 3, 10, 11, 6, 7, 14, 15);
     }
     for (std::size_t i = 0; i < 4; ++i) {
-        v[i] = __builtin_shuffle(s[i], s[i + 4], lo8);
-        v[i + 4] = __builtin_shuffle(s[i], s[i + 4], hi8);
+        v[i] = __builtin_shufflevector(s[i], s[i + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        v[i + 4] = __builtin_shufflevector(s[i], s[i + 4], 4, 5, 6, 7, 12, 13, 14, 15);
     }
 }
 
