@@ -72,32 +72,27 @@ namespace {
 
 using Block9 = std::array<std::array<double, 9>, 9>;
 
-// Where rotation_block may hold a term other than 0 (row, column), as it sets them.
-struct Term {
-    enum { w, u, ty, v, tx, W2, kz, W1, tz };
-};
-constexpr int kRotationTerms[][2] = {
-    {Term::w, Term::w},   {Term::w, Term::u},   {Term::w, Term::v},   {Term::u, Term::w},   {Term::u, Term::u},
-    {Term::ty, Term::ty}, {Term::ty, Term::tx}, {Term::ty, Term::tz}, {Term::v, Term::w},   {Term::v, Term::u},
-    {Term::v, Term::v},   {Term::tx, Term::tx}, {Term::tx, Term::tz}, {Term::W2, Term::W2}, {Term::kz, Term::kz},
-    {Term::W1, Term::W1}, {Term::tz, Term::ty}, {Term::tz, Term::tx}, {Term::tz, Term::tz}};
-
 // For each column c of y = x T (or of y = x T^T): the rows k, in increasing order, where T(k, c)
 // (or T(c, k)) may be other than 0; every other entry of a rotation block is 0.
 struct RotationColumns {
     std::array<int, 9> count{};
     std::array<std::array<int, 9>, 9> k{};
 };
-constexpr RotationColumns rotation_columns(bool transposed) {
-    bool term[9][9] = {};
-    for (const auto& rc : kRotationTerms) term[rc[0]][rc[1]] = true;
+// The places are rotation_block's own non-zero entries at a frame where none of its terms
+// vanishes by chance (c1, c2, sin alpha and cos alpha all other than 0 and than each other), so
+// that they follow rotation_block wherever it sets a term.
+RotationColumns rotation_columns(bool transposed) {
+    const Block9 T = rotation_block(0.28, 0.96, 0.7);
     RotationColumns out;
     for (int c = 0; c < 9; ++c)
         for (int k = 0; k < 9; ++k)
-            if (transposed ? term[c][k] : term[k][c]) out.k[c][out.count[c]++] = k;
+            if ((transposed ? T[c][k] : T[k][c]) != 0) out.k[c][out.count[c]++] = k;
     return out;
 }
-constexpr RotationColumns kColumns = rotation_columns(false), kColumnsTransposed = rotation_columns(true);
+const RotationColumns& rotation_places(bool transposed) {
+    static const RotationColumns plain = rotation_columns(false), turned = rotation_columns(true);
+    return transposed ? turned : plain;
+}
 
 // rotation_block(c1, c2, alpha) of a member's end i (slot 0) or end j (slot 1), kept for the
 // arguments of the last call: members one after another mostly share their frame (a straight
@@ -127,7 +122,7 @@ const Block9& last_rotation_block(int slot, double c1, double c2, double alpha) 
 void rotate_rows(double* M, int n, const MemberFrame& f, bool transposed) {
     const Block9& Ti = last_rotation_block(0, f.c1, f.c2, f.alpha_i);
     const Block9& Tj = last_rotation_block(1, f.c1, f.c2, f.alpha_j);
-    const RotationColumns& cols = transposed ? kColumnsTransposed : kColumns;
+    const RotationColumns& cols = rotation_places(transposed);
     double y[18];
     for (int r = 0; r < n; ++r) {
         double* x = M + 18 * r;
