@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,16 +32,22 @@ std::string source_file(const std::string& relative) {
 }
 
 std::vector<fs::path> template_and_example_data_files() {
-    std::vector<fs::path> out;
-    const fs::path bin = env_or("VARL_BIN", ".");
-    for (const char* t : {"template.001", "template.002", "template.003", "template.004"})
-        out.push_back(bin.parent_path() / "example" / t);
+    std::vector<fs::path> templates, examples;
+    const fs::path installed = fs::path(env_or("VARL_BIN", ".")).parent_path() / "example";
+    std::error_code missing;  // no installed folder: no templates
+    for (const auto& f : fs::directory_iterator(installed, missing))
+        if (f.is_regular_file() && f.path().filename().string().rfind("template.", 0) == 0 &&
+            f.path().extension() != ".tmp")
+            templates.push_back(f.path());
     for (const auto& e : fs::directory_iterator(fs::path(env_or("VARL_SOURCE", ".")) / "examples")) {
         if (!fs::is_directory(e.path() / "DATA")) continue;
         for (const auto& f : fs::directory_iterator(e.path() / "DATA"))
-            if (f.path().extension() == ".dat") out.push_back(f.path());
+            if (f.path().extension() == ".dat") examples.push_back(f.path());
     }
-    return out;
+    std::sort(templates.begin(), templates.end());
+    std::sort(examples.begin(), examples.end());
+    templates.insert(templates.end(), examples.begin(), examples.end());
+    return templates;
 }
 
 TempDir::TempDir(const std::string& prefix) {

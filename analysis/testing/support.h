@@ -26,8 +26,9 @@ std::string bin_program(const std::string& name);
 // A file of the source tree (VARL_SOURCE, else the tree the library was built from).
 std::string source_file(const std::string& relative);
 
-// The data files of the installation's templates (template.001 to .004 in the folder example
-// beside VARL_BIN) and of every example project of the source tree (examples/*/DATA/*.dat).
+// The data files of the installation's templates (every template.* in the folder example beside
+// VARL_BIN) and of every example project of the source tree (examples/*/DATA/*.dat), each kind in
+// name order.
 std::vector<fs::path> template_and_example_data_files();
 
 // ---- temporary folders -------------------------------------------------------------------------

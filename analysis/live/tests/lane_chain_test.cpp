@@ -2,7 +2,8 @@
 // span and two continuous 30 m spans, their crowd replaced by the lane loads of the urban and 2004
 // codes, against hand values (within 0.5 %): JTG D60-2004 4.3.1 (qk = 10.5 kN/m, Pk = 180 + 4 (L - 5)
 // kN, 1.2 Pk for shear, class II at 0.75) and the urban loads' intensities by span class, on the
-// beam's closed-form influence lines; the design vehicles at their best positions by hand.
+// beam's closed-form influence lines; the design vehicles at their best positions by hand; and the
+// two design lanes of the simple-span data template loaded together.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -120,6 +121,35 @@ TEST(LaneChain, TwoSpansSupportMoment) {
                   {{{3, kMx, false, highway}},
                    {{3, kMx, false, 0.75 * highway}},
                    {{3, kMx, false, -(10.0 * 900 / 8 + 300 * peak)}}});
+}
+
+TEST(LaneChain, SimpleSpanTemplateLoadsBothLanes) {
+    // The data template of the 29.2 m simple span (template.001) loads its two design lanes of
+    // 公路—I together: its midspan moment is twice that of the template with only its one-lane
+    // position (one lane, 1.875 m off the axis), the lane loads adding by linearity, and twice the
+    // hand value of one lane (qk L^2 / 8 + Pk L / 4)(1 + mu) with L = 29.2 m between the bearings,
+    // Pk = 180 + 4 (L - 5) = 276.8 kN and the template's impact factor 1.205.
+    const std::string data =
+        read_file(std::filesystem::path(varl::testing::env_or("VARL_BIN", ".")).parent_path() / "example" / "template.001");
+    const std::string positions =
+        " 15   3\n"
+        "      2.0  0.0  0.0   0.0    0.0\n"
+        "      1.0  0.0  0.0  -1.875  0.0\n"
+        "      1.0  0.0  0.0   1.875  0.0\n";
+    const std::size_t at = data.find(positions);
+    ASSERT_NE(at, std::string::npos) << "template.001 does not hold its three positions of 公路—I";
+    std::string one_lane = data;
+    one_lane.replace(at, positions.size(), " 15   1\n      1.0  0.0  0.0  -1.875  0.0\n");
+    TempProject both, one;
+    run_lanes(both, data);
+    run_lanes(one, one_lane);
+    const std::string midspan = "单元ELEMENT:  12     端点NODE: I";
+    const double two = diagonal(both, midspan, " MAX  Mx", kMx);
+    const double single = diagonal(one, midspan, " MAX  Mx", kMx);
+    EXPECT_NEAR(two, 2.0 * single, 0.005 * 2.0 * single);
+    const double span = 29.2, pk = 180.0 + 4.0 * (span - 5.0);
+    const double lane = (10.5 * span * span / 8.0 + pk * span / 4.0) * 1.205;
+    EXPECT_NEAR(two, 2.0 * lane, 0.005 * 2.0 * lane);
 }
 
 TEST(LaneChain, SpanNodesThatDoNotIncreaseAreRefused) {

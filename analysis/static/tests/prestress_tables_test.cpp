@@ -370,7 +370,7 @@ TEST(PrestressTables, TendonsOfTheServiceCheckPointsAreVarlInsActiveTendons) {
             EXPECT_EQ(varl_dd, varl_in) << "service check point " << j;
             compared += ngs;
         }
-        if (name.string().find("template") == std::string::npos) continue;
+        if (name.filename().string().rfind("template.", 0) != 0) continue;
         EXPECT_GT(compared, 0);
         int rows = 0, twisted = 0;
         for (const std::string& l : stage_report(p, 1)) {
@@ -380,7 +380,7 @@ TEST(PrestressTables, TendonsOfTheServiceCheckPointsAreVarlInsActiveTendons) {
             twisted += std::stod(l.substr(9 + 4 * 13, 13)) != 0.0 ? 1 : 0;
         }
         EXPECT_GT(rows, 0);
-        if (name.string().find("template.004") != std::string::npos) {
+        if (name.filename() == "template.004") {
             EXPECT_GT(twisted, 0);
         }
     }
