@@ -190,20 +190,27 @@ TEST(StaticMechanics, LinearTemperatureGradient) {
     expect_close(std::fabs(u.elements.at(10)[13]), 1.5 * kBeamModulus * kBeamInertia * kappa, "pier moment");
 }
 
+// `spans` spans of two stages, the second ending on day `end`, creeping by the CEB-FIP rule
+// (IFCREEP 5), without check sections.
+BeamCase creeping_beam(int spans, double end) {
+    BeamCase beam;
+    beam.spans = spans;
+    beam.stages = 2;
+    beam.ifcreep = 5;
+    beam.last_stage_end = end;
+    beam.check_sections = false;
+    return beam;
+}
+
 // Two simple spans (20 elements each) made continuous at day 30 creep until day 1500: the creep
 // of the continuous stage builds over the pier the restraint moment (1 - e^-dphi) q L^2 / 8, dphi
 // the CEB-FIP creep increment of the concrete's ages over the stage, evaluated in numpy from the
 // published formula with the creep values varl-in wrote into ModelFile (notional coefficient phi,
 // notional size h = 2 A / u, humidity, age at loading To).
 TEST(StaticMechanics, CreepRestraintOfSimpleSpansMadeContinuous) {
-    BeamCase beam;
-    beam.spans = 2;
+    BeamCase beam = creeping_beam(2, 1500.0);
     beam.per_span = 20;
     beam.joined = true;
-    beam.stages = 2;
-    beam.ifcreep = 5;
-    beam.last_stage_end = 1500.0;
-    beam.check_sections = false;
     ChainRun run(beam);
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
@@ -254,13 +261,8 @@ TEST(StaticMechanics, CreepOfAGirderCastInOneStageKeepsItsForces) {
     for (const Case& c : {Case{"two spans, R = 60 m", 2, 60.0}, Case{"one span, R = 60 m", 1, 60.0},
                           Case{"two spans, R = 200 m", 2, 200.0}}) {
         SCOPED_TRACE(c.name);
-        BeamCase beam;
-        beam.spans = c.spans;
+        BeamCase beam = creeping_beam(c.spans, 3650.0);
         beam.radius = c.radius;
-        beam.stages = 2;
-        beam.ifcreep = 5;
-        beam.last_stage_end = 3650.0;
-        beam.check_sections = false;
         ChainRun run(beam);
         ASSERT_TRUE(run.ok);
         ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
