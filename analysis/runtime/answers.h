@@ -1,15 +1,15 @@
 // Questions, the Enter prompt and option dialogs, described as data and answered by the backend:
 // the desktop window shows them; on a terminal they are asked as text; with VARL_ANSWERS=<file>
-// they are answered from a script file (format below and in the README).
+// they are answered from a script file (format below and in docs/user-guide.md).
 // In headless mode a question without an answer ends the program with a message that names the
 // question and how to answer it; the Enter prompt is skipped.
 //
 // Answer file (VARL_ANSWERS), UTF-8 text, one entry a line:
 //
 //     # a comment: a line whose first non-blank character is '#'
-//     influence = yes          question "influence" answered yes (yes/y/1/true/是 or no/n/0/false/否)
+//     influence = yes          question "influence" answered yes (yes/y/1/true/on/是, no/n/0/false/off/否)
 //     combine.code = 2         dialog "combine", field "code": the 2nd option (1-based), or the
-//     combine.code = 公路规范    option's own text
+//     combine.code = 铁路       option's own text
 //     combine.auto = off       a check field: on/off (or any of the yes/no words)
 //     combine.title = 桥 A     an edit field: the text after '=' without surrounding blanks
 //     manual.service = 1, 3    a multi-selection list: the items chosen by their numbers (from 1),
@@ -25,9 +25,14 @@
 //
 // The desktop window's exit question at the end of a run has the id close_window.
 //
-// The programs' dialogs (ids and fields; README "Running a program by hand" gives their meaning):
+// The programs' questions and dialogs (ids and fields; docs/user-guide.md gives each with its meaning):
+//     influence (varl-dd): a yes/no question
+//     combine (varl-cmb, with Cancel): mode, code (Choice)
+//     manual (varl-cmb, required, with Cancel): service, ultimate (MultiList)
 //     df (varl-df, with Cancel): label, displacement (Choice), prestress (Check), first, last,
 //        scale (Edit, whole numbers), first_bar, last_bar, scale_bar (Scroll)
+//     sf (varl-sf, with Cancel): loads (Check), node_step, element_step, first, last (Edit, whole
+//        numbers), node_step_bar, element_step_bar, first_bar, last_bar (Scroll)
 //     ef (varl-ef) and pf (varl-pf), with Cancel: groups (Picks of the check-section groups),
 //        values, unchosen (Check)
 // Ids are letters, digits, '_' and '-', compared exactly. Blank lines are ignored; a line ended by

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
@@ -135,7 +136,9 @@ TEST(ThinWalledOracle, DistortionEnergyOfTheCrossSectionFrame) {
 // Slabs (NCELL <= 0) are no thin-walled boxes: their torsion constant (1 - k1) Ic11 is Saint-Venant's
 // for the solid outline, here from the Prandtl stress function solved on grids over the outline and
 // its voids. Rectangles follow the rectangle table closely; wings and voids by the simple rules
-// (l t^3 / 3 per wing, the voids scaling J by the 1.5th power of their ratio of Ix) within 3 %.
+// (l t^3 / 3 per wing, the voids scaling J by the 1.5th power of their ratio of Ix) within 3 %. A T
+// girder with a thin flange on a narrow web comes out 8 % low: the rules leave out the junction of
+// web and flange, where the stress function is fuller than in either part alone.
 TEST(ThinWalledOracle, SlabTorsionConstantIsSaintVenants) {
     struct Case {
         const char* name;
@@ -158,6 +161,9 @@ TEST(ThinWalledOracle, SlabTorsionConstantIsSaintVenants) {
                                {4.50f, 0.60f},
                                {0.0f, 0.60f}}),
          0, 0.03},
+        {"solid T girder",
+         fixtures::outline_of({{0, 0}, {0.2f, 0}, {0.2f, 1.3f}, {1.2f, 1.3f}, {1.2f, 1.5f}, {1.2f, 1.5f}, {0, 1.5f}}),
+         0, 0.09},
         {"three voids", fixtures::voided_slab(), -3, 0.03},
         {"ten voids", wide_voided, -10, 0.03},
     };
@@ -185,7 +191,9 @@ TEST(ThinWalledOracle, SlabTorsionConstantIsSaintVenants) {
         const BoxSectionResult r = compute_box_section(bi);
         ASSERT_TRUE(r.ok()) << gbk_to_utf8(r.message);
         const double e = expected.at(key(static_cast<int>(i)));
-        EXPECT_NEAR((1 - r.P(15)) * r.P(8), e, c.tolerance * e);
+        const double j = (1 - r.P(15)) * r.P(8);
+        std::printf("%-16s J %.6g m4, finite differences %.6g m4 (%+.2f %%)\n", c.name, j, e, 100 * (j / e - 1));
+        EXPECT_NEAR(j, e, c.tolerance * e);
     }
 }
 

@@ -95,10 +95,10 @@ TEST(ChainTable, AnInputOutsideTheProgramsLineIsAFaultOfTheProgram) {
     EXPECT_THROW(require_inputs(c, blocks), std::logic_error);
 }
 
-// The README shows the table: a row per program naming the programs whose files it reads and
+// The user's guide shows the table: a row per program naming the programs whose files it reads and
 // those files.
-TEST(ChainTable, TheReadmeShowsEveryProgramWithWhatItReads) {
-    const std::string readme = varl::testing::read_file(varl::testing::source_file("README.md"));
+TEST(ChainTable, TheUserGuideShowsEveryProgramWithWhatItReads) {
+    const std::string guide = varl::testing::read_file(varl::testing::source_file("docs/user-guide.md"));
     const auto listed = [](const auto& items, const auto& name) {
         std::string text;
         for (const auto& item : items) text += (text.empty() ? "" : ", ") + name(item);
@@ -112,7 +112,7 @@ TEST(ChainTable, TheReadmeShowsEveryProgramWithWhatItReads) {
         });
         const std::string row = "| " + std::string(p.program) + " | " +
                                 (upstream.empty() ? "(the data file)" : upstream) + " | " + (files.empty() ? "|" : files + " |");
-        EXPECT_NE(readme.find(row), std::string::npos) << row;
+        EXPECT_NE(guide.find(row), std::string::npos) << row;
     }
 }
 

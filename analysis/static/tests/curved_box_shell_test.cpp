@@ -21,9 +21,10 @@
 //   - with the section held, the torques and the pier moment within 2 %;
 //   - the distortion at midspan (half the turn of the slabs less that of the webs) within half
 //     the shell model's, within 5 % on the straight girder.
-// Not compared: the deflection itself. The shell model's is 11-12 % larger, on a straight girder
-// as on this one: shear deformation of the webs (7 % by a Timoshenko beam) and shear lag in the
-// 12 m deck, which the girder theory leaves out; they also take 1.5 % off its pier moment.
+// Not compared: the deflection itself. The girder's is 11-13 % smaller than the shell model's, on
+// a straight girder as on this one: shear deformation of the webs (6-7 % by a Timoshenko beam) and
+// shear lag in the 12 m deck, which the girder theory leaves out; they also take 1.0-1.5 % off the
+// shell model's pier moment.
 #include <gtest/gtest.h>
 
 #include <cmath>

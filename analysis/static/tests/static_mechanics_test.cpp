@@ -190,20 +190,27 @@ TEST(StaticMechanics, LinearTemperatureGradient) {
     expect_close(std::fabs(u.elements.at(10)[13]), 1.5 * kBeamModulus * kBeamInertia * kappa, "pier moment");
 }
 
+// `spans` spans of two stages, the second ending on day `end`, creeping by the CEB-FIP rule
+// (IFCREEP 5), without check sections.
+BeamCase creeping_beam(int spans, double end) {
+    BeamCase beam;
+    beam.spans = spans;
+    beam.stages = 2;
+    beam.ifcreep = 5;
+    beam.last_stage_end = end;
+    beam.check_sections = false;
+    return beam;
+}
+
 // Two simple spans (20 elements each) made continuous at day 30 creep until day 1500: the creep
 // of the continuous stage builds over the pier the restraint moment (1 - e^-dphi) q L^2 / 8, dphi
 // the CEB-FIP creep increment of the concrete's ages over the stage, evaluated in numpy from the
 // published formula with the creep values varl-in wrote into ModelFile (notional coefficient phi,
 // notional size h = 2 A / u, humidity, age at loading To).
 TEST(StaticMechanics, CreepRestraintOfSimpleSpansMadeContinuous) {
-    BeamCase beam;
-    beam.spans = 2;
+    BeamCase beam = creeping_beam(2, 1500.0);
     beam.per_span = 20;
     beam.joined = true;
-    beam.stages = 2;
-    beam.ifcreep = 5;
-    beam.last_stage_end = 1500.0;
-    beam.check_sections = false;
     ChainRun run(beam);
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
@@ -236,6 +243,48 @@ TEST(StaticMechanics, CreepRestraintOfSimpleSpansMadeContinuous) {
     EXPECT_NEAR(std::fabs(t.elements.at(beam.per_span)[13]), want, 0.01 * want) << "dphi " << dphi;
     // Hogging, against the sagging of the simple spans' own weight.
     EXPECT_LT(t.elements.at(beam.per_span)[13] * t.elements.at(beam.per_span / 2)[13], 0);
+}
+
+// Girders curved in plan, cast and loaded by their own weight in one stage, then creeping for ten
+// years (CEB-FIP rule) without any change of the structure. A structure of one concrete age whose
+// supports do not move creeps without any change of its forces: every creep strain is the elastic
+// strain times one factor, which the structure takes up freely, so the end torques, the pier moment
+// and the reactions stay, while the deflection grows with the creep coefficient. The stage rule of
+// the creep loads (the restrained creep loaded back as member end loads) moves them a little; the
+// bounds below hold what it moves (printed).
+TEST(StaticMechanics, CreepOfAGirderCastInOneStageKeepsItsForces) {
+    struct Case {
+        const char* name;
+        int spans;
+        double radius;
+    };
+    for (const Case& c : {Case{"two spans, R = 60 m", 2, 60.0}, Case{"one span, R = 60 m", 1, 60.0},
+                          Case{"two spans, R = 200 m", 2, 200.0}}) {
+        SCOPED_TRACE(c.name);
+        BeamCase beam = creeping_beam(c.spans, 3650.0);
+        beam.radius = c.radius;
+        ChainRun run(beam);
+        ASSERT_TRUE(run.ok);
+        ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
+        const ReportTables loaded = run.tables(1), crept = run.tables(2);
+        const int mid = run.layout.node_at(0, beam.per_span / 2);
+        const double end_torque = loaded.elements.at(1)[8], crept_torque = crept.elements.at(1)[8];
+        std::printf("%s: end torque %.3f -> %.3f kNm (%+.3f %%), midspan deflection %.6g -> %.6g m\n", c.name,
+                    end_torque, crept_torque, 100 * (crept_torque / end_torque - 1), loaded.nodes.at(mid)[3],
+                    crept.nodes.at(mid)[3]);
+        EXPECT_GT(std::fabs(crept.nodes.at(mid)[3]), 1.5 * std::fabs(loaded.nodes.at(mid)[3]));
+        EXPECT_NEAR(crept_torque, end_torque, 0.006 * std::fabs(end_torque));
+        if (c.spans == 2) {
+            const double pier = loaded.elements.at(beam.per_span)[13];
+            const double crept_pier = crept.elements.at(beam.per_span)[13];
+            std::printf("  pier moment %.3f -> %.3f kNm (%+.3f %%)\n", pier, crept_pier, 100 * (crept_pier / pier - 1));
+            EXPECT_NEAR(crept_pier, pier, 0.006 * std::fabs(pier));
+        }
+        for (const auto& [k, r] : loaded.supports) {
+            std::printf("  support %d: vertical %.3f -> %.3f kN\n", k, r[1], crept.supports.at(k)[1]);
+            EXPECT_NEAR(crept.supports.at(k)[1], r[1], 0.006 * std::fabs(r[1])) << "support " << k;
+        }
+    }
 }
 
 // Shrinkage of a member held along its axis at both ends over one stage to day 400 (CEB-FIP rule,
