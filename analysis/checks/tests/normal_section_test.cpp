@@ -321,6 +321,33 @@ TEST(NormalSectionStrength, Code1985BendingByHand) {
     EXPECT_THROW(normal_section_strength(s, code, 0.5, 6.0), CheckError);
 }
 
+TEST(NormalSectionStrength, Code1985SlenderPierTakesTenDepthsAsItsEffectiveLength) {
+    // A pier 0.6 x 1.0 (ten strands at 0.9, so h0 = 0.9) under N = 2 MN at e0 = 0.4 / 2 = 0.2 m.
+    // The 1985 data give no Lo: l0 = 10 h = 10 m, l0/h = 10, and formula 5.3.10 gives
+    // ζ1 = 0.2 + 2.7 x 0.2 / 0.9 = 0.8, ζ2 = min(1.15 - 0.01 x 10, 1) = 1,
+    // η = 1 + 0.8 x 1 x 10² / (1400 x 0.2 / 0.9) = 1 + 72 / 280 = 1.2571428571.
+    EXPECT_DOUBLE_EQ(strength_effective_length(DesignCode::Highway1985, 0.0, 1.0), 10.0);
+    EXPECT_DOUBLE_EQ(strength_effective_length(DesignCode::Highway2004, 7.5, 1.0), 7.5);
+    const Beam pier = strand_beam(0.6f, 10);
+    const StrengthSection s = pier.section();
+    StrengthCode code;
+    code.code = DesignCode::Highway1985;
+    code.fcd = concrete_strengths_by_grade(DesignCode::Highway1985, 40).fcd;
+    code.grade = 40;
+    code.kind = kSteelStrand;
+    code.factors = ultimate_factors_1985(kSteelStrand);
+    code.l0 = strength_effective_length(DesignCode::Highway1985, 0.0, 1.0);
+    const StrengthResult r = normal_section_strength(s, code, 0.4, 2.0);
+    EXPECT_EQ(r.kind, StrengthCase::CompressionLargeEccentricity);
+    EXPECT_NEAR(r.h0, 0.9, 1e-12);
+    EXPECT_NEAR(r.eta, 1.0 + 72.0 / 280.0, 1e-12);
+    // The second-order moment costs capacity: with l0 = 0 (η = 1) the pier would carry more.
+    code.l0 = 0;
+    const StrengthResult short_member = normal_section_strength(s, code, 0.4, 2.0);
+    EXPECT_DOUBLE_EQ(short_member.eta, 1.0);
+    EXPECT_LT(r.capacity, short_member.capacity);
+}
+
 TEST(SteelZoneSums, GroupsOfADepth) {
     // Depth 1.0, x = 0.05: a tendon at 0.12 lies below the zone but within 0.15 h of the compression
     // edge: neither group takes its area, it only sets a'.
