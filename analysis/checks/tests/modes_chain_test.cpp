@@ -82,6 +82,15 @@ ChainRun run_whole_chain(const TempProject& p, const std::string& answers) {
     return run;
 }
 
+// A project of the data file's bytes, path.pth naming the installed programs' folder (which holds
+// the vehicle table HIGHWAY.LOD) on its first line, as the front end writes it.
+void set_up(const TempProject& p, const std::string& data) {
+    write_file(p.data_file(), data);
+    const std::string text = p.path_pth();
+    p.write_raw_path_pth(fs::absolute(fs::path(bin_program("varl-in")).parent_path()).string() +
+                         text.substr(text.find('\n')));
+}
+
 // The examples with an answer file: the folder's name, its data file's bytes and the answers.
 struct Example {
     std::string name, data, answers;
@@ -107,6 +116,24 @@ const std::map<std::string, std::vector<std::string>> kModes = {
     {"beam-1985-torsion", {"varl-liv", "varl-cmb", "VARL-HK", "varl-ef"}},
 };
 
+// The torsion spacings of VARL-HK's report (stirrups, bars per row of its torsion table).
+std::vector<std::pair<double, double>> torsion_spacings(const TempProject& p) {
+    const std::vector<std::string> lines = split_lines(gbk_to_utf8(read_file(p.result("varl-chk.out"))));
+    std::vector<std::pair<double, double>> out;
+    auto at = std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.find("各截面抗扭钢筋间距计算值") != std::string::npos; });
+    if (at == lines.end()) return out;
+    for (at += 3; at != lines.end(); ++at) {
+        std::istringstream row(*at);
+        int element = 0;
+        std::string end;
+        double stirrup = 0, bar = 0;
+        if (!(row >> element >> end >> stirrup >> bar)) break;
+        out.emplace_back(stirrup, bar);
+    }
+    return out;
+}
+
 TEST(ExampleChains, EachRunsToTheLastProgramOfTheChain) {
     const std::vector<Example> examples = chain_examples();
     ASSERT_FALSE(examples.empty()) << "no examples/*/answers";
@@ -115,7 +142,7 @@ TEST(ExampleChains, EachRunsToTheLastProgramOfTheChain) {
         SCOPED_TRACE(e.name);
         seen.insert(e.name);
         TempProject p;
-        write_file(p.data_file(), e.data);
+        set_up(p, e.data);
         const ChainRun run = run_whole_chain(p, e.answers);
         EXPECT_EQ(run.failures, "");
         EXPECT_EQ(run.ends.size(), chain_table().size()) << "a program of the chain did not end as it may";
@@ -126,6 +153,19 @@ TEST(ExampleChains, EachRunsToTheLastProgramOfTheChain) {
             ASSERT_TRUE(run.ends.count(program)) << program;
             EXPECT_EQ(run.ends.at(program), End::Completed) << program;
         }
+        if (e.name != "beam-1985-torsion") continue;
+        // JTJ 023-85: the girder's torque T / (10 Wt) stays below 0.038 Rl, so detailing steel
+        // suffices and no spacing exceeds the detailing 1.0 m; where the torque asks for less
+        // (a spacing above it by 1.52 A R bcor hcor / T) 1.000 is printed.
+        const std::vector<std::pair<double, double>> s = torsion_spacings(p);
+        ASSERT_FALSE(s.empty()) << "no torsion table in RESULT/varl-chk.out";
+        bool cut = false;
+        for (const auto& [stirrup, bar] : s) {
+            EXPECT_LE(stirrup, 1.0);
+            EXPECT_LE(bar, 1.0);
+            cut = cut || stirrup == 1.0 || bar == 1.0;
+        }
+        EXPECT_TRUE(cut) << "no spacing cut to the detailing 1.000";
     }
     for (const auto& [name, programs] : kModes) EXPECT_TRUE(seen.count(name)) << "example " << name << " is missing";
 }
@@ -135,14 +175,15 @@ TEST(ExampleChains, EachRunsToTheLastProgramOfTheChain) {
 std::vector<std::int32_t> estimate_words(const std::string& ifchk) {
     TempProject p;
     std::string data = read_file(source_file("examples/simple-span-estimate/DATA/simple-span-estimate.dat"));
-    const std::string mode = "\n10\n280.0 ";
-    const std::size_t at = data.find(mode);
+    // IFCHK: the line "10" after chapter 12's comment on it.
+    const std::string mode = "\n10\n";
+    const std::size_t at = data.find(mode, data.find(gbk("; 12.1 IFCHK")));
     if (at == std::string::npos) {
         ADD_FAILURE() << "the example's IFCHK line is not where the test looks for it";
         return {};
     }
-    data.replace(at, mode.size(), "\n" + ifchk + "\n280.0 ");
-    write_file(p.data_file(), data);
+    data.replace(at, mode.size(), "\n" + ifchk + "\n");
+    set_up(p, data);
     const std::vector<RunResult> runs =
         run_chain(p, {{"varl-in", ""}, {"varl-dd", "influence = yes\n"}, {"varl-liv", ""}, {"varl-cmb", ""},
                       {"varl-ps", ""}});

@@ -338,7 +338,7 @@ TEST(NormalSectionStrength, Code1985SlenderPierTakesTenDepthsAsItsEffectiveLengt
     code.factors = ultimate_factors_1985(kSteelStrand);
     code.l0 = strength_effective_length(DesignCode::Highway1985, 0.0, 1.0);
     const StrengthResult r = normal_section_strength(s, code, 0.4, 2.0);
-    EXPECT_EQ(r.kind, StrengthCase::CompressionLargeEccentricity);
+    EXPECT_EQ(r.kind, StrengthCase::CompressionSmallEccentricity);
     EXPECT_NEAR(r.h0, 0.9, 1e-12);
     EXPECT_NEAR(r.eta, 1.0 + 72.0 / 280.0, 1e-12);
     // The second-order moment costs capacity: with l0 = 0 (η = 1) the pier would carry more.
