@@ -302,16 +302,23 @@ TEST(NormalSectionStrength, RailwayBendingLimitAndShallowZone) {
     EXPECT_NEAR(r.capacity, 1.764 * (0.9 - x2 / 2), 1e-6);
 }
 
-TEST(NormalSectionStrength, Code1985BendingByHand) {
-    // JTJ 023-85 with grade 40 (fcd 23.251 by its formula), γc = γs = 1.25: x = fpd Ap / (fcd b) =
-    // 1.764 / (23.251 x 0.4) = 0.189669, Mu = fpd Ap (h0 - x/2) / 1.25 = 1.136252.
-    const Beam beam = strand_beam(0.4f, 10);
-    const StrengthSection s = beam.section();
+// JTJ 023-85 with grade 40 and strands (kind 0 until set): fcd by its formula, 0.95,
+// γc = γs = 1.25 and ξjy 0.40.
+StrengthCode code_1985() {
     StrengthCode code;
     code.code = DesignCode::Highway1985;
     code.fcd = concrete_strengths_by_grade(DesignCode::Highway1985, 40).fcd;
     code.grade = 40;
     code.factors = ultimate_factors_1985(kSteelStrand);
+    return code;
+}
+
+TEST(NormalSectionStrength, Code1985BendingByHand) {
+    // JTJ 023-85 with grade 40 (fcd 23.251 by its formula), γc = γs = 1.25: x = fpd Ap / (fcd b) =
+    // 1.764 / (23.251 x 0.4) = 0.189669, Mu = fpd Ap (h0 - x/2) / 1.25 = 1.136252.
+    const Beam beam = strand_beam(0.4f, 10);
+    const StrengthSection s = beam.section();
+    StrengthCode code = code_1985();
     const double x = 1.764 / (28.0 * 0.71 / 0.855 * 0.4);
     const StrengthResult r = normal_section_strength(s, code, 1.0, 0);
     EXPECT_NEAR(r.x, x, 1e-7);
@@ -330,12 +337,8 @@ TEST(NormalSectionStrength, Code1985SlenderPierTakesTenDepthsAsItsEffectiveLengt
     EXPECT_DOUBLE_EQ(strength_effective_length(DesignCode::Highway2004, 7.5, 1.0), 7.5);
     const Beam pier = strand_beam(0.6f, 10);
     const StrengthSection s = pier.section();
-    StrengthCode code;
-    code.code = DesignCode::Highway1985;
-    code.fcd = concrete_strengths_by_grade(DesignCode::Highway1985, 40).fcd;
-    code.grade = 40;
+    StrengthCode code = code_1985();
     code.kind = kSteelStrand;
-    code.factors = ultimate_factors_1985(kSteelStrand);
     code.l0 = strength_effective_length(DesignCode::Highway1985, 0.0, 1.0);
     const StrengthResult r = normal_section_strength(s, code, 0.4, 2.0);
     EXPECT_EQ(r.kind, StrengthCase::CompressionSmallEccentricity);
