@@ -30,6 +30,9 @@ constexpr std::array<XiRow, 5> kXiTable = {{
     {{0.62, 0.60, 0.58, 0.0}},   // R235
 }};
 
+// JTJ 023-85's effective length of the strength check, as a multiple of the section depth.
+constexpr double kSlenderness1985 = 10.0;
+
 std::size_t xi_row(int kind) {
     if (steel_without_yield_point(kind)) return 0;
     return static_cast<std::size_t>(std::min(kind, kSteelR235) - 1);
@@ -129,6 +132,10 @@ double stability_factor(double l0, double h) {
     const std::size_t i = std::min<std::size_t>(static_cast<std::size_t>((r - 8) / 2), kPhi.size() - 2);
     const double t = (r - (8 + 2.0 * static_cast<double>(i))) / 2;
     return kPhi[i] + t * (kPhi[i + 1] - kPhi[i]);
+}
+
+double strength_effective_length(DesignCode code, double lo, double h) {
+    return code == DesignCode::Highway1985 ? kSlenderness1985 * h : lo;
 }
 
 double eccentricity_factor(double e0, double h0, double l0, double h, bool* capped) {

@@ -98,6 +98,11 @@ double steel_stress_ratio_1985(double x, double h0, int kind);
 // points 8, 10, ..., 50.
 double stability_factor(double l0, double h);
 
+// The effective length l0 (m) of the strength check of a section of depth h (m): the check
+// section's Lo of the data under the 2004 code, 10 h under JTJ 023-85, whose data form gives no Lo
+// (the member's slenderness is then that of l0 / h = 10). The railway check uses none (Lo passes).
+double strength_effective_length(DesignCode code, double lo, double h);
+
 // η, JTG D62-2004 formula 5.3.10 with the ratio l0/h capped at 30:
 //   η = 1 + ζ1 ζ2 (l0/h)^2 / (1400 e0/h0),  ζ1 = min(0.2 + 2.7 e0/h0, 1),  ζ2 = min(1.15 - 0.01 l0/h, 1)
 // and η = 1 for l0/h < 5. `capped` (when given) is set when l0/h exceeded 30: the code then asks

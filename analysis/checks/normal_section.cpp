@@ -224,7 +224,7 @@ StrengthResult compression(const StrengthSection& s, const StrengthCode& c, doub
     const double e = eta * e0;
     const Zone z = compression_zone(s, c, w, e, xi);
     const SteelSums& t = z.sums;
-    StrengthResult r{StrengthCase::CompressionLargeEccentricity, n, 0, 0, z.x, t.h0, capped};
+    StrengthResult r{StrengthCase::CompressionLargeEccentricity, n, 0, 0, z.x, t.h0, capped, eta};
     const bool small = z.x > xi * t.h0;
     if (small) r.kind = StrengthCase::CompressionSmallEccentricity;
     const double concrete_moment = (t.h0 - z.area.centroid) * c.fcd * z.area.area / f.concrete_divisor +

@@ -69,6 +69,7 @@ struct StrengthResult {
     double x = 0;         // depth of the compression zone (0 for the axial cases)
     double h0 = 0;
     bool slenderness_capped = false;  // l0/h above 30: η is taken at 30 (formula 5.3.10 asks for more)
+    double eta = 1;       // η of an eccentric compression case (1 for every other case)
 };
 
 // Classifies the case (bending when |N| <= 0.01, or |N h / (6 M)| < 0.05, or <= 0.1 with N < 0)

@@ -79,9 +79,18 @@ void check_estimate_data(const files::EstimateInputFile& e) {
     }
 }
 
-std::vector<EstimateGroup> estimate_groups(const files::CombinedForceFigureFile& c) {
+// The groups the header counts, in file order, each with its id. The file may hold more groups
+// than its header counts (the groups a later pass published after the header was written, such as
+// the seismic ones); they are not the estimate's, and "the last group" (the one on S / 1.25) is the
+// header's last. A file holding fewer groups than its header counts is refused.
+std::vector<EstimateGroup> estimate_groups(const files::CombinedForceFigureFile& c, const std::string& path) {
+    if (c.groups.size() < c.ids.size()) {
+        refuse("CombinedForceFigureFile " + path + ": 文件头给出 " + std::to_string(c.ids.size()) + " 个组合, 文件只有 " +
+               std::to_string(c.groups.size()) + " 个 (the header counts more groups than the file holds); " +
+               "run the load combination (varl-cmb) again");
+    }
     std::vector<EstimateGroup> out;
-    for (std::size_t i = 0; i < c.groups.size(); ++i) {
+    for (std::size_t i = 0; i < c.ids.size(); ++i) {
         EstimateGroup g;
         g.id = c.ids[i];
         for (const auto& v : c.groups[i][kMomentComponent]) g.moments.push_back({v[0], v[1]});
@@ -201,7 +210,7 @@ int run_reinforcement_estimate_module() {
     std::vector<std::int32_t> types;
     for (std::int32_t t : e.point_sections) types.push_back(t - 1);
     const std::vector<PointEstimate> p =
-        estimate_envelope(method, sections, widths, types, combined.family, estimate_groups(combined));
+        estimate_envelope(method, sections, widths, types, combined.family, estimate_groups(combined, inputs[4]));
 
     begin_run_outputs(ctx, program::chain_files(kProgram));
     const bool areas = std::fabs(e.parameters[4] - 1.0) <= kAreaModeTolerance;

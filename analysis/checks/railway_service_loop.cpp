@@ -60,7 +60,7 @@ void torsion_spacings(const RailwayContext& x, const ServicePointInputs& p, std:
         s2 = std::min(s2, torsion_spacing(t[2], t[3], bt, ht, tq));
         tau = std::max(tau, tq / wt);
     }
-    const TorsionState state = railway_torsion_state(tau, p.grade, fct);
+    const TorsionState state = torsion_stress_state(tau, p.grade, fct);
     r.torsion_stirrups = static_cast<float>(limited_torsion_spacing(s1, state));
     r.torsion_bars = static_cast<float>(limited_torsion_spacing(s2, state));
 }

@@ -28,15 +28,15 @@ struct StrengthContext {
 
 // The code factors of the strength solver: JTJ 023-85 the capacity factor 0.95, the divisors
 // γc = γs = 1.25 and ξjy of the steel kind (ultimate_factors_1985); JTG D62-2004 1, 1, 1 and
-// Table 5.2.1's ξb. Under both the effective length is the check section's Lo of the data (the
-// member's, not the code's).
-StrengthCode strength_code(DesignCode code, const ConcreteStrengths& c, double grade, int kind, double l0) {
+// Table 5.2.1's ξb. The effective length is strength_effective_length's: the check section's Lo
+// under 2004, 10 h under 1985 (h the section's depth).
+StrengthCode strength_code(DesignCode code, const ConcreteStrengths& c, double grade, int kind, double lo, double h) {
     StrengthCode s;
     s.code = code;
     s.fcd = c.fcd;
     s.grade = grade;
     s.kind = kind;
-    s.l0 = l0;
+    s.l0 = strength_effective_length(code, lo, h);
     if (code == DesignCode::Highway1985)
         s.factors = ultimate_factors_1985(kind);
     else
@@ -80,11 +80,11 @@ UltimateCheck check_point(const StrengthContext& x, std::size_t j) {
     const PointStrengthSection section(type, p, tendon_states(x.d, x.in, j, x.geometry_path), x.steels, ec,
                                        sigma_p);
     const StrengthCode c =
-        strength_code(x.code, strengths, concrete.grade, section.kind(), x.d.pair(stage, j).lo);
+        strength_code(x.code, strengths, concrete.grade, section.kind(), x.d.pair(stage, j).lo, st.h);
 
     std::optional<TorsionInput> torsion;
     if (x.d.input.torsion_checks())
-        torsion = torsion_input(x.d.input, p.section_type, st.h, type.record.width[1], concrete.grade, strengths.ftd,
+        torsion = torsion_input(x.d.input, p.section_type, st.h, type.record.width[1], concrete.grade, strengths,
                                 np > 0);
     return ultimate_strength_check(section.section(), c, case_records(x, j), torsion);
 }
@@ -113,7 +113,7 @@ std::vector<StrengthRecord> check_ultimate_strength(const CheckData& d, std::spa
 }
 
 TorsionInput torsion_input(const files::CheckInputFile& input, int section_type, double depth, double web_width,
-                           double grade, double ftd, bool prestressed) {
+                           double grade, const ConcreteStrengths& strengths, bool prestressed) {
     const TorsionCore core = torsion_core(input, section_type, depth);
     TorsionInput t;
     t.akt = data_decimal(input.torsion[0]);
@@ -125,7 +125,8 @@ TorsionInput torsion_input(const files::CheckInputFile& input, int section_type,
     t.wt = torsion_modulus(core.width, depth);
     t.web_width = web_width;
     t.grade = grade;
-    t.ftd = ftd;
+    t.ftd = strengths.ftd;
+    t.ft = strengths.ft;
     t.alpha2 = prestressed ? kPrestressedAlpha2 : kPlainAlpha2;
     return t;
 }

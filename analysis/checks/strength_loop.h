@@ -46,8 +46,9 @@ using StrengthProgress = void (*)(std::size_t done, std::size_t total);
 // prestress of each tendon from CheckSectionTendonFile, the bare section's centroid and area for
 // the solver (which weighs the tendons' own moduli: no mean Ep is formed), the concrete's fcd and
 // ftd, the code's factors for the grade and the first tendon's steel kind (JTG D62-2004: ξb;
-// JTJ 023-85: its fixed factors; under both the effective length Lo of the check section), and the
-// torsion when IFCHK = 11 (torsion_input; its section limits are those of JTG D62-2004). Throws
+// JTJ 023-85: its fixed factors; the effective length of strength_effective_length: Lo of the
+// check section under 2004, 10 h under 1985), and the
+// torsion when IFCHK = 11 (torsion_input; the section limits of the code in force). Throws
 // FileError naming the file and record when CheckSectionFile ends before the group's records or a
 // section has more tendons than MAXNGS (`geometry_path` names CheckPointGeometryFile,
 // `sections_path` CheckSectionFile); CheckError for a grade, steel kind or section the code
@@ -62,10 +63,10 @@ std::vector<StrengthRecord> check_ultimate_strength(const CheckData& d, std::spa
 // m² and MPa), the core bt = W − 0.08 and ht = h − 0.08 of the spacings, Wt of the full rectangle
 // W × h (JTG D62-2004 §5.5.3 takes Wt of the section, not of its core), W the torsion width of
 // the section type; the web width b of the shear term the bare section's width at its centroid
-// (the webs' total width: the clause's b of a box); ftd of the grade and α2 = 1.25 where the
-// prestress acts (Np > 0), else 1.0. A torsion width or depth not above 0.08 m leaves no core
-// (CheckError of torsion_core).
+// (the webs' total width: the clause's b of a box); ftd and ft of the grade's strengths and
+// α2 = 1.25 where the prestress acts (Np > 0), else 1.0. A torsion width or depth not above 0.08 m
+// leaves no core (CheckError of torsion_core).
 TorsionInput torsion_input(const files::CheckInputFile& input, int section_type, double depth, double web_width,
-                           double grade, double ftd, bool prestressed);
+                           double grade, const ConcreteStrengths& strengths, bool prestressed);
 
 }  // namespace varl::checks

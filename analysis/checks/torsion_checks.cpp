@@ -13,9 +13,9 @@ constexpr double kTorsionSteelFactor = 1.52;
 // JTG D62-2004 §5.5.3 and §5.5.4 in MPa (the clauses' 10⁻³ kN/mm²).
 constexpr double kSectionFactor = 0.51;
 constexpr double kDetailingFactor = 0.50;
-// The railway check's factors on T / Wt (MPa): of √g and of fct.
-constexpr double kRailwaySectionFactor = 0.51;
-constexpr double kRailwayDetailingFactor = 0.38;
+// The railway and 1985 highway factors on T / Wt (MPa): of √g and of the tensile strength.
+constexpr double kStressSectionFactor = 0.51;
+constexpr double kStressDetailingFactor = 0.38;
 
 }  // namespace
 
@@ -35,9 +35,9 @@ TorsionState highway_2004_torsion_state(double s, double grade, double alpha2, d
     return TorsionState::Computed;
 }
 
-TorsionState railway_torsion_state(double tau, double grade, double fct) {
-    if (tau > kRailwaySectionFactor * std::sqrt(grade)) return TorsionState::TooSmall;
-    if (tau <= kRailwayDetailingFactor * fct) return TorsionState::Detailing;
+TorsionState torsion_stress_state(double tau, double grade, double ft) {
+    if (tau > kStressSectionFactor * std::sqrt(grade)) return TorsionState::TooSmall;
+    if (tau <= kStressDetailingFactor * ft) return TorsionState::Detailing;
     return TorsionState::Computed;
 }
 

@@ -31,9 +31,12 @@ inline constexpr double kDetailingSpacing = 1.0;
 // favourable side.
 TorsionState highway_2004_torsion_state(double s, double grade, double alpha2, double ftd);
 
-// The railway check's section limits on the largest torsion shear stress τ = T / Wt of the cases
-// (MPa): τ > 0.51 √g (g the grade) — too small; τ ≤ 0.38 fct — detailing; otherwise computed.
-TorsionState railway_torsion_state(double tau, double grade, double fct);
+// The section limits on the largest torsion shear stress τ = T / Wt of the cases (MPa), Wt of the
+// torsion core: τ > 0.51 √g (g the grade) — too small; τ ≤ 0.38 ft — detailing; otherwise
+// computed. The railway check's, with ft = fct; and JTJ 023-85's, which writes the stress as
+// T / (10 Wt) in kN/cm² against 0.051 √R and 0.038 Rl (the same limits in MPa), ft its tensile
+// strength of the grade.
+TorsionState torsion_stress_state(double tau, double grade, double ft);
 
 // The combined shear stress of the clause: γ0 (|V| / (b h0) + |T| / Wt); b h0 and Wt must be
 // positive (CheckError otherwise).

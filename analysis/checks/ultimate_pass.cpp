@@ -42,12 +42,16 @@ UltimateCheck ultimate_strength_check(const StrengthSection& section, const Stre
         sv = std::min(sv, torsion_spacing(t.akt, t.rkt, t.bt, t.ht, f.t));
         sl = std::min(sl, torsion_spacing(t.azt, t.rzt, t.bt, t.ht, f.t));
         const double h0 = r.h0 > 0 ? r.h0 : h;
-        out.shear_stress = std::max(out.shear_stress, combined_shear_stress(1.0, f.v, f.t, t.web_width, h0, t.wt));
+        const double s = code.code == DesignCode::Highway1985 ? f.t / torsion_modulus(t.bt, t.ht)
+                                                              : combined_shear_stress(1.0, f.v, f.t, t.web_width, h0, t.wt);
+        out.shear_stress = std::max(out.shear_stress, s);
     }
     out.failed = out.result.ratio < 1.0;
     if (!torsion) return out;
     const TorsionInput& t = *torsion;
-    out.torsion = highway_2004_torsion_state(out.shear_stress, t.grade, t.alpha2, t.ftd);
+    out.torsion = code.code == DesignCode::Highway1985
+                      ? torsion_stress_state(out.shear_stress, t.grade, t.ft)
+                      : highway_2004_torsion_state(out.shear_stress, t.grade, t.alpha2, t.ftd);
     out.stirrup_spacing = limited_torsion_spacing(sv, out.torsion);
     out.bar_spacing = limited_torsion_spacing(sl, out.torsion);
     return out;

@@ -31,11 +31,13 @@ UltimateForces ultimate_case_forces(const ForceRecord& r);
 
 // The torsion steel of the run and the section's torsion values: AKT, RKT of one closed stirrup,
 // AZT, RZT of the longitudinal bars (m², MPa); the core bt × ht (m); Wt (m³), the web width b (m)
-// of the shear term; the grade (fcu,k), ftd and α2 of the section limits.
+// of the shear term; the grade (fcu,k; the label number under JTJ 023-85), ftd and α2 of the
+// 2004 section limits; ft, the 1985 code's tensile strength of the grade (MPa).
 struct TorsionInput {
     double akt = 0, rkt = 0, azt = 0, rzt = 0;
     double bt = 0, ht = 0, wt = 0, web_width = 0;
     double grade = 0, ftd = 0, alpha2 = 1;
+    double ft = 0;
 };
 
 struct UltimateCheck {
@@ -44,13 +46,15 @@ struct UltimateCheck {
     bool failed = false;        // its ratio below 1 (capacity short of the force, or negative)
     double stirrup_spacing = 0, bar_spacing = 0;  // the smallest over the cases, limited by `torsion`
     TorsionState torsion = TorsionState::Computed;
-    double shear_stress = 0;    // the largest combined shear stress of the cases (MPa)
+    double shear_stress = 0;    // the largest shear stress of the torsion limits over the cases (MPa)
 };
 
-// The governing case has the smallest |ratio| (an earlier case keeps a tie). The torsion state
-// is that of the largest combined shear stress |V| / (b h0) + |T| / Wt over the cases, h0 of the
-// case's strength result (the depth h where the case has none). Without torsion data (a run that
-// does not ask for the torsion) the spacings and the shear stress stay 0.
+// The governing case has the smallest |ratio| (an earlier case keeps a tie). The torsion state:
+// JTG D62-2004 (highway_2004_torsion_state) on the largest combined shear stress
+// |V| / (b h0) + |T| / Wt over the cases, h0 of the case's strength result (the depth h where the
+// case has none); JTJ 023-85 (torsion_stress_state with ft) on the largest torsion shear stress
+// T / Wt of the core bt × ht, the shear not counting. Without torsion data (a run that does not ask
+// for the torsion) the spacings and the shear stress stay 0.
 UltimateCheck ultimate_strength_check(const StrengthSection& section, const StrengthCode& code,
                                       const std::array<ForceRecord, kForceCases>& records,
                                       const std::optional<TorsionInput>& torsion);

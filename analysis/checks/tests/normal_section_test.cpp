@@ -302,16 +302,23 @@ TEST(NormalSectionStrength, RailwayBendingLimitAndShallowZone) {
     EXPECT_NEAR(r.capacity, 1.764 * (0.9 - x2 / 2), 1e-6);
 }
 
-TEST(NormalSectionStrength, Code1985BendingByHand) {
-    // JTJ 023-85 with grade 40 (fcd 23.251 by its formula), γc = γs = 1.25: x = fpd Ap / (fcd b) =
-    // 1.764 / (23.251 x 0.4) = 0.189669, Mu = fpd Ap (h0 - x/2) / 1.25 = 1.136252.
-    const Beam beam = strand_beam(0.4f, 10);
-    const StrengthSection s = beam.section();
+// JTJ 023-85 with grade 40 and strands (kind 0 until set): fcd by its formula, 0.95,
+// γc = γs = 1.25 and ξjy 0.40.
+StrengthCode code_1985() {
     StrengthCode code;
     code.code = DesignCode::Highway1985;
     code.fcd = concrete_strengths_by_grade(DesignCode::Highway1985, 40).fcd;
     code.grade = 40;
     code.factors = ultimate_factors_1985(kSteelStrand);
+    return code;
+}
+
+TEST(NormalSectionStrength, Code1985BendingByHand) {
+    // JTJ 023-85 with grade 40 (fcd 23.251 by its formula), γc = γs = 1.25: x = fpd Ap / (fcd b) =
+    // 1.764 / (23.251 x 0.4) = 0.189669, Mu = fpd Ap (h0 - x/2) / 1.25 = 1.136252.
+    const Beam beam = strand_beam(0.4f, 10);
+    const StrengthSection s = beam.section();
+    StrengthCode code = code_1985();
     const double x = 1.764 / (28.0 * 0.71 / 0.855 * 0.4);
     const StrengthResult r = normal_section_strength(s, code, 1.0, 0);
     EXPECT_NEAR(r.x, x, 1e-7);
@@ -319,6 +326,29 @@ TEST(NormalSectionStrength, Code1985BendingByHand) {
     // A kind without a 1985 stress ratio is refused in a small-eccentricity case.
     code.kind = kSteelR235;
     EXPECT_THROW(normal_section_strength(s, code, 0.5, 6.0), CheckError);
+}
+
+TEST(NormalSectionStrength, Code1985SlenderPierTakesTenDepthsAsItsEffectiveLength) {
+    // A pier 0.6 x 1.0 (ten strands at 0.9, so h0 = 0.9) under N = 2 MN at e0 = 0.4 / 2 = 0.2 m.
+    // The 1985 data give no Lo: l0 = 10 h = 10 m, l0/h = 10, and formula 5.3.10 gives
+    // ζ1 = 0.2 + 2.7 x 0.2 / 0.9 = 0.8, ζ2 = min(1.15 - 0.01 x 10, 1) = 1,
+    // η = 1 + 0.8 x 1 x 10² / (1400 x 0.2 / 0.9) = 1 + 72 / 280 = 1.2571428571.
+    EXPECT_DOUBLE_EQ(strength_effective_length(DesignCode::Highway1985, 0.0, 1.0), 10.0);
+    EXPECT_DOUBLE_EQ(strength_effective_length(DesignCode::Highway2004, 7.5, 1.0), 7.5);
+    const Beam pier = strand_beam(0.6f, 10);
+    const StrengthSection s = pier.section();
+    StrengthCode code = code_1985();
+    code.kind = kSteelStrand;
+    code.l0 = strength_effective_length(DesignCode::Highway1985, 0.0, 1.0);
+    const StrengthResult r = normal_section_strength(s, code, 0.4, 2.0);
+    EXPECT_EQ(r.kind, StrengthCase::CompressionSmallEccentricity);
+    EXPECT_NEAR(r.h0, 0.9, 1e-12);
+    EXPECT_NEAR(r.eta, 1.0 + 72.0 / 280.0, 1e-12);
+    // The second-order moment costs capacity: with l0 = 0 (η = 1) the pier would carry more.
+    code.l0 = 0;
+    const StrengthResult short_member = normal_section_strength(s, code, 0.4, 2.0);
+    EXPECT_DOUBLE_EQ(short_member.eta, 1.0);
+    EXPECT_LT(r.capacity, short_member.capacity);
 }
 
 TEST(SteelZoneSums, GroupsOfADepth) {

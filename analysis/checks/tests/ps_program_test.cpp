@@ -25,13 +25,19 @@ struct Estimate {
     std::string sections = "2, 2/3, 1, 1, 6.5, 9.2, 0.9, 1.6";  // A, I, y_t, y_b per type
     std::string mx = "[[8000,-2000],[0,0],[0,0]]";   // per point (Mmax, Mmin), kN m
     std::string mz = "[[200,-1500],[0,0],[0,0]]";    // per point (Tmax, Tmin)
+    std::string ids = "[1]";                          // CombinedForceFigureFile's header ids
+    std::vector<std::string> more;                    // Mx of the groups after the first (no torque)
 };
 
 void write_fixture(const TempProject& p, const Estimate& e) {
     const std::string zero = "[[0,0],[0,0],[0,0]]";
-    const std::string group = "[" + e.mx + "," + zero + "," + zero + "," + zero + "," + zero + "," + e.mz + "," + zero + "]";
-    const std::string json = "{\"points\":[[0,0],[10,0],[20,0]],\"bounds\":[0,3],\"family\":1,\"ids\":[1],"
-                             "\"groups\":[" + group + "],\"ifchk\":" + std::to_string(e.ifchk) + "}";
+    auto group = [&](const std::string& mx, const std::string& mz) {
+        return "[" + mx + "," + zero + "," + zero + "," + zero + "," + zero + "," + mz + "," + zero + "]";
+    };
+    std::string groups = group(e.mx, e.mz);
+    for (const std::string& mx : e.more) groups += "," + group(mx, zero);
+    const std::string json = "{\"points\":[[0,0],[10,0],[20,0]],\"bounds\":[0,3],\"family\":1,\"ids\":" + e.ids +
+                             ",\"groups\":[" + groups + "],\"ifchk\":" + std::to_string(e.ifchk) + "}";
     python_output("analysis/diagrams/tests/group_fixture.py", shell_quoted(p.dir() / "TEMP") + " " + shell_quoted(json));
     std::ostringstream code;
     code << "import numpy as np\nfrom scipy.io import FortranFile\n"
@@ -118,6 +124,44 @@ TEST(VarlPs, LeverArmAreaAndCountRounding) {
     EXPECT_TRUE(has_line(run.lines, "     1      i           0         3"));
 }
 
+// A 2004 highway file: the header counts the service combinations 1, 2, 3 and the basic ultimate
+// combination (id 5), while the file holds two more groups (zeros, as the seismic ones are
+// written). Point 1 (the rectangle: h = 2, a_t = a_b = 0.85, k_u = k_l = 1/3, W = 2/3,
+// S = 200000 kN) has (7000, 4000) in combination 1, nothing in 2 and 3, (9000, 5000) in the basic
+// combination, the header's last group, which works on S / 1.25.
+Estimate basic_combination_governs(int ifchk) {
+    Estimate e;
+    e.ifchk = ifchk;
+    e.mx = "[[7000,4000],[0,0],[0,0]]";
+    e.ids = "[1,2,3,5]";
+    const std::string zero = "[[0,0],[0,0],[0,0]]";
+    e.more = {zero, zero, "[[9000,5000],[0,0],[0,0]]", zero, zero};
+    return e;
+}
+
+TEST(VarlPs, TheHeadersGroupsAndItsLastOnTheReducedWorkingValue) {
+    struct Case {
+        const char* name;
+        int ifchk;
+        std::int32_t bottom;  // mm^2, truncated
+    };
+    // Kern method, basic combination: P1 = max(1.2 * 9000 - 1500 * 2/3, 9000) = 9800,
+    // P2 = min(1.2 * 5000 + 1000, 5000) = 5000; top = ((a_b - k_l) P1 - (a_b + k_u) P2) / D < 0
+    // (0.516667 * 9800 < 1.183333 * 5000), so bottom = P1 / ((a_b + k_u) S / 1.25)
+    // = 9800 * 1.25 / (1.183333 * 200000) = 0.0517606 m^2 (on the full S: 41408, 0.8 of it);
+    // combination 1 needs 7400 / (1.183333 * 200000) = 31268 mm^2.
+    // Lever-arm method: 9000 * 1.25 / (0.85 * 2 * 200000) = 0.0330882 m^2 (combination 1 20588).
+    const Case cases[] = {{"kern method", 0, 51760}, {"lever-arm method", -10, 33088}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProject p;
+        write_fixture(p, basic_combination_governs(c.ifchk));
+        const RunResult r = p.run(bin_program("varl-ps"));
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        EXPECT_EQ(figure_words(p), (std::vector<std::int32_t>{0, c.bottom, 0, 0, 0, 0}));
+    }
+}
+
 TEST(VarlPs, RefusedRunsWriteNothing) {
     struct Case {
         const char* name;
@@ -125,18 +169,21 @@ TEST(VarlPs, RefusedRunsWriteNothing) {
         const char* message;  // a part of the message shown
         const char* removed = nullptr;  // a TEMP file taken away
     };
-    Estimate no_estimate, zero_steel, no_core, short_types, edge_at_centroid;
+    Estimate no_estimate, zero_steel, no_core, short_types, edge_at_centroid, short_file;
     no_estimate.ifchk = 1;
     zero_steel.parameters = "200, 300, 1.5, 1.2, 0";
     no_core.widths = "0.5, 0.08";
     short_types.types = "1, 2";
     edge_at_centroid.sections = "2, 2/3, 1, 1, 6.5, 9.2, 0.9, 0";
+    short_file.ids = "[1,2,3,5]";
+    short_file.more = {"[[0,0],[0,0],[0,0]]", "[[0,0],[0,0],[0,0]]"};
     const Case cases[] = {
         {"IFCHK 1", no_estimate, "本计算题目没有要求进行钢筋估算"},
         {"Asteel 0", zero_steel, "Asteel=0.000000"},
         {"torsion width 0.08", no_core, "截面类型2的抗扭宽度"},
         {"two section types for three points", short_types, "EstimateInputFile"},
         {"bottom edge at the centroid", edge_at_centroid, "截面类型2的 A, yt, yb 应大于0"},
+        {"three groups under a header of four", short_file, "文件头给出 4 个组合, 文件只有 3 个"},
         {"EstimateInputFile missing", Estimate{}, "EstimateInputFile", "in-sechk.008"},
         {"CombinedForceFigureFile missing", Estimate{}, "CombinedForceFigureFile", "for-figc.016"},
     };

@@ -57,7 +57,7 @@ TEST(TorsionChecks, RailwaySectionLimitsOnTheTorsionShearStress) {
         {"C50 at the detailing limit", 1.1780000000000002, 50, 3.1, TorsionState::Detailing},
         {"C50 beyond it", above(1.1780000000000002), 50, 3.1, TorsionState::Computed},
     };
-    for (const Case& c : cases) EXPECT_EQ(railway_torsion_state(c.tau, c.grade, c.fct), c.expected) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(torsion_stress_state(c.tau, c.grade, c.fct), c.expected) << c.name;
 }
 
 TEST(TorsionChecks, SpacingsModulusAndCombinedStressByHand) {

@@ -95,6 +95,44 @@ TEST(UltimateStrengthCheck, TorsionLimitsOverTheCases) {
     EXPECT_EQ(small.bar_spacing, kDetailingSpacing);
 }
 
+TEST(UltimateStrengthCheck, Code1985TorsionLimitsOnTheCoreStress) {
+    // JTJ 023-85, grade 40 (ft 2.6 MPa; no design tensile strength ftd): τt = T / (10 Wt) with Wt of
+    // the core 0.32 x 0.92, 0.32² (3 x 0.92 - 0.32) / 6 = 0.0416426667 m³, against 0.051 √40 =
+    // 0.32255 (too small above) and 0.038 x 2.6 = 0.0988 (detailing up to it); the shear does not
+    // count (numpy).
+    StrengthCode c = code();
+    c.code = DesignCode::Highway1985;
+    c.grade = 40;
+    c.fcd = concrete_strengths_by_grade(DesignCode::Highway1985, 40).fcd;
+    c.factors = ultimate_factors_1985(kSteelStrand);
+    TorsionInput t = torsion();
+    t.grade = 40;
+    t.ftd = 0;
+    t.ft = 2.6;
+    struct Case {
+        const char* name;
+        float torque, shear;  // case 5's, kN m and kN
+        TorsionState state;
+        double stirrup, bar;  // m
+    };
+    const Case cases[] = {
+        // Every torque below 1 kN m: T = 0.001, τt = 0.0024014, the spacings 14.171 and 295.342 m
+        // are cut to the detailing 1.0 m.
+        {"detailing", 0.3f, 100.0f, TorsionState::Detailing, kDetailingSpacing, kDetailingSpacing},
+        // 60 kN m: τt = 0.144083, between the limits (300 kN of shear changes nothing).
+        {"computed", 60.0f, 300.0f, TorsionState::Computed, 0.23618416640000006, 4.922368000000001},
+        // 150 kN m: τt = 0.360207 above 0.32255.
+        {"too small", 150.0f, 0.0f, TorsionState::TooSmall, 0.0, 0.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const UltimateCheck u = ultimate_strength_check(beam(), c, records(k.torque, k.shear), t);
+        EXPECT_EQ(u.torsion, k.state);
+        EXPECT_NEAR(u.stirrup_spacing, k.stirrup, 1e-12);
+        EXPECT_NEAR(u.bar_spacing, k.bar, 1e-12);
+    }
+}
+
 TEST(UltimateStrengthCheck, CaseForcesFromTheRecord) {
     const UltimateForces a = ultimate_case_forces({0.99f, -250.0f, 40.0f, -0.2f});
     EXPECT_NEAR(a.m, 0.99e-3, 1e-9);  // 0.99 kN m stays

@@ -316,6 +316,12 @@ TEST(PrestressTables, TendonsOfTheServiceCheckPointsAreVarlInsActiveTendons) {
         ASSERT_TRUE(run_input_check(p, read_file(name)));
         const RunResult r = run_static(p);
         ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        // A data file of the estimate mode (IFCHK, CheckInputFile's record 2, neither 1 nor 11)
+        // has no check sections.
+        const auto check_input = read_int_records(p.temp("in-sechk.019"));
+        ASSERT_GE(check_input.size(), 2u);
+        ASSERT_FALSE(check_input[1].empty());
+        if (check_input[1][0] != 1 && check_input[1][0] != 11) continue;
         const CheckCounts c = check_counts(p);
         ASSERT_GT(c.pairs, 0);
         EXPECT_EQ(files::read_check_section_prestress_file(p.temp("sta-seck.021").string(),
