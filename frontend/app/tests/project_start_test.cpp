@@ -4,6 +4,7 @@
 
 #include "common/gbk.h"
 #include "frontend/app/tests/shell_fixture.h"
+#include "frontend/sketchkit/message_view.h"
 
 namespace varl::app::test {
 namespace {
