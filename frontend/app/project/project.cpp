@@ -198,8 +198,9 @@ bool Project::make_data_file(const std::string& data_fs, const std::string& temp
     }
     try {
         write_file_atomically(data_fs, template_bytes);
-    } catch (const std::runtime_error&) {
+    } catch (const std::runtime_error& e) {
         message("无法创建数据文件!\n");
+        host_.output(gbk(std::string(e.what()) + "\n"));
         return false;
     }
     return true;
@@ -238,6 +239,7 @@ bool Project::CreateProject(const std::string& folder, const std::string& name_u
     if (!fs::is_directory(folder_fs, ec)) {
         if (!fs::create_directories(folder_fs, ec)) {
             message("无法创建项目!\n");
+            host_.output(gbk("cannot make the folder " + folder_fs + ": " + ec.message() + "\n"));
             return false;
         }
     } else if (exists(resolve_case_insensitive(file_fs)) || !find_project_file(folder_fs).empty()) {
@@ -250,6 +252,7 @@ bool Project::CreateProject(const std::string& folder, const std::string& name_u
         const std::string p = resolve_case_insensitive(folder_fs + "/" + sub);
         if (!fs::is_directory(p, ec) && !fs::create_directory(p, ec)) {
             message("无法创建项目!\n");
+            host_.output(gbk("cannot make the folder " + p + ": " + ec.message() + "\n"));
             return false;
         }
     }
