@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "frontend/app/project/tests/layout_bytes.h"
+#include "frontend/app/project/names.h"
 #include "frontend/app/trees/workspace.h"
 
 namespace {
@@ -34,9 +34,15 @@ void write(const std::string& name, const std::string& bytes) {
     std::ofstream(g_dir + "/" + name, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// VARLW.dpr listing a.dat and b.dat: the count, then each path in its zero-padded entry.
 std::string good_list() {
-    using varl::app::test::entry260;
-    return varl::app::test::le32(2) + entry260(g_dir + "/DATA/a.dat") + entry260(g_dir + "/DATA/b.dat");
+    std::string list;
+    varl::app::put_int32(list, 2);
+    for (const char* f : {"a.dat", "b.dat"}) {
+        const std::string path = g_dir + "/DATA/" + f;
+        list += path + std::string(varl::app::kDataFileListEntry - path.size(), '\0');
+    }
+    return list;
 }
 
 }  // namespace
