@@ -2,8 +2,8 @@
 // list (VARLW.dpr, also through the list object with every entry fetched), as path.pth in both the
 // programs' and the front end's reading, and as the chain's state (.varl.chain), which must read
 // the same once written again. ProjectError, PathPthError and FileError are the normal end of a
-// damaged file; a crash, a sanitizer report, a read outside the data or a state that changes when
-// written and read again is a finding.
+// damaged file; a crash, a sanitizer report, a read outside the data, trees read that cannot be
+// written back, or a state that changes when written and read again is a finding.
 #include <unistd.h>
 
 #include <cstdint>
@@ -35,10 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     try {
         varl::app::ProjectFileContent c = varl::app::parse_project_file(bytes, "fuzz.bpj");
-        // What was read can be written again only when every text is one the layout carries.
+        // The reader leaves out every item the writer would refuse: what was read is written again.
         try {
             (void)varl::app::project_file_bytes(c.trees);
         } catch (const varl::app::ProjectError&) {
+            std::abort();
         }
     } catch (const varl::app::ProjectError&) {
     }

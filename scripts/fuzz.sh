@@ -14,7 +14,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
 
 status=0
-for target in fuzz_input_reading fuzz_record_files fuzz_file_codecs fuzz_graph_file fuzz_static_model fuzz_live_lines fuzz_stroke_font fuzz_project_files; do
+for target in fuzz_input_reading fuzz_record_files fuzz_file_codecs fuzz_graph_file fuzz_static_model fuzz_live_lines fuzz_stroke_font fuzz_project_files fuzz_project_start; do
   # A target that does not build is reported and the others still run.
   if ! cmake --build "$build" --target "$target"; then
     echo "$target: does not build" >&2

@@ -111,6 +111,10 @@ constexpr std::array<program::RequiredInput, 2> kInputs = {{
     {files::kCheckInputFileName, "CheckInputFile", "", program::kInputCheckWriter},
     {files::kStageForceFileName, "StageForceFile", "", program::kStaticAnalysisWriter},
 }};
+// varl-ps's quantities, read as the output of its last run only when that run completed.
+constexpr std::array<program::RequiredInput, 1> kEstimateInput = {{
+    {files::kReinforcementFigureFileName, "ReinforcementFigureFile", "", program::kReinforcementEstimateWriter},
+}};
 
 }  // namespace
 
@@ -155,8 +159,7 @@ int run_quantity_diagram_module() {
         throw RunStop{1, false, std::string(text) + " (CheckInputFile IFCHK = " + std::to_string(head.ifchk) + ")"};
     }
     // varl-ps's ReinforcementFigureFile is looked for only once the data asks for an estimate.
-    const std::string quantities_path = ctx.file(files::kReinforcementFigureFileName);
-    program::require_file(quantities_path, "ReinforcementFigureFile", program::kReinforcementEstimateWriter);
+    const std::string quantities_path = program::require_inputs(ctx, kEstimateInput)[0];
     const SectionGroups groups = read_section_groups(inputs[1]);
     const files::ReinforcementQuantities quantities =
         files::read_reinforcement_figure_file(quantities_path, groups.elements.size());

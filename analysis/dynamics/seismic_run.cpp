@@ -33,11 +33,11 @@ constexpr program::StatusPlace kMissingPlace{160, 126, 5, 3, 1};
 // files, the element-block file (the static analysis has run), ModalLoadFile (the modal analysis
 // has run), then the files those programs write with them.
 constexpr std::array<program::RequiredInput, 9> kInputs = {{
-    {files::kModelFileName, "ModelFile", "你还没有读入原始数据呢", program::kInputCheckWriter, false},
+    {files::kModelFileName, "ModelFile", "你还没有读入原始数据呢", program::kInputCheckWriter},
     {files::kSectionPropertyFileName, "SectionPropertyFile", "", program::kInputCheckWriter},
     {files::kSectionGeometryFileName, "SectionGeometryFile", "", program::kInputCheckWriter},
-    {fem::kElementBlockFileName, "ElementBlockFile", "你还没有计算恒载内力呢", program::kStaticAnalysisWriter, false},
-    {files::kModalLoadFileName, "ModalLoadFile", "你还没有计算自振特性呢", program::kModalAnalysisWriter, false},
+    {fem::kElementBlockFileName, "ElementBlockFile", "你还没有计算恒载内力呢", program::kStaticAnalysisWriter},
+    {files::kModalLoadFileName, "ModalLoadFile", "你还没有计算自振特性呢", program::kModalAnalysisWriter},
     {fem::kElementMatrixFileName, "ElementMatrixFile", "", program::kStaticAnalysisWriter},
     {program::kInputCheckReportName, "InputCheckReport", "", program::kInputCheckWriter},
     {files::kDynamicsInputFileName, "DynamicsInputFile", "", program::kInputCheckWriter},

@@ -78,7 +78,7 @@ std::vector<const ChainProgram*> chain_downstream(ChainTable t, const ChainProgr
     return down;
 }
 
-std::optional<std::string> chain_run_problem(const ChainState& s, std::string_view program) {
+std::optional<std::string> chain_run_problem(const ChainState& s, ChainTable t, std::string_view program) {
     const ChainRecord* r = record_of(s, program);
     if (r == nullptr) return std::string(program) + " has no completed run recorded in the chain's state";
     if (!r->completed)
@@ -86,9 +86,23 @@ std::optional<std::string> chain_run_problem(const ChainState& s, std::string_vi
     for (const auto& [up, run] : r->upstream) {
         // The runs read from are older than this one, so the recursion ends.
         const ChainRecord* u = record_of(s, up);
-        if (u == nullptr || !u->completed || u->run != run || chain_run_problem(s, up))
+        if (u == nullptr || !u->completed || u->run != run || chain_run_problem(s, t, up))
             return "run " + std::to_string(r->run) + " of " + std::string(program) + " read the files of run " +
                    std::to_string(run) + " of " + up + ", which no longer stand";
+    }
+    // A start names every earlier program whose completed run stood then, and such a run stands
+    // until that program starts again, which drops this record. An earlier program with a standing
+    // completed run older than this one, yet not named, means the list was cut: a damaged state.
+    if (const ChainProgram* p = chain_program(t, program)) {
+        for (const ChainProgram* u : chain_upstream(t, *p)) {
+            const ChainRecord* ur = record_of(s, u->program);
+            const bool named = std::any_of(r->upstream.begin(), r->upstream.end(),
+                                           [&](const auto& e) { return e.first == u->program; });
+            if (ur != nullptr && ur->completed && ur->run < r->run && !named && !chain_run_problem(s, t, u->program))
+                return "the chain's state is damaged: the record of run " + std::to_string(r->run) + " of " +
+                       std::string(program) + " names no run of " + std::string(u->program) + ", whose run " +
+                       std::to_string(ur->run) + " it read (its list of earlier runs is cut short)";
+        }
     }
     return std::nullopt;
 }
@@ -102,7 +116,7 @@ long begin_chain_run_state(ChainState& s, ChainTable t, const ChainProgram& p) {
     ChainRecord begun{std::string(p.program), s.next_run++, false, {}};
     for (const ChainProgram* u : chain_upstream(t, p)) {
         const ChainRecord* r = record_of(s, u->program);
-        if (r != nullptr && !chain_run_problem(s, u->program)) begun.upstream.emplace_back(r->program, r->run);
+        if (r != nullptr && !chain_run_problem(s, t, u->program)) begun.upstream.emplace_back(r->program, r->run);
     }
     s.records.push_back(std::move(begun));
     return s.records.back().run;

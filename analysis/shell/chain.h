@@ -38,8 +38,10 @@ std::vector<const ChainProgram*> chain_upstream(ChainTable t, const ChainProgram
 std::vector<const ChainProgram*> chain_downstream(ChainTable t, const ChainProgram& p);
 
 // Why the files of `program` cannot be read as the output of a completed run (a text naming the
-// program), or nothing when its last run completed and the runs it read from still stand.
-std::optional<std::string> chain_run_problem(const files::ChainState& s, std::string_view program);
+// program), or nothing when its last run completed and the runs it read from still stand. A
+// completed record that leaves out an earlier program of `t` whose completed run, older than its
+// own, still stands has had its list cut (a start names every such run): it is refused as damaged.
+std::optional<std::string> chain_run_problem(const files::ChainState& s, ChainTable t, std::string_view program);
 
 // The state once `p` begins a run: its own record and those of every program downstream of it
 // dropped, and a begun record added that names the completed runs of its upstream programs.

@@ -448,8 +448,13 @@ void begin_run_outputs(RunContext& c, const ProgramFiles& files) {
     c.chain_program.clear();
     c.chain_run = 0;
     if (const ChainProgram* p = chain_program(files.chain, files.program)) {
-        // The state first: from here on no program downstream takes the files about to go for
-        // the output of a completed run, even if this run is killed at once.
+        // The downstream programs' files go before the state drops their records: a run killed
+        // in between leaves records that vouch for files of completed runs (some perhaps gone, so
+        // missing to their readers), never a report or drawing that no record accounts for.
+        for (const ChainProgram* d : chain_downstream(files.chain, *p)) {
+            remove_owned_temp_files(c, d->temp);
+            for (std::string_view report : d->reports) remove_matching_files(c, report);
+        }
         std::string damage;
         files::ChainState s = project_chain_state(c, &damage).value_or(files::ChainState{});
         if (!damage.empty())
@@ -462,10 +467,6 @@ void begin_run_outputs(RunContext& c, const ProgramFiles& files) {
         }
         c.chain_program = std::string(p->program);
         c.chain_run = run;
-        for (const ChainProgram* d : chain_downstream(files.chain, *p)) {
-            remove_owned_temp_files(c, d->temp);
-            for (std::string_view report : d->reports) remove_matching_files(c, report);
-        }
     }
     remove_owned_temp_files(c, files.temp);
 }
@@ -487,7 +488,7 @@ std::optional<ChainInputProblem> chain_input_problem(const RunContext& c, ChainT
     std::string damage;
     const std::optional<files::ChainState> s = project_chain_state(c, &damage);
     if (!s) return std::nullopt;
-    std::optional<std::string> why = chain_run_problem(*s, writer->program);
+    std::optional<std::string> why = chain_run_problem(*s, table, writer->program);
     if (!why) return std::nullopt;
     if (!damage.empty()) *why = "the chain's state cannot be read (" + damage + ")";
     return ChainInputProblem{std::string(writer->program), *why};

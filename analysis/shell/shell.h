@@ -111,11 +111,12 @@ void remove_owned_temp_files(const RunContext& c, std::span<const std::string_vi
 void remove_matching_files(const RunContext& c, std::string_view pattern);
 
 // The start of the run's outputs, once the lock is held and before the program writes anything:
-// for a program of the chain's table (files.chain), its run is recorded as begun in the chain's
-// state (files/chain_state.h), which drops its own completed record and those of every program
-// downstream of it, and then the TEMP files and reports of those downstream programs are removed,
-// so that none of them is read with the new run's files; in every case the program's own TEMP
-// files go (remove_owned_temp_files). A program outside the table leaves the state alone.
+// for a program of the chain's table (files.chain), the TEMP files and reports of every program
+// downstream of it are removed, so that none of them is read with the new run's files, and then
+// its run is recorded as begun in the chain's state (files/chain_state.h), which drops its own
+// completed record and those of the downstream programs (a kill in between leaves no downstream
+// file without its record); in every case the program's own TEMP files go
+// (remove_owned_temp_files). A program outside the table leaves the state alone.
 void begin_run_outputs(RunContext& c, const ProgramFiles& files);
 
 // Records the run begun by begin_run_outputs as completed in the chain's state (nothing for a run

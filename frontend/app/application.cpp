@@ -310,10 +310,11 @@ bool CVARLWApp::SaveAllModified() {
 bool CVARLWApp::CreateProject(const std::string& folder, const std::string& name, int bridge_type) {
     output(gbk_message("--------------------------- VARL新项目: <%s> --------------------------\n",
                      try_utf8_to_gbk(name).value_or("?")));
-    if (!project_.CreateProject(folder, name, bridge_type)) {
+    if (!CreateProjectWithWorkspace(project_, workspace_, *this, folder, name, bridge_type)) {
         FollowProject();
         return false;
     }
+    workspace_project_ = project_.project_file();
     project_.AddRecentProject(project_.project_file());
     FollowProject();
     OpenEditDataFile();
@@ -347,30 +348,10 @@ void CVARLWApp::OpenEditDataFile() {
 
 void CVARLWApp::LoadWorkspace() {
     workspace_project_ = project_.project_file();
-    workspace_.Attach(TreeFiles{project_.project_dir(), &project_.data_file_list_for_trees()});
-    {
-        framework::Progress progress(frame_->status(), gbk("读取项目文件..."), 40, 100);
-        progress.set_pos(0);
-        workspace_.Load(project_.trees(), [&progress](int percent) { progress.set_pos(percent); });
-        progress.set_pos(100);
-    }
-    // The data files of the list that the file tree does not show yet (a tree stored empty, a
-    // new project) join it in the list's order.
-    const DataFileList& list = project_.data_file_list();
-    try {
-        for (int i = 0; i < list.count(); ++i)
-            if (std::optional<std::string> e = list.GetAt(i); e && !fs_or_empty(*e).empty())
-                workspace_.tree(0).AddFile(fs_or_empty(*e));
-    } catch (const ProjectError&) {
-        message(gbk_message("读取文件%s时发生错误!\n", project_.project_dir() + "/" + kDataFileListName));
-    }
-    project_.RefreshDataFileOrder();
-    std::vector<ProjectTree> trees = workspace_.Save();
-    if (trees == project_.trees()) return;
-    const bool was_modified = project_.modified();
-    project_.set_trees(std::move(trees));
-    // What the loading dropped or added is stored at once, unless the file could not be read.
-    if (!project_.project_file_unreadable() && project_.SaveProject()) project_.set_modified(was_modified);
+    framework::Progress progress(frame_->status(), gbk("读取项目文件..."), 40, 100);
+    progress.set_pos(0);
+    LoadProjectWorkspace(project_, workspace_, *this, [&progress](int percent) { progress.set_pos(percent); });
+    progress.set_pos(100);
 }
 
 void CVARLWApp::TreesChanged(bool save) {

@@ -20,6 +20,7 @@
 #include "common/gbk.h"
 #include "frontend/app/project/names.h"
 #include "frontend/app/project/project.h"
+#include "frontend/app/trees/workspace.h"
 
 namespace {
 
@@ -142,7 +143,8 @@ int run(int argc, char** argv) {
         if (args.size() != 2) return usage_error("new takes LOCATION and NAME");
         const std::optional<std::string> name = checked_project_name(args[1]);
         const std::string folder = absolute(args[0]) + "/" + name.value_or(args[1]);
-        if (!project.CreateProject(folder, args[1], type)) return 1;
+        Workspace workspace;
+        if (!CreateProjectWithWorkspace(project, workspace, host, folder, args[1], type)) return 1;
         print_data_files(project);
         return 0;
     }

@@ -53,7 +53,7 @@ class CmbProgram : public ::testing::Test {
     DoneListener listener_{p_.receiver()};
 };
 
-TEST_F(CmbProgram, AMissingInputStopsWithItsMessage) {
+TEST_F(CmbProgram, AMissingInputStopsWithItsMessageAndNoDoneSignal) {
     struct Case {
         const char* file;
         const char* message;
@@ -72,6 +72,7 @@ TEST_F(CmbProgram, AMissingInputStopsWithItsMessage) {
         EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << r.out << r.err;
         EXPECT_FALSE(fs::exists(p_.result("varl-cmb.out")));
         EXPECT_EQ(p_.path_pth(), pth);
+        EXPECT_EQ(done_signals(), 0u);  // a failure end posts no done signal
         write_file(p_.temp(c.file), kept);
     }
 }

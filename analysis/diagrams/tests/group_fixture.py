@@ -18,7 +18,7 @@ check point element and end flag; R3 NPIGR(0..NG); R4 NPDIS nodes; R5 NKEEP supp
 R6 per check point Z, YR; R7 NELOD NSGEO NELEM and NELEM radii; R8 per element two section types.
 
 Also writes the chain's state (.varl.chain beside TEMP) as completed runs of varl-in, varl-dd and
-varl-cmb.
+varl-cmb, and of varl-ps when the case gives its quantities.
 
 Printed: one line "p X Y" per check point p (from 1): the page position (s Z, -s YR), s = 4500 /
 max(Z extent, YR extent), in single precision.
@@ -78,9 +78,10 @@ def main(argv):
 
     # The chain's state as completed runs of the input check, the static analysis and the load
     # combination leave it.
+    estimate = "completed varl-ps 4 varl-in=1 varl-dd=2 varl-cmb=3\n" if "quantities" in case else ""
     with open(os.path.join(temp, "..", ".varl.chain"), "w") as f:
-        f.write("VARL-CHAIN-STATE 1\nnext-run 4\ncompleted varl-in 1\ncompleted varl-dd 2 varl-in=1\n"
-                "completed varl-cmb 3 varl-in=1 varl-dd=2\n")
+        f.write("VARL-CHAIN-STATE 1\nnext-run 5\ncompleted varl-in 1\ncompleted varl-dd 2 varl-in=1\n"
+                "completed varl-cmb 3 varl-in=1 varl-dd=2\n" + estimate)
 
     z = np.array([p[0] for p in points], dtype=np.float32)
     y = -np.array([p[1] for p in points], dtype=np.float32)

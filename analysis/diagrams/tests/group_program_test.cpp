@@ -406,6 +406,41 @@ TEST(QuantityProgram, TopLeftAndBottomRightOfTheChain) {
     EXPECT_EQ(m.NonFiniteCount(), 0);
 }
 
+// varl-ps's quantities are drawn only when the chain's state records its last run as completed,
+// with the runs it read still standing; the file being there is not enough. Refused: exit 1
+// naming varl-ps, no drawing, no done signal.
+TEST(QuantityProgram, OnlyACompletedEstimateIsDrawn) {
+    const std::string head = "VARL-CHAIN-STATE 1\nnext-run 5\ncompleted varl-in 1\ncompleted varl-dd 2 varl-in=1\n";
+    struct Case {
+        const char* name;
+        std::string state;  // the chain's state, written from its layout
+        const char* refusal;  // in the message; "" when drawn
+    } cases[] = {
+        {"completed", head + "completed varl-ps 4 varl-in=1 varl-dd=2\n", ""},
+        {"killed (begun, never completed)", head + "begun varl-ps 4 varl-in=1 varl-dd=2\n", "did not complete"},
+        {"never run since the state began", head, "no completed run"},
+        // The list of the runs it read cut short: varl-dd completed before it began, yet goes unnamed.
+        {"its earlier runs cut from the record", head + "completed varl-ps 4 varl-in=1\n", "cut short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProject p(test_receiver(static_cast<int>(&c - cases)));
+        write_fixture(p, quantity_json(10, "[[12,8],[6,4],[3,2],[1,1],[2,2],[3,3],[4,4],[5,5]]"));
+        write_file(p.path(".varl.chain"), c.state);
+        DoneListener listener(p.receiver());
+        const RunResult r = p.run_answered(bin_program("varl-pf"), "pf.groups = 1\n");
+        const bool drawn = c.refusal[0] == 0;
+        EXPECT_EQ(r.exit_code, drawn ? 0 : 1) << r.out << r.err;
+        EXPECT_EQ(fs::exists(p.path("GRAPH/pf.bgf")), drawn);
+        EXPECT_EQ(listener.receive(std::chrono::milliseconds(drawn ? 5000 : 300), 1).size(), drawn ? 1u : 0u);
+        if (!drawn) {
+            EXPECT_NE(r.err.find("ReinforcementFigureFile"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("varl-ps"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(c.refusal), std::string::npos) << r.err;
+        }
+    }
+}
+
 // IFCHK: 10 (areas) and -10 (tendon counts) draw; 1 (checks, no estimate) stops with the message,
 // exit 1, no drawing and no done signal.
 TEST(QuantityProgram, OnlyAnEstimateIsDrawn) {

@@ -4,6 +4,7 @@
 // behind, and a stop after the report's head leaves the report with its message.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -11,6 +12,7 @@
 #include "analysis/files/load_files.h"
 #include "analysis/files/stiffness_file.h"
 #include "analysis/testing/beam_fixture.h"
+#include "common/done_listener.h"
 
 namespace varl::test {
 namespace {
@@ -81,6 +83,37 @@ TEST(ModalStops, MessagesExitCodesAndNoModalLoads) {
         } else {
             EXPECT_EQ(report, "");
         }
+    }
+}
+
+// A missing input is a failure end: its message, exit code 1 and no done signal for the front end
+// (which would take the signal for a complete run).
+TEST(ModalStops, AMissingInputPostsNoDoneSignal) {
+    struct Case {
+        const char* file;  // in TEMP, removed before varl-mod runs
+        const char* message;
+    } cases[] = {
+        {"1-3.006", "请先读入数据和计算恒载内力,然后再计算自振特性"},
+        {"2-3.007", "请先计算恒载内力,然后再计算自振特性"},
+    };
+    BeamCase b;
+    ask_for_modes(b, 3);
+    int receiver = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempProject p(testing::test_receiver(receiver++));
+        DoneListener listener(p.receiver());
+        testing::write_file(p.data_file(), gbk(beam_data(b)));
+        const std::vector<RunResult> runs =
+            testing::run_chain(p, {{"varl-in", ""}, {"varl-dd", "influence = no\n"}});
+        ASSERT_EQ(runs.size(), 2u);
+        ASSERT_EQ(runs[1].exit_code, 0) << runs[1].out << runs[1].err;
+        ASSERT_EQ(listener.receive(std::chrono::seconds(5), 2).size(), 2u);  // varl-in's and varl-dd's
+        std::filesystem::remove(p.temp(c.file));
+        const RunResult r = p.run(testing::bin_program("varl-mod"));
+        EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        EXPECT_TRUE(listener.receive(std::chrono::milliseconds(300), 1).empty());
     }
 }
 

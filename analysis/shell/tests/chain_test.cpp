@@ -86,7 +86,7 @@ TEST(ChainState, ProgramsWhoseFilesMayBeReadAfterASequenceOfRuns) {
         const ChainState s = run_steps(c.steps);
         std::string readable;
         for (const ChainProgram& p : kChain)
-            if (!chain_run_problem(s, p.program)) readable += p.program;
+            if (!chain_run_problem(s, kChain, p.program)) readable += p.program;
         EXPECT_EQ(readable, c.readable);
     }
 }
@@ -94,10 +94,45 @@ TEST(ChainState, ProgramsWhoseFilesMayBeReadAfterASequenceOfRuns) {
 TEST(ChainState, ARecordWhoseUpstreamRunNoLongerStandsVouchesForNothing) {
     // C read run 2 of B, but B's record is now that of run 4 (a state left by an older program).
     const ChainState s{6, {{"A", 1, true, {}}, {"B", 4, true, {{"A", 1}}}, {"C", 5, true, {{"A", 1}, {"B", 2}}}}};
-    EXPECT_EQ(chain_run_problem(s, "B"), std::nullopt);
-    const std::optional<std::string> why = chain_run_problem(s, "C");
+    EXPECT_EQ(chain_run_problem(s, kChain, "B"), std::nullopt);
+    const std::optional<std::string> why = chain_run_problem(s, kChain, "C");
     ASSERT_TRUE(why.has_value());
     EXPECT_NE(why->find("run 2 of B"), std::string::npos) << *why;
+}
+
+// A completed record that leaves out an earlier program whose completed run, older than its own,
+// still stands has lost part of its list (a start names every such run): it vouches for nothing.
+// Leaving out one that has no standing completed run is how a start writes it, and stands.
+TEST(ChainState, ARecordWhoseListOfEarlierRunsWasCutVouchesForNothing) {
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::string_view program;  // its record's list loses `dropped`
+        std::string_view dropped;
+        std::string readable;
+    } cases[] = {
+        {"C without B", {{"A", true}, {"B", true}, {"C", true}}, "C", "B", "AB"},
+        {"C without A", {{"A", true}, {"B", true}, {"C", true}}, "C", "A", "AB"},
+        {"B without A, C read B", {{"A", true}, {"B", true}, {"C", true}}, "B", "A", "A"},
+        {"D without A", {{"A", true}, {"D", true}}, "D", "A", "A"},
+        {"nothing left out", {{"A", true}, {"B", true}, {"C", true}}, "C", "", "ABC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChainState s = run_steps(c.steps);
+        for (files::ChainRecord& r : s.records)
+            if (r.program == c.program)
+                std::erase_if(r.upstream, [&](const auto& e) { return e.first == c.dropped; });
+        std::string readable;
+        for (const ChainProgram& p : kChain)
+            if (!chain_run_problem(s, kChain, p.program)) readable += p.program;
+        EXPECT_EQ(readable, c.readable);
+        if (!c.dropped.empty()) {
+            const std::optional<std::string> why = chain_run_problem(s, kChain, c.program);
+            ASSERT_TRUE(why.has_value());
+            EXPECT_NE(why->find("damaged"), std::string::npos) << *why;
+        }
+    }
 }
 
 TEST(ChainState, ACompletionWithoutItsBegunRecordIsRefused) {

@@ -186,6 +186,40 @@ TEST(ChainState, AfterAStaticAnalysisThatDidNotCompleteItsReadersRefuse) {
     }
 }
 
+// Whether the chain's state holds a completed record of `program`.
+bool completed_record(const TempProject& p, const std::string& program) {
+    for (const std::string& line : split_lines(read_file(p.path(".varl.chain"))))
+        if (line.rfind("completed " + program + " ", 0) == 0) return true;
+    return false;
+}
+
+// A start of varl-in killed while it removes varl-dd's outputs or records its run: whatever of
+// varl-dd's outputs is left stands with varl-dd's completed record, never without a record. A
+// complete varl-in then removes them all.
+TEST(ChainState, AStartKilledAmongItsRemovalsLeavesNoOutputWithoutItsRecord) {
+    struct Case {
+        const char* name;
+        Signal signal;
+    };
+    const std::vector<Case> cases = {
+        {"killed removing StageForceFile", {"KILL", "unlink", "TEMP/sta-forc.012", 1}},
+        {"killed removing the first stage report", {"KILL", "unlink", "RESULT/dead001.out", 1}},
+        {"killed writing the chain's state", {"KILL", "rename", "", 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CompletedChain chain;
+        const TempProject& p = chain.project;
+        ASSERT_TRUE(fs::exists(p.path(c.signal.file)));
+        const RunResult in = run_signalled(p, "varl-in", "", c.signal);
+        ASSERT_EQ(in.exit_code, 128 + 9) << in.out << in.err;
+        const std::vector<std::string> left = chain.dd_outputs_left();
+        EXPECT_TRUE(left.empty() || completed_record(p, "varl-dd")) << left.size() << " outputs left, e.g. " << left[0];
+        ASSERT_EQ(run_in(p).exit_code, 0);
+        EXPECT_EQ(chain.dd_outputs_left(), std::vector<std::string>{});
+    }
+}
+
 TEST(ChainState, AStopSignalAfterTheCompletionRecordLeavesTheRunComplete) {
     CompletedChain chain;
     const TempProject& p = chain.project;

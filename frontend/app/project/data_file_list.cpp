@@ -33,6 +33,13 @@ std::vector<std::string> parse_data_file_list(const std::string& bytes, const st
     return entries;
 }
 
+std::optional<std::string> data_file_entry_problem(std::string_view gbk_entry) {
+    if (gbk_entry.empty()) return "为空";
+    if (!try_gbk_to_utf8(gbk_entry)) return "不是GBK文本";
+    if (gbk_entry.front() != '/') return "不是完整路径";
+    return std::nullopt;
+}
+
 void DataFileList::SetPath(const std::string& fs_path) {
     path_ = fs_path;
     if (Exists()) count_ = static_cast<int>(read_entries().size());

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varl::app {
@@ -17,6 +18,10 @@ inline constexpr std::size_t kDataFileListEntry = 260;
 // The entries of a VARLW.dpr content; throws ProjectError (naming `file`) when the count is
 // negative or more than the bytes hold, or an entry has no terminating zero.
 std::vector<std::string> parse_data_file_list(const std::string& bytes, const std::string& file);
+
+// What makes an entry (GBK) name no data file a project can hold, in words for the user (UTF-8):
+// it is empty, is not GBK text or is not a full path; nothing when the entry can stand.
+std::optional<std::string> data_file_entry_problem(std::string_view gbk_entry);
 
 class DataFileList {
   public:

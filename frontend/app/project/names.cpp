@@ -27,8 +27,13 @@ std::string fs_path(std::string_view gbk_path) {
 bool same_file(std::string_view gbk_a, std::string_view gbk_b) {
     if (gbk_a == gbk_b) return true;
     std::optional<std::string> a = try_gbk_to_utf8(gbk_a), b = try_gbk_to_utf8(gbk_b);
-    if (!a || !b) return false;
-    return resolve_case_insensitive(*a) == resolve_case_insensitive(*b);
+    // An empty path, or one the resolver refuses (a zero byte), names no file.
+    if (!a || !b || a->empty() || b->empty()) return false;
+    try {
+        return resolve_case_insensitive(*a) == resolve_case_insensitive(*b);
+    } catch (const PathError&) {
+        return false;
+    }
 }
 
 std::optional<std::string> checked_project_name(std::string_view name) {

@@ -34,7 +34,7 @@ std::optional<std::string> stored_path(std::string_view utf8_path);
 std::string fs_path(std::string_view gbk_path);
 
 // Whether two stored paths name the same file: each resolved against what exists, without regard
-// to ASCII letter case, component by component.
+// to ASCII letter case, component by component. An empty path or one that is not GBK names none.
 bool same_file(std::string_view gbk_a, std::string_view gbk_b);
 
 // The project name as given (UTF-8), blanks trimmed at both ends; nothing when it is then empty, holds a

@@ -198,8 +198,9 @@ bool Project::make_data_file(const std::string& data_fs, const std::string& temp
     }
     try {
         write_file_atomically(data_fs, template_bytes);
-    } catch (const std::runtime_error&) {
+    } catch (const std::runtime_error& e) {
         message("无法创建数据文件!\n");
+        host_.output(gbk(std::string(e.what()) + "\n"));
         return false;
     }
     return true;
@@ -238,6 +239,7 @@ bool Project::CreateProject(const std::string& folder, const std::string& name_u
     if (!fs::is_directory(folder_fs, ec)) {
         if (!fs::create_directories(folder_fs, ec)) {
             message("无法创建项目!\n");
+            host_.output(gbk("cannot make the folder " + folder_fs + ": " + ec.message() + "\n"));
             return false;
         }
     } else if (exists(resolve_case_insensitive(file_fs)) || !find_project_file(folder_fs).empty()) {
@@ -250,6 +252,7 @@ bool Project::CreateProject(const std::string& folder, const std::string& name_u
         const std::string p = resolve_case_insensitive(folder_fs + "/" + sub);
         if (!fs::is_directory(p, ec) && !fs::create_directory(p, ec)) {
             message("无法创建项目!\n");
+            host_.output(gbk("cannot make the folder " + p + ": " + ec.message() + "\n"));
             return false;
         }
     }
@@ -310,8 +313,10 @@ Project::Outcome Project::open_project(const std::string& project_file) {
     }
     try {
         list_.SetPath(fs_path(project_dir_) + "/" + kDataFileListName);
-    } catch (const ProjectError&) {
+        drop_damaged_list_entries();
+    } catch (const ProjectError& e) {
         message("读取文件%s时发生错误!\n", project_dir_ + "/" + kDataFileListName);
+        host_.output(gbk(std::string(e.what()) + "\n"));
         list_.Close();
     }
     open_ = true;
@@ -325,18 +330,35 @@ Project::Outcome Project::open_project(const std::string& project_file) {
     return Outcome::Done;
 }
 
+void Project::drop_damaged_list_entries() {
+    const std::string list_g = project_dir_ + "/" + kDataFileListName;
+    for (int i = list_.count() - 1; i >= 0; --i) {
+        const std::optional<std::string> entry = list_.GetAt(i);
+        const std::optional<std::string> problem = entry ? data_file_entry_problem(*entry) : std::nullopt;
+        if (!problem) continue;
+        std::string removed = ",已从数据文件列表中删除!\n";
+        try {
+            list_.RemoveAt(i);
+        } catch (const ProjectError& e) {
+            removed = "!\n";  // the list is passed over where it names no file (fill_data_file_order)
+            host_.output(gbk(std::string(e.what()) + "\n"));
+        }
+        host_.message(gbk_message("文件%s已损坏:", list_g) + gbk("第" + std::to_string(i + 1) + "项" + *problem + removed));
+    }
+}
+
 void Project::fill_data_file_order() {
     order_.clear();
     const std::string dir_fs = fs_path(project_dir_);
     if (files_ending(resolve_case_insensitive(dir_fs + "/" + kDataSubfolder), std::string(kDataFileSuffix)).empty()) return;
+    // The data file path.pth names goes first; a damaged path.pth names none (the project's
+    // opening then says so and writes it anew).
     std::string remembered;
     const std::string pth = fs_path(path_file());
     if (exists(pth)) {
         try {
             remembered = read_path_pth(pth, 0, false, PathPthLine4::Ignored).data_file;
         } catch (const PathPthError&) {
-            message("读取文件%s时发生错误!\n", path_file());
-            return;
         }
     }
     for (int i = 0; i < list_.count(); ++i) {
@@ -349,6 +371,7 @@ void Project::fill_data_file_order() {
             return;
         }
         if (!entry) break;
+        if (data_file_entry_problem(*entry)) continue;  // a damaged entry that could not be dropped
         if (!remembered.empty() && same_file(*entry, remembered))
             order_.insert(order_.begin(), DataFileEntry{*entry, i});
         else

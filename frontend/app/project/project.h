@@ -126,6 +126,7 @@ class Project {
     Outcome close_if_open();
     bool make_data_file(const std::string& data_fs, const std::string& template_bytes);
     void fill_data_file_order();
+    void drop_damaged_list_entries();
     bool write_path_file();
     std::string path_file() const;  // path.pth of the open project (stored form)
     void reset();

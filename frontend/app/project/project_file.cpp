@@ -14,14 +14,21 @@ constexpr char kDepthMark = '\t';
 // Three workspace trees of file names are small; anything this large is not a project file.
 constexpr std::size_t kMaxProjectFileBytes = 1 << 24;
 
+// Why an item's text cannot stand in a project file (UTF-8), or "" when it can: the writer
+// refuses such an item and the reader leaves it out.
+std::string item_text_problem(const std::string& text) {
+    return text.empty()                                              ? "an empty text"
+           : text.find_first_of("\r\n") != std::string::npos        ? "a line break"
+           : text.find('\0') != std::string::npos                     ? "a zero byte"
+           : text.front() == kDepthMark                              ? "a leading TAB"
+           : text == kTreeEndMarker                                  ? "the tree end marker as its text"
+           : !try_gbk_to_utf8(text)                                  ? "a text that is not GBK"
+           : !plain_item_name(text)                                  ? "a text that is not a plain name"
+                                                                     : "";
+}
+
 void check_writable(const TreeItem& item) {
-    const std::string why = item.depth < 0                                  ? "a negative depth"
-                            : item.text.empty()                             ? "an empty text"
-                            : item.text.find_first_of("\r\n") != std::string::npos ? "a line break"
-                            : item.text.front() == kDepthMark               ? "a leading TAB"
-                            : item.text == kTreeEndMarker                   ? "the tree end marker as its text"
-                            : !plain_item_name(item.text)                   ? "a text that is not a plain name"
-                                                                            : "";
+    const std::string why = item.depth < 0 ? "a negative depth" : item_text_problem(item.text);
     if (!why.empty())
         throw ProjectError("a workspace item \"" + gbk_to_utf8(item.text) + "\" cannot be saved: " + why);
 }
@@ -72,11 +79,11 @@ ProjectFileContent parse_project_file(const std::string& bytes, const std::strin
             TreeItem item{tabs > base ? static_cast<int>(tabs - base) : 0, line.substr(tabs), get_int32(bytes, at),
                           get_int32(bytes, at + 4), get_int32(bytes, at + 8)};
             at += 12;
-            if (plain_item_name(item.text))
+            if (const std::string why = item_text_problem(item.text); why.empty())
                 tree.push_back(std::move(item));
             else
-                content.notes.push_back(file + ": the item \"" + gbk_to_utf8(item.text) +
-                                        "\" is not a plain file name and is left out");
+                content.notes.push_back(file + ": tree " + std::to_string(t + 1) + ", the item \"" +
+                                        gbk_to_utf8(item.text) + "\" is left out: " + why);
             have = next_line(line);
         }
     }

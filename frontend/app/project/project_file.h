@@ -40,8 +40,8 @@ struct ProjectFileContent {
 
 // Reads the trees from a project file's bytes. A tree ends at "OVER", an empty line or the end of
 // the bytes; depths count from the TABs of the tree's first line (fewer TABs give depth 0); items
-// whose text is not a plain name are dropped with a note; whatever follows the third tree is
-// ignored. Throws ProjectError (naming `file`) when an item's three integers are cut short.
+// whose text the writer would refuse (empty, a line break or zero byte, not GBK, not a plain name)
+// are dropped with a note naming the file; whatever follows the third tree is ignored. Throws ProjectError (naming `file`) when an item's three integers are cut short.
 ProjectFileContent parse_project_file(const std::string& bytes, const std::string& file);
 
 // The same on files (file-system paths); writing goes through a temporary file renamed over the

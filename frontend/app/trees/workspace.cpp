@@ -1,5 +1,8 @@
 #include "frontend/app/trees/workspace.h"
 
+#include "common/gbk.h"
+#include "frontend/app/project/names.h"
+
 namespace varl::app {
 
 Workspace::Workspace()
@@ -48,6 +51,35 @@ bool Workspace::FindAndAddFiles() {
     bool added = false;
     for (WorkspaceTree& t : trees_) added = t.AddFilesMatching() || added;
     return added;
+}
+
+void LoadProjectWorkspace(Project& project, Workspace& workspace, ProjectHost& host,
+                          const std::function<void(int)>& progress) {
+    workspace.Attach(TreeFiles{project.project_dir(), &project.data_file_list_for_trees()});
+    workspace.Load(project.trees(), progress);
+    const DataFileList& list = project.data_file_list();
+    try {
+        for (int i = 0; i < list.count(); ++i)
+            if (std::optional<std::string> e = list.GetAt(i))
+                if (const std::string path = try_gbk_to_utf8(*e).value_or(""); !path.empty())
+                    workspace.tree(0).AddFile(path);
+    } catch (const ProjectError&) {
+        host.message(gbk_message("读取文件%s时发生错误!\n", project.project_dir() + "/" + kDataFileListName));
+    }
+    project.RefreshDataFileOrder();
+    std::vector<ProjectTree> trees = workspace.Save();
+    if (trees == project.trees()) return;
+    const bool was_modified = project.modified();
+    project.set_trees(std::move(trees));
+    // What the loading dropped or added is stored at once, unless the file could not be read.
+    if (!project.project_file_unreadable() && project.SaveProject()) project.set_modified(was_modified);
+}
+
+bool CreateProjectWithWorkspace(Project& project, Workspace& workspace, ProjectHost& host,
+                                const std::string& folder, const std::string& name, int bridge_type) {
+    if (!project.CreateProject(folder, name, bridge_type)) return false;
+    LoadProjectWorkspace(project, workspace, host);
+    return true;
 }
 
 }  // namespace varl::app

@@ -37,4 +37,20 @@ class Workspace {
     std::array<WorkspaceTree, kProjectTreeCount> trees_;
 };
 
+// Fills `workspace` from the open `project`: its stored trees (a tree stored empty gets its root
+// and categories), then the data files of the project's list that the file tree does not show yet,
+// in the list's order. The project takes the trees the workspace now holds; when they changed they
+// are saved at once, unless the project file could not be read, and the project's modified mark
+// stays as it was. A data-file list that cannot be read gets its message through `host`.
+// `progress` as for Workspace::Load.
+void LoadProjectWorkspace(Project& project, Workspace& workspace, ProjectHost& host,
+                          const std::function<void(int)>& progress = {});
+
+// Makes a new project (Project::CreateProject, with its questions and messages through `host`) and
+// fills its workspace, so that its project file holds the three trees with the new data file in
+// the file tree. The one routine by which a project is made, on the desktop and on the command
+// line. False when the project was not made.
+bool CreateProjectWithWorkspace(Project& project, Workspace& workspace, ProjectHost& host,
+                                const std::string& folder, const std::string& name, int bridge_type);
+
 }  // namespace varl::app

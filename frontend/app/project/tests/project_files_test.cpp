@@ -123,7 +123,8 @@ TEST(ProjectFile, WriterFollowsTheLayout) {
 }
 
 TEST(ProjectFile, WriterRefusesTextsTheLayoutCannotCarry) {
-    const std::string texts[] = {"", "a\r\nb", "a\nb", "\tlead", "OVER", "a/b.dat", "..", "x\\y.dat"};
+    const std::string texts[] = {"", "a\r\nb", "a\nb", "\tlead", "OVER", "a/b.dat", "..", "x\\y.dat",
+                                 std::string("a\0b", 3), "\xff\xfe.dat"};
     for (const std::string& t : texts) {
         SCOPED_TRACE(t);
         EXPECT_THROW(project_file_bytes({{{0, t, 0, 0, 0}}}), ProjectError);
@@ -164,6 +165,11 @@ TEST(ProjectFile, ReaderCases) {
          "r\r\n" + ints + "\t../x.dat\r\n" + ints + "\t/etc/passwd\r\n" + ints + "\tok.dat\r\n" + ints + "OVER\r\n",
          {{{0, "r", 4, 5, 0x0A0D0A0D}, {1, "ok.dat", 4, 5, 0x0A0D0A0D}}, {}, {}},
          2},
+        {"texts the writer cannot carry are left out (a CR, a zero byte, not GBK, TABs alone)",
+         "r\r\n" + ints + "\ta\rb.dat\r\n" + ints + "\t" + std::string("a\0.dat", 6) + "\r\n" + ints +
+             "\t\xff\xfe.dat\r\n" + ints + "\t\t\r\n" + ints + "\tok.dat\r\n" + ints + "OVER\r\n",
+         {{{0, "r", 4, 5, 0x0A0D0A0D}, {1, "ok.dat", 4, 5, 0x0A0D0A0D}}, {}, {}},
+         4},
         {"empty file", "", {{}, {}, {}}, 0},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "analysis/testing/support.h"
+#include "common/gbk.h"
 #include "frontend/app/project/tests/layout_bytes.h"
 
 namespace varl::testing {
@@ -21,6 +22,25 @@ std::string varlw_proj(const std::string& args, int* status) {
     return command_output(shell_quoted(bin_program("varlw-proj")) + " " + args + " 2>&1", status);
 }
 
+// A project file item written out from the layout: a TAB per depth, the GBK text, CR LF, then the
+// image, the selected image and the item data as little-endian int32.
+std::string item(int depth, const char* utf8, std::uint32_t image, std::uint32_t selected, std::uint32_t data) {
+    return std::string(static_cast<std::size_t>(depth), '\t') + gbk(utf8) + "\r\n" + le32(image) + le32(selected) +
+           le32(data);
+}
+
+// A tree of a new project: its root (image 0, data -1) and its categories (images 2 and 3, data
+// 0xFFFF), `entries` after the category whose index they follow, then "OVER".
+std::string new_tree(const char* root, std::vector<const char*> categories, std::size_t data_category = 99,
+                     const std::string& data_entry = "") {
+    std::string t = item(0, root, 0, 0, 0xFFFFFFFFu);
+    for (std::size_t k = 0; k < categories.size(); ++k) {
+        t += item(1, categories[k], 2, 3, 0xFFFF);
+        if (k == data_category) t += data_entry;
+    }
+    return t + "OVER\r\n";
+}
+
 std::string installed_template(int type) {
     return read_file(fs::path(bin_program("varlw-proj")).parent_path().parent_path() / "example" /
                      ("template.00" + std::to_string(type)));
@@ -33,7 +53,13 @@ TEST(VarlwProj, NewProjectIsWhatVarlInRunsIn) {
     ASSERT_EQ(status, 0) << out;
     const fs::path p = dir.dir() / "b";
     for (const char* sub : {"DATA", "TEMP", "RESULT", "GRAPH"}) EXPECT_TRUE(fs::is_directory(p / sub)) << sub;
-    EXPECT_EQ(read_file(p / "b.bpj"), "OVER\r\nOVER\r\nOVER\r\n");
+    // The project file as VARLW makes a new project's: the three trees, the data file an entry of
+    // the file tree's raw data (images 4 and 5, data 0).
+    EXPECT_EQ(read_file(p / "b.bpj"),
+              new_tree("数据文件", {"原始数据", "恒载计算结果", "活载计算结果", "动力计算结果", "其余计算结果"}, 0,
+                       item(2, "b.dat", 4, 5, 0)) +
+                  new_tree("结构及位移图", {"结构简图", "恒载变形图", "钢筋用量图"}) +
+                  new_tree("内力图", {"恒载内力图", "恒载应力图", "恒载内力包络图", "内力包络图"}));
     const std::string data = (p / "DATA" / "b.dat").string();
     EXPECT_EQ(read_file(p / "VARLW.dpr"), le32(1) + entry260(data));
     const std::string tmpl = installed_template(2);

@@ -1,0 +1,140 @@
+// What VARLW does at start with the project it had open last (Project::ReopenLastProject, then
+// LoadProjectWorkspace), on a project whose VARLW.dpr, project file or path.pth is damaged, each
+// written from the files' layouts: the project opens without an exception, every damage has a
+// message or an output line naming the file and what is wrong, and the data files that can stand
+// are listed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "analysis/testing/support.h"
+#include "common/gbk.h"
+#include "frontend/app/project/tests/layout_bytes.h"
+#include "frontend/app/trees/workspace.h"
+
+namespace varl::app {
+namespace {
+
+using test::entry260;
+using test::le32;
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+namespace fs = std::filesystem;
+
+// Keeps every text it is shown, in UTF-8; a question fails the test.
+class RecordingHost : public ProjectHost {
+  public:
+    std::string shown;  // messages and output lines, in order
+    Answer ask(const std::string& q, bool) override {
+        ADD_FAILURE() << "unexpected question: " << gbk_to_utf8(q);
+        return Answer::Cancel;
+    }
+    void message(const std::string& t) override { shown += "message: " + gbk_to_utf8(t) + "\n"; }
+    void output(const std::string& t) override { shown += "output: " + gbk_to_utf8(t); }
+};
+
+// A project item line of the project file: TABs, text, CR LF and the three integers.
+std::string item(int depth, const std::string& gbk_text, std::int32_t data) {
+    return std::string(static_cast<std::size_t>(depth), '\t') + gbk_text + "\r\n" + le32(4) + le32(5) +
+           le32(static_cast<std::uint32_t>(data));
+}
+
+struct StartCase {
+    const char* name;
+    const char* file;  // the damaged file, in the project folder
+    // Its bytes, given the project folder (GBK = UTF-8 here: ASCII paths).
+    std::string (*bytes)(const std::string& dir);
+    std::vector<const char*> shown;  // texts expected among the messages and output lines
+    std::vector<const char*> listed;  // the data files listed afterwards, in order
+};
+
+std::string list_of(const std::vector<std::string>& entries) {
+    std::string b = le32(static_cast<std::uint32_t>(entries.size()));
+    for (const std::string& e : entries) b += e.size() < 260 ? entry260(e) : e.substr(0, 260);
+    return b;
+}
+
+const StartCase kCases[] = {
+    {"VARLW.dpr with an empty entry", "VARLW.dpr",
+     [](const std::string& d) { return list_of({d + "/DATA/a.dat", "", d + "/DATA/b.dat"}); },
+     {"VARLW.dpr已损坏:第2项为空,已从数据文件列表中删除!"}, {"a.dat", "b.dat"}},
+    {"VARLW.dpr with an entry that is not GBK", "VARLW.dpr",
+     [](const std::string& d) { return list_of({d + "/DATA/a.dat", "/\xff\xff/x.dat"}); },
+     {"VARLW.dpr已损坏:第2项不是GBK文本"}, {"a.dat"}},
+    {"VARLW.dpr with a relative entry", "VARLW.dpr",
+     [](const std::string& d) { return list_of({"garbage", d + "/DATA/b.dat"}); },
+     {"VARLW.dpr已损坏:第1项不是完整路径"}, {"b.dat"}},
+    {"VARLW.dpr cut inside its second entry", "VARLW.dpr",
+     [](const std::string& d) { return list_of({d + "/DATA/a.dat", d + "/DATA/b.dat"}).substr(0, 300); },
+     {"读取文件", "VARLW.dpr时发生错误!", "does not fit"}, {}},
+    {"VARLW.dpr of binary garbage", "VARLW.dpr",
+     [](const std::string&) { return std::string("\x07\x00\x00\x80garbage\x00\xff", 13); },
+     {"VARLW.dpr时发生错误!"}, {}},
+    {"VARLW.dpr naming a data file in a missing folder", "VARLW.dpr",
+     [](const std::string& d) { return list_of({d + "/DATA/a.dat", d + "/gone/c.dat"}); },
+     {}, {"a.dat", "c.dat"}},
+    {"project file cut inside an item's integers", "p.bpj",
+     [](const std::string&) { return item(0, "x", -1).substr(0, 8); },
+     {"读取文件", "p.bpj时发生错误!", "cut short"}, {"a.dat", "b.dat"}},
+    {"project file items the writer cannot carry", "p.bpj",
+     [](const std::string&) {
+         return item(0, gbk("数据文件"), -1) + item(1, gbk("原始数据"), 0xFFFF) + item(2, "a\rb.dat", 0) +
+                item(2, std::string("a\0.dat", 6), 0) + item(2, "\t", 0) + item(2, "\xff\xfe.dat", 0) + "OVER\r\n";
+     },
+     {"p.bpj: tree 1, the item", "is left out: a line break", "is left out: a zero byte", "is left out: an empty text",
+      "is left out: a text that is not GBK"},
+     {"a.dat", "b.dat"}},
+    {"project file of binary garbage", "p.bpj",
+     [](const std::string&) { return std::string("\x01\x02\x00\x03\r\n\xff\xff\x00\x00garbage\n\x00\x00\x00\x00", 24); },
+     {"p.bpj"}, {"a.dat", "b.dat"}},
+    // path.pth is read leniently (missing lines are empty or 0) and written anew whole.
+    {"empty path.pth", "path.pth", [](const std::string&) { return std::string(); }, {}, {"a.dat", "b.dat"}},
+    {"path.pth with a run value that is no number", "path.pth",
+     [](const std::string& d) { return "/bin\n" + d + "\n" + d + "/DATA/b.dat\n0\nabc\n0\n0\n0\n"; },
+     {"path.pth已损坏!\n系统将重新建立该文件"}, {"b.dat", "a.dat"}},
+    {"path.pth that is not GBK", "path.pth",
+     [](const std::string& d) { return "/bin\n" + d + "\n/\xff\xff/a.dat\n0\n0\n0\n0\n0\n"; }, {}, {"a.dat", "b.dat"}},
+    {"path.pth of binary garbage", "path.pth",
+     [](const std::string&) { return std::string("\x00\x01\x02\n\xff\n", 6); }, {}, {"a.dat", "b.dat"}},
+    {"path.pth naming a data file in a missing folder", "path.pth",
+     [](const std::string& d) { return "/bin\n" + d + "/gone\n" + d + "/gone/b.dat\n0\n0\n0\n0\n0\n"; },
+     {}, {"a.dat", "b.dat"}},
+};
+
+TEST(StartWithTheLastProject, EveryDamagedProjectFileIsNamedAndTheProjectOpens) {
+    for (const StartCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp("varlw-start");
+        const std::string dir = tmp / "proj";
+        for (const char* s : {"DATA", "TEMP", "RESULT", "GRAPH"}) fs::create_directories(dir + "/" + s);
+        for (const char* f : {"a.dat", "b.dat"}) write_file(dir + "/DATA/" + f, "data\r\n");
+        write_file(dir + "/p.bpj", "OVER\r\nOVER\r\nOVER\r\n");
+        write_file(dir + "/VARLW.dpr", list_of({dir + "/DATA/a.dat", dir + "/DATA/b.dat"}));
+        write_file(dir + "/path.pth", "/bin\n" + dir + "\n" + dir + "/DATA/a.dat\n0\n0\n0\n0\n0\n");
+        write_file(dir + "/" + c.file, c.bytes(dir));
+
+        RecordingHost host;
+        Project project(host, "/bin");
+        Workspace workspace;
+        ASSERT_NO_THROW({
+            ASSERT_TRUE(project.ReopenLastProject(dir + "/p.bpj"));
+            LoadProjectWorkspace(project, workspace, host);
+        });
+        for (const char* text : c.shown) EXPECT_NE(host.shown.find(text), std::string::npos) << text << "\n" << host.shown;
+        std::vector<std::string> listed;
+        for (const DataFileEntry& e : project.data_file_order()) listed.push_back(fs::path(e.path).filename().string());
+        EXPECT_EQ(listed, std::vector<std::string>(c.listed.begin(), c.listed.end())) << host.shown;
+        // The file tree shows each of them that exists; path.pth is whole again and names the first.
+        const std::string tree = workspace.tree(0).Dump();
+        for (const std::string& f : listed)
+            if (fs::exists(dir + "/DATA/" + f)) EXPECT_NE(tree.find("\t\t" + f + "|"), std::string::npos) << tree;
+        const std::vector<std::string> pth = testing::split_lines(read_file(dir + "/path.pth"));
+        ASSERT_EQ(pth.size(), 8u);
+        EXPECT_EQ(pth[1], dir);
+        if (!listed.empty()) EXPECT_EQ(fs::path(pth[2]).filename(), listed.front());
+    }
+}
+
+}  // namespace
+}  // namespace varl::app
