@@ -1,6 +1,8 @@
 #include "frontend/app/pictures.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -131,7 +133,8 @@ void magnifier(QPainter& p, QPointF c, qreal r, const char* sign) {
     if (sign[0] == '+') p.drawLine(c - QPointF(0, a), c + QPointF(0, a));
 }
 
-// A small white sign on a disc at the lower right: "+", "x", "?", a tick or a pencil stroke.
+// A small white sign on a disc at the lower right: "+", "x", a tick ('v'), a square ('s'), a ring
+// ('o') or a stroke ('/').
 void badge(QPainter& p, const QColor& colour, char sign) {
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
@@ -143,6 +146,7 @@ void badge(QPainter& p, const QColor& colour, char sign) {
     case 'x': p.drawLine(c - QPointF(1.6, 1.6), c + QPointF(1.6, 1.6)); p.drawLine(c + QPointF(-1.6, 1.6), c + QPointF(1.6, -1.6)); break;
     case 'v': p.drawLine(c + QPointF(-2, 0), c + QPointF(-0.5, 1.7)); p.drawLine(c + QPointF(-0.5, 1.7), c + QPointF(2, -1.6)); break;
     case 's': p.drawRect(QRectF(c - QPointF(1.7, 1.7), QSizeF(3.4, 3.4))); break;
+    case 'o': p.drawEllipse(c, 1.7, 1.7); break;
     case '/': p.drawLine(c + QPointF(-2, 2), c + QPointF(2, -2)); break;
     default: break;
     }
@@ -310,7 +314,7 @@ void draw_command(QPainter& p, int command) {
         p.drawRect(QRectF(3, 3, 10, 10));
         break;
     case kCmdNewProject: folder(p, false); badge(p, QColor(40, 150, 60), '+'); break;
-    case kCmdOpenProject: folder(p, true); break;
+    case kCmdOpenProject: folder(p, true); badge(p, QColor(70, 100, 160), 'o'); break;
     case kCmdSaveProject: folder(p, false); badge(p, QColor(70, 100, 160), 's'); break;
     case kCmdCloseProject: folder(p, false); badge(p, QColor(200, 40, 40), 'x'); break;
     case kCmdAddFileToProject: page(p, QRectF(1.5, 0.5, 10, 14)); badge(p, QColor(40, 150, 60), '+'); break;
@@ -356,11 +360,19 @@ void use_icon_theme() {
     // A platform without an icon theme of its own (the offscreen platform, a bare X session)
     // takes the one installed with the system; a desktop keeps the user's, and the installed one
     // stands behind it for the names the user's lacks.
-    const QStringList paths = QIcon::themeSearchPaths();
-    const bool installed = std::any_of(paths.begin(), paths.end(), [](const QString& p) {
+    QStringList paths = QIcon::themeSearchPaths();
+    const bool listed = std::any_of(paths.begin(), paths.end(), [](const QString& p) {
         return QFileInfo::exists(p + "/" + kIconTheme + "/index.theme");
     });
-    if (!installed) return;
+    if (!listed) {
+        // A platform without a theme of its own looks in no system folder: the data folders'
+        // "icons" that hold the theme are added.
+        const QString index = QStringLiteral("icons/%1/index.theme").arg(QString::fromLatin1(kIconTheme));
+        const QStringList found = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, index);
+        if (found.isEmpty()) return;
+        for (const QString& f : found) paths << QFileInfo(f).absoluteDir().absolutePath().section('/', 0, -2);
+        QIcon::setThemeSearchPaths(paths);
+    }
     const QString current = QIcon::themeName();
     if (current.isEmpty() || current == QLatin1String("hicolor")) QIcon::setThemeName(QString::fromLatin1(kIconTheme));
     QIcon::setFallbackThemeName(QString::fromLatin1(kIconTheme));

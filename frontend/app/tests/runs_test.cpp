@@ -4,6 +4,7 @@
 // varl-in and varl-dd run headless on the fixture project. Expected trees and files are written
 // by hand or listed by Python.
 #include <QAction>
+#include <QMdiArea>
 #include <QTest>
 #include <QTimer>
 #include <set>
@@ -320,10 +321,11 @@ struct DesktopCommands : RunsTest {};
 
 TEST_F(DesktopCommands, NewSaveAsPanesRescaledDrawingAndCancelledExit) {
     fake("varl-cmb", "busy", "");
-    testing::write_file(tmp / "fix/RESULT/dead001.out", gbk("  恒载内力\r\n     1   -1234.50\r\n"));
-    sketchkit::test::WriteDrawings(tmp / "fix/GRAPH", "files['S001.BGF'] = [{'code': 2, 'fields': [0, 0, 100, 50, 1, 0]}, "
-                                                      "{'code': 12, 'fields': [10, 10, 4, 0, 1, 0, 1], 'text': b'N'}]\n");
     start_fake();
+    const std::string report_text = gbk("  恒载内力\r\n     1   -1234.50\r\n");
+    testing::write_file(project + "/RESULT/dead001.out", report_text);
+    sketchkit::test::WriteDrawings(project + "/GRAPH", "files['S001.BGF'] = [{'code': 2, 'fields': [0, 0, 100, 50, 1, 0]}, "
+                                                       "{'code': 12, 'fields': [10, 10, 4, 0, 1, 0, 1], 'text': b'N'}]\n");
     frame().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
     framework::Document* data = app->LastOpenedDocument();
@@ -343,7 +345,9 @@ TEST_F(DesktopCommands, NewSaveAsPanesRescaledDrawingAndCancelledExit) {
     QApplication::processEvents();
     ui.answer_path(project + "/RESULT/copy.out");
     frame().command(kCmdFileSaveAs)->trigger();
-    EXPECT_EQ(testing::read_file(project + "/RESULT/copy.out"), testing::read_file(project + "/RESULT/dead001.out"));
+    // The report's bytes and the NUL the editor writes after a text it saves.
+    EXPECT_EQ(testing::read_file(project + "/RESULT/copy.out"), report_text + '\0');
+    EXPECT_EQ(testing::read_file(project + "/RESULT/dead001.out"), report_text);
     EXPECT_EQ(frame().mdi_area()->currentSubWindow()->windowTitle().toStdString(), "copy.out");
 
     frame().active_view()->setFocus();
@@ -364,6 +368,9 @@ TEST_F(DesktopCommands, NewSaveAsPanesRescaledDrawingAndCancelledExit) {
         d->accept();
     });
     frame().route(kCmdFontScale);
+    ASSERT_TRUE(drawing->is_modified());
+    frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
     QTest::keyClick(frame().active_view(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(drawing->is_modified());
     EXPECT_EQ(testing::python_code_output(

@@ -158,7 +158,7 @@ void lock_modifiers(std::uint8_t mask, bool on) {
     xcb_connection_t* c = x11->connection();
     std::free(xcb_xkb_use_extension_reply(c, xcb_xkb_use_extension(c, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr));
     std::free(xcb_request_check(
-        c, xcb_xkb_latch_lock_state_checked(c, XCB_XKB_ID_USE_CORE_KBD, mask, on ? mask : 0, 0, 0, 0, 0)));
+        c, xcb_xkb_latch_lock_state_checked(c, XCB_XKB_ID_USE_CORE_KBD, mask, on ? mask : 0, 0, 0, 0, 0, 0)));
 }
 
 // The lock keys' panes follow the X server's indicators: Caps Lock locked shows 大写 on, and
