@@ -30,11 +30,11 @@ class StatusBar : public QStatusBar {
     // cannot tell.
     QLabel* lock_pane(int id) const;
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
     QWidget* pane0() const { return pane0_; }
     QProgressBar* progress() const { return progress_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     friend class Progress;
