@@ -3,10 +3,14 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <utility>
 
 namespace varl {
@@ -29,7 +33,30 @@ std::string read_holder(int fd) {
     return text;
 }
 
+// The kernel's table of file locks: one lock a line, "<n>: FLOCK ADVISORY WRITE <pid>
+// <major>:<minor>:<inode> <start> <end>" with the device numbers in hexadecimal; a waiter's line
+// has "->" after the number.
+constexpr const char* kLockTable = "/proc/locks";
+
 }  // namespace
+
+long project_lock_holder(const std::string& project_folder_fs) {
+    struct stat st;
+    if (::stat(project_folder_fs.c_str(), &st) != 0) return 0;
+    std::ifstream table(kLockTable);
+    for (std::string line; std::getline(table, line);) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, device;
+        long pid = 0;
+        if (!(fields >> number >> kind) || kind != "FLOCK") continue;
+        if (!(fields >> mode >> access >> pid >> device)) continue;
+        unsigned major_no = 0, minor_no = 0;
+        unsigned long long inode = 0;
+        if (std::sscanf(device.c_str(), "%x:%x:%llu", &major_no, &minor_no, &inode) != 3) continue;
+        if (major_no == ::major(st.st_dev) && minor_no == ::minor(st.st_dev) && inode == st.st_ino) return pid;
+    }
+    return 0;
+}
 
 ProjectLock::ProjectLock(ProjectLock&& o) noexcept
     : folder_fd_(std::exchange(o.folder_fd_, -1)), fd_(std::exchange(o.fd_, -1)), path_(std::move(o.path_)) {}

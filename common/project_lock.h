@@ -36,6 +36,12 @@ class ProjectLockError : public std::runtime_error {
     explicit ProjectLockError(const std::string& what) : std::runtime_error(what) {}
 };
 
+// The process id of the run that holds the lock of the project folder (a file-system path), as
+// the kernel's table of locks (/proc/locks) gives it; 0 when no run holds it or the table cannot
+// be read. Looking takes no lock, so it never makes a program that starts meanwhile find the
+// project busy.
+long project_lock_holder(const std::string& project_folder_fs);
+
 class ProjectLock {
   public:
     ProjectLock() = default;

@@ -11,7 +11,7 @@ packages=(
   python3 python3-numpy python3-scipy
   calculix-ccx
   python3-ezdxf python3-matplotlib librecad
-  qt6-base-dev
+  qt6-base-dev libxcb-xkb-dev tango-icon-theme
   fonts-arphic-gbsn00lp fonts-arphic-gkai00mp fonts-liberation2
   fonts-hack fonts-wqy-microhei qt6-translations-l10n
   libfreetype-dev hershey-fonts-data

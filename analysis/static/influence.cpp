@@ -527,6 +527,15 @@ void force_line_record(std::span<const float> ordinates, std::span<const float> 
     out[static_cast<std::size_t>(m - 1) + (static_cast<std::size_t>(m) > before ? 1 : 0)] = at_m;
 }
 
+namespace {
+// The progress line and bar with `done` of `all` lines written.
+void show_influence_progress(const InfluenceRun& run, long done, long all) {
+    const long elapsed = std::max(0L, time_of_day_hundredths() / 100 - run.start_seconds);
+    show_status_text(influence_progress_text(done, all, elapsed), 56, kTextX, kTextY, 13, 3, 1);
+    draw_progress_bar(static_cast<int>(done), static_cast<int>(all), kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
+}
+}  // namespace
+
 void influence_surfaces(const InfluenceRun& run) {
     const model::BridgeModel& m = *run.model;
     const fem::Model& model = *run.fem;
@@ -621,10 +630,7 @@ void influence_surfaces(const InfluenceRun& run) {
         col = 0;
         for (std::size_t i = next; i < last; ++i) {
             const Line& l = lines[i];
-            const long elapsed = std::max(0L, time_of_day_hundredths() / 100 - run.start_seconds);
-            show_status_text(influence_progress_text(static_cast<long>(i), all, elapsed), 56, kTextX, kTextY, 13, 3, 1);
-            draw_progress_bar(static_cast<int>(i), static_cast<int>(all), kPanelLeft, kPanelTop, kPanelRight,
-                              kPanelBottom);
+            show_influence_progress(run, static_cast<long>(i), all);
             if (l.kind == InfluenceKind::Forces) {
                 forces.line_header(l.end, l.position);
                 distortions.line_header(l.end, l.position);
@@ -653,6 +659,8 @@ void influence_surfaces(const InfluenceRun& run) {
         }
         next = last;
     }
+    // The bar ends full: every line written.
+    if (all > 0) show_influence_progress(run, all, all);
     forces.close();
     distortions.close();
     displacements.close();

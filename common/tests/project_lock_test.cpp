@@ -55,11 +55,27 @@ TEST(ProjectLock, TheLockDiesWithItsProcess) {
     char c;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     EXPECT_THROW(ProjectLock::acquire(dir.path(), "parent"), ProjectBusy);
+    EXPECT_EQ(project_lock_holder(dir.path()), child);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(project_lock_holder(dir.path()), 0);
     EXPECT_TRUE(ProjectLock::acquire(dir.path(), "parent").held());
     ::close(ready[0]);
     ::close(ready[1]);
+}
+
+// The holder's process id as the kernel's lock table gives it: this process while it holds the
+// lock, none once the lock is released; another folder on the same file system (a different
+// inode) has no holder. (A child holder: TheLockDiesWithItsProcess.)
+TEST(ProjectLock, TheHolderIsFoundInTheKernelsTable) {
+    TempDir dir, other;
+    EXPECT_EQ(project_lock_holder(dir.path()), 0);
+    {
+        ProjectLock lock = ProjectLock::acquire(dir.path(), "varl-in");
+        EXPECT_EQ(project_lock_holder(dir.path()), ::getpid());
+        EXPECT_EQ(project_lock_holder(other.path()), 0);
+    }
+    EXPECT_EQ(project_lock_holder(dir.path()), 0);
 }
 
 // What a user or a cleaning script may do to the lock file during a run: none of it frees the

@@ -128,6 +128,7 @@ bool CVARLWApp::InitInstance() {
         frame_->show();
         frame_->DefaultBarSizes();
     }
+    frame_->FitToScreen();
     FollowProject();
 
     if (!last_project_.empty()) {
@@ -169,21 +170,26 @@ void CVARLWApp::AddTemplates() {
     DrawServices draw{services_.ui, frame->status(), out, services_.export_runner,
                       [frame](CShapeManager& shapes) { return RunFontScaleDialog(shapes, frame); },
                       [frame](const framework::View& v) { return frame->active_view() == &v; }};
-    auto text_template = [edit]<class Doc, class View>(std::string name, std::string ending) {
+    auto text_template = [edit]<class Doc, class View>(std::string name, std::string ending, const char* new_name) {
         framework::DocTemplate t;
         t.name = std::move(name);
         t.ending = std::move(ending);
+        t.new_name = gbk(new_name);
         t.make_document = [edit] { return std::make_unique<Doc>(edit); };
         t.make_view = [](framework::Document& d) -> framework::View* { return new View(static_cast<Doc&>(d)); };
         return t;
     };
     // Added in this order: a name no ending fits opens as a result report.
-    documents_->set_fallback(text_template.operator()<CBlackEditDoc, CBlackEditView>("BlackEdit", ""));
-    documents_->add_template(text_template.operator()<CDataEditDoc, CColorEditView>("ColorEdit", std::string(kDataFileSuffix)));
-    documents_->add_template(text_template.operator()<CCheckEditDoc, CColorEditView>("CheckEdit", ".chk"));
+    documents_->set_fallback(
+        text_template.operator()<CBlackEditDoc, CBlackEditView>("BlackEdit", "", "新建 VARL输出文件"));
+    documents_->add_template(text_template.operator()<CDataEditDoc, CColorEditView>(
+        "ColorEdit", std::string(kDataFileSuffix), "新建 VARL数据文件"));
+    documents_->add_template(
+        text_template.operator()<CCheckEditDoc, CColorEditView>("CheckEdit", ".chk", "新建 VARL数据文件"));
     framework::DocTemplate drawing;
     drawing.name = "Draw";
     drawing.ending = ".bgf";
+    drawing.new_name = gbk("新建 VARL图形文件");
     drawing.make_document = [draw] { return std::make_unique<CDrawDoc>(draw); };
     drawing.make_view = [](framework::Document& d) -> framework::View* {
         return new CVARLWView(static_cast<CDrawDoc&>(d));
@@ -204,6 +210,10 @@ void CVARLWApp::RegisterCommands() {
         });
     }
     on(kCmdFileOpen, [this] { OnFileOpen(); });
+    on(kCmdFileNew, [this] { OnFileNew(); });
+    auto has_document = [this](framework::CommandState& st) { st.enabled = ActiveDocument() != nullptr; };
+    on(kCmdFileSave, [this] { OnFileSave(); }, has_document);
+    on(kCmdFileSaveAs, [this] { OnFileSaveAs(); }, has_document);
     on(kCmdAddFileToProject, [this] { OnAddFileToProject(); });
     on(kCmdFindFilesToProject, [this] { OnFindFilesToProject(); });
     on(kCmdAbout, [this] { OnAppAbout(); });
@@ -292,19 +302,33 @@ framework::Document* CVARLWApp::OpenFileInApp(const std::string& path) {
 }
 
 bool CVARLWApp::SaveAllModified() {
+    // The save questions first: Cancel at any of them leaves everything as it was, the programs
+    // still running. A document answered No stays modified until the window closes.
+    if (documents_)
+        for (const auto& d : documents_->documents())
+            if (d->save_if_modified(*services_.ui) == platform::ModalUi::Choice::Cancel) return false;
     // Programs still running are ended only when the user says so (SIGTERM: they stop as on an
-    // error); otherwise VARLW stays open with them.
+    // error); otherwise VARLW stays open with them. Each end gets its line in the output view.
     if (runs_ && runs_->Running() > 0) {
-        if (!services_.ui->question(gbk(kTitle),
-                                    gbk_message("有程序仍在运行(%s个)。\n结束这些程序并退出吗？",
-                                                std::to_string(runs_->Running())),
+        if (!services_.ui->question(gbk(kTitle), RunningProgramsQuestion(runs_->Working(), runs_->Finished()),
                                     "end_running_programs"))
             return false;
         runs_->TerminateAll();
     }
     // A project file that cannot be written has its message; the program still ends.
     if (project_.is_open()) project_.SaveProject();
+    // Every question is answered: the documents close without asking again.
+    close_all_documents();
     return true;
+}
+
+std::string RunningProgramsQuestion(int working, int finished) {
+    std::string text;
+    if (working > 0) text = gbk_message("有程序仍在运行(%s个)", std::to_string(working));
+    if (finished > 0)
+        text += gbk_message(working > 0 ? ", 另有已算完的程序窗口未关闭(%s个)" : "有已算完的程序窗口未关闭(%s个)",
+                            std::to_string(finished));
+    return text + gbk(working > 0 ? "。\n结束这些程序并退出吗？" : "。\n关闭这些窗口并退出吗？");
 }
 
 bool CVARLWApp::CreateProject(const std::string& folder, const std::string& name, int bridge_type) {
@@ -389,16 +413,12 @@ void CVARLWApp::DeleteTreeItem(int tree, std::uint64_t id) {
 bool CVARLWApp::SaveModifiedBeforeRun() {
     for (const auto& d : documents_->documents()) {
         if (!d->is_modified()) continue;
-        const std::string question = gbk_message("文件%s已经改变，是否储存？", gbk_or_unchanged(d->path()));
+        const std::string question =
+            gbk_message("文件%s已经改变，是否储存？", gbk_or_unchanged(d->is_untitled() ? d->title() : d->path()));
         switch (services_.ui->yes_no_cancel(gbk(kTitle), question)) {
-        case platform::ModalUi::Choice::Yes: {
-            std::string error;
-            if (!d->save(error)) {
-                services_.ui->message(gbk("保存"), error, platform::ModalUi::Icon::Error);
-                return false;
-            }
+        case platform::ModalUi::Choice::Yes:
+            if (!d->save_or_ask(*services_.ui)) return false;
             break;
-        }
         case platform::ModalUi::Choice::No: break;
         default: return false;
         }
@@ -525,6 +545,49 @@ void CVARLWApp::OnFileOpen() {
         OpenDocumentFile(*path);
 }
 
+// The kinds of documents in the order of the templates; two kinds of one name are told apart by
+// the ending of their files.
+void CVARLWApp::OnFileNew() {
+    if (!services_.dialogs) return;
+    const std::vector<const framework::DocTemplate*> kinds = documents_->new_templates();
+    std::vector<std::string> lines;
+    for (const framework::DocTemplate* t : kinds)
+        lines.push_back(gbk_to_utf8(t->new_name) + (t->ending.empty() ? "" : " (*" + t->ending + ")"));
+    CNewTypeDialog dlg(lines, frame_.get());
+    if (!services_.dialogs->Run(dlg)) return;
+    const int chosen = dlg.Chosen();
+    if (chosen < 0 || chosen >= static_cast<int>(kinds.size())) return;
+    last_opened_ = documents_->create_new(*kinds[static_cast<std::size_t>(chosen)]);
+    frame_->update_commands();
+}
+
+void CVARLWApp::OnFileSave() {
+    framework::Document* d = ActiveDocument();
+    if (!d) return;
+    const bool untitled = d->is_untitled();
+    if (d->save_or_ask(*services_.ui) && untitled) Renamed(*d);
+}
+
+void CVARLWApp::OnFileSaveAs() {
+    framework::Document* d = ActiveDocument();
+    if (!d) return;
+    const std::optional<std::string> path = d->ask_save_path(*services_.ui);
+    if (!path) return;
+    std::string error;
+    if (!d->save_to(fs::absolute(*path).lexically_normal().string(), error)) {
+        services_.ui->message(gbk("另存为"), error, platform::ModalUi::Icon::Error);
+        return;
+    }
+    Renamed(*d);
+}
+
+void CVARLWApp::Renamed(framework::Document& d) {
+    frame_->ShowDocumentTitles();
+    recent_files_.add(d.path());
+    ShowRecentEntries();
+    frame_->update_commands();
+}
+
 void CVARLWApp::OnAddFileToProject() {
     if (!project_.is_open()) return;
     std::optional<std::string> path =
@@ -621,7 +684,7 @@ void CVARLWApp::OnStepStage(int step) {
     // Cancel keeps the document as it is; Yes has saved it, No lets its changes go.
     if (d->save_if_modified(*services_.ui) == platform::ModalUi::Choice::Cancel) return;
     if (!d->load_as(*next)) return;
-    if (framework::ChildFrame* c = frame_->active_child()) c->setWindowTitle(QString::fromStdString(d->title()));
+    frame_->ShowDocumentTitles();
     recent_files_.add(d->path());
     ShowRecentEntries();
     frame_->update_commands();
@@ -705,12 +768,7 @@ std::vector<std::string> CVARLWApp::modified_documents() {
 
 bool CVARLWApp::save_document(const std::string& path) {
     for (const auto& d : documents_->documents())
-        if (gbk_or_unchanged(d->path()) == path) {
-            std::string error;
-            if (d->save(error)) return true;
-            services_.ui->message(gbk("保存"), error, platform::ModalUi::Icon::Error);
-            return false;
-        }
+        if (gbk_or_unchanged(d->path()) == path) return d->save_or_ask(*services_.ui);
     return true;
 }
 

@@ -49,6 +49,10 @@ struct AppServices {
     int splash_pause_ms = 1200;
 };
 
+// The exit question about the programs not yet ended (GBK): those at work and those whose run is
+// over and whose window waits at its exit question, counted apart.
+std::string RunningProgramsQuestion(int working, int finished);
+
 class CVARLWApp : public framework::CommandTable, public ProjectHost, public FrameOwner {
   public:
     // `program_dir`: the folder of the program and its data; `projects_root`: where new projects
@@ -100,6 +104,11 @@ class CVARLWApp : public framework::CommandTable, public ProjectHost, public Fra
     void OnNewProject();
     void OnOpenProject();
     void OnFileOpen();
+    // 新建: the kind chosen in the new-document dialog, an empty document of it in a window.
+    void OnFileNew();
+    // 保存 and 另存为 on the active document; a new document's first save asks where.
+    void OnFileSave();
+    void OnFileSaveAs();
     void OnAddFileToProject();
     void OnFindFilesToProject();
     void OnAppAbout();
@@ -164,6 +173,8 @@ class CVARLWApp : public framework::CommandTable, public ProjectHost, public Fra
     // after its save question (Cancel keeps it open).
     void ReplaceLastOpened(framework::Document* earlier, framework::Document* now);
     bool IsOpen(const framework::Document* d) const;
+    // A document that now stands for another file: its window's title and the recent files.
+    void Renamed(framework::Document& d);
     // Asks about every modified document before the input check: false on Cancel.
     bool SaveModifiedBeforeRun();
 

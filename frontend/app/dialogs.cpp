@@ -22,6 +22,16 @@ constexpr int kTypeLineHeight = 20;
 constexpr int kTypePicture = 18;
 // The glyphs of the bridge-type pictures.
 constexpr const char* kTypeGlyphs[kBridgeTypeCount] = {"简", "连", "刚", "其"};
+
+// 确定 and 取消, accepting and rejecting the dialog.
+QDialogButtonBox* ok_cancel_buttons(QDialog* dialog) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("取消"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
 }  // namespace
 
 bool QtDialogRunner::Run(QDialog& dialog) {
@@ -51,11 +61,7 @@ CNewProjectDialog::CNewProjectDialog(platform::ModalUi& ui, QWidget* parent) : Q
     location_ = new QLineEdit(this);
     browse_ = new QPushButton(QStringLiteral("..."), this);
     connect(browse_, &QPushButton::clicked, this, [this] { OnBrowse(); });
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("确定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("取消"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = ok_cancel_buttons(this);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QString::fromUtf8("项目类型"), this), 0, 0, 1, 3);
@@ -81,6 +87,21 @@ void CNewProjectDialog::SetType(int entry) {
 void CNewProjectDialog::OnBrowse() {
     if (std::optional<std::string> f = ui_.folder(gbk("选择项目位置"), Location())) SetLocation(*f);
 }
+
+CNewTypeDialog::CNewTypeDialog(const std::vector<std::string>& kinds, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QString::fromUtf8("新建"));
+    list_ = new QListWidget(this);
+    for (const std::string& k : kinds) list_->addItem(QString::fromStdString(k));
+    list_->setCurrentRow(0);
+    connect(list_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QString::fromUtf8("新建"), this));
+    layout->addWidget(list_);
+    layout->addWidget(ok_cancel_buttons(this));
+}
+
+int CNewTypeDialog::Chosen() const { return list_->currentRow(); }
+void CNewTypeDialog::Choose(int row) { list_->setCurrentRow(row); }
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf8("关于 VARLW"));

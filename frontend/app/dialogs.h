@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <string>
+#include <vector>
 
 #include "frontend/platform/modal_ui.h"
 
@@ -60,6 +61,18 @@ class CNewProjectDialog : public QDialog {
     QLineEdit* name_;
     QLineEdit* location_;
     QPushButton* browse_;
+};
+
+// The choice of the kind of a new document: one line per kind (UTF-8), the first chosen.
+class CNewTypeDialog : public QDialog {
+  public:
+    explicit CNewTypeDialog(const std::vector<std::string>& kinds, QWidget* parent = nullptr);
+    int Chosen() const;
+    void Choose(int row);
+    QListWidget* List() const { return list_; }
+
+  private:
+    QListWidget* list_;
 };
 
 class CAboutDlg : public QDialog {

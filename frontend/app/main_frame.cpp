@@ -1,11 +1,13 @@
 #include "frontend/app/main_frame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <set>
 
 #include "common/gbk.h"
@@ -63,16 +65,18 @@ CMainFrame::CMainFrame(FrameOwner& owner, framework::CommandTarget& application)
     : framework::MainFrame(&application), owner_(owner) {
     setWindowTitle(QStringLiteral("VARLW"));
     setWindowIcon(application_icon());
+    use_icon_theme();
     CreateMenus();
     CreateToolBars();
     CreateBars();
     RegisterCommands();
-    std::vector<framework::ButtonStrip> strips;
+    // The menus show the pictures of the buttons of the same command.
     for (int resource : menu_picture_resources())
         for (const ToolBarSpec& t : tool_bars())
-            if (t.resource == resource) strips.push_back(button_strip(t.buttons));
-    strips.push_back(button_strip(menu_only_pictures()));
-    install_menu_pictures(strips);
+            if (t.resource == resource)
+                for (int id : t.buttons)
+                    if (id != 0) command(id)->setIcon(command_icon(id));
+    for (int id : menu_only_pictures()) command(id)->setIcon(command_icon(id));
 
     ShowToolBar(kResAnalysisBar, false);
     ShowToolBar(kResEditBar, false);
@@ -256,7 +260,9 @@ framework::ToolBar* CMainFrame::ToolBarOf(int resource) const {
 
 void CMainFrame::DockToolBarBeside(int resource) {
     if (resource == beside_ || (resource != kResEditBar && resource != kResViewBar)) return;
-    dock_left_of(ToolBarOf(resource), ToolBarOf(kResMain));
+    // On the main bar's right: the main bar with its data-file list keeps its place at the row's
+    // start, whatever the width of the window.
+    dock_right_of(ToolBarOf(resource), ToolBarOf(kResMain));
     beside_ = resource;
 }
 
@@ -367,6 +373,19 @@ void CMainFrame::DefaultBarSizes() {
     resizeDocks({OutputBar()}, {kOutputHeight}, Qt::Vertical);
 }
 
+void CMainFrame::FitToScreen() {
+    QScreen* sc = screen();
+    if (!sc || isMaximized()) return;
+    const QRect free = sc->availableGeometry();
+    const QSize margins = frameGeometry().size() - geometry().size();
+    const QSize size = geometry().size().boundedTo(free.size() - margins);
+    QRect placed(frameGeometry().topLeft(), size + margins);
+    placed.moveLeft(std::clamp(placed.left(), free.left(), free.right() + 1 - placed.width()));
+    placed.moveTop(std::clamp(placed.top(), free.top(), free.bottom() + 1 - placed.height()));
+    resize(size);
+    move(placed.topLeft());
+}
+
 void CMainFrame::EnableTabs(bool enable) { tabs_->setEnabled(enable); }
 
 void CMainFrame::ShowMessage(const std::string& gbk_text, int flag) { output_view_->OnShowMessage(gbk_text, flag); }
@@ -384,6 +403,32 @@ void CMainFrame::RegisterCommands() {
     ToggleWindow(kCmdViewOutput, OutputBar());
     ToggleWindow(kCmdViewToolBar, ToolBarOf(kResMain));
     ToggleWindow(kCmdViewStatusBar, status());
+    on(kCmdNextPane, [this] { NextPane(+1); });
+    on(kCmdPrevPane, [this] { NextPane(-1); });
+}
+
+void CMainFrame::NextPane(int step) {
+    std::vector<QWidget*> panes;
+    auto take = [&panes](QWidget* w) {
+        if (w && w->isVisible() && w->isEnabled()) panes.push_back(w);
+    };
+    take(active_view());
+    take(tabs_->currentWidget());
+    take(output_view_);
+    if (panes.empty()) return;
+    const int n = static_cast<int>(panes.size());
+    QWidget* focus = QApplication::focusWidget();
+    int at = -1;
+    for (int i = 0; i < n; ++i)
+        if (focus && (focus == panes[std::size_t(i)] || panes[std::size_t(i)]->isAncestorOf(focus))) at = i;
+    const int next = at < 0 ? (step > 0 ? 0 : n - 1) : ((at + step) % n + n) % n;
+    panes[std::size_t(next)]->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::ShowDocumentTitles() {
+    for (QMdiSubWindow* w : mdi_area()->subWindowList())
+        if (auto* c = dynamic_cast<framework::ChildFrame*>(w); c && c->view() && c->view()->document())
+            c->setWindowTitle(QString::fromStdString(c->view()->document()->title()));
 }
 
 // ---- document windows ----
@@ -394,6 +439,7 @@ void CMainFrame::OnChildActivated(QMdiSubWindow* w) {
         if (!mdi_area()->subWindowList().isEmpty()) return;
         ShowToolBar(kResEditBar, false);
         ShowToolBar(kResViewBar, false);
+        status()->set_pane_text(1, "");
         owner_.ForgetLastOpened();
         set_ = kSetMain;
         ApplyMenuSet();
@@ -406,6 +452,9 @@ void CMainFrame::OnChildActivated(QMdiSubWindow* w) {
     ShowToolBar(shown == kResViewBar ? kResEditBar : kResViewBar, false);
     ShowToolBar(shown, true);
     DockToolBarBeside(shown);
+    // A text window's caret line stays no longer than its window: a drawing writes its pointer's
+    // place there once the pointer moves.
+    if (resource == kResDraw) status()->set_pane_text(1, "");
     set_ = menu_set_of(resource);
     ApplyMenuSet();
     if (view) view->setFocus();

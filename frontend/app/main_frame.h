@@ -60,7 +60,7 @@ class CMainFrame : public framework::MainFrame, public framework::MessageTarget 
     void ShowToolBar(int resource, bool show);
     bool ToolBarShown(int resource) const;
     framework::ToolBar* ToolBarOf(int resource) const;
-    // Docks the edit (146) or view (159) bar directly beside the main bar.
+    // Docks the edit (146) or view (159) bar directly beside the main bar, on its right.
     void DockToolBarBeside(int resource);
     int BesideToolBar() const { return beside_; }
 
@@ -94,6 +94,17 @@ class CMainFrame : public framework::MainFrame, public framework::MessageTarget 
     void EnableTabs(bool enable);
     // The workspace bar 220 pixels wide, the output bar 120 high (a frame shown for the first time).
     void DefaultBarSizes();
+    // A window (not maximised) larger than its screen's free area, or reaching out of it, made
+    // as large as the area allows and moved into it.
+    void FitToScreen();
+
+    // Each document window titled by its document's name (after a save under another name or a
+    // stage step).
+    void ShowDocumentTitles();
+    // F6 and Shift+F6: the focus to the next (`step` +1) or previous (-1) pane of the window, in
+    // the order the active document's view, the workspace bar's tree, the output view; panes
+    // hidden or disabled are passed over.
+    void NextPane(int step);
 
     // The recent-file and recent-project entries of the 文件 menu (file-system paths).
     void SetRecentEntries(bool projects, const std::vector<std::string>& paths);

@@ -5,6 +5,7 @@
 #include "common/done_signal.h"
 #include "common/gbk.h"
 #include "common/path_pth.h"
+#include "common/project_lock.h"
 #include "frontend/app/ids.h"
 
 namespace varl::app {
@@ -85,9 +86,16 @@ void DoneReceiver::Poll() {
 
 ProgramRuns::ProgramRuns(std::function<void(const std::string&)> output) : output_(std::move(output)) {}
 
-ProgramRuns::~ProgramRuns() { TerminateAll(); }
+ProgramRuns::~ProgramRuns() { EndQuietly(); }
 
 int ProgramRuns::Running() const { return static_cast<int>(running_.size()); }
+
+int ProgramRuns::Working() const {
+    return static_cast<int>(std::count_if(running_.begin(), running_.end(), [](const Run& r) {
+        const long holder = project_lock_holder(r.working_dir);
+        return holder != 0 && holder == r.process->processId();
+    }));
+}
 
 bool ProgramRuns::Start(const std::string& program_file, const std::string& working_dir) {
     const std::string name = fs::path(program_file).filename().string();
@@ -107,7 +115,7 @@ bool ProgramRuns::Start(const std::string& program_file, const std::string& work
         output_(gbk_message("无法启动程序%s!\n", try_utf8_to_gbk(program_file).value_or(gbk(name))));
         return false;
     }
-    running_.push_back(std::move(p));
+    running_.push_back({std::move(p), working_dir});
     return true;
 }
 
@@ -121,21 +129,30 @@ void ProgramRuns::Ended(QProcess* p, const std::string& name, int code, QProcess
         output_(gbk_message("程序%s已取消", n) + gbk("(退出码" + std::to_string(code) + ")\n"));
     else
         output_(gbk_message("程序%s出错结束", n) + gbk("(退出码" + std::to_string(code) + ")!\n"));
-    auto it = std::find_if(running_.begin(), running_.end(), [p](const auto& q) { return q.get() == p; });
+    auto it = std::find_if(running_.begin(), running_.end(), [p](const Run& r) { return r.process.get() == p; });
     if (it == running_.end()) return;
     // The process object goes once its signal has returned.
-    it->release()->deleteLater();
+    it->process.release()->deleteLater();
     running_.erase(it);
 }
 
 void ProgramRuns::TerminateAll() {
-    std::vector<std::unique_ptr<QProcess>> ending = std::move(running_);
+    std::vector<QProcess*> ending;
+    for (const Run& r : running_) ending.push_back(r.process.get());
+    for (QProcess* p : ending) p->terminate();
+    // Waiting delivers each end to Ended, which writes its line and forgets the process.
+    for (QProcess* p : ending)
+        if (p->state() != QProcess::NotRunning) p->waitForFinished(-1);
+}
+
+void ProgramRuns::EndQuietly() {
+    std::vector<Run> ending = std::move(running_);
     running_.clear();
-    for (auto& p : ending) {
-        p->disconnect();
-        p->terminate();
+    for (Run& r : ending) {
+        r.process->disconnect();
+        r.process->terminate();
     }
-    for (auto& p : ending) p->waitForFinished(-1);
+    for (Run& r : ending) r.process->waitForFinished(-1);
 }
 
 // ---- the snapshot ----

@@ -53,14 +53,25 @@ class ProgramRuns {
     // Starts `program_file` (a file-system path) in `working_dir`; false (after a line) when it
     // cannot be started.
     bool Start(const std::string& program_file, const std::string& working_dir);
+    // The processes not yet ended: those at work (holding their project's lock) and those whose
+    // run is over and whose window waits at its exit question (the lock released).
     int Running() const;
-    // SIGTERM to every program still running (they stop as on an error), then waits for them.
+    int Working() const;
+    int Finished() const { return Running() - Working(); }
+    // SIGTERM to every program still running (they stop as on an error), then waits for them;
+    // each end gets its output line, as any other end does.
     void TerminateAll();
 
   private:
+    struct Run {
+        std::unique_ptr<QProcess> process;
+        std::string working_dir;
+    };
     void Ended(QProcess* p, const std::string& name, int code, QProcess::ExitStatus status);
+    // Ends every program without a word (VARLW itself is going).
+    void EndQuietly();
     std::function<void(const std::string&)> output_;
-    std::vector<std::unique_ptr<QProcess>> running_;
+    std::vector<Run> running_;
 };
 
 // The file times of the open documents before a run. The records hold no address that can

@@ -124,7 +124,17 @@ Document::~Document() {
     for (View* v : views_) v->document_ = nullptr;
 }
 
-std::string Document::title() const { return std::filesystem::path(path_).filename().string(); }
+std::string Document::title() const {
+    return path_.empty() ? untitled_ : std::filesystem::path(path_).filename().string();
+}
+
+bool Document::make_new(std::string name) {
+    if (!on_new_document()) return false;
+    path_.clear();
+    untitled_ = std::move(name);
+    modified_ = false;
+    return true;
+}
 
 void Document::add_view(View& v) {
     if (v.document_ == this) return;
@@ -161,18 +171,36 @@ bool Document::save(std::string& error) {
     return true;
 }
 
+bool Document::save_to(const std::string& path, std::string& error) {
+    if (!write_file(path, error)) return false;
+    path_ = path;
+    modified_ = false;
+    return true;
+}
+
+std::optional<std::string> Document::ask_save_path(platform::ModalUi& ui) const {
+    namespace fs = std::filesystem;
+    const fs::path here = path_.empty() ? fs::current_path() / untitled_ : fs::path(path_);
+    return ui.save_file(gbk("另存为"), here.string(), gbk("所有文件 (*)"));
+}
+
+bool Document::save_or_ask(platform::ModalUi& ui) {
+    std::optional<std::string> target = path_;
+    if (path_.empty()) target = ask_save_path(ui);
+    if (!target) return false;
+    std::string error;
+    if (save_to(*target, error)) return true;
+    ui.message(gbk("保存"), error, platform::ModalUi::Icon::Error);
+    return false;
+}
+
 platform::ModalUi::Choice Document::save_if_modified(platform::ModalUi& ui) {
     using Choice = platform::ModalUi::Choice;
     if (!modified_) return Choice::No;
     const std::string name = gbk_or_unchanged(title());
     Choice c = ui.yes_no_cancel(gbk("保存"), gbk("是否保存对 ") + name + gbk(" 的修改？"));
     if (c != Choice::Yes) return c;
-    std::string error;
-    if (!save(error)) {
-        ui.message(gbk("保存"), error, platform::ModalUi::Icon::Error);
-        return Choice::Cancel;
-    }
-    return Choice::Yes;
+    return save_or_ask(ui) ? Choice::Yes : Choice::Cancel;
 }
 
 bool Document::reload() { return load(path_); }
@@ -213,7 +241,7 @@ const DocTemplate* DocumentManager::template_for(const std::string& path) const 
 Document* DocumentManager::find(const std::string& path) const {
     const std::string p = normal_path(path);
     for (const auto& d : documents_)
-        if (normal_path(d->path()) == p) return d.get();
+        if (!d->is_untitled() && normal_path(d->path()) == p) return d.get();
     return nullptr;
 }
 
@@ -240,10 +268,27 @@ Document* DocumentManager::open(const std::string& path) {
                     platform::ModalUi::Icon::Error);
         return nullptr;
     }
+    return adopt(std::move(d), *t);
+}
+
+std::vector<const DocTemplate*> DocumentManager::new_templates() const {
+    std::vector<const DocTemplate*> all;
+    if (fallback_) all.push_back(fallback_.get());
+    for (const DocTemplate& t : templates_) all.push_back(&t);
+    return all;
+}
+
+Document* DocumentManager::create_new(const DocTemplate& t) {
+    std::unique_ptr<Document> d = t.make_document();
+    if (!d->make_new(t.name + std::to_string(++untitled_count_[t.name]))) return nullptr;
+    return adopt(std::move(d), t);
+}
+
+Document* DocumentManager::adopt(std::unique_ptr<Document> d, const DocTemplate& t) {
     Document* raw = d.get();
     documents_.push_back(std::move(d));
-    if (t->make_view) {
-        View* v = t->make_view(*raw);
+    if (t.make_view) {
+        View* v = t.make_view(*raw);
         raw->add_view(*v);
         host_.show_view(*v);
     }

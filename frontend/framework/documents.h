@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,8 +72,10 @@ class Document : public CommandTarget {
     virtual ~Document();
 
     const std::string& path() const { return path_; }
-    // The file name without its folder (UTF-8).
+    // The file name without its folder (UTF-8); a new document's name until it is first saved.
     std::string title() const;
+    // A new document has no file yet: its first save asks where to write it.
+    bool is_untitled() const { return path_.empty(); }
 
     bool is_modified() const { return modified_; }
     void set_modified(bool m) { modified_ = m; }
@@ -94,11 +97,23 @@ class Document : public CommandTarget {
     bool open(const std::string& path, std::string& error);
     // Writes the document to its own path and clears the modified flag; false on failure.
     bool save(std::string& error);
+    // Writes the document to `path`, which it then stands for; false (path unchanged) on failure.
+    bool save_to(const std::string& path, std::string& error);
+    // The save dialog ("另存为"), started in the document's folder with its name; nothing when
+    // cancelled.
+    std::optional<std::string> ask_save_path(platform::ModalUi& ui) const;
+    // Saves to its own file, a new document where the save dialog says; a failed write is
+    // reported. False when nothing was written.
+    bool save_or_ask(platform::ModalUi& ui);
 
     // When the document is modified, asks whether to save it: Yes writes it (a failed write is
-    // reported and then treated as Cancel, so nothing is lost), No leaves the file alone, Cancel
-    // keeps the document as it is. An unmodified document gives No without asking.
+    // reported and then treated as Cancel, so nothing is lost; a new document asks where),
+    // No leaves the file alone, Cancel keeps the document as it is. An unmodified document gives
+    // No without asking.
     platform::ModalUi::Choice save_if_modified(platform::ModalUi& ui);
+
+    // Makes an empty document named `name` without a file; false when it cannot be made.
+    bool make_new(std::string name);
 
     // Re-reads the document's own file. True on success.
     virtual bool reload();
@@ -111,6 +126,8 @@ class Document : public CommandTarget {
     virtual bool auto_load(const std::string& /*path*/) { return false; }
 
   protected:
+    // Empties a new document; false when it cannot be made.
+    virtual bool on_new_document() { return true; }
     // Renames the document (a document that loads another file in place of its own and then
     // stands for that file).
     void set_path(std::string path) { path_ = std::move(path); }
@@ -120,6 +137,7 @@ class Document : public CommandTarget {
   private:
     friend class DocumentManager;
     std::string path_;
+    std::string untitled_;  // a new document's name
     bool modified_ = false;
     std::vector<View*> views_;
 };
@@ -127,6 +145,7 @@ class Document : public CommandTarget {
 struct DocTemplate {
     std::string name;
     std::string ending;  // ".dat"; empty for the fallback template
+    std::string new_name;  // GBK: the kind of document as the new-document choice lists it
     std::function<std::unique_ptr<Document>()> make_document;
     std::function<View*(Document&)> make_view;
 };
@@ -155,6 +174,12 @@ class DocumentManager {
     // Opens a file or activates its open document. A missing file or a read error is reported
     // and gives nothing.
     Document* open(const std::string& path);
+    // The templates a new document can be made from, in the order they were given (the fallback
+    // first).
+    std::vector<const DocTemplate*> new_templates() const;
+    // A new, empty document of the template, shown in its window: named by the template's name
+    // and a number counted per template ("ColorEdit1"). Nothing when it cannot be made.
+    Document* create_new(const DocTemplate& t);
     Document* find(const std::string& path) const;
     const std::vector<std::unique_ptr<Document>>& documents() const { return documents_; }
 
@@ -165,11 +190,15 @@ class DocumentManager {
     bool close_all();
 
   private:
+    // Keeps the document and shows it in a window of the template's view.
+    Document* adopt(std::unique_ptr<Document> d, const DocTemplate& t);
+
     platform::ModalUi& ui_;
     ViewHost& host_;
     std::function<void(Document&)> closed_;
     std::vector<DocTemplate> templates_;
     std::unique_ptr<DocTemplate> fallback_;
+    std::map<std::string, int> untitled_count_;  // by template name
     std::vector<std::unique_ptr<Document>> documents_;
 };
 

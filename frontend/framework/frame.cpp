@@ -175,6 +175,16 @@ void MainFrame::dock_left_of(ToolBar* bar, ToolBar* neighbour) {
     bar->show();
 }
 
+void MainFrame::dock_right_of(ToolBar* bar, ToolBar* neighbour) {
+    if (!bar || !neighbour || bar == neighbour) return;
+    const bool shown = !neighbour->isHidden();
+    // Qt inserts before a bar only: the bar goes before the neighbour, then the neighbour before it.
+    dock_left_of(bar, neighbour);
+    removeToolBar(neighbour);
+    insertToolBar(bar, neighbour);
+    neighbour->setVisible(shown);
+}
+
 DockingBar* MainFrame::add_docking_bar(int id, const QString& title, Qt::DockWidgetArea area) {
     if (docking_bar(id)) return nullptr;
     auto* b = new DockingBar(id, title, this);

@@ -109,6 +109,9 @@ class MainFrame : public QMainWindow, public CommandTable, public ViewHost {
     ToolBar* tool_bar(int id) const;
     // Docks `bar` on the row of `neighbour`, directly to its left.
     void dock_left_of(ToolBar* bar, ToolBar* neighbour);
+    // Docks `bar` on the row of `neighbour`, directly to its right; `neighbour` keeps its
+    // visibility.
+    void dock_right_of(ToolBar* bar, ToolBar* neighbour);
     DockingBar* add_docking_bar(int id, const QString& title, Qt::DockWidgetArea area);
     DockingBar* docking_bar(int id) const;
     BarLists bar_lists() const;

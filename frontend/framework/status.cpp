@@ -1,20 +1,26 @@
 #include "frontend/framework/status.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QMainWindow>
 #include <QProgressBar>
 
 #include "common/gbk.h"
+#include "frontend/platform/lock_keys.h"
 
 namespace varl::framework {
 
 namespace {
 QString q(std::string_view gbk_text) { return QString::fromStdString(gbk_to_utf8(gbk_text)); }
+
+// The indicators' ids.
+constexpr int kIndicatorCaps = 59137, kIndicatorNum = 59138, kIndicatorScroll = 59139;
 }  // namespace
 
 StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
     pane0_ = new QLabel(this);
     pane1_ = new QLabel(this);
-    overwrite_label_ = new QLabel(q(gbk("改写")), this);
+    overwrite_label_ = new QLabel(QString::fromUtf8("改写"), this);
     overwrite_label_->setEnabled(false);
     // The pane's width is the room the status bar gives it, whatever its text: a long text is
     // cut, it does not push the other panes away.
@@ -24,8 +30,54 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
     progress_->hide();
     addWidget(pane0_, 1);
     addPermanentWidget(pane1_);
+    const bool lock_keys_known = platform::lock_keys().has_value();
+    auto indicator = [this](const char* text) {
+        auto* l = new QLabel(QString::fromUtf8(text), this);
+        l->setEnabled(false);
+        return l;
+    };
+    if (lock_keys_known) {
+        caps_ = indicator("大写");
+        num_ = indicator("数字");
+        addPermanentWidget(caps_);
+        addPermanentWidget(num_);
+    }
     addPermanentWidget(overwrite_label_);
+    if (lock_keys_known) {
+        scroll_ = indicator("滚动");
+        addPermanentWidget(scroll_);
+        refresh_lock_keys();
+        qApp->installEventFilter(this);
+    }
     show_idle();
+}
+
+void StatusBar::refresh_lock_keys() {
+    if (!caps_) return;
+    const std::optional<platform::LockKeys> k = platform::lock_keys();
+    if (!k) return;
+    caps_->setEnabled(k->caps);
+    num_->setEnabled(k->num);
+    scroll_->setEnabled(k->scroll);
+}
+
+QLabel* StatusBar::lock_pane(int id) const {
+    switch (id) {
+    case kIndicatorCaps: return caps_;
+    case kIndicatorNum: return num_;
+    case kIndicatorScroll: return scroll_;
+    default: return nullptr;
+    }
+}
+
+bool StatusBar::eventFilter(QObject* watched, QEvent* e) {
+    switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ApplicationActivate: refresh_lock_keys(); break;
+    default: break;
+    }
+    return QStatusBar::eventFilter(watched, e);
 }
 
 void StatusBar::set_pane_text(int pane, std::string_view gbk_text) {

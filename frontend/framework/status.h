@@ -1,6 +1,8 @@
 // The main frame's status bar and the progress control that a long operation shows in it.
 // Pane 0 holds a text and, while an operation runs, its bar; pane 1 a second text; then the
-// overwrite indicator. With nothing running pane 0 shows the idle text "就绪".
+// indicators 大写, 数字, 改写 and 滚动, each enabled while its state is on. The lock keys' panes
+// exist only where the platform tells their state (X11); they follow it at every key and every
+// activation of the application. With nothing running pane 0 shows the idle text "就绪".
 #pragma once
 
 #include <QLabel>
@@ -22,15 +24,26 @@ class StatusBar : public QStatusBar {
     void show_idle();
     void set_overwrite(bool on);
     bool overwrite() const { return overwrite_; }
+    // The lock keys' panes shown anew from the platform's state.
+    void refresh_lock_keys();
+    // The pane of a lock key (59137 大写, 59138 数字, 59139 滚动), or nothing where the platform
+    // cannot tell.
+    QLabel* lock_pane(int id) const;
 
     QWidget* pane0() const { return pane0_; }
     QProgressBar* progress() const { return progress_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     friend class Progress;
     QLabel* pane0_;
     QLabel* pane1_;
     QLabel* overwrite_label_;
+    QLabel* caps_ = nullptr;
+    QLabel* num_ = nullptr;
+    QLabel* scroll_ = nullptr;
     QProgressBar* progress_;
     bool overwrite_ = false;
 };

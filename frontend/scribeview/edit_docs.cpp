@@ -9,11 +9,6 @@
 
 namespace varl::scribeview {
 
-namespace {
-// The class library's save command.
-constexpr int kCmdFileSave = 57603;
-}  // namespace
-
 CEditDoc::CEditDoc(EditServices services) : CUndo(25, 65536), services_(std::move(services)) {}
 
 bool CEditDoc::OnNewDocument() {
@@ -107,10 +102,9 @@ bool CEditDoc::write_file(const std::string& path, std::string& error) {
     return true;
 }
 
-bool CEditDoc::on_command(int id) {
-    if (id != kCmdFileSave) return false;
-    std::string error;
-    if (!save(error) && services_.ui) services_.ui->message(gbk("存储文件"), error, platform::ModalUi::Icon::Error);
+bool CEditDoc::on_new_document() {
+    OnNewDocument();
+    AfterRead();
     return true;
 }
 

@@ -91,9 +91,9 @@ class CEditDoc : public framework::Document, public scribekit::CUndo {
 
     bool reload() override { return ReloadFile(); }
     bool load(const std::string& path) override { return LoadFile(path); }
-    bool on_command(int id) override;
 
   protected:
+    bool on_new_document() override;
     bool read_file(const std::string& path, std::string& error) override;
     bool write_file(const std::string& path, std::string& error) override;
 

@@ -599,6 +599,11 @@ void CTextBase::ZoomOutText() {
     FetchFont();
 }
 
+void CTextBase::ApplyFontScale() {
+    h_ *= FontScale();
+    FetchFont();
+}
+
 void CText::CreateText(float x, float y, float h, float angle, float ratio, const std::string& gbk, int just,
                        int colour) {
     Place(x, y, h, angle, ratio, just, colour);
@@ -721,6 +726,10 @@ bool CLabel::IsSelected(int x, int y) const {
 }
 void CLabel::ZoomOutText() {
     r_ *= 0.8f;
+    CreateText();
+}
+void CLabel::ApplyFontScale() {
+    r_ *= fm_ ? fm_->GetFontScale() : 1.0f;
     CreateText();
 }
 void CLabel::SaveAsDWG(CAcadDWG& dwg) const {

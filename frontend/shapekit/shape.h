@@ -80,6 +80,9 @@ class CShape : public CGraphBase {
     // The cached extents; computed (and cached) on the first call.
     CFRect GetRect(DeviceContext* dc = nullptr);
     virtual void ZoomOutText() {}
+    // A text kind takes its font manager's scale into its own size (the text is as large at the
+    // scale 100 % as it was shown before) and fetches its font again.
+    virtual void ApplyFontScale() {}
 
     // Writes the record with its code.
     virtual void Write(graphfile::Writer& w) const = 0;
@@ -394,6 +397,7 @@ class CTextBase : public CShape {
     bool IsSelected(int x, int y) const override;
     void Rotate(const CFPoint& c, float a) override;
     void ZoomOutText() override;
+    void ApplyFontScale() override;
 
   protected:
     void MoveBy(float dx, float dy) override { p_.x += dx, p_.y += dy; }
@@ -474,6 +478,7 @@ class CLabel : public CShape {
     bool IsSelected(int x, int y) const override;
     void Rotate(const CFPoint& c, float a) override { c_ = RotatePoint(c_, c, a); }
     void ZoomOutText() override;
+    void ApplyFontScale() override;
     void SaveAsDWG(CAcadDWG& dwg) const override;
 
   protected:

@@ -258,6 +258,14 @@ void CShapeManager::SetAllFontStyle(const std::string& face_gbk, unsigned char c
     for (CFontManager& f : fonts_) f.SetFontStyle(face_gbk, charset);
 }
 
+void CShapeManager::ApplyFontScale() {
+    UpdateAllFont();  // the managers carry the scales the texts are shown at
+    for (CFontManager& f : fonts_) f.ClearFonts();
+    for (CShape* s = head_; s; s = s->next_) s->ApplyFontScale();
+    SetFontScale(100, 100, 100, 100);
+    UpdateAllFont();
+}
+
 void CShapeManager::ZoomOutText() {
     for (CFontManager& f : fonts_) f.ClearFonts();
     for (CShape* s = head_; s; s = s->next_) s->ZoomOutText();

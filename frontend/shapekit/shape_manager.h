@@ -74,6 +74,9 @@ class CShapeManager {
     void UpdateAllFont();
     void SetAllFontStyle(const std::string& face_gbk, unsigned char charset);
     void ZoomOutText();
+    // The four font scales taken into the texts' sizes, the scales then 100 %: the drawing looks
+    // as before, and a file saved from it holds the texts as large as they are shown.
+    void ApplyFontScale();
 
     // 1 when at least one entity was written, 0 for an empty list, -1 when the file could not be
     // written. `format` 4, 5, 6 or 7; the path should end in ".dxf". `face`: the metrics of the

@@ -1,5 +1,6 @@
 #include "frontend/sketchkit/draw_doc.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -129,10 +130,16 @@ bool CDrawDoc::read_file(const std::string& path, std::string& error) {
     return true;
 }
 
+// The texts are written as large as they are shown: the font scales chosen for the drawing go
+// into their sizes first, so the file read again looks as the drawing did.
 bool CDrawDoc::write_file(const std::string& path, std::string& error) {
+    if (shapes_->IsEmpty()) {
+        error = gbk("图形中没有实体, 没有写入文件") + gbk_or_unchanged(path);
+        return false;
+    }
     BarProgress bar(services_.status, "正在存入文件...", 40);
-    const int r = shapes_->SaveFile(path, bar);
-    if (r == -2) {
+    shapes_->ApplyFontScale();
+    if (shapes_->SaveFile(path, bar) != 0) {
         error = gbk("写入文件") + gbk_or_unchanged(path) + gbk("时发生错误!\n");
         return false;
     }
@@ -196,7 +203,12 @@ void CDrawDoc::UpdateViewsFonts(const std::string& face_gbk, unsigned char chars
 
 void CDrawDoc::OnFontChanglescale() {
     if (CGraphView* v = SearchView()) v->SetEraseFlag(0);
+    std::uint32_t before[4], after[4];
+    shapes_->GetFontScale(before[0], before[1], before[2], before[3]);
     if (!services_.font_scale || !services_.font_scale(*shapes_)) return;
+    shapes_->GetFontScale(after[0], after[1], after[2], after[3]);
+    // The texts a save would write have changed size.
+    if (!std::equal(before, before + 4, after)) set_modified(true);
     shapes_->UpdateAllFont();
     shapes_->ReCalcRect();
     update_all_views();

@@ -93,7 +93,25 @@ bool CMessageView::on_update_command(int id, framework::CommandState& state) {
     return true;
 }
 
-void CMessageView::OnSize(int, int) { CalcScrollSize(); }
+// A taller window shows more of the lines above rather than blank lines below the last one (the
+// lines given while the window was still small scrolled it to its last line).
+void CMessageView::OnSize(int, int) {
+    CalcScrollSize();
+    const int lines = m_text.OffsetToLine(std::max(0, m_shown - 1)) + 1;
+    m_firstLine = std::min(m_firstLine, std::max(0, lines - VisibleLines()));
+    SetVertThumb(m_firstLine);
+    PlaceCaret();
+}
+
+void CMessageView::showEvent(QShowEvent* e) {
+    CEditScrollView::showEvent(e);
+    if (m_appeared) return;
+    m_appeared = true;
+    m_shown = m_text.GetLength();
+    CalcScrollSize();
+    ScrollToEnd();
+    PlaceCaret();
+}
 
 namespace {
 

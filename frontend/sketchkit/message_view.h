@@ -1,7 +1,8 @@
 // CMessageView: the output window. A read-only, scrolling text view of the system's report
 // lines (CMSGString), always showing the newest line after a message. A line sent with lParam 1
 // is shown at once; one sent with lParam 0 (the start-up line) is stored and shown with the next
-// line. The user selects with the mouse or with Shift and the caret keys (drawn white on black),
+// line, or when the window first appears (nothing was painted before: its first paint shows every
+// line it holds). The user selects with the mouse or with Shift and the caret keys (drawn white on black),
 // copies (the GBK text goes to the clipboard as UTF-8) and selects all; there is no editing.
 #pragma once
 
@@ -50,6 +51,7 @@ class CMessageView : public scribeview::CEditScrollView, public framework::Messa
   protected:
     void on_draw(platform::DeviceContext& dc) override;
     void OnSize(int cx, int cy) override;
+    void showEvent(QShowEvent* e) override;
     void OnVScroll(scribeview::ScrollAction action, int pos) override;
     void OnHScroll(scribeview::ScrollAction action, int pos) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -75,6 +77,7 @@ class CMessageView : public scribeview::CEditScrollView, public framework::Messa
 
     CMSGString m_text;
     int m_shown = 0;
+    bool m_appeared = false;  // the window has been shown
     int m_firstLine = 0;
     int m_firstColumn = 0;
     int m_widest = 0;  // the widest line in bytes

@@ -170,8 +170,11 @@ TEST(InfluenceSurfaces, RecordsOfEveryFileAndThePointsBesideTheSections) {
                        {}};
     ChainRun run(beam, "yes");
     ASSERT_TRUE(run.complete()) << run.result.out << run.result.err;
-    // The progress line of the last of the five lines (before it: four done).
-    EXPECT_NE(run.result.out.find("计算影响面:        计算完成:  80%     累计时间:  0:00:0"), std::string::npos)
+    // The progress line of the last of the five lines (before it: four done), and after it the
+    // line of all five done: the bar ends full.
+    const std::size_t at80 = run.result.out.find("计算影响面:        计算完成:  80%     累计时间:  0:00:0");
+    EXPECT_NE(at80, std::string::npos) << run.result.out;
+    EXPECT_NE(run.result.out.find("计算影响面:        计算完成: 100%     累计时间:  0:00:0", at80), std::string::npos)
         << run.result.out;
     const int lanes = total_lanes(beam.live_loads);
     struct Case {

@@ -4,7 +4,9 @@
 // varl-in and varl-dd run headless on the fixture project. Expected trees and files are written
 // by hand or listed by Python.
 #include <QAction>
+#include <QMdiArea>
 #include <QTest>
+#include <QTimer>
 #include <set>
 
 #include "common/done_signal.h"
@@ -13,16 +15,20 @@
 #include "frontend/app/ids.h"
 #include "frontend/app/tests/shell_fixture.h"
 #include "frontend/scribeview/edit_docs.h"
+#include "frontend/sketchkit/dialogs.h"
+#include "frontend/sketchkit/draw_doc.h"
 #include "frontend/sketchkit/message_view.h"
+#include "frontend/sketchkit/tests/drawing_files.h"
 
 namespace varl::app::test {
 namespace {
 
 // What a fake program does, by the file <name>.mode in its folder: "done" (reports, path.pth,
-// the 12-byte datagram, exit 0), "gate" (waits for the file "gate" first, then as done), "short"
-// (datagrams of 11 and 16 bytes, exit 0), "exit1", "exit0" (no datagram), "kill" (SIGKILL).
+// the 12-byte datagram, exit 0), "gate" (waits for the file "gate" first, then as done), "busy"
+// (as gate, holding the project's lock meanwhile as a program at work does), "short" (datagrams
+// of 11 and 16 bytes, exit 0), "exit1", "exit0" (no datagram), "kill" (SIGKILL).
 constexpr const char* kFakeProgram = R"(#!/usr/bin/python3
-import json, os, signal, socket, struct, sys, time
+import fcntl, json, os, signal, socket, struct, sys, time
 here = os.path.dirname(os.path.abspath(sys.argv[0]))
 name = os.path.basename(sys.argv[0])
 mode = open(os.path.join(here, name + '.mode')).read().strip()
@@ -32,7 +38,10 @@ with open(os.path.join(here, 'log'), 'a') as log:
 if mode == 'exit1': sys.exit(1)
 if mode == 'exit0': sys.exit(0)
 if mode == 'kill': os.kill(os.getpid(), signal.SIGKILL)
-while mode == 'gate' and not os.path.exists(os.path.join(here, 'gate')): time.sleep(0.02)
+if mode == 'busy':
+    lock = os.open('.', os.O_RDONLY)
+    fcntl.flock(lock, fcntl.LOCK_EX)
+while mode in ('gate', 'busy') and not os.path.exists(os.path.join(here, 'gate')): time.sleep(0.02)
 n = int(lines[3])
 run = os.environ.get('XDG_RUNTIME_DIR')
 sock = os.path.join(run, 'varlw') if run else '/tmp/varlw-%d' % os.getuid()
@@ -264,6 +273,132 @@ TEST_F(RunsTest, ClosingWithAProgramRunningAsksBeforeEndingIt) {
     EXPECT_TRUE(frame().close());
     EXPECT_EQ(app->runs()->Running(), 0);
     EXPECT_EQ(ui.unused_answers(), 0u);
+}
+
+// Exit with a modified document, a program at work (holding the project's lock) and a finished
+// program's window at its exit question: the save question comes first, and Cancel there leaves
+// both programs running and the document modified. Then No to the save question brings the
+// question about the programs, which counts the two apart; Yes ends both, each with its line.
+TEST_F(RunsTest, ExitAsksTheSaveQuestionFirstAndCancelKeepsTheProgramsRunning) {
+    fake("varl-dd", "gate", "");
+    fake("varl-cmb", "busy", "");
+    start_fake();
+    framework::Document* d = app->LastOpenedDocument();
+    ASSERT_NE(d, nullptr);
+    frame().command(kCmdRunStatic)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log_lines().size() == 1; }, 20000));
+    frame().command(kCmdRunCombination)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->runs()->Working() == 1; }, 20000));
+    EXPECT_EQ(app->runs()->Finished(), 1);
+    d->set_modified(true);
+
+    ui.answer_choice(platform::ModalUi::Choice::Cancel);
+    EXPECT_FALSE(frame().close());
+    ASSERT_EQ(ui.asked().size(), 1u);
+    EXPECT_EQ(ui.asked()[0].text, gbk("是否保存对 a.dat 的修改？"));
+    EXPECT_EQ(app->runs()->Running(), 2);
+    EXPECT_TRUE(d->is_modified());
+    QTest::qWait(100);
+    EXPECT_EQ(gbk_to_utf8(output()).find("程序varl-"), std::string::npos) << gbk_to_utf8(output());
+
+    ui.answer_choice(platform::ModalUi::Choice::No);
+    ui.answer_yes_no(true);
+    EXPECT_TRUE(frame().close());
+    ASSERT_EQ(ui.asked().size(), 3u);
+    EXPECT_EQ(ui.asked()[2].text, gbk("有程序仍在运行(1个), 另有已算完的程序窗口未关闭(1个)。\n结束这些程序并退出吗？"));
+    EXPECT_EQ(app->runs()->Running(), 0);
+    for (const char* program : {"程序varl-dd", "程序varl-cmb"})
+        EXPECT_NE(gbk_to_utf8(output()).find(program), std::string::npos) << program << gbk_to_utf8(output());
+    EXPECT_EQ(ui.unused_answers(), 0u);
+}
+
+// The window driven as a user drives it, on the offscreen platform or on an X server: Ctrl+N
+// makes a new document; 另存为 writes a report under a new name; F6 goes through the panes; a
+// drawing rescaled in the font-scale dialog and saved with 保存 reads back with its new text
+// sizes; and Exit with a modified document and a program at work, cancelled at the save
+// question, leaves the program running and the document modified.
+struct DesktopCommands : RunsTest {};
+
+TEST_F(DesktopCommands, NewSaveAsPanesRescaledDrawingAndCancelledExit) {
+    fake("varl-cmb", "busy", "");
+    start_fake();
+    const std::string report_text = gbk("  恒载内力\r\n     1   -1234.50\r\n");
+    testing::write_file(project + "/RESULT/dead001.out", report_text);
+    sketchkit::test::WriteDrawings(project + "/GRAPH", "files['S001.BGF'] = [{'code': 2, 'fields': [0, 0, 100, 50, 1, 0]}, "
+                                                       "{'code': 12, 'fields': [10, 10, 4, 0, 1, 0, 1], 'text': b'N'}]\n");
+    frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
+    framework::Document* data = app->LastOpenedDocument();
+    ASSERT_NE(data, nullptr);
+
+    runner.answer = [](QDialog& d) {
+        if (auto* dlg = dynamic_cast<CNewTypeDialog*>(&d)) dlg->Choose(0);
+        return true;
+    };
+    const std::size_t before = app->documents()->documents().size();
+    QTest::keyClick(frame().active_view(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(app->documents()->documents().size(), before + 1);
+    EXPECT_EQ(frame().mdi_area()->currentSubWindow()->windowTitle().toStdString(), "BlackEdit1");
+
+    framework::Document* report = app->OpenDocumentFile(project + "/RESULT/dead001.out");
+    ASSERT_NE(report, nullptr);
+    QApplication::processEvents();
+    ui.answer_path(project + "/RESULT/copy.out");
+    frame().command(kCmdFileSaveAs)->trigger();
+    // The report's bytes and the NUL the editor writes after a text it saves.
+    EXPECT_EQ(testing::read_file(project + "/RESULT/copy.out"), report_text + '\0');
+    EXPECT_EQ(testing::read_file(project + "/RESULT/dead001.out"), report_text);
+    EXPECT_EQ(frame().mdi_area()->currentSubWindow()->windowTitle().toStdString(), "copy.out");
+
+    frame().active_view()->setFocus();
+    const QWidget* panes[] = {frame().WorkspaceTabs()->currentWidget(), frame().OutputView(), frame().active_view()};
+    for (const QWidget* want : panes) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        EXPECT_EQ(QApplication::focusWidget(), want);
+    }
+
+    auto* drawing = dynamic_cast<sketchkit::CDrawDoc*>(app->OpenDocumentFile(project + "/GRAPH/S001.BGF"));
+    ASSERT_NE(drawing, nullptr);
+    QApplication::processEvents();
+    QTimer::singleShot(0, [] {
+        auto* d = dynamic_cast<sketchkit::CFontScaleDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->SelectRow(0);
+        d->ChooseScale(9);  // 300 %
+        d->accept();
+    });
+    frame().route(kCmdFontScale);
+    ASSERT_TRUE(drawing->is_modified());
+    frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
+    QTest::keyClick(frame().active_view(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(drawing->is_modified());
+    EXPECT_EQ(testing::python_code_output(
+                  "import sys\n"
+                  "sys.path.insert(0, '" + testing::source_file("tools/bgfdump") + "')\n"
+                  "import bgfdump\n"
+                  "print([r['fields'][2] for r in bgfdump.decode(open('" + project + "/GRAPH/S001.BGF', 'rb').read()) "
+                  "if r['code'] == 12])\n"),
+              "[12.0]\n");
+
+    frame().command(kCmdRunCombination)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->runs()->Working() == 1; }, 20000));
+    data->set_modified(true);
+    ui.answer_choice(platform::ModalUi::Choice::Cancel);
+    frame().command(kCmdExit)->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame().isVisible());
+    EXPECT_EQ(app->runs()->Working(), 1);
+    EXPECT_TRUE(data->is_modified());
+    EXPECT_EQ(ui.unused_answers(), 0u);
+    // The program ends as the test ends it: its gate opens.
+    testing::write_file(fake_bin + "/gate", "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->runs()->Running() == 0; }, 20000));
+}
+
+TEST(RunningProgramsQuestion, CountsTheProgramsAtWorkAndTheFinishedWindowsApart) {
+    EXPECT_EQ(gbk_to_utf8(RunningProgramsQuestion(2, 0)), "有程序仍在运行(2个)。\n结束这些程序并退出吗？");
+    EXPECT_EQ(gbk_to_utf8(RunningProgramsQuestion(0, 1)), "有已算完的程序窗口未关闭(1个)。\n关闭这些窗口并退出吗？");
 }
 
 // The item of a tree widget whose text is `text`.

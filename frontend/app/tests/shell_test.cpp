@@ -76,8 +76,8 @@ TEST_F(ShellTest, FirstStartMakesTheRootAndOpensNothing) {
     EXPECT_FALSE(frame().GetCombo(kComboDataFiles)->isEnabled());
     EXPECT_TRUE(frame().GetCombo(kComboFonts)->isEnabled());
     EXPECT_EQ(occurrences(output_text(frame()), gbk("初始化系统完成!")), 1);
-    // The start-up line waits for the next line before the window shows it.
-    EXPECT_LT(frame().OutputView()->ShownLength(), frame().OutputView()->Text().GetLength());
+    // The window appeared after the start-up line: its first paint shows it with the banner.
+    EXPECT_EQ(frame().OutputView()->ShownLength(), frame().OutputView()->Text().GetLength());
     // Commands on a project are off while none is open.
     for (int id : {kCmdSaveProject, kCmdCloseProject, kCmdRunInput, kCmdRunStatic, kCmdShowSketch, kCmdAddFileToProject})
         EXPECT_FALSE(frame().command(id)->isEnabled()) << id;
@@ -144,7 +144,7 @@ TEST_F(ShellTest, EachEndingOpensWithItsTemplateAndTheToolbarsFollow) {
         framework::ToolBar* main = frame().ToolBarOf(kResMain);
         EXPECT_EQ(frame().toolBarArea(beside), Qt::TopToolBarArea);
         EXPECT_EQ(beside->geometry().top(), main->geometry().top()) << c.name << ": not on the main bar's row";
-        EXPECT_EQ(beside->geometry().right() + 1, main->geometry().left()) << c.name << ": not beside the main bar";
+        EXPECT_EQ(main->geometry().right() + 1, beside->geometry().left()) << c.name << ": not beside the main bar";
         // Every document kind but the check reports has the accelerators.
         const QList<QKeySequence> copy = frame().command(kCmdEditCopy)->shortcuts();
         if (c.resource == kResCheck)

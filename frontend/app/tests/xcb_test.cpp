@@ -12,7 +12,17 @@
 #include <fstream>
 #include <set>
 
+#include <xcb/xcb.h>
+// The XKB header names a member "explicit", a keyword of C++.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+
+#include <cstdint>
+#include <cstdlib>
+
 #include "common/done_signal.h"
+#include "frontend/framework/status.h"
 
 #include "frontend/app/ids.h"
 #include "frontend/app/tests/shell_fixture.h"
@@ -139,6 +149,35 @@ TEST_F(XcbScreens, WorkspaceTreesAfterARun) {
     const std::vector<std::string> want = listed_entries(d);
     const std::vector<std::string> back = testing::split_lines(testing::read_file(file));
     EXPECT_EQ(std::multiset<std::string>(back.begin(), back.end()), std::multiset<std::string>(want.begin(), want.end()));
+}
+
+// Sets the core keyboard's locked modifiers in `mask` to `on` through XKB, as a lock key does.
+void lock_modifiers(std::uint8_t mask, bool on) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    xcb_connection_t* c = x11->connection();
+    std::free(xcb_xkb_use_extension_reply(c, xcb_xkb_use_extension(c, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr));
+    std::free(xcb_request_check(
+        c, xcb_xkb_latch_lock_state_checked(c, XCB_XKB_ID_USE_CORE_KBD, mask, on ? mask : 0, 0, 0, 0, 0, 0)));
+}
+
+// The lock keys' panes follow the X server's indicators: Caps Lock locked shows 大写 on, and
+// unlocked off again.
+TEST_F(XcbScreens, LockKeyPanesFollowTheKeyboardsIndicators) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the xcb platform (run under xvfb-run)";
+    start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
+    framework::StatusBar* bar = frame().status();
+    for (int id : {59137, 59138, 59139}) ASSERT_NE(bar->lock_pane(id), nullptr) << id;
+    EXPECT_EQ(bar->lock_pane(59137)->text().toStdString(), "大写");
+    EXPECT_EQ(bar->lock_pane(59138)->text().toStdString(), "数字");
+    EXPECT_EQ(bar->lock_pane(59139)->text().toStdString(), "滚动");
+    lock_modifiers(XCB_MOD_MASK_LOCK, true);
+    bar->refresh_lock_keys();
+    EXPECT_TRUE(bar->lock_pane(59137)->isEnabled());
+    lock_modifiers(XCB_MOD_MASK_LOCK, false);
+    bar->refresh_lock_keys();
+    EXPECT_FALSE(bar->lock_pane(59137)->isEnabled());
 }
 
 // The message box of a missing file on the screen: its text holds a path GBK cannot hold
