@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include "common/gbk.h"
+#include "frontend/platform/face_metrics.h"
+#include "frontend/platform/fonts.h"
 #include "frontend/platform/image_probe.h"
 #include "frontend/platform/painter_dc.h"
 #include "frontend/sketchkit/dialogs.h"
@@ -392,6 +394,20 @@ TEST(Export, DxfThatEzdxfAudits) {
     ASSERT_EQ(st, 0) << r;
     EXPECT_EQ(r, "0 " + std::to_string(d.doc->GetShapeManager()->GetCount()) + "\n");
 
+    // The text style names a font that CAD programs resolve, judged by ezdxf's font lookup: the
+    // style of this drawing and the file every face of the font table would name.
+    std::string files;
+    for (const std::string& face : platform::alias_faces()) files += " " + platform::face_metrics(gbk(face), 134).cad_file;
+    const std::string found = Shell(Env("VARL_PYTHON", "/usr/bin/python3") +
+                                        " -c \"import ezdxf,sys; from ezdxf.tools import fonts; fonts.load(); "
+                                        "d=ezdxf.readfile(sys.argv[1]); "
+                                        "names=[s.dxf.font for s in d.styles if s.dxf.font] + sys.argv[2:]; "
+                                        "print(len(names) > 0, [n for n in names if fonts.find_font_face(n) is None])\" " +
+                                        out.string() + files,
+                                    &st);
+    ASSERT_EQ(st, 0) << found;
+    EXPECT_EQ(found, "True []\n");
+
     // A folder that cannot be written: read-only (for a user other than root, who may write
     // anywhere) and, for everyone, a "folder" that is a file.
     std::vector<fs::path> unwritable = {t.path / "df004.bgf" / "Z.dxf"};
@@ -433,14 +449,17 @@ TEST(Export, DxfTextsKeepTheBoxTheScreenDrawsThemIn) {
     run.type = 3;
     ASSERT_TRUE(d.doc->OnFileSaveAsDWG());
     int st = 0;
+    // The style's font measured with the outlines of the face the screen draws in.
+    shapekit::CShapeManager& m = *d.doc->GetShapeManager();
+    const std::string outlines = platform::face_metrics(m.TextFonts().GetFontStyle(), m.TextFonts().GetCharSet()).file;
     const std::string boxes = Shell(Env("VARL_PYTHON", "/usr/bin/python3") + " " + Env("VARL_SOURCE", ".") +
-                                        "/frontend/sketchkit/tests/dxf_text_boxes.py " + run.name + " 2>" + (t.path / "err").string(),
+                                        "/frontend/sketchkit/tests/dxf_text_boxes.py " + run.name + " " + outlines +
+                                        " 2>" + (t.path / "err").string(),
                                     &st);
     ASSERT_EQ(st, 0) << boxes;
     std::istringstream in(boxes);
 
     // The screen's box: the text's extent in the drawing's face, measured at a large cell.
-    shapekit::CShapeManager& m = *d.doc->GetShapeManager();
     std::uint32_t scale = 0, unused = 0;
     m.GetFontScale(scale, unused, unused, unused);
     const double h = kH * scale / 100.0;
