@@ -1,5 +1,6 @@
 #include "frontend/sketchkit/graph_view.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -476,6 +477,17 @@ void CGraphView::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     m_bLButtonDown = false;
     if ((m_nOperand == kCmdPan || m_nOperand == kCmdDynamicZoom) && m_nClicks == 2) m_nClicks = 1;
+    // A band dragged out with the button held ends where the button is released, as a second
+    // click ends it; a release where the button went down (a click) leaves the band to follow
+    // the pointer to the second click.
+    if (m_nOperand == kCmdWindowZoom && m_nClicks == 2) {
+        UpdatePos(CPoint{static_cast<int>(e->position().x()), static_cast<int>(e->position().y())});
+        if ((QPoint(m_ptCur.x, m_ptCur.y) - QPoint(m_ptAnchor.x, m_ptAnchor.y)).manhattanLength() >=
+            QApplication::startDragDistance()) {
+            m_nClicks = 3;
+            Zoom();
+        }
+    }
 }
 
 void CGraphView::mouseMoveEvent(QMouseEvent* e) {

@@ -172,6 +172,32 @@ TEST(GraphView, FitZoomAndPrevious) {
     EXPECT_EQ(d.view->StatusText(), CoordinateText(u));
 }
 
+// Window zoom with a band dragged out while the button is held, and with a click at each corner:
+// both fit the band (x 25 to 50, y 25 to 37.5 in the fitted box's 0.25 units a pixel) into the
+// window, its width deciding (25 units over the client's 416 pixels), from the band's top down.
+TEST(GraphView, WindowZoomByDraggingOrByTwoClicks) {
+    TempDir t;
+    WriteDrawings(t.path, kStages);
+    const QPoint a{108, 108}, b{208, 158};
+    for (const bool drag : {true, false}) {
+        Drawing d((t.path / "df001.bgf").string());
+        d.doc->on_command(kCmdWindowZoom);
+        d.Send(QEvent::MouseMove, a);
+        d.Send(QEvent::MouseButtonPress, a);
+        if (!drag) d.Send(QEvent::MouseButtonRelease, a);
+        d.Send(QEvent::MouseMove, b);
+        d.Send(drag ? QEvent::MouseButtonRelease : QEvent::MouseButtonPress, b);
+        EXPECT_EQ(d.view->Operand(), 0) << drag;
+        const CFRect w = d.Window();
+        const double pixel = 25.0 / 416;
+        EXPECT_NEAR(w.left, 25, pixel) << drag;
+        EXPECT_NEAR(w.right, 50, pixel) << drag;
+        EXPECT_NEAR(w.top, 37.5, pixel) << drag;
+        EXPECT_NEAR(w.bottom, 37.5 - 316 * pixel, pixel) << drag;
+        EXPECT_EQ(d.view->ZoomDepth(), 1) << drag;
+    }
+}
+
 // The window zoom band is painted over the back buffer in not-xor; nothing is drawn outside
 // paint. A screenshot is kept for a person to look at.
 // A drawing that is one line of text: "show the whole drawing" measures the text at the fitted
