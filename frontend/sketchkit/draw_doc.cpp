@@ -47,14 +47,6 @@ std::string AnnounceLine(const char* format_utf8, const std::string& path_fs) {
     std::string text = gbk(format_utf8);
     const std::size_t at = text.find("%s");
     if (at != std::string::npos) text.replace(at, 2, gbk_or_unchanged(path_fs));
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x81 && c != 0xFF && i + 1 < text.size()) {
-            ++i;  // the trail byte of a double-byte character stays
-        } else if (c >= 'A' && c <= 'Z') {
-            text[i] = static_cast<char>(c - 'A' + 'a');
-        }
-    }
     return text;
 }
 

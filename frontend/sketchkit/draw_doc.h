@@ -109,8 +109,8 @@ class CDrawDoc : public framework::Document {
     platform::DeviceContext* measure_dc_ = nullptr;
 };
 
-// The line for the output window: `format_utf8` with "%s" replaced by the path (GBK), and the
-// ASCII letters of the whole text lowered (never the trail byte of a double-byte character).
+// The line for the output window: `format_utf8` with "%s" replaced by the path (GBK) as the file
+// system spells it (on Linux another letter case names another file).
 std::string AnnounceLine(const char* format_utf8, const std::string& path_fs);
 
 }  // namespace varl::sketchkit

@@ -311,8 +311,9 @@ TEST(DrawDoc, FailedLoadKeepsTheDrawing) {
 }
 
 namespace {
-// Plays the animation from `open` to its end; the paths shown after each step.
-std::vector<std::string> Animate(Drawing& d, int stage) {
+// Plays the animation from `open` to its end; the paths shown after each step. `each` is called
+// after each step that showed another drawing.
+std::vector<std::string> Animate(Drawing& d, int stage, const std::function<void()>& each = {}) {
     std::vector<std::string> shown;
     framework::MessageData start;
     start.w = stage;
