@@ -144,7 +144,7 @@ bool CDrawDoc::ReloadFile() {
     return true;
 }
 
-bool CDrawDoc::LoadWith(const std::string& path, bool announce, bool fixed_scale) {
+bool CDrawDoc::LoadWith(const std::string& path, bool announce) {
     std::string reason;
     if (announce) Announce("正在读入文件:<%s>...\n", path);
     if (!ReadInto(path, announce ? "正在读入文件..." : nullptr, announce ? 40 : 100, reason)) {
@@ -152,10 +152,7 @@ bool CDrawDoc::LoadWith(const std::string& path, bool announce, bool fixed_scale
         return false;
     }
     if (CGraphView* v = SearchView()) {
-        if (fixed_scale)
-            v->InitAutoShowFigure();
-        else
-            v->LoadFigure();
+        v->LoadFigure();
         v->SetEraseFlag(0);
     }
     set_modified(false);
@@ -163,9 +160,9 @@ bool CDrawDoc::LoadWith(const std::string& path, bool announce, bool fixed_scale
     return true;
 }
 
-bool CDrawDoc::LoadFile(const std::string& path, bool announce) { return LoadWith(path, announce, false); }
+bool CDrawDoc::LoadFile(const std::string& path, bool announce) { return LoadWith(path, announce); }
 
-bool CDrawDoc::AutoLoadFile(const std::string& path) { return LoadWith(path, false, true); }
+bool CDrawDoc::AutoLoadFile(const std::string& path) { return LoadWith(path, false); }
 
 void CDrawDoc::SendOperand(int id) {
     if (CGraphView* v = SearchView()) v->SetOperand(id);

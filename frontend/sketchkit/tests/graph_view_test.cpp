@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <unistd.h>
 
@@ -303,11 +304,11 @@ TEST(DrawDoc, FailedLoadKeepsTheDrawing) {
     fs::remove(own);
     EXPECT_FALSE(d.doc->reload());
     EXPECT_EQ(d.doc->GetShapeManager()->GetCount(), count);
-    // A good load replaces the drawing and announces the path in lower case.
-    EXPECT_TRUE(d.doc->load((t.path / "df003.bgf").string()));
+    // A good load replaces the drawing and announces the path as the file system spells it.
+    fs::rename(t.path / "df003.bgf", t.path / "DF003.BGF");
+    EXPECT_TRUE(d.doc->load((t.path / "DF003.BGF").string()));
     ASSERT_FALSE(d.output.empty());
-    EXPECT_NE(d.output.back().find("df003.bgf"), std::string::npos);
-    EXPECT_EQ(d.output.back(), AnnounceLine("正在读入文件:<%s>...\n", (t.path / "DF003.BGF").string()));
+    EXPECT_EQ(d.output.back(), gbk("正在读入文件:<") + (t.path / "DF003.BGF").string() + gbk(">...\n"));
 }
 
 namespace {
@@ -323,7 +324,10 @@ std::vector<std::string> Animate(Drawing& d, int stage, const std::function<void
     std::string last = d.doc->path();
     for (int i = 0; i < 50 && d.view->Animating(); ++i) {
         d.view->on_timer(CGraphView::kAnimationTimer);
-        if (d.doc->path() != last) shown.push_back(fs::path(d.doc->path()).filename());
+        if (d.doc->path() != last) {
+            shown.push_back(fs::path(d.doc->path()).filename());
+            if (each) each();
+        }
         last = d.doc->path();
     }
     return shown;
@@ -336,13 +340,20 @@ TEST(Animation, StepsThroughTheStages) {
     WriteDrawings(dotted, kStages);
     fs::rename(dotted / "df005.bgf", dotted / "DF005.BGF");
     Drawing d((dotted / "df003.bgf").string());
-    const std::vector<std::string> shown = Animate(d, 3);
+    // Each stage is fitted as it is when opened: its right end, 100 units (stages up to 10) or
+    // 10 k units (the line of stage k reaches further), at the window's right margin (416 - 8);
+    // and the window is titled with the stage's own file.
+    std::vector<std::string> titles;
+    const std::vector<std::string> shown = Animate(d, 3, [&] {
+        titles.push_back(d.view->windowTitle().toStdString());
+        const int k = std::stoi(titles.back().substr(2, 3));
+        EXPECT_EQ(d.view->UserToDevice(CFPoint{std::max(100.0f, 10.0f * k), 0}).x, 408) << titles.back();
+    });
     const std::vector<std::string> expect = {"df004.bgf", "DF005.BGF", "df006.bgf", "df007.bgf", "df008.bgf",
                                              "df009.bgf", "df010.bgf", "df011.bgf", "df012.bgf"};
     EXPECT_EQ(shown, expect);
+    EXPECT_EQ(titles, expect);
     EXPECT_FALSE(d.view->Animating());
-    // The one scale fixed from the last stage: the widest drawing (120 units) fits the window.
-    EXPECT_EQ(d.view->UserToDevice(CFPoint{120, 50}).x, 408);
     EXPECT_EQ(d.doc->GetShapeManager()->GetCount(), 5);
 }
 
@@ -656,14 +667,14 @@ TEST(DrawDoc, ModifiedFlagAndTheAnimationQuestion) {
 
     d.doc->on_command(kCmdTextZoom);
     d.ui.answer_choice(platform::ModalUi::Choice::Cancel);
-    ASSERT_TRUE(d.view->OnAutoShowGraph(3, 1000));
+    ASSERT_TRUE(d.view->OnAutoShowGraph(3));
     d.view->on_timer(CGraphView::kAnimationTimer);
     EXPECT_FALSE(d.view->Animating());
     EXPECT_EQ(fs::path(d.doc->path()).filename(), "df003.bgf");
     EXPECT_EQ(d.ui.asked().back().kind, "yes_no_cancel");
     // Another timer of the view never steps the animation.
     d.ui.answer_choice(platform::ModalUi::Choice::No);
-    ASSERT_TRUE(d.view->OnAutoShowGraph(3, 1000));
+    ASSERT_TRUE(d.view->OnAutoShowGraph(3));
     d.view->on_timer(7);
     EXPECT_EQ(fs::path(d.doc->path()).filename(), "df003.bgf");
     d.view->on_timer(CGraphView::kAnimationTimer);
