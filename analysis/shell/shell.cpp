@@ -66,13 +66,14 @@ int clamp16(double v) {
     throw RunStop{1, false, std::move(message)};
 }
 
-// Shows a UTF-8 message on standard error and in the window.
-void report(const std::string& utf8) {
+// Shows a UTF-8 message on standard error and in the window; `shown`, when not empty, is the
+// window's text in its place (RunStop::shown).
+void report(const std::string& utf8, const std::string& shown = {}) {
     if (utf8.empty()) return;
     std::string line = utf8 + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
-    std::optional<std::string> g = try_utf8_to_gbk(utf8);
+    std::optional<std::string> g = try_utf8_to_gbk(shown.empty() ? utf8 : shown);
     if (!g) {
         std::string ascii;
         for (char c : utf8) ascii += (static_cast<unsigned char>(c) < 0x80) ? c : '?';
@@ -559,7 +560,7 @@ int run_module(int (*body)()) {
         ModuleWindow::instance().stop_if_closed();  // a window closed during the run stops it
         post = code == 0;
     } catch (const RunStop& s) {
-        report(s.message);
+        report(s.message, s.shown);
         code = s.exit_code;
         post = s.post_done;
     } catch (const std::exception& e) {
@@ -567,7 +568,7 @@ int run_module(int (*body)()) {
         code = 1;
         post = false;
     } catch (...) {
-        report("the run stopped on an unexpected failure");
+        report("the run stopped on an unexpected failure", "运行因意外的故障而停止");
         code = 1;
         post = false;
     }
@@ -580,7 +581,8 @@ int run_module(int (*body)()) {
             complete_chain_run(run_context());
         } catch (const std::exception& e) {
             completed.reset();
-            report(std::string("the run's completion could not be recorded: ") + e.what());
+            report(std::string("the run's completion could not be recorded: ") + e.what(),
+                   std::string("运行完成的记录无法写入, 运行按出错结束: ") + e.what());
             code = 1;
             post = false;
         }
@@ -589,7 +591,8 @@ int run_module(int (*body)()) {
         try {
             remove_begun_temp_files();
         } catch (const std::exception& e) {
-            report(std::string("the files begun in this run could not all be removed: ") + e.what());
+            report(std::string("the files begun in this run could not all be removed: ") + e.what(),
+                   std::string("本次运行开始写的文件未能全部删除: ") + e.what());
         }
     }
     run_context().lock.release();
