@@ -62,8 +62,9 @@ int clamp16(double v) {
     return static_cast<int>(std::clamp(v, -32768.0, 32767.0));
 }
 
-[[noreturn]] void stop(std::string message) {
-    throw RunStop{1, false, std::move(message)};
+// Ends the run on an error; `shown`, when given, is the window's text (RunStop::shown).
+[[noreturn]] void stop(std::string message, std::string shown = {}) {
+    throw RunStop{1, false, std::move(message), std::move(shown)};
 }
 
 // Shows a UTF-8 message on standard error and in the window; `shown`, when not empty, is the
@@ -367,7 +368,8 @@ RunContext& start_run(const ProgramFiles& files) {
     if (!fs::exists(pth, ec)) {
         fs::path here = fs::current_path(ec);
         stop("no project: path.pth was not found in the current folder " + here.string() +
-             " (start the program in a project folder; the front end writes path.pth there)");
+                 " (start the program in a project folder; the front end writes path.pth there)",
+             "没有项目: 当前文件夹" + here.string() + "中没有path.pth (请在项目文件夹中启动本程序, 前端在那里写path.pth)");
     }
     PathPth p;
     try {
@@ -382,7 +384,8 @@ RunContext& start_run(const ProgramFiles& files) {
     try {
         c.project_folder_fs = checked_project_folder(p.project_folder);
     } catch (const PathError& e) {
-        stop(std::string("no project: ") + e.what() + " (path.pth line 2)");
+        stop(std::string("no project: ") + e.what() + " (path.pth line 2)",
+             std::string("没有项目: path.pth第2行: ") + e.what());
     }
     lock_project(c, files.program);
     begin_run_outputs(c, files);
@@ -393,7 +396,8 @@ void lock_project(RunContext& c, std::string_view program) {
     try {
         check_project_subfolders(c.project_folder_fs);
     } catch (const PathError& e) {
-        stop(std::string("no project: ") + e.what() + " (path.pth line 2)");
+        stop(std::string("no project: ") + e.what() + " (path.pth line 2)",
+             std::string("没有项目: path.pth第2行: ") + e.what());
     }
     try {
         c.lock = ProjectLock::acquire(c.project_folder_fs, program);
@@ -454,12 +458,14 @@ void begin_run_outputs(RunContext& c, const ProgramFiles& files) {
         std::string damage;
         files::ChainState s = project_chain_state(c, &damage).value_or(files::ChainState{});
         if (!damage.empty())
-            report("警告: " + damage + "; the chain's state starts anew, taking no earlier run as completed");
+            report("警告: " + damage + "; the chain's state starts anew, taking no earlier run as completed",
+                   "警告: " + damage + "; 各程序的运行记录重新开始, 以前的运行都不算完成");
         const long run = begin_chain_run_state(s, files.chain, *p);
         try {
             write_chain_state(c.file(files::kChainStateFileName), s);
         } catch (const FileError& e) {
-            stop(std::string("the run cannot be recorded in the chain's state, so it does not start: ") + e.what());
+            stop(std::string("the run cannot be recorded in the chain's state, so it does not start: ") + e.what(),
+                 std::string("本次运行无法记入各程序的运行记录, 程序不启动: ") + e.what());
         }
         c.chain_program = std::string(p->program);
         c.chain_run = run;
