@@ -439,7 +439,8 @@ bool cancel_asked_text(std::istream& in, std::ostream& out) {
 void cancel_run(const DialogSpec& dialog) {
     throw RunStop{kCancelExitCode, false,
                   "the dialog \"" + dialog.id + "\" (" + utf8_of(dialog.title) +
-                      ") was cancelled: the program ends and has written nothing"};
+                      ") was cancelled: the program ends and has written nothing",
+                  "已取消\"" + utf8_of(dialog.title) + "\": 程序结束, 没有写任何文件"};
 }
 
 const DialogField& DialogValues::field(std::string_view id) const {
