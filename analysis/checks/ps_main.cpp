@@ -185,7 +185,8 @@ int run_reinforcement_estimate_module() {
     if (!head.estimate_requested()) {
         program::show_u8(kNoEstimateText, kTitleX, kTitleY + 36, 12, 15, 1);
         throw RunStop{1, false,
-                      std::string(kNoEstimateText) + " (CheckInputFile IFCHK = " + std::to_string(head.ifchk) + ")"};
+                      std::string(kNoEstimateText) + " (CheckInputFile IFCHK = " + std::to_string(head.ifchk) + ")",
+                      kNoEstimateText};
     }
 
     files::RecordSource stage_source(inputs[1], "StageForceFile");

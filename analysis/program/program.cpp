@@ -45,6 +45,17 @@ void check_listed_read(const RunContext& c, std::string_view chain_name) {
                            ", which its line of the chain's table (program/chain.cpp) does not list");
 }
 
+// The window's text of an input that cannot be read: the file, whether it is missing or left by a
+// run that no longer stands, and the program to run.
+std::string missing_input_shown(const std::string& path, bool missing, const RequiredInput& in,
+                                 const std::optional<ChainInputProblem>& stale) {
+    const ChainProgram* writer = chain_writer(chain_table(), in.chain_name);
+    const std::string run = stale ? stale->writer : writer ? std::string(writer->program) : std::string(in.writer);
+    const std::string state = missing ? "不存在" : "不能使用";
+    if (!stale) return "文件" + path + state + "; 请先运行" + run;
+    return "文件" + path + state + ": " + run + "没有完整且仍然有效的运行记录; 请先运行" + run;
+}
+
 }  // namespace
 
 std::vector<std::string> require_inputs(const RunContext& c, std::span<const RequiredInput> inputs,
@@ -73,7 +84,8 @@ std::vector<std::string> require_inputs(const RunContext& c, std::span<const Req
         }
         show_u8(in.missing_utf8, at.x, at.y, at.colour, at.background, at.size);
         throw RunStop{1, in.post_done,
-                      std::string(in.missing_utf8) + " (" + std::string(in.file) + " " + path + " " + why + ")"};
+                      std::string(in.missing_utf8) + " (" + std::string(in.file) + " " + path + " " + why + ")",
+                      std::string(in.missing_utf8) + " (" + missing_input_shown(path, missing, in, stale) + ")"};
     }
     return paths;
 }

@@ -368,12 +368,12 @@ void log_dialog(const DialogSpec& dialog, const DialogValues& v) {
     for (const std::string& note : dialog.notes)
         for (std::size_t at = 0; at <= note.size();) {
             const std::size_t end = std::min(note.find('\n', at), note.size());
-            ModuleWindow::instance().message(note.substr(at, end - at));
+            ModuleWindow::instance().echo(note.substr(at, end - at));
             at = end + 1;
         }
     std::string line = gbk_to_utf8(dialog.title) + ":";
     for (const auto& f : v.fields) line += " " + f.id + "=" + shown_value(f);
-    if (auto g = try_utf8_to_gbk(line)) ModuleWindow::instance().message(*g);
+    if (auto g = try_utf8_to_gbk(line)) ModuleWindow::instance().echo(*g);
 }
 
 std::string utf8_of(std::string_view gbk_text) {
@@ -439,7 +439,8 @@ bool cancel_asked_text(std::istream& in, std::ostream& out) {
 void cancel_run(const DialogSpec& dialog) {
     throw RunStop{kCancelExitCode, false,
                   "the dialog \"" + dialog.id + "\" (" + utf8_of(dialog.title) +
-                      ") was cancelled: the program ends and has written nothing"};
+                      ") was cancelled: the program ends and has written nothing",
+                  "已取消\"" + utf8_of(dialog.title) + "\": 程序结束, 没有写任何文件"};
 }
 
 const DialogField& DialogValues::field(std::string_view id) const {
@@ -534,7 +535,7 @@ bool ask_yes_no(std::string_view id, std::string_view gbk_text) {
                   " = yes\" (or no)";
         stop("the question \"" + std::string(id) + "\" (" + utf8_of(gbk_text) + ") has no answer: " + how);
     }
-    ModuleWindow::instance().message(std::string(trim_right(gbk_text)) + (answer ? "  -> yes" : "  -> no"));
+    ModuleWindow::instance().echo(std::string(trim_right(gbk_text)) + (answer ? "  -> yes" : "  -> no"));
     return answer;
 }
 

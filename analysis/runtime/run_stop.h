@@ -15,6 +15,9 @@ struct RunStop {
     int exit_code = 1;
     bool post_done = false;
     std::string message;  // UTF-8, printed on standard error and in the window when not empty
+    // UTF-8, the window's text in place of `message` when not empty: what a user reads, in Chinese
+    // like every text of the chain, with the file and record details of `message`.
+    std::string shown;
 };
 
 }  // namespace varl

@@ -23,12 +23,18 @@ bool env_set(const char* name) {
 }
 
 bool shows_text(ScreenEvent::Kind k) {
-    return k == ScreenEvent::Text || k == ScreenEvent::Message || k == ScreenEvent::End;
+    return k == ScreenEvent::Text || k == ScreenEvent::Message || k == ScreenEvent::Echo || k == ScreenEvent::End;
 }
 
 ScreenEvent event(ScreenEvent::Kind kind) {
     ScreenEvent e;
     e.kind = kind;
+    return e;
+}
+
+ScreenEvent text_event(ScreenEvent::Kind kind, std::string_view gbk_text) {
+    ScreenEvent e = event(kind);
+    e.text = gbk_text;
     return e;
 }
 
@@ -108,7 +114,7 @@ void ModuleWindow::emit(ScreenEvent e) {
 void ModuleWindow::stop_if_closed() {
     if (stopped_on_close_ || !backend_ || !backend_->closed_by_user()) return;
     stopped_on_close_ = true;
-    throw RunStop{1, false, "the window was closed during the run"};
+    throw RunStop{1, false, "the window was closed during the run", "运行中窗口被关闭, 程序停止"};
 }
 
 void ModuleWindow::set_background(int colour) {
@@ -201,9 +207,11 @@ void ModuleWindow::set_status_texts(std::string_view termination, std::string_vi
 }
 
 void ModuleWindow::message(std::string_view gbk_text) {
-    ScreenEvent e = event(ScreenEvent::Message);
-    e.text = gbk_text;
-    emit(std::move(e));
+    emit(text_event(ScreenEvent::Message, gbk_text));
+}
+
+void ModuleWindow::echo(std::string_view gbk_text) {
+    emit(text_event(ScreenEvent::Echo, gbk_text));
 }
 
 void ModuleWindow::end(int exit_code) {

@@ -27,8 +27,11 @@ struct Rgb {
 //   Palette      colour = the palette index redefined, (x1, y1, x2) = its red, green, blue
 //   About        text = the About box text
 //   StatusTexts  text = termination text, exit question and running text joined by '\n'
-//   Message      text = a message of the run-time (a question and its answer, a prompt, the reason a
-//                run stopped); the desktop window shows it in a box, the log backend as a line
+//   Message      text = a message of the run-time (a prompt, the reason a run stopped); the desktop
+//                window shows it in its status bar, the log backend as a line
+//   Echo         text = a line for standard output only: the answer a question or dialog was given
+//                ("是否计算影响面？  -> yes", "title: id=value ..."); the log backend prints it, a
+//                desktop window shows nothing (its log on standard output prints it)
 //   End          text = the termination text followed by the exit code, x1 = the exit code
 //   Maximise, Progress  no fields (Progress is not drawn by the shell: its bar is FillRects)
 struct ScreenEvent {
@@ -44,6 +47,7 @@ struct ScreenEvent {
         StatusTexts,
         Progress,
         Message,
+        Echo,
         End
     } kind;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -85,7 +89,7 @@ class WindowBackend {
 // wanted or none could be loaded (with a line on standard error when VARL_WINDOW=qt asked for it).
 std::unique_ptr<WindowBackend> load_desktop_backend();
 
-// The log backend: every text shown (Text, Message, End) is printed on standard output as one UTF-8
+// The log backend: every text shown (Text, Message, Echo, End) is printed on standard output as one UTF-8
 // line without its trailing blanks, flushed at once; texts that are entirely blank print nothing.
 // Other operations print nothing.
 class LogBackend : public WindowBackend {
@@ -116,6 +120,8 @@ class ModuleWindow {
                           std::string_view running);
     // A message of the run-time (GBK); see ScreenEvent::Message.
     void message(std::string_view gbk_text);
+    // A line of the log on standard output that no window shows (GBK); see ScreenEvent::Echo.
+    void echo(std::string_view gbk_text);
     // The end of the run: the termination text followed by the exit code. The log backend prints it
     // and the program exits; a desktop window stays open with it until the user closes it.
     // With a desktop backend the window then asks the exit question (answer id "close_window");

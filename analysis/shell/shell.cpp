@@ -62,17 +62,19 @@ int clamp16(double v) {
     return static_cast<int>(std::clamp(v, -32768.0, 32767.0));
 }
 
-[[noreturn]] void stop(std::string message) {
-    throw RunStop{1, false, std::move(message)};
+// Ends the run on an error; `shown`, when given, is the window's text (RunStop::shown).
+[[noreturn]] void stop(std::string message, std::string shown = {}) {
+    throw RunStop{1, false, std::move(message), std::move(shown)};
 }
 
-// Shows a UTF-8 message on standard error and in the window.
-void report(const std::string& utf8) {
+// Shows a UTF-8 message on standard error and in the window; `shown`, when not empty, is the
+// window's text in its place (RunStop::shown).
+void report(const std::string& utf8, const std::string& shown = {}) {
     if (utf8.empty()) return;
     std::string line = utf8 + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
-    std::optional<std::string> g = try_utf8_to_gbk(utf8);
+    std::optional<std::string> g = try_utf8_to_gbk(shown.empty() ? utf8 : shown);
     if (!g) {
         std::string ascii;
         for (char c : utf8) ascii += (static_cast<unsigned char>(c) < 0x80) ? c : '?';
@@ -366,7 +368,8 @@ RunContext& start_run(const ProgramFiles& files) {
     if (!fs::exists(pth, ec)) {
         fs::path here = fs::current_path(ec);
         stop("no project: path.pth was not found in the current folder " + here.string() +
-             " (start the program in a project folder; the front end writes path.pth there)");
+                 " (start the program in a project folder; the front end writes path.pth there)",
+             "没有项目: 当前文件夹" + here.string() + "中没有path.pth (请在项目文件夹中启动本程序, 前端在那里写path.pth)");
     }
     PathPth p;
     try {
@@ -381,7 +384,8 @@ RunContext& start_run(const ProgramFiles& files) {
     try {
         c.project_folder_fs = checked_project_folder(p.project_folder);
     } catch (const PathError& e) {
-        stop(std::string("no project: ") + e.what() + " (path.pth line 2)");
+        stop(std::string("no project: ") + e.what() + " (path.pth line 2)",
+             std::string("没有项目: path.pth第2行: ") + e.what());
     }
     lock_project(c, files.program);
     begin_run_outputs(c, files);
@@ -392,7 +396,8 @@ void lock_project(RunContext& c, std::string_view program) {
     try {
         check_project_subfolders(c.project_folder_fs);
     } catch (const PathError& e) {
-        stop(std::string("no project: ") + e.what() + " (path.pth line 2)");
+        stop(std::string("no project: ") + e.what() + " (path.pth line 2)",
+             std::string("没有项目: path.pth第2行: ") + e.what());
     }
     try {
         c.lock = ProjectLock::acquire(c.project_folder_fs, program);
@@ -458,12 +463,14 @@ void begin_run_outputs(RunContext& c, const ProgramFiles& files) {
         std::string damage;
         files::ChainState s = project_chain_state(c, &damage).value_or(files::ChainState{});
         if (!damage.empty())
-            report("警告: " + damage + "; the chain's state starts anew, taking no earlier run as completed");
+            report("警告: " + damage + "; the chain's state starts anew, taking no earlier run as completed",
+                   "警告: " + damage + "; 各程序的运行记录重新开始, 以前的运行都不算完成");
         const long run = begin_chain_run_state(s, files.chain, *p);
         try {
             write_chain_state(c.file(files::kChainStateFileName), s);
         } catch (const FileError& e) {
-            stop(std::string("the run cannot be recorded in the chain's state, so it does not start: ") + e.what());
+            stop(std::string("the run cannot be recorded in the chain's state, so it does not start: ") + e.what(),
+                 std::string("本次运行无法记入各程序的运行记录, 程序不启动: ") + e.what());
         }
         c.chain_program = std::string(p->program);
         c.chain_run = run;
@@ -560,7 +567,7 @@ int run_module(int (*body)()) {
         ModuleWindow::instance().stop_if_closed();  // a window closed during the run stops it
         post = code == 0;
     } catch (const RunStop& s) {
-        report(s.message);
+        report(s.message, s.shown);
         code = s.exit_code;
         post = s.post_done;
     } catch (const std::exception& e) {
@@ -568,7 +575,7 @@ int run_module(int (*body)()) {
         code = 1;
         post = false;
     } catch (...) {
-        report("the run stopped on an unexpected failure");
+        report("the run stopped on an unexpected failure", "运行因意外的故障而停止");
         code = 1;
         post = false;
     }
@@ -581,7 +588,8 @@ int run_module(int (*body)()) {
             complete_chain_run(run_context());
         } catch (const std::exception& e) {
             completed.reset();
-            report(std::string("the run's completion could not be recorded: ") + e.what());
+            report(std::string("the run's completion could not be recorded: ") + e.what(),
+                   std::string("运行完成的记录无法写入, 运行按出错结束: ") + e.what());
             code = 1;
             post = false;
         }
@@ -590,7 +598,8 @@ int run_module(int (*body)()) {
         try {
             remove_begun_temp_files();
         } catch (const std::exception& e) {
-            report(std::string("the files begun in this run could not all be removed: ") + e.what());
+            report(std::string("the files begun in this run could not all be removed: ") + e.what(),
+                   std::string("本次运行开始写的文件未能全部删除: ") + e.what());
         }
     }
     run_context().lock.release();

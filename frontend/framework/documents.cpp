@@ -161,7 +161,7 @@ bool Document::open(const std::string& path, std::string& error) {
         modified_ = was_modified;
         return false;
     }
-    path_ = path;
+    set_path(path);
     return true;
 }
 
@@ -214,8 +214,14 @@ bool Document::load(const std::string& path) {
 
 bool Document::load_as(const std::string& path) {
     if (!load(path)) return false;
-    path_ = path;
+    set_path(path);
     return true;
+}
+
+void Document::set_path(std::string path) {
+    path_ = std::move(path);
+    const QString shown = QString::fromStdString(title());
+    for (View* v : views_) v->setWindowTitle(shown);
 }
 
 // ---- DocumentManager ----

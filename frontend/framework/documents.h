@@ -129,8 +129,8 @@ class Document : public CommandTarget {
     // Empties a new document; false when it cannot be made.
     virtual bool on_new_document() { return true; }
     // Renames the document (a document that loads another file in place of its own and then
-    // stands for that file).
-    void set_path(std::string path) { path_ = std::move(path); }
+    // stands for that file); its views take the new title as their window titles.
+    void set_path(std::string path);
     virtual bool read_file(const std::string& path, std::string& error) = 0;
     virtual bool write_file(const std::string& path, std::string& error) = 0;
 

@@ -307,6 +307,8 @@ ChildFrame::ChildFrame(MainFrame& frame, View& view) : frame_(frame), view_(&vie
     setWidget(&view);
     setAttribute(Qt::WA_DeleteOnClose);
     if (Document* d = view.document()) setWindowTitle(QString::fromStdString(d->title()));
+    // A document that comes to stand for another file (the next stage) retitles its views.
+    connect(&view, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
 }
 
 void ChildFrame::close_now() {

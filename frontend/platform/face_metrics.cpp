@@ -34,6 +34,7 @@ FaceMetrics measure(const Font& f) {
     const double baseline = fm.tightBoundingRect(QStringLiteral("x")).bottom();
     FaceMetrics m;
     m.file = file_of_family(q.family());
+    m.cad_file = cad_font_file(q.family().toStdString());
     m.cap = (baseline - fm.tightBoundingRect(QStringLiteral("X")).top()) / em;
     m.descender = (fm.tightBoundingRect(QStringLiteral("p")).bottom() - baseline) / em;
     m.cell = (fm.ascent() + fm.descent()) / em;

@@ -6,10 +6,14 @@
 
 namespace varl::platform {
 
+// The Song face as CAD programs know it: the font of a drawing's text style when no other is known.
+inline constexpr const char* kCadSongFile = "simsun.ttc";
+
 // Per em of the face (the font's pixel size), measured on the glyph outlines and the font's
 // metrics at the face and character set that qfont_for resolves to.
 struct FaceMetrics {
     std::string file;         // the face's font file name without its folder, e.g. "gkai00mp.ttf"
+    std::string cad_file;     // the file CAD programs know the face by, e.g. "simsun.ttc" (fonts.h)
     double cap = 0;           // top of "X" above the baseline (the bottom of "x")
     double descender = 0;     // bottom of "p" below the baseline
     double cell = 0;          // ascent + descent: the text height of a device-context font

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "common/gbk.h"
+#include "frontend/platform/face_metrics.h"
 
 namespace varl::platform {
 
@@ -69,6 +70,20 @@ std::vector<std::string> alias_faces() {
     for (const Alias& a : kAliases)
         if (std::string_view(a.face) != kEditorFace) faces.push_back(a.face);
     return faces;
+}
+
+std::string cad_font_file(const std::string& family) {
+    struct CadFile {
+        const char* family;
+        const char* file;
+    };
+    static constexpr CadFile kCadFiles[] = {
+        {kSung, kCadSongFile}, {kKai, kCadSongFile}, {kGbkFace, kCadSongFile},     {kSans, "arial.ttf"},
+        {kSerif, "times.ttf"}, {kMono, "cour.ttf"},  {kEditorLatin, "cour.ttf"},
+    };
+    for (const CadFile& c : kCadFiles)
+        if (family == c.family) return c.file;
+    return kCadSongFile;
 }
 
 std::vector<std::string> font_files() {

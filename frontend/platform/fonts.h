@@ -42,6 +42,12 @@ std::string font_family(std::string_view gbk_face, int charset);
 // The faces of the table that drawings and data name (UTF-8), the editor's own face left out.
 std::vector<std::string> alias_faces();
 
+// The font file by which CAD programs know the face a family stands for, for the text style of a
+// drawing written in their formats: the Song face for both Chinese families (SimSun, "simsun.ttc"),
+// Arial, Times New Roman and Courier New for the three Latin ones. A DXF style naming the Linux file
+// of our face would be drawn by a CAD program in a font of its own choice, Chinese as boxes.
+std::string cad_font_file(const std::string& family);
+
 // The font files of the table, as full paths.
 std::vector<std::string> font_files();
 

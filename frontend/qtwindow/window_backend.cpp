@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -29,6 +30,16 @@ namespace {
 
 QString q(std::string_view gbk) {
     return QString::fromStdString(gbk_to_utf8(trim_right(gbk)));
+}
+
+// With VARL_WINDOW_TEXTS=<file> each text the window shows, on its canvas, in its status bar and at
+// the bar's right, is appended to that file as a UTF-8 line: what a user reads, for tests to read
+// back whatever the window keeps.
+void note_shown(const QString& text) {
+    static const QByteArray file = qgetenv("VARL_WINDOW_TEXTS");
+    if (file.isEmpty() || text.trimmed().isEmpty()) return;
+    QFile out(QString::fromLocal8Bit(file));
+    if (out.open(QIODevice::Append | QIODevice::Text)) out.write(text.toUtf8() + '\n');
 }
 
 class Canvas : public QWidget {
@@ -222,14 +233,19 @@ void QtWindowBackend::handle(const ScreenEvent& e) {
         case ScreenEvent::StatusTexts: {
             QStringList parts = QString::fromStdString(gbk_to_utf8(e.text)).split('\n');
             state_->setText(parts.value(2));
+            note_shown(state_->text());
             break;
         }
         case ScreenEvent::Message:
             status_->setText(q(e.text));
+            note_shown(status_->text());
             now = true;
             break;
+        case ScreenEvent::Echo:  // standard output's alone
+            return;
         case ScreenEvent::End: {
             state_->setText(q(e.text));
+            note_shown(state_->text());
             const char* snap = std::getenv("VARL_WINDOW_SNAPSHOT");
             if (snap != nullptr && snap[0] != '\0') canvas_.save(QString::fromLocal8Bit(snap), "PNG");
             now = true;
@@ -237,6 +253,7 @@ void QtWindowBackend::handle(const ScreenEvent& e) {
         }
         default:
             draw(e);
+            if (e.kind == ScreenEvent::Text) note_shown(q(e.text));
             break;
     }
     window_->centralWidget()->update();

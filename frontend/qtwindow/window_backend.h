@@ -19,7 +19,9 @@
 // its right, the running text during the run and the termination text with the exit code at the
 // end. The Help
 // menu shows the About text. With VARL_WINDOW_SNAPSHOT=<file.png> the canvas is saved there at
-// the end of the run (tests).
+// the end of the run, and with VARL_WINDOW_TEXTS=<file> each text shown (canvas, status bar and
+// its right) is appended to the file as a UTF-8 line (tests). Echo lines (the answers given) are
+// standard output's alone: the window shows none.
 //
 // Events. The program draws on its own thread; every operation lets the window process its
 // pending events (repaints, the user's clicks), at most every 15 ms and at once for messages and

@@ -32,6 +32,35 @@ char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 }  // namespace
 
+std::vector<std::string> GbkWrapRows(std::string_view line, int columns, int tab) {
+    columns = columns < 2 ? 2 : columns;
+    tab = tab < 1 ? 1 : tab;
+    std::vector<std::string> rows(1);
+    int column = 0;  // cells used in the current row
+    int cells = 0;   // cells from the line's start, for the tab stops
+    auto put = [&](std::string_view piece, int width) {
+        if (column + width > columns) {
+            rows.emplace_back();
+            column = 0;
+        }
+        rows.back().append(piece);
+        column += width;
+        cells += width;
+    };
+    const int n = static_cast<int>(line.size());
+    for (int i = 0; i < n;) {
+        const int k = GbkCharSize(line.data() + i, n - i);
+        const unsigned char c = static_cast<unsigned char>(line[static_cast<std::size_t>(i)]);
+        if (c == '\t') {
+            for (int blanks = tab - cells % tab; blanks > 0; --blanks) put(" ", 1);
+        } else if (k == 2 || (c >= 0x20 && c != 0x7F)) {
+            put(line.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(k)), k);
+        }
+        i += k;
+    }
+    return rows;
+}
+
 void GbkLowerAscii(char* text, int n) { change_ascii(text, n, lower); }
 void GbkUpperAscii(char* text, int n) { change_ascii(text, n, upper); }
 

@@ -3,6 +3,10 @@
 // (so an invalid or cut pair never swallows the byte after it).
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "common/gbk.h"
 
 namespace varl::scribekit {
@@ -26,5 +30,12 @@ int GbkPrevChar(const char* text, int end, int from, int pos);
 // Lower-cases (upper-cases) the single-byte Latin letters of text[0 .. n), never a trail byte.
 void GbkLowerAscii(char* text, int n);
 void GbkUpperAscii(char* text, int n);
+
+// The rows of a text line on paper `columns` cells wide (at least 2): a single-byte character
+// takes one cell, a double-byte character two, a tab the blanks up to the next multiple of `tab`
+// cells from the line's start, and any other control byte nothing. A row ends before the
+// character that would pass its last cell, so no character is cut and none is lost; an empty
+// line is one empty row.
+std::vector<std::string> GbkWrapRows(std::string_view line, int columns, int tab);
 
 }  // namespace varl::scribekit

@@ -9,7 +9,6 @@
 #include <limits>
 
 #include "common/gbk.h"
-#include "frontend/scribekit/gbk_chars.h"
 
 namespace varl::scribekit {
 
@@ -49,11 +48,7 @@ int TextBlockSize(long long fileLength) {
     return static_cast<int>((fileLength / CStringEx::kBlockStep + 1) * CStringEx::kBlockStep);
 }
 
-std::string FormatOutputLine(std::string_view fmt, std::string_view pathGbk) {
-    std::string line = with_path(fmt, pathGbk);
-    GbkLowerAscii(line.data(), static_cast<int>(line.size()));
-    return line;
-}
+std::string FormatOutputLine(std::string_view fmt, std::string_view pathGbk) { return with_path(fmt, pathGbk); }
 
 std::string ReadErrorMessage(std::string_view pathGbk) { return with_path(gbk("读取文件%s时发生错误!\n"), pathGbk); }
 std::string SaveOutputLine(std::string_view pathGbk) { return FormatOutputLine(gbk("存储文件:<%s>\n"), pathGbk); }

@@ -27,7 +27,7 @@ TextReaderTexts ReaderTexts(TextReader reader);
 // the file needs.
 int TextBlockSize(long long fileLength);
 
-// fmt with its %s replaced by the path, the Latin letters lower-cased (trail bytes untouched).
+// fmt with its %s replaced by the path as the file system spells it.
 std::string FormatOutputLine(std::string_view fmt, std::string_view pathGbk);
 
 // "读取文件%s时发生错误!\n" with the path.

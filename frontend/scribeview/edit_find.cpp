@@ -261,25 +261,33 @@ bool CTextEditView::on_update_command(int id, framework::CommandState& state) {
 
 // ---- Printing ----
 
-// Each page holds (page height in screen pixels) / (line height) - 1 lines.
+// Each page holds (page height in screen pixels) / (line height) - 1 rows. A line wider than the
+// page from the gutter's width to its right edge continues on the rows below it, so that a
+// printed file loses no text; the pages are laid out in rows.
 void CTextEditView::PreparePrinting(QPrinter& printer) {
     const int dpi = std::max(1, printer.resolution());
-    const int pageHeight = printer.pageLayout().paintRectPixels(dpi).height();
-    const int screenHeight = kScreenPpi * pageHeight / dpi;
+    const QRect page = printer.pageLayout().paintRectPixels(dpi);
+    const int screenHeight = kScreenPpi * page.height() / dpi;
+    const int screenWidth = kScreenPpi * page.width() / dpi;
     m_nLinesPerPage = std::max(1, screenHeight / m_unitSize.cy - 1);
+    const int columns = (screenWidth - m_nLeftMargin) / m_unitSize.cx;
+    m_printRows.clear();
+    for (int line = 0; line < doc_.GetLineCount(); ++line)
+        for (std::string& row : scribekit::GbkWrapRows(doc_.GetLine(line), columns, scribekit::kTabWidth))
+            m_printRows.push_back(std::move(row));
 }
 
-int CTextEditView::page_count() { return doc_.GetLineCount() / m_nLinesPerPage + 1; }
+int CTextEditView::page_count() { return static_cast<int>(m_printRows.size()) / m_nLinesPerPage + 1; }
 
+// Every row in black, whatever colours the view shows.
 void CTextEditView::print_page(platform::DeviceContext& dc, int page) {
     const int first = (page - 1) * m_nLinesPerPage;
-    const int last = std::min(first + m_nLinesPerPage, doc_.GetLineCount());
+    const int last = std::min(first + m_nLinesPerPage, static_cast<int>(m_printRows.size()));
     dc.set_font(m_font);
     dc.set_text_colour(0x000000);
     dc.set_background_mode(platform::BackgroundMode::Transparent);
-    for (int line = first; line < last; ++line)
-        dc.tabbed_text_out(m_nLeftMargin, (line - first) * m_unitSize.cy, doc_.GetLine(line), {m_nTabWidth},
-                           m_nLeftMargin);
+    for (int row = first; row < last; ++row)
+        dc.text_out(m_nLeftMargin, (row - first) * m_unitSize.cy, m_printRows[static_cast<std::size_t>(row)]);
 }
 
 bool CTextEditView::PrintTo(QPrinter& printer) {

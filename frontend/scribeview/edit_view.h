@@ -12,14 +12,16 @@
 //
 // Searching: the find-and-replace dialog (find_dialog.h) notifies OnFindReplace; find next
 // repeats the last search without case; the chapter list's request (Message::FindTitle) jumps
-// to a chapter heading and moves the gutter arrow there. Printing lays a fixed number of lines
-// on each page, at the gutter's width from the left edge, in black.
+// to a chapter heading and moves the gutter arrow there. Printing lays a fixed number of rows
+// on each page, at the gutter's width from the left edge, in black; a line wider than the page
+// continues on the rows below it.
 #pragma once
 
 #include <QPointer>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frontend/framework/messages.h"
 #include "frontend/framework/printing.h"
@@ -245,6 +247,7 @@ class CTextEditView : public CEditScrollView, public framework::Printable, publi
     platform::Point m_ptLastMouse;
     bool m_bAutoScroll = false;
     int m_nLinesPerPage = 1;
+    std::vector<std::string> m_printRows;  // the document's lines cut to the page's width
     int m_nPendingLead = -1;  // a typed lead byte waiting for its trail byte
 };
 

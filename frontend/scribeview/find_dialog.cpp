@@ -27,6 +27,8 @@ CFindReplaceDialog::CFindReplaceDialog(bool findOnly, const std::string& findWha
     setWindowTitle(findOnly ? QStringLiteral("查找") : QStringLiteral("替换"));
     auto* grid = new QGridLayout;
     find_ = new QLineEdit(from_gbk(findWhat));
+    // The text it opens with is selected, so that what the user types replaces it.
+    find_->selectAll();
     grid->addWidget(new QLabel(QStringLiteral("查找内容:")), 0, 0);
     grid->addWidget(find_, 0, 1);
     if (!findOnly) {

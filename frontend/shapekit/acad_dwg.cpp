@@ -323,7 +323,7 @@ bool CAcadDWG::wenddwg() {
     group(50, 0.0);
     group(71, 0);
     group(42, 2.5);
-    group(3, face_.file.empty() ? std::string("gbsn00lp.ttf") : face_.file);
+    group(3, face_.cad_file.empty() ? std::string(platform::kCadSongFile) : face_.cad_file);
     group(4, std::string(""));
     group(0, std::string("ENDTAB"));
     if (later) {

@@ -48,14 +48,6 @@ std::string AnnounceLine(const char* format_utf8, const std::string& path_fs) {
     std::string text = gbk(format_utf8);
     const std::size_t at = text.find("%s");
     if (at != std::string::npos) text.replace(at, 2, gbk_or_unchanged(path_fs));
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x81 && c != 0xFF && i + 1 < text.size()) {
-            ++i;  // the trail byte of a double-byte character stays
-        } else if (c >= 'A' && c <= 'Z') {
-            text[i] = static_cast<char>(c - 'A' + 'a');
-        }
-    }
     return text;
 }
 
@@ -159,7 +151,7 @@ bool CDrawDoc::ReloadFile() {
     return true;
 }
 
-bool CDrawDoc::LoadWith(const std::string& path, bool announce, bool fixed_scale) {
+bool CDrawDoc::LoadWith(const std::string& path, bool announce) {
     std::string reason;
     if (announce) Announce("正在读入文件:<%s>...\n", path);
     if (!ReadInto(path, announce ? "正在读入文件..." : nullptr, announce ? 40 : 100, reason)) {
@@ -167,10 +159,7 @@ bool CDrawDoc::LoadWith(const std::string& path, bool announce, bool fixed_scale
         return false;
     }
     if (CGraphView* v = SearchView()) {
-        if (fixed_scale)
-            v->InitAutoShowFigure();
-        else
-            v->LoadFigure();
+        v->LoadFigure();
         v->SetEraseFlag(0);
     }
     set_modified(false);
@@ -178,9 +167,9 @@ bool CDrawDoc::LoadWith(const std::string& path, bool announce, bool fixed_scale
     return true;
 }
 
-bool CDrawDoc::LoadFile(const std::string& path, bool announce) { return LoadWith(path, announce, false); }
+bool CDrawDoc::LoadFile(const std::string& path, bool announce) { return LoadWith(path, announce); }
 
-bool CDrawDoc::AutoLoadFile(const std::string& path) { return LoadWith(path, false, true); }
+bool CDrawDoc::AutoLoadFile(const std::string& path) { return LoadWith(path, false); }
 
 void CDrawDoc::SendOperand(int id) {
     if (CGraphView* v = SearchView()) v->SetOperand(id);

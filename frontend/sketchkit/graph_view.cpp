@@ -1,12 +1,12 @@
 #include "frontend/sketchkit/graph_view.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include "common/gbk.h"
 #include "frontend/framework/status.h"
@@ -151,7 +151,6 @@ void CGraphView::FitExtents(const CFRect& extents) {
 void CGraphView::LoadFigure() {
     if (!m_bDrawn) {
         m_bLoadPending = true;
-        m_bAutoPending = false;
         return;
     }
     InitFigure();
@@ -171,16 +170,6 @@ void CGraphView::FitWholeDrawing() {
 }
 
 void CGraphView::InitFigure() { FitWholeDrawing(); }
-
-void CGraphView::InitAutoShowFigure() {
-    if (!m_bDrawn) {
-        m_bLoadPending = true;
-        m_bAutoPending = true;
-        return;
-    }
-    FitExtents(m_frcAutoShow);
-    m_frcExtents = GetDrawingRect();
-}
 
 bool CGraphView::ShowWindow(const CFRect& w) {
     if (!SetUserToDeviceCenter(w, m_rcClient)) return false;
@@ -356,10 +345,7 @@ void CGraphView::on_draw(platform::DeviceContext& dc) {
         m_bDrawn = true;
         if (m_bLoadPending) {
             m_bLoadPending = false;
-            if (m_bAutoPending)
-                InitAutoShowFigure();
-            else
-                InitFigure();
+            InitFigure();
         }
     }
     const int w = m_rcClient.width(), h = m_rcClient.height();
@@ -476,6 +462,17 @@ void CGraphView::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     m_bLButtonDown = false;
     if ((m_nOperand == kCmdPan || m_nOperand == kCmdDynamicZoom) && m_nClicks == 2) m_nClicks = 1;
+    // A band dragged out with the button held ends where the button is released, as a second
+    // click ends it; a release where the button went down (a click) leaves the band to follow
+    // the pointer to the second click.
+    if (m_nOperand == kCmdWindowZoom && m_nClicks == 2) {
+        UpdatePos(CPoint{static_cast<int>(e->position().x()), static_cast<int>(e->position().y())});
+        if ((QPoint(m_ptCur.x, m_ptCur.y) - QPoint(m_ptAnchor.x, m_ptAnchor.y)).manhattanLength() >=
+            QApplication::startDragDistance()) {
+            m_nClicks = 3;
+            Zoom();
+        }
+    }
 }
 
 void CGraphView::mouseMoveEvent(QMouseEvent* e) {
@@ -508,35 +505,10 @@ void CGraphView::leaveEvent(QEvent* e) {
 
 // ---- the stage animation ----
 
-bool CGraphView::OnAutoShowGraph(int stage, int highest) {
-    CDrawDoc* d = GetDocument();
-    if (!d) return false;
+bool CGraphView::OnAutoShowGraph(int stage) {
+    if (!GetDocument()) return false;
     StopAnimation();
-    const StagePath sp = SplitStagePath(d->path());
-    std::optional<std::string> file;
-    for (int s = highest; s > 1 && !file; --s) file = FindStageFile(sp, s);
-    if (!file) file = FindStageFile(sp, 1);
-    if (!file) file = d->path();
-    {
-        std::ifstream probe(*file, std::ios::binary);
-        if (!probe) {
-            if (d->Services().ui)
-                d->Services().ui->message(gbk("自动显示"), AnnounceLine("读取文件%s时发生错误!\n", *file),
-                                          platform::ModalUi::Icon::Error);
-            return false;
-        }
-    }
-    struct Bar : shapekit::ProgressSink {
-        framework::Progress p;
-        explicit Bar(framework::StatusBar* s) : p(s, gbk("正在准备进行自动显示..."), 40, 100) {}
-        void SetPos(int v) override { p.set_pos(v); }
-    } bar(d->Services().status);
-    CFRect extents;
-    d->GetShapeManager()->GetShapeSize(extents, *file, &bar);
-    m_frcAutoShow = extents;
     m_nStage = stage;
-    InitAutoShowFigure();
-    InvalidateWindow();
     set_timer(kAnimationTimer, kAnimationMs);
     m_bAnimating = true;
     return true;
@@ -572,7 +544,7 @@ void CGraphView::on_timer(int id) {
 
 std::int64_t CGraphView::on_message(framework::Message m, const framework::MessageData& data) {
     if (m == framework::Message::AutoShowGraph)
-        OnAutoShowGraph(static_cast<int>(data.w), static_cast<int>(std::clamp<std::int64_t>(data.l, 0, 1000000)));
+        OnAutoShowGraph(static_cast<int>(data.w));
     else if (m == framework::Message::SetDrawEraseFlag)
         SetEraseFlag(static_cast<int>(data.w));
     return 0;

@@ -37,7 +37,7 @@ TEST_F(WindowTest, LogBackendPrintsEachTextAsOneTrimmedUtf8Line) {
     }
 }
 
-TEST_F(WindowTest, OnlyTextsMessagesAndTheEndArePrinted) {
+TEST_F(WindowTest, OnlyTextsMessagesEchoesAndTheEndArePrinted) {
     ModuleWindow& w = ModuleWindow::instance();
     testing::internal::CaptureStdout();
     w.set_background(15);
@@ -49,9 +49,10 @@ TEST_F(WindowTest, OnlyTextsMessagesAndTheEndArePrinted) {
     w.set_palette(50, Rgb{176, 176, 176});
     w.set_about_text("about");
     w.set_status_texts(gbk("  模块结束，退出码:"), gbk(" 关闭其窗口？  "), gbk("运行..."));
-    w.message(gbk("问题  -> yes"));
+    w.message(gbk("按回车键继续"));
+    w.echo(gbk("问题  -> yes"));
     w.end(3);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "问题  -> yes\n  模块结束，退出码:3\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "按回车键继续\n问题  -> yes\n  模块结束，退出码:3\n");
 }
 
 TEST_F(WindowTest, HistoryKeepsEveryOperationWithItsState) {

@@ -147,16 +147,18 @@ TEST_F(ShellProgramTest, StartFailuresStopWithAClearMessageAndNoSignal) {
         bool write;
         std::string line2, line4;
         std::vector<std::string> in_message;
+        std::string in_window;  // what the window's line holds where it is not the message itself
     } cases[] = {
-        {"no path.pth", false, "", "", {"path.pth", "not found", project_.string()}},
-        {"line 4 not a number", true, project_.string(), "abc", {"path.pth", "4"}},
-        {"blank project folder", true, "   ", "0", {"no project"}},
-        {"project folder missing", true, (root_ / "gone").string(), "0", {"no project", "gone"}},
+        {"no path.pth", false, "", "", {"path.pth", "not found", project_.string()},
+         "没有项目: 当前文件夹" + project_.string() + "中没有path.pth"},
+        {"line 4 not a number", true, project_.string(), "abc", {"path.pth", "4"}, ""},
+        {"blank project folder", true, "   ", "0", {"no project"}, "没有项目: path.pth第2行"},
+        {"project folder missing", true, (root_ / "gone").string(), "0", {"no project", "gone"}, "没有项目: path.pth第2行"},
         // 100000 would be written back as "*****", which every later program refuses.
-        {"receiver above 99999", true, project_.string(), "100000", {"path.pth", "line 4", "100000", "0..99999"}},
-        {"negative receiver", true, project_.string(), "-5", {"path.pth", "line 4", "-5", "0..99999"}},
-        {"project folder is the root", true, "/", "0", {"no project", "root"}},
-        {"project folder is the root, spelt long", true, "/tmp/..//", "0", {"no project", "root"}},
+        {"receiver above 99999", true, project_.string(), "100000", {"path.pth", "line 4", "100000", "0..99999"}, ""},
+        {"negative receiver", true, project_.string(), "-5", {"path.pth", "line 4", "-5", "0..99999"}, ""},
+        {"project folder is the root", true, "/", "0", {"no project", "root"}, "没有项目: path.pth第2行"},
+        {"project folder is the root, spelt long", true, "/tmp/..//", "0", {"no project", "root"}, "没有项目: path.pth第2行"},
     };
     for (const auto& c : cases) {
         fs::remove(project_ / "path.pth");
@@ -166,11 +168,15 @@ TEST_F(ShellProgramTest, StartFailuresStopWithAClearMessageAndNoSignal) {
         EXPECT_EQ(r.exit_code, 1) << c.name;
         for (const auto& m : c.in_message)
             EXPECT_NE(r.err.find(m), std::string::npos) << c.name << ": " << r.err;
-        // The message is shown in the window too, before the termination text.
+        // The message is shown in the window too, before the termination text, in Chinese where
+        // it has a Chinese form.
         std::vector<std::string> lines = lines_of(r.out);
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines.back(), "  模块结束，退出码:1") << c.name;
-        EXPECT_EQ(lines[lines.size() - 2] + "\n", r.err) << c.name;
+        if (c.in_window.empty())
+            EXPECT_EQ(lines[lines.size() - 2] + "\n", r.err) << c.name;
+        else
+            EXPECT_NE(lines[lines.size() - 2].find(c.in_window), std::string::npos) << c.name << ": " << r.out;
         EXPECT_TRUE(received(l).empty()) << c.name;
         // Nothing was written: the project holds what it held, and path.pth is as it was.
         for (const char* d : {"TEMP", "RESULT", "GRAPH"}) EXPECT_TRUE(fs::is_empty(project_ / d)) << c.name;

@@ -315,11 +315,8 @@ bool WorkspaceTree::AddFile(const std::string& path) {
     // A data file by its last ending, as the data-file list takes it, so that the list and the
     // raw-data entries hold the same files.
     const std::string last = name.substr(name.rfind('.') == std::string::npos ? name.size() : name.rfind('.') + 1);
-    if (kind_ == TreeKind::File && name.find('.') != std::string::npos && equal_ignoring_ascii_case(last, kDataFileEnding)) {
-        std::string lower = name;
-        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return InsertUnderCategory(kRawData, lower, 0);
-    }
+    if (kind_ == TreeKind::File && name.find('.') != std::string::npos && equal_ignoring_ascii_case(last, kDataFileEnding))
+        return InsertUnderCategory(kRawData, name, 0);
     if (!equal_ignoring_ascii_case(ending, t.ending)) return false;
     for (const SingleEntry& r : t.singles)
         if (equal_ignoring_ascii_case(name, r.file)) return InsertUnderCategory(r.category, r.text, 0);

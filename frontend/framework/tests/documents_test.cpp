@@ -159,6 +159,9 @@ TEST_F(DocumentsTest, ReloadAndLoadAreTypedCalls) {
     EXPECT_TRUE(d->load(b));
     EXPECT_EQ(d->bytes, "two");
     EXPECT_EQ(d->path(), b);
+    // The document's window takes the title of the file it now stands for.
+    ASSERT_NE(app.frame.active_child(), nullptr);
+    EXPECT_EQ(app.frame.active_child()->windowTitle().toStdString(), "s002.dat");
     EXPECT_FALSE(d->load(dir.filePath("none.dat").toStdString()));
     EXPECT_EQ(d->bytes, "two");
     EXPECT_FALSE(d->auto_load(a));

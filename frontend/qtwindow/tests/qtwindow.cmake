@@ -20,3 +20,8 @@ varl_add_gtest(qtwindow_ratio2_tests LABEL gui
   SOURCES ${CMAKE_SOURCE_DIR}/frontend/platform/tests/gui_main.cpp ${CMAKE_CURRENT_LIST_DIR}/ratio2_test.cpp
   LIBS varl_qtwindow varl_shell
   DEFINITIONS VARL_TEST_SCALE="2")
+# The chain's programs on the desktop window with the demo's answers, their window texts read back.
+varl_add_gtest(qtwindow_chain_texts_test LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/chain_texts_test.cpp
+  DEPENDS varl-qtwindow varlw-proj varl_data_templates varl_vehicle_table varl-in varl-dd varl-liv varl-mod varl-et
+          varl-cmb VARL-HK varl-ps varl-sf varl-df varl-ef varl-pf)

@@ -152,7 +152,9 @@ TEST_F(QtWindowBackendTest, TheAnswerFileAnswersTheExitQuestion) {
     w.set_status_texts(gbk("  模块结束，退出码:"), gbk(" 关闭其窗口？  "), gbk("运行..."));
     w.end(0);
     EXPECT_EQ(b.askings(), 0);
+    // The answer is echoed on standard output alone: the window's status bar never shows it.
     EXPECT_EQ(w.texts_utf8().back(), " 关闭其窗口？  -> no");
+    EXPECT_FALSE(b.status_text().contains(QStringLiteral("->"))) << b.status_text().toStdString();
 }
 
 int close_during_run() {
@@ -205,7 +207,7 @@ TEST_F(QtWindowBackendTest, ClosingTheWindowDuringARunStopsItAsAnError) {
     EXPECT_EQ(h.back().x1, 1);
     // The text drawn after the close never reached the body's next step; the stop names the close.
     bool named = false;
-    for (const auto& e : h) named = named || (e.kind == ScreenEvent::Message && e.text.find("closed") != std::string::npos);
+    for (const auto& e : h) named = named || (e.kind == ScreenEvent::Message && e.text.find(gbk("窗口被关闭")) != std::string::npos);
     EXPECT_TRUE(named);
     fs::remove_all(root);
 }

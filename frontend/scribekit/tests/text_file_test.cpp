@@ -116,13 +116,14 @@ TEST_F(TextFile, SaveWritesCrlfAndExactlyOneTrailingNul) {
     EXPECT_FALSE(msg.empty());
 }
 
-TEST(TextFileTexts, OutputLinesLowerTheLatinLettersOfThePath) {
+// The path as the file system spells it: on Linux "/proj/data/bridge.dat" is another file.
+TEST(TextFileTexts, OutputLinesShowThePathAsItIs) {
     const std::string path = gbk("/Proj/Data/丄Bridge.DAT");
     EXPECT_EQ(FormatOutputLine(ReaderTexts(TextReader::PlainOpen).outputLine, path),
-              gbk("读取文件:</proj/data/丄bridge.dat>...\n"));
+              gbk("读取文件:</Proj/Data/丄Bridge.DAT>...\n"));
     EXPECT_EQ(ReaderTexts(TextReader::ColourLoad).progress, gbk("正在读入文件..."));
     EXPECT_EQ(ReaderTexts(TextReader::PlainLoad).progress, gbk("读入文件..."));
-    EXPECT_EQ(SaveOutputLine(path), gbk("存储文件:</proj/data/丄bridge.dat>\n"));
+    EXPECT_EQ(SaveOutputLine(path), gbk("存储文件:</Proj/Data/丄Bridge.DAT>\n"));
 }
 
 }  // namespace

@@ -18,12 +18,6 @@ assert body.count(b'\n') == body.count(b'\r\n'), 'CRLF'
 print(body.replace(b'\r\n', b'\n').hex())
 )";
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 }  // namespace
 
 TEST(EditDocs, FileOf70000BytesGetsABlockOf131072) {
@@ -92,8 +86,8 @@ TEST(EditDocs, FailedLoadLeavesEverything) {
     EXPECT_TRUE(e.doc->CanUndo());
     ASSERT_EQ(e.ui.asked().size(), 1u);
     EXPECT_EQ(e.ui.asked()[0].text, gbk("读取文件") + missing + gbk("时发生错误!\n"));
-    // The output line names the path in small letters.
-    EXPECT_EQ(e.output.back(), gbk("正在读入文件:<") + Lower(missing) + gbk(">...\n"));
+    // The output line names the path as the file system spells it.
+    EXPECT_EQ(e.output.back(), gbk("正在读入文件:<") + missing + gbk(">...\n"));
 }
 
 // A reload replaces the text and forgets the history (its offsets belong to the old text).
@@ -106,7 +100,7 @@ TEST(EditDocs, ReloadClearsTheHistory) {
     EXPECT_EQ(TextOf(*e.doc), "longer text\n");
     EXPECT_FALSE(e.doc->CanUndo());
     EXPECT_FALSE(e.doc->is_modified());
-    EXPECT_EQ(e.output.back(), gbk("正在更新文件:<") + Lower(e.path) + gbk(">...\n"));
+    EXPECT_EQ(e.output.back(), gbk("正在更新文件:<") + e.path + gbk(">...\n"));
 }
 
 // A load of a shorter file with the caret beyond its end: the caret comes back into the text

@@ -117,3 +117,22 @@ TEST(EditFind, DialogButtons) {
     EXPECT_EQ(e.view->SelEnd(), 13);
     d->close();
 }
+
+// Find and Replace open with the word at the caret selected in the find field: typing replaces
+// it, and the new word is what the search looks for.
+TEST(EditFind, TheFieldOpensWithItsWordSelected) {
+    for (const int command : {kCmdEditFind, kCmdEditReplace}) {
+        PlainEditor e("NSTAGE = 3\nNEW 1\n", "d.txt");
+        e.view->SetSelection(2, 2);
+        e.view->on_command(command);
+        CFindReplaceDialog* d = e.view->FindDialog();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->FindEdit()->selectedText(), QStringLiteral("NSTAGE")) << command;
+        QTest::keyClicks(d->FindEdit(), QStringLiteral("NEW"));
+        EXPECT_EQ(d->FindEdit()->text(), QStringLiteral("NEW")) << command;
+        QTest::mouseClick(d->FindNextButton(), Qt::LeftButton);
+        EXPECT_EQ(e.view->SelStart(), 11) << command;
+        EXPECT_EQ(e.view->SelEnd(), 14) << command;
+        d->close();
+    }
+}

@@ -1,8 +1,10 @@
 // Printing an edit view to PDF, checked with poppler's pdfinfo and pdftotext.
+#include <QDir>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QRegularExpression>
 
+#include "analysis/testing/support.h"
 #include "frontend/scribeview/tests/fixture.h"
 
 using namespace varl;
@@ -74,4 +76,44 @@ TEST(EditPrint, ColourDocumentPrintsBlack) {
             if (HasFailure()) return;
         }
     EXPECT_GT(dark, 100);  // the text is there
+}
+
+// The first data template printed whole as a user prints it (A4, the colour view): every pixel
+// of every page is a grey, and a line of 200 characters, wider than the page, comes out whole on
+// the rows below it (poppler's text of the pages, rows joined).
+TEST(EditPrint, ADataFilePrintsBlackAndWhole) {
+    std::string longLine = "LONG";
+    for (int i = 0; longLine.size() < 200; ++i) longLine += std::to_string(i % 10);
+    const std::string text =
+        varl::testing::read_file(varl::testing::source_file("data/example/src/template.001.utf8")) + longLine + "\n";
+    Editor<CDataEditDoc, CColorEditView> e(gbk(text));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("template.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    ASSERT_TRUE(e.view->PrintTo(printer));
+
+    RunTool("pdftoppm", {"-r", "48", "-png", pdf, dir.filePath("page")});
+    const QStringList pages = QDir(dir.path()).entryList({"page*.png"}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(pages.isEmpty());
+    int dark = 0;
+    for (const QString& name : pages) {
+        const QImage page(dir.filePath(name));
+        ASSERT_FALSE(page.isNull()) << name.toStdString();
+        int coloured = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QRgb p = page.pixel(x, y);
+                if (std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) > 8) ++coloured;
+                if (qGray(p) < 128) ++dark;
+            }
+        EXPECT_EQ(coloured, 0) << name.toStdString();
+    }
+    EXPECT_GT(dark, 1000);
+
+    QString joined;
+    for (const QString& l : RunTool("pdftotext", {pdf, "-"}).split('\n')) joined += l.trimmed();
+    EXPECT_TRUE(joined.contains(QString::fromStdString(longLine))) << joined.right(600).toStdString();
 }

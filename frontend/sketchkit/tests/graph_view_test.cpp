@@ -12,10 +12,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <unistd.h>
 
 #include "common/gbk.h"
+#include "frontend/platform/face_metrics.h"
+#include "frontend/platform/fonts.h"
 #include "frontend/platform/image_probe.h"
 #include "frontend/platform/painter_dc.h"
 #include "frontend/sketchkit/dialogs.h"
@@ -170,6 +173,32 @@ TEST(GraphView, FitZoomAndPrevious) {
     EXPECT_EQ(d.view->StatusText(), CoordinateText(u));
 }
 
+// Window zoom with a band dragged out while the button is held, and with a click at each corner:
+// both fit the band (x 25 to 50, y 25 to 37.5 in the fitted box's 0.25 units a pixel) into the
+// window, its width deciding (25 units over the client's 416 pixels), from the band's top down.
+TEST(GraphView, WindowZoomByDraggingOrByTwoClicks) {
+    TempDir t;
+    WriteDrawings(t.path, kStages);
+    const QPoint a{108, 108}, b{208, 158};
+    for (const bool drag : {true, false}) {
+        Drawing d((t.path / "df001.bgf").string());
+        d.doc->on_command(kCmdWindowZoom);
+        d.Send(QEvent::MouseMove, a);
+        d.Send(QEvent::MouseButtonPress, a);
+        if (!drag) d.Send(QEvent::MouseButtonRelease, a);
+        d.Send(QEvent::MouseMove, b);
+        d.Send(drag ? QEvent::MouseButtonRelease : QEvent::MouseButtonPress, b);
+        EXPECT_EQ(d.view->Operand(), 0) << drag;
+        const CFRect w = d.Window();
+        const double pixel = 25.0 / 416;
+        EXPECT_NEAR(w.left, 25, pixel) << drag;
+        EXPECT_NEAR(w.right, 50, pixel) << drag;
+        EXPECT_NEAR(w.top, 37.5, pixel) << drag;
+        EXPECT_NEAR(w.bottom, 37.5 - 316 * pixel, pixel) << drag;
+        EXPECT_EQ(d.view->ZoomDepth(), 1) << drag;
+    }
+}
+
 // The window zoom band is painted over the back buffer in not-xor; nothing is drawn outside
 // paint. A screenshot is kept for a person to look at.
 // A drawing that is one line of text: "show the whole drawing" measures the text at the fitted
@@ -275,16 +304,17 @@ TEST(DrawDoc, FailedLoadKeepsTheDrawing) {
     fs::remove(own);
     EXPECT_FALSE(d.doc->reload());
     EXPECT_EQ(d.doc->GetShapeManager()->GetCount(), count);
-    // A good load replaces the drawing and announces the path in lower case.
-    EXPECT_TRUE(d.doc->load((t.path / "df003.bgf").string()));
+    // A good load replaces the drawing and announces the path as the file system spells it.
+    fs::rename(t.path / "df003.bgf", t.path / "DF003.BGF");
+    EXPECT_TRUE(d.doc->load((t.path / "DF003.BGF").string()));
     ASSERT_FALSE(d.output.empty());
-    EXPECT_NE(d.output.back().find("df003.bgf"), std::string::npos);
-    EXPECT_EQ(d.output.back(), AnnounceLine("正在读入文件:<%s>...\n", (t.path / "DF003.BGF").string()));
+    EXPECT_EQ(d.output.back(), gbk("正在读入文件:<") + (t.path / "DF003.BGF").string() + gbk(">...\n"));
 }
 
 namespace {
-// Plays the animation from `open` to its end; the paths shown after each step.
-std::vector<std::string> Animate(Drawing& d, int stage) {
+// Plays the animation from `open` to its end; the paths shown after each step. `each` is called
+// after each step that showed another drawing.
+std::vector<std::string> Animate(Drawing& d, int stage, const std::function<void()>& each = {}) {
     std::vector<std::string> shown;
     framework::MessageData start;
     start.w = stage;
@@ -294,7 +324,10 @@ std::vector<std::string> Animate(Drawing& d, int stage) {
     std::string last = d.doc->path();
     for (int i = 0; i < 50 && d.view->Animating(); ++i) {
         d.view->on_timer(CGraphView::kAnimationTimer);
-        if (d.doc->path() != last) shown.push_back(fs::path(d.doc->path()).filename());
+        if (d.doc->path() != last) {
+            shown.push_back(fs::path(d.doc->path()).filename());
+            if (each) each();
+        }
         last = d.doc->path();
     }
     return shown;
@@ -307,13 +340,20 @@ TEST(Animation, StepsThroughTheStages) {
     WriteDrawings(dotted, kStages);
     fs::rename(dotted / "df005.bgf", dotted / "DF005.BGF");
     Drawing d((dotted / "df003.bgf").string());
-    const std::vector<std::string> shown = Animate(d, 3);
+    // Each stage is fitted as it is when opened: its right end, 100 units (stages up to 10) or
+    // 10 k units (the line of stage k reaches further), at the window's right margin (416 - 8);
+    // and the window is titled with the stage's own file.
+    std::vector<std::string> titles;
+    const std::vector<std::string> shown = Animate(d, 3, [&] {
+        titles.push_back(d.view->windowTitle().toStdString());
+        const int k = std::stoi(titles.back().substr(2, 3));
+        EXPECT_EQ(d.view->UserToDevice(CFPoint{std::max(100.0f, 10.0f * k), 0}).x, 408) << titles.back();
+    });
     const std::vector<std::string> expect = {"df004.bgf", "DF005.BGF", "df006.bgf", "df007.bgf", "df008.bgf",
                                              "df009.bgf", "df010.bgf", "df011.bgf", "df012.bgf"};
     EXPECT_EQ(shown, expect);
+    EXPECT_EQ(titles, expect);
     EXPECT_FALSE(d.view->Animating());
-    // The one scale fixed from the last stage: the widest drawing (120 units) fits the window.
-    EXPECT_EQ(d.view->UserToDevice(CFPoint{120, 50}).x, 408);
     EXPECT_EQ(d.doc->GetShapeManager()->GetCount(), 5);
 }
 
@@ -392,6 +432,20 @@ TEST(Export, DxfThatEzdxfAudits) {
     ASSERT_EQ(st, 0) << r;
     EXPECT_EQ(r, "0 " + std::to_string(d.doc->GetShapeManager()->GetCount()) + "\n");
 
+    // The text style names a font that CAD programs resolve, judged by ezdxf's font lookup: the
+    // style of this drawing and the file every face of the font table would name.
+    std::string files;
+    for (const std::string& face : platform::alias_faces()) files += " " + platform::face_metrics(gbk(face), 134).cad_file;
+    const std::string found = Shell(Env("VARL_PYTHON", "/usr/bin/python3") +
+                                        " -c \"import ezdxf,sys; from ezdxf.tools import fonts; fonts.load(); "
+                                        "d=ezdxf.readfile(sys.argv[1]); "
+                                        "names=[s.dxf.font for s in d.styles if s.dxf.font] + sys.argv[2:]; "
+                                        "print(len(names) > 0, [n for n in names if fonts.find_font_face(n) is None])\" " +
+                                        out.string() + files,
+                                    &st);
+    ASSERT_EQ(st, 0) << found;
+    EXPECT_EQ(found, "True []\n");
+
     // A folder that cannot be written: read-only (for a user other than root, who may write
     // anywhere) and, for everyone, a "folder" that is a file.
     std::vector<fs::path> unwritable = {t.path / "df004.bgf" / "Z.dxf"};
@@ -433,14 +487,17 @@ TEST(Export, DxfTextsKeepTheBoxTheScreenDrawsThemIn) {
     run.type = 3;
     ASSERT_TRUE(d.doc->OnFileSaveAsDWG());
     int st = 0;
+    // The style's font measured with the outlines of the face the screen draws in.
+    shapekit::CShapeManager& m = *d.doc->GetShapeManager();
+    const std::string outlines = platform::face_metrics(m.TextFonts().GetFontStyle(), m.TextFonts().GetCharSet()).file;
     const std::string boxes = Shell(Env("VARL_PYTHON", "/usr/bin/python3") + " " + Env("VARL_SOURCE", ".") +
-                                        "/frontend/sketchkit/tests/dxf_text_boxes.py " + run.name + " 2>" + (t.path / "err").string(),
+                                        "/frontend/sketchkit/tests/dxf_text_boxes.py " + run.name + " " + outlines +
+                                        " 2>" + (t.path / "err").string(),
                                     &st);
     ASSERT_EQ(st, 0) << boxes;
     std::istringstream in(boxes);
 
     // The screen's box: the text's extent in the drawing's face, measured at a large cell.
-    shapekit::CShapeManager& m = *d.doc->GetShapeManager();
     std::uint32_t scale = 0, unused = 0;
     m.GetFontScale(scale, unused, unused, unused);
     const double h = kH * scale / 100.0;
@@ -610,14 +667,14 @@ TEST(DrawDoc, ModifiedFlagAndTheAnimationQuestion) {
 
     d.doc->on_command(kCmdTextZoom);
     d.ui.answer_choice(platform::ModalUi::Choice::Cancel);
-    ASSERT_TRUE(d.view->OnAutoShowGraph(3, 1000));
+    ASSERT_TRUE(d.view->OnAutoShowGraph(3));
     d.view->on_timer(CGraphView::kAnimationTimer);
     EXPECT_FALSE(d.view->Animating());
     EXPECT_EQ(fs::path(d.doc->path()).filename(), "df003.bgf");
     EXPECT_EQ(d.ui.asked().back().kind, "yes_no_cancel");
     // Another timer of the view never steps the animation.
     d.ui.answer_choice(platform::ModalUi::Choice::No);
-    ASSERT_TRUE(d.view->OnAutoShowGraph(3, 1000));
+    ASSERT_TRUE(d.view->OnAutoShowGraph(3));
     d.view->on_timer(7);
     EXPECT_EQ(fs::path(d.doc->path()).filename(), "df003.bgf");
     d.view->on_timer(CGraphView::kAnimationTimer);

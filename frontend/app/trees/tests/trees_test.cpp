@@ -82,7 +82,7 @@ TEST_F(TreesTest, FilesAreTakenByTheirNames) {
         EXPECT_EQ(ws.tree(c.tree).AddFile(dir + "/X/" + c.name), c.taken) << c.tree << " " << c.name;
     EXPECT_EQ(under(0, "恒载计算结果"), "施工阶段006|6\n施工阶段007|7\n施工阶段008|8\n");
     EXPECT_EQ(under(0, "活载计算结果"), "活载结果|0\n");
-    EXPECT_EQ(under(0, "原始数据"), "bridge.v2.dat|0\n");
+    EXPECT_EQ(under(0, "原始数据"), "Bridge.V2.DAT|0\n");  // as the file is named
     EXPECT_EQ(under(0, "动力计算结果"), "自振特性计算结果|0\n");
     EXPECT_EQ(under(1, "结构简图"), "施工阶段003|3\n");
     EXPECT_EQ(under(1, "钢筋用量图"), "钢筋用量图|0\n");
