@@ -95,16 +95,17 @@ Measured measure(const fs::path& project, const std::string& program, const std:
     return m;
 }
 
-// Runs a variant's chain in a new project; false (the benchmark stopped) when a program fails.
-bool run_chain(benchmark::State& state, const std::string& variant, const std::vector<Step>& steps,
-               fs::path& project, std::vector<Measured>& out) {
+// Runs a variant's chain in a new project; false, with the reason printed, when a program fails
+// (the programs after it are not run; the project is kept for a look).
+bool run_chain(const std::string& variant, const std::vector<Step>& steps, fs::path& project,
+               std::vector<Measured>& out) {
     project = varl::bench::make_project(fs::path(g_models) / (variant + ".dat"), fs::path(g_bin));
     for (const Step& s : steps) {
         Measured m = measure(project, s.program, s.answers);
         if (m.run.exit_code != 0) {
-            state.SkipWithError((variant + ": " + s.program + " ended with exit code " +
-                                 std::to_string(m.run.exit_code) + "; project kept: " + project.string())
-                                    .c_str());
+            std::printf("%s: %s ended with exit code %d; project kept: %s\n", variant.c_str(), s.program,
+                        m.run.exit_code, project.string().c_str());
+            project.clear();
             return false;
         }
         if (s.counted) out.push_back(std::move(m));
@@ -136,7 +137,10 @@ void BM_Chain(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<Measured> chain, others;
         fs::path hw, est, rail;
-        if (!run_chain(state, "highway", highway, hw, chain)) return;
+        if (!run_chain("highway", highway, hw, chain)) {
+            state.SkipWithError("the highway chain did not run to its end");
+            return;
+        }
 
         // The anchors of the highway project.
         const Measured liv_no_trim = measure(hw, "varl-liv", "", {{"GLIBC_TUNABLES", kNoTrimming}});
@@ -152,10 +156,9 @@ void BM_Chain(benchmark::State& state) {
         const double hk_read_cpu = varl::bench::own_cpu_s() - c0;
         benchmark::DoNotOptimize(geometry.size());
 
-        if (!run_chain(state, "estimate", prepared({{"varl-ps", "", true}, {"varl-pf", answers.pf.string(), true}}),
-                       est, others))
-            return;
-        if (!run_chain(state, "railway", prepared({{"varl-rk", "", true}}), rail, others)) return;
+        // The other variants: what they measure is reported as far as they run.
+        run_chain("estimate", prepared({{"varl-ps", "", true}, {"varl-pf", answers.pf.string(), true}}), est, others);
+        run_chain("railway", prepared({{"varl-rk", "", true}}), rail, others);
 
         // The table: per program, then the chain's totals.
         std::uintmax_t bytes = 0;
@@ -215,7 +218,8 @@ void BM_Chain(benchmark::State& state) {
                     hk->peak_mib(), cmb->cpu(), cmb->peak_mib(), hk_read_cpu);
         std::fflush(stdout);
         std::error_code ec;
-        for (const fs::path& p : {hw, est, rail}) fs::remove_all(p, ec);
+        for (const fs::path& p : {hw, est, rail})
+            if (!p.empty()) fs::remove_all(p, ec);
     }
 }
 BENCHMARK(BM_Chain)->Iterations(1)->Unit(benchmark::kSecond);

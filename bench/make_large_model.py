@@ -86,7 +86,8 @@ def main():
     w("16")
     # NELEM NPOIN NSUPP NSUPT NSECT NMATE NPDEK NPCHK NGROUP NPMSU NSTAGE NPDIS NDIATP NDIAPH
     w(f"{NELEM} {NPOIN} {len(supports)} 2 2 1 {NPOIN} {NPOIN} {ngroup} 0 {NSTAGE} {NSPAN} 1 {len(supports)}")
-    w("0 1")
+    # IFDDEX1 and the structure safety grade: 1 (the 2004 highway code), 0 for the railway code.
+    w("0 0" if args.variant == "railway" else "0 1")
     w("; ==== 第二章  材料特性")
     w("34500 0.2 1.0E-5 26.0 22.4 1.83 50")
     w("; ==== 第三章  单元信息")
@@ -202,6 +203,9 @@ def main():
     families = {"mixed": ["highway", "column", "railway"], "highway": ["highway"], "estimate": ["highway"],
                 "railway": ["railway"]}[args.variant]
     loads = [load for f in families for load in live[f]]
+    if args.variant == "railway":
+        # The earlier codes (safety grade 0) give no impact factor after the load positions.
+        loads = [load.rsplit("\n", 1)[0] for load in loads]
     w(str(len(loads)))
     for load in loads:
         w(load)
