@@ -143,7 +143,13 @@ void BM_Chain(benchmark::State& state) {
         }
 
         // The anchors of the highway project.
-        const Measured liv_no_trim = measure(hw, "varl-liv", "", {{"GLIBC_TUNABLES", kNoTrimming}});
+        // varl-liv twice more with trimming off and once more as it is, alternately: each the best
+        // of its runs, so that a moment of the shared machine's load weighs on neither side alone.
+        double liv_best = find(chain, "varl-liv")->cpu(), no_trim_best = 1e300;
+        for (int k = 0; k < 2; ++k) {
+            no_trim_best = std::min(no_trim_best, measure(hw, "varl-liv", "", {{"GLIBC_TUNABLES", kNoTrimming}}).cpu());
+            if (k == 0) liv_best = std::min(liv_best, measure(hw, "varl-liv", "").cpu());
+        }
         const varl::bench::MaxSumCost max_sum = varl::bench::sliding_max_sum(hw);
         const fs::path ref = hw / "reference";
         varl::bench::write_reference_inputs(hw, ref);
@@ -163,12 +169,12 @@ void BM_Chain(benchmark::State& state) {
         // The table: per program, then the chain's totals.
         std::uintmax_t bytes = 0;
         double cpu = 0, peak = 0;
-        std::printf("\n%-9s %9s %9s %10s %11s %8s\n", "program", "cpu_s", "peak_MiB", "written_MiB", "write_cpu_s",
-                    "ratio");
+        std::printf("\n%-9s %9s %9s %10s %11s %12s %8s\n", "program", "cpu_s", "peak_MiB", "written_MiB", "write_cpu_s",
+                    "write_wall_s", "ratio");
         const auto row = [&](const Measured& m) {
             const double ratio = m.write.cpu_s > 0 ? m.cpu() / m.write.cpu_s : 0;
-            std::printf("%-9s %9.3f %9.1f %10.1f %11.3f %8.1f\n", m.program.c_str(), m.cpu(), m.peak_mib(), m.mib(),
-                        m.write.cpu_s, ratio);
+            std::printf("%-9s %9.3f %9.1f %10.1f %11.3f %12.3f %8.1f\n", m.program.c_str(), m.cpu(), m.peak_mib(),
+                        m.mib(), m.write.cpu_s, m.write.wall_s, ratio);
             state.counters[m.program + "_cpu_s"] = m.cpu();
             state.counters[m.program + "_peak_MiB"] = m.peak_mib();
             state.counters[m.program + "_MiB"] = m.mib();
@@ -195,11 +201,12 @@ void BM_Chain(benchmark::State& state) {
         const Measured* mod = find(chain, "varl-mod");
         const Measured* cmb = find(chain, "varl-cmb");
         const Measured* hk = find(chain, "VARL-HK");
-        state.counters["liv_no_trim_cpu_s"] = liv_no_trim.cpu();
-        state.counters["liv_trim_ratio"] = liv->cpu() / liv_no_trim.cpu();
+        state.counters["liv_best_cpu_s"] = liv_best;
+        state.counters["liv_no_trim_cpu_s"] = no_trim_best;
+        state.counters["liv_trim_ratio"] = liv_best / no_trim_best;
         state.counters["max_sum_cpu_s"] = max_sum.total_cpu_s;
         state.counters["max_sum_read_cpu_s"] = max_sum.read_cpu_s;
-        state.counters["liv_max_sum_ratio"] = liv->cpu() / (max_sum.total_cpu_s + max_sum.read_cpu_s);
+        state.counters["liv_max_sum_ratio"] = liv_best / (max_sum.total_cpu_s + max_sum.read_cpu_s);
         state.counters["eigsh_cpu_s"] = eigsh.process.user_s + eigsh.process.sys_s;
         state.counters["eigsh_s"] = eigsh.eigsh_s;
         state.counters["mod_eigsh_ratio"] = mod->cpu() / (eigsh.process.user_s + eigsh.process.sys_s);
@@ -208,10 +215,12 @@ void BM_Chain(benchmark::State& state) {
         state.counters["hk_time_ratio"] = hk->cpu() / (cmb->cpu() + hk_read_cpu);
         state.counters["hk_peak_ratio"] = hk->peak_mib() / cmb->peak_mib();
         state.counters["load_average"] = varl::bench::load_average();
-        std::printf("chain (highway): %.3f s CPU, %.1f MiB written, page-cache write %.3f s CPU: ratio %.1f\n", cpu,
-                    static_cast<double>(bytes) / (1024.0 * 1024.0), all.cpu_s, all.cpu_s > 0 ? cpu / all.cpu_s : 0);
-        std::printf("varl-liv %.3f s, trimming off %.3f s; sliding max-sum %.3f s + reading %.3f s\n", liv->cpu(),
-                    liv_no_trim.cpu(), max_sum.total_cpu_s, max_sum.read_cpu_s);
+        std::printf("chain (highway): %.3f s CPU, %.1f MiB written, page-cache write %.3f s CPU (%.3f s wall): ratio %.1f\n",
+                    cpu, static_cast<double>(bytes) / (1024.0 * 1024.0), all.cpu_s, all.wall_s,
+                    all.cpu_s > 0 ? cpu / all.cpu_s : 0);
+        std::printf("varl-liv %.3f s (best of two %.3f s), trimming off %.3f s (best of two); sliding max-sum %.3f s + "
+                    "reading %.3f s\n",
+                    liv->cpu(), liv_best, no_trim_best, max_sum.total_cpu_s, max_sum.read_cpu_s);
         std::printf("varl-mod %.3f s, eigsh process %.3f s (eigsh alone %.3f s)\n", mod->cpu(),
                     eigsh.process.user_s + eigsh.process.sys_s, eigsh.eigsh_s);
         std::printf("VARL-HK %.3f s %.1f MiB; varl-cmb %.3f s %.1f MiB; geometry reading %.3f s\n", hk->cpu(),
