@@ -119,6 +119,39 @@ const Measured* find(const std::vector<Measured>& all, const std::string& progra
     return nullptr;
 }
 
+// varl-liv in a project beside its anchors: the best of its runs as it is (`first`: a run measured
+// already, or 1e300) and with heap trimming off, alternately, so that a moment of the shared
+// machine's load weighs on neither side alone; and the plain sliding max-sum with its reading.
+struct LivAnchors {
+    double best = 0, no_trim = 0;
+    varl::bench::MaxSumCost max_sum;
+
+    void report(benchmark::State& state, const std::string& prefix, const char* variant) const {
+        const double floor = max_sum.total_cpu_s + max_sum.read_cpu_s;
+        state.counters[prefix + "best_cpu_s"] = best;
+        state.counters[prefix + "no_trim_cpu_s"] = no_trim;
+        state.counters[prefix + "trim_ratio"] = best / no_trim;
+        state.counters[prefix + "max_sum_cpu_s"] = max_sum.total_cpu_s;
+        state.counters[prefix + "max_sum_read_cpu_s"] = max_sum.read_cpu_s;
+        state.counters[prefix + "max_sum_ratio"] = best / floor;
+        std::printf("varl-liv (%s) %.3f s, trimming off %.3f s (each the best of two): %.2f; sliding max-sum %.3f s + "
+                    "reading %.3f s: %.2f\n",
+                    variant, best, no_trim, best / no_trim, max_sum.total_cpu_s, max_sum.read_cpu_s, best / floor);
+    }
+};
+
+LivAnchors liv_anchors(const fs::path& project, double first) {
+    LivAnchors a;
+    a.best = first;
+    a.no_trim = 1e300;
+    for (int k = 0; k < 2; ++k) {
+        a.no_trim = std::min(a.no_trim, measure(project, "varl-liv", "", {{"GLIBC_TUNABLES", kNoTrimming}}).cpu());
+        if (k == 0 || first >= 1e300) a.best = std::min(a.best, measure(project, "varl-liv", "").cpu());
+    }
+    a.max_sum = varl::bench::sliding_max_sum(project);
+    return a;
+}
+
 void BM_Chain(benchmark::State& state) {
     const Answers answers;
     const std::string influence = answers.influence.string();
@@ -143,14 +176,7 @@ void BM_Chain(benchmark::State& state) {
         }
 
         // The anchors of the highway project.
-        // varl-liv twice more with trimming off and once more as it is, alternately: each the best
-        // of its runs, so that a moment of the shared machine's load weighs on neither side alone.
-        double liv_best = find(chain, "varl-liv")->cpu(), no_trim_best = 1e300;
-        for (int k = 0; k < 2; ++k) {
-            no_trim_best = std::min(no_trim_best, measure(hw, "varl-liv", "", {{"GLIBC_TUNABLES", kNoTrimming}}).cpu());
-            if (k == 0) liv_best = std::min(liv_best, measure(hw, "varl-liv", "").cpu());
-        }
-        const varl::bench::MaxSumCost max_sum = varl::bench::sliding_max_sum(hw);
+        const LivAnchors liv_hw = liv_anchors(hw, find(chain, "varl-liv")->cpu());
         const fs::path ref = hw / "reference";
         varl::bench::write_reference_inputs(hw, ref);
         const std::vector<double> ours = varl::bench::report_frequencies(hw / "RESULT/varl-mod.out");
@@ -164,7 +190,9 @@ void BM_Chain(benchmark::State& state) {
 
         // The other variants: what they measure is reported as far as they run.
         run_chain("estimate", prepared({{"varl-ps", "", true}, {"varl-pf", answers.pf.string(), true}}), est, others);
-        run_chain("railway", prepared({{"varl-rk", "", true}}), rail, others);
+        const bool railway = run_chain("railway", prepared({{"varl-rk", "", true}}), rail, others);
+        // The railway loads are the single-vehicle searches of varl-liv: its anchors there too.
+        const LivAnchors liv_rail = railway ? liv_anchors(rail, 1e300) : LivAnchors{};
 
         // The table: per program, then the chain's totals.
         std::uintmax_t bytes = 0;
@@ -197,16 +225,11 @@ void BM_Chain(benchmark::State& state) {
         state.counters["chain_ratio"] = all.cpu_s > 0 ? cpu / all.cpu_s : 0;
         state.counters["largest_peak_MiB"] = peak;
 
-        const Measured* liv = find(chain, "varl-liv");
         const Measured* mod = find(chain, "varl-mod");
         const Measured* cmb = find(chain, "varl-cmb");
         const Measured* hk = find(chain, "VARL-HK");
-        state.counters["liv_best_cpu_s"] = liv_best;
-        state.counters["liv_no_trim_cpu_s"] = no_trim_best;
-        state.counters["liv_trim_ratio"] = liv_best / no_trim_best;
-        state.counters["max_sum_cpu_s"] = max_sum.total_cpu_s;
-        state.counters["max_sum_read_cpu_s"] = max_sum.read_cpu_s;
-        state.counters["liv_max_sum_ratio"] = liv_best / (max_sum.total_cpu_s + max_sum.read_cpu_s);
+        liv_hw.report(state, "liv_", "highway");
+        if (railway) liv_rail.report(state, "rail_liv_", "railway");
         state.counters["eigsh_cpu_s"] = eigsh.process.user_s + eigsh.process.sys_s;
         state.counters["eigsh_s"] = eigsh.eigsh_s;
         state.counters["mod_eigsh_ratio"] = mod->cpu() / (eigsh.process.user_s + eigsh.process.sys_s);
@@ -218,9 +241,6 @@ void BM_Chain(benchmark::State& state) {
         std::printf("chain (highway): %.3f s CPU, %.1f MiB written, page-cache write %.3f s CPU (%.3f s wall): ratio %.1f\n",
                     cpu, static_cast<double>(bytes) / (1024.0 * 1024.0), all.cpu_s, all.wall_s,
                     all.cpu_s > 0 ? cpu / all.cpu_s : 0);
-        std::printf("varl-liv %.3f s (best of two %.3f s), trimming off %.3f s (best of two); sliding max-sum %.3f s + "
-                    "reading %.3f s\n",
-                    liv->cpu(), liv_best, no_trim_best, max_sum.total_cpu_s, max_sum.read_cpu_s);
         std::printf("varl-mod %.3f s, eigsh process %.3f s (eigsh alone %.3f s)\n", mod->cpu(),
                     eigsh.process.user_s + eigsh.process.sys_s, eigsh.eigsh_s);
         std::printf("VARL-HK %.3f s %.1f MiB; varl-cmb %.3f s %.1f MiB; geometry reading %.3f s\n", hk->cpu(),
