@@ -272,30 +272,6 @@ std::uintmax_t varl_dd_bytes(const fs::path& chain_project, const std::string& m
     return in.exit_code == 0 && all > in_bytes ? all - in_bytes : 0;
 }
 
-// Seconds to write `bytes` into a new file of `folder` in pieces of 64 KiB, as the programs
-// write their files (the kernel's copy into the page cache, without the work of making the
-// bytes); the best of three.
-double page_cache_write_s(const fs::path& folder, std::uintmax_t bytes) {
-    const std::vector<char> piece(1 << 16, 'x');
-    const fs::path file = folder / "varl-bench-write";
-    double best = 1e300;
-    for (int k = 0; k < 3; ++k) {
-        std::FILE* f = std::fopen(file.c_str(), "wb");
-        if (f == nullptr) return 0;
-        std::setvbuf(f, nullptr, _IONBF, 0);
-        const auto t0 = std::chrono::steady_clock::now();
-        for (std::uintmax_t left = bytes; left > 0;) {
-            const std::size_t n = static_cast<std::size_t>(std::min<std::uintmax_t>(left, piece.size()));
-            if (std::fwrite(piece.data(), 1, n, f) != n) break;
-            left -= n;
-        }
-        std::fclose(f);
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        fs::remove(file);
-    }
-    return best;
-}
-
 // The exponent b of the least-squares fit log y = log a + b log x.
 double fitted_exponent(const std::vector<double>& x, const std::vector<double>& y) {
     const double m = static_cast<double>(x.size());
@@ -329,7 +305,7 @@ void BM_VarlDd_Scaling(benchmark::State& state) {
                 if (k == 0) {
                     state.PauseTiming();
                     written = varl_dd_bytes(project, scaling_model(n));
-                    write_s = page_cache_write_s(project, written);
+                    write_s = varl::bench::page_cache_write(project, written).wall_s;
                     state.ResumeTiming();
                 }
                 finish_project(state, project, false);

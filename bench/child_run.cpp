@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,19 +27,30 @@ fs::path make_project(const fs::path& model, const fs::path& program_dir) {
     return project;
 }
 
-ChildRun run_in(const fs::path& project, const std::string& program, const std::string& answers) {
+ChildRun run_in(const fs::path& project, const std::string& program, const std::string& answers,
+                const std::vector<std::pair<std::string, std::string>>& environment) {
+    std::vector<std::pair<std::string, std::string>> env{{"VARL_HEADLESS", "1"}};
+    if (!answers.empty()) env.emplace_back("VARL_ANSWERS", answers);
+    env.insert(env.end(), environment.begin(), environment.end());
+    return run_command(project, {program}, project / (fs::path(program).filename().string() + ".out"), env);
+}
+
+ChildRun run_command(const fs::path& folder, const std::vector<std::string>& argv, const fs::path& out,
+                     const std::vector<std::pair<std::string, std::string>>& environment) {
     ChildRun r;
-    const fs::path out = project / (fs::path(program).filename().string() + ".out");
+    if (argv.empty()) return r;
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid < 0) return r;
     if (pid == 0) {
-        if (chdir(project.c_str()) != 0) _exit(126);
+        if (chdir(folder.c_str()) != 0) _exit(126);
         if (std::freopen(out.c_str(), "w", stdout) == nullptr) _exit(126);
         dup2(fileno(stdout), 2);
-        setenv("VARL_HEADLESS", "1", 1);
-        if (!answers.empty()) setenv("VARL_ANSWERS", answers.c_str(), 1);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+        execv(args[0], args.data());
         _exit(127);
     }
     int status = 0;
@@ -50,6 +62,58 @@ ChildRun run_in(const fs::path& project, const std::string& program, const std::
     r.sys_s = static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) * 1e-6;
     r.peak_rss_kib = usage.ru_maxrss;
     return r;
+}
+
+double own_cpu_s() {
+    struct rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+WriteCost page_cache_write(const fs::path& folder, std::uintmax_t bytes) {
+    const std::vector<char> piece(1 << 16, 'x');
+    const fs::path file = folder / "varl-bench-write";
+    WriteCost best{1e300, 1e300};
+    for (int k = 0; k < 3; ++k) {
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        if (f == nullptr) return {};
+        std::setvbuf(f, nullptr, _IONBF, 0);
+        const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = own_cpu_s();
+        for (std::uintmax_t left = bytes; left > 0;) {
+            const std::size_t n = static_cast<std::size_t>(std::min<std::uintmax_t>(left, piece.size()));
+            if (std::fwrite(piece.data(), 1, n, f) != n) break;
+            left -= n;
+        }
+        std::fclose(f);
+        best.cpu_s = std::min(best.cpu_s, own_cpu_s() - c0);
+        best.wall_s = std::min(best.wall_s, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        fs::remove(file);
+    }
+    return best;
+}
+
+FileSnapshot snapshot(const fs::path& folder) {
+    FileSnapshot s;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder, ec)) {
+        if (!e.is_regular_file(ec)) continue;
+        const auto when = e.last_write_time(ec).time_since_epoch().count();
+        s.files.push_back({e.path().string(), {e.file_size(ec), static_cast<long long>(when)}});
+    }
+    std::sort(s.files.begin(), s.files.end());
+    return s;
+}
+
+std::uintmax_t bytes_written(const FileSnapshot& before, const FileSnapshot& after) {
+    std::uintmax_t sum = 0;
+    for (const auto& [path, stamp] : after.files) {
+        const auto it = std::lower_bound(before.files.begin(), before.files.end(), std::pair{path, stamp},
+                                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        if (it == before.files.end() || it->first != path || it->second != stamp) sum += stamp.first;
+    }
+    return sum;
 }
 
 std::vector<char*> take_options(int argc, char** argv,

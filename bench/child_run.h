@@ -7,6 +7,7 @@
 // "<program>.out" in the project, out of the benchmark's report.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -27,8 +28,35 @@ struct ChildRun {
 // folder cannot be made.
 std::filesystem::path make_project(const std::filesystem::path& model, const std::filesystem::path& program_dir);
 
-// Runs `program` in `project` (VARL_HEADLESS=1; VARL_ANSWERS=`answers` when it is not empty).
-ChildRun run_in(const std::filesystem::path& project, const std::string& program, const std::string& answers = {});
+// Runs `program` in `project` (VARL_HEADLESS=1; VARL_ANSWERS=`answers` when it is not empty;
+// `environment`: further variables, name and value).
+ChildRun run_in(const std::filesystem::path& project, const std::string& program, const std::string& answers = {},
+                const std::vector<std::pair<std::string, std::string>>& environment = {});
+
+// Runs the command `argv` (argv[0] a path) in the folder `folder`, its standard output and error
+// into `out`.
+ChildRun run_command(const std::filesystem::path& folder, const std::vector<std::string>& argv,
+                     const std::filesystem::path& out,
+                     const std::vector<std::pair<std::string, std::string>>& environment = {});
+
+// The CPU time (user and system) this process has used so far (s).
+double own_cpu_s();
+
+// What it takes the kernel to copy `bytes` into the page cache of a new file in `folder` in
+// writes of 64 KiB, as the programs write their files, without the work of making the bytes:
+// the best of three, in wall and in CPU time (of this process, user and system) (s).
+struct WriteCost {
+    double wall_s = 0, cpu_s = 0;
+};
+WriteCost page_cache_write(const std::filesystem::path& folder, std::uintmax_t bytes);
+
+// The files under a folder with their sizes and times of change, to count what a run writes.
+struct FileSnapshot {
+    std::vector<std::pair<std::string, std::pair<std::uintmax_t, long long>>> files;  // sorted by path
+};
+FileSnapshot snapshot(const std::filesystem::path& folder);
+// The bytes of the files of `after` that are new or changed since `before` (each counted whole).
+std::uintmax_t bytes_written(const FileSnapshot& before, const FileSnapshot& after);
 
 // A file of the answer "influence = yes" for varl-dd (made once per process, in the temporary
 // folder); remove it at the end with std::filesystem::remove.

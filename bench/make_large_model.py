@@ -15,11 +15,18 @@ With --elements N (a multiple of 10, at least 100) the same bridge is N elements
 elements a stage (2 + (N - 10)/5 stages); the curves begin after the first and the second third
 of its spans. The default, 1500, is the largest model.
 
-Usage: make_large_model.py OUTPUT [--check-stages N] [--elements N]
+With --variant the live loads and the checks are chosen so that every program of the chain can run
+at the limit: `mixed` (the default: every live-load family above, section checks), `highway` (公路—I
+on three lanes and the crowd, the highway section checks of VARL-HK), `estimate` (the same loads,
+the reinforcement estimate of varl-ps and varl-pf instead of the checks), `railway` (the railway
+standard live load and LM71 alone, the railway checks of varl-rk).
+
+Usage: make_large_model.py OUTPUT [--check-stages N] [--elements N] [--variant NAME]
 The file is written in GBK, as every data file of the system.
 """
 import argparse
 
+VARIANTS = ("mixed", "highway", "estimate", "railway")
 NELEM = 1500
 NPOIN = NELEM + 1
 SPAN = 10                      # elements per span
@@ -64,6 +71,7 @@ def main():
     ap.add_argument("--check-stages", type=int, default=NSTAGE,
                     help="number of check stages, spread evenly and always ending with the service stage")
     ap.add_argument("--elements", type=int, default=NELEM, help="elements of the girder (a multiple of 10)")
+    ap.add_argument("--variant", choices=VARIANTS, default="mixed", help="live loads and checks (see above)")
     args = ap.parse_args()
     set_length(args.elements)
     assert stage_of(NELEM) == NSTAGE - 1
@@ -78,7 +86,8 @@ def main():
     w("16")
     # NELEM NPOIN NSUPP NSUPT NSECT NMATE NPDEK NPCHK NGROUP NPMSU NSTAGE NPDIS NDIATP NDIAPH
     w(f"{NELEM} {NPOIN} {len(supports)} 2 2 1 {NPOIN} {NPOIN} {ngroup} 0 {NSTAGE} {NSPAN} 1 {len(supports)}")
-    w("0 1")
+    # IFDDEX1 and the structure safety grade: 1 (the 2004 highway code), 0 for the railway code.
+    w("0 0" if args.variant == "railway" else "0 1")
     w("; ==== 第二章  材料特性")
     w("34500 0.2 1.0E-5 26.0 22.4 1.83 50")
     w("; ==== 第三章  单元信息")
@@ -184,20 +193,40 @@ def main():
     for k in range(2, 12):
         w(f"{k} 0.0 0.010 0.0")
     w("0.8 1.5")
-    w("5")
-    w("15 3\n1.0 0.0 0.0 -3.75 0.0\n1.0 0.0 0.0 0.0 0.0\n1.0 0.0 0.0 3.75 0.0\n1.25")
-    w("0 2\n1.0 0.0 0.0 -5.5 0.0\n1.0 0.0 0.0 5.5 0.0\n1.0")
-    w("3 1\n1.0 0.0 0.0 0.0 0.0\n1.3")
-    # The railway standard live load and LM71 on ballasted track, one track on the axis each.
-    w("50 1\n1.0 0.0 0.0 0.0 0.0\n1.0")
-    w("60 1\n1.0 0.0 0.0 0.0 0.0\n1.0")
-    w("3.0")
-    w(f"{len(supports)} 3")
-    for i in range(0, len(supports), 10):
-        w(" ".join(str(n) for n in supports[i:i + 10]))
+    live = {
+        "highway": ["15 3\n1.0 0.0 0.0 -3.75 0.0\n1.0 0.0 0.0 0.0 0.0\n1.0 0.0 0.0 3.75 0.0\n1.25",
+                    "0 2\n1.0 0.0 0.0 -5.5 0.0\n1.0 0.0 0.0 5.5 0.0\n1.0"],
+        "column": ["3 1\n1.0 0.0 0.0 0.0 0.0\n1.3"],
+        # The railway standard live load and LM71 on ballasted track, one track on the axis each.
+        "railway": ["50 1\n1.0 0.0 0.0 0.0 0.0\n1.0", "60 1\n1.0 0.0 0.0 0.0 0.0\n1.0"],
+    }
+    families = {"mixed": ["highway", "column", "railway"], "highway": ["highway"], "estimate": ["highway"],
+                "railway": ["railway"]}[args.variant]
+    loads = [load for f in families for load in live[f]]
+    if args.variant == "railway":
+        # The earlier codes (safety grade 0) give no impact factor after the load positions.
+        loads = [load.rsplit("\n", 1)[0] for load in loads]
+    w(str(len(loads)))
+    for load in loads:
+        w(load)
+    if "highway" in families:
+        # The deck spans of the lane loads (公路—I): their supports.
+        w("3.0")
+        w(f"{len(supports)} 3")
+        for i in range(0, len(supports), 10):
+            w(" ".join(str(n) for n in supports[i:i + 10]))
     w("; ==== 第十一章  动力计算信息")
     w("30\n2 1.3 0.30 8")
     w("; ==== 第十二章  截面验算信息")
+    if args.variant == "estimate":
+        # IFCHK 10: the estimate with torsion; sigma_e, Ra, Rl, Kf, Asteel; the torsion stirrups and
+        # longitudinal bars (area m2, strength MPa).
+        w("10")
+        w("200.0 300.0 1.5 1.2 1.0")
+        w("2.011E-4 280.0\n0.0120 280.0")
+        with open(args.output, "wb") as f:
+            f.write(("\n".join(out) + "\n").encode("gbk"))
+        return
     w("11")
     n = max(1, min(args.check_stages, NSTAGE))
     stages = sorted({NSTAGE - (NSTAGE * j) // n for j in range(n)})

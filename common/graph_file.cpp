@@ -1,5 +1,6 @@
 #include "common/graph_file.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -51,42 +52,95 @@ Record& Record::add(std::int32_t i) {
     return *this;
 }
 
-static void put_word(std::vector<std::uint8_t>& out, std::uint32_t w) {
-    for (int b = 0; b < 4; ++b) out.push_back(static_cast<std::uint8_t>(w >> (8 * b)));
+namespace {
+
+// Stores w at p as 4 little-endian bytes.
+void store_word(std::uint8_t* p, std::uint32_t w) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &w, sizeof w);
+    } else {
+        for (int b = 0; b < 4; ++b) p[b] = static_cast<std::uint8_t>(w >> (8 * b));
+    }
 }
+
+// Appends n bytes to out and returns where they begin.
+std::uint8_t* grow(std::vector<std::uint8_t>& out, std::size_t n) {
+    const std::size_t old = out.size();
+    out.resize(old + n);
+    return out.data() + old;
+}
+
+void put_word(std::vector<std::uint8_t>& out, std::uint32_t w) { store_word(grow(out, 4), w); }
+
+// Stores the text's byte count, its bytes and the pad at p; returns the end.
+std::uint8_t* store_text(std::uint8_t* p, std::string_view text, Pad pad) {
+    store_word(p, static_cast<std::uint32_t>(static_cast<std::int32_t>(text.size())));
+    p += 4;
+    if (!text.empty()) std::memcpy(p, text.data(), text.size());
+    p += text.size();
+    const std::uint8_t fill = (pad == Pad::RepeatLast && !text.empty()) ? static_cast<std::uint8_t>(text.back()) : 0;
+    const std::size_t n = pad_bytes(text.size());
+    std::memset(p, fill, n);
+    return p + n;
+}
+
+}  // namespace
 
 void Writer::put_int(std::int32_t i) { put_word(bytes_, static_cast<std::uint32_t>(i)); }
 void Writer::put_real(float r) { put_word(bytes_, std::bit_cast<std::uint32_t>(r)); }
 
 void Writer::put_text(std::string_view text, Pad pad) {
-    put_int(static_cast<std::int32_t>(text.size()));
-    bytes_.insert(bytes_.end(), text.begin(), text.end());
-    std::uint8_t fill = (pad == Pad::RepeatLast && !text.empty()) ? static_cast<std::uint8_t>(text.back()) : 0;
-    bytes_.insert(bytes_.end(), pad_bytes(text.size()), fill);
+    store_text(grow(bytes_, 4 + text.size() + pad_bytes(text.size())), text, pad);
 }
 
-void Writer::write(const Record& rec, Pad pad) {
-    put_int(rec.code);
-    const char* layout = write_layout(rec.code);
-    if (!layout || rec.code == kLayerBegin || rec.code == kLayerEnd) {
-        for (std::uint32_t w : rec.words) put_word(bytes_, w);
+void Writer::write(const Record& rec, Pad pad) { write(rec.code, rec.words, rec.text, rec.xs, rec.ys, pad); }
+
+void Writer::write(std::int32_t code, std::span<const std::uint32_t> words, std::string_view text,
+                   std::span<const float> xs, std::span<const float> ys, Pad pad) {
+    const char* layout = write_layout(code);
+    const bool plain = !layout || code == kLayerBegin || code == kLayerEnd;
+    const std::size_t points = std::min(xs.size(), ys.size());
+    // The record's size by its layout.
+    std::size_t size = 4;
+    if (plain) {
+        size += 4 * words.size();
+    } else {
+        for (const char* f = layout; *f; ++f) {
+            switch (*f) {
+                case 'T': size += 4 + text.size() + pad_bytes(text.size()); break;
+                case 'P': size += 4 + 8 * points; break;
+                default: size += 4;
+            }
+        }
+    }
+    std::uint8_t* p = grow(bytes_, size);
+    store_word(p, static_cast<std::uint32_t>(code));
+    p += 4;
+    if (plain) {
+        for (std::uint32_t w : words) {
+            store_word(p, w);
+            p += 4;
+        }
         return;
     }
     std::size_t k = 0;
     for (const char* f = layout; *f; ++f) {
         switch (*f) {
-            case 'T': put_text(rec.text, pad); break;
-            case 'P': {
-                std::size_t n = std::min(rec.xs.size(), rec.ys.size());
-                put_int(static_cast<std::int32_t>(n));
-                for (std::size_t j = 0; j < n; ++j) {
-                    put_real(rec.xs[j]);
-                    put_real(rec.ys[j]);
+            case 'T': p = store_text(p, text, pad); break;
+            case 'P':
+                store_word(p, static_cast<std::uint32_t>(static_cast<std::int32_t>(points)));
+                p += 4;
+                for (std::size_t j = 0; j < points; ++j) {
+                    store_word(p, std::bit_cast<std::uint32_t>(xs[j]));
+                    store_word(p + 4, std::bit_cast<std::uint32_t>(ys[j]));
+                    p += 8;
                 }
                 break;
-            }
-            case 'C': put_int(0); break;
-            default: put_word(bytes_, k < rec.words.size() ? rec.words[k] : 0u); ++k;
+            case 'C': store_word(p, 0); p += 4; break;
+            default:
+                store_word(p, k < words.size() ? words[k] : 0u);
+                p += 4;
+                ++k;
         }
     }
 }

@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,6 +95,12 @@ class Writer {
     // The record by the layout of its code; for a code without a layout (19, 9, 10, 11) the
     // words are written as they stand after the code. The point list of 'P' is xs/ys.
     void write(const Record& rec, Pad pad = Pad::Zero);
+    // The same record from its parts (a writer that keeps its fields on the stack): its size is
+    // found from the layout first, and the record is encoded into the buffer in one block.
+    void write(std::int32_t code, std::span<const std::uint32_t> words, std::string_view text,
+               std::span<const float> xs, std::span<const float> ys, Pad pad);
+    // Room for `bytes` in all, so that a drawing of about that size is never moved while it grows.
+    void reserve(std::size_t bytes) { bytes_.reserve(bytes); }
 
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
     // Writes the buffer to a file anew. False, with `error` naming the file, when it cannot.

@@ -60,8 +60,10 @@ void require_finite(const std::vector<V>& values) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("VARL_HEADLESS", "1", 1);
-    // The window keeps its history only: no status texts on standard output.
+    // The window shows nothing and keeps nothing: no status texts on standard output, and no input
+    // leaves events behind for the next (or for libFuzzer's leak check).
     varl::ModuleWindow::instance().set_backend(nullptr);
+    varl::ModuleWindow::instance().set_keep(varl::Keep::Nothing);
     // Every input creates its files anew: a memory file system keeps that fast.
     std::error_code ec;
     const std::filesystem::path base =
@@ -120,8 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         run.model_file.close();
     }
     for (const char* name : {"clean.tmp", "report.chk", "model.bin"}) RunFiles::finished(path_of(name));
-    // What one input leaves behind is freed, so that libFuzzer's leak check sees balanced allocations.
-    ModuleWindow::instance().clear_history();
     require_finite(first);
     require_finite(second);
     return 0;

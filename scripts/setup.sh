@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsuitesparse-dev libopenblas0-serial
+  libsuitesparse-dev libopenblas0-serial libopenblas-serial-dev
   clang libclang-rt-14-dev
   gfortran
   python3 python3-numpy python3-scipy
@@ -33,14 +33,17 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  # OpenBLAS is for the benchmark's dgemm bound only (it loads the library by its path). Its package
-  # makes itself the system's BLAS and LAPACK; the reference ones stay, as CHOLMOD, numpy and
-  # scipy were set up and measured with them.
-  if [[ " ${missing[*]} " == *" libopenblas0-serial "* ]]; then
+  # OpenBLAS serves varl-mod's dense products (linked as libopenblas through pkg-config) and the
+  # benchmark's dgemm bound. Its packages make themselves the system's BLAS and LAPACK, for running
+  # (.so.3) and for linking (.so); the reference ones stay, as CHOLMOD, numpy and scipy were set up
+  # and measured with them.
+  if [[ " ${missing[*]} " == *" libopenblas"* ]]; then
     arch="$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)"
     for lib in blas lapack; do
-      ref="/usr/lib/$arch/$lib/lib$lib.so.3"
-      if [ -e "$ref" ]; then $SUDO update-alternatives --set "lib$lib.so.3-$arch" "$ref" >/dev/null; fi
+      for so in so.3 so; do
+        ref="/usr/lib/$arch/$lib/lib$lib.$so"
+        if [ -e "$ref" ]; then $SUDO update-alternatives --set "lib$lib.$so-$arch" "$ref" >/dev/null; fi
+      done
     done
   fi
 fi

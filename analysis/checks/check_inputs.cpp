@@ -97,36 +97,48 @@ std::size_t ServiceRecords::record(std::size_t q, std::size_t j, std::size_t k) 
     return 10 * npchk_ * q + 10 * point_[j] + k;
 }
 
-std::vector<std::vector<files::CheckPointGeometry>> points_by_stage(std::vector<files::CheckPointGeometry> groups,
-                                                                    const files::CheckInputFile& input,
-                                                                    const std::string& path) {
+namespace {
+
+// The checks of one group of CheckPointGeometryFile against CheckInputFile's tables.
+void check_point_group(const files::CheckPointGeometry& p, const files::CheckInputFile& input, std::size_t g,
+                       const std::string& path) {
+    const std::string where = "CheckPointGeometryFile " + path + ", check section " + std::to_string(g + 1) +
+                              " of the file: ";
+    if (p.section_type < 1 || p.section_type > input.nsect)
+        throw FileError(where + "section type " + std::to_string(p.section_type) + " lies outside 1.." +
+                        std::to_string(input.nsect) + ", the section types of CheckInputFile");
+    if (p.material < 1 || p.material > input.nmate)
+        throw FileError(where + "material " + std::to_string(p.material) + " lies outside 1.." +
+                        std::to_string(input.nmate) + ", the materials of CheckInputFile");
+    for (const files::ActiveTendon& t : p.active)
+        if (t.istlm < 1 || t.istlm > input.nstlm)
+            throw FileError(where + "tendon steel " + std::to_string(t.istlm) + " lies outside 1.." +
+                            std::to_string(input.nstlm) + ", the tendon materials of CheckInputFile");
+}
+
+std::string count_mismatch(const std::string& path, std::size_t groups, std::size_t total) {
+    return "CheckPointGeometryFile " + path + " holds " + std::to_string(groups) +
+           " check sections, but CheckInputFile's check stages list " + std::to_string(total) +
+           "; run the input check (varl-in) again";
+}
+
+}  // namespace
+
+std::vector<std::vector<files::CheckPointGeometry>> read_points_by_stage(const std::string& path,
+                                                                         const files::CheckInputFile& input) {
     const std::size_t total = std::accumulate(input.pair_counts.begin(), input.pair_counts.end(), std::size_t{0});
-    if (groups.size() != total)
-        throw FileError("CheckPointGeometryFile " + path + " holds " + std::to_string(groups.size()) +
-                        " check sections, but CheckInputFile's check stages list " + std::to_string(total) +
-                        "; run the input check (varl-in) again");
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        neutralise_far_tendons(groups[g]);
-        const std::string where = "CheckPointGeometryFile " + path + ", check section " + std::to_string(g + 1) +
-                                  " of the file: ";
-        const files::CheckPointGeometry& p = groups[g];
-        if (p.section_type < 1 || p.section_type > input.nsect)
-            throw FileError(where + "section type " + std::to_string(p.section_type) + " lies outside 1.." +
-                            std::to_string(input.nsect) + ", the section types of CheckInputFile");
-        if (p.material < 1 || p.material > input.nmate)
-            throw FileError(where + "material " + std::to_string(p.material) + " lies outside 1.." +
-                            std::to_string(input.nmate) + ", the materials of CheckInputFile");
-        for (const files::ActiveTendon& t : p.active)
-            if (t.istlm < 1 || t.istlm > input.nstlm)
-                throw FileError(where + "tendon steel " + std::to_string(t.istlm) + " lies outside 1.." +
-                                std::to_string(input.nstlm) + ", the tendon materials of CheckInputFile");
-    }
-    std::vector<std::vector<files::CheckPointGeometry>> out;
-    auto at = groups.begin();
-    for (std::int32_t m : input.pair_counts) {
-        out.emplace_back(std::make_move_iterator(at), std::make_move_iterator(at + m));
-        at += m;
-    }
+    std::vector<std::vector<files::CheckPointGeometry>> out(input.pair_counts.size());
+    for (std::size_t s = 0; s < out.size(); ++s) out[s].reserve(static_cast<std::size_t>(std::max(input.pair_counts[s], 0)));
+    std::size_t stage = 0, groups = 0;
+    files::read_check_point_geometry_file(path, [&](std::size_t g, files::CheckPointGeometry&& p) {
+        groups = g + 1;
+        if (g >= total) return;  // counted only: the mismatch is reported once the file is read
+        neutralise_far_tendons(p);
+        check_point_group(p, input, g, path);
+        while (out[stage].size() == static_cast<std::size_t>(std::max(input.pair_counts[stage], 0))) ++stage;
+        out[stage].push_back(std::move(p));
+    });
+    if (groups != total) throw FileError(count_mismatch(path, groups, total));
     return out;
 }
 

@@ -97,11 +97,11 @@ class ServiceRecords {
     std::size_t npchk_ = 0;
 };
 
-// Splits the record groups of CheckPointGeometryFile at `path` by check stage: the file must hold
-// exactly the sum of PAIRCOUNT over the stages (FileError naming both files and the counts). Far
-// tendons and ducts are neutralised (neutralise_far_tendons).
-std::vector<std::vector<files::CheckPointGeometry>> points_by_stage(std::vector<files::CheckPointGeometry> groups,
-                                                                    const files::CheckInputFile& input,
-                                                                    const std::string& path);
+// The record groups of CheckPointGeometryFile at `path` split by check stage, read in one pass:
+// each group is checked against CheckInputFile's tables and placed in its stage as it is read.
+// The file must hold exactly the sum of PAIRCOUNT over the stages (FileError naming both files and
+// the counts). Far tendons and ducts are neutralised (neutralise_far_tendons).
+std::vector<std::vector<files::CheckPointGeometry>> read_points_by_stage(const std::string& path,
+                                                                         const files::CheckInputFile& input);
 
 }  // namespace varl::checks

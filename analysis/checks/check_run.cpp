@@ -142,8 +142,7 @@ ServiceStage read_service_stage(const CheckRunFiles& in, const RunInputs& r) {
 RunInputs read_run_inputs(const CheckRunFiles& in, files::CheckInputFile input) {
     RunInputs r;
     r.data.input = std::move(input);
-    r.data.points = points_by_stage(files::read_check_point_geometry_file(in.point_geometry), r.data.input,
-                                    in.point_geometry);
+    r.data.points = read_points_by_stage(in.point_geometry, r.data.input);
     const std::size_t records = r.data.construction_points() + 2 * r.data.service_points();
     r.stage_stresses = files::read_check_section_stage_file(in.section_stage, records);
     r.service.emplace(service_records(in, r.data.input));

@@ -35,7 +35,7 @@ std::vector<Tendon> point_tendons(const files::CheckPointGeometry& p);
 
 // The section of check point p: its type's record with every active tendon added as
 // (Ep/Ec − 1)·n·a at its depth, Ec = M1 of the point's concrete. The type and steel numbers are
-// those points_by_stage has checked.
+// those read_points_by_stage has checked.
 SectionState check_point_section(const CheckData& d, std::span<const SectionType> types,
                                  std::span<const SteelMaterial> steels, const files::CheckPointGeometry& p);
 

@@ -1,6 +1,8 @@
 #include "analysis/diagrams/graph_records.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -10,15 +12,7 @@
 
 namespace varl::diagrams {
 
-using graphfile::Record;
-
 namespace {
-
-Record record(std::int32_t code) {
-    Record r;
-    r.code = code;
-    return r;
-}
 
 float radians(float degrees) {
     return degrees * kRadiansPerDegree;
@@ -41,44 +35,65 @@ FramePoint map(const LocalFrame& f, float lx, float ly) {
 
 }  // namespace
 
+// A record's scalar fields in layout order, kept on the stack (the longest layout has nine).
+class GraphDrawing::Fields {
+  public:
+    Fields& add(float r) { return add_word(std::bit_cast<std::uint32_t>(r)); }
+    Fields& add(std::int32_t i) { return add_word(static_cast<std::uint32_t>(i)); }
+    std::span<const std::uint32_t> words() const { return {words_.data(), count_}; }
+
+  private:
+    Fields& add_word(std::uint32_t w) {
+        words_[count_++] = w;
+        return *this;
+    }
+    std::array<std::uint32_t, 9> words_{};
+    std::size_t count_ = 0;
+};
+
+GraphDrawing::GraphDrawing() { out_.reserve(kReservedBytes); }
+
+void GraphDrawing::put(std::int32_t code, const Fields& fields, std::string_view text) {
+    out_.write(code, fields.words(), text, {}, {}, graphfile::Pad::RepeatLast);
+}
+
 void GraphDrawing::line(float x1, float y1, float x2, float y2, std::int32_t colour, std::int32_t line_type) {
     if (!(segment_length(x1, y1, x2, y2) > static_cast<long double>(kShortestLine))) return;
-    Record r = record(graphfile::kLine);
+    Fields r;
     r.add(x1).add(y1).add(x2).add(y2).add(colour).add(line_type);
-    put(r);
+    put(graphfile::kLine, r);
 }
 
 void GraphDrawing::circle(float cx, float cy, float radius, std::int32_t colour, std::int32_t line_type) {
-    Record r = record(graphfile::kCircle);
+    Fields r;
     r.add(cx).add(cy).add(radius).add(colour).add(line_type);
-    put(r);
+    put(graphfile::kCircle, r);
 }
 
 void GraphDrawing::arc(float cx, float cy, float radius, float start_radians, float end_radians,
                        std::int32_t colour, std::int32_t line_type) {
-    Record r = record(graphfile::kArc);
+    Fields r;
     r.add(cx).add(cy).add(radius).add(start_radians).add(end_radians).add(colour).add(line_type);
-    put(r);
+    put(graphfile::kArc, r);
 }
 
 void GraphDrawing::trace(float x1, float y1, float x2, float y2, float width, std::int32_t colour,
                          std::int32_t line_type) {
-    Record r = record(graphfile::kTrace);
+    Fields r;
     r.add(x1).add(y1).add(x2).add(y2).add(width).add(colour).add(line_type);
-    put(r);
+    put(graphfile::kTrace, r);
 }
 
 void GraphDrawing::text(float x, float y, float height, float angle_degrees, float width_ratio,
                         std::string_view gbk_text, std::int32_t justification, std::int32_t colour) {
-    Record r = record(graphfile::kText);
-    r.text = std::string(gbk_text);
+    Fields r;
     r.add(x).add(y).add(height).add(radians(angle_degrees)).add(width_ratio).add(justification).add(colour);
-    put(r);
+    put(graphfile::kText, r, gbk_text);
 }
 
 void GraphDrawing::number(float x, float y, float height, float angle_degrees, float width_ratio,
                           std::int32_t value, std::int32_t justification, std::int32_t colour) {
-    Record r = record(graphfile::kNumber);
+    Fields r;
     r.add(x)
         .add(y)
         .add(height)
@@ -87,30 +102,30 @@ void GraphDrawing::number(float x, float y, float height, float angle_degrees, f
         .add(value)
         .add(justification)
         .add(colour);
-    put(r);
+    put(graphfile::kNumber, r);
 }
 
 void GraphDrawing::real(float x, float y, float height, float angle_degrees, float width_ratio, float value,
                         std::int32_t decimals, std::int32_t justification, std::int32_t colour) {
-    Record r = record(graphfile::kReal);
+    Fields r;
     r.add(x).add(y).add(height).add(radians(angle_degrees)).add(width_ratio).add(value).add(decimals);
     r.add(justification).add(colour);
-    put(r);
+    put(graphfile::kReal, r);
 }
 
 void GraphDrawing::label(float x, float y, float size, std::int32_t number, float angle_degrees,
                          std::int32_t colour) {
-    Record r = record(graphfile::kLabel);
+    Fields r;
     r.add(x).add(y).add(size).add(number).add(radians(angle_degrees)).add(colour);
-    put(r);
+    put(graphfile::kLabel, r);
 }
 
 void GraphDrawing::layer_begin() {
-    put(record(graphfile::kLayerBegin));
+    put(graphfile::kLayerBegin, Fields{});
 }
 
 void GraphDrawing::layer_end() {
-    put(record(graphfile::kLayerEnd));
+    put(graphfile::kLayerEnd, Fields{});
 }
 
 void GraphDrawing::local_segment(const LocalFrame& f, float lx1, float ly1, float lx2, float ly2,

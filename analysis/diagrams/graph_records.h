@@ -14,6 +14,7 @@
 // built; graphfile::Writer writes any record.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -39,6 +40,10 @@ struct LocalFrame {
 
 class GraphDrawing {
   public:
+    // The room a drawing is given at first (a stage drawing of the largest model fits in it).
+    static constexpr std::size_t kReservedBytes = std::size_t{1} << 20;
+    GraphDrawing();
+
     void line(float x1, float y1, float x2, float y2, std::int32_t colour, std::int32_t line_type);
     void circle(float cx, float cy, float radius, std::int32_t colour, std::int32_t line_type);
     void arc(float cx, float cy, float radius, float start_radians, float end_radians, std::int32_t colour,
@@ -70,7 +75,10 @@ class GraphDrawing {
     void save(const std::string& path, const std::string& scratch) const;
 
   private:
-    void put(const graphfile::Record& r) { out_.write(r, graphfile::Pad::RepeatLast); }
+    // A record's scalar fields in layout order, kept on the stack.
+    class Fields;
+    // One record: its code, its scalar fields and its text (for a text record), encoded at once.
+    void put(std::int32_t code, const Fields& fields, std::string_view text = {});
     graphfile::Writer out_;
 };
 

@@ -1,5 +1,7 @@
 #include "analysis/fem/subspace.h"
 
+#include <cblas.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -152,26 +154,19 @@ std::vector<double> starting_vectors(const Skyline& K, std::span<const double> m
 }
 
 // The q x q projections Kp = X̄ᵀ Y (Y = M X, so that Kp = X̄ᵀ K X̄) and Mp = X̄ᵀ M X̄, all
-// row-major with q columns.
+// row-major with q columns, as dense products on the BLAS (dgemm; `mxbar` is room for the n x q
+// product M X̄). Both are symmetric in exact arithmetic; the upper triangle is kept and mirrored.
 void project(std::span<const double> xbar, std::span<const double> y, std::span<const double> mass, int n, int q,
-             Dense& kp, Dense& mp) {
-    std::fill(kp.a.begin(), kp.a.end(), 0.0);
-    std::fill(mp.a.begin(), mp.a.end(), 0.0);
+             std::vector<double>& mxbar, Dense& kp, Dense& mp) {
+    const auto rows = static_cast<std::size_t>(q);
+    mxbar.resize(static_cast<std::size_t>(n) * rows);
     for (int i = 0; i < n; ++i) {
-        const double* xr = &xbar[static_cast<std::size_t>(i) * q];
-        const double* yr = &y[static_cast<std::size_t>(i) * q];
-        const double m = mass[i];
-        for (int r = 0; r < q; ++r) {
-            const double xk = xr[r], xm = m * xr[r];
-            if (xk == 0.0) continue;
-            double* kr = &kp.a[static_cast<std::size_t>(r) * q];
-            double* mr = &mp.a[static_cast<std::size_t>(r) * q];
-            for (int c = r; c < q; ++c) {
-                kr[c] += xk * yr[c];
-                mr[c] += xm * xr[c];
-            }
-        }
+        const std::size_t o = static_cast<std::size_t>(i) * rows;
+        for (std::size_t c = 0; c < rows; ++c) mxbar[o + c] = mass[static_cast<std::size_t>(i)] * xbar[o + c];
     }
+    cblas_dgemm(CblasRowMajor, CblasTrans, CblasNoTrans, q, q, n, 1.0, xbar.data(), q, y.data(), q, 0.0, kp.a.data(), q);
+    cblas_dgemm(CblasRowMajor, CblasTrans, CblasNoTrans, q, q, n, 1.0, xbar.data(), q, mxbar.data(), q, 0.0,
+                mp.a.data(), q);
     for (int r = 0; r < q; ++r)
         for (int c = r + 1; c < q; ++c) {
             kp(c, r) = kp(r, c);
@@ -288,6 +283,7 @@ EigenSolution subspace_iteration(Skyline& K, std::span<const double> mass, int p
     factor_skyline(K, scratch, none, 2);
 
     std::vector<double> y(nq), xbar(nq), mu(static_cast<std::size_t>(q), 0.0), previous(static_cast<std::size_t>(q), 0.0);
+    std::vector<double> mxbar;
     Dense kp(q), mp(q);
     EigenSolution out;
     for (int pass = 1;; ++pass) {
@@ -295,7 +291,7 @@ EigenSolution subspace_iteration(Skyline& K, std::span<const double> mass, int p
             for (int j = 0; j < q; ++j) y[static_cast<std::size_t>(i) * q + j] = mass[i] * x[static_cast<std::size_t>(i) * q + j];
         xbar = y;
         solve_skyline_block(K, xbar, q);
-        project(xbar, y, mass, n, q, kp, mp);
+        project(xbar, y, mass, n, q, mxbar, kp, mp);
 
         const Dense u = cholesky_upper(kp);
         Dense s = standard_form(u, mp);
@@ -303,17 +299,9 @@ EigenSolution subspace_iteration(Skyline& K, std::span<const double> mass, int p
             throw EigenError(EigenFailure::QlNoShift, pass, "QL iteration without convergence in pass " + std::to_string(pass));
         }
         const Dense qm = back_substitute_upper(u, s);
-        // X = X̄ Q, row by row.
-        std::vector<double> row(static_cast<std::size_t>(q));
-        for (int i = 0; i < n; ++i) {
-            const double* xr = &xbar[static_cast<std::size_t>(i) * q];
-            std::fill(row.begin(), row.end(), 0.0);
-            for (int k = 0; k < q; ++k) {
-                if (xr[k] == 0.0) continue;
-                for (int j = 0; j < q; ++j) row[j] += xr[k] * qm(k, j);
-            }
-            std::copy(row.begin(), row.end(), x.begin() + static_cast<std::ptrdiff_t>(i) * q);
-        }
+        // X = X̄ Q (n x q times q x q), on the BLAS.
+        cblas_dgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, n, q, q, 1.0, xbar.data(), q, qm.a.data(), q, 0.0,
+                    x.data(), q);
         if (options.on_pass) options.on_pass(pass);
 
         bool converged = pass > 1;

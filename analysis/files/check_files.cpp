@@ -297,10 +297,16 @@ void write_check_point_geometry_file(const std::string& path, const std::vector<
 }
 
 std::vector<CheckPointGeometry> read_check_point_geometry_file(const std::string& path) {
-    RecordSource src(path, kPointName);
     std::vector<CheckPointGeometry> out;
-    while (!src.at_end()) {
-        const std::string group = numbered("check section", out.size());
+    read_check_point_geometry_file(path, [&out](std::size_t, CheckPointGeometry&& g) { out.push_back(std::move(g)); });
+    return out;
+}
+
+void read_check_point_geometry_file(const std::string& path,
+                                    const std::function<void(std::size_t g, CheckPointGeometry&& group)>& take) {
+    RecordSource src(path, kPointName);
+    for (std::size_t count = 0; !src.at_end(); ++count) {
+        const std::string group = numbered("check section", count);
         RecordReader r = src.next(group);
         CheckPointGeometry g;
         g.section_type = src.count(r, "section type", 1, mx::kMaxSectionTypes);
@@ -333,9 +339,8 @@ std::vector<CheckPointGeometry> read_check_point_geometry_file(const std::string
             }
             src.finish(r);
         }
-        out.push_back(std::move(g));
+        take(count, std::move(g));
     }
-    return out;
 }
 
 }  // namespace varl::files

@@ -29,6 +29,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -153,5 +154,9 @@ CheckStageRecord read_check_stage_record(RecordReader& r, std::int32_t npchk, bo
 void write_check_point_geometry(RecordFile& f, const CheckPointGeometry& g);
 void write_check_point_geometry_file(const std::string& path, const std::vector<CheckPointGeometry>& groups);
 std::vector<CheckPointGeometry> read_check_point_geometry_file(const std::string& path);
+// The same groups handed one by one to `take` as they are read (in the file's order, g from 0), so
+// that a reader can place each where it belongs without holding the whole list twice.
+void read_check_point_geometry_file(const std::string& path,
+                                    const std::function<void(std::size_t g, CheckPointGeometry&& group)>& take);
 
 }  // namespace varl::files

@@ -271,11 +271,15 @@ class LanePlacement {
 
     // The vehicle's value with its first axle at grid point i and axle k at i - d offsets[k]
     // (d = +1, travel toward smaller abscissae) or i + offsets[k] (d = -1).
+    // The axle count, offsets and loads are held in locals: the ordinates' cache writes memory, so
+    // the compiler would read them again for every axle.
     double grid_value(int i, int d) {
         const DesignVehicle& v = lc_.vehicle;
+        const std::size_t axles = offsets_.size();
+        const int* offsets = offsets_.data();
+        const float* loads = v.axles.data();
         double sum = 0;
-        for (std::size_t k = 0; k < offsets_.size(); ++k)
-            sum += static_cast<double>(v.axles[k]) * ordinates_(i - d * offsets_[k]);
+        for (std::size_t k = 0; k < axles; ++k) sum += static_cast<double>(loads[k]) * ordinates_(i - d * offsets[k]);
         return sum;
     }
 

@@ -50,12 +50,16 @@ Support nonzero_support(std::span<const float> w, std::span<const float> c) {
 // the range of the nonzero entries of y, looked for in the interpolated run only.
 NonzeroRange ordinates_within(const LineTable& view, const Support& support, std::span<const float> x,
                               std::span<float> y) {
-    std::fill(y.begin(), y.end(), 0.0f);
     const auto inside = [&support](float v) { return support.holds(v); };
     const auto first = std::find_if(x.begin(), x.end(), inside);
-    if (first == x.end()) return {};
+    if (first == x.end()) {
+        std::fill(y.begin(), y.end(), 0.0f);
+        return {};
+    }
     const auto last = std::find_if(x.rbegin(), x.rend(), inside).base();
     const std::size_t from = static_cast<std::size_t>(first - x.begin()), count = static_cast<std::size_t>(last - first);
+    std::fill(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(from), 0.0f);
+    std::fill(y.begin() + static_cast<std::ptrdiff_t>(from + count), y.end(), 0.0f);
     const std::span<float> run = y.subspan(from, count);
     interpolate_ordinates(view, 0, 0, x.subspan(from, count), run);
     NonzeroRange r = nonzero_range(run);
@@ -154,8 +158,10 @@ void hold_after(std::vector<float>& table, const Walk& walk) {
 void positive_areas(LineGridTables& t, const Walk& walk) {
     const double h = 0.5 * t.step;
     double sum = 0;
-    t.positive.assign(t.x.size(), 0.0f);
-    for (int i = std::max(walk.first, 1); i <= walk.last; ++i) {
+    t.positive.resize(t.x.size());
+    const int start = walk.first <= walk.last ? std::max(walk.first, 1) : t.points();
+    std::fill(t.positive.begin(), t.positive.begin() + start, 0.0f);
+    for (int i = start; i <= walk.last; ++i) {
         const float ya = t.y[at(i - 1)], yb = t.y[at(i)];
         const bool pa = t.flag[at(i - 1)] == kPositivePoint, pb = t.flag[at(i)] == kPositivePoint;
         if (pa && pb) {
@@ -174,23 +180,36 @@ void positive_areas(LineGridTables& t, const Walk& walk) {
 }  // namespace
 
 std::vector<float> extract_component(const LineTable& line, int p, int c) {
-    std::vector<float> v(static_cast<std::size_t>(line.points()));
+    std::vector<float> v;
+    extract_component(line, p, c, v);
+    return v;
+}
+
+void extract_component(const LineTable& line, int p, int c, std::vector<float>& v) {
+    v.resize(static_cast<std::size_t>(line.points()));
     for (int i = 0; i < line.points(); ++i) {
         const float o = line.at(c, i, p);
         v[at(i)] = std::fabs(o) < kNegligibleOrdinate ? 0.0f : o;
     }
-    return v;
 }
 
 LineGridTables prepare_line_grid(std::span<const float> w, std::vector<float>& c, float xp, float pk, float step,
                                  float threshold) {
+    LineGridTables t;
+    prepare_line_grid(w, c, xp, pk, step, threshold, t);
+    return t;
+}
+
+void prepare_line_grid(std::span<const float> w, std::vector<float>& c, float xp, float pk, float step,
+                       float threshold, LineGridTables& t) {
     if (w.size() != c.size() || w.empty() || !(step > 0) || !(pk > 0))
         throw std::invalid_argument("prepare_line_grid: line, step or peak not usable");
     const int n = static_cast<int>(w.size());
-    LineGridTables t;
     t.step = step;
+    t.mirrored = false;
     // Zero points: interior ordinates negligible beside the peak, and the sign changes.
     t.zeros.clear();
+    t.zeros.push_back(0);  // Gx(1), set once the grid is known
     for (int j = 1; j < n - 1; ++j) {
         const float cj = c[at(j)], cq = c[at(j - 1)];
         if (std::fabs(cj) / pk <= kZeroFraction) {
@@ -206,13 +225,20 @@ LineGridTables prepare_line_grid(std::span<const float> w, std::vector<float>& c
     const int ng = std::max(grid.samples, 1);
     t.x.resize(at(ng));
     t.y.resize(at(ng));
-    t.negative.assign(at(ng), 0.0f);
-    t.flag.assign(at(ng), kPositivePoint);
+    t.negative.resize(at(ng));
+    t.flag.resize(at(ng));
     for (int i = 0; i < ng; ++i) t.x[at(i)] = grid_abscissa(grid, step, i);
     t.nonzero = ordinates_within(view, nonzero_support(w, c), t.x, t.y);
-    t.zeros.insert(t.zeros.begin(), t.x.front());
+    t.zeros.front() = t.x.front();
     t.zeros.push_back(t.x.back());
     const Walk walk = nonzero_walk(t);
+    // Outside the walk every point is positive and B keeps its value: 0 before it (held after it);
+    // B(1) is 0 also when the walk starts there on a positive point (the walk writes B from the
+    // second point on, or where a negative run opens).
+    const int walk_start = walk.first <= walk.last ? walk.first : ng;
+    std::fill(t.negative.begin(), t.negative.begin() + std::max(walk_start, 1), 0.0f);
+    std::fill(t.flag.begin(), t.flag.begin() + walk_start, kPositivePoint);
+    if (walk.first <= walk.last) std::fill(t.flag.begin() + walk.last + 1, t.flag.end(), kPositivePoint);
     NegativeRuns runs(t, threshold);
     for (int i = walk.first; i <= walk.last; ++i) {
         if (t.y[at(i)] < 0) {
@@ -226,11 +252,15 @@ LineGridTables prepare_line_grid(std::span<const float> w, std::vector<float>& c
     hold_after(t.negative, walk);
     t.negative_total = runs.total();
     positive_areas(t, walk);
-    return t;
 }
 
 LineGridTables mirrored_line_grid(const LineGridTables& t, float wn) {
     LineGridTables m;
+    mirrored_line_grid(t, wn, m);
+    return m;
+}
+
+void mirrored_line_grid(const LineGridTables& t, float wn, LineGridTables& m) {
     m.step = t.step;
     m.negative_total = t.negative_total;
     m.mirrored = !t.mirrored;
@@ -241,8 +271,8 @@ LineGridTables mirrored_line_grid(const LineGridTables& t, float wn) {
     reversed_copy(t.positive, m.positive, ReverseMode::MirrorFirst);
     reversed_copy(t.negative, m.negative, ReverseMode::MirrorFirst);
     const int last = t.points() - 1;
+    m.nonzero = {};
     if (t.nonzero.first <= t.nonzero.last) m.nonzero = {last - t.nonzero.last, last - t.nonzero.first};
-    return m;
 }
 
 void mirror_line_grid(LineGridTables& t, float wn) { t = mirrored_line_grid(t, wn); }
@@ -258,14 +288,20 @@ NonzeroRange nonzero_range(std::span<const float> v) {
 }
 
 GridLineValues values_on_grid(const LineGridTables& t, std::span<const float> w, std::span<const float> c) {
+    GridLineValues v;
+    std::vector<float> x;
+    values_on_grid(t, w, c, v, x);
+    return v;
+}
+
+void values_on_grid(const LineGridTables& t, std::span<const float> w, std::span<const float> c, GridLineValues& v,
+                    std::vector<float>& abscissae) {
     const LineTable view = single_line(w, c);
     const float wn = w.empty() ? 0.0f : w.back();
-    std::vector<float> x(t.x.size());
-    GridLineValues v;
+    abscissae.resize(t.x.size());
     v.values.resize(t.x.size());
-    for (int i = 0; i < t.points(); ++i) x[at(i)] = t.mirrored ? wn - t.x[at(i)] : t.x[at(i)];
-    v.nonzero = ordinates_within(view, nonzero_support(w, c), x, v.values);
-    return v;
+    for (int i = 0; i < t.points(); ++i) abscissae[at(i)] = t.mirrored ? wn - t.x[at(i)] : t.x[at(i)];
+    v.nonzero = ordinates_within(view, nonzero_support(w, c), abscissae, v.values);
 }
 
 }  // namespace varl::live

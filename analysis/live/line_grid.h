@@ -47,6 +47,8 @@ struct LineGridTables {
 
 // Component c of lane p of the line, every ordinate below 1e-8 in magnitude set to 0.
 std::vector<float> extract_component(const LineTable& line, int p, int c);
+// The same into v (its buffer kept).
+void extract_component(const LineTable& line, int p, int c, std::vector<float>& v);
 
 // The tables of the extracted line `c` (on the abscissae w) on the grid of step `step` through the
 // peak abscissa xp (grid_through): interior ordinates at most 1e-6 of the peak ordinate pk in
@@ -54,6 +56,10 @@ std::vector<float> extract_component(const LineTable& line, int p, int c);
 // not counted.
 LineGridTables prepare_line_grid(std::span<const float> w, std::vector<float>& c, float xp, float pk, float step,
                                  float threshold);
+// The same into t, whose buffers are kept (a search over many lines allocates and fills only what
+// a longer grid adds); every entry is written once.
+void prepare_line_grid(std::span<const float> w, std::vector<float>& c, float xp, float pk, float step,
+                       float threshold, LineGridTables& t);
 
 // The tables of the same line read from its other end (of last abscissa wn), made in one reversed
 // pass over each table: entry i of the new tables from entry n - 1 - i of t, with Y and P as they
@@ -61,6 +67,8 @@ LineGridTables prepare_line_grid(std::span<const float> w, std::vector<float>& c
 // last entry - entry, the new first entry being 0), the nonzero range of Y reflected. Applied twice
 // it restores Gx, Y and P.
 LineGridTables mirrored_line_grid(const LineGridTables& t, float wn);
+// The same into m (not t), whose buffers are kept.
+void mirrored_line_grid(const LineGridTables& t, float wn, LineGridTables& m);
 // The same in place.
 void mirror_line_grid(LineGridTables& t, float wn);
 
@@ -72,5 +80,9 @@ struct GridLineValues {
     NonzeroRange nonzero;
 };
 GridLineValues values_on_grid(const LineGridTables& t, std::span<const float> w, std::span<const float> c);
+// The same into v, with `abscissae` the room for the grid abscissae in the line's orientation; the
+// buffers of both are kept.
+void values_on_grid(const LineGridTables& t, std::span<const float> w, std::span<const float> c, GridLineValues& v,
+                    std::vector<float>& abscissae);
 
 }  // namespace varl::live

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -618,80 +619,104 @@ float evaluate(const Pattern& pt, const LineGridTables& t, std::span<const float
     return 0;
 }
 
-// The best arrangement of the pattern for component e over every lane (the first lane on ties),
-// with its tables, in the orientation that won.
+// The values of the other components on the grids of the kept arrangements of one line, each
+// component of each lane taken once per grid: sought components whose peaks stand on one point
+// have one grid, and so the same values on it (values_on_grid). A grid is known by its first
+// abscissa (its offset; the points follow at the fixed step), its number of points and its
+// orientation. The entries' buffers are kept from line to line (`start_line` forgets the values).
+class GridValues {
+public:
+    // The values on a grid and their nonzero range.
+    using Values = GridLineValues;
+
+    void start_line() { used_ = 0; }
+
+    const Values& of(const LineTable& line, const LineGridTables& t, int lane, int component) {
+        const std::uint32_t offset = std::bit_cast<std::uint32_t>(t.x.front());
+        for (std::size_t k = 0; k < used_; ++k) {
+            const Entry& e = entries_[k];
+            if (e.offset == offset && e.points == t.points() && e.mirrored == t.mirrored && e.lane == lane &&
+                e.component == component)
+                return e.values;
+        }
+        if (used_ == entries_.size()) entries_.emplace_back();
+        Entry& e = entries_[used_++];
+        e.offset = offset;
+        e.points = t.points();
+        e.mirrored = t.mirrored;
+        e.lane = lane;
+        e.component = component;
+        extract_component(line, lane, component, component_);
+        values_on_grid(t, line.w, component_, e.values, abscissae_);
+        return e.values;
+    }
+
+private:
+    struct Entry {
+        std::uint32_t offset = 0;
+        int points = 0;
+        bool mirrored = false;
+        int lane = 0, component = 0;
+        Values values;
+    };
+    std::vector<Entry> entries_;  // the first used_ hold this line's values
+    std::size_t used_ = 0;
+    std::vector<float> component_, abscissae_;
+};
+
+// What the loading keeps from line to line of one live load, so that the grids of a line reuse
+// the buffers of the line before: the extracted component, the tables of the lane being tried, of
+// the best lane and of its mirror, and the values of the other components.
+struct Workspace {
+    std::vector<float> component;
+    LineGridTables trial, best, mirrored;
+    GridValues values;
+};
+
+// The best arrangement of the pattern for component e over every lane (the first lane on ties);
+// its tables, in the orientation that won, are left in ws.best (lane -1: no lane is loaded).
 struct Extreme {
     Arrangement arrangement;
-    LineGridTables tables;
     int lane = -1;
 };
 
-Extreme best_over_lanes(const Pattern& pt, const LineTable& line, int e, int trials, int point_spacing) {
+Extreme best_over_lanes(const Pattern& pt, const LineTable& line, int e, int trials, int point_spacing,
+                        Workspace& ws) {
     Extreme best;
     for (int p = 0; p < line.lanes; ++p) {
-        std::vector<float> c = extract_component(line, p, e);
+        std::vector<float>& c = ws.component;
+        extract_component(line, p, e, c);
         const auto peak = std::max_element(c.begin(), c.end());  // the first on ties
         if (!(*peak > kPeakFloor)) continue;
         const float xp = line.w[at(static_cast<int>(peak - c.begin()))];
-        LineGridTables t = prepare_line_grid(line.w, c, xp, *peak, pt.steps.grid_step, pt.steps.threshold);
-        const Arrangement a = search(pt, t, trials, point_spacing);
+        prepare_line_grid(line.w, c, xp, *peak, pt.steps.grid_step, pt.steps.threshold, ws.trial);
+        const Arrangement a = search(pt, ws.trial, trials, point_spacing);
         if (a.value > best.arrangement.value) {
             best.arrangement = a;
-            best.tables = std::move(t);
+            std::swap(ws.best, ws.trial);
             best.lane = p;
         }
     }
     if (best.lane >= 0 && pt.code >= kFirstTwoWayCode) {
-        LineGridTables mirrored = mirrored_line_grid(best.tables, line.w.back());
-        const Arrangement a = search(pt, mirrored, trials, point_spacing);
+        mirrored_line_grid(ws.best, line.w.back(), ws.mirrored);
+        const Arrangement a = search(pt, ws.mirrored, trials, point_spacing);
         if (a.value > best.arrangement.value) {
             best.arrangement = a;
-            best.tables = std::move(mirrored);
+            std::swap(ws.best, ws.mirrored);
         }
     }
     return best;
 }
 
-// The values of the other components on the grids of the kept arrangements of one line, each
-// component of each lane taken once per grid: sought components whose peaks stand on one point
-// have one grid, and so the same values on it (values_on_grid). A grid is known by its first
-// abscissa (its offset; the points follow at the fixed step), its number of points and its
-// orientation.
-class GridValues {
-public:
-    explicit GridValues(const LineTable& line) : line_(line) {}
-
-    // The values on a grid and their nonzero range.
-    using Values = GridLineValues;
-
-    const Values& of(const LineGridTables& t, int lane, int component) {
-        const std::uint32_t offset = std::bit_cast<std::uint32_t>(t.x.front());
-        for (const Entry& e : entries_)
-            if (e.offset == offset && e.points == t.points() && e.mirrored == t.mirrored && e.lane == lane &&
-                e.component == component)
-                return e.values;
-        const std::vector<float> c = extract_component(line_, lane, component);
-        entries_.push_back({offset, t.points(), t.mirrored, lane, component, values_on_grid(t, line_.w, c)});
-        return entries_.back().values;
-    }
-
-private:
-    struct Entry {
-        std::uint32_t offset;
-        int points;
-        bool mirrored;
-        int lane, component;
-        Values values;
-    };
-    const LineTable& line_;
-    std::vector<Entry> entries_;
-};
-
 }  // namespace
+
+// The preparation's result: the workspace the loading of the live load keeps its buffers in from
+// line to line (a shared pointer, as the prepared value is handed to the loader as const).
+using SharedWorkspace = std::shared_ptr<Workspace>;
 
 std::any prepare_single_vehicle(const LiveLoadSetup& setup) {
     if (setup.code == kUserVehicle && setup.input != nullptr) check_user_vehicle(*setup.input, setup.index);
-    return {};
+    return std::make_shared<Workspace>();
 }
 
 void load_single_vehicle(const LoadContext& context, const LineTable& line, LoadResult& result) {
@@ -704,21 +729,26 @@ void load_single_vehicle(const LoadContext& context, const LineTable& line, Load
     float widest = 0;
     for (std::size_t i = 1; i < line.w.size(); ++i) widest = std::max(widest, line.w[i] - line.w[i - 1]);
     const int point_spacing = static_cast<int>(std::ceil(widest / pt.steps.grid_step)) + 1;
-    GridValues grid_values(line);
+    // The live load's workspace when it was prepared, else one for this line alone.
+    const SharedWorkspace* kept = context.prepared != nullptr ? std::any_cast<SharedWorkspace>(context.prepared) : nullptr;
+    Workspace local;
+    Workspace& ws = kept != nullptr && *kept ? **kept : local;
+    ws.values.start_line();
     for (int e = 0; e < h4; ++e) {
         result.position[at(e)] = 0;
         result.direction[at(e)] = kAlongZ;
-        const Extreme best = best_over_lanes(pt, line, e, trials, point_spacing);
+        const Extreme best = best_over_lanes(pt, line, e, trials, point_spacing, ws);
         if (best.lane < 0) continue;
         const Arrangement& a = best.arrangement;
+        const LineGridTables& tables = ws.best;
         result.at(e, e) = a.value;
         for (int i = 0; i < h4; ++i) {
             if (i == e) continue;
-            const GridValues::Values& v = grid_values.of(best.tables, best.lane, i);
-            result.at(e, i) = evaluate(pt, best.tables, v.values, v.nonzero, a);
+            const GridValues::Values& v = ws.values.of(line, tables, best.lane, i);
+            result.at(e, i) = evaluate(pt, tables, v.values, v.nonzero, a);
         }
-        result.position[at(e)] = best.tables.mirrored ? wn - a.x : a.x;
-        result.direction[at(e)] = best.tables.mirrored ? kAgainstZ : kAlongZ;
+        result.position[at(e)] = tables.mirrored ? wn - a.x : a.x;
+        result.direction[at(e)] = tables.mirrored ? kAgainstZ : kAlongZ;
         if (a.variant == kSpecial) result.direction[at(e)] = -result.direction[at(e)];
     }
 }

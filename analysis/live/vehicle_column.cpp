@@ -196,10 +196,13 @@ class ColumnSearch {
 
     // F(k) = max(S(k) + F(k - w), F(k - 1)) upward and G(k) = max(S(k) + G(k + w), G(k + 1))
     // downward over first_ .. last_, starting from max(S, 0).
+    // Every entry of the lists is written: their buffers are only resized (kept from search to search).
     void fill_lists() {
-        forward_.clear();
-        backward_.clear();
-        if (first_ > last_) return;
+        if (first_ > last_) {
+            forward_.clear();
+            backward_.clear();
+            return;
+        }
         const std::size_t n = static_cast<std::size_t>(last_ - first_ + 1);
         standard_.resize(n);
         for (int k = first_; k <= last_; ++k) standard_[static_cast<std::size_t>(k - first_)] = standard_vehicle_value(k);

@@ -104,11 +104,33 @@ void ModuleWindow::set_backend(std::unique_ptr<WindowBackend> backend) {
     backend_ = std::move(backend);
 }
 
+bool screen_covers(const ScreenEvent& newer, const ScreenEvent& older) {
+    if (newer.kind == ScreenEvent::Text) return older.kind == ScreenEvent::Text && older.x1 == newer.x1 && older.y1 == newer.y1;
+    if (newer.kind != ScreenEvent::FillRect || older.kind != ScreenEvent::FillRect) return false;
+    return std::min(newer.x1, newer.x2) <= std::min(older.x1, older.x2) &&
+           std::max(newer.x1, newer.x2) >= std::max(older.x1, older.x2) &&
+           std::min(newer.y1, newer.y2) <= std::min(older.y1, older.y2) &&
+           std::max(newer.y1, newer.y2) >= std::max(older.y1, older.y2);
+}
+
+void ModuleWindow::set_keep(Keep keep) {
+    keep_ = keep;
+    if (keep_ == Keep::Nothing) {
+        history_.clear();
+        history_.shrink_to_fit();
+    }
+}
+
 void ModuleWindow::emit(ScreenEvent e) {
-    history_.push_back(std::move(e));
-    if (echo_log_) LogBackend{}.handle(history_.back());
-    if (backend_) backend_->handle(history_.back());
-    if (history_.back().kind != ScreenEvent::End) stop_if_closed();
+    if (echo_log_) LogBackend{}.handle(e);
+    if (backend_) backend_->handle(e);
+    const bool end = e.kind == ScreenEvent::End;
+    if (keep_ == Keep::Screen) {
+        if (e.kind == ScreenEvent::Clear) history_.clear();
+        std::erase_if(history_, [&e](const ScreenEvent& older) { return screen_covers(e, older); });
+    }
+    if (keep_ != Keep::Nothing) history_.push_back(std::move(e));
+    if (!end) stop_if_closed();
 }
 
 void ModuleWindow::stop_if_closed() {
@@ -241,6 +263,20 @@ std::vector<std::string> ModuleWindow::texts_utf8() const {
     std::vector<std::string> out;
     for (const auto& e : history_)
         if (shows_text(e.kind)) out.push_back(gbk_to_utf8(e.text));
+    return out;
+}
+
+std::vector<std::string> ModuleWindow::screen_texts_utf8() const {
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < history_.size(); ++i)
+        if (history_[i].kind == ScreenEvent::Clear) first = i;
+    std::vector<std::string> out;
+    for (std::size_t i = first; i < history_.size(); ++i) {
+        if (!shows_text(history_[i].kind)) continue;
+        bool covered = false;
+        for (std::size_t j = i + 1; j < history_.size() && !covered; ++j) covered = screen_covers(history_[j], history_[i]);
+        if (!covered) out.push_back(gbk_to_utf8(history_[i].text));
+    }
     return out;
 }
 

@@ -18,7 +18,8 @@ struct Rgb {
     int r = 0, g = 0, b = 0;
 };
 
-// One drawing operation as it reached the window; the window keeps them all (history()).
+// One drawing operation as it reached the window; the window keeps them as its Keep says
+// (history()).
 // Fields by kind:
 //   Clear        background = the background colour
 //   Text         (x1, y1) position, colour / background = text colours, font, text
@@ -98,10 +99,25 @@ class LogBackend : public WindowBackend {
     bool shows_drawings() const override { return false; }
 };
 
+// What the window keeps of what it has shown (history()):
+//   Everything  every event (a window driven outside a run: the tests of the shell and run-time);
+//   Screen      what the screen shows: the events from the last Clear on, less those a later event
+//               covers (screen_covers): a desktop window's run;
+//   Nothing     no event: a headless run, whose texts went to the log as they came.
+enum class Keep { Everything, Screen, Nothing };
+
+// True when the later event `newer` hides `older` on the screen: a text drawn at the same
+// position, a filled rectangle over a filled rectangle it contains (the progress bar redrawn).
+bool screen_covers(const ScreenEvent& newer, const ScreenEvent& older);
+
 // The program's one window. Coordinates are pixels, origin top left; colours are palette indexes.
 class ModuleWindow {
   public:
     static ModuleWindow& instance();
+
+    // run_module keeps the screen for a window that shows it and nothing for the log backend.
+    void set_keep(Keep keep);
+    Keep keep() const { return keep_; }
 
     void set_background(int colour);
     void clear();
@@ -135,8 +151,11 @@ class ModuleWindow {
     const std::string& termination_text() const { return termination_; }
 
     const std::vector<ScreenEvent>& history() const { return history_; }
-    // All texts shown so far, in UTF-8, in order.
+    // All texts kept (see Keep), in UTF-8, in order.
     std::vector<std::string> texts_utf8() const;
+    // The texts the screen shows now, in UTF-8, in order: those kept from the last Clear on that no
+    // later event covers (the same under Everything and Screen).
+    std::vector<std::string> screen_texts_utf8() const;
 
     // Replaces the backend (nullptr: keep the history only, show nothing).
     void set_backend(std::unique_ptr<WindowBackend> backend);
@@ -149,6 +168,7 @@ class ModuleWindow {
     void emit(ScreenEvent e);
     std::unique_ptr<WindowBackend> backend_;
     std::vector<ScreenEvent> history_;
+    Keep keep_ = Keep::Everything;
     std::string font_;
     int text_colour_ = 0, text_background_ = 15, colour_ = 0, background_ = 15;
     int cx_ = 0, cy_ = 0;

@@ -560,6 +560,9 @@ int run_module(int (*body)()) {
     run_context().chain_program.clear();
     run_context().chain_run = 0;
     install_stop_signals();
+    // A window that shows its screen keeps only that; the log backend printed each text already.
+    ModuleWindow& window = ModuleWindow::instance();
+    window.set_keep(window.backend() != nullptr && window.backend()->shows_drawings() ? Keep::Screen : Keep::Nothing);
     try {
         init_module_window();
         reload_answers();

@@ -2,8 +2,14 @@
 // tendons and ducts, the data's reals as the decimals they were written from.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
 #include "analysis/checks/check_inputs.h"
 #include "analysis/checks/check_sections.h"
+#include "analysis/files/check_files.h"
 #include "analysis/runtime/files.h"
 
 namespace varl::checks {
@@ -33,6 +39,45 @@ TEST(CheckInputs, FarTendonsAndDuctsAddNothing) {
     EXPECT_EQ(p.active[1], (files::ActiveTendon{1e-4f, 12, 1e10f, 0.1f, 2}));  // 1e10 exactly is kept
     EXPECT_EQ(p.passing[0], (files::PassingTendon{0, 0, 1.0f}));
     EXPECT_EQ(p.passing[1], (files::PassingTendon{5e-3f, 2, 0.9f}));
+}
+
+// Four groups of CheckPointGeometryFile (section types 1..4) split by the pair counts of the check
+// stages, an empty stage among them; a file of more or fewer groups than the stages list is refused
+// with both counts.
+TEST(CheckInputs, PointGroupsAreSplitByStageAsTheyAreRead) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("varl-points-" + std::to_string(::getpid()))).string();
+    std::vector<files::CheckPointGeometry> groups(4);
+    for (int g = 0; g < 4; ++g) {
+        groups[static_cast<std::size_t>(g)].section_type = g + 1;
+        groups[static_cast<std::size_t>(g)].material = 1;
+        groups[static_cast<std::size_t>(g)].active = {{1e-4f, 12, 0.2f * static_cast<float>(g), 0.1f, 1}};
+    }
+    files::write_check_point_geometry_file(path, groups);
+    files::CheckInputFile input;
+    input.nsect = 4;
+    input.nmate = 1;
+    input.nstlm = 1;
+    input.pair_counts = {2, 0, 1, 1};
+    const auto stages = read_points_by_stage(path, input);
+    ASSERT_EQ(stages.size(), 4u);
+    EXPECT_EQ(stages[0], (std::vector<files::CheckPointGeometry>{groups[0], groups[1]}));
+    EXPECT_TRUE(stages[1].empty());
+    EXPECT_EQ(stages[2], (std::vector<files::CheckPointGeometry>{groups[2]}));
+    EXPECT_EQ(stages[3], (std::vector<files::CheckPointGeometry>{groups[3]}));
+    for (const std::vector<std::int32_t>& counts : {std::vector<std::int32_t>{2, 1}, std::vector<std::int32_t>{2, 3}}) {
+        input.pair_counts = counts;
+        try {
+            read_points_by_stage(path, input);
+            ADD_FAILURE() << "a file of 4 groups was taken for " << counts[0] + counts[1];
+        } catch (const FileError& e) {
+            EXPECT_NE(std::string(e.what()).find("holds 4 check sections, but CheckInputFile's check stages list " +
+                                                 std::to_string(counts[0] + counts[1])),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+    std::remove(path.c_str());
 }
 
 TEST(CheckInputs, DataRealsAsTheirDecimals) {

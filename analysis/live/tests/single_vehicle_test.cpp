@@ -297,6 +297,56 @@ TEST(LineGridTables, MirroredTablesAreThoseOfTheReversedLine) {
     EXPECT_NEAR(t.x[static_cast<std::size_t>(t.nonzero.last)], 29.9, 0.06);
 }
 
+// Tables built into buffers kept from a line before (longer, shorter, beginning negative, zero at
+// both ends) are entry for entry those built afresh: nothing of the earlier line survives.
+TEST(LineGridTables, KeptBuffersHoldNothingOfTheLineBefore) {
+    struct Case {
+        float length;
+        Shape f;
+        float peak_x, peak;
+    };
+    const std::vector<Case> cases = {
+        {30, polyline({{0, 0}, {9, 4}, {18, 0}, {24, -1.5f}, {30, 0}}), 9, 4},
+        {12, polyline({{0, -1}, {3, 0}, {6, 2}, {12, 0}}), 6, 2},
+        {40, polyline({{0, 0}, {10, 0}, {20, 3}, {30, 0}, {40, 0}}), 20, 3},
+        {8, polyline({{0, 0}, {2, 1}, {4, -0.5f}, {8, 0}}), 2, 1},
+    };
+    LineGridTables kept, kept_mirror;
+    GridLineValues kept_values;
+    std::vector<float> abscissae_room;
+    const auto same = [](const LineGridTables& a, const LineGridTables& b, const std::string& what) {
+        EXPECT_EQ(a.x, b.x) << what;
+        EXPECT_EQ(a.y, b.y) << what;
+        EXPECT_EQ(a.flag, b.flag) << what;
+        EXPECT_EQ(a.positive, b.positive) << what;
+        EXPECT_EQ(a.negative, b.negative) << what;
+        EXPECT_EQ(a.zeros, b.zeros) << what;
+        EXPECT_EQ(a.negative_total, b.negative_total) << what;
+        EXPECT_EQ(a.mirrored, b.mirrored) << what;
+        EXPECT_EQ(std::pair(a.nonzero.first, a.nonzero.last), std::pair(b.nonzero.first, b.nonzero.last)) << what;
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
+        const std::vector<float> w = abscissae(c.length, 0.5f);
+        std::vector<float> v, u;
+        for (float x : w) v.push_back(c.f(x));
+        u = v;
+        const LineGridTables fresh = prepare_line_grid(w, v, c.peak_x, c.peak, 0.1f, 1.0f);
+        prepare_line_grid(w, u, c.peak_x, c.peak, 0.1f, 1.0f, kept);
+        same(kept, fresh, "line " + std::to_string(k));
+        mirrored_line_grid(kept, w.back(), kept_mirror);
+        same(kept_mirror, mirrored_line_grid(fresh, w.back()), "mirror of line " + std::to_string(k));
+        // The other component: the line halved, on the mirrored grid.
+        std::vector<float> half;
+        for (float x : w) half.push_back(0.5f * c.f(x));
+        const GridLineValues fresh_values = values_on_grid(kept_mirror, w, half);
+        values_on_grid(kept_mirror, w, half, kept_values, abscissae_room);
+        EXPECT_EQ(kept_values.values, fresh_values.values) << k;
+        EXPECT_EQ(kept_values.nonzero.first, fresh_values.nonzero.first) << k;
+        EXPECT_EQ(kept_values.nonzero.last, fresh_values.nonzero.last) << k;
+    }
+}
+
 // ---- loads on simple spans by hand ----
 
 TEST(SingleVehicle, SimpleSpansByHand) {

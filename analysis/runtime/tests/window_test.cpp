@@ -13,8 +13,10 @@ class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ModuleWindow::instance().set_backend(std::make_unique<LogBackend>());
+        ModuleWindow::instance().set_keep(Keep::Everything);
         ModuleWindow::instance().clear_history();
     }
+    void TearDown() override { ModuleWindow::instance().set_keep(Keep::Everything); }
 };
 
 TEST_F(WindowTest, LogBackendPrintsEachTextAsOneTrimmedUtf8Line) {
@@ -94,6 +96,43 @@ TEST_F(WindowTest, HistoryKeepsEveryOperationWithItsState) {
     EXPECT_EQ(h[3].y1, 222);
     EXPECT_EQ(h[3].x2, 223);
     EXPECT_EQ(w.texts_utf8(), std::vector<std::string>{"abc"});
+}
+
+// A screen of a run: two texts, a progress bar growing in three steps, a clear, a new screen on
+// which one text is written over at its place. What each policy keeps, and the texts the screen
+// shows at the end (the same whether everything or only the screen is kept).
+TEST_F(WindowTest, KeptEventsFollowThePolicy) {
+    struct Case {
+        Keep keep;
+        std::size_t events;  // kept at the end
+    } cases[] = {
+        {Keep::Everything, 11},  // clear, 2 texts, 3 bars, clear, 3 texts, a line
+        {Keep::Screen, 4},       // the second clear, the two texts still seen, the line
+        {Keep::Nothing, 0},
+    };
+    for (const auto& c : cases) {
+        ModuleWindow& w = ModuleWindow::instance();
+        w.set_backend(nullptr);
+        w.clear_history();
+        w.set_keep(c.keep);
+        w.clear();
+        w.move_to(1, 5);
+        w.draw_text("title");
+        w.move_to(70, 52);
+        w.draw_text("loading");
+        for (int end : {160, 250, 350}) w.rectangle(150, 50, end, 73, true);
+        w.clear();
+        w.move_to(20, 19);
+        w.draw_text("stage 1");
+        w.draw_text("stage 2");  // at the same place: hides "stage 1"
+        w.move_to(20, 40);
+        w.draw_text("done");
+        w.line_to(30, 40);
+        EXPECT_EQ(w.history().size(), c.events) << static_cast<int>(c.keep);
+        const std::vector<std::string> shown =
+            c.keep == Keep::Nothing ? std::vector<std::string>{} : std::vector<std::string>{"stage 2", "done"};
+        EXPECT_EQ(w.screen_texts_utf8(), shown) << static_cast<int>(c.keep);
+    }
 }
 
 TEST(Headless, FollowsVarlHeadlessAndTheDisplayVariables) {

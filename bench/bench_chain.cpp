@@ -1,0 +1,260 @@
+// The whole chain at the limit: every program of the system run on a variant of the largest model
+// (make_large_model.py --variant) that lets it run, each measured by the kernel's accounting of
+// the child (CPU time, user and system; peak resident memory) and by the bytes it writes into the
+// project, beside its anchors measured in the same run, a few seconds apart:
+//  - every program: the kernel's copy of as many bytes into the page cache in writes of 64 KiB
+//    (CPU time of the writing process, best of three);
+//  - varl-liv: the same program with glibc's heap trimming off (GLIBC_TUNABLES), and the plain
+//    sliding max-sum over the same lines, components and grid plus the reading of its inputs
+//    (sliding_max_sum.h);
+//  - varl-mod: scipy's eigsh in shift-invert mode on the same K and M for as many modes, the
+//    whole process (eigsh_reference.py), with the largest relative difference of the frequencies;
+//  - VARL-HK: varl-cmb on the same model, and the reading of the check-point geometry by its codec.
+// The highway variant runs varl-in .. VARL-HK, varl-ef, varl-df and varl-sf (the chain's totals);
+// the estimate variant then varl-ps and varl-pf, the railway variant varl-rk (each after the
+// programs before it, which are not counted again).
+//
+//   taskset -c N bench_chain [--model=DIR of the variants] [--bin=DIR] [Google Benchmark options]
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "analysis/files/check_files.h"
+#include "bench_main.h"
+#include "child_run.h"
+#include "common/project_path.h"
+#include "modal_reference.h"
+#include "sliding_max_sum.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using varl::bench::ChildRun;
+
+std::string g_models = VARL_BENCH_MODELS;
+std::string g_bin = VARL_BIN_DIR;
+
+// glibc's heap never trimmed and no block given its own mapping (the largest mmap threshold).
+constexpr const char* kNoTrimming = "glibc.malloc.trim_threshold=4611686018427387904:glibc.malloc.mmap_threshold=33554432";
+
+// One program's run with what it wrote and the page-cache write of as many bytes.
+struct Measured {
+    std::string program;
+    ChildRun run;
+    std::uintmax_t bytes = 0;
+    varl::bench::WriteCost write;
+    double cpu() const { return run.user_s + run.sys_s; }
+    double peak_mib() const { return static_cast<double>(run.peak_rss_kib) / 1024.0; }
+    double mib() const { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+};
+
+// A program of a variant's chain: its answers (the dialogs a headless run needs answered).
+struct Step {
+    const char* program;
+    std::string answers;
+    bool counted;  // reported (false: a program run again only to prepare the next)
+};
+
+// The answer files of the chain's dialogs, in the temporary folder.
+struct Answers {
+    fs::path influence, ef, pf;
+    Answers() {
+        const fs::path base = fs::temp_directory_path() / ("varl-bench-chain-" + std::to_string(::getpid()));
+        fs::create_directories(base);
+        influence = base / "influence";
+        ef = base / "ef";
+        pf = base / "pf";
+        std::string groups;
+        for (int g = 1; g <= 151; ++g) groups += " " + std::to_string(g);  // every check-section group
+        std::ofstream(influence) << "influence = yes\n";
+        std::ofstream(ef) << "ef.groups =" << groups << "\n";
+        std::ofstream(pf) << "pf.groups =" << groups << "\n";
+    }
+    ~Answers() {
+        std::error_code ec;
+        fs::remove_all(influence.parent_path(), ec);
+    }
+};
+
+Measured measure(const fs::path& project, const std::string& program, const std::string& answers,
+                 const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+    Measured m;
+    m.program = program;
+    const varl::bench::FileSnapshot before = varl::bench::snapshot(project);
+    m.run = varl::bench::run_in(project, (fs::path(g_bin) / program).string(), answers, environment);
+    m.bytes = varl::bench::bytes_written(before, varl::bench::snapshot(project));
+    m.write = varl::bench::page_cache_write(project, m.bytes);
+    return m;
+}
+
+// Runs a variant's chain in a new project; false, with the reason printed, when a program fails
+// (the programs after it are not run; the project is kept for a look).
+bool run_chain(const std::string& variant, const std::vector<Step>& steps, fs::path& project,
+               std::vector<Measured>& out) {
+    project = varl::bench::make_project(fs::path(g_models) / (variant + ".dat"), fs::path(g_bin));
+    for (const Step& s : steps) {
+        Measured m = measure(project, s.program, s.answers);
+        if (m.run.exit_code != 0) {
+            std::printf("%s: %s ended with exit code %d; project kept: %s\n", variant.c_str(), s.program,
+                        m.run.exit_code, project.string().c_str());
+            project.clear();
+            return false;
+        }
+        if (s.counted) out.push_back(std::move(m));
+    }
+    return true;
+}
+
+const Measured* find(const std::vector<Measured>& all, const std::string& program) {
+    for (const Measured& m : all)
+        if (m.program == program) return &m;
+    return nullptr;
+}
+
+// varl-liv in a project beside its anchors: the best of its runs as it is (`first`: a run measured
+// already, or 1e300) and with heap trimming off, alternately, so that a moment of the shared
+// machine's load weighs on neither side alone; and the plain sliding max-sum with its reading.
+struct LivAnchors {
+    double best = 0, no_trim = 0;
+    varl::bench::MaxSumCost max_sum;
+
+    void report(benchmark::State& state, const std::string& prefix, const char* variant) const {
+        const double floor = max_sum.total_cpu_s + max_sum.read_cpu_s;
+        state.counters[prefix + "best_cpu_s"] = best;
+        state.counters[prefix + "no_trim_cpu_s"] = no_trim;
+        state.counters[prefix + "trim_ratio"] = best / no_trim;
+        state.counters[prefix + "max_sum_cpu_s"] = max_sum.total_cpu_s;
+        state.counters[prefix + "max_sum_read_cpu_s"] = max_sum.read_cpu_s;
+        state.counters[prefix + "max_sum_ratio"] = best / floor;
+        std::printf("varl-liv (%s) %.3f s, trimming off %.3f s (each the best of two): %.2f; sliding max-sum %.3f s + "
+                    "reading %.3f s: %.2f\n",
+                    variant, best, no_trim, best / no_trim, max_sum.total_cpu_s, max_sum.read_cpu_s, best / floor);
+    }
+};
+
+LivAnchors liv_anchors(const fs::path& project, double first) {
+    LivAnchors a;
+    a.best = first;
+    a.no_trim = 1e300;
+    for (int k = 0; k < 2; ++k) {
+        a.no_trim = std::min(a.no_trim, measure(project, "varl-liv", "", {{"GLIBC_TUNABLES", kNoTrimming}}).cpu());
+        if (k == 0 || first >= 1e300) a.best = std::min(a.best, measure(project, "varl-liv", "").cpu());
+    }
+    a.max_sum = varl::bench::sliding_max_sum(project);
+    return a;
+}
+
+void BM_Chain(benchmark::State& state) {
+    const Answers answers;
+    const std::string influence = answers.influence.string();
+    const std::vector<Step> highway = {
+        {"varl-in", "", true},       {"varl-dd", influence, true}, {"varl-liv", "", true},
+        {"varl-mod", "", true},      {"varl-et", "", true},        {"varl-cmb", "", true},
+        {"VARL-HK", "", true},       {"varl-ef", answers.ef.string(), true},
+        {"varl-df", "", true},       {"varl-sf", "", true},
+    };
+    const auto prepared = [&](std::vector<Step> last) {
+        std::vector<Step> s = {{"varl-in", "", false},  {"varl-dd", influence, false}, {"varl-liv", "", false},
+                               {"varl-mod", "", false}, {"varl-et", "", false},        {"varl-cmb", "", false}};
+        s.insert(s.end(), last.begin(), last.end());
+        return s;
+    };
+    for (auto _ : state) {
+        std::vector<Measured> chain, others;
+        fs::path hw, est, rail;
+        if (!run_chain("highway", highway, hw, chain)) {
+            state.SkipWithError("the highway chain did not run to its end");
+            return;
+        }
+
+        // The anchors of the highway project.
+        const LivAnchors liv_hw = liv_anchors(hw, find(chain, "varl-liv")->cpu());
+        const fs::path ref = hw / "reference";
+        varl::bench::write_reference_inputs(hw, ref);
+        const std::vector<double> ours = varl::bench::report_frequencies(hw / "RESULT/varl-mod.out");
+        const varl::bench::EigshRun eigsh =
+            varl::bench::run_eigsh(fs::path(VARL_SOURCE_DIR) / "bench/eigsh_reference.py", ref, ours.size());
+        double c0 = varl::bench::own_cpu_s();
+        const auto geometry = varl::files::read_check_point_geometry_file(
+            varl::resolve_project_path(hw.string(), varl::files::kCheckPointGeometryFileName));
+        const double hk_read_cpu = varl::bench::own_cpu_s() - c0;
+        benchmark::DoNotOptimize(geometry.size());
+
+        // The other variants: what they measure is reported as far as they run.
+        run_chain("estimate", prepared({{"varl-ps", "", true}, {"varl-pf", answers.pf.string(), true}}), est, others);
+        const bool railway = run_chain("railway", prepared({{"varl-rk", "", true}}), rail, others);
+        // The railway loads are the single-vehicle searches of varl-liv: its anchors there too.
+        const LivAnchors liv_rail = railway ? liv_anchors(rail, 1e300) : LivAnchors{};
+
+        // The table: per program, then the chain's totals.
+        std::uintmax_t bytes = 0;
+        double cpu = 0, peak = 0;
+        std::printf("\n%-9s %9s %9s %10s %11s %12s %8s\n", "program", "cpu_s", "peak_MiB", "written_MiB", "write_cpu_s",
+                    "write_wall_s", "ratio");
+        const auto row = [&](const Measured& m) {
+            const double ratio = m.write.cpu_s > 0 ? m.cpu() / m.write.cpu_s : 0;
+            std::printf("%-9s %9.3f %9.1f %10.1f %11.3f %12.3f %8.1f\n", m.program.c_str(), m.cpu(), m.peak_mib(),
+                        m.mib(), m.write.cpu_s, m.write.wall_s, ratio);
+            state.counters[m.program + "_cpu_s"] = m.cpu();
+            state.counters[m.program + "_peak_MiB"] = m.peak_mib();
+            state.counters[m.program + "_MiB"] = m.mib();
+            state.counters[m.program + "_write_cpu_s"] = m.write.cpu_s;
+        };
+        for (const Measured& m : chain) {
+            row(m);
+            bytes += m.bytes;
+            cpu += m.cpu();
+            peak = std::max(peak, m.peak_mib());
+        }
+        for (const Measured& m : others) {
+            row(m);
+            peak = std::max(peak, m.peak_mib());
+        }
+        const varl::bench::WriteCost all = varl::bench::page_cache_write(hw, bytes);
+        state.counters["chain_cpu_s"] = cpu;
+        state.counters["chain_MiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+        state.counters["chain_write_cpu_s"] = all.cpu_s;
+        state.counters["chain_ratio"] = all.cpu_s > 0 ? cpu / all.cpu_s : 0;
+        state.counters["largest_peak_MiB"] = peak;
+
+        const Measured* mod = find(chain, "varl-mod");
+        const Measured* cmb = find(chain, "varl-cmb");
+        const Measured* hk = find(chain, "VARL-HK");
+        liv_hw.report(state, "liv_", "highway");
+        if (railway) liv_rail.report(state, "rail_liv_", "railway");
+        state.counters["eigsh_cpu_s"] = eigsh.process.user_s + eigsh.process.sys_s;
+        state.counters["eigsh_s"] = eigsh.eigsh_s;
+        state.counters["mod_eigsh_ratio"] = mod->cpu() / (eigsh.process.user_s + eigsh.process.sys_s);
+        state.counters["freq_rel_diff"] = varl::bench::largest_relative_difference(ours, eigsh.frequencies);
+        state.counters["hk_read_cpu_s"] = hk_read_cpu;
+        state.counters["hk_time_ratio"] = hk->cpu() / (cmb->cpu() + hk_read_cpu);
+        state.counters["hk_peak_ratio"] = hk->peak_mib() / cmb->peak_mib();
+        state.counters["load_average"] = varl::bench::load_average();
+        std::printf("chain (highway): %.3f s CPU, %.1f MiB written, page-cache write %.3f s CPU (%.3f s wall): ratio %.1f\n",
+                    cpu, static_cast<double>(bytes) / (1024.0 * 1024.0), all.cpu_s, all.wall_s,
+                    all.cpu_s > 0 ? cpu / all.cpu_s : 0);
+        std::printf("varl-mod %.3f s, eigsh process %.3f s (eigsh alone %.3f s)\n", mod->cpu(),
+                    eigsh.process.user_s + eigsh.process.sys_s, eigsh.eigsh_s);
+        std::printf("VARL-HK %.3f s %.1f MiB; varl-cmb %.3f s %.1f MiB; geometry reading %.3f s\n", hk->cpu(),
+                    hk->peak_mib(), cmb->cpu(), cmb->peak_mib(), hk_read_cpu);
+        std::fflush(stdout);
+        std::error_code ec;
+        for (const fs::path& p : {hw, est, rail})
+            if (!p.empty()) fs::remove_all(p, ec);
+    }
+}
+BENCHMARK(BM_Chain)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return varl::bench::run_model_benchmarks(argc, argv, g_models, g_bin);
+}
