@@ -165,11 +165,12 @@ int run_quantity_diagram_module() {
         files::read_reinforcement_figure_file(quantities_path, groups.elements.size());
     const GroupScaling scaled = scale_check_points(groups, inputs[1]);
 
-    // The name list is written before the dialog, as the front end expects it once the run began.
-    begin_run_outputs(ctx, program::chain_files("varl-pf"));
-    write_name_list(ctx.file(files::kQuantityNameListName), gbk(" 钢束用量示意图(文件名:PF)"));
+    // Asked before any output begins, so that a Cancel changes nothing.
     const GroupChoice choice = group_choice(run_dialog(section_group_dialog("pf", "钢筋用量示意图", groups.groups())));
+
+    begin_run_outputs(ctx, program::chain_files("varl-pf"));
     program::remove_reports(ctx, files::kQuantityDrawingName);
+    write_name_list(ctx.file(files::kQuantityNameListName), gbk(" 钢束用量示意图(文件名:PF)"));
     quantity_drawing(groups, scaled, quantities, choice)
         .save(ctx.file(files::kQuantityDrawingName), ctx.file(files::kQuantityDrawingScratchName));
     return 0;

@@ -12,9 +12,9 @@ namespace varl::input {
 namespace {
 
 // Ends the run: the report is flushed first so that it holds every line up to the error.
-[[noreturn]] void stop_run(InputRun& run, const std::string& gbk_reason, bool post_done) {
+[[noreturn]] void stop_run(InputRun& run, const std::string& gbk_reason) {
     if (run.report.is_open()) run.report.flush();
-    throw RunStop{1, post_done, gbk_to_utf8(gbk_reason)};
+    throw RunStop{1, false, gbk_to_utf8(gbk_reason)};
 }
 
 // ", 值为<v>(数据文件第<n>行)": a value in full and the data file's line last read (the line is
@@ -93,7 +93,7 @@ void check_value_range(InputRun& run, std::span<const std::int32_t> w, int ncol,
         mark_error_on_screen();
         // The report shows the row and a caret under the value; the message names the data line
         // and the value too.
-        stop_run(run, message + value_at_line(run, v), false);
+        stop_run(run, message + value_at_line(run, v));
     }
     // The row number is checked against the table itself too, whatever its limit pair allows.
     fail_index_range(run, w[0], 1, table.nrow);
@@ -107,7 +107,7 @@ void fail_index_range(InputRun& run, std::int64_t value, std::int64_t low, std::
     std::string message = index_range_message(value, low, high) + value_at_line(run, value);
     if (run.report.is_open()) run.report.write_line(message);
     show_see_report();
-    stop_run(run, message, true);
+    stop_run(run, message);
 }
 
 void fail_data_error(InputRun& run, std::span<const std::string> gbk_lines, ErrorScreen screen) {
@@ -126,12 +126,12 @@ void fail_data_error(InputRun& run, std::span<const std::string> gbk_lines, Erro
         first = line;
         break;
     }
-    stop_run(run, first, false);
+    stop_run(run, first);
 }
 
 void fail_reported_data_error(InputRun& run, const std::string& gbk_first_line) {
     show_see_report();
-    stop_run(run, gbk_first_line, false);
+    stop_run(run, gbk_first_line);
 }
 
 void fail_unreadable_value(InputRun& run, long clean_line, std::string_view token) {

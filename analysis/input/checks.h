@@ -3,7 +3,7 @@
 // of a failed check, and the fatal data errors that end a run.
 //
 // Every fatal end throws varl::RunStop (exit code 1); the shell then removes the TEMP files begun
-// in this run, while the report stays. Only the row-number check posts the done signal.
+// in this run, while the report stays; no fatal end posts the done signal.
 #pragma once
 
 #include <cstdint>
@@ -76,7 +76,7 @@ void mark_error_on_screen();
 std::string index_range_message(std::int64_t value, std::int64_t low, std::int64_t high);
 
 // Returns when low <= value <= high; otherwise writes the message to the report, shows
-// "有错误！请查看数据检查结果", and ends the run with exit code 1, posting the done signal.
+// "有错误！请查看数据检查结果", and ends the run with exit code 1 (no done signal).
 void fail_index_range(InputRun& run, std::int64_t value, std::int64_t low, std::int64_t high);
 
 // ---- fatal data errors ------------------------------------------------------------------------

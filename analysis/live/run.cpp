@@ -27,16 +27,16 @@ using program::show_u8;
 constexpr std::string_view kNoDataText = "请先读入数据和计算影响面,然后再进行影响面加载";
 constexpr std::string_view kNoInfluenceText = "请先计算影响面,然后再进行影响面加载";
 
-// The inputs in the order they are tested. A missing one shows its text, posts the done signal
-// and ends the run with exit code 1: LiveLoadInputFile (the data have not been read), then the
+// The inputs in the order they are tested. A missing one shows its text and ends the run with
+// exit code 1 (no done signal): LiveLoadInputFile (the data have not been read), then the
 // files of the influence surfaces, which varl-dd writes together.
 constexpr std::array<program::RequiredInput, 6> kInputs = {{
-    {files::kLiveLoadInputFileName, "LiveLoadInputFile", kNoDataText, "", true},
-    {files::kInfluenceForcesFileName, "InfluenceSurfaceFile", kNoInfluenceText, "", true},
-    {files::kStageForceFileName, "StageForceFile", kNoInfluenceText, "", true},
-    {files::kInfluenceDisplacementsFileName, "InfluenceSurfaceFile", kNoInfluenceText, "", true},
-    {files::kInfluenceReactionsFileName, "InfluenceSurfaceFile", kNoInfluenceText, "", true},
-    {files::kInfluenceDistortionsFileName, "InfluenceSurfaceFile", kNoInfluenceText, "", true},
+    {files::kLiveLoadInputFileName, "LiveLoadInputFile", kNoDataText, ""},
+    {files::kInfluenceForcesFileName, "InfluenceSurfaceFile", kNoInfluenceText, ""},
+    {files::kStageForceFileName, "StageForceFile", kNoInfluenceText, ""},
+    {files::kInfluenceDisplacementsFileName, "InfluenceSurfaceFile", kNoInfluenceText, ""},
+    {files::kInfluenceReactionsFileName, "InfluenceSurfaceFile", kNoInfluenceText, ""},
+    {files::kInfluenceDistortionsFileName, "InfluenceSurfaceFile", kNoInfluenceText, ""},
 }};
 enum InputIndex { kLiveInput, kForcesInput, kStageInput, kDisplacementsInput, kReactionsInput, kDistortionsInput };
 

@@ -83,7 +83,7 @@ std::vector<std::string> require_inputs(const RunContext& c, std::span<const Req
             throw stale ? FileError(std::string(e.what()) + " (" + run_writer + ")") : e;
         }
         show_u8(in.missing_utf8, at.x, at.y, at.colour, at.background, at.size);
-        throw RunStop{1, in.post_done,
+        throw RunStop{1, false,
                       std::string(in.missing_utf8) + " (" + std::string(in.file) + " " + path + " " + why + ")",
                       std::string(in.missing_utf8) + " (" + missing_input_shown(path, missing, in, stale) + ")"};
     }

@@ -23,15 +23,12 @@ void show_u8(std::string_view utf8, int x, int y, int colour, int background, in
 struct RequiredInput {
     std::string_view chain_name;  // e.g. files::kModelFileName
     std::string_view file;        // its name in messages, e.g. "ModelFile"
-    // The status text shown when it is missing (UTF-8); the run then ends with exit code 1. Empty:
+    // The status text shown when it is missing (UTF-8); the run then ends with exit code 1 and no
+    // done signal, as every failure end does. Empty:
     // the run ends with a FileError "<file> <path> does not exist; run <writer> first" (exit code
     // 1, no done signal).
     std::string_view missing_utf8;
     std::string_view writer;  // the program that writes it, e.g. kInputCheckWriter
-    // Whether the stop on a missing input with a status text posts the done signal. A failure end
-    // posts none, so this stays false unless the program's own description makes its missing-input
-    // stop the front end's cue that it has ended (varl-dd's ModelFile, varl-liv's inputs).
-    bool post_done = false;
 };
 
 // The input check, the program that writes the chain's first files, as RequiredInput::writer

@@ -1,6 +1,7 @@
 // The exception that ends a run of an analysis program from anywhere inside it. The shell's
 // run_module (analysis/shell/shell.h) catches it, removes the TEMP files begun in this run when the
-// exit code is not 0, posts the done signal when asked, and returns the exit code.
+// exit code is not 0, posts the done signal when asked on exit code 0 (a complete run; a failure
+// end or a Cancel posts none), and returns the exit code.
 #pragma once
 
 #include <string>

@@ -572,7 +572,7 @@ int run_module(int (*body)()) {
     } catch (const RunStop& s) {
         report(s.message, s.shown);
         code = s.exit_code;
-        post = s.post_done;
+        post = s.post_done && code == 0;  // a failure end or a Cancel posts no done signal
     } catch (const std::exception& e) {
         report(e.what());
         code = 1;

@@ -46,7 +46,8 @@ void draw_bevel_panel(int left, int top, int right, int bottom);
 
 // RunStop (analysis/runtime/run_stop.h) ends the run from anywhere inside it: run_module catches
 // it, shows its message, removes the TEMP files begun in this run when the exit code is not 0,
-// posts the done signal when post_done is set, and returns the exit code.
+// posts the done signal when post_done is set on exit code 0 (never on a failure end or a Cancel),
+// and returns the exit code.
 
 // What a program knows of its project after the start of a run.
 struct RunContext {
@@ -168,7 +169,8 @@ void post_module_done();
 // Runs a program's main routine: init_module_window(), then `body`, and ends the run:
 //  - body returns c: c is the exit code; the done signal is posted when c == 0 (a complete run);
 //  - body throws RunStop s: its message goes to standard error and the window, s.exit_code is the
-//    exit code, and the done signal is posted when s.post_done is set;
+//    exit code, and the done signal is posted when s.post_done is set and the exit code is 0 (a
+//    run that ends complete from inside the body); a failure end or a Cancel never posts it;
 //  - body throws anything else (FileError, PathError, ...): the same with exit code 1, no signal.
 // When the exit code is 0 the run is recorded as completed in the chain's state
 // (complete_chain_run); a failure to record it makes the exit code 1. When the exit code is not 0

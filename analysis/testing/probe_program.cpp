@@ -18,7 +18,7 @@ constexpr std::string_view kProbeReportName = "\\result\\probe.out";
 constexpr std::string_view kKept[] = {kProbeReportName};
 
 constexpr program::RequiredInput kInputs[] = {
-    {files::kModelFileName, "ModelFile", program::kInputCheckNotRunText, "", true},
+    {files::kModelFileName, "ModelFile", program::kInputCheckNotRunText, ""},
     {program::kInputCheckReportName, "InputCheckReport", "", program::kInputCheckWriter},
 };
 

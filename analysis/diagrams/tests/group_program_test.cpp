@@ -272,6 +272,63 @@ TEST(GroupDrawings, RefusedAnswersAndCancelChangeNothing) {
     }
 }
 
+// Every file of the project with its bytes, by path inside it, but the answer file and the lock
+// file (which holds the last run's process id).
+std::map<std::string, std::string> project_bytes(const TempProject& p) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(p.dir())) {
+        const std::string name = fs::relative(e.path(), p.dir()).string();
+        if (e.is_regular_file() && name != "answers.txt" && name != ".varl.lock") files[name] = read_file(e.path());
+    }
+    return files;
+}
+
+// The paths whose bytes differ between two such maps, or that only one of them holds.
+std::vector<std::string> changed_files(const std::map<std::string, std::string>& before,
+                                       const std::map<std::string, std::string>& after) {
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : before) names.insert(name);
+    for (const auto& [name, bytes] : after) names.insert(name);
+    std::vector<std::string> changed;
+    for (const std::string& name : names)
+        if (!before.contains(name) || !after.contains(name) || before.at(name) != after.at(name)) changed.push_back(name);
+    return changed;
+}
+
+// A Cancel after a completed run leaves the project as that run left it: the chain's state (the
+// completed record stays, no run noted as begun), the name list and the drawings, byte for byte;
+// exit 2, no done signal.
+TEST(GroupDrawings, CancelAfterACompletedRunChangesNoByte) {
+    const std::string state =
+        "VARL-CHAIN-STATE 1\nnext-run 5\ncompleted varl-in 1\ncompleted varl-dd 2 varl-in=1\n"
+        "completed varl-cmb 3 varl-in=1 varl-dd=2\ncompleted varl-ps 4 varl-in=1 varl-dd=2 varl-cmb=3\n";
+    struct Case {
+        const char* program;
+        const char* dialog;
+        const char* name_list;
+    } cases[] = {{"varl-ef", "ef", "enve-nam.100"}, {"varl-pf", "pf", "pres-nam.100"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        TempProject p(test_receiver(3));
+        write_fixture(p, envelope_json(plain_group(), "[1,2,5]",
+                                       ",\"ifchk\":10,\"quantities\":[[1,1],[2,2],[3,3],[4,4],[5,5],[6,6],[7,7],[8,8]]"));
+        write_file(p.path(".varl.chain"), state);
+        const std::string dialog = c.dialog;
+        const RunResult done = p.run_answered(bin_program(c.program), dialog + ".groups = 1\n");
+        ASSERT_EQ(done.exit_code, 0) << done.out << done.err;
+        ASSERT_TRUE(fs::exists(p.temp(c.name_list)));
+        ASSERT_NE(read_file(p.path(".varl.chain")).find("completed " + std::string(c.program)), std::string::npos);
+        const std::map<std::string, std::string> before = project_bytes(p);
+
+        DoneListener listener(p.receiver());
+        const RunResult r = p.run_answered(bin_program(c.program), dialog + ".cancel = yes\n");
+        EXPECT_EQ(r.exit_code, 2) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find("\"" + dialog + "\""), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(changed_files(before, project_bytes(p)), std::vector<std::string>{});
+        EXPECT_TRUE(listener.receive(std::chrono::milliseconds(300), 1).empty());
+    }
+}
+
 // Groups 2 and 1 chosen in that order, the others' structure not drawn: the values of check points
 // 1 to 6 only.
 TEST(EnvelopeProgram, ChosenGroupsAloneAreDrawn) {

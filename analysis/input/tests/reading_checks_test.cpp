@@ -142,13 +142,13 @@ TEST(ReadingChecksFiles, RowNumberOutsideTheTableWhateverItsLimits) {
         FAIL() << "no stop";
     } catch (const RunStop& stop) {
         EXPECT_EQ(stop.exit_code, 1);
-        EXPECT_TRUE(stop.post_done);
+        EXPECT_FALSE(stop.post_done);
     }
     EXPECT_EQ(f.report_lines().back(),
               gbk("\" xxx错误! 数值超限,变量 i=   7,其值不应小于   1,也不应大于   5, 值为7(数据文件第1行)"));
 }
 
-TEST(ReadingChecksFiles, FailIndexRangeWritesThePartLineAndPostsDone) {
+TEST(ReadingChecksFiles, FailIndexRangeWritesThePartLineAndPostsNoDone) {
     TempProject dir;
     RunFixture f(dir, "");
     fail_index_range(f.run, 1500, 1, 1500);  // in range: nothing
@@ -157,7 +157,7 @@ TEST(ReadingChecksFiles, FailIndexRangeWritesThePartLineAndPostsDone) {
         FAIL() << "no stop";
     } catch (const RunStop& stop) {
         EXPECT_EQ(stop.exit_code, 1);
-        EXPECT_TRUE(stop.post_done);
+        EXPECT_FALSE(stop.post_done);
     }
     EXPECT_EQ(
         f.report_lines(),

@@ -98,7 +98,7 @@ TEST(ReadingTables, RealRowNumberOutsideTheTable) {
     std::vector<float> t(1500, 0.0f);
     RunStop stop = expect_stop([&] { read_real_table(f.run, RealTable{t, 1, 1500}); });
     EXPECT_EQ(stop.exit_code, 1);
-    EXPECT_TRUE(stop.post_done);
+    EXPECT_FALSE(stop.post_done);
     EXPECT_EQ(
         f.report_lines(),
         (std::vector<std::string>{

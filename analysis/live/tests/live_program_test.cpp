@@ -196,26 +196,25 @@ TEST(LiveProgram, CodeFiveKeepsTheNumbersOfTheLiveLoadsAfterIt) {
     EXPECT_NE(report.find("列车摇摆力"), std::string::npos);
 }
 
-// A run that must stop: exit code 1, no result file left, and the done signal posted or not.
+// A run that must stop: exit code 1, no result file left, and no done signal (a failure end).
 struct Stop {
     const char* what;
     std::string fixture;          // the case written first
     const char* removed;          // a TEMP file removed after it ("" none)
     const char* message;          // in the program's output
-    bool done;                    // the done signal posted
 };
 
 TEST(LiveProgram, InputTestsStopBeforeAnyOutput) {
     const std::string good = three_lines(0.5, kCrowd);
     const std::vector<Stop> cases = {
-        {"no LiveLoadInputFile", good, "in-live.002", "请先读入数据和计算影响面,然后再进行影响面加载", true},
-        {"no section-force lines", good, "FORCESS.LIN", "请先计算影响面,然后再进行影响面加载", true},
-        {"no StageForceFile", good, "sta-forc.012", "StageForceFile", true},
-        {"no distortion lines", good, "distorts.LIN", "distorts.LIN", true},
+        {"no LiveLoadInputFile", good, "in-live.002", "请先读入数据和计算影响面,然后再进行影响面加载"},
+        {"no section-force lines", good, "FORCESS.LIN", "请先计算影响面,然后再进行影响面加载"},
+        {"no StageForceFile", good, "sta-forc.012", "StageForceFile"},
+        {"no distortion lines", good, "distorts.LIN", "distorts.LIN"},
         {"a code without a loading routine", three_lines(0.5, kCrowd + ", {\"code\": 30, \"lanes\": 1, \"impact\": 1.0}"),
-         "", "live load 2 has code 30, which has no loading routine", false},
+         "", "live load 2 has code 30, which has no loading routine"},
         {"a user vehicle without axles", three_lines(0.5, kCrowd + ", {\"code\": 100, \"lanes\": 1, \"impact\": 1.0}"),
-         "", "live load 2 (code 100): the user vehicle has 0 axle loads and 0 spacings", false},
+         "", "live load 2 (code 100): the user vehicle has 0 axle loads and 0 spacings"},
     };
     int receiver = 1;
     for (const Stop& c : cases) {
@@ -228,8 +227,7 @@ TEST(LiveProgram, InputTestsStopBeforeAnyOutput) {
         const RunResult r = p.run(kVarlLiv);
         EXPECT_EQ(r.exit_code, 1) << c.what;
         EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << c.what << ": " << r.out << r.err;
-        EXPECT_EQ(listener.receive(std::chrono::milliseconds(c.done ? 3000 : 300), 1).size(), c.done ? 1u : 0u)
-            << c.what;
+        EXPECT_EQ(listener.receive(std::chrono::milliseconds(300), 1).size(), 0u) << c.what;
         EXPECT_FALSE(fs::exists(p.temp("liv-forc.015"))) << c.what;
         EXPECT_FALSE(fs::exists(p.temp("liv-forc.033"))) << c.what;
     }

@@ -51,6 +51,8 @@ int body() {
         throw std::runtime_error("record 7 of half.002 is too short");
     }
     if (mode == "code3") return 3;
+    // A failure end that asks for the done signal: the shell posts none all the same.
+    if (mode == "stop-post") throw varl::RunStop{1, true, "stop asking for the done signal"};
     if (mode == "hold") {
         begin_file(c.file("\\result\\probe.chk"));
         varl::RunFiles::finished(c.file("\\result\\probe.chk"));

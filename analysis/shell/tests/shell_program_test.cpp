@@ -290,6 +290,13 @@ TEST_F(ShellProgramTest, OtherFailuresAndNonZeroCodesEndWithoutSignal) {
         EXPECT_EQ(lines_of(r.out).back(), "  模块结束，退出码:3");
         EXPECT_TRUE(received(l).empty());
     }
+    {
+        // A stop with exit code 1 is a failure end whatever it asks: no signal.
+        varl::DoneListener l(receiver_);
+        RunResult r = run("stop-post");
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_TRUE(received(l).empty());
+    }
 }
 
 }  // namespace

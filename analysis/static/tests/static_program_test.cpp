@@ -88,12 +88,12 @@ TEST_F(StaticStops, TheSmallBridgeIsRead) {
     EXPECT_TRUE(has_line(stage_report(project_, 2), "          起始时间:    30.0天     结束时间:    60.0天"));
 }
 
-TEST_F(StaticStops, NoModelFilePostsTheDoneSignalAndExitsOne) {
+TEST_F(StaticStops, NoModelFileExitsOneWithoutTheDoneSignal) {
     fs::remove(model());
     const RunResult r = run_static(project_);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.out.find("你还没有运行\"数据读入与检查\""), std::string::npos) << r.out;
-    EXPECT_EQ(posts(), 1u);
+    EXPECT_EQ(posts(), 0u);
     EXPECT_FALSE(fs::exists(project_.dir() / "RESULT" / "dead001.out"));
 }
 

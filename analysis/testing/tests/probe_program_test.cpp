@@ -44,16 +44,15 @@ struct MissingCase {
     bool model_file;      // TEMP/1-2.001 present
     std::string screen;   // expected in the window's texts ("" for none)
     std::string message;  // expected on standard error
-    std::size_t posts;    // done signals
 };
 
-TEST(ProbeProgram, MissingInputStopsWithItsMessageAndItsDoneSignalRule) {
+// Either stop is a failure end: exit 1 and no done signal.
+TEST(ProbeProgram, MissingInputStopsWithItsMessageAndNoDoneSignal) {
     const std::vector<MissingCase> cases = {
-        // The input check has not run: the status text, exit 1, and the done signal so that the
-        // front end knows the program has ended.
-        {"no ModelFile", false, kNotRun, "ModelFile", 1},
-        // A file of the input check missing beside ModelFile: a file error naming it, no signal.
-        {"no InputCheckReport", true, "", "InputCheckReport", 0},
+        // The input check has not run: the status text.
+        {"no ModelFile", false, kNotRun, "ModelFile"},
+        // A file of the input check missing beside ModelFile: a file error naming it.
+        {"no InputCheckReport", true, "", "InputCheckReport"},
     };
     for (const MissingCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,7 +65,7 @@ TEST(ProbeProgram, MissingInputStopsWithItsMessageAndItsDoneSignalRule) {
             EXPECT_NE(r.out.find(c.screen), std::string::npos) << r.out;
         }
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-        EXPECT_EQ(p.posts(), c.posts);
+        EXPECT_EQ(p.posts(), 0u);
         // The older report went at the start (its name matched without regard to case); the
         // stopped run wrote none.
         EXPECT_FALSE(fs::exists(p.project.result("PROBE.OUT")));
