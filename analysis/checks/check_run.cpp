@@ -183,7 +183,8 @@ int run_check_module(const CheckProgram& p) {
     if (!input.check_mode() || input.check_stages.empty()) {
         show_u8(kNoCheckText, kMessagePlace.x, kMessagePlace.y, kMessagePlace.colour, kMessagePlace.background,
                 kMessagePlace.size);
-        throw RunStop{1, false, "CheckInputFile " + input_path + " asks for no section check (NCHKS < 1)"};
+        throw RunStop{1, false, "CheckInputFile " + input_path + " asks for no section check (NCHKS < 1)",
+                      std::string(kNoCheckText)};
     }
 
     const std::vector<std::string> in = program::require_inputs(ctx, kInputs, kMessagePlace);

@@ -29,7 +29,8 @@ using varl::testing::source_file;
 using varl::testing::split_lines;
 using varl::testing::TempProject;
 
-// A program that the data asks not to run: it ends with exit code 1 and prints `line`.
+// A program that the data asks not to run: it ends with exit code 1 and prints `line`; with no line
+// it is not started (the checker of the other code than the combinations').
 struct NotAsked {
     const char* program;
     const char* line;
@@ -39,6 +40,9 @@ struct NotAsked {
 constexpr const char* kNoEstimate = "本计算题目没有要求进行钢筋估算";          // varl-ps, varl-pf
 constexpr const char* kNoModes = "当前题目没要求计算自振特性和地震响应";      // varl-mod
 constexpr const char* kNoModesYet = "你还没有计算自振特性呢";                  // varl-et without modes
+constexpr const char* kNoCheck = "还没有读入数据或本题目没要求作截面验算";    // VARL-HK, varl-rk
+// Not run: a railway combination is checked by varl-rk, not by the highway checker VARL-HK.
+constexpr const char* kOtherCodesChecker = nullptr;
 
 // One project of the table.
 struct Project {
@@ -86,6 +90,25 @@ const std::vector<Project> kProjects = {
      "examples/two-span-crowd/DATA/two-span-crowd.dat",
      kDemoAnswers,
      {{"varl-mod", kNoModes}, {"varl-et", kNoModesYet}, {"varl-ps", kNoEstimate}, {"varl-pf", kNoEstimate}}},
+    // The estimate (IFCHK 10) to its drawing: no section check is asked.
+    {"ExampleSimpleSpanEstimate",
+     "examples/simple-span-estimate/DATA/simple-span-estimate.dat",
+     "examples/simple-span-estimate/answers",
+     {{"varl-mod", kNoModes}, {"varl-et", kNoModesYet}, {"VARL-HK", kNoCheck}, {"varl-rk", kNoCheck}}},
+    // The railway combination, checked by varl-rk.
+    {"ExampleRailwayBeam",
+     "examples/railway-beam/DATA/railway-beam.dat",
+     "examples/railway-beam/answers",
+     {{"varl-mod", kNoModes},
+      {"varl-et", kNoModesYet},
+      {"VARL-HK", kOtherCodesChecker},
+      {"varl-ps", kNoEstimate},
+      {"varl-pf", kNoEstimate}}},
+    // The 1985 highway code with torsion (IFCHK 11).
+    {"ExampleBeam1985Torsion",
+     "examples/beam-1985-torsion/DATA/beam-1985-torsion.dat",
+     "examples/beam-1985-torsion/answers",
+     {{"varl-mod", kNoModes}, {"varl-et", kNoModesYet}, {"varl-ps", kNoEstimate}, {"varl-pf", kNoEstimate}}},
 };
 
 // The data file of a row: an installed template, else a file of the source tree.
@@ -114,7 +137,7 @@ TEST_P(ChainRun, EveryProgramEndsAsTheDataAsks) {
     const Project& row = GetParam();
     const std::vector<std::string> programs = chain_programs();
     ASSERT_FALSE(programs.empty()) << "varl-chain-order lists no program";
-    std::map<std::string, std::string> not_asked;
+    std::map<std::string, const char*> not_asked;
     for (const NotAsked& n : row.not_asked) {
         EXPECT_NE(std::find(programs.begin(), programs.end(), n.program), programs.end())
             << n.program << " is not a program of the chain's table";
@@ -127,12 +150,18 @@ TEST_P(ChainRun, EveryProgramEndsAsTheDataAsks) {
     ASSERT_FALSE(answers.empty()) << "missing answer file " << row.answers;
     TempProject project;
     varl::testing::write_file(project.data_file(), read_file(data));
+    // path.pth names the installed programs' folder (which holds the vehicle table) on its first
+    // line, as the front end writes it.
+    const std::string pth = project.path_pth();
+    project.write_raw_path_pth(fs::absolute(fs::path(varl::testing::bin_program("varl-in")).parent_path()).string() +
+                               pth.substr(pth.find('\n')));
 
     for (const std::string& program : programs) {
         SCOPED_TRACE(program);
+        const auto n = not_asked.find(program);
+        if (n != not_asked.end() && n->second == nullptr) continue;
         const RunResult r = project.run_answered(varl::testing::bin_program(program), answers);
         const std::string output = r.out + r.err;
-        const auto n = not_asked.find(program);
         if (n == not_asked.end()) {
             EXPECT_EQ(r.exit_code, 0) << output;
         } else {

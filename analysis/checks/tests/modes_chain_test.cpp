@@ -1,13 +1,9 @@
-// The whole chain on the example projects that carry an answer file (examples/*/answers, found when
-// the test runs): every program of the chain's table in its run order (varl-chain-order), each
-// ending with exit code 0, or with exit code 1 and its line that the data ask for no such run, or,
-// when a program it reads from did not run to its end, with exit code 1. The checker of the code
-// the combinations are formed by runs (varl-rk after a railway combination, VARL-HK otherwise).
-// The modes each of the examples must reach: the estimate to its drawing, the railway
-// combination with varl-rk, the 1985 code with torsion.
-//
-// And varl-ps on the estimate example (a 30 m simple span, rectangle 1.0 x 1.6 m) against the
-// hand values of the kern and the lever-arm methods on the basic combination, which governs.
+// The 1985 code with torsion and the reinforcement estimate on the example projects that stand for
+// them, run through the chain's programs that they need (every example's whole chain is run by the
+// chain table's test beside the data templates):
+// - the 1985 example's torsion spacings cut to the detailing value;
+// - varl-ps on the estimate example (a 30 m simple span, rectangle 1.0 x 1.6 m) against the hand
+//   values of the kern and the lever-arm methods on the basic combination, which governs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,64 +20,6 @@
 namespace varl::testing {
 namespace {
 
-// The lines by which a program says that the data ask for no run of it (exit code 1).
-const std::map<std::string, std::string> kNotAsked = {
-    {"varl-mod", "当前题目没要求计算自振特性和地震响应"},
-    {"VARL-HK", "还没有读入数据或本题目没要求作截面验算"},
-    {"varl-rk", "还没有读入数据或本题目没要求作截面验算"},
-    {"varl-ps", "本计算题目没有要求进行钢筋估算"},
-    {"varl-pf", "本计算题目没有要求进行钢筋估算"},
-};
-
-// The chain's table in its run order: each program with the programs whose files it reads.
-std::vector<std::pair<std::string, std::vector<std::string>>> chain_table() {
-    std::vector<std::pair<std::string, std::vector<std::string>>> out;
-    for (const std::string& line : split_lines(command_output(shell_quoted(bin_program("varl-chain-order"))))) {
-        std::istringstream words(line);
-        std::string program, from;
-        if (!(words >> program)) continue;
-        std::vector<std::string> up;
-        while (words >> from) up.push_back(from);
-        out.emplace_back(program, up);
-    }
-    return out;
-}
-
-// How each program of a chain run ended.
-enum class End { Completed, NotAsked, NotStarted, OtherCode };
-
-struct ChainRun {
-    std::map<std::string, End> ends;
-    std::string failures;  // programs that ended otherwise, with their output
-};
-
-// The chain over the project's data file, every program answered from `answers`.
-ChainRun run_whole_chain(const TempProject& p, const std::string& answers) {
-    const bool railway = answers.find("combine.code = 铁路") != std::string::npos;
-    ChainRun run;
-    for (const auto& [program, upstream] : chain_table()) {
-        if (program == (railway ? "VARL-HK" : "varl-rk")) {
-            run.ends[program] = End::OtherCode;
-            continue;
-        }
-        const bool inputs_complete = std::all_of(upstream.begin(), upstream.end(), [&](const std::string& u) {
-            return run.ends.count(u) && run.ends[u] == End::Completed;
-        });
-        const RunResult r = p.run_answered(bin_program(program), answers);
-        const auto line = kNotAsked.find(program);
-        if (r.exit_code == 0) {
-            run.ends[program] = End::Completed;
-        } else if (r.exit_code == 1 && line != kNotAsked.end() && r.out.find(line->second) != std::string::npos) {
-            run.ends[program] = End::NotAsked;
-        } else if (r.exit_code == 1 && !inputs_complete) {
-            run.ends[program] = End::NotStarted;
-        } else {
-            run.failures += program + " ended with exit code " + std::to_string(r.exit_code) + ":\n" + r.out + r.err;
-        }
-    }
-    return run;
-}
-
 // A project of the data file's bytes, path.pth naming the installed programs' folder (which holds
 // the vehicle table HIGHWAY.LOD) on its first line, as the front end writes it.
 void set_up(const TempProject& p, const std::string& data) {
@@ -90,31 +28,6 @@ void set_up(const TempProject& p, const std::string& data) {
     p.write_raw_path_pth(fs::absolute(fs::path(bin_program("varl-in")).parent_path()).string() +
                          text.substr(text.find('\n')));
 }
-
-// The examples with an answer file: the folder's name, its data file's bytes and the answers.
-struct Example {
-    std::string name, data, answers;
-};
-std::vector<Example> chain_examples() {
-    std::vector<Example> out;
-    for (const auto& folder : fs::directory_iterator(fs::path(source_file("examples")))) {
-        const fs::path answers = folder.path() / "answers";
-        if (!fs::is_regular_file(answers) || !fs::is_directory(folder.path() / "DATA")) continue;
-        for (const auto& f : fs::directory_iterator(folder.path() / "DATA")) {
-            if (f.path().extension() == ".dat")
-                out.push_back({folder.path().filename().string(), read_file(f.path()), read_file(answers)});
-        }
-    }
-    std::sort(out.begin(), out.end(), [](const Example& a, const Example& b) { return a.name < b.name; });
-    return out;
-}
-
-// The programs an example must run to their end: the mode it stands for.
-const std::map<std::string, std::vector<std::string>> kModes = {
-    {"simple-span-estimate", {"varl-liv", "varl-cmb", "varl-ps", "varl-ef", "varl-pf"}},
-    {"railway-beam", {"varl-liv", "varl-cmb", "varl-rk", "varl-ef"}},
-    {"beam-1985-torsion", {"varl-liv", "varl-cmb", "VARL-HK", "varl-ef"}},
-};
 
 // The torsion spacings of VARL-HK's report (stirrups, bars per row of its torsion table).
 std::vector<std::pair<double, double>> torsion_spacings(const TempProject& p) {
@@ -134,40 +47,25 @@ std::vector<std::pair<double, double>> torsion_spacings(const TempProject& p) {
     return out;
 }
 
-TEST(ExampleChains, EachRunsToTheLastProgramOfTheChain) {
-    const std::vector<Example> examples = chain_examples();
-    ASSERT_FALSE(examples.empty()) << "no examples/*/answers";
-    std::set<std::string> seen;
-    for (const Example& e : examples) {
-        SCOPED_TRACE(e.name);
-        seen.insert(e.name);
-        TempProject p;
-        set_up(p, e.data);
-        const ChainRun run = run_whole_chain(p, e.answers);
-        EXPECT_EQ(run.failures, "");
-        EXPECT_EQ(run.ends.size(), chain_table().size()) << "a program of the chain did not end as it may";
-        for (const char* first : {"varl-in", "varl-dd"}) EXPECT_EQ(run.ends.at(first), End::Completed) << first;
-        const auto modes = kModes.find(e.name);
-        if (modes == kModes.end()) continue;
-        for (const std::string& program : modes->second) {
-            ASSERT_TRUE(run.ends.count(program)) << program;
-            EXPECT_EQ(run.ends.at(program), End::Completed) << program;
-        }
-        if (e.name != "beam-1985-torsion") continue;
-        // JTJ 023-85: the girder's torque T / (10 Wt) stays below 0.038 Rl, so detailing steel
-        // suffices and no spacing exceeds the detailing 1.0 m; where the torque asks for less
-        // (a spacing above it by 1.52 A R bcor hcor / T) 1.000 is printed.
-        const std::vector<std::pair<double, double>> s = torsion_spacings(p);
-        ASSERT_FALSE(s.empty()) << "no torsion table in RESULT/varl-chk.out";
-        bool cut = false;
-        for (const auto& [stirrup, bar] : s) {
-            EXPECT_LE(stirrup, 1.0);
-            EXPECT_LE(bar, 1.0);
-            cut = cut || stirrup == 1.0 || bar == 1.0;
-        }
-        EXPECT_TRUE(cut) << "no spacing cut to the detailing 1.000";
+TEST(TorsionChain1985, TheDetailingSpacingIsPrinted) {
+    TempProject p;
+    set_up(p, read_file(source_file("examples/beam-1985-torsion/DATA/beam-1985-torsion.dat")));
+    const std::vector<RunResult> runs = run_chain(
+        p, {{"varl-in", ""}, {"varl-dd", "influence = yes\n"}, {"varl-liv", ""}, {"varl-cmb", ""}, {"VARL-HK", ""}});
+    ASSERT_EQ(runs.size(), 5u);
+    ASSERT_EQ(runs.back().exit_code, 0) << runs.back().out << runs.back().err;
+    // JTJ 023-85: the girder's torque T / (10 Wt) stays below 0.038 Rl, so detailing steel
+    // suffices and no spacing exceeds the detailing 1.0 m; where the torque asks for less
+    // (a spacing above it by 1.52 A R bcor hcor / T) 1.000 is printed.
+    const std::vector<std::pair<double, double>> s = torsion_spacings(p);
+    ASSERT_FALSE(s.empty()) << "no torsion table in RESULT/varl-chk.out";
+    bool cut = false;
+    for (const auto& [stirrup, bar] : s) {
+        EXPECT_LE(stirrup, 1.0);
+        EXPECT_LE(bar, 1.0);
+        cut = cut || stirrup == 1.0 || bar == 1.0;
     }
-    for (const auto& [name, programs] : kModes) EXPECT_TRUE(seen.count(name)) << "example " << name << " is missing";
+    EXPECT_TRUE(cut) << "no spacing cut to the detailing 1.000";
 }
 
 // The estimate example (IFCHK 10, the kern method; -10 the lever-arm method) through varl-in,
