@@ -1,10 +1,12 @@
 #include "analysis/diagrams/graph_records.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "analysis/runtime/files.h"
 
@@ -39,7 +41,38 @@ FramePoint map(const LocalFrame& f, float lx, float ly) {
     return {f.x0 + lx * f.c - ly * f.s, f.y0 + lx * f.s + ly * f.c};
 }
 
+// "1.234568E+14", "NaN": a real as a message quotes it.
+std::string real_text(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(v));
+    return buf;
+}
+
+void refuse_undrawable(float v, long record, std::int32_t code, const std::string& field) {
+    if (std::isfinite(v) && std::fabs(v) <= kLargestDrawnValue) return;
+    throw FileError("drawing record " + std::to_string(record) + " (code " + std::to_string(code) + "), " + field +
+                    " = " + real_text(v) + ": " + (std::isfinite(v) ? "beyond" : "not a finite number within") +
+                    " the drawing's range of +-" + real_text(kLargestDrawnValue) + "; an input holds a value no " +
+                    "bridge has");
+}
+
 }  // namespace
+
+void GraphDrawing::put(const Record& r) {
+    const long number = ++records_;
+    if (const char* layout = graphfile::read_layout(r.code)) {
+        std::size_t k = 0;
+        for (const char* f = layout; *f; ++f) {
+            if (*f == 'r' && k < r.words.size()) {
+                refuse_undrawable(std::bit_cast<float>(r.words[k]), number, r.code, "field " + std::to_string(k + 1));
+            }
+            if (*f == 'r' || *f == 'i') ++k;
+        }
+    }
+    for (std::size_t j = 0; j < r.xs.size(); ++j) refuse_undrawable(r.xs[j], number, r.code, "point x");
+    for (std::size_t j = 0; j < r.ys.size(); ++j) refuse_undrawable(r.ys[j], number, r.code, "point y");
+    out_.write(r, graphfile::Pad::RepeatLast);
+}
 
 void GraphDrawing::line(float x1, float y1, float x2, float y2, std::int32_t colour, std::int32_t line_type) {
     if (!(segment_length(x1, y1, x2, y2) > static_cast<long double>(kShortestLine))) return;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "analysis/files/codec_support.h"
+#include "analysis/files/value_ranges.h"
 
 namespace varl::files {
 namespace {
@@ -45,9 +46,19 @@ CombinedForceFigureFile read_combined_force_figure_file(const std::string& path,
     while (!src.at_end()) {
         CombinedForceGroup g;
         const std::string group = "group " + std::to_string(out.groups.size() + 1);
-        for (std::size_t b = 0; b < kCombinedComponents; ++b)
+        for (std::size_t b = 0; b < kCombinedComponents; ++b) {
             g[b] = src.rows<float, 2>(group + " " + kComponentNames[b], npchk);
+            check_real_range(std::string(kFigureName) + " " + path + " " + group + " " + kComponentNames[b],
+                             "combined force", g[b], kLoadEffectRange);
+        }
         out.groups.push_back(std::move(g));
+    }
+    // At least one group per id of the header (the ultimate ones may follow the last): a file cut
+    // after its header, or before the group of an id, is refused.
+    if (out.groups.size() < out.ids.size()) {
+        throw FileError(std::string(kFigureName) + " " + path + ": holds " + std::to_string(out.groups.size()) +
+                        " groups of combined forces, fewer than the " + std::to_string(out.ids.size()) +
+                        " combinations its header names");
     }
     return out;
 }
@@ -64,6 +75,8 @@ std::vector<std::array<float, 3>> read_check_force_file(const std::string& path)
     while (!src.at_end()) {
         const std::vector<std::array<float, 3>> r =
             src.rows<float, 3>("record " + std::to_string(out.size() + 1), 1);
+        check_real_range(std::string(kCheckForceName) + " " + path + " record " + std::to_string(out.size() + 1),
+                         "value", r, kLoadEffectRange);
         out.push_back(r[0]);
     }
     return out;
