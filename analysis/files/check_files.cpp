@@ -201,10 +201,9 @@ CheckInputFile read_check_input_file(const std::string& path) {
     }
     c.materials.resize(size_of(c.nmate));
     for (std::size_t k = 0; k < c.materials.size(); ++k) {
-        c.materials[k] = src.rows<float, 7>(numbered("material", k), 1)[0];
+        r = src.next_exact(numbered("material", k), 7);
         for (std::size_t j = 0; j < kMaterialRanges.size(); ++j)
-            check_real_range(numbered("CheckInputFile material", k), kMaterialFields[j], c.materials[k][j],
-                             kMaterialRanges[j]);
+            c.materials[k][j] = src.real(r, kMaterialFields[j], kMaterialRanges[j]);
     }
     c.tendon_materials.resize(size_of(c.nstlm));
     for (std::size_t k = 0; k < c.tendon_materials.size(); ++k) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "analysis/files/value_ranges.h"
 #include "analysis/mechanics/limits.h"
@@ -169,9 +170,10 @@ std::vector<SectionForces> read_section_force_set(RecordSource& src, std::size_t
     std::vector<SectionForces> out;
     out.reserve(npchk);
     for (std::size_t k = 0; k < npchk; ++k) {
-        out.push_back(src.rows<float, 7>(set + ", check point " + std::to_string(k + 1), 1)[0]);
-        check_real_range(src.name() + " " + set + ", check point " + std::to_string(k + 1), "force",
-                         std::span<const float>(out.back()), kLoadEffectRange);
+        RecordReader r = src.next_exact(set + ", check point " + std::to_string(k + 1), 7);
+        SectionForces f{};
+        src.reals(r, f, "force", kLoadEffectRange);
+        out.push_back(f);
     }
     return out;
 }
@@ -232,12 +234,14 @@ StageFigureSet read_stage_figure_set(RecordSource& src, const StageFigureCounts&
     check_real_range(where, "node displacement", s.nodes, kDisplacementRange);
     for (std::size_t e = 0; e < size_of(c.nelem); ++e) {
         const std::string el = at + ", element " + std::to_string(e + 1);
-        s.with_prestress.push_back(src.rows<float, 14>(el + " with the primary prestress", 1)[0]);
-        s.without_prestress.push_back(src.rows<float, 14>(el + " without the primary prestress", 1)[0]);
-        check_real_range(src.name() + " " + el, "force", std::span<const float>(s.with_prestress.back()),
-                         kLoadEffectRange);
-        check_real_range(src.name() + " " + el, "force", std::span<const float>(s.without_prestress.back()),
-                         kLoadEffectRange);
+        const std::pair<const char*, std::vector<std::array<float, 14>>*> records[] = {
+            {" with the primary prestress", &s.with_prestress}, {" without the primary prestress", &s.without_prestress}};
+        for (const auto& [with, into] : records) {
+            RecordReader r = src.next_exact(el + with, 14);
+            std::array<float, 14> f{};
+            src.reals(r, f, "force", kLoadEffectRange);
+            into->push_back(f);
+        }
     }
     s.fibre_stresses = src.rows<float, 4>(at + ", fibre stresses", size_of(c.nelem));
     check_real_range(where, "fibre stress", s.fibre_stresses, kStressRange);
