@@ -29,8 +29,7 @@ std::vector<CheckPair> read_pairs(RecordReader& r, std::size_t n, bool last) {
         p.inode = r.i32();
         check_range(r.where(), static_cast<long long>(k + 1), "pair's INODE", p.inode, 0, 1);
         if (last) {
-            p.is_precast = r.i32();
-            check_range(r.where(), static_cast<long long>(k + 1), "pair's Is_precast", p.is_precast, 0, 1);
+            p.is_precast = r.i32();  // the member class, checked by the checks that use it
             p.lo = r.f32();
             check_real_range(r.where(), "pair's Lo", p.lo, kLengthRange);
         }

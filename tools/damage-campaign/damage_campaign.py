@@ -523,8 +523,10 @@ def main(argv):
 
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
             futures = [pool.submit(one, c) for c in numbers]
+            seconds = 0.0
             for fut in concurrent.futures.as_completed(futures):
                 r = fut.result()
+                seconds += r["seconds"]
                 counts[r["verdict"]] = counts.get(r["verdict"], 0) + 1
                 if r["verdict"] not in ("refused", "passed"):
                     findings.append(r)
@@ -534,7 +536,8 @@ def main(argv):
                         with open(os.path.join(keep, os.path.basename(r["file"])), "wb") as f:
                             f.write(r["damaged"])
         totals[program] = counts
-        print("%-9s %s" % (program, " ".join("%s %d" % kv for kv in sorted(counts.items()))), flush=True)
+        print("%-9s %s (%.1f s a run)" % (program, " ".join("%s %d" % kv for kv in sorted(counts.items())),
+                                         seconds / max(len(numbers), 1)), flush=True)
     for r in sorted(findings, key=lambda r: (r["program"], r["case"])):
         print("FINDING %s (replay %s:%d) %s: %s, %s [%s]" % (r["verdict"], r["program"], r["case"], r["file"],
                                                           r["damage"], r["detail"][:600], r["code"]))
