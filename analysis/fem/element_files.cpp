@@ -20,11 +20,11 @@ void read_record(DirectFile& f, long r, std::size_t n, std::vector<double>& buf)
         throw FemError({" element record " + std::to_string(r) + " of " + f.path() +
                         " was never written"});
     // A term beyond any member's stiffness says the file is damaged.
-    const auto bad = std::find_if(buf.begin(), buf.end(), [](double v) { return !files::kStiffnessRange.holds(v); });
+    const auto bad = std::find_if(buf.begin(), buf.end(), [](double v) { return !files::kMatrixTermRange.holds(v); });
     if (bad != buf.end())
         throw FemError({" element record " + std::to_string(r) + " of " + f.path() + ": term " +
                         std::to_string(bad - buf.begin() + 1) + " = " + std::to_string(*bad) +
-                        " lies beyond any member's stiffness (" + std::to_string(files::kStiffnessRange.hi) + ")"});
+                        " lies beyond any member's stiffness (" + std::to_string(files::kMatrixTermRange.hi) + ")"});
 }
 }  // namespace
 

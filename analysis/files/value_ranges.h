@@ -4,7 +4,7 @@
 // program as NaN, an infinity, a field of asterisks or a magnitude of 1E15 and more.
 //
 // Units are those of the files: lengths m, areas m2, section constants m^n, forces kN, moments
-// kN m, stresses kPa, moduli kPa, days, masses t.
+// kN m, stresses kPa, moduli kPa, times days.
 //
 // Every bound is far outside what any bridge the limits (mechanics/limits.h) allow can have, and
 // so chosen that what the chain computes from values within the bounds stays below 1E15, the
@@ -53,10 +53,13 @@ inline constexpr RealRange kTemperatureRange{-1.0e3, 1.0e3};
 // A date or a time (days): a stage, an installation or a tendon's time, 2,700 years either side of
 // the data's origin.
 inline constexpr RealRange kDayRange{-1.0e6, 1.0e6};
-// A spring stiffness (kN/m, kN m/rad) or a mass (t). The data mark a rigid support or link with
-// 1E12; 1E20 is far beyond such a mark and still leaves a stiffness matrix that double precision
-// factorises.
-inline constexpr RealRange kStiffnessRange{-1.0e20, 1.0e20};
-inline constexpr RealRange kMassRange{0.0, 1.0e11};
+// A spring's stiffness (kN/m, kN m/rad): the data mark a rigid support or link with 1E12 (the
+// input check caps a link there); ten times that leaves every term of the structure's stiffness
+// below 1E15.
+inline constexpr RealRange kStiffnessRange{-1.0e13, 1.0e13};
+// A term of a member's or the structure's stiffness matrix (kN/m, kN, kN m): EI / L^3 grows fast
+// for short stiff members (a pier of I = 50 m4 in 0.1 m pieces gives 2E13); 1E20 is beyond every
+// member and still leaves a matrix that double precision factorises.
+inline constexpr RealRange kMatrixTermRange{-1.0e20, 1.0e20};
 
 }  // namespace varl::files

@@ -172,7 +172,9 @@ def copy_project(base, dest, bin_dir):
 # ---- scanning outputs -----------------------------------------------------------------------------
 
 NUMBER = re.compile(rb"[-+]?(?:\d+\.\d*|\.\d+|\d+)(?:[EeDd][-+]?\d+)?")
-BAD_TEXT = re.compile(rb"NaN|Infinity|\bInf\b|\*{2,}")
+# A field of asterisks is 2 to 25 of them (no numeric field of the reports is wider); a longer run is
+# a rule line, which a report may quote from its inputs.
+BAD_TEXT = re.compile(rb"NaN|Infinity|\bInf\b|(?<!\*)\*{2,25}(?!\*)")
 
 
 def ascii_runs(data):

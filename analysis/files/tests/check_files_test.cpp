@@ -115,14 +115,16 @@ TEST(CheckFiles, RefusesImpossibleWords) {
         {"a tendon of -1 strands", &points, 2, 1, static_cast<std::uint32_t>(-1), "INS = -1, expected 0 to 10000"},
         {"a tendon level of 3.4E38", &points, 3, 2, test::bits(3.4e38f), "level = 3.4E+38, expected -1E+21 to 1E+21"},
     };
-    for (const Case& c : cases) {
+    const auto write = [&] {
         write_check_input_file(input, check_mode_file());
         write_check_point_geometry_file(points, geometry);
-        test::put_record_word(*c.file, c.record, c.item, c.word);
-        const std::string e = test::error_of([&] {
-            read_check_input_file(input);
-            read_check_point_geometry_file(points);
-        });
+    };
+    const auto read = [&] {
+        read_check_input_file(input);
+        read_check_point_geometry_file(points);
+    };
+    for (const Case& c : cases) {
+        const std::string e = test::error_after_damage(write, *c.file, c.record, c.item, c.word, read);
         EXPECT_NE(e.find(*c.file + " record " + std::to_string(c.record)), std::string::npos) << c.what << ": " << e;
         EXPECT_NE(e.find(c.expected), std::string::npos) << c.what << ": " << e;
     }

@@ -86,13 +86,7 @@ TEST(DrawingFiles, NamesTheDamagedRecord) {
 TEST(DrawingFiles, RefusesImpossibleWords) {
     test::TempDir dir;
     const std::string sk = dir.path("in-d-fig.004"), dm = dir.path("in-d-fig.005");
-    struct Case {
-        const std::string* file;
-        int record, item;
-        std::uint32_t word;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const test::DamagedWord cases[] = {
         {&sk, 12, 1, 0x80000000u, "record 12 (SK9d loads of stage 1): ILDTP = -2147483648, expected -18 to 18"},
         {&sk, 12, 1, 19, "ILDTP = 19, expected -18 to 18"},
         {&sk, 12, 1, 0, "ILDTP = 0, expected a load type 1 to 18"},
@@ -103,14 +97,16 @@ TEST(DrawingFiles, RefusesImpossibleWords) {
         {&dm, 3, 3, 4, "DM3: end node 2 = 4, expected 1 to 3"},
         {&dm, 2, 1, test::bits(1e15f), "DM2: node Z, -Y 2 = 1E+15, expected -1000000 to 1000000"},
     };
-    for (const Case& c : cases) {
+    const auto write = [&] {
         write_sketch_file(sk, sample_sketch());
         write_diagram_file(dm, sample_diagram());
-        test::put_record_word(*c.file, c.record, c.item, c.word);
-        const std::string e = test::error_of([&] {
-            read_sketch_file(sk, {2, 2});
-            read_diagram_file(dm);
-        });
+    };
+    const auto read = [&] {
+        read_sketch_file(sk, {2, 2});
+        read_diagram_file(dm);
+    };
+    for (const test::DamagedWord& c : cases) {
+        const std::string e = test::error_after_damage(write, *c.file, c.record, c.item, c.word, read);
         EXPECT_NE(e.find(c.expected), std::string::npos) << e;
     }
 }

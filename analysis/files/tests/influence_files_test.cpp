@@ -190,9 +190,9 @@ TEST(InfluenceFiles, RefusesOrdinatesNoLineHas) {
          std::vector<std::tuple<int, int, std::uint32_t, const char*>>{
              {4, 1, test::bits(1e38f), "ordinate 2 = 1E+38, expected -1E+11 to 1E+11"},
              {2, 2, test::bits(3.4e38f), "deck abscissa 3 = 3.4E+38"}}) {
-        write_influence_file(path, kind, two_lines(kind, 1), 1);
-        test::put_record_word(path, record, item, word);
-        const std::string e = test::error_of([&] { read_influence_file(path, kind, 1); });
+        const std::string e = test::error_after_damage([&] { write_influence_file(path, kind, two_lines(kind, 1), 1); },
+                                                       path, record, item, word,
+                                                       [&] { read_influence_file(path, kind, 1); });
         EXPECT_NE(e.find(expected), std::string::npos) << e;
     }
 }

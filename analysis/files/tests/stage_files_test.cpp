@@ -101,9 +101,9 @@ TEST(StageFiles, DamagedStageForceFilesAreNamed) {
         {12, 0, test::bits(-1e15f), "distortion moment = -1E+15"},
     };
     for (const auto& w : words) {
-        write_stage_force_file(path, two_point_file());
-        test::put_record_word(path, w.record, w.item, w.word);
-        const std::string e = error_of([&] { read_stage_force_file(path, {true, 3}); });
+        const std::string e = test::error_after_damage([&] { write_stage_force_file(path, two_point_file()); }, path,
+                                                       w.record, w.item, w.word,
+                                                       [&] { read_stage_force_file(path, {true, 3}); });
         EXPECT_NE(e.find(w.message), std::string::npos) << e;
     }
     // R1 with a count beyond its limit.

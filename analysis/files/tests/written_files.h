@@ -112,6 +112,25 @@ inline void put_record_word(const std::string& path, int record, int item, std::
     }
 }
 
+// A word of a sequential record file damaged by a test: the file, record `record` (1-based), its
+// item `item` (0-based), the word put there and a part of the reader's message.
+struct DamagedWord {
+    const std::string* file;
+    int record, item;
+    std::uint32_t word;
+    const char* expected;
+};
+
+// The message of `read` (or "(no error)") after `write` made the files and item `item` of record
+// `record` of the file at `path` became `word`.
+template <typename Write, typename Read>
+std::string error_after_damage(Write write, const std::string& path, int record, int item, std::uint32_t word,
+                               Read read) {
+    write();
+    put_record_word(path, record, item, word);
+    return error_of(read);
+}
+
 // printf-style formatting into a std::string.
 template <typename... Args>
 std::string format(const char* fmt, Args... args) {
