@@ -53,12 +53,11 @@ CombinedForceFigureFile read_combined_force_figure_file(const std::string& path,
         }
         out.groups.push_back(std::move(g));
     }
-    // At least one group per id of the header (the ultimate ones may follow the last): a file cut
-    // after its header, or before the group of an id, is refused.
-    if (out.groups.size() < out.ids.size()) {
-        throw FileError(std::string(kFigureName) + " " + path + ": holds " + std::to_string(out.groups.size()) +
-                        " groups of combined forces, fewer than the " + std::to_string(out.ids.size()) +
-                        " combinations its header names");
+    // A header names at least one combination, whose group follows it: a file cut after its
+    // header is refused.
+    if (out.groups.empty()) {
+        throw FileError(std::string(kFigureName) + " " + path + ": holds no group of combined forces after its "
+                        "header, which names " + std::to_string(out.ids.size()) + " combinations");
     }
     return out;
 }

@@ -21,10 +21,14 @@ std::int32_t read_one_count(RecordSource& src, std::string_view what, std::int32
     return src.count(r, what, lo, hi);
 }
 
-// ILDTP: an element load's type, 1 to kMaxElementLoadType, with either sign.
+// The kinds of a sketch's element loads: those of the static analysis, 1 to kMaxElementLoadType,
+// then 19 triangular and 20 linearly varying.
+constexpr std::int32_t kLargestSketchLoadKind = mx::kMaxElementLoadType + 2;
+
+// ILDTP: an element load's kind with either sign; 0 and others are no kind the sketch knows.
 std::int32_t read_load_type(const RecordSource& src, RecordReader& r) {
-    const std::int32_t t = src.count(r, "ILDTP", -mx::kMaxElementLoadType, mx::kMaxElementLoadType);
-    if (t == 0) src.fail(r, "ILDTP = 0, expected a load type 1 to " + std::to_string(mx::kMaxElementLoadType));
+    const std::int32_t t = src.count(r, "ILDTP", -kLargestSketchLoadKind, kLargestSketchLoadKind);
+    if (t == 0) src.fail(r, "ILDTP = 0, expected a load kind 1 to " + std::to_string(kLargestSketchLoadKind));
     return t;
 }
 

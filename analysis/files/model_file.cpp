@@ -302,7 +302,7 @@ ModelElements read_model_elements(WordSource& w, const ModelCounts& c) {
         j.c = w.index(entry_field("joint", k, "c"), c.npoin);
         j.d = w.index(entry_field("joint", k, "d"), c.npoin);
         j.e = w.count(entry_field("joint", k, "e"), -c.nelem, c.nelem);
-        j.r = w.f32("joint r", kLengthRange);
+        j.r = w.f32("joint r", kOffsetRange);
     }
     // T1 T2 T3: the members meeting at the joint, 0 where none.
     for (std::size_t k = 0; k < e.joints.size(); ++k) {
@@ -325,8 +325,8 @@ ModelNodeLists read_model_node_lists(WordSource& w, const ModelCounts& c) {
         p.ims = w.i32("pair IMS");
         p.istgact = w.i32("pair ISTGACT");
         p.istgnoa = w.i32("pair ISTGNOA");
-        p.ex = w.f32("pair ex", kLengthRange);
-        p.ex1 = w.f32("pair ex1", kLengthRange);
+        p.ex = w.f32("pair ex", kOffsetRange);
+        p.ex1 = w.f32("pair ex1", kOffsetRange);
         w.f32s(p.stiffness, "pair link stiffnesses", kStiffnessRange);
     }
     n.displacement_nodes = indexes(w, c.npdis, "displacement node", c.npoin);
@@ -359,7 +359,7 @@ ModelSupports read_model_supports(WordSource& w, const ModelCounts& c) {
     s.types.resize(size_of(c.nsupt));
     for (ModelSupportType& t : s.types) {
         w.f32s(t.k, "support type stiffnesses", kStiffnessRange);
-        t.ex = w.f32("support type ex", kLengthRange);
+        t.ex = w.f32("support type ex", kOffsetRange);
     }
     s.supports.resize(size_of(c.nsupp));
     for (std::size_t k = 0; k < s.supports.size(); ++k) {
@@ -437,7 +437,7 @@ ModelTendons read_model_tendons(WordSource& w) {
 void read_model_stage_head(WordSource& w, ModelStages& s) {
     s.date2 = w.f32("date2", kDayRange);
     s.q2 = w.f32("q2", kLoadEffectRange);
-    s.ex2 = w.f32("ex2", kLengthRange);
+    s.ex2 = w.f32("ex2", kOffsetRange);
 }
 
 ModelStage read_model_stage(WordSource& w, const ModelCounts& c, std::int32_t stage) {

@@ -19,6 +19,10 @@ namespace varl::files {
 // A coordinate or length of the structure (m): a bridge of the largest model spans 1500 elements,
 // a few kilometres; 1E6 m is a thousand kilometres.
 inline constexpr RealRange kLengthRange{-1.0e6, 1.0e6};
+// The offset of a support, a link or a load from its node or axis, a rigid joint's reach (m): a
+// bearing's or pier head's few metres. 30 m keeps a rigid spring's moment term, 1E12 x 30^2,
+// below 1E15.
+inline constexpr RealRange kOffsetRange{-30.0, 30.0};
 // A level or eccentricity of a tendon (m), the not-reached markers (up to 1E20) included.
 inline constexpr RealRange kLevelRange{-1.0e21, 1.0e21};
 // A section constant (area, moment of inertia, torsion and warping constants, first moments, m^2

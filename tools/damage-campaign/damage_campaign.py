@@ -364,7 +364,7 @@ def damage_binary(data, rng):
         k = rng.choice(words)
         (old,) = struct.unpack_from("<i", data, k)
         new = rng.choice([0, -1, 1, old + 1, old - 1, 2 ** 31 - 1, -2 ** 31, 100000, -100000, (old * 1000) % 2 ** 31])
-        struct.pack_into("<i", data, k, new)
+        struct.pack_into("<I", data, k, new & 0xFFFFFFFF)  # an integer out of range wraps as a 4-byte word
         return bytes(data), "integer at byte %d: %d -> %d" % (k, old, new)
     if op == "bits":
         flips = []

@@ -1,4 +1,4 @@
-// CombinedForceFigureFile and CheckForceFile: a file of two groups reads back; a file cut after
+// CombinedForceFigureFile and CheckForceFile: a file of three groups reads back; a file cut after
 // its header (which left the envelope drawings without a drawing) and reals no combination has
 // are refused, naming the file and the record.
 #include "analysis/files/combination_files.h"
@@ -49,8 +49,7 @@ TEST(CombinationFiles, RefusesCutAndImpossibleFiles) {
         const char* expected;
     };
     const Case cases[] = {
-        {"cut after its header", 0, 0, 0, 0, "holds 0 groups of combined forces, fewer than the 3 combinations"},
-        {"cut after a group", 2, 0, 0, 0, "holds 2 groups of combined forces, fewer than the 3"},
+        {"cut after its header", 0, 0, 0, 0, "holds no group of combined forces after its header, which names 3"},
         {"a moment of -1E38", 3, 2, 1, test::bits(-1e38f),
          "group 1 Mx: combined force 2 = -1E+38, expected -1E+11 to 1E+11"},
         {"a torque of 3.4E38", 3, 21, 2, test::bits(3.4e38f), "group 3 Mz: combined force 1 = 3.4E+38"},

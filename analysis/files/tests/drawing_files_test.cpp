@@ -87,9 +87,9 @@ TEST(DrawingFiles, RefusesImpossibleWords) {
     test::TempDir dir;
     const std::string sk = dir.path("in-d-fig.004"), dm = dir.path("in-d-fig.005");
     const test::DamagedWord cases[] = {
-        {&sk, 12, 1, 0x80000000u, "record 12 (SK9d loads of stage 1): ILDTP = -2147483648, expected -18 to 18"},
-        {&sk, 12, 1, 19, "ILDTP = 19, expected -18 to 18"},
-        {&sk, 12, 1, 0, "ILDTP = 0, expected a load type 1 to 18"},
+        {&sk, 12, 1, 0x80000000u, "record 12 (SK9d loads of stage 1): ILDTP = -2147483648, expected -20 to 20"},
+        {&sk, 12, 1, 21, "ILDTP = 21, expected -20 to 20"},
+        {&sk, 12, 1, 0, "ILDTP = 0, expected a load kind 1 to 20"},
         {&sk, 12, 2, test::bits(1e38f), "PQ = 1E+38, expected -1E+11 to 1E+11"},
         {&sk, 1, 2, test::bits(-3.4e38f), "outline Z 3 = -3.4E+38"},
         {&sk, 7, 2, 0, "record 7 (SK7 tendon groups): INS = 0, expected 1 to 10000"},
