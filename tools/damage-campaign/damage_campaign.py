@@ -479,6 +479,8 @@ def main(argv):
     ap.add_argument("--keep-findings", action="store_true")
     ap.add_argument("--replay", help="PROGRAM:CASE, one case, its project kept in WORK/run-0")
     ap.add_argument("--chain-files", help="varl-chain-order --files output kept in a file")
+    ap.add_argument("--base-bin", help="the programs that make the base projects (default: --bin), e.g. a "
+                                       "release build's when --bin is a sanitizer build's")
     args = ap.parse_args(argv)
     args.bin = os.path.abspath(args.bin)
     args.work = os.path.abspath(args.work)
@@ -496,7 +498,7 @@ def main(argv):
     for program in cases:
         name = BASE_OF.get(program, "frame")
         if name not in bases:
-            bases[name] = make_base(args.bin, args.work, name, args.timeout)
+            bases[name] = make_base(os.path.abspath(args.base_bin or args.bin), args.work, name, args.timeout)
 
     totals = {}
     findings = []
