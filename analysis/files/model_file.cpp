@@ -1,9 +1,11 @@
 #include "analysis/files/model_file.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "analysis/files/value_ranges.h"
 #include "analysis/mechanics/limits.h"
+#include "analysis/mechanics/section_props.h"
 
 namespace varl::files {
 
@@ -49,6 +51,9 @@ std::string entry_field(const char* entry, std::size_t k, const char* field = ""
     if (*field != '\0') out += std::string(" ") + field;
     return out;
 }
+
+// The largest NCELL: 100 + the most outline points a girder section may have.
+constexpr std::int32_t kLargestCellCode = 100 + mx::kOutlinePoints;
 
 // The ranges of a tendon material's twelve values in the file's order: duct and strand areas
 // (m2), modulus, control stress, relaxation, friction, wobble, draw-in (m), the three strengths
@@ -347,7 +352,8 @@ ModelSections read_model_sections(WordSource& w, const ModelCounts& c) {
     s.nsect_girder = w.count("NSECT_GIRDER", 0, mx::kMaxSectionTypes);
     s.nsect_box = w.count("NSECT_BOX", 0, mx::kMaxSectionTypes);
     s.nsect_solid = w.count("NSECT_SOLID", 0, mx::kMaxSectionTypes);
-    s.ncell = w.i32("NCELL");
+    // NCELL: a negative code, 0 to 2 cells, or 100 + the girder's outline points.
+    s.ncell = w.count("NCELL", std::numeric_limits<std::int32_t>::min(), kLargestCellCode);
     s.node_zy.resize(size_of(c.npoin));
     for (auto& zy : s.node_zy) w.f32s(zy, "node Z, Y", kLengthRange);
     s.yr = reals(w, c.npoin, "node second ordinates YR", kLengthRange);

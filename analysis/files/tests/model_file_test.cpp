@@ -171,6 +171,7 @@ TEST_F(ModelFileCodec, NamesTheWordOfADamagedStream) {
         {"a modulus of -1E38", 18, 0xfe967699, "word 19: material E = -1E+38, expected 0 to 1E+11"},
         {"a plan radius of 1E-40", 30, 0x000116c2, "word 31: element plan radii = 9.999946E-41"},
         {"a second dead load of 3.4E38", 151, 0x7f7fc99e, "word 152: q2 = 3.4E+38, expected -1E+11 to 1E+11"},
+        {"a cell code of 100000", 77, 100000, "word 78: NCELL = 100000, expected -2147483648 to 170"},
         {"a spring of 1E30", 87, 0x7149f2ca, "word 88: support type stiffnesses = 1E+30, expected -1E+13 to 1E+13"},
     };
     for (const Case& c : cases) {
