@@ -133,15 +133,20 @@ void write_torsion_block(ReportWriter& w, const files::StageForceHeader& h, cons
 
 // The whole numbers of ReinforcementFigureFile: tendon counts to the nearest (halves up), or
 // areas in mm^2 truncated toward zero.
+// A quantity beyond ReinforcementFigureFile's range (or not a number) stops the run before it is
+// converted, naming the check point.
 files::ReinforcementQuantities whole_quantities(const std::vector<PointEstimate>& p, bool areas) {
     files::ReinforcementQuantities q;
-    for (const PointEstimate& e : p) {
-        if (areas) {
-            q.push_back({static_cast<std::int32_t>(e.top * 1e6), static_cast<std::int32_t>(e.bottom * 1e6)});
-        } else {
-            q.push_back({static_cast<std::int32_t>(e.top + 0.5), static_cast<std::int32_t>(e.bottom + 0.5)});
+    auto whole = [&](double v, std::size_t k) {
+        const double x = areas ? v * 1e6 : v + 0.5;
+        if (!(x >= 0 && x < static_cast<double>(files::kLargestReinforcementQuantity) + 1)) {
+            refuse("检验点" + std::to_string(k + 1) + "的钢筋用量 " + std::to_string(x) +
+                   " 超出范围 (a quantity of 0 to " + std::to_string(files::kLargestReinforcementQuantity) +
+                   "; the section or the combined moments of its inputs are out of range)");
         }
-    }
+        return static_cast<std::int32_t>(x);
+    };
+    for (std::size_t k = 0; k < p.size(); ++k) q.push_back({whole(p[k].top, k), whole(p[k].bottom, k)});
     return q;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "analysis/runtime/files.h"
 
@@ -33,6 +34,21 @@ FramePoint map(const LocalFrame& f, float lx, float ly) {
     return {f.x0 + lx * f.c - ly * f.s, f.y0 + lx * f.s + ly * f.c};
 }
 
+// "1.234568E+14", "NaN": a real as a message quotes it.
+std::string real_text(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(v));
+    return buf;
+}
+
+void refuse_undrawable(float v, long record, std::int32_t code, const std::string& field) {
+    if (std::isfinite(v) && std::fabs(v) <= kLargestDrawnValue) return;
+    throw FileError("drawing record " + std::to_string(record) + " (code " + std::to_string(code) + "), " + field +
+                    " = " + real_text(v) + ": " + (std::isfinite(v) ? "beyond" : "not a finite number within") +
+                    " the drawing's range of +-" + real_text(kLargestDrawnValue) + "; an input holds a value no " +
+                    "bridge has");
+}
+
 }  // namespace
 
 // A record's scalar fields in layout order, kept on the stack (the longest layout has nine).
@@ -54,7 +70,17 @@ class GraphDrawing::Fields {
 GraphDrawing::GraphDrawing() { out_.reserve(kReservedBytes); }
 
 void GraphDrawing::put(std::int32_t code, const Fields& fields, std::string_view text) {
-    out_.write(code, fields.words(), text, {}, {}, graphfile::Pad::RepeatLast);
+    const long number = ++records_;
+    const std::span<const std::uint32_t> words = fields.words();
+    if (const char* layout = graphfile::read_layout(code)) {
+        std::size_t k = 0;
+        for (const char* f = layout; *f; ++f) {
+            if (*f == 'r' && k < words.size())
+                refuse_undrawable(std::bit_cast<float>(words[k]), number, code, "field " + std::to_string(k + 1));
+            if (*f == 'r' || *f == 'i') ++k;
+        }
+    }
+    out_.write(code, words, text, {}, {}, graphfile::Pad::RepeatLast);
 }
 
 void GraphDrawing::line(float x1, float y1, float x2, float y2, std::int32_t colour, std::int32_t line_type) {

@@ -9,7 +9,10 @@
 //    long double from the single-precision ends and compared with the float 0.001, so that the
 //    same ends give the same decision on every machine;
 //  - a drawing is written whole: into a scratch file of the run (which a stopped run removes with
-//    its other TEMP files), then renamed over its file, so no half drawing is ever left.
+//    its other TEMP files), then renamed over its file, so no half drawing is ever left;
+//  - every real of a record (coordinates, sizes, angles, values drawn) is finite and at most
+//    kLargestDrawnValue in magnitude: a record with another throws FileError naming the record,
+//    the field and the value, so that no drawing carries a number that comes from no bridge.
 // The writers of codes 1, 4, 7 to 11 and 19 have no caller in the diagram programs and are not
 // built; graphfile::Writer writes any record.
 #pragma once
@@ -28,6 +31,13 @@ namespace varl::diagrams {
 inline constexpr float kRadiansPerDegree = 0.017453292f;
 // A line this long or shorter is not drawn.
 inline constexpr float kShortestLine = 0.001f;
+
+// The largest magnitude of a real in a drawing. The drawings' coordinates are the structure's
+// metres scaled to the sheet (a few thousand units across) and their values forces (kN, kN m),
+// stresses (kPa), displacements and steel areas (mm2) of a bridge: below 1E9 each by orders of
+// magnitude. A larger real (5.6E14 from a force of 1E38 scaled down) would draw nothing
+// a person can read and says that an input held a number no bridge has.
+inline constexpr float kLargestDrawnValue = 1.0e9f;
 
 // Text justification of text, number and real records.
 enum Justify : std::int32_t { kLeft = 0, kCentre = 1, kRight = 2 };
@@ -77,9 +87,11 @@ class GraphDrawing {
   private:
     // A record's scalar fields in layout order, kept on the stack.
     class Fields;
-    // One record: its code, its scalar fields and its text (for a text record), encoded at once.
+    // One record: its code, its scalar fields and its text (for a text record), encoded at once;
+    // a real of the fields that is not finite or beyond the drawing's range is refused (FileError).
     void put(std::int32_t code, const Fields& fields, std::string_view text = {});
     graphfile::Writer out_;
+    long records_ = 0;  // records written
 };
 
 // Adds dx to the first n xs and dy to the first n ys (n <= 0 changes nothing; n is bounded by the

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "analysis/files/value_ranges.h"
+
 namespace varl::fem {
 
 namespace {
@@ -17,6 +19,12 @@ void read_record(DirectFile& f, long r, std::size_t n, std::vector<double>& buf)
     if (std::all_of(buf.begin(), buf.end(), [](double v) { return v == 0.0; }))
         throw FemError({" element record " + std::to_string(r) + " of " + f.path() +
                         " was never written"});
+    // A term beyond any member's stiffness says the file is damaged.
+    const auto bad = std::find_if(buf.begin(), buf.end(), [](double v) { return !files::kMatrixTermRange.holds(v); });
+    if (bad != buf.end())
+        throw FemError({" element record " + std::to_string(r) + " of " + f.path() + ": term " +
+                        std::to_string(bad - buf.begin() + 1) + " = " + std::to_string(*bad) +
+                        " lies beyond any member's stiffness (" + std::to_string(files::kMatrixTermRange.hi) + ")"});
 }
 }  // namespace
 

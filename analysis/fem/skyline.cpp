@@ -7,6 +7,7 @@
 #include "analysis/fem/element_files.h"
 #include "analysis/fem/transform.h"
 #include "analysis/runtime/format.h"
+#include "analysis/runtime/unwritable_values.h"
 
 namespace varl::fem {
 
@@ -27,6 +28,8 @@ void load_lanes(Lanes& v, const double* p) { std::memcpy(&v, p, sizeof v); }
 void store_lanes(double* p, const Lanes& v) { std::memcpy(p, &v, sizeof v); }
 
 [[noreturn]] void pivot_error(int which, int i, double d, PivotText text) {
+    // The message quotes the pivot as it is, NaN included.
+    const ScopedUnwritableValues quote(false);
     throw FemError({"",
                     text == PivotText::GMatrix ? "  Main element of the G-MATRIX is too small!"
                     : which == 1 ? " Error 1! Main element of the [K]-MATRIX is too small!"

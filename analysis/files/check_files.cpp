@@ -1,5 +1,6 @@
 #include "analysis/files/check_files.h"
 
+#include "analysis/files/value_ranges.h"
 #include "analysis/mechanics/limits.h"
 
 namespace varl::files {
@@ -21,12 +22,16 @@ void put_pairs(RecordBuilder& r, const std::vector<CheckPair>& pairs, bool last)
 
 std::vector<CheckPair> read_pairs(RecordReader& r, std::size_t n, bool last) {
     std::vector<CheckPair> pairs(n);
-    for (CheckPair& p : pairs) {
+    for (std::size_t k = 0; k < n; ++k) {
+        CheckPair& p = pairs[k];
         p.ielem = r.i32();
+        check_range(r.where(), static_cast<long long>(k + 1), "pair's IELEM", p.ielem, 1, mx::kMaxElements);
         p.inode = r.i32();
+        check_range(r.where(), static_cast<long long>(k + 1), "pair's INODE", p.inode, 0, 1);
         if (last) {
-            p.is_precast = r.i32();
+            p.is_precast = r.i32();  // the member class, checked by the checks that use it
             p.lo = r.f32();
+            check_real_range(r.where(), "pair's Lo", p.lo, kLengthRange);
         }
     }
     return pairs;
@@ -35,6 +40,21 @@ std::vector<CheckPair> read_pairs(RecordReader& r, std::size_t n, bool last) {
 std::string numbered(const char* what, std::size_t k) {
     return std::string(what) + " " + std::to_string(k + 1);
 }
+
+// A material's seven values: E x 1e-6, alpha, Ra1 / 1000, Rl1 / 1000, grade R, eps_cs, phi.
+constexpr std::array<const char*, 7> kMaterialFields = {"E", "alpha", "Ra1", "Rl1", "R", "eps_cs", "phi"};
+constexpr std::array<RealRange, 7> kMaterialRanges = {kModulusRange, kCoefficientRange, kStressRange, kStressRange,
+                                                      kStressRange,  kCoefficientRange, kCoefficientRange};
+
+}  // namespace
+
+void read_torsion_steel(const RecordSource& src, RecordReader& r, std::span<float, 4> steel) {
+    constexpr std::array<const char*, 4> fields = {"AKT", "RKT", "AZT", "RZT"};
+    constexpr std::array<RealRange, 4> ranges = {kSteelAreaRange, kStressRange, kSteelAreaRange, kStressRange};
+    for (std::size_t k = 0; k < 4; ++k) steel[k] = src.real(r, fields[k], ranges[k]);
+}
+
+namespace {
 
 }  // namespace
 
@@ -150,9 +170,9 @@ CheckInputFile read_check_input_file(const std::string& path) {
     c.nsect_girder = src.count(r, "NSECT_GIRDER", 0, c.nsect);
     c.nstlm = src.count(r, "NSTLM", 0, mx::kMaxTendonMaterials);
     c.nmate = src.count(r, "NMATE", 0, mx::kMaxMaterials);
-    c.i_vpres = r.i32();
+    c.i_vpres = src.count(r, "I_VPRES", 0, 1);
     c.maxngs = src.count(r, "MAXNGS", 0, mx::kMaxTendonElements);
-    c.record4_code = r.i32();
+    c.record4_code = src.count(r, "the record's code 3", 3, 3);
     c.check_stages.resize(size_of(nchks));
     for (std::int32_t& s : c.check_stages) s = src.count(r, "NSTGCHK", 1, mx::kMaxStages);
     c.pair_counts.resize(size_of(nchks));
@@ -164,47 +184,53 @@ CheckInputFile read_check_input_file(const std::string& path) {
         s.has_temperature = static_cast<std::int32_t>(k) < c.nsect_girder;
         if (s.has_temperature) {
             r = src.next(numbered("temperature of section type", k));
-            s.rt1 = r.f32();
-            s.s1 = r.f32();
-            s.s2 = r.f32();
+            s.rt1 = src.real(r, "rT1", kLoadEffectRange);
+            s.s1 = src.real(r, "S1", kLoadEffectRange);
+            s.s2 = src.real(r, "S2", kLoadEffectRange);
             s.temperatures.resize(size_of(src.count(r, "NL", 0, mx::kMaxLines)));
-            r.f32s(s.temperatures);
+            src.reals(r, s.temperatures, "T", kCoefficientRange);
             src.finish(r);
         }
         r = src.next(numbered("node lines of section type", k));
         s.lines.resize(size_of(src.count(r, "NL", 0, mx::kMaxLines)));
-        s.hsg = r.f32();
-        s.hxg = r.f32();
-        for (auto& l : s.lines) r.f32s(l);
+        s.hsg = src.real(r, "HSG", kLengthRange);
+        s.hxg = src.real(r, "HXG", kLengthRange);
+        for (auto& l : s.lines) src.reals(r, l, "BX, HY", kLengthRange);
         src.finish(r);
     }
     c.materials.resize(size_of(c.nmate));
-    for (std::size_t k = 0; k < c.materials.size(); ++k) c.materials[k] = src.rows<float, 7>(numbered("material", k), 1)[0];
+    for (std::size_t k = 0; k < c.materials.size(); ++k) {
+        r = src.next_exact(numbered("material", k), 7);
+        for (std::size_t j = 0; j < kMaterialRanges.size(); ++j)
+            c.materials[k][j] = src.real(r, kMaterialFields[j], kMaterialRanges[j]);
+    }
     c.tendon_materials.resize(size_of(c.nstlm));
     for (std::size_t k = 0; k < c.tendon_materials.size(); ++k) {
         r = src.next(numbered("tendon material", k));
         CheckTendonMaterial& t = c.tendon_materials[k];
         t.ifstrand = r.i32();
-        t.ey = r.f32();
-        t.ryj = r.f32();
-        t.ry = r.f32();
-        t.ry2 = r.f32();
+        t.ey = src.real(r, "Ey", kModulusRange);
+        t.ryj = src.real(r, "Ryj", kStressRange);
+        t.ry = src.real(r, "Ry", kStressRange);
+        t.ry2 = src.real(r, "Ry'", kStressRange);
         src.finish(r);
     }
     const std::vector<float> stirrups = src.reals("stirrups Akj, Rkj", 2);
     c.akj = stirrups[0];
     c.rkj = stirrups[1];
+    check_real_range(std::string(kCheckName) + " " + path + " stirrups", "Akj", c.akj, kSteelAreaRange);
+    check_real_range(std::string(kCheckName) + " " + path + " stirrups", "Rkj", c.rkj, kStressRange);
     if (c.i_vpres == 1) {
         r = src.next("vertical prestress");
         c.vpres_code = r.i32();
-        r.f32s(c.vpres);
+        src.reals(r, c.vpres, "vertical prestress value", kStressRange);
         src.finish(r);
     }
     if (c.ifchk == 11) {
         r = src.next("torsion reinforcement");
-        r.f32s(c.torsion);
+        read_torsion_steel(src, r, c.torsion);
         c.torsion_widths.resize(size_of(c.nsect));
-        r.f32s(c.torsion_widths);
+        src.reals(r, c.torsion_widths, "torsion width", kLengthRange);
         src.finish(r);
     }
     c.stage_pairs.resize(size_of(nchks));
@@ -310,22 +336,22 @@ void read_check_point_geometry_file(const std::string& path,
         RecordReader r = src.next(group);
         CheckPointGeometry g;
         g.section_type = src.count(r, "section type", 1, mx::kMaxSectionTypes);
-        g.dyo = r.f32();
-        g.dix = r.f32();
-        g.da = r.f32();
+        g.dyo = src.real(r, "dYo", kLengthRange);
+        g.dix = src.real(r, "dIx", kSectionConstantRange);
+        g.da = src.real(r, "dA", kSectionConstantRange);
         const std::int32_t ngs = src.count(r, "ngs", 0, mx::kMaxTendonElements);
-        g.material = r.i32();
+        g.material = src.count(r, "element material", 1, mx::kMaxMaterials);
         const std::int32_t nkdj = src.count(r, "nkdj", 0, mx::kMaxTendonElements);
         src.finish(r);
         if (ngs > 0) {
             r = src.next(group + ", active tendons");
             g.active.resize(size_of(ngs));
             for (ActiveTendon& t : g.active) {
-                t.astel = r.f32();
-                t.ins = r.i32();
-                t.level = r.f32();
-                t.reversed_slope = r.f32();
-                t.istlm = r.i32();
+                t.astel = src.real(r, "ASTEL", kSteelAreaRange);
+                t.ins = src.count(r, "INS", 0, mx::kMaxStrands);
+                t.level = src.real(r, "level", kLevelRange);
+                t.reversed_slope = src.real(r, "slope", kCoefficientRange);
+                t.istlm = src.count(r, "ISTLM", 1, mx::kMaxTendonMaterials);
             }
             src.finish(r);
         }
@@ -333,9 +359,9 @@ void read_check_point_geometry_file(const std::string& path,
             r = src.next(group + ", passing tendons");
             g.passing.resize(size_of(nkdj));
             for (PassingTendon& t : g.passing) {
-                t.atube = r.f32();
-                t.ins = r.i32();
-                t.level = r.f32();
+                t.atube = src.real(r, "ATUBE", kSteelAreaRange);
+                t.ins = src.count(r, "INS", 0, mx::kMaxStrands);
+                t.level = src.real(r, "level", kLevelRange);
             }
             src.finish(r);
         }

@@ -30,6 +30,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -150,6 +151,10 @@ std::vector<CheckStageRecord> read_check_stage_list_file(const std::string& path
 // precast flag and Lo in the operation stage's record, `final_stage`). Throws naming the record
 // when M lies outside 0..kMaxCheckSections or the record is too short.
 CheckStageRecord read_check_stage_record(RecordReader& r, std::int32_t npchk, bool final_stage);
+
+// AKT, RKT, AZT, RZT of a torsion record (CheckInputFile, EstimateInputFile): the areas of the
+// torsion stirrups and bars (m2, never negative) and their strengths, each within its range.
+void read_torsion_steel(const RecordSource& src, RecordReader& r, std::span<float, 4> steel);
 
 void write_check_point_geometry(RecordFile& f, const CheckPointGeometry& g);
 void write_check_point_geometry_file(const std::string& path, const std::vector<CheckPointGeometry>& groups);

@@ -1,6 +1,7 @@
 #include "analysis/files/codec_support.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -18,6 +19,28 @@ std::vector<std::uint32_t> remaining_words(StreamFile& stream, const std::string
     std::vector<std::int32_t> words(n > 0 ? static_cast<std::size_t>(n) : 0);
     stream.get_i32s(words);
     return std::vector<std::uint32_t>(words.begin(), words.end());
+}
+
+// "<field> = <value>, expected <lo> to <hi>", the values as %G writes them (7 digits).
+std::string real_range_text(std::string_view field, double v, RealRange range) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, " = %.7G, expected %.7G to %.7G", v, range.lo, range.hi);
+    std::string out = std::string(field) + buf;
+    if (range.least > 0) {
+        std::snprintf(buf, sizeof buf, ", 0 or at least %.7G in magnitude", range.least);
+        out += buf;
+    }
+    return out;
+}
+
+template <typename T>
+void check_reals(std::string_view where, std::string_view field, std::span<const T> values, RealRange range) {
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (!range.holds(values[k])) {
+            throw FileError(std::string(where) + ": " +
+                            real_range_text(std::string(field) + " " + std::to_string(k + 1), values[k], range));
+        }
+    }
 }
 
 }  // namespace
@@ -50,6 +73,17 @@ float WordSource::f32(std::string_view field) {
     std::memcpy(&v, &w, sizeof v);
     if (!std::isfinite(v)) fail(at, std::string(field) + " = " + std::to_string(v) + ", expected a finite number");
     return v;
+}
+
+float WordSource::f32(std::string_view field, RealRange range) {
+    const long at = word();
+    const float v = f32(field);
+    if (!range.holds(v)) fail(at, real_range_text(field, v, range));
+    return v;
+}
+
+void WordSource::f32s(std::span<float> out, std::string_view field, RealRange range) {
+    for (float& v : out) v = f32(field, range);
 }
 
 void WordSource::i32s(std::span<std::int32_t> out, std::string_view field) {
@@ -139,6 +173,17 @@ std::int32_t RecordSource::count(RecordReader& r, std::string_view field, std::i
     return v;
 }
 
+float RecordSource::real(RecordReader& r, std::string_view field, RealRange range) const {
+    const float v = r.f32();
+    check_real_range(r.where(), field, v, range);
+    return v;
+}
+
+void RecordSource::reals(RecordReader& r, std::span<float> out, std::string_view field, RealRange range) const {
+    r.f32s(out);
+    check_real_range(r.where(), field, std::span<const float>(out), range);
+}
+
 void RecordSource::expect_end() {
     if (!file_.at_end()) {
         throw FileError(name_ + " " + path_ + ": records follow record " + std::to_string(file_.record_number()) +
@@ -174,6 +219,28 @@ void check_range(std::string_view where, std::string_view field, long long value
 void check_range(std::string_view where, long long number, std::string_view field, long long value, long long lo,
                  long long hi) {
     if (value < lo || value > hi) check_range(std::string(where) + " " + std::to_string(number), field, value, lo, hi);
+}
+
+void check_real_range(std::string_view where, std::string_view field, double value, RealRange range) {
+    if (!range.holds(value)) throw FileError(std::string(where) + ": " + real_range_text(field, value, range));
+}
+
+void check_real_range(std::string_view where, std::string_view field, std::span<const float> values,
+                      RealRange range) {
+    check_reals(where, field, values, range);
+}
+
+void check_real_range(std::string_view where, std::string_view field, std::span<const double> values,
+                      RealRange range) {
+    check_reals(where, field, values, range);
+}
+
+void check_range(std::string_view where, std::string_view field, std::span<const std::int32_t> values, long long lo,
+                 long long hi) {
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (values[k] < lo || values[k] > hi)
+            check_range(where, std::string(field) + " " + std::to_string(k + 1), values[k], lo, hi);
+    }
 }
 
 void require_length(std::string_view file, std::string_view field, std::size_t have, std::size_t need) {

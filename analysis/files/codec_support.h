@@ -19,6 +19,15 @@
 
 namespace varl::files {
 
+// The range of a physical quantity read from a file: lo <= value <= hi, and either 0 or at least
+// `least` in magnitude (a section constant of 1E-40 is none a section has). value_ranges.h names
+// the ranges of the chain's quantities.
+struct RealRange {
+    double lo, hi;
+    double least = 0;
+    bool holds(double v) const { return v >= lo && v <= hi && (v == 0 || !(v > -least && v < least)); }
+};
+
 // A word stream (ModelFile) read from its current position to its end, word by word. Every real
 // of the stream is a physical quantity: f32 refuses an infinity or a NaN.
 class WordSource {
@@ -31,8 +40,11 @@ class WordSource {
 
     std::int32_t i32(std::string_view field);
     float f32(std::string_view field);
+    // A real that must lie in `range` (its physical range).
+    float f32(std::string_view field, RealRange range);
     void i32s(std::span<std::int32_t> out, std::string_view field);
     void f32s(std::span<float> out, std::string_view field);
+    void f32s(std::span<float> out, std::string_view field, RealRange range);
     // Reads an integer that sizes a table and checks it lies in lo..hi.
     std::int32_t count(std::string_view field, std::int32_t lo, std::int32_t hi);
     // Reads a 1-based number of an entry of a table of hi entries and checks it lies in 1..hi.
@@ -87,6 +99,9 @@ class RecordSource {
     void finish(const RecordReader& r) const;
     // Reads an integer of the record that sizes a table and checks it lies in lo..hi.
     std::int32_t count(RecordReader& r, std::string_view field, std::int32_t lo, std::int32_t hi) const;
+    // Reads a real (or n reals) of the record that must lie in its physical range.
+    float real(RecordReader& r, std::string_view field, RealRange range) const;
+    void reals(RecordReader& r, std::span<float> out, std::string_view field, RealRange range) const;
     bool at_end() { return file_.at_end(); }
     // Throws when records follow the last one the layout gives.
     void expect_end();
@@ -103,6 +118,23 @@ void check_range(std::string_view where, std::string_view field, long long value
 // The same with the place named "<where> <number>" ("ModelFile element 12"), the name made only
 // when the value is outside (checks made for every member of every stage build no text).
 void check_range(std::string_view where, long long number, std::string_view field, long long value, long long lo,
+                 long long hi);
+
+// Throws FileError "<where>: <field> = <value>, expected <lo> to <hi>" when a real is outside its
+// physical range (a NaN is outside every range).
+void check_real_range(std::string_view where, std::string_view field, double value, RealRange range);
+// The same for every value of a list, the first outside named with its place ("<field> 3").
+void check_real_range(std::string_view where, std::string_view field, std::span<const float> values, RealRange range);
+void check_real_range(std::string_view where, std::string_view field, std::span<const double> values,
+                      RealRange range);
+
+// The same for every value of a table of rows, and for integers of a list in lo..hi.
+template <std::size_t N>
+void check_real_range(std::string_view where, std::string_view field, const std::vector<std::array<float, N>>& rows,
+                      RealRange range) {
+    for (const auto& row : rows) check_real_range(where, field, std::span<const float>(row), range);
+}
+void check_range(std::string_view where, std::string_view field, std::span<const std::int32_t> values, long long lo,
                  long long hi);
 
 // Throws std::invalid_argument naming the file and the field when a table handed to a writer does not

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "analysis/files/codec_support.h"
+#include "analysis/files/value_ranges.h"
 
 namespace varl::files {
 namespace {
@@ -45,9 +46,18 @@ CombinedForceFigureFile read_combined_force_figure_file(const std::string& path,
     while (!src.at_end()) {
         CombinedForceGroup g;
         const std::string group = "group " + std::to_string(out.groups.size() + 1);
-        for (std::size_t b = 0; b < kCombinedComponents; ++b)
+        for (std::size_t b = 0; b < kCombinedComponents; ++b) {
             g[b] = src.rows<float, 2>(group + " " + kComponentNames[b], npchk);
+            check_real_range(std::string(kFigureName) + " " + path + " " + group + " " + kComponentNames[b],
+                             "combined force", g[b], kLoadEffectRange);
+        }
         out.groups.push_back(std::move(g));
+    }
+    // A header names at least one combination, whose group follows it: a file cut after its
+    // header is refused.
+    if (out.groups.empty()) {
+        throw FileError(std::string(kFigureName) + " " + path + ": holds no group of combined forces after its "
+                        "header, which names " + std::to_string(out.ids.size()) + " combinations");
     }
     return out;
 }
@@ -64,6 +74,8 @@ std::vector<std::array<float, 3>> read_check_force_file(const std::string& path)
     while (!src.at_end()) {
         const std::vector<std::array<float, 3>> r =
             src.rows<float, 3>("record " + std::to_string(out.size() + 1), 1);
+        check_real_range(std::string(kCheckForceName) + " " + path + " record " + std::to_string(out.size() + 1),
+                         "value", r, kLoadEffectRange);
         out.push_back(r[0]);
     }
     return out;

@@ -1,7 +1,9 @@
 #include "analysis/files/drawing_files.h"
 
+#include <cstdlib>
 #include <limits>
 
+#include "analysis/files/value_ranges.h"
 #include "analysis/mechanics/limits.h"
 
 namespace varl::files {
@@ -17,6 +19,17 @@ constexpr const char* kElementListName = "DiagramElementListFile";
 std::int32_t read_one_count(RecordSource& src, std::string_view what, std::int32_t lo, std::int32_t hi) {
     RecordReader r = src.next_exact(what, 1);
     return src.count(r, what, lo, hi);
+}
+
+// The kinds of a sketch's element loads: those of the static analysis, 1 to kMaxElementLoadType,
+// then 19 triangular and 20 linearly varying.
+constexpr std::int32_t kLargestSketchLoadKind = mx::kMaxElementLoadType + 2;
+
+// ILDTP: an element load's kind with either sign; 0 and others are no kind the sketch knows.
+std::int32_t read_load_type(const RecordSource& src, RecordReader& r) {
+    const std::int32_t t = src.count(r, "ILDTP", -kLargestSketchLoadKind, kLargestSketchLoadKind);
+    if (t == 0) src.fail(r, "ILDTP = 0, expected a load kind 1 to " + std::to_string(kLargestSketchLoadKind));
+    return t;
 }
 
 }  // namespace
@@ -77,7 +90,9 @@ SketchDataFile read_sketch_file(const std::string& path, const SketchCounts& c) 
     RecordSource src(path, kSketchName);
     SketchDataFile s;
     s.outline_z = src.rows<float, 4>("SK1 outline Z", size_of(c.nelem));
+    check_real_range(where + " record 1", "outline Z", s.outline_z, kLengthRange);
     s.outline_minus_y = src.rows<float, 4>("SK2 outline -Y", size_of(c.nelem));
+    check_real_range(where + " record 2", "outline -Y", s.outline_minus_y, kLengthRange);
     s.nstlg = read_one_count(src, "SK3 NSTLG", 0, mx::kMaxTendonGroups);
     if (s.nstlg > 0) {
         s.tendon_groups.resize(size_of(read_one_count(src, "SK4 NSTEL", 0, mx::kMaxTendonElements)));
@@ -88,17 +103,20 @@ SketchDataFile read_sketch_file(const std::string& path, const SketchCounts& c) 
         for (std::size_t g = 0; g < nturn.size(); ++g) {
             s.tendon_types.push_back(
                 src.rows<float, 4>("SK6 points of tendon type " + std::to_string(g + 1), size_of(nturn[g])));
+            check_real_range(where + " SK6 tendon type " + std::to_string(g + 1), "point value", s.tendon_types.back(),
+                             kLevelRange);
         }
         r = src.next("SK7 tendon groups");
         for (SketchTendonGroup& g : s.tendon_groups) {
-            g.istlg = r.i32();
-            g.istlm = r.i32();
-            g.ins = r.i32();
-            g.iasm = r.i32();
-            g.irmv = r.i32();
+            g.istlg = src.count(r, "ISTLG", 1, s.nstlg);
+            g.istlm = src.count(r, "ISTLM", 1, mx::kMaxTendonMaterials);
+            g.ins = src.count(r, "INS", 1, mx::kMaxStrands);
+            g.iasm = src.count(r, "IASM", 1, mx::kMaxStageNumber);
+            g.irmv = src.count(r, "IRMV", 1, mx::kMaxStageNumber);
         }
         src.finish(r);
         s.tendon_placements = src.rows<float, 4>("SK8 tendon placements", s.tendon_groups.size());
+        check_real_range(where + " SK8", "tendon placement", s.tendon_placements, kLengthRange);
     }
     s.stages.resize(size_of(c.nstage));
     for (std::size_t k = 0; k < s.stages.size(); ++k) {
@@ -115,15 +133,18 @@ SketchDataFile read_sketch_file(const std::string& path, const SketchCounts& c) 
             for (auto& p : st.supports) r.i32s(p);
             src.finish(r);
         }
-        if (nnew > 0) st.new_elements = src.ints("SK9c new elements of " + stage, size_of(nnew));
+        if (nnew > 0) {
+            st.new_elements = src.ints("SK9c new elements of " + stage, size_of(nnew));
+            check_range(where + " SK9c of " + stage, "new element", st.new_elements, 1, c.nelem);
+        }
         if (nelod > 0) {
             r = src.next("SK9d loads of " + stage);
             st.loads.resize(size_of(nelod));
             for (SketchStageLoad& l : st.loads) {
-                l.ielem = r.i32();
-                l.ildtp = r.i32();
-                l.pq = r.f32();
-                l.zpq = r.f32();
+                l.ielem = src.count(r, "IELEM", 1, c.nelem);
+                l.ildtp = read_load_type(src, r);
+                l.pq = src.real(r, "PQ", kLoadEffectRange);
+                l.zpq = src.real(r, "ZPQ", kLoadEffectRange);
             }
             src.finish(r);
         }
@@ -178,16 +199,21 @@ DiagramModelFile read_diagram_file(const std::string& path) {
     const std::int32_t npoin = src.count(r, "NPOIN", 0, mx::kMaxNodes);
     const std::int32_t nelem = src.count(r, "NELEM", 0, mx::kMaxElements);
     d.nstage = src.count(r, "NSTAGE", 0, mx::kMaxStages);
-    d.hmax = r.f32();
+    d.hmax = src.real(r, "HMAX", kLengthRange);
     d.radii.resize(size_of(nelem));
-    r.f32s(d.radii);
+    src.reals(r, d.radii, "radius", kRadiusRange);
     src.finish(r);
+    const std::string where = std::string(kDiagramName) + " " + path;
     d.node_z_minus_y = src.rows<float, 2>("DM2 node Z, -Y", size_of(npoin));
+    check_real_range(where + " DM2", "node Z, -Y", d.node_z_minus_y, kLengthRange);
     d.end_nodes = src.rows<std::int32_t, 2>("DM3 element end nodes", size_of(nelem));
+    for (const auto& e : d.end_nodes) check_range(where + " DM3", "end node", e, 1, npoin);
     d.minus_yr = src.reals("DM4 node -YR", size_of(npoin));
+    check_real_range(where + " DM4", "node -YR", std::span<const float>(d.minus_yr), kLengthRange);
     read_one_count(src, "DM5 0", 0, 0);
     const std::int32_t npdek = read_one_count(src, "DM6 NPDEK", 0, mx::kMaxDeckNodes);
     d.deck_nodes = src.ints("DM7 deck nodes", size_of(npdek));
+    check_range(where + " DM7", "deck node", d.deck_nodes, 1, npoin);
     d.stages.resize(size_of(d.nstage));
     for (std::size_t k = 0; k < d.stages.size(); ++k) {
         const std::string stage = "stage " + std::to_string(k + 1);
@@ -196,7 +222,9 @@ DiagramModelFile read_diagram_file(const std::string& path) {
         const std::int32_t nact = src.count(r, "NACT", 0, nelem);
         src.finish(r);
         d.stages[k].active_nodes = src.ints("DM8b active nodes of " + stage, size_of(nnode));
+        check_range(where + " DM8b of " + stage, "active node", d.stages[k].active_nodes, 1, npoin);
         d.stages[k].active_elements = src.ints("DM8c active elements of " + stage, size_of(nact));
+        check_range(where + " DM8c of " + stage, "active element", d.stages[k].active_elements, 1, nelem);
     }
     r = src.next("DM9 plan angles");
     if (r.size() % 8 != 0 || r.size() / 8 > size_of(nelem)) {
@@ -204,7 +232,7 @@ DiagramModelFile read_diagram_file(const std::string& path) {
                         std::to_string(2 * size_of(nelem)));
     }
     d.plan_angles.resize(r.size() / 8);
-    for (auto& a : d.plan_angles) r.f32s(a);
+    for (auto& a : d.plan_angles) src.reals(r, a, "plan angle", kCoefficientRange);
     src.expect_end();
     return d;
 }

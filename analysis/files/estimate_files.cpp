@@ -1,6 +1,8 @@
 #include "analysis/files/estimate_files.h"
 
+#include "analysis/files/check_files.h"
 #include "analysis/files/codec_support.h"
+#include "analysis/files/value_ranges.h"
 #include "analysis/mechanics/limits.h"
 
 namespace varl::files {
@@ -41,15 +43,20 @@ EstimateInputFile read_estimate_input_file(const std::string& path, std::size_t 
     RecordSource src(path, kEstimateName);
     EstimateInputFile e;
     RecordReader r = src.next_exact("1 (W, sigma_e, Ra, Rl, Kf, Asteel)", 6);
-    e.w = r.i32();
-    r.f32s(e.parameters);
+    e.w = src.count(r, "W", -10, 10);
+    // sigma_e, Ra, Rl (MPa), Kf, Asteel (m2, or 1 for areas).
+    constexpr std::array<const char*, 5> fields = {"sigma_e", "Ra", "Rl", "Kf", "Asteel"};
+    constexpr std::array<RealRange, 5> ranges = {kStressRange, kStressRange, kStressRange, kCoefficientRange,
+                                                 kSteelAreaRange};
+    for (std::size_t k = 0; k < fields.size(); ++k) e.parameters[k] = src.real(r, fields[k], ranges[k]);
     r = src.next("2 (section properties)");
     const std::int32_t m = src.count(r, "m", 0, mechanics::kMaxSectionTypes);
     e.sections.resize(static_cast<std::size_t>(m));
     for (EstimateSection& s : e.sections) {
-        std::array<float, 4> v{};
-        r.f32s(v);
-        s = {v[0], v[1], v[2], v[3]};
+        s.area = src.real(r, "A", kSectionConstantRange);
+        s.inertia = src.real(r, "I", kSectionConstantRange);
+        s.y_top = src.real(r, "y_t", kLengthRange);
+        s.y_bottom = src.real(r, "y_b", kLengthRange);
     }
     src.finish(r);
     r = src.next_exact("3 (section type of each check point)", npchk);
@@ -57,9 +64,9 @@ EstimateInputFile read_estimate_input_file(const std::string& path, std::size_t 
     for (std::int32_t& t : e.point_sections) t = src.count(r, "section type", 1, m);
     if (e.torsion_asked()) {
         r = src.next_exact("4 (torsion steel and widths)", 4 + static_cast<std::size_t>(m));
-        r.f32s(e.torsion);
+        read_torsion_steel(src, r, e.torsion);
         e.torsion_widths.resize(static_cast<std::size_t>(m));
-        r.f32s(e.torsion_widths);
+        src.reals(r, e.torsion_widths, "torsion width", kLengthRange);
     }
     src.expect_end();
     return e;
@@ -74,6 +81,12 @@ void write_reinforcement_figure_file(const std::string& path, const Reinforcemen
 ReinforcementQuantities read_reinforcement_figure_file(const std::string& path, std::size_t npchk) {
     RecordSource src(path, "ReinforcementFigureFile");
     ReinforcementQuantities q = src.rows<std::int32_t, 2>("the (top, bottom) quantities", npchk);
+    for (std::size_t k = 0; k < q.size(); ++k) {
+        for (std::int32_t v : q[k]) {
+            check_range("ReinforcementFigureFile " + path + " record 1", static_cast<long long>(k + 1),
+                        "check point's quantity", v, 0, kLargestReinforcementQuantity);
+        }
+    }
     src.expect_end();
     return q;
 }

@@ -55,6 +55,10 @@ void write_estimate_input_file(const std::string& path, const EstimateInputFile&
 // record 3 within 1..m, record 4 when |W| >= 10, nothing after the last record.
 EstimateInputFile read_estimate_input_file(const std::string& path, std::size_t npchk);
 
+// The largest quantity of ReinforcementFigureFile: 1E8 mm2 (100 m2 of steel in one edge of a
+// section, beyond any girder) or as many tendons. A quantity is never negative.
+inline constexpr std::int32_t kLargestReinforcementQuantity = 100000000;
+
 // Per check point (top, bottom).
 using ReinforcementQuantities = std::vector<std::array<std::int32_t, 2>>;
 

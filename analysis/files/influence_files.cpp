@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "analysis/files/codec_support.h"
+#include "analysis/files/value_ranges.h"
 #include "analysis/mechanics/limits.h"
 
 namespace varl::files {
@@ -168,6 +169,8 @@ InfluenceLineReader::InfluenceLineReader(const std::string& path, InfluenceKind 
         throw FileError(std::string(kName) + " " + path + " record 1: " + std::to_string(head_.lines) +
                         " lines on NPDEK = 0 deck abscissae; a line needs at least one");
     xdeck_ = src_.reals("deck abscissae", size_of(head_.npdek));
+    check_real_range(std::string(kName) + " " + path + " record 2", "deck abscissa", std::span<const float>(xdeck_),
+                     kLengthRange);
     for (std::size_t i = 1; i < xdeck_.size(); ++i) {
         if (xdeck_[i] < xdeck_[i - 1])
             throw FileError(std::string(kName) + " " + path + " record 2 (deck abscissae): abscissa " +
@@ -200,7 +203,7 @@ bool InfluenceLineReader::next(std::array<std::int32_t, 2>& header, std::vector<
     ordinates.resize(records * length);
     for (std::size_t r = 0; r < records; ++r) {
         RecordReader rec = src_.next_exact(line + " ordinates", length);
-        rec.f32s(std::span<float>(ordinates.data() + r * length, length));
+        src_.reals(rec, std::span<float>(ordinates.data() + r * length, length), "ordinate", kLoadEffectRange);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "analysis/files/live_files.h"
 
 #include "analysis/files/codec_support.h"
+#include "analysis/files/value_ranges.h"
 
 namespace varl::files {
 namespace {
@@ -26,6 +27,8 @@ std::vector<LiveExtremeMatrix> read_live_force_extremes_file(const std::string& 
         try {
             RecordReader x = f.read(rec);
             x.f32s(out[k]);
+            check_real_range(x.where(), "extreme", std::span<const float>(out[k].data(), out[k].size()),
+                             kLoadEffectRange);
         } catch (const FileError& e) {
             throw FileError(std::string(kExtremesName) + " " + path + " record " + std::to_string(rec) + ": " +
                             e.what());
@@ -50,7 +53,7 @@ std::vector<float> read_live_distortion_file(const std::string& path, std::size_
     out.reserve(records);
     for (std::size_t k = 0; k < records; ++k) {
         RecordReader r = src.next_exact(k % 2 == 0 ? "maximum" : "minimum", 1);
-        out.push_back(r.f32());
+        out.push_back(src.real(r, "distortion moment", kLoadEffectRange));
     }
     src.expect_end();
     return out;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/files/value_ranges.h"
 #include "analysis/mechanics/limits.h"
 
 namespace varl::files {
@@ -114,27 +115,30 @@ LiveLoadInputFile read_live_load_file(const std::string& path) {
     check_range(src.name() + " " + path + " record 1", "IDISPT", l.idispt, 0, 2);
     if (l.itemp > 0) {
         r = src.next("uniform temperatures");
-        l.st1 = r.f32();
-        l.st2 = r.f32();
+        l.st1 = src.real(r, "ST1", kTemperatureRange);
+        l.st2 = src.real(r, "ST2", kTemperatureRange);
         src.finish(r);
     }
-    if (l.itemp == 2) l.rt1 = src.reals("top temperature", 1)[0];
+    if (l.itemp == 2) {
+        r = src.next_exact("top temperature", 1);
+        l.rt1 = src.real(r, "RT1", kTemperatureRange);
+    }
     if (l.idispt == 1 || l.idispt == 2) {
         r = src.next("support displacements");
         l.displaced.resize(size_of(src.count(r, "NDISPT", 0, mx::kMaxDisplacedSupports)));
-        if (l.idispt == 2) l.creep_factor = r.f32();
+        if (l.idispt == 2) l.creep_factor = src.real(r, "creep factor", kCoefficientRange);
         for (DisplacedSupport& d : l.displaced) {
-            d.support = r.i32();
-            d.u = r.f32();
-            d.v = r.f32();
-            d.w = r.f32();
+            d.support = src.count(r, "support", 1, mx::kMaxSupports);
+            d.u = src.real(r, "U", kDisplacementRange);
+            d.v = src.real(r, "V", kDisplacementRange);
+            d.w = src.real(r, "W", kDisplacementRange);
         }
         src.finish(r);
     }
     if (l.iwind > 0) {
         r = src.next("wind");
-        l.wind_pressure = r.f32();
-        l.train_height = r.f32();
+        l.wind_pressure = src.real(r, "wind pressure", kLoadEffectRange);
+        l.train_height = src.real(r, "train height", kLengthRange);
         src.finish(r);
     }
     r = src.next("live loads");
@@ -144,18 +148,21 @@ LiveLoadInputFile read_live_load_file(const std::string& path) {
     for (LiveLoadCase& c : l.cases) {
         c.type = r.i32();
         c.positions.resize(size_of(src.count(r, "NPOS", 0, mx::kMaxLoadPositions)));
-        for (auto& p : c.positions) r.f32s(p);
-        c.impact = r.f32();
+        for (auto& p : c.positions) src.reals(r, p, "lane position value", kLengthRange);
+        c.impact = src.real(r, "impact factor", kCoefficientRange);
     }
     src.finish(r);
     l.lane_mark = src.one_i32("lane mark");
-    if (l.has_crowd()) l.crowd = src.reals("crowd", 1)[0];
+    if (l.has_crowd()) {
+        r = src.next_exact("crowd", 1);
+        l.crowd = src.real(r, "crowd load", kLoadEffectRange);
+    }
     if (l.has_vehicle()) {
         r = src.next("user vehicle");
         l.axle_loads.resize(size_of(src.count(r, "NSPLD", 0, mx::kMaxVehicleValues)));
         l.axle_spacings.resize(size_of(src.count(r, "NSPLDD", 0, mx::kMaxVehicleValues)));
-        r.f32s(l.axle_loads);
-        r.f32s(l.axle_spacings);
+        src.reals(r, l.axle_loads, "axle load", kLoadEffectRange);
+        src.reals(r, l.axle_spacings, "axle spacing", kLengthRange);
         src.finish(r);
     }
     if (l.has_deck_span_type() && !src.at_end()) {
@@ -232,10 +239,10 @@ DynamicsInputFile read_dynamics_file(const std::string& path) {
     d.earthquake = true;
     RecordReader r = src.next("parameters");
     d.nsoil = r.i32();
-    d.c1 = r.f32();
-    d.c2 = r.f32();
+    d.c1 = src.real(r, "C1", kCoefficientRange);
+    d.c2 = src.real(r, "C2", kCoefficientRange);
     d.ld = r.i32();
-    d.q2 = r.f32();
+    d.q2 = src.real(r, "Q2", kLoadEffectRange);
     src.finish(r);
     r = src.next("counts");
     d.nelem = src.count(r, "NELEM", 0, mx::kMaxElements);
@@ -250,9 +257,13 @@ DynamicsInputFile read_dynamics_file(const std::string& path) {
     d.end_nodes = src.rows<std::int32_t, 2>("element end nodes", ne);
     d.end_sections = src.rows<std::int32_t, 2>("element end section types", ne);
     d.materials = src.ints("element materials", ne);
+    const std::string where = src.name() + " " + path;
     d.unit_weights = src.reals("material unit weights", size_of(d.nmate));
+    check_real_range(where, "unit weight", std::span<const float>(d.unit_weights), kLoadEffectRange);
     d.node_z_yr = src.rows<float, 2>("node Z and YR", size_of(d.npoin));
+    check_real_range(where, "node Z, YR", d.node_z_yr, kLengthRange);
     d.support_stiffness = src.rows<float, 9>("support type stiffnesses", size_of(d.nsupt));
+    check_real_range(where, "support stiffness", d.support_stiffness, kStiffnessRange);
     d.supports = src.rows<std::int32_t, 4>("supports", size_of(d.nsupp));
     d.deck_nodes = src.ints("deck nodes", size_of(d.npdek));
     r = src.next("NACT, NSTAGE");

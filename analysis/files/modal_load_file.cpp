@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "analysis/files/codec_support.h"
+#include "analysis/files/value_ranges.h"
 
 namespace varl::files {
 namespace {
@@ -37,6 +38,7 @@ ModalLoadFile read_modal_load_file(const std::string& path, std::int32_t modes, 
         auto& mode = f.loads[static_cast<std::size_t>(j - 1)];
         mode.resize(static_cast<std::size_t>(equations));
         r.f64s(mode);
+        check_real_range(r.where(), "modal load", std::span<const double>(mode), kLoadEffectRange);
     }
     src.expect_end();
     return f;

@@ -1,8 +1,11 @@
 #include "analysis/files/model_file.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "analysis/files/value_ranges.h"
 #include "analysis/mechanics/limits.h"
+#include "analysis/mechanics/section_props.h"
 
 namespace varl::files {
 
@@ -49,6 +52,16 @@ std::string entry_field(const char* entry, std::size_t k, const char* field = ""
     return out;
 }
 
+// The largest NCELL: 100 + the most outline points a girder section may have.
+constexpr std::int32_t kLargestCellCode = 100 + mx::kOutlinePoints;
+
+// The ranges of a tendon material's twelve values in the file's order: duct and strand areas
+// (m2), modulus, control stress, relaxation, friction, wobble, draw-in (m), the three strengths
+// and the steel kind (a number).
+constexpr std::array<RealRange, 12> kTendonMaterialRanges = {
+    kSteelAreaRange,   kSteelAreaRange,   kModulusRange, kStressRange, kCoefficientRange, kCoefficientRange,
+    kCoefficientRange, kLengthRange,      kStressRange,  kStressRange, kStressRange,      kCoefficientRange};
+
 // n pairs of integers, field f of each in lo[f]..hi[f] (a 1-based number of an entry of a table
 // of hi[f] entries when lo[f] is 1).
 std::vector<std::array<std::int32_t, 2>> index_pairs(WordSource& w, std::int32_t n, const char* entry,
@@ -74,9 +87,9 @@ std::vector<std::int32_t> ints(WordSource& w, std::int32_t n, const char* field)
     return out;
 }
 
-std::vector<float> reals(WordSource& w, std::int32_t n, const char* field) {
+std::vector<float> reals(WordSource& w, std::int32_t n, const char* field, RealRange range) {
     std::vector<float> out(size_of(n));
-    w.f32s(out, field);
+    w.f32s(out, field, range);
     return out;
 }
 
@@ -266,11 +279,11 @@ ModelHeader read_model_header(WordSource& w) {
 std::vector<ModelMaterial> read_model_materials(WordSource& w, const ModelCounts& c) {
     std::vector<ModelMaterial> out(size_of(c.nmate));
     for (ModelMaterial& m : out) {
-        m.e = w.f32("material E");
-        m.nu = w.f32("material nu");
-        m.alpha = w.f32("material alpha");
-        m.gamma = w.f32("material gamma");
-        m.grade = w.f32("material grade R");
+        m.e = w.f32("material E", kModulusRange);
+        m.nu = w.f32("material nu", kPoissonRange);
+        m.alpha = w.f32("material alpha", kCoefficientRange);
+        m.gamma = w.f32("material gamma", kLoadEffectRange);
+        m.grade = w.f32("material grade R", kStressRange);
     }
     return out;
 }
@@ -281,8 +294,8 @@ ModelElements read_model_elements(WordSource& w, const ModelCounts& c) {
     e.materials.resize(size_of(c.nelem));
     for (std::size_t k = 0; k < e.materials.size(); ++k)
         e.materials[k] = w.index(entry_field("element", k, "material"), c.nmate);
-    e.radii = reals(w, c.nelem, "element plan radii");
-    e.install_times = reals(w, c.nelem, "element installation times");
+    e.radii = reals(w, c.nelem, "element plan radii", kRadiusRange);
+    e.install_times = reals(w, c.nelem, "element installation times", kDayRange);
     const std::int32_t nprgd = w.count("NPRGD", 0, mx::kMaxRigidJoints);
     e.joints.resize(size_of(nprgd));
     // a: the joint's common node; b, c, d: its further nodes; e: the member at node a, negative
@@ -294,7 +307,7 @@ ModelElements read_model_elements(WordSource& w, const ModelCounts& c) {
         j.c = w.index(entry_field("joint", k, "c"), c.npoin);
         j.d = w.index(entry_field("joint", k, "d"), c.npoin);
         j.e = w.count(entry_field("joint", k, "e"), -c.nelem, c.nelem);
-        j.r = w.f32("joint r");
+        j.r = w.f32("joint r", kOffsetRange);
     }
     // T1 T2 T3: the members meeting at the joint, 0 where none.
     for (std::size_t k = 0; k < e.joints.size(); ++k) {
@@ -317,9 +330,9 @@ ModelNodeLists read_model_node_lists(WordSource& w, const ModelCounts& c) {
         p.ims = w.i32("pair IMS");
         p.istgact = w.i32("pair ISTGACT");
         p.istgnoa = w.i32("pair ISTGNOA");
-        p.ex = w.f32("pair ex");
-        p.ex1 = w.f32("pair ex1");
-        w.f32s(p.stiffness, "pair link stiffnesses");
+        p.ex = w.f32("pair ex", kOffsetRange);
+        p.ex1 = w.f32("pair ex1", kOffsetRange);
+        w.f32s(p.stiffness, "pair link stiffnesses", kStiffnessRange);
     }
     n.displacement_nodes = indexes(w, c.npdis, "displacement node", c.npoin);
     if (c.npchk > 0) {
@@ -339,10 +352,11 @@ ModelSections read_model_sections(WordSource& w, const ModelCounts& c) {
     s.nsect_girder = w.count("NSECT_GIRDER", 0, mx::kMaxSectionTypes);
     s.nsect_box = w.count("NSECT_BOX", 0, mx::kMaxSectionTypes);
     s.nsect_solid = w.count("NSECT_SOLID", 0, mx::kMaxSectionTypes);
-    s.ncell = w.i32("NCELL");
+    // NCELL: a negative code, 0 to 2 cells, or 100 + the girder's outline points.
+    s.ncell = w.count("NCELL", std::numeric_limits<std::int32_t>::min(), kLargestCellCode);
     s.node_zy.resize(size_of(c.npoin));
-    for (auto& zy : s.node_zy) w.f32s(zy, "node Z, Y");
-    s.yr = reals(w, c.npoin, "node second ordinates YR");
+    for (auto& zy : s.node_zy) w.f32s(zy, "node Z, Y", kLengthRange);
+    s.yr = reals(w, c.npoin, "node second ordinates YR", kLengthRange);
     return s;
 }
 
@@ -350,15 +364,15 @@ ModelSupports read_model_supports(WordSource& w, const ModelCounts& c) {
     ModelSupports s;
     s.types.resize(size_of(c.nsupt));
     for (ModelSupportType& t : s.types) {
-        w.f32s(t.k, "support type stiffnesses");
-        t.ex = w.f32("support type ex");
+        w.f32s(t.k, "support type stiffnesses", kStiffnessRange);
+        t.ex = w.f32("support type ex", kOffsetRange);
     }
     s.supports.resize(size_of(c.nsupp));
     for (std::size_t k = 0; k < s.supports.size(); ++k) {
         ModelSupport& p = s.supports[k];
         p.ipoin = w.index(entry_field("support", k, "IPOIN"), c.npoin);
-        p.iasm = w.i32("support IASM");
-        p.irmv = w.i32("support IRMV");
+        p.iasm = w.count(entry_field("support", k, "IASM"), 1, mx::kMaxStageNumber);
+        p.irmv = w.count(entry_field("support", k, "IRMV"), 1, mx::kMaxStageNumber);
         p.isupt = w.index(entry_field("support", k, "ISUPT"), c.nsupt);
     }
     return s;
@@ -368,15 +382,15 @@ ModelCreep read_model_creep(WordSource& w) {
     ModelCreep c;
     c.ifcreep = w.i32("IFCREEP");
     c.ifshrink = w.i32("IFSHRINK");
-    c.fa = w.f32("FA");
-    c.fd = w.f32("FD");
-    c.k1 = w.f32("K1");
-    c.k2 = w.f32("K2");
-    c.shrinkage = w.f32("eps_cs");
-    c.t0 = w.f32("t0");
-    c.h = w.f32("h");
-    c.creep = w.f32("phi");
-    c.m = w.f32("M");
+    c.fa = w.f32("FA", kCoefficientRange);
+    c.fd = w.f32("FD", kCoefficientRange);
+    c.k1 = w.f32("K1", kCoefficientRange);
+    c.k2 = w.f32("K2", kCoefficientRange);
+    c.shrinkage = w.f32("eps_cs", kCoefficientRange);
+    c.t0 = w.f32("t0", kDayRange);
+    c.h = w.f32("h", kLengthRange);
+    c.creep = w.f32("phi", kCoefficientRange);
+    c.m = w.f32("M", kCoefficientRange);
     return c;
 }
 
@@ -392,9 +406,9 @@ ModelTendons read_model_tendons(WordSource& w) {
     for (std::size_t g = 0; g < nturn.size(); ++g) {
         t.types[g].resize(size_of(nturn[g]));
         for (ModelTurningPoint& p : t.types[g]) {
-            p.z = w.f32("turning point Z");
-            p.y = w.f32("turning point Y");
-            p.r = w.f32("turning point R");
+            p.z = w.f32("turning point Z", kLengthRange);
+            p.y = w.f32("turning point Y", kLengthRange);
+            p.r = w.f32("turning point R", kRadiusRange);
         }
     }
     t.groups.resize(size_of(w.count("NSTEL", 0, mx::kMaxTendonElements)));
@@ -402,40 +416,42 @@ ModelTendons read_model_tendons(WordSource& w) {
         ModelTendonGroup& g = t.groups[k];
         g.istlg = w.index(entry_field("tendon group", k, "ISTLG"), t.nstlg);
         g.istlm = w.index(entry_field("tendon group", k, "ISTLM"), t.nstlm);
-        g.ins = w.i32("group INS");
-        g.iasm = w.i32("group IASM");
-        g.irmv = w.i32("group IRMV");
-        g.itens = w.i32("group ITENS");
-        g.stage = w.i32("group stage");
+        // INS strands (a group without strands has no area to stress), the stages it is placed
+        // and removed in, ITENS the ends tensioned (-1 to 3) and the stage of its tensioning.
+        g.ins = w.count(entry_field("tendon group", k, "INS"), 1, mx::kMaxStrands);
+        g.iasm = w.count(entry_field("tendon group", k, "IASM"), 1, mx::kMaxStageNumber);
+        g.irmv = w.count(entry_field("tendon group", k, "IRMV"), 1, mx::kMaxStageNumber);
+        g.itens = w.count(entry_field("tendon group", k, "ITENS"), -1, 3);
+        g.stage = w.count(entry_field("tendon group", k, "stage"), 0, mx::kMaxStages);
     }
     for (ModelTendonGroup& g : t.groups) {
-        g.zt0 = w.f32("group ZT0");
-        g.yt0 = w.f32("group YT0");
-        g.zt1 = w.f32("group ZT1");
-        g.yt1 = w.f32("group YT1");
-        g.x = w.f32("group X");
+        g.zt0 = w.f32("group ZT0", kLengthRange);
+        g.yt0 = w.f32("group YT0", kLengthRange);
+        g.zt1 = w.f32("group ZT1", kLengthRange);
+        g.yt1 = w.f32("group YT1", kLengthRange);
+        g.x = w.f32("group X", kLengthRange);
     }
     t.materials.resize(size_of(t.nstlm));
     for (ModelTendonMaterial& m : t.materials) {
         std::array<float, 12> items;
-        w.f32s(items, "tendon material values");
+        for (std::size_t k = 0; k < items.size(); ++k) items[k] = w.f32("tendon material values", kTendonMaterialRanges[k]);
         m = tendon_material_from(items);
     }
     return t;
 }
 
 void read_model_stage_head(WordSource& w, ModelStages& s) {
-    s.date2 = w.f32("date2");
-    s.q2 = w.f32("q2");
-    s.ex2 = w.f32("ex2");
+    s.date2 = w.f32("date2", kDayRange);
+    s.q2 = w.f32("q2", kLoadEffectRange);
+    s.ex2 = w.f32("ex2", kOffsetRange);
 }
 
 ModelStage read_model_stage(WordSource& w, const ModelCounts& c, std::int32_t stage) {
     const std::string at = "stage " + std::to_string(stage) + " ";
     auto field = [&at](const char* name) { return at + name; };
     ModelStage st;
-    st.sdate = w.f32(field("SDATE"));
-    st.edate = w.f32(field("EDATE"));
+    st.sdate = w.f32(field("SDATE"), kDayRange);
+    st.edate = w.f32(field("EDATE"), kDayRange);
     const std::int32_t nact = w.count(field("NACT"), 0, c.nelem);
     // A stage without members holds first NELEM, last 0, smallest NPOIN, largest 0.
     st.first_element = w.count(field("first active element"), 0, c.nelem);
@@ -455,8 +471,8 @@ ModelStage read_model_stage(WordSource& w, const ModelCounts& c, std::int32_t st
         ModelStageLoad& l = st.loads[k];
         l.ielem = w.index(entry_field(load.c_str(), k, "IELEM"), c.nelem);
         l.ildtp = w.i32(entry_field(load.c_str(), k, "ILDTP"));
-        l.pq = w.f32(entry_field(load.c_str(), k, "PQ"));
-        l.zpq = w.f32(entry_field(load.c_str(), k, "ZPQ"));
+        l.pq = w.f32(entry_field(load.c_str(), k, "PQ"), kLoadEffectRange);
+        l.zpq = w.f32(entry_field(load.c_str(), k, "ZPQ"), kLengthRange);
     }
     return st;
 }
@@ -480,7 +496,7 @@ void expect_model_tail(const WordSource& w, std::int32_t nsect_girder) {
 
 std::vector<std::array<float, 2>> read_model_temperature_resultants(WordSource& w, std::int32_t nsect_girder) {
     std::vector<std::array<float, 2>> out(size_of(nsect_girder));
-    for (auto& s : out) w.f32s(s, "temperature resultants S1, S2");
+    for (auto& s : out) w.f32s(s, "temperature resultants S1, S2", kLoadEffectRange);
     return out;
 }
 

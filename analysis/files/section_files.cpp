@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/files/value_ranges.h"
 #include "analysis/mechanics/limits.h"
 
 namespace varl::files {
@@ -21,9 +22,13 @@ std::array<float*, 8> solid_fields(SolidPierPropertyRecord& r) {
     return {&r.a, &r.ix, &r.iy, &r.j, &r.wt, &r.gamma, &r.h, &r.b};
 }
 
+// A record of N reals, each within `range`.
 template <std::size_t N>
-std::array<float, N> read_reals(RecordSource& src, std::string_view what) {
-    return src.rows<float, N>(what, 1)[0];
+std::array<float, N> read_reals(RecordSource& src, std::string_view what, RealRange range) {
+    RecordReader r = src.next_exact(what, N);
+    std::array<float, N> out{};
+    src.reals(r, out, "value", range);
+    return out;
 }
 
 std::string numbered(const char* what, std::size_t k) {
@@ -34,6 +39,21 @@ void check_counts(const std::string& where, const SectionFileCounts& c) {
     check_range(where, "girder and box-pier types", c.box_types, 0, mechanics::kMaxSectionTypes);
     check_range(where, "solid-pier types", c.solid_types, 0, mechanics::kMaxSectionTypes);
     check_range(where, "diaphragm types", c.diaphragm_types, 0, mechanics::kMaxDiaphragmTypes);
+}
+
+}  // namespace
+
+namespace {
+
+// A property record of 36 reals: A, Ix, Iy (the constants the stresses and stiffnesses divide by),
+// the other section values, and ex1 last (an eccentricity, the not-reached marker included).
+SectionPropertyRecord read_property_record(RecordSource& src, const std::string& what) {
+    RecordReader r = src.next_exact(what, 36);
+    std::array<float, 36> items{};
+    src.reals(r, std::span<float>(items.data(), 3), "A, Ix, Iy", kSectionConstantRange);
+    src.reals(r, std::span<float>(items.data() + 3, 32), "value", kSectionValueRange);
+    items[35] = src.real(r, "ex1", kLevelRange);
+    return property_record_from(items);
 }
 
 }  // namespace
@@ -120,7 +140,7 @@ std::vector<SectionGeometryRecord> read_section_geometry_file(const std::string&
     RecordSource src(path, kGeometryName);
     std::vector<SectionGeometryRecord> out(size_of(c.box_types));
     for (std::size_t k = 0; k < out.size(); ++k) {
-        out[k] = geometry_record_from(read_reals<53>(src, numbered("section type", k)));
+        out[k] = geometry_record_from(read_reals<53>(src, numbered("section type", k), kSectionValueRange));
     }
     src.expect_end();
     return out;
@@ -132,17 +152,20 @@ SectionPropertyFile read_section_property_file(const std::string& path, const Se
     SectionPropertyFile p;
     p.box_types.resize(size_of(c.box_types));
     for (std::size_t k = 0; k < p.box_types.size(); ++k) {
-        p.box_types[k] = property_record_from(read_reals<36>(src, numbered("section type", k)));
+        p.box_types[k] = read_property_record(src, numbered("section type", k));
     }
     p.solid_types.resize(size_of(c.solid_types));
     for (std::size_t k = 0; k < p.solid_types.size(); ++k) {
-        const auto items = read_reals<8>(src, numbered("solid-pier type", k));
+        const auto items = read_reals<8>(src, numbered("solid-pier type", k), kSectionValueRange);
+        // A, Ix, Iy, J: the constants the stresses and stiffnesses divide by or scale with.
+        check_real_range(src.name() + " " + path + " " + numbered("solid-pier type", k), "A, Ix, Iy, J",
+                         std::span<const float>(items.data(), 4), kSectionConstantRange);
         std::size_t i = 0;
         for (float* f : solid_fields(p.solid_types[k])) *f = items[i++];
     }
     p.diaphragm_types.resize(size_of(c.diaphragm_types));
     for (std::size_t k = 0; k < p.diaphragm_types.size(); ++k) {
-        p.diaphragm_types[k] = property_record_from(read_reals<36>(src, numbered("diaphragm type", k)));
+        p.diaphragm_types[k] = read_property_record(src, numbered("diaphragm type", k));
     }
     RecordReader r = src.next("largest NELOD");
     p.largest_stage_loads = src.count(r, "NELOD", 0, mechanics::kMaxStageLoads);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "analysis/files/codec_support.h"
+#include "analysis/files/value_ranges.h"
 
 namespace varl::files {
 namespace {
@@ -41,7 +42,7 @@ SeismicForceFile read_seismic_force_file(const std::string& path, std::size_t np
         s.directions[d].forces = read_section_force_set(src, npchk, dir + " forces");
         for (std::size_t k = 0; k < npchk; ++k) {
             RecordReader r = src.next_exact(dir + " distortion value, check point " + std::to_string(k + 1), 1);
-            s.directions[d].distortion.push_back(r.f32());
+            s.directions[d].distortion.push_back(src.real(r, "distortion value", kLoadEffectRange));
         }
     }
     src.expect_end();

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
+#include "analysis/files/value_ranges.h"
 #include "analysis/mechanics/limits.h"
 
 namespace varl::files {
@@ -27,12 +29,14 @@ std::string numbered(const std::string& what, std::size_t k) {
 }
 
 template <std::size_t N>
-std::vector<std::array<float, N>> read_real_records(const std::string& path, const char* name, std::size_t records) {
+std::vector<std::array<float, N>> read_real_records(const std::string& path, const char* name, std::size_t records,
+                                                    RealRange range) {
     DirectFile f = open_exact(path, name, 4 * N, records);
     std::vector<std::array<float, N>> out(records);
     for (std::size_t k = 0; k < records; ++k) {
         RecordReader x = f.read(static_cast<long>(k) + 1);
         x.f32s(out[k]);
+        check_real_range(x.where(), "value", std::span<const float>(out[k]), range);
     }
     f.close();
     return out;
@@ -132,6 +136,8 @@ StageForceHeader read_stage_force_model_records(RecordSource& src) {
     }
     for (std::size_t k = 0; k < h.check_points.size(); ++k) {
         h.check_point_levels.push_back(src.rows<float, 2>(numbered("R6, Z and YR of check point", k), 1)[0]);
+        check_real_range(r2_where + ", R6 of check point " + std::to_string(k + 1), "Z, YR",
+                         std::span<const float>(h.check_point_levels.back()), kLengthRange);
     }
     r = src.next("R7, NELOD, NSGEO, NELEM and the plan radii");
     h.largest_stage_loads = src.count(r, "NELOD", 0, mx::kMaxStageLoads);
@@ -142,7 +148,7 @@ StageForceHeader read_stage_force_model_records(RecordSource& src) {
         src.fail(r, "holds " + std::to_string(r.size() / 4) + " items, expected 3 + NELEM = " +
                         std::to_string(3 + h.radii.size()));
     }
-    r.f32s(h.radii);
+    src.reals(r, h.radii, "plan radius", kRadiusRange);
     if (nelem > 0) {
         r = src.next_exact("R8, the end section types", 2 * size_of(nelem));
         h.end_sections.resize(size_of(nelem));
@@ -164,7 +170,10 @@ std::vector<SectionForces> read_section_force_set(RecordSource& src, std::size_t
     std::vector<SectionForces> out;
     out.reserve(npchk);
     for (std::size_t k = 0; k < npchk; ++k) {
-        out.push_back(src.rows<float, 7>(set + ", check point " + std::to_string(k + 1), 1)[0]);
+        RecordReader r = src.next_exact(set + ", check point " + std::to_string(k + 1), 7);
+        SectionForces f{};
+        src.reals(r, f, "force", kLoadEffectRange);
+        out.push_back(f);
     }
     return out;
 }
@@ -180,6 +189,8 @@ StageForceFile read_stage_force_file(const std::string& path, const StageForceCa
     k.dead_load = read_section_force_set(src, n, "dead-load forces");
     for (std::size_t p = 0; p < n; ++p) {
         k.distortion.push_back(src.reals("distortion moment, check point " + std::to_string(p + 1), 1)[0]);
+        check_real_range(std::string(kForceName) + " " + path + " check point " + std::to_string(p + 1),
+                         "distortion moment", k.distortion.back(), kLoadEffectRange);
     }
     if (c.primary_prestress) k.primary_prestress = read_section_force_set(src, n, "primary prestress");
     for (std::int32_t j = 0; j < c.further; ++j) {
@@ -218,13 +229,22 @@ void write_stage_figure_set(RecordFile& f, const StageFigureSet& s) {
 StageFigureSet read_stage_figure_set(RecordSource& src, const StageFigureCounts& c, std::int32_t stage) {
     const std::string at = "stage " + std::to_string(stage);
     StageFigureSet s;
+    const std::string where = src.name() + " " + at;
     s.nodes = src.rows<float, 2>(at + ", node displacements", size_of(c.npoin));
+    check_real_range(where, "node displacement", s.nodes, kDisplacementRange);
     for (std::size_t e = 0; e < size_of(c.nelem); ++e) {
         const std::string el = at + ", element " + std::to_string(e + 1);
-        s.with_prestress.push_back(src.rows<float, 14>(el + " with the primary prestress", 1)[0]);
-        s.without_prestress.push_back(src.rows<float, 14>(el + " without the primary prestress", 1)[0]);
+        const std::pair<const char*, std::vector<std::array<float, 14>>*> records[] = {
+            {" with the primary prestress", &s.with_prestress}, {" without the primary prestress", &s.without_prestress}};
+        for (const auto& [with, into] : records) {
+            RecordReader r = src.next_exact(el + with, 14);
+            std::array<float, 14> f{};
+            src.reals(r, f, "force", kLoadEffectRange);
+            into->push_back(f);
+        }
     }
     s.fibre_stresses = src.rows<float, 4>(at + ", fibre stresses", size_of(c.nelem));
+    check_real_range(where, "fibre stress", s.fibre_stresses, kStressRange);
     return s;
 }
 
@@ -263,6 +283,7 @@ std::vector<std::array<float, 4>> read_section_rows(DirectFile& f, long first, l
         RecordReader x = f.read(rec);
         std::array<float, 4> v{};
         x.f32s(v);
+        check_real_range(x.where(), "value", std::span<const float>(v), kStressRange);
         out.push_back(v);
     }
     return out;
@@ -319,7 +340,7 @@ std::int32_t cut_check_section_file(const std::string& path) {
 }
 
 std::vector<std::array<float, 2>> read_check_section_stage_file(const std::string& path, std::size_t records) {
-    return read_real_records<2>(path, kSectionStageName, records);
+    return read_real_records<2>(path, kSectionStageName, records, kLoadEffectRange);
 }
 
 void write_check_section_prestress(DirectFile& f, long record, const std::array<float, 4>& values) {
@@ -331,7 +352,7 @@ void write_check_section_tendon(DirectFile& f, long record, const CheckSectionTe
 }
 
 std::vector<std::array<float, 4>> read_check_section_prestress_file(const std::string& path, std::size_t records) {
-    return read_real_records<4>(path, kSectionPrestressName, records);
+    return read_real_records<4>(path, kSectionPrestressName, records, kLoadEffectRange);
 }
 
 std::vector<CheckSectionTendon> read_check_section_tendon_file(const std::string& path, std::size_t records,
@@ -345,6 +366,7 @@ std::vector<CheckSectionTendon> read_check_section_tendon_file(const std::string
         t.tendon = x.i32();
         t.stress = x.f32();
         const std::string where = std::string(kSectionTendonName) + " " + path + " record " + std::to_string(rec);
+        check_real_range(where, "tendon stress", t.stress, kStressRange);
         if (t.tendon == rec && t.stress == 0.0f) continue;  // a record of no tendon
         check_range(where, "tendon number", t.tendon, 1, ntendons);
     }

@@ -1,6 +1,7 @@
 #include "analysis/files/stiffness_file.h"
 
 #include "analysis/files/codec_support.h"
+#include "analysis/files/value_ranges.h"
 #include "analysis/mechanics/limits.h"
 
 namespace varl::files {
@@ -46,6 +47,7 @@ StiffnessMatrixFile read_stiffness_matrix_file(const std::string& path, std::int
     for (std::int32_t t = 1; t <= length; ++t) {
         RecordReader r = src.next_exact("skyline term", 2);
         k.skyline.push_back(r.f64());
+        check_real_range(r.where(), "skyline term", k.skyline.back(), kMatrixTermRange);
     }
     if (neq > 0) {
         k.maxa = src.ints("MAXA", static_cast<std::size_t>(neq));
@@ -63,7 +65,10 @@ StiffnessMatrixFile read_stiffness_matrix_file(const std::string& path, std::int
         for (std::size_t t = 0; t < k.id.size(); ++t)
             check_range(where + " ID(" + std::to_string(t + 1) + ")", "equation number", k.id[t], 0, neq);
     }
-    if (nelem > 0) k.plan_angles = src.rows<float, 2>("plan angles", static_cast<std::size_t>(nelem));
+    if (nelem > 0) {
+        k.plan_angles = src.rows<float, 2>("plan angles", static_cast<std::size_t>(nelem));
+        check_real_range(std::string(kName) + " " + path + " plan angles", "angle", k.plan_angles, kCoefficientRange);
+    }
     src.expect_end();
     return k;
 }

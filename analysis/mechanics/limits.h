@@ -30,6 +30,11 @@ inline constexpr int kMaxTendonElements = 1000;  // NSTEL
 inline constexpr int kMaxTurningPoints = 60;     // NTURN, turning points of a tendon geometry type
 inline constexpr int kMaxGuidePoints = 31;       // NTURN, guide points of a tendon geometry type
 inline constexpr int kMaxStageLoads = 300;       // NELOD, element loads of one stage row
+inline constexpr int kMaxElementLoadType = 18;   // ILDTP, an element load's type 1..18 (odd:
+                                                 // concentrated, even: distributed)
+inline constexpr int kMaxStrands = 10000;        // INS, strands of a tendon group
+inline constexpr int kMaxStageNumber = 10000;    // IASM, IRMV: the stage a support or tendon
+                                                 // comes or goes (beyond NSTAGE: never)
 
 // ---- Service loads and checks: tables of the later programs that the input check fills ----------
 inline constexpr int kMaxDisplacedSupports = 30;        // NDISPT, settlements: varl-dd's table

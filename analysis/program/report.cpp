@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/runtime/unwritable_values.h"
 #include "common/gbk.h"
 
 namespace varl::program {
@@ -67,7 +68,18 @@ void ReportWriter::line(std::string_view utf8_format, std::span<const FmtItem> i
     // Most formats are ASCII, which GBK holds as it is.
     const bool ascii = std::all_of(utf8_format.begin(), utf8_format.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    f_->write_line(ascii ? fformat(utf8_format, items) : fformat(gbk(utf8_format), items));
+    const std::string format = ascii ? std::string(utf8_format) : gbk(utf8_format);
+    std::string text;
+    try {
+        text = fformat(format, items);
+    } catch (const UnwritableValueError& e) {
+        // The report named, the format quoted as written in the source (UTF-8).
+        std::string what = e.what();
+        if (const std::size_t at = what.find(format); !ascii && at != std::string::npos)
+            what.replace(at, format.size(), utf8_format);
+        throw UnwritableValueError(f_->path() + ": " + what);
+    }
+    f_->write_line(text);
 }
 
 void ReportWriter::banner(int indent) {

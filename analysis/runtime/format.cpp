@@ -6,7 +6,11 @@
 // report lines of a program, written through a few dozen formats many times over, cost no parsing.
 #include "analysis/runtime/format.h"
 
+#include "analysis/runtime/unwritable_values.h"
+
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <unordered_map>
 
@@ -264,26 +268,29 @@ class Records {
     explicit Records(std::string& out) : out_(out) {}
 
     // Calls put(std::string&) to append one field at the current column.
+    // Returns the field as written.
     template <class Put>
-    void field(Put&& put) {
+    std::string_view field(Put&& put) {
         std::size_t len = out_.size() - start_;
         if (pos_ >= len) {
             out_.append(pos_ - len, ' ');
             std::size_t before = out_.size();
             put(out_);
             pos_ += out_.size() - before;
-        } else {  // after a tab to the left: the field overwrites what is there
-            scratch_.clear();
-            put(scratch_);
-            std::size_t at = start_ + pos_;
-            std::size_t over = std::min(scratch_.size(), out_.size() - at);
-            out_.replace(at, over, scratch_, 0, over);
-            out_.append(scratch_, over, std::string::npos);
-            pos_ += scratch_.size();
+            return std::string_view(out_).substr(before);
         }
+        // after a tab to the left: the field overwrites what is there
+        scratch_.clear();
+        put(scratch_);
+        std::size_t at = start_ + pos_;
+        std::size_t over = std::min(scratch_.size(), out_.size() - at);
+        out_.replace(at, over, scratch_, 0, over);
+        out_.append(scratch_, over, std::string::npos);
+        pos_ += scratch_.size();
+        return scratch_;
     }
     void text(std::string_view s) {
-        field([&](std::string& o) { o.append(s); });
+        (void)field([&](std::string& o) { o.append(s); });
     }
     void skip(int n) { pos_ += static_cast<std::size_t>(n); }
     void back(int n) { pos_ = pos_ > static_cast<std::size_t>(n) ? pos_ - static_cast<std::size_t>(n) : 0; }
@@ -319,6 +326,33 @@ const char* item_kind(const FmtItem& v) {
                       item_kind(v) + " value, which the edit descriptor " + desc + " cannot write");
 }
 
+bool g_refuse_unwritable = false;
+
+std::string value_text(const FmtItem& v) {
+    if (const auto* i = std::get_if<std::int32_t>(&v)) return std::to_string(*i);
+    const double x = std::holds_alternative<float>(v) ? static_cast<double>(std::get<float>(v)) : std::get<double>(v);
+    if (std::isnan(x)) return "NaN";
+    if (std::isinf(x)) return x < 0 ? "-Infinity" : "Infinity";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7G", x);
+    return buf;
+}
+
+// While unwritable values are refused: throws when the number `v` was written as `written`, a
+// field of asterisks or the text of a real that is not finite.
+void refuse_if_unwritable(std::string_view written, const FmtItem& v, std::string_view format, std::size_t k) {
+    if (!g_refuse_unwritable || std::holds_alternative<std::string>(v)) return;
+    const bool stars = !written.empty() && written.find_first_not_of('*') == std::string_view::npos;
+    const double x = std::holds_alternative<float>(v)    ? static_cast<double>(std::get<float>(v))
+                     : std::holds_alternative<double>(v) ? std::get<double>(v)
+                                                         : 0.0;
+    if (!stars && std::isfinite(x)) return;
+    throw UnwritableValueError("item " + std::to_string(k + 1) + " (" + item_kind(v) + " value " + value_text(v) +
+                               ") of the format \"" + std::string(format) + "\" " +
+                               (std::isfinite(x) ? "does not fit its field" : "is not a finite number") +
+                               ": a report shows no such number");
+}
+
 void put_text(std::string& o, const std::string& s, int w) {
     if (w < 0) {
         o.append(s);
@@ -343,28 +377,39 @@ void put_item(Records& rec, const Node& n, const FmtItem& v, std::string_view fo
         x = *d;
         is_real = true;
     }
+    std::string_view written;
     switch (n.op) {
         case Op::I:
             if (!iv) mismatch(format, v, k, 'I');
-            return rec.field([&](std::string& o) { put_int(o, *iv, n.w, n.m); });
+            written = rec.field([&](std::string& o) { put_int(o, *iv, n.w, n.m); });
+            break;
         case Op::F:
             if (!is_real) mismatch(format, v, k, 'F');
-            return rec.field([&](std::string& o) { put_fixed(o, x, n.w, n.d); });
+            written = rec.field([&](std::string& o) { put_fixed(o, x, n.w, n.d); });
+            break;
         case Op::E:
         case Op::D:
             if (!is_real) mismatch(format, v, k, n.op == Op::E ? 'E' : 'D');
-            return rec.field(
-                [&](std::string& o) { put_exponent(o, x, n.w, n.d, n.e, n.op == Op::E ? 'E' : 'D'); });
+            written =
+                rec.field([&](std::string& o) { put_exponent(o, x, n.w, n.d, n.e, n.op == Op::E ? 'E' : 'D'); });
+            break;
         case Op::G:
-            if (iv) return rec.field([&](std::string& o) { put_int(o, *iv, n.w, -1); });
-            if (sv) return rec.field([&](std::string& o) { put_text(o, *sv, n.w); });
-            return rec.field([&](std::string& o) { put_general(o, x, is_single, n.w, n.d, n.e); });
+            if (iv) {
+                written = rec.field([&](std::string& o) { put_int(o, *iv, n.w, -1); });
+            } else if (sv) {
+                written = rec.field([&](std::string& o) { put_text(o, *sv, n.w); });
+            } else {
+                written = rec.field([&](std::string& o) { put_general(o, x, is_single, n.w, n.d, n.e); });
+            }
+            break;
         case Op::A:
             if (!sv) mismatch(format, v, k, 'A');
-            return rec.field([&](std::string& o) { put_text(o, *sv, n.w); });
+            (void)rec.field([&](std::string& o) { put_text(o, *sv, n.w); });
+            return;
         default:
             return;
     }
+    refuse_if_unwritable(written, v, format, k);
 }
 
 }  // namespace
@@ -435,6 +480,12 @@ std::string fformat(std::string_view format, std::span<const FmtItem> items) {
     return out;
 }
 
+bool refuse_unwritable_values(bool on) {
+    const bool before = g_refuse_unwritable;
+    g_refuse_unwritable = on;
+    return before;
+}
+
 std::string list_write(std::span<const FmtItem> items) {
     std::string out = " ";
     out.reserve(1 + items.size() * 17);
@@ -451,9 +502,11 @@ std::string list_write(std::span<const FmtItem> items) {
                 break;
             case 1:
                 fmtnum::put_list_real(out, std::get<float>(v), true);
+                refuse_if_unwritable({}, v, "*", k);
                 break;
             case 2:
                 fmtnum::put_list_real(out, std::get<double>(v), false);
+                refuse_if_unwritable({}, v, "*", k);
                 break;
             default:
                 out.append(std::get<std::string>(v));

@@ -23,6 +23,7 @@
 #include "analysis/files/chain_state.h"
 #include "analysis/runtime/answers.h"
 #include "analysis/runtime/files.h"
+#include "analysis/runtime/unwritable_values.h"
 #include "analysis/runtime/window.h"
 #include "common/done_signal.h"
 #include "common/gbk.h"
@@ -563,6 +564,9 @@ int run_module(int (*body)()) {
     // A window that shows its screen keeps only that; the log backend printed each text already.
     ModuleWindow& window = ModuleWindow::instance();
     window.set_keep(window.backend() != nullptr && window.backend()->shows_drawings() ? Keep::Screen : Keep::Nothing);
+    // A run writes no NaN, infinity or field of asterisks for a number into its reports: such a
+    // write stops it naming the value and the format.
+    const ScopedUnwritableValues refuse(true);
     try {
         init_module_window();
         reload_answers();

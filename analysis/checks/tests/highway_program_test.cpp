@@ -417,7 +417,7 @@ TEST_F(HighwayCheckProgram, StopsWithoutAReport) {
          [&] { write_file(p_.temp("in-sechk.019"), int_record({2004}) + int_record({0}) + int_record({0})); }, 1,
          "还没有读入数据或本题目没要求作截面验算"},
         {"CheckInputFile missing", [&] { fs::remove(p_.temp("in-sechk.019")); }, 1, "CheckInputFile"},
-        {"material out of range", [&] { patch("in-sechk.023", 24, 99); }, 1, "material 99"},
+        {"material out of range", [&] { patch("in-sechk.023", 24, 99); }, 1, "element material = 99"},
         {"last check stage not the final stage",
          [&] {
              // Record 4 after three records of one integer (12 bytes each): its byte count, then

@@ -142,7 +142,7 @@ TEST(DeadLoadProgram, DamagedInputsStopWithAMessage) {
         const char* message;
     } cases[] = {
         {"--cut-figures", "StageFigureFile"},
-        {"--element-above", "element 5 outside 1..4"},
+        {"--element-above", "active element 4 = 5, expected 1 to 4"},
         {"--one-point", "one point"},
     };
     for (const auto& c : cases) {

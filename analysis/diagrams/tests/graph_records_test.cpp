@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -150,6 +151,45 @@ TEST(GraphRecords, SaveWritesTheDrawingWholeAndLeavesNoPart) {
     // A drawing that cannot be renamed into place leaves the older one and no scratch.
     EXPECT_THROW(g.save(dir / "missing/DD001.bgf", dir / "drawing.part"), FileError);
     EXPECT_FALSE(std::filesystem::exists(dir / "drawing.part"));
+}
+
+// A real that is not finite or beyond the drawing's range (a coordinate of 5.6E14 from a force of
+// 1E38 scaled) is refused with the record, its field and the value; the largest value drawn is
+// written.
+TEST(GraphRecords, RefusesRealsNoDrawingHas) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        void (*draw)(GraphDrawing&, float);
+        float value;
+        const char* message;  // empty: drawn
+    };
+    const Case cases[] = {
+        {"a line to 5.6E14", [](GraphDrawing& g, float v) { g.line(0, 0, v, 1, 1, 1); }, 5.6e14f,
+         "drawing record 2 (code 2), field 3 = 5.6E+14: beyond the drawing's range of +-1E+09"},
+        {"a circle at NaN", [](GraphDrawing& g, float v) { g.circle(v, 0, 1, 1, 1); }, nan,
+         "drawing record 2 (code 3), field 1 = NAN: not a finite number within"},
+        {"a value of -1E38", [](GraphDrawing& g, float v) { g.real(0, 0, 1, 0, 1, v, 2, kLeft, 1); }, -1e38f,
+         "drawing record 2 (code 14), field 6 = -1E+38"},
+        {"a text of height 1E10", [](GraphDrawing& g, float v) { g.text(0, 0, v, 0, 1, "A", kLeft, 1); }, 1e10f,
+         "drawing record 2 (code 12), field 3 = 1E+10"},
+        {"a value of 1E9", [](GraphDrawing& g, float v) { g.real(0, 0, 1, 0, 1, v, 2, kLeft, 1); }, 1e9f, ""},
+    };
+    for (const Case& c : cases) {
+        GraphDrawing g;
+        g.layer_begin();
+        std::string e = "(no error)";
+        try {
+            c.draw(g, c.value);
+        } catch (const FileError& x) {
+            e = x.what();
+        }
+        if (*c.message == '\0') {
+            EXPECT_EQ(e, "(no error)") << c.what;
+        } else {
+            EXPECT_NE(e.find(c.message), std::string::npos) << c.what << ": " << e;
+        }
+    }
 }
 
 }  // namespace

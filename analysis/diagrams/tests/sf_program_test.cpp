@@ -98,7 +98,7 @@ TEST(SketchProgram, BadInputsStopAndUndrawableSupportsAreNamed) {
         const char* said;
     } cases[] = {
         {"--one-point", 1, "all nodes lie on one point in plan"},
-        {"--load-above", 1, "SK9d of stage 1: loaded element 5 outside 1..4"},
+        {"--load-above", 1, "record 12 (SK9d loads of stage 1): IELEM = 5, expected 1 to 4"},
         {"--lone-support", 0, "support at node 5 not drawn in stage 1: the node ends no element of the stage"},
     };
     for (const auto& c : cases) {

@@ -81,5 +81,35 @@ TEST(DrawingFiles, NamesTheDamagedRecord) {
     }
 }
 
+// Words no sketch or diagram model has: an unknown load type (varl-sf took |ILDTP| of -2^31), a
+// load of 1E38, a node beyond the table, a radius of 1E-40; each refused naming the record.
+TEST(DrawingFiles, RefusesImpossibleWords) {
+    test::TempDir dir;
+    const std::string sk = dir.path("in-d-fig.004"), dm = dir.path("in-d-fig.005");
+    const test::DamagedWord cases[] = {
+        {&sk, 12, 1, 0x80000000u, "record 12 (SK9d loads of stage 1): ILDTP = -2147483648, expected -20 to 20"},
+        {&sk, 12, 1, 21, "ILDTP = 21, expected -20 to 20"},
+        {&sk, 12, 1, 0, "ILDTP = 0, expected a load kind 1 to 20"},
+        {&sk, 12, 2, test::bits(1e38f), "PQ = 1E+38, expected -1E+11 to 1E+11"},
+        {&sk, 1, 2, test::bits(-3.4e38f), "outline Z 3 = -3.4E+38"},
+        {&sk, 7, 2, 0, "record 7 (SK7 tendon groups): INS = 0, expected 1 to 10000"},
+        {&dm, 1, 4, test::bits(1e-40f), "record 1 (DM1 counts and radii): radius 1 = 9.999946E-41"},
+        {&dm, 3, 3, 4, "DM3: end node 2 = 4, expected 1 to 3"},
+        {&dm, 2, 1, test::bits(1e15f), "DM2: node Z, -Y 2 = 1E+15, expected -1000000 to 1000000"},
+    };
+    const auto write = [&] {
+        write_sketch_file(sk, sample_sketch());
+        write_diagram_file(dm, sample_diagram());
+    };
+    const auto read = [&] {
+        read_sketch_file(sk, {2, 2});
+        read_diagram_file(dm);
+    };
+    for (const test::DamagedWord& c : cases) {
+        const std::string e = test::error_after_damage(write, *c.file, c.record, c.item, c.word, read);
+        EXPECT_NE(e.find(c.expected), std::string::npos) << e;
+    }
+}
+
 }  // namespace
 }  // namespace varl::files

@@ -45,6 +45,9 @@ TEST(ReinforcementFigureFile, ScipyFilesReadOrAreRefused) {
         {"[[12, 8, 6, 4, 1, 1]]", 2, false},
         {"[[12, 8, 6, 4], [1]]", 2, false},
         {"[]", 2, false},
+        {"[[12, 8, -3, 4]]", 2, false},          // a negative quantity
+        {"[[12, 8, 2143289344, 4]]", 2, false},  // a NaN's bits, taken as an integer
+        {"[[-2147483648, 8, 6, 4]]", 2, false},  // a moment of -1E38 converted
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.records);
@@ -100,6 +103,10 @@ TEST(EstimateInputFile, ScipyFilesReadOrAreRefused) {
         head + sections + "i(2, 1, 2)" + torsion + ", i(1)",  // a record after the last
         head + "i(2) + f(2, 0.5, 1, 1), i(1, 1, 1)" + torsion,  // record 2 shorter than m sections
         head + "i(1001) + f(2, 0.5, 1, 1), i(1, 1, 1)" + torsion,  // m beyond the section types
+        head + sections + "i(2, 1, 2), f(-1e-4, 280, 2e-4, 300, 0.5, 0.6)",  // a negative torsion area
+        head + sections + "i(2, 1, 2), f(1e-4, 280, -2e-4, 300, 0.5, 0.6)",  // the other one
+        head + "i(2) + f(1e-40, 0.5, 1, 1, 6.5, 9.2, 0.9, 1.6), i(2, 1, 2)" + torsion,  // A of 1E-40
+        "i(10) + f(1e38, 300, 1.5, 1.2, 1), " + sections + "i(2, 1, 2)" + torsion,  // sigma_e of 1E38
     };
     for (const std::string& r : refused) {
         SCOPED_TRACE(r);

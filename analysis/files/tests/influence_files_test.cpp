@@ -180,5 +180,22 @@ TEST(InfluenceFiles, LineReaderGivesTheLinesOneByOne) {
     }
 }
 
+// An ordinate of 1E38 (which turned the live loading's extreme rows into 0) and a deck abscissa
+// of 3.4E38 are refused with the record.
+TEST(InfluenceFiles, RefusesOrdinatesNoLineHas) {
+    test::TempDir dir;
+    const std::string path = dir.path("FORCESS.LIN");
+    const InfluenceKind kind = InfluenceKind::Forces;
+    for (const auto& [record, item, word, expected] :
+         std::vector<std::tuple<int, int, std::uint32_t, const char*>>{
+             {4, 1, test::bits(1e38f), "ordinate 2 = 1E+38, expected -1E+11 to 1E+11"},
+             {2, 2, test::bits(3.4e38f), "deck abscissa 3 = 3.4E+38"}}) {
+        const std::string e = test::error_after_damage([&] { write_influence_file(path, kind, two_lines(kind, 1), 1); },
+                                                       path, record, item, word,
+                                                       [&] { read_influence_file(path, kind, 1); });
+        EXPECT_NE(e.find(expected), std::string::npos) << e;
+    }
+}
+
 }  // namespace
 }  // namespace varl::files

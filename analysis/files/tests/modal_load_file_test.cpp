@@ -54,6 +54,12 @@ TEST(ModalLoadFile, CountsOtherThanTheReadersRefused) {
          "record 2 (load of mode 2): holds 4 items, expected 6"},
         {"4-byte reals", [](RecordFile& f) { f.write(RecordBuilder().f32(1).f32(2).f32(3)); },
          "record 1 (load of mode 1): holds 3 items, expected 6"},
+        {"a load of 1E300",
+         [](RecordFile& f) {
+             f.write(doubles({1, 2, 3}));
+             f.write(doubles({1, 1e300, 3}));
+         },
+         "record 2 (load of mode 2): modal load 2 = 1E+300, expected -1E+11 to 1E+11"},
     };
     for (const Case& c : cases) {
         {

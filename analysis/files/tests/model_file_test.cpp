@@ -162,6 +162,17 @@ TEST_F(ModelFileCodec, NamesTheWordOfADamagedStream) {
         {"an active node 0", 165, 0, "word 166: stage 1 active node 1 = 0, expected 1 to 3"},
         {"a tendon group of geometry type 2", 126, 2, "word 127: tendon group 1 ISTLG = 2, expected 1 to 1"},
         {"a diaphragm of type 0", 69, 0, "word 70: diaphragm 1 IDIATP = 0, expected 1 to 1"},
+        // Values no bridge has, each refused with its range.
+        {"a tendon group of no strands", 128, 0, "word 129: tendon group 1 INS = 0, expected 1 to 10000"},
+        {"a tendon group tensioned in stage -1", 132, -1, "word 133: tendon group 1 stage = -1, expected 0 to 300"},
+        {"ITENS a NaN's bits", 131, 0x7fc00000, "word 132: tendon group 1 ITENS = 2143289344, expected -1 to 3"},
+        {"a support placed in stage 0", 98, 0, "word 99: support 1 IASM = 0, expected 1 to 10000"},
+        {"a stage beginning at 1E38", 153, 0x7e967699, "word 154: stage 1 SDATE = 1E+38, expected -1000000 to 1000000"},
+        {"a modulus of -1E38", 18, 0xfe967699, "word 19: material E = -1E+38, expected 0 to 1E+11"},
+        {"a plan radius of 1E-40", 30, 0x000116c2, "word 31: element plan radii = 9.999946E-41"},
+        {"a second dead load of 3.4E38", 151, 0x7f7fc99e, "word 152: q2 = 3.4E+38, expected -1E+11 to 1E+11"},
+        {"a cell code of 100000", 77, 100000, "word 78: NCELL = 100000, expected -2147483648 to 170"},
+        {"a spring of 1E30", 87, 0x7149f2ca, "word 88: support type stiffnesses = 1E+30, expected -1E+13 to 1E+13"},
     };
     for (const Case& c : cases) {
         std::vector<std::uint32_t> w = good;

@@ -89,5 +89,31 @@ TEST(SectionFiles, NamesTheRecordOfADamagedFile) {
               std::string::npos);
 }
 
+// Words no section has, each refused with the record, the field and the value.
+TEST(SectionFiles, RefusesImpossibleWords) {
+    test::TempDir dir;
+    const std::string p = dir.path("1-2.004"), g = dir.path("1-2.003");
+    const test::DamagedWord cases[] = {
+        {&p, 1, 0, test::bits(1e-40f), "record 1 (section type 1): A, Ix, Iy 1 = 9.999946E-41"},
+        {&p, 2, 1, test::bits(-1e38f), "record 2 (section type 2): A, Ix, Iy 2 = -1E+38, expected -1000000 to 1000000"},
+        {&p, 1, 20, test::bits(3.4e38f), "record 1 (section type 1): value 18 = 3.4E+38"},
+        {&p, 1, 35, test::bits(1e38f), "record 1 (section type 1): ex1 = 1E+38, expected -1E+21 to 1E+21"},
+        {&p, 3, 3, test::bits(1e-39f), "solid-pier type 1: A, Ix, Iy, J 4 = 1E-39"},
+        {&g, 1, 40, test::bits(-1e20f), "record 1 (section type 1): value 41 = -1E+20"},
+    };
+    const auto write = [&] {
+        write_section_property_file(p, sample_properties());
+        write_section_geometry_file(g, std::vector<SectionGeometryRecord>(1));
+    };
+    const auto read = [&] {
+        read_section_property_file(p, {2, 1, 1});
+        read_section_geometry_file(g, {1, 0, 0});
+    };
+    for (const test::DamagedWord& c : cases) {
+        const std::string e = test::error_after_damage(write, *c.file, c.record, c.item, c.word, read);
+        EXPECT_NE(e.find(c.expected), std::string::npos) << e;
+    }
+}
+
 }  // namespace
 }  // namespace varl::files

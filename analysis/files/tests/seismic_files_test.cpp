@@ -96,6 +96,15 @@ TEST(SeismicForceFile, FilesOtherThanTheLayoutRefused) {
              f.write(RecordBuilder().f32(1));
          },
          "records follow record 6"},
+        {"a force of 1E38",
+         [&](RecordFile& f) { f.write(real_record(SectionForces{1, 2, 3, 1e38f, 5, 6, 7})); },
+         "longitudinal direction forces, check point 1): force 4 = 1E+38, expected -1E+11 to 1E+11"},
+        {"a distortion value of -1E15",
+         [&](RecordFile& f) {
+             f.write(seven());
+             f.write(RecordBuilder().f32(-1e15f));
+         },
+         "distortion value = -1E+15"},
     };
     for (const Case& c : cases) {
         {

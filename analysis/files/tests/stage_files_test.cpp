@@ -89,6 +89,23 @@ TEST(StageFiles, DamagedStageForceFilesAreNamed) {
         EXPECT_NE(e.find(c.message), std::string::npos) << c.what << ": " << e;
         EXPECT_NE(e.find("StageForceFile"), std::string::npos) << c.what;
     }
+    // Reals no bridge has: a force of 1E38, a radius of 1E-40, a level of 3.4E38.
+    const struct {
+        int record, item;
+        std::uint32_t word;
+        const char* message;
+    } words[] = {
+        {10, 3, test::bits(1e38f), "record 10 (dead-load forces, check point 1): force 4 = 1E+38, expected -1E+11 to 1E+11"},
+        {8, 4, test::bits(1e-40f), "plan radius 2 = 9.999946E-41"},
+        {6, 1, test::bits(3.4e38f), "R6 of check point 1: Z, YR 2 = 3.4E+38"},
+        {12, 0, test::bits(-1e15f), "distortion moment = -1E+15"},
+    };
+    for (const auto& w : words) {
+        const std::string e = test::error_after_damage([&] { write_stage_force_file(path, two_point_file()); }, path,
+                                                       w.record, w.item, w.word,
+                                                       [&] { read_stage_force_file(path, {true, 3}); });
+        EXPECT_NE(e.find(w.message), std::string::npos) << e;
+    }
     // R1 with a count beyond its limit.
     {
         RecordFile f(path, OpenMode::CreateNew);

@@ -3,7 +3,9 @@
 // the standard output of the source tree's Python decoders run on those files.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +83,52 @@ std::string error_of(F read) {
         return e.what();
     }
     return "(no error)";
+}
+
+// The bits of a 4-byte real, and of a quiet NaN: a damaged word of a file.
+inline std::uint32_t bits(float v) {
+    std::uint32_t w;
+    std::memcpy(&w, &v, sizeof w);
+    return w;
+}
+inline constexpr std::uint32_t kNanBits = 0x7fc00000u;
+
+// Replaces item `item` (0-based, 4 bytes each) of record `record` (1-based) of the sequential
+// record file at `path` by `word`; throws when the file has no such item.
+inline void put_record_word(const std::string& path, int record, int item, std::uint32_t word) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    long pos = 0;
+    for (int r = 1;; ++r) {
+        std::uint32_t n = 0;
+        f.seekg(pos);
+        if (!f.read(reinterpret_cast<char*>(&n), 4)) throw std::runtime_error(path + ": no record " + std::to_string(record));
+        if (r == record) {
+            if (4L * item + 4 > static_cast<long>(n)) throw std::runtime_error(path + ": record too short");
+            f.seekp(pos + 4 + 4L * item);
+            f.write(reinterpret_cast<const char*>(&word), 4);
+            return;
+        }
+        pos += 8 + static_cast<long>(n);
+    }
+}
+
+// A word of a sequential record file damaged by a test: the file, record `record` (1-based), its
+// item `item` (0-based), the word put there and a part of the reader's message.
+struct DamagedWord {
+    const std::string* file;
+    int record, item;
+    std::uint32_t word;
+    const char* expected;
+};
+
+// The message of `read` (or "(no error)") after `write` made the files and item `item` of record
+// `record` of the file at `path` became `word`.
+template <typename Write, typename Read>
+std::string error_after_damage(Write write, const std::string& path, int record, int item, std::uint32_t word,
+                               Read read) {
+    write();
+    put_record_word(path, record, item, word);
+    return error_of(read);
 }
 
 // printf-style formatting into a std::string.

@@ -2,11 +2,14 @@
 // where the values read came from, and the token scanner.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
 #include "analysis/runtime/files.h"
 #include "analysis/runtime/format.h"
+#include "analysis/runtime/unwritable_values.h"
 #include "analysis/runtime/format_list.h"
 #include "common/tests/test_util.h"
 
@@ -330,6 +333,50 @@ TEST(ListRead, FromATextFileSkipsTheRestOfTheLine) {
     } catch (const ListEndError& e) {
         EXPECT_NE(std::string(e.what()).find(dir / "in.txt"), std::string::npos) << e.what();
     }
+}
+
+// While a run refuses them, a number written as NaN, an infinity or a field of asterisks throws,
+// naming the item, its value and the format; off, the same writes give gfortran's fields.
+TEST(UnwritableValues, RefusedWhileOnAndWrittenAsGfortranDoesWhileOff) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* format;
+        std::vector<FmtItem> items;
+        const char* written;  // off
+        const char* message;  // on
+    };
+    const std::vector<Case> cases = {
+        {"(I3,F8.2)", {std::int32_t{1}, nan}, "  1     NaN", "item 2 (a REAL(4) value NaN) of the format \"(I3,F8.2)\" is not a finite"},
+        {"(E12.4)", {-inf}, "   -Infinity", "item 1 (a REAL(8) value -Infinity)"},
+        {"(F6.1)", {1.0e5}, "******", "item 1 (a REAL(8) value 100000) of the format \"(F6.1)\" does not fit its field"},
+        {"(2I4)", {std::int32_t{7}, std::int32_t{-12345}}, "   7****", "item 2 (an INTEGER(4) value -12345)"},
+        {"(G10.3)", {3.4e38f}, " 0.340E+39", ""},  // fits: written either way
+    };
+    for (const Case& c : cases) {
+        {
+            const ScopedUnwritableValues off(false);
+            EXPECT_EQ(fformat(c.format, c.items), c.written) << c.format;
+        }
+        const ScopedUnwritableValues on(true);
+        if (*c.message == '\0') {
+            EXPECT_EQ(fformat(c.format, c.items), c.written) << c.format;
+            continue;
+        }
+        try {
+            (void)fformat(c.format, c.items);
+            ADD_FAILURE() << c.format << ": written";
+        } catch (const UnwritableValueError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    const ScopedUnwritableValues on(true);
+    EXPECT_THROW((void)list_write({std::int32_t{1}, nan}), UnwritableValueError);
+    {
+        const ScopedUnwritableValues quote(false);  // a message may quote the value
+        EXPECT_NE(list_write({nan}).find("NaN"), std::string::npos);
+    }
+    EXPECT_THROW((void)list_write({nan}), UnwritableValueError);
 }
 
 }  // namespace

@@ -205,8 +205,9 @@ TEST_F(StaticStops, NumbersOutsideTheirTablesAndNonFiniteRealsStopNamingTheField
     }
 }
 
-// Data that varl-in takes but whose solution no 4-byte real holds: the run stops naming the
-// quantity, the stage and the load case, and leaves none of its TEMP files.
+// Data that varl-in takes but no bridge has (a unit weight or a wind pressure of 1E38, whose
+// solution no 4-byte real holds): the run stops as it reads the value, naming the file, the word or
+// record and the value against its range, and leaves none of its TEMP files.
 TEST(StaticImpossibleValues, StopNamingTheQuantityStageAndCase) {
     struct Case {
         const char* name;
@@ -216,11 +217,11 @@ TEST(StaticImpossibleValues, StopNamingTheQuantityStageAndCase) {
     const Case cases[] = {
         {"a unit weight of 1.0E38",
          {{"30000 0.2 1.0E-5 25.0", "30000 0.2 1.0E-5 1.0E38"}},
-         "stage 1, load case 0 (dead load): "},
+         "word 19: material gamma = 1E+38, expected -1E+11 to 1E+11"},
         {"a wind pressure of 1.0E38",
          {{"; chapter 10: temperature, one lane load case, deck spans\n2 0 0 0\n20.0 -20.0\n14.0 5.5\n",
            "; chapter 10\n2 0 1 0\n20.0 -20.0\n14.0 5.5\n1.0E38 2.0\n"}},
-         "stage 3, load case 5 (wind): "},
+         "record 4 (wind): wind pressure = 1E+38, expected -1E+11 to 1E+11"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,7 +238,6 @@ TEST(StaticImpossibleValues, StopNamingTheQuantityStageAndCase) {
         const RunResult r = run_static(project);
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("not a finite 4-byte real"), std::string::npos) << r.err;
         std::set<std::string> after;
         for (const auto& f : fs::directory_iterator(project.dir() / "TEMP")) after.insert(f.path().filename());
         EXPECT_EQ(after, before);
