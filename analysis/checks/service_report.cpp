@@ -60,12 +60,14 @@ void write_edge_table(program::ReportWriter& w, RecordFile& figure, const CheckD
     const bool largest = c.combination == ServiceCombination::StandardValue;
     int top_failed = 0, bottom_failed = 0;
     float top = largest ? kMaxStart : kMinStart, bottom = top;
+    int checked = 0;  // points with values: without any, no extreme is printed (its start is no stress)
     const std::size_t stage = d.points.size() - 1;
     for (std::size_t j = 0; j < c.points.size(); ++j) {
         if (!c.points[j]) {
             files::write_check_figure_record(figure, {0.0f, 0.0f});
             continue;
         }
+        ++checked;
         const std::array<CheckedValue, 2>& e = c.points[j]->edges;
         files::write_check_figure_record(figure, {e[0].value, e[1].value});
         const files::CheckPair& p = d.pair(stage, j);
@@ -80,13 +82,17 @@ void write_edge_table(program::ReportWriter& w, RecordFile& figure, const CheckD
     if (largest) {
         w.line("(/,1X,'上缘最大应力不满足要求的断面数:',I4)", {top_failed});
         w.line("(/,1X,'下缘最大应力不满足要求的断面数:',I4)", {bottom_failed});
-        w.line("(1X,'上缘最大应力=',F10.2)", {top});
-        w.line("(1X,'下缘最大应力=',F10.2)", {bottom});
+        if (checked > 0) {
+            w.line("(1X,'上缘最大应力=',F10.2)", {top});
+            w.line("(1X,'下缘最大应力=',F10.2)", {bottom});
+        }
     } else {
         w.line("(/,1X,'上缘最小应力不满足要求的断面数:',I4)", {top_failed});
         w.line("(/,1X,'下缘最小应力不满足要求的断面数:',I4)", {bottom_failed});
-        w.line("(1X,'上缘最小应力=',F10.2)", {top});
-        w.line("(1X,'下缘最小应力=',F10.2)", {bottom});
+        if (checked > 0) {
+            w.line("(1X,'上缘最小应力=',F10.2)", {top});
+            w.line("(1X,'下缘最小应力=',F10.2)", {bottom});
+        }
     }
 }
 
@@ -108,9 +114,11 @@ void write_principal_table(program::ReportWriter& w, const CheckData& d, const S
     }
     int failed = 0;
     float extreme = tension ? kMinStart : kMaxStart;
+    int checked = 0;  // points with values: without any, no extreme is printed
     const std::size_t stage = d.points.size() - 1;
     for (std::size_t j = 0; j < c.points.size(); ++j) {
         if (!c.points[j]) continue;
+        ++checked;
         const CheckedValue& v = c.points[j]->principal;
         const files::CheckPair& p = d.pair(stage, j);
         w.line("(1X,I4,7X,A1,3X,F10.2,A1,F10.2)",
@@ -120,10 +128,10 @@ void write_principal_table(program::ReportWriter& w, const CheckData& d, const S
     }
     if (tension) {
         w.line("(/,1X,'最小主应力不满足要求的断面数:',I4)", {failed});
-        w.line("(1X,' 最小主应力=',F10.2)", {extreme});
+        if (checked > 0) w.line("(1X,' 最小主应力=',F10.2)", {extreme});
     } else {
         w.line("(/,1X,'最大主应力不满足要求的断面数:',I4)", {failed});
-        w.line("(1X,' 最大主应力=',F10.2)", {extreme});
+        if (checked > 0) w.line("(1X,' 最大主应力=',F10.2)", {extreme});
     }
 }
 
