@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace varl {
 
@@ -13,6 +14,10 @@ namespace varl {
 inline constexpr int kCancelExitCode = 2;
 
 struct RunStop {
+    RunStop() = default;
+    RunStop(int code, bool post, std::string utf8_message = {}, std::string shown_text = {})
+        : exit_code(code), post_done(post), message(std::move(utf8_message)), shown(std::move(shown_text)) {}
+
     int exit_code = 1;
     bool post_done = false;
     std::string message;  // UTF-8, printed on standard error and in the window when not empty

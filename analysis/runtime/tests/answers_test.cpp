@@ -258,8 +258,9 @@ TEST_F(AnswersTest, ScriptedCancelEndsTheRunOnlyForADialogWithCancel) {
         EXPECT_FALSE(o.stop->post_done) << c.content;
         EXPECT_NE(o.stop->message.find(c.expected), std::string::npos) << o.stop->message;
         // The window says it in Chinese, naming the dialog by its title.
-        if (c.exit_code == kCancelExitCode)
+        if (c.exit_code == kCancelExitCode) {
             EXPECT_EQ(o.stop->shown, "已取消\"荷载组合\": 程序结束, 没有写任何文件") << c.content;
+        }
         if (c.exit_code == 1) {
             EXPECT_NE(o.stop->message.find(f), std::string::npos) << o.stop->message;
         }
