@@ -193,6 +193,15 @@ std::string TempProject::path_pth() const {
     return read_file(dir_ / "path.pth");
 }
 
+void TempProject::set_program_folder(const std::string& folder) const {
+    const std::string text = path_pth();
+    write_raw_path_pth(folder + text.substr(text.find('\n')));
+}
+
+std::string installed_program_folder() {
+    return fs::absolute(fs::path(bin_program("varl-in")).parent_path()).string();
+}
+
 RunResult run_headless(const fs::path& dir, const std::string& program, const std::string& shell_prefix) {
     const TempDir streams("varl-run");
     const fs::path out = streams.dir() / "stdout.txt", err = streams.dir() / "stderr.txt";

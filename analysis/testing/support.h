@@ -120,6 +120,9 @@ class TempProject {
     void write_path_pth(const std::string& data_file, long stages = 7, long flag = 1) const;
     void write_raw_path_pth(const std::string& text) const;
     std::string path_pth() const;
+    // path.pth with `folder` on its first line, the programs' folder (which holds the vehicle table
+    // HIGHWAY.LOD), its other lines kept; installed_program_folder() is the build's.
+    void set_program_folder(const std::string& folder) const;
 
     // Runs a built program in the project folder headless, without input; `shell_prefix` goes
     // before the command (e.g. "ulimit -v 102400; ").
@@ -137,6 +140,9 @@ struct ChainStep {
     std::string program;  // e.g. "varl-in" (bin_program)
     std::string answers;
 };
+
+// The folder of the built programs (build/bin), absolute.
+std::string installed_program_folder();
 
 // Runs the steps in order in the project until one ends with a code other than 0; the results of
 // the steps that ran. The data file must be in the project already. `between(k)`, when given, is

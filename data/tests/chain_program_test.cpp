@@ -152,9 +152,7 @@ TEST_P(ChainRun, EveryProgramEndsAsTheDataAsks) {
     varl::testing::write_file(project.data_file(), read_file(data));
     // path.pth names the installed programs' folder (which holds the vehicle table) on its first
     // line, as the front end writes it.
-    const std::string pth = project.path_pth();
-    project.write_raw_path_pth(fs::absolute(fs::path(varl::testing::bin_program("varl-in")).parent_path()).string() +
-                               pth.substr(pth.find('\n')));
+    project.set_program_folder(varl::testing::installed_program_folder());
 
     for (const std::string& program : programs) {
         SCOPED_TRACE(program);

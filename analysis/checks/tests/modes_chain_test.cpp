@@ -24,9 +24,7 @@ namespace {
 // the vehicle table HIGHWAY.LOD) on its first line, as the front end writes it.
 void set_up(const TempProject& p, const std::string& data) {
     write_file(p.data_file(), data);
-    const std::string text = p.path_pth();
-    p.write_raw_path_pth(fs::absolute(fs::path(bin_program("varl-in")).parent_path()).string() +
-                         text.substr(text.find('\n')));
+    p.set_program_folder(installed_program_folder());
 }
 
 // The torsion spacings of VARL-HK's report (stirrups, bars per row of its torsion table).

@@ -27,11 +27,7 @@ const std::string kVarlLiv = VARL_LIV;
 // The folder of the installed programs, which holds HIGHWAY.LOD.
 std::string program_folder() { return fs::path(varl::testing::bin_program("varl-liv")).parent_path().string(); }
 
-// path.pth with `folder` on its first line (the program folder).
-void set_program_folder(const TempProject& p, const std::string& folder) {
-    const std::string text = p.path_pth();
-    p.write_raw_path_pth(folder + text.substr(text.find('\n')));
-}
+void set_program_folder(const TempProject& p, const std::string& folder) { p.set_program_folder(folder); }
 
 std::string installed_table() { return read_file(fs::path(program_folder()) / "HIGHWAY.LOD"); }
 

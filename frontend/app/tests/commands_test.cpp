@@ -211,8 +211,9 @@ TEST_F(CommandsTest, TheDataFileListTheStatusPaneAndTheWindowFitTheScreen) {
     QApplication::processEvents();
     EXPECT_EQ(frame().status()->pane_text(1), "");
     // Where the platform cannot tell the lock keys' state, their panes are left out.
-    if (QGuiApplication::platformName() == "offscreen")
+    if (QGuiApplication::platformName() == "offscreen") {
         for (int id : {59137, 59138, 59139}) EXPECT_EQ(frame().status()->lock_pane(id), nullptr) << id;
+    }
 }
 
 TEST_F(CommandsTest, ToolbarButtonsShowStandardIconsOrPicturesOfTheirOwnWithTheirTexts) {

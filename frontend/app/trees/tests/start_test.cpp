@@ -127,12 +127,17 @@ TEST(StartWithTheLastProject, EveryDamagedProjectFileIsNamedAndTheProjectOpens) 
         EXPECT_EQ(listed, std::vector<std::string>(c.listed.begin(), c.listed.end())) << host.shown;
         // The file tree shows each of them that exists; path.pth is whole again and names the first.
         const std::string tree = workspace.tree(0).Dump();
-        for (const std::string& f : listed)
-            if (fs::exists(dir + "/DATA/" + f)) EXPECT_NE(tree.find("\t\t" + f + "|"), std::string::npos) << tree;
+        for (const std::string& f : listed) {
+            if (fs::exists(dir + "/DATA/" + f)) {
+                EXPECT_NE(tree.find("\t\t" + f + "|"), std::string::npos) << tree;
+            }
+        }
         const std::vector<std::string> pth = testing::split_lines(read_file(dir + "/path.pth"));
         ASSERT_EQ(pth.size(), 8u);
         EXPECT_EQ(pth[1], dir);
-        if (!listed.empty()) EXPECT_EQ(fs::path(pth[2]).filename(), listed.front());
+        if (!listed.empty()) {
+            EXPECT_EQ(fs::path(pth[2]).filename(), listed.front());
+        }
     }
 }
 
