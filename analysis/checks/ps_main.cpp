@@ -47,6 +47,13 @@ std::string end_letter(std::int32_t end_flag) {
     return end_flag == 1 ? "j" : "i";
 }
 
+// The report's leading element field: three blanks and three digits, or two blanks and four digits
+// for elements 1000 to 9999, so that the columns stay where they are and a long bridge's numbers
+// are printed whole instead of as asterisks.
+std::string element_format(std::int32_t element, std::string_view rest) {
+    return std::string(element < 1000 ? "(3X,I3," : "(2X,I4,") + std::string(rest) + ")";
+}
+
 [[noreturn]] void refuse(const std::string& utf8) {
     program::show_u8(utf8, kTitleX, kTitleY + 36, 12, 15, 1);
     throw RunStop{1, false, utf8};
@@ -126,8 +133,9 @@ void write_torsion_block(ReportWriter& w, const files::StageForceHeader& h, cons
     w.blank();
     w.text(" 单元     结点      抗扭箍筋间距      抗扭纵筋间距");
     for (std::size_t k = 0; k < p.size(); ++k) {
-        w.line("(3X,I3,6X,A1,4X,F13.3,4X,F13.3)", {h.check_points[k][0], end_letter(h.check_points[k][1]),
-                                                  p[k].stirrup, p[k].longitudinal});
+        const std::int32_t element = h.check_points[k][0];
+        w.line(element_format(element, "6X,A1,4X,F13.3,4X,F13.3"),
+               {element, end_letter(h.check_points[k][1]), p[k].stirrup, p[k].longitudinal});
     }
 }
 
@@ -174,9 +182,9 @@ void write_report(TextFile& f, const std::string& source, const files::EstimateI
         const std::int32_t element = h.check_points[k][0];
         const std::string end = end_letter(h.check_points[k][1]);
         if (areas) {
-            w.line("(3X,I3,6X,A1,2F10.0)", {element, end, p[k].top * 1e6, p[k].bottom * 1e6});
+            w.line(element_format(element, "6X,A1,2F10.0"), {element, end, p[k].top * 1e6, p[k].bottom * 1e6});
         } else {
-            w.line("(3X,I3,6X,A1,8X,I4,6X,I4)", {element, end, q[k][0], q[k][1]});
+            w.line(element_format(element, "6X,A1,8X,I4,6X,I4"), {element, end, q[k][0], q[k][1]});
         }
     }
     if (e.torsion_asked()) write_torsion_block(w, h, p);

@@ -27,6 +27,7 @@ struct Estimate {
     std::string mz = "[[200,-1500],[0,0],[0,0]]";    // per point (Tmax, Tmin)
     std::string ids = "[1]";                          // CombinedForceFigureFile's header ids
     std::vector<std::string> more;                    // Mx of the groups after the first (no torque)
+    int first_element = 1;                            // the element of the first check point
 };
 
 void write_fixture(const TempProject& p, const Estimate& e) {
@@ -37,7 +38,8 @@ void write_fixture(const TempProject& p, const Estimate& e) {
     std::string groups = group(e.mx, e.mz);
     for (const std::string& mx : e.more) groups += "," + group(mx, zero);
     const std::string json = "{\"points\":[[0,0],[10,0],[20,0]],\"bounds\":[0,3],\"family\":1,\"ids\":" + e.ids +
-                             ",\"groups\":[" + groups + "],\"ifchk\":" + std::to_string(e.ifchk) + "}";
+                             ",\"groups\":[" + groups + "],\"ifchk\":" + std::to_string(e.ifchk) +
+                             ",\"first_element\":" + std::to_string(e.first_element) + "}";
     python_output("analysis/diagrams/tests/group_fixture.py", shell_quoted(p.dir() / "TEMP") + " " + shell_quoted(json));
     std::ostringstream code;
     code << "import numpy as np\nfrom scipy.io import FortranFile\n"
@@ -90,6 +92,21 @@ TEST(VarlPs, KernMethodAreasAndTorsionSpacings) {
     // Torsion: Acor = (2 - 0.08)(0.5 - 0.08) = 0.8064, T = 1.5 MN m:
     // 1.52 * 1.131e-4 * 280 * 0.8064 / 1.5 = 0.0259 (stirrups), twice that for the bars.
     EXPECT_TRUE(has_line(lines, "     1      i            0.026            0.052"));
+}
+
+// A bridge of more than 999 elements: the element numbers from 1000 on are printed whole in the
+// same columns (two blanks and four digits where three and three stood), never as asterisks.
+TEST(VarlPs, ElementNumbersFromAThousandKeepTheirColumns) {
+    TempProject p;
+    Estimate e;
+    e.first_element = 998;
+    write_fixture(p, e);
+    const RunResult r = p.run(bin_program("varl-ps"));
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    const std::vector<std::string> lines = report_lines(p);
+    EXPECT_TRUE(has_line(lines, "   998      i    30044.    49456."));
+    EXPECT_TRUE(has_line(lines, "  1000      i        0.        0."));
+    EXPECT_TRUE(has_line(lines, "   998      i            0.026            0.052"));
 }
 
 // A lever-arm run (IFCHK -10) of the parameters and point 1's (Mmax, Mmin); its report lines and

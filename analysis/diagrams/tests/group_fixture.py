@@ -11,7 +11,8 @@ JSON: {"points": [[Z, YR], ...], "bounds": [NPIGR(0), ..., NPIGR(NG)],
        "groups": [[[[max, min] per point] per record Mx N Qy Qx My Mz Md] per group],
        "ifchk": 10,                                   (CheckInputFile, estimate mode)
        "quantities": [[top, bottom] per point]}      (ReinforcementFigureFile)
-Absent keys leave their file unwritten. Check point p lies on element p + 1 (end flag p mod 2).
+Absent keys leave their file unwritten. Check point p lies on element p + first (end flag p mod 2),
+first being the key "first_element" (default 1).
 
 StageForceFile model records: R1 NPCHK NGROUP NPDIS NKEEP NCELL NSECT_GIRDER 1 2 3 4 5 6; R2 per
 check point element and end flag; R3 NPIGR(0..NG); R4 NPDIS nodes; R5 NKEEP supports (increasing);
@@ -50,10 +51,11 @@ def main(argv):
     points = case["points"]
     n = len(points)
     bounds = case["bounds"]
-    nelem = n + 1
+    first = case.get("first_element", 1)
+    nelem = n + first
     npdis, nkeep = case.get("npdis", 0), case.get("nkeep", 0)
     rec = [i4(n, len(bounds) - 1, npdis, nkeep, 1, 1, 1, 2, 3, 4, 5, 6)]
-    rec.append(i4(*[v for p in range(n) for v in (p + 1, p % 2)]))
+    rec.append(i4(*[v for p in range(n) for v in (p + first, p % 2)]))
     rec.append(i4(*bounds))
     if npdis > 0:
         rec.append(i4(*range(1, npdis + 1)))
