@@ -33,7 +33,10 @@
 // times per model (dd_cpu_<N>_s, dd_wall_<N>_s) and the exponent b of the least-squares fit
 // cpu = a N^b over the four (cpu_exponent); the bytes varl-dd writes per model (dd_MiB_<N>, the
 // chain's files less varl-in's) with their exponent (bytes_exponent), and the time the kernel
-// takes to copy as many bytes into the page cache in 64 KiB writes (dd_write_<N>_s).
+// takes to copy as many bytes into the page cache in 64 KiB writes (dd_write_<N>_s). The floor of
+// varl-dd on each model is that write plus its influence solves at the dgemm rate measured in the
+// same process (solve_flops of the model's operation-stage factors over dgemm_GFLOPs, as above):
+// dd_floor_<N>_s, and varl-dd's CPU over it, dd_floor_ratio_<N>.
 //
 //   bench_varl_dd [--model=FILE] [--bin=DIR] [--before=DIR] [Google Benchmark options]
 // FILE defaults to the model generated at build time, DIR to the build's program folder.
@@ -112,9 +115,9 @@ std::int32_t model_elements(const fs::path& model) {
     }
 }
 
-// Keeps what the solver comparison needs from a finished project: the stiffness file is copied
-// out of it (the project is removed) and the right-hand sides are counted.
-void keep_operation_stage(const fs::path& project) {
+// What the solver comparison needs from a finished project, the stiffness file named in the project
+// itself; an empty stiffness path when a file is missing or cannot be read.
+OperationStage operation_stage(const fs::path& project) {
     using namespace varl::files;
     const auto chain_file = [&](std::string_view name) {
         return fs::path(varl::resolve_project_path(project.string(), name));
@@ -124,10 +127,19 @@ void keep_operation_stage(const fs::path& project) {
     const long nsupact = influence_line_count(chain_file(kInfluenceReactionsFileName), InfluenceKind::Reactions);
     const std::int32_t nelem = model_elements(chain_file(kModelFileName));
     const fs::path stiffness = chain_file(kStiffnessMatrixFileName);
-    if (nfline < 0 || npdis < 0 || nsupact < 0 || nelem <= 0 || !fs::is_regular_file(stiffness)) return;
+    if (nfline < 0 || npdis < 0 || nsupact < 0 || nelem <= 0 || !fs::is_regular_file(stiffness)) return {};
+    return {stiffness, 8 * nfline + 7 * npdis + 7 * nsupact, nelem};
+}
+
+// Keeps what the solver comparison needs from a finished project: the stiffness file is copied
+// out of it (the project is removed) and the right-hand sides are counted.
+void keep_operation_stage(const fs::path& project) {
+    OperationStage stage = operation_stage(project);
+    if (stage.stiffness.empty()) return;
     const fs::path kept = fs::temp_directory_path() / ("varl-bench-stiffness-" + std::to_string(getpid()));
-    fs::copy_file(stiffness, kept, fs::copy_options::overwrite_existing);
-    g_stage = {kept, 8 * nfline + 7 * npdis + 7 * nsupact, nelem};
+    fs::copy_file(stage.stiffness, kept, fs::copy_options::overwrite_existing);
+    stage.stiffness = kept;
+    g_stage = stage;
 }
 
 double cpu_s(const ChildRun& r) { return r.user_s + r.sys_s; }
@@ -241,98 +253,7 @@ void BM_VarlInDd_Before(benchmark::State& state) {
     state.counters["load_average"] = load_average();
 }
 
-// The scaling models, written at build time beside the largest one: N elements, 5 a stage.
-constexpr int kScalingElements[] = {100, 300, 700, 1500};
-
-std::string scaling_model(int elements) {
-    return elements == 1500 ? g_model
-                            : (fs::path(g_model).parent_path() / ("scaling_" + std::to_string(elements) + ".dat")).string();
-}
-
-// The bytes of the files in a project's TEMP, RESULT and GRAPH folders.
-std::uintmax_t output_bytes(const fs::path& project) {
-    std::uintmax_t sum = 0;
-    std::error_code ec;
-    for (const char* folder : {"TEMP", "RESULT", "GRAPH"})
-        for (const fs::directory_entry& f : fs::directory_iterator(project / folder, ec))
-            if (f.is_regular_file(ec)) sum += f.file_size(ec);
-    return sum;
-}
-
-// The bytes varl-dd writes on `model`: the outputs of the whole chain less those of varl-in
-// alone (run once more in a project of its own); 0 when that run fails.
-std::uintmax_t varl_dd_bytes(const fs::path& chain_project, const std::string& model) {
-    const fs::path project = varl::bench::make_project(model, fs::path(g_bin));
-    if (project.empty()) return 0;
-    const ChildRun in = varl::bench::run_in(project, (fs::path(g_bin) / "varl-in").string());
-    const std::uintmax_t in_bytes = in.exit_code == 0 ? output_bytes(project) : 0;
-    std::error_code ec;
-    fs::remove_all(project, ec);
-    const std::uintmax_t all = output_bytes(chain_project);
-    return in.exit_code == 0 && all > in_bytes ? all - in_bytes : 0;
-}
-
-// The exponent b of the least-squares fit log y = log a + b log x.
-double fitted_exponent(const std::vector<double>& x, const std::vector<double>& y) {
-    const double m = static_cast<double>(x.size());
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        sx += std::log(x[i]);
-        sy += std::log(y[i]);
-        sxx += std::log(x[i]) * std::log(x[i]);
-        sxy += std::log(x[i]) * std::log(y[i]);
-    }
-    return (m * sxy - sx * sy) / (m * sxx - sx * sx);
-}
-
-void BM_VarlDd_Scaling(benchmark::State& state) {
-    for (const int n : kScalingElements)
-        if (!inputs_present(state, g_bin, scaling_model(n))) return;
-    std::vector<double> x, cpu, bytes;
-    for (auto _ : state) {
-        x.clear();
-        cpu.clear();
-        bytes.clear();
-        double total = 0;
-        for (const int n : kScalingElements) {
-            double best_cpu = 1e300, best_wall = 1e300;
-            std::uintmax_t written = 0;
-            double write_s = 0;
-            for (int k = 0; k < 3; ++k) {
-                ChildRun in, dd;
-                fs::path project;
-                if (!run_chain(state, in, dd, project, g_bin, scaling_model(n))) return;
-                if (k == 0) {
-                    state.PauseTiming();
-                    written = varl_dd_bytes(project, scaling_model(n));
-                    write_s = varl::bench::page_cache_write(project, written).wall_s;
-                    state.ResumeTiming();
-                }
-                finish_project(state, project, false);
-                best_cpu = std::min(best_cpu, cpu_s(dd));
-                best_wall = std::min(best_wall, dd.wall_s);
-                total += in.wall_s + dd.wall_s;
-            }
-            const std::string tag = std::to_string(n);
-            state.counters["dd_cpu_" + tag + "_s"] = best_cpu;
-            state.counters["dd_wall_" + tag + "_s"] = best_wall;
-            state.counters["dd_MiB_" + tag] = static_cast<double>(written) / (1024.0 * 1024.0);
-            state.counters["dd_write_" + tag + "_s"] = write_s;
-            x.push_back(n);
-            cpu.push_back(best_cpu);
-            bytes.push_back(static_cast<double>(std::max<std::uintmax_t>(written, 1)));
-        }
-        state.SetIterationTime(total);
-    }
-    state.counters["cpu_exponent"] = fitted_exponent(x, cpu);
-    state.counters["bytes_exponent"] = fitted_exponent(x, bytes);
-    state.counters["load_average"] = load_average();
-}
-
-BENCHMARK(BM_VarlInDd_LargestModel)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
-BENCHMARK(BM_VarlDd_Scaling)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
-
-// ---- solver comparison ----
+// ---- the solves and the rate of a dense product (the solver comparison and the floor) ----
 
 double seconds_since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -402,6 +323,135 @@ double dgemm_gflops(int n) {
 #endif
 }
 
+// The operation-stage stiffness of `stage` as assembled, in the profile.
+varl::fem::Skyline assembled_stiffness(const OperationStage& stage) {
+    const varl::files::StiffnessMatrixFile file =
+        varl::files::read_stiffness_matrix_file(stage.stiffness.string(), stage.nelem);
+    varl::fem::Skyline assembled;
+    assembled.neq = static_cast<int>(file.maxa.size());
+    assembled.maxa.assign(1, 0);
+    assembled.maxa.insert(assembled.maxa.end(), file.maxa.begin(), file.maxa.end());
+    assembled.k = file.skyline;
+    return assembled;
+}
+
+// The factors K = L D L^T of `assembled` (fem::factor_skyline, mode 2).
+varl::fem::Skyline factored(const varl::fem::Skyline& assembled) {
+    varl::fem::Skyline factors = assembled;
+    std::vector<double> scratch(static_cast<std::size_t>(factors.neq));
+    varl::fem::factor_skyline(factors, scratch, scratch, 2);
+    return factors;
+}
+
+// The operations of the influence solves of the finished project's model (solve_flops on the
+// factors of its operation-stage stiffness); 0 when the project lacks the files.
+double influence_solve_flops(const fs::path& project) {
+    const OperationStage stage = operation_stage(project);
+    if (stage.stiffness.empty()) return 0;
+    return solve_flops(factored(assembled_stiffness(stage)), stage.rhs);
+}
+
+// ---- the chain on bridges of several lengths ----
+
+// The scaling models, written at build time beside the largest one: N elements, 5 a stage.
+constexpr int kScalingElements[] = {100, 300, 700, 1500};
+
+std::string scaling_model(int elements) {
+    return elements == 1500 ? g_model
+                            : (fs::path(g_model).parent_path() / ("scaling_" + std::to_string(elements) + ".dat")).string();
+}
+
+// The bytes of the files in a project's TEMP, RESULT and GRAPH folders.
+std::uintmax_t output_bytes(const fs::path& project) {
+    std::uintmax_t sum = 0;
+    std::error_code ec;
+    for (const char* folder : {"TEMP", "RESULT", "GRAPH"})
+        for (const fs::directory_entry& f : fs::directory_iterator(project / folder, ec))
+            if (f.is_regular_file(ec)) sum += f.file_size(ec);
+    return sum;
+}
+
+// The bytes varl-dd writes on `model`: the outputs of the whole chain less those of varl-in
+// alone (run once more in a project of its own); 0 when that run fails.
+std::uintmax_t varl_dd_bytes(const fs::path& chain_project, const std::string& model) {
+    const fs::path project = varl::bench::make_project(model, fs::path(g_bin));
+    if (project.empty()) return 0;
+    const ChildRun in = varl::bench::run_in(project, (fs::path(g_bin) / "varl-in").string());
+    const std::uintmax_t in_bytes = in.exit_code == 0 ? output_bytes(project) : 0;
+    std::error_code ec;
+    fs::remove_all(project, ec);
+    const std::uintmax_t all = output_bytes(chain_project);
+    return in.exit_code == 0 && all > in_bytes ? all - in_bytes : 0;
+}
+
+// The exponent b of the least-squares fit log y = log a + b log x.
+double fitted_exponent(const std::vector<double>& x, const std::vector<double>& y) {
+    const double m = static_cast<double>(x.size());
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        sx += std::log(x[i]);
+        sy += std::log(y[i]);
+        sxx += std::log(x[i]) * std::log(x[i]);
+        sxy += std::log(x[i]) * std::log(y[i]);
+    }
+    return (m * sxy - sx * sy) / (m * sxx - sx * sx);
+}
+
+void BM_VarlDd_Scaling(benchmark::State& state) {
+    for (const int n : kScalingElements)
+        if (!inputs_present(state, g_bin, scaling_model(n))) return;
+    std::vector<double> x, cpu, bytes;
+    const double gflops = dgemm_gflops(1024);
+    for (auto _ : state) {
+        x.clear();
+        cpu.clear();
+        bytes.clear();
+        double total = 0;
+        for (const int n : kScalingElements) {
+            double best_cpu = 1e300, best_wall = 1e300;
+            std::uintmax_t written = 0;
+            double write_s = 0, flops = 0;
+            for (int k = 0; k < 3; ++k) {
+                ChildRun in, dd;
+                fs::path project;
+                if (!run_chain(state, in, dd, project, g_bin, scaling_model(n))) return;
+                if (k == 0) {
+                    state.PauseTiming();
+                    written = varl_dd_bytes(project, scaling_model(n));
+                    write_s = varl::bench::page_cache_write(project, written).wall_s;
+                    flops = influence_solve_flops(project);
+                    state.ResumeTiming();
+                }
+                finish_project(state, project, false);
+                best_cpu = std::min(best_cpu, cpu_s(dd));
+                best_wall = std::min(best_wall, dd.wall_s);
+                total += in.wall_s + dd.wall_s;
+            }
+            const std::string tag = std::to_string(n);
+            state.counters["dd_cpu_" + tag + "_s"] = best_cpu;
+            state.counters["dd_wall_" + tag + "_s"] = best_wall;
+            state.counters["dd_MiB_" + tag] = static_cast<double>(written) / (1024.0 * 1024.0);
+            state.counters["dd_write_" + tag + "_s"] = write_s;
+            if (gflops > 0 && flops > 0) {
+                const double floor_s = write_s + flops / (gflops * 1e9);
+                state.counters["dd_floor_" + tag + "_s"] = floor_s;
+                state.counters["dd_floor_ratio_" + tag] = best_cpu / floor_s;
+            }
+            x.push_back(n);
+            cpu.push_back(best_cpu);
+            bytes.push_back(static_cast<double>(std::max<std::uintmax_t>(written, 1)));
+        }
+        state.SetIterationTime(total);
+    }
+    if (gflops > 0) state.counters["dgemm_GFLOPs"] = gflops;
+    state.counters["cpu_exponent"] = fitted_exponent(x, cpu);
+    state.counters["bytes_exponent"] = fitted_exponent(x, bytes);
+    state.counters["load_average"] = load_average();
+}
+
+BENCHMARK(BM_VarlInDd_LargestModel)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_VarlDd_Scaling)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
 void BM_SolverReference(benchmark::State& state) {
     if (g_stage.stiffness.empty()) {
         // Run alone (a filter): one run of the chain first.
@@ -417,25 +467,16 @@ void BM_SolverReference(benchmark::State& state) {
             return;
         }
     }
-    const varl::files::StiffnessMatrixFile file = varl::files::read_stiffness_matrix_file(
-        g_stage.stiffness.string(), g_stage.nelem);
-    varl::fem::Skyline assembled;
-    assembled.neq = static_cast<int>(file.maxa.size());
-    assembled.maxa.assign(1, 0);
-    assembled.maxa.insert(assembled.maxa.end(), file.maxa.begin(), file.maxa.end());
-    assembled.k = file.skyline;
+    varl::fem::Skyline assembled = assembled_stiffness(g_stage);
     const int n = assembled.neq;
     const long rhs = g_stage.rhs;
     const int blocks = static_cast<int>((rhs + kBlock - 1) / kBlock);
 
     double our_factor = 0, our_solve = 0;
     varl::fem::Skyline factors;
-    std::vector<double> scratch(static_cast<std::size_t>(n)), b;
+    std::vector<double> b;
     for (auto _ : state) {
-        our_factor = best_of(3, [&] {
-            factors = assembled;
-            varl::fem::factor_skyline(factors, scratch, scratch, 2);
-        });
+        our_factor = best_of(3, [&] { factors = factored(assembled); });
         our_solve = best_of_timed(3, [&] {
             double t = 0;
             for (int k = 0; k < blocks; ++k) {
