@@ -36,7 +36,8 @@
 // takes to copy as many bytes into the page cache in 64 KiB writes (dd_write_<N>_s). The floor of
 // varl-dd on each model is that write plus its influence solves at the dgemm rate measured in the
 // same process (solve_flops of the model's operation-stage factors over dgemm_GFLOPs, as above):
-// dd_floor_<N>_s, and varl-dd's CPU over it, dd_floor_ratio_<N>.
+// dd_floor_<N>_s, and varl-dd's CPU over it, dd_floor_ratio_<N>. Beside it, the CPU of varl-dd
+// without the influence surfaces (the staged analysis alone, best of three): dd_staged_<N>_s.
 //
 //   bench_varl_dd [--model=FILE] [--bin=DIR] [--before=DIR] [Google Benchmark options]
 // FILE defaults to the model generated at build time, DIR to the build's program folder.
@@ -144,17 +145,22 @@ void keep_operation_stage(const fs::path& project) {
 
 double cpu_s(const ChildRun& r) { return r.user_s + r.sys_s; }
 
-// Runs varl-in and varl-dd of `bin` on `model` in a new project; false (with the state's error
-// set) on a failure.
+// Runs varl-in and varl-dd of `bin` on `model` in a new project, varl-dd with the influence
+// surfaces or without; false (with the state's error set) on a failure.
 bool run_chain(benchmark::State& state, ChildRun& in, ChildRun& dd, fs::path& project,
-               const std::string& bin = g_bin, const std::string& model = g_model) {
+               const std::string& bin = g_bin, const std::string& model = g_model, bool influence = true) {
     project = varl::bench::make_project(model, fs::path(bin));
     if (project.empty()) {
         state.SkipWithError("cannot make a temporary project folder");
         return false;
     }
     in = varl::bench::run_in(project, (fs::path(bin) / "varl-in").string());
-    if (in.exit_code == 0) dd = varl::bench::run_in(project, (fs::path(bin) / "varl-dd").string(), influence_answers_file().string());
+    fs::path answers = influence_answers_file();
+    if (!influence) {
+        answers = project / "bench.answers";
+        std::ofstream(answers) << "influence = no\n";
+    }
+    if (in.exit_code == 0) dd = varl::bench::run_in(project, (fs::path(bin) / "varl-dd").string(), answers.string());
     const char* failed = in.exit_code != 0 ? "varl-in" : dd.exit_code != 0 ? "varl-dd" : nullptr;
     if (failed != nullptr) {
         const int code = in.exit_code != 0 ? in.exit_code : dd.exit_code;
@@ -408,7 +414,7 @@ void BM_VarlDd_Scaling(benchmark::State& state) {
         bytes.clear();
         double total = 0;
         for (const int n : kScalingElements) {
-            double best_cpu = 1e300, best_wall = 1e300;
+            double best_cpu = 1e300, best_wall = 1e300, best_staged = 1e300;
             std::uintmax_t written = 0;
             double write_s = 0, flops = 0;
             for (int k = 0; k < 3; ++k) {
@@ -424,12 +430,18 @@ void BM_VarlDd_Scaling(benchmark::State& state) {
                 }
                 finish_project(state, project, false);
                 best_cpu = std::min(best_cpu, cpu_s(dd));
+                // The staged analysis alone: varl-dd without the influence surfaces.
+                ChildRun in0, staged;
+                if (!run_chain(state, in0, staged, project, g_bin, scaling_model(n), false)) return;
+                finish_project(state, project, false);
+                best_staged = std::min(best_staged, cpu_s(staged));
                 best_wall = std::min(best_wall, dd.wall_s);
                 total += in.wall_s + dd.wall_s;
             }
             const std::string tag = std::to_string(n);
             state.counters["dd_cpu_" + tag + "_s"] = best_cpu;
             state.counters["dd_wall_" + tag + "_s"] = best_wall;
+            state.counters["dd_staged_" + tag + "_s"] = best_staged;
             state.counters["dd_MiB_" + tag] = static_cast<double>(written) / (1024.0 * 1024.0);
             state.counters["dd_write_" + tag + "_s"] = write_s;
             if (gflops > 0 && flops > 0) {
