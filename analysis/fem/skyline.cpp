@@ -125,7 +125,15 @@ void skyline_profile(Skyline& sky, std::span<const int> id, int neq, int first_n
         sky.maxa[k] = sky.maxa[k - 1] + h[k];
         if (k >= 2) sky.half_bandwidth = std::max(sky.half_bandwidth, h[k] - 1);
     }
-    sky.k.assign(static_cast<std::size_t>(sky.length()), 0.0);
+    // The profile grows from stage to stage: its storage grows by doubling, so that a larger
+    // profile reuses the memory of the one before instead of taking new memory every stage.
+    const std::size_t length = static_cast<std::size_t>(sky.length());
+    if (length > sky.k.capacity()) {
+        const std::size_t capacity = std::max(length, 2 * sky.k.capacity());
+        sky.k.clear();  // nothing to carry over: the terms are cleared below
+        sky.k.reserve(capacity);
+    }
+    sky.k.assign(length, 0.0);
 }
 
 std::vector<int> members_to_compute(std::span<const int> stage_elements,
