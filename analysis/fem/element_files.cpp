@@ -44,6 +44,14 @@ void ElementFiles::open_read_only(const std::string& matrix_path, const std::str
     read_only_ = true;
 }
 
+void ElementFiles::reserve(long records) {
+    const std::size_t n = static_cast<std::size_t>(std::max(records, 0L));
+    stored_factors_.reserve(n);
+    computed_factors_.reserve(n);
+    blocks_.reserve(n);
+    global_blocks_.reserve(n);
+}
+
 LoadCondensation& ElementFiles::condensation(int e, bool stored) {
     std::vector<LoadCondensation>& v = stored ? stored_factors_ : computed_factors_;
     const std::size_t k = static_cast<std::size_t>(std::max(e, 1) - 1);

@@ -48,6 +48,9 @@ class ElementFiles {
     // record written throws FemError. The files' bytes never change.
     void open_read_only(const std::string& matrix_path, const std::string& block_path);
     bool read_only() const { return read_only_; }
+    // Makes room in the tables kept beside the files (the held blocks, global blocks and load
+    // condensations) for `records` records, so that they do not move as they fill.
+    void reserve(long records);
     bool is_open() const { return matrix_.is_open() && block_.is_open(); }
     void close();
 
