@@ -7,6 +7,7 @@
 #include "analysis/files/stage_files.h"
 #include "analysis/program/program.h"
 #include "analysis/program/report.h"
+#include "analysis/fem/element_files.h"
 #include "analysis/fem/element_loads.h"
 #include "analysis/fem/skyline.h"
 #include "analysis/files/stiffness_file.h"
