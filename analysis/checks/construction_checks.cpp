@@ -13,14 +13,18 @@ std::vector<std::vector<ConstructionRecord>> check_construction_stages(const Che
         throw std::invalid_argument("check_construction_stages: fewer stage stresses than construction check points");
     std::vector<std::vector<ConstructionRecord>> out;
     std::size_t s = 0;  // the record of CheckSectionStageFile, advanced for every check section
-    for (std::size_t i = 0; i + 1 < d.points.size(); ++i) {
+    const std::size_t total = d.construction_points();
+    out.reserve(d.points.construction.size());
+    for (std::size_t i = 0; i < d.points.construction.size(); ++i) {
+        const std::vector<ConstructionPoint>& points = d.points.construction[i];
         std::vector<ConstructionRecord>& stage = out.emplace_back();
-        for (std::size_t j = 0; j < d.points[i].size(); ++j, ++s) {
-            const files::CheckPointGeometry& p = d.points[i][j];
+        stage.reserve(points.size());
+        for (std::size_t j = 0; j < points.size(); ++j, ++s) {
+            const ConstructionPoint& p = points[j];
             ConstructionRecord& r = stage.emplace_back();
-            if (progress != nullptr) progress(s + 1, d.construction_points());
-            if (!check_point_complete(p)) continue;
-            const ConcreteRecord c = d.concrete(p, i, j, geometry_path);
+            if (progress != nullptr) progress(s + 1, total);
+            if (!p.complete) continue;
+            const ConcreteRecord c = d.concrete(p.material, i, j, geometry_path);
             // A grade the highway code does not admit stops here (the railway strengths take any grade).
             if (code != DesignCode::Railway) (void)concrete_strengths_by_grade(code, c.grade);
             r.checked = true;
