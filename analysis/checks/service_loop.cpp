@@ -196,8 +196,7 @@ ServiceStageInputs read_service_stage_inputs(const ServiceFilePaths& paths, cons
         const std::array<float, 2>& b = stage_stresses[c + m + j];
         in.staged.push_back({a[0] / kFromKilo, a[1] / kFromKilo, b[0] / kFromKilo, b[1] / kFromKilo});
     }
-    const std::vector<std::array<float, 4>> prestress = files::read_check_section_prestress_file(paths.prestress, c + m);
-    in.prestress.assign(prestress.begin() + static_cast<std::ptrdiff_t>(c), prestress.end());
+    in.prestress = files::read_check_section_prestress_file(paths.prestress, c + m, c);
     in.maxngs = static_cast<std::size_t>(std::max(d.input.maxngs, 0));
     // The tendon numbers are those of the data's tendon table (NSTEL rows at the most).
     in.tendons = files::read_check_section_tendon_file(paths.tendons, in.maxngs * records.npchk(),
