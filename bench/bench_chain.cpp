@@ -16,6 +16,7 @@
 //
 //   taskset -c N bench_chain [--model=DIR of the variants] [--bin=DIR] [Google Benchmark options]
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -152,6 +153,22 @@ LivAnchors liv_anchors(const fs::path& project, double first) {
     return a;
 }
 
+// The CPU time of reading the project's check-point geometry by its codec. The groups read are
+// freed and given back to the kernel before it returns: a program started later inherits this
+// process's resident size at its fork, and its peak would count them.
+double geometry_read_cpu(const fs::path& project) {
+    double cpu = 0;
+    {
+        const double c0 = varl::bench::own_cpu_s();
+        const auto geometry = varl::files::read_check_point_geometry_file(
+            varl::resolve_project_path(project.string(), varl::files::kCheckPointGeometryFileName));
+        cpu = varl::bench::own_cpu_s() - c0;
+        benchmark::DoNotOptimize(geometry.size());
+    }
+    ::malloc_trim(0);
+    return cpu;
+}
+
 void BM_Chain(benchmark::State& state) {
     const Answers answers;
     const std::string influence = answers.influence.string();
@@ -182,11 +199,7 @@ void BM_Chain(benchmark::State& state) {
         const std::vector<double> ours = varl::bench::report_frequencies(hw / "RESULT/varl-mod.out");
         const varl::bench::EigshRun eigsh =
             varl::bench::run_eigsh(fs::path(VARL_SOURCE_DIR) / "bench/eigsh_reference.py", ref, ours.size());
-        double c0 = varl::bench::own_cpu_s();
-        const auto geometry = varl::files::read_check_point_geometry_file(
-            varl::resolve_project_path(hw.string(), varl::files::kCheckPointGeometryFileName));
-        const double hk_read_cpu = varl::bench::own_cpu_s() - c0;
-        benchmark::DoNotOptimize(geometry.size());
+        const double hk_read_cpu = geometry_read_cpu(hw);
 
         // The other variants: what they measure is reported as far as they run.
         run_chain("estimate", prepared({{"varl-ps", "", true}, {"varl-pf", answers.pf.string(), true}}), est, others);

@@ -56,20 +56,24 @@ TorsionCore torsion_core(const files::CheckInputFile& input, int section_type, d
 
 bool check_point_complete(const files::CheckPointGeometry& p) { return !p.active.empty() && !p.passing.empty(); }
 
+ConstructionPoint construction_point(const files::CheckPointGeometry& p) {
+    return {p.material, check_point_complete(p)};
+}
+
 std::size_t CheckData::construction_points() const {
     std::size_t n = 0;
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) n += points[i].size();
+    for (const std::vector<ConstructionPoint>& stage : points.construction) n += stage.size();
     return n;
 }
 
-ConcreteRecord CheckData::concrete(const files::CheckPointGeometry& p, std::size_t stage, std::size_t section,
+ConcreteRecord CheckData::concrete(std::int32_t material, std::size_t stage, std::size_t section,
                                    const std::string& path) const {
-    if (p.material < 1 || static_cast<std::size_t>(p.material) > input.materials.size())
+    if (material < 1 || static_cast<std::size_t>(material) > input.materials.size())
         throw FileError("CheckPointGeometryFile " + path + ", check stage " + std::to_string(stage + 1) +
                         ", check section " + std::to_string(section + 1) + ": material " +
-                        std::to_string(p.material) + " lies outside 1.." + std::to_string(input.materials.size()) +
+                        std::to_string(material) + " lies outside 1.." + std::to_string(input.materials.size()) +
                         ", the materials of CheckInputFile");
-    const std::array<float, 7>& m = input.materials[static_cast<std::size_t>(p.material - 1)];
+    const std::array<float, 7>& m = input.materials[static_cast<std::size_t>(material - 1)];
     return {data_decimal(m[2]), data_decimal(m[3]), data_decimal(m[4])};
 }
 
@@ -124,19 +128,28 @@ std::string count_mismatch(const std::string& path, std::size_t groups, std::siz
 
 }  // namespace
 
-std::vector<std::vector<files::CheckPointGeometry>> read_points_by_stage(const std::string& path,
-                                                                         const files::CheckInputFile& input) {
-    const std::size_t total = std::accumulate(input.pair_counts.begin(), input.pair_counts.end(), std::size_t{0});
-    std::vector<std::vector<files::CheckPointGeometry>> out(input.pair_counts.size());
-    for (std::size_t s = 0; s < out.size(); ++s) out[s].reserve(static_cast<std::size_t>(std::max(input.pair_counts[s], 0)));
-    std::size_t stage = 0, groups = 0;
+CheckPoints read_points_by_stage(const std::string& path, const files::CheckInputFile& input) {
+    std::vector<std::size_t> counts;  // per check stage, its check sections
+    for (std::int32_t n : input.pair_counts) counts.push_back(static_cast<std::size_t>(std::max(n, 0)));
+    const std::size_t total = std::accumulate(counts.begin(), counts.end(), std::size_t{0});
+    CheckPoints out;
+    if (!counts.empty()) {
+        out.construction.resize(counts.size() - 1);
+        for (std::size_t s = 0; s + 1 < counts.size(); ++s) out.construction[s].reserve(counts[s]);
+        out.service.reserve(counts.back());
+    }
+    std::size_t stage = 0, placed = 0, groups = 0;  // placed: the groups of `stage` so far
     files::read_check_point_geometry_file(path, [&](std::size_t g, files::CheckPointGeometry&& p) {
         groups = g + 1;
         if (g >= total) return;  // counted only: the mismatch is reported once the file is read
         neutralise_far_tendons(p);
         check_point_group(p, input, g, path);
-        while (out[stage].size() == static_cast<std::size_t>(std::max(input.pair_counts[stage], 0))) ++stage;
-        out[stage].push_back(std::move(p));
+        for (; placed == counts[stage]; placed = 0) ++stage;
+        ++placed;
+        if (stage + 1 < counts.size())
+            out.construction[stage].push_back(construction_point(p));
+        else
+            out.service.push_back(std::move(p));
     });
     if (groups != total) throw FileError(count_mismatch(path, groups, total));
     return out;

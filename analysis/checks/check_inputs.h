@@ -44,19 +44,40 @@ CutDepths corrected_cut_depths(double hsg, double hxg, double h);
 // section) adds nothing: its area and count become 0 and its depth 1 m.
 void neutralise_far_tendons(files::CheckPointGeometry& p);
 
+// What the construction-stage check takes of a check section's group of CheckPointGeometryFile:
+// its concrete and whether it is checked at all (check_point_complete). The construction stages
+// keep only this, so that the run does not hold every stage's tendon geometry at once.
+struct ConstructionPoint {
+    std::int32_t material = 0;
+    bool complete = false;
+    bool operator==(const ConstructionPoint&) const = default;
+};
+ConstructionPoint construction_point(const files::CheckPointGeometry& p);
+
+// The check sections' states of CheckPointGeometryFile, split by check stage.
+struct CheckPoints {
+    // Per construction check stage (all but the last), its check sections in list order.
+    std::vector<std::vector<ConstructionPoint>> construction;
+    // The service stage's (the last check stage's) check sections in list order, whole.
+    std::vector<files::CheckPointGeometry> service;
+};
+
 struct CheckData {
     files::CheckInputFile input;
-    // Per check stage, its check sections' states in list order (NSECCHK(i) = PAIRCOUNT(i) each).
-    std::vector<std::vector<files::CheckPointGeometry>> points;
+    // NSECCHK(i) = PAIRCOUNT(i) check sections per check stage.
+    CheckPoints points;
     std::size_t stages() const { return input.check_stages.size(); }
-    std::size_t service_points() const { return points.empty() ? 0 : points.back().size(); }
+    // The index of the service stage among the check stages (0-based): it follows the construction ones.
+    std::size_t service_stage() const { return points.construction.size(); }
+    std::size_t service_points() const { return points.service.size(); }
     // The construction check sections: the sum of NSECCHK(i) over the construction stages.
     std::size_t construction_points() const;
     // Element and end flag of check section j of check stage i (0-based).
     const files::CheckPair& pair(std::size_t i, std::size_t j) const { return input.stage_pairs[i][j]; }
-    // The concrete of check point p (its material number checked against NMATE: FileError naming
-    // CheckPointGeometryFile at `path`, the check stage and section otherwise).
-    ConcreteRecord concrete(const files::CheckPointGeometry& p, std::size_t stage, std::size_t section,
+    // The concrete of material number `material` of check section `section` of check stage
+    // `stage` (checked against NMATE: FileError naming CheckPointGeometryFile at `path`, the check
+    // stage and section otherwise).
+    ConcreteRecord concrete(std::int32_t material, std::size_t stage, std::size_t section,
                             const std::string& path) const;
 };
 
@@ -98,10 +119,10 @@ class ServiceRecords {
 };
 
 // The record groups of CheckPointGeometryFile at `path` split by check stage, read in one pass:
-// each group is checked against CheckInputFile's tables and placed in its stage as it is read.
-// The file must hold exactly the sum of PAIRCOUNT over the stages (FileError naming both files and
-// the counts). Far tendons and ducts are neutralised (neutralise_far_tendons).
-std::vector<std::vector<files::CheckPointGeometry>> read_points_by_stage(const std::string& path,
-                                                                         const files::CheckInputFile& input);
+// each group is checked against CheckInputFile's tables and placed in its stage as it is read, a
+// construction stage's as its ConstructionPoint, the service stage's whole. The file must hold
+// exactly the sum of PAIRCOUNT over the stages (FileError naming both files and the counts). Far
+// tendons and ducts are neutralised (neutralise_far_tendons).
+CheckPoints read_points_by_stage(const std::string& path, const files::CheckInputFile& input);
 
 }  // namespace varl::checks

@@ -171,16 +171,16 @@ void write_check_report_head(program::ReportWriter& w, const std::string& gbk_so
 }
 
 bool write_construction_tables(program::ReportWriter& w, RecordFile& figure, const CheckData& d,
-                               const std::vector<std::vector<ConstructionRecord>>& records,
-                               const StressLimitEdition& e, const ReportTexts& t) {
+                               const ConstructionStages& records, const StressLimitEdition& e, const ReportTexts& t) {
     w.line("(/,/,/,'       ================== 正常使用极限状态 ','==================',/)", {});
     w.line("(/,10X,'************施工阶段应力验算***********',/)", {});
     for (std::string_view l : t.construction_clause) w.line("(12X,A)", {gbk(l)});
     bool skipped = false;
-    for (std::size_t i = 0; i < records.size(); ++i) {
+    for (std::size_t i = 0; i < records.count; ++i) {
         ConstructionTally tally;
-        for (std::size_t j = 0; j < records[i].size(); ++j) {
-            const ConstructionRecord& r = records[i][j];
+        const std::vector<ConstructionRecord> stage = records.stage(i);
+        for (std::size_t j = 0; j < stage.size(); ++j) {
+            const ConstructionRecord& r = stage[j];
             files::write_check_figure_record(figure, {r.top, r.bottom});
             if (j == 0) {
                 w.line("(/,1X,'#### 施工阶段应力--- 阶段号: ',I4,' ##')", {d.input.check_stages[i]});

@@ -79,8 +79,7 @@ void write_check_report_head(program::ReportWriter& w, const std::string& gbk_so
 // each checked or unchecked section's stresses also go to CheckFigureFile (`figure`). Returns true
 // when a section was not checked (the report's closing list then follows).
 bool write_construction_tables(program::ReportWriter& w, RecordFile& figure, const CheckData& d,
-                               const std::vector<std::vector<ConstructionRecord>>& records,
-                               const StressLimitEdition& e, const ReportTexts& t);
+                               const ConstructionStages& records, const StressLimitEdition& e, const ReportTexts& t);
 
 // The ultimate-strength table of the service check sections in list order (kN, kN m): per checked
 // section the governing case's force and capacity with its mark and kind; a bending case whose

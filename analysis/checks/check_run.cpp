@@ -200,12 +200,13 @@ int run_check_module(const CheckProgram& p) {
             show_u8(p.construction_title, kPhaseX, kPhaseY, kPhaseColour, kTitleBackground, kSmallFont);
             draw_bevel_panel(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
         }
-        const auto construction = check_construction_stages(r.data, r.stage_stresses, *edition.limits, edition.code,
-                                                            in[kPointGeometry], &show_construction_progress);
+        const ConstructionChecks construction(r.data, r.stage_stresses, *edition.limits, edition.code,
+                                              in[kPointGeometry], &show_construction_progress);
         show_u8(p.service_title, kPhaseX, kServiceY, kPhaseColour, kTitleBackground, kSmallFont);
         draw_bevel_panel(kPanelLeft, kServicePanelTop, kPanelRight, kServicePanelBottom);
         if (edition.code == DesignCode::Railway) {
-            write_railway_report(w, r.data, construction, run_railway_service_stage(paths, r, &show_service_progress));
+            write_railway_report(w, r.data, construction.stages_in_turn(),
+                                 run_railway_service_stage(paths, r, &show_service_progress));
             report.close();
             return 0;
         }
@@ -217,7 +218,8 @@ int run_check_module(const CheckProgram& p) {
                                     paths.point_geometry, &show_strength_progress);
         bool skipped = write_ultimate_tables(w, r.data, strength, edition.report);
         RecordFile figure(ctx.file(files::kCheckFigureFileName), OpenMode::CreateNew);
-        skipped |= write_construction_tables(w, figure, r.data, construction, *edition.limits, edition.report);
+        skipped |= write_construction_tables(w, figure, r.data, construction.stages_in_turn(), *edition.limits,
+                                             edition.report);
         skipped |= write_service_tables(w, figure, r.data, service.checks, *edition.limits);
         figure.close();
         if (skipped) write_unchecked_sections(w, r.data.input.stage_pairs.back(), service.checks.checked);

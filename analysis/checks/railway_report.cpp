@@ -39,15 +39,16 @@ std::string kind_text(StrengthCase k) {
     return t;
 }
 
-void write_construction(program::ReportWriter& w, const CheckData& d,
-                        const std::vector<std::vector<ConstructionRecord>>& records, bool& skipped) {
+void write_construction(program::ReportWriter& w, const CheckData& d, const ConstructionStages& records,
+                        bool& skipped) {
     w.line("(/,10X,'**************** 施工阶段应力验算 ***************',/)", {});
     w.line("(13X,A,/,16X,A,/,16X,A,/,16X,A,/)", {gbk(kConstructionClause[0]), gbk(kConstructionClause[1]),
                                                  gbk(kConstructionClause[2]), gbk(kConstructionClause[3])});
-    for (std::size_t i = 0; i < records.size(); ++i) {
+    for (std::size_t i = 0; i < records.count; ++i) {
         ConstructionTally t;
-        for (std::size_t j = 0; j < records[i].size(); ++j) {
-            const ConstructionRecord& r = records[i][j];
+        const std::vector<ConstructionRecord> stage = records.stage(i);
+        for (std::size_t j = 0; j < stage.size(); ++j) {
+            const ConstructionRecord& r = stage[j];
             if (j == 0) {
                 w.line("(/,10X,'#### 施工阶段应力--- 阶段号: ',I4,' ##',/)", {d.input.check_stages[i]});
                 w.line("(10X,'单元号  结点号    上缘应力    下缘应力')", {});
@@ -263,8 +264,7 @@ const ReportTexts& railway_report_texts() {
     return t;
 }
 
-void write_railway_report(program::ReportWriter& w, const CheckData& d,
-                          const std::vector<std::vector<ConstructionRecord>>& construction,
+void write_railway_report(program::ReportWriter& w, const CheckData& d, const ConstructionStages& construction,
                           const RailwayServiceResults& service) {
     bool skipped = false;
     write_construction(w, d, construction, skipped);

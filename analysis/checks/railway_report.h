@@ -46,9 +46,8 @@ struct RailwayServiceResults {
 };
 
 // The whole report after its head (write_check_report_head with railway_report_texts()): the
-// construction tables of `construction` (check_construction_stages) and the service tables.
-void write_railway_report(program::ReportWriter& w, const CheckData& d,
-                          const std::vector<std::vector<ConstructionRecord>>& construction,
+// construction tables of `construction` (ConstructionChecks::stages_in_turn) and the service tables.
+void write_railway_report(program::ReportWriter& w, const CheckData& d, const ConstructionStages& construction,
                           const RailwayServiceResults& service);
 
 }  // namespace varl::checks

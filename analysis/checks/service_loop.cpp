@@ -61,7 +61,7 @@ ServicePointChecks check_service_point(const ServiceContext& x, std::size_t i, s
                                                       x.in.combinations.flags[i], group, j, x.geometry_path);
     const ConcreteStrengths strengths = concrete_strengths_by_grade(x.e.code, p.grade);
     const SectionState& st = p.section;
-    const std::size_t stage = x.d.points.size() - 1;
+    const std::size_t stage = x.d.service_stage();
     // The member class chooses the crack check's factors; an edition without the crack check
     // reads none.
     const int member_class = x.d.pair(stage, j).is_precast;
@@ -104,10 +104,10 @@ ServicePointInputs service_point_inputs(const CheckData& d, std::span<const Sect
                                         std::span<const SteelMaterial> steels, const ServiceStageInputs& in,
                                         const ServiceRecords& records, std::int32_t flag, std::size_t group,
                                         std::size_t j, const std::string& geometry_path) {
-    const std::size_t stage = d.points.size() - 1;
+    const std::size_t stage = d.service_stage();
     ServicePointInputs p;
-    p.point = &d.points[stage][j];
-    p.grade = d.concrete(*p.point, stage, j, geometry_path).grade;
+    p.point = &d.points.service[j];
+    p.grade = d.concrete(p.point->material, stage, j, geometry_path).grade;
     p.concrete = &d.input.materials[static_cast<std::size_t>(p.point->material - 1)];
     p.type = &types[static_cast<std::size_t>(p.point->section_type - 1)];
     p.section = check_point_section(d, types, steels, *p.point);
@@ -138,7 +138,7 @@ PointStrengthSection::PointStrengthSection(const SectionType& type, const files:
 
 std::vector<TendonState> tendon_states(const CheckData& d, const ServiceStageInputs& in, std::size_t j,
                                        const std::string& geometry_path) {
-    const files::CheckPointGeometry& p = d.points.back()[j];
+    const files::CheckPointGeometry& p = d.points.service[j];
     if (p.active.size() > in.maxngs)
         throw FileError("CheckPointGeometryFile " + geometry_path + ", service check section " +
                         std::to_string(j + 1) + ": " + std::to_string(p.active.size()) +
@@ -196,8 +196,7 @@ ServiceStageInputs read_service_stage_inputs(const ServiceFilePaths& paths, cons
         const std::array<float, 2>& b = stage_stresses[c + m + j];
         in.staged.push_back({a[0] / kFromKilo, a[1] / kFromKilo, b[0] / kFromKilo, b[1] / kFromKilo});
     }
-    const std::vector<std::array<float, 4>> prestress = files::read_check_section_prestress_file(paths.prestress, c + m);
-    in.prestress.assign(prestress.begin() + static_cast<std::ptrdiff_t>(c), prestress.end());
+    in.prestress = files::read_check_section_prestress_file(paths.prestress, c + m, c);
     in.maxngs = static_cast<std::size_t>(std::max(d.input.maxngs, 0));
     // The tendon numbers are those of the data's tendon table (NSTEL rows at the most).
     in.tendons = files::read_check_section_tendon_file(paths.tendons, in.maxngs * records.npchk(),

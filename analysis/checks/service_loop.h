@@ -153,7 +153,7 @@ template <class Open, class Check>
 void for_formed_combinations(const CheckData& d, const ServiceStageInputs& in, std::size_t count,
                              std::vector<bool>& checked, ServiceProgress progress, Open open, Check check) {
     const std::size_t m = d.service_points();
-    for (std::size_t j = 0; j < m; ++j) checked.push_back(check_point_complete(d.points.back()[j]));
+    for (std::size_t j = 0; j < m; ++j) checked.push_back(check_point_complete(d.points.service[j]));
     std::size_t total = 0, done = 0;
     for (std::size_t i = 0; i < count; ++i) total += in.group(i) ? m : 0;
     for (std::size_t i = 0; i < count; ++i) {

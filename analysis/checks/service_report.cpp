@@ -61,7 +61,7 @@ void write_edge_table(program::ReportWriter& w, RecordFile& figure, const CheckD
     int top_failed = 0, bottom_failed = 0;
     float top = largest ? kMaxStart : kMinStart, bottom = top;
     int checked = 0;  // points with values: without any, no extreme is printed (its start is no stress)
-    const std::size_t stage = d.points.size() - 1;
+    const std::size_t stage = d.service_stage();
     for (std::size_t j = 0; j < c.points.size(); ++j) {
         if (!c.points[j]) {
             files::write_check_figure_record(figure, {0.0f, 0.0f});
@@ -115,7 +115,7 @@ void write_principal_table(program::ReportWriter& w, const CheckData& d, const S
     int failed = 0;
     float extreme = tension ? kMinStart : kMaxStart;
     int checked = 0;  // points with values: without any, no extreme is printed
-    const std::size_t stage = d.points.size() - 1;
+    const std::size_t stage = d.service_stage();
     for (std::size_t j = 0; j < c.points.size(); ++j) {
         if (!c.points[j]) continue;
         ++checked;
@@ -138,7 +138,7 @@ void write_principal_table(program::ReportWriter& w, const CheckData& d, const S
 // The rows of a stirrup table and its two summary lines; a spacing above `cap` prints as `cap`.
 void write_stirrup_rows(program::ReportWriter& w, const CheckData& d, const ServiceCombinationChecks& c, float cap) {
     float smallest = kSpacingMinStart, largest = kSpacingMaxStart;
-    const std::size_t stage = d.points.size() - 1;
+    const std::size_t stage = d.service_stage();
     for (std::size_t j = 0; j < c.points.size(); ++j) {
         if (!c.points[j]) continue;
         const float s = std::min(c.points[j]->stirrup_spacing, cap);
@@ -185,7 +185,7 @@ constexpr TendonRowFormats kTendonRowsRange{"(1X,3('№:   σy/Ryb    控制比'
 
 void write_tendon_rows(program::ReportWriter& w, const CheckData& d, const ServiceCombinationChecks& c,
                        const StressLimitEdition& e, const TendonRowFormats& f) {
-    const std::size_t stage = d.points.size() - 1;
+    const std::size_t stage = d.service_stage();
     for (std::size_t j = 0; j < c.points.size(); ++j) {
         if (!c.points[j]) continue;
         const files::CheckPair& p = d.pair(stage, j);
@@ -255,7 +255,7 @@ void write_edge_range_table(program::ReportWriter& w, RecordFile& figure, const 
     write_edge_range_heading(w, c);
     std::array<int, 4> failed{};
     std::array<float, 4> extreme = {kRangeMaxStart, kRangeMinStart, kRangeMaxStart, kRangeMinStart};
-    const std::size_t stage = d.points.size() - 1;
+    const std::size_t stage = d.service_stage();
     for (std::size_t j = 0; j < c.points.size(); ++j) {
         if (!c.points[j]) {
             files::write_check_figure_range_record(figure, {0.0f, 0.0f, 0.0f, 0.0f});
@@ -303,7 +303,7 @@ void write_principal_range_table(program::ReportWriter& w, const CheckData& d, c
     w.line("('单元号   结点号      最大主应力     最小主应力','   控制压应力    控制拉应力')", {});
     int compression_failed = 0, tension_failed = 0;
     float largest = kPrincipalMaxStart, smallest = kPrincipalMinStart;
-    const std::size_t stage = d.points.size() - 1;
+    const std::size_t stage = d.service_stage();
     for (std::size_t j = 0; j < c.points.size(); ++j) {
         if (!c.points[j]) continue;
         const PrincipalRange& v = c.points[j]->principal_range;

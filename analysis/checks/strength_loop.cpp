@@ -64,10 +64,10 @@ std::array<ForceRecord, kForceCases> case_records(const StrengthContext& x, std:
 }
 
 UltimateCheck check_point(const StrengthContext& x, std::size_t j) {
-    const std::size_t stage = x.d.stages() - 1;
-    const files::CheckPointGeometry& p = x.d.points[stage][j];
+    const std::size_t stage = x.d.service_stage();
+    const files::CheckPointGeometry& p = x.d.points.service[j];
     const SectionType& type = x.types[static_cast<std::size_t>(p.section_type - 1)];
-    const ConcreteRecord concrete = x.d.concrete(p, stage, j, x.geometry_path);
+    const ConcreteRecord concrete = x.d.concrete(p.material, stage, j, x.geometry_path);
     const ConcreteStrengths strengths = concrete_strengths_by_grade(x.code, concrete.grade);
     const SectionState st = check_point_section(x.d, x.types, x.steels, p);
 
@@ -107,7 +107,7 @@ std::vector<StrengthRecord> check_ultimate_strength(const CheckData& d, std::spa
     std::vector<StrengthRecord> out(m);
     for (std::size_t j = 0; j < m; ++j) {
         if (progress != nullptr) progress(j + 1, m);
-        if (check_point_complete(d.points.back()[j])) out[j] = {true, check_point(x, j)};
+        if (check_point_complete(d.points.service[j])) out[j] = {true, check_point(x, j)};
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #include "analysis/files/stage_files.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -28,15 +29,18 @@ std::string numbered(const std::string& what, std::size_t k) {
     return what + " " + std::to_string(k + 1);
 }
 
+// Exactly `records` records of N reals, each checked; those from the 0-based record `first` on kept.
 template <std::size_t N>
 std::vector<std::array<float, N>> read_real_records(const std::string& path, const char* name, std::size_t records,
-                                                    RealRange range) {
+                                                    RealRange range, std::size_t first = 0) {
     DirectFile f = open_exact(path, name, 4 * N, records);
-    std::vector<std::array<float, N>> out(records);
+    std::vector<std::array<float, N>> out(records - std::min(first, records));
     for (std::size_t k = 0; k < records; ++k) {
         RecordReader x = f.read(static_cast<long>(k) + 1);
-        x.f32s(out[k]);
-        check_real_range(x.where(), "value", std::span<const float>(out[k]), range);
+        std::array<float, N> v{};
+        x.f32s(v);
+        check_real_range(x.where(), "value", std::span<const float>(v), range);
+        if (k >= first) out[k - first] = v;
     }
     f.close();
     return out;
@@ -276,33 +280,45 @@ void write_check_section_stage_record(DirectFile& f, long record, const std::arr
 
 namespace {
 
-// CheckSectionFile's records first..last, four reals each.
-std::vector<std::array<float, 4>> read_section_rows(DirectFile& f, long first, long last) {
-    std::vector<std::array<float, 4>> out;
+// CheckSectionFile's records first..last, four reals each, each checked and handed to `take`.
+template <class Take>
+void for_section_rows(DirectFile& f, long first, long last, Take take) {
     for (long rec = first; rec <= last; ++rec) {
         RecordReader x = f.read(rec);
         std::array<float, 4> v{};
         x.f32s(v);
         check_real_range(x.where(), "value", std::span<const float>(v), kStressRange);
-        out.push_back(v);
+        take(v);
     }
+}
+
+std::vector<std::array<float, 4>> read_section_rows(DirectFile& f, long first, long last) {
+    std::vector<std::array<float, 4>> out;
+    out.reserve(static_cast<std::size_t>(std::max(last - first + 1, 0L)));
+    for_section_rows(f, first, last, [&out](const std::array<float, 4>& v) { out.push_back(v); });
     return out;
+}
+
+// Record 1 of CheckSectionFile: R0, within 1 .. records + 1, and its three copies.
+std::int32_t read_next_free(DirectFile& f, const std::string& path) {
+    const long records = f.record_count();
+    const std::string where = std::string(kSectionName) + " " + path + " record 1";
+    if (records < 1) throw FileError(where + ": the file holds no record");
+    RecordReader r = f.read(1);
+    const std::int32_t next_free = r.i32();
+    check_range(where, "R0, the next free record", next_free, 1, records + 1);
+    for (int k = 2; k <= 4; ++k) {
+        check_range(where, "copy " + std::to_string(k) + " of R0", r.i32(), next_free, next_free);
+    }
+    return next_free;
 }
 
 }  // namespace
 
 CheckSectionFile read_check_section_file(const std::string& path) {
     DirectFile f(path, OpenMode::Existing, kCheckSectionRecordLength);
-    const long records = f.record_count();
-    const std::string where = std::string(kSectionName) + " " + path + " record 1";
-    if (records < 1) throw FileError(where + ": the file holds no record");
-    RecordReader r = f.read(1);
     CheckSectionFile c;
-    c.next_free = r.i32();
-    check_range(where, "R0, the next free record", c.next_free, 1, records + 1);
-    for (int k = 2; k <= 4; ++k) {
-        check_range(where, "copy " + std::to_string(k) + " of R0", r.i32(), c.next_free, c.next_free);
-    }
+    c.next_free = read_next_free(f, path);
     c.construction = read_section_rows(f, 2, c.next_free - 1);
     f.close();
     return c;
@@ -313,8 +329,10 @@ void write_check_section_flags(DirectFile& f, long record, const std::array<std:
 }
 
 CheckSectionCombinations read_check_section_combinations(const std::string& path) {
-    const std::int32_t r0 = read_check_section_file(path).next_free;
     DirectFile f(path, OpenMode::Existing, kCheckSectionRecordLength);
+    const std::int32_t r0 = read_next_free(f, path);
+    // The static analysis's records are checked as read_check_section_file checks them, not kept.
+    for_section_rows(f, 2, r0 - 1, [](const std::array<float, 4>&) {});
     const long records = f.record_count();
     const std::string where = std::string(kSectionName) + " " + path + " record " + std::to_string(r0);
     if (records < r0) throw FileError(where + ": the file ends before the combination flags");
@@ -351,8 +369,9 @@ void write_check_section_tendon(DirectFile& f, long record, const CheckSectionTe
     write_direct(f, record, RecordBuilder().i32(t.tendon).f32(t.stress), kSectionTendonName);
 }
 
-std::vector<std::array<float, 4>> read_check_section_prestress_file(const std::string& path, std::size_t records) {
-    return read_real_records<4>(path, kSectionPrestressName, records, kLoadEffectRange);
+std::vector<std::array<float, 4>> read_check_section_prestress_file(const std::string& path, std::size_t records,
+                                                                    std::size_t first) {
+    return read_real_records<4>(path, kSectionPrestressName, records, kLoadEffectRange, first);
 }
 
 std::vector<CheckSectionTendon> read_check_section_tendon_file(const std::string& path, std::size_t records,

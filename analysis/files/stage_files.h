@@ -211,8 +211,10 @@ CheckSectionCombinations read_check_section_combinations(const std::string& path
 std::int32_t cut_check_section_file(const std::string& path);
 // Exactly `records` records of two reals.
 std::vector<std::array<float, 2>> read_check_section_stage_file(const std::string& path, std::size_t records);
-// Exactly `records` records of four reals.
-std::vector<std::array<float, 4>> read_check_section_prestress_file(const std::string& path, std::size_t records);
+// Exactly `records` records of four reals, every one checked; those from the 0-based record `first`
+// on are returned (all of them when `first` is 0).
+std::vector<std::array<float, 4>> read_check_section_prestress_file(const std::string& path, std::size_t records,
+                                                                    std::size_t first = 0);
 // Exactly `records` records; every tendon number within 1 .. ntendons, or the record's own number
 // with stress 0 (a record of no tendon).
 std::vector<CheckSectionTendon> read_check_section_tendon_file(const std::string& path, std::size_t records,

@@ -42,29 +42,32 @@ TEST(CheckInputs, FarTendonsAndDuctsAddNothing) {
 }
 
 // Four groups of CheckPointGeometryFile (section types 1..4) split by the pair counts of the check
-// stages, an empty stage among them; a file of more or fewer groups than the stages list is refused
-// with both counts.
+// stages, an empty stage among them: a construction stage keeps of each group its material and
+// whether tendons act and ducts pass (groups 1 and 3 have no ducts), the service stage its groups
+// whole; a file of more or fewer groups than the stages list is refused with both counts.
 TEST(CheckInputs, PointGroupsAreSplitByStageAsTheyAreRead) {
     const std::string path =
         (std::filesystem::temp_directory_path() / ("varl-points-" + std::to_string(::getpid()))).string();
     std::vector<files::CheckPointGeometry> groups(4);
     for (int g = 0; g < 4; ++g) {
-        groups[static_cast<std::size_t>(g)].section_type = g + 1;
-        groups[static_cast<std::size_t>(g)].material = 1;
-        groups[static_cast<std::size_t>(g)].active = {{1e-4f, 12, 0.2f * static_cast<float>(g), 0.1f, 1}};
+        files::CheckPointGeometry& p = groups[static_cast<std::size_t>(g)];
+        p.section_type = g + 1;
+        p.material = 2 - g % 2;
+        p.active = {{1e-4f, 12, 0.2f * static_cast<float>(g), 0.1f, 1}};
+        if (g % 2 == 0) p.passing = {{5e-3f, 1, 0.3f}};
     }
     files::write_check_point_geometry_file(path, groups);
     files::CheckInputFile input;
     input.nsect = 4;
-    input.nmate = 1;
+    input.nmate = 2;
     input.nstlm = 1;
     input.pair_counts = {2, 0, 1, 1};
-    const auto stages = read_points_by_stage(path, input);
-    ASSERT_EQ(stages.size(), 4u);
-    EXPECT_EQ(stages[0], (std::vector<files::CheckPointGeometry>{groups[0], groups[1]}));
-    EXPECT_TRUE(stages[1].empty());
-    EXPECT_EQ(stages[2], (std::vector<files::CheckPointGeometry>{groups[2]}));
-    EXPECT_EQ(stages[3], (std::vector<files::CheckPointGeometry>{groups[3]}));
+    const CheckPoints stages = read_points_by_stage(path, input);
+    ASSERT_EQ(stages.construction.size(), 3u);
+    EXPECT_EQ(stages.construction[0], (std::vector<ConstructionPoint>{{2, true}, {1, false}}));
+    EXPECT_TRUE(stages.construction[1].empty());
+    EXPECT_EQ(stages.construction[2], (std::vector<ConstructionPoint>{{2, true}}));
+    EXPECT_EQ(stages.service, (std::vector<files::CheckPointGeometry>{groups[3]}));
     for (const std::vector<std::int32_t>& counts : {std::vector<std::int32_t>{2, 1}, std::vector<std::int32_t>{2, 3}}) {
         input.pair_counts = counts;
         try {

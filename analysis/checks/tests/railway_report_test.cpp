@@ -29,13 +29,13 @@ CheckData run_data() {
     return d;
 }
 
-std::vector<std::vector<ConstructionRecord>> construction() {
+ConstructionStages construction() {
     ConstructionRecord checked;
     checked.checked = true;
     checked.top = 12.3456f;
     checked.bottom = -2.5f;
     checked.marks = {' ', '*'};
-    return {{checked, ConstructionRecord{}}};
+    return {1, [checked](std::size_t) { return std::vector<ConstructionRecord>{checked, ConstructionRecord{}}; }};
 }
 
 CheckedValue v(float value, char mark) {

@@ -23,7 +23,7 @@ using checks::ServicePointChecks;
 checks::CheckData service_data() {
     checks::CheckData d;
     d.input.stage_pairs = {{{1, 0, 2, 0}, {2, 1, 2, 0}, {3, 0, 2, 0}}};
-    d.points = {std::vector<files::CheckPointGeometry>(3)};
+    d.points.service = std::vector<files::CheckPointGeometry>(3);
     // Strand, threaded (cold-drawn) bar, HRB400 (kind 3).
     d.input.tendon_materials = {{1, 195, 1860, 1260, 390}, {2, 200, 930, 770, 400}, {3, 200, 400, 330, 330}};
     return d;

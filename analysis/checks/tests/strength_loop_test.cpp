@@ -49,7 +49,7 @@ CheckData beam_data() {
     in.torsion = {1.131e-4f, 280.0f, 2.0e-3f, 330.0f};
     in.torsion_widths = {0.4f};
     in.stage_pairs = {{{3, 0, 1, 10.0f}, {4, 1, 1, 10.0f}, {6, 1, 1, 10.0f}}};
-    d.points = {{point(true), point(false), point(true)}};
+    d.points.service = {point(true), point(false), point(true)};
     return d;
 }
 
@@ -154,7 +154,7 @@ TEST(StrengthLoop, TheSteelKindIsTheFirstTendons) {
     d.input.tendon_materials = {{1, 195.0f, 1860.0f, 1260.0f, 390.0f}, {3, 195.0f, 1860.0f, 1260.0f, 390.0f}};
     for (const std::int32_t first : {1, 2}) {
         SCOPED_TRACE(first);
-        d.points[0][0].active = {{0.00014f, 12, 0.9f, 0.0f, first}, {0.00014f, 12, 0.9f, 0.0f, 3 - first}};
+        d.points.service[0].active = {{0.00014f, 12, 0.9f, 0.0f, first}, {0.00014f, 12, 0.9f, 0.0f, 3 - first}};
         ServiceStageInputs in = inputs({1, 1, 1, 0}, 3);
         in.tendons[1] = {2, 1000.0f};
         const StrengthResult r = check(d, in)[0].result.result;
@@ -214,7 +214,7 @@ TEST(StrengthLoop, ACheckSectionFileShortOfTheGroupTooManyTendonsOrNoTorsionCore
     narrow.input.torsion_widths = {0.08f};
     EXPECT_THROW(check(narrow, inputs({1, 1, 1, 0}, 3)), CheckError);
     CheckData many = beam_data();
-    many.points[0][2].active.assign(3, many.points[0][2].active[0]);
+    many.points.service[2].active.assign(3, many.points.service[2].active[0]);
     EXPECT_THROW(check(many, inputs({1, 1, 1, 0}, 3)), FileError);
 }
 

@@ -171,6 +171,26 @@ TEST(StageFiles, CheckSectionFilesRoundTripAndRefuseDamage) {
     }
     EXPECT_NE(error_of([&] { read_check_section_file(seck); }).find("copy 3 of R0 = 2"), std::string::npos);
 
+    // The combination part after R0 = 4: its flags and rows; the static analysis's rows before it
+    // are not returned, but one out of range is refused all the same.
+    {
+        DirectFile f(seck, OpenMode::Existing, kCheckSectionRecordLength);
+        write_check_section_head(f, 4);
+        write_check_section_flags(f, 4, {1, 0, -1, 1});
+        write_check_section_forces(f, 5, {9, 10, 11, 12});
+        f.close();
+    }
+    const CheckSectionCombinations comb = read_check_section_combinations(seck);
+    EXPECT_EQ(comb.flags, (std::array<std::int32_t, 4>{1, 0, -1, 1}));
+    EXPECT_EQ(comb.rows, (std::vector<std::array<float, 4>>{{9, 10, 11, 12}}));
+    {
+        DirectFile f(seck, OpenMode::Existing, kCheckSectionRecordLength);
+        write_check_section_forces(f, 3, {5, 2.0e11f, 7, 8});
+        f.close();
+    }
+    const std::string far = error_of([&] { read_check_section_combinations(seck); });
+    EXPECT_NE(far.find("record 3 of " + seck), std::string::npos) << far;
+
     {
         DirectFile f(stage, OpenMode::CreateNew, kCheckSectionStageRecordLength);
         write_check_section_stage_record(f, 3, {1.5f, -2.5f});
@@ -205,6 +225,16 @@ TEST(StageFiles, CheckSectionTendonRecordsRoundTripAndRefuseDamage) {
               (std::vector<std::array<float, 4>>{{0, 0, 0, 0}, {1953.0f, -12.5f, 0.4f, -3.75f}}));
     EXPECT_NE(error_of([&] { read_check_section_prestress_file(pre, 3); }).find("holds 2 records, expected 3"),
               std::string::npos);
+    // From the second record on: the first is not returned, but a damaged first is still refused.
+    EXPECT_EQ(read_check_section_prestress_file(pre, 2, 1),
+              (std::vector<std::array<float, 4>>{{1953.0f, -12.5f, 0.4f, -3.75f}}));
+    {
+        DirectFile f(pre, OpenMode::Existing, kCheckSectionPrestressRecordLength);
+        write_check_section_prestress(f, 1, {2.0e11f, 0, 0, 0});
+        f.close();
+    }
+    const std::string far = error_of([&] { read_check_section_prestress_file(pre, 2, 1); });
+    EXPECT_NE(far.find("record 1 of " + pre), std::string::npos) << far;
     {
         DirectFile f(ten, OpenMode::CreateNew, kCheckSectionTendonRecordLength);
         write_check_section_tendon(f, 1, {3, 1250.5f});
