@@ -203,17 +203,9 @@ int lanczos_basis_limit(int p, int r, int b) {
 
 EigenSolution lanczos_modes(Skyline& K, std::span<const double> mass, int p, const LanczosOptions& options) {
     const int n = K.neq;
-    if (p < 1 || p > n || mass.size() != static_cast<std::size_t>(n) || options.block < 1) {
-        throw std::invalid_argument("lanczos_modes: " + std::to_string(p) + " modes of " + std::to_string(n) +
-                                    " equations with " + std::to_string(mass.size()) + " masses");
-    }
-    // Only equations with mass take part in the modes: r of them give r finite eigenvalues, and
-    // the range of K⁻¹ M, where the basis lies, has dimension r.
-    const int r = static_cast<int>(std::count_if(mass.begin(), mass.end(), [](double m) { return m > 0.0; }));
-    if (r < p) {
-        throw EigenError(EigenFailure::Massless, r + 1,
-                         std::to_string(r) + " equations carry mass, fewer than the " + std::to_string(p) + " modes asked");
-    }
+    if (options.block < 1) throw std::invalid_argument("lanczos_modes: blocks of " + std::to_string(options.block));
+    // The range of K⁻¹ M, where the basis lies, has dimension r.
+    const int r = equations_with_mass(n, mass, p, "lanczos_modes");
     const int b = std::min(options.block, r);
     const double tol = options.tol;
     const int width = std::max(b, std::min(options.max_vectors > 0 ? options.max_vectors : lanczos_basis_limit(p, r, b), r) / b * b);
@@ -269,21 +261,7 @@ EigenSolution lanczos_modes(Skyline& K, std::span<const double> mass, int p, con
     cblas_dgemm(CblasRowMajor, CblasTrans, CblasNoTrans, n, p, k, 1.0, basis.data(), n, s.data(), k, 0.0, x.data(), p);
     EigenSolution out;
     out.passes = passes;
-    out.omega.resize(static_cast<std::size_t>(p));
-    out.phi.n = static_cast<std::size_t>(n);
-    out.phi.p = static_cast<std::size_t>(p);
-    out.phi.values.assign(static_cast<std::size_t>(n) * p, 0.0);
-    for (int j = 0; j < p; ++j) {
-        out.omega[j] = 1.0 / std::sqrt(theta[j]);
-        std::span<double> v = out.phi.mode(static_cast<std::size_t>(j));
-        double gm = 0.0;
-        for (int i = 0; i < n; ++i) {
-            v[i] = x[static_cast<std::size_t>(i) * p + j];
-            gm += mass[i] * v[i] * v[i];
-        }
-        const double scale = 1.0 / std::sqrt(gm);
-        for (double& c : v) c *= scale;
-    }
+    set_modes(out, x, p, mass, theta, p);
     return out;
 }
 

@@ -1,6 +1,7 @@
 // The block Lanczos modes against scipy.linalg.eigh: a two-span beam bending in two planes (a
 // square section gives every bending frequency twice; a section 1e-4 off square, pairs 5e-5
-// apart), random skyline matrices with some masses 0, and the stops on data it cannot solve.
+// apart), random skyline matrices with some masses 0; both eigen-solvers on a spring chain of
+// closed form and on data they cannot solve.
 #include <cmath>
 #include <random>
 
@@ -138,38 +139,61 @@ TEST(LanczosModes, RandomSkylinesAgreeWithScipyEigh) {
     }
 }
 
-TEST(LanczosModes, SpringChainFrequenciesInClosedForm) {
+// Both eigen-solvers with their default options.
+struct Solver {
+    const char* name;
+    EigenSolution (*modes)(Skyline&, std::span<const double>, int);
+};
+const Solver kSolvers[] = {
+    {"lanczos", [](Skyline& K, std::span<const double> m, int p) { return lanczos_modes(K, m, p); }},
+    {"subspace", [](Skyline& K, std::span<const double> m, int p) { return subspace_iteration(K, m, p); }},
+};
+
+TEST(EigenSolvers, SpringChainFrequenciesInClosedForm) {
     // n equal masses m on n springs k, fixed at one end, free at the other:
     // ω_j = 2 sqrt(k/m) sin((2j - 1) π / (2 (2n + 1))).
-    const int n = 400;
+    struct Case {
+        const Solver& solver;
+        int n, p;
+        double tol;
+    };
+    const Case cases[] = {{kSolvers[0], 400, 30, 1e-10}, {kSolvers[1], 40, 5, 1e-8}};
     const double k = 2500.0, m = 3.0;
-    Skyline K = spring_chain(n, k);
-    const std::vector<double> mass(n, m);
-    const EigenSolution sol = lanczos_modes(K, mass, 30);
-    for (int j = 1; j <= 30; ++j) {
-        const double want = 2.0 * std::sqrt(k / m) * std::sin((2 * j - 1) * M_PI / (2.0 * (2 * n + 1)));
-        EXPECT_NEAR(sol.omega[j - 1], want, 1e-10 * want) << "mode " << j;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.solver.name);
+        Skyline K = spring_chain(c.n, k);
+        const std::vector<double> mass(static_cast<std::size_t>(c.n), m);
+        const EigenSolution sol = c.solver.modes(K, mass, c.p);
+        for (int j = 1; j <= c.p; ++j) {
+            const double want = 2.0 * std::sqrt(k / m) * std::sin((2 * j - 1) * M_PI / (2.0 * (2 * c.n + 1)));
+            EXPECT_NEAR(sol.omega[j - 1], want, c.tol * want) << "mode " << j;
+        }
     }
 }
 
-TEST(LanczosModes, StopsOnWhatItCannotSolve) {
-    // A free chain end turned into a mechanism: the last spring gone leaves a zero pivot.
-    Skyline mechanism = spring_chain(6, 1000.0);
-    mechanism.at(6, 6) = 0.0;
-    mechanism.at(5, 6) = 0.0;
-    std::vector<double> mass(6, 1.0);
-    EXPECT_THROW((void)lanczos_modes(mechanism, mass, 2), FemError);
+TEST(EigenSolvers, StopOnAMechanismAndOnTooFewMasses) {
+    for (const Solver& solver : kSolvers) {
+        SCOPED_TRACE(solver.name);
+        // A free chain end turned into a mechanism: the last spring gone leaves a zero pivot.
+        Skyline mechanism = spring_chain(6, 1000.0);
+        mechanism.at(6, 6) = 0.0;
+        mechanism.at(5, 6) = 0.0;
+        std::vector<double> mass(6, 1.0);
+        EXPECT_THROW((void)solver.modes(mechanism, mass, 2), FemError);
 
-    // Two equations with mass cannot give three modes.
-    Skyline chain = spring_chain(6, 1000.0);
-    std::vector<double> two = {0, 1, 0, 0, 2, 0};
-    try {
-        (void)lanczos_modes(chain, two, 3);
-        ADD_FAILURE() << "three modes from two masses";
-    } catch (const EigenError& e) {
-        EXPECT_EQ(e.kind(), EigenFailure::Massless);
+        // Two equations with mass cannot give three modes.
+        Skyline chain = spring_chain(6, 1000.0);
+        std::vector<double> two = {0, 1, 0, 0, 2, 0};
+        try {
+            (void)solver.modes(chain, two, 3);
+            ADD_FAILURE() << "three modes from two masses";
+        } catch (const EigenError& e) {
+            EXPECT_EQ(e.kind(), EigenFailure::Massless);
+        }
     }
+}
 
+TEST(LanczosModes, StopsWhenTheBasisIsFull) {
     // A basis of two blocks of four is too small for the three lowest modes of a long chain.
     Skyline long_chain = spring_chain(200, 1000.0);
     std::vector<double> ones(200, 1.0);

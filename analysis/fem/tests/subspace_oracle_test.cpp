@@ -78,24 +78,9 @@ TEST(SubspaceIteration, LowestModesAgreeWithScipyEigh) {
 
 using test::spring_chain;
 
-TEST(SubspaceIteration, StopsOnWhatItCannotSolve) {
-    // A free chain end turned into a mechanism: the last spring gone leaves a zero pivot.
-    Skyline mechanism = spring_chain(6, 1000.0);
-    mechanism.at(6, 6) = 0.0;
-    mechanism.at(5, 6) = 0.0;
-    std::vector<double> mass(6, 1.0);
-    EXPECT_THROW((void)subspace_iteration(mechanism, mass, 2), FemError);
-
-    // Two equations with mass cannot give three modes.
-    Skyline chain = spring_chain(6, 1000.0);
-    std::vector<double> two = {0, 1, 0, 0, 2, 0};
-    try {
-        (void)subspace_iteration(chain, two, 3);
-        ADD_FAILURE() << "three modes from two masses";
-    } catch (const EigenError& e) {
-        EXPECT_EQ(e.kind(), EigenFailure::Massless);
-    }
-
+// The stops on a mechanism and on too few masses, and the closed-form chain: EigenSolvers
+// (lanczos_oracle_test.cpp), for both solvers.
+TEST(SubspaceIteration, StopsWhenThePassesRunOut) {
     // Too few passes allowed for a chain whose modes are close.
     Skyline long_chain = spring_chain(200, 1000.0);
     std::vector<double> ones(200, 1.0);
@@ -108,20 +93,6 @@ TEST(SubspaceIteration, StopsOnWhatItCannotSolve) {
     } catch (const EigenError& e) {
         EXPECT_EQ(e.kind(), EigenFailure::NoConvergence);
         EXPECT_EQ(e.detail(), 3);
-    }
-}
-
-TEST(SubspaceIteration, SpringChainFrequenciesInClosedForm) {
-    // n equal masses m on n springs k, fixed at one end, free at the other:
-    // ω_j = 2 sqrt(k/m) sin((2j - 1) π / (2 (2n + 1))).
-    const int n = 40;
-    const double k = 2500.0, m = 3.0;
-    Skyline K = spring_chain(n, k);
-    const std::vector<double> mass(n, m);
-    const EigenSolution sol = subspace_iteration(K, mass, 5);
-    for (int j = 1; j <= 5; ++j) {
-        const double want = 2.0 * std::sqrt(k / m) * std::sin((2 * j - 1) * M_PI / (2.0 * (2 * n + 1)));
-        EXPECT_NEAR(sol.omega[j - 1], want, 1e-8 * want) << "mode " << j;
     }
 }
 
