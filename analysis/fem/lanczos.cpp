@@ -100,9 +100,11 @@ class Basis {
     }
 
     // Column c of W (M-orthonormal columns, c among them set to 0) replaced by K⁻¹ M x, x from
-    // `numbers`, M-orthogonalised twice against V and the other columns of W and normalised. False
-    // when nothing is left of it: V and W span the whole range of K⁻¹ M.
-    bool fresh_direction(std::vector<double>& w, int c, StartNumbers& numbers) {
+    // `numbers`, M-orthogonalised twice against V and the other columns of W and normalised. When
+    // nothing is left of it (V and W span the whole range of K⁻¹ M, as when the basis takes every
+    // equation with mass) the column stays 0: it adds a zero row and column to H, a Ritz value 0
+    // below every mode.
+    void fresh_direction(std::vector<double>& w, int c, StartNumbers& numbers) const {
         std::vector<double> x(static_cast<std::size_t>(n_));
         for (double& t : x) t = numbers.next();
         apply(x, 1);
@@ -118,9 +120,8 @@ class Basis {
                 if (other != c) axpy(-dot(w, b_, other, x, 1, 0), w, b_, other, x, 1, 0);
         }
         const double length = norm(x, 1, 0);
-        if (!(length > kDependent * before)) return false;
+        if (!(length > kDependent * before)) return;
         for (int i = 0; i < n_; ++i) w[static_cast<std::size_t>(i) * b_ + c] = x[i] / length;
-        return true;
     }
 
     // Appends the b columns of W to V.
@@ -196,9 +197,8 @@ int unconverged_modes(const std::vector<double>& s, const std::vector<double>& t
 
 }  // namespace
 
-int lanczos_basis_limit(int p, int r, int b) {
-    const int wanted = std::max(10 * p, p + 60);
-    return std::max(b, std::min(wanted, r) / b * b);
+int lanczos_basis_limit(int vectors, int r, int b) {
+    return (std::min(vectors, r) + b - 1) / b * b;
 }
 
 EigenSolution lanczos_modes(Skyline& K, std::span<const double> mass, int p, const LanczosOptions& options) {
@@ -208,7 +208,8 @@ EigenSolution lanczos_modes(Skyline& K, std::span<const double> mass, int p, con
     const int r = equations_with_mass(n, mass, p, "lanczos_modes");
     const int b = std::min(options.block, r);
     const double tol = options.tol;
-    const int width = std::max(b, std::min(options.max_vectors > 0 ? options.max_vectors : lanczos_basis_limit(p, r, b), r) / b * b);
+    const int width =
+        lanczos_basis_limit(options.max_vectors > 0 ? options.max_vectors : std::max(10 * p, p + 60), r, b);
 
     std::vector<double> scratch(static_cast<std::size_t>(n)), none(static_cast<std::size_t>(n));
     factor_skyline(K, scratch, none, 2);
@@ -222,11 +223,7 @@ EigenSolution lanczos_modes(Skyline& K, std::span<const double> mass, int p, con
     std::vector<int> dependent = basis.orthonormalise(w, coupling);
     std::vector<double> h(static_cast<std::size_t>(width) * width, 0.0), theta, s;
     for (int step = 0;; ++step) {
-        for (int c : dependent) {
-            if (!basis.fresh_direction(w, c, numbers)) {
-                throw EigenError(EigenFailure::NoConvergence, step, "no new direction in step " + std::to_string(step));
-            }
-        }
+        for (int c : dependent) basis.fresh_direction(w, c, numbers);
         basis.append(w);
         // The next block: W = K⁻¹ M Q, its projection on V into the newest columns of H.
         const int first = basis.size() - b;

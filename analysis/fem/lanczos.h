@@ -25,13 +25,13 @@ namespace varl::fem {
 struct LanczosOptions {
     int block = 2;           // b, vectors per block
     double tol = 1.0e-10;    // largest residual ‖A φ − μ φ‖_M / μ of a converged mode (φᵀ M φ = 1)
-    int max_vectors = 0;     // largest basis (0: lanczos_basis_limit(p, r, b))
+    int max_vectors = 0;     // largest basis (0: max(10 p, p + 60))
     std::function<void(int)> on_pass;  // told the number of every block step done (progress)
 };
 
-// The largest basis for p modes when r equations carry mass, in whole blocks of b:
-// max(10 p, p + 60), at most r.
-int lanczos_basis_limit(int p, int r, int b);
+// The largest basis of `vectors` vectors when r equations carry mass: at most r, then rounded up
+// to whole blocks of b (the columns beyond r stay 0).
+int lanczos_basis_limit(int vectors, int r, int b);
 
 // The p lowest modes of (K, diag(mass)); 1 <= p <= n, mass.size() == n; ω ascending, each φ with
 // φᵀ M φ = 1. K is factorised in place (factor_skyline: a pivot below 0.001, as of a mechanism,

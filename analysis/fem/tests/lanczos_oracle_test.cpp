@@ -157,7 +157,12 @@ TEST(EigenSolvers, SpringChainFrequenciesInClosedForm) {
         int n, p;
         double tol;
     };
-    const Case cases[] = {{kSolvers[0], 400, 30, 1e-10}, {kSolvers[1], 40, 5, 1e-8}};
+    const Case cases[] = {
+        {kSolvers[0], 400, 30, 1e-10},
+        {kSolvers[0], 5, 5, 1e-10},  // every mode: the basis spans the whole space in blocks of two
+        {kSolvers[1], 40, 5, 1e-8},
+        {kSolvers[1], 5, 5, 1e-8},
+    };
     const double k = 2500.0, m = 3.0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.solver.name);
