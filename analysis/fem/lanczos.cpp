@@ -1,10 +1,14 @@
 #include "analysis/fem/lanczos.h"
 
 #include <cblas.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -32,17 +36,30 @@ class StartNumbers {
     std::uint64_t state_ = 0x5EED;
 };
 
-// The Krylov basis V (column-major: k vectors of n terms, room for `width`), the factorised K and the masses, with the block operations of the iteration.
+// Uninitialised room for `count` doubles, in pages of 2 MiB where the kernel grants them: the
+// basis is written once, vector after vector, and a first touch of its small pages one by one
+// costs more than the products that read it.
+struct RoomRelease {
+    void operator()(double* p) const { std::free(p); }
+};
+std::unique_ptr<double[], RoomRelease> room_for(std::size_t count) {
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    const std::size_t bytes = std::max<std::size_t>((count * sizeof(double) + kHugePage - 1) / kHugePage, 1) * kHugePage;
+    void* p = std::aligned_alloc(kHugePage, bytes);
+    if (p == nullptr) throw std::bad_alloc();
+    madvise(p, bytes, MADV_HUGEPAGE);  // a hint: without it the small pages serve as well
+    return std::unique_ptr<double[], RoomRelease>(static_cast<double*>(p));
+}
+
+// The Krylov basis V (column-major: k vectors of n terms, room for `width`), the factorised K and
+// the masses, with the block operations of the iteration.
 class Basis {
   public:
     Basis(const Skyline& K, std::span<const double> mass, int width, int b)
-        : K_(K), mass_(mass), n_(K.neq), b_(b) {
-        // Room for the largest basis without touching it: the pages are used as it grows.
-        v_.reserve(static_cast<std::size_t>(n_) * width);
-    }
+        : K_(K), mass_(mass), n_(K.neq), b_(b), v_(room_for(static_cast<std::size_t>(n_) * width)) {}
 
     int size() const { return k_; }
-    const double* data() const { return v_.data(); }
+    const double* data() const { return v_.get(); }
 
     // W (n x b, row-major) becomes K⁻¹ M W.
     void apply(std::vector<double>& w, int columns) const {
@@ -64,8 +81,9 @@ class Basis {
             for (int round = 0; round < 2; ++round) {
                 const double before = norm(w, b_, c);
                 for (int i = 0; i < n_; ++i) mw[i] = mass_[i] * w[static_cast<std::size_t>(i) * b_ + c];
-                cblas_dgemv(CblasColMajor, CblasTrans, n_, k_, 1.0, v_.data(), n_, mw.data(), 1, 0.0, pass.data(), 1);
-                cblas_dgemv(CblasColMajor, CblasNoTrans, n_, k_, -1.0, v_.data(), n_, pass.data(), 1, 1.0,
+                cblas_dgemv(CblasColMajor, CblasTrans, n_, k_, 1.0, v_.get(), n_, mw.data(), 1, 0.0,
+                            pass.data(), 1);
+                cblas_dgemv(CblasColMajor, CblasNoTrans, n_, k_, -1.0, v_.get(), n_, pass.data(), 1, 1.0,
                             w.data() + c, b_);
                 for (int j = 0; j < k_; ++j) coefficients[static_cast<std::size_t>(j) * b_ + c] += pass[j];
                 if (norm(w, b_, c) > kKeptShare * before) break;
@@ -111,7 +129,7 @@ class Basis {
         const double before = norm(x, 1, 0);
         for (int round = 0; round < 2; ++round) {
             for (int j = 0; j < k_; ++j) {
-                const double* vj = v_.data() + static_cast<std::size_t>(j) * n_;
+                const double* vj = v_.get() + static_cast<std::size_t>(j) * n_;
                 double h = 0.0;
                 for (int i = 0; i < n_; ++i) h += vj[i] * mass_[i] * x[i];
                 for (int i = 0; i < n_; ++i) x[i] -= h * vj[i];
@@ -126,46 +144,55 @@ class Basis {
 
     // Appends the b columns of W to V.
     void append(const std::vector<double>& w) {
-        v_.resize(static_cast<std::size_t>(k_ + b_) * n_);
         for (int i = 0; i < n_; ++i)
-            for (int c = 0; c < b_; ++c) v_[static_cast<std::size_t>(k_ + c) * n_ + i] = w[static_cast<std::size_t>(i) * b_ + c];
+            for (int c = 0; c < b_; ++c)
+                v_.get()[static_cast<std::size_t>(k_ + c) * n_ + i] = w[static_cast<std::size_t>(i) * b_ + c];
         k_ += b_;
     }
 
   private:
-    double dot(const std::vector<double>& x, int ldx, int cx, const std::vector<double>& y, int ldy, int cy) const {
+    double dot(const std::vector<double>& x, int ldx, int cx, const std::vector<double>& y, int ldy,
+               int cy) const {
         double s = 0.0;
         for (int i = 0; i < n_; ++i)
-            s += x[static_cast<std::size_t>(i) * ldx + cx] * mass_[i] * y[static_cast<std::size_t>(i) * ldy + cy];
+            s += x[static_cast<std::size_t>(i) * ldx + cx] * mass_[i] *
+                 y[static_cast<std::size_t>(i) * ldy + cy];
         return s;
     }
-    double norm(const std::vector<double>& x, int ld, int c) const { return std::sqrt(std::max(dot(x, ld, c, x, ld, c), 0.0)); }
-    void axpy(double a, const std::vector<double>& x, int ldx, int cx, std::vector<double>& y, int ldy, int cy) const {
-        for (int i = 0; i < n_; ++i) y[static_cast<std::size_t>(i) * ldy + cy] += a * x[static_cast<std::size_t>(i) * ldx + cx];
+    double norm(const std::vector<double>& x, int ld, int c) const {
+        return std::sqrt(std::max(dot(x, ld, c, x, ld, c), 0.0));
+    }
+    void axpy(double a, const std::vector<double>& x, int ldx, int cx, std::vector<double>& y, int ldy,
+              int cy) const {
+        for (int i = 0; i < n_; ++i)
+            y[static_cast<std::size_t>(i) * ldy + cy] += a * x[static_cast<std::size_t>(i) * ldx + cx];
     }
 
     const Skyline& K_;
     std::span<const double> mass_;
     int n_, b_;
     int k_ = 0;
-    std::vector<double> v_;
+    std::unique_ptr<double[], RoomRelease> v_;
 };
 
 // The Ritz pairs of the k x k projection H (row-major with `width` columns; the upper triangle is
 // used): θ descending in `theta`, the vectors as the columns of the returned k x k matrix.
-std::vector<double> ritz_pairs(const std::vector<double>& h, int width, int k, std::vector<double>& theta, int step) {
+std::vector<double> ritz_pairs(const std::vector<double>& h, int width, int k, std::vector<double>& theta,
+                               int step) {
     std::vector<double> s(static_cast<std::size_t>(k) * k);
     for (int r = 0; r < k; ++r)
         for (int c = r; c < k; ++c) {
             const double t = h[static_cast<std::size_t>(r) * width + c];
             if (!std::isfinite(t)) {
                 throw EigenError(EigenFailure::NotFinite, step,
-                                 "projected term (" + std::to_string(r + 1) + "," + std::to_string(c + 1) + ") not finite");
+                                 "projected term (" + std::to_string(r + 1) + "," + std::to_string(c + 1) +
+                                     ") not finite");
             }
             s[static_cast<std::size_t>(r) * k + c] = s[static_cast<std::size_t>(c) * k + r] = t;
         }
     if (!symmetric_eigen(s, k, theta)) {
-        throw EigenError(EigenFailure::QlNoShift, step, "QL iteration without convergence in step " + std::to_string(step));
+        throw EigenError(EigenFailure::QlNoShift, step,
+                         "QL iteration without convergence in step " + std::to_string(step));
     }
     return s;
 }
@@ -173,15 +200,16 @@ std::vector<double> ritz_pairs(const std::vector<double>& h, int width, int k, s
 // How many of the p largest Ritz values have ‖R s_last‖ > tol θ, s_last the last b terms of the
 // vector (column of s, k x k) and R the coupling of the next block. When none, a θ ≤ 0 among them
 // throws Massless.
-int unconverged_modes(const std::vector<double>& s, const std::vector<double>& theta, const std::vector<double>& r, int k,
-                      int b, int p, double tol) {
+int unconverged_modes(const std::vector<double>& s, const std::vector<double>& theta,
+                      const std::vector<double>& r, int k, int b, int p, double tol) {
     int count = 0;
     for (int i = 0; i < p; ++i) {
         double res2 = 0.0;
         for (int row = 0; row < b; ++row) {
             double t = 0.0;
             for (int col = row; col < b; ++col)
-                t += r[static_cast<std::size_t>(row) * b + col] * s[static_cast<std::size_t>(k - b + col) * k + i];
+                t += r[static_cast<std::size_t>(row) * b + col] *
+                     s[static_cast<std::size_t>(k - b + col) * k + i];
             res2 += t * t;
         }
         if (std::sqrt(res2) > tol * std::abs(theta[i])) ++count;
@@ -189,7 +217,8 @@ int unconverged_modes(const std::vector<double>& s, const std::vector<double>& t
     if (count > 0) return count;
     for (int i = 0; i < p; ++i) {
         if (theta[i] <= 0.0) {
-            throw EigenError(EigenFailure::Massless, i + 1, "mode " + std::to_string(i + 1) + " carries no mass");
+            throw EigenError(EigenFailure::Massless, i + 1,
+                             "mode " + std::to_string(i + 1) + " carries no mass");
         }
     }
     return 0;
@@ -203,7 +232,8 @@ int lanczos_basis_limit(int vectors, int r, int b) {
 
 EigenSolution lanczos_modes(Skyline& K, std::span<const double> mass, int p, const LanczosOptions& options) {
     const int n = K.neq;
-    if (options.block < 1) throw std::invalid_argument("lanczos_modes: blocks of " + std::to_string(options.block));
+    if (options.block < 1)
+        throw std::invalid_argument("lanczos_modes: blocks of " + std::to_string(options.block));
     // The range of K⁻¹ M, where the basis lies, has dimension r.
     const int r = equations_with_mass(n, mass, p, "lanczos_modes");
     const int b = std::min(options.block, r);
@@ -232,7 +262,8 @@ EigenSolution lanczos_modes(Skyline& K, std::span<const double> mass, int p, con
         basis.orthogonalise(w, coefficients);
         for (int row = 0; row < basis.size(); ++row)
             for (int c = 0; c < b; ++c)
-                h[static_cast<std::size_t>(row) * width + first + c] = coefficients[static_cast<std::size_t>(row) * b + c];
+                h[static_cast<std::size_t>(row) * width + first + c] =
+                    coefficients[static_cast<std::size_t>(row) * b + c];
         dependent = basis.orthonormalise(w, coupling);
         // The Ritz pairs are checked once the basis holds p vectors; while u modes are left, the
         // next check comes u / 2 vectors later (at least one block): the dense eigenproblem of H
@@ -248,14 +279,16 @@ EigenSolution lanczos_modes(Skyline& K, std::span<const double> mass, int p, con
             next_check = step + 1 + std::max(1, left / (2 * b));
         }
         if (last) {
-            throw EigenError(EigenFailure::NoConvergence, step + 1, "no convergence in " + std::to_string(step + 1) + " steps");
+            throw EigenError(EigenFailure::NoConvergence, step + 1,
+                             "no convergence in " + std::to_string(step + 1) + " steps");
         }
     }
 
     // φ = V s for the p largest θ, scaled to φᵀ M φ = 1; ω = 1/√θ ascending.
     const int k = basis.size();
     std::vector<double> x(static_cast<std::size_t>(n) * p);
-    cblas_dgemm(CblasRowMajor, CblasTrans, CblasNoTrans, n, p, k, 1.0, basis.data(), n, s.data(), k, 0.0, x.data(), p);
+    cblas_dgemm(CblasRowMajor, CblasTrans, CblasNoTrans, n, p, k, 1.0, basis.data(), n, s.data(), k, 0.0,
+                x.data(), p);
     EigenSolution out;
     out.passes = passes;
     set_modes(out, x, p, mass, theta, p);

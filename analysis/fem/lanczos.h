@@ -23,9 +23,9 @@
 namespace varl::fem {
 
 struct LanczosOptions {
-    int block = 2;           // b, vectors per block
-    double tol = 1.0e-10;    // largest residual ‖A φ − μ φ‖_M / μ of a converged mode (φᵀ M φ = 1)
-    int max_vectors = 0;     // largest basis (0: max(10 p, p + 60))
+    int block = 2;         // b, vectors per block
+    double tol = 1.0e-10;  // largest residual ‖A φ − μ φ‖_M / μ of a converged mode (φᵀ M φ = 1)
+    int max_vectors = 0;   // largest basis (0: max(10 p, p + 60))
     std::function<void(int)> on_pass;  // told the number of every block step done (progress)
 };
 
@@ -38,6 +38,7 @@ int lanczos_basis_limit(int vectors, int r, int b);
 // throws FemError). Fewer than p equations with mass, or a converged μ ≤ 0, throw EigenError
 // Massless; a basis of max_vectors without convergence throws NoConvergence (detail: the block
 // steps done); a projected term that is not finite throws NotFinite.
-EigenSolution lanczos_modes(Skyline& K, std::span<const double> mass, int p, const LanczosOptions& options = {});
+EigenSolution lanczos_modes(Skyline& K, std::span<const double> mass, int p,
+                            const LanczosOptions& options = {});
 
 }  // namespace varl::fem

@@ -2,6 +2,7 @@
 // square section gives every bending frequency twice; a section 1e-4 off square, pairs 5e-5
 // apart), random skyline matrices with some masses 0; both eigen-solvers on a spring chain of
 // closed form and on data they cannot solve.
+#include <array>
 #include <cmath>
 #include <random>
 
@@ -18,9 +19,10 @@ using test::spring_chain;
 // plane (v, θz; EIz) and in the x-z plane (w, θy; EIy), with lumped masses m h on v and w and
 // none on the rotations. Equations node by node in the order v, θz, w, θy, the pinned v and w
 // left out. `dense` receives K in full, `mass` the diagonal of M.
-Skyline two_span_beam(double l1, double l2, double h, double eiz, double eiy, double m, std::vector<double>& dense,
-                      std::vector<double>& mass) {
-    const int e1 = static_cast<int>(std::lround(l1 / h)), elements = e1 + static_cast<int>(std::lround(l2 / h));
+Skyline two_span_beam(double l1, double l2, double h, double eiz, double eiy, double m,
+                      std::vector<double>& dense, std::vector<double>& mass) {
+    const int e1 = static_cast<int>(std::lround(l1 / h)),
+              elements = e1 + static_cast<int>(std::lround(l2 / h));
     const int nodes = elements + 1;
     // eq[node][d]: 0-based equation of term d (v, θz, w, θy), -1 when pinned.
     std::vector<std::array<int, 4>> eq(static_cast<std::size_t>(nodes));
@@ -40,10 +42,12 @@ Skyline two_span_beam(double l1, double l2, double h, double eiz, double eiy, do
                                      {6 * h * c, 4 * h * h * c, -6 * h * c, 2 * h * h * c},
                                      {-12 * c, -6 * h * c, 12 * c, -6 * h * c},
                                      {6 * h * c, 2 * h * h * c, -6 * h * c, 4 * h * h * c}};
-            const int at[4] = {eq[e][2 * plane], eq[e][2 * plane + 1], eq[e + 1][2 * plane], eq[e + 1][2 * plane + 1]};
+            const int at[4] = {eq[e][2 * plane], eq[e][2 * plane + 1], eq[e + 1][2 * plane],
+                               eq[e + 1][2 * plane + 1]};
             for (int a = 0; a < 4; ++a)
                 for (int b = 0; b < 4; ++b)
-                    if (at[a] >= 0 && at[b] >= 0) dense[static_cast<std::size_t>(at[a]) * n + at[b]] += ke[a][b];
+                    if (at[a] >= 0 && at[b] >= 0)
+                        dense[static_cast<std::size_t>(at[a]) * n + at[b]] += ke[a][b];
             for (int end : {at[0], at[2]})
                 if (end >= 0) mass[end] += 0.5 * m * h;
         }
@@ -62,11 +66,13 @@ Skyline two_span_beam(double l1, double l2, double h, double eiz, double eiy, do
     return s;
 }
 
-// The modes of `sol` against scipy's (scipy_modes layout, p + 1 values then p vectors): each λ to
-// 1e-9 relative (the fine beam's K rounds both solutions' lowest λ at about 2e-10); each of scipy's vectors inside the span of ours whose λ equal its own to 1e-8
-// (the squares of its M-projections on them sum to 1), which holds for a repeated pair, where the
-// vectors are any M-orthonormal pair of the plane; and Φᵀ M Φ = I.
-void expect_modes(const EigenSolution& sol, const std::vector<double>& ref, const std::vector<double>& mass, int n, int p) {
+// The modes of `sol` against scipy's (scipy_modes layout, p + 1 values then p vectors): each λ
+// to 1e-9 relative (the fine beam's K rounds both solutions' lowest λ at about 2e-10); each of
+// scipy's vectors inside the span of ours whose λ equal its own to 1e-8 (the squares of its
+// M-projections on them sum to 1), which holds for a repeated pair, where the vectors are any
+// M-orthonormal pair of the plane; and Φᵀ M Φ = I.
+void expect_modes(const EigenSolution& sol, const std::vector<double>& ref, const std::vector<double>& mass,
+                  int n, int p) {
     ASSERT_EQ(ref.size(), static_cast<std::size_t>(p + 1 + p * n));
     ASSERT_EQ(sol.omega.size(), static_cast<std::size_t>(p));
     for (int i = 0; i < p; ++i) {
@@ -129,7 +135,8 @@ TEST(LanczosModes, RandomSkylinesAgreeWithScipyEigh) {
         std::vector<double> dense;
         Skyline K = test::random_skyline(
             rng, c.n, c.band, 1.0e4,
-            [](double sum, double u) { return sum + 10.0 + 1.0e4 * std::pow(10.0, 5.0 * std::fabs(u)); }, dense);
+            [](double sum, double u) { return sum + 10.0 + 1.0e4 * std::pow(10.0, 5.0 * std::fabs(u)); },
+            dense);
         std::uniform_real_distribution<double> u01(0.0, 1.0);
         std::vector<double> mass(static_cast<std::size_t>(c.n));
         for (double& m : mass) m = u01(rng) < c.zero_mass_share ? 0.0 : 0.5 + 10.0 * u01(rng);
