@@ -1,11 +1,12 @@
 // Benchmark of the modal analysis over the largest model the input limits allow
 // (make_large_model.py: 1500 elements, 1501 nodes, 30 modes asked): varl-in and varl-dd run once
 // in a fresh project; then every iteration runs varl-mod in it and reports its wall time, CPU
-// time (user + system), peak resident memory and the number of subspace passes (the last
+// time (user + system), peak resident memory and the number of eigen-solver steps (the last
 // "迭代次数" it shows). Beside it, as the yardstick, scipy.sparse.linalg.eigsh in shift-invert mode
 // on the same stiffness (StiffnessMatrixFile) and the same lumped masses (dynamics::modal_masses),
-// timed around eigsh alone (eigsh_s), and the largest relative difference between its 30
-// frequencies and the report's (freq_rel_diff).
+// run after varl-mod: its whole process's CPU time (eigsh_cpu_s; mod_eigsh_ratio = mod_cpu_s /
+// eigsh_cpu_s), its time around eigsh alone (eigsh_s), and the largest relative difference
+// between its 30 frequencies and the report's (freq_rel_diff).
 //
 //   bench_varl_mod [--model=FILE] [--bin=DIR] [Google Benchmark options]
 #include <benchmark/benchmark.h>
@@ -81,6 +82,9 @@ void BM_VarlMod_LargestModel(benchmark::State& state) {
         varl::bench::run_eigsh(fs::path(VARL_SOURCE_DIR) / "bench/eigsh_reference.py", ref, ours.size());
     const double eigsh_s = reference.eigsh_s;
     const double diff = varl::bench::largest_relative_difference(ours, reference.frequencies);
+    const double eigsh_cpu = reference.process.user_s + reference.process.sys_s;
+    state.counters["eigsh_cpu_s"] = eigsh_cpu;
+    state.counters["mod_eigsh_ratio"] = cpu / n / eigsh_cpu;
     state.counters["eigsh_s"] = eigsh_s;
     state.counters["freq_rel_diff"] = diff;
     fs::remove_all(project);

@@ -9,7 +9,7 @@
 #include "analysis/dynamics/modal_inputs.h"
 #include "analysis/dynamics/modal_report.h"
 #include "analysis/dynamics/seismic_loads.h"
-#include "analysis/fem/subspace.h"
+#include "analysis/fem/lanczos.h"
 #include "analysis/files/load_files.h"
 #include "analysis/files/modal_load_file.h"
 #include "analysis/files/model_file.h"
@@ -167,11 +167,11 @@ int run_modal_analysis_module() {
     try {
         const std::vector<double> mass = modal_masses(in);
         fem::Skyline sky = skyline_of(k);
-        fem::SubspaceOptions options;
+        fem::LanczosOptions options;
         options.on_pass = [](int pass) {
             show_u8("迭代次数: " + fformat("(I3)", {static_cast<std::int32_t>(pass)}), kProgressX, kProgressY, 6, 3, 1);
         };
-        fem::EigenSolution modes = fem::subspace_iteration(sky, mass, p, options);
+        fem::EigenSolution modes = fem::lanczos_modes(sky, mass, p, options);
 
         std::vector<double> f(static_cast<std::size_t>(p)), period(f.size());
         for (int i = 0; i < p; ++i) {

@@ -262,19 +262,23 @@ bool symmetric_eigen(std::vector<double>& A, int n, std::vector<double>& eigenva
     return true;
 }
 
-EigenSolution subspace_iteration(Skyline& K, std::span<const double> mass, int p, const SubspaceOptions& options) {
-    const int n = K.neq;
+int equations_with_mass(int n, std::span<const double> mass, int p, const char* solver) {
     if (p < 1 || p > n || mass.size() != static_cast<std::size_t>(n)) {
-        throw std::invalid_argument("subspace_iteration: " + std::to_string(p) + " modes of " + std::to_string(n) +
+        throw std::invalid_argument(std::string(solver) + ": " + std::to_string(p) + " modes of " + std::to_string(n) +
                                     " equations with " + std::to_string(mass.size()) + " masses");
     }
-    // Only equations with mass take part in the modes: r of them give r finite eigenvalues, and a
-    // subspace wider than r would hold vectors that K⁻¹ M maps to 0.
     const int r = static_cast<int>(std::count_if(mass.begin(), mass.end(), [](double m) { return m > 0.0; }));
     if (r < p) {
         throw EigenError(EigenFailure::Massless, r + 1,
                          std::to_string(r) + " equations carry mass, fewer than the " + std::to_string(p) + " modes asked");
     }
+    return r;
+}
+
+EigenSolution subspace_iteration(Skyline& K, std::span<const double> mass, int p, const SubspaceOptions& options) {
+    const int n = K.neq;
+    // A subspace wider than r would hold vectors that K⁻¹ M maps to 0.
+    const int r = equations_with_mass(n, mass, p, "subspace_iteration");
     const int q = std::clamp(options.q > 0 ? options.q : subspace_size(p, n), p, r);
     const auto nq = static_cast<std::size_t>(n) * q;
 
@@ -322,6 +326,13 @@ EigenSolution subspace_iteration(Skyline& K, std::span<const double> mass, int p
         previous = mu;
     }
 
+    set_modes(out, x, q, mass, mu, p);
+    return out;
+}
+
+void set_modes(EigenSolution& out, std::span<const double> x, int columns, std::span<const double> mass,
+               std::span<const double> mu, int p) {
+    const auto n = static_cast<int>(mass.size());
     out.omega.resize(static_cast<std::size_t>(p));
     out.phi.n = static_cast<std::size_t>(n);
     out.phi.p = static_cast<std::size_t>(p);
@@ -331,13 +342,12 @@ EigenSolution subspace_iteration(Skyline& K, std::span<const double> mass, int p
         std::span<double> v = out.phi.mode(static_cast<std::size_t>(j));
         double gm = 0.0;
         for (int i = 0; i < n; ++i) {
-            v[i] = x[static_cast<std::size_t>(i) * q + j];
+            v[i] = x[static_cast<std::size_t>(i) * columns + j];
             gm += mass[i] * v[i] * v[i];
         }
         const double scale = 1.0 / std::sqrt(gm);
         for (double& c : v) c *= scale;
     }
-    return out;
 }
 
 }  // namespace varl::fem

@@ -74,6 +74,16 @@ class EigenError : public std::runtime_error {
 // EigenError.
 EigenSolution subspace_iteration(Skyline& K, std::span<const double> mass, int p, const SubspaceOptions& options = {});
 
+// The number r of equations with mass (m > 0): only they take part in the modes, r of them giving
+// r finite eigenvalues. Checks an eigen-solver's arguments (1 <= p <= n, n masses; otherwise
+// std::invalid_argument naming `solver`) and throws EigenError Massless when r < p.
+int equations_with_mass(int n, std::span<const double> mass, int p, const char* solver);
+
+// The p modes of an eigen-solver into `out`: ω_j = 1/√μ_j and φ_j column j of x (row-major, n
+// rows of `columns` terms, n = mass.size()) scaled to φᵀ M φ = 1.
+void set_modes(EigenSolution& out, std::span<const double> x, int columns, std::span<const double> mass,
+               std::span<const double> mu, int p);
+
 // The eigenvalues and eigenvectors of the symmetric n x n matrix A (row-major; overwritten by the
 // vectors, column k belonging to eigenvalue k), eigenvalues in descending order. Householder
 // tridiagonalisation, then implicit-shift QL. Returns false when QL needed more than 30

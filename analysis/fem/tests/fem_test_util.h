@@ -84,6 +84,20 @@ Skyline random_skyline(std::mt19937& rng, int n, int band, double off_scale, Dia
     return s;
 }
 
+// A chain of springs k, fixed at one end: K tridiagonal (2k, -k; last k).
+inline Skyline spring_chain(int n, double k) {
+    Skyline s;
+    s.neq = n;
+    s.maxa.assign(n + 1, 0);
+    for (int c = 1; c <= n; ++c) s.maxa[c] = s.maxa[c - 1] + (c == 1 ? 1 : 2);
+    s.k.assign(s.length(), 0.0);
+    for (int c = 1; c <= n; ++c) {
+        s.at(c, c) = c == n ? k : 2 * k;
+        if (c > 1) s.at(c - 1, c) = -k;
+    }
+    return s;
+}
+
 // Numbers as a Python list's items ("1.5,2,"), each with all 17 digits.
 inline std::string python_list(const std::vector<double>& v) {
     std::string s;
@@ -102,6 +116,20 @@ inline std::vector<double> python_numbers(const std::string& script) {
     double v;
     while (in >> v) out.push_back(v);
     return out;
+}
+
+// scipy's eigenpairs of (K, diag(m)): with zero masses M is singular, so eigh solves the
+// K-definite problem M φ = μ K φ and λ = 1/μ; each vector scaled to φᵀ M φ = 1. Prints the p + 1
+// lowest λ, then the p vectors.
+inline std::vector<double> scipy_modes(const std::vector<double>& dense, const std::vector<double>& mass, int n, int p) {
+    const std::string script =
+        "import numpy as np, scipy.linalg as sl\nn=" + std::to_string(n) + "\np=" + std::to_string(p) +
+        "\nK=np.array([" + python_list(dense) + "]).reshape(n,n)\nm=np.array([" + python_list(mass) +
+        "])\nmu,V=sl.eigh(np.diag(m),K)\norder=np.argsort(-mu)[:p+1]\n"
+        "for i in order: print(repr(float(1.0/mu[i])))\n"
+        "for i in order[:p]:\n    v=V[:,i]\n"
+        "    v=v/np.sqrt(v@(m*v))\n    for x in v: print(repr(float(x)))\n";
+    return test::python_numbers(script);
 }
 
 }  // namespace varl::fem::test

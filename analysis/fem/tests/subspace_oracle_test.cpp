@@ -18,21 +18,7 @@ Skyline random_stiffness(std::mt19937& rng, int n, int band, std::vector<double>
         [](double sum, double u) { return sum + 10.0 + 1.0e4 * std::pow(10.0, 5.0 * std::fabs(u)); }, dense);
 }
 
-using test::python_list;
-
-// scipy's eigenpairs of (K, diag(m)): with zero masses M is singular, so eigh solves the
-// K-definite problem M φ = μ K φ and λ = 1/μ; each vector scaled to φᵀ M φ = 1. Prints the p + 1
-// lowest λ, then the p vectors.
-std::vector<double> scipy_modes(const std::vector<double>& dense, const std::vector<double>& mass, int n, int p) {
-    const std::string script =
-        "import numpy as np, scipy.linalg as sl\nn=" + std::to_string(n) + "\np=" + std::to_string(p) +
-        "\nK=np.array([" + python_list(dense) + "]).reshape(n,n)\nm=np.array([" + python_list(mass) +
-        "])\nmu,V=sl.eigh(np.diag(m),K)\norder=np.argsort(-mu)[:p+1]\n"
-        "for i in order: print(repr(float(1.0/mu[i])))\n"
-        "for i in order[:p]:\n    v=V[:,i]\n"
-        "    v=v/np.sqrt(v@(m*v))\n    for x in v: print(repr(float(x)))\n";
-    return test::python_numbers(script);
-}
+using test::scipy_modes;
 
 struct Case {
     int n, band, p;
@@ -90,38 +76,11 @@ TEST(SubspaceIteration, LowestModesAgreeWithScipyEigh) {
     }
 }
 
-// A chain of springs k between unit masses, fixed at one end: K tridiagonal (2k, -k; last k).
-Skyline spring_chain(int n, double k) {
-    Skyline s;
-    s.neq = n;
-    s.maxa.assign(n + 1, 0);
-    for (int c = 1; c <= n; ++c) s.maxa[c] = s.maxa[c - 1] + (c == 1 ? 1 : 2);
-    s.k.assign(s.length(), 0.0);
-    for (int c = 1; c <= n; ++c) {
-        s.at(c, c) = c == n ? k : 2 * k;
-        if (c > 1) s.at(c - 1, c) = -k;
-    }
-    return s;
-}
+using test::spring_chain;
 
-TEST(SubspaceIteration, StopsOnWhatItCannotSolve) {
-    // A free chain end turned into a mechanism: the last spring gone leaves a zero pivot.
-    Skyline mechanism = spring_chain(6, 1000.0);
-    mechanism.at(6, 6) = 0.0;
-    mechanism.at(5, 6) = 0.0;
-    std::vector<double> mass(6, 1.0);
-    EXPECT_THROW((void)subspace_iteration(mechanism, mass, 2), FemError);
-
-    // Two equations with mass cannot give three modes.
-    Skyline chain = spring_chain(6, 1000.0);
-    std::vector<double> two = {0, 1, 0, 0, 2, 0};
-    try {
-        (void)subspace_iteration(chain, two, 3);
-        ADD_FAILURE() << "three modes from two masses";
-    } catch (const EigenError& e) {
-        EXPECT_EQ(e.kind(), EigenFailure::Massless);
-    }
-
+// The stops on a mechanism and on too few masses, and the closed-form chain: EigenSolvers
+// (lanczos_oracle_test.cpp), for both solvers.
+TEST(SubspaceIteration, StopsWhenThePassesRunOut) {
     // Too few passes allowed for a chain whose modes are close.
     Skyline long_chain = spring_chain(200, 1000.0);
     std::vector<double> ones(200, 1.0);
@@ -134,20 +93,6 @@ TEST(SubspaceIteration, StopsOnWhatItCannotSolve) {
     } catch (const EigenError& e) {
         EXPECT_EQ(e.kind(), EigenFailure::NoConvergence);
         EXPECT_EQ(e.detail(), 3);
-    }
-}
-
-TEST(SubspaceIteration, SpringChainFrequenciesInClosedForm) {
-    // n equal masses m on n springs k, fixed at one end, free at the other:
-    // ω_j = 2 sqrt(k/m) sin((2j - 1) π / (2 (2n + 1))).
-    const int n = 40;
-    const double k = 2500.0, m = 3.0;
-    Skyline K = spring_chain(n, k);
-    const std::vector<double> mass(n, m);
-    const EigenSolution sol = subspace_iteration(K, mass, 5);
-    for (int j = 1; j <= 5; ++j) {
-        const double want = 2.0 * std::sqrt(k / m) * std::sin((2 * j - 1) * M_PI / (2.0 * (2 * n + 1)));
-        EXPECT_NEAR(sol.omega[j - 1], want, 1e-8 * want) << "mode " << j;
     }
 }
 
