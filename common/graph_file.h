@@ -59,6 +59,19 @@ enum Code : std::int32_t {
 // Empty for the layer marks; nullptr for a code the reader rejects (box and polygon included).
 const char* read_layout(std::int32_t code);
 
+// The shape of the layout a code is written with (read_layout's, and the poly layout for the
+// polygon): every layout is at most one leading text, point list or zero count (`lead` 'T', 'P',
+// 'C', or '\0' for none) followed by `fields` scalar fields, of which field k + 1 is a real when
+// bit k of `reals` is set. `plain` for a code written as its words stand (no layout, or a layer
+// mark).
+struct LayoutShape {
+    bool plain = true;
+    char lead = '\0';
+    std::uint8_t fields = 0;
+    std::uint16_t reals = 0;
+};
+LayoutShape write_shape(std::int32_t code);
+
 // One record: its code, its scalar fields in table order (reals and integers as raw words), and
 // its text or point list where the layout has one.
 struct Record {
@@ -100,14 +113,20 @@ class Writer {
     void write(std::int32_t code, std::span<const std::uint32_t> words, std::string_view text,
                std::span<const float> xs, std::span<const float> ys, Pad pad);
     // Room for `bytes` in all, so that a drawing of about that size is never moved while it grows.
-    void reserve(std::size_t bytes) { bytes_.reserve(bytes); }
+    void reserve(std::size_t bytes);
+    // Empties the buffer for the next drawing, keeping its room.
+    void clear() { used_ = 0; }
 
-    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+    std::span<const std::uint8_t> bytes() const { return {room_.data(), used_}; }
     // Writes the buffer to a file anew. False, with `error` naming the file, when it cannot.
     bool save(const std::string& path, std::string* error) const;
 
   private:
-    std::vector<std::uint8_t> bytes_;
+    // `n` more bytes at the end, to be written by the caller; returns where they begin.
+    std::uint8_t* extend(std::size_t n);
+
+    std::vector<std::uint8_t> room_;  // the buffer, sized to its room; the drawing is its first used_ bytes
+    std::size_t used_ = 0;
 };
 
 // Reads records one by one from a byte buffer, checking every length and count against the bytes

@@ -188,6 +188,7 @@ struct Run {
     std::array<Envelope, kForceComponents> forces;
     std::array<Envelope, kEdges> stresses;
     std::string scratch;  // where each drawing is written before it is renamed into GRAPH
+    GraphDrawing drawing;  // every drawing in turn, encoded in the one buffer
 };
 
 // A layer of a stacked drawing: draws component or edge k and returns its height.
@@ -200,9 +201,10 @@ constexpr std::array<int, kEdges> kEdgeOrder = {2, 1};
 // A drawing of layers stacked bottom to top, written whole to `path`: each layer drawn on the
 // plan's positions moved up by the plan gap plus the height of every layer below it, between
 // layer marks when `marks` is set.
-void stacked_drawing(const Run& run, const files::DiagramStage& lists, std::span<const int> order, bool marks,
+void stacked_drawing(Run& run, const files::DiagramStage& lists, std::span<const int> order, bool marks,
                      const LayerDrawer& layer, const std::string& path) {
-    GraphDrawing g;
+    GraphDrawing& g = run.drawing;
+    g.clear();
     DrawingPoints at = run.scaling.points;
     const LayerGeometry geo{run.model, at, lists.active_elements, lists.active_nodes};
     for (int k : order) {
@@ -260,7 +262,7 @@ void draw_stage(Run& run, const RunContext& ctx, const files::StageFigureSet& f,
 }
 
 // DE.bgf (seven layers) and SE.BGF (no layer marks), over the last stage's structure.
-void draw_envelopes(const Run& run, const RunContext& ctx, const files::DiagramStage& last) {
+void draw_envelopes(Run& run, const RunContext& ctx, const files::DiagramStage& last) {
     stacked_drawing(
         run, last, kForceOrder, true,
         [&](GraphDrawing& g, const LayerGeometry& geo, int k) {

@@ -41,12 +41,16 @@ std::string real_text(float v) {
     return buf;
 }
 
-void refuse_undrawable(float v, long record, std::int32_t code, const std::string& field) {
-    if (std::isfinite(v) && std::fabs(v) <= kLargestDrawnValue) return;
-    throw FileError("drawing record " + std::to_string(record) + " (code " + std::to_string(code) + "), " + field +
-                    " = " + real_text(v) + ": " + (std::isfinite(v) ? "beyond" : "not a finite number within") +
-                    " the drawing's range of +-" + real_text(kLargestDrawnValue) + "; an input holds a value no " +
-                    "bridge has");
+// A real the drawing cannot hold: not finite, or beyond kLargestDrawnValue in magnitude.
+bool undrawable(float v) {
+    return !(std::fabs(v) <= kLargestDrawnValue);
+}
+
+[[noreturn]] void refuse_undrawable(float v, long record, std::int32_t code, std::size_t field) {
+    throw FileError("drawing record " + std::to_string(record) + " (code " + std::to_string(code) + "), field " +
+                    std::to_string(field) + " = " + real_text(v) + ": " +
+                    (std::isfinite(v) ? "beyond" : "not a finite number within") + " the drawing's range of +-" +
+                    real_text(kLargestDrawnValue) + "; an input holds a value no bridge has");
 }
 
 }  // namespace
@@ -72,15 +76,17 @@ GraphDrawing::GraphDrawing() { out_.reserve(kReservedBytes); }
 void GraphDrawing::put(std::int32_t code, const Fields& fields, std::string_view text) {
     const long number = ++records_;
     const std::span<const std::uint32_t> words = fields.words();
-    if (const char* layout = graphfile::read_layout(code)) {
-        std::size_t k = 0;
-        for (const char* f = layout; *f; ++f) {
-            if (*f == 'r' && k < words.size())
-                refuse_undrawable(std::bit_cast<float>(words[k]), number, code, "field " + std::to_string(k + 1));
-            if (*f == 'r' || *f == 'i') ++k;
-        }
-    }
+    const graphfile::LayoutShape shape = graphfile::write_shape(code);
+    const std::size_t given = std::min<std::size_t>(shape.fields, words.size());
+    for (std::size_t k = 0; k < given; ++k)
+        if ((shape.reals >> k & 1u) != 0 && undrawable(std::bit_cast<float>(words[k])))
+            refuse_undrawable(std::bit_cast<float>(words[k]), number, code, k + 1);
     out_.write(code, words, text, {}, {}, graphfile::Pad::RepeatLast);
+}
+
+void GraphDrawing::clear() {
+    out_.clear();
+    records_ = 0;
 }
 
 void GraphDrawing::line(float x1, float y1, float x2, float y2, std::int32_t colour, std::int32_t line_type) {

@@ -231,6 +231,7 @@ int run_structure_sketch_module() {
     const SketchOptions options{choice.node_step, choice.element_step, choice.loads ? kSketchLoadScale : 0.0f};
     const std::string scratch = ctx.file(files::kSketchScratchName);
     std::vector<std::string> skipped;
+    GraphDrawing drawing;
     draw_bevel_panel(24, 117, 524, 140);
     for (int s = 1; s <= choice.range.last; ++s) {
         show_status_text(gbk(s == nstage ? "运营阶段:" : "施工阶段:") + three_columns(s), 12, 200, 90, 6, 15, 1);
@@ -241,8 +242,9 @@ int run_structure_sketch_module() {
                     "DM9 holds the plan angles of " + std::to_string(model.deck_angles.size()) +
                         " deck elements, the operation stage has " +
                         std::to_string(deck_element_count(model, stage)));
-            draw_stage_sketch(model, stage, options, skipped)
-                .save(ctx.file(program::numbered_name(files::kSketchDrawingPattern, s)), scratch);
+            drawing.clear();
+            draw_stage_sketch(drawing, model, stage, options, skipped);
+            drawing.save(ctx.file(program::numbered_name(files::kSketchDrawingPattern, s)), scratch);
             show_skipped(skipped);
         }
         draw_progress_bar(s, choice.range.last, 24, 117, 524, 140);

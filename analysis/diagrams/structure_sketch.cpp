@@ -407,6 +407,12 @@ bool draw_support(GraphDrawing& g, const SketchModel& m, std::span<const std::in
 GraphDrawing draw_stage_sketch(const SketchModel& m, const SketchStageData& s, const SketchOptions& o,
                                std::vector<std::string>& skipped) {
     GraphDrawing g;
+    draw_stage_sketch(g, m, s, o, skipped);
+    return g;
+}
+
+void draw_stage_sketch(GraphDrawing& g, const SketchModel& m, const SketchStageData& s, const SketchOptions& o,
+                       std::vector<std::string>& skipped) {
     // A stage without elements is framed by the whole model.
     std::vector<std::int32_t> all;
     if (s.elements.empty())
@@ -442,7 +448,6 @@ GraphDrawing draw_stage_sketch(const SketchModel& m, const SketchStageData& s, c
     g.layer_begin();
     g.text((x.xmin + x.xmax) / 2, title_y, 50.0f, 0, 0.67f, sketch_title(s.stage), kCentre, kTitleColour);
     g.layer_end();
-    return g;
 }
 
 }  // namespace varl::diagrams

@@ -16,7 +16,7 @@
 namespace varl::diagrams {
 namespace {
 
-std::vector<std::uint32_t> words(const std::vector<std::uint8_t>& bytes) {
+std::vector<std::uint32_t> words(std::span<const std::uint8_t> bytes) {
     std::vector<std::uint32_t> w(bytes.size() / 4);
     for (std::size_t k = 0; k < w.size(); ++k)
         w[k] = bytes[4 * k] | bytes[4 * k + 1] << 8 | bytes[4 * k + 2] << 16 |
