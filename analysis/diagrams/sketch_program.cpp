@@ -18,6 +18,7 @@
 #include "analysis/runtime/window.h"
 #include "analysis/shell/shell.h"
 #include "common/gbk.h"
+#include "common/project_path.h"
 
 namespace varl::diagrams {
 
@@ -226,6 +227,7 @@ int run_structure_sketch_module() {
     const SketchChoice choice = sketch_choice(run_dialog(sketch_dialog(nstage)), nstage);
     begin_run_outputs(ctx, program::chain_files("varl-sf"));
     program::remove_reports(ctx, files::kSketchDrawingPattern);
+    FolderNames graph(ctx.file(files::kGraphFolderName));  // listed once its older sketches are gone
     write_name_list(ctx, choice.range);
 
     const SketchOptions options{choice.node_step, choice.element_step, choice.loads ? kSketchLoadScale : 0.0f};
@@ -244,7 +246,8 @@ int run_structure_sketch_module() {
                         std::to_string(deck_element_count(model, stage)));
             drawing.clear();
             draw_stage_sketch(drawing, model, stage, options, skipped);
-            drawing.save(ctx.file(program::numbered_name(files::kSketchDrawingPattern, s)), scratch);
+            drawing.save(graph.path(program::numbered_name(files::in_graph_folder(files::kSketchDrawingPattern), s)),
+                         scratch);
             show_skipped(skipped);
         }
         draw_progress_bar(s, choice.range.last, 24, 117, 524, 140);
