@@ -15,51 +15,7 @@
 
 namespace varl::graphfile {
 
-const char* read_layout(std::int32_t code) {
-    switch (code) {
-        case kDot: return "rri";
-        case kLine: return "rrrrii";
-        case kCircle: return "rrrii";
-        case kThreePointArc: return "rrrrrrrri";
-        case kArc: return "rrrrrii";
-        case kTrace: return "rrrrrii";
-        case kPoly: return "Prii";
-        case kDonut: return "rrrri";
-        case kText: return "Trrrrrii";
-        case kNumber: return "rrrrriii";
-        case kReal: return "rrrrrriii";
-        case kLabel: return "rrriri";
-        case kLayerBegin:
-        case kLayerEnd: return "";
-        case kPolyLine: return "Crii";
-        default: return nullptr;
-    }
-}
-
-// The polygon is written with the poly layout but never read.
-static const char* write_layout(std::int32_t code) {
-    if (code == kPolygon) return "Prii";
-    return read_layout(code);
-}
-
-LayoutShape write_shape(std::int32_t code) {
-    // The shapes of codes 0 .. kPolyLine, worked out once from the layouts.
-    static const std::array<LayoutShape, kPolyLine + 1> shapes = [] {
-        std::array<LayoutShape, kPolyLine + 1> t{};
-        for (std::int32_t c = 0; c <= kPolyLine; ++c) {
-            const char* layout = write_layout(c);
-            if (!layout || !*layout) continue;
-            LayoutShape& s = t[static_cast<std::size_t>(c)];
-            s.plain = false;
-            if (*layout == 'T' || *layout == 'P' || *layout == 'C') s.lead = *layout++;
-            for (; *layout; ++layout, ++s.fields)
-                if (*layout == 'r') s.reals = static_cast<std::uint16_t>(s.reals | 1u << s.fields);
-        }
-        return t;
-    }();
-    if (code < 0 || code > kPolyLine) return {};
-    return shapes[static_cast<std::size_t>(code)];
-}
+const char* read_layout(std::int32_t code) { return layout_of(code); }
 
 float Record::real(std::size_t k) const {
     const float r = std::bit_cast<float>(words.at(k));
@@ -78,15 +34,7 @@ Record& Record::add(std::int32_t i) {
 
 namespace {
 
-// Stores w at p as 4 little-endian bytes.
-void store_word(std::uint8_t* p, std::uint32_t w) {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(p, &w, sizeof w);
-    } else {
-        for (int b = 0; b < 4; ++b) p[b] = static_cast<std::uint8_t>(w >> (8 * b));
-    }
-}
-
+using detail::store_word;
 
 // Stores n words at p, little-endian.
 void store_words(std::uint8_t* p, const std::uint32_t* words, std::size_t n) {
@@ -96,8 +44,6 @@ void store_words(std::uint8_t* p, const std::uint32_t* words, std::size_t n) {
         for (std::size_t k = 0; k < n; ++k) store_word(p + 4 * k, words[k]);
     }
 }
-
-
 
 // Stores the text's byte count, its bytes and the pad at p; returns the end.
 std::uint8_t* store_text(std::uint8_t* p, std::string_view text, Pad pad) {
@@ -113,11 +59,8 @@ std::uint8_t* store_text(std::uint8_t* p, std::string_view text, Pad pad) {
 
 }  // namespace
 
-std::uint8_t* Writer::extend(std::size_t n) {
-    if (room_.size() - used_ < n) room_.resize(std::max({2 * room_.size(), used_ + n, std::size_t{4096}}));
-    std::uint8_t* p = room_.data() + used_;
-    used_ += n;
-    return p;
+void Writer::grow(std::size_t n) {
+    room_.resize(std::max({2 * room_.size(), used_ + n, std::size_t{4096}}));
 }
 
 void Writer::reserve(std::size_t bytes) {
@@ -141,6 +84,10 @@ void Writer::write(std::int32_t code, std::span<const std::uint32_t> words, std:
         std::uint8_t* p = extend(4 + 4 * words.size());
         store_word(p, static_cast<std::uint32_t>(code));
         store_words(p + 4, words.data(), words.size());
+        return;
+    }
+    if (shape.lead == '\0') {
+        write_fields(code, shape, words);
         return;
     }
     const std::size_t points = std::min(xs.size(), ys.size());

@@ -19,11 +19,20 @@ float radians(float degrees) {
     return degrees * kRadiansPerDegree;
 }
 
-// The length of (x1, y1)-(x2, y2) in long double from the single-precision ends.
-long double segment_length(float x1, float y1, float x2, float y2) {
+// Whether (x1, y1)-(x2, y2) is longer than kShortestLine: its length sqrt(dx^2 + dy^2) formed in
+// long double from the single-precision ends. A segment whose square length in double lies
+// outside (kShortestLine / 2)^2 .. (2 kShortestLine)^2 is decided by that alone: the rounding of
+// either form is smaller than that margin by many orders of magnitude, so both decide alike.
+bool longer_than_shortest(float x1, float y1, float x2, float y2) {
+    constexpr double kShortest = kShortestLine;
+    const double ddx = static_cast<double>(x2) - static_cast<double>(x1);
+    const double ddy = static_cast<double>(y2) - static_cast<double>(y1);
+    const double square = ddx * ddx + ddy * ddy;
+    if (square > 4 * kShortest * kShortest) return true;
+    if (square < 0.25 * kShortest * kShortest) return false;
     const long double dx = static_cast<long double>(x2) - static_cast<long double>(x1);
     const long double dy = static_cast<long double>(y2) - static_cast<long double>(y1);
-    return std::sqrt(dx * dx + dy * dy);
+    return std::sqrt(dx * dx + dy * dy) > static_cast<long double>(kShortestLine);
 }
 
 struct FramePoint {
@@ -81,7 +90,10 @@ void GraphDrawing::put(std::int32_t code, const Fields& fields, std::string_view
     for (std::size_t k = 0; k < given; ++k)
         if ((shape.reals >> k & 1u) != 0 && undrawable(std::bit_cast<float>(words[k])))
             refuse_undrawable(std::bit_cast<float>(words[k]), number, code, k + 1);
-    out_.write(code, words, text, {}, {}, graphfile::Pad::RepeatLast);
+    if (shape.plain || shape.lead != '\0')
+        out_.write(code, words, text, {}, {}, graphfile::Pad::RepeatLast);
+    else
+        out_.write_fields(code, shape, words);
 }
 
 void GraphDrawing::clear() {
@@ -90,7 +102,7 @@ void GraphDrawing::clear() {
 }
 
 void GraphDrawing::line(float x1, float y1, float x2, float y2, std::int32_t colour, std::int32_t line_type) {
-    if (!(segment_length(x1, y1, x2, y2) > static_cast<long double>(kShortestLine))) return;
+    if (!longer_than_shortest(x1, y1, x2, y2)) return;
     Fields r;
     r.add(x1).add(y1).add(x2).add(y2).add(colour).add(line_type);
     put(graphfile::kLine, r);
