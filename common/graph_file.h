@@ -26,6 +26,7 @@
 // entity list agree on every layout. Neither uses Qt.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -121,6 +122,10 @@ inline void store_word(std::uint8_t* p, std::uint32_t w) {
 }
 }  // namespace detail
 
+// The most scalar fields of a layout (the three-point arc's and the real's).
+inline constexpr std::size_t kMostScalarFields = 9;
+static_assert(std::ranges::max(detail::kLayoutShapes, {}, &LayoutShape::fields).fields == kMostScalarFields);
+
 constexpr LayoutShape write_shape(std::int32_t code) {
     if (code < 0 || code > kPolyLine) return {};
     return detail::kLayoutShapes[static_cast<std::size_t>(code)];
@@ -178,6 +183,22 @@ class Writer {
         detail::store_word(p, static_cast<std::uint32_t>(code));
         for (std::size_t k = 0; k < shape.fields; ++k)
             detail::store_word(p + 4 + 4 * k, k < words.size() ? words[k] : 0u);
+    }
+
+    // The same from a full set of fields (those past the layout's count unused): encoded in one
+    // fixed-size copy.
+    void write_fields(std::int32_t code, LayoutShape shape,
+                      const std::array<std::uint32_t, kMostScalarFields>& words) {
+        constexpr std::size_t kMost = 4 + 4 * kMostScalarFields;
+        if (room_.size() - used_ < kMost) grow(kMost);
+        std::uint8_t* p = room_.data() + used_;
+        detail::store_word(p, static_cast<std::uint32_t>(code));
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(p + 4, words.data(), 4 * kMostScalarFields);
+        } else {
+            for (std::size_t k = 0; k < kMostScalarFields; ++k) detail::store_word(p + 4 + 4 * k, words[k]);
+        }
+        used_ += 4 + 4 * std::size_t{shape.fields};
     }
 
     std::span<const std::uint8_t> bytes() const { return {room_.data(), used_}; }

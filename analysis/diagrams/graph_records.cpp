@@ -70,13 +70,27 @@ class GraphDrawing::Fields {
     Fields& add(float r) { return add_word(std::bit_cast<std::uint32_t>(r)); }
     Fields& add(std::int32_t i) { return add_word(static_cast<std::uint32_t>(i)); }
     std::span<const std::uint32_t> words() const { return {words_.data(), count_}; }
+    // All the words, those not added 0.
+    const std::array<std::uint32_t, graphfile::kMostScalarFields>& all() const { return words_; }
+    // The first word k of `reals` (bit k for word k) that, taken as a real, the drawing cannot
+    // hold; kMostScalarFields when there is none.
+    std::size_t first_undrawable(unsigned reals) const {
+        bool any = false;
+        for (unsigned m = reals; m != 0; m &= m - 1)
+            any |= undrawable(std::bit_cast<float>(words_[static_cast<std::size_t>(std::countr_zero(m))]));
+        if (!any) return graphfile::kMostScalarFields;
+        for (unsigned m = reals;; m &= m - 1) {
+            const auto k = static_cast<std::size_t>(std::countr_zero(m));
+            if (undrawable(std::bit_cast<float>(words_[k]))) return k;
+        }
+    }
 
   private:
     Fields& add_word(std::uint32_t w) {
         words_[count_++] = w;
         return *this;
     }
-    std::array<std::uint32_t, 9> words_{};
+    std::array<std::uint32_t, graphfile::kMostScalarFields> words_{};
     std::size_t count_ = 0;
 };
 
@@ -86,14 +100,15 @@ void GraphDrawing::put(std::int32_t code, const Fields& fields, std::string_view
     const long number = ++records_;
     const std::span<const std::uint32_t> words = fields.words();
     const graphfile::LayoutShape shape = graphfile::write_shape(code);
+    // The reals of the layout among the fields given, checked all at once.
     const std::size_t given = std::min<std::size_t>(shape.fields, words.size());
-    for (std::size_t k = 0; k < given; ++k)
-        if ((shape.reals >> k & 1u) != 0 && undrawable(std::bit_cast<float>(words[k])))
-            refuse_undrawable(std::bit_cast<float>(words[k]), number, code, k + 1);
-    if (shape.plain || shape.lead != '\0')
+    if (const std::size_t k = fields.first_undrawable(shape.reals & ((1u << given) - 1u));
+        k < graphfile::kMostScalarFields)
+        refuse_undrawable(std::bit_cast<float>(words[k]), number, code, k + 1);
+    if (shape.plain || shape.lead != '\0' || words.size() > shape.fields)
         out_.write(code, words, text, {}, {}, graphfile::Pad::RepeatLast);
     else
-        out_.write_fields(code, shape, words);
+        out_.write_fields(code, shape, fields.all());
 }
 
 void GraphDrawing::clear() {
