@@ -55,6 +55,7 @@ struct Measured {
     std::uintmax_t bytes = 0;
     varl::bench::WriteCost write;
     varl::bench::WriteCost files;  // the same bytes as its files (drawing programs only)
+    std::size_t files_count = 0;    // the files it wrote
     double cpu() const { return run.user_s + run.sys_s; }
     double peak_mib() const { return static_cast<double>(run.peak_rss_kib) / 1024.0; }
     double mib() const { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
@@ -101,6 +102,7 @@ Measured measure(const fs::path& project, const std::string& program, const std:
     m.run = varl::bench::run_in(project, (fs::path(g_bin) / program).string(), answers, environment);
     const std::vector<std::uintmax_t> sizes = varl::bench::files_written(before, varl::bench::snapshot(project));
     for (std::uintmax_t size : sizes) m.bytes += size;
+    m.files_count = sizes.size();
     m.write = varl::bench::page_cache_write(project, m.bytes);
     if (drawing_program(program)) m.files = varl::bench::files_write(project, sizes);
     return m;
@@ -235,6 +237,18 @@ void BM_Chain(benchmark::State& state) {
         for (const Measured& m : others) {
             row(m);
             peak = std::max(peak, m.peak_mib());
+        }
+        // The drawing programs beside the first of each yardstick's three writes, made on pages the
+        // kernel takes afresh as the program's files were.
+        for (const Measured& m : chain) {
+            if (m.files.cpu_s <= 0) continue;
+            std::printf("%s %.3f s: page-cache write %.3f s (first of three %.3f s), ratio %.1f (%.1f); as %zu files "
+                        "%.3f s (first %.3f s), ratio %.1f (%.1f)\n",
+                        m.program.c_str(), m.cpu(), m.write.cpu_s, m.write.first_cpu_s, m.cpu() / m.write.cpu_s,
+                        m.cpu() / m.write.first_cpu_s, m.files_count, m.files.cpu_s, m.files.first_cpu_s,
+                        m.cpu() / m.files.cpu_s, m.cpu() / m.files.first_cpu_s);
+            state.counters[m.program + "_write_first_cpu_s"] = m.write.first_cpu_s;
+            state.counters[m.program + "_files_write_first_cpu_s"] = m.files.first_cpu_s;
         }
         const varl::bench::WriteCost all = varl::bench::page_cache_write(hw, bytes);
         state.counters["chain_cpu_s"] = cpu;

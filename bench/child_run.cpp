@@ -92,7 +92,9 @@ WriteCost best_of_three(Write write) {
         const auto t0 = std::chrono::steady_clock::now();
         const double c0 = own_cpu_s();
         if (!write()) return {};
-        best.cpu_s = std::min(best.cpu_s, own_cpu_s() - c0);
+        const double cpu = own_cpu_s() - c0;
+        if (k == 0) best.first_cpu_s = cpu;
+        best.cpu_s = std::min(best.cpu_s, cpu);
         best.wall_s = std::min(best.wall_s, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     return best;

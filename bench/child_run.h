@@ -45,8 +45,12 @@ double own_cpu_s();
 // What it takes the kernel to copy `bytes` into the page cache of a new file in `folder` in
 // writes of 64 KiB, as the programs write their files, without the work of making the bytes:
 // the best of three, in wall and in CPU time (of this process, user and system) (s).
+// `first_cpu_s`: the CPU time of the first of the three, whose pages the kernel takes afresh as it
+// does for a program's files (the later ones reuse the pages the first freed), for a look at what
+// the state of the machine's memory adds.
 struct WriteCost {
     double wall_s = 0, cpu_s = 0;
+    double first_cpu_s = 0;
 };
 WriteCost page_cache_write(const std::filesystem::path& folder, std::uintmax_t bytes);
 // The same for as many files of the given sizes, each made in a new folder under `folder`,

@@ -116,6 +116,16 @@ TEST(StageFiles, DamagedStageForceFilesAreNamed) {
     }
 }
 
+// A stage's figures on three nodes and two elements.
+StageFigureSet three_node_figure_set() {
+    StageFigureSet s;
+    s.nodes = {{0.1f, -0.2f}, {0, 0}, {1, 2}};
+    s.with_prestress = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, {}};
+    s.without_prestress = {{}, {14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}};
+    s.fibre_stresses = {{1, -1, 2, -2}, {3, -3, 4, -4}};
+    return s;
+}
+
 TEST(StageFiles, AuxAndFigureFilesRoundTrip) {
     test::TempDir dir;
     const std::vector<SectionForces> aux = {{1, 2, 3, 4, 5, 6, 7}, {0, 0, 0, 0, 0, 0, -1}};
@@ -123,11 +133,7 @@ TEST(StageFiles, AuxAndFigureFilesRoundTrip) {
     EXPECT_EQ(read_stage_force_aux_file(dir.path("sta-forc.31"), 2), aux);
     EXPECT_NE(error_of([&] { read_stage_force_aux_file(dir.path("sta-forc.31"), 1); }), "(no error)");
 
-    StageFigureSet s;
-    s.nodes = {{0.1f, -0.2f}, {0, 0}, {1, 2}};
-    s.with_prestress = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, {}};
-    s.without_prestress = {{}, {14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}};
-    s.fibre_stresses = {{1, -1, 2, -2}, {3, -3, 4, -4}};
+    StageFigureSet s = three_node_figure_set();
     StageFigureSet s2 = s;
     s2.nodes[0] = {5, 5};
     {
@@ -148,11 +154,7 @@ TEST(StageFiles, AuxAndFigureFilesRoundTrip) {
 // its range (a displacement of 5000 m).
 TEST(StageFiles, FigureFileReadByStageBlocks) {
     test::TempDir dir;
-    StageFigureSet s;
-    s.nodes = {{0.1f, -0.2f}, {0, 0}, {1, 2}};
-    s.with_prestress = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, {}};
-    s.without_prestress = {{}, {14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}};
-    s.fibre_stresses = {{1, -1, 2, -2}, {3, -3, 4, -4}};
+    StageFigureSet s = three_node_figure_set();
     StageFigureSet far = s;
     far.nodes[2] = {5000, 0};
     const std::string path = dir.path("sta-figc.017");
