@@ -7,6 +7,8 @@
 //  - the drawing programs (varl-df, varl-sf), which write hundreds of files: also the same bytes
 //    as as many files of the same sizes, each created in a new folder, written and closed (the
 //    same way), so that their ratio can be read against the file system's cost of the files too;
+//    and, for both yardsticks, the first of their three writes, made on pages the kernel takes
+//    afresh as it does for the program's files (the best of three reuses the pages freed before);
 //  - varl-liv: the same program with glibc's heap trimming off (GLIBC_TUNABLES), and the plain
 //    sliding max-sum over the same lines, components and grid plus the reading of its inputs
 //    (sliding_max_sum.h);
