@@ -4,6 +4,11 @@
 // project, beside its anchors measured in the same run, a few seconds apart:
 //  - every program: the kernel's copy of as many bytes into the page cache in writes of 64 KiB
 //    (CPU time of the writing process, best of three);
+//  - the drawing programs (varl-df, varl-sf), which write hundreds of files: also the same bytes
+//    as as many files of the same sizes, each created in a new folder, written and closed (the
+//    same way), so that their ratio can be read against the file system's cost of the files too;
+//    and, for both yardsticks, the first of their three writes, made on pages the kernel takes
+//    afresh as it does for the program's files (the best of three reuses the pages freed before);
 //  - varl-liv: the same program with glibc's heap trimming off (GLIBC_TUNABLES), and the plain
 //    sliding max-sum over the same lines, components and grid plus the reading of its inputs
 //    (sliding_max_sum.h);
@@ -52,6 +57,8 @@ struct Measured {
     ChildRun run;
     std::uintmax_t bytes = 0;
     varl::bench::WriteCost write;
+    varl::bench::WriteCost files;  // the same bytes as its files (drawing programs only)
+    std::size_t files_count = 0;    // the files it wrote
     double cpu() const { return run.user_s + run.sys_s; }
     double peak_mib() const { return static_cast<double>(run.peak_rss_kib) / 1024.0; }
     double mib() const { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
@@ -85,14 +92,22 @@ struct Answers {
     }
 };
 
+// The programs that write a file per drawing, measured against the files' yardstick too.
+bool drawing_program(const std::string& program) {
+    return program == "varl-df" || program == "varl-sf";
+}
+
 Measured measure(const fs::path& project, const std::string& program, const std::string& answers,
                  const std::vector<std::pair<std::string, std::string>>& environment = {}) {
     Measured m;
     m.program = program;
     const varl::bench::FileSnapshot before = varl::bench::snapshot(project);
     m.run = varl::bench::run_in(project, (fs::path(g_bin) / program).string(), answers, environment);
-    m.bytes = varl::bench::bytes_written(before, varl::bench::snapshot(project));
+    const std::vector<std::uintmax_t> sizes = varl::bench::files_written(before, varl::bench::snapshot(project));
+    for (std::uintmax_t size : sizes) m.bytes += size;
+    m.files_count = sizes.size();
     m.write = varl::bench::page_cache_write(project, m.bytes);
+    if (drawing_program(program)) m.files = varl::bench::files_write(project, sizes);
     return m;
 }
 
@@ -210,16 +225,23 @@ void BM_Chain(benchmark::State& state) {
         // The table: per program, then the chain's totals.
         std::uintmax_t bytes = 0;
         double cpu = 0, peak = 0;
-        std::printf("\n%-9s %9s %9s %10s %11s %12s %8s\n", "program", "cpu_s", "peak_MiB", "written_MiB", "write_cpu_s",
-                    "write_wall_s", "ratio");
+        std::printf("\n%-9s %9s %9s %10s %11s %12s %8s %11s %11s\n", "program", "cpu_s", "peak_MiB", "written_MiB",
+                    "write_cpu_s", "write_wall_s", "ratio", "files_cpu_s", "files_ratio");
         const auto row = [&](const Measured& m) {
             const double ratio = m.write.cpu_s > 0 ? m.cpu() / m.write.cpu_s : 0;
-            std::printf("%-9s %9.3f %9.1f %10.1f %11.3f %12.3f %8.1f\n", m.program.c_str(), m.cpu(), m.peak_mib(),
+            std::printf("%-9s %9.3f %9.1f %10.1f %11.3f %12.3f %8.1f", m.program.c_str(), m.cpu(), m.peak_mib(),
                         m.mib(), m.write.cpu_s, m.write.wall_s, ratio);
             state.counters[m.program + "_cpu_s"] = m.cpu();
             state.counters[m.program + "_peak_MiB"] = m.peak_mib();
             state.counters[m.program + "_MiB"] = m.mib();
             state.counters[m.program + "_write_cpu_s"] = m.write.cpu_s;
+            if (m.files.cpu_s > 0) {
+                std::printf(" %11.3f %11.1f\n", m.files.cpu_s, m.cpu() / m.files.cpu_s);
+                state.counters[m.program + "_files_write_cpu_s"] = m.files.cpu_s;
+                state.counters[m.program + "_files_ratio"] = m.cpu() / m.files.cpu_s;
+            } else {
+                std::printf(" %11s %11s\n", "-", "-");
+            }
         };
         for (const Measured& m : chain) {
             row(m);
@@ -230,6 +252,18 @@ void BM_Chain(benchmark::State& state) {
         for (const Measured& m : others) {
             row(m);
             peak = std::max(peak, m.peak_mib());
+        }
+        // The drawing programs beside the first of each yardstick's three writes, made on pages the
+        // kernel takes afresh as the program's files were.
+        for (const Measured& m : chain) {
+            if (m.files.cpu_s <= 0) continue;
+            std::printf("%s %.3f s: page-cache write %.3f s (first of three %.3f s), ratio %.1f (%.1f); as %zu files "
+                        "%.3f s (first %.3f s), ratio %.1f (%.1f)\n",
+                        m.program.c_str(), m.cpu(), m.write.cpu_s, m.write.first_cpu_s, m.cpu() / m.write.cpu_s,
+                        m.cpu() / m.write.first_cpu_s, m.files_count, m.files.cpu_s, m.files.first_cpu_s,
+                        m.cpu() / m.files.cpu_s, m.cpu() / m.files.first_cpu_s);
+            state.counters[m.program + "_write_first_cpu_s"] = m.write.first_cpu_s;
+            state.counters[m.program + "_files_write_first_cpu_s"] = m.files.first_cpu_s;
         }
         const varl::bench::WriteCost all = varl::bench::page_cache_write(hw, bytes);
         state.counters["chain_cpu_s"] = cpu;

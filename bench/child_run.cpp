@@ -71,27 +71,69 @@ double own_cpu_s() {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
-WriteCost page_cache_write(const fs::path& folder, std::uintmax_t bytes) {
-    const std::vector<char> piece(1 << 16, 'x');
-    const fs::path file = folder / "varl-bench-write";
+namespace {
+
+// Writes `bytes` to `f` in pieces of 64 KiB; false when a write fails.
+bool write_pieces(std::FILE* f, std::uintmax_t bytes) {
+    static const std::vector<char> piece(1 << 16, 'x');
+    for (std::uintmax_t left = bytes; left > 0;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uintmax_t>(left, piece.size()));
+        if (std::fwrite(piece.data(), 1, n, f) != n) return false;
+        left -= n;
+    }
+    return true;
+}
+
+// The best of three timings of `write` (which returns false when it cannot write).
+template <typename Write>
+WriteCost best_of_three(Write write) {
     WriteCost best{1e300, 1e300};
     for (int k = 0; k < 3; ++k) {
-        std::FILE* f = std::fopen(file.c_str(), "wb");
-        if (f == nullptr) return {};
-        std::setvbuf(f, nullptr, _IONBF, 0);
         const auto t0 = std::chrono::steady_clock::now();
         const double c0 = own_cpu_s();
-        for (std::uintmax_t left = bytes; left > 0;) {
-            const std::size_t n = static_cast<std::size_t>(std::min<std::uintmax_t>(left, piece.size()));
-            if (std::fwrite(piece.data(), 1, n, f) != n) break;
-            left -= n;
-        }
-        std::fclose(f);
-        best.cpu_s = std::min(best.cpu_s, own_cpu_s() - c0);
+        if (!write()) return {};
+        const double cpu = own_cpu_s() - c0;
+        if (k == 0) best.first_cpu_s = cpu;
+        best.cpu_s = std::min(best.cpu_s, cpu);
         best.wall_s = std::min(best.wall_s, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        fs::remove(file);
     }
     return best;
+}
+
+}  // namespace
+
+WriteCost page_cache_write(const fs::path& folder, std::uintmax_t bytes) {
+    const fs::path file = folder / "varl-bench-write";
+    return best_of_three([&] {
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        if (f == nullptr) return false;
+        std::setvbuf(f, nullptr, _IONBF, 0);
+        const bool ok = write_pieces(f, bytes);
+        std::fclose(f);
+        fs::remove(file);
+        return ok;
+    });
+}
+
+WriteCost files_write(const fs::path& folder, const std::vector<std::uintmax_t>& sizes) {
+    const fs::path sub = folder / "varl-bench-files";
+    return best_of_three([&] {
+        std::error_code ec;
+        fs::create_directory(sub, ec);
+        bool ok = !ec;
+        for (std::size_t k = 0; ok && k < sizes.size(); ++k) {
+            std::FILE* f = std::fopen((sub / ("F" + std::to_string(k) + ".bgf")).c_str(), "wb");
+            if (f == nullptr) {
+                ok = false;
+                break;
+            }
+            std::setvbuf(f, nullptr, _IONBF, 0);
+            ok = write_pieces(f, sizes[k]);
+            std::fclose(f);
+        }
+        fs::remove_all(sub, ec);
+        return ok;
+    });
 }
 
 FileSnapshot snapshot(const fs::path& folder) {
@@ -106,13 +148,19 @@ FileSnapshot snapshot(const fs::path& folder) {
     return s;
 }
 
-std::uintmax_t bytes_written(const FileSnapshot& before, const FileSnapshot& after) {
-    std::uintmax_t sum = 0;
+std::vector<std::uintmax_t> files_written(const FileSnapshot& before, const FileSnapshot& after) {
+    std::vector<std::uintmax_t> sizes;
     for (const auto& [path, stamp] : after.files) {
         const auto it = std::lower_bound(before.files.begin(), before.files.end(), std::pair{path, stamp},
                                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        if (it == before.files.end() || it->first != path || it->second != stamp) sum += stamp.first;
+        if (it == before.files.end() || it->first != path || it->second != stamp) sizes.push_back(stamp.first);
     }
+    return sizes;
+}
+
+std::uintmax_t bytes_written(const FileSnapshot& before, const FileSnapshot& after) {
+    std::uintmax_t sum = 0;
+    for (std::uintmax_t size : files_written(before, after)) sum += size;
     return sum;
 }
 

@@ -45,10 +45,18 @@ double own_cpu_s();
 // What it takes the kernel to copy `bytes` into the page cache of a new file in `folder` in
 // writes of 64 KiB, as the programs write their files, without the work of making the bytes:
 // the best of three, in wall and in CPU time (of this process, user and system) (s).
+// `first_cpu_s`: the CPU time of the first of the three, whose pages the kernel takes afresh as it
+// does for a program's files (the later ones reuse the pages the first freed), for a look at what
+// the state of the machine's memory adds.
 struct WriteCost {
     double wall_s = 0, cpu_s = 0;
+    double first_cpu_s = 0;
 };
 WriteCost page_cache_write(const std::filesystem::path& folder, std::uintmax_t bytes);
+// The same for as many files of the given sizes, each made in a new folder under `folder`,
+// written in writes of 64 KiB and closed: what the file system takes to hold a program's output
+// as files (creating the entries and their inodes) beside the copy of the bytes.
+WriteCost files_write(const std::filesystem::path& folder, const std::vector<std::uintmax_t>& sizes);
 
 // The files under a folder with their sizes and times of change, to count what a run writes.
 struct FileSnapshot {
@@ -57,6 +65,8 @@ struct FileSnapshot {
 FileSnapshot snapshot(const std::filesystem::path& folder);
 // The bytes of the files of `after` that are new or changed since `before` (each counted whole).
 std::uintmax_t bytes_written(const FileSnapshot& before, const FileSnapshot& after);
+// The sizes of those files, one each.
+std::vector<std::uintmax_t> files_written(const FileSnapshot& before, const FileSnapshot& after);
 
 // A file of the answer "influence = yes" for varl-dd (made once per process, in the temporary
 // folder); remove it at the end with std::filesystem::remove.

@@ -1,6 +1,11 @@
 #include "common/graph_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -10,32 +15,7 @@
 
 namespace varl::graphfile {
 
-const char* read_layout(std::int32_t code) {
-    switch (code) {
-        case kDot: return "rri";
-        case kLine: return "rrrrii";
-        case kCircle: return "rrrii";
-        case kThreePointArc: return "rrrrrrrri";
-        case kArc: return "rrrrrii";
-        case kTrace: return "rrrrrii";
-        case kPoly: return "Prii";
-        case kDonut: return "rrrri";
-        case kText: return "Trrrrrii";
-        case kNumber: return "rrrrriii";
-        case kReal: return "rrrrrriii";
-        case kLabel: return "rrriri";
-        case kLayerBegin:
-        case kLayerEnd: return "";
-        case kPolyLine: return "Crii";
-        default: return nullptr;
-    }
-}
-
-// The polygon is written with the poly layout but never read.
-static const char* write_layout(std::int32_t code) {
-    if (code == kPolygon) return "Prii";
-    return read_layout(code);
-}
+const char* read_layout(std::int32_t code) { return layout_of(code); }
 
 float Record::real(std::size_t k) const {
     const float r = std::bit_cast<float>(words.at(k));
@@ -54,23 +34,16 @@ Record& Record::add(std::int32_t i) {
 
 namespace {
 
-// Stores w at p as 4 little-endian bytes.
-void store_word(std::uint8_t* p, std::uint32_t w) {
+using detail::store_word;
+
+// Stores n words at p, little-endian.
+void store_words(std::uint8_t* p, const std::uint32_t* words, std::size_t n) {
     if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(p, &w, sizeof w);
+        if (n > 0) std::memcpy(p, words, 4 * n);
     } else {
-        for (int b = 0; b < 4; ++b) p[b] = static_cast<std::uint8_t>(w >> (8 * b));
+        for (std::size_t k = 0; k < n; ++k) store_word(p + 4 * k, words[k]);
     }
 }
-
-// Appends n bytes to out and returns where they begin.
-std::uint8_t* grow(std::vector<std::uint8_t>& out, std::size_t n) {
-    const std::size_t old = out.size();
-    out.resize(old + n);
-    return out.data() + old;
-}
-
-void put_word(std::vector<std::uint8_t>& out, std::uint32_t w) { store_word(grow(out, 4), w); }
 
 // Stores the text's byte count, its bytes and the pad at p; returns the end.
 std::uint8_t* store_text(std::uint8_t* p, std::string_view text, Pad pad) {
@@ -86,70 +59,77 @@ std::uint8_t* store_text(std::uint8_t* p, std::string_view text, Pad pad) {
 
 }  // namespace
 
-void Writer::put_int(std::int32_t i) { put_word(bytes_, static_cast<std::uint32_t>(i)); }
-void Writer::put_real(float r) { put_word(bytes_, std::bit_cast<std::uint32_t>(r)); }
+void Writer::grow(std::size_t n) {
+    room_.resize(std::max({2 * room_.size(), used_ + n, std::size_t{4096}}));
+}
+
+void Writer::reserve(std::size_t bytes) {
+    if (room_.size() < bytes) room_.resize(bytes);
+}
+
+void Writer::put_int(std::int32_t i) { store_word(extend(4), static_cast<std::uint32_t>(i)); }
+void Writer::put_real(float r) { store_word(extend(4), std::bit_cast<std::uint32_t>(r)); }
 
 void Writer::put_text(std::string_view text, Pad pad) {
-    store_text(grow(bytes_, 4 + text.size() + pad_bytes(text.size())), text, pad);
+    store_text(extend(4 + text.size() + pad_bytes(text.size())), text, pad);
 }
 
 void Writer::write(const Record& rec, Pad pad) { write(rec.code, rec.words, rec.text, rec.xs, rec.ys, pad); }
 
 void Writer::write(std::int32_t code, std::span<const std::uint32_t> words, std::string_view text,
                    std::span<const float> xs, std::span<const float> ys, Pad pad) {
-    const char* layout = write_layout(code);
-    const bool plain = !layout || code == kLayerBegin || code == kLayerEnd;
-    const std::size_t points = std::min(xs.size(), ys.size());
-    // The record's size by its layout.
-    std::size_t size = 4;
-    if (plain) {
-        size += 4 * words.size();
-    } else {
-        for (const char* f = layout; *f; ++f) {
-            switch (*f) {
-                case 'T': size += 4 + text.size() + pad_bytes(text.size()); break;
-                case 'P': size += 4 + 8 * points; break;
-                default: size += 4;
-            }
-        }
-    }
-    std::uint8_t* p = grow(bytes_, size);
-    store_word(p, static_cast<std::uint32_t>(code));
-    p += 4;
-    if (plain) {
-        for (std::uint32_t w : words) {
-            store_word(p, w);
-            p += 4;
-        }
+    const LayoutShape shape = write_shape(code);
+    if (shape.plain) {
+        // The words as they stand after the code.
+        std::uint8_t* p = extend(4 + 4 * words.size());
+        store_word(p, static_cast<std::uint32_t>(code));
+        store_words(p + 4, words.data(), words.size());
         return;
     }
-    std::size_t k = 0;
-    for (const char* f = layout; *f; ++f) {
-        switch (*f) {
-            case 'T': p = store_text(p, text, pad); break;
-            case 'P':
-                store_word(p, static_cast<std::uint32_t>(static_cast<std::int32_t>(points)));
-                p += 4;
-                for (std::size_t j = 0; j < points; ++j) {
-                    store_word(p, std::bit_cast<std::uint32_t>(xs[j]));
-                    store_word(p + 4, std::bit_cast<std::uint32_t>(ys[j]));
-                    p += 8;
-                }
-                break;
-            case 'C': store_word(p, 0); p += 4; break;
-            default:
-                store_word(p, k < words.size() ? words[k] : 0u);
-                p += 4;
-                ++k;
-        }
+    if (shape.lead == '\0') {
+        write_fields(code, shape, words);
+        return;
     }
+    const std::size_t points = std::min(xs.size(), ys.size());
+    std::size_t size = 4 + 4 * std::size_t{shape.fields};
+    switch (shape.lead) {
+        case 'T': size += 4 + text.size() + pad_bytes(text.size()); break;
+        case 'P': size += 4 + 8 * points; break;
+        case 'C': size += 4; break;
+        default: break;
+    }
+    std::uint8_t* p = extend(size);
+    store_word(p, static_cast<std::uint32_t>(code));
+    p += 4;
+    switch (shape.lead) {
+        case 'T': p = store_text(p, text, pad); break;
+        case 'P':
+            store_word(p, static_cast<std::uint32_t>(static_cast<std::int32_t>(points)));
+            p += 4;
+            for (std::size_t j = 0; j < points; ++j) {
+                store_word(p, std::bit_cast<std::uint32_t>(xs[j]));
+                store_word(p + 4, std::bit_cast<std::uint32_t>(ys[j]));
+                p += 8;
+            }
+            break;
+        case 'C': store_word(p, 0); p += 4; break;
+        default: break;
+    }
+    // The scalar fields; a field not given is written as 0.
+    for (std::size_t k = 0; k < shape.fields; ++k) store_word(p + 4 * k, k < words.size() ? words[k] : 0u);
 }
 
 bool Writer::save(const std::string& path, std::string* error) const {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f != nullptr;
-    if (ok && !bytes_.empty()) ok = std::fwrite(bytes_.data(), 1, bytes_.size(), f) == bytes_.size();
-    if (f && std::fclose(f) != 0) ok = false;
+    // One write(2) for the whole drawing as a rule; the loop only continues a write cut short.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    bool ok = fd >= 0;
+    for (std::size_t done = 0; ok && done < used_;) {
+        const ssize_t n = ::write(fd, room_.data() + done, used_ - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    if (fd >= 0 && ::close(fd) != 0) ok = false;
     if (!ok && error) *error = "GraphFile " + path + ": cannot be written";
     return ok;
 }

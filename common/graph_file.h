@@ -26,7 +26,11 @@
 // entity list agree on every layout. Neither uses Qt.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -58,6 +62,74 @@ enum Code : std::int32_t {
 // The field layout of a code: 'r' real, 'i' integer, 'T' text, 'P' point list, 'C' zero count.
 // Empty for the layer marks; nullptr for a code the reader rejects (box and polygon included).
 const char* read_layout(std::int32_t code);
+
+constexpr const char* layout_of(std::int32_t code) {
+    switch (code) {
+        case kDot: return "rri";
+        case kLine: return "rrrrii";
+        case kCircle: return "rrrii";
+        case kThreePointArc: return "rrrrrrrri";
+        case kArc: return "rrrrrii";
+        case kTrace: return "rrrrrii";
+        case kPoly: return "Prii";
+        case kDonut: return "rrrri";
+        case kText: return "Trrrrrii";
+        case kNumber: return "rrrrriii";
+        case kReal: return "rrrrrriii";
+        case kLabel: return "rrriri";
+        case kLayerBegin:
+        case kLayerEnd: return "";
+        case kPolyLine: return "Crii";
+        default: return nullptr;
+    }
+}
+
+// The shape of the layout a code is written with (read_layout's, and the poly layout for the
+// polygon, which is written but never read): every layout is at most one leading text, point list
+// or zero count (`lead` 'T', 'P', 'C', or '\0' for none) followed by `fields` scalar fields, of
+// which field k + 1 is a real when bit k of `reals` is set. `plain` for a code written as its words
+// stand (no layout, or a layer mark).
+struct LayoutShape {
+    bool plain = true;
+    char lead = '\0';
+    std::uint8_t fields = 0;
+    std::uint16_t reals = 0;
+};
+
+namespace detail {
+constexpr std::array<LayoutShape, kPolyLine + 1> layout_shapes() {
+    std::array<LayoutShape, kPolyLine + 1> t{};
+    for (std::int32_t c = 0; c <= kPolyLine; ++c) {
+        const char* layout = c == kPolygon ? layout_of(kPoly) : layout_of(c);
+        if (!layout || !*layout) continue;
+        LayoutShape& s = t[static_cast<std::size_t>(c)];
+        s.plain = false;
+        if (*layout == 'T' || *layout == 'P' || *layout == 'C') s.lead = *layout++;
+        for (; *layout; ++layout, ++s.fields)
+            if (*layout == 'r') s.reals = static_cast<std::uint16_t>(s.reals | 1u << s.fields);
+    }
+    return t;
+}
+inline constexpr std::array<LayoutShape, kPolyLine + 1> kLayoutShapes = layout_shapes();
+
+// Stores w at p as 4 little-endian bytes.
+inline void store_word(std::uint8_t* p, std::uint32_t w) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &w, sizeof w);
+    } else {
+        for (int b = 0; b < 4; ++b) p[b] = static_cast<std::uint8_t>(w >> (8 * b));
+    }
+}
+}  // namespace detail
+
+// The most scalar fields of a layout (the three-point arc's and the real's).
+inline constexpr std::size_t kMostScalarFields = 9;
+static_assert(std::ranges::max(detail::kLayoutShapes, {}, &LayoutShape::fields).fields == kMostScalarFields);
+
+constexpr LayoutShape write_shape(std::int32_t code) {
+    if (code < 0 || code > kPolyLine) return {};
+    return detail::kLayoutShapes[static_cast<std::size_t>(code)];
+}
 
 // One record: its code, its scalar fields in table order (reals and integers as raw words), and
 // its text or point list where the layout has one.
@@ -100,14 +172,51 @@ class Writer {
     void write(std::int32_t code, std::span<const std::uint32_t> words, std::string_view text,
                std::span<const float> xs, std::span<const float> ys, Pad pad);
     // Room for `bytes` in all, so that a drawing of about that size is never moved while it grows.
-    void reserve(std::size_t bytes) { bytes_.reserve(bytes); }
+    void reserve(std::size_t bytes);
+    // Empties the buffer for the next drawing, keeping its room.
+    void clear() { used_ = 0; }
 
-    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+    // A record of scalar fields only (its shape neither plain nor led by a text, point list or
+    // count), as write() encodes it: the code, then the fields, a field not given written as 0.
+    void write_fields(std::int32_t code, LayoutShape shape, std::span<const std::uint32_t> words) {
+        std::uint8_t* p = extend(4 + 4 * std::size_t{shape.fields});
+        detail::store_word(p, static_cast<std::uint32_t>(code));
+        for (std::size_t k = 0; k < shape.fields; ++k)
+            detail::store_word(p + 4 + 4 * k, k < words.size() ? words[k] : 0u);
+    }
+
+    // The same from a full set of fields (those past the layout's count unused): encoded in one
+    // fixed-size copy.
+    void write_fields(std::int32_t code, LayoutShape shape,
+                      const std::array<std::uint32_t, kMostScalarFields>& words) {
+        constexpr std::size_t kMost = 4 + 4 * kMostScalarFields;
+        if (room_.size() - used_ < kMost) grow(kMost);
+        std::uint8_t* p = room_.data() + used_;
+        detail::store_word(p, static_cast<std::uint32_t>(code));
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(p + 4, words.data(), 4 * kMostScalarFields);
+        } else {
+            for (std::size_t k = 0; k < kMostScalarFields; ++k) detail::store_word(p + 4 + 4 * k, words[k]);
+        }
+        used_ += 4 + 4 * std::size_t{shape.fields};
+    }
+
+    std::span<const std::uint8_t> bytes() const { return {room_.data(), used_}; }
     // Writes the buffer to a file anew. False, with `error` naming the file, when it cannot.
     bool save(const std::string& path, std::string* error) const;
 
   private:
-    std::vector<std::uint8_t> bytes_;
+    // `n` more bytes at the end, to be written by the caller; returns where they begin.
+    std::uint8_t* extend(std::size_t n) {
+        if (room_.size() - used_ < n) grow(n);
+        std::uint8_t* p = room_.data() + used_;
+        used_ += n;
+        return p;
+    }
+    void grow(std::size_t n);
+
+    std::vector<std::uint8_t> room_;  // the buffer, sized to its room; the drawing is its first used_ bytes
+    std::size_t used_ = 0;
 };
 
 // Reads records one by one from a byte buffer, checking every length and count against the bytes

@@ -154,6 +154,46 @@ std::string resolve_project_path(const std::string& project_folder_fs, std::stri
     return walk(project_folder_fs, parts);
 }
 
+namespace {
+
+std::string ascii_folded(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) c = ascii_lower(c);
+    return folded;
+}
+
+}  // namespace
+
+FolderNames::FolderNames(std::string folder_fs) : folder_(std::move(folder_fs)) { list(); }
+
+void FolderNames::list() {
+    by_folded_name_.clear();
+    DIR* d = ::opendir(folder_.empty() ? "." : folder_.c_str());
+    if (!d) return;
+    while (struct dirent* e = ::readdir(d)) {
+        const std::string_view entry(e->d_name);
+        if (entry == "." || entry == "..") continue;
+        auto [it, added] = by_folded_name_.try_emplace(ascii_folded(entry), entry);
+        if (!added && entry < it->second) it->second = std::string(entry);
+    }
+    ::closedir(d);
+}
+
+std::string FolderNames::path(std::string_view name) {
+    const std::string exact = join(folder_, name);
+    if (exists_entry(exact)) return exact;
+    const std::string folded = ascii_folded(name);
+    for (int pass = 0; pass < 2; ++pass) {
+        const auto it = by_folded_name_.find(folded);
+        if (it == by_folded_name_.end()) break;
+        const std::string found = join(folder_, it->second);
+        if (exists_entry(found)) return found;
+        list();  // the entry is gone: the folder as it is now
+    }
+    by_folded_name_.try_emplace(folded, name);
+    return exact;
+}
+
 std::string resolve_case_insensitive(const std::string& path) {
     if (path.empty()) throw PathError("empty path");
     refuse_nul(path, "the path");

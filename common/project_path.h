@@ -4,6 +4,7 @@
 // given). Paths are never cut to a field width.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -37,6 +38,26 @@ void check_project_subfolders(const std::string& project_folder_fs);
 // begins with a backslash. Each existing component is matched case-insensitively; the remaining
 // components keep their spelling. Returns the UTF-8 file-system path.
 std::string resolve_project_path(const std::string& project_folder_fs, std::string_view suffix_gbk);
+
+// The entries of one folder listed once, so that a program naming hundreds of new files in it (the
+// drawings of GRAPH) resolves each name without a scan of the folder. A name resolves as
+// resolve_project_path resolves the last component of a path: the exact spelling when it exists,
+// else the smallest entry (in byte order) equal to it without regard to ASCII letter case, else the
+// name as given. The entries are those listed at construction and the names resolved since; an
+// entry found gone is listed again. This holds while the running program is the only one adding
+// entries to the folder (the project lock) and adds them by the names it resolved here.
+class FolderNames {
+  public:
+    // `folder_fs`: an existing folder's file-system path.
+    explicit FolderNames(std::string folder_fs);
+    // The path of `name` (one UTF-8 component) in the folder.
+    std::string path(std::string_view name);
+
+  private:
+    void list();
+    std::string folder_;
+    std::map<std::string, std::string> by_folded_name_;  // name in ASCII lower case -> smallest entry
+};
 
 // Whether two names are the same without regard to ASCII letter case (the bytes of double-byte GBK
 // characters are compared as they are).

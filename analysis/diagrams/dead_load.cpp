@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "analysis/runtime/files.h"
 #include "analysis/runtime/run_stop.h"
 #include "common/gbk.h"
+#include "common/project_path.h"
 
 namespace varl::diagrams {
 
@@ -64,7 +66,7 @@ constexpr float kStressUnit = 0.001f;
 
 // The stage drawing of `pattern` for a stage, e.g. "DF007.bgf".
 std::string stage_drawing_name(std::string_view pattern, int stage) {
-    return program::numbered_name(pattern.substr(files::kGraphFolderName.size()), stage);
+    return program::numbered_name(files::in_graph_folder(pattern), stage);
 }
 
 std::string prestress_note(bool with_prestress) {
@@ -129,10 +131,9 @@ void choose(LayerSettings& s, const PlanModel& m, const files::DiagramElementLis
     }
 }
 
-// One stage's values read from StageFigureFile, with every value checked to be finite.
-files::StageFigureSet read_stage(files::RecordSource& src, const files::StageFigureCounts& c, int stage,
-                                 const std::string& path) {
-    files::StageFigureSet s = files::read_stage_figure_set(src, c, stage);
+// One stage's values read from StageFigureFile into `s`, with every value checked to be finite.
+void read_stage(files::StageFigureReader& src, files::StageFigureSet& s, int stage, const std::string& path) {
+    src.next(s);
     auto finite = [&](std::span<const float> v, const char* what) {
         for (float x : v)
             if (!std::isfinite(x))
@@ -144,7 +145,6 @@ files::StageFigureSet read_stage(files::RecordSource& src, const files::StageFig
     for (const auto& r : s.with_prestress) finite(r, "a force record");
     for (const auto& r : s.without_prestress) finite(r, "a force record");
     for (const auto& r : s.fibre_stresses) finite(r, "the stress record");
-    return s;
 }
 
 // Component k (1..7) of a force set: per element its value at end i and at end j.
@@ -188,6 +188,8 @@ struct Run {
     std::array<Envelope, kForceComponents> forces;
     std::array<Envelope, kEdges> stresses;
     std::string scratch;  // where each drawing is written before it is renamed into GRAPH
+    GraphDrawing drawing;  // every drawing in turn, encoded in the one buffer
+    std::optional<FolderNames> graph;  // GRAPH, listed once its older drawings are gone
 };
 
 // A layer of a stacked drawing: draws component or edge k and returns its height.
@@ -200,9 +202,10 @@ constexpr std::array<int, kEdges> kEdgeOrder = {2, 1};
 // A drawing of layers stacked bottom to top, written whole to `path`: each layer drawn on the
 // plan's positions moved up by the plan gap plus the height of every layer below it, between
 // layer marks when `marks` is set.
-void stacked_drawing(const Run& run, const files::DiagramStage& lists, std::span<const int> order, bool marks,
+void stacked_drawing(Run& run, const files::DiagramStage& lists, std::span<const int> order, bool marks,
                      const LayerDrawer& layer, const std::string& path) {
-    GraphDrawing g;
+    GraphDrawing& g = run.drawing;
+    g.clear();
     DrawingPoints at = run.scaling.points;
     const LayerGeometry geo{run.model, at, lists.active_elements, lists.active_nodes};
     for (int k : order) {
@@ -214,8 +217,8 @@ void stacked_drawing(const Run& run, const files::DiagramStage& lists, std::span
     g.save(path, run.scratch);
 }
 
-std::string stage_drawing_path(const RunContext& ctx, std::string_view pattern, int stage) {
-    return ctx.file(program::numbered_name(pattern, stage));
+std::string stage_drawing_path(Run& run, std::string_view pattern, int stage) {
+    return run.graph->path(stage_drawing_name(pattern, stage));
 }
 
 const LayerTitles& title_of(std::span<const LayerTitles> titles, int k) {
@@ -223,8 +226,7 @@ const LayerTitles& title_of(std::span<const LayerTitles> titles, int k) {
 }
 
 // The three drawings of stage s, and its values taken into the envelopes.
-void draw_stage(Run& run, const RunContext& ctx, const files::StageFigureSet& f,
-                const files::DiagramStage& lists, int s) {
+void draw_stage(Run& run, const files::StageFigureSet& f, const files::DiagramStage& lists, int s) {
     const std::vector<std::array<float, 14>>& set =
         run.options.prestress ? f.with_prestress : f.without_prestress;
     const std::array<int, 1> one = {1};
@@ -235,7 +237,7 @@ void draw_stage(Run& run, const RunContext& ctx, const files::StageFigureSet& f,
                 draw_displacement_layer(g, geo, f.nodes, run.options.displacement_choice, s, run.settings);
             return 0.0f;
         },
-        stage_drawing_path(ctx, files::kDisplacementDrawingPattern, s));
+        stage_drawing_path(run, files::kDisplacementDrawingPattern, s));
     stacked_drawing(
         run, lists, kForceOrder, true,
         [&](GraphDrawing& g, const LayerGeometry& geo, int k) {
@@ -246,7 +248,7 @@ void draw_stage(Run& run, const RunContext& ctx, const files::StageFigureSet& f,
                                     k == kForceComponents ? prestress_note(run.options.prestress) : "",
                                     run.settings);
         },
-        stage_drawing_path(ctx, files::kForceDrawingPattern, s));
+        stage_drawing_path(run, files::kForceDrawingPattern, s));
     stacked_drawing(
         run, lists, kEdgeOrder, true,
         [&](GraphDrawing& g, const LayerGeometry& geo, int k) {
@@ -256,11 +258,11 @@ void draw_stage(Run& run, const RunContext& ctx, const files::StageFigureSet& f,
             return draw_stage_layer(g, geo, v, false, stage_title(s, title, kStageTitleWidth),
                                     k == 1 ? prestress_note(true) : "", run.settings);
         },
-        stage_drawing_path(ctx, files::kStressDrawingPattern, s));
+        stage_drawing_path(run, files::kStressDrawingPattern, s));
 }
 
 // DE.bgf (seven layers) and SE.BGF (no layer marks), over the last stage's structure.
-void draw_envelopes(const Run& run, const RunContext& ctx, const files::DiagramStage& last) {
+void draw_envelopes(Run& run, const RunContext& ctx, const files::DiagramStage& last) {
     stacked_drawing(
         run, last, kForceOrder, true,
         [&](GraphDrawing& g, const LayerGeometry& geo, int k) {
@@ -348,19 +350,21 @@ int run_dead_load_diagram_module() {
 
     begin_run_outputs(ctx, program::chain_files("varl-df"));
     sweep_older_drawings(ctx);
+    run.graph.emplace(ctx.file(files::kGraphFolderName));
     write_name_list(ctx, range);
 
-    files::RecordSource figures(inputs[2], "StageFigureFile");
     const files::StageFigureCounts counts{static_cast<std::int32_t>(model.plan_x.size()),
                                           static_cast<std::int32_t>(model.end_nodes.size()), nstage};
+    files::StageFigureReader figures(inputs[2], counts);
+    files::StageFigureSet f;
     draw_bevel_panel(24, 109, 524, 133);
     for (int s = 1; s <= range.last; ++s) {
         if (s >= range.first)
             show_status_text(gbk(s == nstage ? "运营阶段:" : "施工阶段:") + three_columns(s), 12, 160, 90, 6,
                              15, 1);
-        const files::StageFigureSet f = read_stage(figures, counts, s, inputs[2]);
+        read_stage(figures, f, s, inputs[2]);
         if (s < range.first) continue;
-        draw_stage(run, ctx, f, model_file.stages[static_cast<std::size_t>(s - 1)], s);
+        draw_stage(run, f, model_file.stages[static_cast<std::size_t>(s - 1)], s);
         draw_progress_bar(s, range.last, 24, 109, 524, 133);
     }
     draw_envelopes(run, ctx, model_file.stages[static_cast<std::size_t>(range.last - 1)]);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "common/gbk.h"
 
@@ -51,15 +53,36 @@ struct Hidden {
     bool near_i = false, near_j = false, hide_i = false, hide_j = false;
 };
 
+// Per node the positions in a layer's element list of the elements that end there, in order.
+class NodeElements {
+  public:
+    NodeElements(const PlanModel& m, std::span<const std::int32_t> elements) : first_(m.plan_x.size() + 1, 0) {
+        for (std::int32_t e : elements)
+            for (std::int32_t n : m.end_nodes[at(e)]) ++first_[at(n) + 1];
+        for (std::size_t n = 1; n < first_.size(); ++n) first_[n] += first_[n - 1];
+        positions_.resize(first_.back());
+        std::vector<int> next(first_.begin(), first_.end() - 1);
+        for (std::size_t k = 0; k < elements.size(); ++k)
+            for (std::int32_t n : m.end_nodes[at(elements[k])]) positions_[next[at(n)]++] = static_cast<int>(k);
+    }
+    // The positions at node n (1-based).
+    std::span<const int> at_node(std::int32_t n) const {
+        return std::span<const int>(positions_).subspan(first_[at(n)], first_[at(n) + 1] - first_[at(n)]);
+    }
+
+  private:
+    std::vector<std::size_t> first_;  // node n - 1's positions begin at first_[n - 1]
+    std::vector<int> positions_;
+};
+
 // The first element earlier in `elements` than position k that shares a node with element
 // elements[k] and runs in the same plan direction (sines within 0.001); -1 when there is none.
-// `touching` lists per node (indexed n - 1) the positions of the elements that end there, in order.
-int earlier_collinear(const LayerGeometry& at_, const std::vector<std::vector<int>>& touching,
-                      const std::vector<float>& sines, int k) {
+int earlier_collinear(const LayerGeometry& at_, const NodeElements& touching, const std::vector<float>& sines,
+                      int k) {
     const auto ends = at_.model.end_nodes[at(at_.elements[static_cast<std::size_t>(k)])];
     int found = -1;
     for (std::int32_t n : ends) {
-        for (int p : touching[at(n)]) {
+        for (int p : touching.at_node(n)) {
             if (p >= k) break;
             if (std::fabs(sines[static_cast<std::size_t>(p)] - sines[static_cast<std::size_t>(k)]) < 0.001f) {
                 if (found < 0 || p < found) found = p;
@@ -118,13 +141,9 @@ void draw_diagram_values(GraphDrawing& g, const LayerGeometry& geo, const Diagra
     const PlanModel& m = geo.model;
     const DrawingPoints& p = geo.points;
     const float thr = 0.05f * s.scale;
-    std::vector<std::vector<int>> touching(m.plan_x.size());
+    const NodeElements touching(m, geo.elements);
     std::vector<float> sines(geo.elements.size());
-    for (std::size_t k = 0; k < geo.elements.size(); ++k) {
-        for (std::int32_t n : m.end_nodes[at(geo.elements[k])])
-            touching[at(n)].push_back(static_cast<int>(k));
-        sines[k] = plan_direction(m, geo.elements[k]).s;
-    }
+    for (std::size_t k = 0; k < geo.elements.size(); ++k) sines[k] = plan_direction(m, geo.elements[k]).s;
     const float f = d.bending ? 1.0f : -1.0f;
     for (std::size_t k = 0; k < geo.elements.size(); ++k) {
         const std::int32_t e = geo.elements[k];

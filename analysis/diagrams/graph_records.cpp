@@ -19,11 +19,20 @@ float radians(float degrees) {
     return degrees * kRadiansPerDegree;
 }
 
-// The length of (x1, y1)-(x2, y2) in long double from the single-precision ends.
-long double segment_length(float x1, float y1, float x2, float y2) {
+// Whether (x1, y1)-(x2, y2) is longer than kShortestLine: its length sqrt(dx^2 + dy^2) formed in
+// long double from the single-precision ends. A segment whose square length in double lies
+// outside (kShortestLine / 2)^2 .. (2 kShortestLine)^2 is decided by that alone: the rounding of
+// either form is smaller than that margin by many orders of magnitude, so both decide alike.
+bool longer_than_shortest(float x1, float y1, float x2, float y2) {
+    constexpr double kShortest = kShortestLine;
+    const double ddx = static_cast<double>(x2) - static_cast<double>(x1);
+    const double ddy = static_cast<double>(y2) - static_cast<double>(y1);
+    const double square = ddx * ddx + ddy * ddy;
+    if (square > 4 * kShortest * kShortest) return true;
+    if (square < 0.25 * kShortest * kShortest) return false;
     const long double dx = static_cast<long double>(x2) - static_cast<long double>(x1);
     const long double dy = static_cast<long double>(y2) - static_cast<long double>(y1);
-    return std::sqrt(dx * dx + dy * dy);
+    return std::sqrt(dx * dx + dy * dy) > static_cast<long double>(kShortestLine);
 }
 
 struct FramePoint {
@@ -41,12 +50,16 @@ std::string real_text(float v) {
     return buf;
 }
 
-void refuse_undrawable(float v, long record, std::int32_t code, const std::string& field) {
-    if (std::isfinite(v) && std::fabs(v) <= kLargestDrawnValue) return;
-    throw FileError("drawing record " + std::to_string(record) + " (code " + std::to_string(code) + "), " + field +
-                    " = " + real_text(v) + ": " + (std::isfinite(v) ? "beyond" : "not a finite number within") +
-                    " the drawing's range of +-" + real_text(kLargestDrawnValue) + "; an input holds a value no " +
-                    "bridge has");
+// A real the drawing cannot hold: not finite, or beyond kLargestDrawnValue in magnitude.
+bool undrawable(float v) {
+    return !(std::fabs(v) <= kLargestDrawnValue);
+}
+
+[[noreturn]] void refuse_undrawable(float v, long record, std::int32_t code, std::size_t field) {
+    throw FileError("drawing record " + std::to_string(record) + " (code " + std::to_string(code) + "), field " +
+                    std::to_string(field) + " = " + real_text(v) + ": " +
+                    (std::isfinite(v) ? "beyond" : "not a finite number within") + " the drawing's range of +-" +
+                    real_text(kLargestDrawnValue) + "; an input holds a value no bridge has");
 }
 
 }  // namespace
@@ -57,13 +70,27 @@ class GraphDrawing::Fields {
     Fields& add(float r) { return add_word(std::bit_cast<std::uint32_t>(r)); }
     Fields& add(std::int32_t i) { return add_word(static_cast<std::uint32_t>(i)); }
     std::span<const std::uint32_t> words() const { return {words_.data(), count_}; }
+    // All the words, those not added 0.
+    const std::array<std::uint32_t, graphfile::kMostScalarFields>& all() const { return words_; }
+    // The first word k of `reals` (bit k for word k) that, taken as a real, the drawing cannot
+    // hold; kMostScalarFields when there is none.
+    std::size_t first_undrawable(unsigned reals) const {
+        bool any = false;
+        for (unsigned m = reals; m != 0; m &= m - 1)
+            any |= undrawable(std::bit_cast<float>(words_[static_cast<std::size_t>(std::countr_zero(m))]));
+        if (!any) return graphfile::kMostScalarFields;
+        for (unsigned m = reals;; m &= m - 1) {
+            const auto k = static_cast<std::size_t>(std::countr_zero(m));
+            if (undrawable(std::bit_cast<float>(words_[k]))) return k;
+        }
+    }
 
   private:
     Fields& add_word(std::uint32_t w) {
         words_[count_++] = w;
         return *this;
     }
-    std::array<std::uint32_t, 9> words_{};
+    std::array<std::uint32_t, graphfile::kMostScalarFields> words_{};
     std::size_t count_ = 0;
 };
 
@@ -72,19 +99,25 @@ GraphDrawing::GraphDrawing() { out_.reserve(kReservedBytes); }
 void GraphDrawing::put(std::int32_t code, const Fields& fields, std::string_view text) {
     const long number = ++records_;
     const std::span<const std::uint32_t> words = fields.words();
-    if (const char* layout = graphfile::read_layout(code)) {
-        std::size_t k = 0;
-        for (const char* f = layout; *f; ++f) {
-            if (*f == 'r' && k < words.size())
-                refuse_undrawable(std::bit_cast<float>(words[k]), number, code, "field " + std::to_string(k + 1));
-            if (*f == 'r' || *f == 'i') ++k;
-        }
-    }
-    out_.write(code, words, text, {}, {}, graphfile::Pad::RepeatLast);
+    const graphfile::LayoutShape shape = graphfile::write_shape(code);
+    // The reals of the layout among the fields given, checked all at once.
+    const std::size_t given = std::min<std::size_t>(shape.fields, words.size());
+    if (const std::size_t k = fields.first_undrawable(shape.reals & ((1u << given) - 1u));
+        k < graphfile::kMostScalarFields)
+        refuse_undrawable(std::bit_cast<float>(words[k]), number, code, k + 1);
+    if (shape.plain || shape.lead != '\0' || words.size() > shape.fields)
+        out_.write(code, words, text, {}, {}, graphfile::Pad::RepeatLast);
+    else
+        out_.write_fields(code, shape, fields.all());
+}
+
+void GraphDrawing::clear() {
+    out_.clear();
+    records_ = 0;
 }
 
 void GraphDrawing::line(float x1, float y1, float x2, float y2, std::int32_t colour, std::int32_t line_type) {
-    if (!(segment_length(x1, y1, x2, y2) > static_cast<long double>(kShortestLine))) return;
+    if (!longer_than_shortest(x1, y1, x2, y2)) return;
     Fields r;
     r.add(x1).add(y1).add(x2).add(y2).add(colour).add(line_type);
     put(graphfile::kLine, r);

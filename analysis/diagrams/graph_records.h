@@ -79,7 +79,10 @@ class GraphDrawing {
     void local_real(const LocalFrame& f, float lx, float ly, float height, float width_ratio, float value,
                     std::int32_t colour);
 
-    const std::vector<std::uint8_t>& bytes() const { return out_.bytes(); }
+    std::span<const std::uint8_t> bytes() const { return out_.bytes(); }
+    // Empties the drawing for the next one, keeping its room (a program writing many drawings
+    // encodes them all in one buffer).
+    void clear();
     // Writes the drawing whole to `path`: into `scratch` (registered as begun in this run), then
     // renamed to `path` (on the same file system); throws FileError naming the file when it cannot.
     void save(const std::string& path, const std::string& scratch) const;

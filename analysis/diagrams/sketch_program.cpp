@@ -18,6 +18,7 @@
 #include "analysis/runtime/window.h"
 #include "analysis/shell/shell.h"
 #include "common/gbk.h"
+#include "common/project_path.h"
 
 namespace varl::diagrams {
 
@@ -226,11 +227,13 @@ int run_structure_sketch_module() {
     const SketchChoice choice = sketch_choice(run_dialog(sketch_dialog(nstage)), nstage);
     begin_run_outputs(ctx, program::chain_files("varl-sf"));
     program::remove_reports(ctx, files::kSketchDrawingPattern);
+    FolderNames graph(ctx.file(files::kGraphFolderName));  // listed once its older sketches are gone
     write_name_list(ctx, choice.range);
 
     const SketchOptions options{choice.node_step, choice.element_step, choice.loads ? kSketchLoadScale : 0.0f};
     const std::string scratch = ctx.file(files::kSketchScratchName);
     std::vector<std::string> skipped;
+    GraphDrawing drawing;
     draw_bevel_panel(24, 117, 524, 140);
     for (int s = 1; s <= choice.range.last; ++s) {
         show_status_text(gbk(s == nstage ? "运营阶段:" : "施工阶段:") + three_columns(s), 12, 200, 90, 6, 15, 1);
@@ -241,8 +244,10 @@ int run_structure_sketch_module() {
                     "DM9 holds the plan angles of " + std::to_string(model.deck_angles.size()) +
                         " deck elements, the operation stage has " +
                         std::to_string(deck_element_count(model, stage)));
-            draw_stage_sketch(model, stage, options, skipped)
-                .save(ctx.file(program::numbered_name(files::kSketchDrawingPattern, s)), scratch);
+            drawing.clear();
+            draw_stage_sketch(drawing, model, stage, options, skipped);
+            drawing.save(graph.path(program::numbered_name(files::in_graph_folder(files::kSketchDrawingPattern), s)),
+                         scratch);
             show_skipped(skipped);
         }
         draw_progress_bar(s, choice.range.last, 24, 117, 524, 140);

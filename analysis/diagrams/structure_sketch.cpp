@@ -361,18 +361,41 @@ bool draw_element_load(GraphDrawing& g, const LocalFrame& f, float side2, const 
     return true;
 }
 
+namespace {
+
+// The elements of a stage that end at a node: the first of them in the stage's list and how many.
+struct NodeEnds {
+    std::int32_t first = 0;  // 0: none
+    int count = 0;
+};
+
+void take_element(NodeEnds& at_node, std::int32_t e) {
+    if (at_node.first == 0) at_node.first = e;
+    ++at_node.count;
+}
+
+// The support (node n, kind) on the first element `ends` names.
+void draw_support_on(GraphDrawing& g, const SketchModel& m, std::int32_t n, std::int32_t kind, NodeEnds ends);
+
+}  // namespace
+
 bool draw_support(GraphDrawing& g, const SketchModel& m, std::span<const std::int32_t> elements,
                   std::int32_t n, std::int32_t kind) {
-    std::int32_t ref = 0;
-    int ends = 0;
+    NodeEnds ends;
     for (std::int32_t e : elements) {
         const auto [i, j] = m.end_nodes[at(e)];
-        if (i != n && j != n) continue;
-        if (ref == 0) ref = e;
-        ++ends;
+        if (i == n || j == n) take_element(ends, e);
     }
-    if (ref == 0) return false;
-    const bool joining = ends > 1;
+    if (ends.first == 0) return false;
+    draw_support_on(g, m, n, kind, ends);
+    return true;
+}
+
+namespace {
+
+void draw_support_on(GraphDrawing& g, const SketchModel& m, std::int32_t n, std::int32_t kind, NodeEnds ends) {
+    const std::int32_t ref = ends.first;
+    const bool joining = ends.count > 1;
     const bool end_i = m.end_nodes[at(ref)][0] == n;
     const auto& c = m.corners[at(ref)];
     const float xr = m.x[at(n)], yr = end_i ? c[1].y : c[3].y, yg = yr - kSupportHeight;
@@ -401,12 +424,38 @@ bool draw_support(GraphDrawing& g, const SketchModel& m, std::span<const std::in
             fixed_end(g, a, b, {(o.x + p.x) / 2, (o.y + p.y) / 2});
         }
     }
-    return true;
 }
+
+// The supports of a stage, each against the stage's elements as draw_support draws it, the
+// elements gone through once for all of them.
+void draw_supports(GraphDrawing& g, const SketchModel& m, const SketchStageData& s,
+                   std::vector<std::string>& skipped) {
+    std::vector<NodeEnds> ends(m.x.size() + 1);
+    for (std::int32_t e : s.elements) {
+        const auto [i, j] = m.end_nodes[at(e)];
+        take_element(ends[static_cast<std::size_t>(i)], e);
+        if (j != i) take_element(ends[static_cast<std::size_t>(j)], e);
+    }
+    for (const auto& [n, kind] : s.supports) {
+        if (n >= 1 && static_cast<std::size_t>(n) < ends.size() && ends[static_cast<std::size_t>(n)].first != 0)
+            draw_support_on(g, m, n, kind, ends[static_cast<std::size_t>(n)]);
+        else
+            skipped.push_back("support at node " + std::to_string(n) + " not drawn in stage " +
+                              std::to_string(s.stage) + ": the node ends no element of the stage");
+    }
+}
+
+}  // namespace
 
 GraphDrawing draw_stage_sketch(const SketchModel& m, const SketchStageData& s, const SketchOptions& o,
                                std::vector<std::string>& skipped) {
     GraphDrawing g;
+    draw_stage_sketch(g, m, s, o, skipped);
+    return g;
+}
+
+void draw_stage_sketch(GraphDrawing& g, const SketchModel& m, const SketchStageData& s, const SketchOptions& o,
+                       std::vector<std::string>& skipped) {
     // A stage without elements is framed by the whole model.
     std::vector<std::int32_t> all;
     if (s.elements.empty())
@@ -417,10 +466,7 @@ GraphDrawing draw_stage_sketch(const SketchModel& m, const SketchStageData& s, c
     g.layer_begin();
     for (std::int32_t e : s.elements)
         draw_element(g, m, e, listed(s.installed, e) ? kInstalledElement : kOlderElement, h, o.element_step);
-    for (const auto& [n, kind] : s.supports)
-        if (!draw_support(g, m, s.elements, n, kind))
-            skipped.push_back("support at node " + std::to_string(n) + " not drawn in stage " +
-                              std::to_string(s.stage) + ": the node ends no element of the stage");
+    draw_supports(g, m, s, skipped);
     draw_loads(g, m, s, o.load_scale, skipped);
     draw_tendons(g, m, s.stage, skipped);
     const float hn = std::max(0.15f * x.shortest, 10.0f);
@@ -442,7 +488,6 @@ GraphDrawing draw_stage_sketch(const SketchModel& m, const SketchStageData& s, c
     g.layer_begin();
     g.text((x.xmin + x.xmax) / 2, title_y, 50.0f, 0, 0.67f, sketch_title(s.stage), kCentre, kTitleColour);
     g.layer_end();
-    return g;
 }
 
 }  // namespace varl::diagrams

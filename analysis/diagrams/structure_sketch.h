@@ -72,6 +72,9 @@ struct SketchOptions {
 // zero, a tendon placement of no length) are left out, each with a line in `skipped` (UTF-8).
 GraphDrawing draw_stage_sketch(const SketchModel& m, const SketchStageData& s, const SketchOptions& o,
                                std::vector<std::string>& skipped);
+// The same drawing appended to `g` (a program drawing every stage reuses one drawing's buffer).
+void draw_stage_sketch(GraphDrawing& g, const SketchModel& m, const SketchStageData& s, const SketchOptions& o,
+                       std::vector<std::string>& skipped);
 
 // The deck elements of the operation stage: the count of the numbers k = 1..(the stage's element
 // count) whose two end nodes are both deck nodes; the developed deck draws elements 1..that count

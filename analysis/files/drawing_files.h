@@ -55,6 +55,10 @@ inline constexpr std::string_view kDeadLoadNameListName = "\\temp\\dead-nam.100"
 // the count of the names that follow, the sketches of a run one name a line.
 inline constexpr std::string_view kSketchDrawingPattern = "\\graph\\S###.BGF";
 inline constexpr std::string_view kSketchNameListName = "\\temp\\stru-nam.100";
+// A drawing's name or pattern within GRAPH ("DF###.bgf" of "\graph\DF###.bgf").
+constexpr std::string_view in_graph_folder(std::string_view drawing) {
+    return drawing.substr(kGraphFolderName.size());
+}
 // SectionFigureFile (the section outlines the diagrams draw; its records are written by the input check's section chapter, no codec yet).
 inline constexpr std::string_view kSectionFigureFileName = "\\temp\\in_fig.sec";
 

@@ -1,6 +1,12 @@
 #include "analysis/files/stage_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -262,6 +268,85 @@ std::vector<StageFigureSet> read_stage_figure_file(const std::string& path, cons
     for (std::int32_t s = 1; s <= c.nstage; ++s) out.push_back(read_stage_figure_set(src, c, s));
     src.expect_end();
     return out;
+}
+
+namespace {
+
+// The bytes of a framed record of n four-byte items.
+constexpr std::size_t framed(std::size_t items) {
+    return 4 * items + 8;
+}
+
+// The n reals of the framed record at `p` into `out`, when its two length marks both give 4 n
+// bytes and every value lies in `range` (a NaN or an infinity lies in none); false otherwise.
+bool take_framed_reals(const unsigned char* p, std::span<float> out, RealRange range) {
+    const std::uint32_t length = static_cast<std::uint32_t>(4 * out.size());
+    std::uint32_t head, tail;
+    std::memcpy(&head, p, 4);
+    std::memcpy(&tail, p + 4 + length, 4);
+    if (head != length || tail != length) return false;
+    if (!out.empty()) std::memcpy(out.data(), p + 4, length);
+    for (float v : out)
+        if (!range.holds(v)) return false;
+    return true;
+}
+
+template <std::size_t N>
+std::span<float> flat(std::vector<std::array<float, N>>& rows) {
+    return {rows.empty() ? nullptr : rows.front().data(), N * rows.size()};
+}
+
+}  // namespace
+
+StageFigureReader::StageFigureReader(std::string path, const StageFigureCounts& c)
+    : path_(std::move(path)), counts_(c) {
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        const std::string why = std::strerror(errno);
+        RecordSource refused(path_, kFigureName);  // throws as every reader of the file does
+        throw FileError(std::string(kFigureName) + " " + path_ + ": cannot be opened (" + why + ")");
+    }
+    const std::size_t nelem = size_of(c.nelem);
+    block_.resize(framed(2 * size_of(c.npoin)) + 2 * nelem * framed(14) + framed(4 * nelem));
+}
+
+StageFigureReader::~StageFigureReader() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool StageFigureReader::take_block(StageFigureSet& s) const {
+    if constexpr (std::endian::native != std::endian::little) return false;
+    const std::size_t nelem = size_of(counts_.nelem);
+    s.nodes.resize(size_of(counts_.npoin));
+    s.with_prestress.resize(nelem);
+    s.without_prestress.resize(nelem);
+    s.fibre_stresses.resize(nelem);
+    const unsigned char* p = block_.data();
+    if (!take_framed_reals(p, flat(s.nodes), kDisplacementRange)) return false;
+    p += framed(2 * s.nodes.size());
+    for (std::size_t e = 0; e < nelem; ++e) {
+        if (!take_framed_reals(p, s.with_prestress[e], kLoadEffectRange)) return false;
+        if (!take_framed_reals(p + framed(14), s.without_prestress[e], kLoadEffectRange)) return false;
+        p += 2 * framed(14);
+    }
+    return take_framed_reals(p, flat(s.fibre_stresses), kStressRange);
+}
+
+void StageFigureReader::next(StageFigureSet& s) {
+    ++stage_;
+    std::size_t got = 0;
+    while (got < block_.size()) {
+        const ssize_t n = ::read(fd_, block_.data() + got, block_.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got == block_.size() && take_block(s)) return;
+    // Read again record by record: the fault is reported where it lies, or the stage is taken as
+    // the record reader takes it (and then its bytes were this block's).
+    RecordSource src(path_, kFigureName);
+    for (std::int32_t k = 1; k < stage_; ++k) (void)read_stage_figure_set(src, counts_, k);
+    s = read_stage_figure_set(src, counts_, stage_);
 }
 
 // ---- CheckSectionFile and CheckSectionStageFile ------------------------------------------------

@@ -166,6 +166,30 @@ void write_stage_figure_set(RecordFile& f, const StageFigureSet& s);
 StageFigureSet read_stage_figure_set(RecordSource& src, const StageFigureCounts& c, std::int32_t stage);
 std::vector<StageFigureSet> read_stage_figure_file(const std::string& path, const StageFigureCounts& c);
 
+// StageFigureFile read stage by stage from its start, each stage in one block: the counts fix the
+// lengths of a stage's records, so its bytes are read with one read and taken when every frame
+// holds exactly its layout's length and every value lies in its range. A stage that is not so is
+// read again record by record from the start of the file by read_stage_figure_set, which reports
+// its fault as it always does.
+class StageFigureReader {
+  public:
+    StageFigureReader(std::string path, const StageFigureCounts& c);
+    ~StageFigureReader();
+    StageFigureReader(const StageFigureReader&) = delete;
+    StageFigureReader& operator=(const StageFigureReader&) = delete;
+
+    // The next stage's set into `s` (its lists keep their room from one stage to the next).
+    void next(StageFigureSet& s);
+
+  private:
+    bool take_block(StageFigureSet& s) const;
+    std::string path_;
+    StageFigureCounts counts_;
+    int fd_ = -1;
+    std::int32_t stage_ = 0;               // stages read
+    std::vector<unsigned char> block_;     // one stage's bytes
+};
+
 // ---- CheckSectionFile and CheckSectionStageFile ------------------------------------------------
 
 inline constexpr std::size_t kCheckSectionRecordLength = 16;

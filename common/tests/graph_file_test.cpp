@@ -24,7 +24,7 @@ struct Bytes {
     }
 };
 
-Reader reader_of(const std::vector<std::uint8_t>& b) { return Reader(b.data(), b.size(), "t.bgf"); }
+Reader reader_of(std::span<const std::uint8_t> b) { return Reader(b.data(), b.size(), "t.bgf"); }
 
 }  // namespace
 
@@ -88,7 +88,7 @@ TEST(GraphFileCodec, HandMadeRecordsDecode) {
     auto again = reader_of(b.b);
     for (auto st = again.next(rec); st == Reader::Status::Record || st == Reader::Status::Mark; st = again.next(rec))
         w.write(rec);
-    EXPECT_EQ(w.bytes(), b.b);
+    EXPECT_EQ(std::vector<std::uint8_t>(w.bytes().begin(), w.bytes().end()), b.b);
 }
 
 TEST(GraphFileCodec, DamagedRecordsAreRefusedWithAMessage) {

@@ -62,6 +62,42 @@ TEST_F(ProjectFolder, ResolvesSuffixesAgainstWhatExists) {
     }
 }
 
+// A folder listed once resolves its names as the resolver does: the exact spelling, else the
+// first case twin in byte order, else the name as given; the names it handed out and files removed
+// since the listing are taken into account.
+TEST_F(ProjectFolder, AFolderListedOnceResolvesAsTheResolver) {
+    write_file(dir / "twins/S001.BGF", "x");
+    write_file(dir / "twins/s001.bgf", "x");
+    FolderNames graph(dir / "GRAPH");
+    FolderNames twins(dir / "twins");
+    struct Case {
+        FolderNames& folder;
+        const char* name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {graph, "df007.bgf", "GRAPH/df007.bgf"},     // exact
+        {graph, "DF007.BGF", "GRAPH/df007.bgf"},     // case twin
+        {graph, "DF008.bgf", "GRAPH/DF008.bgf"},     // new: as given
+        {twins, "S001.bgf", "twins/S001.BGF"},       // first twin in byte order ("S001.BGF" < "s001.bgf")
+        {twins, "s001.bgf", "twins/s001.bgf"},       // exact spelling preferred
+        {twins, "data", "twins/data"},               // folders are entries too
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.folder.path(c.name), dir / c.expected) << c.name;
+
+    // DF008.bgf made by the name handed out: its twin finds it, as a scan would.
+    write_file(dir / "GRAPH/DF008.bgf", "x");
+    EXPECT_EQ(graph.path("df008.BGF"), dir / "GRAPH/DF008.bgf");
+    // A file removed after the listing is not named again: the other twin, or the name as given.
+    std::remove((dir / "twins/S001.BGF").c_str());
+    EXPECT_EQ(twins.path("S001.bgf"), dir / "twins/s001.bgf");
+    std::remove((dir / "GRAPH/df007.bgf").c_str());
+    EXPECT_EQ(graph.path("DF007.BGF"), dir / "GRAPH/DF007.BGF");
+    // Every answer is the resolver's on the folder as it now is.
+    for (const char* name : {"S001.bgf", "DATA", "x.y"})
+        EXPECT_EQ(twins.path(name), resolve_project_path(dir.path(), std::string("\\twins\\") + name)) << name;
+}
+
 TEST_F(ProjectFolder, RefusesNamesLeavingTheFolderOrNotGbk) {
     const std::string bad[] = {"\\temp\\..\\..\\etc\\passwd", "\\..", std::string("\\temp\\a\0b", 9),
                                "\\temp\\\xFF\xFF.dat"};

@@ -16,7 +16,7 @@
 namespace varl::diagrams {
 namespace {
 
-std::vector<std::uint32_t> words(const std::vector<std::uint8_t>& bytes) {
+std::vector<std::uint32_t> words(std::span<const std::uint8_t> bytes) {
     std::vector<std::uint32_t> w(bytes.size() / 4);
     for (std::size_t k = 0; k < w.size(); ++k)
         w[k] = bytes[4 * k] | bytes[4 * k + 1] << 8 | bytes[4 * k + 2] << 16 |
@@ -57,6 +57,23 @@ TEST(GraphRecords, TheShortLineRuleIsDecidedInLongDouble) {
         g.line(0, 0, ends[k][0], ends[k][1], 1, 1);
         EXPECT_EQ(g.bytes().empty() ? "0" : "1", expected[k]) << ends[k][0] << ", " << ends[k][1];
     }
+}
+
+// A drawing cleared for the next one starts empty: its bytes are those of a new drawing, with no
+// byte of the longer drawing before it left behind.
+TEST(GraphRecords, AClearedDrawingIsANewOne) {
+    GraphDrawing reused, fresh;
+    for (int k = 0; k < 5000; ++k) reused.text(1, 2, 3, 0, 0.7f, "LONGER", kLeft, 1);
+    reused.clear();
+    for (GraphDrawing* g : {&reused, &fresh}) {
+        g->layer_begin();
+        g->line(0, 0, 1, 1, 9, 1);
+        g->text(1, 2, 3, 0, 0.7f, "ABC", kCentre, 6);
+        g->layer_end();
+    }
+    ASSERT_EQ(reused.bytes().size(), 4u + 28u + 40u + 4u);
+    EXPECT_EQ(words(reused.bytes()), words(fresh.bytes()));
+    EXPECT_EQ(reused.bytes()[4 + 28 + 8 + 3], 'C');  // the pad repeats the text's last byte
 }
 
 TEST(GraphRecords, TextsArePaddedWithTheirLastByte) {

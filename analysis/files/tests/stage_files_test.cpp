@@ -116,6 +116,16 @@ TEST(StageFiles, DamagedStageForceFilesAreNamed) {
     }
 }
 
+// A stage's figures on three nodes and two elements.
+StageFigureSet three_node_figure_set() {
+    StageFigureSet s;
+    s.nodes = {{0.1f, -0.2f}, {0, 0}, {1, 2}};
+    s.with_prestress = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, {}};
+    s.without_prestress = {{}, {14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}};
+    s.fibre_stresses = {{1, -1, 2, -2}, {3, -3, 4, -4}};
+    return s;
+}
+
 TEST(StageFiles, AuxAndFigureFilesRoundTrip) {
     test::TempDir dir;
     const std::vector<SectionForces> aux = {{1, 2, 3, 4, 5, 6, 7}, {0, 0, 0, 0, 0, 0, -1}};
@@ -123,11 +133,7 @@ TEST(StageFiles, AuxAndFigureFilesRoundTrip) {
     EXPECT_EQ(read_stage_force_aux_file(dir.path("sta-forc.31"), 2), aux);
     EXPECT_NE(error_of([&] { read_stage_force_aux_file(dir.path("sta-forc.31"), 1); }), "(no error)");
 
-    StageFigureSet s;
-    s.nodes = {{0.1f, -0.2f}, {0, 0}, {1, 2}};
-    s.with_prestress = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, {}};
-    s.without_prestress = {{}, {14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}};
-    s.fibre_stresses = {{1, -1, 2, -2}, {3, -3, 4, -4}};
+    StageFigureSet s = three_node_figure_set();
     StageFigureSet s2 = s;
     s2.nodes[0] = {5, 5};
     {
@@ -141,6 +147,50 @@ TEST(StageFiles, AuxAndFigureFilesRoundTrip) {
     EXPECT_NE(e.find("stage 3, node displacements): the file ends before it"), std::string::npos) << e;
     const std::string n = error_of([&] { read_stage_figure_file(dir.path("sta-figc.017"), {2, 2, 2}); });
     EXPECT_NE(n.find("stage 1, node displacements): holds 6 items, expected 4"), std::string::npos) << n;
+}
+
+// The block reader takes the stages the record reader takes, and a damaged stage is reported as
+// the record reader reports it: a file that ends early, a record of another length, a value out of
+// its range (a displacement of 5000 m).
+TEST(StageFiles, FigureFileReadByStageBlocks) {
+    test::TempDir dir;
+    StageFigureSet s = three_node_figure_set();
+    StageFigureSet far = s;
+    far.nodes[2] = {5000, 0};
+    const std::string path = dir.path("sta-figc.017");
+    {
+        RecordFile f(path, OpenMode::CreateNew);
+        for (const StageFigureSet& set : {s, s, far}) write_stage_figure_set(f, set);
+        f.close();
+    }
+    StageFigureReader reader(path, {3, 2, 3});
+    StageFigureSet got;
+    for (int stage = 1; stage <= 2; ++stage) {
+        reader.next(got);
+        EXPECT_EQ(got, s) << stage;
+    }
+    const std::string e = error_of([&] { reader.next(got); });
+    EXPECT_NE(e.find("stage 3: node displacement 1 = 5000"), std::string::npos) << e;
+
+    const std::string one_stage = dir.path("one.017");
+    {
+        RecordFile f(one_stage, OpenMode::CreateNew);
+        write_stage_figure_set(f, s);
+        f.close();
+    }
+    struct Case {
+        StageFigureCounts counts;
+        int stage;
+        const char* message;
+    };
+    for (const Case& c : {Case{{3, 2, 2}, 2, "stage 2, node displacements): the file ends before it"},
+                          Case{{2, 2, 2}, 1, "stage 1, node displacements): holds 6 items, expected 4"}}) {
+        StageFigureReader r(one_stage, c.counts);
+        for (int stage = 1; stage < c.stage; ++stage) r.next(got);
+        const std::string m = error_of([&] { r.next(got); });
+        EXPECT_NE(m.find(c.message), std::string::npos) << m;
+    }
+    EXPECT_NE(error_of([&] { StageFigureReader(dir.path("missing.017"), {3, 2, 3}); }), "(no error)");
 }
 
 TEST(StageFiles, CheckSectionFilesRoundTripAndRefuseDamage) {
