@@ -298,10 +298,43 @@ void values_on_grid(const LineGridTables& t, std::span<const float> w, std::span
                     std::vector<float>& abscissae) {
     const LineTable view = single_line(w, c);
     const float wn = w.empty() ? 0.0f : w.back();
-    abscissae.resize(t.x.size());
+    // The values left by the call before are 0 outside their nonzero range: only that range is
+    // cleared, and entries the buffer grows by are 0.
+    if (v.nonzero.first <= v.nonzero.last && static_cast<std::size_t>(v.nonzero.last) < v.values.size())
+        std::fill(v.values.begin() + v.nonzero.first, v.values.begin() + v.nonzero.last + 1, 0.0f);
     v.values.resize(t.x.size());
-    for (int i = 0; i < t.points(); ++i) abscissae[at(i)] = t.mirrored ? wn - t.x[at(i)] : t.x[at(i)];
-    v.nonzero = ordinates_within(view, nonzero_support(w, c), abscissae, v.values);
+    v.nonzero = {};
+    // The grid abscissae in the line's orientation are monotone (falling on a mirrored grid): the
+    // points inside the line's support are one run, found by bisection, and only they are sampled.
+    const auto abscissa = [&](int i) { return t.mirrored ? wn - t.x[at(i)] : t.x[at(i)]; };
+    const Support support = nonzero_support(w, c);
+    const int n = t.points();
+    const auto before_support = [&](int i) {
+        const float x = abscissa(i);
+        return t.mirrored ? x > support.to : x < support.from;
+    };
+    const auto within_support = [&](int i) { return support.holds(abscissa(i)); };
+    int lo = 0, hi = n;
+    while (lo < hi) {  // the first point not before the support
+        const int mid = lo + (hi - lo) / 2;
+        if (before_support(mid)) lo = mid + 1;
+        else hi = mid;
+    }
+    const int from = lo;
+    hi = n;
+    while (lo < hi) {  // the first point past it
+        const int mid = lo + (hi - lo) / 2;
+        if (within_support(mid)) lo = mid + 1;
+        else hi = mid;
+    }
+    const int count = lo - from;
+    if (count <= 0) return;
+    abscissae.resize(at(count));
+    for (int i = 0; i < count; ++i) abscissae[at(i)] = abscissa(from + i);
+    const std::span<float> run = std::span<float>(v.values).subspan(at(from), at(count));
+    interpolate_ordinates(view, 0, 0, std::span<const float>(abscissae.data(), at(count)), run);
+    const NonzeroRange r = nonzero_range(run);
+    if (r.first <= r.last) v.nonzero = {r.first + from, r.last + from};
 }
 
 }  // namespace varl::live

@@ -320,9 +320,61 @@ Arrangement railway_search_trial(const Pattern& pt, const LineGridTables& t, int
     return a;
 }
 
-// The railway load's value for values v (nonzero in nz) under an arrangement, with the tables' flags.
+// The grid indices i (1 <= i < nG) where the flag changes, P(i) != P(i - 1), in order: the
+// intervals whose shares split at a zero crossing. Only points of negative Y carry another flag
+// than kPositivePoint, so the changes lie in the nonzero range of Y.
+void flag_changes(const LineGridTables& t, std::vector<int>& out) {
+    out.clear();
+    const NonzeroRange r = t.nonzero;
+    for (int i = std::max(1, r.first); i <= std::min(t.points() - 1, r.last + 1); ++i)
+        if (t.flag[at(i)] != t.flag[at(i - 1)]) out.push_back(i);
+}
+
+// Where add_shares puts the shares of an interval: the positive part into `positive`, the negative
+// part into `negative` (null: nowhere), the latter also when the interval's end point is flagged
+// positive unless `negative_at_positive_end` is false.
+struct ShareSinks {
+    double* positive = nullptr;
+    double* negative = nullptr;
+    bool negative_at_positive_end = true;
+};
+
+// Adds the shares (interval_shares) of the intervals lo .. hi into the sinks, interval by interval
+// in order, as a loop over the intervals would: an interval between two points of one flag adds its
+// trapezoid h (v(i - 1) + v(i)) to the sink of that flag (none for an uncounted negative run), in
+// one tight loop over each such stretch; an interval at a flag change (`changes`) splits at the
+// crossing.
+void add_shares(const LineGridTables& t, std::span<const float> v, std::span<const int> changes, int lo, int hi,
+                const ShareSinks& sinks) {
+    if (lo > hi) return;
+    const double h = 0.5 * t.step;
+    auto change = std::lower_bound(changes.begin(), changes.end(), lo);
+    for (int i = lo; i <= hi;) {
+        if (change != changes.end() && *change == i) {
+            const Shares s = interval_shares(t, v, i);
+            if (sinks.positive != nullptr) *sinks.positive += s.positive;
+            if (sinks.negative != nullptr && (sinks.negative_at_positive_end || t.flag[at(i)] != kPositivePoint))
+                *sinks.negative += s.negative;
+            ++change;
+            ++i;
+            continue;
+        }
+        const int end = change != changes.end() ? std::min(hi, *change - 1) : hi;
+        const int flag = t.flag[at(i)];
+        double* sink = flag == kPositivePoint ? sinks.positive : flag == kCountedNegative ? sinks.negative : nullptr;
+        if (sink != nullptr) {
+            double sum = *sink;
+            for (int m = i; m <= end; ++m) sum += h * (static_cast<double>(v[at(m - 1)]) + static_cast<double>(v[at(m)]));
+            *sink = sum;
+        }
+        i = end + 1;
+    }
+}
+
+// The railway load's value for values v (nonzero in nz) under an arrangement, with the tables' flags
+// (changing at `changes`, flag_changes).
 double railway_value(const Pattern& pt, const LineGridTables& t, std::span<const float> v, NonzeroRange nz,
-                     const Arrangement& a) {
+                     std::span<const int> changes, const Arrangement& a) {
     RailParts r;
     const int k = a.head;
     for (int j = 0; j < kRailAxles; ++j) {
@@ -334,17 +386,21 @@ double railway_value(const Pattern& pt, const LineGridTables& t, std::span<const
     }
     const int n = k - kRailAxles * pt.rail_spacing;
     const int e = n > 0 ? heavy_end(pt, t, n) : 0;
-    // Intervals beyond the nonzero range add nothing.
-    for (int i = std::max(1, nz.first); i <= std::min(t.points() - 1, nz.last + 1); ++i) {
-        const Shares s = interval_shares(t, v, i);
-        if (i > k) {
-            if (i > a.zero_index) r.ahead += s.positive;
-            if (t.flag[at(i)] != kPositivePoint || i > a.zero_index) r.ahead_negative += s.negative;
-        } else {
-            r.behind_negative += s.negative;
-            if (i <= n) (i > e ? r.heavy : r.light) += s.positive;
-        }
-    }
+    // Intervals beyond the nonzero range add nothing. Behind the head (i <= k) the counted negative
+    // parts, the positive parts under the 80 kN/m (i <= e) and the 92 kN/m (e < i <= n); ahead of it
+    // the counted negative parts (up to the zero point ahead only those of intervals ending on a
+    // point not flagged positive) and beyond the zero point ahead the positive parts.
+    const int lo = std::max(1, nz.first), hi = std::min(t.points() - 1, nz.last + 1);
+    const auto part = [&](int from, int to, const ShareSinks& sinks) {
+        add_shares(t, v, changes, std::max(lo, from), std::min(hi, to), sinks);
+    };
+    const int light_end = std::min({e, n, k}), heavy_end_index = std::min(n, k);
+    const int zero_end = std::max(k, a.zero_index);
+    part(lo, light_end, {&r.light, &r.behind_negative});
+    part(light_end + 1, heavy_end_index, {&r.heavy, &r.behind_negative});
+    part(heavy_end_index + 1, k, {nullptr, &r.behind_negative});
+    part(k + 1, zero_end, {nullptr, &r.ahead_negative, false});
+    part(zero_end + 1, hi, {&r.ahead, &r.ahead_negative});
     return r.value(a.variant);
 }
 
@@ -411,17 +467,17 @@ double train_search_trial(const Pattern& pt, const LineGridTables& t, int g) {
     return train_value(pt, u, m, o);
 }
 
-// A train's value for values v: the positive shares (by E's flags) of the intervals under the
-// group (u) and outside it or under the blocks (m), with the search's geometry.
-double train_evaluation(const Pattern& pt, const LineGridTables& t, std::span<const float> v, NonzeroRange nz, int g) {
+// A train's value for values v: the positive shares (by E's flags, changing at `changes`) of the
+// intervals under the group (u) and outside it or under the blocks (m), with the search's geometry.
+double train_evaluation(const Pattern& pt, const LineGridTables& t, std::span<const float> v, NonzeroRange nz,
+                        std::span<const int> changes, int g) {
     const TrainPlace p = train_place(pt, t, g);
     double u = 0, m = 0;
     // Intervals beyond the nonzero range of v add nothing.
-    for (int j = std::max(p.f + 1, nz.first); j <= std::min(p.e, nz.last + 1); ++j) {
-        const double s = interval_shares(t, v, j).positive;
-        if (j <= p.i0 || j > p.head) m += s;
-        else u += s;
-    }
+    const int lo = std::max(p.f + 1, nz.first), hi = std::min(p.e, nz.last + 1);
+    add_shares(t, v, changes, lo, std::min(hi, p.i0), {&m});
+    add_shares(t, v, changes, std::max(lo, p.i0 + 1), std::min(hi, p.head), {&u});
+    add_shares(t, v, changes, std::max(lo, std::max(p.head, p.i0) + 1), hi, {&m});
     const double o = pt.code == kUicUnballasted ? spread_axles(pt, t, v, g) : 0.0;
     return train_value(pt, u, m, o);
 }
@@ -609,12 +665,12 @@ Arrangement search(const Pattern& pt, const LineGridTables& t, int trials, int p
 
 // The value of the arrangement for values v (another component at E's grid points).
 float evaluate(const Pattern& pt, const LineGridTables& t, std::span<const float> v, NonzeroRange nz,
-               const Arrangement& a) {
+               std::span<const int> changes, const Arrangement& a) {
     switch (pt.steps.model) {
     case Model::Tracked: return to_float(tracked_value(pt, t, v, a.head));
     case Model::Axles: return to_float(axle_sum(pt, v, a.head));
-    case Model::Train: return to_float(train_evaluation(pt, t, v, nz, a.head));
-    case Model::Railway: return to_float(railway_value(pt, t, v, nz, a));
+    case Model::Train: return to_float(train_evaluation(pt, t, v, nz, changes, a.head));
+    case Model::Railway: return to_float(railway_value(pt, t, v, nz, changes, a));
     }
     return 0;
 }
@@ -671,6 +727,7 @@ struct Workspace {
     std::vector<float> component;
     LineGridTables trial, best, mirrored;
     GridValues values;
+    std::vector<int> changes;  // the flag changes of the best tables (flag_changes)
 };
 
 // The best arrangement of the pattern for component e over every lane (the first lane on ties);
@@ -742,10 +799,11 @@ void load_single_vehicle(const LoadContext& context, const LineTable& line, Load
         const Arrangement& a = best.arrangement;
         const LineGridTables& tables = ws.best;
         result.at(e, e) = a.value;
+        if (h4 > 1) flag_changes(tables, ws.changes);
         for (int i = 0; i < h4; ++i) {
             if (i == e) continue;
             const GridValues::Values& v = ws.values.of(line, tables, best.lane, i);
-            result.at(e, i) = evaluate(pt, tables, v.values, v.nonzero, a);
+            result.at(e, i) = evaluate(pt, tables, v.values, v.nonzero, ws.changes, a);
         }
         result.position[at(e)] = tables.mirrored ? wn - a.x : a.x;
         result.direction[at(e)] = tables.mirrored ? kAgainstZ : kAlongZ;
