@@ -263,6 +263,8 @@ struct RailParts {
     }
     double with_ahead() const { return ordinary() + kLight * ahead + kEmptyTrain * ahead_negative; }
     double special() const { return kSpecialAxle * q3; }
+    // The search value: the largest of the three, as a 4-byte real.
+    float search_value() const { return to_float(std::max(std::max(ordinary(), with_ahead()), special())); }
     double value(int variant) const {
         return variant == kSpecial ? special() : variant == kOrdinaryAhead ? with_ahead() : ordinary();
     }
@@ -273,24 +275,39 @@ int heavy_end(const Pattern& pt, const LineGridTables& t, int n) {
     return t.x[at(n)] < kHeavyLength ? 0 : std::max(n - pt.heavy, 0);
 }
 
+// A place in the zero points Z kept between the calls of zero_ahead for one set of tables, with
+// the grid index of the zero point there once computed.
+struct ZeroCursor {
+    std::size_t place = 0;  // 0 at first
+    std::size_t known = 0;  // the place whose index is `index` (0: none)
+    int index = 0;
+};
+
 // The grid index of the first interior zero point ahead of the head abscissa x (the positive
 // parts from there to the end carry the 80 kN/m ahead), or the last grid index when none. The
-// search asks for increasing x: `cursor` (a place in Z kept between the calls, 0 at first) walks on.
-int zero_ahead(const LineGridTables& t, float x, std::size_t& cursor) {
+// search asks for increasing x: the cursor walks on, and the index of its zero point is computed
+// once per place.
+int zero_ahead(const LineGridTables& t, float x, ZeroCursor& cursor) {
     const int last = t.points() - 1;
     if (!(t.x.back() > x) || t.zeros.size() < 3) return last;
     const std::size_t end = t.zeros.size() - 1;
-    cursor = std::max<std::size_t>(cursor, 1);
-    while (cursor < end && t.zeros[cursor] < x - kZeroAhead) ++cursor;
-    if (cursor == end) return last;
-    // Bounded before the conversion: a damaged line's abscissae may put the index beyond any int.
-    const double m = (static_cast<double>(t.zeros[cursor]) - t.x.front()) / t.step + kZeroIndexSlack;
-    if (!(m < last)) return last;
-    return m > 0 ? static_cast<int>(m) : 0;
+    std::size_t& place = cursor.place;
+    place = std::max<std::size_t>(place, 1);
+    while (place < end && t.zeros[place] < x - kZeroAhead) ++place;
+    if (place == end) return last;
+    if (cursor.known != place) {
+        cursor.known = place;
+        // Bounded before the conversion: a damaged line's abscissae may put the index beyond any int.
+        const double m = (static_cast<double>(t.zeros[place]) - t.x.front()) / t.step + kZeroIndexSlack;
+        cursor.index = !(m < last) ? last : m > 0 ? static_cast<int>(m) : 0;
+    }
+    return cursor.index;
 }
 
-// The railway load's search trial with the head at k (abscissa x), from the tables.
-Arrangement railway_search_trial(const Pattern& pt, const LineGridTables& t, int k, float x, std::size_t& zero_cursor) {
+// The parts of the railway load's search trial with the head at k (abscissa x), from the tables,
+// and the grid index m of the zero point ahead.
+RailParts railway_trial_parts(const Pattern& pt, const LineGridTables& t, int k, float x, ZeroCursor& zero_cursor,
+                              int& m) {
     RailParts r;
     for (int j = 0; j < kRailAxles; ++j) {
         const int n = k - j * pt.rail_spacing;
@@ -305,18 +322,22 @@ Arrangement railway_search_trial(const Pattern& pt, const LineGridTables& t, int
         r.light = t.positive[at(e)];
     }
     const int last = t.points() - 1;
-    const int m = zero_ahead(t, x, zero_cursor);
+    m = zero_ahead(t, x, zero_cursor);
     r.ahead = static_cast<double>(t.positive[at(last)]) - t.positive[at(m)];
     r.ahead_negative = static_cast<double>(t.negative[at(last)]) - t.negative[at(k)];
     r.behind_negative = static_cast<double>(t.negative_total) - r.ahead_negative;
+    return r;
+}
+
+// The railway load's search trial with the head at k (abscissa x), from the tables.
+Arrangement railway_search_trial(const Pattern& pt, const LineGridTables& t, int k, float x, ZeroCursor& zero_cursor) {
     Arrangement a;
+    const RailParts r = railway_trial_parts(pt, t, k, x, zero_cursor, a.zero_index);
     a.head = k;
     a.x = x;
-    a.zero_index = m;
-    const double ordinary = std::max(r.ordinary(), r.with_ahead());
     a.variant = r.with_ahead() > r.ordinary() ? kOrdinaryAhead : kOrdinary;
-    if (r.special() > ordinary) a.variant = kSpecial;
-    a.value = to_float(std::max(ordinary, r.special()));
+    if (r.special() > std::max(r.ordinary(), r.with_ahead())) a.variant = kSpecial;
+    a.value = r.search_value();
     return a;
 }
 
@@ -487,19 +508,33 @@ float trial_abscissa(const Pattern& pt, const LineGridTables& t, int trial) {
     return t.x.front() + static_cast<float>(trial) * pt.steps.trial_step;
 }
 
+// The head's grid index of a trial: k = trial x advance.
+int trial_head(const Pattern& pt, int trial) { return trial * (pt.steps.model == Model::Train ? pt.advance : 1); }
+
+// The search value of a trial alone (the value of trial_at).
+inline float trial_value(const Pattern& pt, const LineGridTables& t, int trial, ZeroCursor& zero_cursor) {
+    const int k = trial_head(pt, trial);
+    switch (pt.steps.model) {
+    case Model::Tracked: return to_float(tracked_search(pt, t, k));
+    case Model::Axles: return to_float(axle_sum(pt, t.y, k));
+    case Model::Train: return to_float(train_search_trial(pt, t, k));
+    case Model::Railway: {
+        int m = 0;
+        return railway_trial_parts(pt, t, k, trial_abscissa(pt, t, trial), zero_cursor, m).search_value();
+    }
+    }
+    return kNoValue;
+}
+
 // One trial of the search: the head at grid index k = trial x advance.
-Arrangement trial_at(const Pattern& pt, const LineGridTables& t, int trial, std::size_t& zero_cursor) {
-    const int k = trial * (pt.steps.model == Model::Train ? pt.advance : 1);
+Arrangement trial_at(const Pattern& pt, const LineGridTables& t, int trial, ZeroCursor& zero_cursor) {
+    const int k = trial_head(pt, trial);
     const float x = trial_abscissa(pt, t, trial);
+    if (pt.steps.model == Model::Railway) return railway_search_trial(pt, t, k, x, zero_cursor);
     Arrangement a;
     a.head = k;
     a.x = x;
-    switch (pt.steps.model) {
-    case Model::Tracked: a.value = to_float(tracked_search(pt, t, k)); break;
-    case Model::Axles: a.value = to_float(axle_sum(pt, t.y, k)); break;
-    case Model::Train: a.value = to_float(train_search_trial(pt, t, k)); break;
-    case Model::Railway: a = railway_search_trial(pt, t, k, x, zero_cursor); break;
-    }
+    a.value = trial_value(pt, t, trial, zero_cursor);
     return a;
 }
 
@@ -560,7 +595,7 @@ public:
 
     // At least the value of every trial first .. last, as the search compares it (a 4-byte real).
     // `zero_cursor` as for the trials: it walks to the first trial's zero point ahead.
-    float at_most(int first, int last, std::size_t& zero_cursor) const {
+    float at_most(int first, int last, ZeroCursor& zero_cursor) const {
         return pt_.steps.model == Model::Railway ? railway(first, last, zero_cursor) : uic_ballasted(first, last);
     }
 
@@ -576,7 +611,7 @@ private:
 
     double entry(const std::vector<float>& table, int i) const { return table[at(i)]; }
 
-    float railway(int a, int b, std::size_t& zero_cursor) const {
+    float railway(int a, int b, ZeroCursor& zero_cursor) const {
         const int s = pt_.rail_spacing, last = t_.points() - 1;
         double o = 0, q3 = 0;
         for (int j = 0; j < kRailAxles && b - j * s >= 0; ++j) {
@@ -637,12 +672,12 @@ Arrangement search(const Pattern& pt, const LineGridTables& t, int trials, int p
     const int from = std::max(1, (y.first - lead) / advance);
     const int to = y.last + pt.behind_reach + 2;
     const int last_trial = std::min(trials - 1, std::min(end, to) / advance);
-    std::size_t zero_cursor = 0;
+    ZeroCursor zero_cursor;
     Arrangement best = trials > 0 ? trial_at(pt, t, 0, zero_cursor) : Arrangement{};
     const BlockBound bound(pt, t, y);
     float floor = kNoValue;
     if (bound.available()) {
-        std::size_t seed_cursor = 0;  // the seeds' heads need not follow the search's order
+        ZeroCursor seed_cursor;  // the seeds' heads need not follow the search's order
         for (const int head : bound.seed_heads()) {
             const int trial = head / advance;
             if (trial >= from && trial <= last_trial) floor = std::max(floor, trial_at(pt, t, trial, seed_cursor).value);
@@ -655,10 +690,9 @@ Arrangement search(const Pattern& pt, const LineGridTables& t, int trials, int p
             const float most = bound.at_most(first, last, zero_cursor);
             if (most < floor || most <= best.value) continue;
         }
-        for (int trial = first; trial <= last; ++trial) {
-            const Arrangement a = trial_at(pt, t, trial, zero_cursor);
-            if (a.value > best.value) best = a;
-        }
+        // Only a trial better than the best is made an arrangement (the same trial again).
+        for (int trial = first; trial <= last; ++trial)
+            if (trial_value(pt, t, trial, zero_cursor) > best.value) best = trial_at(pt, t, trial, zero_cursor);
     }
     return best;
 }
