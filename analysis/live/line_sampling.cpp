@@ -109,6 +109,24 @@ struct ComponentLine {
     }
 };
 
+// The first index e >= from at which x leaves the open segment (lo, hi) or comes within the end
+// tolerance of the line's start w0 (x.size() when it does not): the abscissae on one segment after
+// a sampled one. Four abscissae are tested at a time while all four stay, then one at a time.
+std::size_t segment_run_end(std::span<const float> x, std::size_t from, float lo, float hi, float w0) {
+    using Four = float __attribute__((vector_size(16)));
+    using FourMask = int __attribute__((vector_size(16)));
+    std::size_t e = from;
+    for (; e + 4 <= x.size(); e += 4) {
+        Four xs;
+        std::memcpy(&xs, &x[e], sizeof xs);
+        const Four d = w0 - xs;
+        const FourMask stay = (xs > lo) & (xs < hi) & ((d > kEndTolerance) | (d < -kEndTolerance));
+        if (!(stay[0] & stay[1] & stay[2] & stay[3])) break;
+    }
+    while (e < x.size() && x[e] > lo && x[e] < hi && std::fabs(w0 - x[e]) > kEndTolerance) ++e;
+    return e;
+}
+
 }  // namespace
 
 float interpolate_ordinate(const LineTable& line, int p, int c, float x) {
@@ -139,8 +157,7 @@ void interpolate_ordinates(const LineTable& line, int p, int c, std::span<const 
         // ends, take the same segment's formula, four at a time.
         const std::size_t i = static_cast<std::size_t>(cursor);
         const float lo = l.w[i - 1], hi = std::min(l.w[i], l.w.back() - kEndTolerance);
-        std::size_t e = k + 1;
-        while (e < x.size() && x[e] > lo && x[e] < hi && std::fabs(l.w[0] - x[e]) > kEndTolerance) ++e;
+        const std::size_t e = segment_run_end(x, k + 1, lo, hi, l.w[0]);
         l.on_segment_run(cursor, x.subspan(k + 1, e - k - 1), out.subspan(k + 1, e - k - 1));
         k = e;
     }

@@ -287,7 +287,7 @@ struct ZeroCursor {
 // parts from there to the end carry the 80 kN/m ahead), or the last grid index when none. The
 // search asks for increasing x: the cursor walks on, and the index of its zero point is computed
 // once per place.
-int zero_ahead(const LineGridTables& t, float x, ZeroCursor& cursor) {
+[[gnu::always_inline]] inline int zero_ahead(const LineGridTables& t, float x, ZeroCursor& cursor) {
     const int last = t.points() - 1;
     if (!(t.x.back() > x) || t.zeros.size() < 3) return last;
     const std::size_t end = t.zeros.size() - 1;
@@ -306,7 +306,7 @@ int zero_ahead(const LineGridTables& t, float x, ZeroCursor& cursor) {
 
 // The parts of the railway load's search trial with the head at k (abscissa x), from the tables,
 // and the grid index m of the zero point ahead.
-RailParts railway_trial_parts(const Pattern& pt, const LineGridTables& t, int k, float x, ZeroCursor& zero_cursor,
+[[gnu::always_inline]] inline RailParts railway_trial_parts(const Pattern& pt, const LineGridTables& t, int k, float x, ZeroCursor& zero_cursor,
                               int& m) {
     RailParts r;
     for (int j = 0; j < kRailAxles; ++j) {
@@ -512,7 +512,7 @@ float trial_abscissa(const Pattern& pt, const LineGridTables& t, int trial) {
 int trial_head(const Pattern& pt, int trial) { return trial * (pt.steps.model == Model::Train ? pt.advance : 1); }
 
 // The search value of a trial alone (the value of trial_at).
-inline float trial_value(const Pattern& pt, const LineGridTables& t, int trial, ZeroCursor& zero_cursor) {
+[[gnu::always_inline]] inline float trial_value(const Pattern& pt, const LineGridTables& t, int trial, ZeroCursor& zero_cursor) {
     const int k = trial_head(pt, trial);
     switch (pt.steps.model) {
     case Model::Tracked: return to_float(tracked_search(pt, t, k));
