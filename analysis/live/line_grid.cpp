@@ -257,7 +257,7 @@ void prepare_line_grid(std::span<const float> w, std::vector<float>& c, float xp
     clear_ordinates_and_flags(t, ng);
     t.x.resize(at(ng));
     t.negative.resize(at(ng));
-    for (int i = 0; i < ng; ++i) t.x[at(i)] = grid_abscissa(grid, step, i);
+    grid_abscissae(grid, step, t.x);
     t.nonzero = ordinates_within(view, nonzero_support(w, c), t.x, t.y);
     t.zeros.front() = t.x.front();
     t.zeros.push_back(t.x.back());

@@ -6,6 +6,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace varl::live {
 namespace {
@@ -194,6 +195,18 @@ GridLayout grid_through(const LineTable& line, float xa, float s) {
     return out;
 }
 
+void grid_abscissae(const GridLayout& grid, float s, std::span<float> x) {
+    using Four = float __attribute__((vector_size(16)));
+    std::size_t i = 0;
+    for (; i + 4 <= x.size(); i += 4) {
+        const float f = static_cast<float>(i);  // exact: a grid has far fewer than 2^24 points
+        const Four index = {f, f + 1, f + 2, f + 3};
+        const Four v = grid.offset + s * index;
+        std::memcpy(&x[i], &v, sizeof v);
+    }
+    for (; i < x.size(); ++i) x[i] = grid_abscissa(grid, s, static_cast<int>(i));
+}
+
 GridSamples sample_on_grid(const LineTable& line, int p, int c, float xa, float s, int zero_entries,
                            std::vector<float>& v, int first, int last) {
     if (s <= 0 || zero_entries < 0) throw std::invalid_argument("sample_on_grid: step or zero entries not positive");
@@ -237,7 +250,18 @@ void reversed_list(std::span<const T> in, std::vector<T>& out, ReverseMode mode,
         return;
     }
     const T r = mirror_base(mode, in.back(), reference);
-    for (std::size_t i = 0; i < n; ++i) out[i] = r - in[n - 1 - i];
+    std::size_t i = 0;
+    if constexpr (std::is_same_v<T, float>) {
+        // Four entries at a time: the four read before them, reversed, each taken from r alone.
+        using Four = float __attribute__((vector_size(16)));
+        for (; i + 4 <= n; i += 4) {
+            Four v;
+            std::memcpy(&v, &in[n - 4 - i], sizeof v);
+            const Four m = r - __builtin_shufflevector(v, v, 3, 2, 1, 0);
+            std::memcpy(&out[i], &m, sizeof m);
+        }
+    }
+    for (; i < n; ++i) out[i] = r - in[n - 1 - i];
 }
 
 }  // namespace

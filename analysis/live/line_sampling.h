@@ -89,6 +89,8 @@ struct GridLayout {
 };
 GridLayout grid_through(const LineTable& line, float xa, float s);
 inline float grid_abscissa(const GridLayout& grid, float s, int i) { return grid.offset + s * static_cast<float>(i); }
+// grid_abscissa of every point i = 0 .. x.size() - 1 into x[i] (four at a time, each as alone).
+void grid_abscissae(const GridLayout& grid, float s, std::span<float> x);
 GridSamples sample_on_grid(const LineTable& line, int p, int c, float xa, float s, int zero_entries,
                            std::vector<float>& v, int first = 0, int last = std::numeric_limits<int>::max());
 
