@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "analysis/live/line_sampling.h"
 
@@ -299,12 +300,11 @@ void mirrored_line_grid(const LineGridTables& t, float wn, LineGridTables& m) {
     // Y and P: reversed within the nonzero range of Y, 0 and positive outside it (the invariant).
     clear_ordinates_and_flags(m, n);
     const NonzeroRange r = t.nonzero;
+    const auto stretch = [](auto& v, int from, int to) { return std::span(v).subspan(at(from), at(to - from + 1)); };
     if (r.first <= r.last) {
-        for (int i = r.first; i <= r.last; ++i) {
-            m.y[at(last - i)] = t.y[at(i)];
-            m.flag[at(last - i)] = t.flag[at(i)];
-        }
         m.nonzero = {last - r.last, last - r.first};
+        reversed_copy(stretch(t.y, r.first, r.last), stretch(m.y, m.nonzero.first, m.nonzero.last));
+        reversed_copy(stretch(t.flag, r.first, r.last), stretch(m.flag, m.nonzero.first, m.nonzero.last));
     }
     // A and B vary only from the point before the nonzero range of Y to the point after it: before,
     // they hold their first entry, after it their last. Entry i of the mirror is (the last entry) -
@@ -315,7 +315,9 @@ void mirrored_line_grid(const LineGridTables& t, float wn, LineGridTables& m) {
         if (n == 0) continue;
         const float end = table->back();
         std::fill(mirror->begin(), mirror->begin() + (last - hi), end - end);
-        for (int i = lo; i <= hi; ++i) (*mirror)[at(last - i)] = end - (*table)[at(i)];
+        if (lo <= hi)
+            reversed_copy(stretch(std::as_const(*table), lo, hi), stretch(*mirror, last - hi, last - lo),
+                          ReverseMode::MirrorReference, end);
         std::fill(mirror->begin() + (last - lo) + 1, mirror->end(), end - table->front());
     }
 }

@@ -240,28 +240,40 @@ void reverse_list(std::span<T> v, ReverseMode mode, T reference) {
     for (T& x : v) x = r - x;
 }
 
+// Four entries of a list of 4-byte values as one vector.
+template <class T>
+struct FourOf;
+template <>
+struct FourOf<float> {
+    using type = float __attribute__((vector_size(16)));
+};
+template <>
+struct FourOf<int> {
+    using type = int __attribute__((vector_size(16)));
+};
+
+// out(i) = in(n - 1 - i), then by mode, with r the base (mirror_base); out as long as in. Four
+// entries at a time: the four read before them, reversed, each taken as alone.
+template <class T>
+void reversed_into(std::span<const T> in, std::span<T> out, ReverseMode mode, T r) {
+    const std::size_t n = in.size();
+    std::size_t i = 0;
+    using Four = typename FourOf<T>::type;
+    for (; i + 4 <= n; i += 4) {
+        Four v;
+        std::memcpy(&v, &in[n - 4 - i], sizeof v);
+        v = __builtin_shufflevector(v, v, 3, 2, 1, 0);
+        if (mode != ReverseMode::Plain) v = r - v;
+        std::memcpy(&out[i], &v, sizeof v);
+    }
+    for (; i < n; ++i) out[i] = mode == ReverseMode::Plain ? in[n - 1 - i] : r - in[n - 1 - i];
+}
+
 template <class T>
 void reversed_list(std::span<const T> in, std::vector<T>& out, ReverseMode mode, T reference) {
     out.resize(in.size());
     if (in.empty()) return;
-    const std::size_t n = in.size();
-    if (mode == ReverseMode::Plain) {
-        for (std::size_t i = 0; i < n; ++i) out[i] = in[n - 1 - i];
-        return;
-    }
-    const T r = mirror_base(mode, in.back(), reference);
-    std::size_t i = 0;
-    if constexpr (std::is_same_v<T, float>) {
-        // Four entries at a time: the four read before them, reversed, each taken from r alone.
-        using Four = float __attribute__((vector_size(16)));
-        for (; i + 4 <= n; i += 4) {
-            Four v;
-            std::memcpy(&v, &in[n - 4 - i], sizeof v);
-            const Four m = r - __builtin_shufflevector(v, v, 3, 2, 1, 0);
-            std::memcpy(&out[i], &m, sizeof m);
-        }
-    }
-    for (; i < n; ++i) out[i] = r - in[n - 1 - i];
+    reversed_into(in, std::span<T>(out), mode, mode == ReverseMode::Plain ? T{} : mirror_base(mode, in.back(), reference));
 }
 
 }  // namespace
@@ -273,6 +285,15 @@ void reversed_copy(std::span<const float> in, std::vector<float>& out, ReverseMo
 }
 void reversed_copy(std::span<const int> in, std::vector<int>& out, ReverseMode mode, int reference) {
     reversed_list(in, out, mode, reference);
+}
+void reversed_copy(std::span<const float> in, std::span<float> out, ReverseMode mode, float reference) {
+    if (mode == ReverseMode::MirrorFirst || out.size() != in.size())
+        throw std::invalid_argument("reversed_copy: a stretch is copied plain or from a reference, into as many entries");
+    reversed_into(in, out, mode, reference);
+}
+void reversed_copy(std::span<const int> in, std::span<int> out) {
+    if (out.size() != in.size()) throw std::invalid_argument("reversed_copy: a stretch is copied into as many entries");
+    reversed_into(in, out, ReverseMode::Plain, 0);
 }
 
 void integrate_positive_parts(const LineTable& line, int p, int c, int first, int last, std::span<double> sums) {

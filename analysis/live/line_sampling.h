@@ -106,6 +106,10 @@ void reversed_copy(std::span<const float> in, std::vector<float>& out, ReverseMo
                    float reference = 0);
 void reversed_copy(std::span<const int> in, std::vector<int>& out, ReverseMode mode = ReverseMode::Plain,
                    int reference = 0);
+// The same into `out` of in's size (a stretch of a longer list): Plain or MirrorReference.
+void reversed_copy(std::span<const float> in, std::span<float> out, ReverseMode mode = ReverseMode::Plain,
+                   float reference = 0);
+void reversed_copy(std::span<const int> in, std::span<int> out);
 
 // A sum kept in double as a 4-byte real: beyond the largest float it becomes an infinity of its
 // sign (a plain conversion would be undefined there), which the result checks then refuse.

@@ -568,7 +568,9 @@ public:
         available_ = (pt.code == kUicBallasted || pt.steps.model == Model::Railway) && nonzero.first <= nonzero.last;
         if (!available_) return;
         chunk_max_.assign(at((t.points() + kBoundChunk - 1) / kBoundChunk), 0.0f);
-        for (int c = nonzero.first / kBoundChunk; c <= nonzero.last / kBoundChunk; ++c) {
+        first_chunk_ = nonzero.first / kBoundChunk;
+        last_chunk_ = nonzero.last / kBoundChunk;
+        for (int c = first_chunk_; c <= last_chunk_; ++c) {
             float m = 0;
             for (int i = c * kBoundChunk; i < std::min((c + 1) * kBoundChunk, t.points()); ++i) m = std::max(m, t.y[at(i)]);
             chunk_max_[at(c)] = m;
@@ -580,7 +582,9 @@ public:
     // The head grid indices of the trials that seed the search's floor: each axle of the railway
     // load on the first peak of Y, the LM71 group centred on it.
     std::vector<int> seed_heads() const {
-        const int c = static_cast<int>(std::max_element(chunk_max_.begin(), chunk_max_.end()) - chunk_max_.begin());
+        // The chunks outside the nonzero range of Y hold 0: the peak is looked for in the others.
+        const auto chunks = chunk_max_.begin();
+        const int c = static_cast<int>(std::max_element(chunks + first_chunk_, chunks + last_chunk_ + 1) - chunks);
         int peak = c * kBoundChunk;
         const int stop = std::min(peak + kBoundChunk, t_.points());
         while (peak < stop && t_.y[at(peak)] != chunk_max_[at(c)]) ++peak;
@@ -652,6 +656,7 @@ private:
     const LineGridTables& t_;
     bool available_ = false;
     std::vector<float> chunk_max_;  // per chunk of kBoundChunk grid points: the largest max(Y, 0)
+    int first_chunk_ = 0, last_chunk_ = -1;  // the chunks of the nonzero range of Y
 };
 
 // The search over head positions on the tables: at most `trials` trials; the best by strict >.
