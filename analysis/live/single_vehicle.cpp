@@ -128,12 +128,18 @@ struct Pattern {
     int advance = 1, gap = 0, axle_spacing = 0, spread = 0, block = 0;
 };
 
+// The steps of a code, or null for a code not served here.
+const CodeSteps* code_steps(int code) {
+    const CodeSteps* s = nullptr;
+    for (const CodeSteps& c : kCodeSteps)
+        if (code >= c.first && code <= c.last) s = &c;
+    return s;
+}
+
 Pattern make_pattern(const LoadContext& context) {
     Pattern pt;
     pt.code = context.code;
-    const CodeSteps* s = nullptr;
-    for (const CodeSteps& c : kCodeSteps)
-        if (context.code >= c.first && context.code <= c.last) s = &c;
+    const CodeSteps* s = code_steps(context.code);
     if (s == nullptr)
         throw std::invalid_argument("load_single_vehicle: code " + std::to_string(context.code) + " is not served here");
     pt.steps = *s;
@@ -724,7 +730,21 @@ public:
     // The values on a grid and their nonzero range.
     using Values = GridLineValues;
 
-    void start_line() { used_ = 0; }
+    void start_line(const LineTable& line) {
+        used_ = 0;
+        extracted_.resize(static_cast<std::size_t>(line.lanes) * static_cast<std::size_t>(line.components));
+        known_.assign(extracted_.size(), false);
+    }
+
+    // Component `component` of lane `lane` of the line (extract_component), extracted once per line.
+    const std::vector<float>& extracted(const LineTable& line, int lane, int component) {
+        const std::size_t k = static_cast<std::size_t>(lane) * static_cast<std::size_t>(line.components) + at(component);
+        if (!known_[k]) {
+            extract_component(line, lane, component, extracted_[k]);
+            known_[k] = true;
+        }
+        return extracted_[k];
+    }
 
     const Values& of(const LineTable& line, const LineGridTables& t, int lane, int component) {
         const std::uint32_t offset = std::bit_cast<std::uint32_t>(t.x.front());
@@ -741,8 +761,7 @@ public:
         e.mirrored = t.mirrored;
         e.lane = lane;
         e.component = component;
-        extract_component(line, lane, component, component_);
-        values_on_grid(t, line.w, component_, e.values, abscissae_);
+        values_on_grid(t, line.w, extracted(line, lane, component), e.values, abscissae_);
         return e.values;
     }
 
@@ -756,7 +775,9 @@ private:
     };
     std::vector<Entry> entries_;  // the first used_ hold this line's values
     std::size_t used_ = 0;
-    std::vector<float> component_, abscissae_;
+    std::vector<std::vector<float>> extracted_;  // per lane and component, this line's
+    std::vector<bool> known_;                     // which of them are extracted
+    std::vector<float> abscissae_;
 };
 
 // What the loading keeps from line to line of one live load, so that the grids of a line reuse
@@ -780,8 +801,9 @@ Extreme best_over_lanes(const Pattern& pt, const LineTable& line, int e, int tri
                         Workspace& ws) {
     Extreme best;
     for (int p = 0; p < line.lanes; ++p) {
-        std::vector<float>& c = ws.component;
-        extract_component(line, p, e, c);
+        std::vector<float>& c = ws.component;  // prepare_line_grid zeroes its negligible ordinates
+        const std::vector<float>& extracted = ws.values.extracted(line, p, e);
+        c.assign(extracted.begin(), extracted.end());
         const auto peak = std::max_element(c.begin(), c.end());  // the first on ties
         if (!(*peak > kPeakFloor)) continue;
         const float xp = line.w[at(static_cast<int>(peak - c.begin()))];
@@ -810,6 +832,11 @@ Extreme best_over_lanes(const Pattern& pt, const LineTable& line, int e, int tri
 // line to line (a shared pointer, as the prepared value is handed to the loader as const).
 using SharedWorkspace = std::shared_ptr<Workspace>;
 
+float single_vehicle_grid_step(int code) {
+    const CodeSteps* s = code_steps(code);
+    return s != nullptr ? s->grid_step : 0.0f;
+}
+
 std::any prepare_single_vehicle(const LiveLoadSetup& setup) {
     if (setup.code == kUserVehicle && setup.input != nullptr) check_user_vehicle(*setup.input, setup.index);
     return std::make_shared<Workspace>();
@@ -829,7 +856,7 @@ void load_single_vehicle(const LoadContext& context, const LineTable& line, Load
     const SharedWorkspace* kept = context.prepared != nullptr ? std::any_cast<SharedWorkspace>(context.prepared) : nullptr;
     Workspace local;
     Workspace& ws = kept != nullptr && *kept ? **kept : local;
-    ws.values.start_line();
+    ws.values.start_line(line);
     for (int e = 0; e < h4; ++e) {
         result.position[at(e)] = 0;
         result.direction[at(e)] = kAlongZ;
