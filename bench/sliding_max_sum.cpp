@@ -9,6 +9,7 @@
 #include "analysis/files/influence_files.h"
 #include "analysis/files/load_files.h"
 #include "analysis/live/line_sampling.h"
+#include "analysis/live/loaders.h"
 #include "analysis/live/line_table.h"
 #include "child_run.h"
 #include "common/project_path.h"
@@ -26,10 +27,12 @@ constexpr std::array<std::pair<std::string_view, files::InfluenceKind>, 4> kFile
     {files::kInfluenceDistortionsFileName, files::InfluenceKind::Distortions},
 }};
 
-// The largest sum of `window` consecutive grid values of the line (w, v) sampled at step s from 0:
-// the samples by linear interpolation with one cursor, their prefix sums P, max P(i + window) - P(i).
-double max_window_sum(std::span<const float> w, std::span<const float> v, float s, int window,
-                      std::vector<double>& prefix) {
+// The largest and the least sum of `window` consecutive grid values of the line (w, v) sampled at
+// step s from 0: the samples by linear interpolation with one cursor, their prefix sums P, the
+// largest and least P(i + window) - P(i) (the maximum and the minimum of the window's load). Returns
+// their difference.
+double max_min_window_sum(std::span<const float> w, std::span<const float> v, float s, int window,
+                          std::vector<double>& prefix) {
     const int points = static_cast<int>(w.back() / s) + 1;
     prefix.resize(static_cast<std::size_t>(points) + 1);
     prefix[0] = 0;
@@ -42,30 +45,40 @@ double max_window_sum(std::span<const float> w, std::span<const float> v, float 
         prefix[static_cast<std::size_t>(i) + 1] = prefix[static_cast<std::size_t>(i)] + v[j - 1] + t * (v[j] - v[j - 1]);
     }
     const int k = std::min(window, points);
-    double best = prefix[static_cast<std::size_t>(k)];
-    for (int i = 1; i + k <= points; ++i)
-        best = std::max(best, prefix[static_cast<std::size_t>(i + k)] - prefix[static_cast<std::size_t>(i)]);
-    return best;
+    double best = prefix[static_cast<std::size_t>(k)], least = best;
+    for (int i = 1; i + k <= points; ++i) {
+        const double sum = prefix[static_cast<std::size_t>(i + k)] - prefix[static_cast<std::size_t>(i)];
+        best = std::max(best, sum);
+        least = std::min(least, sum);
+    }
+    return best - least;
 }
 
-std::int32_t total_lanes(const fs::path& project) {
+// The live loads' codes, lane by lane in the order of the influence files' records.
+std::vector<int> lane_codes(const fs::path& project) {
     const std::string path = resolve_project_path(project.string(), files::kLiveLoadInputFileName);
-    std::int32_t lanes = 0;
+    std::vector<int> codes;
     for (const files::LiveLoadCase& c : files::read_live_load_file(path).cases)
-        lanes += static_cast<std::int32_t>(c.positions.size());
-    return lanes;
+        codes.insert(codes.end(), c.positions.size(), c.type);
+    return codes;
+}
+
+// The step a lane's records are searched on over a deck of length L: the single vehicles' and
+// trains' own grid step, else the run's grid step.
+float lane_step(int code, float length) {
+    const float own = live::single_vehicle_grid_step(code);
+    return own > 0 ? own : live::line_grid(length).step;
 }
 
 // One pass over the four files; with `compute` the max-sum of every record.
-void pass(const fs::path& project, std::int32_t lanes, bool compute, MaxSumCost& cost) {
+void pass(const fs::path& project, const std::vector<int>& codes, bool compute, MaxSumCost& cost) {
     std::vector<double> prefix;
     std::vector<float> w;
+    const std::int32_t lanes = static_cast<std::int32_t>(codes.size());
     for (const auto& [name, kind] : kFiles) {
         files::InfluenceLineReader reader(resolve_project_path(project.string(), name), kind, lanes);
         if (reader.lines() == 0) continue;
         const std::vector<float> deck = live::relative_deck(reader.xdeck());
-        const float step = live::line_grid(deck.back()).step;
-        const int window = static_cast<int>(kWindowLength / step);
         const std::size_t n = reader.record_length();
         std::array<std::int32_t, 2> header{};
         std::vector<float> ordinates;
@@ -82,7 +95,9 @@ void pass(const fs::path& project, std::int32_t lanes, bool compute, MaxSumCost&
             }
             for (std::size_t r = 0; r * n < ordinates.size(); ++r) {
                 const std::span<const float> v(ordinates.data() + r * n, n);
-                cost.checksum += max_window_sum(w, v, step, window, prefix);
+                const float step = lane_step(codes[r % codes.size()], deck.back());
+                const int window = static_cast<int>(kWindowLength / step);
+                cost.checksum += max_min_window_sum(w, v, step, window, prefix);
                 ++cost.records;
                 cost.grid_points += static_cast<long>(prefix.size()) - 1;
             }
@@ -94,12 +109,12 @@ void pass(const fs::path& project, std::int32_t lanes, bool compute, MaxSumCost&
 
 MaxSumCost sliding_max_sum(const fs::path& project) {
     MaxSumCost cost;
-    const std::int32_t lanes = total_lanes(project);
+    const std::vector<int> codes = lane_codes(project);
     double c0 = own_cpu_s();
-    pass(project, lanes, false, cost);
+    pass(project, codes, false, cost);
     cost.read_cpu_s = own_cpu_s() - c0;
     c0 = own_cpu_s();
-    pass(project, lanes, true, cost);
+    pass(project, codes, true, cost);
     cost.total_cpu_s = own_cpu_s() - c0;
     return cost;
 }

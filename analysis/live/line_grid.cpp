@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "analysis/live/line_sampling.h"
 
@@ -45,26 +46,57 @@ Support nonzero_support(std::span<const float> w, std::span<const float> c) {
     return {j0 > 0 ? w[j0 - 1] : -kOpen, j1 + 1 < w.size() ? w[j1 + 1] : kOpen};
 }
 
-// The ordinates of the line `view` at the abscissae x (rising or falling) into y: interpolated
-// where the support holds x (a run of consecutive entries, x being monotone), 0 elsewhere. Returns
-// the range of the nonzero entries of y, looked for in the interpolated run only.
+// The run of grid points first .. first + count - 1 whose abscissae a(i) (i = 0 .. n - 1, rising,
+// or falling when `falling`) the support holds: the points before the support and then those in it
+// are each found by bisection, as the abscissae are monotone.
+struct PointRun {
+    int first = 0, count = 0;
+};
+template <class Abscissa>
+PointRun run_within(int n, const Abscissa& a, const Support& support, bool falling) {
+    const auto bisect = [](int lo, int hi, const auto& before) {  // the first i in lo .. hi not `before`
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (before(mid)) lo = mid + 1;
+            else hi = mid;
+        }
+        return lo;
+    };
+    const int first = bisect(0, n, [&](int i) { return falling ? a(i) > support.to : a(i) < support.from; });
+    const int end = bisect(first, n, [&](int i) { return support.holds(a(i)); });
+    return {first, end - first};
+}
+
+// The ordinates of the line `view` at the abscissae x (rising) into the run of y the support holds
+// (the entries outside it are left as they are: 0 in a buffer kept as the tables keep theirs).
+// Returns the range of the nonzero entries of y, looked for in the interpolated run only.
 NonzeroRange ordinates_within(const LineTable& view, const Support& support, std::span<const float> x,
                               std::span<float> y) {
-    const auto inside = [&support](float v) { return support.holds(v); };
-    const auto first = std::find_if(x.begin(), x.end(), inside);
-    if (first == x.end()) {
-        std::fill(y.begin(), y.end(), 0.0f);
-        return {};
-    }
-    const auto last = std::find_if(x.rbegin(), x.rend(), inside).base();
-    const std::size_t from = static_cast<std::size_t>(first - x.begin()), count = static_cast<std::size_t>(last - first);
-    std::fill(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(from), 0.0f);
-    std::fill(y.begin() + static_cast<std::ptrdiff_t>(from + count), y.end(), 0.0f);
-    const std::span<float> run = y.subspan(from, count);
-    interpolate_ordinates(view, 0, 0, x.subspan(from, count), run);
-    NonzeroRange r = nonzero_range(run);
-    if (r.first <= r.last) r = {r.first + static_cast<int>(from), r.last + static_cast<int>(from)};
+    const PointRun run = run_within(static_cast<int>(x.size()), [&x](int i) { return x[at(i)]; }, support, false);
+    if (run.count <= 0) return {};
+    const std::span<float> values = y.subspan(at(run.first), at(run.count));
+    interpolate_ordinates(view, 0, 0, x.subspan(at(run.first), at(run.count)), values);
+    NonzeroRange r = nonzero_range(values);
+    if (r.first <= r.last) r = {r.first + run.first, r.last + run.first};
     return r;
+}
+
+// The invariant of the tables' buffers, kept by prepare_line_grid and mirrored_line_grid: Y is 0
+// and P is kPositivePoint outside the nonzero range of Y (only points of negative Y carry another
+// flag). Readies Y and P for nG points: the old nonzero range cleared, the entries the buffers grow
+// by 0 and kPositivePoint.
+void clear_ordinates_and_flags(LineGridTables& t, int ng) {
+    const NonzeroRange r = t.nonzero;
+    if (r.first <= r.last && static_cast<std::size_t>(r.last) < t.y.size() && static_cast<std::size_t>(r.last) < t.flag.size()) {
+        std::fill(t.y.begin() + r.first, t.y.begin() + r.last + 1, 0.0f);
+        std::fill(t.flag.begin() + r.first, t.flag.begin() + r.last + 1, kPositivePoint);
+    } else if (r.first <= r.last) {
+        std::fill(t.y.begin(), t.y.end(), 0.0f);
+        std::fill(t.flag.begin(), t.flag.end(), kPositivePoint);
+    }
+    t.y.resize(at(ng), 0.0f);
+    t.flag.resize(at(ng), kPositivePoint);
+    t.nonzero = {};
 }
 
 // The walk over the grid that builds B and P: the open negative run (start index, start
@@ -223,22 +255,19 @@ void prepare_line_grid(std::span<const float> w, std::vector<float>& c, float xp
     const LineTable view = single_line(w, c);
     const GridLayout grid = grid_through(view, xp, step);
     const int ng = std::max(grid.samples, 1);
+    clear_ordinates_and_flags(t, ng);
     t.x.resize(at(ng));
-    t.y.resize(at(ng));
     t.negative.resize(at(ng));
-    t.flag.resize(at(ng));
-    for (int i = 0; i < ng; ++i) t.x[at(i)] = grid_abscissa(grid, step, i);
+    grid_abscissae(grid, step, t.x);
     t.nonzero = ordinates_within(view, nonzero_support(w, c), t.x, t.y);
     t.zeros.front() = t.x.front();
     t.zeros.push_back(t.x.back());
     const Walk walk = nonzero_walk(t);
-    // Outside the walk every point is positive and B keeps its value: 0 before it (held after it);
-    // B(1) is 0 also when the walk starts there on a positive point (the walk writes B from the
-    // second point on, or where a negative run opens).
+    // Outside the walk every point is positive (the buffers' invariant) and B keeps its value: 0
+    // before it (held after it); B(1) is 0 also when the walk starts there on a positive point (the
+    // walk writes B from the second point on, or where a negative run opens).
     const int walk_start = walk.first <= walk.last ? walk.first : ng;
     std::fill(t.negative.begin(), t.negative.begin() + std::max(walk_start, 1), 0.0f);
-    std::fill(t.flag.begin(), t.flag.begin() + walk_start, kPositivePoint);
-    if (walk.first <= walk.last) std::fill(t.flag.begin() + walk.last + 1, t.flag.end(), kPositivePoint);
     NegativeRuns runs(t, threshold);
     for (int i = walk.first; i <= walk.last; ++i) {
         if (t.y[at(i)] < 0) {
@@ -261,18 +290,36 @@ LineGridTables mirrored_line_grid(const LineGridTables& t, float wn) {
 }
 
 void mirrored_line_grid(const LineGridTables& t, float wn, LineGridTables& m) {
+    if (&t == &m) throw std::invalid_argument("mirrored_line_grid: the mirror must be other tables");
+    const int n = t.points(), last = n - 1;
     m.step = t.step;
     m.negative_total = t.negative_total;
     m.mirrored = !t.mirrored;
-    reversed_copy(t.y, m.y);
-    reversed_copy(t.flag, m.flag);
     reversed_copy(t.x, m.x, ReverseMode::MirrorReference, wn);
     reversed_copy(t.zeros, m.zeros, ReverseMode::MirrorReference, wn);
-    reversed_copy(t.positive, m.positive, ReverseMode::MirrorFirst);
-    reversed_copy(t.negative, m.negative, ReverseMode::MirrorFirst);
-    const int last = t.points() - 1;
-    m.nonzero = {};
-    if (t.nonzero.first <= t.nonzero.last) m.nonzero = {last - t.nonzero.last, last - t.nonzero.first};
+    // Y and P: reversed within the nonzero range of Y, 0 and positive outside it (the invariant).
+    clear_ordinates_and_flags(m, n);
+    const NonzeroRange r = t.nonzero;
+    const auto stretch = [](auto& v, int from, int to) { return std::span(v).subspan(at(from), at(to - from + 1)); };
+    if (r.first <= r.last) {
+        m.nonzero = {last - r.last, last - r.first};
+        reversed_copy(stretch(t.y, r.first, r.last), stretch(m.y, m.nonzero.first, m.nonzero.last));
+        reversed_copy(stretch(t.flag, r.first, r.last), stretch(m.flag, m.nonzero.first, m.nonzero.last));
+    }
+    // A and B vary only from the point before the nonzero range of Y to the point after it: before,
+    // they hold their first entry, after it their last. Entry i of the mirror is (the last entry) -
+    // (entry n - 1 - i), the constant parts from the constants.
+    const int lo = r.first <= r.last ? std::max(r.first - 1, 0) : n, hi = r.first <= r.last ? std::min(r.last + 1, last) : n - 1;
+    for (auto [table, mirror] : {std::pair{&t.positive, &m.positive}, std::pair{&t.negative, &m.negative}}) {
+        mirror->resize(at(n));
+        if (n == 0) continue;
+        const float end = table->back();
+        std::fill(mirror->begin(), mirror->begin() + (last - hi), end - end);
+        if (lo <= hi)
+            reversed_copy(stretch(std::as_const(*table), lo, hi), stretch(*mirror, last - hi, last - lo),
+                          ReverseMode::MirrorReference, end);
+        std::fill(mirror->begin() + (last - lo) + 1, mirror->end(), end - table->front());
+    }
 }
 
 void mirror_line_grid(LineGridTables& t, float wn) { t = mirrored_line_grid(t, wn); }
@@ -298,10 +345,24 @@ void values_on_grid(const LineGridTables& t, std::span<const float> w, std::span
                     std::vector<float>& abscissae) {
     const LineTable view = single_line(w, c);
     const float wn = w.empty() ? 0.0f : w.back();
-    abscissae.resize(t.x.size());
+    // The values left by the call before are 0 outside their nonzero range: only that range is
+    // cleared, and entries the buffer grows by are 0.
+    if (v.nonzero.first <= v.nonzero.last && static_cast<std::size_t>(v.nonzero.last) < v.values.size())
+        std::fill(v.values.begin() + v.nonzero.first, v.values.begin() + v.nonzero.last + 1, 0.0f);
     v.values.resize(t.x.size());
-    for (int i = 0; i < t.points(); ++i) abscissae[at(i)] = t.mirrored ? wn - t.x[at(i)] : t.x[at(i)];
-    v.nonzero = ordinates_within(view, nonzero_support(w, c), abscissae, v.values);
+    v.nonzero = {};
+    // The grid abscissae in the line's orientation are monotone (falling on a mirrored grid): only the
+    // run of points within the line's nonzero support is sampled.
+    const auto abscissa = [&](int i) { return t.mirrored ? wn - t.x[at(i)] : t.x[at(i)]; };
+    const PointRun run = run_within(t.points(), abscissa, nonzero_support(w, c), t.mirrored);
+    const int from = run.first, count = run.count;
+    if (count <= 0) return;
+    abscissae.resize(at(count));
+    for (int i = 0; i < count; ++i) abscissae[at(i)] = abscissa(from + i);
+    const std::span<float> values = std::span<float>(v.values).subspan(at(from), at(count));
+    interpolate_ordinates(view, 0, 0, std::span<const float>(abscissae.data(), at(count)), values);
+    const NonzeroRange r = nonzero_range(values);
+    if (r.first <= r.last) v.nonzero = {r.first + from, r.last + from};
 }
 
 }  // namespace varl::live

@@ -81,7 +81,9 @@ struct GridLineValues {
 };
 GridLineValues values_on_grid(const LineGridTables& t, std::span<const float> w, std::span<const float> c);
 // The same into v, with `abscissae` the room for the grid abscissae in the line's orientation; the
-// buffers of both are kept.
+// buffers of both are kept. `v` is empty or as a call before left it (its values 0 outside its
+// nonzero range): only the grid points within the line's nonzero support are written, and of the
+// values before only their nonzero range is cleared.
 void values_on_grid(const LineGridTables& t, std::span<const float> w, std::span<const float> c, GridLineValues& v,
                     std::vector<float>& abscissae);
 

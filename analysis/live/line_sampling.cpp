@@ -6,6 +6,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace varl::live {
 namespace {
@@ -109,6 +110,24 @@ struct ComponentLine {
     }
 };
 
+// The first index e >= from at which x leaves the open segment (lo, hi) or comes within the end
+// tolerance of the line's start w0 (x.size() when it does not): the abscissae on one segment after
+// a sampled one. Four abscissae are tested at a time while all four stay, then one at a time.
+std::size_t segment_run_end(std::span<const float> x, std::size_t from, float lo, float hi, float w0) {
+    using Four = float __attribute__((vector_size(16)));
+    using FourMask = int __attribute__((vector_size(16)));
+    std::size_t e = from;
+    for (; e + 4 <= x.size(); e += 4) {
+        Four xs;
+        std::memcpy(&xs, &x[e], sizeof xs);
+        const Four d = w0 - xs;
+        const FourMask stay = (xs > lo) & (xs < hi) & ((d > kEndTolerance) | (d < -kEndTolerance));
+        if (!(stay[0] & stay[1] & stay[2] & stay[3])) break;
+    }
+    while (e < x.size() && x[e] > lo && x[e] < hi && std::fabs(w0 - x[e]) > kEndTolerance) ++e;
+    return e;
+}
+
 }  // namespace
 
 float interpolate_ordinate(const LineTable& line, int p, int c, float x) {
@@ -139,8 +158,7 @@ void interpolate_ordinates(const LineTable& line, int p, int c, std::span<const 
         // ends, take the same segment's formula, four at a time.
         const std::size_t i = static_cast<std::size_t>(cursor);
         const float lo = l.w[i - 1], hi = std::min(l.w[i], l.w.back() - kEndTolerance);
-        std::size_t e = k + 1;
-        while (e < x.size() && x[e] > lo && x[e] < hi && std::fabs(l.w[0] - x[e]) > kEndTolerance) ++e;
+        const std::size_t e = segment_run_end(x, k + 1, lo, hi, l.w[0]);
         l.on_segment_run(cursor, x.subspan(k + 1, e - k - 1), out.subspan(k + 1, e - k - 1));
         k = e;
     }
@@ -177,6 +195,18 @@ GridLayout grid_through(const LineTable& line, float xa, float s) {
     return out;
 }
 
+void grid_abscissae(const GridLayout& grid, float s, std::span<float> x) {
+    using Four = float __attribute__((vector_size(16)));
+    std::size_t i = 0;
+    for (; i + 4 <= x.size(); i += 4) {
+        const float f = static_cast<float>(i);  // exact: a grid has far fewer than 2^24 points
+        const Four index = {f, f + 1, f + 2, f + 3};
+        const Four v = grid.offset + s * index;
+        std::memcpy(&x[i], &v, sizeof v);
+    }
+    for (; i < x.size(); ++i) x[i] = grid_abscissa(grid, s, static_cast<int>(i));
+}
+
 GridSamples sample_on_grid(const LineTable& line, int p, int c, float xa, float s, int zero_entries,
                            std::vector<float>& v, int first, int last) {
     if (s <= 0 || zero_entries < 0) throw std::invalid_argument("sample_on_grid: step or zero entries not positive");
@@ -210,17 +240,40 @@ void reverse_list(std::span<T> v, ReverseMode mode, T reference) {
     for (T& x : v) x = r - x;
 }
 
+// Four entries of a list of 4-byte values as one vector.
+template <class T>
+struct FourOf;
+template <>
+struct FourOf<float> {
+    using type = float __attribute__((vector_size(16)));
+};
+template <>
+struct FourOf<int> {
+    using type = int __attribute__((vector_size(16)));
+};
+
+// out(i) = in(n - 1 - i), then by mode, with r the base (mirror_base); out as long as in. Four
+// entries at a time: the four read before them, reversed, each taken as alone.
+template <class T>
+void reversed_into(std::span<const T> in, std::span<T> out, ReverseMode mode, T r) {
+    const std::size_t n = in.size();
+    std::size_t i = 0;
+    using Four = typename FourOf<T>::type;
+    for (; i + 4 <= n; i += 4) {
+        Four v;
+        std::memcpy(&v, &in[n - 4 - i], sizeof v);
+        v = __builtin_shufflevector(v, v, 3, 2, 1, 0);
+        if (mode != ReverseMode::Plain) v = r - v;
+        std::memcpy(&out[i], &v, sizeof v);
+    }
+    for (; i < n; ++i) out[i] = mode == ReverseMode::Plain ? in[n - 1 - i] : r - in[n - 1 - i];
+}
+
 template <class T>
 void reversed_list(std::span<const T> in, std::vector<T>& out, ReverseMode mode, T reference) {
     out.resize(in.size());
     if (in.empty()) return;
-    const std::size_t n = in.size();
-    if (mode == ReverseMode::Plain) {
-        for (std::size_t i = 0; i < n; ++i) out[i] = in[n - 1 - i];
-        return;
-    }
-    const T r = mirror_base(mode, in.back(), reference);
-    for (std::size_t i = 0; i < n; ++i) out[i] = r - in[n - 1 - i];
+    reversed_into(in, std::span<T>(out), mode, mode == ReverseMode::Plain ? T{} : mirror_base(mode, in.back(), reference));
 }
 
 }  // namespace
@@ -232,6 +285,15 @@ void reversed_copy(std::span<const float> in, std::vector<float>& out, ReverseMo
 }
 void reversed_copy(std::span<const int> in, std::vector<int>& out, ReverseMode mode, int reference) {
     reversed_list(in, out, mode, reference);
+}
+void reversed_copy(std::span<const float> in, std::span<float> out, ReverseMode mode, float reference) {
+    if (mode == ReverseMode::MirrorFirst || out.size() != in.size())
+        throw std::invalid_argument("reversed_copy: a stretch is copied plain or from a reference, into as many entries");
+    reversed_into(in, out, mode, reference);
+}
+void reversed_copy(std::span<const int> in, std::span<int> out) {
+    if (out.size() != in.size()) throw std::invalid_argument("reversed_copy: a stretch is copied into as many entries");
+    reversed_into(in, out, ReverseMode::Plain, 0);
 }
 
 void integrate_positive_parts(const LineTable& line, int p, int c, int first, int last, std::span<double> sums) {

@@ -89,6 +89,8 @@ struct GridLayout {
 };
 GridLayout grid_through(const LineTable& line, float xa, float s);
 inline float grid_abscissa(const GridLayout& grid, float s, int i) { return grid.offset + s * static_cast<float>(i); }
+// grid_abscissa of every point i = 0 .. x.size() - 1 into x[i] (four at a time, each as alone).
+void grid_abscissae(const GridLayout& grid, float s, std::span<float> x);
 GridSamples sample_on_grid(const LineTable& line, int p, int c, float xa, float s, int zero_entries,
                            std::vector<float>& v, int first = 0, int last = std::numeric_limits<int>::max());
 
@@ -104,6 +106,10 @@ void reversed_copy(std::span<const float> in, std::vector<float>& out, ReverseMo
                    float reference = 0);
 void reversed_copy(std::span<const int> in, std::vector<int>& out, ReverseMode mode = ReverseMode::Plain,
                    int reference = 0);
+// The same into `out` of in's size (a stretch of a longer list): Plain or MirrorReference.
+void reversed_copy(std::span<const float> in, std::span<float> out, ReverseMode mode = ReverseMode::Plain,
+                   float reference = 0);
+void reversed_copy(std::span<const int> in, std::span<int> out);
 
 // A sum kept in double as a 4-byte real: beyond the largest float it becomes an infinity of its
 // sign (a plain conversion would be undefined there), which the result checks then refuse.

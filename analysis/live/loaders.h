@@ -30,6 +30,9 @@ void load_lanes(const LoadContext& context, const LineTable& line, LoadResult& r
 // preparation refuses a user vehicle (code 100) without axle loads, or with fewer spacings than
 // gaps between its axles, before any output (RunStop, exit code 1, naming the live load).
 std::any prepare_single_vehicle(const LiveLoadSetup& setup);
+// The step sB of the grid the pattern of `code` is searched on (m), whatever the line's length; 0
+// for a code not served here.
+float single_vehicle_grid_step(int code);
 void load_single_vehicle(const LoadContext& context, const LineTable& line, LoadResult& result);
 
 }  // namespace varl::live

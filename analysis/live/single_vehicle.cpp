@@ -128,12 +128,18 @@ struct Pattern {
     int advance = 1, gap = 0, axle_spacing = 0, spread = 0, block = 0;
 };
 
+// The steps of a code, or null for a code not served here.
+const CodeSteps* code_steps(int code) {
+    const CodeSteps* s = nullptr;
+    for (const CodeSteps& c : kCodeSteps)
+        if (code >= c.first && code <= c.last) s = &c;
+    return s;
+}
+
 Pattern make_pattern(const LoadContext& context) {
     Pattern pt;
     pt.code = context.code;
-    const CodeSteps* s = nullptr;
-    for (const CodeSteps& c : kCodeSteps)
-        if (context.code >= c.first && context.code <= c.last) s = &c;
+    const CodeSteps* s = code_steps(context.code);
     if (s == nullptr)
         throw std::invalid_argument("load_single_vehicle: code " + std::to_string(context.code) + " is not served here");
     pt.steps = *s;
@@ -263,6 +269,8 @@ struct RailParts {
     }
     double with_ahead() const { return ordinary() + kLight * ahead + kEmptyTrain * ahead_negative; }
     double special() const { return kSpecialAxle * q3; }
+    // The search value: the largest of the three, as a 4-byte real.
+    float search_value() const { return to_float(std::max(std::max(ordinary(), with_ahead()), special())); }
     double value(int variant) const {
         return variant == kSpecial ? special() : variant == kOrdinaryAhead ? with_ahead() : ordinary();
     }
@@ -273,24 +281,39 @@ int heavy_end(const Pattern& pt, const LineGridTables& t, int n) {
     return t.x[at(n)] < kHeavyLength ? 0 : std::max(n - pt.heavy, 0);
 }
 
+// A place in the zero points Z kept between the calls of zero_ahead for one set of tables, with
+// the grid index of the zero point there once computed.
+struct ZeroCursor {
+    std::size_t place = 0;  // 0 at first
+    std::size_t known = 0;  // the place whose index is `index` (0: none)
+    int index = 0;
+};
+
 // The grid index of the first interior zero point ahead of the head abscissa x (the positive
 // parts from there to the end carry the 80 kN/m ahead), or the last grid index when none. The
-// search asks for increasing x: `cursor` (a place in Z kept between the calls, 0 at first) walks on.
-int zero_ahead(const LineGridTables& t, float x, std::size_t& cursor) {
+// search asks for increasing x: the cursor walks on, and the index of its zero point is computed
+// once per place.
+[[gnu::always_inline]] inline int zero_ahead(const LineGridTables& t, float x, ZeroCursor& cursor) {
     const int last = t.points() - 1;
     if (!(t.x.back() > x) || t.zeros.size() < 3) return last;
     const std::size_t end = t.zeros.size() - 1;
-    cursor = std::max<std::size_t>(cursor, 1);
-    while (cursor < end && t.zeros[cursor] < x - kZeroAhead) ++cursor;
-    if (cursor == end) return last;
-    // Bounded before the conversion: a damaged line's abscissae may put the index beyond any int.
-    const double m = (static_cast<double>(t.zeros[cursor]) - t.x.front()) / t.step + kZeroIndexSlack;
-    if (!(m < last)) return last;
-    return m > 0 ? static_cast<int>(m) : 0;
+    std::size_t& place = cursor.place;
+    place = std::max<std::size_t>(place, 1);
+    while (place < end && t.zeros[place] < x - kZeroAhead) ++place;
+    if (place == end) return last;
+    if (cursor.known != place) {
+        cursor.known = place;
+        // Bounded before the conversion: a damaged line's abscissae may put the index beyond any int.
+        const double m = (static_cast<double>(t.zeros[place]) - t.x.front()) / t.step + kZeroIndexSlack;
+        cursor.index = !(m < last) ? last : m > 0 ? static_cast<int>(m) : 0;
+    }
+    return cursor.index;
 }
 
-// The railway load's search trial with the head at k (abscissa x), from the tables.
-Arrangement railway_search_trial(const Pattern& pt, const LineGridTables& t, int k, float x, std::size_t& zero_cursor) {
+// The parts of the railway load's search trial with the head at k (abscissa x), from the tables,
+// and the grid index m of the zero point ahead.
+[[gnu::always_inline]] inline RailParts railway_trial_parts(const Pattern& pt, const LineGridTables& t, int k, float x, ZeroCursor& zero_cursor,
+                              int& m) {
     RailParts r;
     for (int j = 0; j < kRailAxles; ++j) {
         const int n = k - j * pt.rail_spacing;
@@ -305,24 +328,80 @@ Arrangement railway_search_trial(const Pattern& pt, const LineGridTables& t, int
         r.light = t.positive[at(e)];
     }
     const int last = t.points() - 1;
-    const int m = zero_ahead(t, x, zero_cursor);
+    m = zero_ahead(t, x, zero_cursor);
     r.ahead = static_cast<double>(t.positive[at(last)]) - t.positive[at(m)];
     r.ahead_negative = static_cast<double>(t.negative[at(last)]) - t.negative[at(k)];
     r.behind_negative = static_cast<double>(t.negative_total) - r.ahead_negative;
+    return r;
+}
+
+// The railway load's search trial with the head at k (abscissa x), from the tables.
+Arrangement railway_search_trial(const Pattern& pt, const LineGridTables& t, int k, float x, ZeroCursor& zero_cursor) {
     Arrangement a;
+    const RailParts r = railway_trial_parts(pt, t, k, x, zero_cursor, a.zero_index);
     a.head = k;
     a.x = x;
-    a.zero_index = m;
-    const double ordinary = std::max(r.ordinary(), r.with_ahead());
     a.variant = r.with_ahead() > r.ordinary() ? kOrdinaryAhead : kOrdinary;
-    if (r.special() > ordinary) a.variant = kSpecial;
-    a.value = to_float(std::max(ordinary, r.special()));
+    if (r.special() > std::max(r.ordinary(), r.with_ahead())) a.variant = kSpecial;
+    a.value = r.search_value();
     return a;
 }
 
-// The railway load's value for values v (nonzero in nz) under an arrangement, with the tables' flags.
+// The grid indices i (1 <= i < nG) where the flag changes, P(i) != P(i - 1), in order: the
+// intervals whose shares split at a zero crossing. Only points of negative Y carry another flag
+// than kPositivePoint, so the changes lie in the nonzero range of Y.
+void flag_changes(const LineGridTables& t, std::vector<int>& out) {
+    out.clear();
+    const NonzeroRange r = t.nonzero;
+    for (int i = std::max(1, r.first); i <= std::min(t.points() - 1, r.last + 1); ++i)
+        if (t.flag[at(i)] != t.flag[at(i - 1)]) out.push_back(i);
+}
+
+// Where add_shares puts the shares of an interval: the positive part into `positive`, the negative
+// part into `negative` (null: nowhere), the latter also when the interval's end point is flagged
+// positive unless `negative_at_positive_end` is false.
+struct ShareSinks {
+    double* positive = nullptr;
+    double* negative = nullptr;
+    bool negative_at_positive_end = true;
+};
+
+// Adds the shares (interval_shares) of the intervals lo .. hi into the sinks, interval by interval
+// in order, as a loop over the intervals would: an interval between two points of one flag adds its
+// trapezoid h (v(i - 1) + v(i)) to the sink of that flag (none for an uncounted negative run), in
+// one tight loop over each such stretch; an interval at a flag change (`changes`) splits at the
+// crossing.
+void add_shares(const LineGridTables& t, std::span<const float> v, std::span<const int> changes, int lo, int hi,
+                const ShareSinks& sinks) {
+    if (lo > hi) return;
+    const double h = 0.5 * t.step;
+    auto change = std::lower_bound(changes.begin(), changes.end(), lo);
+    for (int i = lo; i <= hi;) {
+        if (change != changes.end() && *change == i) {
+            const Shares s = interval_shares(t, v, i);
+            if (sinks.positive != nullptr) *sinks.positive += s.positive;
+            if (sinks.negative != nullptr && (sinks.negative_at_positive_end || t.flag[at(i)] != kPositivePoint))
+                *sinks.negative += s.negative;
+            ++change;
+            ++i;
+            continue;
+        }
+        const int end = change != changes.end() ? std::min(hi, *change - 1) : hi;
+        const int flag = t.flag[at(i)];
+        double* sink = flag == kPositivePoint ? sinks.positive : flag == kCountedNegative ? sinks.negative : nullptr;
+        if (sink != nullptr) {
+            double sum = *sink;
+            for (int m = i; m <= end; ++m) sum += h * (static_cast<double>(v[at(m - 1)]) + static_cast<double>(v[at(m)]));
+            *sink = sum;
+        }
+        i = end + 1;
+    }
+}
+
+// The railway load's value for values v (nonzero in nz) under an arrangement, with the tables' flags
+// (changing at `changes`, flag_changes).
 double railway_value(const Pattern& pt, const LineGridTables& t, std::span<const float> v, NonzeroRange nz,
-                     const Arrangement& a) {
+                     std::span<const int> changes, const Arrangement& a) {
     RailParts r;
     const int k = a.head;
     for (int j = 0; j < kRailAxles; ++j) {
@@ -334,17 +413,21 @@ double railway_value(const Pattern& pt, const LineGridTables& t, std::span<const
     }
     const int n = k - kRailAxles * pt.rail_spacing;
     const int e = n > 0 ? heavy_end(pt, t, n) : 0;
-    // Intervals beyond the nonzero range add nothing.
-    for (int i = std::max(1, nz.first); i <= std::min(t.points() - 1, nz.last + 1); ++i) {
-        const Shares s = interval_shares(t, v, i);
-        if (i > k) {
-            if (i > a.zero_index) r.ahead += s.positive;
-            if (t.flag[at(i)] != kPositivePoint || i > a.zero_index) r.ahead_negative += s.negative;
-        } else {
-            r.behind_negative += s.negative;
-            if (i <= n) (i > e ? r.heavy : r.light) += s.positive;
-        }
-    }
+    // Intervals beyond the nonzero range add nothing. Behind the head (i <= k) the counted negative
+    // parts, the positive parts under the 80 kN/m (i <= e) and the 92 kN/m (e < i <= n); ahead of it
+    // the counted negative parts (up to the zero point ahead only those of intervals ending on a
+    // point not flagged positive) and beyond the zero point ahead the positive parts.
+    const int lo = std::max(1, nz.first), hi = std::min(t.points() - 1, nz.last + 1);
+    const auto part = [&](int from, int to, const ShareSinks& sinks) {
+        add_shares(t, v, changes, std::max(lo, from), std::min(hi, to), sinks);
+    };
+    const int light_end = std::min({e, n, k}), heavy_end_index = std::min(n, k);
+    const int zero_end = std::max(k, a.zero_index);
+    part(lo, light_end, {&r.light, &r.behind_negative});
+    part(light_end + 1, heavy_end_index, {&r.heavy, &r.behind_negative});
+    part(heavy_end_index + 1, k, {nullptr, &r.behind_negative});
+    part(k + 1, zero_end, {nullptr, &r.ahead_negative, false});
+    part(zero_end + 1, hi, {&r.ahead, &r.ahead_negative});
     return r.value(a.variant);
 }
 
@@ -411,17 +494,17 @@ double train_search_trial(const Pattern& pt, const LineGridTables& t, int g) {
     return train_value(pt, u, m, o);
 }
 
-// A train's value for values v: the positive shares (by E's flags) of the intervals under the
-// group (u) and outside it or under the blocks (m), with the search's geometry.
-double train_evaluation(const Pattern& pt, const LineGridTables& t, std::span<const float> v, NonzeroRange nz, int g) {
+// A train's value for values v: the positive shares (by E's flags, changing at `changes`) of the
+// intervals under the group (u) and outside it or under the blocks (m), with the search's geometry.
+double train_evaluation(const Pattern& pt, const LineGridTables& t, std::span<const float> v, NonzeroRange nz,
+                        std::span<const int> changes, int g) {
     const TrainPlace p = train_place(pt, t, g);
     double u = 0, m = 0;
     // Intervals beyond the nonzero range of v add nothing.
-    for (int j = std::max(p.f + 1, nz.first); j <= std::min(p.e, nz.last + 1); ++j) {
-        const double s = interval_shares(t, v, j).positive;
-        if (j <= p.i0 || j > p.head) m += s;
-        else u += s;
-    }
+    const int lo = std::max(p.f + 1, nz.first), hi = std::min(p.e, nz.last + 1);
+    add_shares(t, v, changes, lo, std::min(hi, p.i0), {&m});
+    add_shares(t, v, changes, std::max(lo, p.i0 + 1), std::min(hi, p.head), {&u});
+    add_shares(t, v, changes, std::max(lo, std::max(p.head, p.i0) + 1), hi, {&m});
     const double o = pt.code == kUicUnballasted ? spread_axles(pt, t, v, g) : 0.0;
     return train_value(pt, u, m, o);
 }
@@ -431,19 +514,33 @@ float trial_abscissa(const Pattern& pt, const LineGridTables& t, int trial) {
     return t.x.front() + static_cast<float>(trial) * pt.steps.trial_step;
 }
 
+// The head's grid index of a trial: k = trial x advance.
+int trial_head(const Pattern& pt, int trial) { return trial * (pt.steps.model == Model::Train ? pt.advance : 1); }
+
+// The search value of a trial alone (the value of trial_at).
+[[gnu::always_inline]] inline float trial_value(const Pattern& pt, const LineGridTables& t, int trial, ZeroCursor& zero_cursor) {
+    const int k = trial_head(pt, trial);
+    switch (pt.steps.model) {
+    case Model::Tracked: return to_float(tracked_search(pt, t, k));
+    case Model::Axles: return to_float(axle_sum(pt, t.y, k));
+    case Model::Train: return to_float(train_search_trial(pt, t, k));
+    case Model::Railway: {
+        int m = 0;
+        return railway_trial_parts(pt, t, k, trial_abscissa(pt, t, trial), zero_cursor, m).search_value();
+    }
+    }
+    return kNoValue;
+}
+
 // One trial of the search: the head at grid index k = trial x advance.
-Arrangement trial_at(const Pattern& pt, const LineGridTables& t, int trial, std::size_t& zero_cursor) {
-    const int k = trial * (pt.steps.model == Model::Train ? pt.advance : 1);
+Arrangement trial_at(const Pattern& pt, const LineGridTables& t, int trial, ZeroCursor& zero_cursor) {
+    const int k = trial_head(pt, trial);
     const float x = trial_abscissa(pt, t, trial);
+    if (pt.steps.model == Model::Railway) return railway_search_trial(pt, t, k, x, zero_cursor);
     Arrangement a;
     a.head = k;
     a.x = x;
-    switch (pt.steps.model) {
-    case Model::Tracked: a.value = to_float(tracked_search(pt, t, k)); break;
-    case Model::Axles: a.value = to_float(axle_sum(pt, t.y, k)); break;
-    case Model::Train: a.value = to_float(train_search_trial(pt, t, k)); break;
-    case Model::Railway: a = railway_search_trial(pt, t, k, x, zero_cursor); break;
-    }
+    a.value = trial_value(pt, t, trial, zero_cursor);
     return a;
 }
 
@@ -477,7 +574,9 @@ public:
         available_ = (pt.code == kUicBallasted || pt.steps.model == Model::Railway) && nonzero.first <= nonzero.last;
         if (!available_) return;
         chunk_max_.assign(at((t.points() + kBoundChunk - 1) / kBoundChunk), 0.0f);
-        for (int c = nonzero.first / kBoundChunk; c <= nonzero.last / kBoundChunk; ++c) {
+        first_chunk_ = nonzero.first / kBoundChunk;
+        last_chunk_ = nonzero.last / kBoundChunk;
+        for (int c = first_chunk_; c <= last_chunk_; ++c) {
             float m = 0;
             for (int i = c * kBoundChunk; i < std::min((c + 1) * kBoundChunk, t.points()); ++i) m = std::max(m, t.y[at(i)]);
             chunk_max_[at(c)] = m;
@@ -489,7 +588,9 @@ public:
     // The head grid indices of the trials that seed the search's floor: each axle of the railway
     // load on the first peak of Y, the LM71 group centred on it.
     std::vector<int> seed_heads() const {
-        const int c = static_cast<int>(std::max_element(chunk_max_.begin(), chunk_max_.end()) - chunk_max_.begin());
+        // The chunks outside the nonzero range of Y hold 0: the peak is looked for in the others.
+        const auto chunks = chunk_max_.begin();
+        const int c = static_cast<int>(std::max_element(chunks + first_chunk_, chunks + last_chunk_ + 1) - chunks);
         int peak = c * kBoundChunk;
         const int stop = std::min(peak + kBoundChunk, t_.points());
         while (peak < stop && t_.y[at(peak)] != chunk_max_[at(c)]) ++peak;
@@ -504,7 +605,7 @@ public:
 
     // At least the value of every trial first .. last, as the search compares it (a 4-byte real).
     // `zero_cursor` as for the trials: it walks to the first trial's zero point ahead.
-    float at_most(int first, int last, std::size_t& zero_cursor) const {
+    float at_most(int first, int last, ZeroCursor& zero_cursor) const {
         return pt_.steps.model == Model::Railway ? railway(first, last, zero_cursor) : uic_ballasted(first, last);
     }
 
@@ -520,7 +621,7 @@ private:
 
     double entry(const std::vector<float>& table, int i) const { return table[at(i)]; }
 
-    float railway(int a, int b, std::size_t& zero_cursor) const {
+    float railway(int a, int b, ZeroCursor& zero_cursor) const {
         const int s = pt_.rail_spacing, last = t_.points() - 1;
         double o = 0, q3 = 0;
         for (int j = 0; j < kRailAxles && b - j * s >= 0; ++j) {
@@ -561,6 +662,7 @@ private:
     const LineGridTables& t_;
     bool available_ = false;
     std::vector<float> chunk_max_;  // per chunk of kBoundChunk grid points: the largest max(Y, 0)
+    int first_chunk_ = 0, last_chunk_ = -1;  // the chunks of the nonzero range of Y
 };
 
 // The search over head positions on the tables: at most `trials` trials; the best by strict >.
@@ -581,12 +683,12 @@ Arrangement search(const Pattern& pt, const LineGridTables& t, int trials, int p
     const int from = std::max(1, (y.first - lead) / advance);
     const int to = y.last + pt.behind_reach + 2;
     const int last_trial = std::min(trials - 1, std::min(end, to) / advance);
-    std::size_t zero_cursor = 0;
+    ZeroCursor zero_cursor;
     Arrangement best = trials > 0 ? trial_at(pt, t, 0, zero_cursor) : Arrangement{};
     const BlockBound bound(pt, t, y);
     float floor = kNoValue;
     if (bound.available()) {
-        std::size_t seed_cursor = 0;  // the seeds' heads need not follow the search's order
+        ZeroCursor seed_cursor;  // the seeds' heads need not follow the search's order
         for (const int head : bound.seed_heads()) {
             const int trial = head / advance;
             if (trial >= from && trial <= last_trial) floor = std::max(floor, trial_at(pt, t, trial, seed_cursor).value);
@@ -599,22 +701,21 @@ Arrangement search(const Pattern& pt, const LineGridTables& t, int trials, int p
             const float most = bound.at_most(first, last, zero_cursor);
             if (most < floor || most <= best.value) continue;
         }
-        for (int trial = first; trial <= last; ++trial) {
-            const Arrangement a = trial_at(pt, t, trial, zero_cursor);
-            if (a.value > best.value) best = a;
-        }
+        // Only a trial better than the best is made an arrangement (the same trial again).
+        for (int trial = first; trial <= last; ++trial)
+            if (trial_value(pt, t, trial, zero_cursor) > best.value) best = trial_at(pt, t, trial, zero_cursor);
     }
     return best;
 }
 
 // The value of the arrangement for values v (another component at E's grid points).
 float evaluate(const Pattern& pt, const LineGridTables& t, std::span<const float> v, NonzeroRange nz,
-               const Arrangement& a) {
+               std::span<const int> changes, const Arrangement& a) {
     switch (pt.steps.model) {
     case Model::Tracked: return to_float(tracked_value(pt, t, v, a.head));
     case Model::Axles: return to_float(axle_sum(pt, v, a.head));
-    case Model::Train: return to_float(train_evaluation(pt, t, v, nz, a.head));
-    case Model::Railway: return to_float(railway_value(pt, t, v, nz, a));
+    case Model::Train: return to_float(train_evaluation(pt, t, v, nz, changes, a.head));
+    case Model::Railway: return to_float(railway_value(pt, t, v, nz, changes, a));
     }
     return 0;
 }
@@ -629,7 +730,21 @@ public:
     // The values on a grid and their nonzero range.
     using Values = GridLineValues;
 
-    void start_line() { used_ = 0; }
+    void start_line(const LineTable& line) {
+        used_ = 0;
+        extracted_.resize(static_cast<std::size_t>(line.lanes) * static_cast<std::size_t>(line.components));
+        known_.assign(extracted_.size(), false);
+    }
+
+    // Component `component` of lane `lane` of the line (extract_component), extracted once per line.
+    const std::vector<float>& extracted(const LineTable& line, int lane, int component) {
+        const std::size_t k = static_cast<std::size_t>(lane) * static_cast<std::size_t>(line.components) + at(component);
+        if (!known_[k]) {
+            extract_component(line, lane, component, extracted_[k]);
+            known_[k] = true;
+        }
+        return extracted_[k];
+    }
 
     const Values& of(const LineTable& line, const LineGridTables& t, int lane, int component) {
         const std::uint32_t offset = std::bit_cast<std::uint32_t>(t.x.front());
@@ -646,8 +761,7 @@ public:
         e.mirrored = t.mirrored;
         e.lane = lane;
         e.component = component;
-        extract_component(line, lane, component, component_);
-        values_on_grid(t, line.w, component_, e.values, abscissae_);
+        values_on_grid(t, line.w, extracted(line, lane, component), e.values, abscissae_);
         return e.values;
     }
 
@@ -661,7 +775,9 @@ private:
     };
     std::vector<Entry> entries_;  // the first used_ hold this line's values
     std::size_t used_ = 0;
-    std::vector<float> component_, abscissae_;
+    std::vector<std::vector<float>> extracted_;  // per lane and component, this line's
+    std::vector<bool> known_;                     // which of them are extracted
+    std::vector<float> abscissae_;
 };
 
 // What the loading keeps from line to line of one live load, so that the grids of a line reuse
@@ -671,6 +787,7 @@ struct Workspace {
     std::vector<float> component;
     LineGridTables trial, best, mirrored;
     GridValues values;
+    std::vector<int> changes;  // the flag changes of the best tables (flag_changes)
 };
 
 // The best arrangement of the pattern for component e over every lane (the first lane on ties);
@@ -684,8 +801,9 @@ Extreme best_over_lanes(const Pattern& pt, const LineTable& line, int e, int tri
                         Workspace& ws) {
     Extreme best;
     for (int p = 0; p < line.lanes; ++p) {
-        std::vector<float>& c = ws.component;
-        extract_component(line, p, e, c);
+        std::vector<float>& c = ws.component;  // prepare_line_grid zeroes its negligible ordinates
+        const std::vector<float>& extracted = ws.values.extracted(line, p, e);
+        c.assign(extracted.begin(), extracted.end());
         const auto peak = std::max_element(c.begin(), c.end());  // the first on ties
         if (!(*peak > kPeakFloor)) continue;
         const float xp = line.w[at(static_cast<int>(peak - c.begin()))];
@@ -714,6 +832,11 @@ Extreme best_over_lanes(const Pattern& pt, const LineTable& line, int e, int tri
 // line to line (a shared pointer, as the prepared value is handed to the loader as const).
 using SharedWorkspace = std::shared_ptr<Workspace>;
 
+float single_vehicle_grid_step(int code) {
+    const CodeSteps* s = code_steps(code);
+    return s != nullptr ? s->grid_step : 0.0f;
+}
+
 std::any prepare_single_vehicle(const LiveLoadSetup& setup) {
     if (setup.code == kUserVehicle && setup.input != nullptr) check_user_vehicle(*setup.input, setup.index);
     return std::make_shared<Workspace>();
@@ -733,7 +856,7 @@ void load_single_vehicle(const LoadContext& context, const LineTable& line, Load
     const SharedWorkspace* kept = context.prepared != nullptr ? std::any_cast<SharedWorkspace>(context.prepared) : nullptr;
     Workspace local;
     Workspace& ws = kept != nullptr && *kept ? **kept : local;
-    ws.values.start_line();
+    ws.values.start_line(line);
     for (int e = 0; e < h4; ++e) {
         result.position[at(e)] = 0;
         result.direction[at(e)] = kAlongZ;
@@ -742,10 +865,11 @@ void load_single_vehicle(const LoadContext& context, const LineTable& line, Load
         const Arrangement& a = best.arrangement;
         const LineGridTables& tables = ws.best;
         result.at(e, e) = a.value;
+        if (h4 > 1) flag_changes(tables, ws.changes);
         for (int i = 0; i < h4; ++i) {
             if (i == e) continue;
             const GridValues::Values& v = ws.values.of(line, tables, best.lane, i);
-            result.at(e, i) = evaluate(pt, tables, v.values, v.nonzero, a);
+            result.at(e, i) = evaluate(pt, tables, v.values, v.nonzero, ws.changes, a);
         }
         result.position[at(e)] = tables.mirrored ? wn - a.x : a.x;
         result.direction[at(e)] = tables.mirrored ? kAgainstZ : kAlongZ;
