@@ -167,11 +167,12 @@ int run_modal_analysis_module() {
     try {
         const std::vector<double> mass = modal_masses(in);
         fem::Skyline sky = skyline_of(k);
-        fem::LanczosOptions options;
-        options.on_pass = [](int pass) {
+        fem::ModeSearchOptions options;
+        options.lanczos.on_pass = [](int pass) {
             show_u8("迭代次数: " + fformat("(I3)", {static_cast<std::int32_t>(pass)}), kProgressX, kProgressY, 6, 3, 1);
         };
-        fem::EigenSolution modes = fem::lanczos_modes(sky, mass, p, options);
+        options.subspace.on_pass = options.lanczos.on_pass;
+        fem::EigenSolution modes = fem::natural_modes(sky, mass, p, options);
 
         std::vector<double> f(static_cast<std::size_t>(p)), period(f.size());
         for (int i = 0; i < p; ++i) {

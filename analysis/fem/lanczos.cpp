@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -293,6 +294,49 @@ EigenSolution lanczos_modes(Skyline& K, std::span<const double> mass, int p, con
     out.passes = passes;
     set_modes(out, x, p, mass, theta, p);
     return out;
+}
+
+int eigenvalues_below(Skyline& K, std::span<const double> mass, double sigma) {
+    if (mass.size() != static_cast<std::size_t>(K.neq))
+        throw std::invalid_argument("eigenvalues_below: " + std::to_string(mass.size()) + " masses for " +
+                                    std::to_string(K.neq) + " equations");
+    for (int i = 1; i <= K.neq; ++i) K.k[static_cast<std::size_t>(K.maxa[i]) - 1] -= sigma * mass[i - 1];
+    std::vector<double> scratch(static_cast<std::size_t>(K.neq));
+    return negative_pivots(K, scratch);
+}
+
+namespace {
+
+// Whether a Sturm count on K = `terms` confirms the modes of `sol`: as many eigenvalues below
+// σ = λ_p (1 − kSturmShift) as computed λ below σ. A σ where a pivot is 0 moves down (at most
+// kSturmShifts times); a σ that cannot be counted confirms nothing.
+bool sturm_confirms(const EigenSolution& sol, Skyline& K, const std::vector<double>& terms,
+                    std::span<const double> mass) {
+    double sigma = sol.omega.back() * sol.omega.back();
+    for (int shift = 0; shift < kSturmShifts; ++shift) {
+        sigma *= 1.0 - kSturmShift;
+        K.k = terms;
+        const int count = eigenvalues_below(K, mass, sigma);
+        if (count < 0) continue;
+        int computed = 0;
+        for (double w : sol.omega) computed += w * w < sigma ? 1 : 0;
+        return count == computed;
+    }
+    return false;
+}
+
+}  // namespace
+
+EigenSolution natural_modes(Skyline& K, std::span<const double> mass, int p, const ModeSearchOptions& options) {
+    const std::vector<double> terms = K.k;  // K before lanczos_modes factorises it
+    try {
+        EigenSolution sol = lanczos_modes(K, mass, p, options.lanczos);
+        if (sturm_confirms(sol, K, terms, mass)) return sol;
+    } catch (const EigenError& e) {
+        if (e.kind() != EigenFailure::NoConvergence) throw;
+    }
+    K.k = terms;
+    return subspace_iteration(K, mass, p, options.subspace);
 }
 
 }  // namespace varl::fem

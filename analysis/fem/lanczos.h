@@ -41,4 +41,27 @@ int lanczos_basis_limit(int vectors, int r, int b);
 EigenSolution lanczos_modes(Skyline& K, std::span<const double> mass, int p,
                             const LanczosOptions& options = {});
 
+// The options of natural_modes: the Lanczos search and the subspace iteration it falls back on.
+struct ModeSearchOptions {
+    LanczosOptions lanczos;
+    SubspaceOptions subspace;
+};
+
+// The Sturm check's shift lies this far (relative) below the p-th computed eigenvalue, so that an
+// eigenvalue repeated at λ_p itself is not counted; a zero pivot moves it down by the same factor,
+// at most kSturmShifts times.
+inline constexpr double kSturmShift = 1.0e-7;
+inline constexpr int kSturmShifts = 3;
+
+// The number of eigenvalues λ = ω² of (K, diag(mass)) below σ (1/s²): the negative pivots of
+// K − σM (negative_pivots), or -1 when a pivot is 0 or not finite. K (unfactorised) is overwritten.
+int eigenvalues_below(Skyline& K, std::span<const double> mass, double sigma);
+
+// The p lowest modes, verified: lanczos_modes, then a Sturm count of the eigenvalues below
+// σ = λ_p (1 − kSturmShift) must equal the number of computed λ below σ (a block of b vectors can
+// miss an eigenvalue of multiplicity above b). When it does not, or when the Lanczos basis fills
+// without convergence, the modes come from subspace_iteration on the same K, whose own stops then
+// apply. Other failures throw as in lanczos_modes. K is overwritten.
+EigenSolution natural_modes(Skyline& K, std::span<const double> mass, int p, const ModeSearchOptions& options = {});
+
 }  // namespace varl::fem

@@ -332,6 +332,65 @@ void add_support_springs(Skyline& sky, std::span<const int> id, int first_node, 
     }
 }
 
+namespace {
+
+// K = L D L^T in place, column by column (scratch `a`): each pivot d_j is passed to check(j, d) before
+// column j's terms below it are divided by it. The last pivot d_n is not passed (no division).
+template <class PivotCheck>
+void factor_profile(Skyline& sky, std::span<double> a, PivotCheck check) {
+    const int n = sky.neq;
+    auto K = [&](int r, int c) -> double& { return sky.k[r + sky.maxa[c] - c - 1]; };
+    double* const kd = sky.k.data();
+    // K(k, c) at kd[k + base(c)].
+    auto base = [&](int c) { return sky.maxa[static_cast<std::size_t>(c)] - c - 1; };
+    for (int i = 2; i <= n; ++i) {
+        const int ti = sky.top(i);
+        int j = ti;
+        // Terms j and j + 1 of column i side by side: g_j -= K(k, j) a(k) over k from
+        // max(ti, top(j)) to j - 1, g_j+1 the same over its own k up to j - 1 and then k = j,
+        // which takes a(j) = g_j. Each sum keeps its order; the two chains overlap.
+        for (; j + 1 < i; j += 2) {
+            const long bj = base(j), bn = base(j + 1);
+            const int k1 = std::max(ti, sky.top(j)), k2 = std::max(ti, sky.top(j + 1));
+            double g1 = K(j, i), g2 = K(j + 1, i);
+            const int both = std::min(std::max(k1, k2), j);
+            int k = std::min(k1, k2);
+            if (k1 < k2) {
+                for (; k < both; ++k) g1 -= kd[k + bj] * a[k - 1];
+            } else {
+                for (; k < both; ++k) g2 -= kd[k + bn] * a[k - 1];
+            }
+            for (; k < j; ++k) {
+                const double ak = a[k - 1];
+                g1 -= kd[k + bj] * ak;
+                g2 -= kd[k + bn] * ak;
+            }
+            a[j - 1] = g1;
+            const double d1 = K(j, j);
+            check(j, d1);
+            K(j, i) = g1 / d1;
+            if (j >= k2) g2 -= kd[j + bn] * a[j - 1];
+            a[j] = g2;
+            const double d2 = K(j + 1, j + 1);
+            check(j + 1, d2);
+            K(j + 1, i) = g2 / d2;
+        }
+        for (; j < i; ++j) {
+            double g = K(j, i);
+            for (int k = std::max(ti, sky.top(j)); k < j; ++k) g -= K(k, j) * a[k - 1];
+            a[j - 1] = g;
+            const double d = K(j, j);
+            check(j, d);
+            K(j, i) = g / d;
+        }
+        double s = 0;
+        for (int j = ti; j < i; ++j) s += a[j - 1] * K(j, i);
+        K(i, i) -= s;
+    }
+}
+
+}  // namespace
+
 void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int mode,
                     PivotText text) {
     const int n = sky.neq;
@@ -353,53 +412,9 @@ void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int 
         return;
     }
     if (mode == 1 || mode == 2) {
-        double* const kd = sky.k.data();
-        // K(k, c) at kd[k + base(c)].
-        auto base = [&](int c) { return sky.maxa[static_cast<std::size_t>(c)] - c - 1; };
-        for (int i = 2; i <= n; ++i) {
-            const int ti = sky.top(i);
-            int j = ti;
-            // Terms j and j + 1 of column i side by side: g_j -= K(k, j) a(k) over k from
-            // max(ti, top(j)) to j - 1, g_j+1 the same over its own k up to j - 1 and then k = j,
-            // which takes a(j) = g_j. Each sum keeps its order; the two chains overlap.
-            for (; j + 1 < i; j += 2) {
-                const long bj = base(j), bn = base(j + 1);
-                const int k1 = std::max(ti, sky.top(j)), k2 = std::max(ti, sky.top(j + 1));
-                double g1 = K(j, i), g2 = K(j + 1, i);
-                const int both = std::min(std::max(k1, k2), j);
-                int k = std::min(k1, k2);
-                if (k1 < k2) {
-                    for (; k < both; ++k) g1 -= kd[k + bj] * a[k - 1];
-                } else {
-                    for (; k < both; ++k) g2 -= kd[k + bn] * a[k - 1];
-                }
-                for (; k < j; ++k) {
-                    const double ak = a[k - 1];
-                    g1 -= kd[k + bj] * ak;
-                    g2 -= kd[k + bn] * ak;
-                }
-                a[j - 1] = g1;
-                const double d1 = K(j, j);
-                if (!(d1 >= 0.001)) pivot_error(1, j, d1, text);
-                K(j, i) = g1 / d1;
-                if (j >= k2) g2 -= kd[j + bn] * a[j - 1];
-                a[j] = g2;
-                const double d2 = K(j + 1, j + 1);
-                if (!(d2 >= 0.001)) pivot_error(1, j + 1, d2, text);
-                K(j + 1, i) = g2 / d2;
-            }
-            for (; j < i; ++j) {
-                double g = K(j, i);
-                for (int k = std::max(ti, sky.top(j)); k < j; ++k) g -= K(k, j) * a[k - 1];
-                a[j - 1] = g;
-                const double d = K(j, j);
-                if (!(d >= 0.001)) pivot_error(1, j, d, text);
-                K(j, i) = g / d;
-            }
-            double s = 0;
-            for (int j = ti; j < i; ++j) s += a[j - 1] * K(j, i);
-            K(i, i) -= s;
-        }
+        factor_profile(sky, a, [text](int j, double d) {
+            if (!(d >= 0.001)) pivot_error(1, j, d, text);
+        });
         if (mode == 2) return;
     }
     // Forward reduction, rows r and r + 1 side by side: s_r sums K(j, r) b(j) over j from top(r)
@@ -437,6 +452,22 @@ void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int 
     }
     for (int i = n; i >= 2; --i)
         for (int j = sky.top(i); j < i; ++j) b[j - 1] -= K(j, i) * b[i - 1];
+}
+
+int negative_pivots(Skyline& sky, std::span<double> a) {
+    const int n = sky.neq;
+    if (a.size() < static_cast<std::size_t>(n))
+        throw FemError({" solver vectors shorter than the " + std::to_string(n) + " equations"});
+    factor_profile(sky, a, [](int, double) {});
+    // A pivot of 0 (or inf, NaN) stays on the diagonal, and every term it divided into is inf or
+    // NaN: the diagonal alone tells whether the factors hold.
+    int negative = 0;
+    for (int i = 1; i <= n; ++i) {
+        const double d = sky.k[static_cast<std::size_t>(sky.maxa[i]) - 1];
+        if (d == 0.0 || !std::isfinite(d)) return -1;
+        if (d < 0.0) ++negative;
+    }
+    return negative;
 }
 
 namespace {

@@ -108,6 +108,12 @@ enum class PivotText { KMatrix, GMatrix };
 void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int mode,
                     PivotText text = PivotText::KMatrix);
 
+// The inertia of a symmetric, possibly indefinite K: K = L D L^T in place by the elimination of
+// factor_skyline mode 2 (scratch `a`), every pivot accepted. Returns the number of negative pivots
+// d_i, or -1 when a pivot is 0 or not finite. For K − σM (K positive definite, M diagonal, M ≥ 0)
+// the count is the number of eigenvalues of K φ = λ M φ below σ (the Sturm sequence property).
+int negative_pivots(Skyline& sky, std::span<double> a);
+
 // Solves K X = B for `nrhs` right-hand sides at once with the factors of factor_skyline (mode 2):
 // one sweep of the profile serves every column. B holds row i (equation i + 1) of all columns at
 // b[i * nrhs .. i * nrhs + nrhs - 1]. Pivots are checked as in mode 3.

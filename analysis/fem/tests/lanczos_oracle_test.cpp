@@ -1,7 +1,8 @@
 // The block Lanczos modes against scipy.linalg.eigh: a two-span beam bending in two planes (a
 // square section gives every bending frequency twice; a section 1e-4 off square, pairs 5e-5
 // apart), random skyline matrices with some masses 0; both eigen-solvers on a spring chain of
-// closed form and on data they cannot solve.
+// closed form and on data they cannot solve; the Sturm count of eigenvalues below a shift and the
+// modes it verifies against numpy and scipy.
 #include <array>
 #include <cmath>
 #include <random>
@@ -14,6 +15,23 @@ namespace {
 
 using test::scipy_modes;
 using test::spring_chain;
+
+// The symmetric n x n matrix `dense` (row-major) in skyline storage, each column from its first
+// non-zero term.
+Skyline dense_skyline(const std::vector<double>& dense, int n) {
+    Skyline s;
+    s.neq = n;
+    s.maxa.assign(static_cast<std::size_t>(n) + 1, 0);
+    for (int c = 0; c < n; ++c) {
+        int top = 0;  // the first row with a term in column c
+        while (top < c && dense[static_cast<std::size_t>(top) * n + c] == 0.0) ++top;
+        s.maxa[c + 1] = s.maxa[c] + (c - top + 1);
+    }
+    s.k.assign(s.length(), 0.0);
+    for (int c = 1; c <= n; ++c)
+        for (int r = s.top(c); r <= c; ++r) s.at(r, c) = dense[static_cast<std::size_t>(r - 1) * n + c - 1];
+    return s;
+}
 
 // A continuous beam over three pins (spans l1 and l2, elements of length h) bending in the x-y
 // plane (v, θz; EIz) and in the x-z plane (w, θy; EIy), with lumped masses m h on v and w and
@@ -52,31 +70,43 @@ Skyline two_span_beam(double l1, double l2, double h, double eiz, double eiy, do
                 if (end >= 0) mass[end] += 0.5 * m * h;
         }
     }
-    Skyline s;
-    s.neq = n;
-    s.maxa.assign(static_cast<std::size_t>(n) + 1, 0);
-    for (int c = 0; c < n; ++c) {
-        int top = 0;  // the first row with a term in column c
-        while (top < c && dense[static_cast<std::size_t>(top) * n + c] == 0.0) ++top;
-        s.maxa[c + 1] = s.maxa[c] + (c - top + 1);
+    return dense_skyline(dense, n);
+}
+
+// `copies` identical, uncoupled chains in one K, one after the other: each n = springs.size()
+// equations, spring i between equation i and i - 1 (the first one to the ground), mass m_i at
+// equation i. Every eigenvalue of a chain is an eigenvalue of the whole of multiplicity `copies`.
+Skyline identical_chains(int copies, const std::vector<double>& springs, const std::vector<double>& masses,
+                         std::vector<double>& dense, std::vector<double>& mass) {
+    const int c = static_cast<int>(springs.size()), n = copies * c;
+    dense.assign(static_cast<std::size_t>(n) * n, 0.0);
+    mass.clear();
+    for (int copy = 0; copy < copies; ++copy) {
+        mass.insert(mass.end(), masses.begin(), masses.end());
+        for (int i = 0; i < c; ++i) {
+            const std::size_t e = static_cast<std::size_t>(copy * c + i);
+            dense[e * n + e] += springs[i];
+            if (i == 0) continue;
+            dense[(e - 1) * n + e - 1] += springs[i];
+            dense[e * n + e - 1] = dense[(e - 1) * n + e] = -springs[i];
+        }
     }
-    s.k.assign(s.length(), 0.0);
-    for (int c = 1; c <= n; ++c)
-        for (int r = s.top(c); r <= c; ++r) s.at(r, c) = dense[static_cast<std::size_t>(r - 1) * n + c - 1];
-    return s;
+    return dense_skyline(dense, n);
 }
 
 // The modes of `sol` against scipy's (scipy_modes layout, p + 1 values then p vectors): each λ
 // to 1e-9 relative (the fine beam's K rounds both solutions' lowest λ at about 2e-10); each of
 // scipy's vectors inside the span of ours whose λ equal its own to 1e-8 (the squares of its
 // M-projections on them sum to 1), which holds for a repeated pair, where the vectors are any
-// M-orthonormal pair of the plane; and Φᵀ M Φ = I.
+// M-orthonormal pair of the plane (when p cuts a multiplet, its vectors among the p are any ones of
+// its space and only their λ are compared); and Φᵀ M Φ = I.
 void expect_modes(const EigenSolution& sol, const std::vector<double>& ref, const std::vector<double>& mass,
                   int n, int p) {
     ASSERT_EQ(ref.size(), static_cast<std::size_t>(p + 1 + p * n));
     ASSERT_EQ(sol.omega.size(), static_cast<std::size_t>(p));
     for (int i = 0; i < p; ++i) {
         EXPECT_NEAR(sol.omega[i] * sol.omega[i], ref[i], 1e-9 * ref[i]) << "mode " << i + 1;
+        if (std::fabs(ref[p] / ref[i] - 1.0) <= 1e-8) continue;  // any vector of a multiplet p cuts
         const double* want = &ref[static_cast<std::size_t>(p + 1 + i * n)];
         double captured = 0;
         for (int j = 0; j < p; ++j) {
@@ -218,6 +248,66 @@ TEST(LanczosModes, StopsWhenTheBasisIsFull) {
     } catch (const EigenError& e) {
         EXPECT_EQ(e.kind(), EigenFailure::NoConvergence);
         EXPECT_EQ(e.detail(), 2);
+    }
+}
+
+TEST(SturmCount, NegativePivotsOfTheShiftedMatrixCountNumpysEigenvaluesBelowTheShift) {
+    // A random K of 10 equations, three of them without mass; numpy counts the finite λ of
+    // eigh(M, K) (μ = 1/λ, λ = inf for the massless directions) below each σ.
+    const int n = 10;
+    std::mt19937 rng(5);
+    std::vector<double> dense;
+    const Skyline K = test::random_skyline(
+        rng, n, 4, 1.0e3, [](double sum, double u) { return sum + 1.0e3 * std::pow(10.0, 3.0 * std::fabs(u)); },
+        dense);
+    const std::vector<double> mass = {2.0, 0.0, 1.5, 3.0, 0.0, 0.5, 1.0, 4.0, 0.0, 2.5};
+    const std::vector<double> sigmas = {10.0, 300.0, 1.0e3, 3.0e3, 1.0e4, 3.0e4, 1.0e5, 1.0e6, 1.0e8};
+    const std::vector<double> want = test::python_numbers(
+        "import numpy as np, scipy.linalg as sl\nn=10\nK=np.array([" + test::python_list(dense) +
+        "]).reshape(n,n)\nm=np.array([" + test::python_list(mass) + "])\nmu=sl.eigh(np.diag(m),K,eigvals_only=True)\n"
+        "lam=1.0/mu[mu>1e-14*mu.max()]\nfor s in [" + test::python_list(sigmas) + "]: print(int((lam<s).sum()))\n");
+    ASSERT_EQ(want.size(), sigmas.size());
+    EXPECT_GT(want.back(), want.front());  // the σ span the spectrum
+    for (std::size_t i = 0; i < sigmas.size(); ++i) {
+        Skyline shifted = K;
+        EXPECT_EQ(eigenvalues_below(shifted, mass, sigmas[i]), want[i]) << "sigma=" << sigmas[i];
+    }
+    // A chain of springs k with masses 1: K - σM with σ = 2k has the first pivot exactly 0.
+    Skyline chain = spring_chain(4, 500.0);
+    EXPECT_EQ(eigenvalues_below(chain, std::vector<double>(4, 1.0), 1000.0), -1);
+}
+
+TEST(NaturalModes, VerifiedModesAgreeWithScipyEighWhereTheLanczosBlockFallsShort) {
+    // A chain of five springs (kN/m) and masses (t), one of them 0.
+    const std::vector<double> springs = {1000.0, 1500.0, 800.0, 1200.0, 900.0},
+                              masses = {2.0, 1.5, 0.0, 3.0, 1.0};
+    struct Case {
+        const char* name;
+        int copies, p;
+        int block, max_vectors;  // Lanczos options (max_vectors 0: the default)
+        int fallback;            // 1: the subspace iteration must give the modes, 0: Lanczos, -1: either
+    };
+    const Case cases[] = {
+        {"three identical chains: each eigenvalue thrice", 3, 6, 2, 0, -1},
+        {"three identical chains, the last triple cut", 3, 4, 2, 0, -1},
+        {"two identical chains, p cuts a pair: no false alarm", 2, 3, 2, 0, 0},
+        {"a basis of one block without convergence", 3, 3, 2, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> dense, mass;
+        Skyline K = identical_chains(c.copies, springs, masses, dense, mass);
+        const std::vector<double> ref = scipy_modes(dense, mass, K.neq, c.p);
+        ModeSearchOptions options;
+        options.lanczos.block = c.block;
+        options.lanczos.max_vectors = c.max_vectors;
+        bool subspace_ran = false;
+        options.subspace.on_pass = [&](int) { subspace_ran = true; };
+        const EigenSolution sol = natural_modes(K, mass, c.p, options);
+        expect_modes(sol, ref, mass, static_cast<int>(mass.size()), c.p);
+        if (c.fallback >= 0) {
+            EXPECT_EQ(subspace_ran, c.fallback == 1);
+        }
     }
 }
 
