@@ -9,7 +9,7 @@ constexpr const char* kName = "CheckFigureFile";
 
 void write_figure_record(RecordFile& f, std::span<const float> values) {
     const RecordBuilder b = real_record(values);
-    b.require_finite(std::string(kName) + " " + f.path(), "record " + std::to_string(f.record_number() + 1));
+    b.require_finite(f.record_number() + 1, f.path(), kName);
     f.write(b);
 }
 

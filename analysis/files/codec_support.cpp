@@ -33,6 +33,15 @@ std::string real_range_text(std::string_view field, double v, RealRange range) {
     return out;
 }
 
+// Whether every value lies in the range.
+template <typename T>
+bool all_hold(std::span<const T> values, RealRange range) {
+    for (const T v : values) {
+        if (!range.holds(v)) return false;
+    }
+    return true;
+}
+
 template <typename T>
 void check_reals(std::string_view where, std::string_view field, std::span<const T> values, RealRange range) {
     for (std::size_t k = 0; k < values.size(); ++k) {
@@ -115,20 +124,27 @@ void WordSource::expect_end() const {
 }
 
 RecordSource::RecordSource(const std::string& path, std::string name)
-    : file_(path, OpenMode::Existing), name_(std::move(name)), path_(path) {}
+    : file_(path, OpenMode::Existing),
+      name_(std::move(name)),
+      path_(path),
+      head_(std::make_shared<const std::string>(name_ + " " + path_ + " record ")) {}
 
 RecordReader RecordSource::next(std::string_view record) {
     const long number = file_.record_number() + 1;
-    const std::string where = name_ + " " + path_ + " record " + std::to_string(number) + " (" +
-                              std::string(record) + ")";
-    if (file_.at_end()) throw FileError(where + ": the file ends before it");
-    try {
-        return RecordReader(file_.read().data(), where);
-    } catch (const FileError& e) {
-        // A damaged frame: the run-time names the path and record; the file's name in the chain
-        // goes in front.
-        throw FileError(name_ + ": " + e.what());
-    }
+    if (!tail_ || tail_->size() != record.size() + 3 || tail_->compare(2, record.size(), record) != 0)
+        tail_ = std::make_shared<const std::string>(" (" + std::string(record) + ")");
+    if (file_.at_end()) throw FileError(*head_ + std::to_string(number) + *tail_ + ": the file ends before it");
+    RecordReader r = [&] {
+        try {
+            return file_.read();
+        } catch (const FileError& e) {
+            // A damaged frame: the run-time names the path and record; the file's name in the
+            // chain goes in front.
+            throw FileError(name_ + ": " + e.what());
+        }
+    }();
+    r.rename(head_, number, tail_);
+    return r;
 }
 
 RecordReader RecordSource::next_exact(std::string_view record, std::size_t items) {
@@ -169,19 +185,19 @@ void RecordSource::finish(const RecordReader& r) const {
 
 std::int32_t RecordSource::count(RecordReader& r, std::string_view field, std::int32_t lo, std::int32_t hi) const {
     const std::int32_t v = r.i32();
-    check_range(r.where(), field, v, lo, hi);
+    if (v < lo || v > hi) check_range(r.where(), field, v, lo, hi);
     return v;
 }
 
 float RecordSource::real(RecordReader& r, std::string_view field, RealRange range) const {
     const float v = r.f32();
-    check_real_range(r.where(), field, v, range);
+    check_real_range(r, field, v, range);
     return v;
 }
 
 void RecordSource::reals(RecordReader& r, std::span<float> out, std::string_view field, RealRange range) const {
     r.f32s(out);
-    check_real_range(r.where(), field, std::span<const float>(out), range);
+    check_real_range(r, field, std::span<const float>(out), range);
 }
 
 void RecordSource::expect_end() {
@@ -233,6 +249,20 @@ void check_real_range(std::string_view where, std::string_view field, std::span<
 void check_real_range(std::string_view where, std::string_view field, std::span<const double> values,
                       RealRange range) {
     check_reals(where, field, values, range);
+}
+
+void check_real_range(const RecordReader& r, std::string_view field, double value, RealRange range) {
+    if (!range.holds(value)) check_real_range(r.where(), field, value, range);
+}
+
+void check_real_range(const RecordReader& r, std::string_view field, std::span<const float> values,
+                      RealRange range) {
+    if (!all_hold(values, range)) check_reals(r.where(), field, values, range);
+}
+
+void check_real_range(const RecordReader& r, std::string_view field, std::span<const double> values,
+                      RealRange range) {
+    if (!all_hold(values, range)) check_reals(r.where(), field, values, range);
 }
 
 void check_range(std::string_view where, std::string_view field, std::span<const std::int32_t> values, long long lo,

@@ -111,6 +111,9 @@ class RecordSource {
   private:
     RecordFile file_;
     std::string name_, path_;
+    // The parts of the records' names, "<name> <path> record " <number> " (<record>)"; the tail
+    // is made again only when the record's place in the layout changes.
+    RecordReader::NamePart head_, tail_;
 };
 
 // Throws FileError "<where>: <field> = <value>, expected <lo> to <hi>" when value is outside lo..hi.
@@ -126,6 +129,11 @@ void check_real_range(std::string_view where, std::string_view field, double val
 // The same for every value of a list, the first outside named with its place ("<field> 3").
 void check_real_range(std::string_view where, std::string_view field, std::span<const float> values, RealRange range);
 void check_real_range(std::string_view where, std::string_view field, std::span<const double> values,
+                      RealRange range);
+// The same with the place named by the record read (its name made only when a value is outside).
+void check_real_range(const RecordReader& r, std::string_view field, double value, RealRange range);
+void check_real_range(const RecordReader& r, std::string_view field, std::span<const float> values, RealRange range);
+void check_real_range(const RecordReader& r, std::string_view field, std::span<const double> values,
                       RealRange range);
 
 // The same for every value of a table of rows, and for integers of a list in lo..hi.

@@ -30,7 +30,7 @@ void write_combined_force_group(RecordFile& f, const CombinedForceGroup& g) {
     for (std::size_t b = 0; b < kCombinedComponents; ++b) {
         require_length(kFigureName, kComponentNames[b], g[b].size(), g[0].size());
         RecordBuilder r = rows_record(g[b]);
-        r.require_finite(std::string(kFigureName) + " " + f.path(), "record " + std::to_string(f.record_number() + 1));
+        r.require_finite(f.record_number() + 1, f.path(), kFigureName);
         f.write(r);
     }
 }
@@ -64,7 +64,7 @@ CombinedForceFigureFile read_combined_force_figure_file(const std::string& path,
 
 void write_check_force_record(RecordFile& f, const std::array<float, 3>& tau) {
     const RecordBuilder b = real_record(tau);
-    b.require_finite(std::string(kCheckForceName) + " " + f.path(), "record " + std::to_string(f.record_number() + 1));
+    b.require_finite(f.record_number() + 1, f.path(), kCheckForceName);
     f.write(b);
 }
 

@@ -19,7 +19,7 @@ void write_modal_load_file(const std::string& path, const ModalLoadFile& f) {
     std::vector<RecordBuilder> records(f.loads.size());
     for (std::size_t j = 0; j < f.loads.size(); ++j) {
         records[j].f64s(f.loads[j]);
-        records[j].require_finite(std::string(kName) + " " + path, "record " + std::to_string(j + 1));
+        records[j].require_finite(static_cast<long>(j + 1), path, kName);
     }
     RecordFile out(path, OpenMode::CreateNew);
     for (const RecordBuilder& r : records) out.write(r);
@@ -38,7 +38,7 @@ ModalLoadFile read_modal_load_file(const std::string& path, std::int32_t modes, 
         auto& mode = f.loads[static_cast<std::size_t>(j - 1)];
         mode.resize(static_cast<std::size_t>(equations));
         r.f64s(mode);
-        check_real_range(r.where(), "modal load", std::span<const double>(mode), kLoadEffectRange);
+        check_real_range(r, "modal load", std::span<const double>(mode), kLoadEffectRange);
     }
     src.expect_end();
     return f;

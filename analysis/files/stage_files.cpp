@@ -45,7 +45,7 @@ std::vector<std::array<float, N>> read_real_records(const std::string& path, con
         RecordReader x = f.read(static_cast<long>(k) + 1);
         std::array<float, N> v{};
         x.f32s(v);
-        check_real_range(x.where(), "value", std::span<const float>(v), range);
+        check_real_range(x, "value", std::span<const float>(v), range);
         if (k >= first) out[k - first] = v;
     }
     f.close();
@@ -372,7 +372,7 @@ void for_section_rows(DirectFile& f, long first, long last, Take take) {
         RecordReader x = f.read(rec);
         std::array<float, 4> v{};
         x.f32s(v);
-        check_real_range(x.where(), "value", std::span<const float>(v), kStressRange);
+        check_real_range(x, "value", std::span<const float>(v), kStressRange);
         take(v);
     }
 }

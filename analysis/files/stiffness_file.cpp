@@ -47,7 +47,7 @@ StiffnessMatrixFile read_stiffness_matrix_file(const std::string& path, std::int
     for (std::int32_t t = 1; t <= length; ++t) {
         RecordReader r = src.next_exact("skyline term", 2);
         k.skyline.push_back(r.f64());
-        check_real_range(r.where(), "skyline term", k.skyline.back(), kMatrixTermRange);
+        check_real_range(r, "skyline term", k.skyline.back(), kMatrixTermRange);
     }
     if (neq > 0) {
         k.maxa = src.ints("MAXA", static_cast<std::size_t>(neq));

@@ -636,9 +636,17 @@ void RecordBuilder::note_non_finite(std::size_t at) {
 }
 
 void RecordBuilder::require_finite(const std::string& file, const std::string& record) const {
-    if (first_non_finite_ != kAllFinite)
-        throw FileError("cannot write " + record + " of " + file + ": the real at byte " +
-                        std::to_string(first_non_finite_ + 1) + " of the record is not a finite number");
+    if (first_non_finite_ != kAllFinite) refuse_non_finite(file, record);
+}
+
+void RecordBuilder::refuse_non_finite(std::string_view file, std::string_view record) const {
+    throw FileError("cannot write " + std::string(record) + " of " + std::string(file) + ": the real at byte " +
+                    std::to_string(first_non_finite_ + 1) + " of the record is not a finite number");
+}
+
+void RecordBuilder::refuse_non_finite(long record, std::string_view path, std::string_view name) const {
+    const std::string file = name.empty() ? std::string(path) : std::string(name) + " " + std::string(path);
+    refuse_non_finite(file, "record " + std::to_string(record));
 }
 
 RecordBuilder& RecordBuilder::bytes(std::string_view v) {
@@ -654,9 +662,26 @@ RecordBuilder& RecordBuilder::zeros(std::size_t n) {
 RecordReader::RecordReader(std::vector<unsigned char> data, std::string where)
     : data_(std::move(data)), where_(std::move(where)) {}
 
+RecordReader::RecordReader(std::vector<unsigned char> data, NamePart head, long number, NamePart tail)
+    : data_(std::move(data)) {
+    rename(std::move(head), number, std::move(tail));
+}
+
+void RecordReader::rename(NamePart head, long number, NamePart tail) {
+    where_.clear();
+    head_ = std::move(head);
+    tail_ = std::move(tail);
+    number_ = number;
+}
+
+const std::string& RecordReader::where() const {
+    if (head_ && where_.empty()) where_ = *head_ + std::to_string(number_) + (tail_ ? *tail_ : std::string());
+    return where_;
+}
+
 void RecordReader::need(std::size_t n) {
     if (n > data_.size() - pos_)
-        throw FileError(where_ + " holds " + std::to_string(data_.size()) + " bytes; read asks for more");
+        throw FileError(where() + " holds " + std::to_string(data_.size()) + " bytes; read asks for more");
 }
 
 std::int32_t RecordReader::i32() {
@@ -707,7 +732,7 @@ void RecordReader::check_finite(std::span<const T> read) const {
 }
 
 void RecordReader::refuse_non_finite(std::size_t at) const {
-    throw FileError(where_ + ": the real at byte " + std::to_string(at + 1) +
+    throw FileError(where() + ": the real at byte " + std::to_string(at + 1) +
                     " of the record is not a finite number");
 }
 
@@ -726,6 +751,20 @@ void RecordReader::skip(std::size_t n) {
 // ---------------------------------------------------------------------------------------------
 // RecordFile
 
+namespace {
+
+// The head of the name of a record of a record or direct-access file: "record " <number> " of <path>".
+const RecordReader::NamePart& record_name_head() {
+    static const RecordReader::NamePart head = std::make_shared<const std::string>("record ");
+    return head;
+}
+
+RecordReader::NamePart record_name_tail(const std::string& path) {
+    return std::make_shared<const std::string>(" of " + path);
+}
+
+}  // namespace
+
 RecordFile::RecordFile(const std::string& path, OpenMode mode) {
     open(path, mode);
 }
@@ -740,6 +779,7 @@ RecordFile& RecordFile::operator=(RecordFile&& o) noexcept {
     if (this != &o) {
         reset();
         file_ = std::move(o.file_);
+        of_path_ = std::move(o.of_path_);
         rec_no_ = std::exchange(o.rec_no_, 0);
         rec_starts_ = std::move(o.rec_starts_);
         pos_ = std::exchange(o.pos_, 0);
@@ -759,12 +799,13 @@ void RecordFile::reset() noexcept {
 void RecordFile::open(const std::string& path, OpenMode mode) {
     reset();
     size_ = file_.open(path, mode, true);
+    of_path_ = record_name_tail(file_.path());
 }
 
 void RecordFile::write(const RecordBuilder& record) {
     file_.require_open("write");
     file_.require_writable();
-    record.require_finite(file_.path(), "record " + std::to_string(rec_no_ + 1));
+    record.require_finite(rec_no_ + 1, file_.path());
     const auto& d = record.data();
     if (static_cast<std::int64_t>(d.size()) > kMaxRecordBytes - 8)
         throw FileError("cannot write record " + std::to_string(rec_no_ + 1) + " of " + file_.path() + ": " +
@@ -803,11 +844,12 @@ void RecordFile::read_exact(void* p, std::size_t n) {
 
 RecordReader RecordFile::read() {
     file_.require_open("read");
-    const std::string where = "record " + std::to_string(rec_no_ + 1) + " of " + file_.path();
+    // The record's name, made only for a message.
+    const auto where = [this] { return "record " + std::to_string(rec_no_ + 1) + " of " + file_.path(); };
     const long left = size_ - pos_;
-    if (left <= 0) throw FileError("end of file reading " + where);
+    if (left <= 0) throw FileError("end of file reading " + where());
     if (left < 8)
-        throw FileError(where + " is damaged: only " + std::to_string(left) +
+        throw FileError(where() + " is damaged: only " + std::to_string(left) +
                         " bytes remain, too few for a record frame");
     if (last_ != kRead) {
         seek_to(file_.f(), pos_, file_.path());
@@ -818,11 +860,11 @@ RecordReader RecordFile::read() {
     const std::int32_t head = load_le<std::int32_t>(mark);
     if (head < 0) {
         last_ = kNone;
-        throw FileError(where + " is damaged: its length marker is negative (" + std::to_string(head) + ")");
+        throw FileError(where() + " is damaged: its length marker is negative (" + std::to_string(head) + ")");
     }
     if (static_cast<long>(head) > left - 8) {
         last_ = kNone;
-        throw FileError(where + " is damaged: its length (" + std::to_string(head) +
+        throw FileError(where() + " is damaged: its length (" + std::to_string(head) +
                         " bytes) runs past the end of the file (" + std::to_string(left) +
                         " bytes remain, framing included)");
     }
@@ -832,13 +874,13 @@ RecordReader RecordFile::read() {
     const std::int32_t tail = load_le<std::int32_t>(mark);
     if (tail != head) {
         last_ = kNone;
-        throw FileError(where + " is damaged: the length before it (" + std::to_string(head) +
+        throw FileError(where() + " is damaged: the length before it (" + std::to_string(head) +
                         " bytes) and the length after it (" + std::to_string(tail) + ") disagree");
     }
     rec_starts_.push_back(pos_);
     pos_ += static_cast<long>(head) + 8;
     ++rec_no_;
-    return RecordReader(std::move(data), where);
+    return RecordReader(std::move(data), record_name_head(), rec_no_, of_path_);
 }
 
 bool RecordFile::at_end() {
@@ -891,6 +933,7 @@ struct DirectFile::Cache {
     };
     std::unordered_map<long long, Page> pages;
     std::vector<unsigned char> record;  // the padded record of a write
+    RecordReader::NamePart of_path;     // " of <path>", the tail of the records' names
     bool hold = false;
 };
 
@@ -943,6 +986,7 @@ void DirectFile::open(const std::string& path, OpenMode mode, std::size_t record
     size_ = file_.open(path, mode, false);  // stdio is not used for the data
     len_ = record_length;
     cache_ = std::make_unique<Cache>();
+    cache_->of_path = record_name_tail(file_.path());
 }
 
 void DirectFile::hold_writes() {
@@ -1033,7 +1077,7 @@ void DirectFile::write(long r, const RecordBuilder& record) {
     file_.require_open("write");
     const long long off = record_offset(r, "write");
     file_.require_writable();
-    record.require_finite(file_.path(), "record " + std::to_string(r));
+    record.require_finite(r, file_.path());
     const auto& d = record.data();
     if (d.size() > len_)
         throw FileError("cannot write record " + std::to_string(r) + " of " + file_.path() + ": " +
@@ -1086,7 +1130,7 @@ RecordReader DirectFile::read(long r) {
         std::memcpy(data.data() + (at - off), bytes + (at - page_start), static_cast<std::size_t>(to - at));
         at = to;
     }
-    return RecordReader(std::move(data), "record " + std::to_string(r) + " of " + file_.path());
+    return RecordReader(std::move(data), record_name_head(), r, cache_->of_path);
 }
 
 long DirectFile::record_count() {

@@ -196,9 +196,17 @@ class RecordBuilder {
     // Throws FileError naming `file` and `record` when a real put into the record is an infinity
     // or a NaN: no file of the chain holds one, so a writer refuses it rather than pass it on.
     void require_finite(const std::string& file, const std::string& record) const;
+    // The same with the record named "record <record>" and the file "<name> <path>" (the path
+    // alone when `name` is empty); the text is made only when a real is not finite, so a writer
+    // checks every record without building names.
+    void require_finite(long record, std::string_view path, std::string_view name = {}) const {
+        if (first_non_finite_ != kAllFinite) refuse_non_finite(record, path, name);
+    }
 
   private:
     static constexpr std::size_t kAllFinite = static_cast<std::size_t>(-1);
+    [[noreturn]] void refuse_non_finite(std::string_view file, std::string_view record) const;
+    [[noreturn]] void refuse_non_finite(long record, std::string_view path, std::string_view name) const;
     void note_non_finite(std::size_t at);  // `at`: the byte offset of the real in the record
     std::vector<unsigned char> data_;
     std::size_t first_non_finite_ = kAllFinite;  // byte offset of the first non-finite real
@@ -208,9 +216,17 @@ class RecordBuilder {
 // ("<where> holds K bytes; read asks for more"). `where` names the record, e.g. "record 3 of <path>".
 // A real read as f32 or f64 that is an infinity or a NaN throws FileError naming the record and
 // the byte: every real of the chain's files is a finite quantity.
+//
+// The name may also be given in parts, head + number + tail ("record " 3 " of <path>"), the head
+// and tail shared by the records of a file: the name is then made only when it is first asked for
+// (a message, or where()), so that reading a record that is sound builds no text.
 class RecordReader {
   public:
+    using NamePart = std::shared_ptr<const std::string>;
     RecordReader(std::vector<unsigned char> data, std::string where);
+    RecordReader(std::vector<unsigned char> data, NamePart head, long number, NamePart tail);
+    // Names the record anew by its parts (see above).
+    void rename(NamePart head, long number, NamePart tail);
     std::int32_t i32();
     float f32();
     double f64();
@@ -223,7 +239,7 @@ class RecordReader {
     std::size_t remaining() const { return data_.size() - pos_; }
     std::size_t position() const { return pos_; }
     const std::vector<unsigned char>& data() const { return data_; }
-    const std::string& where() const { return where_; }
+    const std::string& where() const;
 
   private:
     void need(std::size_t n);
@@ -232,7 +248,9 @@ class RecordReader {
     [[noreturn]] void refuse_non_finite(std::size_t at) const;
     std::vector<unsigned char> data_;
     std::size_t pos_ = 0;
-    std::string where_;
+    mutable std::string where_;  // the name; made from the parts when first asked for
+    NamePart head_, tail_;       // the parts of the name when it is not made yet
+    long number_ = 0;
 };
 
 // Sequential record file: each record framed by a 4-byte little-endian byte count before and after
@@ -275,6 +293,7 @@ class RecordFile {
     void read_exact(void* p, std::size_t n);
 
     detail::OpenFile file_{"record file"};
+    RecordReader::NamePart of_path_;  // " of <path>", the tail of the records' names
     long rec_no_ = 0;
     std::vector<long> rec_starts_;
     long pos_ = 0;   // byte position of the next record

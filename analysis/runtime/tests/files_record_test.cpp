@@ -263,5 +263,59 @@ TEST_F(RecordFiles, NonFiniteRealsAreNeitherWrittenNorRead) {
               "record 1 of " + p + ": the real at byte 5 of the record is not a finite number");
 }
 
+// A record is named in a message by its number in the file and the file's path (and the file's
+// name in the chain when the writer gives it), whichever record of the file it is.
+TEST_F(RecordFiles, MessagesNameTheRecordByItsNumber) {
+    const std::string p = dir / "named.bin";
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::string tail = ": the real at byte 5 of the record is not a finite number";
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"the third record of a record file",
+         [&] {
+             RecordFile f(p, OpenMode::CreateNew);
+             f.write(RecordBuilder().i32(1));
+             f.write(RecordBuilder());
+             f.write(RecordBuilder().i32(2).f32(nan));
+         },
+         "cannot write record 3 of " + p + tail},
+        {"record 12 of a direct-access file",
+         [&] { DirectFile(p, OpenMode::CreateNew, 8).write(12, RecordBuilder().i32(2).f32(nan)); },
+         "cannot write record 12 of " + p + tail},
+        {"a record checked by a writer naming the file",
+         [&] { RecordBuilder().i32(2).f32(nan).require_finite(40, p, "SomeFile"); },
+         "cannot write record 40 of SomeFile " + p + tail},
+        {"a record checked by number and path", [&] { RecordBuilder().i32(2).f32(nan).require_finite(7, p); },
+         "cannot write record 7 of " + p + tail},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(file_error_of(c.write), c.message);
+    }
+    RecordBuilder().f32(1.0f).require_finite(1, p, "SomeFile");  // finite: no error
+
+    // Records read keep their names after later reads, a step back, and the file's closing.
+    write_file(p, kSampleBytes);
+    RecordFile f(p, OpenMode::Existing);
+    RecordReader r1 = f.read();
+    RecordReader r2 = f.read();
+    f.backspace();
+    RecordReader again = f.read();
+    RecordReader r3 = f.read();
+    f.close();
+    double two[2];
+    EXPECT_EQ(file_error_of([&] { r1.f64s(two); }),
+              "record 1 of " + p + " holds 12 bytes; read asks for more");
+    EXPECT_EQ(file_error_of([&] { r2.i32(); }), "record 2 of " + p + " holds 0 bytes; read asks for more");
+    EXPECT_EQ(again.where(), "record 2 of " + p);
+    EXPECT_EQ(r3.where(), "record 3 of " + p);
+    r3.rename(std::make_shared<const std::string>("part "), 9, nullptr);
+    EXPECT_EQ(file_error_of([&] { r3.f64(); }), "part 9 holds 4 bytes; read asks for more");
+}
+
 }  // namespace
 }  // namespace varl::test
