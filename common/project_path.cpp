@@ -58,20 +58,33 @@ std::vector<std::string_view> split_components(std::string_view path) {
     return parts;
 }
 
-// The entry of `dir` that matches `name` without regard to ASCII letter case: the exact spelling
-// when it exists (one lstat), else the smallest matching entry in byte order, else nothing.
-std::optional<std::string> find_entry(const std::string& dir, std::string_view name) {
-    if (exists_entry(join(dir, name))) return std::string(name);
+// Calls visit(entry) for every entry of `dir` but "." and "..". A folder that cannot be read has none.
+template <class Visit>
+void for_each_entry(const std::string& dir, Visit visit) {
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return std::nullopt;
-    std::optional<std::string> best;
+    if (!d) return;
     while (struct dirent* e = ::readdir(d)) {
-        std::string_view entry(e->d_name);
-        if (entry == "." || entry == "..") continue;
-        if (!equal_ignoring_ascii_case(entry, name)) continue;
-        if (!best || entry < *best) best = std::string(entry);
+        const std::string_view entry(e->d_name);
+        if (entry != "." && entry != "..") visit(entry);
     }
     ::closedir(d);
+}
+
+// Of two entries equal without regard to ASCII letter case, the one a name resolves to: the
+// smaller in byte order.
+bool preferred_twin(std::string_view entry, std::string_view best) {
+    return entry < best;
+}
+
+// The entry of `dir` that matches `name` without regard to ASCII letter case: the exact spelling
+// when it exists (one lstat), else the preferred of the matching entries, else nothing.
+std::optional<std::string> find_entry(const std::string& dir, std::string_view name) {
+    if (exists_entry(join(dir, name))) return std::string(name);
+    std::optional<std::string> best;
+    for_each_entry(dir, [&](std::string_view entry) {
+        if (equal_ignoring_ascii_case(entry, name) && (!best || preferred_twin(entry, *best)))
+            best = std::string(entry);
+    });
     return best;
 }
 
@@ -168,15 +181,10 @@ FolderNames::FolderNames(std::string folder_fs) : folder_(std::move(folder_fs)) 
 
 void FolderNames::list() {
     by_folded_name_.clear();
-    DIR* d = ::opendir(folder_.empty() ? "." : folder_.c_str());
-    if (!d) return;
-    while (struct dirent* e = ::readdir(d)) {
-        const std::string_view entry(e->d_name);
-        if (entry == "." || entry == "..") continue;
+    for_each_entry(folder_, [&](std::string_view entry) {
         auto [it, added] = by_folded_name_.try_emplace(ascii_folded(entry), entry);
-        if (!added && entry < it->second) it->second = std::string(entry);
-    }
-    ::closedir(d);
+        if (!added && preferred_twin(entry, it->second)) it->second = std::string(entry);
+    });
 }
 
 std::string FolderNames::path(std::string_view name) {
