@@ -257,7 +257,7 @@ std::span<PrestressState::TendonSlot> PrestressState::tendons_near(int e, const 
     if (near_.size() <= k) near_.resize(k + 1);
     NearTendons& n = near_[k];
     if (n.paths_built != paths_built_ || n.nstel != nstel || n.mapping_flag != mapping_flag || n.line != line) {
-        n = {paths_built_, nstel, mapping_flag, line, {}};
+        n = {paths_built_, nstel, mapping_flag, line, {}, 0};
         for (int t = 1; t <= nstel; ++t) {
             const TendonPath* known = known_path(t, mapping_flag, line);
             if (known == nullptr || !misses_stations(*known, stations)) n.tendons.push_back({t, false, nullptr});
@@ -276,6 +276,14 @@ const MemberTendonGeometry& PrestressState::keep_geometry(int e, const MemberTen
     if (geometry_.size() <= k) geometry_.resize(k + 1);
     geometry_[k] = g;
     return *geometry_[k];
+}
+
+bool PrestressState::idle(int e, int s, int nstel, int mapping_flag, const mechanics::CurvedLine* line) const {
+    const std::size_t k = static_cast<std::size_t>(e - 1);
+    if (e < 1 || k >= near_.size()) return false;
+    const NearTendons& n = near_[k];
+    return n.paths_built == paths_built_ && n.nstel == nstel && n.mapping_flag == mapping_flag && n.line == line &&
+           s < n.due;
 }
 
 TendonElongation tendon_elongation(const TendonPath& path, const files::ModelTendonMaterial& mat, double lateral_offset,
@@ -513,6 +521,10 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
         if (e < 1 || e > model.nelem()) continue;
         const fem::Element& el = model.element(e);
         if (!in_stage(el.i) || !in_stage(el.j)) continue;
+        // With both net sections made, case 0 has nothing left to do at the member but resolve
+        // the crossings of its tendons as they come into action: none before the stage kept.
+        const bool nets_made = state.net_made(e, 0) && state.net_made(e, 1);
+        if (!case1 && nets_made && state.idle(e, s, nstel, call.mapping_flag, call.line)) continue;
         const MemberTendonGeometry& geometry = member_geometry(e, model, ep1, state);
         const ElementTendonFrame& frame = geometry.frame;
         const std::array<const fem::SectionType*, 2>& sections = geometry.sections;
@@ -524,9 +536,7 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
         state.load_member(e);
         active.clear();
         std::array<double, 2> ducts{}, ducts_e{};  // sum Ad, sum Ad e_t of the ducts not yet deducted
-        // With both net sections made, case 0 has nothing left to do at the member but resolve
-        // the crossings its tendons have not met yet.
-        const bool nets_made = state.net_made(e, 0) && state.net_made(e, 1);
+        int next_due = std::numeric_limits<int>::max();  // the first jacking of an unresolved tendon
         // Only the tendons that may reach the member's stations; the others cannot cross it.
         for (PrestressState::TendonSlot& slot : state.tendons_near(e, geometry.stations, nstel, call.mapping_flag, call.line)) {
             const int t = slot.tendon;
@@ -534,7 +544,10 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
             if (s > g.irmv) continue;
             // A tendon not yet jacked counts only with its duct, until both ends' net sections are made.
             const bool future = s < g.iasm;
-            if (future && nets_made) continue;
+            if (future && nets_made) {
+                if (!slot.resolved) next_due = std::min(next_due, g.iasm);
+                continue;
+            }
             if (!slot.resolved) slot = resolve_slot(slot, e, geometry, call, m, state);
             if (slot.crossing == nullptr || (!case1 && nets_made)) continue;
             const files::ModelTendonMaterial& mat = m.tendons.materials[static_cast<std::size_t>(g.istlm - 1)];
@@ -562,6 +575,7 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
             }
             active.push_back(std::move(a));
         }
+        if (!case1 && nets_made) state.set_next_due(e, next_due);
         // The net sections, once per member end: the ducts deducted from the base section.
         for (int d = 0; d < 2; ++d) {
             if (state.net_made(e, d) || ducts[d] <= 1.0e-6 || static_cast<std::size_t>(e) > end_sections.base.size()) continue;

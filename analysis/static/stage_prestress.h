@@ -188,6 +188,11 @@ class PrestressState {
     // caller resolves them (a resolution holds as long as the slots are kept).
     std::span<TendonSlot> tendons_near(int e, const PointValues& stations, int nstel, int mapping_flag,
                                        const mechanics::CurvedLine* line);
+    // Member e's slots kept (as tendons_near would return them), no slot is due to be resolved
+    // before stage `due` (the caller's account, dropped with the slots). Stage s is idle at member
+    // e when its slots are kept and s < due.
+    void set_next_due(int e, int due) { near_[static_cast<std::size_t>(e - 1)].due = due; }
+    bool idle(int e, int s, int nstel, int mapping_flag, const mechanics::CurvedLine* line) const;
 
   private:
     int nelem_ = 0, nstel_ = 0;
@@ -213,6 +218,7 @@ class PrestressState {
         int nstel = 0, mapping_flag = 0;
         const mechanics::CurvedLine* line = nullptr;
         std::vector<TendonSlot> tendons;
+        int due = 0;
     };
     std::vector<NearTendons> near_;
     // By member, ascending tendon: the crossing (nullptr: none).
