@@ -87,7 +87,8 @@ void PrestressOutputs::write_check_section(const PrestressEnd& end) {
                 {static_cast<float>(r.h), static_cast<float>(r.minus_v), static_cast<float>(r.eh),
                  static_cast<float>(r.minus_vz)});
         }
-        std::vector<files::CheckSectionTendon> tendons;
+        std::vector<files::CheckSectionTendon>& tendons = section_tendons_;
+        tendons.clear();
         for (const EndTendon& t : end.tendons)
             if (t.reaching) tendons.push_back({t.tendon, static_cast<float>(0.001 * t.stress)});
         write_section_tendons(*checks_, g, (*points_)[g], position, stage_.stage, tendons);

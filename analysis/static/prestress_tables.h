@@ -97,6 +97,7 @@ class PrestressOutputs {
     bool header_written_ = false;
     bool losses_on_ = false;
     std::vector<std::vector<Accumulated>> acc_;  // by member end 2 (e - 1) + d, ascending tendon
+    std::vector<files::CheckSectionTendon> section_tendons_;  // write_check_section's list, kept for its room
 };
 
 }  // namespace varl::staged

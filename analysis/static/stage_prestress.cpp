@@ -200,8 +200,8 @@ double MemberChord::eccentricity(double x, double y) const {
     return ecc < -mechanics::kNotReachedLimit ? mechanics::kNotReachedEccentricity : ecc;
 }
 
-const TendonCrossing* PrestressState::crossing(int e, const TendonPathRequest& request, const PointValues& stations,
-                                               const MemberChord& chord, double lateral_offset) {
+const TendonCrossing* PrestressState::crossing(int e, const TendonPathRequest& request,
+                                               const MemberTendonGeometry& member, double lateral_offset) {
     const long built = paths_built_;
     const std::size_t t = static_cast<std::size_t>(request.tendon - 1);
     const bool placed_before = t < paths_.size() && paths_[t].built;
@@ -218,7 +218,8 @@ const TendonCrossing* PrestressState::crossing(int e, const TendonPathRequest& r
     auto at = std::lower_bound(list.begin(), list.end(), request.tendon,
                                [](const auto& entry, int tendon) { return entry.first < tendon; });
     if (at == list.end() || at->first != request.tendon) {
-        std::optional<TendonCrossing> c = cross_member(path, stations, request.tendon, chord, lateral_offset);
+        std::optional<TendonCrossing> c =
+            cross_member(path, member.stations, request.tendon, member.chord, lateral_offset);
         at = list.emplace(at, request.tendon, c ? keep(std::move(*c)) : nullptr);
     }
     return at->second;
@@ -250,19 +251,39 @@ const TendonPath* PrestressState::known_path(int t, int mapping_flag, const mech
     return same ? &p.path : nullptr;
 }
 
-const std::vector<int>& PrestressState::tendons_near(int e, const PointValues& stations, int nstel,
-                                                     int mapping_flag, const mechanics::CurvedLine* line) {
+std::span<PrestressState::TendonSlot> PrestressState::tendons_near(int e, const PointValues& stations, int nstel,
+                                                                  int mapping_flag, const mechanics::CurvedLine* line) {
     const std::size_t k = static_cast<std::size_t>(e - 1);
     if (near_.size() <= k) near_.resize(k + 1);
     NearTendons& n = near_[k];
     if (n.paths_built != paths_built_ || n.nstel != nstel || n.mapping_flag != mapping_flag || n.line != line) {
-        n = {paths_built_, nstel, mapping_flag, line, {}};
+        n = {paths_built_, nstel, mapping_flag, line, {}, 0};
         for (int t = 1; t <= nstel; ++t) {
             const TendonPath* known = known_path(t, mapping_flag, line);
-            if (known == nullptr || !misses_stations(*known, stations)) n.tendons.push_back(t);
+            if (known == nullptr || !misses_stations(*known, stations)) n.tendons.push_back({t, false, nullptr});
         }
     }
     return n.tendons;
+}
+
+const MemberTendonGeometry* PrestressState::geometry(int e) const {
+    const std::size_t k = static_cast<std::size_t>(e - 1);
+    return e >= 1 && k < geometry_.size() && geometry_[k] ? &*geometry_[k] : nullptr;
+}
+
+const MemberTendonGeometry& PrestressState::keep_geometry(int e, const MemberTendonGeometry& g) {
+    const std::size_t k = static_cast<std::size_t>(e - 1);
+    if (geometry_.size() <= k) geometry_.resize(k + 1);
+    geometry_[k] = g;
+    return *geometry_[k];
+}
+
+bool PrestressState::idle(int e, int s, int nstel, int mapping_flag, const mechanics::CurvedLine* line) const {
+    const std::size_t k = static_cast<std::size_t>(e - 1);
+    if (e < 1 || k >= near_.size()) return false;
+    const NearTendons& n = near_[k];
+    return n.paths_built == paths_built_ && n.nstel == nstel && n.mapping_flag == mapping_flag && n.line == line &&
+           s < n.due;
 }
 
 TendonElongation tendon_elongation(const TendonPath& path, const files::ModelTendonMaterial& mat, double lateral_offset,
@@ -366,6 +387,7 @@ struct ActiveTendon {
     const files::ModelTendonMaterial* mat = nullptr;
     double ap = 0;  // steel area (m2)
     const TendonCrossing* c = nullptr;  // where the tendon meets the member (PrestressState keeps it)
+    PrestressState::TendonAtMember* held = nullptr;  // its stresses at the member (case 1)
     std::array<double, 2> e_t{};   // end depths below the ends' reference ordinates (m)
     std::array<double, 2> change{};  // the stage's loss at each end (kN/m2)
     std::array<TendonLosses, 2> loss{};  // the stage's losses at each end by kind (kN/m2)
@@ -397,15 +419,61 @@ double stress_under(std::span<const StageForce> forces, double a, double i, doub
 // force P' after their batch shortening (at its resultant, yc - e_P below and -z_P beside) and,
 // taken off, the forces of the tendons removed in stage s that reach the end.
 std::vector<StageForce> stage_forces(const std::vector<ActiveTendon>& active, const BatchShortening& batch,
-                                     double yc, int s, int d, PrestressState& state) {
+                                     double yc, int s, int d) {
     std::vector<StageForce> out;
     if (batch.force != 0.0) out.push_back({batch.force, yc - batch.e_p, -batch.z_p});
     for (const ActiveTendon& a : active) {
         if (a.g->irmv != s || a.g->iasm >= s || !a.c->reaches[d] || std::fabs(a.e_t[d]) > mechanics::kNotReachedLimit)
             continue;
-        out.push_back({-a.ap * state.stress(a.t, d) * a.c->inclinations.anchor_cos[static_cast<std::size_t>(d)], a.e_t[d], a.g->x});
+        out.push_back({-a.ap * a.held->stress[static_cast<std::size_t>(d)] * a.c->inclinations.anchor_cos[static_cast<std::size_t>(d)], a.e_t[d], a.g->x});
     }
     return out;
+}
+
+// Resolves tendon slot.tendon at member e: stops the run (RunStop) when its material is outside the
+// table; nullptr when its known path lies clear of the member, else its crossing (placing its
+// path at the first request; nullptr when it does not cross).
+PrestressState::TendonSlot resolve_slot(PrestressState::TendonSlot slot, int e, const MemberTendonGeometry& geometry,
+                                        const PrestressCall& call, const model::BridgeModel& m,
+                                        PrestressState& state) {
+    const int t = slot.tendon;
+    const files::ModelTendonGroup& g = m.tendons.groups[static_cast<std::size_t>(t - 1)];
+    if (g.istlm < 1 || static_cast<std::size_t>(g.istlm) > m.tendons.materials.size())
+        throw RunStop{1, false, " tendon " + std::to_string(t) + ": material " + std::to_string(g.istlm) +
+                                    " outside 1.." + std::to_string(m.tendons.materials.size())};
+    slot.resolved = true;
+    slot.crossing = nullptr;
+    // A tendon whose placed path is known and lies clear of the member: nothing to evaluate.
+    const TendonPath* known = state.known_path(t, call.mapping_flag, call.line);
+    if (known != nullptr && misses_stations(*known, geometry.stations)) return slot;
+    TendonPathRequest rq = tendon_path_request(m.tendons, t);
+    rq.mapping_flag = call.mapping_flag;
+    rq.line = call.line;
+    slot.crossing = state.crossing(e, rq, geometry, g.x);
+    return slot;
+}
+
+// Member e's tendon geometry (MemberTendonGeometry), formed at its first stage and kept in the
+// state; ep1 is Ep of the first tendon material (kN/m2).
+const MemberTendonGeometry& member_geometry(int e, const fem::Model& model, double ep1, PrestressState& state) {
+    if (const MemberTendonGeometry* kept = state.geometry(e)) return *kept;
+    const fem::Element& el = model.element(e);
+    const fem::Node& ni = model.node(el.i, "end node i");
+    const fem::Node& nj = model.node(el.j, "end node j");
+    MemberTendonGeometry g;
+    g.frame = element_tendon_frame(e, model);
+    g.stations = element_twelfths(ni.z, g.frame.length);
+    double slope = (static_cast<double>(nj.y) - ni.y) / g.frame.length;
+    if (std::fabs(slope) < 0.001) slope = 0.0;
+    // Eccentricities are taken below the chord of the end-node levels.
+    g.chord = MemberChord{ni.y, slope, ni.z, g.frame.x};
+    g.sections = {&model.section(el.si, e), &model.section(el.sj, e)};
+    // Reference ordinates of the two ends: node level less the section's centroid ordinate Y0.
+    g.reference = {static_cast<double>(ni.y) - g.sections[0]->g[2], static_cast<double>(nj.y) - g.sections[1]->g[2]};
+    g.drop_thin_walled = (model.counts.ncell < 1 || model.counts.ncell > 99) && el.si <= model.counts.n_girder;
+    const double ec = model.material(el.material, e).E;
+    g.ratio = ec > 0 ? ep1 / ec : 0.0;  // n = Ep of material 1 / Ec
+    return state.keep_geometry(e, g);
 }
 
 // Batch numbers met at one end: IAUTO 0 is a batch of its own, a non-zero IAUTO counts once.
@@ -453,48 +521,38 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
         if (e < 1 || e > model.nelem()) continue;
         const fem::Element& el = model.element(e);
         if (!in_stage(el.i) || !in_stage(el.j)) continue;
-        const fem::Node& ni = model.node(el.i, "end node i");
-        const fem::Node& nj = model.node(el.j, "end node j");
-        const ElementTendonFrame frame = element_tendon_frame(e, model);
-        const PointValues stations = element_twelfths(ni.z, frame.length);
-        double slope = (static_cast<double>(nj.y) - ni.y) / frame.length;
-        if (std::fabs(slope) < 0.001) slope = 0.0;
-        // Eccentricities are taken below the chord of the end-node levels.
-        const MemberChord chord{ni.y, slope, ni.z, frame.x};
-        const std::array<const fem::SectionType*, 2> sections = {&model.section(el.si, e), &model.section(el.sj, e)};
-        // Reference ordinates of the two ends: node level less the section's centroid ordinate Y0.
-        const std::array<double, 2> reference = {static_cast<double>(ni.y) - sections[0]->g[2],
-                                                 static_cast<double>(nj.y) - sections[1]->g[2]};
-        const bool drop_thin_walled =
-            (model.counts.ncell < 1 || model.counts.ncell > 99) && el.si <= model.counts.n_girder;
-        const double ec = model.material(el.material, e).E;
-        const double ratio = ec > 0 ? ep1 / ec : 0.0;  // n = Ep of material 1 / Ec
+        // With both net sections made, case 0 has nothing left to do at the member but resolve
+        // the crossings of its tendons as they come into action: none before the stage kept.
+        const bool nets_made = state.net_made(e, 0) && state.net_made(e, 1);
+        if (!case1 && nets_made && state.idle(e, s, nstel, call.mapping_flag, call.line)) continue;
+        const MemberTendonGeometry& geometry = member_geometry(e, model, ep1, state);
+        const ElementTendonFrame& frame = geometry.frame;
+        const std::array<const fem::SectionType*, 2>& sections = geometry.sections;
+        const std::array<double, 2>& reference = geometry.reference;
+        const bool drop_thin_walled = geometry.drop_thin_walled;
+        const double ratio = geometry.ratio;
 
         // First pass: the tendons active at the member, the jacked ones' stresses at tensioning.
         state.load_member(e);
         active.clear();
         std::array<double, 2> ducts{}, ducts_e{};  // sum Ad, sum Ad e_t of the ducts not yet deducted
+        int next_due = std::numeric_limits<int>::max();  // the first jacking of an unresolved tendon
         // Only the tendons that may reach the member's stations; the others cannot cross it.
-        const std::vector<int>& near = state.tendons_near(e, stations, nstel, call.mapping_flag, call.line);
-        for (const int t : near) {
+        for (PrestressState::TendonSlot& slot : state.tendons_near(e, geometry.stations, nstel, call.mapping_flag, call.line)) {
+            const int t = slot.tendon;
             const files::ModelTendonGroup& g = m.tendons.groups[static_cast<std::size_t>(t - 1)];
             if (s > g.irmv) continue;
             // A tendon not yet jacked counts only with its duct, until both ends' net sections are made.
             const bool future = s < g.iasm;
-            if (future && state.net_made(e, 0) && state.net_made(e, 1)) continue;
-            if (g.istlm < 1 || static_cast<std::size_t>(g.istlm) > m.tendons.materials.size())
-                throw RunStop{1, false, " tendon " + std::to_string(t) + ": material " + std::to_string(g.istlm) +
-                                            " outside 1.." + std::to_string(m.tendons.materials.size())};
+            if (future && nets_made) {
+                if (!slot.resolved) next_due = std::min(next_due, g.iasm);
+                continue;
+            }
+            if (!slot.resolved) slot = resolve_slot(slot, e, geometry, call, m, state);
+            if (slot.crossing == nullptr || (!case1 && nets_made)) continue;
             const files::ModelTendonMaterial& mat = m.tendons.materials[static_cast<std::size_t>(g.istlm - 1)];
-            // A tendon whose placed path is known and lies clear of the member: nothing to evaluate.
-            const TendonPath* known = state.known_path(t, call.mapping_flag, call.line);
-            if (known != nullptr && misses_stations(*known, stations)) continue;
-            TendonPathRequest rq = tendon_path_request(m.tendons, t);
-            rq.mapping_flag = call.mapping_flag;
-            rq.line = call.line;
-            const TendonCrossing* c = state.crossing(e, rq, stations, chord, g.x);
-            if (c == nullptr) continue;
-            ActiveTendon a{t, &g, &mat, static_cast<double>(g.ins) * mat.strand_area, c, {}, {}};
+            const TendonCrossing* c = slot.crossing;
+            ActiveTendon a{t, &g, &mat, static_cast<double>(g.ins) * mat.strand_area, c, nullptr, {}, {}, {}};
             for (int d = 0; d < 2; ++d) {
                 a.e_t[d] = a.c->y[d] - reference[d];
                 if (state.net_made(e, d) || a.e_t[d] >= mechanics::kNotReachedLimit) continue;
@@ -517,6 +575,7 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
             }
             active.push_back(std::move(a));
         }
+        if (!case1 && nets_made) state.set_next_due(e, next_due);
         // The net sections, once per member end: the ducts deducted from the base section.
         for (int d = 0; d < 2; ++d) {
             if (state.net_made(e, d) || ducts[d] <= 1.0e-6 || static_cast<std::size_t>(e) > end_sections.base.size()) continue;
@@ -527,6 +586,10 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
             set_stage_section(end_sections, e, d, net);
         }
         if (!case1 || active.empty()) continue;
+        // The active tendons' entries in the state, all made before any is held (a new entry
+        // moves the member's others).
+        for (const ActiveTendon& a : active) state.at(e, a.t);
+        for (ActiveTendon& a : active) a.held = &state.at(e, a.t);
 
         // Per end, the steel of the active tendons: sum s Ap and sum s Ap e_t (s = -1 for a tendon
         // removed in the stage).
@@ -556,8 +619,8 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
             const double t0 = stage_time(call.times, s - 1) - t_jack, t = stage_time(call.times, s) - t_jack;
             TimeLosses loss;
             if (mat.control_stress > 0.001f) {
-                const float sigma = state.stress(a.t, d);
-                float& r_inf = state.relaxation(element, a.t, d);
+                const float sigma = a.held->stress[static_cast<std::size_t>(d)];
+                float& r_inf = a.held->relaxation[static_cast<std::size_t>(d)];
                 if (std::fabs(r_inf) < 0.001f) {
                     const double r = final_relaxation(mat, sigma);
                     if (r > 0) r_inf = static_cast<float>(r);
@@ -640,7 +703,7 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
                 if (a.g->iasm != s || a.mat->control_stress <= kNotJacked || !a.c->reaches[d]) continue;
                 autos.push_back(a.g->stage);
                 const double sign = a.g->irmv == s ? -1.0 : 1.0;
-                const double p = sign * a.ap * state.stress(a.t, d) * a.c->inclinations.anchor_cos[static_cast<std::size_t>(d)];
+                const double p = sign * a.ap * a.held->stress[static_cast<std::size_t>(d)] * a.c->inclinations.anchor_cos[static_cast<std::size_t>(d)];
                 sums.ap += a.ap;
                 sums.p += p;
                 sums.p_e += p * a.e_t[d];
@@ -661,7 +724,7 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
             if (sums.ap > 1.0e-6) set_stage_section(end_sections, e, d, transformed_section(sec, ratio, sums.ap, sums.ap_e, ag, ag_e));
             const BatchShortening batch = batch_shortening(sums, sec, ratio);
             const double n_force = ratio * batch.force;  // n P'
-            const std::vector<StageForce> put_on = stage_forces(active, batch, sec.yc, s, d, state);
+            const std::vector<StageForce> put_on = stage_forces(active, batch, sec.yc, s, d);
             for (ActiveTendon& a : active) {
                 const files::ModelTendonGroup& g = *a.g;
                 if (a.mat->steel_kind == 4.0f && a.mat->control_stress < kNotJacked) continue;
@@ -669,15 +732,15 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
                 if (g.iasm < s && s < g.irmv) {
                     const double des = n_force * ((sec.yc - a.e_t[d]) * batch.e_p / sec.i -
                                                   batch.z_p * g.x / sec.ilat + 1 / sec.a);
-                    state.stress(a.t, d) -= static_cast<float>(des);
+                    a.held->stress[static_cast<std::size_t>(d)] -= static_cast<float>(des);
                     const TimeLosses time_loss = time_losses(a, d, e, steel[d], put_on);
-                    state.stress(a.t, d) -= static_cast<float>(time_loss.relaxation + time_loss.creep_shrinkage);
+                    a.held->stress[static_cast<std::size_t>(d)] -= static_cast<float>(time_loss.relaxation + time_loss.creep_shrinkage);
                     a.change[d] = des + time_loss.relaxation + time_loss.creep_shrinkage;
                     a.loss[d][2] = des;
                     a.loss[d][3] = time_loss.relaxation;
                     a.loss[d][4] = time_loss.creep_shrinkage;
                 } else if (g.iasm == s) {
-                    state.stress(a.t, d) -= static_cast<float>(batch.loss);
+                    a.held->stress[static_cast<std::size_t>(d)] -= static_cast<float>(batch.loss);
                     a.loss[d][2] = batch.loss;
                 }
             }
@@ -685,7 +748,7 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
                 if (!a.c->reaches[d]) continue;
                 ends[d].reached = true;
                 if (s >= a.g->irmv) continue;
-                const double p = a.ap * state.stress(a.t, d);
+                const double p = a.ap * a.held->stress[static_cast<std::size_t>(d)];
                 const double ph = p * a.c->inclinations.anchor_cos[static_cast<std::size_t>(d)], pv = p * a.c->inclinations.anchor_sin[static_cast<std::size_t>(d)];
                 ends[d].h += ph;
                 ends[d].eh += ph * a.e_t[d];  // the moment sum H e until the division below
@@ -701,7 +764,7 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
             for (int d = 0; d < 2; ++d) {
                 end_tendons.clear();
                 for (const ActiveTendon& a : active)
-                    end_tendons.push_back({a.t, a.loss[static_cast<std::size_t>(d)], state.stress(a.t, d),
+                    end_tendons.push_back({a.t, a.loss[static_cast<std::size_t>(d)], a.held->stress[static_cast<std::size_t>(d)],
                                            a.c->reaches[d] && s < a.g->irmv});
                 call.outputs->member_end({e, d, ends[static_cast<std::size_t>(d)], centroid[static_cast<std::size_t>(d)],
                                           drop_thin_walled, end_tendons});
@@ -715,8 +778,8 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
             const files::ModelTendonGroup& g = *a.g;
             const bool full = g.iasm == s || g.irmv == s;
             const double sign = g.iasm == s ? 1.0 : -1.0;
-            const double w1 = full ? state.stress(a.t, 0) : a.change[0];
-            const double w2 = full ? state.stress(a.t, 1) : a.change[1];
+            const double w1 = full ? a.held->stress[0] : a.change[0];
+            const double w2 = full ? a.held->stress[1] : a.change[1];
             if (w1 == 0.0 && w2 == 0.0) continue;
             tendon_equivalent_loads(a.c->in_member, a.ap * sign * w1, a.ap * sign * w2, a.c->inclinations, frame,
                                     loads);

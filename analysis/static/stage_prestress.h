@@ -111,12 +111,39 @@ struct TendonCrossing {
     TendonInElement in_member;
 };
 
+// A member's geometry as its tendons take it, the same at every stage: its frame and girder
+// stations, the chord of its end-node levels, its end section types and the reference ordinates
+// Y_node - Y0 of its ends, whether its warping and distortion terms are dropped, and the modular
+// ratio n = Ep / Ec of its concrete.
+struct MemberTendonGeometry {
+    ElementTendonFrame frame;
+    PointValues stations{};
+    MemberChord chord;
+    std::array<const fem::SectionType*, 2> sections{};
+    std::array<double, 2> reference{};
+    bool drop_thin_walled = false;
+    double ratio = 0;
+};
+
 // What lives from the first stage to the last: the tendon stresses at the member ends and their
 // final relaxation losses, held in memory per member for the tendons that have acted at it (a
 // tendon never met at a member reads as stress 0); the elongations and the end resultants of the
 // last stage that computed them.
 class PrestressState {
   public:
+    // Tendon t at one member: sigma(t, d) and R_inf(t, d) at its two ends (kN/m2).
+    struct TendonAtMember {
+        int tendon = 0;
+        std::array<float, 2> stress{}, relaxation{};
+    };
+    // A tendon that may cross a member, and once resolved (at the first stage that asks for it)
+    // its crossing: nullptr when it does not cross the member.
+    struct TendonSlot {
+        int tendon = 0;
+        bool resolved = false;
+        const TendonCrossing* crossing = nullptr;
+    };
+
     PrestressState(int nelem, int nstel);
     int nstel() const { return nstel_; }
     // Makes member e the one whose stresses stress() reaches.
@@ -124,6 +151,9 @@ class PrestressState {
     // sigma(t, d) of the member of load_member: tendon t (1-based), end d (0: i, 1: j), kN/m2.
     // The reference holds until the next tendon is first met at the member.
     float& stress(int t, int d) { return at(member_, t).stress[static_cast<std::size_t>(d)]; }
+    // Tendon t's entry at member e, made (zero) at the first request. The reference holds until
+    // the next tendon is first met at member e.
+    TendonAtMember& at(int e, int t);
     std::array<EndResultant, 2>& resultants(int e) { return ends_[static_cast<std::size_t>(e - 1)]; }
     const std::array<EndResultant, 2>& resultants(int e) const { return ends_[static_cast<std::size_t>(e - 1)]; }
     // The final relaxation loss R_inf of member e, tendon t, end d once computed (kN/m2; 0 before).
@@ -133,17 +163,20 @@ class PrestressState {
     std::vector<char>::reference net_made(int e, int d) { return net_[2 * static_cast<std::size_t>(e - 1) + static_cast<std::size_t>(d)]; }
     TendonElongation& elongation(int t) { return elongations_[static_cast<std::size_t>(t - 1)]; }
     const std::vector<TendonElongation>& elongations() const { return elongations_; }
+    // Member e's tendon geometry once kept (nullptr before): the model does not change over the run.
+    const MemberTendonGeometry* geometry(int e) const;
+    const MemberTendonGeometry& keep_geometry(int e, const MemberTendonGeometry& g);
     // Tendon t's path placed in the bridge (build_tendon_path without stations), built at its
     // first request and kept: the placement depends on the tendon, the mapping flag and the curved
     // line (and the rotation, none here), never on the member or the stage. A request with another
     // mapping flag, line or rotation builds the path anew. Throws what build_tendon_path throws.
     const TendonPath& placed_path(const TendonPathRequest& request);
-    // The crossing of member e (girder stations `stations`) by the request's tendon: nullptr when
-    // fewer than 4 of the 11 inner stations meet the tendon. Computed at the first request and kept
-    // (the placed path and the member's stations do not change over the run): the crossing stays
-    // where it is until the tendon's path is placed anew.
-    const TendonCrossing* crossing(int e, const TendonPathRequest& request, const PointValues& stations,
-                                   const MemberChord& chord, double lateral_offset);
+    // The crossing of member e (its tendon geometry `member`) by the request's tendon: nullptr
+    // when fewer than 4 of the 11 inner stations meet the tendon. Computed at the first request
+    // and kept (the placed path and the member's stations do not change over the run): the
+    // crossing stays where it is until the tendon's path is placed anew.
+    const TendonCrossing* crossing(int e, const TendonPathRequest& request, const MemberTendonGeometry& member,
+                                   double lateral_offset);
     // final_creep_shrinkage (time_effects.h) of these arguments, computed once per argument set.
     float final_coefficient(int kind, float rh, float t0, float h, float fcm, int selector);
     // Tendon t's placed path when a request of the same mapping flag and line, without
@@ -151,18 +184,17 @@ class PrestressState {
     const TendonPath* known_path(int t, int mapping_flag, const mechanics::CurvedLine* line) const;
     // The tendons 1..nstel, in order, that may cross member e (girder stations `stations`): those
     // whose path is not known yet and those whose known path reaches a station. Kept per member
-    // and made anew when a path has been built since or the mapping differs.
-    const std::vector<int>& tendons_near(int e, const PointValues& stations, int nstel, int mapping_flag,
-                                         const mechanics::CurvedLine* line);
+    // and made anew, none resolved, when a path has been built since or the mapping differs; the
+    // caller resolves them (a resolution holds as long as the slots are kept).
+    std::span<TendonSlot> tendons_near(int e, const PointValues& stations, int nstel, int mapping_flag,
+                                       const mechanics::CurvedLine* line);
+    // Member e's slots kept (as tendons_near would return them), no slot is due to be resolved
+    // before stage `due` (the caller's account, dropped with the slots). Stage s is idle at member
+    // e when its slots are kept and s < due.
+    void set_next_due(int e, int due) { near_[static_cast<std::size_t>(e - 1)].due = due; }
+    bool idle(int e, int s, int nstel, int mapping_flag, const mechanics::CurvedLine* line) const;
 
   private:
-    // Tendon t at one member: sigma(t, d) and R_inf(t, d) at its two ends.
-    struct TendonAtMember {
-        int tendon = 0;
-        std::array<float, 2> stress{}, relaxation{};
-    };
-    // Tendon t's entry at member e, made (zero) at the first request.
-    TendonAtMember& at(int e, int t);
     int nelem_ = 0, nstel_ = 0;
     int member_ = 1;
     std::vector<std::vector<TendonAtMember>> members_;  // by member, ascending tendon
@@ -171,6 +203,7 @@ class PrestressState {
     std::vector<char> net_;
     std::vector<std::array<EndResultant, 2>> ends_;
     std::vector<TendonElongation> elongations_;
+    std::vector<std::optional<MemberTendonGeometry>> geometry_;
     struct PlacedPath {
         bool built = false;
         int mapping_flag = 0;
@@ -184,7 +217,8 @@ class PrestressState {
         long paths_built = -1;
         int nstel = 0, mapping_flag = 0;
         const mechanics::CurvedLine* line = nullptr;
-        std::vector<int> tendons;
+        std::vector<TendonSlot> tendons;
+        int due = 0;
     };
     std::vector<NearTendons> near_;
     // By member, ascending tendon: the crossing (nullptr: none).
