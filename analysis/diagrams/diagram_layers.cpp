@@ -77,14 +77,15 @@ class NodeElements {
 
 // The first element earlier in `elements` than position k that shares a node with element
 // elements[k] and runs in the same plan direction (sines within 0.001); -1 when there is none.
-int earlier_collinear(const LayerGeometry& at_, const NodeElements& touching, const std::vector<float>& sines,
-                      int k) {
-    const auto ends = at_.model.end_nodes[at(at_.elements[static_cast<std::size_t>(k)])];
+int earlier_collinear(const PlanModel& m, std::span<const std::int32_t> elements, const NodeElements& touching,
+                      const ElementPlan& plan, int k) {
+    const auto ends = m.end_nodes[at(elements[static_cast<std::size_t>(k)])];
+    const float sk = plan.elements[static_cast<std::size_t>(k)].s;
     int found = -1;
     for (std::int32_t n : ends) {
         for (int p : touching.at_node(n)) {
             if (p >= k) break;
-            if (std::fabs(sines[static_cast<std::size_t>(p)] - sines[static_cast<std::size_t>(k)]) < 0.001f) {
+            if (std::fabs(plan.elements[static_cast<std::size_t>(p)].s - sk) < 0.001f) {
                 if (found < 0 || p < found) found = p;
                 break;
             }
@@ -141,27 +142,25 @@ void draw_diagram_values(GraphDrawing& g, const LayerGeometry& geo, const Diagra
     const PlanModel& m = geo.model;
     const DrawingPoints& p = geo.points;
     const float thr = 0.05f * s.scale;
-    const NodeElements touching(m, geo.elements);
-    std::vector<float> sines(geo.elements.size());
-    for (std::size_t k = 0; k < geo.elements.size(); ++k) sines[k] = plan_direction(m, geo.elements[k]).s;
+    std::optional<ElementPlan> own;
+    const ElementPlan& plan = geo.plan ? *geo.plan : own.emplace(plan_elements(m, geo.elements));
     const float f = d.bending ? 1.0f : -1.0f;
     for (std::size_t k = 0; k < geo.elements.size(); ++k) {
         const std::int32_t e = geo.elements[k];
+        const ElementPlan::Element& dir = plan.elements[k];
         const float vi = negligible_as_zero(d.values[at(e)][0]), vj = negligible_as_zero(d.values[at(e)][1]);
         const auto [i, j] = m.end_nodes[at(e)];
         const float xi = p.x[at(i)], yi = p.y[at(i)], xj = p.x[at(j)], yj = p.y[at(j)];
         const float drawn = std::sqrt((xj - xi) * (xj - xi) + (yj - yi) * (yj - yi));
         const float he = std::clamp(0.49f * drawn, 5.0f * G, 10.0f * G);
-        const Direction dir = plan_direction(m, e);
-        const float angle = std::asin(std::clamp(dir.s, -1.0f, 1.0f)) * 180.0f / kPi + 90.0f;
+        const float angle = dir.value_angle;
         const float qxi = xi + vi * d.ks * -dir.s, qyi = yi + vi * d.ks * dir.c;
         const float qxj = xj + vj * d.ks * -dir.s, qyj = yj + vj * d.ks * dir.c;
         lowest_y = std::min({lowest_y, qyi, qyj});
 
         Hidden h;
-        const int earlier = earlier_collinear(geo, touching, sines, static_cast<int>(k));
-        if (earlier >= 0)
-            h = junction(m, e, geo.elements[static_cast<std::size_t>(earlier)], vi, vj, d.values, d.ks, thr,
+        if (dir.earlier >= 0)
+            h = junction(m, e, geo.elements[static_cast<std::size_t>(dir.earlier)], vi, vj, d.values, d.ks, thr,
                          dir.length < 36.0f * G);
         g.line(qxi, qyi, qxj, qyj, 9, 1);
 
@@ -194,10 +193,11 @@ void underline(GraphDrawing& g, float xl, float xr, float ty) {
 
 // The range of the values of `elements` (both ends); {0, 0} for no element.
 Range value_range(const EndValues& v, std::span<const std::int32_t> elements) {
-    std::optional<Range> r;
+    if (elements.empty()) return {};
+    Range r{v[at(elements[0])][0], v[at(elements[0])][0]};
     for (std::int32_t e : elements)
-        for (float x : v[at(e)]) r = r ? Range{std::min(r->low, x), std::max(r->high, x)} : Range{x, x};
-    return r.value_or(Range{});
+        for (float x : v[at(e)]) r = {std::min(r.low, x), std::max(r.high, x)};
+    return r;
 }
 
 // The layer's settings centred on its own nodes (Xc the middle of their drawing x), once the
@@ -232,6 +232,20 @@ void label_displacements(GraphDrawing& g, const LayerGeometry& geo, const Drawin
 }
 
 }  // namespace
+
+ElementPlan plan_elements(const PlanModel& m, std::span<const std::int32_t> elements) {
+    ElementPlan plan;
+    plan.elements.resize(elements.size());
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const Direction dir = plan_direction(m, elements[k]);
+        plan.elements[k] = {dir.c, dir.s, dir.length,
+                            std::asin(std::clamp(dir.s, -1.0f, 1.0f)) * 180.0f / kPi + 90.0f, -1};
+    }
+    const NodeElements touching(m, elements);
+    for (std::size_t k = 0; k < elements.size(); ++k)
+        plan.elements[k].earlier = earlier_collinear(m, elements, touching, plan, static_cast<int>(k));
+    return plan;
+}
 
 bool LayerSettings::chosen_element(std::int32_t e) const {
     return e >= 0 && static_cast<std::size_t>(e) < chosen_elements.size() &&

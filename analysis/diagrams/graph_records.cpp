@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "analysis/runtime/files.h"
 
@@ -50,9 +51,14 @@ std::string real_text(float v) {
     return buf;
 }
 
-// A real the drawing cannot hold: not finite, or beyond kLargestDrawnValue in magnitude.
-bool undrawable(float v) {
-    return !(std::fabs(v) <= kLargestDrawnValue);
+// The magnitude bits (sign cleared) of kLargestDrawnValue. IEEE singles of one sign order as their
+// bits, infinities and NaNs above every finite value, so a real whose magnitude bits exceed these
+// is one the drawing cannot hold: beyond kLargestDrawnValue, infinite or NaN.
+constexpr std::uint32_t kMagnitudeBits = 0x7fffffffu;
+constexpr std::uint32_t kLargestDrawnBits = std::bit_cast<std::uint32_t>(kLargestDrawnValue);
+
+bool undrawable(std::uint32_t word) {
+    return (word & kMagnitudeBits) > kLargestDrawnBits;
 }
 
 [[noreturn]] void refuse_undrawable(float v, long record, std::int32_t code, std::size_t field) {
@@ -62,53 +68,59 @@ bool undrawable(float v) {
                     real_text(kLargestDrawnValue) + "; an input holds a value no bridge has");
 }
 
+// The position of the first of the n words flagged in `reals` that, taken as a real, the drawing
+// cannot hold; n when there is none.
+std::size_t first_undrawable(const std::uint32_t* words, const bool* reals, std::size_t n) {
+    std::size_t k = 0;
+    while (k < n && !(reals[k] && undrawable(words[k]))) ++k;
+    return k;
+}
+
+template <class F>
+std::uint32_t word_of(F field) {
+    static_assert(std::is_same_v<F, float> || std::is_same_v<F, std::int32_t>, "a field is a real or an integer");
+    if constexpr (std::is_same_v<F, float>)
+        return std::bit_cast<std::uint32_t>(field);
+    else
+        return static_cast<std::uint32_t>(field);
+}
+
+// Whether fields of types F, in order, are the scalar fields of code C's layout: a float where it
+// has a real, an integer where it has an integer.
+template <graphfile::Code C, class... F>
+constexpr bool matches_layout() {
+    constexpr graphfile::LayoutShape shape = graphfile::write_shape(C);
+    constexpr std::array<bool, sizeof...(F)> reals{std::is_same_v<F, float>...};
+    if (shape.fields != sizeof...(F)) return false;
+    for (std::size_t k = 0; k < reals.size(); ++k)
+        if (reals[k] != ((shape.reals >> k & 1u) != 0)) return false;
+    return true;
+}
+
 }  // namespace
-
-// A record's scalar fields in layout order, kept on the stack (the longest layout has nine).
-class GraphDrawing::Fields {
-  public:
-    Fields& add(float r) { return add_word(std::bit_cast<std::uint32_t>(r)); }
-    Fields& add(std::int32_t i) { return add_word(static_cast<std::uint32_t>(i)); }
-    std::span<const std::uint32_t> words() const { return {words_.data(), count_}; }
-    // All the words, those not added 0.
-    const std::array<std::uint32_t, graphfile::kMostScalarFields>& all() const { return words_; }
-    // The first word k of `reals` (bit k for word k) that, taken as a real, the drawing cannot
-    // hold; kMostScalarFields when there is none.
-    std::size_t first_undrawable(unsigned reals) const {
-        bool any = false;
-        for (unsigned m = reals; m != 0; m &= m - 1)
-            any |= undrawable(std::bit_cast<float>(words_[static_cast<std::size_t>(std::countr_zero(m))]));
-        if (!any) return graphfile::kMostScalarFields;
-        for (unsigned m = reals;; m &= m - 1) {
-            const auto k = static_cast<std::size_t>(std::countr_zero(m));
-            if (undrawable(std::bit_cast<float>(words_[k]))) return k;
-        }
-    }
-
-  private:
-    Fields& add_word(std::uint32_t w) {
-        words_[count_++] = w;
-        return *this;
-    }
-    std::array<std::uint32_t, graphfile::kMostScalarFields> words_{};
-    std::size_t count_ = 0;
-};
 
 GraphDrawing::GraphDrawing() { out_.reserve(kReservedBytes); }
 
-void GraphDrawing::put(std::int32_t code, const Fields& fields, std::string_view text) {
+template <graphfile::Code C, class... F>
+std::array<std::uint32_t, sizeof...(F)> GraphDrawing::checked(F... fields) {
+    static_assert(matches_layout<C, F...>(), "the fields follow the code's layout");
     const long number = ++records_;
-    const std::span<const std::uint32_t> words = fields.words();
-    const graphfile::LayoutShape shape = graphfile::write_shape(code);
-    // The reals of the layout among the fields given, checked all at once.
-    const std::size_t given = std::min<std::size_t>(shape.fields, words.size());
-    if (const std::size_t k = fields.first_undrawable(shape.reals & ((1u << given) - 1u));
-        k < graphfile::kMostScalarFields)
-        refuse_undrawable(std::bit_cast<float>(words[k]), number, code, k + 1);
-    if (shape.plain || shape.lead != '\0' || words.size() > shape.fields)
-        out_.write(code, words, text, {}, {}, graphfile::Pad::RepeatLast);
-    else
-        out_.write_fields(code, shape, fields.all());
+    const std::array<std::uint32_t, sizeof...(F)> words{word_of(fields)...};
+    static constexpr std::array<bool, sizeof...(F)> kReals{std::is_same_v<F, float>...};
+    // Every real checked without a branch, the first refused found only when one is.
+    bool any = false;
+    for (std::size_t k = 0; k < words.size(); ++k) any |= kReals[k] && undrawable(words[k]);
+    if (any) [[unlikely]] {
+        const std::size_t k = first_undrawable(words.data(), kReals.data(), words.size());
+        refuse_undrawable(std::bit_cast<float>(words[k]), number, C, k + 1);
+    }
+    return words;
+}
+
+template <graphfile::Code C, class... F>
+void GraphDrawing::put(F... fields) {
+    static_assert(graphfile::write_shape(C).lead == '\0', "a record of scalar fields only");
+    out_.write_scalars(C, checked<C>(fields...));
 }
 
 void GraphDrawing::clear() {
@@ -118,73 +130,52 @@ void GraphDrawing::clear() {
 
 void GraphDrawing::line(float x1, float y1, float x2, float y2, std::int32_t colour, std::int32_t line_type) {
     if (!longer_than_shortest(x1, y1, x2, y2)) return;
-    Fields r;
-    r.add(x1).add(y1).add(x2).add(y2).add(colour).add(line_type);
-    put(graphfile::kLine, r);
+    put<graphfile::kLine>(x1, y1, x2, y2, colour, line_type);
 }
 
 void GraphDrawing::circle(float cx, float cy, float radius, std::int32_t colour, std::int32_t line_type) {
-    Fields r;
-    r.add(cx).add(cy).add(radius).add(colour).add(line_type);
-    put(graphfile::kCircle, r);
+    put<graphfile::kCircle>(cx, cy, radius, colour, line_type);
 }
 
 void GraphDrawing::arc(float cx, float cy, float radius, float start_radians, float end_radians,
                        std::int32_t colour, std::int32_t line_type) {
-    Fields r;
-    r.add(cx).add(cy).add(radius).add(start_radians).add(end_radians).add(colour).add(line_type);
-    put(graphfile::kArc, r);
+    put<graphfile::kArc>(cx, cy, radius, start_radians, end_radians, colour, line_type);
 }
 
 void GraphDrawing::trace(float x1, float y1, float x2, float y2, float width, std::int32_t colour,
                          std::int32_t line_type) {
-    Fields r;
-    r.add(x1).add(y1).add(x2).add(y2).add(width).add(colour).add(line_type);
-    put(graphfile::kTrace, r);
+    put<graphfile::kTrace>(x1, y1, x2, y2, width, colour, line_type);
 }
 
 void GraphDrawing::text(float x, float y, float height, float angle_degrees, float width_ratio,
                         std::string_view gbk_text, std::int32_t justification, std::int32_t colour) {
-    Fields r;
-    r.add(x).add(y).add(height).add(radians(angle_degrees)).add(width_ratio).add(justification).add(colour);
-    put(graphfile::kText, r, gbk_text);
+    const auto words =
+        checked<graphfile::kText>(x, y, height, radians(angle_degrees), width_ratio, justification, colour);
+    out_.write(graphfile::kText, words, gbk_text, {}, {}, graphfile::Pad::RepeatLast);
 }
 
 void GraphDrawing::number(float x, float y, float height, float angle_degrees, float width_ratio,
                           std::int32_t value, std::int32_t justification, std::int32_t colour) {
-    Fields r;
-    r.add(x)
-        .add(y)
-        .add(height)
-        .add(radians(angle_degrees))
-        .add(width_ratio)
-        .add(value)
-        .add(justification)
-        .add(colour);
-    put(graphfile::kNumber, r);
+    put<graphfile::kNumber>(x, y, height, radians(angle_degrees), width_ratio, value, justification, colour);
 }
 
 void GraphDrawing::real(float x, float y, float height, float angle_degrees, float width_ratio, float value,
                         std::int32_t decimals, std::int32_t justification, std::int32_t colour) {
-    Fields r;
-    r.add(x).add(y).add(height).add(radians(angle_degrees)).add(width_ratio).add(value).add(decimals);
-    r.add(justification).add(colour);
-    put(graphfile::kReal, r);
+    put<graphfile::kReal>(x, y, height, radians(angle_degrees), width_ratio, value, decimals, justification,
+                          colour);
 }
 
 void GraphDrawing::label(float x, float y, float size, std::int32_t number, float angle_degrees,
                          std::int32_t colour) {
-    Fields r;
-    r.add(x).add(y).add(size).add(number).add(radians(angle_degrees)).add(colour);
-    put(graphfile::kLabel, r);
+    put<graphfile::kLabel>(x, y, size, number, radians(angle_degrees), colour);
 }
 
 void GraphDrawing::layer_begin() {
-    put(graphfile::kLayerBegin, Fields{});
+    put<graphfile::kLayerBegin>();
 }
 
 void GraphDrawing::layer_end() {
-    put(graphfile::kLayerEnd, Fields{});
+    put<graphfile::kLayerEnd>();
 }
 
 void GraphDrawing::local_segment(const LocalFrame& f, float lx1, float ly1, float lx2, float ly2,

@@ -17,6 +17,7 @@
 // built; graphfile::Writer writes any record.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -88,11 +89,14 @@ class GraphDrawing {
     void save(const std::string& path, const std::string& scratch) const;
 
   private:
-    // A record's scalar fields in layout order, kept on the stack.
-    class Fields;
-    // One record: its code, its scalar fields and its text (for a text record), encoded at once;
-    // a real of the fields that is not finite or beyond the drawing's range is refused (FileError).
-    void put(std::int32_t code, const Fields& fields, std::string_view text = {});
+    // The words of a record of code C from its scalar fields (reals and integers, matched against
+    // the code's layout when compiled), counted as the next record; a real the drawing cannot hold
+    // (not finite, or beyond kLargestDrawnValue) is refused (FileError).
+    template <graphfile::Code C, class... F>
+    std::array<std::uint32_t, sizeof...(F)> checked(F... fields);
+    // One record of scalar fields only, encoded at once.
+    template <graphfile::Code C, class... F>
+    void put(F... fields);
     graphfile::Writer out_;
     long records_ = 0;  // records written
 };
