@@ -69,8 +69,10 @@ std::string stage_drawing_name(std::string_view pattern, int stage) {
     return program::numbered_name(files::in_graph_folder(pattern), stage);
 }
 
-std::string prestress_note(bool with_prestress) {
-    return gbk_fit(gbk(with_prestress ? "包括预应力初内力" : "不包括预应力初内力"), 18);
+const std::string& prestress_note(bool with_prestress) {
+    static const std::string with = gbk_fit(gbk("包括预应力初内力"), 18);
+    static const std::string without = gbk_fit(gbk("不包括预应力初内力"), 18);
+    return with_prestress ? with : without;
 }
 
 [[noreturn]] void model_error(const std::string& path, const std::string& what) {
@@ -212,7 +214,31 @@ std::string stage_drawing_path(Run& run, std::string_view pattern, int stage) {
     return run.graph->path(stage_drawing_name(pattern, stage));
 }
 
-const LayerTitles& title_of(std::span<const LayerTitles> titles, int k) {
+// The layer titles in GBK, cut and padded to their widths, converted once for the run.
+struct GbkTitles {
+    std::array<std::string, kForceComponents> force_stage, force_envelope;
+    std::array<std::string, kEdges> stress_stage, stress_envelope;
+};
+
+const GbkTitles& gbk_titles() {
+    static const GbkTitles titles = [] {
+        GbkTitles t;
+        for (std::size_t k = 0; k < kForceTitles.size(); ++k) {
+            t.force_stage[k] = gbk_fit(gbk(kForceTitles[k].stage), kForceTitleWidth);
+            t.force_envelope[k] = gbk_fit(gbk(kForceTitles[k].envelope), kForceTitleWidth);
+        }
+        for (std::size_t k = 0; k < kStressTitles.size(); ++k) {
+            t.stress_stage[k] = gbk_fit(gbk(kStressTitles[k].stage), kStressTitleWidth);
+            t.stress_envelope[k] = gbk_fit(gbk(kStressTitles[k].envelope), kForceTitleWidth);
+        }
+        return t;
+    }();
+    return titles;
+}
+
+// Component or edge k (1-based) of a title list.
+template <std::size_t N>
+const std::string& title_of(const std::array<std::string, N>& titles, int k) {
     return titles[static_cast<std::size_t>(k - 1)];
 }
 
@@ -235,7 +261,7 @@ void draw_stage(Run& run, const files::StageFigureSet& f, const files::DiagramSt
             EndValues& v = run.values;
             force_component(set, k, v);
             run.forces[static_cast<std::size_t>(k - 1)].take(v, s);
-            const std::string title = gbk_fit(gbk(title_of(kForceTitles, k).stage), kForceTitleWidth);
+            const std::string& title = title_of(gbk_titles().force_stage, k);
             return draw_stage_layer(g, geo, v, bending_component(k), stage_title(s, title, kStageTitleWidth),
                                     k == kForceComponents ? prestress_note(run.options.prestress) : "",
                                     run.settings);
@@ -247,7 +273,7 @@ void draw_stage(Run& run, const files::StageFigureSet& f, const files::DiagramSt
             EndValues& v = run.values;
             stress_edge(f.fibre_stresses, k, v);
             run.stresses[static_cast<std::size_t>(k - 1)].take(v, s);
-            const std::string title = gbk_fit(gbk(title_of(kStressTitles, k).stage), kStressTitleWidth);
+            const std::string& title = title_of(gbk_titles().stress_stage, k);
             return draw_stage_layer(g, geo, v, false, stage_title(s, title, kStageTitleWidth),
                                     k == 1 ? prestress_note(true) : "", run.settings);
         },
@@ -261,7 +287,7 @@ void draw_envelopes(Run& run, const RunContext& ctx, const files::DiagramStage& 
         [&](GraphDrawing& g, const LayerGeometry& geo, int k) {
             return draw_envelope_layer(
                 g, geo, run.forces[static_cast<std::size_t>(k - 1)], bending_component(k),
-                gbk_fit(gbk(title_of(kForceTitles, k).envelope), kForceTitleWidth),
+                title_of(gbk_titles().force_envelope, k),
                 k == kForceComponents ? prestress_note(run.options.prestress) : "", run.settings);
         },
         ctx.file(files::kForceEnvelopeDrawingName));
@@ -269,7 +295,7 @@ void draw_envelopes(Run& run, const RunContext& ctx, const files::DiagramStage& 
         run, last, kEdgeOrder, false,
         [&](GraphDrawing& g, const LayerGeometry& geo, int k) {
             return draw_envelope_layer(g, geo, run.stresses[static_cast<std::size_t>(k - 1)], false,
-                                       gbk_fit(gbk(title_of(kStressTitles, k).envelope), kForceTitleWidth),
+                                       title_of(gbk_titles().stress_envelope, k),
                                        k == 1 ? prestress_note(true) : "", run.settings);
         },
         ctx.file(files::kStressEnvelopeDrawingName));
@@ -352,9 +378,9 @@ int run_dead_load_diagram_module() {
     files::StageFigureSet f;
     draw_bevel_panel(24, 109, 524, 133);
     for (int s = 1; s <= range.last; ++s) {
+        static const std::string operation = gbk("运营阶段:"), construction = gbk("施工阶段:");
         if (s >= range.first)
-            show_status_text(gbk(s == nstage ? "运营阶段:" : "施工阶段:") + three_columns(s), 12, 160, 90, 6,
-                             15, 1);
+            show_status_text((s == nstage ? operation : construction) + three_columns(s), 12, 160, 90, 6, 15, 1);
         // The reader holds every value within its file's range (finite).
         figures.next(f);
         if (s < range.first) continue;

@@ -279,7 +279,8 @@ void Envelope::take(const EndValues& v, std::int32_t stage) {
 }
 
 std::string stage_title(int stage, std::string_view gbk_layer_title, std::size_t width) {
-    return gbk_fit(gbk("施工阶段") + three_columns(stage) + " " + std::string(gbk_layer_title), width);
+    static const std::string stage_word = gbk("施工阶段");
+    return gbk_fit(stage_word + three_columns(stage) + " " + std::string(gbk_layer_title), width);
 }
 
 float draw_stage_layer(GraphDrawing& g, const LayerGeometry& geo, const EndValues& values, bool bending,
@@ -297,8 +298,8 @@ float draw_stage_layer(GraphDrawing& g, const LayerGeometry& geo, const EndValue
     const float ty = lowest - (s.labels == LabelMode::None ? 80 : 180) * G;
     const float h = 45 * G;
     g.text(s.centre_x, ty, h, 0, 0.66f, title34, kCentre, 7);
-    g.text(s.centre_x, ty + 1.1f * h, 0.5f * h, 0, 0.66f,
-           gbk("注：数值旁小圆圈(需要放大才能看见)内数字为单元号"), kCentre, 14);
+    static const std::string note = gbk("注：数值旁小圆圈(需要放大才能看见)内数字为单元号");
+    g.text(s.centre_x, ty + 1.1f * h, 0.5f * h, 0, 0.66f, note, kCentre, 14);
     const float xl = s.centre_x - 34 * 0.33f * h;
     underline(g, xl, xl + 34 * 0.6f * h, ty);
     return height;
@@ -327,7 +328,8 @@ float draw_displacement_layer(GraphDrawing& g, const LayerGeometry& geo,
     const Range low = range_of(moved.y, geo.nodes);
     const float ty = low.low - (s.labels == LabelMode::None ? 80 : 250) * G;
     const float h = 45 * G;
-    g.text(s.centre_x, ty, h, 0, 0.66f, stage_title(stage, gbk("结构变形图 (mm)"), 27), kCentre, 6);
+    static const std::string title = gbk("结构变形图 (mm)");
+    g.text(s.centre_x, ty, h, 0, 0.66f, stage_title(stage, title, 27), kCentre, 6);
     const float xl = s.centre_x - 27 * 0.34f * h;
     underline(g, xl, xl + 27 * 0.68f * h, ty);
     return s.centre_x;
@@ -353,9 +355,10 @@ float draw_envelope_layer(GraphDrawing& g, const LayerGeometry& geo, const Envel
         g.text(s.centre_x - 480 * G, y.high + height + 150 * G, 80 * G, 0, 0.66f, prestress_note, kLeft, 6);
     const float h = 45 * G;
     const float ty = lowest - (s.labels == LabelMode::None ? 80 : 150) * G;
-    g.text(s.centre_x + h, ty, h, 0, 0.66f, gbk_fit(gbk("施工阶段") + std::string(title30), 30), kCentre, 6);
-    g.text(s.centre_x, ty + 1.1f * h, 0.5f * h, 0, 0.66f,
-           gbk("注：数值旁小圆圈(需要放大才能看见)内数字为产生该数值的阶段号"), kCentre, 14);
+    static const std::string stage_word = gbk("施工阶段");
+    static const std::string note = gbk("注：数值旁小圆圈(需要放大才能看见)内数字为产生该数值的阶段号");
+    g.text(s.centre_x + h, ty, h, 0, 0.66f, gbk_fit(stage_word + std::string(title30), 30), kCentre, 6);
+    g.text(s.centre_x, ty + 1.1f * h, 0.5f * h, 0, 0.66f, note, kCentre, 14);
     const float xl = s.centre_x - 12 * 0.7f * h;
     underline(g, xl, xl + 24 * 0.7f * h, ty);
     return height;
