@@ -264,16 +264,15 @@ void Envelope::take(const EndValues& v, std::int32_t stage) {
         min_stage = max_stage;
         return;
     }
+    // Selections rather than branches, so that the loop runs without mispredictions.
     for (std::size_t e = 0; e < v.size(); ++e) {
         for (std::size_t end = 0; end < 2; ++end) {
-            if (v[e][end] > max[e][end]) {
-                max[e][end] = v[e][end];
-                max_stage[e][end] = stage;
-            }
-            if (v[e][end] < min[e][end]) {
-                min[e][end] = v[e][end];
-                min_stage[e][end] = stage;
-            }
+            const float x = v[e][end];
+            const bool above = x > max[e][end], below = x < min[e][end];
+            max[e][end] = above ? x : max[e][end];
+            max_stage[e][end] = above ? stage : max_stage[e][end];
+            min[e][end] = below ? x : min[e][end];
+            min_stage[e][end] = below ? stage : min_stage[e][end];
         }
     }
 }
