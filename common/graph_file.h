@@ -122,10 +122,6 @@ inline void store_word(std::uint8_t* p, std::uint32_t w) {
 }
 }  // namespace detail
 
-// The most scalar fields of a layout (the three-point arc's and the real's).
-inline constexpr std::size_t kMostScalarFields = 9;
-static_assert(std::ranges::max(detail::kLayoutShapes, {}, &LayoutShape::fields).fields == kMostScalarFields);
-
 constexpr LayoutShape write_shape(std::int32_t code) {
     if (code < 0 || code > kPolyLine) return {};
     return detail::kLayoutShapes[static_cast<std::size_t>(code)];

@@ -25,8 +25,7 @@ namespace varl::files {
 struct RealRange {
     double lo, hi;
     double least = 0;
-    // Each comparison made (no branch), so that a loop over many values can be vectorised.
-    bool holds(double v) const { return (v >= lo) & (v <= hi) & ((v == 0) | !((v > -least) & (v < least))); }
+    bool holds(double v) const { return v >= lo && v <= hi && (v == 0 || !(v > -least && v < least)); }
 };
 
 // A word stream (ModelFile) read from its current position to its end, word by word. Every real

@@ -286,9 +286,9 @@ bool take_framed_reals(const unsigned char* p, std::span<float> out, RealRange r
     std::memcpy(&tail, p + 4 + length, 4);
     if (head != length || tail != length) return false;
     if (!out.empty()) std::memcpy(out.data(), p + 4, length);
-    bool all_held = true;
-    for (float v : out) all_held &= range.holds(v);
-    return all_held;
+    for (float v : out)
+        if (!range.holds(v)) return false;
+    return true;
 }
 
 template <std::size_t N>
