@@ -195,7 +195,7 @@ TEST(GraphRecords, RefusesRealsNoDrawingHas) {
         {"a value of -1E9", [](GraphDrawing& g, float v) { g.real(0, 0, 1, 0, 1, v, 2, kLeft, 1); }, -1e9f, ""},
         {"a value of -0", [](GraphDrawing& g, float v) { g.real(0, 0, 1, 0, 1, v, 2, kLeft, 1); }, -0.0f, ""},
         {"the next value above 1E9", [](GraphDrawing& g, float v) { g.real(0, 0, 1, 0, 1, v, 2, kLeft, 1); },
-         std::nextafter(1e9f, 2e9f), "drawing record 2 (code 14), field 6 = 1.000000E+09: beyond"},
+         std::nextafter(1e9f, 2e9f), "drawing record 2 (code 14), field 6 = 1E+09: beyond"},
         {"a label turned by -infinity (the real after the label's number)",
          [](GraphDrawing& g, float v) { g.label(0, 0, 1, 7, v, 1); }, -std::numeric_limits<float>::infinity(),
          "drawing record 2 (code 15), field 5 = -INF: not a finite number within"},
