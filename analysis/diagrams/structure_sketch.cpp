@@ -333,7 +333,8 @@ float angle_about(Point centre, Point p) {
 }  // namespace
 
 std::string sketch_title(int stage) {
-    return gbk("结 构 简 图 (施 工 阶 段: ") + std::to_string(stage) + ") ";
+    static const std::string head = gbk("结 构 简 图 (施 工 阶 段: ");
+    return head + std::to_string(stage) + ") ";
 }
 
 void draw_arc_chain(GraphDrawing& g, std::span<const Point> points, std::span<const float> radii,
