@@ -69,8 +69,10 @@ std::string stage_drawing_name(std::string_view pattern, int stage) {
     return program::numbered_name(files::in_graph_folder(pattern), stage);
 }
 
-std::string prestress_note(bool with_prestress) {
-    return gbk_fit(gbk(with_prestress ? "包括预应力初内力" : "不包括预应力初内力"), 18);
+const std::string& prestress_note(bool with_prestress) {
+    static const std::string with = gbk_fit(gbk("包括预应力初内力"), 18);
+    static const std::string without = gbk_fit(gbk("不包括预应力初内力"), 18);
+    return with_prestress ? with : without;
 }
 
 [[noreturn]] void model_error(const std::string& path, const std::string& what) {
@@ -131,37 +133,19 @@ void choose(LayerSettings& s, const PlanModel& m, const files::DiagramElementLis
     }
 }
 
-// One stage's values read from StageFigureFile into `s`, with every value checked to be finite.
-void read_stage(files::StageFigureReader& src, files::StageFigureSet& s, int stage, const std::string& path) {
-    src.next(s);
-    auto finite = [&](std::span<const float> v, const char* what) {
-        for (float x : v)
-            if (!std::isfinite(x))
-                throw RunStop{1, false,
-                              "StageFigureFile " + path + ", stage " + std::to_string(stage) + ": " + what +
-                                  " holds a value that is not a finite number"};
-    };
-    for (const auto& r : s.nodes) finite(r, "the displacement record");
-    for (const auto& r : s.with_prestress) finite(r, "a force record");
-    for (const auto& r : s.without_prestress) finite(r, "a force record");
-    for (const auto& r : s.fibre_stresses) finite(r, "the stress record");
-}
-
-// Component k (1..7) of a force set: per element its value at end i and at end j.
-EndValues force_component(const std::vector<std::array<float, 14>>& set, int k) {
-    EndValues v(set.size());
+// Component k (1..7) of a force set into `v`: per element its value at end i and at end j.
+void force_component(const std::vector<std::array<float, 14>>& set, int k, EndValues& v) {
+    v.resize(set.size());
     for (std::size_t e = 0; e < set.size(); ++e)
         v[e] = {set[e][static_cast<std::size_t>(k - 1)], set[e][static_cast<std::size_t>(k + 6)]};
-    return v;
 }
 
-// Edge k (1 upper, 2 lower) of the stresses, in MPa.
-EndValues stress_edge(const std::vector<std::array<float, 4>>& stresses, int k) {
-    EndValues v(stresses.size());
+// Edge k (1 upper, 2 lower) of the stresses into `v`, in MPa.
+void stress_edge(const std::vector<std::array<float, 4>>& stresses, int k, EndValues& v) {
+    v.resize(stresses.size());
     for (std::size_t e = 0; e < stresses.size(); ++e)
         v[e] = {stresses[e][static_cast<std::size_t>(k - 1)] * kStressUnit,
                 stresses[e][static_cast<std::size_t>(k + 1)] * kStressUnit};
-    return v;
 }
 
 // Removes the stage drawings, DE.bgf and SE.BGF of older runs (any letter case).
@@ -189,6 +173,10 @@ struct Run {
     std::array<Envelope, kEdges> stresses;
     std::string scratch;  // where each drawing is written before it is renamed into GRAPH
     GraphDrawing drawing;  // every drawing in turn, encoded in the one buffer
+    DrawingPoints stacked;  // the node positions of the layer being drawn
+    EndValues values;       // the values of the layer being drawn
+    const files::DiagramStage* planned = nullptr;  // the stage whose elements `plan` holds
+    ElementPlan plan;
     std::optional<FolderNames> graph;  // GRAPH, listed once its older drawings are gone
 };
 
@@ -206,8 +194,13 @@ void stacked_drawing(Run& run, const files::DiagramStage& lists, std::span<const
                      const LayerDrawer& layer, const std::string& path) {
     GraphDrawing& g = run.drawing;
     g.clear();
-    DrawingPoints at = run.scaling.points;
-    const LayerGeometry geo{run.model, at, lists.active_elements, lists.active_nodes};
+    if (run.planned != &lists) {
+        run.plan = plan_elements(run.model, lists.active_elements);
+        run.planned = &lists;
+    }
+    DrawingPoints& at = run.stacked;
+    at = run.scaling.points;
+    const LayerGeometry geo{run.model, at, lists.active_elements, lists.active_nodes, &run.plan};
     for (int k : order) {
         if (marks) g.layer_begin();
         const float height = layer(g, geo, k);
@@ -221,7 +214,31 @@ std::string stage_drawing_path(Run& run, std::string_view pattern, int stage) {
     return run.graph->path(stage_drawing_name(pattern, stage));
 }
 
-const LayerTitles& title_of(std::span<const LayerTitles> titles, int k) {
+// The layer titles in GBK, cut and padded to their widths, converted once for the run.
+struct GbkTitles {
+    std::array<std::string, kForceComponents> force_stage, force_envelope;
+    std::array<std::string, kEdges> stress_stage, stress_envelope;
+};
+
+const GbkTitles& gbk_titles() {
+    static const GbkTitles titles = [] {
+        GbkTitles t;
+        for (std::size_t k = 0; k < kForceTitles.size(); ++k) {
+            t.force_stage[k] = gbk_fit(gbk(kForceTitles[k].stage), kForceTitleWidth);
+            t.force_envelope[k] = gbk_fit(gbk(kForceTitles[k].envelope), kForceTitleWidth);
+        }
+        for (std::size_t k = 0; k < kStressTitles.size(); ++k) {
+            t.stress_stage[k] = gbk_fit(gbk(kStressTitles[k].stage), kStressTitleWidth);
+            t.stress_envelope[k] = gbk_fit(gbk(kStressTitles[k].envelope), kForceTitleWidth);
+        }
+        return t;
+    }();
+    return titles;
+}
+
+// Component or edge k (1-based) of a title list.
+template <std::size_t N>
+const std::string& title_of(const std::array<std::string, N>& titles, int k) {
     return titles[static_cast<std::size_t>(k - 1)];
 }
 
@@ -241,9 +258,10 @@ void draw_stage(Run& run, const files::StageFigureSet& f, const files::DiagramSt
     stacked_drawing(
         run, lists, kForceOrder, true,
         [&](GraphDrawing& g, const LayerGeometry& geo, int k) {
-            const EndValues v = force_component(set, k);
+            EndValues& v = run.values;
+            force_component(set, k, v);
             run.forces[static_cast<std::size_t>(k - 1)].take(v, s);
-            const std::string title = gbk_fit(gbk(title_of(kForceTitles, k).stage), kForceTitleWidth);
+            const std::string& title = title_of(gbk_titles().force_stage, k);
             return draw_stage_layer(g, geo, v, bending_component(k), stage_title(s, title, kStageTitleWidth),
                                     k == kForceComponents ? prestress_note(run.options.prestress) : "",
                                     run.settings);
@@ -252,9 +270,10 @@ void draw_stage(Run& run, const files::StageFigureSet& f, const files::DiagramSt
     stacked_drawing(
         run, lists, kEdgeOrder, true,
         [&](GraphDrawing& g, const LayerGeometry& geo, int k) {
-            const EndValues v = stress_edge(f.fibre_stresses, k);
+            EndValues& v = run.values;
+            stress_edge(f.fibre_stresses, k, v);
             run.stresses[static_cast<std::size_t>(k - 1)].take(v, s);
-            const std::string title = gbk_fit(gbk(title_of(kStressTitles, k).stage), kStressTitleWidth);
+            const std::string& title = title_of(gbk_titles().stress_stage, k);
             return draw_stage_layer(g, geo, v, false, stage_title(s, title, kStageTitleWidth),
                                     k == 1 ? prestress_note(true) : "", run.settings);
         },
@@ -268,7 +287,7 @@ void draw_envelopes(Run& run, const RunContext& ctx, const files::DiagramStage& 
         [&](GraphDrawing& g, const LayerGeometry& geo, int k) {
             return draw_envelope_layer(
                 g, geo, run.forces[static_cast<std::size_t>(k - 1)], bending_component(k),
-                gbk_fit(gbk(title_of(kForceTitles, k).envelope), kForceTitleWidth),
+                title_of(gbk_titles().force_envelope, k),
                 k == kForceComponents ? prestress_note(run.options.prestress) : "", run.settings);
         },
         ctx.file(files::kForceEnvelopeDrawingName));
@@ -276,7 +295,7 @@ void draw_envelopes(Run& run, const RunContext& ctx, const files::DiagramStage& 
         run, last, kEdgeOrder, false,
         [&](GraphDrawing& g, const LayerGeometry& geo, int k) {
             return draw_envelope_layer(g, geo, run.stresses[static_cast<std::size_t>(k - 1)], false,
-                                       gbk_fit(gbk(title_of(kStressTitles, k).envelope), kForceTitleWidth),
+                                       title_of(gbk_titles().stress_envelope, k),
                                        k == 1 ? prestress_note(true) : "", run.settings);
         },
         ctx.file(files::kStressEnvelopeDrawingName));
@@ -359,10 +378,11 @@ int run_dead_load_diagram_module() {
     files::StageFigureSet f;
     draw_bevel_panel(24, 109, 524, 133);
     for (int s = 1; s <= range.last; ++s) {
+        static const std::string operation = gbk("运营阶段:"), construction = gbk("施工阶段:");
         if (s >= range.first)
-            show_status_text(gbk(s == nstage ? "运营阶段:" : "施工阶段:") + three_columns(s), 12, 160, 90, 6,
-                             15, 1);
-        read_stage(figures, f, s, inputs[2]);
+            show_status_text((s == nstage ? operation : construction) + three_columns(s), 12, 160, 90, 6, 15, 1);
+        // The reader holds every value within its file's range (finite).
+        figures.next(f);
         if (s < range.first) continue;
         draw_stage(run, f, model_file.stages[static_cast<std::size_t>(s - 1)], s);
         draw_progress_bar(s, range.last, 24, 109, 524, 133);

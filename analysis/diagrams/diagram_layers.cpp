@@ -77,14 +77,15 @@ class NodeElements {
 
 // The first element earlier in `elements` than position k that shares a node with element
 // elements[k] and runs in the same plan direction (sines within 0.001); -1 when there is none.
-int earlier_collinear(const LayerGeometry& at_, const NodeElements& touching, const std::vector<float>& sines,
-                      int k) {
-    const auto ends = at_.model.end_nodes[at(at_.elements[static_cast<std::size_t>(k)])];
+int earlier_collinear(const PlanModel& m, std::span<const std::int32_t> elements, const NodeElements& touching,
+                      const ElementPlan& plan, int k) {
+    const auto ends = m.end_nodes[at(elements[static_cast<std::size_t>(k)])];
+    const float sk = plan.elements[static_cast<std::size_t>(k)].s;
     int found = -1;
     for (std::int32_t n : ends) {
         for (int p : touching.at_node(n)) {
             if (p >= k) break;
-            if (std::fabs(sines[static_cast<std::size_t>(p)] - sines[static_cast<std::size_t>(k)]) < 0.001f) {
+            if (std::fabs(plan.elements[static_cast<std::size_t>(p)].s - sk) < 0.001f) {
                 if (found < 0 || p < found) found = p;
                 break;
             }
@@ -141,27 +142,25 @@ void draw_diagram_values(GraphDrawing& g, const LayerGeometry& geo, const Diagra
     const PlanModel& m = geo.model;
     const DrawingPoints& p = geo.points;
     const float thr = 0.05f * s.scale;
-    const NodeElements touching(m, geo.elements);
-    std::vector<float> sines(geo.elements.size());
-    for (std::size_t k = 0; k < geo.elements.size(); ++k) sines[k] = plan_direction(m, geo.elements[k]).s;
+    std::optional<ElementPlan> own;
+    const ElementPlan& plan = geo.plan ? *geo.plan : own.emplace(plan_elements(m, geo.elements));
     const float f = d.bending ? 1.0f : -1.0f;
     for (std::size_t k = 0; k < geo.elements.size(); ++k) {
         const std::int32_t e = geo.elements[k];
+        const ElementPlan::Element& dir = plan.elements[k];
         const float vi = negligible_as_zero(d.values[at(e)][0]), vj = negligible_as_zero(d.values[at(e)][1]);
         const auto [i, j] = m.end_nodes[at(e)];
         const float xi = p.x[at(i)], yi = p.y[at(i)], xj = p.x[at(j)], yj = p.y[at(j)];
         const float drawn = std::sqrt((xj - xi) * (xj - xi) + (yj - yi) * (yj - yi));
         const float he = std::clamp(0.49f * drawn, 5.0f * G, 10.0f * G);
-        const Direction dir = plan_direction(m, e);
-        const float angle = std::asin(std::clamp(dir.s, -1.0f, 1.0f)) * 180.0f / kPi + 90.0f;
+        const float angle = dir.value_angle;
         const float qxi = xi + vi * d.ks * -dir.s, qyi = yi + vi * d.ks * dir.c;
         const float qxj = xj + vj * d.ks * -dir.s, qyj = yj + vj * d.ks * dir.c;
         lowest_y = std::min({lowest_y, qyi, qyj});
 
         Hidden h;
-        const int earlier = earlier_collinear(geo, touching, sines, static_cast<int>(k));
-        if (earlier >= 0)
-            h = junction(m, e, geo.elements[static_cast<std::size_t>(earlier)], vi, vj, d.values, d.ks, thr,
+        if (dir.earlier >= 0)
+            h = junction(m, e, geo.elements[static_cast<std::size_t>(dir.earlier)], vi, vj, d.values, d.ks, thr,
                          dir.length < 36.0f * G);
         g.line(qxi, qyi, qxj, qyj, 9, 1);
 
@@ -194,10 +193,11 @@ void underline(GraphDrawing& g, float xl, float xr, float ty) {
 
 // The range of the values of `elements` (both ends); {0, 0} for no element.
 Range value_range(const EndValues& v, std::span<const std::int32_t> elements) {
-    std::optional<Range> r;
+    if (elements.empty()) return {};
+    Range r{v[at(elements[0])][0], v[at(elements[0])][0]};
     for (std::int32_t e : elements)
-        for (float x : v[at(e)]) r = r ? Range{std::min(r->low, x), std::max(r->high, x)} : Range{x, x};
-    return r.value_or(Range{});
+        for (float x : v[at(e)]) r = {std::min(r.low, x), std::max(r.high, x)};
+    return r;
 }
 
 // The layer's settings centred on its own nodes (Xc the middle of their drawing x), once the
@@ -233,6 +233,20 @@ void label_displacements(GraphDrawing& g, const LayerGeometry& geo, const Drawin
 
 }  // namespace
 
+ElementPlan plan_elements(const PlanModel& m, std::span<const std::int32_t> elements) {
+    ElementPlan plan;
+    plan.elements.resize(elements.size());
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const Direction dir = plan_direction(m, elements[k]);
+        plan.elements[k] = {dir.c, dir.s, dir.length,
+                            std::asin(std::clamp(dir.s, -1.0f, 1.0f)) * 180.0f / kPi + 90.0f, -1};
+    }
+    const NodeElements touching(m, elements);
+    for (std::size_t k = 0; k < elements.size(); ++k)
+        plan.elements[k].earlier = earlier_collinear(m, elements, touching, plan, static_cast<int>(k));
+    return plan;
+}
+
 bool LayerSettings::chosen_element(std::int32_t e) const {
     return e >= 0 && static_cast<std::size_t>(e) < chosen_elements.size() &&
            chosen_elements[static_cast<std::size_t>(e)];
@@ -250,22 +264,22 @@ void Envelope::take(const EndValues& v, std::int32_t stage) {
         min_stage = max_stage;
         return;
     }
+    // Selections rather than branches, so that the loop runs without mispredictions.
     for (std::size_t e = 0; e < v.size(); ++e) {
         for (std::size_t end = 0; end < 2; ++end) {
-            if (v[e][end] > max[e][end]) {
-                max[e][end] = v[e][end];
-                max_stage[e][end] = stage;
-            }
-            if (v[e][end] < min[e][end]) {
-                min[e][end] = v[e][end];
-                min_stage[e][end] = stage;
-            }
+            const float x = v[e][end];
+            const bool above = x > max[e][end], below = x < min[e][end];
+            max[e][end] = above ? x : max[e][end];
+            max_stage[e][end] = above ? stage : max_stage[e][end];
+            min[e][end] = below ? x : min[e][end];
+            min_stage[e][end] = below ? stage : min_stage[e][end];
         }
     }
 }
 
 std::string stage_title(int stage, std::string_view gbk_layer_title, std::size_t width) {
-    return gbk_fit(gbk("施工阶段") + three_columns(stage) + " " + std::string(gbk_layer_title), width);
+    static const std::string stage_word = gbk("施工阶段");
+    return gbk_fit(stage_word + three_columns(stage) + " " + std::string(gbk_layer_title), width);
 }
 
 float draw_stage_layer(GraphDrawing& g, const LayerGeometry& geo, const EndValues& values, bool bending,
@@ -283,8 +297,8 @@ float draw_stage_layer(GraphDrawing& g, const LayerGeometry& geo, const EndValue
     const float ty = lowest - (s.labels == LabelMode::None ? 80 : 180) * G;
     const float h = 45 * G;
     g.text(s.centre_x, ty, h, 0, 0.66f, title34, kCentre, 7);
-    g.text(s.centre_x, ty + 1.1f * h, 0.5f * h, 0, 0.66f,
-           gbk("注：数值旁小圆圈(需要放大才能看见)内数字为单元号"), kCentre, 14);
+    static const std::string note = gbk("注：数值旁小圆圈(需要放大才能看见)内数字为单元号");
+    g.text(s.centre_x, ty + 1.1f * h, 0.5f * h, 0, 0.66f, note, kCentre, 14);
     const float xl = s.centre_x - 34 * 0.33f * h;
     underline(g, xl, xl + 34 * 0.6f * h, ty);
     return height;
@@ -313,7 +327,8 @@ float draw_displacement_layer(GraphDrawing& g, const LayerGeometry& geo,
     const Range low = range_of(moved.y, geo.nodes);
     const float ty = low.low - (s.labels == LabelMode::None ? 80 : 250) * G;
     const float h = 45 * G;
-    g.text(s.centre_x, ty, h, 0, 0.66f, stage_title(stage, gbk("结构变形图 (mm)"), 27), kCentre, 6);
+    static const std::string title = gbk("结构变形图 (mm)");
+    g.text(s.centre_x, ty, h, 0, 0.66f, stage_title(stage, title, 27), kCentre, 6);
     const float xl = s.centre_x - 27 * 0.34f * h;
     underline(g, xl, xl + 27 * 0.68f * h, ty);
     return s.centre_x;
@@ -339,9 +354,10 @@ float draw_envelope_layer(GraphDrawing& g, const LayerGeometry& geo, const Envel
         g.text(s.centre_x - 480 * G, y.high + height + 150 * G, 80 * G, 0, 0.66f, prestress_note, kLeft, 6);
     const float h = 45 * G;
     const float ty = lowest - (s.labels == LabelMode::None ? 80 : 150) * G;
-    g.text(s.centre_x + h, ty, h, 0, 0.66f, gbk_fit(gbk("施工阶段") + std::string(title30), 30), kCentre, 6);
-    g.text(s.centre_x, ty + 1.1f * h, 0.5f * h, 0, 0.66f,
-           gbk("注：数值旁小圆圈(需要放大才能看见)内数字为产生该数值的阶段号"), kCentre, 14);
+    static const std::string stage_word = gbk("施工阶段");
+    static const std::string note = gbk("注：数值旁小圆圈(需要放大才能看见)内数字为产生该数值的阶段号");
+    g.text(s.centre_x + h, ty, h, 0, 0.66f, gbk_fit(stage_word + std::string(title30), 30), kCentre, 6);
+    g.text(s.centre_x, ty + 1.1f * h, 0.5f * h, 0, 0.66f, note, kCentre, 14);
     const float xl = s.centre_x - 12 * 0.7f * h;
     underline(g, xl, xl + 24 * 0.7f * h, ty);
     return height;

@@ -37,12 +37,29 @@ struct LayerSettings {
     bool chosen_node(std::int32_t n) const;
 };
 
+// What a stage's diagrams take from its elements in plan, the same in every layer of the stage:
+// per position k of the element list, the element's direction cosines c, s and length in plan, the
+// angle of its values (asin(s) x 180 / kPi + 90, degrees), and the position of the first earlier
+// element of the list that shares a node with it and runs in the same plan direction (sines within
+// 0.001; -1 when there is none), which may draw its closing lines and values at that node.
+struct ElementPlan {
+    struct Element {
+        float c = 1, s = 0, length = 0;
+        float value_angle = 0;
+        int earlier = -1;
+    };
+    std::vector<Element> elements;
+};
+ElementPlan plan_elements(const PlanModel& m, std::span<const std::int32_t> elements);
+
 // The geometry of one layer: the model, the node positions in the drawing (stacked), and the
-// stage's elements and nodes.
+// stage's elements and nodes; `plan` the elements' plan_elements when the caller keeps it for the
+// stage's drawings (nullptr: each diagram finds it).
 struct LayerGeometry {
     const PlanModel& model;
     const DrawingPoints& points;
     std::span<const std::int32_t> elements, nodes;
+    const ElementPlan* plan = nullptr;
 };
 
 // The envelope of the drawn stages: per element and end the largest and smallest value and the

@@ -8,32 +8,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "analysis/runtime/files.h"
 
 namespace varl::diagrams {
 
 namespace {
-
-float radians(float degrees) {
-    return degrees * kRadiansPerDegree;
-}
-
-// Whether (x1, y1)-(x2, y2) is longer than kShortestLine: its length sqrt(dx^2 + dy^2) formed in
-// long double from the single-precision ends. A segment whose square length in double lies
-// outside (kShortestLine / 2)^2 .. (2 kShortestLine)^2 is decided by that alone: the rounding of
-// either form is smaller than that margin by many orders of magnitude, so both decide alike.
-bool longer_than_shortest(float x1, float y1, float x2, float y2) {
-    constexpr double kShortest = kShortestLine;
-    const double ddx = static_cast<double>(x2) - static_cast<double>(x1);
-    const double ddy = static_cast<double>(y2) - static_cast<double>(y1);
-    const double square = ddx * ddx + ddy * ddy;
-    if (square > 4 * kShortest * kShortest) return true;
-    if (square < 0.25 * kShortest * kShortest) return false;
-    const long double dx = static_cast<long double>(x2) - static_cast<long double>(x1);
-    const long double dy = static_cast<long double>(y2) - static_cast<long double>(y1);
-    return std::sqrt(dx * dx + dy * dy) > static_cast<long double>(kShortestLine);
-}
 
 struct FramePoint {
     float x, y;
@@ -50,12 +31,7 @@ std::string real_text(float v) {
     return buf;
 }
 
-// A real the drawing cannot hold: not finite, or beyond kLargestDrawnValue in magnitude.
-bool undrawable(float v) {
-    return !(std::fabs(v) <= kLargestDrawnValue);
-}
-
-[[noreturn]] void refuse_undrawable(float v, long record, std::int32_t code, std::size_t field) {
+[[noreturn]] void refuse_field(float v, long record, std::int32_t code, std::size_t field) {
     throw FileError("drawing record " + std::to_string(record) + " (code " + std::to_string(code) + "), field " +
                     std::to_string(field) + " = " + real_text(v) + ": " +
                     (std::isfinite(v) ? "beyond" : "not a finite number within") + " the drawing's range of +-" +
@@ -64,127 +40,58 @@ bool undrawable(float v) {
 
 }  // namespace
 
-// A record's scalar fields in layout order, kept on the stack (the longest layout has nine).
-class GraphDrawing::Fields {
-  public:
-    Fields& add(float r) { return add_word(std::bit_cast<std::uint32_t>(r)); }
-    Fields& add(std::int32_t i) { return add_word(static_cast<std::uint32_t>(i)); }
-    std::span<const std::uint32_t> words() const { return {words_.data(), count_}; }
-    // All the words, those not added 0.
-    const std::array<std::uint32_t, graphfile::kMostScalarFields>& all() const { return words_; }
-    // The first word k of `reals` (bit k for word k) that, taken as a real, the drawing cannot
-    // hold; kMostScalarFields when there is none.
-    std::size_t first_undrawable(unsigned reals) const {
-        bool any = false;
-        for (unsigned m = reals; m != 0; m &= m - 1)
-            any |= undrawable(std::bit_cast<float>(words_[static_cast<std::size_t>(std::countr_zero(m))]));
-        if (!any) return graphfile::kMostScalarFields;
-        for (unsigned m = reals;; m &= m - 1) {
-            const auto k = static_cast<std::size_t>(std::countr_zero(m));
-            if (undrawable(std::bit_cast<float>(words_[k]))) return k;
-        }
-    }
+namespace detail {
 
-  private:
-    Fields& add_word(std::uint32_t w) {
-        words_[count_++] = w;
-        return *this;
-    }
-    std::array<std::uint32_t, graphfile::kMostScalarFields> words_{};
-    std::size_t count_ = 0;
-};
+void refuse_undrawable(const std::uint32_t* words, const bool* reals, std::size_t n, long record,
+                       std::int32_t code) {
+    std::size_t k = 0;
+    while (k < n && !(reals[k] && undrawable(words[k]))) ++k;
+    if (k == n) throw FileError("drawing record " + std::to_string(record) + " refused with no field beyond range");
+    refuse_field(std::bit_cast<float>(words[k]), record, code, k + 1);
+}
+
+bool longer_than_shortest_near(float x1, float y1, float x2, float y2) {
+    const long double dx = static_cast<long double>(x2) - static_cast<long double>(x1);
+    const long double dy = static_cast<long double>(y2) - static_cast<long double>(y1);
+    return std::sqrt(dx * dx + dy * dy) > static_cast<long double>(kShortestLine);
+}
+
+}  // namespace detail
 
 GraphDrawing::GraphDrawing() { out_.reserve(kReservedBytes); }
-
-void GraphDrawing::put(std::int32_t code, const Fields& fields, std::string_view text) {
-    const long number = ++records_;
-    const std::span<const std::uint32_t> words = fields.words();
-    const graphfile::LayoutShape shape = graphfile::write_shape(code);
-    // The reals of the layout among the fields given, checked all at once.
-    const std::size_t given = std::min<std::size_t>(shape.fields, words.size());
-    if (const std::size_t k = fields.first_undrawable(shape.reals & ((1u << given) - 1u));
-        k < graphfile::kMostScalarFields)
-        refuse_undrawable(std::bit_cast<float>(words[k]), number, code, k + 1);
-    if (shape.plain || shape.lead != '\0' || words.size() > shape.fields)
-        out_.write(code, words, text, {}, {}, graphfile::Pad::RepeatLast);
-    else
-        out_.write_fields(code, shape, fields.all());
-}
 
 void GraphDrawing::clear() {
     out_.clear();
     records_ = 0;
 }
 
-void GraphDrawing::line(float x1, float y1, float x2, float y2, std::int32_t colour, std::int32_t line_type) {
-    if (!longer_than_shortest(x1, y1, x2, y2)) return;
-    Fields r;
-    r.add(x1).add(y1).add(x2).add(y2).add(colour).add(line_type);
-    put(graphfile::kLine, r);
-}
-
 void GraphDrawing::circle(float cx, float cy, float radius, std::int32_t colour, std::int32_t line_type) {
-    Fields r;
-    r.add(cx).add(cy).add(radius).add(colour).add(line_type);
-    put(graphfile::kCircle, r);
+    put<graphfile::kCircle>(cx, cy, radius, colour, line_type);
 }
 
 void GraphDrawing::arc(float cx, float cy, float radius, float start_radians, float end_radians,
                        std::int32_t colour, std::int32_t line_type) {
-    Fields r;
-    r.add(cx).add(cy).add(radius).add(start_radians).add(end_radians).add(colour).add(line_type);
-    put(graphfile::kArc, r);
+    put<graphfile::kArc>(cx, cy, radius, start_radians, end_radians, colour, line_type);
 }
 
 void GraphDrawing::trace(float x1, float y1, float x2, float y2, float width, std::int32_t colour,
                          std::int32_t line_type) {
-    Fields r;
-    r.add(x1).add(y1).add(x2).add(y2).add(width).add(colour).add(line_type);
-    put(graphfile::kTrace, r);
+    put<graphfile::kTrace>(x1, y1, x2, y2, width, colour, line_type);
 }
 
 void GraphDrawing::text(float x, float y, float height, float angle_degrees, float width_ratio,
                         std::string_view gbk_text, std::int32_t justification, std::int32_t colour) {
-    Fields r;
-    r.add(x).add(y).add(height).add(radians(angle_degrees)).add(width_ratio).add(justification).add(colour);
-    put(graphfile::kText, r, gbk_text);
-}
-
-void GraphDrawing::number(float x, float y, float height, float angle_degrees, float width_ratio,
-                          std::int32_t value, std::int32_t justification, std::int32_t colour) {
-    Fields r;
-    r.add(x)
-        .add(y)
-        .add(height)
-        .add(radians(angle_degrees))
-        .add(width_ratio)
-        .add(value)
-        .add(justification)
-        .add(colour);
-    put(graphfile::kNumber, r);
-}
-
-void GraphDrawing::real(float x, float y, float height, float angle_degrees, float width_ratio, float value,
-                        std::int32_t decimals, std::int32_t justification, std::int32_t colour) {
-    Fields r;
-    r.add(x).add(y).add(height).add(radians(angle_degrees)).add(width_ratio).add(value).add(decimals);
-    r.add(justification).add(colour);
-    put(graphfile::kReal, r);
-}
-
-void GraphDrawing::label(float x, float y, float size, std::int32_t number, float angle_degrees,
-                         std::int32_t colour) {
-    Fields r;
-    r.add(x).add(y).add(size).add(number).add(radians(angle_degrees)).add(colour);
-    put(graphfile::kLabel, r);
+    const auto words =
+        checked<graphfile::kText>(x, y, height, detail::radians(angle_degrees), width_ratio, justification, colour);
+    out_.write(graphfile::kText, words, gbk_text, {}, {}, graphfile::Pad::RepeatLast);
 }
 
 void GraphDrawing::layer_begin() {
-    put(graphfile::kLayerBegin, Fields{});
+    put<graphfile::kLayerBegin>();
 }
 
 void GraphDrawing::layer_end() {
-    put(graphfile::kLayerEnd, Fields{});
+    put<graphfile::kLayerEnd>();
 }
 
 void GraphDrawing::local_segment(const LocalFrame& f, float lx1, float ly1, float lx2, float ly2,

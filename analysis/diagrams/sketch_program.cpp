@@ -84,12 +84,13 @@ void check_inputs(const Inputs& in) {
         check_numbers(d.stages[s].active_nodes, npoin, dm, in.model_path, "DM8b" + stage, "node");
         check_numbers(d.stages[s].active_elements, nelem, dm, in.model_path, "DM8c" + stage, "element");
         const files::SketchStage& t = k.stages[s];
+        const std::string supports = "SK9b" + stage, loads = "SK9d" + stage;  // named once for the stage
         for (const auto& [node, kind] : t.supports)
-            check_numbers(std::span(&node, 1), npoin, sk, in.sketch_path, "SK9b" + stage, "support node");
+            check_numbers(std::span(&node, 1), npoin, sk, in.sketch_path, supports, "support node");
         check_numbers(t.new_elements, nelem, sk, in.sketch_path, "SK9c" + stage, "element");
         for (const files::SketchStageLoad& l : t.loads) {
-            check_numbers(std::span(&l.ielem, 1), nelem, sk, in.sketch_path, "SK9d" + stage, "loaded element");
-            check_finite(std::array{l.pq, l.zpq}, sk, in.sketch_path, "SK9d" + stage);
+            check_numbers(std::span(&l.ielem, 1), nelem, sk, in.sketch_path, loads, "loaded element");
+            check_finite(std::array{l.pq, l.zpq}, sk, in.sketch_path, loads);
         }
     }
     check_finite_rows<4>(k.outline_z, sk, in.sketch_path, "SK1");
@@ -236,7 +237,8 @@ int run_structure_sketch_module() {
     GraphDrawing drawing;
     draw_bevel_panel(24, 117, 524, 140);
     for (int s = 1; s <= choice.range.last; ++s) {
-        show_status_text(gbk(s == nstage ? "运营阶段:" : "施工阶段:") + three_columns(s), 12, 200, 90, 6, 15, 1);
+        static const std::string operation = gbk("运营阶段:"), construction = gbk("施工阶段:");
+        show_status_text((s == nstage ? operation : construction) + three_columns(s), 12, 200, 90, 6, 15, 1);
         if (s >= choice.range.first) {
             const SketchStageData stage = stage_data(in, s, model.scale);
             if (s == nstage && static_cast<std::size_t>(deck_element_count(model, stage)) > model.deck_angles.size())

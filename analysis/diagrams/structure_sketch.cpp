@@ -282,20 +282,25 @@ void draw_loads(GraphDrawing& g, const SketchModel& m, const SketchStageData& s,
         if (!(std::fabs(l.pq) >= 0.000001f)) continue;
         const auto& c = m.corners[at(l.element)];
         const float side2 = distance(c[0], c[2]);
-        const std::string which = "load of kind " + std::to_string(l.kind) + " on element " +
-                                  std::to_string(l.element) + " of stage " + std::to_string(s.stage);
+        // The load as a message names it, formed only for a load left out.
+        auto which = [&] {
+            return "load of kind " + std::to_string(l.kind) + " on element " + std::to_string(l.element) +
+                   " of stage " + std::to_string(s.stage);
+        };
         if (side2 < kShortestSide) {
-            skipped.push_back(which + " not drawn: side 2 of the element's outline has no length");
+            skipped.push_back(which() + " not drawn: side 2 of the element's outline has no length");
             continue;
         }
         const LocalFrame f{c[0].x, c[0].y, (c[2].y - c[0].y) / side2, (c[2].x - c[0].x) / side2};
         if (!draw_element_load(g, f, side2, l, lambda))
-            skipped.push_back(which + (l.kind == 20 ? " not drawn: both its end values are 0 or below"
-                                                    : " not drawn: its position is 0"));
+            skipped.push_back(which() + (l.kind == 20 ? " not drawn: both its end values are 0 or below"
+                                                      : " not drawn: its position is 0"));
     }
 }
 
 void draw_tendons(GraphDrawing& g, const SketchModel& m, std::int32_t stage, std::vector<std::string>& skipped) {
+    std::vector<Point> points;  // a placement's shape points, their room kept for the next
+    std::vector<float> radii;
     for (std::size_t t = 0; t < m.placements.size(); ++t) {
         const TendonPlacement& p = m.placements[t];
         if (!(p.enters <= stage && stage < p.gone)) continue;
@@ -306,8 +311,8 @@ void draw_tendons(GraphDrawing& g, const SketchModel& m, std::int32_t stage, std
             continue;
         }
         const float c = (p.end.x - p.start.x) / len, s = (p.end.y - p.start.y) / len;
-        std::vector<Point> points;
-        std::vector<float> radii;
+        points.clear();
+        radii.clear();
         for (const auto& [x, y, r] : m.tendon_shapes[at(p.shape)]) {
             points.push_back({c * x - s * y + p.start.x, s * x + c * y + p.start.y});
             radii.push_back(r);
@@ -328,7 +333,8 @@ float angle_about(Point centre, Point p) {
 }  // namespace
 
 std::string sketch_title(int stage) {
-    return gbk("结 构 简 图 (施 工 阶 段: ") + std::to_string(stage) + ") ";
+    static const std::string head = gbk("结 构 简 图 (施 工 阶 段: ");
+    return head + std::to_string(stage) + ") ";
 }
 
 void draw_arc_chain(GraphDrawing& g, std::span<const Point> points, std::span<const float> radii,

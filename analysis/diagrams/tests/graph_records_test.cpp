@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <sstream>
@@ -191,6 +192,16 @@ TEST(GraphRecords, RefusesRealsNoDrawingHas) {
         {"a text of height 1E10", [](GraphDrawing& g, float v) { g.text(0, 0, v, 0, 1, "A", kLeft, 1); }, 1e10f,
          "drawing record 2 (code 12), field 3 = 1E+10"},
         {"a value of 1E9", [](GraphDrawing& g, float v) { g.real(0, 0, 1, 0, 1, v, 2, kLeft, 1); }, 1e9f, ""},
+        {"a value of -1E9", [](GraphDrawing& g, float v) { g.real(0, 0, 1, 0, 1, v, 2, kLeft, 1); }, -1e9f, ""},
+        {"a value of -0", [](GraphDrawing& g, float v) { g.real(0, 0, 1, 0, 1, v, 2, kLeft, 1); }, -0.0f, ""},
+        {"the next value above 1E9", [](GraphDrawing& g, float v) { g.real(0, 0, 1, 0, 1, v, 2, kLeft, 1); },
+         std::nextafter(1e9f, 2e9f), "drawing record 2 (code 14), field 6 = 1E+09: beyond"},
+        {"a label turned by -infinity (the real after the label's number)",
+         [](GraphDrawing& g, float v) { g.label(0, 0, 1, 7, v, 1); }, -std::numeric_limits<float>::infinity(),
+         "drawing record 2 (code 15), field 5 = -INF: not a finite number within"},
+        {"a number at NaN with an infinite height (the first field named)",
+         [](GraphDrawing& g, float v) { g.number(v, 0, std::numeric_limits<float>::infinity(), 0, 1, 7, kLeft, 1); },
+         nan, "drawing record 2 (code 13), field 1 = NAN"},
     };
     for (const Case& c : cases) {
         GraphDrawing g;
