@@ -51,8 +51,9 @@ std::vector<float> read_live_distortion_file(const std::string& path, std::size_
     RecordSource src(path, kDistortionName);
     std::vector<float> out;
     out.reserve(records);
+    RecordReader r;  // every record in turn, in one storage
     for (std::size_t k = 0; k < records; ++k) {
-        RecordReader r = src.next_exact(k % 2 == 0 ? "maximum" : "minimum", 1);
+        src.next_exact(k % 2 == 0 ? "maximum" : "minimum", 1, r);
         out.push_back(src.real(r, "distortion moment", kLoadEffectRange));
     }
     src.expect_end();
