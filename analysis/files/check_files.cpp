@@ -333,8 +333,9 @@ void read_check_point_geometry_file(const std::string& path,
                                     const std::function<void(std::size_t g, CheckPointGeometry&& group)>& take) {
     RecordSource src(path, kPointName);
     RecordReader r;  // every record of the file in turn, in one storage
+    std::string group, part;  // the names of a group's records, their storage kept
     for (std::size_t count = 0; !src.at_end(); ++count) {
-        const std::string group = numbered("check section", count);
+        group.assign("check section ").append(std::to_string(count + 1));
         src.next(group, r);
         CheckPointGeometry g;
         g.section_type = src.count(r, "section type", 1, mx::kMaxSectionTypes);
@@ -346,7 +347,7 @@ void read_check_point_geometry_file(const std::string& path,
         const std::int32_t nkdj = src.count(r, "nkdj", 0, mx::kMaxTendonElements);
         src.finish(r);
         if (ngs > 0) {
-            src.next(group + ", active tendons", r);
+            src.next(part.assign(group).append(", active tendons"), r);
             g.active.resize(size_of(ngs));
             for (ActiveTendon& t : g.active) {
                 t.astel = src.real(r, "ASTEL", kSteelAreaRange);
@@ -358,7 +359,7 @@ void read_check_point_geometry_file(const std::string& path,
             src.finish(r);
         }
         if (nkdj > 0) {
-            src.next(group + ", passing tendons", r);
+            src.next(part.assign(group).append(", passing tendons"), r);
             g.passing.resize(size_of(nkdj));
             for (PassingTendon& t : g.passing) {
                 t.atube = src.real(r, "ATUBE", kSteelAreaRange);

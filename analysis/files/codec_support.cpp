@@ -143,8 +143,16 @@ RecordReader RecordSource::next_exact(std::string_view record, std::size_t items
 
 void RecordSource::next(std::string_view record, RecordReader& into) {
     const long number = file_.record_number() + 1;
-    if (!tail_ || tail_->size() != record.size() + 3 || tail_->compare(2, record.size(), record) != 0)
-        tail_ = std::make_shared<const std::string>(" (" + std::string(record) + ")");
+    // The reader lets go of the name of the record it held, so that the tail, when no reader
+    // holds it any more, is written over in place rather than made anew for every record.
+    into.rename(nullptr, 0, nullptr);
+    if (!tail_ || tail_->size() != record.size() + 3 || tail_->compare(2, record.size(), record) != 0) {
+        if (tail_ && tail_.use_count() == 1) {
+            tail_->assign(" (").append(record).append(")");
+        } else {
+            tail_ = std::make_shared<std::string>(" (" + std::string(record) + ")");
+        }
+    }
     if (file_.at_end()) throw FileError(*head_ + std::to_string(number) + *tail_ + ": the file ends before it");
     try {
         file_.read(into);

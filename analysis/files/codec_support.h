@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -116,8 +117,9 @@ class RecordSource {
     RecordFile file_;
     std::string name_, path_;
     // The parts of the records' names, "<name> <path> record " <number> " (<record>)"; the tail
-    // is made again only when the record's place in the layout changes.
-    RecordReader::NamePart head_, tail_;
+    // changes only when the record's place in the layout changes.
+    RecordReader::NamePart head_;
+    std::shared_ptr<std::string> tail_;
     RecordReader spare_;  // the record of one_i32, ints, reals and rows, read and taken apart at once
 };
 

@@ -22,10 +22,11 @@ std::vector<LiveExtremeMatrix> read_live_force_extremes_file(const std::string& 
     const std::size_t records = 2 * live_loads * lines;
     DirectFile f = open_exact(path, kExtremesName, kLiveForceExtremesRecordLength, records);
     std::vector<LiveExtremeMatrix> out(records);
+    RecordReader x;  // every record in turn, in one storage
     for (std::size_t k = 0; k < records; ++k) {
         const long rec = static_cast<long>(k) + 1;
         try {
-            RecordReader x = f.read(rec);
+            f.read(rec, x);
             x.f32s(out[k]);
             check_real_range(x.where(), "extreme", std::span<const float>(out[k].data(), out[k].size()),
                              kLoadEffectRange);

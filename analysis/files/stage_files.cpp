@@ -41,8 +41,9 @@ std::vector<std::array<float, N>> read_real_records(const std::string& path, con
                                                     RealRange range, std::size_t first = 0) {
     DirectFile f = open_exact(path, name, 4 * N, records);
     std::vector<std::array<float, N>> out(records - std::min(first, records));
+    RecordReader x;  // every record in turn, in one storage
     for (std::size_t k = 0; k < records; ++k) {
-        RecordReader x = f.read(static_cast<long>(k) + 1);
+        f.read(static_cast<long>(k) + 1, x);
         std::array<float, N> v{};
         x.f32s(v);
         check_real_range(x, "value", std::span<const float>(v), range);
@@ -466,9 +467,10 @@ std::vector<CheckSectionTendon> read_check_section_tendon_file(const std::string
                                                                std::int32_t ntendons) {
     DirectFile f = open_exact(path, kSectionTendonName, kCheckSectionTendonRecordLength, records);
     std::vector<CheckSectionTendon> out(records);
+    RecordReader x;  // every record in turn, in one storage
     for (std::size_t k = 0; k < records; ++k) {
         const long rec = static_cast<long>(k) + 1;
-        RecordReader x = f.read(rec);
+        f.read(rec, x);
         CheckSectionTendon& t = out[k];
         t.tendon = x.i32();
         t.stress = x.f32();
