@@ -227,7 +227,7 @@ class RecordBuilder {
 class RecordReader {
   public:
     using NamePart = std::shared_ptr<const std::string>;
-    // An empty record without a name, to be filled by RecordFile::read.
+    // An empty record without a name, to be filled by a read into it.
     RecordReader() = default;
     RecordReader(std::vector<unsigned char> data, std::string where);
     RecordReader(std::vector<unsigned char> data, NamePart head, long number, NamePart tail);
