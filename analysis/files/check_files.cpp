@@ -270,9 +270,10 @@ std::vector<CheckStageRecord> read_check_stage_list_file(const std::string& path
     require_length(kStageListName, "PAIRCOUNT", c.pair_counts.size(), c.check_stages.size());
     RecordSource src(path, kStageListName);
     std::vector<CheckStageRecord> out;
+    RecordReader r;  // the stages' records in turn, in one storage
     for (std::size_t j = 0; j < c.check_stages.size(); ++j) {
         if (c.pair_counts[j] <= 0) continue;
-        RecordReader r = src.next("check stage " + std::to_string(c.check_stages[j]));
+        src.next("check stage " + std::to_string(c.check_stages[j]), r);
         CheckStageRecord rec = read_check_stage_record(r, c.npchk, c.check_stages[j] == c.nstage);
         check_range(r.where(), "M, the pairs of the stage", static_cast<std::int32_t>(rec.pairs.size()),
                     c.pair_counts[j], c.pair_counts[j]);
@@ -331,9 +332,11 @@ std::vector<CheckPointGeometry> read_check_point_geometry_file(const std::string
 void read_check_point_geometry_file(const std::string& path,
                                     const std::function<void(std::size_t g, CheckPointGeometry&& group)>& take) {
     RecordSource src(path, kPointName);
+    RecordReader r;  // every record of the file in turn, in one storage
+    std::string group, part;  // the names of a group's records, their storage kept
     for (std::size_t count = 0; !src.at_end(); ++count) {
-        const std::string group = numbered("check section", count);
-        RecordReader r = src.next(group);
+        group.assign("check section ").append(std::to_string(count + 1));
+        src.next(group, r);
         CheckPointGeometry g;
         g.section_type = src.count(r, "section type", 1, mx::kMaxSectionTypes);
         g.dyo = src.real(r, "dYo", kLengthRange);
@@ -344,7 +347,7 @@ void read_check_point_geometry_file(const std::string& path,
         const std::int32_t nkdj = src.count(r, "nkdj", 0, mx::kMaxTendonElements);
         src.finish(r);
         if (ngs > 0) {
-            r = src.next(group + ", active tendons");
+            src.next(part.assign(group).append(", active tendons"), r);
             g.active.resize(size_of(ngs));
             for (ActiveTendon& t : g.active) {
                 t.astel = src.real(r, "ASTEL", kSteelAreaRange);
@@ -356,7 +359,7 @@ void read_check_point_geometry_file(const std::string& path,
             src.finish(r);
         }
         if (nkdj > 0) {
-            r = src.next(group + ", passing tendons");
+            src.next(part.assign(group).append(", passing tendons"), r);
             g.passing.resize(size_of(nkdj));
             for (PassingTendon& t : g.passing) {
                 t.atube = src.real(r, "ATUBE", kSteelAreaRange);

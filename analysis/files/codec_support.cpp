@@ -130,46 +130,63 @@ RecordSource::RecordSource(const std::string& path, std::string name)
       head_(std::make_shared<const std::string>(name_ + " " + path_ + " record ")) {}
 
 RecordReader RecordSource::next(std::string_view record) {
-    const long number = file_.record_number() + 1;
-    if (!tail_ || tail_->size() != record.size() + 3 || tail_->compare(2, record.size(), record) != 0)
-        tail_ = std::make_shared<const std::string>(" (" + std::string(record) + ")");
-    if (file_.at_end()) throw FileError(*head_ + std::to_string(number) + *tail_ + ": the file ends before it");
-    RecordReader r = [&] {
-        try {
-            return file_.read();
-        } catch (const FileError& e) {
-            // A damaged frame: the run-time names the path and record; the file's name in the
-            // chain goes in front.
-            throw FileError(name_ + ": " + e.what());
-        }
-    }();
-    r.rename(head_, number, tail_);
+    RecordReader r;
+    next(record, r);
     return r;
 }
 
 RecordReader RecordSource::next_exact(std::string_view record, std::size_t items) {
-    RecordReader r = next(record);
-    if (r.size() != 4 * items) {
-        fail(r, "holds " + std::to_string(r.size() / 4) + " items, expected " + std::to_string(items));
-    }
+    RecordReader r;
+    next_exact(record, items, r);
     return r;
 }
 
+void RecordSource::next(std::string_view record, RecordReader& into) {
+    const long number = file_.record_number() + 1;
+    // The reader lets go of the name of the record it held, so that the tail, when no reader
+    // holds it any more, is written over in place rather than made anew for every record.
+    into.rename(nullptr, 0, nullptr);
+    if (!tail_ || tail_->size() != record.size() + 3 || tail_->compare(2, record.size(), record) != 0) {
+        if (tail_ && tail_.use_count() == 1) {
+            tail_->assign(" (").append(record).append(")");
+        } else {
+            tail_ = std::make_shared<std::string>(" (" + std::string(record) + ")");
+        }
+    }
+    if (file_.at_end()) throw FileError(*head_ + std::to_string(number) + *tail_ + ": the file ends before it");
+    try {
+        file_.read(into);
+    } catch (const FileError& e) {
+        // A damaged frame: the run-time names the path and record; the file's name in the
+        // chain goes in front.
+        throw FileError(name_ + ": " + e.what());
+    }
+    into.rename(head_, number, tail_);
+}
+
+void RecordSource::next_exact(std::string_view record, std::size_t items, RecordReader& into) {
+    next(record, into);
+    if (into.size() != 4 * items) {
+        fail(into, "holds " + std::to_string(into.size() / 4) + " items, expected " + std::to_string(items));
+    }
+}
+
 std::int32_t RecordSource::one_i32(std::string_view record) {
-    return next_exact(record, 1).i32();
+    next_exact(record, 1, spare_);
+    return spare_.i32();
 }
 
 std::vector<std::int32_t> RecordSource::ints(std::string_view record, std::size_t n) {
-    RecordReader r = next_exact(record, n);
+    next_exact(record, n, spare_);
     std::vector<std::int32_t> v(n);
-    r.i32s(v);
+    spare_.i32s(v);
     return v;
 }
 
 std::vector<float> RecordSource::reals(std::string_view record, std::size_t n) {
-    RecordReader r = next_exact(record, n);
+    next_exact(record, n, spare_);
     std::vector<float> v(n);
-    r.f32s(v);
+    spare_.f32s(v);
     return v;
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -77,6 +78,10 @@ class RecordSource {
     RecordReader next(std::string_view record);
     // The next record, which must hold exactly `items` 4-byte items.
     RecordReader next_exact(std::string_view record, std::size_t items);
+    // The same read into `into`, whose storage is kept (RecordFile::read): a loop over many records
+    // reads them all into one reader.
+    void next(std::string_view record, RecordReader& into);
+    void next_exact(std::string_view record, std::size_t items, RecordReader& into);
     // A record of one integer.
     std::int32_t one_i32(std::string_view record);
     // Records of exactly n integers, n reals, or n rows of N items.
@@ -84,13 +89,13 @@ class RecordSource {
     std::vector<float> reals(std::string_view record, std::size_t n);
     template <typename T, std::size_t N>
     std::vector<std::array<T, N>> rows(std::string_view record, std::size_t n) {
-        RecordReader r = next_exact(record, N * n);
+        next_exact(record, N * n, spare_);
         std::vector<std::array<T, N>> out(n);
         for (auto& row : out) {
             if constexpr (std::is_same_v<T, float>) {
-                r.f32s(row);
+                spare_.f32s(row);
             } else {
-                r.i32s(row);
+                spare_.i32s(row);
             }
         }
         return out;
@@ -112,8 +117,10 @@ class RecordSource {
     RecordFile file_;
     std::string name_, path_;
     // The parts of the records' names, "<name> <path> record " <number> " (<record>)"; the tail
-    // is made again only when the record's place in the layout changes.
-    RecordReader::NamePart head_, tail_;
+    // changes only when the record's place in the layout changes.
+    RecordReader::NamePart head_;
+    std::shared_ptr<std::string> tail_;
+    RecordReader spare_;  // the record of one_i32, ints, reals and rows, read and taken apart at once
 };
 
 // Throws FileError "<where>: <field> = <value>, expected <lo> to <hi>" when value is outside lo..hi.

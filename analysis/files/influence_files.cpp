@@ -201,8 +201,9 @@ bool InfluenceLineReader::next(std::array<std::int32_t, 2>& header, std::vector<
     const std::size_t length = record_length();
     const std::size_t records = static_cast<std::size_t>(layout_.components) * size_of(lanes_);
     ordinates.resize(records * length);
+    RecordReader rec;  // the line's records in turn, in one storage
     for (std::size_t r = 0; r < records; ++r) {
-        RecordReader rec = src_.next_exact(line + " ordinates", length);
+        src_.next_exact(line + " ordinates", length, rec);
         src_.reals(rec, std::span<float>(ordinates.data() + r * length, length), "ordinate", kLoadEffectRange);
     }
     return true;

@@ -22,10 +22,11 @@ std::vector<LiveExtremeMatrix> read_live_force_extremes_file(const std::string& 
     const std::size_t records = 2 * live_loads * lines;
     DirectFile f = open_exact(path, kExtremesName, kLiveForceExtremesRecordLength, records);
     std::vector<LiveExtremeMatrix> out(records);
+    RecordReader x;  // every record in turn, in one storage
     for (std::size_t k = 0; k < records; ++k) {
         const long rec = static_cast<long>(k) + 1;
         try {
-            RecordReader x = f.read(rec);
+            f.read(rec, x);
             x.f32s(out[k]);
             check_real_range(x.where(), "extreme", std::span<const float>(out[k].data(), out[k].size()),
                              kLoadEffectRange);
@@ -51,8 +52,9 @@ std::vector<float> read_live_distortion_file(const std::string& path, std::size_
     RecordSource src(path, kDistortionName);
     std::vector<float> out;
     out.reserve(records);
+    RecordReader r;  // every record in turn, in one storage
     for (std::size_t k = 0; k < records; ++k) {
-        RecordReader r = src.next_exact(k % 2 == 0 ? "maximum" : "minimum", 1);
+        src.next_exact(k % 2 == 0 ? "maximum" : "minimum", 1, r);
         out.push_back(src.real(r, "distortion moment", kLoadEffectRange));
     }
     src.expect_end();

@@ -33,8 +33,9 @@ ModalLoadFile read_modal_load_file(const std::string& path, std::int32_t modes, 
     RecordSource src(path, kName);
     ModalLoadFile f;
     f.loads.resize(static_cast<std::size_t>(modes));
+    RecordReader r;  // the modes' records in turn, in one storage
     for (std::int32_t j = 1; j <= modes; ++j) {
-        RecordReader r = src.next_exact("load of mode " + std::to_string(j), 2 * static_cast<std::size_t>(equations));
+        src.next_exact("load of mode " + std::to_string(j), 2 * static_cast<std::size_t>(equations), r);
         auto& mode = f.loads[static_cast<std::size_t>(j - 1)];
         mode.resize(static_cast<std::size_t>(equations));
         r.f64s(mode);

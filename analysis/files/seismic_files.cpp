@@ -40,8 +40,9 @@ SeismicForceFile read_seismic_force_file(const std::string& path, std::size_t np
     for (std::size_t d = 0; d < kSeismicDirections; ++d) {
         const std::string dir = std::string(kDirectionNames[d]) + " direction";
         s.directions[d].forces = read_section_force_set(src, npchk, dir + " forces");
+        RecordReader r;  // the records of the direction in turn, in one storage
         for (std::size_t k = 0; k < npchk; ++k) {
-            RecordReader r = src.next_exact(dir + " distortion value, check point " + std::to_string(k + 1), 1);
+            src.next_exact(dir + " distortion value, check point " + std::to_string(k + 1), 1, r);
             s.directions[d].distortion.push_back(src.real(r, "distortion value", kLoadEffectRange));
         }
     }

@@ -41,8 +41,9 @@ std::vector<std::array<float, N>> read_real_records(const std::string& path, con
                                                     RealRange range, std::size_t first = 0) {
     DirectFile f = open_exact(path, name, 4 * N, records);
     std::vector<std::array<float, N>> out(records - std::min(first, records));
+    RecordReader x;  // every record in turn, in one storage
     for (std::size_t k = 0; k < records; ++k) {
-        RecordReader x = f.read(static_cast<long>(k) + 1);
+        f.read(static_cast<long>(k) + 1, x);
         std::array<float, N> v{};
         x.f32s(v);
         check_real_range(x, "value", std::span<const float>(v), range);
@@ -179,8 +180,9 @@ StageForceHeader read_stage_force_model_records(RecordSource& src) {
 std::vector<SectionForces> read_section_force_set(RecordSource& src, std::size_t npchk, const std::string& set) {
     std::vector<SectionForces> out;
     out.reserve(npchk);
+    RecordReader r;  // the set's records in turn, in one storage
     for (std::size_t k = 0; k < npchk; ++k) {
-        RecordReader r = src.next_exact(set + ", check point " + std::to_string(k + 1), 7);
+        src.next_exact(set + ", check point " + std::to_string(k + 1), 7, r);
         SectionForces f{};
         src.reals(r, f, "force", kLoadEffectRange);
         out.push_back(f);
@@ -242,12 +244,13 @@ StageFigureSet read_stage_figure_set(RecordSource& src, const StageFigureCounts&
     const std::string where = src.name() + " " + at;
     s.nodes = src.rows<float, 2>(at + ", node displacements", size_of(c.npoin));
     check_real_range(where, "node displacement", s.nodes, kDisplacementRange);
+    RecordReader r;  // the elements' records in turn, in one storage
     for (std::size_t e = 0; e < size_of(c.nelem); ++e) {
         const std::string el = at + ", element " + std::to_string(e + 1);
         const std::pair<const char*, std::vector<std::array<float, 14>>*> records[] = {
             {" with the primary prestress", &s.with_prestress}, {" without the primary prestress", &s.without_prestress}};
         for (const auto& [with, into] : records) {
-            RecordReader r = src.next_exact(el + with, 14);
+            src.next_exact(el + with, 14, r);
             std::array<float, 14> f{};
             src.reals(r, f, "force", kLoadEffectRange);
             into->push_back(f);
@@ -368,8 +371,9 @@ namespace {
 // CheckSectionFile's records first..last, four reals each, each checked and handed to `take`.
 template <class Take>
 void for_section_rows(DirectFile& f, long first, long last, Take take) {
+    RecordReader x;  // every record in turn, in one storage
     for (long rec = first; rec <= last; ++rec) {
-        RecordReader x = f.read(rec);
+        f.read(rec, x);
         std::array<float, 4> v{};
         x.f32s(v);
         check_real_range(x, "value", std::span<const float>(v), kStressRange);
@@ -463,9 +467,10 @@ std::vector<CheckSectionTendon> read_check_section_tendon_file(const std::string
                                                                std::int32_t ntendons) {
     DirectFile f = open_exact(path, kSectionTendonName, kCheckSectionTendonRecordLength, records);
     std::vector<CheckSectionTendon> out(records);
+    RecordReader x;  // every record in turn, in one storage
     for (std::size_t k = 0; k < records; ++k) {
         const long rec = static_cast<long>(k) + 1;
-        RecordReader x = f.read(rec);
+        f.read(rec, x);
         CheckSectionTendon& t = out[k];
         t.tendon = x.i32();
         t.stress = x.f32();

@@ -44,8 +44,9 @@ StiffnessMatrixFile read_stiffness_matrix_file(const std::string& path, std::int
     check_range(where, "skyline length", length, neq, static_cast<long long>(neq) * (neq + 1) / 2);
     if (nid % 9 != 0) throw FileError(where + ": ID length = " + std::to_string(nid) + ", expected 9 per node");
     k.skyline.reserve(static_cast<std::size_t>(length));
+    RecordReader r;  // the terms in turn, in one storage
     for (std::int32_t t = 1; t <= length; ++t) {
-        RecordReader r = src.next_exact("skyline term", 2);
+        src.next_exact("skyline term", 2, r);
         k.skyline.push_back(r.f64());
         check_real_range(r, "skyline term", k.skyline.back(), kMatrixTermRange);
     }

@@ -57,6 +57,9 @@ std::size_t first_non_finite(std::span<const T> v) {
 
 constexpr std::size_t kStdioBuffer = 1 << 16;
 constexpr std::int64_t kMaxRecordBytes = 0x7fffffff;  // largest length a 4-byte marker can hold
+// A record of a sequential record file: its length in a marker of 4 bytes before and after it.
+constexpr std::size_t kMarkBytes = 4;
+constexpr long kFrameBytes = 2 * kMarkBytes;
 
 enum Last { kNone = 0, kRead = 1, kWrite = 2 };
 
@@ -667,6 +670,15 @@ RecordReader::RecordReader(std::vector<unsigned char> data, NamePart head, long 
     rename(std::move(head), number, std::move(tail));
 }
 
+void RecordReader::forget() noexcept {
+    data_.clear();
+    pos_ = 0;
+    where_.clear();
+    head_.reset();
+    tail_.reset();
+    number_ = 0;
+}
+
 void RecordReader::rename(NamePart head, long number, NamePart tail) {
     where_.clear();
     head_ = std::move(head);
@@ -781,7 +793,6 @@ RecordFile& RecordFile::operator=(RecordFile&& o) noexcept {
         file_ = std::move(o.file_);
         of_path_ = std::move(o.of_path_);
         rec_no_ = std::exchange(o.rec_no_, 0);
-        rec_starts_ = std::move(o.rec_starts_);
         pos_ = std::exchange(o.pos_, 0);
         size_ = std::exchange(o.size_, 0);
         last_ = std::exchange(o.last_, kNone);
@@ -790,7 +801,6 @@ RecordFile& RecordFile::operator=(RecordFile&& o) noexcept {
 }
 
 void RecordFile::reset() noexcept {
-    rec_starts_.clear();
     rec_no_ = 0;
     pos_ = size_ = 0;
     last_ = kNone;
@@ -807,7 +817,7 @@ void RecordFile::write(const RecordBuilder& record) {
     file_.require_writable();
     record.require_finite(rec_no_ + 1, file_.path());
     const auto& d = record.data();
-    if (static_cast<std::int64_t>(d.size()) > kMaxRecordBytes - 8)
+    if (static_cast<std::int64_t>(d.size()) > kMaxRecordBytes - kFrameBytes)
         throw FileError("cannot write record " + std::to_string(rec_no_ + 1) + " of " + file_.path() + ": " +
                         std::to_string(d.size()) + " bytes are more than a record holds");
     if (last_ != kWrite) {
@@ -820,13 +830,12 @@ void RecordFile::write(const RecordBuilder& record) {
         }
         last_ = kWrite;
     }
-    unsigned char mark[4];
+    unsigned char mark[kMarkBytes];
     store_le(mark, static_cast<std::int32_t>(d.size()));
-    write_bytes(file_.f(), mark, 4, file_.path());
+    write_bytes(file_.f(), mark, kMarkBytes, file_.path());
     write_bytes(file_.f(), d.data(), d.size(), file_.path());
-    write_bytes(file_.f(), mark, 4, file_.path());
-    rec_starts_.push_back(pos_);
-    pos_ += static_cast<long>(d.size()) + 8;
+    write_bytes(file_.f(), mark, kMarkBytes, file_.path());
+    pos_ += static_cast<long>(d.size()) + kFrameBytes;
     size_ = pos_;
     ++rec_no_;
 }
@@ -843,44 +852,64 @@ void RecordFile::read_exact(void* p, std::size_t n) {
 }
 
 RecordReader RecordFile::read() {
+    RecordReader r;
+    read(r);
+    return r;
+}
+
+void RecordFile::read(RecordReader& into) {
+    try {
+        read_into(into);
+    } catch (const FileError&) {
+        into.forget();
+        throw;
+    }
+}
+
+void RecordFile::read_into(RecordReader& into) {
     file_.require_open("read");
     // The record's name, made only for a message.
     const auto where = [this] { return "record " + std::to_string(rec_no_ + 1) + " of " + file_.path(); };
     const long left = size_ - pos_;
     if (left <= 0) throw FileError("end of file reading " + where());
-    if (left < 8)
+    if (left < kFrameBytes)
         throw FileError(where() + " is damaged: only " + std::to_string(left) +
                         " bytes remain, too few for a record frame");
     if (last_ != kRead) {
         seek_to(file_.f(), pos_, file_.path());
         last_ = kRead;
     }
-    unsigned char mark[4];
-    read_exact(mark, 4);
+    unsigned char mark[kMarkBytes];
+    read_exact(mark, kMarkBytes);
     const std::int32_t head = load_le<std::int32_t>(mark);
     if (head < 0) {
         last_ = kNone;
         throw FileError(where() + " is damaged: its length marker is negative (" + std::to_string(head) + ")");
     }
-    if (static_cast<long>(head) > left - 8) {
+    if (static_cast<long>(head) > left - kFrameBytes) {
         last_ = kNone;
         throw FileError(where() + " is damaged: its length (" + std::to_string(head) +
                         " bytes) runs past the end of the file (" + std::to_string(left) +
                         " bytes remain, framing included)");
     }
-    std::vector<unsigned char> data(static_cast<std::size_t>(head));
-    read_exact(data.data(), data.size());
-    read_exact(mark, 4);
-    const std::int32_t tail = load_le<std::int32_t>(mark);
+    // The data and the closing marker in one read into the reader's storage, which then gives
+    // the marker up again (a vector shortened keeps its memory, so nothing is allocated or
+    // cleared while the records are no longer than one read before).
+    std::vector<unsigned char>& data = into.data_;
+    const std::size_t n = static_cast<std::size_t>(head);
+    data.resize(n + kMarkBytes);
+    read_exact(data.data(), n + kMarkBytes);
+    const std::int32_t tail = load_le<std::int32_t>(data.data() + n);
+    data.resize(n);
     if (tail != head) {
         last_ = kNone;
         throw FileError(where() + " is damaged: the length before it (" + std::to_string(head) +
                         " bytes) and the length after it (" + std::to_string(tail) + ") disagree");
     }
-    rec_starts_.push_back(pos_);
-    pos_ += static_cast<long>(head) + 8;
+    pos_ += static_cast<long>(head) + kFrameBytes;
     ++rec_no_;
-    return RecordReader(std::move(data), record_name_head(), rec_no_, of_path_);
+    into.pos_ = 0;
+    into.rename(record_name_head(), rec_no_, of_path_);
 }
 
 bool RecordFile::at_end() {
@@ -892,17 +921,30 @@ void RecordFile::rewind() {
     file_.require_open("rewind");
     pos_ = 0;
     rec_no_ = 0;
-    rec_starts_.clear();
     last_ = kNone;
 }
 
 void RecordFile::backspace() {
     file_.require_open("backspace");
-    if (rec_starts_.empty()) return;
-    pos_ = rec_starts_.back();
-    rec_starts_.pop_back();
-    --rec_no_;
+    if (rec_no_ == 0) return;
+    // The length marker that ends the record before the position gives where that record begins.
+    const auto fail = [this](const std::string& why) {
+        return FileError("cannot backspace over record " + std::to_string(rec_no_) + " of " + file_.path() + ": " +
+                         why);
+    };
     last_ = kNone;
+    seek_to(file_.f(), pos_ - kMarkBytes, file_.path());
+    unsigned char mark[kMarkBytes];
+    if (std::fread(mark, 1, kMarkBytes, file_.f()) != kMarkBytes) {
+        const std::string text = std::ferror(file_.f()) ? sys_error() : "the file is shorter than it was";
+        std::clearerr(file_.f());
+        throw fail(text);
+    }
+    const std::int32_t length = load_le<std::int32_t>(mark);
+    if (length < 0 || static_cast<long>(length) > pos_ - kFrameBytes)
+        throw fail("its closing length marker (" + std::to_string(length) + ") does not fit the records before it");
+    pos_ -= static_cast<long>(length) + kFrameBytes;
+    --rec_no_;
 }
 
 void RecordFile::flush() {
@@ -1113,13 +1155,35 @@ void DirectFile::write(long r, const RecordBuilder& record) {
 }
 
 RecordReader DirectFile::read(long r) {
+    RecordReader x;
+    read(r, x);
+    return x;
+}
+
+void DirectFile::read(long r, RecordReader& into) {
+    try {
+        read_into(r, into);
+    } catch (const FileError&) {
+        into.forget();
+        throw;
+    }
+}
+
+void DirectFile::read_into(long r, RecordReader& into) {
     file_.require_open("read");
     const long long off = record_offset(r, "read");
     const long long count = size_ / static_cast<long long>(len_);
     if (r > count)
         throw FileError("cannot read record " + std::to_string(r) + " of " + file_.path() + ": it lies past the end of the file (" +
                         std::to_string(count) + " records of " + std::to_string(len_) + " bytes)");
-    std::vector<unsigned char> data(len_);
+    std::vector<unsigned char>& data = into.data_;
+    data.resize(len_);
+    copy_record(off, r, data.data());
+    into.pos_ = 0;
+    into.rename(record_name_head(), r, cache_->of_path);
+}
+
+void DirectFile::copy_record(long long off, long r, unsigned char* data) {
     long long at = off;
     const long long end = off + static_cast<long long>(len_);
     while (at < end) {
@@ -1127,10 +1191,9 @@ RecordReader DirectFile::read(long r) {
         const long long page_start = p * Cache::kPage;
         const unsigned char* bytes = page(p, r);
         const long long to = std::min(end, page_start + Cache::kPage);
-        std::memcpy(data.data() + (at - off), bytes + (at - page_start), static_cast<std::size_t>(to - at));
+        std::memcpy(data + (at - off), bytes + (at - page_start), static_cast<std::size_t>(to - at));
         at = to;
     }
-    return RecordReader(std::move(data), record_name_head(), r, cache_->of_path);
 }
 
 long DirectFile::record_count() {

@@ -220,9 +220,15 @@ class RecordBuilder {
 // The name may also be given in parts, head + number + tail ("record " 3 " of <path>"), the head
 // and tail shared by the records of a file: the name is then made only when it is first asked for
 // (a message, or where()), so that reading a record that is sound builds no text.
+//
+// A reader may be filled again by RecordFile::read(RecordReader&) or DirectFile::read(r, reader),
+// which keep its storage: a loop over the records of a file reads them all into one reader without
+// a fresh allocation per record.
 class RecordReader {
   public:
     using NamePart = std::shared_ptr<const std::string>;
+    // An empty record without a name, to be filled by a read into it.
+    RecordReader() = default;
     RecordReader(std::vector<unsigned char> data, std::string where);
     RecordReader(std::vector<unsigned char> data, NamePart head, long number, NamePart tail);
     // Names the record anew by its parts (see above).
@@ -242,6 +248,10 @@ class RecordReader {
     const std::string& where() const;
 
   private:
+    friend class RecordFile;
+    friend class DirectFile;
+    // Holds an empty record without a name (after a failed read into the reader); keeps the storage.
+    void forget() noexcept;
     void need(std::size_t n);
     template <typename T>
     void check_finite(std::span<const T> read) const;
@@ -276,10 +286,15 @@ class RecordFile {
     void write(const RecordBuilder& record);
     // Reads the next record; throws FileError at the end of the file or on a damaged frame.
     RecordReader read();
+    // The same into `into`, whose storage is kept for the record (it grows when a record is
+    // longer than any it held before). After a failure `into` holds an empty record.
+    void read(RecordReader& into);
     // True when no record follows.
     bool at_end();
     void rewind();
-    // Steps back over the record last read or written (nothing happens at the start).
+    // Steps back over the record last read or written (nothing happens at the start), found by the
+    // length marker that ends it: every record before the position was written in this open, or
+    // read with its two markers found equal.
     void backspace();
     // Number of records before the position: that of the record last read or written.
     long record_number() const { return rec_no_; }
@@ -291,11 +306,11 @@ class RecordFile {
   private:
     void reset() noexcept;  // back to the state of a closed file
     void read_exact(void* p, std::size_t n);
+    void read_into(RecordReader& into);  // read(into) but for emptying `into` on a failure
 
     detail::OpenFile file_{"record file"};
     RecordReader::NamePart of_path_;  // " of <path>", the tail of the records' names
     long rec_no_ = 0;
-    std::vector<long> rec_starts_;
     long pos_ = 0;   // byte position of the next record
     long size_ = 0;  // bytes in the file
     int last_ = 0;   // last operation: 0 none (seek first), 1 read, 2 write
@@ -322,6 +337,8 @@ class DirectFile {
     // a longer one is an error.
     void write(long r, const RecordBuilder& record);
     RecordReader read(long r);
+    // The same into `into`, whose storage is kept (see RecordFile::read(RecordReader&)).
+    void read(long r, RecordReader& into);
     long record_count();
     const std::string& path() const { return file_.path(); }
     // Holds the writes from now until the file is closed or opened again (see above).
@@ -339,6 +356,9 @@ class DirectFile {
     long long record_offset(long r, const char* what) const;
     // The cached page p (read from the file when not cached yet).
     unsigned char* page(long long p, long r);
+    void read_into(long r, RecordReader& into);  // read(r, into) but for emptying `into` on a failure
+    // Copies the record r at byte `off` of the file into `data` (record_length() bytes).
+    void copy_record(long long off, long r, unsigned char* data);
     void write_bytes(long long offset, const unsigned char* data, std::size_t n, long long record_at);
 
     detail::OpenFile file_{"direct-access file"};

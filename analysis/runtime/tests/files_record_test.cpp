@@ -93,6 +93,97 @@ TEST_F(RecordFiles, DamagedFramesAreReportedNotReadPast) {
         EXPECT_EQ(file_error_of([&] { f.read(); }),
                   "record " + std::to_string(c.good_records + 1) + " of " + p + " " + c.message);
         EXPECT_EQ(f.record_number(), c.good_records);
+
+        // The same read into a reader that holds a record already: the same message, and the
+        // reader is left empty.
+        f.rewind();
+        RecordReader r(std::vector<unsigned char>(40, 1), "a record before");
+        for (int i = 0; i < c.good_records; ++i) EXPECT_NO_THROW(f.read(r));
+        EXPECT_EQ(file_error_of([&] { f.read(r); }),
+                  "record " + std::to_string(c.good_records + 1) + " of " + p + " " + c.message);
+        EXPECT_EQ(r.size(), 0u);
+        EXPECT_EQ(f.record_number(), c.good_records);
+    }
+}
+
+// Records read one after another into one reader: each has its own length, items and name,
+// a short record after a longer one included.
+TEST_F(RecordFiles, ReadingIntoOneReaderGivesEachRecordInTurn) {
+    const std::string p = dir / "r.bin";
+    write_file(p, kSampleBytes);
+    RecordFile f(p, OpenMode::Existing);
+    RecordReader r;
+    EXPECT_EQ(r.size(), 0u);
+    f.read(r);
+    EXPECT_EQ(r.size(), 12u);
+    EXPECT_EQ(r.i32(), 1);
+    EXPECT_EQ(r.where(), "record 1 of " + p);
+    f.read(r);
+    EXPECT_EQ(r.size(), 0u);
+    EXPECT_EQ(file_error_of([&] { r.i32(); }), "record 2 of " + p + " holds 0 bytes; read asks for more");
+    f.read(r);
+    EXPECT_EQ(r.remaining(), 4u);
+    EXPECT_EQ(r.f32(), 1.0f);
+    EXPECT_EQ(file_error_of([&] { r.i32(); }), "record 3 of " + p + " holds 4 bytes; read asks for more");
+    f.read(r);
+    EXPECT_EQ(r.f64(), -2.0);
+    EXPECT_EQ(r.data(), std::vector<unsigned char>(kSampleBytes.begin() + 44, kSampleBytes.begin() + 52));
+    EXPECT_EQ(file_error_of([&] { f.read(r); }), "end of file reading record 5 of " + p);
+    EXPECT_EQ(r.size(), 0u);
+}
+
+// Backspace steps back by the length marker that closes the record before the position, over
+// records read and records written alike. Each case starts from the four sample records (12, 0, 4
+// and 8 bytes), runs its steps, and reads the record then at the position: its length tells where
+// the position is. The file's bytes at the end are framed by hand.
+TEST_F(RecordFiles, BackspaceStepsBackByTheClosingMarker) {
+    struct Case {
+        const char* steps;  // r read, b backspace, e write an empty record, w write the integer 9
+        long record_number;
+        std::size_t next_length;  // of the record read after the steps
+        std::string bytes;        // the file after the steps
+    };
+    const std::string nine = "04000000 09000000 04000000";
+    const std::string empty = "00000000 00000000";
+    const std::string first = "0c000000 01000000 02000000 03000000 0c000000";
+    const Case cases[] = {
+        {"bb", 0, 12, kSampleBytes},
+        {"rrb", 1, 0, kSampleBytes},
+        {"rrrb", 2, 4, kSampleBytes},
+        {"rrrrb", 3, 8, kSampleBytes},
+        {"rrrrbbbb", 0, 12, kSampleBytes},
+        {"rbbr", 1, 0, kSampleBytes},
+        {"rrrrbbrb", 2, 4, kSampleBytes},
+        {"rewb", 2, 4, hex_bytes(first + empty + nine)},
+        {"rewbb", 1, 0, hex_bytes(first + empty + nine)},
+        {"rewbbbb", 0, 12, hex_bytes(first + empty + nine)},
+        {"ewbb", 0, 0, hex_bytes(empty + nine)},
+        {"rrbwb", 1, 4, hex_bytes(first + nine)},
+        {"rrbwbe", 2, 0, hex_bytes(first + empty)},
+        {"wb", 0, 4, hex_bytes(nine)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        const std::string p = dir / "b.bin";
+        write_file(p, kSampleBytes);
+        RecordFile f(p, OpenMode::Existing);
+        for (const char* s = c.steps; *s; ++s) {
+            switch (*s) {
+                case 'r': f.read(); break;
+                case 'b': f.backspace(); break;
+                case 'e': f.write(RecordBuilder()); break;
+                case 'w': f.write(RecordBuilder().i32(9)); break;
+            }
+        }
+        EXPECT_EQ(f.record_number(), c.record_number);
+        if (std::string(c.steps).back() == 'e') {
+            EXPECT_TRUE(f.at_end());
+            f.backspace();
+        }
+        const RecordReader next = f.read();
+        EXPECT_EQ(next.size(), c.next_length);
+        f.close();
+        EXPECT_EQ(read_file(p), c.bytes);
     }
 }
 
