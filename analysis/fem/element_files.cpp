@@ -110,6 +110,13 @@ std::span<const double> ElementFiles::block(long r) {
     return held != nullptr ? *held : buf_;
 }
 
+void ElementFiles::prefetch_block(long r) const {
+    if (r < 1 || static_cast<std::size_t>(r) > blocks_.size()) return;
+    const std::vector<double>& held = blocks_[static_cast<std::size_t>(r) - 1];
+    constexpr std::size_t kLine = 64 / sizeof(double);  // doubles per cache line
+    for (std::size_t k = 0; k < held.size(); k += kLine) __builtin_prefetch(held.data() + k);
+}
+
 void ElementFiles::read_block(long r, Mat32& K) {
     const std::span<const double> v = block(r);
     std::size_t k = 0;

@@ -62,11 +62,15 @@ class ElementFiles {
     // The same terms where they are held, column after column: row 13 + i of column 13 + j at
     // 20 j + i; valid until a block record is read or written again.
     std::span<const double> block(long r);
+    // Asks the processor to bring record r's held terms into its cache ahead of block(r) (nothing
+    // when the record is not held): a loop over the members calls it for the next member.
+    void prefetch_block(long r) const;
 
     // The load condensation of member e (element.h), kept beside the files: `stored` for the
     // matrix of record e of the matrix file (dropped when that record is written again), else for
     // a matrix the caller computes from the model alone (kept while the files are open). Not
-    // valid until the caller fills it (load_condensation).
+    // valid until the caller fills it (load_condensation, or condense_stiffness as the member's
+    // stiffness is condensed right after its record is written).
     LoadCondensation& condensation(int e, bool stored);
 
     // Member e's block turned to global directions as the assembly adds it (rows and columns of

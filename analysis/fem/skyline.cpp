@@ -53,6 +53,17 @@ int first_element_at(const Model& model, int node, int& end) {
     return 0;
 }
 
+// Makes room for `size` terms in v, at least twice what it held before when it must grow, so that
+// a vector that grows a little from stage to stage reuses the memory of the one before instead of
+// taking new memory every stage. The terms are not carried over: the caller assigns them anew.
+template <class T>
+void reserve_doubling(std::vector<T>& v, std::size_t size) {
+    if (size <= v.capacity()) return;
+    const std::size_t capacity = std::max(size, 2 * v.capacity());
+    v.clear();
+    v.reserve(capacity);
+}
+
 }  // namespace
 
 int number_equations(std::span<int> id, int first, int last, std::span<const int> stage_nodes,
@@ -78,7 +89,11 @@ int number_equations(std::span<int> id, int first, int last, std::span<const int
 void skyline_profile(Skyline& sky, std::span<const int> id, int neq, int first_node, int last_node,
                      std::span<const int> stage_elements, std::span<const int> stage_nodes,
                      int stage, const Model& model) {
-    std::vector<int> h(static_cast<std::size_t>(neq) + 1, 1);
+    // The column heights h(c) are gathered in maxa[c] and summed into the addresses in place. The
+    // profile grows from stage to stage: maxa, like the skyline vector below, grows by doubling.
+    reserve_doubling(sky.maxa, static_cast<std::size_t>(neq) + 1);
+    sky.maxa.assign(static_cast<std::size_t>(neq) + 1, 1);
+    std::vector<long>& h = sky.maxa;
     auto couple = [&](int p, int q) {
         int rows[9], cols[9];
         for (int a = 0; a < 9; ++a) {
@@ -89,13 +104,13 @@ void skyline_profile(Skyline& sky, std::span<const int> id, int neq, int first_n
         // column r are gathered before they are stored.
         for (const int r : rows) {
             if (r == 0) continue;
-            int hr = h[static_cast<std::size_t>(r)];
+            long hr = h[static_cast<std::size_t>(r)];
             for (const int c : cols) {
                 if (c == 0) continue;
                 if (c > r)
-                    h[static_cast<std::size_t>(c)] = std::max(h[static_cast<std::size_t>(c)], c - r + 1);
+                    h[static_cast<std::size_t>(c)] = std::max(h[static_cast<std::size_t>(c)], static_cast<long>(c - r + 1));
                 else
-                    hr = std::max(hr, r - c + 1);
+                    hr = std::max(hr, static_cast<long>(r - c + 1));
             }
             h[static_cast<std::size_t>(r)] = hr;
         }
@@ -119,20 +134,15 @@ void skyline_profile(Skyline& sky, std::span<const int> id, int neq, int first_n
     for (const NodePair& pr : model.pairs)
         if (in_bounds(pr.master) && active_in(pr.first_stage, pr.end_stage, stage)) couple(pr.master, pr.slave);
     sky.neq = neq;
-    sky.maxa.assign(static_cast<std::size_t>(neq) + 1, 0);
     sky.half_bandwidth = 0;
+    sky.maxa[0] = 0;
     for (int k = 1; k <= neq; ++k) {
-        sky.maxa[k] = sky.maxa[k - 1] + h[k];
-        if (k >= 2) sky.half_bandwidth = std::max(sky.half_bandwidth, h[k] - 1);
+        const long hk = sky.maxa[k];
+        sky.maxa[k] = sky.maxa[k - 1] + hk;
+        if (k >= 2) sky.half_bandwidth = std::max(sky.half_bandwidth, static_cast<int>(hk) - 1);
     }
-    // The profile grows from stage to stage: its storage grows by doubling, so that a larger
-    // profile reuses the memory of the one before instead of taking new memory every stage.
     const std::size_t length = static_cast<std::size_t>(sky.length());
-    if (length > sky.k.capacity()) {
-        const std::size_t capacity = std::max(length, 2 * sky.k.capacity());
-        sky.k.clear();  // nothing to carry over: the terms are cleared below
-        sky.k.reserve(capacity);
-    }
+    reserve_doubling(sky.k, length);
     sky.k.assign(length, 0.0);
 }
 
@@ -222,7 +232,8 @@ void assemble_stiffness(Skyline& sky, std::span<const int> id, std::span<const i
     for (std::size_t n = 0; n < stage_elements.size(); ++n) {
         const int e = stage_elements[n];
         const Element& el = model.element(e);
-        if (!read_all && listed(compute, e)) {
+        const bool computed = !read_all && listed(compute, e);
+        if (computed) {
             if (el.si > model.counts.n_geo) {
                 w.frame.ei = w.frame.ej = 0;
                 straight_element_stiffness(w, e, 1, 0.0, 0, stage, model, files);
@@ -233,17 +244,16 @@ void assemble_stiffness(Skyline& sky, std::span<const int> id, std::span<const i
         } else {
             // A member read from the block file: its global matrix is kept until the record changes.
             ElementFiles::GlobalBlock& g = files.global_block(e);
-            w.frame = element_geometry(e, model);
             if (!g.valid) {
+                w.frame = element_geometry(e, model);
                 files.read_block(e, w.K);
                 to_global(w);
                 g.K = w.K18;
                 g.valid = true;
-            } else {
-                w.K18 = g.K;
             }
+            add_member_matrix(sky, id, g.K, el.i, el.j, 1.0);
         }
-        add_member_matrix(sky, id, w.K18, el.i, el.j, 1.0);
+        if (computed) add_member_matrix(sky, id, w.K18, el.i, el.j, 1.0);
         const bool last = n + 1 == stage_elements.size();
         if (last) {
             for (std::size_t j = 0; j < model.pairs.size(); ++j) {
@@ -738,6 +748,13 @@ void prescribed_dof_load(Skyline& sky, std::span<const char> in_range, int q, Sp
 SupportColumns store_load_vectors(Skyline& sky, std::span<const int> id, int first_node,
                                   int last_node, int stage, const Model& model) {
     SupportColumns out;
+    store_load_vectors(out, sky, id, first_node, last_node, stage, model);
+    return out;
+}
+
+void store_load_vectors(SupportColumns& out, Skyline& sky, std::span<const int> id, int first_node,
+                        int last_node, int stage, const Model& model) {
+    std::size_t count = 0;
     // The equations of nodes first_node..last_node (index: equation number).
     std::vector<char> in_range(static_cast<std::size_t>(sky.neq) + 1, 0);
     const int npoin = static_cast<int>(id.size() / 9);
@@ -751,11 +768,11 @@ SupportColumns store_load_vectors(Skyline& sky, std::span<const int> id, int fir
         for (int comp : kSupportOrder) {
             const int q = eq_of(id, sp.node, comp);
             if (q == 0) continue;
-            out.columns.emplace_back();
-            prescribed_dof_load(sky, in_range, q, out.columns.back());
+            if (count == out.columns.size()) out.columns.emplace_back();
+            prescribed_dof_load(sky, in_range, q, out.columns[count++]);
         }
     }
-    return out;
+    out.columns.resize(count);
 }
 
 void add_support_loads(std::span<const double> load, ReactionTable table, std::span<const int> id,

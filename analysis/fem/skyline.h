@@ -136,6 +136,9 @@ struct SupportColumns {
 };
 SupportColumns store_load_vectors(Skyline& sky, std::span<const int> id, int first_node,
                                   int last_node, int stage, const Model& model);
+// The same into `out`, whose columns' memory is used again (a stage loop keeps one SupportColumns).
+void store_load_vectors(SupportColumns& out, Skyline& sky, std::span<const int> id, int first_node,
+                        int last_node, int stage, const Model& model);
 
 // Reaction tables: 9 values per support record in the support component order.
 using ReactionTable = std::span<std::array<float, 9>>;

@@ -213,7 +213,7 @@ void drive_construction_stages(StageRun& run) {
                     const std::vector<int> compute = fem::members_to_compute(elements, st.new_elements, s, model);
                     fem::assemble_stiffness(sky, id, elements, compute, false, nodes, s, model, w,
                                             *run.element_files);
-                    support_columns = fem::store_load_vectors(sky, id, first, last, s, model);
+                    fem::store_load_vectors(support_columns, sky, id, first, last, s, model);
                     fem::add_support_springs(sky, id, first, last, elements, s, model, springs);
                     if (service.iearth > 0 && s == nstage && !stiffness_written) {
                         write_stiffness_file(run.project->file(files::kStiffnessMatrixFileName), sky, id, *run.plan);
