@@ -347,13 +347,13 @@ namespace {
 // K = L D L^T in place, column by column (scratch `a`): each pivot d_j is passed to check(j, d) before
 // column j's terms below it are divided by it. The last pivot d_n is not passed (no division).
 template <class PivotCheck>
-void factor_profile(Skyline& sky, std::span<double> a, PivotCheck check) {
+void factor_profile(Skyline& sky, std::span<double> a, PivotCheck check, int first_column = 2) {
     const int n = sky.neq;
     auto K = [&](int r, int c) -> double& { return sky.k[r + sky.maxa[c] - c - 1]; };
     double* const kd = sky.k.data();
     // K(k, c) at kd[k + base(c)].
     auto base = [&](int c) { return sky.maxa[static_cast<std::size_t>(c)] - c - 1; };
-    for (int i = 2; i <= n; ++i) {
+    for (int i = std::max(2, first_column); i <= n; ++i) {
         const int ti = sky.top(i);
         int j = ti;
         // Terms j and j + 1 of column i side by side: g_j -= K(k, j) a(k) over k from
@@ -462,6 +462,61 @@ void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int 
     }
     for (int i = n; i >= 2; --i)
         for (int j = sky.top(i); j < i; ++j) b[j - 1] -= K(j, i) * b[i - 1];
+}
+
+namespace {
+
+// The first column (1-based) at which the profile and terms of `sky` differ from those of the
+// skyline of addresses `maxa` (neq + 1 entries) and terms `k`, bit for bit; sky.neq + 1 when
+// every column of sky is the same there.
+int first_changed_column(const Skyline& sky, std::span<const long> maxa, std::span<const double> k) {
+    if (sky.maxa.empty()) return 1;
+    const int common = std::min(sky.neq, static_cast<int>(maxa.size()) - 1);
+    int same = 0;  // columns 1..same have the same addresses
+    while (same < common && sky.maxa[static_cast<std::size_t>(same) + 1] == maxa[static_cast<std::size_t>(same) + 1])
+        ++same;
+    // The terms of those columns, compared a block at a time.
+    const std::size_t terms = static_cast<std::size_t>(sky.maxa[static_cast<std::size_t>(same)]);
+    constexpr std::size_t kBlock = 512;
+    std::size_t d = 0;
+    while (d < terms) {
+        const std::size_t len = std::min(kBlock, terms - d);
+        if (std::memcmp(sky.k.data() + d, k.data() + d, len * sizeof(double)) != 0) break;
+        d += len;
+    }
+    while (d < terms && std::memcmp(sky.k.data() + d, k.data() + d, sizeof(double)) == 0) ++d;
+    if (d == terms) return same + 1;
+    // The column that holds term d: the first whose address (its diagonal's position) passes d.
+    const auto column = std::upper_bound(sky.maxa.begin() + 1, sky.maxa.begin() + same + 1, static_cast<long>(d));
+    return static_cast<int>(column - sky.maxa.begin());
+}
+
+}  // namespace
+
+void ProfileFactors::factor(Skyline& sky, std::span<double> a, PivotText text) {
+    const int n = sky.neq;
+    if (a.size() < static_cast<std::size_t>(n))
+        throw FemError({" solver vectors shorter than the " + std::to_string(n) + " equations"});
+    const int first = first_changed_column(sky, factors_.maxa, terms_);
+    // Columns 1..first - 1 of the factors stand; the later ones are taken from sky and factorised.
+    const std::size_t kept = static_cast<std::size_t>(first > 1 ? sky.maxa[static_cast<std::size_t>(first) - 1] : 0);
+    factors_.neq = n;
+    factors_.half_bandwidth = sky.half_bandwidth;
+    factors_.maxa.assign(sky.maxa.begin(), sky.maxa.end());
+    factors_.k.resize(static_cast<std::size_t>(sky.length()));
+    std::copy(sky.k.begin() + static_cast<std::ptrdiff_t>(kept), sky.k.end(), factors_.k.begin() + static_cast<std::ptrdiff_t>(kept));
+    // The assembled terms are kept to compare the next matrix with.
+    terms_.swap(sky.k);
+    factor_profile(
+        factors_, a,
+        [text](int j, double d) {
+            if (!(d >= 0.001)) pivot_error(1, j, d, text);
+        },
+        first);
+}
+
+void ProfileFactors::solve(std::span<double> b, PivotText text) {
+    factor_skyline(factors_, {}, b, 3, text);
 }
 
 int negative_pivots(Skyline& sky, std::span<double> a) {
