@@ -86,11 +86,13 @@ class ElementFiles {
     DirectFile matrix_, block_;
     bool read_only_ = false;
     std::vector<LoadCondensation> stored_factors_, computed_factors_;
-    // The block file's records as written or first read (400 values each; empty: not held), so
-    // that a record is read from the file once.
-    std::vector<std::vector<double>> blocks_;
     std::vector<GlobalBlock> global_blocks_;
-    std::vector<double>* held_block(long r);  // nullptr for r < 1
+    // The block file's records as written or first read, so that a record is read from the file
+    // once: record r's 400 values at block_terms_[400 (r - 1)] when held_[r - 1]. One array in
+    // record order, so that a loop over the members reads their blocks one after another in memory.
+    std::vector<double> block_terms_;
+    std::vector<char> held_;
+    double* held_block(long r);  // record r's place in block_terms_ (made when missing); nullptr for r < 1
     RecordBuilder rec_;
     std::vector<double> buf_;
 };

@@ -169,17 +169,24 @@ std::vector<int> members_to_compute(std::span<const int> stage_elements,
 void add_member_matrix(Skyline& sky, std::span<const int> id, const Mat18& K, int ni, int nj,
                        double scale) {
     int eq[18];  // the equation numbers of the member's 18 end terms (0: none)
-    for (int a = 0; a < 18; ++a) eq[a] = eq_of(id, a < 9 ? ni : nj, a % 9);
+    int top[18];  // the top row of column eq[b]
+    long base[18];  // K(r, eq[b]) at k[r + base[b]]
+    for (int a = 0; a < 18; ++a) {
+        const int c = eq_of(id, a < 9 ? ni : nj, a % 9);
+        eq[a] = c;
+        top[a] = c == 0 ? 0 : sky.top(c);
+        base[a] = c == 0 ? 0 : sky.maxa[static_cast<std::size_t>(c)] - c - 1;
+    }
     for (int a = 0; a < 18; ++a) {
         const int r = eq[a];
         if (r == 0) continue;
         for (int b = 0; b < 18; ++b) {
             const int c = eq[b];
             if (c == 0 || r > c) continue;
-            if (r < sky.top(c))
+            if (r < top[b])
                 throw FemError({" member between nodes " + std::to_string(ni) + " and " +
                                 std::to_string(nj) + " lies outside the stage's profile"});
-            sky.at(r, c) += scale * K[a][b];
+            sky.k[static_cast<std::size_t>(r + base[b])] += scale * K[a][b];
         }
     }
 }

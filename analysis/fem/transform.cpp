@@ -124,7 +124,8 @@ const Block9& kept_rotation_block(double c1, double c2, double alpha, const Bloc
 // Each row x of M becomes x T (transposed: x T^T): y(c) = sum over k of x(k) T(k, c), the
 // products in order of k, the zero entries of T skipped (only the places where rotation_block
 // may set a term are looked at).
-void rotate_rows(double* M, int n, const MemberFrame& f, bool transposed) {
+template <bool transposed>
+void rotate_rows(double* M, int n, const MemberFrame& f) {
     const Block9& Ti = kept_rotation_block(f.c1, f.c2, f.alpha_i, nullptr);
     const Block9& Tj = kept_rotation_block(f.c1, f.c2, f.alpha_j, &Ti);
     const RotationColumns& cols = rotation_places(transposed);
@@ -158,12 +159,12 @@ void transform_element_matrix(int mode, double* M, int offset_flag, int n, const
             add_eccentricity_terms(1, M, n, f.ei, f.ej);
             if (offset_flag == 1) offset_transform(0, M, n, f.xi, f.xj);
         }
-        rotate_rows(M, n, f, false);
+        rotate_rows<false>(M, n, f);
     } else if (mode == 1) {
         if (n == 18) transpose_square(M, 18);
-        rotate_rows(M, n, f, false);
+        rotate_rows<false>(M, n, f);
     } else {
-        rotate_rows(M, n, f, true);
+        rotate_rows<true>(M, n, f);
     }
 }
 
