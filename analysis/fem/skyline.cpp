@@ -514,12 +514,19 @@ void ProfileFactors::factor(Skyline& sky, std::span<double> a, PivotText text) {
     std::copy(sky.k.begin() + static_cast<std::ptrdiff_t>(kept), sky.k.end(), factors_.k.begin() + static_cast<std::ptrdiff_t>(kept));
     // The assembled terms are kept to compare the next matrix with.
     terms_.swap(sky.k);
-    factor_profile(
-        factors_, a,
-        [text](int j, double d) {
-            if (!(d >= 0.001)) pivot_error(1, j, d, text);
-        },
-        first);
+    try {
+        factor_profile(
+            factors_, a,
+            [text](int j, double d) {
+                if (!(d >= 0.001)) pivot_error(1, j, d, text);
+            },
+            first);
+    } catch (...) {
+        // A stop leaves a column half factorised: no later matrix may take columns from these.
+        factors_ = Skyline();
+        terms_.clear();
+        throw;
+    }
 }
 
 void ProfileFactors::solve(std::span<double> b, PivotText text) {
