@@ -348,6 +348,19 @@ void condense_loads(const LoadCondensation& c, double* F, double* F2) {
     condense_vectors<2>(c, vectors);
 }
 
+namespace {
+
+// w.K becomes the condensed matrix (condense_internal_dofs flag 0); with `factors` the load
+// condensation of the matrix before it is kept as well.
+void condensed_matrix(ElementWork& w, int element, LoadCondensation* factors) {
+    eliminate_internal(w, element, factors);
+    const auto& A = w.work;
+    for (int r = 12; r < 32; ++r)
+        for (int c = 12; c <= r; ++c) w.K[r][c] = w.K[c][r] = A[r][c];
+}
+
+}  // namespace
+
 void condense_internal_dofs(ElementWork& w, int flag, double* F, int element) {
     if (flag == 1) {
         LoadCondensation c;
@@ -355,10 +368,11 @@ void condense_internal_dofs(ElementWork& w, int flag, double* F, int element) {
         condense_load(c, F);
         return;
     }
-    eliminate_internal(w, element, nullptr);
-    const auto& A = w.work;
-    for (int r = 12; r < 32; ++r)
-        for (int c = 12; c <= r; ++c) w.K[r][c] = w.K[c][r] = A[r][c];
+    condensed_matrix(w, element, nullptr);
+}
+
+void condense_stiffness(ElementWork& w, int element, LoadCondensation& factors) {
+    condensed_matrix(w, element, &factors);
 }
 
 void straight_member_terms(Mat32& K, double E, double G, double A, double Ix, double Iy, double J,
@@ -479,7 +493,9 @@ int curved_element_stiffness(ElementWork& w, int e, int pair, int stage, const M
                           mat.E, mat.G, w.frame.L, R, section_warps(el.si, model.counts));
     check_finite(&w.K[0][0], 32 * 32, e, "STIFFNESS");
     files.write_matrix(e, w.K);
-    condense_internal_dofs(w, 0, nullptr, e);
+    // The matrix just written is the one the member's loads are condensed with (the elimination's
+    // factors kept with the files, as reduce_internal_loads would form them from the record).
+    condense_stiffness(w, e, files.condensation(e, true));
 
     // Diaphragm stiffness on the distortion terms of the end nodes: f t11 E Ad of the diaphragm,
     // f = 1 at the girder's first (end i) or last (end j) deck node, else 0.5 (shared by two

@@ -188,6 +188,10 @@ struct LoadCondensation {
 // The factors of the matrix in w.K (lower triangle read; w.K unchanged); throws as
 // condense_internal_dofs does.
 void load_condensation(ElementWork& w, int element, LoadCondensation& out);
+// condense_internal_dofs(w, 0, nullptr, element) that keeps in `factors` what
+// load_condensation(w, element, factors) gives for the matrix before the condensation: one
+// elimination serves the member's stiffness and the loads of later stages.
+void condense_stiffness(ElementWork& w, int element, LoadCondensation& factors);
 void condense_load(const LoadCondensation& c, double* F);
 // condense_load of F and of F2 (apart from F) in one pass over the factors.
 void condense_loads(const LoadCondensation& c, double* F, double* F2);

@@ -9,6 +9,7 @@ namespace varl::fem {
 namespace {
 constexpr std::size_t kMatrixLength = 4224;  // 528 doubles
 constexpr std::size_t kBlockLength = 3200;   // 400 doubles
+constexpr std::size_t kBlockTerms = kBlockLength / sizeof(double);
 
 void read_record(DirectFile& f, long r, std::size_t n, std::vector<double>& buf) {
     if (r < 1 || r > f.record_count())
@@ -35,7 +36,8 @@ void ElementFiles::open(const std::string& matrix_path, const std::string& block
     read_only_ = false;
     stored_factors_.clear();
     computed_factors_.clear();
-    blocks_.clear();
+    block_terms_.clear();
+    held_.clear();
     global_blocks_.clear();
 }
 
@@ -48,7 +50,8 @@ void ElementFiles::reserve(long records) {
     const std::size_t n = static_cast<std::size_t>(std::max(records, 0L));
     stored_factors_.reserve(n);
     computed_factors_.reserve(n);
-    blocks_.reserve(n);
+    block_terms_.reserve(n * kBlockTerms);
+    held_.reserve(n);
     global_blocks_.reserve(n);
 }
 
@@ -87,27 +90,39 @@ void ElementFiles::write_block(long r, const Mat32& K) {
     rec_.clear();
     for (int c = 12; c < 32; ++c)
         for (int row = 12; row < 32; ++row) rec_.f64(K[row][c]);
-    std::vector<double>* held = held_block(r);
+    double* held = held_block(r);
     if (read_only_ && held == nullptr)
         throw FemError({" element block record " + std::to_string(r) + " of " + block_.path() +
                         " written while the file is open for reading only"});
     if (!read_only_) block_.write(r, rec_);
     if (held != nullptr) {
-        held->clear();
         for (int c = 12; c < 32; ++c)
-            for (int row = 12; row < 32; ++row) held->push_back(K[row][c]);
+            for (int row = 12; row < 32; ++row) *held++ = K[row][c];
+        held_[static_cast<std::size_t>(r) - 1] = 1;
     }
     if (r >= 1 && static_cast<std::size_t>(r) <= global_blocks_.size())
         global_blocks_[static_cast<std::size_t>(r) - 1].valid = false;
 }
 
 std::span<const double> ElementFiles::block(long r) {
-    std::vector<double>* held = held_block(r);
-    if (held == nullptr || held->empty()) {
-        read_record(block_, r, 400, buf_);
-        if (held != nullptr) *held = buf_;
+    double* held = held_block(r);
+    if (held == nullptr) {
+        read_record(block_, r, kBlockTerms, buf_);
+        return buf_;
     }
-    return held != nullptr ? *held : buf_;
+    if (!held_[static_cast<std::size_t>(r) - 1]) {
+        read_record(block_, r, kBlockTerms, buf_);
+        std::copy(buf_.begin(), buf_.end(), held);
+        held_[static_cast<std::size_t>(r) - 1] = 1;
+    }
+    return {held, kBlockTerms};
+}
+
+void ElementFiles::prefetch_block(long r) const {
+    if (r < 1 || static_cast<std::size_t>(r) > held_.size() || !held_[static_cast<std::size_t>(r) - 1]) return;
+    const double* held = block_terms_.data() + (static_cast<std::size_t>(r) - 1) * kBlockTerms;
+    constexpr std::size_t kLine = 64 / sizeof(double);  // doubles per cache line
+    for (std::size_t k = 0; k < kBlockTerms; k += kLine) __builtin_prefetch(held + k);
 }
 
 void ElementFiles::read_block(long r, Mat32& K) {
@@ -117,11 +132,14 @@ void ElementFiles::read_block(long r, Mat32& K) {
         for (int row = 12; row < 32; ++row) K[row][c] = v[k++];
 }
 
-std::vector<double>* ElementFiles::held_block(long r) {
+double* ElementFiles::held_block(long r) {
     if (r < 1) return nullptr;  // no such record: read_record reports it
     const std::size_t k = static_cast<std::size_t>(r) - 1;
-    if (blocks_.size() <= k) blocks_.resize(k + 1);
-    return &blocks_[k];
+    if (held_.size() <= k) {
+        held_.resize(k + 1, 0);
+        block_terms_.resize((k + 1) * kBlockTerms);
+    }
+    return block_terms_.data() + k * kBlockTerms;
 }
 
 ElementFiles::GlobalBlock& ElementFiles::global_block(int e) {

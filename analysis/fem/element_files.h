@@ -62,11 +62,15 @@ class ElementFiles {
     // The same terms where they are held, column after column: row 13 + i of column 13 + j at
     // 20 j + i; valid until a block record is read or written again.
     std::span<const double> block(long r);
+    // Asks the processor to bring record r's held terms into its cache ahead of block(r) (nothing
+    // when the record is not held): a loop over the members calls it for the next member.
+    void prefetch_block(long r) const;
 
     // The load condensation of member e (element.h), kept beside the files: `stored` for the
     // matrix of record e of the matrix file (dropped when that record is written again), else for
     // a matrix the caller computes from the model alone (kept while the files are open). Not
-    // valid until the caller fills it (load_condensation).
+    // valid until the caller fills it (load_condensation, or condense_stiffness as the member's
+    // stiffness is condensed right after its record is written).
     LoadCondensation& condensation(int e, bool stored);
 
     // Member e's block turned to global directions as the assembly adds it (rows and columns of
@@ -82,11 +86,13 @@ class ElementFiles {
     DirectFile matrix_, block_;
     bool read_only_ = false;
     std::vector<LoadCondensation> stored_factors_, computed_factors_;
-    // The block file's records as written or first read (400 values each; empty: not held), so
-    // that a record is read from the file once.
-    std::vector<std::vector<double>> blocks_;
     std::vector<GlobalBlock> global_blocks_;
-    std::vector<double>* held_block(long r);  // nullptr for r < 1
+    // The block file's records as written or first read, so that a record is read from the file
+    // once: record r's 400 values at block_terms_[400 (r - 1)] when held_[r - 1]. One array in
+    // record order, so that a loop over the members reads their blocks one after another in memory.
+    std::vector<double> block_terms_;
+    std::vector<char> held_;
+    double* held_block(long r);  // record r's place in block_terms_ (made when missing); nullptr for r < 1
     RecordBuilder rec_;
     std::vector<double> buf_;
 };

@@ -116,9 +116,10 @@ void distributed_element_load(int type, double value, double position, double L,
 
 // Reduces F (and F'' when node_placed) by the member's internal terms, F_b -= K_bi K_ii^-1 F_i,
 // with the member's uncondensed stiffness (a solid member: the straight thin-walled one of its
-// constants). The first call for a matrix reads (or builds) it into w.K and keeps its condensation
-// factors with the element files (ElementFiles::condensation); later calls use those and leave w.K
-// as it is, until the member's matrix record is written anew.
+// constants). The factors of the matrix are kept with the element files
+// (ElementFiles::condensation): those the stiffness kept when it wrote the record, else the first
+// call reads (or builds) the matrix into w.K and forms them; later calls use them and leave w.K as
+// it is, until the member's matrix record is written anew.
 void reduce_internal_loads(int e, bool node_placed, double* F, double* F2, const Model& model,
                            ElementWork& w, ElementFiles& files);
 

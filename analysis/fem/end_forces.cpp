@@ -26,15 +26,18 @@ void add_curvature_terms(double* v, const MemberFrame& g, double R, const Sectio
     v[4] += (static_cast<double>(sec.g[3]) - sec.g[2]) * g.c2 * q;
 }
 
+__attribute__((target_clones("avx512f", "avx2", "default")))
 void member_block_forces(std::span<const double> block, const double* d, double scale, double* f) {
     // K(15 + r, 15 + c) of the record's rows and columns 13..32, stored column after column. Each
     // f(r) sums its products in order of c; the columns are taken one after another so that the
-    // 18 sums advance side by side along a stored column.
+    // 18 sums advance side by side along a stored column (held in registers, each rounded as its
+    // scalar form).
     const double* k = block.data() + 2 * 20 + 2;
     double s[18] = {};
     for (int c = 0; c < 18; ++c) {
         const double* col = k + 20 * c;
         const double dc = d[c];
+#pragma GCC unroll 18
         for (int r = 0; r < 18; ++r) s[r] += col[r] * dc;
     }
     for (int r = 0; r < 18; ++r) f[r] = scale * s[r];

@@ -53,6 +53,17 @@ int first_element_at(const Model& model, int node, int& end) {
     return 0;
 }
 
+// Makes room for `size` terms in v, at least twice what it held before when it must grow, so that
+// a vector that grows a little from stage to stage reuses the memory of the one before instead of
+// taking new memory every stage. The terms are not carried over: the caller assigns them anew.
+template <class T>
+void reserve_doubling(std::vector<T>& v, std::size_t size) {
+    if (size <= v.capacity()) return;
+    const std::size_t capacity = std::max(size, 2 * v.capacity());
+    v.clear();
+    v.reserve(capacity);
+}
+
 }  // namespace
 
 int number_equations(std::span<int> id, int first, int last, std::span<const int> stage_nodes,
@@ -78,7 +89,11 @@ int number_equations(std::span<int> id, int first, int last, std::span<const int
 void skyline_profile(Skyline& sky, std::span<const int> id, int neq, int first_node, int last_node,
                      std::span<const int> stage_elements, std::span<const int> stage_nodes,
                      int stage, const Model& model) {
-    std::vector<int> h(static_cast<std::size_t>(neq) + 1, 1);
+    // The column heights h(c) are gathered in maxa[c] and summed into the addresses in place. The
+    // profile grows from stage to stage: maxa, like the skyline vector below, grows by doubling.
+    reserve_doubling(sky.maxa, static_cast<std::size_t>(neq) + 1);
+    sky.maxa.assign(static_cast<std::size_t>(neq) + 1, 1);
+    std::vector<long>& h = sky.maxa;
     auto couple = [&](int p, int q) {
         int rows[9], cols[9];
         for (int a = 0; a < 9; ++a) {
@@ -89,13 +104,13 @@ void skyline_profile(Skyline& sky, std::span<const int> id, int neq, int first_n
         // column r are gathered before they are stored.
         for (const int r : rows) {
             if (r == 0) continue;
-            int hr = h[static_cast<std::size_t>(r)];
+            long hr = h[static_cast<std::size_t>(r)];
             for (const int c : cols) {
                 if (c == 0) continue;
                 if (c > r)
-                    h[static_cast<std::size_t>(c)] = std::max(h[static_cast<std::size_t>(c)], c - r + 1);
+                    h[static_cast<std::size_t>(c)] = std::max(h[static_cast<std::size_t>(c)], static_cast<long>(c - r + 1));
                 else
-                    hr = std::max(hr, r - c + 1);
+                    hr = std::max(hr, static_cast<long>(r - c + 1));
             }
             h[static_cast<std::size_t>(r)] = hr;
         }
@@ -119,20 +134,15 @@ void skyline_profile(Skyline& sky, std::span<const int> id, int neq, int first_n
     for (const NodePair& pr : model.pairs)
         if (in_bounds(pr.master) && active_in(pr.first_stage, pr.end_stage, stage)) couple(pr.master, pr.slave);
     sky.neq = neq;
-    sky.maxa.assign(static_cast<std::size_t>(neq) + 1, 0);
     sky.half_bandwidth = 0;
+    sky.maxa[0] = 0;
     for (int k = 1; k <= neq; ++k) {
-        sky.maxa[k] = sky.maxa[k - 1] + h[k];
-        if (k >= 2) sky.half_bandwidth = std::max(sky.half_bandwidth, h[k] - 1);
+        const long hk = sky.maxa[k];
+        sky.maxa[k] = sky.maxa[k - 1] + hk;
+        if (k >= 2) sky.half_bandwidth = std::max(sky.half_bandwidth, static_cast<int>(hk) - 1);
     }
-    // The profile grows from stage to stage: its storage grows by doubling, so that a larger
-    // profile reuses the memory of the one before instead of taking new memory every stage.
     const std::size_t length = static_cast<std::size_t>(sky.length());
-    if (length > sky.k.capacity()) {
-        const std::size_t capacity = std::max(length, 2 * sky.k.capacity());
-        sky.k.clear();  // nothing to carry over: the terms are cleared below
-        sky.k.reserve(capacity);
-    }
+    reserve_doubling(sky.k, length);
     sky.k.assign(length, 0.0);
 }
 
@@ -159,17 +169,24 @@ std::vector<int> members_to_compute(std::span<const int> stage_elements,
 void add_member_matrix(Skyline& sky, std::span<const int> id, const Mat18& K, int ni, int nj,
                        double scale) {
     int eq[18];  // the equation numbers of the member's 18 end terms (0: none)
-    for (int a = 0; a < 18; ++a) eq[a] = eq_of(id, a < 9 ? ni : nj, a % 9);
+    int top[18];  // the top row of column eq[b]
+    long base[18];  // K(r, eq[b]) at k[r + base[b]]
+    for (int a = 0; a < 18; ++a) {
+        const int c = eq_of(id, a < 9 ? ni : nj, a % 9);
+        eq[a] = c;
+        top[a] = c == 0 ? 0 : sky.top(c);
+        base[a] = c == 0 ? 0 : sky.maxa[static_cast<std::size_t>(c)] - c - 1;
+    }
     for (int a = 0; a < 18; ++a) {
         const int r = eq[a];
         if (r == 0) continue;
         for (int b = 0; b < 18; ++b) {
             const int c = eq[b];
             if (c == 0 || r > c) continue;
-            if (r < sky.top(c))
+            if (r < top[b])
                 throw FemError({" member between nodes " + std::to_string(ni) + " and " +
                                 std::to_string(nj) + " lies outside the stage's profile"});
-            sky.at(r, c) += scale * K[a][b];
+            sky.k[static_cast<std::size_t>(r + base[b])] += scale * K[a][b];
         }
     }
 }
@@ -222,7 +239,8 @@ void assemble_stiffness(Skyline& sky, std::span<const int> id, std::span<const i
     for (std::size_t n = 0; n < stage_elements.size(); ++n) {
         const int e = stage_elements[n];
         const Element& el = model.element(e);
-        if (!read_all && listed(compute, e)) {
+        const bool computed = !read_all && listed(compute, e);
+        if (computed) {
             if (el.si > model.counts.n_geo) {
                 w.frame.ei = w.frame.ej = 0;
                 straight_element_stiffness(w, e, 1, 0.0, 0, stage, model, files);
@@ -233,17 +251,16 @@ void assemble_stiffness(Skyline& sky, std::span<const int> id, std::span<const i
         } else {
             // A member read from the block file: its global matrix is kept until the record changes.
             ElementFiles::GlobalBlock& g = files.global_block(e);
-            w.frame = element_geometry(e, model);
             if (!g.valid) {
+                w.frame = element_geometry(e, model);
                 files.read_block(e, w.K);
                 to_global(w);
                 g.K = w.K18;
                 g.valid = true;
-            } else {
-                w.K18 = g.K;
             }
+            add_member_matrix(sky, id, g.K, el.i, el.j, 1.0);
         }
-        add_member_matrix(sky, id, w.K18, el.i, el.j, 1.0);
+        if (computed) add_member_matrix(sky, id, w.K18, el.i, el.j, 1.0);
         const bool last = n + 1 == stage_elements.size();
         if (last) {
             for (std::size_t j = 0; j < model.pairs.size(); ++j) {
@@ -337,13 +354,13 @@ namespace {
 // K = L D L^T in place, column by column (scratch `a`): each pivot d_j is passed to check(j, d) before
 // column j's terms below it are divided by it. The last pivot d_n is not passed (no division).
 template <class PivotCheck>
-void factor_profile(Skyline& sky, std::span<double> a, PivotCheck check) {
+void factor_profile(Skyline& sky, std::span<double> a, PivotCheck check, int first_column = 2) {
     const int n = sky.neq;
     auto K = [&](int r, int c) -> double& { return sky.k[r + sky.maxa[c] - c - 1]; };
     double* const kd = sky.k.data();
     // K(k, c) at kd[k + base(c)].
     auto base = [&](int c) { return sky.maxa[static_cast<std::size_t>(c)] - c - 1; };
-    for (int i = 2; i <= n; ++i) {
+    for (int i = std::max(2, first_column); i <= n; ++i) {
         const int ti = sky.top(i);
         int j = ti;
         // Terms j and j + 1 of column i side by side: g_j -= K(k, j) a(k) over k from
@@ -452,6 +469,68 @@ void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int 
     }
     for (int i = n; i >= 2; --i)
         for (int j = sky.top(i); j < i; ++j) b[j - 1] -= K(j, i) * b[i - 1];
+}
+
+namespace {
+
+// The first column (1-based) at which the profile and terms of `sky` differ from those of the
+// skyline of addresses `maxa` (neq + 1 entries) and terms `k`, bit for bit; sky.neq + 1 when
+// every column of sky is the same there.
+int first_changed_column(const Skyline& sky, std::span<const long> maxa, std::span<const double> k) {
+    if (sky.maxa.empty()) return 1;
+    const int common = std::min(sky.neq, static_cast<int>(maxa.size()) - 1);
+    int same = 0;  // columns 1..same have the same addresses
+    while (same < common && sky.maxa[static_cast<std::size_t>(same) + 1] == maxa[static_cast<std::size_t>(same) + 1])
+        ++same;
+    // The terms of those columns, compared a block at a time.
+    const std::size_t terms = static_cast<std::size_t>(sky.maxa[static_cast<std::size_t>(same)]);
+    constexpr std::size_t kBlock = 512;
+    std::size_t d = 0;
+    while (d < terms) {
+        const std::size_t len = std::min(kBlock, terms - d);
+        if (std::memcmp(sky.k.data() + d, k.data() + d, len * sizeof(double)) != 0) break;
+        d += len;
+    }
+    while (d < terms && std::memcmp(sky.k.data() + d, k.data() + d, sizeof(double)) == 0) ++d;
+    if (d == terms) return same + 1;
+    // The column that holds term d: the first whose address (its diagonal's position) passes d.
+    const auto column = std::upper_bound(sky.maxa.begin() + 1, sky.maxa.begin() + same + 1, static_cast<long>(d));
+    return static_cast<int>(column - sky.maxa.begin());
+}
+
+}  // namespace
+
+void ProfileFactors::factor(Skyline& sky, std::span<double> a, PivotText text) {
+    const int n = sky.neq;
+    if (a.size() < static_cast<std::size_t>(n))
+        throw FemError({" solver vectors shorter than the " + std::to_string(n) + " equations"});
+    const int first = first_changed_column(sky, factors_.maxa, terms_);
+    // Columns 1..first - 1 of the factors stand; the later ones are taken from sky and factorised.
+    const std::size_t kept = static_cast<std::size_t>(first > 1 ? sky.maxa[static_cast<std::size_t>(first) - 1] : 0);
+    factors_.neq = n;
+    factors_.half_bandwidth = sky.half_bandwidth;
+    factors_.maxa.assign(sky.maxa.begin(), sky.maxa.end());
+    factors_.k.resize(static_cast<std::size_t>(sky.length()));
+    std::copy(sky.k.begin() + static_cast<std::ptrdiff_t>(kept), sky.k.end(), factors_.k.begin() + static_cast<std::ptrdiff_t>(kept));
+    // The assembled terms are kept to compare the next matrix with.
+    terms_.swap(sky.k);
+    try {
+        factor_profile(
+            factors_, a,
+            [text](int j, double d) {
+                if (!(d >= 0.001)) pivot_error(1, j, d, text);
+            },
+            first);
+    } catch (...) {
+        // A stop leaves a column half factorised: no later matrix may take columns from these.
+        factors_ = Skyline();
+        terms_.clear();
+        throw;
+    }
+}
+
+void ProfileFactors::solve(std::span<double> b, PivotText text) {
+    factor_skyline(factors_, {}, b, 3, text);
 }
 
 int negative_pivots(Skyline& sky, std::span<double> a) {
@@ -738,6 +817,13 @@ void prescribed_dof_load(Skyline& sky, std::span<const char> in_range, int q, Sp
 SupportColumns store_load_vectors(Skyline& sky, std::span<const int> id, int first_node,
                                   int last_node, int stage, const Model& model) {
     SupportColumns out;
+    store_load_vectors(out, sky, id, first_node, last_node, stage, model);
+    return out;
+}
+
+void store_load_vectors(SupportColumns& out, Skyline& sky, std::span<const int> id, int first_node,
+                        int last_node, int stage, const Model& model) {
+    std::size_t count = 0;
     // The equations of nodes first_node..last_node (index: equation number).
     std::vector<char> in_range(static_cast<std::size_t>(sky.neq) + 1, 0);
     const int npoin = static_cast<int>(id.size() / 9);
@@ -751,11 +837,11 @@ SupportColumns store_load_vectors(Skyline& sky, std::span<const int> id, int fir
         for (int comp : kSupportOrder) {
             const int q = eq_of(id, sp.node, comp);
             if (q == 0) continue;
-            out.columns.emplace_back();
-            prescribed_dof_load(sky, in_range, q, out.columns.back());
+            if (count == out.columns.size()) out.columns.emplace_back();
+            prescribed_dof_load(sky, in_range, q, out.columns[count++]);
         }
     }
-    return out;
+    out.columns.resize(count);
 }
 
 void add_support_loads(std::span<const double> load, ReactionTable table, std::span<const int> id,

@@ -108,6 +108,27 @@ enum class PivotText { KMatrix, GMatrix };
 void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int mode,
                     PivotText text = PivotText::KMatrix);
 
+// The factorisation (factor_skyline mode 2) of a sequence of matrices, each mostly the one before
+// with columns added or changed at its end, as a construction stage's stiffness is the stage's
+// before: the factors of column c depend on columns 1..c of K alone, so the columns before the
+// first one whose profile or terms differ (bit for bit) from the last matrix's are the last
+// factors' columns as they stand, and only the columns from there on are factorised.
+class ProfileFactors {
+  public:
+    // K = L D L^T of sky (scratch `a`), the same factors and the same pivot stops as
+    // factor_skyline(sky, a, b, 2, text) gives. sky's terms are taken over to compare the next
+    // matrix with (sky.k is left unspecified: the next skyline_profile sizes and clears it).
+    void factor(Skyline& sky, std::span<double> a, PivotText text = PivotText::KMatrix);
+    // b becomes the solution of K x = b with the last factors (factor_skyline mode 3).
+    void solve(std::span<double> b, PivotText text = PivotText::KMatrix);
+    // The last factors, valid until the next call of factor (empty before the first).
+    const Skyline& factors() const { return factors_; }
+
+  private:
+    Skyline factors_;
+    std::vector<double> terms_;  // the last matrix's terms, as assembled
+};
+
 // The inertia of a symmetric, possibly indefinite K: K = L D L^T in place by the elimination of
 // factor_skyline mode 2 (scratch `a`), every pivot accepted. Returns the number of negative pivots
 // d_i, or -1 when a pivot is 0 or not finite. For K − σM (K positive definite, M diagonal, M ≥ 0)
@@ -136,6 +157,9 @@ struct SupportColumns {
 };
 SupportColumns store_load_vectors(Skyline& sky, std::span<const int> id, int first_node,
                                   int last_node, int stage, const Model& model);
+// The same into `out`, whose columns' memory is used again (a stage loop keeps one SupportColumns).
+void store_load_vectors(SupportColumns& out, Skyline& sky, std::span<const int> id, int first_node,
+                        int last_node, int stage, const Model& model);
 
 // Reaction tables: 9 values per support record in the support component order.
 using ReactionTable = std::span<std::array<float, 9>>;

@@ -94,34 +94,40 @@ const RotationColumns& rotation_places(bool transposed) {
     return transposed ? turned : plain;
 }
 
-// rotation_block(c1, c2, alpha) of a member's end i (slot 0) or end j (slot 1), kept for the
-// arguments of the last call: members one after another mostly share their frame (a straight
-// girder), and the sine and cosine need not be taken again for them. (A key of -0 matches +0:
-// the entries that differ then are zeros, which rotate_rows skips.)
-const Block9& last_rotation_block(int slot, double c1, double c2, double alpha) {
-    struct Last {
+// rotation_block(c1, c2, alpha), kept for the arguments of the last few calls: members one after
+// another mostly share their frame (a straight girder), and a member's end i mostly has the angle
+// of the end j before it (a girder curved in plan), so the sine and cosine need not be taken again
+// for them. A block returned stays valid until a later call replaces its entry; a call never
+// replaces the entry of `keep` (the block of the member's other end, still in use).
+// (A key of -0 matches +0: the entries that differ then are zeros, which rotate_rows skips.)
+const Block9& kept_rotation_block(double c1, double c2, double alpha, const Block9* keep) {
+    struct Kept {
         bool valid = false;
         double c1 = 0, c2 = 0, alpha = 0;
         Block9 T{};
     };
-    thread_local std::array<Last, 2> last;
-    Last& l = last[static_cast<std::size_t>(slot)];
-    if (!(l.valid && l.c1 == c1 && l.c2 == c2 && l.alpha == alpha)) {
-        l.T = rotation_block(c1, c2, alpha);
-        l.c1 = c1;
-        l.c2 = c2;
-        l.alpha = alpha;
-        l.valid = true;
-    }
-    return l.T;
+    thread_local std::array<Kept, 4> kept;
+    thread_local std::size_t next = 0;
+    for (Kept& k : kept)
+        if (k.valid && k.c1 == c1 && k.c2 == c2 && k.alpha == alpha) return k.T;
+    if (&kept[next].T == keep) next = (next + 1) % kept.size();
+    Kept& k = kept[next];
+    next = (next + 1) % kept.size();
+    k.T = rotation_block(c1, c2, alpha);
+    k.c1 = c1;
+    k.c2 = c2;
+    k.alpha = alpha;
+    k.valid = true;
+    return k.T;
 }
 
 // Each row x of M becomes x T (transposed: x T^T): y(c) = sum over k of x(k) T(k, c), the
 // products in order of k, the zero entries of T skipped (only the places where rotation_block
 // may set a term are looked at).
-void rotate_rows(double* M, int n, const MemberFrame& f, bool transposed) {
-    const Block9& Ti = last_rotation_block(0, f.c1, f.c2, f.alpha_i);
-    const Block9& Tj = last_rotation_block(1, f.c1, f.c2, f.alpha_j);
+template <bool transposed>
+void rotate_rows(double* M, int n, const MemberFrame& f) {
+    const Block9& Ti = kept_rotation_block(f.c1, f.c2, f.alpha_i, nullptr);
+    const Block9& Tj = kept_rotation_block(f.c1, f.c2, f.alpha_j, &Ti);
     const RotationColumns& cols = rotation_places(transposed);
     double y[18];
     for (int r = 0; r < n; ++r) {
@@ -153,12 +159,12 @@ void transform_element_matrix(int mode, double* M, int offset_flag, int n, const
             add_eccentricity_terms(1, M, n, f.ei, f.ej);
             if (offset_flag == 1) offset_transform(0, M, n, f.xi, f.xj);
         }
-        rotate_rows(M, n, f, false);
+        rotate_rows<false>(M, n, f);
     } else if (mode == 1) {
         if (n == 18) transpose_square(M, 18);
-        rotate_rows(M, n, f, false);
+        rotate_rows<false>(M, n, f);
     } else {
-        rotate_rows(M, n, f, true);
+        rotate_rows<true>(M, n, f);
     }
 }
 

@@ -118,8 +118,13 @@ void element_end_forces(std::span<const double> solution, std::span<const int> i
     std::vector<std::array<int, 2>> receivers;
     for (const files::ModelRigidJoint& j : m.elements.joints) receivers.push_back({j.t2, j.t3});
     fem::add_joint_member_forces(solution, id, stage_elements, receivers, force_records, model, files);
-    for (int e : stage_elements)
-        element_forces(e, solution, id, stage, case_number, force_records, results, sections, model, files);
+    for (std::size_t n = 0; n < stage_elements.size(); ++n) {
+        // The member blocks lie beyond the cache by now: the next one is fetched while this one is
+        // worked.
+        if (n + 1 < stage_elements.size()) files.prefetch_block(stage_elements[n + 1]);
+        element_forces(stage_elements[n], solution, id, stage, case_number, force_records, results, sections, model,
+                       files);
+    }
     pair_forces(solution, id, stage, case_number, results, model, files);
 }
 

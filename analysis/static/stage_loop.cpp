@@ -120,6 +120,8 @@ void drive_construction_stages(StageRun& run) {
     std::vector<fem::ForceRecord> force_records(static_cast<std::size_t>(std::max(nelem, 0)));
     std::vector<int> id(9 * static_cast<std::size_t>(std::max(npoin, 0)), 0);
     fem::Skyline sky;
+    // The stage's factors: those of the stage before as far as its stiffness is the same.
+    fem::ProfileFactors factors;
     fem::SupportColumns support_columns;
     const fem::SupportSprings springs = fem::rotated_support_springs(model, w);
     const std::vector<char> deck_node = fem::number_mask(model.deck_nodes, model.npoin());
@@ -213,13 +215,13 @@ void drive_construction_stages(StageRun& run) {
                     const std::vector<int> compute = fem::members_to_compute(elements, st.new_elements, s, model);
                     fem::assemble_stiffness(sky, id, elements, compute, false, nodes, s, model, w,
                                             *run.element_files);
-                    support_columns = fem::store_load_vectors(sky, id, first, last, s, model);
+                    fem::store_load_vectors(support_columns, sky, id, first, last, s, model);
                     fem::add_support_springs(sky, id, first, last, elements, s, model, springs);
                     if (service.iearth > 0 && s == nstage && !stiffness_written) {
                         write_stiffness_file(run.project->file(files::kStiffnessMatrixFileName), sky, id, *run.plan);
                         stiffness_written = true;
                     }
-                    fem::factor_skyline(sky, scratch, load, 2);
+                    factors.factor(sky, scratch);
                 }
                 std::fill(load.begin(), load.end(), 0.0);
                 for (fem::ForceRecord& r : force_records) r.fill(0.0f);
@@ -285,7 +287,7 @@ void drive_construction_stages(StageRun& run) {
                 if (support_loads) fem::add_support_loads(load, reactions, id, s, model);
 
                 if (solve) {
-                    fem::factor_skyline(sky, scratch, load, 3);
+                    factors.solve(load);
                     element_end_forces(load, id, elements, s, k, force_records, results, m, sections, model,
                                        *run.element_files);
                     fem::support_reactions(support_columns, load, reactions, id, s, model);
@@ -313,7 +315,7 @@ void drive_construction_stages(StageRun& run) {
     close_section_files(checks);
     // The operation stage's factors, numbering and element list are the final structure's.
     if (run.influence)
-        influence_surfaces({&m, &model, &sky, id, final_elements, run.element_files, &w, run.project, run.start_seconds});
+        influence_surfaces({&m, &model, &factors.factors(), id, final_elements, run.element_files, &w, run.project, run.start_seconds});
     if (m.tendons.nstlg != 0)
         write_tendon_elongation_report(run.project->file(program::kTendonReportName), run.report_source_line,
                                        prestress.elongations());

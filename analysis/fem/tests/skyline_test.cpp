@@ -1,7 +1,11 @@
 // Pivot limits of the skyline solver, equation numbering and profile.
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "analysis/fem/skyline.h"
 #include "analysis/fem/tests/fem_test_util.h"
@@ -66,6 +70,86 @@ TEST(SkylineSolver, SeismicVariantNamesTheGMatrix) {
     } catch (const FemError& e) {
         EXPECT_EQ(e.lines().at(1), "  Main element of the G-MATRIX is too small!");
     }
+}
+
+// A banded symmetric matrix of n equations in skyline form, column c reaching up `height(c)` rows,
+// with terms from a seeded generator in -1..1 and a diagonal of about 50, far larger than the sum
+// of its row's other terms.
+Skyline banded(int n, int seed, int (*height)(int)) {
+    Skyline s;
+    s.neq = n;
+    s.maxa.assign(static_cast<std::size_t>(n) + 1, 0);
+    for (int c = 1; c <= n; ++c) s.maxa[c] = s.maxa[c - 1] + std::min(c, height(c));
+    s.k.assign(static_cast<std::size_t>(s.maxa[n]), 0.0);
+    unsigned x = static_cast<unsigned>(seed);
+    auto next = [&x] {
+        x = x * 1103515245u + 12345u;
+        return static_cast<double>((x >> 8) % 2000) / 1000.0 - 1.0;
+    };
+    for (int c = 1; c <= n; ++c) {  // column by column: a longer matrix begins as the shorter one
+        for (int r = s.top(c); r < c; ++r) s.at(r, c) = next();
+        s.at(c, c) = 50.0 + next();
+    }
+    return s;
+}
+
+// Factorising a sequence of stage matrices reuses the leading columns that did not change: every
+// factor and solution is the one the whole factorisation gives, bit for bit, whatever changed
+// (a tail, a column near the top, the profile, the size), and a pivot stop is the same stop.
+TEST(SkylineSolver, ReusedLeadingColumnsGiveTheWholeFactorisation) {
+    auto narrow = [](int c) { return 1 + c % 4; };
+    auto wide = [](int c) { return c == 6 ? 6 : 1 + c % 4; };
+    Skyline a = banded(12, 7, narrow);
+    Skyline tail = a;  // the last columns' terms changed
+    for (int c = 9; c <= 12; ++c) tail.at(c, c) += 1.0 / 3.0;
+    Skyline grown = banded(15, 7, narrow);  // three columns more, the others as in `a`
+    Skyline head = grown;                   // a term of column 3
+    head.at(2, 3) += 0.25;
+    Skyline taller = banded(15, 7, wide);   // column 6 reaches higher
+    Skyline negzero = taller;               // -0 where +0 stood: another bit pattern
+    for (double& v : negzero.k)
+        if (v == 0.0) v = -0.0;
+    struct Step {
+        const char* what;
+        Skyline sky;
+    };
+    const Step steps[] = {{"first", a},   {"same", a},         {"tail", tail},     {"grown", grown},
+                          {"head", head}, {"taller", taller}, {"-0", negzero},   {"smaller", a}};
+    ProfileFactors reused;
+    for (const Step& step : steps) {
+        Skyline whole = step.sky, given = step.sky;
+        std::vector<double> a1(static_cast<std::size_t>(whole.neq)), b1(a1.size()), a2(a1.size());
+        factor_skyline(whole, a1, b1, 2);
+        reused.factor(given, a2);
+        const Skyline& f = reused.factors();
+        ASSERT_EQ(f.neq, whole.neq) << step.what;
+        EXPECT_EQ(f.maxa, whole.maxa) << step.what;
+        ASSERT_EQ(f.k.size(), whole.k.size()) << step.what;
+        EXPECT_EQ(std::memcmp(f.k.data(), whole.k.data(), f.k.size() * sizeof(double)), 0) << step.what;
+        std::vector<double> x1(a1.size()), x2(a1.size());
+        for (std::size_t i = 0; i < x1.size(); ++i) x1[i] = x2[i] = 1.0 + static_cast<double>(i);
+        factor_skyline(whole, {}, x1, 3);
+        reused.solve(x2);
+        EXPECT_EQ(x1, x2) << step.what;
+    }
+    // Column 4's pivot made too small after the columns before it were factorised once.
+    Skyline bad = a;
+    bad.at(4, 4) = -1.0;
+    Skyline whole = bad;
+    std::vector<double> s(12), b(12);
+    std::string expected, got;
+    try {
+        factor_skyline(whole, s, b, 2);
+    } catch (const FemError& e) {
+        expected = e.what();
+    }
+    try {
+        reused.factor(bad, s);
+    } catch (const FemError& e) {
+        got = e.what();
+    }
+    EXPECT_NE(expected, "");
+    EXPECT_EQ(got, expected);
 }
 
 TEST(EquationNumbering, SkipsAbsentNodesAndFollowsNodeOrder) {
