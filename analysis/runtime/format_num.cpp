@@ -66,6 +66,26 @@ int digit_count(std::uint64_t v) {
     return guess + (u >= kIntPowersOfTen[static_cast<std::size_t>(guess)] ? 1 : 0);
 }
 
+// n / 10^d for d = 0 .. 12: a division by a constant for each d, which the compiler turns into a
+// multiplication.
+std::uint64_t over_power_of_ten(std::uint64_t n, int d) {
+    switch (d) {
+        case 0: return n;
+        case 1: return n / 10;
+        case 2: return n / 100;
+        case 3: return n / 1000;
+        case 4: return n / 10000;
+        case 5: return n / 100000;
+        case 6: return n / 1000000;
+        case 7: return n / 10000000;
+        case 8: return n / 100000000;
+        case 9: return n / 1000000000;
+        case 10: return n / 10000000000;
+        case 11: return n / 100000000000;
+        default: return n / kIntPowersOfTen[static_cast<std::size_t>(d)];
+    }
+}
+
 // Writes the last `digits` decimal digits of v (zeros in front) so that they end just before
 // `end`; two digits at a time from the table of 00 .. 99. Returns where they begin.
 char* put_digits_before(char* end, std::uint64_t v, int digits) {
@@ -126,9 +146,9 @@ void scientific_digits(double a, int sig, char* digits, int& ex) {
         // ex first from the binary exponent (log10(2) = 0.30103); a 10^(sig-1-ex) must then fall
         // in [10^(sig-1), 10^sig), which corrects the estimate by one either way. Values within
         // one unit of either end are left to the exact conversion (no carry into a new digit).
-        int e2 = 0;
-        std::frexp(a, &e2);
-        int guess = static_cast<int>(std::floor((e2 - 1) * 0.30102999566398120));
+        // a >= 1e-300 is a normal number: a = m 2^b with 1 <= m < 2 and b from its exponent bits
+        const int b = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7ff) - 1023;
+        int guess = static_cast<int>(std::floor(b * 0.30102999566398120));
         const double low = kPowersOfTen[static_cast<std::size_t>(sig - 1)],
                      high = kPowersOfTen[static_cast<std::size_t>(sig)];
         for (int attempt = 0; attempt < 3; ++attempt) {
@@ -313,7 +333,7 @@ void put_fixed(std::string& out, double x, int w, int d) {
     std::uint64_t n = 0;
     if (d <= 12 && nearest_integer(scaled(a, d), n)) {
         // n = the value in units of the last decimal: its digits are those of n / 10^d and n mod 10^d
-        const std::uint64_t scale = kIntPowersOfTen[static_cast<std::size_t>(d)], ip = n / scale;
+        const std::uint64_t scale = kIntPowersOfTen[static_cast<std::size_t>(d)], ip = over_power_of_ten(n, d);
         const int nip = digit_count(ip);
         const FixedLayout f = fixed_layout(neg, static_cast<std::size_t>(nip), d > 0 && ip == 0, w, d);
         if (f.stars) return put_stars(out, w);
