@@ -336,7 +336,7 @@ class Records {
     std::string_view field(Put&& put) {
         std::size_t len = out_.size() - start_;
         if (pos_ >= len) {
-            out_.append(pos_ - len, ' ');
+            if (pos_ > len) out_.append(pos_ - len, ' ');
             std::size_t before = out_.size();
             put(out_);
             pos_ += out_.size() - before;
