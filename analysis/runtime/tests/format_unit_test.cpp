@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <random>
 
 #include <string>
 #include <vector>
@@ -419,13 +420,8 @@ std::string c_exponent(double x, int w, int d) {
 }
 
 TEST(NumericFields, MillionsOfValuesAgainstTheCLibrary) {
-    std::uint64_t state = 0x9E3779B97F4A7C15ull;  // xorshift64
-    auto next = [&] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    std::mt19937_64 random(20261215);
+    auto next = [&] { return static_cast<std::uint64_t>(random()); };
     // Values of every kind the reports write: doubles and floats from 1e-9 to 1e13, zeros, and
     // values n + 1/2 units of the last digit shown, give or take up to two thousandths of a unit
     // or a few units in the last place of the double (the ties and near-ties that rounding must
