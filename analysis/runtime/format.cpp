@@ -3,13 +3,16 @@
 //
 // A format string is parsed once into a flat list of nodes (groups become an opening and a closing
 // node that point at each other) and kept in a per-thread cache keyed by the string, so that the
-// report lines of a program, written through a few dozen formats many times over, cost no parsing.
+// report lines of a program, written through a few dozen formats many times over, cost no parsing;
+// the text written is appended to one buffer reserved for a pass through the format.
 #include "analysis/runtime/format.h"
 
 #include "analysis/runtime/unwritable_values.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <unordered_map>
@@ -43,7 +46,34 @@ struct Format {
     std::vector<Node> nodes;
     std::size_t reversion = 0;  // where the format starts again when items remain at its end
     bool reversion_has_data = false;
+    std::size_t pass_bytes = 0;  // about the bytes of one pass through the format (for reserving)
 };
+
+// About the bytes that nodes [from, to) write in one pass: widths, texts, skips and line ends,
+// a group's times its repeat count (an A without a width counted as nothing).
+std::size_t pass_bytes(const std::vector<Node>& nodes, std::size_t from, std::size_t to) {
+    constexpr std::size_t kCap = 1 << 16;
+    std::size_t total = 0;
+    for (std::size_t k = from; k < to && total < kCap; ++k) {
+        const Node& n = nodes[k];
+        const std::size_t rep = static_cast<std::size_t>(n.rep);
+        switch (n.op) {
+            case Op::Open: {
+                const std::size_t close = static_cast<std::size_t>(n.match);
+                total += rep * pass_bytes(nodes, k + 1, close);
+                k = close;
+                break;
+            }
+            case Op::Text: total += n.text.size(); break;
+            case Op::Slash: total += rep; break;
+            case Op::X:
+            case Op::TR: total += static_cast<std::size_t>(n.w); break;
+            default:
+                if (is_data(n.op) && n.w > 0) total += rep * static_cast<std::size_t>(n.w);
+        }
+    }
+    return std::min(total, kCap);
+}
 
 class Parser {
   public:
@@ -58,6 +88,7 @@ class Parser {
         if (i_ != f_.size()) fail("text after the closing ')'");
         for (std::size_t k = out_.reversion; k < out_.nodes.size(); ++k)
             if (is_data(out_.nodes[k].op)) out_.reversion_has_data = true;
+        out_.pass_bytes = pass_bytes(out_.nodes, 0, out_.nodes.size());
         return std::move(out_);
     }
 
@@ -252,20 +283,52 @@ struct Equal {
     bool operator()(std::string_view a, std::string_view b) const { return a == b; }
 };
 
+// The formats parsed, by their text. In front of the map, the last format met at each of a few
+// dozen slots chosen by the address of the text: a program's formats are literals, met again at
+// the same address, and a match there (checked on the text itself) costs no hashing.
+class FormatCache {
+  public:
+    const Format& get(std::string_view format) {
+        Recent& r = recent_[slot(format)];
+        if (r.key != nullptr && r.data == format.data() && *r.key == format) return *r.format;
+        auto it = map_.find(format);
+        if (it == map_.end()) {
+            Format f = Parser(format).parse();
+            // Formats are the program's own constants; a program that builds them on the fly must
+            // not make the cache grow without end.
+            if (map_.size() >= 4096) {
+                map_.clear();
+                recent_.fill({});
+            }
+            it = map_.emplace(std::string(format), std::move(f)).first;
+        }
+        recent_[slot(format)] = {format.data(), &it->first, &it->second};
+        return it->second;
+    }
+
+  private:
+    struct Recent {
+        const char* data = nullptr;
+        const std::string* key = nullptr;
+        const Format* format = nullptr;
+    };
+    static std::size_t slot(std::string_view format) {
+        return (reinterpret_cast<std::uintptr_t>(format.data()) / 8 + format.size()) % kSlots;
+    }
+    static constexpr std::size_t kSlots = 64;
+    std::unordered_map<std::string, Format, Hash, Equal> map_;  // nodes stay put: Recent points into them
+    std::array<Recent, kSlots> recent_{};
+};
+
 const Format& parsed(std::string_view format) {
-    thread_local std::unordered_map<std::string, Format, Hash, Equal> cache;
-    if (auto it = cache.find(format); it != cache.end()) return it->second;
-    Format f = Parser(format).parse();
-    // Formats are the program's own constants; a program that builds them on the fly must not
-    // make the cache grow without end.
-    if (cache.size() >= 4096) cache.clear();
-    return cache.emplace(std::string(format), std::move(f)).first->second;
+    thread_local FormatCache cache;
+    return cache.get(format);
 }
 
 // The records being written: the current record is out[start..], pos its next column (0-based).
 class Records {
   public:
-    explicit Records(std::string& out) : out_(out) {}
+    explicit Records(std::string& out) : out_(out), start_(out.size()) {}
 
     // Calls put(std::string&) to append one field at the current column.
     // Returns the field as written.
@@ -273,7 +336,7 @@ class Records {
     std::string_view field(Put&& put) {
         std::size_t len = out_.size() - start_;
         if (pos_ >= len) {
-            out_.append(pos_ - len, ' ');
+            if (pos_ > len) out_.append(pos_ - len, ' ');
             std::size_t before = out_.size();
             put(out_);
             pos_ += out_.size() - before;
@@ -304,7 +367,7 @@ class Records {
   private:
     std::string& out_;
     std::string scratch_;
-    std::size_t start_ = 0;
+    std::size_t start_;
     std::size_t pos_ = 0;
 };
 
@@ -342,7 +405,8 @@ std::string value_text(const FmtItem& v) {
 // field of asterisks or the text of a real that is not finite.
 void refuse_if_unwritable(std::string_view written, const FmtItem& v, std::string_view format, std::size_t k) {
     if (!g_refuse_unwritable || std::holds_alternative<std::string>(v)) return;
-    const bool stars = !written.empty() && written.find_first_not_of('*') == std::string_view::npos;
+    const bool stars =
+        !written.empty() && written[0] == '*' && written.find_first_not_of('*') == std::string_view::npos;
     const double x = std::holds_alternative<float>(v)    ? static_cast<double>(std::get<float>(v))
                      : std::holds_alternative<double>(v) ? std::get<double>(v)
                                                          : 0.0;
@@ -415,9 +479,15 @@ void put_item(Records& rec, const Node& n, const FmtItem& v, std::string_view fo
 }  // namespace
 
 std::string fformat(std::string_view format, std::span<const FmtItem> items) {
+    std::string out;
+    fformat_append(out, format, items);
+    return out;
+}
+
+void fformat_append(std::string& out, std::string_view format, std::span<const FmtItem> items) {
     const Format& f = parsed(format);
     const std::vector<Node>& nodes = f.nodes;
-    std::string out;
+    out.reserve(out.size() + f.pass_bytes);
     Records rec(out);
     std::size_t item = 0;
     const std::size_t count = items.size();
@@ -465,11 +535,11 @@ std::string fformat(std::string_view format, std::span<const FmtItem> items) {
                 for (int r = 0; r < n.rep; ++r) rec.next();
                 break;
             case Op::Colon:
-                if (item == count) return out;
+                if (item == count) return;
                 break;
             default:  // data descriptors
                 for (int r = 0; r < n.rep; ++r) {
-                    if (item == count) return out;
+                    if (item == count) return;
                     put_item(rec, n, items[item], format, item);
                     ++item;
                 }
@@ -477,7 +547,6 @@ std::string fformat(std::string_view format, std::span<const FmtItem> items) {
         }
         ++pc;
     }
-    return out;
 }
 
 bool refuse_unwritable_values(bool on) {

@@ -31,6 +31,11 @@ std::string fformat(std::string_view format, std::span<const FmtItem> items);
 inline std::string fformat(std::string_view format, std::initializer_list<FmtItem> items) {
     return fformat(format, std::span<const FmtItem>(items.begin(), items.size()));
 }
+// The same text appended to `out` (a buffer kept across the lines of a table costs no allocation).
+void fformat_append(std::string& out, std::string_view format, std::span<const FmtItem> items);
+inline void fformat_append(std::string& out, std::string_view format, std::initializer_list<FmtItem> items) {
+    fformat_append(out, format, std::span<const FmtItem>(items.begin(), items.size()));
+}
 
 // List-directed output of one WRITE(*,*) statement: one record without a line end (gfortran 12
 // breaks no line: its default record length for sequential files is 1 GiB). Each item is

@@ -5,7 +5,9 @@
 // item's kind, so that values next to a boundary take the same form.
 #include "analysis/runtime/format_num.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -47,47 +49,93 @@ bool nearest_integer(double y, std::uint64_t& n) {
     return true;
 }
 
-// Appends the decimal digits of v, at least `digits` of them (zeros in front); two digits at a
-// time from the table of 00 .. 99.
-char* put_digits(char* p, std::uint64_t v, int digits) {
+// The powers 10^0 .. 10^19 as integers.
+constexpr std::array<std::uint64_t, 20> kIntPowersOfTen = [] {
+    std::array<std::uint64_t, 20> p{};
+    p[0] = 1;
+    for (std::size_t k = 1; k < p.size(); ++k) p[k] = 10 * p[k - 1];
+    return p;
+}();
+
+// The number of decimal digits of v (1 for 0): from the bit length, log10(2) ~ 1233 / 4096, which
+// is right or one short, corrected against the power of ten. v | 1 has the digit count of v, and
+// one digit for 0.
+int digit_count(std::uint64_t v) {
+    const std::uint64_t u = v | 1;
+    const int guess = (std::bit_width(u) * 1233) >> 12;
+    return guess + (u >= kIntPowersOfTen[static_cast<std::size_t>(guess)] ? 1 : 0);
+}
+
+// n / 10^d for d = 0 .. 12: a division by a constant for each d, which the compiler turns into a
+// multiplication.
+std::uint64_t over_power_of_ten(std::uint64_t n, int d) {
+    switch (d) {
+        case 0: return n;
+        case 1: return n / 10;
+        case 2: return n / 100;
+        case 3: return n / 1000;
+        case 4: return n / 10000;
+        case 5: return n / 100000;
+        case 6: return n / 1000000;
+        case 7: return n / 10000000;
+        case 8: return n / 100000000;
+        case 9: return n / 1000000000;
+        case 10: return n / 10000000000;
+        case 11: return n / 100000000000;
+        default: return n / kIntPowersOfTen[static_cast<std::size_t>(d)];
+    }
+}
+
+// Writes the last `digits` decimal digits of v (zeros in front) so that they end just before
+// `end`; two digits at a time from the table of 00 .. 99. Returns where they begin.
+char* put_digits_before(char* end, std::uint64_t v, int digits) {
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
-    char tmp[24];
-    int nd = 0;  // digits in tmp, the last first
-    while (v >= 100) {
+    for (; digits >= 2; digits -= 2) {
         const std::size_t pair = 2 * static_cast<std::size_t>(v % 100);
         v /= 100;
-        tmp[nd++] = kPairs[pair + 1];
-        tmp[nd++] = kPairs[pair];
+        end -= 2;
+        end[0] = kPairs[pair];
+        end[1] = kPairs[pair + 1];
     }
-    if (v >= 10) {
-        tmp[nd++] = kPairs[2 * v + 1];
-        tmp[nd++] = kPairs[2 * v];
-    } else {
-        tmp[nd++] = static_cast<char>('0' + v);
-    }
-    while (nd < digits) tmp[nd++] = '0';
-    while (nd > 0) *p++ = tmp[--nd];
-    return p;
+    if (digits == 1) *--end = static_cast<char>('0' + v % 10);
+    return end;
 }
 
-// The fixed form of a (finite, not negative) with d decimals, as std::to_chars(fixed, d) writes it:
-// "iii.ddd", or "iii" when d = 0.
-std::string_view fixed_digits(double a, int d, char* buf, std::size_t cap) {
-    std::uint64_t n = 0;
-    if (d <= 12 && nearest_integer(scaled(a, d), n)) {
-        const std::uint64_t scale = static_cast<std::uint64_t>(kPowersOfTen[static_cast<std::size_t>(d)]);
-        char* p = put_digits(buf, n / scale, 1);
-        if (d > 0) {
-            *p++ = '.';
-            p = put_digits(p, n % scale, d);
-        }
-        return {buf, static_cast<std::size_t>(p - buf)};
+// Appends pad blanks and len more characters (blanks until written); where the len go.
+char* grow(std::string& out, std::size_t pad, std::size_t len) {
+    const std::size_t at = out.size();
+    out.append(pad + len, ' ');
+    return out.data() + at + pad;
+}
+
+// The blanks in front of a field of len characters in w columns (none when w = 0 or w <= len).
+std::size_t padding(std::size_t len, int w) {
+    return w > 0 && static_cast<std::size_t>(w) > len ? static_cast<std::size_t>(w) - len : 0;
+}
+
+// Where the parts of an F field go: the field is too narrow (stars), or its len characters are
+// the sign, the int_digits digits before the point (left out when keep_zero is false: the 0 of a
+// value below one that the field has no room for), the point and d decimals.
+struct FixedLayout {
+    bool stars = false;
+    bool keep_zero = true;
+    std::size_t len = 0;
+};
+
+FixedLayout fixed_layout(bool neg, std::size_t int_digits, bool zero_optional, int w, int d) {
+    FixedLayout f;
+    const std::size_t full = static_cast<std::size_t>(neg) + int_digits + 1 + static_cast<std::size_t>(d);
+    if (w == 0) {
+        f.keep_zero = !zero_optional;
+    } else if (full > static_cast<std::size_t>(w)) {
+        if (!zero_optional || full - 1 > static_cast<std::size_t>(w)) f.stars = true;
+        f.keep_zero = false;
     }
-    auto res = std::to_chars(buf, buf + cap, a, std::chars_format::fixed, d);
-    return {buf, static_cast<std::size_t>(res.ptr - buf)};
+    f.len = full - (f.keep_zero ? 0 : 1);
+    return f;
 }
 
 // The sig significant digits of a (finite, not negative) and its decimal exponent, as
@@ -98,9 +146,9 @@ void scientific_digits(double a, int sig, char* digits, int& ex) {
         // ex first from the binary exponent (log10(2) = 0.30103); a 10^(sig-1-ex) must then fall
         // in [10^(sig-1), 10^sig), which corrects the estimate by one either way. Values within
         // one unit of either end are left to the exact conversion (no carry into a new digit).
-        int e2 = 0;
-        std::frexp(a, &e2);
-        int guess = static_cast<int>(std::floor((e2 - 1) * 0.30102999566398120));
+        // a >= 1e-300 is a normal number: a = m 2^b with 1 <= m < 2 and b from its exponent bits
+        const int b = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7ff) - 1023;
+        int guess = static_cast<int>(std::floor(b * 0.30102999566398120));
         const double low = kPowersOfTen[static_cast<std::size_t>(sig - 1)],
                      high = kPowersOfTen[static_cast<std::size_t>(sig)];
         for (int attempt = 0; attempt < 3; ++attempt) {
@@ -117,7 +165,7 @@ void scientific_digits(double a, int sig, char* digits, int& ex) {
             }
             std::uint64_t n = 0;
             if (!(y >= low + 1 && y < high - 1) || !nearest_integer(y, n)) break;
-            put_digits(digits, n, sig);
+            put_digits_before(digits + sig, n, sig);
             ex = guess;
             return;
         }
@@ -129,10 +177,6 @@ void scientific_digits(double a, int sig, char* digits, int& ex) {
     std::from_chars(s.data() + epos + (s[epos + 1] == '+' ? 2 : 1), s.data() + s.size(), ex);
     // "d.ddd": the digits after the point move left over it
     for (std::size_t i = 2; i < epos; ++i) digits[i - 1] = digits[i];
-}
-
-void pad_left(std::string& out, std::size_t len, int w) {
-    if (w > 0 && static_cast<std::size_t>(w) > len) out.append(static_cast<std::size_t>(w) - len, ' ');
 }
 
 // Infinity and NaN in a field of w columns (w = 0: as short as the text).
@@ -148,7 +192,7 @@ void put_infnan(std::string& out, double x, int w) {
         if (w > 0 && w < 3) return put_stars(out, w);
         text = (w == 0 || w >= 8) ? "Infinity" : "Inf";
     }
-    pad_left(out, text.size(), w);
+    out.append(padding(text.size(), w), ' ');
     out.append(text);
 }
 
@@ -156,12 +200,11 @@ void put_infnan(std::string& out, double x, int w) {
 // (lead_digit false) or [-]d.dddE+xx (lead_digit true, list-directed output). e = 0: two exponent
 // digits after the letter, three without it above 99.
 void put_exp_form(std::string& out, double a, bool neg, int w, int sig, int e, char letter, bool lead_digit) {
-    char* digits = scratch(static_cast<std::size_t>(sig) + 32);
+    const std::size_t nsig = static_cast<std::size_t>(sig);
+    char local[64];
+    char* digits = nsig + 32 <= sizeof local ? local : scratch(nsig + 32);
     int ex = 0;
     scientific_digits(a, sig, digits, ex);
-    // the significant digits: the first and the ones after it
-    const std::string_view rest(digits + 1, static_cast<std::size_t>(sig - 1));
-    std::size_t nd = 1 + rest.size();
     if (!lead_digit && a != 0.0) ++ex;
 
     // exponent part
@@ -185,8 +228,7 @@ void put_exp_form(std::string& out, double a, bool neg, int w, int sig, int e, c
     }
     nexp += exdigits;
 
-    std::size_t body =
-        static_cast<std::size_t>(neg) + 1 + nd + static_cast<std::size_t>(nexp);  // sign . digits expo
+    const std::size_t body = static_cast<std::size_t>(neg) + 1 + nsig + static_cast<std::size_t>(nexp);  // sign . digits expo
     bool zero = !lead_digit;  // the optional 0 before the point
     if (lead_digit) {
         if (body > static_cast<std::size_t>(w)) return put_stars(out, w);
@@ -194,19 +236,19 @@ void put_exp_form(std::string& out, double a, bool neg, int w, int sig, int e, c
         if (body > static_cast<std::size_t>(w)) return put_stars(out, w);
         zero = false;
     }
-    pad_left(out, body + zero, w);
-    if (neg) out.push_back('-');
+    const std::size_t len = body + zero;
+    char* p = grow(out, padding(len, w), len);
+    if (neg) *p++ = '-';
     if (lead_digit) {
-        out.push_back(digits[0]);
-        out.push_back('.');
-        out.append(rest);
+        *p++ = digits[0];
+        *p++ = '.';
+        p = std::copy_n(digits + 1, nsig - 1, p);
     } else {
-        if (zero) out.push_back('0');
-        out.push_back('.');
-        out.push_back(digits[0]);
-        out.append(rest);
+        if (zero) *p++ = '0';
+        *p++ = '.';
+        p = std::copy_n(digits, nsig, p);
     }
-    out.append(expo, static_cast<std::size_t>(nexp));
+    std::copy_n(expo, nexp, p);
 }
 
 // 10**d computed as gfortran does in the arithmetic of the kind.
@@ -266,52 +308,54 @@ void put_general_fixed(std::string& out, double x, int w, int decimals, int npad
 }  // namespace
 
 void put_int(std::string& out, std::int64_t v, int w, int m) {
-    bool neg = v < 0;
-    std::uint64_t a = neg ? static_cast<std::uint64_t>(-(v + 1)) + 1 : static_cast<std::uint64_t>(v);
-    char digits[24];
-    int nd = 0;
-    if (!(m == 0 && a == 0)) {
-        auto res = std::to_chars(digits, digits + sizeof digits, a);
-        nd = static_cast<int>(res.ptr - digits);
-    }
-    int zeros = m > nd ? m - nd : 0;
-    std::size_t len = static_cast<std::size_t>(neg) + zeros + nd;
+    const bool neg = v < 0;
+    const std::uint64_t a = neg ? static_cast<std::uint64_t>(-(v + 1)) + 1 : static_cast<std::uint64_t>(v);
+    const int nd = m == 0 && a == 0 ? 0 : digit_count(a);
+    const int zeros = m > nd ? m - nd : 0;
+    const std::size_t len = static_cast<std::size_t>(neg) + static_cast<std::size_t>(zeros + nd);
     if (w == 0) {
         if (len == 0) return out.push_back(' ');
     } else if (len > static_cast<std::size_t>(w)) {
         return put_stars(out, w);
     }
-    pad_left(out, len, w);
-    if (neg) out.push_back('-');
-    out.append(static_cast<std::size_t>(zeros), '0');
-    out.append(digits, static_cast<std::size_t>(nd));
+    char* p = grow(out, padding(len, w), len);
+    if (neg) *p++ = '-';
+    p = std::fill_n(p, zeros, '0');
+    put_digits_before(p + nd, a, nd);
 }
 
 void put_fixed(std::string& out, double x, int w, int d) {
     if (!std::isfinite(x)) return put_infnan(out, x, w);
-    bool neg = std::signbit(x);
-    double a = std::fabs(x);
+    const bool neg = std::signbit(x);
+    const double a = std::fabs(x);
     // A value whose integer digits alone exceed the field cannot fit (and need not be converted).
     if (w > 0 && w < 300 && a >= 1e300) return put_stars(out, w);
-    std::size_t cap = static_cast<std::size_t>(d) + 330;
-    const std::string_view s = fixed_digits(a, d, scratch(cap), cap);
-    std::size_t point = d > 0 ? s.find('.') : s.size();
-    std::string_view ip = s.substr(0, point);
-    bool zero_optional = d > 0 && ip == "0";
-    std::size_t full = static_cast<std::size_t>(neg) + ip.size() + 1 + static_cast<std::size_t>(d);
-    bool keep_zero = true;
-    if (w == 0) {
-        keep_zero = !zero_optional;
-    } else if (full > static_cast<std::size_t>(w)) {
-        if (!zero_optional || full - 1 > static_cast<std::size_t>(w)) return put_stars(out, w);
-        keep_zero = false;
+    std::uint64_t n = 0;
+    if (d <= 12 && nearest_integer(scaled(a, d), n)) {
+        // n = the value in units of the last decimal: its digits are those of n / 10^d and n mod 10^d
+        const std::uint64_t scale = kIntPowersOfTen[static_cast<std::size_t>(d)], ip = over_power_of_ten(n, d);
+        const int nip = digit_count(ip);
+        const FixedLayout f = fixed_layout(neg, static_cast<std::size_t>(nip), d > 0 && ip == 0, w, d);
+        if (f.stars) return put_stars(out, w);
+        char* p = grow(out, padding(f.len, w), f.len);
+        if (neg) *p++ = '-';
+        if (f.keep_zero) p = put_digits_before(p + nip, ip, nip) + nip;
+        *p++ = '.';
+        put_digits_before(p + d, n - ip * scale, d);
+        return;
     }
-    std::size_t len = full - (keep_zero ? 0 : 1);
-    pad_left(out, len, w);
-    if (neg) out.push_back('-');
-    if (keep_zero) out.append(ip);
-    out.push_back('.');
-    if (d > 0) out.append(s.substr(point + 1));
+    // The exact conversion, "iii.ddd" ("iii" when d = 0).
+    const std::size_t cap = static_cast<std::size_t>(d) + 330;
+    char* buf = scratch(cap);
+    const std::size_t size = static_cast<std::size_t>(std::to_chars(buf, buf + cap, a, std::chars_format::fixed, d).ptr - buf);
+    const std::size_t nip = d > 0 ? size - static_cast<std::size_t>(d) - 1 : size;
+    const FixedLayout f = fixed_layout(neg, nip, d > 0 && nip == 1 && buf[0] == '0', w, d);
+    if (f.stars) return put_stars(out, w);
+    char* p = grow(out, padding(f.len, w), f.len);
+    if (neg) *p++ = '-';
+    if (f.keep_zero) p = std::copy_n(buf, nip, p);
+    *p++ = '.';
+    std::copy_n(buf + nip + 1, d, p);
 }
 
 void put_exponent(std::string& out, double x, int w, int d, int e, char letter) {

@@ -122,6 +122,7 @@ std::vector<std::array<int, 2>> first_element_ends(const model::BridgeModel& m) 
 void node_section(const StageCase& c, const model::BridgeModel& m, const fem::Model& fm, ResultTables& t,
                   TextFile* report, bool lines) {
     const std::vector<std::array<int, 2>> first = first_element_ends(m);
+    std::string line;  // one node's lines, the buffer kept from node to node
     for (const std::int32_t n : c.nodes) {
         files::check_range("the stage's node list", "node", n, 1, m.npoin());
         std::array<float, 9>& d = t.displacements[ix(n)];
@@ -147,8 +148,9 @@ void node_section(const StageCase& c, const model::BridgeModel& m, const fem::Mo
             v = fem::node_values_in_member_axes(global, e, end, c.stage, fm);
         }
         if (lines && report) {
-            report->write_line(fformat("(I4,5E15.6/4X,4E15.6)",
-                                         {n, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]}));
+            line.clear();
+            fformat_append(line, "(I4,5E15.6/4X,4E15.6)", {n, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]});
+            report->write_line(line);
         }
         if (c.k == 1) t.saved_displacement[ix(n)] = static_cast<float>(v[0]);
     }
@@ -166,13 +168,16 @@ void element_section(const StageCase& c, const model::BridgeModel& m, const Resu
     const Sum sum = c.k <= 1 ? Sum::All : Sum::WithoutPrestress;
     std::vector<FmtItem> items;  // one line's: the element and its two ends' nine forces
     items.reserve(19);
+    std::string line;  // one element's lines, the buffer kept from element to element
     for (const std::int32_t e : c.elements) {
         files::check_range("the stage's element list", "element", e, 1, m.nelem());
         items.assign(1, e);
         for (int end = 0; end < 2; ++end) {
             for (int k = 0; k < 9; ++k) items.emplace_back(end_force(t, e, end, k, sum));
         }
-        report.write_line(fformat("(I4,4X,'I',5F14.3/9X,4F14.3/8X,'J',5F14.3/9X,4F14.3)", items));
+        line.clear();
+        fformat_append(line, "(I4,4X,'I',5F14.3/9X,4F14.3/8X,'J',5F14.3/9X,4F14.3)", items);
+        report.write_line(line);
     }
 }
 

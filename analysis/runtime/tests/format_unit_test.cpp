@@ -2,7 +2,11 @@
 // where the values read came from, and the token scanner.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <random>
 
 #include <string>
 #include <vector>
@@ -11,6 +15,7 @@
 #include "analysis/runtime/format.h"
 #include "analysis/runtime/unwritable_values.h"
 #include "analysis/runtime/format_list.h"
+#include "analysis/runtime/format_num.h"
 #include "common/tests/test_util.h"
 
 namespace varl {
@@ -377,6 +382,105 @@ TEST(UnwritableValues, RefusedWhileOnAndWrittenAsGfortranDoesWhileOff) {
         EXPECT_NE(list_write({nan}).find("NaN"), std::string::npos);
     }
     EXPECT_THROW((void)list_write({nan}), UnwritableValueError);
+}
+
+// ---------------------------------------------------------------------------------------------
+// F, E and I fields over millions of values against the C library's correctly rounded
+// conversions (snprintf "%.*f", "%.*e", "%d"), laid out by the rules of the edit descriptors:
+// [-]iii.ddd and [-]0.dddE+xx right-aligned in w columns, the 0 before the point left out when
+// only it does not fit, asterisks when the field is still too narrow, three exponent digits
+// without the letter above 99.
+
+std::string fitted(const std::string& sign, const std::string& body, bool zero_optional, int w) {
+    std::string field = sign + body;
+    if (field.size() > static_cast<std::size_t>(w) && zero_optional) field = sign + body.substr(1);
+    if (field.size() > static_cast<std::size_t>(w)) return std::string(static_cast<std::size_t>(w), '*');
+    return std::string(static_cast<std::size_t>(w) - field.size(), ' ') + field;
+}
+
+std::string c_fixed(double x, int w, int d) {
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", d, std::fabs(x));
+    std::string body = buf;
+    if (d == 0) body += '.';
+    return fitted(std::signbit(x) ? "-" : "", body, d > 0 && body[0] == '0', w);
+}
+
+std::string c_exponent(double x, int w, int d) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*e", d - 1, std::fabs(x));  // d.ddde+XX
+    const std::string s = buf;
+    const std::size_t e = s.find('e');
+    const std::string digits = s.substr(0, 1) + (d > 1 ? s.substr(2, e - 2) : "");
+    const int ex = std::atoi(s.c_str() + e + 1) + (x != 0 ? 1 : 0);
+    const int aex = std::abs(ex);
+    if (aex > 999) return std::string(static_cast<std::size_t>(w), '*');
+    std::snprintf(buf, sizeof buf, aex <= 99 ? "E%c%02d" : "%c%03d", ex < 0 ? '-' : '+', aex);
+    return fitted(std::signbit(x) ? "-" : "", "0." + digits + buf, true, w);
+}
+
+TEST(NumericFields, MillionsOfValuesAgainstTheCLibrary) {
+    std::mt19937_64 random(20261215);
+    auto next = [&] { return static_cast<std::uint64_t>(random()); };
+    // Values of every kind the reports write: doubles and floats from 1e-9 to 1e13, zeros, and
+    // values n + 1/2 units of the last digit shown, give or take up to two thousandths of a unit
+    // or a few units in the last place of the double (the ties and near-ties that rounding must
+    // get right): n below 2^40 for F (`decimals` after
+    // the point), n of `digits` digits for E.
+    auto value = [&](int decimals, int digits) {
+        const std::uint64_t r = next();
+        double x = 0;
+        if (r % 8 == 0) {
+            const std::uint64_t low = digits > 0 ? static_cast<std::uint64_t>(std::pow(10.0, digits - 1)) : 0;
+            const double n = static_cast<double>(digits > 0 ? low + next() % (9 * low) : next() >> 24);
+            if (r & 8) {  // within a few units in the last place of the half
+                x = (n + 0.5) / std::pow(10.0, decimals);
+                for (int s = static_cast<int>(next() % 7) - 3; s != 0; s += s < 0 ? 1 : -1)
+                    x = std::nextafter(x, s < 0 ? 0.0 : 2 * x);
+            } else {
+                const double delta = (static_cast<double>(next() >> 11) * 0x1p-53 - 0.5) * 4e-3;
+                x = (n + 0.5 + delta) / std::pow(10.0, decimals);
+            }
+        } else {
+            x = static_cast<double>(next() >> 11) * 0x1p-53 * std::pow(10.0, static_cast<int>(r % 23) - 9);
+            if (r % 8 == 1) x = static_cast<double>(static_cast<float>(x));
+        }
+        if ((r >> 8) % 512 == 0) x = 0;
+        return (r >> 20) & 1 ? -x : x;
+    };
+    constexpr int kValues = 2'000'000;
+    struct Descriptor {
+        char letter;
+        int w, d;
+    };
+    std::string ours;
+    for (const Descriptor& f : {Descriptor{'F', 14, 3}, Descriptor{'F', 9, 6}, Descriptor{'F', 8, 0},
+                                Descriptor{'E', 15, 6}, Descriptor{'E', 10, 4}}) {
+        int failures = 0;
+        for (int k = 0; k < kValues; ++k) {
+            const double x = f.letter == 'F' ? value(f.d, 0) : value(static_cast<int>(next() % 23) - 9, f.d);
+            ours.clear();
+            if (f.letter == 'F')
+                fmtnum::put_fixed(ours, x, f.w, f.d);
+            else
+                fmtnum::put_exponent(ours, x, f.w, f.d, 0, 'E');
+            const std::string c = f.letter == 'F' ? c_fixed(x, f.w, f.d) : c_exponent(x, f.w, f.d);
+            if (ours != c && ++failures <= 10)
+                ADD_FAILURE() << f.letter << f.w << "." << f.d << " of " << std::hexfloat << x << ": ours [" << ours
+                              << "], C library [" << c << "]";
+        }
+        EXPECT_EQ(failures, 0) << f.letter << f.w << "." << f.d;
+    }
+    int failures = 0;
+    for (int k = 0; k < kValues; ++k) {
+        const std::int64_t v = static_cast<std::int64_t>(next()) >> (next() % 64);
+        ours.clear();
+        fmtnum::put_int(ours, v, 21, -1);
+        char c[32];
+        std::snprintf(c, sizeof c, "%21lld", static_cast<long long>(v));
+        if (ours != c && ++failures <= 10) ADD_FAILURE() << "I21 of " << v << ": ours [" << ours << "]";
+    }
+    EXPECT_EQ(failures, 0) << "I21";
 }
 
 }  // namespace
