@@ -9,10 +9,38 @@
 namespace varl {
 namespace {
 
-// Converts with iconv; strict: any invalid or unrepresentable input fails the whole conversion.
-std::optional<std::string> convert(const char* to, const char* from, std::string_view in) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+// One conversion descriptor per direction, opened at its first use in a thread and kept for the
+// thread's life (opening one loads the converter's tables, which costs far more than converting a
+// line), reset to its initial state before each conversion.
+class Converter {
+  public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (open()) iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool open() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    // The descriptor in its initial shift state.
+    iconv_t reset() {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        return cd_;
+    }
+
+  private:
+    iconv_t cd_;
+};
+
+Converter& converter(bool to_gbk) {
+    thread_local Converter utf8_to_gbk("GBK", "UTF-8"), gbk_to_utf8("UTF-8", "GBK");
+    return to_gbk ? utf8_to_gbk : gbk_to_utf8;
+}
+
+// Converts with iconv by `c`; strict: any invalid or unrepresentable input fails
+// the whole conversion.
+std::optional<std::string> convert(Converter& c, std::string_view in) {
+    if (!c.open()) return std::nullopt;
+    iconv_t cd = c.reset();
     std::string out;
     out.resize(in.size() * 2 + 8);
     char* inp = const_cast<char*>(in.data());
@@ -39,7 +67,6 @@ std::optional<std::string> convert(const char* to, const char* from, std::string
             break;
         }
     }
-    iconv_close(cd);
     if (!ok) return std::nullopt;
     out.resize(static_cast<size_t>(outp - out.data()));
     return out;
@@ -47,14 +74,14 @@ std::optional<std::string> convert(const char* to, const char* from, std::string
 
 }  // namespace
 
-std::optional<std::string> try_utf8_to_gbk(std::string_view utf8) { return convert("GBK", "UTF-8", utf8); }
+std::optional<std::string> try_utf8_to_gbk(std::string_view utf8) { return convert(converter(true), utf8); }
 
 std::string gbk_or_unchanged(std::string_view utf8) {
     return try_utf8_to_gbk(utf8).value_or(std::string(utf8));
 }
 
 std::optional<std::string> try_gbk_to_utf8(std::string_view gbk_text) {
-    return convert("UTF-8", "GBK", gbk_text);
+    return convert(converter(false), gbk_text);
 }
 
 std::string gbk(std::string_view utf8) {
@@ -221,7 +248,8 @@ std::optional<std::string> foreign_text_to_gbk(std::string_view bytes, ForeignEn
                 const auto nul = nul_counts(bytes);
                 little = nul[1] >= nul[0];
             }
-            return convert("GBK", little ? "UTF-16LE" : "UTF-16BE", bytes);
+            Converter from_utf16("GBK", little ? "UTF-16LE" : "UTF-16BE");  // a whole file, once
+            return convert(from_utf16, bytes);
         }
         case ForeignEncoding::None: break;
     }
