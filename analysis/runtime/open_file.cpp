@@ -1,0 +1,310 @@
+// The open file under every kind of file: opening in the four ways with the run's register of
+// the files it began, the register itself (RunFiles), and the shared helpers of file_io.h.
+#include "analysis/runtime/open_file.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <stdio_ext.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+
+#include "analysis/runtime/file_io.h"
+
+namespace varl {
+
+namespace detail {
+
+std::string sys_error() {
+    return std::strerror(errno);
+}
+
+namespace {
+
+[[noreturn]] void throw_open_error(const std::string& path, int err, bool creating) {
+    if (err == ENOENT && !creating) throw FileError("file not found: " + path);
+    if (err == EISDIR) throw FileError("cannot open " + path + ": it is a folder");
+    throw FileError(std::string(creating ? "cannot create " : "cannot open ") + path + ": " +
+                    std::strerror(err));
+}
+
+// The stop signals (SIGTERM, SIGINT, SIGHUP) held back while it lives: a file created in that
+// time is registered with RunFiles before a stop's handler can run, so a stop never leaves a file
+// it created but had not yet registered.
+class StopSignalsHeld {
+  public:
+    StopSignalsHeld() {
+        sigset_t stops;
+        sigemptyset(&stops);
+        for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&stops, sig);
+        pthread_sigmask(SIG_BLOCK, &stops, &old_);
+    }
+    ~StopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+    StopSignalsHeld(const StopSignalsHeld&) = delete;
+    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+  private:
+    sigset_t old_;
+};
+
+}  // namespace
+
+Opened open_file(const std::string& path, OpenMode mode, char* buffer) {
+    const StopSignalsHeld held;
+    Opened o;
+    int fd = -1;
+    const int base = O_CLOEXEC;
+    switch (mode) {
+        case OpenMode::Existing:
+            fd = ::open(path.c_str(), O_RDWR | base);
+            if (fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY)) {
+                fd = ::open(path.c_str(), O_RDONLY | base);
+                o.read_only = fd >= 0;
+            }
+            if (fd < 0) throw_open_error(path, errno, false);
+            break;
+        case OpenMode::CreateIfMissing:
+            for (;;) {
+                fd = ::open(path.c_str(), O_RDWR | base);
+                if (fd >= 0) break;
+                if (errno != ENOENT) throw_open_error(path, errno, false);
+                fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | base, 0666);
+                if (fd >= 0) {
+                    o.created = true;
+                    break;
+                }
+                if (errno != EEXIST) throw_open_error(path, errno, true);
+            }
+            break;
+        case OpenMode::CreateNew:
+            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | base, 0666);
+            if (fd < 0) throw_open_error(path, errno, true);
+            o.created = true;
+            break;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        throw_open_error(path, err, false);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        throw FileError("cannot open " + path + ": it is a folder");
+    }
+    o.size = S_ISREG(st.st_mode) ? st.st_size : 0;
+    o.f = ::fdopen(fd, o.read_only ? "rb" : "r+b");
+    if (!o.f) {
+        const int err = errno;
+        ::close(fd);
+        throw_open_error(path, err, false);
+    }
+    if (buffer) std::setvbuf(o.f, buffer, _IOFBF, kStdioBuffer);
+    __fsetlocking(o.f, FSETLOCKING_BYCALLER);
+    if (o.created) RunFiles::begun(path);
+    return o;
+}
+
+void seek_to(std::FILE* f, long long pos, const std::string& path) {
+    if (::fseeko(f, static_cast<off_t>(pos), SEEK_SET) != 0)
+        throw FileError("cannot position in " + path + ": " + sys_error());
+}
+
+void write_bytes(std::FILE* f, const void* p, std::size_t n, const std::string& path) {
+    if (n && std::fwrite(p, 1, n, f) != n) throw FileError("cannot write " + path + ": " + sys_error());
+}
+
+[[noreturn]] void throw_read_only(const std::string& path) {
+    throw FileError("cannot write " + path + ": the file may only be read");
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::sys_error;
+
+struct Registry {
+    std::mutex m;
+    std::vector<std::string> paths;
+    std::unordered_map<std::string, std::size_t> slot_of;  // path -> its slot in signal_table
+};
+
+// The begun files as absolute paths (malloc'd), for a signal handler: a slot is filled and emptied
+// only under the registry's mutex, and read without it by remove_begun_in_folder, which sees
+// either the full pointer or none (a lock-free atomic). A string is freed only after its slot is
+// emptied.
+constexpr std::size_t kSignalSlots = 4096;
+std::atomic<char*> signal_table[kSignalSlots];
+static_assert(std::atomic<char*>::is_always_lock_free);
+
+// The absolute path of a file: the real path of its folder and its name, or nothing.
+char* absolute_copy(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    char* real = ::realpath(dir.c_str(), nullptr);
+    if (!real) return nullptr;
+    std::string whole = real;
+    std::free(real);
+    if (whole.back() != '/') whole += '/';
+    whole += name;
+    return ::strdup(whole.c_str());
+}
+
+void forget_slot(Registry& r, const std::string& path) {
+    auto it = r.slot_of.find(path);
+    if (it == r.slot_of.end()) return;
+    std::free(signal_table[it->second].exchange(nullptr));
+    r.slot_of.erase(it);
+}
+
+// Never destroyed, so that exit handlers may still use it.
+Registry& registry() {
+    static Registry* r = new Registry;
+    return *r;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// remove_file, RunFiles
+
+void remove_file(const std::string& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        throw FileError("cannot remove " + path + ": " + sys_error());
+}
+
+void RunFiles::begun(const std::string& path) {
+    Registry& r = registry();
+    std::lock_guard lock(r.m);
+    if (std::find(r.paths.begin(), r.paths.end(), path) != r.paths.end()) return;
+    r.paths.push_back(path);
+    char* abs = absolute_copy(path);
+    if (!abs) return;
+    for (std::size_t k = 0; k < kSignalSlots; ++k) {
+        if (signal_table[k].load() != nullptr) continue;
+        signal_table[k].store(abs);
+        r.slot_of[path] = k;
+        return;
+    }
+    std::free(abs);
+}
+
+void RunFiles::finished(const std::string& path) {
+    Registry& r = registry();
+    std::lock_guard lock(r.m);
+    std::erase(r.paths, path);
+    forget_slot(r, path);
+}
+
+void RunFiles::remove_begun_in_folder(const char* folder) noexcept {
+    const std::size_t n = std::strlen(folder);
+    if (n == 0) return;
+    for (std::atomic<char*>& slot : signal_table) {
+        const char* p = slot.load();
+        if (p != nullptr && std::strncmp(p, folder, n) == 0 && p[n] == '/') ::unlink(p);
+    }
+}
+
+void RunFiles::remove_all_begun() {
+    std::vector<std::string> paths;
+    {
+        Registry& r = registry();
+        std::lock_guard lock(r.m);
+        paths.swap(r.paths);
+        for (const std::string& p : paths) forget_slot(r, p);
+    }
+    // A stopping run removes what it can; a file that cannot be removed is no reason to stop
+    // differently.
+    for (const std::string& p : paths) ::unlink(p.c_str());
+}
+
+std::vector<std::string> RunFiles::begun_paths() {
+    Registry& r = registry();
+    std::lock_guard lock(r.m);
+    return r.paths;
+}
+
+// ---------------------------------------------------------------------------------------------
+// detail::OpenFile
+
+namespace detail {
+
+OpenFile::OpenFile(OpenFile&& o) noexcept
+    : kind_(o.kind_),
+      f_(std::exchange(o.f_, nullptr)),
+      path_(std::move(o.path_)),
+      buf_(std::move(o.buf_)),
+      read_only_(std::exchange(o.read_only_, false)) {}
+
+OpenFile& OpenFile::operator=(OpenFile&& o) noexcept {
+    if (this != &o) {
+        release();
+        f_ = std::exchange(o.f_, nullptr);
+        path_ = std::move(o.path_);
+        buf_ = std::move(o.buf_);
+        read_only_ = std::exchange(o.read_only_, false);
+    }
+    return *this;
+}
+
+long long OpenFile::open(const std::string& path, OpenMode mode, bool buffered) {
+    release();
+    auto buf = buffered ? std::make_unique<char[]>(kStdioBuffer) : nullptr;
+    const Opened o = open_file(path, mode, buf.get());
+    f_ = o.f;
+    buf_ = std::move(buf);
+    path_ = path;
+    read_only_ = o.read_only;
+    return o.size;
+}
+
+void OpenFile::require_open(const char* what) const {
+    if (!f_)
+        throw FileError(std::string("cannot ") + what + " a " + kind_ + " that is not open" +
+                        (path_.empty() ? "" : " (" + path_ + ")"));
+}
+
+void OpenFile::require_writable() const {
+    if (read_only_) throw_read_only(path_);
+}
+
+void OpenFile::flush() {
+    require_open("flush");
+    if (std::fflush(f_) != 0) throw FileError("cannot write " + path_ + ": " + sys_error());
+}
+
+void OpenFile::release() noexcept {
+    if (f_) std::fclose(std::exchange(f_, nullptr));
+    buf_.reset();
+}
+
+void OpenFile::close() {
+    if (!f_) return;
+    const int failed = std::fclose(std::exchange(f_, nullptr));  // before the buffer goes
+    const int err = errno;
+    buf_.reset();
+    if (failed != 0) throw FileError("cannot write " + path_ + ": " + std::strerror(err));
+}
+
+void OpenFile::close_and_delete() {
+    const bool was_open = f_ != nullptr;
+    release();
+    if (!was_open) return;
+    remove_file(path_);
+    RunFiles::finished(path_);
+}
+
+}  // namespace detail
+
+}  // namespace varl
