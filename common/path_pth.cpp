@@ -24,7 +24,7 @@ namespace {
 constexpr std::size_t kMaxPathPthSize = 1 << 20;
 
 std::string quoted(std::string_view text) {
-    return "\"" + gbk_to_utf8(text) + "\"";
+    return '"' + gbk_to_utf8(text) + '"';
 }
 
 std::string errno_text() {

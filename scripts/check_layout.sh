@@ -14,7 +14,8 @@ root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
 cd "$root" || exit 2
 status=0
 
-# The program folders, one per subsystem (a folder not yet written is skipped).
+# The program folders, one per subsystem (one the checked tree lacks, as in the checker's fixture
+# trees, is skipped).
 programs=(analysis/input analysis/static analysis/live analysis/dynamics analysis/combination analysis/checks
           analysis/diagrams frontend/app)
 

@@ -23,9 +23,8 @@ fi
 
 export VARL_HEADLESS=1
 chain=(varl-in varl-dd varl-liv varl-mod varl-et varl-cmb VARL-HK varl-rk varl-ps varl-sf varl-df varl-ef varl-pf)
-# The programs whose files a program reads, where a later program of the chain may be built before
-# an earlier one. They come from the chain's table (analysis/program/chain.cpp) through
-# varl-chain-order.
+# The programs whose files a program reads, from the chain's table (analysis/program/chain.cpp)
+# through varl-chain-order: a program is skipped when one of them did not run to its end.
 declare -A needs=()
 while read -r program upstream; do
     needs[$program]="$upstream"
@@ -88,9 +87,12 @@ run_project() {
         other=VARL-HK why="the combinations are formed by the railway code, checked by varl-rk (VARL-HK checks by the highway code)"
     fi
     echo "demo: project $project, data file $(basename "$data_file")"
-    local completed=" " unasked=" " ran=0 program status missing n blocked
+    local completed=" " unasked=" " program status missing n blocked
     for program in "${chain[@]}"; do
-        [ -x "$bin/$program" ] || continue
+        if [ ! -x "$bin/$program" ]; then
+            echo "demo: $bin/$program is missing: the build did not make it" >&2
+            exit 1
+        fi
         if [ "$program" = "$other" ]; then
             echo "demo: $program skipped: $why"
             continue
@@ -120,20 +122,13 @@ run_project() {
             echo "demo: $program skipped: the data asked for no run of$blocked, whose files it reads"
             unasked+="$program "
             continue
-        elif [ "$status" -eq 3 ]; then
-            echo "demo: $program is not complete yet (exit code 3); the chain goes on without it"
-            continue
         elif [ "$status" -ne 0 ]; then
             echo "demo: $program stopped with exit code $status"
             list_written "$project"
             exit "$status"
         fi
         completed+="$program "
-        ran=$((ran + 1))
     done
-    if [ "$ran" -eq 0 ]; then
-        echo "demo: no analysis program has been built yet (looked in $bin)."
-    fi
     list_written "$project"
 }
 

@@ -196,7 +196,7 @@ bool write_construction_tables(program::ReportWriter& w, RecordFile& figure, con
         }
         w.line("(/,1X,'上缘应力不满足要求的断面数:',I4,1X)", {tally.top_failed});
         w.line("(1X,'下缘应力不满足要求的断面数:',I4,1X)", {tally.bottom_failed});
-        const std::string f = "F" + std::to_string(t.construction_extreme_width) + ".2,1X)";
+        const std::string f = 'F' + std::to_string(t.construction_extreme_width) + ".2,1X)";
         w.line("(1X,'上缘最大应力='," + f, {tally.top_max});
         w.line("(1X,'上缘最小应力='," + f, {tally.top_min});
         w.line("(1X,'下缘最大应力='," + f, {tally.bottom_max});

@@ -174,15 +174,14 @@ const CodeEdition& edition_of(const CheckProgram& p, int year) {
 }
 
 int run_check_module(const CheckProgram& p) {
-    show_u8(p.first_title, kTitleX, kTitleY, kTitleColour, kTitleBackground, kLargeFont);
+    show_u8(p.first_title, {kTitleX, kTitleY, kTitleColour, kTitleBackground, kLargeFont});
     RunContext& ctx = start_run(program::chain_files(p.program));
     const std::string input_path = program::require_inputs(ctx, std::span(kInputs).first(1), kMessagePlace)[0];
     files::CheckInputFile input = files::read_check_input_file(input_path);
     const CodeEdition& edition = edition_of(p, input.code_year);
     show_edition_title(p, edition);
     if (!input.check_mode() || input.check_stages.empty()) {
-        show_u8(kNoCheckText, kMessagePlace.x, kMessagePlace.y, kMessagePlace.colour, kMessagePlace.background,
-                kMessagePlace.size);
+        show_u8(kNoCheckText, kMessagePlace);
         throw RunStop{1, false, "CheckInputFile " + input_path + " asks for no section check (NCHKS < 1)",
                       std::string(kNoCheckText)};
     }
@@ -197,12 +196,12 @@ int run_check_module(const CheckProgram& p) {
     write_check_report_head(w, program::read_report_source_line(in[kInputReport]), edition.report);
     try {
         if (r.data.construction_points() > 0) {
-            show_u8(p.construction_title, kPhaseX, kPhaseY, kPhaseColour, kTitleBackground, kSmallFont);
+            show_u8(p.construction_title, {kPhaseX, kPhaseY, kPhaseColour, kTitleBackground, kSmallFont});
             draw_bevel_panel(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
         }
         const ConstructionChecks construction(r.data, r.stage_stresses, *edition.limits, edition.code,
                                               in[kPointGeometry], &show_construction_progress);
-        show_u8(p.service_title, kPhaseX, kServiceY, kPhaseColour, kTitleBackground, kSmallFont);
+        show_u8(p.service_title, {kPhaseX, kServiceY, kPhaseColour, kTitleBackground, kSmallFont});
         draw_bevel_panel(kPanelLeft, kServicePanelTop, kPanelRight, kServicePanelBottom);
         if (edition.code == DesignCode::Railway) {
             write_railway_report(w, r.data, construction.stages_in_turn(),
@@ -211,7 +210,7 @@ int run_check_module(const CheckProgram& p) {
             return 0;
         }
         const ServiceStage service = run_service_stage(paths, r, edition, &show_service_progress);
-        show_u8(kStrengthTitle, kPhaseX, kStrengthY, kPhaseColour, kTitleBackground, kSmallFont);
+        show_u8(kStrengthTitle, {kPhaseX, kStrengthY, kPhaseColour, kTitleBackground, kSmallFont});
         draw_bevel_panel(kPanelLeft, kStrengthPanelTop, kPanelRight, kStrengthPanelBottom);
         const std::vector<StrengthRecord> strength =
             check_ultimate_strength(r.data, service.types, service.inputs, *r.service, edition.code, paths.sections,

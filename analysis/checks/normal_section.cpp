@@ -219,12 +219,11 @@ StrengthResult compression(const StrengthSection& s, const StrengthCode& c, doub
     double xi = f.xi_limit;
     if (c.code == DesignCode::Highway2004 && start.ep_tension > 0)
         xi = depth_limit_formula_2004(c.grade, c.kind, start.fpt, start.sigma_p0, 1000 * start.ep_tension);
-    bool capped = false;
-    const double eta = c.code == DesignCode::Railway ? 1.0 : eccentricity_factor(e0, start.h0, c.l0, w.h, &capped);
+    const double eta = c.code == DesignCode::Railway ? 1.0 : eccentricity_factor(e0, start.h0, c.l0, w.h);
     const double e = eta * e0;
     const Zone z = compression_zone(s, c, w, e, xi);
     const SteelSums& t = z.sums;
-    StrengthResult r{StrengthCase::CompressionLargeEccentricity, n, 0, 0, z.x, t.h0, capped, eta};
+    StrengthResult r{StrengthCase::CompressionLargeEccentricity, n, 0, 0, z.x, t.h0, eta};
     const bool small = z.x > xi * t.h0;
     if (small) r.kind = StrengthCase::CompressionSmallEccentricity;
     const double concrete_moment = (t.h0 - z.area.centroid) * c.fcd * z.area.area / f.concrete_divisor +

@@ -68,7 +68,6 @@ struct StrengthResult {
     double ratio = 0;     // capacity / |force| (the railway safety factor K)
     double x = 0;         // depth of the compression zone (0 for the axial cases)
     double h0 = 0;
-    bool slenderness_capped = false;  // l0/h above 30: η is taken at 30 (formula 5.3.10 asks for more)
     double eta = 1;       // η of an eccentric compression case (1 for every other case)
 };
 

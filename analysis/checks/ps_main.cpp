@@ -55,7 +55,7 @@ std::string element_format(std::int32_t element, std::string_view rest) {
 }
 
 [[noreturn]] void refuse(const std::string& utf8) {
-    program::show_u8(utf8, kTitleX, kTitleY + 36, 12, 15, 1);
+    program::show_u8(utf8, {kTitleX, kTitleY + 36, 12, 15, 1});
     throw RunStop{1, false, utf8};
 }
 
@@ -191,12 +191,12 @@ void write_report(TextFile& f, const std::string& source, const files::EstimateI
 }
 
 int run_reinforcement_estimate_module() {
-    program::show_u8("钢筋估算", kTitleX, kTitleY, 9, 15, 2);
+    program::show_u8("钢筋估算", {kTitleX, kTitleY, 9, 15, 2});
     RunContext& ctx = start_run(ProgramFiles{std::string(kProgram), {}, {}});
     const std::vector<std::string> inputs = program::require_inputs(ctx, kInputs);
     const files::CheckInputFile head = files::read_check_input_head(inputs[0]);
     if (!head.estimate_requested()) {
-        program::show_u8(kNoEstimateText, kTitleX, kTitleY + 36, 12, 15, 1);
+        program::show_u8(kNoEstimateText, {kTitleX, kTitleY + 36, 12, 15, 1});
         throw RunStop{1, false,
                       std::string(kNoEstimateText) + " (CheckInputFile IFCHK = " + std::to_string(head.ifchk) + ")",
                       kNoEstimateText};

@@ -79,7 +79,7 @@ std::vector<int> chosen_items(const DialogValues& v, const char* id, const std::
 }
 
 CombinationChoice choose_combination_contents(const LoadData& d, Edition e) {
-    program::show_u8("内力组合", 15 * program::kCellWidth, 5 * program::kCellHeight, 9, 15, 2);
+    program::show_u8("内力组合", {15 * program::kCellWidth, 5 * program::kCellHeight, 9, 15, 2});
     CombinationChoice c;
     const DialogValues mode = run_dialog(mode_dialog());
     c.mode = mode_of(mode);

@@ -87,8 +87,8 @@ files::StageForceHeader read_stage_force_head(const std::string& path, const Sec
 [[noreturn]] void stop_outside_2004(const LoadData& d, std::size_t j) {
     const std::string first = "错误! 所填活载不是新公路规范活载或自定义活载";
     const std::string second = "      但却要求按新公路规范活载进行组合";
-    show_status_text_u8(first, 46, 20 * program::kCellWidth, 160, 12, 2, 1);
-    show_status_text_u8(second, 38, 20 * program::kCellWidth, 184, 12, 2, 1);
+    program::show_u8(first, {20 * program::kCellWidth, 160, 12, 2, 1});
+    program::show_u8(second, {20 * program::kCellWidth, 184, 12, 2, 1});
     throw RunStop{1, false,
                   first + "\n" + second + "\n(live load " + std::to_string(j + 1) + " has type " +
                       std::to_string(d.loads[j].code) + ")"};

@@ -138,7 +138,7 @@ std::array<float, 10> distortion_stresses(const SectionConstants& s, const Stres
                                           const StressPlace& place) {
     const bool middle_web = s.D(8) > 0;
     for (int i : {1, 3, 4, 5, 6, 7})
-        if (s.D(i) == 0) stop_zero(place, "D" + std::to_string(i) + " of the distortion frame");
+        if (s.D(i) == 0) stop_zero(place, 'D' + std::to_string(i) + " of the distortion frame");
     std::array<float, 10> out{};
     for (int p = 1; p <= 10; ++p) {
         const std::size_t i = static_cast<std::size_t>(p - 1);

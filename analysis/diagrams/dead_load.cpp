@@ -346,7 +346,7 @@ DeadLoadOptions dead_load_options(const DialogValues& v) {
 }
 
 int run_dead_load_diagram_module() {
-    program::show_u8("内力图位移图数据生成", 160, 54, 9, 15, 2);
+    program::show_u8("内力图位移图数据生成", {160, 54, 9, 15, 2});
     // The run's own files are removed only after the dialog, so that a Cancel changes nothing.
     RunContext& ctx = start_run(ProgramFiles{"varl-df", {}, {}});
     const std::vector<std::string> inputs = program::require_inputs(ctx, kInputs);

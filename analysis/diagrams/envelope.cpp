@@ -255,7 +255,7 @@ std::string envelope_name_line(int n) {
 }
 
 int run_envelope_diagram_module() {
-    program::show_u8("包络图图形数据计算", 160, 90, 9, 15, 2);
+    program::show_u8("包络图图形数据计算", {160, 90, 9, 15, 2});
     // The run's own files are removed only after the dialog, so that a Cancel changes nothing.
     RunContext& ctx = start_run(ProgramFiles{"varl-ef", {}, {}});
     const std::vector<std::string> inputs = program::require_inputs(ctx, kInputs);

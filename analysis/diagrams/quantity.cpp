@@ -149,13 +149,13 @@ GraphDrawing quantity_drawing(const SectionGroups& s, const GroupScaling& at,
 }
 
 int run_quantity_diagram_module() {
-    program::show_u8("钢束用量图图形数据计算", 160, 90, 9, 15, 2);
+    program::show_u8("钢束用量图图形数据计算", {160, 90, 9, 15, 2});
     RunContext& ctx = start_run(ProgramFiles{"varl-pf", {}, {}});
     const std::vector<std::string> inputs = program::require_inputs(ctx, kInputs);
     const files::CheckInputFile head = files::read_check_input_head(inputs[0]);
     if (!head.estimate_requested()) {
         const char* text = "本计算题目没有要求进行钢筋估算";
-        program::show_u8(text, 160, 126, 12, 15, 1);
+        program::show_u8(text, {160, 126, 12, 15, 1});
         throw RunStop{1, false, std::string(text) + " (CheckInputFile IFCHK = " + std::to_string(head.ifchk) + ")", text};
     }
     // varl-ps's ReinforcementFigureFile is looked for only once the data asks for an estimate.

@@ -210,7 +210,7 @@ std::string sketch_list_title(const StageRange& r) {
 }
 
 int run_structure_sketch_module() {
-    program::show_u8("结构简图数据生成", 160, 45, 9, 15, 2);
+    program::show_u8("结构简图数据生成", {160, 45, 9, 15, 2});
     // The run's own files are removed only after the dialog, so that a Cancel changes nothing.
     RunContext& ctx = start_run(ProgramFiles{"varl-sf", {}, {}});
     const std::vector<std::string> paths = program::require_inputs(ctx, kInputs);

@@ -132,14 +132,14 @@ const ProgramFiles& modal_program_files() {
 }
 
 int run_modal_analysis_module() {
-    show_u8("计算结构自振特性", 20 * kCellWidth, 4 * kCellHeight, 9, 15, 2);
+    show_u8("计算结构自振特性", {20 * kCellWidth, 4 * kCellHeight, 9, 15, 2});
     RunContext& ctx = start_run(modal_program_files());
     program::remove_reports(ctx, program::kModeReportName);
 
     const program::StatusPlace at{kMessageX, kMessageY, 5, 3, 1};
     const std::string dyn_path = program::require_inputs(ctx, kDynamicsInput, at)[0];
     if (files::read_dynamics_file(dyn_path).nfreq == 0) {
-        show_u8("当前题目没要求计算自振特性和地震响应", kMessageX, kMessageY, 5, 3, 1);
+        show_u8("当前题目没要求计算自振特性和地震响应", {kMessageX, kMessageY, 5, 3, 1});
         throw RunStop{1, false, "当前题目没要求计算自振特性和地震响应"};
     }
     const std::vector<std::string> paths = program::require_inputs(ctx, kModelInputs, at);
@@ -156,7 +156,7 @@ int run_modal_analysis_module() {
     write_source_block(w, program::read_report_source_line(paths[4]));
     report.flush();
     if (d.ld < kLowestIntensity || d.ld > kHighestIntensity) {
-        show_u8("错误! 地震烈度大于9度或小于7度", kMessageX, kMessageY, 6, 3, 1);
+        show_u8("错误! 地震烈度大于9度或小于7度", {kMessageX, kMessageY, 6, 3, 1});
         stop(-1, "错误! 地震烈度大于9度或小于7度\nDynamicsInputFile " + dyn_path + " record 2: LD = " +
                      std::to_string(d.ld) + ", expected 7 to 9", &report);
     }
@@ -169,7 +169,8 @@ int run_modal_analysis_module() {
         fem::Skyline sky = skyline_of(k);
         fem::ModeSearchOptions options;
         options.lanczos.on_pass = [](int pass) {
-            show_u8("迭代次数: " + fformat("(I3)", {static_cast<std::int32_t>(pass)}), kProgressX, kProgressY, 6, 3, 1);
+            show_u8("迭代次数: " + fformat("(I3)", {static_cast<std::int32_t>(pass)}),
+                    {kProgressX, kProgressY, 6, 3, 1});
         };
         options.subspace.on_pass = options.lanczos.on_pass;
         fem::EigenSolution modes = fem::natural_modes(sky, mass, p, options);
@@ -196,7 +197,7 @@ int run_modal_analysis_module() {
         write_mode_shapes(w, modes.phi, f, k.id);
     } catch (const fem::EigenError& e) {
         const std::string text = eigen_failure_text(e);
-        show_u8(text.substr(0, text.find('\n')), kProgressX, kMessageY, 5, 3, 1);
+        show_u8(text.substr(0, text.find('\n')), {kProgressX, kMessageY, 5, 3, 1});
         stop(1, text, &report);
     } catch (const fem::FemError& e) {
         stop(1, e.what(), &report);

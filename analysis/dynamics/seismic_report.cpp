@@ -28,7 +28,7 @@ std::string caption(int d, std::string_view name) {
 void displacement_table(TextFile& f, int d, const DirectionResults& r, const FinalStructure& s) {
     rule(f);
     f.write_line(caption(d, "方向)地震引起的位移"));
-    f.write_line(" " + gbk("节点") + std::string(7, ' ') + "w" + std::string(13, ' ') + "u" + std::string(13, ' ') +
+    f.write_line(' ' + gbk("节点") + std::string(7, ' ') + "w" + std::string(13, ' ') + "u" + std::string(13, ' ') +
                  gbk("θy") + std::string(12, ' ') + "v" + std::string(11, ' ') + gbk("θx"));
     f.write_line(std::string(11, ' ') + "W2" + std::string(12, ' ') + gbk("κz") + std::string(12, ' ') + "W1" +
                  std::string(12, ' ') + gbk("θz"));
@@ -63,7 +63,7 @@ void reaction_table(TextFile& f, int d, const DirectionResults& r, const FinalSt
     f.write_line(caption(d, "方向)地震引起的反力"));
     f.write_line("");
     f.write_line("");
-    f.write_line(" " + gbk("支座") + " " + gbk("节点") + std::string(5, ' ') + "Rx" + std::string(10, ' ') + "Ry" +
+    f.write_line(' ' + gbk("支座") + " " + gbk("节点") + std::string(5, ' ') + "Rx" + std::string(10, ' ') + "Ry" +
                  std::string(10, ' ') + "Rz" + std::string(10, ' ') + "Rmx" + std::string(9, ' ') + "Rmy" +
                  std::string(9, ' ') + "Rmz");
     for (std::size_t k = 0; k < model.supports.size(); ++k) {

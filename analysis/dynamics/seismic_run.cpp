@@ -146,7 +146,7 @@ files::SeismicForceFile analyse(const std::vector<std::string>& in, TextFile& re
 }  // namespace
 
 int run_seismic_analysis_module() {
-    show_u8("计算地震力引起的内力和位移", 80, 72, 9, 15, 2);
+    show_u8("计算地震力引起的内力和位移", {80, 72, 9, 15, 2});
     RunContext& ctx = start_run(seismic_program_files());
     program::remove_reports(ctx, program::kSeismicReportName);
     const std::vector<std::string> in = program::require_inputs(ctx, kInputs, kMissingPlace);

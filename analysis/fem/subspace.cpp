@@ -65,18 +65,21 @@ void householder_tridiagonalize(std::vector<double>& z, int n, std::vector<doubl
     }
     d[0] = 0.0;
     e[0] = 0.0;
-    // Accumulation of the reflections.
-    for (int i = 0; i < n; ++i) {
+    // Accumulation of the reflections, with indices of the vectors' own size type: the products
+    // r n + c of the positions are formed without a detour through int.
+    const std::size_t m = static_cast<std::size_t>(n);
+    auto q = [&](std::size_t r, std::size_t c) -> double& { return z[r * m + c]; };
+    for (std::size_t i = 0; i < m; ++i) {
         if (d[i] != 0.0) {
-            for (int j = 0; j < i; ++j) {
+            for (std::size_t j = 0; j < i; ++j) {
                 double g = 0.0;
-                for (int k = 0; k < i; ++k) g += a(i, k) * a(k, j);
-                for (int k = 0; k < i; ++k) a(k, j) -= g * a(k, i);
+                for (std::size_t k = 0; k < i; ++k) g += q(i, k) * q(k, j);
+                for (std::size_t k = 0; k < i; ++k) q(k, j) -= g * q(k, i);
             }
         }
-        d[i] = a(i, i);
-        a(i, i) = 1.0;
-        for (int j = 0; j < i; ++j) a(j, i) = a(i, j) = 0.0;
+        d[i] = q(i, i);
+        q(i, i) = 1.0;
+        for (std::size_t j = 0; j < i; ++j) q(j, i) = q(i, j) = 0.0;
     }
 }
 

@@ -61,7 +61,7 @@ class LineReader {
 
     std::string program(std::string_view word) const {
         if (!valid_program_name(word))
-            fail("\"" + std::string(word) + "\" is not a program name (printable ASCII without blanks or '=')");
+            fail('"' + std::string(word) + "\" is not a program name (printable ASCII without blanks or '=')");
         return std::string(word);
     }
 

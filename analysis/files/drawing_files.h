@@ -59,7 +59,7 @@ inline constexpr std::string_view kSketchNameListName = "\\temp\\stru-nam.100";
 constexpr std::string_view in_graph_folder(std::string_view drawing) {
     return drawing.substr(kGraphFolderName.size());
 }
-// SectionFigureFile (the section outlines the diagrams draw; its records are written by the input check's section chapter, no codec yet).
+// SectionFigureFile (the section outlines the diagrams draw; its records are written by the input check's section chapter, and no program of the chain reads them).
 inline constexpr std::string_view kSectionFigureFileName = "\\temp\\in_fig.sec";
 
 struct SketchTendonGroup {

@@ -13,8 +13,8 @@ inline constexpr std::string_view kCleanInputCopyName = "\\temp\\inputdat.tmp";
 // The input check's stage-list scratch of the construction-stage chapter.
 inline constexpr std::string_view kStageListScratchName = "\\temp\\temp88.tmp";
 // The static analysis's load-case scratch; the names of the tendon-stress history between stages
-// and of the accumulated prestress losses, which it now holds in memory: it no longer writes them,
-// and removes older copies at its start.
+// and of the accumulated prestress losses, which it holds in memory and never writes: it removes
+// any file of these names left in the project at its start.
 inline constexpr std::string_view kLoadCaseScratchName = "\\temp\\temp24.tmp";
 inline constexpr std::string_view kTendonStressScratchName = "\\temp\\temp45.tmp";
 inline constexpr std::string_view kPrestressLossScratchName = "\\temp\\presloss.tmp";

@@ -252,7 +252,7 @@ std::vector<std::int32_t> walk_stages(Chapter12& ch, const std::vector<std::int3
         if (std::find(check_stages.begin(), check_stages.end(), s) == check_stages.end()) continue;
 
         const std::string status = "---正在处理验算阶段" + fformat("(I3)", {s}) + ", 请稍候...";
-        program::show_u8(status, 120, 162, 5, 3, 1);
+        program::show_u8(status, {120, 162, 5, 3, 1});
 
         // Elements in place, each once: a check section must make exactly one pair and one group.
         std::fill(seen.begin(), seen.end(), 0);

@@ -39,7 +39,7 @@ void read_chapter2_materials(RunState& run) {
     const int nmate = std::max(c.nmate, 0);
     m.materials.assign(static_cast<std::size_t>(nmate), Material{});
 
-    // 1. The lines: six values without a grade, otherwise seven with it.
+    // The lines: six values without a grade, otherwise seven with it.
     bool six_values = false;
     for (int i = 1; i <= nmate; ++i) {
         Material& mt = m.materials[static_cast<std::size_t>(i - 1)];
@@ -69,12 +69,12 @@ void read_chapter2_materials(RunState& run) {
         }
     }
 
-    // 2. The header; the form of the last line decides the form of the whole echo.
+    // The header; the form of the last line decides the form of the whole echo.
     const bool with_grade = !six_values;
     report_text(run, with_grade ? "imate    E(I)     υ(I)     α(I)     γ(I)      Ra1(I)      Rl1(I)    R(I)"
                                 : "imate    E(I)     υ(I)     α(I)     γ(I)      Ra1(I)      Rl1(I)");
 
-    // 3. Echo and checks, material by material.
+    // Echo and checks, material by material.
     for (int i = 1; i <= nmate; ++i) {
         const Material& mt = m.materials[static_cast<std::size_t>(i - 1)];
         if (with_grade) {
@@ -117,14 +117,14 @@ void read_chapter2_materials(RunState& run) {
         }
     }
 
-    // 4. MPa to kPa.
+    // MPa to kPa.
     for (Material& mt : m.materials) {
         mt.e *= 1000.0f;
         mt.ra1 *= 1000.0f;
         mt.rl1 *= 1000.0f;
     }
 
-    // 5. ModelFile: E (kPa), υ, α, γ and the grade as a real, per material.
+    // ModelFile: E (kPa), υ, α, γ and the grade as a real, per material.
     std::vector<files::ModelMaterial> segment;
     segment.reserve(m.materials.size());
     for (const Material& mt : m.materials) {

@@ -410,11 +410,11 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
     // describe an arc before they are used.
     check_element_radii(run);
 
-    // 1. Counts.
+    // The counts.
     read_counts(run, c, t);
     ncell_out = t.ncell;
 
-    // 2-3. SectionFigureFile, the entered end types and NSECT.
+    // SectionFigureFile, the entered end types and NSECT.
     run.files.section_figure.open(run_context().file(files::kSectionFigureFileName), OpenMode::CreateNew);
     run.files.section_figure.write(
         RecordBuilder().i32(c.nsect).i32(t.nsect_girder_entered).i32(t.nsect_solid).i32(t.ncell).i32(t.nptu));
@@ -422,7 +422,7 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
     t.end_sections_entered = m.end_sections;
     t.nsect_entered = c.nsect;
 
-    // 4-5. Girder outlines.
+    // The girder outlines.
     writer(run).blank();
     writer(run).blank();
     writer(run).text(" 5.2 主梁截面几何尺寸");
@@ -432,7 +432,7 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
     t.torsion_constants.clear();
     for (const GirderRead& g : girders) t.torsion_constants.push_back(g.torsion);
 
-    // 5-6. Renumbering by curvature (not for free outlines).
+    // Renumbering by curvature (not for free outlines).
     const int room = kMaxOutlineEntries - t.nsect_box - t.nsect_solid - std::max(c.ndiatp, 0);
     Renumbering rn =
         renumber_girder_types(m.end_sections, m.radius, t.nsect_girder_entered, t.ncell < 100, room);
@@ -455,7 +455,7 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
     t.area_values.assign(idx(c.nsect), 0.0f);
     t.ix_values.assign(idx(c.nsect), 0.0f);
 
-    // 7. ModelFile: the end types and the section counts (written with the coordinates, step 12).
+    // ModelFile: the end types and the section counts (written with the coordinates below).
     files::ModelSections segment;
     segment.end_sections = int_pairs(m.end_sections);
     segment.nsect_girder = t.nsect_girder;
@@ -463,7 +463,7 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
     segment.nsect_solid = t.nsect_solid;
     segment.ncell = t.ncell;
 
-    // 8. Girder properties.
+    // The girder properties.
     writer(run).blank();
     writer(run).text("           截面部分几何特性");
     writer(run).raw(" ISECT       Yo            A           Ix           Iy");
@@ -499,7 +499,7 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
         t.hmax = std::max(t.hmax, r.D(2));
     }
 
-    // 9. Box piers.
+    // The box piers.
     const int pier_kind_ncell = t.ncell < 100 ? t.ncell : -1;
     if (t.nsect_box > 0) {
         writer(run).blank();
@@ -544,7 +544,7 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
         }
     }
 
-    // 10. Solid piers.
+    // The solid piers.
     if (t.nsect_solid > 0) {
         writer(run).blank();
         writer(run).blank();
@@ -576,7 +576,7 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
         }
     }
 
-    // 11. Node levels and element outlines.
+    // Node levels and element outlines.
     std::vector<float> depth(idx(c.nsect), 0.0f);
     for (int s = 1; s <= c.nsect; ++s) depth[idx(s - 1)] = type_depth(t, s, t.nsect_girder);
     NodeLevels lv = compute_node_levels(m, t.yo_values, depth);
@@ -589,21 +589,21 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
     t.yr = lv.yr;
     t.element_outline = std::move(lv.element_outline);
 
-    // 12. ModelFile: coordinates and the second ordinates.
+    // ModelFile: the coordinates and the second ordinates.
     for (int n = 0; n < npoin; ++n) segment.node_zy.push_back({m.z[idx(n)], m.y[idx(n)]});
     segment.yr = t.yr;
     files::write_model_sections(run.model_file, segment);
 
-    // 13-14. Coincident nodes (warning) and elements of no length (fatal).
+    // Coincident nodes (warning) and elements of no length (fatal).
     check_nodes_and_elements(run, m);
 
-    // 15. The table of old and new type numbers.
+    // The table of old and new type numbers.
     echo_renumbering_table(run, t, c.nsect);
 
-    // 16. Drawing data.
+    // The drawing data.
     write_structure_drawing_data(run, t.yr, t.hmax);
 
-    // 17. Diaphragms, behind the section types.
+    // The diaphragms, behind the section types.
     if (ndiatp > 0) {
         writer(run).blank();
         writer(run).blank();

@@ -33,7 +33,7 @@ void require_all_rows(InputRun& run, std::string_view utf8_table, std::span<cons
                       int first, int last) {
     for (int r = std::max(first, 1); r <= last && r <= static_cast<int>(seen.size()); ++r) {
         if (seen[static_cast<std::size_t>(r - 1)]) continue;
-        fail_data_error(run, {error_line(" " + std::string(utf8_table) + ": 第" + std::to_string(r) +
+        fail_data_error(run, {error_line(' ' + std::string(utf8_table) + ": 第" + std::to_string(r) +
                                          "行未输入, 其中的编号为0, 不是有效的编号(见上面的警告)")});
     }
 }

@@ -5,11 +5,17 @@
 #include <algorithm>
 
 #include "analysis/input/grammar.h"
+#include "analysis/program/program.h"
 #include "analysis/shell/shell.h"
 #include "common/gbk.h"
 
 namespace varl::input {
 namespace {
+
+// Where an error in the data is shown: the line under the chapter titles that asks to read the
+// report, and the large mark of a stop in the middle of the window.
+constexpr program::StatusPlace kSeeReportPlace{120, 216, 12, 15, 1};
+constexpr program::StatusPlace kErrorMarkPlace{80, 144, 12, 8, 2};
 
 // Ends the run: the report is flushed first so that it holds every line up to the error.
 [[noreturn]] void stop_run(InputRun& run, const std::string& gbk_reason) {
@@ -27,7 +33,7 @@ std::string value_at_line(const InputRun& run, std::int64_t value) {
 }
 
 void show_see_report() {
-    show_status_text_u8("有错误！请查看数据检查结果", 26, 120, 216, 12, 15, 1);
+    program::show_u8("有错误！请查看数据检查结果", kSeeReportPlace);
 }
 
 }  // namespace
@@ -75,7 +81,7 @@ std::int32_t count_and_keep_line(InputRun& run, int expected) {
 }
 
 void mark_error_on_screen() {
-    show_status_text_u8("错误! 请<浏览数据检查结果>", 26, 80, 144, 12, 8, 2);
+    program::show_u8("错误! 请<浏览数据检查结果>", kErrorMarkPlace);
 }
 
 void check_value_range(InputRun& run, std::span<const std::int32_t> w, int ncol, int extra,

@@ -1,6 +1,7 @@
 #include "analysis/input/run_state.h"
 #include "analysis/input/driver.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -33,69 +34,48 @@ namespace {
 
 constexpr const char* kPathPth = "path.pth";
 
+// The places of varl-in's status texts in the module window.
+constexpr program::StatusPlace kRunTitlePlace{144, 54, 9, 15, 2};
+constexpr program::StatusPlace kProjectErrorPlace{144, 90, 12, 2, 1};  // path.pth and the project folder
+constexpr program::StatusPlace kDataFileErrorPlace{100, 72, 13, 15, 1};
+constexpr int kChapterTitleX = 120, kChapterTitleY = 126, kChapterTitleColour = 5;
+constexpr program::StatusPlace kReadEndPlace{120, 180, 5, 3, 1};
+constexpr program::StatusPlace kWarningsPlace{120, 198, 9, 3, 1};
+constexpr program::StatusPlace kSeeReportPlace{120, 216, 5, 3, 1};
+
 // Shows a start failure and ends the run with exit code 1, without the done signal.
-[[noreturn]] void stop_at_start(const char* screen_utf8, int n, int x, int y, int colour, int background,
+[[noreturn]] void stop_at_start(const std::string& screen_utf8, const program::StatusPlace& at,
                                 const std::string& detail) {
-    show_status_text_u8(screen_utf8, n, x, y, colour, background, 1);
+    program::show_u8(screen_utf8, at);
     throw RunStop{1, false, detail};
 }
 
 [[noreturn]] void stop_no_project(const std::string& detail) {
-    stop_at_start("错误！尚未建立或打开项目", 24, 144, 90, 12, 2, detail);
+    stop_at_start("错误！尚未建立或打开项目", kProjectErrorPlace, detail);
 }
 
 std::string utf8_of(const std::string& gbk_text) {
     return try_gbk_to_utf8(gbk_text).value_or(gbk_text);
 }
 
-void show_chapter_title(const ChapterEntry& e, int chapter) {
-    show_status_text_u8(e.title, e.shown_bytes, 120, 126, 5, chapter <= 3 ? 15 : 3, 1);
+// The chapter titles share one place; each covers the width of the longest (GBK bytes), so that
+// no tail of a longer title before it stays on the screen.
+void show_chapter_title(const ChapterTable& table, const ChapterEntry& e, int chapter) {
+    std::size_t width = 0;
+    for (const ChapterEntry& c : table.chapters) width = std::max(width, gbk(c.title).size());
+    show_status_text(gbk(e.title), static_cast<int>(width), kChapterTitleX, kChapterTitleY, kChapterTitleColour,
+                     chapter <= 3 ? 15 : 3, 1);
 }
 
 void echo_chapter_title(TextFile& report, const ChapterEntry& e) {
     report.write_line("");
-    report.write_line(" " + gbk_fit(gbk(e.title), 70));
-}
-
-[[noreturn]] void stop_not_available(TextFile& report, const std::string& what_utf8) {
-    report.write_line(gbk(" xxx错误! 本版本程序尚不能读入" + what_utf8 + "(该部分的读入尚未提供)"));
-    report.flush();
-    const std::string screen = "错误！" + what_utf8 + "的读入尚未提供";
-    program::show_u8(screen, 120, 216, 12, 15, 1);
-    throw RunStop{1, false, what_utf8 + ": 本版本程序尚不能读入 (not yet available in this build)"};
-}
-
-std::string trimmed_title(const char* title) {
-    return std::string(trim_right(title));
+    report.write_line(' ' + gbk_fit(gbk(e.title), 70));
 }
 
 }  // namespace
 
 const ProgramFiles& input_program_files() {
     return program::chain_files("varl-in");
-}
-
-void read_chapter1(RunState& run, ChapterHandoff& handoff) {
-    handoff.code_year = read_chapter1_control(run);
-}
-
-ChapterTable base_chapter_table() {
-    ChapterTable t;
-    t.chapters = {{
-        {"第一章  控制数据", 16, &read_chapter1},
-        {"第二章  材料特性", 16, nullptr},
-        {"第三章  单元信息", 16, nullptr},
-        {"第四章  节点信息", 16, nullptr},
-        {"第五章  截面几何尺寸", 20, nullptr},
-        {"第六章  约束信息    ", 20, nullptr},
-        {"第七章  混凝土收缩徐变信息", 26, nullptr},
-        {"第八章  预应力钢筋信息    ", 26, nullptr},
-        {"第九章  施工阶段信息", 26, nullptr},
-        {"第十章  荷载信息", 26, nullptr},
-        {"第十一章  动力计算信息", 26, nullptr},
-        {"第十二章  截面验算信息", 26, nullptr},
-    }};
-    return t;
 }
 
 // ---- path.pth --------------------------------------------------------------------------------
@@ -111,15 +91,15 @@ ProjectPathLines read_input_path_pth(const std::string& file) {
             case Kind::Missing:
                 stop_no_project("path.pth 不存在或无法打开: " + file);
             case Kind::TooFewLines:
-                stop_at_start("错误！尚未指定或建立当前数据文件", 36, 144, 90, 12, 2,
+                stop_at_start("错误！尚未指定或建立当前数据文件", kProjectErrorPlace,
                               file + ": 只有" + std::to_string(e.line() - 1) + "行, 缺第3行(当前数据文件)");
             case Kind::BadNumber: {
                 const std::string screen = "错误！path.pth第4行不是整数";
-                stop_at_start(screen.c_str(), static_cast<int>(gbk(screen).size()), 144, 90, 12, 2, detail);
+                stop_at_start(screen, kProjectErrorPlace, detail);
             }
             case Kind::OutOfRange: {
                 const std::string screen = "错误！path.pth第4行(前端接收号)应在0至99999之间";
-                stop_at_start(screen.c_str(), static_cast<int>(gbk(screen).size()), 144, 90, 12, 2, detail);
+                stop_at_start(screen, kProjectErrorPlace, detail);
             }
             default:
                 stop_no_project(detail);
@@ -127,7 +107,7 @@ ProjectPathLines read_input_path_pth(const std::string& file) {
     }
     if (pth.lines_read < 4) {
         const std::string screen = "错误！path.pth缺第4行(前端接收号)";
-        stop_at_start(screen.c_str(), static_cast<int>(gbk(screen).size()), 144, 90, 12, 2,
+        stop_at_start(screen, kProjectErrorPlace,
                       file + ": 只有3行, 缺第4行(前端接收号, 整数)");
     }
     ProjectPathLines p;
@@ -179,9 +159,6 @@ ElementDrawList read_trailing_sections(RunState& run, const ChapterTable& table,
     line = line.substr(0, 256);
 
     if (line.compare(0, 18, "OUTPUT TENDON COOR") == 0) {
-        if (table.tendon_coordinate_report == nullptr) {
-            stop_not_available(run.report, "预应力钢筋坐标输出段(OUTPUT TENDON COOR)");
-        }
         table.tendon_coordinate_report(run, handoff);
         if (!clean.read_line(line)) return list;
         line = line.substr(0, 256);
@@ -227,22 +204,19 @@ void write_diagram_element_list(RecordFile& file, const ElementDrawList& list, i
 // ---- the run ----------------------------------------------------------------------------------
 
 int run_input_module() {
-    return run_input_module_with(product_chapter_table());
-}
-
-int run_input_module_with(const ChapterTable& table) {
+    const ChapterTable& table = chapter_table();
     // The run's state lives on the heap (its tables are large) and only for this run.
     const auto state = std::make_unique<RunState>();
     RunState& run = *state;
     InputFiles& files = run.files;
     ControlData& c = run.control;
 
-    // 1. The window is set up by run_module; the run state starts afresh.
+    // The window is set up by run_module; the run state starts afresh.
     run.warning_flag = 0;
     run.table_first_row = 1;
-    show_status_text_u8("数据读入与检查", 14, 144, 54, 9, 15, 2);
+    program::show_u8("数据读入与检查", kRunTitlePlace);
 
-    // 2-4. Project and data file.
+    // The project and the data file named in path.pth.
     const ProjectPathLines p = read_input_path_pth(kPathPth);
     RunContext& ctx = run_context();
     ctx.program_folder = std::string(trim_right(p.text[0]));
@@ -271,8 +245,7 @@ int run_input_module_with(const ChapterTable& table) {
             path.empty() ? InputFileCheck{InputFileVerdict::Missing, ""}
                          : check_input_file(ctx, path, input_program_files(), kMaxDataFileBytes, "数据文件");
         if (check.verdict == InputFileVerdict::Missing) {
-            stop_at_start("数据文件不存在! 重新设置文件名", 30, 100, 72, 13, 15,
-                          "数据文件不存在: \"" + name + "\"");
+            stop_at_start("数据文件不存在! 重新设置文件名", kDataFileErrorPlace, "数据文件不存在: \"" + name + "\"");
         }
         if (check.verdict != InputFileVerdict::Usable) {
             const char* screen = check.verdict == InputFileVerdict::Folder     ? "数据文件是文件夹! 重新设置文件名"
@@ -280,26 +253,25 @@ int run_input_module_with(const ChapterTable& table) {
                                  : check.verdict == InputFileVerdict::RunFile  ? "数据文件是本程序要写的文件! 重新设置文件名"
                                  : check.verdict == InputFileVerdict::TooLarge ? "数据文件过大! 重新设置文件名"
                                                                                 : "数据文件不是GBK编码! 请另存为GBK编码";
-            stop_at_start(screen, static_cast<int>(gbk(screen).size()), 100, 72, 13, 15, check.message);
+            stop_at_start(screen, kDataFileErrorPlace, check.message);
         }
         begin_run_outputs(ctx, input_program_files());
         try {
             data.open(path, OpenMode::Existing);
         } catch (const FileError&) {
-            stop_at_start("数据文件不存在! 重新设置文件名", 30, 100, 72, 13, 15,
-                          "数据文件不存在: \"" + name + "\"");
+            stop_at_start("数据文件不存在! 重新设置文件名", kDataFileErrorPlace, "数据文件不存在: \"" + name + "\"");
         }
         // Only the first 256 bytes of a line are ever seen; the rest is skipped while reading.
         data.set_limits({kDataLineWidth, kMaxDataFileBytes});
     }
     run.data_file_name = ctx.data_file;
 
-    // 5. The clean copy.
+    // The copy of the data file without comments and blank lines, which the chapters are read from.
     run.clean.open(ctx.file(files::kCleanInputCopyName), OpenMode::CreateNew);
     make_clean_input_copy(data, run);
     data.close();
 
-    // 6. Output files, started empty. The report stays after a stopped run.
+    // The output files, started empty. The report stays after a stopped run.
     const std::string model_path = ctx.file(files::kModelFileName);
     run.model_file.open(model_path, OpenMode::CreateNew);
     files.live_load.open(ctx.file(files::kLiveLoadInputFileName), OpenMode::CreateNew);
@@ -311,51 +283,50 @@ int run_input_module_with(const ChapterTable& table) {
     files.sketch.open(ctx.file(files::kSketchDataFileName), OpenMode::CreateNew);
     files.diagram_model.open(ctx.file(files::kDiagramModelFileName), OpenMode::CreateNew);
 
-    // 7-8. Report head and version header.
+    // The report's head and the data file's version header.
     write_report_head(run.report, run.data_file_name);
     c = ControlData{};
     c.version_flag = read_version_header(run);
 
-    // 9. The chapters.
+    // The twelve chapters, each by its reader of the table.
     ChapterHandoff handoff;
     for (int k = 0; k < 12; ++k) {
         const ChapterEntry& e = table.chapters[k];
         const int chapter = k + 1;
         if (chapter == 10) {
             echo_chapter_title(run.report, e);
-            show_chapter_title(e, chapter);
+            show_chapter_title(table, e, chapter);
         } else {
-            show_chapter_title(e, chapter);
+            show_chapter_title(table, e, chapter);
             echo_chapter_title(run.report, e);
         }
-        if (e.read == nullptr) stop_not_available(run.report, trimmed_title(e.title));
         e.read(run, handoff);
     }
 
-    // 10. NSECT as chapter 5 left it.
+    // ModelFile complete: NSECT patched in as chapter 5 left it.
     run.model_file.close();
     patch_model_nsect(model_path, c.version_flag, c.nsect);
 
-    // 11. End of the report's chapters.
+    // The end of the report's chapters.
     run.report.write_line("");
     run.report.write_line("");
     run.report.write_line(gbk(" 第十三章 文件结束符"));
     run.report.write_line("END");
 
-    // 12-13. Trailing sections.
+    // The sections after the chapters.
     RecordFile element_list(ctx.file(files::kDiagramElementListFileName), OpenMode::CreateNew);
     const ElementDrawList list = read_trailing_sections(run, table, handoff, c.nelem);
 
-    // 14. End texts.
-    show_status_text_u8("数据读入结束.", 33, 120, 180, 5, 3, 1);
-    if (run.warning_flag == 1) show_status_text_u8("有警告信息!", 11, 120, 198, 9, 3, 1);
-    show_status_text_u8("请查看<数据检查结果>,确认无误后再进行下一步计算", 47, 120, 216, 5, 3, 1);
+    // The closing texts of the window.
+    program::show_u8("数据读入结束.", kReadEndPlace);
+    if (run.warning_flag == 1) program::show_u8("有警告信息!", kWarningsPlace);
+    program::show_u8("请查看<数据检查结果>,确认无误后再进行下一步计算", kSeeReportPlace);
 
-    // 15. The element list (the section's, or all elements).
+    // The element list (the section's, or all elements).
     write_diagram_element_list(element_list, list, c.nelem);
     element_list.close();
 
-    // 16. Close the files; scratch files go.
+    // The files closed; the scratch files removed.
     run.clean.close_and_delete();
     remove_file(ctx.file(files::kStageListScratchName));
     run.report.close();
@@ -365,7 +336,7 @@ int run_input_module_with(const ChapterTable& table) {
     files.sketch.close();
     files.diagram_model.close();
 
-    // 17-18. Hand the run's values back to the front end; run_module posts the done signal to the
+    // Hand the run's values back to the front end; run_module posts the done signal to the
     // receiver just read again when this returns 0.
     ctx.receiver = rewrite_input_path_pth(kPathPth, c.nstage, handoff.ifchk);
     return 0;

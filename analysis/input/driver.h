@@ -32,23 +32,17 @@ using ChapterReader = void (*)(RunState&, ChapterHandoff&);
 
 struct ChapterEntry {
     const char* title;   // UTF-8; shown and echoed exactly
-    int shown_bytes;     // n of the screen text
-    ChapterReader read;  // nullptr: this build cannot read the chapter yet
+    ChapterReader read;  // reads the chapter's data
 };
 
 struct ChapterTable {
     std::array<ChapterEntry, 12> chapters;
-    // The tendon coordinate report of the "OUTPUT TENDON COOR" section; nullptr when not built.
+    // The tendon coordinate report of the "OUTPUT TENDON COOR" section.
     ChapterReader tendon_coordinate_report = nullptr;
 };
 
-// The chapter readers of the program (chapters.cpp). Each later reader is plugged in there.
-const ChapterTable& product_chapter_table();
-// The table with the fixed titles, the chapter-1 reader and no other readers yet.
-ChapterTable base_chapter_table();
-
-// The chapter-1 reader as a table entry: reads the control data and hands on the code year.
-void read_chapter1(RunState& run, ChapterHandoff& handoff);
+// The chapters' titles and readers (chapters.cpp).
+const ChapterTable& chapter_table();
 
 // The output record files the driver starts empty and the chapter readers write.
 struct InputFiles {
@@ -115,7 +109,7 @@ struct ElementDrawList {
 // Passes over a table end line after chapter 12 and reads the optional trailing sections
 // "OUTPUT TENDON COOR" (through table.tendon_coordinate_report) and "ELEMENT NUMBER DRAW". The end
 // of the data means no further section. An element list of more than 1500 numbers or a number
-// outside 1..nelem is a fatal data error; so is a tendon section when no report is built.
+// outside 1..nelem is a fatal data error.
 ElementDrawList read_trailing_sections(RunState& run, const ChapterTable& table, ChapterHandoff& handoff,
                                        int nelem);
 
@@ -125,12 +119,9 @@ void write_diagram_element_list(RecordFile& file, const ElementDrawList& list, i
 
 // ---- the run ----------------------------------------------------------------------------------
 
-// The main routine of varl-in with the program's chapter readers; returns 0 after a complete run
-// (run_module then posts the done signal) and ends the run with RunStop otherwise. Meant to be
-// passed to run_module, which sets up the window first.
+// The main routine of varl-in with the chapter readers of chapter_table(); returns 0 after a
+// complete run (run_module then posts the done signal) and ends the run with RunStop otherwise.
+// Meant to be passed to run_module, which sets up the window first.
 int run_input_module();
-
-// The same with a given table of chapter readers.
-int run_input_module_with(const ChapterTable& table);
 
 }  // namespace varl::input

@@ -23,7 +23,7 @@ std::vector<std::string> report_head_lines(std::string_view data_file_name) {
 }
 
 std::string error_line(std::string_view utf8_text, int x_count) {
-    return " " + std::string(static_cast<std::size_t>(std::max(x_count, 0)), 'x') + gbk("错误!") +
+    return ' ' + std::string(static_cast<std::size_t>(std::max(x_count, 0)), 'x') + gbk("错误!") +
            gbk(utf8_text);
 }
 
@@ -101,7 +101,7 @@ std::string range_message(std::int32_t low, std::int32_t high) {
 }
 
 std::string index_range_message(std::int64_t value, std::int64_t low, std::int64_t high) {
-    return "\"" + gbk(" xxx错误! 数值超限,变量 i=") + fixed_int(value, 4) + gbk(",其值不应小于") +
+    return '"' + gbk(" xxx错误! 数值超限,变量 i=") + fixed_int(value, 4) + gbk(",其值不应小于") +
            fixed_int(low, 4) + gbk(",也不应大于") + fixed_int(high, 4);
 }
 

@@ -373,7 +373,7 @@ void read_chapter8_tendons(RunState& run, ChapterHandoff& handoff) {
     t = TendonTables{};
     handoff.tendon_flag = 0;
 
-    // 1. Plan angles of the elements along the deck line.
+    // The plan angles of the elements along the deck line.
     {
         const CurvedLine c = deck_curved_line(run);
         Checked<PlanAngles> angles = compute_element_plan_angles(c.tables, kInputCheckPlanAngles);
@@ -381,7 +381,7 @@ void read_chapter8_tendons(RunState& run, ChapterHandoff& handoff) {
         t.plan_angles = std::move(angles.value);
     }
 
-    // 2-3. 8.1: the counts.
+    // Table 8.1: the counts.
     writer(run).text(" 8.1 钢束几何类型数和材料类型数");
     check_table_end(run);
     std::int32_t nstlg_in = 0, nstlm = 0;
@@ -404,7 +404,7 @@ void read_chapter8_tendons(RunState& run, ChapterHandoff& handoff) {
         return;
     }
 
-    // 4. 8.2: the point-count codes.
+    // Table 8.2: the point-count codes.
     run.report.write_line("");
     writer(run).text(" 8.2 各几何类型钢束的转折点或导线点数");
     run.report.write_line(" ISTLG    NTURN   IAUTO");
@@ -414,7 +414,7 @@ void read_chapter8_tendons(RunState& run, ChapterHandoff& handoff) {
     check_table_end(run);
     read_integer_table(run, IntegerTable{code, 1, t.nstlg}, limits);
 
-    // 5-8. 8.3: the points of every type, the second pass and the echo.
+    // Table 8.3: the points of every type, the second pass and the echo.
     run.report.write_line("");
     writer(run).text(" 8.3 各转折点坐标(局部)和曲线半径");
     t.types.assign(static_cast<std::size_t>(t.nstlg), {});
@@ -422,27 +422,27 @@ void read_chapter8_tendons(RunState& run, ChapterHandoff& handoff) {
     resolve_types(run, t, code);
     echo_types(run, t);
 
-    // 9-10. 8.4 and 8.5: the tendon groups.
+    // Tables 8.4 and 8.5: the tendon groups.
     read_groups(run, t, run.control.nstage);
 
-    // 11. SketchDataFile: the points of every type (radii as resolved, 0 when straight).
+    // SketchDataFile: the points of every type (radii as resolved, 0 when straight).
     for (const std::vector<TurningPoint>& pts : t.types) {
         std::vector<std::array<float, 4>>& type = sketch.tendon_types.emplace_back();
         for (const TurningPoint& p : pts) type.push_back({p.z, -p.y, -shown_radius(p.r), 0.0f});
     }
 
-    // 12. ModelFile: the points (straight segments 1.0E12).
+    // ModelFile: the points (straight segments 1.0E12).
     for (std::vector<TurningPoint>& pts : t.types) mark_straight_segments(pts);
     for (const std::vector<TurningPoint>& pts : t.types) {
         std::vector<files::ModelTurningPoint>& type = segment.types.emplace_back();
         for (const TurningPoint& p : pts) type.push_back({p.z, p.y, p.r});
     }
 
-    // 13. 8.6: placements, then where they lead.
+    // Table 8.6: the placements, then where they lead.
     read_placements(run, t);
     check_tendon_placement(run, t);
 
-    // 14. 8.7: materials; then ModelFile and SketchDataFile: the groups with their placements.
+    // Table 8.7: the materials; then ModelFile and SketchDataFile: the groups with their placements.
     read_materials(run, t);
     segment.materials = t.materials;
     for (int k = 0; k < t.nstel; ++k) {

@@ -308,7 +308,7 @@ const ProgramFiles& program_files() {
 
 int run_live_loading_module() {
     const long t0 = monotonic_hundredths();
-    show_u8("影响面加载", 160, 45, 9, 15, 2);
+    show_u8("影响面加载", {160, 45, 9, 15, 2});
     RunContext& ctx = start_run(program_files());
     LiveRun run;
     run.ctx = &ctx;

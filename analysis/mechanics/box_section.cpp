@@ -74,7 +74,7 @@ class ThinWalledBox {
     LD h = 0, bt = 0, bb = 0, tw = 0, tt = 0, tb = 0, tm = 0, D2 = 0, R = 0;
     LD et = 0, eb = 0, e2 = 0, s = 0, Lw = 0, Aw = 0, hL = 0, bs = 0, bd = 0, bc = 0, bch = 0;
     LD A2 = 0, S = 0, q0 = 0, c4 = 0, c5 = 0, lc = 0, Tf = 0, IbZ = 0, IZf = 0, U = 0, c8 = 0;
-    // Results of the steps used by later ones.
+    // Intermediate results of run(), each used by a computation after the one that makes it.
     LD ys = 0, yd = 0, lam = 0, x1 = 0, x2 = 0, blam = 0, bsp = 0;
     ContourArray z{}, y{}, q1{}, q2{}, q3{}, q4{};
 };
@@ -144,12 +144,13 @@ bool ThinWalledBox::run() {
     U = tb * bb * bb;
     c8 = Aw * (bb * bb + bt * bt + bt * bb) / 6;
     // 2/3 as the decimal form of the 4-byte real nearest to it (0.666666686534...), not the exact
-    // fraction: the stored section files were made with this value, and keeping it keeps every
-    // result bit-identical with them (the difference, 2e-8 relative, is far below the data's accuracy).
+    // fraction: the section constants are defined with this value, so that a project's section
+    // files stay bit-identical from one version of the programs to the next (the difference, 2e-8
+    // relative, is far below the data's accuracy).
     const LD two3 = 0.666666687L;
     const LD et2 = et * et, eb2 = eb * eb, bt2 = bt * bt, bb2 = bb * bb;
 
-    // 1. Curvature coupling constants and the twist centre.
+    // Curvature coupling constants and the twist centre.
     //    The twist centre is the pole about which the sectorial coordinate w of the closed box
     //    is free of the bending coordinates. Taking a trial pole on the axis at the centroid's
     //    level and moving it down by delta and sideways by Q1 gives the 2 x 2 system
@@ -199,8 +200,8 @@ bool ThinWalledBox::run() {
     // box: its centres are put at the top flange mid-plane.
     ys = pl_.ncell >= 1 ? et + delta : et;
 
-    // 2. Start value of the distortion ratio.
-    //    The straight-member form of the centre condition of step 3: there G4 = Ed - lm Ec and G8
+    // The start value of the distortion ratio.
+    //    The straight-member form of the centre condition below: there G4 = Ed - lm Ec and G8
     //    is linear in lm, the centre lies x1 = G8 / G4 below the centroid, and the ratio must
     //    satisfy lm b(y) = b(h - y) at its level y (b the width between the webs at depth y
     //    below the top flange mid-plane). Ee = b(et) and Ef = b(h - et) are the widths at the
@@ -225,7 +226,7 @@ bool ThinWalledBox::run() {
         return fail(start.status, "畸变比初值方程退化 (a=b=0), 无法计算截面常数.");
     }
 
-    // 3. The distortion ratio and the distortion centre. For a ratio lm the centre equations
+    // The distortion ratio and the distortion centre. For a ratio lm the centre equations
     //    G4 x1 + G3 x2 = G8, G5 x1 + G2 x2 = G9 give the centre's level y = et + x1 below the top
     //    flange mid-plane; the ratio belonging to that level is
     //    lambda(y) = (bd y + h bb) / (h b(y)), b(y) = bt - y bd / h the width between the webs
@@ -325,7 +326,7 @@ bool ThinWalledBox::run() {
     // `excess`) the width between the webs at that depth.
     yd = pl_.ncell >= 1 ? yl : et;
 
-    // 4. Torsion constants about the twist and distortion centres.
+    // Torsion constants about the twist and distortion centres.
     //    Twisting about a centre turns each plate about it; the "polar" moment sums (distance of
     //    the plate's centre line from the centre)² x plate area. The top flange (all of D2) lies
     //    ys below, the bottom flange h - ys above the twist centre; a web line lies hL bsp / 2
@@ -343,7 +344,7 @@ bool ThinWalledBox::run() {
     if (!(P8 > 0))
         return fail(SectionStatus::SingularSystem, "截面极惯性矩 Ic11 不大于零, 无法计算截面常数.");
 
-    // 5. Warping functions and shear flows. Each warping function is made mean-free by taking off
+    // Warping functions and shear flows. Each warping function is made mean-free by taking off
     // its mean over the walls, integral of w t ds / integral of t ds, by the Simpson weights of
     // the warping constants; R and -R then give mirror-image values.
     warping(true, ys, Q1, bsp, 1, q3);
@@ -358,14 +359,14 @@ bool ThinWalledBox::run() {
     shear_flows(q3, q1);
     shear_flows(q4, q2);
 
-    // 6., 7. Warping constants and the warping shear coefficient.
+    // Warping constants and the warping shear coefficient.
     //    Iw_ij = integral of wi wj t ds (m⁶). k1 = 1 - J / Ic11 with Bredt's J = A2² / S: the
     //    fraction of the polar moment that the closed cell's free (Saint-Venant) torsion does
     //    not carry, which couples warping to shear deformation of the walls.
     const LD P11 = simpson(q3, q3), P12 = simpson(q4, q3), P13 = simpson(q4, q4);
     const LD P15 = 1 - A2 * A2 / (S * P8);
 
-    // 8. Transverse frame of the cross-section.
+    // The transverse frame of the cross-section.
     //    Distortion bends the plates across the section like a closed plane frame of strips of
     //    unit length (inertia t³ / 12, E = 1). kw, kt, kb = 12 l / t³ = l / I are the
     //    flexibilities (m⁻²) of a web, the top flange between the webs and the bottom flange.
@@ -407,7 +408,7 @@ bool ThinWalledBox::run() {
               3;
     }
 
-    // 9. Levels (depths below the top face) and the rest of Q.
+    // Levels (depths below the top face) and the rest of Q.
     //    The centres' depths were measured from the top flange mid-plane; + tt / 2 refers them to
     //    the top face, like Yo (Q3 = et + tt / 2 = Yo).
     const LD values_p[11] = {A, Ix, Iy, P8, P9, P10, P11, P12, P13, P14, P15};
@@ -689,7 +690,7 @@ void ThinWalledBox::stress_points() {
 // total width 2 w + tm, so q, q' and q'' are first moments per unit web width and tw times them a
 // web's share; f = tm q / 2 is half the middle web's share. The fillets and haunches are triangles whose
 // centroid lies a third of their height from the plate: 0.333 is that third to three places, the
-// value the stored files were made with and which therefore stays.
+// value the first moments are defined with (a project's section files depend on it to the bit).
 void ThinWalledBox::first_moments() {
     const SectionOutline& o = o_;
     const LD X2 = o.X(2), X3 = o.X(3), X9 = o.X(9), X10 = o.X(10), X12 = o.X(12);

@@ -193,7 +193,7 @@ float interpolate_by_age_days(float t0, const AgeRow& row) {
 // K1 and K2 are piecewise linear in RH with breaks at 0.7 and 0.9: K1 grows from 0.8 at RH = 1
 // to 1.0 at 0.9 and 2.0 at 0.7, then by 10/3 per unit of RH below that; K2 falls from 30 at RH = 1
 // to 5 at 0.9 and 1.5 at 0.7, then by 5/3 per unit. 3.3333333 and 1.6666666 are 10/3 and 5/3 cut to
-// eight figures, the values the stored files were made with.
+// eight figures, the values the factors are defined with (a project's results depend on them to the bit).
 HumidityFactors humidity_factors(float rh) {
     const ld m = rh;
     ld k1, k2;

@@ -22,7 +22,7 @@ inline constexpr int kMaxDiaphragmTypes = 300;      // NDIATP
 inline constexpr int kMaxDiaphragms = 300;          // NDIAPH
 inline constexpr int kMaxRigidJoints = 20;          // rigid-frame joint rows later programs hold
 
-// ---- Counts that later parts of the data give ------------------------------------------------
+// ---- Counts given in the chapters after the control data -------------------------------------
 inline constexpr int kMaxLines = 70;             // NLINE, node lines of a section
 inline constexpr int kMaxTendonGroups = 500;     // NSTLG
 inline constexpr int kMaxTendonMaterials = 20;   // NSTLM

@@ -246,8 +246,8 @@ AreaProperties subtract_voids(const AreaProperties& solid, const SlabVoids& v, i
     AreaProperties r = solid;
     const int n = v.n;
     const LD d = v.diameter, s = v.spacing, y8 = v.depth;
-    // One void: area av = pi d² / 4 (0.785398163 is pi / 4 to nine figures, the value the stored
-    // files were made with) and own inertia iv = pi d⁴ / 64 = av d² / 16 about any diameter. Ix
+    // One void: area av = pi d² / 4 (0.785398163 is pi / 4 to nine figures, the value the void
+    // area is defined with) and own inertia iv = pi d⁴ / 64 = av d² / 16 about any diameter. Ix
     // loses the voids' own inertia, their parallel-axis terms about the old centroid, and the shift
     // of the centroid from Yo to Yo' (the last term). Iy loses one void on the axis when n is odd and
     // pairs at x = s, 2 s, .. (odd n) or s / 2, 3 s / 2, .. (even n), each with iv + av x².

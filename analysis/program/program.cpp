@@ -13,9 +13,9 @@ namespace varl::program {
 
 namespace fs = std::filesystem;
 
-void show_u8(std::string_view utf8, int x, int y, int colour, int background, int size) {
+void show_u8(std::string_view utf8, const StatusPlace& at) {
     const std::string t = gbk(utf8);
-    show_status_text(t, static_cast<int>(t.size()), x, y, colour, background, size);
+    show_status_text(t, static_cast<int>(t.size()), at.x, at.y, at.colour, at.background, at.size);
 }
 
 namespace {
@@ -35,7 +35,7 @@ namespace {
 
 // A program of the chain's table reads the files of the table's programs only as its line lists
 // them: a file read but not listed would leave its writer's start unaware of this program's
-// outputs. A file no program of the table writes (its writer has no line yet) has no such start.
+// outputs. A file no program of the table writes has no such start.
 void check_listed_read(const RunContext& c, std::string_view chain_name) {
     const ChainProgram* p = chain_program(chain_table(), c.program);
     if (p == nullptr || chain_writer(chain_table(), chain_name) == nullptr) return;
@@ -82,7 +82,7 @@ std::vector<std::string> require_inputs(const RunContext& c, std::span<const Req
             const FileError e = missing_file_error(path, in.file, in.writer);
             throw stale ? FileError(std::string(e.what()) + " (" + run_writer + ")") : e;
         }
-        show_u8(in.missing_utf8, at.x, at.y, at.colour, at.background, at.size);
+        show_u8(in.missing_utf8, at);
         throw RunStop{1, false,
                       std::string(in.missing_utf8) + " (" + std::string(in.file) + " " + path + " " + why + ")",
                       std::string(in.missing_utf8) + " (" + missing_input_shown(path, missing, in, stale) + ")"};

@@ -16,8 +16,16 @@ namespace varl::program {
 // The character cell of the module window (pixels): every text position is a multiple of it.
 inline constexpr int kCellWidth = 8, kCellHeight = 18;
 
-// Draws a UTF-8 literal as the GBK status text it stands for, its whole length (show_status_text).
-void show_u8(std::string_view utf8, int x, int y, int colour, int background, int size);
+// Where a status text is shown in the module window: its position (pixels), its colour and
+// background colour, and the font size (1 small, 2 large). The default is the row under the
+// program's title, where require_inputs shows a missing input's text.
+struct StatusPlace {
+    int x = 20 * kCellWidth, y = 4 * kCellHeight, colour = 12, background = 3, size = 1;
+};
+
+// Draws a UTF-8 text as the GBK status text it stands for, its whole length, at `at`
+// (show_status_text).
+void show_u8(std::string_view utf8, const StatusPlace& at);
 
 // A file of the chain that a program reads and an earlier program writes.
 struct RequiredInput {
@@ -47,11 +55,6 @@ inline constexpr std::string_view kReinforcementEstimateWriter = "the reinforcem
 // Throws FileError "<file> <path> does not exist; run <writer> first" unless `path` is a regular
 // file.
 void require_file(const std::string& path, std::string_view file, std::string_view writer);
-
-// Where require_inputs shows a missing input's text: the row under the program's title.
-struct StatusPlace {
-    int x = 20 * kCellWidth, y = 4 * kCellHeight, colour = 12, background = 3, size = 1;
-};
 
 // The project paths of `inputs`, in order, after checking that each is a regular file and, when a
 // program of the chain's table writes it, that the chain's state shows that program's last run

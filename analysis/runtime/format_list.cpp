@@ -277,7 +277,7 @@ void store(const ListTarget& target, std::string_view value, bool quoted, const 
         c = to_float(value, **f);
     else if (auto* d = std::get_if<double*>(&target))
         c = to_double(value, **d);
-    if (c == Conv::Bad) fail("\"" + std::string(token) + "\" cannot be read as " + kind_name(target));
+    if (c == Conv::Bad) fail('"' + std::string(token) + "\" cannot be read as " + kind_name(target));
     if (c == Conv::Range) fail("\"" + std::string(token) + "\" is out of the range of " + kind_name(target));
 }
 

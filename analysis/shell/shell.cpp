@@ -286,11 +286,6 @@ void show_status_text(std::string_view gbk_text, int n, int x, int y, int colour
     w.draw_text(gbk_fit(gbk_text, static_cast<std::size_t>(std::min(n, kMaxStatusBytes))));
 }
 
-void show_status_text_u8(std::string_view utf8_text, int n, int x, int y, int colour, int background,
-                         int size) {
-    show_status_text(gbk(utf8_text), n, x, y, colour, background, size);
-}
-
 void run_loading_bar(const std::function<long()>& clock) {
     long previous = clock();
     draw_bevel_panel(150, 50, 350, 73);

@@ -33,9 +33,6 @@ void run_loading_bar(const std::function<long()>& clock);
 // (x + 8*n*size, y + h) in colour 15, h = 16 for size 1 or 2 and 16*size otherwise. n <= 0 draws
 // nothing at all.
 void show_status_text(std::string_view gbk_text, int n, int x, int y, int colour, int background, int size);
-// The same for a UTF-8 literal.
-void show_status_text_u8(std::string_view utf8_text, int n, int x, int y, int colour, int background,
-                         int size);
 
 // Fills in colour 9 the box from (left + 9, top + 9) to (xr, bottom - 9),
 // xr = left + 9 + elapsed*(right - left - 18)/total (floating point, truncated towards zero).

@@ -54,7 +54,7 @@ const ProgramFiles& program_files() {
 }
 
 int run_static_analysis_module() {
-    show_u8("计算恒载内力与位移", 20 * kCellWidth, 3 * kCellHeight, 9, 15, 2);
+    show_u8("计算恒载内力与位移", {20 * kCellWidth, 3 * kCellHeight, 9, 15, 2});
     // Asked before any file is touched.
     const bool influence = ask_yes_no("influence", gbk("是否计算影响面？"));
     const long start_seconds = time_of_day_hundredths() / 100;
@@ -114,8 +114,8 @@ int run_static_analysis_module() {
     }
     if (!plan.origin_found()) {
         const std::string origin = "错误！总体坐标系原点不在结构范围之内", help = "参阅在线帮助第一部分第二章";
-        show_u8(origin, 10 * kCellWidth, 10 * kCellHeight, 5, 15, 1);
-        show_u8(help, 10 * kCellWidth, 11 * kCellHeight, 5, 15, 1);
+        show_u8(origin, {10 * kCellWidth, 10 * kCellHeight, 5, 15, 1});
+        show_u8(help, {10 * kCellWidth, 11 * kCellHeight, 5, 15, 1});
         throw RunStop{1, false, origin + "\n" + help};
     }
 

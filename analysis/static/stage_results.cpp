@@ -171,7 +171,8 @@ void element_section(const StageCase& c, const model::BridgeModel& m, const Resu
     std::string line;  // one element's lines, the buffer kept from element to element
     for (const std::int32_t e : c.elements) {
         files::check_range("the stage's element list", "element", e, 1, m.nelem());
-        items.assign(1, e);
+        items.clear();
+        items.emplace_back(e);
         for (int end = 0; end < 2; ++end) {
             for (int k = 0; k < 9; ++k) items.emplace_back(end_force(t, e, end, k, sum));
         }
@@ -184,7 +185,7 @@ void element_section(const StageCase& c, const model::BridgeModel& m, const Resu
 void reaction_section(const StageCase& c, const model::BridgeModel& m, const fem::Model& fm,
                       const ResultTables& t, TextFile& report) {
     write_case_heading(report, c, m, 10, "支座反力---");
-    report.write_line(" " + gbk("支座") + " " + gbk("节点") + std::string(5, ' ') + "Rx" + std::string(10, ' ') + "Ry" +
+    report.write_line(' ' + gbk("支座") + " " + gbk("节点") + std::string(5, ' ') + "Rx" + std::string(10, ' ') + "Ry" +
                       std::string(10, ' ') + "Rz" + std::string(9, ' ') + "Rmx" + std::string(9, ' ') + "Rmy" +
                       std::string(9, ' ') + "Rmz" + std::string(9, ' ') + "EXo");
     // The first end (in the order of the stage's member list) at each node: member 0 for none.
@@ -331,7 +332,7 @@ void write_stage_results(const StageCase& c, const model::BridgeModel& m, const 
     if (!quiet) {
         if (c.k != 0 && report) {
             write_case_heading(*report, c, m, 5, "节点位移---");
-            report->write_line(" " + gbk("节点") + std::string(7, ' ') + "w" + std::string(13, ' ') + "u" +
+            report->write_line(' ' + gbk("节点") + std::string(7, ' ') + "w" + std::string(13, ' ') + "u" +
                                std::string(13, ' ') + gbk("θy") + std::string(12, ' ') + "v" + std::string(11, ' ') +
                                gbk("θx"));
             report->write_line(std::string(11, ' ') + "W2" + std::string(12, ' ') + gbk("κz") + std::string(12, ' ') +

@@ -23,7 +23,7 @@ constexpr program::RequiredInput kInputs[] = {
 };
 
 int run_probe() {
-    program::show_u8("骨架示例程序", 20 * program::kCellWidth, 3 * program::kCellHeight, 9, 15, 2);
+    program::show_u8("骨架示例程序", {20 * program::kCellWidth, 3 * program::kCellHeight, 9, 15, 2});
     static const ProgramFiles kFiles{"varl-probe", {}, kKept};
     RunContext& ctx = start_run(kFiles);
     program::remove_reports(ctx, kProbeReportName);

@@ -293,7 +293,7 @@ std::string command_output(const std::string& cmd, int* status) {
 }
 
 std::string shell_quoted(const fs::path& p) {
-    return "'" + p.string() + "'";
+    return '\'' + p.string() + "'";
 }
 
 std::string python_output(const std::string& script, const std::string& args) {

@@ -299,11 +299,6 @@ void check_complete_run(const fs::path& source, const Expected& want) {
     for (const varl::DoneMessage& m : listener.receive(std::chrono::milliseconds(200), 1)) signals.push_back(m);
     const std::vector<std::string> report = split_lines(read_file(project.dir() / "RESULT" / "input.chk"));
     const std::string report_tail = shown(report, report.size() > 25 ? report.size() - 25 : 0);
-    if (output.find("not yet available") != std::string::npos) {
-        FAIL() << name << ": varl-in stops at a chapter whose reader is not yet available in this "
-               << "build, so the data file cannot be checked to its end.\n--- varl-in output ---\n"
-               << output;
-    }
     ASSERT_EQ(code, 0) << name << ": varl-in ended with exit code " << code << "\n--- varl-in output ---\n"
                        << output << "--- end of input.chk ---\n"
                        << report_tail;

@@ -1,8 +1,8 @@
 // The identifiers of VARLW's window: commands (menu items, toolbar buttons, accelerators), the
 // menus and toolbars by their resource numbers, the bars and the toolbar lists by their window
-// ids; the commands of the edit and drawing views are those the views define. The later parts
-// of the front end (the workspace trees, the runs of the analysis programs, the result
-// commands) register their handlers on these commands.
+// ids; the commands of the edit and drawing views are those the views define. The workspace
+// trees, the runs of the analysis programs (runs.cpp) and the result commands (results.cpp)
+// register their handlers on these commands.
 #pragma once
 
 #include "frontend/scribeview/edit_view.h"

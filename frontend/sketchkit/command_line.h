@@ -1,7 +1,7 @@
 // The one-line command view's parts that need no window: the line editor (prompt, input, the
 // two bytes of a double-byte character kept together) and the translator of command words to
-// command identifiers. Nothing of the front end creates the command view yet; this is its
-// interface.
+// command identifiers. VARLW opens no command view; the line editor and the translator are
+// used by CCommandView (dialogs.h) and its tests.
 #pragma once
 
 #include <array>

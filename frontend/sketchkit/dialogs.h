@@ -1,7 +1,7 @@
 // The dialogs of the drawing document: the font-scale dialog (the four kinds of text of a
 // drawing enlarged or shrunk separately, in per cent) and the export dialog's window (a save
 // dialog whose type list keeps the name's extension in step). Also the command view, a window
-// over the line editor that nothing of the front end opens yet.
+// over the line editor, which no window of VARLW opens.
 #pragma once
 
 #include <QComboBox>

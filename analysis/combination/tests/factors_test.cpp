@@ -31,6 +31,11 @@ struct Case {
 constexpr std::array<std::int32_t, 4> k2004Flags = {1, 1, 1, 0};
 constexpr Family H = Family::Highway;
 
+// GCC 12 at -O3 takes the clean-up of a partly built table of rows holding vectors (the path an
+// exception in the middle of the initialisation would take) for a read of uninitialised members
+// (-Wmaybe-uninitialized inside std::vector, a false positive); the two tables below say so.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 const std::vector<Case>& cases() {
     static const std::vector<Case> c = {
         // JTG D60-2004, V = 2.
@@ -126,6 +131,7 @@ const std::vector<Case>& cases() {
     };
     return c;
 }
+#pragma GCC diagnostic pop
 
 TEST(cmb_factors, EveryCellOfTheCodeTables) {
     for (const Case& c : cases()) {
@@ -197,6 +203,8 @@ TEST(cmb_factors, A2004RunRefusesALoadOfAnotherCode) {
     EXPECT_FALSE(first_load_outside_2004({.v = 2, .loads = {kVehicle, kCrowd, {104, 1.1f}}}).has_value());
 }
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"  // the false positive above cases()
 TEST(cmb_factors, EachPassFormsTheCombinationsOfItsGroup) {
     // 2004: short-term, long-term, standard values; basic and the two seismic combinations.
     // JTJ 023-85: I, II, III and the seismic combination in the first pass, I..III in the second.
@@ -223,6 +231,7 @@ TEST(cmb_factors, EachPassFormsTheCombinationsOfItsGroup) {
         EXPECT_EQ(formed_combinations(t, e, 2), r.pass2);
     }
 }
+#pragma GCC diagnostic pop
 
 TEST(cmb_factors, LiveLoadNames) {
     struct Row {

@@ -21,7 +21,7 @@ struct DecodedRecord {
 // The records of the files, in order.
 inline std::vector<DecodedRecord> decode_drawings(const std::vector<std::string>& paths) {
     std::string args;
-    for (const auto& p : paths) args += " " + testing::shell_quoted(p);
+    for (const auto& p : paths) args += ' ' + testing::shell_quoted(p);
     const std::string out = testing::python_output("analysis/diagrams/tests/bgf_records.py", args);
     std::vector<DecodedRecord> records;
     for (const std::string& line : testing::split_lines(out)) {

@@ -116,7 +116,7 @@ TEST(Chapter10To12Oracle, BoxSectionGradientMatchesNumericalIntegration) {
 
     std::string args = "25 6.7";
     for (std::size_t k = 0; k < xs.size(); ++k)
-        args += " " + std::to_string(xs[k]) + " " + std::to_string(ys[k]);
+        args += ' ' + std::to_string(xs[k]) + " " + std::to_string(ys[k]);
     const auto want = values_of(python_output("analysis/mechanics/tests/oracle/temperature_gradient_oracle.py", args));
     EXPECT_NEAR(a.yo, want.at("yo"), 1e-5);
     EXPECT_NEAR(r.s1, want.at("S1"), 1e-3 * want.at("S1"));

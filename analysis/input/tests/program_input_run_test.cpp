@@ -1,6 +1,5 @@
 // Runs of the built varl-in in a temporary project: the report head and the chapter-1 echo in both
-// formats, the chapter-1 errors, and the start failures. Until the reader of chapter 2 is built a
-// run stops there with a "not yet available" message; these tests look only at what comes before.
+// formats, the chapter-1 errors, and the start failures.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -105,8 +104,7 @@ TEST_F(InputRunTest, OldFormatChapterOneEchoAndStopAtChapterTwo) {
     const auto lines = project_.report_lines_utf8();
     ASSERT_GE(lines.size(), want.size()) << project_.report_utf8();
     for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(lines[i], want[i]) << "report line " << i + 1;
-    // The data end after chapter 1, so the run stops in chapter 2 with an error line (or, in a
-    // build without the chapter-2 reader, with its "not yet available" line).
+    // The data end after chapter 1, so the run stops in chapter 2 with an error line.
     ASSERT_GT(lines.size(), want.size());
     EXPECT_EQ(lines[want.size()].rfind(" xxx错误!", 0), 0u) << lines[want.size()];
     EXPECT_NE(r.exit_code, 0);

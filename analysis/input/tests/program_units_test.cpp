@@ -104,20 +104,5 @@ TEST(ModelFileHeader, DamagedHeadersRefused) {
     EXPECT_THROW(patch_model_nsect(model.string(), 1, 5), FileError);
 }
 
-// A tendon coordinate section after chapter 12 in a build without the tendon coordinate report:
-// the run stops with exit code 1 and the report says the section cannot be read yet.
-TEST(TrailingSections, TendonSectionWithoutReportStops) {
-    InProcessRun run("OUTPUT TENDON COOR\n");
-    ChapterTable table = base_chapter_table();
-    table.tendon_coordinate_report = nullptr;
-    ChapterHandoff handoff;
-    EXPECT_FALSE(run.read([&](RunState& state) { read_trailing_sections(state, table, handoff, 10); }));
-    EXPECT_EQ(run.stop.exit_code, 1);
-    EXPECT_FALSE(run.stop.post_done);
-    const std::vector<std::string> lines = run.report_lines();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines.back().find("尚未提供"), std::string::npos) << lines.back();
-}
-
 }  // namespace
 }  // namespace varl::test

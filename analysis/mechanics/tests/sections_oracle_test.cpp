@@ -105,8 +105,8 @@ TEST(SectionOracle, SolidPierTorsionTableFollowsSaintVenant) {
     const std::vector<double> ratios = {1.0, 1.2, 1.5, 2.0, 2.5, 3.0, 4.0, 6.0, 8.0, 10.0};
     const std::vector<double> long_ratios = {10.5, 12.0, 20.0, 50.0};
     std::string args = "torsion";
-    for (double r : ratios) args += " " + std::to_string(r);
-    for (double r : long_ratios) args += " " + std::to_string(r);
+    for (double r : ratios) args += ' ' + std::to_string(r);
+    for (double r : long_ratios) args += ' ' + std::to_string(r);
     std::istringstream out(run_oracle(args, ""));
     std::vector<std::vector<double>> rows;
     double r, beta, alpha, gamma;

@@ -46,7 +46,7 @@ TEST_F(OpenModes, EveryKindOpensAsItsModeSays) {
     int n = 0;
     for (const Kind& k : kKinds) {
         for (const ModeCase& c : kModeCases) {
-            const std::string path = dir / ("f" + std::to_string(n++));
+            const std::string path = dir / ('f' + std::to_string(n++));
             SCOPED_TRACE(std::string(k.name) + " case " + std::to_string(n));
             if (c.exists) write_file(path, "old!");
             const std::string err = file_error_of([&] { k.open_close(path, c.mode); });

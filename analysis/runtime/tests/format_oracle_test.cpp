@@ -392,7 +392,7 @@ std::vector<std::string> gfortran_read(const std::string& exe, const TempDir& di
     std::string plan;
     for (const auto& r : c.reads) {
         plan += r.sig.empty() ? "-" : r.sig;
-        for (int n : r.counts) plan += " " + std::to_string(n);
+        for (int n : r.counts) plan += ' ' + std::to_string(n);
         plan += "\n";
     }
     test::write_file(dir / "plan.txt", plan);

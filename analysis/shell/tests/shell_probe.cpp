@@ -18,6 +18,7 @@
 
 #include "analysis/runtime/files.h"
 #include "analysis/shell/shell.h"
+#include "common/gbk.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void begin_file(const std::string& path) {
 
 int body() {
     varl::RunContext& c = varl::start_run(kFiles);
-    varl::show_status_text_u8("正在检查", 20, 144, 90, 9, 15, 1);
+    varl::show_status_text(varl::gbk("正在检查"), 20, 144, 90, 9, 15, 1);
     const char* m = std::getenv("SHELL_PROBE_MODE");
     const std::string mode = m ? m : "";
     if (mode == "panel") {
@@ -40,7 +41,7 @@ int body() {
         varl::draw_progress_bar(1, 2, 100, 100, 300, 130);
         return 0;
     }
-    varl::show_status_text_u8("正在检查", 20, 144, 90, 9, 15, 1);
+    varl::show_status_text(varl::gbk("正在检查"), 20, 144, 90, 9, 15, 1);
     if (mode == "stop") {
         begin_file(c.file("\\temp\\half.001"));
         begin_file(c.file("\\result\\probe.chk"));

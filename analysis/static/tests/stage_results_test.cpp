@@ -175,7 +175,7 @@ TEST(StageResults, NodeAndReactionLinesAgreeWithGfortran) {
     // an end of no element (its totals as they are).
     auto node_input = [&](int n, float angle, float x) {
         std::string in = "1\n" + std::to_string(n) + " " + g9(angle) + " " + g9(x);
-        for (float d : r.dead_load.displacements[static_cast<std::size_t>(n - 1)]) in += " " + g9(d);
+        for (float d : r.dead_load.displacements[static_cast<std::size_t>(n - 1)]) in += ' ' + g9(d);
         return in + "\n";
     };
     // Both stages add the same solution: stage 1's totals of nodes 1..3 are half of stage 2's.

@@ -62,7 +62,7 @@ TEST(CreepShrinkage, RestraintMomentOfSimpleSpansMadeContinuous) {
     }
     const ConcreteAges ages = concrete_ages(60, 1500, 0, 7);
     const std::vector<double> v =
-        numpy_increments("(" + std::to_string(ages.t0) + ", " + std::to_string(ages.t) + ", False)");
+        numpy_increments('(' + std::to_string(ages.t0) + ", " + std::to_string(ages.t) + ", False)");
     ASSERT_EQ(v.size(), 4u);
     const double c = 1 - std::exp(-v[0]);
     std::vector<fem::ForceRecord> forces(2 * n);

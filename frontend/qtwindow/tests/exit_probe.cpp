@@ -10,6 +10,7 @@
 #include <string>
 
 #include "analysis/shell/shell.h"
+#include "common/gbk.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ int body() {
     if (arm == nullptr) return 1;
     const char* a = std::getenv("EXIT_PROBE_ANSWER");
     arm(a == nullptr || std::string(a) != "no");
-    varl::show_status_text_u8("正在检查", 20, 144, 90, 9, 15, 1);
+    varl::show_status_text(varl::gbk("正在检查"), 20, 144, 90, 9, 15, 1);
     return 0;
 }
 

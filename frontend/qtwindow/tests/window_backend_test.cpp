@@ -164,7 +164,7 @@ int close_during_run() {
     RunFiles::begun(temp);
     auto* b = static_cast<QtWindowBackend*>(ModuleWindow::instance().backend());
     b->window()->close();  // as the user would
-    show_status_text_u8("正在计算", 20, 144, 90, 9, 15, 1);
+    show_status_text(gbk("正在计算"), 20, 144, 90, 9, 15, 1);
     return 0;
 }
 
