@@ -122,7 +122,7 @@ WriteCost files_write(const fs::path& folder, const std::vector<std::uintmax_t>&
         fs::create_directory(sub, ec);
         bool ok = !ec;
         for (std::size_t k = 0; ok && k < sizes.size(); ++k) {
-            std::FILE* f = std::fopen((sub / ("F" + std::to_string(k) + ".bgf")).c_str(), "wb");
+            std::FILE* f = std::fopen((sub / ('F' + std::to_string(k) + ".bgf")).c_str(), "wb");
             if (f == nullptr) {
                 ok = false;
                 break;

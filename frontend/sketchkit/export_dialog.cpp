@@ -40,7 +40,7 @@ CFileExportDialog::CFileExportDialog(std::string title, const std::string& filte
         types_.push_back(std::move(t));
     }
     file_ = !file_name.empty() ? std::move(file_name)
-                               : "*" + (types_.empty() ? std::string() : types_.front().extension);
+                               : '*' + (types_.empty() ? std::string() : types_.front().extension);
     if (m_nIndex < 0 || m_nIndex >= static_cast<int>(types_.size())) m_nIndex = 0;
 }
 

@@ -22,7 +22,7 @@ std::string FormatNumber(int value, int width, char fill) {
     const std::size_t need = width > 0 ? static_cast<std::size_t>(width) : 0;
     const std::size_t have = digits.size() + (negative ? 1 : 0);
     const std::size_t pad = need > have ? need - have : 0;
-    if (fill == '0') return (negative ? "-" : "") + std::string(pad, '0') + digits;
+    if (fill == '0') return std::string(negative ? "-" : "") + std::string(pad, '0') + digits;
     return std::string(pad, fill) + (negative ? "-" : "") + digits;
 }
 

@@ -24,7 +24,7 @@ namespace {
 void print_files(std::string_view program, const char* what, std::span<const std::span<const std::string_view>> lists) {
     std::string line = std::string(program) + " " + what;
     for (const auto& list : lists)
-        for (std::string_view name : list) line += " " + std::string(name);
+        for (std::string_view name : list) line += ' ' + std::string(name);
     std::puts(line.c_str());
 }
 
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
             continue;
         }
         std::string line(p.program);
-        for (const varl::ChainProgram* u : varl::chain_upstream(table, p)) line += " " + std::string(u->program);
+        for (const varl::ChainProgram* u : varl::chain_upstream(table, p)) line += ' ' + std::string(u->program);
         std::puts(line.c_str());
     }
     return 0;

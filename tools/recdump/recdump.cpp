@@ -141,7 +141,7 @@ std::string auto_word_text(std::uint32_t w) {
 std::string values_text(const std::vector<unsigned char>& d, char as) {
     std::string s;
     if (d.empty()) return s;
-    if (as == 't' || (as == 'a' && looks_like_text(d))) return " " + quoted_text(d);
+    if (as == 't' || (as == 'a' && looks_like_text(d))) return ' ' + quoted_text(d);
     const std::size_t item = as == 'd' ? 8 : 4;
     std::size_t k = 0;
     for (; k + item <= d.size(); k += item) {
@@ -153,7 +153,7 @@ std::string values_text(const std::vector<unsigned char>& d, char as) {
             s += as == 'i' ? int_text(w) : as == 'f' ? float_text(w) : auto_word_text(w);
         }
     }
-    if (k < d.size()) s += " " + hex_text(&d[k], d.size() - k);
+    if (k < d.size()) s += ' ' + hex_text(&d[k], d.size() - k);
     return s;
 }
 

@@ -99,7 +99,7 @@ TEST_F(Recdump, DirectAndStreamFiles) {
 
     const std::string s = dir / "stream.bin";
     std::string words;
-    for (int k = 1; k <= 10; ++k) words += hex_bytes("0" + std::to_string(k % 10) + "000000");
+    for (int k = 1; k <= 10; ++k) words += hex_bytes('0' + std::to_string(k % 10) + "000000");
     words[9 * 4] = 10;
     write_file(s, words);
     r = run("--stream --as i '" + s + "'");
@@ -124,7 +124,7 @@ TEST_F(Recdump, DamagedOrMissingFileEndsWithStatus1) {
               "recdump: record 2 of " + p +
                   " is damaged: the length before it (4 bytes) and the length after it (8) disagree\n");
 
-    r = run("'" + (dir / "none.bin") + "'");
+    r = run('\'' + (dir / "none.bin") + "'");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "recdump: file not found: " + (dir / "none.bin") + "\n");
 }

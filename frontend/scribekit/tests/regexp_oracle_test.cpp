@@ -147,11 +147,11 @@ std::string RandomPattern(std::mt19937& rng, int depth) {
     std::string p;
     const int pieces = 1 + static_cast<int>(rng() % 3);
     for (int i = 0; i < pieces; ++i) {
-        std::string atom = depth > 0 && rng() % 4 == 0 ? "(" + RandomPattern(rng, depth - 1) + ")" : atoms[rng() % 9];
+        std::string atom = depth > 0 && rng() % 4 == 0 ? '(' + RandomPattern(rng, depth - 1) + ")" : atoms[rng() % 9];
         static const char* reps[] = {"", "", "*", "+", "?"};
         p += atom + reps[rng() % 5];
     }
-    if (depth > 0 && rng() % 4 == 0) p += "|" + RandomPattern(rng, depth - 1);
+    if (depth > 0 && rng() % 4 == 0) p += '|' + RandomPattern(rng, depth - 1);
     return p;
 }
 

@@ -109,7 +109,7 @@ TEST(PrimitivesOracle, DashStepperWalksLikeTheReference) {
         g.PatternLine(dc, c.dashes, c.x1, c.y1, c.x2, c.y2);
         std::string args = "pattern 0 0 400 300 " + std::to_string(c.x1) + " " + std::to_string(c.y1) + " " +
                            std::to_string(c.x2) + " " + std::to_string(c.y2);
-        for (int d : c.dashes) args += " " + std::to_string(d);
+        for (int d : c.dashes) args += ' ' + std::to_string(d);
         EXPECT_EQ(Segments(dc), StepsToSegments(Reference(args))) << args;
     }
     // The case the description states outright.
@@ -196,7 +196,7 @@ TEST(PrimitivesOracle, Arc3PCentreRadiusAndDirection) {
         CGraphBase g;
         g.Arc3P(dc, c[0], c[1], c[2], c[3], c[4], c[5]);
         std::string args = "arc3p";
-        for (int v : c) args += " " + std::to_string(v);
+        for (int v : c) args += ' ' + std::to_string(v);
         auto ref = Reference(args);
         ASSERT_EQ(ref.size(), 1u);
         if (ref[0][0] == "none") {

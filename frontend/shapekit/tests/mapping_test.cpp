@@ -99,7 +99,7 @@ TEST(FontManager, HeightsOutOfRangeGiveInvalidFonts) {
 TEST(FontManager, LongFaceNamesAreCutAtACharacterBoundary) {
     CFontManager fm;
     EXPECT_EQ(fm.GetFontStyle(), varl::gbk("仿宋体"));
-    std::string face = "A" + varl::gbk("仿宋体仿宋体仿宋体仿宋体仿宋体仿宋体");  // 1 + 36 bytes
+    std::string face = 'A' + varl::gbk("仿宋体仿宋体仿宋体仿宋体仿宋体仿宋体");  // 1 + 36 bytes
     fm.SetFontStyle(face, 134);
     EXPECT_EQ(fm.GetFontStyle(), face.substr(0, 31));  // 31 = 1 + 15 characters of 2 bytes
     fm.SetFontStyle("AA" + face.substr(1), 134);

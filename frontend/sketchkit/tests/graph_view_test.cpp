@@ -435,7 +435,7 @@ TEST(Export, DxfThatEzdxfAudits) {
     // The text style names a font that CAD programs resolve, judged by ezdxf's font lookup: the
     // style of this drawing and the file every face of the font table would name.
     std::string files;
-    for (const std::string& face : platform::alias_faces()) files += " " + platform::face_metrics(gbk(face), 134).cad_file;
+    for (const std::string& face : platform::alias_faces()) files += ' ' + platform::face_metrics(gbk(face), 134).cad_file;
     const std::string found = Shell(Env("VARL_PYTHON", "/usr/bin/python3") +
                                         " -c \"import ezdxf,sys; from ezdxf.tools import fonts; fonts.load(); "
                                         "d=ezdxf.readfile(sys.argv[1]); "

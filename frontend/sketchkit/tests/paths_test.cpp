@@ -78,6 +78,6 @@ TEST(ExportDialog, TypesAndNames) {
     d.SetFileName("");
     EXPECT_EQ(d.OnTypeChange(0), "*.dxf");
     std::string many;
-    for (int i = 0; i < 25; ++i) many += "T" + std::to_string(i) + " (*.x" + std::to_string(i) + ")|";
+    for (int i = 0; i < 25; ++i) many += 'T' + std::to_string(i) + " (*.x" + std::to_string(i) + ")|";
     EXPECT_EQ(CFileExportDialog("t", many, "", 0).Types().size(), 20u);
 }
