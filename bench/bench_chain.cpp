@@ -81,7 +81,7 @@ struct Answers {
         ef = base / "ef";
         pf = base / "pf";
         std::string groups;
-        for (int g = 1; g <= 151; ++g) groups += " " + std::to_string(g);  // every check-section group
+        for (int g = 1; g <= 151; ++g) groups += ' ' + std::to_string(g);  // every check-section group
         std::ofstream(influence) << "influence = yes\n";
         std::ofstream(ef) << "ef.groups =" << groups << "\n";
         std::ofstream(pf) << "pf.groups =" << groups << "\n";

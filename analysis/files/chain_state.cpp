@@ -79,7 +79,7 @@ ChainRecord parse_record(const LineReader& r, const std::vector<std::string_view
     std::set<std::string> seen;
     for (std::size_t k = 3; k < w.size(); ++k) {
         const std::size_t eq = w[k].find('=');
-        if (eq == std::string_view::npos) r.fail("\"" + std::string(w[k]) + "\" is not <program>=<run>");
+        if (eq == std::string_view::npos) r.fail('"' + std::string(w[k]) + "\" is not <program>=<run>");
         std::string up = r.program(w[k].substr(0, eq));
         if (!seen.insert(up).second) r.fail("the earlier program " + up + " is named twice");
         const long run = r.number(w[k].substr(eq + 1), 1, rec.run - 1, "run number of " + up);

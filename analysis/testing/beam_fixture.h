@@ -171,7 +171,7 @@ inline std::string beam_data(const BeamCase& b) {
     const bool piers = !b.piers.empty();
     s << l.nelem << ' ' << l.npoin << ' ' << supports.size() << (b.distortion_held || piers ? " 3" : " 2")
       << ' ' << (b.node_depth.empty() ? 1 : b.node_depth.size()) + (piers ? 1 : 0) << " 1 " << deck
-      << (b.check_sections ? " " + std::to_string(b.sections.empty() ? 2 : b.sections.size()) + " 1 " : " 0 0 ") << npmsu << ' ' << b.stages << " 1 0 0\n";
+      << (b.check_sections ? ' ' + std::to_string(b.sections.empty() ? 2 : b.sections.size()) + " 1 " : " 0 0 ") << npmsu << ' ' << b.stages << " 1 0 0\n";
     s << "34500 " << b.poisson << " 1.0E-5 " << b.unit_weight << " 22.4 1.83 " << b.grade << "\n";
     // Element end nodes, one row per element (spans with their own nodes when joined).
     for (int k = 0; k < b.spans; ++k) {

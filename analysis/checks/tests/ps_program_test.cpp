@@ -36,7 +36,7 @@ void write_fixture(const TempProject& p, const Estimate& e) {
         return "[" + mx + "," + zero + "," + zero + "," + zero + "," + zero + "," + mz + "," + zero + "]";
     };
     std::string groups = group(e.mx, e.mz);
-    for (const std::string& mx : e.more) groups += "," + group(mx, zero);
+    for (const std::string& mx : e.more) groups += ',' + group(mx, zero);
     const std::string json = "{\"points\":[[0,0],[10,0],[20,0]],\"bounds\":[0,3],\"family\":1,\"ids\":" + e.ids +
                              ",\"groups\":[" + groups + "],\"ifchk\":" + std::to_string(e.ifchk) +
                              ",\"first_element\":" + std::to_string(e.first_element) + "}";

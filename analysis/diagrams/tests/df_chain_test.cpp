@@ -107,7 +107,7 @@ TEST(DeadLoadChain, EveryTemplateAndExampleDrawsFiniteNumbers) {
         for (const auto& f : fs::directory_iterator(p.dir() / "GRAPH")) drawings.push_back(f.path().string());
         ASSERT_FALSE(drawings.empty());
         std::string args;
-        for (const auto& d : drawings) args += " " + shell_quoted(d);
+        for (const auto& d : drawings) args += ' ' + shell_quoted(d);
         const std::string out = python_output("analysis/diagrams/tests/bgf_records.py", args);
         for (const std::string& line : split_lines(out)) {
             const std::string numbers = line.substr(0, line.find(" | "));

@@ -138,8 +138,8 @@ TEST_F(SeismicFrame, TurnedDisplacementsAgreeWithNumpy) {
             fem::member_end_offsets(0, el.i, el.j, m.counts().nstage, model, f);
             const double offset = el.i == n ? f.xi : f.xj;
             if (offset == 0) {
-                first += (first.empty() ? "" : ",") + std::to_string(n) + ":" + std::to_string(e) + ":" +
-                         std::to_string(el.i == n ? 0 : 1);
+                first.append(first.empty() ? "" : ",").append(std::to_string(n) + ":" + std::to_string(e) + ":" +
+                                                        std::to_string(el.i == n ? 0 : 1));
                 compared.push_back(n);
             }
             break;

@@ -94,9 +94,9 @@ TEST(SeismicOracle, ContinuousBeamAgreesWithNumpy) {
     // (type 2: u, v, kz, theta_z). Reaction columns: Rx = u (2), Ry = v (4), Rz = w (1), Rmz = theta_z (9).
     std::string supports = "1:1=1e12";
     for (int n : {1, 5, 9})
-        for (int dof : {2, 4, 9}) supports += "," + std::to_string(n) + ":" + std::to_string(dof) + "=1e12";
+        for (int dof : {2, 4, 9}) supports += ',' + std::to_string(n) + ":" + std::to_string(dof) + "=1e12";
     std::string elements;
-    for (int e = 1; e <= 8; ++e) elements += (e > 1 ? "," : "") + std::to_string(e) + ":" + std::to_string(e) + ":" + std::to_string(e + 1);
+    for (int e = 1; e <= 8; ++e) elements.append(e > 1 ? "," : "").append(std::to_string(e) + ":" + std::to_string(e) + ":" + std::to_string(e + 1));
     const OracleTables o = oracle_srss(c, supports, elements);
     const std::vector<std::string> report = c.report();
     const std::array<int, 6> reaction_dof = {2, 4, 1, 0, 0, 9};  // Rx Ry Rz Rmx Rmy Rmz (0: no spring)

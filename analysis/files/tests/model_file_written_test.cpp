@@ -77,7 +77,7 @@ std::string modeldump_segments(const ModelFile& m, long header_words, long total
     }
     auto list = [](const std::vector<std::int32_t>& v) {
         std::string s;
-        for (std::int32_t x : v) s += (s.empty() ? "" : " ") + std::to_string(x);
+        for (std::int32_t x : v) s.append(s.empty() ? "" : " ").append(std::to_string(x));
         return s;
     };
     const ModelNodeLists& n = m.nodes;
@@ -85,7 +85,7 @@ std::string modeldump_segments(const ModelFile& m, long header_words, long total
     k = 0;
     for (const ModelMasterSlavePair& p : n.pairs) {
         std::string stf;
-        for (float v : p.stiffness) stf += (stf.empty() ? "" : " ") + shortest(v);
+        for (float v : p.stiffness) stf.append(stf.empty() ? "" : " ").append(shortest(v));
         o += format("pair %zu: IPM=%d IPSUB=%d IMS=%d ISTGACT=%d ISTGNOA=%d ex=%s ex1=%s STF=%s\n", ++k, p.ipm,
                     p.ipsub, p.ims, p.istgact, p.istgnoa, shortest(p.ex).c_str(), shortest(p.ex1).c_str(),
                     stf.c_str());

@@ -48,7 +48,7 @@ inline ColumnOracle column_brute_force(const ColumnFields& column, const std::ve
     list(other);
     json << "]}";
     const std::string out =
-        "\n" + varl::testing::python_output_fed("tools/vehicle_oracle/column_brute.py", "", json.str());
+        '\n' + varl::testing::python_output_fed("tools/vehicle_oracle/column_brute.py", "", json.str());
     ColumnOracle r;
     for (int d : {1, 2}) {
         r.max[static_cast<std::size_t>(d)] = printed_oracle_value(out, "max" + std::to_string(d));

@@ -367,8 +367,8 @@ TEST(PrestressTables, TendonsOfTheServiceCheckPointsAreVarlInsActiveTendons) {
                 const long rec = (j - 1) * c.maxngs + k;
                 const files::CheckSectionTendon& t = tendons[static_cast<std::size_t>(rec - 1)];
                 if (t.tendon == rec && t.stress == 0.0f) continue;
-                varl_dd_groups += (varl_dd_groups.empty() ? "" : " ") + std::to_string(t.tendon);
-                const std::string g = "(" + std::to_string(t.tendon) + ")";
+                varl_dd_groups.append(varl_dd_groups.empty() ? "" : " ").append(std::to_string(t.tendon));
+                const std::string g = '(' + std::to_string(t.tendon) + ")";
                 varl_dd.push_back(std::to_string(printed_number(groups, "INS" + g)) + " " +
                                   std::to_string(printed_number(groups, "ISTLM" + g)));
             }

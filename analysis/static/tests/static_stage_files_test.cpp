@@ -35,7 +35,7 @@ Decoded decode(const std::string& script, const std::string& args) {
 }
 
 std::string q(const fs::path& p) {
-    return "'" + p.string() + "'";
+    return '\'' + p.string() + "'";
 }
 
 // M, the number of check sections in place, of every check stage of CheckStageListFile.

@@ -38,7 +38,7 @@ QRgb at(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF
 TEST(Splash, BitmapsShowTheirColours) {
     testing::TempDir tmp("varlw-splash");
     for (int bits : {8, 24}) {
-        const std::string path = tmp / ("s" + std::to_string(bits) + ".bmp");
+        const std::string path = tmp / ('s' + std::to_string(bits) + ".bmp");
         write_bmp(path, bits);
         CSplashWnd splash;
         splash.SetBitmap(path, kSplashMs);

@@ -54,7 +54,7 @@ struct XcbScreens : ShellTest {
         std::string menus, bars;
         for (const std::string& t : frame().PopupTitles()) menus += (menus.empty() ? "" : "|") + t;
         for (int r : {kResMain, kResEditBar, kResViewBar, kResAnalysisBar})
-            if (frame().ToolBarShown(r) && frame().ToolBarOf(r)->isVisible()) bars += (bars.empty() ? "" : " ") + std::to_string(r);
+            if (frame().ToolBarShown(r) && frame().ToolBarOf(r)->isVisible()) bars.append(bars.empty() ? "" : " ").append(std::to_string(r));
         QMdiSubWindow* active = frame().mdi_area()->currentSubWindow();
         record.push_back(what + " menus=" + menus);
         record.push_back(what + " bars=" + bars);
