@@ -257,8 +257,12 @@ int run_check_module(const CheckProgram& p) {
         figure.close();
         if (skipped) write_unchecked_sections(w, r.data.input.stage_pairs.back(), service.checks.checked);
     } catch (const CheckError& e) {
-        // The message of the checks (GBK) in the window; the run-time ends the report with it.
-        throw RunStop{1, false, gbk_to_utf8(e.what())};
+        // The message of the checks (GBK) ends the report and goes to the window.
+        report.write_line(e.what());
+        report.close();
+        RunStop s{1, false, gbk_to_utf8(e.what())};
+        s.in_report = true;
+        throw s;
     }
     report.close();
     return 0;

@@ -62,7 +62,9 @@ constexpr std::array<program::RequiredInput, 5> kModelInputs = {{
         }
         report->flush();
     }
-    throw RunStop{code, false, message};
+    RunStop s{code, false, message};
+    s.in_report = report != nullptr;
+    throw s;
 }
 
 // The data checks that need no computation: counts that must agree between the files, and the

@@ -65,7 +65,9 @@ void show_mode(int m) {
         text += l + "\n";
     }
     report.flush();
-    throw RunStop{1, false, text};
+    RunStop s{1, false, text};
+    s.in_report = true;
+    throw s;
 }
 
 // The plan angles the static analysis used: StiffnessMatrixFile's last record.

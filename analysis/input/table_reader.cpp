@@ -67,7 +67,9 @@ bool at_table_end(InputRun& run) {
 
 [[noreturn]] void stop_without_screen(InputRun& run, const std::string& gbk_reason) {
     run.report.flush();
-    throw RunStop{1, false, gbk_to_utf8(gbk_reason)};
+    RunStop s{1, false, gbk_to_utf8(gbk_reason)};
+    s.in_report = true;  // the data error's lines end the report
+    throw s;
 }
 
 std::string bounds_line(int first, int last) {

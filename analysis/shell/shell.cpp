@@ -237,17 +237,17 @@ constexpr std::string_view kStoppedReportLine = " xxx错误! 运行中止, 本�
 // The reason when the stop left no text (UTF-8).
 constexpr std::string_view kStoppedWithoutText = "运行出错而结束";
 
-// Appends `line` (GBK, ended by '\n') to the file at `path`, after a line end when its last line
-// has none; a file that cannot be written is left as it is (the stop is on standard error and in
-// the window already).
-void append_report_line(const std::string& path, const std::string& line) {
+// Ends the report at `path` with `line` (GBK, without its line end), after a line end when its last
+// line has none. A file that cannot be written is left as it is (the stop is on standard error and
+// in the window already).
+void end_report(const std::string& path, const std::string& line) {
     const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
     if (fd < 0) return;
     struct stat st {};
     char last = '\n';
     if (::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1) last = '\n';
-    const std::string text = (last == '\n' ? "" : "\n") + line;
-    write_all(fd, text.c_str());
+    const std::string out = (last == '\n' ? "" : "\n") + line + "\n";
+    write_all(fd, out.c_str());
     ::close(fd);
 }
 
@@ -270,11 +270,11 @@ void mark_stopped_reports(const std::string& why_utf8) {
         start = end + 1;
     }
     const std::string line =
-        gbk(kStoppedReportLine) + gbk_or_ascii(why.empty() ? std::string(kStoppedWithoutText) : why) + "\n";
+        gbk(kStoppedReportLine) + gbk_or_ascii(why.empty() ? std::string(kStoppedWithoutText) : why);
     for (const std::string& p : RunFiles::finished_paths()) {
         const fs::path cp = fs::weakly_canonical(p, ec);
         if (ec || !inside(cp, result) || !fs::is_regular_file(cp, ec)) continue;
-        append_report_line(cp.string(), line);
+        end_report(cp.string(), line);
     }
 }
 
@@ -616,6 +616,7 @@ int run_module(int (*body)()) {
     int code = 1;
     bool post = false;
     std::string stop_text;  // the window's text of a stop (UTF-8)
+    bool in_report = false;  // the program wrote the stop into its report (RunStop::in_report)
     g_ended_code = kRunGoingOn;
     g_done_settled = false;
     run_context().chain_program.clear();
@@ -636,6 +637,7 @@ int run_module(int (*body)()) {
     } catch (const RunStop& s) {
         report(s.message, s.shown);
         stop_text = window_text(s.message, s.shown);
+        in_report = s.in_report;
         code = s.exit_code;
         post = s.post_done && code == 0;  // a failure end or a Cancel posts no done signal
     } catch (const std::exception& e) {
@@ -672,7 +674,7 @@ int run_module(int (*body)()) {
                    std::string("本次运行开始写的文件未能全部删除: ") + e.what());
         }
         // A Cancel has begun no report.
-        if (code != kCancelExitCode) mark_stopped_reports(stop_text);
+        if (code != kCancelExitCode && !in_report) mark_stopped_reports(stop_text);
     }
     run_context().lock.release();
     {

@@ -180,7 +180,8 @@ void post_module_done();
 // as begun, not completed; files elsewhere (reports in RESULT, drawings) stay, and each report the
 // run began in RESULT (a file it finished there) gets a last line " xxx错误! 运行中止, 本报告不完整: "
 // with the window's text of the stop, so that it is never taken for a complete one (not on a
-// Cancel, which begins none, nor on a stop signal). The project's lock
+// Cancel, which begins none, nor on a stop signal; nor when RunStop::in_report says the program
+// wrote the stop into its report itself). The project's lock
 // is released after that
 // and before the done signal, so that a window that stays open never blocks the next program.
 // The last window text is the termination text followed by the exit code. Returns the exit code
