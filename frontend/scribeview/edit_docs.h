@@ -117,6 +117,7 @@ class CEditDoc : public framework::Document, public scribekit::CUndo {
 
     EditServices services_;
     std::string m_unconverted;  // GBK
+    scribekit::LineEnds m_lineEnds = scribekit::LineEnds::CrLf;  // the file's, kept for its saves
 };
 
 template <class Buffer>
