@@ -112,8 +112,11 @@ void CDrawDoc::Announce(const char* format_utf8, const std::string& path) {
     if (services_.output) services_.output(AnnounceLine(format_utf8, path));
 }
 
+// Opening a drawing (from the results, the recent files or the open dialog) says so in the output
+// view, as loading another stage in its place does.
 bool CDrawDoc::read_file(const std::string& path, std::string& error) {
     std::string reason;
+    Announce("正在读入文件:<%s>...\n", path);
     if (!ReadInto(path, "正在读取文件...", 40, reason)) {
         error = gbk("读取文件") + gbk_or_unchanged(path) + gbk("时发生错误!\n") + gbk_or_unchanged(reason);
         return false;
@@ -151,7 +154,7 @@ bool CDrawDoc::ReloadFile() {
     return true;
 }
 
-bool CDrawDoc::LoadWith(const std::string& path, bool announce) {
+bool CDrawDoc::LoadWith(const std::string& path, bool announce, bool fixed_scale) {
     std::string reason;
     if (announce) Announce("正在读入文件:<%s>...\n", path);
     if (!ReadInto(path, announce ? "正在读入文件..." : nullptr, announce ? 40 : 100, reason)) {
@@ -159,7 +162,10 @@ bool CDrawDoc::LoadWith(const std::string& path, bool announce) {
         return false;
     }
     if (CGraphView* v = SearchView()) {
-        v->LoadFigure();
+        if (fixed_scale)
+            v->InitAutoShowFigure();
+        else
+            v->LoadFigure();
         v->SetEraseFlag(0);
     }
     set_modified(false);
@@ -167,9 +173,9 @@ bool CDrawDoc::LoadWith(const std::string& path, bool announce) {
     return true;
 }
 
-bool CDrawDoc::LoadFile(const std::string& path, bool announce) { return LoadWith(path, announce); }
+bool CDrawDoc::LoadFile(const std::string& path, bool announce) { return LoadWith(path, announce, false); }
 
-bool CDrawDoc::AutoLoadFile(const std::string& path) { return LoadWith(path, false); }
+bool CDrawDoc::AutoLoadFile(const std::string& path) { return LoadWith(path, false, true); }
 
 void CDrawDoc::SendOperand(int id) {
     if (CGraphView* v = SearchView()) v->SetOperand(id);

@@ -345,8 +345,8 @@ TEST_F(DesktopCommands, NewSaveAsPanesRescaledDrawingAndCancelledExit) {
     QApplication::processEvents();
     ui.answer_path(project + "/RESULT/copy.out");
     frame().command(kCmdFileSaveAs)->trigger();
-    // The report's bytes and the NUL the editor writes after a text it saves.
-    EXPECT_EQ(testing::read_file(project + "/RESULT/copy.out"), report_text + '\0');
+    // The report's bytes as the program wrote them, its own line ends and nothing added.
+    EXPECT_EQ(testing::read_file(project + "/RESULT/copy.out"), report_text);
     EXPECT_EQ(testing::read_file(project + "/RESULT/dead001.out"), report_text);
     EXPECT_EQ(frame().mdi_area()->currentSubWindow()->windowTitle().toStdString(), "copy.out");
 
