@@ -236,7 +236,11 @@ bool CDrawDoc::OnFileSaveAsDWG() {
     return false;
 }
 
-bool CDrawDoc::on_command(int id) {
+namespace {
+// The document's handler of command `id` (called with the document and the id), or nothing when
+// the document does not take the command.
+using DrawHandler = void (*)(CDrawDoc&, int);
+DrawHandler draw_handler(int id) {
     switch (id) {
         case kCmdPan:
         case kCmdWindowZoom:
@@ -245,21 +249,25 @@ bool CDrawDoc::on_command(int id) {
         case kCmdZoomIn:
         case kCmdZoomOut:
         case kCmdZoomPrev:
-        case kCmdDynamicZoom: SendOperand(id); return true;
+        case kCmdDynamicZoom: return [](CDrawDoc& d, int op) { d.SendOperand(op); };
         case kCmdNothing:
         case kCmdUndo:
-        case kCmdRedo: return true;  // a drawing has no undo
-        case kCmdTextZoom: OnTextZoomin(); return true;
-        case kCmdExport: OnFileSaveAsDWG(); return true;
-        case kCmdFontScale: OnFontChanglescale(); return true;
-        default: return false;
+        case kCmdRedo: return [](CDrawDoc&, int) {};  // a drawing has no undo
+        case kCmdTextZoom: return [](CDrawDoc& d, int) { d.OnTextZoomin(); };
+        case kCmdExport: return [](CDrawDoc& d, int) { d.OnFileSaveAsDWG(); };
+        case kCmdFontScale: return [](CDrawDoc& d, int) { d.OnFontChanglescale(); };
+        default: return nullptr;
     }
 }
+}  // namespace
 
-bool CDrawDoc::on_update_command(int id, framework::CommandState& state) {
-    if (id != kCmdFind) return false;
-    state.enabled = true;
+bool CDrawDoc::on_command(int id) {
+    const DrawHandler handler = draw_handler(id);
+    if (!handler) return false;
+    handler(*this, id);
     return true;
 }
+
+bool CDrawDoc::handles_command(int id) const { return draw_handler(id) != nullptr; }
 
 }  // namespace varl::sketchkit

@@ -38,7 +38,6 @@ enum DrawCommand {
     kCmdNothing = 32787,
     kCmdFontScale = 33032,
     kCmdExport = 33033,
-    kCmdFind = 57636,
     kCmdUndo = 57643,
     kCmdRedo = 57644,
 };
@@ -88,7 +87,7 @@ class CDrawDoc : public framework::Document {
     bool OnFileSaveAsDWG();
 
     bool on_command(int id) override;
-    bool on_update_command(int id, framework::CommandState& state) override;
+    bool handles_command(int id) const override;
 
   protected:
     bool read_file(const std::string& path, std::string& error) override;
