@@ -119,35 +119,32 @@ MemberFrame element_geometry(int e, const Model& model) {
     const Element& el = model.element(e);
     const Node& a = model.node(el.i, "end i");
     const Node& b = model.node(el.j, "end j");
-    const double dy = static_cast<double>(b.y) - a.y;
+    const double di = centroid_offset(model, e, 0), dj = centroid_offset(model, e, 1);
+    // The axis runs between the end centroids (y + d at each end).
+    const double dy = (static_cast<double>(b.y) + dj) - (static_cast<double>(a.y) + di);
     const double dz = static_cast<double>(b.z) - a.z;
     MemberFrame f;
-    f.L = std::sqrt(dy * dy + dz * dz);
-    if (!(f.L >= 0.001)) {
+    const double chord = std::sqrt(dy * dy + dz * dz);
+    if (!(chord >= 0.001)) {
         throw FemError({"", fformat("(' ERROR! ELEMENT ',I4,' LENGTH IS ZERO')", {e}),
                         fformat("(' ip,jp,yi,yj,zi,zj',2I5,4E15.5)",
                                 {el.i, el.j, a.y, b.y, a.z, b.z})});
     }
-    f.c1 = dy / f.L;
-    f.c2 = dz / f.L;
+    f.c1 = dy / chord;
+    f.c2 = dz / chord;
+    // Each end of the member is the foot of the perpendicular from its node to the axis: the node
+    // lies -d c2 off the axis along the local v direction and d c1 back along it, so the member
+    // is shorter than the chord by (dj - di) c1.
+    f.L = chord - (dj - di) * f.c1;
     if (std::fabs(f.c1) < 0.001) {
         f.c1 = 0;
         f.c2 = dz < 0 ? -1.0 : 1.0;
     }
+    f.ei = -di * f.c2;
+    f.ej = -dj * f.c2;
     f.alpha_i = el.alpha_i;
     f.alpha_j = el.alpha_j;
     return f;
-}
-
-void end_eccentricity(int si, int sj, const Model& model, double& ei, double& ej) {
-    ei = ej = 0;
-    if (si > model.counts.n_girder) return;
-    const double gi = model.section(si, 0).g[2];
-    const double gj = model.section(sj, 0).g[2];
-    double d = gi - (gi + gj) / 2.0;
-    if (std::fabs(d) < 0.001) d = 0;
-    ei = d;
-    ej = -d;
 }
 
 std::array<double, 11> scale_section_constants(double E, const std::array<double, 11>& p,
@@ -464,6 +461,7 @@ int curved_element_stiffness(ElementWork& w, int e, int pair, int stage, const M
         w.frame = element_geometry(found, model);
         w.frame.c1 = 0;
         w.frame.c2 = 1;
+        w.frame.ei = w.frame.ej = 0;
         if (end_flag == 0)
             w.frame.alpha_j = w.frame.alpha_i;
         else
@@ -480,11 +478,7 @@ int curved_element_stiffness(ElementWork& w, int e, int pair, int stage, const M
     const SectionType& b = model.section(el.sj, e);
     std::array<double, 11> p{};
     for (int k = 0; k < 11; ++k) p[k] = mean(a.p[k], b.p[k]);
-    double ei = 0, ej = 0;
-    end_eccentricity(el.si, el.sj, model, ei, ej);
     w.frame = element_geometry(e, model);
-    w.frame.ei = ei;
-    w.frame.ej = ej;
     member_end_offsets(0, el.i, el.j, stage, model, w.frame);
     const Material& mat = model.material(el.material, e);
     const double R = el.si <= model.counts.n_girder ? static_cast<double>(el.radius)

@@ -78,20 +78,22 @@ struct MemberFrame {
     double L = 0;            // length, m
     double c1 = 0, c2 = 1;   // direction cosines: c1 = dy/L (vertical), c2 = dz/L
     double alpha_i = 0, alpha_j = 0;  // plan angles at the ends, rad
-    double ei = 0, ej = 0;   // end eccentricities, m
+    double ei = 0, ej = 0;   // end eccentricities (node off the axis, m): element_geometry
     double xi = 0, xj = 0;   // end offsets, m
     int offset_flag = 0;     // 1 when an end offset is not zero
 };
 
-// Length, direction cosines and end angles of element e. dy = y(j) - y(i), dz = z(j) - z(i),
-// L = sqrt(dy^2 + dz^2), c1 = dy/L, c2 = dz/L; a horizontal member (|dy/L| < 0.001) takes c1 = 0
-// and c2 = sign(dz), so that a reversed member keeps its bending coupling. L < 0.001 throws
-// FemError with the two lines " ERROR! ELEMENT nnnn LENGTH IS ZERO" and " ip,jp,yi,yj,zi,zj ...".
+// Length, direction cosines, end eccentricities and end angles of element e. The member's axis
+// runs between the centroids of its end sections, at d_i, d_j along y from its nodes
+// (Model::centroid_offsets; 0 where the node is on the centroid, as the input places deck nodes):
+// dy = (y(j) + d_j) - (y(i) + d_i), dz = z(j) - z(i), chord = sqrt(dy^2 + dz^2), c1 = dy/chord,
+// c2 = dz/chord. Each member end is the foot of the perpendicular from its node on the axis, so
+// L = chord - (d_j - d_i) c1 and the node lies on a rigid arm e = -d c2 across the axis
+// (ei, ej, taken by the eccentricity transformation E of transform.h). A horizontal member
+// (|dy/chord| < 0.001) takes c1 = 0 and c2 = sign(dz), so that a reversed member keeps its bending
+// coupling. A chord below 0.001 throws FemError with the two lines
+// " ERROR! ELEMENT nnnn LENGTH IS ZERO" and " ip,jp,yi,yj,zi,zj ...".
 MemberFrame element_geometry(int e, const Model& model);
-
-// End eccentricities of a girder member: d = g3(si) - (g3(si) + g3(sj))/2, ei = d, ej = -d,
-// zero when |d| < 0.001 or when si is not a girder type.
-void end_eccentricity(int si, int sj, const Model& model, double& ei, double& ej);
 
 // Rigidities RD1..RD11 from E, G (kN/m2) and the mean constants p1..p11 (table above).
 std::array<double, 11> scale_section_constants(double E, const std::array<double, 11>& p, double G);

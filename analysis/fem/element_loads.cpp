@@ -94,7 +94,6 @@ void condense_element_loads(int e, bool condense, bool node_placed, double* F, d
     const Element& el = model.element(e);
     if (condense) reduce_internal_loads(e, node_placed, F, F2, model, w, files);
     MemberFrame f = element_geometry(e, model);
-    end_eccentricity(el.si, el.sj, model, f.ei, f.ej);
     member_end_offsets(0, el.i, el.j, stage, model, f);
     add_eccentricity_terms(0, F + 14, 1, f.ei, f.ej);
     add_eccentricity_terms(0, F2 + 14, 1, f.ei, f.ej);

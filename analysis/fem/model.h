@@ -121,6 +121,9 @@ struct Model {
     // of node n, 0-based in ascending order, at supports_at[supports_start[n - 1] ..
     // supports_start[n] - 1]. Empty: the routines look through all supports.
     std::span<const int> supports_start, supports_at;
+    // Per member, the distance along y (m) of the centroid of each end's section (end i, end j)
+    // from its end node (centroid_offsets). Empty: every end's centroid is on its node.
+    std::span<const std::array<float, 2>> centroid_offsets;
 
     int nelem() const { return static_cast<int>(elements.size()); }
     int npoin() const { return static_cast<int>(nodes.size()); }
@@ -177,6 +180,25 @@ void visit_supports_at(const Model& model, int ni, int nj, Visit&& visit) {
         const bool from_a = q == b.size() || (p < a.size() && a[p] < b[q]);
         if (visit(static_cast<std::size_t>(from_a ? a[p++] : b[q++]))) return;
     }
+}
+
+// Offsets below 1 mm count as none.
+inline constexpr double kLeastCentroidOffset = 0.001;
+
+// The distance along y (m) of the centroid of each end section of every member from its end node,
+// as the input places the nodes: a deck node lies on the centroid of the end section that meets it
+// in the first member (member order) whose two end nodes are deck nodes, its ordinate being the
+// deck top's plus that section's Y0 (g3, the centroid's depth below the top face). The end of
+// another deck member at that node whose section has another Y0 (a step of the centroid line at
+// the node) has its centroid at Y0(end) - Y0(node's section) from the node; every other end
+// (sections continuous over the node, members that are not deck members, whose nodes the input
+// does not move) is on its node: 0. Offsets below kLeastCentroidOffset are 0. Section types outside
+// the table count as on the node (the members themselves report them when they are formed).
+std::vector<std::array<float, 2>> centroid_offsets(const Model& model);
+// The model's centroid offset of member e (1-based) at end 0 (i) or 1 (j); 0 without the table.
+inline double centroid_offset(const Model& model, int e, int end) {
+    const auto k = static_cast<std::size_t>(e);
+    return k >= 1 && k <= model.centroid_offsets.size() ? model.centroid_offsets[k - 1][end == 0 ? 0 : 1] : 0.0;
 }
 
 // Whether record r (first <= s < end) is active in stage s.

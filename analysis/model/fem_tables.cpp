@@ -70,6 +70,8 @@ FemTables::FemTables(const BridgeModel& m, const PlanGeometry& plan) {
     model_.supports_at = support_index_.at;
     model_.counts = {m.sections.nsect_girder, m.nsgeo, m.nsect_data, m.sections.nsect_solid,
                      m.sections.ncell};
+    centroid_offsets = fem::centroid_offsets(model_);
+    model_.centroid_offsets = centroid_offsets;
 }
 
 }  // namespace varl::model

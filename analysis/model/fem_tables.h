@@ -3,6 +3,7 @@
 // and material numbers as read), so that every analysis assembles the same structure.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "analysis/fem/model.h"
@@ -42,6 +43,7 @@ class FemTables {
     std::vector<fem::RigidJoint> joints;
     std::vector<int> deck_nodes;
     std::vector<fem::Diaphragm> diaphragms;
+    std::vector<std::array<float, 2>> centroid_offsets;  // fem::centroid_offsets of the model
 
   private:
     fem::SupportIndex support_index_;

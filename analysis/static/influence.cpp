@@ -219,7 +219,12 @@ std::vector<DeckPoint> deck_points(const fem::Model& model, int stage) {
             const fem::Element& el = model.element(p.element);
             fem::MemberFrame g = fem::element_geometry(p.element, model);
             fem::member_end_offsets(0, el.i, el.j, stage, model, g);
-            // Column f of `read`: the end's local terms for a unit global term f.
+            // The lane loads act vertically, along the deck in plan and across it, whatever the
+            // member's slope: the end's frame is read level (turned in plan only, the member's sense
+            // along the deck kept).
+            g.c1 = 0;
+            g.c2 = g.c2 < 0 ? -1.0 : 1.0;
+            // Column f of `read`: the end's level terms for a unit global term f.
             const int o = 9 * p.end;
             for (int f = 0; f < 7; ++f) {
                 double d[18] = {};
@@ -229,7 +234,9 @@ std::vector<DeckPoint> deck_points(const fem::Model& model, int stage) {
                 for (int t = 0; t < 7; ++t) p.read[static_cast<std::size_t>(t)][static_cast<std::size_t>(f)] = d[o + kReadFreedom[t]];
             }
             const fem::SectionType& s = model.section(p.end == 0 ? el.si : el.sj, p.element);
-            p.y0 = s.g[2];
+            // The node's depth below the deck top: the end centroid's, less the centroid's offset
+            // from the node.
+            p.y0 = static_cast<float>(s.g[2] - fem::centroid_offset(model, p.element, p.end));
             p.y10 = s.g[3];
             p.y20 = s.g[4];
             p.k = s.g[5];

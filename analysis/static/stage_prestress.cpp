@@ -85,7 +85,7 @@ std::optional<TendonCrossing> cross_member(const TendonPath& placed, const Point
     }
     const bool at_i = !is_absent(c.path.ordinate[0]), at_j = !is_absent(c.path.ordinate[kTendonPoints - 1]);
     auto anchor = [&](int d) {
-        const double x = c.x[d] - chord.z_i;
+        const double x = chord.abscissa(c.x[d]);
         return TendonAnchor{x, chord.eccentricity(x, c.y[d]), c.angle[d]};
     };
     if (!at_i && at_j) ti.start = anchor(0);
@@ -193,6 +193,10 @@ const TendonPath& PrestressState::placed_path(const TendonPathRequest& request) 
         p.sine = request.sine;
     }
     return p.path;
+}
+
+double MemberChord::abscissa(double z) const {
+    return (z - z_i) / cos_b;
 }
 
 double MemberChord::eccentricity(double x, double y) const {
@@ -339,28 +343,25 @@ void write_tendon_elongation_report(const std::string& path, const std::string& 
     f.close();
 }
 
-SectionAtEnd net_section(const SectionAtEnd& g, double ad, double ad_e) {
-    if (ad <= 1.0e-6) return g;
+SectionAtEnd net_section(const SectionAtEnd& g, const PointAreas& ducts) {
+    if (ducts.a <= 1.0e-6) return g;
     SectionAtEnd n = g;
-    n.a = g.a - ad;
-    n.yc = (g.a * g.yc - ad_e) / n.a;
-    n.i = g.i + g.a * (n.yc - g.yc) * (n.yc - g.yc) - ad * (ad_e / ad - n.yc) * (ad_e / ad - n.yc);
+    n.a = g.a - ducts.a;
+    n.yc = (g.a * g.yc - ducts.a_e) / n.a;
+    n.i = g.i + g.a * (n.yc - g.yc) * (n.yc - g.yc) - ducts.second_moment_about(n.yc);
     return n;
 }
 
-SectionAtEnd transformed_section(const SectionAtEnd& net, double n, double ap, double ap_e, double ag, double ag_e) {
-    if (ap <= 1.0e-6) return net;
-    double mg = ag_e;
-    if (ag < 1.0e-6) {
-        ag = 2.25 * ap;
-        mg = 2.25 * ap_e;
-    }
+SectionAtEnd transformed_section(const SectionAtEnd& net, double n, const PointAreas& steel, const PointAreas& grout) {
+    if (steel.a <= 1.0e-6) return net;
+    PointAreas g = grout;
+    if (g.a < 1.0e-6) g = {2.25 * steel.a, 2.25 * steel.a_e, 2.25 * steel.a_ee};
     SectionAtEnd t = net;
-    const double steel = (n - 1) * ap;
-    t.a = net.a + steel + ag;
-    t.yc = (net.a * net.yc + (n - 1) * ap_e + mg) / t.a;
-    auto sq = [](double v) { return v * v; };
-    t.i = net.i + net.a * sq(t.yc - net.yc) + steel * sq(ap_e / ap - t.yc) + ag * sq(mg / ag - t.yc);
+    const double k = n - 1;  // the steel's area beyond the concrete it displaces, per unit Ap
+    t.a = net.a + k * steel.a + g.a;
+    t.yc = (net.a * net.yc + k * steel.a_e + g.a_e) / t.a;
+    t.i = net.i + net.a * (t.yc - net.yc) * (t.yc - net.yc) + k * steel.second_moment_about(t.yc) +
+          g.second_moment_about(t.yc);
     return t;
 }
 
@@ -462,11 +463,10 @@ const MemberTendonGeometry& member_geometry(int e, const fem::Model& model, doub
     const fem::Node& nj = model.node(el.j, "end node j");
     MemberTendonGeometry g;
     g.frame = element_tendon_frame(e, model);
-    g.stations = element_twelfths(ni.z, g.frame.length);
-    double slope = (static_cast<double>(nj.y) - ni.y) / g.frame.length;
-    if (std::fabs(slope) < 0.001) slope = 0.0;
-    // Eccentricities are taken below the chord of the end-node levels.
-    g.chord = MemberChord{ni.y, slope, ni.z, g.frame.x};
+    g.stations = member_stations(ni.z, g.frame);
+    // Eccentricities are taken below the chord of the end-node levels, vertically; its slope per
+    // metre of member is the stiffness frame's sin b.
+    g.chord = MemberChord{ni.y, g.frame.chord_sin, ni.z, g.frame.x, g.frame.chord_cos};
     g.sections = {&model.section(el.si, e), &model.section(el.sj, e)};
     // Reference ordinates of the two ends: node level less the section's centroid ordinate Y0.
     g.reference = {static_cast<double>(ni.y) - g.sections[0]->g[2], static_cast<double>(nj.y) - g.sections[1]->g[2]};
@@ -535,7 +535,7 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
         // First pass: the tendons active at the member, the jacked ones' stresses at tensioning.
         state.load_member(e);
         active.clear();
-        std::array<double, 2> ducts{}, ducts_e{};  // sum Ad, sum Ad e_t of the ducts not yet deducted
+        std::array<PointAreas, 2> ducts{};  // the ducts not yet deducted, each Ad at its e_t
         int next_due = std::numeric_limits<int>::max();  // the first jacking of an unresolved tendon
         // Only the tendons that may reach the member's stations; the others cannot cross it.
         for (PrestressState::TendonSlot& slot : state.tendons_near(e, geometry.stations, nstel, call.mapping_flag, call.line)) {
@@ -557,8 +557,7 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
                 a.e_t[d] = a.c->y[d] - reference[d];
                 if (state.net_made(e, d) || a.e_t[d] >= mechanics::kNotReachedLimit) continue;
                 const double ad = g.irmv == s ? 1.0e-5 : static_cast<double>(g.ins) * mat.duct_area;
-                ducts[d] += ad;
-                ducts_e[d] += ad * a.e_t[d];
+                ducts[d].add(ad, a.e_t[d]);
             }
             if (future) continue;
             if (case1 && g.iasm == s && mat.control_stress > kNotJacked) {
@@ -578,10 +577,10 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
         if (!case1 && nets_made) state.set_next_due(e, next_due);
         // The net sections, once per member end: the ducts deducted from the base section.
         for (int d = 0; d < 2; ++d) {
-            if (state.net_made(e, d) || ducts[d] <= 1.0e-6 || static_cast<std::size_t>(e) > end_sections.base.size()) continue;
+            if (state.net_made(e, d) || ducts[d].a <= 1.0e-6 || static_cast<std::size_t>(e) > end_sections.base.size()) continue;
             state.net_made(e, d) = true;
             EndSectionBase& base = end_sections.base[static_cast<std::size_t>(e - 1)][static_cast<std::size_t>(d)];
-            const SectionAtEnd net = net_section({base.a, base.ix, 0.0, base.y0}, ducts[d], ducts_e[d]);
+            const SectionAtEnd net = net_section({base.a, base.ix, 0.0, base.y0}, ducts[d]);
             base = {static_cast<float>(net.i), static_cast<float>(net.a), static_cast<float>(net.yc)};
             set_stage_section(end_sections, e, d, net);
         }
@@ -698,6 +697,7 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
             const SectionAtEnd sec{base.a, base.ix, st.p[2], base.y0};
             centroid[static_cast<std::size_t>(d)] = sec.yc;
             NewTendonSums sums;
+            PointAreas new_steel;  // the new tendons' steel, each Ap at its e_t
             std::vector<int> autos;
             for (const ActiveTendon& a : active) {
                 if (a.g->iasm != s || a.mat->control_stress <= kNotJacked || !a.c->reaches[d]) continue;
@@ -708,20 +708,19 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
                 sums.p += p;
                 sums.p_e += p * a.e_t[d];
                 sums.ap_e += a.ap * a.e_t[d];
+                new_steel.add(a.ap, a.e_t[d]);
                 sums.p_z -= p * a.g->x;
                 sums.ap_z -= a.ap * a.g->x;
             }
             sums.batches = count_batches(autos);
-            double ag = 0, ag_e = 0;  // grout of the new tendons' ducts
+            PointAreas grout;  // of the new tendons' ducts, each Ad at its e_t
             for (const ActiveTendon& a : active) {
                 if (a.g->iasm != s || a.mat->control_stress <= kNotJacked ||
                     a.e_t[d] >= mechanics::kNotReachedLimit)
                     continue;
-                const double ad = static_cast<double>(a.g->ins) * a.mat->duct_area;
-                ag += ad;
-                ag_e += ad * a.e_t[d];
+                grout.add(static_cast<double>(a.g->ins) * a.mat->duct_area, a.e_t[d]);
             }
-            if (sums.ap > 1.0e-6) set_stage_section(end_sections, e, d, transformed_section(sec, ratio, sums.ap, sums.ap_e, ag, ag_e));
+            if (new_steel.a > 1.0e-6) set_stage_section(end_sections, e, d, transformed_section(sec, ratio, new_steel, grout));
             const BatchShortening batch = batch_shortening(sums, sec, ratio);
             const double n_force = ratio * batch.force;  // n P'
             const std::vector<StageForce> put_on = stage_forces(active, batch, sec.yc, s, d);

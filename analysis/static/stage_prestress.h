@@ -27,10 +27,11 @@
 //   stage = IRMV   it is removed: its full force is taken out by negative equivalent loads.
 // Ap = INS ASTEL is the steel area of the group (m2), sigma in kN/m2, forces in kN.
 //
-// Ordinates and eccentricities (m): the tendon path is evaluated at the thirteen points k L/12 of
-// the member along the girder abscissa Z of its end node i. The eccentricity of the tendon at a
-// point is measured below the straight line through the two end-node levels,
-//     e = Y_i + slope x - y_t,   slope = (Y_j - Y_i)/L (0 when |slope| < 0.001),
+// Ordinates and eccentricities (m): the tendon path is evaluated at the thirteen girder abscissae
+// Z_i + k (Z_j - Z_i)/12 of the member (L cos b for Z_j - Z_i, member_stations), the points of its
+// chord at the member abscissae x = k L/12. The eccentricity of the tendon at a point is measured
+// vertically below the chord, the straight line through the two end-node levels,
+//     e = Y_i + slope x - y_t,   slope = (Y_j - Y_i)/L = sin b (0 when |slope| < 0.001),
 // the value the equivalent loads take (tendon_loads.h). At a member end the tendon's ordinate is
 // also taken from the end's reference ordinate Y_node - Y0 (Y0 the centroid ordinate of the end's
 // section type): e_t = y_t - (Y_node - Y0).
@@ -84,11 +85,14 @@ struct TendonElongation {
 };
 
 // The chord of a member's end-node levels, from which its tendons' eccentricities are measured:
-// node i's level y_i (m), the chord's slope (0 when below 0.001 in size), node i's girder
-// abscissa z_i (m) and the member abscissae x of the 13 points (m).
+// node i's level y_i (m), the chord's rise per metre of member sin b (0 when below 0.001 in
+// size), node i's girder abscissa z_i (m), the member abscissae x of the 13 points (m) and cos b.
 struct MemberChord {
     double y_i = 0, slope = 0, z_i = 0;
     PointValues x{};
+    double cos_b = 1;
+    // The member abscissa (m, along the chord) of the point of the chord at girder abscissa z.
+    double abscissa(double z) const;
     // The depth y_i + slope x - y of ordinate y below the chord at member abscissa x (m), or
     // mechanics::kNotReachedEccentricity where y lies above the chord by more than
     // mechanics::kNotReachedLimit.
@@ -276,19 +280,33 @@ struct BatchShortening {
 };
 BatchShortening batch_shortening(const NewTendonSums& sums, const SectionAtEnd& section, double n);
 
-// The net section of a member end: the gross section `gross` less ducts of total area ad whose
-// first moment about the end's reference ordinate is ad_e (the ducts as points):
-//     A_n = A - Ad,  yc_n = (A yc - Ad_e) / A_n,  I_n = I + A (yc_n - yc)^2 - Ad (Ad_e/Ad - yc_n)^2.
-// Ilat is kept. The gross section when ad <= 1e-6.
-SectionAtEnd net_section(const SectionAtEnd& gross, double ad, double ad_e);
+// Areas concentrated at points of a section (tendons, ducts, grout), each area A_k at the depth e_k
+// below the end's reference ordinate: sum A (m2), sum A e (m3), sum A e^2 (m4). Their second
+// moment about the depth y is the sum of the parallel-axis terms of the points, each at its own
+// depth: sum A_k (e_k - y)^2 = sum A e^2 - 2 y sum A e + y^2 sum A.
+struct PointAreas {
+    double a = 0, a_e = 0, a_ee = 0;
+    void add(double area, double e) {
+        a += area;
+        a_e += area * e;
+        a_ee += area * e * e;
+    }
+    double second_moment_about(double y) const { return a_ee - 2 * y * a_e + y * y * a; }
+};
 
-// The transformed section of a member end once new tendons of steel area ap (first moment ap_e)
-// are grouted: the net section plus (n - 1) ap at the tendons and the grout of area ag (first
-// moment ag_e); without grout area (ag < 1e-6) the grout is taken as 2.25 ap at the tendons.
-//     A_t = A_n + (n - 1) ap + Ag,  yc_t = (A_n yc_n + (n - 1) ap_e + Mg) / A_t,
-//     I_t = I_n + A_n (yc_t - yc_n)^2 + (n - 1) ap (ap_e/ap - yc_t)^2 + Ag (Mg/Ag - yc_t)^2.
-// The net section when ap <= 1e-6.
-SectionAtEnd transformed_section(const SectionAtEnd& net, double n, double ap, double ap_e, double ag, double ag_e);
+// The net section of a member end: the gross section `gross` less the ducts (each at its depth):
+//     A_n = A - sum Ad,  yc_n = (A yc - sum Ad e) / A_n,
+//     I_n = I + A (yc_n - yc)^2 - sum Ad (e - yc_n)^2.
+// Ilat is kept. The gross section when sum Ad <= 1e-6.
+SectionAtEnd net_section(const SectionAtEnd& gross, const PointAreas& ducts);
+
+// The transformed section of a member end once new tendons of steel areas Ap are grouted: the net
+// section plus (n - 1) Ap at each tendon and the grout Ag of each duct at its depth; without grout
+// area (sum Ag < 1e-6) the grout is taken as 2.25 Ap at each tendon.
+//     A_t = A_n + (n - 1) sum Ap + sum Ag,  yc_t = (A_n yc_n + (n - 1) sum Ap e + sum Ag e) / A_t,
+//     I_t = I_n + A_n (yc_t - yc_n)^2 + (n - 1) sum Ap (e - yc_t)^2 + sum Ag (e - yc_t)^2.
+// The net section when sum Ap <= 1e-6.
+SectionAtEnd transformed_section(const SectionAtEnd& net, double n, const PointAreas& steel, const PointAreas& grout);
 
 // One call of the stage.
 struct PrestressCall {

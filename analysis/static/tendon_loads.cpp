@@ -155,10 +155,20 @@ void add_force_components(double H, double V, double z, double e, LoadComponents
     q[6] += z * V;  // Md
 }
 
+void add_girder_force(double H, double V, double z, double e, const ElementTendonFrame& f, LoadComponents& q) {
+    add_force_components(f.chord_cos * H + f.chord_sin * V, f.chord_cos * V - f.chord_sin * H, z, 0.0, q);
+    q[4] += e * H;  // Mx: the vertical lever e takes the force's component along the girder
+}
+
 void add_tendon_force(double H, double V, double z, double e, const ElementTendonFrame& f, double x,
                       LoadComponents& q) {
-    add_force_components(H, V, z, e, q);
-    fem::add_lateral_moment_curvature_terms(-z * H, f.plan_radius, f.d4 + f.s4 * x, q.data());
+    add_girder_force(H, V, z, e, f, q);
+    const double along = f.chord_cos * H + f.chord_sin * V;
+    fem::add_lateral_moment_curvature_terms(-z * along, f.plan_radius, f.d4 + f.s4 * x, q.data());
+}
+
+PointValues member_stations(double z_i, const ElementTendonFrame& f) {
+    return element_twelfths(z_i, f.run);
 }
 
 ElementTendonFrame element_tendon_frame(int e, const fem::Model& model) {
@@ -166,7 +176,11 @@ ElementTendonFrame element_tendon_frame(int e, const fem::Model& model) {
     const fem::SectionType& a = model.section(el.si, e);
     const fem::SectionType& b = model.section(el.sj, e);
     ElementTendonFrame f;
-    f.length = fem::element_geometry(e, model).L;
+    const fem::MemberFrame g = fem::element_geometry(e, model);
+    f.length = g.L;
+    f.chord_sin = g.c1;
+    f.chord_cos = std::fabs(g.c2);
+    f.run = f.length * f.chord_cos;
     f.plan_radius = el.si <= model.counts.n_girder ? static_cast<double>(el.radius) : fem::kStraightRadius;
     f.d4 = static_cast<double>(a.g[3]) - a.g[2];
     f.d5 = static_cast<double>(a.g[4]) - a.g[2];
@@ -261,9 +275,9 @@ void tendon_equivalent_loads(const TendonInElement& t, double force_i, double fo
     // The anchor forces at the member's ends, where the tendon reaches the end section.
     const int last = kTendonPoints - 1;
     if (!t.start && !absent(t.eccentricity[0]))
-        add_force_components(F1 * cos_a[0], F1 * sin_a[0], z, t.eccentricity[0], loads.table[0]);
+        add_girder_force(F1 * cos_a[0], F1 * sin_a[0], z, t.eccentricity[0], f, loads.table[0]);
     if (!t.end && !absent(t.eccentricity[last]))
-        add_force_components(-F2 * cos_a[last], -F2 * sin_a[last], z, t.eccentricity[last], loads.table[1]);
+        add_girder_force(-F2 * cos_a[last], -F2 * sin_a[last], z, t.eccentricity[last], f, loads.table[1]);
     loads.any = true;
 }
 

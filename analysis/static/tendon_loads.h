@@ -23,9 +23,22 @@
 // -F (cos a, sin a). For a tendon of constant force P on a circular arc of radius R this gives
 // the uniform transverse load P/R; for a straight tendon at eccentricity e the end moments P e.
 //
+// These forces are the tendon's own: its inclinations a are those of its path in the girder's
+// vertical plane, so a straight tendon of constant force loads the concrete at its anchors only,
+// whatever the levels of the member axes it runs through. On a member whose chord (the axis
+// between its end nodes, at the section centroids) rises at b, sin b = (Y_j - Y_i)/L, a force
+// with the components H along the girder and V upward acts along and across the member with
+//     N = H cos b + V sin b,   Q = V cos b - H sin b,
+// and, at the depth e below the axis point above it (the eccentricity is measured vertically
+// from the chord, at the station of the girder abscissa), with the moment e H about that point
+// (the lever of V is zero there). Where the chords of two members meet at an angle (a haunch),
+// the two members' anchor forces at their common node are the same force in two frames and
+// cancel: the kink of the axis is the concrete's, not a deviation of the tendon.
+//
 // Load components, in the element force order N, Qx, My, Qy, Mx, B1, Md, B2, Mz (kN, kN m): a
-// force H along the member and V upward at the point of the section at lateral offset z and
-// eccentricity e (below the axis) gives N = H, Mx = e H, My = -z H, Qy = V, Mz = z V, Md = z V.
+// force H along the member and V across it (upward on a level member) at the point of the section
+// at lateral offset z and eccentricity e (below the axis) gives N = H, Mx = e H, My = -z H,
+// Qy = V, Mz = z V, Md = z V.
 #pragma once
 
 #include <array>
@@ -137,27 +150,42 @@ void add_force_components(double H, double V, double z, double e, LoadComponents
 // The member data the loads need.
 struct ElementTendonFrame {
     double length = 0;                        // L (m)
+    // Direction of the member's chord in the girder's vertical plane: cos b and sin b = dy/L of
+    // the stiffness's frame (0 when below 0.001 in size); run = L cos b, the member's extent
+    // along the girder abscissa (m).
+    double chord_cos = 1, chord_sin = 0, run = 0;
     double plan_radius = fem::kStraightRadius;  // Re (m)
     // Offsets from the centroid Y0 of the ordinates Y10 and Y20 of the section (m) at end i and
     // their change per metre along the member: at x, d4 + s4 x and d5 + s5 x.
     double d4 = 0, d5 = 0, s4 = 0, s5 = 0;
-    PointValues x{};  // abscissae of the 13 points from end i: k L/12
+    PointValues x{};  // abscissae of the 13 points from end i along the member: k L/12
 };
+
+// The girder abscissae of a member's 13 points, starting at its node i's Z: element_twelfths(z_i,
+// run), so that point k lies on the chord at member abscissa k L/12 and point 12 at node j.
+PointValues member_stations(double z_i, const ElementTendonFrame& f);
+
+// q += the components of a force with H along the girder and V upward, at lateral offset z and
+// at the depth e below the member axis (measured vertically), in the frame of the member's chord
+// (see the top of this file): add_force_components(H cos b + V sin b, V cos b - H sin b, z, 0)
+// and Mx += e H.
+void add_girder_force(double H, double V, double z, double e, const ElementTendonFrame& f, LoadComponents& q);
 
 // On a member curved in plan a moment about the vertical axis acts with two more terms, as every
 // element load of that component does (fem/element_loads.h): a lateral moment My at abscissa x
 // adds N += My / R and Mx -= h My / R, R the member's plan radius (m) and h = d4 + s4 x (m) the
-// lever of the node line. add_force_components and then these terms for its My = -z H (nothing on
-// a straight member).
+// lever of the node line. add_girder_force and then these terms for its My (nothing on a straight
+// member).
 void add_tendon_force(double H, double V, double z, double e, const ElementTendonFrame& f, double x,
                       LoadComponents& q);
 
-// The frame of member e: its length; its plan radius for a girder type, straight for the other
-// types (as its stiffness takes it); Y10 - Y0 and Y20 - Y0 of its end section types.
+// The frame of member e: its length and chord direction (fem::element_geometry); its plan radius
+// for a girder type, straight for the other types (as its stiffness takes it); Y10 - Y0 and
+// Y20 - Y0 of its end section types.
 ElementTendonFrame element_tendon_frame(int e, const fem::Model& model);
 
-// The tendon at one end of a sub-segment: its force and its inclination a as cos a and sin a
-// (formed once for a point that ends two sub-segments).
+// The tendon at one end of a sub-segment: its force and its inclination a in the girder's
+// vertical plane as cos a and sin a (formed once for a point that ends two sub-segments).
 struct TendonPoint {
     double force = 0;  // F (kN)
     double cos = 1;    // cos a
@@ -166,7 +194,8 @@ struct TendonPoint {
 
 // q += the resultant of the tendon's action on the concrete between points a and b (see the top
 // of this file), with the plan-angle change dphi, lateral offset z, mean eccentricity em and mid
-// abscissa xm: add_tendon_force(dH, dV, z, em) at xm, then Qx += Hm,
+// abscissa xm: add_tendon_force(dH, dV, z, em) at xm (dH, dV along the girder and upward), then
+// Qx += Hm,
 // Mz += (d4 + em + s4 xm) Hm, Md -= (em + d5 + s5 xm) Hm.
 void segment_tendon_load(TendonPoint a, TendonPoint b, double dphi, double z, double em,
                          const ElementTendonFrame& frame, double xm, LoadComponents& q);

@@ -185,7 +185,8 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
         const fem::SectionType& a = model.section(el.si, e);
         const fem::SectionType& b = model.section(el.sj, e);
         const fem::Material& mat = model.material(el.material, e);
-        const double L = fem::element_geometry(e, model).L;
+        const fem::MemberFrame geometry = fem::element_geometry(e, model);
+        const double L = geometry.L;
         const double Re = load_radius(el, model);
         const ReferenceOffsets d = reference_offsets(a, b);
         const std::size_t ei = static_cast<std::size_t>(e - 1);
@@ -213,11 +214,8 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
                 f[i] = table[ei][i];
                 f[9 + i] = table[ei][10 + i];
             }
-            if (el.si <= model.counts.n_geo) {
-                double ecc_i = 0, ecc_j = 0;
-                fem::end_eccentricity(el.si, el.sj, model, ecc_i, ecc_j);
-                fem::add_eccentricity_terms(0, f, 1, -ecc_i, -ecc_j);
-            }
+            // The end forces act at the nodes; the member's ends are its centroids.
+            fem::add_eccentricity_terms(0, f, 1, -geometry.ei, -geometry.ej);
             for (int i : {0, 2, 4, 6, 7, 8}) {
                 const double dF = (f[i] + f[9 + i]) * c * 0.5 * kForceSign[i];
                 F[14 + i] += dF;

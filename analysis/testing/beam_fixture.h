@@ -83,6 +83,11 @@ struct BeamCase {
     // Element loads of the last stage: IELEM, ILDTP, PQ, ZPQ.
     std::vector<std::array<double, 4>> last_stage_loads;
     std::vector<double> node_z;  // Z of the nodes 1..npoin in place of the equal spacing (unjoined)
+    // A girder of varying depth (unjoined spans, no piers, the rectangle): the depth of the
+    // rectangle at each girder node 1..npoin, one section type per node, each member taking its
+    // end nodes' types. Empty: `depth` everywhere.
+    std::vector<double> node_depth;
+    int displacement_node = 0;  // the displacement node (0: the first span's midspan)
     // A last node at Z = 0 that no element joins, named as the displacement node (it is no deck node).
     bool loose_node = false;
     // Tendons (chapter 8), all of the one material `tendon_material`: none when empty.
@@ -165,7 +170,7 @@ inline std::string beam_data(const BeamCase& b) {
     const int deck = l.girder_nodes - (b.loose_node ? 1 : 0);
     const bool piers = !b.piers.empty();
     s << l.nelem << ' ' << l.npoin << ' ' << supports.size() << (b.distortion_held || piers ? " 3" : " 2")
-      << (piers ? " 2 1 " : " 1 1 ") << deck
+      << ' ' << (b.node_depth.empty() ? 1 : b.node_depth.size()) + (piers ? 1 : 0) << " 1 " << deck
       << (b.check_sections ? " " + std::to_string(b.sections.empty() ? 2 : b.sections.size()) + " 1 " : " 0 0 ") << npmsu << ' ' << b.stages << " 1 0 0\n";
     s << "34500 " << b.poisson << " 1.0E-5 " << b.unit_weight << " 22.4 1.83 " << b.grade << "\n";
     // Element end nodes, one row per element (spans with their own nodes when joined).
@@ -180,7 +185,12 @@ inline std::string beam_data(const BeamCase& b) {
         for (int e = 0; e < b.piers[k].elements; ++e)
             s << l.pier_first_element[k] + e << ' ' << (e == 0 ? b.piers[k].node : l.pier_first_node[k] + e - 1) << ' '
               << l.pier_first_node[k] + e << '\n';
-    s << "over\n1 1 1 1\n" << l.girder_elements << " 1 1\n";
+    if (b.node_depth.empty()) {
+        s << "over\n1 1 1 1\n" << l.girder_elements << " 1 1\n";
+    } else {
+        s << "over\n";
+        for (int e = 1; e <= l.girder_elements; ++e) s << e << ' ' << e << ' ' << e + 1 << '\n';
+    }
     if (piers) s << l.girder_elements + 1 << " 2 2 1\n" << l.nelem << " 2 2\n";
     s << "over\n";
     s << "1 1 1\n" << l.nelem << " 1\nover\n";
@@ -214,7 +224,9 @@ inline std::string beam_data(const BeamCase& b) {
     if (npmsu > 0) s << "over\n";
     // Displacement node: the first span's midspan; check sections: the first span's midspan
     // (J end of its middle element) and the first element's I end.
-    s << "1 " << (b.loose_node ? l.npoin : l.node_at(0, b.per_span / 2)) << "\nover\n";
+    s << "1 "
+      << (b.loose_node ? l.npoin : b.displacement_node > 0 ? b.displacement_node : l.node_at(0, b.per_span / 2))
+      << "\nover\n";
     if (b.check_sections && b.sections.empty())
         s << "1 2 0 " << b.span << "\n1 " << b.per_span / 2 << " 1\n2 1 0\nover\n";
     if (b.check_sections && !b.sections.empty()) {
@@ -224,9 +236,16 @@ inline std::string beam_data(const BeamCase& b) {
         s << "over\n";
     }
     const double w = b.half_width, d = b.depth;
-    if (b.outline.empty()) {
-        s << (piers ? "1 1 0\n" : "1 0 0\n") << w << " 0.0 " << w << ' ' << d / 4 << ' ' << w << ' ' << d / 2 << ' ' << w << ' ' << 3 * d / 4
-          << ' ' << w << ' ' << d << " 0.0 " << d << '\n';
+    const auto rectangle = [&](double h) {
+        s << w << " 0.0 " << w << ' ' << h / 4 << ' ' << w << ' ' << h / 2 << ' ' << w << ' ' << 3 * h / 4 << ' ' << w
+          << ' ' << h << " 0.0 " << h << '\n';
+    };
+    if (!b.node_depth.empty()) {
+        s << b.node_depth.size() << " 0 0\n";
+        for (double h : b.node_depth) rectangle(h);
+    } else if (b.outline.empty()) {
+        s << (piers ? "1 1 0\n" : "1 0 0\n");
+        rectangle(d);
     } else {
         s << "1 0 " << b.ncell << '\n';
         for (double v : b.outline) s << v << ' ';
@@ -304,7 +323,10 @@ inline std::string beam_data(const BeamCase& b) {
     }
     s << "1\n" << b.stages << '\n';
     for (int st = 1; st <= b.stages; ++st) s << st << (st == b.stages ? "\n" : " ");
-    s << "0\n3.142E-4 280.0\n0.0 " << d << '\n';
+    // The haunches' levels below the deck top of each section type: 0 and the depth.
+    s << "0\n3.142E-4 280.0\n";
+    if (b.node_depth.empty()) s << "0.0 " << d << '\n';
+    for (double h : b.node_depth) s << "0.0 " << h << '\n';
     return s.str();
 }
 

@@ -217,27 +217,50 @@ TEST(ElementGeometry, DirectionCosines) {
     }
 }
 
-TEST(ElementGeometry, EndEccentricityFromCentroidOrdinates) {
-    struct Case {
-        float g3i, g3j;
-        int si;
-        double ei;
+// The deck nodes lie on the centroid of the section at that end of the first deck member there
+// (member order): a member between such nodes has its ends on its nodes; another deck member whose
+// section at a node has another Y0 (a step of the centroid line) has that end's centroid
+// Y0(end) - Y0(node's) from the node; members that are not deck members, and steps below 1 mm,
+// have none.
+TEST(ElementGeometry, CentroidOffsetsOfTheEnds) {
+    test::ModelData d = curved_model(1.0e20, 0.0, 3.0);
+    d.sections = {girder_section(), girder_section(), girder_section()};
+    d.sections[0].g[2] = 0.80f;
+    d.sections[1].g[2] = 1.10f;
+    d.sections[2].g[2] = 0.8005f;
+    d.nodes = {{0.8f, 0.0f}, {0.8f, 3.0f}, {1.1f, 6.0f}, {0.8f, 9.0f}, {5.0f, 3.0f}};
+    const Element base = d.elements[0];
+    auto member = [&](int i, int j, int si, int sj) {
+        Element e = base;
+        e.i = i;
+        e.j = j;
+        e.si = si;
+        e.sj = sj;
+        return e;
     };
-    const Case cases[] = {
-        {1.20f, 1.00f, 1, 0.10},   // d = g3(si) - mean = 0.1
-        {1.0015f, 1.0f, 1, 0.0},   // differ by less than 0.002: none
-        {1.20f, 1.00f, 2, 0.0},    // not a girder type
-    };
-    for (const Case& c : cases) {
-        test::ModelData d = curved_model(1.0e20, 0.0, 3.0);
-        d.sections = {girder_section(), girder_section()};
-        d.sections[0].g[2] = c.g3i;
-        d.sections[1].g[2] = c.g3j;
-        double ei = -1, ej = -1;
-        end_eccentricity(c.si, c.si == 1 ? 2 : 1, d.model(), ei, ej);
-        EXPECT_NEAR(ei, c.ei, 1e-6);
-        EXPECT_NEAR(ej, -c.ei, 1e-6);
-    }
+    // 1: 1-2 (1, 1); 2: 2-3 (2, 2), a step at node 2; 3: 3-4 (2, 3), node 4 on type 3; 4: 4-3
+    // (1, 2) against the first member at node 4 (type 3, 0.5 mm off: none); 5: a pier 2-5.
+    d.elements = {member(1, 2, 1, 1), member(2, 3, 2, 2), member(3, 4, 2, 3), member(4, 3, 1, 2), member(2, 5, 1, 1)};
+    d.deck = {1, 2, 3, 4};
+    d.counts.n_girder = d.counts.n_geo = d.counts.n_data = 3;
+    const std::vector<std::array<float, 2>> got = centroid_offsets(d.model());
+    const std::array<float, 2> want[] = {{0.0f, 0.0f}, {0.3f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}};
+    ASSERT_EQ(got.size(), 5u);
+    for (std::size_t e = 0; e < 5; ++e)
+        for (int k = 0; k < 2; ++k) EXPECT_NEAR(got[e][k], want[e][k], 1e-6) << "member " << e + 1 << " end " << k;
+    // Member 2's axis runs level at its centroids (y 1.1) from z 3 to 6; node 2 lies 0.3 above it
+    // (e = -0.3 along the local v, which points along +y).
+    d.centroid_offsets = got;
+    const MemberFrame f = element_geometry(2, d.model());
+    EXPECT_NEAR(f.L, 3.0, 1e-6);
+    EXPECT_EQ(f.c1, 0.0);
+    EXPECT_NEAR(f.ei, -0.3, 1e-6);
+    EXPECT_EQ(f.ej, 0.0);
+    // Without the table every end is on its node.
+    d.centroid_offsets.clear();
+    const MemberFrame plain = element_geometry(2, d.model());
+    EXPECT_EQ(plain.ei, 0.0);
+    EXPECT_NEAR(plain.c1, 0.3 / std::hypot(0.3, 3.0), 1e-6);
 }
 
 TEST(ThinWalledMember, BadDataStopsNamingTheMember) {

@@ -34,11 +34,12 @@ struct ModelData {
     std::vector<int> deck;
     std::vector<Diaphragm> diaphragms;
     SectionCounts counts;
+    std::vector<std::array<float, 2>> centroid_offsets;  // empty: every end on its node
 
     Model model() const {
         // No support index: the routines look through all supports.
         return Model{nodes, elements, materials, sections, supports, support_types,
-                     pairs, joints,   deck,      diaphragms, counts, {}, {}};
+                     pairs, joints,   deck,      diaphragms, counts, {}, {}, centroid_offsets};
     }
 };
 

@@ -199,5 +199,96 @@ TEST(EndOffsets, SupportsAtTheEndNodesWithAndWithoutTheIndex) {
     EXPECT_EQ(index.at, (std::vector<int>{4, 0, 3, 1}));
 }
 
+// A tapered girder member between nodes on the centroids of its end sections (Y0 0.90 and 0.98 m
+// below a level deck top, 4 m long: the chord slopes by 2 %) is free to move as a rigid body: a
+// rotation phi in the vertical plane (w = -phi y, v = phi z, theta_x = phi at each node, y and z
+// the node's) and a vertical translation give no end force. End eccentricities that move the ends
+// to the mean centroid level would strain it: the rotation by 1e-3 gave an end force of 4497 kN.
+TEST(Structure, TaperedMemberMovesAsARigidBody) {
+    for (int kind : {0, 1}) {
+        test::ModelData d = straight_girder(4.0, 1, box_girder(), kind);
+        SectionType deep = box_girder();
+        d.sections[0].g[2] = 0.90f;
+        deep.g[2] = 0.98f;
+        deep.p[1] = 4.9f;
+        d.sections.push_back(deep);
+        d.counts.n_girder = d.counts.n_geo = kind == 0 ? 2 : 0;
+        d.counts.n_data = 2;
+        d.counts.n_solid = kind == 0 ? 0 : 2;
+        d.elements[0].sj = 2;
+        d.nodes = {{0.90f, 0.0f}, {0.98f, 4.0f}};
+        d.deck = {1, 2};
+        const std::vector<std::array<float, 2>> offsets = centroid_offsets(d.model());
+        EXPECT_EQ(offsets[0], (std::array<float, 2>{0.0f, 0.0f}));
+        test::TempFiles tf;
+        ElementWork w;
+        if (kind == 0) {
+            curved_element_stiffness(w, 1, 0, 1, d.model(), tf.files);
+        } else {
+            w.frame.ei = w.frame.ej = 0;
+            straight_element_stiffness(w, 1, 1, 0.0, 0, 1, d.model(), tf.files);
+        }
+        copy_condensed_block(1, w.K, w.K18);
+        transform_element_matrix(1, &w.K18[0][0], 0, 18, w.frame);
+        const double phi = 1e-3;
+        for (int motion = 0; motion < 2; ++motion) {
+            double u[18] = {};
+            for (int end = 0; end < 2; ++end) {
+                const Node& n = d.nodes[static_cast<std::size_t>(end)];
+                if (motion == 0) {
+                    u[9 * end + W] = -phi * n.y;
+                    u[9 * end + V] = phi * n.z;
+                    u[9 * end + TX] = phi;
+                } else {
+                    u[9 * end + V] = 0.01;
+                }
+            }
+            for (int a = 0; a < 18; ++a) {
+                double f = 0;
+                for (int b = 0; b < 18; ++b) f += w.K18[a][b] * u[b];
+                EXPECT_NEAR(f, 0.0, 1e-3) << "kind " << kind << " motion " << motion << " term " << a;
+            }
+        }
+    }
+}
+
+// A step of the centroid line at a node: a cantilever of two 4 m members fixed at node 1, the
+// first of a section whose centroid is 0.8 m below the deck top, the second 1.2 m (the input puts
+// nodes 1 and 2 on the first one's centroid, node 3 on the second's). A pull P along the axis at
+// node 3 acts on the second member's axis, 0.4 m below the first member's: the first member bends
+// under the constant sagging moment 0.4 P, the second follows it rigidly, so the tip rises by
+// 0.4 P (L1^2 / 2 + L1 L2) / (E Ix) and moves along by P (L1 / A1 + L2 / A2) / E and by the swing
+// 0.4 theta of the 0.4 m arm below node 2, theta = 0.4 P L1 / (E Ix).
+TEST(Structure, StepOfTheCentroidLineAtANode) {
+    const double P = 1000.0, L = 4.0;
+    test::ModelData d = straight_girder(2 * L, 2, box_girder(), 0);
+    SectionType deep = box_girder();
+    d.sections[0].g[2] = 0.8f;
+    deep.g[2] = 1.2f;
+    deep.p[0] = 8.0f;
+    deep.p[1] = 6.0f;
+    d.sections.push_back(deep);
+    d.counts.n_girder = d.counts.n_geo = d.counts.n_data = 2;
+    d.elements[1].si = d.elements[1].sj = 2;
+    d.nodes = {{0.8f, 0.0f}, {0.8f, 4.0f}, {1.2f, 8.0f}};
+    d.deck = {1, 2, 3};
+    const std::vector<std::array<float, 2>> offsets = centroid_offsets(d.model());
+    EXPECT_EQ(offsets[0], (std::array<float, 2>{0.0f, 0.0f}));
+    EXPECT_NEAR(offsets[1][0], 0.4f, 1e-6f);
+    EXPECT_EQ(offsets[1][1], 0.0f);
+    d.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
+    d.supports = {{1, 1, 99, 1}};
+    d.centroid_offsets = offsets;
+    const MemberFrame f = element_geometry(2, d.model());
+    EXPECT_NEAR(f.L, L, 1e-9);
+    EXPECT_EQ(f.c1, 0.0);
+    EXPECT_NEAR(f.ei, -0.4, 1e-6);
+    auto s = test::solve_stage(d, 1, [&](auto& load, auto id, auto&, auto&) { test::nodal_load(load, id, 3, W, P); });
+    const double EI = kE * 4.21;
+    EXPECT_NEAR(s.at(3, V), -0.4 * P * (L * L / 2 + L * L) / EI, 1e-3 * 0.4 * P * 1.5 * L * L / EI);
+    const double along = P * (L / 6.52 + L / 8.0) / kE + 0.4 * (0.4 * P * L / EI);
+    EXPECT_NEAR(s.at(3, W), along, 1e-3 * along);
+}
+
 }  // namespace
 }  // namespace varl::fem

@@ -8,6 +8,7 @@
 //  - the record layout: counts, the point inserted beside a section, the abscissae at close nodes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -327,6 +328,103 @@ TEST(InfluenceSurfaces, LiveLoadingReadsThePointBesideWhereItWasComputed) {
                 }
             }
         }
+    }
+}
+
+// A haunched girder of three spans 30 + 50 + 30 m (20 members each), a rectangle 2.0 m wide whose
+// depth rises from 1.5 m parabolically to 3.5 m over the piers within 15 m on either side, held
+// along its axis at the first abutment only; the nodes lie on the centroids (varl-in). Against a
+// plane frame of ten short prismatic members per member with the true section at each
+// (haunched_girder.py): the main midspan's deflection under a unit load there, every Mx ordinate
+// of the lines at the main midspan and over the first pier, and the dead-load Mx at both, within
+// 1 %. End eccentricities between nodes on the centroid line would strain the members under a
+// rigid rotation and make the girder stiffer (the deflection came out 2.1 times too small).
+TEST(InfluenceSurfaces, HaunchedGirderAgainstAFrameOfPrismaticMembers) {
+    const std::vector<double> spans = {30.0, 50.0, 30.0};
+    const double h_low = 1.5, h_pier = 3.5, haunch = 15.0;
+    BeamCase beam;
+    beam.spans = 3;
+    beam.per_span = 20;
+    beam.half_width = 1.0;
+    beam.depth = h_low;
+    beam.live_loads = kVertical;
+    beam.sections = {{31, 0}, {21, 0}};  // main midspan (node 31, Z 55) and the first pier (node 21, Z 30)
+    beam.displacement_node = 31;
+    double z0 = 0.0;
+    for (std::size_t s = 0; s < spans.size(); ++s) {
+        for (int k = s == 0 ? 0 : 1; k <= beam.per_span; ++k) beam.node_z.push_back(z0 + spans[s] * k / beam.per_span);
+        z0 += spans[s];
+    }
+    for (double z : beam.node_z) {
+        const double d = std::min(std::fabs(z - 30.0), std::fabs(z - 80.0));
+        beam.node_depth.push_back(d >= haunch ? h_low : h_low + (h_pier - h_low) * std::pow(1 - d / haunch, 2));
+    }
+    ChainRun run(beam, "yes");
+    ASSERT_TRUE(run.complete()) << run.result.out << run.result.err;
+
+    std::ostringstream json;
+    json << "{\"spans\":[30,50,30],\"h_low\":" << h_low << ",\"h_pier\":" << h_pier << ",\"haunch\":" << haunch
+         << ",\"b\":2.0,\"E\":3.45e7,\"gamma\":26.0,\"sub\":10,\"deflection_z\":55.0,"
+         << "\"sections\":[[55.0,\"right\"],[30.0,\"right\"]],\"stations\":[";
+    for (std::size_t k = 0; k < beam.node_z.size(); ++k) json << (k ? "," : "") << beam.node_z[k];
+    json << "]}";
+    std::istringstream out(command_output(python() + " '" + env_or("VARL_SOURCE", ".") +
+                                          "/analysis/static/tests/haunched_girder.py' '" + json.str() + "'"));
+    std::vector<double> frame;
+    for (double v; out >> v;) frame.push_back(v);
+    const std::size_t n = beam.node_z.size();
+    ASSERT_EQ(frame.size(), 1 + 2 * n + 2);
+
+    const Decoded disp = decode(run.project, "displacs.LIN", 1);
+    ASSERT_EQ(disp.records.size(), 7u);
+    const double deflection = disp.records[2][30];  // component v, load at node 31
+    EXPECT_NEAR(std::fabs(deflection), frame[0], 0.01 * frame[0]) << "midspan deflection per unit load";
+
+    const Decoded f = decode(run.project, "FORCESS.LIN", 1);
+    ASSERT_EQ(f.headers.size(), 2u);
+    for (int line = 0; line < 2; ++line) {
+        const int c = f.headers[static_cast<std::size_t>(line)][0], m = f.headers[static_cast<std::size_t>(line)][1];
+        const std::vector<double>& mx = f.records[static_cast<std::size_t>(7 * line)];
+        const double* want = &frame[1 + static_cast<std::size_t>(line) * n];
+        double largest = 0;
+        for (std::size_t j = 0; j < n; ++j) largest = std::max(largest, std::fabs(want[j]));
+        for (std::size_t j = 0; j < n; ++j)
+            EXPECT_NEAR(mx[record_index(static_cast<int>(j) + 1, m, c)], want[j], 0.01 * largest)
+                << "line " << line + 1 << " load at Z " << beam.node_z[j];
+    }
+    // The key ordinates, each within 1 % of itself: the midspan's under the load there, the
+    // pier's under a load at the main midspan.
+    EXPECT_NEAR(f.records[0][record_index(31, 31, 0)], frame[1 + 30], 0.01 * std::fabs(frame[1 + 30]));
+    EXPECT_NEAR(f.records[7][record_index(31, 21, 0)], frame[1 + n + 30], 0.01 * std::fabs(frame[1 + n + 30]));
+
+    const auto dead = section_forces(run.project);
+    ASSERT_EQ(dead.size(), 2u);
+    for (std::size_t k = 0; k < 2; ++k)
+        EXPECT_NEAR(dead[k][0], frame[1 + 2 * n + k], 0.01 * std::fabs(frame[1 + 2 * n + k])) << "dead-load Mx " << k + 1;
+}
+
+// A tapered cantilever of 20 m (10 members, depth 3.0 m at the root to 1.0 m at the tip, so the
+// centroid line slopes by 1 in 20): statics gives the root moment under a unit vertical load at the
+// tip as the arm, -20 kN m, whatever the stiffness. The ordinate of the root's Mx line at the tip
+// is that value (and -10 at midlength); a unit load normal to the members' chords read -20.025,
+// end eccentricities between the nodes on the centroid line -19.950.
+TEST(InfluenceSurfaces, TaperedCantileverRootMomentIsTheArm) {
+    BeamCase beam;
+    beam.cantilever = true;
+    beam.span = 20.0;
+    beam.per_span = 10;
+    beam.depth = 3.0;
+    beam.live_loads = kVertical;
+    beam.sections = {{1, 0}};
+    for (int k = 0; k <= beam.per_span; ++k) beam.node_depth.push_back(3.0 - 2.0 * k / beam.per_span);
+    ChainRun run(beam, "yes");
+    ASSERT_TRUE(run.complete()) << run.result.out << run.result.err;
+    const Decoded f = decode(run.project, "FORCESS.LIN", 1);
+    ASSERT_EQ(f.headers.size(), 1u);
+    const std::vector<double>& mx = f.records[0];
+    for (int node : {6, 11}) {
+        const double arm = 2.0 * (node - 1);
+        EXPECT_NEAR(mx[record_index(node, 1, 0)], -arm, 2e-4 * arm) << "unit load at node " << node;
     }
 }
 

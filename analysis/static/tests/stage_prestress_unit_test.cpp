@@ -43,27 +43,62 @@ namespace {
 TEST(EndSections, NetAndTransformedSectionsByComposition) {
     const double b = 0.6, h = 1.5, a = b * h, i = b * h * h * h / 12;
     const SectionAtEnd gross{a, i, 1.0, h / 2};
-    const double ad = 0.01, ad_e = 0.005 * 0.2 + 0.005 * 0.5;
-    const SectionAtEnd n = net_section(gross, ad, ad_e);
+    const double ad = 0.01;
+    PointAreas ducts;
+    ducts.add(0.005, 0.2);
+    ducts.add(0.005, 0.5);
+    const SectionAtEnd n = net_section(gross, ducts);
     const double c = (a * h / 2 - 0.005 * 0.2 - 0.005 * 0.5) / (a - ad);
     const double in = i + a * (h / 2 - c) * (h / 2 - c) - 0.005 * (0.2 - c) * (0.2 - c) - 0.005 * (0.5 - c) * (0.5 - c);
     EXPECT_NEAR(n.a, a - ad, 1e-12);
     EXPECT_NEAR(n.yc, c, 1e-12);
-    // The two ducts as one point at their centroid lose their own spread 2 x 0.005 x 0.15^2.
-    EXPECT_NEAR(n.i, in + 2 * 0.005 * 0.15 * 0.15, 1e-9);
-    EXPECT_EQ(net_section(gross, 0.0, 0.0).a, a) << "no ducts";
+    // Each duct at its own depth: no spread of the two is lost (2 x 0.005 x 0.15^2 lumped at their
+    // common centroid).
+    EXPECT_NEAR(n.i, in, 1e-9);
+    EXPECT_EQ(net_section(gross, PointAreas{}).a, a) << "no ducts";
 
     // Tendons of 0.003 m2 in the lower duct, n = 6, grouted: steel (n - 1) Ap and grout 0.005 m2
     // both at 0.2 m added to the net section.
-    const SectionAtEnd t = transformed_section(n, 6.0, 0.003, 0.003 * 0.2, 0.005, 0.005 * 0.2);
+    PointAreas steel, grout;
+    steel.add(0.003, 0.2);
+    grout.add(0.005, 0.2);
+    const SectionAtEnd t = transformed_section(n, 6.0, steel, grout);
     const double added = 5 * 0.003 + 0.005;
     const double ct = (n.a * n.yc + added * 0.2) / (n.a + added);
     EXPECT_NEAR(t.a, n.a + added, 1e-12);
     EXPECT_NEAR(t.yc, ct, 1e-12);
     EXPECT_NEAR(t.i, n.i + n.a * (ct - n.yc) * (ct - n.yc) + added * (0.2 - ct) * (0.2 - ct), 1e-9);
     // Without a grout area the grout is 2.25 Ap at the tendons.
-    const SectionAtEnd u = transformed_section(n, 6.0, 0.003, 0.003 * 0.2, 0.0, 0.0);
+    const SectionAtEnd u = transformed_section(n, 6.0, steel, PointAreas{});
     EXPECT_NEAR(u.a, n.a + 5 * 0.003 + 2.25 * 0.003, 1e-12);
+}
+
+// Two tendons jacked in one stage near the top and the bottom of the rectangle 0.6 m x 1.5 m
+// (depths below the top edge): ducts of 0.005 m2 at 1.45 m and 0.15 m, each with 0.003 m2 of steel
+// (n = 6) and grouted. By hand, the composite of the rectangle, the two holes and at each duct
+// 5 x 0.003 m2 of steel and 0.005 m2 of grout, every part at its own depth:
+//   net          A = 0.89 m2,  yc = 0.749438202 m,  I = 0.164499719 m4
+//   transformed  A = 0.93 m2,  yc = 0.751612903 m,  I = 0.181497581 m4
+// and under N = -8000 kN, M = -2400 kN m the bottom edge stress N/A + M (1.5 - yc)/I =
+// -18498.31 kN/m2. The pair lumped at its common centroid (0.8 m) would lose 0.0415 m4 of I.
+TEST(EndSections, TwoTendonsOfOneStageEachAtItsOwnDepth) {
+    const double b = 0.6, h = 1.5;
+    const SectionAtEnd gross{b * h, b * h * h * h / 12, 1.0, h / 2};
+    PointAreas ducts, steel;
+    for (double e : {1.45, 0.15}) {
+        ducts.add(0.005, e);
+        steel.add(0.003, e);
+    }
+    const SectionAtEnd n = net_section(gross, ducts);
+    EXPECT_NEAR(n.a, 0.89, 1e-12);
+    EXPECT_NEAR(n.yc, 0.749438202247191, 1e-12);
+    EXPECT_NEAR(n.i, 0.16449971910112357, 1e-12);
+    const SectionAtEnd t = transformed_section(n, 6.0, steel, ducts);
+    EXPECT_NEAR(t.a, 0.93, 1e-12);
+    EXPECT_NEAR(t.yc, 0.7516129032258064, 1e-12);
+    EXPECT_NEAR(t.i, 0.1814975806451613, 1e-12);
+    const double N = -8000, M = -2400;
+    EXPECT_NEAR(N / t.a + M * (h - t.yc) / t.i, -18498.310177192387, 1e-6);
 }
 
 }  // namespace

@@ -199,6 +199,7 @@ TEST(TendonPath, RequestOutsideTheTendonTableStops) {
 ElementTendonFrame straight_frame(double L) {
     ElementTendonFrame f;
     f.length = L;
+    f.run = L;
     f.x = element_twelfths(0.0, L);
     return f;
 }
@@ -365,7 +366,7 @@ TendonLoading apply_tendon(const fem::Model& model, const TendonPath& path, doub
         double slope = (static_cast<double>(nj.y) - ni.y) / f.length;
         if (std::fabs(slope) < 0.001) slope = 0;
         auto ecc = [&](double x, double y) { return ni.y + slope * x - y; };
-        const PointValues st = element_twelfths(ni.z, f.length);
+        const PointValues st = member_stations(ni.z, f);
         TendonInElement t;
         int reached = 0;
         for (int k = 0; k < kTendonPoints; ++k) {
@@ -377,7 +378,7 @@ TendonLoading apply_tendon(const fem::Model& model, const TendonPath& path, doub
         if (reached == 0) continue;
         auto anchor = [&](const mechanics::TurningPoint& p) {
             const TendonOrdinate o = tendon_ordinate_at(p.z, path, kTendon);
-            const double x = p.z - ni.z;
+            const double x = (p.z - ni.z) / f.chord_cos;
             return TendonAnchor{x, ecc(x, o.ordinate), o.angle};
         };
         if (t.eccentricity[0] > mechanics::kNotReachedLimit &&
@@ -449,14 +450,31 @@ struct EndForces {
     }
 };
 
-EndForces solve_with_tendon(const fem::test::ModelData& d, const TendonPath& path, double P,
-                            fem::test::StageSolution* solution = nullptr) {
+// A tendon's path and its constant force (kN).
+struct TendonForce {
+    TendonPath path;
+    double P = 0;
+};
+
+EndForces solve_with_tendons(const fem::test::ModelData& d, const std::vector<TendonForce>& tendons,
+                             fem::test::StageSolution* solution = nullptr) {
     const fem::Model model = d.model();
     TendonLoading tl;
+    tl.forces.resize(model.elements.size());
+    tl.end_records.resize(model.elements.size());
+    // Each tendon's loads into the one load vector, its fixed-end forces and shares summed.
+    auto apply_all = [&](auto& load, auto id, auto& w, auto& files) {
+        for (const TendonForce& t : tendons) {
+            const TendonLoading one = apply_tendon(model, t.path, t.P, load, id, w, files);
+            for (std::size_t e = 0; e < tl.forces.size(); ++e) {
+                for (std::size_t c = 0; c < tl.forces[e].size(); ++c) tl.forces[e][c] += one.forces[e][c];
+                for (std::size_t c = 0; c < tl.end_records[e].size(); ++c) tl.end_records[e][c] += one.end_records[e][c];
+            }
+        }
+    };
     EndForces out;
     auto s = fem::test::solve_stage(
-        d, 1,
-        [&](auto& load, auto id, auto& w, auto& files) { tl = apply_tendon(model, path, P, load, id, w, files); },
+        d, 1, apply_all,
         [&](const fem::test::StageSolution& s, fem::ElementWork&, fem::ElementFiles& files) {
             const model::BridgeModel m;
             EndSectionTables sections;
@@ -471,6 +489,11 @@ EndForces solve_with_tendon(const fem::test::ModelData& d, const TendonPath& pat
     out.c = tl.end_records;
     if (solution) *solution = s;
     return out;
+}
+
+EndForces solve_with_tendon(const fem::test::ModelData& d, const TendonPath& path, double P,
+                            fem::test::StageSolution* solution = nullptr) {
+    return solve_with_tendons(d, {{path, P}}, solution);
 }
 
 TEST(TendonGirder, StraightEccentricTendonOnTwoSpansGivesSecondaryMomentOneAndAHalfPe) {
@@ -574,6 +597,124 @@ TEST(TendonGirder, NonFiniteLoadStopsBeforeTheLoadVector) {
     });
     for (float v : rec) EXPECT_EQ(v, 0.0f);
     for (float v : forces[0]) EXPECT_EQ(v, 0.0f);
+}
+
+// ---- Straight tendons in haunched girders -----------------------------------------------------------
+
+// A girder whose depth h(z) varies along it: rectangles 4 m wide (A = 4 h, I = 4 h^3/12, the other
+// constants those of girder()), the top at Y = 0, the nodes at the given Z on the centroid line
+// Y = -h/2, a section type of its own at every node; supports at the given nodes as girder()
+// places them.
+fem::test::ModelData haunched_girder(const std::vector<double>& z, double (*depth)(double),
+                                     std::vector<int> supported) {
+    const int n = static_cast<int>(z.size()) - 1;
+    fem::test::ModelData d = girder(z.back(), n, std::move(supported));
+    const fem::SectionType base = d.sections[0];
+    d.sections.clear();
+    for (std::size_t k = 0; k < z.size(); ++k) {
+        const double h = depth(z[k]);
+        d.nodes[k] = {static_cast<float>(-h / 2), static_cast<float>(z[k])};
+        fem::SectionType s = base;
+        s.p[0] = static_cast<float>(4 * h);
+        s.p[1] = static_cast<float>(4 * h * h * h / 12);
+        d.sections.push_back(s);
+    }
+    for (int k = 0; k < n; ++k) {
+        d.elements[static_cast<std::size_t>(k)].si = k + 1;
+        d.elements[static_cast<std::size_t>(k)].sj = k + 2;
+    }
+    d.counts = {n + 1, n + 1, n + 1, 0, 0};
+    return d;
+}
+
+// Depth 1.5 m, rising parabolically to 3.5 m over the last `haunch` metres before a pier.
+double haunch_depth(double distance_to_pier, double haunch) {
+    const double u = std::max(0.0, 1.0 - distance_to_pier / haunch);
+    return 1.5 + 2.0 * u * u;
+}
+
+// Two straight tendons (kN): one level at Y = -1.2 and one falling from Y = -0.4 to Y = -1.3, both
+// anchored at the girder's ends, Z = 0 and Z = length.
+std::vector<TendonForce> two_straight_tendons(double length) {
+    const float l = static_cast<float>(length);
+    return {{path_of({{0, 0, kStraight}, {l, 0, kStraight}}, {0, -1.2f, 1, -1.2f, 0}), 5000},
+            {path_of({{0, -0.4f, kStraight}, {l, -1.3f, kStraight}}, {0, 0, 1, 0, 0}), 3000}};
+}
+
+// The tendons' moment sum P cos a e at girder abscissa z, e the depth of the tendon below the
+// centroid line Y = -h(z)/2 (kN m), and their axial force along a member whose chord rises at b,
+// sum P cos(a - b) (kN).
+double tendon_moment(double z, double h, double length) {
+    const double a2 = std::atan2(-0.9, length);
+    return 5000 * (1.2 - h / 2) + 3000 * std::cos(a2) * ((0.4 + 0.9 * z / length) - h / 2);
+}
+double tendon_axial(double b, double length) {
+    return 5000 * std::cos(b) + 3000 * std::cos(std::atan2(-0.9, length) - b);
+}
+
+std::vector<double> equal_spacing(double length, int n) {
+    std::vector<double> z;
+    for (int k = 0; k <= n; ++k) z.push_back(length * k / n);
+    return z;
+}
+
+TEST(TendonGirder, StraightTendonsInAHaunchedSimpleSpanGiveExactlyTheirMoment) {
+    // A 40 m span resting on bearings at its ends, 3.5 m deep there and 1.5 m over its middle 16 m
+    // (12 m parabolic haunches), in 20 members whose chords kink at every haunch node. The span is
+    // statically determinate: the straight tendons, anchored at its ends, leave no reaction, and
+    // the concrete carries at every section exactly the tendons' pull: Mx = sum P cos a e(z) (e
+    // below the centroid, by hand), N = -sum P cos(a - b) along the member.
+    constexpr double kSpan = 40;
+    const fem::test::ModelData d = haunched_girder(
+        equal_spacing(kSpan, 20),
+        [](double z) { return haunch_depth(std::min(z, kSpan - z), 12.0); }, {1, 21});
+    fem::test::StageSolution s;
+    const EndForces f = solve_with_tendons(d, two_straight_tendons(kSpan), &s);
+    for (const auto& r : s.reactions) EXPECT_NEAR(r[RV], 0.0, 1e-3);
+    for (int e = 1; e <= 20; ++e) {
+        const fem::Node a = d.nodes[static_cast<std::size_t>(e - 1)], b = d.nodes[static_cast<std::size_t>(e)];
+        const double chord = std::atan2(static_cast<double>(b.y) - a.y, static_cast<double>(b.z) - a.z);
+        for (int end : {0, 1}) {
+            const fem::Node& n = end == 0 ? a : b;
+            const double m = tendon_moment(n.z, -2.0 * n.y, kSpan);
+            EXPECT_NEAR(f.a[e - 1][10 * end + MX], m, 2e-4 * 5000) << "member " << e << " end " << end;
+            EXPECT_NEAR(f.total_mx(e, end), 0.0, 2e-4 * 5000) << "member " << e << " end " << end;
+            EXPECT_NEAR(f.a[e - 1][10 * end + N], -tendon_axial(chord, kSpan), 1e-4 * 8000)
+                << "member " << e << " end " << end;
+        }
+    }
+}
+
+TEST(TendonGirder, StraightTendonsInAHaunchedContinuousGirderGiveASecondaryMomentLinearBetweenBearings) {
+    // Three spans 30 + 50 + 30 m, 1.5 m deep, rising parabolically to 3.5 m over 12 m on either
+    // side of the piers, held along its axis at the first pier; members of 2.5 m. The straight
+    // tendons load the concrete only at their anchors, so the bearings' reactions alone make the
+    // secondary moment (the concrete's and the tendons' moments together): zero at the girder's
+    // ends and linear between bearings.
+    constexpr double kLength = 110;
+    auto depth = [](double z) { return haunch_depth(std::min(std::fabs(z - 30), std::fabs(z - 80)), 12.0); };
+    const fem::test::ModelData d = haunched_girder(equal_spacing(kLength, 44), depth, {13, 1, 33, 45});
+    fem::test::StageSolution s;
+    const EndForces f = solve_with_tendons(d, two_straight_tendons(kLength), &s);
+    // The secondary moment at every node: end i of the member that starts there (end j of the last).
+    std::vector<double> m2;
+    for (int e = 1; e <= 44; ++e) m2.push_back(f.total_mx(e, 0));
+    m2.push_back(f.total_mx(44, 1));
+    const double pier = std::max(std::fabs(m2[12]), std::fabs(m2[32]));
+    ASSERT_GT(pier, 100.0);  // the tendons' end moments do bend the girder onto its piers
+    EXPECT_NEAR(m2[0], 0.0, 1e-3 * pier);
+    EXPECT_NEAR(m2[44], 0.0, 1e-3 * pier);
+    const int bearings[] = {0, 12, 32, 44};
+    for (int b = 0; b < 3; ++b) {
+        const int n0 = bearings[b], n1 = bearings[b + 1];
+        for (int n = n0; n <= n1; ++n) {
+            const double t = static_cast<double>(n - n0) / (n1 - n0);
+            EXPECT_NEAR(m2[static_cast<std::size_t>(n)],
+                        (1 - t) * m2[static_cast<std::size_t>(n0)] + t * m2[static_cast<std::size_t>(n1)],
+                        2e-3 * pier)
+                << "node " << n + 1;
+        }
+    }
 }
 
 }  // namespace
