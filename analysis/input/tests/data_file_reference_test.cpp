@@ -6,7 +6,7 @@
 //
 // A variable name is an identifier of a string literal that holds an upper-case letter or a digit
 // (NELEM, IsTruckOrLane, Ra1, date2); Fortran edit descriptors (I4, F15, E11, G12, A21) and the few
-// plain words of the messages listed below are not variables.
+// plain words and units of the messages listed below are not variables.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 // Words of the readers' messages that name no value of the data file.
 const std::set<std::string> kNotVariables = {"ERROR", "Error", "Enter", "Press", "GBK", "MPa", "kN",
-                                             "ModelFile", "VARL", "XXX"};
+                                             "ModelFile", "VARL", "XXX", "m2"};
 
 // The contents of the string literals of a C++ source, its #include lines left out; an escape
 // sequence ends the identifier before it (so that "\tNFREQ" gives NFREQ).
