@@ -17,7 +17,8 @@
 //  - VARL-HK: varl-cmb on the same model, and the reading of the check-point geometry by its codec.
 // The highway variant runs varl-in .. VARL-HK, varl-ef, varl-df and varl-sf (the chain's totals);
 // the estimate variant then varl-ps and varl-pf, the railway variant varl-rk (each after the
-// programs before it, which are not counted again).
+// programs before it, which are not counted again). The mixed variant (every live-load family, a
+// vehicle column among them) runs to varl-liv, for varl-liv's anchors alone.
 //
 //   taskset -c N bench_chain [--model=DIR of the variants] [--bin=DIR] [Google Benchmark options]
 #include <benchmark/benchmark.h>
@@ -221,6 +222,11 @@ void BM_Chain(benchmark::State& state) {
         const bool railway = run_chain("railway", prepared({{"varl-rk", "", true}}), rail, others);
         // The railway loads are the single-vehicle searches of varl-liv: its anchors there too.
         const LivAnchors liv_rail = railway ? liv_anchors(rail, 1e300) : LivAnchors{};
+        // Every live-load family on one model, the vehicle column's search included.
+        fs::path mixed;
+        const bool mixed_ran = run_chain(
+            "mixed", {{"varl-in", "", false}, {"varl-dd", influence, false}, {"varl-liv", "", false}}, mixed, others);
+        const LivAnchors liv_mixed = mixed_ran ? liv_anchors(mixed, 1e300) : LivAnchors{};
 
         // The table: per program, then the chain's totals.
         std::uintmax_t bytes = 0;
@@ -277,6 +283,7 @@ void BM_Chain(benchmark::State& state) {
         const Measured* hk = find(chain, "VARL-HK");
         liv_hw.report(state, "liv_", "highway");
         if (railway) liv_rail.report(state, "rail_liv_", "railway");
+        if (mixed_ran) liv_mixed.report(state, "mixed_liv_", "mixed");
         state.counters["eigsh_cpu_s"] = eigsh.process.user_s + eigsh.process.sys_s;
         state.counters["eigsh_s"] = eigsh.eigsh_s;
         state.counters["mod_eigsh_ratio"] = mod->cpu() / (eigsh.process.user_s + eigsh.process.sys_s);
@@ -294,7 +301,7 @@ void BM_Chain(benchmark::State& state) {
                     hk->peak_mib(), cmb->cpu(), cmb->peak_mib(), hk_read_cpu);
         std::fflush(stdout);
         std::error_code ec;
-        for (const fs::path& p : {hw, est, rail})
+        for (const fs::path& p : {hw, est, rail, mixed})
             if (!p.empty()) fs::remove_all(p, ec);
     }
 }

@@ -58,6 +58,24 @@ long project_lock_holder(const std::string& project_folder_fs) {
     return 0;
 }
 
+long project_lock_last_holder(const std::string& project_folder_fs) {
+    const std::string path = project_folder_fs + "/" + kProjectLockName;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return 0;
+    struct stat st;
+    const std::string holder = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? read_holder(fd) : std::string();
+    ::close(fd);
+    constexpr std::string_view kMark = " (process ";
+    const std::size_t at = holder.rfind(kMark);
+    if (at == std::string::npos || holder.empty() || holder.back() != ')') return 0;
+    long pid = 0;
+    for (std::size_t i = at + kMark.size(); i + 1 < holder.size(); ++i) {
+        if (holder[i] < '0' || holder[i] > '9' || pid > 99999999) return 0;
+        pid = pid * 10 + (holder[i] - '0');
+    }
+    return pid;
+}
+
 ProjectLock::ProjectLock(ProjectLock&& o) noexcept
     : folder_fd_(std::exchange(o.folder_fd_, -1)), fd_(std::exchange(o.fd_, -1)), path_(std::move(o.path_)) {}
 

@@ -42,6 +42,11 @@ class ProjectLockError : public std::runtime_error {
 // project busy.
 long project_lock_holder(const std::string& project_folder_fs);
 
+// The process id of the last run that took the lock of the project folder, as that run wrote it
+// into the lock file ("<program> (process <pid>)"); 0 when the file is missing, unreadable or
+// holds no such text. The run may still hold the lock or may have released it.
+long project_lock_last_holder(const std::string& project_folder_fs);
+
 class ProjectLock {
   public:
     ProjectLock() = default;

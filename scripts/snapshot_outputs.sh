@@ -7,18 +7,22 @@
 # the same path each time and the times are masked).
 #
 #   bash scripts/snapshot_outputs.sh OUT [--bin DIR] [--large] [--programs "varl-in varl-dd"]
+#                                        [--only "template.001 template.004"]
+# --only keeps the models of those file names alone.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-out="${1:?usage: snapshot_outputs.sh OUT [--bin DIR] [--large] [--programs LIST]}"
+out="${1:?usage: snapshot_outputs.sh OUT [--bin DIR] [--large] [--programs LIST] [--only NAMES]}"
 shift
 bin="$root/build/bin"
 large=0
 programs="varl-in varl-dd"
+only=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --bin) bin="$2"; shift 2 ;;
     --large) large=1; shift ;;
     --programs) programs="$2"; shift 2 ;;
+    --only) only="$2"; shift 2 ;;
     *) echo "snapshot_outputs: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -46,6 +50,7 @@ echo "influence = yes" >"$answers"
 
 for model in "${models[@]}"; do
   name="$(basename "$model")"
+  if [ -n "$only" ] && [[ " $only " != *" $name "* ]]; then continue; fi
   rm -rf "$project"
   mkdir -p "$project"/{DATA,TEMP,RESULT,GRAPH}
   cp "$model" "$project/DATA/model.dat"

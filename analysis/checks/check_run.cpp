@@ -60,6 +60,10 @@ void show_strength_progress(std::size_t done, std::size_t total) {
                       kStrengthPanelBottom);
 }
 
+// The colour of a warning in the window (the railway checks show it on the strength phase's row,
+// which they do not use).
+constexpr int kWarningColour = 4;
+
 constexpr std::string_view kNoCheckText = "还没有读入数据或本题目没要求作截面验算";
 
 enum Input {
@@ -72,20 +76,49 @@ enum Input {
     kSections,
     kPrestress,
     kTendons,
-    kForces
+    kForces,
+    kCombinedForces
 };
-constexpr std::array<program::RequiredInput, 10> kInputs = {{
-    {files::kCheckInputFileName, "CheckInputFile", "", program::kInputCheckWriter},
-    {files::kCheckPointGeometryFileName, "CheckPointGeometryFile", "", program::kInputCheckWriter},
-    {files::kCheckSectionStageFileName, "CheckSectionStageFile", "", program::kStaticAnalysisWriter},
-    {program::kInputCheckReportName, "InputCheckReport", "", program::kInputCheckWriter},
-    {files::kModelFileName, "ModelFile", "", program::kInputCheckWriter},
-    {files::kCheckStageListFileName, "CheckStageListFile", "", program::kInputCheckWriter},
-    {files::kCheckSectionFileName, "CheckSectionFile", "", program::kLoadCombinationWriter},
-    {files::kCheckSectionPrestressFileName, "CheckSectionPrestressFile", "", program::kStaticAnalysisWriter},
-    {files::kCheckSectionTendonFileName, "CheckSectionTendonFile", "", program::kStaticAnalysisWriter},
-    {files::kCheckForceFileName, "CheckForceFile", "", program::kLoadCombinationWriter},
+constexpr std::array<program::RequiredInput, 11> kInputs = {{
+    {files::kCheckInputFileName, "CheckInputFile"},
+    {files::kCheckPointGeometryFileName, "CheckPointGeometryFile"},
+    {files::kCheckSectionStageFileName, "CheckSectionStageFile"},
+    {program::kInputCheckReportName, "InputCheckReport"},
+    {files::kModelFileName, "ModelFile"},
+    {files::kCheckStageListFileName, "CheckStageListFile"},
+    {files::kCheckSectionFileName, "CheckSectionFile"},
+    {files::kCheckSectionPrestressFileName, "CheckSectionPrestressFile"},
+    {files::kCheckSectionTendonFileName, "CheckSectionTendonFile"},
+    {files::kCheckForceFileName, "CheckForceFile"},
+    {files::kCombinedForceFigureFileName, "CombinedForceFigureFile"},
 }};
+
+// The menu name of the section checks of the railway code, which check railway combinations.
+std::string railway_check_step() {
+    const ChainProgram* rk = chain_program(program::chain_table(), "varl-rk");
+    return rk != nullptr ? std::string(rk->step) : std::string("varl-rk");
+}
+
+// The combinations varl-cmb formed were for the other family of codes than the program's: the
+// highway checks cannot check railway combinations (they lack the ultimate group), so they stop;
+// the railway checks apply the railway code whatever the data's year, so they check highway
+// combinations and say so in the window and the report head.
+std::optional<std::string> combination_family_warning(const CodeEdition& e, const std::string& path) {
+    const std::int32_t family = files::read_combined_force_header(path).family;
+    const bool railway_checks = e.code == DesignCode::Railway;
+    if (!railway_checks && family == files::kRailwayFamily) {
+        const std::string text = "内力组合是按铁路规范作的, 请用\"" + railway_check_step() + "\"验算";
+        show_u8(text, {kMessagePlace.x, kMessagePlace.y, kMessagePlace.colour, kMessagePlace.background, kMessagePlace.size});
+        throw RunStop{1, false,
+                      "CombinedForceFigureFile " + path +
+                          ": the load combination formed the combinations of the railway code (family 2), which "
+                          "the highway checks do not check; run the railway checks (varl-rk) instead",
+                      text};
+    }
+    if (railway_checks && family == files::kHighwayFamily)
+        return "警告: 内力组合是按公路规范作的, 本程序按铁路桥规验算";
+    return std::nullopt;
+}
 
 void show_edition_title(const CheckProgram& p, const CodeEdition& e) {
     std::string t = gbk(e.title);
@@ -128,13 +161,6 @@ ServiceStage read_service_stage(const CheckRunFiles& in, const RunInputs& r) {
     s.inputs = read_service_stage_inputs({in.sections, in.prestress, in.tendons, in.forces}, r.data, r.stage_stresses,
                                          *r.service);
     return s;
-}
-
-// A message of the checks (GBK) in the report and the window, then the stop.
-[[noreturn]] void stop_in_report(TextFile& report, const std::string& gbk_message, int code) {
-    report.write_line(gbk_message);
-    report.close();
-    throw RunStop{code, false, gbk_to_utf8(gbk_message)};
 }
 
 }  // namespace
@@ -187,6 +213,7 @@ int run_check_module(const CheckProgram& p) {
     }
 
     const std::vector<std::string> in = program::require_inputs(ctx, kInputs, kMessagePlace);
+    const std::optional<std::string> family_warning = combination_family_warning(edition, in[kCombinedForces]);
     const CheckRunFiles paths = run_files(in);
     const RunInputs r = read_run_inputs(paths, std::move(input));
     program::remove_reports(ctx, kReportName);
@@ -194,6 +221,11 @@ int run_check_module(const CheckProgram& p) {
     RunFiles::finished(report.path());  // the report stays when the run stops
     program::ReportWriter w(report);
     write_check_report_head(w, program::read_report_source_line(in[kInputReport]), edition.report);
+    if (family_warning) {
+        show_u8(*family_warning, {kPhaseX, kStrengthY, kWarningColour, kTitleBackground, kSmallFont});
+        w.text(" ???" + *family_warning);
+        w.blank();
+    }
     try {
         if (r.data.construction_points() > 0) {
             show_u8(p.construction_title, {kPhaseX, kPhaseY, kPhaseColour, kTitleBackground, kSmallFont});
@@ -223,9 +255,12 @@ int run_check_module(const CheckProgram& p) {
         figure.close();
         if (skipped) write_unchecked_sections(w, r.data.input.stage_pairs.back(), service.checks.checked);
     } catch (const CheckError& e) {
-        stop_in_report(report, e.what(), 1);
-    } catch (const FileError& e) {
-        stop_in_report(report, e.what(), 1);
+        // The message of the checks (GBK) ends the report and goes to the window.
+        report.write_line(e.what());
+        report.close();
+        RunStop s{1, false, gbk_to_utf8(e.what())};
+        s.in_report = true;
+        throw s;
     }
     report.close();
     return 0;

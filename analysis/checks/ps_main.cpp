@@ -35,11 +35,11 @@ constexpr int kTitleX = 240, kTitleY = 90;
 constexpr const char* kNoEstimateText = "本计算题目没有要求进行钢筋估算";
 
 constexpr std::array<program::RequiredInput, 5> kInputs = {{
-    {files::kCheckInputFileName, "CheckInputFile", "", program::kInputCheckWriter},
-    {files::kStageForceFileName, "StageForceFile", "", program::kStaticAnalysisWriter},
-    {files::kEstimateInputFileName, "EstimateInputFile", "", program::kInputCheckWriter},
-    {program::kInputCheckReportName, "InputCheckReport", "", program::kInputCheckWriter},
-    {files::kCombinedForceFigureFileName, "CombinedForceFigureFile", "", program::kLoadCombinationWriter},
+    {files::kCheckInputFileName, "CheckInputFile"},
+    {files::kStageForceFileName, "StageForceFile"},
+    {files::kEstimateInputFileName, "EstimateInputFile"},
+    {program::kInputCheckReportName, "InputCheckReport"},
+    {files::kCombinedForceFigureFileName, "CombinedForceFigureFile"},
 }};
 
 // The end of the element at which a check point lies: "j" for end flag 1, else "i".

@@ -37,23 +37,23 @@ constexpr program::StatusPlace kMissingPlace{20 * program::kCellWidth, 7 * progr
 enum Input { kCheckInput, kStageForce, kStageForceAux, kLiveExtremes, kLiveLoadInput, kLiveDistortion,
              kInputReport, kModel, kSectionGeometry, kSectionProperty };
 constexpr std::array<program::RequiredInput, 10> kInputs = {{
-    {files::kCheckInputFileName, "CheckInputFile", "你还没有读入原始数据呢", ""},
-    {files::kStageForceFileName, "StageForceFile", "你还没有计算恒载内力呢", ""},
-    {files::kStageForceAuxFileName, "StageForceAuxFile", "你还没有计算恒载内力呢", ""},
-    {files::kLiveForceExtremesFileName, "LiveForceExtremesFile", "你还没有进行影响面加载呢", ""},
-    {files::kLiveLoadInputFileName, "LiveLoadInputFile", "", program::kInputCheckWriter},
-    {files::kLiveDistortionFileName, "LiveDistortionFile", "", program::kLiveLoadWriter},
-    {program::kInputCheckReportName, "InputCheckReport", "", program::kInputCheckWriter},
-    {files::kModelFileName, "ModelFile", "", program::kInputCheckWriter},
-    {files::kSectionGeometryFileName, "SectionGeometryFile", "", program::kInputCheckWriter},
-    {files::kSectionPropertyFileName, "SectionPropertyFile", "", program::kInputCheckWriter},
+    {files::kCheckInputFileName, "CheckInputFile", "你还没有读入原始数据呢"},
+    {files::kStageForceFileName, "StageForceFile", "你还没有计算恒载内力呢"},
+    {files::kStageForceAuxFileName, "StageForceAuxFile", "你还没有计算恒载内力呢"},
+    {files::kLiveForceExtremesFileName, "LiveForceExtremesFile", "你还没有进行影响面加载呢"},
+    {files::kLiveLoadInputFileName, "LiveLoadInputFile"},
+    {files::kLiveDistortionFileName, "LiveDistortionFile"},
+    {program::kInputCheckReportName, "InputCheckReport"},
+    {files::kModelFileName, "ModelFile"},
+    {files::kSectionGeometryFileName, "SectionGeometryFile"},
+    {files::kSectionPropertyFileName, "SectionPropertyFile"},
 }};
 constexpr std::array<program::RequiredInput, 1> kSeismicInput = {{
-    {files::kSeismicForceFileName, "SeismicForceFile", "你还没有计算地震响应呢", program::kSeismicResponseWriter},
+    {files::kSeismicForceFileName, "SeismicForceFile", "你还没有计算地震响应呢"},
 }};
 // In check mode the static analysis's CheckSectionFile, which the run extends.
 constexpr std::array<program::RequiredInput, 1> kCheckSectionInput = {{
-    {files::kCheckSectionFileName, "CheckSectionFile", "", program::kStaticAnalysisWriter},
+    {files::kCheckSectionFileName, "CheckSectionFile"},
 }};
 
 // The section counts of the model: NSECT and NDIATP from ModelFile's header, the girder, box and

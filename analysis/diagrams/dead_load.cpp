@@ -30,9 +30,9 @@ constexpr std::array<std::string_view, 2> kEnvelopes = {files::kForceEnvelopeDra
                                                         files::kStressEnvelopeDrawingName};
 
 constexpr std::array<program::RequiredInput, 3> kInputs = {{
-    {files::kDiagramElementListFileName, "DiagramElementListFile", "", program::kInputCheckWriter},
-    {files::kDiagramModelFileName, "DiagramModelFile", "", program::kInputCheckWriter},
-    {files::kStageFigureFileName, "StageFigureFile", "", program::kStaticAnalysisWriter},
+    {files::kDiagramElementListFileName, "DiagramElementListFile"},
+    {files::kDiagramModelFileName, "DiagramModelFile"},
+    {files::kStageFigureFileName, "StageFigureFile"},
 }};
 
 // The layer titles (per stage, envelope) of the force drawings, component k = 1..7, and of the

@@ -219,8 +219,8 @@ constexpr std::array<const char*, 5> kHighwayNames = {"组合 I ", "组合II ", 
 constexpr std::array<const char*, 5> kRailwayNames = {"主力   ", "主+附  ", "       ", "主+地震", "       "};
 
 constexpr std::array<program::RequiredInput, 2> kInputs = {{
-    {files::kStageForceFileName, "StageForceFile", "", program::kStaticAnalysisWriter},
-    {files::kCombinedForceFigureFileName, "CombinedForceFigureFile", "", program::kLoadCombinationWriter},
+    {files::kStageForceFileName, "StageForceFile"},
+    {files::kCombinedForceFigureFileName, "CombinedForceFigureFile"},
 }};
 
 }  // namespace

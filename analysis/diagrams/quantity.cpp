@@ -108,12 +108,12 @@ void draw_quantity_title(GraphDrawing& g, float xm, float ymin, bool values) {
 }
 
 constexpr std::array<program::RequiredInput, 2> kInputs = {{
-    {files::kCheckInputFileName, "CheckInputFile", "", program::kInputCheckWriter},
-    {files::kStageForceFileName, "StageForceFile", "", program::kStaticAnalysisWriter},
+    {files::kCheckInputFileName, "CheckInputFile"},
+    {files::kStageForceFileName, "StageForceFile"},
 }};
 // varl-ps's quantities, read as the output of its last run only when that run completed.
 constexpr std::array<program::RequiredInput, 1> kEstimateInput = {{
-    {files::kReinforcementFigureFileName, "ReinforcementFigureFile", "", program::kReinforcementEstimateWriter},
+    {files::kReinforcementFigureFileName, "ReinforcementFigureFile"},
 }};
 
 }  // namespace

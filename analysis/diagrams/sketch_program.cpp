@@ -25,8 +25,8 @@ namespace varl::diagrams {
 namespace {
 
 constexpr std::array<program::RequiredInput, 2> kInputs = {{
-    {files::kSketchDataFileName, "SketchDataFile", "", program::kInputCheckWriter},
-    {files::kDiagramModelFileName, "DiagramModelFile", "", program::kInputCheckWriter},
+    {files::kSketchDataFileName, "SketchDataFile"},
+    {files::kDiagramModelFileName, "DiagramModelFile"},
 }};
 
 constexpr std::array<ScrollPair, 4> kPairs = {{{"node_step", "node_step_bar"},

@@ -36,15 +36,15 @@ constexpr int kProgressX = 30 * kCellWidth, kProgressY = 6 * kCellHeight;
 
 // DynamicsInputFile first: its absence means that the input check has not run.
 constexpr std::array<program::RequiredInput, 1> kDynamicsInput = {{
-    {files::kDynamicsInputFileName, "DynamicsInputFile", "请先读入数据和计算恒载内力,然后再计算自振特性", ""},
+    {files::kDynamicsInputFileName, "DynamicsInputFile", "请先读入数据和计算恒载内力,然后再计算自振特性"},
 }};
 // Then, once modes are asked for, the static analysis's stiffness and the model.
 constexpr std::array<program::RequiredInput, 5> kModelInputs = {{
-    {files::kStiffnessMatrixFileName, "StiffnessMatrixFile", "请先计算恒载内力,然后再计算自振特性", ""},
-    {files::kModelFileName, "ModelFile", "", program::kInputCheckWriter},
-    {files::kSectionPropertyFileName, "SectionPropertyFile", "", program::kInputCheckWriter},
-    {files::kSectionGeometryFileName, "SectionGeometryFile", "", program::kInputCheckWriter},
-    {program::kInputCheckReportName, "InputCheckReport", "", program::kInputCheckWriter},
+    {files::kStiffnessMatrixFileName, "StiffnessMatrixFile", "请先计算恒载内力,然后再计算自振特性"},
+    {files::kModelFileName, "ModelFile"},
+    {files::kSectionPropertyFileName, "SectionPropertyFile"},
+    {files::kSectionGeometryFileName, "SectionGeometryFile"},
+    {program::kInputCheckReportName, "InputCheckReport"},
 }};
 
 // Ends the run with exit code `code`: the message (UTF-8 lines) in the window and, when the
@@ -62,7 +62,9 @@ constexpr std::array<program::RequiredInput, 5> kModelInputs = {{
         }
         report->flush();
     }
-    throw RunStop{code, false, message};
+    RunStop s{code, false, message};
+    s.in_report = report != nullptr;
+    throw s;
 }
 
 // The data checks that need no computation: counts that must agree between the files, and the

@@ -33,15 +33,15 @@ constexpr program::StatusPlace kMissingPlace{160, 126, 5, 3, 1};
 // files, the element-block file (the static analysis has run), ModalLoadFile (the modal analysis
 // has run), then the files those programs write with them.
 constexpr std::array<program::RequiredInput, 9> kInputs = {{
-    {files::kModelFileName, "ModelFile", "你还没有读入原始数据呢", program::kInputCheckWriter},
-    {files::kSectionPropertyFileName, "SectionPropertyFile", "", program::kInputCheckWriter},
-    {files::kSectionGeometryFileName, "SectionGeometryFile", "", program::kInputCheckWriter},
-    {fem::kElementBlockFileName, "ElementBlockFile", "你还没有计算恒载内力呢", program::kStaticAnalysisWriter},
-    {files::kModalLoadFileName, "ModalLoadFile", "你还没有计算自振特性呢", program::kModalAnalysisWriter},
-    {fem::kElementMatrixFileName, "ElementMatrixFile", "", program::kStaticAnalysisWriter},
-    {program::kInputCheckReportName, "InputCheckReport", "", program::kInputCheckWriter},
-    {files::kDynamicsInputFileName, "DynamicsInputFile", "", program::kInputCheckWriter},
-    {files::kStiffnessMatrixFileName, "StiffnessMatrixFile", "", program::kStaticAnalysisWriter},
+    {files::kModelFileName, "ModelFile", "你还没有读入原始数据呢"},
+    {files::kSectionPropertyFileName, "SectionPropertyFile"},
+    {files::kSectionGeometryFileName, "SectionGeometryFile"},
+    {fem::kElementBlockFileName, "ElementBlockFile", "你还没有计算恒载内力呢"},
+    {files::kModalLoadFileName, "ModalLoadFile", "你还没有计算自振特性呢"},
+    {fem::kElementMatrixFileName, "ElementMatrixFile"},
+    {program::kInputCheckReportName, "InputCheckReport"},
+    {files::kDynamicsInputFileName, "DynamicsInputFile"},
+    {files::kStiffnessMatrixFileName, "StiffnessMatrixFile"},
 }};
 enum Input { kModel, kProperties, kGeometry, kBlocks, kModalLoads, kMatrices, kInputReport, kDynamics, kStiffness };
 
@@ -65,7 +65,9 @@ void show_mode(int m) {
         text += l + "\n";
     }
     report.flush();
-    throw RunStop{1, false, text};
+    RunStop s{1, false, text};
+    s.in_report = true;
+    throw s;
 }
 
 // The plan angles the static analysis used: StiffnessMatrixFile's last record.
@@ -154,14 +156,13 @@ int run_seismic_analysis_module() {
     TextFile report(ctx.file(program::kSeismicReportName), OpenMode::CreateNew);
     RunFiles::finished(report.path());  // the report stays when the run stops
     write_seismic_report_head(report, program::read_report_source_line(in[kInputReport]));
-    // A failure's message goes into the report as well as to the window.
+    // A numerical failure's lines go into the report as well as to the window; any stop ends the
+    // report with the line of the run-time that says why.
     try {
         const files::SeismicForceFile forces = analyse(in, report);
         files::write_seismic_force_file(ctx.file(files::kSeismicForceFileName), forces);
     } catch (const fem::FemError& e) {
         stop_with_report(report, e.lines());
-    } catch (const FileError& e) {
-        stop_with_report(report, {e.what()});
     }
     report.close();
     return 0;

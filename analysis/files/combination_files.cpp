@@ -12,10 +12,21 @@ constexpr const char* kFigureName = "CombinedForceFigureFile";
 constexpr const char* kCheckForceName = "CheckForceFile";
 constexpr const char* kComponentNames[kCombinedComponents] = {"Mx", "N", "Qy", "Qx", "My", "Mz", "Md"};
 
+// The header record: n, the family, then n ids.
+CombinedForceFigureFile read_header(RecordSource& src) {
+    CombinedForceFigureFile out;
+    RecordReader h = src.next("header");
+    const std::int32_t n = src.count(h, "n, the number of ids", 1, kUltimateResultsId);
+    out.family = src.count(h, "family", kHighwayFamily, kRailwayFamily);
+    for (std::int32_t k = 0; k < n; ++k) out.ids.push_back(src.count(h, "combination id", 1, kUltimateResultsId));
+    src.finish(h);
+    return out;
+}
+
 }  // namespace
 
 void write_combined_force_header(RecordFile& f, std::int32_t family, const std::vector<std::int32_t>& ids) {
-    if (family != 1 && family != 2) throw std::invalid_argument("CombinedForceFigureFile: family must be 1 or 2");
+    if (family != kHighwayFamily && family != kRailwayFamily) throw std::invalid_argument("CombinedForceFigureFile: family must be 1 or 2");
     RecordBuilder b;
     b.i32(static_cast<std::int32_t>(ids.size())).i32(family);
     for (std::int32_t id : ids) {
@@ -35,14 +46,14 @@ void write_combined_force_group(RecordFile& f, const CombinedForceGroup& g) {
     }
 }
 
+CombinedForceFigureFile read_combined_force_header(const std::string& path) {
+    RecordSource src(path, kFigureName);
+    return read_header(src);
+}
+
 CombinedForceFigureFile read_combined_force_figure_file(const std::string& path, std::size_t npchk) {
     RecordSource src(path, kFigureName);
-    CombinedForceFigureFile out;
-    RecordReader h = src.next("header");
-    const std::int32_t n = src.count(h, "n, the number of ids", 1, kUltimateResultsId);
-    out.family = src.count(h, "family", 1, 2);
-    for (std::int32_t k = 0; k < n; ++k) out.ids.push_back(src.count(h, "combination id", 1, kUltimateResultsId));
-    src.finish(h);
+    CombinedForceFigureFile out = read_header(src);
     while (!src.at_end()) {
         CombinedForceGroup g;
         const std::string group = "group " + std::to_string(out.groups.size() + 1);

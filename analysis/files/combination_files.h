@@ -54,6 +54,13 @@ void write_combined_force_header(RecordFile& f, std::int32_t family, const std::
 // One group's seven records; every component must hold the same number of check points and
 // every value be finite (std::invalid_argument, FileError).
 void write_combined_force_group(RecordFile& f, const CombinedForceGroup& g);
+// The families of CombinedForceFigureFile's header: the highway and urban codes, and the railway
+// code.
+inline constexpr std::int32_t kHighwayFamily = 1, kRailwayFamily = 2;
+
+// The header alone (family and ids, checked as the whole file's reader checks them), for a reader
+// that needs only the family the combinations were formed for.
+CombinedForceFigureFile read_combined_force_header(const std::string& path);
 // The whole file of `npchk` check points: the header (n within 1..5, family 1 or 2, ids within
 // 1..5), then groups of seven records of 2 npchk finite reals to the end of the file.
 CombinedForceFigureFile read_combined_force_figure_file(const std::string& path, std::size_t npchk);

@@ -55,13 +55,6 @@ std::string entry_field(const char* entry, std::size_t k, const char* field = ""
 // The largest NCELL: 100 + the most outline points a girder section may have.
 constexpr std::int32_t kLargestCellCode = 100 + mx::kOutlinePoints;
 
-// The ranges of a tendon material's twelve values in the file's order: duct and strand areas
-// (m2), modulus, control stress, relaxation, friction, wobble, draw-in (m), the three strengths
-// and the steel kind (a number).
-constexpr std::array<RealRange, 12> kTendonMaterialRanges = {
-    kSteelAreaRange,   kSteelAreaRange,   kModulusRange, kStressRange, kCoefficientRange, kCoefficientRange,
-    kCoefficientRange, kLengthRange,      kStressRange,  kStressRange, kStressRange,      kCoefficientRange};
-
 // n pairs of integers, field f of each in lo[f]..hi[f] (a 1-based number of an entry of a table
 // of hi[f] entries when lo[f] is 1).
 std::vector<std::array<std::int32_t, 2>> index_pairs(WordSource& w, std::int32_t n, const char* entry,

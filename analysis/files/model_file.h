@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "analysis/files/codec_support.h"
+#include "analysis/files/value_ranges.h"
 #include "analysis/runtime/files.h"
 
 namespace varl::files {
@@ -172,6 +173,12 @@ struct ModelTendonMaterial {
 };
 // The twelve values in file order, and back.
 std::array<float, 12> tendon_material_items(const ModelTendonMaterial& m);
+// The ranges of a tendon material's twelve values in the file's order, as the reader takes them
+// (value_ranges.h): duct and strand areas (m2), modulus (kPa), control stress (kPa), relaxation,
+// friction, wobble, draw-in (m), the three strengths (kPa) and the steel kind (a number).
+inline constexpr std::array<RealRange, 12> kTendonMaterialRanges = {
+    kSteelAreaRange,   kSteelAreaRange,   kModulusRange, kStressRange, kCoefficientRange, kCoefficientRange,
+    kCoefficientRange, kLengthRange,      kStressRange,  kStressRange, kStressRange,      kCoefficientRange};
 ModelTendonMaterial tendon_material_from(const std::array<float, 12>& items);
 
 struct ModelTendons {  // chapter 8

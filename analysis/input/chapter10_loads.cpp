@@ -14,6 +14,7 @@
 #include "analysis/input/check_section_tendons.h"
 #include "analysis/input/control.h"
 #include "analysis/input/model.h"
+#include "analysis/input/plausibility.h"
 #include "analysis/runtime/run_stop.h"
 #include "analysis/shell/shell.h"
 
@@ -356,6 +357,9 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
     report_line(run, " LVLDTP,NPOS");
     report_line(run, " FY,FX,FZ,EX,EY /Factor_impact");
     std::vector<LiveLoadCase> cases(static_cast<std::size_t>(nlvld));
+    const float half_width = deck_half_width(run.sections);
+    const auto [deck_first, deck_last] = deck_z_range(run.model);
+    const double deck_length = deck_last > deck_first ? deck_last - deck_first : 0.0;
     for (std::int32_t i = 0; i < nlvld; ++i) {
         LiveLoadCase& lc = cases[static_cast<std::size_t>(i)];
         peek_list_head(run, {&lc.type, &lc.npos});
@@ -368,7 +372,15 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
         std::vector<ListTarget> targets{&lc.type, &lc.npos};
         for (float& v : lc.values) targets.emplace_back(&v);
         if (n_grade > 0) targets.emplace_back(&lc.impact);
-        read_list(run, targets);
+        std::vector<ValueOrigin> origins;
+        read_list(run, targets, &origins);
+        // EX, the fourth value of each position (after LVLDTP and NPOS, five values a position).
+        for (std::int32_t j = 0; j < lc.npos; ++j) {
+            const std::size_t at = 2 + 5 * static_cast<std::size_t>(j) + 3;
+            const long line = at < origins.size() ? data_line_of(run, origins[at].line) : 0;
+            check_lane_eccentricity(run, lc.values[at - 2], half_width, deck_length,
+                                    " 10.5 第" + num(i + 1) + "个活载的加载位置" + num(j + 1), line);
+        }
     }
     std::int32_t lane_mark = 1;
     std::vector<files::LiveLoadCase> written_cases;

@@ -18,15 +18,6 @@ namespace varl::input {
 
 namespace {
 
-// A real in a short form for messages (G format, leading blanks dropped).
-std::string short_real(float v) {
-    std::string s = fformat("(G12.5)", {v});
-    const std::size_t b = s.find_first_not_of(' ');
-    s = b == std::string::npos ? std::string() : s.substr(b);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 std::string material_label(int i) {
     return " 第" + std::to_string(i) + "种材料";
 }

@@ -12,6 +12,7 @@
 #include "analysis/input/grammar.h"
 #include "analysis/input/model.h"
 #include "analysis/input/model_file.h"
+#include "analysis/input/plausibility.h"
 #include "analysis/input/table_reader.h"
 #include "analysis/runtime/format.h"
 #include "common/gbk.h"
@@ -69,11 +70,14 @@ void read_coordinates(InputRun& run, ModelTables& m, int npoin) {
     const std::size_t n = static_cast<std::size_t>(npoin);
     m.z.assign(n, 0.0f);
     m.y.assign(n, 0.0f);
+    m.z_lines.assign(n, 0);
+    m.y_lines.assign(n, 0);
 
     heading(run, " 4.1 节点Z坐标", "  IPOIN      Z        IAUTO");
     RealTableOptions zo;
     zo.reference = ReferenceTable{m.y, 1, npoin};
     zo.subtitle = gbk(" 4.1 节点Z坐标");
+    zo.row_lines = m.z_lines;
     read_real_table(run, RealTable{m.z, 1, npoin}, zo);
     for (int k = 1; k <= npoin; ++k) {
         run.report.write_line(fformat("(I4,F15.3)", {k, m.z[static_cast<std::size_t>(k - 1)]}));
@@ -83,6 +87,7 @@ void read_coordinates(InputRun& run, ModelTables& m, int npoin) {
     RealTableOptions yo;
     yo.reference = ReferenceTable{m.z, 1, npoin};
     yo.subtitle = gbk(" 4.2 节点Y坐标");
+    yo.row_lines = m.y_lines;
     read_real_table(run, RealTable{m.y, 1, npoin}, yo);
     for (int k = 1; k <= npoin; ++k) {
         run.report.write_line(fformat("(I5,F15.3)", {k, m.y[static_cast<std::size_t>(k - 1)]}));
@@ -208,6 +213,7 @@ void read_check_sections(InputRun& run, const ControlData& c, ModelTables& m) {
             fail_data_error(
                 run, {error_line(place + "的验算截面数NPIGR=" + std::to_string(gr.npigr) + "不应为负")});
         }
+        check_effective_length(run, m, gr.lo, place);
         const std::int64_t last64 = static_cast<std::int64_t>(cumulative) + gr.npigr;
         if (last64 > npchk) {
             fail_data_error(run, {error_line(place + ": 累计验算截面数" + std::to_string(last64) +

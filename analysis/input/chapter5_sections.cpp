@@ -10,6 +10,7 @@
 #include "analysis/files/drawing_files.h"
 #include "analysis/files/section_files.h"
 #include "analysis/input/checks.h"
+#include "analysis/input/plausibility.h"
 #include "analysis/input/control.h"
 #include "analysis/input/grammar.h"
 #include "analysis/input/input_run.h"
@@ -596,6 +597,7 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
 
     // Coincident nodes (warning) and elements of no length (fatal).
     check_nodes_and_elements(run, m);
+    check_element_slenderness(run, m, depth);
 
     // The table of old and new type numbers.
     echo_renumbering_table(run, t, c.nsect);

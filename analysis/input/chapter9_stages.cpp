@@ -22,6 +22,7 @@
 #include "analysis/input/control.h"
 #include "analysis/input/grammar.h"
 #include "analysis/input/model.h"
+#include "analysis/input/plausibility.h"
 #include "analysis/input/table_reader.h"
 #include "analysis/runtime/format.h"
 #include "analysis/shell/shell.h"
@@ -40,6 +41,17 @@ std::int32_t whole_number(float v) {
     if (x >= 2147483647.0) return INT_MAX;
     if (x <= -2147483648.0) return INT_MIN;
     return static_cast<std::int32_t>(std::trunc(x));
+}
+
+// The chord of element e from its end nodes' coordinates (m): the length the static analysis
+// places element loads on. 0 for an end node outside the coordinate table.
+double element_length(const ModelTables& m, int e) {
+    const std::int32_t n1 = m.ipoin(e), n2 = m.jpoin(e);
+    const auto npoin = static_cast<std::int32_t>(m.z.size());
+    if (n1 < 1 || n1 > npoin || n2 < 1 || n2 > npoin) return 0;
+    const double dz = static_cast<double>(m.z[static_cast<std::size_t>(n2 - 1)]) - m.z[static_cast<std::size_t>(n1 - 1)];
+    const double dy = static_cast<double>(m.y[static_cast<std::size_t>(n2 - 1)]) - m.y[static_cast<std::size_t>(n1 - 1)];
+    return std::sqrt(dz * dz + dy * dy);
 }
 
 std::string where(const InputRun& run, long clean_line) {
@@ -232,6 +244,8 @@ void StageReader::read_element_loads(int stage) {
     RealTableOptions options;
     options.reference = ReferenceTable{m_.z, 1, static_cast<int>(m_.z.size())};
     options.subtitle = gbk(" 9.3 各阶段信息");
+    std::vector<long> row_lines(static_cast<std::size_t>(nelod), 0);
+    options.row_lines = row_lines;
     read_real_table(run_, RealTable{values, 4, nelod}, options);
 
     for (int k = 1; k <= nelod; ++k) {
@@ -244,6 +258,8 @@ void StageReader::read_element_loads(int stage) {
                                               "个单元荷载的单元号IELEM=" + std::to_string(load.ielem) +
                                               "不在1至" + std::to_string(c_.nelem) + "之间")});
         }
+        check_element_load(run_, stage, k, load.ielem, load.ildtp, load.zpq, element_length(m_, load.ielem),
+                           row_lines[static_cast<std::size_t>(k - 1)]);
         loads_.push_back(load);
     }
 }

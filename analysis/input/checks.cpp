@@ -20,7 +20,9 @@ constexpr program::StatusPlace kErrorMarkPlace{80, 144, 12, 8, 2};
 // Ends the run: the report is flushed first so that it holds every line up to the error.
 [[noreturn]] void stop_run(InputRun& run, const std::string& gbk_reason) {
     if (run.report.is_open()) run.report.flush();
-    throw RunStop{1, false, gbk_to_utf8(gbk_reason)};
+    RunStop s{1, false, gbk_to_utf8(gbk_reason)};
+    s.in_report = run.report.is_open();  // the data error's lines end the report
+    throw s;
 }
 
 // ", 值为<v>(数据文件第<n>行)": a value in full and the data file's line last read (the line is

@@ -41,6 +41,10 @@ void report_note(InputRun& run, std::string_view utf8_text);
 
 // An integer right-justified in `width` columns, or `width` asterisks when it does not fit (Iw).
 std::string fixed_int(std::int64_t value, int width);
+// A real in a short form for messages (G12.5, blanks dropped).
+std::string short_real(float v);
+// A real with three decimals and no blanks, for messages.
+std::string three_decimals(double v);
 
 // ---- the kept line and the caret line -------------------------------------------------------
 

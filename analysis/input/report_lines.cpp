@@ -5,6 +5,7 @@
 
 #include "analysis/input/checks.h"
 #include "analysis/input/grammar.h"
+#include "analysis/runtime/format.h"
 #include "common/gbk.h"
 
 namespace varl::input {
@@ -33,6 +34,20 @@ std::string warning_line(std::string_view utf8_text) {
 
 std::string note_line(std::string_view utf8_text) {
     return gbk(" ****注意:") + gbk(utf8_text);
+}
+
+std::string short_real(float v) {
+    std::string s = fformat("(G12.5)", {v});
+    const std::size_t b = s.find_first_not_of(' ');
+    s = b == std::string::npos ? std::string() : s.substr(b);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+std::string three_decimals(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.3f", v);
+    return buf;
 }
 
 std::string fixed_int(std::int64_t value, int width) {

@@ -67,7 +67,9 @@ bool at_table_end(InputRun& run) {
 
 [[noreturn]] void stop_without_screen(InputRun& run, const std::string& gbk_reason) {
     run.report.flush();
-    throw RunStop{1, false, gbk_to_utf8(gbk_reason)};
+    RunStop s{1, false, gbk_to_utf8(gbk_reason)};
+    s.in_report = true;  // the data error's lines end the report
+    throw s;
 }
 
 std::string bounds_line(int first, int last) {
@@ -105,14 +107,64 @@ std::string subtitle_line(const std::string& subtitle) {
     stop_without_screen(run, gbk(" ERROR! ") + gbk(utf8_reason));
 }
 
+// The data file's line of every row of one table (row_lines_of_table) and the test for a
+// missing table end line.
+class RowLines {
+  public:
+    RowLines(std::span<long> lines, int nrow, int first_row) : lines_(lines), nrow_(nrow), first_row_(first_row) {
+        if (lines_.size() > static_cast<std::size_t>(std::max(nrow, 0))) lines_ = lines_.first(static_cast<std::size_t>(nrow));
+        std::fill(lines_.begin(), lines_.end(), 0L);
+    }
+
+    // A row line giving row `row` at data line `line`. Ends the run when the table's last row has
+    // been given and the row number falls back to the table's first row: the end line was left
+    // out before this line (a row between them given again is taken as a correction).
+    void typed(InputRun& run, std::int64_t row, long line) {
+        if (last_given_ && row < previous_row_ && row <= first_row_) {
+            fail_data_error(
+                run, {error_line(" 数据文件第" + decimal_text(previous_line_) + "行之后缺少表结束行over: 该表的最后一行(第" +
+                                 decimal_text(nrow_) + "行)已经给出, 而数据文件第" + decimal_text(line) + "行的行号" +
+                                 decimal_text(row) + "小于前一行的行号" + decimal_text(previous_row_) +
+                                 ", 应是下一个表的数据(请在第" + decimal_text(previous_line_) + "行之后加一行over)")});
+        }
+        previous_row_ = row;
+        previous_line_ = line;
+        if (row == nrow_) last_given_ = true;
+        set(row, line);
+    }
+
+    // Rows first..last (either order) written by a generation run whose last row line was at
+    // `line`, except the rows the run's own lines gave.
+    void generated(int first, int last, long line, std::initializer_list<int> own_rows) {
+        const int lo = std::max(std::min(first, last), 1), hi = std::min(std::max(first, last), nrow_);
+        for (int r = lo; r <= hi; ++r) {
+            if (std::find(own_rows.begin(), own_rows.end(), r) == own_rows.end()) set(r, line);
+        }
+        if (lo <= nrow_ && nrow_ <= hi) last_given_ = true;
+    }
+
+  private:
+    void set(std::int64_t row, long line) {
+        if (row >= 1 && static_cast<std::size_t>(row) <= lines_.size()) lines_[static_cast<std::size_t>(row - 1)] = line;
+    }
+
+    std::span<long> lines_;
+    int nrow_ = 0;
+    int first_row_ = 1;
+    bool last_given_ = false;
+    std::int64_t previous_row_ = 0;
+    long previous_line_ = 0;
+};
+
 struct RealRow {
     int row = 0;
     int code = 0;
     float x = 0;       // the trailing real (0 when the line has none)
     std::string line;  // the row line as read
+    long data_line = 0;
 };
 
-RealRow read_table_row(InputRun& run, const RealTable& t, std::span<float> w) {
+RealRow read_table_row(InputRun& run, const RealTable& t, std::span<float> w, RowLines& lines) {
     RealRow result;
     result.line = next_value_line(run);
     const std::int64_t count = count_values(result.line);
@@ -130,6 +182,8 @@ RealRow read_table_row(InputRun& run, const RealTable& t, std::span<float> w) {
         float v = *std::get<float*>(targets[k]);
         if (!std::isfinite(v)) fail_unreadable_value(run, origins[k].line, origins[k].token);
     }
+    result.data_line = data_line_of(run, origins.empty() ? run.clean.line_number() : origins[0].line);
+    lines.typed(run, result.row, result.data_line);
     fail_index_range(run, result.row, 1, t.nrow);
     for (int j = 1; j <= t.ncol; ++j) t.at(j, result.row) = w[static_cast<std::size_t>(j - 1)];
     if (trailing) result.code = real_row_code(result.x);
@@ -153,10 +207,11 @@ void handle_table_error(InputRun& run, const TableError& e, int first, int last,
 struct IntegerRow {
     int row = 0;
     int code = 0;
+    long data_line = 0;
 };
 
 IntegerRow read_integer_row(InputRun& run, const IntegerTable& t, const ColumnLimits& limits,
-                            std::span<std::uint8_t> seen) {
+                            std::span<std::uint8_t> seen, RowLines& lines) {
     next_value_line(run);
     const std::int64_t count = count_and_keep_line(run, 0);
     run.report.write_line(gbk_fit(run.kept_line, kValueColumns - 1));
@@ -165,9 +220,11 @@ IntegerRow read_integer_row(InputRun& run, const IntegerTable& t, const ColumnLi
     std::vector<ListTarget> targets;
     for (std::int64_t k = 0; k < n; ++k) targets.push_back(&w[static_cast<std::size_t>(k)]);
     read_list(run, targets);
+    const long data_line = data_line_of(run, run.clean.line_number());
+    lines.typed(run, w[0], data_line);
     check_value_range(run, w, t.ncol, 1, limits, t);
     seen[static_cast<std::size_t>(w[0] - 1)] = 1;
-    return {w[0], w[static_cast<std::size_t>(t.ncol) + 1]};
+    return {w[0], w[static_cast<std::size_t>(t.ncol) + 1], data_line};
 }
 
 }  // namespace
@@ -181,35 +238,39 @@ void set_column_limits(ColumnLimits& limits, int n, std::int32_t low1, std::int3
 void read_real_table(InputRun& run, RealTable table, const RealTableOptions& options) {
     require_storage(table.values.size(), table.ncol, table.nrow);
     std::vector<float> w(static_cast<std::size_t>(table.ncol));
+    RowLines lines(options.row_lines, table.nrow, std::max(run.table_first_row, 1));
     for (;;) {
         if (at_table_end(run)) break;
 
-        const RealRow first = read_table_row(run, table, w);
+        const RealRow first = read_table_row(run, table, w, lines);
         const int a = first.code;
         if (a == 0) continue;
         if (std::abs(static_cast<long long>(a)) < 80000) {
             GenerationRun gen;
             gen.first_row = first.row;
             gen.code = a;
-            RealRow end = read_table_row(run, table, w);
+            RealRow end = read_table_row(run, table, w, lines);
             gen.middle_row = end.row;
             gen.middle_x = end.x;
-            if (a >= 22222) end = read_table_row(run, table, w);
+            if (a >= 22222) end = read_table_row(run, table, w, lines);
             gen.end_row = end.row;
             gen.block_step = end.code;
             int last = end.row;
             std::string row_line = end.line;
+            long last_line = end.data_line;
             if (gen.block_step != 0) {
-                const RealRow bound = read_table_row(run, table, w);
+                const RealRow bound = read_table_row(run, table, w, lines);
                 gen.bound_row = bound.row;
                 last = bound.row;
                 row_line = bound.line;
+                last_line = bound.data_line;
             }
             try {
                 generate_table_rows(table, options.reference, gen);
             } catch (const TableError& e) {
                 handle_table_error(run, e, gen.first_row, last, options.subtitle, row_line);
             }
+            lines.generated(gen.first_row, last, last_line, {gen.first_row, gen.middle_row, gen.end_row, gen.bound_row});
         } else {
             Progression p;
             p.first_row = first.row;
@@ -236,17 +297,18 @@ void read_integer_table(InputRun& run, IntegerTable table, const ColumnLimits& l
     }
     const int first = std::max(run.table_first_row, 1);
     for (int r = first; r <= table.nrow; ++r) seen[static_cast<std::size_t>(r - 1)] = 0;
+    RowLines lines(options.row_lines, table.nrow, first);
 
     for (;;) {
         if (at_table_end(run)) break;
 
-        const IntegerRow start = read_integer_row(run, table, limits, seen);
+        const IntegerRow start = read_integer_row(run, table, limits, seen, lines);
         if (start.code == 0) continue;
-        const IntegerRow end = read_integer_row(run, table, limits, seen);
-        int bound = 0;
-        if (end.code != 0) bound = read_integer_row(run, table, limits, seen).row;
+        const IntegerRow end = read_integer_row(run, table, limits, seen, lines);
+        IntegerRow bound;
+        if (end.code != 0) bound = read_integer_row(run, table, limits, seen, lines);
         try {
-            generate_integer_rows(table, seen, start.row, end.row, bound, start.code, end.code);
+            generate_integer_rows(table, seen, start.row, end.row, bound.row, start.code, end.code);
         } catch (const TableError& e) {
             if (e.kind == TableError::Kind::IndexRange) fail_index_range(run, e.value, e.low, e.high);
             fail_data_error(run,
@@ -257,6 +319,8 @@ void read_integer_table(InputRun& run, IntegerTable table, const ColumnLimits& l
                                               6)},
                             ErrorScreen::MarkError);
         }
+        const IntegerRow& last = end.code != 0 ? bound : end;
+        lines.generated(start.row, last.row, last.data_line, {start.row, end.row, bound.row});
     }
     check_table_end(run);
 

@@ -21,6 +21,9 @@ namespace varl::input {
 struct RealTableOptions {
     ReferenceTable reference;  // the x values of the curve codes
     std::string subtitle;      // GBK; names the table in the generation error messages
+    // Optional, nrow entries: receives for rows 1..nrow (from index 0) the data file's line that
+    // gave the row (row_lines_of_table).
+    std::span<long> row_lines;
 };
 
 // Reads one real table from the run's clean copy up to its end line (and a second end line right
@@ -31,7 +34,19 @@ void read_real_table(InputRun& run, RealTable table, const RealTableOptions& opt
 struct IntegerTableOptions {
     int required_rows = 0;         // W: rows that must be present (0: all rows F..nrow)
     std::span<std::uint8_t> seen;  // optional: receives the "seen" flag of rows 1..nrow
+    std::span<long> row_lines;     // optional, as RealTableOptions::row_lines
 };
+
+// The line of a row in row_lines: the data file's line of the row's own line; for a row that a
+// generation run wrote, the line of the row that ended the run (the last row line the run read);
+// 0 for a row no line gave. A row given again takes the line of its last giving.
+//
+// A table's end line is required after its rows: once the table's last row (nrow) has been given
+// or generated, a row line whose row number is smaller than that of the row line before it is
+// taken as the first row of the next table when it is the table's first row (row 1, or the run's
+// table_first_row), and ends the run with a message naming the line after which the end line
+// "over" is missing: a table that is whole and then begins again at its first row is the next
+// table's rows read into it. A smaller row number between them is taken as a correction of a row.
 
 // Reads one integer table, echoing every row line to the report and checking it against the limits
 // (set_column_limits); warns about the rows F..nrow that were neither given nor generated, where F

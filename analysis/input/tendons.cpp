@@ -13,6 +13,7 @@
 #include "analysis/files/model_file.h"
 #include "analysis/input/checks.h"
 #include "analysis/input/grammar.h"
+#include "analysis/input/plausibility.h"
 #include "analysis/input/table_reader.h"
 #include "analysis/runtime/format.h"
 #include "common/gbk.h"
@@ -32,12 +33,6 @@ std::string num(std::int64_t v) {
     return decimal_text(v);
 }
 
-// A real with three decimals and no blanks, for messages.
-std::string fixed3(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.3f", v);
-    return buf;
-}
 
 // An integer in `width` columns, widened when it does not fit, so that a count in a message is
 // always shown as it is.
@@ -117,6 +112,9 @@ void read_geometry_types(InputRun& run, TendonTables& t, std::vector<std::int32_
             if (o >= g) fail(run, {error_line(head + "被镜像的几何类型" + num(o) + "须在本类型之前定义")});
             c = code[static_cast<std::size_t>(o - 1)];
             pts = mirror_turning_points(t.types[static_cast<std::size_t>(o - 1)]);
+            t.lines.points[static_cast<std::size_t>(g - 1)] = t.lines.points[static_cast<std::size_t>(o - 1)];
+            t.lines.entered[static_cast<std::size_t>(g - 1)] =
+                mirror_turning_points(t.lines.entered[static_cast<std::size_t>(o - 1)]);
             continue;
         }
         const int n = decode_turn_count(c);
@@ -130,7 +128,14 @@ void read_geometry_types(InputRun& run, TendonTables& t, std::vector<std::int32_
                            fixed_int(kMaxGuidePoints, 2))});
         }
         pts.assign(static_cast<std::size_t>(n), TurningPoint{});
-        for (TurningPoint& p : pts) read_list(run, {&p.z, &p.y, &p.r});
+        std::vector<long>& lines = t.lines.points[static_cast<std::size_t>(g - 1)];
+        for (TurningPoint& p : pts) {
+            std::vector<ValueOrigin> origins;
+            const std::array<ListTarget, 3> targets{&p.z, &p.y, &p.r};
+            read_list(run, targets, &origins);
+            lines.push_back(data_line_of(run, origins.empty() ? run.clean.line_number() : origins.front().line));
+        }
+        t.lines.entered[static_cast<std::size_t>(g - 1)] = pts;
         if (!guide) continue;
         Checked<GuideConversion> conv = turning_points_from_guide_points(g, pts);
         if (!conv.ok()) {
@@ -192,7 +197,10 @@ void read_groups(InputRun& run, TendonTables& t, int nstage) {
     std::vector<std::int32_t> rows(static_cast<std::size_t>(kGroupColumns) * nstel, 0);
     ColumnLimits limits;
     limits.pairs = {{1, nstel}, {1, t.nstlg}, {1, t.nstlm}, {1, 10000}, {1, 100000000}, {1, 10000}, {-1, 3}};
-    read_integer_table(run, IntegerTable{rows, kGroupColumns, nstel}, limits);
+    t.lines.groups.assign(static_cast<std::size_t>(nstel), 0);
+    IntegerTableOptions options;
+    options.row_lines = t.lines.groups;
+    read_integer_table(run, IntegerTable{rows, kGroupColumns, nstel}, limits, options);
 
     t.groups.assign(static_cast<std::size_t>(nstel), TendonGroup{});
     for (int k = 1; k <= nstel; ++k) {
@@ -218,6 +226,7 @@ void read_groups(InputRun& run, TendonTables& t, int nstage) {
                                   "只有" + num(static_cast<std::int64_t>(npts)) + "个转折点, 至少应有2个")});
         }
     }
+    check_tendon_stages(run, t, nstage);
 }
 
 // ---- 8.6 ---------------------------------------------------------------------------------------
@@ -230,6 +239,8 @@ void read_placements(RunState& run, TendonTables& t) {
     for (int k = 0; k < t.nstel; ++k) rows[static_cast<std::size_t>(k) * kPlacementColumns] = kOutsideTendon;
     RealTableOptions options;
     options.reference = ReferenceTable{run.model.z, 1, static_cast<int>(run.model.z.size())};
+    t.lines.placements.assign(static_cast<std::size_t>(t.nstel), 0);
+    options.row_lines = t.lines.placements;
     read_real_table(run, RealTable{rows, kPlacementColumns, t.nstel}, options);
 
     t.placements.assign(static_cast<std::size_t>(t.nstel), TendonPlacement{});
@@ -311,6 +322,7 @@ void read_materials(InputRun& run, TendonTables& t) {
     }
 
     t.materials.assign(nm, files::ModelTendonMaterial{});
+    t.lines.materials.assign(nm, {});
     std::vector<char> given(nm, 0);
     for (std::size_t i = 0; i < nm; ++i) {
         const std::int32_t m = number[i];
@@ -324,6 +336,10 @@ void read_materials(InputRun& run, TendonTables& t) {
         }
         given[static_cast<std::size_t>(m - 1)] = 1;
         t.materials[static_cast<std::size_t>(m - 1)] = files::tendon_material_from(read[i]);
+        for (std::size_t k = 0; k < static_cast<std::size_t>(kMaterialValues); ++k) {
+            const std::size_t o = i * (1 + kMaterialValues) + 1 + k;
+            t.lines.materials[static_cast<std::size_t>(m - 1)][k] = o < origins.size() ? data_line_of(run, origins[o].line) : 0;
+        }
     }
     for (int m = 1; m <= t.nstlm; ++m) {
         const files::ModelTendonMaterial& v = t.materials[static_cast<std::size_t>(m - 1)];
@@ -341,6 +357,7 @@ void read_materials(InputRun& run, TendonTables& t) {
         for (float* x : {&v.modulus, &v.control_stress, &v.strength, &v.design_strength, &v.second_strength})
             *x *= 1000.0f;
     }
+    check_tendon_materials(run, t);
 }
 
 // ---- the coordinate report -------------------------------------------------------------------
@@ -418,6 +435,8 @@ void read_chapter8_tendons(RunState& run, ChapterHandoff& handoff) {
     run.report.write_line("");
     writer(run).text(" 8.3 各转折点坐标(局部)和曲线半径");
     t.types.assign(static_cast<std::size_t>(t.nstlg), {});
+    t.lines.points.assign(static_cast<std::size_t>(t.nstlg), {});
+    t.lines.entered.assign(static_cast<std::size_t>(t.nstlg), {});
     read_geometry_types(run, t, code);
     resolve_types(run, t, code);
     echo_types(run, t);
@@ -441,6 +460,7 @@ void read_chapter8_tendons(RunState& run, ChapterHandoff& handoff) {
     // Table 8.6: the placements, then where they lead.
     read_placements(run, t);
     check_tendon_placement(run, t);
+    check_tendons_in_girder(run, t);
 
     // Table 8.7: the materials; then ModelFile and SketchDataFile: the groups with their placements.
     read_materials(run, t);
@@ -473,8 +493,8 @@ ReportPointsResult tendon_report_points(int type, std::span<const TurningPoint> 
             const int k = static_cast<int>(i) + 1;
             out.problem = report_problem(Kind::points_not_increasing, type, k,
                                          " xxx错误! 钢筋几何类型" + num(type) + "的转折点" + num(k) + "--" +
-                                             num(k + 1) + "的Z坐标递减(" + fixed3(points[i].z) + " -> " +
-                                             fixed3(points[i + 1].z) + "), 无法按Z分段输出坐标");
+                                             num(k + 1) + "的Z坐标递减(" + three_decimals(points[i].z) + " -> " +
+                                             three_decimals(points[i + 1].z) + "), 无法按Z分段输出坐标");
             return out;
         }
         const double m = std::floor(2 * dz);

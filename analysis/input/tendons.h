@@ -42,6 +42,15 @@ struct TendonGroup {
     std::int32_t stage = 0;  // tensioning stage: the last four digits of an entered IASM >= 10000
 };
 
+// The data file's lines of chapter 8's values, as the reader records them (0: not known).
+struct TendonLines {
+    std::vector<std::vector<long>> points;        // per geometry type, per entered point (8.3)
+    std::vector<std::vector<TurningPoint>> entered;  // per geometry type, the points as entered
+    std::vector<long> groups;                     // per tendon group (8.5)
+    std::vector<long> placements;                 // per tendon group (8.6)
+    std::vector<std::array<long, 12>> materials;  // per material number, per value (8.7)
+};
+
 struct TendonTables {
     int nstlg = 0;        // geometry types (the magnitude of the value entered)
     int nstlm = 0;        // material types
@@ -56,6 +65,9 @@ struct TendonTables {
 
     // The element plan angles along the deck line, computed at the chapter's start.
     PlanAngles plan_angles;
+
+    // The data file's lines of the values above, for the messages of the plausibility checks.
+    TendonLines lines;
 
     bool has_tendons() const { return nstlg > 0 && nstlm > 0; }
 };

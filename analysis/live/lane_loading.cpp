@@ -4,6 +4,7 @@
 #include <any>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -177,12 +178,26 @@ class GridOrdinates {
     std::vector<int> touched_;
 };
 
+// What the placement keeps from line to line of one live load: the grid ordinates' cache and the
+// lists of the vehicle's search, whose sizes follow the grid. They are only resized or cleared, so
+// the lines after the first allocate none of them again.
+struct LaneWorkspace {
+    GridOrdinates ordinates;  // of the sought component on the vehicle's grid
+    std::vector<int> points;  // grid points that count, ascending
+    std::vector<char> marks;  // first-axle positions to try
+};
+
+// The preparation's result: the workspace of the live load (shared, as the prepared value reaches
+// the loader as const).
+using SharedLaneWorkspace = std::shared_ptr<LaneWorkspace>;
+
 // The placement of one lane loading on one line for the maxima of every component.
 class LanePlacement {
   public:
-    LanePlacement(const LoadContext& context, const LineTable& line)
+    LanePlacement(const LoadContext& context, const LineTable& line, LaneWorkspace& ws)
         : context_(context), line_(line), lc_(*lane_code(context.code)), h4_(line.components),
-          spans_(lane_spans(*context.input, context.live_load, context.code, context.deck)) {
+          spans_(lane_spans(*context.input, context.live_load, context.code, context.deck)),
+          ordinates_(ws.ordinates), points_(ws.points), marks_(ws.marks) {
         const int mode = spans_.truck_or_lane;
         lanes_ = mode != kVehicleOnly;
         vehicles_ = mode != kLaneOnly;
@@ -372,9 +387,9 @@ class LanePlacement {
     std::vector<SpanLoad> loads_;                     // per span
     std::vector<int> offsets_;                        // per axle: steps behind the first axle
     double total_axles_ = 0;                          // the sum of the axle loads (kN)
-    GridOrdinates ordinates_;                         // of the sought component on the vehicle's grid
-    std::vector<int> points_;                         // grid points that count, ascending
-    std::vector<char> marks_;                         // first-axle positions to try
+    GridOrdinates& ordinates_;                        // of the sought component on the vehicle's grid
+    std::vector<int>& points_;                        // grid points that count, ascending
+    std::vector<char>& marks_;                        // first-axle positions to try
 };
 
 // The relative deck abscissae of the project's influence files: those of the first file that
@@ -447,10 +462,11 @@ LaneSpans lane_spans(const files::LiveLoadInputFile& input, std::size_t live_loa
 }
 
 std::any prepare_lanes(const LiveLoadSetup& setup) {
-    if (setup.input == nullptr || setup.project == nullptr) return {};
-    const std::vector<float> deck = project_deck(*setup.project, *setup.input);
-    if (!deck.empty()) lane_spans(*setup.input, setup.index, setup.code, deck);
-    return {};
+    if (setup.input != nullptr && setup.project != nullptr) {
+        const std::vector<float> deck = project_deck(*setup.project, *setup.input);
+        if (!deck.empty()) lane_spans(*setup.input, setup.index, setup.code, deck);
+    }
+    return std::make_shared<LaneWorkspace>();
 }
 
 void load_lanes(const LoadContext& context, const LineTable& line, LoadResult& result) {
@@ -458,7 +474,11 @@ void load_lanes(const LoadContext& context, const LineTable& line, LoadResult& r
         throw std::invalid_argument("load_lanes: code " + std::to_string(context.code) +
                                     " is not a lane load or the live-load input is missing");
     if (line.points() < 1 || line.lanes < 1) return;
-    LanePlacement(context, line).place(result);
+    // The live load's workspace when it was prepared, else one for this line alone.
+    const SharedLaneWorkspace* kept =
+        context.prepared != nullptr ? std::any_cast<SharedLaneWorkspace>(context.prepared) : nullptr;
+    LaneWorkspace local;
+    LanePlacement(context, line, kept != nullptr && *kept ? **kept : local).place(result);
 }
 
 }  // namespace varl::live

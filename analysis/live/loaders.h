@@ -17,12 +17,14 @@ namespace varl::live {
 void place_uniform_load(const LoadContext& context, const LineTable& line, LoadResult& result);
 
 // Vehicle columns: codes 1-4 (the earlier highway code's columns of VehicleLoadTableFile) and
-// 101-104 (the user's columns of LiveLoadInputFile's user record).
+// 101-104 (the user's columns of LiveLoadInputFile's user record). The preparation returns a
+// PreparedColumn (vehicle_column.h); the loader also takes a bare VehicleColumn.
 std::any prepare_vehicle_column(const LiveLoadSetup& setup);
 void place_vehicle_column(const LoadContext& context, const LineTable& line, LoadResult& result);
 
 // Urban lane loads (codes 11, 12) and the 2004 highway code's lane loads (15, 16); the preparation
-// checks the deck-span record against the deck before any output.
+// checks the deck-span record against the deck before any output and returns the workspace the
+// live load's lines share.
 std::any prepare_lanes(const LiveLoadSetup& setup);
 void load_lanes(const LoadContext& context, const LineTable& line, LoadResult& result);
 

@@ -31,12 +31,12 @@ constexpr std::string_view kNoInfluenceText = "请先计算影响面,然后再�
 // exit code 1 (no done signal): LiveLoadInputFile (the data have not been read), then the
 // files of the influence surfaces, which varl-dd writes together.
 constexpr std::array<program::RequiredInput, 6> kInputs = {{
-    {files::kLiveLoadInputFileName, "LiveLoadInputFile", kNoDataText, ""},
-    {files::kInfluenceForcesFileName, "InfluenceSurfaceFile", kNoInfluenceText, ""},
-    {files::kStageForceFileName, "StageForceFile", kNoInfluenceText, ""},
-    {files::kInfluenceDisplacementsFileName, "InfluenceSurfaceFile", kNoInfluenceText, ""},
-    {files::kInfluenceReactionsFileName, "InfluenceSurfaceFile", kNoInfluenceText, ""},
-    {files::kInfluenceDistortionsFileName, "InfluenceSurfaceFile", kNoInfluenceText, ""},
+    {files::kLiveLoadInputFileName, "LiveLoadInputFile", kNoDataText},
+    {files::kInfluenceForcesFileName, "InfluenceSurfaceFile", kNoInfluenceText},
+    {files::kStageForceFileName, "StageForceFile", kNoInfluenceText},
+    {files::kInfluenceDisplacementsFileName, "InfluenceSurfaceFile", kNoInfluenceText},
+    {files::kInfluenceReactionsFileName, "InfluenceSurfaceFile", kNoInfluenceText},
+    {files::kInfluenceDistortionsFileName, "InfluenceSurfaceFile", kNoInfluenceText},
 }};
 enum InputIndex { kLiveInput, kForcesInput, kStageInput, kDisplacementsInput, kReactionsInput, kDistortionsInput };
 

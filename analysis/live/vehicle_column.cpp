@@ -22,6 +22,7 @@
 // read are taken.
 #include <algorithm>
 #include <any>
+#include <memory>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -115,28 +116,62 @@ struct Column {
     std::vector<int> vehicles;
 };
 
+// The best column so far for one component: its total, lane, direction, grid and axles (entries
+// in the frame of the samples as taken, direction 1).
+struct Best {
+    double total = 0;
+    int lane = -1;
+    int direction = 1;
+    float offset = 0;  // g
+    int samples = 0;   // entries nV
+    int heavy = 0;
+    std::vector<GridAxle> axles;
+};
+
+}  // namespace
+
+// What the placement keeps from line to line of one live load: the lists of the search, the
+// samples, the columns of both directions, the best and the trial lane's column and the axles of
+// the result. Every buffer is only resized or cleared, so that after the first lines the placement
+// of a line allocates nothing.
+struct ColumnWorkspace {
+    std::vector<double> standard, forward, backward;  // S, F and G over the searched entries
+    std::vector<float> samples, v;                    // the samples as taken; V(0..nV)
+    Column one, two;                                  // the two travel directions
+    Best best, lane;                                  // the best so far; the lane being tried
+    std::vector<Axle> axles;                          // the axles on the samples, by abscissa
+};
+
+std::shared_ptr<ColumnWorkspace> make_column_workspace() { return std::make_shared<ColumnWorkspace>(); }
+
+namespace {
+
 // The search of one direction. Only the entries of the positive range (with the vehicles that
 // reach into it) are searched: F and G are computed where a standard vehicle has an axle in the
 // range (F keeps its last value beyond, G its first value before), the heavy vehicle is tried
 // where it or the nearest standard vehicle reaches into the range. `sampled` holds the entries
 // whose samples were taken (the others, inside the line, are 0 in V and never read; the zero
-// entries beyond the line's ends are true zeros).
+// entries beyond the line's ends are true zeros). The lists live in the workspace.
 class ColumnSearch {
   public:
-    ColumnSearch(const VehicleColumn& v, const ColumnSteps& k) : v_(v), k_(k) {}
+    ColumnSearch(const VehicleColumn& v, const ColumnSteps& k, ColumnWorkspace& ws)
+        : v_(v), k_(k), standard_(ws.standard), forward_(ws.forward), backward_(ws.backward) {}
 
-    // v: the samples at 1..nV (entry 0 unused).
-    Column best_column_on_grid(const std::vector<float>& v, Entries positive, Entries sampled) {
+    // v: the samples at 1..nV (entry 0 unused). The column found goes to `best` (its list of
+    // vehicles cleared first).
+    void best_column_on_grid(const std::vector<float>& v, Entries positive, Entries sampled, Column& best) {
+        best.total = kNoTotal;
+        best.heavy = 0;
+        best.vehicles.clear();
         values_ = &v;
         n_ = static_cast<int>(v.size()) - 1;
-        if (n_ < 1) return {};
+        if (n_ < 1) return;
         constexpr int kFar = 1 << 28;
         const int readable_from = sampled.first <= k_.z + 1 ? -kFar : sampled.first;
         const int readable_to = sampled.last >= n_ - k_.z ? kFar : sampled.last;
         first_ = std::max({1, readable_from + k_.a, positive.first - 1});
         last_ = std::min({n_, readable_to, positive.last + k_.a + 1});
         fill_lists();
-        Column best;
         const int j0 = std::max({1, k_.z, readable_from + k_.z, positive.first - k_.b8 - 1});
         const int j1 = std::min({n_, readable_to, positive.last + std::max(k_.z, k_.b9 + k_.a) + 1});
         for (int j = j0; j <= j1; ++j) {
@@ -148,12 +183,12 @@ class ColumnSearch {
             }
         }
         if (best.heavy > 0) trace_vehicle_positions(best);
-        return best;
     }
 
-    // The axles of a column found by best_column_on_grid, in the frame of its samples.
-    std::vector<GridAxle> axles(const Column& col) const {
-        std::vector<GridAxle> out;
+    // The axles of a column found by best_column_on_grid, in the frame of its samples, into `out`
+    // (cleared first).
+    void axles(const Column& col, std::vector<GridAxle>& out) const {
+        out.clear();
         for (int k : col.vehicles) {
             out.push_back({k, v_.rear});
             out.push_back({k - k_.a, v_.front});
@@ -164,7 +199,6 @@ class ColumnSearch {
         out.push_back({j - k_.o10, v_.heavy3});
         if (k_.has12) out.push_back({j - k_.o12, v_.heavy3});
         if (k_.has13) out.push_back({j - k_.o13, v_.heavy5});
-        return out;
     }
 
   private:
@@ -240,32 +274,25 @@ class ColumnSearch {
 
     const VehicleColumn& v_;
     const ColumnSteps& k_;
+    std::vector<double>& standard_;
+    std::vector<double>& forward_;
+    std::vector<double>& backward_;
     const std::vector<float>* values_ = nullptr;
     int n_ = 0;
     int first_ = 1, last_ = 0;  // the entries of F and G
-    std::vector<double> standard_, forward_, backward_;
 };
 
-// The best column so far for one component: its total, lane, direction, grid and axles (entries
-// in the frame of the samples as taken, direction 1).
-struct Best {
-    double total = 0;
-    int lane = -1;
-    int direction = 1;
-    float offset = 0;  // g
-    int samples = 0;   // entries nV
-    int heavy = 0;
-    std::vector<GridAxle> axles;
-};
 
 // The best column of component c in lane p, over both travel directions (direction 2 on equal
-// totals), as a candidate for the best so far; total kNoTotal when the lane is not loaded.
-Best best_in_lane(const LineTable& line, int p, int c, float s, const ColumnSteps& k, ColumnSearch& search,
-                  std::vector<float>& samples, std::vector<float>& v) {
-    Best none;
-    none.total = kNoTotal;
+// totals), into `b` as a candidate for the best so far; total kNoTotal when the lane is not loaded.
+void best_in_lane(const LineTable& line, int p, int c, float s, const ColumnSteps& k, ColumnSearch& search,
+                  ColumnWorkspace& ws, Best& b) {
+    b.total = kNoTotal;
+    b.lane = -1;
+    b.direction = 1;
+    b.axles.clear();
     const PositiveRange r = find_positive_range(line, p, c);
-    if (r.peak < 0 || std::fabs(r.h) < kLeastPeak) return none;
+    if (r.peak < 0 || std::fabs(r.h) < kLeastPeak) return;
     // The entries of the positive range and, with the reach of the column about it, of the
     // samples the search reads (entry e: sample e - 1 - z).
     const float anchor = line.w[static_cast<std::size_t>(r.peak)];
@@ -279,36 +306,45 @@ Best best_in_lane(const LineTable& line, int p, int c, float s, const ColumnStep
     const int margin = k.z + k.a + std::max(k.b8, k.b9) + 2;
     const Entries sampled{std::max(1, positive.first - margin), std::min(nv, positive.last + margin)};
     const GridSamples grid =
-        sample_on_grid(line, p, c, anchor, s, k.z, samples, sampled.first - 1 - k.z, sampled.last - 1 - k.z);
+        sample_on_grid(line, p, c, anchor, s, k.z, ws.samples, sampled.first - 1 - k.z, sampled.last - 1 - k.z);
+    std::vector<float>& v = ws.v;
     v.assign(1, 0.0f);
-    v.insert(v.end(), samples.begin(), samples.end());
-    const Column one = search.best_column_on_grid(v, positive, sampled);
+    v.insert(v.end(), ws.samples.begin(), ws.samples.end());
+    search.best_column_on_grid(v, positive, sampled, ws.one);
     reverse_values(std::span<float>(v).subspan(1));
     const auto mirror = [nv](Entries e) { return Entries{nv + 1 - e.last, nv + 1 - e.first}; };
-    const Column two = search.best_column_on_grid(v, mirror(positive), mirror(sampled));
-    const bool second = two.total >= one.total;
-    const Column& cand = second ? two : one;
-    Best b{cand.total, p, second ? 2 : 1, grid.offset, nv, cand.heavy, search.axles(cand)};
+    search.best_column_on_grid(v, mirror(positive), mirror(sampled), ws.two);
+    const bool second = ws.two.total >= ws.one.total;
+    const Column& cand = second ? ws.two : ws.one;
+    b.total = cand.total;
+    b.lane = p;
+    b.direction = second ? 2 : 1;
+    b.offset = grid.offset;
+    b.samples = nv;
+    b.heavy = cand.heavy;
+    search.axles(cand, b.axles);
     if (second) {
         b.heavy = nv + 1 - b.heavy;
         for (GridAxle& a : b.axles) a.entry = nv + 1 - a.entry;
     }
-    return b;
 }
 
 }  // namespace
 
-void place_column(const VehicleColumn& column, float s, const LineTable& line, LoadResult& result) {
+void place_column(const VehicleColumn& column, float s, const LineTable& line, LoadResult& result,
+                  ColumnWorkspace& ws) {
     const int h4 = line.components;
     if (result.components != h4) throw std::invalid_argument("place_column: result made for another h4");
     const ColumnSteps k = column_steps(column, s);
-    ColumnSearch search(column, k);
-    std::vector<float> samples, v;
+    ColumnSearch search(column, k, ws);
+    Best& best = ws.best;
     for (int c = 0; c < h4; ++c) {
-        Best best;
+        best.total = 0;
+        best.lane = -1;
+        best.direction = 1;
         for (int p = 0; p < line.lanes; ++p) {
-            Best lane = best_in_lane(line, p, c, s, k, search, samples, v);
-            if (lane.total > best.total) best = std::move(lane);
+            best_in_lane(line, p, c, s, k, search, ws, ws.lane);
+            if (ws.lane.total > best.total) std::swap(best, ws.lane);
         }
         const std::size_t cs = static_cast<std::size_t>(c);
         result.direction[cs] = best.direction;
@@ -320,7 +356,8 @@ void place_column(const VehicleColumn& column, float s, const LineTable& line, L
         // Entry e stands for g + s (e - 1 - z); an axle counts only on the samples.
         const auto abscissa = [&](int e) { return best.offset + s * static_cast<float>(e - 1 - k.z); };
         result.position[cs] = abscissa(best.heavy);
-        std::vector<Axle> axles;
+        std::vector<Axle>& axles = ws.axles;
+        axles.clear();
         for (const GridAxle& a : best.axles)
             if (a.entry > k.z && a.entry <= best.samples - k.z) axles.push_back({a.load, abscissa(a.entry)});
         std::sort(axles.begin(), axles.end(), [](const Axle& x, const Axle& y) { return x.x < y.x; });
@@ -329,7 +366,19 @@ void place_column(const VehicleColumn& column, float s, const LineTable& line, L
     }
 }
 
+void place_column(const VehicleColumn& column, float s, const LineTable& line, LoadResult& result) {
+    ColumnWorkspace ws;
+    place_column(column, s, line, result, ws);
+}
+
 void place_vehicle_column(const LoadContext& context, const LineTable& line, LoadResult& result) {
+    // The live load's column with its workspace when it was prepared; a bare column (tests) is
+    // placed with a workspace for this line alone.
+    const PreparedColumn* kept = context.prepared != nullptr ? std::any_cast<PreparedColumn>(context.prepared) : nullptr;
+    if (kept != nullptr && kept->workspace) {
+        place_column(kept->column, context.grid.step, line, result, *kept->workspace);
+        return;
+    }
     const VehicleColumn* column =
         context.prepared != nullptr ? std::any_cast<VehicleColumn>(context.prepared) : nullptr;
     if (column == nullptr)

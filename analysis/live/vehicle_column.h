@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -91,6 +92,19 @@ std::string column_fault(const VehicleColumn& v);
 // lane and both travel directions, the column that gives the largest value; the other components
 // at the same axles. No lane with a positive ordinate, or no column above 0: R = 0, position 0,
 // direction 1. Position: the heavy vehicle's rear axle, relative to the line's first abscissa.
+// The second form keeps its buffers in `workspace` from call to call (one per live load), so that
+// the lines after the first allocate nothing; the first form uses a workspace of its own.
 void place_column(const VehicleColumn& column, float step, const LineTable& line, LoadResult& result);
+struct ColumnWorkspace;
+std::shared_ptr<ColumnWorkspace> make_column_workspace();
+void place_column(const VehicleColumn& column, float step, const LineTable& line, LoadResult& result,
+                  ColumnWorkspace& workspace);
+
+// What the preparation of a vehicle-column live load hands its loader: the column and the
+// workspace its lines share (shared, as the prepared value reaches the loader as const).
+struct PreparedColumn {
+    VehicleColumn column;
+    std::shared_ptr<ColumnWorkspace> workspace;
+};
 
 }  // namespace varl::live

@@ -164,7 +164,7 @@ std::any prepare_vehicle_column(const LiveLoadSetup& setup) {
     if (!fault.empty())
         throw RunStop{1, false, who + ": the vehicle column " + (user ? "of the user record" : "of " + path) +
                                     " cannot be placed: " + fault};
-    return column;
+    return PreparedColumn{column, make_column_workspace()};
 }
 
 }  // namespace varl::live

@@ -86,14 +86,15 @@ constexpr string_view kCombinationReads[] = {
 
 // VARL-HK, the section checks of the highway codes; its service stage reads varl-dd's
 // CheckSectionPrestressFile and CheckSectionTendonFile and varl-cmb's CheckSectionFile part and
-// CheckForceFile.
+// CheckForceFile, and the family of the combinations from the head of CombinedForceFigureFile.
 constexpr string_view kHighwayCheckTemp[] = {kCheckFigureFileName};
 constexpr string_view kHighwayCheckReports[] = {kSectionCheckReportName};
 constexpr string_view kHighwayCheckReads[] = {kCheckInputFileName,   kCheckPointGeometryFileName,
                                               kCheckSectionStageFileName, kInputCheckReportName,
                                               kModelFileName,        kCheckStageListFileName,
                                               kCheckSectionFileName, kCheckSectionPrestressFileName,
-                                              kCheckSectionTendonFileName, kCheckForceFileName};
+                                              kCheckSectionTendonFileName, kCheckForceFileName,
+                                              kCombinedForceFigureFileName};
 
 // varl-rk, the section checks of the railway code: VARL-HK's inputs and report, no TEMP file.
 constexpr std::span<const string_view> kRailwayCheckTemp{};
@@ -127,21 +128,22 @@ constexpr string_view kQuantityDrawings[] = {kQuantityDrawingName};
 constexpr string_view kQuantityReads[] = {kCheckInputFileName, kStageForceFileName,
                                           kReinforcementFigureFileName};
 
-// One line per program: name, TEMP files, reports and drawings, files of earlier programs read.
+// One line per program: name, TEMP files, reports and drawings, files of earlier programs read,
+// the step's name in the front end's menu.
 constexpr ChainProgram kChain[] = {
-    {"varl-in", kInputTemp, kInputReports, {}},
-    {"varl-dd", kStaticTemp, kStaticReports, kStaticReads},
-    {"varl-liv", kLiveTemp, kLiveReports, kLiveReads},
-    {"varl-mod", kModalTemp, kModalReports, kModalReads},
-    {"varl-et", kSeismicTemp, kSeismicReports, kSeismicReads},
-    {"varl-cmb", kCombinationTemp, kCombinationReports, kCombinationReads},
-    {"VARL-HK", kHighwayCheckTemp, kHighwayCheckReports, kHighwayCheckReads},
-    {"varl-rk", kRailwayCheckTemp, kHighwayCheckReports, kHighwayCheckReads},
-    {"varl-df", kDeadLoadTemp, kDeadLoadDrawings, kDeadLoadReads},
-    {"varl-sf", kSketchTemp, kSketchDrawings, kSketchReads},
-    {"varl-ps", kEstimateTemp, kEstimateReports, kEstimateReads},
-    {"varl-ef", kEnvelopeTemp, kEnvelopeDrawings, kEnvelopeReads},
-    {"varl-pf", kQuantityTemp, kQuantityDrawings, kQuantityReads},
+    {"varl-in", kInputTemp, kInputReports, {}, "数据读入与检查"},
+    {"varl-dd", kStaticTemp, kStaticReports, kStaticReads, "恒载内力计算"},
+    {"varl-liv", kLiveTemp, kLiveReports, kLiveReads, "影响面加载"},
+    {"varl-mod", kModalTemp, kModalReports, kModalReads, "结构自振特性计算"},
+    {"varl-et", kSeismicTemp, kSeismicReports, kSeismicReads, "地震响应计算"},
+    {"varl-cmb", kCombinationTemp, kCombinationReports, kCombinationReads, "内力组合"},
+    {"VARL-HK", kHighwayCheckTemp, kHighwayCheckReports, kHighwayCheckReads, "截面验算(按公路规范)"},
+    {"varl-rk", kRailwayCheckTemp, kHighwayCheckReports, kHighwayCheckReads, "截面验算(按铁路规范)"},
+    {"varl-df", kDeadLoadTemp, kDeadLoadDrawings, kDeadLoadReads, "计算恒载内力图"},
+    {"varl-sf", kSketchTemp, kSketchDrawings, kSketchReads, "计算结构简图"},
+    {"varl-ps", kEstimateTemp, kEstimateReports, kEstimateReads, "钢筋用量估计"},
+    {"varl-ef", kEnvelopeTemp, kEnvelopeDrawings, kEnvelopeReads, "计算包络图"},
+    {"varl-pf", kQuantityTemp, kQuantityDrawings, kQuantityReads, "计算钢筋图"},
 };
 
 }  // namespace

@@ -20,19 +20,6 @@ void show_u8(std::string_view utf8, const StatusPlace& at) {
 
 namespace {
 
-FileError missing_file_error(const std::string& path, std::string_view file, std::string_view writer) {
-    return FileError(std::string(file) + " " + path + " does not exist; run " + std::string(writer) + " first");
-}
-
-}  // namespace
-
-void require_file(const std::string& path, std::string_view file, std::string_view writer) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) throw missing_file_error(path, file, writer);
-}
-
-namespace {
-
 // A program of the chain's table reads the files of the table's programs only as its line lists
 // them: a file read but not listed would leave its writer's start unaware of this program's
 // outputs. A file no program of the table writes has no such start.
@@ -45,18 +32,42 @@ void check_listed_read(const RunContext& c, std::string_view chain_name) {
                            ", which its line of the chain's table (program/chain.cpp) does not list");
 }
 
-// The window's text of an input that cannot be read: the file, whether it is missing or left by a
-// run that no longer stands, and the program to run.
-std::string missing_input_shown(const std::string& path, bool missing, const RequiredInput& in,
-                                 const std::optional<ChainInputProblem>& stale) {
+// The stop of a run on an input that is missing or left by a run that no longer stands (`stale`):
+// the window's text shown at `at`, then RunStop with the English reason for standard error and the
+// Chinese one for the window, both naming the file and the program that writes it.
+[[noreturn]] void stop_on_input(const std::string& path, bool missing, const RequiredInput& in,
+                                const std::optional<ChainInputProblem>& stale, const StatusPlace& at) {
+    const std::string text = missing_input_text(in);
+    show_u8(text, at);
     const ChainProgram* writer = chain_writer(chain_table(), in.chain_name);
-    const std::string run = stale ? stale->writer : writer ? std::string(writer->program) : std::string(in.writer);
-    const std::string state = missing ? "不存在" : "不能使用";
-    if (!stale) return "文件" + path + state + "; 请先运行" + run;
-    return "文件" + path + state + ": " + run + "没有完整且仍然有效的运行记录; 请先运行" + run;
+    const std::string program = stale ? stale->writer : writer ? std::string(writer->program) : std::string();
+    const ChainProgram* run = chain_program(chain_table(), program);
+    const std::string step = run != nullptr && !run->step.empty()
+                                 ? "\"" + std::string(run->step) + "\"(" + program + ")"
+                                 : program;
+    std::string why = missing ? "does not exist" : "cannot be used";
+    if (stale) why += ": " + stale->reason;
+    if (!program.empty()) why += "; run " + program + " first";
+    std::string shown = "文件" + path + (missing ? "不存在" : "不能使用");
+    if (stale) shown += ": " + stale->writer + "没有完整且仍然有效的运行记录";
+    if (!program.empty()) shown += "; 请先运行" + step;
+    throw RunStop{1, false, text + " (" + std::string(in.file) + " " + path + " " + why + ")",
+                  text + " (" + shown + ")"};
 }
 
 }  // namespace
+
+std::string missing_input_text(const RequiredInput& in) {
+    if (!in.missing_utf8.empty()) return std::string(in.missing_utf8);
+    const ChainProgram* writer = chain_writer(chain_table(), in.chain_name);
+    if (writer == nullptr || writer->step.empty()) return "缺少输入文件" + std::string(in.file);
+    return "你还没有运行\"" + std::string(writer->step) + "\"";
+}
+
+void require_file(const std::string& path, const RequiredInput& in) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) stop_on_input(path, true, in, std::nullopt, StatusPlace{});
+}
 
 std::vector<std::string> require_inputs(const RunContext& c, std::span<const RequiredInput> inputs,
                                         const StatusPlace& at) {
@@ -70,22 +81,8 @@ std::vector<std::string> require_inputs(const RunContext& c, std::span<const Req
         // missing for that reason when its writer's last run did not complete: its writer must run
         // again, and the message names it.
         const std::optional<ChainInputProblem> stale = chain_input_problem(c, chain_table(), in.chain_name);
-        if (!missing && !stale) {
-            paths.push_back(path);
-            continue;
-        }
-        const std::string run_writer = stale ? stale->reason + "; run " + stale->writer + " first" : "";
-        const std::string why = missing ? std::string("is missing") + (stale ? ": " + run_writer : "")
-                                        : "cannot be used: " + run_writer;
-        if (in.missing_utf8.empty()) {
-            if (!missing) throw FileError(std::string(in.file) + " " + path + " " + why);
-            const FileError e = missing_file_error(path, in.file, in.writer);
-            throw stale ? FileError(std::string(e.what()) + " (" + run_writer + ")") : e;
-        }
-        show_u8(in.missing_utf8, at);
-        throw RunStop{1, false,
-                      std::string(in.missing_utf8) + " (" + std::string(in.file) + " " + path + " " + why + ")",
-                      std::string(in.missing_utf8) + " (" + missing_input_shown(path, missing, in, stale) + ")"};
+        if (missing || stale) stop_on_input(path, missing, in, stale, at);
+        paths.push_back(path);
     }
     return paths;
 }

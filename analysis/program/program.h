@@ -30,36 +30,28 @@ void show_u8(std::string_view utf8, const StatusPlace& at);
 // A file of the chain that a program reads and an earlier program writes.
 struct RequiredInput {
     std::string_view chain_name;  // e.g. files::kModelFileName
-    std::string_view file;        // its name in messages, e.g. "ModelFile"
-    // The status text shown when it is missing (UTF-8); the run then ends with exit code 1 and no
-    // done signal, as every failure end does. Empty:
-    // the run ends with a FileError "<file> <path> does not exist; run <writer> first" (exit code
-    // 1, no done signal).
-    std::string_view missing_utf8;
-    std::string_view writer;  // the program that writes it, e.g. kInputCheckWriter
+    std::string_view file;        // its name on standard error, e.g. "ModelFile"
+    // The window's text when it is missing or unusable (UTF-8, e.g. "你还没有计算恒载内力呢");
+    // empty: missing_input_text's line naming the step that writes it.
+    std::string_view missing_utf8 = {};
 };
 
-// The input check, the program that writes the chain's first files, as RequiredInput::writer
-// names it, and the status text shown when ModelFile is missing (the input check has not run).
-inline constexpr std::string_view kInputCheckWriter = "the input check (varl-in)";
-inline constexpr std::string_view kInputCheckNotRunText = "你还没有运行\"数据读入与检查\"";
+// The window's text for an input that is missing or left by a run that no longer stands: the
+// input's own text, else `你还没有运行"<step>"` with the menu name of the program of the chain's
+// table that writes it (chain_writer), e.g. `你还没有运行"内力组合"` for CheckForceFile. A file no
+// program of the table writes gives `缺少输入文件<file>`.
+std::string missing_input_text(const RequiredInput& in);
 
-// The later programs of the chain as RequiredInput::writer names them.
-inline constexpr std::string_view kStaticAnalysisWriter = "the staged static analysis (varl-dd)";
-inline constexpr std::string_view kLiveLoadWriter = "the live-load analysis (varl-liv)";
-inline constexpr std::string_view kModalAnalysisWriter = "the modal analysis (varl-mod)";
-inline constexpr std::string_view kSeismicResponseWriter = "the seismic response (varl-et)";
-inline constexpr std::string_view kLoadCombinationWriter = "the load combination (varl-cmb)";
-inline constexpr std::string_view kReinforcementEstimateWriter = "the reinforcement estimate (varl-ps)";
-
-// Throws FileError "<file> <path> does not exist; run <writer> first" unless `path` is a regular
-// file.
-void require_file(const std::string& path, std::string_view file, std::string_view writer);
+// Stops the run as require_inputs does for a missing input unless `path` is a regular file (for
+// an input a program needs only on some data; the chain's state is not consulted).
+void require_file(const std::string& path, const RequiredInput& in);
 
 // The project paths of `inputs`, in order, after checking that each is a regular file and, when a
 // program of the chain's table writes it, that the chain's state shows that program's last run
 // completed (chain_input_problem). The first one missing, or left by a run that did not complete,
-// stops the run as its RequiredInput says; the message says which, and names the program to run.
+// stops the run (exit code 1, no done signal): missing_input_text is shown at `at`, and the
+// window's message adds the file's path, whether it is missing or unusable and the step to run;
+// standard error says the same in English with the file's name and the reason.
 // For a program of the table, an input its line of the table does not list is a fault of the
 // program (std::logic_error), so that the table stays the whole account of what it reads.
 std::vector<std::string> require_inputs(const RunContext& c, std::span<const RequiredInput> inputs,

@@ -136,6 +136,7 @@ using detail::sys_error;
 struct Registry {
     std::mutex m;
     std::vector<std::string> paths;
+    std::vector<std::string> finished;  // begun, then finished
     std::unordered_map<std::string, std::size_t> slot_of;  // path -> its slot in signal_table
 };
 
@@ -203,7 +204,8 @@ void RunFiles::begun(const std::string& path) {
 void RunFiles::finished(const std::string& path) {
     Registry& r = registry();
     std::lock_guard lock(r.m);
-    std::erase(r.paths, path);
+    if (std::erase(r.paths, path) > 0 && std::find(r.finished.begin(), r.finished.end(), path) == r.finished.end())
+        r.finished.push_back(path);
     forget_slot(r, path);
 }
 
@@ -233,6 +235,12 @@ std::vector<std::string> RunFiles::begun_paths() {
     Registry& r = registry();
     std::lock_guard lock(r.m);
     return r.paths;
+}
+
+std::vector<std::string> RunFiles::finished_paths() {
+    Registry& r = registry();
+    std::lock_guard lock(r.m);
+    return r.finished;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -39,6 +39,9 @@ class RunFiles {
     static void finished(const std::string& path);  // no longer to be removed (e.g. a report)
     static void remove_all_begun();  // removes the files (missing ones are no error), forgets them
     static std::vector<std::string> begun_paths();
+    // The files begun by this run and then finished (kept), in the order they were finished: a
+    // stopped run ends its reports among them with the reason (run_module).
+    static std::vector<std::string> finished_paths();
 
     // Async-signal-safe: unlinks every begun file whose absolute path lies inside `folder` (an
     // absolute path without symbolic links, e.g. from realpath, without a trailing '/'). Files

@@ -24,6 +24,9 @@ struct RunStop {
     // UTF-8, the window's text in place of `message` when not empty: what a user reads, in Chinese
     // like every text of the chain, with the file and record details of `message`.
     std::string shown;
+    // Set when the program has written the stop's message at the end of its report itself: the
+    // run-time then adds no line of its own to the report (run_module).
+    bool in_report = false;
 };
 
 }  // namespace varl

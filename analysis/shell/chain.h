@@ -21,6 +21,9 @@ struct ChainProgram {
     std::span<const std::string_view> reports;  // its files outside TEMP (reports, drawings); a run of
                                                 // '#' stands for the digits of a numbered file
     std::span<const std::string_view> reads;    // the files of earlier programs it reads
+    // The step's name as the front end's menu gives it (UTF-8, e.g. "恒载内力计算"): the window's
+    // text for an input of a later program that this program has not written names it.
+    std::string_view step = {};
 };
 using ChainTable = std::span<const ChainProgram>;
 

@@ -68,6 +68,20 @@ int clamp16(double v) {
     throw RunStop{1, false, std::move(message), std::move(shown)};
 }
 
+// A UTF-8 text in GBK; one that GBK cannot hold whole is kept as its ASCII characters with '?'
+// for each other byte.
+std::string gbk_or_ascii(const std::string& utf8) {
+    if (std::optional<std::string> g = try_utf8_to_gbk(utf8)) return *g;
+    std::string ascii;
+    for (char c : utf8) ascii += (static_cast<unsigned char>(c) < 0x80) ? c : '?';
+    return ascii;
+}
+
+// The window's text of a stop: `shown` (RunStop::shown) when not empty, else the message.
+const std::string& window_text(const std::string& utf8, const std::string& shown) {
+    return shown.empty() ? utf8 : shown;
+}
+
 // Shows a UTF-8 message on standard error and in the window; `shown`, when not empty, is the
 // window's text in its place (RunStop::shown).
 void report(const std::string& utf8, const std::string& shown = {}) {
@@ -75,13 +89,7 @@ void report(const std::string& utf8, const std::string& shown = {}) {
     std::string line = utf8 + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
-    std::optional<std::string> g = try_utf8_to_gbk(shown.empty() ? utf8 : shown);
-    if (!g) {
-        std::string ascii;
-        for (char c : utf8) ascii += (static_cast<unsigned char>(c) < 0x80) ? c : '?';
-        g = ascii;
-    }
-    ModuleWindow::instance().message(*g);
+    ModuleWindow::instance().message(gbk_or_ascii(window_text(utf8, shown)));
 }
 
 bool inside(const fs::path& p, const fs::path& folder) {
@@ -221,6 +229,53 @@ void remove_begun_temp_files() {
         if (ec || !temp || !inside(cp, *temp)) RunFiles::finished(p);
     }
     RunFiles::remove_all_begun();
+}
+
+// The line that ends a report of a run that stopped, before the window's text of the stop (UTF-8;
+// " xxx错误!" opens every error line of the reports).
+constexpr std::string_view kStoppedReportLine = " xxx错误! 运行中止, 本报告不完整: ";
+// The reason when the stop left no text (UTF-8).
+constexpr std::string_view kStoppedWithoutText = "运行出错而结束";
+
+// Ends the report at `path` with `line` (GBK, without its line end), after a line end when its last
+// line has none. A file that cannot be written is left as it is (the stop is on standard error and
+// in the window already).
+void end_report(const std::string& path, const std::string& line) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    char last = '\n';
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1) last = '\n';
+    const std::string out = (last == '\n' ? "" : "\n") + line + "\n";
+    write_all(fd, out.c_str());
+    ::close(fd);
+}
+
+// Ends every report this run began and kept (the files it finished in the project's RESULT
+// folder) with the line that says the run stopped and why (the window's text), so that a report in
+// RESULT is never taken for a complete one. Drawings (GRAPH) are written whole or not at all.
+void mark_stopped_reports(const std::string& why_utf8) {
+    const RunContext& c = run_context();
+    if (c.project_folder_fs.empty()) return;
+    std::error_code ec;
+    const fs::path result = fs::weakly_canonical(resolve_project_path(c.project_folder_fs, "\\result"), ec);
+    if (ec) return;
+    // One line: the lines of a message of several joined by blanks.
+    std::string why;
+    std::size_t start = 0;
+    while (start <= why_utf8.size()) {
+        const std::size_t end = std::min(why_utf8.find('\n', start), why_utf8.size());
+        const std::string_view l = trim_right(std::string_view(why_utf8).substr(start, end - start));
+        if (!l.empty()) why += (why.empty() ? "" : " ") + std::string(l);
+        start = end + 1;
+    }
+    const std::string line =
+        gbk(kStoppedReportLine) + gbk_or_ascii(why.empty() ? std::string(kStoppedWithoutText) : why);
+    for (const std::string& p : RunFiles::finished_paths()) {
+        const fs::path cp = fs::weakly_canonical(p, ec);
+        if (ec || !inside(cp, result) || !fs::is_regular_file(cp, ec)) continue;
+        end_report(cp.string(), line);
+    }
 }
 
 }  // namespace
@@ -448,14 +503,14 @@ std::optional<files::ChainState> project_chain_state(const RunContext& c, std::s
 void begin_run_outputs(RunContext& c, const ProgramFiles& files) {
     c.chain_program.clear();
     c.chain_run = 0;
+    // A stop signal waits until the records and the files agree again; a kill cannot be held, so
+    // the order is what keeps them agreeing.
+    StopSignalsHeld held;
     if (const ChainProgram* p = chain_program(files.chain, files.program)) {
-        // The downstream programs' files go before the state drops their records: a run killed
-        // in between leaves records that vouch for files of completed runs (some perhaps gone, so
-        // missing to their readers), never a report or drawing that no record accounts for.
-        for (const ChainProgram* d : chain_downstream(files.chain, *p)) {
-            remove_owned_temp_files(c, d->temp);
-            for (std::string_view report : d->reports) remove_matching_files(c, report);
-        }
+        // The records of the downstream programs go before their files: a run killed in between
+        // leaves files that no record vouches for (their readers refuse them, and the next start
+        // of this program or an earlier one removes them), never a completed record of a program
+        // whose outputs are gone.
         std::string damage;
         files::ChainState s = project_chain_state(c, &damage).value_or(files::ChainState{});
         if (!damage.empty())
@@ -470,6 +525,10 @@ void begin_run_outputs(RunContext& c, const ProgramFiles& files) {
         }
         c.chain_program = std::string(p->program);
         c.chain_run = run;
+        for (const ChainProgram* d : chain_downstream(files.chain, *p)) {
+            remove_owned_temp_files(c, d->temp);
+            for (std::string_view report : d->reports) remove_matching_files(c, report);
+        }
     }
     remove_owned_temp_files(c, files.temp);
 }
@@ -551,6 +610,8 @@ void post_module_done() {
 int run_module(int (*body)()) {
     int code = 1;
     bool post = false;
+    std::string stop_text;  // the window's text of a stop (UTF-8)
+    bool in_report = false;  // the program wrote the stop into its report (RunStop::in_report)
     g_ended_code = kRunGoingOn;
     g_done_settled = false;
     run_context().chain_program.clear();
@@ -570,14 +631,18 @@ int run_module(int (*body)()) {
         post = code == 0;
     } catch (const RunStop& s) {
         report(s.message, s.shown);
+        stop_text = window_text(s.message, s.shown);
+        in_report = s.in_report;
         code = s.exit_code;
         post = s.post_done && code == 0;  // a failure end or a Cancel posts no done signal
     } catch (const std::exception& e) {
         report(e.what());
+        stop_text = e.what();
         code = 1;
         post = false;
     } catch (...) {
-        report("the run stopped on an unexpected failure", "运行因意外的故障而停止");
+        stop_text = "运行因意外的故障而停止";
+        report("the run stopped on an unexpected failure", stop_text);
         code = 1;
         post = false;
     }
@@ -590,8 +655,8 @@ int run_module(int (*body)()) {
             complete_chain_run(run_context());
         } catch (const std::exception& e) {
             completed.reset();
-            report(std::string("the run's completion could not be recorded: ") + e.what(),
-                   std::string("运行完成的记录无法写入, 运行按出错结束: ") + e.what());
+            stop_text = std::string("运行完成的记录无法写入, 运行按出错结束: ") + e.what();
+            report(std::string("the run's completion could not be recorded: ") + e.what(), stop_text);
             code = 1;
             post = false;
         }
@@ -603,6 +668,8 @@ int run_module(int (*body)()) {
             report(std::string("the files begun in this run could not all be removed: ") + e.what(),
                    std::string("本次运行开始写的文件未能全部删除: ") + e.what());
         }
+        // A Cancel has begun no report.
+        if (code != kCancelExitCode && !in_report) mark_stopped_reports(stop_text);
     }
     run_context().lock.release();
     {

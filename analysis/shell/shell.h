@@ -109,12 +109,13 @@ void remove_owned_temp_files(const RunContext& c, std::span<const std::string_vi
 void remove_matching_files(const RunContext& c, std::string_view pattern);
 
 // The start of the run's outputs, once the lock is held and before the program writes anything:
-// for a program of the chain's table (files.chain), the TEMP files and reports of every program
-// downstream of it are removed, so that none of them is read with the new run's files, and then
-// its run is recorded as begun in the chain's state (files/chain_state.h), which drops its own
-// completed record and those of the downstream programs (a kill in between leaves no downstream
-// file without its record); in every case the program's own TEMP files go
-// (remove_owned_temp_files). A program outside the table leaves the state alone.
+// for a program of the chain's table (files.chain), its run is recorded as begun in the chain's
+// state (files/chain_state.h), which drops its own completed record and those of the downstream
+// programs, and then the TEMP files and reports of every downstream program are removed, so that
+// none of them is read with the new run's files (a kill in between leaves files without a record,
+// which no reader takes, never a completed record of a program whose outputs are gone); in every
+// case the program's own TEMP files go (remove_owned_temp_files). SIGTERM, SIGINT and SIGHUP wait
+// until this is done. A program outside the table leaves the state alone.
 void begin_run_outputs(RunContext& c, const ProgramFiles& files);
 
 // Records the run begun by begin_run_outputs as completed in the chain's state (nothing for a run
@@ -173,7 +174,11 @@ void post_module_done();
 // (complete_chain_run); a failure to record it makes the exit code 1. When the exit code is not 0
 // the files begun in this run (RunFiles) under the project's TEMP folder are removed, so that no
 // later program takes a half-written file for a finished one, and the chain's state keeps the run
-// as begun, not completed; files elsewhere (reports in RESULT, drawings) stay. The project's lock
+// as begun, not completed; files elsewhere (reports in RESULT, drawings) stay, and each report the
+// run began in RESULT (a file it finished there) gets a last line " xxx错误! 运行中止, 本报告不完整: "
+// with the window's text of the stop, so that it is never taken for a complete one (not on a
+// Cancel, which begins none, nor on a stop signal; nor when RunStop::in_report says the program
+// wrote the stop into its report itself). The project's lock
 // is released after that
 // and before the done signal, so that a window that stays open never blocks the next program.
 // The last window text is the termination text followed by the exit code. Returns the exit code

@@ -13,8 +13,8 @@
 namespace varl::staged {
 namespace {
 
-void require_existing(const std::string& path, std::string_view name) {
-    program::require_file(path, name, program::kInputCheckWriter);
+void require_existing(const std::string& path, std::string_view chain_name, std::string_view name) {
+    program::require_file(path, {chain_name, name});
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ bool CheckSectionFiles::is_check_stage(int s) const {
 }
 
 CheckSectionFiles open_section_files(const CheckSectionPaths& paths) {
-    require_existing(paths.check_input, "CheckInputFile");
+    require_existing(paths.check_input, files::kCheckInputFileName, "CheckInputFile");
     const files::CheckInputFile input = files::read_check_input_file(paths.check_input);
     CheckSectionFiles f;
     f.code_year = input.code_year;
@@ -49,7 +49,7 @@ CheckSectionFiles open_section_files(const CheckSectionPaths& paths) {
     f.stage_file.open(paths.stage_file, OpenMode::CreateNew, files::kCheckSectionStageRecordLength);
     f.stage_file.hold_writes();
     if (f.nchks() > 0) {
-        require_existing(paths.stage_list, "CheckStageListFile");
+        require_existing(paths.stage_list, files::kCheckStageListFileName, "CheckStageListFile");
         f.stage_list.open(paths.stage_list, OpenMode::Existing);
         f.stage_list_path = paths.stage_list;
         f.sections.open(paths.sections, OpenMode::CreateNew, files::kCheckSectionRecordLength);

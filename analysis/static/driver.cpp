@@ -38,11 +38,11 @@ using program::show_u8;
 // The inputs varl-dd reads, in the order they are checked: ModelFile first (its absence means the
 // input check has not run), then the section files, the input check's report and the service loads.
 constexpr std::array<program::RequiredInput, 5> kInputs = {{
-    {files::kModelFileName, "ModelFile", program::kInputCheckNotRunText, ""},
-    {files::kSectionPropertyFileName, "SectionPropertyFile", "", program::kInputCheckWriter},
-    {files::kSectionGeometryFileName, "SectionGeometryFile", "", program::kInputCheckWriter},
-    {program::kInputCheckReportName, "InputCheckReport", "", program::kInputCheckWriter},
-    {files::kLiveLoadInputFileName, "LiveLoadInputFile", "", program::kInputCheckWriter},
+    {files::kModelFileName, "ModelFile"},
+    {files::kSectionPropertyFileName, "SectionPropertyFile"},
+    {files::kSectionGeometryFileName, "SectionGeometryFile"},
+    {program::kInputCheckReportName, "InputCheckReport"},
+    {files::kLiveLoadInputFileName, "LiveLoadInputFile"},
 }};
 
 }  // namespace

@@ -18,8 +18,8 @@ constexpr std::string_view kProbeReportName = "\\result\\probe.out";
 constexpr std::string_view kKept[] = {kProbeReportName};
 
 constexpr program::RequiredInput kInputs[] = {
-    {files::kModelFileName, "ModelFile", program::kInputCheckNotRunText, ""},
-    {program::kInputCheckReportName, "InputCheckReport", "", program::kInputCheckWriter},
+    {files::kModelFileName, "ModelFile"},
+    {program::kInputCheckReportName, "InputCheckReport"},
 };
 
 int run_probe() {

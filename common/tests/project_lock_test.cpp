@@ -3,6 +3,8 @@
 #include "common/project_lock.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,6 +78,21 @@ TEST(ProjectLock, TheHolderIsFoundInTheKernelsTable) {
         EXPECT_EQ(project_lock_holder(other.path()), 0);
     }
     EXPECT_EQ(project_lock_holder(dir.path()), 0);
+}
+
+// The last run that took the lock is named by its lock file after it released it, so that the
+// front end tells a program whose run is over from one that has not begun; a lock file of other
+// text names nobody.
+TEST(ProjectLock, TheLastHolderStaysNamedAfterTheRelease) {
+    TempDir dir;
+    EXPECT_EQ(project_lock_last_holder(dir.path()), 0);
+    ProjectLock::acquire(dir.path(), "varl-dd").release();
+    EXPECT_EQ(project_lock_holder(dir.path()), 0);
+    EXPECT_EQ(project_lock_last_holder(dir.path()), ::getpid());
+    for (const char* text : {"varl-dd (process 12x)\n", "varl-dd\n", "(process )", ""}) {
+        std::ofstream(std::filesystem::path(dir.path()) / kProjectLockName, std::ios::trunc) << text;
+        EXPECT_EQ(project_lock_last_holder(dir.path()), 0) << text;
+    }
 }
 
 // What a user or a cleaning script may do to the lock file during a run: none of it frees the

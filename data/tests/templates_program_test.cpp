@@ -108,7 +108,7 @@ void PrintTo(const Case& c, std::ostream* os) {
 const Case kTemplates[] = {
     {"SimplySupported", "template.001", 3, 1, 22, 0, true},
     {"ContinuousBeam", "template.002", 5, 1, 30, 0, false},
-    {"RigidFrame", "template.003", 14, 1, 57, 49, false},
+    {"RigidFrame", "template.003", 14, 1, 59, 49, false},
     {"CurvedBox", "template.004", 3, 1, 46, 0, false},
 };
 

@@ -128,7 +128,7 @@ bool CVARLWApp::InitInstance() {
         frame_->show();
         frame_->DefaultBarSizes();
     }
-    frame_->FitToScreen();
+    frame_->fit_to_screen();
     FollowProject();
 
     if (!last_project_.empty()) {
@@ -309,11 +309,17 @@ bool CVARLWApp::SaveAllModified() {
             if (d->save_if_modified(*services_.ui) == platform::ModalUi::Choice::Cancel) return false;
     // Programs still running are ended only when the user says so (SIGTERM: they stop as on an
     // error); otherwise VARLW stays open with them. Each end gets its line in the output view.
-    if (runs_ && runs_->Running() > 0) {
-        if (!services_.ui->question(gbk(kTitle), RunningProgramsQuestion(runs_->Working(), runs_->Finished()),
-                                    "end_running_programs"))
+    // The question counts the programs as they are when it is answered: when one ended, began or
+    // finished its work while it was open, it is asked again with the new counts.
+    for (ProgramCounts asked = runs_ ? runs_->Counts() : ProgramCounts{}; asked.total() > 0;) {
+        if (!services_.ui->question(gbk(kTitle), RunningProgramsQuestion(asked), "end_running_programs"))
             return false;
-        runs_->TerminateAll();
+        const ProgramCounts now = runs_->Counts();
+        if (now == asked) {
+            runs_->TerminateAll();
+            break;
+        }
+        asked = now;
     }
     // A project file that cannot be written has its message; the program still ends.
     if (project_.is_open()) project_.SaveProject();
@@ -322,13 +328,22 @@ bool CVARLWApp::SaveAllModified() {
     return true;
 }
 
-std::string RunningProgramsQuestion(int working, int finished) {
+std::string RunningProgramsQuestion(const ProgramCounts& counts) {
+    struct Part {
+        int count;
+        const char* first;  // the part that opens the question
+        const char* further;  // the same after another part
+    };
+    const Part parts[] = {
+        {counts.working, "有程序仍在运行(%s个)", ", 另有程序仍在运行(%s个)"},
+        {counts.waiting, "有程序在等待回答, 尚未开始计算(%s个)", ", 另有程序在等待回答, 尚未开始计算(%s个)"},
+        {counts.finished, "有已算完的程序窗口未关闭(%s个)", ", 另有已算完的程序窗口未关闭(%s个)"},
+    };
     std::string text;
-    if (working > 0) text = gbk_message("有程序仍在运行(%s个)", std::to_string(working));
-    if (finished > 0)
-        text += gbk_message(working > 0 ? ", 另有已算完的程序窗口未关闭(%s个)" : "有已算完的程序窗口未关闭(%s个)",
-                            std::to_string(finished));
-    return text + gbk(working > 0 ? "。\n结束这些程序并退出吗？" : "。\n关闭这些窗口并退出吗？");
+    for (const Part& p : parts)
+        if (p.count > 0) text += gbk_message(text.empty() ? p.first : p.further, std::to_string(p.count));
+    // Only finished windows are merely closed; any other program is ended.
+    return text + gbk(counts.finished == counts.total() ? "。\n关闭这些窗口并退出吗？" : "。\n结束这些程序并退出吗？");
 }
 
 bool CVARLWApp::CreateProject(const std::string& folder, const std::string& name, int bridge_type) {
@@ -442,6 +457,9 @@ void CVARLWApp::LaunchModule(const LaunchCommand& command) {
 }
 
 void CVARLWApp::OnModuleDone() {
+    // The program that signalled has released the project's lock: its run is over.
+    if (runs_) runs_->Refresh();
+    frame_->request_update_commands();
     if (!project_.is_open()) {
         output(gbk("完成!\n"));
         return;
@@ -634,10 +652,16 @@ void CVARLWApp::OnAppAbout() {
 
 void CVARLWApp::OnHelp() {
     const std::string page = program_dir_ + "/" + kHelpPage;
-    if (!fs::is_regular_file(page) || !services_.open_url ||
-        !services_.open_url(QUrl::fromLocalFile(QString::fromStdString(page))))
+    if (!fs::is_regular_file(page)) {
         services_.ui->message(gbk(kTitle), gbk_message("无法打开帮助页%s\n", gbk_or_unchanged(page)),
                               platform::ModalUi::Icon::Warning);
+        return;
+    }
+    if (!help_) help_ = new CHelpWindow(frame_.get());
+    help_->Follow(QUrl::fromLocalFile(QString::fromStdString(page)));
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
 }
 
 // ---- results, drawings and stages ----

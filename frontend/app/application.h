@@ -7,11 +7,12 @@
 // The profile keeps file-system (UTF-8) paths; the project keeps its stored (GBK) paths.
 #pragma once
 
-#include <QUrl>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "frontend/app/help.h"
 #include "frontend/app/main_frame.h"
 #include "frontend/app/project/project.h"
 #include "frontend/app/runs.h"
@@ -35,23 +36,23 @@ class DialogRunner;
 // The profile value of the project open at the last normal end, erased while the program runs.
 inline constexpr const char* kKeyLastProjectPath = "LastProjectPath";
 inline constexpr const char* kKeyPreProjectPages = "PreProjectPages";
-// The help page in the program folder.
+// The help page in the program folder, the first page of the help window.
 inline constexpr const char* kHelpPage = "VARLW-help.html";
 
 struct AppServices {
     platform::ModalUi* ui = nullptr;       // required
     DialogRunner* dialogs = nullptr;       // the new-project dialog and the about box
     sketchkit::ExportRunner* export_runner = nullptr;
-    std::function<bool(const QUrl&)> open_url;  // the desktop's browser
     bool splash = true;
     int splash_ms = 2500;
     // How long start-up waits with the splash up (events are processed meanwhile).
     int splash_pause_ms = 1200;
 };
 
-// The exit question about the programs not yet ended (GBK): those at work and those whose run is
-// over and whose window waits at its exit question, counted apart.
-std::string RunningProgramsQuestion(int working, int finished);
+// The exit question about the programs not yet ended (GBK): those at work, those waiting at a
+// question before their work, and those whose run is over and whose window waits at its exit
+// question, counted apart.
+std::string RunningProgramsQuestion(const ProgramCounts& counts);
 
 class CVARLWApp : public framework::CommandTable, public ProjectHost, public FrameOwner {
   public:
@@ -112,7 +113,9 @@ class CVARLWApp : public framework::CommandTable, public ProjectHost, public Fra
     void OnAddFileToProject();
     void OnFindFilesToProject();
     void OnAppAbout();
+    // The help window (made on first use) showing the help page of the program folder.
     void OnHelp();
+    CHelpWindow* HelpWindow() const { return help_.data(); }
     // A report or drawing at a fixed place of the project folder (suffix as stored, GBK).
     void OnFixedFile(std::string_view suffix);
     // The results dialog over one category; the chosen file opened when it lies in the project.
@@ -196,6 +199,7 @@ class CVARLWApp : public framework::CommandTable, public ProjectHost, public Fra
     std::unique_ptr<ProgramRuns> runs_;
     DocumentSnapshot snapshot_;
     std::unique_ptr<QPrinter> printer_;
+    QPointer<CHelpWindow> help_;  // a window of the frame's, gone with it
 };
 
 }  // namespace varl::app

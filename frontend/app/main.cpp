@@ -1,7 +1,6 @@
 // VARLW, the front end: the application in the program's folder, with the projects root
 // "../Project" beside that folder.
 #include <QApplication>
-#include <QDesktopServices>
 #include <filesystem>
 
 #include "frontend/app/application.h"
@@ -26,7 +25,6 @@ int main(int argc, char** argv) {
     services.ui = &ui;
     services.dialogs = &dialogs;
     services.export_runner = &exporter;
-    services.open_url = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     varl::app::CVARLWApp app(program.string(), root.string(), services);
     if (!app.InitInstance()) return 1;
     const int rc = qapp.exec();

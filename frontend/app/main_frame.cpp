@@ -342,7 +342,7 @@ void CMainFrame::OnFaceChosen(int index) {
 // ---- bars ----
 
 void CMainFrame::CreateBars() {
-    framework::DockingBar* workspace = add_docking_bar(kBarWorkspace, QStringLiteral("Workspace"), Qt::LeftDockWidgetArea);
+    framework::DockingBar* workspace = add_docking_bar(kBarWorkspace, QStringLiteral("工作区"), Qt::LeftDockWidgetArea);
     tabs_ = new QTabWidget(workspace);
     const char* labels[] = {"文件", "结构图", "内力图"};
     for (std::size_t i = 0; i < trees_.size(); ++i) {
@@ -360,7 +360,7 @@ void CMainFrame::CreateBars() {
     }
     tabs_->setEnabled(false);
     workspace->setWidget(tabs_);
-    framework::DockingBar* output = add_docking_bar(kBarOutput, QStringLiteral("Output"), Qt::BottomDockWidgetArea);
+    framework::DockingBar* output = add_docking_bar(kBarOutput, QStringLiteral("输出"), Qt::BottomDockWidgetArea);
     output_view_ = new sketchkit::CMessageView(output);
     output->setWidget(output_view_);
 }
@@ -371,19 +371,6 @@ framework::DockingBar* CMainFrame::OutputBar() const { return docking_bar(kBarOu
 void CMainFrame::DefaultBarSizes() {
     resizeDocks({WorkspaceBar()}, {kWorkspaceWidth}, Qt::Horizontal);
     resizeDocks({OutputBar()}, {kOutputHeight}, Qt::Vertical);
-}
-
-void CMainFrame::FitToScreen() {
-    QScreen* sc = screen();
-    if (!sc || isMaximized()) return;
-    const QRect free = sc->availableGeometry();
-    const QSize margins = frameGeometry().size() - geometry().size();
-    const QSize size = geometry().size().boundedTo(free.size() - margins);
-    QRect placed(frameGeometry().topLeft(), size + margins);
-    placed.moveLeft(std::clamp(placed.left(), free.left(), free.right() + 1 - placed.width()));
-    placed.moveTop(std::clamp(placed.top(), free.top(), free.bottom() + 1 - placed.height()));
-    resize(size);
-    move(placed.topLeft());
 }
 
 void CMainFrame::EnableTabs(bool enable) { tabs_->setEnabled(enable); }

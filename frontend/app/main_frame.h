@@ -94,9 +94,6 @@ class CMainFrame : public framework::MainFrame, public framework::MessageTarget 
     void EnableTabs(bool enable);
     // The workspace bar 220 pixels wide, the output bar 120 high (a frame shown for the first time).
     void DefaultBarSizes();
-    // A window (not maximised) larger than its screen's free area, or reaching out of it, made
-    // as large as the area allows and moved into it.
-    void FitToScreen();
 
     // Each document window titled by its document's name (after a save under another name or a
     // stage step).

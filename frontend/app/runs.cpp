@@ -14,6 +14,8 @@ namespace {
 
 // The exit code of a run stopped by Cancel in its dialog.
 constexpr int kCancelExitCode = 2;
+// How often the running programs' locks are looked at.
+constexpr int kWatchMs = 200;
 
 std::optional<fs::file_time_type> file_time(const std::string& path) {
     std::error_code ec;
@@ -84,9 +86,46 @@ void DoneReceiver::Poll() {
 
 // ---- the programs ----
 
-ProgramRuns::ProgramRuns(std::function<void(const std::string&)> output) : output_(std::move(output)) {}
+ProgramRuns::ProgramRuns(std::function<void(const std::string&)> output)
+    : output_(std::move(output)), watch_(std::make_unique<QTimer>()) {
+    watch_->setInterval(kWatchMs);
+    QObject::connect(watch_.get(), &QTimer::timeout, [this] { Refresh(); });
+}
 
-ProgramRuns::~ProgramRuns() { EndQuietly(); }
+ProgramRuns::~ProgramRuns() {
+    watch_->stop();
+    EndQuietly();
+}
+
+void ProgramRuns::Refresh() {
+    std::vector<QProcess*> all;
+    for (const Run& r : running_) all.push_back(r.process.get());
+    // An ended process not yet reported (the event loop has not turned since) is reported now:
+    // Ended writes its line and forgets it.
+    for (QProcess* p : all)
+        if (p->state() != QProcess::NotRunning) p->waitForFinished(0);
+    for (Run& r : running_) {
+        const long pid = r.process->processId();
+        if (pid > 0 && (project_lock_holder(r.working_dir) == pid || project_lock_last_holder(r.working_dir) == pid))
+            r.worked = true;
+    }
+    if (running_.empty()) watch_->stop();
+}
+
+ProgramCounts ProgramRuns::Counts() {
+    Refresh();
+    ProgramCounts c;
+    for (const Run& r : running_) {
+        const long holder = project_lock_holder(r.working_dir);
+        if (holder != 0 && holder == r.process->processId())
+            ++c.working;
+        else if (r.worked)
+            ++c.finished;
+        else
+            ++c.waiting;
+    }
+    return c;
+}
 
 int ProgramRuns::Running() const { return static_cast<int>(running_.size()); }
 
@@ -116,6 +155,7 @@ bool ProgramRuns::Start(const std::string& program_file, const std::string& work
         return false;
     }
     running_.push_back({std::move(p), working_dir});
+    watch_->start();
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QProcess>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -44,6 +45,16 @@ class DoneReceiver {
     bool handling_ = false;
 };
 
+// The programs not yet ended, by what they are doing: at work (holding their project's lock),
+// waiting before their work (at a question or a dialog of their start, the lock never taken), and
+// finished (the lock taken and released: the run is over and the window waits at its exit
+// question).
+struct ProgramCounts {
+    int working = 0, waiting = 0, finished = 0;
+    int total() const { return working + waiting + finished; }
+    bool operator==(const ProgramCounts&) const = default;
+};
+
 // The programs started and still running. Each end gets an output line (GBK) with its exit code
 // or signal, so that the line that announced the start is never the last word about it.
 class ProgramRuns {
@@ -53,11 +64,16 @@ class ProgramRuns {
     // Starts `program_file` (a file-system path) in `working_dir`; false (after a line) when it
     // cannot be started.
     bool Start(const std::string& program_file, const std::string& working_dir);
-    // The processes not yet ended: those at work (holding their project's lock) and those whose
-    // run is over and whose window waits at its exit question (the lock released).
+    // The processes not yet ended (as last seen: Refresh looks again).
     int Running() const;
     int Working() const;
-    int Finished() const { return Running() - Working(); }
+    // Takes the ends of the programs that have ended (their lines written) and notes which
+    // programs have taken their project's lock: the holder of the lock, and the last holder
+    // named by the lock file once it has released it. Called on a timer while programs run and
+    // on each done signal, so that a run's work is seen however short it was.
+    void Refresh();
+    // The programs not yet ended, after a Refresh.
+    ProgramCounts Counts();
     // SIGTERM to every program still running (they stop as on an error), then waits for them;
     // each end gets its output line, as any other end does.
     void TerminateAll();
@@ -66,12 +82,14 @@ class ProgramRuns {
     struct Run {
         std::unique_ptr<QProcess> process;
         std::string working_dir;
+        bool worked = false;  // it has been seen taking its project's lock
     };
     void Ended(QProcess* p, const std::string& name, int code, QProcess::ExitStatus status);
     // Ends every program without a word (VARLW itself is going).
     void EndQuietly();
     std::function<void(const std::string&)> output_;
     std::vector<Run> running_;
+    std::unique_ptr<QTimer> watch_;
 };
 
 // The file times of the open documents before a run. The records hold no address that can

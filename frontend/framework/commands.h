@@ -1,7 +1,9 @@
 // Command routing by identifier. A command (a menu item, a toolbar button, an accelerator) is
 // one QAction per identifier, so the menu item and the button of a command share their enabled
 // and checked state. Its handler is the first of the chain active view, its document, the child
-// frame, the main frame and the application that takes it.
+// frame, the main frame and the application that takes it. Its state is set by the first target
+// of the chain that decides it; when none does, the command is enabled while some target takes
+// it and disabled when none does.
 #pragma once
 
 #include <functional>
@@ -22,6 +24,9 @@ class CommandTarget {
     virtual bool on_command(int /*id*/) { return false; }
     // True when this target decides the command's state (it has then set `state`).
     virtual bool on_update_command(int /*id*/, CommandState& /*state*/) { return false; }
+    // True when on_command would take the command. A command that no target of the chain takes,
+    // and whose state none decides, is shown disabled.
+    virtual bool handles_command(int /*id*/) const { return false; }
 };
 
 // A target whose handlers are given as a table rather than by overriding.
@@ -43,6 +48,10 @@ class CommandTable : public CommandTarget {
         if (it == handlers_.end() || !it->second.update) return false;
         it->second.update(state);
         return true;
+    }
+    bool handles_command(int id) const override {
+        auto it = handlers_.find(id);
+        return it != handlers_.end() && it->second.run;
     }
 
   private:

@@ -1,15 +1,21 @@
 #include "frontend/framework/frame.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWindow>
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "frontend/framework/settings.h"
 #include "frontend/framework/status.h"
@@ -81,9 +87,18 @@ MainFrame::MainFrame(CommandTarget* application, QWidget* parent) : QMainWindow(
         if (w) w->showMaximized();
         update_commands();
     });
+    update_timer_ = new QTimer(this);
+    update_timer_->setSingleShot(true);
+    update_timer_->setInterval(0);
+    connect(update_timer_, &QTimer::timeout, this, &MainFrame::update_commands);
+    if (QClipboard* clipboard = QApplication::clipboard())
+        connect(clipboard, &QClipboard::dataChanged, this, &MainFrame::request_update_commands);
+    qApp->installEventFilter(this);
 }
 
 MainFrame::~MainFrame() {
+    qApp->removeEventFilter(this);
+    update_timer_->stop();
     // The document windows close while the frame's parts go: they must not reach back.
     disconnect(mdi_, nullptr, this, nullptr);
     commands_.clear();
@@ -132,12 +147,42 @@ void MainFrame::update_commands() {
     const auto targets = chain(*this, application_);
     for (auto& [id, action] : commands_) {
         CommandState state;
-        for (CommandTarget* t : targets)
-            if (t && t->on_update_command(id, state)) break;
+        const bool decided = std::any_of(targets.begin(), targets.end(), [&state, id = id](CommandTarget* t) {
+            return t && t->on_update_command(id, state);
+        });
+        if (!decided)
+            state.enabled = std::any_of(targets.begin(), targets.end(),
+                                        [id = id](const CommandTarget* t) { return t && t->handles_command(id); });
         action->setEnabled(state.enabled);
         action->setCheckable(state.checkable);
         if (state.checkable) action->setChecked(state.checked);
     }
+}
+
+void MainFrame::request_update_commands() {
+    if (!update_timer_->isActive()) update_timer_->start();
+}
+
+bool MainFrame::eventFilter(QObject* watched, QEvent* e) {
+    switch (e->type()) {
+    case QEvent::ShortcutOverride: update_commands(); break;
+    case QEvent::Show:
+        // A menu shows the states as they are when it opens.
+        if (qobject_cast<QMenu*>(watched)) update_commands();
+        break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::InputMethod:
+    case QEvent::FocusIn: request_update_commands(); break;
+    case QEvent::MouseMove:
+        if (static_cast<QMouseEvent*>(e)->buttons() != Qt::NoButton) request_update_commands();
+        break;
+    default: break;
+    }
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void MainFrame::set_accelerator(int id, const QKeySequence& keys) { command(id)->setShortcut(keys); }
@@ -228,6 +273,7 @@ void MainFrame::show_view(View& v) {
     mdi_->addSubWindow(child);
     child->showMaximized();
     mdi_->setActiveSubWindow(child);
+    request_update_commands();
 }
 
 void MainFrame::activate_view(View& v) {
@@ -243,14 +289,61 @@ void MainFrame::close_view(View& v) {
     for (QMdiSubWindow* w : mdi_->subWindowList())
         if (auto* c = dynamic_cast<ChildFrame*>(w); c && c->view() == &v) {
             c->close_now();
+            request_update_commands();
             return;
         }
+}
+
+QMargins MainFrame::frame_margins() const {
+    return windowHandle() ? windowHandle()->frameMargins() : QMargins();
+}
+
+void MainFrame::place_frame(const QRect& r) {
+    const QMargins m = frame_margins();
+    resize(r.marginsRemoved(m).size());
+    move(r.topLeft());
+}
+
+void MainFrame::fit_to_screen() {
+    QScreen* sc = screen();
+    if (!sc || isMaximized()) return;
+    const QMargins m = frame_margins();
+    if (m.isNull()) refit_ = true;
+    const QRect free = sc->availableGeometry();
+    const QSize frame(m.left() + m.right(), m.top() + m.bottom());
+    const QSize inner = geometry().size().boundedTo(free.size() - frame);
+    QRect placed(geometry().topLeft() - QPoint(m.left(), m.top()), inner + frame);
+    placed.moveLeft(std::clamp(placed.left(), free.left(), free.right() + 1 - placed.width()));
+    placed.moveTop(std::clamp(placed.top(), free.top(), free.bottom() + 1 - placed.height()));
+    resize(inner);
+    move(placed.topLeft());
+}
+
+bool MainFrame::event(QEvent* e) {
+    const bool handled = QMainWindow::event(e);
+    switch (e->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Expose:
+        // The window manager has framed the window: now the frame can be placed and fitted.
+        if ((refit_ || wanted_) && !frame_margins().isNull()) {
+            if (wanted_) place_frame(*std::exchange(wanted_, std::nullopt));
+            if (std::exchange(refit_, false)) fit_to_screen();
+        }
+        break;
+    default: break;
+    }
+    return handled;
 }
 
 std::string MainFrame::placement() const {
     const bool maximised = isMaximized();
     const int show = maximised ? show_maximised : isMinimized() ? show_minimised : show_normal;
-    const QRect r = (maximised || isMinimized()) ? normalGeometry() : geometry();
+    // A window not yet shown stands where set_placement asked, its frame still unknown.
+    const QRect r = wanted_ && !isVisible()
+                        ? *wanted_
+                        : ((maximised || isMinimized()) ? normalGeometry() : geometry()).marginsAdded(frame_margins());
     return QStringLiteral("%1,%2,-1,-1,-1,-1,%3,%4,%5,%6")
         .arg(maximised ? restore_to_maximised : 0u)
         .arg(show)
@@ -272,7 +365,9 @@ bool MainFrame::set_placement(const std::string& text) {
     }
     const int w = int(n[8] - n[6]), h = int(n[9] - n[7]);
     if (w <= 0 || h <= 0) return false;
-    setGeometry(int(n[6]), int(n[7]), w, h);
+    wanted_ = QRect(int(n[6]), int(n[7]), w, h);
+    place_frame(*wanted_);
+    if (!frame_margins().isNull()) wanted_.reset();
     if (n[1] == show_maximised || (n[1] == show_minimised && (n[0] & restore_to_maximised)))
         showMaximized();
     else

@@ -9,9 +9,11 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QToolBar>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,10 @@ class MainFrame : public QMainWindow, public CommandTable, public ViewHost {
     bool route(int id);
     // Asks the chain for the state of every command and applies it to its action.
     void update_commands();
+    // The same once the events now waiting are handled: what the states depend on (the text,
+    // the selection, the undo steps, the clipboard, the documents open) has changed or may have.
+    // Requests made meanwhile are served by one update.
+    void request_update_commands();
     void set_accelerator(int id, const QKeySequence& keys);
     // Gives each command of the strips its button's picture (menus and buttons alike).
     void install_menu_pictures(const std::vector<ButtonStrip>& strips);
@@ -134,19 +140,40 @@ class MainFrame : public QMainWindow, public CommandTable, public ViewHost {
     void activate_view(View& v) override;
     void close_view(View& v) override;
 
-    // Window placement as ten numbers "flags,show,minx,miny,maxx,maxy,left,top,right,bottom".
+    // Window placement as ten numbers "flags,show,minx,miny,maxx,maxy,left,top,right,bottom",
+    // the last four the window's rectangle with its frame (title bar and borders) when shown
+    // normally.
     std::string placement() const;
     // False (nothing changed) when the text does not hold ten numbers.
     bool set_placement(const std::string& text);
+    // A window (not maximised) that with its frame is larger than its screen's free area, or
+    // reaches out of it, made as large as the area allows and moved into it, frame and all. The
+    // frame is known only once the window manager has framed the window: until then the window
+    // is fitted without it, and fitted again (and given the rectangle set_placement asked for)
+    // when the frame becomes known.
+    void fit_to_screen();
     void save_settings(Profile& profile) const;
     // Restores placement and bar states; false when no valid placement was stored.
     bool restore_settings(const Profile& profile);
 
   protected:
     void closeEvent(QCloseEvent* e) override;
+    // Watches the input of every window of the application: a key or a click may change the
+    // text, the selection or the focus, so the states follow it; before a key is matched against
+    // the accelerators, and when a menu opens, the states are brought up to date at once.
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    bool event(QEvent* e) override;
 
   private:
+    // The frame's widths (title bar and borders); none while the window is not framed yet.
+    QMargins frame_margins() const;
+    // Places the window so that its rectangle with the frame is `r` (as far as the frame is known).
+    void place_frame(const QRect& r);
+
     CommandTarget* application_;
+    QTimer* update_timer_;
+    bool refit_ = false;             // fit again once the frame is known
+    std::optional<QRect> wanted_;    // the rectangle with frame that set_placement asked for
     DocumentManager* documents_ = nullptr;
     QMdiArea* mdi_;
     StatusBar* status_;

@@ -51,7 +51,7 @@ class Canvas : public QWidget {
         ++paints_;
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
-        p.drawImage(0, 0, image_);
+        p.drawImage(kCanvasMargin, kCanvasMargin, image_);
     }
 
   private:
@@ -141,7 +141,7 @@ QtWindowBackend::QtWindowBackend() : canvas_(device_canvas()) {
     help->addAction(QString::fromUtf8("关于(&A)..."), window_,
                     [this] { QMessageBox::about(window_, window_->windowTitle(), about_); });
     window_->setWindowTitle(QString::fromStdString(QCoreApplication::applicationName().toStdString()));
-    window_->resize(kCanvasWidth, kCanvasHeight);
+    window_->resize(kCanvasWidth + 2 * kCanvasMargin, kCanvasHeight);
     window_->show();
     since_pump_.start();
 }

@@ -61,6 +61,8 @@ FontOption parse_font_option(std::string_view gbk);
 
 // The canvas, in the window's coordinates.
 inline constexpr int kCanvasWidth = 1024, kCanvasHeight = 768;
+// The blank between the window's edge and the canvas, so that a text at x = 0 is seen whole.
+inline constexpr int kCanvasMargin = 4;
 
 class QtWindowBackend : public WindowBackend, public DesktopDialogs {
   public:

@@ -33,9 +33,12 @@ void GbkUpperAscii(char* text, int n);
 
 // The rows of a text line on paper `columns` cells wide (at least 2): a single-byte character
 // takes one cell, a double-byte character two, a tab the blanks up to the next multiple of `tab`
-// cells from the line's start, and any other control byte nothing. A row ends before the
-// character that would pass its last cell, so no character is cut and none is lost; an empty
-// line is one empty row.
+// cells from the line's start, and any other control byte nothing. Rows break at the blanks
+// between fields: a field (a run of non-blanks, such as a number) that does not fit the rest of a
+// row begins the next row whole, and the blanks at the break are dropped. Only a field longer
+// than a row is cut: before the sign of a number within reach, else after the most characters
+// that fit, but never between a sign and its digit nor inside a double-byte character. No
+// character but those blanks is lost; an empty line is one empty row.
 std::vector<std::string> GbkWrapRows(std::string_view line, int columns, int tab);
 
 }  // namespace varl::scribekit

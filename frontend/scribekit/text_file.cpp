@@ -54,8 +54,13 @@ std::string ReadErrorMessage(std::string_view pathGbk) { return with_path(gbk("�
 std::string SaveOutputLine(std::string_view pathGbk) { return FormatOutputLine(gbk("存储文件:<%s>\n"), pathGbk); }
 std::string SaveErrorMessage(std::string_view pathGbk) { return with_path(gbk("存储文件%s时发生错误!\n"), pathGbk); }
 
+LineEnds DetectLineEnds(std::string_view bytes) {
+    const std::size_t lf = bytes.find('\n');
+    return lf == std::string_view::npos || (lf > 0 && bytes[lf - 1] == '\r') ? LineEnds::CrLf : LineEnds::Lf;
+}
+
 bool ReadTextFile(std::string_view pathGbk, TextReader reader, CLineText& text, std::string& message,
-                  const RawDecoder& decode) {
+                  const RawDecoder& decode, LineEnds* ends) {
     const auto pathUtf8 = try_gbk_to_utf8(pathGbk);
     std::error_code ec;
     if (!pathUtf8 || !std::filesystem::is_regular_file(*pathUtf8, ec)) {
@@ -76,6 +81,7 @@ bool ReadTextFile(std::string_view pathGbk, TextReader reader, CLineText& text, 
         return false;
     }
     if (decode) decode(raw);
+    if (ends) *ends = DetectLineEnds(raw);
     std::string content = from_text_mode(raw);
     if (!content.empty() && content.back() == '\0') content.pop_back();  // the saved terminator
     if (reader != TextReader::ColourOpen)
@@ -92,14 +98,15 @@ bool ReadTextFile(std::string_view pathGbk, TextReader reader, CLineText& text, 
     return true;
 }
 
-bool SaveTextFile(std::string_view pathGbk, const CStringEx& text, std::string& message) {
+bool SaveTextFile(std::string_view pathGbk, const CStringEx& text, std::string& message, LineEnds ends) {
     message = SaveErrorMessage(pathGbk);
     const auto pathUtf8 = try_gbk_to_utf8(pathGbk);
     if (!pathUtf8) return false;
     std::string bytes;
-    bytes.reserve(text.GetTextSize() + text.GetTextSize() / 16);
-    for (int i = 0; i < text.GetTextSize(); ++i) {
-        if (text.GetAt(i) == '\n') bytes += '\r';
+    const int length = text.TextLength();
+    bytes.reserve(static_cast<std::size_t>(length) + static_cast<std::size_t>(length) / 16);
+    for (int i = 0; i < length; ++i) {
+        if (text.GetAt(i) == '\n' && ends == LineEnds::CrLf) bytes += '\r';
         bytes += text.GetAt(i);
     }
     const std::string temp = *pathUtf8 + ".saving";

@@ -1,5 +1,6 @@
-// Text files of the editor documents. On disk a line ends with carriage return and line feed and
-// a saved text ends with one NUL byte; in memory a line ends with a line feed. Reading takes the
+// Text files of the editor documents. On disk a line ends with carriage return and line feed or
+// with a line feed alone (a report written on Linux), and a save writes the line ends the file was
+// read with; in memory a line ends with a line feed. Reading takes the
 // whole file (a report that grew since it was measured included) into a fresh text, so that a
 // failed read leaves the document's text as it was. Paths are GBK, as everywhere in the system.
 #pragma once
@@ -36,6 +37,11 @@ std::string ReadErrorMessage(std::string_view pathGbk);
 std::string SaveOutputLine(std::string_view pathGbk);
 std::string SaveErrorMessage(std::string_view pathGbk);
 
+// How the lines of a file end on disk. A text read keeps what its file had (the first line end
+// decides); a new text, and a file without a line end, take CR LF.
+enum class LineEnds { CrLf, Lf };
+LineEnds DetectLineEnds(std::string_view bytes);
+
 // Reads the file in text mode into `text` (emptied first) with the reader's NUL rule:
 // - plain readers: a NUL at the very end (the one a save writes) is dropped, any other NUL
 //   becomes a blank;
@@ -44,14 +50,16 @@ std::string SaveErrorMessage(std::string_view pathGbk);
 //   blank (the text after it is kept).
 // `decode`, when given, sees the file's bytes first and may replace them (a file in another
 // encoding converted to GBK).
+// `ends`, when given, receives the file's line ends.
 // Returns false with `message` set when the file cannot be read; `text` is then unchanged.
 using RawDecoder = std::function<void(std::string& bytes)>;
 bool ReadTextFile(std::string_view pathGbk, TextReader reader, CLineText& text, std::string& message,
-                  const RawDecoder& decode = {});
+                  const RawDecoder& decode = {}, LineEnds* ends = nullptr);
 
-// Writes the whole length of the text (its terminating NUL last) with each line feed as carriage
-// return and line feed. The file is written beside its place and renamed over it, so a failed
-// save leaves the old file whole. Returns false with `message` set on failure.
-bool SaveTextFile(std::string_view pathGbk, const CStringEx& text, std::string& message);
+// Writes the text (without the terminating NUL it has in memory) with each line feed written as
+// `ends` says. The file is written beside its place and renamed over it, so a failed save leaves
+// the old file whole. Returns false with `message` set on failure.
+bool SaveTextFile(std::string_view pathGbk, const CStringEx& text, std::string& message,
+                  LineEnds ends = LineEnds::CrLf);
 
 }  // namespace varl::scribekit

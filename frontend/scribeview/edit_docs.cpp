@@ -39,13 +39,15 @@ bool CEditDoc::Read(const std::string& path, scribekit::TextReader reader, std::
     bool converted = false;
     std::string unconverted;
     const auto decode = [&](std::string& bytes) { Decode(pathGbk, bytes, converted, unconverted); };
-    if (!scribekit::ReadTextFile(pathGbk, reader, Text(), message, decode)) {
+    scribekit::LineEnds ends = scribekit::LineEnds::CrLf;
+    if (!scribekit::ReadTextFile(pathGbk, reader, Text(), message, decode, &ends)) {
         if (error) *error = message;
         else if (services_.ui) services_.ui->message(gbk("读取文件"), message, platform::ModalUi::Icon::Error);
         return false;
     }
     bar.set_pos(100);
     m_unconverted = unconverted;
+    m_lineEnds = ends;
     ClearUndoHistory();
     // A converted text is not what the file holds: no undo brings it back to "unmodified".
     if (converted) MarkNeverClean();
@@ -97,12 +99,13 @@ bool CEditDoc::write_file(const std::string& path, std::string& error) {
         return false;
     }
     if (services_.output) services_.output(scribekit::SaveOutputLine(pathGbk));
-    if (!scribekit::SaveTextFile(pathGbk, Text(), error)) return false;
+    if (!scribekit::SaveTextFile(pathGbk, Text(), error, m_lineEnds)) return false;
     MarkClean();
     return true;
 }
 
 bool CEditDoc::on_new_document() {
+    m_lineEnds = scribekit::LineEnds::CrLf;
     OnNewDocument();
     AfterRead();
     return true;

@@ -1,7 +1,8 @@
 // The editor's documents: CBlackEditDoc holds the plain text of a result report, CColorEditDoc
 // the colouring text of a data file or a check report (CDataEditDoc and CCheckEditDoc install the
-// rules of those two kinds). Each reads and writes its file itself (CRLF on disk, one trailing
-// NUL after a save), reports each file operation in the output window, shows a progress bar
+// rules of those two kinds). Each reads and writes its file itself (a save writes the text with
+// the line ends the file was read with, CR LF for a new text, and nothing after it), reports each
+// file operation in the output window, shows a progress bar
 // while reading and keeps an undo history of 25 levels.
 //
 // A file in another encoding (a UTF-8 or UTF-16 text, or one with a byte-order mark) is named as
@@ -117,6 +118,7 @@ class CEditDoc : public framework::Document, public scribekit::CUndo {
 
     EditServices services_;
     std::string m_unconverted;  // GBK
+    scribekit::LineEnds m_lineEnds = scribekit::LineEnds::CrLf;  // the file's, kept for its saves
 };
 
 template <class Buffer>

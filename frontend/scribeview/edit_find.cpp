@@ -220,26 +220,40 @@ std::int64_t CTextEditView::on_message(framework::Message m, const framework::Me
 
 // ---- Commands ----
 
-bool CTextEditView::on_command(int id) {
+namespace {
+// The view's handler of command `id`, or nothing when the view does not take the command.
+using EditHandler = void (CTextEditView::*)();
+EditHandler edit_handler(int id) {
     switch (id) {
-    case kCmdEditUndo: OnEditUndo(); return true;
-    case kCmdEditRedo: OnEditRedo(); return true;
-    case kCmdEditCopy: OnEditCopy(); return true;
-    case kCmdEditCut: OnEditCut(); return true;
-    case kCmdEditPaste: OnEditPaste(); return true;
-    case kCmdEditSelectAll: OnEditSelectAll(); return true;
-    case kCmdEditFind: OnEditFind(); return true;
-    case kCmdEditReplace: OnEditReplace(); return true;
-    case kCmdEditFindNext: OnEditFindnext(); return true;
-    // The print dialog and the preview are the host's (its printer set-up, its dialogs); the
-    // view prints at once on the default printer.
-    case kCmdPrintDirect: {
-        QPrinter printer(QPrinter::HighResolution);
-        PrintTo(printer);
-        return true;
+    case kCmdEditUndo: return &CTextEditView::OnEditUndo;
+    case kCmdEditRedo: return &CTextEditView::OnEditRedo;
+    case kCmdEditCopy: return &CTextEditView::OnEditCopy;
+    case kCmdEditCut: return &CTextEditView::OnEditCut;
+    case kCmdEditPaste: return &CTextEditView::OnEditPaste;
+    case kCmdEditSelectAll: return &CTextEditView::OnEditSelectAll;
+    case kCmdEditFind: return &CTextEditView::OnEditFind;
+    case kCmdEditReplace: return &CTextEditView::OnEditReplace;
+    case kCmdEditFindNext: return &CTextEditView::OnEditFindnext;
+    case kCmdPrintDirect: return &CTextEditView::OnPrintDirect;
+    default: return nullptr;
     }
-    default: return false;
-    }
+}
+}  // namespace
+
+bool CTextEditView::on_command(int id) {
+    const EditHandler handler = edit_handler(id);
+    if (!handler) return false;
+    (this->*handler)();
+    return true;
+}
+
+bool CTextEditView::handles_command(int id) const { return edit_handler(id) != nullptr; }
+
+// The print dialog and the preview are the host's (its printer set-up, its dialogs); the view
+// prints at once on the default printer.
+void CTextEditView::OnPrintDirect() {
+    QPrinter printer(QPrinter::HighResolution);
+    PrintTo(printer);
 }
 
 bool CTextEditView::on_update_command(int id, framework::CommandState& state) {

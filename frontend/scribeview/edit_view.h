@@ -124,12 +124,14 @@ class CTextEditView : public CEditScrollView, public framework::Printable, publi
     // Commands.
     bool on_command(int id) override;
     bool on_update_command(int id, framework::CommandState& state) override;
+    bool handles_command(int id) const override;
     void OnEditCopy();
     void OnEditCut();
     void OnEditPaste();
     void OnEditUndo();
     void OnEditRedo();
     void OnEditSelectAll();
+    void OnPrintDirect();
 
     // Searching.
     void OnEditFind();

@@ -112,8 +112,11 @@ void CDrawDoc::Announce(const char* format_utf8, const std::string& path) {
     if (services_.output) services_.output(AnnounceLine(format_utf8, path));
 }
 
+// Opening a drawing (from the results, the recent files or the open dialog) says so in the output
+// view, as loading another stage in its place does.
 bool CDrawDoc::read_file(const std::string& path, std::string& error) {
     std::string reason;
+    Announce("正在读入文件:<%s>...\n", path);
     if (!ReadInto(path, "正在读取文件...", 40, reason)) {
         error = gbk("读取文件") + gbk_or_unchanged(path) + gbk("时发生错误!\n") + gbk_or_unchanged(reason);
         return false;
@@ -151,7 +154,7 @@ bool CDrawDoc::ReloadFile() {
     return true;
 }
 
-bool CDrawDoc::LoadWith(const std::string& path, bool announce) {
+bool CDrawDoc::LoadWith(const std::string& path, bool announce, bool fixed_scale) {
     std::string reason;
     if (announce) Announce("正在读入文件:<%s>...\n", path);
     if (!ReadInto(path, announce ? "正在读入文件..." : nullptr, announce ? 40 : 100, reason)) {
@@ -159,7 +162,10 @@ bool CDrawDoc::LoadWith(const std::string& path, bool announce) {
         return false;
     }
     if (CGraphView* v = SearchView()) {
-        v->LoadFigure();
+        if (fixed_scale)
+            v->InitAutoShowFigure();
+        else
+            v->LoadFigure();
         v->SetEraseFlag(0);
     }
     set_modified(false);
@@ -167,9 +173,9 @@ bool CDrawDoc::LoadWith(const std::string& path, bool announce) {
     return true;
 }
 
-bool CDrawDoc::LoadFile(const std::string& path, bool announce) { return LoadWith(path, announce); }
+bool CDrawDoc::LoadFile(const std::string& path, bool announce) { return LoadWith(path, announce, false); }
 
-bool CDrawDoc::AutoLoadFile(const std::string& path) { return LoadWith(path, false); }
+bool CDrawDoc::AutoLoadFile(const std::string& path) { return LoadWith(path, false, true); }
 
 void CDrawDoc::SendOperand(int id) {
     if (CGraphView* v = SearchView()) v->SetOperand(id);
@@ -230,7 +236,11 @@ bool CDrawDoc::OnFileSaveAsDWG() {
     return false;
 }
 
-bool CDrawDoc::on_command(int id) {
+namespace {
+// The document's handler of command `id` (called with the document and the id), or nothing when
+// the document does not take the command.
+using DrawHandler = void (*)(CDrawDoc&, int);
+DrawHandler draw_handler(int id) {
     switch (id) {
         case kCmdPan:
         case kCmdWindowZoom:
@@ -239,21 +249,25 @@ bool CDrawDoc::on_command(int id) {
         case kCmdZoomIn:
         case kCmdZoomOut:
         case kCmdZoomPrev:
-        case kCmdDynamicZoom: SendOperand(id); return true;
+        case kCmdDynamicZoom: return [](CDrawDoc& d, int op) { d.SendOperand(op); };
         case kCmdNothing:
         case kCmdUndo:
-        case kCmdRedo: return true;  // a drawing has no undo
-        case kCmdTextZoom: OnTextZoomin(); return true;
-        case kCmdExport: OnFileSaveAsDWG(); return true;
-        case kCmdFontScale: OnFontChanglescale(); return true;
-        default: return false;
+        case kCmdRedo: return [](CDrawDoc&, int) {};  // a drawing has no undo
+        case kCmdTextZoom: return [](CDrawDoc& d, int) { d.OnTextZoomin(); };
+        case kCmdExport: return [](CDrawDoc& d, int) { d.OnFileSaveAsDWG(); };
+        case kCmdFontScale: return [](CDrawDoc& d, int) { d.OnFontChanglescale(); };
+        default: return nullptr;
     }
 }
+}  // namespace
 
-bool CDrawDoc::on_update_command(int id, framework::CommandState& state) {
-    if (id != kCmdFind) return false;
-    state.enabled = true;
+bool CDrawDoc::on_command(int id) {
+    const DrawHandler handler = draw_handler(id);
+    if (!handler) return false;
+    handler(*this, id);
     return true;
 }
+
+bool CDrawDoc::handles_command(int id) const { return draw_handler(id) != nullptr; }
 
 }  // namespace varl::sketchkit

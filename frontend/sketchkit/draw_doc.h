@@ -1,6 +1,6 @@
 // CDrawDoc: the document of one GraphFile drawing. It owns the entity list, reads and saves the
 // drawing, re-reads it after a run (reload), loads another stage's drawing in its place (load,
-// and the animation's auto-load, each fitted to the window), changes the texts' size and faces, and
+// and the animation's auto-load at a fixed scale), changes the texts' size and faces, and
 // exports the drawing as DXF. Its view is a CGraphView.
 //
 // A read that fails (the file cannot be read, or a record is damaged) keeps the drawing and the
@@ -38,7 +38,6 @@ enum DrawCommand {
     kCmdNothing = 32787,
     kCmdFontScale = 33032,
     kCmdExport = 33033,
-    kCmdFind = 57636,
     kCmdUndo = 57643,
     kCmdRedo = 57644,
 };
@@ -88,7 +87,7 @@ class CDrawDoc : public framework::Document {
     bool OnFileSaveAsDWG();
 
     bool on_command(int id) override;
-    bool on_update_command(int id, framework::CommandState& state) override;
+    bool handles_command(int id) const override;
 
   protected:
     bool read_file(const std::string& path, std::string& error) override;
@@ -99,7 +98,7 @@ class CDrawDoc : public framework::Document {
     // says why not.
     bool ReadInto(const std::string& path, const char* progress_text, int width, std::string& error);
     std::unique_ptr<CShapeManager> MakeShapes() const;
-    bool LoadWith(const std::string& path, bool announce);
+    bool LoadWith(const std::string& path, bool announce, bool fixed_scale);
     void ReadError(const std::string& path, const std::string& reason);
     void Announce(const char* format_utf8, const std::string& path);
 

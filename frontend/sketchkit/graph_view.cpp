@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 
 #include "common/gbk.h"
 #include "frontend/framework/status.h"
@@ -28,6 +29,7 @@ CGraphView::CGraphView(CDrawDoc& doc, QWidget* parent)
     for (QScrollBar* b : {m_hbar, m_vbar}) {
         b->setSingleStep(CScrollCtrl::kLineStep);
         connect(b, &QScrollBar::actionTriggered, this, [this, b](int action) { OnScrollAction(b == m_hbar, action); });
+        b->installEventFilter(this);
     }
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -151,6 +153,7 @@ void CGraphView::FitExtents(const CFRect& extents) {
 void CGraphView::LoadFigure() {
     if (!m_bDrawn) {
         m_bLoadPending = true;
+        m_bAutoPending = false;
         return;
     }
     InitFigure();
@@ -170,6 +173,16 @@ void CGraphView::FitWholeDrawing() {
 }
 
 void CGraphView::InitFigure() { FitWholeDrawing(); }
+
+void CGraphView::InitAutoShowFigure() {
+    if (!m_bDrawn) {
+        m_bLoadPending = true;
+        m_bAutoPending = true;
+        return;
+    }
+    FitExtents(m_frcAutoShow);
+    m_frcExtents = GetDrawingRect();
+}
 
 bool CGraphView::ShowWindow(const CFRect& w) {
     if (!SetUserToDeviceCenter(w, m_rcClient)) return false;
@@ -345,7 +358,10 @@ void CGraphView::on_draw(platform::DeviceContext& dc) {
         m_bDrawn = true;
         if (m_bLoadPending) {
             m_bLoadPending = false;
-            InitFigure();
+            if (m_bAutoPending)
+                InitAutoShowFigure();
+            else
+                InitFigure();
         }
     }
     const int w = m_rcClient.width(), h = m_rcClient.height();
@@ -497,6 +513,17 @@ void CGraphView::mouseMoveEvent(QMouseEvent* e) {
     update();
 }
 
+// A press on a scroll bar is no corner of a window-zoom band: a band begun is given up (the
+// window zoom stays chosen, waiting for its first corner again) and the bar does what it does.
+bool CGraphView::eventFilter(QObject* watched, QEvent* e) {
+    if ((watched == m_hbar || watched == m_vbar) && e->type() == QEvent::MouseButtonPress &&
+        m_nOperand == kCmdWindowZoom && m_nClicks != 0) {
+        m_nClicks = 0;
+        update();
+    }
+    return framework::View::eventFilter(watched, e);
+}
+
 void CGraphView::leaveEvent(QEvent* e) {
     m_bPointerIn = false;
     update();
@@ -505,10 +532,35 @@ void CGraphView::leaveEvent(QEvent* e) {
 
 // ---- the stage animation ----
 
-bool CGraphView::OnAutoShowGraph(int stage) {
-    if (!GetDocument()) return false;
+bool CGraphView::OnAutoShowGraph(int stage, int highest) {
+    CDrawDoc* d = GetDocument();
+    if (!d) return false;
     StopAnimation();
+    const StagePath sp = SplitStagePath(d->path());
+    std::optional<std::string> file;
+    for (int s = highest; s > 1 && !file; --s) file = FindStageFile(sp, s);
+    if (!file) file = FindStageFile(sp, 1);
+    if (!file) file = d->path();
+    {
+        std::ifstream probe(*file, std::ios::binary);
+        if (!probe) {
+            if (d->Services().ui)
+                d->Services().ui->message(gbk("自动显示"), AnnounceLine("读取文件%s时发生错误!\n", *file),
+                                          platform::ModalUi::Icon::Error);
+            return false;
+        }
+    }
+    struct Bar : shapekit::ProgressSink {
+        framework::Progress p;
+        explicit Bar(framework::StatusBar* s) : p(s, gbk("正在准备进行自动显示..."), 40, 100) {}
+        void SetPos(int v) override { p.set_pos(v); }
+    } bar(d->Services().status);
+    CFRect extents;
+    d->GetShapeManager()->GetShapeSize(extents, *file, &bar);
+    m_frcAutoShow = extents;
     m_nStage = stage;
+    InitAutoShowFigure();
+    InvalidateWindow();
     set_timer(kAnimationTimer, kAnimationMs);
     m_bAnimating = true;
     return true;
@@ -544,7 +596,7 @@ void CGraphView::on_timer(int id) {
 
 std::int64_t CGraphView::on_message(framework::Message m, const framework::MessageData& data) {
     if (m == framework::Message::AutoShowGraph)
-        OnAutoShowGraph(static_cast<int>(data.w));
+        OnAutoShowGraph(static_cast<int>(data.w), static_cast<int>(std::clamp<std::int64_t>(data.l, 0, 1000000)));
     else if (m == framework::Message::SetDrawEraseFlag)
         SetEraseFlag(static_cast<int>(data.w));
     return 0;

@@ -86,20 +86,20 @@ class CGraphView : public framework::View, public CUserGraphWnd, public framewor
     // Fits the drawing (now, or at the first paint when the view has not been painted).
     void LoadFigure();
     void InitFigure();
+    void InitAutoShowFigure();
     void SetEraseFlag(int flag) { m_bEraseFlag = flag; }
     void OnChangeScale();
     void InvalidateWindow();
 
-    // Stage animation from `stage`, the open drawing's stage: each step loads the next stage's
-    // drawing, fitted to the window as a drawing opened is, until a stage is missing. False
-    // without a document.
-    bool OnAutoShowGraph(int stage);
+    // Stage animation: `stage` is the open drawing's stage, `highest` the highest stage to look
+    // for. Fixes one scale for all stages and starts the timer; false (with a message) when the
+    // drawing to measure cannot be read.
+    bool OnAutoShowGraph(int stage, int highest);
     void StopAnimation();
     bool Animating() const { return m_bAnimating; }
     int Stage() const { return m_nStage; }
     void on_timer(int id) override;
-    // AutoShowGraph (w: the open drawing's stage; l, the highest stage to look for, is not needed:
-    // the steps end at the first stage missing) and SetDrawEraseFlag.
+    // AutoShowGraph (w: the open drawing's stage, l: the highest stage) and SetDrawEraseFlag.
     std::int64_t on_message(framework::Message m, const framework::MessageData& data) override;
 
     // The latest status text ("" before the pointer moved over the view).
@@ -126,6 +126,7 @@ class CGraphView : public framework::View, public CUserGraphWnd, public framewor
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
     // Draws every entity that meets `test`.
     bool ShowFigure(platform::DeviceContext& dc, const CRect& test);
@@ -151,9 +152,11 @@ class CGraphView : public framework::View, public CUserGraphWnd, public framewor
 
     int m_nStage = 0;
     int m_nMargin = 8;
+    CFRect m_frcAutoShow;
     CCross m_cross;
     bool m_bDrawn = false;
     bool m_bLoadPending = false;
+    bool m_bAutoPending = false;
     bool m_bLButtonDown = false;
     int m_bEraseFlag = 1;
     int m_nOperand = 0, m_nPrevOperand = 0, m_nClicks = 0;

@@ -23,7 +23,7 @@ CMessageView::CMessageView(QWidget* parent) : CEditScrollView(parent) {
 }
 
 int CMessageView::VisibleLines() const { return std::max(1, ClientSize().cy / kLineHeight); }
-int CMessageView::VisibleColumns() const { return std::max(1, ClientSize().cx / m_colWidth); }
+int CMessageView::VisibleColumns() const { return std::max(1, (ClientSize().cx - kLeftMargin) / m_colWidth); }
 
 void CMessageView::CalcScrollSize() {
     int widest = 0;
@@ -147,7 +147,7 @@ void CMessageView::OnHScroll(scribeview::ScrollAction action, int pos) {
 int CMessageView::OffsetAt(int x, int y) const {
     if (m_text.GetLineCount() == 0) return 0;
     const int line = std::clamp(m_firstLine + y / kLineHeight, 0, m_text.GetLineCount() - 1);
-    return OffsetInLine(line, m_firstColumn + std::max(0, (x + m_colWidth / 2) / m_colWidth));
+    return OffsetInLine(line, m_firstColumn + std::max(0, (x - kLeftMargin + m_colWidth / 2) / m_colWidth));
 }
 
 void CMessageView::mousePressEvent(QMouseEvent* e) {
@@ -176,7 +176,7 @@ void CMessageView::on_timer(int id) {
     // One line further in the direction of the pointer.
     const int line = m_text.OffsetToLine(m_caret) + (m_lastPoint.y() < 0 ? -1 : 1);
     const int last = m_text.OffsetToLine(std::max(0, m_shown - 1));
-    MoveCaret(OffsetInLine(std::clamp(line, 0, last), std::max(0, m_lastPoint.x() / m_colWidth)), true);
+    MoveCaret(OffsetInLine(std::clamp(line, 0, last), m_firstColumn + std::max(0, (m_lastPoint.x() - kLeftMargin) / m_colWidth)), true);
     update();
 }
 
@@ -195,7 +195,7 @@ void CMessageView::PlaceCaret() {
     if (m_text.GetLineCount() == 0) return;
     const int line = m_text.OffsetToLine(m_caret);
     const int col = m_caret - m_text.GetLineOffset(line);
-    set_caret_pos(QPoint((col - m_firstColumn) * m_colWidth, (line - m_firstLine) * kLineHeight));
+    set_caret_pos(QPoint(kLeftMargin + (col - m_firstColumn) * m_colWidth, (line - m_firstLine) * kLineHeight));
 }
 
 void CMessageView::MoveCaret(int offset, bool extend) {
@@ -257,11 +257,13 @@ void CMessageView::focusInEvent(QFocusEvent* e) {
     create_caret(2, m_font.height);
     PlaceCaret();
     show_caret(true);
+    update();
 }
 
 void CMessageView::focusOutEvent(QFocusEvent* e) {
     CEditScrollView::focusOutEvent(e);
     destroy_caret();
+    update();
 }
 
 void CMessageView::mouseReleaseEvent(QMouseEvent* e) {
@@ -273,6 +275,7 @@ void CMessageView::mouseReleaseEvent(QMouseEvent* e) {
 void CMessageView::on_draw(platform::DeviceContext& dc) {
     const platform::Size c = ClientSize();
     dc.fill_rect({0, 0, c.cx, c.cy}, platform::rgb(255, 255, 255));
+    DrawFocusFrame(dc, c);
     if (m_shown == 0) return;
     dc.set_font(m_font);
     dc.set_background_mode(platform::BackgroundMode::Opaque);
@@ -283,7 +286,7 @@ void CMessageView::on_draw(platform::DeviceContext& dc) {
         // Runs of one colour: before, inside and after the selection.
         const int a = std::clamp(m_selStart - start, 0, static_cast<int>(s.size()));
         const int b = std::clamp(m_selEnd - start, 0, static_cast<int>(s.size()));
-        int x = -m_firstColumn * m_colWidth;
+        int x = kLeftMargin - m_firstColumn * m_colWidth;
         const std::pair<int, int> runs[] = {{0, a}, {a, b}, {b, static_cast<int>(s.size())}};
         for (int r = 0; r < 3; ++r) {
             const auto [from, to] = runs[r];
@@ -295,6 +298,16 @@ void CMessageView::on_draw(platform::DeviceContext& dc) {
             x += dc.tabbed_text_out(x, y, part, {CMSGString::kTabSize * m_colWidth}, 0).cx;
         }
     }
+    DrawFocusFrame(dc, c);
+}
+
+// A dotted frame one pixel inside the client area's edge while the view has the focus (drawn
+// under and over the text, so that no line's background covers it).
+void CMessageView::DrawFocusFrame(platform::DeviceContext& dc, platform::Size client) {
+    if (!hasFocus()) return;
+    dc.set_pen(platform::Pen{platform::Pen::Dashed, 1, 0, {1, 1}});
+    dc.set_brush(platform::Brush{platform::Brush::Hollow, 0});
+    dc.rectangle({0, 0, client.cx, client.cy});
 }
 
 }  // namespace varl::sketchkit

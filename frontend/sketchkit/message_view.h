@@ -4,6 +4,7 @@
 // line, or when the window first appears (nothing was painted before: its first paint shows every
 // line it holds). The user selects with the mouse or with Shift and the caret keys (drawn white on black),
 // copies (the GBK text goes to the clipboard as UTF-8) and selects all; there is no editing.
+// While it has the focus a dotted frame runs round its client area.
 #pragma once
 
 #include <string>
@@ -19,6 +20,8 @@ class CMessageView : public scribeview::CEditScrollView, public framework::Messa
     static constexpr int kCmdCopy = 57634;
     static constexpr int kCmdSelectAll = 32995;
     static constexpr int kLineHeight = 18;
+    // The blank left of the text, so that the first character is seen whole.
+    static constexpr int kLeftMargin = 4;
 
     explicit CMessageView(QWidget* parent = nullptr);
 
@@ -74,6 +77,7 @@ class CMessageView : public scribeview::CEditScrollView, public framework::Messa
     // The offset in `line` at byte column `column`, never inside a double-byte character.
     int OffsetInLine(int line, int column) const;
     void PlaceCaret();
+    void DrawFocusFrame(platform::DeviceContext& dc, platform::Size client);
 
     CMSGString m_text;
     int m_shown = 0;

@@ -198,6 +198,40 @@ TEST_P(RailwayCheckProgram, ATorsionCoreOfNoAreaStopsInTheWindowAndTheReport) {
     EXPECT_NE(report.find("抗扭核心无面积"), std::string::npos);
 }
 
+// The checks of the other family of codes: the highway checks refuse combinations formed by the
+// railway code (they hold no ultimate group) and name the railway checks; the railway checks, which
+// apply the railway code whatever the data's year, check combinations formed by the highway codes
+// and warn of it in the window and at the head of the report.
+TEST(CheckFamily, TheHighwayChecksRefuseRailwayCombinationsAndTheRailwayChecksWarnOfHighwayOnes) {
+    TempProject p(test_receiver(45));
+    ASSERT_NO_FATAL_FAILURE(prepare(p, Fixture{"Beam", "service-beam.dat", "\\b12\\.0\\b"}));
+    const RunResult hk = p.run(bin_program("VARL-HK"));
+    EXPECT_EQ(hk.exit_code, 1) << hk.out << hk.err;
+    EXPECT_NE(hk.out.find("内力组合是按铁路规范作的, 请用\"截面验算(按铁路规范)\"验算"), std::string::npos) << hk.out;
+    EXPECT_EQ(hk.out.find("varl-cmb"), std::string::npos) << hk.out;
+    EXPECT_NE(hk.err.find("varl-rk"), std::string::npos) << hk.err;
+    EXPECT_FALSE(fs::exists(p.result("varl-chk.out")));
+
+    const std::string warning = "警告: 内力组合是按公路规范作的, 本程序按铁路桥规验算";
+    const RunResult railway = p.run(bin_program("varl-rk"));
+    ASSERT_EQ(railway.exit_code, 0) << railway.out << railway.err;
+    EXPECT_EQ(railway.out.find(warning), std::string::npos) << railway.out;
+
+    const RunResult cmb = p.run_answered(bin_program("varl-cmb"), "combine.code = 公路或城市\n");
+    ASSERT_EQ(cmb.exit_code, 0) << cmb.out << cmb.err;
+    const RunResult rk = p.run(bin_program("varl-rk"));
+    ASSERT_EQ(rk.exit_code, 0) << rk.out << rk.err;
+    EXPECT_NE(rk.out.find(warning), std::string::npos) << rk.out;
+    const std::vector<std::string> report = split_lines(gbk_to_utf8(read_file(p.result("varl-chk.out"))));
+    const auto at = std::find(report.begin(), report.end(), " ???" + warning);
+    ASSERT_NE(at, report.end());
+    // At the head: before the first table of the checks.
+    const auto first_table = std::find_if(report.begin(), report.end(), [](const std::string& l) {
+        return l.find("施工阶段应力验算") != std::string::npos;
+    });
+    EXPECT_LT(at, first_table);
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, RailwayCheckProgram,
                          ::testing::Values(Fixture{"Beam", "service-beam.dat", "\\b12\\.0\\b"},
                                            Fixture{"Box", "service-box.dat", "\\b18\\.0\\b"}),

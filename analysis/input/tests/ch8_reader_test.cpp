@@ -78,7 +78,7 @@ const std::string kGeometry = std::string(
                                   "0 0 20\n10 0 0\n"
                                   "over\n1\nover\n"
                                   "1 3 1 1 30002 5 1\nover\n"
-                                  "1 -10 0 -9 0 0\nover\n") +
+                                  "1 10 0 11 0 0\nover\n") +
                               kMaterial;
 
 TEST(Chapter8, GeometryTypesThroughTheReader) {
@@ -141,7 +141,7 @@ TEST(Chapter8, SegmentsOfModelFileAndSketchDataFile) {
     // tensioned in stage 2 (IASM 30002 -> 3 and stage 2); two materials given in reverse order.
     Ch8Run r(
         "-1 2\n1 2\nover\n0 1 0\n10 2 0\n2\nover\n"
-        "1 1 2 4 30002 6 1\n2 1 1 5 7 8 -1\nover\n"
+        "1 1 2 4 30002 6 1\n2 1 1 5 5 8 -1\nover\n"
         "1 -3 0.5 -2 0.5 0.25\n2 1 -0.5 2 -0.5 0\nover\n"
         "2 1 2 3 4 5 6 7 8 9 10 11 12\n"
         "1 0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8 0.9 1.0 1.1 1.2\n");
@@ -156,7 +156,7 @@ TEST(Chapter8, SegmentsOfModelFileAndSketchDataFile) {
     const float pts[6] = {0, 1, 1.0E12f, 10, 2, 1.0E12f};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(as_real(w[4 + i]), pts[i]) << i;
     EXPECT_EQ(as_int(w[10]), 2);
-    const std::int32_t groups[14] = {1, 2, 4, 3, 6, 1, 2, 1, 1, 5, 7, 8, -1, 0};
+    const std::int32_t groups[14] = {1, 2, 4, 3, 6, 1, 2, 1, 1, 5, 5, 8, -1, 0};
     for (int i = 0; i < 14; ++i) EXPECT_EQ(as_int(w[11 + i]), groups[i]) << "group word " << i;
     const float places[10] = {-3, 0.5f, -2, 0.5f, 0.25f, 1, -0.5f, 2, -0.5f, 0};
     for (int i = 0; i < 10; ++i) EXPECT_EQ(as_real(w[25 + i]), places[i]) << "placement word " << i;
@@ -178,7 +178,7 @@ TEST(Chapter8, SegmentsOfModelFileAndSketchDataFile) {
     const float sk6[8] = {0, -1, 0, 0, 10, -2, 0, 0};  // ZT, -YT, -RT (0 when straight), 0
     ASSERT_EQ(rec[3].size(), 8u);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(as_real(rec[3][i]), sk6[i]) << i;
-    const std::int32_t sk7[10] = {1, 2, 4, 3, 6, 1, 1, 5, 7, 8};
+    const std::int32_t sk7[10] = {1, 2, 4, 3, 6, 1, 1, 5, 5, 8};
     ASSERT_EQ(rec[4].size(), 10u);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(as_int(rec[4][i]), sk7[i]) << i;
     const float sk8[8] = {-3, -0.5f, -2, -0.5f, 1, 0.5f, 2, 0.5f};

@@ -3,7 +3,8 @@
 // codes, against hand values (within 0.5 %): JTG D60-2004 4.3.1 (qk = 10.5 kN/m, Pk = 180 + 4 (L - 5)
 // kN, 1.2 Pk for shear, class II at 0.75) and the urban loads' intensities by span class, on the
 // beam's closed-form influence lines; the design vehicles at their best positions by hand; and the
-// two design lanes of the simple-span data template loaded together.
+// two design lanes of the simple-span data template loaded together, and its bearing torsion with
+// the lanes placed against a kerb as the code places them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,7 +49,7 @@ std::vector<Extremes> run_lanes(const TempProject& p, const std::string& data) {
     return read_extremes(p);
 }
 
-constexpr int kMx = 1, kQy = 3;
+constexpr int kMx = 1, kQy = 3, kMz = 6;  // columns among Mx, N, Qy, Qx, My, Mz, Md
 
 // Check points of the simple span: 1 the midspan (J end of element 15), 2 the left end (I end of
 // element 1); of the two spans also 3 over the middle support (J end of element 30).
@@ -123,23 +124,37 @@ TEST(LaneChain, TwoSpansSupportMoment) {
                    {{3, kMx, false, -(10.0 * 900 / 8 + 300 * peak)}}});
 }
 
+// The data template of the 29.2 m simple span (template.001), GBK as installed.
+std::string simple_span_template() {
+    return read_file(std::filesystem::path(varl::testing::env_or("VARL_BIN", ".")).parent_path() / "example" /
+                     "template.001");
+}
+
+// Transverse placement of JTG D60-2004 Fig. 4.3.1-3 on a carriageway between kerbs at +-b/2: the
+// outer wheel 0.5 m from the kerb, wheels 1.8 m apart, 1.3 m between the wheels of neighbouring
+// vehicles; the centre of vehicle k (1-based) pushed against one kerb lies b/2 - 1.4 - 3.1 (k - 1)
+// from the axis.
+double vehicle_centre(double carriageway, int k) {
+    return carriageway / 2.0 - (0.5 + 0.9) - (0.9 + 1.3 + 0.9) * (k - 1);
+}
+
 TEST(LaneChain, SimpleSpanTemplateLoadsBothLanes) {
-    // The data template of the 29.2 m simple span (template.001) loads its two design lanes of
-    // 公路—I together: its midspan moment is twice that of the template with only its one-lane
-    // position (one lane, 1.875 m off the axis), the lane loads adding by linearity, and twice the
-    // hand value of one lane (qk L^2 / 8 + Pk L / 4)(1 + mu) with L = 29.2 m between the bearings,
+    // The template loads its two design lanes of 公路—I together: its midspan moment is twice that
+    // of the template with only one lane, the lane loads adding by linearity, and twice the hand
+    // value of one lane (qk L^2 / 8 + Pk L / 4)(1 + mu) with L = 29.2 m between the bearings,
     // Pk = 180 + 4 (L - 5) = 276.8 kN and the template's impact factor 1.205.
-    const std::string data =
-        read_file(std::filesystem::path(varl::testing::env_or("VARL_BIN", ".")).parent_path() / "example" / "template.001");
+    const std::string data = simple_span_template();
     const std::string positions =
-        " 15   3\n"
+        " 15   5\n"
         "      2.0  0.0  0.0   0.0    0.0\n"
-        "      1.0  0.0  0.0  -1.875  0.0\n"
-        "      1.0  0.0  0.0   1.875  0.0\n";
+        "      2.0  0.0  0.0  -2.55   0.0\n"
+        "      2.0  0.0  0.0   2.55   0.0\n"
+        "      1.0  0.0  0.0  -4.1    0.0\n"
+        "      1.0  0.0  0.0   4.1    0.0\n";
     const std::size_t at = data.find(positions);
-    ASSERT_NE(at, std::string::npos) << "template.001 does not hold its three positions of 公路—I";
+    ASSERT_NE(at, std::string::npos) << "template.001 does not hold its five positions of 公路—I";
     std::string one_lane = data;
-    one_lane.replace(at, positions.size(), " 15   1\n      1.0  0.0  0.0  -1.875  0.0\n");
+    one_lane.replace(at, positions.size(), " 15   1\n      1.0  0.0  0.0  -4.1  0.0\n");
     TempProject both, one;
     run_lanes(both, data);
     run_lanes(one, one_lane);
@@ -150,6 +165,29 @@ TEST(LaneChain, SimpleSpanTemplateLoadsBothLanes) {
     const double span = 29.2, pk = 180.0 + 4.0 * (span - 5.0);
     const double lane = (10.5 * span * span / 8.0 + pk * span / 4.0) * 1.205;
     EXPECT_NEAR(two, 2.0 * lane, 0.005 * 2.0 * lane);
+}
+
+TEST(LaneChain, SimpleSpanTemplateBearingTorsionOfKerbPlacement) {
+    // Torsion of the girder at the left bearing (check section at the I end of element 2) under the
+    // template's two lanes of 公路—I placed as the code places them on its 11.0 m carriageway
+    // (12.0 m deck, 0.5 m barriers): vehicle centres at 4.1 and 1.0 m from the axis, two lanes at
+    // the factor 1.00, so a torque of 2 x 2.55 = 5.1 kN m per kN of lane load. The girder is held
+    // against torsion at both bearings; by the symmetry of the span a torque spread evenly over it
+    // goes half to each bearing whatever its torsional stiffness along the span, and a torque just
+    // inside a bearing goes wholly to it. So the bearing torsion is
+    //   T = FY EX (qk L / 2 + Pk)(1 + mu),  qk = 10.5 kN/m, Pk = 180 + 4 (L - 5) = 276.8 kN,
+    // L = 29.2 m, 1 + mu = 1.205 (Pk without the shear factor 1.2: torsion is not shear).
+    const double e1 = vehicle_centre(11.0, 1), e2 = vehicle_centre(11.0, 2);
+    EXPECT_NEAR(e1, 4.1, 1e-9);
+    EXPECT_NEAR(e2, 1.0, 1e-9);
+    const double lanes = 2.0, factor = 1.00, ex = (e1 + e2) / 2.0;
+    const double span = 29.2, pk = 180.0 + 4.0 * (span - 5.0);
+    const double hand = lanes * factor * ex * (10.5 * span / 2.0 + pk) * 1.205;  // 2643.2 kN m
+    TempProject p;
+    run_lanes(p, simple_span_template());
+    const std::string bearing = "单元ELEMENT:   2     端点NODE: I";
+    EXPECT_NEAR(diagonal(p, bearing, " MAX  Mz", kMz), hand, 0.005 * hand);
+    EXPECT_NEAR(diagonal(p, bearing, " MIN  Mz", kMz), -hand, 0.005 * hand);
 }
 
 TEST(LaneChain, SpanNodesThatDoNotIncreaseAreRefused) {

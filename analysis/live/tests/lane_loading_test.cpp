@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <any>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -57,8 +58,10 @@ struct Line {
     LineTable table() const { return {w, ordinates, 7, 1}; }
 };
 
-LoadResult place(const Deck& deck, const Line& line, LineKind kind, float grid_step = 0.1f) {
+LoadResult place(const Deck& deck, const Line& line, LineKind kind, float grid_step = 0.1f,
+                 const std::any* prepared = nullptr) {
     LoadContext ctx;
+    ctx.prepared = prepared;
     ctx.code = deck.input.cases[0].type;
     ctx.input = &deck.input;
     ctx.kind = kind;
@@ -223,6 +226,25 @@ TEST(LaneVehicle, CorrespondingValuesAtTheSameAxles) {
     const LoadResult r = place(deck, line, LineKind::Forces);
     EXPECT_NEAR(r.at(kMx, kMx), 2932.0, 0.01);
     EXPECT_NEAR(r.at(kMx, kQy), (30 * 3.6 + 120 * 6.6 + 120 * 8.0 + 140 * 15.0 + 140 * 16.4) / 30.0, 0.01);
+}
+
+TEST(LaneVehicle, AKeptWorkspaceGivesWhatAFreshOneGives) {
+    // The live load's workspace (its preparation's result) over lines of every size in turn, as
+    // the lines of a run share it: each result bit for bit that of a placement made alone, so no
+    // ordinate a longer line left in the cache reaches a shorter one.
+    for (int code : {11, 15}) {
+        const std::any kept = prepare_lanes(LiveLoadSetup{code, 0, nullptr, nullptr});
+        for (int round = 0; round < 2; ++round)
+            for (float length : {60.0f, 12.0f, 30.0f}) {
+                const Deck deck(length, 0.1f, {0, length}, code, kVehicleAndLane);
+                const Line line(deck.x, {{kMx, midspan_moment(length)}, {kQy, left_shear(length)},
+                                         {kN, [length](float x) { return std::sin(x / length * 9.0f); }}});
+                const LoadResult fresh = place(deck, line, LineKind::Forces);
+                const LoadResult reused = place(deck, line, LineKind::Forces, 0.1f, &kept);
+                EXPECT_EQ(reused.r, fresh.r) << "code " << code << ", " << length << " m";
+                EXPECT_EQ(reused.position, fresh.position) << "code " << code << ", " << length << " m";
+            }
+    }
 }
 
 TEST(LaneVehicleAndLane, ClassTwoScalesTheLaneBeforeTheComparison) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -314,6 +315,33 @@ TEST(VehicleColumnSearch, PositionAndValuesAreThoseOfTheBetterLane) {
         EXPECT_NEAR(r.position[0], 12.01, 1e-4) << better_first;
         EXPECT_EQ(r.direction[0], 1) << better_first;
         EXPECT_NEAR(r.at(0, 1), 1601.5, 1e-2) << better_first;
+    }
+}
+
+TEST(VehicleColumnSearch, AKeptWorkspaceGivesWhatAFreshOneGives) {
+    // One workspace over lines of every size in turn (long, short, two lanes, a line no lane
+    // loads), as a live load's lines share it: each result bit for bit that of a workspace made
+    // for the line alone, so nothing a longer line left in the buffers reaches a shorter one.
+    const Shape nothing = [](float) { return -1.0f; };
+    const std::vector<Line> lines = {
+        Line(60, 0.5f, {{negated_support_moment(30), midspan_moment(60)}}),
+        Line(20, 0.5f, {{midspan_moment(20), left_shear(20)}}),
+        Line(40, 0.5f, {{left_shear(40), midspan_moment(40)}, {midspan_moment(40), left_shear(40)}}),
+        Line(20, 0.5f, {{nothing, nothing}}),
+        Line(60, 0.5f, {{[](float x) { return std::sin(x / 7.0f) + 0.3f; }, midspan_moment(60)}}),
+    };
+    for (const VehicleColumn& v : columns_under_test()) {
+        const std::shared_ptr<ColumnWorkspace> kept = make_column_workspace();
+        for (int round = 0; round < 2; ++round)
+            for (std::size_t k = 0; k < lines.size(); ++k) {
+                LoadResult fresh(lines[k].h4), reused(lines[k].h4);
+                place_column(v, 0.1f, lines[k].table(), fresh);
+                place_column(v, 0.1f, lines[k].table(), reused, *kept);
+                const std::string what = "code " + std::to_string(v.code) + ", line " + std::to_string(k);
+                EXPECT_EQ(reused.r, fresh.r) << what;
+                EXPECT_EQ(reused.position, fresh.position) << what;
+                EXPECT_EQ(reused.direction, fresh.direction) << what;
+            }
     }
 }
 

@@ -78,8 +78,8 @@ TEST(ChainTable, AnInputOutsideTheProgramsLineIsAFaultOfTheProgram) {
     varl::testing::write_file(dir.dir() / "TEMP" / "sta-forc.012", "forces");
     RunContext c;
     c.project_folder_fs = dir.path();
-    const RequiredInput model[] = {{"\\temp\\1-2.001", "ModelFile", "", "varl-in"}};
-    const RequiredInput forces[] = {{"\\temp\\sta-forc.012", "StageForceFile", "", "varl-dd"}};
+    const RequiredInput model[] = {{"\\temp\\1-2.001", "ModelFile"}};
+    const RequiredInput forces[] = {{"\\temp\\sta-forc.012", "StageForceFile"}};
     c.program = "varl-dd";
     EXPECT_EQ(require_inputs(c, model), std::vector<std::string>{dir / "TEMP/1-2.001"});
     c.program = "varl-in";
@@ -88,8 +88,8 @@ TEST(ChainTable, AnInputOutsideTheProgramsLineIsAFaultOfTheProgram) {
     EXPECT_EQ(require_inputs(c, forces), std::vector<std::string>{dir / "TEMP/sta-forc.012"});
     // varl-cmb's line lists varl-liv's live-load results, not varl-dd's element block file.
     varl::testing::write_file(dir.dir() / "TEMP" / "liv-forc.015", "live");
-    const RequiredInput live[] = {{"\\temp\\liv-forc.015", "LiveForceExtremesFile", "", "varl-liv"}};
-    const RequiredInput blocks[] = {{"\\temp\\esm20", "ElementBlockFile", "", "varl-dd"}};
+    const RequiredInput live[] = {{"\\temp\\liv-forc.015", "LiveForceExtremesFile"}};
+    const RequiredInput blocks[] = {{"\\temp\\esm20", "ElementBlockFile"}};
     c.program = "varl-cmb";
     EXPECT_EQ(require_inputs(c, live), std::vector<std::string>{dir / "TEMP/liv-forc.015"});
     EXPECT_THROW(require_inputs(c, blocks), std::logic_error);

@@ -193,30 +193,57 @@ bool completed_record(const TempProject& p, const std::string& program) {
     return false;
 }
 
-// A start of varl-in killed while it removes varl-dd's outputs or records its run: whatever of
-// varl-dd's outputs is left stands with varl-dd's completed record, never without a record. A
-// complete varl-in then removes them all.
-TEST(ChainState, AStartKilledAmongItsRemovalsLeavesNoOutputWithoutItsRecord) {
+// A start killed while it records its run or removes the outputs of the programs after it: no
+// program is left recorded as completed once one of its outputs is gone (its readers would be told
+// to take files that are not there), and a complete run of the killed program then removes every
+// output of the programs after it. Killed in varl-in's start, varl-dd is the program after it; in
+// varl-liv's, varl-cmb (its CombinedForceFigureFile, which the envelopes and the estimate read).
+TEST(ChainState, AStartKilledAmongItsRemovalsLeavesNoCompletedRecordWithoutItsOutputs) {
     struct Case {
         const char* name;
+        std::string program;     // the program killed at its start
+        std::string downstream;  // a program after it, completed before the start
         Signal signal;
     };
     const std::vector<Case> cases = {
-        {"killed removing StageForceFile", {"KILL", "unlink", "TEMP/sta-forc.012", 1}},
-        {"killed removing the first stage report", {"KILL", "unlink", "RESULT/dead001.out", 1}},
-        {"killed writing the chain's state", {"KILL", "rename", "", 1}},
+        {"varl-in killed removing StageForceFile", "varl-in", "varl-dd", {"KILL", "unlink", "TEMP/sta-forc.012", 1}},
+        {"varl-in killed removing the first stage report", "varl-in", "varl-dd",
+         {"KILL", "unlink", "RESULT/dead001.out", 1}},
+        {"varl-in killed writing the chain's state", "varl-in", "varl-dd", {"KILL", "rename", "", 1}},
+        // A signal injected at a call comes before the call: killed at the removal of
+        // CheckForceFile, varl-liv has removed CombinedForceFigureFile.
+        {"varl-liv killed after removing CombinedForceFigureFile", "varl-liv", "varl-cmb",
+         {"KILL", "unlink", "TEMP/forc-chk.052", 1}},
+        {"varl-liv killed removing the combination report", "varl-liv", "varl-cmb",
+         {"KILL", "unlink", "RESULT/varl-cmb.out", 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CompletedChain chain;
         const TempProject& p = chain.project;
+        // The downstream program's outputs: varl-dd's, or what varl-cmb adds after varl-liv.
+        std::vector<std::string> outputs = chain.dd_outputs;
+        if (c.downstream == "varl-cmb") {
+            ASSERT_EQ(p.run(bin_program("varl-liv")).exit_code, 0);
+            const std::set<std::string> before = project_files(p);
+            const RunResult cmb = p.run(bin_program("varl-cmb"));
+            ASSERT_EQ(cmb.exit_code, 0) << cmb.out << cmb.err;
+            outputs.clear();
+            for (const std::string& f : project_files(p))
+                if (!before.count(f)) outputs.push_back(f);
+        }
+        ASSERT_TRUE(completed_record(p, c.downstream));
         ASSERT_TRUE(fs::exists(p.path(c.signal.file)));
-        const RunResult in = run_signalled(p, "varl-in", "", c.signal);
-        ASSERT_EQ(in.exit_code, 128 + 9) << in.out << in.err;
-        const std::vector<std::string> left = chain.dd_outputs_left();
-        EXPECT_TRUE(left.empty() || completed_record(p, "varl-dd")) << left.size() << " outputs left, e.g. " << left[0];
-        ASSERT_EQ(run_in(p).exit_code, 0);
-        EXPECT_EQ(chain.dd_outputs_left(), std::vector<std::string>{});
+        const RunResult killed = run_signalled(p, c.program, "", c.signal);
+        ASSERT_EQ(killed.exit_code, 128 + 9) << killed.out << killed.err;
+        std::vector<std::string> gone;
+        for (const std::string& f : outputs)
+            if (!fs::exists(p.dir() / f)) gone.push_back(f);
+        if (!gone.empty()) {
+            EXPECT_FALSE(completed_record(p, c.downstream)) << gone.size() << " outputs gone, e.g. " << gone[0];
+        }
+        ASSERT_EQ((c.program == "varl-in" ? run_in(p) : p.run(bin_program(c.program))).exit_code, 0);
+        for (const std::string& f : outputs) EXPECT_FALSE(fs::exists(p.dir() / f)) << f;
     }
 }
 

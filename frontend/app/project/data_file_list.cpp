@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include <filesystem>
+
 #include "common/gbk.h"
 #include "common/path_pth.h"
+#include "common/project_path.h"
 #include "frontend/app/project/names.h"
 
 namespace varl::app {
@@ -17,17 +20,17 @@ constexpr std::size_t kMaxListBytes = kDataFileListHeader + kDataFileListEntry *
 
 std::vector<std::string> parse_data_file_list(const std::string& bytes, const std::string& file) {
     if (bytes.size() < kDataFileListHeader)
-        throw ProjectError(file + ": " + std::to_string(bytes.size()) + " bytes, too short for the entry count");
+        throw ProjectError(file, "只有" + std::to_string(bytes.size()) + "个字节,容不下开头的项数");
     const std::int32_t count = get_int32(bytes, 0);
     const std::size_t room = (bytes.size() - kDataFileListHeader) / kDataFileListEntry;
     if (count < 0 || static_cast<std::size_t>(count) > room)
-        throw ProjectError(file + ": the entry count " + std::to_string(count) + " does not fit the file's " +
-                           std::to_string(bytes.size()) + " bytes (room for " + std::to_string(room) + ")");
+        throw ProjectError(file, "项数" + std::to_string(count) + "与文件的" + std::to_string(bytes.size()) +
+                                     "个字节不符(只容得下" + std::to_string(room) + "项)");
     std::vector<std::string> entries;
     for (std::int32_t i = 0; i < count; ++i) {
         const char* e = bytes.data() + kDataFileListHeader + kDataFileListEntry * static_cast<std::size_t>(i);
         const void* nul = std::memchr(e, '\0', kDataFileListEntry);
-        if (!nul) throw ProjectError(file + ": entry " + std::to_string(i) + " has no terminating zero");
+        if (!nul) throw ProjectError(file, "第" + std::to_string(i + 1) + "项没有结尾的零字节");
         entries.emplace_back(e, static_cast<const char*>(nul) - e);
     }
     return entries;
@@ -37,6 +40,14 @@ std::optional<std::string> data_file_entry_problem(std::string_view gbk_entry) {
     if (gbk_entry.empty()) return "为空";
     if (!try_gbk_to_utf8(gbk_entry)) return "不是GBK文本";
     if (gbk_entry.front() != '/') return "不是完整路径";
+    // A folder ("/", or a path ending in '/') names no data file.
+    if (gbk_entry.back() == '/') return "是文件夹,不是数据文件";
+    try {
+        std::error_code ec;
+        if (std::filesystem::is_directory(resolve_case_insensitive(fs_path(gbk_entry)), ec)) return "是文件夹,不是数据文件";
+    } catch (const std::exception&) {
+        return "不是可用的路径";
+    }
     return std::nullopt;
 }
 
@@ -50,7 +61,7 @@ bool DataFileList::Exists() const {
 }
 
 std::vector<std::string> DataFileList::read_entries() const {
-    return parse_data_file_list(read_bounded(path_, kMaxListBytes, "a data-file list"), path_);
+    return parse_data_file_list(read_bounded(path_, kMaxListBytes, "数据文件列表"), path_);
 }
 
 void DataFileList::write_entries(const std::vector<std::string>& entries) {
@@ -80,8 +91,8 @@ std::optional<std::string> DataFileList::GetAt(int index) const {
 
 void DataFileList::Add(const std::string& gbk_path) {
     if (gbk_path.size() > kMaxStoredPath || gbk_path.find('\0') != std::string::npos)
-        throw ProjectError("the path \"" + gbk_to_utf8(gbk_path) + "\" does not fit a " +
-                           std::to_string(kDataFileListEntry) + "-byte entry of " + path_);
+        throw ProjectError(path_, "路径\"" + gbk_to_utf8(gbk_path) + "\"超出一项的" +
+                                      std::to_string(kDataFileListEntry) + "个字节");
     std::vector<std::string> entries = read_entries();
     entries.push_back(gbk_path);
     write_entries(entries);
@@ -90,8 +101,8 @@ void DataFileList::Add(const std::string& gbk_path) {
 void DataFileList::RemoveAt(int index) {
     std::vector<std::string> entries = read_entries();
     if (index < 0 || index >= static_cast<int>(entries.size()))
-        throw ProjectError(path_ + ": no entry " + std::to_string(index) + " to remove (the list holds " +
-                           std::to_string(entries.size()) + ")");
+        throw ProjectError(path_, "没有第" + std::to_string(index + 1) + "项可删除(列表只有" +
+                                      std::to_string(entries.size()) + "项)");
     entries.erase(entries.begin() + index);
     write_entries(entries);
 }

@@ -20,7 +20,8 @@ inline constexpr std::size_t kDataFileListEntry = 260;
 std::vector<std::string> parse_data_file_list(const std::string& bytes, const std::string& file);
 
 // What makes an entry (GBK) name no data file a project can hold, in words for the user (UTF-8):
-// it is empty, is not GBK text or is not a full path; nothing when the entry can stand.
+// it is empty, is not GBK text, is not a full path, or names a folder; nothing when the entry can
+// stand.
 std::optional<std::string> data_file_entry_problem(std::string_view gbk_entry);
 
 class DataFileList {

@@ -20,7 +20,7 @@ std::optional<std::string> stored_path(std::string_view utf8_path) {
 
 std::string fs_path(std::string_view gbk_path) {
     std::optional<std::string> u = try_gbk_to_utf8(gbk_path);
-    if (!u) throw ProjectError("the path \"" + gbk_to_utf8(gbk_path) + "\" is not GBK text");
+    if (!u) throw ProjectError("路径\"" + gbk_to_utf8(gbk_path) + "\"不是GBK文本");
     return *u;
 }
 
@@ -64,14 +64,18 @@ bool is_regular_file_at(const std::string& fs_path) {
 
 std::string read_bounded(const std::string& fs_path, std::size_t max_bytes, const std::string& kind) {
     std::ifstream in(fs_path, std::ios::binary);
-    if (!in) throw ProjectError("cannot open " + fs_path + ": " + std::strerror(errno));
+    if (!in)
+        throw ProjectError(fs_path, errno == ENOENT   ? std::string("文件不存在")
+                                    : errno == EACCES ? std::string("没有读取的权限")
+                                                      : "无法打开(" + std::string(std::strerror(errno)) + ")");
     std::string bytes;
     char buf[8192];
     while (in.read(buf, sizeof buf) || in.gcount() > 0) {
         bytes.append(buf, static_cast<std::size_t>(in.gcount()));
-        if (bytes.size() > max_bytes) throw ProjectError(fs_path + " is too large for " + kind);
+        if (bytes.size() > max_bytes)
+            throw ProjectError(fs_path, "大于" + std::to_string(max_bytes) + "个字节,不是" + kind);
     }
-    if (in.bad()) throw ProjectError("cannot read " + fs_path);
+    if (in.bad()) throw ProjectError(fs_path, "读取中断");
     return bytes;
 }
 

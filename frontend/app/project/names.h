@@ -12,10 +12,18 @@
 
 namespace varl::app {
 
-// Errors of the project files and operations; what() is UTF-8 for the terminal and the logs.
+// Errors of the project files and operations, in UTF-8. what() names the file and says what is
+// wrong (for the terminal and the logs); reason() says what is wrong alone, for a message that
+// names the file itself.
 class ProjectError : public std::runtime_error {
   public:
-    explicit ProjectError(const std::string& what) : std::runtime_error(what) {}
+    explicit ProjectError(const std::string& what) : std::runtime_error(what), reason_(what) {}
+    ProjectError(const std::string& file, const std::string& reason)
+        : std::runtime_error(file + ": " + reason), reason_(reason) {}
+    const std::string& reason() const { return reason_; }
+
+  private:
+    std::string reason_;
 };
 
 // The ending of the engineer's input data files, with and without its dot.
@@ -49,7 +57,7 @@ bool plain_item_name(std::string_view text);
 bool is_regular_file_at(const std::string& fs_path);
 
 // The bytes of a small file (a file-system path); throws ProjectError when it cannot be read or is
-// larger than `max_bytes` (then it is not the file `kind` names, e.g. "a project file").
+// larger than `max_bytes` (then it is not the file `kind` names, e.g. "项目文件").
 std::string read_bounded(const std::string& fs_path, std::size_t max_bytes, const std::string& kind);
 
 // The 32-bit words of the project files, little-endian whatever the host: appends one to `out`;

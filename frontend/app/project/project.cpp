@@ -69,6 +69,10 @@ void Project::message(const char* utf8_format, const std::string& gbk_arg) {
     host_.message(gbk_message(utf8_format, gbk_arg));
 }
 
+void Project::read_error(const std::string& file, const ProjectError& e) {
+    host_.message(gbk_message("读取文件%s时发生错误!\n", file) + gbk(e.reason() + "\n"));
+}
+
 bool Project::storable(const std::string& fs_path) {
     if (stored_path(fs_path)) return true;
     message("路径%s太长或含有GBK不能表示的字符!\n", try_utf8_to_gbk(fs_path).value_or(gbk("(非GBK)")));
@@ -134,19 +138,64 @@ bool Project::SaveProject() {
     return true;
 }
 
+namespace {
+
+// The reason a read of path.pth failed, in words for the user (UTF-8).
+std::string path_file_error_reason(const PathPthError& e) {
+    using Kind = PathPthError::Kind;
+    switch (e.kind()) {
+    case Kind::NotAFile: return "不是普通文件";
+    case Kind::TooLarge: return "文件过大";
+    case Kind::TooFewLines: return "行数不足";
+    case Kind::BadNumber: return "第" + std::to_string(e.line()) + "行不是整数";
+    case Kind::OutOfRange: return "第" + std::to_string(e.line()) + "行的数值超出范围";
+    default: return "无法读取";
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> Project::path_file_damage(const PathPth& old) const {
+    constexpr int kPathFileLines = 8;
+    if (old.lines_read < kPathFileLines)
+        return "只有" + std::to_string(old.lines_read) + "行,应有" + std::to_string(kPathFileLines) + "行";
+    if (!try_gbk_to_utf8(old.program_folder) || !try_gbk_to_utf8(old.project_folder))
+        return "第1或2行不是GBK文本";
+    if (!old.data_file.empty())
+        if (const std::optional<std::string> p = data_file_entry_problem(old.data_file)) return "第3行的数据文件" + *p;
+    return std::nullopt;
+}
+
 bool Project::UpdateProjectPathFile() {
     // Without a project there is no folder for the file: nothing is read or written.
     if (!open_ || project_dir_.empty()) return false;
     const std::string file_g = path_file();
     const std::string file = fs_path(file_g);
+    std::optional<std::string> damage;
+    bool run_values_read = false;
     if (exists(file)) {
         try {
             PathPth old = read_path_pth(file, 0, true, PathPthLine4::Ignored);
-            if (data_file_.empty()) data_file_ = old.data_file;
+            damage = path_file_damage(old);
+            if (data_file_.empty() && !data_file_entry_problem(old.data_file)) data_file_ = old.data_file;
+            // Run values the file does not hold are 0.
             run_ = RunValues{old.run_values[0], old.run_values[1], old.run_values[2], old.run_values[3]};
-        } catch (const PathPthError&) {
-            message("文件%s已损坏!\n系统将重新建立该文件", file_g);
+            run_values_read = old.lines_read >= 8;
+        } catch (const PathPthError& e) {
+            damage = path_file_error_reason(e);
         }
+    }
+    if (damage) {
+        // What the file is written anew with: the current data file, and run values that were not
+        // all read: 0 where lines are missing, as they were before where the file could not be
+        // read (0 for a project just opened).
+        std::string reset = gbk_message("文件%s已损坏", file_g) + gbk("(" + *damage + ")!\n系统将重新建立该文件:") +
+                            gbk_message("数据文件为%s", data_file_.empty() ? gbk("(无)") : data_file_);
+        if (!run_values_read)
+            reset += gbk(",施工阶段数、荷载组合数、截面验算标志和保留值置为" + std::to_string(run_.stage_count) + "、" +
+                         std::to_string(run_.combination_count) + "、" + std::to_string(run_.check_flag) + "、" +
+                         std::to_string(run_.reserved));
+        host_.message(reset + gbk("。\n"));
     }
     return write_path_file();
 }
@@ -229,7 +278,7 @@ bool Project::CreateProject(const std::string& folder, const std::string& name_u
     const std::string template_g = parent_of(program_dir_) + kTemplateStem + type;
     std::string template_bytes;
     try {
-        template_bytes = read_bounded(fs_path(template_g), kMaxTemplateBytes, "a data template");
+        template_bytes = read_bounded(fs_path(template_g), kMaxTemplateBytes, "数据模板");
     } catch (const ProjectError&) {
         message("找不到数据模板文件%s!\n", template_g);
         return false;
@@ -306,8 +355,7 @@ Project::Outcome Project::open_project(const std::string& project_file) {
         trees_ = std::move(c.trees);
         for (const std::string& note : c.notes) host_.output(gbk(note + "\n"));
     } catch (const ProjectError& e) {
-        message("读取文件%s时发生错误!\n", project_file);
-        host_.output(gbk(std::string(e.what()) + "\n"));
+        read_error(project_file, e);
         trees_.assign(kProjectTreeCount, ProjectTree{});
         trees_read = false;
     }
@@ -315,8 +363,7 @@ Project::Outcome Project::open_project(const std::string& project_file) {
         list_.SetPath(fs_path(project_dir_) + "/" + kDataFileListName);
         drop_damaged_list_entries();
     } catch (const ProjectError& e) {
-        message("读取文件%s时发生错误!\n", project_dir_ + "/" + kDataFileListName);
-        host_.output(gbk(std::string(e.what()) + "\n"));
+        read_error(project_dir_ + "/" + kDataFileListName, e);
         list_.Close();
     }
     open_ = true;

@@ -17,20 +17,24 @@ constexpr std::size_t kMaxProjectFileBytes = 1 << 24;
 // Why an item's text cannot stand in a project file (UTF-8), or "" when it can: the writer
 // refuses such an item and the reader leaves it out.
 std::string item_text_problem(const std::string& text) {
-    return text.empty()                                              ? "an empty text"
-           : text.find_first_of("\r\n") != std::string::npos        ? "a line break"
-           : text.find('\0') != std::string::npos                     ? "a zero byte"
-           : text.front() == kDepthMark                              ? "a leading TAB"
-           : text == kTreeEndMarker                                  ? "the tree end marker as its text"
-           : !try_gbk_to_utf8(text)                                  ? "a text that is not GBK"
-           : !plain_item_name(text)                                  ? "a text that is not a plain name"
+    return text.empty()                                              ? "文字为空"
+           : text.find_first_of("\r\n") != std::string::npos        ? "文字含有换行符"
+           : text.find('\0') != std::string::npos                     ? "文字含有零字节"
+           : text.front() == kDepthMark                              ? "文字以TAB开头"
+           : text == kTreeEndMarker                                  ? "文字是树的结束标记"
+           : !try_gbk_to_utf8(text)                                  ? "文字不是GBK文本"
+           : !plain_item_name(text)                                  ? "文字不是单纯的名称"
                                                                      : "";
 }
 
+// "第N棵树的项"X"": where an item stands, for the messages.
+std::string item_place(int tree, const std::string& text) {
+    return "第" + std::to_string(tree) + "棵树的项\"" + gbk_to_utf8(text) + "\"";
+}
+
 void check_writable(const TreeItem& item) {
-    const std::string why = item.depth < 0 ? "a negative depth" : item_text_problem(item.text);
-    if (!why.empty())
-        throw ProjectError("a workspace item \"" + gbk_to_utf8(item.text) + "\" cannot be saved: " + why);
+    const std::string why = item.depth < 0 ? "层次为负" : item_text_problem(item.text);
+    if (!why.empty()) throw ProjectError("工作区的项\"" + gbk_to_utf8(item.text) + "\"不能保存:" + why);
 }
 
 }  // namespace
@@ -74,16 +78,14 @@ ProjectFileContent parse_project_file(const std::string& bytes, const std::strin
         while (have && !line.empty() && line != kTreeEndMarker) {
             const std::size_t tabs = std::min(line.find_first_not_of(kDepthMark), line.size());
             if (at + 12 > bytes.size())
-                throw ProjectError(file + ": tree " + std::to_string(t + 1) + ", item \"" +
-                                   gbk_to_utf8(line.substr(tabs)) + "\": its three integers are cut short");
+                throw ProjectError(file, item_place(t + 1, line.substr(tabs)) + "后的三个整数不完整(文件在此截断)");
             TreeItem item{tabs > base ? static_cast<int>(tabs - base) : 0, line.substr(tabs), get_int32(bytes, at),
                           get_int32(bytes, at + 4), get_int32(bytes, at + 8)};
             at += 12;
             if (const std::string why = item_text_problem(item.text); why.empty())
                 tree.push_back(std::move(item));
             else
-                content.notes.push_back(file + ": tree " + std::to_string(t + 1) + ", the item \"" +
-                                        gbk_to_utf8(item.text) + "\" is left out: " + why);
+                content.notes.push_back(file + ": " + item_place(t + 1, item.text) + "已略去:" + why);
             have = next_line(line);
         }
     }
@@ -91,7 +93,7 @@ ProjectFileContent parse_project_file(const std::string& bytes, const std::strin
 }
 
 ProjectFileContent read_project_file(const std::string& fs_path) {
-    return parse_project_file(read_bounded(fs_path, kMaxProjectFileBytes, "a project file"), fs_path);
+    return parse_project_file(read_bounded(fs_path, kMaxProjectFileBytes, "项目文件"), fs_path);
 }
 
 void write_project_file(const std::string& fs_path, const std::vector<ProjectTree>& trees) {

@@ -85,8 +85,8 @@ TEST_F(CommandsTest, NewAsksTheKindAndMakesAnEmptyDocumentThatItsFirstSaveNames)
     d->set_modified(true);
     ui.answer_path(tmp / "new.dat");
     frame().route(kCmdFileSave);
-    // CRLF on disk and the NUL the editor writes after a text it saves.
-    EXPECT_EQ(testing::read_file(tmp / "new.dat"), std::string("1  0\r\n", 6) + '\0');
+    // A new text has CR LF line ends on disk, and nothing after its last line.
+    EXPECT_EQ(testing::read_file(tmp / "new.dat"), "1  0\r\n");
     EXPECT_FALSE(d->is_modified());
     EXPECT_EQ(frame().mdi_area()->currentSubWindow()->windowTitle().toStdString(), "new.dat");
     // A second new document of the kind counts on; a new drawing is an empty drawing.
@@ -116,8 +116,8 @@ TEST_F(CommandsTest, SaveAsWritesTheReportUnderTheNewNameWhichTheWindowThenBears
     frame().command(kCmdFileSaveAs)->trigger();
     ASSERT_EQ(ui.asked().size(), 1u);
     EXPECT_EQ(ui.asked()[0].kind, "save_file");
-    // The report's bytes and the NUL the editor writes after a text it saves.
-    EXPECT_EQ(testing::read_file(tmp / "copy.out"), kReport + '\0');
+    // The report's bytes as they were, its own line ends and nothing added.
+    EXPECT_EQ(testing::read_file(tmp / "copy.out"), kReport);
     EXPECT_EQ(testing::read_file(tmp / "DEAD001.OUT"), kReport);
     EXPECT_EQ(fs::path(d->path()).filename(), "copy.out");
     EXPECT_EQ(frame().mdi_area()->currentSubWindow()->windowTitle().toStdString(), "copy.out");

@@ -34,9 +34,9 @@ TEST_F(ShellTest, ADamagedLastProjectOpensAtStartWithItsDamageNamed) {
         {"VARLW.dpr cut short", "VARLW.dpr", "open(f, 'r+b').truncate(300)", "VARLW.dpr时发生错误!", false},
         {"a .bpj item holding a CR", "fix.bpj",
          "open(f, 'wb').write(b'x\\ry.dat\\r\\n' + struct.pack('<iii', 4, 5, 0) + b'OVER\\r\\n')",
-         "is left out: a line break"},
+         "已略去:文字含有换行符"},
         {"a .bpj cut inside an item's integers", "fix.bpj", "open(f, 'wb').write(b'x\\r\\n\\x01\\x02')",
-         "fix.bpj时发生错误!"},
+         "fix.bpj时发生错误!\n第1棵树的项\"x\"后的三个整数不完整(文件在此截断)"},
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.name);

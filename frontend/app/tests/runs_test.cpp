@@ -275,8 +275,8 @@ TEST_F(RunsTest, ClosingWithAProgramRunningAsksBeforeEndingIt) {
     EXPECT_EQ(ui.unused_answers(), 0u);
 }
 
-// Exit with a modified document, a program at work (holding the project's lock) and a finished
-// program's window at its exit question: the save question comes first, and Cancel there leaves
+// Exit with a modified document, a program at work (holding the project's lock) and a program
+// waiting at a question before its work: the save question comes first, and Cancel there leaves
 // both programs running and the document modified. Then No to the save question brings the
 // question about the programs, which counts the two apart; Yes ends both, each with its line.
 TEST_F(RunsTest, ExitAsksTheSaveQuestionFirstAndCancelKeepsTheProgramsRunning) {
@@ -289,7 +289,7 @@ TEST_F(RunsTest, ExitAsksTheSaveQuestionFirstAndCancelKeepsTheProgramsRunning) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return log_lines().size() == 1; }, 20000));
     frame().command(kCmdRunCombination)->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return app->runs()->Working() == 1; }, 20000));
-    EXPECT_EQ(app->runs()->Finished(), 1);
+    EXPECT_EQ(app->runs()->Counts(), (ProgramCounts{1, 1, 0}));
     d->set_modified(true);
 
     ui.answer_choice(platform::ModalUi::Choice::Cancel);
@@ -305,7 +305,7 @@ TEST_F(RunsTest, ExitAsksTheSaveQuestionFirstAndCancelKeepsTheProgramsRunning) {
     ui.answer_yes_no(true);
     EXPECT_TRUE(frame().close());
     ASSERT_EQ(ui.asked().size(), 3u);
-    EXPECT_EQ(ui.asked()[2].text, gbk("有程序仍在运行(1个), 另有已算完的程序窗口未关闭(1个)。\n结束这些程序并退出吗？"));
+    EXPECT_EQ(ui.asked()[2].text, gbk("有程序仍在运行(1个), 另有程序在等待回答, 尚未开始计算(1个)。\n结束这些程序并退出吗？"));
     EXPECT_EQ(app->runs()->Running(), 0);
     for (const char* program : {"程序varl-dd", "程序varl-cmb"})
         EXPECT_NE(gbk_to_utf8(output()).find(program), std::string::npos) << program << gbk_to_utf8(output());
@@ -345,8 +345,8 @@ TEST_F(DesktopCommands, NewSaveAsPanesRescaledDrawingAndCancelledExit) {
     QApplication::processEvents();
     ui.answer_path(project + "/RESULT/copy.out");
     frame().command(kCmdFileSaveAs)->trigger();
-    // The report's bytes and the NUL the editor writes after a text it saves.
-    EXPECT_EQ(testing::read_file(project + "/RESULT/copy.out"), report_text + '\0');
+    // The report's bytes as the program wrote them, its own line ends and nothing added.
+    EXPECT_EQ(testing::read_file(project + "/RESULT/copy.out"), report_text);
     EXPECT_EQ(testing::read_file(project + "/RESULT/dead001.out"), report_text);
     EXPECT_EQ(frame().mdi_area()->currentSubWindow()->windowTitle().toStdString(), "copy.out");
 
@@ -396,9 +396,12 @@ TEST_F(DesktopCommands, NewSaveAsPanesRescaledDrawingAndCancelledExit) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return app->runs()->Running() == 0; }, 20000));
 }
 
-TEST(RunningProgramsQuestion, CountsTheProgramsAtWorkAndTheFinishedWindowsApart) {
-    EXPECT_EQ(gbk_to_utf8(RunningProgramsQuestion(2, 0)), "有程序仍在运行(2个)。\n结束这些程序并退出吗？");
-    EXPECT_EQ(gbk_to_utf8(RunningProgramsQuestion(0, 1)), "有已算完的程序窗口未关闭(1个)。\n关闭这些窗口并退出吗？");
+TEST(RunningProgramsQuestion, CountsTheProgramsAtWorkWaitingAndFinishedApart) {
+    EXPECT_EQ(gbk_to_utf8(RunningProgramsQuestion({2, 0, 0})), "有程序仍在运行(2个)。\n结束这些程序并退出吗？");
+    EXPECT_EQ(gbk_to_utf8(RunningProgramsQuestion({0, 0, 1})), "有已算完的程序窗口未关闭(1个)。\n关闭这些窗口并退出吗？");
+    EXPECT_EQ(gbk_to_utf8(RunningProgramsQuestion({0, 1, 0})), "有程序在等待回答, 尚未开始计算(1个)。\n结束这些程序并退出吗？");
+    EXPECT_EQ(gbk_to_utf8(RunningProgramsQuestion({0, 1, 2})),
+              "有程序在等待回答, 尚未开始计算(1个), 另有已算完的程序窗口未关闭(2个)。\n结束这些程序并退出吗？");
 }
 
 // The item of a tree widget whose text is `text`.

@@ -47,7 +47,6 @@ struct ShellTest : ::testing::Test {
     platform::ScriptedModalUi ui;
     ScriptedRunner runner;
     sketchkit::ExportRunner* export_runner = nullptr;  // the drawings' export dialog, when a test answers it
-    std::vector<QUrl> opened_urls;
     std::unique_ptr<CVARLWApp> app;
 
     // The profile and the done signal's sockets in the test's own folders.
@@ -68,10 +67,6 @@ struct ShellTest : ::testing::Test {
         s.ui = &ui;
         s.dialogs = &runner;
         s.export_runner = export_runner;
-        s.open_url = [this](const QUrl& u) {
-            opened_urls.push_back(u);
-            return true;
-        };
         s.splash = splash;
         s.splash_pause_ms = pause_ms;
         app = std::make_unique<CVARLWApp>(bin, root, s);

@@ -442,8 +442,8 @@ TEST_F(ShellTest, AboutBoxAndHelpPage) {
     frame().route(kCmdAbout);
     EXPECT_EQ(title, "关于 VARLW");
     frame().route(kCmdHelp);
-    ASSERT_EQ(opened_urls.size(), 1u);
-    EXPECT_EQ(opened_urls[0].toLocalFile().toStdString(), bin + "/VARLW-help.html");
+    ASSERT_NE(app->HelpWindow(), nullptr);
+    EXPECT_EQ(app->HelpWindow()->Browser()->source().toLocalFile().toStdString(), bin + "/VARLW-help.html");
     EXPECT_EQ(frame().command(kCmdExportDxf)->text().toStdString(), "另存为DXF文件");
 }
 

@@ -16,7 +16,12 @@ void Workspace::Attach(TreeFiles files) {
 void Workspace::Load(const std::vector<ProjectTree>& stored, const std::function<void(int)>& progress) {
     for (int i = 0; i < kTrees; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        if (at < stored.size() && !stored[at].empty()) trees_[at].LoadTree(stored[at]);
+        // A tree stored empty (a new project's) starts afresh: nothing of the project the
+        // workspace held before stays in it.
+        if (at < stored.size() && !stored[at].empty())
+            trees_[at].LoadTree(stored[at]);
+        else
+            trees_[at].Clear();
         if (trees_[at].roots().empty()) trees_[at].InitTree();
         if (progress) progress((i + 1) * 100 / kTrees);
     }
@@ -57,6 +62,8 @@ void LoadProjectWorkspace(Project& project, Workspace& workspace, ProjectHost& h
                           const std::function<void(int)>& progress) {
     workspace.Attach(TreeFiles{project.project_dir(), &project.data_file_list_for_trees()});
     workspace.Load(project.trees(), progress);
+    for (const std::string& gone : workspace.tree(0).TakeDroppedDataFiles())
+        host.message(gbk_message("数据文件%s已不存在,已从数据文件列表中删除!\n", gone));
     const DataFileList& list = project.data_file_list();
     try {
         for (int i = 0; i < list.count(); ++i)

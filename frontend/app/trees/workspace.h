@@ -39,7 +39,8 @@ class Workspace {
 
 // Fills `workspace` from the open `project`: its stored trees (a tree stored empty gets its root
 // and categories), then the data files of the project's list that the file tree does not show yet,
-// in the list's order. The project takes the trees the workspace now holds; when they changed they
+// in the list's order. A data file of the stored file tree that no longer exists leaves the list
+// with a message through `host` naming it. The project takes the trees the workspace now holds; when they changed they
 // are saved at once, unless the project file could not be read, and the project's modified mark
 // stays as it was. A data-file list that cannot be read gets its message through `host`.
 // `progress` as for Workspace::Load.

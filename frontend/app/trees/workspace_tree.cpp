@@ -431,7 +431,10 @@ void WorkspaceTree::LoadTree(const ProjectTree& items) {
             // tree's order.
             if (raw && files_.list && !list_was_missing_) {
                 try {
-                    files_.list->RemoveAt(static_cast<int>(parent->children.size()));
+                    const int at = static_cast<int>(parent->children.size());
+                    const std::optional<std::string> gone = files_.list->GetAt(at);
+                    files_.list->RemoveAt(at);
+                    dropped_.push_back(gone.value_or(item.text));
                 } catch (const ProjectError&) {
                 }
             }

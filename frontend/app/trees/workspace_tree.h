@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/app/project/data_file_list.h"
@@ -49,6 +50,9 @@ class WorkspaceTree {
     // The root item and its categories.
     void InitTree();
     void Clear() { roots_.clear(); }
+    // The data files (GBK paths) that loading took out of the data-file list because they no
+    // longer exist, each once: the list is emptied by the call.
+    std::vector<std::string> TakeDroppedDataFiles() { return std::exchange(dropped_, {}); }
     const std::vector<std::unique_ptr<TreeNode>>& roots() const { return roots_; }
     TreeNode* Find(std::uint64_t id) const;
     // The first item after the root, in pre-order, with the text (ASCII case ignored).
@@ -107,6 +111,7 @@ class WorkspaceTree {
     std::vector<std::unique_ptr<TreeNode>> roots_;
     std::uint64_t next_id_ = 1;
     bool list_was_missing_ = false;
+    std::vector<std::string> dropped_;
 };
 
 // The value of the first run of decimal digits in a text, or -1 (names.h's rule) and the digits

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include "common/gbk.h"
 #include "frontend/framework/status.h"
@@ -57,8 +58,12 @@ TEST_F(FrameTest, PlacementAndBarStatesSurviveARestart) {
     app.frame.docking_bar(bar_output)->setFloating(true);
     app.frame.addDockWidget(Qt::LeftDockWidgetArea, app.frame.docking_bar(bar_workspace));
     QApplication::processEvents();
+    // The rectangle with the frame.
+    const QMargins m = app.frame.windowHandle()->frameMargins();
     const std::string placement = app.frame.placement();
-    EXPECT_EQ(placement, "0,1,-1,-1,-1,-1,40,50,860,650");
+    EXPECT_EQ(placement, QStringLiteral("0,1,-1,-1,-1,-1,%1,%2,%3,%4")
+                             .arg(40 - m.left()).arg(50 - m.top()).arg(860 + m.right()).arg(650 + m.bottom())
+                             .toStdString());
     app.save_settings();
 
     const QStringList out = run_probe(ini, "frame");
@@ -73,7 +78,10 @@ TEST_F(FrameTest, MaximisedPlacementKeepsTheNormalRectangle) {
     app.frame.setGeometry(10, 20, 700, 500);
     app.frame.showMaximized();
     QApplication::processEvents();
-    EXPECT_EQ(app.frame.placement(), "2,3,-1,-1,-1,-1,10,20,710,520");
+    const QMargins m = app.frame.windowHandle()->frameMargins();
+    EXPECT_EQ(app.frame.placement(), QStringLiteral("2,3,-1,-1,-1,-1,%1,%2,%3,%4")
+                                         .arg(10 - m.left()).arg(20 - m.top()).arg(710 + m.right()).arg(520 + m.bottom())
+                                         .toStdString());
 }
 
 TEST_F(FrameTest, UnreadablePlacementIsIgnored) {

@@ -74,7 +74,9 @@ TEST(ChainWindowTexts, EveryTextAWindowShowsIsForTheUser) {
     const std::string missing = shown.substr(cmb, next - cmb);
     EXPECT_NE(missing.find("/TEMP/"), std::string::npos) << missing;
     EXPECT_NE(missing.find("不存在"), std::string::npos) << missing;
-    EXPECT_NE(missing.find("请先运行varl-"), std::string::npos) << missing;
+    // The step to run by its menu name and its program, e.g. 请先运行"地震响应计算"(varl-et).
+    EXPECT_NE(missing.find("请先运行\""), std::string::npos) << missing;
+    EXPECT_NE(missing.find("\"(varl-"), std::string::npos) << missing;
 }
 
 }  // namespace

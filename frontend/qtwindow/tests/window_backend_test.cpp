@@ -80,14 +80,19 @@ TEST(FontOption, TakesTheOptionStringApart) {
     }
 }
 
-TEST_F(QtWindowBackendTest, TextFillsItsCellsOnItsBackground) {
-    QtWindowBackend& b = install();
+// Draws `utf8` at (x, y) in the 16 x 8 宋体 cells, ink and background by palette index.
+void draw_text_at(int x, int y, int ink, int background, const char* utf8) {
     ModuleWindow& w = ModuleWindow::instance();
     w.set_font(gbk("t'宋体'h16w8"));
-    w.set_text_colour(12);
-    w.set_text_background(3);
-    w.move_to(10, 10);
-    w.draw_text(gbk("A中 "));  // four bytes: cells x 10..41, y 10..25
+    w.set_text_colour(ink);
+    w.set_text_background(background);
+    w.move_to(x, y);
+    w.draw_text(gbk(utf8));
+}
+
+TEST_F(QtWindowBackendTest, TextFillsItsCellsOnItsBackground) {
+    QtWindowBackend& b = install();
+    draw_text_at(10, 10, 12, 3, "A中 ");  // four bytes: cells x 10..41, y 10..25
     const QImage& img = b.canvas();
     platform::save_artifact(img.copy(0, 0, 60, 40), "window_text");
     EXPECT_EQ(platform::ink_box(img, rgb(255, 255, 255)), (Box{10, 10, 42, 26}));
@@ -97,6 +102,18 @@ TEST_F(QtWindowBackendTest, TextFillsItsCellsOnItsBackground) {
     auto zhong = platform::ink_box_of(img, rgb(255, 85, 85), Box{18, 10, 34, 26});
     EXPECT_TRUE(a && zhong);
     EXPECT_FALSE(platform::ink_box_of(img, rgb(255, 85, 85), Box{34, 0, 60, 40}));
+}
+
+// A text at the canvas's left edge is shown clear of the window's edge, its first stroke whole.
+TEST_F(QtWindowBackendTest, ATextAtTheLeftEdgeStandsClearOfTheWindowsEdge) {
+    QtWindowBackend& b = install();
+    draw_text_at(0, 0, 0, 15, "H桥");
+    const QImage shown = b.window()->centralWidget()->grab().toImage();
+    platform::save_artifact(shown.copy(0, 0, 60, 40), "window_text_left_edge");
+    const auto ink = platform::ink_box(shown, rgb(255, 255, 255), Box{0, 0, 60, 40});
+    ASSERT_TRUE(ink.has_value());
+    EXPECT_GE(ink->left, kCanvasMargin);
+    EXPECT_GE(ink->top, kCanvasMargin);
 }
 
 TEST_F(QtWindowBackendTest, TheWindowRepaintsDuringTheLoadingBar) {

@@ -84,22 +84,33 @@ TEST_F(TextFile, FailedReadKeepsTheTextAndNamesTheFile) {
     EXPECT_EQ(std::string(text.Text()), "kept");
 }
 
+// Saving writes the text as it was read: the file's own line ends, nothing added. A report as
+// the programs write it (LF), a data file with CR LF, one without a final line end, an empty one.
 TEST_F(TextFile, OpenSaveOpenKeepsTheBytes) {
-    // A file as this system saves it: CRLF line ends, GBK text, one NUL at the end.
-    const std::string saved = gbk("第一章 总体\r\nNELEM=3\r\n\t;注释\r\nlast") + std::string(1, '\0');
+    const std::string files[] = {
+        gbk("第一章 总体\r\nNELEM=3\r\n\t;注释\r\nlast\r\n"),
+        gbk("  荷载组合结果\n    1   -1135.655    22.500\n\n"),
+        gbk("第一章 总体\r\nNELEM=3"),
+        "",
+    };
     for (TextReader reader : {TextReader::PlainOpen, TextReader::ColourOpen, TextReader::ColourLoad}) {
-        const std::string p = Write("round.dat", saved);
-        for (int cycle = 0; cycle < 2; ++cycle) {
-            CColorString text;
-            std::string msg;
-            ASSERT_TRUE(ReadTextFile(p, reader, text, msg));
-            ASSERT_TRUE(SaveTextFile(p, text, msg)) << msg;
-            EXPECT_EQ(Bytes(p), saved) << int(reader) << " cycle " << cycle;
+        for (const std::string& bytes : files) {
+            const std::string p = Write("round.dat", bytes);
+            for (int cycle = 0; cycle < 2; ++cycle) {
+                CColorString text;
+                std::string msg;
+                LineEnds ends = LineEnds::CrLf;
+                ASSERT_TRUE(ReadTextFile(p, reader, text, msg, {}, &ends));
+                ASSERT_TRUE(SaveTextFile(p, text, msg, ends)) << msg;
+                EXPECT_EQ(Bytes(p), bytes) << int(reader) << " cycle " << cycle;
+            }
         }
     }
 }
 
-TEST_F(TextFile, SaveWritesCrlfAndExactlyOneTrailingNul) {
+// A text saved anew (no file read) has CR LF line ends; the NUL an older save left at the end is
+// not written back.
+TEST_F(TextFile, SaveWritesCrlfForANewTextAndNoNul) {
     CBlackString text;
     text.SetBufferSize(65536);
     text.Insert(0, gbk("第三章\nab\n\ncd"));
@@ -108,10 +119,17 @@ TEST_F(TextFile, SaveWritesCrlfAndExactlyOneTrailingNul) {
     ASSERT_TRUE(SaveTextFile(p, text, msg));
     const auto lines = test::RunPython(
         "b = open('" + p + "', 'rb').read()\n"
-        "ok = b.endswith(b'\\0') and b.count(b'\\0') == 1 and b.count(b'\\n') == b.count(b'\\r\\n') == 3\n"
-        "print(ok, b[:-1].decode('gbk').split('\\r\\n'))\n");
+        "ok = b.count(b'\\0') == 0 and b.count(b'\\n') == b.count(b'\\r\\n') == 3\n"
+        "print(ok, b.decode('gbk').split('\\r\\n'))\n");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "True ['第三章', 'ab', '', 'cd']");
+    const std::string old = Write("old.dat", std::string("ab\r\ncd\0", 7));
+    CBlackString read;
+    LineEnds ends = LineEnds::Lf;
+    ASSERT_TRUE(ReadTextFile(old, TextReader::PlainOpen, read, msg, {}, &ends));
+    EXPECT_EQ(ends, LineEnds::CrLf);
+    ASSERT_TRUE(SaveTextFile(old, read, msg, ends));
+    EXPECT_EQ(Bytes(old), "ab\r\ncd");
     EXPECT_FALSE(SaveTextFile(dir + "/no/such/folder/x.dat", text, msg));
     EXPECT_FALSE(msg.empty());
 }

@@ -5,21 +5,6 @@ using namespace varl;
 using namespace varl::scribeview;
 using namespace varl::scribeview::test;
 
-namespace {
-
-// Checks a saved file with Python: every line feed follows a carriage return, exactly one NUL
-// and it is the last byte; prints the text between as hex.
-const char* kSaveCheck = R"(
-import sys
-b = open(sys.argv[1], 'rb').read()
-assert b.endswith(b'\0') and b.count(b'\0') == 1, 'NUL'
-body = b[:-1]
-assert body.count(b'\n') == body.count(b'\r\n'), 'CRLF'
-print(body.replace(b'\r\n', b'\n').hex())
-)";
-
-}  // namespace
-
 TEST(EditDocs, FileOf70000BytesGetsABlockOf131072) {
     const std::string bytes(70000, 'x');
     Editor<CBlackEditDoc, CBlackEditView> e(bytes, "big.txt");
@@ -27,33 +12,33 @@ TEST(EditDocs, FileOf70000BytesGetsABlockOf131072) {
     EXPECT_EQ(e.doc->GetLength(), 70001);
 }
 
-// Open, save, open again: the same text, and the second save writes the same bytes as the first.
+// Open and save, and save under another name (另存为): the file's bytes stay as they were, a data
+// file's CR LF and a report's LF alike, with no byte added; a second open and save writes them
+// again.
 TEST(EditDocs, OpenSaveOpenKeepsTheBytes) {
-    const std::string text = gbk("第一章 控制\r\n1 2 3\r\n\r\nover\r\n");
-    for (int kind = 0; kind < 2; ++kind) {
-        QTemporaryDir dir;
-        const std::string path = WriteFile(dir, "a.dat", text);
-        EditServices s;
-        std::unique_ptr<CEditDoc> d1, d2;
-        if (kind == 0) d1 = std::make_unique<CBlackEditDoc>(s), d2 = std::make_unique<CBlackEditDoc>(s);
-        else d1 = std::make_unique<CDataEditDoc>(s), d2 = std::make_unique<CDataEditDoc>(s);
-        std::string error;
-        ASSERT_TRUE(d1->open(path, error));
-        ASSERT_TRUE(d1->save(error)) << error;
-        const std::string first = ReadFile(path);
-        ASSERT_TRUE(d2->open(path, error));
-        EXPECT_EQ(TextOf(*d2), TextOf(*d1)) << kind;
-        ASSERT_TRUE(d2->save(error));
-        EXPECT_EQ(ReadFile(path), first) << kind;
-        // Python: CRLF line ends, one trailing NUL, and the text as read in text mode.
-        const std::string hex = RunPython(kSaveCheck, path);
-        std::string expect;
-        for (std::size_t i = 0; i < text.size(); ++i)
-            if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) expect += text[i];
-        static const char* d = "0123456789abcdef";
-        std::string ehex;
-        for (unsigned char c : expect) ehex += d[c >> 4], ehex += d[c & 15];
-        EXPECT_EQ(hex, ehex + "\n") << kind;
+    const std::string files[] = {gbk("第一章 控制\r\n1 2 3\r\n\r\nover\r\n"),
+                                 gbk("      组合结果\n    1   -1135.655\n    2     212.000\n")};
+    for (const std::string& text : files) {
+        for (int kind = 0; kind < 3; ++kind) {
+            QTemporaryDir dir;
+            const std::string path = WriteFile(dir, kind == 2 ? "varl-cmb.out" : "a.dat", text);
+            EditServices s;
+            std::unique_ptr<CEditDoc> d1, d2;
+            if (kind == 0) d1 = std::make_unique<CBlackEditDoc>(s), d2 = std::make_unique<CBlackEditDoc>(s);
+            else if (kind == 1) d1 = std::make_unique<CDataEditDoc>(s), d2 = std::make_unique<CDataEditDoc>(s);
+            else d1 = std::make_unique<CCheckEditDoc>(s), d2 = std::make_unique<CCheckEditDoc>(s);
+            std::string error;
+            ASSERT_TRUE(d1->open(path, error));
+            ASSERT_TRUE(d1->save(error)) << error;
+            EXPECT_EQ(ReadFile(path), text) << kind;
+            const std::string other = dir.filePath("copy.out").toStdString();
+            ASSERT_TRUE(d1->save_to(other, error)) << error;
+            EXPECT_EQ(ReadFile(other), text) << kind;
+            ASSERT_TRUE(d2->open(other, error));
+            EXPECT_EQ(TextOf(*d2), TextOf(*d1)) << kind;
+            ASSERT_TRUE(d2->save(error));
+            EXPECT_EQ(ReadFile(other), text) << kind;
+        }
     }
 }
 
@@ -177,7 +162,7 @@ TEST(EditDocs, FileInAnotherEncodingIsNamedAndConvertedOnRequest) {
                 ASSERT_TRUE(saved) << c.name << error;
                 std::string crlf;
                 for (char ch : c.converted) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-                EXPECT_EQ(ReadFile(path), crlf + '\0') << c.name;
+                EXPECT_EQ(ReadFile(path), crlf) << c.name;
             } else {
                 EXPECT_EQ(saved, !c.refusesUnconverted) << c.name;
                 if (c.refusesUnconverted) {

@@ -3,6 +3,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <cstdio>
 
 #include "analysis/testing/support.h"
 #include "frontend/scribeview/tests/fixture.h"
@@ -116,4 +117,31 @@ TEST(EditPrint, ADataFilePrintsBlackAndWhole) {
     QString joined;
     for (const QString& l : RunTool("pdftotext", {pdf, "-"}).split('\n')) joined += l.trimmed();
     EXPECT_TRUE(joined.contains(QString::fromStdString(longLine))) << joined.right(600).toStdString();
+}
+
+// A report line of signed numbers several pages wide, printed on A4: the rows break between the
+// numbers, so poppler's text of the page holds exactly the numbers of the line, each whole and in
+// order (a sign cut from its digits would read as a "-" and a positive number).
+TEST(EditPrint, ALongReportLinePrintsEveryNumberWhole) {
+    std::vector<std::string> numbers;
+    std::string line;
+    for (int i = 1; i <= 60; ++i) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.*f", i % 4 + 1, -(i * 37.0 + i * i * 0.731));
+        numbers.push_back(buf);
+        line += (i % 3 == 0 ? "   " : " ") + numbers.back();
+    }
+    Editor<CBlackEditDoc, CBlackEditView> e(line + "\n", "varl-cmb.out");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("report.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    ASSERT_TRUE(e.view->PrintTo(printer));
+    std::vector<std::string> printed;
+    for (const QString& row : PageLines(pdf, 1))
+        for (const QString& word : row.split(' ', Qt::SkipEmptyParts)) printed.push_back(word.toStdString());
+    EXPECT_GT(PageLines(pdf, 1).size(), 2);  // the line did go over several rows
+    EXPECT_EQ(printed, numbers);
 }

@@ -271,6 +271,36 @@ TEST(GraphView, BandIsAnOverlay) {
     EXPECT_NE(platform::colour_at(after, 60, 20), platform::rgb(255, 85, 85));
 }
 
+// A second click that lands on a scroll bar gives the band up: nothing is zoomed, no band is
+// left on the drawing, and the window zoom waits for a first corner again.
+TEST(GraphView, ABandEndedOnAScrollBarIsGivenUp) {
+    TempDir t;
+    WriteDrawings(t.path, kDiagram);
+    for (const bool horizontal : {true, false}) {
+        Drawing d((t.path / "diagram.bgf").string(), 520, 320);
+        d.doc->on_command(kCmdWindowZoom);
+        d.Send(QEvent::MouseMove, {20, 20});
+        d.Send(QEvent::MouseButtonPress, {20, 20});
+        d.Send(QEvent::MouseButtonRelease, {20, 20});
+        d.Send(QEvent::MouseMove, {120, 90});
+        ASSERT_EQ(platform::colour_at(d.Paint(), 60, 20), platform::rgb(255, 85, 85));
+        QScrollBar* bar = horizontal ? d.view->HorzBar() : d.view->VertBar();
+        const QPointF on_bar(bar->width() / 2.0, bar->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, on_bar, bar->mapToGlobal(on_bar), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(bar, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, on_bar, bar->mapToGlobal(on_bar), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &release);
+        const QImage after = d.Paint();
+        for (const QPoint p : {QPoint(60, 20), QPoint(120, 50), QPoint(70, 90)})
+            EXPECT_NE(platform::colour_at(after, p.x(), p.y()), platform::rgb(255, 85, 85)) << horizontal;
+        EXPECT_EQ(d.view->ZoomDepth(), 0) << horizontal;
+        EXPECT_EQ(d.view->Operand(), kCmdWindowZoom) << horizontal;
+        EXPECT_EQ(d.view->Clicks(), 0) << horizontal;
+    }
+}
+
 // Loads and reloads that fail keep the drawing and the path and report failure.
 // The square where the two bars meet is painted in the bars' face colour RGB(240,240,240).
 TEST(GraphView, SquareBetweenTheBarsIsPainted) {
@@ -281,6 +311,24 @@ TEST(GraphView, SquareBetweenTheBarsIsPainted) {
     const int bar = d.view->BarExtent();
     for (QPoint p : {QPoint(416, 316), QPoint(416 + bar - 1, 316 + bar - 1)})
         EXPECT_EQ(img.pixel(p) & 0xFFFFFF, qRgb(240, 240, 240) & 0xFFFFFF) << p.x() << "," << p.y();
+}
+
+// Opening a drawing (what the results dialog, the recent-file list and the open dialog do) writes
+// the line a stage's load writes, with the path as the file system spells it; the animation's
+// steps write none.
+TEST(DrawDoc, OpeningADrawingSaysSoInTheOutputView) {
+    TempDir t;
+    WriteDrawings(t.path, kStages);
+    fs::rename(t.path / "df002.bgf", t.path / "DF002.BGF");
+    const std::string file = (t.path / "DF002.BGF").string();
+    Drawing d(file);
+    EXPECT_EQ(d.output, std::vector<std::string>{gbk("正在读入文件:<") + file + gbk(">...\n")});
+    d.output.clear();
+    d.view->on_message(framework::Message::AutoShowGraph, framework::MessageData{2, 1000, {}});
+    d.view->on_timer(CGraphView::kAnimationTimer);
+    EXPECT_EQ(fs::path(d.doc->path()).filename(), "df003.bgf");
+    EXPECT_TRUE(d.output.empty());
+    d.view->StopAnimation();
 }
 
 TEST(DrawDoc, FailedLoadKeepsTheDrawing) {
@@ -340,14 +388,16 @@ TEST(Animation, StepsThroughTheStages) {
     WriteDrawings(dotted, kStages);
     fs::rename(dotted / "df005.bgf", dotted / "DF005.BGF");
     Drawing d((dotted / "df003.bgf").string());
-    // Each stage is fitted as it is when opened: its right end, 100 units (stages up to 10) or
-    // 10 k units (the line of stage k reaches further), at the window's right margin (416 - 8);
-    // and the window is titled with the stage's own file.
+    // Every stage is shown at the one scale fixed from the highest stage, df012.bgf, whose line
+    // reaches x = 120: 120 units over the 400 pixels inside the margins, so x = 120 stands at the
+    // right margin (416 - 8) and the box's corner x = 100 at 8 + 400 * 100 / 120 = 341 in every
+    // frame, stages 4 to 9 (whose own extents end at x = 100) included; and the window is titled
+    // with the stage's own file.
     std::vector<std::string> titles;
     const std::vector<std::string> shown = Animate(d, 3, [&] {
         titles.push_back(d.view->windowTitle().toStdString());
-        const int k = std::stoi(titles.back().substr(2, 3));
-        EXPECT_EQ(d.view->UserToDevice(CFPoint{std::max(100.0f, 10.0f * k), 0}).x, 408) << titles.back();
+        EXPECT_EQ(d.view->UserToDevice(CFPoint{120, 0}).x, 408) << titles.back();
+        EXPECT_NEAR(d.view->UserToDevice(CFPoint{100, 0}).x, 341, 1) << titles.back();
     });
     const std::vector<std::string> expect = {"df004.bgf", "DF005.BGF", "df006.bgf", "df007.bgf", "df008.bgf",
                                              "df009.bgf", "df010.bgf", "df011.bgf", "df012.bgf"};
@@ -667,14 +717,14 @@ TEST(DrawDoc, ModifiedFlagAndTheAnimationQuestion) {
 
     d.doc->on_command(kCmdTextZoom);
     d.ui.answer_choice(platform::ModalUi::Choice::Cancel);
-    ASSERT_TRUE(d.view->OnAutoShowGraph(3));
+    ASSERT_TRUE(d.view->OnAutoShowGraph(3, 1000));
     d.view->on_timer(CGraphView::kAnimationTimer);
     EXPECT_FALSE(d.view->Animating());
     EXPECT_EQ(fs::path(d.doc->path()).filename(), "df003.bgf");
     EXPECT_EQ(d.ui.asked().back().kind, "yes_no_cancel");
     // Another timer of the view never steps the animation.
     d.ui.answer_choice(platform::ModalUi::Choice::No);
-    ASSERT_TRUE(d.view->OnAutoShowGraph(3));
+    ASSERT_TRUE(d.view->OnAutoShowGraph(3, 1000));
     d.view->on_timer(7);
     EXPECT_EQ(fs::path(d.doc->path()).filename(), "df003.bgf");
     d.view->on_timer(CGraphView::kAnimationTimer);

@@ -202,6 +202,9 @@ TEST_F(ProjectOps, PathFileFromTheFrontEndsSide) {
          {12, 0, 1, 0}},
         {"three lines only", bin() + "\n" + dir + "\n" + data + "\n", {0, 0, 0, 0}},
     };
+    // Only the file of three lines is damaged: the message says what is written in its place.
+    const std::vector<std::string> said = {"文件" + pth + "已损坏(只有3行,应有8行)!\n系统将重新建立该文件:数据文件为" + data +
+                                           ",施工阶段数、荷载组合数、截面验算标志和保留值置为0、0、0、0。\n"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         write_file(pth, c.before);
@@ -212,6 +215,8 @@ TEST_F(ProjectOps, PathFileFromTheFrontEndsSide) {
                                       std::to_string(c.values.check_flag) + "\n" +
                                       std::to_string(c.values.reserved) + "\n");
     }
+    EXPECT_EQ(host.messages, said);
+    host.messages.clear();
     // A current data file replaces line 3.
     write_file(pth, bin() + "\n" + dir + "\n/elsewhere/x.dat\n0\n3\n0\n0\n0\n");
     EXPECT_TRUE(project.UpdateProjectPathFile());
@@ -220,6 +225,8 @@ TEST_F(ProjectOps, PathFileFromTheFrontEndsSide) {
     write_file(pth, bin() + "\n" + dir + "\n" + data + "\n0\nxx\n");
     EXPECT_TRUE(project.UpdateProjectPathFile());
     ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], "文件" + pth + "已损坏(第5行不是整数)!\n系统将重新建立该文件:数据文件为" + data +
+                                    ",施工阶段数、荷载组合数、截面验算标志和保留值置为3、0、0、0。\n");
     EXPECT_EQ(read_file(pth), head + "3\n0\n0\n0\n");
 }
 
@@ -291,7 +298,7 @@ TEST_F(ProjectOps, ADamagedProjectFileOpensWithAMessageAndIsNotSavedOver) {
     write_file(folder("d") + "/d.bpj", damaged);
     ASSERT_TRUE(project.OpenProject(folder("d") + "/d.bpj"));
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0], "读取文件" + folder("d") + "/d.bpj时发生错误!\n");
+    EXPECT_EQ(host.messages[0], "读取文件" + folder("d") + "/d.bpj时发生错误!\n第1棵树的项\"root\"后的三个整数不完整(文件在此截断)\n");
     EXPECT_EQ(read_file(folder("d") + "/d.bpj"), damaged);
     EXPECT_EQ(project.data_file(), folder("d") + "/DATA/d.dat");
 }

@@ -67,36 +67,50 @@ const StartCase kCases[] = {
      {"VARLW.dpr已损坏:第1项不是完整路径"}, {"b.dat"}},
     {"VARLW.dpr cut inside its second entry", "VARLW.dpr",
      [](const std::string& d) { return list_of({d + "/DATA/a.dat", d + "/DATA/b.dat"}).substr(0, 300); },
-     {"读取文件", "VARLW.dpr时发生错误!", "does not fit"}, {}},
+     {"message: 读取文件", "VARLW.dpr时发生错误!\n项数2与文件的300个字节不符(只容得下1项)"}, {}},
     {"VARLW.dpr of binary garbage", "VARLW.dpr",
      [](const std::string&) { return std::string("\x07\x00\x00\x80garbage\x00\xff", 13); },
      {"VARLW.dpr时发生错误!"}, {}},
+    {"VARLW.dpr with a folder as an entry", "VARLW.dpr",
+     [](const std::string& d) { return list_of({"/", d + "/DATA/b.dat", d + "/DATA/"}); },
+     {"VARLW.dpr已损坏:第1项是文件夹,不是数据文件,已从数据文件列表中删除!",
+      "VARLW.dpr已损坏:第3项是文件夹,不是数据文件,已从数据文件列表中删除!"},
+     {"b.dat"}},
     {"VARLW.dpr naming a data file in a missing folder", "VARLW.dpr",
      [](const std::string& d) { return list_of({d + "/DATA/a.dat", d + "/gone/c.dat"}); },
      {}, {"a.dat", "c.dat"}},
     {"project file cut inside an item's integers", "p.bpj",
      [](const std::string&) { return item(0, "x", -1).substr(0, 8); },
-     {"读取文件", "p.bpj时发生错误!", "cut short"}, {"a.dat", "b.dat"}},
+     {"message: 读取文件", "p.bpj时发生错误!\n第1棵树的项\"x\"后的三个整数不完整(文件在此截断)"}, {"a.dat", "b.dat"}},
     {"project file items the writer cannot carry", "p.bpj",
      [](const std::string&) {
          return item(0, gbk("数据文件"), -1) + item(1, gbk("原始数据"), 0xFFFF) + item(2, "a\rb.dat", 0) +
                 item(2, std::string("a\0.dat", 6), 0) + item(2, "\t", 0) + item(2, "\xff\xfe.dat", 0) + "OVER\r\n";
      },
-     {"p.bpj: tree 1, the item", "is left out: a line break", "is left out: a zero byte", "is left out: an empty text",
-      "is left out: a text that is not GBK"},
+     {"p.bpj: 第1棵树的项", "已略去:文字含有换行符", "已略去:文字含有零字节", "已略去:文字为空",
+      "已略去:文字不是GBK文本"},
      {"a.dat", "b.dat"}},
     {"project file of binary garbage", "p.bpj",
      [](const std::string&) { return std::string("\x01\x02\x00\x03\r\n\xff\xff\x00\x00garbage\n\x00\x00\x00\x00", 24); },
      {"p.bpj"}, {"a.dat", "b.dat"}},
-    // path.pth is read leniently (missing lines are empty or 0) and written anew whole.
-    {"empty path.pth", "path.pth", [](const std::string&) { return std::string(); }, {}, {"a.dat", "b.dat"}},
+    // A damaged path.pth is written anew whole, and the message says with what.
+    {"empty path.pth", "path.pth", [](const std::string&) { return std::string(); },
+     {"path.pth已损坏(只有0行,应有8行)!\n系统将重新建立该文件:数据文件为", "/DATA/a.dat,施工阶段数、荷载组合数、截面验算标志和保留值置为0、0、0、0。"},
+     {"a.dat", "b.dat"}},
     {"path.pth with a run value that is no number", "path.pth",
      [](const std::string& d) { return "/bin\n" + d + "\n" + d + "/DATA/b.dat\n0\nabc\n0\n0\n0\n"; },
-     {"path.pth已损坏!\n系统将重新建立该文件"}, {"b.dat", "a.dat"}},
+     {"path.pth已损坏(第5行不是整数)!\n系统将重新建立该文件:数据文件为", "/DATA/b.dat,施工阶段数、荷载组合数、截面验算标志和保留值置为0、0、0、0。"},
+     {"b.dat", "a.dat"}},
     {"path.pth that is not GBK", "path.pth",
-     [](const std::string& d) { return "/bin\n" + d + "\n/\xff\xff/a.dat\n0\n0\n0\n0\n0\n"; }, {}, {"a.dat", "b.dat"}},
+     [](const std::string& d) { return "/bin\n" + d + "\n/\xff\xff/a.dat\n0\n3\n1\n0\n0\n"; },
+     {"path.pth已损坏(第3行的数据文件不是GBK文本)!\n系统将重新建立该文件:数据文件为", "/DATA/a.dat。"},
+     {"a.dat", "b.dat"}},
+    {"path.pth naming a folder as its data file", "path.pth",
+     [](const std::string& d) { return "/bin\n" + d + "\n/\n0\n0\n0\n0\n0\n"; },
+     {"path.pth已损坏(第3行的数据文件是文件夹,不是数据文件)!"}, {"a.dat", "b.dat"}},
     {"path.pth of binary garbage", "path.pth",
-     [](const std::string&) { return std::string("\x00\x01\x02\n\xff\n", 6); }, {}, {"a.dat", "b.dat"}},
+     [](const std::string&) { return std::string("\x00\x01\x02\n\xff\n", 6); },
+     {"path.pth已损坏(只有2行,应有8行)!"}, {"a.dat", "b.dat"}},
     {"path.pth naming a data file in a missing folder", "path.pth",
      [](const std::string& d) { return "/bin\n" + d + "/gone\n" + d + "/gone/b.dat\n0\n0\n0\n0\n0\n"; },
      {}, {"a.dat", "b.dat"}},
@@ -139,6 +153,69 @@ TEST(StartWithTheLastProject, EveryDamagedProjectFileIsNamedAndTheProjectOpens) 
             EXPECT_EQ(fs::path(pth[2]).filename(), listed.front());
         }
     }
+}
+
+// A data file of the stored file tree that is gone (here one outside the project folder) leaves
+// the list with a message naming it; the others stay.
+TEST(StartWithTheLastProject, AMissingDataFileIsDroppedWithAMessage) {
+    TempDir tmp("varlw-start");
+    const std::string dir = tmp / "proj";
+    for (const char* s : {"DATA", "TEMP", "RESULT", "GRAPH"}) fs::create_directories(dir + "/" + s);
+    write_file(dir + "/DATA/a.dat", "data\r\n");
+    const std::string gone = tmp / "elsewhere/x.dat";
+    write_file(dir + "/p.bpj", item(0, gbk("数据文件"), kRootItemData) + item(1, gbk("原始数据"), kCategoryItemData) +
+                                   item(2, "a.dat", 0) + item(2, "x.dat", 0) + "OVER\r\nOVER\r\nOVER\r\n");
+    write_file(dir + "/VARLW.dpr", list_of({dir + "/DATA/a.dat", gone}));
+    write_file(dir + "/path.pth", "/bin\n" + dir + "\n" + dir + "/DATA/a.dat\n0\n0\n0\n0\n0\n");
+    RecordingHost host;
+    Project project(host, "/bin");
+    Workspace workspace;
+    ASSERT_TRUE(project.ReopenLastProject(dir + "/p.bpj"));
+    LoadProjectWorkspace(project, workspace, host);
+    EXPECT_EQ(host.shown, "output: --------------------------- VARL项目: <" + dir +
+                              "/p.bpj> --------------------------\noutput: 读取项目文件...\nmessage: 数据文件" + gone +
+                              "已不存在,已从数据文件列表中删除!\n\n");
+    ASSERT_EQ(project.data_file_order().size(), 1u);
+    EXPECT_EQ(project.data_file_order()[0].path, dir + "/DATA/a.dat");
+    EXPECT_EQ(read_file(dir + "/VARLW.dpr"), list_of({dir + "/DATA/a.dat"}));
+}
+
+// A new project made while another, with a run's results in its trees, is open: the workspace
+// then holds the new project's trees alone (its data file; no stage of the old project), and so
+// does its project file. Its bytes, counted by hand from the layout (TABs, GBK text, CR LF and
+// three 4-byte integers per item; "OVER" CR LF per tree): the file tree 22 + 23 + 25 + 4 x 27 + 6
+// = 184, the structure tree 26 + 23 + 25 + 25 + 6 = 105, the force tree 20 + 25 + 25 + 29 + 25 +
+// 6 = 130; 419 in all.
+TEST(NewProject, HoldsOnlyItsOwnTreesWhenAnotherWasOpen) {
+    TempDir tmp("varlw-new");
+    const std::string inst = tmp / "inst";
+    fs::create_directories(inst + "/bin");
+    fs::create_directories(inst + "/example");
+    write_file(inst + "/example/template.001", "template\r\n");
+    RecordingHost host;
+    Project project(host, inst + "/bin");
+    Workspace workspace;
+    const std::string old_dir = tmp / "old";
+    ASSERT_TRUE(CreateProjectWithWorkspace(project, workspace, host, old_dir, "old", 1)) << host.shown;
+    for (const char* f : {"GRAPH/df001.bgf", "GRAPH/df002.bgf", "GRAPH/s001.bgf", "RESULT/DEAD001.out"})
+        write_file(old_dir + "/" + f, "x");
+    ASSERT_TRUE(workspace.AddRunResults(RunValues{2, 0, 0, 0}));
+    project.set_trees(workspace.Save());
+    ASSERT_TRUE(project.SaveProject());
+    ASSERT_NE(workspace.tree(2).Dump().find("施工阶段002"), std::string::npos);
+
+    const std::string new_dir = tmp / "bridge";
+    ASSERT_TRUE(CreateProjectWithWorkspace(project, workspace, host, new_dir, "桥梁A", 1)) << host.shown;
+    EXPECT_EQ(workspace.tree(0).Dump(),
+              "数据文件|-1\n\t原始数据|65535\n\t\t桥梁A.dat|0\n\t恒载计算结果|65535\n\t活载计算结果|65535\n"
+              "\t动力计算结果|65535\n\t其余计算结果|65535\n");
+    EXPECT_EQ(workspace.tree(1).Dump(), "结构及位移图|-1\n\t结构简图|65535\n\t恒载变形图|65535\n\t钢筋用量图|65535\n");
+    EXPECT_EQ(workspace.tree(2).Dump(),
+              "内力图|-1\n\t恒载内力图|65535\n\t恒载应力图|65535\n\t恒载内力包络图|65535\n\t内力包络图|65535\n");
+    const std::string bpj = read_file(new_dir + "/桥梁A.bpj");
+    EXPECT_EQ(bpj.size(), 419u);
+    EXPECT_EQ(bpj.find("old"), std::string::npos);
+    EXPECT_EQ(bpj.find(gbk("施工阶段")), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,363 @@
+// The plausibility checks of varl-in (plausibility.h): values of the right kind that no quantity
+// of the described bridge can have, named by the data file's line.
+#include "analysis/input/plausibility.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "analysis/files/model_file.h"
+#include "analysis/input/checks.h"
+#include "analysis/input/grammar.h"
+#include "analysis/input/run_state.h"
+#include "analysis/mechanics/tendon_geometry.h"
+#include "common/gbk.h"
+
+namespace varl::input {
+namespace {
+
+std::string num(std::int64_t v) {
+    return decimal_text(v);
+}
+
+// A length in metres with three decimals, for messages.
+std::string metres(double v) {
+    return three_decimals(v);
+}
+
+[[noreturn]] void refuse(InputRun& run, const std::string& utf8_text) {
+    fail_data_error(run, {error_line(utf8_text)});
+}
+
+long line_at(const std::vector<long>& lines, std::size_t i) {
+    if (lines.empty()) return 0;
+    return lines[std::min(i, lines.size() - 1)];
+}
+
+// One deck element's extent along Z with the top and bottom levels of the girder at its ends.
+struct DeckSpan {
+    float z1 = 0, z2 = 0;                  // z1 <= z2
+    float top1 = 0, bottom1 = 0, top2 = 0, bottom2 = 0;
+};
+
+// The deck elements (both end nodes deck nodes) sorted by their start along Z.
+std::vector<DeckSpan> deck_spans(const RunState& run) {
+    const ModelTables& m = run.model;
+    const SectionTables& t = run.sections;
+    const int npoin = static_cast<int>(m.z.size());
+    std::vector<std::uint8_t> deck(static_cast<std::size_t>(npoin) + 1, 0);
+    for (std::int32_t n : m.deck_nodes)
+        if (n >= 1 && n <= npoin) deck[static_cast<std::size_t>(n)] = 1;
+    std::vector<DeckSpan> spans;
+    for (int e = 1; e <= m.nelem() && static_cast<std::size_t>(e) <= t.element_outline.size(); ++e) {
+        const std::int32_t n1 = m.ipoin(e), n2 = m.jpoin(e);
+        if (n1 < 1 || n1 > npoin || n2 < 1 || n2 > npoin) continue;
+        if (!deck[static_cast<std::size_t>(n1)] || !deck[static_cast<std::size_t>(n2)]) continue;
+        const ElementOutline& o = t.element_outline[static_cast<std::size_t>(e - 1)];
+        DeckSpan s{o.a[0], o.a[2], o.b[0], o.b[1], o.b[2], o.b[3]};
+        if (s.z1 > s.z2) s = DeckSpan{o.a[2], o.a[0], o.b[2], o.b[3], o.b[0], o.b[1]};
+        spans.push_back(s);
+    }
+    std::sort(spans.begin(), spans.end(), [](const DeckSpan& a, const DeckSpan& b) { return a.z1 < b.z1; });
+    return spans;
+}
+
+// The top and bottom of the girder at z (linear along the element that holds z); nothing when no
+// deck element holds it.
+std::optional<std::pair<double, double>> girder_levels_at(const std::vector<DeckSpan>& spans, double z) {
+    auto it = std::upper_bound(spans.begin(), spans.end(), z, [](double v, const DeckSpan& s) { return v < s.z1; });
+    while (it != spans.begin()) {
+        --it;
+        if (z > it->z2) return std::nullopt;  // the spans are disjoint: none before reaches z
+        const double len = static_cast<double>(it->z2) - it->z1;
+        const double f = len > 0 ? (z - it->z1) / len : 0.0;
+        return std::make_pair(it->top1 + f * (static_cast<double>(it->top2) - it->top1),
+                              it->bottom1 + f * (static_cast<double>(it->bottom2) - it->bottom1));
+    }
+    return std::nullopt;
+}
+
+const std::vector<long>& point_lines(const TendonLines& lines, int type) {
+    static const std::vector<long> none;
+    return type >= 1 && static_cast<std::size_t>(type) <= lines.points.size()
+               ? lines.points[static_cast<std::size_t>(type - 1)]
+               : none;
+}
+
+long group_line(const std::vector<long>& lines, int k) {
+    return line_at(lines, static_cast<std::size_t>(k - 1));
+}
+
+// The entered point of a type nearest to the local abscissa x (0-based; 0 when none).
+std::size_t nearest_entered_point(const TendonLines& lines, int type, double x) {
+    if (type < 1 || static_cast<std::size_t>(type) > lines.entered.size()) return 0;
+    const std::vector<TurningPoint>& pts = lines.entered[static_cast<std::size_t>(type - 1)];
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < pts.size(); ++i)
+        if (std::fabs(pts[i].z - x) < std::fabs(pts[best].z - x)) best = i;
+    return best;
+}
+
+// " 请检查几何类型g点i的坐标(数据文件第n行)与该钢筋的局部坐标方位(数据文件第m行)"
+std::string tendon_lines_text(const TendonLines& lines, int type, std::size_t point, int k) {
+    return ": 请检查几何类型" + num(type) + "的第" + num(static_cast<std::int64_t>(point + 1)) + "个点的坐标" +
+           at_data_line(line_at(point_lines(lines, type), point)) + "与编号为" + num(k) + "的钢筋的局部坐标方位" +
+           at_data_line(group_line(lines.placements, k));
+}
+
+// How far the bridge point (z, y) lies outside the girder (0 inside) and the girder's depth
+// there; nothing where no deck element holds z.
+struct Outside {
+    double distance = 0, depth = 0, top = 0, bottom = 0;
+};
+std::optional<Outside> outside_girder(const std::vector<DeckSpan>& spans, double z, double y) {
+    const auto levels = girder_levels_at(spans, z);
+    if (!levels) return std::nullopt;
+    const auto [top, bottom] = *levels;
+    return Outside{std::max({top - y, y - bottom, 0.0}), bottom - top, top, bottom};
+}
+
+// How far each turning point of group k lies beyond the deck's ends [zmin, zmax].
+void check_tendon_reach(InputRun& run, const TendonTables& t, int k, double zmin, double zmax) {
+    const TendonLines& lines = t.lines;
+    const TendonGroup& grp = t.groups[static_cast<std::size_t>(k - 1)];
+    const TendonPlacement& pl = t.placements[static_cast<std::size_t>(k - 1)];
+    const std::vector<TurningPoint>& pts = t.types[static_cast<std::size_t>(grp.istlg - 1)];
+    double worst = 0, worst_z = 0;
+    std::size_t worst_point = 0;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        Checked<TurningPoint> b = tendon_local_to_bridge(pts[i].z, pts[i].r, pts[i].y, pl, k);
+        if (!b.ok()) continue;  // the placement check has refused it
+        const double z = b.value.z;
+        const double beyond = std::max(zmin - z, z - zmax);
+        if (beyond > worst) {
+            worst = beyond;
+            worst_z = z;
+            worst_point = i;
+        }
+    }
+    if (worst <= kTendonEndTolerance) return;
+    const std::string text = " 编号为" + num(k) + "的钢筋(几何类型" + num(grp.istlg) + ")的一端位于Z=" +
+                             metres(worst_z) + "m, 在桥面(Z=" + metres(zmin) + "至" + metres(zmax) + "m)之外" +
+                             metres(worst) + "m";
+    const std::string lines_text =
+        tendon_lines_text(lines, grp.istlg, nearest_entered_point(lines, grp.istlg, pts[worst_point].z), k);
+    if (worst > kTendonOutsideShare * (zmax - zmin)) {
+        refuse(run, text + ", 超过桥长的" + num(static_cast<std::int64_t>(kTendonOutsideShare * 100)) + "%" +
+                        lines_text);
+    }
+    report_warning(run, text + ", 桥面之外的部分不受力" + lines_text);
+}
+
+// The depth check of group k along its path.
+void check_tendon_depth(InputRun& run, const TendonTables& t, int k, const std::vector<DeckSpan>& spans) {
+    const TendonLines& lines = t.lines;
+    const TendonGroup& grp = t.groups[static_cast<std::size_t>(k - 1)];
+    const TendonPlacement& pl = t.placements[static_cast<std::size_t>(k - 1)];
+    const std::vector<TurningPoint>& pts = t.types[static_cast<std::size_t>(grp.istlg - 1)];
+    if (pts.size() < 2) return;
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i)
+        if (pts[i + 1].z < pts[i].z) return;  // a profile only along increasing Z can be sampled
+    const double x0 = pts.front().z, x1 = pts.back().z;
+    const long steps = std::clamp<long>(static_cast<long>(std::ceil((x1 - x0) / kTendonSampleStep)), 1, 100000);
+    double worst = 0, worst_share = 0, worst_x = 0, worst_z = 0, worst_y = 0, worst_top = 0, worst_bottom = 0;
+    for (long s = 0; s <= steps; ++s) {
+        const double x = x0 + (x1 - x0) * static_cast<double>(s) / static_cast<double>(steps);
+        Checked<ElevationAt> e = tendon_elevation_at(pts, x, k);
+        if (!e.ok() || e.value.outside) continue;
+        Checked<TurningPoint> b = tendon_local_to_bridge(static_cast<float>(x), kStraightTendonRadius,
+                                                         static_cast<float>(e.value.y), pl, k);
+        if (!b.ok()) continue;
+        const std::optional<Outside> o = outside_girder(spans, b.value.z, b.value.y);
+        if (!o || o->distance <= worst) continue;  // beyond the deck: the reach check speaks of it
+        worst = o->distance;
+        worst_share = o->depth > 0 ? o->distance / o->depth : std::numeric_limits<double>::infinity();
+        worst_x = x;
+        worst_z = b.value.z;
+        worst_y = b.value.y;
+        worst_top = o->top;
+        worst_bottom = o->bottom;
+    }
+    if (worst > kTendonDepthTolerance) {
+        const std::string text = " 编号为" + num(k) + "的钢筋(几何类型" + num(grp.istlg) + ")在Z=" + metres(worst_z) +
+                                 "m处的竖向坐标Y=" + metres(worst_y) + "m, 在该处梁顶(Y=" + metres(worst_top) +
+                                 "m)与梁底(Y=" + metres(worst_bottom) + "m)之外" + metres(worst) + "m";
+        const std::string lines_text =
+            tendon_lines_text(lines, grp.istlg, nearest_entered_point(lines, grp.istlg, worst_x), k);
+        if (worst_share > kTendonOutsideDepthShare) {
+            refuse(run, text + ", 超过梁高的" + num(static_cast<std::int64_t>(kTendonOutsideDepthShare * 100)) +
+                            "%" + lines_text);
+        }
+        report_warning(run, text + ", 钢筋位于截面之外" + lines_text);
+        return;
+    }
+    // The points as entered: a guide or turning point is a corner of the tangent polygon, which
+    // the curve cuts, so one outside the girder may be meant: a warning.
+    if (static_cast<std::size_t>(grp.istlg) > lines.entered.size()) return;
+    const std::vector<TurningPoint>& entered = lines.entered[static_cast<std::size_t>(grp.istlg - 1)];
+    std::optional<std::size_t> far;
+    Outside far_out;
+    double far_z = 0, far_y = 0;
+    for (std::size_t i = 0; i < entered.size(); ++i) {
+        Checked<TurningPoint> b = tendon_local_to_bridge(entered[i].z, kStraightTendonRadius, entered[i].y, pl, k);
+        if (!b.ok()) continue;
+        const std::optional<Outside> o = outside_girder(spans, b.value.z, b.value.y);
+        if (!o || o->distance <= std::max(kTendonDepthTolerance, far_out.distance)) continue;
+        far = i;
+        far_out = *o;
+        far_z = b.value.z;
+        far_y = b.value.y;
+    }
+    if (!far) return;
+    report_warning(run, " 编号为" + num(k) + "的钢筋(几何类型" + num(grp.istlg) + ")的第" +
+                            num(static_cast<std::int64_t>(*far + 1)) + "个输入点位于Z=" + metres(far_z) + "m, Y=" +
+                            metres(far_y) + "m, 在该处梁顶(Y=" + metres(far_out.top) + "m)与梁底(Y=" +
+                            metres(far_out.bottom) + "m)之外" + metres(far_out.distance) + "m" +
+                            tendon_lines_text(lines, grp.istlg, *far, k));
+}
+
+}  // namespace
+
+std::string at_data_line(long data_line) {
+    return data_line > 0 ? "(数据文件第" + num(data_line) + "行)" : std::string();
+}
+
+void check_element_slenderness(InputRun& run, const ModelTables& m, std::span<const float> depth) {
+    const int npoin = static_cast<int>(m.z.size());
+    auto depth_of = [&](std::int32_t s) -> double {
+        return s >= 1 && static_cast<std::size_t>(s) <= depth.size() ? depth[static_cast<std::size_t>(s - 1)] : 0.0;
+    };
+    for (int e = 1; e <= m.nelem(); ++e) {
+        const std::int32_t n1 = m.ipoin(e), n2 = m.jpoin(e);
+        if (n1 < 1 || n1 > npoin || n2 < 1 || n2 > npoin) continue;
+        const std::size_t i1 = static_cast<std::size_t>(n1 - 1), i2 = static_cast<std::size_t>(n2 - 1);
+        const double dz = static_cast<double>(m.z[i2]) - m.z[i1];
+        const double dy = static_cast<double>(m.y[i2]) - m.y[i1];
+        const double length = std::sqrt(dz * dz + dy * dy);
+        const double h = std::max(depth_of(m.isect(e)), depth_of(m.jsect(e)));
+        if (!(h > 0) || length <= kSlenderElementRatio * h) continue;
+        // The coordinate that makes the element long, with the lines of its two values.
+        const bool along_z = std::fabs(dz) >= std::fabs(dy);
+        const std::vector<float>& v = along_z ? m.z : m.y;
+        const std::vector<long>& lines = along_z ? m.z_lines : m.y_lines;
+        const std::string axis = along_z ? "Z" : "Y";
+        auto node_text = [&](std::int32_t n, std::size_t i) {
+            return "节点" + num(n) + "的" + axis + "=" + short_real(v[i]) + at_data_line(line_at(lines, i));
+        };
+        const std::string text = " 单元" + num(e) + "长" + metres(length) + "m, 为其截面高度" + metres(h) + "m的" +
+                                 num(static_cast<std::int64_t>(length / h)) + "倍";
+        const std::string nodes = node_text(n1, i1) + ", " + node_text(n2, i2);
+        if (length > kMaxElementSlenderness * h) {
+            refuse(run, text + ", 超过" + num(static_cast<std::int64_t>(kMaxElementSlenderness)) +
+                            "倍: 请检查节点坐标的单位是否为米: " + nodes);
+        }
+        report_warning(run, text + ", 请核对节点坐标: " + nodes);
+    }
+}
+
+void check_effective_length(InputRun& run, const ModelTables& m, float lo, const std::string& place) {
+    if (lo < 0.0f || !std::isfinite(lo)) {
+        refuse(run, place + "的跨径(计算长度)Lo=" + short_real(lo) + "m, 不应为负");
+    }
+    const auto extent = [](const std::vector<float>& v) {
+        if (v.empty()) return 0.0f;
+        const auto [lo_it, hi_it] = std::minmax_element(v.begin(), v.end());
+        return *hi_it - *lo_it;
+    };
+    const double largest = std::max(extent(m.z), extent(m.y));
+    if (largest > 0 && lo > kEffectiveLengthExtents * largest) {
+        report_warning(run, place + "的跨径(计算长度)Lo=" + short_real(lo) + "m, 大于结构全长" + metres(largest) +
+                                "m的两倍, 请核对其单位是否为米");
+    }
+}
+
+void check_tendon_stages(InputRun& run, const TendonTables& t, int nstage) {
+    const TendonLines& lines = t.lines;
+    for (int k = 1; k <= t.nstel && static_cast<std::size_t>(k) <= t.groups.size(); ++k) {
+        const TendonGroup& g = t.groups[static_cast<std::size_t>(k - 1)];
+        if (g.iasm <= nstage) continue;
+        refuse(run, " 编号为" + num(k) + "的钢筋的安装阶段IASM=" + num(g.iasm) + "大于施工阶段数NSTAGE=" + num(nstage) +
+                        ", 该组钢筋将不会安装" + at_data_line(group_line(lines.groups, k)));
+    }
+}
+
+std::pair<double, double> deck_z_range(const ModelTables& m) {
+    double zmin = std::numeric_limits<double>::infinity(), zmax = -zmin;
+    for (std::int32_t n : m.deck_nodes) {
+        if (n < 1 || static_cast<std::size_t>(n) > m.z.size()) continue;
+        zmin = std::min<double>(zmin, m.z[static_cast<std::size_t>(n - 1)]);
+        zmax = std::max<double>(zmax, m.z[static_cast<std::size_t>(n - 1)]);
+    }
+    return {zmin, zmax};
+}
+
+void check_tendons_in_girder(RunState& run, const TendonTables& t) {
+    const auto [zmin, zmax] = deck_z_range(run.model);
+    if (!(zmax > zmin)) return;  // no deck to place tendons against
+    const std::vector<DeckSpan> spans = deck_spans(run);
+    for (int k = 1; k <= t.nstel; ++k) {
+        check_tendon_reach(run, t, k, zmin, zmax);
+        check_tendon_depth(run, t, k, spans);
+    }
+}
+
+void check_tendon_materials(InputRun& run, const TendonTables& t) {
+    const TendonLines& lines = t.lines;
+    static const std::array<const char*, 12> kNames = {"ATUBE(m2)", "ASTEL(m2)", "Ey(MPa)",  "σk(MPa)",
+                                                       "RLEX",      "μ",         "k",        "ΔL(m)",
+                                                       "Ryj(MPa)",  "Ry(MPa)",   "Ry'(MPa)", "IFSTRAND"};
+    // Moduli and stresses are held in kPa, entered in MPa.
+    static const std::array<double, 12> kEntered = {1, 1, 1000, 1000, 1, 1, 1, 1, 1000, 1000, 1000, 1};
+    for (std::size_t i = 0; i < t.materials.size(); ++i) {
+        const std::array<float, 12> items = files::tendon_material_items(t.materials[i]);
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            const files::RealRange& r = files::kTendonMaterialRanges[k];
+            if (r.holds(items[k])) continue;
+            const double f = kEntered[k];
+            std::string bounds = short_real(static_cast<float>(r.lo / f)) + "至" + short_real(static_cast<float>(r.hi / f));
+            if (r.least > 0) bounds += ", 不为0时其绝对值不小于" + short_real(static_cast<float>(r.least / f));
+            const long line = i < lines.materials.size() ? lines.materials[i][k] : 0;
+            refuse(run, " 第" + num(static_cast<std::int64_t>(i + 1)) + "种钢筋材料的" + kNames[k] + "=" +
+                            short_real(static_cast<float>(items[k] / f)) + "超出范围(" + bounds +
+                            "), 后续计算程序不能接受; 请检查其单位(面积以m2计)" + at_data_line(line));
+        }
+    }
+}
+
+float deck_half_width(const SectionTables& t) {
+    float half = 0;
+    for (int s = 1; s <= t.nsect_girder && static_cast<std::size_t>(s) <= t.outline.size(); ++s) {
+        const SectionOutline& o = t.outline[static_cast<std::size_t>(s - 1)];
+        for (int p = 1; p <= t.npt && p <= kOutlinePoints; ++p) half = std::max(half, std::fabs(o.X(p)));
+    }
+    return half;
+}
+
+void check_lane_eccentricity(InputRun& run, float ex, float half_width, double deck_length, const std::string& what,
+                             long data_line) {
+    const double limit = std::max(2.0 * half_width, deck_length);
+    const std::string text = what + "的偏心EX=" + short_real(ex) + "m";
+    if (limit > 0 && !(std::fabs(ex) <= limit)) {
+        refuse(run, text + ", 大于桥面全宽" + metres(2.0 * half_width) + "m与桥长" + metres(deck_length) +
+                        "m, 荷载不在桥上; 偏心以米计" + at_data_line(data_line));
+    }
+    if (!(half_width > 0) || std::fabs(ex) <= half_width) return;
+    report_warning(run, text + ", 大于桥面半宽" + metres(half_width) + "m, 荷载合力位于桥面之外" +
+                            at_data_line(data_line));
+}
+
+void check_element_load(InputRun& run, int stage, int k, int element, int type, float zpq, double length,
+                        long data_line) {
+    const std::string load = " 第" + num(stage) + "阶段的第" + num(k) + "个单元荷载(单元" + num(element) + ")";
+    if (type < kFirstElementLoadType || type > kLastElementLoadType) {
+        refuse(run, load + "的荷载类型ILDTP=" + num(type) + "不在" + num(kFirstElementLoadType) + "至" +
+                        num(kLastElementLoadType) + "之间, 静力分析程序没有这种荷载" + at_data_line(data_line));
+    }
+    if (!(zpq >= 0) || zpq > length + kLoadPositionTolerance) {
+        refuse(run, load + "的位置ZPQ=" + short_real(zpq) + "m不在0至单元长度" + metres(length) + "m之间" +
+                        at_data_line(data_line));
+    }
+}
+
+}  // namespace varl::input

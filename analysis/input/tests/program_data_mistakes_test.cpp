@@ -1,0 +1,140 @@
+// varl-in on the continuous rigid-frame example with one plausible data mistake typed into it
+// each: a value in the wrong unit, a tendon outside its girder or installed after the last stage,
+// a missing table end, a load type the static analysis has not, and the mistakes of the reading
+// itself (a Chinese comma, a full-width digit, an index out of its table). Each is refused (exit
+// code 1) or warned about (exit code 0, a warning line in the report) in Chinese, naming the
+// edited line of the data file; after a refusal the static analysis and the structure sketch
+// refuse to run on the stopped check.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <regex>
+
+#include "analysis/input/tests/input_fixture.h"
+
+namespace varl::test {
+namespace {
+
+std::string template_003() {
+    return read_file(fs::path(VARL_SOURCE_DIR) / "data/example/src/template.003.utf8");
+}
+
+// `text` with its 1-based line `line` replaced: `from` by `to` within it, or the whole line
+// removed when `from` is empty.
+std::string edited(const std::string& text, long line, const std::string& from, const std::string& to) {
+    std::vector<std::string> lines = split_lines(text);
+    EXPECT_GE(line, 1);
+    EXPECT_LE(line, static_cast<long>(lines.size()));
+    std::string& l = lines[static_cast<std::size_t>(line - 1)];
+    if (from.empty()) {
+        lines.erase(lines.begin() + (line - 1));
+    } else {
+        const std::size_t at = l.find(from);
+        EXPECT_NE(at, std::string::npos) << "line " << line << ": " << l;
+        if (at != std::string::npos) l.replace(at, from.size(), to);
+    }
+    std::string out;
+    for (const std::string& s : lines) out += s + "\n";
+    return out;
+}
+
+// The data-file lines a message names ("数据文件第<n>行").
+std::vector<long> named_lines(const std::string& message) {
+    std::vector<long> out;
+    const std::regex re("数据文件第([0-9]+)行");
+    for (auto it = std::sregex_iterator(message.begin(), message.end(), re); it != std::sregex_iterator(); ++it)
+        out.push_back(std::stol((*it)[1]));
+    return out;
+}
+
+// The first report line that begins with `prefix` and holds `part`.
+std::string report_line_with(const std::vector<std::string>& lines, const std::string& prefix, const std::string& part) {
+    for (const std::string& l : lines)
+        if (l.rfind(prefix, 0) == 0 && l.find(part) != std::string::npos) return l;
+    return {};
+}
+
+enum class Outcome { Refused, Warned };
+
+struct Mistake {
+    const char* name;
+    long line;         // the line of template.003 edited
+    const char* from;  // "" removes the line
+    const char* to;
+    Outcome outcome;
+    const char* says;  // a part of the Chinese message
+};
+
+const Mistake kMistakes[] = {
+    // Caught by the reading itself.
+    {"a Chinese comma", 140, " 1    0.0     1", " 1，   0.0     1", Outcome::Refused, "不是合法的数值"},
+    {"a full-width digit", 141, " 4    9.0", " 4    ９.0", Outcome::Refused, "不是合法的数值"},
+    {"an end node beyond the node table", 49, " 57   59  60", " 57   59  99", Outcome::Refused, "该值超限"},
+    // A table's end line left out: named where the table should have ended (the line before).
+    {"no end line after table 3.1", 53, "", "", Outcome::Refused, "缺少表结束行over"},
+    // A node's Z in millimetres: a member 90 km long.
+    {"a node Z in millimetres", 157, "180.0", "180000", Outcome::Refused, "请检查节点坐标的单位是否为米"},
+    // A check group's span negative.
+    {"a negative span of a check group", 196, "80.0", "-80.0", Outcome::Refused, "不应为负"},
+    // A tendon type's guide point 6.25 m below the deck top where the box is 5.0 m deep.
+    {"a tendon point below the girder", 306, "0.25", "6.25", Outcome::Warned, "梁底(Y=5.000m)之外1.250m"},
+    // A tendon type's point so deep that the tendon itself leaves the girder.
+    {"a tendon path below the girder", 357, "2.55", "5.55", Outcome::Refused, "超过梁高的10%"},
+    // A tendon group installed in stage 15 of 14.
+    {"a tendon installed after the last stage", 373, " 12   100", " 15   100", Outcome::Refused,
+     "安装阶段IASM=15大于施工阶段数NSTAGE=14"},
+    // A tendon group placed at 280 m on the 180 m bridge.
+    {"a tendon placed beyond the bridge", 382, "65.0    0.0   66.0", "280.0   0.0   281.0", Outcome::Refused,
+     "在桥面(Z=0.000至180.000m)之外"},
+    // A strand area in mm2.
+    {"a strand area in mm2", 385, "1.40E-4", "140", Outcome::Refused, "ASTEL(m2)=140"},
+    // An element load type the static analysis has not.
+    {"an element load of type 25", 402, " 7 ", " 25 ", Outcome::Refused, "荷载类型ILDTP=25不在1至18之间"},
+    // A lane eccentricity in millimetres.
+    {"a lane eccentricity in millimetres", 544, "-2.55", "-2550", Outcome::Refused, "大于桥面全宽12.000m与桥长180.000m"},
+};
+
+TEST(DataMistakes, VarlInRefusesOrWarnsNamingTheEditedLineInChinese) {
+    const std::string original = template_003();
+    ASSERT_FALSE(original.empty());
+    for (const Mistake& m : kMistakes) {
+        SCOPED_TRACE(m.name);
+        TempProject p;
+        p.write_data(edited(original, m.line, m.from, m.to));
+        const RunResult r = p.run(bin_program("varl-in"));
+        const std::vector<std::string> report = p.report_lines_utf8();
+        std::string message;
+        if (m.outcome == Outcome::Refused) {
+            EXPECT_EQ(r.exit_code, 1) << r.out;
+            message = report_line_with(report, " x", m.says);
+            // The window's standard error says the same.
+            EXPECT_NE(r.err.find(m.says), std::string::npos) << r.err;
+            EXPECT_TRUE(fs::is_empty(p.dir() / "TEMP"));
+        } else {
+            EXPECT_EQ(r.exit_code, 0) << r.err;
+            message = report_line_with(report, " ???警告:", m.says);
+        }
+        ASSERT_FALSE(message.empty()) << m.says;
+        // The message names the edited line, or the line before when the line was removed (a
+        // range message names it on standard error, the report showing the row with a caret).
+        const std::vector<long> lines = named_lines(m.outcome == Outcome::Refused ? message + r.err : message);
+        const bool named = std::any_of(lines.begin(), lines.end(), [&](long n) { return std::labs(n - m.line) <= 1; });
+        EXPECT_TRUE(named) << message;
+    }
+}
+
+TEST(DataMistakes, TheStaticAnalysisAndTheSketchRefuseAfterARefusedCheck) {
+    TempProject p;
+    p.write_data(edited(template_003(), 385, "1.40E-4", "140"));
+    ASSERT_EQ(p.run(bin_program("varl-in")).exit_code, 1);
+    for (const char* program : {"varl-dd", "varl-sf"}) {
+        SCOPED_TRACE(program);
+        const RunResult r = p.run_answered(bin_program(program), "influence = no\n");
+        EXPECT_NE(r.exit_code, 0) << r.out;
+        EXPECT_TRUE(fs::is_empty(p.dir() / "GRAPH"));
+    }
+}
+
+}  // namespace
+}  // namespace varl::test

@@ -1,0 +1,381 @@
+// What a user meets around the commands, on Qt's offscreen platform (the window manager's test on
+// xcb): the command states following the text, the selection and the documents open, with a
+// command no window takes shown disabled; the help window with the guides installed beside the
+// programs; the exit question counting the programs at work, waiting at a question and
+// finished, as they are when it is answered; the window fitted to the screen with its frame;
+// the output view's margin and focus mark and the bars' titles.
+#include <QAction>
+#include <QClipboard>
+#include <QMimeData>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QProcess>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <QWindow>
+#include <xcb/xcb.h>
+#include <cstdlib>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "common/gbk.h"
+#include "common/project_lock.h"
+#include "frontend/app/ids.h"
+#include "frontend/app/tests/shell_fixture.h"
+#include "frontend/platform/image_probe.h"
+#include "frontend/scribeview/edit_view.h"
+#include "frontend/sketchkit/message_view.h"
+#include "frontend/sketchkit/tests/drawing_files.h"
+
+namespace varl::app::test {
+namespace {
+
+// The commands of the 编辑 menu and the buttons that act on a document.
+const int kDocumentCommands[] = {kCmdEditUndo, kCmdEditRedo,   kCmdEditCut,    kCmdEditCopy,
+                                 kCmdEditPaste, kCmdEditSelectAll, kCmdEditFind, kCmdEditReplace,
+                                 kCmdFileSave, kCmdFileSaveAs, kCmdPrint, kCmdPrintPreview};
+
+struct StatesTest : ShellTest {
+    bool enabled(int id) { return frame().command(id)->isEnabled(); }
+    std::string enabled_among(std::initializer_list<int> ids) {
+        std::string on;
+        for (int id : ids)
+            if (enabled(id)) on += std::to_string(id) + " ";
+        return on;
+    }
+    void activate() {
+        frame().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
+    }
+};
+
+// No document open: nothing acts on a document. In a new data file (Ctrl+N) the typed "XY" makes
+// 撤消 available at once, and Ctrl+Z right after the keys takes them back; a mouse selection makes
+// 剪切 and 复制 available; closing the document leaves nothing enabled again.
+TEST_F(StatesTest, TheStatesFollowTheTextTheSelectionAndTheDocuments) {
+    start();
+    activate();
+    for (int id : kDocumentCommands) EXPECT_FALSE(enabled(id)) << id;
+
+    runner.answer = [](QDialog& d) {
+        auto* dlg = dynamic_cast<CNewTypeDialog*>(&d);
+        if (dlg) dlg->Choose(1);
+        return dlg != nullptr;
+    };
+    QTest::keyClick(&frame(), Qt::Key_N, Qt::ControlModifier);
+    auto* view = dynamic_cast<scribeview::CTextEditView*>(frame().active_view());
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(enabled(kCmdEditUndo));
+    EXPECT_FALSE(enabled(kCmdEditCopy));
+    EXPECT_TRUE(enabled(kCmdEditPaste) == (QApplication::clipboard()->mimeData() &&
+                                           QApplication::clipboard()->mimeData()->hasText()));
+
+    QTest::keyClicks(view, "XY");
+    EXPECT_EQ(std::string(view->Doc().Text().Text()), "XY");
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(std::string(view->Doc().Text().Text()), "X");
+    QApplication::processEvents();
+    EXPECT_TRUE(enabled(kCmdEditUndo));
+
+    // A drag over the first character selects it.
+    const platform::Point a = view->TextPositionToScreenCoord(0), b = view->TextPositionToScreenCoord(1);
+    const int y = a.y + view->Cell().cy / 2;
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(a.x + 1, y));
+    QTest::mouseMove(view, QPoint(b.x + 1, y));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(b.x + 1, y));
+    ASSERT_EQ(view->SelEnd() - view->SelStart(), 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(enabled(kCmdEditCopy));
+    EXPECT_TRUE(enabled(kCmdEditCut));
+
+    // The selection replaced by typing: nothing is left to copy.
+    QTest::keyClicks(view, "Q");
+    QApplication::processEvents();
+    EXPECT_FALSE(enabled(kCmdEditCopy));
+
+    ui.answer_choice(platform::ModalUi::Choice::No);
+    frame().route(kCmdFileClose);
+    ASSERT_TRUE(app->documents()->documents().empty());
+    QApplication::processEvents();
+    for (int id : kDocumentCommands) EXPECT_FALSE(enabled(id)) << id;
+}
+
+// With a drawing active 剪切, 复制 and 粘贴 are taken by no window: they are shown disabled, and
+// their keys do nothing; the drawing's own commands stay available.
+TEST_F(StatesTest, ACommandNoWindowTakesIsShownDisabled) {
+    sketchkit::test::WriteDrawings(tmp / "g", "files['S001.BGF'] = [{'code': 2, 'fields': [0, 0, 100, 50, 1, 0]}]\n");
+    start();
+    activate();
+    ASSERT_NE(app->OpenDocumentFile(tmp / "g/S001.BGF"), nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(enabled_among({kCmdEditCut, kCmdEditCopy, kCmdEditPaste, kCmdEditFind, kCmdEditReplace}), "");
+    for (int id : {kCmdZoomIn, kCmdZoomAll, kCmdPan, kCmdExportDxf, kCmdFileSave}) EXPECT_TRUE(enabled(id)) << id;
+}
+
+// 帮助 → 帮助 opens VARLW's own window on the help page installed beside the programs; its links
+// open the guides installed with it (a guide not installed, and an address outside the
+// installation, get a line saying so), a link to a heading scrolls to it, and nothing goes to
+// the desktop.
+TEST_F(StatesTest, TheHelpWindowShowsTheInstalledGuidesAndFollowsTheirLinks) {
+    start();
+    frame().route(kCmdHelp);
+    CHelpWindow* help = app->HelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_NE(help->windowTitle().toStdString().find("帮助"), std::string::npos);
+    EXPECT_EQ(help->Browser()->source().toLocalFile().toStdString(), bin + "/VARLW-help.html");
+    EXPECT_TRUE(ui.asked().empty());
+
+    // Each link of the help page: a guide of the source tree is installed and opens; one that is
+    // not is named in the window's notice.
+    const std::string page = testing::read_file(testing::source_file("data/VARLW-help.html"));
+    std::vector<std::string> links;
+    for (std::size_t at = page.find("href=\""); at != std::string::npos; at = page.find("href=\"", at + 1))
+        links.push_back(page.substr(at + 6, page.find('"', at + 6) - at - 6));
+    ASSERT_GE(links.size(), 2u);
+    int opened = 0;
+    for (const std::string& link : links) {
+        help->Follow(QUrl::fromLocalFile(QString::fromStdString(bin + "/VARLW-help.html")));
+        emit help->Browser()->anchorClicked(QUrl(QString::fromStdString(link)));
+        const std::string source = testing::source_file(link);
+        if (fs::exists(source)) {
+            ++opened;
+            EXPECT_EQ(help->Browser()->source().toLocalFile().toStdString(), bin + "/" + link);
+            // The guide's first heading is the page's first line.
+            std::string first;
+            std::getline(std::ifstream(source) >> std::ws, first);
+            EXPECT_EQ(help->Browser()->document()->begin().text().toStdString(), first.substr(first.find(' ') + 1))
+                << link;
+            EXPECT_TRUE(help->Notice().isEmpty()) << link;
+        } else {
+            EXPECT_NE(help->Notice().toStdString().find(link.substr(link.rfind('/') + 1)), std::string::npos) << link;
+        }
+    }
+    EXPECT_GE(opened, 2);
+
+    // From the help page to a heading of the user's guide, then within the guide.
+    emit help->Browser()->anchorClicked(QUrl("README.md"));
+    help->Follow(QUrl::fromLocalFile(QString::fromStdString(bin + "/VARLW-help.html")));
+    emit help->Browser()->anchorClicked(QUrl("docs/user-guide.md#varlw"));
+    QApplication::processEvents();
+    EXPECT_EQ(help->Browser()->textCursor().block().text().toStdString(), "VARLW");
+    EXPECT_GT(help->Browser()->verticalScrollBar()->value(), 0);
+    emit help->Browser()->anchorClicked(QUrl("#answer-files"));
+    EXPECT_EQ(help->Browser()->textCursor().block().text().toStdString(), "Answer files");
+
+    const QUrl shown = help->Browser()->source();
+    emit help->Browser()->anchorClicked(QUrl("https://example.org/guide.html"));
+    EXPECT_EQ(help->Browser()->source(), shown);
+    EXPECT_NE(help->Notice().toStdString().find("https://example.org/guide.html"), std::string::npos);
+
+    // Asked again, the one window comes back.
+    help->close();
+    frame().route(kCmdHelp);
+    EXPECT_EQ(app->HelpWindow(), help);
+    EXPECT_TRUE(help->isVisible());
+}
+
+TEST(HeadingAnchor, IsTheHeadingAsTheGuidesLinksSpellIt) {
+    EXPECT_EQ(heading_anchor("The chain's completed runs").toStdString(), "the-chains-completed-runs");
+    EXPECT_EQ(heading_anchor("Results, stages and printing").toStdString(), "results-stages-and-printing");
+    EXPECT_EQ(heading_anchor("第二章 材料").toStdString(), "第二章-材料");
+}
+
+// Programs for the exit question, by the file <name>.mode: "ask" waits at its start (its lock
+// never taken), "over" takes the project's lock as a run does (the lock file naming it), releases
+// it and waits at its end, "work" takes the lock and keeps it while it waits. Each writes its
+// process id into <name>.ready once it waits, and ends when <name>.gate appears.
+constexpr const char* kWaitingProgram = R"(#!/usr/bin/python3
+import fcntl, os, sys, time
+here = os.path.dirname(os.path.abspath(sys.argv[0]))
+name = os.path.basename(sys.argv[0])
+mode = open(os.path.join(here, name + '.mode')).read().strip()
+if mode in ('over', 'work'):
+    folder = os.open('.', os.O_RDONLY)
+    fcntl.flock(folder, fcntl.LOCK_EX)
+    open('.varl.lock', 'w').write('%s (process %d)\n' % (name, os.getpid()))
+    if mode == 'over':
+        fcntl.flock(folder, fcntl.LOCK_UN)
+open(os.path.join(here, name + '.ready'), 'w').write(str(os.getpid()))
+while not os.path.exists(os.path.join(here, name + '.gate')): time.sleep(0.02)
+)";
+
+// A question answered from the script, with something done first while it is open.
+class UiWithAMoment : public platform::ScriptedModalUi {
+  public:
+    std::function<void()> while_asking;
+    bool question(std::string_view title, std::string_view text, std::string_view id) override {
+        if (auto f = std::exchange(while_asking, nullptr)) f();
+        return ScriptedModalUi::question(title, text, id);
+    }
+};
+
+struct ExitQuestion : ShellTest {
+    std::string fake_bin = tmp / "fakebin";
+    UiWithAMoment moment;
+
+    void fake(const std::string& name, const std::string& mode) {
+        fs::create_directories(fake_bin);
+        testing::write_file(fake_bin + "/" + name, kWaitingProgram);
+        fs::permissions(fake_bin + "/" + name, fs::perms::owner_all);
+        testing::write_file(fake_bin + "/" + name + ".mode", mode);
+    }
+    void start_on_fakes() {
+        bin = fake_bin;
+        const std::string project = fixture_project(tmp / "fix");
+        AppServices s;
+        s.ui = &moment;
+        s.dialogs = &runner;
+        s.splash = false;
+        s.splash_pause_ms = 0;
+        app = std::make_unique<CVARLWApp>(bin, root, s);
+        ASSERT_TRUE(app->InitInstance());
+        ASSERT_TRUE(app->OpenProject(project));
+    }
+    // Starts a program by its command and waits until it waits; its process id.
+    long launch(int command, const std::string& name) {
+        frame().command(command)->trigger();
+        const std::string ready = fake_bin + "/" + name + ".ready";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(ready) && !testing::read_file(ready).empty(); }, 20000));
+        return std::stol(testing::read_file(ready));
+    }
+};
+
+// varl-in's run is over and its window waits; varl-dd waits at its first question, having computed
+// nothing; varl-cmb is at work. The question counts the three apart. varl-dd ends while the
+// question is open: the Yes is not taken for the counts shown, the question comes again with
+// the counts as they now are, and its Yes ends the other two.
+TEST_F(ExitQuestion, CountsTheProgramsAsTheyAreWhenItIsAnswered) {
+    fake("varl-in", "over");
+    fake("varl-dd", "ask");
+    fake("varl-cmb", "work");
+    start_on_fakes();
+    launch(kCmdRunInput, "varl-in");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->runs()->Counts() == ProgramCounts{0, 0, 1}; }, 20000));
+    const long dd = launch(kCmdRunStatic, "varl-dd");
+    launch(kCmdRunCombination, "varl-cmb");
+    EXPECT_EQ(app->runs()->Counts(), (ProgramCounts{1, 1, 1}));
+
+    moment.while_asking = [&] {
+        // varl-dd ends; the event loop does not turn meanwhile.
+        testing::write_file(fake_bin + "/varl-dd.gate", "");
+        const std::string stat = "/proc/" + std::to_string(dd) + "/stat";
+        for (int i = 0; i < 1000; ++i) {
+            const std::string s = fs::exists(stat) ? testing::read_file(stat) : "";
+            if (s.empty() || s.find(") Z ") != std::string::npos) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    moment.answer_yes_no(true);
+    moment.answer_yes_no(true);
+    EXPECT_TRUE(frame().close());
+    std::vector<std::string> questions;
+    for (const auto& a : moment.asked())
+        if (a.kind == "question") questions.push_back(gbk_to_utf8(a.text));
+    EXPECT_EQ(questions, (std::vector<std::string>{
+                             "有程序仍在运行(1个), 另有程序在等待回答, 尚未开始计算(1个), "
+                             "另有已算完的程序窗口未关闭(1个)。\n结束这些程序并退出吗？",
+                             "有程序仍在运行(1个), 另有已算完的程序窗口未关闭(1个)。\n结束这些程序并退出吗？"}));
+    EXPECT_EQ(app->runs()->Running(), 0);
+    EXPECT_EQ(moment.unused_answers(), 0u);
+}
+
+// The output view's first character stands clear of the view's left edge; the focus, given by F6,
+// shows as a frame round the view; the bars are titled in Chinese.
+TEST_F(StatesTest, TheOutputViewHasAMarginAndAFocusMarkAndTheBarsChineseTitles) {
+    ASSERT_NE(start_in_fixture(), nullptr);
+    activate();
+    EXPECT_EQ(frame().WorkspaceBar()->windowTitle().toStdString(), "工作区");
+    EXPECT_EQ(frame().OutputBar()->windowTitle().toStdString(), "输出");
+    sketchkit::CMessageView* v = frame().OutputView();
+    frame().active_view()->setFocus();
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), v);
+    const QImage before = v->grab().toImage();
+    platform::save_artifact(before, "output-view");
+    // The lines of text, left of the vertical scroll bar.
+    const platform::Box lines{0, 0, before.width() / 2, 4 * sketchkit::CMessageView::kLineHeight};
+    const std::optional<platform::Box> ink = platform::ink_box(before, platform::rgb(255, 255, 255), lines);
+    ASSERT_TRUE(ink.has_value());
+    EXPECT_GE(ink->left, sketchkit::CMessageView::kLeftMargin);
+
+    for (int i = 0; i < 3 && QApplication::focusWidget() != v; ++i) QTest::keyClick(&frame(), Qt::Key_F6);
+    ASSERT_EQ(QApplication::focusWidget(), v);
+    QApplication::processEvents();
+    const QImage focused = v->grab().toImage();
+    platform::save_artifact(focused, "output-view-focused");
+    // Ink down the left edge and along the top of the margin, where the unfocused view has none.
+    const platform::Box left_edge{0, 0, 1, focused.height() / 2}, top_of_margin{0, 0, sketchkit::CMessageView::kLeftMargin, 1};
+    for (const platform::Box& edge : {left_edge, top_of_margin}) {
+        EXPECT_FALSE(platform::ink_box_of(before, 0, edge).has_value());
+        EXPECT_TRUE(platform::ink_box_of(focused, 0, edge).has_value());
+    }
+}
+
+// Under a window manager (openbox, started here) at scale 1.5 a 1280 x 900 screen is 853 x 600:
+// the window (1000 x 700 at its first start) is fitted to the screen's free area with its frame,
+// title bar and all; the next start puts it, frame and all, where the last one left it.
+struct WindowManager : ShellTest {
+    QProcess wm;
+    void SetUp() override {
+        if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the xcb platform (run under xvfb-run)";
+        wm.setProgram("openbox");
+        wm.setProcessChannelMode(QProcess::ForwardedChannels);
+        wm.start();
+        ASSERT_TRUE(wm.waitForStarted(10000)) << "openbox is needed (scripts/setup.sh installs it)";
+        ASSERT_TRUE(QTest::qWaitFor([] { return window_manager_running(); }, 20000)) << "openbox did not come up";
+    }
+    // A window manager has announced itself on the root window (_NET_SUPPORTING_WM_CHECK).
+    static bool window_manager_running() {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+        if (!c) return false;
+        const char name[] = "_NET_SUPPORTING_WM_CHECK";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
+        if (!atom) return false;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_get_property_reply_t* p =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        const bool running = atom->atom != XCB_ATOM_NONE && p && xcb_get_property_value_length(p) > 0;
+        std::free(p);
+        std::free(atom);
+        return running;
+    }
+    void TearDown() override {
+        if (wm.state() == QProcess::NotRunning) return;
+        wm.terminate();
+        wm.waitForFinished(5000);
+    }
+    // Waits until the window manager has framed the window and the frame has been fitted.
+    void wait_framed() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !frame().windowHandle()->frameMargins().isNull(); }, 20000));
+        QTest::qWait(500);
+    }
+};
+
+TEST_F(WindowManager, TheWindowWithItsFrameFitsTheScreen) {
+    start();
+    wait_framed();
+    const QRect free = frame().screen()->availableGeometry();
+    const QRect first = frame().frameGeometry();
+    platform::save_artifact(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "wm-first-start");
+    EXPECT_TRUE(free.contains(first)) << first.x() << "," << first.y() << " " << first.width() << "x" << first.height()
+                                      << " on " << free.width() << "x" << free.height();
+    EXPECT_LT(frame().geometry().height(), first.height());  // a title bar above the window's inside
+    stop();
+
+    start();
+    wait_framed();
+    platform::save_artifact(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "wm-second-start");
+    EXPECT_EQ(frame().frameGeometry(), first);
+}
+
+}  // namespace
+}  // namespace varl::app::test
