@@ -266,7 +266,7 @@ void mark_stopped_reports(const std::string& why_utf8) {
     while (start <= why_utf8.size()) {
         const std::size_t end = std::min(why_utf8.find('\n', start), why_utf8.size());
         const std::string_view l = trim_right(std::string_view(why_utf8).substr(start, end - start));
-        if (!l.empty()) why += (why.empty() ? "" : " ") + std::string(l);
+        if (!l.empty()) why.append(why.empty() ? "" : " ").append(l);
         start = end + 1;
     }
     const std::string line =
