@@ -22,9 +22,6 @@
 
 namespace varl::input {
 
-// "(数据文件第<n>行)" (UTF-8); empty when the line is not known (0).
-std::string at_data_line(long data_line);
-
 // ---- element lengths (chapter 5) ------------------------------------------------------------
 
 // Girder spans are at most about 45 times their depth (the slenderest slabs) and an element
