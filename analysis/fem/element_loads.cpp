@@ -194,7 +194,8 @@ void apply_element_loads(const StageLoads& s, LoadTargets t, const Model& model,
         for (std::size_t k = 0; k < s.loads.size(); ++k) {
             const ElementLoad& ld = s.loads[k];
             if (ld.element != e) continue;
-            if (ld.type < 1 || ld.type > 18 || !(ld.position >= 0) || ld.position > L + 0.001) {
+            if (ld.type < 1 || ld.type > mechanics::kMaxElementLoadType || !(ld.position >= 0) ||
+                ld.position > L + mechanics::kElementLoadPositionTolerance) {
                 throw FemError({"", fformat("(' ERROR! STAGE',I4,' ELEMENT',I5,' LOAD',I4,"
                                             "': TYPE',I4,' AT',F10.3,' OUTSIDE 1..18 OR OUTSIDE"
                                             " THE ELEMENT (LENGTH',F10.3,')')",

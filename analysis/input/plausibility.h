@@ -102,7 +102,7 @@ void check_lane_eccentricity(InputRun& run, float ex, float half_width, double d
 // placed outside its member (ZPQ < 0 or more than kLoadPositionTolerance beyond its length).
 inline constexpr int kFirstElementLoadType = 1;
 inline constexpr int kLastElementLoadType = mechanics::kMaxElementLoadType;
-inline constexpr double kLoadPositionTolerance = 0.001;
+inline constexpr double kLoadPositionTolerance = mechanics::kElementLoadPositionTolerance;
 
 // Refuses a load the static analysis would stop on; `length` is the member's chord (m).
 void check_element_load(InputRun& run, int stage, int k, int element, int type, float zpq, double length,

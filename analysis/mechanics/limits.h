@@ -32,6 +32,8 @@ inline constexpr int kMaxGuidePoints = 31;       // NTURN, guide points of a ten
 inline constexpr int kMaxStageLoads = 300;       // NELOD, element loads of one stage row
 inline constexpr int kMaxElementLoadType = 18;   // ILDTP, an element load's type 1..18 (odd:
                                                  // concentrated, even: distributed)
+inline constexpr double kElementLoadPositionTolerance = 0.001;  // m: ZPQ at most this beyond the
+                                                                // member's length
 inline constexpr int kMaxStrands = 10000;        // INS, strands of a tendon group
 inline constexpr int kMaxStageNumber = 10000;    // IASM, IRMV: the stage a support or tendon
                                                  // comes or goes (beyond NSTAGE: never)
