@@ -42,7 +42,7 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 void CHelpWindow::OnLink(const QUrl& link) {
     // A link within the page shown scrolls it; others are taken relative to the page shown.
     if (link.isRelative() && link.path().isEmpty() && link.hasFragment()) {
-        if (!ScrollToHeading(link.fragment(QUrl::FullyDecoded))) browser_->scrollToAnchor(link.fragment());
+        ScrollToFragment(link);
         return;
     }
     Follow(browser_->source().resolved(link));
@@ -62,8 +62,12 @@ bool CHelpWindow::Follow(const QUrl& url) {
     const bool markdown = path.endsWith(QStringLiteral(".md"), Qt::CaseInsensitive);
     browser_->setSource(page, markdown ? QTextDocument::MarkdownResource : QTextDocument::HtmlResource);
     notice_->clear();
-    if (url.hasFragment() && !ScrollToHeading(url.fragment(QUrl::FullyDecoded))) browser_->scrollToAnchor(url.fragment());
+    if (url.hasFragment()) ScrollToFragment(url);
     return true;
+}
+
+void CHelpWindow::ScrollToFragment(const QUrl& url) {
+    if (!ScrollToHeading(url.fragment(QUrl::FullyDecoded))) browser_->scrollToAnchor(url.fragment());
 }
 
 bool CHelpWindow::ScrollToHeading(const QString& fragment) {

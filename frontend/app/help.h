@@ -9,7 +9,6 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QWidget>
-#include <string>
 
 namespace varl::app {
 
@@ -28,6 +27,8 @@ class CHelpWindow : public QWidget {
 
   private:
     void OnLink(const QUrl& link);
+    // Scrolls to the heading that the fragment of `url` names, else to the HTML anchor of that name.
+    void ScrollToFragment(const QUrl& url);
     // Scrolls to the heading whose anchor, as the guides' links spell it (the heading's text
     // lower-cased, punctuation dropped, blanks as '-'), is `fragment`; false when there is none.
     bool ScrollToHeading(const QString& fragment);

@@ -14,8 +14,6 @@ namespace {
 
 // The exit code of a run stopped by Cancel in its dialog.
 constexpr int kCancelExitCode = 2;
-// How often the running programs' locks are looked at.
-constexpr int kWatchMs = 200;
 
 std::optional<fs::file_time_type> file_time(const std::string& path) {
     std::error_code ec;
@@ -86,15 +84,13 @@ void DoneReceiver::Poll() {
 
 // ---- the programs ----
 
-ProgramRuns::ProgramRuns(std::function<void(const std::string&)> output)
-    : output_(std::move(output)), watch_(std::make_unique<QTimer>()) {
-    watch_->setInterval(kWatchMs);
-    QObject::connect(watch_.get(), &QTimer::timeout, [this] { Refresh(); });
-}
+ProgramRuns::ProgramRuns(std::function<void(const std::string&)> output) : output_(std::move(output)) {}
 
-ProgramRuns::~ProgramRuns() {
-    watch_->stop();
-    EndQuietly();
+ProgramRuns::~ProgramRuns() { EndQuietly(); }
+
+bool ProgramRuns::Holds(const Run& r) {
+    const long holder = project_lock_holder(r.working_dir);
+    return holder != 0 && holder == r.process->processId();
 }
 
 void ProgramRuns::Refresh() {
@@ -106,18 +102,15 @@ void ProgramRuns::Refresh() {
         if (p->state() != QProcess::NotRunning) p->waitForFinished(0);
     for (Run& r : running_) {
         const long pid = r.process->processId();
-        if (pid > 0 && (project_lock_holder(r.working_dir) == pid || project_lock_last_holder(r.working_dir) == pid))
-            r.worked = true;
+        if (pid > 0 && (Holds(r) || project_lock_last_holder(r.working_dir) == pid)) r.worked = true;
     }
-    if (running_.empty()) watch_->stop();
 }
 
 ProgramCounts ProgramRuns::Counts() {
     Refresh();
     ProgramCounts c;
     for (const Run& r : running_) {
-        const long holder = project_lock_holder(r.working_dir);
-        if (holder != 0 && holder == r.process->processId())
+        if (Holds(r))
             ++c.working;
         else if (r.worked)
             ++c.finished;
@@ -130,10 +123,7 @@ ProgramCounts ProgramRuns::Counts() {
 int ProgramRuns::Running() const { return static_cast<int>(running_.size()); }
 
 int ProgramRuns::Working() const {
-    return static_cast<int>(std::count_if(running_.begin(), running_.end(), [](const Run& r) {
-        const long holder = project_lock_holder(r.working_dir);
-        return holder != 0 && holder == r.process->processId();
-    }));
+    return static_cast<int>(std::count_if(running_.begin(), running_.end(), Holds));
 }
 
 bool ProgramRuns::Start(const std::string& program_file, const std::string& working_dir) {
@@ -145,6 +135,9 @@ bool ProgramRuns::Start(const std::string& program_file, const std::string& work
     // close under it. A question asked on the terminal reads an empty input and stops the run.
     p->setProcessChannelMode(QProcess::ForwardedChannels);
     p->setStandardInputFile(QProcess::nullDevice());
+    // The lock file names its last holder until another run of the project takes the lock: what
+    // the programs already running have done is noted before this one can take it.
+    Refresh();
     QProcess* raw = p.get();
     QObject::connect(raw, &QProcess::finished, [this, raw, name](int code, QProcess::ExitStatus status) {
         Ended(raw, name, code, status);
@@ -155,7 +148,6 @@ bool ProgramRuns::Start(const std::string& program_file, const std::string& work
         return false;
     }
     running_.push_back({std::move(p), working_dir});
-    watch_->start();
     return true;
 }
 

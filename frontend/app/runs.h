@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QProcess>
 #include <QSocketNotifier>
-#include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -69,8 +68,9 @@ class ProgramRuns {
     int Working() const;
     // Takes the ends of the programs that have ended (their lines written) and notes which
     // programs have taken their project's lock: the holder of the lock, and the last holder
-    // named by the lock file once it has released it. Called on a timer while programs run and
-    // on each done signal, so that a run's work is seen however short it was.
+    // named by the lock file once it has released it. Called on each done signal, before each
+    // start (the new run may take the lock and name itself in the lock file) and by Counts, so
+    // that a run's work is seen however short it was.
     void Refresh();
     // The programs not yet ended, after a Refresh.
     ProgramCounts Counts();
@@ -84,12 +84,13 @@ class ProgramRuns {
         std::string working_dir;
         bool worked = false;  // it has been seen taking its project's lock
     };
+    // The run holds its project's lock now.
+    static bool Holds(const Run& r);
     void Ended(QProcess* p, const std::string& name, int code, QProcess::ExitStatus status);
     // Ends every program without a word (VARLW itself is going).
     void EndQuietly();
     std::function<void(const std::string&)> output_;
     std::vector<Run> running_;
-    std::unique_ptr<QTimer> watch_;
 };
 
 // The file times of the open documents before a run. The records hold no address that can

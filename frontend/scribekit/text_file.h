@@ -43,8 +43,8 @@ enum class LineEnds { CrLf, Lf };
 LineEnds DetectLineEnds(std::string_view bytes);
 
 // Reads the file in text mode into `text` (emptied first) with the reader's NUL rule:
-// - plain readers: a NUL at the very end (the one a save writes) is dropped, any other NUL
-//   becomes a blank;
+// - plain readers: a NUL at the very end (a terminator written after the text) is dropped, any
+//   other NUL becomes a blank;
 // - colouring open: NUL bytes are kept, a NUL at the very end is the text's terminator;
 // - colouring load and reload: a NUL at the very end is the terminator, any other becomes a
 //   blank (the text after it is kept).

@@ -153,10 +153,11 @@ std::string path_file_error_reason(const PathPthError& e) {
     }
 }
 
-}  // namespace
+// The lines of a whole path.pth.
+constexpr int kPathFileLines = 8;
 
-std::optional<std::string> Project::path_file_damage(const PathPth& old) const {
-    constexpr int kPathFileLines = 8;
+// Whether what path.pth held can stand; why not (UTF-8) when it cannot.
+std::optional<std::string> path_file_damage(const PathPth& old) {
     if (old.lines_read < kPathFileLines)
         return "只有" + std::to_string(old.lines_read) + "行,应有" + std::to_string(kPathFileLines) + "行";
     if (!try_gbk_to_utf8(old.program_folder) || !try_gbk_to_utf8(old.project_folder))
@@ -165,6 +166,8 @@ std::optional<std::string> Project::path_file_damage(const PathPth& old) const {
         if (const std::optional<std::string> p = data_file_entry_problem(old.data_file)) return "第3行的数据文件" + *p;
     return std::nullopt;
 }
+
+}  // namespace
 
 bool Project::UpdateProjectPathFile() {
     // Without a project there is no folder for the file: nothing is read or written.
@@ -180,7 +183,7 @@ bool Project::UpdateProjectPathFile() {
             if (data_file_.empty() && !data_file_entry_problem(old.data_file)) data_file_ = old.data_file;
             // Run values the file does not hold are 0.
             run_ = RunValues{old.run_values[0], old.run_values[1], old.run_values[2], old.run_values[3]};
-            run_values_read = old.lines_read >= 8;
+            run_values_read = old.lines_read >= kPathFileLines;
         } catch (const PathPthError& e) {
             damage = path_file_error_reason(e);
         }

@@ -5,11 +5,9 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "common/path_pth.h"
 #include "frontend/app/project/data_file_list.h"
 #include "frontend/app/project/names.h"
 #include "frontend/app/project/project_file.h"
@@ -136,8 +134,6 @@ class Project {
     void message(const char* utf8_format, const std::string& gbk_arg = "");
     // "读取文件…时发生错误!" with what is wrong, in one message.
     void read_error(const std::string& gbk_file, const ProjectError& e);
-    // Whether what path.pth held can stand; why not (UTF-8) when it cannot.
-    std::optional<std::string> path_file_damage(const PathPth& old) const;
     // Whether a file-system path can be stored (GBK, at most kMaxStoredPath bytes); a message when not.
     bool storable(const std::string& fs_path);
 

@@ -287,6 +287,21 @@ TEST_F(ExitQuestion, CountsTheProgramsAsTheyAreWhenItIsAnswered) {
     EXPECT_EQ(moment.unused_answers(), 0u);
 }
 
+// varl-in's run is over and its window waits; varl-cmb, started next in the same project, takes
+// the lock and names itself in the lock file at once. varl-in still counts as finished, not as
+// waiting before its work: what it did was noted before varl-cmb could take the lock.
+TEST_F(ExitQuestion, AFinishedRunStaysFinishedWhenTheNextRunTakesTheLock) {
+    fake("varl-in", "over");
+    fake("varl-cmb", "work");
+    start_on_fakes();
+    launch(kCmdRunInput, "varl-in");
+    launch(kCmdRunCombination, "varl-cmb");
+    EXPECT_EQ(app->runs()->Counts(), (ProgramCounts{1, 0, 1}));
+    moment.answer_yes_no(true);
+    EXPECT_TRUE(frame().close());
+    EXPECT_EQ(app->runs()->Running(), 0);
+}
+
 // The output view's first character stands clear of the view's left edge; the focus, given by F6,
 // shows as a frame round the view; the bars are titled in Chinese.
 TEST_F(StatesTest, TheOutputViewHasAMarginAndAFocusMarkAndTheBarsChineseTitles) {

@@ -4,6 +4,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <cstdio>
+#include <memory>
 
 #include "analysis/testing/support.h"
 #include "frontend/scribeview/tests/fixture.h"
@@ -23,6 +24,15 @@ QStringList PageLines(const QString& pdf, int page) {
     return out;
 }
 
+// A printer that writes the PDF file `pdf`, on A4 paper unless the test sets another page.
+std::unique_ptr<QPrinter> PdfPrinter(const QString& pdf) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    return printer;
+}
+
 }  // namespace
 
 // 120 lines on a page whose height is 1100 screen pixels (825 points): (1100 / 18) - 1 = 60
@@ -34,12 +44,10 @@ TEST(EditPrint, ReportOf120LinesOnPagesOf60) {
     Editor<CCheckEditDoc, CColorEditView> e(text, "p.chk");
     QTemporaryDir dir;
     const QString pdf = dir.filePath("report.pdf");
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    printer.setPageLayout(QPageLayout(QPageSize(QSizeF(612, 825), QPageSize::Point), QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0)));
-    ASSERT_TRUE(e.view->PrintTo(printer));
+    const std::unique_ptr<QPrinter> printer = PdfPrinter(pdf);
+    printer->setPageLayout(QPageLayout(QPageSize(QSizeF(612, 825), QPageSize::Point), QPageLayout::Portrait,
+                                       QMarginsF(0, 0, 0, 0)));
+    ASSERT_TRUE(e.view->PrintTo(*printer));
     EXPECT_EQ(e.view->LinesPerPage(), 60);
 
     const QString info = RunTool("pdfinfo", {pdf});
@@ -60,10 +68,7 @@ TEST(EditPrint, ColourDocumentPrintsBlack) {
     ASSERT_TRUE(HasColour(screen, Cells(*e.view, 1, 0, 4), qRgb(0, 0, 255)));
     QTemporaryDir dir;
     const QString pdf = dir.filePath("colour.pdf");
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    ASSERT_TRUE(e.view->PrintTo(printer));
+    ASSERT_TRUE(e.view->PrintTo(*PdfPrinter(pdf)));
     RunTool("pdftoppm", {"-r", "96", "-f", "1", "-l", "1", "-singlefile", "-png", pdf, dir.filePath("page")});
     const QImage page(dir.filePath("page.png"));
     ASSERT_FALSE(page.isNull());
@@ -90,11 +95,7 @@ TEST(EditPrint, ADataFilePrintsBlackAndWhole) {
     Editor<CDataEditDoc, CColorEditView> e(gbk(text));
     QTemporaryDir dir;
     const QString pdf = dir.filePath("template.pdf");
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    ASSERT_TRUE(e.view->PrintTo(printer));
+    ASSERT_TRUE(e.view->PrintTo(*PdfPrinter(pdf)));
 
     RunTool("pdftoppm", {"-r", "48", "-png", pdf, dir.filePath("page")});
     const QStringList pages = QDir(dir.path()).entryList({"page*.png"}, QDir::Files, QDir::Name);
@@ -134,11 +135,7 @@ TEST(EditPrint, ALongReportLinePrintsEveryNumberWhole) {
     Editor<CBlackEditDoc, CBlackEditView> e(line + "\n", "varl-cmb.out");
     QTemporaryDir dir;
     const QString pdf = dir.filePath("report.pdf");
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    ASSERT_TRUE(e.view->PrintTo(printer));
+    ASSERT_TRUE(e.view->PrintTo(*PdfPrinter(pdf)));
     std::vector<std::string> printed;
     for (const QString& row : PageLines(pdf, 1))
         for (const QString& word : row.split(' ', Qt::SkipEmptyParts)) printed.push_back(word.toStdString());
