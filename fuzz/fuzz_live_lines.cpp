@@ -85,7 +85,7 @@ void place(const uint8_t* data, size_t size) {
     context.length = line.w.back();
     context.grid = line_grid(context.length);
     std::any prepared;
-    if (family->prepare == &prepare_vehicle_column) prepared = kColumn;
+    if (family->prepare == &prepare_vehicle_column) prepared = PreparedColumn{kColumn, make_column_workspace()};
     context.prepared = &prepared;
     LoadResult maximum(h4), minimum(h4);
     dispatch_live_load(*family, context, line.table(), maximum);

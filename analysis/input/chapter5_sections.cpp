@@ -14,6 +14,7 @@
 #include "analysis/input/control.h"
 #include "analysis/input/grammar.h"
 #include "analysis/input/input_run.h"
+#include "analysis/input/model.h"
 #include "analysis/input/model_file.h"
 #include "analysis/mechanics/box_section.h"
 #include "analysis/runtime/format.h"
@@ -386,9 +387,7 @@ void check_nodes_and_elements(InputRun& run, const ModelTables& m) {
     for (int e = 1; e <= m.nelem(); ++e) {
         const std::int32_t n1 = m.ipoin(e), n2 = m.jpoin(e);
         if (n1 < 1 || n1 > npoin || n2 < 1 || n2 > npoin) continue;
-        const double dz = static_cast<double>(m.z[idx(n2 - 1)]) - m.z[idx(n1 - 1)];
-        const double dy = static_cast<double>(m.y[idx(n2 - 1)]) - m.y[idx(n1 - 1)];
-        if (std::sqrt(dz * dz + dy * dy) < kCoincidence) {
+        if (element_length(m, e) < kCoincidence) {
             fail_data_error(run,
                             {gbk(" xxx错误! 单元") + fixed_int(e, 4) + gbk("长度为0. 两端节点号为:") +
                              fixed_int(n1, 4) + fixed_int(n2, 6)},

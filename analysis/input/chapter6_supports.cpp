@@ -45,7 +45,7 @@ std::vector<std::pair<std::int32_t, std::int32_t>> list_active_supports(const Su
 namespace {
 
 std::string where(const InputRun& run, long clean_line) {
-    return "(数据文件第" + std::to_string(data_line_of(run, clean_line)) + "行)";
+    return at_data_line(data_line_of(run, clean_line));
 }
 
 // Reads the NSUPT stiffness lines; each type number must lie in 1..NSUPT and come once.

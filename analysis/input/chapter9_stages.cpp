@@ -43,19 +43,8 @@ std::int32_t whole_number(float v) {
     return static_cast<std::int32_t>(std::trunc(x));
 }
 
-// The chord of element e from its end nodes' coordinates (m): the length the static analysis
-// places element loads on. 0 for an end node outside the coordinate table.
-double element_length(const ModelTables& m, int e) {
-    const std::int32_t n1 = m.ipoin(e), n2 = m.jpoin(e);
-    const auto npoin = static_cast<std::int32_t>(m.z.size());
-    if (n1 < 1 || n1 > npoin || n2 < 1 || n2 > npoin) return 0;
-    const double dz = static_cast<double>(m.z[static_cast<std::size_t>(n2 - 1)]) - m.z[static_cast<std::size_t>(n1 - 1)];
-    const double dy = static_cast<double>(m.y[static_cast<std::size_t>(n2 - 1)]) - m.y[static_cast<std::size_t>(n1 - 1)];
-    return std::sqrt(dz * dz + dy * dy);
-}
-
 std::string where(const InputRun& run, long clean_line) {
-    return "(数据文件第" + std::to_string(data_line_of(run, clean_line)) + "行)";
+    return at_data_line(data_line_of(run, clean_line));
 }
 
 // Reads one list of values and returns the clean-copy line of its first value.

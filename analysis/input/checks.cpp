@@ -30,7 +30,7 @@ constexpr program::StatusPlace kErrorMarkPlace{80, 144, 12, 8, 2};
 std::string value_at_line(const InputRun& run, std::int64_t value) {
     std::string text = gbk(", 值为") + decimal_text(value);
     if (run.clean.is_open() && run.clean.line_number() > 0)
-        text += gbk("(数据文件第") + decimal_text(data_line_of(run, run.clean.line_number())) + gbk("行)");
+        text += gbk(at_data_line(data_line_of(run, run.clean.line_number())));
     return text;
 }
 

@@ -45,6 +45,9 @@ std::string fixed_int(std::int64_t value, int width);
 std::string short_real(float v);
 // A real with three decimals and no blanks, for messages.
 std::string three_decimals(double v);
+// "(数据文件第<n>行)" (UTF-8), the data file's line of a value in a message; empty when the line
+// is not known (0).
+std::string at_data_line(long data_line);
 
 // ---- the kept line and the caret line -------------------------------------------------------
 

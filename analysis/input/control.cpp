@@ -76,7 +76,7 @@ constexpr std::int32_t ControlData::*kReadOrder[] = {
 // read order, then the extras).
 std::string data_line_note(const InputRun& run, const std::vector<ValueOrigin>& origins, std::size_t k) {
     if (k >= origins.size()) return "";
-    return "(数据文件第" + std::to_string(data_line_of(run, origins[k].line)) + "行)";
+    return at_data_line(data_line_of(run, origins[k].line));
 }
 
 std::size_t read_index(std::int32_t ControlData::*member) {

@@ -12,6 +12,16 @@
 namespace varl::input {
 
 
+double element_length(const ModelTables& m, int e) {
+    const std::int32_t n1 = m.ipoin(e), n2 = m.jpoin(e);
+    const auto npoin = static_cast<std::int32_t>(m.z.size());
+    if (n1 < 1 || n1 > npoin || n2 < 1 || n2 > npoin) return 0;
+    const std::size_t i = static_cast<std::size_t>(n1 - 1), j = static_cast<std::size_t>(n2 - 1);
+    const double dz = static_cast<double>(m.z[j]) - m.z[i];
+    const double dy = static_cast<double>(m.y[j]) - m.y[i];
+    return std::sqrt(dz * dz + dy * dy);
+}
+
 bool is_straight_radius(float r) {
     return std::fabs(r) > kStraightElementRadius;
 }

@@ -92,6 +92,10 @@ struct ModelTables {
 };
 
 
+// The length of element e from its end nodes' coordinates, sqrt(dZ^2 + dY^2) (m): the chord the
+// static analysis places element loads on. 0 when an end node lies outside the coordinate table.
+double element_length(const ModelTables& m, int e);
+
 // True when the radius marks a straight element (|R| > 10000).
 bool is_straight_radius(float r);
 

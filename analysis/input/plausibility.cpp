@@ -219,10 +219,6 @@ void check_tendon_depth(InputRun& run, const TendonTables& t, int k, const std::
 
 }  // namespace
 
-std::string at_data_line(long data_line) {
-    return data_line > 0 ? "(数据文件第" + num(data_line) + "行)" : std::string();
-}
-
 void check_element_slenderness(InputRun& run, const ModelTables& m, std::span<const float> depth) {
     const int npoin = static_cast<int>(m.z.size());
     auto depth_of = [&](std::int32_t s) -> double {
@@ -307,14 +303,12 @@ void check_tendon_materials(InputRun& run, const TendonTables& t) {
     static const std::array<const char*, 12> kNames = {"ATUBE(m2)", "ASTEL(m2)", "Ey(MPa)",  "σk(MPa)",
                                                        "RLEX",      "μ",         "k",        "ΔL(m)",
                                                        "Ryj(MPa)",  "Ry(MPa)",   "Ry'(MPa)", "IFSTRAND"};
-    // Moduli and stresses are held in kPa, entered in MPa.
-    static const std::array<double, 12> kEntered = {1, 1, 1000, 1000, 1, 1, 1, 1, 1000, 1000, 1000, 1};
     for (std::size_t i = 0; i < t.materials.size(); ++i) {
         const std::array<float, 12> items = files::tendon_material_items(t.materials[i]);
         for (std::size_t k = 0; k < items.size(); ++k) {
             const files::RealRange& r = files::kTendonMaterialRanges[k];
             if (r.holds(items[k])) continue;
-            const double f = kEntered[k];
+            const double f = kTendonMaterialHeldPerEntered[k];
             std::string bounds = short_real(static_cast<float>(r.lo / f)) + "至" + short_real(static_cast<float>(r.hi / f));
             if (r.least > 0) bounds += ", 不为0时其绝对值不小于" + short_real(static_cast<float>(r.least / f));
             const long line = i < lines.materials.size() ? lines.materials[i][k] : 0;

@@ -19,11 +19,9 @@
 #include "analysis/input/input_run.h"
 #include "analysis/input/model.h"
 #include "analysis/input/tendons.h"
+#include "analysis/mechanics/limits.h"
 
 namespace varl::input {
-
-// "(数据文件第<n>行)" (UTF-8); empty when the line is not known (0).
-std::string at_data_line(long data_line);
 
 // ---- element lengths (chapter 5) ------------------------------------------------------------
 
@@ -103,7 +101,7 @@ void check_lane_eccentricity(InputRun& run, float ex, float half_width, double d
 // (distributed) for the nine components c = 1..9; it stops on any other type and on a load
 // placed outside its member (ZPQ < 0 or more than kLoadPositionTolerance beyond its length).
 inline constexpr int kFirstElementLoadType = 1;
-inline constexpr int kLastElementLoadType = 18;
+inline constexpr int kLastElementLoadType = mechanics::kMaxElementLoadType;
 inline constexpr double kLoadPositionTolerance = 0.001;
 
 // Refuses a load the static analysis would stop on; `length` is the member's chord (m).

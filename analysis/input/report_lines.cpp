@@ -50,6 +50,10 @@ std::string three_decimals(double v) {
     return buf;
 }
 
+std::string at_data_line(long data_line) {
+    return data_line > 0 ? "(数据文件第" + decimal_text(data_line) + "行)" : std::string();
+}
+
 std::string fixed_int(std::int64_t value, int width) {
     std::string digits = decimal_text(value);
     if (digits.size() > static_cast<std::size_t>(width))

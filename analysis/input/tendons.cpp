@@ -318,7 +318,7 @@ void read_materials(InputRun& run, TendonTables& t) {
         const std::string token = k < origins.size() ? origins[k].token : std::string("?");
         const long line = k < origins.size() ? data_line_of(run, origins[k].line) : 0;
         fail(run, {error_line(" 第" + num(static_cast<std::int64_t>(i + 1)) + "个钢筋材料的IFSTRAND=" + token +
-                              "不是整数范围内的钢材种类代号(数据文件第" + std::to_string(line) + "行)")});
+                              "不是整数范围内的钢材种类代号" + at_data_line(line))});
     }
 
     t.materials.assign(nm, files::ModelTendonMaterial{});
@@ -354,8 +354,9 @@ void read_materials(InputRun& run, TendonTables& t) {
     }
     // Moduli and strengths are held in kPa.
     for (files::ModelTendonMaterial& v : t.materials) {
-        for (float* x : {&v.modulus, &v.control_stress, &v.strength, &v.design_strength, &v.second_strength})
-            *x *= 1000.0f;
+        std::array<float, kMaterialValues> items = files::tendon_material_items(v);
+        for (std::size_t k = 0; k < items.size(); ++k) items[k] *= kTendonMaterialHeldPerEntered[k];
+        v = files::tendon_material_from(items);
     }
     check_tendon_materials(run, t);
 }

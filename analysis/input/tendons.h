@@ -42,6 +42,12 @@ struct TendonGroup {
     std::int32_t stage = 0;  // tensioning stage: the last four digits of an entered IASM >= 10000
 };
 
+// The factor from the unit a tendon material's value is entered in to the unit it is held in,
+// for the twelve values in the file's order (files::tendon_material_items): the modulus Ey, the
+// jacking stress and the three strengths are entered in MPa and held in kPa.
+inline constexpr std::array<float, 12> kTendonMaterialHeldPerEntered = {
+    1, 1, 1000, 1000, 1, 1, 1, 1, 1000, 1000, 1000, 1};
+
 // The data file's lines of chapter 8's values, as the reader records them (0: not known).
 struct TendonLines {
     std::vector<std::vector<long>> points;        // per geometry type, per entered point (8.3)

@@ -18,6 +18,7 @@
 
 #include <any>
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -69,6 +70,15 @@ struct LoadContext {
     LineGrid grid;                                   // step s, k_s, m_19 for this line (line_sampling.h)
     const std::any* prepared = nullptr;              // what the family's preparation returned (or empty)
 };
+
+// The workspace a family's preparation returned as std::shared_ptr<W> (kept from line to line of
+// the live load, shared because the prepared value reaches the loader as const), or null when the
+// context holds none (a loader called without its preparation).
+template <class W>
+W* prepared_workspace(const LoadContext& context) {
+    const auto* kept = context.prepared != nullptr ? std::any_cast<std::shared_ptr<W>>(context.prepared) : nullptr;
+    return kept != nullptr ? kept->get() : nullptr;
+}
 
 using Loader = void (*)(const LoadContext& context, const LineTable& line, LoadResult& result);
 using Prepare = std::any (*)(const LiveLoadSetup& setup);

@@ -187,10 +187,6 @@ struct LaneWorkspace {
     std::vector<char> marks;  // first-axle positions to try
 };
 
-// The preparation's result: the workspace of the live load (shared, as the prepared value reaches
-// the loader as const).
-using SharedLaneWorkspace = std::shared_ptr<LaneWorkspace>;
-
 // The placement of one lane loading on one line for the maxima of every component.
 class LanePlacement {
   public:
@@ -475,10 +471,9 @@ void load_lanes(const LoadContext& context, const LineTable& line, LoadResult& r
                                     " is not a lane load or the live-load input is missing");
     if (line.points() < 1 || line.lanes < 1) return;
     // The live load's workspace when it was prepared, else one for this line alone.
-    const SharedLaneWorkspace* kept =
-        context.prepared != nullptr ? std::any_cast<SharedLaneWorkspace>(context.prepared) : nullptr;
+    LaneWorkspace* kept = prepared_workspace<LaneWorkspace>(context);
     LaneWorkspace local;
-    LanePlacement(context, line, kept != nullptr && *kept ? **kept : local).place(result);
+    LanePlacement(context, line, kept != nullptr ? *kept : local).place(result);
 }
 
 }  // namespace varl::live

@@ -18,7 +18,7 @@ void place_uniform_load(const LoadContext& context, const LineTable& line, LoadR
 
 // Vehicle columns: codes 1-4 (the earlier highway code's columns of VehicleLoadTableFile) and
 // 101-104 (the user's columns of LiveLoadInputFile's user record). The preparation returns a
-// PreparedColumn (vehicle_column.h); the loader also takes a bare VehicleColumn.
+// PreparedColumn (vehicle_column.h), which the loader needs.
 std::any prepare_vehicle_column(const LiveLoadSetup& setup);
 void place_vehicle_column(const LoadContext& context, const LineTable& line, LoadResult& result);
 

@@ -828,9 +828,6 @@ Extreme best_over_lanes(const Pattern& pt, const LineTable& line, int e, int tri
 
 }  // namespace
 
-// The preparation's result: the workspace the loading of the live load keeps its buffers in from
-// line to line (a shared pointer, as the prepared value is handed to the loader as const).
-using SharedWorkspace = std::shared_ptr<Workspace>;
 
 float single_vehicle_grid_step(int code) {
     const CodeSteps* s = code_steps(code);
@@ -853,9 +850,9 @@ void load_single_vehicle(const LoadContext& context, const LineTable& line, Load
     for (std::size_t i = 1; i < line.w.size(); ++i) widest = std::max(widest, line.w[i] - line.w[i - 1]);
     const int point_spacing = static_cast<int>(std::ceil(widest / pt.steps.grid_step)) + 1;
     // The live load's workspace when it was prepared, else one for this line alone.
-    const SharedWorkspace* kept = context.prepared != nullptr ? std::any_cast<SharedWorkspace>(context.prepared) : nullptr;
+    Workspace* kept = prepared_workspace<Workspace>(context);
     Workspace local;
-    Workspace& ws = kept != nullptr && *kept ? **kept : local;
+    Workspace& ws = kept != nullptr ? *kept : local;
     ws.values.start_line(line);
     for (int e = 0; e < h4; ++e) {
         result.position[at(e)] = 0;

@@ -282,7 +282,6 @@ class ColumnSearch {
     int first_ = 1, last_ = 0;  // the entries of F and G
 };
 
-
 // The best column of component c in lane p, over both travel directions (direction 2 on equal
 // totals), into `b` as a candidate for the best so far; total kNoTotal when the lane is not loaded.
 void best_in_lane(const LineTable& line, int p, int c, float s, const ColumnSteps& k, ColumnSearch& search,
@@ -372,19 +371,17 @@ void place_column(const VehicleColumn& column, float s, const LineTable& line, L
 }
 
 void place_vehicle_column(const LoadContext& context, const LineTable& line, LoadResult& result) {
-    // The live load's column with its workspace when it was prepared; a bare column (tests) is
-    // placed with a workspace for this line alone.
-    const PreparedColumn* kept = context.prepared != nullptr ? std::any_cast<PreparedColumn>(context.prepared) : nullptr;
-    if (kept != nullptr && kept->workspace) {
-        place_column(kept->column, context.grid.step, line, result, *kept->workspace);
-        return;
-    }
-    const VehicleColumn* column =
-        context.prepared != nullptr ? std::any_cast<VehicleColumn>(context.prepared) : nullptr;
-    if (column == nullptr)
+    const PreparedColumn* prepared =
+        context.prepared != nullptr ? std::any_cast<PreparedColumn>(context.prepared) : nullptr;
+    if (prepared == nullptr)
         throw std::invalid_argument("place_vehicle_column: live load " + std::to_string(context.live_load + 1) +
                                     " (code " + std::to_string(context.code) + ") has no prepared vehicle column");
-    place_column(*column, context.grid.step, line, result);
+    // The live load's workspace, or one for this line alone where the column came without one.
+    if (prepared->workspace) {
+        place_column(prepared->column, context.grid.step, line, result, *prepared->workspace);
+    } else {
+        place_column(prepared->column, context.grid.step, line, result);
+    }
 }
 
 }  // namespace varl::live

@@ -195,6 +195,11 @@ const TendonPath& PrestressState::placed_path(const TendonPathRequest& request) 
     return p.path;
 }
 
+MemberChord member_chord(int e, const fem::Model& model, const ElementTendonFrame& f) {
+    const fem::Node& ni = model.node(model.element(e).i, "end node i");
+    return MemberChord{ni.y + fem::centroid_offset(model, e, 0), f.chord_sin, ni.z, f.x, f.chord_cos};
+}
+
 double MemberChord::abscissa(double z) const {
     return (z - z_i) / cos_b;
 }
@@ -464,12 +469,12 @@ const MemberTendonGeometry& member_geometry(int e, const fem::Model& model, doub
     MemberTendonGeometry g;
     g.frame = element_tendon_frame(e, model);
     g.stations = member_stations(ni.z, g.frame);
-    // Eccentricities are taken below the chord of the end-node levels, vertically; its slope per
-    // metre of member is the stiffness frame's sin b.
-    g.chord = MemberChord{ni.y, g.frame.chord_sin, ni.z, g.frame.x, g.frame.chord_cos};
+    g.chord = member_chord(e, model, g.frame);
     g.sections = {&model.section(el.si, e), &model.section(el.sj, e)};
-    // Reference ordinates of the two ends: node level less the section's centroid ordinate Y0.
-    g.reference = {static_cast<double>(ni.y) - g.sections[0]->g[2], static_cast<double>(nj.y) - g.sections[1]->g[2]};
+    // Reference ordinates of the two ends: the end centroid's level (node level plus the centroid
+    // offset) less the section's centroid ordinate Y0.
+    g.reference = {static_cast<double>(ni.y) + fem::centroid_offset(model, e, 0) - g.sections[0]->g[2],
+                   static_cast<double>(nj.y) + fem::centroid_offset(model, e, 1) - g.sections[1]->g[2]};
     g.drop_thin_walled = (model.counts.ncell < 1 || model.counts.ncell > 99) && el.si <= model.counts.n_girder;
     const double ec = model.material(el.material, e).E;
     g.ratio = ec > 0 ? ep1 / ec : 0.0;  // n = Ep of material 1 / Ec

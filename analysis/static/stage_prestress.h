@@ -30,11 +30,12 @@
 // Ordinates and eccentricities (m): the tendon path is evaluated at the thirteen girder abscissae
 // Z_i + k (Z_j - Z_i)/12 of the member (L cos b for Z_j - Z_i, member_stations), the points of its
 // chord at the member abscissae x = k L/12. The eccentricity of the tendon at a point is measured
-// vertically below the chord, the straight line through the two end-node levels,
-//     e = Y_i + slope x - y_t,   slope = (Y_j - Y_i)/L = sin b (0 when |slope| < 0.001),
-// the value the equivalent loads take (tendon_loads.h). At a member end the tendon's ordinate is
-// also taken from the end's reference ordinate Y_node - Y0 (Y0 the centroid ordinate of the end's
-// section type): e_t = y_t - (Y_node - Y0).
+// vertically below the chord, the member's axis through its two end centroids (member_chord),
+//     e = Y_i + d_i + slope x - y_t,   slope = sin b (0 when |slope| < 0.001),
+// (Y the node's level, d the end's centroid offset fem::centroid_offset, sin b the stiffness's
+// dy/chord), the value the equivalent loads take (tendon_loads.h). At a member end the tendon's
+// ordinate is also taken from the end's reference ordinate Y_node + d - Y0 (Y0 the centroid
+// ordinate of the end's section type): e_t = y_t - (Y_node + d - Y0).
 //
 // End resultants of the tendons that reach an end section (the anchor forces of the tendons on
 // the section, each tendon P = Ap sigma at inclination a and lateral offset z):
@@ -84,9 +85,10 @@ struct TendonElongation {
     bool done = false;
 };
 
-// The chord of a member's end-node levels, from which its tendons' eccentricities are measured:
-// node i's level y_i (m), the chord's rise per metre of member sin b (0 when below 0.001 in
-// size), node i's girder abscissa z_i (m), the member abscissae x of the 13 points (m) and cos b.
+// The chord of a member's end centroids, from which its tendons' eccentricities are measured:
+// the level y_i of end i's centroid (m), the chord's rise per metre of member sin b (0 when below
+// 0.001 in size), node i's girder abscissa z_i (m), the member abscissae x of the 13 points (m)
+// and cos b.
 struct MemberChord {
     double y_i = 0, slope = 0, z_i = 0;
     PointValues x{};
@@ -98,6 +100,12 @@ struct MemberChord {
     // mechanics::kNotReachedLimit.
     double eccentricity(double x, double y) const;
 };
+
+// The chord of member e, from which its tendons' eccentricities are measured: the member's axis in
+// the stiffness's frame f (element_tendon_frame), through the centroid of end i at node i's level
+// plus its centroid offset d_i (fem::centroid_offset: not 0 at a step of the centroid line),
+// y_i = Y_i + d_i, rising by sin b per metre of member.
+MemberChord member_chord(int e, const fem::Model& model, const ElementTendonFrame& f);
 
 // One tendon in one member: its path and where it meets the member's two ends.
 struct TendonCrossing {

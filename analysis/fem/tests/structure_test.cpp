@@ -2,6 +2,7 @@
 // of beam theory.
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "analysis/fem/tests/fem_structure.h"
 #include "analysis/fem/transform.h"
@@ -199,11 +200,47 @@ TEST(EndOffsets, SupportsAtTheEndNodesWithAndWithoutTheIndex) {
     EXPECT_EQ(index.at, (std::vector<int>{4, 0, 3, 1}));
 }
 
+// The forces of member 1's transformed matrix under rigid motions of its two nodes: a rotation
+// phi = 1e-3 in the vertical plane (w = -phi y, v = phi z, theta_x = phi at each node, y and z the
+// node's) and a vertical translation 0.01. Each is zero in a member whose axis, length and end
+// eccentricities fit its nodes.
+void expect_rigid_body_free(const test::ModelData& d, int kind, const std::string& what) {
+    test::TempFiles tf;
+    ElementWork w;
+    if (kind == 0) {
+        curved_element_stiffness(w, 1, 0, 1, d.model(), tf.files);
+    } else {
+        w.frame.ei = w.frame.ej = 0;
+        straight_element_stiffness(w, 1, 1, 0.0, 0, 1, d.model(), tf.files);
+    }
+    copy_condensed_block(1, w.K, w.K18);
+    transform_element_matrix(1, &w.K18[0][0], 0, 18, w.frame);
+    const double phi = 1e-3;
+    const Element& el = d.elements[0];
+    for (int motion = 0; motion < 2; ++motion) {
+        double u[18] = {};
+        for (int end = 0; end < 2; ++end) {
+            const Node& n = d.nodes[static_cast<std::size_t>((end == 0 ? el.i : el.j) - 1)];
+            if (motion == 0) {
+                u[9 * end + W] = -phi * n.y;
+                u[9 * end + V] = phi * n.z;
+                u[9 * end + TX] = phi;
+            } else {
+                u[9 * end + V] = 0.01;
+            }
+        }
+        for (int a = 0; a < 18; ++a) {
+            double f = 0;
+            for (int b = 0; b < 18; ++b) f += w.K18[a][b] * u[b];
+            EXPECT_NEAR(f, 0.0, 1e-3) << what << " kind " << kind << " motion " << motion << " term " << a;
+        }
+    }
+}
+
 // A tapered girder member between nodes on the centroids of its end sections (Y0 0.90 and 0.98 m
-// below a level deck top, 4 m long: the chord slopes by 2 %) is free to move as a rigid body: a
-// rotation phi in the vertical plane (w = -phi y, v = phi z, theta_x = phi at each node, y and z
-// the node's) and a vertical translation give no end force. End eccentricities that move the ends
-// to the mean centroid level would strain it: the rotation by 1e-3 gave an end force of 4497 kN.
+// below a level deck top, 4 m long: the chord slopes by 2 %) is free to move as a rigid body. End
+// eccentricities that move the ends to the mean centroid level would strain it: the rotation by
+// 1e-3 gave an end force of 4497 kN.
 TEST(Structure, TaperedMemberMovesAsARigidBody) {
     for (int kind : {0, 1}) {
         test::ModelData d = straight_girder(4.0, 1, box_girder(), kind);
@@ -220,34 +257,37 @@ TEST(Structure, TaperedMemberMovesAsARigidBody) {
         d.deck = {1, 2};
         const std::vector<std::array<float, 2>> offsets = centroid_offsets(d.model());
         EXPECT_EQ(offsets[0], (std::array<float, 2>{0.0f, 0.0f}));
-        test::TempFiles tf;
-        ElementWork w;
-        if (kind == 0) {
-            curved_element_stiffness(w, 1, 0, 1, d.model(), tf.files);
-        } else {
-            w.frame.ei = w.frame.ej = 0;
-            straight_element_stiffness(w, 1, 1, 0.0, 0, 1, d.model(), tf.files);
-        }
-        copy_condensed_block(1, w.K, w.K18);
-        transform_element_matrix(1, &w.K18[0][0], 0, 18, w.frame);
-        const double phi = 1e-3;
-        for (int motion = 0; motion < 2; ++motion) {
-            double u[18] = {};
-            for (int end = 0; end < 2; ++end) {
-                const Node& n = d.nodes[static_cast<std::size_t>(end)];
-                if (motion == 0) {
-                    u[9 * end + W] = -phi * n.y;
-                    u[9 * end + V] = phi * n.z;
-                    u[9 * end + TX] = phi;
-                } else {
-                    u[9 * end + V] = 0.01;
-                }
-            }
-            for (int a = 0; a < 18; ++a) {
-                double f = 0;
-                for (int b = 0; b < 18; ++b) f += w.K18[a][b] * u[b];
-                EXPECT_NEAR(f, 0.0, 1e-3) << "kind " << kind << " motion " << motion << " term " << a;
-            }
+        expect_rigid_body_free(d, kind, "tapered");
+    }
+}
+
+// Members whose end centroids lie off their nodes (steps of the centroid line) on a sloping chord:
+// the member runs between the feet of the perpendiculars from its nodes to the axis through the
+// end centroids, so its length differs from the chord by (dj - di) c1 (here 4 to 10 cm) and the
+// node's arm across the axis is -d c2. A wrong length or arm (the chord's length, the arm's sign
+// turned, the arm along y instead of across the axis) shows as end forces under the rigid motions.
+TEST(Structure, SteppedMemberOnASlopingChordMovesAsARigidBody) {
+    struct Case {
+        const char* what;
+        Node i, j;     // (y, z)
+        float di, dj;  // centroid offsets along y (m)
+    };
+    const Case cases[] = {
+        {"step at i, chord falling", {0.8f, 0.0f}, {1.6f, 4.0f}, 0.4f, 0.0f},
+        {"step at j, chord rising", {1.6f, 0.0f}, {0.5f, 4.0f}, 0.0f, 0.5f},
+        {"steps at both ends", {0.8f, 0.0f}, {1.0f, 4.0f}, -0.3f, 0.6f},
+        {"reversed member", {1.6f, 4.0f}, {0.8f, 0.0f}, 0.0f, 0.4f},
+    };
+    for (const Case& c : cases) {
+        for (int kind : {0, 1}) {
+            test::ModelData d = straight_girder(4.0, 1, box_girder(), kind);
+            d.nodes = {c.i, c.j};
+            d.centroid_offsets = {{c.di, c.dj}};
+            const MemberFrame f = element_geometry(1, d.model());
+            const double dy = (c.j.y + c.dj) - (c.i.y + c.di), dz = c.j.z - c.i.z;
+            // Not a degenerate case: the length term matters.
+            ASSERT_GT(std::fabs(f.L - std::hypot(dy, dz)), 0.03) << c.what;
+            expect_rigid_body_free(d, kind, c.what);
         }
     }
 }

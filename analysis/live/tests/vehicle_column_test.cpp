@@ -414,7 +414,11 @@ TEST(VehicleColumnSearch, DispatchNeedsThePreparedColumn) {
     ctx.grid = line_grid(20);
     LoadResult r(1);
     EXPECT_THROW(place_vehicle_column(ctx, line.table(), r), std::invalid_argument);
-    const std::any column = *select_vehicle_column(read_vehicle_table(installed_table()), 3);
+    const std::any bare = *select_vehicle_column(read_vehicle_table(installed_table()), 3);
+    ctx.prepared = &bare;
+    EXPECT_THROW(place_vehicle_column(ctx, line.table(), r), std::invalid_argument);
+    const std::any column =
+        PreparedColumn{*select_vehicle_column(read_vehicle_table(installed_table()), 3), make_column_workspace()};
     ctx.prepared = &column;
     dispatch_live_load(*loader_family(3), ctx, line.table(), r);
     // 汽车—20 on the 20 m midspan moment: with the heavy vehicle's rear axle at x (10 <= x <= 11.4),

@@ -14,6 +14,7 @@
 #include "analysis/fem/tests/fem_structure.h"
 #include "analysis/runtime/run_stop.h"
 #include "analysis/static/end_forces.h"
+#include "analysis/static/stage_prestress.h"
 #include "analysis/static/tendon_loads.h"
 
 namespace varl::staged {
@@ -361,11 +362,9 @@ TendonLoading apply_tendon(const fem::Model& model, const TendonPath& path, doub
     for (int e = 1; e <= model.nelem(); ++e) {
         const fem::Element& el = model.element(e);
         const fem::Node& ni = model.node(el.i, "i");
-        const fem::Node& nj = model.node(el.j, "j");
         const ElementTendonFrame f = element_tendon_frame(e, model);
-        double slope = (static_cast<double>(nj.y) - ni.y) / f.length;
-        if (std::fabs(slope) < 0.001) slope = 0;
-        auto ecc = [&](double x, double y) { return ni.y + slope * x - y; };
+        const MemberChord chord = member_chord(e, model, f);
+        auto ecc = [&](double x, double y) { return chord.eccentricity(x, y); };
         const PointValues st = member_stations(ni.z, f);
         TendonInElement t;
         int reached = 0;
@@ -378,7 +377,7 @@ TendonLoading apply_tendon(const fem::Model& model, const TendonPath& path, doub
         if (reached == 0) continue;
         auto anchor = [&](const mechanics::TurningPoint& p) {
             const TendonOrdinate o = tendon_ordinate_at(p.z, path, kTendon);
-            const double x = (p.z - ni.z) / f.chord_cos;
+            const double x = chord.abscissa(p.z);
             return TendonAnchor{x, ecc(x, o.ordinate), o.angle};
         };
         if (t.eccentricity[0] > mechanics::kNotReachedLimit &&
@@ -656,6 +655,41 @@ std::vector<double> equal_spacing(double length, int n) {
     std::vector<double> z;
     for (int k = 0; k <= n; ++k) z.push_back(length * k / n);
     return z;
+}
+
+TEST(TendonGirder, StraightTendonAcrossAStepOfTheCentroidLineGivesItsMomentAboutEachAxis) {
+    // A simple span of two 4 m members on bearings at its ends: the first of a section whose
+    // centroid lies 0.8 m below the deck top (Y down), the second 1.2 m; the input puts nodes 1 and
+    // 2 on the first one's centroid, node 3 on the second's, so the second member's axis lies 0.4 m
+    // below node 2. A level straight tendon of 4000 kN at Y = 1.5, anchored at the girder's ends,
+    // leaves no reaction, and each member carries the tendon's pull about its own axis:
+    // Mx = P (Y_axis - 1.5), -2800 kN m in the first member and -1200 kN m in the second (checked
+    // at the ends whose centroid is on the node; measured from node 2's level the second member's
+    // would read -2800).
+    constexpr double P = 4000;
+    fem::test::ModelData d = girder(8.0, 2, {1, 3});
+    fem::SectionType deep = d.sections[0];
+    d.sections[0].g[2] = 0.8f;
+    deep.g[2] = 1.2f;
+    d.sections.push_back(deep);
+    d.counts = {2, 2, 2, 0, 0};
+    d.elements[1].si = d.elements[1].sj = 2;
+    d.nodes = {{0.8f, 0.0f}, {0.8f, 4.0f}, {1.2f, 8.0f}};
+    d.deck = {1, 2, 3};
+    d.centroid_offsets = fem::centroid_offsets(d.model());
+    ASSERT_NEAR(d.centroid_offsets[1][0], 0.4f, 1e-6f);
+    fem::test::StageSolution s;
+    const EndForces f = solve_with_tendons(d, {{path_of({{0, 1.5f, kStraight}, {8, 1.5f, kStraight}}, {0, 0, 1, 0, 0}), P}}, &s);
+    for (const auto& r : s.reactions) EXPECT_NEAR(r[RV], 0.0, 1e-3);
+    const double axis[] = {0.8, 1.2};
+    for (int e = 1; e <= 2; ++e) {
+        for (int end : {0, 1}) {
+            if (d.centroid_offsets[static_cast<std::size_t>(e - 1)][static_cast<std::size_t>(end)] != 0.0f) continue;
+            EXPECT_NEAR(f.a[e - 1][10 * end + MX], P * (axis[e - 1] - 1.5), 1e-4 * P) << "member " << e << " end " << end;
+            EXPECT_NEAR(f.total_mx(e, end), 0.0, 1e-4 * P) << "member " << e << " end " << end;
+            EXPECT_NEAR(f.a[e - 1][10 * end + N], -P, 1e-4 * P) << "member " << e << " end " << end;
+        }
+    }
 }
 
 TEST(TendonGirder, StraightTendonsInAHaunchedSimpleSpanGiveExactlyTheirMoment) {
