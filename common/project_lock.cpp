@@ -19,6 +19,8 @@ namespace {
 // What a holder writes: "<program> (process <pid>)". Read back bounded: the file is ours, but a
 // project folder may come from anywhere.
 constexpr std::size_t kMaxHolderText = 256;
+// The text between the program's name and the process id; a ')' ends the number.
+constexpr std::string_view kProcessMark = " (process ";
 
 std::string read_holder(int fd) {
     char buf[kMaxHolderText];
@@ -65,11 +67,10 @@ long project_lock_last_holder(const std::string& project_folder_fs) {
     struct stat st;
     const std::string holder = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? read_holder(fd) : std::string();
     ::close(fd);
-    constexpr std::string_view kMark = " (process ";
-    const std::size_t at = holder.rfind(kMark);
+    const std::size_t at = holder.rfind(kProcessMark);
     if (at == std::string::npos || holder.empty() || holder.back() != ')') return 0;
     long pid = 0;
-    for (std::size_t i = at + kMark.size(); i + 1 < holder.size(); ++i) {
+    for (std::size_t i = at + kProcessMark.size(); i + 1 < holder.size(); ++i) {
         if (holder[i] < '0' || holder[i] > '9' || pid > 99999999) return 0;
         pid = pid * 10 + (holder[i] - '0');
     }
@@ -134,7 +135,7 @@ ProjectLock ProjectLock::acquire(const std::string& project_folder_fs, std::stri
         ::close(folder_fd);
         throw ProjectLockError("cannot lock the project: its lock file " + path + " is not a regular file");
     }
-    const std::string text = std::string(program) + " (process " + std::to_string(::getpid()) + ")\n";
+    const std::string text = std::string(program).append(kProcessMark) + std::to_string(::getpid()) + ")\n";
     if (::ftruncate(fd, 0) == 0) {
         ssize_t n;
         do {

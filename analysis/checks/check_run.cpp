@@ -108,7 +108,7 @@ std::optional<std::string> combination_family_warning(const CodeEdition& e, cons
     const bool railway_checks = e.code == DesignCode::Railway;
     if (!railway_checks && family == files::kRailwayFamily) {
         const std::string text = "内力组合是按铁路规范作的, 请用\"" + railway_check_step() + "\"验算";
-        show_u8(text, {kMessagePlace.x, kMessagePlace.y, kMessagePlace.colour, kMessagePlace.background, kMessagePlace.size});
+        show_u8(text, kMessagePlace);
         throw RunStop{1, false,
                       "CombinedForceFigureFile " + path +
                           ": the load combination formed the combinations of the railway code (family 2), which "

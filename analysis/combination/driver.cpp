@@ -134,7 +134,9 @@ void close_outputs(Outputs& o) {
 }
 
 // The figure header: the service combinations formed, and 5 for the ultimate results of a
-// highway or urban run.
+// highway or urban run. The family is written as the number the header's readers take it by.
+static_assert(static_cast<std::int32_t>(Family::Highway) == files::kHighwayFamily &&
+              static_cast<std::int32_t>(Family::Railway) == files::kRailwayFamily);
 void write_figure_header(Outputs& o, const FactorTables& t, Family family) {
     std::vector<std::int32_t> ids;
     for (int k = 1; k <= kCombinations; ++k)

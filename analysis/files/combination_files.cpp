@@ -26,7 +26,8 @@ CombinedForceFigureFile read_header(RecordSource& src) {
 }  // namespace
 
 void write_combined_force_header(RecordFile& f, std::int32_t family, const std::vector<std::int32_t>& ids) {
-    if (family != kHighwayFamily && family != kRailwayFamily) throw std::invalid_argument("CombinedForceFigureFile: family must be 1 or 2");
+    if (family != kHighwayFamily && family != kRailwayFamily)
+        throw std::invalid_argument("CombinedForceFigureFile: family must be 1 or 2");
     RecordBuilder b;
     b.i32(static_cast<std::int32_t>(ids.size())).i32(family);
     for (std::int32_t id : ids) {

@@ -11,7 +11,8 @@ namespace varl {
 
 // Binary stream of little-endian 4-byte words without record marks. Writing puts words at the
 // position, over what is there or after the end (a gap left by seeking past the end reads as
-// zeros); nothing is cut off. A real to write that is an infinity or a NaN throws FileError. Reading past the end, or a last word cut short, throws FileError.
+// zeros); nothing is cut off. A real to write that is an infinity or a NaN throws FileError.
+// Reading past the end, or a last word cut short, throws FileError.
 class StreamFile : public detail::FileBase {
   public:
     StreamFile() : FileBase("stream file") {}

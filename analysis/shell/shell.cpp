@@ -77,19 +77,17 @@ std::string gbk_or_ascii(const std::string& utf8) {
     return ascii;
 }
 
-// The window's text of a stop: `shown` (RunStop::shown) when not empty, else the message.
-const std::string& window_text(const std::string& utf8, const std::string& shown) {
-    return shown.empty() ? utf8 : shown;
-}
-
 // Shows a UTF-8 message on standard error and in the window; `shown`, when not empty, is the
-// window's text in its place (RunStop::shown).
-void report(const std::string& utf8, const std::string& shown = {}) {
-    if (utf8.empty()) return;
+// window's text in its place (RunStop::shown). Returns the window's text (UTF-8), which a stop's
+// line at the end of the run's reports repeats (run_module).
+std::string report(const std::string& utf8, const std::string& shown = {}) {
+    const std::string& window = shown.empty() ? utf8 : shown;
+    if (utf8.empty()) return window;
     std::string line = utf8 + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
-    ModuleWindow::instance().message(gbk_or_ascii(window_text(utf8, shown)));
+    ModuleWindow::instance().message(gbk_or_ascii(window));
+    return window;
 }
 
 bool inside(const fs::path& p, const fs::path& folder) {
@@ -630,19 +628,16 @@ int run_module(int (*body)()) {
         ModuleWindow::instance().stop_if_closed();  // a window closed during the run stops it
         post = code == 0;
     } catch (const RunStop& s) {
-        report(s.message, s.shown);
-        stop_text = window_text(s.message, s.shown);
+        stop_text = report(s.message, s.shown);
         in_report = s.in_report;
         code = s.exit_code;
         post = s.post_done && code == 0;  // a failure end or a Cancel posts no done signal
     } catch (const std::exception& e) {
-        report(e.what());
-        stop_text = e.what();
+        stop_text = report(e.what());
         code = 1;
         post = false;
     } catch (...) {
-        stop_text = "运行因意外的故障而停止";
-        report("the run stopped on an unexpected failure", stop_text);
+        stop_text = report("the run stopped on an unexpected failure", "运行因意外的故障而停止");
         code = 1;
         post = false;
     }
@@ -655,8 +650,8 @@ int run_module(int (*body)()) {
             complete_chain_run(run_context());
         } catch (const std::exception& e) {
             completed.reset();
-            stop_text = std::string("运行完成的记录无法写入, 运行按出错结束: ") + e.what();
-            report(std::string("the run's completion could not be recorded: ") + e.what(), stop_text);
+            stop_text = report(std::string("the run's completion could not be recorded: ") + e.what(),
+                               std::string("运行完成的记录无法写入, 运行按出错结束: ") + e.what());
             code = 1;
             post = false;
         }

@@ -11,8 +11,11 @@
 
 #include "common/done_signal.h"
 #include "common/gbk.h"
+#include "analysis/program/chain.h"
 #include "common/project_lock.h"
 #include "frontend/app/ids.h"
+#include "frontend/app/menus.h"
+#include "frontend/app/runs.h"
 #include "frontend/app/tests/shell_fixture.h"
 #include "frontend/scribeview/edit_docs.h"
 #include "frontend/sketchkit/dialogs.h"
@@ -491,6 +494,17 @@ TEST_F(RunsTest, TheInputCheckAndTheStaticAnalysisFillTheFileTree) {
     EXPECT_GT(std::stoul(stages), 0u);
     for (const char* c : {"结构简图", "恒载变形图"}) EXPECT_FALSE(app->workspace().tree(1).FindCategory(c)->children.empty()) << c;
     EXPECT_FALSE(app->workspace().tree(2).FindCategory("恒载内力图")->children.empty());
+}
+
+// An analysis program started before the step that writes its input names that step by the menu
+// entry that runs it (`你还没有运行"<step>"`): each launch command's entry is its program's step in
+// the chain's table.
+TEST(LaunchCommands, EachMenuEntryIsTheStepItsProgramNames) {
+    for (const LaunchCommand& c : launch_commands()) {
+        const ChainProgram* p = chain_program(program::chain_table(), c.program);
+        ASSERT_NE(p, nullptr) << c.program;
+        EXPECT_EQ(command_text(c.id), p->step) << c.program;
+    }
 }
 
 }  // namespace
