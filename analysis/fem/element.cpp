@@ -8,6 +8,7 @@
 
 #include "analysis/fem/element_files.h"
 #include "analysis/fem/transform.h"
+#include "analysis/mechanics/member_axis.h"
 #include "analysis/runtime/format.h"
 
 namespace varl::fem {
@@ -124,7 +125,7 @@ MemberFrame element_geometry(int e, const Model& model) {
     const double dy = (static_cast<double>(b.y) + dj) - (static_cast<double>(a.y) + di);
     const double dz = static_cast<double>(b.z) - a.z;
     MemberFrame f;
-    const double chord = std::sqrt(dy * dy + dz * dz);
+    const double chord = mechanics::member_length(a.y, a.z, b.y, b.z, di, dj);
     if (!(chord >= 0.001)) {
         throw FemError({"", fformat("(' ERROR! ELEMENT ',I4,' LENGTH IS ZERO')", {e}),
                         fformat("(' ip,jp,yi,yj,zi,zj',2I5,4E15.5)",
@@ -132,14 +133,14 @@ MemberFrame element_geometry(int e, const Model& model) {
     }
     f.c1 = dy / chord;
     f.c2 = dz / chord;
-    // Each end of the member is the foot of the perpendicular from its node to the axis: the node
-    // lies -d c2 off the axis along the local v direction and d c1 back along it, so the member
-    // is shorter than the chord by (dj - di) c1.
-    f.L = chord - (dj - di) * f.c1;
+    f.L = chord;
     if (std::fabs(f.c1) < 0.001) {
         f.c1 = 0;
         f.c2 = dz < 0 ? -1.0 : 1.0;
     }
+    // The arm d along y from a node to its end centroid: d c1 along the axis, -d c2 across it.
+    f.ai = di * f.c1;
+    f.aj = dj * f.c1;
     f.ei = -di * f.c2;
     f.ej = -dj * f.c2;
     f.alpha_i = el.alpha_i;
@@ -461,7 +462,7 @@ int curved_element_stiffness(ElementWork& w, int e, int pair, int stage, const M
         w.frame = element_geometry(found, model);
         w.frame.c1 = 0;
         w.frame.c2 = 1;
-        w.frame.ei = w.frame.ej = 0;
+        w.frame.ei = w.frame.ej = w.frame.ai = w.frame.aj = 0;
         if (end_flag == 0)
             w.frame.alpha_j = w.frame.alpha_i;
         else
@@ -532,6 +533,7 @@ void straight_element_stiffness(ElementWork& w, int e, int mode, double length, 
         L = std::max(length, 0.01);
         w.frame.ei = ei;
         w.frame.ej = ej;
+        w.frame.ai = w.frame.aj = 0;  // a joint member's arms are across it only
         w.frame.xi = w.frame.xj = 0;
         w.frame.offset_flag = 0;
         if (mode == 2 || mode == 4) Ix = Iy = J = 0;

@@ -79,17 +79,18 @@ struct MemberFrame {
     double c1 = 0, c2 = 1;   // direction cosines: c1 = dy/L (vertical), c2 = dz/L
     double alpha_i = 0, alpha_j = 0;  // plan angles at the ends, rad
     double ei = 0, ej = 0;   // end eccentricities (node off the axis, m): element_geometry
+    double ai = 0, aj = 0;   // arms along the axis from each node to its member end (m)
     double xi = 0, xj = 0;   // end offsets, m
     int offset_flag = 0;     // 1 when an end offset is not zero
 };
 
-// Length, direction cosines, end eccentricities and end angles of element e. The member's axis
-// runs between the centroids of its end sections, at d_i, d_j along y from its nodes
-// (Model::centroid_offsets; 0 where the node is on the centroid, as the input places deck nodes):
-// dy = (y(j) + d_j) - (y(i) + d_i), dz = z(j) - z(i), chord = sqrt(dy^2 + dz^2), c1 = dy/chord,
-// c2 = dz/chord. Each member end is the foot of the perpendicular from its node on the axis, so
-// L = chord - (d_j - d_i) c1 and the node lies on a rigid arm e = -d c2 across the axis
-// (ei, ej, taken by the eccentricity transformation E of transform.h). A horizontal member
+// Length, direction cosines, end arms and end angles of element e. The member's axis runs between
+// the centroids of its end sections, at d_i, d_j along y from its nodes (Model::centroid_offsets; 0
+// where the node is on the centroid, as the input places deck nodes): dy = (y(j) + d_j) - (y(i) +
+// d_i), dz = z(j) - z(i), c1 = dy/chord, c2 = dz/chord. The member ends at those centroids, so its
+// length is the distance between them, L = chord (mechanics::member_length), and each node hangs on
+// a rigid arm d along y to its end centroid: a = d c1 along the axis and e = -d c2 across it (ei,
+// ej, ai, aj, taken by the arm transformation E of transform.h). A horizontal member
 // (|dy/chord| < 0.001) takes c1 = 0 and c2 = sign(dz), so that a reversed member keeps its bending
 // coupling. A chord below 0.001 throws FemError with the two lines
 // " ERROR! ELEMENT nnnn LENGTH IS ZERO" and " ip,jp,yi,yj,zi,zj ...".

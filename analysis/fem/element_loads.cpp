@@ -95,8 +95,8 @@ void condense_element_loads(int e, bool condense, bool node_placed, double* F, d
     if (condense) reduce_internal_loads(e, node_placed, F, F2, model, w, files);
     MemberFrame f = element_geometry(e, model);
     member_end_offsets(0, el.i, el.j, stage, model, f);
-    add_eccentricity_terms(0, F + 14, 1, f.ei, f.ej);
-    add_eccentricity_terms(0, F2 + 14, 1, f.ei, f.ej);
+    add_eccentricity_terms(0, F + 14, 1, f);
+    add_eccentricity_terms(0, F2 + 14, 1, f);
     ForceRecord& rec = t.forces[e - 1];
     for (int c = 0; c < 9; ++c) {
         rec[c] -= static_cast<float>(kForceSign[c] * (F[14 + c] - F2[14 + c]));

@@ -124,8 +124,9 @@ void reduce_internal_loads(int e, bool node_placed, double* F, double* F2, const
                            ElementWork& w, ElementFiles& files);
 
 // Reduces F (and F'' when node_placed) with the member's stiffness (condense = true), applies the
-// end eccentricities, adds F - F'' to the member's force record, applies the end offsets and the
-// rotation and adds the end terms to the load vector.
+// end arms (the record holds its terms at the nodes; member_end_values takes the arms off), adds
+// F - F'' to the member's force record, applies the end offsets and the rotation and adds the end
+// terms to the load vector.
 void condense_element_loads(int e, bool condense, bool node_placed, double* F, double* F2,
                             int stage, LoadTargets t, const Model& model, ElementWork& w,
                             ElementFiles& files);

@@ -19,6 +19,15 @@ constexpr int kDistortion = 6;  // kz in the node order
 
 }  // namespace
 
+void end_section_forces(double* v, int end, const MemberFrame& g) {
+    const double ends = end == 0 ? 1.0 : -1.0;
+    const int o = 9 * end;
+    double f[18] = {};
+    for (int c = 0; c < 9; ++c) f[o + c] = ends * kEndSign[c] * v[c];
+    add_eccentricity_terms(0, f, 1, g, -1.0);
+    for (int c = 0; c < 9; ++c) v[c] = ends * kEndSign[c] * f[o + c];
+}
+
 void add_curvature_terms(double* v, const MemberFrame& g, double R, const SectionType& sec) {
     const double q = (g.c2 * v[2] + g.c1 * v[8]) / R;
     v[0] += g.c2 * q;
@@ -123,6 +132,7 @@ MemberEndValues member_end_values(int e, std::span<const double> d, std::span<co
         const double R = sx <= model.counts.n_girder ? static_cast<double>(el.radius) : kStraightRadius;
         double* v = out.end[static_cast<std::size_t>(end)].data();
         for (int c = 0; c < 9; ++c) v[c] = (end == 0 ? 1 : -1) * kEndSign[c] * f[9 * end + c] + record[9 * end + c];
+        end_section_forces(v, end, g);
         add_curvature_terms(v, g, R, sec);
         v[9] = static_cast<double>(sec.g[7]) * E * dm[9 * end + kDistortion];
     }
@@ -140,7 +150,7 @@ std::array<double, 9> node_values_in_member_axes(const std::array<double, 9>& v9
     MemberFrame plan = f;
     plan.c1 = 0;
     plan.c2 = 1;
-    plan.ei = plan.ej = 0;
+    plan.ei = plan.ej = plan.ai = plan.aj = 0;
     plan.xi = plan.xj = 0;
     transform_element_matrix(2, v.data(), 0, 1, plan);
     offset_transform(2, v.data(), 1, f.xi, f.xj);

@@ -2,14 +2,17 @@
 // axes of a member end, as every analysis on the final structure reports them.
 //
 // After the solution d (one value per equation) every member gets its end forces f = K d, K the
-// member's stored element-block matrix (the condensed matrix after eccentricities, end offsets and
-// rotation, so f is in the member's own end frames); end offsets are removed from f (f O^-1), the
-// eccentricities stay: the forces act at the nodes.
+// member's stored element-block matrix (the condensed matrix after end arms, end offsets and
+// rotation, so f is in the member's own end frames); end offsets are removed from f (f O^-1).
+// A member end's forces are the section forces of its end section about its own centroid, where
+// the member's axis ends: the rigid arm from the node to that centroid (a step of the centroid line,
+// fem::element_geometry) is no part of the section and is taken off (end_section_forces).
 //
 // Element end components, in this order (kN, kN m):
 //     N, Qx, My, Qy, Mx, B1, Md, B2, Mz  and a tenth value Ms E kz
 // from f by the signs k = (-1, -1, 1, -1, 1, 1, 1, 1, -1): end i component c = k_c f_c, end j
-// component c = -k_c f_(9+c). The member's fixed-end forces (ForceRecord, same signs) are added.
+// component c = -k_c f_(9+c). The member's fixed-end forces (ForceRecord, same signs, at the nodes)
+// are added, then the end arm is taken off (end_section_forces).
 // Then, with My and Mz of the end and q = (c2 My + c1 Mz) / R (c1, c2 the member's direction
 // cosines, R its plan radius, kStraightRadius for a member that is not of a girder type):
 //     N += c2 q,   Qy -= c1 q,   Mx += (Y10 - Y0) c2 q,   tenth value = Ms E kz
@@ -39,6 +42,14 @@ inline bool reports_thin_walled(int s, const SectionCounts& n) {
 }
 // The thin-walled values of an end's ten (0-based): B1, Md, B2 and Ms E kz.
 inline constexpr int kThinWalledValues[4] = {5, 6, 7, 9};
+
+// The forces of end `end` (0 i, 1 j) of a member about its end centroid from those about its node,
+// v (N, Qx, My, Qy, Mx, B1, Md, B2, Mz, signs applied) in place: v E^-1 with the member's end arm
+// (transform.h; e across the axis, a along it, g from element_geometry), that is
+//     Mx += e N + a Qy,   My += a Qx,   Mz -= e Qx,
+// M_end = M_node - arm x force for the arm d along y of a step of the centroid line. Nothing
+// changes at an end on its node.
+void end_section_forces(double* v, int end, const MemberFrame& g);
 
 // The plan-curvature terms of an element end's components v (N, Qx, My, Qy, Mx, ..., Mz, signs
 // already applied): with q = (c2 My + c1 Mz) / R, N += c2 q, Qy -= c1 q, Mx += (Y10 - Y0) c2 q.

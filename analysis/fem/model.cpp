@@ -72,35 +72,13 @@ SupportIndex support_index(std::span<const Support> supports, int npoin) {
 }
 
 std::vector<std::array<float, 2>> centroid_offsets(const Model& model) {
-    const int npoin = model.npoin();
-    std::vector<std::array<float, 2>> out(model.elements.size(), {0.0f, 0.0f});
-    const std::vector<char> deck = number_mask(model.deck_nodes, npoin);
-    auto level = [&](int s) {
-        return s >= 1 && static_cast<std::size_t>(s) <= model.sections.size()
-                   ? static_cast<double>(model.sections[static_cast<std::size_t>(s) - 1].g[2])
-                   : 0.0;
-    };
-    auto deck_member = [&](const Element& el) { return marked(deck, el.i) && marked(deck, el.j); };
-    // The section type whose centroid each deck node lies on (0: none found).
-    std::vector<int> node_section(static_cast<std::size_t>(std::max(npoin, 0)) + 1, 0);
-    for (const Element& el : model.elements) {
-        if (!deck_member(el)) continue;
-        int& a = node_section[static_cast<std::size_t>(el.i)];
-        if (a == 0) a = el.si;
-        int& b = node_section[static_cast<std::size_t>(el.j)];
-        if (b == 0) b = el.sj;
-    }
-    for (std::size_t e = 0; e < model.elements.size(); ++e) {
-        const Element& el = model.elements[e];
-        if (!deck_member(el)) continue;
-        const int ends[2][2] = {{el.i, el.si}, {el.j, el.sj}};
-        for (int k = 0; k < 2; ++k) {
-            const int s = node_section[static_cast<std::size_t>(ends[k][0])];
-            const double d = level(ends[k][1]) - level(s);
-            out[e][static_cast<std::size_t>(k)] = std::fabs(d) < kLeastCentroidOffset ? 0.0f : static_cast<float>(d);
-        }
-    }
-    return out;
+    std::vector<mechanics::MemberEnds> members;
+    members.reserve(model.elements.size());
+    for (const Element& el : model.elements) members.push_back({el.i, el.j, el.si, el.sj});
+    std::vector<float> y0;
+    y0.reserve(model.sections.size());
+    for (const SectionType& s : model.sections) y0.push_back(s.g[2]);
+    return mechanics::centroid_offsets(members, model.deck_nodes, y0, model.npoin());
 }
 
 }  // namespace varl::fem

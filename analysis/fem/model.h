@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis/mechanics/limits.h"
+#include "analysis/mechanics/member_axis.h"
 
 namespace varl::fem {
 
@@ -182,18 +183,9 @@ void visit_supports_at(const Model& model, int ni, int nj, Visit&& visit) {
     }
 }
 
-// Offsets below 1 mm count as none.
-inline constexpr double kLeastCentroidOffset = 0.001;
-
-// The distance along y (m) of the centroid of each end section of every member from its end node,
-// as the input places the nodes: a deck node lies on the centroid of the end section that meets it
-// in the first member (member order) whose two end nodes are deck nodes, its ordinate being the
-// deck top's plus that section's Y0 (g3, the centroid's depth below the top face). The end of
-// another deck member at that node whose section has another Y0 (a step of the centroid line at
-// the node) has its centroid at Y0(end) - Y0(node's section) from the node; every other end
-// (sections continuous over the node, members that are not deck members, whose nodes the input
-// does not move) is on its node: 0. Offsets below kLeastCentroidOffset are 0. Section types outside
-// the table count as on the node (the members themselves report them when they are formed).
+// The distance along y (m) of the centroid of each end section of every member from its end node:
+// mechanics::centroid_offsets on the model's members, deck nodes and section types (Y0 = g3, the
+// centroid's depth below the top face). Not 0 only at a step of the centroid line at a node.
 std::vector<std::array<float, 2>> centroid_offsets(const Model& model);
 // The model's centroid offset of member e (1-based) at end 0 (i) or 1 (j); 0 without the table.
 inline double centroid_offset(const Model& model, int e, int end) {

@@ -34,15 +34,20 @@ void transpose_square(double* A, int n) {
         for (int c = r + 1; c < n; ++c) std::swap(A[r * n + c], A[c * n + r]);
 }
 
-void add_eccentricity_terms(int flag, double* M, int n, double ei, double ej) {
+void add_eccentricity_terms(int flag, double* M, int n, const MemberFrame& f, double sign) {
     if (flag == 1) transpose_square(M, 18);
-    if (ei == 0 && ej == 0) return;
+    const double ei = sign * f.ei, ej = sign * f.ej, ai = sign * f.ai, aj = sign * f.aj;
+    if (ei == 0 && ej == 0 && ai == 0 && aj == 0) return;
+    // E = I + N with N's rows (w, u, v) apart from its columns (theta_y, theta_x, theta_z), so that
+    // N N = 0 and E^-1 = I - N (sign -1); each column of M E is its own plus those of N's rows.
     for (int r = 0; r < n; ++r) {
         double* x = M + 18 * r;
-        x[4] += ei * x[0];
+        x[4] += ei * x[0] + ai * x[3];
         x[8] += ei * x[1];
-        x[13] += ej * x[9];
+        x[2] += ai * x[1];
+        x[13] += ej * x[9] + aj * x[12];
         x[17] += ej * x[10];
+        x[11] += aj * x[10];
     }
 }
 
@@ -153,10 +158,10 @@ void rotate_rows(double* M, int n, const MemberFrame& f) {
 
 void transform_element_matrix(int mode, double* M, int offset_flag, int n, const MemberFrame& f) {
     if (mode == 0) {
-        add_eccentricity_terms(0, M, n, f.ei, f.ej);
+        add_eccentricity_terms(0, M, n, f);
         if (offset_flag == 1) offset_transform(0, M, n, f.xi, f.xj);
         if (n == 18) {
-            add_eccentricity_terms(1, M, n, f.ei, f.ej);
+            add_eccentricity_terms(1, M, n, f);
             if (offset_flag == 1) offset_transform(0, M, n, f.xi, f.xj);
         }
         rotate_rows<false>(M, n, f);

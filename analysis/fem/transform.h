@@ -7,7 +7,10 @@
 //      theta_y' = c2 theta_y + c1 sin a theta_x - c1 cos a theta_z,
 //      v' = -c1 cos a w - c1 sin a u + c2 v,  theta_x' = cos a theta_x + sin a theta_z,
 //      theta_z' = c1 theta_y - c2 sin a theta_x + c2 cos a theta_z,  W2, kz, W1 unchanged;
-//   E  end eccentricities: identity plus E(1,5) = ei, E(2,9) = ei, E(10,14) = ej, E(11,18) = ej;
+//   E  end arms (the rigid arm from each node to its member end, across the axis e and along it a):
+//      identity plus E(1,5) = ei, E(2,9) = ei, E(4,5) = ai, E(2,3) = ai, and at end j E(10,14) = ej,
+//      E(11,18) = ej, E(13,14) = aj, E(11,12) = aj (w' += e theta_x', u' += e theta_z',
+//      v' += a theta_x', u' += a theta_y' from the node to the member end);
 //   O  end offsets: identity plus O(1,3) = xi, O(4,9) = -xi, O(10,12) = xj, O(13,18) = -xj.
 // A matrix argument `M` holds n rows of 18 values; n = 18 is a square member matrix.
 #pragma once
@@ -24,8 +27,9 @@ std::array<std::array<double, 9>, 9> rotation_block(double c1, double c2, double
 // Transposes the n x n matrix A (row-major) in place.
 void transpose_square(double* A, int n);
 
-// flag 1: transpose M (18 x 18) first; then M = M E. Nothing more when ei and ej are both 0.
-void add_eccentricity_terms(int flag, double* M, int n, double ei, double ej);
+// flag 1: transpose M (18 x 18) first; then M = M E with the arms of f (sign -1: M E^-1, the arms
+// taken off). Nothing more when the arms are all 0.
+void add_eccentricity_terms(int flag, double* M, int n, const MemberFrame& f, double sign = 1.0);
 
 // mode 0: M = M O; mode 1: transpose M (18 x 18), then M O; mode 2: M = M O^T; mode 3: M = M O^-1
 // (the offsets negated).

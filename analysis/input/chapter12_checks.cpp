@@ -152,10 +152,13 @@ const Chapter12::Geometry& geometry_of(Chapter12& ch, int g) {
     const SectionTables& st = ch.st;
     const std::int32_t e = ielem_of(m, g), inode = inode_of(m, g);
     const std::int32_t n1 = m.ipoin(e), n2 = m.jpoin(e);
-    const double z1 = m.z[ix(n1 - 1)], y1 = m.y[ix(n1 - 1)];
+    // The element's axis runs between its end centroids (off the nodes at a step of the centroid
+    // line) and is element_length long.
+    const std::array<float, 2> offset = ix(e) <= m.centroid_offsets.size() ? m.centroid_offsets[ix(e - 1)] : std::array<float, 2>{};
+    const double z1 = m.z[ix(n1 - 1)], y1 = static_cast<double>(m.y[ix(n1 - 1)]) + offset[0];
     const double dz = static_cast<double>(m.z[ix(n2 - 1)]) - z1,
-                 dy = static_cast<double>(m.y[ix(n2 - 1)]) - y1;
-    const double length = std::sqrt(dz * dz + dy * dy);
+                 dy = static_cast<double>(m.y[ix(n2 - 1)]) + offset[1] - y1;
+    const double length = element_length(m, e);
     if (!(length >= kShortestCheckElement)) {
         fatal(ch.run, " 第" + num(g) + "个验算截面所在的单元" + num(e) + "长度为" +
                           fformat("(G12.5)", {length}) +

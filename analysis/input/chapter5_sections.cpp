@@ -586,6 +586,7 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
                       "请检查4.3桥面节点号与单元两端节点号");
     }
     m.y = lv.y;
+    m.centroid_offsets = element_centroid_offsets(m, t.yo_values);
     t.yr = lv.yr;
     t.element_outline = std::move(lv.element_outline);
 

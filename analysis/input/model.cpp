@@ -6,6 +6,7 @@
 
 #include "analysis/input/checks.h"
 #include "analysis/input/input_run.h"
+#include "analysis/mechanics/member_axis.h"
 #include "analysis/runtime/format.h"
 #include "common/gbk.h"
 
@@ -17,9 +18,15 @@ double element_length(const ModelTables& m, int e) {
     const auto npoin = static_cast<std::int32_t>(m.z.size());
     if (n1 < 1 || n1 > npoin || n2 < 1 || n2 > npoin) return 0;
     const std::size_t i = static_cast<std::size_t>(n1 - 1), j = static_cast<std::size_t>(n2 - 1);
-    const double dz = static_cast<double>(m.z[j]) - m.z[i];
-    const double dy = static_cast<double>(m.y[j]) - m.y[i];
-    return std::sqrt(dz * dz + dy * dy);
+    const std::size_t k = static_cast<std::size_t>(e - 1);
+    const std::array<float, 2> d = k < m.centroid_offsets.size() ? m.centroid_offsets[k] : std::array<float, 2>{};
+    return member_length(m.y[i], m.z[i], m.y[j], m.z[j], d[0], d[1]);
+}
+
+std::vector<std::array<float, 2>> element_centroid_offsets(const ModelTables& m, std::span<const float> yo) {
+    std::vector<MemberEnds> members(static_cast<std::size_t>(m.nelem()));
+    for (int e = 1; e <= m.nelem(); ++e) members[static_cast<std::size_t>(e - 1)] = {m.ipoin(e), m.jpoin(e), m.isect(e), m.jsect(e)};
+    return centroid_offsets(members, m.deck_nodes, yo, static_cast<int>(m.z.size()));
 }
 
 bool is_straight_radius(float r) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,9 @@ struct ModelTables {
     std::vector<float> check_lo;                   // Lo per check section (from its group)
     std::vector<std::int32_t> diaphragms;          // IPOIN, IDIATP per diaphragm 1..NDIAPH
 
+    // ---- chapter 5 (per element 1..NELEM, once the deck nodes lie on their sections' centroids)
+    std::vector<std::array<float, 2>> centroid_offsets;  // mechanics::centroid_offsets; empty before
+
     int nelem() const { return static_cast<int>(element_material.size()); }
     std::int32_t& ipoin(int e) { return end_nodes[2 * static_cast<std::size_t>(e - 1)]; }
     std::int32_t& jpoin(int e) { return end_nodes[2 * static_cast<std::size_t>(e - 1) + 1]; }
@@ -92,9 +96,14 @@ struct ModelTables {
 };
 
 
-// The length of element e from its end nodes' coordinates, sqrt(dZ^2 + dY^2) (m): the chord the
-// static analysis places element loads on. 0 when an end node lies outside the coordinate table.
+// The length of element e, the distance between its end centroids (mechanics::member_length with
+// the offsets of m.centroid_offsets, none before chapter 5): the length the static analysis places
+// element loads on. 0 when an end node lies outside the coordinate table.
 double element_length(const ModelTables& m, int e);
+
+// The centroid offsets of the elements' ends (mechanics::centroid_offsets) from the deck nodes, the
+// end section types and their Yo (yo, per type 1..n from index 0).
+std::vector<std::array<float, 2>> element_centroid_offsets(const ModelTables& m, std::span<const float> yo);
 
 // True when the radius marks a straight element (|R| > 10000).
 bool is_straight_radius(float r);

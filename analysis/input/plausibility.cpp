@@ -230,7 +230,7 @@ void check_element_slenderness(InputRun& run, const ModelTables& m, std::span<co
         const std::size_t i1 = static_cast<std::size_t>(n1 - 1), i2 = static_cast<std::size_t>(n2 - 1);
         const double dz = static_cast<double>(m.z[i2]) - m.z[i1];
         const double dy = static_cast<double>(m.y[i2]) - m.y[i1];
-        const double length = std::sqrt(dz * dz + dy * dy);
+        const double length = element_length(m, e);
         const double h = std::max(depth_of(m.isect(e)), depth_of(m.jsect(e)));
         if (!(h > 0) || length <= kSlenderElementRatio * h) continue;
         // The coordinate that makes the element long, with the lines of its two values.

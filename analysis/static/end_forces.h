@@ -2,8 +2,10 @@
 //
 // After the solution d (one value per equation) of a load case, every member of the stage gets its
 // end forces f = K d, K the member's stored matrix (element-block record: the condensed matrix
-// after eccentricities, end offsets and rotation, so f is in the member's own end frames); end
-// offsets are removed from f (f O^-1), the eccentricities stay: the forces act at the nodes.
+// after end arms, end offsets and rotation, so f is in the member's own end frames); end offsets
+// are removed from f (f O^-1), and so is the arm from a node to its end centroid at a step of the
+// centroid line (fem::end_section_forces): the forces are those of the end sections about their
+// own centroids.
 //
 // The end values of each member are fem::member_end_values (analysis/fem/end_forces.h): the
 // components N, Qx, My, Qy, Mx, B1, Md, B2, Mz and a tenth value Ms E kz, with the plan-curvature

@@ -107,6 +107,7 @@ void force_line_loads(const Context& c, const Line& line, double* b, int n) {
         if (q == 0) continue;
         double v[9];
         for (int p = 0; p < 9; ++p) v[p] = sign * fem::kEndSign[p] * a[r][o + p];
+        fem::end_section_forces(v, line.end, g);
         fem::add_curvature_terms(v, g, R, sec);
         for (int k = 0; k < 7; ++k)
             if (component_solved(k, section, model)) b[static_cast<std::size_t>(q - 1) * n + k] += v[kLineFreedom[k]];

@@ -214,8 +214,7 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
                 f[i] = table[ei][i];
                 f[9 + i] = table[ei][10 + i];
             }
-            // The end forces act at the nodes; the member's ends are its centroids.
-            fem::add_eccentricity_terms(0, f, 1, -geometry.ei, -geometry.ej);
+            // The table's end forces are those of the end sections, about the member's axis.
             for (int i : {0, 2, 4, 6, 7, 8}) {
                 const double dF = (f[i] + f[9 + i]) * c * 0.5 * kForceSign[i];
                 F[14 + i] += dF;

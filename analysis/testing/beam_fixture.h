@@ -87,6 +87,12 @@ struct BeamCase {
     // rectangle at each girder node 1..npoin, one section type per node, each member taking its
     // end nodes' types. Empty: `depth` everywhere.
     std::vector<double> node_depth;
+    // With node_depth: each girder element's end section types (1-based into node_depth) in place
+    // of (e, e + 1), so that two members meeting at a node may end in sections of different depth
+    // there (a step of the centroid line).
+    std::vector<std::array<int, 2>> end_types;
+    // The deck top's Y (downwards) at each girder node 1..npoin: empty, 0 everywhere.
+    std::vector<double> deck_top;
     int displacement_node = 0;  // the displacement node (0: the first span's midspan)
     // A last node at Z = 0 that no element joins, named as the displacement node (it is no deck node).
     bool loose_node = false;
@@ -189,7 +195,11 @@ inline std::string beam_data(const BeamCase& b) {
         s << "over\n1 1 1 1\n" << l.girder_elements << " 1 1\n";
     } else {
         s << "over\n";
-        for (int e = 1; e <= l.girder_elements; ++e) s << e << ' ' << e << ' ' << e + 1 << '\n';
+        for (int e = 1; e <= l.girder_elements; ++e) {
+            const bool given = static_cast<std::size_t>(e) <= b.end_types.size();
+            const std::array<int, 2> t = given ? b.end_types[static_cast<std::size_t>(e - 1)] : std::array<int, 2>{e, e + 1};
+            s << e << ' ' << t[0] << ' ' << t[1] << '\n';
+        }
     }
     if (piers) s << l.girder_elements + 1 << " 2 2 1\n" << l.nelem << " 2 2\n";
     s << "over\n";
@@ -213,7 +223,12 @@ inline std::string beam_data(const BeamCase& b) {
     const auto node_z_of = [&](int n) { return b.node_z.empty() ? (n - 1) * len : b.node_z[static_cast<std::size_t>(n - 1)]; };
     for (std::size_t k = 0; k < b.piers.size(); ++k)
         for (int e = 1; e <= b.piers[k].elements; ++e) s << l.pier_first_node[k] + e - 1 << ' ' << node_z_of(b.piers[k].node) << '\n';
-    s << "over\n1 0.0 1\n" << l.girder_nodes << " 0.0\n";
+    if (b.deck_top.empty()) {
+        s << "over\n1 0.0 1\n" << l.girder_nodes << " 0.0\n";
+    } else {
+        s << "over\n";
+        for (std::size_t n = 0; n < b.deck_top.size(); ++n) s << n + 1 << ' ' << b.deck_top[n] << '\n';
+    }
     for (std::size_t k = 0; k < b.piers.size(); ++k)
         for (int e = 1; e <= b.piers[k].elements; ++e)
             s << l.pier_first_node[k] + e - 1 << ' ' << b.piers[k].height * e / b.piers[k].elements << '\n';

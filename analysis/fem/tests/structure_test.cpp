@@ -262,10 +262,10 @@ TEST(Structure, TaperedMemberMovesAsARigidBody) {
 }
 
 // Members whose end centroids lie off their nodes (steps of the centroid line) on a sloping chord:
-// the member runs between the feet of the perpendiculars from its nodes to the axis through the
-// end centroids, so its length differs from the chord by (dj - di) c1 (here 4 to 10 cm) and the
-// node's arm across the axis is -d c2. A wrong length or arm (the chord's length, the arm's sign
-// turned, the arm along y instead of across the axis) shows as end forces under the rigid motions.
+// the member runs between its end centroids, so its length is their distance sqrt(dy^2 + dz^2) (here
+// 4 to 10 cm other than the nodes' chord), and each node hangs on a rigid arm d along y to its end
+// centroid, d c1 along the axis and -d c2 across it. A wrong arm (its part along the axis left out,
+// a sign turned) shows as end forces under the rigid motions.
 TEST(Structure, SteppedMemberOnASlopingChordMovesAsARigidBody) {
     struct Case {
         const char* what;
@@ -285,8 +285,9 @@ TEST(Structure, SteppedMemberOnASlopingChordMovesAsARigidBody) {
             d.centroid_offsets = {{c.di, c.dj}};
             const MemberFrame f = element_geometry(1, d.model());
             const double dy = (c.j.y + c.dj) - (c.i.y + c.di), dz = c.j.z - c.i.z;
-            // Not a degenerate case: the length term matters.
-            ASSERT_GT(std::fabs(f.L - std::hypot(dy, dz)), 0.03) << c.what;
+            EXPECT_NEAR(f.L, std::hypot(dy, dz), 1e-6) << c.what;  // dy of 4-byte reals
+            // Not a degenerate case: the arm along the axis matters.
+            ASSERT_GT(std::fabs(f.ai) + std::fabs(f.aj), 0.03) << c.what;
             expect_rigid_body_free(d, kind, c.what);
         }
     }

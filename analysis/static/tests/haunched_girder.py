@@ -23,6 +23,8 @@ import sys
 
 import numpy as np
 
+from plane_frame import member_matrices
+
 
 def main():
     p = json.loads(sys.argv[1])
@@ -51,24 +53,10 @@ def main():
     members = []
     b, E, gamma = p["b"], p["E"], p["gamma"]
     for m in range(n - 1):
-        dz, dy = zs[m + 1] - zs[m], ys[m + 1] - ys[m]
-        L = np.hypot(dz, dy)
-        c, s = dz / L, dy / L
+        dz = zs[m + 1] - zs[m]
         h = depth((zs[m] + zs[m + 1]) / 2)
         A, I = b * h, b * h ** 3 / 12
-        k = np.zeros((6, 6))
-        ea, ei = E * A / L, E * I
-        k[0, 0] = k[3, 3] = ea
-        k[0, 3] = k[3, 0] = -ea
-        kb = np.array([[12, 6 * L, -12, 6 * L], [6 * L, 4 * L * L, -6 * L, 2 * L * L],
-                       [-12, -6 * L, 12, -6 * L], [6 * L, 2 * L * L, -6 * L, 4 * L * L]]) * ei / L ** 3
-        idx = [1, 2, 4, 5]
-        for r in range(4):
-            for q in range(4):
-                k[idx[r], idx[q]] = kb[r, q]
-        T = np.zeros((6, 6))
-        for o in (0, 3):
-            T[o, o], T[o, o + 1], T[o + 1, o], T[o + 1, o + 1], T[o + 2, o + 2] = c, s, -s, c, 1
+        k, T, _, _, _ = member_matrices([(zs[m], ys[m]), (zs[m + 1], ys[m + 1])], (0, 1, A, I), E)
         dofs = list(range(3 * m, 3 * m + 6))
         K[np.ix_(dofs, dofs)] += T.T @ k @ T
         members.append((k, T, dofs))

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "analysis/files/influence_files.h"
@@ -426,6 +428,146 @@ TEST(InfluenceSurfaces, TaperedCantileverRootMomentIsTheArm) {
         const double arm = 2.0 * (node - 1);
         EXPECT_NEAR(mx[record_index(node, 1, 0)], -arm, 2e-4 * arm) << "unit load at node " << node;
     }
+}
+
+
+// ---- A step of the centroid line at an unloaded node ------------------------------------------------
+
+// Two spans of 20 m in 5 m members on bearings at Z 0, 20 and 40 (nodes 1, 5, 9), a rectangle 1.0 m
+// wide: 1.6 m deep in members 1 and 2, 2.4 m deep from member 3 on, the deck top level. varl-in puts
+// nodes 1 to 3 on the shallow section's centroid (0.8 m down) and nodes 4 to 9 on the deep one's
+// (1.2 m), so the centroid line steps by 0.4 m at node 3 (Z 10), where no load acts: member 3's
+// end I has its centroid 0.4 m below its node. The frame of the test (plane_frame.py): the members
+// between the centroids and a rigid link from node 3 down to member 3's end I.
+BeamCase stepped_girder() {
+    BeamCase b;
+    b.spans = 2;
+    b.span = 20.0;
+    b.per_span = 4;
+    b.node_depth = {1.6, 2.4};
+    b.end_types = {{1, 1}, {1, 1}, {2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}};
+    b.sections = {{3, 0}};  // member 3's end I, below node 3
+    return b;
+}
+
+// The frame of stepped_girder (points in m, y up; the nodes 1..9 then member 3's end I) as the
+// JSON of plane_frame.py, with `held` and `cases`; the ends asked: member 2's J and member 3's I.
+std::string stepped_frame(const std::string& held, const std::string& cases) {
+    std::ostringstream j;
+    j.precision(17);
+    const double a1 = 1.6, i1 = 1.6 * 1.6 * 1.6 / 12, a2 = 2.4, i2 = 2.4 * 2.4 * 2.4 / 12;
+    j << "{\"E\":3.45e7,\"points\":[";
+    for (int k = 0; k <= 8; ++k) j << '[' << 5.0 * k << ',' << (k <= 2 ? -0.8 : -1.2) << "],";
+    j << "[10.0,-1.2]],\"members\":[[0,1," << a1 << ',' << i1 << "],[1,2," << a1 << ',' << i1 << "],[9,3," << a2 << ','
+      << i2 << ']';
+    for (int k = 3; k < 8; ++k) j << ",[" << k << ',' << k + 1 << ',' << a2 << ',' << i2 << ']';
+    j << ",[2,9,0,0]],\"held\":" << held << ",\"cases\":" << cases << ",\"ends\":[[1,1],[2,0]]}";
+    return j.str();
+}
+
+// Per case the frame's (N, Q, M) at member 2's end J and member 3's end I.
+std::vector<std::array<std::array<double, 3>, 2>> frame_ends(const std::string& json, std::size_t cases) {
+    std::istringstream out(python_output("analysis/static/tests/plane_frame.py", shell_quoted(json)));
+    std::vector<std::array<std::array<double, 3>, 2>> v(cases);
+    for (std::string line; std::getline(out, line);) {
+        int c = 0, m = 0, e = 0;
+        double n = 0, q = 0, mm = 0;
+        if (std::sscanf(line.c_str(), "case %d member %d end %d: %lf %lf %lf", &c, &m, &e, &n, &q, &mm) != 6) continue;
+        v.at(static_cast<std::size_t>(c))[m == 1 ? 0 : 1] = {n, q, mm};
+    }
+    return v;
+}
+
+// Own weight (26 kN/m3) and a straight tendon of 40 strands at Y 1.5 m from Z 0 to 40, jacked in
+// stage 1 without friction or draw-in: P = 1395 MPa x 40 x 140 mm2 = 7812 kN, 0.7 m below the
+// shallow centroid and 0.3 m below the deep one. The bearing at node 1 alone holds the girder along
+// its axis, so the dead load with the secondary moment (the concrete's moment less the tendon's
+// own, -P e about each end's centroid) is the same on both faces of the unloaded node: statics
+// about the node, and no horizontal force but the tendon's.
+TEST(CentroidStep, DeadLoadWithTheSecondaryMomentIsContinuousAcrossTheStep) {
+    constexpr double P = 1395.0e3 * 1.4e-4 * 40;
+    BeamCase beam = stepped_girder();
+    BeamTendon t;
+    t.points = {{0.0, 1.5, 0.0}, {40.0, 1.5, 0.0}};
+    t.ins = 40;
+    beam.tendons = {t};
+    ChainRun run(beam);
+    ASSERT_TRUE(ran(run));
+
+    std::ostringstream cases;
+    cases.precision(17);
+    cases << "[{\"points\":[[0,0," << P << "],[0,2," << 0.7 * P << "],[8,0," << -P << "],[8,2," << -0.3 * P
+          << "]],\"loads\":[[0,41.6],[1,41.6]";
+    for (int m = 2; m < 8; ++m) cases << ",[" << m << ",62.4]";
+    cases << "]}]";
+    const auto frame = frame_ends(stepped_frame("[[0,0],[0,1],[4,1],[8,1]]", cases.str()), 1)[0];
+    // The dead load with the secondary moment at each face: the frame's moment plus P e.
+    const double dead_j = frame[0][2] + 0.7 * P, dead_i = frame[1][2] + 0.3 * P;
+    ASSERT_NEAR(dead_j, dead_i, 1e-6 * std::fabs(dead_j)) << "the frame itself";
+
+    const ReportTables t1 = run.tables(1);
+    const double mx_j = t1.elements.at(2).at(9 + 4), mx_i = t1.elements.at(3).at(4);
+    EXPECT_NEAR(mx_i, mx_j, 1e-3 * std::fabs(mx_j)) << "Mx on the two faces of node 3";
+    EXPECT_NEAR(mx_i, dead_i, 0.01 * std::fabs(dead_i));
+    EXPECT_NEAR(mx_j, dead_j, 0.01 * std::fabs(dead_j));
+}
+
+// The same girder, no tendon, held along its axis at both ends: under a vertical load the rigid
+// link at the step swings, so the girder works as an arch and carries an axial force. The Mx line of
+// member 3's end I (the section about its own centroid, below node 3) against the frame's moment
+// there under a unit load at each deck node, within 1 % of the line's largest; that end's edge
+// stresses under the own weight against the frame's forces, within 1 %.
+TEST(CentroidStep, InfluenceLineAndEdgeStressesOfTheSteppedEndAgainstAFrameWithARigidLink) {
+    BeamCase beam = stepped_girder();
+    beam.fixed_both_ends = true;
+    beam.sections = {{3, 0}};
+    beam.live_loads = kVertical;
+    ChainRun run(beam, "yes");
+    ASSERT_TRUE(ran(run));
+    std::ostringstream cases;
+    cases << '[';
+    for (int k = 0; k <= 8; ++k) cases << (k ? "," : "") << "{\"points\":[[" << k << ",1,-1.0]]}";
+    cases << ",{\"loads\":[[0,41.6],[1,41.6]";  // case 9: the own weight, 26 kN/m3
+    for (int k = 2; k < 8; ++k) cases << ",[" << k << ",62.4]";
+    cases << "]}]";
+    auto frame = frame_ends(stepped_frame("[[0,0],[0,1],[4,1],[8,0],[8,1]]", cases.str()), 10);
+    const auto own_weight = frame.back();
+    frame.pop_back();
+
+    const Decoded f = decode(run.project, "FORCESS.LIN", 1);
+    ASSERT_EQ(f.headers.size(), 1u);
+    const int c = f.headers[0][0], m = f.headers[0][1];
+    const std::vector<double>& mx = f.records[0];
+    double largest = 0;
+    for (const auto& e : frame) largest = std::max(largest, std::fabs(e[1][2]));
+    double axial = 0;
+    for (const auto& e : frame) axial = std::max(axial, std::fabs(e[1][0]));
+    ASSERT_GT(axial * 0.4, 0.02 * largest) << "the arch's axial force moves the ordinates";
+    double worst = 0;
+    for (int node = 1; node <= 9; ++node) {
+        const double want = frame[static_cast<std::size_t>(node - 1)][1][2];
+        EXPECT_NEAR(mx[record_index(node, m, c)], want, 0.01 * largest) << "unit load at node " << node;
+        worst = std::max(worst, std::fabs(mx[record_index(node, m, c)] - want));
+    }
+    std::printf("Mx line of member 3's end I: largest ordinate %.4f, largest difference from the frame %.5f\n", largest, worst);
+
+    // The edge stresses of member 3's end I under the own weight (CheckSectionStageFile, kN/m2,
+    // compression positive): -N/A +- M (h/2)/I of the frame's forces about its own centroid.
+    std::istringstream out(python_output("analysis/files/tests/stage_files_oracle.py",
+                                         "seck029 " + shell_quoted((run.project.dir() / "TEMP" / "sta-seck.029").string())));
+    std::vector<double> edges;
+    for (std::string line; std::getline(out, line) && edges.empty();) {
+        if (line.rfind("record 1 = ", 0) != 0) continue;
+        std::istringstream v(line.substr(11));
+        for (double x; v >> x;) edges.push_back(x);
+    }
+    const double n = own_weight[1][0], moment = own_weight[1][2], a = 2.4, w = 2.4 * 2.4 / 6;
+    const double top = -n / a + moment / w, bottom = -n / a - moment / w;
+    std::printf("own weight at member 3's end I: N %.1f kN, M %.1f kN m; edges %.1f / %.1f kN/m2 (frame %.1f / %.1f)\n", n,
+                moment, edges.at(0), edges.at(1), top, bottom);
+    ASSERT_EQ(edges.size(), 2u);
+    EXPECT_NEAR(edges[0], top, 0.01 * std::fabs(top)) << "top edge";
+    EXPECT_NEAR(edges[1], bottom, 0.01 * std::fabs(bottom)) << "bottom edge";
 }
 
 }  // namespace

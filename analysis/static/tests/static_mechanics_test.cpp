@@ -441,5 +441,35 @@ TEST(StaticMechanics, FreeOutlineGirderRunsAndMatchesTheSolidSection) {
     EXPECT_NEAR(free.elements.at(10)[9 + 4], pier, 0.005 * std::fabs(pier));
 }
 
+
+// A simple span of 10 m in four 2.5 m members on a 10 % grade (the deck top's Y, downwards, -0.1 Z),
+// a rectangle 1.0 m wide, 1.6 m deep in members 1 and 2 and 2.4 m deep in members 3 and 4: the
+// centroid line steps by 0.4 m at node 3 (Z 5), where member 3's end I lies below its node. Member
+// 3 runs between its end centroids, Y 0.3 + 0.4 at Z 5 and -0.75 + 1.2 at Z 7.5, so it is
+// sqrt(2.5^2 + 0.25^2) = 2.51247 m long (its nodes are 2.50450 m apart). A point load at ZPQ on
+// it passes varl-in and varl-dd when ZPQ lies on the member (within 1 mm beyond its end); varl-in
+// refuses one beyond that.
+TEST(CentroidStep, LoadOnASteppedMemberOnAGradeIsCheckedAgainstTheOneLength) {
+    struct Case {
+        double zpq;
+        bool taken;
+    };
+    for (const Case c : {Case{2.512, true}, Case{2.5, true}, Case{2.52, false}}) {
+        BeamCase b;
+        b.span = 10.0;
+        b.per_span = 4;
+        b.node_depth = {1.6, 2.4};
+        b.end_types = {{1, 1}, {1, 1}, {2, 2}, {2, 2}};
+        b.deck_top = {0.0, -0.25, -0.5, -0.75, -1.0};
+        b.sections = {{3, 0}};
+        b.last_stage_loads = {{3.0, 7.0, 100.0, c.zpq}};
+        ChainRun run(b);
+        EXPECT_EQ(run.ok, c.taken) << "varl-in, ZPQ " << c.zpq;
+        if (c.taken) {
+            EXPECT_TRUE(ran(run)) << "ZPQ " << c.zpq;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varl::test

@@ -663,9 +663,9 @@ TEST(TendonGirder, StraightTendonAcrossAStepOfTheCentroidLineGivesItsMomentAbout
     // 2 on the first one's centroid, node 3 on the second's, so the second member's axis lies 0.4 m
     // below node 2. A level straight tendon of 4000 kN at Y = 1.5, anchored at the girder's ends,
     // leaves no reaction, and each member carries the tendon's pull about its own axis:
-    // Mx = P (Y_axis - 1.5), -2800 kN m in the first member and -1200 kN m in the second (checked
-    // at the ends whose centroid is on the node; measured from node 2's level the second member's
-    // would read -2800).
+    // Mx = P (Y_axis - 1.5), -2800 kN m in the first member and -1200 kN m in the second, at every
+    // end, the second member's end I (0.4 m below node 2) too; about node 2's level it would read
+    // -2800.
     constexpr double P = 4000;
     fem::test::ModelData d = girder(8.0, 2, {1, 3});
     fem::SectionType deep = d.sections[0];
@@ -684,7 +684,6 @@ TEST(TendonGirder, StraightTendonAcrossAStepOfTheCentroidLineGivesItsMomentAbout
     const double axis[] = {0.8, 1.2};
     for (int e = 1; e <= 2; ++e) {
         for (int end : {0, 1}) {
-            if (d.centroid_offsets[static_cast<std::size_t>(e - 1)][static_cast<std::size_t>(end)] != 0.0f) continue;
             EXPECT_NEAR(f.a[e - 1][10 * end + MX], P * (axis[e - 1] - 1.5), 1e-4 * P) << "member " << e << " end " << end;
             EXPECT_NEAR(f.total_mx(e, end), 0.0, 1e-4 * P) << "member " << e << " end " << end;
             EXPECT_NEAR(f.a[e - 1][10 * end + N], -P, 1e-4 * P) << "member " << e << " end " << end;
