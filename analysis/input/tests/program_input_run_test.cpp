@@ -210,6 +210,20 @@ TEST_F(InputRunTest, ChapterOneChecks) {
     }
 }
 
+// A count above its capacity ends the run after the chapter's whole echo, so its error line stands
+// above the capacities: the report ends with the line of a stopped run and the error, and the
+// window shows "有错误！请查看数据检查结果" with it (exit code 1).
+TEST_F(InputRunTest, AStopAfterTheWholeChapterOneEchoClosesTheReport) {
+    project_.write_data("1501 1501 2 1 3 2 11 4 1 0 300 2 0 0\n");
+    const RunResult r = project_.run(varl_in());
+    EXPECT_EQ(r.exit_code, 1);
+    const std::string error = " xxx错误! 上面的某控制变量值超限: NELEM=1501, 允许最大值为1500(数据文件第1行)";
+    EXPECT_NE(r.out.find("有错误！请查看数据检查结果\n" + error), std::string::npos) << r.out;
+    const auto lines = project_.report_lines_utf8();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), " xxx错误! 运行中止, 本报告不完整: " + error);
+}
+
 // A stage in which no member is installed yet is reported as a warning line, stage by stage.
 TEST_F(InputRunTest, StagesWithoutMembersAreWarnings) {
     struct Case {
