@@ -116,9 +116,12 @@ TEST(ModalStops, WithoutAnEarthquakeBothProgramsTellTheCureInTheData) {
         const RunResult r = p.run(testing::bin_program(program));
         EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
         EXPECT_NE(r.out.find("当前题目没要求计算自振特性和地震响应"), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("数据第十章10.1的IEARTH为0, 不作地震分析; 如需计算, 请将IEARTH改为1并填写第十一章"),
-                  std::string::npos)
-            << r.out;
+        // The line as the user guide shows it.
+        const std::string cure =
+            "数据第十章10.1的IEARTH为0, 不作地震分析; 如需计算, 请将IEARTH改为1并填写第十一章(NFREQ; NSOIL C1 C2 LD), "
+            "再从\"数据读入与检查\"(varl-in)起依次重新运行";
+        EXPECT_NE(r.out.find(cure), std::string::npos) << r.out;
+        EXPECT_NE(testing::read_file(testing::source_file("docs/user-guide.md")).find(cure), std::string::npos);
         EXPECT_EQ(r.out.find("请先运行"), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("你还没有"), std::string::npos) << r.out;
         EXPECT_FALSE(std::filesystem::exists(p.result(std::string(program) + ".out")));
