@@ -47,9 +47,9 @@ constexpr std::array<program::RequiredInput, 5> kModelInputs = {{
     {program::kInputCheckReportName, "InputCheckReport"},
 }};
 
-// Ends the run with exit code `code`: the message (UTF-8 lines) in the window and, when the
-// report is open, in the report.
-[[noreturn]] void stop(int code, const std::string& message, TextFile* report = nullptr) {
+// Ends the run as an error stop (exit code 1): the message (UTF-8 lines) in the window and, when
+// the report is open, in the report.
+[[noreturn]] void stop(const std::string& message, TextFile* report = nullptr) {
     if (report != nullptr) {
         program::ReportWriter w(*report);
         w.blank();
@@ -62,7 +62,7 @@ constexpr std::array<program::RequiredInput, 5> kModelInputs = {{
         }
         report->flush();
     }
-    RunStop s{code, false, message};
+    RunStop s{kErrorExitCode, false, message};
     s.in_report = report != nullptr;
     throw s;
 }
@@ -75,27 +75,27 @@ void check_inputs(const files::DynamicsInputFile& d, const std::string& dyn_path
     const std::string dyn = "DynamicsInputFile " + dyn_path;
     const auto neq = static_cast<int>(k.maxa.size());
     if (d.nfreq < 1 || d.nfreq > kMaxModes) {
-        stop(1, dyn + " record 1: NFREQ = " + std::to_string(d.nfreq) + ", expected 1 to " + std::to_string(kMaxModes));
+        stop(dyn + " record 1: NFREQ = " + std::to_string(d.nfreq) + ", expected 1 to " + std::to_string(kMaxModes));
     }
     if (d.nfreq > neq) {
-        stop(1, dyn + " record 1: NFREQ = " + std::to_string(d.nfreq) + ", more than the " + std::to_string(neq) +
+        stop(dyn + " record 1: NFREQ = " + std::to_string(d.nfreq) + ", more than the " + std::to_string(neq) +
                     " equations of StiffnessMatrixFile " + k_path);
     }
     if (d.nsoil < kFirstSoilClass || d.nsoil > kLastSoilClass) {
-        stop(1, " ERROR!!! PLEASE CHECK YOUR DATA --Nsoil--!\n" + dyn + " record 2: NSOIL = " + std::to_string(d.nsoil) +
+        stop(" ERROR!!! PLEASE CHECK YOUR DATA --Nsoil--!\n" + dyn + " record 2: NSOIL = " + std::to_string(d.nsoil) +
                     ", expected 1 to 4");
     }
     if (static_cast<long>(k.id.size()) != 9L * d.npoin) {
-        stop(1, "StiffnessMatrixFile " + k_path + " record 1: ID length = " + std::to_string(k.id.size()) +
+        stop("StiffnessMatrixFile " + k_path + " record 1: ID length = " + std::to_string(k.id.size()) +
                     ", expected 9 NPOIN = " + std::to_string(9L * d.npoin) + " (" + dyn + " record 3)");
     }
     if (d.npoin != m.npoin() || d.nelem != m.nelem()) {
-        stop(1, dyn + " record 3: NELEM = " + std::to_string(d.nelem) + ", NPOIN = " + std::to_string(d.npoin) +
+        stop(dyn + " record 3: NELEM = " + std::to_string(d.nelem) + ", NPOIN = " + std::to_string(d.npoin) +
                     "; ModelFile " + model_path + " holds NELEM = " + std::to_string(m.nelem()) +
                     ", NPOIN = " + std::to_string(m.npoin()));
     }
     if (d.nsect > static_cast<int>(m.section_data.size())) {
-        stop(1, dyn + " record 3: NSECT = " + std::to_string(d.nsect) + ", more than the " +
+        stop(dyn + " record 3: NSECT = " + std::to_string(d.nsect) + ", more than the " +
                     std::to_string(m.section_data.size()) + " section types of SectionPropertyFile");
     }
 }
@@ -140,10 +140,7 @@ int run_modal_analysis_module() {
 
     const program::StatusPlace at{kMessageX, kMessageY, 5, 3, 1};
     const std::string dyn_path = program::require_inputs(ctx, kDynamicsInput, at)[0];
-    if (files::read_dynamics_file(dyn_path).nfreq == 0) {
-        show_u8("当前题目没要求计算自振特性和地震响应", {kMessageX, kMessageY, 5, 3, 1});
-        throw RunStop{1, false, "当前题目没要求计算自振特性和地震响应"};
-    }
+    require_modes_asked(files::read_dynamics_file(dyn_path), dyn_path, {kMessageX, kMessageY, 5, 3, 1});
     const std::vector<std::string> paths = program::require_inputs(ctx, kModelInputs, at);
     const std::string &k_path = paths[0], &model_path = paths[1];
     const ModalInputs in = read_modal_inputs({dyn_path, k_path, model_path, paths[2], paths[3]});
@@ -159,8 +156,9 @@ int run_modal_analysis_module() {
     report.flush();
     if (d.ld < kLowestIntensity || d.ld > kHighestIntensity) {
         show_u8("错误! 地震烈度大于9度或小于7度", {kMessageX, kMessageY, 6, 3, 1});
-        stop(-1, "错误! 地震烈度大于9度或小于7度\nDynamicsInputFile " + dyn_path + " record 2: LD = " +
-                     std::to_string(d.ld) + ", expected 7 to 9", &report);
+        // A data stop: the run-time ends the report with it.
+        stop("错误! 地震烈度大于9度或小于7度\nDynamicsInputFile " + dyn_path + " record 2: LD = " +
+             std::to_string(d.ld) + ", expected 7 to 9");
     }
     const double kh = horizontal_seismic_coefficient(d.ld);
 
@@ -200,9 +198,9 @@ int run_modal_analysis_module() {
     } catch (const fem::EigenError& e) {
         const std::string text = eigen_failure_text(e);
         show_u8(text.substr(0, text.find('\n')), {kProgressX, kMessageY, 5, 3, 1});
-        stop(1, text, &report);
+        stop(text, &report);
     } catch (const fem::FemError& e) {
-        stop(1, e.what(), &report);
+        stop(e.what(), &report);
     }
     report.close();
     return 0;

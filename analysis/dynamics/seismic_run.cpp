@@ -1,9 +1,11 @@
 #include "analysis/dynamics/seismic_run.h"
 
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "analysis/dynamics/modal_inputs.h"
 #include "analysis/dynamics/seismic_report.h"
 #include "analysis/dynamics/seismic_response.h"
 #include "analysis/fem/element_files.h"
@@ -57,7 +59,7 @@ void show_mode(int m) {
     show_status_text(text, static_cast<int>(text.size()), 208, 162, 6, 3, 1);
 }
 
-// The lines of a stop written into the report, then the stop.
+// The lines of a numerical failure written into the report, then the stop.
 [[noreturn]] void stop_with_report(TextFile& report, const std::vector<std::string>& utf8_lines) {
     std::string text;
     for (const std::string& l : utf8_lines) {
@@ -102,7 +104,11 @@ files::SeismicForceFile analyse(const std::vector<std::string>& in, TextFile& re
         words, {"", in[kGeometry], in[kProperties]}, model::seismic_reading_rules());
 
     const program::WorkAreas areas = place_seismic_work_areas(m);
-    if (!areas.fits()) stop_with_report(report, program::work_area_overflow_lines(areas));
+    if (!areas.fits()) {
+        std::string text;
+        for (const std::string& l : program::work_area_overflow_lines(areas)) text += l + "\n";
+        throw RunStop{kErrorExitCode, false, text};
+    }
 
     const files::StiffnessMatrixFile stiffness = files::read_stiffness_matrix_file(in[kStiffness], m.nelem());
     const model::PlanGeometry plan = plan_of(stiffness);
@@ -118,7 +124,8 @@ files::SeismicForceFile analyse(const std::vector<std::string>& in, TextFile& re
     const files::ModelStage last = last_stage(words, m.counts());
     FinalStructure s = assemble_final_structure(last, m.counts().nstage, model, numbering, w, element_files);
     if (const std::string diff = equation_table_difference(s, stiffness); !diff.empty())
-        stop_with_report(report, {"错误！最终结构的方程编号与静力分析的不同: " + diff});
+        throw RunStop{kErrorExitCode, false,
+                      "错误！最终结构的方程编号与静力分析的不同: " + diff + "; 请重新运行" + program::step_text("varl-dd")};
     s.factorise();
 
     const files::DynamicsInputFile dyn = files::read_dynamics_file(in[kDynamics]);
@@ -151,18 +158,31 @@ int run_seismic_analysis_module() {
     show_u8("计算地震力引起的内力和位移", {80, 72, 9, 15, 2});
     RunContext& ctx = start_run(seismic_program_files());
     program::remove_reports(ctx, program::kSeismicReportName);
+    // Before the modal loads, whether the data ask for a seismic analysis at all: without one
+    // the modal analysis writes none, and the cure is in the data, not in running it.
+    const std::span<const program::RequiredInput> inputs(kInputs);
+    (void)program::require_inputs(ctx, inputs.first(kModalLoads), kMissingPlace);
+    const std::string dynamics = program::require_inputs(ctx, inputs.subspan(kDynamics, 1), kMissingPlace)[0];
+    require_modes_asked(files::read_dynamics_file(dynamics), dynamics, kMissingPlace);
     const std::vector<std::string> in = program::require_inputs(ctx, kInputs, kMissingPlace);
 
     TextFile report(ctx.file(program::kSeismicReportName), OpenMode::CreateNew);
     RunFiles::finished(report.path());  // the report stays when the run stops
     write_seismic_report_head(report, program::read_report_source_line(in[kInputReport]));
-    // A numerical failure's lines go into the report as well as to the window; any stop ends the
-    // report with the line of the run-time that says why.
+    // The numerical failure, a pivot of the final structure below the solver's threshold: its
+    // lines end the report as well as going to the window. Any other failure of the finite-element
+    // routines, like a file that cannot be read, is an input that no longer matches the structure
+    // the static analysis solved (a damaged or hand-edited file): a data stop, which the run-time
+    // ends the report with.
     try {
         const files::SeismicForceFile forces = analyse(in, report);
         files::write_seismic_force_file(ctx.file(files::kSeismicForceFileName), forces);
-    } catch (const fem::FemError& e) {
+    } catch (const fem::PivotError& e) {
         stop_with_report(report, e.lines());
+    } catch (const fem::FemError& e) {
+        program::stop_on_damaged_input(e.what(), kInputs, in);
+    } catch (const FileError& e) {
+        program::stop_on_damaged_input(e.what(), kInputs, in);
     }
     report.close();
     return 0;

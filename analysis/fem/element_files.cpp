@@ -1,6 +1,7 @@
 #include "analysis/fem/element_files.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "analysis/files/value_ranges.h"
 
@@ -20,12 +21,16 @@ void read_record(DirectFile& f, long r, std::size_t n, std::vector<double>& buf)
     if (std::all_of(buf.begin(), buf.end(), [](double v) { return v == 0.0; }))
         throw FemError({" element record " + std::to_string(r) + " of " + f.path() +
                         " was never written"});
-    // A term beyond any member's stiffness says the file is damaged.
+    // A term beyond any member's stiffness says the file is damaged (FileError naming the term,
+    // its value in seven significant digits).
     const auto bad = std::find_if(buf.begin(), buf.end(), [](double v) { return !files::kMatrixTermRange.holds(v); });
-    if (bad != buf.end())
-        throw FemError({" element record " + std::to_string(r) + " of " + f.path() + ": term " +
-                        std::to_string(bad - buf.begin() + 1) + " = " + std::to_string(*bad) +
-                        " lies beyond any member's stiffness (" + std::to_string(files::kMatrixTermRange.hi) + ")"});
+    if (bad != buf.end()) {
+        char value[64];
+        std::snprintf(value, sizeof value, " = %.7G, expected %.7G to %.7G", *bad, files::kMatrixTermRange.lo,
+                      files::kMatrixTermRange.hi);
+        throw FileError("element record " + std::to_string(r) + " of " + f.path() + ": term " +
+                        std::to_string(bad - buf.begin() + 1) + value + ", beyond any member's stiffness");
+    }
 }
 }  // namespace
 

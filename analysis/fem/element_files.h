@@ -9,7 +9,9 @@
 //   master-slave pair j -> NELEM + 3 NPRGD + j, after every joint member, so that no record holds
 //   two members.
 // Reading a record that was never written (beyond the end, or all zeros: no member matrix is zero)
-// throws FemError naming the file and the record. The block records are also held in memory as
+// throws FemError naming the file and the record; a term beyond any member's stiffness
+// (files::kMatrixTermRange), a damaged file, throws FileError naming the record, the term and its
+// value. The block records are also held in memory as
 // they are written or first read (400 doubles a member, 5 MB at 1500 members), and read from
 // there.
 #pragma once

@@ -30,11 +30,12 @@ void store_lanes(double* p, const Lanes& v) { std::memcpy(p, &v, sizeof v); }
 [[noreturn]] void pivot_error(int which, int i, double d, PivotText text) {
     // The message quotes the pivot as it is, NaN included.
     const ScopedUnwritableValues quote(false);
-    throw FemError({"",
-                    text == PivotText::GMatrix ? "  Main element of the G-MATRIX is too small!"
-                    : which == 1 ? " Error 1! Main element of the [K]-MATRIX is too small!"
-                                 : " Error 2! Main element of the [K]-MATRIX is too small!",
-                    fformat("(' i=',I6,5X,'Kii=',E15.6)", {i, d})});
+    throw PivotError({"",
+                      text == PivotText::GMatrix ? "  Main element of the G-MATRIX is too small!"
+                      : which == 1 ? " Error 1! Main element of the [K]-MATRIX is too small!"
+                                   : " Error 2! Main element of the [K]-MATRIX is too small!",
+                      fformat("(' i=',I6,5X,'Kii=',E15.6)", {i, d})},
+                     i);
 }
 
 // First element (1-based) with `node` at one of its ends; end 0 (end i) or 9 (end j).
@@ -84,6 +85,13 @@ int number_equations(std::span<int> id, int first, int last, std::span<const int
             if (id[9 * (n - 1) + c] != 0) id[9 * (n - 1) + c] = ++neq;
     }
     return neq;
+}
+
+NodeFreedom equation_freedom(std::span<const int> id, int equation) {
+    if (equation < 1) return {};
+    for (std::size_t k = 0; k < id.size(); ++k)
+        if (id[k] == equation) return {static_cast<int>(k / 9) + 1, static_cast<int>(k % 9)};
+    return {};
 }
 
 void skyline_profile(Skyline& sky, std::span<const int> id, int neq, int first_node, int last_node,

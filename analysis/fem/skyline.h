@@ -99,10 +99,31 @@ void add_support_springs(Skyline& sky, std::span<const int> id, int first_node, 
 // G-matrix ("  Main element of the G-MATRIX is too small!" in both places).
 enum class PivotText { KMatrix, GMatrix };
 
+// The stop of the solver on a pivot below its threshold: the FemError lines below, and the
+// equation (1-based) at which the pivot was met. The structure is a mechanism there: the equations
+// up to it leave a motion free that takes no stiffness.
+class PivotError : public FemError {
+  public:
+    PivotError(std::vector<std::string> lines, int equation) : FemError(std::move(lines)), equation_(equation) {}
+    int equation() const { return equation_; }
+
+  private:
+    int equation_;
+};
+
+// The node degree of freedom that equation `equation` (1..neq) is numbered to in `id`: the node
+// (1-based) and the slot (0-based) of the node's order w, u, theta_y, v, theta_x, W2, kz, W1,
+// theta_z; node 0 when no entry of id holds the equation.
+struct NodeFreedom {
+    int node = 0;
+    int slot = 0;
+};
+NodeFreedom equation_freedom(std::span<const int> id, int equation);
+
 // Solver modes.
 // 2: K = L D L^T in place (scratch `a` is overwritten); 3: b becomes the solution of K x = b with
 // the factorised K; 1: both; 4: b = K a with the unfactorised K. Any other value acts as 1.
-// A pivot below 0.001 (zero, negative or NaN included) throws FemError with an empty line,
+// A pivot below 0.001 (zero, negative or NaN included) throws PivotError with an empty line,
 // " Error 1! Main element of the [K]-MATRIX is too small!" (factorisation) or "Error 2!"
 // (solution) and " i=" (I6), 5 blanks, "Kii=" (E15.6).
 void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int mode,

@@ -17,11 +17,13 @@ namespace {
 constexpr program::StatusPlace kSeeReportPlace{120, 216, 12, 15, 1};
 constexpr program::StatusPlace kErrorMarkPlace{80, 144, 12, 8, 2};
 
-// Ends the run: the report is flushed first so that it holds every line up to the error.
-[[noreturn]] void stop_run(InputRun& run, const std::string& gbk_reason) {
+// Ends the run: the report is flushed first so that it holds every line up to the error. When the
+// error's lines end the report (`lines_end_report`) they close it; otherwise (lines written before
+// the rest of their chapter's echo) the run-time ends it with the line of a stopped run.
+[[noreturn]] void stop_run(InputRun& run, const std::string& gbk_reason, bool lines_end_report = true) {
     if (run.report.is_open()) run.report.flush();
     RunStop s{1, false, gbk_to_utf8(gbk_reason)};
-    s.in_report = run.report.is_open();  // the data error's lines end the report
+    s.in_report = lines_end_report && run.report.is_open();
     throw s;
 }
 
@@ -139,7 +141,7 @@ void fail_data_error(InputRun& run, std::span<const std::string> gbk_lines, Erro
 
 void fail_reported_data_error(InputRun& run, const std::string& gbk_first_line) {
     show_see_report();
-    stop_run(run, gbk_first_line);
+    stop_run(run, gbk_first_line, false);
 }
 
 void fail_unreadable_value(InputRun& run, long clean_line, std::string_view token) {

@@ -102,9 +102,10 @@ enum class ErrorScreen {
     fail_data_error(run, std::span<const std::string>(gbk_lines.begin(), gbk_lines.size()), screen);
 }
 
-// A fatal data error whose message lines are in the report already: shows
-// "有错误！请查看数据检查结果" and ends the run (exit code 1, no done signal) with the first of
-// them (GBK) as the message on standard error.
+// A fatal data error whose message lines are in the report already, before the rest of the
+// chapter's echo: shows "有错误！请查看数据检查结果" and ends the run (exit code 1, no done signal)
+// with the first of them (GBK) as the message on standard error; the run-time ends the report with
+// the line of a stopped run and that message.
 [[noreturn]] void fail_reported_data_error(InputRun& run, const std::string& gbk_first_line);
 
 // " xxx错误! 数据文件第<n>行的数据"<token>"不是合法的数值": a value the free-format read cannot

@@ -139,7 +139,7 @@ int read_chapter1_control(RunState& run) {
         if (v < 0) {
             error(error_line(std::string(" 控制变量") + r.name + "=" + std::to_string(v) + " 不应为负值" + where));
         } else if (v > r.capacity) {
-            error(error_line(std::string(" 控制变量") + r.name + "=" + std::to_string(v) + "超限, 允许最大值为" +
+            error(error_line(std::string(" 上面的某控制变量值超限: ") + r.name + "=" + std::to_string(v) + ", 允许最大值为" +
                              std::to_string(r.capacity) + where));
         }
     }

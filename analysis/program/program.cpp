@@ -41,10 +41,7 @@ void check_listed_read(const RunContext& c, std::string_view chain_name) {
     show_u8(text, at);
     const ChainProgram* writer = chain_writer(chain_table(), in.chain_name);
     const std::string program = stale ? stale->writer : writer ? std::string(writer->program) : std::string();
-    const ChainProgram* run = chain_program(chain_table(), program);
-    const std::string step = run != nullptr && !run->step.empty()
-                                 ? "\"" + std::string(run->step) + "\"(" + program + ")"
-                                 : program;
+    const std::string step = step_text(program);
     std::string why = missing ? "does not exist" : "cannot be used";
     if (stale) why += ": " + stale->reason;
     if (!program.empty()) why += "; run " + program + " first";
@@ -57,6 +54,12 @@ void check_listed_read(const RunContext& c, std::string_view chain_name) {
 
 }  // namespace
 
+std::string step_text(std::string_view program) {
+    const ChainProgram* run = chain_program(chain_table(), program);
+    return run != nullptr && !run->step.empty() ? "\"" + std::string(run->step) + "\"(" + std::string(program) + ")"
+                                                : std::string(program);
+}
+
 std::string missing_input_text(const RequiredInput& in) {
     if (!in.missing_utf8.empty()) return std::string(in.missing_utf8);
     const ChainProgram* writer = chain_writer(chain_table(), in.chain_name);
@@ -67,6 +70,23 @@ std::string missing_input_text(const RequiredInput& in) {
 void require_file(const std::string& path, const RequiredInput& in) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) stop_on_input(path, true, in, std::nullopt, StatusPlace{});
+}
+
+void stop_on_damaged_input(const std::string& what, std::span<const RequiredInput> inputs,
+                           std::span<const std::string> paths) {
+    std::size_t first = std::string::npos;
+    std::string program;
+    for (std::size_t k = 0; k < inputs.size() && k < paths.size(); ++k) {
+        const std::size_t at = paths[k].empty() ? std::string::npos : what.find(paths[k]);
+        const ChainProgram* writer = chain_writer(chain_table(), inputs[k].chain_name);
+        if (at < first && writer != nullptr) {
+            first = at;
+            program = std::string(writer->program);
+        }
+    }
+    const std::string cure = program.empty() ? "请重新运行写该文件的程序" : "请重新运行" + step_text(program);
+    throw RunStop{kErrorExitCode, false, what + (program.empty() ? "" : "; run " + program + " again"),
+                  "错误！输入文件已损坏或被改动, 不能使用: " + what + "; " + cure};
 }
 
 std::vector<std::string> require_inputs(const RunContext& c, std::span<const RequiredInput> inputs,

@@ -36,6 +36,10 @@ struct RequiredInput {
     std::string_view missing_utf8 = {};
 };
 
+// A program of the chain as the window names a step to run: its menu name in the front end and the
+// program, `"恒载内力计算"(varl-dd)`; the program alone when the chain's table gives it no step.
+std::string step_text(std::string_view program);
+
 // The window's text for an input that is missing or left by a run that no longer stands: the
 // input's own text, else `你还没有运行"<step>"` with the menu name of the program of the chain's
 // table that writes it (chain_writer), e.g. `你还没有运行"内力组合"` for CheckForceFile. A file no
@@ -56,6 +60,14 @@ void require_file(const std::string& path, const RequiredInput& in);
 // program (std::logic_error), so that the table stays the whole account of what it reads.
 std::vector<std::string> require_inputs(const RunContext& c, std::span<const RequiredInput> inputs,
                                         const StatusPlace& at = {});
+
+// Ends the run (RunStop, exit code 1, no done signal) on an input that no longer reads as its
+// writer wrote it, a damaged or hand-edited file: `what` (English, naming the file, the record and
+// the value) on standard error; in the window "错误！输入文件已损坏或被改动, 不能使用: " with `what`
+// and the step to run again that writes the file: the writer of the first of `inputs` whose path
+// (`paths`, in the same order) `what` names. The run-time ends the run's report with the stop.
+[[noreturn]] void stop_on_damaged_input(const std::string& what, std::span<const RequiredInput> inputs,
+                                        std::span<const std::string> paths);
 
 // An elapsed time in whole seconds as the progress texts show it: hours, minutes and seconds as
 // (I2,':',I2.2,':',I2.2), e.g. 3725 -> " 1:02:05".

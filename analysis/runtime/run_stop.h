@@ -9,6 +9,11 @@
 
 namespace varl {
 
+// The exit code of a run that stopped on an error (bad data, a missing or unusable input, a
+// numerical failure, another program holding the project) or was ended by SIGTERM, SIGINT or
+// SIGHUP, which end a run as an error does.
+inline constexpr int kErrorExitCode = 1;
+
 // The exit code of a run the user cancelled in a program's option dialog: nothing was written, no
 // done signal is posted and a desktop window closes without its exit question.
 inline constexpr int kCancelExitCode = 2;
@@ -18,7 +23,7 @@ struct RunStop {
     RunStop(int code, bool post, std::string utf8_message = {}, std::string shown_text = {})
         : exit_code(code), post_done(post), message(std::move(utf8_message)), shown(std::move(shown_text)) {}
 
-    int exit_code = 1;
+    int exit_code = kErrorExitCode;
     bool post_done = false;
     std::string message;  // UTF-8, printed on standard error and in the window when not empty
     // UTF-8, the window's text in place of `message` when not empty: what a user reads, in Chinese

@@ -137,25 +137,14 @@ extern "C" void on_stop_signal(int sig) {
         while (!g_done_settled.load()) ::sched_yield();
         ::_exit(g_ended_code.load());
     }
-    const int saved_errno = errno;
     RunFiles::remove_begun_in_folder(g_stop_temp_folder);
     for (const StopTexts& t : g_stop_texts) {
         if (t.signal != sig) continue;
         write_all(STDERR_FILENO, t.err);
         write_all(STDOUT_FILENO, t.out);
     }
-    // End by the signal itself, so that the parent sees how the program ended.
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    ::sigemptyset(&dfl.sa_mask);
-    ::sigaction(sig, &dfl, nullptr);
-    sigset_t set;
-    ::sigemptyset(&set);
-    ::sigaddset(&set, sig);
-    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    ::raise(sig);
-    errno = saved_errno;
-    ::_exit(128 + sig);
+    // The end of an error stop: its exit code, which the termination text above shows too.
+    ::_exit(kErrorExitCode);
 }
 
 void install_stop_signals() {
@@ -165,7 +154,7 @@ void install_stop_signals() {
         StopTexts& t = g_stop_texts[k];
         t.signal = signals[k].first;
         std::snprintf(t.err, sizeof t.err, "运行被信号%s中止; 本次运行已开始写的TEMP文件已删除\n", signals[k].second);
-        std::snprintf(t.out, sizeof t.out, "%s%d\n", termination.c_str(), 128 + t.signal);
+        std::snprintf(t.out, sizeof t.out, "%s%d\n", termination.c_str(), kErrorExitCode);
     }
     struct sigaction sa {};
     sa.sa_handler = on_stop_signal;

@@ -185,9 +185,9 @@ void post_module_done();
 // for main() to return.
 //
 // SIGTERM, SIGINT and SIGHUP end the run the way an error stop does: the TEMP files begun in this
-// run are removed, the report stays, no done signal is posted; the message and the termination
-// text with exit code 128 + the signal number are written, and the program then ends by the
-// signal itself (so that a shell sees it killed). The lock goes with the process. Once the run has
+// run are removed, the report stays, no done signal is posted; the message naming the signal and
+// the termination text with the exit code of an error stop (kErrorExitCode, 1) are written, and
+// the program ends with that code. The lock goes with the process. Once the run has
 // ended (its files removed or final, the done signal posted), such a signal, while the desktop
 // window waits at its exit question, only ends the process with the run's exit code; one that
 // comes once the completion record is being written waits for the done signal and does the same.

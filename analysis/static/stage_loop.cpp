@@ -1,7 +1,9 @@
 #include "analysis/static/stage_loop.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <string_view>
 
 #include "analysis/files/scratch_files.h"
 #include "analysis/files/stage_files.h"
@@ -86,6 +88,27 @@ void require_link_nodes(const fem::Model& model, std::span<const int> stage_node
             throw RunStop{1, false, text};
         }
     }
+}
+
+// The nine degrees of freedom of a node in their order, each with what it moves (UTF-8).
+constexpr std::array<std::string_view, 9> kFreedomNames = {
+    "w(纵向位移)",   "u(横向位移)", "θy(绕竖轴转角)", "v(竖向位移)", "θx(绕横轴转角)",
+    "W2(翘曲W2)", "κz(畸变)",    "W1(翘曲W1)",     "θz(扭转角)"};
+
+// Stage s's structure is a mechanism: the solver met a pivot too small at an equation. The stop
+// names the stage and the node and freedom the equation belongs to (id), in Chinese, beside the
+// solver's own lines; the run-time ends the stage's report with it.
+[[noreturn]] void stop_on_mechanism(const fem::PivotError& e, std::span<const int> id, int s) {
+    const fem::NodeFreedom f = fem::equation_freedom(id, e.equation());
+    std::string text = "错误！第" + std::to_string(s) + "施工阶段的结构是机构(几何可变): 在";
+    if (f.node > 0)
+        text += "节点" + std::to_string(f.node) + "的自由度" + std::string(kFreedomNames[static_cast<std::size_t>(f.slot)]);
+    else
+        text += "方程" + std::to_string(e.equation());
+    text += "处刚度矩阵主元过小, 该阶段缺少支座或连接; 请检查该阶段的支座(6.2)和主从节点(4.4)";
+    for (const std::string& l : e.lines())
+        if (!l.empty()) text += "\n" + l;
+    throw RunStop{kErrorExitCode, false, text};
 }
 
 }  // namespace
@@ -221,7 +244,11 @@ void drive_construction_stages(StageRun& run) {
                         write_stiffness_file(run.project->file(files::kStiffnessMatrixFileName), sky, id, *run.plan);
                         stiffness_written = true;
                     }
-                    factors.factor(sky, scratch);
+                    try {
+                        factors.factor(sky, scratch);
+                    } catch (const fem::PivotError& e) {
+                        stop_on_mechanism(e, id, s);
+                    }
                 }
                 std::fill(load.begin(), load.end(), 0.0);
                 for (fem::ForceRecord& r : force_records) r.fill(0.0f);
@@ -287,7 +314,11 @@ void drive_construction_stages(StageRun& run) {
                 if (support_loads) fem::add_support_loads(load, reactions, id, s, model);
 
                 if (solve) {
-                    factors.solve(load);
+                    try {
+                        factors.solve(load);
+                    } catch (const fem::PivotError& e) {
+                        stop_on_mechanism(e, id, s);
+                    }
                     element_end_forces(load, id, elements, s, k, force_records, results, m, sections, model,
                                        *run.element_files);
                     fem::support_reactions(support_columns, load, reactions, id, s, model);

@@ -38,8 +38,9 @@ struct NotAsked {
 
 // The lines of the programs that find their run not asked for (UTF-8, as the programs print them).
 constexpr const char* kNoEstimate = "本计算题目没有要求进行钢筋估算";          // varl-ps, varl-pf
-constexpr const char* kNoModes = "当前题目没要求计算自振特性和地震响应";      // varl-mod
-constexpr const char* kNoModesYet = "你还没有计算自振特性呢";                  // varl-et without modes
+// varl-mod and varl-et without the earthquake: the data ask for neither (a line telling what to
+// change follows).
+constexpr const char* kNoModes = "当前题目没要求计算自振特性和地震响应";
 constexpr const char* kNoCheck = "还没有读入数据或本题目没要求作截面验算";    // VARL-HK, varl-rk
 // Not run: a railway combination is checked by varl-rk, not by the highway checker VARL-HK.
 constexpr const char* kOtherCodesChecker = nullptr;
@@ -60,28 +61,27 @@ void PrintTo(const Project& p, std::ostream* os) {
 constexpr const char* kDemoAnswers = "examples/demo.answers";
 
 // None of these projects asks for the reinforcement estimate (IFCHK is 1 or 11, or 0), so varl-ps
-// and varl-pf say so. Without the earthquake (IEARTH = 0) varl-mod is not asked for and varl-et
-// finds no modes.
+// and varl-pf say so. Without the earthquake (IEARTH = 0) varl-mod and varl-et are not asked for.
 const std::vector<Project> kProjects = {
     {"SimplySupported", "template.001", kDemoAnswers, {{"varl-ps", kNoEstimate}, {"varl-pf", kNoEstimate}}},
     {"ContinuousBeam",
      "template.002",
      kDemoAnswers,
-     {{"varl-mod", kNoModes}, {"varl-et", kNoModesYet}, {"varl-ps", kNoEstimate}, {"varl-pf", kNoEstimate}}},
+     {{"varl-mod", kNoModes}, {"varl-et", kNoModes}, {"varl-ps", kNoEstimate}, {"varl-pf", kNoEstimate}}},
     {"RigidFrame", "template.003", kDemoAnswers, {{"varl-ps", kNoEstimate}, {"varl-pf", kNoEstimate}}},
     {"CurvedBox", "template.004", kDemoAnswers, {{"varl-ps", kNoEstimate}, {"varl-pf", kNoEstimate}}},
     {"ExampleContinuousBeam",
      "examples/continuous-beam/DATA/continuous-beam.dat",
      kDemoAnswers,
-     {{"varl-mod", kNoModes}, {"varl-et", kNoModesYet}, {"varl-ps", kNoEstimate}, {"varl-pf", kNoEstimate}}},
+     {{"varl-mod", kNoModes}, {"varl-et", kNoModes}, {"varl-ps", kNoEstimate}, {"varl-pf", kNoEstimate}}},
     {"ExampleSimpleSpanCrowd",
      "examples/simple-span-crowd/DATA/simple-span-crowd.dat",
      kDemoAnswers,
-     {{"varl-mod", kNoModes}, {"varl-et", kNoModesYet}, {"varl-ps", kNoEstimate}, {"varl-pf", kNoEstimate}}},
+     {{"varl-mod", kNoModes}, {"varl-et", kNoModes}, {"varl-ps", kNoEstimate}, {"varl-pf", kNoEstimate}}},
     {"ExampleSmallBridge",
      "examples/small-bridge/DATA/small.dat",
      kDemoAnswers,
-     {{"varl-mod", kNoModes}, {"varl-et", kNoModesYet}, {"varl-ps", kNoEstimate}, {"varl-pf", kNoEstimate}}},
+     {{"varl-mod", kNoModes}, {"varl-et", kNoModes}, {"varl-ps", kNoEstimate}, {"varl-pf", kNoEstimate}}},
     {"ExampleThreeSpanFrame",
      "examples/three-span-frame/DATA/frame.dat",
      kDemoAnswers,
@@ -89,18 +89,18 @@ const std::vector<Project> kProjects = {
     {"ExampleTwoSpanCrowd",
      "examples/two-span-crowd/DATA/two-span-crowd.dat",
      kDemoAnswers,
-     {{"varl-mod", kNoModes}, {"varl-et", kNoModesYet}, {"varl-ps", kNoEstimate}, {"varl-pf", kNoEstimate}}},
+     {{"varl-mod", kNoModes}, {"varl-et", kNoModes}, {"varl-ps", kNoEstimate}, {"varl-pf", kNoEstimate}}},
     // The estimate (IFCHK 10) to its drawing: no section check is asked.
     {"ExampleSimpleSpanEstimate",
      "examples/simple-span-estimate/DATA/simple-span-estimate.dat",
      "examples/simple-span-estimate/answers",
-     {{"varl-mod", kNoModes}, {"varl-et", kNoModesYet}, {"VARL-HK", kNoCheck}, {"varl-rk", kNoCheck}}},
+     {{"varl-mod", kNoModes}, {"varl-et", kNoModes}, {"VARL-HK", kNoCheck}, {"varl-rk", kNoCheck}}},
     // The railway combination, checked by varl-rk.
     {"ExampleRailwayBeam",
      "examples/railway-beam/DATA/railway-beam.dat",
      "examples/railway-beam/answers",
      {{"varl-mod", kNoModes},
-      {"varl-et", kNoModesYet},
+      {"varl-et", kNoModes},
       {"VARL-HK", kOtherCodesChecker},
       {"varl-ps", kNoEstimate},
       {"varl-pf", kNoEstimate}}},
@@ -108,7 +108,7 @@ const std::vector<Project> kProjects = {
     {"ExampleBeam1985Torsion",
      "examples/beam-1985-torsion/DATA/beam-1985-torsion.dat",
      "examples/beam-1985-torsion/answers",
-     {{"varl-mod", kNoModes}, {"varl-et", kNoModesYet}, {"varl-ps", kNoEstimate}, {"varl-pf", kNoEstimate}}},
+     {{"varl-mod", kNoModes}, {"varl-et", kNoModes}, {"varl-ps", kNoEstimate}, {"varl-pf", kNoEstimate}}},
 };
 
 // The data file of a row: an installed template, else a file of the source tree.

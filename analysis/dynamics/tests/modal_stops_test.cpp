@@ -50,11 +50,18 @@ TEST(ModalStops, MessagesExitCodesAndNoModalLoads) {
         int exit_code;
         const char* message;
         bool report = false;  // the stop comes after the report's head: the report keeps it and the message
+        // A data stop after the report's head: the beginning of the report's last line, the
+        // run-time's line of a stopped run with the window's text (a numerical failure ends the
+        // report with its own lines instead).
+        const char* last_line = nullptr;
     };
     const auto earthquake = [](BeamCase& b) { ask_for_modes(b, 3); };
     const Case cases[] = {
-        {"no earthquake asked", [](BeamCase& b) { b.iearth = 0; }, {}, 1, "当前题目没要求计算自振特性和地震响应"},
-        {"intensity 6", [&](BeamCase& b) { earthquake(b); b.intensity = 6; }, {}, 255, "错误! 地震烈度大于9度或小于7度", true},
+        {"no earthquake asked", [](BeamCase& b) { b.iearth = 0; }, {}, 1,
+         "当前题目没要求计算自振特性和地震响应\n数据第十章10.1的IEARTH为0, 不作地震分析; 如需计算, 请将IEARTH改为1"},
+        // Every error stop exits with 1, the intensity's too.
+        {"intensity 6", [&](BeamCase& b) { earthquake(b); b.intensity = 6; }, {}, 1, "错误! 地震烈度大于9度或小于7度", true,
+         " xxx错误! 运行中止, 本报告不完整: 错误! 地震烈度大于9度或小于7度 DynamicsInputFile "},
         {"soil class 5", [&](BeamCase& b) { earthquake(b); b.nsoil = 5; }, {}, 1, "--Nsoil--!"},
         {"31 modes", [&](BeamCase& b) { earthquake(b); b.nfreq = 31; }, {}, 1, "record 1: NFREQ = 31, expected 1 to 30"},
         {"a node more than the stiffness has", earthquake, one_node_more, 1,
@@ -80,10 +87,52 @@ TEST(ModalStops, MessagesExitCodesAndNoModalLoads) {
         if (c.report) {
             EXPECT_EQ(report.rfind(" 该结果对应的原始数据文件", 0), 0u) << report;
             EXPECT_NE(report.find(c.message), std::string::npos) << report;
+            if (c.last_line != nullptr) {
+                const std::vector<std::string> lines = testing::split_lines(report);
+                ASSERT_FALSE(lines.empty());
+                EXPECT_EQ(lines.back().rfind(c.last_line, 0), 0u) << lines.back();
+            }
         } else {
             EXPECT_EQ(report, "");
         }
     }
+}
+
+// Data without an earthquake (chapter 10's IEARTH = 0): varl-mod and varl-et both stop (exit
+// code 1, no report) telling that the data ask for no seismic analysis and what to change, not
+// that another program is to run first (varl-mod refuses these data itself). The cure they give
+// works: IEARTH 1 with chapter 11, and the chain from varl-in on completes through varl-et.
+TEST(ModalStops, WithoutAnEarthquakeBothProgramsTellTheCureInTheData) {
+    BeamCase b;
+    b.iearth = 0;
+    TempProject p;
+    testing::write_file(p.data_file(), gbk(beam_data(b)));
+    const std::vector<RunResult> runs =
+        testing::run_chain(p, {{"varl-in", ""}, {"varl-dd", "influence = no\n"}});
+    ASSERT_EQ(runs.size(), 2u);
+    ASSERT_EQ(runs[1].exit_code, 0) << runs[1].out << runs[1].err;
+    for (const char* program : {"varl-mod", "varl-et"}) {
+        SCOPED_TRACE(program);
+        const RunResult r = p.run(testing::bin_program(program));
+        EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find("当前题目没要求计算自振特性和地震响应"), std::string::npos) << r.out;
+        // The line as the user guide shows it.
+        const std::string cure =
+            "数据第十章10.1的IEARTH为0, 不作地震分析; 如需计算, 请将IEARTH改为1并填写第十一章(NFREQ; NSOIL C1 C2 LD), "
+            "再从\"数据读入与检查\"(varl-in)起依次重新运行";
+        EXPECT_NE(r.out.find(cure), std::string::npos) << r.out;
+        EXPECT_NE(testing::read_file(testing::source_file("docs/user-guide.md")).find(cure), std::string::npos);
+        EXPECT_EQ(r.out.find("请先运行"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("你还没有"), std::string::npos) << r.out;
+        EXPECT_FALSE(std::filesystem::exists(p.result(std::string(program) + ".out")));
+    }
+    // The cure as told.
+    ask_for_modes(b, 2);
+    testing::write_file(p.data_file(), gbk(beam_data(b)));
+    const std::vector<RunResult> cured = testing::run_chain(
+        p, {{"varl-in", ""}, {"varl-dd", "influence = no\n"}, {"varl-mod", ""}, {"varl-et", ""}});
+    ASSERT_EQ(cured.size(), 4u);
+    EXPECT_EQ(cured[3].exit_code, 0) << cured[3].out << cured[3].err;
 }
 
 // A missing input is a failure end: its message, exit code 1 and no done signal for the front end

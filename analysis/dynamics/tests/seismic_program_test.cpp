@@ -288,6 +288,15 @@ class SeismicStops : public ::testing::Test {
     bool reported(const std::string& message) const {
         return gbk_to_utf8(read_file(chain_.project.result("varl-et.out"))).find(message) != std::string::npos;
     }
+    // A data stop after the report's head: the report's last line is the run-time's line of a
+    // stopped run, " xxx错误! 运行中止, 本报告不完整: " with the window's text, which begins
+    // `begins` and holds `cure`.
+    void expect_closed_report(const std::string& begins, const std::string& cure) const {
+        const std::vector<std::string> lines = chain_.report();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().rfind(" xxx错误! 运行中止, 本报告不完整: " + begins, 0), 0u) << lines.back();
+        EXPECT_NE(lines.back().find(cure), std::string::npos) << lines.back();
+    }
     void expect_stopped(const RunResult& r, const std::string& message) {
         EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
         EXPECT_NE((r.out + r.err).find(message), std::string::npos) << r.out << r.err;
@@ -326,6 +335,28 @@ TEST_F(SeismicStops, ModalLoadsOfAnotherLength) {
     shorten_first_modal_load(chain_.project.temp("3-2.008"));
     expect_stopped(chain_.run_seismic(), "load of mode 1");
     EXPECT_TRUE(reported("load of mode 1"));
+    expect_closed_report("错误！输入文件已损坏或被改动, 不能使用: ", "请重新运行\"结构自振特性计算\"(varl-mod)");
+}
+
+// ElementBlockFile damaged after varl-dd wrote it (the first stiffness term of its first record
+// 1E300, beyond any member's): an input, not a numerical failure. The run stops (exit code 1) with
+// the Chinese message naming the file, the value in short and the step that writes the file again,
+// and the report ends with the run-time's line of a stopped run; no number of the message runs to
+// hundreds of digits.
+TEST_F(SeismicStops, ADamagedElementFileIsADataStopThatClosesTheReport) {
+    const fs::path path = chain_.project.temp("esm20");
+    std::string damaged = read_file(path);
+    ASSERT_GE(damaged.size(), sizeof(double));
+    const double huge = 1.0e300;
+    std::memcpy(damaged.data(), &huge, sizeof huge);
+    write_file(path, damaged);
+    const RunResult r = chain_.run_seismic();
+    expect_stopped(r, "错误！输入文件已损坏或被改动, 不能使用: ");
+    EXPECT_NE(r.out.find(path.string()), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1E+300"), std::string::npos) << r.out;
+    expect_closed_report("错误！输入文件已损坏或被改动, 不能使用: ", "请重新运行\"恒载内力计算\"(varl-dd)");
+    const std::string report = gbk_to_utf8(read_file(chain_.project.result("varl-et.out")));
+    EXPECT_EQ(report.find("00000000000000000000"), std::string::npos) << report;
 }
 
 TEST_F(SeismicStops, AnEquationTableOtherThanTheStaticAnalysis) {
@@ -336,6 +367,7 @@ TEST_F(SeismicStops, AnEquationTableOtherThanTheStaticAnalysis) {
     files::write_stiffness_matrix_file(path, k);
     expect_stopped(chain_.run_seismic(), "方程编号");
     EXPECT_TRUE(reported("方程编号"));
+    expect_closed_report("错误！最终结构的方程编号与静力分析的不同: ", "请重新运行\"恒载内力计算\"(varl-dd)");
 }
 
 // The clamp's springs taken out of ModelFile after varl-dd has run (the support type's nine

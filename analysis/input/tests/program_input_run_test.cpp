@@ -152,11 +152,11 @@ TEST_F(InputRunTest, ChapterOneChecks) {
         {"limits pass", "1500 1501 200 50 1000 50 1501 3000 200 500 300 1501 300 300\n", {}, false},
         {"NELEM above capacity",
          "1501 1501 2 1 3 2 11 4 1 0 300 2 0 0\n",
-         {" xxx错误! 控制变量NELEM=1501超限, 允许最大值为1500(数据文件第1行)", "  NELEM=1500"},
+         {" xxx错误! 上面的某控制变量值超限: NELEM=1501, 允许最大值为1500(数据文件第1行)", "  NELEM=1500"},
          true},
         {"NGROUP above capacity (not echoed)",
          "10 11 2 1 3 2 11 4 201 0 300 2 0 0\n",
-         {" xxx错误! 控制变量NGROUP=201超限, 允许最大值为200(数据文件第1行)"},
+         {" xxx错误! 上面的某控制变量值超限: NGROUP=201, 允许最大值为200(数据文件第1行)"},
          true},
         {"negative count",
          "10 11 -2 1 3 2 11 4 1 0 300 2 0 0\n",
@@ -180,7 +180,7 @@ TEST_F(InputRunTest, ChapterOneChecks) {
         {"safety grade 4 and an excess",
          "NEW VERSION\n16\n1501 11 2 1 3 2 11 4 1 0 300 2 0 0 0 4\n",
          {"N_Grade_Struct_Safety=   4", " xxx错误! N_Grade_Struct_Safety=4不在1至3之间(0为未给出)(数据文件第3行)",
-          " xxx错误! 控制变量NELEM=1501超限, 允许最大值为1500(数据文件第3行)"},
+          " xxx错误! 上面的某控制变量值超限: NELEM=1501, 允许最大值为1500(数据文件第3行)"},
          true},
         {"letters in a count",
          "10 11 2 1 3 2 II 4 1 0 300 2 0 0\n",
@@ -208,6 +208,20 @@ TEST_F(InputRunTest, ChapterOneChecks) {
         EXPECT_FALSE(fs::exists(project_.temp("1-2.001")));
         EXPECT_EQ(posts(std::chrono::milliseconds(100)), 0u);
     }
+}
+
+// A count above its capacity ends the run after the chapter's whole echo, so its error line stands
+// above the capacities: the report ends with the line of a stopped run and the error, and the
+// window shows "有错误！请查看数据检查结果" with it (exit code 1).
+TEST_F(InputRunTest, AStopAfterTheWholeChapterOneEchoClosesTheReport) {
+    project_.write_data("1501 1501 2 1 3 2 11 4 1 0 300 2 0 0\n");
+    const RunResult r = project_.run(varl_in());
+    EXPECT_EQ(r.exit_code, 1);
+    const std::string error = " xxx错误! 上面的某控制变量值超限: NELEM=1501, 允许最大值为1500(数据文件第1行)";
+    EXPECT_NE(r.out.find("有错误！请查看数据检查结果\n" + error), std::string::npos) << r.out;
+    const auto lines = project_.report_lines_utf8();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), " xxx错误! 运行中止, 本报告不完整: " + error);
 }
 
 // A stage in which no member is installed yet is reported as a warning line, stage by stage.

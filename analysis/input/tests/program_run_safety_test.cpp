@@ -155,8 +155,9 @@ TEST_F(RunSafety, ARunEndedBySigtermInChapter12LeavesNoTempFileAndTheNextRunComp
     ASSERT_TRUE(wait_for_text(run.out, "验算阶段 10")) << read_file(run.out);
     ::kill(run.pid, SIGTERM);
     const int st = wait_status(run.pid);
-    ASSERT_TRUE(WIFSIGNALED(st)) << "the run was not ended by the signal";
-    EXPECT_EQ(WTERMSIG(st), SIGTERM);
+    // Ended as an error stop: exit code 1.
+    ASSERT_TRUE(WIFEXITED(st)) << "the run did not end by itself on the signal";
+    EXPECT_EQ(WEXITSTATUS(st), 1);
     EXPECT_TRUE(empty_folder(project_.dir() / "TEMP"));
     EXPECT_TRUE(fs::exists(project_.report_path()));
     EXPECT_EQ(project_.path_pth(), pth);

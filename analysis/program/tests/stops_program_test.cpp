@@ -181,5 +181,52 @@ TEST(StoppedRun, ACompleteRunAndARefusalBeforeTheReportAddNoLine) {
     EXPECT_FALSE(fs::exists(p.result("varl-chk.out")));
 }
 
+// The user guide's troubleshooting table shows the texts the programs print: each stop below is
+// met by running its program, and the parts of its window's text the case names stand both in its
+// standard output and in the guide's table (exit code 1 each time).
+TEST(Troubleshooting, TheGuideShowsTheStopTextsAsTheProgramsPrintThem) {
+    const std::string guide = read_file(source_file("docs/user-guide.md"));
+    const std::size_t table = guide.find("## Troubleshooting");
+    ASSERT_NE(table, std::string::npos);
+    const std::string rows = guide.substr(table, guide.find("\n## ", table + 1) - table);
+    struct Case {
+        const char* name;
+        std::string program;
+        std::vector<ChainStep> steps;  // run on template.003 first; none: outside any project
+        std::string data;              // in place of template.003 when not empty
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases = {
+        {"varl-in outside a project", "varl-in", {}, "", {"错误！尚未建立或打开项目", "path.pth 不存在或无法打开: path.pth"}},
+        {"varl-mod outside a project", "varl-mod", {}, "",
+         {"中没有path.pth (请在项目文件夹中启动本程序, 前端在那里写path.pth)"}},
+        {"varl-mod after varl-in alone", "varl-mod", {{"varl-in", ""}}, "",
+         {"请先计算恒载内力,然后再计算自振特性 (文件", "2-3.007不存在: varl-dd没有完整且仍然有效的运行记录; 请先运行\"恒载内力计算\"(varl-dd))"}},
+        {"a count above its capacity", "varl-in", {}, "1501 1501 2 1 3 2 11 4 1 0 300 2 0 0\n",
+         {"有错误！请查看数据检查结果", " xxx错误! 上面的某控制变量值超限: NELEM="}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunResult r;
+        if (c.steps.empty() && c.data.empty()) {
+            const TempDir outside;
+            r = run_headless(outside.dir(), bin_program(c.program));
+        } else {
+            TempProject p;
+            if (c.data.empty()) {
+                ASSERT_NO_FATAL_FAILURE(run_template_chain(p, c.steps));
+            } else {
+                p.write_data(c.data);
+            }
+            r = p.run(bin_program(c.program));
+        }
+        EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+        for (const std::string& t : c.texts) {
+            EXPECT_NE(r.out.find(t), std::string::npos) << t << "\n" << r.out;
+            EXPECT_NE(rows.find(t), std::string::npos) << t;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varl::testing

@@ -237,12 +237,13 @@ TEST_F(ShellProgramTest, StopSignalsEndTheRunAsAnErrorStopDoes) {
         ASSERT_TRUE(wait_for(project_ / "holding")) << sig;
         ::kill(pid, sig);
         const int st = wait_status(pid);
-        ASSERT_TRUE(WIFSIGNALED(st)) << sig;
-        EXPECT_EQ(WTERMSIG(st), sig);
+        // The exit code of an error stop, 1, which the termination text shows too.
+        ASSERT_TRUE(WIFEXITED(st)) << sig;
+        EXPECT_EQ(WEXITSTATUS(st), 1) << sig;
         EXPECT_TRUE(fs::is_empty(project_ / "TEMP")) << sig;             // the begun file is gone
         EXPECT_TRUE(fs::exists(project_ / "RESULT" / "probe.chk")) << sig;  // the report stays
         EXPECT_TRUE(received(l).empty()) << sig;
-        EXPECT_EQ(lines_of(read_file(root_ / ("out-" + tag))).back(), "  模块结束，退出码:" + std::to_string(128 + sig));
+        EXPECT_EQ(lines_of(read_file(root_ / ("out-" + tag))).back(), "  模块结束，退出码:1");
         EXPECT_NE(read_file(root_ / ("err-" + tag)).find("运行被信号"), std::string::npos);
     }
     // Nothing of the killed runs stands in the way of the next one.

@@ -118,7 +118,9 @@ TEST(ChainState, AfterAnInputCheckEndedBySignalLaterProgramsRefuseUntilItComplet
         std::string syscall;
         std::string file;  // in the project folder
         int when;
-        int exit_code;     // as the shell reports the end by the signal: 128 + its number
+        // A kill or a file-size limit: as the shell reports the end by the signal, 128 + its
+        // number; a stop signal (SIGTERM) ends the run as an error stop does, with 1.
+        int exit_code;
     };
     const std::vector<Case> cases = {
         {"killed creating ModelFile", "KILL", "openat", "TEMP/1-2.001", 1, 128 + 9},
@@ -129,7 +131,7 @@ TEST(ChainState, AfterAnInputCheckEndedBySignalLaterProgramsRefuseUntilItComplet
         // A run renames three files into place: the chain's state as it begins, path.pth, and the
         // state with its completion record, once every file is closed.
         {"killed recording its completion", "KILL", "rename", "", 3, 128 + 9},
-        {"ended by SIGTERM creating the element list", "TERM", "openat", "TEMP/sta_elem_draw.nub", 1, 128 + 15},
+        {"ended by SIGTERM creating the element list", "TERM", "openat", "TEMP/sta_elem_draw.nub", 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

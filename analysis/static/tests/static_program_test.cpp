@@ -7,6 +7,7 @@
 #include <chrono>
 #include <set>
 
+#include "analysis/testing/beam_fixture.h"
 #include "analysis/testing/program_bridge.h"
 #include "analysis/static/tests/static_fixture.h"
 #include "common/done_listener.h"
@@ -272,6 +273,33 @@ TEST(StaticStageDataErrors, StopNamingWhatAndWhere) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_TRUE(has_line(stage_report(project, 1), c.message));
     }
+}
+
+// A support removed in stage 2 (the far bearing of a simple span, IRMV 2) leaves the span pinned
+// at node 1 alone there: a mechanism that turns about the vertical axis (u, θy) and in its plane
+// (v, θx). In the node order w, u, θy, v, θx the first motion without stiffness is whole once the
+// equations reach node 11's θy, where the solver meets the pivot. The stop tells it in Chinese with
+// the stage, the node and the freedom, the solver's own lines beside it, exit code 1, and the
+// stage's report ends with the line of a stopped run.
+TEST(StaticMechanism, ASupportLeftOffIsToldWithTheStageNodeAndFreedom) {
+    BeamCase b;
+    b.stages = 2;
+    std::string data = beam_data(b);
+    const std::string far = "\n2 11 1 999 2\n";
+    const std::size_t at = data.find(far);
+    ASSERT_NE(at, std::string::npos) << data;
+    data.replace(at, far.size(), "\n2 11 1 2 2\n");
+    TempProject project;
+    ASSERT_TRUE(run_input_check(project, gbk(data)));
+    const RunResult r = run_static(project);
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    const std::string told = "错误！第2施工阶段的结构是机构(几何可变): 在节点11的自由度θy(绕竖轴转角)处刚度矩阵主元过小";
+    EXPECT_NE(r.out.find(told), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" Error 1! Main element of the [K]-MATRIX is too small!"), std::string::npos) << r.out;
+    const std::vector<std::string> report = stage_report(project, 2);
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(report.back().rfind(" xxx错误! 运行中止, 本报告不完整: " + told, 0), 0u) << report.back();
+    EXPECT_NE(report.back().find("Main element of the [K]-MATRIX is too small!"), std::string::npos) << report.back();
 }
 
 // Bytes after the last record of a file varl-dd reads: a part of a word after ModelFile's last
