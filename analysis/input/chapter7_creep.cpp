@@ -20,6 +20,11 @@ namespace varl::input {
 
 using namespace varl::mechanics;
 
+namespace {
+// The loading age (days) at or below which concrete cannot yet carry load.
+constexpr float kNoLoadingAge = 0.0f;
+}  // namespace
+
 
 int girder_perimeter_points(int ncell, int npt) {
     return ncell < 0 ? std::min(npt, 7) : npt;
@@ -84,7 +89,17 @@ void read_chapter7_creep(RunState& run, const CreepSectionInput& sections) {
     report_text(run, " 7.2 砼收缩和徐变参数");
     run.report.write_line(" FA,FD,M,To");
     run.report.write_line(" uk");
-    read_list(run, {&d.fa, &d.fd, &d.m, &d.t0});
+    std::vector<ValueOrigin> origins;
+    const ListTarget parameters[] = {&d.fa, &d.fd, &d.m, &d.t0};
+    read_list(run, parameters, &origins);
+    // Concrete carries load only once it has hardened: a loading age of 0 days or less is no age
+    // (the creep formulas grow without bound as it goes to 0).
+    if (!(d.t0 > kNoLoadingAge)) {
+        const long line = origins.size() > 3 ? data_line_of(run, origins[3].line) : 0;
+        fail_data_error(run, {error_line(" 7.2 加载龄期To=" + short_real(d.t0) +
+                                         "(天), 应大于0: 混凝土硬化之前不能承受荷载, 请填写混凝土开始受力时的龄期(如5天)" +
+                                         at_data_line(line))});
+    }
     read_list(run, {&d.uk});
     check_table_end(run);
 

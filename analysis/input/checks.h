@@ -79,7 +79,7 @@ void check_value_range(InputRun& run, std::span<const std::int32_t> w, int ncol,
 // Shows "错误! 请<浏览数据检查结果>" in the large font.
 void mark_error_on_screen();
 
-// "\" xxx错误! 数值超限,变量 i=" with the value and the bounds in 4 columns each.
+// " xxx错误! 数值超限,变量 i=" with the value and the bounds in 4 columns each.
 std::string index_range_message(std::int64_t value, std::int64_t low, std::int64_t high);
 
 // Returns when low <= value <= high; otherwise writes the message to the report, shows
