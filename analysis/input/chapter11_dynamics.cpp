@@ -36,11 +36,11 @@ constexpr float kCoefficientMargin = 2.0f;
 void check_dynamics(InputRun& run, const files::DynamicsInputFile& d, long nfreq_line, std::array<long, 4> lines) {
     if (d.nfreq < 1 || d.nfreq > kMaxModes) {
         fatal(run, " 11.1 振型数 NFREQ=" + num(d.nfreq) + " 不在1至" + num(kMaxModes) + "之间(地震力计算需要振型, 动力分析程序最多计算" +
-                       num(kMaxModes) + "个)" + at_data_line(nfreq_line));
+                       num(kMaxModes) + "个; 10.1 IEARTH不为0时须输入第十一章)" + at_data_line(nfreq_line));
     }
     if (d.nsoil < kFirstSoilClass || d.nsoil > kLastSoilClass) {
         fatal(run, " 11.2 场地土类别 NSOIL=" + num(d.nsoil) + " 不在" + num(kFirstSoilClass) + "至" + num(kLastSoilClass) +
-                       "之间" + at_data_line(lines[0]));
+                       "之间(10.1 IEARTH不为0时须输入第十一章)" + at_data_line(lines[0]));
     }
     if (!(d.c1 > 0.0f && d.c1 <= kCoefficientMargin * kLargestImportanceCoefficient)) {
         fatal(run, " 11.2 重要性系数 C1=" + short_real(d.c1) + ", 应大于0且不大于" +

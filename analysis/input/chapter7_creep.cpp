@@ -71,12 +71,22 @@ void read_chapter7_creep(RunState& run, const CreepSectionInput& sections) {
     run.report.write_line("");
     report_text(run, " 7.1 计算标志");
     check_table_end(run);
-    read_list(run, {&d.ifcreep, &d.ifshrink});
+    std::vector<ValueOrigin> switch_origins;
+    const ListTarget switches[] = {&d.ifcreep, &d.ifshrink};
+    read_list(run, switches, &switch_origins);
     run.report.write_line(fformat(
         "(2X,A,I1,10X,A,I1)", {std::string("IFCREEP="), d.ifcreep, std::string("IFSHRINK="), d.ifshrink}));
     run.report.write_line("");
-    if (d.ifcreep > 5 || d.ifshrink > 1)
-        fail_data_error(run, {std::string(" Error! ifcreep>3 or ifshrink>1")});
+    if (d.ifcreep > 5 || d.ifshrink > 1) {
+        // Told in Chinese with its line first (the message on standard error); a whole chapter
+        // left out makes the next chapter's numbers land here.
+        const long line = switch_origins.empty() ? 0 : data_line_of(run, switch_origins.front().line);
+        fail_data_error(run, {error_line(" 7.1 收缩徐变计算标志 IFCREEP=" + std::to_string(d.ifcreep) + ", IFSHRINK=" +
+                                         std::to_string(d.ifshrink) +
+                                         " 超出范围(IFCREEP应为0至5, IFSHRINK应为0或1); 第七章是否漏写?" +
+                                         at_data_line(line)),
+                              std::string(" Error! ifcreep>3 or ifshrink>1")});
+    }
     // A negative switch selects no rule the analysis knows.
     if (d.ifcreep < 0 || d.ifshrink < 0) {
         fail_data_error(run, {error_line(" 收缩徐变计算标志不应为负: IFCREEP=" + std::to_string(d.ifcreep) +

@@ -365,9 +365,19 @@ void StageReader::check_mechanism(const StageActivation& a, long line) {
         } else {
             continue;
         }
-        fail_data_error(run_, {error_line(" 第" + std::to_string(a.stage) + "施工阶段的结构是机构: 含单元" +
-                                          std::to_string(part.first_element) + "的部分" + why +
-                                          "; 请检查第六章支座的安装阶段IASM与拆除阶段IRMV" + at_data_line(line))});
+        // The supports of the part's nodes that do not act in this stage: the likely cause.
+        std::string idle;
+        for (int k = 1; k <= supports_.support_count(); ++k) {
+            const Support sp = supports_.support(k);
+            if ((sp.iasm <= a.stage && a.stage < sp.irmv) || sp.ipoin < 1 || sp.ipoin > npoin) continue;
+            if (find(sp.ipoin) != find(m_.ipoin(part.first_element))) continue;
+            idle += "; 支座" + std::to_string(k) + "(节点" + std::to_string(sp.ipoin) + ", IASM=" + std::to_string(sp.iasm) +
+                    ", IRMV=" + std::to_string(sp.irmv) + ")在本阶段不起作用" +
+                    at_data_line(static_cast<std::size_t>(k) <= supports_.lines.size() ? supports_.lines[static_cast<std::size_t>(k - 1)] : 0);
+        }
+        fail_data_error(run_, {error_line(" 第" + std::to_string(a.stage) + "施工阶段" + at_data_line(line) +
+                                          "的结构是机构: 含单元" + std::to_string(part.first_element) + "的部分" + why +
+                                          idle + "; 请检查第六章支座的安装阶段IASM与拆除阶段IRMV")});
     }
 }
 

@@ -33,6 +33,7 @@ struct InputRun {
     int tables_read = 0;
     long missing_end_after_line = 0;
     int missing_end_table = 0;
+    bool missing_end_told = false;  // the report says it already
 };
 
 // The writer of the run's check report.

@@ -121,7 +121,8 @@ class RowLines {
     RowLines(std::span<long> lines, int nrow, int first_row)
         : lines_(lines), nrow_(std::max(nrow, 0)), first_row_(first_row),
           given_(static_cast<std::size_t>(std::max(nrow, 0)), 0),
-          last_line_(static_cast<std::size_t>(std::max(nrow, 0)), 0) {
+          last_line_(static_cast<std::size_t>(std::max(nrow, 0)), 0),
+          any_line_(static_cast<std::size_t>(std::max(nrow, 0)), 0) {
         if (lines_.size() > static_cast<std::size_t>(nrow_)) lines_ = lines_.first(static_cast<std::size_t>(nrow_));
         std::fill(lines_.begin(), lines_.end(), 0L);
     }
@@ -185,12 +186,20 @@ class RowLines {
     const std::vector<Twice>& twice() const { return twice_; }
     bool given(int row) const { return row >= 1 && row <= nrow_ && given_[static_cast<std::size_t>(row - 1)]; }
     long first_line() const { return first_line_; }
+    // The line that gave or generated the nearest row before (step -1) or after (+1) `row` that
+    // has one; 0 when none.
+    long neighbour_line(int row, int step) const {
+        for (int r = row + step; r >= 1 && r <= nrow_; r += step)
+            if (any_line_[static_cast<std::size_t>(r - 1)] != 0) return any_line_[static_cast<std::size_t>(r - 1)];
+        return 0;
+    }
     long last_line() const { return last_table_line_; }
 
   private:
     bool whole() const { return count_ >= nrow_ - std::max(first_row_, 1) + 1; }
     void set(std::int64_t row, long line) {
         if (row >= 1 && static_cast<std::size_t>(row) <= lines_.size()) lines_[static_cast<std::size_t>(row - 1)] = line;
+        if (row >= 1 && row <= nrow_) any_line_[static_cast<std::size_t>(row - 1)] = line;
     }
 
     std::span<long> lines_;
@@ -198,6 +207,7 @@ class RowLines {
     int first_row_ = 1;
     std::vector<std::uint8_t> given_;
     std::vector<long> last_line_;
+    std::vector<long> any_line_;
     std::vector<Twice> twice_;
     int count_ = 0;
     long suspect_line_ = 0;
@@ -213,17 +223,12 @@ class RowLines {
 void add_missing_end_hint(InputRun& run, const RowLines& lines, RunStop& stop) {
     // The data ending inside the table is told as such.
     if (!run.clean.is_open()) return;
+    const long failing_line = data_line_of(run, run.clean.line_number());
     std::string rest;
     if (!run.clean.read_line(rest)) return;
     run.clean.step_back();
-    long after = lines.suspect_line(data_line_of(run, run.clean.line_number()));
-    if (after == 0 && run.missing_end_table != 0 && run.missing_end_table == run.tables_read - 1)
-        after = run.missing_end_after_line;
-    if (after == 0) return;
-    const std::string hint =
-        error_line(" 数据文件第" + decimal_text(after) + "行之后可能缺少表结束行over: 该表的各行在第" +
-                   decimal_text(after) + "行已全部给出, 其后的行可能是下一个表的数据(若是, 请在第" +
-                   decimal_text(after) + "行之后加一行over)");
+    const std::string hint = take_missing_end_hint(run, lines.suspect_line(failing_line));
+    if (hint.empty()) return;
     if (run.report.is_open()) {
         run.report.write_line(hint);
         run.report.flush();
@@ -248,8 +253,15 @@ void tell_rows(InputRun& run, const RowLines& lines, int first_row, int nrow, bo
     std::string rows;
     for (std::size_t k = 0; k < missing.size() && k < kNamedRows; ++k) rows += (k ? "," : "") + decimal_text(missing[k]);
     if (missing.size() > kNamedRows) rows += "等" + decimal_text(static_cast<std::int64_t>(missing.size())) + "行";
+    // Where the first of them belongs: the lines of the rows before and after it.
+    std::string neighbours;
+    for (const auto& [step, word] : {std::pair<int, const char*>{-1, "前"}, {1, "后"}}) {
+        const long l = lines.neighbour_line(missing.front(), step);
+        if (l != 0) neighbours += std::string(neighbours.empty() ? "(" : ", ") + "编号" + decimal_text(missing.front()) + "之" + word + "的行见数据文件第" + decimal_text(l) + "行";
+    }
+    if (!neighbours.empty()) neighbours += ")";
     report_warning(run, " 数据文件第" + decimal_text(lines.first_line()) + "行至第" + decimal_text(lines.last_line()) +
-                            "行的表中, 编号为" + rows + "的行既未输入也未自动生成, 其值取0");
+                            "行的表中, 编号为" + rows + "的行既未输入也未自动生成, 其值取0" + neighbours);
 }
 
 // Remembers the sign of a missing end line for the table after this one.

@@ -219,7 +219,8 @@ TEST(ReadingTables, RowsGivenTwiceOrNeverAreWarnedAbout) {
     EXPECT_EQ(gbk_to_utf8(report[0]),
               " ???警告: 表中编号为5的行在数据文件第30行和第40行两次给出, 取后者(第40行); 若其中一行的编号输错, "
               "则该编号应有的行未输入");
-    EXPECT_EQ(gbk_to_utf8(report[1]), " ???警告: 数据文件第10行至第40行的表中, 编号为4的行既未输入也未自动生成, 其值取0");
+    EXPECT_EQ(gbk_to_utf8(report[1]), " ???警告: 数据文件第10行至第40行的表中, 编号为4的行既未输入也未自动生成, 其值取0(编号4之前的行见数据文件第20行, "
+              "编号4之后的行见数据文件第40行)");
     EXPECT_EQ(f.run.warning_flag, 1);
 }
 
