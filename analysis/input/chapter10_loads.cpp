@@ -15,7 +15,7 @@
 #include "analysis/input/control.h"
 #include "analysis/input/model.h"
 #include "analysis/input/plausibility.h"
-#include "analysis/live/dispatch.h"
+#include "analysis/files/live_load_codes.h"
 #include "analysis/runtime/run_stop.h"
 #include "analysis/shell/shell.h"
 
@@ -32,6 +32,8 @@ constexpr float kSmallTemperature = 0.00001f;
 // beyond these (68, 57: degrees Fahrenheit?) are warned about.
 constexpr float kLargestUniformChange = 50.0f;
 constexpr float kLargestGradient = 30.0f;
+// The user's vehicles (100 and above) are told by their own block.
+constexpr std::int32_t kFirstUserVehicleCode = 100;
 constexpr float kAxleLoadLimit = 500.0f;
 constexpr float kAxleSpacingLimit = 20.0f;
 
@@ -403,7 +405,7 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
         peek_list_head(run, {&lc.type, &lc.npos});
         // A code without a loading routine would also leave out the blocks its code asks for, so
         // that the data after it are read as other values.
-        if (!live::loader_family(lc.type == 13 || lc.type == 14 ? lc.type - 2 : lc.type)) {
+        if (lc.type < kFirstUserVehicleCode && !files::has_loading_routine(lc.type)) {
             fatal(run, " 10.5 第" + num(i + 1) + "个活载的活载类型 LVLDTP=" + num(lc.type) +
                            " 不是已定义的活载代码(0, 1-4, 7-16, 50-63, 100-104; 见数据文件说明第十章)" + at_next_line(run));
         }
@@ -437,8 +439,8 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
         }
         writer(run).line("(5F15.4)", {lc.impact});
         std::int32_t written = lc.type;
-        if (lc.type == 13 || lc.type == 14) {
-            written = lc.type - 2;
+        if (lc.type >= files::kFirstFourLaneCode && lc.type <= files::kLastFourLaneCode) {
+            written = files::written_live_load_code(lc.type);
             lane_mark = 4;
         }
         files::LiveLoadCase& w = written_cases.emplace_back();

@@ -25,13 +25,15 @@ using namespace ch1012;
 namespace {
 
 // The importance coefficient C1 of the seismic code lies between 0.6 and 1.7 and the composite
-// coefficient C2 between 0.2 and 0.35; a value beyond twice the code's largest is a lost decimal
-// point (13 for 1.3), which would multiply every seismic result.
+// coefficient C2 between 0.2 and 0.35; a value beyond twice the code's largest is most likely a
+// lost decimal point (13 for 1.3), which would multiply every seismic result: a warning, as a
+// scaled coefficient may be meant (a hand check).
 constexpr float kLargestImportanceCoefficient = 1.7f;
 constexpr float kLargestCompositeCoefficient = 0.35f;
 constexpr float kCoefficientMargin = 2.0f;
 
-// Refuses the chapter's values that the modal analysis and the spectrum cannot take.
+// Refuses the chapter's values that the modal analysis and the spectrum cannot take, and warns
+// about coefficients beyond the code's.
 // `lines`: the data lines of NSOIL, C1, C2 and LD.
 void check_dynamics(InputRun& run, const files::DynamicsInputFile& d, long nfreq_line, std::array<long, 4> lines) {
     if (d.nfreq < 1 || d.nfreq > kMaxModes) {
@@ -43,11 +45,11 @@ void check_dynamics(InputRun& run, const files::DynamicsInputFile& d, long nfreq
                        "之间(10.1 IEARTH不为0时须输入第十一章)" + at_data_line(lines[0]));
     }
     if (!(d.c1 > 0.0f && d.c1 <= kCoefficientMargin * kLargestImportanceCoefficient)) {
-        fatal(run, " 11.2 重要性系数 C1=" + short_real(d.c1) + ", 应大于0且不大于" +
+        report_warning(run, " 11.2 重要性系数 C1=" + short_real(d.c1) + ", 一般应大于0且不大于" +
                        short_real(kCoefficientMargin * kLargestImportanceCoefficient) + "(规范值为0.6至1.7; 是否漏了小数点?)" + at_data_line(lines[1]));
     }
     if (!(d.c2 > 0.0f && d.c2 <= kCoefficientMargin * kLargestCompositeCoefficient)) {
-        fatal(run, " 11.2 综合影响系数 C2=" + short_real(d.c2) + ", 应大于0且不大于" +
+        report_warning(run, " 11.2 综合影响系数 C2=" + short_real(d.c2) + ", 一般应大于0且不大于" +
                        short_real(kCoefficientMargin * kLargestCompositeCoefficient) + "(规范值为0.20至0.35; 是否漏了小数点?)" + at_data_line(lines[2]));
     }
     if (d.ld < kLowestIntensity || d.ld > kHighestIntensity) {

@@ -29,8 +29,8 @@ constexpr float kStiffestMaterial = 3.0e5f;
 // modulus in kPa (C25..C80: 2.8E7..3.8E7 kPa): the chain would compute on a structure about a
 // thousand times too stiff.
 constexpr float kConcreteModulusInKpa = 1.0e6f;
-// No building material weighs more than steel (78.5 kN/m3); a unit weight above this is no weight
-// (E and γ exchanged, a density in kg/m3).
+// No building material weighs more than steel (78.5 kN/m3); a unit weight above this is most
+// likely no weight (E and γ exchanged, a density in kg/m3): a warning, as a test load may be meant.
 constexpr float kHeaviestUnitWeight = 100.0f;
 
 }  // namespace
@@ -99,18 +99,17 @@ void read_chapter2_materials(RunState& run) {
         if (mt.e > kConcreteModulusInKpa && (mt.ra1 != 0.0f || mt.rl1 != 0.0f)) {
             fail_data_error(run, {error_line(material_label(i) + "的弹性模量E(I)=" + short_real(mt.e) +
                                              "(MPa)大于" + short_real(kConcreteModulusInKpa) +
-                                             "MPa, 而该材料给出了混凝土强度Ra1, Rl1: 弹性模量应以MPa计(不是kPa)" + at)},
+                                             "MPa, 而该材料给出了混凝土强度Ra1, Rl1: 弹性模量应以MPa计(不是千帕)" + at)},
                             ErrorScreen::MarkError);
         }
         if (!(mt.gamma <= kHeaviestUnitWeight)) {
-            fail_data_error(run, {error_line(material_label(i) + "的容重γ(I)=" + short_real(mt.gamma) + "(kN/m3)大于" +
-                                             short_real(kHeaviestUnitWeight) +
-                                             "kN/m3, 没有这样重的材料: 请检查E与γ是否填反, 容重以kN/m3计" + at)},
-                            ErrorScreen::MarkError);
+            report_warning(run, material_label(i) + "的容重γ(I)=" + short_real(mt.gamma) + "(kN/m3)大于" +
+                                    short_real(kHeaviestUnitWeight) +
+                                    "kN/m3, 没有这样重的材料: 请检查E与γ是否填反, 容重以kN/m3计" + at);
         }
         if (mt.e > kStiffestMaterial) {
-            report_warning(run, material_label(i) + "的弹性模量E(I)=" + short_real(mt.e) + "(MPa)大于" +
-                                    short_real(kStiffestMaterial) + "MPa, 只宜用于刚臂" + at);
+            report_warning(run, " 0> E(I) 或 > 3.0E5(MPa):" + material_label(i) + "的弹性模量E(I)=" + short_real(mt.e) +
+                                    "(MPa), 只宜用于刚臂" + at);
         }
         if (!(mt.nu > -1.0f && mt.nu < 0.5f)) {
             fail_data_error(

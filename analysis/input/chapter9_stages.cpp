@@ -74,7 +74,6 @@ class StageReader {
     void read_element_loads(int stage);
     // Derives and writes stages first..last, which share the current row's element loads.
     void check_stage_activation(int first, int last, long line);
-    void check_mechanism(const StageActivation& a, long line);
     StageActivation activate(int s);
     void check_rigid_joints(const StageActivation& a);
     void warn_never_active();
@@ -179,10 +178,11 @@ void StageReader::read_stage_rows() {
                                   std::to_string(covered + 1) + where(run_, row_line) +
                                   ": 各阶段须从1至NSTAGE=" + std::to_string(nstage) + "按顺序各输入一次")});
         }
-        // Refused here with its line; the check of all stage times after the rows repeats it.
-        if (!(sdate < edate)) {
+        // A start after the end (the two exchanged) is refused here with its line; a start equal to the
+        // end is told by the check of all stage times after the rows.
+        if (sdate > edate) {
             fail_data_error(run_, {error_line(" 施工阶段" + std::to_string(istage) + "的开始时间SDATE=" +
-                                              short_real(sdate) + "不小于终止时间EDATE=" + short_real(edate) +
+                                              short_real(sdate) + "大于终止时间EDATE=" + short_real(edate) +
                                               "(开始与终止时间是否填反?)" + where(run_, row_line))});
         }
         st_.sdate[static_cast<std::size_t>(istage - 1)] = sdate;
@@ -303,84 +303,6 @@ StageActivation StageReader::activate(int s) {
     return a;
 }
 
-// A part of a stage's structure, joined by its active elements and active master-slave links,
-// that is surely a mechanism: it has no active support; its supports all stand at one node that
-// does not restrain the rotation θx (K55); or none of them restrains the longitudinal displacement
-// w (K11). The static analysis would stop on its stiffness matrix.
-void StageReader::check_mechanism(const StageActivation& a, long line) {
-    const int npoin = std::max(c_.npoin, 0);
-    std::vector<int> root(static_cast<std::size_t>(npoin) + 1);
-    for (int n = 0; n <= npoin; ++n) root[static_cast<std::size_t>(n)] = n;
-    const auto find = [&](int n) {
-        while (root[static_cast<std::size_t>(n)] != n) n = root[static_cast<std::size_t>(n)] = root[static_cast<std::size_t>(root[static_cast<std::size_t>(n)])];
-        return n;
-    };
-    const auto join = [&](int p, int q) {
-        if (p < 1 || p > npoin || q < 1 || q > npoin) return;
-        root[static_cast<std::size_t>(find(p))] = find(q);
-    };
-    for (int e : a.active_elements) join(m_.ipoin(e), m_.jpoin(e));
-    for (const MasterSlavePair& p : m_.pairs)
-        if (p.istgact <= a.stage && a.stage < p.istgnoa) join(p.ipm, p.ipsub);
-    struct Part {
-        int first_element = 0;
-        std::vector<int> supports;  // 1-based support numbers
-    };
-    std::vector<Part> parts(static_cast<std::size_t>(npoin) + 1);
-    for (int e : a.active_elements) {
-        const std::int32_t n = m_.ipoin(e);
-        if (n < 1 || n > npoin) continue;
-        Part& part = parts[static_cast<std::size_t>(find(n))];
-        if (part.first_element == 0) part.first_element = e;
-    }
-    for (int k = 1; k <= supports_.support_count(); ++k) {
-        const Support sp = supports_.support(k);
-        if (!(sp.iasm <= a.stage && a.stage < sp.irmv) || sp.ipoin < 1 || sp.ipoin > npoin) continue;
-        parts[static_cast<std::size_t>(find(sp.ipoin))].supports.push_back(k);
-    }
-    const auto restrains = [&](int k, std::size_t dof) {
-        const Support sp = supports_.support(k);
-        return sp.isupt >= 1 && sp.isupt <= static_cast<int>(supports_.types.size()) &&
-               supports_.types[static_cast<std::size_t>(sp.isupt - 1)].k[dof] >= kRestrainingStiffness;
-    };
-    constexpr std::size_t kW = 0, kThetaX = 4;  // K11 (w along Z) and K55 (θx, rotation in the Y-Z plane)
-    for (const Part& part : parts) {
-        if (part.first_element == 0) continue;
-        std::string why;
-        std::string support_text;
-        for (int k : part.supports) {
-            support_text += (support_text.empty() ? "" : ", ") + std::string("支座") + std::to_string(k) + "(节点" +
-                            std::to_string(supports_.support(k).ipoin) + ")" +
-                            at_data_line(static_cast<std::size_t>(k) <= supports_.lines.size() ? supports_.lines[static_cast<std::size_t>(k - 1)] : 0);
-        }
-        const bool one_node = std::all_of(part.supports.begin(), part.supports.end(), [&](int k) {
-            return supports_.support(k).ipoin == supports_.support(part.supports.front()).ipoin;
-        });
-        if (part.supports.empty()) {
-            why = "没有任何支座";
-        } else if (one_node && std::none_of(part.supports.begin(), part.supports.end(), [&](int k) { return restrains(k, kThetaX); })) {
-            why = "只在一个节点有支座(" + support_text + "), 且该支座不约束转动θx(K55=0)";
-        } else if (std::none_of(part.supports.begin(), part.supports.end(), [&](int k) { return restrains(k, kW); })) {
-            why = "的支座(" + support_text + ")都不约束纵向位移w(K11=0)";
-        } else {
-            continue;
-        }
-        // The supports of the part's nodes that do not act in this stage: the likely cause.
-        std::string idle;
-        for (int k = 1; k <= supports_.support_count(); ++k) {
-            const Support sp = supports_.support(k);
-            if ((sp.iasm <= a.stage && a.stage < sp.irmv) || sp.ipoin < 1 || sp.ipoin > npoin) continue;
-            if (find(sp.ipoin) != find(m_.ipoin(part.first_element))) continue;
-            idle += "; 支座" + std::to_string(k) + "(节点" + std::to_string(sp.ipoin) + ", IASM=" + std::to_string(sp.iasm) +
-                    ", IRMV=" + std::to_string(sp.irmv) + ")在本阶段不起作用" +
-                    at_data_line(static_cast<std::size_t>(k) <= supports_.lines.size() ? supports_.lines[static_cast<std::size_t>(k - 1)] : 0);
-        }
-        fail_data_error(run_, {error_line(" 第" + std::to_string(a.stage) + "施工阶段" + at_data_line(line) +
-                                          "的结构是机构: 含单元" + std::to_string(part.first_element) + "的部分" + why +
-                                          idle + "; 请检查第六章支座的安装阶段IASM与拆除阶段IRMV")});
-    }
-}
-
 void StageReader::check_stage_activation(int first, int last, long line) {
     if (last < first) return;
     RecordFile& sketch = run_.files.sketch;
@@ -405,7 +327,6 @@ void StageReader::check_stage_activation(int first, int last, long line) {
         run_.files.stage_scratch.write(RecordBuilder().i32(nact).i32s(a.active_elements));
 
         check_rigid_joints(a);
-        check_mechanism(a, line);
 
         files::ModelStage ms;
         ms.sdate = st_.sdate[static_cast<std::size_t>(s - 1)];

@@ -278,13 +278,7 @@ void check_deck_along_z(InputRun& run, const ModelTables& m, std::span<const lon
         const bool nodes_known = i >= 1 && i <= npoin && j >= 1 && j <= npoin;
         refuse(run, " " + p.message + (nodes_known ? ": " + node_text(i) + ", " + node_text(j) : std::string()));
     }
-    if (plan.origin_found() || deck.empty()) return;
-    const auto [zmin, zmax] = deck_z_range(m);
-    const std::int32_t first = deck.front(), last = deck.back();
-    refuse(run, " 桥面(Z=" + metres(zmin) + "至" + metres(zmax) +
-                    "m)不包含总体坐标原点Z=0: 桥面须跨越Z=0(通常取桥面一端为Z=0); 桥面两端: " +
-                    (first >= 1 && first <= npoin ? node_text(first) : std::string()) + ", " +
-                    (last >= 1 && last <= npoin ? node_text(last) : std::string()));
+    (void)plan;  // the origin Z = 0 on the deck is checked by the static analysis
 }
 
 void check_effective_length(InputRun& run, const ModelTables& m, float lo, const std::string& place) {

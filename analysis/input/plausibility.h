@@ -40,11 +40,10 @@ void check_element_slenderness(InputRun& run, const ModelTables& m, std::span<co
 
 // ---- the deck (chapter 4) --------------------------------------------------------------------
 
-// The analyses place the bridge from its deck: the deck nodes in the order of increasing Z, every
-// deck element from its I end to its J end along increasing Z, and the origin Z = 0 on a deck
-// element (the static analysis stops otherwise, and the live loading takes the deck line as it
-// comes). Refuses a deck that breaks one of these, naming the deck-node row's line
-// (`deck_lines`, per deck node) or the node coordinates' lines.
+// The analyses place the bridge from its deck: the deck nodes in the order of increasing Z and
+// every deck element from its I end to its J end along increasing Z (the live loading takes the
+// deck line as it comes). Refuses a deck that breaks one of these, naming the deck-node row's
+// line (`deck_lines`, per deck node) or the node coordinates' lines.
 void check_deck_along_z(InputRun& run, const ModelTables& m, std::span<const long> deck_lines);
 
 // ---- check groups (chapter 4) ---------------------------------------------------------------

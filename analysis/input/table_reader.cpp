@@ -135,7 +135,7 @@ class RowLines {
     void typed(std::int64_t row, long line) {
         if (first_line_ == 0) first_line_ = line;
         last_table_line_ = std::max(last_table_line_, line);
-        if (suspect_line_ == 0 && whole() && row < previous_row_) suspect_line_ = previous_line_;
+        if (suspect_line_ == 0 && whole() && (row < previous_row_ || row > nrow_)) suspect_line_ = previous_line_;
         if (row >= 1 && row <= nrow_) {
             const std::size_t i = static_cast<std::size_t>(row - 1);
             if (last_line_[i] != 0 && last_line_[i] != line) twice_.push_back({static_cast<int>(row), last_line_[i], line});
@@ -168,15 +168,9 @@ class RowLines {
         g = 1;
     }
 
-    // The line after which the end line may be missing when the row line at `failing_line` cannot
-    // be read into the table (0: no sign of it): the line where the row numbers fell back after
-    // the table was whole, or, when the table was whole before the failing line, the row line
-    // before it.
-    long suspect_line(long failing_line) const {
-        if (suspect_line_ != 0) return suspect_line_;
-        if (!whole()) return 0;
-        return previous_line_ == failing_line ? before_line_ : previous_line_;
-    }
+    // The line after which the end line may be missing (0: no sign of it): the row line before the
+    // first row line that, after every row of the table was given, fell back to a smaller row
+    // number or lay beyond the table.
     long suspect_line() const { return suspect_line_; }
 
     struct Twice {
@@ -223,11 +217,10 @@ class RowLines {
 void add_missing_end_hint(InputRun& run, const RowLines& lines, RunStop& stop) {
     // The data ending inside the table is told as such.
     if (!run.clean.is_open()) return;
-    const long failing_line = data_line_of(run, run.clean.line_number());
     std::string rest;
     if (!run.clean.read_line(rest)) return;
     run.clean.step_back();
-    const std::string hint = take_missing_end_hint(run, lines.suspect_line(failing_line));
+    const std::string hint = take_missing_end_hint(run, lines.suspect_line());
     if (hint.empty()) return;
     if (run.report.is_open()) {
         run.report.write_line(hint);
@@ -244,7 +237,9 @@ void tell_rows(InputRun& run, const RowLines& lines, int first_row, int nrow, bo
                                 decimal_text(t.second) + "行两次给出, 取后者(第" + decimal_text(t.second) +
                                 "行); 若其中一行的编号输错, 则该编号应有的行未输入");
     }
-    if (!tell_missing || lines.first_line() == 0) return;
+    // A row typed with another row's number leaves that row out: the rows left out are told with the
+    // rows given twice (a table that simply leaves rows at 0 is not warned about).
+    if (!tell_missing || lines.first_line() == 0 || lines.twice().empty()) return;
     std::vector<int> missing;
     for (int r = std::max(first_row, 1); r <= nrow; ++r)
         if (!lines.given(r)) missing.push_back(r);

@@ -177,7 +177,7 @@ TEST(ReadingTables, AMissingEndLineIsToldWithTheLineAfterWhichItIsWanted) {
     };
     const Case cases[] = {
         {"a row number beyond the table", "1 0.0 1\n3 2.0\n4 7.0\nover\n", false},
-        {"a word where a number is due", "1 0.0 1\n3 2.0\n1 abc\nover\n", false},
+        {"a word where a number is due", "1 0.0 1\n3 2.0\n1 5.0\n2 abc\nover\n", false},
         {"a value beyond its limits", "1 3\n2 4\n3 5\n1 15\nover\n", true},
         {"the next table's rows fit, the one after them does not", "1 3\n2 4\n3 5\n1 1\n2 1\n3 1\nover\n1 1.0E20\nover\n",
          true},
