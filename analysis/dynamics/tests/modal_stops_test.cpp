@@ -33,25 +33,15 @@ void free_middle_node(const TempProject& p) {
     files::write_stiffness_matrix_file(path, k);
 }
 
-// DynamicsInputFile with the intensity 6, 31 modes or the soil class 5, which varl-in refuses in the data:
-// the modal analysis' own check of a file written otherwise.
-void intensity_six(const TempProject& p) {
-    const std::string path = p.temp("1-3.006").string();
-    files::DynamicsInputFile d = files::read_dynamics_file(path);
-    d.ld = 6;
-    files::write_dynamics_file(path, d);
-}
-void thirty_one_modes(const TempProject& p) {
-    const std::string path = p.temp("1-3.006").string();
-    files::DynamicsInputFile d = files::read_dynamics_file(path);
-    d.nfreq = 31;
-    files::write_dynamics_file(path, d);
-}
-void soil_class_five(const TempProject& p) {
-    const std::string path = p.temp("1-3.006").string();
-    files::DynamicsInputFile d = files::read_dynamics_file(path);
-    d.nsoil = 5;
-    files::write_dynamics_file(path, d);
+// DynamicsInputFile changed by `change` after varl-in wrote it: the modal analysis' own checks of
+// values that varl-in refuses in the data (the intensity 6, 31 modes, the soil class 5).
+std::function<void(const TempProject&)> dynamics_changed(std::function<void(files::DynamicsInputFile&)> change) {
+    return [change](const TempProject& p) {
+        const std::string path = p.temp("1-3.006").string();
+        files::DynamicsInputFile d = files::read_dynamics_file(path);
+        change(d);
+        files::write_dynamics_file(path, d);
+    };
 }
 
 // DynamicsInputFile with a node more than the structure the static analysis solved.
@@ -75,9 +65,9 @@ TEST(ModalStops, MessagesExitCodesAndNoModalLoads) {
     const auto earthquake = [](BeamCase& b) { ask_for_modes(b, 3); };
     const Case cases[] = {
         {"no earthquake asked", [](BeamCase& b) { b.iearth = 0; }, {}, 1, "当前题目没要求计算自振特性和地震响应"},
-        {"intensity 6", earthquake, intensity_six, 255, "错误! 地震烈度大于9度或小于7度", true},
-        {"soil class 5", earthquake, soil_class_five, 1, "--Nsoil--!"},
-        {"31 modes", earthquake, thirty_one_modes, 1, "record 1: NFREQ = 31, expected 1 to 30"},
+        {"intensity 6", earthquake, dynamics_changed([](files::DynamicsInputFile& d) { d.ld = 6; }), 255, "错误! 地震烈度大于9度或小于7度", true},
+        {"soil class 5", earthquake, dynamics_changed([](files::DynamicsInputFile& d) { d.nsoil = 5; }), 1, "--Nsoil--!"},
+        {"31 modes", earthquake, dynamics_changed([](files::DynamicsInputFile& d) { d.nfreq = 31; }), 1, "record 1: NFREQ = 31, expected 1 to 30"},
         {"a node more than the stiffness has", earthquake, one_node_more, 1,
          "record 1: ID length = 99, expected 9 NPOIN = 108"},
         {"ModelFile missing", earthquake,
