@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/fem/subspace.h"
+#include "analysis/mechanics/seismic_limits.h"
 
 namespace varl::dynamics {
 
@@ -17,7 +18,7 @@ namespace varl::dynamics {
 inline constexpr double kGravity = 9.81;
 
 // The largest number of modes the modal analysis reports and hands to the seismic response.
-inline constexpr int kMaxModes = 30;
+using mechanics::kMaxModes;
 
 // The node degrees of freedom that carry the earthquake: slots of a node's 9 ID entries
 // (w, u, θy, v, θx, W2, κz, W1, θz), 0-based.
@@ -26,13 +27,13 @@ inline constexpr std::array<int, 3> kTranslationSlot = {0, 1, 3};  // w (along Z
 enum Direction { kLongitudinal = 0, kTransverse = 1, kVertical = 2 };  // w, u, v
 
 // Soil classes of the spectrum.
-inline constexpr int kFirstSoilClass = 1;
-inline constexpr int kLastSoilClass = 4;
+using mechanics::kFirstSoilClass;
+using mechanics::kLastSoilClass;
 
 // Seismic intensities of the spectrum and the horizontal seismic coefficient Kh of each:
 // 7 -> 0.1, 8 -> 0.2, 9 -> 0.4. Throws std::invalid_argument for any other intensity.
-inline constexpr int kLowestIntensity = 7;
-inline constexpr int kHighestIntensity = 9;
+using mechanics::kLowestIntensity;
+using mechanics::kHighestIntensity;
 double horizontal_seismic_coefficient(int intensity);
 
 // β(T) for soil class nsoil (1..4): 1.2 up to 0.1 s, rising linearly to 2.25 at 0.2 s, then

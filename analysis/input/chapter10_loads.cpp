@@ -15,6 +15,7 @@
 #include "analysis/input/control.h"
 #include "analysis/input/model.h"
 #include "analysis/input/plausibility.h"
+#include "analysis/files/live_load_codes.h"
 #include "analysis/runtime/run_stop.h"
 #include "analysis/shell/shell.h"
 
@@ -25,6 +26,14 @@ using namespace ch1012;
 namespace {
 
 constexpr float kSmallTemperature = 0.00001f;
+// The uniform temperature changes of a bridge (the effective temperatures of the coldest and
+// hottest regions against a closing temperature) stay within about 50 degrees, and the
+// temperature difference T1 of a deck within 25 degrees (JTG D60-2004 table 4.3.10-3); values
+// beyond these (68, 57: degrees Fahrenheit?) are warned about.
+constexpr float kLargestUniformChange = 50.0f;
+constexpr float kLargestGradient = 30.0f;
+// The user's vehicles (100 and above) are told by their own block.
+constexpr std::int32_t kFirstUserVehicleCode = 100;
 constexpr float kAxleLoadLimit = 500.0f;
 constexpr float kAxleSpacingLimit = 20.0f;
 
@@ -36,6 +45,28 @@ std::string at_line(const InputRun& run) {
 // The same for the line the next read begins with (after a look-ahead stepped back).
 std::string at_next_line(const InputRun& run) {
     return " (数据文件第" + num(data_line_of(run, run.clean.line_number() + 1)) + "行)";
+}
+
+// The uniform rise and fall (sT1, sT2): a change beyond kLargestUniformChange is warned about;
+// two nonzero values of one sign are refused: the second is the fall, entered negative, and two
+// rises (or two falls) leave the other case out.
+void check_uniform_temperatures(InputRun& run, float st1, float st2, long line) {
+    if (std::fabs(st1) >= kSmallTemperature && std::fabs(st2) >= kSmallTemperature && (st1 > 0) == (st2 > 0)) {
+        fatal(run, " 10.2 均匀温度变化 sT1=" + short_real(st1) + ", sT2=" + short_real(st2) +
+                       " 同号: 第一个值为升温(正), 第二个值为降温, 应填负值(如 20 -20)" + at_data_line(line));
+    }
+    for (float v : {st1, st2}) {
+        if (std::fabs(v) <= kLargestUniformChange) continue;
+        report_warning(run, " 10.2 均匀温度变化" + short_real(v) + "度大于" + short_real(kLargestUniformChange) +
+                                "度, 请核对(温度以摄氏度计)" + at_data_line(line));
+    }
+}
+
+// The top temperature of the non-uniform part.
+void warn_gradient(InputRun& run, float rt1, long line) {
+    if (std::fabs(rt1) <= kLargestGradient) return;
+    report_warning(run, " 10.2 非均匀温度 rT1=" + short_real(rt1) + "度大于" + short_real(kLargestGradient) +
+                            "度, 请核对(温度以摄氏度计)" + at_data_line(line));
 }
 
 struct LiveLoadCase {
@@ -280,7 +311,10 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
         writer(run).text(" 10.2 温度变化值");
         writer(run).text(" 均匀温度变化值");
         report_line(run, "    sT1      sT2");
-        read_list(run, {&t.st1, &t.st2});
+        std::vector<ValueOrigin> origins;
+        const ListTarget uniform[] = {&t.st1, &t.st2};
+        read_list(run, uniform, &origins);
+        check_uniform_temperatures(run, t.st1, t.st2, origins.empty() ? 0 : data_line_of(run, origins[0].line));
         if (std::fabs(t.st1) < kSmallTemperature) std::swap(t.st1, t.st2);
         files::write_live_load_temperatures(file, t.st1, t.st2);
         writer(run).line("(2F10.2)", {t.st1, t.st2});
@@ -304,11 +338,17 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
             writer(run).text("  非均匀温度变化值和桥面板平均厚度");
             report_line(run, "  rT1        dH");
         }
-        read_list(run, {&t.rt1, &t.rt2});
+        std::vector<ValueOrigin> origins;
+        const ListTarget gradient[] = {&t.rt1, &t.rt2};
+        read_list(run, gradient, &origins);
+        warn_gradient(run, t.rt1, origins.empty() ? 0 : data_line_of(run, origins[0].line));
         files::write_live_load_gradient(file, t.rt1);
         writer(run).line("(2F10.2)", {t.rt1, t.rt2});
     } else if (t.itemp == 3) {
-        read_list(run, {&t.rt1});
+        std::vector<ValueOrigin> origins;
+        const ListTarget gradient[] = {&t.rt1};
+        read_list(run, gradient, &origins);
+        warn_gradient(run, t.rt1, origins.empty() ? 0 : data_line_of(run, origins[0].line));
         t.rt2 = 0.0f;
         // The top temperature goes where the readers take it for any non-uniform temperature.
         files::write_live_load_gradient(file, t.rt1);
@@ -363,6 +403,12 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
     for (std::int32_t i = 0; i < nlvld; ++i) {
         LiveLoadCase& lc = cases[static_cast<std::size_t>(i)];
         peek_list_head(run, {&lc.type, &lc.npos});
+        // A code without a loading routine would also leave out the blocks its code asks for, so
+        // that the data after it are read as other values.
+        if (lc.type < kFirstUserVehicleCode && !files::has_loading_routine(lc.type)) {
+            fatal(run, " 10.5 第" + num(i + 1) + "个活载的活载类型 LVLDTP=" + num(lc.type) +
+                           " 不是已定义的活载代码(0, 1-4, 7-16, 50-63, 100-104; 见数据文件说明第十章)" + at_next_line(run));
+        }
         if (lc.npos < 0 || lc.npos > kMaxLoadPositions) {
             fatal(run, " 10.5 第" + num(i + 1) + "个活载的加载位置数 NPOS=" + num(lc.npos) + " 不在0至" +
                            num(kMaxLoadPositions) + "之间(静力分析程序的加载位置表只能容纳" +
@@ -393,8 +439,8 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
         }
         writer(run).line("(5F15.4)", {lc.impact});
         std::int32_t written = lc.type;
-        if (lc.type == 13 || lc.type == 14) {
-            written = lc.type - 2;
+        if (lc.type >= files::kFirstFourLaneCode && lc.type <= files::kLastFourLaneCode) {
+            written = files::written_live_load_code(lc.type);
             lane_mark = 4;
         }
         files::LiveLoadCase& w = written_cases.emplace_back();

@@ -22,6 +22,17 @@ std::string material_label(int i) {
     return " 第" + std::to_string(i) + "种材料";
 }
 
+// E above this (MPa) is stiffer than any material a bridge is built of (steel 2.06E5 MPa): a rigid
+// arm may have it, and is warned about.
+constexpr float kStiffestMaterial = 3.0e5f;
+// A material with concrete strengths (Ra1 or Rl1 not 0) whose E exceeds this (MPa) is a concrete
+// modulus in kPa (C25..C80: 2.8E7..3.8E7 kPa): the chain would compute on a structure about a
+// thousand times too stiff.
+constexpr float kConcreteModulusInKpa = 1.0e6f;
+// No building material weighs more than steel (78.5 kN/m3); a unit weight above this is most
+// likely no weight (E and γ exchanged, a density in kg/m3): a warning, as a test load may be meant.
+constexpr float kHeaviestUnitWeight = 100.0f;
+
 }  // namespace
 
 void read_chapter2_materials(RunState& run) {
@@ -32,6 +43,7 @@ void read_chapter2_materials(RunState& run) {
 
     // The lines: six values without a grade, otherwise seven with it.
     bool six_values = false;
+    std::vector<long> lines(static_cast<std::size_t>(nmate), 0);
     for (int i = 1; i <= nmate; ++i) {
         Material& mt = m.materials[static_cast<std::size_t>(i - 1)];
         long clean_line = 0;
@@ -45,6 +57,7 @@ void read_chapter2_materials(RunState& run) {
                                              "个数, 应为6个(E,υ,α,γ,Ra1,Rl1)或7个(再加混凝土标号R)")});
         }
         six_values = count == 6;
+        lines[static_cast<std::size_t>(i - 1)] = data_line_of(run, clean_line);
         std::vector<ValueOrigin> origins;
         if (six_values) {
             const ListTarget t[] = {&mt.e, &mt.nu, &mt.alpha, &mt.gamma, &mt.ra1, &mt.rl1};
@@ -68,6 +81,7 @@ void read_chapter2_materials(RunState& run) {
     // Echo and checks, material by material.
     for (int i = 1; i <= nmate; ++i) {
         const Material& mt = m.materials[static_cast<std::size_t>(i - 1)];
+        const std::string at = at_data_line(lines[static_cast<std::size_t>(i - 1)]);
         if (with_grade) {
             run.report.write_line(fformat("(I3,E11.4,F8.4,E11.3,3F11.3,I7)",
                                           {i, mt.e, mt.nu, mt.alpha, mt.gamma, mt.ra1, mt.rl1, mt.grade}));
@@ -82,9 +96,20 @@ void read_chapter2_materials(RunState& run) {
                 {error_line(material_label(i) + "的弹性模量E(I)=" + short_real(mt.e) + "(MPa), 应大于0")},
                 ErrorScreen::MarkError);
         }
-        if (mt.e > 3.0e5f) {
-            report_text(run, " ???警告: 0> E(I) 或 > 3.0E5(MPa)");
-            run.warning_flag = 1;
+        if (mt.e > kConcreteModulusInKpa && (mt.ra1 != 0.0f || mt.rl1 != 0.0f)) {
+            fail_data_error(run, {error_line(material_label(i) + "的弹性模量E(I)=" + short_real(mt.e) +
+                                             "(MPa)大于" + short_real(kConcreteModulusInKpa) +
+                                             "MPa, 而该材料给出了混凝土强度Ra1, Rl1: 弹性模量应以MPa计(不是千帕)" + at)},
+                            ErrorScreen::MarkError);
+        }
+        if (!(mt.gamma <= kHeaviestUnitWeight)) {
+            report_warning(run, material_label(i) + "的容重γ(I)=" + short_real(mt.gamma) + "(kN/m3)大于" +
+                                    short_real(kHeaviestUnitWeight) +
+                                    "kN/m3, 没有这样重的材料: 请检查E与γ是否填反, 容重以kN/m3计" + at);
+        }
+        if (mt.e > kStiffestMaterial) {
+            report_warning(run, " 0> E(I) 或 > 3.0E5(MPa):" + material_label(i) + "的弹性模量E(I)=" + short_real(mt.e) +
+                                    "(MPa), 只宜用于刚臂" + at);
         }
         if (!(mt.nu > -1.0f && mt.nu < 0.5f)) {
             fail_data_error(

@@ -262,7 +262,9 @@ void read_chapter4_nodes(RunState& run) {
     if (c.npdek > 0) {
         heading(run, " 4.3 桥面节点号", "  IPDEK    IPOIN    IAUTO");
         set_column_limits(limits, 2, 1, c.npdek, 1, c.npoin);
-        read_index_table(run, "4.3 桥面节点号", IntegerTable{m.deck_nodes, 1, c.npdek}, limits);
+        std::vector<long> deck_lines(m.deck_nodes.size(), 0);
+        read_index_table(run, "4.3 桥面节点号", IntegerTable{m.deck_nodes, 1, c.npdek}, limits, deck_lines);
+        check_deck_along_z(run, m, deck_lines);
     }
     m.deck_element_count = 0;
     for (int e = 1; e <= m.nelem(); ++e) {

@@ -90,19 +90,24 @@ void write_section_records(RunState& run, const BoxSectionResult& r, bool geomet
 }
 
 // A failed computation (an outline that describes no section, a singular box system) ends the run
-// with the computation's message in the report.
-BoxSectionResult compute_checked(InputRun& run, const BoxSectionInput& in) {
+// with the computation's message in the report, followed by the data line where the type's
+// outline begins (0: not known).
+BoxSectionResult compute_checked(InputRun& run, const BoxSectionInput& in, long line = 0) {
     BoxSectionResult r = compute_box_section(in);
-    if (!r.ok()) fail_data_error(run, {r.message});
+    if (!r.ok()) {
+        fail_data_error(run, {line > 0 ? r.message + gbk("(该截面的坐标见" + at_data_line(line).substr(1)) : r.message});
+    }
     return r;
 }
 
-// Reads `values.size()` reals with one free-format read.
-void read_reals(InputRun& run, std::vector<float>& values) {
+// Reads `values.size()` reals with one free-format read; returns the data line of the first.
+long read_reals(InputRun& run, std::vector<float>& values) {
     std::vector<ListTarget> targets;
     targets.reserve(values.size());
     for (float& v : values) targets.push_back(&v);
-    read_list(run, targets);
+    std::vector<ValueOrigin> origins;
+    read_list(run, targets, &origins);
+    return origins.empty() ? 0 : data_line_of(run, origins.front().line);
 }
 
 }  // namespace
@@ -313,7 +318,8 @@ GirderRead read_girder(RunState& run, const ControlData& c, SectionTables& t, in
     GirderRead g;
     SectionOutline& o = g.outline;
     std::vector<float> v(t.ncell < 0 ? 15 : idx(2 * (t.nptu - 1)), 0.0f);
-    read_reals(run, v);
+    t.girder_lines.resize(std::max<std::size_t>(t.girder_lines.size(), idx(isect)), 0);
+    t.girder_lines[idx(isect - 1)] = read_reals(run, v);
     for (std::size_t k = 0; k + 1 < v.size(); k += 2) o.set(2 + static_cast<int>(k / 2), v[k], v[k + 1]);
     if (t.ncell < 0) o.X(9) = v[14];
     run.files.section_figure.write(real_record(v));
@@ -486,7 +492,8 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
         in.ncell = t.ncell;
         in.torsion_constant = t.torsion_constant(old);
         in.type_number = old;
-        const BoxSectionResult r = compute_checked(run, in);
+        const BoxSectionResult r =
+            compute_checked(run, in, old >= 1 && idx(old) <= t.girder_lines.size() ? t.girder_lines[idx(old - 1)] : 0);
         write_section_records(run, r, true, "主梁截面类型" + num(old));
         if (s == 1 || old != t.old_number(s - 1)) {
             writer(run).line("(I4,4F13.4)", {old, r.level, r.P(5), r.P(6), r.P(7)});
@@ -508,7 +515,8 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
         for (int b = 1; b <= t.nsect_box; ++b) {
             SectionOutline& o = t.at(t.nsect_girder + b);
             std::vector<float> v(18, 0.0f);
-            read_reals(run, v);
+            t.box_lines.resize(std::max<std::size_t>(t.box_lines.size(), idx(b)), 0);
+            t.box_lines[idx(b - 1)] = read_reals(run, v);
             o.set(2, v[0], v[1]);
             o.set(3, v[2], v[3]);
             for (int k = 7; k <= 13; ++k) o.set(k, v[idx(4 + 2 * (k - 7))], v[idx(5 + 2 * (k - 7))]);
@@ -533,7 +541,7 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
             in.radius = kStraightMemberRadius;
             in.ncell = pier_kind_ncell;
             in.type_number = entered;
-            const BoxSectionResult r = compute_checked(run, in);
+            const BoxSectionResult r = compute_checked(run, in, idx(b) <= t.box_lines.size() ? t.box_lines[idx(b - 1)] : 0);
             write_section_records(run, r, true, "箱形墩截面类型" + num(entered));
             writer(run).line("(I4,4F13.4)", {entered, r.level, r.P(5), r.P(6), r.P(7)});
             t.yo(s) = r.level;

@@ -52,6 +52,9 @@ struct SectionTables {
 
     // The outline table, 1-based: types 1..NSECT, diaphragm types NSECT + 1 .. NSECT + NDIATP.
     std::vector<SectionOutline> outline;
+    // The data file's first line of each entered girder type's outline (1..NSECT_GIRDER as
+    // entered, from index 0) and of each box-pier type's (1..NSECT_BOX).
+    std::vector<long> girder_lines, box_lines;
     // Per section type 1..NSECT, stored from index 0: Yo (centroid to top face), A, Ix; read
     // and set them through yo(k), area(k) and ix(k).
     std::vector<float> yo_values, area_values, ix_values;

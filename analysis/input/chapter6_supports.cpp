@@ -31,9 +31,9 @@ std::vector<std::pair<std::int32_t, std::int32_t>> list_active_supports(const Su
         // The table reader has kept the type numbers within 1..NSUPT.
         if (sp.isupt >= 1 && sp.isupt <= static_cast<int>(t.types.size())) {
             const SupportType& type = t.types[static_cast<std::size_t>(sp.isupt - 1)];
-            if (type.k[4] >= 1.0E-5f) {
+            if (type.k[4] >= kRestrainingStiffness) {
                 kind = 3;
-            } else if (type.k[0] >= 1.0E-5f) {
+            } else if (type.k[0] >= kRestrainingStiffness) {
                 kind = 2;
             }
         }
@@ -116,7 +116,11 @@ void read_chapter6_supports(RunState& run) {
     limits.pairs[2] = {1, 10000};    // IASM
     limits.pairs[3] = {1, 10000};    // IRMV
     limits.pairs[4] = {1, c.nsupt};  // ISUPT
-    read_integer_table(run, IntegerTable{t.table, 4, nsupp}, limits);
+    t.lines.assign(static_cast<std::size_t>(nsupp), 0);
+    std::vector<long>& lines = t.lines;
+    IntegerTableOptions options;
+    options.row_lines = lines;
+    read_integer_table(run, IntegerTable{t.table, 4, nsupp}, limits, options);
 
     files::ModelSupports segment;
     for (const SupportType& type : t.types) segment.types.push_back({type.k, type.ex});
@@ -129,7 +133,10 @@ void read_chapter6_supports(RunState& run) {
     for (int k = 1; k <= nsupp; ++k) {
         const Support sp = t.support(k);
         if (sp.iasm > c.nstage || sp.irmv <= sp.iasm) {
-            report_warning(run, " 该支座从未安装 (IASM > NSTAGE 或 IRMV <= IASM");
+            report_warning(run, " 该支座从未安装 (IASM > NSTAGE 或 IRMV <= IASM): 支座" + std::to_string(k) + "(节点" +
+                                    std::to_string(sp.ipoin) + ", IASM=" + std::to_string(sp.iasm) + ", IRMV=" +
+                                    std::to_string(sp.irmv) + ", NSTAGE=" + std::to_string(c.nstage) + ")" +
+                                    at_data_line(lines[static_cast<std::size_t>(k - 1)]));
         }
     }
     check_table_end(run);

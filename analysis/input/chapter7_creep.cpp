@@ -20,6 +20,11 @@ namespace varl::input {
 
 using namespace varl::mechanics;
 
+namespace {
+// The loading age (days) at or below which concrete cannot yet carry load.
+constexpr float kNoLoadingAge = 0.0f;
+}  // namespace
+
 
 int girder_perimeter_points(int ncell, int npt) {
     return ncell < 0 ? std::min(npt, 7) : npt;
@@ -66,12 +71,22 @@ void read_chapter7_creep(RunState& run, const CreepSectionInput& sections) {
     run.report.write_line("");
     report_text(run, " 7.1 计算标志");
     check_table_end(run);
-    read_list(run, {&d.ifcreep, &d.ifshrink});
+    std::vector<ValueOrigin> switch_origins;
+    const ListTarget switches[] = {&d.ifcreep, &d.ifshrink};
+    read_list(run, switches, &switch_origins);
     run.report.write_line(fformat(
         "(2X,A,I1,10X,A,I1)", {std::string("IFCREEP="), d.ifcreep, std::string("IFSHRINK="), d.ifshrink}));
     run.report.write_line("");
-    if (d.ifcreep > 5 || d.ifshrink > 1)
-        fail_data_error(run, {std::string(" Error! ifcreep>3 or ifshrink>1")});
+    if (d.ifcreep > 5 || d.ifshrink > 1) {
+        // Told in Chinese with its line first (the message on standard error); a whole chapter
+        // left out makes the next chapter's numbers land here.
+        const long line = switch_origins.empty() ? 0 : data_line_of(run, switch_origins.front().line);
+        fail_data_error(run, {error_line(" 7.1 收缩徐变计算标志 IFCREEP=" + std::to_string(d.ifcreep) + ", IFSHRINK=" +
+                                         std::to_string(d.ifshrink) +
+                                         " 超出范围(IFCREEP应为0至5, IFSHRINK应为0或1); 第七章是否漏写?" +
+                                         at_data_line(line)),
+                              std::string(" Error! ifcreep>3 or ifshrink>1")});
+    }
     // A negative switch selects no rule the analysis knows.
     if (d.ifcreep < 0 || d.ifshrink < 0) {
         fail_data_error(run, {error_line(" 收缩徐变计算标志不应为负: IFCREEP=" + std::to_string(d.ifcreep) +
@@ -84,7 +99,17 @@ void read_chapter7_creep(RunState& run, const CreepSectionInput& sections) {
     report_text(run, " 7.2 砼收缩和徐变参数");
     run.report.write_line(" FA,FD,M,To");
     run.report.write_line(" uk");
-    read_list(run, {&d.fa, &d.fd, &d.m, &d.t0});
+    std::vector<ValueOrigin> origins;
+    const ListTarget parameters[] = {&d.fa, &d.fd, &d.m, &d.t0};
+    read_list(run, parameters, &origins);
+    // Concrete carries load only once it has hardened: a loading age of 0 days is no age (the creep
+    // formulas grow without bound as it goes to 0). A negative age is refused by the creep rules.
+    if (d.t0 == kNoLoadingAge) {
+        const long line = origins.size() > 3 ? data_line_of(run, origins[3].line) : 0;
+        fail_data_error(run, {error_line(" 7.2 加载龄期To=" + short_real(d.t0) +
+                                         "(天), 应大于0: 混凝土硬化之前不能承受荷载, 请填写混凝土开始受力时的龄期(如5天)" +
+                                         at_data_line(line))});
+    }
     read_list(run, {&d.uk});
     check_table_end(run);
 

@@ -73,7 +73,7 @@ class StageReader {
     // Reads the element loads of the current row into loads_.
     void read_element_loads(int stage);
     // Derives and writes stages first..last, which share the current row's element loads.
-    void check_stage_activation(int first, int last);
+    void check_stage_activation(int first, int last, long line);
     StageActivation activate(int s);
     void check_rigid_joints(const StageActivation& a);
     void warn_never_active();
@@ -178,9 +178,17 @@ void StageReader::read_stage_rows() {
                                   std::to_string(covered + 1) + where(run_, row_line) +
                                   ": 各阶段须从1至NSTAGE=" + std::to_string(nstage) + "按顺序各输入一次")});
         }
+        // A start after the end (the two exchanged) is refused here with its line; a start equal to the
+        // end is told by the check of all stage times after the rows.
+        if (sdate > edate) {
+            fail_data_error(run_, {error_line(" 施工阶段" + std::to_string(istage) + "的开始时间SDATE=" +
+                                              short_real(sdate) + "大于终止时间EDATE=" + short_real(edate) +
+                                              "(开始与终止时间是否填反?)" + where(run_, row_line))});
+        }
         st_.sdate[static_cast<std::size_t>(istage - 1)] = sdate;
         st_.edate[static_cast<std::size_t>(istage - 1)] = edate;
         int last = istage;
+        long last_line = row_line;
 
         if (iauto != 0) {
             std::int32_t istage1 = 0;
@@ -202,10 +210,11 @@ void StageReader::read_stage_rows() {
                 st_.edate[static_cast<std::size_t>(j - 1)] = st_.edate[static_cast<std::size_t>(j - 2)] + de;
             }
             last = istage1;
+            last_line = end_line;
         }
 
         read_element_loads(istage);
-        check_stage_activation(istage, last);
+        check_stage_activation(istage, last, data_line_of(run_, last_line));
         covered = last;
     }
 }
@@ -294,7 +303,7 @@ StageActivation StageReader::activate(int s) {
     return a;
 }
 
-void StageReader::check_stage_activation(int first, int last) {
+void StageReader::check_stage_activation(int first, int last, long line) {
     if (last < first) return;
     RecordFile& sketch = run_.files.sketch;
     RecordFile& diagram = run_.files.diagram_model;
@@ -305,7 +314,7 @@ void StageReader::check_stage_activation(int first, int last) {
             // Legal, but the stage's tables stay empty: most likely an installation time or a
             // stage time was mistyped.
             run_.report.write_line(gbk(" ???警告: 施工阶段" + std::to_string(s) +
-                                       "没有单元(没有单元的安装时间早于该阶段的结束时间)"));
+                                       "没有单元(没有单元的安装时间早于该阶段的结束时间)" + at_data_line(line)));
             run_.warning_flag = 1;
         }
 

@@ -13,6 +13,7 @@
 
 #include "analysis/input/driver.h"
 #include "analysis/input/input_run.h"
+#include "analysis/input/table_reader.h"
 #include "analysis/input/model.h"
 #include "analysis/input/tables.h"
 #include "analysis/mechanics/lists.h"
@@ -58,14 +59,16 @@ void derive_joint_elements(RigidJoint& joint, std::span<const std::int32_t> end_
 int count_next_line_values(InputRun& run, long* clean_line = nullptr);
 
 // The values of an integer table of numbers (nodes, elements, types) index other tables: a row
-// that was neither given nor generated holds 0 and is refused, naming the table and the row.
+// that was neither given nor generated holds 0 and is refused, naming the table, the row, the
+// table's lines and the rows given twice (`lines`).
 void require_all_rows(InputRun& run, std::string_view utf8_table, std::span<const std::uint8_t> seen,
-                      int first, int last);
+                      int first, int last, const TableLines& lines = {});
 
 // Reads such an integer table (rows from the run's first-row switch to nrow) and refuses a row
-// that is missing.
+// that is missing; `row_lines` optionally receives the data line of each row (as
+// IntegerTableOptions::row_lines).
 void read_index_table(InputRun& run, std::string_view utf8_table, IntegerTable table,
-                      const ColumnLimits& limits);
+                      const ColumnLimits& limits, std::span<long> row_lines = {});
 
 // Writes a UTF-8 text as a GBK line of the report.
 void report_text(InputRun& run, std::string_view utf8_line);

@@ -40,6 +40,7 @@ struct Support {
 struct SupportTables {
     std::vector<SupportType> types;   // by type number: types[n - 1] is type n, n = 1..NSUPT
     std::vector<std::int32_t> table;  // IPOIN, IASM, IRMV, ISUPT per support 1..NSUPP
+    std::vector<long> lines;          // the data file's line of each support's row
 
     int support_count() const { return static_cast<int>(table.size() / 4); }
     Support support(int k) const;  // 1-based
@@ -51,6 +52,9 @@ struct SupportTables {
 // given once, and ModelFile receives the types in type-number order.
 void read_chapter6_supports(RunState& run);
 void read_chapter6(RunState& run, ChapterHandoff& handoff);
+
+// A support stiffness at or above this restrains its displacement.
+inline constexpr float kRestrainingStiffness = 1.0E-5f;
 
 // The supports acting in stage s (installation stage <= s < removal stage), in support order, as
 // (node, kind): kind 3 when the type's fifth stiffness is at least 1.0E-5, else 2 when its first

@@ -120,9 +120,26 @@ void fail_index_range(InputRun& run, std::int64_t value, std::int64_t low, std::
     stop_run(run, message);
 }
 
+std::string missing_end_line_message(long after) {
+    return error_line(" 数据文件第" + decimal_text(after) + "行之后可能缺少表结束行over: 该表的各行在第" +
+                      decimal_text(after) + "行已全部给出, 其后的行可能是下一个表的数据(若是, 请在第" +
+                      decimal_text(after) + "行之后加一行over)");
+}
+
+std::string take_missing_end_hint(InputRun& run, long after) {
+    if (run.missing_end_told) return {};
+    if (after == 0 && run.missing_end_table != 0 && run.missing_end_table >= run.tables_read - 1)
+        after = run.missing_end_after_line;
+    if (after == 0) return {};
+    run.missing_end_told = true;
+    return missing_end_line_message(after);
+}
+
 void fail_data_error(InputRun& run, std::span<const std::string> gbk_lines, ErrorScreen screen) {
+    const std::string hint = take_missing_end_hint(run);
     if (run.report.is_open()) {
         for (const std::string& line : gbk_lines) run.report.write_line(line);
+        if (!hint.empty()) run.report.write_line(hint);
     }
     if (screen == ErrorScreen::SeeReport) {
         show_see_report();
@@ -136,7 +153,7 @@ void fail_data_error(InputRun& run, std::span<const std::string> gbk_lines, Erro
         first = line;
         break;
     }
-    stop_run(run, first);
+    stop_run(run, hint.empty() ? first : first + "\n" + hint);
 }
 
 void fail_reported_data_error(InputRun& run, const std::string& gbk_first_line) {

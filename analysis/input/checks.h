@@ -79,7 +79,7 @@ void check_value_range(InputRun& run, std::span<const std::int32_t> w, int ncol,
 // Shows "错误! 请<浏览数据检查结果>" in the large font.
 void mark_error_on_screen();
 
-// "\" xxx错误! 数值超限,变量 i=" with the value and the bounds in 4 columns each.
+// " xxx错误! 数值超限,变量 i=" with the value and the bounds in 4 columns each.
 std::string index_range_message(std::int64_t value, std::int64_t low, std::int64_t high);
 
 // Returns when low <= value <= high; otherwise writes the message to the report, shows
@@ -93,6 +93,14 @@ enum class ErrorScreen {
     MarkError,  // mark_error_on_screen
 };
 
+// " xxx错误! 数据文件第<n>行之后可能缺少表结束行over: …" (GBK): a table whose rows were all given
+// before line n may have read the next table's rows.
+std::string missing_end_line_message(long after);
+
+// The same for the run's last table or the one before it when its rows fell back after the table
+// was whole (InputRun::missing_end_after_line), once per run; empty otherwise.
+std::string take_missing_end_hint(InputRun& run, long after = 0);
+
 // A chapter reader's fatal data error: writes the message lines (GBK) to the report, shows one of
 // the two screen texts and ends the run with exit code 1 and no done signal.
 [[noreturn]] void fail_data_error(InputRun& run, std::span<const std::string> gbk_lines,
@@ -103,7 +111,8 @@ enum class ErrorScreen {
 }
 
 // A fatal data error whose message lines are in the report already, before the rest of the
-// chapter's echo: shows "有错误！请查看数据检查结果" and ends the run (exit code 1, no done signal)
+// chapter's echo (the report gets the missing-end hint of take_missing_end_hint after the lines when
+// there is one): shows "有错误！请查看数据检查结果" and ends the run (exit code 1, no done signal)
 // with the first of them (GBK) as the message on standard error; the run-time ends the report with
 // the line of a stopped run and that message.
 [[noreturn]] void fail_reported_data_error(InputRun& run, const std::string& gbk_first_line);

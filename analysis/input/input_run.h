@@ -26,6 +26,14 @@ struct InputRun {
     std::string kept_line = std::string(80, ' ');
     // The line the last table-end test read (80 columns), for the increment-mismatch report.
     std::string table_end_test_line = std::string(80, ' ');
+    // The tables read so far, and the data line after which a table's end line seems missing (0:
+    // none) with the number of the table that raised it: a table that was whole and then began
+    // again at its first row may have read the next table's rows; the next failure in it or in the
+    // table after it says so.
+    int tables_read = 0;
+    long missing_end_after_line = 0;
+    int missing_end_table = 0;
+    bool missing_end_told = false;  // the report says it already
 };
 
 // The writer of the run's check report.

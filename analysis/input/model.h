@@ -64,6 +64,7 @@ struct ModelTables {
 
     // ---- chapter 3 (per element 1..NELEM)
     std::vector<std::int32_t> end_nodes;         // IPOIN, JPOIN per element
+    std::vector<long> end_node_lines;            // the data file's line of each element's 3.1 row
     std::vector<std::int32_t> end_sections;      // ISECT, JSECT per element (as entered; chapter 5 renumbers)
     std::vector<std::int32_t> element_material;  // IMATE
     std::vector<float> radius;                   // R, the curvature radius in plan

@@ -10,8 +10,10 @@
 #include "analysis/files/model_file.h"
 #include "analysis/input/checks.h"
 #include "analysis/input/grammar.h"
+#include "analysis/input/model_file.h"
 #include "analysis/input/run_state.h"
 #include "analysis/mechanics/tendon_geometry.h"
+#include "analysis/model/plan_geometry.h"
 #include "common/gbk.h"
 
 namespace varl::input {
@@ -250,6 +252,33 @@ void check_element_slenderness(InputRun& run, const ModelTables& m, std::span<co
         }
         report_warning(run, text + ", 请核对节点坐标: " + nodes);
     }
+}
+
+void check_deck_along_z(InputRun& run, const ModelTables& m, std::span<const long> deck_lines) {
+    const int npoin = static_cast<int>(m.z.size());
+    auto z_of = [&](std::int32_t n) { return m.z[static_cast<std::size_t>(n - 1)]; };
+    auto node_text = [&](std::int32_t n) {
+        return "节点" + num(n) + "(Z=" + short_real(z_of(n)) + at_data_line(line_at(m.z_lines, static_cast<std::size_t>(n - 1))) + ")";
+    };
+    const std::vector<std::int32_t>& deck = m.deck_nodes;
+    for (std::size_t k = 1; k < deck.size(); ++k) {
+        const std::int32_t a = deck[k - 1], b = deck[k];
+        if (a < 1 || a > npoin || b < 1 || b > npoin || z_of(b) >= z_of(a)) continue;
+        refuse(run, " 4.3 桥面节点号: 第" + num(static_cast<std::int64_t>(k + 1)) + "个桥面节点(" + node_text(b) + ")在第" +
+                        num(static_cast<std::int64_t>(k)) + "个桥面节点(" + node_text(a) + ")" +
+                        "之前: 桥面节点须按Z增大的顺序排列" + at_data_line(k < deck_lines.size() ? deck_lines[k] : 0));
+    }
+    std::vector<std::array<float, 2>> zy;
+    for (int n = 0; n < npoin; ++n) zy.push_back({m.z[static_cast<std::size_t>(n)], m.y[static_cast<std::size_t>(n)]});
+    const std::vector<std::array<std::int32_t, 2>> ends = int_pairs(m.end_nodes);
+    std::vector<model::PlanGeometryProblem> problems;
+    const model::PlanGeometry plan = model::compute_plan_angles({zy, ends, m.radius, deck}, problems);
+    for (const model::PlanGeometryProblem& p : problems) {
+        const std::int32_t i = m.ipoin(p.element), j = m.jpoin(p.element);
+        const bool nodes_known = i >= 1 && i <= npoin && j >= 1 && j <= npoin;
+        refuse(run, " " + p.message + (nodes_known ? ": " + node_text(i) + ", " + node_text(j) : std::string()));
+    }
+    (void)plan;  // the origin Z = 0 on the deck is checked by the static analysis
 }
 
 void check_effective_length(InputRun& run, const ModelTables& m, float lo, const std::string& place) {

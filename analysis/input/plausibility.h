@@ -38,6 +38,14 @@ inline constexpr double kMaxElementSlenderness = 100.0;
 // holds section types 1..n from index 0 (the element end types as the model holds them).
 void check_element_slenderness(InputRun& run, const ModelTables& m, std::span<const float> depth);
 
+// ---- the deck (chapter 4) --------------------------------------------------------------------
+
+// The analyses place the bridge from its deck: the deck nodes in the order of increasing Z and
+// every deck element from its I end to its J end along increasing Z (the live loading takes the
+// deck line as it comes). Refuses a deck that breaks one of these, naming the deck-node row's
+// line (`deck_lines`, per deck node) or the node coordinates' lines.
+void check_deck_along_z(InputRun& run, const ModelTables& m, std::span<const long> deck_lines);
+
 // ---- check groups (chapter 4) ---------------------------------------------------------------
 
 // A cantilever's effective length is twice its height: a check group's Lo beyond this many times

@@ -120,7 +120,7 @@ std::string range_message(std::int32_t low, std::int32_t high) {
 }
 
 std::string index_range_message(std::int64_t value, std::int64_t low, std::int64_t high) {
-    return '"' + gbk(" xxx错误! 数值超限,变量 i=") + fixed_int(value, 4) + gbk(",其值不应小于") +
+    return gbk(" xxx错误! 数值超限,变量 i=") + fixed_int(value, 4) + gbk(",其值不应小于") +
            fixed_int(low, 4) + gbk(",也不应大于") + fixed_int(high, 4);
 }
 

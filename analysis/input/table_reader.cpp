@@ -16,6 +16,12 @@
 namespace varl::input {
 namespace {
 
+// IAUTO of a real row from which on a run follows a curve, row by row.
+constexpr int kCurveCodeFirst = 10000;
+// A bound on the rows one rule is followed for when its rows are marked given: more than any
+// table holds (the rows beyond a table are not marked anyway).
+constexpr std::int64_t kMaxGeneratedRows = 100000;
+
 void require_storage(std::size_t have, int ncol, int nrow) {
     if (ncol < 0 || nrow < 0 || have < static_cast<std::size_t>(ncol) * static_cast<std::size_t>(nrow)) {
         throw std::invalid_argument("table storage smaller than ncol * nrow");
@@ -107,54 +113,158 @@ std::string subtitle_line(const std::string& subtitle) {
     stop_without_screen(run, gbk(" ERROR! ") + gbk(utf8_reason));
 }
 
-// The data file's line of every row of one table (row_lines_of_table) and the test for a
-// missing table end line.
+// The data file's lines of the rows of one table: the line that gave each row (row_lines_of_table),
+// the rows given by more than one line, the rows neither given nor generated, and the place where
+// the table's end line seems missing.
 class RowLines {
   public:
-    RowLines(std::span<long> lines, int nrow, int first_row) : lines_(lines), nrow_(nrow), first_row_(first_row) {
-        if (lines_.size() > static_cast<std::size_t>(std::max(nrow, 0))) lines_ = lines_.first(static_cast<std::size_t>(nrow));
+    RowLines(std::span<long> lines, int nrow, int first_row)
+        : lines_(lines), nrow_(std::max(nrow, 0)), first_row_(first_row),
+          given_(static_cast<std::size_t>(std::max(nrow, 0)), 0),
+          last_line_(static_cast<std::size_t>(std::max(nrow, 0)), 0),
+          any_line_(static_cast<std::size_t>(std::max(nrow, 0)), 0) {
+        if (lines_.size() > static_cast<std::size_t>(nrow_)) lines_ = lines_.first(static_cast<std::size_t>(nrow_));
         std::fill(lines_.begin(), lines_.end(), 0L);
     }
 
-    // A row line giving row `row` at data line `line`. Ends the run when the table's last row has
-    // been given and the row number falls back to the table's first row: the end line was left
-    // out before this line (a row between them given again is taken as a correction).
-    void typed(InputRun& run, std::int64_t row, long line) {
-        if (last_given_ && row < previous_row_ && row <= first_row_) {
-            fail_data_error(
-                run, {error_line(" 数据文件第" + decimal_text(previous_line_) + "行之后缺少表结束行over: 该表的最后一行(第" +
-                                 decimal_text(nrow_) + "行)已经给出, 而数据文件第" + decimal_text(line) + "行的行号" +
-                                 decimal_text(row) + "小于前一行的行号" + decimal_text(previous_row_) +
-                                 ", 应是下一个表的数据(请在第" + decimal_text(previous_line_) + "行之后加一行over)")});
+    // A row line giving row `row` at data line `line`. Rows may come in any order, and a row given
+    // again replaces the earlier giving (told at the table's end). Once every row of the table has
+    // been given, a row line whose number falls below that of the line before it may be the next
+    // table's first row read in for a missing end line: nothing is refused for it, but a failure
+    // later in this table or in the next one names the line after which "over" may be missing.
+    void typed(std::int64_t row, long line) {
+        if (first_line_ == 0) first_line_ = line;
+        last_table_line_ = std::max(last_table_line_, line);
+        if (suspect_line_ == 0 && whole() && (row < previous_row_ || row > nrow_)) suspect_line_ = previous_line_;
+        if (row >= 1 && row <= nrow_) {
+            const std::size_t i = static_cast<std::size_t>(row - 1);
+            if (last_line_[i] != 0 && last_line_[i] != line) twice_.push_back({static_cast<int>(row), last_line_[i], line});
+            last_line_[i] = line;
+            mark(row);
         }
         previous_row_ = row;
+        if (line != previous_line_) before_line_ = previous_line_;
         previous_line_ = line;
-        if (row == nrow_) last_given_ = true;
         set(row, line);
     }
 
-    // Rows first..last (either order) written by a generation run whose last row line was at
-    // `line`, except the rows the run's own lines gave.
-    void generated(int first, int last, long line, std::initializer_list<int> own_rows) {
+    // Rows first..last (either order, every `step`th from first) written by a generation run
+    // whose last row line was at `line`, except the rows the run's own lines gave.
+    void generated(int first, int last, int step, long line, std::initializer_list<int> own_rows) {
         const int lo = std::max(std::min(first, last), 1), hi = std::min(std::max(first, last), nrow_);
+        const int s = std::max(std::abs(step), 1);
         for (int r = lo; r <= hi; ++r) {
+            if ((r - first) % s != 0) continue;
+            mark(r);
             if (std::find(own_rows.begin(), own_rows.end(), r) == own_rows.end()) set(r, line);
         }
-        if (lo <= nrow_ && nrow_ <= hi) last_given_ = true;
     }
 
+    // A row written by a rule (a progression, a block of a run).
+    void mark(std::int64_t row) {
+        if (row < 1 || row > nrow_) return;
+        std::uint8_t& g = given_[static_cast<std::size_t>(row - 1)];
+        if (!g && row >= first_row_) ++count_;
+        g = 1;
+    }
+
+    // The line after which the end line may be missing (0: no sign of it): the row line before the
+    // first row line that, after every row of the table was given, fell back to a smaller row
+    // number or lay beyond the table.
+    long suspect_line() const { return suspect_line_; }
+
+    struct Twice {
+        int row;
+        long first, second;
+    };
+    const std::vector<Twice>& twice() const { return twice_; }
+    bool given(int row) const { return row >= 1 && row <= nrow_ && given_[static_cast<std::size_t>(row - 1)]; }
+    long first_line() const { return first_line_; }
+    // The line that gave or generated the nearest row before (step -1) or after (+1) `row` that
+    // has one; 0 when none.
+    long neighbour_line(int row, int step) const {
+        for (int r = row + step; r >= 1 && r <= nrow_; r += step)
+            if (any_line_[static_cast<std::size_t>(r - 1)] != 0) return any_line_[static_cast<std::size_t>(r - 1)];
+        return 0;
+    }
+    long last_line() const { return last_table_line_; }
+
   private:
+    bool whole() const { return count_ >= nrow_ - std::max(first_row_, 1) + 1; }
     void set(std::int64_t row, long line) {
         if (row >= 1 && static_cast<std::size_t>(row) <= lines_.size()) lines_[static_cast<std::size_t>(row - 1)] = line;
+        if (row >= 1 && row <= nrow_) any_line_[static_cast<std::size_t>(row - 1)] = line;
     }
 
     std::span<long> lines_;
     int nrow_ = 0;
     int first_row_ = 1;
-    bool last_given_ = false;
+    std::vector<std::uint8_t> given_;
+    std::vector<long> last_line_;
+    std::vector<long> any_line_;
+    std::vector<Twice> twice_;
+    int count_ = 0;
+    long suspect_line_ = 0;
     std::int64_t previous_row_ = 0;
-    long previous_line_ = 0;
+    long previous_line_ = 0, before_line_ = 0;
+    long first_line_ = 0, last_table_line_ = 0;
 };
+
+// A failure inside a table that may come from a missing end line: the report line that says where
+// "over" may be wanted goes after the failure's own lines, and the message on standard error gets
+// it too. The sign comes from this table, or from the table before it (whose rows may have taken
+// this table's first rows).
+void add_missing_end_hint(InputRun& run, const RowLines& lines, RunStop& stop) {
+    // The data ending inside the table is told as such.
+    if (!run.clean.is_open()) return;
+    std::string rest;
+    if (!run.clean.read_line(rest)) return;
+    run.clean.step_back();
+    const std::string hint = take_missing_end_hint(run, lines.suspect_line());
+    if (hint.empty()) return;
+    if (run.report.is_open()) {
+        run.report.write_line(hint);
+        run.report.flush();
+    }
+    stop.message += "\n" + gbk_to_utf8(hint);
+}
+
+// The table's end: the rows given twice (a warning naming both lines) and, when asked, the rows no
+// line gave and no rule generated (a warning naming the table's lines).
+void tell_rows(InputRun& run, const RowLines& lines, int first_row, int nrow, bool tell_missing) {
+    for (const RowLines::Twice& t : lines.twice()) {
+        report_warning(run, " 表中编号为" + decimal_text(t.row) + "的行在数据文件第" + decimal_text(t.first) + "行和第" +
+                                decimal_text(t.second) + "行两次给出, 取后者(第" + decimal_text(t.second) +
+                                "行); 若其中一行的编号输错, 则该编号应有的行未输入");
+    }
+    // A row typed with another row's number leaves that row out: the rows left out are told with the
+    // rows given twice (a table that simply leaves rows at 0 is not warned about).
+    if (!tell_missing || lines.first_line() == 0 || lines.twice().empty()) return;
+    std::vector<int> missing;
+    for (int r = std::max(first_row, 1); r <= nrow; ++r)
+        if (!lines.given(r)) missing.push_back(r);
+    if (missing.empty()) return;
+    constexpr std::size_t kNamedRows = 10;  // rows named in the warning; the count tells the rest
+    std::string rows;
+    for (std::size_t k = 0; k < missing.size() && k < kNamedRows; ++k) rows += (k ? "," : "") + decimal_text(missing[k]);
+    if (missing.size() > kNamedRows) rows += "等" + decimal_text(static_cast<std::int64_t>(missing.size())) + "行";
+    // Where the first of them belongs: the lines of the rows before and after it.
+    std::string neighbours;
+    for (const auto& [step, word] : {std::pair<int, const char*>{-1, "前"}, {1, "后"}}) {
+        const long l = lines.neighbour_line(missing.front(), step);
+        if (l != 0) neighbours += std::string(neighbours.empty() ? "(" : ", ") + "编号" + decimal_text(missing.front()) + "之" + word + "的行见数据文件第" + decimal_text(l) + "行";
+    }
+    if (!neighbours.empty()) neighbours += ")";
+    report_warning(run, " 数据文件第" + decimal_text(lines.first_line()) + "行至第" + decimal_text(lines.last_line()) +
+                            "行的表中, 编号为" + rows + "的行既未输入也未自动生成, 其值取0" + neighbours);
+}
+
+// Remembers the sign of a missing end line for the table after this one.
+void keep_missing_end_sign(InputRun& run, const RowLines& lines) {
+    if (lines.suspect_line() == 0) return;
+    run.missing_end_after_line = lines.suspect_line();
+    run.missing_end_table = run.tables_read;
+}
 
 struct RealRow {
     int row = 0;
@@ -183,7 +293,7 @@ RealRow read_table_row(InputRun& run, const RealTable& t, std::span<float> w, Ro
         if (!std::isfinite(v)) fail_unreadable_value(run, origins[k].line, origins[k].token);
     }
     result.data_line = data_line_of(run, origins.empty() ? run.clean.line_number() : origins[0].line);
-    lines.typed(run, result.row, result.data_line);
+    lines.typed(result.row, result.data_line);
     fail_index_range(run, result.row, 1, t.nrow);
     for (int j = 1; j <= t.ncol; ++j) t.at(j, result.row) = w[static_cast<std::size_t>(j - 1)];
     if (trailing) result.code = real_row_code(result.x);
@@ -221,24 +331,46 @@ IntegerRow read_integer_row(InputRun& run, const IntegerTable& t, const ColumnLi
     for (std::int64_t k = 0; k < n; ++k) targets.push_back(&w[static_cast<std::size_t>(k)]);
     read_list(run, targets);
     const long data_line = data_line_of(run, run.clean.line_number());
-    lines.typed(run, w[0], data_line);
+    lines.typed(w[0], data_line);
     check_value_range(run, w, t.ncol, 1, limits, t);
     seen[static_cast<std::size_t>(w[0] - 1)] = 1;
     return {w[0], w[static_cast<std::size_t>(t.ncol) + 1], data_line};
 }
 
-}  // namespace
-
-void set_column_limits(ColumnLimits& limits, int n, std::int32_t low1, std::int32_t high1, std::int32_t low,
-                       std::int32_t high) {
-    limits.pairs.assign(static_cast<std::size_t>(std::max(n, 1)), {low, high});
-    limits.pairs[0] = {low1, high1};
+// The rows one generation run writes: every block's rows, from its start by the run's step (a
+// curve code steps by 1), the bound row's block included.
+void mark_generated_rows(RowLines& lines, const GenerationRun& gen, int last, long last_line) {
+    const int step = std::abs(gen.code) < kCurveCodeFirst ? gen.code : 1;
+    if (gen.block_step == 0) {
+        lines.generated(gen.first_row, gen.end_row, step, last_line, {gen.first_row, gen.middle_row, gen.end_row});
+        return;
+    }
+    const int q = (gen.bound_row - gen.end_row) / gen.block_step;
+    for (int i = 0; i <= q; ++i) {
+        const int shift = i * gen.block_step;
+        lines.generated(gen.first_row + shift, gen.end_row + shift, step, last_line,
+                        {gen.first_row, gen.middle_row, gen.end_row, gen.bound_row});
+    }
+    (void)last;
 }
 
-void read_real_table(InputRun& run, RealTable table, const RealTableOptions& options) {
-    require_storage(table.values.size(), table.ncol, table.nrow);
-    std::vector<float> w(static_cast<std::size_t>(table.ncol));
-    RowLines lines(options.row_lines, table.nrow, std::max(run.table_first_row, 1));
+// The rows an explicit progression writes: R1 + J a' for J = 0..nrows - 1, and each of them
+// shifted by p |Nstep| for the repetitions p = 1..nrep.
+std::vector<std::int64_t> progression_rows(const Progression& p) {
+    std::vector<std::int64_t> rows;
+    if (p.step == 0) return rows;
+    const std::int64_t nrows = (static_cast<std::int64_t>(p.last) - p.first_row + p.step) / p.step;
+    const std::int64_t nrep = p.row_step != 0 ? (static_cast<std::int64_t>(p.bound) - p.source) / p.row_step : 0;
+    for (std::int64_t j = 0; j < nrows && j < kMaxGeneratedRows; ++j) {
+        const std::int64_t a = p.first_row + j * p.step;
+        rows.push_back(a);
+        for (std::int64_t k = 1; k <= nrep && k < kMaxGeneratedRows; ++k) rows.push_back(a + k * std::abs(p.row_step));
+    }
+    return rows;
+}
+
+void read_real_rows(InputRun& run, RealTable table, const RealTableOptions& options, std::vector<float>& w,
+                    RowLines& lines) {
     for (;;) {
         if (at_table_end(run)) break;
 
@@ -270,7 +402,7 @@ void read_real_table(InputRun& run, RealTable table, const RealTableOptions& opt
             } catch (const TableError& e) {
                 handle_table_error(run, e, gen.first_row, last, options.subtitle, row_line);
             }
-            lines.generated(gen.first_row, last, last_line, {gen.first_row, gen.middle_row, gen.end_row, gen.bound_row});
+            mark_generated_rows(lines, gen, last, last_line);
         } else {
             Progression p;
             p.first_row = first.row;
@@ -281,9 +413,33 @@ void read_real_table(InputRun& run, RealTable table, const RealTableOptions& opt
             } catch (const TableError& e) {
                 handle_table_error(run, e, p.first_row, p.last, options.subtitle, first.line);
             }
+            for (std::int64_t r : progression_rows(p)) lines.mark(r);
         }
     }
+}
+
+}  // namespace
+
+void set_column_limits(ColumnLimits& limits, int n, std::int32_t low1, std::int32_t high1, std::int32_t low,
+                       std::int32_t high) {
+    limits.pairs.assign(static_cast<std::size_t>(std::max(n, 1)), {low, high});
+    limits.pairs[0] = {low1, high1};
+}
+
+void read_real_table(InputRun& run, RealTable table, const RealTableOptions& options) {
+    require_storage(table.values.size(), table.ncol, table.nrow);
+    std::vector<float> w(static_cast<std::size_t>(table.ncol));
+    RowLines lines(options.row_lines, table.nrow, std::max(run.table_first_row, 1));
+    ++run.tables_read;
+    try {
+        read_real_rows(run, table, options, w, lines);
+    } catch (RunStop& stop) {
+        add_missing_end_hint(run, lines, stop);
+        throw;
+    }
     check_table_end(run);  // a second end line right after the first is consumed too
+    tell_rows(run, lines, 1, table.nrow, options.tell_missing_rows);
+    keep_missing_end_sign(run, lines);
 }
 
 void read_integer_table(InputRun& run, IntegerTable table, const ColumnLimits& limits,
@@ -298,31 +454,47 @@ void read_integer_table(InputRun& run, IntegerTable table, const ColumnLimits& l
     const int first = std::max(run.table_first_row, 1);
     for (int r = first; r <= table.nrow; ++r) seen[static_cast<std::size_t>(r - 1)] = 0;
     RowLines lines(options.row_lines, table.nrow, first);
+    ++run.tables_read;
 
-    for (;;) {
-        if (at_table_end(run)) break;
+    try {
+        for (;;) {
+            if (at_table_end(run)) break;
 
-        const IntegerRow start = read_integer_row(run, table, limits, seen, lines);
-        if (start.code == 0) continue;
-        const IntegerRow end = read_integer_row(run, table, limits, seen, lines);
-        IntegerRow bound;
-        if (end.code != 0) bound = read_integer_row(run, table, limits, seen, lines);
-        try {
-            generate_integer_rows(table, seen, start.row, end.row, bound.row, start.code, end.code);
-        } catch (const TableError& e) {
-            if (e.kind == TableError::Kind::IndexRange) fail_index_range(run, e.value, e.low, e.high);
-            fail_data_error(run,
-                            {" " + error_line(" 自动生成时序号增量与其初值终值不匹配(数据文件第" +
-                                                  decimal_text(data_line_of(run, run.clean.line_number())) +
-                                                  "行: 起始行号" + decimal_text(start.row) + ", 终止行号" +
-                                                  decimal_text(end.row) + ", IAUTO=" + decimal_text(start.code) + ")",
-                                              6)},
-                            ErrorScreen::MarkError);
+            const IntegerRow start = read_integer_row(run, table, limits, seen, lines);
+            if (start.code == 0) continue;
+            const IntegerRow end = read_integer_row(run, table, limits, seen, lines);
+            IntegerRow bound;
+            if (end.code != 0) bound = read_integer_row(run, table, limits, seen, lines);
+            try {
+                generate_integer_rows(table, seen, start.row, end.row, bound.row, start.code, end.code);
+            } catch (const TableError& e) {
+                if (e.kind == TableError::Kind::IndexRange) fail_index_range(run, e.value, e.low, e.high);
+                fail_data_error(run,
+                                {" " + error_line(" 自动生成时序号增量与其初值终值不匹配(数据文件第" +
+                                                      decimal_text(data_line_of(run, run.clean.line_number())) +
+                                                      "行: 起始行号" + decimal_text(start.row) + ", 终止行号" +
+                                                      decimal_text(end.row) + ", IAUTO=" + decimal_text(start.code) + ")",
+                                                  6)},
+                                ErrorScreen::MarkError);
+            }
+            const IntegerRow& last = end.code != 0 ? bound : end;
+            lines.generated(start.row, last.row, start.code, last.data_line, {start.row, end.row, bound.row});
+            for (int r = 1; r <= table.nrow; ++r)
+                if (seen[static_cast<std::size_t>(r - 1)]) lines.mark(r);
         }
-        const IntegerRow& last = end.code != 0 ? bound : end;
-        lines.generated(start.row, last.row, last.data_line, {start.row, end.row, bound.row});
+    } catch (RunStop& stop) {
+        add_missing_end_hint(run, lines, stop);
+        throw;
     }
     check_table_end(run);
+    tell_rows(run, lines, first, table.nrow, false);  // the missing rows: the warning below
+    if (options.table_lines != nullptr) {
+        options.table_lines->first = lines.first_line();
+        options.table_lines->last = lines.last_line();
+        options.table_lines->twice.clear();
+        for (const RowLines::Twice& t : lines.twice()) options.table_lines->twice.push_back({t.row, t.first, t.second});
+    }
+    keep_missing_end_sign(run, lines);
 
     std::vector<int> missing;
     int given = 0;

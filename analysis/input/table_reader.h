@@ -5,6 +5,7 @@
 // catenary), or by an explicit progression (|IAUTO| >= 80000), optionally repeated in blocks.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -24,6 +25,8 @@ struct RealTableOptions {
     // Optional, nrow entries: receives for rows 1..nrow (from index 0) the data file's line that
     // gave the row (row_lines_of_table).
     std::span<long> row_lines;
+    // Warn about the rows that no line gave and no rule generated (they keep 0).
+    bool tell_missing_rows = true;
 };
 
 // Reads one real table from the run's clean copy up to its end line (and a second end line right
@@ -31,25 +34,32 @@ struct RealTableOptions {
 // a value that is not a number and the end of the data inside the table.
 void read_real_table(InputRun& run, RealTable table, const RealTableOptions& options = {});
 
+// Where a table stood in the data file: its first and last row lines, and each row given by two
+// lines (row, the earlier line, the later line).
+struct TableLines {
+    long first = 0, last = 0;
+    std::vector<std::array<long, 3>> twice;
+};
+
 struct IntegerTableOptions {
     int required_rows = 0;         // W: rows that must be present (0: all rows F..nrow)
     std::span<std::uint8_t> seen;  // optional: receives the "seen" flag of rows 1..nrow
     std::span<long> row_lines;     // optional, as RealTableOptions::row_lines
+    TableLines* table_lines = nullptr;  // optional: receives the table's lines
 };
 
 // The line of a row in row_lines: the data file's line of the row's own line; for a row that a
 // generation run wrote, the line of the row that ended the run (the last row line the run read);
 // 0 for a row no line gave. A row given again takes the line of its last giving.
 //
-// A table's end line is required after its rows: once the table's last row (nrow) has been given
-// or generated, a row line whose row number is smaller than that of the row line before it is
-// taken as the first row of the next table when it is the table's first row (row 1, or the run's
-// table_first_row), and ends the run with a message naming the line after which the end line
-// "over" is missing: a table that is whole and then begins again at its first row is the next
-// table's rows read into it. A smaller row number between them is taken as a correction of a row.
+// Rows may come in any order; a row given again replaces the earlier giving. At the table's end a
+// warning names the rows given by two lines (with both lines) and, for a real table, the rows no
+// line gave and no rule generated. A table whose rows were all given and whose row numbers then
+// fall back may have read the next table's rows for a missing end line: a failure later in it or
+// in the next table adds a line naming the data line after which "over" may be wanted.
 
 // Reads one integer table, echoing every row line to the report and checking it against the limits
-// (set_column_limits); warns about the rows F..nrow that were neither given nor generated, where F
+// (set_column_limits); warns about the rows given twice and the rows F..nrow that were neither given nor generated, where F
 // is the run's table_first_row.
 void read_integer_table(InputRun& run, IntegerTable table, const ColumnLimits& limits,
                         const IntegerTableOptions& options = {});

@@ -136,12 +136,25 @@ void read_geometry_types(InputRun& run, TendonTables& t, std::vector<std::int32_
             lines.push_back(data_line_of(run, origins.empty() ? run.clean.line_number() : origins.front().line));
         }
         t.lines.entered[static_cast<std::size_t>(g - 1)] = pts;
-        if (!guide) continue;
+        if (!guide) {
+            // Two turning points in one place leave the segment between them without a direction.
+            for (std::size_t i = 1; i < pts.size(); ++i) {
+                if (pts[i].z != pts[i - 1].z || pts[i].y != pts[i - 1].y) continue;
+                fail(run, {error_line(" 几何类型" + num(g) + "的转折点" + num(static_cast<std::int64_t>(i)) + "--" +
+                                      num(static_cast<std::int64_t>(i + 1)) + "间距为零(两点坐标相同)" +
+                                      at_data_line(lines[i]))});
+            }
+            continue;
+        }
         Checked<GuideConversion> conv = turning_points_from_guide_points(g, pts);
         if (!conv.ok()) {
             const GeometryProblem& p = *conv.problem;
             // Past the first leg the message is marked with a leading double-quote.
-            if (p.kind == Kind::guide_points_coincide && p.point > 1) fail(run, {"\"" + p.message});
+            // The line of the second of the two points.
+            const std::size_t second = static_cast<std::size_t>(std::max(p.point, 1));
+            const std::string at = gbk(at_data_line(second < lines.size() ? lines[second] : 0));
+            if (p.kind == Kind::guide_points_coincide && p.point > 1) fail(run, {"\"" + p.message + at});
+            if (p.kind == Kind::guide_points_coincide) fail(run, {p.message + at});
             fail_problem(run, p);
         }
         report_guide_warnings(run, g, conv.value.warnings);

@@ -5,16 +5,24 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "analysis/files/live_load_codes.h"
 #include "analysis/live/loaders.h"
 #include "common/gbk.h"
 
 namespace varl::live {
 namespace {
 
-constexpr std::array<CodeRange, 2> kUniformCodes = {{{0, 0}, {51, 51}}};
-constexpr std::array<CodeRange, 2> kVehicleColumnCodes = {{{1, 4}, {101, 104}}};
-constexpr std::array<CodeRange, 2> kLaneCodes = {{{11, 12}, {15, 16}}};
-constexpr std::array<CodeRange, 4> kSingleVehicleCodes = {{{7, 10}, {50, 50}, {52, 63}, {100, 100}}};
+// The families' codes, as the input check takes them (live_load_codes.h).
+template <std::size_t N>
+constexpr std::array<CodeRange, N> ranges(const std::array<files::LiveLoadCodeRange, N>& codes) {
+    std::array<CodeRange, N> out{};
+    for (std::size_t k = 0; k < N; ++k) out[k] = {codes[k].first, codes[k].last};
+    return out;
+}
+constexpr std::array<CodeRange, 2> kUniformCodes = ranges(files::kUniformLoadCodes);
+constexpr std::array<CodeRange, 2> kVehicleColumnCodes = ranges(files::kVehicleColumnCodes);
+constexpr std::array<CodeRange, 2> kLaneCodes = ranges(files::kLaneLoadCodes);
+constexpr std::array<CodeRange, 4> kSingleVehicleCodes = ranges(files::kSingleVehicleCodes);
 
 // The loading routines, one entry per family (loaders.h).
 const std::array<LoaderFamily, 4> kFamilies = {{

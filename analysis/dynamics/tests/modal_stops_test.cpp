@@ -33,6 +33,17 @@ void free_middle_node(const TempProject& p) {
     files::write_stiffness_matrix_file(path, k);
 }
 
+// DynamicsInputFile changed by `change` after varl-in wrote it: the modal analysis' own checks of
+// values that varl-in refuses in the data (the intensity 6, 31 modes, the soil class 5).
+std::function<void(const TempProject&)> dynamics_changed(std::function<void(files::DynamicsInputFile&)> change) {
+    return [change](const TempProject& p) {
+        const std::string path = p.temp("1-3.006").string();
+        files::DynamicsInputFile d = files::read_dynamics_file(path);
+        change(d);
+        files::write_dynamics_file(path, d);
+    };
+}
+
 // DynamicsInputFile with a node more than the structure the static analysis solved.
 void one_node_more(const TempProject& p) {
     const std::string path = p.temp("1-3.006").string();
@@ -59,11 +70,12 @@ TEST(ModalStops, MessagesExitCodesAndNoModalLoads) {
     const Case cases[] = {
         {"no earthquake asked", [](BeamCase& b) { b.iearth = 0; }, {}, 1,
          "当前题目没要求计算自振特性和地震响应\n数据第十章10.1的IEARTH为0, 不作地震分析; 如需计算, 请将IEARTH改为1"},
-        // Every error stop exits with 1, the intensity's too.
-        {"intensity 6", [&](BeamCase& b) { earthquake(b); b.intensity = 6; }, {}, 1, "错误! 地震烈度大于9度或小于7度", true,
-         " xxx错误! 运行中止, 本报告不完整: 错误! 地震烈度大于9度或小于7度 DynamicsInputFile "},
-        {"soil class 5", [&](BeamCase& b) { earthquake(b); b.nsoil = 5; }, {}, 1, "--Nsoil--!"},
-        {"31 modes", [&](BeamCase& b) { earthquake(b); b.nfreq = 31; }, {}, 1, "record 1: NFREQ = 31, expected 1 to 30"},
+        // Every error stop exits with 1, the intensity's too. varl-in refuses these values, so the
+        // dynamic data are changed after it.
+        {"intensity 6", earthquake, dynamics_changed([](files::DynamicsInputFile& d) { d.ld = 6; }), 1,
+         "错误! 地震烈度大于9度或小于7度", true, " xxx错误! 运行中止, 本报告不完整: 错误! 地震烈度大于9度或小于7度 DynamicsInputFile "},
+        {"soil class 5", earthquake, dynamics_changed([](files::DynamicsInputFile& d) { d.nsoil = 5; }), 1, "--Nsoil--!"},
+        {"31 modes", earthquake, dynamics_changed([](files::DynamicsInputFile& d) { d.nfreq = 31; }), 1, "record 1: NFREQ = 31, expected 1 to 30"},
         {"a node more than the stiffness has", earthquake, one_node_more, 1,
          "record 1: ID length = 99, expected 9 NPOIN = 108"},
         {"ModelFile missing", earthquake,

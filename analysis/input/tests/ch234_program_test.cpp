@@ -236,7 +236,7 @@ std::vector<Row> rows(const std::string& data) {
         // Chapter 3.
         {"node above NPOIN", "9   10 11", "9   10 12", " xxxxxxx错误! 该值超限(不应小于1或大于11)", 1, true},
         {"element row missing", "9   10 11\n", "",
-         " xxx错误! 3.1 单元两端节点号: 第9行未输入, 其中的编号为0, 不是有效的编号(见上面的警告)", 1, true},
+         " xxx错误! 3.1 单元两端节点号: 表中编号为9的行未输入, 其中的编号为0, 不是有效的编号", 1, true},
         {"unused node", kCounts,
          "   9    12    4     2     2     2     7     6     2      1     5      2     1      2",
          " ???警告: 节点  12不与任何单元相联", 0, false},
@@ -296,7 +296,7 @@ std::vector<Row> rows(const std::string& data) {
          "   9    11    4     2     2     2     7     7     2      1     5      2     1      2",
          " xxx错误! 各组验算截面数之和不等于验算截面总数", 1, true},
         {"check-section row missing", "6   8   1\n", "",
-         " xxx错误! 4.6 验算截面信息: 第6行未输入, 其中的编号为0, 不是有效的编号(见上面的警告)", 1, true},
+         " xxx错误! 4.6 验算截面信息: 表中编号为6的行未输入, 其中的编号为0, 不是有效的编号", 1, true},
         {"diaphragm type above NDIATP", "2   5   1\nover", "2   5   2\nover",
          " xxxxxxx错误! 该值超限(不应小于1或大于1)", 1, true},
     };
@@ -324,13 +324,17 @@ TEST(Chapters2To4Program, OneFaultOrWarningPerRow) {
             EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
             EXPECT_FALSE(fs::exists(project.temp("1-2.001")));
             ASSERT_GE(lines.size(), static_cast<std::size_t>(r.from_end));
-            EXPECT_EQ(lines[lines.size() - static_cast<std::size_t>(r.from_end)], r.line)
+            // The line, or the line followed by where its rows stand.
+            EXPECT_EQ(lines[lines.size() - static_cast<std::size_t>(r.from_end)].rfind(r.line, 0), 0u)
                 << project.report_utf8();
             EXPECT_EQ(project.report_utf8().find("END\n"), std::string::npos);
         } else {
             EXPECT_EQ(run.exit_code, 0) << run.out << run.err << project.report_utf8();
             EXPECT_TRUE(fs::exists(project.temp("1-2.001")));
-            EXPECT_NE(std::find(lines.begin(), lines.end(), r.line), lines.end()) << project.report_utf8();
+            // The line, or the line followed by its place (a material and its data line).
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                    [&](const std::string& l) { return l.rfind(r.line, 0) == 0; }))
+                << project.report_utf8();
             EXPECT_NE(run.out.find("有警告信息!"), std::string::npos);
         }
     }

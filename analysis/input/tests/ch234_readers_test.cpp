@@ -173,7 +173,8 @@ TEST(Chapter2, WarningsAtTheBounds) {
         const std::vector<std::string> lines = run.report();
         ASSERT_EQ(lines.size(), c.warning.empty() ? 2u : 3u);
         if (!c.warning.empty()) {
-            EXPECT_EQ(lines[2], c.warning);
+            // The warning's text, then the material and its line.
+            EXPECT_EQ(lines[2].substr(0, c.warning.size()), c.warning);
         }
         EXPECT_EQ(run.state.warning_flag, c.warning.empty() ? 0 : 1);
     }

@@ -374,7 +374,7 @@ TEST(Chapter9Stages, FatalChecksOfRowsAndLoads) {
         {"load on element beyond NELEM", head + "1 0 30 0\n1\n1 2 1 5 0\nover\n",
          " xxx错误! 第1阶段的第1个单元荷载的单元号IELEM=2不在1至1之间"},
         {"load number beyond NELOD", head + "1 0 30 0\n1\n3 1 1 5 0\nover\n",
-         "\" xxx错误! 数值超限,变量 i=   3,其值不应小于   1,也不应大于   1, 值为3(数据文件第6行)"},
+         " xxx错误! 数值超限,变量 i=   3,其值不应小于   1,也不应大于   1, 值为3(数据文件第6行)"},
         {"NOOUT above 300", "over\n0 0\n301\n",
          " xxx错误! 输出预应力损失的阶段数NOOUT=301太多,不应大于300(数据文件第3行)"},
     };

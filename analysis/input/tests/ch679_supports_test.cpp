@@ -97,7 +97,7 @@ TEST(Chapter6Supports, EchoAndWarnings) {
     for (std::size_t i = 0; i < want_types.size(); ++i) EXPECT_EQ(lines[5 + i], want_types[i]) << i;
     int never = 0;
     for (const std::string& l : lines)
-        never += l == " ???警告: 该支座从未安装 (IASM > NSTAGE 或 IRMV <= IASM";
+        never += l.rfind(" ???警告: 该支座从未安装 (IASM > NSTAGE 或 IRMV <= IASM", 0) == 0;  // then the support
     EXPECT_EQ(never, 2);  // supports 2 (IRMV = IASM) and 3 (IASM > NSTAGE)
     EXPECT_EQ(run.state.warning_flag, 1);
 }

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 // Words of the readers' messages that name no value of the data file.
 const std::set<std::string> kNotVariables = {"ERROR", "Error", "Enter", "Press", "GBK", "MPa", "kN",
-                                             "ModelFile", "VARL", "XXX", "m2"};
+                                             "ModelFile", "VARL", "XXX", "m2", "m3"};
 
 // The contents of the string literals of a C++ source, its #include lines left out; an escape
 // sequence ends the identifier before it (so that "\tNFREQ" gives NFREQ).

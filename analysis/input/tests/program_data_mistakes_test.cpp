@@ -124,6 +124,112 @@ TEST(DataMistakes, VarlInRefusesOrWarnsNamingTheEditedLineInChinese) {
     }
 }
 
+// One edit of a template's line: `from` replaced by `to` within it, or the line removed when `from`
+// is empty.
+struct Edit {
+    long line;
+    const char* from;
+    const char* to;
+};
+
+struct TemplateMistake {
+    const char* name;
+    const char* file;  // the template, under data/example/src/
+    std::vector<Edit> edits;
+    Outcome outcome;
+    const char* says;  // a part of the Chinese message (a warning or an error line)
+    long named;        // the data line the message names (within 1)
+};
+
+std::string template_text(const char* file) {
+    return read_file(fs::path(VARL_SOURCE_DIR) / "data/example/src" / file);
+}
+
+// Mistakes that the chain cannot mean or that are unusual, each typed into a template: each is
+// refused (exit code 1) or warned about (exit code 0) by varl-in in Chinese, in a report line that
+// names the edited line of the data file.
+const std::vector<TemplateMistake>& template_mistakes() {
+    static const std::vector<TemplateMistake> kList = {
+        {"a node row typed twice", "template.003.utf8", {{162, "61   50.0", "62   130.0"}}, Outcome::Warned,
+         "表中编号为62的行在数据文件第162行和第163行两次给出", 162},
+        {"a node row never given", "template.003.utf8", {{162, "61   50.0", "62   130.0"}}, Outcome::Warned,
+         "编号为61的行既未输入也未自动生成", 163},
+        {"E in kPa", "template.003.utf8", {{36, "34500 ", "34500000 "}}, Outcome::Refused, "弹性模量应以MPa计", 36},
+        {"E and the unit weight exchanged", "template.003.utf8",
+         {{36, "34500    0.2     1.0E-5      26.0", "26       0.2     1.0E-5      34500"}}, Outcome::Warned,
+         "请检查E与γ是否填反", 36},
+        {"a seismic coefficient C1 of 13", "template.003.utf8", {{557, "1.3", "13"}}, Outcome::Warned,
+         "重要性系数 C1=13", 557},
+        {"an intensity of 6", "template.003.utf8", {{557, "0.30   7", "0.30   6"}}, Outcome::Refused,
+         "设防烈度 LD=6", 557},
+        {"NFREQ 0", "template.003.utf8", {{555, "15", "0"}}, Outcome::Refused, "振型数 NFREQ=0", 555},
+        {"NFREQ 31", "template.003.utf8", {{555, "15", "31"}}, Outcome::Refused, "振型数 NFREQ=31", 555},
+        {"a creep loading age of 0", "template.003.utf8", {{290, "5.0", "0.0"}}, Outcome::Refused, "加载龄期To=0", 290},
+        {"a uniform change of 68 degrees", "template.003.utf8", {{523, "20.0   -20.0", "68.0   -20.0"}}, Outcome::Warned,
+         "均匀温度变化68", 523},
+        {"a gradient of 57 degrees", "template.003.utf8", {{525, "14.0", "57.0"}}, Outcome::Warned,
+         "非均匀温度 rT1=57", 525},
+        {"the uniform fall entered positive", "template.003.utf8", {{523, "-20.0", "20.0"}}, Outcome::Refused,
+         "应填负值", 523},
+        {"a live-load code 5", "template.003.utf8", {{542, "15   5", "5    5"}}, Outcome::Refused, "LVLDTP=5", 542},
+        {"a live-load code 17", "template.003.utf8", {{542, "15   5", "17   5"}}, Outcome::Refused, "LVLDTP=17", 542},
+        {"deck nodes numbered against Z", "template.003.utf8",
+         {{178, " 1    1    1", " 1    50   1"}, {179, " 50   50", " 50   1"}}, Outcome::Refused,
+         "桥面节点须按Z增大的顺序排列", 179},
+        {"a node Z out of order", "template.003.utf8", {{157, "180.0", "172.0"}}, Outcome::Refused,
+         "桥面节点须按Z增大的顺序排列", 157},
+        {"two coincident tendon points", "template.003.utf8", {{307, "12.0", "2.0"}}, Outcome::Refused, "间距为零", 307},
+        {"a support removed before it is installed", "template.003.utf8", {{283, "10   12", "10   9"}},
+         Outcome::Warned, "该支座从未安装", 283},
+        {"a duplicate element row", "template.003.utf8", {{52, " 59   62  56", " 58   62  56"}}, Outcome::Refused,
+         "两次给出", 52},
+        {"a section outline in the wrong order", "template.003.utf8",
+         {{223, " 3.25 0.000   3.25 4.350   4.25 4.650   6.00 4.800   6.00 5.000   0.00 5.000",
+           " 0.00 0.800   2.15 0.800   2.45 1.100   2.45 4.420   1.85 4.720   0.00 4.720"},
+          {224, " 0.00 4.720   1.85 4.720   2.45 4.420   2.45 1.100   2.15 0.800   0.00 0.800",
+           " 0.00 5.000   6.00 5.000   6.00 4.800   4.25 4.650   3.25 4.350   3.25 0.000"}},
+         Outcome::Refused, "请检查截面点的顺序", 223},
+        {"an element from a node to itself", "template.003.utf8", {{51, " 58   61  51", " 58   61  61"}},
+         Outcome::Refused, "两端节点号相同", 51},
+        {"a stage that activates nothing", "template.003.utf8", {{396, " 1    0.0    20.0", " 1    0.0    0.5"}},
+         Outcome::Refused, "施工阶段1没有单元", 396},
+        {"a stage whose start and end are swapped", "template.003.utf8", {{399, " 2    20.0   30.0", " 2    30.0   20.0"}},
+         Outcome::Refused, "开始时间SDATE=30", 399},
+        // Chapter 7 left out: its place is taken by chapter 8's first line (line 290 once the
+        // four lines are gone).
+        {"chapter 7 left out", "template.003.utf8", {{291, "", ""}, {290, "", ""}, {289, "", ""}, {288, "", ""}},
+         Outcome::Refused, "第七章是否漏写", 290},
+    };
+    return kList;
+}
+
+TEST(DataMistakes, MistakesTypedIntoTemplatesAreToldInChineseAtTheirLines) {
+    for (const TemplateMistake& m : template_mistakes()) {
+        SCOPED_TRACE(m.name);
+        std::string text = template_text(m.file);
+        ASSERT_FALSE(text.empty());
+        for (const Edit& e : m.edits) text = edited(text, e.line, e.from, e.to);
+        TempProject p;
+        p.write_data(text);
+        const RunResult r = p.run(bin_program("varl-in"));
+        EXPECT_EQ(r.exit_code, m.outcome == Outcome::Refused ? 1 : 0) << r.err;
+        const std::vector<std::string> report = p.report_lines_utf8();
+        std::string message;
+        for (const std::string& l : report)
+            if (message.empty() && l.find(m.says) != std::string::npos) message = l;
+        if (message.empty()) {
+            ADD_FAILURE() << "no report line says " << m.says;
+            continue;
+        }
+        // An error line, or a warning line (a refusal may follow a warning that names the line).
+        EXPECT_TRUE(message.find("错误") != std::string::npos || message.find("???警告:") != std::string::npos) << message;
+        const std::vector<long> lines = named_lines(message);
+        const bool named = std::any_of(lines.begin(), lines.end(), [&](long n) { return std::labs(n - m.named) <= 1; });
+        EXPECT_TRUE(named) << message;
+        if (m.outcome == Outcome::Refused) EXPECT_TRUE(fs::is_empty(p.dir() / "TEMP"));
+    }
+}
+
 TEST(DataMistakes, TheStaticAnalysisAndTheSketchRefuseAfterARefusedCheck) {
     TempProject p;
     p.write_data(edited(template_003(), 385, "1.40E-4", "140"));

@@ -2,6 +2,8 @@
 // formats, the chapter-1 errors, and the start failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 
 #include "analysis/input/tests/input_fixture.h"
@@ -244,8 +246,10 @@ TEST_F(InputRunTest, StagesWithoutMembersAreWarnings) {
         EXPECT_EQ(r.exit_code, 0) << r.err;
         const auto lines = project_.report_lines_utf8();
         for (int s = 1; s <= 3; ++s) {
-            const bool warned =
-                contains_line(lines, " ???警告: 施工阶段" + std::to_string(s) + "没有单元(没有单元的安装时间早于该阶段的结束时间)");
+            // The warning, then the stage row's line.
+            const std::string warning = " ???警告: 施工阶段" + std::to_string(s) + "没有单元(没有单元的安装时间早于该阶段的结束时间)";
+            const bool warned = std::any_of(lines.begin(), lines.end(),
+                                            [&](const std::string& l) { return l.rfind(warning, 0) == 0; });
             const bool empty = std::find(c.empty_stages.begin(), c.empty_stages.end(), s) != c.empty_stages.end();
             EXPECT_EQ(warned, empty) << "stage " << s;
         }

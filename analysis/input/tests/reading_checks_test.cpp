@@ -38,9 +38,9 @@ TEST(ReadingChecks, MessageTexts) {
     EXPECT_EQ(range_message(1, 10), gbk(" xxxxxxx错误! 该值超限(不应小于1或大于10)"));
     EXPECT_EQ(range_message(-5, 300), gbk(" xxxxxxx错误! 该值超限(不应小于-5或大于300)"));
     EXPECT_EQ(index_range_message(1501, 1, 1500),
-              gbk("\" xxx错误! 数值超限,变量 i=1501,其值不应小于   1,也不应大于1500"));
+              gbk(" xxx错误! 数值超限,变量 i=1501,其值不应小于   1,也不应大于1500"));
     EXPECT_EQ(index_range_message(123456, -1000, 5),
-              gbk("\" xxx错误! 数值超限,变量 i=****,其值不应小于****,也不应大于   5"));
+              gbk(" xxx错误! 数值超限,变量 i=****,其值不应小于****,也不应大于   5"));
 }
 
 TEST(ReadingChecks, ValueColumnsAndCaretLines) {
@@ -145,7 +145,7 @@ TEST(ReadingChecksFiles, RowNumberOutsideTheTableWhateverItsLimits) {
         EXPECT_FALSE(stop.post_done);
     }
     EXPECT_EQ(f.report_lines().back(),
-              gbk("\" xxx错误! 数值超限,变量 i=   7,其值不应小于   1,也不应大于   5, 值为7(数据文件第1行)"));
+              gbk(" xxx错误! 数值超限,变量 i=   7,其值不应小于   1,也不应大于   5, 值为7(数据文件第1行)"));
 }
 
 TEST(ReadingChecksFiles, FailIndexRangeWritesThePartLineAndPostsNoDone) {
@@ -161,7 +161,7 @@ TEST(ReadingChecksFiles, FailIndexRangeWritesThePartLineAndPostsNoDone) {
     }
     EXPECT_EQ(
         f.report_lines(),
-        (std::vector<std::string>{gbk("\" xxx错误! 数值超限,变量 i=1501,其值不应小于   1,也不应大于1500, 值为1501")}));
+        (std::vector<std::string>{gbk(" xxx错误! 数值超限,变量 i=1501,其值不应小于   1,也不应大于1500, 值为1501")}));
     EXPECT_EQ(last_screen_text(), "有错误！请查看数据检查结果");
 }
 

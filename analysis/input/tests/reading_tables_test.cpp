@@ -102,7 +102,7 @@ TEST(ReadingTables, RealRowNumberOutsideTheTable) {
     EXPECT_EQ(
         f.report_lines(),
         (std::vector<std::string>{
-            gbk("\" xxx错误! 数值超限,变量 i=1501,其值不应小于   1,也不应大于1500, 值为1501(数据文件第1行)")}));
+            gbk(" xxx错误! 数值超限,变量 i=1501,其值不应小于   1,也不应大于1500, 值为1501(数据文件第1行)")}));
 }
 
 TEST(ReadingTables, UnreadableOrMissingDataEndTheRunWithTheDataLine) {
@@ -127,6 +127,101 @@ TEST(ReadingTables, UnreadableOrMissingDataEndTheRunWithTheDataLine) {
         EXPECT_FALSE(stop.post_done) << c.clean;
         EXPECT_EQ(f.report_lines(), (std::vector<std::string>{gbk(c.message)})) << c.clean;
     }
+}
+
+// Rows may come in any order and IAUTO may be negative: each of these tables reads to the table
+// of the ascending file (0, 1, 2, 3, 4), stops at its end line, and refuses nothing.
+TEST(ReadingTables, RowsInAnyOrderReadToTheAscendingTable) {
+    const std::vector<float> ascending = {0, 1, 2, 3, 4};
+    const char* const orders[] = {
+        "1 0.0 1\n5 4.0\n",                            // ascending run
+        "5 4.0 -1\n1 0.0\n",                           // descending run (negative IAUTO)
+        "5 4.0\n1 0.0 1\n4 3.0\n",                     // the last row first
+        "1 0.0 1\n5 4.0\n1 0.0\n",                     // row 1 given again at the end
+        "2 1.0\n3 2.0\n4 3.0\n5 4.0\n1 0.0\n",           // the first row last
+        "5 4.0\n4 3.0\n3 2.0\n2 1.0\n1 0.0\n",           // every row, descending
+        "3 2.0 -2\n1 0.0\n5 4.0\n2 1.0\n4 3.0\n",        // a descending run, then the rest
+    };
+    for (const char* rows : orders) {
+        SCOPED_TRACE(rows);
+        TempProject dir;
+        RunFixture f(dir, std::string(rows) + "over\nnext\n");
+        std::vector<float> t(5, -1.0f);
+        read_real_table(f.run, RealTable{t, 1, 5});
+        EXPECT_EQ(t, ascending);
+        std::string line;
+        ASSERT_TRUE(f.run.clean.read_line(line));
+        EXPECT_EQ(line, "next");
+    }
+    // The integer reader takes the same orders.
+    for (const char* rows : {"5 4 -1\n1 0\n", "5 4\n1 0 1\n4 3\n", "1 0 1\n5 4\n1 0\n"}) {
+        SCOPED_TRACE(rows);
+        TempProject dir;
+        RunFixture f(dir, std::string(rows) + "over\nnext\n");
+        std::vector<std::int32_t> t(5, -1);
+        ColumnLimits limits;
+        set_column_limits(limits, 2, 1, 5, 0, 10);
+        read_integer_table(f.run, IntegerTable{t, 1, 5}, limits);
+        EXPECT_EQ(t, (std::vector<std::int32_t>{0, 1, 2, 3, 4}));
+    }
+}
+
+// A table whose end line is missing is told only where a line cannot be a row of it (a row number
+// beyond the table, a word where a number is due, a value beyond its limits, in it or in the next
+// table), and the message names the data line after which "over" is wanted.
+TEST(ReadingTables, AMissingEndLineIsToldWithTheLineAfterWhichItIsWanted) {
+    struct Case {
+        const char* name;
+        const char* clean;
+        bool integer;  // a second table follows in the integer cases
+    };
+    const Case cases[] = {
+        {"a row number beyond the table", "1 0.0 1\n3 2.0\n4 7.0\nover\n", false},
+        {"a word where a number is due", "1 0.0 1\n3 2.0\n1 5.0\n2 abc\nover\n", false},
+        {"a value beyond its limits", "1 3\n2 4\n3 5\n1 15\nover\n", true},
+        {"the next table's rows fit, the one after them does not", "1 3\n2 4\n3 5\n1 1\n2 1\n3 1\nover\n1 1.0E20\nover\n",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProject dir;
+        RunFixture f(dir, c.clean);
+        f.run.data_line_of_clean_line = {10, 20, 30, 40, 50, 60, 70, 80, 90};
+        RunStop stop = expect_stop([&] {
+            if (c.integer) {
+                std::vector<std::int32_t> t(3, 0);
+                ColumnLimits limits;
+                set_column_limits(limits, 2, 1, 3, 0, 10);
+                for (int k = 0; k < 2; ++k) read_integer_table(f.run, IntegerTable{t, 1, 3}, limits);
+            } else {
+                std::vector<float> t(3, 0.0f);
+                read_real_table(f.run, RealTable{t, 1, 3});
+            }
+        });
+        EXPECT_EQ(stop.exit_code, 1);
+        const std::string wanted = c.integer ? "数据文件第30行之后可能缺少表结束行over" : "数据文件第20行之后可能缺少表结束行over";
+        EXPECT_NE(stop.message.find(wanted), std::string::npos) << stop.message;
+        const std::vector<std::string> report = f.report_lines();
+        ASSERT_FALSE(report.empty());
+        EXPECT_NE(gbk_to_utf8(report.back()).find(wanted), std::string::npos) << gbk_to_utf8(report.back());
+    }
+}
+
+// A row given by two lines, and a row of a real table no line gave, are told with their lines.
+TEST(ReadingTables, RowsGivenTwiceOrNeverAreWarnedAbout) {
+    TempProject dir;
+    RunFixture f(dir, "1 0.0 1\n3 2.0\n5 9.0\n5 9.0\nover\n");
+    f.run.data_line_of_clean_line = {10, 20, 30, 40, 50};
+    std::vector<float> t(5, 0.0f);
+    read_real_table(f.run, RealTable{t, 1, 5});
+    const std::vector<std::string> report = f.report_lines();
+    ASSERT_EQ(report.size(), 2u);
+    EXPECT_EQ(gbk_to_utf8(report[0]),
+              " ???警告: 表中编号为5的行在数据文件第30行和第40行两次给出, 取后者(第40行); 若其中一行的编号输错, "
+              "则该编号应有的行未输入");
+    EXPECT_EQ(gbk_to_utf8(report[1]), " ???警告: 数据文件第10行至第40行的表中, 编号为4的行既未输入也未自动生成, 其值取0(编号4之前的行见数据文件第20行, "
+              "编号4之后的行见数据文件第40行)");
+    EXPECT_EQ(f.run.warning_flag, 1);
 }
 
 TEST(ReadingTables, IntegerTableWarnsAboutMissingRows) {

@@ -118,6 +118,7 @@ TEST(StaticStageFiles, WithoutCheckSections) {
 TEST(StaticStageFiles, StiffnessMatrixForTheDynamicAnalysis) {
     BeamCase beam;
     beam.iearth = 1;
+    beam.intensity = 7;  // an intensity of the spectrum: the input check takes no other
     TempProject p;
     ASSERT_TRUE(run_input_check(p, gbk(beam_data(beam))));
     ASSERT_EQ(run_static(p).exit_code, 0);
