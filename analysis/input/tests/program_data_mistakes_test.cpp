@@ -226,7 +226,9 @@ TEST(DataMistakes, MistakesTypedIntoTemplatesAreToldInChineseAtTheirLines) {
         const std::vector<long> lines = named_lines(message);
         const bool named = std::any_of(lines.begin(), lines.end(), [&](long n) { return std::labs(n - m.named) <= 1; });
         EXPECT_TRUE(named) << message;
-        if (m.outcome == Outcome::Refused) EXPECT_TRUE(fs::is_empty(p.dir() / "TEMP"));
+        if (m.outcome == Outcome::Refused) {
+            EXPECT_TRUE(fs::is_empty(p.dir() / "TEMP"));
+        }
     }
 }
 
