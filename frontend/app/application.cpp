@@ -129,6 +129,10 @@ bool CVARLWApp::InitInstance() {
         frame_->DefaultBarSizes();
     }
     frame_->fit_to_screen();
+    // The bars as the last run left them; the document bars follow the document windows, and
+    // none is open yet.
+    frame_->ShowToolBar(kResEditBar, false);
+    frame_->ShowToolBar(kResViewBar, false);
     FollowProject();
 
     if (!last_project_.empty()) {
@@ -309,12 +313,17 @@ bool CVARLWApp::SaveAllModified() {
             if (d->save_if_modified(*services_.ui) == platform::ModalUi::Choice::Cancel) return false;
     // Programs still running are ended only when the user says so (SIGTERM: they stop as on an
     // error); otherwise VARLW stays open with them. Each end gets its line in the output view.
-    // The question counts the programs as they are when it is answered: when one ended, began or
-    // finished its work while it was open, it is asked again with the new counts.
+    // The open question follows the counts as programs end, begin or finish their work; when the
+    // last one ended there is nothing left to ask. Should the counts change between the last text
+    // shown and the answer, it is asked again with the new counts.
     for (ProgramCounts asked = runs_ ? runs_->Counts() : ProgramCounts{}; asked.total() > 0;) {
-        if (!services_.ui->question(gbk(kTitle), RunningProgramsQuestion(asked), "end_running_programs"))
-            return false;
+        auto text = [&] {
+            asked = runs_->Counts();
+            return asked.total() > 0 ? RunningProgramsQuestion(asked) : std::string();
+        };
+        if (!services_.ui->live_question(gbk(kTitle), text, "end_running_programs")) return false;
         const ProgramCounts now = runs_->Counts();
+        if (now.total() == 0) break;
         if (now == asked) {
             runs_->TerminateAll();
             break;
@@ -428,9 +437,7 @@ void CVARLWApp::DeleteTreeItem(int tree, std::uint64_t id) {
 bool CVARLWApp::SaveModifiedBeforeRun() {
     for (const auto& d : documents_->documents()) {
         if (!d->is_modified()) continue;
-        const std::string question =
-            gbk_message("文件%s已经改变，是否储存？", gbk_or_unchanged(d->is_untitled() ? d->title() : d->path()));
-        switch (services_.ui->yes_no_cancel(gbk(kTitle), question)) {
+        switch (services_.ui->yes_no_cancel(gbk(kTitle), d->save_question())) {
         case platform::ModalUi::Choice::Yes:
             if (!d->save_or_ask(*services_.ui)) return false;
             break;
@@ -441,8 +448,15 @@ bool CVARLWApp::SaveModifiedBeforeRun() {
     return true;
 }
 
+void CVARLWApp::FrameActivated() {
+    if (documents_ && !snapshot_.armed()) documents_->check_files_on_disk();
+}
+
 void CVARLWApp::LaunchModule(const LaunchCommand& command) {
     if (!project_.is_open()) return;
+    // The program reads the files as they are on disk: a document showing an older text is asked
+    // about first.
+    documents_->check_files_on_disk();
     if (command.id == kCmdRunInput && !SaveModifiedBeforeRun()) return;
     // The program finds the project and this front end's receiver in path.pth.
     if (!project_.UpdateProjectPathFile()) return;
@@ -478,8 +492,10 @@ void CVARLWApp::ReloadChangedDocuments() {
         if (d->is_modified() &&
             !services_.ui->question(gbk(kTitle),
                                     gbk_message("文件%s已被程序改写。\n重新读入并放弃所作的修改吗？", gbk_or_unchanged(d->path())),
-                                    "reload_modified"))
+                                    "reload_modified")) {
+            d->keep_despite_disk_change();
             continue;
+        }
         d->reload();
     }
 }
@@ -786,13 +802,13 @@ std::vector<std::string> CVARLWApp::modified_documents() {
     std::vector<std::string> paths;
     if (documents_)
         for (const auto& d : documents_->documents())
-            if (d->is_modified()) paths.push_back(gbk_or_unchanged(d->path()));
+            if (d->is_modified()) paths.push_back(d->shown_name());
     return paths;
 }
 
 bool CVARLWApp::save_document(const std::string& path) {
     for (const auto& d : documents_->documents())
-        if (gbk_or_unchanged(d->path()) == path) return d->save_or_ask(*services_.ui);
+        if (d->shown_name() == path) return d->save_or_ask(*services_.ui);
     return true;
 }
 

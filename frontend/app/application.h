@@ -81,6 +81,9 @@ class CVARLWApp : public framework::CommandTable, public ProjectHost, public Fra
     void StoreProject() override { project_.SaveProject(); }
     void OpenTreeItem(int tree, std::uint64_t id) override;
     void DeleteTreeItem(int tree, std::uint64_t id) override;
+    // The files of the open documents changed on disk are asked about, except while a run is on:
+    // its reports and drawings are read again when it signals its end.
+    void FrameActivated() override;
 
     // Project operations with the window following them.
     bool CreateProject(const std::string& folder, const std::string& name, int bridge_type);

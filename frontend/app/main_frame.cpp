@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <algorithm>
 #include <set>
 
 #include "common/gbk.h"
@@ -422,8 +423,10 @@ void CMainFrame::ShowDocumentTitles() {
 
 void CMainFrame::OnChildActivated(QMdiSubWindow* w) {
     if (!w) {
-        // The frame itself lost the activation while document windows remain: nothing changes.
-        if (!mdi_area()->subWindowList().isEmpty()) return;
+        // The frame itself lost the activation while document windows remain: nothing changes. A
+        // window that is closing is still listed, hidden already.
+        const QList<QMdiSubWindow*> windows = mdi_area()->subWindowList();
+        if (std::any_of(windows.begin(), windows.end(), [](QMdiSubWindow* s) { return !s->isHidden(); })) return;
         ShowToolBar(kResEditBar, false);
         ShowToolBar(kResViewBar, false);
         status()->set_pane_text(1, "");

@@ -48,6 +48,8 @@ class FrameOwner {
     // its model item's id; an id no longer in the tree does nothing.
     virtual void OpenTreeItem(int tree, std::uint64_t id) = 0;
     virtual void DeleteTreeItem(int tree, std::uint64_t id) = 0;
+    // The main window became the active one.
+    virtual void FrameActivated() = 0;
 };
 
 class CMainFrame : public framework::MainFrame, public framework::MessageTarget {
@@ -110,6 +112,7 @@ class CMainFrame : public framework::MainFrame, public framework::MessageTarget 
 
   protected:
     void closeEvent(QCloseEvent* e) override;
+    void on_activated() override { owner_.FrameActivated(); }
 
   private:
     void CreateMenus();

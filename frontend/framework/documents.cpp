@@ -5,6 +5,7 @@
 #include <QTimerEvent>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "common/gbk.h"
 #include "frontend/platform/painter_dc.h"
@@ -32,7 +33,31 @@ std::string normal_path(const std::string& path) {
     return (c.isEmpty() ? fi.absoluteFilePath() : c).toStdString();
 }
 
+// FNV-1a over 64 bits.
+constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
+constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+// The block a file is hashed in.
+constexpr std::size_t kStampBlock = 1 << 16;
+
 }  // namespace
+
+FileStamp stamp_of(const std::string& path) {
+    FileStamp s;
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return s;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return s;
+    s.exists = true;
+    s.hash = kFnvOffset;
+    std::vector<char> block(kStampBlock);
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        const std::size_t n = static_cast<std::size_t>(in.gcount());
+        for (std::size_t i = 0; i < n; ++i) s.hash = (s.hash ^ static_cast<unsigned char>(block[i])) * kFnvPrime;
+        s.size += n;
+    }
+    return s;
+}
 
 // ---- View ----
 
@@ -157,16 +182,22 @@ void Document::update_all_views(View* sender) {
 bool Document::open(const std::string& path, std::string& error) {
     const bool was_modified = modified_;
     modified_ = false;
+    // Taken before the read: a change made while it reads is noticed later, never missed.
+    const FileStamp before = stamp_of(path);
     if (!read_file(path, error)) {
         modified_ = was_modified;
         return false;
     }
+    disk_ = before;
+    declined_ = {};
     set_path(path);
     return true;
 }
 
 bool Document::save(std::string& error) {
     if (!write_file(path_, error)) return false;
+    disk_ = stamp_of(path_);
+    declined_ = {};
     modified_ = false;
     return true;
 }
@@ -174,8 +205,37 @@ bool Document::save(std::string& error) {
 bool Document::save_to(const std::string& path, std::string& error) {
     if (!write_file(path, error)) return false;
     path_ = path;
+    disk_ = stamp_of(path_);
+    declined_ = {};
     modified_ = false;
     return true;
+}
+
+bool Document::changed_on_disk() const {
+    if (path_.empty() || !disk_.exists) return false;
+    const FileStamp now = stamp_of(path_);
+    return now.exists && now != disk_;
+}
+
+bool Document::ask_reload_if_changed(platform::ModalUi& ui) {
+    if (path_.empty() || !disk_.exists) return false;
+    const FileStamp now = stamp_of(path_);
+    if (!now.exists || now == disk_ || now == declined_) return false;
+    std::string q = gbk_message("文件%s已在本窗口之外被改变(另一个程序或另一个VARLW窗口)。\n", gbk_or_unchanged(path_));
+    q += gbk(modified_ ? "重新读入它并放弃本窗口中尚未储存的修改吗？" : "重新读入它吗？");
+    if (!ui.question(gbk("VARLW"), q, "reload_changed_file")) {
+        declined_ = now;
+        return false;
+    }
+    return reload();
+}
+
+bool Document::confirm_overwrite(platform::ModalUi& ui) {
+    if (!changed_on_disk()) return true;
+    const std::string q =
+        gbk_message("文件%s在读入之后已被改变(另一个程序或另一个VARLW窗口)。\n", gbk_or_unchanged(path_)) +
+        gbk("用本窗口的内容覆盖它吗？(选择“否”不储存)");
+    return ui.question(gbk("保存"), q, "overwrite_changed_file");
 }
 
 std::optional<std::string> Document::ask_save_path(platform::ModalUi& ui) const {
@@ -188,17 +248,21 @@ bool Document::save_or_ask(platform::ModalUi& ui) {
     std::optional<std::string> target = path_;
     if (path_.empty()) target = ask_save_path(ui);
     if (!target) return false;
+    if (*target == path_ && !confirm_overwrite(ui)) return false;
     std::string error;
     if (save_to(*target, error)) return true;
     ui.message(gbk("保存"), error, platform::ModalUi::Icon::Error);
     return false;
 }
 
+std::string Document::shown_name() const { return gbk_or_unchanged(path_.empty() ? title() : path_); }
+
+std::string Document::save_question() const { return gbk_message("文件%s已经改变，是否储存？", shown_name()); }
+
 platform::ModalUi::Choice Document::save_if_modified(platform::ModalUi& ui) {
     using Choice = platform::ModalUi::Choice;
     if (!modified_) return Choice::No;
-    const std::string name = gbk_or_unchanged(title());
-    Choice c = ui.yes_no_cancel(gbk("保存"), gbk("是否保存对 ") + name + gbk(" 的修改？"));
+    Choice c = ui.yes_no_cancel(gbk("保存"), save_question());
     if (c != Choice::Yes) return c;
     return save_or_ask(ui) ? Choice::Yes : Choice::Cancel;
 }
@@ -213,8 +277,10 @@ bool Document::load(const std::string& path) {
 }
 
 bool Document::load_as(const std::string& path) {
+    const FileStamp before = stamp_of(path);
     if (!load(path)) return false;
     set_path(path);
+    note_file_read(before);
     return true;
 }
 
@@ -310,6 +376,19 @@ bool DocumentManager::close(Document& d, View* closing_view) {
     }
     std::erase_if(documents_, [&](const auto& p) { return p.get() == &d; });
     return true;
+}
+
+void DocumentManager::check_files_on_disk() {
+    if (checking_) return;
+    struct Round {
+        bool& on;
+        ~Round() { on = false; }
+    } round{checking_ = true};
+    std::vector<Document*> docs;
+    for (const auto& d : documents_) docs.push_back(d.get());
+    for (Document* d : docs)
+        if (std::any_of(documents_.begin(), documents_.end(), [d](const auto& p) { return p.get() == d; }))
+            d->ask_reload_if_changed(ui_);
 }
 
 bool DocumentManager::close_all() {

@@ -8,6 +8,7 @@
 
 #include <QBasicTimer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,6 +23,18 @@
 namespace varl::framework {
 
 class Document;
+
+// What a document knows of its file's bytes: whether it was there, its size and a hash of its
+// whole content (FNV-1a, 64 bits). Two stamps differ when another writer changed the file, also
+// within one tick of the file system's clock and at the same size.
+struct FileStamp {
+    bool exists = false;
+    std::uintmax_t size = 0;
+    std::uint64_t hash = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of a file as it is now (not there: exists false).
+FileStamp stamp_of(const std::string& path);
 
 // A window that shows a document. Drawing goes through the device context: on_draw is called
 // from the paint event with a PainterDc on the view.
@@ -106,11 +119,31 @@ class Document : public CommandTarget {
     // reported. False when nothing was written.
     bool save_or_ask(platform::ModalUi& ui);
 
+    // The name the questions give the document (GBK): its file's path, a new document's name.
+    std::string shown_name() const;
+    // The question whether to save the document's changes, naming it (GBK).
+    std::string save_question() const;
     // When the document is modified, asks whether to save it: Yes writes it (a failed write is
     // reported and then treated as Cancel, so nothing is lost; a new document asks where),
     // No leaves the file alone, Cancel keeps the document as it is. An unmodified document gives
     // No without asking.
     platform::ModalUi::Choice save_if_modified(platform::ModalUi& ui);
+
+    // Whether the document's file was changed by another writer (another program, another VARLW
+    // window) since the document read or last wrote it. A file that is gone is not counted: the
+    // next save writes it anew and loses nothing.
+    bool changed_on_disk() const;
+    // When the file changed on disk and that change was not asked about before: asks whether to
+    // read it again (naming the file; a modified document is told its changes would go), reads it
+    // on Yes; No keeps the document as it is, and a later save still asks before it writes over the
+    // other writer's file. True when the file was read again.
+    bool ask_reload_if_changed(platform::ModalUi& ui);
+    // The user chose to keep the text shown over the file as it now is (asked elsewhere): that
+    // change is not asked about again on activation; a save still asks before writing over it.
+    void keep_despite_disk_change() { declined_ = stamp_of(path_); }
+    // Before the document writes over its own file: when the file changed on disk since it was
+    // read, asks whether to write over it. True when the save may go on.
+    bool confirm_overwrite(platform::ModalUi& ui);
 
     // Makes an empty document named `name` without a file; false when it cannot be made.
     bool make_new(std::string name);
@@ -131,6 +164,12 @@ class Document : public CommandTarget {
     // Renames the document (a document that loads another file in place of its own and then
     // stands for that file); its views take the new title as their window titles.
     void set_path(std::string path);
+    // A reader that bypasses open (a reload, a load in place) tells what its own file held when
+    // it began to read: the stamp taken then.
+    void note_file_read(const FileStamp& before) {
+        disk_ = before;
+        declined_ = {};
+    }
     virtual bool read_file(const std::string& path, std::string& error) = 0;
     virtual bool write_file(const std::string& path, std::string& error) = 0;
 
@@ -140,6 +179,8 @@ class Document : public CommandTarget {
     std::string untitled_;  // a new document's name
     bool modified_ = false;
     std::vector<View*> views_;
+    FileStamp disk_;      // the file as read or last written by this document
+    FileStamp declined_;  // a change on disk the user chose not to read
 };
 
 struct DocTemplate {
@@ -188,6 +229,9 @@ class DocumentManager {
     bool close(Document& d, View* closing_view = nullptr);
     // Closes every document; false as soon as one is kept.
     bool close_all();
+    // Asks about every document whose file changed on disk (Document::ask_reload_if_changed); one
+    // round at a time (the question's own window coming and going starts none).
+    void check_files_on_disk();
 
   private:
     // Keeps the document and shows it in a window of the template's view.
@@ -200,6 +244,7 @@ class DocumentManager {
     std::unique_ptr<DocTemplate> fallback_;
     std::map<std::string, int> untitled_count_;  // by template name
     std::vector<std::unique_ptr<Document>> documents_;
+    bool checking_ = false;
 };
 
 }  // namespace varl::framework

@@ -9,10 +9,12 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWindow>
 #include <QStringList>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -171,6 +173,17 @@ bool MainFrame::eventFilter(QObject* watched, QEvent* e) {
         if (qobject_cast<QMenu*>(watched)) update_commands();
         break;
     case QEvent::KeyPress:
+        // Escape in a menu of the menu bar closes it and, with it, the menu bar's keyboard mode:
+        // otherwise the letters typed next would go to the bar's titles, with nothing on screen
+        // saying where they went.
+        if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape && qobject_cast<QMenu*>(watched))
+            QTimer::singleShot(0, this, [this] {
+                if (QApplication::activePopupWidget() || !menuBar()->hasFocus()) return;
+                QKeyEvent leave(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(menuBar(), &leave);
+            });
+        request_update_commands();
+        break;
     case QEvent::KeyRelease:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -307,6 +320,17 @@ void MainFrame::place_frame(const QRect& r) {
 void MainFrame::fit_to_screen() {
     QScreen* sc = screen();
     if (!sc || isMaximized()) return;
+    if (!settling_) {
+        settling_ = true;
+        settle_clock_.start();
+        // Also without an event: a window manager may frame a window without moving it.
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [this, poll] {
+            keep_on_screen();
+            if (!settling_) poll->deleteLater();
+        });
+        poll->start(kSettlePollMs);
+    }
     const QMargins m = frame_margins();
     if (m.isNull()) refit_ = true;
     const QRect free = sc->availableGeometry();
@@ -319,9 +343,30 @@ void MainFrame::fit_to_screen() {
     move(placed.topLeft());
 }
 
+void MainFrame::keep_on_screen() {
+    if (!settling_) return;
+    if (settle_clock_.elapsed() > kSettleMs) {
+        settling_ = false;
+        return;
+    }
+    if (frame_margins().isNull() || !isVisible() || isMaximized() || !screen()) return;
+    if (wanted_) place_frame(*std::exchange(wanted_, std::nullopt));
+    refit_ = false;
+    if (!screen()->availableGeometry().contains(geometry().marginsAdded(frame_margins()))) fit_to_screen();
+}
+
 bool MainFrame::event(QEvent* e) {
     const bool handled = QMainWindow::event(e);
     switch (e->type()) {
+    case QEvent::WindowActivate:
+        // Asked once the activation is over: a question opened inside it would take the
+        // activation from the window that is being activated.
+        if (!std::exchange(activation_pending_, true))
+            QTimer::singleShot(0, this, [this] {
+                activation_pending_ = false;
+                on_activated();
+            });
+        break;
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Show:
@@ -331,10 +376,18 @@ bool MainFrame::event(QEvent* e) {
             if (wanted_) place_frame(*std::exchange(wanted_, std::nullopt));
             if (std::exchange(refit_, false)) fit_to_screen();
         }
+        // While the window manager settles the new window (its frame, a placement asked for at
+        // another scale), each move or resize it makes is checked: the window with its frame is
+        // fitted again whenever it does not lie in the screen's free area.
+        keep_on_screen();
         break;
     default: break;
     }
     return handled;
+}
+
+void MainFrame::on_activated() {
+    if (documents_) documents_->check_files_on_disk();
 }
 
 std::string MainFrame::placement() const {
@@ -400,6 +453,8 @@ void MainFrame::closeEvent(QCloseEvent* e) {
 
 ChildFrame::ChildFrame(MainFrame& frame, View& view) : frame_(frame), view_(&view) {
     setWidget(&view);
+    // The program's own picture, not the toolkit's, before the document's title.
+    setWindowIcon(frame.windowIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     if (Document* d = view.document()) setWindowTitle(QString::fromStdString(d->title()));
     // A document that comes to stand for another file (the next stage) retitles its views.

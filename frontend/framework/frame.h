@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QImage>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -163,16 +164,29 @@ class MainFrame : public QMainWindow, public CommandTable, public ViewHost {
     // the accelerators, and when a menu opens, the states are brought up to date at once.
     bool eventFilter(QObject* watched, QEvent* e) override;
     bool event(QEvent* e) override;
+    // The window became the active one (after the activation's events are handled): the files of
+    // the open documents changed on disk are asked about.
+    virtual void on_activated();
 
   private:
     // The frame's widths (title bar and borders); none while the window is not framed yet.
     QMargins frame_margins() const;
     // Places the window so that its rectangle with the frame is `r` (as far as the frame is known).
     void place_frame(const QRect& r);
+    // While settling: once framed, the placement asked for is applied and the window fitted
+    // again when, frame and all, it leaves the screen's free area.
+    void keep_on_screen();
 
     CommandTarget* application_;
     QTimer* update_timer_;
     bool refit_ = false;             // fit again once the frame is known
+    bool activation_pending_ = false;
+    // How long after fit_to_screen the window is kept on its screen as the window manager frames
+    // and places it: a window manager takes some hundred milliseconds at most.
+    static constexpr qint64 kSettleMs = 3000;
+    static constexpr int kSettlePollMs = 50;
+    bool settling_ = false;
+    QElapsedTimer settle_clock_;
     std::optional<QRect> wanted_;    // the rectangle with frame that set_placement asked for
     DocumentManager* documents_ = nullptr;
     QMdiArea* mdi_;

@@ -80,14 +80,19 @@ bool StatusBar::eventFilter(QObject* watched, QEvent* e) {
     return QStatusBar::eventFilter(watched, e);
 }
 
+// A pane holds one line: a text's closing line feed is kept but not drawn (drawn, it would make
+// the label two lines high and lift the text off the pane's baseline).
 void StatusBar::set_pane_text(int pane, std::string_view gbk_text) {
-    if (pane == 0) pane0_->setText(q(gbk_text));
-    if (pane == 1) pane1_->setText(q(gbk_text));
+    QLabel* l = pane == 0 ? pane0_ : pane == 1 ? pane1_ : nullptr;
+    if (!l) return;
+    pane_texts_[pane] = std::string(gbk_text);
+    std::string_view shown = gbk_text;
+    while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.remove_suffix(1);
+    l->setText(q(shown));
 }
 
 std::string StatusBar::pane_text(int pane) const {
-    const QLabel* l = pane == 0 ? pane0_ : pane == 1 ? pane1_ : nullptr;
-    return l ? try_utf8_to_gbk(l->text().toStdString()).value_or("") : std::string();
+    return pane == 0 || pane == 1 ? pane_texts_[pane] : std::string();
 }
 
 void StatusBar::show_idle() { set_pane_text(0, gbk("就绪")); }

@@ -40,6 +40,7 @@ class StatusBar : public QStatusBar {
     friend class Progress;
     QLabel* pane0_;
     QLabel* pane1_;
+    std::string pane_texts_[2];  // as set (GBK), a closing line feed included
     QLabel* overwrite_label_;
     QLabel* caps_ = nullptr;
     QLabel* num_ = nullptr;

@@ -29,6 +29,23 @@ bool ScriptedModalUi::question(std::string_view gbk_title, std::string_view gbk_
     return take("question", gbk_title, gbk_text, Answer::YesNo, id).yes;
 }
 
+bool ScriptedModalUi::live_question(std::string_view gbk_title, const std::function<std::string()>& text,
+                                    std::string_view id) {
+    std::vector<std::string> shown{text()};
+    if (shown.back().empty()) return true;
+    if (while_open) while_open();
+    if (std::string now = text(); now != shown.back()) shown.push_back(std::move(now));
+    if (shown.back().empty()) {
+        asked_.push_back({"question", std::string(gbk_title), shown.front(), std::string(id), shown});
+        return true;
+    }
+    // Answered as a question of the text it shows last (through question, which a test's own
+    // double may extend).
+    const bool yes = question(gbk_title, shown.back(), id);
+    asked_.back().shown = std::move(shown);
+    return yes;
+}
+
 ModalUi::Choice ScriptedModalUi::yes_no_cancel(std::string_view gbk_title, std::string_view gbk_text) {
     return take("yes_no_cancel", gbk_title, gbk_text, Answer::ThreeWay).choice;
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,14 @@ class ModalUi {
     // True for yes. `id` names the question where a script or a person reading a log must tell it
     // from others (ASCII, as the programs' answer ids: letters, digits, '_' and '-').
     virtual bool question(std::string_view gbk_title, std::string_view gbk_text, std::string_view id = {}) = 0;
+    // A question that follows what it asks about: `text` is asked for the text again while the
+    // question is open and the shown text follows it; when it gives an empty text there is
+    // nothing left to ask and the question closes by itself as if answered yes. Here: asked once.
+    virtual bool live_question(std::string_view gbk_title, const std::function<std::string()>& text,
+                               std::string_view id = {}) {
+        const std::string now = text();
+        return now.empty() || question(gbk_title, now, id);
+    }
     // A question with yes, no and cancel buttons (the save-before-closing question).
     virtual Choice yes_no_cancel(std::string_view gbk_title, std::string_view gbk_text) = 0;
     // `filter` in the form "数据文件 (*.dat);;所有文件 (*)" (GBK). Nothing when cancelled.
@@ -52,7 +61,11 @@ class ScriptedModalUi : public ModalUi {
         std::string title;  // GBK (UTF-8 for "message_utf8")
         std::string text;   // GBK: the message or question, or the filter (UTF-8 for "message_utf8")
         std::string id;     // a question's id (empty when it has none)
+        std::vector<std::string> shown;  // a live question: each text it showed, in order (GBK)
     };
+
+    // What happens while a live question is open (a program ends, say), before it is answered.
+    std::function<void()> while_open;
 
     void answer_yes_no(bool yes) { script_.push_back({Answer::YesNo, yes, {}}); }
     void answer_path(std::string path) { script_.push_back({Answer::Path, true, std::move(path)}); }
@@ -65,6 +78,10 @@ class ScriptedModalUi : public ModalUi {
     void message(std::string_view gbk_title, std::string_view gbk_text, Icon icon) override;
     void message_utf8(std::string_view title, std::string_view text, Icon icon) override;
     bool question(std::string_view gbk_title, std::string_view gbk_text, std::string_view id = {}) override;
+    // Shows the text, runs while_open (once), shows the text again when it changed, and takes the
+    // next yes/no answer through question; a text gone empty closes it as yes without an answer.
+    bool live_question(std::string_view gbk_title, const std::function<std::string()>& text,
+                       std::string_view id = {}) override;
     Choice yes_no_cancel(std::string_view gbk_title, std::string_view gbk_text) override;
     std::optional<std::string> open_file(std::string_view gbk_title, std::string_view start_folder,
                                          std::string_view gbk_filter) override;

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QTimer>
 #include <cstdio>
 
 #include "common/gbk.h"
@@ -10,6 +11,10 @@
 namespace varl::platform {
 
 namespace {
+
+// How often an open live question asks for its text again: quick enough to follow a program's
+// end as the user reads, rare enough to cost nothing.
+constexpr int kLiveQuestionRefreshMs = 250;
 
 QString q(std::string_view gbk) {
     return QString::fromStdString(gbk_to_utf8(gbk));
@@ -43,7 +48,12 @@ void QtModalUi::message_utf8(std::string_view title, std::string_view text, Icon
                                                   : QMessageBox::Information;
     QMessageBox box(i, QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
                     QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), QMessageBox::Ok, parent_);
-    box.exec();
+    run(box);
+}
+
+int QtModalUi::run(QMessageBox& box) const {
+    if (unprompted_) box.setAttribute(Qt::WA_ShowWithoutActivating);
+    return box.exec();
 }
 
 bool QtModalUi::question(std::string_view gbk_title, std::string_view gbk_text, std::string_view id) {
@@ -53,8 +63,28 @@ bool QtModalUi::question(std::string_view gbk_title, std::string_view gbk_text, 
         note(what.c_str(), gbk_title, gbk_text);
         return false;
     }
-    return QMessageBox::question(parent_, q(gbk_title), q(gbk_text), QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, q(gbk_title), q(gbk_text), QMessageBox::Yes | QMessageBox::No, parent_);
+    return run(box) == QMessageBox::Yes;
+}
+
+bool QtModalUi::live_question(std::string_view gbk_title, const std::function<std::string()>& text,
+                              std::string_view id) {
+    if (screenless_platform()) return ModalUi::live_question(gbk_title, text, id);
+    std::string shown = text();
+    if (shown.empty()) return true;
+    QMessageBox box(QMessageBox::Question, q(gbk_title), q(shown), QMessageBox::Yes | QMessageBox::No, parent_);
+    QTimer follow;
+    QObject::connect(&follow, &QTimer::timeout, &box, [&] {
+        std::string now = text();
+        if (now == shown) return;
+        shown = std::move(now);
+        if (shown.empty())
+            box.done(QMessageBox::Yes);
+        else
+            box.setText(q(shown));
+    });
+    follow.start(kLiveQuestionRefreshMs);
+    return run(box) == QMessageBox::Yes;
 }
 
 ModalUi::Choice QtModalUi::yes_no_cancel(std::string_view gbk_title, std::string_view gbk_text) {

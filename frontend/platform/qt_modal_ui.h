@@ -6,17 +6,25 @@
 
 #include "frontend/platform/modal_ui.h"
 
+class QMessageBox;
 class QWidget;
 
 namespace varl::platform {
 
 class QtModalUi : public ModalUi {
   public:
-    explicit QtModalUi(QWidget* parent = nullptr) : parent_(parent) {}
+    // `unprompted`: the questions and messages come by themselves, not in answer to the user's
+    // action (a program's question at the end of its run): they are shown without taking the
+    // activation, so that keys typed meanwhile in another window never answer them; a click
+    // gives them the keyboard.
+    explicit QtModalUi(QWidget* parent = nullptr, bool unprompted = false) : parent_(parent), unprompted_(unprompted) {}
 
     void message(std::string_view gbk_title, std::string_view gbk_text, Icon icon) override;
     void message_utf8(std::string_view title, std::string_view text, Icon icon) override;
     bool question(std::string_view gbk_title, std::string_view gbk_text, std::string_view id = {}) override;
+    // A message box whose text is asked for again every refresh period while it is open.
+    bool live_question(std::string_view gbk_title, const std::function<std::string()>& text,
+                       std::string_view id = {}) override;
     // Without a screen the answer is cancel, which keeps whatever the question was about.
     Choice yes_no_cancel(std::string_view gbk_title, std::string_view gbk_text) override;
     std::optional<std::string> open_file(std::string_view gbk_title, std::string_view start_folder,
@@ -32,7 +40,10 @@ class QtModalUi : public ModalUi {
   private:
     std::optional<std::string> file_dialog(bool save, std::string_view gbk_title, std::string_view start_folder,
                                            std::string_view gbk_filter);
+    // Runs a message box, shown without taking the activation when unprompted.
+    int run(QMessageBox& box) const;
     QWidget* parent_;
+    bool unprompted_ = false;
 };
 
 // True when the Qt platform has no screen a user could look at (offscreen, minimal).

@@ -344,6 +344,10 @@ void OptionDialog::accept() {
     QDialog::accept();
 }
 
+void OptionDialog::reject() {
+    if (dialog_.cancel) cancel();
+}
+
 void OptionDialog::cancel() {
     answered_.cancelled = true;
     QDialog::done(QDialog::Rejected);

@@ -5,8 +5,8 @@
 //
 // The dialog has the button OK (object name "ok") and, for a DialogSpec with `cancel`, the button
 // Cancel (object name "cancel"), which ends the dialog with answered().cancelled set; the run-time
-// then ends the program. Closing it with Escape or the title bar does nothing (a Cancel ends the
-// program, so it takes the button). On OK the
+// then ends the program. Escape and the title bar's close do what Cancel does; a dialog without
+// Cancel stays open on them. On OK the
 // dialog's `validate` is asked; a message keeps the dialog open and shows the message in the label
 // named "validation". Field widgets are named by their field ids (a Choice's option buttons
 // "<id>_<n>", n from 0).
@@ -66,7 +66,9 @@ class OptionDialog : public QDialog {
     int notifications() const { return notifications_; }
 
     void accept() override;
-    void reject() override {}
+    // Escape and the title bar's close: the Cancel button's work when the dialog has that button,
+    // else nothing (the program needs its answers).
+    void reject() override;
     // The Cancel button: the dialog ends with answered().cancelled set.
     void cancel();
 

@@ -136,6 +136,8 @@ QtWindowBackend::QtWindowBackend() : canvas_(device_canvas()) {
     status_ = new QLabel(window_);
     state_ = new QLabel(window_);
     window_->statusBar()->addWidget(status_, 1);
+    // The state text (the run's end, "模块结束，退出码:…") keeps clear of the window's right edge.
+    state_->setContentsMargins(0, 0, kStateRightMargin, 0);
     window_->statusBar()->addPermanentWidget(state_);
     QMenu* help = window_->menuBar()->addMenu(QString::fromUtf8("帮助(&H)"));
     help->addAction(QString::fromUtf8("关于(&A)..."), window_,
@@ -276,13 +278,14 @@ void QtWindowBackend::wait_until_closed() {
 std::optional<bool> QtWindowBackend::ask_yes_no(std::string_view, std::string_view gbk_text) {
     ++askings_;
     if (platform::screenless_platform() || closed_) return std::nullopt;
-    return platform::QtModalUi(window_).question(gbk(""), gbk_text);
+    // Asked at the end of a run, by itself: typing elsewhere never answers it.
+    return platform::QtModalUi(window_, true).question(gbk(""), gbk_text);
 }
 
 bool QtWindowBackend::prompt_enter(std::string_view gbk_text) {
     ++askings_;
     if (platform::screenless_platform() || closed_) return false;
-    platform::QtModalUi(window_).message(gbk(""), gbk_text, platform::ModalUi::Icon::Information);
+    platform::QtModalUi(window_, true).message(gbk(""), gbk_text, platform::ModalUi::Icon::Information);
     return true;
 }
 

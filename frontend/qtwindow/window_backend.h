@@ -63,6 +63,8 @@ FontOption parse_font_option(std::string_view gbk);
 inline constexpr int kCanvasWidth = 1024, kCanvasHeight = 768;
 // The blank between the window's edge and the canvas, so that a text at x = 0 is seen whole.
 inline constexpr int kCanvasMargin = 4;
+// Room right of the status bar's state text: two canvas margins, clear of the size grip's edge.
+inline constexpr int kStateRightMargin = 2 * kCanvasMargin;
 
 class QtWindowBackend : public WindowBackend, public DesktopDialogs {
   public:

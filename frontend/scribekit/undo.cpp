@@ -84,21 +84,25 @@ void CUndo::ClearUndoHistory() {
     if (!IsClean()) MarkNeverClean();
 }
 
-int CUndo::UndoItem(int type, const CUndoListItem& e, bool group) {
+int CUndo::UndoItem(int type, const CUndoListItem& e, bool group, bool scroll) {
     int at = -1;
     if (type == kUndoInsert) {
         Delete(e.m_nInsertPos, e.InsertLength());
         at = group ? e.m_nInsertPos + e.InsertLength() : e.m_nInsertPos;
     } else {
-        if (type == kUndoReplace) Delete(e.m_nInsertPos, e.InsertLength());
-        Insert(e.m_nRemovePos, e.m_removeText);
+        if (type == kUndoReplace && e.m_nInsertPos == e.m_nRemovePos)
+            Replace(e.m_nInsertPos, e.InsertLength(), e.m_removeText);
+        else {
+            if (type == kUndoReplace) Delete(e.m_nInsertPos, e.InsertLength());
+            Insert(e.m_nRemovePos, e.m_removeText);
+        }
         at = e.m_nRemovePos + e.RemoveLength();
     }
-    ScrollToCurrent(at);
+    if (scroll) ScrollToCurrent(at);
     return at;
 }
 
-int CUndo::RedoItem(int type, const CUndoListItem& e) {
+int CUndo::RedoItem(int type, const CUndoListItem& e, bool scroll) {
     int at = -1;
     if (type == kUndoInsert) {
         Insert(e.m_nInsertPos, e.m_insertText);
@@ -107,35 +111,42 @@ int CUndo::RedoItem(int type, const CUndoListItem& e) {
         Delete(e.m_nRemovePos, e.RemoveLength());
         at = e.m_nRemovePos;
     } else {
-        Delete(e.m_nRemovePos, e.RemoveLength());
-        Insert(e.m_nInsertPos, e.m_insertText);
+        if (e.m_nInsertPos == e.m_nRemovePos)
+            Replace(e.m_nRemovePos, e.RemoveLength(), e.m_insertText);
+        else {
+            Delete(e.m_nRemovePos, e.RemoveLength());
+            Insert(e.m_nInsertPos, e.m_insertText);
+        }
         at = e.m_nInsertPos + e.InsertLength();
     }
-    ScrollToCurrent(at);
+    if (scroll) ScrollToCurrent(at);
     return at;
 }
 
 // A group is undone newest item first and redone oldest first: each item's positions are those
-// of the text when it was recorded.
+// of the text when it was recorded. The view follows once, to where the last item leaves the
+// caret: scrolling after each of thousands of items would redo the layout thousands of times.
 int CUndo::DoUndo(const CAbstractUndoInfo& step) {
     if (!step.IsListType()) {
         const auto& s = static_cast<const CUndoInfo&>(step);
-        return UndoItem(s.m_nType, s.m_edit, false);
+        return UndoItem(s.m_nType, s.m_edit, false, true);
     }
     const auto& g = static_cast<const CListUndoInfo&>(step);
     int at = -1;
-    for (auto it = g.m_items.rbegin(); it != g.m_items.rend(); ++it) at = UndoItem(g.m_nType, *it, true);
+    for (auto it = g.m_items.rbegin(); it != g.m_items.rend(); ++it) at = UndoItem(g.m_nType, *it, true, false);
+    if (!g.m_items.empty()) ScrollToCurrent(at);
     return at;
 }
 
 int CUndo::DoRedo(const CAbstractUndoInfo& step) {
     if (!step.IsListType()) {
         const auto& s = static_cast<const CUndoInfo&>(step);
-        return RedoItem(s.m_nType, s.m_edit);
+        return RedoItem(s.m_nType, s.m_edit, true);
     }
     const auto& g = static_cast<const CListUndoInfo&>(step);
     int at = -1;
-    for (const auto& item : g.m_items) at = RedoItem(g.m_nType, item);
+    for (const auto& item : g.m_items) at = RedoItem(g.m_nType, item, false);
+    if (!g.m_items.empty()) ScrollToCurrent(at);
     return at;
 }
 

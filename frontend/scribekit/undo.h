@@ -86,13 +86,20 @@ protected:
     virtual void Insert(int pos, std::string_view text) = 0;
     virtual void Delete(int pos, int count) = 0;
     virtual void ScrollToCurrent(int pos) = 0;
+    // Replaces count bytes at pos by text; an owner that can do it in one step overrides it.
+    virtual void Replace(int pos, int count, std::string_view text) {
+        Delete(pos, count);
+        Insert(pos, text);
+    }
 
 private:
     void AddUndo(std::unique_ptr<CAbstractUndoInfo> step);
     int DoUndo(const CAbstractUndoInfo& step);
     int DoRedo(const CAbstractUndoInfo& step);
-    int UndoItem(int type, const CUndoListItem& e, bool group);
-    int RedoItem(int type, const CUndoListItem& e);
+    // One item's edit taken back or made again; the position the caret goes to is returned (and
+    // scrolled to when `scroll`: a group scrolls once, after its last item).
+    int UndoItem(int type, const CUndoListItem& e, bool group, bool scroll);
+    int RedoItem(int type, const CUndoListItem& e, bool scroll);
 
     std::deque<std::unique_ptr<CAbstractUndoInfo>> m_undo;  // newest at the front
     std::deque<std::unique_ptr<CAbstractUndoInfo>> m_redo;  // newest at the front

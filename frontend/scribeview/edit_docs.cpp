@@ -81,7 +81,9 @@ bool CEditDoc::read_file(const std::string& path, std::string& error) { return R
 bool CEditDoc::OpenFile(const std::string& path) { return Read(path, OpenReader(), nullptr); }
 
 bool CEditDoc::Replace(const std::string& path, scribekit::TextReader reader) {
+    const framework::FileStamp before = framework::stamp_of(path);
     if (!Read(path, reader, nullptr)) return false;
+    if (path == this->path()) note_file_read(before);
     update_all_views();
     return true;
 }

@@ -101,6 +101,7 @@ class CEditDoc : public framework::Document, public scribekit::CUndo {
     // The undo history's edits.
     void Insert(int pos, std::string_view text) override { InsertText(pos, text); }
     void Delete(int pos, int count) override { DeleteText(pos, count); }
+    void Replace(int pos, int count, std::string_view text) override { ReplaceText(pos, count, text); }
     void ScrollToCurrent(int pos) override;
 
     virtual scribekit::TextReader OpenReader() const = 0;

@@ -144,10 +144,12 @@ bool CDrawDoc::write_file(const std::string& path, std::string& error) {
 bool CDrawDoc::ReloadFile() {
     std::string reason;
     Announce("正在更新文件:<%s>...\n", path());
+    const framework::FileStamp before = framework::stamp_of(path());
     if (!ReadInto(path(), "正在更新文件...", 40, reason)) {
         ReadError(path(), reason);
         return false;
     }
+    note_file_read(before);
     if (CGraphView* v = SearchView()) v->LoadFigure();
     set_modified(false);
     update_all_views();
@@ -157,10 +159,12 @@ bool CDrawDoc::ReloadFile() {
 bool CDrawDoc::LoadWith(const std::string& path, bool announce, bool fixed_scale) {
     std::string reason;
     if (announce) Announce("正在读入文件:<%s>...\n", path);
+    const framework::FileStamp before = framework::stamp_of(path);
     if (!ReadInto(path, announce ? "正在读入文件..." : nullptr, announce ? 40 : 100, reason)) {
         ReadError(path, reason);
         return false;
     }
+    if (path == this->path()) note_file_read(before);
     if (CGraphView* v = SearchView()) {
         if (fixed_scale)
             v->InitAutoShowFigure();

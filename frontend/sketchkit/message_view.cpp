@@ -274,6 +274,7 @@ void CMessageView::mouseReleaseEvent(QMouseEvent* e) {
 
 void CMessageView::on_draw(platform::DeviceContext& dc) {
     const platform::Size c = ClientSize();
+    paint_bar_corner(dc, c.cx, c.cy);
     dc.fill_rect({0, 0, c.cx, c.cy}, platform::rgb(255, 255, 255));
     DrawFocusFrame(dc, c);
     if (m_shown == 0) return;

@@ -89,7 +89,7 @@ void Project::reset() {
     order_.clear();
     trees_.clear();
     modified_ = false;
-    unreadable_ = false;
+    unreadable_ = overwrite_asked_ = overwrite_unread_ = false;
     run_ = RunValues{};
 }
 
@@ -127,6 +127,18 @@ bool Project::CloseProject() {
 
 bool Project::SaveProject() {
     if (!open_) return false;
+    if (unreadable_) {
+        // Asked once for the project: No keeps the file as it is until the project is closed.
+        if (!overwrite_asked_) {
+            overwrite_asked_ = true;
+            overwrite_unread_ =
+                host_.ask(gbk_message("项目文件%s打开时没有完整读入,工作区缺少它所含的部分内容。\n", project_file_) +
+                              gbk("用工作区的内容覆盖它吗？(选择“否”将保留该文件不变,本次不储存项目)"),
+                          false) == Answer::Yes;
+        }
+        // Kept as the user chose: nothing failed, nothing is written.
+        if (!overwrite_unread_) return true;
+    }
     try {
         write_project_file(fs_path(project_file_), trees_);
     } catch (const ProjectError& e) {
@@ -135,6 +147,7 @@ bool Project::SaveProject() {
         return false;
     }
     modified_ = false;
+    unreadable_ = false;
     return true;
 }
 
@@ -288,8 +301,10 @@ bool Project::CreateProject(const std::string& folder, const std::string& name_u
     }
 
     std::error_code ec;
+    bool made_folder = false;
     if (!fs::is_directory(folder_fs, ec)) {
-        if (!fs::create_directories(folder_fs, ec)) {
+        made_folder = fs::create_directories(folder_fs, ec);
+        if (!made_folder) {
             message("无法创建项目!\n");
             host_.output(gbk("cannot make the folder " + folder_fs + ": " + ec.message() + "\n"));
             return false;
@@ -298,7 +313,12 @@ bool Project::CreateProject(const std::string& folder, const std::string& name_u
         message("创建的项目已经存在!\n");
         return false;
     }
-    if (close_if_open() != Outcome::Done) return false;
+    if (close_if_open() != Outcome::Done) {
+        // Abandoned while the open project stays: the folder made for it goes again (only while
+        // it is empty).
+        if (made_folder) fs::remove(folder_fs, ec);
+        return false;
+    }
 
     for (const char* sub : kProjectSubfolders) {
         const std::string p = resolve_case_insensitive(folder_fs + "/" + sub);
@@ -355,6 +375,7 @@ Project::Outcome Project::open_project(const std::string& project_file) {
     bool trees_read = true;
     try {
         ProjectFileContent c = read_project_file(*file_fs);
+        trees_read = c.whole;
         trees_ = std::move(c.trees);
         for (const std::string& note : c.notes) host_.output(gbk(note + "\n"));
     } catch (const ProjectError& e) {
@@ -363,7 +384,11 @@ Project::Outcome Project::open_project(const std::string& project_file) {
         trees_read = false;
     }
     try {
-        list_.SetPath(fs_path(project_dir_) + "/" + kDataFileListName);
+        const std::string list_fs = fs_path(project_dir_) + "/" + kDataFileListName;
+        // A folder or a link to nothing in the list's place holds no list: said, not passed over.
+        if (exists(list_fs) && !is_regular_file_at(list_fs))
+            throw ProjectError(list_fs, "不是普通文件(是文件夹或指向不存在的文件的链接)");
+        list_.SetPath(list_fs);
         drop_damaged_list_entries();
     } catch (const ProjectError& e) {
         read_error(project_dir_ + "/" + kDataFileListName, e);
@@ -372,8 +397,8 @@ Project::Outcome Project::open_project(const std::string& project_file) {
     open_ = true;
     fill_data_file_order();
     data_file_ = edit_data_file_ = order_.empty() ? std::string() : order_.front().path;
-    // A project file that could not be read is left as it is for the engineer to look at: saving
-    // the empty trees over it would lose what it still holds.
+    // A project file that could not be read whole is left as it is for the engineer to look at:
+    // saving the trees read over it would lose what they lack (SaveProject asks first).
     unreadable_ = !trees_read;
     if (trees_read) SaveProject();
     UpdateProjectPathFile();

@@ -93,7 +93,8 @@ class Project {
     // Reads the run values (and, when no data file is current, the data file) from path.pth and
     // writes it anew with this front end's lines; nothing when no project is open.
     bool UpdateProjectPathFile();
-    // Writes the project file from the trees.
+    // Writes the project file from the trees; false when it could not be written (with a message).
+    // A project file not read whole is written only when the user says so; kept, it gives true.
     bool SaveProject();
 
     bool is_open() const { return open_; }
@@ -114,8 +115,8 @@ class Project {
     const std::vector<ProjectTree>& trees() const { return trees_; }
     void set_trees(std::vector<ProjectTree> trees);
     bool modified() const { return modified_; }
-    // The project file could not be read when the project was opened: it is not saved over
-    // unasked.
+    // The project file could not be read whole when the project was opened: it is not saved over
+    // unasked (SaveProject asks once; No keeps it as it is).
     bool project_file_unreadable() const { return unreadable_; }
     void set_modified(bool m) { modified_ = m; }
     // The receiver number written to path.pth line 4 (0: none).
@@ -148,6 +149,8 @@ class Project {
     std::vector<ProjectTree> trees_;
     bool modified_ = false;
     bool unreadable_ = false;
+    bool overwrite_asked_ = false;   // whether to save over the file not read whole was asked
+    bool overwrite_unread_ = false;  // and the answer
     std::vector<std::string> recent_;
 };
 

@@ -60,6 +60,10 @@ std::string project_file_bytes(const std::vector<ProjectTree>& trees) {
 ProjectFileContent parse_project_file(const std::string& bytes, const std::string& file) {
     ProjectFileContent content;
     std::size_t at = 0;
+    if (std::string_view(bytes).starts_with(kUtf8ByteOrderMark)) {
+        at = kUtf8ByteOrderMark.size();
+        content.notes.push_back(file + ": 开头的UTF-8字节顺序标记已略去");
+    }
     // The next line without its LF and a CR before it; nothing at the end of the bytes.
     auto next_line = [&](std::string& line) {
         if (at >= bytes.size()) return false;
@@ -84,10 +88,14 @@ ProjectFileContent parse_project_file(const std::string& bytes, const std::strin
             at += 12;
             if (const std::string why = item_text_problem(item.text); why.empty())
                 tree.push_back(std::move(item));
-            else
+            else {
                 content.notes.push_back(file + ": " + item_place(t + 1, item.text) + "已略去:" + why);
+                content.whole = false;
+            }
             have = next_line(line);
         }
+        // An empty line ends the tree early: what follows is read as the next tree.
+        if (have && line != kTreeEndMarker) content.whole = false;
     }
     return content;
 }

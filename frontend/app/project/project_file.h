@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varl::app {
@@ -36,9 +37,16 @@ std::string project_file_bytes(const std::vector<ProjectTree>& trees);
 struct ProjectFileContent {
     std::vector<ProjectTree> trees;  // kProjectTreeCount, empty trees where the file ended early
     std::vector<std::string> notes;  // UTF-8: items dropped and why
+    // No item was dropped and no tree was ended early by an empty line: saving the trees gives
+    // back all the file held.
+    bool whole = true;
 };
 
-// Reads the trees from a project file's bytes. A tree ends at "OVER", an empty line or the end of
+// A UTF-8 byte-order mark, which some editors put before the first line.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// Reads the trees from a project file's bytes; a UTF-8 byte-order mark before them is passed
+// over (with a note). A tree ends at "OVER", an empty line or the end of
 // the bytes; depths count from the TABs of the tree's first line (fewer TABs give depth 0); items
 // whose text the writer would refuse (empty, a line break or zero byte, not GBK, not a plain name)
 // are dropped with a note naming the file; whatever follows the third tree is ignored. Throws ProjectError (naming `file`) when an item's three integers are cut short.

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
+#include <map>
 #include <set>
 
 #include "common/gbk.h"
@@ -32,6 +34,28 @@ namespace {
 
 // A report as the programs write them: GBK text, CRLF line ends, blank columns.
 const std::string kReport = gbk("  恒载内力计算结果\r\n  单元号   轴力(kN)   弯矩(kN*m)\r\n     1   -1234.50     567.25\r\n");
+
+// Within one popup, as any document window shows it, no two entries share an access key: Alt and
+// the letter reaches one command, never the first of two.
+TEST(MenuTables, AccessKeysAreUniqueInEachPopupOfEachMenuSet) {
+    const unsigned sets[] = {kSetMain, kSetDraw, kSetData, kSetResult, kSetCheck};
+    std::function<void(const MenuItem&)> check = [&](const MenuItem& popup) {
+        for (const unsigned set : sets) {
+            std::map<char, std::string> taken;
+            for (const MenuItem& item : popup.items) {
+                if (!(item.sets & set)) continue;
+                if (item.kind == MenuItem::Popup) check(item);
+                const std::string text = item.text;
+                const std::size_t amp = text.find('&');
+                if (amp == std::string::npos || amp + 1 >= text.size()) continue;
+                const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(text[amp + 1])));
+                const auto [at, fresh] = taken.emplace(key, text);
+                EXPECT_TRUE(fresh) << popup.text << ": " << at->second << " and " << text << " (set " << set << ")";
+            }
+        }
+    };
+    for (const MenuItem& popup : menu_bar()) check(popup);
+}
 
 struct CommandsTest : ShellTest {
     // The font-scale dialog answered when it opens: the texts' row set to `percent`, then OK.
@@ -188,6 +212,34 @@ TEST_F(CommandsTest, TheOutputViewShowsTheBannerAndTheStartLineAtOnce) {
     ASSERT_TRUE(ink.has_value());
     EXPECT_LT(ink->top, sketchkit::CMessageView::kLineHeight);
     EXPECT_GT(ink->bottom, 3 * sketchkit::CMessageView::kLineHeight);
+}
+
+// The edit bar shows only while a document window is open: closing the last one hides it, and a
+// start that reopens no document shows it not, whatever bars the last run left shown.
+TEST_F(CommandsTest, TheEditBarGoesWithTheLastDocumentWindow) {
+    ASSERT_NE(start_in_fixture(), nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame().ToolBarShown(kResEditBar));
+    // The document window bears the program's picture.
+    ASSERT_NE(frame().active_child(), nullptr);
+    EXPECT_EQ(frame().active_child()->windowIcon().cacheKey(), frame().windowIcon().cacheKey());
+    frame().command(kCmdFileClose)->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(app->documents()->documents().empty());
+    EXPECT_FALSE(frame().ToolBarShown(kResEditBar));
+    ASSERT_NE(app->OpenDocumentFile(tmp / "fix/DATA/a.dat"), nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame().ToolBarShown(kResEditBar));
+    stop();  // the bars' states kept with the edit bar shown
+    {
+        framework::Profile profile;  // no project to reopen, so no document
+        profile.write_string(framework::section_setting, kKeyLastProjectPath, "");
+        profile.sync();
+    }
+    start();
+    EXPECT_TRUE(app->documents()->documents().empty());
+    EXPECT_FALSE(frame().ToolBarShown(kResEditBar));
+    EXPECT_FALSE(frame().ToolBarShown(kResViewBar));
 }
 
 TEST_F(CommandsTest, TheDataFileListTheStatusPaneAndTheWindowFitTheScreen) {

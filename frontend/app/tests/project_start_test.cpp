@@ -23,6 +23,8 @@ struct Damage {
     const char* python;
     const char* said;
     bool data_file_opens = true;  // the data file still opens (a list that cannot be read names none)
+    // The project file was not read whole: saving it is asked (answered no here) and it is left as it is.
+    bool not_read_whole = false;
 };
 
 TEST_F(ShellTest, ADamagedLastProjectOpensAtStartWithItsDamageNamed) {
@@ -34,9 +36,9 @@ TEST_F(ShellTest, ADamagedLastProjectOpensAtStartWithItsDamageNamed) {
         {"VARLW.dpr cut short", "VARLW.dpr", "open(f, 'r+b').truncate(300)", "VARLW.dpr时发生错误!", false},
         {"a .bpj item holding a CR", "fix.bpj",
          "open(f, 'wb').write(b'x\\ry.dat\\r\\n' + struct.pack('<iii', 4, 5, 0) + b'OVER\\r\\n')",
-         "已略去:文字含有换行符"},
+         "已略去:文字含有换行符", true, true},
         {"a .bpj cut inside an item's integers", "fix.bpj", "open(f, 'wb').write(b'x\\r\\n\\x01\\x02')",
-         "fix.bpj时发生错误!\n第1棵树的项\"x\"后的三个整数不完整(文件在此截断)"},
+         "fix.bpj时发生错误!\n第1棵树的项\"x\"后的三个整数不完整(文件在此截断)", true, true},
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,7 +58,14 @@ TEST_F(ShellTest, ADamagedLastProjectOpensAtStartWithItsDamageNamed) {
             ASSERT_NE(app->LastOpenedDocument(), nullptr);
             EXPECT_EQ(fs::path(app->LastOpenedDocument()->path()).filename(), "a.dat");
         }
+        const std::string damaged = testing::read_file(dir + "/fix.bpj");
+        if (c.not_read_whole) ui.answer_yes_no(false);
         stop();
+        if (c.not_read_whole) {
+            EXPECT_EQ(testing::read_file(dir + "/fix.bpj"), damaged);
+            EXPECT_NE(gbk_to_utf8(ui.asked().back().text).find("打开时没有完整读入"), std::string::npos);
+        }
+        EXPECT_EQ(ui.unused_answers(), 0u);
     }
 }
 

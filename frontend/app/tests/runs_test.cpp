@@ -27,7 +27,8 @@ namespace varl::app::test {
 namespace {
 
 // What a fake program does, by the file <name>.mode in its folder: "done" (reports, path.pth,
-// the 12-byte datagram, exit 0), "gate" (waits for the file "gate" first, then as done), "busy"
+// the 12-byte datagram, exit 0), "gate" (waits for the file "gate" first, then as done), "own-gate"
+// (waits for the file <name>.gate, then as done), "busy"
 // (as gate, holding the project's lock meanwhile as a program at work does), "short" (datagrams
 // of 11 and 16 bytes, exit 0), "exit1", "exit0" (no datagram), "kill" (SIGKILL).
 constexpr const char* kFakeProgram = R"(#!/usr/bin/python3
@@ -45,6 +46,7 @@ if mode == 'busy':
     lock = os.open('.', os.O_RDONLY)
     fcntl.flock(lock, fcntl.LOCK_EX)
 while mode in ('gate', 'busy') and not os.path.exists(os.path.join(here, 'gate')): time.sleep(0.02)
+while mode == 'own-gate' and not os.path.exists(os.path.join(here, name + '.gate')): time.sleep(0.02)
 n = int(lines[3])
 run = os.environ.get('XDG_RUNTIME_DIR')
 sock = os.path.join(run, 'varlw') if run else '/tmp/varlw-%d' % os.getuid()
@@ -146,9 +148,13 @@ TEST_F(RunsTest, ARunAddsItsReportsAndReloadsOnlyTheDocumentItRewrote) {
                                                      "bpj-read " + testing::shell_quoted(project + "/fix.bpj"));
     EXPECT_NE(saved.find("2 4 5 2 " + hex_of(gbk("施工阶段002"))), std::string::npos) << saved;
 
-    // Datagrams of 11 and 16 bytes change nothing.
+    // Datagrams of 11 and 16 bytes change nothing. The report changed outside is asked about
+    // before the start and kept as shown.
     testing::write_file(project + "/RESULT/dead001.out", "third\n");
+    ui.answer_yes_no(false);
     run(kCmdRunModes);
+    ASSERT_FALSE(ui.asked().empty());
+    EXPECT_EQ(ui.asked().back().id, "reload_changed_file");
     QTest::qWait(200);
     QApplication::processEvents();
     EXPECT_EQ(done_lines(), before + 1);
@@ -174,9 +180,12 @@ TEST_F(RunsTest, TwoQuickLaunchesReloadAgainstTheNewerSnapshot) {
     const int before = done_lines();
     frame().command(kCmdRunStatic)->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(fake_bin + "/log"); }, 20000));
-    // Changed between the launches: the second snapshot already has its new time.
+    // Changed between the launches: the second snapshot already has its new time. The second
+    // launch asks about it first; kept as shown.
     testing::write_file(project + "/RESULT/y.out", "y1\n");
+    ui.answer_yes_no(false);
     frame().command(kCmdRunDeadDiagram)->trigger();
+    EXPECT_EQ(ui.unused_answers(), 0u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return done_lines() == before + 1; }, 20000));
     EXPECT_EQ(doc_text(docs[2]), "written by varl-df\n");  // changed by the run that ended
     EXPECT_EQ(doc_text(docs[1]), "0\n");
@@ -241,6 +250,29 @@ TEST_F(RunsTest, AModifiedDocumentIsReloadedOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(doc_text(a), "old\n");
     EXPECT_TRUE(a->is_modified());
     EXPECT_EQ(doc_text(b), "written by varl-dd\n");
+    // The change kept is not asked about again when the window becomes active.
+    QEvent activation(QEvent::WindowActivate);
+    QApplication::sendEvent(&frame(), &activation);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.unused_answers(), 0u);
+    EXPECT_EQ(ui.asked().size(), 2u);
+}
+
+// The data file replaced outside VARLW while its document is open: the input check first asks
+// whether to read it again, naming it, so that the text on screen is the text the program checks.
+TEST_F(RunsTest, ADataFileChangedOnDiskIsAskedAboutBeforeARun) {
+    fake("varl-in", "done", "");
+    start_fake();
+    framework::Document* d = app->LastOpenedDocument();
+    ASSERT_NE(d, nullptr);
+    const std::string before = doc_text(d);
+    testing::write_file(d->path(), before + "; changed outside\n");
+    ui.answer_yes_no(true);
+    run(kCmdRunInput);
+    ASSERT_GE(ui.asked().size(), 1u);
+    EXPECT_EQ(ui.asked()[0].id, "reload_changed_file");
+    EXPECT_NE(ui.asked()[0].text.find(gbk_or_unchanged(d->path())), std::string::npos);
+    EXPECT_NE(doc_text(d).find("; changed outside"), std::string::npos);
     EXPECT_EQ(ui.unused_answers(), 0u);
 }
 
@@ -278,6 +310,44 @@ TEST_F(RunsTest, ClosingWithAProgramRunningAsksBeforeEndingIt) {
     EXPECT_EQ(ui.unused_answers(), 0u);
 }
 
+// The exit question follows the programs while it is open: one ending changes its counts before
+// the answer, and when the last one ended it closes by itself and VARLW ends.
+TEST_F(RunsTest, TheOpenExitQuestionFollowsTheProgramsAsTheyEnd) {
+    fake("varl-dd", "own-gate", "");
+    fake("varl-cmb", "busy", "");
+    start_fake();
+    frame().command(kCmdRunStatic)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log_lines().size() == 1; }, 20000));
+    frame().command(kCmdRunCombination)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->runs()->Working() == 1; }, 20000));
+    // varl-dd, waiting at its question, goes on and ends while the question is open.
+    ui.while_open = [&] {
+        testing::write_file(fake_bin + "/varl-dd.gate", "");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return app->runs()->Counts() == ProgramCounts{1, 0, 0}; }, 20000));
+    };
+    ui.answer_yes_no(false);
+    EXPECT_FALSE(frame().close());
+    ASSERT_EQ(ui.asked().size(), 1u);
+    const std::vector<std::string> shown = {
+        gbk("有程序仍在运行(1个), 另有程序在等待回答, 尚未开始计算(1个)。\n结束这些程序并退出吗？"),
+        gbk("有程序仍在运行(1个)。\n结束这些程序并退出吗？")};
+    EXPECT_EQ(ui.asked()[0].shown, shown);
+    EXPECT_EQ(ui.asked()[0].text, shown[1]);  // answered as it stood
+    EXPECT_EQ(app->runs()->Running(), 1);
+
+    // varl-cmb ends as well while the question is open: nothing is left to ask, and the No
+    // scripted for a question no longer shown is not taken.
+    ui.while_open = [&] {
+        testing::write_file(fake_bin + "/gate", "");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return app->runs()->Running() == 0; }, 20000));
+    };
+    ui.answer_yes_no(false);
+    EXPECT_TRUE(frame().close());
+    ASSERT_EQ(ui.asked().size(), 2u);
+    EXPECT_EQ(ui.asked()[1].shown, (std::vector<std::string>{shown[1], ""}));
+    EXPECT_EQ(ui.unused_answers(), 1u);
+}
+
 // Exit with a modified document, a program at work (holding the project's lock) and a program
 // waiting at a question before its work: the save question comes first, and Cancel there leaves
 // both programs running and the document modified. Then No to the save question brings the
@@ -298,7 +368,7 @@ TEST_F(RunsTest, ExitAsksTheSaveQuestionFirstAndCancelKeepsTheProgramsRunning) {
     ui.answer_choice(platform::ModalUi::Choice::Cancel);
     EXPECT_FALSE(frame().close());
     ASSERT_EQ(ui.asked().size(), 1u);
-    EXPECT_EQ(ui.asked()[0].text, gbk("是否保存对 a.dat 的修改？"));
+    EXPECT_EQ(ui.asked()[0].text, gbk("文件" + d->path() + "已经改变，是否储存？"));
     EXPECT_EQ(app->runs()->Running(), 2);
     EXPECT_TRUE(d->is_modified());
     QTest::qWait(100);

@@ -375,6 +375,34 @@ struct WindowManager : ShellTest {
     }
 };
 
+// Whatever placement the profile holds (a title bar above the screen as a start at another scale
+// leaves it, a window beyond the screen's far corner, one larger than the screen), the window
+// comes up on the screen with its frame, title bar and all.
+TEST_F(WindowManager, ASavedPlacementOffTheScreenIsFittedOntoIt) {
+    start();
+    wait_framed();
+    stop();
+    const char* placements[] = {"0,1,-1,-1,-1,-1,-1,-20,999,680", "0,1,-1,-1,-1,-1,-300,-200,700,500",
+                                "0,1,-1,-1,-1,-1,900,700,1900,1400", "0,1,-1,-1,-1,-1,-40,-60,1400,1000"};
+    for (const char* placement : placements) {
+        SCOPED_TRACE(placement);
+        {
+            framework::Profile profile;
+            profile.write_string(framework::section_settings, "WindowPos", placement);
+            profile.sync();
+        }
+        start();
+        wait_framed();
+        const QRect free = frame().screen()->availableGeometry();
+        const QRect placed = frame().frameGeometry();
+        platform::save_artifact(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "wm-off-screen");
+        EXPECT_TRUE(free.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                           << placed.height() << " on " << free.width() << "x" << free.height();
+        EXPECT_LT(frame().geometry().height(), placed.height());
+        stop();
+    }
+}
+
 TEST_F(WindowManager, TheWindowWithItsFrameFitsTheScreen) {
     start();
     wait_framed();

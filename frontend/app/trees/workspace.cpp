@@ -78,8 +78,10 @@ void LoadProjectWorkspace(Project& project, Workspace& workspace, ProjectHost& h
     if (trees == project.trees()) return;
     const bool was_modified = project.modified();
     project.set_trees(std::move(trees));
-    // What the loading dropped or added is stored at once, unless the file could not be read.
-    if (!project.project_file_unreadable() && project.SaveProject()) project.set_modified(was_modified);
+    // What the loading dropped or added is stored at once. A file not read whole is left alone:
+    // what the loading changed is no change of the user's, and saving over it is asked when the
+    // project is saved.
+    if (project.project_file_unreadable() || project.SaveProject()) project.set_modified(was_modified);
 }
 
 bool CreateProjectWithWorkspace(Project& project, Workspace& workspace, ProjectHost& host,

@@ -131,6 +131,96 @@ TEST_F(DocumentsTest, FailedWriteOnYesKeepsTheDocument) {
     EXPECT_EQ(app.ui.asked().back().kind, "message");
 }
 
+// The window becomes the active one; the questions it starts are asked once its events are done.
+static void activate(MainFrame& frame) {
+    QEvent activation(QEvent::WindowActivate);
+    QApplication::sendEvent(&frame, &activation);
+    QApplication::processEvents();
+}
+
+// Another writer replaces the file (same size, within the same tick of the clock): the window
+// asks on its activation whether to read it again, and asks before saving over it.
+TEST_F(DocumentsTest, AFileChangedOnDiskIsAskedAboutOnActivationAndBeforeASave) {
+    const std::string path = write_file(dir, "c.dat", "first");
+    TextDocument* d = app.open(path);
+    ASSERT_NE(d, nullptr);
+    activate(app.frame);
+    EXPECT_TRUE(app.ui.asked().empty());  // unchanged: nothing asked
+
+    write_file(dir, "c.dat", "other");
+    app.ui.answer_yes_no(false);
+    activate(app.frame);
+    ASSERT_EQ(app.ui.asked().size(), 1u);
+    EXPECT_EQ(app.ui.asked()[0].id, "reload_changed_file");
+    EXPECT_NE(app.ui.asked()[0].text.find(gbk_or_unchanged(path)), std::string::npos);
+    EXPECT_EQ(d->bytes, "first");
+    activate(app.frame);  // the change answered is not asked about again
+    EXPECT_EQ(app.ui.asked().size(), 1u);
+
+    // Saving over it asks; No writes nothing and keeps the edit.
+    d->bytes = "edit";
+    d->set_modified(true);
+    app.ui.answer_yes_no(false);
+    EXPECT_FALSE(d->save_or_ask(app.ui));
+    ASSERT_EQ(app.ui.asked().size(), 2u);
+    EXPECT_EQ(app.ui.asked()[1].id, "overwrite_changed_file");
+    EXPECT_NE(app.ui.asked()[1].text.find(gbk_or_unchanged(path)), std::string::npos);
+    EXPECT_EQ(read_file(path), "other");
+    EXPECT_TRUE(d->is_modified());
+
+    // A newer change is asked about again; Yes reads it.
+    write_file(dir, "c.dat", "third");
+    app.ui.answer_yes_no(true);
+    activate(app.frame);
+    ASSERT_EQ(app.ui.asked().size(), 3u);
+    EXPECT_EQ(d->bytes, "third");
+    EXPECT_FALSE(d->is_modified());
+    // Read again, the file is the document's own: saved without a question.
+    d->bytes = "mine";
+    EXPECT_TRUE(d->save_or_ask(app.ui));
+    EXPECT_EQ(read_file(path), "mine");
+    activate(app.frame);
+    EXPECT_EQ(app.ui.asked().size(), 3u);
+    EXPECT_EQ(app.ui.unused_answers(), 0u);
+}
+
+// Two windows (two applications) with one file open: each save after the other's asks before it
+// writes; No keeps the other's saved text, the question names the file.
+TEST_F(DocumentsTest, TwoWindowsSavingOneFileNeverOverwriteEachOtherUnasked) {
+    TestApp other{dir.filePath("other.ini").toStdString()};
+    const std::string path = write_file(dir, "s.dat", "base\n");
+    TextDocument* a = app.open(path);
+    TextDocument* b = other.open(path);
+    ASSERT_TRUE(a && b);
+    a->bytes = "; edit-A\n";
+    a->set_modified(true);
+    EXPECT_TRUE(a->save_or_ask(app.ui));
+    EXPECT_TRUE(app.ui.asked().empty());
+    b->bytes = "; edit-B\n";
+    b->set_modified(true);
+    other.ui.answer_yes_no(false);
+    EXPECT_FALSE(b->save_or_ask(other.ui));
+    EXPECT_EQ(read_file(path), "; edit-A\n");
+    ASSERT_EQ(other.ui.asked().size(), 1u);
+    EXPECT_EQ(other.ui.asked()[0].id, "overwrite_changed_file");
+    // The save question on closing counts a refused overwrite as Cancel: the window stays.
+    other.ui.answer_choice(Choice::Yes);
+    other.ui.answer_yes_no(false);
+    EXPECT_FALSE(other.documents.close(*b));
+    EXPECT_EQ(read_file(path), "; edit-A\n");
+    // Yes writes B's text; A, saving next, is asked in its turn.
+    other.ui.answer_yes_no(true);
+    EXPECT_TRUE(b->save_or_ask(other.ui));
+    EXPECT_EQ(read_file(path), "; edit-B\n");
+    a->bytes = "; edit-A2\n";
+    app.ui.answer_yes_no(false);
+    EXPECT_FALSE(a->save_or_ask(app.ui));
+    EXPECT_EQ(read_file(path), "; edit-B\n");
+    EXPECT_EQ(app.ui.asked().back().id, "overwrite_changed_file");
+    EXPECT_EQ(app.ui.unused_answers(), 0u);
+    EXPECT_EQ(other.ui.unused_answers(), 0u);
+}
+
 TEST_F(DocumentsTest, ViewsFoundByClassUpdatedAndDetached) {
     struct OtherView : View {
         int updates = 0;

@@ -133,21 +133,25 @@ TEST(OptionDialog, FieldsSetFromCodeNeverNotifyAgain) {
 }
 
 // Cancel ends the dialog with the cancelled mark whatever the fields hold (even values validate
-// refuses); Escape still does nothing. A dialog without Cancel has no such button.
+// refuses), and so does Escape in a dialog that has Cancel. A dialog without Cancel has no such
+// button (and Escape leaves it open, above).
 TEST(OptionDialog, CancelEndsItMarkedCancelled) {
     DialogSpec form = every_kind();
     form.cancel = true;
     form.validate = [](const DialogValues&) { return gbk("不接受"); };
-    OptionDialog d(form, FieldKinds::standard());
-    d.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
-    QTest::keyClick(&d, Qt::Key_Escape);
-    EXPECT_TRUE(d.isVisible());
-    EXPECT_FALSE(d.answered().cancelled);
-    QTest::mouseClick(child<QPushButton>(d, "cancel"), Qt::LeftButton);
-    EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(d.result(), QDialog::Rejected);
-    EXPECT_TRUE(d.answered().cancelled);
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "the Cancel button");
+        OptionDialog d(form, FieldKinds::standard());
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        if (escape)
+            QTest::keyClick(child<QLineEdit>(d, "title"), Qt::Key_Escape);
+        else
+            QTest::mouseClick(child<QPushButton>(d, "cancel"), Qt::LeftButton);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+        EXPECT_TRUE(d.answered().cancelled);
+    }
 
     OptionDialog plain(every_kind(), FieldKinds::standard());
     EXPECT_EQ(plain.findChild<QPushButton*>("cancel"), nullptr);

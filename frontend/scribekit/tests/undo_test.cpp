@@ -48,12 +48,41 @@ public:
 
     CBlackString text;
     int lastScroll = -2;
+    int scrolls = 0;  // times the view was made to follow
 
 protected:
     void Insert(int pos, std::string_view s) override { text.Insert(pos, s); }
     void Delete(int pos, int count) override { text.Delete(pos, count); }
-    void ScrollToCurrent(int pos) override { lastScroll = pos; }
+    void ScrollToCurrent(int pos) override {
+        lastScroll = pos;
+        ++scrolls;
+    }
 };
+
+// A replace-all of many matches is taken back and made again in one step each, the view made to
+// follow once, to where the last item leaves the caret (following it after every item redoes the
+// view's layout thousands of times: the freeze of a large undo).
+TEST(Undo, AGroupIsUndoneAndRedoneWithOneFollowOfTheView) {
+    History h;
+    std::string original;
+    for (int i = 0; i < 500; ++i) original += "LOAD " + std::to_string(i) + "\n";
+    h.TypeInsert(0, original);
+    h.ReplaceAll("LOAD", "FORCE");
+    std::string replaced = original;
+    for (std::size_t at = 0; (at = replaced.find("LOAD", at)) != std::string::npos; at += 5) replaced.replace(at, 4, "FORCE");
+    ASSERT_EQ(h.Text(), replaced);
+    h.scrolls = 0;
+    const int at = h.Undo();
+    EXPECT_EQ(h.Text(), original);
+    EXPECT_EQ(h.scrolls, 1);
+    EXPECT_EQ(at, 4);  // after the first "LOAD", the item undone last
+    EXPECT_EQ(h.lastScroll, at);
+    h.scrolls = 0;
+    h.Redo();
+    EXPECT_EQ(h.Text(), replaced);
+    EXPECT_EQ(h.scrolls, 1);
+    EXPECT_EQ(h.lastScroll, static_cast<int>(replaced.rfind("FORCE")) + 5);
+}
 
 TEST(Undo, KeepsTwentySixLevels) {
     History h;

@@ -1,5 +1,6 @@
 // Find, replace and replace-all of the edit views.
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -77,6 +78,52 @@ TEST(EditFind, ReplaceAllUndoneByOneUndo) {
     EXPECT_EQ(TextOf(*w.doc), "cd b cd\n");
     w.view->on_command(kCmdEditUndo);
     EXPECT_EQ(TextOf(*w.doc), "a b a\n");
+}
+
+// A replace-all of thousands of matches in a data file of 14,000 lines (a large bridge model) is
+// one undo step that takes back every replacement, in the colour view the data files are shown
+// in, and undoing it costs about what the replace did (compared with each other, not with a
+// clock: a loaded machine slows both alike). Redo makes it again the same way.
+TEST(EditFind, ALargeReplaceAllIsUndoneInOneStepAsFastAsItWasMade) {
+    constexpr int kLines = 14396;
+    std::string original;
+    int matches = 0;
+    for (int i = 0; i < kLines; ++i) {
+        char line[96];
+        if (i % 9 < 4) {
+            std::snprintf(line, sizeof line, "%6d %6d %6d   LOAD  12.500  0.000 ; element %d\n", i, i + 1, i % 7, i);
+            ++matches;
+        } else {
+            std::snprintf(line, sizeof line, "%6d %10.3f %10.3f %10.3f\n", i, i * 0.5, i * 0.25, 1.0 / (i + 1));
+        }
+        original += line;
+    }
+    ASSERT_GT(matches, 6000);
+    using ColorEditor = Editor<CDataEditDoc, CColorEditView>;
+    ColorEditor e(original, "big.dat");
+    QElapsedTimer clock;
+    clock.start();
+    e.view->OnFindReplace(Request(FindRequest::Down | FindRequest::ReplaceAll | FindRequest::MatchCase, "LOAD", "FORCE"));
+    const qint64 replace_ns = clock.nsecsElapsed();
+    std::string replaced = original;
+    for (std::size_t at = 0; (at = replaced.find("LOAD", at)) != std::string::npos; at += 5) replaced.replace(at, 4, "FORCE");
+    ASSERT_EQ(TextOf(*e.doc), replaced);
+    ASSERT_EQ(e.doc->UndoCount(), 1);
+
+    clock.restart();
+    e.view->on_command(kCmdEditUndo);
+    const qint64 undo_ns = clock.nsecsElapsed();
+    EXPECT_EQ(TextOf(*e.doc), original);
+    EXPECT_FALSE(e.doc->CanUndo());
+    // Five times the replace's own time, and a few milliseconds for the one repaint.
+    constexpr qint64 kSlackNs = 50'000'000;
+    EXPECT_LE(undo_ns, 5 * replace_ns + kSlackNs) << "replace " << replace_ns / 1000000 << " ms, undo "
+                                                  << undo_ns / 1000000 << " ms";
+    clock.restart();
+    e.view->on_command(kCmdEditRedo);
+    const qint64 redo_ns = clock.nsecsElapsed();
+    EXPECT_EQ(TextOf(*e.doc), replaced);
+    EXPECT_LE(redo_ns, 5 * replace_ns + kSlackNs) << "redo " << redo_ns / 1000000 << " ms";
 }
 
 // Replace changes the selection only when it is a match; the search then goes on after the

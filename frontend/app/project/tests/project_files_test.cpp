@@ -143,6 +143,7 @@ TEST(ProjectFile, ReaderCases) {
         std::string bytes;
         std::vector<ProjectTree> want;
         std::size_t notes;
+        bool whole = true;  // saving the trees read gives back all the file held
     } cases[] = {
         {"integers holding CR and LF bytes, a 200-byte text",
          "r\r\n" + ints + "\t" + long_text + "\r\n" + ints + "OVER\r\nOVER\r\nOVER\r\n",
@@ -159,24 +160,33 @@ TEST(ProjectFile, ReaderCases) {
         {"an empty line ends a tree, the end of the bytes the rest",
          "a\r\n" + ints + "\r\nb\r\n" + ints + "OVER\r\n",
          {{{0, "a", 4, 5, 0x0A0D0A0D}}, {{0, "b", 4, 5, 0x0A0D0A0D}}, {}},
-         0},
+         0,
+         false},
         {"lines ended by LF alone", "a\n" + ints + "OVER\n", {{{0, "a", 4, 5, 0x0A0D0A0D}}, {}, {}}, 0},
         {"texts that are not plain names are left out",
          "r\r\n" + ints + "\t../x.dat\r\n" + ints + "\t/etc/passwd\r\n" + ints + "\tok.dat\r\n" + ints + "OVER\r\n",
          {{{0, "r", 4, 5, 0x0A0D0A0D}, {1, "ok.dat", 4, 5, 0x0A0D0A0D}}, {}, {}},
-         2},
+         2,
+         false},
         {"texts the writer cannot carry are left out (a CR, a zero byte, not GBK, TABs alone)",
          "r\r\n" + ints + "\ta\rb.dat\r\n" + ints + "\t" + std::string("a\0.dat", 6) + "\r\n" + ints +
              "\t\xff\xfe.dat\r\n" + ints + "\t\t\r\n" + ints + "\tok.dat\r\n" + ints + "OVER\r\n",
          {{{0, "r", 4, 5, 0x0A0D0A0D}, {1, "ok.dat", 4, 5, 0x0A0D0A0D}}, {}, {}},
-         4},
+         4,
+         false},
         {"empty file", "", {{}, {}, {}}, 0},
+        // As some editors save a text: EF BB BF before the first line, noted and passed over.
+        {"a UTF-8 byte-order mark before the first tree",
+         "\xEF\xBB\xBFr\r\n" + ints + "\tc.dat\r\n" + ints + "\t\td\r\n" + ints + "OVER\r\nOVER\r\nOVER\r\n",
+         {{{0, "r", 4, 5, 0x0A0D0A0D}, {1, "c.dat", 4, 5, 0x0A0D0A0D}, {2, "d", 4, 5, 0x0A0D0A0D}}, {}, {}},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProjectFileContent got = parse_project_file(c.bytes, "p.bpj");
         EXPECT_EQ(got.trees, c.want);
         EXPECT_EQ(got.notes.size(), c.notes);
+        EXPECT_EQ(got.whole, c.whole);
     }
 }
 

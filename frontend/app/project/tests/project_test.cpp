@@ -164,6 +164,7 @@ TEST_F(ProjectOps, CancelWhileClosingKeepsTheProjectAndAbandonsTheNextOne) {
     EXPECT_TRUE(host.saved_docs.empty());
     EXPECT_EQ(host.closed_all, 0);
     EXPECT_FALSE(fs::exists(folder("b") + "/b.bpj"));
+    EXPECT_FALSE(fs::exists(folder("b")));  // the folder made for it is gone again
 
     // The same through opening another project.
     fs::create_directories(folder("c"));
@@ -301,6 +302,66 @@ TEST_F(ProjectOps, ADamagedProjectFileOpensWithAMessageAndIsNotSavedOver) {
     EXPECT_EQ(host.messages[0], "读取文件" + folder("d") + "/d.bpj时发生错误!\n第1棵树的项\"root\"后的三个整数不完整(文件在此截断)\n");
     EXPECT_EQ(read_file(folder("d") + "/d.bpj"), damaged);
     EXPECT_EQ(project.data_file(), folder("d") + "/DATA/d.dat");
+}
+
+// A project file with a UTF-8 byte-order mark before its first line (as some editors save it) is
+// read whole and saved without the mark; one that lost an item in the reading is saved over only
+// when the user says so, asked once.
+TEST_F(ProjectOps, AProjectFileIsReadWholeOrNeverSavedOverUnasked) {
+    ASSERT_TRUE(project.CreateProject(folder("m"), "m", 1));
+    ASSERT_TRUE(project.CloseProject());
+    const std::string bpj = folder("m") + "/m.bpj";
+    const std::string trees = "files\r\n" + le32(0) + le32(0) + le32(0xFFFFFFFF) + "\tdata\r\n" + le32(1) + le32(1) +
+                              le32(0xFFFF) + "\t\tm.dat\r\n" + le32(2) + le32(2) + le32(0) + "OVER\r\nOVER\r\nOVER\r\n";
+    write_file(bpj, "\xEF\xBB\xBF" + trees);
+    ASSERT_TRUE(project.OpenProject(bpj));
+    const std::vector<ProjectTree> want = {
+        {{0, "files", 0, 0, -1}, {1, "data", 1, 1, 0xFFFF}, {2, "m.dat", 2, 2, 0}}, {}, {}};
+    EXPECT_EQ(project.trees(), want);
+    EXPECT_TRUE(host.questions.empty());
+    ASSERT_TRUE(project.SaveProject());
+    EXPECT_EQ(read_file(bpj), trees);
+    ASSERT_TRUE(project.CloseProject());
+
+    // "../x" is no plain name: the item is left out, and with it what saving would lose.
+    const std::string lossy = "files\r\n" + le32(0) + le32(0) + le32(0xFFFFFFFF) + "\t../x\r\n" + le32(1) + le32(1) +
+                              le32(0) + "OVER\r\nOVER\r\nOVER\r\n";
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(answer == Answer::No ? "kept" : "overwritten");
+        write_file(bpj, lossy);
+        host.questions.clear();
+        ASSERT_TRUE(project.OpenProject(bpj));
+        EXPECT_EQ(read_file(bpj), lossy);
+        host.answers = {answer};
+        EXPECT_TRUE(project.SaveProject());
+        ASSERT_EQ(host.questions.size(), 1u);
+        EXPECT_NE(host.questions[0].find("项目文件" + bpj + "打开时没有完整读入"), std::string::npos);
+        EXPECT_EQ(read_file(bpj), answer == Answer::No ? lossy : "files\r\n" + le32(0) + le32(0) + le32(0xFFFFFFFF) +
+                                                                    "OVER\r\nOVER\r\nOVER\r\n");
+        EXPECT_TRUE(project.SaveProject());  // asked once
+        EXPECT_EQ(host.questions.size(), 1u);
+        ASSERT_TRUE(project.CloseProject());
+    }
+}
+
+// A folder, or a link to nothing, where VARLW.dpr should be is named in a message.
+TEST_F(ProjectOps, ADataFileListThatIsNoFileIsNamed) {
+    ASSERT_TRUE(project.CreateProject(folder("l"), "l", 1));
+    ASSERT_TRUE(project.CloseProject());
+    const std::string list = folder("l") + "/VARLW.dpr";
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "dangling link" : "folder");
+        fs::remove_all(list);
+        if (dangling)
+            fs::create_symlink(folder("l") + "/nothing-here", list);
+        else
+            fs::create_directory(list);
+        host.messages.clear();
+        ASSERT_TRUE(project.OpenProject(folder("l") + "/l.bpj"));
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0], "读取文件" + list + "时发生错误!\n不是普通文件(是文件夹或指向不存在的文件的链接)\n");
+        ASSERT_TRUE(project.CloseProject());
+    }
 }
 
 TEST_F(ProjectOps, AFolderNameWithTrailBytesInAToZSurvivesByteForByte) {
