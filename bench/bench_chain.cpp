@@ -203,10 +203,18 @@ std::string fixed(double v, int decimals) {
     return b;
 }
 
-// A program's own row: its CPU time, peak and bytes, against the page-cache write of its bytes.
+// The programs whose output is the bulk of their work, so that the page-cache write of their bytes
+// is their yardstick; the others write a report of a few MiB after a computation it says nothing of.
+bool write_bound(const std::string& program) {
+    return program == "varl-in" || program == "varl-dd" || program == "varl-cmb";
+}
+
+// A program's own row: its CPU time, peak and bytes, against the page-cache write of its bytes when
+// that is its yardstick.
 void markdown_program_row(const Measured& m, const std::string& label) {
-    const std::string yard = m.write.cpu_s > 0 ? "page-cache write " + fixed(m.write.cpu_s, 3) + " s" : "";
-    const std::string ratio = m.write.cpu_s > 0 ? fixed(m.cpu() / m.write.cpu_s, 1) : "";
+    const bool yardstick = write_bound(m.program) && m.write.cpu_s > 0;
+    const std::string yard = yardstick ? "page-cache write " + fixed(m.write.cpu_s, 3) + " s" : "";
+    const std::string ratio = yardstick ? fixed(m.cpu() / m.write.cpu_s, 1) : "";
     markdown_row(label, fixed(m.cpu(), 2), fixed(m.peak_mib(), 1), fixed(m.mib(), 1), yard, ratio);
 }
 
@@ -361,12 +369,12 @@ void BM_Chain(benchmark::State& state) {
                 markdown_row("VARL-HK", fixed(m.cpu(), 2), fixed(m.peak_mib(), 1), fixed(m.mib(), 1),
                              "varl-cmb " + fixed(cmb->cpu(), 2) + " s + the check-point geometry's reading " +
                                  fixed(hk_read_cpu, 2) + " s; varl-cmb's peak " + fixed(cmb->peak_mib(), 1) + " MiB",
-                             fixed(hk->cpu() / (cmb->cpu() + hk_read_cpu), 2) + "; peak " +
+                             fixed(hk->cpu() / (cmb->cpu() + hk_read_cpu), 2) + "; peak over varl-cmb's " +
                                  fixed(hk->peak_mib() / cmb->peak_mib(), 2));
             } else if (drawing_program(m.program)) {
                 markdown_row(m.program + " (" + std::to_string(m.files_count) + " files)", fixed(m.cpu(), 2),
                              fixed(m.peak_mib(), 1), fixed(m.mib(), 1),
-                             "page-cache write " + fixed(m.write.cpu_s, 3) + " s; as as many files " +
+                             "page-cache write " + fixed(m.write.cpu_s, 3) + " s; as that many files " +
                                  fixed(m.files.cpu_s, 3) + " s",
                              fixed(m.cpu() / m.write.cpu_s, 1) + "; " + fixed(m.cpu() / m.files.cpu_s, 1));
             } else {
