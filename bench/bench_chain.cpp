@@ -185,7 +185,41 @@ double geometry_read_cpu(const fs::path& project) {
     return cpu;
 }
 
+// The markers of the table docs/performance.md takes from one run (scripts/performance_table.sh).
+constexpr const char* kTableBegin = "<!-- bench_chain table: bash scripts/performance_table.sh --write -->";
+constexpr const char* kTableEnd = "<!-- end of the bench_chain table -->";
+
+// One row of that table: program, CPU s, peak MiB, written MiB, yardstick, ratio ("" leaves a cell
+// empty).
+void markdown_row(const std::string& program, const std::string& cpu, const std::string& peak,
+                  const std::string& written, const std::string& yardstick, const std::string& ratio) {
+    std::printf("| %s | %s | %s | %s | %s | %s |\n", program.c_str(), cpu.c_str(), peak.c_str(), written.c_str(),
+                yardstick.c_str(), ratio.c_str());
+}
+
+std::string fixed(double v, int decimals) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.*f", decimals, v);
+    return b;
+}
+
+// The programs whose output is the bulk of their work, so that the page-cache write of their bytes
+// is their yardstick; the others write a report of a few MiB after a computation it says nothing of.
+bool write_bound(const std::string& program) {
+    return program == "varl-in" || program == "varl-dd" || program == "varl-cmb";
+}
+
+// A program's own row: its CPU time, peak and bytes, against the page-cache write of its bytes when
+// that is its yardstick.
+void markdown_program_row(const Measured& m, const std::string& label) {
+    const bool yardstick = write_bound(m.program) && m.write.cpu_s > 0;
+    const std::string yard = yardstick ? "page-cache write " + fixed(m.write.cpu_s, 3) + " s" : "";
+    const std::string ratio = yardstick ? fixed(m.cpu() / m.write.cpu_s, 1) : "";
+    markdown_row(label, fixed(m.cpu(), 2), fixed(m.peak_mib(), 1), fixed(m.mib(), 1), yard, ratio);
+}
+
 void BM_Chain(benchmark::State& state) {
+    const double load_at_start = varl::bench::load_average();
     const Answers answers;
     const std::string influence = answers.influence.string();
     const std::vector<Step> highway = {
@@ -299,6 +333,69 @@ void BM_Chain(benchmark::State& state) {
                     eigsh.process.user_s + eigsh.process.sys_s, eigsh.eigsh_s);
         std::printf("VARL-HK %.3f s %.1f MiB; varl-cmb %.3f s %.1f MiB; geometry reading %.3f s\n", hk->cpu(),
                     hk->peak_mib(), cmb->cpu(), cmb->peak_mib(), hk_read_cpu);
+
+        // The table of docs/performance.md, every figure named by its counter: CPU s is user plus
+        // system time of the program's process (the kernel's accounting of the child), peak MiB
+        // its largest resident size, written MiB the bytes it left in the project; the yardsticks
+        // are measured in this run, CPU time of this process or of the reference's process.
+        const double load_at_end = varl::bench::load_average();
+        std::printf("\n%s\n", kTableBegin);
+        std::printf("One run of `bench_chain`, load average %.1f at its start and %.1f at its end. CPU s: user + system "
+                    "time of the program's process; peak MiB: its largest resident set; written MiB: the bytes it "
+                    "wrote into the project; a yardstick's time is CPU time measured in the same run.\n\n",
+                    load_at_start, load_at_end);
+        markdown_row("program", "CPU s", "peak MiB", "written MiB", "yardstick, same run", "ratio");
+        markdown_row("---", "---", "---", "---", "---", "---");
+        const auto liv_row = [&](const std::string& label, const LivAnchors& a, const Measured* m) {
+            markdown_row(label, fixed(a.best, 2), m ? fixed(m->peak_mib(), 1) : "", m ? fixed(m->mib(), 1) : "",
+                         "sliding max-sum pass " + fixed(a.max_sum.total_cpu_s, 2) + " s (its reading included) + "
+                         "a reading pass " + fixed(a.max_sum.read_cpu_s, 2) + " s",
+                         fixed(a.best / (a.max_sum.total_cpu_s + a.max_sum.read_cpu_s), 2));
+        };
+        for (const Measured& m : chain) {
+            if (m.program == "varl-liv") {
+                liv_row("varl-liv (CPU s: the best of two runs)", liv_hw, &m);
+            } else if (m.program == "varl-mod") {
+                const double eigsh_cpu = eigsh.process.user_s + eigsh.process.sys_s;
+                markdown_row("varl-mod, " + std::to_string(ours.size()) + " modes", fixed(m.cpu(), 2),
+                             fixed(m.peak_mib(), 1), fixed(m.mib(), 1),
+                             "`eigsh_reference.py`, CPU of its whole process " + fixed(eigsh_cpu, 2) +
+                                 " s (the eigsh call alone " + fixed(eigsh.eigsh_s, 2) +
+                                 " s wall); frequencies within " +
+                                 fixed(100 * varl::bench::largest_relative_difference(ours, eigsh.frequencies), 4) +
+                                 " %",
+                             fixed(m.cpu() / eigsh_cpu, 2));
+            } else if (m.program == "VARL-HK") {
+                markdown_row("VARL-HK", fixed(m.cpu(), 2), fixed(m.peak_mib(), 1), fixed(m.mib(), 1),
+                             "varl-cmb " + fixed(cmb->cpu(), 2) + " s + the check-point geometry's reading " +
+                                 fixed(hk_read_cpu, 2) + " s; varl-cmb's peak " + fixed(cmb->peak_mib(), 1) + " MiB",
+                             fixed(hk->cpu() / (cmb->cpu() + hk_read_cpu), 2) + "; peak over varl-cmb's " +
+                                 fixed(hk->peak_mib() / cmb->peak_mib(), 2));
+            } else if (drawing_program(m.program)) {
+                markdown_row(m.program + " (" + std::to_string(m.files_count) + " files)", fixed(m.cpu(), 2),
+                             fixed(m.peak_mib(), 1), fixed(m.mib(), 1),
+                             "page-cache write " + fixed(m.write.cpu_s, 3) + " s; as that many files " +
+                                 fixed(m.files.cpu_s, 3) + " s",
+                             fixed(m.cpu() / m.write.cpu_s, 1) + "; " + fixed(m.cpu() / m.files.cpu_s, 1));
+            } else {
+                markdown_program_row(m, m.program);
+            }
+        }
+        for (const Measured& m : others) {
+            const std::string variant = m.program == "varl-rk" ? "railway" : "estimate";
+            markdown_program_row(m, m.program + ", " + variant + " variant");
+        }
+        if (railway) liv_row("varl-liv, railway variant (the best of two runs)", liv_rail, nullptr);
+        if (mixed_ran) liv_row("varl-liv, mixed variant (the best of two runs)", liv_mixed, nullptr);
+        std::string trimming = fixed(liv_hw.best / liv_hw.no_trim, 2);
+        if (railway) trimming += "; railway " + fixed(liv_rail.best / liv_rail.no_trim, 2);
+        if (mixed_ran) trimming += "; mixed " + fixed(liv_mixed.best / liv_mixed.no_trim, 2);
+        markdown_row("varl-liv, heap trimming off (`GLIBC_TUNABLES`)", "", "", "",
+                     "the same program with trimming off (CPU s, the best of two runs each)", trimming);
+        markdown_row("the chain, highway variant", fixed(cpu, 2), fixed(peak, 1) + " (largest)",
+                     fixed(static_cast<double>(bytes) / (1024.0 * 1024.0), 1),
+                     "page-cache write " + fixed(all.cpu_s, 3) + " s", fixed(all.cpu_s > 0 ? cpu / all.cpu_s : 0, 1));
+        std::printf("%s\n", kTableEnd);
         std::fflush(stdout);
         std::error_code ec;
         for (const fs::path& p : {hw, est, rail, mixed})

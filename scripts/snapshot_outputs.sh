@@ -31,7 +31,8 @@ mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 
 models=()
-for t in "$root"/build/example/template.00?; do models+=("$t"); done
+# The templates installed beside the program folder of the build being run.
+for t in "$bin"/../example/template.00?; do models+=("$t"); done
 for d in "$root"/examples/*/DATA/*.dat; do models+=("$d"); done
 if [ "$large" = 1 ]; then
   large_model="$root/build/bench/largest_model.dat"

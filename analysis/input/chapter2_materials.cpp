@@ -124,7 +124,7 @@ void read_chapter2_materials(RunState& run) {
         if (mt.e < 1.0e5f && mt.grade == 0) {
             fail_data_error(run,
                             {gbk("  错误！新版本软件要求必须填写混凝土材料标号,"),
-                             gbk("        请阅读系统帮助第二部分第二章")},
+                             gbk("        请阅读数据文件说明 docs/data-file.md 的第二章")},
                             ErrorScreen::MarkError);
         }
         if (mt.e > 1.0e5f && (mt.ra1 != 0.0f || mt.rl1 != 0.0f)) {

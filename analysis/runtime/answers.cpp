@@ -259,13 +259,23 @@ std::string shown_picks_value(const DialogField& f) {
 }
 
 // The answer-file lines that would answer a dialog, for the message of a required one.
+// An answer that names items of a list of `count` that the list has: the first two (for an
+// ordered choice the second first, to show that the order counts), the only one, or none.
+std::string example_item_numbers(std::size_t count, bool ordered) {
+    if (count == 0) return std::string(kNoItem);
+    if (count == 1) return "1";
+    return ordered ? "2 1" : "1,2";
+}
+
 std::string answer_lines(const DialogSpec& dialog) {
     std::string out;
     for (const auto& f : dialog.fields) {
         out += (out.empty() ? "\"" : ", \"") + dialog.id + "." + f.id + " = ";
-        out += f.kind == DialogField::MultiList ? "1,2 (item numbers, or none)"
-               : f.kind == DialogField::Picks   ? "2 1 (item numbers in the order chosen)"
-                                                : "...";
+        out += f.kind == DialogField::MultiList
+                   ? example_item_numbers(f.options.size(), false) + " (item numbers, or none)"
+               : f.kind == DialogField::Picks
+                   ? example_item_numbers(f.options.size(), true) + " (item numbers in the order chosen)"
+                   : "...";
         out += "\"";
     }
     if (dialog.cancel) out += ", or \"" + dialog.id + "." + std::string(kCancelKey) + " = yes\" to cancel the run";

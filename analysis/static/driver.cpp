@@ -113,7 +113,7 @@ int run_static_analysis_module() {
         throw RunStop{1, false, text};
     }
     if (!plan.origin_found()) {
-        const std::string origin = "错误！总体坐标系原点不在结构范围之内", help = "参阅在线帮助第一部分第二章";
+        const std::string origin = "错误！总体坐标系原点不在结构范围之内", help = "参阅数据文件说明 docs/data-file.md 的 Units, axes and signs";
         show_u8(origin, {10 * kCellWidth, 10 * kCellHeight, 5, 15, 1});
         show_u8(help, {10 * kCellWidth, 11 * kCellHeight, 5, 15, 1});
         throw RunStop{1, false, origin + "\n" + help};

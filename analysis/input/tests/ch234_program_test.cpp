@@ -217,7 +217,7 @@ std::vector<Row> rows(const std::string& data) {
     return {
         // Chapter 2.
         {"concrete without grade", "34500    0.2   1.0E-5   26.0  22.4  1.83  50",
-         "34500 0.2 1.0E-5 26.0 22.4 1.83", "        请阅读系统帮助第二部分第二章", 1, true},
+         "34500 0.2 1.0E-5 26.0 22.4 1.83", "        请阅读数据文件说明 docs/data-file.md 的第二章", 1, true},
         {"modulus zero", "34500    0.2", "0    0.2", " xxx错误! 第1种材料的弹性模量E(I)=0.0000(MPa), 应大于0",
          1, true},
         {"Poisson's ratio 0.5", "32500    0.2", "32500    0.5",

@@ -68,31 +68,31 @@ struct Mistake {
 
 const Mistake kMistakes[] = {
     // Caught by the reading itself.
-    {"a Chinese comma", 140, " 1    0.0     1", " 1，   0.0     1", Outcome::Refused, "不是合法的数值"},
-    {"a full-width digit", 141, " 4    9.0", " 4    ９.0", Outcome::Refused, "不是合法的数值"},
-    {"an end node beyond the node table", 49, " 57   59  60", " 57   59  99", Outcome::Refused, "该值超限"},
+    {"a Chinese comma", 148, " 1    0.0     1", " 1，   0.0     1", Outcome::Refused, "不是合法的数值"},
+    {"a full-width digit", 149, " 4    9.0", " 4    ９.0", Outcome::Refused, "不是合法的数值"},
+    {"an end node beyond the node table", 55, " 57   59  60", " 57   59  99", Outcome::Refused, "该值超限"},
     // A table's end line left out: named where the table should have ended (the line before).
-    {"no end line after table 3.1", 53, "", "", Outcome::Refused, "缺少表结束行over"},
+    {"no end line after table 3.1", 59, "", "", Outcome::Refused, "缺少表结束行over"},
     // A node's Z in millimetres: a member 90 km long.
-    {"a node Z in millimetres", 157, "180.0", "180000", Outcome::Refused, "请检查节点坐标的单位是否为米"},
+    {"a node Z in millimetres", 165, "180.0", "180000", Outcome::Refused, "请检查节点坐标的单位是否为米"},
     // A check group's span negative.
-    {"a negative span of a check group", 196, "80.0", "-80.0", Outcome::Refused, "不应为负"},
+    {"a negative span of a check group", 204, "80.0", "-80.0", Outcome::Refused, "不应为负"},
     // A tendon type's guide point 6.25 m below the deck top where the box is 5.0 m deep.
-    {"a tendon point below the girder", 306, "0.25", "6.25", Outcome::Warned, "梁底(Y=5.000m)之外1.250m"},
+    {"a tendon point below the girder", 316, "0.25", "6.25", Outcome::Warned, "梁底(Y=5.000m)之外1.250m"},
     // A tendon type's point so deep that the tendon itself leaves the girder.
-    {"a tendon path below the girder", 357, "2.55", "5.55", Outcome::Refused, "超过梁高的10%"},
+    {"a tendon path below the girder", 367, "2.55", "5.55", Outcome::Refused, "超过梁高的10%"},
     // A tendon group installed in stage 15 of 14.
-    {"a tendon installed after the last stage", 373, " 12   100", " 15   100", Outcome::Refused,
+    {"a tendon installed after the last stage", 383, " 12   100", " 15   100", Outcome::Refused,
      "安装阶段IASM=15大于施工阶段数NSTAGE=14"},
     // A tendon group placed at 280 m on the 180 m bridge.
-    {"a tendon placed beyond the bridge", 382, "65.0    0.0   66.0", "280.0   0.0   281.0", Outcome::Refused,
+    {"a tendon placed beyond the bridge", 392, "65.0    0.0   66.0", "280.0   0.0   281.0", Outcome::Refused,
      "在桥面(Z=0.000至180.000m)之外"},
     // A strand area in mm2.
-    {"a strand area in mm2", 385, "1.40E-4", "140", Outcome::Refused, "ASTEL(m2)=140"},
+    {"a strand area in mm2", 395, "1.40E-4", "140", Outcome::Refused, "ASTEL(m2)=140"},
     // An element load type the static analysis has not.
-    {"an element load of type 25", 402, " 7 ", " 25 ", Outcome::Refused, "荷载类型ILDTP=25不在1至18之间"},
+    {"an element load of type 25", 412, " 7 ", " 25 ", Outcome::Refused, "荷载类型ILDTP=25不在1至18之间"},
     // A lane eccentricity in millimetres.
-    {"a lane eccentricity in millimetres", 544, "-2.55", "-2550", Outcome::Refused, "大于桥面全宽12.000m与桥长180.000m"},
+    {"a lane eccentricity in millimetres", 558, "-2.55", "-2550", Outcome::Refused, "大于桥面全宽12.000m与桥长180.000m"},
 };
 
 TEST(DataMistakes, VarlInRefusesOrWarnsNamingTheEditedLineInChinese) {
@@ -234,7 +234,7 @@ TEST(DataMistakes, MistakesTypedIntoTemplatesAreToldInChineseAtTheirLines) {
 
 TEST(DataMistakes, TheStaticAnalysisAndTheSketchRefuseAfterARefusedCheck) {
     TempProject p;
-    p.write_data(edited(template_003(), 385, "1.40E-4", "140"));
+    p.write_data(edited(template_003(), 395, "1.40E-4", "140"));
     ASSERT_EQ(p.run(bin_program("varl-in")).exit_code, 1);
     for (const char* program : {"varl-dd", "varl-sf"}) {
         SCOPED_TRACE(program);

@@ -412,6 +412,35 @@ TEST_F(AnswersTest, RequiredDialogWithoutAnswerStopsNamingItsLines) {
     EXPECT_EQ(run_dialog(optional).selected("service"), std::vector<int>{0});
 }
 
+// The stop at an unanswered required dialog suggests an answer the dialog can take: item numbers
+// the list has (a project of one group is offered "1", not "2 1").
+TEST_F(AnswersTest, UnansweredDialogSuggestsItemsTheListHas) {
+    struct Case {
+        DialogField::Kind kind;
+        std::vector<std::string> items;
+        const char* suggested;
+    } cases[] = {
+        {DialogField::Picks, {"1"}, "\"ef.groups = 1 (item numbers in the order chosen)\""},
+        {DialogField::Picks, {"1", "2", "3"}, "\"ef.groups = 2 1 (item numbers in the order chosen)\""},
+        {DialogField::Picks, {}, "\"ef.groups = none (item numbers in the order chosen)\""},
+        {DialogField::MultiList, {"1"}, "\"ef.groups = 1 (item numbers, or none)\""},
+        {DialogField::MultiList, {"1", "2"}, "\"ef.groups = 1,2 (item numbers, or none)\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.suggested);
+        DialogSpec d;
+        d.id = "ef";
+        d.required = true;
+        DialogField f;
+        f.kind = c.kind;
+        f.id = "groups";
+        f.options = c.items;
+        d.fields = {f};
+        const std::string m = stop_message([&] { run_dialog(d); });
+        EXPECT_NE(m.find(c.suggested), std::string::npos) << m;
+    }
+}
+
 TEST(TerminalForms, MultiSelectionListIsAskedWithItsItems) {
     // A number beyond the list, then two texts; Enter on a second list keeps its selection.
     DialogSpec d = selection_dialog();

@@ -378,7 +378,7 @@ TEST_F(StaticStops, AnOriginBeforeTheDeckStops) {
     const RunResult r = run_static(project_);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.out.find("错误！总体坐标系原点不在结构范围之内"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("参阅在线帮助第一部分第二章"), std::string::npos);
+    EXPECT_NE(r.out.find("参阅数据文件说明 docs/data-file.md 的 Units, axes and signs"), std::string::npos);
     // Standard error carries the stop too, in UTF-8.
     EXPECT_NE(r.err.find("错误！总体坐标系原点不在结构范围之内"), std::string::npos) << r.err;
     EXPECT_EQ(posts(), 0u);
