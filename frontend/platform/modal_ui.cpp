@@ -8,7 +8,7 @@ namespace varl::platform {
 
 ScriptedModalUi::Answer ScriptedModalUi::take(const char* kind, std::string_view title, std::string_view text,
                                               Answer::Kind expected, std::string_view id) {
-    asked_.push_back({kind, std::string(title), std::string(text), std::string(id)});
+    asked_.push_back({kind, std::string(title), std::string(text), std::string(id), {}});
     const std::string what = std::string(kind) + " \"" + gbk_to_utf8(title) + "\" (" + gbk_to_utf8(text) + ")";
     if (script_.empty()) throw std::logic_error("no scripted answer left for the " + what);
     Answer a = script_.front();
@@ -18,11 +18,11 @@ ScriptedModalUi::Answer ScriptedModalUi::take(const char* kind, std::string_view
 }
 
 void ScriptedModalUi::message(std::string_view gbk_title, std::string_view gbk_text, Icon) {
-    asked_.push_back({"message", std::string(gbk_title), std::string(gbk_text), {}});
+    asked_.push_back({"message", std::string(gbk_title), std::string(gbk_text), {}, {}});
 }
 
 void ScriptedModalUi::message_utf8(std::string_view title, std::string_view text, Icon) {
-    asked_.push_back({"message_utf8", std::string(title), std::string(text), {}});
+    asked_.push_back({"message_utf8", std::string(title), std::string(text), {}, {}});
 }
 
 bool ScriptedModalUi::question(std::string_view gbk_title, std::string_view gbk_text, std::string_view id) {
