@@ -29,6 +29,10 @@ constexpr float kStiffestMaterial = 3.0e5f;
 // modulus in kPa (C25..C80: 2.8E7..3.8E7 kPa): the chain would compute on a structure about a
 // thousand times too stiff.
 constexpr float kConcreteModulusInKpa = 1.0e6f;
+// A material with concrete strengths whose E is below this (MPa) has no concrete modulus: the
+// softest structural concrete (lightweight, about 1.0E4 MPa) is ten times stiffer. Such an E is a
+// unit weight exchanged with it, or a modulus in GPa.
+constexpr float kSoftestConcreteModulus = 1.0e3f;
 // No building material weighs more than steel (78.5 kN/m3); a unit weight above this is most
 // likely no weight (E and γ exchanged, a density in kg/m3): a warning, as a test load may be meant.
 constexpr float kHeaviestUnitWeight = 100.0f;
@@ -106,6 +110,13 @@ void read_chapter2_materials(RunState& run) {
             report_warning(run, material_label(i) + "的容重γ(I)=" + short_real(mt.gamma) + "(kN/m3)大于" +
                                     short_real(kHeaviestUnitWeight) +
                                     "kN/m3, 没有这样重的材料: 请检查E与γ是否填反, 容重以kN/m3计" + at);
+        }
+        if (mt.e < kSoftestConcreteModulus && (mt.ra1 != 0.0f || mt.rl1 != 0.0f)) {
+            fail_data_error(run, {error_line(material_label(i) + "的弹性模量E(I)=" + short_real(mt.e) +
+                                             "(MPa)小于" + short_real(kSoftestConcreteModulus) +
+                                             "MPa, 而该材料给出了混凝土强度Ra1, Rl1: 弹性模量应以MPa计; "
+                                             "请检查E与γ是否填反" + at)},
+                            ErrorScreen::MarkError);
         }
         if (mt.e > kStiffestMaterial) {
             report_warning(run, " 0> E(I) 或 > 3.0E5(MPa):" + material_label(i) + "的弹性模量E(I)=" + short_real(mt.e) +

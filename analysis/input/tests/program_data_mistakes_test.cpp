@@ -156,7 +156,7 @@ const std::vector<TemplateMistake>& template_mistakes() {
          "编号为61的行既未输入也未自动生成", 171},
         {"E in kPa", "template.003.utf8", {{38, "34500 ", "34500000 "}}, Outcome::Refused, "弹性模量应以MPa计", 38},
         {"E and the unit weight exchanged", "template.003.utf8",
-         {{38, "34500    0.2     1.0E-5      26.0", "26       0.2     1.0E-5      34500"}}, Outcome::Warned,
+         {{38, "34500    0.2     1.0E-5      26.0", "26       0.2     1.0E-5      34500"}}, Outcome::Refused,
          "请检查E与γ是否填反", 38},
         {"a seismic coefficient C1 of 13", "template.003.utf8", {{571, "1.3", "13"}}, Outcome::Warned,
          "重要性系数 C1=13", 571},
