@@ -278,7 +278,16 @@ void check_deck_along_z(InputRun& run, const ModelTables& m, std::span<const lon
         const bool nodes_known = i >= 1 && i <= npoin && j >= 1 && j <= npoin;
         refuse(run, " " + p.message + (nodes_known ? ": " + node_text(i) + ", " + node_text(j) : std::string()));
     }
-    (void)plan;  // the origin Z = 0 on the deck is checked by the static analysis
+    // The analyses measure the plan angles from the deck element across Z = 0: without one the
+    // static analysis cannot place the structure.
+    if (problems.empty() && !plan.origin_found() && !deck.empty()) {
+        const std::int32_t first = deck.front(), last = deck.back();
+        if (first >= 1 && first <= npoin && last >= 1 && last <= npoin) {
+            refuse(run, " 4.3 桥面节点号: 错误！总体坐标系原点不在结构范围之内: 桥面从" + node_text(first) + "到" +
+                            node_text(last) + ", 没有跨越Z=0的桥面单元; 桥面须包含Z=0" +
+                            at_data_line(deck_lines.empty() ? 0 : deck_lines.front()));
+        }
+    }
 }
 
 void check_effective_length(InputRun& run, const ModelTables& m, float lo, const std::string& place) {

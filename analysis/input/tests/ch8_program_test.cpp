@@ -56,7 +56,8 @@ TEST(Chapter8Program, FatalCasesStopWithTheirMessage) {
         {"mirror_type_out_of_range.dat", " xxx错误! 几何类型2的NTURN=-1000: 不是合法的镜像类型号"},
         {"mirror_defined_later.dat", " xxx错误! 几何类型1的NTURN=-2: 被镜像的几何类型2须在本类型之前定义"},
         {"too_many_groups.dat", " XXX错误! 钢筋总组数NSTEL=1001太多,不应>1000"},
-        {"no_deck_element_at_zero.dat", " xxx错误! 编号为   1的钢筋转折点1: 没有跨越Z=0的桥面单元"},
+        // A deck beside Z = 0 is refused at the deck nodes' line, before the tendons are placed on it.
+        {"no_deck_element_at_zero.dat", " 4.3 桥面节点号: 错误！总体坐标系原点不在结构范围之内"},
         {"report_too_many_points.dat", " xxx错误! 钢筋几何类型1按0.5m分段需输出2201个坐标点, 超过上限2112"},
         {"report_z_decreasing.dat", " xxx错误! 钢筋几何类型1的转折点2--3的Z坐标递减(10.000 -> 5.000)"},
     };

@@ -178,6 +178,8 @@ const std::vector<TemplateMistake>& template_mistakes() {
          "桥面节点须按Z增大的顺序排列", 187},
         {"a node Z out of order", "template.003.utf8", {{165, "180.0", "172.0"}}, Outcome::Refused,
          "桥面节点须按Z增大的顺序排列", 165},
+        {"a deck beside Z = 0", "template.003.utf8", {{148, " 1    0.0     1", " 1    1.0     1"}}, Outcome::Refused,
+         "总体坐标系原点不在结构范围之内", 186},
         {"two coincident tendon points", "template.003.utf8", {{317, "12.0", "2.0"}}, Outcome::Refused, "间距为零", 317},
         {"a support removed before it is installed", "template.003.utf8", {{293, "10   12", "10   9"}},
          Outcome::Warned, "该支座从未安装", 293},
