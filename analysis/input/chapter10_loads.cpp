@@ -47,13 +47,14 @@ std::string at_next_line(const InputRun& run) {
     return " (数据文件第" + num(data_line_of(run, run.clean.line_number() + 1)) + "行)";
 }
 
-// The uniform rise and fall (sT1, sT2): a change beyond kLargestUniformChange is warned about;
-// two nonzero values of one sign are refused: the second is the fall, entered negative, and two
-// rises (or two falls) leave the other case out.
+// The uniform rise and fall (sT1, sT2): a change beyond kLargestUniformChange is warned about, and
+// so are two nonzero values of one sign: a rise and a fall are usually meant (the fall entered
+// negative), while two rises (or two falls) leave the other case out; the chain computes with them.
 void check_uniform_temperatures(InputRun& run, float st1, float st2, long line) {
     if (std::fabs(st1) >= kSmallTemperature && std::fabs(st2) >= kSmallTemperature && (st1 > 0) == (st2 > 0)) {
-        fatal(run, " 10.2 均匀温度变化 sT1=" + short_real(st1) + ", sT2=" + short_real(st2) +
-                       " 同号: 第一个值为升温(正), 第二个值为降温, 应填负值(如 20 -20)" + at_data_line(line));
+        report_warning(run, " 10.2 均匀温度变化 sT1=" + short_real(st1) + ", sT2=" + short_real(st2) +
+                                " 同号: 通常第一个值为升温(正), 第二个值为降温(负, 如 20 -20), 请核对" +
+                                at_data_line(line));
     }
     for (float v : {st1, st2}) {
         if (std::fabs(v) <= kLargestUniformChange) continue;

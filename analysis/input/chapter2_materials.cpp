@@ -25,17 +25,22 @@ std::string material_label(int i) {
 // E above this (MPa) is stiffer than any material a bridge is built of (steel 2.06E5 MPa): a rigid
 // arm may have it, and is warned about.
 constexpr float kStiffestMaterial = 3.0e5f;
-// A material with concrete strengths (Ra1 or Rl1 not 0) whose E exceeds this (MPa) is a concrete
-// modulus in kPa (C25..C80: 2.8E7..3.8E7 kPa): the chain would compute on a structure about a
-// thousand times too stiff.
+// A material with concrete strengths (Ra1 or Rl1 not 0) whose E exceeds this (MPa) is either a
+// rigid arm given strengths it does not need, or a concrete modulus in kPa (C25..C80: 2.8E7..3.8E7
+// kPa), on which the chain would compute a structure about a thousand times too stiff: a warning
+// that names both.
 constexpr float kConcreteModulusInKpa = 1.0e6f;
 // A material with concrete strengths whose E is below this (MPa) has no concrete modulus: the
 // softest structural concrete (lightweight, about 1.0E4 MPa) is ten times stiffer. Such an E is a
-// unit weight exchanged with it, or a modulus in GPa.
+// unit weight exchanged with it, or a modulus in GPa: a warning, as the chain computes with it.
 constexpr float kSoftestConcreteModulus = 1.0e3f;
 // No building material weighs more than steel (78.5 kN/m3); a unit weight above this is most
 // likely no weight (E and γ exchanged, a density in kg/m3): a warning, as a test load may be meant.
 constexpr float kHeaviestUnitWeight = 100.0f;
+// The static analysis echoes γ in a field of 8 columns with 3 decimals (F8.3) and stops on a value
+// that does not fit it: a unit weight outside these bounds (E and γ exchanged) is refused here first.
+constexpr float kLargestPrintedUnitWeight = 9999.999f;
+constexpr float kLeastPrintedUnitWeight = -999.999f;
 
 }  // namespace
 
@@ -101,9 +106,16 @@ void read_chapter2_materials(RunState& run) {
                 ErrorScreen::MarkError);
         }
         if (mt.e > kConcreteModulusInKpa && (mt.ra1 != 0.0f || mt.rl1 != 0.0f)) {
-            fail_data_error(run, {error_line(material_label(i) + "的弹性模量E(I)=" + short_real(mt.e) +
-                                             "(MPa)大于" + short_real(kConcreteModulusInKpa) +
-                                             "MPa, 而该材料给出了混凝土强度Ra1, Rl1: 弹性模量应以MPa计(不是千帕)" + at)},
+            report_warning(run, material_label(i) + "的弹性模量E(I)=" + short_real(mt.e) + "(MPa)大于" +
+                                    short_real(kConcreteModulusInKpa) +
+                                    "MPa, 比任何建筑材料都刚, 而该材料给出了混凝土强度Ra1, Rl1: 若为刚臂, "
+                                    "Ra1与Rl1应填0; 若为混凝土, 请检查E是否以千帕输入(应以MPa计)" + at);
+        }
+        if (!(mt.gamma >= kLeastPrintedUnitWeight && mt.gamma <= kLargestPrintedUnitWeight)) {
+            fail_data_error(run, {error_line(material_label(i) + "的容重γ(I)=" + short_real(mt.gamma) +
+                                             "(kN/m3)超出" + three_decimals(kLeastPrintedUnitWeight) + "至" +
+                                             three_decimals(kLargestPrintedUnitWeight) +
+                                             ", 后续计算程序不能接受: 请检查E与γ是否填反, 容重以kN/m3计" + at)},
                             ErrorScreen::MarkError);
         }
         if (!(mt.gamma <= kHeaviestUnitWeight)) {
@@ -112,11 +124,10 @@ void read_chapter2_materials(RunState& run) {
                                     "kN/m3, 没有这样重的材料: 请检查E与γ是否填反, 容重以kN/m3计" + at);
         }
         if (mt.e < kSoftestConcreteModulus && (mt.ra1 != 0.0f || mt.rl1 != 0.0f)) {
-            fail_data_error(run, {error_line(material_label(i) + "的弹性模量E(I)=" + short_real(mt.e) +
-                                             "(MPa)小于" + short_real(kSoftestConcreteModulus) +
-                                             "MPa, 而该材料给出了混凝土强度Ra1, Rl1: 弹性模量应以MPa计; "
-                                             "请检查E与γ是否填反" + at)},
-                            ErrorScreen::MarkError);
+            report_warning(run, material_label(i) + "的弹性模量E(I)=" + short_real(mt.e) + "(MPa)小于" +
+                                    short_real(kSoftestConcreteModulus) +
+                                    "MPa, 而该材料给出了混凝土强度Ra1, Rl1: 弹性模量应以MPa计; "
+                                    "请检查E与γ是否填反" + at);
         }
         if (mt.e > kStiffestMaterial) {
             report_warning(run, " 0> E(I) 或 > 3.0E5(MPa):" + material_label(i) + "的弹性模量E(I)=" + short_real(mt.e) +

@@ -161,6 +161,8 @@ void read_chapter3_elements(RunState& run) {
     RealTableOptions radius_options;
     radius_options.reference = ReferenceTable{work, 4, ne};
     radius_options.subtitle = gbk(" 3.4 单元曲率半径");
+    m.radius_lines.assign(static_cast<std::size_t>(ne), 0);
+    radius_options.row_lines = m.radius_lines;
     read_real_table(run, RealTable{m.radius, 1, ne}, radius_options);
     for (int e = 1; e <= ne; ++e) {
         run.report.write_line(fformat("(I5,G15.6,5X)", {e, m.radius[static_cast<std::size_t>(e - 1)]}));

@@ -300,6 +300,7 @@ int run_input_module() {
             show_chapter_title(table, e, chapter);
             echo_chapter_title(run.report, e);
         }
+        run.chapter = chapter;
         e.read(run, handoff);
     }
 

@@ -182,6 +182,9 @@ TEST_F(StaticStops, NumbersOutsideTheirTablesAndNonFiniteRealsStopNamingTheField
     const Case cases[] = {
         {"a support at node 0", kSupportNodeWord, 0, "support 1 IPOIN = 0, expected 1 to 11"},
         {"a NaN unit weight", kUnitWeightWord, nan_word(), "material gamma = nan, expected a finite number"},
+        // varl-in refuses such a unit weight in the data (the report cannot print it).
+        {"a unit weight of 1.0E38", kUnitWeightWord, real_word(1.0E38f),
+         "material gamma = 1E+38, expected -1E+11 to 1E+11"},
         {"a NaN installation time", kInstallTimeWord, nan_word(),
          "element installation times = nan, expected a finite number"},
         {"a smallest node of -2^31", kSmallestNode, 0x80000000u,
@@ -206,9 +209,9 @@ TEST_F(StaticStops, NumbersOutsideTheirTablesAndNonFiniteRealsStopNamingTheField
     }
 }
 
-// Data that varl-in takes but no bridge has (a unit weight or a wind pressure of 1E38, whose
-// solution no 4-byte real holds): the run stops as it reads the value, naming the file, the word or
-// record and the value against its range, and leaves none of its TEMP files.
+// Data that varl-in takes but no bridge has (a wind pressure of 1E38, whose solution no 4-byte real
+// holds): the run stops as it reads the value, naming the file, the record and the value against
+// its range, and leaves none of its TEMP files.
 TEST(StaticImpossibleValues, StopNamingTheQuantityStageAndCase) {
     struct Case {
         const char* name;
@@ -216,9 +219,6 @@ TEST(StaticImpossibleValues, StopNamingTheQuantityStageAndCase) {
         const char* message;
     };
     const Case cases[] = {
-        {"a unit weight of 1.0E38",
-         {{"30000 0.2 1.0E-5 25.0", "30000 0.2 1.0E-5 1.0E38"}},
-         "word 19: material gamma = 1E+38, expected -1E+11 to 1E+11"},
         {"a wind pressure of 1.0E38",
          {{"; chapter 10: temperature, one lane load case, deck spans\n2 0 0 0\n20.0 -20.0\n14.0 5.5\n",
            "; chapter 10\n2 0 1 0\n20.0 -20.0\n14.0 5.5\n1.0E38 2.0\n"}},
