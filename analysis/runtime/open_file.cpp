@@ -164,13 +164,14 @@ void forget_slot(Registry& r, const std::string& path) {
     r.slot_of.erase(it);
 }
 
-// Moves the begun file's string to the table of finished files (freed when that table is full).
-void finish_slot(Registry& r, const std::string& path) {
+// Moves the begun file's string to the table of finished files when `keep` (a file finished the first
+// time; freed when that table is full), else frees it.
+void finish_slot(Registry& r, const std::string& path, bool keep) {
     auto it = r.slot_of.find(path);
     if (it == r.slot_of.end()) return;
     char* abs = signal_table[it->second].load();
     std::size_t slot = 0;
-    const bool kept = take_slot(finished_table, abs, &slot);
+    const bool kept = keep && take_slot(finished_table, abs, &slot);
     signal_table[it->second].store(nullptr);
     if (!kept) std::free(abs);
     r.slot_of.erase(it);
@@ -214,9 +215,10 @@ void RunFiles::begun(const std::string& path) {
 void RunFiles::finished(const std::string& path) {
     Registry& r = registry();
     std::lock_guard lock(r.m);
-    if (std::erase(r.paths, path) > 0 && std::find(r.finished.begin(), r.finished.end(), path) == r.finished.end())
-        r.finished.push_back(path);
-    finish_slot(r, path);
+    const bool first = std::erase(r.paths, path) > 0 &&
+                       std::find(r.finished.begin(), r.finished.end(), path) == r.finished.end();
+    if (first) r.finished.push_back(path);
+    finish_slot(r, path, first);
 }
 
 void RunFiles::remove_begun_in_folder(const char* folder) noexcept {

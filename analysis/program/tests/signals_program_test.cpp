@@ -68,12 +68,13 @@ TEST(StopSignal, AtAnyMomentOfEachProgramsRunLeavesAnErrorStopsStateOrACompleteR
     const std::string stopped = " xxx错误! 运行中止, 本报告不完整: 运行被信号";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
-        // The chain's state is renamed into place as the run begins and again with its completion.
+        // The chain's state is renamed into place first as the run begins; the project's lock is
+        // taken (flock) before that and released once the completion is recorded.
         const std::vector<Moment> moments = {
-            {"as it begins", "INT", 2, {"INT", "rename", ".varl.chain", 1}, false},
+            {"as it begins", "INT", 2, {"INT", "rename", "", 1}, false},
             {"in the middle", "TERM", 15, {"TERM", c.middle.syscall, c.middle.file, c.middle.when}, false},
             {"in the middle, its output closed", "PIPE", 13, {"PIPE", c.middle.syscall, c.middle.file, 1}, false},
-            {"once its completion is recorded", "HUP", 1, {"HUP", "rename", ".varl.chain", 2}, true},
+            {"once its completion is recorded", "HUP", 1, {"HUP", "flock", "", 2}, true},
         };
         for (const Moment& m : moments) {
             SCOPED_TRACE(m.name);
@@ -89,7 +90,9 @@ TEST(StopSignal, AtAnyMomentOfEachProgramsRunLeavesAnErrorStopsStateOrACompleteR
                 continue;
             }
             EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
-            if (m.signal == "INT") EXPECT_NE(rows.find(split_lines(r.err).back()), std::string::npos) << r.err;
+            if (m.signal == "INT") {
+                EXPECT_NE(rows.find(split_lines(r.err).back()), std::string::npos) << r.err;
+            }
             // No file of the run is left in TEMP.
             std::vector<std::string> left;
             for (const std::string& f : temp_names(p))
