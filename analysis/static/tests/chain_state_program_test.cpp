@@ -253,9 +253,11 @@ TEST(ChainState, AStopSignalAfterTheCompletionRecordLeavesTheRunComplete) {
     CompletedChain chain;
     const TempProject& p = chain.project;
     // A run flushes each file it renames into place and then its folder: the sixth flush is the
-    // project folder's, after the completion record has been renamed into place.
+    // project folder's, after the completion record has been renamed into place. The signal then
+    // only ends the process, by the signal itself.
     const RunResult in = run_in_signalled(p, "TERM", "fsync", "", 6);
-    EXPECT_EQ(in.exit_code, 0) << in.out << in.err;
+    EXPECT_EQ(in.exit_code, 128 + 15) << in.out << in.err;
+    EXPECT_EQ(in.err.find("运行被信号"), std::string::npos) << in.err;
     EXPECT_TRUE(fs::exists(p.temp("1-2.001")));
     const RunResult dd = run_dd(p);
     EXPECT_EQ(dd.exit_code, 0) << dd.err;

@@ -148,7 +148,7 @@ TEST_F(ProbeTest, UnderXvfbTheExitQuestionAnsweredInItsDialogEndsWithTheRunsCode
 // A stop signal while the window waits at its exit question, after a complete run: the run's outputs
 // are final, so the signal only ends the process (by the signal, 128 + its number in a shell), its
 // TEMP output kept and one end line.
-TEST_F(ProbeTest, UnderXvfbASignalAfterTheRunHasEndedKeepsItsFilesAndEndsTheProcess) {
+TEST_F(ProbeTest, UnderXvfbASignalAfterTheRunsEndKeepsItsFilesAndEndsIt) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     fs::create_directories(root_ / "run");
     setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
