@@ -16,7 +16,7 @@ SectionGroups read_section_groups(const std::string& path) {
     files::RecordSource src(path, "StageForceFile");
     const files::StageForceHeader h = files::read_stage_force_model_records(src);
     if (h.check_points.empty())
-        throw RunStop{1, false, "StageForceFile " + path + ": the model has no check point to draw"};
+        throw RunStop{kErrorExitCode, false, "StageForceFile " + path + ": the model has no check point to draw"};
     SectionGroups s;
     s.elements = h.check_points;
     s.bounds = h.group_bounds;
@@ -33,7 +33,7 @@ GroupScaling scale_check_points(const SectionGroups& s, const std::string& path)
     const float wx = *xhi - *xlo, wy = *yhi - *ylo;
     const float extent = std::max(wx, wy);
     if (!(extent > 0.0f))
-        throw RunStop{1, false, "StageForceFile " + path +
+        throw RunStop{kErrorExitCode, false, "StageForceFile " + path +
                                     ": all check points lie on one point in plan; the structure has no extent to draw"};
     const float f = kPlanSize / extent;
     GroupScaling g;

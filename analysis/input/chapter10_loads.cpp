@@ -113,7 +113,7 @@ VehicleCounts fixed_vehicle_counts(std::int32_t type) {
     }
     run.report.flush();
     RunFiles::remove_all_begun();
-    throw RunStop{0, true,
+    throw RunStop{kCompleteExitCode, true,
                   "STOP: 各截面类型的节线已列出, 程序结束 (node lines listed; no model files written)"};
 }
 

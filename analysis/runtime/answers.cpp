@@ -44,7 +44,7 @@ Script& script_state() {
 }
 
 [[noreturn]] void stop(std::string message) {
-    throw RunStop{1, false, std::move(message)};
+    throw RunStop{kErrorExitCode, false, std::move(message)};
 }
 
 [[noreturn]] void bad_line(const std::string& file, int line, const std::string& what) {

@@ -445,7 +445,7 @@ PrestressState::TendonSlot resolve_slot(PrestressState::TendonSlot slot, int e, 
     const int t = slot.tendon;
     const files::ModelTendonGroup& g = m.tendons.groups[static_cast<std::size_t>(t - 1)];
     if (g.istlm < 1 || static_cast<std::size_t>(g.istlm) > m.tendons.materials.size())
-        throw RunStop{1, false, " tendon " + std::to_string(t) + ": material " + std::to_string(g.istlm) +
+        throw RunStop{kErrorExitCode, false, " tendon " + std::to_string(t) + ": material " + std::to_string(g.istlm) +
                                     " outside 1.." + std::to_string(m.tendons.materials.size())};
     slot.resolved = true;
     slot.crossing = nullptr;

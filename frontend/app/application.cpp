@@ -311,7 +311,7 @@ bool CVARLWApp::SaveAllModified() {
     if (documents_)
         for (const auto& d : documents_->documents())
             if (d->save_if_modified(*services_.ui) == platform::ModalUi::Choice::Cancel) return false;
-    // Programs still running are ended only when the user says so (SIGTERM: they stop as on an
+    // Programs still running are ended only when the user says so (SIGTERM: they clean up as on an
     // error); otherwise VARLW stays open with them. Each end gets its line in the output view.
     // The open question follows the counts as programs end, begin or finish their work; when the
     // last one ended there is nothing left to ask. Should the counts change between the last text

@@ -74,8 +74,8 @@ class ProgramRuns {
     void Refresh();
     // The programs not yet ended, after a Refresh.
     ProgramCounts Counts();
-    // SIGTERM to every program still running (they stop as on an error), then waits for them;
-    // each end gets its output line, as any other end does.
+    // SIGTERM to every program still running (they clean up as on an error and end by the
+    // signal), then waits for them; each end gets its output line, as any other end does.
     void TerminateAll();
 
   private:

@@ -30,7 +30,8 @@ namespace {
 // the 12-byte datagram, exit 0), "gate" (waits for the file "gate" first, then as done), "own-gate"
 // (waits for the file <name>.gate, then as done), "busy"
 // (as gate, holding the project's lock meanwhile as a program at work does), "short" (datagrams
-// of 11 and 16 bytes, exit 0), "exit1", "exit0" (no datagram), "kill" (SIGKILL).
+// of 11 and 16 bytes, exit 0), "exit1", "exit0" (no datagram), "kill" (SIGKILL), "int" (ends by
+// SIGINT after its clean-up, as a program of the chain does).
 constexpr const char* kFakeProgram = R"(#!/usr/bin/python3
 import fcntl, json, os, signal, socket, struct, sys, time
 here = os.path.dirname(os.path.abspath(sys.argv[0]))
@@ -42,6 +43,9 @@ with open(os.path.join(here, 'log'), 'a') as log:
 if mode == 'exit1': sys.exit(1)
 if mode == 'exit0': sys.exit(0)
 if mode == 'kill': os.kill(os.getpid(), signal.SIGKILL)
+if mode == 'int':
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+    os.kill(os.getpid(), signal.SIGINT)
 if mode == 'busy':
     lock = os.open('.', os.O_RDONLY)
     fcntl.flock(lock, fcntl.LOCK_EX)
@@ -204,7 +208,9 @@ TEST_F(RunsTest, EveryEndWithoutADoneSignalLeavesALine) {
     const Case cases[] = {
         {kCmdRunStatic, "varl-dd", "exit1", "程序varl-dd出错结束(退出码1)!"},
         {kCmdRunModes, "varl-mod", "exit0", "程序varl-mod结束(退出码0)"},
-        {kCmdRunSeismic, "varl-et", "kill", "程序varl-et被信号终止(信号9)!"},
+        {kCmdRunSeismic, "varl-et", "kill", "程序varl-et被信号SIGKILL终止(信号9)!"},
+        // Ended by a signal, not an error exit: the line names the signal.
+        {kCmdRunCombination, "varl-cmb", "int", "程序varl-cmb被信号SIGINT终止(信号2)!"},
         {kCmdRunLive, "varl-liv", nullptr, "无法启动程序"},
         {kCmdRunHighwayCheck, "VARL-HK", "exit1", "程序VARL-HK出错结束(退出码1)!"},
     };
