@@ -24,6 +24,7 @@
 #include "analysis/input/model.h"
 #include "analysis/input/plausibility.h"
 #include "analysis/input/table_reader.h"
+#include "analysis/input/timeline_checks.h"
 #include "analysis/runtime/format.h"
 #include "analysis/shell/shell.h"
 #include "common/gbk.h"
@@ -115,6 +116,7 @@ float StageReader::read() {
 
     warn_never_active();
     check_stage_times();
+    check_stage_timeline(run_);
     return st_.q2;
 }
 
@@ -258,6 +260,7 @@ void StageReader::read_element_loads(int stage) {
         }
         check_element_load(run_, stage, k, load.ielem, load.ildtp, load.zpq, element_length(m_, load.ielem),
                            row_lines[static_cast<std::size_t>(k - 1)]);
+        st_.load_lines.push_back({stage, k, load.ielem, row_lines[static_cast<std::size_t>(k - 1)]});
         loads_.push_back(load);
     }
 }
