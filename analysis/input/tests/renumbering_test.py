@@ -33,6 +33,7 @@ def models(source):
     out = [os.path.join(source, 'data/example/src/template.00%d.utf8' % k) for k in (1, 2, 3, 4)]
     out.append(os.path.join(source, 'examples/continuous-beam/DATA/continuous-beam.dat'))
     out.append(os.path.join(HERE, 'fixtures/three_tendon_girder.dat'))
+    out.append(os.path.join(HERE, 'fixtures/three_tendon_curved_girder.dat'))
     return out
 
 
