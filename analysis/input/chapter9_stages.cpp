@@ -116,7 +116,6 @@ float StageReader::read() {
 
     warn_never_active();
     check_stage_times();
-    check_stage_timeline(run_);
     return st_.q2;
 }
 
@@ -440,6 +439,7 @@ void read_chapter9(RunState& run, ChapterHandoff& handoff) {
     scratch.open(run_context().file(files::kStageListScratchName), OpenMode::CreateNew);
     const std::vector<float> angles = deck_plan_angles_of_chapter8(run, run.model.deck_element_count);
     handoff.q2 = read_chapter9_stages(run, angles);
+    check_stage_timeline(run);
 }
 
 }  // namespace varl::input

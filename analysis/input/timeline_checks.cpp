@@ -88,7 +88,8 @@ void check_tendons(RunState& run, const std::vector<int>& built) {
             if (!m.deck_nodes.empty() && !(deck[static_cast<std::size_t>(a)] && deck[static_cast<std::size_t>(b)])) continue;
             const double za = m.z[static_cast<std::size_t>(a - 1)], zb = m.z[static_cast<std::size_t>(b - 1)];
             const double z0 = std::min(za, zb), z1 = std::max(za, zb);
-            if (std::min(z1, x.hi) - std::max(z0, x.lo) <= kTendonEndTolerance) continue;
+            const double into = std::min(z1, x.hi) - std::max(z0, x.lo);
+            if (into <= std::max(kTendonEndTolerance, kTendonIntoElementShare * (z1 - z0))) continue;
             const int c = built[static_cast<std::size_t>(e - 1)];
             const int order = c > 0 ? c : std::numeric_limits<int>::max();  // never built: the latest
             if (order > latest) {
