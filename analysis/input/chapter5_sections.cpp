@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -135,7 +136,8 @@ std::int32_t SectionTables::entered_number(int type) const {
 // ---- renumbering -------------------------------------------------------------------------------
 
 Renumbering renumber_girder_types(std::span<const std::int32_t> end_sections, std::span<const float> radius,
-                                  int nsect_girder, bool renumber, int max_girder_types) {
+                                  int nsect_girder, bool renumber, int max_girder_types,
+                                  std::span<const int> walk_order) {
     Renumbering out;
     out.end_sections.assign(end_sections.begin(), end_sections.end());
     const std::size_t nends = std::min(end_sections.size(), 2 * radius.size());
@@ -145,11 +147,21 @@ Renumbering renumber_girder_types(std::span<const std::int32_t> end_sections, st
         if (nsect_girder > max_girder_types) out.new_girder_count = -1;
         return out;
     }
-    // Ends of girder type s, in element order, end 1 before end 2.
+    // Ends of girder type s, in the walk's element order, end 1 before end 2.
     std::vector<std::vector<std::size_t>> ends_of(idx(std::max(nsect_girder, 0)) + 1);
-    for (std::size_t k = 0; k < nends; ++k) {
+    auto add_end = [&](std::size_t k) {
+        if (k >= nends) return;
         const std::int32_t s = end_sections[k];
         if (s >= 1 && s <= nsect_girder) ends_of[idx(s)].push_back(k);
+    };
+    if (walk_order.empty()) {
+        for (std::size_t k = 0; k < nends; ++k) add_end(k);
+    } else {
+        for (int e : walk_order) {
+            if (e < 1) continue;
+            add_end(2 * idx(e - 1));
+            add_end(2 * idx(e - 1) + 1);
+        }
     }
     std::int32_t counter = 0;
     for (int s = 1; s <= nsect_girder; ++s) {
@@ -198,14 +210,17 @@ NodeLevels compute_node_levels(const ModelTables& m, std::span<const float> yo,
     for (std::int32_t n : m.deck_nodes) {
         if (valid_node(n)) is_deck[idx(n)] = 1;
     }
-    // For every node, the first element whose two end nodes are deck nodes and which ends at it,
-    // with the section type of that end.
+    // For every node, the section type of the deck element (both end nodes deck nodes) before it
+    // along the deck, at its j end; at the deck's first node, of the one after it, at its i end.
+    // The place decides, not the numbering; of two alike, the lower number.
     std::vector<std::int32_t> deck_type(idx(npoin) + 1, 0);
-    for (int e = 1; e <= nelem; ++e) {
-        const std::int32_t n1 = m.ipoin(e), n2 = m.jpoin(e);
-        if (!valid_node(n1) || !valid_node(n2) || !is_deck[idx(n1)] || !is_deck[idx(n2)]) continue;
-        if (deck_type[idx(n1)] == 0) deck_type[idx(n1)] = m.isect(e);
-        if (deck_type[idx(n2)] == 0) deck_type[idx(n2)] = m.jsect(e);
+    for (const bool j_end : {true, false}) {
+        for (int e = 1; e <= nelem; ++e) {
+            const std::int32_t n1 = m.ipoin(e), n2 = m.jpoin(e);
+            if (!valid_node(n1) || !valid_node(n2) || !is_deck[idx(n1)] || !is_deck[idx(n2)]) continue;
+            const std::int32_t n = j_end ? n2 : n1;
+            if (deck_type[idx(n)] == 0) deck_type[idx(n)] = j_end ? m.jsect(e) : m.isect(e);
+        }
     }
     for (std::int32_t n : m.deck_nodes) {
         if (!valid_node(n) || deck_type[idx(n)] == 0) {
@@ -440,8 +455,17 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
 
     // Renumbering by curvature (not for free outlines).
     const int room = kMaxOutlineEntries - t.nsect_box - t.nsect_solid - std::max(c.ndiatp, 0);
+    // The elements' ends are walked along the deck (by the Z of their i ends), so that the types'
+    // runs of equal radius do not depend on the numbering.
+    std::vector<int> along(idx(std::max(m.nelem(), 0)));
+    std::iota(along.begin(), along.end(), 1);
+    auto z_of = [&](int e) {
+        const std::int32_t n = m.ipoin(e);
+        return n >= 1 && idx(n) <= m.z.size() ? m.z[idx(n - 1)] : 0.0f;
+    };
+    std::stable_sort(along.begin(), along.end(), [&](int a, int b) { return z_of(a) < z_of(b); });
     Renumbering rn =
-        renumber_girder_types(m.end_sections, m.radius, t.nsect_girder_entered, t.ncell < 100, room);
+        renumber_girder_types(m.end_sections, m.radius, t.nsect_girder_entered, t.ncell < 100, room, along);
     if (rn.new_girder_count < 0) {
         fail(run,
              " 按曲率重新编号后的主梁截面类型数超过截面几何表的容量: "

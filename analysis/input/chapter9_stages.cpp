@@ -24,6 +24,7 @@
 #include "analysis/input/model.h"
 #include "analysis/input/plausibility.h"
 #include "analysis/input/table_reader.h"
+#include "analysis/input/timeline_checks.h"
 #include "analysis/runtime/format.h"
 #include "analysis/shell/shell.h"
 #include "common/gbk.h"
@@ -263,6 +264,7 @@ void StageReader::read_element_loads(int stage) {
         }
         check_element_load(run_, stage, k, load.ielem, load.ildtp, load.zpq, element_length(m_, load.ielem),
                            row_lines[static_cast<std::size_t>(k - 1)]);
+        st_.load_lines.push_back({stage, k, load.ielem, row_lines[static_cast<std::size_t>(k - 1)]});
         loads_.push_back(load);
     }
 }
@@ -456,6 +458,7 @@ void read_chapter9(RunState& run, ChapterHandoff& handoff) {
     scratch.open(run_context().file(files::kStageListScratchName), OpenMode::CreateNew);
     const std::vector<float> angles = deck_plan_angles_of_chapter8(run, run.model.deck_element_count);
     handoff.q2 = read_chapter9_stages(run, angles);
+    check_stage_timeline(run);
 }
 
 }  // namespace varl::input

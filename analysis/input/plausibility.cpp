@@ -219,6 +219,24 @@ void check_tendon_depth(InputRun& run, const TendonTables& t, int k, const std::
                             tendon_lines_text(lines, grp.istlg, *far, k));
 }
 
+// The lateral place of group k, its offset X from the girder axis, against the deck's half width
+// (the depth check's tolerance and share, of the deck's width).
+void check_tendon_lateral(InputRun& run, const TendonTables& t, int k, double half_width) {
+    if (!(half_width > 0)) return;
+    const TendonGroup& grp = t.groups[static_cast<std::size_t>(k - 1)];
+    const float x = t.placements[static_cast<std::size_t>(k - 1)].x;
+    const double beyond = std::fabs(x) - half_width;
+    if (!(beyond > kTendonDepthTolerance) && std::isfinite(x)) return;
+    const std::string text = " 编号为" + num(k) + "的钢筋(几何类型" + num(grp.istlg) + ")的横向位置X=" + metres(x) +
+                             "m, 在桥面(半宽" + metres(half_width) + "m)之外" + metres(beyond) + "m";
+    const std::string line = ": 请检查该钢筋的局部坐标方位" + at_data_line(group_line(t.lines.placements, k));
+    if (!(beyond <= kTendonOutsideDepthShare * 2 * half_width)) {
+        refuse(run, text + ", 超过桥面宽度的" + num(static_cast<std::int64_t>(kTendonOutsideDepthShare * 100)) +
+                        "%(X以米计, 自梁轴线算起)" + line);
+    }
+    report_warning(run, text + ", 钢筋位于截面之外" + line);
+}
+
 }  // namespace
 
 void check_element_slenderness(InputRun& run, const ModelTables& m, std::span<const float> depth) {
@@ -330,9 +348,11 @@ void check_tendons_in_girder(RunState& run, const TendonTables& t) {
     const auto [zmin, zmax] = deck_z_range(run.model);
     if (!(zmax > zmin)) return;  // no deck to place tendons against
     const std::vector<DeckSpan> spans = deck_spans(run);
+    const double half_width = deck_half_width(run.sections);
     for (int k = 1; k <= t.nstel; ++k) {
         check_tendon_reach(run, t, k, zmin, zmax);
         check_tendon_depth(run, t, k, spans);
+        check_tendon_lateral(run, t, k, half_width);
     }
 }
 

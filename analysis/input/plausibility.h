@@ -78,8 +78,9 @@ inline constexpr double kTendonOutsideDepthShare = 0.1;
 // NSTAGE: its tendons would never be installed and vanish from every stage.
 void check_tendon_stages(InputRun& run, const TendonTables& t, int nstage);
 
-// The reach along the deck and the depth in the girder of every tendon (see the constants); the
-// messages name the lines kept in t.lines.
+// The reach along the deck, the depth in the girder and the lateral offset X of every tendon (see
+// the constants; X is held against the deck's half width with the depth's tolerance and share,
+// of the deck's width); the messages name the lines kept in t.lines.
 void check_tendons_in_girder(RunState& run, const TendonTables& t);
 
 // Refuses a tendon material value (in the units ModelFile holds: moduli and stresses in kPa)

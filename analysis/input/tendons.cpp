@@ -393,6 +393,7 @@ CurvedLine deck_curved_line(const RunState& run) {
     c.tables = DeckTables{m.z, m.end_nodes, m.radius, m.deck_nodes, m.deck_element_count};
     c.reference_element = run.tendons.plan_angles.reference_element;
     c.reference_angle = run.tendons.plan_angles.reference_angle;
+    c.continuation = deck_line_continuation(c.tables);
     return c;
 }
 

@@ -574,8 +574,12 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
                     a.loss[d][0] = jacked.friction;
                     a.loss[d][1] = jacked.anchorage;
                 }
-                if (!state.elongation(t).done)
-                    state.elongation(t) = tendon_elongation(a.c->path, mat, g.x, frame.plan_radius, t);
+                TendonElongation& elongation = state.elongation(t);
+                const double member_z = geometry.stations[0];
+                if (!elongation.done || member_z < elongation.member_z) {
+                    elongation = tendon_elongation(a.c->path, mat, g.x, frame.plan_radius, t);
+                    elongation.member_z = member_z;
+                }
             }
             active.push_back(std::move(a));
         }

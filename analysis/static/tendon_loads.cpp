@@ -75,6 +75,7 @@ TendonDeckLine::TendonDeckLine(const model::BridgeModel& m, const model::PlanGeo
     line_.tables = {node_z_, end_nodes_, radius_, deck_nodes_, static_cast<int>(radius_.size())};
     line_.reference_element = plan.origin_found() ? plan.origin_element : 0;
     line_.reference_angle = plan.origin_found() ? plan.theta0 : 0.0;
+    line_.continuation = mechanics::deck_line_continuation(line_.tables);
 }
 
 TendonPathRequest tendon_path_request(const files::ModelTendons& tendons, int tendon) {

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <regex>
 
 #include "analysis/input/tests/input_fixture.h"
 
@@ -36,15 +35,6 @@ std::string edited(const std::string& text, long line, const std::string& from, 
     }
     std::string out;
     for (const std::string& s : lines) out += s + "\n";
-    return out;
-}
-
-// The data-file lines a message names ("数据文件第<n>行").
-std::vector<long> named_lines(const std::string& message) {
-    std::vector<long> out;
-    const std::regex re("数据文件第([0-9]+)行");
-    for (auto it = std::sregex_iterator(message.begin(), message.end(), re); it != std::sregex_iterator(); ++it)
-        out.push_back(std::stol((*it)[1]));
     return out;
 }
 
@@ -118,7 +108,7 @@ TEST(DataMistakes, VarlInRefusesOrWarnsNamingTheEditedLineInChinese) {
         ASSERT_FALSE(message.empty()) << m.says;
         // The message names the edited line, or the line before when the line was removed (a
         // range message names it on standard error, the report showing the row with a caret).
-        const std::vector<long> lines = named_lines(m.outcome == Outcome::Refused ? message + r.err : message);
+        const std::vector<long> lines = named_data_lines(m.outcome == Outcome::Refused ? message + r.err : message);
         const bool named = std::any_of(lines.begin(), lines.end(), [&](long n) { return std::labs(n - m.line) <= 1; });
         EXPECT_TRUE(named) << message;
     }
@@ -239,7 +229,7 @@ TEST(DataMistakes, MistakesTypedIntoTemplatesAreToldInChineseAtTheirLines) {
         }
         // An error line, or a warning line (a refusal may follow a warning that names the line).
         EXPECT_TRUE(message.find("错误") != std::string::npos || message.find("???警告:") != std::string::npos) << message;
-        const std::vector<long> lines = named_lines(message);
+        const std::vector<long> lines = named_data_lines(message);
         const bool named = std::any_of(lines.begin(), lines.end(), [&](long n) { return std::labs(n - m.named) <= 1; });
         EXPECT_TRUE(named) << message;
         if (m.outcome == Outcome::Refused) {
