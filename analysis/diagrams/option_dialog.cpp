@@ -70,7 +70,8 @@ std::string check_whole_numbers(std::span<const ScrollPair> pairs, const DialogV
     for (const ScrollPair& p : pairs) {
         const DialogField& f = v.field(p.edit);
         if (!whole_number(f.text))
-            return std::string(trim_right(f.label)) + gbk(": 应为整数") + ", \"" + f.text + "\"";
+            return std::string(trim_right(f.label)) + " (" + f.id + "): " + gbk("应为整数") + ", \"" + f.text +
+                   "\"";
     }
     return {};
 }
