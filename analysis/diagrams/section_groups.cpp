@@ -77,9 +77,10 @@ DialogSpec section_group_dialog(std::string_view id, std::string_view caption_ut
     unchosen.label = gbk("是否画出未选组号所对应的结构");
     unchosen.checked = true;
     d.fields = {groups, values, unchosen};
-    d.validate = [line = d.id + ".groups"](const DialogValues& v) -> std::string {
+    // In the dialog's words: the answer file's side names its lines itself.
+    d.validate = [](const DialogValues& v) -> std::string {
         if (!v.picks("groups").empty()) return {};
-        return gbk("请至少选择一个欲绘图的验算截面组 (" + line + " = 组号, 按选择的顺序)");
+        return gbk("请至少选择一个欲绘图的验算截面组");
     };
     return d;
 }

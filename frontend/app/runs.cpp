@@ -82,7 +82,8 @@ void DoneReceiver::Poll() {
 
 // ---- the programs ----
 
-ProgramRuns::ProgramRuns(std::function<void(const std::string&)> output) : output_(std::move(output)) {}
+ProgramRuns::ProgramRuns(std::function<void(const std::string&)> output, std::function<void()> ended)
+    : output_(std::move(output)), ended_(std::move(ended)) {}
 
 ProgramRuns::~ProgramRuns() { EndQuietly(); }
 
@@ -168,6 +169,7 @@ void ProgramRuns::Ended(QProcess* p, const std::string& name, int code, QProcess
     // The process object goes once its signal has returned.
     it->process.release()->deleteLater();
     running_.erase(it);
+    if (ended_) ended_();
 }
 
 void ProgramRuns::TerminateAll() {

@@ -58,7 +58,8 @@ struct ProgramCounts {
 // or signal, so that the line that announced the start is never the last word about it.
 class ProgramRuns {
   public:
-    explicit ProgramRuns(std::function<void(const std::string&)> output);
+    // `ended` is told of every end, after its line, once the program is no longer counted.
+    explicit ProgramRuns(std::function<void(const std::string&)> output, std::function<void()> ended = {});
     ~ProgramRuns();
     // Starts `program_file` (a file-system path) in `working_dir`; false (after a line) when it
     // cannot be started.
@@ -90,6 +91,7 @@ class ProgramRuns {
     // Ends every program without a word (VARLW itself is going).
     void EndQuietly();
     std::function<void(const std::string&)> output_;
+    std::function<void()> ended_;
     std::vector<Run> running_;
 };
 
