@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <regex>
 
 #include "analysis/input/tests/input_fixture.h"
 
@@ -36,15 +35,6 @@ std::string edited(const std::string& text, long line, const std::string& from, 
     }
     std::string out;
     for (const std::string& s : lines) out += s + "\n";
-    return out;
-}
-
-// The data-file lines a message names ("数据文件第<n>行").
-std::vector<long> named_lines(const std::string& message) {
-    std::vector<long> out;
-    const std::regex re("数据文件第([0-9]+)行");
-    for (auto it = std::sregex_iterator(message.begin(), message.end(), re); it != std::sregex_iterator(); ++it)
-        out.push_back(std::stol((*it)[1]));
     return out;
 }
 
