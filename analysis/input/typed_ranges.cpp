@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "analysis/files/value_ranges.h"
 #include "analysis/input/checks.h"
@@ -317,7 +318,11 @@ std::string typed_slip(const TypedRange& r, double v, std::optional<TypedNeighbo
         if (typed_in_range(n, v) && typed_in_range(r, neighbour->value) && neighbour->value != v)
             return std::string("是否与") + n.symbol + "(" + number(neighbour->value) + ")填反?";
     }
-    for (const Slip& s : kSlips) {
+    // An area is most often typed in cm2 or mm2: those readings first.
+    std::vector<Slip> slips;
+    if (std::string(r.unit) == "m2") slips = {{1.0e-4, true}, {1.0e-6, true}};
+    slips.insert(slips.end(), std::begin(kSlips), std::end(kSlips));
+    for (const Slip& s : slips) {
         const double c = v * s.factor;
         if (v == 0.0 || !typed_in_range(r, c) || c == 0.0) continue;
         if (s.unit) {
