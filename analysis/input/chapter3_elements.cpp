@@ -11,6 +11,7 @@
 #include "analysis/input/model.h"
 #include "analysis/input/model_file.h"
 #include "analysis/input/table_reader.h"
+#include "analysis/input/typed_ranges.h"
 #include "analysis/runtime/format.h"
 #include "common/gbk.h"
 
@@ -85,6 +86,8 @@ void read_rigid_joints(InputRun& run, const ControlData& c, ModelTables& m) {
             read_list(run, {&jt.a, &jt.b, &jt.c, &jt.d});
             jt.r = 0.0f;
         }
+        check_typed(run, Typed::RigidJointValue, jt.r, data_line_of(run, clean_line),
+                    " 3.6 第" + std::to_string(k) + "个刚构结点的");
         // The four nodes index the node tables of the analyses.
         const std::pair<const char*, std::int32_t> nodes[] = {
             {"a", jt.a}, {"b", jt.b}, {"c", jt.c}, {"d", jt.d}};

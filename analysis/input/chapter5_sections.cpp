@@ -12,6 +12,7 @@
 #include "analysis/files/section_files.h"
 #include "analysis/input/checks.h"
 #include "analysis/input/plausibility.h"
+#include "analysis/input/typed_ranges.h"
 #include "analysis/input/control.h"
 #include "analysis/input/grammar.h"
 #include "analysis/input/input_run.h"
@@ -101,13 +102,15 @@ BoxSectionResult compute_checked(InputRun& run, const BoxSectionInput& in, long 
     return r;
 }
 
-// Reads `values.size()` reals with one free-format read; returns the data line of the first.
-long read_reals(InputRun& run, std::vector<float>& values) {
+// Reads `values.size()` reals with one free-format read; returns the data line of the first (and
+// that of the last in *last_line when given).
+long read_reals(InputRun& run, std::vector<float>& values, long* last_line = nullptr) {
     std::vector<ListTarget> targets;
     targets.reserve(values.size());
     for (float& v : values) targets.push_back(&v);
     std::vector<ValueOrigin> origins;
     read_list(run, targets, &origins);
+    if (last_line) *last_line = origins.empty() ? 0 : data_line_of(run, origins.back().line);
     return origins.empty() ? 0 : data_line_of(run, origins.front().line);
 }
 
@@ -337,6 +340,8 @@ GirderRead read_girder(RunState& run, const ControlData& c, SectionTables& t, in
     t.girder_lines[idx(isect - 1)] = read_reals(run, v);
     for (std::size_t k = 0; k + 1 < v.size(); k += 2) o.set(2 + static_cast<int>(k / 2), v[k], v[k + 1]);
     if (t.ncell < 0) o.X(9) = v[14];
+    const float half_width = check_girder_dimensions(run, o, t.npt, t.girder_lines[idx(isect - 1)],
+                                                     "主梁截面类型" + num(isect) + "的");
     run.files.section_figure.write(real_record(v));
     if (t.ncell >= 100) read_list(run, {&g.torsion});
 
@@ -345,7 +350,11 @@ GirderRead read_girder(RunState& run, const ControlData& c, SectionTables& t, in
     for (int k = 1; k <= t.npt; ++k) echo_point(run, k - 1, o.X(k), o.Y(k));
     if (c.version_flag == 1) {
         float ex1 = 0;
-        read_list(run, {&ex1});
+        std::vector<ValueOrigin> origins;
+        const ListTarget eccentricity[] = {&ex1};
+        read_list(run, eccentricity, &origins);
+        check_typed_share(run, Typed::SelfWeightEccentricity, ex1, half_width, value_line(run, origins, 0),
+                          "主梁截面类型" + num(isect) + "的");
         writer(run).line("(A,F10.4)", {std::string(" ex1="), ex1});
         if (t.ncell < 100) o.X(kOutlinePoints) = ex1;
     }
@@ -582,7 +591,11 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
         writer(run).blank();
         writer(run).text(" 5.4 实心墩截面几何尺寸");
         std::vector<float> v(2 * idx(t.nsect_solid), 0.0f);
-        read_reals(run, v);
+        const long solid_line = read_reals(run, v);
+        for (std::size_t k = 0; k < v.size(); ++k) {
+            check_typed(run, Typed::PierDimension, v[k], solid_line,
+                        "实心墩截面类型" + num(t.entered_number(t.box_last + static_cast<int>(k / 2) + 1)) + "的");
+        }
         run.files.section_figure.write(real_record(v));
         for (int k = 1; k <= t.nsect_solid; ++k) {
             const int s = t.box_last + k;
@@ -646,7 +659,9 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
         for (int k = 1; k <= ndiatp; ++k) {
             SectionOutline& o = t.at(c.nsect + k);
             std::vector<float> v(idx(4 + 2 * extra + 1), 0.0f);
-            read_reals(run, v);
+            long diaphragm_line = 0;
+            read_reals(run, v, &diaphragm_line);
+            check_typed(run, Typed::DiaphragmThickness, v.back(), diaphragm_line, "横隔板类型" + num(k) + "的");
             o.set(2, v[0], v[1]);
             o.set(3, v[2], v[3]);
             for (int p = 0; p < extra; ++p) o.set(7 + p, v[idx(4 + 2 * p)], v[idx(5 + 2 * p)]);

@@ -13,6 +13,7 @@
 #include "analysis/input/grammar.h"
 #include "analysis/input/model.h"
 #include "analysis/input/model_file.h"
+#include "analysis/input/typed_ranges.h"
 #include "analysis/runtime/format.h"
 #include "common/gbk.h"
 
@@ -111,8 +112,15 @@ void read_chapter7_creep(RunState& run, const CreepSectionInput& sections) {
                                 "(天): 混凝土硬化之前不能承受荷载, 请核对混凝土开始受力时的龄期(如5天)" +
                                 at_data_line(line));
     }
-    read_list(run, {&d.uk});
+    std::vector<ValueOrigin> uk_origin;
+    const ListTarget share[] = {&d.uk};
+    read_list(run, share, &uk_origin);
     check_table_end(run);
+    check_typed(run, Typed::InitialCreep, d.fa, value_line(run, origins, 0), " 7.2 ");
+    check_typed(run, Typed::DelayedCreep, d.fd, value_line(run, origins, 1), " 7.2 ");
+    check_typed(run, Typed::Humidity, d.m, value_line(run, origins, 2), " 7.2 ");
+    check_typed(run, Typed::LoadingAge, d.t0, value_line(run, origins, 3), " 7.2 ");
+    check_typed(run, Typed::InnerPerimeterShare, d.uk, value_line(run, uk_origin, 0), " 7.3 ");
 
     // Notional size, humidity factors, mean strength and the final values.
     int counted = 0;

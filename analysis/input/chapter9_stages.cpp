@@ -23,6 +23,7 @@
 #include "analysis/input/grammar.h"
 #include "analysis/input/model.h"
 #include "analysis/input/plausibility.h"
+#include "analysis/input/typed_ranges.h"
 #include "analysis/input/table_reader.h"
 #include "analysis/input/timeline_checks.h"
 #include "analysis/runtime/format.h"
@@ -127,12 +128,19 @@ void StageReader::read_dead_load() {
     run_.report.write_line("");
     report_text(run_, " 9.1 二期恒载信息");
     check_table_end(run_);
+    std::vector<ValueOrigin> origins;
     if (count_next_line_values(run_) >= 3) {
-        read_list(run_, {&st_.date2, &st_.q2, &st_.ex2});
+        const ListTarget load[] = {&st_.date2, &st_.q2, &st_.ex2};
+        read_list(run_, load, &origins);
     } else {
-        read_list(run_, {&st_.date2, &st_.q2});
+        const ListTarget load[] = {&st_.date2, &st_.q2};
+        read_list(run_, load, &origins);
         st_.ex2 = 0.0f;
     }
+    check_typed(run_, Typed::SecondDeadLoadTime, st_.date2, value_line(run_, origins, 0), " 9.1 ");
+    check_typed(run_, Typed::SecondDeadLoad, st_.q2, value_line(run_, origins, 1), " 9.1 ");
+    check_typed_share(run_, Typed::SecondDeadLoadEccentricity, st_.ex2, deck_half_width(run_.sections),
+                      value_line(run_, origins, 1), " 9.1 ");
     files::write_model_stage_head(run_.model_file, {st_.date2, st_.q2, st_.ex2, {}});
     run_.report.write_line(list_write(
         {std::string("date2="), st_.date2, std::string(" q2="), st_.q2, std::string(" ex2="), st_.ex2}));

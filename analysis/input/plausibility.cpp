@@ -12,6 +12,7 @@
 #include "analysis/input/grammar.h"
 #include "analysis/input/model_file.h"
 #include "analysis/input/run_state.h"
+#include "analysis/input/typed_ranges.h"
 #include "analysis/mechanics/tendon_geometry.h"
 #include "analysis/model/plan_geometry.h"
 #include "common/gbk.h"
@@ -272,6 +273,21 @@ void check_element_slenderness(InputRun& run, const ModelTables& m, std::span<co
     }
 }
 
+float check_girder_dimensions(RunState& run, const SectionOutline& o, int npt, long data_line,
+                              const std::string& what) {
+    float depth = 0, half_width = 0;
+    for (int k = 2; k <= std::min(npt, kOutlinePoints); ++k) {
+        depth = std::max(depth, o.Y(k));
+        half_width = std::max(half_width, std::fabs(o.X(k)));
+    }
+    const auto [zmin, zmax] = deck_z_range(run.model);
+    if (zmax > zmin) {
+        check_typed_share(run, Typed::GirderDepth, depth, zmax - zmin, data_line, what);
+        check_typed_share(run, Typed::GirderHalfWidth, half_width, zmax - zmin, data_line, what);
+    }
+    return half_width;
+}
+
 void check_deck_along_z(InputRun& run, const ModelTables& m, std::span<const long> deck_lines) {
     const int npoin = static_cast<int>(m.z.size());
     auto z_of = [&](std::int32_t n) { return m.z[static_cast<std::size_t>(n - 1)]; };
@@ -312,6 +328,7 @@ void check_effective_length(InputRun& run, const ModelTables& m, float lo, const
     if (lo < 0.0f || !std::isfinite(lo)) {
         refuse(run, place + "的跨径(计算长度)Lo=" + short_real(lo) + "m, 不应为负");
     }
+    check_typed(run, Typed::EffectiveLength, lo, 0, place + "的");
     const auto extent = [](const std::vector<float>& v) {
         if (v.empty()) return 0.0f;
         const auto [lo_it, hi_it] = std::minmax_element(v.begin(), v.end());
@@ -374,6 +391,36 @@ void check_tendon_materials(InputRun& run, const TendonTables& t) {
                             short_real(static_cast<float>(items[k] / f)) + "超出范围(" + bounds +
                             "), 后续计算程序不能接受; 请检查其单位(面积以m2计)" + at_data_line(line));
         }
+    }
+    // Each value against its range as entered (MPa), the areas and the strengths with their
+    // neighbours, whose exchange is the likely slip.
+    static constexpr std::array<Typed, 11> kRows = {
+        Typed::DuctArea, Typed::StrandArea, Typed::TendonModulus, Typed::JackingStress,
+        Typed::Relaxation, Typed::Friction, Typed::Wobble, Typed::AnchorSlip,
+        Typed::TendonCharacteristic, Typed::TendonTensile, Typed::TendonCompressive};
+    static constexpr std::array<int, 11> kNeighbour = {1, 0, -1, 8, -1, -1, -1, -1, 9, 8, 9};
+    for (std::size_t i = 0; i < t.materials.size(); ++i) {
+        const std::array<float, 12> items = files::tendon_material_items(t.materials[i]);
+        std::array<double, 11> entered{};
+        for (std::size_t k = 0; k < entered.size(); ++k) entered[k] = items[k] / kTendonMaterialHeldPerEntered[k];
+        const std::string what = " 第" + num(static_cast<std::int64_t>(i + 1)) + "种钢筋材料的";
+        for (std::size_t k = 0; k < kRows.size(); ++k) {
+            const long line = i < lines.materials.size() ? lines.materials[i][k] : 0;
+            std::optional<TypedNeighbour> beside;
+            if (kNeighbour[k] >= 0) {
+                const std::size_t n = static_cast<std::size_t>(kNeighbour[k]);
+                beside = TypedNeighbour{kRows[n], entered[n]};
+            }
+            check_typed(run, kRows[k], entered[k], line, what, beside);
+        }
+        // The order of the strengths: σk and Ry below Ryj.
+        const long line = i < lines.materials.size() ? lines.materials[i][8] : 0;
+        check_typed_order(run, Typed::JackingStress, entered[3], Typed::TendonCharacteristic, entered[8], line, what);
+        check_typed_order(run, Typed::TendonTensile, entered[9], Typed::TendonCharacteristic, entered[8], line, what);
+        check_typed_order(run, Typed::TendonCompressive, entered[10], Typed::TendonTensile, entered[9], line, what);
+        // A duct holds its strand: its area per strand is the larger.
+        check_typed_order(run, Typed::StrandArea, entered[1], Typed::DuctArea, entered[0],
+                          i < lines.materials.size() ? lines.materials[i][1] : 0, what);
     }
 }
 

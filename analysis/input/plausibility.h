@@ -46,6 +46,14 @@ void check_element_slenderness(InputRun& run, const ModelTables& m, std::span<co
 // line (`deck_lines`, per deck node) or the node coordinates' lines.
 void check_deck_along_z(InputRun& run, const ModelTables& m, std::span<const long> deck_lines);
 
+// ---- girder sections (chapter 5) ---------------------------------------------------------------
+
+// Tells a girder outline's depth (its largest Y) and half width (its largest |X|) against the
+// deck's length (typed_ranges.h: a point typed 18.0 for 1.80, a section in millimetres), naming
+// the outline's line; returns the half width.
+float check_girder_dimensions(RunState& run, const SectionOutline& o, int npt, long data_line,
+                              const std::string& what);
+
 // ---- check groups (chapter 4) ---------------------------------------------------------------
 
 // A cantilever's effective length is twice its height: a check group's Lo beyond this many times

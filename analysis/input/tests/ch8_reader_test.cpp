@@ -144,8 +144,8 @@ TEST(Chapter8, SegmentsOfModelFileAndSketchDataFile) {
         "-1 2\n1 2\nover\n0 1 0\n10 2 0\n2\nover\n"
         "1 1 2 4 30002 6 1\n2 1 1 5 5 8 -1\nover\n"
         "1 -3 0.5 -2 0.5 0.25\n2 1 -0.5 2 -0.5 0\nover\n"
-        "2 1 2 3 4 5 6 7 8 9 10 11 12\n"
-        "1 0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8 0.9 1.0 1.1 1.2\n");
+        "2 1 0.003 3 4 5 6 7 8 9 10 11 12\n"
+        "1 0.1 0.002 0.3 0.4 0.5 0.6 0.7 0.8 0.9 1.0 1.1 1.2\n");
     plain_deck(r.state);
     ASSERT_TRUE(r.read()) << r.stop.message;
     EXPECT_EQ(r.handoff.tendon_flag, 1);
@@ -161,10 +161,12 @@ TEST(Chapter8, SegmentsOfModelFileAndSketchDataFile) {
     for (int i = 0; i < 14; ++i) EXPECT_EQ(as_int(w[11 + i]), groups[i]) << "group word " << i;
     const float places[10] = {-3, 0.5f, -2, 0.5f, 0.25f, 1, -0.5f, 2, -0.5f, 0};
     for (int i = 0; i < 10; ++i) EXPECT_EQ(as_real(w[25 + i]), places[i]) << "placement word " << i;
-    // Materials by number; Ey, sigma_k, Ryj and both Ry values (3, 4, 9, 10, 11) times 1000.
+    // Materials by number; Ey, sigma_k, Ryj and both Ry values (3, 4, 9, 10, 11) times 1000; the
+    // strand areas (value 2) within what the chain computes with.
     for (int m = 1; m <= 2; ++m) {
         for (int j = 1; j <= 12; ++j) {
-            const float entered = m == 1 ? 0.1f * j : static_cast<float>(j);
+            float entered = m == 1 ? 0.1f * j : static_cast<float>(j);
+            if (j == 2) entered = m == 1 ? 0.002f : 0.003f;
             const bool kpa = j == 3 || j == 4 || j == 9 || j == 10 || j == 11;
             EXPECT_FLOAT_EQ(as_real(w[35 + 12 * (m - 1) + (j - 1)]), kpa ? entered * 1000 : entered)
                 << "material " << m << " value " << j;
@@ -192,7 +194,7 @@ TEST(Chapter8, SegmentsOfModelFileAndSketchDataFile) {
     EXPECT_TRUE(has_line(lines, "    1       -3.000        0.500       -2.000        0.500        0.250"));
     // Material 1 as entered: I3 6E12.4 / 3X 6E12.4.
     EXPECT_TRUE(
-        has_line(lines, "  1  0.1000E+00  0.2000E+00  0.3000E+00  0.4000E+00  0.5000E+00  0.6000E+00"));
+        has_line(lines, "  1  0.1000E+00  0.2000E-02  0.3000E+00  0.4000E+00  0.5000E+00  0.6000E+00"));
     EXPECT_TRUE(
         has_line(lines, "     0.7000E+00  0.8000E+00  0.9000E+00  0.1000E+01  0.1100E+01  0.1200E+01"));
     EXPECT_TRUE(has_line(lines, "  ISTLM,ATUBE,ASTEL,Ey,σk,RLEX,μ,k,ΔL,Ryj,Ry,Ry\",IFSTRAND"));
