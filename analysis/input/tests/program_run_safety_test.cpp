@@ -236,19 +236,22 @@ TEST_F(RunSafety, ARunStartedWithASignalIgnoredCompletesThroughIt) {
     }
 }
 
-// A run whose standard output is closed early (`| head -1`) stops with the clean-up of an error
-// stop and says so on standard error; the shell sees 128 + SIGPIPE.
+// A run whose standard output is closed early (a reader that quits at the line it looked for, as
+// `| head` or `| grep -q` do) stops with the clean-up of an error stop and says so on standard
+// error; the shell sees 128 + SIGPIPE.
 TEST_F(RunSafety, ARunWhoseOutputIsClosedEarlyStopsWithItsCleanUp) {
     ASSERT_FALSE(large_model().empty());
     write_file(project_.data_file(), large_model());
     const Background run = start_shell(
-        project_, "bash", "\"$0\" 2>err-run | head -1 >/dev/null; echo ${PIPESTATUS[0]} >status", "head", false);
+        project_, "bash", "\"$0\" 2>err-run | grep -q '验算阶段 10'; echo ${PIPESTATUS[0]} >status", "head", false);
     const int st = wait_status(run.pid);
     ASSERT_TRUE(WIFEXITED(st));
     EXPECT_EQ(read_file(project_.path("status")), std::to_string(128 + SIGPIPE) + "\n");
     EXPECT_TRUE(empty_folder(project_.dir() / "TEMP"));
     EXPECT_FALSE(input_check_completed(project_));
-    EXPECT_EQ(project_.report_lines_utf8().back().rfind(kStoppedBy + "SIGPIPE中止(输出已被关闭)", 0), 0u);
+    const std::vector<std::string> report = project_.report_lines_utf8();
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(report.back().rfind(kStoppedBy + "SIGPIPE中止(输出已被关闭)", 0), 0u);
     EXPECT_EQ(read_file(project_.path("err-run")),
               "运行被信号SIGPIPE中止(输出已被关闭); 本次运行已开始写的TEMP文件已删除\n");
 }
