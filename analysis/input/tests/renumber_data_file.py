@@ -2,10 +2,12 @@
 """Writes a data file anew with its elements and nodes numbered otherwise: the same structure under
 other numbers, for tests that a model's results do not depend on its numbering.
 
-    renumber_data_file.py IN OUT [--elements ORDER] [--nodes ORDER] [--map MAPFILE]
+    renumber_data_file.py IN OUT [--elements ORDER] [--nodes ORDER] [--blocks deck-first|deck-last]
+                         [--map MAPFILE]
 
 ORDER is `same`, `reverse` or `shuffle:SEED`. Elements are renumbered within two blocks, the deck
-elements (both end nodes deck nodes), which keep the numbers 1..n, and the others after them; nodes
+elements (both end nodes deck nodes), which keep the numbers 1..n, and the others after them (with
+`--blocks deck-last` the others first and the deck elements after them); nodes
 over all of them. Every table that names an element or a node is rewritten with the new numbers:
 3.1-3.5 (rows by element, 3.1's values nodes), 3.6 (joint nodes), 4.1 and 4.2 (rows by node), 4.3,
 4.4, 4.5, 4.6 (elements), 4.7, 6.2 (nodes), the element loads of 9.3, the deck span nodes of 10.5
@@ -170,7 +172,7 @@ def order(spec, items):
     raise Refused('unknown order ' + spec)
 
 
-def renumber(lines, element_order, node_order):
+def renumber(lines, element_order, node_order, blocks='deck-first'):
     rd = Reader(lines)
     edits = {}  # first line index -> (last line index, new lines)
 
@@ -329,7 +331,12 @@ def renumber(lines, element_order, node_order):
     deck_elements = sorted(e for e, (i, j) in e31.items() if i in deck and j in deck)
     others = sorted(e for e in e31 if e not in set(deck_elements))
     new_e = {}
-    for block, base in ((deck_elements, 0), (others, len(deck_elements))):
+    layout = ((deck_elements, 0), (others, len(deck_elements)))
+    if blocks == 'deck-last':
+        layout = ((others, 0), (deck_elements, len(others)))
+    elif blocks != 'deck-first':
+        raise Refused('unknown block order ' + blocks)
+    for block, base in layout:
         for k, old in enumerate(order(element_order, block)):
             new_e[old] = base + k + 1
     new_n = {old: k + 1 for k, old in enumerate(order(node_order, range(1, npoin + 1)))}
@@ -400,7 +407,7 @@ def renumber(lines, element_order, node_order):
 
 def main(argv):
     args = argv[1:]
-    opts = {'--elements': 'same', '--nodes': 'same', '--map': None}
+    opts = {'--elements': 'same', '--nodes': 'same', '--blocks': 'deck-first', '--map': None}
     paths = []
     while args:
         a = args.pop(0)
@@ -418,7 +425,7 @@ def main(argv):
         text, encoding = raw.decode('gbk'), 'gbk'
     lines = text.splitlines(keepends=True)
     try:
-        out, new_e, new_n = renumber(lines, opts['--elements'], opts['--nodes'])
+        out, new_e, new_n = renumber(lines, opts['--elements'], opts['--nodes'], opts['--blocks'])
     except (Refused, IndexError, ValueError, KeyError) as e:
         print('renumber_data_file: %s: %s' % (paths[0], e), file=sys.stderr)
         return 2

@@ -26,6 +26,7 @@ ORDERS = [
     ('elements shuffled', ['--elements', 'shuffle:7']),
     ('elements and nodes reversed', ['--elements', 'reverse', '--nodes', 'reverse']),
     ('elements and nodes shuffled', ['--elements', 'shuffle:11', '--nodes', 'shuffle:5']),
+    ('deck elements after the others', ['--blocks', 'deck-last', '--nodes', 'shuffle:3']),
 ]
 
 
@@ -181,6 +182,36 @@ def compare_reports(base, other, maps):
     return problems
 
 
+CURVED_DECK_WARNING = '曲线桥的桥面单元不是单元1至'
+
+
+def curved_deck_numbering_warning(bin_dir, source, work):
+    """template.003 curved in plan (R 800 m on its deck, its piers straight): numbered with the deck
+    elements first it reads without a word; with the piers first varl-in warns, at the deck list's
+    line, that the plan drawings and the seismic analysis take elements 1 to n as the deck."""
+    text = open(os.path.join(source, 'data/example/src/template.003.utf8'), encoding='utf-8').read()
+    straight = ' 1    1.0E20   1\n 59   1.0E20\n'
+    assert straight in text
+    curved = os.path.join(work, 'curved003.utf8')
+    open(curved, 'w', encoding='utf-8').write(
+        text.replace(straight, ' 1    800.0   1\n 49   800.0\n 50   1.0E20   1\n 59   1.0E20\n', 1))
+    problems = []
+    for blocks, expected in (('deck-first', False), ('deck-last', True)):
+        data = os.path.join(work, 'curved003.' + blocks)
+        subprocess.run([sys.executable, RENUMBER, curved, data, '--blocks', blocks], check=True)
+        project = os.path.join(work, 'curved003-' + blocks)
+        error = run_model(bin_dir, data, project)
+        report = open(os.path.join(project, 'RESULT', 'input.chk'), 'rb').read().decode('gbk', 'replace')
+        warned = [l for l in report.splitlines() if CURVED_DECK_WARNING in l]
+        if error:
+            problems.append('%s: %s' % (blocks, error))
+        elif bool(warned) != expected or (warned and '数据文件第' not in warned[0]):
+            problems.append('%s: warning %s' % (blocks, warned or 'missing'))
+    print('%s curved deck numbered with its piers first%s' % ('FAIL' if problems else 'ok  ',
+                                                             ''.join('\n    ' + p for p in problems)))
+    return len(problems)
+
+
 def main(argv):
     if len(argv) < 3:
         print(__doc__, file=sys.stderr)
@@ -210,6 +241,7 @@ def main(argv):
             print('%s %s, %s%s' % ('FAIL' if problems else 'ok  ', name, label,
                                    ''.join('\n    ' + p for p in problems[:4])))
             failures += bool(problems)
+    failures += curved_deck_numbering_warning(bin_dir, source, work)
     return 1 if failures else 0
 
 
