@@ -160,16 +160,16 @@ def decode_turn_count(code):
     return 0
 
 
-def order(spec, items):
+def order(how, items):
     items = list(items)
-    if spec == 'same':
+    if how == 'same':
         return items
-    if spec == 'reverse':
+    if how == 'reverse':
         return items[::-1]
-    if spec.startswith('shuffle:'):
-        random.Random(int(spec.split(':', 1)[1])).shuffle(items)
+    if how.startswith('shuffle:'):
+        random.Random(int(how.split(':', 1)[1])).shuffle(items)
         return items
-    raise Refused('unknown order ' + spec)
+    raise Refused('unknown order ' + how)
 
 
 def renumber(lines, element_order, node_order, blocks='deck-first'):
