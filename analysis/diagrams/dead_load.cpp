@@ -313,7 +313,7 @@ std::string check_fields(const DialogValues& v) {
     const DialogField& f = v.field("scale");
     const int n = edit_number(v, "scale", 0);
     if (n < 1 || n > kLargestPercent)
-        return std::string(trim_right(f.label)) + " (" + f.id + "): " + gbk("应为1到500之间的整数");
+        return field_wants(f, "1到" + std::to_string(kLargestPercent) + "之间的整数");
     return {};
 }
 

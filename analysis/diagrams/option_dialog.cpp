@@ -14,6 +14,10 @@ DialogField& field_of(DialogValues& v, std::string_view id) {
 
 }  // namespace
 
+std::string field_wants(const DialogField& f, std::string_view utf8_what) {
+    return gbk("“") + std::string(trim_right(f.label)) + gbk("”一栏应填") + gbk(utf8_what);
+}
+
 std::optional<int> whole_number(std::string_view t) {
     std::size_t k = 0;
     bool negative = false;
@@ -70,8 +74,8 @@ std::string check_whole_numbers(std::span<const ScrollPair> pairs, const DialogV
     for (const ScrollPair& p : pairs) {
         const DialogField& f = v.field(p.edit);
         if (!whole_number(f.text))
-            return std::string(trim_right(f.label)) + " (" + f.id + "): " + gbk("应为整数") + ", \"" + f.text +
-                   "\"";
+            return field_wants(f, "整数") +
+                   (trim_right(f.text).empty() ? gbk(", 现为空白") : gbk(", 现为“") + f.text + gbk("”"));
     }
     return {};
 }

@@ -42,8 +42,12 @@ std::vector<DialogField> stage_range_fields(int nstage, const char* utf8_last_la
 // into the bar's range); an edit that holds no whole number (blank, letters) leaves its bar alone.
 void keep_pairs_in_step(std::span<const ScrollPair> pairs, const std::string& id, DialogValues& v);
 
+// The start of a refusal in the dialog's words (GBK): "“<label>”一栏应填<what>"; a field's id is
+// for the answer file alone, whose stop names it itself.
+std::string field_wants(const DialogField& f, std::string_view utf8_what);
+
 // Empty when every pair's edit holds a whole number; otherwise a GBK message naming the first
-// field that does not (its label and id) and its text, which keeps the dialog open.
+// field that does not (its label) and its text, which keeps the dialog open.
 std::string check_whole_numbers(std::span<const ScrollPair> pairs, const DialogValues& v);
 
 // The whole number of edit `id` (validated), `fallback` when it holds none.

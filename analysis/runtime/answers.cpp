@@ -282,6 +282,18 @@ std::string answer_lines(const DialogSpec& dialog) {
     return out;
 }
 
+// The answer keys of the fields a refusal of `dialog` names by their labels, " (df.first)", or
+// nothing: a refusal is in the dialog's words for the one who sees it, the scripter needs the keys.
+std::string refused_keys(const DialogSpec& dialog, std::string_view gbk_problem) {
+    std::string keys;
+    for (const auto& f : dialog.fields) {
+        const std::string_view label = trim_right(f.label);
+        if (!label.empty() && gbk_problem.find(label) != std::string_view::npos)
+            keys += (keys.empty() ? "" : ", ") + dialog.id + "." + f.id;
+    }
+    return keys.empty() ? keys : " (" + keys + ")";
+}
+
 // Stops a headless run at a dialog that nothing answers; `why` says why its opening values are no
 // answer ("are none", "are not accepted (...)").
 [[noreturn]] void stop_unanswered(const Script& s, const DialogSpec& dialog, const std::string& why) {
@@ -402,7 +414,8 @@ DialogValues opening_values(const Script& s, const DialogSpec& dialog) {
     DialogValues v{dialog.fields};
     if (!dialog.validate) return v;
     const std::string problem = dialog.validate(v);
-    if (!problem.empty()) stop_unanswered(s, dialog, "are not accepted (" + utf8_of(problem) + ")");
+    if (!problem.empty())
+        stop_unanswered(s, dialog, "are not accepted (" + utf8_of(problem) + refused_keys(dialog, problem) + ")");
     return v;
 }
 
@@ -588,7 +601,8 @@ DialogValues run_dialog(const DialogSpec& dialog) {
             std::string problem = dialog.validate(v);
             if (!problem.empty())
                 stop("answer file " + s.file + ": the values for the dialog \"" + dialog.id + "\" (" +
-                     utf8_of(dialog.title) + ") are not accepted: " + utf8_of(problem) + "; its answer lines: " +
+                     utf8_of(dialog.title) + ") are not accepted: " + utf8_of(problem) +
+                     refused_keys(dialog, problem) + "; its answer lines: " +
                      answer_lines(dialog));
         }
     } else if (auto d = desktop() ? desktop()->run_dialog(dialog) : std::nullopt) {

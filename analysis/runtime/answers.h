@@ -131,7 +131,9 @@ struct DialogSpec {
     std::string title;                // GBK
     std::vector<DialogField> fields;  // with their initial values
     // Optional check of the answered values: an empty text when they are acceptable, otherwise a GBK
-    // message (the terminal asks again; an answer file's values stop the run with that message).
+    // message in the dialog's words, naming fields by their labels, never their ids (the desktop
+    // shows it in the dialog, the terminal asks again; an answer file's values stop the run with
+    // that message followed by the answer keys of the fields whose labels it holds).
     std::function<std::string(const DialogValues&)> validate;
     // Optional reaction to the user changing field `id` in a desktop dialog: it may set other
     // fields in `values`, which the dialog then shows. Values set this way never call it again

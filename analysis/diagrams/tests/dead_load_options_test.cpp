@@ -86,7 +86,11 @@ TEST(DeadLoadOptions, EditsMustHoldWholeNumbers) {
         const std::string problem = d.validate(v);
         EXPECT_EQ(problem.empty(), c.accepted) << c.field << " " << c.text;
         if (!c.accepted) {
-            EXPECT_NE(problem.find(std::string("(") + c.field + ")"), std::string::npos) << problem;
+            // Named by the label the user sees, never by the answer file's key.
+            const std::string shown = gbk_to_utf8(problem);
+            const std::string label = "“" + gbk_to_utf8(trim_right(v.field(c.field).label)) + "”";
+            EXPECT_NE(shown.find(label), std::string::npos) << shown;
+            EXPECT_EQ(shown.find(std::string("(") + c.field), std::string::npos) << shown;
         }
     }
 }

@@ -115,8 +115,8 @@ TEST(DeadLoadProgram, CancelAndRefusedAnswersChangeNothing) {
         const char* message;
     } cases[] = {
         {"df.cancel = yes\n", 2, "\"df\""},
-        {"df.first = abc\n", 1, "(first)"},
-        {"df.scale = 600\n", 1, "(scale)"},
+        {"df.first = abc\n", 1, "(df.first)"},
+        {"df.scale = 600\n", 1, "(df.scale)"},
         {"df.first_bar = 13\n", 1, "\"first_bar\""},
     };
     for (const auto& c : cases) {

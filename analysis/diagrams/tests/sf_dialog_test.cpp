@@ -50,7 +50,8 @@ TEST(SketchDialog, RangeAndStepsAreClamped) {
 TEST(SketchDialog, AnEditWithoutANumberIsNamed) {
     const DialogSpec d = sketch_dialog(8);
     const std::string why = gbk_to_utf8(d.validate(answered(8, {{"element_step", "x2"}})));
-    EXPECT_NE(why.find("每隔几个单元标一个单元号？ (element_step)"), std::string::npos) << why;
+    EXPECT_EQ(why, "“每隔几个单元标一个单元号？”一栏应填整数, 现为“x2”");
+    EXPECT_EQ(gbk_to_utf8(d.validate(answered(8, {{"first", " "}}))), "“从第几阶段开始？”一栏应填整数, 现为空白");
     DialogValues v = answered(8, {{"first", " "}});
     d.on_change("first", v);
     EXPECT_EQ(v.chosen("first_bar"), 8);  // a blank edit leaves its bar

@@ -208,6 +208,8 @@ TEST_F(AnswersTest, DialogValuesRefusedByItsCheckStopTheRun) {
     std::string m = stop_message([&] { run_dialog(d); });
     EXPECT_NE(m.find("combine"), std::string::npos) << m;
     EXPECT_NE(m.find("请选择规范"), std::string::npos) << m;
+    // The refusal names the field by its label; the scripter reads the key of the line to mend.
+    EXPECT_NE(m.find("请选择规范 (combine.code)"), std::string::npos) << m;
 }
 
 // The outcome of a run_dialog call: its values, or the RunStop it threw.
@@ -322,7 +324,8 @@ TEST_F(AnswersTest, HeadlessOpeningValuesAreValidated) {
         return v.text("name") == gbk("组合") ? gbk("名称不能是默认值") : std::string();
     };
     std::string m = stop_message([&] { run_dialog(d); });
-    for (const char* want : {"\"combine\" (荷载组合)", "名称不能是默认值", "\"combine.name = ...\"", "answers.txt"})
+    for (const char* want :
+         {"\"combine\" (荷载组合)", "名称不能是默认值 (combine.name)", "\"combine.name = ...\"", "answers.txt"})
         EXPECT_NE(m.find(want), std::string::npos) << want << " in " << m;
 
     d.fields[3].text = gbk("主梁");
