@@ -150,13 +150,7 @@ void write_path_pth(const std::string& file, const PathPth& p) {
     }
     content += std::to_string(p.receiver) + "\n";
     for (long v : p.run_values) content += std::to_string(v) + "\n";
-    try {
-        write_file_atomically(file, content);
-    } catch (const PathPthError&) {
-        throw;
-    } catch (const std::runtime_error& e) {
-        throw PathPthError(e.what());
-    }
+    write_file_atomically(file, content);
 }
 
 std::string i5_field(long value) {
@@ -197,7 +191,11 @@ std::string write_failure_reason(int error_number) {
     case EBUSY: return "文件正被使用";
     case ENAMETOOLONG: return "路径太长";
     case EIO: return "输入输出错误";
-    default: return std::strerror(error_number);
+    case EFBIG: return "文件太大";
+    case EMFILE:
+    case ENFILE: return "打开的文件太多";
+    case ELOOP: return "符号链接循环";
+    default: return "系统错误" + std::to_string(error_number) + "(" + std::strerror(error_number) + ")";
     }
 }
 
@@ -226,7 +224,8 @@ void write_file_atomically(const std::string& file, const std::string& content) 
     }
     mode_t mode = 0;
     if (::stat(target.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) throw std::runtime_error("cannot write " + file + ": not a regular file");
+        if (!S_ISREG(st.st_mode))
+            throw FileWriteError(file, "not a regular file", S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
         had_file = true;
         mode = st.st_mode & 07777;
     }

@@ -59,7 +59,8 @@ PathPth read_path_pth(const std::string& file, int min_lines = 4, bool run_value
                       PathPthLine4 line4 = PathPthLine4::Receiver);
 
 // Writes path.pth anew through a temporary file renamed over it, so that a reader never sees half
-// of it. Lines 1 to 3 are written as given; lines 4 to 8 as "%d".
+// of it. Lines 1 to 3 are written as given; lines 4 to 8 as "%d". Throws PathPthError when a text
+// holds a line break (nothing is written), FileWriteError when the write fails.
 void write_path_pth(const std::string& file, const PathPth& p);
 
 // An integer right-justified in 5 columns, "*****" when it does not fit (the I5 edit).
@@ -89,7 +90,7 @@ class FileWriteError : public std::runtime_error {
 void write_file_atomically(const std::string& file, const std::string& content);
 
 // Why a write failed, in words for the user (UTF-8, Chinese): "没有写入权限" for EACCES, and so on;
-// the system's own text for an error number without words of its own.
+// "系统错误N(<the system's own text>)" for an error number without words of its own.
 std::string write_failure_reason(int error_number);
 
 // Whether an existing regular file is marked read-only: its mode grants the one who writes no

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "common/gbk.h"
@@ -210,6 +211,27 @@ TEST(PathPth, RewriteFailuresLeaveTheOldFile) {
     EXPECT_EQ(read_file(file), "a\nb\nc\n1\n");
     EXPECT_THROW(write_file_atomically(dir / "no-such-folder/path.pth", "x"), std::runtime_error);
     EXPECT_FALSE(std::filesystem::exists(dir / "no-such-folder"));
+}
+
+// A failed write is told in the user's words; an error without words of its own keeps its number
+// and the system's text inside the Chinese ones.
+TEST(PathPth, WriteFailuresAreToldInWords) {
+    struct Case {
+        int error_number;
+        const char* words;
+    } cases[] = {{EACCES, "没有写入权限"}, {EROFS, "文件系统只能读"}, {ENOSPC, "磁盘空间已满"},
+                 {EISDIR, "是文件夹"},     {EFBIG, "文件太大"},       {EMFILE, "打开的文件太多"}};
+    for (const Case& c : cases) EXPECT_EQ(write_failure_reason(c.error_number), c.words) << c.error_number;
+    // EXDEV is 18 on Linux.
+    EXPECT_EQ(write_failure_reason(EXDEV).rfind("系统错误18(", 0), 0u) << write_failure_reason(EXDEV);
+    // A write that cannot make its file throws the error number with it.
+    TempDir dir;
+    try {
+        write_path_pth(dir / "no-such-folder/path.pth", PathPth{"/opt/varl", "/home/u", "", 1, {0, 0, 0, 0}, 0});
+        ADD_FAILURE() << "no failure";
+    } catch (const FileWriteError& e) {
+        EXPECT_EQ(e.error_number(), ENOENT);
+    }
 }
 
 TEST(PathPth, ChineseFolderRoundTripsAsGbk) {

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "common/gbk.h"
 #include "common/graph_file.h"
@@ -30,15 +34,26 @@ class BarProgress : public shapekit::ProgressSink {
 
 // The reason a file cannot be taken as a drawing: it cannot be read, or a record is damaged.
 // A code outside the format is no reason: the drawing ends there.
+// `error` says why in the user's words (UTF-8).
 bool Readable(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-    if (!graphfile::load(path, bytes, &error)) return false;
+    if (!graphfile::load(path, bytes, &error)) {
+        std::error_code ec;
+        error = !std::filesystem::exists(path, ec)      ? "原因: 文件不存在"
+                : std::filesystem::is_directory(path, ec) ? "原因: 是文件夹"
+                : ::access(path.c_str(), R_OK) != 0     ? "原因: 没有读取的权限"
+                                                          : "原因: 文件无法读出";
+        return false;
+    }
     graphfile::Reader reader(bytes.data(), bytes.size(), path);
     graphfile::Record rec;
     for (;;) {
         switch (reader.next(rec)) {
             case graphfile::Reader::Status::End:
             case graphfile::Reader::Status::Rejected: return true;
-            case graphfile::Reader::Status::Damaged: error = reader.error(); return false;
+            case graphfile::Reader::Status::Damaged:
+                error = "原因: 文件已损坏, 第" + std::to_string(reader.record_number()) +
+                        "个记录不完整或其中的数目有误";
+                return false;
             default: break;
         }
     }

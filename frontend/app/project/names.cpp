@@ -78,7 +78,7 @@ std::string read_bounded(const std::string& fs_path, std::size_t max_bytes, cons
     if (!in)
         throw ProjectError(fs_path, errno == ENOENT   ? std::string("文件不存在")
                                     : errno == EACCES ? std::string("没有读取的权限")
-                                                      : "无法打开(" + std::string(std::strerror(errno)) + ")");
+                                                      : "无法打开(" + write_failure_reason(errno) + ")");
     std::string bytes;
     char buf[8192];
     while (in.read(buf, sizeof buf) || in.gcount() > 0) {

@@ -278,7 +278,10 @@ bool Project::write_path_file() {
     try {
         write_path_pth(fs_path(file_g), p);
     } catch (const PathPthError&) {
-        message("无法写入文件%s!\n", file_g);
+        host_.message(gbk_message("无法写入文件%s!\n", file_g) + gbk("原因: 路径中含有换行符\n"));
+        return false;
+    } catch (const FileWriteError& e) {
+        host_.message(gbk_message("无法写入文件%s!\n", file_g) + gbk("原因: " + write_failure_reason(e.error_number()) + "\n"));
         return false;
     }
     return true;

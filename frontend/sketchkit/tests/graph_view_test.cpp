@@ -342,12 +342,19 @@ TEST(DrawDoc, FailedLoadKeepsTheDrawing) {
     Drawing d(own);
     const int count = d.doc->GetShapeManager()->GetCount();
     ASSERT_EQ(count, 5);
-    for (const std::string& bad : {(t.path / "missing.bgf").string(), (t.path / "cut.bgf").string()}) {
+    // The box says why in words: the reader's own record details are not for the engineer.
+    const std::pair<std::string, const char*> bad_files[] = {
+        {(t.path / "missing.bgf").string(), "原因: 文件不存在"},
+        {(t.path / "cut.bgf").string(), "原因: 文件已损坏, 第1个记录不完整或其中的数目有误"}};
+    for (const auto& [bad, why] : bad_files) {
         EXPECT_FALSE(d.doc->load(bad)) << bad;
         EXPECT_EQ(d.doc->GetShapeManager()->GetCount(), count);
         EXPECT_EQ(d.doc->path(), own);
         ASSERT_FALSE(d.ui.asked().empty());
-        EXPECT_NE(d.ui.asked().back().text.find(gbk("读取文件")), std::string::npos);
+        const std::string said = gbk_to_utf8(d.ui.asked().back().text);
+        EXPECT_NE(said.find("读取文件"), std::string::npos) << said;
+        EXPECT_NE(said.find(why), std::string::npos) << said;
+        EXPECT_EQ(said.find("GraphFile"), std::string::npos) << said;
     }
     fs::remove(own);
     EXPECT_FALSE(d.doc->reload());

@@ -229,6 +229,13 @@ TEST_F(ProjectOps, PathFileFromTheFrontEndsSide) {
     EXPECT_EQ(host.messages[0], "文件" + pth + "已损坏(第5行不是整数)!\n系统将重新建立该文件:数据文件为" + data +
                                     ",施工阶段数、荷载组合数、截面验算标志和保留值置为3、0、0、0。\n");
     EXPECT_EQ(read_file(pth), head + "3\n0\n0\n0\n");
+    // A path.pth that cannot be written: the message says why, in words.
+    host.messages.clear();
+    fs::remove(pth);
+    fs::create_directories(pth + "/inside");
+    EXPECT_FALSE(project.UpdateProjectPathFile());
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back(), "无法写入文件" + pth + "!\n原因: 是文件夹\n");
 }
 
 TEST_F(ProjectOps, NoPathFileWithoutAProjectAndRunValuesResetOnClose) {
