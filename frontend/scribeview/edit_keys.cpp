@@ -94,7 +94,10 @@ void CTextEditView::keyPressEvent(QKeyEvent* e) {
         OnKeyDown(vk, shift, ctrl);
         return;
     }
-    if (ctrl || e->text().isEmpty()) {
+    // A key with Alt (or Meta) is a command's or an access key, not text. AltGr's characters come
+    // without these modifiers.
+    const bool command_key = e->modifiers() & (Qt::AltModifier | Qt::MetaModifier);
+    if (ctrl || command_key || e->text().isEmpty()) {
         CEditScrollView::keyPressEvent(e);
         return;
     }

@@ -41,6 +41,10 @@ TEST(EditKeys, EditingKeyTable) {
         {"ab\ncd", 5, Qt::Key_Delete, {}, "ab\ncd", 5},                       // at the end: nothing
         {"ab\ncd", 1, Qt::Key_Tab, {}, "a\tb\ncd", 2},
         {"ab\ncd", 1, Qt::Key_Return, {}, "a\nb\ncd", 2},
+        {"ab\ncd", 1, Qt::Key_Y, {}, "ayb\ncd", 2},
+        // A letter with Alt is a command's key (a box's answer that came too late), never text.
+        {"ab\ncd", 1, Qt::Key_Y, Qt::AltModifier, "ab\ncd", 1},
+        {"ab\ncd", 1, Qt::Key_N, Qt::AltModifier | Qt::ShiftModifier, "ab\ncd", 1},
     };
     for (const Case& c : cases) {
         PlainEditor e(c.text, "k.txt");
