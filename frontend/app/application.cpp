@@ -205,7 +205,7 @@ void CVARLWApp::AddTemplates() {
 void CVARLWApp::RegisterCommands() {
     on(kCmdNewProject, [this] { OnNewProject(); });
     on(kCmdOpenProject, [this] { OnOpenProject(); });
-    on(kCmdSaveProject, [this] { project_.SaveProject(); });
+    on(kCmdSaveProject, [this] { project_.SaveProject(Project::Ask::Again); });
     on(kCmdCloseProject, [this] { CloseProject(); });
     for (int i = 0; i < kRecentEntries; ++i) {
         on(kCmdRecentProject1 + i, [this, i] { OpenRecentProject(i); });

@@ -127,8 +127,9 @@ bool Project::CloseProject() {
     return true;
 }
 
-bool Project::SaveProject() {
+bool Project::SaveProject(Ask ask) {
     if (!open_) return false;
+    if (ask == Ask::Again) overwrite_asked_ = read_only_asked_ = false;
     if (unreadable_) {
         // Asked once for the project: No keeps the file as it is until the project is closed.
         if (!overwrite_asked_) {

@@ -104,8 +104,11 @@ class Project {
     // So is a file that another writer (another VARLW, another program) changed since this one
     // read or wrote it: kept (the answer the question defaults to), its trees are read in place of
     // the project's own and the host is told (trees_read_again). A read-only file is written,
-    // keeping its mode, only when the user says so (asked once while the project is open).
-    bool SaveProject();
+    // keeping its mode, only when the user says so. Both questions are asked once while the project
+    // is open, the answer kept for the saves that follow; the user's own save command
+    // (`Ask::Again`) asks them again, so that it never ends writing nothing without a word.
+    enum class Ask { Once, Again };
+    bool SaveProject(Ask ask = Ask::Once);
 
     bool is_open() const { return open_; }
     const std::string& program_dir() const { return program_dir_; }

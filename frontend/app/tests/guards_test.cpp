@@ -426,6 +426,15 @@ TEST_F(Guards, ReadOnlyFilesAreWrittenOnlyWithConsentAndKeepTheirMode) {
         EXPECT_EQ(keeps, Keeps::No);
     }
     EXPECT_EQ(mode_of(project), 0444u);
+
+    // The save command asks again, never ending without a word: yes writes the file, which keeps
+    // its mode.
+    ui.answer_yes_no(true);
+    frame().route(kCmdSaveProject);
+    EXPECT_EQ(ui.unused_answers(), 0u);
+    EXPECT_NE(testing::read_file(project), bpj_before);
+    EXPECT_NE(testing::read_file(project).find("x.dat"), std::string::npos);
+    EXPECT_EQ(mode_of(project), 0444u);
 }
 
 // A failed save says why, and the question whether to save is titled as the others.
