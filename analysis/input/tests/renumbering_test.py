@@ -2,14 +2,15 @@
 """A model's results do not depend on how its elements and nodes are numbered.
 
 Each model is written anew by renumber_data_file.py, once with its own numbers (row by row, the
-baseline) and once per order below; varl-in, varl-dd, the modal and seismic analyses (varl-mod,
-varl-et, where the data ask for them) and the structure sketch (varl-sf) run on every file. Each
-order must give tendon.out line for line as the baseline does, and the stage reports of varl-dd and
-the seismic report of varl-et the same figures under the new numbers: every record of a report (a
-node, an element end, a support, a tendon at an element end) is found again under its new number
-with the same values, within 0.01 % or two units of the printed last digit (values at the round-off
-level of their table, below 1E-7 of its largest, pass as equal). The developed deck of the sketch of
-the operation stage, drawn with the plan angles of the deck elements, must be the same drawing.
+baseline) and once per order below; varl-in, varl-dd (with the influence surfaces), varl-liv, the
+modal and seismic analyses (varl-mod, varl-et, where the data ask for them) and the structure
+sketch (varl-sf) run on every file. Each order must give tendon.out line for line as the baseline
+does, and the stage reports of varl-dd, the live-load report of varl-liv and the seismic report of
+varl-et the same figures under the new numbers: every record of a report (a node, an element end, a
+support, a tendon at an element end) is found again under its new number with the same values,
+within 0.01 % or two units of the printed last digit (values at the round-off level of their table,
+below 1E-7 of its largest, pass as equal). The developed deck of the sketch of the operation stage,
+drawn with the plan angles of the deck elements, must be the same drawing.
 
 One model is template.003 curved in plan (R 400 m on its deck, its piers straight): besides the
 comparisons, the plan angles varl-et takes (StiffnessMatrixFile) and the developed deck are checked
@@ -91,9 +92,9 @@ def run_model(bin_dir, data, project):
     with open(os.path.join(project, 'path.pth'), 'w') as f:
         f.write('%s\n%s\n%s\n0\n0\n0\n0\n0\n' % (bin_dir, project, model))
     answers = os.path.join(project, 'answers')
-    open(answers, 'w').write('influence = no\n')
+    open(answers, 'w').write('influence = yes\n')
     env = dict(os.environ, VARL_HEADLESS='1', VARL_ANSWERS=answers)
-    for prog in ('varl-in', 'varl-dd', 'varl-mod', 'varl-et', 'varl-sf'):
+    for prog in ('varl-in', 'varl-dd', 'varl-liv', 'varl-mod', 'varl-et', 'varl-sf'):
         r = subprocess.run([os.path.join(bin_dir, prog)], cwd=project, env=env, capture_output=True)
         said = r.stdout.decode('utf-8', 'replace')
         if prog in ('varl-mod', 'varl-et') and r.returncode == 1 and NO_MODES in said:
@@ -234,6 +235,50 @@ def compare_reports(base, other, maps):
 
 
 SEISMIC_REPORT = 'varl-et.out'
+LIVE_REPORT = 'varl-liv.out'
+LIVE_HEADING = re.compile(r'(单元ELEMENT|节点POINT|支座BEARING):\s*(\d+)(?:\s*端点NODE:\s*([IJ]))?')
+
+
+def live_records(path, maps):
+    """The rows of the live-load report: {(heading, row, occurrence): [values as text]}, a heading
+    an element end, a node or a support (elements and nodes under their new numbers when maps are
+    given), a row its extreme (MAX Mx, MIN v, ...); and the largest value of each kind of heading."""
+    records, seen, heading, largest = {}, {}, None, {}
+    for line in open(path, 'rb').read().decode('gbk', 'replace').splitlines():
+        h = LIVE_HEADING.search(line)
+        if h:
+            kind, number = h.group(1), int(h.group(2))
+            if maps and kind != '支座BEARING':
+                number = maps['element' if kind == '单元ELEMENT' else 'node'].get(number, number)
+            heading = (kind, number, h.group(3) or '')
+            continue
+        toks = line.split()
+        if heading is None or len(toks) < 3 or toks[0] not in ('MAX', 'MIN'):
+            continue
+        key = (heading, toks[0] + ' ' + toks[1])
+        occurrence = seen.get(key, 0)
+        seen[key] = occurrence + 1
+        records[key + (occurrence,)] = toks[2:]
+        for t in toks[2:]:
+            if NUMBER.match(t):
+                largest[heading[0]] = max(largest.get(heading[0], 0.0), abs(float(t.replace('D', 'E'))))
+    return records, largest
+
+
+def compare_live(base, other, maps):
+    path = os.path.join(base, 'RESULT', LIVE_REPORT)
+    if not os.path.exists(path):
+        return []
+    a, scale = live_records(path, maps)
+    b, _ = live_records(os.path.join(other, 'RESULT', LIVE_REPORT), None)
+    if set(a) != set(b):
+        return ['%s: rows differ, e.g. %s' % (LIVE_REPORT, sorted(set(a) ^ set(b), key=str)[:3])]
+    for k in a:
+        if len(a[k]) != len(b[k]) or not all(
+                same_value(x, y, scale[k[0][0]]) if NUMBER.match(x) and NUMBER.match(y) else x == y
+                for x, y in zip(a[k], b[k])):
+            return ['%s: %s %s: %s / %s' % (LIVE_REPORT, k[0], k[1], a[k], b[k])]
+    return []
 
 
 def records(path):
@@ -360,8 +405,9 @@ def main(argv):
             subprocess.run([sys.executable, RENUMBER, model, data, '--map', mapfile] + args, check=True)
             project = os.path.join(work, '%s-%s' % (name, tag))
             error = run_model(bin_dir, data, project)
-            problems = [error] if error else (compare_reports(base, project, read_map(mapfile)) +
-                                              compare_sketches(base, project))
+            maps = read_map(mapfile)
+            problems = [error] if error else (compare_reports(base, project, maps) +
+                                              compare_live(base, project, maps) + compare_sketches(base, project))
             print('%s %s, %s%s' % ('FAIL' if problems else 'ok  ', name, label,
                                    ''.join('\n    ' + p for p in problems[:4])))
             failures += bool(problems)
