@@ -11,6 +11,7 @@
 #include "analysis/diagrams/plan_drawing.h"
 #include "analysis/files/drawing_files.h"
 #include "analysis/files/scratch_files.h"
+#include "analysis/mechanics/plan_angles.h"
 #include "analysis/program/chain.h"
 #include "analysis/program/program.h"
 #include "analysis/runtime/files.h"
@@ -103,6 +104,16 @@ void check_inputs(const Inputs& in) {
                       "SK7 tendon placement " + std::to_string(g + 1), "tendon shape");
 }
 
+// The deck elements of the model along the deck, in the order DM9 gives their plan angles.
+std::vector<std::int32_t> deck_elements_along(const files::DiagramModelFile& d) {
+    std::vector<float> node_z;
+    for (const auto& zy : d.node_z_minus_y) node_z.push_back(zy[0]);
+    std::vector<int> ends;
+    for (const auto& [i, j] : d.end_nodes) ends.insert(ends.end(), {i, j});
+    const std::vector<int> deck = mechanics::deck_elements({node_z, ends, d.radii, d.deck_nodes, 0});
+    return {deck.begin(), deck.end()};
+}
+
 // The model scaled so that the node cloud's larger extent is kSketchSize long.
 SketchModel scaled_model(const Inputs& in) {
     const files::DiagramModelFile& d = in.model;
@@ -128,6 +139,7 @@ SketchModel scaled_model(const Inputs& in) {
     }
     m.width = d.hmax * f;
     m.deck_nodes = d.deck_nodes;
+    m.deck_elements = deck_elements_along(d);
     m.deck_angles = d.plan_angles;
     for (const auto& shape : k.tendon_types) {
         std::vector<std::array<float, 3>> points;
@@ -241,11 +253,10 @@ int run_structure_sketch_module() {
         show_status_text((s == nstage ? operation : construction) + three_columns(s), 12, 200, 90, 6, 15, 1);
         if (s >= choice.range.first) {
             const SketchStageData stage = stage_data(in, s, model.scale);
-            if (s == nstage && static_cast<std::size_t>(deck_element_count(model, stage)) > model.deck_angles.size())
+            if (s == nstage && model.deck_elements.size() > model.deck_angles.size())
                 bad("DiagramModelFile", in.model_path,
                     "DM9 holds the plan angles of " + std::to_string(model.deck_angles.size()) +
-                        " deck elements, the operation stage has " +
-                        std::to_string(deck_element_count(model, stage)));
+                        " deck elements, the model has " + std::to_string(model.deck_elements.size()));
             drawing.clear();
             draw_stage_sketch(drawing, model, stage, options, skipped);
             drawing.save(graph.path(program::numbered_name(files::in_graph_folder(files::kSketchDrawingPattern), s)),

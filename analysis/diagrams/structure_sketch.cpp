@@ -39,11 +39,9 @@ void line(GraphDrawing& g, Point a, Point b, std::int32_t colour, std::int32_t l
     g.line(a.x, a.y, b.x, b.y, colour, line_type);
 }
 
-// What the stage's elements span: the shortest side 1, the corners' x range and lowest y, and
-// where the leftmost corner lies (element k*; side 1 or 2).
+// What the stage's elements span: the shortest side 1, the corners' x range and lowest y.
 struct StageExtent {
     float shortest = 1.0e20f, xmin = 1.0e20f, xmax = -1.0e20f, ymin = 1.0e20f;
-    std::int32_t leftmost_element = 0;
 };
 
 StageExtent stage_extent(const SketchModel& m, std::span<const std::int32_t> elements) {
@@ -51,12 +49,8 @@ StageExtent stage_extent(const SketchModel& m, std::span<const std::int32_t> ele
     for (std::int32_t e : elements) {
         const auto& c = m.corners[at(e)];
         x.shortest = std::min(x.shortest, distance(c[1], c[3]));
-        // corners 2, 4, 1, 3 in turn; only a strictly smaller x moves the leftmost corner
         for (int k : {1, 3, 0, 2}) {
-            if (c[k].x < x.xmin) {
-                x.xmin = c[k].x;
-                x.leftmost_element = e;
-            }
+            x.xmin = std::min(x.xmin, c[k].x);
             x.xmax = std::max(x.xmax, c[k].x);
             x.ymin = std::min(x.ymin, c[k].y);
         }
@@ -199,20 +193,20 @@ bool draw_triangular_load(GraphDrawing& g, const LocalFrame& f, float hd, const 
     return true;
 }
 
-// The developed deck of the operation stage: elements 1..nd along their plan angles, from P0.
+// The developed deck of the operation stage: its deck elements along the deck with their plan
+// angles, from P0.
 struct DeckStart {
     Point p0;
     float title_y = 0;
 };
 
-DeckStart deck_start(const SketchModel& m, const StageExtent& x) {
+DeckStart deck_start(const SketchModel& m, std::span<const std::size_t> deck, const StageExtent& x) {
     const float w = m.width;
-    const float r = x.leftmost_element > 0 ? m.radius[at(x.leftmost_element)] : kStraightRadius * 2;
-    if (r > kStraightRadius || m.deck_angles.empty())
-        return {{x.xmin, x.ymin - 500.0f - w}, x.ymin - 500.0f - 2 * w};
+    const float r = deck.empty() ? kStraightRadius * 2 : m.radius[at(m.deck_elements[deck.front()])];
+    if (r > kStraightRadius) return {{x.xmin, x.ymin - 500.0f - w}, x.ymin - 500.0f - 2 * w};
     // Curved: the first deck element's start angle, so that the outer edge starts at xmin and the
     // first arc's centre lies R + W + 150 below the plan's lowest point.
-    const float phi = m.deck_angles.front()[0];
+    const float phi = m.deck_angles[deck.front()][0];
     return {{x.xmin - w / 2 * std::sin(phi), x.ymin - 150.0f - r - w + r * std::cos(phi)},
             x.ymin - 150.0f - r - w + (r - w / 2) * std::cos(phi)};
 }
@@ -222,15 +216,18 @@ void support_mark(GraphDrawing& g, Point p, float beta, float w) {
     g.line(p.x + dx, p.y + dy, p.x - dx, p.y - dy, kSupportColour, kChain);
 }
 
-void draw_deck(GraphDrawing& g, const SketchModel& m, const SketchStageData& s, std::int32_t nd, Point p) {
+void draw_deck(GraphDrawing& g, const SketchModel& m, const SketchStageData& s,
+               std::span<const std::size_t> deck, Point p) {
     const float w = m.width;
-    for (std::int32_t k = 1; k <= nd; ++k) {
-        const auto [a1, a2] = m.deck_angles[at(k)];
+    for (std::size_t at_deck = 0; at_deck < deck.size(); ++at_deck) {
+        const std::int32_t e = m.deck_elements[deck[at_deck]];
+        const bool last = at_deck + 1 == deck.size();
+        const auto [a1, a2] = m.deck_angles[deck[at_deck]];
         const float s1 = std::sin(a1), c1 = std::cos(a1), s2 = std::sin(a2), c2 = std::cos(a2);
-        const float r = m.radius[at(k)];
+        const float r = m.radius[at(e)];
         Point q;
         if (r > kStraightRadius) {
-            const auto& c = m.corners[at(k)];
+            const auto& c = m.corners[at(e)];
             const float len = c[3].x - c[1].x;
             q = {p.x + len * c2, p.y - len * s2};
             const Point u{w / 2 * s2, w / 2 * c2};
@@ -238,7 +235,7 @@ void draw_deck(GraphDrawing& g, const SketchModel& m, const SketchStageData& s, 
             line(g, {p.x + u.x, p.y + u.y}, {q.x + u.x, q.y + u.y}, kDeckEdgeColour);
             line(g, {p.x - u.x, p.y - u.y}, {q.x - u.x, q.y - u.y}, kDeckEdgeColour);
             line(g, {p.x + u.x, p.y + u.y}, {p.x - u.x, p.y - u.y}, kDeckEdgeColour);
-            if (k == nd) line(g, {q.x + u.x, q.y + u.y}, {q.x - u.x, q.y - u.y}, kDeckEdgeColour);
+            if (last) line(g, {q.x + u.x, q.y + u.y}, {q.x - u.x, q.y - u.y}, kDeckEdgeColour);
         } else {
             const Point centre{p.x - r * s1, p.y - r * c1};
             q = {centre.x + r * s2, centre.y + r * c2};
@@ -251,13 +248,13 @@ void draw_deck(GraphDrawing& g, const SketchModel& m, const SketchStageData& s, 
                      {centre.x + (r + w / 2) * sn, centre.y + (r + w / 2) * cs}, kDeckEdgeColour);
             };
             end_line(s1, c1);
-            if (k == nd) end_line(s2, c2);
+            if (last) end_line(s2, c2);
         }
-        const auto [i, j] = m.end_nodes[at(k)];
+        const auto [i, j] = m.end_nodes[at(e)];
         for (const auto& [n, kind] : s.supports) {
             if (std::fabs(m.x[at(i)] - m.x[at(n)]) < 0.001f)
                 support_mark(g, p, a1, w);
-            else if (k == nd && std::fabs(m.x[at(j)] - m.x[at(n)]) < 0.001f)
+            else if (last && std::fabs(m.x[at(j)] - m.x[at(n)]) < 0.001f)
                 support_mark(g, q, a2, w);
         }
         p = q;
@@ -266,12 +263,11 @@ void draw_deck(GraphDrawing& g, const SketchModel& m, const SketchStageData& s, 
 
 }  // namespace
 
-std::int32_t deck_element_count(const SketchModel& m, const SketchStageData& s) {
-    std::int32_t nd = 0;
-    const auto n = static_cast<std::int32_t>(std::min(s.elements.size(), m.end_nodes.size()));
-    for (std::int32_t k = 1; k <= n; ++k)
-        if (listed(m.deck_nodes, m.end_nodes[at(k)][0]) && listed(m.deck_nodes, m.end_nodes[at(k)][1])) ++nd;
-    return nd;
+std::vector<std::size_t> stage_deck_elements(const SketchModel& m, const SketchStageData& s) {
+    std::vector<std::size_t> out;
+    for (std::size_t k = 0; k < m.deck_elements.size(); ++k)
+        if (listed(s.elements, m.deck_elements[k])) out.push_back(k);
+    return out;
 }
 
 namespace {
@@ -484,11 +480,11 @@ void draw_stage_sketch(GraphDrawing& g, const SketchModel& m, const SketchStageD
 
     float title_y = x.ymin - 150.0f;
     if (s.stage == m.nstage) {
-        const std::int32_t nd = deck_element_count(m, s);
-        const DeckStart start = deck_start(m, x);
+        const std::vector<std::size_t> deck = stage_deck_elements(m, s);
+        const DeckStart start = deck_start(m, deck, x);
         title_y = start.title_y - 150.0f;
         g.layer_begin();
-        draw_deck(g, m, s, nd, start.p0);
+        draw_deck(g, m, s, deck, start.p0);
         g.layer_end();
     }
     g.layer_begin();

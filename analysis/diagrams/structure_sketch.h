@@ -43,7 +43,8 @@ struct SketchModel {
     std::vector<std::array<Point, 4>> corners;            // per element, corners 1..4
     float width = 0;                                      // W, the section reference width
     std::vector<std::int32_t> deck_nodes;
-    std::vector<std::array<float, 2>> deck_angles;        // per deck element: start, end (radians)
+    std::vector<std::int32_t> deck_elements;        // the deck elements along the deck
+    std::vector<std::array<float, 2>> deck_angles;  // per deck element, in that order: start, end (radians)
     std::vector<std::vector<std::array<float, 3>>> tendon_shapes;  // points: local x, y, signed radius
     std::vector<TendonPlacement> placements;
     std::int32_t nstage = 0;
@@ -76,10 +77,10 @@ GraphDrawing draw_stage_sketch(const SketchModel& m, const SketchStageData& s, c
 void draw_stage_sketch(GraphDrawing& g, const SketchModel& m, const SketchStageData& s, const SketchOptions& o,
                        std::vector<std::string>& skipped);
 
-// The deck elements of the operation stage: the count of the numbers k = 1..(the stage's element
-// count) whose two end nodes are both deck nodes; the developed deck draws elements 1..that count
-// with their plan angles (the caller checks that deck_angles holds them).
-std::int32_t deck_element_count(const SketchModel& m, const SketchStageData& s);
+// The deck elements of the stage: the positions in m.deck_elements (0-based, along the deck) of
+// those in the stage's element list. The developed deck draws them, each with the plan angles of
+// its position (the caller checks that deck_angles holds them).
+std::vector<std::size_t> stage_deck_elements(const SketchModel& m, const SketchStageData& s);
 
 // The pieces, for the tests.
 // A load in the frame of its element (origin corner 1, x along side 2 of length `side2`); returns

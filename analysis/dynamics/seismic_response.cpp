@@ -38,7 +38,8 @@ void add_end_force_squares(std::span<const double> d, const FinalStructure& s, c
     }
 }
 
-// The squares of one mode's node displacements, in the axes of each node's first element end.
+// The squares of one mode's node displacements, in the axes of the element end the reports take
+// at each node.
 void add_displacement_squares(std::span<const double> d, const FinalStructure& s, const ResponseModel& r,
                               SrssSums& sums) {
     for (const int n : s.nodes) {
@@ -54,7 +55,7 @@ void add_displacement_squares(std::span<const double> d, const FinalStructure& s
 }
 
 // The squares of one mode's reactions: the load at the supported equations `load` and the solution
-// `d`, turned into the axes of the first stage element at each support node.
+// `d`, turned into the axes of the element end the reports take at each support node.
 void add_reaction_squares(std::span<const double> load, std::span<const double> d, const FinalStructure& s,
                           const ResponseModel& r, SrssSums& sums) {
     const fem::Model& model = *r.model;
@@ -66,15 +67,13 @@ void add_reaction_squares(std::span<const double> load, std::span<const double> 
         const fem::Support& sp = model.supports[k];
         if (!fem::active_in(sp.first_stage, sp.end_stage, s.stage)) continue;
         double theta = 0, rho = 0, dy = 0;  // rho 0: no curvature terms
-        for (const int e : s.elements) {
+        const bool at_node = sp.node >= 1 && sp.node <= model.npoin();
+        if (const auto [e, end] = at_node ? r.reaction_ends[ix(sp.node)] : std::array<int, 2>{0, 0}; e != 0) {
             const fem::Element& el = model.element(e);
-            const int end = el.i == sp.node ? 0 : el.j == sp.node ? 1 : -1;
-            if (end < 0) continue;
             theta = end == 0 ? el.alpha_i : el.alpha_j;
             rho = el.radius;
             const fem::SectionType& sec = model.section(end == 0 ? el.si : el.sj, e);
             dy = static_cast<double>(sec.g[3]) - sec.g[2];
-            break;
         }
         const std::array<double, 6> t = fem::turned_reaction(table[k], theta, rho, dy);
         for (std::size_t c = 0; c < 6; ++c) sums.reactions[k][c] += t[c] * t[c];
@@ -198,18 +197,13 @@ void SrssSums::reset(int nelem, int npoin, int nsupp) {
     reactions.assign(static_cast<std::size_t>(std::max(nsupp, 0)), {});
 }
 
-ResponseModel response_model(const model::BridgeModel& m, const fem::Model& model) {
+ResponseModel response_model(const model::BridgeModel& m, const fem::Model& model,
+                             std::span<const int> final_elements) {
     ResponseModel r;
     r.model = &model;
     for (const files::ModelRigidJoint& j : m.elements.joints) r.joint_receivers.push_back({j.t2, j.t3});
-    r.first_end.assign(static_cast<std::size_t>(std::max(model.npoin(), 0)), {0, 0});
-    for (int e = model.nelem(); e >= 1; --e) {
-        const fem::Element& el = model.elements[ix(e)];
-        for (int end = 1; end >= 0; --end) {
-            const int n = end == 0 ? el.i : el.j;
-            if (n >= 1 && n <= model.npoin()) r.first_end[ix(n)] = {e, end};
-        }
-    }
+    r.first_end = fem::report_ends(model);
+    r.reaction_ends = fem::report_ends(model, final_elements);
     return r;
 }
 

@@ -11,14 +11,16 @@
 // with every equation that is not a w, u or v term of direction d set to 0.
 //
 // Reported values, each per mode before it is squared:
-//  - node displacements: the nine node terms in the axes of the node's first element end (the
-//    lowest-numbered element with the node at an end), as the stage reports show them; a node that
-//    ends no element keeps the global directions;
+//  - node displacements: the nine node terms in the axes of the element end the reports take at
+//    the node (fem::report_ends: the deck's elements along the deck first, then the others by
+//    number), as the stage reports show them; a node that ends no element keeps the global
+//    directions;
 //  - element end forces: fem::member_end_values (analysis/fem/end_forces.h) with the rigid joints'
 //    member forces; B1, Md, B2 and Ms E kz are 0 where fem::reports_thin_walled says so;
 //  - support reactions: P - K d over the supported equations (fem::add_support_loads,
-//    fem::support_reactions), turned by fem::turned_reaction into the axes of the first element of
-//    the stage's list that ends at the support node (Rx, Ry, Rz, Rmx, Rmy, Rmz).
+//    fem::support_reactions), turned by fem::turned_reaction into the axes of the element end the
+//    reports take at the support node among the final structure's elements (Rx, Ry, Rz, Rmx, Rmy,
+//    Rmz).
 // The sums of squares are held in double precision.
 #pragma once
 
@@ -101,9 +103,12 @@ struct SrssSums {
 struct ResponseModel {
     const fem::Model* model = nullptr;
     std::vector<std::array<int, 2>> joint_receivers;  // per rigid joint: its two girder elements
-    std::vector<std::array<int, 2>> first_end;         // per node: lowest-numbered element and end (0 i, 1 j); {0, 0} none
+    // Per node (index node - 1): the element end the reports take there (fem::report_ends; element,
+    // end 0 i, 1 j; {0, 0} none), over the whole model and over the final structure's elements.
+    std::vector<std::array<int, 2>> first_end, reaction_ends;
 };
-ResponseModel response_model(const model::BridgeModel& m, const fem::Model& model);
+ResponseModel response_model(const model::BridgeModel& m, const fem::Model& model,
+                             std::span<const int> final_elements);
 
 // The displacements K^-1 F of every load F (neq values each) with the factorised stiffness, all
 // loads in one sweep of the profile (fem::solve_skyline_block).

@@ -131,7 +131,7 @@ files::SeismicForceFile analyse(const std::vector<std::string>& in, TextFile& re
     const files::DynamicsInputFile dyn = files::read_dynamics_file(in[kDynamics]);
     const std::int32_t p = dyn.earthquake ? dyn.nfreq : 0;
     const files::ModalLoadFile modal = files::read_modal_load_file(in[kModalLoads], p, s.neq());
-    const ResponseModel rm = response_model(m, model);
+    const ResponseModel rm = response_model(m, model, s.elements);
     SrssSums sums;
     files::SeismicForceFile forces;
     for (int d = 0; d < 3; ++d) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analysis/fem/transform.h"
+#include "analysis/mechanics/plan_angles.h"
 
 namespace varl::fem {
 
@@ -138,6 +139,44 @@ MemberEndValues member_end_values(int e, std::span<const double> d, std::span<co
     }
     if (d_end != nullptr) std::copy(dm, dm + 18, d_end);
     return out;
+}
+
+std::vector<int> report_member_order(const Model& model) {
+    std::vector<float> node_z;
+    node_z.reserve(model.nodes.size());
+    for (const Node& n : model.nodes) node_z.push_back(n.z);
+    std::vector<int> ends;
+    std::vector<float> radii;
+    for (const Element& el : model.elements) {
+        ends.insert(ends.end(), {el.i, el.j});
+        radii.push_back(el.radius);
+    }
+    std::vector<int> order = mechanics::deck_elements({node_z, ends, radii, model.deck_nodes, 0});
+    const std::vector<char> deck = number_mask(order, model.nelem());
+    for (int e = 1; e <= model.nelem(); ++e)
+        if (!deck[static_cast<std::size_t>(e)]) order.push_back(e);
+    return order;
+}
+
+std::vector<std::array<int, 2>> report_ends(const Model& model, std::span<const int> members) {
+    const std::vector<char> among = number_mask(members, model.nelem());
+    std::vector<std::array<int, 2>> out(static_cast<std::size_t>(std::max(model.npoin(), 0)), {0, 0});
+    for (const int e : report_member_order(model)) {
+        if (!among[static_cast<std::size_t>(e)]) continue;
+        const Element& el = model.elements[static_cast<std::size_t>(e - 1)];
+        for (int end = 0; end < 2; ++end) {
+            const int n = end == 0 ? el.i : el.j;
+            if (n >= 1 && n <= model.npoin() && out[static_cast<std::size_t>(n - 1)][0] == 0)
+                out[static_cast<std::size_t>(n - 1)] = {e, end};
+        }
+    }
+    return out;
+}
+
+std::vector<std::array<int, 2>> report_ends(const Model& model) {
+    std::vector<int> all(static_cast<std::size_t>(std::max(model.nelem(), 0)));
+    for (std::size_t e = 0; e < all.size(); ++e) all[e] = static_cast<int>(e) + 1;
+    return report_ends(model, all);
 }
 
 std::array<double, 9> node_values_in_member_axes(const std::array<double, 9>& v9, int e, int end,

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <span>
+#include <vector>
 
 #include "analysis/fem/element.h"
 #include "analysis/fem/element_files.h"
@@ -88,6 +89,17 @@ struct MemberEndValues {
 MemberEndValues member_end_values(int e, std::span<const double> d, std::span<const int> id,
                                   int stage, const ForceRecord& record, const Model& model,
                                   ElementFiles& files, double* d_end = nullptr);
+
+// The members in the order the reports look through them for a member end at a node: the deck's
+// members (both end nodes deck nodes) along the deck (mechanics::deck_elements), then the others
+// by number. A node's values and a support's reaction are reported in the axes of the first of
+// them that ends at the node, so that they do not depend on how the elements are numbered.
+std::vector<int> report_member_order(const Model& model);
+
+// Per node (index node - 1): the first end {member, end (0 i, 1 j)} at the node in
+// report_member_order among `members` (every member when not given); {0, 0} where none ends there.
+std::vector<std::array<int, 2>> report_ends(const Model& model);
+std::vector<std::array<int, 2>> report_ends(const Model& model, std::span<const int> members);
 
 // The nine node values v (node order, global directions) of node `node` turned into the axes of
 // end `end` (0 i, 1 j) of member e as the reports show them: the member's plan angle at that end

@@ -17,7 +17,9 @@
 //   radii R(1..NELEM); DM2 per node Z, -Y; DM3 per element IPOIN, JPOIN; DM4 per node -YR; DM5 0 (a
 //   count, no list follows it); DM6 NPDEK; DM7 the deck nodes (empty record when NPDEK <= 0); per
 //   stage DM8a NNODE, NACT, DM8b the active nodes, DM8c the active elements (empty records when 0);
-//   DM9 per deck element the plan angles at its i-end and j-end (2 reals; empty when none).
+//   DM9 per deck element (both end nodes deck nodes, whatever its number), in their order along the
+//   deck (mechanics::deck_elements: by the Z of the i-end, then by number), the plan angles at its
+//   i-end and j-end (2 reals; empty when none).
 //
 // DiagramElementListFile: record 1 n (as given, may be 0 or negative), record 2 the max(n, 0)
 // element numbers.
@@ -111,7 +113,7 @@ struct DiagramModelFile {
     std::vector<float> minus_yr;                         // NPOIN
     std::vector<std::int32_t> deck_nodes;                // NPDEK
     std::vector<DiagramStage> stages;                    // NSTAGE
-    std::vector<std::array<float, 2>> plan_angles;       // per deck element
+    std::vector<std::array<float, 2>> plan_angles;       // per deck element, along the deck
     bool operator==(const DiagramModelFile&) const = default;
 };
 

@@ -464,7 +464,7 @@ void read_chapter9(RunState& run, ChapterHandoff& handoff) {
     RecordFile& scratch = run.files.stage_scratch;
     if (scratch.is_open()) scratch.close();
     scratch.open(run_context().file(files::kStageListScratchName), OpenMode::CreateNew);
-    const std::vector<float> angles = deck_plan_angles_of_chapter8(run, run.model.deck_element_count);
+    const std::vector<float> angles = deck_plan_angles_of_chapter8(run);
     handoff.q2 = read_chapter9_stages(run, angles);
     check_stage_timeline(run);
 }

@@ -150,12 +150,14 @@ struct StageTables {
 // Chapter 9 opens and writes it and leaves it open; chapter 12 rewinds and reads it.
 
 // Reads chapter 9 and returns q2. StageScratchFile must be open; `deck_plan_angles` holds the
-// plan angles at the i- and j-end of the deck elements 1..n (2n values, n = the deck element
-// count of chapter 4).
+// plan angles at the i- and j-end of the deck elements along the deck (2n values, n = the deck
+// element count of chapter 4).
 float read_chapter9_stages(RunState& run, std::span<const float> deck_plan_angles);
 
-// The plan angles of the deck elements 1..n from chapter 8 (2n values).
-std::vector<float> deck_plan_angles_of_chapter8(RunState& run, int n);
+// The plan angles of the deck elements from chapter 8, at the i-end and the j-end of each, the deck
+// elements found by their nodes and taken along the deck (mechanics::deck_elements; 2n values for
+// n deck elements).
+std::vector<float> deck_plan_angles_of_chapter8(RunState& run);
 
 // Opens StageScratchFile under the project, reads chapter 9 with chapter 8's plan angles and hands
 // q2 on.

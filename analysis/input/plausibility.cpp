@@ -288,44 +288,6 @@ float check_girder_dimensions(RunState& run, const SectionOutline& o, int npt, l
     return half_width;
 }
 
-namespace {
-
-// The plan drawings and the seismic analysis take the deck's chord from elements 1 to n (n the
-// number of deck elements); the static analysis and the tendons take the deck elements wherever
-// they stand in the numbering. On a deck curved in plan (some deck element with |R| at most
-// kStraightChordRadius) whose deck elements are not elements 1 to n, those two would take a wrong
-// chord: a warning naming the deck list's line, as the numbering is allowed.
-void warn_curved_deck_not_numbered_first(InputRun& run, const ModelTables& m, std::span<const long> deck_lines) {
-    const int npoin = static_cast<int>(m.z.size());
-    std::vector<char> on_deck(static_cast<std::size_t>(npoin) + 1, 0);
-    for (std::int32_t n : m.deck_nodes)
-        if (n >= 1 && n <= npoin) on_deck[static_cast<std::size_t>(n)] = 1;
-    const int nelem = static_cast<int>(std::min(m.end_nodes.size() / 2, m.radius.size()));
-    const auto is_deck = [&](int e) {
-        const std::int32_t i = m.ipoin(e), j = m.jpoin(e);
-        return i >= 1 && i <= npoin && j >= 1 && j <= npoin && on_deck[static_cast<std::size_t>(i)] &&
-               on_deck[static_cast<std::size_t>(j)];
-    };
-    const int n = static_cast<int>(m.deck_nodes.size()) - 1;
-    bool curved = false;
-    int first_misplaced = 0;
-    for (int e = 1; e <= nelem; ++e) {
-        if (!is_deck(e)) {
-            if (e <= n && first_misplaced == 0) first_misplaced = e;
-            continue;
-        }
-        if (std::fabs(m.radius[static_cast<std::size_t>(e - 1)]) <= mechanics::kStraightChordRadius) curved = true;
-        if (e > n && first_misplaced == 0) first_misplaced = e;
-    }
-    if (!curved || first_misplaced == 0) return;
-    report_warning(run, " 4.3 桥面节点号: 曲线桥的桥面单元不是单元1至" + num(n) + "(单元" + num(first_misplaced) +
-                            "): 静力分析与钢筋按位置取桥面单元, 但平面图和地震分析取单元1至" + num(n) +
-                            "为桥面弦线; 请先为桥面单元编号" +
-                            at_data_line(deck_lines.empty() ? 0 : deck_lines.front()));
-}
-
-}  // namespace
-
 void check_deck_along_z(InputRun& run, const ModelTables& m, std::span<const long> deck_lines) {
     const int npoin = static_cast<int>(m.z.size());
     auto z_of = [&](std::int32_t n) { return m.z[static_cast<std::size_t>(n - 1)]; };
@@ -350,7 +312,6 @@ void check_deck_along_z(InputRun& run, const ModelTables& m, std::span<const lon
         const bool nodes_known = i >= 1 && i <= npoin && j >= 1 && j <= npoin;
         refuse(run, " " + p.message + (nodes_known ? ": " + node_text(i) + ", " + node_text(j) : std::string()));
     }
-    warn_curved_deck_not_numbered_first(run, m, deck_lines);
     // The analyses measure the plan angles from the deck element across Z = 0: without one the
     // static analysis cannot place the structure.
     if (problems.empty() && !plan.origin_found() && !deck.empty()) {

@@ -1,10 +1,28 @@
 #include "analysis/mechanics/plan_angles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
 namespace varl::mechanics {
+
+std::vector<int> deck_elements(const DeckTables& t) {
+    const int nodes = static_cast<int>(t.node_z.size());
+    std::vector<char> is_deck_node(static_cast<std::size_t>(std::max(nodes, 0)) + 1, 0);
+    for (int node : t.deck_nodes) {
+        if (node >= 1 && node <= nodes) is_deck_node[static_cast<std::size_t>(node)] = 1;
+    }
+    const auto deck_node = [&](int node) {
+        return node >= 1 && node <= nodes && is_deck_node[static_cast<std::size_t>(node)];
+    };
+    std::vector<int> out;
+    for (int e = 1; e <= t.elements(); ++e)
+        if (deck_node(t.ipoin(e)) && deck_node(t.jpoin(e))) out.push_back(e);
+    const auto z_i = [&](int e) { return t.node_z[static_cast<std::size_t>(t.ipoin(e) - 1)]; };
+    std::stable_sort(out.begin(), out.end(), [&](int a, int b) { return z_i(a) < z_i(b); });
+    return out;
+}
 
 PlanAngles plan_angles(const DeckTables& t, const PlanAngleRules& rules) {
     const std::size_t ne = static_cast<std::size_t>(t.elements());
@@ -21,24 +39,10 @@ PlanAngles plan_angles(const DeckTables& t, const PlanAngleRules& rules) {
         zi[e] = t.node_z[static_cast<std::size_t>(t.ipoin(el) - 1)];
         zj[e] = t.node_z[static_cast<std::size_t>(t.jpoin(el) - 1)];
     }
-    // The deck elements: both end nodes deck nodes.
-    std::vector<char> is_deck_node(static_cast<std::size_t>(nodes) + 1, 0);
-    for (int node : t.deck_nodes) {
-        if (node >= 1 && node <= nodes) is_deck_node[static_cast<std::size_t>(node)] = 1;
-    }
+    // The deck elements carry the chord.
     std::vector<char> deck_element(ne, 0);
-    for (std::size_t e = 0; e < ne; ++e) {
-        const int el = static_cast<int>(e) + 1;
-        deck_element[e] = is_deck_node[static_cast<std::size_t>(t.ipoin(el))] &&
-                          is_deck_node[static_cast<std::size_t>(t.jpoin(el))];
-    }
-    std::vector<char> in_chord(ne, 0);
-    if (rules.chord == PlanAngleRules::Chord::deck_node_pairs) {
-        in_chord = deck_element;
-    } else {
-        const std::size_t n = t.deck_nodes.empty() ? 0 : std::min(ne, t.deck_nodes.size() - 1);
-        std::fill_n(in_chord.begin(), n, 1);
-    }
+    for (const int e : deck_elements(t)) deck_element[static_cast<std::size_t>(e - 1)] = 1;
+    const std::vector<char>& in_chord = deck_element;
     // The elements summed: all, or the deck elements wherever they stand in the numbering.
     std::vector<std::size_t> summed;
     for (std::size_t e = 0; e < ne; ++e)

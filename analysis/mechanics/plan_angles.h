@@ -14,12 +14,13 @@
 // is subtracted from every a_i and a_j. The origin: the first chord element with Z_I <= 0 <= Z_J
 // holds Z = 0, where the axis angle is a_i - Z_I / R (not reduced by F).
 //
-// The three programs that need the angles each take their own rules (which elements are summed,
-// which make the chord, when an element is straight and what it then adds, the digits of pi);
-// the presets below are those rules. Where the rules coincide (the deck's elements with both ends
-// on deck nodes, no element beyond the deck before an element's i-end with a length
-// along Z, no straight element after the axis has turned) the presets give the same angles to the
-// last digit but one of a 4-byte real.
+// The chord elements are the deck elements (deck_elements below), wherever they stand in the
+// numbering. The two programs that work the angles out each take their own rules (which elements
+// are summed, when an element is straight and what it then adds, the digits of pi); the presets
+// below are those rules (the modal and seismic analyses take the staged analysis' angles from
+// StiffnessMatrixFile). Where the rules coincide (no element beyond the deck before an element's
+// i-end with a length along Z, no straight element after the axis has turned) the presets give the
+// same angles to the last digit but one of a 4-byte real.
 #pragma once
 
 #include <algorithm>
@@ -54,18 +55,12 @@ struct PlanAngleRules {
         all_elements,
         deck_elements,  // the elements whose two end nodes are deck nodes
     };
-    // Which elements carry the chord's plan point (and may hold the origin).
-    enum class Chord {
-        deck_node_pairs,         // elements whose two end nodes are both deck nodes
-        before_deck_node_count,  // elements 1..NPDEK - 1, NPDEK the length of the deck node list
-    };
     // What a straight element adds to the plan point.
     enum class StraightStep {
         along_origin_direction,  // dZ along X
         along_end_tangent,       // dZ (cos a_j, sin a_j)
     };
     Summed summed = Summed::all_elements;
-    Chord chord = Chord::deck_node_pairs;
     double straight_radius = 0;  // |R| above this: a straight element in the chord (m)
     StraightStep straight_step = StraightStep::along_end_tangent;
     double pi = 0;  // pi as the chord direction takes it (pi/2 is half of it)
@@ -74,18 +69,13 @@ struct PlanAngleRules {
 // The input check: the deck elements summed, |R| > 100000 straight, a straight element's length
 // along X.
 inline constexpr PlanAngleRules kInputCheckPlanAngles{
-    PlanAngleRules::Summed::deck_elements, PlanAngleRules::Chord::deck_node_pairs, kStraightChordRadius,
+    PlanAngleRules::Summed::deck_elements, kStraightChordRadius,
     PlanAngleRules::StraightStep::along_origin_direction, std::numbers::pi};
 // The staged static analysis: every element summed, |R| > 10000 straight along its end tangent,
 // pi with ten digits.
 inline constexpr PlanAngleRules kStagedPlanAngles{
-    PlanAngleRules::Summed::all_elements, PlanAngleRules::Chord::deck_node_pairs, kStraightElementRadius,
+    PlanAngleRules::Summed::all_elements, kStraightElementRadius,
     PlanAngleRules::StraightStep::along_end_tangent, 3.141592654};
-// The seismic analysis: as the staged analysis, but the chord runs over elements 1..NPDEK - 1
-// whatever their nodes.
-inline constexpr PlanAngleRules kSeismicPlanAngles{
-    PlanAngleRules::Summed::all_elements, PlanAngleRules::Chord::before_deck_node_count,
-    kStraightElementRadius, PlanAngleRules::StraightStep::along_end_tangent, 3.141592654};
 
 struct PlanAngles {
     std::vector<float> theta_i;  // per element, at its i-end, measured from the deck chord (rad)
@@ -96,6 +86,13 @@ struct PlanAngles {
     int reference_element = 0;   // first chord element with Z_I <= 0 <= Z_J; 0 when none
     double reference_angle = 0;  // axis angle at Z = 0, not reduced by F (rad); 0 when none
 };
+
+// The deck elements of `tables`: the elements whose two end nodes are both deck nodes, wherever
+// they stand in the numbering, in their order along the deck (by the Z of their i-end, then by
+// number). An end node outside the node table makes no deck element. The chord, the summed
+// elements of the input check and every per-deck-element table written for the drawings take
+// their deck elements from here.
+std::vector<int> deck_elements(const DeckTables& tables);
 
 // The angles of every element of `tables` by `rules`. Every end node must lie in the node table
 // (std::out_of_range otherwise); the callers check the data and word their own messages.

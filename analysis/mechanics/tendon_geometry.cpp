@@ -432,9 +432,8 @@ DeckContinuation deck_line_continuation(const DeckTables& t) {
     DeckContinuation out;
     out.ahead.assign(static_cast<std::size_t>(std::max(ne, 0)), 0);
     out.behind.assign(out.ahead.size(), 0);
-    std::vector<char> deck_node(static_cast<std::size_t>(nodes) + 1, 0);
-    for (int n : t.deck_nodes)
-        if (n >= 1 && n <= nodes) deck_node[static_cast<std::size_t>(n)] = 1;
+    std::vector<char> deck(out.ahead.size() + 1, 0);
+    for (const int e : deck_elements(t)) deck[static_cast<std::size_t>(e)] = 1;
     struct Span {
         double zi, zj;
         bool deck;
@@ -446,7 +445,7 @@ DeckContinuation deck_line_continuation(const DeckTables& t) {
         const int ni = t.ipoin(e), nj = t.jpoin(e);
         if (ni < 1 || ni > nodes || nj < 1 || nj > nodes) continue;
         const Span s{t.node_z[static_cast<std::size_t>(ni - 1)], t.node_z[static_cast<std::size_t>(nj - 1)],
-                     deck_node[static_cast<std::size_t>(ni)] && deck_node[static_cast<std::size_t>(nj)], e};
+                     deck[static_cast<std::size_t>(e)] != 0, e};
         spans.push_back(s);
         if (s.zj - s.zi > kElementLengthLimit) long_spans.push_back(s);
     }

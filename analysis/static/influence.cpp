@@ -53,18 +53,6 @@ int equation(std::span<const int> id, int node, int freedom) {
     return id[9 * static_cast<std::size_t>(node - 1) + static_cast<std::size_t>(freedom)];
 }
 
-// The first element with `node` as an end (1-based) and the end (0 I, 1 J); 0 when none.
-int first_element_at(const fem::Model& model, int node, int& end) {
-    for (int e = 1; e <= model.nelem(); ++e) {
-        const fem::Element& el = model.elements[static_cast<std::size_t>(e - 1)];
-        if (el.i == node || el.j == node) {
-            end = el.i == node ? 0 : 1;
-            return e;
-        }
-    }
-    return 0;
-}
-
 // One influence line: its kind, the element end it reads, and for a support its record.
 struct Line {
     InfluenceKind kind = InfluenceKind::Forces;
@@ -207,11 +195,16 @@ constexpr int kReadFreedom[7] = {0, 1, 2, 3, 4, 6, 8};
 
 std::vector<DeckPoint> deck_points(const fem::Model& model, int stage) {
     std::vector<DeckPoint> out;
+    // The deck elements' places along the deck (fem::report_member_order takes them first).
+    std::vector<std::size_t> place(static_cast<std::size_t>(std::max(model.nelem(), 0)) + 1, 0);
+    const std::vector<int> order = fem::report_member_order(model);
+    for (std::size_t k = 0; k < order.size(); ++k) place[static_cast<std::size_t>(order[k])] = k;
     for (int node : model.deck_nodes) {
         DeckPoint p;
         p.node = node;
         for (const NodeElement& ne : elements_at_node(node, model.elements, model.deck_nodes)) {
-            if (ne.deck == 1) {
+            const auto e = static_cast<std::size_t>(ne.element);
+            if (ne.deck == 1 && (p.element == 0 || place[e] > place[static_cast<std::size_t>(p.element)])) {
                 p.element = ne.element;
                 p.end = ne.end - 1;
             }
@@ -577,12 +570,20 @@ void influence_surfaces(const InfluenceRun& run) {
         lines.push_back(l);
     }
     const std::size_t nfline = lines.size();
+    // Displacement and reaction lines read the element end the reports take at their node.
+    const std::vector<std::array<int, 2>> node_ends = fem::report_ends(model);
+    const auto read_at = [&](Line& l) {
+        const auto [e, end] = l.node >= 1 && l.node <= model.npoin()
+                                  ? node_ends[static_cast<std::size_t>(l.node - 1)]
+                                  : std::array<int, 2>{0, 0};
+        l.end = end;
+        l.element = fem::listed(run.elements, e) ? e : 0;
+    };
     for (int node : m.nodes.displacement_nodes) {
         Line l;
         l.kind = InfluenceKind::Displacements;
         l.node = node;
-        const int e = first_element_at(model, node, l.end);
-        l.element = fem::listed(run.elements, e) ? e : 0;
+        read_at(l);
         lines.push_back(l);
     }
     const std::size_t npdis = lines.size() - nfline;
@@ -591,8 +592,7 @@ void influence_surfaces(const InfluenceRun& run) {
         l.kind = InfluenceKind::Reactions;
         l.support = s;
         l.node = model.supports[static_cast<std::size_t>(s - 1)].node;
-        const int e = first_element_at(model, l.node, l.end);
-        l.element = fem::listed(run.elements, e) ? e : 0;
+        read_at(l);
         lines.push_back(l);
     }
     const std::size_t nsupact = lines.size() - nfline - npdis;

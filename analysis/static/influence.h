@@ -18,8 +18,8 @@
 //
 // Ordinate of one lane at deck node j (load FV vertical, FH lateral, FL along the axis, kN; EX
 // lateral eccentricity and EY height above the deck top, m), from the displacements
-// w, u, theta_y, v, theta_x, kz, theta_z of the node at the end of the last deck element there,
-// in that element's end frame turned level (deck_points):
+// w, u, theta_y, v, theta_x, kz, theta_z of the node at the end of the last deck element along the
+// deck there, in that element's end frame turned level (deck_points):
 //   FL (w - theta_y EX + theta_x (Y + Y0)) + FH (u + theta_z (Y + Y10) - kz (Y + Y20))
 //   + FV (v + theta_z EX + kz EX (k + (Y + Y20)(1 - D4 / D3)(k + 1) / D1)),   Y = D6 / 2 + EY
 // (Y0 the node's depth below the deck top, Y10, Y20, k of the end's section type, D1, D3, D4, D6
@@ -71,12 +71,12 @@ std::vector<NodeElement> elements_at_node(int node, std::span<const fem::Element
 // One lane: FV, FH, FL, EX, EY.
 using Lane = std::array<float, 5>;
 
-// How each deck node reads its displacements: the element end (the last deck element at the node)
-// with its section values (y0 the node's depth below the deck top), and the matrix that turns the
-// node's global terms w, u, theta_y, v, theta_x, kz, theta_z into that element end's frame turned
-// level (c1 = 0, c2 = sign of the member's c2: the plan angle only), moved by its end offset, so
-// that FV is a vertical load, FL one along the deck in plan and FH one across it, on an inclined
-// member as on a level one. A node without a deck element gives ordinates of 0.
+// How each deck node reads its displacements: the element end (of the last deck element along the
+// deck at the node, fem::report_member_order) with its section values (y0 the node's depth below the deck
+// top), and the matrix that turns the node's global terms w, u, theta_y, v, theta_x, kz, theta_z into that
+// element end's frame turned level (c1 = 0, c2 = sign of the member's c2: the plan angle only), moved by its
+// end offset, so that FV is a vertical load, FL one along the deck in plan and FH one across it, on an
+// inclined member as on a level one. A node without a deck element gives ordinates of 0.
 struct DeckPoint {
     int node = 0, element = 0, end = 0;  // end 0 I, 1 J; element 0 when none
     std::array<std::array<double, 7>, 7> read{};

@@ -105,23 +105,11 @@ bool quiet_case(const StageCase& c, const model::BridgeModel& m) {
     return std::fabs(t) <= 1.0e-5f;
 }
 
-// The first element end (element 1-based, end 0/1) of the whole model at each node; {0, 0} none.
-std::vector<std::array<int, 2>> first_element_ends(const model::BridgeModel& m) {
-    std::vector<std::array<int, 2>> first(static_cast<std::size_t>(std::max(m.npoin(), 0)), {0, 0});
-    for (int e = m.nelem(); e >= 1; --e) {
-        for (int end = 1; end >= 0; --end) {
-            const int n = m.elements.end_nodes[ix(e)][static_cast<std::size_t>(end)];
-            if (n >= 1 && n <= m.npoin()) first[ix(n)] = {e, end};
-        }
-    }
-    return first;
-}
-
-// Node section: the displacements added to D, and the node lines in the frame of the first
-// element at each node.
+// Node section: the displacements added to D, and the node lines in the frame of the element end
+// the reports take at each node (fem::report_ends).
 void node_section(const StageCase& c, const model::BridgeModel& m, const fem::Model& fm, ResultTables& t,
                   TextFile* report, bool lines) {
-    const std::vector<std::array<int, 2>> first = first_element_ends(m);
+    const std::vector<std::array<int, 2>> first = fem::report_ends(fm);
     std::string line;  // one node's lines, the buffer kept from node to node
     for (const std::int32_t n : c.nodes) {
         files::check_range("the stage's node list", "node", n, 1, m.npoin());
@@ -188,17 +176,8 @@ void reaction_section(const StageCase& c, const model::BridgeModel& m, const fem
     report.write_line(' ' + gbk("支座") + " " + gbk("节点") + std::string(5, ' ') + "Rx" + std::string(10, ' ') + "Ry" +
                       std::string(10, ' ') + "Rz" + std::string(9, ' ') + "Rmx" + std::string(9, ' ') + "Rmy" +
                       std::string(9, ' ') + "Rmz" + std::string(9, ' ') + "EXo");
-    // The first end (in the order of the stage's member list) at each node: member 0 for none.
-    std::vector<std::array<int, 2>> first_end(static_cast<std::size_t>(std::max(m.npoin(), 0)) + 1, {0, 0});
-    for (const std::int32_t e : c.elements) {
-        if (e < 1 || e > m.nelem()) continue;
-        const fem::Element& el = fm.element(e);
-        for (int end = 0; end < 2; ++end) {
-            const int node = end == 0 ? el.i : el.j;
-            const std::size_t n = static_cast<std::size_t>(node);
-            if (node >= 1 && node <= m.npoin() && first_end[n][0] == 0) first_end[n] = {e, end};
-        }
-    }
+    // The end the reports take at each node among the stage's members: member 0 for none.
+    const std::vector<std::array<int, 2>> first_end = fem::report_ends(fm, c.elements);
     const auto& supports = m.supports.supports;
     for (std::size_t k = 0; k < supports.size(); ++k) {
         const files::ModelSupport& sp = supports[k];
@@ -209,8 +188,7 @@ void reaction_section(const StageCase& c, const model::BridgeModel& m, const fem
                            static_cast<long long>(m.supports.types.size()));
         double theta = 0, rho = 0, dy = 0;  // rho 0: no curvature terms
         const bool at_node = sp.ipoin >= 1 && sp.ipoin <= m.npoin();
-        if (const auto [e, end] = at_node ? first_end[static_cast<std::size_t>(sp.ipoin)] : std::array<int, 2>{0, 0};
-            e != 0) {
+        if (const auto [e, end] = at_node ? first_end[ix(sp.ipoin)] : std::array<int, 2>{0, 0}; e != 0) {
             const fem::Element& el = fm.element(e);
             theta = end == 0 ? el.alpha_i : el.alpha_j;
             rho = el.radius;

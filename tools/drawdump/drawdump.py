@@ -20,8 +20,9 @@ DiagramModelFile, in order:
     DM8a NNODE, NACT (2 ints)
     DM8b the NNODE active nodes (ints; empty record when NNODE is 0)
     DM8c the NACT active elements (ints; empty record when NACT is 0)
-  DM9  per deck element (both end nodes deck nodes; n of them, elements 1..n): the plan angles at
-       the i-end and the j-end (2 reals; an empty record when n = 0)
+  DM9  per deck element (both end nodes deck nodes, whatever its number; n of them, in their order
+       along the deck: by the Z of the i-end, then by number): the plan angles at the i-end and the
+       j-end (2 reals; an empty record when n = 0)
 
 SketchDataFile, in order:
   SK1  per element: the four outline Z values (4 reals)

@@ -1,9 +1,11 @@
 // Small structures solved through assembly, supports and the skyline solver, against closed forms
 // of beam theory.
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
 
+#include "analysis/fem/end_forces.h"
 #include "analysis/fem/tests/fem_structure.h"
 #include "analysis/fem/transform.h"
 
@@ -329,6 +331,37 @@ TEST(Structure, StepOfTheCentroidLineAtANode) {
     EXPECT_NEAR(s.at(3, V), -0.4 * P * (L * L / 2 + L * L) / EI, 1e-3 * 0.4 * P * 1.5 * L * L / EI);
     const double along = P * (L / 6.52 + L / 8.0) / kE + 0.4 * (0.4 * P * L / EI);
     EXPECT_NEAR(s.at(3, W), along, 1e-3 * along);
+}
+
+// Three deck members over deck nodes 1-2-3-4 (Z 0, 30, 60, 90) and a pier from deck node 2 down to
+// node 5, numbered in the orders below: `order[k]` is the number that member k of the deck-first
+// list (deck 1-2, 2-3, 3-4, then the pier) takes. By hand, whatever the numbers: the deck along
+// the deck, then the pier; node 2 is read at the j-end of deck member 1-2, node 3 at the j-end of
+// 2-3, node 5 at the pier's j-end; among the pier and 3-4 alone, node 2 at the pier's i-end.
+TEST(ReportEnds, FollowTheDeckWhateverTheNumbering) {
+    const std::array<int, 2> ends[] = {{1, 2}, {2, 3}, {3, 4}, {2, 5}};
+    const std::array<int, 4> orders[] = {{1, 2, 3, 4}, {4, 3, 2, 1}, {2, 3, 4, 1}, {3, 1, 4, 2}};
+    for (const auto& order : orders) {
+        test::ModelData md;
+        for (float z : {0.0f, 30.0f, 60.0f, 90.0f, 30.0f}) md.nodes.push_back({0.0f, z});
+        md.elements.resize(4);
+        for (std::size_t k = 0; k < 4; ++k) {
+            Element& el = md.elements[static_cast<std::size_t>(order[k] - 1)];
+            el.i = ends[k][0];
+            el.j = ends[k][1];
+        }
+        md.deck = {1, 2, 3, 4};
+        const Model model = md.model();
+        const std::string label = std::to_string(order[0]) + std::to_string(order[1]) +
+                                  std::to_string(order[2]) + std::to_string(order[3]);
+        EXPECT_EQ(report_member_order(model), std::vector<int>(order.begin(), order.end())) << label;
+        const std::vector<std::array<int, 2>> all = report_ends(model);
+        const std::vector<std::array<int, 2>> want = {
+            {order[0], 0}, {order[0], 1}, {order[1], 1}, {order[2], 1}, {order[3], 1}};
+        EXPECT_EQ(all, want) << label;
+        const std::vector<int> pier_and_last = {order[3], order[2]};
+        EXPECT_EQ(report_ends(model, pier_and_last)[1], (std::array<int, 2>{order[3], 0})) << label;
+    }
 }
 
 }  // namespace

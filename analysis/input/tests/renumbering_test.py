@@ -2,24 +2,43 @@
 """A model's results do not depend on how its elements and nodes are numbered.
 
 Each model is written anew by renumber_data_file.py, once with its own numbers (row by row, the
-baseline) and once per order below; varl-in and varl-dd run on every file. Each order must give
-tendon.out line for line as the baseline does, and the stage reports of varl-dd the same figures
-under the new numbers: every record of a report (a node, an element end, a support, a tendon at an
-element end) is found again under its new number with the same values, within 0.01 % or two units
-of the printed last digit (values at the round-off level of their table, below 1E-7 of its largest,
-pass as equal).
+baseline) and once per order below; varl-in, varl-dd (with the influence surfaces), varl-liv, the
+modal and seismic analyses (varl-mod, varl-et, where the data ask for them) and the structure
+sketch (varl-sf) run on every file. Each order must give tendon.out line for line as the baseline
+does, and the stage reports of varl-dd, the live-load report of varl-liv and the seismic report of
+varl-et the same figures under the new numbers: every record of a report (a node, an element end, a
+support, a tendon at an element end) is found again under its new number with the same values,
+within 0.01 % or two units of the printed last digit (values at the round-off level of their table,
+below 1E-7 of its largest, pass as equal). The developed deck of the sketch of the operation stage,
+drawn with the plan angles of the deck elements, must be the same drawing.
+
+One model is template.003 curved in plan (R 400 m on its deck, its piers straight): besides the
+comparisons, the plan angles varl-et takes (StiffnessMatrixFile) and the developed deck are checked
+by hand against the chord of the arc, and varl-in must not warn about the deck's numbering.
 
     renumbering_test.py BIN_DIR SOURCE_DIR [WORK_DIR]
 """
+import glob
+import math
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RENUMBER = os.path.join(HERE, 'renumber_data_file.py')
+sys.path.insert(0, os.path.join(HERE, '..', '..', '..', 'tools', 'bgfdump'))
+import bgfdump  # noqa: E402
+
+# GraphFile record codes: a layer's begin and end, an arc (centre x, y, radius, from, to, colour,
+# line type); the developed deck's axis is drawn in colour 12, chain line (type 4).
+LAYER_BEGIN, LAYER_END, ARC = 17, 18, 5
+DECK_AXIS = [12, 4]
+# varl-in's warning that a curved deck is not numbered first, which it no longer gives.
+NUMBERING_WARNING = '曲线桥的桥面单元不是单元1至'
 
 ORDERS = [
     ('elements reversed', ['--elements', 'reverse']),
@@ -30,12 +49,33 @@ ORDERS = [
 ]
 
 
-def models(source):
+# template.003's plan radii (table 3.4), and the same deck curved: R 400 m on the deck elements
+# 1-49, the piers 50-59 straight.
+STRAIGHT_003 = ' 1    1.0E20   1\n 59   1.0E20\n'
+CURVED_003 = ' 1    400.0   1\n 49   400.0\n 50   1.0E20   1\n 59   1.0E20\n'
+CURVED_RADIUS = 400.0
+CURVED_NAME = 'curved003'
+
+
+def curved_template(source, work):
+    text = open(os.path.join(source, 'data/example/src/template.003.utf8'), encoding='utf-8').read()
+    assert STRAIGHT_003 in text
+    path = os.path.join(work, CURVED_NAME[:-3] + '.' + CURVED_NAME[-3:] + '.utf8')
+    open(path, 'w', encoding='utf-8').write(text.replace(STRAIGHT_003, CURVED_003, 1))
+    return path
+
+
+def models(source, work):
     out = [os.path.join(source, 'data/example/src/template.00%d.utf8' % k) for k in (1, 2, 3, 4)]
     out.append(os.path.join(source, 'examples/continuous-beam/DATA/continuous-beam.dat'))
     out.append(os.path.join(HERE, 'fixtures/three_tendon_girder.dat'))
     out.append(os.path.join(HERE, 'fixtures/three_tendon_curved_girder.dat'))
+    out.append(curved_template(source, work))
     return out
+
+
+# varl-mod's stop when the data ask for no modes: varl-et is then not run either.
+NO_MODES = '没要求计算自振特性'
 
 
 def run_model(bin_dir, data, project):
@@ -52,12 +92,15 @@ def run_model(bin_dir, data, project):
     with open(os.path.join(project, 'path.pth'), 'w') as f:
         f.write('%s\n%s\n%s\n0\n0\n0\n0\n0\n' % (bin_dir, project, model))
     answers = os.path.join(project, 'answers')
-    open(answers, 'w').write('influence = no\n')
+    open(answers, 'w').write('influence = yes\n')
     env = dict(os.environ, VARL_HEADLESS='1', VARL_ANSWERS=answers)
-    for prog in ('varl-in', 'varl-dd'):
+    for prog in ('varl-in', 'varl-dd', 'varl-liv', 'varl-mod', 'varl-et', 'varl-sf'):
         r = subprocess.run([os.path.join(bin_dir, prog)], cwd=project, env=env, capture_output=True)
+        said = r.stdout.decode('utf-8', 'replace')
+        if prog in ('varl-mod', 'varl-et') and r.returncode == 1 and NO_MODES in said:
+            continue
         if r.returncode != 0:
-            return '%s exit %d: %s' % (prog, r.returncode, r.stdout.decode('utf-8', 'replace')[-600:])
+            return '%s exit %d: %s' % (prog, r.returncode, said[-600:])
     return None
 
 
@@ -72,12 +115,17 @@ def read_map(path):
 NUMBER = re.compile(r'^[-+]?(\d+\.?\d*|\.\d+)([EeDd][-+]?\d+)?$')
 
 
-def report_records(path, maps):
-    """The records of a stage report: {(context, labels, occurrence): [numbers as text]}, labels
-    under the new numbers when maps are given; and the largest value of each context."""
+# The title of a direction's table in the seismic report.
+SEISMIC_TITLE = '地震引起的'
+
+
+def report_records(path, maps, start='STAGE'):
+    """The records of a stage report (or of the seismic report, its tables from the first line
+    holding `start` on): {(context, labels, occurrence): [numbers as text]}, labels under the new
+    numbers when maps are given; and the largest value of each context."""
     lines = open(path, 'rb').read().decode('gbk', 'replace').splitlines()
     # The echo of the model before the first stage repeats the data under their numbers.
-    first = next((k for k, l in enumerate(lines) if 'STAGE' in l), len(lines))
+    first = next((k for k, l in enumerate(lines) if start in l), len(lines))
     lines = lines[first:]
     records, largest, seen = {}, {}, {}
     title, heading, kind = '', '', None
@@ -89,7 +137,7 @@ def report_records(path, maps):
             continue
         if not all(NUMBER.match(t) or t in ('I', 'J', 'i', 'j') for t in toks):
             text = line.strip()
-            if '---' in text or '<<<' in text:
+            if '---' in text or '<<<' in text or SEISMIC_TITLE in text:
                 # a section's title
                 title, kind, key = re.sub(r'\s+', ' ', text), None, None
             elif 'STAGE' in text:
@@ -161,9 +209,13 @@ def compare_reports(base, other, maps):
     names = sorted(f for f in os.listdir(os.path.join(base, 'RESULT')) if f.startswith('dead'))
     if names != sorted(f for f in os.listdir(os.path.join(other, 'RESULT')) if f.startswith('dead')):
         return ['the stage reports differ in number']
-    for name in names:
-        a, scale = report_records(os.path.join(base, 'RESULT', name), maps)
-        b, _ = report_records(os.path.join(other, 'RESULT', name), None)
+    seismic = os.path.exists(os.path.join(base, 'RESULT', SEISMIC_REPORT))
+    if seismic != os.path.exists(os.path.join(other, 'RESULT', SEISMIC_REPORT)):
+        return ['one run has a seismic report, the other not']
+    for name in names + ([SEISMIC_REPORT] if seismic else []):
+        start = SEISMIC_TITLE if name == SEISMIC_REPORT else 'STAGE'
+        a, scale = report_records(os.path.join(base, 'RESULT', name), maps, start)
+        b, _ = report_records(os.path.join(other, 'RESULT', name), None, start)
         if set(a) != set(b):
             missing = sorted(set(a) ^ set(b), key=str)[:3]
             problems.append('%s: records differ, e.g. %s' % (name, missing))
@@ -182,34 +234,150 @@ def compare_reports(base, other, maps):
     return problems
 
 
-CURVED_DECK_WARNING = '曲线桥的桥面单元不是单元1至'
+SEISMIC_REPORT = 'varl-et.out'
+LIVE_REPORT = 'varl-liv.out'
+LIVE_HEADING = re.compile(r'(单元ELEMENT|节点POINT|支座BEARING):\s*(\d+)(?:\s*端点NODE:\s*([IJ]))?')
 
 
-def curved_deck_numbering_warning(bin_dir, source, work):
-    """template.003 curved in plan (R 800 m on its deck, its piers straight): numbered with the deck
-    elements first it reads without a word; with the piers first varl-in warns, at the deck list's
-    line, that the plan drawings and the seismic analysis take elements 1 to n as the deck."""
-    text = open(os.path.join(source, 'data/example/src/template.003.utf8'), encoding='utf-8').read()
-    straight = ' 1    1.0E20   1\n 59   1.0E20\n'
-    assert straight in text
-    curved = os.path.join(work, 'curved003.utf8')
-    open(curved, 'w', encoding='utf-8').write(
-        text.replace(straight, ' 1    800.0   1\n 49   800.0\n 50   1.0E20   1\n 59   1.0E20\n', 1))
+def live_records(path, maps):
+    """The rows of the live-load report: {(heading, row, occurrence): [values as text]}, a heading
+    an element end, a node or a support (elements and nodes under their new numbers when maps are
+    given), a row its extreme (MAX Mx, MIN v, ...); and the largest value of each kind of heading."""
+    records, seen, heading, largest = {}, {}, None, {}
+    for line in open(path, 'rb').read().decode('gbk', 'replace').splitlines():
+        h = LIVE_HEADING.search(line)
+        if h:
+            kind, number = h.group(1), int(h.group(2))
+            if maps and kind != '支座BEARING':
+                number = maps['element' if kind == '单元ELEMENT' else 'node'].get(number, number)
+            heading = (kind, number, h.group(3) or '')
+            continue
+        toks = line.split()
+        if heading is None or len(toks) < 3 or toks[0] not in ('MAX', 'MIN'):
+            continue
+        key = (heading, toks[0] + ' ' + toks[1])
+        occurrence = seen.get(key, 0)
+        seen[key] = occurrence + 1
+        records[key + (occurrence,)] = toks[2:]
+        for t in toks[2:]:
+            if NUMBER.match(t):
+                largest[heading[0]] = max(largest.get(heading[0], 0.0), abs(float(t.replace('D', 'E'))))
+    return records, largest
+
+
+def compare_live(base, other, maps):
+    path = os.path.join(base, 'RESULT', LIVE_REPORT)
+    if not os.path.exists(path):
+        return []
+    a, scale = live_records(path, maps)
+    b, _ = live_records(os.path.join(other, 'RESULT', LIVE_REPORT), None)
+    if set(a) != set(b):
+        return ['%s: rows differ, e.g. %s' % (LIVE_REPORT, sorted(set(a) ^ set(b), key=str)[:3])]
+    for k in a:
+        if len(a[k]) != len(b[k]) or not all(
+                same_value(x, y, scale[k[0][0]]) if NUMBER.match(x) and NUMBER.match(y) else x == y
+                for x, y in zip(a[k], b[k])):
+            return ['%s: %s %s: %s / %s' % (LIVE_REPORT, k[0], k[1], a[k], b[k])]
+    return []
+
+
+def records(path):
+    """The records of a sequential record file (each framed by its byte count before and after)."""
+    data = open(path, 'rb').read()
+    out, pos = [], 0
+    while pos < len(data):
+        n = struct.unpack_from('<i', data, pos)[0]
+        out.append(data[pos + 4:pos + 4 + n])
+        pos += n + 8
+    return out
+
+
+def last_sketch(project):
+    """The GraphFile records of the sketch of the operation stage (the highest numbered)."""
+    graph = os.path.join(project, 'GRAPH')
+    names = sorted(f for f in os.listdir(graph) if re.fullmatch(r'S\d{3}\.BGF', f))
+    return bgfdump.decode(open(os.path.join(graph, names[-1]), 'rb').read()) if names else []
+
+
+def developed_deck(project):
+    """The records of the sketch's second layer, the developed deck of the operation stage."""
+    layers, current = [], None
+    for r in last_sketch(project):
+        if r['code'] == LAYER_BEGIN:
+            current = []
+        elif r['code'] == LAYER_END and current is not None:
+            layers.append(current)
+            current = None
+        elif current is not None:
+            current.append((r['code'], r.get('fields', [])))
+    return layers[1] if len(layers) > 2 else []
+
+
+def compare_sketches(base, other):
+    a, b = developed_deck(base), developed_deck(other)
+    if len(a) != len(b):
+        return ['the developed deck has %d records, in its own numbers %d' % (len(b), len(a))]
+    for k, ((code_a, fa), (code_b, fb)) in enumerate(zip(a, b)):
+        if code_a != code_b or len(fa) != len(fb) or any(
+                abs(x - y) > 1.0e-3 + 1.0e-4 * max(abs(x), abs(y)) for x, y in zip(fa, fb)):
+            return ['developed deck record %d: %s %s / %s %s' % (k + 1, code_a, fa, code_b, fb)]
+    return []
+
+
+def curved_deck_by_hand(project):
+    """The chord of template.003's deck curved at R = 400 m, by hand from the coordinates: the deck
+    runs from Z0 to Z1 (its nodes' Z, DiagramModelFile records 2 and 7) and turns L / R, L = Z1 - Z0;
+    the chord halves the turn, so a deck element from Z_I to Z_J has the plan angles
+    (Z_I - Z0) / R - L / 2R and (Z_J - Z0) / R - L / 2R, and the chord is 2 R sin(L / 2R) long.
+    Checked: the angles varl-et takes (StiffnessMatrixFile's last record) and the developed deck of
+    the sketch (its axis arcs: the deck's ends at one height, 2 r sin(L / 2R) apart, r the drawn
+    radius)."""
     problems = []
-    for blocks, expected in (('deck-first', False), ('deck-last', True)):
-        data = os.path.join(work, 'curved003.' + blocks)
-        subprocess.run([sys.executable, RENUMBER, curved, data, '--blocks', blocks], check=True)
-        project = os.path.join(work, 'curved003-' + blocks)
-        error = run_model(bin_dir, data, project)
+    dm = records(os.path.join(project, 'TEMP', 'in-d-fig.005'))
+    zy = struct.unpack('<%df' % (len(dm[1]) // 4), dm[1])
+    ends = struct.unpack('<%di' % (len(dm[2]) // 4), dm[2])
+    deck = set(struct.unpack('<%di' % (len(dm[6]) // 4), dm[6]))
+    z = zy[0::2]
+    z0, z1 = min(z[n - 1] for n in deck), max(z[n - 1] for n in deck)
+    half = (z1 - z0) / (2 * CURVED_RADIUS)
+    k = records(os.path.join(project, 'TEMP', '2-3.007'))[-1]
+    angles = struct.unpack('<%df' % (len(k) // 4), k)
+    for e in range(len(ends) // 2):
+        i, j = ends[2 * e], ends[2 * e + 1]
+        if i not in deck or j not in deck:
+            continue
+        want = ((z[i - 1] - z0) / CURVED_RADIUS - half, (z[j - 1] - z0) / CURVED_RADIUS - half)
+        got = angles[2 * e:2 * e + 2]
+        if any(abs(g - w) > 2.0e-6 for g, w in zip(got, want)):
+            problems.append('plan angles of deck element %d: %s, by hand %s' % (e + 1, got, want))
+            break
+    axis = [f for code, f in developed_deck(project) if code == ARC and f[5:7] == DECK_AXIS]
+    if not axis:
+        return problems + ['the developed deck has no axis arcs']
+    # Arc fields: centre x, y, radius, from, to (rad); the deck runs from the first arc's `to` to
+    # the last arc's `from`.
+    cx, cy, r, _, start = axis[0][:5]
+    p0 = (cx + r * math.cos(start), cy + r * math.sin(start))
+    cx, cy, r, end = axis[-1][:4]
+    p1 = (cx + r * math.cos(end), cy + r * math.sin(end))
+    chord = 2 * r * math.sin(half)
+    if abs(p1[1] - p0[1]) > 1.0e-4 * chord or abs(abs(p1[0] - p0[0]) - chord) > 1.0e-4 * chord:
+        problems.append('developed deck from %s to %s, by hand a level chord %.3f long' % (p0, p1, chord))
+    return problems
+
+
+def curved_deck_checks(work):
+    """The hand checks of the curved deck, and no warning of varl-in about its numbering, in every
+    order it ran in."""
+    problems = []
+    for project in sorted(glob.glob(os.path.join(work, CURVED_NAME + '-*'))):
+        label = os.path.basename(project)[len(CURVED_NAME) + 1:]
+        problems += ['%s: %s' % (label, p) for p in curved_deck_by_hand(project)]
         report = open(os.path.join(project, 'RESULT', 'input.chk'), 'rb').read().decode('gbk', 'replace')
-        warned = [l for l in report.splitlines() if CURVED_DECK_WARNING in l]
-        if error:
-            problems.append('%s: %s' % (blocks, error))
-        elif bool(warned) != expected or (warned and '数据文件第' not in warned[0]):
-            problems.append('%s: warning %s' % (blocks, warned or 'missing'))
-    print('%s curved deck numbered with its piers first%s' % ('FAIL' if problems else 'ok  ',
-                                                             ''.join('\n    ' + p for p in problems)))
-    return len(problems)
+        problems += ['%s: %s' % (label, l.strip()) for l in report.splitlines() if NUMBERING_WARNING in l]
+    print('%s %s by hand, and read without a word on its numbering%s' % (
+        'FAIL' if problems else 'ok  ', CURVED_NAME, ''.join('\n    ' + p for p in problems[:6])))
+    return bool(problems)
 
 
 def main(argv):
@@ -220,7 +388,7 @@ def main(argv):
     work = argv[3] if len(argv) > 3 else tempfile.mkdtemp(prefix='renumbering-')
     os.makedirs(work, exist_ok=True)
     failures = 0
-    for model in models(source):
+    for model in models(source, work):
         name = os.path.basename(model).split('.')[0] + os.path.basename(model).split('.')[1][:3]
         base_file = os.path.join(work, name + '.same')
         subprocess.run([sys.executable, RENUMBER, model, base_file], check=True)
@@ -237,11 +405,13 @@ def main(argv):
             subprocess.run([sys.executable, RENUMBER, model, data, '--map', mapfile] + args, check=True)
             project = os.path.join(work, '%s-%s' % (name, tag))
             error = run_model(bin_dir, data, project)
-            problems = [error] if error else compare_reports(base, project, read_map(mapfile))
+            maps = read_map(mapfile)
+            problems = [error] if error else (compare_reports(base, project, maps) +
+                                              compare_live(base, project, maps) + compare_sketches(base, project))
             print('%s %s, %s%s' % ('FAIL' if problems else 'ok  ', name, label,
                                    ''.join('\n    ' + p for p in problems[:4])))
             failures += bool(problems)
-    failures += curved_deck_numbering_warning(bin_dir, source, work)
+    failures += curved_deck_checks(work)
     return 1 if failures else 0
 
 

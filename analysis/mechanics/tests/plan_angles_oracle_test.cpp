@@ -1,10 +1,11 @@
-// The plan angles of the three rule sets against the geometry of the axis worked out by quadrature
+// The plan angles of the two rule sets against the geometry of the axis worked out by quadrature
 // of its unit tangent (tests/oracle/plan_angle_oracle.py, system python with numpy and scipy): on a
 // curved deck where the rules coincide the presets agree with each other and with the geometry;
 // on decks built to meet one rule each, every preset matches the geometry its own rule describes
 // and the presets part by that rule's effect alone.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -74,9 +75,8 @@ Expected geometry(const Model& m, const PlanAngleRules& rules) {
         in << (k ? ", " : "") << "[" << m.members[k].i << ", " << m.members[k].j << ", " << m.members[k].r
            << "]";
     }
-    in << R"(], "deck": )" << list(m.deck) << R"(, "deck_elements": )" << m.deck_elements;
+    in << R"(], "deck": )" << list(m.deck);
     in << R"(, "summed": ")" << (rules.summed == PlanAngleRules::Summed::all_elements ? "all" : "deck");
-    in << R"(", "chord": ")" << (rules.chord == PlanAngleRules::Chord::deck_node_pairs ? "pairs" : "first");
     in << R"(", "straight": )" << rules.straight_radius << R"(, "step": ")"
        << (rules.straight_step == PlanAngleRules::StraightStep::along_end_tangent ? "tangent" : "along_x")
        << "\"}";
@@ -112,8 +112,7 @@ struct Preset {
     const char* name;
     const PlanAngleRules& rules;
 };
-const Preset kPresets[] = {
-    {"input check", kInputCheckPlanAngles}, {"staged", kStagedPlanAngles}, {"seismic", kSeismicPlanAngles}};
+const Preset kPresets[] = {{"input check", kInputCheckPlanAngles}, {"staged", kStagedPlanAngles}};
 
 // A straight lead-in of 20 m (R = 1E20), then arcs of R = 150, -200 and 400 m (an S-curve that
 // ends turning on), the deck's five nodes numbered first; two piers under nodes 3 and 4 (their
@@ -159,31 +158,12 @@ Model side_member() {
     return {{0, 30, 60, 10, 30}, {{1, 2, 300}, {2, 3, 300}, {4, 5, 80}}, {1, 2, 3}, 2};
 }
 
-// A pier numbered inside the deck: elements 1 (deck), 2 (pier under node 2), 3 and 4 (deck), four
-// deck nodes. The seismic chord runs over elements 1..3 and so stops at node 3; the other two
-// take the deck elements 1, 3 and 4.
-Model pier_inside_the_deck() {
-    return {{0, 30, 60, 90, 30}, {{1, 2, 120}, {2, 5, 1.0e20f}, {2, 3, 120}, {3, 4, 120}}, {1, 2, 3, 4}, 4};
-}
-
 TEST(PlanAngleOracle, PresetsPartOnlyByTheirRules) {
     struct Case {
         const char* name;
         Model model;
-        // The pair of presets that the model sets apart, and the two that it must not.
-        const PlanAngleRules* differ_a;
-        const PlanAngleRules* differ_b;
-        const PlanAngleRules* same_a;
-        const PlanAngleRules* same_b;
     };
-    Case cases[] = {
-        {"straight after a turn", straight_after_turn(), &kInputCheckPlanAngles, &kStagedPlanAngles,
-         &kStagedPlanAngles, &kSeismicPlanAngles},
-        {"side member", side_member(), &kInputCheckPlanAngles, &kStagedPlanAngles, &kStagedPlanAngles,
-         &kSeismicPlanAngles},
-        {"pier inside the deck", pier_inside_the_deck(), &kSeismicPlanAngles, &kStagedPlanAngles,
-         &kInputCheckPlanAngles, &kStagedPlanAngles},
-    };
+    Case cases[] = {{"straight after a turn", straight_after_turn()}, {"side member", side_member()}};
     for (Case& c : cases) {
         const Tables tables(c.model);
         const DeckTables& t = tables.view();
@@ -191,10 +171,42 @@ TEST(PlanAngleOracle, PresetsPartOnlyByTheirRules) {
             expect_geometry(plan_angles(t, p.rules), geometry(c.model, p.rules),
                             std::string(c.name) + ", " + p.name);
         }
-        const PlanAngles a = plan_angles(t, *c.differ_a), b = plan_angles(t, *c.differ_b);
+        const PlanAngles a = plan_angles(t, kInputCheckPlanAngles), b = plan_angles(t, kStagedPlanAngles);
         EXPECT_GT(std::fabs(a.chord_angle - b.chord_angle), 1e-3) << c.name;
-        const PlanAngles s = plan_angles(t, *c.same_a), u = plan_angles(t, *c.same_b);
-        EXPECT_NEAR(s.chord_angle, u.chord_angle, 1e-9) << c.name;
+    }
+}
+
+// Three deck arcs of R = 120 m and 30 m each from Z = 0 to 90 (deck nodes 1..4) and a pier under
+// node 2 (to node 5), numbered in the orders below: `order[k]` is the element that member k of the
+// deck-first list (arcs 1-2, 2-3, 3-4, then the pier) becomes.
+Model arcs_with_a_pier(const std::array<int, 4>& order) {
+    const Member members[] = {{1, 2, 120}, {2, 3, 120}, {3, 4, 120}, {2, 5, 1.0e20f}};
+    Model m{{0, 30, 60, 90, 30}, std::vector<Member>(4), {1, 2, 3, 4}, 3};
+    for (std::size_t k = 0; k < 4; ++k) m.members[static_cast<std::size_t>(order[k] - 1)] = members[k];
+    return m;
+}
+
+TEST(PlanAngleOracle, TheChordIsTheDecksWhereverItsElementsAreNumbered) {
+    // By hand: the deck turns 90 / 120 = 0.75 rad from the tangent at node 1; the chord of arcs of
+    // one radius points half that turn on, so the first arc starts at -0.375 rad from the chord
+    // and the last ends at +0.375 rad; the chord is 2 x 120 sin(0.375) long.
+    const double turn = 90.0 / 120, half = turn / 2;
+    const std::array<int, 4> orders[] = {{1, 2, 3, 4}, {2, 3, 4, 1}, {3, 1, 4, 2}};
+    for (const auto& order : orders) {
+        const Model m = arcs_with_a_pier(order);
+        const Tables tables(m);
+        const DeckTables& t = tables.view();
+        const std::string label = "deck as elements " + list(order);
+        EXPECT_EQ(deck_elements(t), std::vector<int>(order.begin(), order.begin() + 3)) << label;
+        for (const Preset& p : kPresets) {
+            const PlanAngles a = plan_angles(t, p.rules);
+            expect_geometry(a, geometry(m, p.rules), label + ", " + p.name);
+            EXPECT_NEAR(a.chord_angle, half, 1e-9) << label << ", " << p.name;
+            EXPECT_NEAR(std::hypot(a.chord_x, a.chord_y), 2 * 120 * std::sin(half), 1e-9) << label;
+            EXPECT_NEAR(a.theta_i[static_cast<std::size_t>(order[0] - 1)], -half, kAngleTolerance) << label;
+            EXPECT_NEAR(a.theta_j[static_cast<std::size_t>(order[2] - 1)], half, kAngleTolerance) << label;
+            EXPECT_EQ(a.reference_element, order[0]) << label;
+        }
     }
 }
 
@@ -211,7 +223,6 @@ TEST(PlanAngleOracle, ClosedFormsOfTheStraightStep) {
         const Tables tables(m);
         const DeckTables& t = tables.view();
         EXPECT_NEAR(plan_angles(t, kStagedPlanAngles).chord_angle, along_tangent, 1e-9) << straight;
-        EXPECT_NEAR(plan_angles(t, kSeismicPlanAngles).chord_angle, along_tangent, 1e-9) << straight;
         EXPECT_NEAR(plan_angles(t, kInputCheckPlanAngles).chord_angle, along_x, 1e-9) << straight;
     }
     // A straight deck along +Z: no chord turn, the digits of pi never used.

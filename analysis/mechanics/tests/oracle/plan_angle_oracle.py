@@ -1,14 +1,14 @@
 """Plan angles of a girder curved in plan, worked out from the geometry of the axis.
 
 Reads one model as JSON on standard input:
-  {"z": [node Z...], "elements": [[i, j, R]...], "deck": [deck nodes...], "deck_elements": n,
-   "summed": "all" | "deck", "chord": "pairs" | "first", "straight": limit,
-   "step": "along_x" | "tangent"}
+  {"z": [node Z...], "elements": [[i, j, R]...], "deck": [deck nodes...],
+   "summed": "all" | "deck", "straight": limit, "step": "along_x" | "tangent"}
 and prints, one per line: theta_i theta_j of every element, then "chord F", then "origin e a".
 
-The axis angle grows by ds / R along the developed length s. An element's i-end angle sums dZ / R
-over the summed elements at or before it. The chord's plan point is the integral of the unit
-tangent (cos a(s), sin a(s)) along the chord elements, a(s) = a_i + (s - Z_I) / R, evaluated by
+The deck elements are those whose two end nodes are deck nodes, whatever their numbers. The axis
+angle grows by ds / R along the developed length s. An element's i-end angle sums dZ / R over the
+summed elements (all, or the deck elements) at or before it. The chord's plan point is the integral
+of the unit tangent (cos a(s), sin a(s)) along the deck elements, a(s) = a_i + (s - Z_I) / R, evaluated by
 adaptive quadrature (scipy.integrate.quad), not by the arc formulas; under the "along_x" rule a
 straight element adds its length dZ along X instead. The chord direction is atan2(Y, X) taken in
 [0, 2 pi), or 0 / pi when the chord lies within 0.001 of the X axis. Angles are measured from it.
@@ -29,18 +29,14 @@ def main():
     zi = [z[i - 1] for i, _, _ in el]
     zj = [z[j - 1] for _, j, _ in el]
     n = len(el)
-    summed = n if m["summed"] == "all" else min(n, m["deck_elements"])
+    deck = set(m["deck"])
+    chord = [el[i][0] in deck and el[i][1] in deck for i in range(n)]
+    summed = [k for k in range(n) if m["summed"] == "all" or chord[k]]
     a_i = []
     for i in range(n):
-        a_i.append(sum((zj[k] - zi[k]) / radius[k] for k in range(summed)
+        a_i.append(sum((zj[k] - zi[k]) / radius[k] for k in summed
                        if zj[k] <= zi[i] and zi[k] <= zi[i] + 1e-6))
     a_j = [a_i[i] + (zj[i] - zi[i]) / radius[i] for i in range(n)]
-
-    deck = set(m["deck"])
-    if m["chord"] == "pairs":
-        chord = [el[i][0] in deck and el[i][1] in deck for i in range(n)]
-    else:
-        chord = [i < len(m["deck"]) - 1 for i in range(n)]
 
     x = y = 0.0
     origin = (0, 0.0)
