@@ -210,7 +210,8 @@ TEST_F(StaticStops, NumbersOutsideTheirTablesAndNonFiniteRealsStopNamingTheField
 }
 
 // Data that no bridge has (a wind pressure of 1E38, whose solution no 4-byte real holds, beyond the
-// ranges the static analysis reads): the input check refuses it in Chinese at its data line, so that
+// ranges the static analysis reads and the field its report echoes it in): the input check refuses
+// it in Chinese at its data line, so that
 // the static analysis never meets it (its reader's own stop on such a word is tested above on a
 // damaged ModelFile; a unit weight beyond its printed field is refused with the materials).
 TEST(StaticImpossibleValues, StopNamingTheQuantityStageAndCase) {
@@ -223,7 +224,7 @@ TEST(StaticImpossibleValues, StopNamingTheQuantityStageAndCase) {
         {"a wind pressure of 1.0E38",
          {{"; chapter 10: temperature, one lane load case, deck spans\n2 0 0 0\n20.0 -20.0\n14.0 5.5\n",
            "; chapter 10\n2 0 1 0\n20.0 -20.0\n14.0 5.5\n1.0E38 2.0\n"}},
-         "风压=1E+38(kPa)超出后续计算程序能接受的范围(-1E+11至1E+11)"},
+         "风压=1E+38(kPa)超出恒载计算结果以F12.4格式输出该值所能表示的范围(-999999.94至9999999)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
