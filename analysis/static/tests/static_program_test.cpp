@@ -4,6 +4,8 @@
 // a missing section or load file, an origin outside the deck, old outputs removed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <set>
 
@@ -246,28 +248,30 @@ TEST(StaticImpossibleValues, StopNamingTheQuantityStageAndCase) {
 }
 
 // Data errors that only the stages meet: each stops with exit 1, its message on standard error in
-// UTF-8 and in the stage's report.
+// UTF-8 and in the stage's report. varl-in refuses such a link in the data; here ModelFile is
+// edited after it (the pair's words IPM IPSUB IMS ISTGACT ISTGNOA, ISTGACT 2 made 1).
 TEST(StaticStageDataErrors, StopNamingWhatAndWhere) {
     const fs::path frame = fs::path(env_or("VARL_SOURCE", ".")) / "examples/three-span-frame/DATA/frame.dat";
     struct Case {
         const char* name;
-        std::string data;                                // UTF-8
-        std::pair<std::string, std::string> edit;        // text replaced in the data
+        std::string data;                                  // UTF-8
+        std::vector<std::uint32_t> words, edited;          // a run of ModelFile's words, and as edited
         const char* message;
     };
     const Case cases[] = {
-        {"a link active before its slave node", gbk_to_utf8(read_file(frame)),
-         {"1   5   10   111222000   2   6", "1   5   10   111222000   1   6"},
+        {"a link active before its slave node", gbk_to_utf8(read_file(frame)), {5, 10, 111222000, 2, 6},
+         {5, 10, 111222000, 1, 6},
          "错误！主从节点第1对(主节点5, 从节点10)在施工阶段1已生效(ISTGACT=1), 但节点5在该阶段尚不存在"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string data = c.data;
-        const std::size_t at = data.find(c.edit.first);
-        ASSERT_NE(at, std::string::npos);
-        data.replace(at, c.edit.first.size(), c.edit.second);
         TempProject project;
-        ASSERT_TRUE(run_input_check(project, gbk(data)));
+        ASSERT_TRUE(run_input_check(project, gbk(c.data)));
+        std::vector<std::uint32_t> words = file_words(project.temp("1-2.001"));
+        const auto at = std::search(words.begin(), words.end(), c.words.begin(), c.words.end());
+        ASSERT_NE(at, words.end());
+        std::copy(c.edited.begin(), c.edited.end(), at);
+        write_words(project.temp("1-2.001"), words);
         const RunResult r = run_static(project);
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
