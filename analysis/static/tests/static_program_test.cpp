@@ -279,6 +279,28 @@ TEST(StaticStageDataErrors, StopNamingWhatAndWhere) {
     }
 }
 
+// template.002 with a wind pressure of 9999999 kPa (varl-in warns of it; the echo's F12.4 shows
+// it): the service stage's wind case gives member forces of some 1E9, beyond the F14.3 of the
+// force table. The stop names the stage, the case and the element in Chinese, with the likely
+// causes, on standard error and as the last line of the stage's report.
+TEST(StaticResultTables, AnEffectBeyondItsFieldStopsNamingTheStageCaseAndElement) {
+    std::string data = read_file(fs::path(env_or("VARL_SOURCE", ".")) / "data/example/src/template.002.utf8");
+    const std::string wind = "\n 0.8   1.5\n";
+    const std::size_t at = data.find(wind);
+    ASSERT_NE(at, std::string::npos);
+    data.replace(at, wind.size(), "\n 9999999   1.5\n");
+    TempProject project;
+    ASSERT_TRUE(run_input_check(project, gbk(data)));
+    const RunResult r = run_static(project);
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    const std::string told = "错误！第5施工阶段第5工况单元1的内力过大, 超出报告的输出宽度";
+    EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("does not fit"), std::string::npos) << r.err;
+    const std::vector<std::string> report = stage_report(project, 5);
+    ASSERT_FALSE(report.empty());
+    EXPECT_NE(report.back().find(told), std::string::npos) << report.back();
+}
+
 // A support removed in stage 2 (the far bearing of a simple span, IRMV 2) leaves the span pinned
 // at node 1 alone there: a mechanism that turns about the vertical axis (u, θy) and in its plane
 // (v, θx). In the node order w, u, θy, v, θx the first motion without stiffness is whole once the
