@@ -136,8 +136,12 @@ std::string section_place(int stage, const files::CheckPair* p) {
 
 void write_checked_line(program::ReportWriter& w, std::string_view format, std::span<const FmtItem> items,
                         const std::string& place, const std::string& what) {
+    write_checked(place, what, [&] { w.line(format, items); });
+}
+
+void write_checked(const std::string& place, const std::string& what, const std::function<void()>& write) {
     try {
-        w.line(format, items);
+        write();
     } catch (const UnwritableValueError&) {
         throw CheckError(gbk(" 错误！" + place + "的" + what +
                              "过大, 超出报告的输出宽度, 无法输出: 预加力是否过大(张拉控制应力σk、钢筋面积ASTEL或根数), "

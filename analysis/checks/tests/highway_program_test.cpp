@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 
+#include "analysis/checks/tests/project_files.h"
 #include "analysis/checks/tests/ultimate_table.h"
 #include "analysis/testing/support.h"
 #include "common/gbk.h"
@@ -533,13 +534,8 @@ TEST_F(HighwayCheckProgram, TorsionSpacingsOfTheFirstUltimateGroup) {
 // stage, the element and end, the ratio and the likely causes, and ends its report with the same
 // line, where a report would otherwise have shown a field of asterisks or stopped in English.
 TEST(HighwayCheckStops, FarTooMuchPrestressStopsInChineseNamingTheSection) {
-    std::string data = read_file(source_file("data/example/src/template.001.utf8"));
-    const std::string line = " 1   4.24E-4  1.40E-4  1.95E5  1395.0  0.3";
-    const std::size_t at = data.find(line);
-    ASSERT_NE(at, std::string::npos);
-    data.replace(at + line.find("1395.0"), 6, "20000.0");
     TempProject p;
-    write_file(p.data_file(), gbk(data));
+    ASSERT_TRUE(write_data_with_jacking_stress(p, read_file(source_file("data/example/src/template.001.utf8")), "20000.0"));
     const std::string answers = "influence = yes\n";
     const std::vector<RunResult> r =
         run_chain(p, {{"varl-in", answers}, {"varl-dd", answers}, {"varl-liv", answers}, {"varl-mod", answers},
