@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <tuple>
 #include <utility>
 
+#include "analysis/checks/check_error.h"
 #include "analysis/files/check_figure_file.h"
+#include "analysis/runtime/fixed_field.h"
 #include "analysis/runtime/format.h"
+#include "analysis/runtime/unwritable_values.h"
 #include "common/gbk.h"
 
 namespace varl::checks {
@@ -27,25 +32,42 @@ float tension_ratio(float stress, const ConstructionLimits& l, const StressLimit
     return static_cast<float>(stress / l.tension * e.construction_tension);
 }
 
-void write_construction_row(program::ReportWriter& w, const files::CheckPair& p, const ConstructionRecord& r,
-                            const StressLimitEdition& e, bool ratios) {
+// The field of the bracketed ratio σct / f'tk.
+constexpr FixedField kTensionRatioField{4, 2};
+
+void write_construction_row(program::ReportWriter& w, int stage, const files::CheckPair& p,
+                            const ConstructionRecord& r, const StressLimitEdition& e, bool ratios) {
     const std::string top_mark = mark_text(r.marks.top), bottom_mark = mark_text(r.marks.bottom),
                       node = node_letter(p);
     const float fc = r.limits.compression, ft = r.limits.tension;
     const float rt = tension_ratio(r.top, r.limits, e), rb = tension_ratio(r.bottom, r.limits, e);
+    // What is too large when the row cannot be written: a ratio beyond its bracket's field, named
+    // with its value, or else a stress.
+    std::string what = "应力";
+    for (const auto& [edge, ratio, stress] : {std::tuple{"上缘", rt, r.top}, std::tuple{"下缘", rb, r.bottom}}) {
+        if (!ratios || stress >= 0 || ratio <= kTensionRatioField.largest()) continue;
+        char value[32];
+        std::snprintf(value, sizeof value, "%.2f", static_cast<double>(ratio));
+        char largest[32];
+        std::snprintf(largest, sizeof largest, "%.2f", kTensionRatioField.largest());
+        what = std::string(edge) + "拉应力与控制拉应力之比σct/f′tk=" + value + "(以" + kTensionRatioField.item() +
+               "输出, 至多" + largest + ")";
+        break;
+    }
+    const std::string place = section_place(stage, &p);
     if (!ratios || (r.top >= 0 && r.bottom >= 0))
-        w.line("(1X,I4,6X,A1,1X,F10.2,A1,2X,F10.2,A1,2X,F10.2,5X,F10.2)",
-               {p.ielem, node, r.top, top_mark, r.bottom, bottom_mark, fc, ft});
+        write_checked_line(w, "(1X,I4,6X,A1,1X,F10.2,A1,2X,F10.2,A1,2X,F10.2,5X,F10.2)",
+               {p.ielem, node, r.top, top_mark, r.bottom, bottom_mark, fc, ft}, place, what);
     else if (r.top < 0 && r.bottom >= 0)
-        w.line("(1X,I4,6X,A1,1X,F8.2,A1,F4.2,A1,A1,F8.2,A1,2X,F10.2,5X,F10.2)",
-               {p.ielem, node, r.top, std::string("("), rt, std::string(")"), top_mark, r.bottom, bottom_mark, fc, ft});
+        write_checked_line(w, "(1X,I4,6X,A1,1X,F8.2,A1,F4.2,A1,A1,F8.2,A1,2X,F10.2,5X,F10.2)",
+               {p.ielem, node, r.top, std::string("("), rt, std::string(")"), top_mark, r.bottom, bottom_mark, fc, ft}, place, what);
     else if (r.top >= 0)
-        w.line("(1X,I4,6X,A1,1X,F10.2,A1,F8.2,A1,F4.2,A1,A1,F8.2,5X,F10.2)",
-               {p.ielem, node, r.top, top_mark, r.bottom, std::string("("), rb, std::string(")"), bottom_mark, fc, ft});
+        write_checked_line(w, "(1X,I4,6X,A1,1X,F10.2,A1,F8.2,A1,F4.2,A1,A1,F8.2,5X,F10.2)",
+               {p.ielem, node, r.top, top_mark, r.bottom, std::string("("), rb, std::string(")"), bottom_mark, fc, ft}, place, what);
     else
-        w.line("(1X,I4,6X,A1,F8.2,A1,F4.2,A1,A1,F8.2,A1,F4.2,A1,A1,F8.2,3X,F10.2)",
+        write_checked_line(w, "(1X,I4,6X,A1,F8.2,A1,F4.2,A1,A1,F8.2,A1,F4.2,A1,A1,F8.2,3X,F10.2)",
                {p.ielem, node, r.top, std::string("("), rt, std::string(")"), top_mark, r.bottom, std::string("("), rb,
-                std::string(")"), bottom_mark, fc, ft});
+                std::string(")"), bottom_mark, fc, ft}, place, what);
 }
 
 // The kind texts of the ultimate table by the strength case (1..7), 20 columns each.
@@ -105,6 +127,27 @@ constexpr std::array<std::string_view, 4> kConstructionClause1985 = {
 };
 
 }  // namespace
+
+std::string section_place(int stage, const files::CheckPair* p) {
+    std::string place = "第" + std::to_string(stage) + "阶段";
+    if (p) place += "单元" + std::to_string(p->ielem) + "的" + gbk_to_utf8(node_letter(*p)) + "端截面";
+    return place;
+}
+
+void write_checked_line(program::ReportWriter& w, std::string_view format, std::span<const FmtItem> items,
+                        const std::string& place, const std::string& what) {
+    write_checked(place, what, [&] { w.line(format, items); });
+}
+
+void write_checked(const std::string& place, const std::string& what, const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const UnwritableValueError&) {
+        throw CheckError(gbk(" 错误！" + place + "的" + what +
+                             "过大, 超出报告的输出宽度, 无法输出: 预加力是否过大(张拉控制应力σk、钢筋面积ASTEL或根数), "
+                             "或数据的单位是否有误"));
+    }
+}
 
 const ReportTexts& highway_2004_report_texts() {
     static const ReportTexts t{.code_name = "JTG D62-2004",
@@ -191,16 +234,17 @@ bool write_construction_tables(program::ReportWriter& w, RecordFile& figure, con
                 skipped = true;
                 continue;
             }
-            write_construction_row(w, d.pair(i, j), r, e, t.construction_ratios);
+            write_construction_row(w, d.input.check_stages[i], d.pair(i, j), r, e, t.construction_ratios);
             tally.add(r);
         }
         w.line("(/,1X,'上缘应力不满足要求的断面数:',I4,1X)", {tally.top_failed});
         w.line("(1X,'下缘应力不满足要求的断面数:',I4,1X)", {tally.bottom_failed});
         const std::string f = 'F' + std::to_string(t.construction_extreme_width) + ".2,1X)";
-        w.line("(1X,'上缘最大应力='," + f, {tally.top_max});
-        w.line("(1X,'上缘最小应力='," + f, {tally.top_min});
-        w.line("(1X,'下缘最大应力='," + f, {tally.bottom_max});
-        w.line("(1X,'下缘最小应力='," + f, {tally.bottom_min});
+        const std::string place = section_place(d.input.check_stages[i], nullptr);
+        write_checked_line(w, "(1X,'上缘最大应力='," + f, {tally.top_max}, place, "上缘最大应力");
+        write_checked_line(w, "(1X,'上缘最小应力='," + f, {tally.top_min}, place, "上缘最小应力");
+        write_checked_line(w, "(1X,'下缘最大应力='," + f, {tally.bottom_max}, place, "下缘最大应力");
+        write_checked_line(w, "(1X,'下缘最小应力='," + f, {tally.bottom_min}, place, "下缘最小应力");
     }
     return skipped;
 }

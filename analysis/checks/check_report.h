@@ -6,6 +6,8 @@
 // closes with the list of the service check sections that were not checked.
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,6 +61,24 @@ struct ConstructionTally {
 
 // "i" for the first end of the element (end flag 0), "j" for the second.
 std::string node_letter(const files::CheckPair& p);
+
+// "第s阶段" (UTF-8), with "单元e的i端截面" when `p` is given: where a line of the tables stands.
+std::string section_place(int stage, const files::CheckPair* p);
+
+// Runs `write` (lines of the tables). A value too wide for its field (a stress or a ratio far
+// beyond any a section bears) stops the run with a CheckError in Chinese naming `place` and `what`
+// is too large (UTF-8), and the likely causes: the prestress (σk, the strands' area or count) or a
+// unit.
+void write_checked(const std::string& place, const std::string& what, const std::function<void()>& write);
+// Writes one line of the tables, as write_checked. A value too wide for its field (a stress or a ratio far beyond
+// any a section bears) stops the run with a CheckError in Chinese naming `place` and `what` is too
+// large (UTF-8), and the likely causes: the prestress (σk, the strands' area or count) or a unit.
+void write_checked_line(program::ReportWriter& w, std::string_view format, std::span<const FmtItem> items,
+                        const std::string& place, const std::string& what);
+inline void write_checked_line(program::ReportWriter& w, std::string_view format, std::initializer_list<FmtItem> items,
+                               const std::string& place, const std::string& what) {
+    write_checked_line(w, format, std::span<const FmtItem>(items.begin(), items.size()), place, what);
+}
 
 // A check's mark ('*' failed, ' ' passed, or a table's own letter) as the text of an A1 item.
 inline std::string mark_text(char m) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string_view>
 
 #include "common/gbk.h"
@@ -57,32 +58,43 @@ void write_construction(program::ReportWriter& w, const CheckData& d, const Cons
                 skipped = true;
                 continue;
             }
-            w.line("(11X,I4,6X,A1,1X,F10.2,A1,2X,F10.2,A1)",
-                   {d.pair(i, j).ielem, node_letter(d.pair(i, j)), r.top, mark_text(r.marks.top), r.bottom,
-                    mark_text(r.marks.bottom)});
+            write_checked_line(w, "(11X,I4,6X,A1,1X,F10.2,A1,2X,F10.2,A1)",
+                               {d.pair(i, j).ielem, node_letter(d.pair(i, j)), r.top, mark_text(r.marks.top),
+                                r.bottom, mark_text(r.marks.bottom)},
+                               section_place(d.input.check_stages[i], &d.pair(i, j)), "应力");
             t.add(r);
         }
         w.line("(11X,'上缘应力不满足要求的断面数:',I4,1X)", {t.top_failed});
         w.line("(11X,'下缘应力不满足要求的断面数:',I4,1X)", {t.bottom_failed});
-        w.line("(11X,'上缘最大应力=',F10.2,1X)", {t.top_max});
-        w.line("(11X,'上缘最小应力=',F10.2,1X)", {t.top_min});
-        w.line("(11X,'下缘最大应力=',F10.2,1X)", {t.bottom_max});
-        w.line("(11X,'下缘最小应力=',F10.2,/)", {t.bottom_min});
+        write_checked(section_place(d.input.check_stages[i], nullptr), "应力", [&] {
+            w.line("(11X,'上缘最大应力=',F10.2,1X)", {t.top_max});
+            w.line("(11X,'上缘最小应力=',F10.2,1X)", {t.top_min});
+            w.line("(11X,'下缘最大应力=',F10.2,1X)", {t.bottom_max});
+            w.line("(11X,'下缘最小应力=',F10.2,/)", {t.bottom_min});
+        });
     }
 }
 
 // The service sections of one combination in list order, each checked one with its records; an
-// unchecked one marks the closing list.
+// unchecked one marks the closing list. A value of a section's lines too wide for its field stops
+// the run naming the section and `what` (write_checked).
 template <class Row>
-void for_checked(const CheckData& d, const RailwayCombinationRecords& c, bool& skipped, Row row) {
+void for_checked(const CheckData& d, const RailwayCombinationRecords& c, bool& skipped, const std::string& what,
+                 Row row) {
     const std::size_t last = d.stages() - 1;
     for (std::size_t j = 0; j < c.points.size(); ++j) {
         if (!c.points[j]) {
             skipped = true;
             continue;
         }
-        row(d.pair(last, j), *c.points[j]);
+        const files::CheckPair& p = d.pair(last, j);
+        write_checked(section_place(d.input.check_stages[last], &p), what, [&] { row(p, *c.points[j]); });
     }
+}
+
+// The summary lines of the service stage's table (`write`), stopping as write_checked.
+void write_service_summary(const CheckData& d, const std::string& what, const std::function<void()>& write) {
+    write_checked(section_place(d.input.check_stages[d.stages() - 1], nullptr), what, write);
 }
 
 void write_edges(program::ReportWriter& w, const CheckData& d, const RailwayCombinationRecords& c,
@@ -103,7 +115,7 @@ void write_edges(program::ReportWriter& w, const CheckData& d, const RailwayComb
     std::array<int, 5> count{};
     float top_max = kMaxStart, top_min = kStressMinStart, bottom_max = kMaxStart,
           bottom_min = kStressMinStart, shear = kMaxStart;
-    for_checked(d, c, skipped, [&](const files::CheckPair& p, const RailwayPointRecords& r) {
+    for_checked(d, c, skipped, "应力", [&](const files::CheckPair& p, const RailwayPointRecords& r) {
         const RailwayEdgeRecord& e = r.edges;
         w.line("(3X,I4,6X,A1,3X,F8.2,A1,1X,F8.2,A1,2X,F8.2,A1,1X,F8.2,A1,2X,F8.2,A1)",
                {p.ielem, node_letter(p), e.top_max.value, mark_text(e.top_max.mark), e.top_min.value,
@@ -122,11 +134,13 @@ void write_edges(program::ReportWriter& w, const CheckData& d, const RailwayComb
     w.line("(3X,'下缘最大应力不满足要求的断面数:',I4)", {count[2]});
     w.line("(3X,'下缘最小应力不满足要求的断面数:',I4)", {count[3]});
     w.line("(3X,'剪应力不满足要求的断面数:',I4)", {count[4]});
-    w.line("(3X,'上缘最大应力=',F10.2)", {top_max});
-    w.line("(3X,'上缘最小应力=',F10.2)", {top_min});
-    w.line("(3X,'下缘最大应力=',F10.2)", {bottom_max});
-    w.line("(3X,'下缘最小应力=',F10.2)", {bottom_min});
-    w.line("(3X,'最大剪应力=',F10.2)", {shear});
+    write_service_summary(d, "应力", [&] {
+        w.line("(3X,'上缘最大应力=',F10.2)", {top_max});
+        w.line("(3X,'上缘最小应力=',F10.2)", {top_min});
+        w.line("(3X,'下缘最大应力=',F10.2)", {bottom_max});
+        w.line("(3X,'下缘最小应力=',F10.2)", {bottom_min});
+        w.line("(3X,'最大剪应力=',F10.2)", {shear});
+    });
 }
 
 void write_stirrups(program::ReportWriter& w, const CheckData& d, const RailwayCombinationRecords& c,
@@ -139,12 +153,14 @@ void write_stirrups(program::ReportWriter& w, const CheckData& d, const RailwayC
         {});
     w.line("(12X,'单元号     结点号      间距')", {});
     float smallest = kFactorMinStart, largest = kMaxStart;
-    for_checked(d, c, skipped, [&](const files::CheckPair& p, const RailwayPointRecords& r) {
+    for_checked(d, c, skipped, "箍筋间距", [&](const files::CheckPair& p, const RailwayPointRecords& r) {
         w.line("(12X,I4,10X,A1,4X,F9.3)", {p.ielem, node_letter(p), r.stirrup_spacing});
         smallest = std::min(smallest, r.stirrup_spacing), largest = std::max(largest, r.stirrup_spacing);
     });
-    w.line("(13X,'最小箍筋间距=',F6.2,1X)", {smallest});
-    w.line("(13X,'最大箍筋间距=',F6.2,1X)", {largest});
+    write_service_summary(d, "箍筋间距", [&] {
+        w.line("(13X,'最小箍筋间距=',F6.2,1X)", {smallest});
+        w.line("(13X,'最大箍筋间距=',F6.2,1X)", {largest});
+    });
 }
 
 void write_crack(program::ReportWriter& w, const CheckData& d, const RailwayCombinationRecords& c,
@@ -155,7 +171,7 @@ void write_crack(program::ReportWriter& w, const CheckData& d, const RailwayComb
     w.line("(13X,'             上缘           下缘')", {});
     int top_failed = 0, bottom_failed = 0;
     float top_min = kFactorMinStart, bottom_min = kFactorMinStart;
-    for_checked(d, c, skipped, [&](const files::CheckPair& p, const RailwayPointRecords& r) {
+    for_checked(d, c, skipped, "抗裂安全系数", [&](const files::CheckPair& p, const RailwayPointRecords& r) {
         const RailwayCrackRecord& k = r.crack;
         w.line("(3X,I4,7X,A1,8X,F9.2,A1,4X,F9.2,A1)",
                {p.ielem, node_letter(p), k.top.value, mark_text(k.top.mark), k.bottom.value,
@@ -165,8 +181,10 @@ void write_crack(program::ReportWriter& w, const CheckData& d, const RailwayComb
     });
     w.line("(3X,'上缘抗裂不满足要求的断面数:',I4,1X)", {top_failed});
     w.line("(3X,'下缘抗裂不满足要求的断面数:',I4,1X)", {bottom_failed});
-    w.line("(3X,'上缘抗裂安全系数最小值=',F6.2,1X)", {top_min});
-    w.line("(3X,'下缘抗裂安全系数最小值=',F6.2,1X)", {bottom_min});
+    write_service_summary(d, "抗裂安全系数", [&] {
+        w.line("(3X,'上缘抗裂安全系数最小值=',F6.2,1X)", {top_min});
+        w.line("(3X,'下缘抗裂安全系数最小值=',F6.2,1X)", {bottom_min});
+    });
 }
 
 void write_principal(program::ReportWriter& w, const CheckData& d, const RailwayCombinationRecords& c,
@@ -176,7 +194,7 @@ void write_principal(program::ReportWriter& w, const CheckData& d, const Railway
     w.line("(8X,'单元号   结点号      最大主应力','      最小主应力')", {});
     int compression_failed = 0, tension_failed = 0;
     float largest = kMaxStart, smallest = kFactorMinStart;
-    for_checked(d, c, skipped, [&](const files::CheckPair& p, const RailwayPointRecords& r) {
+    for_checked(d, c, skipped, "主应力", [&](const files::CheckPair& p, const RailwayPointRecords& r) {
         const RailwayPrincipalRecord& k = r.principal;
         w.line("(8X,I4,7X,A1,5X,F10.2,A1,6X,F10.2,A1)",
                {p.ielem, node_letter(p), k.compression.value, mark_text(k.compression.mark), k.tension.value,
@@ -186,8 +204,10 @@ void write_principal(program::ReportWriter& w, const CheckData& d, const Railway
     });
     w.line("(9X,'最大主应力不满足要求的断面数:',I4,1X)", {compression_failed});
     w.line("(9X,'最小主应力不满足要求的断面数:',I4,1X)", {tension_failed});
-    w.line("(9X,'最大主应力=',F10.2,1X)", {largest});
-    w.line("(9X,'最小主应力=',F10.2,1X)", {smallest});
+    write_service_summary(d, "主应力", [&] {
+        w.line("(9X,'最大主应力=',F10.2,1X)", {largest});
+        w.line("(9X,'最小主应力=',F10.2,1X)", {smallest});
+    });
 }
 
 void write_strength(program::ReportWriter& w, const CheckData& d, const RailwayCombinationRecords& c,
@@ -197,7 +217,7 @@ void write_strength(program::ReportWriter& w, const CheckData& d, const RailwayC
     w.line("(12X,'单元号   结点号    安全系数     受力特点')", {});
     int count = 0;
     float smallest = kFactorMinStart;
-    for_checked(d, c, skipped, [&](const files::CheckPair& p, const RailwayPointRecords& r) {
+    for_checked(d, c, skipped, "强度安全系数", [&](const files::CheckPair& p, const RailwayPointRecords& r) {
         float k = r.strength.factor.value;
         char m = r.strength.factor.mark;
         count += m == '*';
@@ -212,7 +232,9 @@ void write_strength(program::ReportWriter& w, const CheckData& d, const RailwayC
                {p.ielem, node_letter(p), k, mark_text(m), kind_text(r.strength.kind)});
     });
     w.line("(13X,'正截面强度不满足要求的断面数:',I4,1X)", {count});
-    w.line("(13X,'正截面强度最小比值(承载能力/内力绝对值)=',F6.2,1X)", {smallest});
+    write_service_summary(d, "强度安全系数", [&] {
+        w.line("(13X,'正截面强度最小比值(承载能力/内力绝对值)=',F6.2,1X)", {smallest});
+    });
 }
 
 void write_torsion(program::ReportWriter& w, const CheckData& d, const RailwayCombinationRecords& c,
@@ -221,7 +243,7 @@ void write_torsion(program::ReportWriter& w, const CheckData& d, const RailwayCo
         "(/,/,1X,'================各截面抗扭钢筋间距计算值(m)================',/,/,"
         "' 单元号   结点号    抗扭箍筋间距      抗扭纵筋间距')",
         {});
-    for_checked(d, c, skipped, [&](const files::CheckPair& p, const RailwayPointRecords& r) {
+    for_checked(d, c, skipped, "抗扭钢筋间距", [&](const files::CheckPair& p, const RailwayPointRecords& r) {
         w.line("(1X,I4,7X,A1,4X,F13.3,4X,F13.3)",
                {p.ielem, node_letter(p), r.torsion_stirrups, r.torsion_bars});
     });
@@ -232,7 +254,7 @@ void write_tendons(program::ReportWriter& w, const CheckData& d, const RailwayCo
     w.line("(/,/,/,10X,'***********运营阶段钢束中的最大应力比**********',/)", {});
     w.line("(16X,'----根据桥规 TB10002.3-99 第6.3.13/14 条',/)", {});
     w.line("(16X,'σy/Ryj=钢束应力/钢束强度',/)", {});
-    for_checked(d, c, skipped, [&](const files::CheckPair& p, const RailwayPointRecords& r) {
+    for_checked(d, c, skipped, "钢束应力比或应力幅", [&](const files::CheckPair& p, const RailwayPointRecords& r) {
         int count = 0;
         float ratio = kMaxStart, range = kMaxStart;
         w.line("(/,4X,'单元号 ',I4,' 结点号',A1)", {p.ielem, node_letter(p)});

@@ -62,6 +62,7 @@ void write_edge_table(program::ReportWriter& w, RecordFile& figure, const CheckD
     float top = largest ? kMaxStart : kMinStart, bottom = top;
     int checked = 0;  // points with values: without any, no extreme is printed (its start is no stress)
     const std::size_t stage = d.service_stage();
+    const std::string stage_place = section_place(d.input.check_stages[stage], nullptr);
     for (std::size_t j = 0; j < c.points.size(); ++j) {
         if (!c.points[j]) {
             files::write_check_figure_record(figure, {0.0f, 0.0f});
@@ -71,9 +72,10 @@ void write_edge_table(program::ReportWriter& w, RecordFile& figure, const CheckD
         const std::array<CheckedValue, 2>& e = c.points[j]->edges;
         files::write_check_figure_record(figure, {e[0].value, e[1].value});
         const files::CheckPair& p = d.pair(stage, j);
-        w.line("(1X,I4,6X,A1,1X,F15.2,A1,7X,F13.2,A1,1X,F12.2)",
-               {p.ielem, node_letter(p), e[0].value, mark_text(e[0].mark), e[1].value, mark_text(e[1].mark),
-                e[0].limit});
+        write_checked_line(w, "(1X,I4,6X,A1,1X,F15.2,A1,7X,F13.2,A1,1X,F12.2)",
+                           {p.ielem, node_letter(p), e[0].value, mark_text(e[0].mark), e[1].value,
+                            mark_text(e[1].mark), e[0].limit},
+                           section_place(d.input.check_stages[stage], &p), "应力");
         top_failed += e[0].mark == kFailed;
         bottom_failed += e[1].mark == kFailed;
         top = largest ? std::max(top, e[0].value) : std::min(top, e[0].value);
@@ -83,15 +85,15 @@ void write_edge_table(program::ReportWriter& w, RecordFile& figure, const CheckD
         w.line("(/,1X,'上缘最大应力不满足要求的断面数:',I4)", {top_failed});
         w.line("(/,1X,'下缘最大应力不满足要求的断面数:',I4)", {bottom_failed});
         if (checked > 0) {
-            w.line("(1X,'上缘最大应力=',F10.2)", {top});
-            w.line("(1X,'下缘最大应力=',F10.2)", {bottom});
+            write_checked_line(w, "(1X,'上缘最大应力=',F10.2)", {top}, stage_place, "上缘最大应力");
+            write_checked_line(w, "(1X,'下缘最大应力=',F10.2)", {bottom}, stage_place, "下缘最大应力");
         }
     } else {
         w.line("(/,1X,'上缘最小应力不满足要求的断面数:',I4)", {top_failed});
         w.line("(/,1X,'下缘最小应力不满足要求的断面数:',I4)", {bottom_failed});
         if (checked > 0) {
-            w.line("(1X,'上缘最小应力=',F10.2)", {top});
-            w.line("(1X,'下缘最小应力=',F10.2)", {bottom});
+            write_checked_line(w, "(1X,'上缘最小应力=',F10.2)", {top}, stage_place, "上缘最小应力");
+            write_checked_line(w, "(1X,'下缘最小应力=',F10.2)", {bottom}, stage_place, "下缘最小应力");
         }
     }
 }
@@ -121,17 +123,22 @@ void write_principal_table(program::ReportWriter& w, const CheckData& d, const S
         ++checked;
         const CheckedValue& v = c.points[j]->principal;
         const files::CheckPair& p = d.pair(stage, j);
-        w.line("(1X,I4,7X,A1,3X,F10.2,A1,F10.2)",
-               {p.ielem, node_letter(p), v.value, mark_text(v.mark), v.limit});
+        write_checked_line(w, "(1X,I4,7X,A1,3X,F10.2,A1,F10.2)",
+                           {p.ielem, node_letter(p), v.value, mark_text(v.mark), v.limit},
+                           section_place(d.input.check_stages[stage], &p), "主应力");
         failed += v.mark == kFailed;
         extreme = tension ? std::min(extreme, v.value) : std::max(extreme, v.value);
     }
     if (tension) {
         w.line("(/,1X,'最小主应力不满足要求的断面数:',I4)", {failed});
-        if (checked > 0) w.line("(1X,' 最小主应力=',F10.2)", {extreme});
+        if (checked > 0)
+            write_checked_line(w, "(1X,' 最小主应力=',F10.2)", {extreme},
+                               section_place(d.input.check_stages[stage], nullptr), "最小主应力");
     } else {
         w.line("(/,1X,'最大主应力不满足要求的断面数:',I4)", {failed});
-        if (checked > 0) w.line("(1X,' 最大主应力=',F10.2)", {extreme});
+        if (checked > 0)
+            write_checked_line(w, "(1X,' 最大主应力=',F10.2)", {extreme},
+                               section_place(d.input.check_stages[stage], nullptr), "最大主应力");
     }
 }
 
@@ -201,12 +208,13 @@ void write_tendon_rows(program::ReportWriter& w, const CheckData& d, const Servi
             failed += v.mark == kFailed;
             largest = std::max(largest, t.ratio);
         }
+        const std::string place = section_place(d.input.check_stages[stage], &p);
         if (items.empty())
             w.blank();
         else
-            w.line("(3(I4,4X,F5.3,A1,4X,F5.3,5X))", items);
+            write_checked_line(w, "(3(I4,4X,F5.3,A1,4X,F5.3,5X))", items, place, "钢束应力比");
         w.line(f.count, {failed});
-        w.line(f.largest, {largest});
+        write_checked_line(w, f.largest, {largest}, place, "钢束最大应力比");
     }
 }
 
@@ -270,11 +278,14 @@ void write_edge_range_table(program::ReportWriter& w, RecordFile& figure, const 
             items.emplace_back(mark_text(v.mark));
         }
         items.push_back(e[0].limit);
+        const std::string place = section_place(d.input.check_stages[stage], &p);
         if (first_combination(c)) {
             items.push_back(kNoEdgeTension);
-            w.line("(1X,I4,6X,A1,1X,F10.2,A1,1X,F8.2,A1,1X,F9.2,A1,1X,F8.2,A1,1X,F10.2,2X,F10.1)", items);
+            write_checked_line(w, "(1X,I4,6X,A1,1X,F10.2,A1,1X,F8.2,A1,1X,F9.2,A1,1X,F8.2,A1,1X,F10.2,2X,F10.1)",
+                               items, place, "应力");
         } else {
-            w.line("(1X,I4,6X,A1,1X,F10.2,A1,1X,F8.2,A1,1X,F9.2,A1,1X,F8.2,A1,1X,F9.2)", items);
+            write_checked_line(w, "(1X,I4,6X,A1,1X,F10.2,A1,1X,F8.2,A1,1X,F9.2,A1,1X,F8.2,A1,1X,F9.2)", items, place,
+                               "应力");
         }
         for (std::size_t k = 0; k < 4; ++k) {
             failed[k] += e[k].mark == kFailed;
@@ -285,10 +296,11 @@ void write_edge_range_table(program::ReportWriter& w, RecordFile& figure, const 
     if (first_combination(c)) w.line("(1X,'上缘最小应力不满足要求的断面数:',I4)", {failed[1]});
     w.line("(1X,'下缘最大应力不满足要求的断面数:',I4)", {failed[2]});
     if (first_combination(c)) w.line("(1X,'下缘最小应力不满足要求的断面数:',I4)", {failed[3]});
-    w.line("(1X,'上缘最大应力=',F10.2)", {extreme[0]});
-    w.line("(1X,'上缘最小应力=',F10.2)", {extreme[1]});
-    w.line("(1X,'下缘最大应力=',F10.2)", {extreme[2]});
-    w.line("(1X,'下缘最小应力=',F10.2)", {extreme[3]});
+    const std::string place = section_place(d.input.check_stages[stage], nullptr);
+    write_checked_line(w, "(1X,'上缘最大应力=',F10.2)", {extreme[0]}, place, "上缘最大应力");
+    write_checked_line(w, "(1X,'上缘最小应力=',F10.2)", {extreme[1]}, place, "上缘最小应力");
+    write_checked_line(w, "(1X,'下缘最大应力=',F10.2)", {extreme[2]}, place, "下缘最大应力");
+    write_checked_line(w, "(1X,'下缘最小应力=',F10.2)", {extreme[3]}, place, "下缘最小应力");
 }
 
 // Both principal stresses of one combination: the largest compression (from 0) and the smallest

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "analysis/files/codec_support.h"
+#include "analysis/runtime/fixed_field.h"
 
 namespace varl::files {
 
@@ -65,5 +66,18 @@ inline constexpr RealRange kStiffnessRange{-1.0e13, 1.0e13};
 // for short stiff members (a pier of I = 50 m4 in 0.1 m pieces gives 2E13); 1E20 is beyond every
 // member and still leaves a matrix that double precision factorises.
 inline constexpr RealRange kMatrixTermRange{-1.0e20, 1.0e20};
+
+// The fields in which the static analysis's report echoes values the data give (its echo of
+// ModelFile and of the service loads): a value its field cannot show stops the report, so the
+// input check refuses it first.
+inline constexpr FixedField kUnitWeightEcho{8, 3};        // a material's unit weight γ (kN/m3)
+inline constexpr FixedField kGradeEcho{8, 0};             // a material's concrete grade R
+inline constexpr FixedField kSecondDeadLoadEcho{10, 4};   // the second-stage dead load q2 (kN/m)
+inline constexpr FixedField kServiceLoadEcho{12, 4};      // the wind pressure, the vehicles' height, the
+                                                          // values of a live-load position
+// A range narrowed to what a field shows.
+constexpr RealRange shown_in(RealRange r, FixedField f) {
+    return {r.lo > f.least() ? r.lo : f.least(), r.hi < f.largest() ? r.hi : f.largest(), r.least};
+}
 
 }  // namespace varl::files

@@ -35,10 +35,6 @@ constexpr float kConcreteModulusInKpa = 1.0e6f;
 // softest structural concrete (lightweight, about 1.0E4 MPa) is ten times stiffer. Such an E is a
 // unit weight exchanged with it, or a modulus in GPa: a warning, as the chain computes with it.
 constexpr float kSoftestConcreteModulus = 1.0e3f;
-// The static analysis echoes γ in a field of 8 columns with 3 decimals (F8.3) and stops on a value
-// that does not fit it: a unit weight outside these bounds (E and γ exchanged) is refused here first.
-constexpr float kLargestPrintedUnitWeight = 9999.999f;
-constexpr float kLeastPrintedUnitWeight = -999.999f;
 
 }  // namespace
 
@@ -109,13 +105,6 @@ void read_chapter2_materials(RunState& run) {
                                     "MPa, 比任何建筑材料都刚, 而该材料给出了混凝土强度Ra1, Rl1: 若为刚臂, "
                                     "Ra1与Rl1应填0; 若为混凝土, 请检查E是否以千帕输入(应以MPa计)" + at);
         }
-        if (!(mt.gamma >= kLeastPrintedUnitWeight && mt.gamma <= kLargestPrintedUnitWeight)) {
-            fail_data_error(run, {error_line(material_label(i) + "的容重γ(I)=" + short_real(mt.gamma) +
-                                             "(kN/m3)超出" + three_decimals(kLeastPrintedUnitWeight) + "至" +
-                                             three_decimals(kLargestPrintedUnitWeight) +
-                                             ", 后续计算程序不能接受: 请检查E与γ是否填反, 容重以kN/m3计" + at)},
-                            ErrorScreen::MarkError);
-        }
         if (mt.e < kSoftestConcreteModulus && (mt.ra1 != 0.0f || mt.rl1 != 0.0f)) {
             report_warning(run, material_label(i) + "的弹性模量E(I)=" + short_real(mt.e) + "(MPa)小于" +
                                     short_real(kSoftestConcreteModulus) +
@@ -148,8 +137,8 @@ void read_chapter2_materials(RunState& run) {
         }
     }
 
-    // The unit weight and the strengths against their ranges, with the neighbour whose exchange
-    // is the likely slip.
+    // The unit weight (refused beyond what the static analysis's report shows) and the strengths
+    // against their ranges, with the neighbour whose exchange is the likely slip.
     for (int i = 1; i <= nmate; ++i) {
         const Material& mt = m.materials[static_cast<std::size_t>(i - 1)];
         const long line = lines[static_cast<std::size_t>(i - 1)];
@@ -158,7 +147,10 @@ void read_chapter2_materials(RunState& run) {
         check_typed(run, Typed::Poisson, mt.nu, line, what);
         check_typed(run, Typed::ThermalExpansion, mt.alpha, line, what);
         check_typed(run, Typed::UnitWeight, mt.gamma, line, what, TypedNeighbour{Typed::Modulus, mt.e});
-        if (mt.e >= 1.0e5f) continue;  // a steel's strengths are told above
+        if (mt.e >= 1.0e5f) {  // a steel's strengths are told above; its grade only beyond what the chain shows
+            refuse_uncomputable(run, Typed::ConcreteGrade, mt.grade, line, what);
+            continue;
+        }
         check_typed(run, Typed::ConcreteCompression, mt.ra1, line, what, TypedNeighbour{Typed::ConcreteTension, mt.rl1});
         check_typed(run, Typed::ConcreteTension, mt.rl1, line, what, TypedNeighbour{Typed::ConcreteCompression, mt.ra1});
         check_typed(run, Typed::ConcreteGrade, mt.grade, line, what);

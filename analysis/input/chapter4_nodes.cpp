@@ -121,6 +121,7 @@ void read_master_slave_pairs(InputRun& run, const ControlData& c, ModelTables& m
         }
         // The nodes index the node tables and the stage starts the link in the stage loop.
         const std::string place = table_row_place(run, "主从节点信息(4.4)", k, clean_line);
+        p.line = data_line_of(run, clean_line);
         const std::pair<const char*, std::int32_t> nodes[] = {{"IPM", p.ipm}, {"IPSUB", p.ipsub}};
         for (const auto& [name, node] : nodes) {
             if (node >= 1 && node <= c.npoin) continue;
@@ -135,8 +136,8 @@ void read_master_slave_pairs(InputRun& run, const ControlData& c, ModelTables& m
             fail_data_error(run, {error_line(place + "的施工阶段号ISTGNOA=" + std::to_string(p.istgnoa) +
                                              "应不小于1(大于NSTAGE表示始终有效)")});
         }
-        check_typed(run, Typed::LinkOffset, p.ex, data_line_of(run, clean_line), place + "的ex ");
-        check_typed(run, Typed::LinkOffset, p.ex1, data_line_of(run, clean_line), place + "的ex1 ");
+        check_typed(run, Typed::LinkOffset, p.ex, p.line, place + "的ex ");
+        check_typed(run, Typed::LinkOffset, p.ex1, p.line, place + "的ex1 ");
         std::array<float, 9> read{};
         if (link_code_reads_stiffnesses(p.ims)) {
             std::vector<ListTarget> targets;

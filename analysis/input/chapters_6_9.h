@@ -142,6 +142,8 @@ struct StageTables {
     StageActivation last;                   // the last stage processed
     std::vector<std::uint8_t> ever_active;  // per element 1..NELEM (index e - 1)
     std::vector<StageLoadLine> load_lines;  // every element load read
+    // The nodes of each stage's structure, ascending (index s - 1), as ModelFile gives them.
+    std::vector<std::vector<std::int32_t>> stage_nodes;
 };
 
 // The chapter-9 tables of this run.

@@ -48,6 +48,7 @@ struct MasterSlavePair {
     std::int32_t istgnoa = 0;          // stage from which it is no longer active
     float ex = 0, ex1 = 0;             // eccentricities
     std::array<float, 9> stiffness{};  // STF_MSU(1..9)
+    long line = 0;                     // the data file's line of the pair's row
 };
 
 struct CheckGroup {

@@ -110,12 +110,46 @@ void check_tendons(RunState& run, const std::vector<int>& built) {
     }
 }
 
+// The first stage in which node n stands (0: none).
+int first_stage_of(const std::vector<int>& node_stage, std::int32_t n) {
+    return n >= 1 && static_cast<std::size_t>(n) <= node_stage.size() ? node_stage[static_cast<std::size_t>(n - 1)] : 0;
+}
+
+// A master-slave link with a stiffness, active in a stage in whose structure one of its nodes does
+// not stand: the static analysis cannot couple a node that is not there and stops in that stage.
+// A link without stiffness couples nothing and may be set early.
+void check_link_nodes(RunState& run, const std::vector<int>& node_stage) {
+    const std::vector<std::vector<std::int32_t>>& stage_nodes = run.stages.stage_nodes;
+    const int last = std::min(run.control.nstage, static_cast<int>(stage_nodes.size()));
+    for (std::size_t i = 0; i < run.model.pairs.size(); ++i) {
+        const MasterSlavePair& p = run.model.pairs[i];
+        if (std::all_of(p.stiffness.begin(), p.stiffness.end(), [](float k) { return k == 0.0f; })) continue;
+        for (int s = std::max(p.istgact, 1); s < p.istgnoa && s <= last; ++s) {
+            const std::vector<std::int32_t>& nodes = stage_nodes[static_cast<std::size_t>(s - 1)];
+            for (const std::int32_t n : {p.ipm, p.ipsub}) {
+                if (std::binary_search(nodes.begin(), nodes.end(), n)) continue;
+                const int f = first_stage_of(node_stage, n);
+                const std::string stands = f > s    ? "在第" + num(f) + "阶段才有单元"
+                                           : f > 0 ? "在第" + num(s) + "阶段不在任何单元上"
+                                                   : "不在任何已安装的单元上";
+                // The stage from which both nodes stand, for the advice.
+                const int fm = first_stage_of(node_stage, p.ipm), fs = first_stage_of(node_stage, p.ipsub);
+                const int both = fm > 0 && fs > 0 ? std::max(fm, fs) : 0;
+                fail_data_error(run, {error_line(" 第" + num(static_cast<std::int64_t>(i + 1)) + "对主从节点(主节点" +
+                                                 num(p.ipm) + ", 从节点" + num(p.ipsub) + ")在第" + num(s) +
+                                                 "阶段起作用(ISTGACT=" + num(p.istgact) + ", 有连接刚度), 而节点" + num(n) +
+                                                 stands + ": 该阶段中此节点尚不存在, 无法连接; 生效阶段ISTGACT应不早于" +
+                                                 (both > s ? "第" + num(both) + "阶段" : std::string("两节点都有单元的阶段")) +
+                                                 at_data_line(p.line))});
+            }
+        }
+    }
+}
+
 // A support or a master-slave link removed before its node stands never acts.
 void check_supports_and_links(RunState& run, const std::vector<int>& node_stage) {
     const int nstage = run.control.nstage;
-    auto first_stage = [&](std::int32_t n) {
-        return n >= 1 && static_cast<std::size_t>(n) <= node_stage.size() ? node_stage[static_cast<std::size_t>(n - 1)] : 0;
-    };
+    auto first_stage = [&](std::int32_t n) { return first_stage_of(node_stage, n); };
     const SupportTables& s = run.supports;
     for (int k = 1; k <= s.support_count(); ++k) {
         const Support sp = s.support(k);
@@ -136,7 +170,7 @@ void check_supports_and_links(RunState& run, const std::vector<int>& node_stage)
         report_warning(run, " 第" + num(static_cast<std::int64_t>(i + 1)) + "对主从节点(" + num(p.ipm) + ", " +
                                 num(p.ipsub) + ")自第" + num(p.istgnoa) + "阶段起不再作用, 而" +
                                 (f > 0 ? "两节点在第" + num(f) + "阶段才都有单元" : "两节点不都在已安装的单元上") +
-                                ": 该主从关系从未起作用");
+                                ": 该主从关系从未起作用" + at_data_line(p.line));
     }
 }
 
@@ -176,7 +210,9 @@ void check_stage_timeline(RunState& run) {
     const std::vector<int> built = element_build_stages(run.model, run.stages);
     check_loads(run, built);
     check_tendons(run, built);
-    check_supports_and_links(run, node_first_stages(run.model, built));
+    const std::vector<int> node_stage = node_first_stages(run.model, built);
+    check_link_nodes(run, node_stage);
+    check_supports_and_links(run, node_stage);
 }
 
 }  // namespace varl::input

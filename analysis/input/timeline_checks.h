@@ -9,10 +9,11 @@
 // that builds a deck element it runs through (over more than kTendonIntoElementShare of the
 // element's length along Z and more than 0.05 m, the reach within which the static analysis takes
 // a tendon's end as reached: it would be jacked against concrete that is not there; a tendon end
-// drawn a few centimetres past a construction joint is not). What may be meant is
-// left alone or warned about: a support or a master-slave link placed before its node stands acts
-// once the node does (a bearing set before its girder is placed); one removed before its nodes
-// ever stand never acts, and is warned about.
+// drawn a few centimetres past a construction joint is not), a master-slave link with a stiffness
+// active in a stage in which one of its nodes does not stand (the static analysis cannot couple
+// it and stops). What may be meant is left alone or warned about: a support placed before its node
+// stands acts once the node does (a bearing set before its girder is placed), and so does a link
+// without stiffness; one removed before its nodes ever stand never acts, and is warned about.
 #pragma once
 
 #include <vector>
@@ -35,7 +36,8 @@ std::vector<int> element_build_stages(const ModelTables& m, const StageTables& s
 std::vector<int> node_first_stages(const ModelTables& m, const std::vector<int>& element_stages);
 
 // The checks above, after chapter 9 has read every stage (run.stages.load_lines holds the
-// element loads; run.tendons, run.supports and the master-slave pairs of run.model the rest):
+// element loads and run.stages.stage_nodes each stage's nodes; run.tendons, run.supports and the
+// master-slave pairs of run.model the rest):
 // read_chapter9 runs them after read_chapter9_stages.
 void check_stage_timeline(RunState& run);
 

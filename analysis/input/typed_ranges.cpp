@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -26,6 +27,13 @@ constexpr double kLowestHumidity = -290.0;
 // one unit has 7.7E-3. Beyond it the prestress of a model overwhelms its sections.
 constexpr double kLargestSteelUnit = 0.01;
 constexpr double kHighestHumidity = 4.8;
+// The refusal bounds of the values the static analysis's report shows in a narrower field than
+// its reader takes.
+constexpr files::RealRange kUnitWeightShown = files::shown_in(files::kLoadEffectRange, files::kUnitWeightEcho);
+constexpr files::RealRange kGradeShown = files::shown_in(files::kStressRange, files::kGradeEcho);
+constexpr files::RealRange kSecondDeadLoadShown = files::shown_in(files::kLoadEffectRange, files::kSecondDeadLoadEcho);
+constexpr files::RealRange kWindShown = files::shown_in(files::kLoadEffectRange, files::kServiceLoadEcho);
+constexpr files::RealRange kServiceLengthShown = files::shown_in(files::kLengthRange, files::kServiceLoadEcho);
 
 // clang-format off
 constexpr TypedRange kRows[] = {
@@ -43,17 +51,17 @@ constexpr TypedRange kRows[] = {
     {Typed::ThermalExpansion, "2", "α", "线膨胀系数α", "coefficient of thermal expansion", "1/°C", 1.0e-6, 1.5e-5,
      files::kCoefficientRange.lo, files::kCoefficientRange.hi, false, "concrete 1.0E-5, steel 1.2E-5", "", "chapter 2, its own message"},
     {Typed::UnitWeight, "2", "γ", "容重γ", "unit weight", "kN/m3", 15.0, 100.0,
-     files::kLoadEffectRange.lo, files::kLoadEffectRange.hi, true,
+     kUnitWeightShown.lo, kUnitWeightShown.hi, true,
      "lightweight concrete 18, reinforced concrete 25 to 26, steel 78.5; 0 for a weightless arm; 2.6 for 26 loses "
      "nine tenths of the dead load, a density in kg/m3 is 2500",
-     "容重以kN/m3计(钢筋混凝土约26)", ""},
+     "容重以kN/m3计(钢筋混凝土约26)", "", "", &files::kUnitWeightEcho},
     {Typed::ConcreteCompression, "2", "Ra1", "混凝土抗压设计强度Ra1", "design compressive strength of concrete",
      "MPa", 5.0, 40.0, -kNone, kNone, true,
      "C15 6.9 to C80 34.6 MPa (JTG D62-2004 fcd; JTJ 023-85 alike); 0 for a steel; above Rl1 always", "", ""},
     {Typed::ConcreteTension, "2", "Rl1", "混凝土抗拉设计强度Rl1", "design tensile strength of concrete", "MPa", 0.5,
      4.0, -kNone, kNone, true, "C15 0.88 to C80 2.10 MPa (ftd); 0 for a steel; a tenth of Ra1", "", ""},
-    {Typed::ConcreteGrade, "2", "R", "混凝土标号R", "concrete grade (the C number)", "", 15.0, 80.0, -kNone, kNone,
-     true, "C15 to C80; 0 for a steel", "标号填C后的数字(C50填50)", ""},
+    {Typed::ConcreteGrade, "2", "R", "混凝土标号R", "concrete grade (the C number)", "", 15.0, 80.0, kGradeShown.lo,
+     kGradeShown.hi, true, "C15 to C80; 0 for a steel", "标号填C后的数字(C50填50)", "", "", &files::kGradeEcho},
     // ---- chapter 3 ------------------------------------------------------------------------------
     {Typed::RigidJointValue, "3.6", "r", "刚构结点的r值", "value carried with a rigid-frame joint", "m", -30.0, 30.0,
      files::kOffsetRange.lo, files::kOffsetRange.hi, false,
@@ -152,8 +160,8 @@ constexpr TypedRange kRows[] = {
      "on the stages' time scale; beyond ±1.0E6 days the static analysis stops reading the model (refused)", "",
      ""},
     {Typed::SecondDeadLoad, "9.1", "q2", "二期恒载集度q2", "second-stage dead load", "kN/m", 0.0, 400.0,
-     files::kLoadEffectRange.lo, files::kLoadEffectRange.hi, false, "pavement and barriers of a deck up to some 40 m wide; a load in N/m is a thousand times larger",
-     "以kN/m计", ""},
+     kSecondDeadLoadShown.lo, kSecondDeadLoadShown.hi, false, "pavement and barriers of a deck up to some 40 m wide; a load in N/m is a thousand times larger",
+     "以kN/m计", "", "", &files::kSecondDeadLoadEcho},
     {Typed::SecondDeadLoadEccentricity, "9.1", "ex2", "二期恒载偏心ex2", "eccentricity of the second-stage dead load",
      "m", -1.0, 1.0, files::kOffsetRange.lo, files::kOffsetRange.hi, false, "the load lies on the deck",
      "偏心以米计", "", "the deck's half width"},
@@ -177,24 +185,27 @@ constexpr TypedRange kRows[] = {
     {Typed::SettlementCreepFactor, "10.3", "fact_creep_dispt", "沉降徐变系数", "creep factor of the settlement", "",
      0.0, 5.0, files::kCoefficientRange.lo, files::kCoefficientRange.hi, false, "a creep coefficient: 0 to about 3", "", ""},
     {Typed::WindPressure, "10.4", "WIND_PRESSURE", "风压", "wind pressure", "kPa", 0.1, 5.0,
-     files::kLoadEffectRange.lo, files::kLoadEffectRange.hi, false,
+     kWindShown.lo, kWindShown.hi, false,
      "JTG D60-2004 4.3.7: basic wind pressures 0.25 to 1.5 kPa, with height factors up to some 4 kPa; a pressure "
-     "in Pa is a thousand times larger", "风压以kPa计", ""},
+     "in Pa is a thousand times larger", "风压以kPa计", "", "", &files::kServiceLoadEcho},
     {Typed::VehicleHeight, "10.4", "H_TRAIN", "车辆高度", "height of the vehicles above the deck", "m", 0.0, 10.0,
-     files::kLengthRange.lo, files::kLengthRange.hi, false, "a lorry 3 to 4 m, a train 4 to 5 m", "高度以米计", ""},
+     kServiceLengthShown.lo, kServiceLengthShown.hi, false, "a lorry 3 to 4 m, a train 4 to 5 m", "高度以米计", "", "",
+     &files::kServiceLoadEcho},
     {Typed::LaneFactor, "10.5", "FY", "活载横向系数FY", "multiple of a live load (lanes × lane factor)", "", 0.0,
-     10.0, files::kLengthRange.lo, files::kLengthRange.hi, false,
+     10.0, kServiceLengthShown.lo, kServiceLengthShown.hi, false,
      "lanes × the multi-lane factor: one lane 1.0, four lanes 2.68, eight lanes 4.0; a railway dynamic factor "
-     "of 1.5 on two tracks 3.0", "FY为车道数乘以横向折减系数", ""},
+     "of 1.5 on two tracks 3.0", "FY为车道数乘以横向折减系数", "", "", &files::kServiceLoadEcho},
     {Typed::LaneEccentricity, "10.5", "EX", "活载偏心EX", "eccentricity of a live-load position", "m", -1.0, 1.0,
-     files::kLengthRange.lo, files::kLengthRange.hi, false,
+     kServiceLengthShown.lo, kServiceLengthShown.hi, false,
      "the load lies on the deck; beyond the deck's width and length refused", "",
-     "chapter 10, its own messages", "the deck's half width"},
+     "chapter 10, its own messages", "the deck's half width", &files::kServiceLoadEcho},
     {Typed::LaneSideFactor, "10.5", "FX, FZ", "活载横向及纵向系数", "transverse and longitudinal multiples",
-     "", -10.0, 10.0, files::kLengthRange.lo, files::kLengthRange.hi, false,
-     "multiples of the load as FY; beyond ±1.0E6 the static analysis stops reading them (refused)", "", ""},
+     "", -10.0, 10.0, kServiceLengthShown.lo, kServiceLengthShown.hi, false,
+     "multiples of the load as FY; beyond ±1.0E6 the static analysis stops reading them (refused)", "", "", "",
+     &files::kServiceLoadEcho},
     {Typed::LoadHeight, "10.5", "EY", "活载作用高度EY", "height of a live-load position", "m", -10.0, 10.0,
-     files::kLengthRange.lo, files::kLengthRange.hi, false, "a few metres above or below the axis", "高度以米计", ""},
+     kServiceLengthShown.lo, kServiceLengthShown.hi, false, "a few metres above or below the axis", "高度以米计", "",
+     "", &files::kServiceLoadEcho},
     {Typed::ImpactFactor, "10.5", "Factor_impact", "冲击系数", "impact factor 1 + μ", "", 1.0, 1.5,
      files::kCoefficientRange.lo, files::kCoefficientRange.hi, false, "JTG D60-2004 4.3.2: μ 0.05 to 0.45, so 1 + μ from 1.05 to 1.45; μ alone (0.205) loses the static part",
      "应填1+μ(如1.205), 不是μ", ""},
@@ -274,6 +285,19 @@ std::string number(double v) {
     return buf;
 }
 
+// A bound for messages and the reference page: the shortest of %G's forms that reads back as the
+// same REAL(4) value (the bounds of a printed field are REAL(4) values: 9999.999).
+std::string bound_number(double v) {
+    if (std::isinf(v)) return number(v);
+    char buf[32];
+    for (int digits = 4; digits < 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*G", digits, v);
+        if (static_cast<float>(std::strtod(buf, nullptr)) == static_cast<float>(v)) return buf;
+    }
+    std::snprintf(buf, sizeof buf, "%.9G", v);
+    return buf;
+}
+
 // The factors a slip multiplies a value by, in the order they are tried, with what they say.
 struct Slip {
     double factor;
@@ -338,6 +362,16 @@ std::string typed_slip(const TypedRange& r, double v, std::optional<TypedNeighbo
 
 namespace {
 
+// The refusal of `value` (the value as the message names it) outside the row's refusal bounds.
+[[noreturn]] void refuse(InputRun& run, const TypedRange& r, const std::string& value, const std::string& hint,
+                         long data_line) {
+    const std::string bounds = "(" + bound_number(r.refuse_lo) + "至" + bound_number(r.refuse_hi) + ")";
+    const std::string why = r.shown_in ? "超出恒载计算结果以" + r.shown_in->item() + "格式输出该值所能表示的范围" +
+                                             bounds + ", 恒载计算程序将无法输出"
+                                       : "超出后续计算程序能接受的范围" + bounds;
+    fail_data_error(run, {error_line(value + why + ": " + hint + at_data_line(data_line))});
+}
+
 // The check of v against the row's range times `scale` (1 for a row without `per`).
 void tell(InputRun& run, const TypedRange& r, double v, double scale, long data_line, const std::string& what,
           std::optional<TypedNeighbour> neighbour, const std::string& reference_text) {
@@ -348,10 +382,7 @@ void tell(InputRun& run, const TypedRange& r, double v, double scale, long data_
     const std::string value = " " + what + r.name + "=" + number(v) + unit;
     std::string hint = scale == 1.0 ? typed_slip(r, v, neighbour) : std::string(r.hint);
     if (r.hint[0] && hint.find(r.hint) == std::string::npos) hint += "; " + std::string(r.hint);
-    if (!typed_computable(r, v)) {
-        fail_data_error(run, {error_line(value + "超出后续计算程序能接受的范围(" + number(r.refuse_lo) + "至" +
-                                         number(r.refuse_hi) + "): " + hint + at_data_line(data_line))});
-    }
+    if (!typed_computable(r, v)) refuse(run, r, value, hint, data_line);
     std::string range = number(r.lo * scale) + "至" + number(r.hi * scale);
     if (!reference_text.empty()) range += "(" + reference_text + ")";
     report_warning(run, value + "不在常见范围" + range + "之内: " + hint + at_data_line(data_line));
@@ -362,6 +393,13 @@ void tell(InputRun& run, const TypedRange& r, double v, double scale, long data_
 void check_typed(InputRun& run, Typed id, double v, long data_line, const std::string& what,
                  std::optional<TypedNeighbour> neighbour) {
     tell(run, typed_range(id), v, 1.0, data_line, what, neighbour, {});
+}
+
+void refuse_uncomputable(InputRun& run, Typed id, double v, long data_line, const std::string& what) {
+    const TypedRange& r = typed_range(id);
+    if (typed_computable(r, v)) return;
+    const std::string unit = r.unit[0] ? std::string("(") + r.unit + ")" : std::string();
+    refuse(run, r, " " + what + r.name + "=" + number(v) + unit, r.hint[0] ? r.hint : "请核对其数值", data_line);
 }
 
 void check_typed_share(InputRun& run, Typed id, double v, double reference, long data_line, const std::string& what) {
@@ -393,8 +431,9 @@ std::string typed_ranges_markdown() {
         if (r.per[0]) warned += " × " + std::string(r.per);
         if (r.zero_is_none) warned = "0 or " + warned;
         const bool refuses = std::isfinite(r.refuse_lo) || std::isfinite(r.refuse_hi);
-        const std::string refused = refuses ? number(r.refuse_lo) + " … " + number(r.refuse_hi) : "–";
+        const std::string refused = refuses ? bound_number(r.refuse_lo) + " … " + bound_number(r.refuse_hi) : "–";
         std::string why = r.why;
+        if (r.shown_in) why += "; beyond what the static analysis's report shows in " + r.shown_in->item() + " refused";
         if (r.told_by[0]) why += " (told by " + std::string(r.told_by) + ")";
         out += std::string("| ") + r.chapter + " | `" + r.symbol + "` | " + r.quantity + " | " +
                (r.unit[0] ? r.unit : "–") + " | " + warned + " | " + refused + " | " + why + " |\n";

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "analysis/input/input_run.h"
+#include "analysis/runtime/fixed_field.h"
 #include "analysis/runtime/format.h"
 
 namespace varl::input {
@@ -126,6 +127,9 @@ struct TypedRange {
     const char* told_by;   // English: the chapter check that tells it with its own message ("" this check)
     // English: what lo and hi are shares of ("the deck's length"); "" when they are values in `unit`.
     const char* per = "";
+    // The field in which the static analysis's report shows the value, when it bounds the refusal
+    // (refuse_lo and refuse_hi are then what it shows); nullptr: none does.
+    const FixedField* shown_in = nullptr;
 };
 
 // The rows, in the order of the data file's chapters.
@@ -153,6 +157,9 @@ std::string typed_slip(const TypedRange& r, double v, std::optional<TypedNeighbo
 // owner ("第2种材料的", "第1种钢筋材料的"), or is empty.
 void check_typed(InputRun& run, Typed id, double v, long data_line, const std::string& what = {},
                  std::optional<TypedNeighbour> neighbour = std::nullopt);
+// The refusal alone: v outside what the chain computes with is refused at its line (a value whose
+// range of use the check does not know, as a steel's concrete grade).
+void refuse_uncomputable(InputRun& run, Typed id, double v, long data_line, const std::string& what = {});
 // The same for a row with `per`: v against lo and hi times `reference` (> 0; nothing is told
 // without a reference).
 void check_typed_share(InputRun& run, Typed id, double v, double reference, long data_line,

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "analysis/files/section_files.h"
+#include "analysis/files/value_ranges.h"
 #include "analysis/program/report.h"
 #include "analysis/runtime/format.h"
 #include "analysis/runtime/run_stop.h"
@@ -42,7 +43,7 @@ void echo_materials(ReportWriter& out, const std::vector<model::Material>& mater
     out.text("   材料特性");
     for (const model::Material& mt : materials) {
         out.line("(8X,'E',7X,'υ',8X,'G',11X,'α',9X,'γ',8X,'R')", {});
-        out.line("(E12.4,F8.3,E12.4,E12.4,F8.3,F8.0)",
+        out.line("(E12.4,F8.3,E12.4,E12.4," + files::kUnitWeightEcho.item() + "," + files::kGradeEcho.item() + ")",
                  {mt.e / 1000.0f, mt.nu, mt.g / 1000.0f, mt.alpha, mt.gamma, mt.grade});
     }
 }
@@ -166,7 +167,9 @@ void echo_service_loads(ReportWriter& out, const model::ServiceLoads& l) {
         out.text("(njdispt(i),(dispt(j,i),j=1,3),i=1,ndispt)");
         for (const files::DisplacedSupport& d : l.settlements) out.line("(I5,3F15.4)", {d.support, d.u, d.v, d.w});
     }
-    if (l.iwind >= 1) out.line("(' WIND_PRESSURE=',F12.4,5X,'H_TRAIN=',F12.4)", {l.wind_pressure, l.train_height});
+    const std::string field = files::kServiceLoadEcho.item();
+    if (l.iwind >= 1)
+        out.line("(' WIND_PRESSURE='," + field + ",5X,'H_TRAIN='," + field + ")", {l.wind_pressure, l.train_height});
     out.text(" 活载信息");
     out.line("(' NLVLD=',I3)", {i32(l.live_loads.size())});
     out.text(" LVLDTP(I),NPOS(I),(FV(I,J),FH(I,J),FL(I,J),EX(I,J),EY(I,J),    ,factor_impact(i)");
@@ -179,9 +182,9 @@ void echo_service_loads(ReportWriter& out, const model::ServiceLoads& l) {
         for (std::size_t j = 0; j < c.positions.size(); ++j) {
             const auto& p = c.positions[j];
             if (j == 0) {
-                out.line("(2I5,5F12.4)", {c.type, npos, p[0], p[1], p[2], p[3], p[4]});
+                out.line("(2I5,5" + field + ")", {c.type, npos, p[0], p[1], p[2], p[3], p[4]});
             } else {
-                out.line("(5F12.4)", {p[0], p[1], p[2], p[3], p[4]});
+                out.line("(5" + field + ")", {p[0], p[1], p[2], p[3], p[4]});
             }
         }
         out.line("(F12.4)", {c.impact});
@@ -242,7 +245,8 @@ void echo_second_dead_load(ReportWriter& out, const model::BridgeModel& m) {
     out.blank();
     out.text(" 二期恒载信息");
     out.blank();
-    out.line("(' DATE2=',F10.1,5X,'  Q2=',F10.4,'  ex2=',F10.3)", {m.date2, m.q2, m.ex2});
+    out.line("(' DATE2=',F10.1,5X,'  Q2='," + files::kSecondDeadLoadEcho.item() + ",'  ex2=',F10.3)",
+             {m.date2, m.q2, m.ex2});
 }
 
 void echo_section_data(ReportWriter& out, const model::BridgeModel& m) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analysis/runtime/format.h"
+#include "analysis/static/result_lines.h"
 #include "common/gbk.h"
 
 namespace varl::staged {
@@ -149,8 +150,11 @@ void PrestressOutputs::member_end(const PrestressEnd& end) {
         }
         if (rows && added) {
             const std::array<float, 5>& acc = at->second;
-            report->write_line(fformat("(I4,6F13.3)", {static_cast<std::int32_t>(t.tendon), acc[0], acc[1], acc[2],
-                                                       acc[3], acc[4], static_cast<float>(0.001 * t.stress)}));
+            const FmtItem items[] = {static_cast<std::int32_t>(t.tendon), acc[0], acc[1], acc[2],
+                                     acc[3], acc[4], static_cast<float>(0.001 * t.stress)};
+            report->write_line(result_line("(I4,6F13.3)", items, stage_place(stage_.stage),
+                                           "单元" + std::to_string(end.element) + "处钢筋" + std::to_string(t.tendon) +
+                                               "的预应力损失或应力"));
         }
     }
     if (rows) report->write_line("");

@@ -1,5 +1,6 @@
 #include "analysis/static/stage_results.h"
 
+#include "analysis/static/result_lines.h"
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "analysis/fem/element.h"
 #include "analysis/fem/end_forces.h"
 #include "analysis/runtime/format.h"
+#include "analysis/static/result_lines.h"
 #include "common/gbk.h"
 
 namespace varl::staged {
@@ -165,7 +167,8 @@ void element_section(const StageCase& c, const model::BridgeModel& m, const Resu
             for (int k = 0; k < 9; ++k) items.emplace_back(end_force(t, e, end, k, sum));
         }
         line.clear();
-        fformat_append(line, "(I4,4X,'I',5F14.3/9X,4F14.3/8X,'J',5F14.3/9X,4F14.3)", items);
+        append_result_line(line, "(I4,4X,'I',5F14.3/9X,4F14.3/8X,'J',5F14.3/9X,4F14.3)", items,
+                           stage_place(c.stage, c.k), "单元" + std::to_string(e) + "的内力");
         report.write_line(line);
     }
 }
@@ -199,7 +202,8 @@ void reaction_section(const StageCase& c, const model::BridgeModel& m, const fem
         if (c.k == 1) {
             for (std::size_t q = 0; q < 9; ++q) r[q] += t.reactions_case1[k][q];
         }
-        report.write_line(reaction_line(support, sp.ipoin, r, theta, rho, dy, m.supports.types[ix(type)].ex));
+        report.write_line(reaction_line(support, sp.ipoin, r, theta, rho, dy, m.supports.types[ix(type)].ex,
+                                        stage_place(c.stage, c.k)));
     }
 }
 
@@ -290,11 +294,13 @@ void write_section_forces(RecordFile& f, const std::vector<CheckPoint>& points, 
 }
 
 std::string reaction_line(int support, int node, const std::array<float, 9>& r, double theta, double rho,
-                          double y10_minus_y0, double ex) {
+                          double y10_minus_y0, double ex, const std::string& place) {
     const auto [rx, ry, rz, rmx, rmy, rmz] = fem::turned_reaction(r, theta, rho, y10_minus_y0);
     const double divisor = std::fabs(ry) <= 0.001 ? 0.001 : ry;
     const double exo = rmz / divisor - ex;
-    return fformat("(I3,I4,7F12.2)", {support, node, rx, ry, rz, rmx, rmy, rmz, exo});
+    const FmtItem items[] = {support, node, rx, ry, rz, rmx, rmy, rmz, exo};
+    return result_line("(I3,I4,7F12.2)", items, place,
+                       "支座" + std::to_string(support) + "(节点" + std::to_string(node) + ")的反力");
 }
 
 void write_stage_results(const StageCase& c, const model::BridgeModel& m, const fem::Model& fm,

@@ -86,8 +86,9 @@ void write_stage_results(const StageCase& c, const model::BridgeModel& m, const 
 //   Rx = c r1 - s r3, Ry = r2, Rz = s r1 + c r3 - r5 / rho,
 //   Rmx = c r4 + s r6 + (Y10 - Y0) r5 / rho, Rmy = r5, Rmz = c r6 - s r4,
 //   EXo = Rmz / Ry - ex, Ry taken as 0.001 when |Ry| <= 0.001; ex the support type's offset.
-// Written as I3, I4 (the node) and 7F12.2.
+// Written as I3, I4 (the node) and 7F12.2; a reaction too wide for its field stops the run naming
+// `place` (the stage and case, result_lines.h).
 std::string reaction_line(int support, int node, const std::array<float, 9>& r, double theta, double rho,
-                          double y10_minus_y0, double ex);
+                          double y10_minus_y0, double ex, const std::string& place);
 
 }  // namespace varl::staged

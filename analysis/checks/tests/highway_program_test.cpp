@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 
+#include "analysis/checks/tests/project_files.h"
 #include "analysis/checks/tests/ultimate_table.h"
 #include "analysis/testing/support.h"
 #include "common/gbk.h"
@@ -525,6 +526,30 @@ TEST_F(HighwayCheckProgram, TorsionSpacingsOfTheFirstUltimateGroup) {
     const std::string text = report();
     EXPECT_NE(text.find("各截面抗扭钢筋间距计算值(m)"), std::string::npos) << text;
     expect_ultimate_table(text, python_output(kStrengthOracle, shell_quoted(p_.dir() / "TEMP")));
+}
+
+// template.001 with a jacking stress of 20000 MPa for 1395 (varl-in warns of it and passes it):
+// the prestress lifts the girder's bottom edge in stage 2 into a tension twenty times its limit
+// (σct/f'tk = 20.00, beyond the 9.99 its bracket's F4.2 shows). VARL-HK stops in Chinese naming the
+// stage, the element and end, the ratio and the likely causes, and ends its report with the same
+// line, where a report would otherwise have shown a field of asterisks or stopped in English.
+TEST(HighwayCheckStops, FarTooMuchPrestressStopsInChineseNamingTheSection) {
+    TempProject p;
+    ASSERT_TRUE(write_data_with_jacking_stress(p, read_file(source_file("data/example/src/template.001.utf8")), "20000.0"));
+    const std::string answers = "influence = yes\n";
+    const std::vector<RunResult> r =
+        run_chain(p, {{"varl-in", answers}, {"varl-dd", answers}, {"varl-liv", answers}, {"varl-mod", answers},
+                      {"varl-et", answers}, {"varl-cmb", answers}, {"VARL-HK", answers}});
+    ASSERT_EQ(r.size(), 7u) << r.back().out << r.back().err;
+    EXPECT_NE(gbk_to_utf8(read_file(p.result("input.chk"))).find("张拉控制应力σk=2E+04"), std::string::npos)
+        << "varl-in warns of the jacking stress";
+    const RunResult& hk = r.back();
+    EXPECT_EQ(hk.exit_code, 1) << hk.out << hk.err;
+    const std::string stop = "错误！第2阶段单元2的i端截面的下缘拉应力与控制拉应力之比σct/f′tk=20.00(以F4.2输出, 至多9.99)过大";
+    EXPECT_NE(hk.err.find(stop), std::string::npos) << hk.err;
+    EXPECT_NE(hk.err.find("预加力是否过大"), std::string::npos) << hk.err;
+    EXPECT_EQ(hk.err.find("does not fit"), std::string::npos) << hk.err;
+    EXPECT_NE(gbk_to_utf8(read_file(p.result("varl-chk.out"))).find(stop), std::string::npos);
 }
 
 }  // namespace

@@ -239,5 +239,25 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RailwayCheckProgram,
                              return std::string(i.param.name);
                          });
 
+// The railway example with a jacking stress of 20000 MPa for 1395 (varl-in warns of it and passes
+// it): the service stage's tendon stress ratio σy/Ryj comes out at about -6.3, beyond the F5.3 of
+// its table. varl-rk stops in Chinese naming the stage, the element and end, and the likely causes,
+// where it stopped in English on the format.
+TEST(RailwayCheckStops, FarTooMuchPrestressStopsInChineseNamingTheSection) {
+    TempProject p;
+    ASSERT_TRUE(write_data_with_jacking_stress(p, gbk_to_utf8(read_file(source_file("examples/railway-beam/DATA/railway-beam.dat"))), "20000.0"));
+    const std::string answers = read_file(source_file("examples/railway-beam/answers"));
+    const std::vector<RunResult> r = run_chain(
+        p, {{"varl-in", answers}, {"varl-dd", answers}, {"varl-liv", answers}, {"varl-cmb", answers},
+            {"varl-rk", answers}});
+    ASSERT_EQ(r.size(), 5u) << r.back().out << r.back().err;
+    const RunResult& rk = r.back();
+    EXPECT_EQ(rk.exit_code, 1) << rk.out << rk.err;
+    const std::string stop = "错误！第2阶段单元3的i端截面的钢束应力比或应力幅过大, 超出报告的输出宽度";
+    EXPECT_NE(rk.err.find(stop), std::string::npos) << rk.err;
+    EXPECT_EQ(rk.err.find("does not fit"), std::string::npos) << rk.err;
+    EXPECT_NE(gbk_to_utf8(read_file(p.result("varl-chk.out"))).find(stop), std::string::npos);
+}
+
 }  // namespace
 }  // namespace varl::testing

@@ -22,6 +22,7 @@ using checks::ServicePointChecks;
 
 checks::CheckData service_data() {
     checks::CheckData d;
+    d.input.check_stages = {4};  // the service stage alone
     d.input.stage_pairs = {{{1, 0, 2, 0}, {2, 1, 2, 0}, {3, 0, 2, 0}}};
     d.points.service = std::vector<files::CheckPointGeometry>(3);
     // Strand, threaded (cold-drawn) bar, HRB400 (kind 3).

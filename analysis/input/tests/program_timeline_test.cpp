@@ -1,7 +1,8 @@
 // varl-in on the four templates with one timeline mistake typed into each: something put in a
 // stage on a part of the structure that is built in a later stage (an element load, a tendon
-// tensioned before the concrete it runs through is cast), a support or a master-slave link that
-// is gone before its node stands, and a tendon placed beside the deck. What the stages cannot mean
+// tensioned before the concrete it runs through is cast, a master-slave link that couples a node in
+// a stage before the node stands), a support or a master-slave link that is gone before its node
+// stands, and a tendon placed beside the deck. What the stages cannot mean
 // is refused (exit code 1) in Chinese naming the edited line and the stage in which the part is
 // built; what may be meant is warned about (exit code 0). The expected stages follow from the
 // templates' installation times and stage spans (3.5 and 9.3).
@@ -124,7 +125,14 @@ const std::vector<Mistake>& mistakes() {
          {"第5个支座(节点4)在第9阶段拆除", "节点4在第10阶段才有单元"}, 0, 0},
         {"template.003: a pier-girder link ended before it starts", "template.003.utf8",
          {{" 1    15   61   111110001   1   100", 0, "1   100", "1   1  "}}, Outcome::Warned,
-         {"第1对主从节点(15, 61)自第1阶段起不再作用", "两节点在第1阶段才都有单元"}, -1, 0},
+         {"第1对主从节点(15, 61)自第1阶段起不再作用", "两节点在第1阶段才都有单元"}, 0, 0},
+        // The pier's rigid link moved onto girder node 12, whose first segment is cast in stage 2:
+        // coupled in stage 1, where node 12 does not stand (the static analysis would stop there).
+        {"template.003: a rigid link active before its girder node stands", "template.003.utf8",
+         {{" 1    15   61   111110001   1   100", 0, "15   61", "12   61"}}, Outcome::Refused,
+         {"第1对主从节点(主节点12, 从节点61)在第1阶段起作用", "节点12在第2阶段才有单元",
+          "生效阶段ISTGACT应不早于第2阶段"},
+         0, 0},
         {"template.003: a tendon placed beside the deck", "template.003.utf8",
          {{" 21   65.0    0.0   66.0    0.0   0.0", 0, "66.0    0.0   0.0", "66.0    0.0   9.0"}}, Outcome::Refused,
          {"编号为21的钢筋(几何类型12)的横向位置X=9.000m", "超过桥面宽度的10%"}, 0, 0},

@@ -281,15 +281,16 @@ TEST(ValueRanges, AValueInsideIsTakenAndEachSlipOutsideIsToldAtItsLine) {
 
 // The stops of the later programs that a typed value reaches, each with an edit of a template
 // that reaches it: varl-in refuses the edit in Chinese at its line.
-struct Guard {
-    const char* stop;  // the later program and its English stop
+// One value of a template edited.
+struct TokenEdit {
+    const char* what;  // the later program and its English stop, or the value tried
     const char* file;
     long line;
     int token;
     const char* value;
 };
 
-const Guard kGuards[] = {
+const TokenEdit kGuards[] = {
     {"varl-dd: ModelFile \"material nu = -0.2, expected 0 to 0.5\"", kT1, 22, 2, "-0.2"},
     {"varl-dd: ModelFile \"material E = 2.06E+14, expected 0 to 1E+11\" (a steel's E in Pa)", kT3, 46, 1, "2.06E11"},
     {"varl-dd: ModelFile \"support type stiffnesses = -1E+14\"", kT1, 106, 2, "-1.0E14"},
@@ -305,8 +306,16 @@ const Guard kGuards[] = {
     {"varl-dd: LiveLoadInputFile \"lane position value = 2E+06, expected -1E+06 to 1E+06\"", kT1, 210, 1, "2.0E6"},
     {"varl-dd: LiveLoadInputFile \"ST1 = 2000, expected -1000 to 1000\"", kT1, 187, 1, "2000"},
     {"varl-mod: DynamicsInputFile \"C1 = 1300, expected -1000 to 1000\"", kT3, 571, 2, "1300"},
-    {"VARL-HK: \"item 5 (…) of the format … does not fit its field\", the construction-stage tension ratio "
-     "(a strand area in cm2 typed as m2)", kT1, 162, 3, "1.40"},
+    {"VARL-HK: a construction-stage tension ratio beyond its field (a strand area in cm2 typed as m2)", kT1, 162, 3,
+     "1.40"},
+    // The static analysis's report echoes these in fields narrower than its reader's range.
+    {"varl-dd: \"item 5 … of the format (E12.4,F8.3,…) does not fit its field\" (γ and E exchanged)", kT1, 22, 4,
+     "34500"},
+    {"varl-dd: γ of -1000 in F8.3", kT1, 22, 4, "-1000"},
+    {"varl-dd: the grade of a rigid arm 1.0E7 in F8.0", kT3, 46, 7, "10000000"},
+    {"varl-dd: q2 in N/m (1.0E5) in F10.4", kT1, 168, 2, "1.0E5"},
+    {"varl-dd: a wind pressure of 1.0E7 in F12.4", kT2, 218, 1, "1.0E7"},
+    {"varl-dd: a live load's FY of -1.0E6 in F12.4", kT1, 210, 1, "-1.0E6"},
     {"VARL-HK: CheckInputFile \"Akj = 452, expected 0 to 100\" (a stirrup area in mm2)", kT1, 235, 1, "452.4"},
     {"VARL-HK: CheckInputFile \"HSG = 4.5E+06, expected -1E+06 to 1E+06\"", kT1, 237, 1, "4.5E6"},
     {"VARL-HK: CheckInputFile \"AZT = 120, expected 0 to 100\" (an area in cm2 typed as m2)", kT4, 276, 1,
@@ -315,9 +324,33 @@ const Guard kGuards[] = {
      "2.92E7"},
 };
 
+// Values at the edges of the fields the static analysis's report echoes them in (F8.3 shows
+// 9999.999 and -999.999, F10.4 99999.99 as the REAL(4) 99999.9922): varl-in passes them and varl-dd
+// prints them. (A grade of 9999999 meets the creep rules' grades first, a wind pressure of 9999999
+// kPa the force table's field.)
+const TokenEdit kShownEdges[] = {
+    {"γ 9999.999 (F8.3)", kT1, 22, 4, "9999.999"},
+    {"γ -999.999 (F8.3)", kT1, 22, 4, "-999.999"},
+    {"q2 99999.99 (F10.4)", kT1, 168, 2, "99999.99"},
+};
+
+TEST(ValueRanges, TheStaticAnalysisPrintsTheValuesAtTheEdgesOfItsFields) {
+    for (const TokenEdit& e : kShownEdges) {
+        SCOPED_TRACE(e.what);
+        const std::string text = source_text(e.file);
+        ASSERT_FALSE(token_at(text, e.line, e.token).empty());
+        TempProject p;
+        p.write_data(with_token(text, e.line, e.token, e.value));
+        const RunResult in = p.run(bin_program("varl-in"));
+        ASSERT_EQ(in.exit_code, 0) << in.err;
+        const RunResult dd = p.run_answered(bin_program("varl-dd"), "influence = no\n");
+        EXPECT_EQ(dd.exit_code, 0) << dd.err;
+    }
+}
+
 TEST(ValueRanges, NoLaterProgramStopsInEnglishOnDataVarlInPassed) {
-    for (const Guard& g : kGuards) {
-        SCOPED_TRACE(g.stop);
+    for (const TokenEdit& g : kGuards) {
+        SCOPED_TRACE(g.what);
         const std::string text = source_text(g.file);
         ASSERT_FALSE(token_at(text, g.line, g.token).empty());
         const Outcome o = run_varl_in(with_token(text, g.line, g.token, g.value), g.line);

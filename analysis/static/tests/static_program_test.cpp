@@ -4,6 +4,8 @@
 // a missing section or load file, an origin outside the deck, old outputs removed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <set>
 
@@ -210,7 +212,8 @@ TEST_F(StaticStops, NumbersOutsideTheirTablesAndNonFiniteRealsStopNamingTheField
 }
 
 // Data that no bridge has (a wind pressure of 1E38, whose solution no 4-byte real holds, beyond the
-// ranges the static analysis reads): the input check refuses it in Chinese at its data line, so that
+// ranges the static analysis reads and the field its report echoes it in): the input check refuses
+// it in Chinese at its data line, so that
 // the static analysis never meets it (its reader's own stop on such a word is tested above on a
 // damaged ModelFile; a unit weight beyond its printed field is refused with the materials).
 TEST(StaticImpossibleValues, StopNamingTheQuantityStageAndCase) {
@@ -223,7 +226,7 @@ TEST(StaticImpossibleValues, StopNamingTheQuantityStageAndCase) {
         {"a wind pressure of 1.0E38",
          {{"; chapter 10: temperature, one lane load case, deck spans\n2 0 0 0\n20.0 -20.0\n14.0 5.5\n",
            "; chapter 10\n2 0 1 0\n20.0 -20.0\n14.0 5.5\n1.0E38 2.0\n"}},
-         "风压=1E+38(kPa)超出后续计算程序能接受的范围(-1E+11至1E+11)"},
+         "风压=1E+38(kPa)超出恒载计算结果以F12.4格式输出该值所能表示的范围(-999999.94至9999999)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,33 +248,57 @@ TEST(StaticImpossibleValues, StopNamingTheQuantityStageAndCase) {
 }
 
 // Data errors that only the stages meet: each stops with exit 1, its message on standard error in
-// UTF-8 and in the stage's report.
+// UTF-8 and in the stage's report. varl-in refuses such a link in the data; here ModelFile is
+// edited after it (the pair's words IPM IPSUB IMS ISTGACT ISTGNOA, ISTGACT 2 made 1).
 TEST(StaticStageDataErrors, StopNamingWhatAndWhere) {
     const fs::path frame = fs::path(env_or("VARL_SOURCE", ".")) / "examples/three-span-frame/DATA/frame.dat";
     struct Case {
         const char* name;
-        std::string data;                                // UTF-8
-        std::pair<std::string, std::string> edit;        // text replaced in the data
+        std::string data;                                  // UTF-8
+        std::vector<std::uint32_t> words, edited;          // a run of ModelFile's words, and as edited
         const char* message;
     };
     const Case cases[] = {
-        {"a link active before its slave node", gbk_to_utf8(read_file(frame)),
-         {"1   5   10   111222000   2   6", "1   5   10   111222000   1   6"},
+        {"a link active before its slave node", gbk_to_utf8(read_file(frame)), {5, 10, 111222000, 2, 6},
+         {5, 10, 111222000, 1, 6},
          "错误！主从节点第1对(主节点5, 从节点10)在施工阶段1已生效(ISTGACT=1), 但节点5在该阶段尚不存在"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string data = c.data;
-        const std::size_t at = data.find(c.edit.first);
-        ASSERT_NE(at, std::string::npos);
-        data.replace(at, c.edit.first.size(), c.edit.second);
         TempProject project;
-        ASSERT_TRUE(run_input_check(project, gbk(data)));
+        ASSERT_TRUE(run_input_check(project, gbk(c.data)));
+        std::vector<std::uint32_t> words = file_words(project.temp("1-2.001"));
+        const auto at = std::search(words.begin(), words.end(), c.words.begin(), c.words.end());
+        ASSERT_NE(at, words.end());
+        std::copy(c.edited.begin(), c.edited.end(), at);
+        write_words(project.temp("1-2.001"), words);
         const RunResult r = run_static(project);
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_TRUE(has_line(stage_report(project, 1), c.message));
     }
+}
+
+// template.002 with a wind pressure of 9999999 kPa (varl-in warns of it; the echo's F12.4 shows
+// it): the service stage's wind case gives member forces of some 1E9, beyond the F14.3 of the
+// force table. The stop names the stage, the case and the element in Chinese, with the likely
+// causes, on standard error and as the last line of the stage's report.
+TEST(StaticResultTables, AnEffectBeyondItsFieldStopsNamingTheStageCaseAndElement) {
+    std::string data = read_file(fs::path(env_or("VARL_SOURCE", ".")) / "data/example/src/template.002.utf8");
+    const std::string wind = "\n 0.8   1.5\n";
+    const std::size_t at = data.find(wind);
+    ASSERT_NE(at, std::string::npos);
+    data.replace(at, wind.size(), "\n 9999999   1.5\n");
+    TempProject project;
+    ASSERT_TRUE(run_input_check(project, gbk(data)));
+    const RunResult r = run_static(project);
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    const std::string told = "错误！第5施工阶段第5工况单元1的内力过大, 超出报告的输出宽度";
+    EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("does not fit"), std::string::npos) << r.err;
+    const std::vector<std::string> report = stage_report(project, 5);
+    ASSERT_FALSE(report.empty());
+    EXPECT_NE(report.back().find(told), std::string::npos) << report.back();
 }
 
 // A support removed in stage 2 (the far bearing of a simple span, IRMV 2) leaves the span pinned
