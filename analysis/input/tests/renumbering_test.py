@@ -18,7 +18,6 @@ by hand against the chord of the arc, and varl-in must not warn about the deck's
 
     renumbering_test.py BIN_DIR SOURCE_DIR [WORK_DIR]
 """
-import glob
 import math
 import os
 import re
@@ -366,11 +365,11 @@ def curved_deck_by_hand(project):
     return problems
 
 
-def curved_deck_checks(work):
+def curved_deck_checks(projects):
     """The hand checks of the curved deck, and no warning of varl-in about its numbering, in every
-    order it ran in."""
+    order it ran in (`projects`: the folders of those runs)."""
     problems = []
-    for project in sorted(glob.glob(os.path.join(work, CURVED_NAME + '-*'))):
+    for project in projects:
         label = os.path.basename(project)[len(CURVED_NAME) + 1:]
         problems += ['%s: %s' % (label, p) for p in curved_deck_by_hand(project)]
         report = open(os.path.join(project, 'RESULT', 'input.chk'), 'rb').read().decode('gbk', 'replace')
@@ -388,11 +387,14 @@ def main(argv):
     work = argv[3] if len(argv) > 3 else tempfile.mkdtemp(prefix='renumbering-')
     os.makedirs(work, exist_ok=True)
     failures = 0
+    curved_runs = []  # the folders of this run's curved-deck projects (not those a run before left)
     for model in models(source, work):
         name = os.path.basename(model).split('.')[0] + os.path.basename(model).split('.')[1][:3]
         base_file = os.path.join(work, name + '.same')
         subprocess.run([sys.executable, RENUMBER, model, base_file], check=True)
         base = os.path.join(work, name + '-same')
+        if name == CURVED_NAME:
+            curved_runs.append(base)
         error = run_model(bin_dir, base_file, base)
         if error:
             print('FAIL %s (own numbers): %s' % (name, error))
@@ -404,6 +406,8 @@ def main(argv):
             mapfile = data + '.map'
             subprocess.run([sys.executable, RENUMBER, model, data, '--map', mapfile] + args, check=True)
             project = os.path.join(work, '%s-%s' % (name, tag))
+            if name == CURVED_NAME:
+                curved_runs.append(project)
             error = run_model(bin_dir, data, project)
             maps = read_map(mapfile)
             problems = [error] if error else (compare_reports(base, project, maps) +
@@ -411,7 +415,7 @@ def main(argv):
             print('%s %s, %s%s' % ('FAIL' if problems else 'ok  ', name, label,
                                    ''.join('\n    ' + p for p in problems[:4])))
             failures += bool(problems)
-    failures += curved_deck_checks(work)
+    failures += curved_deck_checks(curved_runs)
     return 1 if failures else 0
 
 
