@@ -17,10 +17,13 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "frontend/framework/settings.h"
 #include "frontend/framework/status.h"
+#include "frontend/platform/qt_modal_ui.h"
+#include "frontend/platform/window_frame.h"
 
 namespace varl::framework {
 
@@ -314,33 +317,108 @@ QMargins MainFrame::frame_margins() const {
 void MainFrame::place_frame(const QRect& r) {
     const QMargins m = frame_margins();
     resize(r.marginsRemoved(m).size());
-    move(r.topLeft());
+    // A window already made is moved by its inside's corner; one not made yet by its frame's
+    // (the window manager then puts its frame's corner there).
+    move(testAttribute(Qt::WA_WState_Created) ? r.topLeft() + QPoint(m.left(), m.top()) : r.topLeft());
+}
+
+namespace {
+
+// Qt maps a window's logical coordinates to device pixels about its screen's origin o at the
+// window's ratio r: device = o + round((logical − o)·r). These give the logical coordinate whose
+// device coordinate is the nearest at or above (up) or at or below (down) a device coordinate.
+int logical_up(int device, int origin, double ratio) {
+    return origin + static_cast<int>(std::ceil((device - origin) / ratio - 1e-9));
+}
+int logical_down(int device, int origin, double ratio) {
+    return origin + static_cast<int>(std::floor((device - origin) / ratio + 1e-9));
+}
+
+}  // namespace
+
+QRect MainFrame::free_device_area() const {
+    const double r = windowHandle()->devicePixelRatio();
+    const QPoint o = screen()->geometry().topLeft();
+    const QRect a = screen()->availableGeometry();
+    // Rounded inwards, so that a frame inside it is inside the logical area too.
+    const int left = o.x() + static_cast<int>(std::ceil((a.left() - o.x()) * r - 1e-9));
+    const int top = o.y() + static_cast<int>(std::ceil((a.top() - o.y()) * r - 1e-9));
+    const int right = o.x() + static_cast<int>(std::floor((a.left() + a.width() - o.x()) * r + 1e-9));
+    const int bottom = o.y() + static_cast<int>(std::floor((a.top() + a.height() - o.y()) * r + 1e-9));
+    return QRect(left, top, right - left, bottom - top);
+}
+
+bool MainFrame::fit_drawn_frame(std::optional<QRect> wanted) {
+    const std::optional<platform::DrawnFrame> f = windowHandle() ? platform::drawn_frame(*windowHandle()) : std::nullopt;
+    if (!f) return false;
+    const QRect free = free_device_area();
+    if (!wanted && free.contains(f->outer)) return true;
+    const double r = windowHandle()->devicePixelRatio();
+    const QPoint o = screen()->geometry().topLeft();
+    const QMargins e = f->extents;
+    // The frame as drawn, or where the placement asks for it (in device pixels), with the inside
+    // it leaves.
+    QRect outer = f->outer;
+    QSize inside = size();
+    if (wanted) {
+        outer = QRect(o.x() + qRound((wanted->left() - o.x()) * r), o.y() + qRound((wanted->top() - o.y()) * r),
+                      qRound(wanted->width() * r), qRound(wanted->height() * r));
+        inside = QSize(std::max(1, qRound((outer.width() - e.left() - e.right()) / r)),
+                       std::max(1, qRound((outer.height() - e.top() - e.bottom()) / r)));
+    }
+    // That inside, or as much of it as the free area leaves beside the frame; then the frame, of
+    // that size, moved no further than into the free area.
+    const int w = std::max(1, std::min(inside.width(), logical_down(free.width() - e.left() - e.right(), 0, r)));
+    const int h = std::max(1, std::min(inside.height(), logical_down(free.height() - e.top() - e.bottom(), 0, r)));
+    const int outer_w = qRound(w * r) + e.left() + e.right(), outer_h = qRound(h * r) + e.top() + e.bottom();
+    const int last_x = free.left() + free.width() - outer_w, last_y = free.top() + free.height() - outer_h;
+    const int fx = std::clamp(outer.left(), free.left(), std::max(free.left(), last_x));
+    const int fy = std::clamp(outer.top(), free.top(), std::max(free.top(), last_y));
+    // Against the far edge the corner is rounded back, elsewhere forward. The frame's corner is
+    // given, not the inside's: Qt passes it on even where it believes the window stands there
+    // already, which after the window manager has moved the window on its own (back from
+    // maximised) may not be so.
+    const auto corner = [&](int device, int origin, bool far) {
+        return far ? logical_down(device, origin, r) : logical_up(device, origin, r);
+    };
+    resize(w, h);
+    windowHandle()->setFramePosition(QPoint(corner(fx, o.x(), fx > free.left() && fx == last_x),
+                                            corner(fy, o.y(), fy > free.top() && fy == last_y)));
+    settle_clock_.start();
+    return true;
+}
+
+void MainFrame::start_settling() {
+    settle_clock_.start();
+    if (settling_) return;
+    settling_ = true;
+    // Also without an event: a window manager may frame a window without moving it.
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [this, poll] {
+        keep_on_screen();
+        if (!settling_) poll->deleteLater();
+    });
+    poll->start(kSettlePollMs);
 }
 
 void MainFrame::fit_to_screen() {
     QScreen* sc = screen();
     if (!sc || isMaximized()) return;
-    if (!settling_) {
-        settling_ = true;
-        settle_clock_.start();
-        // Also without an event: a window manager may frame a window without moving it.
-        auto* poll = new QTimer(this);
-        connect(poll, &QTimer::timeout, this, [this, poll] {
-            keep_on_screen();
-            if (!settling_) poll->deleteLater();
-        });
-        poll->start(kSettlePollMs);
+    start_settling();
+    if (fit_drawn_frame()) return;
+    QMargins m = frame_margins();
+    if (m.isNull()) {
+        // Not framed yet: room for a frame is kept, so that the title bar is on the screen
+        // before the window manager tells the frame's widths.
+        if (!platform::screenless_platform()) m = kReservedFrame;
     }
-    const QMargins m = frame_margins();
-    if (m.isNull()) refit_ = true;
     const QRect free = sc->availableGeometry();
     const QSize frame(m.left() + m.right(), m.top() + m.bottom());
     const QSize inner = geometry().size().boundedTo(free.size() - frame);
     QRect placed(geometry().topLeft() - QPoint(m.left(), m.top()), inner + frame);
     placed.moveLeft(std::clamp(placed.left(), free.left(), free.right() + 1 - placed.width()));
     placed.moveTop(std::clamp(placed.top(), free.top(), free.bottom() + 1 - placed.height()));
-    resize(inner);
-    move(placed.topLeft());
+    setGeometry(QRect(placed.topLeft() + QPoint(m.left(), m.top()), inner));
 }
 
 void MainFrame::keep_on_screen() {
@@ -349,9 +427,16 @@ void MainFrame::keep_on_screen() {
         settling_ = false;
         return;
     }
-    if (frame_margins().isNull() || !isVisible() || isMaximized() || !screen()) return;
+    if (!isVisible() || isMaximized() || isMinimized() || !screen()) return;
+    note_drawn_frame();
+    // Once the window manager has framed the window: the placement asked for, fitted, and then
+    // the frame as the screen shows it.
+    if (fit_drawn_frame(wanted_)) {
+        wanted_.reset();
+        return;
+    }
+    if (frame_margins().isNull()) return;
     if (wanted_) place_frame(*std::exchange(wanted_, std::nullopt));
-    refit_ = false;
     if (!screen()->availableGeometry().contains(geometry().marginsAdded(frame_margins()))) fit_to_screen();
 }
 
@@ -367,15 +452,19 @@ bool MainFrame::event(QEvent* e) {
                 on_activated();
             });
         break;
+    case QEvent::WindowStateChange:
+        // Back from maximised: the window manager gives the rectangle it had before, which is
+        // fitted with the frame it now has.
+        if (auto* change = static_cast<QWindowStateChangeEvent*>(e);
+            (change->oldState() & Qt::WindowMaximized) && !isMaximized() && !isMinimized() && isVisible())
+            fit_to_screen();
+        break;
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Show:
     case QEvent::Expose:
-        // The window manager has framed the window: now the frame can be placed and fitted.
-        if ((refit_ || wanted_) && !frame_margins().isNull()) {
-            if (wanted_) place_frame(*std::exchange(wanted_, std::nullopt));
-            if (std::exchange(refit_, false)) fit_to_screen();
-        }
+        // What the screen shows is kept for the placement saved when the window has closed.
+        note_drawn_frame();
         // While the window manager settles the new window (its frame, a placement asked for at
         // another scale), each move or resize it makes is checked: the window with its frame is
         // fitted again whenever it does not lie in the screen's free area.
@@ -390,13 +479,33 @@ void MainFrame::on_activated() {
     if (documents_) documents_->check_files_on_disk();
 }
 
+void MainFrame::note_drawn_frame() {
+    if (!isVisible() || isMinimized() || !windowHandle() || !screen()) return;
+    const std::optional<platform::DrawnFrame> f = platform::drawn_frame(*windowHandle());
+    if (!f) return;
+    // In logical pixels.
+    const double r = windowHandle()->devicePixelRatio();
+    const QPoint o = screen()->geometry().topLeft();
+    const QMargins e = f->extents;
+    drawn_extents_ = QMargins(qRound(e.left() / r), qRound(e.top() / r), qRound(e.right() / r), qRound(e.bottom() / r));
+    if (!isMaximized())
+        drawn_outer_ = QRect(o.x() + qRound((f->outer.left() - o.x()) / r), o.y() + qRound((f->outer.top() - o.y()) / r),
+                             qRound(f->outer.width() / r), qRound(f->outer.height() / r));
+}
+
+QRect MainFrame::outer_rect() const {
+    // A window not yet shown stands where set_placement asked, its frame still unknown.
+    if (wanted_ && !isVisible()) return *wanted_;
+    const bool shown_normally = !isMaximized() && !isMinimized();
+    if (shown_normally && drawn_outer_) return *drawn_outer_;
+    const QRect inner = shown_normally ? geometry() : normalGeometry();
+    return inner.marginsAdded(drawn_extents_ ? *drawn_extents_ : frame_margins());
+}
+
 std::string MainFrame::placement() const {
     const bool maximised = isMaximized();
     const int show = maximised ? show_maximised : isMinimized() ? show_minimised : show_normal;
-    // A window not yet shown stands where set_placement asked, its frame still unknown.
-    const QRect r = wanted_ && !isVisible()
-                        ? *wanted_
-                        : ((maximised || isMinimized()) ? normalGeometry() : geometry()).marginsAdded(frame_margins());
+    const QRect r = outer_rect();
     return QStringLiteral("%1,%2,-1,-1,-1,-1,%3,%4,%5,%6")
         .arg(maximised ? restore_to_maximised : 0u)
         .arg(show)
@@ -421,10 +530,15 @@ bool MainFrame::set_placement(const std::string& text) {
     wanted_ = QRect(int(n[6]), int(n[7]), w, h);
     place_frame(*wanted_);
     if (!frame_margins().isNull()) wanted_.reset();
-    if (n[1] == show_maximised || (n[1] == show_minimised && (n[0] & restore_to_maximised)))
+    if (n[1] == show_maximised || (n[1] == show_minimised && (n[0] & restore_to_maximised))) {
+        // The rectangle it comes back to when no longer maximised is fitted first; a resize after
+        // maximising would make it a normal window again.
+        wanted_.reset();
+        fit_to_screen();
         showMaximized();
-    else
+    } else {
         showNormal();
+    }
     return true;
 }
 
@@ -442,6 +556,8 @@ bool MainFrame::restore_settings(const Profile& profile) {
 }
 
 void MainFrame::closeEvent(QCloseEvent* e) {
+    // The placement is saved after the window has gone: what the screen shows now is kept.
+    note_drawn_frame();
     if (documents_ && !documents_->close_all()) {
         e->ignore();
         return;
