@@ -392,6 +392,7 @@ void MainFrame::start_settling() {
     settle_clock_.start();
     if (settling_) return;
     settling_ = true;
+    settle_start_.start();
     // Also without an event: a window manager may frame a window without moving it.
     auto* poll = new QTimer(this);
     connect(poll, &QTimer::timeout, this, [this, poll] {
@@ -428,6 +429,9 @@ void MainFrame::keep_on_screen() {
         return;
     }
     if (!isVisible() || isMaximized() || isMinimized() || !screen()) return;
+    // The time to settle counts from the framing: a busy window manager may frame late.
+    const bool framed = windowHandle() && (platform::drawn_frame(*windowHandle()) || !frame_margins().isNull());
+    if (!framed && settle_start_.elapsed() < kFramingLimitMs) settle_clock_.start();
     note_drawn_frame();
     // Once the window manager has framed the window: the placement asked for, fitted, and then
     // the frame as the screen shows it.

@@ -199,12 +199,15 @@ class MainFrame : public QMainWindow, public CommandTable, public ViewHost {
     // How long after the last placement the window is kept on its screen as the window manager
     // frames and places it: a window manager takes some hundred milliseconds at most.
     static constexpr qint64 kSettleMs = 3000;
+    // How long a window not framed yet is waited for (no window manager may ever frame it).
+    static constexpr qint64 kFramingLimitMs = 30000;
     // The room kept for a frame not drawn yet (a title bar and borders as window managers draw
     // them), so that a window placed before its frame is known has its title bar on the screen.
     static constexpr QMargins kReservedFrame{8, 32, 8, 8};
     static constexpr int kSettlePollMs = 50;
     bool settling_ = false;
-    QElapsedTimer settle_clock_;
+    QElapsedTimer settle_clock_;  // since the last placement
+    QElapsedTimer settle_start_;  // since settling began
     std::optional<QRect> wanted_;    // the rectangle with frame that set_placement asked for
     // The frame the window manager drew, as last seen (logical pixels): its outer rectangle
     // when shown normally and its widths.

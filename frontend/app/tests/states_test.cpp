@@ -440,7 +440,7 @@ struct WindowManager : ShellTest {
             same = s.framed && s.outer == last.outer ? same + 1 : 0;
             last = s;
             return same >= 4 && screen.contains(s.outer);
-        }, 10000));
+        }, 30000));
         return s;
     }
     static std::string saved_placement() {
@@ -531,7 +531,7 @@ TEST_F(WindowManager, AMaximisedWindowComesBackMaximisedItsNormalRectangleFitted
         SCOPED_TRACE("start " + std::to_string(i) + " from " + saved_placement());
         start();
         Shown s;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (s = shown(frame().winId())).maximised; }, 10000)) << s.text;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (s = shown(frame().winId())).maximised; }, 30000)) << s.text;
         EXPECT_TRUE(frame().isMaximized());
         if (i == 5) break;
         stop();
@@ -545,7 +545,7 @@ TEST_F(WindowManager, AMaximisedWindowComesBackMaximisedItsNormalRectangleFitted
     EXPECT_TRUE(QTest::qWaitFor([&] {
         s = shown(frame().winId());
         return !s.maximised && s.framed && screen.contains(s.outer);
-    }, 10000)) << describe(s.outer) << "\n" << s.text;
+    }, 30000)) << describe(s.outer) << "\n" << s.text;
     stop();
 }
 
