@@ -467,6 +467,10 @@ bool MainFrame::event(QEvent* e) {
     case QEvent::Resize:
     case QEvent::Show:
     case QEvent::Expose:
+        // Where no window manager tells its frame, the rectangle asked for is given as soon as
+        // Qt knows the frame's widths.
+        if (wanted_ && !frame_margins().isNull() && QGuiApplication::platformName() != QLatin1String("xcb"))
+            place_frame(*std::exchange(wanted_, std::nullopt));
         // What the screen shows is kept for the placement saved when the window has closed.
         note_drawn_frame();
         // While the window manager settles the new window (its frame, a placement asked for at
@@ -542,6 +546,8 @@ bool MainFrame::set_placement(const std::string& text) {
         showMaximized();
     } else {
         showNormal();
+        // The rectangle asked for is given once the frame is known.
+        if (wanted_) start_settling();
     }
     return true;
 }
