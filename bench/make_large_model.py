@@ -149,7 +149,9 @@ def main():
     w("5 1\n0.8 0.4 0.70 7.0\n0.5")
     w("; ==== 第八章  预应力钢筋信息")
     nstlg = 2 + NSPAN
-    w(f"{nstlg} 1")
+    # NSTLG entered negative: the tendons' Z are axis Z as written, so that on the curves each
+    # segment tendon (2.7 m off the axis) stays within the segment its stage casts.
+    w(f"{-nstlg} 1")
     w("1 2003\n2 2003")
     w(f"3 2004 1\n{nstlg} 2004")
     w("over")

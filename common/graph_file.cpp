@@ -123,14 +123,20 @@ bool Writer::save(const std::string& path, std::string* error) const {
     // One write(2) for the whole drawing as a rule; the loop only continues a write cut short.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     bool ok = fd >= 0;
+    int failure = ok ? 0 : errno;
     for (std::size_t done = 0; ok && done < used_;) {
         const ssize_t n = ::write(fd, room_.data() + done, used_ - done);
         if (n < 0 && errno == EINTR) continue;
         ok = n > 0;
         if (ok) done += static_cast<std::size_t>(n);
+        else failure = n == 0 ? ENOSPC : errno;
     }
-    if (fd >= 0 && ::close(fd) != 0) ok = false;
-    if (!ok && error) *error = "GraphFile " + path + ": cannot be written";
+    if (fd >= 0 && ::close(fd) != 0 && ok) {
+        ok = false;
+        failure = errno;
+    }
+    if (!ok && error) *error = "GraphFile " + path + ": cannot be written: " + std::strerror(failure);
+    if (!ok) errno = failure;
     return ok;
 }
 

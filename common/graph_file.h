@@ -195,7 +195,8 @@ class Writer {
     }
 
     std::span<const std::uint8_t> bytes() const { return {room_.data(), used_}; }
-    // Writes the buffer to a file anew. False, with `error` naming the file, when it cannot.
+    // Writes the buffer to a file anew. False, with `error` naming the file and errno the system's
+    // reason, when it cannot.
     bool save(const std::string& path, std::string* error) const;
 
   private:

@@ -178,6 +178,40 @@ std::string path_pth_fixed_width_text(const PathPth& p) {
     return out;
 }
 
+FileWriteError::FileWriteError(const std::string& file, const std::string& step, int error_number)
+    : std::runtime_error("cannot write " + file + ": " + (step.empty() ? "" : step + ": ") + std::strerror(error_number)),
+      file_(file),
+      error_number_(error_number) {}
+
+std::string write_failure_reason(int error_number) {
+    switch (error_number) {
+    case EACCES:
+    case EPERM: return "没有写入权限";
+    case EROFS: return "文件系统只能读";
+    case ENOSPC: return "磁盘空间已满";
+    case EDQUOT: return "超出磁盘配额";
+    case ENOENT:
+    case ENOTDIR: return "文件夹不存在";
+    case EISDIR: return "是文件夹";
+    case ETXTBSY:
+    case EBUSY: return "文件正被使用";
+    case ENAMETOOLONG: return "路径太长";
+    case EIO: return "输入输出错误";
+    default: return std::strerror(error_number);
+    }
+}
+
+bool write_protected(const std::string& file) {
+    struct stat st;
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (::geteuid() == 0) return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    return ::access(file.c_str(), W_OK) != 0 && errno == EACCES;
+}
+
+std::string write_protected_question(std::string_view gbk_file) {
+    return gbk_message("文件%s是只读文件。\n", gbk_file) + gbk("仍然写入它吗？(选择“否”不储存,文件保持不变)");
+}
+
 void write_file_atomically(const std::string& file, const std::string& content) {
     static std::atomic<unsigned> counter{0};
     // Replace the file a symbolic link points to, not the link.
@@ -206,13 +240,13 @@ void write_file_atomically(const std::string& file, const std::string& content) 
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) throw std::runtime_error("cannot write " + file + ": " + errno_text());
+    if (fd < 0) throw FileWriteError(file, "", errno);
 
     auto fail = [&](const std::string& what) {
-        std::string msg = "cannot write " + file + ": " + what + ": " + errno_text();
+        const int error_number = errno;
         if (fd >= 0) ::close(fd);
         ::unlink(temp.c_str());
-        throw std::runtime_error(msg);
+        throw FileWriteError(file, what, error_number);
     };
     if (had_file && ::fchmod(fd, mode) != 0) fail("setting its mode");
     if (!write_all(fd, content.data(), content.size())) fail("writing");

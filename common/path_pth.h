@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace varl {
 
@@ -69,7 +70,34 @@ std::string i5_field(long value);
 // (the receiver and the four run values) each in 5 columns; every line ended by a line feed.
 std::string path_pth_fixed_width_text(const PathPth& p);
 
-// Writes the whole file content anew through a temporary file renamed over it.
+// A write of write_file_atomically that failed: the file, the step and the system's error
+// number (no step when the new file could not be made); what() reads "cannot write FILE: STEP:
+// REASON".
+class FileWriteError : public std::runtime_error {
+  public:
+    FileWriteError(const std::string& file, const std::string& step, int error_number);
+    const std::string& file() const { return file_; }
+    int error_number() const { return error_number_; }
+
+  private:
+    std::string file_;
+    int error_number_;
+};
+
+// Writes the whole file content anew through a temporary file renamed over it; an existing file
+// keeps its mode (also one that grants no write). Throws FileWriteError.
 void write_file_atomically(const std::string& file, const std::string& content);
+
+// Why a write failed, in words for the user (UTF-8, Chinese): "没有写入权限" for EACCES, and so on;
+// the system's own text for an error number without words of its own.
+std::string write_failure_reason(int error_number);
+
+// Whether an existing regular file is marked read-only: its mode grants the one who writes no
+// write permission (for the superuser, who may write anything: the mode grants none at all). A
+// missing file is not.
+bool write_protected(const std::string& file);
+// The question asked before a read-only file is written over (GBK; `gbk_file` names the file); the
+// answer that keeps the file as it is, no, is its default.
+std::string write_protected_question(std::string_view gbk_file);
 
 }  // namespace varl

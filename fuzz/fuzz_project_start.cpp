@@ -23,7 +23,7 @@ using varl::app::Answer;
 // Questions are never asked while a project opens; messages and output lines are dropped.
 class SilentHost : public varl::app::ProjectHost {
   public:
-    Answer ask(const std::string&, bool) override { std::abort(); }
+    Answer ask(const std::string&, bool, Answer) override { std::abort(); }
     void message(const std::string&) override {}
     void output(const std::string&) override {}
 };

@@ -31,6 +31,11 @@ if [ ! -s "$run.table" ]; then
   echo "performance_table: bench_chain printed no table (did a chain fail?)" >&2
   exit 1
 fi
+# The table names the commit and the day it was measured on, so that a figure is never read as the
+# tree's when the tree has moved on ("+ changes": measured on a work tree with uncommitted changes).
+commit="$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
+if [ -n "$(git -C "$root" status --porcelain --untracked-files=no 2>/dev/null)" ]; then commit="$commit + changes"; fi
+sed -i "s/^One run of \`bench_chain\`,/One run of \`bench_chain\` on commit $commit ($(date -u +%Y-%m-%d)),/" "$run.table"
 if [ "$mode" = print ]; then
   cat "$run.table"
 else

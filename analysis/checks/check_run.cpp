@@ -109,7 +109,7 @@ std::optional<std::string> combination_family_warning(const CodeEdition& e, cons
     if (!railway_checks && family == files::kRailwayFamily) {
         const std::string text = "内力组合是按铁路规范作的, 请用\"" + railway_check_step() + "\"验算";
         show_u8(text, kMessagePlace);
-        throw RunStop{1, false,
+        throw RunStop{kErrorExitCode, false,
                       "CombinedForceFigureFile " + path +
                           ": the load combination formed the combinations of the railway code (family 2), which "
                           "the highway checks do not check; run the railway checks (varl-rk) instead",
@@ -208,7 +208,7 @@ int run_check_module(const CheckProgram& p) {
     show_edition_title(p, edition);
     if (!input.check_mode() || input.check_stages.empty()) {
         show_u8(kNoCheckText, kMessagePlace);
-        throw RunStop{1, false, "CheckInputFile " + input_path + " asks for no section check (NCHKS < 1)",
+        throw RunStop{kErrorExitCode, false, "CheckInputFile " + input_path + " asks for no section check (NCHKS < 1)",
                       std::string(kNoCheckText)};
     }
 

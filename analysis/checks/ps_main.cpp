@@ -56,7 +56,7 @@ std::string element_format(std::int32_t element, std::string_view rest) {
 
 [[noreturn]] void refuse(const std::string& utf8) {
     program::show_u8(utf8, {kTitleX, kTitleY + 36, 12, 15, 1});
-    throw RunStop{1, false, utf8};
+    throw RunStop{kErrorExitCode, false, utf8};
 }
 
 // The estimate data the mechanics cannot work on: a working value of zero (every quantity would
@@ -197,7 +197,7 @@ int run_reinforcement_estimate_module() {
     const files::CheckInputFile head = files::read_check_input_head(inputs[0]);
     if (!head.estimate_requested()) {
         program::show_u8(kNoEstimateText, {kTitleX, kTitleY + 36, 12, 15, 1});
-        throw RunStop{1, false,
+        throw RunStop{kErrorExitCode, false,
                       std::string(kNoEstimateText) + " (CheckInputFile IFCHK = " + std::to_string(head.ifchk) + ")",
                       kNoEstimateText};
     }

@@ -75,7 +75,7 @@ files::StageForceHeader read_stage_force_head(const std::string& path, const Sec
     files::RecordSource src(path, "StageForceFile");
     files::StageForceHeader h = files::read_stage_force_model_records(src);
     if (h.nsgeo != sections.girder + sections.box)
-        throw RunStop{1, false,
+        throw RunStop{kErrorExitCode, false,
                       "StageForceFile " + path + ", record 7: its second word, the number of sections with " +
                           "geometry records, is " + std::to_string(h.nsgeo) + ", but ModelFile has " +
                           std::to_string(sections.girder) + " girder and " + std::to_string(sections.box) +
@@ -89,7 +89,7 @@ files::StageForceHeader read_stage_force_head(const std::string& path, const Sec
     const std::string second = "      但却要求按新公路规范活载进行组合";
     program::show_u8(first, {20 * program::kCellWidth, 160, 12, 2, 1});
     program::show_u8(second, {20 * program::kCellWidth, 184, 12, 2, 1});
-    throw RunStop{1, false,
+    throw RunStop{kErrorExitCode, false,
                   first + "\n" + second + "\n(live load " + std::to_string(j + 1) + " has type " +
                       std::to_string(d.loads[j].code) + ")"};
 }
@@ -238,7 +238,7 @@ const ProgramFiles& program_files() {
 LoadData read_load_data(const std::string& path) {
     const files::LiveLoadInputFile l = files::read_live_load_file(path);
     if (l.safety_grade < 0 || l.safety_grade > 3)
-        throw RunStop{1, false,
+        throw RunStop{kErrorExitCode, false,
                       "LiveLoadInputFile " + path + ": the structure safety grade is " +
                           std::to_string(l.safety_grade) +
                           "; it must be 1, 2 or 3 (the 2004 code) or 0 (the earlier highway code or the railway code)"};

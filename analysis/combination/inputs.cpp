@@ -12,7 +12,7 @@ namespace varl::combination {
 namespace {
 
 [[noreturn]] void stop(const std::string& message) {
-    throw RunStop{1, false, message};
+    throw RunStop{kErrorExitCode, false, message};
 }
 
 // Runs a reader whose count the other file fixes; a failure is reported with that contract.

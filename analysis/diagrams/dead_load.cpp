@@ -76,7 +76,7 @@ const std::string& prestress_note(bool with_prestress) {
 }
 
 [[noreturn]] void model_error(const std::string& path, const std::string& what) {
-    throw RunStop{1, false, "DiagramModelFile " + path + ": " + what};
+    throw RunStop{kErrorExitCode, false, "DiagramModelFile " + path + ": " + what};
 }
 
 // Every node and element number of DiagramModelFile and DiagramElementListFile checked against
@@ -116,7 +116,7 @@ PlanModel checked_plan_model(const files::DiagramModelFile& d, const files::Diag
     }
     for (std::int32_t e : chosen.elements)
         if (e < 1 || e > nelem)
-            throw RunStop{1, false,
+            throw RunStop{kErrorExitCode, false,
                           "DiagramElementListFile " + list_path + ": element " + std::to_string(e) +
                               " outside 1.." + std::to_string(nelem)};
     return m;

@@ -156,7 +156,7 @@ int run_quantity_diagram_module() {
     if (!head.estimate_requested()) {
         const char* text = "本计算题目没有要求进行钢筋估算";
         program::show_u8(text, {160, 126, 12, 15, 1});
-        throw RunStop{1, false, std::string(text) + " (CheckInputFile IFCHK = " + std::to_string(head.ifchk) + ")", text};
+        throw RunStop{kErrorExitCode, false, std::string(text) + " (CheckInputFile IFCHK = " + std::to_string(head.ifchk) + ")", text};
     }
     // varl-ps's ReinforcementFigureFile is looked for only once the data asks for an estimate.
     const std::string quantities_path = program::require_inputs(ctx, kEstimateInput)[0];

@@ -16,7 +16,7 @@ SectionGroups read_section_groups(const std::string& path) {
     files::RecordSource src(path, "StageForceFile");
     const files::StageForceHeader h = files::read_stage_force_model_records(src);
     if (h.check_points.empty())
-        throw RunStop{1, false, "StageForceFile " + path + ": the model has no check point to draw"};
+        throw RunStop{kErrorExitCode, false, "StageForceFile " + path + ": the model has no check point to draw"};
     SectionGroups s;
     s.elements = h.check_points;
     s.bounds = h.group_bounds;
@@ -33,7 +33,7 @@ GroupScaling scale_check_points(const SectionGroups& s, const std::string& path)
     const float wx = *xhi - *xlo, wy = *yhi - *ylo;
     const float extent = std::max(wx, wy);
     if (!(extent > 0.0f))
-        throw RunStop{1, false, "StageForceFile " + path +
+        throw RunStop{kErrorExitCode, false, "StageForceFile " + path +
                                     ": all check points lie on one point in plan; the structure has no extent to draw"};
     const float f = kPlanSize / extent;
     GroupScaling g;
@@ -77,9 +77,10 @@ DialogSpec section_group_dialog(std::string_view id, std::string_view caption_ut
     unchosen.label = gbk("是否画出未选组号所对应的结构");
     unchosen.checked = true;
     d.fields = {groups, values, unchosen};
-    d.validate = [line = d.id + ".groups"](const DialogValues& v) -> std::string {
+    // In the dialog's words: the answer file's side names its lines itself.
+    d.validate = [](const DialogValues& v) -> std::string {
         if (!v.picks("groups").empty()) return {};
-        return gbk("请至少选择一个欲绘图的验算截面组 (" + line + " = 组号, 按选择的顺序)");
+        return gbk("请至少选择一个欲绘图的验算截面组");
     };
     return d;
 }

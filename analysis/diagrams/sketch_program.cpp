@@ -39,7 +39,7 @@ constexpr int kLargestStep = 100;
 constexpr std::int32_t kLinearLoad = 20;
 
 [[noreturn]] void bad(const std::string& file, const std::string& path, const std::string& what) {
-    throw RunStop{1, false, file + " " + path + ": " + what};
+    throw RunStop{kErrorExitCode, false, file + " " + path + ": " + what};
 }
 
 // Every number in `list` within 1..count, else a stop naming the file, the record and the number.

@@ -24,11 +24,11 @@ inline void read_into(InputRun& run, std::span<std::int32_t> ints) {
     for (std::int32_t& v : ints) t.emplace_back(&v);
     read_list(run, t);
 }
-inline void read_into(InputRun& run, std::span<float> reals) {
+inline void read_into(InputRun& run, std::span<float> reals, std::vector<ValueOrigin>* origins = nullptr) {
     std::vector<ListTarget> t;
     t.reserve(reals.size());
     for (float& v : reals) t.emplace_back(&v);
-    read_list(run, t);
+    read_list(run, t, origins);
 }
 
 // Reads the leading values of the next list and steps back to where that list began, so that the

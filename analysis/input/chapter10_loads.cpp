@@ -15,6 +15,7 @@
 #include "analysis/input/control.h"
 #include "analysis/input/model.h"
 #include "analysis/input/plausibility.h"
+#include "analysis/input/typed_ranges.h"
 #include "analysis/files/live_load_codes.h"
 #include "analysis/runtime/run_stop.h"
 #include "analysis/shell/shell.h"
@@ -47,13 +48,14 @@ std::string at_next_line(const InputRun& run) {
     return " (数据文件第" + num(data_line_of(run, run.clean.line_number() + 1)) + "行)";
 }
 
-// The uniform rise and fall (sT1, sT2): a change beyond kLargestUniformChange is warned about;
-// two nonzero values of one sign are refused: the second is the fall, entered negative, and two
-// rises (or two falls) leave the other case out.
+// The uniform rise and fall (sT1, sT2): a change beyond kLargestUniformChange is warned about, and
+// so are two nonzero values of one sign: a rise and a fall are usually meant (the fall entered
+// negative), while two rises (or two falls) leave the other case out; the chain computes with them.
 void check_uniform_temperatures(InputRun& run, float st1, float st2, long line) {
     if (std::fabs(st1) >= kSmallTemperature && std::fabs(st2) >= kSmallTemperature && (st1 > 0) == (st2 > 0)) {
-        fatal(run, " 10.2 均匀温度变化 sT1=" + short_real(st1) + ", sT2=" + short_real(st2) +
-                       " 同号: 第一个值为升温(正), 第二个值为降温, 应填负值(如 20 -20)" + at_data_line(line));
+        report_warning(run, " 10.2 均匀温度变化 sT1=" + short_real(st1) + ", sT2=" + short_real(st2) +
+                                " 同号: 通常第一个值为升温(正), 第二个值为降温(负, 如 20 -20), 请核对" +
+                                at_data_line(line));
     }
     for (float v : {st1, st2}) {
         if (std::fabs(v) <= kLargestUniformChange) continue;
@@ -112,7 +114,7 @@ VehicleCounts fixed_vehicle_counts(std::int32_t type) {
     }
     run.report.flush();
     RunFiles::remove_all_begun();
-    throw RunStop{0, true,
+    throw RunStop{kCompleteExitCode, true,
                   "STOP: 各截面类型的节线已列出, 程序结束 (node lines listed; no model files written)"};
 }
 
@@ -129,7 +131,12 @@ void read_support_displacements(RunState& run, RecordFile& file, ServiceLoadTabl
                        at_line(run));
     }
     float fact_creep = 0.0f;
-    if (t.idispt == 2) read_list(run, {&fact_creep});
+    if (t.idispt == 2) {
+        std::vector<ValueOrigin> origins;
+        const ListTarget factor[] = {&fact_creep};
+        read_list(run, factor, &origins);
+        check_typed(run, Typed::SettlementCreepFactor, fact_creep, value_line(run, origins, 0), " 10.3 ");
+    }
     std::vector<std::int32_t> node(static_cast<std::size_t>(ndispt));
     std::vector<float> uvw(3 * static_cast<std::size_t>(ndispt));
     std::vector<ListTarget> targets;
@@ -137,7 +144,12 @@ void read_support_displacements(RunState& run, RecordFile& file, ServiceLoadTabl
         targets.emplace_back(&node[static_cast<std::size_t>(i)]);
         for (int k = 0; k < 3; ++k) targets.emplace_back(&uvw[3 * static_cast<std::size_t>(i) + k]);
     }
-    if (!targets.empty()) read_list(run, targets);
+    std::vector<ValueOrigin> origins;
+    if (!targets.empty()) read_list(run, targets, &origins);
+    for (std::size_t k = 0; k < uvw.size(); ++k) {
+        check_typed(run, Typed::Settlement, uvw[k], value_line(run, origins, k + k / 3 + 1),
+                    " 10.3 第" + num(static_cast<std::int32_t>(k / 3 + 1)) + "个位移支座的");
+    }
 
     // Keep the supports that act in the service stage (the last stage).
     std::vector<std::int32_t> kept;
@@ -176,7 +188,10 @@ void read_support_displacements(RunState& run, RecordFile& file, ServiceLoadTabl
 void read_crowd(InputRun& run, RecordFile& file) {
     check_table_end(run);
     float q = 0;
-    read_list(run, {&q});
+    std::vector<ValueOrigin> origins;
+    const ListTarget crowd[] = {&q};
+    read_list(run, crowd, &origins);
+    check_typed(run, Typed::CrowdLoad, q, value_line(run, origins, 0), " 10.6 ");
     files::write_live_load_crowd(file, q);
     report_line(run, list_write({std::string("qcrowd="), q}));
 }
@@ -197,9 +212,14 @@ void read_user_vehicle(InputRun& run, RecordFile& file, std::int32_t type) {
     std::vector<float> loads(static_cast<std::size_t>(n.loads)),
         spacings(static_cast<std::size_t>(n.spacings));
     check_table_end(run);
-    read_into(run, loads);
+    std::vector<ValueOrigin> load_origins, spacing_origins;
+    read_into(run, loads, &load_origins);
     check_table_end(run);
-    if (!spacings.empty()) read_into(run, spacings);
+    if (!spacings.empty()) read_into(run, spacings, &spacing_origins);
+    for (std::size_t k = 0; k < loads.size(); ++k)
+        check_typed(run, Typed::AxleLoad, loads[k], value_line(run, load_origins, k), " 10.7 ");
+    for (std::size_t k = 0; k < spacings.size(); ++k)
+        check_typed(run, Typed::AxleSpacing, spacings[k], value_line(run, spacing_origins, k), " 10.7 ");
 
     report_line(run, "");
     writer(run).text(" 自定义活载信息");
@@ -315,6 +335,8 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
         const ListTarget uniform[] = {&t.st1, &t.st2};
         read_list(run, uniform, &origins);
         check_uniform_temperatures(run, t.st1, t.st2, origins.empty() ? 0 : data_line_of(run, origins[0].line));
+        check_typed(run, Typed::UniformTemperature, t.st1, value_line(run, origins, 0), " 10.2 ");
+        check_typed(run, Typed::UniformTemperature, t.st2, value_line(run, origins, 1), " 10.2 ");
         if (std::fabs(t.st1) < kSmallTemperature) std::swap(t.st1, t.st2);
         files::write_live_load_temperatures(file, t.st1, t.st2);
         writer(run).line("(2F10.2)", {t.st1, t.st2});
@@ -342,6 +364,9 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
         const ListTarget gradient[] = {&t.rt1, &t.rt2};
         read_list(run, gradient, &origins);
         warn_gradient(run, t.rt1, origins.empty() ? 0 : data_line_of(run, origins[0].line));
+        check_typed(run, Typed::GradientTemperature, t.rt1, value_line(run, origins, 0), " 10.2 ");
+        check_typed(run, n_grade > 0 ? Typed::GradientSecond : Typed::SlabThickness, t.rt2, value_line(run, origins, 1),
+                    " 10.2 ");
         files::write_live_load_gradient(file, t.rt1);
         writer(run).line("(2F10.2)", {t.rt1, t.rt2});
     } else if (t.itemp == 3) {
@@ -349,6 +374,7 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
         const ListTarget gradient[] = {&t.rt1};
         read_list(run, gradient, &origins);
         warn_gradient(run, t.rt1, origins.empty() ? 0 : data_line_of(run, origins[0].line));
+        check_typed(run, Typed::GradientTemperature, t.rt1, value_line(run, origins, 0), " 10.2 ");
         t.rt2 = 0.0f;
         // The top temperature goes where the readers take it for any non-uniform temperature.
         files::write_live_load_gradient(file, t.rt1);
@@ -365,7 +391,12 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
             temps.assign(n, 0.0f);
             std::vector<ListTarget> targets{&isect};
             for (float& v : temps) targets.emplace_back(&v);
-            read_list(run, targets);
+            std::vector<ValueOrigin> temperature_origins;
+            read_list(run, targets, &temperature_origins);
+            for (std::size_t j = 0; j < temps.size(); ++j) {
+                check_typed(run, Typed::NodeLineTemperature, temps[j], value_line(run, temperature_origins, j + 1),
+                            " 10.2 截面类型" + num(k) + "的");
+            }
             writer(run).line("(I10)", {isect});
             writer(run).values<float>("(10F7.2)", temps);
         }
@@ -378,7 +409,13 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
         report_line(run, " WIND_PRESSURE,H_TRAIN");
         check_table_end(run);
         float pressure = 0, height = 0;
-        read_list(run, {&pressure, &height});
+        std::vector<ValueOrigin> origins;
+        const ListTarget wind[] = {&pressure, &height};
+        read_list(run, wind, &origins);
+        check_typed(run, Typed::WindPressure, pressure, value_line(run, origins, 0), " 10.4 ",
+                    TypedNeighbour{Typed::VehicleHeight, height});
+        check_typed(run, Typed::VehicleHeight, height, value_line(run, origins, 1), " 10.4 ",
+                    TypedNeighbour{Typed::WindPressure, pressure});
         files::write_live_load_wind(file, pressure, height);
         writer(run).line("(2F18.3)", {pressure, height});
     }
@@ -424,8 +461,16 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
         for (std::int32_t j = 0; j < lc.npos; ++j) {
             const std::size_t at = 2 + 5 * static_cast<std::size_t>(j) + 3;
             const long line = at < origins.size() ? data_line_of(run, origins[at].line) : 0;
-            check_lane_eccentricity(run, lc.values[at - 2], half_width, deck_length,
-                                    " 10.5 第" + num(i + 1) + "个活载的加载位置" + num(j + 1), line);
+            const std::string place = " 10.5 第" + num(i + 1) + "个活载的加载位置" + num(j + 1);
+            check_lane_eccentricity(run, lc.values[at - 2], half_width, deck_length, place, line);
+            check_typed(run, Typed::LaneFactor, lc.values[at - 5], value_line(run, origins, at - 3), place + "的");
+            check_typed(run, Typed::LaneSideFactor, lc.values[at - 4], value_line(run, origins, at - 2), place + "的FX ");
+            check_typed(run, Typed::LaneSideFactor, lc.values[at - 3], value_line(run, origins, at - 1), place + "的FZ ");
+            check_typed(run, Typed::LoadHeight, lc.values[at - 1], value_line(run, origins, at + 1), place + "的");
+        }
+        if (n_grade > 0) {
+            check_typed(run, Typed::ImpactFactor, lc.impact, value_line(run, origins, origins.size() - 1),
+                        " 10.5 第" + num(i + 1) + "个活载的");
         }
     }
     std::int32_t lane_mark = 1;

@@ -15,6 +15,7 @@
 #include "analysis/input/control.h"
 #include "analysis/input/model.h"
 #include "analysis/input/model_file.h"
+#include "analysis/input/typed_ranges.h"
 #include "analysis/mechanics/seismic_limits.h"
 #include "analysis/shell/shell.h"
 
@@ -90,6 +91,8 @@ void read_chapter11_dynamics(RunState& run, float q2) {
     const auto line_of = [&](const std::vector<ValueOrigin>& o, std::size_t k) {
         return o.size() > k ? data_line_of(run, o[k].line) : 0L;
     };
+    check_typed(run, Typed::SeismicImportance, d.c1, line_of(spectrum_origin, 1), " 11.2 ");
+    check_typed(run, Typed::SeismicComposite, d.c2, line_of(spectrum_origin, 2), " 11.2 ");
     check_dynamics(run, d, line_of(nfreq_origin, 0),
                    {line_of(spectrum_origin, 0), line_of(spectrum_origin, 1), line_of(spectrum_origin, 2),
                     line_of(spectrum_origin, 3)});

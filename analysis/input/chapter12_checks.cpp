@@ -20,6 +20,7 @@
 #include "analysis/input/check_section_tendons.h"
 #include "analysis/input/control.h"
 #include "analysis/input/model.h"
+#include "analysis/input/typed_ranges.h"
 #include "analysis/mechanics/temperature_gradient.h"
 #include "analysis/program/program.h"
 #include "analysis/shell/shell.h"
@@ -398,8 +399,15 @@ void torsion_step(Chapter12& ch) {
         w.push_back(k <= ch.c.nsect - ch.st.nsect_solid ? o.X(2) + o.X(3) : o.X(7));
     }
     float akt = 0, rkt = 0, azt = 0, rzt = 0;
-    read_list(run, {&akt, &rkt});
-    read_list(run, {&azt, &rzt});
+    std::vector<ValueOrigin> stirrups, bars;
+    const ListTarget stirrup_targets[] = {&akt, &rkt};
+    read_list(run, stirrup_targets, &stirrups);
+    const ListTarget bar_targets[] = {&azt, &rzt};
+    read_list(run, bar_targets, &bars);
+    check_typed(run, Typed::TorsionStirrupArea, akt, value_line(run, stirrups, 0), " 12.9 ");
+    check_typed(run, Typed::TorsionSteelStrength, rkt, value_line(run, stirrups, 1), " 12.9 抗扭箍筋的");
+    check_typed(run, Typed::TorsionBarArea, azt, value_line(run, bars, 0), " 12.10 ");
+    check_typed(run, Typed::TorsionSteelStrength, rzt, value_line(run, bars, 1), " 12.10 抗扭纵筋的");
     if (ch.check_mode) {
         files::write_check_torsion(*ch.output, {akt, rkt, azt, rzt}, w);
     } else {
@@ -485,8 +493,17 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
         ch.check_input.close();
         ch.output = &ch.estimate;
         std::array<float, 5> e{};
-        read_into(run, e);
+        std::vector<ValueOrigin> origins;
+        read_into(run, e, &origins);
         check_table_end(run);
+        static constexpr std::array<Typed, 5> kEstimate = {Typed::SteelWorkingStress, Typed::CheckCompression,
+                                                           Typed::CheckTension, Typed::CrackFactor,
+                                                           Typed::EstimateSteelArea};
+        for (std::size_t k = 0; k < e.size(); ++k) {
+            std::optional<TypedNeighbour> beside;
+            if (k == 1 || k == 2) beside = TypedNeighbour{kEstimate[3 - k], e[3 - k]};
+            check_typed(run, kEstimate[k], e[k], value_line(run, origins, k), " 12.2 ", beside);
+        }
         writer(run).text(" 12.2 估筋信息");
         writer(run).text(" σe,Ra,Rl,FCRACK,ASTEL");
         writer(run).values<float>("(5G11.4)", e);
@@ -521,7 +538,11 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
     writer(run).text(" 12.6 箍筋信息");
     check_table_end(run);
     float akj = 0, rkj = 0;
-    read_list(run, {&akj, &rkj});
+    std::vector<ValueOrigin> stirrups;
+    const ListTarget stirrup_targets[] = {&akj, &rkj};
+    read_list(run, stirrup_targets, &stirrups);
+    check_typed(run, Typed::StirrupArea, akj, value_line(run, stirrups, 0), " 12.6 ");
+    check_typed(run, Typed::StirrupStrength, rkj, value_line(run, stirrups, 1), " 12.6 ");
     check_table_end(run);
     writer(run).line("(A,E15.5,5X,A,E15.5)", {std::string(" Akj="), akj, std::string("Rkj="), rkj});
     std::int32_t vpres_int = 0;
@@ -530,7 +551,15 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
         writer(run).text(" 12.7 竖向预应力筋信息");
         std::vector<ListTarget> t{&vpres_int};
         for (float& v : vpres) t.emplace_back(&v);
-        read_list(run, t);
+        std::vector<ValueOrigin> origins;
+        read_list(run, t, &origins);
+        check_typed(run, Typed::VerticalBarCount, vpres_int, value_line(run, origins, 0), " 12.7 ");
+        static constexpr std::array<Typed, 8> kBars = {
+            Typed::VerticalBarArea,   Typed::VerticalBarSpacing, Typed::VerticalBarJacking,
+            Typed::VerticalBarCharacteristic, Typed::VerticalBarWobble, Typed::VerticalBarLosses,
+            Typed::VerticalBarSlip,   Typed::VerticalBarModulus};
+        for (std::size_t k = 0; k < vpres.size(); ++k)
+            check_typed(run, kBars[k], vpres[k], value_line(run, origins, k + 1), " 12.7 ");
         std::vector<FmtItem> items{vpres_int};
         for (float v : vpres) items.emplace_back(v);
         writer(run).line("(I5,4E15.5/4E15.5)", items);
@@ -541,7 +570,22 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
     {
         const std::int32_t n = std::max(st.nsect_entered, 0);
         std::vector<float> v(2 * ix(n));
-        if (!v.empty()) read_into(run, v);
+        std::vector<ValueOrigin> origins;
+        if (!v.empty()) read_into(run, v, &origins);
+        float girder_depth = 0;
+        for (int s = 1; s <= st.nsect_girder; ++s) girder_depth = std::max(girder_depth, top_level_of(ch, s));
+        for (std::size_t k = 0; k < v.size(); ++k) {
+            check_typed_share(run, Typed::HaunchDepth, v[k], girder_depth, value_line(run, origins, k),
+                              " 12.8 截面类型" + num(static_cast<std::int32_t>(k / 2 + 1)) + "的");
+        }
+        // The upper haunch lies above the lower one.
+        for (std::size_t k = 0; k + 1 < v.size(); k += 2) {
+            if (v[k] > v[k + 1] && v[k + 1] > 0) {
+                report_warning(run, " 12.8 截面类型" + num(static_cast<std::int32_t>(k / 2 + 1)) + "的上梗胁深度HSG=" +
+                                        short_real(v[k]) + "大于下梗胁深度HXG=" + short_real(v[k + 1]) +
+                                        ": 两者是否填反?" + at_data_line(value_line(run, origins, k)));
+            }
+        }
         for (std::int32_t k = 0; k < n; ++k) {
             hsg.push_back(v[2 * ix(k)]);
             hxg.push_back(v[2 * ix(k) + 1]);

@@ -11,6 +11,7 @@
 #include "analysis/input/grammar.h"
 #include "analysis/input/model.h"
 #include "analysis/input/model_file.h"
+#include "analysis/input/typed_ranges.h"
 #include "analysis/runtime/format.h"
 #include "common/gbk.h"
 
@@ -25,17 +26,19 @@ std::string material_label(int i) {
 // E above this (MPa) is stiffer than any material a bridge is built of (steel 2.06E5 MPa): a rigid
 // arm may have it, and is warned about.
 constexpr float kStiffestMaterial = 3.0e5f;
-// A material with concrete strengths (Ra1 or Rl1 not 0) whose E exceeds this (MPa) is a concrete
-// modulus in kPa (C25..C80: 2.8E7..3.8E7 kPa): the chain would compute on a structure about a
-// thousand times too stiff.
+// A material with concrete strengths (Ra1 or Rl1 not 0) whose E exceeds this (MPa) is either a
+// rigid arm given strengths it does not need, or a concrete modulus in kPa (C25..C80: 2.8E7..3.8E7
+// kPa), on which the chain would compute a structure about a thousand times too stiff: a warning
+// that names both.
 constexpr float kConcreteModulusInKpa = 1.0e6f;
 // A material with concrete strengths whose E is below this (MPa) has no concrete modulus: the
 // softest structural concrete (lightweight, about 1.0E4 MPa) is ten times stiffer. Such an E is a
-// unit weight exchanged with it, or a modulus in GPa.
+// unit weight exchanged with it, or a modulus in GPa: a warning, as the chain computes with it.
 constexpr float kSoftestConcreteModulus = 1.0e3f;
-// No building material weighs more than steel (78.5 kN/m3); a unit weight above this is most
-// likely no weight (E and γ exchanged, a density in kg/m3): a warning, as a test load may be meant.
-constexpr float kHeaviestUnitWeight = 100.0f;
+// The static analysis echoes γ in a field of 8 columns with 3 decimals (F8.3) and stops on a value
+// that does not fit it: a unit weight outside these bounds (E and γ exchanged) is refused here first.
+constexpr float kLargestPrintedUnitWeight = 9999.999f;
+constexpr float kLeastPrintedUnitWeight = -999.999f;
 
 }  // namespace
 
@@ -101,22 +104,23 @@ void read_chapter2_materials(RunState& run) {
                 ErrorScreen::MarkError);
         }
         if (mt.e > kConcreteModulusInKpa && (mt.ra1 != 0.0f || mt.rl1 != 0.0f)) {
-            fail_data_error(run, {error_line(material_label(i) + "的弹性模量E(I)=" + short_real(mt.e) +
-                                             "(MPa)大于" + short_real(kConcreteModulusInKpa) +
-                                             "MPa, 而该材料给出了混凝土强度Ra1, Rl1: 弹性模量应以MPa计(不是千帕)" + at)},
-                            ErrorScreen::MarkError);
+            report_warning(run, material_label(i) + "的弹性模量E(I)=" + short_real(mt.e) + "(MPa)大于" +
+                                    short_real(kConcreteModulusInKpa) +
+                                    "MPa, 比任何建筑材料都刚, 而该材料给出了混凝土强度Ra1, Rl1: 若为刚臂, "
+                                    "Ra1与Rl1应填0; 若为混凝土, 请检查E是否以千帕输入(应以MPa计)" + at);
         }
-        if (!(mt.gamma <= kHeaviestUnitWeight)) {
-            report_warning(run, material_label(i) + "的容重γ(I)=" + short_real(mt.gamma) + "(kN/m3)大于" +
-                                    short_real(kHeaviestUnitWeight) +
-                                    "kN/m3, 没有这样重的材料: 请检查E与γ是否填反, 容重以kN/m3计" + at);
+        if (!(mt.gamma >= kLeastPrintedUnitWeight && mt.gamma <= kLargestPrintedUnitWeight)) {
+            fail_data_error(run, {error_line(material_label(i) + "的容重γ(I)=" + short_real(mt.gamma) +
+                                             "(kN/m3)超出" + three_decimals(kLeastPrintedUnitWeight) + "至" +
+                                             three_decimals(kLargestPrintedUnitWeight) +
+                                             ", 后续计算程序不能接受: 请检查E与γ是否填反, 容重以kN/m3计" + at)},
+                            ErrorScreen::MarkError);
         }
         if (mt.e < kSoftestConcreteModulus && (mt.ra1 != 0.0f || mt.rl1 != 0.0f)) {
-            fail_data_error(run, {error_line(material_label(i) + "的弹性模量E(I)=" + short_real(mt.e) +
-                                             "(MPa)小于" + short_real(kSoftestConcreteModulus) +
-                                             "MPa, 而该材料给出了混凝土强度Ra1, Rl1: 弹性模量应以MPa计; "
-                                             "请检查E与γ是否填反" + at)},
-                            ErrorScreen::MarkError);
+            report_warning(run, material_label(i) + "的弹性模量E(I)=" + short_real(mt.e) + "(MPa)小于" +
+                                    short_real(kSoftestConcreteModulus) +
+                                    "MPa, 而该材料给出了混凝土强度Ra1, Rl1: 弹性模量应以MPa计; "
+                                    "请检查E与γ是否填反" + at);
         }
         if (mt.e > kStiffestMaterial) {
             report_warning(run, " 0> E(I) 或 > 3.0E5(MPa):" + material_label(i) + "的弹性模量E(I)=" + short_real(mt.e) +
@@ -125,7 +129,7 @@ void read_chapter2_materials(RunState& run) {
         if (!(mt.nu > -1.0f && mt.nu < 0.5f)) {
             fail_data_error(
                 run,
-                {error_line(material_label(i) + "的泊松比υ(I)=" + short_real(mt.nu) + ", 应大于-1且小于0.5")},
+                {error_line(material_label(i) + "的泊松比υ(I)=" + short_real(mt.nu) + ", 应大于-1且小于0.5" + at)},
                 ErrorScreen::MarkError);
         }
         if (mt.alpha < 0.000001f || mt.alpha > 0.000015f) {
@@ -142,6 +146,23 @@ void read_chapter2_materials(RunState& run) {
             report_text(run, "  警告！非混凝土材料Ra1和Rl1必须填为0");
             run.warning_flag = 1;
         }
+    }
+
+    // The unit weight and the strengths against their ranges, with the neighbour whose exchange
+    // is the likely slip.
+    for (int i = 1; i <= nmate; ++i) {
+        const Material& mt = m.materials[static_cast<std::size_t>(i - 1)];
+        const long line = lines[static_cast<std::size_t>(i - 1)];
+        const std::string what = material_label(i).substr(1) + "的";
+        check_typed(run, Typed::Modulus, mt.e, line, what);
+        check_typed(run, Typed::Poisson, mt.nu, line, what);
+        check_typed(run, Typed::ThermalExpansion, mt.alpha, line, what);
+        check_typed(run, Typed::UnitWeight, mt.gamma, line, what, TypedNeighbour{Typed::Modulus, mt.e});
+        if (mt.e >= 1.0e5f) continue;  // a steel's strengths are told above
+        check_typed(run, Typed::ConcreteCompression, mt.ra1, line, what, TypedNeighbour{Typed::ConcreteTension, mt.rl1});
+        check_typed(run, Typed::ConcreteTension, mt.rl1, line, what, TypedNeighbour{Typed::ConcreteCompression, mt.ra1});
+        check_typed(run, Typed::ConcreteGrade, mt.grade, line, what);
+        check_typed_order(run, Typed::ConcreteTension, mt.rl1, Typed::ConcreteCompression, mt.ra1, line, what);
     }
 
     // MPa to kPa.

@@ -11,6 +11,7 @@
 #include "analysis/input/model.h"
 #include "analysis/input/model_file.h"
 #include "analysis/input/table_reader.h"
+#include "analysis/input/typed_ranges.h"
 #include "analysis/runtime/format.h"
 #include "common/gbk.h"
 
@@ -85,6 +86,8 @@ void read_rigid_joints(InputRun& run, const ControlData& c, ModelTables& m) {
             read_list(run, {&jt.a, &jt.b, &jt.c, &jt.d});
             jt.r = 0.0f;
         }
+        check_typed(run, Typed::RigidJointValue, jt.r, data_line_of(run, clean_line),
+                    " 3.6 第" + std::to_string(k) + "个刚构结点的");
         // The four nodes index the node tables of the analyses.
         const std::pair<const char*, std::int32_t> nodes[] = {
             {"a", jt.a}, {"b", jt.b}, {"c", jt.c}, {"d", jt.d}};
@@ -161,6 +164,8 @@ void read_chapter3_elements(RunState& run) {
     RealTableOptions radius_options;
     radius_options.reference = ReferenceTable{work, 4, ne};
     radius_options.subtitle = gbk(" 3.4 单元曲率半径");
+    m.radius_lines.assign(static_cast<std::size_t>(ne), 0);
+    radius_options.row_lines = m.radius_lines;
     read_real_table(run, RealTable{m.radius, 1, ne}, radius_options);
     for (int e = 1; e <= ne; ++e) {
         run.report.write_line(fformat("(I5,G15.6,5X)", {e, m.radius[static_cast<std::size_t>(e - 1)]}));

@@ -13,6 +13,7 @@
 #include "analysis/input/model.h"
 #include "analysis/input/model_file.h"
 #include "analysis/input/plausibility.h"
+#include "analysis/input/typed_ranges.h"
 #include "analysis/input/table_reader.h"
 #include "analysis/runtime/format.h"
 #include "common/gbk.h"
@@ -134,6 +135,8 @@ void read_master_slave_pairs(InputRun& run, const ControlData& c, ModelTables& m
             fail_data_error(run, {error_line(place + "的施工阶段号ISTGNOA=" + std::to_string(p.istgnoa) +
                                              "应不小于1(大于NSTAGE表示始终有效)")});
         }
+        check_typed(run, Typed::LinkOffset, p.ex, data_line_of(run, clean_line), place + "的ex ");
+        check_typed(run, Typed::LinkOffset, p.ex1, data_line_of(run, clean_line), place + "的ex1 ");
         std::array<float, 9> read{};
         if (link_code_reads_stiffnesses(p.ims)) {
             std::vector<ListTarget> targets;
@@ -142,6 +145,12 @@ void read_master_slave_pairs(InputRun& run, const ControlData& c, ModelTables& m
             read_list(run, targets, &origins);
             for (std::size_t j = 0; j < read.size() && j < origins.size(); ++j) {
                 if (!std::isfinite(read[j])) fail_unreadable_value(run, origins[j].line, origins[j].token);
+            }
+            // The springs the code asks for (read as 0 where a digit asks for none).
+            const std::array<float, 9> springs = link_stiffnesses(p.ims, read);
+            for (std::size_t j = 0; j < read.size(); ++j) {
+                if (springs[j] == read[j])
+                    check_typed(run, Typed::LinkStiffness, read[j], value_line(run, origins, j), place + "的");
             }
         }
         p.stiffness = link_stiffnesses(p.ims, read);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "analysis/files/section_files.h"
 #include "analysis/input/checks.h"
 #include "analysis/input/plausibility.h"
+#include "analysis/input/typed_ranges.h"
 #include "analysis/input/control.h"
 #include "analysis/input/grammar.h"
 #include "analysis/input/input_run.h"
@@ -100,13 +102,15 @@ BoxSectionResult compute_checked(InputRun& run, const BoxSectionInput& in, long 
     return r;
 }
 
-// Reads `values.size()` reals with one free-format read; returns the data line of the first.
-long read_reals(InputRun& run, std::vector<float>& values) {
+// Reads `values.size()` reals with one free-format read; returns the data line of the first (and
+// that of the last in *last_line when given).
+long read_reals(InputRun& run, std::vector<float>& values, long* last_line = nullptr) {
     std::vector<ListTarget> targets;
     targets.reserve(values.size());
     for (float& v : values) targets.push_back(&v);
     std::vector<ValueOrigin> origins;
     read_list(run, targets, &origins);
+    if (last_line) *last_line = origins.empty() ? 0 : data_line_of(run, origins.back().line);
     return origins.empty() ? 0 : data_line_of(run, origins.front().line);
 }
 
@@ -135,7 +139,8 @@ std::int32_t SectionTables::entered_number(int type) const {
 // ---- renumbering -------------------------------------------------------------------------------
 
 Renumbering renumber_girder_types(std::span<const std::int32_t> end_sections, std::span<const float> radius,
-                                  int nsect_girder, bool renumber, int max_girder_types) {
+                                  int nsect_girder, bool renumber, int max_girder_types,
+                                  std::span<const int> walk_order) {
     Renumbering out;
     out.end_sections.assign(end_sections.begin(), end_sections.end());
     const std::size_t nends = std::min(end_sections.size(), 2 * radius.size());
@@ -145,11 +150,21 @@ Renumbering renumber_girder_types(std::span<const std::int32_t> end_sections, st
         if (nsect_girder > max_girder_types) out.new_girder_count = -1;
         return out;
     }
-    // Ends of girder type s, in element order, end 1 before end 2.
+    // Ends of girder type s, in the walk's element order, end 1 before end 2.
     std::vector<std::vector<std::size_t>> ends_of(idx(std::max(nsect_girder, 0)) + 1);
-    for (std::size_t k = 0; k < nends; ++k) {
+    auto add_end = [&](std::size_t k) {
+        if (k >= nends) return;
         const std::int32_t s = end_sections[k];
         if (s >= 1 && s <= nsect_girder) ends_of[idx(s)].push_back(k);
+    };
+    if (walk_order.empty()) {
+        for (std::size_t k = 0; k < nends; ++k) add_end(k);
+    } else {
+        for (int e : walk_order) {
+            if (e < 1) continue;
+            add_end(2 * idx(e - 1));
+            add_end(2 * idx(e - 1) + 1);
+        }
     }
     std::int32_t counter = 0;
     for (int s = 1; s <= nsect_girder; ++s) {
@@ -198,14 +213,17 @@ NodeLevels compute_node_levels(const ModelTables& m, std::span<const float> yo,
     for (std::int32_t n : m.deck_nodes) {
         if (valid_node(n)) is_deck[idx(n)] = 1;
     }
-    // For every node, the first element whose two end nodes are deck nodes and which ends at it,
-    // with the section type of that end.
+    // For every node, the section type of the deck element (both end nodes deck nodes) before it
+    // along the deck, at its j end; at the deck's first node, of the one after it, at its i end.
+    // The place decides, not the numbering; of two alike, the lower number.
     std::vector<std::int32_t> deck_type(idx(npoin) + 1, 0);
-    for (int e = 1; e <= nelem; ++e) {
-        const std::int32_t n1 = m.ipoin(e), n2 = m.jpoin(e);
-        if (!valid_node(n1) || !valid_node(n2) || !is_deck[idx(n1)] || !is_deck[idx(n2)]) continue;
-        if (deck_type[idx(n1)] == 0) deck_type[idx(n1)] = m.isect(e);
-        if (deck_type[idx(n2)] == 0) deck_type[idx(n2)] = m.jsect(e);
+    for (const bool j_end : {true, false}) {
+        for (int e = 1; e <= nelem; ++e) {
+            const std::int32_t n1 = m.ipoin(e), n2 = m.jpoin(e);
+            if (!valid_node(n1) || !valid_node(n2) || !is_deck[idx(n1)] || !is_deck[idx(n2)]) continue;
+            const std::int32_t n = j_end ? n2 : n1;
+            if (deck_type[idx(n)] == 0) deck_type[idx(n)] = j_end ? m.jsect(e) : m.isect(e);
+        }
     }
     for (std::int32_t n : m.deck_nodes) {
         if (!valid_node(n) || deck_type[idx(n)] == 0) {
@@ -322,6 +340,8 @@ GirderRead read_girder(RunState& run, const ControlData& c, SectionTables& t, in
     t.girder_lines[idx(isect - 1)] = read_reals(run, v);
     for (std::size_t k = 0; k + 1 < v.size(); k += 2) o.set(2 + static_cast<int>(k / 2), v[k], v[k + 1]);
     if (t.ncell < 0) o.X(9) = v[14];
+    const float half_width = check_girder_dimensions(run, o, t.npt, t.girder_lines[idx(isect - 1)],
+                                                     "主梁截面类型" + num(isect) + "的");
     run.files.section_figure.write(real_record(v));
     if (t.ncell >= 100) read_list(run, {&g.torsion});
 
@@ -330,7 +350,11 @@ GirderRead read_girder(RunState& run, const ControlData& c, SectionTables& t, in
     for (int k = 1; k <= t.npt; ++k) echo_point(run, k - 1, o.X(k), o.Y(k));
     if (c.version_flag == 1) {
         float ex1 = 0;
-        read_list(run, {&ex1});
+        std::vector<ValueOrigin> origins;
+        const ListTarget eccentricity[] = {&ex1};
+        read_list(run, eccentricity, &origins);
+        check_typed_share(run, Typed::SelfWeightEccentricity, ex1, half_width, value_line(run, origins, 0),
+                          "主梁截面类型" + num(isect) + "的");
         writer(run).line("(A,F10.4)", {std::string(" ex1="), ex1});
         if (t.ncell < 100) o.X(kOutlinePoints) = ex1;
     }
@@ -440,8 +464,17 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
 
     // Renumbering by curvature (not for free outlines).
     const int room = kMaxOutlineEntries - t.nsect_box - t.nsect_solid - std::max(c.ndiatp, 0);
+    // The elements' ends are walked along the deck (by the Z of their i ends), so that the types'
+    // runs of equal radius do not depend on the numbering.
+    std::vector<int> along(idx(std::max(m.nelem(), 0)));
+    std::iota(along.begin(), along.end(), 1);
+    auto z_of = [&](int e) {
+        const std::int32_t n = m.ipoin(e);
+        return n >= 1 && idx(n) <= m.z.size() ? m.z[idx(n - 1)] : 0.0f;
+    };
+    std::stable_sort(along.begin(), along.end(), [&](int a, int b) { return z_of(a) < z_of(b); });
     Renumbering rn =
-        renumber_girder_types(m.end_sections, m.radius, t.nsect_girder_entered, t.ncell < 100, room);
+        renumber_girder_types(m.end_sections, m.radius, t.nsect_girder_entered, t.ncell < 100, room, along);
     if (rn.new_girder_count < 0) {
         fail(run,
              " 按曲率重新编号后的主梁截面类型数超过截面几何表的容量: "
@@ -558,7 +591,11 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
         writer(run).blank();
         writer(run).text(" 5.4 实心墩截面几何尺寸");
         std::vector<float> v(2 * idx(t.nsect_solid), 0.0f);
-        read_reals(run, v);
+        const long solid_line = read_reals(run, v);
+        for (std::size_t k = 0; k < v.size(); ++k) {
+            check_typed(run, Typed::PierDimension, v[k], solid_line,
+                        "实心墩截面类型" + num(t.entered_number(t.box_last + static_cast<int>(k / 2) + 1)) + "的");
+        }
         run.files.section_figure.write(real_record(v));
         for (int k = 1; k <= t.nsect_solid; ++k) {
             const int s = t.box_last + k;
@@ -622,7 +659,9 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
         for (int k = 1; k <= ndiatp; ++k) {
             SectionOutline& o = t.at(c.nsect + k);
             std::vector<float> v(idx(4 + 2 * extra + 1), 0.0f);
-            read_reals(run, v);
+            long diaphragm_line = 0;
+            read_reals(run, v, &diaphragm_line);
+            check_typed(run, Typed::DiaphragmThickness, v.back(), diaphragm_line, "横隔板类型" + num(k) + "的");
             o.set(2, v[0], v[1]);
             o.set(3, v[2], v[3]);
             for (int p = 0; p < extra; ++p) o.set(7 + p, v[idx(4 + 2 * p)], v[idx(5 + 2 * p)]);

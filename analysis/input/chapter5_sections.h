@@ -96,7 +96,7 @@ void read_chapter5(RunState& run, ChapterHandoff& handoff);
 // ---- steps of the chapter, open for testing -------------------------------------------------
 
 // The renumbering of girder types by curvature. Walks the element ends in order (end 1 before
-// end 2) once per entered type; a type's first element end opens a new type, and each later end
+// end 2; varl-in walks the elements along the deck, by the Z of their i ends) once per entered type; a type's first element end opens a new type, and each later end
 // whose radius differs by more than 0.001 from the radius of the end before it (of the same type)
 // opens another. A type no element uses gets one new type. With `renumber` false (free outlines)
 // every type keeps its number.
@@ -107,13 +107,16 @@ struct Renumbering {
 };
 // `end_sections` holds the two end types per element as entered, `radius` the element radii;
 // `max_girder_types` bounds the new count (the outline table's room for girder types): a count
-// beyond it gives new_girder_count = -1.
+// beyond it gives new_girder_count = -1. `walk_order` (1-based elements) is the order in which the
+// elements' ends are walked; empty: element order.
 Renumbering renumber_girder_types(std::span<const std::int32_t> end_sections, std::span<const float> radius,
-                                  int nsect_girder, bool renumber, int max_girder_types);
+                                  int nsect_girder, bool renumber, int max_girder_types,
+                                  std::span<const int> walk_order = {});
 
-// The levels of the deck nodes and the element outlines. For each deck node, the first element
-// (in element order) whose two end nodes are deck nodes and which ends at the node gives the
-// section type of that end; the node is raised by that type's Yo. `yo` and `depth` hold section
+// The levels of the deck nodes and the element outlines. For each deck node, the deck element
+// (both end nodes deck nodes) whose j end is at the node, or else the one whose i end is (the
+// lower number of two alike), gives the section type of that end; the node is raised by that
+// type's Yo. `yo` and `depth` hold section
 // types 1..n from index 0.
 struct NodeLevels {
     std::vector<float> y;   // the node levels after the deck nodes are raised

@@ -11,6 +11,7 @@
 #include "analysis/input/grammar.h"
 #include "analysis/input/model_file.h"
 #include "analysis/input/table_reader.h"
+#include "analysis/input/typed_ranges.h"
 #include "analysis/runtime/format.h"
 #include "common/gbk.h"
 
@@ -61,7 +62,17 @@ void read_stiffness_types(InputRun& run, int nsupt, SupportTables& t) {
         std::vector<ListTarget> targets{&isupt};
         for (float& k : type.k) targets.emplace_back(&k);
         if (count >= 11) targets.emplace_back(&type.ex);
-        read_list(run, targets);
+        std::vector<ValueOrigin> origins;
+        read_list(run, targets, &origins);
+        // The springs of the supporting directions (w, u, v: K11, K22, K44) against their range;
+        // the rotations and the warping may be left nearly free, and are refused only beyond
+        // what the static analysis reads.
+        for (std::size_t k = 0; k < type.k.size(); ++k) {
+            if (k != 0 && k != 1 && k != 3 && typed_computable(typed_range(Typed::SupportStiffness), type.k[k])) continue;
+            check_typed(run, Typed::SupportStiffness, type.k[k], value_line(run, origins, k + 1),
+                        " 6.1 支座类型" + std::to_string(isupt) + "的K" + std::to_string(k + 1) + std::to_string(k + 1) + " ");
+        }
+        check_typed(run, Typed::SupportOffset, type.ex, value_line(run, origins, 10), " 6.1 支座类型" + std::to_string(isupt) + "的");
 
         run.report.write_line(fformat("(I5)", {isupt}));
         run.report.write_line(fformat("(5E12.4)", {type.k[0], type.k[1], type.k[2], type.k[3], type.k[4],

@@ -13,6 +13,7 @@
 #include "analysis/input/grammar.h"
 #include "analysis/input/model.h"
 #include "analysis/input/model_file.h"
+#include "analysis/input/typed_ranges.h"
 #include "analysis/runtime/format.h"
 #include "common/gbk.h"
 
@@ -102,16 +103,24 @@ void read_chapter7_creep(RunState& run, const CreepSectionInput& sections) {
     std::vector<ValueOrigin> origins;
     const ListTarget parameters[] = {&d.fa, &d.fd, &d.m, &d.t0};
     read_list(run, parameters, &origins);
-    // Concrete carries load only once it has hardened: a loading age of 0 days is no age (the creep
-    // formulas grow without bound as it goes to 0). A negative age is refused by the creep rules.
-    if (d.t0 == kNoLoadingAge) {
+    // Concrete carries load only once it has hardened: a loading age of 0 days, where creep or
+    // shrinkage is computed, is most likely a value left out (the rules stay finite at 0). A
+    // negative age is refused by the creep rules where they need it.
+    if (d.t0 == kNoLoadingAge && (d.ifcreep != 0 || d.ifshrink != 0)) {
         const long line = origins.size() > 3 ? data_line_of(run, origins[3].line) : 0;
-        fail_data_error(run, {error_line(" 7.2 加载龄期To=" + short_real(d.t0) +
-                                         "(天), 应大于0: 混凝土硬化之前不能承受荷载, 请填写混凝土开始受力时的龄期(如5天)" +
-                                         at_data_line(line))});
+        report_warning(run, " 7.2 加载龄期To=" + short_real(d.t0) +
+                                "(天): 混凝土硬化之前不能承受荷载, 请核对混凝土开始受力时的龄期(如5天)" +
+                                at_data_line(line));
     }
-    read_list(run, {&d.uk});
+    std::vector<ValueOrigin> uk_origin;
+    const ListTarget share[] = {&d.uk};
+    read_list(run, share, &uk_origin);
     check_table_end(run);
+    check_typed(run, Typed::InitialCreep, d.fa, value_line(run, origins, 0), " 7.2 ");
+    check_typed(run, Typed::DelayedCreep, d.fd, value_line(run, origins, 1), " 7.2 ");
+    check_typed(run, Typed::Humidity, d.m, value_line(run, origins, 2), " 7.2 ");
+    check_typed(run, Typed::LoadingAge, d.t0, value_line(run, origins, 3), " 7.2 ");
+    check_typed(run, Typed::InnerPerimeterShare, d.uk, value_line(run, uk_origin, 0), " 7.3 ");
 
     // Notional size, humidity factors, mean strength and the final values.
     int counted = 0;

@@ -23,7 +23,9 @@
 #include "analysis/input/grammar.h"
 #include "analysis/input/model.h"
 #include "analysis/input/plausibility.h"
+#include "analysis/input/typed_ranges.h"
 #include "analysis/input/table_reader.h"
+#include "analysis/input/timeline_checks.h"
 #include "analysis/runtime/format.h"
 #include "analysis/shell/shell.h"
 #include "common/gbk.h"
@@ -77,6 +79,9 @@ class StageReader {
     StageActivation activate(int s);
     void check_rigid_joints(const StageActivation& a);
     void warn_never_active();
+    // Refuses a stage whose start is not before its end, naming the row (clean-copy line) that
+    // gave or generated its times.
+    void check_stage_duration(int stage, float sdate, float edate, long clean_line);
     void check_stage_times();
 
     RunState& run_;
@@ -90,6 +95,7 @@ class StageReader {
     std::vector<std::uint8_t> installed_;  // per element: installed in some stage read so far
     std::vector<std::uint8_t> active_;     // per element: active in the stage being derived
     std::vector<std::uint8_t> node_mark_;  // per node 0..NPOIN
+    std::vector<long> stage_lines_;        // per stage: the data line of the row that gave its times
 };
 
 float StageReader::read() {
@@ -122,12 +128,19 @@ void StageReader::read_dead_load() {
     run_.report.write_line("");
     report_text(run_, " 9.1 二期恒载信息");
     check_table_end(run_);
+    std::vector<ValueOrigin> origins;
     if (count_next_line_values(run_) >= 3) {
-        read_list(run_, {&st_.date2, &st_.q2, &st_.ex2});
+        const ListTarget load[] = {&st_.date2, &st_.q2, &st_.ex2};
+        read_list(run_, load, &origins);
     } else {
-        read_list(run_, {&st_.date2, &st_.q2});
+        const ListTarget load[] = {&st_.date2, &st_.q2};
+        read_list(run_, load, &origins);
         st_.ex2 = 0.0f;
     }
+    check_typed(run_, Typed::SecondDeadLoadTime, st_.date2, value_line(run_, origins, 0), " 9.1 ");
+    check_typed(run_, Typed::SecondDeadLoad, st_.q2, value_line(run_, origins, 1), " 9.1 ");
+    check_typed_share(run_, Typed::SecondDeadLoadEccentricity, st_.ex2, deck_half_width(run_.sections),
+                      value_line(run_, origins, 1), " 9.1 ");
     files::write_model_stage_head(run_.model_file, {st_.date2, st_.q2, st_.ex2, {}});
     run_.report.write_line(list_write(
         {std::string("date2="), st_.date2, std::string(" q2="), st_.q2, std::string(" ex2="), st_.ex2}));
@@ -160,6 +173,7 @@ void StageReader::read_stage_rows() {
     const int nstage = std::max(c_.nstage, 0);
     st_.sdate.assign(static_cast<std::size_t>(nstage), 0.0f);
     st_.edate.assign(static_cast<std::size_t>(nstage), 0.0f);
+    stage_lines_.assign(static_cast<std::size_t>(nstage), 0);
     st_.largest_nelod = 0;
 
     // The rows cover the stages 1..NSTAGE once each, in order.
@@ -178,15 +192,12 @@ void StageReader::read_stage_rows() {
                                   std::to_string(covered + 1) + where(run_, row_line) +
                                   ": 各阶段须从1至NSTAGE=" + std::to_string(nstage) + "按顺序各输入一次")});
         }
-        // A start after the end (the two exchanged) is refused here with its line; a start equal to the
-        // end is told by the check of all stage times after the rows.
-        if (sdate > edate) {
-            fail_data_error(run_, {error_line(" 施工阶段" + std::to_string(istage) + "的开始时间SDATE=" +
-                                              short_real(sdate) + "大于终止时间EDATE=" + short_real(edate) +
-                                              "(开始与终止时间是否填反?)" + where(run_, row_line))});
-        }
+        // A start not before the end (the two exchanged, or a stage without duration) is refused
+        // here with its line.
+        check_stage_duration(istage, sdate, edate, row_line);
         st_.sdate[static_cast<std::size_t>(istage - 1)] = sdate;
         st_.edate[static_cast<std::size_t>(istage - 1)] = edate;
+        stage_lines_[static_cast<std::size_t>(istage - 1)] = data_line_of(run_, row_line);
         int last = istage;
         long last_line = row_line;
 
@@ -208,6 +219,9 @@ void StageReader::read_stage_rows() {
             for (int j = istage + 1; j <= istage1; ++j) {
                 st_.sdate[static_cast<std::size_t>(j - 1)] = st_.sdate[static_cast<std::size_t>(j - 2)] + ds;
                 st_.edate[static_cast<std::size_t>(j - 1)] = st_.edate[static_cast<std::size_t>(j - 2)] + de;
+                check_stage_duration(j, st_.sdate[static_cast<std::size_t>(j - 1)],
+                                     st_.edate[static_cast<std::size_t>(j - 1)], end_line);
+                stage_lines_[static_cast<std::size_t>(j - 1)] = data_line_of(run_, end_line);
             }
             last = istage1;
             last_line = end_line;
@@ -258,6 +272,7 @@ void StageReader::read_element_loads(int stage) {
         }
         check_element_load(run_, stage, k, load.ielem, load.ildtp, load.zpq, element_length(m_, load.ielem),
                            row_lines[static_cast<std::size_t>(k - 1)]);
+        st_.load_lines.push_back({stage, k, load.ielem, row_lines[static_cast<std::size_t>(k - 1)]});
         loads_.push_back(load);
     }
 }
@@ -376,6 +391,13 @@ void StageReader::warn_never_active() {
     }
 }
 
+void StageReader::check_stage_duration(int stage, float sdate, float edate, long clean_line) {
+    if (sdate < edate) return;
+    fail_data_error(run_, {error_line(" 施工阶段" + std::to_string(stage) + "的开始时间SDATE=" + short_real(sdate) +
+                                      "大于或等于终止时间EDATE=" + short_real(edate) +
+                                      "(开始时间应小于终止时间; 两者是否填反?)" + where(run_, clean_line))});
+}
+
 void StageReader::check_stage_times() {
     const int nstage = static_cast<int>(st_.sdate.size());
     const int nelem = std::max(c_.nelem, 0);
@@ -393,7 +415,14 @@ void StageReader::check_stage_times() {
             const float gap = sd - st_.edate[static_cast<std::size_t>(a - 2)];
             if (gap > 0.1f || gap < -0.01f) {
                 run_.report.write_line("");
-                report_warning(run_, " 下列两阶段的时间不连续或重叠:" + fformat("(2I4)", {a - 1, a}));
+                // The two stages' times with the lines of the rows that gave them.
+                const auto time_at = [&](int stage, const char* what, float t) {
+                    return "第" + std::to_string(stage) + "阶段" + what + short_real(t) +
+                           at_data_line(stage_lines_[static_cast<std::size_t>(stage - 1)]);
+                };
+                report_warning(run_, " 下列两阶段的时间不连续或重叠:" + fformat("(2I4)", {a - 1, a}) + " (" +
+                                         time_at(a - 1, "终止于", st_.edate[static_cast<std::size_t>(a - 2)]) + ", " +
+                                         time_at(a, "开始于", sd) + ")");
             }
         }
         for (int i = 1; i <= nelem; ++i) {
@@ -437,6 +466,7 @@ void read_chapter9(RunState& run, ChapterHandoff& handoff) {
     scratch.open(run_context().file(files::kStageListScratchName), OpenMode::CreateNew);
     const std::vector<float> angles = deck_plan_angles_of_chapter8(run, run.model.deck_element_count);
     handoff.q2 = read_chapter9_stages(run, angles);
+    check_stage_timeline(run);
 }
 
 }  // namespace varl::input

@@ -126,6 +126,13 @@ struct StageActivation {
     std::int32_t output_flag = 0;  // 2 when the stage's prestress losses are listed
 };
 
+// An element load of 9.3 as the timeline checks name it: the first stage of its row, its number in
+// the row, its element and the data file's line.
+struct StageLoadLine {
+    int stage = 0, load = 0, element = 0;
+    long line = 0;
+};
+
 struct StageTables {
     float date2 = 0, q2 = 0, ex2 = 0;  // second-stage dead load
     std::int32_t noout = 0;
@@ -134,6 +141,7 @@ struct StageTables {
     std::int32_t largest_nelod = 0;
     StageActivation last;                   // the last stage processed
     std::vector<std::uint8_t> ever_active;  // per element 1..NELEM (index e - 1)
+    std::vector<StageLoadLine> load_lines;  // every element load read
 };
 
 // The chapter-9 tables of this run.

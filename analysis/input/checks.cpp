@@ -128,7 +128,8 @@ std::string missing_end_line_message(long after) {
 
 std::string take_missing_end_hint(InputRun& run, long after) {
     if (run.missing_end_told) return {};
-    if (after == 0 && run.missing_end_table != 0 && run.missing_end_table >= run.tables_read - 1)
+    if (after == 0 && run.missing_end_table != 0 &&
+        (run.missing_end_chapter == run.chapter || run.missing_end_table >= run.tables_read - 1))
         after = run.missing_end_after_line;
     if (after == 0) return {};
     run.missing_end_told = true;

@@ -97,8 +97,9 @@ enum class ErrorScreen {
 // before line n may have read the next table's rows.
 std::string missing_end_line_message(long after);
 
-// The same for the run's last table or the one before it when its rows fell back after the table
-// was whole (InputRun::missing_end_after_line), once per run; empty otherwise.
+// The same for a table of the chapter being read, or the run's last table or the one before it,
+// whose rows fell back after the table was whole and went on (InputRun::missing_end_after_line),
+// once per run; empty otherwise.
 std::string take_missing_end_hint(InputRun& run, long after = 0);
 
 // A chapter reader's fatal data error: writes the message lines (GBK) to the report, shows one of

@@ -47,7 +47,7 @@ constexpr program::StatusPlace kSeeReportPlace{120, 216, 5, 3, 1};
 [[noreturn]] void stop_at_start(const std::string& screen_utf8, const program::StatusPlace& at,
                                 const std::string& detail) {
     program::show_u8(screen_utf8, at);
-    throw RunStop{1, false, detail};
+    throw RunStop{kErrorExitCode, false, detail};
 }
 
 [[noreturn]] void stop_no_project(const std::string& detail) {
@@ -300,6 +300,7 @@ int run_input_module() {
             show_chapter_title(table, e, chapter);
             echo_chapter_title(run.report, e);
         }
+        run.chapter = chapter;
         e.read(run, handoff);
     }
 

@@ -26,13 +26,17 @@ struct InputRun {
     std::string kept_line = std::string(80, ' ');
     // The line the last table-end test read (80 columns), for the increment-mismatch report.
     std::string table_end_test_line = std::string(80, ' ');
-    // The tables read so far, and the data line after which a table's end line seems missing (0:
-    // none) with the number of the table that raised it: a table that was whole and then began
-    // again at its first row may have read the next table's rows; the next failure in it or in the
-    // table after it says so.
+    // The chapter being read (1..12; 0 before the chapters), the tables read so far, and the data
+    // line after which a table's end line seems missing (0: none) with the number and the chapter
+    // of the table that raised it: a table that was whole and then began again at a smaller row
+    // number, and went on, may have read the next table's rows, so that each table after it reads
+    // the rows of the one after that; the next failure in the same chapter, or in the read right
+    // after that table, says so.
+    int chapter = 0;
     int tables_read = 0;
     long missing_end_after_line = 0;
     int missing_end_table = 0;
+    int missing_end_chapter = 0;
     bool missing_end_told = false;  // the report says it already
 };
 

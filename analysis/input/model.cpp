@@ -68,9 +68,13 @@ void check_element_radii(RunState& run) {
     if (!fault) return;
     const std::string r = trimmed(fformat("(G13.5)", {fault->radius}));
     const std::string half = trimmed(fformat("(F12.3)", {0.5f * fault->chord}));
+    const std::vector<long>& lines = run.model.radius_lines;
+    const std::size_t at = static_cast<std::size_t>(fault->element - 1);
+    const long radius_line = at < lines.size() ? lines[at] : 0;
     fail_data_error(run,
                     {error_line(" 单元" + fixed_int(fault->element, 4) + "的曲率半径R=" + r +
-                                "不能构成圆弧: |R|应不小于弦长的一半" + half),
+                                "不能构成圆弧: |R|应不小于弦长的一半" + half +
+                                at_data_line(radius_line)),
                      gbk("        (直线单元请填|R|>10000的数, 如1.0E10; R=0不表示直线)")},
                     ErrorScreen::MarkError);
 }

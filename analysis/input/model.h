@@ -68,6 +68,7 @@ struct ModelTables {
     std::vector<std::int32_t> end_sections;      // ISECT, JSECT per element (as entered; chapter 5 renumbers)
     std::vector<std::int32_t> element_material;  // IMATE
     std::vector<float> radius;                   // R, the curvature radius in plan
+    std::vector<long> radius_lines;              // the data file's line of each element's 3.4 row
     std::vector<float> install_time;             // DATEI
     std::vector<RigidJoint> joints;              // 1..NPRGD
 

@@ -12,6 +12,7 @@
 #include "analysis/input/grammar.h"
 #include "analysis/input/model_file.h"
 #include "analysis/input/run_state.h"
+#include "analysis/input/typed_ranges.h"
 #include "analysis/mechanics/tendon_geometry.h"
 #include "analysis/model/plan_geometry.h"
 #include "common/gbk.h"
@@ -219,6 +220,24 @@ void check_tendon_depth(InputRun& run, const TendonTables& t, int k, const std::
                             tendon_lines_text(lines, grp.istlg, *far, k));
 }
 
+// The lateral place of group k, its offset X from the girder axis, against the deck's half width
+// (the depth check's tolerance and share, of the deck's width).
+void check_tendon_lateral(InputRun& run, const TendonTables& t, int k, double half_width) {
+    if (!(half_width > 0)) return;
+    const TendonGroup& grp = t.groups[static_cast<std::size_t>(k - 1)];
+    const float x = t.placements[static_cast<std::size_t>(k - 1)].x;
+    const double beyond = std::fabs(x) - half_width;
+    if (!(beyond > kTendonDepthTolerance) && std::isfinite(x)) return;
+    const std::string text = " 编号为" + num(k) + "的钢筋(几何类型" + num(grp.istlg) + ")的横向位置X=" + metres(x) +
+                             "m, 在桥面(半宽" + metres(half_width) + "m)之外" + metres(beyond) + "m";
+    const std::string line = ": 请检查该钢筋的局部坐标方位" + at_data_line(group_line(t.lines.placements, k));
+    if (!(beyond <= kTendonOutsideDepthShare * 2 * half_width)) {
+        refuse(run, text + ", 超过桥面宽度的" + num(static_cast<std::int64_t>(kTendonOutsideDepthShare * 100)) +
+                        "%(X以米计, 自梁轴线算起)" + line);
+    }
+    report_warning(run, text + ", 钢筋位于截面之外" + line);
+}
+
 }  // namespace
 
 void check_element_slenderness(InputRun& run, const ModelTables& m, std::span<const float> depth) {
@@ -254,6 +273,59 @@ void check_element_slenderness(InputRun& run, const ModelTables& m, std::span<co
     }
 }
 
+float check_girder_dimensions(RunState& run, const SectionOutline& o, int npt, long data_line,
+                              const std::string& what) {
+    float depth = 0, half_width = 0;
+    for (int k = 2; k <= std::min(npt, kOutlinePoints); ++k) {
+        depth = std::max(depth, o.Y(k));
+        half_width = std::max(half_width, std::fabs(o.X(k)));
+    }
+    const auto [zmin, zmax] = deck_z_range(run.model);
+    if (zmax > zmin) {
+        check_typed_share(run, Typed::GirderDepth, depth, zmax - zmin, data_line, what);
+        check_typed_share(run, Typed::GirderHalfWidth, half_width, zmax - zmin, data_line, what);
+    }
+    return half_width;
+}
+
+namespace {
+
+// The plan drawings and the seismic analysis take the deck's chord from elements 1 to n (n the
+// number of deck elements); the static analysis and the tendons take the deck elements wherever
+// they stand in the numbering. On a deck curved in plan (some deck element with |R| at most
+// kStraightChordRadius) whose deck elements are not elements 1 to n, those two would take a wrong
+// chord: a warning naming the deck list's line, as the numbering is allowed.
+void warn_curved_deck_not_numbered_first(InputRun& run, const ModelTables& m, std::span<const long> deck_lines) {
+    const int npoin = static_cast<int>(m.z.size());
+    std::vector<char> on_deck(static_cast<std::size_t>(npoin) + 1, 0);
+    for (std::int32_t n : m.deck_nodes)
+        if (n >= 1 && n <= npoin) on_deck[static_cast<std::size_t>(n)] = 1;
+    const int nelem = static_cast<int>(std::min(m.end_nodes.size() / 2, m.radius.size()));
+    const auto is_deck = [&](int e) {
+        const std::int32_t i = m.ipoin(e), j = m.jpoin(e);
+        return i >= 1 && i <= npoin && j >= 1 && j <= npoin && on_deck[static_cast<std::size_t>(i)] &&
+               on_deck[static_cast<std::size_t>(j)];
+    };
+    const int n = static_cast<int>(m.deck_nodes.size()) - 1;
+    bool curved = false;
+    int first_misplaced = 0;
+    for (int e = 1; e <= nelem; ++e) {
+        if (!is_deck(e)) {
+            if (e <= n && first_misplaced == 0) first_misplaced = e;
+            continue;
+        }
+        if (std::fabs(m.radius[static_cast<std::size_t>(e - 1)]) <= mechanics::kStraightChordRadius) curved = true;
+        if (e > n && first_misplaced == 0) first_misplaced = e;
+    }
+    if (!curved || first_misplaced == 0) return;
+    report_warning(run, " 4.3 桥面节点号: 曲线桥的桥面单元不是单元1至" + num(n) + "(单元" + num(first_misplaced) +
+                            "): 静力分析与钢筋按位置取桥面单元, 但平面图和地震分析取单元1至" + num(n) +
+                            "为桥面弦线; 请先为桥面单元编号" +
+                            at_data_line(deck_lines.empty() ? 0 : deck_lines.front()));
+}
+
+}  // namespace
+
 void check_deck_along_z(InputRun& run, const ModelTables& m, std::span<const long> deck_lines) {
     const int npoin = static_cast<int>(m.z.size());
     auto z_of = [&](std::int32_t n) { return m.z[static_cast<std::size_t>(n - 1)]; };
@@ -278,6 +350,7 @@ void check_deck_along_z(InputRun& run, const ModelTables& m, std::span<const lon
         const bool nodes_known = i >= 1 && i <= npoin && j >= 1 && j <= npoin;
         refuse(run, " " + p.message + (nodes_known ? ": " + node_text(i) + ", " + node_text(j) : std::string()));
     }
+    warn_curved_deck_not_numbered_first(run, m, deck_lines);
     // The analyses measure the plan angles from the deck element across Z = 0: without one the
     // static analysis cannot place the structure.
     if (problems.empty() && !plan.origin_found() && !deck.empty()) {
@@ -294,6 +367,7 @@ void check_effective_length(InputRun& run, const ModelTables& m, float lo, const
     if (lo < 0.0f || !std::isfinite(lo)) {
         refuse(run, place + "的跨径(计算长度)Lo=" + short_real(lo) + "m, 不应为负");
     }
+    check_typed(run, Typed::EffectiveLength, lo, 0, place + "的");
     const auto extent = [](const std::vector<float>& v) {
         if (v.empty()) return 0.0f;
         const auto [lo_it, hi_it] = std::minmax_element(v.begin(), v.end());
@@ -330,9 +404,11 @@ void check_tendons_in_girder(RunState& run, const TendonTables& t) {
     const auto [zmin, zmax] = deck_z_range(run.model);
     if (!(zmax > zmin)) return;  // no deck to place tendons against
     const std::vector<DeckSpan> spans = deck_spans(run);
+    const double half_width = deck_half_width(run.sections);
     for (int k = 1; k <= t.nstel; ++k) {
         check_tendon_reach(run, t, k, zmin, zmax);
         check_tendon_depth(run, t, k, spans);
+        check_tendon_lateral(run, t, k, half_width);
     }
 }
 
@@ -354,6 +430,36 @@ void check_tendon_materials(InputRun& run, const TendonTables& t) {
                             short_real(static_cast<float>(items[k] / f)) + "超出范围(" + bounds +
                             "), 后续计算程序不能接受; 请检查其单位(面积以m2计)" + at_data_line(line));
         }
+    }
+    // Each value against its range as entered (MPa), the areas and the strengths with their
+    // neighbours, whose exchange is the likely slip.
+    static constexpr std::array<Typed, 11> kRows = {
+        Typed::DuctArea, Typed::StrandArea, Typed::TendonModulus, Typed::JackingStress,
+        Typed::Relaxation, Typed::Friction, Typed::Wobble, Typed::AnchorSlip,
+        Typed::TendonCharacteristic, Typed::TendonTensile, Typed::TendonCompressive};
+    static constexpr std::array<int, 11> kNeighbour = {1, 0, -1, 8, -1, -1, -1, -1, 9, 8, 9};
+    for (std::size_t i = 0; i < t.materials.size(); ++i) {
+        const std::array<float, 12> items = files::tendon_material_items(t.materials[i]);
+        std::array<double, 11> entered{};
+        for (std::size_t k = 0; k < entered.size(); ++k) entered[k] = items[k] / kTendonMaterialHeldPerEntered[k];
+        const std::string what = " 第" + num(static_cast<std::int64_t>(i + 1)) + "种钢筋材料的";
+        for (std::size_t k = 0; k < kRows.size(); ++k) {
+            const long line = i < lines.materials.size() ? lines.materials[i][k] : 0;
+            std::optional<TypedNeighbour> beside;
+            if (kNeighbour[k] >= 0) {
+                const std::size_t n = static_cast<std::size_t>(kNeighbour[k]);
+                beside = TypedNeighbour{kRows[n], entered[n]};
+            }
+            check_typed(run, kRows[k], entered[k], line, what, beside);
+        }
+        // The order of the strengths: σk and Ry below Ryj.
+        const long line = i < lines.materials.size() ? lines.materials[i][8] : 0;
+        check_typed_order(run, Typed::JackingStress, entered[3], Typed::TendonCharacteristic, entered[8], line, what);
+        check_typed_order(run, Typed::TendonTensile, entered[9], Typed::TendonCharacteristic, entered[8], line, what);
+        check_typed_order(run, Typed::TendonCompressive, entered[10], Typed::TendonTensile, entered[9], line, what);
+        // A duct holds its strand: its area per strand is the larger.
+        check_typed_order(run, Typed::StrandArea, entered[1], Typed::DuctArea, entered[0],
+                          i < lines.materials.size() ? lines.materials[i][1] : 0, what);
     }
 }
 

@@ -46,6 +46,14 @@ void check_element_slenderness(InputRun& run, const ModelTables& m, std::span<co
 // line (`deck_lines`, per deck node) or the node coordinates' lines.
 void check_deck_along_z(InputRun& run, const ModelTables& m, std::span<const long> deck_lines);
 
+// ---- girder sections (chapter 5) ---------------------------------------------------------------
+
+// Tells a girder outline's depth (its largest Y) and half width (its largest |X|) against the
+// deck's length (typed_ranges.h: a point typed 18.0 for 1.80, a section in millimetres), naming
+// the outline's line; returns the half width.
+float check_girder_dimensions(RunState& run, const SectionOutline& o, int npt, long data_line,
+                              const std::string& what);
+
 // ---- check groups (chapter 4) ---------------------------------------------------------------
 
 // A cantilever's effective length is twice its height: a check group's Lo beyond this many times
@@ -78,8 +86,9 @@ inline constexpr double kTendonOutsideDepthShare = 0.1;
 // NSTAGE: its tendons would never be installed and vanish from every stage.
 void check_tendon_stages(InputRun& run, const TendonTables& t, int nstage);
 
-// The reach along the deck and the depth in the girder of every tendon (see the constants); the
-// messages name the lines kept in t.lines.
+// The reach along the deck, the depth in the girder and the lateral offset X of every tendon (see
+// the constants; X is held against the deck's half width with the depth's tolerance and share,
+// of the deck's width); the messages name the lines kept in t.lines.
 void check_tendons_in_girder(RunState& run, const TendonTables& t);
 
 // Refuses a tendon material value (in the units ModelFile holds: moduli and stresses in kPa)

@@ -118,27 +118,48 @@ std::string subtitle_line(const std::string& subtitle) {
 // the table's end line seems missing.
 class RowLines {
   public:
-    RowLines(std::span<long> lines, int nrow, int first_row)
-        : lines_(lines), nrow_(std::max(nrow, 0)), first_row_(first_row),
+    RowLines(std::span<long> lines, int nrow, int ncol, int first_row)
+        : lines_(lines), nrow_(std::max(nrow, 0)), ncol_(std::max(ncol, 0)), first_row_(first_row),
           given_(static_cast<std::size_t>(std::max(nrow, 0)), 0),
           last_line_(static_cast<std::size_t>(std::max(nrow, 0)), 0),
-          any_line_(static_cast<std::size_t>(std::max(nrow, 0)), 0) {
+          any_line_(static_cast<std::size_t>(std::max(nrow, 0)), 0),
+          typed_values_(static_cast<std::size_t>(nrow_) * static_cast<std::size_t>(ncol_), 0.0) {
         if (lines_.size() > static_cast<std::size_t>(nrow_)) lines_ = lines_.first(static_cast<std::size_t>(nrow_));
         std::fill(lines_.begin(), lines_.end(), 0L);
     }
 
-    // A row line giving row `row` at data line `line`. Rows may come in any order, and a row given
-    // again replaces the earlier giving (told at the table's end). Once every row of the table has
+    // A row line giving row `row` at data line `line` with the row's values (IAUTO not among them).
+    // Rows may come in any order, and a row given again replaces the earlier giving (told at the
+    // table's end when its values differ: two runs that share their joint row give it twice with
+    // the same values). Once every row of the table has
     // been given, a row line whose number falls below that of the line before it may be the next
     // table's first row read in for a missing end line: nothing is refused for it, but a failure
-    // later in this table or in the next one names the line after which "over" may be missing.
-    void typed(std::int64_t row, long line) {
+    // later in this table names the line after which "over" may be missing. A row line after it
+    // in the same table makes it a sign for the failures of the tables after this one too: a
+    // single row given again right before the end line is an order of rows a table may have.
+    void typed(std::int64_t row, long line, std::span<const double> values) {
         if (first_line_ == 0) first_line_ = line;
         last_table_line_ = std::max(last_table_line_, line);
-        if (suspect_line_ == 0 && whole() && (row < previous_row_ || row > nrow_)) suspect_line_ = previous_line_;
+        if (suspect_line_ == 0) {
+            if (fall_back_line_ != 0) {
+                suspect_line_ = fall_back_line_;
+            } else if (whole() && row > nrow_) {
+                suspect_line_ = previous_line_;
+            } else if (whole() && row < previous_row_) {
+                fall_back_line_ = previous_line_;
+            }
+        }
         if (row >= 1 && row <= nrow_) {
             const std::size_t i = static_cast<std::size_t>(row - 1);
-            if (last_line_[i] != 0 && last_line_[i] != line) twice_.push_back({static_cast<int>(row), last_line_[i], line});
+            std::span<double> kept = std::span<double>(typed_values_).subspan(i * static_cast<std::size_t>(ncol_),
+                                                                              static_cast<std::size_t>(ncol_));
+            const std::size_t n = std::min(values.size(), kept.size());
+            if (last_line_[i] != 0 && last_line_[i] != line) {
+                again_.push_back({static_cast<int>(row), last_line_[i], line});
+                if (!std::equal(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(n), values.begin()))
+                    twice_.push_back({static_cast<int>(row), last_line_[i], line});
+            }
+            std::copy_n(values.begin(), n, kept.begin());
             last_line_[i] = line;
             mark(row);
         }
@@ -169,15 +190,20 @@ class RowLines {
     }
 
     // The line after which the end line may be missing (0: no sign of it): the row line before the
-    // first row line that, after every row of the table was given, fell back to a smaller row
-    // number or lay beyond the table.
+    // first row line that, after every row of the table was given, lay beyond the table, or fell
+    // back to a smaller row number and was followed by another row line.
     long suspect_line() const { return suspect_line_; }
+    // The same, for a failure inside this table: a fall-back not yet followed by a row line counts.
+    long suspect_line_here() const { return suspect_line_ != 0 ? suspect_line_ : fall_back_line_; }
 
     struct Twice {
         int row;
         long first, second;
     };
+    // The rows given again with other values.
     const std::vector<Twice>& twice() const { return twice_; }
+    // The rows given again, with the same values or not.
+    const std::vector<Twice>& given_again() const { return again_; }
     bool given(int row) const { return row >= 1 && row <= nrow_ && given_[static_cast<std::size_t>(row - 1)]; }
     long first_line() const { return first_line_; }
     // The line that gave or generated the nearest row before (step -1) or after (+1) `row` that
@@ -198,13 +224,16 @@ class RowLines {
 
     std::span<long> lines_;
     int nrow_ = 0;
+    int ncol_ = 0;
     int first_row_ = 1;
     std::vector<std::uint8_t> given_;
     std::vector<long> last_line_;
     std::vector<long> any_line_;
-    std::vector<Twice> twice_;
+    std::vector<double> typed_values_;  // per row, the values of its last row line
+    std::vector<Twice> twice_, again_;
     int count_ = 0;
     long suspect_line_ = 0;
+    long fall_back_line_ = 0;  // the row line before a fall-back after the table was whole
     std::int64_t previous_row_ = 0;
     long previous_line_ = 0, before_line_ = 0;
     long first_line_ = 0, last_table_line_ = 0;
@@ -220,7 +249,7 @@ void add_missing_end_hint(InputRun& run, const RowLines& lines, RunStop& stop) {
     std::string rest;
     if (!run.clean.read_line(rest)) return;
     run.clean.step_back();
-    const std::string hint = take_missing_end_hint(run, lines.suspect_line());
+    const std::string hint = take_missing_end_hint(run, lines.suspect_line_here());
     if (hint.empty()) return;
     if (run.report.is_open()) {
         run.report.write_line(hint);
@@ -239,7 +268,7 @@ void tell_rows(InputRun& run, const RowLines& lines, int first_row, int nrow, bo
     }
     // A row typed with another row's number leaves that row out: the rows left out are told with the
     // rows given twice (a table that simply leaves rows at 0 is not warned about).
-    if (!tell_missing || lines.first_line() == 0 || lines.twice().empty()) return;
+    if (!tell_missing || lines.first_line() == 0 || lines.given_again().empty()) return;
     std::vector<int> missing;
     for (int r = std::max(first_row, 1); r <= nrow; ++r)
         if (!lines.given(r)) missing.push_back(r);
@@ -264,6 +293,7 @@ void keep_missing_end_sign(InputRun& run, const RowLines& lines) {
     if (lines.suspect_line() == 0) return;
     run.missing_end_after_line = lines.suspect_line();
     run.missing_end_table = run.tables_read;
+    run.missing_end_chapter = run.chapter;
 }
 
 struct RealRow {
@@ -293,7 +323,8 @@ RealRow read_table_row(InputRun& run, const RealTable& t, std::span<float> w, Ro
         if (!std::isfinite(v)) fail_unreadable_value(run, origins[k].line, origins[k].token);
     }
     result.data_line = data_line_of(run, origins.empty() ? run.clean.line_number() : origins[0].line);
-    lines.typed(result.row, result.data_line);
+    const std::vector<double> values(w.begin(), w.end());
+    lines.typed(result.row, result.data_line, values);
     fail_index_range(run, result.row, 1, t.nrow);
     for (int j = 1; j <= t.ncol; ++j) t.at(j, result.row) = w[static_cast<std::size_t>(j - 1)];
     if (trailing) result.code = real_row_code(result.x);
@@ -331,7 +362,8 @@ IntegerRow read_integer_row(InputRun& run, const IntegerTable& t, const ColumnLi
     for (std::int64_t k = 0; k < n; ++k) targets.push_back(&w[static_cast<std::size_t>(k)]);
     read_list(run, targets);
     const long data_line = data_line_of(run, run.clean.line_number());
-    lines.typed(w[0], data_line);
+    const std::vector<double> values(w.begin() + 1, w.begin() + 1 + t.ncol);
+    lines.typed(w[0], data_line, values);
     check_value_range(run, w, t.ncol, 1, limits, t);
     seen[static_cast<std::size_t>(w[0] - 1)] = 1;
     return {w[0], w[static_cast<std::size_t>(t.ncol) + 1], data_line};
@@ -429,7 +461,7 @@ void set_column_limits(ColumnLimits& limits, int n, std::int32_t low1, std::int3
 void read_real_table(InputRun& run, RealTable table, const RealTableOptions& options) {
     require_storage(table.values.size(), table.ncol, table.nrow);
     std::vector<float> w(static_cast<std::size_t>(table.ncol));
-    RowLines lines(options.row_lines, table.nrow, std::max(run.table_first_row, 1));
+    RowLines lines(options.row_lines, table.nrow, table.ncol, std::max(run.table_first_row, 1));
     ++run.tables_read;
     try {
         read_real_rows(run, table, options, w, lines);
@@ -453,7 +485,7 @@ void read_integer_table(InputRun& run, IntegerTable table, const ColumnLimits& l
     }
     const int first = std::max(run.table_first_row, 1);
     for (int r = first; r <= table.nrow; ++r) seen[static_cast<std::size_t>(r - 1)] = 0;
-    RowLines lines(options.row_lines, table.nrow, first);
+    RowLines lines(options.row_lines, table.nrow, table.ncol, first);
     ++run.tables_read;
 
     try {
@@ -492,7 +524,8 @@ void read_integer_table(InputRun& run, IntegerTable table, const ColumnLimits& l
         options.table_lines->first = lines.first_line();
         options.table_lines->last = lines.last_line();
         options.table_lines->twice.clear();
-        for (const RowLines::Twice& t : lines.twice()) options.table_lines->twice.push_back({t.row, t.first, t.second});
+        for (const RowLines::Twice& t : lines.given_again())
+            options.table_lines->twice.push_back({t.row, t.first, t.second});
     }
     keep_missing_end_sign(run, lines);
 

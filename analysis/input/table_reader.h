@@ -35,7 +35,7 @@ struct RealTableOptions {
 void read_real_table(InputRun& run, RealTable table, const RealTableOptions& options = {});
 
 // Where a table stood in the data file: its first and last row lines, and each row given by two
-// lines (row, the earlier line, the later line).
+// lines, with the same values or not (row, the earlier line, the later line).
 struct TableLines {
     long first = 0, last = 0;
     std::vector<std::array<long, 3>> twice;
@@ -53,8 +53,8 @@ struct IntegerTableOptions {
 // 0 for a row no line gave. A row given again takes the line of its last giving.
 //
 // Rows may come in any order; a row given again replaces the earlier giving. At the table's end a
-// warning names the rows given by two lines (with both lines) and, for a real table, the rows no
-// line gave and no rule generated. A table whose rows were all given and whose row numbers then
+// warning names the rows given by two lines with different values (with both lines) and, for a
+// real table with a row given twice, the rows no line gave and no rule generated. A table whose rows were all given and whose row numbers then
 // fall back may have read the next table's rows for a missing end line: a failure later in it or
 // in the next table adds a line naming the data line after which "over" may be wanted.
 

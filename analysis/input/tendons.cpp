@@ -82,12 +82,11 @@ void check_counts(InputRun& run, std::int64_t nstlg, std::int32_t nstlm) {
 void report_guide_warnings(InputRun& run, int g, const std::vector<GuideWarning>& warnings) {
     for (const GuideWarning& w : warnings) {
         if (w.kind == GuideWarning::Kind::radius_sign_reversed) {
-            run.report.write_line("\"" + warning_line(" 几何类型" + num(g) + "的导线点" + num(w.point) +
-                                                      "所对应的曲线半径符号可能反了,"));
-            run.report.write_line(std::string(7, ' ') + "\"" + gbk("原R=") +
+            run.report.write_line(warning_line(" 几何类型" + num(g) + "的导线点" + num(w.point) +
+                                               "所对应的曲线半径符号可能反了,"));
+            run.report.write_line(std::string(7, ' ') + gbk("原R=") +
                                   fformat("(G13.6)", {w.old_radius}) + gbk(" 程序已将其更正. "));
-            run.report.write_line(std::string(7, ' ') + "\"" +
-                                  gbk("另一种可能是该导线点坐标有误. 请仔细核对确认"));
+            run.report.write_line(std::string(7, ' ') + gbk("另一种可能是该导线点坐标有误. 请仔细核对确认"));
         } else {
             run.report.write_line(warning_line(" 圆弧与相邻线段重叠,所填数据可能有错,程序将调整曲线半径"));
             run.report.write_line(std::string(6, ' ') + gbk("几何类型号:") + fixed_int(g, 3) +
@@ -149,11 +148,9 @@ void read_geometry_types(InputRun& run, TendonTables& t, std::vector<std::int32_
         Checked<GuideConversion> conv = turning_points_from_guide_points(g, pts);
         if (!conv.ok()) {
             const GeometryProblem& p = *conv.problem;
-            // Past the first leg the message is marked with a leading double-quote.
             // The line of the second of the two points.
             const std::size_t second = static_cast<std::size_t>(std::max(p.point, 1));
             const std::string at = gbk(at_data_line(second < lines.size() ? lines[second] : 0));
-            if (p.kind == Kind::guide_points_coincide && p.point > 1) fail(run, {"\"" + p.message + at});
             if (p.kind == Kind::guide_points_coincide) fail(run, {p.message + at});
             fail_problem(run, p);
         }
@@ -221,7 +218,7 @@ void read_groups(InputRun& run, TendonTables& t, int nstage) {
         TendonGroup& grp = t.groups[static_cast<std::size_t>(k - 1)];
         grp = TendonGroup{r[0], r[1], r[2], r[3], r[4], r[5], 0};
         if (grp.istlg == 0) {
-            fail(run, {"\"" + error_line(" 编号为" + fixed_int(k, 4) + "的钢筋张拉信息没有输入")});
+            fail(run, {error_line(" 编号为" + fixed_int(k, 4) + "的钢筋张拉信息没有输入")});
         }
         if (grp.iasm >= 10000) {
             grp.stage = grp.iasm % 10000;
@@ -229,7 +226,7 @@ void read_groups(InputRun& run, TendonTables& t, int nstage) {
         }
         if (grp.stage >= nstage) {
             fail(run,
-                 {"\"" + error_line(" 编号为" + fixed_int(k, 4) + "的钢筋张拉阶段大于或等于运营阶段号"),
+                 {error_line(" 编号为" + fixed_int(k, 4) + "的钢筋张拉阶段大于或等于运营阶段号"),
                   gbk("        (张拉阶段" + num(grp.stage) + ", 运营阶段号NSTAGE=" + num(nstage) + ")")});
         }
         // A tendon needs a line: its type must have at least two turning points.
@@ -260,7 +257,7 @@ void read_placements(RunState& run, TendonTables& t) {
     for (int k = 1; k <= t.nstel; ++k) {
         const float* r = &rows[static_cast<std::size_t>(k - 1) * kPlacementColumns];
         if (r[0] > kNotReachedLimit) {
-            fail(run, {"\"" + error_line(" 编号为" + fixed_int(k, 4) + "的钢筋局部坐标方位没有输入")});
+            fail(run, {error_line(" 编号为" + fixed_int(k, 4) + "的钢筋局部坐标方位没有输入")});
         }
         t.placements[static_cast<std::size_t>(k - 1)] = TendonPlacement{r[0], r[1], r[2], r[3], r[4]};
     }
@@ -396,6 +393,7 @@ CurvedLine deck_curved_line(const RunState& run) {
     c.tables = DeckTables{m.z, m.end_nodes, m.radius, m.deck_nodes, m.deck_element_count};
     c.reference_element = run.tendons.plan_angles.reference_element;
     c.reference_angle = run.tendons.plan_angles.reference_angle;
+    c.continuation = deck_line_continuation(c.tables);
     return c;
 }
 

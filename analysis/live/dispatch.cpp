@@ -83,7 +83,7 @@ void check_live_load_codes(std::span<const files::LiveLoadCase> cases) {
         if (is_error_code(code)) continue;
         const LoaderFamily* f = loader_family(code);
         const std::string which = "live load " + std::to_string(k + 1) + " has code " + std::to_string(code);
-        if (f == nullptr) throw RunStop{1, false, which + ", which has no loading routine"};
+        if (f == nullptr) throw RunStop{kErrorExitCode, false, which + ", which has no loading routine"};
     }
 }
 

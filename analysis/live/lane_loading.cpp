@@ -423,7 +423,7 @@ float urban_vehicle_impact_ratio(float shortest_span) {
 LaneSpans lane_spans(const files::LiveLoadInputFile& input, std::size_t live_load, int code,
                      std::span<const float> deck) {
     const std::string who = live_load_text(live_load, code);
-    auto refuse = [&](const std::string& what) { throw RunStop{1, false, who + ": " + what}; };
+    auto refuse = [&](const std::string& what) { throw RunStop{kErrorExitCode, false, who + ": " + what}; };
     if (!input.deck_spans)
         refuse("LiveLoadInputFile has no deck-span record (NPSPRT, NJSPRT, IsTruckOrLane), which a lane load needs");
     const files::DeckSpans& ds = *input.deck_spans;

@@ -113,7 +113,7 @@ void check_counts(const LiveRun& run) {
         const files::InfluenceHead head = files::read_influence_head(path, k.file);
         const std::size_t want = expected_lines(k.kind, *run.tables);
         if (static_cast<std::size_t>(head.lines) != want)
-            throw RunStop{1, false,
+            throw RunStop{kErrorExitCode, false,
                           "InfluenceSurfaceFile " + path + " holds h1 = " + std::to_string(head.lines) +
                               " lines; StageForceFile " + stage + " has " + std::string(table_name(k.kind)) + " = " +
                               std::to_string(want)};
@@ -121,7 +121,7 @@ void check_counts(const LiveRun& run) {
             first_path = &path;
             first_h2 = head.npdek;
         } else if (head.npdek != first_h2) {
-            throw RunStop{1, false,
+            throw RunStop{kErrorExitCode, false,
                           "InfluenceSurfaceFile " + path + " has h2 = " + std::to_string(head.npdek) +
                               " deck abscissae; InfluenceSurfaceFile " + *first_path + " has h2 = " +
                               std::to_string(first_h2)};
@@ -129,7 +129,7 @@ void check_counts(const LiveRun& run) {
         if (head.lines == 0) continue;
         const long lanes = files::influence_file_lanes(path, k.file, head);
         if (lanes != run.total_lanes)
-            throw RunStop{1, false,
+            throw RunStop{kErrorExitCode, false,
                           "InfluenceSurfaceFile " + path + " holds " +
                               (lanes < 0 ? std::string("no whole number of") : std::to_string(lanes)) +
                               " lanes per line; LiveLoadInputFile " + live + " has " +
@@ -197,7 +197,7 @@ void require_finite(const LiveRun& run, const KindFile& kf, std::size_t j, std::
     for (const LoadResult* r : {&e.maximum, &e.minimum})
         for (float v : r->r)
             if (!std::isfinite(v))
-                throw RunStop{1, false,
+                throw RunStop{kErrorExitCode, false,
                               "InfluenceSurfaceFile " + run.paths[kf.input] + " line " + std::to_string(j + 1) +
                                   ": the results of live load " + std::to_string(k + 1) +
                                   " are beyond the 4-byte reals (ordinates of absurd magnitude)"};
@@ -253,7 +253,7 @@ void run_kind(const LiveRun& run, const KindFile& kf) {
     const std::vector<float> deck = relative_deck(xdeck);
     const float length = deck.back();
     if (!(length <= kMaxLoadedLength))
-        throw RunStop{1, false,
+        throw RunStop{kErrorExitCode, false,
                       "InfluenceSurfaceFile " + run.paths[kf.input] + ": the deck abscissae span " +
                           std::to_string(length) + " m, more than the " + std::to_string(kMaxLoadedLength) +
                           " m the live loading samples"};

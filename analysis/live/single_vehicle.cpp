@@ -31,7 +31,7 @@ namespace {
 void check_user_vehicle(const files::LiveLoadInputFile& input, std::size_t live_load) {
     const std::size_t loads = input.axle_loads.size(), spacings = input.axle_spacings.size();
     if (loads == 0 || spacings + 1 < loads)
-        throw RunStop{1, false,
+        throw RunStop{kErrorExitCode, false,
                       "live load " + std::to_string(live_load + 1) + " (code 100): the user vehicle has " +
                           std::to_string(loads) + " axle loads and " + std::to_string(spacings) +
                           " spacings; it needs at least one load and a spacing between each two axles"};

@@ -137,17 +137,17 @@ std::any prepare_vehicle_column(const LiveLoadSetup& setup) {
     const bool user = setup.code >= kFirstUserColumn && setup.code <= kLastUserColumn;
     if (setup.project == nullptr) return {};
     if (setup.project->program_folder.empty())
-        throw RunStop{1, false, who + ": path.pth line 1 (the program folder) is blank, so the vehicle table " +
+        throw RunStop{kErrorExitCode, false, who + ": path.pth line 1 (the program folder) is blank, so the vehicle table " +
                                     std::string(kVehicleTableFileName) + " cannot be found"};
     const std::optional<std::string> folder = try_gbk_to_utf8(setup.project->program_folder);
     if (!folder)
-        throw RunStop{1, false, who + ": the program folder of path.pth line 1 is no GBK text"};
+        throw RunStop{kErrorExitCode, false, who + ": the program folder of path.pth line 1 is no GBK text"};
     const std::string path = resolve_case_insensitive(*folder + "/" + std::string(kVehicleTableFileName));
     VehicleTable table;
     try {
         table = read_vehicle_table(path);
     } catch (const VehicleTableError& e) {
-        throw RunStop{1, false, who + ": " + e.what()};
+        throw RunStop{kErrorExitCode, false, who + ": " + e.what()};
     }
     VehicleColumn column;
     if (user) {
@@ -157,12 +157,12 @@ std::any prepare_vehicle_column(const LiveLoadSetup& setup) {
     }
     const VehicleColumn* row = select_vehicle_column(table, setup.code);
     if (row == nullptr)
-        throw RunStop{1, false, who + ": the vehicle table " + path + " holds no row of code " +
+        throw RunStop{kErrorExitCode, false, who + ": the vehicle table " + path + " holds no row of code " +
                                     std::to_string(setup.code)};
     column = *row;
     const std::string fault = column_fault(column);
     if (!fault.empty())
-        throw RunStop{1, false, who + ": the vehicle column " + (user ? "of the user record" : "of " + path) +
+        throw RunStop{kErrorExitCode, false, who + ": the vehicle column " + (user ? "of the user record" : "of " + path) +
                                     " cannot be placed: " + fault};
     return PreparedColumn{column, make_column_workspace()};
 }

@@ -21,25 +21,28 @@ PlanAngles plan_angles(const DeckTables& t, const PlanAngleRules& rules) {
         zi[e] = t.node_z[static_cast<std::size_t>(t.ipoin(el) - 1)];
         zj[e] = t.node_z[static_cast<std::size_t>(t.jpoin(el) - 1)];
     }
+    // The deck elements: both end nodes deck nodes.
+    std::vector<char> is_deck_node(static_cast<std::size_t>(nodes) + 1, 0);
+    for (int node : t.deck_nodes) {
+        if (node >= 1 && node <= nodes) is_deck_node[static_cast<std::size_t>(node)] = 1;
+    }
+    std::vector<char> deck_element(ne, 0);
+    for (std::size_t e = 0; e < ne; ++e) {
+        const int el = static_cast<int>(e) + 1;
+        deck_element[e] = is_deck_node[static_cast<std::size_t>(t.ipoin(el))] &&
+                          is_deck_node[static_cast<std::size_t>(t.jpoin(el))];
+    }
     std::vector<char> in_chord(ne, 0);
     if (rules.chord == PlanAngleRules::Chord::deck_node_pairs) {
-        std::vector<char> is_deck_node(static_cast<std::size_t>(nodes) + 1, 0);
-        for (int node : t.deck_nodes) {
-            if (node >= 1 && node <= nodes) is_deck_node[static_cast<std::size_t>(node)] = 1;
-        }
-        for (std::size_t e = 0; e < ne; ++e) {
-            const int el = static_cast<int>(e) + 1;
-            in_chord[e] = is_deck_node[static_cast<std::size_t>(t.ipoin(el))] &&
-                          is_deck_node[static_cast<std::size_t>(t.jpoin(el))];
-        }
+        in_chord = deck_element;
     } else {
         const std::size_t n = t.deck_nodes.empty() ? 0 : std::min(ne, t.deck_nodes.size() - 1);
         std::fill_n(in_chord.begin(), n, 1);
     }
-    const std::size_t summed =
-        rules.summed == PlanAngleRules::Summed::all_elements
-            ? ne
-            : std::min(ne, static_cast<std::size_t>(std::max(t.deck_element_count, 0)));
+    // The elements summed: all, or the deck elements wherever they stand in the numbering.
+    std::vector<std::size_t> summed;
+    for (std::size_t e = 0; e < ne; ++e)
+        if (rules.summed == PlanAngleRules::Summed::all_elements || deck_element[e]) summed.push_back(e);
 
     PlanAngles out;
     out.theta_i.resize(ne);
@@ -48,7 +51,7 @@ PlanAngles plan_angles(const DeckTables& t, const PlanAngleRules& rules) {
     double x = 0, y = 0;
     for (std::size_t i = 0; i < ne; ++i) {
         double a = 0;
-        for (std::size_t k = 0; k < summed; ++k) {
+        for (const std::size_t k : summed) {
             if (zj[k] <= zi[i] && zi[k] <= zi[i] + 1.0e-6) a += (zj[k] - zi[k]) / t.radius[k];
         }
         ai[i] = a;

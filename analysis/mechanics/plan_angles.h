@@ -16,8 +16,8 @@
 //
 // The three programs that need the angles each take their own rules (which elements are summed,
 // which make the chord, when an element is straight and what it then adds, the digits of pi);
-// the presets below are those rules. Where the rules coincide (the deck's elements numbered first
-// with both ends on deck nodes, no element beyond the deck before an element's i-end with a length
+// the presets below are those rules. Where the rules coincide (the deck's elements with both ends
+// on deck nodes, no element beyond the deck before an element's i-end with a length
 // along Z, no straight element after the axis has turned) the presets give the same angles to the
 // last digit but one of a 4-byte real.
 #pragma once
@@ -38,7 +38,7 @@ struct DeckTables {
     std::span<const int> end_nodes;   // i- and j-end node of elements 1..n, two per element
     std::span<const float> radius;    // plan radius of elements 1..n
     std::span<const int> deck_nodes;  // the deck node list
-    int deck_element_count = 0;       // the deck's elements, numbered first
+    int deck_element_count = 0;       // the deck's elements (both end nodes deck nodes)
 
     // The number of elements the tables describe.
     int elements() const { return static_cast<int>(std::min(end_nodes.size() / 2, radius.size())); }
@@ -52,7 +52,7 @@ struct PlanAngleRules {
     // Which elements' dZ / R enter the sums a_i.
     enum class Summed {
         all_elements,
-        deck_elements,  // elements 1..deck_element_count
+        deck_elements,  // the elements whose two end nodes are deck nodes
     };
     // Which elements carry the chord's plan point (and may hold the origin).
     enum class Chord {

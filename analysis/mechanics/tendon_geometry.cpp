@@ -13,6 +13,9 @@ namespace {
 
 using Kind = GeometryProblem::Kind;
 
+// An element shorter than this along Z (m) has no length on the deck line (a pier, an arm).
+constexpr double kElementLengthLimit = 0.0001;
+
 // A problem with a message formatted from a UTF-8 printf pattern.
 GeometryProblem make_problem(Kind kind, int owner, int point, const char* fmt_utf8, ...) {
     char buf[512];
@@ -423,6 +426,59 @@ Checked<PlanAngles> compute_element_plan_angles(const DeckTables& t, const PlanA
     return c;
 }
 
+DeckContinuation deck_line_continuation(const DeckTables& t) {
+    const int ne = t.elements();
+    const int nodes = static_cast<int>(t.node_z.size());
+    DeckContinuation out;
+    out.ahead.assign(static_cast<std::size_t>(std::max(ne, 0)), 0);
+    out.behind.assign(out.ahead.size(), 0);
+    std::vector<char> deck_node(static_cast<std::size_t>(nodes) + 1, 0);
+    for (int n : t.deck_nodes)
+        if (n >= 1 && n <= nodes) deck_node[static_cast<std::size_t>(n)] = 1;
+    struct Span {
+        double zi, zj;
+        bool deck;
+        int e;
+    };
+    std::vector<Span> spans;  // every element with its end nodes in the table
+    std::vector<Span> long_spans;  // those with a length along Z
+    for (int e = 1; e <= ne; ++e) {
+        const int ni = t.ipoin(e), nj = t.jpoin(e);
+        if (ni < 1 || ni > nodes || nj < 1 || nj > nodes) continue;
+        const Span s{t.node_z[static_cast<std::size_t>(ni - 1)], t.node_z[static_cast<std::size_t>(nj - 1)],
+                     deck_node[static_cast<std::size_t>(ni)] && deck_node[static_cast<std::size_t>(nj)], e};
+        spans.push_back(s);
+        if (s.zj - s.zi > kElementLengthLimit) long_spans.push_back(s);
+    }
+    // Forwards: by increasing Z_I, a deck element before another of the same Z_I, then by number.
+    std::vector<Span> by_start = long_spans;
+    std::sort(by_start.begin(), by_start.end(), [](const Span& a, const Span& b) {
+        if (a.zi != b.zi) return a.zi < b.zi;
+        if (a.deck != b.deck) return a.deck;
+        return a.e < b.e;
+    });
+    // Backwards: by decreasing Z_J, the same order among equals.
+    std::vector<Span> by_end = long_spans;
+    std::sort(by_end.begin(), by_end.end(), [](const Span& a, const Span& b) {
+        if (a.zj != b.zj) return a.zj > b.zj;
+        if (a.deck != b.deck) return a.deck;
+        return a.e < b.e;
+    });
+    for (const Span& s : spans) {
+        const double from = s.zj - kElementLengthLimit;
+        auto a = std::lower_bound(by_start.begin(), by_start.end(), from,
+                                  [](const Span& x, double z) { return x.zi < z; });
+        while (a != by_start.end() && a->e == s.e) ++a;
+        if (a != by_start.end()) out.ahead[static_cast<std::size_t>(s.e - 1)] = a->e;
+        const double to = s.zi + kElementLengthLimit;
+        auto b = std::lower_bound(by_end.begin(), by_end.end(), to,
+                                  [](const Span& x, double z) { return x.zj > z; });
+        while (b != by_end.end() && b->e == s.e) ++b;
+        if (b != by_end.end()) out.behind[static_cast<std::size_t>(s.e - 1)] = b->e;
+    }
+    return out;
+}
+
 Checked<CurvedPosition> locate_on_curved_line(const CurvedLine& line, double b, double offset, int flag) {
     const DeckTables& t = line.tables;
     const double a = line.reference_angle;
@@ -442,7 +498,8 @@ Checked<CurvedPosition> locate_on_curved_line(const CurvedLine& line, double b, 
     // R - x (x positive towards the centre of curvature), so its length is dZ (1 - x / R) for an axis
     // length dZ, while the plan angle still changes by dZ / R. Flag 0 walks the axis Z and sums
     // lengths of the offset line; flag 1 walks lengths of the offset line and sums axis Z. The walk
-    // starts in the reference element (the one across Z = 0) and goes element by element towards b.
+    // starts in the reference element (the one across Z = 0) and goes from element to element along
+    // the line towards b, whatever the elements' numbers.
     // End coordinates, radius and length factor t = 1 - offset / R of element e.
     struct Element {
         double zi, zj, r, t;
@@ -489,7 +546,15 @@ Checked<CurvedPosition> locate_on_curved_line(const CurvedLine& line, double b, 
     double u = start * k;
     double angle = a + o * start / rho;
     double prev_lo = g, prev_hi = f;
-    for (int e = d + o; e >= 1 && e <= ne; e += o) {
+    DeckContinuation worked_out;
+    const DeckContinuation& order = line.continuation.ahead.size() == static_cast<std::size_t>(ne)
+                                        ? line.continuation
+                                        : (worked_out = deck_line_continuation(t));
+    const std::vector<int>& next = o > 0 ? order.ahead : order.behind;
+    // Each step moves to an element strictly further along; the count only guards the walk.
+    int steps = 0;
+    for (int e = next[static_cast<std::size_t>(d - 1)]; e >= 1 && e <= ne && steps < ne;
+         e = next[static_cast<std::size_t>(e - 1)], ++steps) {
         const std::optional<Element> el = element(e);
         if (!el) return fail<CurvedPosition>(*problem);
         const double dz = el->zj - el->zi;
@@ -514,7 +579,7 @@ Checked<CurvedPosition> locate_on_curved_line(const CurvedLine& line, double b, 
             rho_e = el->r;
             whole = dz * el->t;
         }
-        if (hi <= lo + 0.0001) break;
+        if (hi <= lo + kElementLengthLimit) break;
         if (lo < b && b <= hi + 1.0E-6) {
             if (o > 0) {
                 u += factor * (b - lo);

@@ -181,11 +181,26 @@ Checked<ElevationAt> tendon_elevation_at(std::span<const TurningPoint> points, d
 // problem for the first element with an end node outside the node table or with |R| < 0.001.
 Checked<PlanAngles> compute_element_plan_angles(const DeckTables& tables, const PlanAngleRules& rules);
 
-// The deck tables with the reference element and angle of compute_element_plan_angles.
+// The order of the elements along the line, by their place, whatever their numbers: for element
+// e (1-based) ahead[e - 1] is the element that continues the line towards larger Z and behind[e - 1]
+// the one before it, 0 where the line ends. The element continuing e forwards is, among the
+// elements with a length along Z (Z_J - Z_I > 0.0001, end nodes in the table), the one that starts
+// nearest beyond e's j end (Z_I >= Z_J(e) - 0.0001); backwards, the one that ends nearest before
+// e's i end. Of two that start (end) at one Z a deck element (both end nodes deck nodes) goes
+// first, then the lower number.
+struct DeckContinuation {
+    std::vector<int> ahead, behind;
+};
+DeckContinuation deck_line_continuation(const DeckTables& tables);
+
+// The deck tables with the reference element and angle of compute_element_plan_angles, and the
+// elements' order along the line (deck_line_continuation of the tables; when left empty,
+// locate_on_curved_line works it out at each call).
 struct CurvedLine {
     DeckTables tables;
     int reference_element = 0;
     double reference_angle = 0;
+    DeckContinuation continuation;
 };
 
 struct CurvedPosition {
@@ -196,8 +211,10 @@ struct CurvedPosition {
 // Converts a position b measured from Z = 0 between the girder axis (flag 0: b is an axis Z,
 // the result the distance along the line offset by `offset`) and the offset line (flag 1: b is a
 // distance along the offset line, the result the axis Z); the two flags are inverse to each other.
-// Along an element of radius R the offset line has radius R - offset. The walk stops at an
-// element without length (a pier); beyond the last element the position stays at its end.
+// Along an element of radius R the offset line has radius R - offset. The walk goes from the
+// reference element from element to element along the line (DeckContinuation), so that the
+// numbering of the elements does not matter; beyond the line's last element the position stays
+// at its end.
 Checked<CurvedPosition> locate_on_curved_line(const CurvedLine& line, double b, double offset, int flag);
 
 // ---- A tendon group at the stations of a section ----

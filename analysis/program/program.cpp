@@ -48,7 +48,7 @@ void check_listed_read(const RunContext& c, std::string_view chain_name) {
     std::string shown = "文件" + path + (missing ? "不存在" : "不能使用");
     if (stale) shown += ": " + stale->writer + "没有完整且仍然有效的运行记录";
     if (!program.empty()) shown += "; 请先运行" + step;
-    throw RunStop{1, false, text + " (" + std::string(in.file) + " " + path + " " + why + ")",
+    throw RunStop{kErrorExitCode, false, text + " (" + std::string(in.file) + " " + path + " " + why + ")",
                   text + " (" + shown + ")"};
 }
 

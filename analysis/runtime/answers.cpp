@@ -44,7 +44,7 @@ Script& script_state() {
 }
 
 [[noreturn]] void stop(std::string message) {
-    throw RunStop{1, false, std::move(message)};
+    throw RunStop{kErrorExitCode, false, std::move(message)};
 }
 
 [[noreturn]] void bad_line(const std::string& file, int line, const std::string& what) {
@@ -588,7 +588,8 @@ DialogValues run_dialog(const DialogSpec& dialog) {
             std::string problem = dialog.validate(v);
             if (!problem.empty())
                 stop("answer file " + s.file + ": the values for the dialog \"" + dialog.id + "\" (" +
-                     utf8_of(dialog.title) + ") are not accepted: " + utf8_of(problem));
+                     utf8_of(dialog.title) + ") are not accepted: " + utf8_of(problem) + "; its answer lines: " +
+                     answer_lines(dialog));
         }
     } else if (auto d = desktop() ? desktop()->run_dialog(dialog) : std::nullopt) {
         if (d->cancelled) cancel_run(dialog);

@@ -3,8 +3,6 @@
 #include "analysis/runtime/open_file.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +17,7 @@
 #include <utility>
 
 #include "analysis/runtime/file_io.h"
+#include "analysis/runtime/stop_signals.h"
 
 namespace varl {
 
@@ -37,28 +36,11 @@ namespace {
                     std::strerror(err));
 }
 
-// The stop signals (SIGTERM, SIGINT, SIGHUP) held back while it lives: a file created in that
-// time is registered with RunFiles before a stop's handler can run, so a stop never leaves a file
-// it created but had not yet registered.
-class StopSignalsHeld {
-  public:
-    StopSignalsHeld() {
-        sigset_t stops;
-        sigemptyset(&stops);
-        for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&stops, sig);
-        pthread_sigmask(SIG_BLOCK, &stops, &old_);
-    }
-    ~StopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-    StopSignalsHeld(const StopSignalsHeld&) = delete;
-    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
-
-  private:
-    sigset_t old_;
-};
-
 }  // namespace
 
 Opened open_file(const std::string& path, OpenMode mode, char* buffer) {
+    // A file created while the stop signals are held is registered with RunFiles before a stop's
+    // handler can run, so a stop never leaves a file it created but had not yet registered.
     const StopSignalsHeld held;
     Opened o;
     int fd = -1;
@@ -140,13 +122,26 @@ struct Registry {
     std::unordered_map<std::string, std::size_t> slot_of;  // path -> its slot in signal_table
 };
 
-// The begun files as absolute paths (malloc'd), for a signal handler: a slot is filled and emptied
-// only under the registry's mutex, and read without it by remove_begun_in_folder, which sees
-// either the full pointer or none (a lock-free atomic). A string is freed only after its slot is
-// emptied.
+// The begun files as absolute paths (malloc'd), for a signal handler, and those finished since
+// (kept): a slot is filled and emptied only under the registry's mutex, and read without it by
+// remove_begun_in_folder and end_begun_in_folder, which see either the full pointer or none (a
+// lock-free atomic). A string is freed only after its slot is emptied; a finished file moves from
+// one table to the other with the string.
 constexpr std::size_t kSignalSlots = 4096;
 std::atomic<char*> signal_table[kSignalSlots];
+std::atomic<char*> finished_table[kSignalSlots];
 static_assert(std::atomic<char*>::is_always_lock_free);
+
+// Puts `abs` into the first free slot of `table`; false when every slot is taken.
+bool take_slot(std::atomic<char*> (&table)[kSignalSlots], char* abs, std::size_t* slot) {
+    for (std::size_t k = 0; k < kSignalSlots; ++k) {
+        if (table[k].load() != nullptr) continue;
+        table[k].store(abs);
+        *slot = k;
+        return true;
+    }
+    return false;
+}
 
 // The absolute path of a file: the real path of its folder and its name, or nothing.
 char* absolute_copy(const std::string& path) {
@@ -167,6 +162,24 @@ void forget_slot(Registry& r, const std::string& path) {
     if (it == r.slot_of.end()) return;
     std::free(signal_table[it->second].exchange(nullptr));
     r.slot_of.erase(it);
+}
+
+// Moves the begun file's string to the table of finished files when `keep` (a file finished the first
+// time; freed when that table is full), else frees it.
+void finish_slot(Registry& r, const std::string& path, bool keep) {
+    auto it = r.slot_of.find(path);
+    if (it == r.slot_of.end()) return;
+    char* abs = signal_table[it->second].load();
+    std::size_t slot = 0;
+    const bool kept = keep && take_slot(finished_table, abs, &slot);
+    signal_table[it->second].store(nullptr);
+    if (!kept) std::free(abs);
+    r.slot_of.erase(it);
+}
+
+// Whether the absolute path `p` lies inside `folder` (n bytes, without a trailing '/').
+bool in_folder(const char* p, const char* folder, std::size_t n) noexcept {
+    return p != nullptr && std::strncmp(p, folder, n) == 0 && p[n] == '/';
 }
 
 // Never destroyed, so that exit handlers may still use it.
@@ -192,21 +205,20 @@ void RunFiles::begun(const std::string& path) {
     r.paths.push_back(path);
     char* abs = absolute_copy(path);
     if (!abs) return;
-    for (std::size_t k = 0; k < kSignalSlots; ++k) {
-        if (signal_table[k].load() != nullptr) continue;
-        signal_table[k].store(abs);
-        r.slot_of[path] = k;
-        return;
-    }
-    std::free(abs);
+    std::size_t slot = 0;
+    if (take_slot(signal_table, abs, &slot))
+        r.slot_of[path] = slot;
+    else
+        std::free(abs);
 }
 
 void RunFiles::finished(const std::string& path) {
     Registry& r = registry();
     std::lock_guard lock(r.m);
-    if (std::erase(r.paths, path) > 0 && std::find(r.finished.begin(), r.finished.end(), path) == r.finished.end())
-        r.finished.push_back(path);
-    forget_slot(r, path);
+    const bool first = std::erase(r.paths, path) > 0 &&
+                       std::find(r.finished.begin(), r.finished.end(), path) == r.finished.end();
+    if (first) r.finished.push_back(path);
+    finish_slot(r, path, first);
 }
 
 void RunFiles::remove_begun_in_folder(const char* folder) noexcept {
@@ -214,8 +226,43 @@ void RunFiles::remove_begun_in_folder(const char* folder) noexcept {
     if (n == 0) return;
     for (std::atomic<char*>& slot : signal_table) {
         const char* p = slot.load();
-        if (p != nullptr && std::strncmp(p, folder, n) == 0 && p[n] == '/') ::unlink(p);
+        if (in_folder(p, folder, n)) ::unlink(p);
     }
+}
+
+void RunFiles::end_begun_in_folder(const char* folder, const char* line) noexcept {
+    const std::size_t n = std::strlen(folder);
+    if (n == 0) return;
+    for (const auto* table : {&signal_table, &finished_table})
+        for (const std::atomic<char*>& slot : *table) {
+            const char* p = slot.load();
+            if (in_folder(p, folder, n)) append_last_line(p, line);
+        }
+}
+
+void append_last_line(const char* path, const char* line) noexcept {
+    const int fd = ::open(path, O_RDWR | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    char last = '\n';
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return;
+    }
+    if (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1) last = '\n';
+    const auto put = [fd](const char* text, std::size_t len) {
+        while (len > 0) {
+            const ssize_t w = ::write(fd, text, len);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return;
+            text += w;
+            len -= static_cast<std::size_t>(w);
+        }
+    };
+    if (last != '\n') put("\n", 1);
+    put(line, std::strlen(line));
+    put("\n", 1);
+    ::close(fd);
 }
 
 void RunFiles::remove_all_begun() {

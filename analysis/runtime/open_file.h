@@ -30,9 +30,10 @@ void remove_file(const std::string& path);
 // finished one. Process-wide and safe to use from several threads and from exit handlers.
 //
 // Besides the list, every begun file is kept with its absolute path (the real path of its folder
-// plus its name, as it was when the file was begun) in a fixed table that a signal handler may
-// read: remove_begun_in_folder() is async-signal-safe. This table is the one process-wide record
-// the run-time keeps on purpose: a handler of SIGTERM has no other way to learn what to remove.
+// plus its name, as it was when the file was begun) in fixed tables, of the files begun and of those
+// finished since, that a signal handler may read: remove_begun_in_folder() and
+// end_begun_in_folder() are async-signal-safe. These tables are the one process-wide record the
+// run-time keeps on purpose: a handler of a stop signal has no other way to learn what to remove.
 class RunFiles {
   public:
     static void begun(const std::string& path);
@@ -47,7 +48,15 @@ class RunFiles {
     // absolute path without symbolic links, e.g. from realpath, without a trailing '/'). Files
     // begun beyond the table's capacity (4096 at once) are not seen here; the list still has them.
     static void remove_begun_in_folder(const char* folder) noexcept;
+    // Async-signal-safe: ends every file begun by this run, finished or not, whose absolute path
+    // lies inside `folder` (as above) with `line` (append_last_line): a stopped run's reports.
+    static void end_begun_in_folder(const char* folder, const char* line) noexcept;
 };
+
+// Async-signal-safe: appends `line` (without its line end) and a line end to the regular file at
+// `path`, after a line end when its last line has none. A file that cannot be written is left as
+// it is.
+void append_last_line(const char* path, const char* line) noexcept;
 
 namespace detail {
 

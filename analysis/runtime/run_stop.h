@@ -1,22 +1,16 @@
 // The exception that ends a run of an analysis program from anywhere inside it. The shell's
 // run_module (analysis/shell/shell.h) catches it, removes the TEMP files begun in this run when the
 // exit code is not 0, posts the done signal when asked on exit code 0 (a complete run; a failure
-// end or a Cancel posts none), and returns the exit code.
+// end or a Cancel posts none), and returns the exit code. The exit codes are those of
+// common/exit_status.h.
 #pragma once
 
 #include <string>
 #include <utility>
 
+#include "common/exit_status.h"
+
 namespace varl {
-
-// The exit code of a run that stopped on an error (bad data, a missing or unusable input, a
-// numerical failure, another program holding the project) or was ended by SIGTERM, SIGINT or
-// SIGHUP, which end a run as an error does.
-inline constexpr int kErrorExitCode = 1;
-
-// The exit code of a run the user cancelled in a program's option dialog: nothing was written, no
-// done signal is posted and a desktop window closes without its exit question.
-inline constexpr int kCancelExitCode = 2;
 
 struct RunStop {
     RunStop() = default;

@@ -136,7 +136,7 @@ void ModuleWindow::emit(ScreenEvent e) {
 void ModuleWindow::stop_if_closed() {
     if (stopped_on_close_ || !backend_ || !backend_->closed_by_user()) return;
     stopped_on_close_ = true;
-    throw RunStop{1, false, "the window was closed during the run", "运行中窗口被关闭, 程序停止"};
+    throw RunStop{kErrorExitCode, false, "the window was closed during the run", "运行中窗口被关闭, 程序停止"};
 }
 
 void ModuleWindow::set_background(int colour) {

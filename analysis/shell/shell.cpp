@@ -1,7 +1,7 @@
 #include "analysis/shell/shell.h"
 
 #include <fcntl.h>
-#include <sched.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,9 +23,11 @@
 #include "analysis/files/chain_state.h"
 #include "analysis/runtime/answers.h"
 #include "analysis/runtime/files.h"
+#include "analysis/runtime/stop_signals.h"
 #include "analysis/runtime/unwritable_values.h"
 #include "analysis/runtime/window.h"
 #include "common/done_signal.h"
+#include "common/exit_status.h"
 #include "common/gbk.h"
 #include "common/path_pth.h"
 #include "common/project_path.h"
@@ -65,7 +67,7 @@ int clamp16(double v) {
 
 // Ends the run on an error; `shown`, when given, is the window's text (RunStop::shown).
 [[noreturn]] void stop(std::string message, std::string shown = {}) {
-    throw RunStop{1, false, std::move(message), std::move(shown)};
+    throw RunStop{kErrorExitCode, false, std::move(message), std::move(shown)};
 }
 
 // A UTF-8 text in GBK; one that GBK cannot hold whole is kept as its ASCII characters with '?'
@@ -95,28 +97,53 @@ bool inside(const fs::path& p, const fs::path& folder) {
     return f == folder.end() && q != p.end();
 }
 
+// The termination text (GBK): the window's last text, followed by the exit code.
+std::string termination_text() {
+    return gbk("  模块结束，退出码:");
+}
+
+// The line that ends a report of a run that stopped, before the window's text of the stop (UTF-8;
+// " xxx错误!" opens every error line of the reports).
+constexpr std::string_view kStoppedReportLine = " xxx错误! 运行中止, 本报告不完整: ";
+// The reason when the stop left no text (UTF-8).
+constexpr std::string_view kStoppedWithoutText = "运行出错而结束";
+
+// The last line (GBK, without its line end) of a report of a run that stopped on `why_utf8`, the
+// window's text of the stop, its lines joined by blanks.
+std::string stopped_report_line(const std::string& why_utf8) {
+    std::string why;
+    std::size_t start = 0;
+    while (start <= why_utf8.size()) {
+        const std::size_t end = std::min(why_utf8.find('\n', start), why_utf8.size());
+        const std::string_view l = trim_right(std::string_view(why_utf8).substr(start, end - start));
+        if (!l.empty()) why.append(why.empty() ? "" : " ").append(l);
+        start = end + 1;
+    }
+    return gbk(kStoppedReportLine) + gbk_or_ascii(why.empty() ? std::string(kStoppedWithoutText) : why);
+}
+
 // ---- stop signals ----
 //
-// What the handler of SIGTERM, SIGINT and SIGHUP needs, prepared beforehand so that the handler
-// itself only calls async-signal-safe functions: the real path of the project's TEMP folder (set
-// by lock_project; empty before, when nothing has been begun) and the texts it writes. These are
+// What the handler of the stop signals (kStopSignals) needs, prepared beforehand so that the
+// handler itself only calls async-signal-safe functions: the real paths of the project's TEMP and
+// RESULT folders (set by lock_project; empty before, when nothing has been begun), the texts it
+// writes and the main thread, the one that runs the program and writes its files. These are
 // process-wide on purpose: a signal handler has no other way to reach them.
 struct StopTexts {
     int signal = 0;
-    char err[160] = {};  // the message line, standard error
-    char out[96] = {};   // the termination text with the exit code, standard output
+    char err[192] = {};     // the message line, standard error (UTF-8)
+    char out[320] = {};     // the message and the termination text, standard output (UTF-8)
+    char report[256] = {};  // the last line of a report the run began (GBK)
 };
 char g_stop_temp_folder[4096];
-std::array<StopTexts, 3> g_stop_texts;
-// The exit code of a run that has ended (its files removed or final), or kRunGoingOn while it
-// runs, and whether its done signal has been dealt with. Once the code is set, a stop signal (the
-// window waiting at its exit question) only ends the process, with this code, touching no file;
-// it waits for the done signal first. The handler may run on any thread (the desktop window has
-// several), hence atomics (lock-free, so safe in a handler).
-constexpr int kRunGoingOn = -1;
-std::atomic<int> g_ended_code{kRunGoingOn};
-std::atomic<bool> g_done_settled{false};
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+char g_stop_result_folder[4096];
+std::array<StopTexts, kStopSignals.size()> g_stop_texts;
+pid_t g_main_thread = 0;
+// Set once the run has ended (its files removed or final, the lock released, the done signal
+// posted): a stop signal then only ends the process, touching no file. Lock-free, so safe in a
+// handler.
+std::atomic<bool> g_run_ended{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 void write_all(int fd, const char* text) {
     std::size_t n = std::strlen(text);
@@ -131,73 +158,104 @@ void write_all(int fd, const char* text) {
     }
 }
 
+// Ends the process by `sig` itself, as the shell that started it must see: the signal's default
+// action back, the signal sent again and let through. Called from the handler, where `sig` is
+// held back until then.
+[[noreturn]] void end_by_signal(int sig) {
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    ::sigemptyset(&dfl.sa_mask);
+    ::sigaction(sig, &dfl, nullptr);
+    ::raise(sig);
+    sigset_t only;
+    ::sigemptyset(&only);
+    ::sigaddset(&only, sig);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    // Not reached: the default action of every stop signal ends the process.
+    ::_exit(signal_end_status(sig));
+}
+
 extern "C" void on_stop_signal(int sig) {
-    if (g_ended_code.load() != kRunGoingOn) {
-        // The main thread holds the stop signals back while it posts, so this is another thread.
-        while (!g_done_settled.load()) ::sched_yield();
-        ::_exit(g_ended_code.load());
+    const int saved_errno = errno;
+    if (::gettid() != g_main_thread) {
+        // Another thread (the desktop window's) took it: the main thread, which writes the run's
+        // files and holds the signals back while its files and records disagree, handles it.
+        ::tgkill(::getpid(), g_main_thread, sig);
+        errno = saved_errno;
+        return;
     }
+    if (g_run_ended.load()) {
+        // The run's outputs are final. A closed output loses only the last lines of a program that
+        // has nothing more to say; any other stop signal ends the process.
+        if (sig == SIGPIPE) {
+            errno = saved_errno;
+            return;
+        }
+        end_by_signal(sig);
+    }
+    // The clean-up of an error stop: the TEMP files begun in this run removed, each report it
+    // began ended with the stop's line, the message on standard error and in the log. No done
+    // signal and no completed record; the lock goes with the process.
     RunFiles::remove_begun_in_folder(g_stop_temp_folder);
     for (const StopTexts& t : g_stop_texts) {
         if (t.signal != sig) continue;
+        RunFiles::end_begun_in_folder(g_stop_result_folder, t.report);
         write_all(STDERR_FILENO, t.err);
         write_all(STDOUT_FILENO, t.out);
     }
-    // The end of an error stop: its exit code, which the termination text above shows too.
-    ::_exit(kErrorExitCode);
+    end_by_signal(sig);
 }
 
+// The handler for every stop signal that was not ignored when the program started (nohup, a
+// background job of a non-interactive shell): that one stays ignored. A handler another part of
+// the process set (a profiler, a sanitizer) stays too.
 void install_stop_signals() {
-    const std::pair<int, const char*> signals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
-    const std::string termination = gbk_to_utf8(gbk("  模块结束，退出码:"));
-    for (std::size_t k = 0; k < g_stop_texts.size(); ++k) {
+    g_main_thread = ::gettid();
+    g_run_ended = false;
+    g_stop_temp_folder[0] = g_stop_result_folder[0] = '\0';
+    const std::string termination = gbk_to_utf8(termination_text());
+    for (std::size_t k = 0; k < kStopSignals.size(); ++k) {
+        const int sig = kStopSignals[k];
         StopTexts& t = g_stop_texts[k];
-        t.signal = signals[k].first;
-        std::snprintf(t.err, sizeof t.err, "运行被信号%s中止; 本次运行已开始写的TEMP文件已删除\n", signals[k].second);
-        std::snprintf(t.out, sizeof t.out, "%s%d\n", termination.c_str(), kErrorExitCode);
+        t.signal = sig;
+        const std::string message = "运行被信号" + signal_name(sig) + "中止" +
+                                    (sig == SIGPIPE ? "(输出已被关闭)" : "") + "; 本次运行已开始写的TEMP文件已删除";
+        std::snprintf(t.err, sizeof t.err, "%s\n", message.c_str());
+        std::snprintf(t.out, sizeof t.out, "%s\n%s%d\n", message.c_str(), termination.c_str(),
+                      signal_end_status(sig));
+        std::snprintf(t.report, sizeof t.report, "%s", stopped_report_line(message).c_str());
     }
     struct sigaction sa {};
     sa.sa_handler = on_stop_signal;
-    ::sigemptyset(&sa.sa_mask);
     // While one stop signal is handled, the others wait (the handler ends the process).
-    for (const auto& s : signals) ::sigaddset(&sa.sa_mask, s.first);
-    for (const auto& s : signals) ::sigaction(s.first, &sa, nullptr);
+    sa.sa_mask = stop_signal_set();
+    for (int sig : kStopSignals) {
+        struct sigaction old {};
+        if (::sigaction(sig, nullptr, &old) != 0) continue;
+        const bool ours = (old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == on_stop_signal;
+        if ((old.sa_flags & SA_SIGINFO) != 0 || (old.sa_handler != SIG_DFL && !ours)) continue;
+        ::sigaction(sig, &sa, nullptr);
+    }
 }
 
-// Holds back SIGTERM, SIGINT and SIGHUP while it lives; one that came meanwhile is handled when
-// it ends.
-class StopSignalsHeld {
-  public:
-    StopSignalsHeld() {
-        sigset_t set;
-        ::sigemptyset(&set);
-        for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaddset(&set, sig);
-        ::sigprocmask(SIG_BLOCK, &set, &old_);
-    }
-    ~StopSignalsHeld() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
-    StopSignalsHeld(const StopSignalsHeld&) = delete;
-    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
-
-  private:
-    sigset_t old_;
-};
-
-// The real path of the project's TEMP folder, for the signal handler.
-void set_stop_temp_folder(const RunContext& c) {
-    g_stop_temp_folder[0] = '\0';
-    std::string temp;
-    try {
-        temp = c.file("\\temp");
-    } catch (const std::exception&) {
-        return;
-    }
-    if (char* real = ::realpath(temp.c_str(), nullptr)) {
-        if (std::strlen(real) < sizeof g_stop_temp_folder) {
-            // Filled while no signal can see it half written.
-            StopSignalsHeld held;
-            std::strcpy(g_stop_temp_folder, real);
+// The real paths of the project's TEMP and RESULT folders, for the signal handler.
+void set_stop_folders(const RunContext& c) {
+    for (auto [suffix, folder] : {std::pair{"\\temp", g_stop_temp_folder}, std::pair{"\\result", g_stop_result_folder}}) {
+        folder[0] = '\0';
+        std::string path;
+        try {
+            path = c.file(suffix);
+        } catch (const std::exception&) {
+            continue;
         }
-        std::free(real);
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            if (std::strlen(real) < sizeof g_stop_temp_folder) {
+                // Filled while no signal can see it half written.
+                StopSignalsHeld held;
+                std::strcpy(folder, real);
+            }
+            std::free(real);
+        }
     }
 }
 
@@ -218,26 +276,6 @@ void remove_begun_temp_files() {
     RunFiles::remove_all_begun();
 }
 
-// The line that ends a report of a run that stopped, before the window's text of the stop (UTF-8;
-// " xxx错误!" opens every error line of the reports).
-constexpr std::string_view kStoppedReportLine = " xxx错误! 运行中止, 本报告不完整: ";
-// The reason when the stop left no text (UTF-8).
-constexpr std::string_view kStoppedWithoutText = "运行出错而结束";
-
-// Ends the report at `path` with `line` (GBK, without its line end), after a line end when its last
-// line has none. A file that cannot be written is left as it is (the stop is on standard error and
-// in the window already).
-void end_report(const std::string& path, const std::string& line) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
-    if (fd < 0) return;
-    struct stat st {};
-    char last = '\n';
-    if (::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1) last = '\n';
-    const std::string out = (last == '\n' ? "" : "\n") + line + "\n";
-    write_all(fd, out.c_str());
-    ::close(fd);
-}
-
 // Ends every report this run began and kept (the files it finished in the project's RESULT
 // folder) with the line that says the run stopped and why (the window's text), so that a report in
 // RESULT is never taken for a complete one. Drawings (GRAPH) are written whole or not at all.
@@ -247,21 +285,11 @@ void mark_stopped_reports(const std::string& why_utf8) {
     std::error_code ec;
     const fs::path result = fs::weakly_canonical(resolve_project_path(c.project_folder_fs, "\\result"), ec);
     if (ec) return;
-    // One line: the lines of a message of several joined by blanks.
-    std::string why;
-    std::size_t start = 0;
-    while (start <= why_utf8.size()) {
-        const std::size_t end = std::min(why_utf8.find('\n', start), why_utf8.size());
-        const std::string_view l = trim_right(std::string_view(why_utf8).substr(start, end - start));
-        if (!l.empty()) why.append(why.empty() ? "" : " ").append(l);
-        start = end + 1;
-    }
-    const std::string line =
-        gbk(kStoppedReportLine) + gbk_or_ascii(why.empty() ? std::string(kStoppedWithoutText) : why);
+    const std::string line = stopped_report_line(why_utf8);
     for (const std::string& p : RunFiles::finished_paths()) {
         const fs::path cp = fs::weakly_canonical(p, ec);
         if (ec || !inside(cp, result) || !fs::is_regular_file(cp, ec)) continue;
-        end_report(cp.string(), line);
+        append_last_line(cp.c_str(), line.c_str());
     }
 }
 
@@ -363,7 +391,7 @@ void init_module_window() {
     w.draw_text(gbk("装载模块"));
 
     w.set_about_text(trim_right(title_line()));
-    w.set_status_texts(gbk("  模块结束，退出码:"), gbk(" 关闭其窗口？  "), gbk("运行..."));
+    w.set_status_texts(termination_text(), gbk(" 关闭其窗口？  "), gbk("运行..."));
 
     // Nobody sees a log window's bar grow: it is drawn full at once, without the wait.
     const WindowBackend* backend = w.backend();
@@ -447,7 +475,7 @@ void lock_project(RunContext& c, std::string_view program) {
         stop(e.what());
     }
     c.program = std::string(program);
-    set_stop_temp_folder(c);
+    set_stop_folders(c);
 }
 
 void remove_owned_temp_files(const RunContext& c, std::span<const std::string_view> temp) {
@@ -595,15 +623,15 @@ void post_module_done() {
 }
 
 int run_module(int (*body)()) {
-    int code = 1;
+    // First of all, before the window, the lock or any file: from here on a stop signal cleans up
+    // what the run has begun and then ends the process by the signal.
+    install_stop_signals();
+    int code = kErrorExitCode;
     bool post = false;
     std::string stop_text;  // the window's text of a stop (UTF-8)
     bool in_report = false;  // the program wrote the stop into its report (RunStop::in_report)
-    g_ended_code = kRunGoingOn;
-    g_done_settled = false;
     run_context().chain_program.clear();
     run_context().chain_run = 0;
-    install_stop_signals();
     // A window that shows its screen keeps only that; the log backend printed each text already.
     ModuleWindow& window = ModuleWindow::instance();
     window.set_keep(window.backend() != nullptr && window.backend()->shows_drawings() ? Keep::Screen : Keep::Nothing);
@@ -615,56 +643,50 @@ int run_module(int (*body)()) {
         reload_answers();
         code = body();
         ModuleWindow::instance().stop_if_closed();  // a window closed during the run stops it
-        post = code == 0;
+        post = code == kCompleteExitCode;
     } catch (const RunStop& s) {
         stop_text = report(s.message, s.shown);
         in_report = s.in_report;
         code = s.exit_code;
-        post = s.post_done && code == 0;  // a failure end or a Cancel posts no done signal
+        post = s.post_done && code == kCompleteExitCode;  // a failure end or a Cancel posts no done signal
     } catch (const std::exception& e) {
         stop_text = report(e.what());
-        code = 1;
+        code = kErrorExitCode;
         post = false;
     } catch (...) {
         stop_text = report("the run stopped on an unexpected failure", "运行因意外的故障而停止");
-        code = 1;
+        code = kErrorExitCode;
         post = false;
     }
-    // A complete run is final from its completion record on: a stop signal that comes after it
-    // waits until the done signal has gone, and then only ends the process.
-    std::optional<StopSignalsHeld> completed;
-    if (code == 0) {
-        completed.emplace();
-        try {
-            complete_chain_run(run_context());
-        } catch (const std::exception& e) {
-            completed.reset();
-            stop_text = report(std::string("the run's completion could not be recorded: ") + e.what(),
-                               std::string("运行完成的记录无法写入, 运行按出错结束: ") + e.what());
-            code = 1;
-            post = false;
-        }
-    }
-    if (code != 0) {
-        try {
-            remove_begun_temp_files();
-        } catch (const std::exception& e) {
-            report(std::string("the files begun in this run could not all be removed: ") + e.what(),
-                   std::string("本次运行开始写的文件未能全部删除: ") + e.what());
-        }
-        // A Cancel has begun no report.
-        if (code != kCancelExitCode && !in_report) mark_stopped_reports(stop_text);
-    }
-    run_context().lock.release();
     {
-        // The stop handler disarmed, then the done signal: a stop signal that comes meanwhile
-        // waits until the done signal has gone.
-        StopSignalsHeld held;
-        g_ended_code = code;
+        // The end of the run is brought about whole, its completion recorded or its files removed,
+        // the lock released and the done signal posted: a stop signal that comes meanwhile waits,
+        // and then only ends the process.
+        const StopSignalsHeld ending;
+        if (code == kCompleteExitCode) {
+            try {
+                complete_chain_run(run_context());
+            } catch (const std::exception& e) {
+                stop_text = report(std::string("the run's completion could not be recorded: ") + e.what(),
+                                   std::string("运行完成的记录无法写入, 运行按出错结束: ") + e.what());
+                code = kErrorExitCode;
+                post = false;
+            }
+        }
+        if (code != kCompleteExitCode) {
+            try {
+                remove_begun_temp_files();
+            } catch (const std::exception& e) {
+                report(std::string("the files begun in this run could not all be removed: ") + e.what(),
+                       std::string("本次运行开始写的文件未能全部删除: ") + e.what());
+            }
+            // A Cancel has begun no report.
+            if (code != kCancelExitCode && !in_report) mark_stopped_reports(stop_text);
+        }
+        run_context().lock.release();
         if (post) post_module_done();
-        g_done_settled = true;
+        g_run_ended = true;
     }
-    completed.reset();
     ModuleWindow::instance().end(code);
     return code;
 }

@@ -95,8 +95,8 @@ RunContext& start_run(const ProgramFiles& files);
 //
 // Checks that the project folder holds DATA, TEMP, RESULT and GRAPH and takes the project's lock
 // (ProjectLock) for the program. A project locked by another run stops this one at once: RunStop
-// with exit code 1 naming the program that holds it; nothing is touched. From here on a SIGTERM,
-// SIGINT or SIGHUP removes the TEMP files begun in this run (see run_module).
+// with exit code 1 naming the program that holds it; nothing is touched. From here on a stop
+// signal removes the TEMP files begun in this run and ends the reports it began (see run_module).
 void lock_project(RunContext& c, std::string_view program);
 
 // Removes every one of the program's TEMP files that exists (missing ones are no error); a file
@@ -114,8 +114,8 @@ void remove_matching_files(const RunContext& c, std::string_view pattern);
 // programs, and then the TEMP files and reports of every downstream program are removed, so that
 // none of them is read with the new run's files (a kill in between leaves files without a record,
 // which no reader takes, never a completed record of a program whose outputs are gone); in every
-// case the program's own TEMP files go (remove_owned_temp_files). SIGTERM, SIGINT and SIGHUP wait
-// until this is done. A program outside the table leaves the state alone.
+// case the program's own TEMP files go (remove_owned_temp_files). The stop signals wait until
+// this is done. A program outside the table leaves the state alone.
 void begin_run_outputs(RunContext& c, const ProgramFiles& files);
 
 // Records the run begun by begin_run_outputs as completed in the chain's state (nothing for a run
@@ -164,7 +164,8 @@ InputFileCheck check_input_file(const RunContext& c, const std::string& path_fs,
 // Posts the done signal to the receiver of path.pth line 4 (nothing when it is 0).
 void post_module_done();
 
-// Runs a program's main routine: init_module_window(), then `body`, and ends the run:
+// Runs a program's main routine: it sets the handler of the stop signals first, before anything is
+// written, then init_module_window(), then `body`, and ends the run:
 //  - body returns c: c is the exit code; the done signal is posted when c == 0 (a complete run);
 //  - body throws RunStop s: its message goes to standard error and the window, s.exit_code is the
 //    exit code, and the done signal is posted when s.post_done is set and the exit code is 0 (a
@@ -177,20 +178,22 @@ void post_module_done();
 // as begun, not completed; files elsewhere (reports in RESULT, drawings) stay, and each report the
 // run began in RESULT (a file it finished there) gets a last line " xxx错误! 运行中止, 本报告不完整: "
 // with the window's text of the stop, so that it is never taken for a complete one (not on a
-// Cancel, which begins none, nor on a stop signal; nor when RunStop::in_report says the program
-// wrote the stop into its report itself). The project's lock
-// is released after that
-// and before the done signal, so that a window that stays open never blocks the next program.
-// The last window text is the termination text followed by the exit code. Returns the exit code
-// for main() to return.
+// Cancel, which begins none, nor when RunStop::in_report says the program wrote the stop into its
+// report itself). The project's lock is released after that and before the done signal, so that
+// a window that stays open never blocks the next program. The last window text is the termination
+// text followed by the exit code. Returns the exit code for main() to return.
 //
-// SIGTERM, SIGINT and SIGHUP end the run the way an error stop does: the TEMP files begun in this
-// run are removed, the report stays, no done signal is posted; the message naming the signal and
-// the termination text with the exit code of an error stop (kErrorExitCode, 1) are written, and
-// the program ends with that code. The lock goes with the process. Once the run has
-// ended (its files removed or final, the done signal posted), such a signal, while the desktop
-// window waits at its exit question, only ends the process with the run's exit code; one that
-// comes once the completion record is being written waits for the done signal and does the same.
+// A stop signal (kStopSignals, analysis/runtime/stop_signals.h: SIGHUP, SIGINT, SIGQUIT, SIGTERM,
+// SIGPIPE for a closed output, SIGUSR1, SIGUSR2 and the others of the list) cleans up as an error
+// stop does: the TEMP files begun in this run are removed, each report it began ends with the
+// stop's line naming the signal, no done signal is posted and no completed record written; the
+// message naming the signal goes to standard error and the log with the termination text followed
+// by 128 + the signal's number. Then the process ends by that signal itself (its default action
+// restored), so that a shell sees 128 + N and a shell loop stops; the lock goes with the process.
+// A signal that was ignored when the program started stays ignored. From the end of the body to
+// the done signal the stop signals wait; once the run has ended (its files removed or final, the
+// done signal posted) a stop signal only ends the process by the signal, every file kept, and a
+// closed output (SIGPIPE) is ignored: the program has nothing more to say on it.
 int run_module(int (*body)());
 
 }  // namespace varl

@@ -131,7 +131,7 @@ void write_stage_sections(CheckSectionFiles& f, std::int32_t base, const std::ve
         }
         f.stage_file.flush();
     } catch (const FileError& e) {
-        throw RunStop{1, false, std::string(" error during writing file sta-seck.029\n") + e.what()};
+        throw RunStop{kErrorExitCode, false, std::string(" error during writing file sta-seck.029\n") + e.what()};
     }
 }
 
@@ -151,7 +151,7 @@ void write_section_tendons(CheckSectionFiles& f, std::size_t g, const CheckPoint
                            int stage, std::span<const files::CheckSectionTendon> tendons) {
     if (!f.tendons.is_open() || tendons.empty()) return;
     if (tendons.size() > static_cast<std::size_t>(std::max(f.maxngs, 0))) {
-        throw RunStop{1, false,
+        throw RunStop{kErrorExitCode, false,
                       " check section " + std::to_string(g + 1) + " (element " + std::to_string(point.element) +
                           ", end " + (point.end == 0 ? "i" : "j") + ") in stage " + std::to_string(stage) + ": " +
                           std::to_string(tendons.size()) + " tendons reach it, but CheckInputFile reserves MAXNGS = " +

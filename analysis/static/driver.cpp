@@ -92,7 +92,7 @@ int run_static_analysis_module() {
             text += gbk_to_utf8(l) + "\n";
         }
         report.flush();
-        throw RunStop{1, false, text};
+        throw RunStop{kErrorExitCode, false, text};
     }
 
     const WorkAreas areas = place_work_areas(m);
@@ -100,7 +100,7 @@ int run_static_analysis_module() {
         std::string text;
         for (const std::string& l : work_area_overflow_lines(areas)) text += l + "\n";
         report.flush();
-        throw RunStop{1, false, text};
+        throw RunStop{kErrorExitCode, false, text};
     }
 
     // Plan geometry: a model whose origin is not on the deck cannot be placed.
@@ -110,13 +110,13 @@ int run_static_analysis_module() {
     if (!problems.empty()) {
         std::string text;
         for (const model::PlanGeometryProblem& p : problems) text += "错误！" + p.message + "\n";
-        throw RunStop{1, false, text};
+        throw RunStop{kErrorExitCode, false, text};
     }
     if (!plan.origin_found()) {
         const std::string origin = "错误！总体坐标系原点不在结构范围之内", help = "参阅数据文件说明 docs/data-file.md 的 Units, axes and signs";
         show_u8(origin, {10 * kCellWidth, 10 * kCellHeight, 5, 15, 1});
         show_u8(help, {10 * kCellWidth, 11 * kCellHeight, 5, 15, 1});
-        throw RunStop{1, false, origin + "\n" + help};
+        throw RunStop{kErrorExitCode, false, origin + "\n" + help};
     }
 
     const fem::NodeNumbering numbering = model::node_numbering(m);

@@ -85,7 +85,7 @@ void require_link_nodes(const fem::Model& model, std::span<const int> stage_node
                                      std::to_string(node) + "在该阶段尚不存在";
             report.write_line(gbk(text));
             report.flush();
-            throw RunStop{1, false, text};
+            throw RunStop{kErrorExitCode, false, text};
         }
     }
 }

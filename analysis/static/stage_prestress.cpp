@@ -445,7 +445,7 @@ PrestressState::TendonSlot resolve_slot(PrestressState::TendonSlot slot, int e, 
     const int t = slot.tendon;
     const files::ModelTendonGroup& g = m.tendons.groups[static_cast<std::size_t>(t - 1)];
     if (g.istlm < 1 || static_cast<std::size_t>(g.istlm) > m.tendons.materials.size())
-        throw RunStop{1, false, " tendon " + std::to_string(t) + ": material " + std::to_string(g.istlm) +
+        throw RunStop{kErrorExitCode, false, " tendon " + std::to_string(t) + ": material " + std::to_string(g.istlm) +
                                     " outside 1.." + std::to_string(m.tendons.materials.size())};
     slot.resolved = true;
     slot.crossing = nullptr;
@@ -574,8 +574,12 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
                     a.loss[d][0] = jacked.friction;
                     a.loss[d][1] = jacked.anchorage;
                 }
-                if (!state.elongation(t).done)
-                    state.elongation(t) = tendon_elongation(a.c->path, mat, g.x, frame.plan_radius, t);
+                TendonElongation& elongation = state.elongation(t);
+                const double member_z = geometry.stations[0];
+                if (!elongation.done || member_z < elongation.member_z) {
+                    elongation = tendon_elongation(a.c->path, mat, g.x, frame.plan_radius, t);
+                    elongation.member_z = member_z;
+                }
             }
             active.push_back(std::move(a));
         }

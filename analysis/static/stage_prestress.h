@@ -83,6 +83,10 @@ struct EndResultant {
 struct TendonElongation {
     double left = 0, right = 0, length = 0;
     bool done = false;
+    // The girder abscissa of node i of the member whose plan radius the friction took: of the
+    // members the tendon crosses at jacking, the one where it begins along the deck, whatever
+    // the members' numbers.
+    double member_z = 0;
 };
 
 // The chord of a member's end centroids, from which its tendons' eccentricities are measured:

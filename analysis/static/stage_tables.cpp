@@ -26,7 +26,7 @@ bool holds_in_float(double v) {
 }
 
 [[noreturn]] void stop_on(const std::string& quantity, double value, int stage, int k) {
-    throw RunStop{1, false,
+    throw RunStop{kErrorExitCode, false,
                   "stage " + std::to_string(stage) + ", " + case_name(k) + ": " + quantity + " = " +
                       std::to_string(value) +
                       ", not a finite 4-byte real; the data (a unit weight, a load or a stiffness far beyond a "

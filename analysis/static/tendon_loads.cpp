@@ -25,12 +25,12 @@ constexpr int kThinWalled[3] = {5, 6, 7};
 // library's message for every other fault.
 [[noreturn]] void stop_on(const GeometryProblem& p) {
     if (p.kind == GeometryProblem::Kind::turning_points_coincide) {
-        throw RunStop{1, false,
+        throw RunStop{kErrorExitCode, false,
                       list_write({std::string("  Error! Length of segment of tendon zero")}) + "\n" +
                           list_write({std::string("  istel="), p.owner}) + "\n" +
                           list_write({std::string("   iturn1,iturn2"), p.point, p.point + 1})};
     }
-    throw RunStop{1, false, gbk_to_utf8(p.message)};
+    throw RunStop{kErrorExitCode, false, gbk_to_utf8(p.message)};
 }
 
 bool absent(double e) {
@@ -75,15 +75,16 @@ TendonDeckLine::TendonDeckLine(const model::BridgeModel& m, const model::PlanGeo
     line_.tables = {node_z_, end_nodes_, radius_, deck_nodes_, static_cast<int>(radius_.size())};
     line_.reference_element = plan.origin_found() ? plan.origin_element : 0;
     line_.reference_angle = plan.origin_found() ? plan.theta0 : 0.0;
+    line_.continuation = mechanics::deck_line_continuation(line_.tables);
 }
 
 TendonPathRequest tendon_path_request(const files::ModelTendons& tendons, int tendon) {
     if (tendon < 1 || static_cast<std::size_t>(tendon) > tendons.groups.size())
-        throw RunStop{1, false, " tendon " + std::to_string(tendon) + " outside 1.." +
+        throw RunStop{kErrorExitCode, false, " tendon " + std::to_string(tendon) + " outside 1.." +
                                     std::to_string(tendons.groups.size())};
     const files::ModelTendonGroup& g = tendons.groups[static_cast<std::size_t>(tendon - 1)];
     if (g.istlg < 1 || static_cast<std::size_t>(g.istlg) > tendons.types.size())
-        throw RunStop{1, false, " tendon " + std::to_string(tendon) + ": geometry type " +
+        throw RunStop{kErrorExitCode, false, " tendon " + std::to_string(tendon) + ": geometry type " +
                                     std::to_string(g.istlg) + " outside 1.." +
                                     std::to_string(tendons.types.size())};
     TendonPathRequest r;

@@ -122,7 +122,8 @@ bool CVARLWApp::InitInstance() {
     RegisterCommands();
     done_ = std::make_unique<DoneReceiver>([this] { OnModuleDone(); });
     project_.set_receiver(done_->receiver());
-    runs_ = std::make_unique<ProgramRuns>([this](const std::string& line) { output(line); });
+    runs_ = std::make_unique<ProgramRuns>([this](const std::string& line) { output(line); },
+                                          [this] { OnProgramEnded(); });
     if (!frame_->restore_settings(*profile_)) {
         frame_->resize(kDefaultWidth, kDefaultHeight);
         frame_->show();
@@ -311,7 +312,7 @@ bool CVARLWApp::SaveAllModified() {
     if (documents_)
         for (const auto& d : documents_->documents())
             if (d->save_if_modified(*services_.ui) == platform::ModalUi::Choice::Cancel) return false;
-    // Programs still running are ended only when the user says so (SIGTERM: they stop as on an
+    // Programs still running are ended only when the user says so (SIGTERM: they clean up as on an
     // error); otherwise VARLW stays open with them. Each end gets its line in the output view.
     // The open question follows the counts as programs end, begin or finish their work; when the
     // last one ended there is nothing left to ask. Should the counts change between the last text
@@ -321,10 +322,13 @@ bool CVARLWApp::SaveAllModified() {
             asked = runs_->Counts();
             return asked.total() > 0 ? RunningProgramsQuestion(asked) : std::string();
         };
-        if (!services_.ui->live_question(gbk(kTitle), text, "end_running_programs")) return false;
+        if (!services_.ui->live_question(gbk(kTitle), text, "end_running_programs", platform::ModalUi::Keeps::No))
+            return false;
         const ProgramCounts now = runs_->Counts();
         if (now.total() == 0) break;
         if (now == asked) {
+            // VARLW is going: what the ended programs changed is not asked about.
+            snapshot_.Changed();
             runs_->TerminateAll();
             break;
         }
@@ -435,16 +439,8 @@ void CVARLWApp::DeleteTreeItem(int tree, std::uint64_t id) {
 }
 
 bool CVARLWApp::SaveModifiedBeforeRun() {
-    for (const auto& d : documents_->documents()) {
-        if (!d->is_modified()) continue;
-        switch (services_.ui->yes_no_cancel(gbk(kTitle), d->save_question())) {
-        case platform::ModalUi::Choice::Yes:
-            if (!d->save_or_ask(*services_.ui)) return false;
-            break;
-        case platform::ModalUi::Choice::No: break;
-        default: return false;
-        }
-    }
+    for (const auto& d : documents_->documents())
+        if (d->save_if_modified(*services_.ui) == platform::ModalUi::Choice::Cancel) return false;
     return true;
 }
 
@@ -462,12 +458,23 @@ void CVARLWApp::LaunchModule(const LaunchCommand& command) {
     if (!project_.UpdateProjectPathFile()) return;
     std::vector<framework::Document*> open;
     for (const auto& d : documents_->documents()) open.push_back(d.get());
+    // The ends of earlier runs are taken before the snapshot, which stays armed until this run
+    // and every other has ended.
+    runs_->Refresh();
     snapshot_.Take(open);
     const std::string program = program_dir_ + "/" + command.program;
+    launching_ = true;
     const bool started = runs_->Start(program, fs_or_empty(project_.project_dir()));
+    launching_ = false;
     if (command.id == kCmdRunInput) project_.EditCurrentDataFile();
     output(gbk(command.text));
-    (void)started;
+    if (!started) OnProgramEnded();
+}
+
+void CVARLWApp::OnProgramEnded() {
+    if (launching_ || !runs_ || runs_->Running() > 0 || !snapshot_.armed()) return;
+    frame_->request_update_commands();
+    ReloadChangedDocuments();
 }
 
 void CVARLWApp::OnModuleDone() {
@@ -492,7 +499,7 @@ void CVARLWApp::ReloadChangedDocuments() {
         if (d->is_modified() &&
             !services_.ui->question(gbk(kTitle),
                                     gbk_message("文件%s已被程序改写。\n重新读入并放弃所作的修改吗？", gbk_or_unchanged(d->path())),
-                                    "reload_modified")) {
+                                    "reload_modified", platform::ModalUi::Keeps::No)) {
             d->keep_despite_disk_change();
             continue;
         }
@@ -607,8 +614,10 @@ void CVARLWApp::OnFileSaveAs() {
     if (!d) return;
     const std::optional<std::string> path = d->ask_save_path(*services_.ui);
     if (!path) return;
+    const std::string target = fs::absolute(*path).lexically_normal().string();
+    if (!d->confirm_write(*services_.ui, target)) return;
     std::string error;
-    if (!d->save_to(fs::absolute(*path).lexically_normal().string(), error)) {
+    if (!d->save_to(target, error)) {
         services_.ui->message(gbk("另存为"), error, platform::ModalUi::Icon::Error);
         return;
     }
@@ -781,13 +790,21 @@ void CVARLWApp::OnFileClose() {
 
 // ---- ProjectHost ----
 
-Answer CVARLWApp::ask(const std::string& question, bool with_cancel) {
-    if (!with_cancel) return services_.ui->question(gbk(kTitle), question) ? Answer::Yes : Answer::No;
+Answer CVARLWApp::ask(const std::string& question, bool with_cancel, Answer keeps) {
+    using Keeps = platform::ModalUi::Keeps;
+    const Keeps k = keeps == Answer::Yes ? Keeps::Yes : keeps == Answer::No ? Keeps::No : Keeps::Either;
+    if (!with_cancel) return services_.ui->question(gbk(kTitle), question, {}, k) ? Answer::Yes : Answer::No;
     switch (services_.ui->yes_no_cancel(gbk(kTitle), question)) {
     case platform::ModalUi::Choice::Yes: return Answer::Yes;
     case platform::ModalUi::Choice::No: return Answer::No;
     default: return Answer::Cancel;
     }
+}
+
+void CVARLWApp::trees_read_again() {
+    LoadWorkspace();
+    for (int i = 0; i < Workspace::kTrees; ++i) frame_->TreeView(i)->Show(workspace_.tree(i));
+    frame_->FillDataFiles(project_.data_file_order());
 }
 
 void CVARLWApp::message(const std::string& text) {

@@ -100,6 +100,10 @@ class CVARLWApp : public framework::CommandTable, public ProjectHost, public Fra
     // A done signal: the run values read back, the trees given the run's results and saved, the
     // documents the run changed reloaded, "完成!" shown.
     void OnModuleDone();
+    // A program has ended, whatever its exit (a failed or cancelled run sends no done signal):
+    // once none is left, the documents its run changed are read again and the check of the
+    // files on disk at activation, held while programs ran, is back.
+    void OnProgramEnded();
     // Opens a file (file-system path) from a tree; the document opened from a tree before is
     // closed after its save question, so one such document stays open.
     framework::Document* OpenFileInApp(const std::string& path);
@@ -138,7 +142,8 @@ class CVARLWApp : public framework::CommandTable, public ProjectHost, public Fra
     bool on_update_command(int id, framework::CommandState& state) override;
 
     // ProjectHost
-    Answer ask(const std::string& question, bool with_cancel) override;
+    Answer ask(const std::string& question, bool with_cancel, Answer keeps = Answer::Cancel) override;
+    void trees_read_again() override;
     void message(const std::string& text) override;
     void output(const std::string& line) override;
     std::vector<std::string> modified_documents() override;
@@ -201,6 +206,7 @@ class CVARLWApp : public framework::CommandTable, public ProjectHost, public Fra
     std::unique_ptr<DoneReceiver> done_;
     std::unique_ptr<ProgramRuns> runs_;
     DocumentSnapshot snapshot_;
+    bool launching_ = false;  // a program is being started: an earlier run's end leaves the snapshot armed
     std::unique_ptr<QPrinter> printer_;
     QPointer<CHelpWindow> help_;  // a window of the frame's, gone with it
 };

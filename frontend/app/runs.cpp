@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/done_signal.h"
+#include "common/exit_status.h"
 #include "common/gbk.h"
 #include "common/path_pth.h"
 #include "common/project_lock.h"
@@ -11,9 +12,6 @@
 namespace varl::app {
 namespace fs = std::filesystem;
 namespace {
-
-// The exit code of a run stopped by Cancel in its dialog.
-constexpr int kCancelExitCode = 2;
 
 std::optional<fs::file_time_type> file_time(const std::string& path) {
     std::error_code ec;
@@ -84,7 +82,8 @@ void DoneReceiver::Poll() {
 
 // ---- the programs ----
 
-ProgramRuns::ProgramRuns(std::function<void(const std::string&)> output) : output_(std::move(output)) {}
+ProgramRuns::ProgramRuns(std::function<void(const std::string&)> output, std::function<void()> ended)
+    : output_(std::move(output)), ended_(std::move(ended)) {}
 
 ProgramRuns::~ProgramRuns() { EndQuietly(); }
 
@@ -153,9 +152,13 @@ bool ProgramRuns::Start(const std::string& program_file, const std::string& work
 
 void ProgramRuns::Ended(QProcess* p, const std::string& name, int code, QProcess::ExitStatus status) {
     const std::string n = try_utf8_to_gbk(name).value_or("?");
+    // A program of the chain stopped by a signal (Ctrl-C, SIGTERM, a closed output) ends by that
+    // signal after its clean-up, as a crash or a kill does: the exit code is then the signal's
+    // number, and the line names the signal.
     if (status == QProcess::CrashExit)
-        output_(gbk_message("程序%s被信号终止", n) + gbk("(信号" + std::to_string(code) + ")!\n"));
-    else if (code == 0)
+        output_(gbk_message("程序%s被信号", n) +
+                gbk(signal_name(code) + "终止(信号" + std::to_string(code) + ")!\n"));
+    else if (code == kCompleteExitCode)
         output_(gbk_message("程序%s结束(退出码0)\n", n));
     else if (code == kCancelExitCode)
         output_(gbk_message("程序%s已取消", n) + gbk("(退出码" + std::to_string(code) + ")\n"));
@@ -166,6 +169,7 @@ void ProgramRuns::Ended(QProcess* p, const std::string& name, int code, QProcess
     // The process object goes once its signal has returned.
     it->process.release()->deleteLater();
     running_.erase(it);
+    if (ended_) ended_();
 }
 
 void ProgramRuns::TerminateAll() {

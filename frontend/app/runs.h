@@ -58,7 +58,8 @@ struct ProgramCounts {
 // or signal, so that the line that announced the start is never the last word about it.
 class ProgramRuns {
   public:
-    explicit ProgramRuns(std::function<void(const std::string&)> output);
+    // `ended` is told of every end, after its line, once the program is no longer counted.
+    explicit ProgramRuns(std::function<void(const std::string&)> output, std::function<void()> ended = {});
     ~ProgramRuns();
     // Starts `program_file` (a file-system path) in `working_dir`; false (after a line) when it
     // cannot be started.
@@ -74,8 +75,8 @@ class ProgramRuns {
     void Refresh();
     // The programs not yet ended, after a Refresh.
     ProgramCounts Counts();
-    // SIGTERM to every program still running (they stop as on an error), then waits for them;
-    // each end gets its output line, as any other end does.
+    // SIGTERM to every program still running (they clean up as on an error and end by the
+    // signal), then waits for them; each end gets its output line, as any other end does.
     void TerminateAll();
 
   private:
@@ -90,6 +91,7 @@ class ProgramRuns {
     // Ends every program without a word (VARLW itself is going).
     void EndQuietly();
     std::function<void(const std::string&)> output_;
+    std::function<void()> ended_;
     std::vector<Run> running_;
 };
 

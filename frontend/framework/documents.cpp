@@ -6,13 +6,20 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+
+#include <sys/stat.h>
 
 #include "common/gbk.h"
+#include "common/path_pth.h"
 #include "frontend/platform/painter_dc.h"
 
 namespace varl::framework {
 
 namespace {
+
+// The title of the questions about a document's file: whether to save, read again or write over it.
+constexpr const char* kQuestionTitle = "VARLW";
 
 // Blink period of the caret.
 constexpr int caret_blink_ms = 530;
@@ -39,24 +46,52 @@ constexpr std::uint64_t kFnvPrime = 1099511628211ull;
 // The block a file is hashed in.
 constexpr std::size_t kStampBlock = 1 << 16;
 
-}  // namespace
-
-FileStamp stamp_of(const std::string& path) {
+// The status part of a stamp (no hash); exists false when the path names no regular file.
+FileStamp status_of(const std::string& path) {
     FileStamp s;
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return s;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return s;
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return s;
+    constexpr std::int64_t kNsPerSecond = 1000000000;
     s.exists = true;
-    s.hash = kFnvOffset;
+    s.size = static_cast<std::uintmax_t>(st.st_size);
+    s.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * kNsPerSecond + st.st_mtim.tv_nsec;
+    s.changed_ns = static_cast<std::int64_t>(st.st_ctim.tv_sec) * kNsPerSecond + st.st_ctim.tv_nsec;
+    s.device = static_cast<std::uint64_t>(st.st_dev);
+    s.inode = static_cast<std::uint64_t>(st.st_ino);
+    return s;
+}
+
+// The hash of the file's whole content; nothing when it cannot be read.
+std::optional<std::uint64_t> content_hash(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::uint64_t hash = kFnvOffset;
     std::vector<char> block(kStampBlock);
     while (in) {
         in.read(block.data(), static_cast<std::streamsize>(block.size()));
         const std::size_t n = static_cast<std::size_t>(in.gcount());
-        for (std::size_t i = 0; i < n; ++i) s.hash = (s.hash ^ static_cast<unsigned char>(block[i])) * kFnvPrime;
-        s.size += n;
+        for (std::size_t i = 0; i < n; ++i) hash = (hash ^ static_cast<unsigned char>(block[i])) * kFnvPrime;
     }
+    return hash;
+}
+
+}  // namespace
+
+FileStamp stamp_of(const std::string& path) {
+    FileStamp s = status_of(path);
+    if (!s.exists) return s;
+    const std::optional<std::uint64_t> hash = content_hash(path);
+    if (!hash) return FileStamp{};
+    s.hash = *hash;
     return s;
+}
+
+bool same_file_content(const std::string& path, const FileStamp& then) {
+    const FileStamp now = status_of(path);
+    if (!now.exists || !then.exists) return now.exists == then.exists;
+    if (now.size != then.size || now.modified_ns != then.modified_ns) return false;
+    if (now.changed_ns == then.changed_ns && now.inode == then.inode && now.device == then.device) return true;
+    return content_hash(path) == then.hash;
 }
 
 // ---- View ----
@@ -212,19 +247,18 @@ bool Document::save_to(const std::string& path, std::string& error) {
 }
 
 bool Document::changed_on_disk() const {
-    if (path_.empty() || !disk_.exists) return false;
-    const FileStamp now = stamp_of(path_);
-    return now.exists && now != disk_;
+    if (path_.empty() || !disk_.exists || !status_of(path_).exists) return false;
+    return !same_file_content(path_, disk_);
 }
 
 bool Document::ask_reload_if_changed(platform::ModalUi& ui) {
-    if (path_.empty() || !disk_.exists) return false;
-    const FileStamp now = stamp_of(path_);
-    if (!now.exists || now == disk_ || now == declined_) return false;
+    if (!changed_on_disk() || (declined_.exists && same_file_content(path_, declined_))) return false;
     std::string q = gbk_message("文件%s已在本窗口之外被改变(另一个程序或另一个VARLW窗口)。\n", gbk_or_unchanged(path_));
     q += gbk(modified_ ? "重新读入它并放弃本窗口中尚未储存的修改吗？" : "重新读入它吗？");
-    if (!ui.question(gbk("VARLW"), q, "reload_changed_file")) {
-        declined_ = now;
+    // Reading it again loses nothing unless the document holds changes of its own.
+    const auto keeps = modified_ ? platform::ModalUi::Keeps::No : platform::ModalUi::Keeps::Either;
+    if (!ui.question(gbk(kQuestionTitle), q, "reload_changed_file", keeps)) {
+        declined_ = stamp_of(path_);
         return false;
     }
     return reload();
@@ -235,7 +269,14 @@ bool Document::confirm_overwrite(platform::ModalUi& ui) {
     const std::string q =
         gbk_message("文件%s在读入之后已被改变(另一个程序或另一个VARLW窗口)。\n", gbk_or_unchanged(path_)) +
         gbk("用本窗口的内容覆盖它吗？(选择“否”不储存)");
-    return ui.question(gbk("保存"), q, "overwrite_changed_file");
+    return ui.question(gbk(kQuestionTitle), q, "overwrite_changed_file", platform::ModalUi::Keeps::No);
+}
+
+bool Document::confirm_write(platform::ModalUi& ui, const std::string& target) {
+    if (target == path_ && !confirm_overwrite(ui)) return false;
+    return !write_protected(target) ||
+           ui.question(gbk(kQuestionTitle), write_protected_question(gbk_or_unchanged(target)), "write_read_only_file",
+                       platform::ModalUi::Keeps::No);
 }
 
 std::optional<std::string> Document::ask_save_path(platform::ModalUi& ui) const {
@@ -247,8 +288,7 @@ std::optional<std::string> Document::ask_save_path(platform::ModalUi& ui) const 
 bool Document::save_or_ask(platform::ModalUi& ui) {
     std::optional<std::string> target = path_;
     if (path_.empty()) target = ask_save_path(ui);
-    if (!target) return false;
-    if (*target == path_ && !confirm_overwrite(ui)) return false;
+    if (!target || !confirm_write(ui, *target)) return false;
     std::string error;
     if (save_to(*target, error)) return true;
     ui.message(gbk("保存"), error, platform::ModalUi::Icon::Error);
@@ -262,7 +302,7 @@ std::string Document::save_question() const { return gbk_message("文件%s已经
 platform::ModalUi::Choice Document::save_if_modified(platform::ModalUi& ui) {
     using Choice = platform::ModalUi::Choice;
     if (!modified_) return Choice::No;
-    Choice c = ui.yes_no_cancel(gbk("保存"), save_question());
+    Choice c = ui.yes_no_cancel(gbk(kQuestionTitle), save_question());
     if (c != Choice::Yes) return c;
     return save_or_ask(ui) ? Choice::Yes : Choice::Cancel;
 }

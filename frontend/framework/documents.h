@@ -24,17 +24,24 @@ namespace varl::framework {
 
 class Document;
 
-// What a document knows of its file's bytes: whether it was there, its size and a hash of its
-// whole content (FNV-1a, 64 bits). Two stamps differ when another writer changed the file, also
-// within one tick of the file system's clock and at the same size.
+// What a document knows of its file: whether it was there, its size, its modification time, the
+// time its inode last changed and its identity (device, inode), and a hash of its whole content
+// (FNV-1a, 64 bits).
 struct FileStamp {
     bool exists = false;
     std::uintmax_t size = 0;
+    std::int64_t modified_ns = 0;  // since the epoch
+    std::int64_t changed_ns = 0;   // the inode's change time, which no writer can set back
+    std::uint64_t device = 0, inode = 0;
     std::uint64_t hash = 0;
-    bool operator==(const FileStamp&) const = default;
 };
 // The stamp of a file as it is now (not there: exists false).
 FileStamp stamp_of(const std::string& path);
+// Whether the file now holds what `then` recorded, at the cost of a file status in the common
+// cases: another size or modification time is a change; the same ones with the same inode,
+// unchanged since, are none; only the same size and time on a changed or other inode (a rewrite
+// with its time put back) are decided by hashing the content. A file not there: false when it was.
+bool same_file_content(const std::string& path, const FileStamp& then);
 
 // A window that shows a document. Drawing goes through the device context: on_draw is called
 // from the paint event with a PainterDc on the view.
@@ -144,6 +151,10 @@ class Document : public CommandTarget {
     // Before the document writes over its own file: when the file changed on disk since it was
     // read, asks whether to write over it. True when the save may go on.
     bool confirm_overwrite(platform::ModalUi& ui);
+    // Before the document writes to `target` (its own file or another): the question above for
+    // its own file, and for a read-only file whether to write it all the same (its mode is kept).
+    // No, the default of both, writes nothing. True when the write may go on.
+    bool confirm_write(platform::ModalUi& ui, const std::string& target);
 
     // Makes an empty document named `name` without a file; false when it cannot be made.
     bool make_new(std::string name);

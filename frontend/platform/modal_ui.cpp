@@ -7,8 +7,8 @@
 namespace varl::platform {
 
 ScriptedModalUi::Answer ScriptedModalUi::take(const char* kind, std::string_view title, std::string_view text,
-                                              Answer::Kind expected, std::string_view id) {
-    asked_.push_back({kind, std::string(title), std::string(text), std::string(id), {}});
+                                              Answer::Kind expected, std::string_view id, Keeps keeps) {
+    asked_.push_back({kind, std::string(title), std::string(text), std::string(id), keeps, {}});
     const std::string what = std::string(kind) + " \"" + gbk_to_utf8(title) + "\" (" + gbk_to_utf8(text) + ")";
     if (script_.empty()) throw std::logic_error("no scripted answer left for the " + what);
     Answer a = script_.front();
@@ -18,30 +18,31 @@ ScriptedModalUi::Answer ScriptedModalUi::take(const char* kind, std::string_view
 }
 
 void ScriptedModalUi::message(std::string_view gbk_title, std::string_view gbk_text, Icon) {
-    asked_.push_back({"message", std::string(gbk_title), std::string(gbk_text), {}, {}});
+    asked_.push_back({"message", std::string(gbk_title), std::string(gbk_text), {}, Keeps::Either, {}});
 }
 
 void ScriptedModalUi::message_utf8(std::string_view title, std::string_view text, Icon) {
-    asked_.push_back({"message_utf8", std::string(title), std::string(text), {}, {}});
+    asked_.push_back({"message_utf8", std::string(title), std::string(text), {}, Keeps::Either, {}});
 }
 
-bool ScriptedModalUi::question(std::string_view gbk_title, std::string_view gbk_text, std::string_view id) {
-    return take("question", gbk_title, gbk_text, Answer::YesNo, id).yes;
+bool ScriptedModalUi::question(std::string_view gbk_title, std::string_view gbk_text, std::string_view id,
+                               Keeps keeps) {
+    return take("question", gbk_title, gbk_text, Answer::YesNo, id, keeps).yes;
 }
 
 bool ScriptedModalUi::live_question(std::string_view gbk_title, const std::function<std::string()>& text,
-                                    std::string_view id) {
+                                    std::string_view id, Keeps keeps) {
     std::vector<std::string> shown{text()};
     if (shown.back().empty()) return true;
     if (while_open) while_open();
     if (std::string now = text(); now != shown.back()) shown.push_back(std::move(now));
     if (shown.back().empty()) {
-        asked_.push_back({"question", std::string(gbk_title), shown.front(), std::string(id), shown});
+        asked_.push_back({"question", std::string(gbk_title), shown.front(), std::string(id), keeps, shown});
         return true;
     }
     // Answered as a question of the text it shows last (through question, which a test's own
     // double may extend).
-    const bool yes = question(gbk_title, shown.back(), id);
+    const bool yes = question(gbk_title, shown.back(), id, keeps);
     asked_.back().shown = std::move(shown);
     return yes;
 }

@@ -22,6 +22,12 @@ class ModalUi {
   public:
     enum class Icon { Information, Warning, Error };
     enum class Choice { Yes, No, Cancel };
+    // Of a yes/no question whose one answer can lose the user's work (unsaved text, a file that
+    // another writer changed, a file not read whole, a program at work), the answer that keeps
+    // it: that answer is the box's default (Return, Space) and Escape's, and a plain typed letter
+    // never gives the other (its access key needs Alt). Either: neither answer loses work (the
+    // default is yes, Escape no). Without a screen the keeping answer is given.
+    enum class Keeps { Either, Yes, No };
 
     virtual ~ModalUi() = default;
     virtual void message(std::string_view gbk_title, std::string_view gbk_text, Icon icon) = 0;
@@ -30,16 +36,19 @@ class ModalUi {
     virtual void message_utf8(std::string_view title, std::string_view text, Icon icon) = 0;
     // True for yes. `id` names the question where a script or a person reading a log must tell it
     // from others (ASCII, as the programs' answer ids: letters, digits, '_' and '-').
-    virtual bool question(std::string_view gbk_title, std::string_view gbk_text, std::string_view id = {}) = 0;
+    virtual bool question(std::string_view gbk_title, std::string_view gbk_text, std::string_view id = {},
+                          Keeps keeps = Keeps::Either) = 0;
     // A question that follows what it asks about: `text` is asked for the text again while the
     // question is open and the shown text follows it; when it gives an empty text there is
     // nothing left to ask and the question closes by itself as if answered yes. Here: asked once.
     virtual bool live_question(std::string_view gbk_title, const std::function<std::string()>& text,
-                               std::string_view id = {}) {
+                               std::string_view id = {}, Keeps keeps = Keeps::Either) {
         const std::string now = text();
-        return now.empty() || question(gbk_title, now, id);
+        return now.empty() || question(gbk_title, now, id, keeps);
     }
-    // A question with yes, no and cancel buttons (the save-before-closing question).
+    // A question with yes, no and cancel buttons (the save-before-closing question): yes saves
+    // and is the default, Escape cancels, and No, which lets the changes go, is never given by a
+    // plain typed letter.
     virtual Choice yes_no_cancel(std::string_view gbk_title, std::string_view gbk_text) = 0;
     // `filter` in the form "数据文件 (*.dat);;所有文件 (*)" (GBK). Nothing when cancelled.
     virtual std::optional<std::string> open_file(std::string_view gbk_title, std::string_view start_folder,
@@ -61,6 +70,7 @@ class ScriptedModalUi : public ModalUi {
         std::string title;  // GBK (UTF-8 for "message_utf8")
         std::string text;   // GBK: the message or question, or the filter (UTF-8 for "message_utf8")
         std::string id;     // a question's id (empty when it has none)
+        Keeps keeps = Keeps::Either;  // a yes/no question: the answer that keeps the work
         std::vector<std::string> shown;  // a live question: each text it showed, in order (GBK)
     };
 
@@ -77,11 +87,12 @@ class ScriptedModalUi : public ModalUi {
 
     void message(std::string_view gbk_title, std::string_view gbk_text, Icon icon) override;
     void message_utf8(std::string_view title, std::string_view text, Icon icon) override;
-    bool question(std::string_view gbk_title, std::string_view gbk_text, std::string_view id = {}) override;
+    bool question(std::string_view gbk_title, std::string_view gbk_text, std::string_view id = {},
+                  Keeps keeps = Keeps::Either) override;
     // Shows the text, runs while_open (once), shows the text again when it changed, and takes the
     // next yes/no answer through question; a text gone empty closes it as yes without an answer.
     bool live_question(std::string_view gbk_title, const std::function<std::string()>& text,
-                       std::string_view id = {}) override;
+                       std::string_view id = {}, Keeps keeps = Keeps::Either) override;
     Choice yes_no_cancel(std::string_view gbk_title, std::string_view gbk_text) override;
     std::optional<std::string> open_file(std::string_view gbk_title, std::string_view start_folder,
                                          std::string_view gbk_filter) override;
@@ -97,7 +108,7 @@ class ScriptedModalUi : public ModalUi {
         Choice choice = Choice::Cancel;  // ThreeWay: the answer
     };
     Answer take(const char* kind, std::string_view title, std::string_view text, Answer::Kind expected,
-                std::string_view id = {});
+                std::string_view id = {}, Keeps keeps = Keeps::Either);
     std::optional<std::string> path_answer(const char* kind, std::string_view title, std::string_view text);
 
     std::deque<Answer> script_;

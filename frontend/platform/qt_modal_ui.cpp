@@ -1,11 +1,14 @@
 #include "frontend/platform/qt_modal_ui.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 
@@ -31,6 +34,44 @@ void note_utf8(const char* what, std::string_view title, std::string_view text) 
 
 void note(const char* what, std::string_view gbk_title, std::string_view gbk_text) {
     note_utf8(what, gbk_to_utf8(gbk_title), gbk_to_utf8(gbk_text));
+}
+
+// Eats a plain key press (no Alt, Ctrl or Meta) that would press `button` through the letter of
+// its access key, as a message box does with any letter typed into it: a letter meant for another
+// window never gives that answer. Alt with the letter still does.
+class PlainAccessKeyGuard : public QObject {
+  public:
+    PlainAccessKeyGuard(QAbstractButton* button, QObject* parent) : QObject(parent), button_(button) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) return false;
+        const QKeySequence access = button_->shortcut();
+        return !access.isEmpty() && k->key() == static_cast<int>(access[0].key());
+    }
+
+  private:
+    QAbstractButton* button_;
+};
+
+// The rule of every question that can lose work: `keeps` is the default button (Return, Space),
+// `escape` is Escape's (an answer that keeps the work as well), and `loses` is never pressed by a
+// plain typed letter.
+void guard_work(QMessageBox& box, QAbstractButton* keeps, QAbstractButton* escape, QAbstractButton* loses) {
+    box.setDefaultButton(qobject_cast<QPushButton*>(keeps));
+    box.setEscapeButton(escape);
+    box.installEventFilter(new PlainAccessKeyGuard(loses, &box));
+}
+
+// A yes/no box after ModalUi::Keeps; Either leaves Qt's own choice (default yes, Escape no).
+void guard_yes_no(QMessageBox& box, ModalUi::Keeps keeps) {
+    if (keeps == ModalUi::Keeps::Either) return;
+    QAbstractButton* yes = box.button(QMessageBox::Yes);
+    QAbstractButton* no = box.button(QMessageBox::No);
+    if (keeps == ModalUi::Keeps::Yes)
+        guard_work(box, yes, yes, no);
+    else
+        guard_work(box, no, no, yes);
 }
 
 }  // namespace
@@ -104,23 +145,27 @@ int QtModalUi::run(QMessageBox& box) const {
     return box.result();
 }
 
-bool QtModalUi::question(std::string_view gbk_title, std::string_view gbk_text, std::string_view id) {
+bool QtModalUi::question(std::string_view gbk_title, std::string_view gbk_text, std::string_view id,
+                         Keeps keeps) {
     if (screenless_platform()) {
-        const std::string what = id.empty() ? std::string("question answered no (no screen):")
-                                            : "question " + std::string(id) + " answered no (no screen):";
+        const bool yes = keeps == Keeps::Yes;
+        const std::string answered = yes ? " answered yes (no screen):" : " answered no (no screen):";
+        const std::string what = id.empty() ? "question" + answered : "question " + std::string(id) + answered;
         note(what.c_str(), gbk_title, gbk_text);
-        return false;
+        return yes;
     }
     QMessageBox box(QMessageBox::Question, q(gbk_title), q(gbk_text), QMessageBox::Yes | QMessageBox::No, parent_);
+    guard_yes_no(box, keeps);
     return run(box) == QMessageBox::Yes;
 }
 
 bool QtModalUi::live_question(std::string_view gbk_title, const std::function<std::string()>& text,
-                              std::string_view id) {
-    if (screenless_platform()) return ModalUi::live_question(gbk_title, text, id);
+                              std::string_view id, Keeps keeps) {
+    if (screenless_platform()) return ModalUi::live_question(gbk_title, text, id, keeps);
     std::string shown = text();
     if (shown.empty()) return true;
     QMessageBox box(QMessageBox::Question, q(gbk_title), q(shown), QMessageBox::Yes | QMessageBox::No, parent_);
+    guard_yes_no(box, keeps);
     QTimer follow;
     QObject::connect(&follow, &QTimer::timeout, &box, [&] {
         std::string now = text();
@@ -140,8 +185,10 @@ ModalUi::Choice QtModalUi::yes_no_cancel(std::string_view gbk_title, std::string
         note("question answered cancel (no screen):", gbk_title, gbk_text);
         return Choice::Cancel;
     }
-    switch (QMessageBox::question(parent_, q(gbk_title), q(gbk_text),
-                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    QMessageBox box(QMessageBox::Question, q(gbk_title), q(gbk_text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent_);
+    guard_work(box, box.button(QMessageBox::Yes), box.button(QMessageBox::Cancel), box.button(QMessageBox::No));
+    switch (run(box)) {
     case QMessageBox::Yes: return Choice::Yes;
     case QMessageBox::No: return Choice::No;
     default: return Choice::Cancel;

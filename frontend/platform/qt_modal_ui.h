@@ -1,7 +1,8 @@
 // The ModalUi of the desktop: Qt message boxes and file dialogs over a parent window.
 // On a platform without a screen (QT_QPA_PLATFORM=offscreen) no dialog is opened, since nobody
-// could answer it: a message is printed on standard error, a question is answered no (the note
-// names its id) and a file or folder dialog is cancelled, each noted on standard error.
+// could answer it: a message is printed on standard error, a question is answered with the
+// answer that keeps the work, else no (the note names its id), and a file or folder dialog is
+// cancelled, each noted on standard error.
 #pragma once
 
 #include "frontend/platform/modal_ui.h"
@@ -21,10 +22,11 @@ class QtModalUi : public ModalUi {
 
     void message(std::string_view gbk_title, std::string_view gbk_text, Icon icon) override;
     void message_utf8(std::string_view title, std::string_view text, Icon icon) override;
-    bool question(std::string_view gbk_title, std::string_view gbk_text, std::string_view id = {}) override;
+    bool question(std::string_view gbk_title, std::string_view gbk_text, std::string_view id = {},
+                  Keeps keeps = Keeps::Either) override;
     // A message box whose text is asked for again every refresh period while it is open.
     bool live_question(std::string_view gbk_title, const std::function<std::string()>& text,
-                       std::string_view id = {}) override;
+                       std::string_view id = {}, Keeps keeps = Keeps::Either) override;
     // Without a screen the answer is cancel, which keeps whatever the question was about.
     Choice yes_no_cancel(std::string_view gbk_title, std::string_view gbk_text) override;
     std::optional<std::string> open_file(std::string_view gbk_title, std::string_view start_folder,

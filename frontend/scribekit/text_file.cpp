@@ -9,10 +9,16 @@
 #include <limits>
 
 #include "common/gbk.h"
+#include "common/path_pth.h"
 
 namespace varl::scribekit {
 
 namespace {
+
+// The line of a failed save's message that says why (GBK).
+std::string WriteFailureLine(const FileWriteError& e) {
+    return gbk("原因: " + write_failure_reason(e.error_number()) + "\n");
+}
 
 std::string with_path(std::string_view fmt, std::string_view path) {
     std::string out(fmt);
@@ -53,6 +59,7 @@ std::string FormatOutputLine(std::string_view fmt, std::string_view pathGbk) { r
 std::string ReadErrorMessage(std::string_view pathGbk) { return with_path(gbk("读取文件%s时发生错误!\n"), pathGbk); }
 std::string SaveOutputLine(std::string_view pathGbk) { return FormatOutputLine(gbk("存储文件:<%s>\n"), pathGbk); }
 std::string SaveErrorMessage(std::string_view pathGbk) { return with_path(gbk("存储文件%s时发生错误!\n"), pathGbk); }
+
 
 LineEnds DetectLineEnds(std::string_view bytes) {
     const std::size_t lf = bytes.find('\n');
@@ -109,22 +116,13 @@ bool SaveTextFile(std::string_view pathGbk, const CStringEx& text, std::string& 
         if (text.GetAt(i) == '\n' && ends == LineEnds::CrLf) bytes += '\r';
         bytes += text.GetAt(i);
     }
-    const std::string temp = *pathUtf8 + ".saving";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, *pathUtf8, ec);
-    if (ec) {
-        std::remove(temp.c_str());
+    try {
+        write_file_atomically(*pathUtf8, bytes);
+    } catch (const FileWriteError& e) {
+        message += WriteFailureLine(e);
+        return false;
+    } catch (const std::runtime_error&) {
+        message += gbk("原因: 不是普通文件\n");
         return false;
     }
     message.clear();

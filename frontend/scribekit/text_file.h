@@ -58,7 +58,8 @@ bool ReadTextFile(std::string_view pathGbk, TextReader reader, CLineText& text, 
 
 // Writes the text (without the terminating NUL it has in memory) with each line feed written as
 // `ends` says. The file is written beside its place and renamed over it, so a failed save leaves
-// the old file whole. Returns false with `message` set on failure.
+// the old file whole; an existing file keeps its mode. Returns false with `message` set on
+// failure: the save error and a line with its reason.
 bool SaveTextFile(std::string_view pathGbk, const CStringEx& text, std::string& message,
                   LineEnds ends = LineEnds::CrLf);
 

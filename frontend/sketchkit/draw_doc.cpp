@@ -1,11 +1,13 @@
 #include "frontend/sketchkit/draw_doc.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
 #include "common/gbk.h"
 #include "common/graph_file.h"
+#include "common/path_pth.h"
 #include "frontend/framework/status.h"
 #include "frontend/platform/face_metrics.h"
 #include "frontend/sketchkit/graph_view.h"
@@ -135,7 +137,8 @@ bool CDrawDoc::write_file(const std::string& path, std::string& error) {
     BarProgress bar(services_.status, "正在存入文件...", 40);
     shapes_->ApplyFontScale();
     if (shapes_->SaveFile(path, bar) != 0) {
-        error = gbk("写入文件") + gbk_or_unchanged(path) + gbk("时发生错误!\n");
+        const int why = errno;
+        error = gbk("写入文件") + gbk_or_unchanged(path) + gbk("时发生错误!\n原因: " + write_failure_reason(why) + "\n");
         return false;
     }
     return true;

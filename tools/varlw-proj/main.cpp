@@ -52,7 +52,7 @@ class TerminalHost : public ProjectHost {
     std::optional<Answer> answer;
     bool unanswered = false;
 
-    Answer ask(const std::string& question, bool) override {
+    Answer ask(const std::string& question, bool, Answer) override {
         if (answer) return *answer;
         std::fprintf(stderr, "varlw-proj: %s\nvarlw-proj: answer with --answer yes or --answer no\n",
                      gbk_to_utf8(question).c_str());

@@ -66,7 +66,9 @@ TEST(SectionGroupDialog, ListsMoveAndOkWaitsForAChoice) {
     QTest::mouseClick(child<QPushButton>(d, "ok"), Qt::LeftButton);
     EXPECT_TRUE(d.isVisible());
     EXPECT_NE(d.result(), QDialog::Accepted);
-    EXPECT_TRUE(child<QLabel>(d, "validation")->text().contains("ef.groups"));
+    // In the dialog's words: the answer file's key is for the answer file's side alone.
+    EXPECT_TRUE(child<QLabel>(d, "validation")->text().contains(QString::fromUtf8("请至少选择一个欲绘图的验算截面组")));
+    EXPECT_FALSE(child<QLabel>(d, "validation")->text().contains("ef.groups"));
     EXPECT_EQ(texts(left), (QStringList{"1", "5", "3", "2", "4"}));
     EXPECT_FALSE(child<QCheckBox>(d, "values")->isChecked());
 

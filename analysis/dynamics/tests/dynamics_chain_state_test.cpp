@@ -150,9 +150,9 @@ TEST(DynamicsChainState, AfterAModalAnalysisThatDidNotCompleteTheSeismicResponse
                              {"ended by SIGTERM at its first write into ModalLoadFile",
                               {"TERM", "write", "TEMP/3-2.008", 1}, false},
                              {"killed recording its completion", {"KILL", "rename", "", 2}, true},
-                             // The limit's signal ends the process as SIGKILL does.
+                             // The limit's signal cleans up as a stop signal does.
                              {"ended by a file-size limit at its first write into ModalLoadFile",
-                              {"XFSZ", "write", "TEMP/3-2.008", 1}, true},
+                              {"XFSZ", "write", "TEMP/3-2.008", 1}, false},
                          });
 }
 

@@ -271,9 +271,15 @@ TEST(Chapter9Stages, ContinuityWarnings) {
         ChapterRun run(simple_stages({{0, 10}, {c.second_start, 20}}));
         set_model(run.state, 2, {5});
         ASSERT_TRUE(run.read([&](RunState& r) { read_chapter9_stages(r, {}); })) << c.second_start;
-        EXPECT_EQ(test::has_line(run.report_lines(), " ???警告: 下列两阶段的时间不连续或重叠:   1   2"),
-                  c.warned)
-            << c.second_start;
+        // The warning names the lines of the two stages' rows (clean lines 4 and 6 here).
+        std::string warning;
+        for (const std::string& l : run.report_lines())
+            if (l.rfind(" ???警告: 下列两阶段的时间不连续或重叠:   1   2", 0) == 0) warning = l;
+        EXPECT_EQ(!warning.empty(), c.warned) << c.second_start;
+        if (c.warned) {
+            EXPECT_NE(warning.find("第1阶段终止于10.000(数据文件第4行)"), std::string::npos) << warning;
+            EXPECT_NE(warning.find("(数据文件第6行)"), std::string::npos) << warning;
+        }
         EXPECT_EQ(run.state.warning_flag, c.warned ? 1 : 0) << c.second_start;
     }
 }
@@ -295,10 +301,6 @@ TEST(Chapter9Stages, StageTimeErrorsEndTheRunAfterTheNote) {
          {11},
          {{0, 10}, {12, 20}},
          {" xxx错误! 单元   1 的安装时间处于第  1 阶段的终止时间和", "      第  2 阶段的开始时间之间"}},
-        {"stage start not before its end",
-         {5},
-         {{0, 10}, {20, 20}},
-         {" xxx错误! 该阶段开始时间大于或等于终止时间:   2       20.00       20.00"}},
     };
     for (const Case& c : cases) {
         ChapterRun run(simple_stages(c.times));
@@ -375,6 +377,17 @@ TEST(Chapter9Stages, FatalChecksOfRowsAndLoads) {
          " xxx错误! 第1阶段的第1个单元荷载的单元号IELEM=2不在1至1之间"},
         {"load number beyond NELOD", head + "1 0 30 0\n1\n3 1 1 5 0\nover\n",
          " xxx错误! 数值超限,变量 i=   3,其值不应小于   1,也不应大于   1, 值为3(数据文件第6行)"},
+        // A stage whose start is not before its end stops at its row (the end row of a generated
+        // stage), before the stages after it are read.
+        {"stage start equal to its end", head + "1 0 10 0\n0\n2 20 20 0\n0\n3 20 30 0\n0\nover\n",
+         " xxx错误! 施工阶段2的开始时间SDATE=20.000大于或等于终止时间EDATE=20.000(开始时间应小于终止时间; "
+         "两者是否填反?)(数据文件第6行)"},
+        {"stage start after its end", head + "1 0 10 0\n0\n2 30 20 0\n0\n3 20 30 0\n0\nover\n",
+         " xxx错误! 施工阶段2的开始时间SDATE=30.000大于或等于终止时间EDATE=20.000(开始时间应小于终止时间; "
+         "两者是否填反?)(数据文件第6行)"},
+        {"generated stage without duration", head + "1 0 10 1\n3 20 20\n0\nover\n",
+         " xxx错误! 施工阶段3的开始时间SDATE=20.000大于或等于终止时间EDATE=20.000(开始时间应小于终止时间; "
+         "两者是否填反?)(数据文件第5行)"},
         {"NOOUT above 300", "over\n0 0\n301\n",
          " xxx错误! 输出预应力损失的阶段数NOOUT=301太多,不应大于300(数据文件第3行)"},
     };

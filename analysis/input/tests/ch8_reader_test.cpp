@@ -4,6 +4,7 @@
 // report against lines written by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -143,8 +144,8 @@ TEST(Chapter8, SegmentsOfModelFileAndSketchDataFile) {
         "-1 2\n1 2\nover\n0 1 0\n10 2 0\n2\nover\n"
         "1 1 2 4 30002 6 1\n2 1 1 5 5 8 -1\nover\n"
         "1 -3 0.5 -2 0.5 0.25\n2 1 -0.5 2 -0.5 0\nover\n"
-        "2 1 2 3 4 5 6 7 8 9 10 11 12\n"
-        "1 0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8 0.9 1.0 1.1 1.2\n");
+        "2 1 0.003 3 4 5 6 7 8 9 10 11 12\n"
+        "1 0.1 0.002 0.3 0.4 0.5 0.6 0.7 0.8 0.9 1.0 1.1 1.2\n");
     plain_deck(r.state);
     ASSERT_TRUE(r.read()) << r.stop.message;
     EXPECT_EQ(r.handoff.tendon_flag, 1);
@@ -160,10 +161,12 @@ TEST(Chapter8, SegmentsOfModelFileAndSketchDataFile) {
     for (int i = 0; i < 14; ++i) EXPECT_EQ(as_int(w[11 + i]), groups[i]) << "group word " << i;
     const float places[10] = {-3, 0.5f, -2, 0.5f, 0.25f, 1, -0.5f, 2, -0.5f, 0};
     for (int i = 0; i < 10; ++i) EXPECT_EQ(as_real(w[25 + i]), places[i]) << "placement word " << i;
-    // Materials by number; Ey, sigma_k, Ryj and both Ry values (3, 4, 9, 10, 11) times 1000.
+    // Materials by number; Ey, sigma_k, Ryj and both Ry values (3, 4, 9, 10, 11) times 1000; the
+    // strand areas (value 2) within what the chain computes with.
     for (int m = 1; m <= 2; ++m) {
         for (int j = 1; j <= 12; ++j) {
-            const float entered = m == 1 ? 0.1f * j : static_cast<float>(j);
+            float entered = m == 1 ? 0.1f * j : static_cast<float>(j);
+            if (j == 2) entered = m == 1 ? 0.002f : 0.003f;
             const bool kpa = j == 3 || j == 4 || j == 9 || j == 10 || j == 11;
             EXPECT_FLOAT_EQ(as_real(w[35 + 12 * (m - 1) + (j - 1)]), kpa ? entered * 1000 : entered)
                 << "material " << m << " value " << j;
@@ -191,7 +194,7 @@ TEST(Chapter8, SegmentsOfModelFileAndSketchDataFile) {
     EXPECT_TRUE(has_line(lines, "    1       -3.000        0.500       -2.000        0.500        0.250"));
     // Material 1 as entered: I3 6E12.4 / 3X 6E12.4.
     EXPECT_TRUE(
-        has_line(lines, "  1  0.1000E+00  0.2000E+00  0.3000E+00  0.4000E+00  0.5000E+00  0.6000E+00"));
+        has_line(lines, "  1  0.1000E+00  0.2000E-02  0.3000E+00  0.4000E+00  0.5000E+00  0.6000E+00"));
     EXPECT_TRUE(
         has_line(lines, "     0.7000E+00  0.8000E+00  0.9000E+00  0.1000E+01  0.1100E+01  0.1200E+01"));
     EXPECT_TRUE(has_line(lines, "  ISTLM,ATUBE,ASTEL,Ey,σk,RLEX,μ,k,ΔL,Ryj,Ry,Ry\",IFSTRAND"));
@@ -234,9 +237,9 @@ TEST(Chapter8, GuidePointWarnings) {
         plain_deck(r.state);
         ASSERT_TRUE(r.read()) << r.stop.message;
         const std::vector<std::string> lines = r.report_lines();
-        EXPECT_TRUE(has_line(lines, "\" ???警告: 几何类型1的导线点2所对应的曲线半径符号可能反了,"));
-        EXPECT_TRUE(has_line(lines, "       \"原R= -50.0000     程序已将其更正. "));
-        EXPECT_TRUE(has_line(lines, "       \"另一种可能是该导线点坐标有误. 请仔细核对确认"));
+        EXPECT_TRUE(has_line(lines, " ???警告: 几何类型1的导线点2所对应的曲线半径符号可能反了,"));
+        EXPECT_TRUE(has_line(lines, "       原R= -50.0000     程序已将其更正. "));
+        EXPECT_TRUE(has_line(lines, "       另一种可能是该导线点坐标有误. 请仔细核对确认"));
         EXPECT_EQ(r.state.warning_flag, 1);
         const std::vector<std::uint32_t> w = r.words();
         EXPECT_NEAR(as_real(w[3 + 1 + 3 + 2]), 50, 1e-4);  // the arc's radius, now positive
@@ -284,15 +287,15 @@ TEST(Chapter8, FatalDataErrors) {
         {"material type out of range", "1 1\n1 2\nover\n0 0 0\n10 0 0\nover\n1\nover\n1 1 2 1 1 1 1\nover\n",
          "错误! 该值超限(不应小于1或大于1)"},
         {"group not given", "1 1\n1 2\nover\n0 0 0\n10 0 0\nover\n2\nover\n1 1 1 1 1 1 1\nover\n",
-         "\" xxx错误! 编号为   2的钢筋张拉信息没有输入"},
+         " xxx错误! 编号为   2的钢筋张拉信息没有输入"},
         {"tensioned in the service stage",
          "1 1\n1 2\nover\n0 0 0\n10 0 0\nover\n1\nover\n1 1 1 1 10005 1 1\nover\n",
-         "\" xxx错误! 编号为   1的钢筋张拉阶段大于或等于运营阶段号"},
+         " xxx错误! 编号为   1的钢筋张拉阶段大于或等于运营阶段号"},
         {"type of one point", "1 1\n1 1\nover\n0 0 0\nover\n1\nover\n1 1 1 1 1 1 1\nover\n",
          "编号为   1的钢筋所用几何类型1只有1个转折点, 至少应有2个"},
         {"placement not given",
          "1 1\n1 2\nover\n0 0 0\n10 0 0\n" + ok_group + "over\nover\nover\n" + kMaterial,
-         "\" xxx错误! 编号为   1的钢筋局部坐标方位没有输入"},
+         " xxx错误! 编号为   1的钢筋局部坐标方位没有输入"},
         {"placement points coincide", "1 1\n1 2\nover\n0 0 0\n10 0 0\n" + ok_group + "1 3 0 3 0 0\nover\n",
          "(钢筋编号1, 几何类型1, 转折点1)"},
         {"material number out of range",
@@ -310,6 +313,47 @@ TEST(Chapter8, FatalDataErrors) {
         EXPECT_EQ(r.stop.exit_code, 1) << c.what;
         EXPECT_FALSE(r.stop.post_done) << c.what;
         EXPECT_TRUE(has_text(r.report_lines(), c.message)) << c.what;
+    }
+}
+
+// The chapter's messages begin with their blank and their mark (" xxx错误!", " ???警告:") or their
+// indent, never with a double quote: the warning of a guide point's radius sign, two guide points
+// in one place past the first leg, and the groups never given their tensioning or placement.
+TEST(Chapter8, NoMessageOpensWithADoubleQuote) {
+    const std::string ok_group = "over\n1\nover\n1 1 1 1 1 1 1\nover\n";
+    const std::string ok_place = "1 -10 0 -9 0 0\nover\n";
+    const std::string tail = ok_group + ok_place + kMaterial;
+    struct Case {
+        const char* what;
+        std::string data;
+        bool completes;
+        const char* message;  // the message line, as it begins
+    };
+    const std::vector<Case> cases = {
+        {"radius of the wrong sign", "1 1\n1 2003\nover\n0 0 0\n10 1 -50\n20 0 0\n" + tail, true,
+         " ???警告: 几何类型1的导线点2所对应的曲线半径符号可能反了,"},
+        {"guide points 2 and 3 in one place", "1 1\n1 2003\nover\n0 0 0\n10 1 0\n10 1 0\n" + tail, false,
+         " xxx错误! 几何类型1的导线点2--3间距为零"},
+        {"group not given", "1 1\n1 2\nover\n0 0 0\n10 0 0\nover\n2\nover\n1 1 1 1 1 1 1\nover\n", false,
+         " xxx错误! 编号为   2的钢筋张拉信息没有输入"},
+        {"tensioned in the service stage",
+         "1 1\n1 2\nover\n0 0 0\n10 0 0\nover\n1\nover\n1 1 1 1 10005 1 1\nover\n", false,
+         " xxx错误! 编号为   1的钢筋张拉阶段大于或等于运营阶段号"},
+        {"placement not given", "1 1\n1 2\nover\n0 0 0\n10 0 0\n" + ok_group + "over\nover\nover\n" + kMaterial,
+         false, " xxx错误! 编号为   1的钢筋局部坐标方位没有输入"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ch8Run r(c.data);
+        plain_deck(r.state);
+        EXPECT_EQ(r.read(), c.completes) << r.stop.message;
+        const std::vector<std::string> lines = r.report_lines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return l.rfind(c.message, 0) == 0; }));
+        for (const std::string& l : lines) {
+            const std::size_t first = l.find_first_not_of(' ');
+            EXPECT_FALSE(first != std::string::npos && l[first] == '"') << l;
+        }
     }
 }
 

@@ -27,7 +27,10 @@ namespace fs = std::filesystem;
 
 // Words of the readers' messages that name no value of the data file.
 const std::set<std::string> kNotVariables = {"ERROR", "Error", "Enter", "Press", "GBK", "MPa", "kN",
-                                             "ModelFile", "VARL", "XXX", "m2", "m3"};
+                                             "ModelFile", "VARL", "XXX", "m2", "m3",
+                                             // units, codes and grades of the range table's texts
+                                             "GPa", "kPa", "Pa", "cm2", "mm2", "JTG", "JTJ", "C15", "C80",
+                                             "HPB235", "HRB335", "HRB400", "Poisson"};
 
 // The contents of the string literals of a C++ source, its #include lines left out; an escape
 // sequence ends the identifier before it (so that "\tNFREQ" gives NFREQ).

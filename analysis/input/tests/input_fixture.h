@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -32,6 +33,15 @@ namespace varl::test {
 namespace fs = std::filesystem;
 
 using namespace varl::testing;
+
+// The data-file lines a message of varl-in names ("数据文件第<n>行").
+inline std::vector<long> named_lines(const std::string& message) {
+    std::vector<long> out;
+    const std::regex re("数据文件第([0-9]+)行");
+    for (auto it = std::sregex_iterator(message.begin(), message.end(), re); it != std::sregex_iterator(); ++it)
+        out.push_back(std::stol((*it)[1]));
+    return out;
+}
 
 // ---- reading in-process ------------------------------------------------------------------------
 
@@ -134,6 +144,15 @@ class InProcessRun {
     };
     std::vector<Added> added_;
 };
+
+// The data-file lines a message names ("数据文件第<n>行").
+inline std::vector<long> named_data_lines(const std::string& message) {
+    std::vector<long> out;
+    const std::regex re("数据文件第([0-9]+)行");
+    for (auto it = std::sregex_iterator(message.begin(), message.end(), re); it != std::sregex_iterator(); ++it)
+        out.push_back(std::stol((*it)[1]));
+    return out;
+}
 
 }  // namespace varl::test
 

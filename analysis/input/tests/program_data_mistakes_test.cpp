@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <regex>
 
 #include "analysis/input/tests/input_fixture.h"
 
@@ -36,15 +35,6 @@ std::string edited(const std::string& text, long line, const std::string& from, 
     }
     std::string out;
     for (const std::string& s : lines) out += s + "\n";
-    return out;
-}
-
-// The data-file lines a message names ("数据文件第<n>行").
-std::vector<long> named_lines(const std::string& message) {
-    std::vector<long> out;
-    const std::regex re("数据文件第([0-9]+)行");
-    for (auto it = std::sregex_iterator(message.begin(), message.end(), re); it != std::sregex_iterator(); ++it)
-        out.push_back(std::stol((*it)[1]));
     return out;
 }
 
@@ -118,7 +108,7 @@ TEST(DataMistakes, VarlInRefusesOrWarnsNamingTheEditedLineInChinese) {
         ASSERT_FALSE(message.empty()) << m.says;
         // The message names the edited line, or the line before when the line was removed (a
         // range message names it on standard error, the report showing the row with a caret).
-        const std::vector<long> lines = named_lines(m.outcome == Outcome::Refused ? message + r.err : message);
+        const std::vector<long> lines = named_data_lines(m.outcome == Outcome::Refused ? message + r.err : message);
         const bool named = std::any_of(lines.begin(), lines.end(), [&](long n) { return std::labs(n - m.line) <= 1; });
         EXPECT_TRUE(named) << message;
     }
@@ -145,16 +135,25 @@ std::string template_text(const char* file) {
     return read_file(fs::path(VARL_SOURCE_DIR) / "data/example/src" / file);
 }
 
+// Runs varl-in in the project `p` on the template `file` with `edits` typed into it.
+RunResult run_on_edited_template(const TempProject& p, const char* file, const std::vector<Edit>& edits) {
+    std::string text = template_text(file);
+    EXPECT_FALSE(text.empty()) << file;
+    for (const Edit& e : edits) text = edited(text, e.line, e.from, e.to);
+    p.write_data(text);
+    return p.run(bin_program("varl-in"));
+}
+
 // Mistakes that the chain cannot mean or that are unusual, each typed into a template: each is
 // refused (exit code 1) or warned about (exit code 0) by varl-in in Chinese, in a report line that
 // names the edited line of the data file.
 const std::vector<TemplateMistake>& template_mistakes() {
     static const std::vector<TemplateMistake> kList = {
-        {"a node row typed twice", "template.003.utf8", {{170, "61   50.0", "62   130.0"}}, Outcome::Warned,
+        {"a node row typed twice", "template.003.utf8", {{170, "61   50.0", "62   50.0"}}, Outcome::Warned,
          "表中编号为62的行在数据文件第170行和第171行两次给出", 170},
-        {"a node row never given", "template.003.utf8", {{170, "61   50.0", "62   130.0"}}, Outcome::Warned,
+        {"a node row never given", "template.003.utf8", {{170, "61   50.0", "62   50.0"}}, Outcome::Warned,
          "编号为61的行既未输入也未自动生成", 171},
-        {"E in kPa", "template.003.utf8", {{38, "34500 ", "34500000 "}}, Outcome::Refused, "弹性模量应以MPa计", 38},
+        {"E in kPa", "template.003.utf8", {{38, "34500 ", "34500000 "}}, Outcome::Warned, "请检查E是否以千帕输入", 38},
         {"E and the unit weight exchanged", "template.003.utf8",
          {{38, "34500    0.2     1.0E-5      26.0", "26       0.2     1.0E-5      34500"}}, Outcome::Refused,
          "请检查E与γ是否填反", 38},
@@ -164,13 +163,13 @@ const std::vector<TemplateMistake>& template_mistakes() {
          "设防烈度 LD=6", 571},
         {"NFREQ 0", "template.003.utf8", {{569, "15", "0"}}, Outcome::Refused, "振型数 NFREQ=0", 569},
         {"NFREQ 31", "template.003.utf8", {{569, "15", "31"}}, Outcome::Refused, "振型数 NFREQ=31", 569},
-        {"a creep loading age of 0", "template.003.utf8", {{300, "5.0", "0.0"}}, Outcome::Refused, "加载龄期To=0", 300},
+        {"a creep loading age of 0", "template.003.utf8", {{300, "5.0", "0.0"}}, Outcome::Warned, "加载龄期To=0", 300},
         {"a uniform change of 68 degrees", "template.003.utf8", {{533, "20.0   -20.0", "68.0   -20.0"}}, Outcome::Warned,
          "均匀温度变化68", 533},
         {"a gradient of 57 degrees", "template.003.utf8", {{535, "14.0", "57.0"}}, Outcome::Warned,
          "非均匀温度 rT1=57", 535},
-        {"the uniform fall entered positive", "template.003.utf8", {{533, "-20.0", "20.0"}}, Outcome::Refused,
-         "应填负值", 533},
+        {"the uniform fall entered positive", "template.003.utf8", {{533, "-20.0", "20.0"}}, Outcome::Warned,
+         "同号", 533},
         {"a live-load code 5", "template.003.utf8", {{556, "15   5", "5    5"}}, Outcome::Refused, "LVLDTP=5", 556},
         {"a live-load code 17", "template.003.utf8", {{556, "15   5", "17   5"}}, Outcome::Refused, "LVLDTP=17", 556},
         {"deck nodes numbered against Z", "template.003.utf8",
@@ -197,6 +196,15 @@ const std::vector<TemplateMistake>& template_mistakes() {
          Outcome::Refused, "施工阶段1没有单元", 406},
         {"a stage whose start and end are swapped", "template.003.utf8", {{409, " 2    20.0   30.0", " 2    30.0   20.0"}},
          Outcome::Refused, "开始时间SDATE=30", 409},
+        {"a stage whose start equals its end", "template.003.utf8", {{409, " 2    20.0   30.0", " 2    30.0   30.0"}},
+         Outcome::Refused, "大于或等于终止时间EDATE=30", 409},
+        {"two overlapping stages", "template.003.utf8", {{409, " 2    20.0", " 2    19.0"}}, Outcome::Warned,
+         "不连续或重叠", 409},
+        {"a curvature radius below half its element's chord", "template.004.utf8", {{54, "200.0", "1.0"}},
+         Outcome::Refused, "不能构成圆弧", 54},
+        // The end line after table 4.1 left out: tables 4.2 and 4.3 read the rows of the tables after
+        // them, and the stop comes in table 4.3.
+        {"no end line after table 4.1", "template.001.utf8", {{59, "", ""}}, Outcome::Refused, "缺少表结束行over", 58},
         // Chapter 7 left out: its place is taken by chapter 8's first line (line 300 once the
         // four lines are gone).
         {"chapter 7 left out", "template.003.utf8", {{301, "", ""}, {300, "", ""}, {299, "", ""}, {298, "", ""}},
@@ -208,12 +216,8 @@ const std::vector<TemplateMistake>& template_mistakes() {
 TEST(DataMistakes, MistakesTypedIntoTemplatesAreToldInChineseAtTheirLines) {
     for (const TemplateMistake& m : template_mistakes()) {
         SCOPED_TRACE(m.name);
-        std::string text = template_text(m.file);
-        ASSERT_FALSE(text.empty());
-        for (const Edit& e : m.edits) text = edited(text, e.line, e.from, e.to);
         TempProject p;
-        p.write_data(text);
-        const RunResult r = p.run(bin_program("varl-in"));
+        const RunResult r = run_on_edited_template(p, m.file, m.edits);
         EXPECT_EQ(r.exit_code, m.outcome == Outcome::Refused ? 1 : 0) << r.err;
         const std::vector<std::string> report = p.report_lines_utf8();
         std::string message;
@@ -225,11 +229,78 @@ TEST(DataMistakes, MistakesTypedIntoTemplatesAreToldInChineseAtTheirLines) {
         }
         // An error line, or a warning line (a refusal may follow a warning that names the line).
         EXPECT_TRUE(message.find("错误") != std::string::npos || message.find("???警告:") != std::string::npos) << message;
-        const std::vector<long> lines = named_lines(message);
+        const std::vector<long> lines = named_data_lines(message);
         const bool named = std::any_of(lines.begin(), lines.end(), [&](long n) { return std::labs(n - m.named) <= 1; });
         EXPECT_TRUE(named) << message;
         if (m.outcome == Outcome::Refused) {
             EXPECT_TRUE(fs::is_empty(p.dir() / "TEMP"));
+        }
+    }
+}
+
+// Data the reference allows, typed into the templates: varl-in takes each (exit code 0). A value
+// that is unusual but computable is warned about in a line that names the edited line; an order of
+// rows a table may have, and a value that is not used, get no warning at all (the templates give
+// none).
+struct AllowedData {
+    const char* name;
+    const char* file;
+    std::vector<Edit> edits;
+    const char* says;  // a part of the warning, or nullptr for none
+    long named;        // the data line the warning names
+};
+
+TEST(DataMistakes, DataTheReferenceAllowsAreTakenWithTheirWarningsAtTheirLines) {
+    const std::vector<AllowedData> cases = {
+        {"a rigid arm with E = 3.0E6 MPa and strengths", "template.003.utf8",
+         {{46, "  300000   0.2     1.0E-5      0.0          0.0       0.0",
+           "  3.0E6    0.2     1.0E-5      0.0          22.4      1.83"}},
+         "若为刚臂, Ra1与Rl1应填0", 46},
+        {"a concrete modulus in kPa", "template.001.utf8", {{22, "34500 ", "34500000 "}}, "请检查E是否以千帕输入", 22},
+        {"a concrete modulus in GPa", "template.002.utf8", {{27, "34500 ", "34.5 "}}, "小于1000.0MPa", 27},
+        {"two uniform rises", "template.003.utf8", {{533, "20.0   -20.0", "20.0   10.0"}}, "sT1=20.000, sT2=10.000 同号", 533},
+        {"two uniform falls", "template.004.utf8", {{209, "20.0   -20.0", "-10.0   -20.0"}}, "sT1=-10.000, sT2=-20.000 同号",
+         209},
+        {"a loading age of 0 with creep", "template.002.utf8", {{142, "7.0", "0.0"}}, "加载龄期To=0", 142},
+        {"a loading age of 0 with creep and shrinkage off", "template.001.utf8",
+         {{116, " 5   1", " 0   0"}, {118, "7.0", "0.0"}}, nullptr, 0},
+        {"two runs sharing their joint row", "template.001.utf8",
+         {{56, " 2    0.4     1", " 2    0.4     1\n 12   15.0\n 12   15.0    1"}}, nullptr, 0},
+        {"row 1 given again at the end of table 4.1", "template.001.utf8", {{58, " 23   30.0", " 23   30.0\n 1    0.0"}},
+         nullptr, 0},
+    };
+    for (const AllowedData& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProject p;
+        const RunResult r = run_on_edited_template(p, c.file, c.edits);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        const std::vector<std::string> report = p.report_lines_utf8();
+        EXPECT_EQ(report_line_with(report, " x", "错误"), "");
+        if (c.says == nullptr) {
+            EXPECT_EQ(report_line_with(report, " ???警告:", ""), "");
+            continue;
+        }
+        const std::string warning = report_line_with(report, " ???警告:", c.says);
+        ASSERT_FALSE(warning.empty()) << c.says;
+        const std::vector<long> lines = named_lines(warning);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.named), lines.end()) << warning;
+    }
+}
+
+// A loading age of 0 days is computed with: the static analysis runs through every stage on it,
+// with creep and shrinkage (the 2004 rules are finite at 0) and without them (not read).
+TEST(DataMistakes, TheStaticAnalysisComputesWithALoadingAgeOfZero) {
+    for (const char* switches : {" 5   1", " 0   0"}) {
+        SCOPED_TRACE(switches);
+        TempProject p;
+        ASSERT_EQ(run_on_edited_template(p, "template.001.utf8", {{116, " 5   1", switches}, {118, "7.0", "0.0"}}).exit_code,
+                  0);
+        const RunResult r = p.run_answered(bin_program("varl-dd"), "influence = no\n");
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        for (const fs::directory_entry& f : fs::directory_iterator(p.dir() / "RESULT")) {
+            const std::string body = read_file(f.path());
+            EXPECT_EQ(body.find("NaN"), std::string::npos) << f.path();
+            EXPECT_EQ(body.find("nan"), std::string::npos) << f.path();
         }
     }
 }

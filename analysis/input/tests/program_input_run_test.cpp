@@ -237,6 +237,14 @@ TEST_F(InputRunTest, StagesWithoutMembersAreWarnings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.install_time);
         std::string data = bridge_data(kBridgeCounts + "\n", false, 0, "");
+        // The deck slab's mean thickness (dH, m) and the estimate's values (σe, Ra, Rl in MPa, the
+        // crack factor, the steel unit) within their ranges, so that only the stages can warn.
+        for (const auto& [from, to] : {std::pair<std::string, std::string>{"14.0 5.5\n", "14.0 0.25\n"},
+                                       {"1200.0 280.0 280.0 0.2 1.0E-3\n", "280.0 22.4 1.83 1.2 1.0E-3\n"}}) {
+            const std::size_t value = data.find(from);
+            ASSERT_NE(value, std::string::npos) << from;
+            data.replace(value, from.size(), to);
+        }
         const std::size_t at = data.find(installed);
         ASSERT_NE(at, std::string::npos);
         data.replace(at, installed.size(),

@@ -73,24 +73,34 @@ struct Background {
     fs::path out, err;
 };
 
-// Starts varl-in headless in the project, its output going to files beside the project.
-Background start(const TempProject& p, const std::string& tag) {
+// Starts `shell` -c `command` with varl-in's path as $0, headless in the project, its output going
+// to files beside the project; in a process group of its own when `own_group` (a terminal's
+// foreground job).
+Background start_shell(const TempProject& p, const std::string& shell, const std::string& command,
+                       const std::string& tag, bool own_group) {
     Background b;
     b.out = p.dir().parent_path() / ("out-" + tag);
     b.err = p.dir().parent_path() / ("err-" + tag);
     const std::string program = varl_in();
     b.pid = ::fork();
     if (b.pid == 0) {
+        if (own_group) ::setpgid(0, 0);
         if (::chdir(p.dir().c_str()) != 0) ::_exit(127);
         ::setenv("VARL_HEADLESS", "1", 1);
         const int o = ::open(b.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int e = ::open(b.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(o, 1);
         ::dup2(e, 2);
-        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        ::execlp(shell.c_str(), shell.c_str(), "-c", command.c_str(), program.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     return b;
+}
+
+// Starts varl-in headless in the project, its output going to files beside the project; its
+// process id is the run's.
+Background start(const TempProject& p, const std::string& tag) {
+    return start_shell(p, "sh", "exec \"$0\"", tag, false);
 }
 
 // Waits until the file holds the text (what the window has shown); false after 60 s.
@@ -155,16 +165,95 @@ TEST_F(RunSafety, ARunEndedBySigtermInChapter12LeavesNoTempFileAndTheNextRunComp
     ASSERT_TRUE(wait_for_text(run.out, "验算阶段 10")) << read_file(run.out);
     ::kill(run.pid, SIGTERM);
     const int st = wait_status(run.pid);
-    // Ended as an error stop: exit code 1.
-    ASSERT_TRUE(WIFEXITED(st)) << "the run did not end by itself on the signal";
-    EXPECT_EQ(WEXITSTATUS(st), 1);
+    // Cleaned up as an error stop, then ended by the signal itself.
+    ASSERT_TRUE(WIFSIGNALED(st)) << "the run did not end by the signal";
+    EXPECT_EQ(WTERMSIG(st), SIGTERM);
     EXPECT_TRUE(empty_folder(project_.dir() / "TEMP"));
-    EXPECT_TRUE(fs::exists(project_.report_path()));
+    EXPECT_EQ(project_.report_lines_utf8().back(),
+              " xxx错误! 运行中止, 本报告不完整: 运行被信号SIGTERM中止; 本次运行已开始写的TEMP文件已删除");
     EXPECT_EQ(project_.path_pth(), pth);
     EXPECT_NE(read_file(run.err).find("SIGTERM"), std::string::npos);
 
     EXPECT_EQ(project_.run(varl_in()).exit_code, 0);
     EXPECT_TRUE(fs::exists(project_.temp("in-sechk.019")));
+}
+
+// Whether the project's chain state records a completed run of varl-in.
+bool input_check_completed(const TempProject& p) {
+    for (const std::string& line : split_lines(read_file(p.path(".varl.chain"))))
+        if (line.rfind("completed varl-in ", 0) == 0) return true;
+    return false;
+}
+
+const std::string kStoppedBy = " xxx错误! 运行中止, 本报告不完整: 运行被信号";
+
+// Ctrl-C in the middle of a loop of runs (SIGINT to the loop's process group): the run cleans up,
+// ends by SIGINT, and the shell stops the loop; the second run never starts.
+TEST_F(RunSafety, CtrlCInAShellLoopOfRunsStopsTheLoop) {
+    ASSERT_FALSE(large_model().empty());
+    write_file(project_.data_file(), large_model());
+    const Background loop =
+        start_shell(project_, "bash", "for i in 1 2; do echo $i >>started; \"$0\"; done", "loop", true);
+    ASSERT_TRUE(wait_for_text(loop.out, "验算阶段 10")) << read_file(loop.out);
+    ASSERT_EQ(::kill(-loop.pid, SIGINT), 0);
+    const int st = wait_status(loop.pid);
+    EXPECT_EQ(read_file(project_.path("started")), "1\n");
+    ASSERT_TRUE(WIFSIGNALED(st)) << (WIFEXITED(st) ? WEXITSTATUS(st) : -1);
+    EXPECT_EQ(WTERMSIG(st), SIGINT);
+    EXPECT_TRUE(empty_folder(project_.dir() / "TEMP"));
+    EXPECT_EQ(project_.report_lines_utf8().back().rfind(kStoppedBy + "SIGINT中止", 0), 0u);
+    EXPECT_FALSE(input_check_completed(project_));
+}
+
+// A run started with a signal ignored (nohup: SIGHUP; a background job of a non-interactive
+// shell: SIGINT) goes on through that signal to its complete end.
+TEST_F(RunSafety, ARunStartedWithASignalIgnoredCompletesThroughIt) {
+    ASSERT_FALSE(large_model().empty());
+    write_file(project_.data_file(), large_model());
+    const struct {
+        const char* name;
+        std::string command;  // writes the run's process id into the file "pid"
+        int sig;
+    } cases[] = {
+        {"nohup", "echo $$ >pid; exec nohup \"$0\"", SIGHUP},
+        {"background", "\"$0\" & echo $! >pid; wait $!", SIGINT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(project_.path("pid"));
+        const Background run = start_shell(project_, "sh", c.command, c.name, false);
+        ASSERT_TRUE(wait_for_text(run.out, "验算阶段 10")) << read_file(run.out);
+        const std::string pid = read_file(project_.path("pid"));
+        ASSERT_FALSE(pid.empty());
+        ASSERT_FALSE(input_check_completed(project_));  // still at work
+        ASSERT_EQ(::kill(static_cast<pid_t>(std::stol(pid)), c.sig), 0);
+        const int st = wait_status(run.pid);
+        ASSERT_TRUE(WIFEXITED(st)) << WTERMSIG(st);
+        EXPECT_EQ(WEXITSTATUS(st), 0) << read_file(run.err);
+        EXPECT_TRUE(input_check_completed(project_));
+        EXPECT_TRUE(fs::exists(project_.temp("in-sechk.019")));
+        EXPECT_EQ(read_file(run.err).find("运行被信号"), std::string::npos) << read_file(run.err);
+    }
+}
+
+// A run whose standard output is closed early (a reader that quits at the line it looked for, as
+// `| head` or `| grep -q` do) stops with the clean-up of an error stop and says so on standard
+// error; the shell sees 128 + SIGPIPE.
+TEST_F(RunSafety, ARunWhoseOutputIsClosedEarlyStopsWithItsCleanUp) {
+    ASSERT_FALSE(large_model().empty());
+    write_file(project_.data_file(), large_model());
+    const Background run = start_shell(
+        project_, "bash", "\"$0\" 2>err-run | grep -q '验算阶段 10'; echo ${PIPESTATUS[0]} >status", "head", false);
+    const int st = wait_status(run.pid);
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(read_file(project_.path("status")), std::to_string(128 + SIGPIPE) + "\n");
+    EXPECT_TRUE(empty_folder(project_.dir() / "TEMP"));
+    EXPECT_FALSE(input_check_completed(project_));
+    const std::vector<std::string> report = project_.report_lines_utf8();
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(report.back().rfind(kStoppedBy + "SIGPIPE中止(输出已被关闭)", 0), 0u);
+    EXPECT_EQ(read_file(project_.path("err-run")),
+              "运行被信号SIGPIPE中止(输出已被关闭); 本次运行已开始写的TEMP文件已删除\n");
 }
 
 TEST_F(RunSafety, AFailedRunAfterACompleteOneLeavesNoneOfItsOutputs) {

@@ -207,10 +207,11 @@ TEST(ReadingTables, AMissingEndLineIsToldWithTheLineAfterWhichItIsWanted) {
     }
 }
 
-// A row given by two lines, and a row of a real table no line gave, are told with their lines.
+// A row given by two lines with different values, and a row of a real table no line gave, are
+// told with their lines.
 TEST(ReadingTables, RowsGivenTwiceOrNeverAreWarnedAbout) {
     TempProject dir;
-    RunFixture f(dir, "1 0.0 1\n3 2.0\n5 9.0\n5 9.0\nover\n");
+    RunFixture f(dir, "1 0.0 1\n3 2.0\n5 4.0\n5 9.0\nover\n");
     f.run.data_line_of_clean_line = {10, 20, 30, 40, 50};
     std::vector<float> t(5, 0.0f);
     read_real_table(f.run, RealTable{t, 1, 5});
@@ -222,6 +223,87 @@ TEST(ReadingTables, RowsGivenTwiceOrNeverAreWarnedAbout) {
     EXPECT_EQ(gbk_to_utf8(report[1]), " ???警告: 数据文件第10行至第40行的表中, 编号为4的行既未输入也未自动生成, 其值取0(编号4之前的行见数据文件第20行, "
               "编号4之后的行见数据文件第40行)");
     EXPECT_EQ(f.run.warning_flag, 1);
+}
+
+// A row given again with the values it had (two runs that share their joint row, the first row
+// repeated at the end) is no mistake: no warning. A row then never given is still told.
+TEST(ReadingTables, ARowGivenAgainWithItsValuesIsNoWarning) {
+    struct Case {
+        const char* name;
+        const char* rows;
+        bool integer;
+        const char* missing;  // the warning about a row never given, or nullptr
+    };
+    const Case cases[] = {
+        {"two runs sharing their joint row", "1 0.0 1\n3 2.0\n3 2.0 1\n5 4.0\n", false, nullptr},
+        {"the first row again at the end", "1 0.0 1\n5 4.0\n1 0.0\n", false, nullptr},
+        {"two integer runs sharing their joint row", "1 0 1\n3 2\n3 2 1\n5 4\n", true, nullptr},
+        {"a row repeated in place of the next", "1 0.0\n2 1.0\n2 1.0\n4 3.0\n5 4.0\n", false,
+         " ???警告: 数据文件第1行至第5行的表中, 编号为3的行既未输入也未自动生成, 其值取0(编号3之前的行见数据文件第3行, "
+         "编号3之后的行见数据文件第4行)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProject dir;
+        RunFixture f(dir, std::string(c.rows) + "over\n");
+        f.run.data_line_of_clean_line = {1, 2, 3, 4, 5, 6};
+        if (c.integer) {
+            std::vector<std::int32_t> t(5, -1);
+            ColumnLimits limits;
+            set_column_limits(limits, 2, 1, 5, 0, 10);
+            read_integer_table(f.run, IntegerTable{t, 1, 5}, limits);
+            EXPECT_EQ(t, (std::vector<std::int32_t>{0, 1, 2, 3, 4}));
+        } else {
+            std::vector<float> t(5, -1.0f);
+            read_real_table(f.run, RealTable{t, 1, 5});
+        }
+        std::vector<std::string> warnings;
+        for (const std::string& l : f.report_lines())
+            if (gbk_to_utf8(l).rfind(" ???警告:", 0) == 0) warnings.push_back(gbk_to_utf8(l));
+        EXPECT_EQ(warnings, c.missing ? std::vector<std::string>{c.missing} : std::vector<std::string>{});
+        EXPECT_EQ(f.run.warning_flag, c.missing ? 1 : 0);
+    }
+}
+
+// The missing end line hint: a table whose rows fell back after it was whole and went on with
+// another row line may have read the next table's rows, and every table after it the rows of the
+// one after that, so the hint follows a stop two tables later; a single row given again right
+// before the end line is an order of rows a table may have, and a stop after it gets no hint.
+TEST(ReadingTables, TheMissingEndLineHintFollowsAShiftAndNotARowGivenAgain) {
+    struct Case {
+        const char* name;
+        const char* clean;
+        const char* hint;  // the hint's text, or nullptr
+    };
+    const Case cases[] = {
+        {"the end line after table 1 left out, the stop in table 3",
+         "1 3\n2 4\n3 5\n1 1\n2 1\n3 1\nover\n1 2\n2 2\n3 2\nover\n1 50\nover\n", "数据文件第30行之后可能缺少表结束行over"},
+        {"row 1 given again at the end of table 1, the stop in table 2", "1 3\n2 4\n3 5\n1 3\nover\n1 1\n4 1\nover\n",
+         nullptr},
+        {"row 1 given again at the end of table 1, the stop in table 3",
+         "1 3\n2 4\n3 5\n1 6\nover\n1 1\n2 1\n3 1\nover\n1 50\nover\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProject dir;
+        RunFixture f(dir, c.clean);
+        f.run.data_line_of_clean_line = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140};
+        RunStop stop = expect_stop([&] {
+            std::vector<std::int32_t> t(3, 0);
+            ColumnLimits limits;
+            set_column_limits(limits, 2, 1, 3, 0, 10);
+            for (int k = 0; k < 3; ++k) read_integer_table(f.run, IntegerTable{t, 1, 3}, limits);
+        });
+        EXPECT_EQ(stop.exit_code, 1);
+        const std::string report = gbk_to_utf8(f.report_lines().back());
+        if (c.hint) {
+            EXPECT_NE(stop.message.find(c.hint), std::string::npos) << stop.message;
+            EXPECT_NE(report.find(c.hint), std::string::npos) << report;
+        } else {
+            EXPECT_EQ(stop.message.find("缺少表结束行over"), std::string::npos) << stop.message;
+            EXPECT_EQ(report.find("缺少表结束行over"), std::string::npos) << report;
+        }
+    }
 }
 
 TEST(ReadingTables, IntegerTableWarnsAboutMissingRows) {

@@ -47,6 +47,9 @@ TEST(CreepOracle, NamedFormulaCases) {
     EXPECT_NEAR(creep_shrinkage_coefficient(1, 0.8f, 28.0f, 0.8f, 4, 40.0f), 3.101E-4, 5e-8);
     EXPECT_NEAR(creep_shrinkage_coefficient(2, 0.7f, 7.0f, 0.3f, 4, 48.0f), 2.2294, 5e-5);
     EXPECT_NEAR(creep_shrinkage_coefficient(1, 0.7f, 7.0f, 0.3f, 4, 48.0f), 3.768E-4, 5e-8);
+    // Loaded at the age 0: beta(t0) = 1 / (0.1 + 0) = 10, so phi_0 = (1 + 0.3 / (0.46 * 3^(1/3))) *
+    // 5.3 / sqrt(4.8) * 10 = 35.1301, finite.
+    EXPECT_NEAR(creep_shrinkage_coefficient(2, 0.7f, 0.0f, 0.3f, 4, 48.0f), 35.1301, 5e-4);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -286,7 +288,7 @@ TEST(TendonGeometry, PlanAnglesOfCircularDeck) {
 
 TEST(TendonGeometry, CurvedLinePositionsAreInverse) {
     CircularDeck deck;
-    const CurvedLine line{deck.tables(), 2, 0.2};
+    const CurvedLine line{deck.tables(), 2, 0.2, {}};
     const double x = 2, r = 100, t = 1 - x / r;
     // Along a circle of radius R the line offset by X has radius R - X: lengths scale by t.
     for (double b : {-25.0, -15.0, -10.0, -5.0, -0.5, 0.0, 0.3, 5.0, 9.999, 10.001, 19.9, 25.0}) {
@@ -306,7 +308,7 @@ TEST(TendonGeometry, CurvedLinePositionsAreInverse) {
     std::vector<int> ends = {1, 2, 2, 3, 3, 4, 4, 5};
     std::vector<float> rad = {50, 1.0E20f, -80, 1.0E20f};
     std::vector<int> dk = {1, 2, 3, 4};
-    const CurvedLine mixed{{nz, ends, rad, dk, 3}, 1, 0.0};
+    const CurvedLine mixed{{nz, ends, rad, dk, 3}, 1, 0.0, {}};
     const double off15 = 10 + 5 * (1 + 2.0 / 80);
     Checked<CurvedPosition> f0 = locate_on_curved_line(mixed, 15, 2, 0);
     EXPECT_NEAR(f0.value.distance, off15, 1e-9);
@@ -315,13 +317,58 @@ TEST(TendonGeometry, CurvedLinePositionsAreInverse) {
     EXPECT_NEAR(locate_on_curved_line(mixed, -5, 2, 0).value.distance, -5 * 0.96, 1e-9);
     EXPECT_NEAR(locate_on_curved_line(mixed, 30, 2, 0).value.distance, 10 + 10 * 1.025, 1e-9);
 
-    const CurvedLine nowhere{deck.tables(), 0, 0.0};
+    const CurvedLine nowhere{deck.tables(), 0, 0.0, {}};
     Checked<CurvedPosition> n = locate_on_curved_line(nowhere, 3, 2, 0);
     ASSERT_FALSE(n.ok());
     EXPECT_EQ(n.problem->kind, Kind::no_reference_element);
     Checked<CurvedPosition> c = locate_on_curved_line(line, 3, 100, 1);
     ASSERT_FALSE(c.ok());
     EXPECT_EQ(c.problem->kind, Kind::offset_reaches_centre);
+}
+
+// The mixed line of the test above under other element numbers: the walk follows the elements'
+// places, so every position is the closed form's whatever the order of the element table.
+TEST(TendonGeometry, CurvedLineWalkFollowsPlacesNotNumbers) {
+    // Elements by place: R 50 over [-10, 0], straight over [0, 10], R -80 over [10, 20], a pier at 20.
+    const std::vector<float> nz = {-10, 0, 10, 20, 20};
+    const std::array<std::array<int, 2>, 4> ends_by_place = {{{1, 2}, {2, 3}, {3, 4}, {4, 5}}};
+    const std::array<float, 4> radius_by_place = {50, 1.0E20f, -80, 1.0E20f};
+    const std::vector<int> dk = {1, 2, 3, 4};
+    // number[k]: the element number of the element in place k.
+    for (const std::array<int, 4>& number :
+         {std::array<int, 4>{1, 2, 3, 4}, std::array<int, 4>{3, 2, 1, 4}, std::array<int, 4>{2, 3, 1, 4},
+          std::array<int, 4>{4, 3, 2, 1}, std::array<int, 4>{2, 4, 3, 1}}) {
+        std::vector<int> ends(8);
+        std::vector<float> rad(4);
+        for (std::size_t k = 0; k < 4; ++k) {
+            const std::size_t e = static_cast<std::size_t>(number[k] - 1);
+            ends[2 * e] = ends_by_place[k][0];
+            ends[2 * e + 1] = ends_by_place[k][1];
+            rad[e] = radius_by_place[k];
+        }
+        const DeckTables tables{nz, ends, rad, dk, 3};
+        const DeckContinuation order = deck_line_continuation(tables);
+        const std::string case_name = "numbers " + std::to_string(number[0]) + std::to_string(number[1]) +
+                                      std::to_string(number[2]) + std::to_string(number[3]);
+        EXPECT_EQ(order.ahead[static_cast<std::size_t>(number[0] - 1)], number[1]) << case_name;
+        EXPECT_EQ(order.ahead[static_cast<std::size_t>(number[2] - 1)], 0) << case_name;  // the pier has no length
+        EXPECT_EQ(order.behind[static_cast<std::size_t>(number[2] - 1)], number[1]) << case_name;
+        EXPECT_EQ(order.behind[static_cast<std::size_t>(number[0] - 1)], 0) << case_name;
+        for (const bool prepared : {true, false}) {
+            CurvedLine line{tables, number[0], 0.0, {}};
+            if (prepared) line.continuation = order;
+            const double off15 = 10 + 5 * (1 + 2.0 / 80);
+            Checked<CurvedPosition> f0 = locate_on_curved_line(line, 15, 2, 0);
+            ASSERT_TRUE(f0.ok()) << case_name;
+            EXPECT_NEAR(f0.value.distance, off15, 1e-9) << case_name;
+            EXPECT_NEAR(f0.value.angle, -5.0 / 80, 1e-9) << case_name;
+            EXPECT_NEAR(locate_on_curved_line(line, off15, 2, 1).value.distance, 15, 1e-9) << case_name;
+            EXPECT_NEAR(locate_on_curved_line(line, 30, 2, 0).value.distance, 10 + 10 * 1.025, 1e-9) << case_name;
+            // Backwards from an origin in the straight element, into the arc of R 50.
+            line.reference_element = number[1];
+            EXPECT_NEAR(locate_on_curved_line(line, -5, 2, 0).value.distance, -5 * 0.96, 1e-9) << case_name;
+        }
+    }
 }
 
 TEST(TendonGeometry, ProfileAtSectionPlacesMapsAndReverses) {
@@ -354,7 +401,7 @@ TEST(TendonGeometry, ProfileAtSectionPlacesMapsAndReverses) {
     // Mapped onto the circular deck with the tendon 2 off the axis: a straight tendon whose
     // points lie at offset-line distances -9.8 and 9.8 sits at axis Z -10 and 10.
     CircularDeck deck;
-    const CurvedLine line{deck.tables(), 2, 0.2};
+    const CurvedLine line{deck.tables(), 2, 0.2, {}};
     std::vector<TurningPoint> straight = {{-9.8f, -0.98f, kStraightTendonRadius}, {9.8f, 0.98f, 0}};
     SectionProfileRequest mq;
     mq.points = straight;

@@ -181,6 +181,14 @@ TEST(StoppedRun, ACompleteRunAndARefusalBeforeTheReportAddNoLine) {
     EXPECT_FALSE(fs::exists(p.result("varl-chk.out")));
 }
 
+// `text` with its first `from` replaced by `to` (the text must hold it).
+std::string edited(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
 // The user guide's troubleshooting table shows the texts the programs print: each stop below is
 // met by running its program, and the parts of its window's text the case names stand both in its
 // standard output and in the guide's table (exit code 1 each time).
@@ -204,6 +212,12 @@ TEST(Troubleshooting, TheGuideShowsTheStopTextsAsTheProgramsPrintThem) {
          {"请先计算恒载内力,然后再计算自振特性 (文件", "2-3.007不存在: varl-dd没有完整且仍然有效的运行记录; 请先运行\"恒载内力计算\"(varl-dd))"}},
         {"a count above its capacity", "varl-in", {}, "1501 1501 2 1 3 2 11 4 1 0 300 2 0 0\n",
          {"有错误！请查看数据检查结果", " xxx错误! 上面的某控制变量值超限: NELEM="}},
+        {"a traveller's load on a segment cast a stage later", "varl-in", {},
+         edited(gbk_to_utf8(template_003()), " 1   12   7     600.0   0.0", " 1   11   7     600.0   0.0"),
+         {"有错误！请查看数据检查结果", "个单元荷载作用在单元", "阶段才安装"}},
+        {"a relative humidity in per cent", "varl-in", {},
+         edited(gbk_to_utf8(template_003()), " 0.8  0.4  0.70      5.0", " 0.8  0.4  70.0      5.0"),
+         {"超出后续计算程序能接受的范围("}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

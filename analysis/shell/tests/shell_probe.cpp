@@ -5,8 +5,9 @@
 //   fail    begins a TEMP file, then fails on an exception other than RunStop
 //   code3   returns exit code 3 from the body
 //   panel   draws draw_bevel_panel(100, 100, 300, 130) and draw_progress_bar(1, 2, 100, 100, 300, 130)
-//   hold    begins a TEMP file and the report, writes the file "holding" into the project folder,
-//           then waits (holding the project) until the file "release" appears there, and completes
+//   hold    begins a TEMP file and the report, writes the file "holding" (its process id) into the
+//           project folder, then waits (holding the project) until the file "release" appears
+//           there, shows a status text and completes
 // With SHELL_PROBE_REPORT_QT=1 the probe prints "Qt loaded: yes" or "Qt loaded: no" after the run.
 #include <unistd.h>
 
@@ -45,7 +46,7 @@ int body() {
     if (mode == "stop") {
         begin_file(c.file("\\temp\\half.001"));
         begin_file(c.file("\\result\\probe.chk"));
-        throw varl::RunStop{1, false, "数据错误：第 3 行"};
+        throw varl::RunStop{varl::kErrorExitCode, false, "数据错误：第 3 行"};
     }
     if (mode == "fail") {
         begin_file(c.file("\\TEMP\\half.002"));
@@ -53,14 +54,15 @@ int body() {
     }
     if (mode == "code3") return 3;
     // A failure end that asks for the done signal: the shell posts none all the same.
-    if (mode == "stop-post") throw varl::RunStop{1, true, "stop asking for the done signal"};
+    if (mode == "stop-post") throw varl::RunStop{varl::kErrorExitCode, true, "stop asking for the done signal"};
     if (mode == "hold") {
         begin_file(c.file("\\result\\probe.chk"));
         varl::RunFiles::finished(c.file("\\result\\probe.chk"));
         begin_file(c.file("\\temp\\half.001"));
-        std::ofstream(c.project_folder_fs + "/holding") << "";
+        std::ofstream(c.project_folder_fs + "/holding") << ::getpid();
         const std::string release = c.project_folder_fs + "/release";
         for (int k = 0; k < 60000 && ::access(release.c_str(), F_OK) != 0; ++k) ::usleep(1000);
+        varl::show_status_text(varl::gbk("继续"), 20, 144, 90, 9, 15, 1);
     }
     begin_file(c.file("\\temp\\probe.003"));
     return 0;

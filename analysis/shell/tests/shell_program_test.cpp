@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 
 #include "analysis/testing/support.h"
 #include "common/done_listener.h"
+#include "common/gbk.h"
 
 namespace {
 
@@ -65,22 +67,62 @@ class ShellProgramTest : public ::testing::Test {
                                            mode.empty() ? "" : "export SHELL_PROBE_MODE=" + mode + "; ");
     }
 
-    // Starts the probe in the background with its output in out-<tag>/err-<tag>; returns its id.
-    pid_t start(const std::string& mode, const std::string& tag) {
+    // How start() starts the probe besides: through a shell command (the probe's path is its $0),
+    // in a process group of its own, with standard output into a pipe (its read end returned in
+    // *pipe_read) instead of out-<tag>.
+    struct Launch {
+        std::string shell;  // e.g. "bash"; empty: the probe itself
+        std::string command;
+        bool own_group = false;
+        int* pipe_read = nullptr;
+    };
+
+    // Starts the probe in the background with its output in out-<tag>/err-<tag>; returns its id
+    // (the shell's when it runs through one). No core file is written (SIGQUIT, SIGXCPU).
+    pid_t start(const std::string& mode, const std::string& tag) { return start(mode, tag, Launch{}); }
+    pid_t start(const std::string& mode, const std::string& tag, const Launch& how) {
         const std::string out = (root_ / ("out-" + tag)).string(), err = (root_ / ("err-" + tag)).string();
+        int fds[2] = {-1, -1};
+        if (how.pipe_read != nullptr && ::pipe(fds) != 0) return -1;
         const pid_t pid = ::fork();
         if (pid == 0) {
+            if (how.own_group) ::setpgid(0, 0);
             if (::chdir(project_.c_str()) != 0) ::_exit(127);
+            const rlimit no_core{0, 0};
+            ::setrlimit(RLIMIT_CORE, &no_core);
             ::setenv("VARL_HEADLESS", "1", 1);
             ::setenv("SHELL_PROBE_MODE", mode.c_str(), 1);
-            const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int o = how.pipe_read != nullptr ? fds[1] : ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(o, 1);
             ::dup2(e, 2);
-            ::execl(SHELL_PROBE, SHELL_PROBE, static_cast<char*>(nullptr));
+            if (fds[0] >= 0) ::close(fds[0]);
+            if (how.shell.empty())
+                ::execl(SHELL_PROBE, SHELL_PROBE, static_cast<char*>(nullptr));
+            else
+                ::execlp(how.shell.c_str(), how.shell.c_str(), "-c", how.command.c_str(), SHELL_PROBE,
+                         static_cast<char*>(nullptr));
             ::_exit(127);
         }
+        if (how.pipe_read != nullptr) {
+            ::close(fds[1]);
+            *how.pipe_read = fds[0];
+        }
         return pid;
+    }
+    // The process id the holding probe wrote into "holding"; -1 after 20 s.
+    pid_t holder() {
+        for (int k = 0; k < 20000; ++k) {
+            const std::string id = read_file(project_ / "holding");
+            if (!id.empty()) return static_cast<pid_t>(std::stol(id));
+            ::usleep(1000);
+        }
+        return -1;
+    }
+    // The last line of the probe's report RESULT/probe.chk (UTF-8).
+    std::string report_end() {
+        const std::vector<std::string> lines = lines_of(read_file(project_ / "RESULT" / "probe.chk"));
+        return lines.empty() ? std::string() : varl::gbk_to_utf8(lines.back());
     }
     // Waits until the file exists (the probe has got that far); false after 20 s.
     static bool wait_for(const fs::path& p) {
@@ -226,27 +268,130 @@ TEST_F(ShellProgramTest, ASecondProgramInABusyProjectStopsAtOnceAndTouchesNothin
     EXPECT_EQ(run().exit_code, 0);
 }
 
-TEST_F(ShellProgramTest, StopSignalsEndTheRunAsAnErrorStopDoes) {
+// The line a stop signal leaves at the end of the report and the message of the stop.
+std::string stop_message(const std::string& name) {
+    return "运行被信号" + name + "中止" + (name == "SIGPIPE" ? "(输出已被关闭)" : "") +
+           "; 本次运行已开始写的TEMP文件已删除";
+}
+
+TEST_F(ShellProgramTest, StopSignalsCleanUpAsAnErrorStopDoesThenEndTheProcessByTheSignal) {
     write_path_pth(project_.string(), std::to_string(receiver_));
-    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    const struct {
+        int sig;
+        const char* name;
+    } cases[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"},   {SIGHUP, "SIGHUP"},   {SIGQUIT, "SIGQUIT"},
+                 {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"}, {SIGALRM, "SIGALRM"}, {SIGXCPU, "SIGXCPU"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         fs::remove(project_ / "RESULT" / "probe.chk");
         fs::remove(project_ / "holding");
         varl::DoneListener l(receiver_);
-        const std::string tag = std::to_string(sig);
+        const std::string tag = c.name;
         const pid_t pid = start("hold", tag);
-        ASSERT_TRUE(wait_for(project_ / "holding")) << sig;
-        ::kill(pid, sig);
+        ASSERT_TRUE(wait_for(project_ / "holding"));
+        ::kill(pid, c.sig);
         const int st = wait_status(pid);
-        // The exit code of an error stop, 1, which the termination text shows too.
-        ASSERT_TRUE(WIFEXITED(st)) << sig;
-        EXPECT_EQ(WEXITSTATUS(st), 1) << sig;
-        EXPECT_TRUE(fs::is_empty(project_ / "TEMP")) << sig;             // the begun file is gone
-        EXPECT_TRUE(fs::exists(project_ / "RESULT" / "probe.chk")) << sig;  // the report stays
-        EXPECT_TRUE(received(l).empty()) << sig;
-        EXPECT_EQ(lines_of(read_file(root_ / ("out-" + tag))).back(), "  模块结束，退出码:1");
-        EXPECT_NE(read_file(root_ / ("err-" + tag)).find("运行被信号"), std::string::npos);
+        // Ended by the signal itself: a shell sees 128 + its number.
+        ASSERT_TRUE(WIFSIGNALED(st)) << (WIFEXITED(st) ? WEXITSTATUS(st) : -1);
+        EXPECT_EQ(WTERMSIG(st), c.sig);
+        EXPECT_TRUE(fs::is_empty(project_ / "TEMP"));  // the begun file is gone
+        // The report stays, ended with the stop's line.
+        EXPECT_EQ(report_end(), " xxx错误! 运行中止, 本报告不完整: " + stop_message(c.name));
+        EXPECT_TRUE(received(l).empty());
+        const std::vector<std::string> out = lines_of(read_file(root_ / ("out-" + tag)));
+        ASSERT_GE(out.size(), 2u);
+        EXPECT_EQ(out[out.size() - 2], stop_message(c.name));
+        EXPECT_EQ(out.back(), "  模块结束，退出码:" + std::to_string(128 + c.sig));
+        EXPECT_EQ(read_file(root_ / ("err-" + tag)), stop_message(c.name) + "\n");
+        // The lock went with the process: nothing of the run stands in the way of the next one.
+        EXPECT_EQ(run().exit_code, 0);
+        EXPECT_EQ(names_in(project_ / "TEMP"), std::vector<std::string>{"probe.003"});
+        fs::remove(project_ / "TEMP" / "probe.003");
     }
-    // Nothing of the killed runs stands in the way of the next one.
+}
+
+// A signal ignored when the program started stays ignored: nohup protects the run from the
+// terminal's SIGHUP, and a background job of a non-interactive shell (started with SIGINT and
+// SIGQUIT ignored) from the terminal's Ctrl-C. The run goes on to its complete end.
+TEST_F(ShellProgramTest, ASignalIgnoredAtStartStaysIgnored) {
+    write_path_pth(project_.string(), std::to_string(receiver_));
+    const struct {
+        const char* name;
+        std::string command;
+        int sig;
+    } cases[] = {
+        {"nohup", "exec nohup \"$0\"", SIGHUP},
+        {"a background job of sh, SIGINT", "\"$0\" & wait $!", SIGINT},
+        {"a background job of sh, SIGQUIT", "\"$0\" & wait $!", SIGQUIT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* f : {"holding", "release"}) fs::remove(project_ / f);
+        varl::DoneListener l(receiver_);
+        const pid_t shell = start("hold", "ignored", {"sh", c.command});
+        const pid_t probe = holder();
+        ASSERT_GT(probe, 0);
+        ASSERT_EQ(::kill(probe, c.sig), 0);
+        std::ofstream(project_ / "release") << "";
+        const int st = wait_status(shell);
+        ASSERT_TRUE(WIFEXITED(st)) << WTERMSIG(st);
+        EXPECT_EQ(WEXITSTATUS(st), 0) << read_file(root_ / "err-ignored");
+        EXPECT_EQ(names_in(project_ / "TEMP"), (std::vector<std::string>{"half.001", "probe.003"}));
+        EXPECT_EQ(report_end(), "partial");
+        EXPECT_EQ(received(l).size(), 1u);
+        fs::remove(project_ / "RESULT" / "probe.chk");
+        for (const char* f : {"half.001", "probe.003"}) fs::remove(project_ / "TEMP" / f);
+    }
+}
+
+// Ctrl-C sends SIGINT to the terminal's foreground process group: the shell running a loop of runs
+// and the run. The run ends by SIGINT after its clean-up, so the shell stops the loop (a shell
+// that waits for its child goes on when the child merely exits) and ends by SIGINT itself.
+TEST_F(ShellProgramTest, ASignalToTheProcessGroupStopsAShellLoopOfRuns) {
+    write_path_pth(project_.string(), "0");
+    for (const char* shell : {"bash", "sh"}) {
+        SCOPED_TRACE(shell);
+        for (const char* f : {"holding", "release", "started"}) fs::remove(project_ / f);
+        const pid_t loop = start("hold", "loop",
+                                 {shell, "for i in 1 2; do echo $i >>started; \"$0\"; done", true});
+        ASSERT_GT(holder(), 0);
+        ASSERT_EQ(::kill(-loop, SIGINT), 0);
+        // The loop ends, or wrongly starts its second run (which then waits to be released).
+        int st = 0;
+        for (int k = 0; k < 20000 && ::waitpid(loop, &st, WNOHANG) == 0; ++k) {
+            if (read_file(project_ / "started") == "1\n2\n") {
+                std::ofstream(project_ / "release") << "";
+                st = wait_status(loop);
+                break;
+            }
+            ::usleep(1000);
+        }
+        EXPECT_EQ(read_file(project_ / "started"), "1\n");
+        ASSERT_TRUE(WIFSIGNALED(st)) << (WIFEXITED(st) ? WEXITSTATUS(st) : -1);
+        EXPECT_EQ(WTERMSIG(st), SIGINT);
+        EXPECT_TRUE(fs::is_empty(project_ / "TEMP"));
+        fs::remove(project_ / "RESULT" / "probe.chk");
+    }
+}
+
+// A closed standard output (a reader such as `head -1` that has gone) is a stop like the others:
+// the next text the run shows ends it by SIGPIPE after its clean-up, with its word on standard
+// error.
+TEST_F(ShellProgramTest, AClosedOutputStopsTheRunWithItsCleanUpAndAWord) {
+    write_path_pth(project_.string(), std::to_string(receiver_));
+    varl::DoneListener l(receiver_);
+    int reader = -1;
+    const pid_t pid = start("hold", "pipe", {"", "", false, &reader});
+    ASSERT_GT(holder(), 0);
+    ::close(reader);
+    std::ofstream(project_ / "release") << "";
+    const int st = wait_status(pid);
+    ASSERT_TRUE(WIFSIGNALED(st)) << (WIFEXITED(st) ? WEXITSTATUS(st) : -1);
+    EXPECT_EQ(WTERMSIG(st), SIGPIPE);
+    EXPECT_TRUE(fs::is_empty(project_ / "TEMP"));  // half.001 removed, probe.003 never begun
+    EXPECT_EQ(report_end(), " xxx错误! 运行中止, 本报告不完整: " + stop_message("SIGPIPE"));
+    EXPECT_EQ(read_file(root_ / "err-pipe"), stop_message("SIGPIPE") + "\n");
+    EXPECT_TRUE(received(l).empty());
     EXPECT_EQ(run().exit_code, 0);
 }
 

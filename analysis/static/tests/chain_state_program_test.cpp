@@ -118,8 +118,8 @@ TEST(ChainState, AfterAnInputCheckEndedBySignalLaterProgramsRefuseUntilItComplet
         std::string syscall;
         std::string file;  // in the project folder
         int when;
-        // A kill or a file-size limit: as the shell reports the end by the signal, 128 + its
-        // number; a stop signal (SIGTERM) ends the run as an error stop does, with 1.
+        // As the shell reports the end by the signal, 128 + its number: a kill, and a file-size
+        // limit or a stop signal (SIGTERM), which clean up as an error stop does first.
         int exit_code;
     };
     const std::vector<Case> cases = {
@@ -131,7 +131,7 @@ TEST(ChainState, AfterAnInputCheckEndedBySignalLaterProgramsRefuseUntilItComplet
         // A run renames three files into place: the chain's state as it begins, path.pth, and the
         // state with its completion record, once every file is closed.
         {"killed recording its completion", "KILL", "rename", "", 3, 128 + 9},
-        {"ended by SIGTERM creating the element list", "TERM", "openat", "TEMP/sta_elem_draw.nub", 1, 1},
+        {"ended by SIGTERM creating the element list", "TERM", "openat", "TEMP/sta_elem_draw.nub", 1, 128 + 15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,9 +253,11 @@ TEST(ChainState, AStopSignalAfterTheCompletionRecordLeavesTheRunComplete) {
     CompletedChain chain;
     const TempProject& p = chain.project;
     // A run flushes each file it renames into place and then its folder: the sixth flush is the
-    // project folder's, after the completion record has been renamed into place.
+    // project folder's, after the completion record has been renamed into place. The signal then
+    // only ends the process, by the signal itself.
     const RunResult in = run_in_signalled(p, "TERM", "fsync", "", 6);
-    EXPECT_EQ(in.exit_code, 0) << in.out << in.err;
+    EXPECT_EQ(in.exit_code, 128 + 15) << in.out << in.err;
+    EXPECT_EQ(in.err.find("运行被信号"), std::string::npos) << in.err;
     EXPECT_TRUE(fs::exists(p.temp("1-2.001")));
     const RunResult dd = run_dd(p);
     EXPECT_EQ(dd.exit_code, 0) << dd.err;

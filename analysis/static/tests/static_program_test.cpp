@@ -182,6 +182,9 @@ TEST_F(StaticStops, NumbersOutsideTheirTablesAndNonFiniteRealsStopNamingTheField
     const Case cases[] = {
         {"a support at node 0", kSupportNodeWord, 0, "support 1 IPOIN = 0, expected 1 to 11"},
         {"a NaN unit weight", kUnitWeightWord, nan_word(), "material gamma = nan, expected a finite number"},
+        // varl-in refuses such a unit weight in the data (the report cannot print it).
+        {"a unit weight of 1.0E38", kUnitWeightWord, real_word(1.0E38f),
+         "material gamma = 1E+38, expected -1E+11 to 1E+11"},
         {"a NaN installation time", kInstallTimeWord, nan_word(),
          "element installation times = nan, expected a finite number"},
         {"a smallest node of -2^31", kSmallestNode, 0x80000000u,
@@ -206,9 +209,10 @@ TEST_F(StaticStops, NumbersOutsideTheirTablesAndNonFiniteRealsStopNamingTheField
     }
 }
 
-// Data that varl-in takes but no bridge has (a unit weight or a wind pressure of 1E38, whose
-// solution no 4-byte real holds): the run stops as it reads the value, naming the file, the word or
-// record and the value against its range, and leaves none of its TEMP files.
+// Data that no bridge has (a wind pressure of 1E38, whose solution no 4-byte real holds, beyond the
+// ranges the static analysis reads): the input check refuses it in Chinese at its data line, so that
+// the static analysis never meets it (its reader's own stop on such a word is tested above on a
+// damaged ModelFile; a unit weight beyond its printed field is refused with the materials).
 TEST(StaticImpossibleValues, StopNamingTheQuantityStageAndCase) {
     struct Case {
         const char* name;
@@ -216,13 +220,10 @@ TEST(StaticImpossibleValues, StopNamingTheQuantityStageAndCase) {
         const char* message;
     };
     const Case cases[] = {
-        {"a unit weight of 1.0E38",
-         {{"30000 0.2 1.0E-5 25.0", "30000 0.2 1.0E-5 1.0E38"}},
-         "word 19: material gamma = 1E+38, expected -1E+11 to 1E+11"},
         {"a wind pressure of 1.0E38",
          {{"; chapter 10: temperature, one lane load case, deck spans\n2 0 0 0\n20.0 -20.0\n14.0 5.5\n",
            "; chapter 10\n2 0 1 0\n20.0 -20.0\n14.0 5.5\n1.0E38 2.0\n"}},
-         "record 4 (wind): wind pressure = 1E+38, expected -1E+11 to 1E+11"},
+         "风压=1E+38(kPa)超出后续计算程序能接受的范围(-1E+11至1E+11)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,15 +234,13 @@ TEST(StaticImpossibleValues, StopNamingTheQuantityStageAndCase) {
             data.replace(at, from.size(), to);
         }
         TempProject project;
-        ASSERT_TRUE(run_input_check(project, gbk(data)));
-        std::set<std::string> before;
-        for (const auto& f : fs::directory_iterator(project.dir() / "TEMP")) before.insert(f.path().filename());
+        EXPECT_FALSE(run_input_check(project, gbk(data)));
+        const std::string report = gbk_to_utf8(read_file(project.dir() / "RESULT" / "input.chk"));
+        EXPECT_NE(report.find(c.message), std::string::npos) << report;
+        EXPECT_NE(report.find("(数据文件第"), std::string::npos);
         const RunResult r = run_static(project);
-        EXPECT_EQ(r.exit_code, 1);
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-        std::set<std::string> after;
-        for (const auto& f : fs::directory_iterator(project.dir() / "TEMP")) after.insert(f.path().filename());
-        EXPECT_EQ(after, before);
+        EXPECT_NE(r.exit_code, 0);
+        EXPECT_EQ(r.err.find("expected -1E+11 to 1E+11"), std::string::npos) << r.err;
     }
 }
 

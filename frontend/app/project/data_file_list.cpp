@@ -33,6 +33,13 @@ std::vector<std::string> parse_data_file_list(const std::string& bytes, const st
         if (!nul) throw ProjectError(file, "第" + std::to_string(i + 1) + "项没有结尾的零字节");
         entries.emplace_back(e, static_cast<const char*>(nul) - e);
     }
+    // The list never holds anything after its last entry: bytes there that are not zero are
+    // entries the count leaves out (a count written over), not a shorter list.
+    const std::size_t end = kDataFileListHeader + kDataFileListEntry * static_cast<std::size_t>(count);
+    if (bytes.find_first_not_of('\0', end) != std::string::npos)
+        throw ProjectError(file, "项数" + std::to_string(count) + "之后还有" +
+                                     std::to_string((bytes.size() - end + kDataFileListEntry - 1) / kDataFileListEntry) +
+                                     "项的内容(项数与列表不符)");
     return entries;
 }
 
@@ -73,7 +80,7 @@ void DataFileList::write_entries(const std::vector<std::string>& entries) {
     try {
         write_file_atomically(path_, bytes);
     } catch (const std::runtime_error& e) {
-        throw ProjectError(e.what());
+        throw write_failure(e);
     }
     count_ = static_cast<int>(entries.size());
 }

@@ -16,7 +16,8 @@ inline constexpr std::size_t kDataFileListHeader = 4;
 inline constexpr std::size_t kDataFileListEntry = 260;
 
 // The entries of a VARLW.dpr content; throws ProjectError (naming `file`) when the count is
-// negative or more than the bytes hold, or an entry has no terminating zero.
+// negative or more than the bytes hold, an entry has no terminating zero, or bytes that are not
+// zero follow the last entry the count takes in (entries the count leaves out).
 std::vector<std::string> parse_data_file_list(const std::string& bytes, const std::string& file);
 
 // What makes an entry (GBK) name no data file a project can hold, in words for the user (UTF-8):

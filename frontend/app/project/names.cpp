@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "common/gbk.h"
+#include "common/path_pth.h"
 #include "common/project_path.h"
 
 namespace varl::app {
@@ -60,6 +61,16 @@ bool plain_item_name(std::string_view text) {
 bool is_regular_file_at(const std::string& fs_path) {
     struct stat st;
     return ::stat(fs_path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+ProjectError write_failure(const std::runtime_error& e) {
+    if (const auto* w = dynamic_cast<const FileWriteError*>(&e))
+        return ProjectError(w->file(), "无法写入: " + write_failure_reason(w->error_number()));
+    return ProjectError(e.what());
+}
+
+ProjectError folder_failure(const std::string& fs_path, const std::error_code& ec) {
+    return ProjectError(fs_path, "无法建立文件夹: " + write_failure_reason(ec.value()));
 }
 
 std::string read_bounded(const std::string& fs_path, std::size_t max_bytes, const std::string& kind) {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace varl::app {
 
@@ -55,6 +56,12 @@ bool plain_item_name(std::string_view text);
 
 // Whether a file-system path names a regular file (following a symbolic link).
 bool is_regular_file_at(const std::string& fs_path);
+
+// A failed write (write_file_atomically) as a ProjectError in words for the user: the file and
+// "无法写入: " with the reason.
+ProjectError write_failure(const std::runtime_error& e);
+// The same for a folder that could not be made (its file-system path and the error).
+ProjectError folder_failure(const std::string& fs_path, const std::error_code& ec);
 
 // The bytes of a small file (a file-system path); throws ProjectError when it cannot be read or is
 // larger than `max_bytes` (then it is not the file `kind` names, e.g. "项目文件").

@@ -90,6 +90,8 @@ void Project::reset() {
     trees_.clear();
     modified_ = false;
     unreadable_ = overwrite_asked_ = overwrite_unread_ = false;
+    read_only_asked_ = write_read_only_ = false;
+    file_bytes_.reset();
     run_ = RunValues{};
 }
 
@@ -134,21 +136,63 @@ bool Project::SaveProject() {
             overwrite_unread_ =
                 host_.ask(gbk_message("项目文件%s打开时没有完整读入,工作区缺少它所含的部分内容。\n", project_file_) +
                               gbk("用工作区的内容覆盖它吗？(选择“否”将保留该文件不变,本次不储存项目)"),
-                          false) == Answer::Yes;
+                          false, Answer::No) == Answer::Yes;
         }
         // Kept as the user chose: nothing failed, nothing is written.
         if (!overwrite_unread_) return true;
     }
+    const std::string file = fs_path(project_file_);
+    if (keep_other_writers_file(file) || !may_write_read_only(file)) return true;
     try {
-        write_project_file(fs_path(project_file_), trees_);
+        file_bytes_ = write_project_file(file, trees_);
     } catch (const ProjectError& e) {
-        message("无法保存项目文件%s!\n", project_file_);
+        host_.message(gbk_message("无法保存项目文件%s!\n", project_file_) + gbk(e.reason() + "\n"));
         host_.output(gbk(std::string(e.what()) + "\n"));
         return false;
     }
     modified_ = false;
     unreadable_ = false;
     return true;
+}
+
+bool Project::keep_other_writers_file(const std::string& file_fs) {
+    if (!file_bytes_ || !is_regular_file_at(file_fs)) return false;
+    std::string now;
+    try {
+        now = read_project_file_bytes(file_fs);
+    } catch (const ProjectError&) {
+        return false;  // the write that follows says what is wrong
+    }
+    if (now == *file_bytes_) return false;
+    const std::string q =
+        gbk_message("项目文件%s在本窗口读入之后已被改变(另一个VARLW窗口或另一个程序)。\n", project_file_) +
+        gbk("用本窗口的工作区覆盖它吗？(选择“否”将读入该文件的工作区,并加入本窗口的数据文件)");
+    if (host_.ask(q, false, Answer::No) == Answer::Yes) return false;
+    file_bytes_ = now;
+    ProjectFileContent c;
+    try {
+        c = parse_project_file(now, file_fs);
+    } catch (const ProjectError& e) {
+        read_error(project_file_, e);
+        c.trees.assign(kProjectTreeCount, ProjectTree{});
+        c.whole = false;
+    }
+    for (const std::string& note : c.notes) host_.output(gbk(note + "\n"));
+    if (!c.cut.empty()) read_error(project_file_, ProjectError(c.cut));
+    trees_ = std::move(c.trees);
+    unreadable_ = !c.whole;
+    overwrite_asked_ = overwrite_unread_ = false;
+    host_.trees_read_again();
+    return true;
+}
+
+bool Project::may_write_read_only(const std::string& file_fs) {
+    if (!write_protected(file_fs)) return true;
+    if (!read_only_asked_) {
+        read_only_asked_ = true;
+        write_read_only_ = host_.ask(write_protected_question(project_file_), false, Answer::No) == Answer::Yes;
+    }
+    return write_read_only_;
 }
 
 namespace {
@@ -252,7 +296,7 @@ bool Project::make_data_file(const std::string& data_fs, const std::string& temp
                                   "(2) 选择“否”将用模板文件覆盖原文件，并将原文件改为",
                                   data_g) +
                         (backup_g ? *backup_g : gbk(backup)) + gbk("!\n");
-        const Answer a = host_.ask(q, false);
+        const Answer a = host_.ask(q, false, Answer::Yes);
         if (a == Answer::Yes) return true;
         if (a == Answer::Cancel) return false;  // no answer (a dialog closed): nothing changes
         // The old content goes to the backup first; the template is written only once it is safe.
@@ -265,7 +309,7 @@ bool Project::make_data_file(const std::string& data_fs, const std::string& temp
         write_file_atomically(data_fs, template_bytes);
     } catch (const std::runtime_error& e) {
         message("无法创建数据文件!\n");
-        host_.output(gbk(std::string(e.what()) + "\n"));
+        host_.output(gbk(std::string(write_failure(e).what()) + "\n"));
         return false;
     }
     return true;
@@ -306,7 +350,7 @@ bool Project::CreateProject(const std::string& folder, const std::string& name_u
         made_folder = fs::create_directories(folder_fs, ec);
         if (!made_folder) {
             message("无法创建项目!\n");
-            host_.output(gbk("cannot make the folder " + folder_fs + ": " + ec.message() + "\n"));
+            host_.output(gbk(std::string(folder_failure(folder_fs, ec).what()) + "\n"));
             return false;
         }
     } else if (exists(resolve_case_insensitive(file_fs)) || !find_project_file(folder_fs).empty()) {
@@ -324,7 +368,7 @@ bool Project::CreateProject(const std::string& folder, const std::string& name_u
         const std::string p = resolve_case_insensitive(folder_fs + "/" + sub);
         if (!fs::is_directory(p, ec) && !fs::create_directory(p, ec)) {
             message("无法创建项目!\n");
-            host_.output(gbk("cannot make the folder " + p + ": " + ec.message() + "\n"));
+            host_.output(gbk(std::string(folder_failure(p, ec).what()) + "\n"));
             return false;
         }
     }
@@ -338,7 +382,7 @@ bool Project::CreateProject(const std::string& folder, const std::string& name_u
     data_file_ = edit_data_file_ = *stored_path(data_fs);
     trees_.assign(kProjectTreeCount, ProjectTree{});
     try {
-        write_project_file(file_fs, trees_);
+        file_bytes_ = write_project_file(file_fs, trees_);
         list_.SetPath(folder_fs + "/" + kDataFileListName);
         list_.Create();
         list_.Add(data_file_);
@@ -374,10 +418,13 @@ Project::Outcome Project::open_project(const std::string& project_file) {
     host_.output(gbk("读取项目文件...\n"));
     bool trees_read = true;
     try {
-        ProjectFileContent c = read_project_file(*file_fs);
+        const std::string bytes = read_project_file_bytes(*file_fs);
+        file_bytes_ = bytes;
+        ProjectFileContent c = parse_project_file(bytes, *file_fs);
         trees_read = c.whole;
         trees_ = std::move(c.trees);
         for (const std::string& note : c.notes) host_.output(gbk(note + "\n"));
+        if (!c.cut.empty()) read_error(project_file, ProjectError(c.cut));
     } catch (const ProjectError& e) {
         read_error(project_file, e);
         trees_.assign(kProjectTreeCount, ProjectTree{});
@@ -393,6 +440,9 @@ Project::Outcome Project::open_project(const std::string& project_file) {
     } catch (const ProjectError& e) {
         read_error(project_dir_ + "/" + kDataFileListName, e);
         list_.Close();
+        // The file tree finds its data files through the list: without it the trees read lack
+        // them, and saving them would drop them from the project file.
+        trees_read = false;
     }
     open_ = true;
     fill_data_file_order();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,10 @@ enum class Answer { Yes, No, Cancel };
 class ProjectHost {
   public:
     virtual ~ProjectHost() = default;
-    // A question with the buttons Yes and No, and Cancel when `with_cancel` is set.
-    virtual Answer ask(const std::string& question, bool with_cancel) = 0;
+    // A question with the buttons Yes and No, and Cancel when `with_cancel` is set. `keeps`: of a
+    // yes/no question whose other answer loses work, the answer that keeps it, which is then the
+    // default and Escape's (Cancel: neither answer loses any).
+    virtual Answer ask(const std::string& question, bool with_cancel, Answer keeps = Answer::Cancel) = 0;
     // A message the user confirms.
     virtual void message(const std::string& text) = 0;
     // A line for the output bar.
@@ -31,6 +34,9 @@ class ProjectHost {
     virtual std::vector<std::string> modified_documents() { return {}; }
     virtual bool save_document(const std::string& /*path*/) { return true; }
     virtual void close_all_documents() {}
+    // The project's trees were read again from its file (another writer's, kept by the user): the
+    // host shows them, with the data files of the list they lack.
+    virtual void trees_read_again() {}
 };
 
 // The four run values of path.pth lines 5 to 8, as the input check and the load combination
@@ -95,6 +101,10 @@ class Project {
     bool UpdateProjectPathFile();
     // Writes the project file from the trees; false when it could not be written (with a message).
     // A project file not read whole is written only when the user says so; kept, it gives true.
+    // So is a file that another writer (another VARLW, another program) changed since this one
+    // read or wrote it: kept (the answer the question defaults to), its trees are read in place of
+    // the project's own and the host is told (trees_read_again). A read-only file is written,
+    // keeping its mode, only when the user says so (asked once while the project is open).
     bool SaveProject();
 
     bool is_open() const { return open_; }
@@ -125,6 +135,11 @@ class Project {
   private:
     enum class Outcome { Done, Failed, Cancelled };
     Outcome open_project(const std::string& project_file);
+    // Before the project file is written: when another writer changed it since it was read or
+    // written here, asks whether to write over it; kept, its trees are taken. True when kept.
+    bool keep_other_writers_file(const std::string& file_fs);
+    // Before the project file is written: false when it is read-only and the user keeps it so.
+    bool may_write_read_only(const std::string& file_fs);
     Outcome close_if_open();
     bool make_data_file(const std::string& data_fs, const std::string& template_bytes);
     void fill_data_file_order();
@@ -151,6 +166,10 @@ class Project {
     bool unreadable_ = false;
     bool overwrite_asked_ = false;   // whether to save over the file not read whole was asked
     bool overwrite_unread_ = false;  // and the answer
+    bool read_only_asked_ = false;   // whether to write over the read-only project file was asked
+    bool write_read_only_ = false;   // and the answer
+    // The project file as this project last read or wrote it; nothing when it could not be read.
+    std::optional<std::string> file_bytes_;
     std::vector<std::string> recent_;
 };
 

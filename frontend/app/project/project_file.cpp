@@ -96,21 +96,33 @@ ProjectFileContent parse_project_file(const std::string& bytes, const std::strin
         }
         // An empty line ends the tree early: what follows is read as the next tree.
         if (have && line != kTreeEndMarker) content.whole = false;
+        // The bytes ended before the tree's end line: the file was cut after a whole item (an
+        // empty file holds nothing that saving could lose).
+        if (!have && at > 0) {
+            content.whole = false;
+            if (content.cut.empty())
+                content.cut = "第" + std::to_string(t + 1) + "棵树没有结束行\"" + kTreeEndMarker + "\"(文件在此截断)";
+        }
     }
     return content;
 }
 
-ProjectFileContent read_project_file(const std::string& fs_path) {
-    return parse_project_file(read_bounded(fs_path, kMaxProjectFileBytes, "项目文件"), fs_path);
+std::string read_project_file_bytes(const std::string& fs_path) {
+    return read_bounded(fs_path, kMaxProjectFileBytes, "项目文件");
 }
 
-void write_project_file(const std::string& fs_path, const std::vector<ProjectTree>& trees) {
+ProjectFileContent read_project_file(const std::string& fs_path) {
+    return parse_project_file(read_project_file_bytes(fs_path), fs_path);
+}
+
+std::string write_project_file(const std::string& fs_path, const std::vector<ProjectTree>& trees) {
     std::string bytes = project_file_bytes(trees);
     try {
         write_file_atomically(fs_path, bytes);
     } catch (const std::runtime_error& e) {
-        throw ProjectError(e.what());
+        throw write_failure(e);
     }
+    return bytes;
 }
 
 }  // namespace varl::app

@@ -37,9 +37,12 @@ std::string project_file_bytes(const std::vector<ProjectTree>& trees);
 struct ProjectFileContent {
     std::vector<ProjectTree> trees;  // kProjectTreeCount, empty trees where the file ended early
     std::vector<std::string> notes;  // UTF-8: items dropped and why
-    // No item was dropped and no tree was ended early by an empty line: saving the trees gives
-    // back all the file held.
+    // No item was dropped and every tree ended at its "OVER" line: saving the trees gives back
+    // all the file held.
     bool whole = true;
+    // UTF-8: where the file ended before a tree's "OVER" line (cut between two items or before a
+    // tree), for the message; empty when it did not.
+    std::string cut;
 };
 
 // A UTF-8 byte-order mark, which some editors put before the first line.
@@ -47,14 +50,16 @@ inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // Reads the trees from a project file's bytes; a UTF-8 byte-order mark before them is passed
 // over (with a note). A tree ends at "OVER", an empty line or the end of
-// the bytes; depths count from the TABs of the tree's first line (fewer TABs give depth 0); items
+// the bytes (the last two leave the content not whole; the end of the bytes is said in `cut`); depths count from the TABs of the tree's first line (fewer TABs give depth 0); items
 // whose text the writer would refuse (empty, a line break or zero byte, not GBK, not a plain name)
 // are dropped with a note naming the file; whatever follows the third tree is ignored. Throws ProjectError (naming `file`) when an item's three integers are cut short.
 ProjectFileContent parse_project_file(const std::string& bytes, const std::string& file);
 
 // The same on files (file-system paths); writing goes through a temporary file renamed over the
-// old one. Throws ProjectError when the file cannot be read or written.
+// old one (an existing file keeps its mode) and gives the bytes written. Throws ProjectError when
+// the file cannot be read or written.
+std::string read_project_file_bytes(const std::string& fs_path);
 ProjectFileContent read_project_file(const std::string& fs_path);
-void write_project_file(const std::string& fs_path, const std::vector<ProjectTree>& trees);
+std::string write_project_file(const std::string& fs_path, const std::vector<ProjectTree>& trees);
 
 }  // namespace varl::app

@@ -23,7 +23,8 @@ struct Damage {
     const char* python;
     const char* said;
     bool data_file_opens = true;  // the data file still opens (a list that cannot be read names none)
-    // The project file was not read whole: saving it is asked (answered no here) and it is left as it is.
+    // The project file was not read whole, or the list its file tree needs could not be: saving it is
+    // asked (answered no here) and it is left as it is.
     bool not_read_whole = false;
 };
 
@@ -33,7 +34,7 @@ TEST_F(ShellTest, ADamagedLastProjectOpensAtStartWithItsDamageNamed) {
          "open(f, 'wb').write(struct.pack('<i', 2) + os.path.join(d, 'DATA', 'a.dat').encode().ljust(260, b'\\0')"
          " + bytes(260))",
          "VARLW.dpr已损坏:第2项为空"},
-        {"VARLW.dpr cut short", "VARLW.dpr", "open(f, 'r+b').truncate(300)", "VARLW.dpr时发生错误!", false},
+        {"VARLW.dpr cut short", "VARLW.dpr", "open(f, 'r+b').truncate(300)", "VARLW.dpr时发生错误!", false, true},
         {"a .bpj item holding a CR", "fix.bpj",
          "open(f, 'wb').write(b'x\\ry.dat\\r\\n' + struct.pack('<iii', 4, 5, 0) + b'OVER\\r\\n')",
          "已略去:文字含有换行符", true, true},

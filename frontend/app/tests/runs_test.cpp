@@ -30,7 +30,9 @@ namespace {
 // the 12-byte datagram, exit 0), "gate" (waits for the file "gate" first, then as done), "own-gate"
 // (waits for the file <name>.gate, then as done), "busy"
 // (as gate, holding the project's lock meanwhile as a program at work does), "short" (datagrams
-// of 11 and 16 bytes, exit 0), "exit1", "exit0" (no datagram), "kill" (SIGKILL).
+// of 11 and 16 bytes, exit 0), "exit1", "exit2" (as a run cancelled in its dialog), "exit0" (no
+// datagram), "kill" (SIGKILL), "int" (ends by SIGINT after its clean-up, as a program of the chain
+// does).
 constexpr const char* kFakeProgram = R"(#!/usr/bin/python3
 import fcntl, json, os, signal, socket, struct, sys, time
 here = os.path.dirname(os.path.abspath(sys.argv[0]))
@@ -40,8 +42,12 @@ lines = open('path.pth', 'rb').read().split(b'\n')
 with open(os.path.join(here, 'log'), 'a') as log:
     log.write(json.dumps({'argv': sys.argv, 'cwd': os.getcwd(), 'line4': lines[3].decode()}) + '\n')
 if mode == 'exit1': sys.exit(1)
+if mode == 'exit2': sys.exit(2)
 if mode == 'exit0': sys.exit(0)
 if mode == 'kill': os.kill(os.getpid(), signal.SIGKILL)
+if mode == 'int':
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+    os.kill(os.getpid(), signal.SIGINT)
 if mode == 'busy':
     lock = os.open('.', os.O_RDONLY)
     fcntl.flock(lock, fcntl.LOCK_EX)
@@ -118,12 +124,13 @@ TEST_F(RunsTest, ARunAddsItsReportsAndReloadsOnlyTheDocumentItRewrote) {
     start_fake();
     testing::write_file(project + "/RESULT/dead001.out", "old\n");
     testing::write_file(project + "/RESULT/keep.out", "keep\n");
+    // Older file times, so that the program's rewrite is seen whatever the clock's resolution
+    // (given before the documents read them: a time changed after is a change on disk).
+    for (const char* f : {"/RESULT/dead001.out", "/RESULT/keep.out"})
+        fs::last_write_time(project + f, fs::last_write_time(project + f) - std::chrono::hours(1));
     framework::Document* dead = app->OpenDocumentFile(project + "/RESULT/dead001.out");
     framework::Document* keep = app->OpenDocumentFile(project + "/RESULT/keep.out");
     ASSERT_TRUE(dead && keep);
-    // Older file times, so that the program's rewrite is seen whatever the clock's resolution.
-    for (const char* f : {"/RESULT/dead001.out", "/RESULT/keep.out"})
-        fs::last_write_time(project + f, fs::last_write_time(project + f) - std::chrono::hours(1));
     const int before = done_lines();
 
     run(kCmdRunStatic);
@@ -174,8 +181,8 @@ TEST_F(RunsTest, TwoQuickLaunchesReloadAgainstTheNewerSnapshot) {
     for (const char* f : {"x.out", "y.out", "z.out"}) {
         const std::string p = project + "/RESULT/" + f;
         testing::write_file(p, "0\n");
-        docs.push_back(app->OpenDocumentFile(p));
         fs::last_write_time(p, fs::last_write_time(p) - std::chrono::hours(1));
+        docs.push_back(app->OpenDocumentFile(p));
     }
     const int before = done_lines();
     frame().command(kCmdRunStatic)->trigger();
@@ -204,7 +211,9 @@ TEST_F(RunsTest, EveryEndWithoutADoneSignalLeavesALine) {
     const Case cases[] = {
         {kCmdRunStatic, "varl-dd", "exit1", "程序varl-dd出错结束(退出码1)!"},
         {kCmdRunModes, "varl-mod", "exit0", "程序varl-mod结束(退出码0)"},
-        {kCmdRunSeismic, "varl-et", "kill", "程序varl-et被信号终止(信号9)!"},
+        {kCmdRunSeismic, "varl-et", "kill", "程序varl-et被信号SIGKILL终止(信号9)!"},
+        // Ended by a signal, not an error exit: the line names the signal.
+        {kCmdRunCombination, "varl-cmb", "int", "程序varl-cmb被信号SIGINT终止(信号2)!"},
         {kCmdRunLive, "varl-liv", nullptr, "无法启动程序"},
         {kCmdRunHighwayCheck, "VARL-HK", "exit1", "程序VARL-HK出错结束(退出码1)!"},
     };
@@ -217,6 +226,36 @@ TEST_F(RunsTest, EveryEndWithoutADoneSignalLeavesALine) {
         EXPECT_NE(text.rfind(c.line), std::string::npos) << c.program << "\n" << text;
     }
     EXPECT_EQ(done_lines(), 0);
+}
+
+// A run that ends without its done signal (input refused, cancelled, killed, ended without a
+// word, never started) gives the check on activation back: the data file mended in another
+// editor afterwards is offered again when the window becomes active.
+TEST_F(RunsTest, AFileMendedAfterAFailedRunIsOfferedOnActivation) {
+    fake("varl-in", "exit1");
+    start_fake();
+    framework::Document* d = app->LastOpenedDocument();
+    ASSERT_NE(d, nullptr);
+    int round = 0;
+    for (const char* mode : {"exit1", "exit2", "kill", "exit0", ""}) {
+        SCOPED_TRACE(*mode ? mode : "not started");
+        if (*mode)
+            fake("varl-in", mode);
+        else
+            fs::remove(fake_bin + "/varl-in");
+        run(kCmdRunInput);
+        const std::string mended = "; mended " + std::to_string(++round);
+        testing::write_file(d->path(), mended + "\r\n");
+        const std::size_t asked = ui.asked().size();
+        ui.answer_yes_no(true);
+        QEvent activation(QEvent::WindowActivate);
+        QApplication::sendEvent(&frame(), &activation);
+        QTest::qWait(20);
+        QApplication::processEvents();
+        ASSERT_EQ(ui.asked().size(), asked + 1);
+        EXPECT_EQ(ui.asked().back().id, "reload_changed_file");
+        EXPECT_NE(doc_text(d).find(mended), std::string::npos);
+    }
 }
 
 TEST_F(RunsTest, CancelAtTheSaveQuestionCancelsTheInputCheck) {
@@ -236,10 +275,10 @@ TEST_F(RunsTest, AModifiedDocumentIsReloadedOnlyWhenTheUserSaysSo) {
     fake("varl-dd", "done", "RESULT/a.out RESULT/b.out");
     start_fake();
     for (const char* f : {"a.out", "b.out"}) testing::write_file(project + "/RESULT/" + f, "old\n");
-    framework::Document* a = app->OpenDocumentFile(project + "/RESULT/a.out");
-    framework::Document* b = app->OpenDocumentFile(project + "/RESULT/b.out");
     for (const char* f : {"/RESULT/a.out", "/RESULT/b.out"})
         fs::last_write_time(project + f, fs::last_write_time(project + f) - std::chrono::hours(1));
+    framework::Document* a = app->OpenDocumentFile(project + "/RESULT/a.out");
+    framework::Document* b = app->OpenDocumentFile(project + "/RESULT/b.out");
     a->set_modified(true);
     b->set_modified(true);
     ui.answer_yes_no(false);  // a: keep the edits
@@ -280,9 +319,9 @@ TEST_F(RunsTest, AClosedDocumentIsSkippedAndAQueuedOpenLooksTheItemUpAgain) {
     fake("varl-dd", "done", "RESULT/dead001.out");
     start_fake();
     testing::write_file(project + "/RESULT/dead001.out", "old\n");
-    framework::Document* d = app->OpenDocumentFile(project + "/RESULT/dead001.out");
     fs::last_write_time(project + "/RESULT/dead001.out",
                         fs::last_write_time(project + "/RESULT/dead001.out") - std::chrono::hours(1));
+    framework::Document* d = app->OpenDocumentFile(project + "/RESULT/dead001.out");
     frame().command(kCmdRunStatic)->trigger();
     app->documents()->close(*d);  // closed while the program runs
     ASSERT_TRUE(QTest::qWaitFor([&] { return done_lines() == 1 && app->runs()->Running() == 0; }, 20000));

@@ -45,6 +45,7 @@ struct ShellTest : ::testing::Test {
     std::string bin = testing::env_or("VARL_BIN", ".");
     std::string root = tmp / "Project";
     platform::ScriptedModalUi ui;
+    platform::ModalUi* desktop_ui = nullptr;  // asks in place of `ui` when a test sets it
     ScriptedRunner runner;
     sketchkit::ExportRunner* export_runner = nullptr;  // the drawings' export dialog, when a test answers it
     std::unique_ptr<CVARLWApp> app;
@@ -64,7 +65,7 @@ struct ShellTest : ::testing::Test {
 
     CVARLWApp& start(bool splash = false, int pause_ms = 0) {
         AppServices s;
-        s.ui = &ui;
+        s.ui = desktop_ui ? desktop_ui : &ui;
         s.dialogs = &runner;
         s.export_runner = export_runner;
         s.splash = splash;

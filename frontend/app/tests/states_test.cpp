@@ -213,9 +213,9 @@ while not os.path.exists(os.path.join(here, name + '.gate')): time.sleep(0.02)
 class UiWithAMoment : public platform::ScriptedModalUi {
   public:
     std::function<void()> while_asking;
-    bool question(std::string_view title, std::string_view text, std::string_view id) override {
+    bool question(std::string_view title, std::string_view text, std::string_view id, Keeps keeps) override {
         if (auto f = std::exchange(while_asking, nullptr)) f();
-        return ScriptedModalUi::question(title, text, id);
+        return ScriptedModalUi::question(title, text, id, keeps);
     }
 };
 

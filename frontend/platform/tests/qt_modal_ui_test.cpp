@@ -27,6 +27,18 @@ TEST(QtModalUi, OffscreenNoteNamesTheQuestionsId) {
     EXPECT_NE(note.find("question convert_to_gbk answered no"), std::string::npos) << note;
 }
 
+// Without a screen a question whose answer yes keeps the work (keep the file that exists, say) is
+// answered yes; one whose no keeps it, no.
+TEST(QtModalUi, OffscreenTheAnswerThatKeepsTheWorkIsGiven) {
+    QtModalUi ui;
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(ui.question(gbk("VARLW"), gbk("是否保留原文件？"), "keep_old", ModalUi::Keeps::Yes));
+    EXPECT_FALSE(ui.question(gbk("VARLW"), gbk("用本窗口的内容覆盖它吗？"), "overwrite", ModalUi::Keeps::No));
+    const std::string note = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(note.find("question keep_old answered yes"), std::string::npos) << note;
+    EXPECT_NE(note.find("question overwrite answered no"), std::string::npos) << note;
+}
+
 // A message in UTF-8 keeps a path GBK cannot hold (Hangul) whole in its note; a GBK message's
 // note reads as the same text in UTF-8.
 TEST(QtModalUi, OffscreenNoteOfAMessageKeepsItsPathWhole) {

@@ -146,8 +146,9 @@ TEST_F(ProbeTest, UnderXvfbTheExitQuestionAnsweredInItsDialogEndsWithTheRunsCode
 }
 
 // A stop signal while the window waits at its exit question, after a complete run: the run's outputs
-// are final, so the process ends with the run's exit code 0, its TEMP output kept and one end line.
-TEST_F(ProbeTest, UnderXvfbASignalAfterTheRunHasEndedKeepsItsFilesAndItsCode) {
+// are final, so the signal only ends the process (by the signal, 128 + its number in a shell), its
+// TEMP output kept and one end line.
+TEST_F(ProbeTest, UnderXvfbASignalAfterTheRunsEndKeepsItsFilesAndEndsIt) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     fs::create_directories(root_ / "run");
     setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
@@ -175,10 +176,11 @@ TEST_F(ProbeTest, UnderXvfbASignalAfterTheRunHasEndedKeepsItsFilesAndItsCode) {
         int st = 0;
         ::waitpid(runner, &st, 0);
         ASSERT_TRUE(WIFEXITED(st)) << sig;
-        EXPECT_EQ(WEXITSTATUS(st), 0) << sig << read_all(root_ / "out") << read_all(root_ / "err");
+        EXPECT_EQ(WEXITSTATUS(st), 128 + sig) << sig << read_all(root_ / "out") << read_all(root_ / "err");
         EXPECT_TRUE(fs::exists(project_ / "TEMP" / "probe.003")) << sig;
         const std::string out = read_all(root_ / "out");
         EXPECT_EQ(out.find("退出码:" + std::to_string(128 + sig)), std::string::npos) << sig << out;
+        EXPECT_NE(out.find("退出码:0"), std::string::npos) << sig << out;
         EXPECT_EQ(read_all(root_ / "err").find("运行被信号"), std::string::npos) << sig;
     }
 }

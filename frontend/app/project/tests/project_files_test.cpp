@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <numeric>
 
 #include "analysis/testing/support.h"
 #include "frontend/app/project/tests/layout_bytes.h"
@@ -88,6 +89,10 @@ TEST(DataFileList, DamagedFilesAreRefused) {
         {"negative count", le32(0xFFFFFFFF) + entry260("/a")},
         {"shorter than the count", std::string("\1\0\0", 3)},
         {"entry without its zero", le32(1) + std::string(260, 'a')},
+        // A count written over: the entries it leaves out are still there.
+        {"count 0 with two entries", le32(0) + entry260("/a") + entry260("/b")},
+        {"count 1 with a second entry", le32(1) + entry260("/a") + entry260("/b")},
+        {"count 1 with part of a second entry", le32(1) + entry260("/a") + "/b"},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -154,7 +159,7 @@ TEST(ProjectFile, ReaderCases) {
          {{}, {}, {{0, "a", 4, 5, 0x0A0D0A0D}}},
          0},
         {"a first line with TABs sets the depth base",
-         "\t\tr\r\n" + ints + "\t\t\tc\r\n" + ints + "\tx\r\n" + ints + "OVER\r\n",
+         "\t\tr\r\n" + ints + "\t\t\tc\r\n" + ints + "\tx\r\n" + ints + "OVER\r\nOVER\r\nOVER\r\n",
          {{{0, "r", 4, 5, 0x0A0D0A0D}, {1, "c", 4, 5, 0x0A0D0A0D}, {0, "x", 4, 5, 0x0A0D0A0D}}, {}, {}},
          0},
         {"an empty line ends a tree, the end of the bytes the rest",
@@ -162,7 +167,10 @@ TEST(ProjectFile, ReaderCases) {
          {{{0, "a", 4, 5, 0x0A0D0A0D}}, {{0, "b", 4, 5, 0x0A0D0A0D}}, {}},
          0,
          false},
-        {"lines ended by LF alone", "a\n" + ints + "OVER\n", {{{0, "a", 4, 5, 0x0A0D0A0D}}, {}, {}}, 0},
+        {"lines ended by LF alone", "a\n" + ints + "OVER\nOVER\nOVER\n", {{{0, "a", 4, 5, 0x0A0D0A0D}}, {}, {}}, 0},
+        // Two trees without their end lines: the file was cut after the first tree.
+        {"the bytes end before a tree's end line", "a\n" + ints + "OVER\n", {{{0, "a", 4, 5, 0x0A0D0A0D}}, {}, {}}, 0,
+         false},
         {"texts that are not plain names are left out",
          "r\r\n" + ints + "\t../x.dat\r\n" + ints + "\t/etc/passwd\r\n" + ints + "\tok.dat\r\n" + ints + "OVER\r\n",
          {{{0, "r", 4, 5, 0x0A0D0A0D}, {1, "ok.dat", 4, 5, 0x0A0D0A0D}}, {}, {}},
@@ -187,6 +195,23 @@ TEST(ProjectFile, ReaderCases) {
         EXPECT_EQ(got.trees, c.want);
         EXPECT_EQ(got.notes.size(), c.notes);
         EXPECT_EQ(got.whole, c.whole);
+    }
+}
+
+// A file cut at any boundary between two items or lines is not read as whole, and says where it
+// was cut; the same file whole is whole.
+TEST(ProjectFile, ACutBetweenItemsIsNotWhole) {
+    const std::string ints = le32(1) + le32(2) + le32(3);
+    const std::vector<std::string> pieces = {"r\r\n" + ints, "\ta.dat\r\n" + ints, "OVER\r\n", "s\r\n" + ints,
+                                             "OVER\r\n",      "f\r\n" + ints,       "\tg\r\n" + ints, "OVER\r\n"};
+    std::string bytes;
+    for (const std::string& piece : pieces) {
+        SCOPED_TRACE(bytes.size());
+        bytes += piece;
+        const ProjectFileContent got = parse_project_file(bytes, "p.bpj");
+        const bool last = bytes.size() == std::accumulate(pieces.begin(), pieces.end(), std::string()).size();
+        EXPECT_EQ(got.whole, last);
+        EXPECT_EQ(got.cut.empty(), last);
     }
 }
 

@@ -32,7 +32,7 @@ class ScriptedHost : public ProjectHost {
     std::vector<std::string> modified_docs, saved_docs;
     int closed_all = 0;
 
-    Answer ask(const std::string& q, bool) override {
+    Answer ask(const std::string& q, bool, Answer) override {
         questions.push_back(gbk_to_utf8(q));
         if (answers.empty()) {
             ADD_FAILURE() << "unanswered question: " << questions.back();

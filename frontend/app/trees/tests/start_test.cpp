@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 class RecordingHost : public ProjectHost {
   public:
     std::string shown;  // messages and output lines, in order
-    Answer ask(const std::string& q, bool) override {
+    Answer ask(const std::string& q, bool, Answer) override {
         ADD_FAILURE() << "unexpected question: " << gbk_to_utf8(q);
         return Answer::Cancel;
     }

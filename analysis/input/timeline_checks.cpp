@@ -1,0 +1,182 @@
+#include "analysis/input/timeline_checks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "analysis/input/checks.h"
+#include "analysis/input/grammar.h"
+#include "analysis/input/plausibility.h"
+#include "analysis/input/run_state.h"
+#include "analysis/input/tendons.h"
+#include "analysis/mechanics/tendon_geometry.h"
+
+namespace varl::input {
+namespace {
+
+std::string num(std::int64_t v) {
+    return decimal_text(v);
+}
+
+// "第c阶段", or that no stage holds the element.
+std::string built_in(int stage) {
+    return stage > 0 ? "在第" + num(stage) + "阶段才安装" : "的安装时间不在任何阶段之内, 从未安装";
+}
+
+// The extent [lo, hi] along the deck axis of group k's turning points (their Z as the static
+// analysis places them: on the curved line unless the tendon Z values are taken as given).
+struct Extent {
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+};
+Extent tendon_extent(const RunState& run, const mechanics::CurvedLine& curve, int k) {
+    const TendonTables& t = run.tendons;
+    const TendonGroup& grp = t.groups[static_cast<std::size_t>(k - 1)];
+    const TendonPlacement& pl = t.placements[static_cast<std::size_t>(k - 1)];
+    Extent e;
+    for (const TurningPoint& p : t.types[static_cast<std::size_t>(grp.istlg - 1)]) {
+        Checked<TurningPoint> b = tendon_local_to_bridge(p.z, p.r, p.y, pl, k);
+        if (!b.ok()) continue;  // refused with the placements
+        double z = b.value.z;
+        if (t.tendon_flag != 1) {
+            Checked<mechanics::CurvedPosition> at = locate_on_curved_line(curve, z, pl.x, 1);
+            if (!at.ok()) continue;
+            z = at.value.distance;
+        }
+        e.lo = std::min(e.lo, z);
+        e.hi = std::max(e.hi, z);
+    }
+    return e;
+}
+
+// An element load of a stage on an element that does not stand in it.
+void check_loads(RunState& run, const std::vector<int>& built) {
+    const ModelTables& m = run.model;
+    const StageTables& st = run.stages;
+    for (const StageLoadLine& l : st.load_lines) {
+        if (l.element < 1 || static_cast<std::size_t>(l.element) > built.size()) continue;
+        const int c = built[static_cast<std::size_t>(l.element - 1)];
+        if (c > 0 && c <= l.stage) continue;
+        fail_data_error(run, {error_line(" 第" + num(l.stage) + "阶段的第" + num(l.load) + "个单元荷载作用在单元" +
+                                         num(l.element) + "上, 而单元" + num(l.element) + built_in(c) +
+                                         "(安装时间DATEI=" + short_real(m.install_time[static_cast<std::size_t>(l.element - 1)]) +
+                                         "): 该阶段中此单元尚不存在, 荷载将被丢弃; 请将荷载移至单元安装的阶段或核对单元号" +
+                                         at_data_line(l.line))});
+    }
+}
+
+// A tendon group tensioned before a deck element it runs through is built.
+void check_tendons(RunState& run, const std::vector<int>& built) {
+    const TendonTables& t = run.tendons;
+    if (!t.has_tendons() || t.nstel < 1) return;
+    const ModelTables& m = run.model;
+    const int npoin = static_cast<int>(m.z.size());
+    std::vector<char> deck(static_cast<std::size_t>(npoin) + 1, 0);
+    for (std::int32_t n : m.deck_nodes)
+        if (n >= 1 && n <= npoin) deck[static_cast<std::size_t>(n)] = 1;
+    const mechanics::CurvedLine curve = deck_curved_line(run);
+    for (int k = 1; k <= t.nstel; ++k) {
+        const TendonGroup& grp = t.groups[static_cast<std::size_t>(k - 1)];
+        const Extent x = tendon_extent(run, curve, k);
+        if (!(x.hi > x.lo)) continue;
+        int latest = -1, element = 0;
+        double from = 0, to = 0;  // the element's extent along Z
+        for (int e = 1; e <= m.nelem() && static_cast<std::size_t>(e) <= built.size(); ++e) {
+            const std::int32_t a = m.ipoin(e), b = m.jpoin(e);
+            if (a < 1 || a > npoin || b < 1 || b > npoin) continue;
+            if (!m.deck_nodes.empty() && !(deck[static_cast<std::size_t>(a)] && deck[static_cast<std::size_t>(b)])) continue;
+            const double za = m.z[static_cast<std::size_t>(a - 1)], zb = m.z[static_cast<std::size_t>(b - 1)];
+            const double z0 = std::min(za, zb), z1 = std::max(za, zb);
+            const double into = std::min(z1, x.hi) - std::max(z0, x.lo);
+            if (into <= std::max(kTendonEndTolerance, kTendonIntoElementShare * (z1 - z0))) continue;
+            const int c = built[static_cast<std::size_t>(e - 1)];
+            const int order = c > 0 ? c : std::numeric_limits<int>::max();  // never built: the latest
+            if (order > latest) {
+                latest = order;
+                element = e;
+                from = z0;
+                to = z1;
+            }
+        }
+        if (element == 0 || latest <= grp.iasm) continue;
+        const int c = built[static_cast<std::size_t>(element - 1)];
+        const long line = k <= static_cast<int>(t.lines.groups.size()) ? t.lines.groups[static_cast<std::size_t>(k - 1)] : 0;
+        fail_data_error(run, {error_line(" 编号为" + num(k) + "的钢筋在第" + num(grp.iasm) + "阶段张拉, 但它穿过的单元" +
+                                         num(element) + "(Z=" + three_decimals(from) + "至" + three_decimals(to) + "m)" +
+                                         built_in(c) + ": 张拉时该处尚无混凝土, 预加力将施加于不存在的结构; 张拉阶段IASM应不早于" +
+                                         (c > 0 ? "第" + num(c) + "阶段" : std::string("单元的安装阶段")) +
+                                         at_data_line(line))});
+    }
+}
+
+// A support or a master-slave link removed before its node stands never acts.
+void check_supports_and_links(RunState& run, const std::vector<int>& node_stage) {
+    const int nstage = run.control.nstage;
+    auto first_stage = [&](std::int32_t n) {
+        return n >= 1 && static_cast<std::size_t>(n) <= node_stage.size() ? node_stage[static_cast<std::size_t>(n - 1)] : 0;
+    };
+    const SupportTables& s = run.supports;
+    for (int k = 1; k <= s.support_count(); ++k) {
+        const Support sp = s.support(k);
+        if (sp.iasm > nstage || sp.irmv <= sp.iasm) continue;  // warned as never installed
+        const int f = first_stage(sp.ipoin);
+        if (f > 0 && sp.irmv > f) continue;
+        const long line = static_cast<std::size_t>(k) <= s.lines.size() ? s.lines[static_cast<std::size_t>(k - 1)] : 0;
+        report_warning(run, " 第" + num(k) + "个支座(节点" + num(sp.ipoin) + ")在第" + num(sp.irmv) + "阶段拆除, 而节点" +
+                                num(sp.ipoin) + (f > 0 ? "在第" + num(f) + "阶段才有单元" : "不在任何已安装的单元上") +
+                                ": 该支座从未起作用" + at_data_line(line));
+    }
+    for (std::size_t i = 0; i < run.model.pairs.size(); ++i) {
+        const MasterSlavePair& p = run.model.pairs[i];
+        if (p.istgact > nstage) continue;
+        const int fm = first_stage(p.ipm), fs = first_stage(p.ipsub);
+        const int f = fm > 0 && fs > 0 ? std::max(fm, fs) : 0;
+        if (f > 0 && p.istgnoa > f) continue;
+        report_warning(run, " 第" + num(static_cast<std::int64_t>(i + 1)) + "对主从节点(" + num(p.ipm) + ", " +
+                                num(p.ipsub) + ")自第" + num(p.istgnoa) + "阶段起不再作用, 而" +
+                                (f > 0 ? "两节点在第" + num(f) + "阶段才都有单元" : "两节点不都在已安装的单元上") +
+                                ": 该主从关系从未起作用");
+    }
+}
+
+}  // namespace
+
+std::vector<int> element_build_stages(const ModelTables& m, const StageTables& st) {
+    std::vector<int> out(m.install_time.size(), 0);
+    const std::size_t nstage = std::min(st.sdate.size(), st.edate.size());
+    for (std::size_t e = 0; e < out.size(); ++e) {
+        const float t = m.install_time[e];
+        for (std::size_t s = 0; s < nstage; ++s) {
+            if (st.sdate[s] <= t && t < st.edate[s]) {
+                out[e] = static_cast<int>(s) + 1;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<int> node_first_stages(const ModelTables& m, const std::vector<int>& element_stages) {
+    const int npoin = static_cast<int>(m.z.size());
+    std::vector<int> out(static_cast<std::size_t>(npoin), 0);
+    for (int e = 1; e <= m.nelem() && static_cast<std::size_t>(e) <= element_stages.size(); ++e) {
+        const int c = element_stages[static_cast<std::size_t>(e - 1)];
+        if (c == 0) continue;
+        for (std::int32_t n : {m.ipoin(e), m.jpoin(e)}) {
+            if (n < 1 || n > npoin) continue;
+            int& f = out[static_cast<std::size_t>(n - 1)];
+            f = f == 0 ? c : std::min(f, c);
+        }
+    }
+    return out;
+}
+
+void check_stage_timeline(RunState& run) {
+    const std::vector<int> built = element_build_stages(run.model, run.stages);
+    check_loads(run, built);
+    check_tendons(run, built);
+    check_supports_and_links(run, node_first_stages(run.model, built));
+}
+
+}  // namespace varl::input

@@ -1,0 +1,42 @@
+// The checks of varl-in on data that act on a part of the structure in a stage: a part must stand
+// when something is put on it. An element is built in the stage whose time span holds its
+// installation time DATEI (SDATE <= DATEI < EDATE) and stands from then on; a node stands from the
+// first stage in which an element at it stands.
+//
+// What the stages cannot mean is refused, naming the data file's line and the stage in which the
+// part is built: an element load of a stage on an element built in a later stage (the static
+// analysis would drop it: the load is lost), a tendon group tensioned in a stage before the stage
+// that builds a deck element it runs through (over more than kTendonIntoElementShare of the
+// element's length along Z and more than 0.05 m, the reach within which the static analysis takes
+// a tendon's end as reached: it would be jacked against concrete that is not there; a tendon end
+// drawn a few centimetres past a construction joint is not). What may be meant is
+// left alone or warned about: a support or a master-slave link placed before its node stands acts
+// once the node does (a bearing set before its girder is placed); one removed before its nodes
+// ever stand never acts, and is warned about.
+#pragma once
+
+#include <vector>
+
+#include "analysis/input/chapters_6_9.h"
+#include "analysis/input/model.h"
+
+namespace varl::input {
+
+struct RunState;
+
+inline constexpr double kTendonIntoElementShare = 0.1;
+
+// The stage in which each element is built (index e - 1): the first stage whose time span holds
+// its installation time; 0 for an element no stage holds.
+std::vector<int> element_build_stages(const ModelTables& m, const StageTables& st);
+
+// The first stage in which each node stands (index n - 1): the earliest build stage of the
+// elements at it; 0 for a node at no built element.
+std::vector<int> node_first_stages(const ModelTables& m, const std::vector<int>& element_stages);
+
+// The checks above, after chapter 9 has read every stage (run.stages.load_lines holds the
+// element loads; run.tendons, run.supports and the master-slave pairs of run.model the rest):
+// read_chapter9 runs them after read_chapter9_stages.
+void check_stage_timeline(RunState& run);
+
+}  // namespace varl::input
