@@ -316,10 +316,15 @@ QMargins MainFrame::frame_margins() const {
 
 void MainFrame::place_frame(const QRect& r) {
     const QMargins m = frame_margins();
+    // A window already made is given its inside's rectangle, which does not depend on where Qt
+    // believes the frame stands; one not made yet is moved by its frame's corner (the window
+    // manager then puts its frame's corner there).
+    if (testAttribute(Qt::WA_WState_Created)) {
+        setGeometry(r.marginsRemoved(m));
+        return;
+    }
     resize(r.marginsRemoved(m).size());
-    // A window already made is moved by its inside's corner; one not made yet by its frame's
-    // (the window manager then puts its frame's corner there).
-    move(testAttribute(Qt::WA_WState_Created) ? r.topLeft() + QPoint(m.left(), m.top()) : r.topLeft());
+    move(r.topLeft());
 }
 
 namespace {
