@@ -315,16 +315,10 @@ QMargins MainFrame::frame_margins() const {
 }
 
 void MainFrame::place_frame(const QRect& r) {
-    const QMargins m = frame_margins();
-    // A window already made is given its inside's rectangle, which does not depend on where Qt
-    // believes the frame stands; one not made yet is moved by its frame's corner (the window
-    // manager then puts its frame's corner there).
-    if (testAttribute(Qt::WA_WState_Created)) {
-        setGeometry(r.marginsRemoved(m));
-        return;
-    }
-    resize(r.marginsRemoved(m).size());
-    move(r.topLeft());
+    // The inside's rectangle is given, never the frame's corner: Qt would convert that with the
+    // frame's widths it last read, and a window made with its frame's corner asked for is one
+    // whose every later move Qt converts so.
+    setGeometry(r.marginsRemoved(frame_margins()));
 }
 
 namespace {
@@ -353,6 +347,11 @@ QRect MainFrame::free_device_area() const {
     return QRect(left, top, right - left, bottom - top);
 }
 
+QMargins MainFrame::logical_extents(const QMargins& e) const {
+    const double r = windowHandle()->devicePixelRatio();
+    return QMargins(qRound(e.left() / r), qRound(e.top() / r), qRound(e.right() / r), qRound(e.bottom() / r));
+}
+
 bool MainFrame::fit_drawn_frame(std::optional<QRect> wanted) {
     const std::optional<platform::DrawnFrame> f = windowHandle() ? platform::drawn_frame(*windowHandle()) : std::nullopt;
     if (!f) return false;
@@ -361,16 +360,22 @@ bool MainFrame::fit_drawn_frame(std::optional<QRect> wanted) {
     const double r = windowHandle()->devicePixelRatio();
     const QPoint o = screen()->geometry().topLeft();
     const QMargins e = f->extents;
+    // The inside asked for: the placement less the frame's widths in logical pixels, as
+    // outer_rect adds them, so that a placement saved comes back to the same logical pixel.
+    // Given as it stands where its drawn frame lies in the free area.
+    std::optional<QRect> inside_wanted;
+    if (wanted) {
+        inside_wanted = wanted->marginsRemoved(logical_extents(e));
+        if (inside_wanted->width() > 0 && inside_wanted->height() > 0 &&
+            free.contains(device_rect(*inside_wanted).marginsAdded(e))) {
+            give_inside(*inside_wanted, e, true);
+            return true;
+        }
+    }
     // The frame as drawn, or where the placement asks for it (in device pixels), with the inside
     // it leaves.
-    QRect outer = f->outer;
-    QSize inside = size();
-    if (wanted) {
-        outer = QRect(o.x() + qRound((wanted->left() - o.x()) * r), o.y() + qRound((wanted->top() - o.y()) * r),
-                      qRound(wanted->width() * r), qRound(wanted->height() * r));
-        inside = QSize(std::max(1, qRound((outer.width() - e.left() - e.right()) / r)),
-                       std::max(1, qRound((outer.height() - e.top() - e.bottom()) / r)));
-    }
+    const QRect outer = inside_wanted ? device_rect(*inside_wanted).marginsAdded(e) : f->outer;
+    const QSize inside = inside_wanted ? inside_wanted->size().expandedTo(QSize(1, 1)) : size();
     // That inside, or as much of it as the free area leaves beside the frame; then the frame, of
     // that size, moved no further than into the free area.
     const int w = std::max(1, std::min(inside.width(), logical_down(free.width() - e.left() - e.right(), 0, r)));
@@ -379,18 +384,32 @@ bool MainFrame::fit_drawn_frame(std::optional<QRect> wanted) {
     const int last_x = free.left() + free.width() - outer_w, last_y = free.top() + free.height() - outer_h;
     const int fx = std::clamp(outer.left(), free.left(), std::max(free.left(), last_x));
     const int fy = std::clamp(outer.top(), free.top(), std::max(free.top(), last_y));
-    // Against the far edge the corner is rounded back, elsewhere forward. The frame's corner is
-    // given, not the inside's: Qt passes it on even where it believes the window stands there
-    // already, which after the window manager has moved the window on its own (back from
-    // maximised) may not be so.
-    const auto corner = [&](int device, int origin, bool far) {
-        return far ? logical_down(device, origin, r) : logical_up(device, origin, r);
+    // The inside's corner, in logical pixels: against the far edge rounded back, elsewhere
+    // forward. The inside is given, computed from the frame the window manager reports, not
+    // the frame's corner, which Qt would convert with the frame's widths it last read.
+    const auto corner = [&](int at, int origin, bool far) {
+        return far ? logical_down(at, origin, r) : logical_up(at, origin, r);
     };
-    resize(w, h);
-    windowHandle()->setFramePosition(QPoint(corner(fx, o.x(), fx > free.left() && fx == last_x),
-                                            corner(fy, o.y(), fy > free.top() && fy == last_y)));
-    settle_clock_.start();
+    give_inside(QRect(QPoint(corner(fx + e.left(), o.x(), fx > free.left() && fx == last_x),
+                             corner(fy + e.top(), o.y(), fy > free.top() && fy == last_y)),
+                      QSize(w, h)),
+                e, wanted.has_value());
     return true;
+}
+
+QRect MainFrame::device_rect(const QRect& l) const {
+    const double r = windowHandle()->devicePixelRatio();
+    const QPoint o = screen()->geometry().topLeft();
+    return QRect(o.x() + qRound((l.left() - o.x()) * r), o.y() + qRound((l.top() - o.y()) * r), qRound(l.width() * r),
+                 qRound(l.height() * r));
+}
+
+void MainFrame::give_inside(const QRect& inside, const QMargins& device_extents, bool wanted) {
+    // Only a placement asked for is watched until it stands.
+    asked_outer_.reset();
+    if (wanted) asked_outer_ = device_rect(inside).marginsAdded(device_extents);
+    if (!platform::place_inside(*windowHandle(), device_rect(inside), device_extents)) setGeometry(inside);
+    settle_clock_.start();
 }
 
 void MainFrame::start_settling() {
@@ -440,11 +459,19 @@ void MainFrame::keep_on_screen() {
     note_drawn_frame();
     // Once the window manager has framed the window: the placement asked for, fitted, and then
     // the frame as the screen shows it.
-    if (fit_drawn_frame(wanted_)) {
+    // The placement is asked for again until the frame stands as asked: a window manager may
+    // still place or size a new window on its own after it has told the frame.
+    if (const std::optional<platform::DrawnFrame> f = windowHandle() ? platform::drawn_frame(*windowHandle()) : std::nullopt;
+        wanted_ && f && asked_outer_ && f->outer == *asked_outer_)
         wanted_.reset();
+    if (fit_drawn_frame(wanted_)) {
+        if (settle_start_.elapsed() > kFramingLimitMs) wanted_.reset();
         return;
     }
-    if (frame_margins().isNull()) return;
+    // Where the window manager tells its frames, what Qt has of the frame before that is not
+    // used: Qt may have read it before the window manager had drawn it.
+    if (frame_margins().isNull() || (platform::frame_extents_told() && settle_start_.elapsed() < kFramingLimitMs))
+        return;
     if (wanted_) place_frame(*std::exchange(wanted_, std::nullopt));
     if (!screen()->availableGeometry().contains(geometry().marginsAdded(frame_margins()))) fit_to_screen();
 }
@@ -495,23 +522,13 @@ void MainFrame::on_activated() {
 void MainFrame::note_drawn_frame() {
     if (!isVisible() || isMinimized() || !windowHandle() || !screen()) return;
     const std::optional<platform::DrawnFrame> f = platform::drawn_frame(*windowHandle());
-    if (!f) return;
-    // In logical pixels.
-    const double r = windowHandle()->devicePixelRatio();
-    const QPoint o = screen()->geometry().topLeft();
-    const QMargins e = f->extents;
-    drawn_extents_ = QMargins(qRound(e.left() / r), qRound(e.top() / r), qRound(e.right() / r), qRound(e.bottom() / r));
-    if (!isMaximized())
-        drawn_outer_ = QRect(o.x() + qRound((f->outer.left() - o.x()) / r), o.y() + qRound((f->outer.top() - o.y()) / r),
-                             qRound(f->outer.width() / r), qRound(f->outer.height() / r));
+    if (f) drawn_extents_ = logical_extents(f->extents);
 }
 
 QRect MainFrame::outer_rect() const {
     // A window not yet shown stands where set_placement asked, its frame still unknown.
     if (wanted_ && !isVisible()) return *wanted_;
-    const bool shown_normally = !isMaximized() && !isMinimized();
-    if (shown_normally && drawn_outer_) return *drawn_outer_;
-    const QRect inner = shown_normally ? geometry() : normalGeometry();
+    const QRect inner = !isMaximized() && !isMinimized() ? geometry() : normalGeometry();
     return inner.marginsAdded(drawn_extents_ ? *drawn_extents_ : frame_margins());
 }
 

@@ -182,9 +182,18 @@ class MainFrame : public QMainWindow, public CommandTable, public ViewHost {
     // if it leaves the screen's free area, fitted into it to the device pixel. False when the
     // frame is not told.
     bool fit_drawn_frame(std::optional<QRect> wanted = std::nullopt);
-    // The window's rectangle with its frame in logical pixels, as shown normally: the frame as
-    // last drawn (kept, since a closed window has none), or else as Qt has it.
+    // The window's rectangle with its frame in logical pixels, as shown normally: its inside as
+    // Qt has it with the frame's widths as last drawn (kept, since a closed window has none), or
+    // else as Qt has them. set_placement takes the same widths off again.
     QRect outer_rect() const;
+    // A logical rectangle in device pixels as Qt maps it: about the screen's origin, corner and
+    // size each rounded.
+    QRect device_rect(const QRect& logical) const;
+    // The window's inside put at `inside` (logical pixels) by the window manager, told the frame's
+    // widths it has drawn (device pixels); `wanted`: as a placement asked for.
+    void give_inside(const QRect& inside, const QMargins& device_extents, bool wanted);
+    // A frame's widths told in device pixels, in logical pixels (each rounded).
+    QMargins logical_extents(const QMargins& device_extents) const;
     void note_drawn_frame();
     // For a while after a placement the window is watched as the window manager frames and
     // places it (keep_on_screen, at every move and resize and at a short period).
@@ -209,9 +218,9 @@ class MainFrame : public QMainWindow, public CommandTable, public ViewHost {
     QElapsedTimer settle_clock_;  // since the last placement
     QElapsedTimer settle_start_;  // since settling began
     std::optional<QRect> wanted_;    // the rectangle with frame that set_placement asked for
-    // The frame the window manager drew, as last seen (logical pixels): its outer rectangle
-    // when shown normally and its widths.
-    std::optional<QRect> drawn_outer_;
+    // The frame's rectangle give_inside last asked for as a placement asked for (device pixels).
+    std::optional<QRect> asked_outer_;
+    // The widths of the frame the window manager drew, as last seen (logical pixels).
     std::optional<QMargins> drawn_extents_;
     DocumentManager* documents_ = nullptr;
     QMdiArea* mdi_;

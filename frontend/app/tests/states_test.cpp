@@ -497,9 +497,8 @@ TEST_F(WindowManager, ASavedPlacementOffTheScreenIsFittedOntoIt) {
 }
 
 // The first start (1000 x 700, larger than the screen at scale 1.5) fits the drawn frame into the
-// screen; the next start puts it, frame and all, where the last one left it: to the device pixel
-// at scale 1, within the rounding of the logical pixels the profile keeps (two device pixels at
-// scale 1.5) at another.
+// screen; the next starts put it, frame and all, where the first left it, to the device pixel, and
+// save the placement they were given, to the byte.
 TEST_F(WindowManager, TheWindowWithItsFrameFitsTheScreen) {
     const QRect screen = root_area();
     start();
@@ -509,15 +508,17 @@ TEST_F(WindowManager, TheWindowWithItsFrameFitsTheScreen) {
     EXPECT_TRUE(screen.contains(first.outer)) << describe(first.outer) << " on " << describe(screen);
     EXPECT_GT(first.outer.height(), first.inside.height());  // a title bar above the window's inside
     stop();
+    const std::string saved = saved_placement();
 
-    start();
-    const Shown second = wait_drawn_frame_on_screen();
-    platform::save_artifact(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "wm-second-start");
-    const int tolerance = QGuiApplication::primaryScreen()->devicePixelRatio() == 1.0 ? 0 : 2;
-    const QMargins moved(second.outer.left() - first.outer.left(), second.outer.top() - first.outer.top(),
-                         second.outer.right() - first.outer.right(), second.outer.bottom() - first.outer.bottom());
-    for (int d : {moved.left(), moved.top(), moved.right(), moved.bottom()})
-        EXPECT_LE(std::abs(d), tolerance) << describe(second.outer) << " after " << describe(first.outer);
+    for (int i = 2; i <= 3; ++i) {
+        SCOPED_TRACE("start " + std::to_string(i));
+        start();
+        const Shown again = wait_drawn_frame_on_screen();
+        platform::save_artifact(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "wm-second-start");
+        EXPECT_EQ(again.outer, first.outer) << describe(again.outer) << " after " << describe(first.outer);
+        stop();
+        EXPECT_EQ(saved_placement(), saved);
+    }
 }
 
 // A window saved maximised comes back maximised, five starts in a row, each from what the last one
