@@ -17,10 +17,13 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "frontend/framework/settings.h"
 #include "frontend/framework/status.h"
+#include "frontend/platform/qt_modal_ui.h"
+#include "frontend/platform/window_frame.h"
 
 namespace varl::framework {
 
@@ -312,35 +315,135 @@ QMargins MainFrame::frame_margins() const {
 }
 
 void MainFrame::place_frame(const QRect& r) {
-    const QMargins m = frame_margins();
-    resize(r.marginsRemoved(m).size());
-    move(r.topLeft());
+    // The inside's rectangle is given, never the frame's corner: Qt would convert that with the
+    // frame's widths it last read, and a window made with its frame's corner asked for is one
+    // whose every later move Qt converts so.
+    setGeometry(r.marginsRemoved(frame_margins()));
+}
+
+namespace {
+
+// Qt maps a window's logical coordinates to device pixels about its screen's origin o at the
+// window's ratio r: device = o + round((logical − o)·r). These give the logical coordinate whose
+// device coordinate is the nearest at or above (up) or at or below (down) a device coordinate.
+int logical_up(int device, int origin, double ratio) {
+    return origin + static_cast<int>(std::ceil((device - origin) / ratio - 1e-9));
+}
+int logical_down(int device, int origin, double ratio) {
+    return origin + static_cast<int>(std::floor((device - origin) / ratio + 1e-9));
+}
+
+}  // namespace
+
+QRect MainFrame::free_device_area() const {
+    const double r = windowHandle()->devicePixelRatio();
+    const QPoint o = screen()->geometry().topLeft();
+    const QRect a = screen()->availableGeometry();
+    // Rounded inwards, so that a frame inside it is inside the logical area too.
+    const int left = o.x() + static_cast<int>(std::ceil((a.left() - o.x()) * r - 1e-9));
+    const int top = o.y() + static_cast<int>(std::ceil((a.top() - o.y()) * r - 1e-9));
+    const int right = o.x() + static_cast<int>(std::floor((a.left() + a.width() - o.x()) * r + 1e-9));
+    const int bottom = o.y() + static_cast<int>(std::floor((a.top() + a.height() - o.y()) * r + 1e-9));
+    return QRect(left, top, right - left, bottom - top);
+}
+
+QMargins MainFrame::logical_extents(const QMargins& e) const {
+    const double r = windowHandle()->devicePixelRatio();
+    return QMargins(qRound(e.left() / r), qRound(e.top() / r), qRound(e.right() / r), qRound(e.bottom() / r));
+}
+
+bool MainFrame::fit_drawn_frame(std::optional<QRect> wanted) {
+    const std::optional<platform::DrawnFrame> f = windowHandle() ? platform::drawn_frame(*windowHandle()) : std::nullopt;
+    if (!f) return false;
+    const QRect free = free_device_area();
+    if (!wanted && free.contains(f->outer)) return true;
+    const double r = windowHandle()->devicePixelRatio();
+    const QPoint o = screen()->geometry().topLeft();
+    const QMargins e = f->extents;
+    // The inside asked for: the placement less the frame's widths in logical pixels, as
+    // outer_rect adds them, so that a placement saved comes back to the same logical pixel.
+    // Given as it stands where its drawn frame lies in the free area.
+    std::optional<QRect> inside_wanted;
+    if (wanted) {
+        inside_wanted = wanted->marginsRemoved(logical_extents(e));
+        if (inside_wanted->width() > 0 && inside_wanted->height() > 0 &&
+            free.contains(device_rect(*inside_wanted).marginsAdded(e))) {
+            give_inside(*inside_wanted, e, true);
+            return true;
+        }
+    }
+    // The frame as drawn, or where the placement asks for it (in device pixels), with the inside
+    // it leaves.
+    const QRect outer = inside_wanted ? device_rect(*inside_wanted).marginsAdded(e) : f->outer;
+    const QSize inside = inside_wanted ? inside_wanted->size().expandedTo(QSize(1, 1)) : size();
+    // That inside, or as much of it as the free area leaves beside the frame; then the frame, of
+    // that size, moved no further than into the free area.
+    const int w = std::max(1, std::min(inside.width(), logical_down(free.width() - e.left() - e.right(), 0, r)));
+    const int h = std::max(1, std::min(inside.height(), logical_down(free.height() - e.top() - e.bottom(), 0, r)));
+    const int outer_w = qRound(w * r) + e.left() + e.right(), outer_h = qRound(h * r) + e.top() + e.bottom();
+    const int last_x = free.left() + free.width() - outer_w, last_y = free.top() + free.height() - outer_h;
+    const int fx = std::clamp(outer.left(), free.left(), std::max(free.left(), last_x));
+    const int fy = std::clamp(outer.top(), free.top(), std::max(free.top(), last_y));
+    // The inside's corner, in logical pixels: against the far edge rounded back, elsewhere
+    // forward. The inside is given, computed from the frame the window manager reports, not
+    // the frame's corner, which Qt would convert with the frame's widths it last read.
+    const auto corner = [&](int at, int origin, bool far) {
+        return far ? logical_down(at, origin, r) : logical_up(at, origin, r);
+    };
+    give_inside(QRect(QPoint(corner(fx + e.left(), o.x(), fx > free.left() && fx == last_x),
+                             corner(fy + e.top(), o.y(), fy > free.top() && fy == last_y)),
+                      QSize(w, h)),
+                e, wanted.has_value());
+    return true;
+}
+
+QRect MainFrame::device_rect(const QRect& l) const {
+    const double r = windowHandle()->devicePixelRatio();
+    const QPoint o = screen()->geometry().topLeft();
+    return QRect(o.x() + qRound((l.left() - o.x()) * r), o.y() + qRound((l.top() - o.y()) * r), qRound(l.width() * r),
+                 qRound(l.height() * r));
+}
+
+void MainFrame::give_inside(const QRect& inside, const QMargins& device_extents, bool wanted) {
+    // Only a placement asked for is watched until it stands.
+    asked_outer_.reset();
+    if (wanted) asked_outer_ = device_rect(inside).marginsAdded(device_extents);
+    if (!platform::place_inside(*windowHandle(), device_rect(inside), device_extents)) setGeometry(inside);
+    settle_clock_.start();
+}
+
+void MainFrame::start_settling() {
+    settle_clock_.start();
+    if (settling_) return;
+    settling_ = true;
+    settle_start_.start();
+    // Also without an event: a window manager may frame a window without moving it.
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [this, poll] {
+        keep_on_screen();
+        if (!settling_) poll->deleteLater();
+    });
+    poll->start(kSettlePollMs);
 }
 
 void MainFrame::fit_to_screen() {
     QScreen* sc = screen();
     if (!sc || isMaximized()) return;
-    if (!settling_) {
-        settling_ = true;
-        settle_clock_.start();
-        // Also without an event: a window manager may frame a window without moving it.
-        auto* poll = new QTimer(this);
-        connect(poll, &QTimer::timeout, this, [this, poll] {
-            keep_on_screen();
-            if (!settling_) poll->deleteLater();
-        });
-        poll->start(kSettlePollMs);
+    start_settling();
+    if (fit_drawn_frame()) return;
+    QMargins m = frame_margins();
+    if (m.isNull()) {
+        // Not framed yet: room for a frame is kept, so that the title bar is on the screen
+        // before the window manager tells the frame's widths.
+        if (!platform::screenless_platform()) m = kReservedFrame;
     }
-    const QMargins m = frame_margins();
-    if (m.isNull()) refit_ = true;
     const QRect free = sc->availableGeometry();
     const QSize frame(m.left() + m.right(), m.top() + m.bottom());
     const QSize inner = geometry().size().boundedTo(free.size() - frame);
     QRect placed(geometry().topLeft() - QPoint(m.left(), m.top()), inner + frame);
     placed.moveLeft(std::clamp(placed.left(), free.left(), free.right() + 1 - placed.width()));
     placed.moveTop(std::clamp(placed.top(), free.top(), free.bottom() + 1 - placed.height()));
-    resize(inner);
-    move(placed.topLeft());
+    setGeometry(QRect(placed.topLeft() + QPoint(m.left(), m.top()), inner));
 }
 
 void MainFrame::keep_on_screen() {
@@ -349,9 +452,27 @@ void MainFrame::keep_on_screen() {
         settling_ = false;
         return;
     }
-    if (frame_margins().isNull() || !isVisible() || isMaximized() || !screen()) return;
+    if (!isVisible() || isMaximized() || isMinimized() || !screen()) return;
+    // The time to settle counts from the framing: a busy window manager may frame late.
+    const bool framed = windowHandle() && (platform::drawn_frame(*windowHandle()) || !frame_margins().isNull());
+    if (!framed && settle_start_.elapsed() < kFramingLimitMs) settle_clock_.start();
+    note_drawn_frame();
+    // Once the window manager has framed the window: the placement asked for, fitted, and then
+    // the frame as the screen shows it.
+    // The placement is asked for again until the frame stands as asked: a window manager may
+    // still place or size a new window on its own after it has told the frame.
+    if (const std::optional<platform::DrawnFrame> f = windowHandle() ? platform::drawn_frame(*windowHandle()) : std::nullopt;
+        wanted_ && f && asked_outer_ && f->outer == *asked_outer_)
+        wanted_.reset();
+    if (fit_drawn_frame(wanted_)) {
+        if (settle_start_.elapsed() > kFramingLimitMs) wanted_.reset();
+        return;
+    }
+    // Where the window manager tells its frames, what Qt has of the frame before that is not
+    // used: Qt may have read it before the window manager had drawn it.
+    if (frame_margins().isNull() || (platform::frame_extents_told() && settle_start_.elapsed() < kFramingLimitMs))
+        return;
     if (wanted_) place_frame(*std::exchange(wanted_, std::nullopt));
-    refit_ = false;
     if (!screen()->availableGeometry().contains(geometry().marginsAdded(frame_margins()))) fit_to_screen();
 }
 
@@ -367,15 +488,23 @@ bool MainFrame::event(QEvent* e) {
                 on_activated();
             });
         break;
+    case QEvent::WindowStateChange:
+        // Back from maximised: the window manager gives the rectangle it had before, which is
+        // fitted with the frame it now has.
+        if (auto* change = static_cast<QWindowStateChangeEvent*>(e);
+            (change->oldState() & Qt::WindowMaximized) && !isMaximized() && !isMinimized() && isVisible())
+            fit_to_screen();
+        break;
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Show:
     case QEvent::Expose:
-        // The window manager has framed the window: now the frame can be placed and fitted.
-        if ((refit_ || wanted_) && !frame_margins().isNull()) {
-            if (wanted_) place_frame(*std::exchange(wanted_, std::nullopt));
-            if (std::exchange(refit_, false)) fit_to_screen();
-        }
+        // Where no window manager tells its frame, the rectangle asked for is given as soon as
+        // Qt knows the frame's widths.
+        if (wanted_ && !frame_margins().isNull() && QGuiApplication::platformName() != QLatin1String("xcb"))
+            place_frame(*std::exchange(wanted_, std::nullopt));
+        // What the screen shows is kept for the placement saved when the window has closed.
+        note_drawn_frame();
         // While the window manager settles the new window (its frame, a placement asked for at
         // another scale), each move or resize it makes is checked: the window with its frame is
         // fitted again whenever it does not lie in the screen's free area.
@@ -390,13 +519,23 @@ void MainFrame::on_activated() {
     if (documents_) documents_->check_files_on_disk();
 }
 
+void MainFrame::note_drawn_frame() {
+    if (!isVisible() || isMinimized() || !windowHandle() || !screen()) return;
+    const std::optional<platform::DrawnFrame> f = platform::drawn_frame(*windowHandle());
+    if (f) drawn_extents_ = logical_extents(f->extents);
+}
+
+QRect MainFrame::outer_rect() const {
+    // A window not yet shown stands where set_placement asked, its frame still unknown.
+    if (wanted_ && !isVisible()) return *wanted_;
+    const QRect inner = !isMaximized() && !isMinimized() ? geometry() : normalGeometry();
+    return inner.marginsAdded(drawn_extents_ ? *drawn_extents_ : frame_margins());
+}
+
 std::string MainFrame::placement() const {
     const bool maximised = isMaximized();
     const int show = maximised ? show_maximised : isMinimized() ? show_minimised : show_normal;
-    // A window not yet shown stands where set_placement asked, its frame still unknown.
-    const QRect r = wanted_ && !isVisible()
-                        ? *wanted_
-                        : ((maximised || isMinimized()) ? normalGeometry() : geometry()).marginsAdded(frame_margins());
+    const QRect r = outer_rect();
     return QStringLiteral("%1,%2,-1,-1,-1,-1,%3,%4,%5,%6")
         .arg(maximised ? restore_to_maximised : 0u)
         .arg(show)
@@ -421,10 +560,17 @@ bool MainFrame::set_placement(const std::string& text) {
     wanted_ = QRect(int(n[6]), int(n[7]), w, h);
     place_frame(*wanted_);
     if (!frame_margins().isNull()) wanted_.reset();
-    if (n[1] == show_maximised || (n[1] == show_minimised && (n[0] & restore_to_maximised)))
+    if (n[1] == show_maximised || (n[1] == show_minimised && (n[0] & restore_to_maximised))) {
+        // The rectangle it comes back to when no longer maximised is fitted first; a resize after
+        // maximising would make it a normal window again.
+        wanted_.reset();
+        fit_to_screen();
         showMaximized();
-    else
+    } else {
         showNormal();
+        // The rectangle asked for is given once the frame is known.
+        if (wanted_) start_settling();
+    }
     return true;
 }
 
@@ -442,6 +588,8 @@ bool MainFrame::restore_settings(const Profile& profile) {
 }
 
 void MainFrame::closeEvent(QCloseEvent* e) {
+    // The placement is saved after the window has gone: what the screen shows now is kept.
+    note_drawn_frame();
     if (documents_ && !documents_->close_all()) {
         e->ignore();
         return;

@@ -150,8 +150,9 @@ class MainFrame : public QMainWindow, public CommandTable, public ViewHost {
     // A window (not maximised) that with its frame is larger than its screen's free area, or
     // reaches out of it, made as large as the area allows and moved into it, frame and all. The
     // frame is known only once the window manager has framed the window: until then the window
-    // is fitted without it, and fitted again (and given the rectangle set_placement asked for)
-    // when the frame becomes known.
+    // is fitted with room kept for a frame, and given the rectangle set_placement asked for and
+    // fitted again to the device pixel by the frame the window manager reports having drawn.
+    // A window no longer maximised is fitted in the same way.
     void fit_to_screen();
     void save_settings(Profile& profile) const;
     // Restores placement and bar states; false when no valid placement was stored.
@@ -169,25 +170,58 @@ class MainFrame : public QMainWindow, public CommandTable, public ViewHost {
     virtual void on_activated();
 
   private:
-    // The frame's widths (title bar and borders); none while the window is not framed yet.
+    // The frame's widths (title bar and borders) as Qt has them; none while the window is not
+    // framed yet.
     QMargins frame_margins() const;
     // Places the window so that its rectangle with the frame is `r` (as far as the frame is known).
     void place_frame(const QRect& r);
+    // The screen's free area in device pixels, rounded inwards.
+    QRect free_device_area() const;
+    // When the window manager tells the frame it has drawn (platform::drawn_frame): the window
+    // placed so that with that frame it is `wanted` (logical pixels), if given, and the frame,
+    // if it leaves the screen's free area, fitted into it to the device pixel. False when the
+    // frame is not told.
+    bool fit_drawn_frame(std::optional<QRect> wanted = std::nullopt);
+    // The window's rectangle with its frame in logical pixels, as shown normally: its inside as
+    // Qt has it with the frame's widths as last drawn (kept, since a closed window has none), or
+    // else as Qt has them. set_placement takes the same widths off again.
+    QRect outer_rect() const;
+    // A logical rectangle in device pixels as Qt maps it: about the screen's origin, corner and
+    // size each rounded.
+    QRect device_rect(const QRect& logical) const;
+    // The window's inside put at `inside` (logical pixels) by the window manager, told the frame's
+    // widths it has drawn (device pixels); `wanted`: as a placement asked for.
+    void give_inside(const QRect& inside, const QMargins& device_extents, bool wanted);
+    // A frame's widths told in device pixels, in logical pixels (each rounded).
+    QMargins logical_extents(const QMargins& device_extents) const;
+    void note_drawn_frame();
+    // For a while after a placement the window is watched as the window manager frames and
+    // places it (keep_on_screen, at every move and resize and at a short period).
+    void start_settling();
     // While settling: once framed, the placement asked for is applied and the window fitted
     // again when, frame and all, it leaves the screen's free area.
     void keep_on_screen();
 
     CommandTarget* application_;
     QTimer* update_timer_;
-    bool refit_ = false;             // fit again once the frame is known
     bool activation_pending_ = false;
-    // How long after fit_to_screen the window is kept on its screen as the window manager frames
-    // and places it: a window manager takes some hundred milliseconds at most.
+    // How long after the last placement the window is kept on its screen as the window manager
+    // frames and places it: a window manager takes some hundred milliseconds at most.
     static constexpr qint64 kSettleMs = 3000;
+    // How long a window not framed yet is waited for (no window manager may ever frame it).
+    static constexpr qint64 kFramingLimitMs = 30000;
+    // The room kept for a frame not drawn yet (a title bar and borders as window managers draw
+    // them), so that a window placed before its frame is known has its title bar on the screen.
+    static constexpr QMargins kReservedFrame{8, 32, 8, 8};
     static constexpr int kSettlePollMs = 50;
     bool settling_ = false;
-    QElapsedTimer settle_clock_;
+    QElapsedTimer settle_clock_;  // since the last placement
+    QElapsedTimer settle_start_;  // since settling began
     std::optional<QRect> wanted_;    // the rectangle with frame that set_placement asked for
+    // The frame's rectangle give_inside last asked for as a placement asked for (device pixels).
+    std::optional<QRect> asked_outer_;
+    // The widths of the frame the window manager drew, as last seen (logical pixels).
+    std::optional<QMargins> drawn_extents_;
     DocumentManager* documents_ = nullptr;
     QMdiArea* mdi_;
     StatusBar* status_;

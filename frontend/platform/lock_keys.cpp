@@ -1,6 +1,5 @@
 #include "frontend/platform/lock_keys.h"
 
-#include <QGuiApplication>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,19 +10,14 @@
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
+
+#include "frontend/platform/x_connection.h"
 #endif
 
 namespace varl::platform {
 
 #if VARL_HAVE_XCB_XKB
 namespace {
-
-// The X connection of Qt's xcb platform; none on any other platform.
-xcb_connection_t* x_connection() {
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 bool use_xkb(xcb_connection_t* c) {
     xcb_xkb_use_extension_reply_t* r =

@@ -1,11 +1,14 @@
 #include "frontend/platform/qt_modal_ui.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
 #include <QFileDialog>
-#include <QKeyEvent>
-#include <QPushButton>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 
@@ -92,9 +95,54 @@ void QtModalUi::message_utf8(std::string_view title, std::string_view text, Icon
     run(box);
 }
 
+namespace {
+
+// Keeps the keys from a box until it has been clicked: keys typed before were meant for another
+// window, even when the window manager has given the box the keyboard.
+class KeysAfterAClick : public QObject {
+  public:
+    explicit KeysAfterAClick(QWidget& box) : box_(box) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (clicked_ || !w || (w != &box_ && !box_.isAncestorOf(w))) return false;
+        switch (e->type()) {
+        case QEvent::MouseButtonPress: clicked_ = true; return false;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride: return true;
+        default: return false;
+        }
+    }
+
+  private:
+    QWidget& box_;
+    bool clicked_ = false;
+};
+
+}  // namespace
+
 int QtModalUi::run(QMessageBox& box) const {
-    if (unprompted_) box.setAttribute(Qt::WA_ShowWithoutActivating);
-    return box.exec();
+    if (!unprompted_) return box.exec();
+    // Not modal: a modal window asks the window manager for the keyboard as it appears. The box
+    // is waited for in a loop of its own, which also ends when its window is closed.
+    box.setAttribute(Qt::WA_ShowWithoutActivating);
+    box.setWindowModality(Qt::NonModal);
+    KeysAfterAClick keys(box);
+    qApp->installEventFilter(&keys);
+    QEventLoop loop;
+    QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        if (parent_ && !parent_->window()->isVisible()) loop.quit();
+    });
+    watch.start(kLiveQuestionRefreshMs);
+    box.show();
+    loop.exec();
+    qApp->removeEventFilter(&keys);
+    box.hide();
+    return box.result();
 }
 
 bool QtModalUi::question(std::string_view gbk_title, std::string_view gbk_text, std::string_view id,

@@ -16,8 +16,8 @@ class QtModalUi : public ModalUi {
   public:
     // `unprompted`: the questions and messages come by themselves, not in answer to the user's
     // action (a program's question at the end of its run): they are shown without taking the
-    // activation, so that keys typed meanwhile in another window never answer them; a click
-    // gives them the keyboard.
+    // activation, and take keys only after a click on them, so that keys typed meanwhile in
+    // another window never answer them, even where the window manager gives them the keyboard.
     explicit QtModalUi(QWidget* parent = nullptr, bool unprompted = false) : parent_(parent), unprompted_(unprompted) {}
 
     void message(std::string_view gbk_title, std::string_view gbk_text, Icon icon) override;

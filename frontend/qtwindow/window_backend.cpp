@@ -144,6 +144,9 @@ QtWindowBackend::QtWindowBackend() : canvas_(device_canvas()) {
                     [this] { QMessageBox::about(window_, window_->windowTitle(), about_); });
     window_->setWindowTitle(QString::fromStdString(QCoreApplication::applicationName().toStdString()));
     window_->resize(kCanvasWidth + 2 * kCanvasMargin, kCanvasHeight);
+    // The window comes up beside the one the user works in (the front end's editor) without
+    // taking the keyboard from it; a click gives it the keys.
+    window_->setAttribute(Qt::WA_ShowWithoutActivating);
     window_->show();
     since_pump_.start();
 }

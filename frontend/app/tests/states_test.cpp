@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
+#include <cstdio>
 #include <cstdlib>
 #include <chrono>
 #include <fstream>
@@ -338,14 +340,27 @@ TEST_F(StatesTest, TheOutputViewHasAMarginAndAFocusMarkAndTheBarsChineseTitles) 
 // the window (1000 x 700 at its first start) is fitted to the screen's free area with its frame,
 // title bar and all; the next start puts it, frame and all, where the last one left it.
 struct WindowManager : ShellTest {
-    QProcess wm;
+    // One window manager for all the tests: started once, as a desktop's is.
+    static QProcess* wm;
+    static void SetUpTestSuite() {
+        if (QGuiApplication::platformName() != "xcb") return;
+        wm = new QProcess;
+        wm->setProgram("openbox");
+        wm->setProcessChannelMode(QProcess::ForwardedChannels);
+        wm->start();
+        if (wm->waitForStarted(10000)) static_cast<void>(QTest::qWaitFor([] { return window_manager_running(); }, 20000));
+    }
+    static void TearDownTestSuite() {
+        if (!wm) return;
+        wm->terminate();
+        wm->waitForFinished(5000);
+        delete wm;
+        wm = nullptr;
+    }
     void SetUp() override {
         if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the xcb platform (run under xvfb-run)";
-        wm.setProgram("openbox");
-        wm.setProcessChannelMode(QProcess::ForwardedChannels);
-        wm.start();
-        ASSERT_TRUE(wm.waitForStarted(10000)) << "openbox is needed (scripts/setup.sh installs it)";
-        ASSERT_TRUE(QTest::qWaitFor([] { return window_manager_running(); }, 20000)) << "openbox did not come up";
+        ASSERT_TRUE(wm && wm->state() == QProcess::Running) << "openbox is needed (scripts/setup.sh installs it)";
+        ASSERT_TRUE(window_manager_running()) << "openbox did not come up";
     }
     // A window manager has announced itself on the root window (_NET_SUPPORTING_WM_CHECK).
     static bool window_manager_running() {
@@ -363,61 +378,247 @@ struct WindowManager : ShellTest {
         std::free(atom);
         return running;
     }
-    void TearDown() override {
-        if (wm.state() == QProcess::NotRunning) return;
-        wm.terminate();
-        wm.waitForFinished(5000);
-    }
-    // Waits until the window manager has framed the window and the frame has been fitted.
+    // Waits until the window manager has framed the window and the frame it draws has been
+    // fitted into the screen.
     void wait_framed() {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !frame().windowHandle()->frameMargins().isNull(); }, 20000));
-        QTest::qWait(500);
+        const Shown s = wait_drawn_frame_on_screen();
+        ASSERT_TRUE(s.framed) << s.text;
+    }
+
+    // What the X server shows of the frame's window, as xwininfo and xprop tell it, in device
+    // pixels: the window's inside, the frame's widths the window manager has set
+    // (_NET_FRAME_EXTENTS: left, right, top, bottom) and whether it is maximised both ways.
+    struct Shown {
+        QRect inside, outer;
+        bool framed = false, maximised = false;
+        std::string text;
+    };
+    static std::string tool_output(const QString& program, const QStringList& args) {
+        QProcess p;
+        p.start(program, args);
+        p.waitForFinished(5000);
+        return p.readAllStandardOutput().toStdString();
+    }
+    static int number_after(const std::string& text, const std::string& label) {
+        const std::size_t at = text.find(label);
+        return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + label.size());
+    }
+    static Shown shown(WId id) {
+        const QString w = QString::number(id);
+        const std::string info = tool_output("xwininfo", {"-id", w});
+        const std::string props = tool_output("xprop", {"-id", w, "_NET_FRAME_EXTENTS", "_NET_WM_STATE"});
+        Shown s;
+        s.text = info + props;
+        s.inside = QRect(number_after(info, "Absolute upper-left X:"), number_after(info, "Absolute upper-left Y:"),
+                         number_after(info, "Width:"), number_after(info, "Height:"));
+        const std::string label = "_NET_FRAME_EXTENTS(CARDINAL) = ";
+        const std::size_t at = props.find(label);
+        int left = 0, right = 0, top = 0, bottom = 0;
+        s.framed = at != std::string::npos &&
+                   std::sscanf(props.c_str() + at + label.size(), "%d, %d, %d, %d", &left, &right, &top, &bottom) == 4 &&
+                   top > 0;
+        s.outer = s.inside.marginsAdded(QMargins(left, top, right, bottom));
+        s.maximised = props.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos &&
+                      props.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
+        return s;
+    }
+    // The root window, in device pixels (no panel takes any of it under a bare openbox).
+    static QRect root_area() {
+        const std::string info = tool_output("xwininfo", {"-root"});
+        return QRect(0, 0, number_after(info, "Width:"), number_after(info, "Height:"));
+    }
+    // Waits until the frame the window manager has drawn lies in the screen and stays where it is
+    // for several looks in a row (the window has settled); the last look.
+    Shown wait_drawn_frame_on_screen() {
+        const QRect screen = root_area();
+        Shown s, last;
+        int same = 0;
+        // Judged by the caller on the last look.
+        static_cast<void>(QTest::qWaitFor([&] {
+            s = shown(frame().winId());
+            same = s.framed && s.outer == last.outer ? same + 1 : 0;
+            last = s;
+            return same >= 4 && screen.contains(s.outer);
+        }, 30000));
+        return s;
+    }
+    static std::string saved_placement() {
+        framework::Profile profile;
+        return profile.read_string(framework::section_settings, "WindowPos");
+    }
+    static void save_placement(const std::string& placement) {
+        framework::Profile profile;
+        profile.write_string(framework::section_settings, "WindowPos", placement);
+        profile.sync();
+    }
+    // The ten numbers of a placement.
+    static std::vector<int> numbers(const std::string& placement) {
+        std::vector<int> n;
+        for (const QString& part : QString::fromStdString(placement).split(',')) n.push_back(part.toInt());
+        return n;
     }
 };
 
+QProcess* WindowManager::wm = nullptr;
+
+std::string describe(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
 // Whatever placement the profile holds (a title bar above the screen as a start at another scale
 // leaves it, a window beyond the screen's far corner, one larger than the screen), the window
-// comes up on the screen with its frame, title bar and all.
+// comes up with the frame the window manager draws (xwininfo, _NET_FRAME_EXTENTS), title bar and
+// all, in the screen, and saves a rectangle in the screen: five starts in a row for the first.
 TEST_F(WindowManager, ASavedPlacementOffTheScreenIsFittedOntoIt) {
-    start();
-    wait_framed();
-    stop();
-    const char* placements[] = {"0,1,-1,-1,-1,-1,-1,-20,999,680", "0,1,-1,-1,-1,-1,-300,-200,700,500",
-                                "0,1,-1,-1,-1,-1,900,700,1900,1400", "0,1,-1,-1,-1,-1,-40,-60,1400,1000"};
-    for (const char* placement : placements) {
-        SCOPED_TRACE(placement);
-        {
-            framework::Profile profile;
-            profile.write_string(framework::section_settings, "WindowPos", placement);
-            profile.sync();
-        }
+    const QRect screen = root_area();
+    ASSERT_FALSE(screen.isEmpty());
+    std::vector<std::string> placements(5, "0,1,-1,-1,-1,-1,-1,-20,999,680");
+    for (const char* p : {"0,1,-1,-1,-1,-1,-300,-200,700,500", "0,1,-1,-1,-1,-1,900,700,1900,1400",
+                          "0,1,-1,-1,-1,-1,-40,-60,1400,1000"})
+        placements.push_back(p);
+    int start_number = 0;
+    for (const std::string& placement : placements) {
+        SCOPED_TRACE(placement + " start " + std::to_string(++start_number));
+        save_placement(placement);
         start();
-        wait_framed();
-        const QRect free = frame().screen()->availableGeometry();
-        const QRect placed = frame().frameGeometry();
+        const Shown s = wait_drawn_frame_on_screen();
         platform::save_artifact(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "wm-off-screen");
-        EXPECT_TRUE(free.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
-                                           << placed.height() << " on " << free.width() << "x" << free.height();
-        EXPECT_LT(frame().geometry().height(), placed.height());
+        EXPECT_TRUE(s.framed) << s.text;
+        EXPECT_TRUE(screen.contains(s.outer)) << describe(s.outer) << " on " << describe(screen) << "\n" << s.text;
+        EXPECT_GT(s.outer.height(), s.inside.height());  // a title bar above the inside
         stop();
+        const std::vector<int> n = numbers(saved_placement());
+        ASSERT_EQ(n.size(), 10u);
+        const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_TRUE(free.contains(QRect(QPoint(n[6], n[7]), QPoint(n[8] - 1, n[9] - 1)))) << saved_placement();
     }
 }
 
+// The first start (1000 x 700, larger than the screen at scale 1.5) fits the drawn frame into the
+// screen; the next starts put it, frame and all, where the first left it, to the device pixel, and
+// save the placement they were given, to the byte.
 TEST_F(WindowManager, TheWindowWithItsFrameFitsTheScreen) {
+    const QRect screen = root_area();
     start();
-    wait_framed();
-    const QRect free = frame().screen()->availableGeometry();
-    const QRect first = frame().frameGeometry();
+    const Shown first = wait_drawn_frame_on_screen();
     platform::save_artifact(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "wm-first-start");
-    EXPECT_TRUE(free.contains(first)) << first.x() << "," << first.y() << " " << first.width() << "x" << first.height()
-                                      << " on " << free.width() << "x" << free.height();
-    EXPECT_LT(frame().geometry().height(), first.height());  // a title bar above the window's inside
+    EXPECT_TRUE(first.framed) << first.text;
+    EXPECT_TRUE(screen.contains(first.outer)) << describe(first.outer) << " on " << describe(screen);
+    EXPECT_GT(first.outer.height(), first.inside.height());  // a title bar above the window's inside
     stop();
+    const std::string saved = saved_placement();
 
-    start();
-    wait_framed();
-    platform::save_artifact(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "wm-second-start");
-    EXPECT_EQ(frame().frameGeometry(), first);
+    for (int i = 2; i <= 3; ++i) {
+        SCOPED_TRACE("start " + std::to_string(i));
+        start();
+        const Shown again = wait_drawn_frame_on_screen();
+        platform::save_artifact(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "wm-second-start");
+        EXPECT_EQ(again.outer, first.outer) << describe(again.outer) << " after " << describe(first.outer);
+        stop();
+        EXPECT_EQ(saved_placement(), saved);
+    }
+}
+
+// A window saved maximised comes back maximised, five starts in a row, each from what the last one
+// saved; the rectangle it comes back to, off the screen in the profile, is fitted: it is saved in
+// the screen, and the window made normal shows its drawn frame in the screen.
+TEST_F(WindowManager, AMaximisedWindowComesBackMaximisedItsNormalRectangleFitted) {
+    const QRect screen = root_area();
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    save_placement("2,3,-1,-1,-1,-1,-300,-200,700,500");
+    for (int i = 1; i <= 5; ++i) {
+        SCOPED_TRACE("start " + std::to_string(i) + " from " + saved_placement());
+        start();
+        Shown s;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (s = shown(frame().winId())).maximised; }, 30000)) << s.text;
+        EXPECT_TRUE(frame().isMaximized());
+        if (i == 5) break;
+        stop();
+        const std::vector<int> n = numbers(saved_placement());
+        ASSERT_EQ(n.size(), 10u);
+        EXPECT_EQ(n[1], 3) << saved_placement();
+        EXPECT_TRUE(free.contains(QRect(QPoint(n[6], n[7]), QPoint(n[8] - 1, n[9] - 1)))) << saved_placement();
+    }
+    frame().showNormal();
+    Shown s;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        s = shown(frame().winId());
+        return !s.maximised && s.framed && screen.contains(s.outer);
+    }, 30000)) << describe(s.outer) << "\n" << s.text;
+    stop();
+}
+
+// Types keys through the X server's XTEST extension, as the keyboard does: they go to the window
+// that has the keyboard, whichever it is.
+void type_keys(const std::vector<xcb_keysym_t>& keys) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+        c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<std::uint8_t>(count)), nullptr);
+    ASSERT_NE(map, nullptr);
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    for (xcb_keysym_t key : keys) {
+        int code = 0;
+        for (int k = 0; k < count && code == 0; ++k)
+            if (syms[k * map->keysyms_per_keycode] == key) code = setup->min_keycode + k;
+        ASSERT_NE(code, 0) << key;
+        for (std::uint8_t type : {XCB_KEY_PRESS, XCB_KEY_RELEASE})
+            xcb_test_fake_input(c, type, static_cast<xcb_keycode_t>(code), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+    std::free(map);
+    xcb_flush(c);
+}
+
+// A click of the first button at `at` (device pixels) through XTEST, as the mouse does.
+void click_at(const QPoint& at) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, static_cast<std::int16_t>(at.x()),
+                        static_cast<std::int16_t>(at.y()), 0);
+    for (std::uint8_t type : {XCB_BUTTON_PRESS, XCB_BUTTON_RELEASE})
+        xcb_test_fake_input(c, type, 1, XCB_CURRENT_TIME, root, 0, 0, 0);
+    xcb_flush(c);
+}
+
+// The top-level windows the window manager keeps (_NET_CLIENT_LIST).
+int client_windows() {
+    const std::string list = WindowManager::tool_output("xprop", {"-root", "_NET_CLIENT_LIST"});
+    return list.find('#') == std::string::npos ? 0 : occurrences(list, "0x");
+}
+
+// The engineer types in the data file's editor while a program started from the menu opens its
+// window and, at the end of its run, asks whether to close it: the keys, Return and y among them,
+// go to the editor; the program's window and its question take none, and the program waits.
+TEST_F(WindowManager, KeysTypedInTheEditorReachItWhileAProgramsWindowOpens) {
+    start_in_fixture();
+    auto* view = dynamic_cast<scribeview::CTextEditView*>(frame().active_view());
+    ASSERT_NE(view, nullptr);
+    // A click in the editor, as the engineer gives it the keyboard.
+    click_at(view->mapToGlobal(view->rect().center()) * view->devicePixelRatioF());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &frame(); }, 10000));
+    view->setFocus();
+    const std::string text(view->Doc().Text().Text());
+    const int before = client_windows();
+
+    frame().command(kCmdRunInput)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client_windows() > before; }, 20000)) << "no program window";
+    type_keys({'q', 'z'});
+    std::string now;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (now = std::string(view->Doc().Text().Text())).size() >= text.size() + 2; }, 5000));
+    EXPECT_NE(now.find("qz"), std::string::npos) << "the keys went elsewhere";
+
+    // Its question: a further window of the program, while the program still runs.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client_windows() > before + 1; }, 60000)) << "no question";
+    type_keys({0xff0d, 'y'});  // Return, y
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (now = std::string(view->Doc().Text().Text())).size() >= text.size() + 4; }, 5000));
+    EXPECT_NE(now.find('y', now.find("qz")), std::string::npos) << "the keys went elsewhere";
+    EXPECT_EQ(app->runs()->Running(), 1) << "the question was answered";
+    app->runs()->TerminateAll();
 }
 
 }  // namespace

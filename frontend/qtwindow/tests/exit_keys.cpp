@@ -1,6 +1,6 @@
 // Keys for the exit question of the desktop window, pressed as a person would: once the question's
-// message box is the active modal window (activated first, as by a click: it comes by itself and
-// does not take the keyboard), Enter (its default button, yes) or Escape (no); after a
+// message box is shown and made the active window, a click on it (it comes by itself and takes no keys
+// before a click), then Enter (its default button, yes) or Escape (no); after a
 // no, the main window is closed. Loaded by exit_probe into a program whose window is open.
 #include <QApplication>
 #include <QMainWindow>
@@ -12,14 +12,22 @@ namespace {
 
 constexpr int kPollMs = 20;
 
+// The question's message box once it is shown (it is not modal: it leaves the keyboard where it is).
+QMessageBox* shown_question() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+    return nullptr;
+}
+
 void press_when_asked(bool yes) {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        // The question came by itself and does not take the keyboard: a person clicks it first.
+    if (QMessageBox* box = shown_question()) {
+        // The question came by itself and takes no keys before a click: a person clicks it first.
         if (QApplication::activeWindow() != box) {
             box->activateWindow();
             QTimer::singleShot(kPollMs, qApp, [yes] { press_when_asked(yes); });
             return;
         }
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(2, 2));
         QTest::keyClick(box, yes ? Qt::Key_Return : Qt::Key_Escape);
         if (yes) return;
         // The window now waits until it is closed.
