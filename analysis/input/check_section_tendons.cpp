@@ -28,6 +28,8 @@ std::vector<files::ModelTendonMaterial> tendon_material_rows(RunState& run) {
 }
 
 struct TendonPointCache::Entries {
+    // The deck's curved line with its elements' order along it, worked out at the first section.
+    std::optional<CurvedLine> line;
     int mapping_flag = -1;
     // Per group (index g - 1): the placed points, or the problem met placing them.
     std::vector<std::optional<Checked<std::vector<TurningPoint>>>> groups;
@@ -40,7 +42,9 @@ PassingTendons tendons_passing_section(RunState& run, const SectionFrame& frame,
     PassingTendons out;
     const TendonTables& t = run.tendons;
     if (!t.has_tendons()) return out;
-    const CurvedLine line = deck_curved_line(run);
+    TendonPointCache::Entries& cached = *cache.entries;
+    if (!cached.line) cached.line = deck_curved_line(run);
+    const CurvedLine& line = *cached.line;
     const std::size_t groups =
         std::min({t.groups.size(), t.placements.size(), static_cast<std::size_t>(t.nstel)});
     for (std::size_t g = 0; g < groups; ++g) {
@@ -59,7 +63,6 @@ PassingTendons tendons_passing_section(RunState& run, const SectionFrame& frame,
         req.sine = frame.cy;
         req.direction = group.itens;
         req.stations = frame.stations;
-        TendonPointCache::Entries& cached = *cache.entries;
         if (cached.mapping_flag != frame.mapping_flag) {
             cached.groups.clear();
             cached.mapping_flag = frame.mapping_flag;

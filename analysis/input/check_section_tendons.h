@@ -58,7 +58,8 @@ struct PassingTendons {
 // (the caller has found the element to be a deck element).
 // The tendon groups' turning points placed in the bridge (and mapped onto the curved line), which
 // depend only on the group and the mapping flag: worked out when a group is first met and kept for
-// every later check section, so that a model with many groups and check sections stays fast. One
+// every later check section, so that a model with many groups and check sections stays fast; so is
+// the deck's curved line with its elements' order along it. One
 // cache serves one reading of chapter 12 (the tendon tables do not change after chapter 8).
 class TendonPointCache {
 public:
