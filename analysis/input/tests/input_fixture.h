@@ -34,15 +34,6 @@ namespace fs = std::filesystem;
 
 using namespace varl::testing;
 
-// The data-file lines a message of varl-in names ("数据文件第<n>行").
-inline std::vector<long> named_lines(const std::string& message) {
-    std::vector<long> out;
-    const std::regex re("数据文件第([0-9]+)行");
-    for (auto it = std::sregex_iterator(message.begin(), message.end(), re); it != std::sregex_iterator(); ++it)
-        out.push_back(std::stol((*it)[1]));
-    return out;
-}
-
 // ---- reading in-process ------------------------------------------------------------------------
 
 // A run whose clean copy holds `clean_text`; report and ModelFile are new files in the project.
@@ -145,7 +136,7 @@ class InProcessRun {
     std::vector<Added> added_;
 };
 
-// The data-file lines a message names ("数据文件第<n>行").
+// The data-file lines a message of varl-in names ("数据文件第<n>行").
 inline std::vector<long> named_data_lines(const std::string& message) {
     std::vector<long> out;
     const std::regex re("数据文件第([0-9]+)行");

@@ -282,7 +282,7 @@ TEST(DataMistakes, DataTheReferenceAllowsAreTakenWithTheirWarningsAtTheirLines) 
         }
         const std::string warning = report_line_with(report, " ???警告:", c.says);
         ASSERT_FALSE(warning.empty()) << c.says;
-        const std::vector<long> lines = named_lines(warning);
+        const std::vector<long> lines = named_data_lines(warning);
         EXPECT_NE(std::find(lines.begin(), lines.end(), c.named), lines.end()) << warning;
     }
 }

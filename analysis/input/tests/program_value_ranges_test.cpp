@@ -94,7 +94,7 @@ Outcome run_varl_in(const std::string& text, long line) {
     o.exit_code = r.exit_code;
     for (const std::string& l : p.report_lines_utf8()) {
         if (l.rfind(" ???警告:", 0) != 0 && l.rfind(" xxx", 0) != 0) continue;
-        for (long n : named_lines(l))
+        for (long n : named_data_lines(l))
             if (n == line) o.told.push_back(l);
     }
     return o;
