@@ -362,6 +362,12 @@ std::string typed_slip(const TypedRange& r, double v, std::optional<TypedNeighbo
 
 namespace {
 
+// " <what><name>=<v>(<unit>)": the value as a message names it.
+std::string value_text(const TypedRange& r, double v, const std::string& what) {
+    const std::string unit = r.unit[0] ? std::string("(") + r.unit + ")" : std::string();
+    return " " + what + r.name + "=" + number(v) + unit;
+}
+
 // The refusal of `value` (the value as the message names it) outside the row's refusal bounds.
 [[noreturn]] void refuse(InputRun& run, const TypedRange& r, const std::string& value, const std::string& hint,
                          long data_line) {
@@ -378,8 +384,7 @@ void tell(InputRun& run, const TypedRange& r, double v, double scale, long data_
     const double share = v / scale;
     // A row that its chapter tells with its own message is refused here only.
     if ((typed_in_range(r, share) || r.told_by[0]) && typed_computable(r, v)) return;
-    const std::string unit = r.unit[0] ? std::string("(") + r.unit + ")" : std::string();
-    const std::string value = " " + what + r.name + "=" + number(v) + unit;
+    const std::string value = value_text(r, v, what);
     std::string hint = scale == 1.0 ? typed_slip(r, v, neighbour) : std::string(r.hint);
     if (r.hint[0] && hint.find(r.hint) == std::string::npos) hint += "; " + std::string(r.hint);
     if (!typed_computable(r, v)) refuse(run, r, value, hint, data_line);
@@ -398,8 +403,7 @@ void check_typed(InputRun& run, Typed id, double v, long data_line, const std::s
 void refuse_uncomputable(InputRun& run, Typed id, double v, long data_line, const std::string& what) {
     const TypedRange& r = typed_range(id);
     if (typed_computable(r, v)) return;
-    const std::string unit = r.unit[0] ? std::string("(") + r.unit + ")" : std::string();
-    refuse(run, r, " " + what + r.name + "=" + number(v) + unit, r.hint[0] ? r.hint : "请核对其数值", data_line);
+    refuse(run, r, value_text(r, v, what), r.hint[0] ? r.hint : "请核对其数值", data_line);
 }
 
 void check_typed_share(InputRun& run, Typed id, double v, double reference, long data_line, const std::string& what) {
