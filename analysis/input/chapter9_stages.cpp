@@ -292,7 +292,7 @@ StageActivation StageReader::activate(int s) {
     for (int j = 1; j <= nelem; ++j) {
         const std::size_t e = static_cast<std::size_t>(j - 1);
         const float t = m_.install_time[e];
-        if (!installed_[e] && sd <= t && t < ed) installed_[e] = 1;
+        if (!installed_[e] && built_in_span(t, sd, ed)) installed_[e] = 1;
         active_[e] = installed_[e] && t < ed;
         if (!active_[e]) continue;
         st_.ever_active[e] = 1;

@@ -146,6 +146,10 @@ struct StageTables {
     std::vector<std::vector<std::int32_t>> stage_nodes;
 };
 
+// An element installed at time t (DATEI) is built in the stage whose time span holds it:
+// SDATE <= t < EDATE.
+inline bool built_in_span(float t, float sdate, float edate) { return sdate <= t && t < edate; }
+
 // The chapter-9 tables of this run.
 
 // StageScratchFile ("\temp\temp88.tmp"): one record per stage, NACT and the active element numbers.

@@ -182,7 +182,7 @@ std::vector<int> element_build_stages(const ModelTables& m, const StageTables& s
     for (std::size_t e = 0; e < out.size(); ++e) {
         const float t = m.install_time[e];
         for (std::size_t s = 0; s < nstage; ++s) {
-            if (st.sdate[s] <= t && t < st.edate[s]) {
+            if (built_in_span(t, st.sdate[s], st.edate[s])) {
                 out[e] = static_cast<int>(s) + 1;
                 break;
             }
