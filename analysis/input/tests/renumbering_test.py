@@ -55,20 +55,36 @@ CURVED_003 = ' 1    400.0   1\n 49   400.0\n 50   1.0E20   1\n 59   1.0E20\n'
 CURVED_RADIUS = 400.0
 CURVED_NAME = 'curved003'
 
+# The three-tendon girder curved in plan: radius 150 m over its first half (elements 1-25), 300 m
+# over its second (26-50), the two short tendons (groups 2 and 3) 2 m either side of the axis.
+THREE_TENDON_CURVED = [
+    (' 1    1.0E20   1\n 50   1.0E20\n', ' 1    150.0   1\n 25   150.0\n 26   300.0   1\n 50   300.0\n'),
+    (' 2    0.0     0.0   1.0     0.0   0.0\n', ' 2    0.0     0.0   1.0     0.0   -2.0\n'),
+    (' 3    100.0   0.0   101.0   0.0   0.0\n', ' 3    100.0   0.0   101.0   0.0   2.0\n'),
+]
+
+
+def edited_copy(path, edits, out_path):
+    """`path` written to `out_path` with each (old, new) of `edits` made once (old must be there)."""
+    text = open(path, encoding='utf-8').read()
+    for old, new in edits:
+        assert old in text, '%s: no %r' % (path, old)
+        text = text.replace(old, new, 1)
+    open(out_path, 'w', encoding='utf-8').write(text)
+    return out_path
+
 
 def curved_template(source, work):
-    text = open(os.path.join(source, 'data/example/src/template.003.utf8'), encoding='utf-8').read()
-    assert STRAIGHT_003 in text
-    path = os.path.join(work, CURVED_NAME[:-3] + '.' + CURVED_NAME[-3:] + '.utf8')
-    open(path, 'w', encoding='utf-8').write(text.replace(STRAIGHT_003, CURVED_003, 1))
-    return path
+    return edited_copy(os.path.join(source, 'data/example/src/template.003.utf8'), [(STRAIGHT_003, CURVED_003)],
+                       os.path.join(work, CURVED_NAME[:-3] + '.' + CURVED_NAME[-3:] + '.utf8'))
 
 
 def models(source, work):
     out = [os.path.join(source, 'data/example/src/template.00%d.utf8' % k) for k in (1, 2, 3, 4)]
     out.append(os.path.join(source, 'examples/continuous-beam/DATA/continuous-beam.dat'))
-    out.append(os.path.join(HERE, 'fixtures/three_tendon_girder.dat'))
-    out.append(os.path.join(HERE, 'fixtures/three_tendon_curved_girder.dat'))
+    straight = os.path.join(HERE, 'fixtures/three_tendon_girder.dat')
+    out.append(straight)
+    out.append(edited_copy(straight, THREE_TENDON_CURVED, os.path.join(work, 'three_tendon_curved_girder.dat')))
     out.append(curved_template(source, work))
     return out
 
