@@ -60,7 +60,6 @@ std::string ReadErrorMessage(std::string_view pathGbk) { return with_path(gbk("�
 std::string SaveOutputLine(std::string_view pathGbk) { return FormatOutputLine(gbk("存储文件:<%s>\n"), pathGbk); }
 std::string SaveErrorMessage(std::string_view pathGbk) { return with_path(gbk("存储文件%s时发生错误!\n"), pathGbk); }
 
-
 LineEnds DetectLineEnds(std::string_view bytes) {
     const std::size_t lf = bytes.find('\n');
     return lf == std::string_view::npos || (lf > 0 && bytes[lf - 1] == '\r') ? LineEnds::CrLf : LineEnds::Lf;

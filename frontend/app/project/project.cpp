@@ -169,22 +169,25 @@ bool Project::keep_other_writers_file(const std::string& file_fs) {
         gbk_message("项目文件%s在本窗口读入之后已被改变(另一个VARLW窗口或另一个程序)。\n", project_file_) +
         gbk("用本窗口的工作区覆盖它吗？(选择“否”将读入该文件的工作区,并加入本窗口的数据文件)");
     if (host_.ask(q, false, Answer::No) == Answer::Yes) return false;
-    file_bytes_ = now;
-    ProjectFileContent c;
-    try {
-        c = parse_project_file(now, file_fs);
-    } catch (const ProjectError& e) {
-        read_error(project_file_, e);
-        c.trees.assign(kProjectTreeCount, ProjectTree{});
-        c.whole = false;
-    }
-    for (const std::string& note : c.notes) host_.output(gbk(note + "\n"));
-    if (!c.cut.empty()) read_error(project_file_, ProjectError(c.cut));
-    trees_ = std::move(c.trees);
-    unreadable_ = !c.whole;
+    unreadable_ = !take_trees(now, file_fs);
     overwrite_asked_ = overwrite_unread_ = false;
     host_.trees_read_again();
     return true;
+}
+
+bool Project::take_trees(const std::string& bytes, const std::string& file_fs) {
+    file_bytes_ = bytes;
+    try {
+        ProjectFileContent c = parse_project_file(bytes, file_fs);
+        trees_ = std::move(c.trees);
+        for (const std::string& note : c.notes) host_.output(gbk(note + "\n"));
+        if (!c.cut.empty()) read_error(project_file_, ProjectError(c.cut));
+        return c.whole;
+    } catch (const ProjectError& e) {
+        read_error(project_file_, e);
+        trees_.assign(kProjectTreeCount, ProjectTree{});
+        return false;
+    }
 }
 
 bool Project::may_write_read_only(const std::string& file_fs) {
@@ -422,13 +425,7 @@ Project::Outcome Project::open_project(const std::string& project_file) {
     host_.output(gbk("读取项目文件...\n"));
     bool trees_read = true;
     try {
-        const std::string bytes = read_project_file_bytes(*file_fs);
-        file_bytes_ = bytes;
-        ProjectFileContent c = parse_project_file(bytes, *file_fs);
-        trees_read = c.whole;
-        trees_ = std::move(c.trees);
-        for (const std::string& note : c.notes) host_.output(gbk(note + "\n"));
-        if (!c.cut.empty()) read_error(project_file, ProjectError(c.cut));
+        trees_read = take_trees(read_project_file_bytes(*file_fs), *file_fs);
     } catch (const ProjectError& e) {
         read_error(project_file, e);
         trees_.assign(kProjectTreeCount, ProjectTree{});

@@ -153,6 +153,10 @@ class Project {
     void message(const char* utf8_format, const std::string& gbk_arg = "");
     // "读取文件…时发生错误!" with what is wrong, in one message.
     void read_error(const std::string& gbk_file, const ProjectError& e);
+    // The project file's bytes (read from `file_fs`) taken as the trees, and as the bytes the file
+    // holds: its notes given out and a cut said; bytes that cannot be parsed said and taken as
+    // empty trees. False when the trees are not the whole file.
+    bool take_trees(const std::string& bytes, const std::string& file_fs);
     // Whether a file-system path can be stored (GBK, at most kMaxStoredPath bytes); a message when not.
     bool storable(const std::string& fs_path);
 

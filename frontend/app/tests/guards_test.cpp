@@ -260,6 +260,15 @@ struct Guards : ShellTest {
             if (a.kind == "question") q.emplace_back(gbk_to_utf8(a.text), a.keeps);
         return q;
     }
+    // The fixture's project, opened once and closed, so that its project file holds its trees
+    // with their categories and data files as a used project's does.
+    std::string used_project() {
+        const std::string project = fixture_project(tmp / "fix");
+        start();
+        EXPECT_TRUE(app->OpenProject(project));
+        stop();
+        return project;
+    }
     std::string tree_texts(const std::string& bpj) {
         std::string all;
         for (const ProjectTree& t : read_project_file(bpj).trees)
@@ -328,10 +337,8 @@ TEST_F(Guards, TwoWindowsOnOneProjectKeepBothDataFilesAndTheRunEntries) {
 // cut after each whole item or end line: it is said to be cut, and neither saving nor closing nor
 // the exit writes it without a question, whose keeping answer is no.
 TEST_F(Guards, AProjectFileCutBetweenItemsIsNeverSavedUnasked) {
-    const std::string project = fixture_project(tmp / "fix");
-    start();
-    ASSERT_TRUE(app->OpenProject(project));
-    stop();
+    const std::string project = used_project();
+    if (HasFailure()) return;
     const std::string whole = testing::read_file(project);
     // Where each item and end line ends.
     std::vector<std::size_t> cuts;
@@ -371,10 +378,8 @@ TEST_F(Guards, AProjectFileCutBetweenItemsIsNeverSavedUnasked) {
 // A data-file list whose count was written over (0, with its three entries after it): said to
 // be damaged, and the project file, whose trees then lack their data files, is not saved unasked.
 TEST_F(Guards, AListWhoseCountLeavesOutItsEntriesIsNotTakenAsWhole) {
-    const std::string project = fixture_project(tmp / "fix");
-    start();
-    ASSERT_TRUE(app->OpenProject(project));
-    stop();
+    const std::string project = used_project();
+    if (HasFailure()) return;
     const std::string bpj = testing::read_file(project);
     std::string dpr = testing::read_file(tmp / "fix/VARLW.dpr");
     dpr.replace(0, 4, std::string(4, '\0'));

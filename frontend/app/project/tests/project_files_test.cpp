@@ -204,12 +204,13 @@ TEST(ProjectFile, ACutBetweenItemsIsNotWhole) {
     const std::string ints = le32(1) + le32(2) + le32(3);
     const std::vector<std::string> pieces = {"r\r\n" + ints, "\ta.dat\r\n" + ints, "OVER\r\n", "s\r\n" + ints,
                                              "OVER\r\n",      "f\r\n" + ints,       "\tg\r\n" + ints, "OVER\r\n"};
+    const std::size_t whole = std::accumulate(pieces.begin(), pieces.end(), std::string()).size();
     std::string bytes;
     for (const std::string& piece : pieces) {
         SCOPED_TRACE(bytes.size());
         bytes += piece;
         const ProjectFileContent got = parse_project_file(bytes, "p.bpj");
-        const bool last = bytes.size() == std::accumulate(pieces.begin(), pieces.end(), std::string()).size();
+        const bool last = bytes.size() == whole;
         EXPECT_EQ(got.whole, last);
         EXPECT_EQ(got.cut.empty(), last);
     }
