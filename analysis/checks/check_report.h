@@ -70,9 +70,7 @@ std::string section_place(int stage, const files::CheckPair* p);
 // is too large (UTF-8), and the likely causes: the prestress (σk, the strands' area or count) or a
 // unit.
 void write_checked(const std::string& place, const std::string& what, const std::function<void()>& write);
-// Writes one line of the tables, as write_checked. A value too wide for its field (a stress or a ratio far beyond
-// any a section bears) stops the run with a CheckError in Chinese naming `place` and `what` is too
-// large (UTF-8), and the likely causes: the prestress (σk, the strands' area or count) or a unit.
+// Writes one line of the tables through write_checked.
 void write_checked_line(program::ReportWriter& w, std::string_view format, std::span<const FmtItem> items,
                         const std::string& place, const std::string& what);
 inline void write_checked_line(program::ReportWriter& w, std::string_view format, std::initializer_list<FmtItem> items,

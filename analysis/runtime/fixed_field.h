@@ -16,10 +16,11 @@ struct FixedField {
 
     // "Fw.d", as a format's item.
     std::string item() const { return "F" + std::to_string(width) + "." + std::to_string(decimals); }
-    // The largest and the least REAL(4) value the field shows as a number: the REAL(4) value
-    // nearest to ±(10^k - 10^-d), k the digits before the point (w - d - 1 for a value not below
-    // 0, one fewer for a negative one), or the one next to it inside the field where that one
-    // would round out of it.
+    // The largest and the least REAL(4) value the field shows with its widest number: the REAL(4)
+    // value nearest to ±(10^k - 10^-d), k the digits before the point (w - d - 1 for a value not
+    // below 0, one fewer for a negative one), or the one next to it inside the field where that one
+    // would round out of it. Where REAL(4) steps are finer than half the last decimal, values a
+    // little beyond it still round to that number (F4.2 shows up to 9.99499989 as "9.99").
     constexpr double largest() const { return float_inside(power(width - decimals - 1) - step()); }
     constexpr double least() const { return -float_inside(power(width - decimals - 2) - step()); }
 

@@ -1,6 +1,5 @@
 #include "analysis/static/stage_results.h"
 
-#include "analysis/static/result_lines.h"
 #include <algorithm>
 #include <array>
 #include <cmath>

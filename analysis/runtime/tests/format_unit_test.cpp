@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/runtime/files.h"
+#include "analysis/runtime/fixed_field.h"
 #include "analysis/runtime/format.h"
 #include "analysis/runtime/unwritable_values.h"
 #include "analysis/runtime/format_list.h"
@@ -481,6 +482,41 @@ TEST(NumericFields, MillionsOfValuesAgainstTheCLibrary) {
         if (ours != c && ++failures <= 10) ADD_FAILURE() << "I21 of " << v << ": ours [" << ours << "]";
     }
     EXPECT_EQ(failures, 0) << "I21";
+}
+
+// The edges FixedField gives against gfortran's own (gfortran 12: from +-10^k, NEAREST steps
+// towards 0 until WRITE with Fw.d shows the REAL(4) value without asterisks). Where a REAL(4) step
+// is no finer than half the last decimal the edge is gfortran's; elsewhere it is the value nearest
+// the field's widest number (9.99 in F4.2, where gfortran still shows 9.99499989 as "9.99"), a
+// little inside gfortran's. Either edge is written as a number while values are refused, and the
+// value beyond gfortran's edge is refused.
+TEST(FixedFieldEdges, AgreeWithGfortransOwnWrite) {
+    struct Case {
+        FixedField field;
+        float gfortran_largest, gfortran_least;
+        bool same_largest, same_least;  // FixedField's edge is gfortran's
+    } cases[] = {
+        {{8, 3}, 9999.999f, -999.999451f, true, false},      {{8, 0}, 9999999.0f, -999999.4375f, true, false},
+        {{10, 4}, 99999.9922f, -9999.99902f, true, true},    {{12, 4}, 9999999.0f, -999999.9375f, true, true},
+        {{14, 3}, 9999998976.0f, -999999936.0f, true, true}, {{4, 2}, 9.99499989f, -0.994999945f, false, false},
+    };
+    const ScopedUnwritableValues on(true);
+    for (const Case& c : cases) {
+        const std::string f = "(" + c.field.item() + ")";
+        SCOPED_TRACE(f);
+        EXPECT_LE(c.field.largest(), static_cast<double>(c.gfortran_largest));
+        EXPECT_GE(c.field.least(), static_cast<double>(c.gfortran_least));
+        if (c.same_largest) {
+            EXPECT_EQ(c.field.largest(), static_cast<double>(c.gfortran_largest));
+        }
+        if (c.same_least) {
+            EXPECT_EQ(c.field.least(), static_cast<double>(c.gfortran_least));
+        }
+        EXPECT_NO_THROW(fformat(f, {static_cast<float>(c.field.largest())}));
+        EXPECT_NO_THROW(fformat(f, {static_cast<float>(c.field.least())}));
+        EXPECT_THROW(fformat(f, {std::nextafter(c.gfortran_largest, 1.0e30f)}), UnwritableValueError);
+        EXPECT_THROW(fformat(f, {std::nextafter(c.gfortran_least, -1.0e30f)}), UnwritableValueError);
+    }
 }
 
 }  // namespace
