@@ -199,6 +199,10 @@ std::string write_failure_reason(int error_number) {
     }
 }
 
+std::string write_failure_line(int error_number) {
+    return "原因: " + write_failure_reason(error_number) + "\n";
+}
+
 bool write_protected(const std::string& file) {
     struct stat st;
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;

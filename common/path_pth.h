@@ -92,6 +92,8 @@ void write_file_atomically(const std::string& file, const std::string& content);
 // Why a write failed, in words for the user (UTF-8, Chinese): "没有写入权限" for EACCES, and so on;
 // "系统错误N(<the system's own text>)" for an error number without words of its own.
 std::string write_failure_reason(int error_number);
+// The line a message about a failed write ends with: "原因: " + write_failure_reason + "\n" (UTF-8).
+std::string write_failure_line(int error_number);
 
 // Whether an existing regular file is marked read-only: its mode grants the one who writes no
 // write permission (for the superuser, who may write anything: the mode grants none at all). A

@@ -17,7 +17,7 @@ namespace {
 
 // The line of a failed save's message that says why (GBK).
 std::string WriteFailureLine(const FileWriteError& e) {
-    return gbk("原因: " + write_failure_reason(e.error_number()) + "\n");
+    return gbk(write_failure_line(e.error_number()));
 }
 
 std::string with_path(std::string_view fmt, std::string_view path) {

@@ -285,7 +285,7 @@ bool Project::write_path_file() {
         host_.message(gbk_message("无法写入文件%s!\n", file_g) + gbk("原因: 路径中含有换行符\n"));
         return false;
     } catch (const FileWriteError& e) {
-        host_.message(gbk_message("无法写入文件%s!\n", file_g) + gbk("原因: " + write_failure_reason(e.error_number()) + "\n"));
+        host_.message(gbk_message("无法写入文件%s!\n", file_g) + gbk(write_failure_line(e.error_number())));
         return false;
     }
     return true;
