@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "common/done_listener.h"
 #include "frontend/platform/image_probe.h"
@@ -171,6 +172,12 @@ TEST_F(ProbeTest, UnderXvfbASignalAfterTheRunsEndKeepsItsFilesAndEndsIt) {
         }
         ASSERT_EQ(listener.receive(std::chrono::seconds(60), 1).size(), 1u) << sig << read_all(root_ / "err");
         ASSERT_TRUE(fs::exists(project_ / "TEMP" / "probe.003")) << sig;
+        // The done signal comes just before the window's end line and its question: the signal is
+        // sent once the end line is out, so that it finds the window waiting at the question.
+        const std::string end_line = "退出码:0";
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (read_all(root_ / "out").find(end_line) == std::string::npos && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         const pid_t probe = std::stoi(read_all(root_ / "pid"));
         ::kill(probe, sig);
         int st = 0;
@@ -180,7 +187,7 @@ TEST_F(ProbeTest, UnderXvfbASignalAfterTheRunsEndKeepsItsFilesAndEndsIt) {
         EXPECT_TRUE(fs::exists(project_ / "TEMP" / "probe.003")) << sig;
         const std::string out = read_all(root_ / "out");
         EXPECT_EQ(out.find("退出码:" + std::to_string(128 + sig)), std::string::npos) << sig << out;
-        EXPECT_NE(out.find("退出码:0"), std::string::npos) << sig << out;
+        EXPECT_NE(out.find(end_line), std::string::npos) << sig << out;
         EXPECT_EQ(read_all(root_ / "err").find("运行被信号"), std::string::npos) << sig;
     }
 }
