@@ -89,6 +89,30 @@ TEST(SketchProgram, CancelChangesNothing) {
     EXPECT_FALSE(fs::exists(p.temp("stru-nam.100")));
 }
 
+// A first stage after the last (9 to 5) is refused naming both stages and the answer, before anything
+// is written or removed; a range of one stage (5 to 5) is no such case.
+TEST(SketchProgram, AStartAfterTheEndIsRefusedNamingBothStages) {
+    TempProject p(test_receiver(2));
+    write_fixture(p, 9);
+    p.write("GRAPH/S001.BGF", "old");
+    DoneListener listener(p.receiver());
+    const RunResult r = p.run_answered(bin_program("varl-sf"), "sf.first = 9\nsf.last = 5\n");
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("“从第几阶段开始？”一栏应填不大于结束阶段的阶段号, 现为从第9阶段开始、到第5阶段结束"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE((r.out + r.err).find("(sf.first)"), std::string::npos) << r.out << r.err;
+    EXPECT_TRUE(listener.receive(std::chrono::milliseconds(300), 1).empty());
+    EXPECT_EQ(graph_files(p), std::set<std::string>{"S001.BGF"});
+    EXPECT_FALSE(fs::exists(p.temp("stru-nam.100")));
+
+    TempProject one;
+    write_fixture(one, 9);
+    const RunResult s = one.run_answered(bin_program("varl-sf"), "sf.first = 5\nsf.last = 5\n");
+    ASSERT_EQ(s.exit_code, 0) << s.out << s.err;
+    EXPECT_EQ(graph_files(one), std::set<std::string>{"S005.BGF"});
+}
+
 // Inputs that cannot be drawn stop the run (exit code 1) naming the file and what is wrong, and
 // leave no sketch; a support whose node ends no element of its stage is left out with a line.
 TEST(SketchProgram, BadInputsStopAndUndrawableSupportsAreNamed) {
