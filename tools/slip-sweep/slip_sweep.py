@@ -30,7 +30,8 @@ The governing results, read from the reports of the chain:
   live       the live-load reactions' MAX and MIN of RESULT/varl-liv.out, support by support;
   check      the check report's figures of each check (RESULT/varl-chk.out: each "… = value" and
              "…数: n" line, the smallest strength ratio, the extreme stresses, the failing sections);
-  estimate   the reinforcement estimate's figures (the "… = value" lines of RESULT/varl-ps.out).
+  estimate   the reinforcement estimate (RESULT/varl-ps.out): the largest steel areas of the top and
+             the bottom over the sections, the smallest spacings of the torsion steel.
 
 A result's move is |after - before| over a scale: a force, moment or reaction against the largest of
 its kind in the same block (so that a value near 0 on a straight girder, 0.000 becoming 0.004, is no
@@ -314,6 +315,28 @@ def report_figures(text, name, out):
         out["%s %s #%d" % (name, label, seen[label])] = (float(m.group(2)), None)
 
 
+def estimate_figures(text, out):
+    """The reinforcement estimate: the largest steel areas of the top and bottom over the sections,
+    the smallest spacings of the torsion stirrups and bars."""
+    part = ""
+    for line in text.split("\n"):
+        if "最小用量" in line:
+            part = "area"
+            continue
+        if "钢筋间距" in line:
+            part = "spacing"
+            continue
+        m = re.match(r"^\s*\d+\s+[ij]\s+(-?[\d.]+(?:[Ee][-+]?\d+)?)\s+(-?[\d.]+(?:[Ee][-+]?\d+)?)\s*$", line)
+        if not m or not part:
+            continue
+        for k, name in enumerate(("top", "bottom") if part == "area" else ("stirrups", "bars")):
+            v = float(m.group(k + 1))
+            key = "estimate %s %s" % (part, name)
+            old = out.get(key)
+            if old is None or (part == "area" and v > old[0]) or (part == "spacing" and v < old[0]):
+                out[key] = (v, "estimate area" if part == "area" else None)
+
+
 def governing(project):
     out = {}
     result = os.path.join(project, "RESULT")
@@ -328,7 +351,7 @@ def governing(project):
     if "varl-chk.out" in names:
         report_figures(read_text(os.path.join(result, "varl-chk.out")), "check", out)
     if "varl-ps.out" in names:
-        report_figures(read_text(os.path.join(result, "varl-ps.out")), "estimate", out)
+        estimate_figures(read_text(os.path.join(result, "varl-ps.out")), out)
     return out
 
 
@@ -438,7 +461,14 @@ def make_base(args, name, data, answers):
     messages, stopped, code = run_chain_checked(args.bin, project, programs, answers, args.timeout)
     if stopped:
         raise SystemExit("%s: %s ended with %s on the unslipped file" % (name, stopped, code))
-    return Base(name, data, answers, programs, set(m for _, m in messages), governing(project))
+    results = governing(project)
+    # Once more: the chain gives the same results on the same file, so that a move is the slip's.
+    make_project(project, data, args.bin)
+    run_chain_checked(args.bin, project, programs, answers, args.timeout)
+    again = moves(results, governing(project))
+    if again:
+        raise SystemExit("%s: two runs of the unslipped file differ: %s %s -> %s" % ((name,) + again[0][1:]))
+    return Base(name, data, answers, programs, set(m for _, m in messages), results)
 
 
 def judge(args, base, slip, slot):
@@ -541,6 +571,8 @@ def main(argv):
     if args.sample is not None and args.sample < total:
         chosen = set(random.Random(args.seed).sample(range(total), args.sample))
         slips = [s for k, s in enumerate(slips) if k in chosen]
+    # In a seeded random order, so that slips left by the time budget are a random share.
+    random.Random(args.seed).shuffle(slips)
     bases = {}
     for name, data, answers in files:
         if any(s.file == name for s in slips):
@@ -573,6 +605,7 @@ def main(argv):
                 rows.append(row)
                 if len(rows) % 100 == 0:
                     print("%d slips judged, %.0f s" % (len(rows), time.monotonic() - started), flush=True)
+    rows.sort(key=lambda r: (r["file"], r["line"], r["column"], SLIPS.index(r["slip"])))
     path = args.csv or os.path.join(args.work, "slips.csv")
     with open(path, "w", newline="", encoding="utf-8") as f:
         w = csv.DictWriter(f, fieldnames=FIELDS)
