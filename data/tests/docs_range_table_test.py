@@ -22,7 +22,7 @@ Rows listed in KNOWN_DISAGREEMENTS are those where varl-in does other than the p
 names their disagreements and fails when such a row agrees, so that the list is cut when varl-in
 is mended. Rows in NO_PLACE have no value in any shipped data file to try.
 
-    docs_range_table_test.py --bin BUILD/bin [--work DIR] [-j J] [--rows E,M,...]
+    docs_range_table_test.py --bin BUILD/bin [--work DIR] [-j J] [--rows "E;M;HSG, HXG"]
 """
 import argparse
 import concurrent.futures
@@ -329,7 +329,7 @@ def main(argv):
     ap.add_argument("--bin", required=True)
     ap.add_argument("--work")
     ap.add_argument("-j", "--jobs", type=int, default=2)
-    ap.add_argument("--rows", help="symbols of the rows to try (default all)")
+    ap.add_argument("--rows", help="symbols of the rows to try, separated by ';' (default all)")
     args = ap.parse_args(argv)
     args.bin = os.path.abspath(args.bin)
     own_work = args.work is None
@@ -345,7 +345,7 @@ def main(argv):
     for r in rows:
         if r.key() not in PLACES and r.key() not in NO_PLACE:
             failures.append("%s %s: a row of the page with no place to try it" % r.key())
-    wanted = set(args.rows.split(",")) if args.rows else None
+    wanted = set(s.strip() for s in args.rows.split(";")) if args.rows else None
     tried = [r for r in rows if r.key() in PLACES and (wanted is None or r.symbol in wanted)]
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
