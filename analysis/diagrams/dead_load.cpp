@@ -309,6 +309,7 @@ constexpr int kLargestPercent = 500;
 // The edits must hold whole numbers, the scale 1 to 500.
 std::string check_fields(const DialogValues& v) {
     std::string error = check_whole_numbers(kPairs, v);
+    if (error.empty()) error = check_stage_order(v);
     if (!error.empty()) return error;
     const DialogField& f = v.field("scale");
     const int n = edit_number(v, "scale", 0);

@@ -95,6 +95,16 @@ std::vector<DialogField> stage_range_fields(int nstage, const char* utf8_last_la
             edit_field("last", utf8_last_label, std::to_string(nstage)), scroll_field("last_bar", nstage, 1)};
 }
 
+std::string check_stage_order(const DialogValues& v) {
+    const std::optional<int> first = whole_number(v.text("first")), last = whole_number(v.text("last"));
+    if (!first || !last) return {};
+    // Both brought into the model's stages 1..NSTAGE (the top of the stage bars), as the range is drawn.
+    const int nstage = v.field("first_bar").scroll_max;
+    if (std::clamp(*first, 1, nstage) <= std::clamp(*last, 1, nstage)) return {};
+    return field_wants(v.field("first"), "不大于结束阶段的阶段号") + gbk(", 现为从第" + std::to_string(*first) +
+                                                                     "阶段开始、到第" + std::to_string(*last) + "阶段结束");
+}
+
 int edit_number(const DialogValues& v, std::string_view id, int fallback) {
     return whole_number(v.text(id)).value_or(fallback);
 }

@@ -50,6 +50,12 @@ std::string field_wants(const DialogField& f, std::string_view utf8_what);
 // field that does not (its label) and its text, which keeps the dialog open.
 std::string check_whole_numbers(std::span<const ScrollPair> pairs, const DialogValues& v);
 
+// Empty unless the stage range's edits (stage_range_fields) both hold whole numbers and the first,
+// both brought into 1..NSTAGE, exceeds the last; then a GBK message naming the first stage's field and
+// both stages as typed, which keeps the dialog open (a range that starts after its end would draw the
+// start stage alone).
+std::string check_stage_order(const DialogValues& v);
+
 // The whole number of edit `id` (validated), `fallback` when it holds none.
 int edit_number(const DialogValues& v, std::string_view id, int fallback);
 

@@ -201,6 +201,10 @@ DialogSpec sketch_dialog(int nstage) {
                 edit_field("element_step", "每隔几个单元标一个单元号？", "1"),
                 scroll_field("element_step_bar", kLargestStep, kLargestStep)};
     for (DialogField& f : stage_range_fields(nstage, "到第几阶段结束？")) d.fields.push_back(std::move(f));
+    d.validate = [](const DialogValues& v) {
+        const std::string error = check_whole_numbers(kPairs, v);
+        return error.empty() ? check_stage_order(v) : error;
+    };
     return d;
 }
 

@@ -2,6 +2,7 @@
 // step that is not positive turned into 10000, and an edit that holds no whole number named.
 #include <gtest/gtest.h>
 
+#include "analysis/diagrams/dead_load.h"
 #include "analysis/diagrams/sketch_program.h"
 #include "common/gbk.h"
 
@@ -55,6 +56,33 @@ TEST(SketchDialog, AnEditWithoutANumberIsNamed) {
     DialogValues v = answered(8, {{"first", " "}});
     d.on_change("first", v);
     EXPECT_EQ(v.chosen("first_bar"), 8);  // a blank edit leaves its bar
+}
+
+// The stage range of both drawing dialogs (varl-sf's and varl-df's, 8 stages): a first stage after the
+// last, both brought into 1..8, is refused naming both as typed; equal stages, a range beyond the model
+// on one side (12 to 20 and 1 to -2 draw stage 8 and stage 1) and an edit without a number (named by
+// the whole-number rule) are not this refusal.
+TEST(SketchDialog, AFirstStageAfterTheLastIsRefused) {
+    struct Case {
+        const char *first, *last, *why;
+    } cases[] = {
+        {"9", "5", "“从第几阶段开始？”一栏应填不大于结束阶段的阶段号, 现为从第9阶段开始、到第5阶段结束"},
+        {"12", "5", "“从第几阶段开始？”一栏应填不大于结束阶段的阶段号, 现为从第12阶段开始、到第5阶段结束"},
+        {"2", "-1", "“从第几阶段开始？”一栏应填不大于结束阶段的阶段号, 现为从第2阶段开始、到第-1阶段结束"},
+        {"5", "5", ""},
+        {"12", "20", ""},
+        {"1", "-2", ""},
+        {"x", "5", "“从第几阶段开始？”一栏应填整数, 现为“x”"},
+    };
+    for (const DialogSpec& d : {sketch_dialog(8), dead_load_dialog(8)}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(d.id + " " + c.first + " " + c.last);
+            DialogValues v{d.fields};
+            const_cast<DialogField&>(v.field("first")).text = c.first;
+            const_cast<DialogField&>(v.field("last")).text = c.last;
+            EXPECT_EQ(gbk_to_utf8(d.validate(v)), c.why);
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // varl-sf on fixture inputs written from the file layouts (sf_fixture.py, scipy.io.FortranFile):
 // the sketches of a chosen range and their layers, the sweep of older sketches in any letter case,
-// the name list, the done signal, the clamped range, and Cancel.
+// the name list, the done signal, the clamped range, a range that starts after its end, and Cancel.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -75,18 +75,32 @@ TEST(SketchProgram, TheOperationStageAddsTheDeck) {
     EXPECT_EQ(axes, 4);
 }
 
-// Cancel: exit code 2, no done signal, nothing written or removed.
-TEST(SketchProgram, CancelChangesNothing) {
-    TempProject p(test_receiver(2));
-    write_fixture(p, 3);
-    p.write("GRAPH/S001.BGF", "old");
-    DoneListener listener(p.receiver());
-    const RunResult r = p.run_answered(bin_program("varl-sf"), "sf.cancel = yes\n");
-    EXPECT_EQ(r.exit_code, 2) << r.out << r.err;
-    EXPECT_TRUE(listener.receive(std::chrono::milliseconds(300), 1).empty());
-    EXPECT_EQ(graph_files(p), std::set<std::string>{"S001.BGF"});
-    EXPECT_EQ(read_file(p.path("GRAPH/S001.BGF")), "old");
-    EXPECT_FALSE(fs::exists(p.temp("stru-nam.100")));
+// Cancel (exit code 2) and a first stage after the last (9 to 5, exit code 1, refused naming both
+// stages and the answer): no done signal, nothing written or removed.
+TEST(SketchProgram, CancelAndAStartAfterTheEndChangeNothing) {
+    struct Case {
+        const char* answers;
+        int exit_code;
+        const char* said;
+    } cases[] = {
+        {"sf.cancel = yes\n", 2, ""},
+        {"sf.first = 9\nsf.last = 5\n", 1,
+         "“从第几阶段开始？”一栏应填不大于结束阶段的阶段号, 现为从第9阶段开始、到第5阶段结束 (sf.first)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answers);
+        TempProject p(test_receiver(2));
+        write_fixture(p, 9);
+        p.write("GRAPH/S001.BGF", "old");
+        DoneListener listener(p.receiver());
+        const RunResult r = p.run_answered(bin_program("varl-sf"), c.answers);
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(c.said), std::string::npos) << r.out << r.err;
+        EXPECT_TRUE(listener.receive(std::chrono::milliseconds(300), 1).empty());
+        EXPECT_EQ(graph_files(p), std::set<std::string>{"S001.BGF"});
+        EXPECT_EQ(read_file(p.path("GRAPH/S001.BGF")), "old");
+        EXPECT_FALSE(fs::exists(p.temp("stru-nam.100")));
+    }
 }
 
 // Inputs that cannot be drawn stop the run (exit code 1) naming the file and what is wrong, and
