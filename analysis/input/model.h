@@ -108,6 +108,10 @@ double element_length(const ModelTables& m, int e);
 // end section types and their Yo (yo, per type 1..n from index 0).
 std::vector<std::array<float, 2>> element_centroid_offsets(const ModelTables& m, std::span<const float> yo);
 
+// The depth below the deck top at which each deck node lies (mechanics::deck_node_levels, index n
+// for node n; NaN where no deck element ends), from the same tables.
+std::vector<double> deck_node_levels(const ModelTables& m, std::span<const float> yo);
+
 // True when the radius marks a straight element (|R| > 10000).
 bool is_straight_radius(float r);
 
