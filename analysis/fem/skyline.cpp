@@ -201,32 +201,44 @@ void to_global(ElementWork& w) {
     transform_element_matrix(1, &w.K18[0][0], 0, 18, w.frame);
 }
 
-void assemble_joint(Skyline& sky, std::span<const int> id, int e, int stage, const Model& model,
+// The link members of every rigid joint whose first member in the stage (in the order `through`
+// gives them) is e: the three links built once for each of the joint's members in the stage, each
+// time with a 1 / n share of the links' stiffness (n the number of those members), so that a joint
+// acts through the members at its common node alike (mechanics::rigid_joint_members).
+void assemble_joint(Skyline& sky, std::span<const int> id, int e, std::span<const int> stage_elements,
+                    const std::vector<std::vector<int>>& through, int stage, const Model& model,
                     ElementWork& w, ElementFiles& files) {
+    static constexpr double kScale[3] = {0.25, 0.5, 0.25};
     for (std::size_t k = 0; k < model.joints.size(); ++k) {
         const RigidJoint& jt = model.joints[k];
-        if (std::abs(jt.element) != e) continue;
-        static constexpr double kScale[3] = {0.25, 0.5, 0.25};
+        std::vector<std::size_t> sides;
+        for (std::size_t s = 0; s < through[k].size(); ++s)
+            if (listed(stage_elements, std::abs(through[k][s]))) sides.push_back(s);
+        if (sides.empty() || std::abs(through[k][sides.front()]) != e) continue;
+        const double share = 1.0 / static_cast<double>(sides.size());
         const Node& common = model.node(jt.common, "rigid joint common node");
-        for (int m = 0; m < 3; ++m) {
-            const int f = jt.further[m];
-            const Node& further = model.node(f, "rigid joint further node");
-            int ni = f, nj = jt.common;
-            w.frame.ei = 0;
-            w.frame.ej = static_cast<double>(further.z) - common.z;
-            if (jt.element < 0) {
-                ni = jt.common;
-                nj = f;
-                w.frame.ei = static_cast<double>(common.z) - further.z;
-                w.frame.ej = 0;
+        for (const std::size_t side : sides) {
+            const int g = through[k][side];
+            for (int m = 0; m < 3; ++m) {
+                const int f = jt.further[m];
+                const Node& further = model.node(f, "rigid joint further node");
+                int ni = f, nj = jt.common;
+                w.frame.ei = 0;
+                w.frame.ej = static_cast<double>(further.z) - common.z;
+                if (g < 0) {
+                    ni = jt.common;
+                    nj = f;
+                    w.frame.ei = static_cast<double>(common.z) - further.z;
+                    w.frame.ej = 0;
+                }
+                const double length = std::fabs(static_cast<double>(further.y) - common.y);
+                straight_element_stiffness(w, std::abs(g), m + 2, length,
+                                           joint_link_record(model, static_cast<int>(k) + 1, static_cast<int>(side), m + 2),
+                                           stage, model, files);
+                to_global(w);
+                add_member_matrix(sky, id, w.K18, ni, nj, kScale[m] * share);
             }
-            const double length = std::fabs(static_cast<double>(further.y) - common.y);
-            straight_element_stiffness(w, e, m + 2, length, static_cast<int>(k) + 1, stage, model,
-                                       files);
-            to_global(w);
-            add_member_matrix(sky, id, w.K18, ni, nj, kScale[m]);
         }
-        return;  // the first joint record of the element
     }
 }
 
@@ -238,6 +250,8 @@ void assemble_stiffness(Skyline& sky, std::span<const int> id, std::span<const i
                         ElementWork& w, ElementFiles& files) {
     (void)stage_nodes;
     std::fill(sky.k.begin(), sky.k.end(), 0.0);
+    std::vector<std::vector<int>> through(model.joints.size());
+    for (std::size_t k = 0; k < through.size(); ++k) through[k] = joint_through(model, static_cast<int>(k) + 1);
     for (std::size_t n = 0; n < stage_elements.size(); ++n) {
         const int e = stage_elements[n];
         const Element& el = model.element(e);
@@ -275,7 +289,7 @@ void assemble_stiffness(Skyline& sky, std::span<const int> id, std::span<const i
                 add_member_matrix(sky, id, w.K18, p.master, p.slave, 1.0);
             }
         }
-        assemble_joint(sky, id, e, stage, model, w, files);
+        assemble_joint(sky, id, e, stage_elements, through, stage, model, w, files);
     }
 }
 

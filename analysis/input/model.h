@@ -38,6 +38,7 @@ struct RigidJoint {
     std::int32_t e = 0;  // +j or -j: the element found at node a (- when a is its j-end), 0 when none
     float r = 0;         // the value as entered (0 when the row gives four values)
     std::int32_t t1 = 0, t2 = 0, t3 = 0;  // elements: at node a; from b to c; from c to d (0: none)
+    std::vector<int> through;             // mechanics::rigid_joint_members: the members it acts through
 };
 
 struct MasterSlavePair {

@@ -401,7 +401,9 @@ def renumber(lines, element_order, node_order, blocks='deck-first', row_order='s
         rows_by(t, ncols, is_int, emap, [same] * ncols, [integer if is_int else real] * ncols,
                 exchanged if mirror and ncols == 2 else None)
     for vals, used in joints:
-        nodes = [str(new_n[int(v)]) for v in vals[:4]]
+        # mirrored, b -> c and c -> d run the other way: the joint's b and d exchange
+        a, b, c, d = vals[:4]
+        nodes = [str(new_n[int(v)]) for v in ((a, d, c, b) if mirror else (a, b, c, d))]
         replace(used[0], used[-1], [' ' + '   '.join(nodes + vals[4:]) + '\n'])
     rows_by(t41, 1, False, nmap, [same], [real], (lambda r, v: [zmap[r]]) if mirror else None)
     rows_by(t42, 1, False, nmap, [same], [real])

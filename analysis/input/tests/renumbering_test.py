@@ -105,16 +105,51 @@ STEP_NAME = 'stepgirder'
 STEP_WARNING = '支座2(节点16)约束顺桥向位移'
 
 
-def step_girder(work):
-    """The step girder, made from the three-tendon girder: its sections stepped, its tendons left out."""
-    path = edited_copy(os.path.join(HERE, 'fixtures/three_tendon_girder.dat'), STEP_GIRDER,
-                       os.path.join(work, STEP_NAME + '.dat'))
+def without_tendons(path):
+    """The data file at `path` rewritten without its tendons (chapter 8 reduced to NSTLG = NSTLM = 0)."""
     text = open(path, encoding='utf-8').read()
     head, rest = text.split('第八章', 1)
     _, tail = rest.split('\n', 1)
     tail = tail[tail.index(';======================== 第九章'):]
     open(path, 'w', encoding='utf-8').write(head + '第八章\n 0   0\n' + tail)
     return path
+
+
+def step_girder(work):
+    """The step girder, made from the three-tendon girder: its sections stepped, its tendons left out."""
+    return without_tendons(edited_copy(os.path.join(HERE, 'fixtures/three_tendon_girder.dat'), STEP_GIRDER,
+                                       os.path.join(work, STEP_NAME + '.dat')))
+
+
+# The three-span girder (without tendons) as a frame: at its middle node 26 (Z = 50) a rigid-frame
+# joint to a pier head of three nodes 1 m apart, 2.6 m below the deck top (52 - 53 - 54, elements 51
+# and 52), on a pier 53 - 55 fixed at its foot; the girder elements 26 to 50 (the right half) are cast
+# in stage 2. The joint's common node is a girder node: it acts through the girder elements on both
+# sides of it (25 and 26), through 25 alone in stage 1.
+FRAME_NAME = 'framegirder'
+FRAME_GIRDER = [
+    ('  50    51    4     2     2     1     51', '  53    55    5     3     2     1     51'),
+    (' 1    1   2   1\n 50   50  51\nover', ' 1    1   2   1\n 50   50  51\n 51   52  53\n 52   53  54\n 53   53  55\nover'),
+    (' 50   1   2\nover', ' 50   1   2\n 51   1   1\n 52   1   1\n 53   1   1\nover'),
+    (' 1    1   1\n 50   1\nover', ' 1    1   1\n 53   1\nover'),
+    (' 1    1.0E20   1\n 50   1.0E20\nover', ' 1    1.0E20   1\n 53   1.0E20\nover'),
+    (' 1    1.0   1\n 50   1.0\nover\n 0\n',
+     ' 1    1.0   1\n 25   1.0\n 26   15.0   1\n 50   15.0\n 51   1.0   1\n 53   1.0\nover\n 1\n 26   52   53   54   0.0\n'),
+    (' 1    0.0     1\n 51   100.0\nover', ' 1    0.0     1\n 51   100.0\n 52   49.0\n 53   50.0\n 54   51.0\n 55   50.0\nover'),
+    (' 1    0.0    1\n 51   0.0\nover', ' 1    0.0    1\n 51   0.0\n 52   2.6\n 53   2.6\n 54   2.6\n 55   12.0\nover'),
+    (' 2  0.0    1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\nover',
+     ' 2  0.0    1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\n'
+     ' 3  1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 0.0\nover'),
+    (' 4    51   1   100   2\nover', ' 4    51   1   100   2\n 5    55   1   100   3\nover'),
+    # The uniform temperature change only: a gradient through the depth would heat the pier (a
+    # girder type standing upright) on one side along Z, which its mirror image cannot keep.
+    (' 2   0   0   0\n 20.0   -20.0\n 14.0   5.5\n', ' 1   0   0   0\n 20.0   -20.0\n'),
+]
+
+
+def frame_girder(work):
+    return without_tendons(edited_copy(os.path.join(HERE, 'fixtures/three_tendon_girder.dat'), FRAME_GIRDER,
+                                       os.path.join(work, FRAME_NAME + '.dat')))
 
 
 def models(source, work):
@@ -132,6 +167,7 @@ def models(source, work):
     out.append(edited_copy(straight, THREE_TENDON_CURVED, os.path.join(work, 'three_tendon_curved_girder.dat')))
     out.append(curved_template(source, work))
     out.append(step_girder(work))
+    out.append(frame_girder(work))
     return out
 
 
@@ -502,7 +538,9 @@ def mirror_check(bin_dir, model, name, base, work):
         b, _ = mirror_records(os.path.join(project, 'RESULT', report), flipped)
         for k, va in a.items():
             kind = context_kind(k[0])
-            if kind is None or k not in b:
+            # an element that does not run along Z (a pier) keeps its ends and sees the mirror in its
+            # own axes: not compared
+            if kind is None or k not in b or (kind == 'element' and k[1][0] not in flipped):
                 continue
             vb = b[k]
             for c, sign in enumerate(MIRROR_SIGNS[kind]):
