@@ -77,7 +77,8 @@ class NodeElements {
 };
 
 // The order in which the elements of a layer meet their neighbours at a shared node: by their place
-// in the drawing (the lower x of their ends, then the lower y), then by number, so that which of two
+// in the drawing (the lower x of their ends, then the higher y: from left to right, from the top
+// down), then by number, so that which of two
 // elements at a node draws its closing line and value there does not depend on the numbering.
 std::vector<int> drawing_ranks(const PlanModel& m, std::span<const std::int32_t> elements) {
     std::vector<int> order(elements.size());
@@ -85,7 +86,7 @@ std::vector<int> drawing_ranks(const PlanModel& m, std::span<const std::int32_t>
     auto key = [&](int k) {
         const std::int32_t e = elements[static_cast<std::size_t>(k)];
         const auto [i, j] = m.end_nodes[at(e)];
-        return std::tuple(std::min(m.plan_x[at(i)], m.plan_x[at(j)]), std::min(m.plan_y[at(i)], m.plan_y[at(j)]), e);
+        return std::tuple(std::min(m.plan_x[at(i)], m.plan_x[at(j)]), -std::max(m.plan_y[at(i)], m.plan_y[at(j)]), e);
     };
     std::sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
     std::vector<int> rank(elements.size());

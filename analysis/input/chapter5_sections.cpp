@@ -221,9 +221,14 @@ NodeLevels compute_node_levels(const ModelTables& m, std::span<const float> yo,
             out.deck_node_without_element = n;
             return out;
         }
-        const float yos = static_cast<float>(level[idx(n)]);
-        out.y[idx(n - 1)] = out.yr[idx(n - 1)] + yos;
-        out.largest_yo = std::max(out.largest_yo, yos);
+        out.y[idx(n - 1)] = out.yr[idx(n - 1)] + static_cast<float>(level[idx(n)]);
+    }
+    // The largest Yo of the deck elements' end sections (a node at a step lies above the deeper
+    // section's centroid, which still sets the second ordinates).
+    for (int e = 1; e <= nelem; ++e) {
+        const std::int32_t n1 = m.ipoin(e), n2 = m.jpoin(e);
+        if (!valid_node(n1) || !valid_node(n2) || !is_deck[idx(n1)] || !is_deck[idx(n2)]) continue;
+        out.largest_yo = std::max({out.largest_yo, type_value(yo, m.isect(e)), type_value(yo, m.jsect(e))});
     }
 
     out.element_outline.resize(idx(nelem));

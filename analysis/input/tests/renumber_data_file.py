@@ -16,7 +16,10 @@ every element whose ends lie at different Z has its ends (3.1) and its end secti
 exchanged, the deck node list (4.3) and the deck span nodes (10.5) run the other way, a check
 section at an element end (4.6) moves to the other end of an exchanged element, and an element
 load along Y (9.3 types 7 and 8) moves to the mirrored place (a distributed one only over the whole
-element). A file with tendons, settlements or other element loads is refused (exit code 2). Every table that names an element or a node is rewritten with the new numbers:
+element), and a rigid-frame joint (3.6) exchanges its nodes b and d. A file with tendons,
+settlements or other element loads is refused (exit code 2).
+
+Every table that names an element or a node is rewritten with the new numbers:
 3.1-3.5 (rows by element, 3.1's values nodes), 3.6 (joint nodes), 4.1 and 4.2 (rows by node), 4.3,
 4.4, 4.5, 4.6 (elements), 4.7, 6.2 (nodes), the element loads of 9.3, the deck span nodes of 10.5
 and the trailing ELEMENT NUMBER DRAW list. Rewritten tables are written row by row, without row

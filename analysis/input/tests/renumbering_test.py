@@ -1,22 +1,38 @@
 #!/usr/bin/python3
-"""A model's results do not depend on how its elements and nodes are numbered.
+"""A model's results do not depend on how its elements and nodes are numbered, nor on the direction
+of Z.
 
-Each model is written anew by renumber_data_file.py, once with its own numbers (row by row, the
-baseline) and once per order below; varl-in, varl-dd (with the influence surfaces), varl-liv, the
-modal and seismic analyses (varl-mod, varl-et, where the data ask for them) and the structure
-sketch (varl-sf) run on every file. Each order must give tendon.out line for line as the baseline
-does, and the stage reports of varl-dd, the live-load report of varl-liv and the seismic report of
-varl-et the same figures under the new numbers: every record of a report (a node, an element end, a
-support, a tendon at an element end) is found again under its new number with the same values,
-within 0.01 % or two units of the printed last digit (values at the round-off level of their table,
-below 1E-7 of its largest, pass as equal). The developed deck of the sketch of the operation stage,
-drawn with the plan angles of the deck elements, must be the same drawing.
+Every model the tests hold (the templates, the examples, the fixtures of the tests that are whole
+data files, and girders made here: one with six steps of its centroid line, a bearing and a load at
+steps; a frame with a rigid-frame joint at a girder node whose right half is cast later; the
+three-tendon girder curved in plan; template.003 curved in plan) is written anew by
+renumber_data_file.py, once with its own numbers (row by row, the baseline) and then in random
+numberings: elements (deck, piers and arms interleaved) and nodes permuted and the rows of every
+table in random order, seeded by the model's name (one numbering per model; five for the stepped
+girder; `--seeds=N` for more). The original models (templates, continuous-beam, the three-tendon
+girders) also run five fixed orders. varl-in, varl-dd (with the influence surfaces), varl-liv,
+the modal and seismic analyses (varl-mod, varl-et, where the data ask for them) and the structure
+sketch (varl-sf) run on every file. Each numbering must give tendon.out line for line as the
+baseline does, and the stage reports of varl-dd, the live-load report of varl-liv and the seismic
+report of varl-et the same figures under the new numbers: every record of a report (a node, an
+element end, a support, a tendon at an element end) is found again under its new number with the
+same values, within 0.01 % or two units of the printed last digit (values at the round-off level of
+their table, below 1E-7 of its largest, pass as equal). The developed deck of the sketch of the
+operation stage, drawn with the plan angles of the deck elements, must be the same drawing.
+
+Every model the mirror can write (no tendons, no settlements, element loads along Y) is also run
+mirrored end for end (Z -> Zmin + Zmax - Z, each element along Z with its ends and end data
+exchanged): its stage reports must give N, My and Mx equal and Qx, Qy and Mz opposite at the
+mirrored element ends, the node displacements and the reactions mirrored (MIRROR_SIGNS). The
+comparison of what lies across the deck is reported but fails the test only with
+VARL_MIRROR_LATERAL=1.
 
 One model is template.003 curved in plan (R 400 m on its deck, its piers straight): besides the
 comparisons, the plan angles varl-et takes (StiffnessMatrixFile) and the developed deck are checked
-by hand against the chord of the arc, and varl-in must not warn about the deck's numbering.
+by hand against the chord of the arc, and varl-in must not warn about the deck's numbering. The
+stepped girder's bearing at a step must be warned of once.
 
-    renumbering_test.py BIN_DIR SOURCE_DIR [WORK_DIR]
+    renumbering_test.py BIN_DIR SOURCE_DIR [WORK_DIR] [--seeds=N] [--only=NAME]
 """
 import glob
 import math
@@ -630,9 +646,14 @@ def main(argv):
         if name == CURVED_NAME:
             curved_runs.append(base)
         error = run_model(bin_dir, base_file, base)
-        if error:
+        if error and model.startswith(os.path.join(source, 'analysis')):
             # a fixture of one chapter's reading, not a whole model: nothing to compare
             print('skip %s (varl-in or the chain stops on it in its own numbers)' % name)
+            continue
+        if error:
+            # a template, an example or a girder made here must run
+            print('FAIL %s (own numbers): %s' % (name, error[:300]))
+            failures += 1
             continue
         orders = random_orders(name, 5 if name == STEP_NAME + 'dat' else seeds)
         if name in FIXED_ORDER_MODELS:
