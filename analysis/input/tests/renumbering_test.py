@@ -207,7 +207,7 @@ def run_model(bin_dir, data, project):
     answers = os.path.join(project, 'answers')
     open(answers, 'w').write('influence = yes\n')
     env = dict(os.environ, VARL_HEADLESS='1', VARL_ANSWERS=answers)
-    for prog in ('varl-in', 'varl-dd', 'varl-liv', 'varl-mod', 'varl-et', 'varl-sf'):
+    for prog in ('varl-in', 'varl-dd', 'varl-liv', 'varl-mod', 'varl-et', 'varl-cmb', 'varl-sf'):
         r = subprocess.run([os.path.join(bin_dir, prog)], cwd=project, env=env, capture_output=True)
         said = r.stdout.decode('utf-8', 'replace')
         if prog in ('varl-mod', 'varl-et') and r.returncode == 1 and NO_MODES in said:
@@ -396,6 +396,60 @@ def compare_live(base, other, maps):
                 for x, y in zip(a[k], b[k])):
             return ['%s: %s %s: %s / %s' % (LIVE_REPORT, k[0], k[1], a[k], b[k])]
     return []
+
+
+COMBINATION_REPORT = 'varl-cmb.out'
+COMBINATION_HEADING = re.compile(r'^\s*单元\s+(\d+)\s+节点\s+([ijIJ])\s*$')
+# The governing rows of varl-cmb keep the accompanying values of one of two load cases that tie on
+# the governing value by the order of the cases: compared (and reported) but a difference fails the
+# test only with VARL_COMPARE_COMBINATION=1, until the ties are settled by a rule of their own.
+COMPARE_COMBINATION = os.environ.get('VARL_COMPARE_COMBINATION') == '1'
+
+
+def combination_records(path, maps):
+    """The rows of the combination report: {(title, element, end, row, occurrence): [values]}, the
+    element under its new number when maps are given; and the largest value of each title."""
+    records, seen, largest = {}, {}, {}
+    title, heading = '', None
+    for line in open(path, 'rb').read().decode('gbk', 'replace').splitlines():
+        h = COMBINATION_HEADING.match(line)
+        if h:
+            e = int(h.group(1))
+            heading = (maps['element'].get(e, e) if maps else e, h.group(2).lower())
+            continue
+        toks = line.split()
+        if len(toks) >= 3 and toks[0] in ('MAX', 'MIN') and heading is not None:
+            key = (title, heading, toks[0] + ' ' + toks[1])
+            occurrence = seen.get(key, 0)
+            seen[key] = occurrence + 1
+            records[key + (occurrence,)] = toks[2:]
+            for t in toks[2:]:
+                if NUMBER.match(t):
+                    largest[title] = max(largest.get(title, 0.0), abs(float(t.replace('D', 'E'))))
+            continue
+        text = line.strip()
+        if text and not text.startswith('相应') and not NUMBER.match(toks[0] if toks else ''):
+            if '<<<' in text or '组合' in text:
+                title = re.sub(r'\s+', ' ', text) if '<<<' in text else title.split('|')[0] + '|' + text
+            heading = None if not text.startswith('单元') else heading
+    return records, largest
+
+
+def compare_combination(base, other, maps):
+    path = os.path.join(base, 'RESULT', COMBINATION_REPORT)
+    if not os.path.exists(path):
+        return [], []
+    a, scale = combination_records(path, maps)
+    b, _ = combination_records(os.path.join(other, 'RESULT', COMBINATION_REPORT), None)
+    if set(a) != set(b):
+        return ['%s: rows differ, e.g. %s' % (COMBINATION_REPORT, sorted(set(a) ^ set(b), key=str)[:3])], []
+    differ = []
+    for k in a:
+        if len(a[k]) != len(b[k]) or not all(
+                same_value(x, y, scale.get(k[0], 0.0)) if NUMBER.match(x) and NUMBER.match(y) else x == y
+                for x, y in zip(a[k], b[k])):
+            differ.append('%s: %s %s %s: %s / %s' % (COMBINATION_REPORT, k[0][:40], k[1], k[2], a[k], b[k]))
+    return (differ[:1], []) if COMPARE_COMBINATION else ([], differ)
 
 
 def records(path):
@@ -668,10 +722,17 @@ def main(argv):
                 curved_runs.append(project)
             error = run_model(bin_dir, data, project)
             maps = read_map(mapfile)
-            problems = [error] if error else (compare_reports(base, project, maps) +
-                                              compare_live(base, project, maps) + compare_sketches(base, project))
+            held = []
+            if error:
+                problems = [error]
+            else:
+                problems, held = compare_combination(base, project, maps)
+                problems += (compare_reports(base, project, maps) + compare_live(base, project, maps) +
+                             compare_sketches(base, project))
             print('%s %s, %s%s' % ('FAIL' if problems else 'ok  ', name, label,
                                    ''.join('\n    ' + p for p in problems[:4])))
+            if held:
+                print('note %s, %s: %d combination rows differ (ties), e.g. %s' % (name, label, len(held), held[0]))
             failures += bool(problems)
         failures += mirror_check(bin_dir, model, name, base, work)
         if name == STEP_NAME + 'dat':
