@@ -419,18 +419,18 @@ TEST(EndForces, ThinWalledValuesOfGirdersOnlyForBoxShapeCodes) {
 // 5) joined by a rigid-frame joint: the column head (common node 2) reaches the girder nodes 3, 4,
 // 5 at z = 8, 10, 12 through three members; the girder elements 2 (3-4) and 3 (4-5) receive their
 // forces. The far end slides sideways, so the column takes most of the sideways load.
-ModelData joint_frame(const Box& box) {
-    ModelData md;
-    md.nodes = {{0, 10}, {8, 10}, {9, 8}, {9, 10}, {9, 12}, {9, 0}, {9, 20}};
-    auto el = [](int i, int j, int type) {
-        fem::Element e;
-        e.i = i;
-        e.j = j;
-        e.si = e.sj = type;
-        e.material = 1;
-        return e;
-    };
-    md.elements = {el(6, 3, 1), el(3, 4, 1), el(4, 5, 1), el(5, 7, 1), el(1, 2, 2)};
+// A frame's member from node i to node j of section type `type` (1 the box girder, 2 the column).
+fem::Element frame_member(int i, int j, int type) {
+    fem::Element e;
+    e.i = i;
+    e.j = j;
+    e.si = e.sj = type;
+    e.material = 1;
+    return e;
+}
+
+// The material and the two section types of the frames: the box girder and a 2 m x 2 m column.
+void frame_sections(ModelData& md, const Box& box) {
     md.materials = {{static_cast<float>(kE), static_cast<float>(kG), 0.0f}};
     fem::SectionType column;
     column.p = {4.0f, 1.3333f, 1.3333f, 2.25f};
@@ -438,6 +438,14 @@ ModelData joint_frame(const Box& box) {
     column.t[1] = 2.0f;
     md.sections = {box.type(), column};
     md.counts = {1, 1, 2, 1, 1};
+}
+
+ModelData joint_frame(const Box& box) {
+    ModelData md;
+    md.nodes = {{0, 10}, {8, 10}, {9, 8}, {9, 10}, {9, 12}, {9, 0}, {9, 20}};
+    const auto el = frame_member;
+    md.elements = {el(6, 3, 1), el(3, 4, 1), el(4, 5, 1), el(5, 7, 1), el(1, 2, 2)};
+    frame_sections(md, box);
     md.joints = {{2, {3, 4, 5}, -5, 0.0f}};
     md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ}), rigid({U, V, TZ}), rigid({V, TZ})};
     md.supports = {{1, 1, 99, 1}, {6, 1, 99, 2}, {7, 1, 99, 3}};
@@ -506,23 +514,10 @@ TEST(EndForces, RigidJointAtAGirderNodeActsAlikeOnBothSides) {
     auto frame = [&](bool swapped) {
         ModelData md;
         md.nodes = {{0, 0}, {0, 10}, {0, 20}, {2, 9}, {2, 10}, {2, 11}, {12, 10}};
-        auto el = [](int i, int j, int type) {
-            fem::Element e;
-            e.i = i;
-            e.j = j;
-            e.si = e.sj = type;
-            e.material = 1;
-            return e;
-        };
+        const auto el = frame_member;
         md.elements = {el(1, 2, 1), el(2, 3, 1), el(4, 5, 2), el(5, 6, 2), el(5, 7, 2)};
         if (swapped) std::swap(md.elements[0], md.elements[1]);
-        md.materials = {{static_cast<float>(kE), static_cast<float>(kG), 0.0f}};
-        fem::SectionType column;
-        column.p = {4.0f, 1.3333f, 1.3333f, 2.25f};
-        column.t[0] = 2.0f;
-        column.t[1] = 2.0f;
-        md.sections = {box.type(), column};
-        md.counts = {1, 1, 2, 1, 1};
+        frame_sections(md, box);
         md.joints = {{2, {4, 5, 6}, swapped ? -1 : 2, 0.0f}};
         md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ}), rigid({U, V, TZ})};
         md.supports = {{1, 1, 99, 2}, {3, 1, 99, 2}, {7, 1, 99, 1}};
