@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <optional>
 #include <span>
 #include <vector>
@@ -75,20 +76,38 @@ class NodeElements {
     std::vector<int> positions_;
 };
 
-// The first element earlier in `elements` than position k that shares a node with element
-// elements[k] and runs in the same plan direction (sines within 0.001); -1 when there is none.
+// The order in which the elements of a layer meet their neighbours at a shared node: by their place
+// in the drawing (the lower x of their ends, then the higher y: from left to right, from the top
+// down), then by number, so that which of two
+// elements at a node draws its closing line and value there does not depend on the numbering.
+std::vector<int> drawing_ranks(const PlanModel& m, std::span<const std::int32_t> elements) {
+    std::vector<int> order(elements.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int>(k);
+    auto key = [&](int k) {
+        const std::int32_t e = elements[static_cast<std::size_t>(k)];
+        const auto [i, j] = m.end_nodes[at(e)];
+        return std::tuple(std::min(m.plan_x[at(i)], m.plan_x[at(j)]), -std::max(m.plan_y[at(i)], m.plan_y[at(j)]), e);
+    };
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
+    std::vector<int> rank(elements.size());
+    for (std::size_t r = 0; r < order.size(); ++r) rank[static_cast<std::size_t>(order[r])] = static_cast<int>(r);
+    return rank;
+}
+
+// The element before position k in the drawing order (`rank`) that shares a node with element
+// elements[k] and runs in the same plan direction (sines within 0.001), the first of them in that
+// order; -1 when there is none.
 int earlier_collinear(const PlanModel& m, std::span<const std::int32_t> elements, const NodeElements& touching,
-                      const ElementPlan& plan, int k) {
+                      const ElementPlan& plan, std::span<const int> rank, int k) {
     const auto ends = m.end_nodes[at(elements[static_cast<std::size_t>(k)])];
     const float sk = plan.elements[static_cast<std::size_t>(k)].s;
     int found = -1;
     for (std::int32_t n : ends) {
         for (int p : touching.at_node(n)) {
-            if (p >= k) break;
-            if (std::fabs(plan.elements[static_cast<std::size_t>(p)].s - sk) < 0.001f) {
-                if (found < 0 || p < found) found = p;
-                break;
-            }
+            if (rank[static_cast<std::size_t>(p)] >= rank[static_cast<std::size_t>(k)]) continue;
+            if (std::fabs(plan.elements[static_cast<std::size_t>(p)].s - sk) < 0.001f &&
+                (found < 0 || rank[static_cast<std::size_t>(p)] < rank[static_cast<std::size_t>(found)]))
+                found = p;
         }
     }
     return found;
@@ -242,8 +261,9 @@ ElementPlan plan_elements(const PlanModel& m, std::span<const std::int32_t> elem
                             std::asin(std::clamp(dir.s, -1.0f, 1.0f)) * 180.0f / kPi + 90.0f, -1};
     }
     const NodeElements touching(m, elements);
+    const std::vector<int> rank = drawing_ranks(m, elements);
     for (std::size_t k = 0; k < elements.size(); ++k)
-        plan.elements[k].earlier = earlier_collinear(m, elements, touching, plan, static_cast<int>(k));
+        plan.elements[k].earlier = earlier_collinear(m, elements, touching, plan, rank, static_cast<int>(k));
     return plan;
 }
 

@@ -39,9 +39,12 @@ struct LayerSettings {
 
 // What a stage's diagrams take from its elements in plan, the same in every layer of the stage:
 // per position k of the element list, the element's direction cosines c, s and length in plan, the
-// angle of its values (asin(s) x 180 / kPi + 90, degrees), and the position of the first earlier
-// element of the list that shares a node with it and runs in the same plan direction (sines within
-// 0.001; -1 when there is none), which may draw its closing lines and values at that node.
+// angle of its values (asin(s) x 180 / kPi + 90, degrees), and the position of the element that
+// comes first in the drawing order (by the lower x of its ends, then the higher y, then the number)
+// among those before it in that order that share a node with it and run in the same plan direction
+// (sines within 0.001; -1 when there is none), which may draw its closing lines and values at that
+// node. The order is the drawing's, not the numbering's, so that the values shown do not depend on
+// how the elements are numbered.
 struct ElementPlan {
     struct Element {
         float c = 1, s = 0, length = 0;

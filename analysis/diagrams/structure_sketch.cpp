@@ -383,11 +383,19 @@ void draw_support_on(GraphDrawing& g, const SketchModel& m, std::int32_t n, std:
 
 bool draw_support(GraphDrawing& g, const SketchModel& m, std::span<const std::int32_t> elements,
                   std::int32_t n, std::int32_t kind) {
+    // The support is drawn on the first of the stage's elements at the node with the deck's
+    // elements along the deck first, then the others as listed (by number), so that the drawing
+    // does not depend on how the elements are numbered.
     NodeEnds ends;
-    for (std::int32_t e : elements) {
+    auto touches = [&](std::int32_t e) {
         const auto [i, j] = m.end_nodes[at(e)];
-        if (i == n || j == n) take_element(ends, e);
-    }
+        return i == n || j == n;
+    };
+    for (std::int32_t e : m.deck_elements)
+        if (std::find(elements.begin(), elements.end(), e) != elements.end() && touches(e)) take_element(ends, e);
+    for (std::int32_t e : elements)
+        if (std::find(m.deck_elements.begin(), m.deck_elements.end(), e) == m.deck_elements.end() && touches(e))
+            take_element(ends, e);
     if (ends.first == 0) return false;
     draw_support_on(g, m, n, kind, ends);
     return true;

@@ -442,8 +442,11 @@ int curved_element_stiffness(ElementWork& w, int e, int pair, int stage, const M
         if (pair < 1 || pair > static_cast<int>(model.pairs.size()))
             throw FemError({" master-slave pair " + std::to_string(pair) + " does not exist"});
         const NodePair& np = model.pairs[pair - 1];
+        // The pair's frame: the end angle of the first member at its master or slave node in the
+        // order the reports take (report_member_order: the deck's members along the deck, then the
+        // others by number), whatever the members' numbers.
         int found = 0, end_flag = 0;
-        for (int k = 1; k <= model.nelem() && found == 0; ++k) {
+        for (const int k : report_member_order(model)) {
             const Element& el = model.elements[k - 1];
             if (el.i == np.master || el.i == np.slave) {
                 found = k;
@@ -452,6 +455,7 @@ int curved_element_stiffness(ElementWork& w, int e, int pair, int stage, const M
                 found = k;
                 end_flag = 9;
             }
+            if (found != 0) break;
         }
         if (found == 0) return 0;
         for (int m = 1; m <= 9; ++m) {
@@ -512,7 +516,7 @@ int curved_element_stiffness(ElementWork& w, int e, int pair, int stage, const M
     return e;
 }
 
-void straight_element_stiffness(ElementWork& w, int e, int mode, double length, int joint,
+void straight_element_stiffness(ElementWork& w, int e, int mode, double length, long record,
                                 int stage, const Model& model, ElementFiles& files) {
     const Element& el = model.element(e);
     const SectionType& a = model.section(el.si, e);
@@ -542,7 +546,7 @@ void straight_element_stiffness(ElementWork& w, int e, int mode, double length, 
     check_finite(&w.K[0][0], 32 * 32, e, "STIFFNESS");
     if (mode == 1) files.write_matrix(e, w.K);
     transform_mode0(w);
-    files.write_block(mode == 1 ? e : joint_member_record(model.nelem(), joint, mode), w.K);
+    files.write_block(mode == 1 ? e : record, w.K);
 }
 
 void element_interpolation_matrix(double xi, double s, std::array<std::array<double, 32>, 9>& N) {

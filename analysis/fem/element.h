@@ -215,16 +215,17 @@ void copy_condensed_block(int flag, Mat32& K, Mat18& K18);
 // Thin-walled member e (pair == 0) or master-slave pair `pair` (1-based, active in `stage`):
 // computes w.K, writes the element-matrix record (members only) and the element-block record, and
 // leaves the mode-0 transformed matrix in w.K and the geometry in w.frame. Returns the element
-// that gave the geometry (e itself, or for a pair the first element with a pair node at an end;
+// that gave the geometry (e itself, or for a pair the first element with a pair node at an end in
+// report_member_order;
 // 0 when none, and then nothing is computed or written).
 int curved_element_stiffness(ElementWork& w, int e, int pair, int stage, const Model& model,
                              ElementFiles& files);
 
-// Straight member: mode 1 ordinary member e; modes 2..4 the members of rigid joint `joint` with
-// the given length (at least 0.01) and the eccentricities already in w.frame (mode 2 and 4: axial
-// term only). Writes the element-matrix record (mode 1) and the element-block record (e, or the
-// joint member's record), leaving the mode-0 transformed matrix in w.K.
-void straight_element_stiffness(ElementWork& w, int e, int mode, double length, int joint,
+// Straight member: mode 1 ordinary member e; modes 2..4 a link member of a rigid joint, of e's
+// section, with the given length (at least 0.01) and the eccentricities already in w.frame (mode 2
+// and 4: axial term only). Writes the element-matrix record (mode 1) and the element-block record
+// (e, or for a link `record`, joint_link_record), leaving the mode-0 transformed matrix in w.K.
+void straight_element_stiffness(ElementWork& w, int e, int mode, double length, long record,
                                 int stage, const Model& model, ElementFiles& files);
 
 // Interpolation matrix N (9 x 32) at xi with s = L/2: row r the r-th generalized displacement

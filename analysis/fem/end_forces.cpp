@@ -69,45 +69,50 @@ void add_joint_member_forces(std::span<const double> d, std::span<const int> id,
     const int nelem = model.nelem();
     for (std::size_t k = 0; k < model.joints.size(); ++k) {
         const RigidJoint& jt = model.joints[k];
-        const int e0 = std::abs(jt.element);
-        if (e0 == 0 || !listed(stage_elements, e0)) continue;
-        // The assembly builds the members of the first joint record of an element only.
-        bool earlier = false;
-        for (std::size_t p = 0; p < k && !earlier; ++p) earlier = std::abs(model.joints[p].element) == e0;
-        if (earlier) continue;
+        // The joint's members in the stage, each with its share of the links (assemble_joint).
+        const std::vector<int> through = joint_through(model, static_cast<int>(k) + 1);
+        std::vector<std::size_t> sides;
+        for (std::size_t s = 0; s < through.size(); ++s)
+            if (listed(stage_elements, std::abs(through[s]))) sides.push_back(s);
+        if (sides.empty()) continue;
+        const double share = 1.0 / static_cast<double>(sides.size());
         const std::array<int, 2> receive = k < receivers.size() ? receivers[k] : std::array<int, 2>{0, 0};
         for (int r : receive)
             if (r < 0 || r > nelem)
                 throw FemError({" rigid joint " + std::to_string(k + 1) + " names element " +
                                 std::to_string(r) + " outside 1.." + std::to_string(nelem)});
-        const MemberFrame g = element_geometry(e0, model);
-        MemberFrame rot;  // the joint element's direction, plan angle 0, no eccentricity
-        rot.c1 = g.c1;
-        rot.c2 = g.c2;
         (void)model.node(jt.common, "rigid joint common node");
-        for (int mem = 2; mem <= 4; ++mem) {
-            const int further = jt.further[mem - 2];
-            (void)model.node(further, "rigid joint further node");
-            const int ni = jt.element < 0 ? jt.common : further;
-            const int nj = jt.element < 0 ? further : jt.common;
-            const std::span<const double> block = files.block(joint_member_record(nelem, static_cast<int>(k) + 1, mem));
-            double dm[18], f[18];
-            gather_end_displacements(d, id, ni, nj, dm);
-            member_block_forces(block, dm, 0.25, f);
-            transform_element_matrix(1, f, 0, 1, rot);
-            const double* at = jt.element < 0 ? f + 9 : f;  // the further node's end
-            auto add = [&](int e, int end) {                // end 0: i (+s f), 1: j (-s f)
-                if (e == 0) return;
-                ForceRecord& rec = records[e - 1];
-                for (int c = 0; c < 9; ++c)
-                    rec[9 * end + c] += static_cast<float>((end == 0 ? 1 : -1) * kJointSign[c] * at[c]);
-            };
-            if (mem == 2) add(receive[0], 0);
-            if (mem == 3) {
-                add(receive[0], 1);
-                add(receive[1], 0);
+        for (const std::size_t side : sides) {
+            const int g = through[side];
+            const MemberFrame geo = element_geometry(std::abs(g), model);
+            MemberFrame rot;  // the member's direction, plan angle 0, no eccentricity
+            rot.c1 = geo.c1;
+            rot.c2 = geo.c2;
+            for (int mem = 2; mem <= 4; ++mem) {
+                const int further = jt.further[mem - 2];
+                (void)model.node(further, "rigid joint further node");
+                const int ni = g < 0 ? jt.common : further;
+                const int nj = g < 0 ? further : jt.common;
+                const std::span<const double> block =
+                    files.block(joint_link_record(model, static_cast<int>(k) + 1, static_cast<int>(side), mem));
+                double dm[18], f[18];
+                gather_end_displacements(d, id, ni, nj, dm);
+                member_block_forces(block, dm, 0.25 * share, f);
+                transform_element_matrix(1, f, 0, 1, rot);
+                const double* at = g < 0 ? f + 9 : f;  // the further node's end
+                auto add = [&](int e, int end) {       // end 0: i (+s f), 1: j (-s f)
+                    if (e == 0) return;
+                    ForceRecord& rec = records[e - 1];
+                    for (int c = 0; c < 9; ++c)
+                        rec[9 * end + c] += static_cast<float>((end == 0 ? 1 : -1) * kJointSign[c] * at[c]);
+                };
+                if (mem == 2) add(receive[0], 0);
+                if (mem == 3) {
+                    add(receive[0], 1);
+                    add(receive[1], 0);
+                }
+                if (mem == 4) add(receive[1], 1);
             }
-            if (mem == 4) add(receive[1], 1);
         }
     }
 }
@@ -139,44 +144,6 @@ MemberEndValues member_end_values(int e, std::span<const double> d, std::span<co
     }
     if (d_end != nullptr) std::copy(dm, dm + 18, d_end);
     return out;
-}
-
-std::vector<int> report_member_order(const Model& model) {
-    std::vector<float> node_z;
-    node_z.reserve(model.nodes.size());
-    for (const Node& n : model.nodes) node_z.push_back(n.z);
-    std::vector<int> ends;
-    std::vector<float> radii;
-    for (const Element& el : model.elements) {
-        ends.insert(ends.end(), {el.i, el.j});
-        radii.push_back(el.radius);
-    }
-    std::vector<int> order = mechanics::deck_elements({node_z, ends, radii, model.deck_nodes, 0});
-    const std::vector<char> deck = number_mask(order, model.nelem());
-    for (int e = 1; e <= model.nelem(); ++e)
-        if (!deck[static_cast<std::size_t>(e)]) order.push_back(e);
-    return order;
-}
-
-std::vector<std::array<int, 2>> report_ends(const Model& model, std::span<const int> members) {
-    const std::vector<char> among = number_mask(members, model.nelem());
-    std::vector<std::array<int, 2>> out(static_cast<std::size_t>(std::max(model.npoin(), 0)), {0, 0});
-    for (const int e : report_member_order(model)) {
-        if (!among[static_cast<std::size_t>(e)]) continue;
-        const Element& el = model.elements[static_cast<std::size_t>(e - 1)];
-        for (int end = 0; end < 2; ++end) {
-            const int n = end == 0 ? el.i : el.j;
-            if (n >= 1 && n <= model.npoin() && out[static_cast<std::size_t>(n - 1)][0] == 0)
-                out[static_cast<std::size_t>(n - 1)] = {e, end};
-        }
-    }
-    return out;
-}
-
-std::vector<std::array<int, 2>> report_ends(const Model& model) {
-    std::vector<int> all(static_cast<std::size_t>(std::max(model.nelem(), 0)));
-    for (std::size_t e = 0; e < all.size(); ++e) all[e] = static_cast<int>(e) + 1;
-    return report_ends(model, all);
 }
 
 std::array<double, 9> node_values_in_member_axes(const std::array<double, 9>& v9, int e, int end,

@@ -66,9 +66,9 @@ void gather_end_displacements(std::span<const double> d, std::span<const int> id
 // d the 18 end terms.
 void member_block_forces(std::span<const double> block, const double* d, double scale, double* f);
 
-// The rigid joints' members: for every joint whose element |e| is in `stage_elements` (the first
-// joint record of that element, the one the assembly built), its three members' forces
-// f = K d / 4, rotated to the directions of element |e|'s frame with plan angle 0, go into
+// The rigid joints' members: for every joint and every member e it acts through in
+// `stage_elements` (joint_through; n of them), the three links built with e, their forces
+// f = K d / (4 n), rotated to the directions of e's frame with plan angle 0, go into
 // `records`: member 2 (further node 1) to receiver 1's end i, member 3 to receiver 1's end j and
 // receiver 2's end i, member 4 to receiver 2's end j (+s f at an end i, -s f at an end j,
 // s = (-1, -1, 1, -1, 1, 0, 0, 0, -1)). The middle member, assembled with half its stiffness, so
@@ -89,17 +89,6 @@ struct MemberEndValues {
 MemberEndValues member_end_values(int e, std::span<const double> d, std::span<const int> id,
                                   int stage, const ForceRecord& record, const Model& model,
                                   ElementFiles& files, double* d_end = nullptr);
-
-// The members in the order the reports look through them for a member end at a node: the deck's
-// members (both end nodes deck nodes) along the deck (mechanics::deck_elements), then the others
-// by number. A node's values and a support's reaction are reported in the axes of the first of
-// them that ends at the node, so that they do not depend on how the elements are numbered.
-std::vector<int> report_member_order(const Model& model);
-
-// Per node (index node - 1): the first end {member, end (0 i, 1 j)} at the node in
-// report_member_order among `members` (every member when not given); {0, 0} where none ends there.
-std::vector<std::array<int, 2>> report_ends(const Model& model);
-std::vector<std::array<int, 2>> report_ends(const Model& model, std::span<const int> members);
 
 // The nine node values v (node order, global directions) of node `node` turned into the axes of
 // end `end` (0 i, 1 j) of member e as the reports show them: the member's plan angle at that end

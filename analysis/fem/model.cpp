@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/fem/element_files.h"
+#include "analysis/mechanics/plan_angles.h"
+#include "analysis/mechanics/rigid_joint.h"
+
 namespace varl::fem {
 
 namespace {
@@ -79,6 +83,76 @@ std::vector<std::array<float, 2>> centroid_offsets(const Model& model) {
     y0.reserve(model.sections.size());
     for (const SectionType& s : model.sections) y0.push_back(s.g[2]);
     return mechanics::centroid_offsets(members, model.deck_nodes, y0, model.npoin());
+}
+
+std::vector<int> joint_through(const Model& model, int k) {
+    std::vector<int> ends;
+    ends.reserve(2 * model.elements.size());
+    for (const Element& e : model.elements) ends.insert(ends.end(), {e.i, e.j});
+    const RigidJoint& jt = model.joints[static_cast<std::size_t>(k - 1)];
+    return mechanics::rigid_joint_members(ends, jt.common, jt.further[0], jt.further[1], jt.further[2]).through;
+}
+
+namespace {
+
+// The further sides of the joints before joint k: the index of k's second side among all.
+long further_sides_before(const Model& model, int k) {
+    long n = 0;
+    for (int p = 1; p < k; ++p) n += std::max<long>(static_cast<long>(joint_through(model, p).size()) - 1, 0);
+    return n;
+}
+
+}  // namespace
+
+long joint_link_record(const Model& model, int k, int side, int member) {
+    const int nelem = model.nelem(), njoint = static_cast<int>(model.joints.size());
+    if (side == 0) return joint_member_record(nelem, k, member);
+    const long base = pair_record(nelem, njoint, static_cast<int>(model.pairs.size()));
+    return base + 3L * (further_sides_before(model, k) + side - 1) + (member - 1);
+}
+
+long member_record_count(const Model& model) {
+    const int njoint = static_cast<int>(model.joints.size());
+    return pair_record(model.nelem(), njoint, static_cast<int>(model.pairs.size())) +
+           3L * further_sides_before(model, njoint + 1);
+}
+
+std::vector<int> report_member_order(const Model& model) {
+    std::vector<float> node_z;
+    node_z.reserve(model.nodes.size());
+    for (const Node& n : model.nodes) node_z.push_back(n.z);
+    std::vector<int> ends;
+    std::vector<float> radii;
+    for (const Element& el : model.elements) {
+        ends.insert(ends.end(), {el.i, el.j});
+        radii.push_back(el.radius);
+    }
+    std::vector<int> order = mechanics::deck_elements({node_z, ends, radii, model.deck_nodes, 0});
+    const std::vector<char> deck = number_mask(order, model.nelem());
+    for (int e = 1; e <= model.nelem(); ++e)
+        if (!deck[static_cast<std::size_t>(e)]) order.push_back(e);
+    return order;
+}
+
+std::vector<std::array<int, 2>> report_ends(const Model& model, std::span<const int> members) {
+    const std::vector<char> among = number_mask(members, model.nelem());
+    std::vector<std::array<int, 2>> out(static_cast<std::size_t>(std::max(model.npoin(), 0)), {0, 0});
+    for (const int e : report_member_order(model)) {
+        if (!among[static_cast<std::size_t>(e)]) continue;
+        const Element& el = model.elements[static_cast<std::size_t>(e - 1)];
+        for (int end = 0; end < 2; ++end) {
+            const int n = end == 0 ? el.i : el.j;
+            if (n >= 1 && n <= model.npoin() && out[static_cast<std::size_t>(n - 1)][0] == 0)
+                out[static_cast<std::size_t>(n - 1)] = {e, end};
+        }
+    }
+    return out;
+}
+
+std::vector<std::array<int, 2>> report_ends(const Model& model) {
+    std::vector<int> all(static_cast<std::size_t>(std::max(model.nelem(), 0)));
+    for (std::size_t e = 0; e < all.size(); ++e) all[e] = static_cast<int>(e) + 1;
+    return report_ends(model, all);
 }
 
 }  // namespace varl::fem

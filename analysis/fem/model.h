@@ -193,6 +193,27 @@ inline double centroid_offset(const Model& model, int e, int end) {
     return k >= 1 && k <= model.centroid_offsets.size() ? model.centroid_offsets[k - 1][end == 0 ? 0 : 1] : 0.0;
 }
 
+// The members rigid joint k (1-based) acts through, signed (mechanics::rigid_joint_members on the
+// model's elements: -e when the common node is e's j end).
+std::vector<int> joint_through(const Model& model, int k);
+// The ElementBlockFile record of link member `member` (2..4) of joint k built with the side-th
+// (0-based) member it acts through: side 0 the joint's own three records, the further sides' after
+// the master-slave pairs' records, joint by joint.
+long joint_link_record(const Model& model, int k, int side, int member);
+// The number of ElementBlockFile records the model's members take: elements, joint links, pairs.
+long member_record_count(const Model& model);
+
+// The members in the order the reports look through them for a member end at a node: the deck's
+// members (both end nodes deck nodes) along the deck (mechanics::deck_elements), then the others
+// by number. A node's values and a support's reaction are reported in the axes of the first of
+// them that ends at the node, so that they do not depend on how the elements are numbered.
+std::vector<int> report_member_order(const Model& model);
+
+// Per node (index node - 1): the first end {member, end (0 i, 1 j)} at the node in
+// report_member_order among `members` (every member when not given); {0, 0} where none ends there.
+std::vector<std::array<int, 2>> report_ends(const Model& model);
+std::vector<std::array<int, 2>> report_ends(const Model& model, std::span<const int> members);
+
 // Whether record r (first <= s < end) is active in stage s.
 inline bool active_in(int first, int end, int stage) { return first <= stage && stage < end; }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "analysis/fem/element_files.h"
+#include "analysis/fem/end_forces.h"
 #include "analysis/fem/transform.h"
 #include "analysis/runtime/format.h"
 #include "analysis/runtime/unwritable_values.h"
@@ -38,20 +39,13 @@ void store_lanes(double* p, const Lanes& v) { std::memcpy(p, &v, sizeof v); }
                      i);
 }
 
-// First element (1-based) with `node` at one of its ends; end 0 (end i) or 9 (end j).
-int first_element_at(const Model& model, int node, int& end) {
-    for (int k = 1; k <= model.nelem(); ++k) {
-        const Element& e = model.elements[k - 1];
-        if (e.i == node) {
-            end = 0;
-            return k;
-        }
-        if (e.j == node) {
-            end = 9;
-            return k;
-        }
-    }
-    return 0;
+// The member end a node's supports take their axes from (report_ends: the deck's members along the
+// deck first, then the others by number), so that neither the numbering nor the direction of Z
+// decides it: {member, end 0 (i) or 9 (j)}; member 0 where none ends at the node.
+std::array<int, 2> node_end(const std::vector<std::array<int, 2>>& ends, int node) {
+    if (node < 1 || static_cast<std::size_t>(node) > ends.size()) return {0, 0};
+    const std::array<int, 2>& at = ends[static_cast<std::size_t>(node - 1)];
+    return {at[0], 9 * at[1]};
 }
 
 // Makes room for `size` terms in v, at least twice what it held before when it must grow, so that
@@ -207,32 +201,44 @@ void to_global(ElementWork& w) {
     transform_element_matrix(1, &w.K18[0][0], 0, 18, w.frame);
 }
 
-void assemble_joint(Skyline& sky, std::span<const int> id, int e, int stage, const Model& model,
+// The link members of every rigid joint whose first member in the stage (in the order `through`
+// gives them) is e: the three links built once for each of the joint's members in the stage, each
+// time with a 1 / n share of the links' stiffness (n the number of those members), so that a joint
+// acts through the members at its common node alike (mechanics::rigid_joint_members).
+void assemble_joint(Skyline& sky, std::span<const int> id, int e, std::span<const int> stage_elements,
+                    const std::vector<std::vector<int>>& through, int stage, const Model& model,
                     ElementWork& w, ElementFiles& files) {
+    static constexpr double kScale[3] = {0.25, 0.5, 0.25};
     for (std::size_t k = 0; k < model.joints.size(); ++k) {
         const RigidJoint& jt = model.joints[k];
-        if (std::abs(jt.element) != e) continue;
-        static constexpr double kScale[3] = {0.25, 0.5, 0.25};
+        std::vector<std::size_t> sides;
+        for (std::size_t s = 0; s < through[k].size(); ++s)
+            if (listed(stage_elements, std::abs(through[k][s]))) sides.push_back(s);
+        if (sides.empty() || std::abs(through[k][sides.front()]) != e) continue;
+        const double share = 1.0 / static_cast<double>(sides.size());
         const Node& common = model.node(jt.common, "rigid joint common node");
-        for (int m = 0; m < 3; ++m) {
-            const int f = jt.further[m];
-            const Node& further = model.node(f, "rigid joint further node");
-            int ni = f, nj = jt.common;
-            w.frame.ei = 0;
-            w.frame.ej = static_cast<double>(further.z) - common.z;
-            if (jt.element < 0) {
-                ni = jt.common;
-                nj = f;
-                w.frame.ei = static_cast<double>(common.z) - further.z;
-                w.frame.ej = 0;
+        for (const std::size_t side : sides) {
+            const int g = through[k][side];
+            for (int m = 0; m < 3; ++m) {
+                const int f = jt.further[m];
+                const Node& further = model.node(f, "rigid joint further node");
+                int ni = f, nj = jt.common;
+                w.frame.ei = 0;
+                w.frame.ej = static_cast<double>(further.z) - common.z;
+                if (g < 0) {
+                    ni = jt.common;
+                    nj = f;
+                    w.frame.ei = static_cast<double>(common.z) - further.z;
+                    w.frame.ej = 0;
+                }
+                const double length = std::fabs(static_cast<double>(further.y) - common.y);
+                straight_element_stiffness(w, std::abs(g), m + 2, length,
+                                           joint_link_record(model, static_cast<int>(k) + 1, static_cast<int>(side), m + 2),
+                                           stage, model, files);
+                to_global(w);
+                add_member_matrix(sky, id, w.K18, ni, nj, kScale[m] * share);
             }
-            const double length = std::fabs(static_cast<double>(further.y) - common.y);
-            straight_element_stiffness(w, e, m + 2, length, static_cast<int>(k) + 1, stage, model,
-                                       files);
-            to_global(w);
-            add_member_matrix(sky, id, w.K18, ni, nj, kScale[m]);
         }
-        return;  // the first joint record of the element
     }
 }
 
@@ -244,6 +250,8 @@ void assemble_stiffness(Skyline& sky, std::span<const int> id, std::span<const i
                         ElementWork& w, ElementFiles& files) {
     (void)stage_nodes;
     std::fill(sky.k.begin(), sky.k.end(), 0.0);
+    std::vector<std::vector<int>> through(model.joints.size());
+    for (std::size_t k = 0; k < through.size(); ++k) through[k] = joint_through(model, static_cast<int>(k) + 1);
     for (std::size_t n = 0; n < stage_elements.size(); ++n) {
         const int e = stage_elements[n];
         const Element& el = model.element(e);
@@ -281,7 +289,7 @@ void assemble_stiffness(Skyline& sky, std::span<const int> id, std::span<const i
                 add_member_matrix(sky, id, w.K18, p.master, p.slave, 1.0);
             }
         }
-        assemble_joint(sky, id, e, stage, model, w, files);
+        assemble_joint(sky, id, e, stage_elements, through, stage, model, w, files);
     }
 }
 
@@ -292,10 +300,10 @@ SupportSprings rotated_support_springs(const Model& model, ElementWork& w) {
     SupportSprings out;
     out.k.resize(model.supports.size());
     out.placed.assign(model.supports.size(), 0);
+    const std::vector<std::array<int, 2>> ends = report_ends(model);
     for (std::size_t s = 0; s < model.supports.size(); ++s) {
         const Support& sp = model.supports[s];
-        int end = 0;
-        const int e = first_element_at(model, sp.node, end);
+        const auto [e, end] = node_end(ends, sp.node);
         if (e == 0) continue;
         // A type outside the table stops the stage that uses the support (add_support_springs),
         // as it did when the springs were formed there.
@@ -884,10 +892,10 @@ void support_reactions(const SupportColumns& cols, std::span<const double> d, Re
 
 namespace {
 
-// sin and cos of the end angle of the first element at `node`; unchanged when none touches it.
-void node_angle(const Model& model, int node, double& sn, double& cs) {
-    int end = 0;
-    const int e = first_element_at(model, node, end);
+// sin and cos of the end angle of the member end at `node` (node_end); unchanged when none.
+void node_angle(const Model& model, const std::vector<std::array<int, 2>>& ends, int node, double& sn,
+                double& cs) {
+    const auto [e, end] = node_end(ends, node);
     if (e == 0) return;
     const double a = end == 0 ? model.elements[e - 1].alpha_i : model.elements[e - 1].alpha_j;
     sn = std::sin(a);
@@ -912,10 +920,12 @@ void add_release(std::span<double> load, std::span<const int> id, int node, cons
 void release_support_loads(std::span<double> load, ReactionTable table, std::span<const int> id,
                            int stage, const Model& model) {
     double sn = 0, cs = 1;  // angle 0 until an element gives one
+    std::vector<std::array<int, 2>> ends;
     for (std::size_t s = 0; s < model.supports.size(); ++s) {
         const Support& sp = model.supports[s];
         if (sp.end_stage != stage) continue;
-        node_angle(model, sp.node, sn, cs);
+        if (ends.empty()) ends = report_ends(model);
+        node_angle(model, ends, sp.node, sn, cs);
         const double h0 = model.support_type(sp.type, static_cast<int>(s) + 1).ex;
         double h1 = 0;
         for (std::size_t t = 0; t < model.supports.size(); ++t)
@@ -930,12 +940,14 @@ void release_support_loads(std::span<double> load, ReactionTable table, std::spa
 void release_pair_loads(std::span<double> load, PairForceTable table, std::span<const int> id,
                         int stage, const Model& model) {
     double sn = 0, cs = 1;
+    std::vector<std::array<int, 2>> ends;
     for (std::size_t j = 0; j < model.pairs.size(); ++j) {
         const NodePair& p = model.pairs[j];
         if (p.end_stage != stage) continue;
+        if (ends.empty()) ends = report_ends(model);
         for (int side = 0; side < 2; ++side) {
             const int node = side == 0 ? p.master : p.slave;
-            node_angle(model, node, sn, cs);
+            node_angle(model, ends, node, sn, cs);
             auto offset = [side](const NodePair& q) {
                 return side == 0 ? static_cast<double>(q.ex) : static_cast<double>(q.ex) - q.ex1;
             };

@@ -79,7 +79,8 @@ void add_member_matrix(Skyline& sky, std::span<const int> id, const Mat18& K, in
                        double scale);
 
 // The springs of every support record in global directions: the 9 x 9 block at the support's
-// node, its spring constants rotated by the end angle of the first element at the node (none
+// node, its spring constants rotated by the end angle of the member end the reports take at the
+// node (report_ends: the deck's members along the deck first, then the others by number; none
 // when no element touches the node). They do not change from stage to stage, so a run forms
 // them once.
 struct SupportSprings {
@@ -196,7 +197,7 @@ void support_reactions(const SupportColumns& cols, std::span<const double> d, Re
 
 // Loads that release the supports removed in `stage` (end stage == stage): load(q) += R(c) -
 // delta(c) R(v), with delta = -sin a (h1 - h0) on theta_x and cos a (h1 - h0) on theta_z and kz,
-// a the end angle of the first element at the node (0 when none), h0 the removed support's offset
+// a the end angle of the member end the reports take at the node (0 when none), h0 the removed support's offset
 // and h1 that of the last support installed at the node in this stage (0 when none).
 void release_support_loads(std::span<double> load, ReactionTable table, std::span<const int> id,
                            int stage, const Model& model);

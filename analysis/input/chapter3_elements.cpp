@@ -1,5 +1,6 @@
 // Chapter 3: the elements (end nodes, end section types, material, plan radius, installation
 // time) and the rigid-frame joints.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,27 +13,19 @@
 #include "analysis/input/model_file.h"
 #include "analysis/input/table_reader.h"
 #include "analysis/input/typed_ranges.h"
+#include "analysis/mechanics/rigid_joint.h"
 #include "analysis/runtime/format.h"
 #include "common/gbk.h"
 
 namespace varl::input {
 
 void derive_joint_elements(RigidJoint& joint, std::span<const std::int32_t> end_nodes) {
-    joint.e = joint.t1 = joint.t2 = joint.t3 = 0;
-    const int nelem = static_cast<int>(end_nodes.size() / 2);
-    for (int j = 1; j <= nelem; ++j) {
-        const std::int32_t ip = end_nodes[2 * static_cast<std::size_t>(j - 1)];
-        const std::int32_t jp = end_nodes[2 * static_cast<std::size_t>(j - 1) + 1];
-        if (joint.a == ip || joint.a == jp) {
-            joint.t1 = j;
-            joint.e = joint.a == jp ? -j : j;
-        }
-        if (ip == joint.b && jp == joint.c) {
-            joint.t2 = j;
-        } else if (ip == joint.c && jp == joint.d) {
-            joint.t3 = j;
-        }
-    }
+    const JointMembers found = rigid_joint_members(end_nodes, joint.a, joint.b, joint.c, joint.d);
+    joint.through = found.through;
+    joint.e = found.through.empty() ? 0 : found.through.front();
+    joint.t1 = std::abs(joint.e);
+    joint.t2 = found.b_to_c;
+    joint.t3 = found.c_to_d;
 }
 
 namespace {

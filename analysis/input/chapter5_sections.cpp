@@ -213,26 +213,22 @@ NodeLevels compute_node_levels(const ModelTables& m, std::span<const float> yo,
     for (std::int32_t n : m.deck_nodes) {
         if (valid_node(n)) is_deck[idx(n)] = 1;
     }
-    // For every node, the section type of the deck element (both end nodes deck nodes) before it
-    // along the deck, at its j end; at the deck's first node, of the one after it, at its i end.
-    // The place decides, not the numbering; of two alike, the lower number.
-    std::vector<std::int32_t> deck_type(idx(npoin) + 1, 0);
-    for (const bool j_end : {true, false}) {
-        for (int e = 1; e <= nelem; ++e) {
-            const std::int32_t n1 = m.ipoin(e), n2 = m.jpoin(e);
-            if (!valid_node(n1) || !valid_node(n2) || !is_deck[idx(n1)] || !is_deck[idx(n2)]) continue;
-            const std::int32_t n = j_end ? n2 : n1;
-            if (deck_type[idx(n)] == 0) deck_type[idx(n)] = j_end ? m.jsect(e) : m.isect(e);
-        }
-    }
+    // Every deck node at the level of its girder sections (mechanics::deck_node_levels: halfway
+    // between the centroids where the centroid line steps at the node).
+    const std::vector<double> level = deck_node_levels(m, yo);
     for (std::int32_t n : m.deck_nodes) {
-        if (!valid_node(n) || deck_type[idx(n)] == 0) {
+        if (!valid_node(n) || std::isnan(level[idx(n)])) {
             out.deck_node_without_element = n;
             return out;
         }
-        const float yos = type_value(yo, deck_type[idx(n)]);
-        out.y[idx(n - 1)] = out.yr[idx(n - 1)] + yos;
-        out.largest_yo = std::max(out.largest_yo, yos);
+        out.y[idx(n - 1)] = out.yr[idx(n - 1)] + static_cast<float>(level[idx(n)]);
+    }
+    // The largest Yo of the deck elements' end sections (a node at a step lies above the deeper
+    // section's centroid, which still sets the second ordinates).
+    for (int e = 1; e <= nelem; ++e) {
+        const std::int32_t n1 = m.ipoin(e), n2 = m.jpoin(e);
+        if (!valid_node(n1) || !valid_node(n2) || !is_deck[idx(n1)] || !is_deck[idx(n2)]) continue;
+        out.largest_yo = std::max({out.largest_yo, type_value(yo, m.isect(e)), type_value(yo, m.jsect(e))});
     }
 
     out.element_outline.resize(idx(nelem));

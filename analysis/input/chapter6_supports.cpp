@@ -100,6 +100,32 @@ void read_stiffness_types(InputRun& run, int nsupt, SupportTables& t) {
     }
 }
 
+// A support that holds the deck along Z (K11 not 0) at a node where the centroid line steps acts
+// at the node's level, halfway between the two centroids, not on either girder's axis: a warning,
+// so that the user places such a bearing knowingly (or on a node off the step).
+void warn_supports_at_centroid_steps(RunState& run, const SupportTables& t) {
+    const ModelTables& m = run.model;
+    std::vector<std::uint8_t> step(m.z.size() + 1, 0);
+    for (int e = 1; e <= m.nelem() && static_cast<std::size_t>(e) <= m.centroid_offsets.size(); ++e) {
+        const std::array<float, 2>& d = m.centroid_offsets[static_cast<std::size_t>(e - 1)];
+        for (int end = 0; end < 2; ++end) {
+            const std::int32_t n = end == 0 ? m.ipoin(e) : m.jpoin(e);
+            if (d[static_cast<std::size_t>(end)] != 0.0f && n >= 1 && static_cast<std::size_t>(n) < step.size())
+                step[static_cast<std::size_t>(n)] = 1;
+        }
+    }
+    const int nsupp = static_cast<int>(t.table.size() / 4);
+    for (int k = 1; k <= nsupp; ++k) {
+        const Support sp = t.support(k);
+        if (sp.ipoin < 1 || static_cast<std::size_t>(sp.ipoin) >= step.size() || !step[static_cast<std::size_t>(sp.ipoin)]) continue;
+        const std::int32_t type = std::abs(sp.isupt);
+        if (type < 1 || static_cast<std::size_t>(type) > t.types.size() || t.types[static_cast<std::size_t>(type - 1)].k[0] == 0.0f) continue;
+        report_warning(run, " 支座" + std::to_string(k) + "(节点" + std::to_string(sp.ipoin) +
+                                ")约束顺桥向位移, 而该节点处梁截面形心线有突变: 支座作用在两侧截面形心的中间高度" +
+                                at_data_line(t.lines[static_cast<std::size_t>(k - 1)]));
+    }
+}
+
 }  // namespace
 
 void read_chapter6_supports(RunState& run) {
@@ -150,6 +176,7 @@ void read_chapter6_supports(RunState& run) {
                                     at_data_line(lines[static_cast<std::size_t>(k - 1)]));
         }
     }
+    warn_supports_at_centroid_steps(run, t);
     check_table_end(run);
 }
 

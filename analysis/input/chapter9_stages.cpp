@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <cstdlib>
 #include <vector>
 
 #include "analysis/input/run_state.h"
@@ -369,7 +370,16 @@ void StageReader::check_rigid_joints(const StageActivation& a) {
     };
     for (std::size_t k = 0; k < m_.joints.size(); ++k) {
         const RigidJoint& jt = m_.joints[k];
-        const int sum = is_active(jt.t1) + is_active(jt.t2) + is_active(jt.t3);
+        // The joint acts through the members at its common node (mechanics::rigid_joint_members):
+        // it is complete when one of them at least is in the structure together with its two
+        // receiving elements, whichever of them has the higher number.
+        std::int32_t t1 = jt.t1;
+        for (const int e : jt.through)
+            if (is_active(std::abs(e))) {
+                t1 = std::abs(e);
+                break;
+            }
+        const int sum = is_active(t1) + is_active(jt.t2) + is_active(jt.t3);
         if (sum == 0 || sum == 3) continue;
         fail_data_error(run_,
                         {"",
@@ -377,7 +387,7 @@ void StageReader::check_rigid_joints(const StageActivation& a) {
                              gbk(" 个刚构结点单元所关联的三个单元没有同时安装或拆除"),
                          gbk(" 请查§3.5,§3.6,§3.1"),
                          gbk("   阶段号:") + fformat("(I5)", {a.stage}) + gbk("; 单元号:") +
-                             fformat("(3I5)", {jt.t1, jt.t2, jt.t3}) + gbk("; 节点号:") +
+                             fformat("(3I5)", {t1, jt.t2, jt.t3}) + gbk("; 节点号:") +
                              fformat("(4I5)", {jt.a, jt.b, jt.c, jt.d})},
                         ErrorScreen::MarkError);
     }

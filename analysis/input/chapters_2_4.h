@@ -47,8 +47,9 @@ bool link_code_reads_stiffnesses(std::int32_t code);
 // value above 1.0E12 gives 1.0E12; otherwise digit 0 gives 0; otherwise the value read stays.
 std::array<float, 9> link_stiffnesses(std::int32_t code, const std::array<float, 9>& read);
 
-// The rigid-frame joint's derived elements from the element end nodes (pairs per element):
-// fills e, t1, t2, t3; the highest-numbered matching element wins.
+// The rigid-frame joint's derived elements from the element end nodes (pairs per element), by
+// mechanics::rigid_joint_members: fills through, e and t1 (the first member it acts through,
+// signed and not), t2 (b -> c) and t3 (c -> d).
 void derive_joint_elements(RigidJoint& joint, std::span<const std::int32_t> end_nodes);
 
 // ---- reading helpers of the three chapters ------------------------------------------------------

@@ -23,10 +23,22 @@ double element_length(const ModelTables& m, int e) {
     return member_length(m.y[i], m.z[i], m.y[j], m.z[j], d[0], d[1]);
 }
 
-std::vector<std::array<float, 2>> element_centroid_offsets(const ModelTables& m, std::span<const float> yo) {
+namespace {
+
+std::vector<MemberEnds> member_ends(const ModelTables& m) {
     std::vector<MemberEnds> members(static_cast<std::size_t>(m.nelem()));
     for (int e = 1; e <= m.nelem(); ++e) members[static_cast<std::size_t>(e - 1)] = {m.ipoin(e), m.jpoin(e), m.isect(e), m.jsect(e)};
-    return centroid_offsets(members, m.deck_nodes, yo, static_cast<int>(m.z.size()));
+    return members;
+}
+
+}  // namespace
+
+std::vector<std::array<float, 2>> element_centroid_offsets(const ModelTables& m, std::span<const float> yo) {
+    return centroid_offsets(member_ends(m), m.deck_nodes, yo, static_cast<int>(m.z.size()));
+}
+
+std::vector<double> deck_node_levels(const ModelTables& m, std::span<const float> yo) {
+    return mechanics::deck_node_levels(member_ends(m), m.deck_nodes, yo, static_cast<int>(m.z.size()));
 }
 
 bool is_straight_radius(float r) {

@@ -38,6 +38,7 @@ struct RigidJoint {
     std::int32_t e = 0;  // +j or -j: the element found at node a (- when a is its j-end), 0 when none
     float r = 0;         // the value as entered (0 when the row gives four values)
     std::int32_t t1 = 0, t2 = 0, t3 = 0;  // elements: at node a; from b to c; from c to d (0: none)
+    std::vector<int> through;             // mechanics::rigid_joint_members: the members it acts through
 };
 
 struct MasterSlavePair {
@@ -107,6 +108,10 @@ double element_length(const ModelTables& m, int e);
 // The centroid offsets of the elements' ends (mechanics::centroid_offsets) from the deck nodes, the
 // end section types and their Yo (yo, per type 1..n from index 0).
 std::vector<std::array<float, 2>> element_centroid_offsets(const ModelTables& m, std::span<const float> yo);
+
+// The depth below the deck top at which each deck node lies (mechanics::deck_node_levels, index n
+// for node n; NaN where no deck element ends), from the same tables.
+std::vector<double> deck_node_levels(const ModelTables& m, std::span<const float> yo);
 
 // True when the radius marks a straight element (|R| > 10000).
 bool is_straight_radius(float r);

@@ -1,9 +1,12 @@
-// The axis of a girder member: the line through the centroids of its two end sections. The input
-// puts every deck node on the centroid of one girder section that meets it, so a member's axis is
-// the chord between its nodes except where the centroid line steps at a node (two deck members
-// meeting there with sections of different Y0): there the end of the other member has its centroid
-// off the node, and its axis starts from that centroid. The input check and the static analysis
-// take the member's end centroids and its length from these routines.
+// The axis of a girder member: the line through the centroids of its two end sections. Where the
+// centroid line of the deck steps at a node (two deck members meeting there with end sections of
+// different Y0), the node lies halfway between the highest and the lowest of those centroids, and
+// each member end reaches its own centroid by a rigid arm along Y from the node: the arms are
+// half the step each, up and down, so that neither the numbering of the members nor the direction
+// of Z decides which member is taken as inclined (none is). Elsewhere a deck node lies on the
+// centroid of its girder section and a member's axis is the chord between its nodes. The input,
+// its checks and the static analysis take the node levels, the end centroids and the member
+// lengths from these routines.
 //
 // Ordinates are those of the model's node table (Y, m; the centroid of an end section lies at the
 // node's Y plus the end's offset d, Y0 being the centroid's depth below the deck top in the same
@@ -26,13 +29,18 @@ struct MemberEnds {
     int si = 0, sj = 0;
 };
 
+// The depth below the deck top (m, Y0's sense) at which each deck node lies (index n for node n,
+// index 0 unused): halfway between the lowest and the highest Y0 of the end sections that meet at
+// the node in the members whose two end nodes are deck nodes (deck_nodes); NaN for a node that is
+// no deck node or that no such member reaches. `y0` holds Y0 per section type 1..n (index 0 for
+// type 1); a type outside it counts as Y0 = 0. Nodes outside 1..npoin are not deck nodes.
+std::vector<double> deck_node_levels(std::span<const MemberEnds> members, std::span<const int> deck_nodes,
+                                     std::span<const float> y0, int npoin);
+
 // The distance along Y (m) of the centroid of each end section (end i, end j) of every member from
-// its end node. A deck node lies on the centroid of the end section that meets it in the first
-// member (member order) whose two end nodes are deck nodes (deck_nodes); the end of another deck
-// member at that node whose section has another Y0 has its centroid at Y0(end) - Y0(node's section)
-// from the node; every other end is on its node: 0. Offsets below kLeastCentroidOffset are 0.
-// `y0` holds Y0 per section type 1..n (index 0 for type 1); a type outside it counts as Y0 = 0.
-// Nodes outside 1..npoin are not deck nodes.
+// its end node: for a member whose two end nodes are deck nodes, Y0(end's section) minus the
+// node's level (deck_node_levels); every other end is on its node: 0. Offsets below
+// kLeastCentroidOffset are 0.
 std::vector<std::array<float, 2>> centroid_offsets(std::span<const MemberEnds> members,
                                                    std::span<const int> deck_nodes, std::span<const float> y0,
                                                    int npoin);

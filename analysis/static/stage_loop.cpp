@@ -134,8 +134,7 @@ void drive_construction_stages(StageRun& run) {
     model::FemTables fem_tables(m, *run.plan);
     const fem::Model& model = fem_tables.model();
     // Every member's record: the elements', then the rigid joints' and master-slave pairs' members.
-    run.element_files->reserve(fem::pair_record(nelem, static_cast<int>(model.joints.size()),
-                                                static_cast<int>(model.pairs.size())));
+    run.element_files->reserve(fem::member_record_count(model));
     fem::ElementWork w;
     ResultTables results;
     results.allocate(nelem, npoin, counts.nsupp, counts.npmsu);

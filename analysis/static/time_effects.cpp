@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "analysis/fem/end_forces.h"
 #include "analysis/fem/transform.h"
 #include "analysis/mechanics/creep_rules.h"
 #include "analysis/mechanics/prestress_losses.h"
@@ -300,20 +301,19 @@ void settlement_loads(int j, std::span<const files::DisplacedSupport> settlement
                              " outside the support table of " + std::to_string(model.supports.size())});
     const fem::Support& sup = model.supports[sd.support - 1];
     const int n = sup.node;
-    const auto touches = [&](int e) {
-        const fem::Element& el = model.element(e);
-        return el.i == n || el.j == n;
-    };
-    const auto it = std::find_if(elements.begin(), elements.end(), touches);
-    if (it == elements.end()) return;
-    const fem::Element& el = model.element(*it);
+    // The support's axes: those of the member end the reports take at the node among the stage's
+    // members (fem::report_ends), whatever their numbers.
+    if (n < 1 || n > model.npoin()) return;
+    const std::array<int, 2> at = fem::report_ends(model, elements)[static_cast<std::size_t>(n - 1)];
+    const int e = at[0];
+    if (e == 0) return;
     const fem::SupportType& type = model.support_type(std::abs(sup.type), sd.support);
-    const fem::MemberFrame g = fem::element_geometry(*it, model);
+    const fem::MemberFrame g = fem::element_geometry(e, model);
     fem::MemberFrame f;  // the end angles only: no inclination, eccentricities or offsets
     f.L = g.L;
     f.alpha_i = g.alpha_i;
     f.alpha_j = g.alpha_j;
-    const int base = el.j == n ? 9 : 0;
+    const int base = 9 * at[1];
     double v[18] = {};
     v[base + 1] = static_cast<double>(type.k[1]) * sd.u;
     v[base + 3] = static_cast<double>(type.k[3]) * sd.v;

@@ -188,8 +188,9 @@ TEST(Envelope, KeepsTheStageOfEachExtreme) {
 }
 
 // Two collinear elements with the value 5.00 at both ends: where they meet, the element first in
-// the stage's list draws the closing line and the value; the later one leaves them out while it is
-// shorter than 36 G in plan, and draws them itself when it is longer.
+// the drawing (the left one, 1, whatever its place in the stage's list) draws the closing line and
+// the value; the other leaves them out while it is shorter than 36 G in plan, and draws them itself
+// when it is longer.
 TEST(StageLayer, CollinearElementsDrawASharedValueOnce) {
     struct Case {
         float length;
@@ -198,7 +199,7 @@ TEST(StageLayer, CollinearElementsDrawASharedValueOnce) {
         int closing_lines;
     } cases[] = {
         {10, {1, 2}, {1, 1, 2}, 3},
-        {10, {2, 1}, {1, 2, 2}, 3},
+        {10, {2, 1}, {1, 1, 2}, 3},
         {100, {1, 2}, {1, 1, 2, 2}, 4},
     };
     for (const auto& c : cases) {

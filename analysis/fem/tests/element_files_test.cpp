@@ -12,8 +12,8 @@ namespace varl::fem {
 namespace {
 
 // Six girder members on nodes 1..7, two rigid joints (common nodes 3 and 5, each with three
-// further nodes below the girder; one with a negative, one with a positive element number) and two
-// master-slave pairs (nodes 1-14 and 7-15).
+// further nodes below the girder; one stored with a negative, one with a positive element number)
+// and two master-slave pairs (nodes 1-14 and 7-15).
 test::ModelData joints_and_pairs() {
     test::ModelData d = test::member_chain(30.0, 6, 1);
     for (int k = 0; k < 6; ++k) {
@@ -84,15 +84,22 @@ TEST(ElementFiles, JointMembersAndPairsEachInTheirOwnRecord) {
                    model.elements[e - 1].j, 1.0);
     const double scale[3] = {0.25, 0.5, 0.25};
     std::vector<long> records;
+    // Each joint's common node is a girder node: the joint acts through the members on both sides
+    // of it (-2 and 3, -4 and 5), its links built once with each, at half the scale.
+    const std::vector<int> sides[2] = {{-2, 3}, {-4, 5}};
     for (int k = 1; k <= 2; ++k) {
         const RigidJoint& j = model.joints[k - 1];
-        for (int m = 2; m <= 4; ++m) {
-            const long r = joint_member_record(6, k, m);
-            const int f = j.further[m - 2];
-            const bool neg = j.element < 0;
-            add_record(r, element_geometry(std::abs(j.element), model), neg ? j.common : f,
-                       neg ? f : j.common, scale[m - 2]);
-            records.push_back(r);
+        ASSERT_EQ(joint_through(model, k), sides[k - 1]);
+        for (int side = 0; side < 2; ++side) {
+            const int g = sides[k - 1][static_cast<std::size_t>(side)];
+            for (int m = 2; m <= 4; ++m) {
+                const long r = joint_link_record(model, k, side, m);
+                const int f = j.further[m - 2];
+                const bool neg = g < 0;
+                add_record(r, element_geometry(std::abs(g), model), neg ? j.common : f, neg ? f : j.common,
+                           scale[m - 2] / 2);
+                records.push_back(r);
+            }
         }
     }
     for (int p = 1; p <= 2; ++p) {
@@ -109,9 +116,12 @@ TEST(ElementFiles, JointMembersAndPairsEachInTheirOwnRecord) {
         add_record(r, f, np.master, np.slave, 1.0);
         records.push_back(r);
     }
-    // Records 7..14: six joint members, then the two pairs.
+    // Records 7..20: the joints' first six links, the two pairs, then the joints' other six links.
     std::sort(records.begin(), records.end());
-    EXPECT_EQ(records, (std::vector<long>{7, 8, 9, 10, 11, 12, 13, 14}));
+    std::vector<long> want(14);
+    std::iota(want.begin(), want.end(), 7L);
+    EXPECT_EQ(records, want);
+    EXPECT_EQ(member_record_count(model), 20);
     double kmax = 0;
     for (double v : sky.k) kmax = std::max(kmax, std::fabs(v));
     for (std::size_t k = 0; k < sky.k.size(); ++k)

@@ -217,18 +217,17 @@ TEST(ElementGeometry, DirectionCosines) {
     }
 }
 
-// The deck nodes lie on the centroid of the section at that end of the first deck member there
-// (member order): a member between such nodes has its ends on its nodes; another deck member whose
-// section at a node has another Y0 (a step of the centroid line) has that end's centroid
-// Y0(end) - Y0(node's) from the node; members that are not deck members, and steps below 1 mm,
-// have none.
+// A deck node lies halfway between the highest and the lowest centroid of the deck members' end
+// sections there: where the centroid line steps (ends of different Y0 at the node) each end's
+// centroid lies Y0(end) - (Y0min + Y0max) / 2 from the node, whatever the members' numbers;
+// members that are not deck members, and offsets below 1 mm, have none.
 TEST(ElementGeometry, CentroidOffsetsOfTheEnds) {
     test::ModelData d = curved_model(1.0e20, 0.0, 3.0);
     d.sections = {girder_section(), girder_section(), girder_section()};
     d.sections[0].g[2] = 0.80f;
     d.sections[1].g[2] = 1.10f;
     d.sections[2].g[2] = 0.8005f;
-    d.nodes = {{0.8f, 0.0f}, {0.8f, 3.0f}, {1.1f, 6.0f}, {0.8f, 9.0f}, {5.0f, 3.0f}};
+    d.nodes = {{0.8f, 0.0f}, {0.95f, 3.0f}, {1.1f, 6.0f}, {0.8f, 9.0f}, {5.0f, 3.0f}};
     const Element base = d.elements[0];
     auto member = [&](int i, int j, int si, int sj) {
         Element e = base;
@@ -238,29 +237,42 @@ TEST(ElementGeometry, CentroidOffsetsOfTheEnds) {
         e.sj = sj;
         return e;
     };
-    // 1: 1-2 (1, 1); 2: 2-3 (2, 2), a step at node 2; 3: 3-4 (2, 3), node 4 on type 3; 4: 4-3
-    // (1, 2) against the first member at node 4 (type 3, 0.5 mm off: none); 5: a pier 2-5.
-    d.elements = {member(1, 2, 1, 1), member(2, 3, 2, 2), member(3, 4, 2, 3), member(4, 3, 1, 2), member(2, 5, 1, 1)};
+    // 1: 1-2 (1, 1); 2: 2-3 (2, 2), a step of 0.3 m at node 2 (its level 0.95); 3: 3-4 (2, 3); 4:
+    // 4-3 (1, 2), types 3 and 1 at node 4 0.5 mm apart (0.25 mm each: none); 5: a pier 2-5.
+    // The same members in the other order give the same offsets.
+    const std::vector<Element> members = {member(1, 2, 1, 1), member(2, 3, 2, 2), member(3, 4, 2, 3),
+                                          member(4, 3, 1, 2), member(2, 5, 1, 1)};
+    const std::array<float, 2> want[] = {{0.0f, -0.15f}, {0.15f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}};
     d.deck = {1, 2, 3, 4};
     d.counts.n_girder = d.counts.n_geo = d.counts.n_data = 3;
+    d.elements.assign(members.rbegin(), members.rend());
+    const std::vector<std::array<float, 2>> reversed = centroid_offsets(d.model());
+    d.elements = members;
     const std::vector<std::array<float, 2>> got = centroid_offsets(d.model());
-    const std::array<float, 2> want[] = {{0.0f, 0.0f}, {0.3f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}};
     ASSERT_EQ(got.size(), 5u);
+    ASSERT_EQ(reversed.size(), 5u);
     for (std::size_t e = 0; e < 5; ++e)
-        for (int k = 0; k < 2; ++k) EXPECT_NEAR(got[e][k], want[e][k], 1e-6) << "member " << e + 1 << " end " << k;
-    // Member 2's axis runs level at its centroids (y 1.1) from z 3 to 6; node 2 lies 0.3 above it
-    // (e = -0.3 along the local v, which points along +y).
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_NEAR(got[e][k], want[e][k], 1e-6) << "member " << e + 1 << " end " << k;
+            EXPECT_EQ(reversed[4 - e][k], got[e][k]) << "member " << e + 1 << " end " << k;
+        }
+    // Member 2's axis runs level at its centroids (y 1.1) from z 3 to 6; node 2 lies 0.15 above it
+    // (e = -0.15 along the local v, which points along +y), as member 1's axis (y 0.8) lies 0.15
+    // above node 2.
     d.centroid_offsets = got;
     const MemberFrame f = element_geometry(2, d.model());
     EXPECT_NEAR(f.L, 3.0, 1e-6);
     EXPECT_EQ(f.c1, 0.0);
-    EXPECT_NEAR(f.ei, -0.3, 1e-6);
+    EXPECT_NEAR(f.ei, -0.15, 1e-6);
     EXPECT_EQ(f.ej, 0.0);
+    const MemberFrame f1 = element_geometry(1, d.model());
+    EXPECT_EQ(f1.c1, 0.0);
+    EXPECT_NEAR(f1.ej, 0.15, 1e-6);
     // Without the table every end is on its node.
     d.centroid_offsets.clear();
     const MemberFrame plain = element_geometry(2, d.model());
     EXPECT_EQ(plain.ei, 0.0);
-    EXPECT_NEAR(plain.c1, 0.3 / std::hypot(0.3, 3.0), 1e-6);
+    EXPECT_NEAR(plain.c1, 0.15 / std::hypot(0.15, 3.0), 1e-6);
 }
 
 TEST(ThinWalledMember, BadDataStopsNamingTheMember) {
@@ -305,7 +317,7 @@ TEST(StraightMember, JointMembersModesAndLength) {
     const double E = 3.45e7, A = 6.52;
     for (int mode : {2, 3, 4}) {
         w.frame.ei = w.frame.ej = 0;
-        straight_element_stiffness(w, 1, mode, 0.0, 1, 1, d.model(), tf.files);
+        straight_element_stiffness(w, 1, mode, 0.0, joint_link_record(d.model(), 1, 0, mode), 1, d.model(), tf.files);
         EXPECT_NEAR(w.K[14][14], E * A / 0.01, 1e-6 * E * A / 0.01);
         const double bend = 12 * E * 4.21 / 1e-6;
         EXPECT_NEAR(w.K[17][17], mode == 3 ? bend : 0.0, 1e-6 * bend) << "mode " << mode;
@@ -330,7 +342,7 @@ TEST(StraightMember, TorsionConstantOfThinWalledSections) {
         test::TempFiles tf;
         ElementWork w;
         w.frame.ei = w.frame.ej = 0;
-        straight_element_stiffness(w, 1, 3, 2.0, 1, 1, d.model(), tf.files);
+        straight_element_stiffness(w, 1, 3, 2.0, joint_link_record(d.model(), 1, 0, 3), 1, d.model(), tf.files);
         const double want = 1.4375e7 * c.J / 2.0;
         EXPECT_NEAR(w.K[22][22], want, 1e-6 * want) << "types " << c.n_girder << c.n_geo;
     }

@@ -296,8 +296,9 @@ TEST(Structure, SteppedMemberOnASlopingChordMovesAsARigidBody) {
 }
 
 // A step of the centroid line at a node: a cantilever of two 4 m members fixed at node 1, the
-// first of a section whose centroid is 0.8 m below the deck top, the second 1.2 m (the input puts
-// nodes 1 and 2 on the first one's centroid, node 3 on the second's). A pull P along the axis at
+// first of a section whose centroid is 0.8 m below the deck top, the second 1.2 m (node 1 on the
+// first one's centroid, node 3 on the second's, node 2 halfway between them at 1.0 m, each member
+// end at node 2 on a 0.2 m arm to its own centroid). A pull P along the axis at
 // node 3 acts on the second member's axis, 0.4 m below the first member's: the first member bends
 // under the constant sagging moment 0.4 P, the second follows it rigidly, so the tip rises by
 // 0.4 P (L1^2 / 2 + L1 L2) / (E Ix) and moves along by P (L1 / A1 + L2 / A2) / E and by the swing
@@ -313,11 +314,12 @@ TEST(Structure, StepOfTheCentroidLineAtANode) {
     d.sections.push_back(deep);
     d.counts.n_girder = d.counts.n_geo = d.counts.n_data = 2;
     d.elements[1].si = d.elements[1].sj = 2;
-    d.nodes = {{0.8f, 0.0f}, {0.8f, 4.0f}, {1.2f, 8.0f}};
+    d.nodes = {{0.8f, 0.0f}, {1.0f, 4.0f}, {1.2f, 8.0f}};
     d.deck = {1, 2, 3};
     const std::vector<std::array<float, 2>> offsets = centroid_offsets(d.model());
-    EXPECT_EQ(offsets[0], (std::array<float, 2>{0.0f, 0.0f}));
-    EXPECT_NEAR(offsets[1][0], 0.4f, 1e-6f);
+    EXPECT_EQ(offsets[0][0], 0.0f);
+    EXPECT_NEAR(offsets[0][1], -0.2f, 1e-6f);
+    EXPECT_NEAR(offsets[1][0], 0.2f, 1e-6f);
     EXPECT_EQ(offsets[1][1], 0.0f);
     d.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
     d.supports = {{1, 1, 99, 1}};
@@ -325,7 +327,7 @@ TEST(Structure, StepOfTheCentroidLineAtANode) {
     const MemberFrame f = element_geometry(2, d.model());
     EXPECT_NEAR(f.L, L, 1e-9);
     EXPECT_EQ(f.c1, 0.0);
-    EXPECT_NEAR(f.ei, -0.4, 1e-6);
+    EXPECT_NEAR(f.ei, -0.2, 1e-6);
     auto s = test::solve_stage(d, 1, [&](auto& load, auto id, auto&, auto&) { test::nodal_load(load, id, 3, W, P); });
     const double EI = kE * 4.21;
     EXPECT_NEAR(s.at(3, V), -0.4 * P * (L * L / 2 + L * L) / EI, 1e-3 * 0.4 * P * 1.5 * L * L / EI);

@@ -275,11 +275,13 @@ TEST(Chapter3, EchoWarningsAndModelFileWords) {
                                 "  NPRGD=   1",
                             }));
     EXPECT_EQ(run.state.warning_flag, 1);
-    // Joint 2 1 2 3: node 2 is the j-end of element 1 and the i-end of element 2 -> +2; element 1
-    // runs 1 -> 2 (T2), element 2 runs 2 -> 3 (T3).
+    // Joint 2 1 2 3: element 1 runs 1 -> 2 (T2), element 2 runs 2 -> 3 (T3); both end at the common
+    // node 2, so the joint acts through both, the first written: element 1, whose j-end node 2 is
+    // (-1, T1 = 1).
     EXPECT_EQ(run.words(),
-              expected_words({1,     2,     2, 3, 3, 4, 1, 1, 1,     1.0e10f, 300.0f, -250.5f, 30.0f,
-                              40.0f, 50.0f, 1, 2, 1, 2, 3, 2, 0.75f, 2,       1,      2}));
+              expected_words({1,     2,     2, 3, 3, 4, 1, 1, 1,  1.0e10f, 300.0f, -250.5f, 30.0f,
+                              40.0f, 50.0f, 1, 2, 1, 2, 3, -1, 0.75f, 1,      1,      2}));
+    EXPECT_EQ(run.state.model.joints[0].through, (std::vector<int>{-1, 2}));
     EXPECT_EQ(run.state.model.isect(2), 1);
     EXPECT_EQ(run.state.model.jsect(2), 2);
 }

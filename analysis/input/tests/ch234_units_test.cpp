@@ -73,8 +73,10 @@ TEST(LinkCode, StiffnessesFromDigitsAndValues) {
     }
 }
 
-TEST(RigidJoint, DerivedElementsTakeTheHighestMatch) {
-    // Elements 1..8 run 1-2, 2-3, ..., 8-9; element 9 runs 2-3 again.
+TEST(RigidJoint, DerivedElementsAreFoundByTheJointsNodes) {
+    // Elements 1..8 run 1-2, 2-3, ..., 8-9; element 9 runs 2-3 again. The joint acts through b->c or
+    // c->d where one ends at a, else through the elements from a to b, c or d, else through every
+    // element at a (both girder elements of a joint at a girder node, whatever their numbers).
     std::vector<std::int32_t> ends;
     for (int e = 1; e <= 8; ++e) ends.insert(ends.end(), {e, e + 1});
     ends.insert(ends.end(), {2, 3});
@@ -82,14 +84,19 @@ TEST(RigidJoint, DerivedElementsTakeTheHighestMatch) {
         const char* name;
         RigidJoint in;
         std::int32_t e, t1, t2, t3;
+        std::vector<int> through;
     };
     const Case cases[] = {
-        // Node 8 is the j-end of element 7 and the i-end of element 8: element 8 wins, +8.
-        {"i-end after j-end", {8, 0, 0, 0}, 8, 8, 0, 0},
+        // Node 8 is the j-end of element 7 and the i-end of element 8: both, -7 first.
+        {"girder node", {8, 0, 0, 0}, -7, 7, 0, 0, {-7, 8}},
         // Node 9 is only the j-end of element 8.
-        {"j-end", {9, 0, 0, 0}, -8, 8, 0, 0},
-        {"two elements from b to c", {1, 2, 3, 4}, 1, 1, 9, 3},
-        {"no element", {20, 30, 31, 32}, 0, 0, 0, 0},
+        {"j-end", {9, 0, 0, 0}, -8, 8, 0, 0, {-8}},
+        // b = a: the receiving element 5 (5-6) starts at a.
+        {"pier head at the common node", {5, 5, 6, 7}, 5, 5, 5, 6, {5}},
+        // No receiving element at a = 1; element 1 runs from a to b = 2. Of two elements from b to
+        // c the highest receives.
+        {"two elements from b to c", {1, 2, 3, 4}, 1, 1, 9, 3, {1}},
+        {"no element", {20, 30, 31, 32}, 0, 0, 0, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,6 +106,7 @@ TEST(RigidJoint, DerivedElementsTakeTheHighestMatch) {
         EXPECT_EQ(j.t1, c.t1);
         EXPECT_EQ(j.t2, c.t2);
         EXPECT_EQ(j.t3, c.t3);
+        EXPECT_EQ(j.through, c.through);
     }
 }
 

@@ -115,15 +115,25 @@ const std::vector<float> kDepth = {2.0f, 1.5f, 3.0f};
 
 std::vector<LevelCase> level_cases() {
     return {
-        // Node 2 takes the type of the first deck element that ends at it: element 1's end 2 (type 2),
-        // not element 2's end 1 (type 1). The largest Yo (0.8) lowers every deck node's YR.
-        {"FirstDeckElementGivesTheType",
+        // The centroid line steps at node 2 (element 1's end 2 of type 2, Yo 0.8; element 2's end 1
+        // of type 1, Yo 0.5): the node lies halfway, at 0.65, with either element numbered first.
+        // The largest Yo (0.8) lowers every deck node's YR.
+        {"StepOfTheCentroidLineLiesHalfway",
          {0, 10, 20},
          {0, 0, 0},
          {1, 2, 2, 3},
          {1, 2, 1, 1},
          {1, 2, 3},
-         {0.5f, 0.8f, 0.5f},
+         {0.5f, 0.65f, 0.5f},
+         {-0.8f, -0.8f, -0.8f},
+         0},
+        {"StepWithTheElementsNumberedTheOtherWay",
+         {0, 10, 20},
+         {0, 0, 0},
+         {2, 3, 1, 2},
+         {1, 1, 1, 2},
+         {1, 2, 3},
+         {0.5f, 0.65f, 0.5f},
          {-0.8f, -0.8f, -0.8f},
          0},
         // A pier element (node 4 is no deck node) gives no level; the deck element after it does.

@@ -2,18 +2,30 @@
 """Writes a data file anew with its elements and nodes numbered otherwise: the same structure under
 other numbers, for tests that a model's results do not depend on its numbering.
 
-    renumber_data_file.py IN OUT [--elements ORDER] [--nodes ORDER] [--blocks deck-first|deck-last]
-                         [--map MAPFILE]
+    renumber_data_file.py IN OUT [--elements ORDER] [--nodes ORDER] [--blocks deck-first|deck-last|mixed]
+                         [--rows ORDER] [--mirror] [--map MAPFILE]
 
 ORDER is `same`, `reverse` or `shuffle:SEED`. Elements are renumbered within two blocks, the deck
 elements (both end nodes deck nodes), which keep the numbers 1..n, and the others after them (with
-`--blocks deck-last` the others first and the deck elements after them); nodes
-over all of them. Every table that names an element or a node is rewritten with the new numbers:
+`--blocks deck-last` the others first and the deck elements after them; with `--blocks mixed` all
+of them in one block, deck, pier and arm elements interleaved); nodes over all of them. `--rows`
+writes the rows of every rewritten table in that order (`same`: by row number).
+
+`--mirror` writes the same structure mirrored end for end: every node's Z becomes Zmin + Zmax - Z,
+every element whose ends lie at different Z has its ends (3.1) and its end section types (3.2)
+exchanged, the deck node list (4.3) and the deck span nodes (10.5) run the other way, a check
+section at an element end (4.6) moves to the other end of an exchanged element, and an element
+load along Y (9.3 types 7 and 8) moves to the mirrored place (a distributed one only over the whole
+element), and a rigid-frame joint (3.6) exchanges its nodes b and d. A file with tendons,
+settlements or other element loads is refused (exit code 2).
+
+Every table that names an element or a node is rewritten with the new numbers:
 3.1-3.5 (rows by element, 3.1's values nodes), 3.6 (joint nodes), 4.1 and 4.2 (rows by node), 4.3,
 4.4, 4.5, 4.6 (elements), 4.7, 6.2 (nodes), the element loads of 9.3, the deck span nodes of 10.5
 and the trailing ELEMENT NUMBER DRAW list. Rewritten tables are written row by row, without row
 generation, so a model compares with the same file written with `same` orders. The other chapters
-are copied line for line. MAPFILE receives `element OLD NEW` and `node OLD NEW` lines.
+are copied line for line. MAPFILE receives `element OLD NEW` and `node OLD NEW` lines, and a `flipped OLD` line
+for every element the mirror exchanged the ends of.
 
 A file using a form this writer cannot follow (a block-repeated run, a generation code other than a
 linear run, ITEMP 3, a fixed user vehicle) is refused with exit code 2.
@@ -172,7 +184,7 @@ def order(how, items):
     raise Refused('unknown order ' + how)
 
 
-def renumber(lines, element_order, node_order, blocks='deck-first'):
+def renumber(lines, element_order, node_order, blocks='deck-first', row_order='same', mirror=False):
     rd = Reader(lines)
     edits = {}  # first line index -> (last line index, new lines)
 
@@ -334,38 +346,73 @@ def renumber(lines, element_order, node_order, blocks='deck-first'):
     layout = ((deck_elements, 0), (others, len(deck_elements)))
     if blocks == 'deck-last':
         layout = ((others, 0), (deck_elements, len(others)))
-    elif blocks != 'deck-first':
+    elif blocks not in ('deck-first', 'mixed'):
         raise Refused('unknown block order ' + blocks)
+    if blocks == 'mixed':
+        layout = ((sorted(e31), 0),)
     for block, base in layout:
         for k, old in enumerate(order(element_order, block)):
             new_e[old] = base + k + 1
     new_n = {old: k + 1 for k, old in enumerate(order(node_order, range(1, npoin + 1)))}
 
-    def rows_by(table, ncols, integer, key, value_maps, fmts):
+    # The mirror end for end: Z -> Zmin + Zmax - Z; the elements whose ends lie at different Z
+    # run the other way.
+    z = {r: v[0] for r, v in expand(t41[0], 1, False).items()}
+    flipped, zmap, lengths = set(), {}, {}
+    if mirror:
+        if nstlg * nstlm:
+            raise Refused('tendons cannot be mirrored')
+        if idispt:
+            raise Refused('settlements cannot be mirrored')
+        lo, hi = min(z.values()), max(z.values())
+        zmap = {n: lo + hi - v for n, v in z.items()}
+        ys = {r: v[0] for r, v in expand(t42[0], 1, False).items()}
+        for e, (i, j) in e31.items():
+            if z[int(i)] != z[int(j)]:
+                flipped.add(e)
+            lengths[e] = ((z[int(j)] - z[int(i)]) ** 2 + (ys[int(j)] - ys[int(i)]) ** 2) ** 0.5
+
+    def rows_by(table, ncols, integer, key, value_maps, fmts, transform=None):
         rows, first, last = table
         full = expand(rows, ncols, integer)
         new_rows = {}
         for r, vals in full.items():
+            if transform:
+                vals = transform(r, list(vals))
             new_rows[key(r)] = [m(v) for m, v in zip(value_maps, vals)]
-        text = [' %d   %s\n' % (r, '   '.join(f(v) for f, v in zip(fmts, vals)))
-                for r, vals in sorted(new_rows.items())]
+        keys = order(row_order, sorted(new_rows))
+        text = [' %d   %s\n' % (r, '   '.join(f(v) for f, v in zip(fmts, new_rows[r]))) for r in keys]
         replace(first, last, text)
+
+    def exchanged(r, vals):
+        return vals[::-1] if r in flipped else vals
+
+    def reversed_list(table):
+        """A list table (row k -> value) with its values the other way round."""
+        full = expand(table[0], 1, True)
+        rows = sorted(full)
+        values = [full[r] for r in rows][::-1]
+        return dict(zip(rows, values))
 
     same = lambda v: v
     integer = lambda v: '%d' % int(v)
     real = lambda v: repr(float(v))
     nmap = lambda v: new_n[int(v)]
     emap = lambda v: new_e[int(v)]
-    rows_by(t31, 2, True, emap, [nmap, nmap], [integer, integer])
+    rows_by(t31, 2, True, emap, [nmap, nmap], [integer, integer], exchanged if mirror else None)
     for t, ncols, is_int in zip(t3x, (2, 1, 1, 1), (True, True, False, False)):
-        rows_by(t, ncols, is_int, emap, [same] * ncols, [integer if is_int else real] * ncols)
+        rows_by(t, ncols, is_int, emap, [same] * ncols, [integer if is_int else real] * ncols,
+                exchanged if mirror and ncols == 2 else None)
     for vals, used in joints:
-        nodes = [str(new_n[int(v)]) for v in vals[:4]]
+        # mirrored, b -> c and c -> d run the other way: the joint's b and d exchange
+        a, b, c, d = vals[:4]
+        nodes = [str(new_n[int(v)]) for v in ((a, d, c, b) if mirror else (a, b, c, d))]
         replace(used[0], used[-1], [' ' + '   '.join(nodes + vals[4:]) + '\n'])
-    rows_by(t41, 1, False, nmap, [same], [real])
+    rows_by(t41, 1, False, nmap, [same], [real], (lambda r, v: [zmap[r]]) if mirror else None)
     rows_by(t42, 1, False, nmap, [same], [real])
     if t43:
-        rows_by(t43, 1, True, same, [nmap], [integer])
+        deck_list = reversed_list(t43) if mirror else None
+        rows_by(t43, 1, True, same, [nmap], [integer], (lambda r, v: deck_list[r]) if mirror else None)
     for vals, used in pairs:
         first = clean(lines[used[0]])
         toks = tokens(first)
@@ -374,15 +421,34 @@ def renumber(lines, element_order, node_order, blocks='deck-first'):
         replace(used[0], used[0], [' ' + '   '.join(toks) + '\n'])
     if t45:
         rows_by(t45, 1, True, same, [nmap], [integer])
+    def check_end(r, vals):
+        # a check section at an end of an exchanged element moves to its other end
+        e, end = int(vals[0]), int(vals[1])
+        return [e, 1 - end if e in flipped and end in (0, 1) else end]
+
     for g in groups:
-        rows_by(g, 2, True, same, [emap, same], [integer, integer])
+        rows_by(g, 2, True, same, [emap, same], [integer, integer], check_end if mirror else None)
     if t47:
         rows_by(t47, 2, True, same, [nmap, same], [integer, integer])
     rows_by(t62, 4, True, same, [nmap, same, same, same], [integer] * 4)
+    def mirrored_load(r, vals):
+        e, kind, pq, zpq = int(vals[0]), int(vals[1]), vals[2], vals[3]
+        if e not in flipped:
+            return vals
+        length = lengths[e]
+        if kind == 7:
+            return [e, kind, pq, max(length - zpq, 0.0)]
+        if kind == 8 and zpq >= length - 1.0e-3:
+            return vals
+        raise Refused('element load %d of type %d at %g cannot be mirrored' % (r, kind, zpq))
+
     for t in loads:
-        rows_by(t, 4, False, same, [emap, same, same, same], [integer, integer, real, real])
+        rows_by(t, 4, False, same, [emap, same, same, same], [integer, integer, real, real],
+                mirrored_load if mirror else None)
     if spans:
         vals, used = spans
+        if mirror:
+            vals = vals[::-1]
         replace(used[0], used[-1], [' ' + '   '.join(str(new_n[int(v)]) for v in vals) + '\n'])
     # The trailing element list of the drawing.
     for k in range(rd.k, len(rd.data)):
@@ -402,16 +468,19 @@ def renumber(lines, element_order, node_order, blocks='deck-first'):
         else:
             out.append(lines[i])
             i += 1
-    return out, new_e, new_n
+    return out, new_e, new_n, flipped
 
 
 def main(argv):
     args = argv[1:]
-    opts = {'--elements': 'same', '--nodes': 'same', '--blocks': 'deck-first', '--map': None}
+    opts = {'--elements': 'same', '--nodes': 'same', '--blocks': 'deck-first', '--rows': 'same', '--map': None,
+            '--mirror': False}
     paths = []
     while args:
         a = args.pop(0)
-        if a in opts:
+        if a == '--mirror':
+            opts[a] = True
+        elif a in opts:
             opts[a] = args.pop(0)
         else:
             paths.append(a)
@@ -425,7 +494,8 @@ def main(argv):
         text, encoding = raw.decode('gbk'), 'gbk'
     lines = text.splitlines(keepends=True)
     try:
-        out, new_e, new_n = renumber(lines, opts['--elements'], opts['--nodes'], opts['--blocks'])
+        out, new_e, new_n, flipped = renumber(lines, opts['--elements'], opts['--nodes'], opts['--blocks'], opts['--rows'],
+                                     opts['--mirror'])
     except (Refused, IndexError, ValueError, KeyError) as e:
         print('renumber_data_file: %s: %s' % (paths[0], e), file=sys.stderr)
         return 2
@@ -437,6 +507,8 @@ def main(argv):
                 f.write('element %d %d\n' % (old, new))
             for old, new in sorted(new_n.items()):
                 f.write('node %d %d\n' % (old, new))
+            for e in sorted(flipped):
+                f.write('flipped %d\n' % e)
     return 0
 
 

@@ -1,23 +1,40 @@
 #!/usr/bin/python3
-"""A model's results do not depend on how its elements and nodes are numbered.
+"""A model's results do not depend on how its elements and nodes are numbered, nor on the direction
+of Z.
 
-Each model is written anew by renumber_data_file.py, once with its own numbers (row by row, the
-baseline) and once per order below; varl-in, varl-dd (with the influence surfaces), varl-liv, the
-modal and seismic analyses (varl-mod, varl-et, where the data ask for them) and the structure
-sketch (varl-sf) run on every file. Each order must give tendon.out line for line as the baseline
-does, and the stage reports of varl-dd, the live-load report of varl-liv and the seismic report of
-varl-et the same figures under the new numbers: every record of a report (a node, an element end, a
-support, a tendon at an element end) is found again under its new number with the same values,
-within 0.01 % or two units of the printed last digit (values at the round-off level of their table,
-below 1E-7 of its largest, pass as equal). The developed deck of the sketch of the operation stage,
-drawn with the plan angles of the deck elements, must be the same drawing.
+Every model the tests hold (the templates, the examples, the fixtures of the tests that are whole
+data files, and girders made here: one with six steps of its centroid line, a bearing and a load at
+steps; a frame with a rigid-frame joint at a girder node whose right half is cast later; the
+three-tendon girder curved in plan; template.003 curved in plan) is written anew by
+renumber_data_file.py, once with its own numbers (row by row, the baseline) and then in random
+numberings: elements (deck, piers and arms interleaved) and nodes permuted and the rows of every
+table in random order, seeded by the model's name (one numbering per model; five for the stepped
+girder; `--seeds=N` for more). The original models (templates, continuous-beam, the three-tendon
+girders) also run five fixed orders. varl-in, varl-dd (with the influence surfaces), varl-liv,
+the modal and seismic analyses (varl-mod, varl-et, where the data ask for them) and the structure
+sketch (varl-sf) run on every file. Each numbering must give tendon.out line for line as the
+baseline does, and the stage reports of varl-dd, the live-load report of varl-liv and the seismic
+report of varl-et the same figures under the new numbers: every record of a report (a node, an
+element end, a support, a tendon at an element end) is found again under its new number with the
+same values, within 0.01 % or two units of the printed last digit (values at the round-off level of
+their table, below 1E-7 of its largest, pass as equal). The developed deck of the sketch of the
+operation stage, drawn with the plan angles of the deck elements, must be the same drawing.
+
+Every model the mirror can write (no tendons, no settlements, element loads along Y) is also run
+mirrored end for end (Z -> Zmin + Zmax - Z, each element along Z with its ends and end data
+exchanged): its stage reports must give N, My and Mx equal and Qx, Qy and Mz opposite at the
+mirrored element ends, the node displacements and the reactions mirrored (MIRROR_SIGNS). The
+comparison of what lies across the deck is reported but fails the test only with
+VARL_MIRROR_LATERAL=1.
 
 One model is template.003 curved in plan (R 400 m on its deck, its piers straight): besides the
 comparisons, the plan angles varl-et takes (StiffnessMatrixFile) and the developed deck are checked
-by hand against the chord of the arc, and varl-in must not warn about the deck's numbering.
+by hand against the chord of the arc, and varl-in must not warn about the deck's numbering. The
+stepped girder's bearing at a step must be warned of once.
 
-    renumbering_test.py BIN_DIR SOURCE_DIR [WORK_DIR]
+    renumbering_test.py BIN_DIR SOURCE_DIR [WORK_DIR] [--seeds=N] [--only=NAME]
 """
+import glob
 import math
 import os
 import re
@@ -26,6 +43,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RENUMBER = os.path.join(HERE, 'renumber_data_file.py')
@@ -79,13 +97,93 @@ def curved_template(source, work):
                        os.path.join(work, CURVED_NAME[:-3] + '.' + CURVED_NAME[-3:] + '.utf8'))
 
 
+# The three-span girder with six steps of its centroid line and no tendons: section 2 (thicker
+# bottom slab) over the end spans' first 10 m, section 3 (a box 2.6 m deep) over 10 m on the span
+# side of each pier, section 1 elsewhere; the steps at nodes 6, 16, 21, 31, 36 and 46. The fixed
+# bearing (type 1, held along Z) stands at the step node 16, and a 500 kN load acts at the step node
+# 21 (at the i end of element 21) in stage 2.
+STEP_SECTIONS = (' 1    2   1\n 2    1   1   1\n 49   1   1\n 50   1   2\nover',
+                 ' 1    2   2   1\n 5    2   2\n 6    1   1   1\n 15   1   1\n 16   3   3   1\n 20   3   3\n'
+                 ' 21   1   1   1\n 30   1   1\n 31   3   3   1\n 35   3   3\n 36   1   1   1\n 45   1   1\n'
+                 ' 46   2   2   1\n 50   2   2\nover')
+STEP_GIRDER = [
+    ('  50    51    4     2     2     1     51', '  50    51    4     2     3     1     51'),
+    (STEP_SECTIONS[0], STEP_SECTIONS[1]),
+    (' 2   0   1\n', ' 3   0   1\n'),
+    ("; ---- 横隔板类型 1", " 3.00 0.00   3.25 2.20   4.20 2.35   6.00 2.42   6.00 2.60   0.00 2.60\n"
+                          " 0.00 2.35   2.05 2.35   2.54 2.15   2.39 0.50   2.09 0.30   0.00 0.30\n"
+                          " 0.0          'ex1'\n; ---- 横隔板类型 1"),
+    (' 2    10.0   60.0    0\n 0\n', ' 2    10.0   60.0    0\n 1\n 1   21   7   500.0   0.0\nover\n'),
+    (' 0.45   1.35\n 0.45   1.30\n', ' 0.45   1.35\n 0.45   1.30\n 0.45   1.85\n'),
+]
+STEP_NAME = 'stepgirder'
+# The step nodes of the step girder and the warning varl-in gives for the bearing at node 16.
+STEP_WARNING = '支座2(节点16)约束顺桥向位移'
+
+
+def without_tendons(path):
+    """The data file at `path` rewritten without its tendons (chapter 8 reduced to NSTLG = NSTLM = 0)."""
+    text = open(path, encoding='utf-8').read()
+    head, rest = text.split('第八章', 1)
+    _, tail = rest.split('\n', 1)
+    tail = tail[tail.index(';======================== 第九章'):]
+    open(path, 'w', encoding='utf-8').write(head + '第八章\n 0   0\n' + tail)
+    return path
+
+
+def step_girder(work):
+    """The step girder, made from the three-tendon girder: its sections stepped, its tendons left out."""
+    return without_tendons(edited_copy(os.path.join(HERE, 'fixtures/three_tendon_girder.dat'), STEP_GIRDER,
+                                       os.path.join(work, STEP_NAME + '.dat')))
+
+
+# The three-span girder (without tendons) as a frame: at its middle node 26 (Z = 50) a rigid-frame
+# joint to a pier head of three nodes 1 m apart, 2.6 m below the deck top (52 - 53 - 54, elements 51
+# and 52), on a pier 53 - 55 fixed at its foot; the girder elements 26 to 50 (the right half) are cast
+# in stage 2. The joint's common node is a girder node: it acts through the girder elements on both
+# sides of it (25 and 26), through 25 alone in stage 1.
+FRAME_NAME = 'framegirder'
+FRAME_GIRDER = [
+    ('  50    51    4     2     2     1     51', '  53    55    5     3     2     1     51'),
+    (' 1    1   2   1\n 50   50  51\nover', ' 1    1   2   1\n 50   50  51\n 51   52  53\n 52   53  54\n 53   53  55\nover'),
+    (' 50   1   2\nover', ' 50   1   2\n 51   1   1\n 52   1   1\n 53   1   1\nover'),
+    (' 1    1   1\n 50   1\nover', ' 1    1   1\n 53   1\nover'),
+    (' 1    1.0E20   1\n 50   1.0E20\nover', ' 1    1.0E20   1\n 53   1.0E20\nover'),
+    (' 1    1.0   1\n 50   1.0\nover\n 0\n',
+     ' 1    1.0   1\n 25   1.0\n 26   15.0   1\n 50   15.0\n 51   1.0   1\n 53   1.0\nover\n 1\n 26   52   53   54   0.0\n'),
+    (' 1    0.0     1\n 51   100.0\nover', ' 1    0.0     1\n 51   100.0\n 52   49.0\n 53   50.0\n 54   51.0\n 55   50.0\nover'),
+    (' 1    0.0    1\n 51   0.0\nover', ' 1    0.0    1\n 51   0.0\n 52   2.6\n 53   2.6\n 54   2.6\n 55   12.0\nover'),
+    (' 2  0.0    1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\nover',
+     ' 2  0.0    1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\n'
+     ' 3  1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 0.0\nover'),
+    (' 4    51   1   100   2\nover', ' 4    51   1   100   2\n 5    55   1   100   3\nover'),
+    # The uniform temperature change only: a gradient through the depth would heat the pier (a
+    # girder type standing upright) on one side along Z, which its mirror image cannot keep.
+    (' 2   0   0   0\n 20.0   -20.0\n 14.0   5.5\n', ' 1   0   0   0\n 20.0   -20.0\n'),
+]
+
+
+def frame_girder(work):
+    return without_tendons(edited_copy(os.path.join(HERE, 'fixtures/three_tendon_girder.dat'), FRAME_GIRDER,
+                                       os.path.join(work, FRAME_NAME + '.dat')))
+
+
 def models(source, work):
+    """Every full data file the tests hold: the templates, the examples, the fixtures of the tests
+    (data files that begin with the control chapter) and the girders made here."""
     out = [os.path.join(source, 'data/example/src/template.00%d.utf8' % k) for k in (1, 2, 3, 4)]
-    out.append(os.path.join(source, 'examples/continuous-beam/DATA/continuous-beam.dat'))
+    out += sorted(glob.glob(os.path.join(source, 'examples/*/DATA/*.dat')))
+    fixtures = []
+    for path in sorted(glob.glob(os.path.join(source, 'analysis/**/tests/**/*.dat'), recursive=True)):
+        head = open(path, 'rb').read(200)
+        if head.startswith(b'NEW VERSION') or b'\xb5\xda\xd2\xbb\xd5\xc2' in head or '第一章'.encode() in head:
+            fixtures.append(path)
+    out += fixtures
     straight = os.path.join(HERE, 'fixtures/three_tendon_girder.dat')
-    out.append(straight)
     out.append(edited_copy(straight, THREE_TENDON_CURVED, os.path.join(work, 'three_tendon_curved_girder.dat')))
     out.append(curved_template(source, work))
+    out.append(step_girder(work))
+    out.append(frame_girder(work))
     return out
 
 
@@ -109,7 +207,7 @@ def run_model(bin_dir, data, project):
     answers = os.path.join(project, 'answers')
     open(answers, 'w').write('influence = yes\n')
     env = dict(os.environ, VARL_HEADLESS='1', VARL_ANSWERS=answers)
-    for prog in ('varl-in', 'varl-dd', 'varl-liv', 'varl-mod', 'varl-et', 'varl-sf'):
+    for prog in ('varl-in', 'varl-dd', 'varl-liv', 'varl-mod', 'varl-et', 'varl-cmb', 'varl-sf'):
         r = subprocess.run([os.path.join(bin_dir, prog)], cwd=project, env=env, capture_output=True)
         said = r.stdout.decode('utf-8', 'replace')
         if prog in ('varl-mod', 'varl-et') and r.returncode == 1 and NO_MODES in said:
@@ -122,6 +220,8 @@ def run_model(bin_dir, data, project):
 def read_map(path):
     maps = {'element': {}, 'node': {}}
     for line in open(path):
+        if line.startswith('flipped '):
+            continue
         kind, old, new = line.split()
         maps[kind][int(old)] = int(new)
     return maps
@@ -240,6 +340,8 @@ def compare_reports(base, other, maps):
                     same_value(x, y, scale.get(k[0], 0.0)) for x, y in zip(a[k], b[k])):
                 problems.append('%s: %s %s: %s / %s' % (name, k[0][:60], k[1], a[k], b[k]))
                 break
+    if not os.path.exists(os.path.join(base, 'RESULT', 'tendon.out')):
+        return problems
     base_t = open(os.path.join(base, 'RESULT', 'tendon.out'), 'rb').read().splitlines()[1:]
     other_t = open(os.path.join(other, 'RESULT', 'tendon.out'), 'rb').read().splitlines()[1:]
     if base_t != other_t:
@@ -294,6 +396,60 @@ def compare_live(base, other, maps):
                 for x, y in zip(a[k], b[k])):
             return ['%s: %s %s: %s / %s' % (LIVE_REPORT, k[0], k[1], a[k], b[k])]
     return []
+
+
+COMBINATION_REPORT = 'varl-cmb.out'
+COMBINATION_HEADING = re.compile(r'^\s*单元\s+(\d+)\s+节点\s+([ijIJ])\s*$')
+# The governing rows of varl-cmb keep the accompanying values of one of two load cases that tie on
+# the governing value by the order of the cases: compared (and reported) but a difference fails the
+# test only with VARL_COMPARE_COMBINATION=1, until the ties are settled by a rule of their own.
+COMPARE_COMBINATION = os.environ.get('VARL_COMPARE_COMBINATION') == '1'
+
+
+def combination_records(path, maps):
+    """The rows of the combination report: {(title, element, end, row, occurrence): [values]}, the
+    element under its new number when maps are given; and the largest value of each title."""
+    records, seen, largest = {}, {}, {}
+    title, heading = '', None
+    for line in open(path, 'rb').read().decode('gbk', 'replace').splitlines():
+        h = COMBINATION_HEADING.match(line)
+        if h:
+            e = int(h.group(1))
+            heading = (maps['element'].get(e, e) if maps else e, h.group(2).lower())
+            continue
+        toks = line.split()
+        if len(toks) >= 3 and toks[0] in ('MAX', 'MIN') and heading is not None:
+            key = (title, heading, toks[0] + ' ' + toks[1])
+            occurrence = seen.get(key, 0)
+            seen[key] = occurrence + 1
+            records[key + (occurrence,)] = toks[2:]
+            for t in toks[2:]:
+                if NUMBER.match(t):
+                    largest[title] = max(largest.get(title, 0.0), abs(float(t.replace('D', 'E'))))
+            continue
+        text = line.strip()
+        if text and not text.startswith('相应') and not NUMBER.match(toks[0] if toks else ''):
+            if '<<<' in text or '组合' in text:
+                title = re.sub(r'\s+', ' ', text) if '<<<' in text else title.split('|')[0] + '|' + text
+            heading = None if not text.startswith('单元') else heading
+    return records, largest
+
+
+def compare_combination(base, other, maps):
+    path = os.path.join(base, 'RESULT', COMBINATION_REPORT)
+    if not os.path.exists(path):
+        return [], []
+    a, scale = combination_records(path, maps)
+    b, _ = combination_records(os.path.join(other, 'RESULT', COMBINATION_REPORT), None)
+    if set(a) != set(b):
+        return ['%s: rows differ, e.g. %s' % (COMBINATION_REPORT, sorted(set(a) ^ set(b), key=str)[:3])], []
+    differ = []
+    for k in a:
+        if len(a[k]) != len(b[k]) or not all(
+                same_value(x, y, scale.get(k[0], 0.0)) if NUMBER.match(x) and NUMBER.match(y) else x == y
+                for x, y in zip(a[k], b[k])):
+            differ.append('%s: %s %s %s: %s / %s' % (COMBINATION_REPORT, k[0][:40], k[1], k[2], a[k], b[k]))
+    return (differ[:1], []) if COMPARE_COMBINATION else ([], differ)
 
 
 def records(path):
@@ -395,42 +551,192 @@ def curved_deck_checks(projects):
     return bool(problems)
 
 
+# The mirror end for end (Z -> Zmin + Zmax - Z, each element that runs along Z with its ends and end
+# data exchanged): per report column, +1 when the mirror gives the same value, -1 the opposite one,
+# 0 not compared. Element ends (N, Qx, My, Qy, Mx, B1, Md, B2, Mz): N, My and Mx equal, Qx, Qy and
+# Mz opposite (the bimoments and the distortion moment are not compared); node displacements (w,
+# u, thy, v, thx, W2, kz, W1, thz): w, thy and thx opposite, u, v and thz equal; reactions (Rx, Ry,
+# Rz, Rmx, Rmy, Rmz, EXo): Rx and Ry equal, Rz opposite.
+MIRROR_SIGNS = {
+    'element': (1, -1, 1, -1, 1, 0, 0, 0, -1),
+    'node': (-1, 1, -1, 1, -1, 0, 0, 0, 1),
+    'support': (1, 1, -1, 0, 0, 0, 0),
+}
+# The mirror comparison of what lies across the deck (Qx, My, u, thy, thz, Mz, Rx) is held back
+# until the lateral convention is one for the whole chain: these columns are compared (and reported)
+# but a difference in them fails the test only when VARL_MIRROR_LATERAL=1.
+MIRROR_LATERAL = {'element': (1, 2, 8), 'node': (1, 2, 8), 'support': (0,)}
+
+
+def mirror_records(path, flipped):
+    """The records of a stage report keyed as their mirror images: element ends of the exchanged
+    elements swap I and J."""
+    records, scale = report_records(path, None)
+    out = {}
+    for (context, labels, occurrence), values in records.items():
+        kind = context_kind(context)
+        if kind == 'element' and isinstance(labels, tuple) and len(labels) == 2 and labels[0] in flipped:
+            labels = (labels[0], {'I': 'J', 'J': 'I', 'i': 'j', 'j': 'i'}.get(labels[1], labels[1]))
+        out[(context, labels, occurrence)] = values
+    return out, scale
+
+
+def context_kind(context):
+    heading = context.split('|')[-1]
+    return ('support' if heading.startswith('支座') else 'node' if heading.startswith('节点')
+            else 'element' if heading.startswith('单元') else None)
+
+
+def mirror_check(bin_dir, model, name, base, work):
+    """The model mirrored end for end gives the mirrored results of its dead-load stage reports."""
+    data = os.path.join(work, name + '.mirror')
+    mapfile = data + '.map'
+    r = subprocess.run([sys.executable, RENUMBER, model, data, '--mirror', '--map', mapfile], capture_output=True)
+    if r.returncode != 0:
+        print('skip %s mirrored: %s' % (name, r.stderr.decode('utf-8', 'replace').strip().split(': ')[-1]))
+        return 0
+    project = os.path.join(work, name + '-mirror')
+    error = run_model(bin_dir, data, project)
+    if error:
+        print('FAIL %s mirrored: %s' % (name, error))
+        return 1
+    flipped = mirrored_elements(mapfile)
+    lateral_on = os.environ.get('VARL_MIRROR_LATERAL') == '1'
+    problems, lateral = [], []
+    for report in sorted(f for f in os.listdir(os.path.join(base, 'RESULT')) if f.startswith('dead')):
+        a, scale = report_records(os.path.join(base, 'RESULT', report), None)
+        b, _ = mirror_records(os.path.join(project, 'RESULT', report), flipped)
+        for k, va in a.items():
+            kind = context_kind(k[0])
+            # an element that does not run along Z (a pier) keeps its ends and sees the mirror in its
+            # own axes: not compared
+            if kind is None or k not in b or (kind == 'element' and k[1][0] not in flipped):
+                continue
+            vb = b[k]
+            for c, sign in enumerate(MIRROR_SIGNS[kind]):
+                if sign == 0 or c >= len(va) or c >= len(vb):
+                    continue
+                x, y = float(va[c].replace('D', 'E')), sign * float(vb[c].replace('D', 'E'))
+                tol = max(2 * max(last_digit(va[c]), last_digit(vb[c])), 1.0e-4 * max(abs(x), abs(y)),
+                          1.0e-7 * scale.get(k[0], 0.0))
+                if abs(x - y) > tol:
+                    (lateral if c in MIRROR_LATERAL[kind] else problems).append(
+                        '%s: %s %s column %d: %s / mirrored %s' % (report, k[0][:50], k[1], c + 1, va[c], vb[c]))
+    if lateral:
+        print('%s %s mirrored, across the deck: %d values differ, e.g. %s' % (
+            'FAIL' if lateral_on else 'note', name, len(lateral), lateral[0]))
+    print('%s %s mirrored end for end%s' % ('FAIL' if problems else 'ok  ', name,
+                                            ''.join('\n    ' + p for p in problems[:4])))
+    return bool(problems) or (lateral_on and bool(lateral))
+
+
+def mirrored_elements(mapfile):
+    """The elements whose ends the mirror exchanged (the `flipped` lines of its map file)."""
+    return {int(line.split()[1]) for line in open(mapfile) if line.startswith('flipped ')}
+
+
+def step_warning_check(project):
+    """varl-in warns once of the bearing that holds the step girder along Z at a step node."""
+    report = open(os.path.join(project, 'RESULT', 'input.chk'), 'rb').read().decode('gbk', 'replace')
+    count = report.count(STEP_WARNING)
+    print('%s %s: the bearing at the step is warned of %d times' % ('ok  ' if count == 1 else 'FAIL',
+                                                                    STEP_NAME, count))
+    return count != 1
+
+
+# The random numberings: elements (deck, piers and arms interleaved) and nodes permuted and the rows
+# of every table written in random order, seeded by the model's name and the draw's number.
+def random_orders(name, count):
+    out = []
+    for k in range(count):
+        seed = zlib.crc32(('%s/%d' % (name, k)).encode())
+        out.append(('random numbering %d' % (k + 1),
+                    ['--blocks', 'mixed', '--elements', 'shuffle:%d' % seed, '--nodes', 'shuffle:%d' % (seed + 1),
+                     '--rows', 'shuffle:%d' % (seed + 2)]))
+    return out
+
+
+# The models whose five fixed orders (ORDERS) are run besides the random numberings.
+FIXED_ORDER_MODELS = ('template001', 'template002', 'template003', 'template004', 'continuous-beamdat',
+                      'three_tendon_girderdat', 'three_tendon_curved_girderdat', CURVED_NAME)
+
+
+def model_name(path, taken):
+    base = os.path.basename(path).split('.')
+    name = base[0] + (base[1][:3] if len(base) > 1 else '')
+    if name in taken:
+        name += '-' + re.sub(r'\W+', '-', os.path.relpath(os.path.dirname(path)))[-40:]
+    taken.add(name)
+    return name
+
+
 def main(argv):
-    if len(argv) < 3:
+    args = [a for a in argv[1:] if not a.startswith('--')]
+    seeds, only = 1, None
+    for a in argv[1:]:
+        if a.startswith('--seeds='):
+            seeds = int(a.split('=', 1)[1])
+        if a.startswith('--only='):
+            only = a.split('=', 1)[1]
+    if len(args) < 2:
         print(__doc__, file=sys.stderr)
         return 2
-    bin_dir, source = os.path.abspath(argv[1]), os.path.abspath(argv[2])
-    work = argv[3] if len(argv) > 3 else tempfile.mkdtemp(prefix='renumbering-')
+    bin_dir, source = os.path.abspath(args[0]), os.path.abspath(args[1])
+    work = args[2] if len(args) > 2 else tempfile.mkdtemp(prefix='renumbering-')
     os.makedirs(work, exist_ok=True)
     failures = 0
     curved_runs = []  # the folders of this run's curved-deck projects (not those a run before left)
+    taken = set()
     for model in models(source, work):
-        name = os.path.basename(model).split('.')[0] + os.path.basename(model).split('.')[1][:3]
+        name = model_name(model, taken)
+        if only and name != only:
+            continue
         base_file = os.path.join(work, name + '.same')
-        subprocess.run([sys.executable, RENUMBER, model, base_file], check=True)
+        if subprocess.run([sys.executable, RENUMBER, model, base_file], capture_output=True).returncode != 0:
+            print('FAIL %s: the renumbering cannot read it' % name)
+            failures += 1
+            continue
         base = os.path.join(work, name + '-same')
         if name == CURVED_NAME:
             curved_runs.append(base)
         error = run_model(bin_dir, base_file, base)
+        if error and model.startswith(os.path.join(source, 'analysis')):
+            # a fixture of one chapter's reading, not a whole model: nothing to compare
+            print('skip %s (varl-in or the chain stops on it in its own numbers)' % name)
+            continue
         if error:
-            print('FAIL %s (own numbers): %s' % (name, error))
+            # a template, an example or a girder made here must run
+            print('FAIL %s (own numbers): %s' % (name, error[:300]))
             failures += 1
             continue
-        for label, args in ORDERS:
+        orders = random_orders(name, 5 if name == STEP_NAME + 'dat' else seeds)
+        if name in FIXED_ORDER_MODELS:
+            orders = ORDERS + orders
+        for label, order_args in orders:
             tag = re.sub(r'\W+', '-', label)
             data = os.path.join(work, '%s.%s' % (name, tag))
             mapfile = data + '.map'
-            subprocess.run([sys.executable, RENUMBER, model, data, '--map', mapfile] + args, check=True)
+            subprocess.run([sys.executable, RENUMBER, model, data, '--map', mapfile] + order_args, check=True)
             project = os.path.join(work, '%s-%s' % (name, tag))
             if name == CURVED_NAME:
                 curved_runs.append(project)
             error = run_model(bin_dir, data, project)
             maps = read_map(mapfile)
-            problems = [error] if error else (compare_reports(base, project, maps) +
-                                              compare_live(base, project, maps) + compare_sketches(base, project))
+            held = []
+            if error:
+                problems = [error]
+            else:
+                problems, held = compare_combination(base, project, maps)
+                problems += (compare_reports(base, project, maps) + compare_live(base, project, maps) +
+                             compare_sketches(base, project))
             print('%s %s, %s%s' % ('FAIL' if problems else 'ok  ', name, label,
                                    ''.join('\n    ' + p for p in problems[:4])))
+            if held:
+                print('note %s, %s: %d combination rows differ (ties), e.g. %s' % (name, label, len(held), held[0]))
             failures += bool(problems)
+        failures += mirror_check(bin_dir, model, name, base, work)
+        if name == STEP_NAME + 'dat':
+            failures += step_warning_check(base)
     failures += curved_deck_checks(curved_runs)
     return 1 if failures else 0
 

@@ -419,18 +419,18 @@ TEST(EndForces, ThinWalledValuesOfGirdersOnlyForBoxShapeCodes) {
 // 5) joined by a rigid-frame joint: the column head (common node 2) reaches the girder nodes 3, 4,
 // 5 at z = 8, 10, 12 through three members; the girder elements 2 (3-4) and 3 (4-5) receive their
 // forces. The far end slides sideways, so the column takes most of the sideways load.
-ModelData joint_frame(const Box& box) {
-    ModelData md;
-    md.nodes = {{0, 10}, {8, 10}, {9, 8}, {9, 10}, {9, 12}, {9, 0}, {9, 20}};
-    auto el = [](int i, int j, int type) {
-        fem::Element e;
-        e.i = i;
-        e.j = j;
-        e.si = e.sj = type;
-        e.material = 1;
-        return e;
-    };
-    md.elements = {el(6, 3, 1), el(3, 4, 1), el(4, 5, 1), el(5, 7, 1), el(1, 2, 2)};
+// A frame's member from node i to node j of section type `type` (1 the box girder, 2 the column).
+fem::Element frame_member(int i, int j, int type) {
+    fem::Element e;
+    e.i = i;
+    e.j = j;
+    e.si = e.sj = type;
+    e.material = 1;
+    return e;
+}
+
+// The material and the two section types of the frames: the box girder and a 2 m x 2 m column.
+void frame_sections(ModelData& md, const Box& box) {
     md.materials = {{static_cast<float>(kE), static_cast<float>(kG), 0.0f}};
     fem::SectionType column;
     column.p = {4.0f, 1.3333f, 1.3333f, 2.25f};
@@ -438,6 +438,14 @@ ModelData joint_frame(const Box& box) {
     column.t[1] = 2.0f;
     md.sections = {box.type(), column};
     md.counts = {1, 1, 2, 1, 1};
+}
+
+ModelData joint_frame(const Box& box) {
+    ModelData md;
+    md.nodes = {{0, 10}, {8, 10}, {9, 8}, {9, 10}, {9, 12}, {9, 0}, {9, 20}};
+    const auto el = frame_member;
+    md.elements = {el(6, 3, 1), el(3, 4, 1), el(4, 5, 1), el(5, 7, 1), el(1, 2, 2)};
+    frame_sections(md, box);
     md.joints = {{2, {3, 4, 5}, -5, 0.0f}};
     md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ}), rigid({U, V, TZ}), rigid({V, TZ})};
     md.supports = {{1, 1, 99, 1}, {6, 1, 99, 2}, {7, 1, 99, 3}};
@@ -492,6 +500,53 @@ TEST(EndForces, RigidJointMembersSpreadTheirForcesOverTheJointElements) {
     EXPECT_GT(std::fabs(bare.forces[1][10 + cN] - bare.forces[2][cN]), 0.1 * Fw);
     EXPECT_GT(std::fabs(bare.forces[1][10 + cQx] - bare.forces[2][cQx]), 0.2 * pu * 20);
     EXPECT_GT(std::fabs(bare.forces[0][10 + cQy] - bare.forces[1][cQy]), 0.05 * q * 20);
+}
+
+// A symmetric frame: a girder of two 10 m members (1 - 2 - 3) on rollers at its ends, framed at
+// its middle node 2 into a pier head of three nodes 1 m apart 2 m below it (4 - 5 - 6, its two
+// members the joint's receiving elements) on a column 5 - 7 fixed at its foot. The joint's common
+// node is a girder node with no receiving element: it acts through both girder members, whichever
+// has the higher number. Under a uniform load on the girder the two joint faces carry the same
+// moment, the pier head's two members mirror each other, and the column stays straight (no
+// moment); numbered the other way round, the girder members give the same figures.
+TEST(EndForces, RigidJointAtAGirderNodeActsAlikeOnBothSides) {
+    const Box box;
+    auto frame = [&](bool swapped) {
+        ModelData md;
+        md.nodes = {{0, 0}, {0, 10}, {0, 20}, {2, 9}, {2, 10}, {2, 11}, {12, 10}};
+        const auto el = frame_member;
+        md.elements = {el(1, 2, 1), el(2, 3, 1), el(4, 5, 2), el(5, 6, 2), el(5, 7, 2)};
+        if (swapped) std::swap(md.elements[0], md.elements[1]);
+        frame_sections(md, box);
+        md.joints = {{2, {4, 5, 6}, swapped ? -1 : 2, 0.0f}};
+        md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ}), rigid({U, V, TZ})};
+        md.supports = {{1, 1, 99, 2}, {3, 1, 99, 2}, {7, 1, 99, 1}};
+        return md;
+    };
+    constexpr double q = 100.0;
+    std::array<std::array<double, 10>, 4> faces[2];  // left face, right face, cap ends 4 and 6
+    for (const bool swapped : {false, true}) {
+        const int left = swapped ? 2 : 1, right = swapped ? 1 : 2;
+        Solved s(frame(swapped), box.end());
+        s.m.elements.joints = {files::ModelRigidJoint{2, 4, 5, 6, swapped ? -1 : 2, 0.0f, swapped ? 1 : 2, 3, 4}};
+        s.solve([&](Solved& x, std::vector<double>& load) {
+            x.member_loads(load, {{1, 8, static_cast<float>(-q), 10.0f}, {2, 8, static_cast<float>(-q), 10.0f}});
+        });
+        s.end_forces(0);
+        const float* ends[4] = {s.at(left, 1), s.at(right, 0), s.at(3, 0), s.at(4, 1)};
+        for (int k = 0; k < 4; ++k)
+            for (int c = 0; c < 10; ++c) faces[swapped][k][c] = ends[k][c];
+        SCOPED_TRACE(swapped ? "girder members numbered right to left" : "left to right");
+        const double m = std::fabs(faces[swapped][0][cMx]);
+        ASSERT_GT(m, 0.05 * q * 100 / 8);  // the joint does hold the girder
+        EXPECT_NEAR(faces[swapped][0][cMx], faces[swapped][1][cMx], 1e-4 * m);
+        EXPECT_NEAR(faces[swapped][0][cN], faces[swapped][1][cN], 1e-4 * m);
+        EXPECT_NEAR(faces[swapped][2][cN], faces[swapped][3][cN], 1e-4 * m);
+        EXPECT_NEAR(faces[swapped][2][cMx], faces[swapped][3][cMx], 1e-4 * m);
+        EXPECT_NEAR(s.at(5, 0)[cMx], 0.0, 1e-4 * m);
+    }
+    for (int k = 0; k < 4; ++k)
+        for (int c : {cN, cQy, cMx}) EXPECT_NEAR(faces[0][k][c], faces[1][k][c], 1e-4 * std::fabs(faces[0][0][cMx])) << k << " " << c;
 }
 
 TEST(EndForces, JointForcesUnchangedByASpringlessPairElsewhere) {

@@ -659,13 +659,13 @@ std::vector<double> equal_spacing(double length, int n) {
 
 TEST(TendonGirder, StraightTendonAcrossAStepOfTheCentroidLineGivesItsMomentAboutEachAxis) {
     // A simple span of two 4 m members on bearings at its ends: the first of a section whose
-    // centroid lies 0.8 m below the deck top (Y down), the second 1.2 m; the input puts nodes 1 and
-    // 2 on the first one's centroid, node 3 on the second's, so the second member's axis lies 0.4 m
-    // below node 2. A level straight tendon of 4000 kN at Y = 1.5, anchored at the girder's ends,
-    // leaves no reaction, and each member carries the tendon's pull about its own axis:
-    // Mx = P (Y_axis - 1.5), -2800 kN m in the first member and -1200 kN m in the second, at every
-    // end, the second member's end I (0.4 m below node 2) too; about node 2's level it would read
-    // -2800.
+    // centroid lies 0.8 m below the deck top (Y down), the second 1.2 m; node 1 lies on the first
+    // one's centroid, node 3 on the second's, node 2 halfway at 1.0 m, so the second member's axis
+    // lies 0.2 m below node 2 and the first one's 0.2 m above it. A level straight tendon of 4000 kN
+    // at Y = 1.5, anchored at the girder's ends, leaves no reaction, and each member carries the
+    // tendon's pull about its own axis: Mx = P (Y_axis - 1.5), -2800 kN m in the first member and
+    // -1200 kN m in the second, at every end, those at node 2 too; about node 2's level it would
+    // read -2000.
     constexpr double P = 4000;
     fem::test::ModelData d = girder(8.0, 2, {1, 3});
     fem::SectionType deep = d.sections[0];
@@ -674,10 +674,10 @@ TEST(TendonGirder, StraightTendonAcrossAStepOfTheCentroidLineGivesItsMomentAbout
     d.sections.push_back(deep);
     d.counts = {2, 2, 2, 0, 0};
     d.elements[1].si = d.elements[1].sj = 2;
-    d.nodes = {{0.8f, 0.0f}, {0.8f, 4.0f}, {1.2f, 8.0f}};
+    d.nodes = {{0.8f, 0.0f}, {1.0f, 4.0f}, {1.2f, 8.0f}};
     d.deck = {1, 2, 3};
     d.centroid_offsets = fem::centroid_offsets(d.model());
-    ASSERT_NEAR(d.centroid_offsets[1][0], 0.4f, 1e-6f);
+    ASSERT_NEAR(d.centroid_offsets[1][0], 0.2f, 1e-6f);
     fem::test::StageSolution s;
     const EndForces f = solve_with_tendons(d, {{path_of({{0, 1.5f, kStraight}, {8, 1.5f, kStraight}}, {0, 0, 1, 0, 0}), P}}, &s);
     for (const auto& r : s.reactions) EXPECT_NEAR(r[RV], 0.0, 1e-3);
