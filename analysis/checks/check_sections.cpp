@@ -11,6 +11,7 @@ std::vector<SectionType> section_types(const files::CheckInputFile& input, const
         SectionType& t = out.emplace_back();
         for (const std::array<float, 2>& l : lines.lines) t.profile.push_back({l[0], l[1]});
         const int number = static_cast<int>(s + 1);
+        merge_close_levels(t.profile);
         check_profile(t.profile, number);
         if (lines.has_temperature) {
             if (lines.temperatures.size() != t.profile.size())

@@ -35,6 +35,13 @@ void check_profile(std::span<const NodeLine> profile, int type_number) {
     }
 }
 
+void merge_close_levels(std::span<NodeLine> profile) {
+    for (std::size_t j = 1; j < profile.size(); ++j) {
+        const double step = static_cast<double>(profile[j].depth) - profile[j - 1].depth;
+        if (step < 0 && step > -kSameLevel) profile[j].depth = profile[j - 1].depth;
+    }
+}
+
 const SteelMaterial& tendon_steel(const Tendon& t, std::span<const SteelMaterial> steels) {
     if (steels.size() > static_cast<std::size_t>(mechanics::kMaxTendonMaterials))
         fail(" 错误！预应力钢材超过20种");

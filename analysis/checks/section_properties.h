@@ -61,6 +61,12 @@ struct Tendon {
 // CheckError naming the section type.
 void check_profile(std::span<const NodeLine> profile, int type_number);
 
+// Levels less than this apart (m) are one level: a depth up to 1 mm above the depth before it (a
+// level added beside an outline point whose depth came out a rounding step apart in single
+// precision) is taken as that depth, before the profile is checked.
+inline constexpr double kSameLevel = 0.001;
+void merge_close_levels(std::span<NodeLine> profile);
+
 // The steel record of a tendon (1-based, at most 20 records); throws CheckError for a number
 // outside the table.
 const SteelMaterial& tendon_steel(const Tendon& t, std::span<const SteelMaterial> steels);

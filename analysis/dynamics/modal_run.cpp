@@ -10,6 +10,7 @@
 #include "analysis/dynamics/modal_report.h"
 #include "analysis/dynamics/seismic_loads.h"
 #include "analysis/fem/lanczos.h"
+#include "analysis/fem/mechanism.h"
 #include "analysis/files/load_files.h"
 #include "analysis/files/modal_load_file.h"
 #include "analysis/files/model_file.h"
@@ -199,6 +200,10 @@ int run_modal_analysis_module() {
         const std::string text = eigen_failure_text(e);
         show_u8(text.substr(0, text.find('\n')), {kProgressX, kMessageY, 5, 3, 1});
         stop(text, &report);
+    } catch (const fem::PivotError& e) {
+        // The final structure is a mechanism (a rigid-body mode): told as the static analysis
+        // tells it, at the node and freedom of the operation stage's equation.
+        stop(fem::mechanism_text(e, k.id, m.counts().nstage), &report);
     } catch (const fem::FemError& e) {
         stop(e.what(), &report);
     }

@@ -70,7 +70,8 @@ struct FinalStructure {
     fem::SupportColumns support_columns;  // -K columns of the supported equations, without springs
 
     int neq() const { return sky.neq; }
-    // K = L D L^T in place; a pivot below 0.001 throws fem::FemError with the G-matrix text.
+    // K = L D L^T in place; a pivot that does not hold (fem::pivot_holds) throws fem::PivotError
+    // with the G-matrix text.
     void factorise();
 };
 

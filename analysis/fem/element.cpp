@@ -268,9 +268,10 @@ void eliminate_internal(ElementWork& w, int element, LoadCondensation* factors) 
     for (int i = 0; i < 14; ++i) {
         const double piv = A[i][i];
         if (!(piv > 1.0e-12 * dmax) || !std::isfinite(piv)) {
-            throw FemError({"", fformat("(' ERROR! ELEMENT ',I4,' INTERNAL DOF ',I2,"
-                                        "' HAS NO STIFFNESS, PIVOT=',E15.6)",
-                                        {element, i + 1, piv})});
+            throw ElementStiffnessError({"", fformat("(' ERROR! ELEMENT ',I4,' INTERNAL DOF ',I2,"
+                                                     "' HAS NO STIFFNESS, PIVOT=',E15.6)",
+                                                     {element, i + 1, piv})},
+                                        element, i + 1);
         }
         for (int c = i + 1; c < 32; ++c) A[i][c] /= piv;
         for (int r = i + 1; r < 32; ++r) {

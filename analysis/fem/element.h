@@ -44,6 +44,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "analysis/fem/model.h"
 
@@ -174,8 +175,18 @@ void thin_walled_stiffness(ElementWork& w, const std::array<double, 11>& p, doub
 //   K_bb - K_bi K_ii^-1 K_ib, rows and columns 13, 14 the reduced coupling of the last pair.
 // flag 1: F (32 terms) is reduced with the current w.K, which is left unchanged:
 //   F_b -= K_bi K_ii^-1 F_i; F(1..14) hold the scaled eliminated terms.
-// A pivot that is not positive or below 1e-12 of the largest diagonal term throws FemError naming
-// the element and the internal term.
+// A pivot that is not positive or below 1e-12 of the largest diagonal term throws
+// ElementStiffnessError naming the element and the internal term.
+class ElementStiffnessError : public FemError {
+  public:
+    ElementStiffnessError(std::vector<std::string> lines, int element, int term)
+        : FemError(std::move(lines)), element_(element), term_(term) {}
+    int element() const { return element_; }  // 1-based, the data's element number
+    int term() const { return term_; }        // the internal term, 1..14
+
+  private:
+    int element_, term_;
+};
 void condense_internal_dofs(ElementWork& w, int flag, double* F, int element);
 
 // What the condensation of a load vector takes from a member's 32 x 32 matrix: the pivot of each

@@ -34,7 +34,7 @@ struct LanczosOptions {
 int lanczos_basis_limit(int vectors, int r, int b);
 
 // The p lowest modes of (K, diag(mass)); 1 <= p <= n, mass.size() == n; ω ascending, each φ with
-// φᵀ M φ = 1. K is factorised in place (factor_skyline: a pivot below 0.001, as of a mechanism,
+// φᵀ M φ = 1. K is factorised in place (factor_skyline: a pivot that does not hold, as of a mechanism,
 // throws FemError). Fewer than p equations with mass, or a converged μ ≤ 0, throw EigenError
 // Massless; a basis of max_vectors without convergence throws NoConvergence (detail: the block
 // steps done); a projected term that is not finite throws NotFinite.

@@ -28,7 +28,7 @@ using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
 void load_lanes(Lanes& v, const double* p) { std::memcpy(&v, p, sizeof v); }
 void store_lanes(double* p, const Lanes& v) { std::memcpy(p, &v, sizeof v); }
 
-[[noreturn]] void pivot_error(int which, int i, double d, PivotText text) {
+[[noreturn]] void pivot_error(int which, int i, double d, double k, PivotText text) {
     // The message quotes the pivot as it is, NaN included.
     const ScopedUnwritableValues quote(false);
     throw PivotError({"",
@@ -36,7 +36,13 @@ void store_lanes(double* p, const Lanes& v) { std::memcpy(p, &v, sizeof v); }
                       : which == 1 ? " Error 1! Main element of the [K]-MATRIX is too small!"
                                    : " Error 2! Main element of the [K]-MATRIX is too small!",
                       fformat("(' i=',I6,5X,'Kii=',E15.6)", {i, d})},
-                     i);
+                     i, d, k);
+}
+
+// The diagonal before elimination of equation i (1-based) of factors `sky`; for factors that
+// keep none (formed elsewhere), the pivot itself, so that only the smallest pivot applies.
+double assembled_diagonal(const Skyline& sky, int i, double d) {
+    return sky.diagonal.size() >= static_cast<std::size_t>(i) ? sky.diagonal[static_cast<std::size_t>(i) - 1] : d;
 }
 
 // The member end a node's supports take their axes from (report_ends: the deck's members along the
@@ -373,6 +379,10 @@ template <class PivotCheck>
 void factor_profile(Skyline& sky, std::span<double> a, PivotCheck check, int first_column = 2) {
     const int n = sky.neq;
     auto K = [&](int r, int c) -> double& { return sky.k[r + sky.maxa[c] - c - 1]; };
+    // The diagonal as assembled, for the pivot test (the columns before first_column keep theirs).
+    sky.diagonal.resize(static_cast<std::size_t>(std::max(n, 0)));
+    double* const diagonal = sky.diagonal.data();
+    if (n >= 1 && first_column <= 2) diagonal[0] = K(1, 1);
     double* const kd = sky.k.data();
     // K(k, c) at kd[k + base(c)].
     auto base = [&](int c) { return sky.maxa[static_cast<std::size_t>(c)] - c - 1; };
@@ -418,6 +428,7 @@ void factor_profile(Skyline& sky, std::span<double> a, PivotCheck check, int fir
         }
         double s = 0;
         for (int j = ti; j < i; ++j) s += a[j - 1] * K(j, i);
+        diagonal[i - 1] = K(i, i);
         K(i, i) -= s;
     }
 }
@@ -445,8 +456,9 @@ void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int 
         return;
     }
     if (mode == 1 || mode == 2) {
-        factor_profile(sky, a, [text](int j, double d) {
-            if (!(d >= 0.001)) pivot_error(1, j, d, text);
+        factor_profile(sky, a, [text, &sky](int j, double d) {
+            const double k = sky.diagonal[static_cast<std::size_t>(j) - 1];
+            if (!pivot_holds(d, k)) pivot_error(1, j, d, k, text);
         });
         if (mode == 2) return;
     }
@@ -479,8 +491,8 @@ void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int 
         b[r - 1] -= s;
     }
     for (int i = 1; i <= n; ++i) {
-        const double d = K(i, i);
-        if (!(d >= 0.001)) pivot_error(2, i, d, text);
+        const double d = K(i, i), k = assembled_diagonal(sky, i, d);
+        if (!pivot_holds(d, k)) pivot_error(2, i, d, k, text);
         b[i - 1] /= d;
     }
     for (int i = n; i >= 2; --i)
@@ -533,8 +545,9 @@ void ProfileFactors::factor(Skyline& sky, std::span<double> a, PivotText text) {
     try {
         factor_profile(
             factors_, a,
-            [text](int j, double d) {
-                if (!(d >= 0.001)) pivot_error(1, j, d, text);
+            [text, this](int j, double d) {
+                const double k = factors_.diagonal[static_cast<std::size_t>(j) - 1];
+                if (!pivot_holds(d, k)) pivot_error(1, j, d, k, text);
             },
             first);
     } catch (...) {
@@ -783,8 +796,8 @@ __attribute__((target_clones("avx512f", "avx2", "default")))
 void sweep_block(const Skyline& sky, double* b, std::size_t m, int first, PivotText text) {
     const int n = sky.neq;
     for (int i = 1; i <= n; ++i) {
-        const double d = pivot(sky, i);
-        if (!(d >= 0.001)) pivot_error(2, i, d, text);
+        const double d = pivot(sky, i), k = assembled_diagonal(sky, i, d);
+        if (!pivot_holds(d, k)) pivot_error(2, i, d, k, text);
     }
     int reach = 0;
     for (int i = 2; i <= n; ++i) reach = std::max(reach, i - sky.top(i));

@@ -27,6 +27,9 @@ struct Skyline {
     std::vector<long> maxa;  // neq + 1 entries, maxa[0] = 0
     std::vector<double> k;   // maxa[neq] entries
     int half_bandwidth = 0;
+    // The diagonal K(i, i) as assembled, before elimination (entry i - 1), kept by the
+    // factorisation for the pivot test of the solutions; empty before it.
+    std::vector<double> diagonal;
 
     long length() const { return maxa.empty() ? 0 : maxa[neq]; }
     int top(int c) const { return c - static_cast<int>(maxa[c] - maxa[c - 1]) + 1; }
@@ -100,16 +103,43 @@ void add_support_springs(Skyline& sky, std::span<const int> id, int first_node, 
 // G-matrix ("  Main element of the G-MATRIX is too small!" in both places).
 enum class PivotText { KMatrix, GMatrix };
 
-// The stop of the solver on a pivot below its threshold: the FemError lines below, and the
-// equation (1-based) at which the pivot was met. The structure is a mechanism there: the equations
-// up to it leave a motion free that takes no stiffness.
+// The pivot test. Elimination takes from an equation's diagonal K(i, i) the stiffness that the
+// equations before it already hold; what is left, the pivot d_i, is the stiffness of the motion
+// of equation i with those equations held. A mechanism leaves d_i = 0 in exact arithmetic and, in
+// double precision, a residue of the rounding of the terms eliminated into it (about n u K, u =
+// 1.1E-16, K up to the 1.0E12 of rigid springs and links), so that no fixed limit tells it: the
+// residue of a girder turning about its one supported node among springs of 1.0E12 is up to 4
+// (template.004), far above 0.001. Against the equation's own diagonal the two lie apart: the
+// mechanisms of the templates and examples with their supports broken one at a time leave
+// d_i / K(i, i) of at most 4.0E-10, the valid models at least 1.5E-6 (the largest benchmark
+// model; 8.3E-6 in the examples: a pier's 8.3E6 under a link of 1.0E12). A valid ratio is that
+// of the softest stiffness to the stiffest one eliminated into the equation, so the limit 1.0E-8
+// still takes a stiffness of 1.0E4 under a rigid link of 1.0E12, and lies 25 times above the
+// largest rounding residue met. A pivot below 0.001 stops as well, as it always did.
+inline constexpr double kPivotRatio = 1.0e-8;
+inline constexpr double kSmallestPivot = 0.001;
+
+// Whether pivot d of an equation whose diagonal was k before elimination holds (false for 0, a
+// negative d and NaN).
+inline bool pivot_holds(double d, double k) {
+    return d >= kSmallestPivot && d >= kPivotRatio * k;
+}
+
+// The stop of the solver on a pivot below its threshold: the FemError lines below, the equation
+// (1-based) at which the pivot was met, the pivot and the equation's diagonal before elimination.
+// The structure is a mechanism there: the equations up to it leave a motion free that takes no
+// stiffness.
 class PivotError : public FemError {
   public:
-    PivotError(std::vector<std::string> lines, int equation) : FemError(std::move(lines)), equation_(equation) {}
+    PivotError(std::vector<std::string> lines, int equation, double pivot = 0, double diagonal = 0)
+        : FemError(std::move(lines)), equation_(equation), pivot_(pivot), diagonal_(diagonal) {}
     int equation() const { return equation_; }
+    double pivot() const { return pivot_; }
+    double diagonal() const { return diagonal_; }
 
   private:
     int equation_;
+    double pivot_, diagonal_;
 };
 
 // The node degree of freedom that equation `equation` (1..neq) is numbered to in `id`: the node
@@ -124,9 +154,10 @@ NodeFreedom equation_freedom(std::span<const int> id, int equation);
 // Solver modes.
 // 2: K = L D L^T in place (scratch `a` is overwritten); 3: b becomes the solution of K x = b with
 // the factorised K; 1: both; 4: b = K a with the unfactorised K. Any other value acts as 1.
-// A pivot below 0.001 (zero, negative or NaN included) throws PivotError with an empty line,
-// " Error 1! Main element of the [K]-MATRIX is too small!" (factorisation) or "Error 2!"
-// (solution) and " i=" (I6), 5 blanks, "Kii=" (E15.6).
+// A pivot that does not hold (pivot_holds against the equation's diagonal as assembled, which
+// the factorisation keeps in sky.diagonal; zero, negative or NaN included) throws PivotError with
+// an empty line, " Error 1! Main element of the [K]-MATRIX is too small!" (factorisation) or
+// "Error 2!" (solution) and " i=" (I6), 5 blanks, "Kii=" (E15.6).
 void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int mode,
                     PivotText text = PivotText::KMatrix);
 

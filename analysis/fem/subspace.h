@@ -70,7 +70,7 @@ class EigenError : public std::runtime_error {
 };
 
 // The p lowest modes of (K, diag(mass)); 1 <= p <= n, mass.size() == n. K is factorised in place
-// (factor_skyline: a pivot below 0.001, as of a mechanism, throws FemError). Other failures throw
+// (factor_skyline: a pivot that does not hold, as of a mechanism, throws FemError). Other failures throw
 // EigenError.
 EigenSolution subspace_iteration(Skyline& K, std::span<const double> mass, int p, const SubspaceOptions& options = {});
 

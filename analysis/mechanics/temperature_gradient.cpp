@@ -17,13 +17,17 @@ constexpr double kSkipInterval = 0.0001;
 constexpr double kStripFraction = 0.02;
 
 // Inserts a node line at `depth` before the first line more than 0.001 below it, with the width
-// interpolated between its neighbours. Returns the index of the new line; nothing when no line
-// lies below the depth (the profile then ends inside the last interval).
+// interpolated between its neighbours. A line up to 0.001 below the depth (an outline point at
+// the depth, whose depth below the top came out a rounding step deeper in single precision) is
+// the same level: the new line takes its depth, so that the lines stay ordered from the top down.
+// Returns the index of the new line; nothing when no line lies below the depth (the profile then
+// ends inside the last interval).
 std::optional<std::size_t> insert_line(std::vector<NodeLine>& lines, double depth) {
     std::size_t l = 0;
     while (l < lines.size() && lines[l].depth <= depth + kDepthTolerance) ++l;
     if (l == lines.size()) return std::nullopt;
     float width = lines[l].width;
+    if (l > 0) depth = std::max(depth, static_cast<double>(lines[l - 1].depth));
     if (l > 0) {
         const NodeLine& above = lines[l - 1];
         const NodeLine& below = lines[l];

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <string_view>
 
 #include "analysis/files/scratch_files.h"
 #include "analysis/files/stage_files.h"
@@ -11,6 +10,7 @@
 #include "analysis/program/report.h"
 #include "analysis/fem/element_files.h"
 #include "analysis/fem/element_loads.h"
+#include "analysis/fem/mechanism.h"
 #include "analysis/fem/skyline.h"
 #include "analysis/files/stiffness_file.h"
 #include "analysis/model/fem_tables.h"
@@ -90,25 +90,13 @@ void require_link_nodes(const fem::Model& model, std::span<const int> stage_node
     }
 }
 
-// The nine degrees of freedom of a node in their order, each with what it moves (UTF-8).
-constexpr std::array<std::string_view, 9> kFreedomNames = {
-    "w(纵向位移)",   "u(横向位移)", "θy(绕竖轴转角)", "v(竖向位移)", "θx(绕横轴转角)",
-    "W2(翘曲W2)", "κz(畸变)",    "W1(翘曲W1)",     "θz(扭转角)"};
-
-// Stage s's structure is a mechanism: the solver met a pivot too small at an equation. The stop
-// names the stage and the node and freedom the equation belongs to (id), in Chinese, beside the
-// solver's own lines; the run-time ends the stage's report with it.
-[[noreturn]] void stop_on_mechanism(const fem::PivotError& e, std::span<const int> id, int s) {
-    const fem::NodeFreedom f = fem::equation_freedom(id, e.equation());
-    std::string text = "错误！第" + std::to_string(s) + "施工阶段的结构是机构(几何可变): 在";
-    if (f.node > 0)
-        text += "节点" + std::to_string(f.node) + "的自由度" + std::string(kFreedomNames[static_cast<std::size_t>(f.slot)]);
-    else
-        text += "方程" + std::to_string(e.equation());
-    text += "处刚度矩阵主元过小, 该阶段缺少支座或连接; 请检查该阶段的支座(6.2)和主从节点(4.4)";
-    for (const std::string& l : e.lines())
-        if (!l.empty()) text += "\n" + l;
-    throw RunStop{kErrorExitCode, false, text};
+// Stage s's structure is a mechanism: the solver met a pivot that does not hold at an equation.
+// The stop names the stage, the node and freedom the equation belongs to (id) and the likely
+// cause among the stage's elements, in Chinese, beside the solver's own lines; the run-time ends
+// the stage's report with it and removes the outputs the run had begun.
+[[noreturn]] void stop_on_mechanism(const fem::PivotError& e, std::span<const int> id, int s, const fem::Model& model,
+                                    std::span<const int> elements) {
+    throw RunStop{kErrorExitCode, false, fem::mechanism_text(e, id, s, &model, elements)};
 }
 
 }  // namespace
@@ -235,8 +223,12 @@ void drive_construction_stages(StageRun& run) {
                 if (k >= 2 && (p == 1 || !creep_on)) results.clear();
                 if (k == 0) {
                     const std::vector<int> compute = fem::members_to_compute(elements, st.new_elements, s, model);
-                    fem::assemble_stiffness(sky, id, elements, compute, false, nodes, s, model, w,
-                                            *run.element_files);
+                    try {
+                        fem::assemble_stiffness(sky, id, elements, compute, false, nodes, s, model, w,
+                                                *run.element_files);
+                    } catch (const fem::ElementStiffnessError& e) {
+                        throw RunStop{kErrorExitCode, false, fem::element_stiffness_text(e, s, model)};
+                    }
                     fem::store_load_vectors(support_columns, sky, id, first, last, s, model);
                     fem::add_support_springs(sky, id, first, last, elements, s, model, springs);
                     if (service.iearth > 0 && s == nstage && !stiffness_written) {
@@ -246,7 +238,7 @@ void drive_construction_stages(StageRun& run) {
                     try {
                         factors.factor(sky, scratch);
                     } catch (const fem::PivotError& e) {
-                        stop_on_mechanism(e, id, s);
+                        stop_on_mechanism(e, id, s, model, elements);
                     }
                 }
                 std::fill(load.begin(), load.end(), 0.0);
@@ -316,7 +308,7 @@ void drive_construction_stages(StageRun& run) {
                     try {
                         factors.solve(load);
                     } catch (const fem::PivotError& e) {
-                        stop_on_mechanism(e, id, s);
+                        stop_on_mechanism(e, id, s, model, elements);
                     }
                     element_end_forces(load, id, elements, s, k, force_records, results, m, sections, model,
                                        *run.element_files);

@@ -84,7 +84,9 @@ TEST(ModalStops, MessagesExitCodesAndNoModalLoads) {
          [](const TempProject& p) { std::filesystem::remove(p.temp("1-2.004")); }, 1, "SectionPropertyFile"},
         {"InputCheckReport missing", earthquake,
          [](const TempProject& p) { std::filesystem::remove(p.result("input.chk")); }, 1, "InputCheckReport"},
-        {"mechanism", earthquake, free_middle_node, 1, "Main element of the [K]-MATRIX is too small", true},
+        // The final structure's rigid-body mode is told as a mechanism at its node and freedom.
+        {"mechanism", earthquake, free_middle_node, 1, "结构是机构(几何可变): 在节点6的自由度v(竖向位移)处刚度矩阵主元过小",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "analysis/fem/element.h"
+#include "analysis/fem/mechanism.h"
 #include "analysis/fem/tests/fem_test_util.h"
 #include "analysis/fem/transform.h"
 
@@ -301,6 +302,21 @@ TEST(ThinWalledMember, BadDataStopsNamingTheMember) {
         } catch (const FemError& e) {
             const std::string line = e.lines().at(1);
             EXPECT_EQ(line.substr(0, std::strlen(c.line)), c.line);
+            // The term without stiffness is told in Chinese with the member's sections.
+            const auto* term = dynamic_cast<const ElementStiffnessError*>(&e);
+            ASSERT_EQ(term != nullptr, c.no_warping);
+            if (term != nullptr) {
+                EXPECT_EQ(term->element(), 1);
+                EXPECT_EQ(term->term(), 7);
+                const std::string text = element_stiffness_text(*term, 2, d.model());
+                EXPECT_EQ(text.rfind("错误！第2施工阶段: 单元1的内部自由度7没有刚度; 可能的原因: 该单元的截面(i端截面类型" +
+                                         std::to_string(d.elements[0].si) + ", j端截面类型" +
+                                         std::to_string(d.elements[0].sj) + ")有宽度或厚度为0的板件",
+                                     0),
+                          0u)
+                    << text;
+                EXPECT_NE(text.find(c.line), std::string::npos) << text;
+            }
         }
         Mat32 K{};
         EXPECT_THROW(tf.files.read_block(1, K), FemError);  // no block record written

@@ -61,6 +61,43 @@ TEST(SkylineSolver, PivotOfOneThousandthPassesAndLessStops) {
     }
 }
 
+// The pivot against the equation's own diagonal: [[k, -k], [-k, k + e]] leaves d2 = (k + e) - k,
+// which is e (exactly where k + e is held exactly in double precision). Among springs of 1.0E12 a
+// motion that keeps 1 or 1000 of its 1.0E12 (a mechanism's rounding residue, 1.0E-12 and 1.0E-9
+// of the diagonal) stops although both are far above 0.001; one that keeps 1.0E5 (1.0E-7) holds,
+// as does 0.1 of 1.0E6. The stop tells the pivot and the diagonal it came from, kept by the
+// factorisation for the solution and the block solution alike.
+TEST(SkylineSolver, PivotSmallAgainstItsOwnDiagonalStops) {
+    struct Case {
+        double k, e;
+        bool stops;
+    };
+    const Case cases[] = {{1.0e12, 1.0, true},  {1.0e12, 1000.0, true}, {1.0e12, 1.0e5, false},
+                          {1.0e6, 0.1, false},   {1.0e6, 1.0e-5, true}};
+    for (const Case& c : cases) {
+        for (const bool block : {false, true}) {
+            Skyline s = two_by_two(c.k, -c.k, c.k + c.e);
+            std::vector<double> a(2), b = {1.0, 1.0};
+            try {
+                factor_skyline(s, a, b, 2);
+                if (block)
+                    solve_skyline_block(s, b, 1);
+                else
+                    factor_skyline(s, a, b, 3);
+                EXPECT_FALSE(c.stops) << "k=" << c.k << " e=" << c.e;
+                // K x = (1, 1): x2 = 2 / e, x1 = x2 + 1 / k.
+                EXPECT_NEAR(b[1], 2.0 / c.e, 1e-6 * 2.0 / c.e);
+            } catch (const PivotError& e) {
+                EXPECT_TRUE(c.stops) << "k=" << c.k << " e=" << c.e;
+                EXPECT_EQ(e.equation(), 2);
+                EXPECT_EQ(e.pivot(), (c.k + c.e) - c.k);
+                EXPECT_EQ(e.diagonal(), c.k + c.e);
+                EXPECT_EQ(e.lines().at(1), " Error 2! Main element of the [K]-MATRIX is too small!");
+            }
+        }
+    }
+}
+
 TEST(SkylineSolver, SeismicVariantNamesTheGMatrix) {
     Skyline s = two_by_two(1.0, 0.0, 0.0);
     std::vector<double> a(2), b = {1.0, 1.0};

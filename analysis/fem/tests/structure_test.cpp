@@ -3,9 +3,11 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <numeric>
 #include <string>
 
 #include "analysis/fem/end_forces.h"
+#include "analysis/fem/mechanism.h"
 #include "analysis/fem/tests/fem_structure.h"
 #include "analysis/fem/transform.h"
 
@@ -363,6 +365,57 @@ TEST(ReportEnds, FollowTheDeckWhateverTheNumbering) {
         EXPECT_EQ(all, want) << label;
         const std::vector<int> pier_and_last = {order[3], order[2]};
         EXPECT_EQ(report_ends(model, pier_and_last)[1], (std::array<int, 2>{order[3], 0})) << label;
+    }
+}
+
+// A 30 m girder on rigid springs (1.0E13) whose supports leave it free to move: each stops at a
+// pivot (the rounding residue of the springs lies far above a fixed limit of 0.001, so that such
+// a girder was solved and its motion reported), and the stop names the stage, a node, its freedom
+// and the cause in the supports. Held as the data mean it, the same girder is solved.
+TEST(Mechanism, GirderFreeToMoveStopsAtItsCause) {
+    struct Case {
+        const char* what;
+        std::vector<Support> supports;
+        std::vector<SupportType> types;
+        const char* cause;  // nullptr: the girder stands
+    };
+    const std::vector<SupportType> bearings = {rigid({W, U, V, KZ, TZ}), rigid({U, V, KZ, TZ})};
+    const Case cases[] = {
+        {"simply supported", {{1, 1, 99, 1}, {21, 1, 99, 2}}, bearings, nullptr},
+        {"both bearings at node 1", {{1, 1, 99, 1}, {1, 1, 99, 2}}, bearings, "该部分的支座1, 2都在节点1上(6.2)"},
+        {"the movable bearing without vertical stiffness",
+         {{1, 1, 99, 1}, {21, 1, 99, 2}},
+         {rigid({W, U, V, KZ, TZ}), rigid({U, KZ, TZ})},
+         "竖向有刚度的支座只在节点1上(支座类型2的v(竖向位移)刚度为0(6.1))"},
+        {"no longitudinal stiffness", {{1, 1, 99, 2}, {21, 1, 99, 2}}, bearings,
+         "该部分没有一个支座在w(纵向位移)方向有刚度(支座类型2的w(纵向位移)刚度为0(6.1))"},
+        {"no support before stage 2", {{1, 2, 99, 1}, {21, 2, 99, 2}}, bearings,
+         "所在的结构部分在该阶段没有支座, 也不与有支座的部分相连"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ModelData d = straight_girder(30.0, 20, box_girder(), 0);
+        d.counts.ncell = 1;  // a box: the warping and distortion terms are free
+        d.support_types = c.types;
+        d.supports = c.supports;
+        const Model model = d.model();
+        std::vector<int> id(9 * 21), nodes(21), elements(20);
+        std::iota(nodes.begin(), nodes.end(), 1);
+        std::iota(elements.begin(), elements.end(), 1);
+        number_equations(id, 1, 9 * 21, nodes, nodes);
+        try {
+            const auto s = test::solve_stage(d, 1, [&](auto& load, auto ids, auto&, auto&) {
+                test::nodal_load(load, ids, 11, V, -1000.0);
+            });
+            EXPECT_EQ(c.cause, nullptr) << "solved, midspan v = " << s.at(11, V);
+        } catch (const PivotError& e) {
+            ASSERT_NE(c.cause, nullptr) << e.what();
+            const std::string text = mechanism_text(e, id, 1, &model, elements);
+            EXPECT_EQ(text.rfind("错误！第1施工阶段的结构是机构(几何可变): 在节点", 0), 0u) << text;
+            EXPECT_NE(text.find("的自由度"), std::string::npos) << text;
+            EXPECT_NE(text.find(c.cause), std::string::npos) << text;
+            EXPECT_LT(e.pivot(), kPivotRatio * e.diagonal()) << text;
+        }
     }
 }
 

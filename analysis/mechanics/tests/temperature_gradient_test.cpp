@@ -102,6 +102,27 @@ TEST(TemperatureGradient, ZeroIntervalsAndShortListsGiveNothing) {
     EXPECT_EQ(temperature_resultants(one, uniform, 0.5f).s1, 0.0f);
 }
 
+// A node line up to 1 mm either side of a break of the 2004 profile (0.1 m and 0.4 m below the
+// top), as an outline point there gives it (3.0 - 2.6 is 0.4000001 in single precision): the lines
+// stay ordered from the top down under both rules, however the depth rounds, and one line is
+// added per break as without the point.
+TEST(TemperatureGradient, LinesBesideABreakStayOrdered) {
+    for (const float level : {0.1f, 0.25f, 0.4f})
+        for (const float offset : {-0.001f, -0.0005f, -0.0001f, 0.0f, 0.0001f, 0.0005f, 0.001f}) {
+            for (const float h : {1.8f, 3.0f}) {
+                const float depth = h - (h - level - offset);  // the depth as varl-in forms it
+                const std::vector<NodeLine> lines = {{2, 0}, {2, depth}, {1, depth}, {1, h}};
+                for (const int year : {2004, 85}) {
+                    const TemperatureProfile p = code_temperature_profile(lines, year, 10, 5, level);
+                    for (std::size_t l = 1; l < p.lines.size(); ++l)
+                        EXPECT_LE(p.lines[l - 1].depth, p.lines[l].depth)
+                            << "level " << level << " offset " << offset << " h " << h << " year " << year;
+                    EXPECT_EQ(p.lines.size(), 6u) << level << " " << offset << " year " << year;
+                }
+            }
+        }
+}
+
 TEST(TemperatureGradient, InsertionsBeyondTheTableAreFlagged) {
     std::vector<NodeLine> lines;
     for (int l = 0; l < 70; ++l)
