@@ -472,7 +472,10 @@ void read_chapter8_tendons(RunState& run, ChapterHandoff& handoff) {
     // Table 8.6: the placements, then where they lead.
     read_placements(run, t);
     check_tendon_placement(run, t);
-    check_tendons_in_girder(run, t);
+    {
+        const CurvedLine curve = deck_curved_line(run);
+        check_tendons_in_girder(run, t, &curve);
+    }
 
     // Table 8.7: the materials; then ModelFile and SketchDataFile: the groups with their placements.
     read_materials(run, t);
