@@ -121,25 +121,11 @@ std::optional<Outside> outside_girder(const std::vector<DeckSpan>& spans, double
     return Outside{std::max({top - y, y - bottom, 0.0}), bottom - top, top, bottom};
 }
 
-// How far each turning point of group k lies beyond the deck's ends [zmin, zmax]. With `curve`
-// (tendon Z mapped onto the curved deck line) the points' Z are distances along the tendon's own
-// line, of radius R - X: the deck's ends are taken in that measure, so that a tendon typed with the
-// axis's length on the inner web is found reaching beyond the end section.
-void check_tendon_reach(InputRun& run, const TendonTables& t, int k, double zmin, double zmax,
-                        const mechanics::CurvedLine* curve) {
+// How far each turning point of group k lies beyond the deck's ends [zmin, zmax].
+void check_tendon_reach(InputRun& run, const TendonTables& t, int k, double zmin, double zmax) {
     const TendonLines& lines = t.lines;
     const TendonGroup& grp = t.groups[static_cast<std::size_t>(k - 1)];
     const TendonPlacement& pl = t.placements[static_cast<std::size_t>(k - 1)];
-    std::string measure;
-    if (curve != nullptr && pl.x != 0.0f) {
-        const Checked<CurvedPosition> lo = locate_on_curved_line(*curve, zmin, pl.x, 0);
-        const Checked<CurvedPosition> hi = locate_on_curved_line(*curve, zmax, pl.x, 0);
-        if (lo.ok() && hi.ok() && (lo.value.distance != zmin || hi.value.distance != zmax)) {
-            zmin = lo.value.distance;
-            zmax = hi.value.distance;
-            measure = "(沿横向偏距X=" + metres(pl.x) + "m处钢筋所在的曲线量取)";
-        }
-    }
     const std::vector<TurningPoint>& pts = t.types[static_cast<std::size_t>(grp.istlg - 1)];
     double worst = 0, worst_z = 0;
     std::size_t worst_point = 0;
@@ -156,7 +142,7 @@ void check_tendon_reach(InputRun& run, const TendonTables& t, int k, double zmin
     }
     if (worst <= kTendonEndTolerance) return;
     const std::string text = " 编号为" + num(k) + "的钢筋(几何类型" + num(grp.istlg) + ")的一端位于Z=" +
-                             metres(worst_z) + "m, 在桥面(Z=" + metres(zmin) + "至" + metres(zmax) + "m" + measure + ")之外" +
+                             metres(worst_z) + "m, 在桥面(Z=" + metres(zmin) + "至" + metres(zmax) + "m)之外" +
                              metres(worst) + "m";
     const std::string lines_text =
         tendon_lines_text(lines, grp.istlg, nearest_entered_point(lines, grp.istlg, pts[worst_point].z), k);
@@ -375,13 +361,13 @@ std::pair<double, double> deck_z_range(const ModelTables& m) {
     return {zmin, zmax};
 }
 
-void check_tendons_in_girder(RunState& run, const TendonTables& t, const mechanics::CurvedLine* curve) {
+void check_tendons_in_girder(RunState& run, const TendonTables& t) {
     const auto [zmin, zmax] = deck_z_range(run.model);
     if (!(zmax > zmin)) return;  // no deck to place tendons against
     const std::vector<DeckSpan> spans = deck_spans(run);
     const double half_width = deck_half_width(run.sections);
     for (int k = 1; k <= t.nstel; ++k) {
-        check_tendon_reach(run, t, k, zmin, zmax, t.tendon_flag == 1 ? nullptr : curve);
+        check_tendon_reach(run, t, k, zmin, zmax);
         check_tendon_depth(run, t, k, spans);
         check_tendon_lateral(run, t, k, half_width);
     }

@@ -88,10 +88,8 @@ void check_tendon_stages(InputRun& run, const TendonTables& t, int nstage);
 
 // The reach along the deck, the depth in the girder and the lateral offset X of every tendon (see
 // the constants; X is held against the deck's half width with the depth's tolerance and share,
-// of the deck's width); the messages name the lines kept in t.lines. `curve` is the deck line onto
-// which tendon Z are mapped (tendons.h's deck_curved_line), for the reach of a tendon beside the
-// axis of a curved deck.
-void check_tendons_in_girder(RunState& run, const TendonTables& t, const mechanics::CurvedLine* curve);
+// of the deck's width); the messages name the lines kept in t.lines.
+void check_tendons_in_girder(RunState& run, const TendonTables& t);
 
 // Refuses a tendon material value (in the units ModelFile holds: moduli and stresses in kPa)
 // outside the range the ModelFile reader takes, naming the value and its line.

@@ -282,7 +282,7 @@ void check_tendon_placement(RunState& run, const TendonTables& t) {
             Checked<TurningPoint> b = tendon_local_to_bridge(pts[i].z, pts[i].r, pts[i].y, pl, k);
             if (!b.ok()) fail_problem(run, *b.problem, where);
             if (t.tendon_flag == 1) continue;
-            Checked<CurvedPosition> at = locate_on_curved_line(curve, b.value.z, pl.x, 1);
+            Checked<CurvedPosition> at = tendon_on_curved_line(curve, b.value.z, pl.x);
             if (!at.ok()) {
                 if (at.problem->kind == Kind::no_reference_element) {
                     fail(run,
@@ -472,10 +472,7 @@ void read_chapter8_tendons(RunState& run, ChapterHandoff& handoff) {
     // Table 8.6: the placements, then where they lead.
     read_placements(run, t);
     check_tendon_placement(run, t);
-    {
-        const CurvedLine curve = deck_curved_line(run);
-        check_tendons_in_girder(run, t, &curve);
-    }
+    check_tendons_in_girder(run, t);
 
     // Table 8.7: the materials; then ModelFile and SketchDataFile: the groups with their placements.
     read_materials(run, t);

@@ -400,11 +400,11 @@ TEST(TendonGeometry, ProfileAtSectionPlacesMapsAndReverses) {
     EXPECT_EQ(prof.value.elevation[0], kOutsideTendon);              // Z = 8
     EXPECT_EQ(prof.value.elevation[12], kOutsideTendon);             // Z = 32
 
-    // Mapped onto the circular deck with the tendon 2 off the axis: a straight tendon whose
-    // points lie at offset-line distances -9.8 and 9.8 sits at axis Z -10 and 10.
+    // Laid on the circular deck with the tendon 2 off the axis: a straight tendon whose points lie
+    // at Z -10 and 10 stays over the deck's Z there, whatever its offset.
     CircularDeck deck;
     const CurvedLine line{deck.tables(), 2, 0.2, {}};
-    std::vector<TurningPoint> straight = {{-9.8f, -0.98f, kStraightTendonRadius}, {9.8f, 0.98f, 0}};
+    std::vector<TurningPoint> straight = {{-10.0f, -0.98f, kStraightTendonRadius}, {10.0f, 0.98f, 0}};
     SectionProfileRequest mq;
     mq.points = straight;
     mq.placement = {0, 0, 1, 0, 2};
@@ -495,10 +495,10 @@ TEST(TendonCrossesMember, ByTheStationsItReaches) {
 
 // One side of the curve for the tendons: R > 0 puts the centre on the side of +X, and a tendon at X
 // runs on the radius R - X. A level tendon beside the axis of a deck of radius R from Z = -20 to 20
-// (the plan turning 40 / R) whose type is L (R - X) / R long along its own line, placed from the
-// deck's start, runs to the end section, is L (R - X) / R long, and loses by friction
-// sigma_k (1 - exp(-(mu 40 / |R| + k L (R - X) / R))), the same turning angle on either web. The
-// mirror in plan (X and R both of the other sign) gives the same figures.
+// (the plan turning 40 / R), placed from end to end, lies over the deck's Z, turns with the axis, is
+// 40 (R - X) / R long, and loses by friction sigma_k (1 - exp(-(mu 40 / |R| + k 40 (R - X) / R))),
+// the same turning angle on either web. The mirror in plan (X and R both of the other sign) gives
+// the same figures.
 TEST(TendonGeometry, ATendonBesideTheAxisRunsOnTheRadiusRMinusX) {
     const double length = 40;
     const TendonFriction steel{1395.0, 0.25, 0.0015, 0.0, 1.95e5};
@@ -512,16 +512,15 @@ TEST(TendonGeometry, ATendonBesideTheAxisRunsOnTheRadiusRMinusX) {
         for (const double x : {-4.0, 0.0, 4.0}) {
             SCOPED_TRACE("R = " + std::to_string(r) + ", X = " + std::to_string(x));
             const double own = length * (r - x) / r;
-            // The type's points along its own line, from the deck's start, mapped onto the axis.
             std::vector<TendonPathPoint> path;
-            for (const double s : {0.0, own / 2, own}) {
-                Checked<CurvedPosition> at = locate_on_curved_line(line, -20 * (r - x) / r + s, x, 1);
+            for (const double z : {-20.0, 0.0, 20.0}) {
+                Checked<CurvedPosition> at = tendon_on_curved_line(line, z, x);
                 ASSERT_TRUE(at.ok());
+                EXPECT_EQ(at.value.distance, z) << "the tendon lies over the deck's Z";
+                EXPECT_NEAR(at.value.angle, pa.value.reference_angle + z / r, 1e-9);
                 path.push_back({static_cast<float>(at.value.distance), 1.0f, kStraightTendonRadius,
                                 static_cast<float>(at.value.angle)});
             }
-            EXPECT_NEAR(path.front().x, -20, 1e-4);
-            EXPECT_NEAR(path.back().x, 20, 1e-4) << "runs to the end section";
             const TendonPlanPosition pos{x, r};
             const double inf = std::numeric_limits<double>::infinity();
             EXPECT_NEAR(tendon_path_length(path, 0, inf, 0, pos), own, 1e-4);
