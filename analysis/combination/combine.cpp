@@ -62,6 +62,13 @@ struct Governing {
     float f = 0;
 };
 
+// Live load j's row of component b at check point i, factored.
+Forces live_row(const CombinationInputs& in, const LiveTerms& l, std::size_t j, std::size_t i, int b, bool maximum) {
+    Forces r{};
+    for (int a = 1; a <= kComponents; ++a) r[a - 1] = l.factor[j] * in.live[j][i].at(maximum, a, b);
+    return r;
+}
+
 Governing governing(const CombinationInputs& in, const LiveTerms& l, int c, std::size_t i, int b, bool maximum) {
     Governing best;
     float best_value = 0;
@@ -70,7 +77,10 @@ Governing governing(const CombinationInputs& in, const LiveTerms& l, int c, std:
         const float e = in.live[j][i].at(maximum, b, b);
         if (maximum ? !(e > 0) : !(e < 0)) continue;
         const float v = std::fabs(l.factor[j] * e);
-        if (best.j == 0 || v > best_value) {
+        const bool tie_worse = best.j != 0 && v == best_value &&
+                               worse_accompanying(live_row(in, l, j, i, b, maximum),
+                                                  live_row(in, l, static_cast<std::size_t>(best.j - 1), i, b, maximum), b);
+        if (best.j == 0 || v > best_value || tie_worse) {
             best = {static_cast<int>(j) + 1, l.factor[j]};
             best_value = v;
         }
@@ -271,7 +281,9 @@ std::vector<PointResult> ultimate_earlier_envelope(const CombinationInputs& in, 
                         row[a - 1] = v;
                     }
                     const float held = out[b - 1][b - 1];
-                    if (count == 1 || (maximum ? row[b - 1] > held : row[b - 1] < held)) out[b - 1] = row;
+                    const bool beyond = maximum ? row[b - 1] > held : row[b - 1] < held;
+                    if (count == 1 || beyond || (row[b - 1] == held && worse_accompanying(row, out[b - 1], b)))
+                        out[b - 1] = row;
                 }
             }
             PointResult dm;
@@ -314,6 +326,15 @@ void check_inputs(const CombinationInputs& in, const LoadData& d, const PassSett
 }
 
 }  // namespace
+
+bool worse_accompanying(const Forces& a, const Forces& b, int governing) {
+    for (int k = 1; k <= kComponents; ++k) {
+        if (k == governing) continue;
+        const float x = std::fabs(a[k - 1]), y = std::fabs(b[k - 1]);
+        if (x != y) return x > y;
+    }
+    return false;
+}
 
 float case_factor(const FactorTables& t, const PassSettings&, int g, int k, int c) {
     return t.applied_static_factor(g, k, c);

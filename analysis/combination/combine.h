@@ -74,6 +74,13 @@ struct PassSettings {
     float gamma0 = 1;  // structure importance factor (2004 code)
 };
 
+// Of two rows of component `governing` whose extremes tie, whether row a's accompanying values are
+// the worse: compared in the record's order Mx, N, Qy, Qx, My, Mz, Md (the governing component left
+// out), the first component whose magnitudes differ decides, the larger magnitude being the worse.
+// Magnitudes only, so that a model and its mirror end for end (Qy, Qx, Mz opposite) and any
+// numbering of its loads keep the same row. False when every magnitude is equal.
+bool worse_accompanying(const Forces& a, const Forces& b, int governing);
+
 // The factor a combination applies to static case c: the table's, with the sign of a primary
 // prestress chosen by hand.
 float case_factor(const FactorTables& t, const PassSettings& s, int g, int k, int c);

@@ -282,7 +282,7 @@ void check_tendon_placement(RunState& run, const TendonTables& t) {
             Checked<TurningPoint> b = tendon_local_to_bridge(pts[i].z, pts[i].r, pts[i].y, pl, k);
             if (!b.ok()) fail_problem(run, *b.problem, where);
             if (t.tendon_flag == 1) continue;
-            Checked<CurvedPosition> at = locate_on_curved_line(curve, b.value.z, pl.x, 1);
+            Checked<CurvedPosition> at = tendon_on_curved_line(curve, b.value.z, pl.x);
             if (!at.ok()) {
                 if (at.problem->kind == Kind::no_reference_element) {
                     fail(run,

@@ -40,7 +40,7 @@ Extent tendon_extent(const RunState& run, const mechanics::CurvedLine& curve, in
         if (!b.ok()) continue;  // refused with the placements
         double z = b.value.z;
         if (t.tendon_flag != 1) {
-            Checked<mechanics::CurvedPosition> at = locate_on_curved_line(curve, z, pl.x, 1);
+            Checked<mechanics::CurvedPosition> at = tendon_on_curved_line(curve, z, pl.x);
             if (!at.ok()) continue;
             z = at.value.distance;
         }

@@ -4,7 +4,7 @@
 // For every component E the pattern is searched on the grid tables (line_grid.h) of E in every
 // lane: its head stands at grid point k and the pattern extends behind it, toward smaller
 // abscissae; the largest value is E's extreme. For the railway loads, the trains and the user
-// vehicle the tables are then mirrored and searched again (the pattern travelling the other way).
+// vehicle every lane's tables are also mirrored and searched (the pattern travelling the other way).
 // Every other component is evaluated under the kept arrangement, on its own ordinates at E's grid
 // points and with E's sign flags (the loaded parts are those where E is positive). Values for a
 // unit intensity times the pattern's own loads (kN, kN/m).
@@ -790,8 +790,12 @@ struct Workspace {
     std::vector<int> changes;  // the flag changes of the best tables (flag_changes)
 };
 
-// The best arrangement of the pattern for component e over every lane (the first lane on ties);
-// its tables, in the orientation that won, are left in ws.best (lane -1: no lane is loaded).
+// The best arrangement of the pattern for component e over every lane, each lane tried in both
+// travel directions for the codes that travel both ways (the mirrored tables reuse the lane's
+// influence line: only the sliding search is repeated). Its tables, in the orientation that won,
+// are left in ws.best (lane -1: no lane is loaded). Of equal values the one along Z wins over one
+// against Z, then the first lane: so a lane's value does not depend on the lane's number, and a
+// model and its mirror end for end give one extreme.
 struct Extreme {
     Arrangement arrangement;
     int lane = -1;
@@ -800,6 +804,13 @@ struct Extreme {
 Extreme best_over_lanes(const Pattern& pt, const LineTable& line, int e, int trials, int point_spacing,
                         Workspace& ws) {
     Extreme best;
+    bool best_mirrored = false;
+    const bool two_way = pt.code >= kFirstTwoWayCode;
+    // Whether value v of lane p (mirrored or not) goes before the best so far.
+    auto better = [&](float v, bool mirrored) {
+        if (v > best.arrangement.value) return true;
+        return best.lane >= 0 && v == best.arrangement.value && best_mirrored && !mirrored;
+    };
     for (int p = 0; p < line.lanes; ++p) {
         std::vector<float>& c = ws.component;  // prepare_line_grid zeroes its negligible ordinates
         const std::vector<float>& extracted = ws.values.extracted(line, p, e);
@@ -809,18 +820,20 @@ Extreme best_over_lanes(const Pattern& pt, const LineTable& line, int e, int tri
         const float xp = line.w[at(static_cast<int>(peak - c.begin()))];
         prepare_line_grid(line.w, c, xp, *peak, pt.steps.grid_step, pt.steps.threshold, ws.trial);
         const Arrangement a = search(pt, ws.trial, trials, point_spacing);
-        if (a.value > best.arrangement.value) {
-            best.arrangement = a;
-            std::swap(ws.best, ws.trial);
-            best.lane = p;
+        if (two_way) {
+            mirrored_line_grid(ws.trial, line.w.back(), ws.mirrored);
+            const Arrangement m = search(pt, ws.mirrored, trials, point_spacing);
+            if (better(m.value, true) && m.value > a.value) {
+                best = {m, p};
+                best_mirrored = true;
+                std::swap(ws.best, ws.mirrored);
+                continue;
+            }
         }
-    }
-    if (best.lane >= 0 && pt.code >= kFirstTwoWayCode) {
-        mirrored_line_grid(ws.best, line.w.back(), ws.mirrored);
-        const Arrangement a = search(pt, ws.mirrored, trials, point_spacing);
-        if (a.value > best.arrangement.value) {
-            best.arrangement = a;
-            std::swap(ws.best, ws.mirrored);
+        if (better(a.value, false)) {
+            best = {a, p};
+            best_mirrored = false;
+            std::swap(ws.best, ws.trial);
         }
     }
     return best;

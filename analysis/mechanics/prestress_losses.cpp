@@ -35,9 +35,10 @@ struct Step {
 };
 
 // Calls fn(step) for every segment from point `start` on, up to and including the one that holds
-// x (x_i < x <= x_(i+1)), which is cut at (x, y_at_x). Nothing when x <= x_start.
+// x (x_i < x <= x_(i+1)), which is cut at (x, y_at_x). Nothing when x <= x_start. The runs along
+// the girder axis are taken `run` times (the tendon's own line beside the axis: 1 - z / Re).
 template <class Fn>
-void walk(std::span<const TendonPathPoint> p, int start, double x, double y_at_x, Fn&& fn) {
+void walk(std::span<const TendonPathPoint> p, int start, double x, double y_at_x, double run, Fn&& fn) {
     const int n = static_cast<int>(p.size());
     if (start < 0 || start >= n || !(x > p[start].x)) return;
     for (int i = start; i + 1 < n; ++i) {
@@ -46,13 +47,13 @@ void walk(std::span<const TendonPathPoint> p, int start, double x, double y_at_x
         s.i = i;
         s.partial = a.x < x && x <= b.x;
         const double xe = s.partial ? x : b.x, ye = s.partial ? y_at_x : b.y;
-        s.dx = xe - a.x;
+        s.dx = run * (xe - a.x);
         s.dy = ye - a.y;
         s.chord = std::hypot(s.dx, s.dy);
         s.length = segment_length(s.chord, a.r);
         s.dphi = static_cast<double>(b.phi) - a.phi;
         if (s.partial) {
-            const double full = std::max(std::hypot(static_cast<double>(b.x) - a.x,
+            const double full = std::max(std::hypot(run * (static_cast<double>(b.x) - a.x),
                                                     static_cast<double>(b.y) - a.y),
                                          kMinChord);
             s.dphi *= s.chord / full;
@@ -65,7 +66,7 @@ void walk(std::span<const TendonPathPoint> p, int start, double x, double y_at_x
 double friction_loss(std::span<const TendonPathPoint> p, double x, double y_at_x, const TendonFriction& m,
                      const TendonPlanPosition& pos) {
     double s = 0, theta = 0;
-    walk(p, 0, x, y_at_x, [&](const Step& st) {
+    walk(p, 0, x, y_at_x, own_line_run(pos), [&](const Step& st) {
         const float r = p[st.i].r;
         const double c = std::max(st.chord, kMinChord);
         double alpha = 0;
@@ -80,7 +81,7 @@ double friction_loss(std::span<const TendonPathPoint> p, double x, double y_at_x
         s += st.length;
         theta += std::sqrt(st.dphi * st.dphi + alpha * alpha);
     });
-    return m.sigma_k * (1 - std::exp(-(m.mu * theta + m.k * s) * (1 - pos.z / pos.re)));
+    return m.sigma_k * (1 - std::exp(-(m.mu * theta + m.k * s)));
 }
 
 double anchorage_loss(std::span<const TendonPathPoint> p, double x, double y_at_x, const TendonFriction& m,
@@ -88,18 +89,19 @@ double anchorage_loss(std::span<const TendonPathPoint> p, double x, double y_at_
     if (!(m.sigma_k != 0)) return 0;
     const double D = m.delta_l * m.ep / m.sigma_k;
     if (!(D >= 1.0e-5)) return 0;
-    const double a = tendon_path_length(p, 0, x, y_at_x);
+    const double a = tendon_path_length(p, 0, x, y_at_x, pos);
     const double inf = std::numeric_limits<double>::infinity();
-    double l = tendon_path_length(p, 0, inf, 0);
+    double l = tendon_path_length(p, 0, inf, 0, pos);
     if (half_length) l /= 2;
     double S = 0, F = 0, loss = 0;
     bool reached = false;
-    walk(p, 0, inf, 0, [&](const Step& st) {
+    walk(p, 0, inf, 0, own_line_run(pos), [&](const Step& st) {
         if (reached) return;
         const float r = p[st.i].r;
         const double curv = straight(r) ? 0.0 : 1 / static_cast<double>(r);
+        // The tendon's plan radius |R - z|: its own length over the angle it turns through.
         const double rp = std::fabs(st.dphi) <= kStraightPlanAngle ? kStraightPlanRadius
-                                                                   : st.length / std::fabs(st.dphi) - pos.z;
+                                                                   : st.length / std::fabs(st.dphi);
         S += st.length;
         F += m.mu * st.length * std::sqrt(curv * curv + 1 / (rp * rp));
         // The running length reaches l here (the lengths are summed as for l itself).
@@ -116,9 +118,14 @@ double anchorage_loss(std::span<const TendonPathPoint> p, double x, double y_at_
 
 }  // namespace
 
-double tendon_path_length(std::span<const TendonPathPoint> path, int start, double x, double y_at_x) {
+double own_line_run(const TendonPlanPosition& pos) {
+    return 1 - pos.z / pos.re;
+}
+
+double tendon_path_length(std::span<const TendonPathPoint> path, int start, double x, double y_at_x,
+                          const TendonPlanPosition& pos) {
     double s = 0;
-    walk(path, start, x, y_at_x, [&](const Step& st) { s += st.length; });
+    walk(path, start, x, y_at_x, own_line_run(pos), [&](const Step& st) { s += st.length; });
     return s;
 }
 

@@ -6,9 +6,12 @@
 //
 // The tendon is a path of points (TendonPathPoint, tendon_geometry.h) in increasing x. Friction
 // loss at a point reached along a length s of path after a total turning angle theta:
-//     sigma_l1 = sigma_k (1 - exp(-(mu theta + k s) (1 - z / Re)))
+//     sigma_l1 = sigma_k (1 - exp(-(mu theta + k s)))
 // with sigma_k the control stress, mu the friction coefficient (per rad), k the wobble coefficient
-// (per m), z the tendon's lateral offset and Re the element's plan radius. Anchorage deformation
+// (per m). Lengths are those of the tendon's own line: beside the axis of a curved girder, at the
+// lateral offset z of a girder of plan radius Re (z towards the centre of curvature for Re > 0), the
+// tendon runs on the radius Re - z, so its runs along the axis count (1 - z / Re) times; the angle
+// it turns through is the axis's. Anchorage deformation
 // dL with reverse friction acts over the influence length lf = sqrt(D / r), D = dL Ep / sigma_k,
 // r the mean friction rate (per m) over the tendon (or its half); at a distance a from the anchor
 //     sigma_l2 = 2 sigma_k r (lf - a)   for a < lf, 0 beyond.
@@ -36,17 +39,24 @@ struct TendonFriction {
 };
 
 // Where the tendon is and what it crosses: the lateral offset z of the tendon from the girder axis
-// and the plan radius Re of the element (very large for a straight element).
+// (positive on the side of +X, where the centre of curvature of Re > 0 lies) and the plan radius Re
+// of the element (very large for a straight element).
 struct TendonPlanPosition {
     double z = 0;
     double re = kStraightMemberRadius;
 };
 
+// The factor 1 - z / Re by which a run along the girder axis becomes one along the tendon's own
+// line of radius Re - z.
+double own_line_run(const TendonPlanPosition& pos);
+
 // Length along the path from point `start` (0-based) to abscissa x, where the tendon's ordinate is
 // y_at_x: every segment from point i to i + 1 adds its length (chord c for a straight segment,
 // 2 |R| asin(c / (2 |R|)) for an arc), the segment that holds x (x_i < x <= x_(i+1)) only up to
 // (x, y_at_x). 0 when x is at or before the start point; the whole path beyond the last point.
-double tendon_path_length(std::span<const TendonPathPoint> path, int start, double x, double y_at_x);
+// The chord's run along the axis is taken own_line_run(pos) times (the tendon's own line).
+double tendon_path_length(std::span<const TendonPathPoint> path, int start, double x, double y_at_x,
+                          const TendonPlanPosition& pos = {});
 
 // What tendon_end_loss computes.
 enum class EndLoss { friction = 1, anchorage = 2 };
@@ -58,8 +68,8 @@ enum class EndLoss { friction = 1, anchorage = 2 };
 //   straight segments; 0 for a straight segment after an arc or at the start).
 // anchorage: sigma_l2 with a the path length to x and the friction rate r = F / S + k taken where
 //   the running length S first reaches l (the whole path, or its half when half_length is set);
-//   F sums mu ds sqrt(1/R^2 + 1/Rp^2), Rp = ds / |dphi| - z the tendon's plan radius on the
-//   segment. When lf > l the loss is multiplied by lf / ((2 - l / lf) l).
+//   F sums mu ds sqrt(1/R^2 + 1/Rp^2), Rp = ds / |dphi| the tendon's plan radius |Re - z| on the
+//   segment (ds its own length). When lf > l the loss is multiplied by lf / ((2 - l / lf) l).
 double tendon_end_loss(EndLoss what, std::span<const TendonPathPoint> path, double x, double y_at_x,
                        const TendonFriction& m, const TendonPlanPosition& pos, bool half_length);
 

@@ -599,6 +599,12 @@ Checked<CurvedPosition> locate_on_curved_line(const CurvedLine& line, double b, 
     return c;
 }
 
+Checked<CurvedPosition> tendon_on_curved_line(const CurvedLine& line, double z, double offset) {
+    Checked<CurvedPosition> at = locate_on_curved_line(line, z, offset, 0);
+    if (at.ok()) at.value.distance = z;
+    return at;
+}
+
 Checked<std::vector<TurningPoint>> tendon_points_in_bridge(const SectionProfileRequest& rq,
                                                            std::vector<double>* plan_angles) {
     using Points = std::vector<TurningPoint>;
@@ -614,9 +620,8 @@ Checked<std::vector<TurningPoint>> tendon_points_in_bridge(const SectionProfileR
                                                  " xxx错误! 没有桥面曲线数据, 无法换算钢筋%d的位置",
                                                  rq.tendon));
             }
-            Checked<CurvedPosition> at = locate_on_curved_line(*rq.line, bp.value.z, rq.placement.x, 1);
+            Checked<CurvedPosition> at = tendon_on_curved_line(*rq.line, bp.value.z, rq.placement.x);
             if (!at.ok()) return fail<Points>(*at.problem);
-            bp.value.z = static_cast<float>(at.value.distance);
             if (plan_angles) (*plan_angles)[pts.size()] = at.value.angle;
         }
         pts.push_back(bp.value);

@@ -217,6 +217,14 @@ struct CurvedPosition {
 // at its end.
 Checked<CurvedPosition> locate_on_curved_line(const CurvedLine& line, double b, double offset, int flag);
 
+// Where a tendon point placed at the deck Z `z` (its local Z turned into the bridge's) lies on the
+// curved deck: at that Z, the Z along the axis (the developed length of the deck line), beside the
+// axis by the lateral offset on the line of radius R - offset; distance z and the plan angle of
+// the line there. So every tendon of a type runs over the same stretch of the deck whatever its
+// offset, and is (R - offset) / R as long as the axis there (prestress_losses.h). Problems those of
+// locate_on_curved_line (no reference element, an offset that reaches the centre of curvature).
+Checked<CurvedPosition> tendon_on_curved_line(const CurvedLine& line, double z, double offset);
+
 // ---- A tendon group at the stations of a section ----
 
 inline constexpr int kStations = 13;
@@ -225,7 +233,7 @@ struct SectionProfileRequest {
     int tendon = 0;                        // group number, for messages
     std::span<const TurningPoint> points;  // the type's processed turning points
     TendonPlacement placement;
-    int mapping_flag = 0;              // 0: map Z through locate_on_curved_line; 1: as given
+    int mapping_flag = 0;              // 0: on the curved line (tendon_on_curved_line); 1: no plan angles
     const CurvedLine* line = nullptr;  // needed when mapping_flag is 0
     double cosine = 1, sine = 0;       // rotation into the frame of the stations
     int direction = 0;                 // the group's tensioning mode; 1 becomes -1 on reversal
@@ -246,17 +254,17 @@ struct SectionProfile {
 // the tendon.) A tendon that only touches an end station belongs to the next member.
 bool tendon_crosses_member(const std::array<bool, kStations>& given);
 
-// Places the group's turning points in the bridge, maps them onto the curved line when asked,
+// Places the group's turning points in the bridge, on the curved line when asked,
 // keeps the first and last segments at least 0.001 long in Z, rotates them into the stations'
 // frame, reverses them when they run towards smaller Z, and evaluates the profile at the 13
 // stations.
 Checked<SectionProfile> tendon_profile_at_section(const SectionProfileRequest& request);
 
 // The first steps of tendon_profile_at_section, which depend only on the group (not on the
-// section): the turning points placed in the bridge, mapped onto the curved line when asked, with
+// section): the turning points placed in the bridge, on the curved line when asked, with
 // the end segments kept at least 0.001 long. Callers that evaluate one group at many sections work
 // them out once. When plan_angles is given it receives, per point, the plan angle of the curved
-// line there (rad, as locate_on_curved_line gives it; 0 when mapping_flag is 1).
+// line there (rad, as tendon_on_curved_line gives it; 0 when mapping_flag is 1).
 Checked<std::vector<TurningPoint>> tendon_points_in_bridge(const SectionProfileRequest& request,
                                                            std::vector<double>* plan_angles = nullptr);
 

@@ -314,10 +314,19 @@ TendonElongation tendon_elongation(const TendonPath& path, const files::ModelTen
         const double y = tendon_ordinate_at(x, path, tendon).ordinate;
         const double sigma =
             stress_at_tensioning(pts, path.direction, x, y, mat, lateral_offset, plan_radius, false).stress;
-        const double l = mechanics::tendon_path_length(pts, 0, x, y);
+        const double l = mechanics::tendon_path_length(pts, 0, x, y, {lateral_offset, plan_radius});
         if (k > 0) {
             const double d = 0.5 * (s_prev + sigma) / mat.modulus * (l - l_prev);
-            (s_prev <= sigma ? out.right : out.left) += d;
+            if (s_prev != sigma) {
+                // The stress falls away from the jack that supplies it.
+                (s_prev < sigma ? out.right : out.left) += d;
+            } else if (path.direction >= 2) {
+                // Level stress of a tendon jacked at both ends (no friction there): half each.
+                out.left += d / 2;
+                out.right += d / 2;
+            } else {
+                (path.direction == 1 ? out.right : out.left) += d;
+            }
         }
         s_prev = sigma;
         l_prev = l;

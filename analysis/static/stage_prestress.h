@@ -253,7 +253,9 @@ class PrestressState {
 // after friction (no draw-in) at ns + 1 equidistant points of its length Lp = x_last - x_first:
 // ns = 50 when Lp <= 50 m, else Lp rounded to the nearest integer (halves to even) and made even.
 // Between two points of stresses s0, s1 and path lengths l0, l1 the tendon stretches
-// (s0 + s1)/2 (l1 - l0) / Ep, counted to the left end when s0 > s1, else to the right end.
+// (s0 + s1)/2 (l1 - l0) / Ep, counted to the left end when s0 > s1, to the right end when s0 < s1;
+// where s0 = s1 (no friction there) to the jacking end, half to each end for a tendon jacked at
+// both ends.
 TendonElongation tendon_elongation(const TendonPath& path, const files::ModelTendonMaterial& material,
                                    double lateral_offset, double plan_radius, int tendon);
 

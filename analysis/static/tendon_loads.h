@@ -1,9 +1,9 @@
 // Tendon geometry along the members of varl-dd and the equivalent loads of a tendon's forces.
 //
 // A tendon is the polyline of turning points (Z, Y, R) of its geometry type, placed in the girder
-// by its placement record (ZT0, YT0, ZT1, YT1, X) and, with the mapping flag 0, moved onto the
-// curved girder line at its lateral offset X. The varl-in tendon geometry library does the
-// placement, the mapping and the evaluation; here the deck line is the one of varl-dd's own plan
+// by its placement record (ZT0, YT0, ZT1, YT1, X) and, with the mapping flag 0, laid on the
+// curved girder line at its lateral offset X (its Z the axis Z, its plan angles the line's). The
+// varl-in tendon geometry library does the placement, the plan angles and the evaluation; here the deck line is the one of varl-dd's own plan
 // angles (model::PlanGeometry: its origin element and the axis angle theta0 there).
 //
 // Path coordinates: x along the girder (m, the developed axis length of the nodes' Z), y vertical
@@ -90,7 +90,7 @@ struct TendonPathRequest {
     std::span<const files::ModelTurningPoint> points;  // the turning points of its geometry type
     mechanics::TendonPlacement placement;              // ZT0, YT0, ZT1, YT1, X
     int direction = 0;                                 // tension mode ITENS
-    int mapping_flag = 0;  // 0: Z moved onto the curved line at offset X; 1: Z as placed
+    int mapping_flag = 0;  // 0: on the curved line at offset X (plan angles); 1: no plan angles
     const mechanics::CurvedLine* line = nullptr;       // needed for mapping_flag 0
     double cosine = 1, sine = 0;                       // rotation into the element's frame
     const PointValues* stations = nullptr;  // girder abscissae to evaluate; none: the path only
@@ -111,7 +111,7 @@ struct TendonPath {
     PointValues ordinate{}, angle{};
 };
 
-// Places the type's turning points (the radius changes sign when ZT1 < ZT0), maps them onto the
+// Places the type's turning points (the radius changes sign when ZT1 < ZT0), lays them on the
 // curved line with the mapping flag 0 (keeping the line's plan angle per point), moves an end
 // point that lies within 0.001 in x of its neighbour 0.001 away from it, rotates the points into
 // the element's frame (x' = c x + s y, y' = c y - s x), turns the path end for end when it runs

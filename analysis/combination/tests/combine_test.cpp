@@ -113,6 +113,28 @@ TEST(Combination2004, OneLoadOfAClassGoverns) {
     EXPECT_NEAR(mx_min(ultimate[0]), 1.0 * 100 - 1.4 * 30, 1e-3);
 }
 
+TEST(Combination2004, OfTwoLoadsThatTieTheRowKeepsTheWorseAccompanyingValues) {
+    // Lane load and vehicle of one class give the same Mx 60 (stored with 1 + mu = 1.2); with the
+    // maximum the vehicle brings Qy 9, the lane load 2: the row keeps the vehicle's Qy, 0.7 x 9 / 1.2
+    // in the short-term combination, in either order of the loads.
+    for (bool vehicle_first : {false, true}) {
+        SCOPED_TRACE(vehicle_first);
+        Case r = highway_2004(2, {{15, 1.2f}, {16, 1.2f}});
+        CombinationInputs in = one_point();
+        in.live = {{live(60, 2, -30, 0)}, {live(60, 9, -12, 0)}};
+        if (vehicle_first) std::swap(in.live[0], in.live[1]);
+        const std::vector<CombinationResult> service = r.pass(in, 1);
+        EXPECT_FLOAT_EQ(mx_max(service[0]), 100 + 0.7f * 50);
+        EXPECT_NEAR(service[0].points[0].max[kMx - 1][kQy - 1], 20 + 0.7 * 9 / 1.2, 1e-4);
+    }
+    // The rule on its own: the first accompanying component whose magnitudes differ decides, in the
+    // record's order, the governing component left out; signs do not count.
+    EXPECT_TRUE(worse_accompanying({5, -3, 1, 0, 0, 0, 0}, {5, 2, 7, 0, 0, 0, 0}, kMx));
+    EXPECT_FALSE(worse_accompanying({5, 2, 7, 0, 0, 0, 0}, {5, -3, 1, 0, 0, 0, 0}, kMx));
+    EXPECT_TRUE(worse_accompanying({9, 2, 7, 0, 0, 0, 0}, {5, -2, 1, 0, 0, 0, 0}, kN));
+    EXPECT_FALSE(worse_accompanying({5, 2, 1, 0, 0, 0, 0}, {5, -2, -1, 0, 0, 0, 0}, kMx));
+}
+
 TEST(Combination2004, SeismicCombinationsKeepTheirOwnValues) {
     // Z: Mx 30, N 2; Y (vertical): Mx 10. Dead 1.2 (1.0 favourable) with the earthquake 1.0 and
     // 0.5 vertical, either way; importance factor at least 1.

@@ -570,6 +570,31 @@ TEST(SingleVehicle, DirectionsAndLanes) {
     EXPECT_EQ(pattern, 0);
 }
 
+TEST(SingleVehicle, EveryLaneIsTriedInBothDirections) {
+    // A user vehicle of 300 kN with 100 kN 4 m behind on a 20 m span, Mx at 6 m (peak 4.2, the
+    // ordinate 4 m on the long side 3.0, on the short side 1.4): along Z 300 x 4.2 + 100 x 1.4 = 1400,
+    // against Z 300 x 4.2 + 100 x 3.0 = 1560. Lane 1 holds the line of Mx at 14 m (its best, 1560,
+    // along Z), lane 2 the line at 6 m times 1.05 (along Z 1470, against Z 1638): the extreme is lane
+    // 2 against Z, 1638, and the model mirrored end for end (lanes' lines reversed) gives it along Z.
+    files::LiveLoadInputFile input;
+    input.axle_loads = {300, 100};
+    input.axle_spacings = {4};
+    const std::vector<float> w = abscissae(20, 0.5f);
+    auto two_lanes = [&](float first_peak, float second_peak) {
+        Line line(w, {{kMx, moment_at(20, first_peak)}}, {1, 1});
+        const Shape second = moment_at(20, second_peak);
+        for (std::size_t i = 0; i < w.size(); ++i)
+            line.ordinates[static_cast<std::size_t>(kMx) + kComponents * (i + w.size())] = 1.05f * second(w[i]);
+        return line;
+    };
+    const LoadResult r = load(100, two_lanes(14, 6), &input);
+    EXPECT_NEAR(r.at(kMx, kMx), 1.05 * 1560, 1e-2);
+    EXPECT_EQ(r.direction[kMx], 1);
+    const LoadResult mirrored = load(100, two_lanes(6, 14), &input);
+    EXPECT_NEAR(mirrored.at(kMx, kMx), 1.05 * 1560, 1e-2);
+    EXPECT_EQ(mirrored.direction[kMx], 2);
+}
+
 TEST(SingleVehicle, UserVehicleLongerThanTheLine) {
     // Two axles 30 m apart on a 20 m span: only one stands on the span at a time: the larger (rear)
     // axle at midspan, its head 20 m past the span's end, 300 x 5. And axles of 1000, 0, 1000 kN 0.075 m apart: the third stands 0.15 m

@@ -72,9 +72,10 @@ TEST(PrestressLossOracle, FrictionAlongArcsKinksAndPlanTurns) {
     // At or before the first point: no friction.
     EXPECT_EQ(tendon_end_loss(EndLoss::friction, plan, 0, 0, kSteel, kOnAxis, false), 0.0);
     EXPECT_EQ(tendon_end_loss(EndLoss::friction, plan, -3, 0, kSteel, kOnAxis, false), 0.0);
-    // A lateral offset on a curved element scales the exponent by (1 - z / Re).
+    // A lateral offset on a curved element makes the tendon's own line (1 - z / Re) as long as the
+    // axis; the angle it turns through stays the axis's.
     const TendonPlanPosition offset{2.0, 50.0};
-    const double expected = 1395 * (1 - std::exp(-(0.05 + 0.06) * (1 - 2.0 / 50.0)));
+    const double expected = 1395 * (1 - std::exp(-(0.05 + 0.06 * (1 - 2.0 / 50.0))));
     EXPECT_NEAR(tendon_end_loss(EndLoss::friction, plan, 40, 0, kSteel, offset, false), expected, 1e-7 * expected);
 }
 

@@ -1,11 +1,13 @@
 // Tendon geometry against closed forms: tangent arcs built from guide points, the radius and angle
 // modes, elevations on the arcs, plan angles and positions on a circular deck line.
 #include "analysis/mechanics/tendon_geometry.h"
+#include "analysis/mechanics/prestress_losses.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -398,11 +400,11 @@ TEST(TendonGeometry, ProfileAtSectionPlacesMapsAndReverses) {
     EXPECT_EQ(prof.value.elevation[0], kOutsideTendon);              // Z = 8
     EXPECT_EQ(prof.value.elevation[12], kOutsideTendon);             // Z = 32
 
-    // Mapped onto the circular deck with the tendon 2 off the axis: a straight tendon whose
-    // points lie at offset-line distances -9.8 and 9.8 sits at axis Z -10 and 10.
+    // Laid on the circular deck with the tendon 2 off the axis: a straight tendon whose points lie
+    // at Z -10 and 10 stays over the deck's Z there, whatever its offset.
     CircularDeck deck;
     const CurvedLine line{deck.tables(), 2, 0.2, {}};
-    std::vector<TurningPoint> straight = {{-9.8f, -0.98f, kStraightTendonRadius}, {9.8f, 0.98f, 0}};
+    std::vector<TurningPoint> straight = {{-10.0f, -0.98f, kStraightTendonRadius}, {10.0f, 0.98f, 0}};
     SectionProfileRequest mq;
     mq.points = straight;
     mq.placement = {0, 0, 1, 0, 2};
@@ -488,6 +490,55 @@ TEST(TendonCrossesMember, ByTheStationsItReaches) {
         for (int k = 0; k < kStations; ++k) given[static_cast<std::size_t>(k)] = c.stations[k] == 'x';
         EXPECT_EQ(tendon_crosses_member(given), c.crosses) << c.stations;
     }
+}
+
+
+// One side of the curve for the tendons: R > 0 puts the centre on the side of +X, and a tendon at X
+// runs on the radius R - X. A level tendon beside the axis of a deck of radius R from Z = -20 to 20
+// (the plan turning 40 / R), placed from end to end, lies over the deck's Z, turns with the axis, is
+// 40 (R - X) / R long, and loses by friction sigma_k (1 - exp(-(mu 40 / |R| + k 40 (R - X) / R))),
+// the same turning angle on either web. The mirror in plan (X and R both of the other sign) gives
+// the same figures.
+TEST(TendonGeometry, ATendonBesideTheAxisRunsOnTheRadiusRMinusX) {
+    const double length = 40;
+    const TendonFriction steel{1395.0, 0.25, 0.0015, 0.0, 1.95e5};
+    for (const double r : {100.0, -100.0}) {
+        CircularDeck deck;
+        deck.radius.assign(4, static_cast<float>(r));
+        Checked<PlanAngles> pa = compute_element_plan_angles(deck.tables(), kInputCheckPlanAngles);
+        ASSERT_TRUE(pa.ok());
+        const CurvedLine line{deck.tables(), pa.value.reference_element, pa.value.reference_angle,
+                              deck_line_continuation(deck.tables())};
+        for (const double x : {-4.0, 0.0, 4.0}) {
+            SCOPED_TRACE("R = " + std::to_string(r) + ", X = " + std::to_string(x));
+            const double own = length * (r - x) / r;
+            std::vector<TendonPathPoint> path;
+            for (const double z : {-20.0, 0.0, 20.0}) {
+                Checked<CurvedPosition> at = tendon_on_curved_line(line, z, x);
+                ASSERT_TRUE(at.ok());
+                EXPECT_EQ(at.value.distance, z) << "the tendon lies over the deck's Z";
+                EXPECT_NEAR(at.value.angle, pa.value.reference_angle + z / r, 1e-9);
+                path.push_back({static_cast<float>(at.value.distance), 1.0f, kStraightTendonRadius,
+                                static_cast<float>(at.value.angle)});
+            }
+            const TendonPlanPosition pos{x, r};
+            const double inf = std::numeric_limits<double>::infinity();
+            EXPECT_NEAR(tendon_path_length(path, 0, inf, 0, pos), own, 1e-4);
+            const double want = 1395.0 * (1 - std::exp(-(0.25 * length / std::fabs(r) + 0.0015 * own)));
+            EXPECT_NEAR(tendon_end_loss(EndLoss::friction, path, path.back().x, 1.0, steel, pos, false), want,
+                        1e-5 * want);
+        }
+    }
+    // Anchorage draw-in with reverse friction: a curve and its mirror in plan give one loss.
+    const TendonFriction slipping{1395.0, 0.25, 0.0015, 0.006, 1.95e5};
+    auto draw_in = [&](double r, double x) {
+        const std::vector<TendonPathPoint> path = {{0, 1, kStraightTendonRadius, 0},
+                                                   {40, 1, kStraightTendonRadius, static_cast<float>(40 / r)}};
+        return tendon_end_loss(EndLoss::anchorage, path, 1.0, 1.0, slipping, TendonPlanPosition{x, r}, false);
+    };
+    EXPECT_GT(draw_in(100, 4), 0.0);
+    EXPECT_NEAR(draw_in(100, 4), draw_in(-100, -4), 1e-9);
+    EXPECT_NEAR(draw_in(100, -4), draw_in(-100, 4), 1e-9);
 }
 
 }  // namespace

@@ -489,9 +489,8 @@ TEST(PrestressMechanics, TendonInAGirderCurvedInPlan) {
         BeamCase b = curved_box_cantilever(c.radius);
         // The data's tendon Y runs downwards from the top: the centroid lies kBoxDepth - yc down.
         const double level = kBoxDepth - box.yc;
-        // The tendon's own abscissae run along its line, of radius R - z: (R - z)/R of the girder's.
-        const double length = kL * (c.radius - c.z) / c.radius;
-        b.tendons.push_back({{{0.0, level, 0.0}, {length, level, 0.0}}, {0.0, 0.0, 1.0, 0.0, c.z}, 100});
+        // From end to end of the girder: the tendon lies over the deck's Z, on the radius R - z.
+        b.tendons.push_back({{{0.0, level, 0.0}, {kL, level, 0.0}}, {0.0, 0.0, 1.0, 0.0, c.z}, 100});
         if (c.friction) {
             b.tendon_material[5] = 0.25;
             b.tendon_material[6] = 0.0015;
@@ -507,12 +506,12 @@ TEST(PrestressMechanics, TendonInAGirderCurvedInPlan) {
                     return static_cast<double>(f[static_cast<std::size_t>(7 * end + k)]);
                 };
                 // The tendon's force at the end: the tendon's own forces are the reported less the
-                // concrete's. Friction by the loss rule: the angle s/R and the length s along the
-                // girder, both scaled by 1 - z/R.
+                // concrete's. Friction by the loss rule: the angle s/R of the axis, the tendon's own
+                // length s (1 - z/R) along its line.
                 const double tendon = all[static_cast<std::size_t>(7 * end)] - at(kAxial);
                 const double s = 3.0 * (e - 1 + end);
                 const double want =
-                    c.friction ? p * std::exp(-(0.25 / c.radius + 0.0015) * s * (1 - c.z / c.radius)) : p;
+                    c.friction ? p * std::exp(-(0.25 / c.radius + 0.0015 * (1 - c.z / c.radius)) * s) : p;
                 EXPECT_NEAR(tendon, want, 0.01 * p);
                 // The concrete carries the tendon's pull at the section and nothing else.
                 EXPECT_NEAR(at(kAxial), -tendon, 0.01 * p);
@@ -524,10 +523,6 @@ TEST(PrestressMechanics, TendonInAGirderCurvedInPlan) {
                 for (Component k : {kAxial, kMy, kMxc})
                     EXPECT_NEAR(all[static_cast<std::size_t>(7 * end + k)], 0.0, 1e-3 * p)
                         << "reported " << k;
-                if (c.friction && e == 10 && end == 1)
-                    std::printf(
-                        "tendon force at the free end: %.1f kN; friction with the angle unscaled %.1f kN\n",
-                        tendon, p * std::exp(-(0.25 / c.radius + 0.0015 * (1 - c.z / c.radius)) * s));
             }
         }
         // The tendon and the girder are in equilibrium by themselves: no reaction at the fixed end.

@@ -103,3 +103,42 @@ TEST(EndSections, TwoTendonsOfOneStageEachAtItsOwnDepth) {
 
 }  // namespace
 }  // namespace varl::staged
+
+namespace varl::staged {
+namespace {
+
+// A straight level tendon 30 m long, sigma_k = 1395 MPa, Ep = 195 GPa: without friction it stretches
+// sigma_k L / Ep = 214.6 mm in all, at the jacking end, or half at each end when jacked at both;
+// with wobble k alone and jacked at both ends each half stretches (sigma_k / (Ep k)) (1 - e^(-k L / 2)).
+TEST(TendonElongation, SharedByTheJacksByTheTensionMode) {
+    const double length = 30, sigma_k = 1.395e6, ep = 1.95e8;
+    TendonPath path;
+    path.points = {{0.0f, 1.2f, mechanics::kStraightTendonRadius}, {30.0f, 1.2f, mechanics::kStraightTendonRadius}};
+    files::ModelTendonMaterial mat;
+    mat.modulus = static_cast<float>(ep);
+    mat.control_stress = static_cast<float>(sigma_k);
+    const double whole = sigma_k * length / ep;
+    struct Mode {
+        int direction;
+        double left, right;
+    };
+    for (const Mode m : {Mode{0, whole, 0}, Mode{-1, whole, 0}, Mode{1, 0, whole}, Mode{2, whole / 2, whole / 2},
+                         Mode{3, whole / 2, whole / 2}}) {
+        SCOPED_TRACE(m.direction);
+        path.direction = m.direction;
+        const TendonElongation e = tendon_elongation(path, mat, 0.0, mechanics::kStraightMemberRadius, 1);
+        EXPECT_NEAR(e.left, m.left, 1e-9);
+        EXPECT_NEAR(e.right, m.right, 1e-9);
+        EXPECT_NEAR(e.length, length, 1e-9);
+    }
+    const double k = 0.0015;
+    mat.wobble = static_cast<float>(k);
+    path.direction = 2;
+    const TendonElongation e = tendon_elongation(path, mat, 0.0, mechanics::kStraightMemberRadius, 1);
+    const double half = sigma_k / (ep * static_cast<double>(mat.wobble)) * (1 - std::exp(-static_cast<double>(mat.wobble) * length / 2));
+    EXPECT_NEAR(e.left, half, 1e-5 * half);
+    EXPECT_NEAR(e.right, half, 1e-5 * half);
+}
+
+}  // namespace
+}  // namespace varl::staged

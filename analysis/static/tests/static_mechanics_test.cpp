@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 #include "analysis/static/tests/chain_run.h"
 
@@ -469,6 +470,74 @@ TEST(CentroidStep, LoadOnASteppedMemberOnAGradeIsCheckedAgainstTheOneLength) {
             EXPECT_TRUE(ran(run)) << "ZPQ " << c.zpq;
         }
     }
+}
+
+// One side of the curve: template.001 curved in plan at R = +100 m (the centre on the side of +X)
+// and held at its first end only, with straight level tendons of one 30 m type jacked at both ends
+// at X = -4, 0 and +4 m. A tendon at X runs on the radius R - X from end section to end section:
+// 30 (R - X) / R long (31.2 m on the outer web, 28.8 m on the inner one, no reach warning), and with
+// mu and k each half stretches sigma_k / (Ep b) (1 - exp(-b L / 2)), b = mu / (R - X) + k (the
+// tendon turns through the axis's angle over its own length L). A uniform change of +20 degrees
+// scales the arc about its held end: the free end moves by alpha dT times the chord, in its own
+// axes w = alpha dT R sin(th), u = -alpha dT R (1 - cos(th)), th = L / R.
+TEST(StaticMechanics, ACurvedGirderHasOneSideForTendonsAndTemperature) {
+    const fs::path bin = env_or("VARL_BIN", ".");
+    std::string data = read_file(bin.parent_path() / "example" / "template.001");
+    auto replace = [&](const std::string& from, const std::string& to) {
+        const std::size_t at = data.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        data.replace(at, from.size(), to);
+    };
+    replace(" 1    1.0E20   1\n 22   1.0E20\n", " 1    100.0   1\n 22   100.0\n");
+    // One support, at node 1, holding every freedom.
+    replace("  22    23    2     2", "  22    23    1     2");
+    replace(" 1  1.0E12 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\n",
+            " 1  1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 0.0\n");
+    replace(" 1    2    1   100   1\n 2    22   1   100   2\n", " 1    1    1   100   1\n");
+    // Chapter 8 up to the material: one straight level type of 30 m, three tendons of it.
+    const std::size_t from = data.find(gbk("; 8.1 钢束几何类型数"));
+    const std::size_t to = data.find(gbk("; 8.7 钢筋材料"));
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to);
+    data.replace(from, to - from,
+                 " 1   1\n 1    2\nover\n 0.0    1.2   0.0\n 30.0   1.2   0.0\nover\n"
+                 " 3\n 1    1   1   30   1   100   2\n 2    1   1   30   1   100   2\n"
+                 " 3    1   1   30   1   100   2\nover\n"
+                 " 1    0.0   0.0   1.0   0.0   -4.0\n 2    0.0   0.0   1.0   0.0   0.0\n"
+                 " 3    0.0   0.0   1.0   0.0   4.0\nover\n");
+    TempProject p;
+    ASSERT_TRUE(run_input_check(p, data)) << p.report_utf8();
+    for (const std::string& l : p.report_lines_utf8()) EXPECT_EQ(l.find("的一端位于"), std::string::npos) << l;
+    const RunResult r = run_static(p);
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+
+    const double R = 100, sigma_k = 1395, ep = 1.95e5, mu = 0.25, k = 0.0015;
+    struct Tendon {
+        double x, length;
+    };
+    const Tendon tendons[] = {{-4, 31.2}, {0, 30}, {4, 28.8}};
+    const std::vector<std::string> out = split_lines(gbk_to_utf8(read_file(p.result("tendon.out"))));
+    int rows = 0;
+    for (const std::string& l : out) {
+        std::istringstream in(l);
+        int t = 0;
+        double left = 0, right = 0, total = 0, length = 0;
+        if (!(in >> t >> left >> right >> total >> length) || t < 1 || t > 3) continue;
+        ++rows;
+        SCOPED_TRACE("tendon " + std::to_string(t));
+        const Tendon& c = tendons[t - 1];
+        const double b = mu / (R - c.x) + k;
+        const double half = 1000 * sigma_k / (ep * b) * (1 - std::exp(-b * c.length / 2));
+        EXPECT_NEAR(length, c.length, 0.0015);
+        EXPECT_NEAR(left, half, 0.1);
+        EXPECT_NEAR(right, half, 0.1);
+    }
+    EXPECT_EQ(rows, 3);
+
+    const ReportTables t = read_report_tables(stage_report(p, 3), "由均匀温度变化引起");
+    ASSERT_TRUE(t.nodes.count(23));
+    const double eps = 1.0e-5 * 20, th = 30 / R;
+    EXPECT_NEAR(t.nodes.at(23)[0], eps * R * std::sin(th), 1e-3 * eps * R);
+    EXPECT_NEAR(t.nodes.at(23)[1], -eps * R * (1 - std::cos(th)), 1e-3 * eps * R);
 }
 
 }  // namespace

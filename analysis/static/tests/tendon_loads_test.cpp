@@ -152,8 +152,9 @@ TEST(TendonPath, HalfCircleStaysOnItsCircleWithoutNaN) {
 
 TEST(TendonPath, CurvedGirderPutsTheTendonOnItsOffsetLine) {
     // A girder of plan radius 100 m in four 10 m elements from Z = 0. A tendon 2 m towards the
-    // centre of curvature follows a line of radius 98 m: 19.6 m along it is Z = 19.6 x 100/98 = 20
-    // on the axis, and the plan angle turns by 19.6/98 = 0.2 rad on the way.
+    // centre of curvature placed from Z = 0 to 20 follows a line of radius 98 m over that stretch of
+    // the deck (19.6 m of its own): its points stay at the deck's Z, and the plan angle turns by
+    // 20/100 = 19.6/98 = 0.2 rad on the way.
     model::BridgeModel m;
     for (int k = 0; k <= 4; ++k) m.sections.node_zy.push_back({10.0f * k, 0.0f});
     for (int k = 1; k <= 4; ++k) {
@@ -167,7 +168,7 @@ TEST(TendonPath, CurvedGirderPutsTheTendonOnItsOffsetLine) {
     ASSERT_TRUE(problems.empty());
     const TendonDeckLine deck(m, plan);
 
-    const std::vector<ModelTurningPoint> pts = {{0, 0.5f, kStraight}, {19.6f, 0.5f, kStraight}};
+    const std::vector<ModelTurningPoint> pts = {{0, 0.5f, kStraight}, {20.0f, 0.5f, kStraight}};
     TendonPathRequest r;
     r.tendon = kTendon;
     r.points = pts;
