@@ -100,6 +100,9 @@ std::vector<int> report_member_order(const Model& model);
 // report_member_order among `members` (every member when not given); {0, 0} where none ends there.
 std::vector<std::array<int, 2>> report_ends(const Model& model);
 std::vector<std::array<int, 2>> report_ends(const Model& model, std::span<const int> members);
+// The same with report_member_order(model) given as `order`, for a caller that asks many times.
+std::vector<std::array<int, 2>> report_ends(const Model& model, std::span<const int> order,
+                                            std::span<const int> members);
 
 // The nine node values v (node order, global directions) of node `node` turned into the axes of
 // end `end` (0 i, 1 j) of member e as the reports show them: the member's plan angle at that end
