@@ -60,6 +60,8 @@ LIMIT_GROUPS = 151
 # Elapsed and clock times in the programs' window texts are not outputs of the model.
 # (seconds: "s", or 秒 in GBK or UTF-8).
 TIME_PATTERNS = [re.compile(rb"[0-9]+(\.[0-9]+)? *(s\b|\xc3\xeb|\xe7\xa7\x92)"), re.compile(rb"[0-9]+:[0-9]{2}:[0-9]{2}")]
+# The differences listed at the most (a side that did not run lists every file of the other).
+LISTED_DIFFERENCES = 60
 CMAKE_LINE = ["-G", "Ninja", "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache",
               "-DCMAKE_C_COMPILER_LAUNCHER=ccache"]
 
@@ -375,8 +377,10 @@ def main():
     print()
     if problems:
         print("Differences (%d):" % len(problems))
-        for p in problems:
+        for p in problems[:LISTED_DIFFERENCES]:
             print("- " + p)
+        if len(problems) > LISTED_DIFFERENCES:
+            print("- (%d more)" % (len(problems) - LISTED_DIFFERENCES))
     else:
         print("Every output file of every program identical between old and new.")
     if a.keep:
