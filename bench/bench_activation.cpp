@@ -1,7 +1,8 @@
 // The check VARLW makes of its open documents' files each time its window becomes active
-// (DocumentManager::check_files_on_disk), with three large reports open and unchanged: what it
-// costs now, and what hashing the three files' bytes costs (each file's stamp as read, the work
-// the check does only for a file rewritten with its size and time put back).
+// (DocumentManager::check_files_on_disk), with three large reports open, unchanged or made
+// read-only after they were opened: what it costs now, and what hashing the three files' bytes
+// costs (each file's stamp as read, the work the check does once after a change of a file's inode
+// alone, or of its content with its size and time put back).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -52,6 +53,9 @@ struct Reports {
     ~Reports() { fs::remove_all(folder); }
 };
 
+// Argument 0: the reports unchanged since they were opened. Argument 1: made read-only after they
+// were opened (chmod a-w, which changes the inodes' change time but not the content); the first
+// activation after it hashes them once, outside the timing, and the timed ones after it should not.
 void BM_ActivationCheck(benchmark::State& state) {
     Reports reports;
     platform::ScriptedModalUi ui;
@@ -63,10 +67,19 @@ void BM_ActivationCheck(benchmark::State& state) {
     report.make_document = [] { return std::make_unique<FileOnly>(); };
     documents.add_template(report);
     for (const std::string& p : reports.paths) documents.open(p);
+    if (state.range(0) == 1) {
+        for (const std::string& p : reports.paths)
+            fs::permissions(p, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+        documents.check_files_on_disk();
+    }
+    const std::uint64_t hashes = framework::content_hashes_taken();
     for (auto _ : state) documents.check_files_on_disk();
+    state.counters["hashes_per_check"] =
+        static_cast<double>(framework::content_hashes_taken() - hashes) / static_cast<double>(state.iterations());
     if (!ui.asked().empty()) state.SkipWithError("an unchanged file was asked about");
 }
-BENCHMARK(BM_ActivationCheck)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActivationCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_HashingTheReports(benchmark::State& state) {
     Reports reports;

@@ -43,18 +43,19 @@ void write_construction_row(program::ReportWriter& w, int stage, const files::Ch
     const float rt = tension_ratio(r.top, r.limits, e), rb = tension_ratio(r.bottom, r.limits, e);
     // What is too large when the row cannot be written: a ratio beyond its bracket's field, named
     // with its value, or else a stress.
-    std::string what = "应力";
-    for (const auto& [edge, ratio, stress] : {std::tuple{"上缘", rt, r.top}, std::tuple{"下缘", rb, r.bottom}}) {
-        if (!ratios || stress >= 0 || ratio <= kTensionRatioField.largest()) continue;
-        char value[32];
-        std::snprintf(value, sizeof value, "%.2f", static_cast<double>(ratio));
-        char largest[32];
-        std::snprintf(largest, sizeof largest, "%.2f", kTensionRatioField.largest());
-        what = std::string(edge) + "拉应力与控制拉应力之比σct/f′tk=" + value + "(以" + kTensionRatioField.item() +
-               "输出, 至多" + largest + ")";
-        break;
-    }
-    const std::string place = section_place(stage, &p);
+    const auto what = [&] {
+        for (const auto& [edge, ratio, stress] : {std::tuple{"上缘", rt, r.top}, std::tuple{"下缘", rb, r.bottom}}) {
+            if (!ratios || stress >= 0 || ratio <= kTensionRatioField.largest()) continue;
+            char value[32];
+            std::snprintf(value, sizeof value, "%.2f", static_cast<double>(ratio));
+            char largest[32];
+            std::snprintf(largest, sizeof largest, "%.2f", kTensionRatioField.largest());
+            return std::string(edge) + "拉应力与控制拉应力之比σct/f′tk=" + value + "(以" + kTensionRatioField.item() +
+                   "输出, 至多" + largest + ")";
+        }
+        return std::string("应力");
+    };
+    const TablePlace place{stage, &p};
     if (!ratios || (r.top >= 0 && r.bottom >= 0))
         write_checked_line(w, "(1X,I4,6X,A1,1X,F10.2,A1,2X,F10.2,A1,2X,F10.2,5X,F10.2)",
                {p.ielem, node, r.top, top_mark, r.bottom, bottom_mark, fc, ft}, place, what);
@@ -128,25 +129,16 @@ constexpr std::array<std::string_view, 4> kConstructionClause1985 = {
 
 }  // namespace
 
-std::string section_place(int stage, const files::CheckPair* p) {
-    std::string place = "第" + std::to_string(stage) + "阶段";
-    if (p) place += "单元" + std::to_string(p->ielem) + "的" + gbk_to_utf8(node_letter(*p)) + "端截面";
-    return place;
+std::string section_place(const TablePlace& place) {
+    std::string text = "第" + std::to_string(place.stage) + "阶段";
+    if (place.pair) text += "单元" + std::to_string(place.pair->ielem) + "的" + node_letter(*place.pair) + "端截面";
+    return text;
 }
 
-void write_checked_line(program::ReportWriter& w, std::string_view format, std::span<const FmtItem> items,
-                        const std::string& place, const std::string& what) {
-    write_checked(place, what, [&] { w.line(format, items); });
-}
-
-void write_checked(const std::string& place, const std::string& what, const std::function<void()>& write) {
-    try {
-        write();
-    } catch (const UnwritableValueError&) {
-        throw CheckError(gbk(" 错误！" + place + "的" + what +
-                             "过大, 超出报告的输出宽度, 无法输出: 预加力是否过大(张拉控制应力σk、钢筋面积ASTEL或根数), "
-                             "或数据的单位是否有误"));
-    }
+void stop_on_unwritable(const TablePlace& place, const std::string& what) {
+    throw CheckError(gbk(" 错误！" + section_place(place) + "的" + what +
+                         "过大, 超出报告的输出宽度, 无法输出: 预加力是否过大(张拉控制应力σk、钢筋面积ASTEL或根数), "
+                         "或数据的单位是否有误"));
 }
 
 const ReportTexts& highway_2004_report_texts() {
@@ -240,7 +232,7 @@ bool write_construction_tables(program::ReportWriter& w, RecordFile& figure, con
         w.line("(/,1X,'上缘应力不满足要求的断面数:',I4,1X)", {tally.top_failed});
         w.line("(1X,'下缘应力不满足要求的断面数:',I4,1X)", {tally.bottom_failed});
         const std::string f = 'F' + std::to_string(t.construction_extreme_width) + ".2,1X)";
-        const std::string place = section_place(d.input.check_stages[i], nullptr);
+        const TablePlace place{d.input.check_stages[i]};
         write_checked_line(w, "(1X,'上缘最大应力='," + f, {tally.top_max}, place, "上缘最大应力");
         write_checked_line(w, "(1X,'上缘最小应力='," + f, {tally.top_min}, place, "上缘最小应力");
         write_checked_line(w, "(1X,'下缘最大应力='," + f, {tally.bottom_max}, place, "下缘最大应力");

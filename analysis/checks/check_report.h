@@ -6,11 +6,11 @@
 // closes with the list of the service check sections that were not checked.
 #pragma once
 
-#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "analysis/checks/check_inputs.h"
@@ -18,6 +18,7 @@
 #include "analysis/checks/strength_loop.h"
 #include "analysis/program/report.h"
 #include "analysis/runtime/files.h"
+#include "analysis/runtime/unwritable_values.h"
 
 namespace varl::checks {
 
@@ -62,19 +63,44 @@ struct ConstructionTally {
 // "i" for the first end of the element (end flag 0), "j" for the second.
 std::string node_letter(const files::CheckPair& p);
 
-// "第s阶段" (UTF-8), with "单元e的i端截面" when `p` is given: where a line of the tables stands.
-std::string section_place(int stage, const files::CheckPair* p);
+// Where a line of the tables stands: the stage, and the check section when the line is one
+// section's (none: a table's closing lines).
+struct TablePlace {
+    int stage = 0;
+    const files::CheckPair* pair = nullptr;
+};
 
-// Runs `write` (lines of the tables). A value too wide for its field (a stress or a ratio far
-// beyond any a section bears) stops the run with a CheckError in Chinese naming `place` and `what`
-// is too large (UTF-8), and the likely causes: the prestress (σk, the strands' area or count) or a
-// unit.
-void write_checked(const std::string& place, const std::string& what, const std::function<void()>& write);
+// "第s阶段" (UTF-8), with "单元e的i端截面" when the place names a section.
+std::string section_place(const TablePlace& place);
+
+// The stop of a line whose value is too wide for its field (a stress or a ratio far beyond any a
+// section bears): a CheckError in Chinese naming the place and `what` is too large (UTF-8), and the
+// likely causes: the prestress (σk, the strands' area or count) or a unit.
+[[noreturn]] void stop_on_unwritable(const TablePlace& place, const std::string& what);
+
+// Runs `write` (lines of the tables); a value too wide for its field stops the run as
+// stop_on_unwritable. `what` is the text or a callable that makes it: the texts of the stop are
+// made only when it is taken, never for a line that is written.
+template <class What, class Write>
+void write_checked(const TablePlace& place, const What& what, Write&& write) {
+    try {
+        write();
+    } catch (const UnwritableValueError&) {
+        if constexpr (std::is_invocable_v<const What&>)
+            stop_on_unwritable(place, what());
+        else
+            stop_on_unwritable(place, std::string(what));
+    }
+}
 // Writes one line of the tables through write_checked.
+template <class What>
 void write_checked_line(program::ReportWriter& w, std::string_view format, std::span<const FmtItem> items,
-                        const std::string& place, const std::string& what);
-inline void write_checked_line(program::ReportWriter& w, std::string_view format, std::initializer_list<FmtItem> items,
-                               const std::string& place, const std::string& what) {
+                        const TablePlace& place, const What& what) {
+    write_checked(place, what, [&] { w.line(format, items); });
+}
+template <class What>
+void write_checked_line(program::ReportWriter& w, std::string_view format, std::initializer_list<FmtItem> items,
+                        const TablePlace& place, const What& what) {
     write_checked_line(w, format, std::span<const FmtItem>(items.begin(), items.size()), place, what);
 }
 

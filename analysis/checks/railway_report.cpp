@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <string_view>
 
 #include "common/gbk.h"
@@ -61,12 +60,12 @@ void write_construction(program::ReportWriter& w, const CheckData& d, const Cons
             write_checked_line(w, "(11X,I4,6X,A1,1X,F10.2,A1,2X,F10.2,A1)",
                                {d.pair(i, j).ielem, node_letter(d.pair(i, j)), r.top, mark_text(r.marks.top),
                                 r.bottom, mark_text(r.marks.bottom)},
-                               section_place(d.input.check_stages[i], &d.pair(i, j)), "应力");
+                               TablePlace{d.input.check_stages[i], &d.pair(i, j)}, "应力");
             t.add(r);
         }
         w.line("(11X,'上缘应力不满足要求的断面数:',I4,1X)", {t.top_failed});
         w.line("(11X,'下缘应力不满足要求的断面数:',I4,1X)", {t.bottom_failed});
-        write_checked(section_place(d.input.check_stages[i], nullptr), "应力", [&] {
+        write_checked(TablePlace{d.input.check_stages[i]}, "应力", [&] {
             w.line("(11X,'上缘最大应力=',F10.2,1X)", {t.top_max});
             w.line("(11X,'上缘最小应力=',F10.2,1X)", {t.top_min});
             w.line("(11X,'下缘最大应力=',F10.2,1X)", {t.bottom_max});
@@ -79,7 +78,7 @@ void write_construction(program::ReportWriter& w, const CheckData& d, const Cons
 // unchecked one marks the closing list. A value of a section's lines too wide for its field stops
 // the run naming the section and `what` (write_checked).
 template <class Row>
-void for_checked(const CheckData& d, const RailwayCombinationRecords& c, bool& skipped, const std::string& what,
+void for_checked(const CheckData& d, const RailwayCombinationRecords& c, bool& skipped, std::string_view what,
                  Row row) {
     const std::size_t last = d.stages() - 1;
     for (std::size_t j = 0; j < c.points.size(); ++j) {
@@ -88,13 +87,14 @@ void for_checked(const CheckData& d, const RailwayCombinationRecords& c, bool& s
             continue;
         }
         const files::CheckPair& p = d.pair(last, j);
-        write_checked(section_place(d.input.check_stages[last], &p), what, [&] { row(p, *c.points[j]); });
+        write_checked(TablePlace{d.input.check_stages[last], &p}, what, [&] { row(p, *c.points[j]); });
     }
 }
 
 // The summary lines of the service stage's table (`write`), stopping as write_checked.
-void write_service_summary(const CheckData& d, const std::string& what, const std::function<void()>& write) {
-    write_checked(section_place(d.input.check_stages[d.stages() - 1], nullptr), what, write);
+template <class Write>
+void write_service_summary(const CheckData& d, std::string_view what, const Write& write) {
+    write_checked(TablePlace{d.input.check_stages[d.stages() - 1]}, what, write);
 }
 
 void write_edges(program::ReportWriter& w, const CheckData& d, const RailwayCombinationRecords& c,

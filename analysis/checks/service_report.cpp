@@ -62,7 +62,7 @@ void write_edge_table(program::ReportWriter& w, RecordFile& figure, const CheckD
     float top = largest ? kMaxStart : kMinStart, bottom = top;
     int checked = 0;  // points with values: without any, no extreme is printed (its start is no stress)
     const std::size_t stage = d.service_stage();
-    const std::string stage_place = section_place(d.input.check_stages[stage], nullptr);
+    const TablePlace stage_place{d.input.check_stages[stage]};
     for (std::size_t j = 0; j < c.points.size(); ++j) {
         if (!c.points[j]) {
             files::write_check_figure_record(figure, {0.0f, 0.0f});
@@ -75,7 +75,7 @@ void write_edge_table(program::ReportWriter& w, RecordFile& figure, const CheckD
         write_checked_line(w, "(1X,I4,6X,A1,1X,F15.2,A1,7X,F13.2,A1,1X,F12.2)",
                            {p.ielem, node_letter(p), e[0].value, mark_text(e[0].mark), e[1].value,
                             mark_text(e[1].mark), e[0].limit},
-                           section_place(d.input.check_stages[stage], &p), "应力");
+                           TablePlace{d.input.check_stages[stage], &p}, "应力");
         top_failed += e[0].mark == kFailed;
         bottom_failed += e[1].mark == kFailed;
         top = largest ? std::max(top, e[0].value) : std::min(top, e[0].value);
@@ -125,7 +125,7 @@ void write_principal_table(program::ReportWriter& w, const CheckData& d, const S
         const files::CheckPair& p = d.pair(stage, j);
         write_checked_line(w, "(1X,I4,7X,A1,3X,F10.2,A1,F10.2)",
                            {p.ielem, node_letter(p), v.value, mark_text(v.mark), v.limit},
-                           section_place(d.input.check_stages[stage], &p), "主应力");
+                           TablePlace{d.input.check_stages[stage], &p}, "主应力");
         failed += v.mark == kFailed;
         extreme = tension ? std::min(extreme, v.value) : std::max(extreme, v.value);
     }
@@ -133,12 +133,12 @@ void write_principal_table(program::ReportWriter& w, const CheckData& d, const S
         w.line("(/,1X,'最小主应力不满足要求的断面数:',I4)", {failed});
         if (checked > 0)
             write_checked_line(w, "(1X,' 最小主应力=',F10.2)", {extreme},
-                               section_place(d.input.check_stages[stage], nullptr), "最小主应力");
+                               TablePlace{d.input.check_stages[stage]}, "最小主应力");
     } else {
         w.line("(/,1X,'最大主应力不满足要求的断面数:',I4)", {failed});
         if (checked > 0)
             write_checked_line(w, "(1X,' 最大主应力=',F10.2)", {extreme},
-                               section_place(d.input.check_stages[stage], nullptr), "最大主应力");
+                               TablePlace{d.input.check_stages[stage]}, "最大主应力");
     }
 }
 
@@ -208,7 +208,7 @@ void write_tendon_rows(program::ReportWriter& w, const CheckData& d, const Servi
             failed += v.mark == kFailed;
             largest = std::max(largest, t.ratio);
         }
-        const std::string place = section_place(d.input.check_stages[stage], &p);
+        const TablePlace place{d.input.check_stages[stage], &p};
         if (items.empty())
             w.blank();
         else
@@ -278,7 +278,7 @@ void write_edge_range_table(program::ReportWriter& w, RecordFile& figure, const 
             items.emplace_back(mark_text(v.mark));
         }
         items.push_back(e[0].limit);
-        const std::string place = section_place(d.input.check_stages[stage], &p);
+        const TablePlace place{d.input.check_stages[stage], &p};
         if (first_combination(c)) {
             items.push_back(kNoEdgeTension);
             write_checked_line(w, "(1X,I4,6X,A1,1X,F10.2,A1,1X,F8.2,A1,1X,F9.2,A1,1X,F8.2,A1,1X,F10.2,2X,F10.1)",
@@ -296,7 +296,7 @@ void write_edge_range_table(program::ReportWriter& w, RecordFile& figure, const 
     if (first_combination(c)) w.line("(1X,'上缘最小应力不满足要求的断面数:',I4)", {failed[1]});
     w.line("(1X,'下缘最大应力不满足要求的断面数:',I4)", {failed[2]});
     if (first_combination(c)) w.line("(1X,'下缘最小应力不满足要求的断面数:',I4)", {failed[3]});
-    const std::string place = section_place(d.input.check_stages[stage], nullptr);
+    const TablePlace place{d.input.check_stages[stage]};
     write_checked_line(w, "(1X,'上缘最大应力=',F10.2)", {extreme[0]}, place, "上缘最大应力");
     write_checked_line(w, "(1X,'上缘最小应力=',F10.2)", {extreme[1]}, place, "上缘最小应力");
     write_checked_line(w, "(1X,'下缘最大应力=',F10.2)", {extreme[2]}, place, "下缘最大应力");

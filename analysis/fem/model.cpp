@@ -135,9 +135,14 @@ std::vector<int> report_member_order(const Model& model) {
 }
 
 std::vector<std::array<int, 2>> report_ends(const Model& model, std::span<const int> members) {
+    return report_ends(model, report_member_order(model), members);
+}
+
+std::vector<std::array<int, 2>> report_ends(const Model& model, std::span<const int> order,
+                                            std::span<const int> members) {
     const std::vector<char> among = number_mask(members, model.nelem());
     std::vector<std::array<int, 2>> out(static_cast<std::size_t>(std::max(model.npoin(), 0)), {0, 0});
-    for (const int e : report_member_order(model)) {
+    for (const int e : order) {
         if (!among[static_cast<std::size_t>(e)]) continue;
         const Element& el = model.elements[static_cast<std::size_t>(e - 1)];
         for (int end = 0; end < 2; ++end) {

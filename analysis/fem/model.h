@@ -213,6 +213,9 @@ std::vector<int> report_member_order(const Model& model);
 // report_member_order among `members` (every member when not given); {0, 0} where none ends there.
 std::vector<std::array<int, 2>> report_ends(const Model& model);
 std::vector<std::array<int, 2>> report_ends(const Model& model, std::span<const int> members);
+// The same with report_member_order(model) given as `order`, for a caller that asks many times.
+std::vector<std::array<int, 2>> report_ends(const Model& model, std::span<const int> order,
+                                            std::span<const int> members);
 
 // Whether record r (first <= s < end) is active in stage s.
 inline bool active_in(int first, int end, int stage) { return first <= stage && stage < end; }

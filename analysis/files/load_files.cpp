@@ -213,8 +213,9 @@ namespace {
 void check_dynamics_indices(const DynamicsInputFile& d, const std::string& path) {
     const std::string file = std::string(kDynamicsName) + " " + path;
     auto check = [&](int record, const char* what, std::size_t entry, long long value, long long hi) {
-        check_range(file + " record " + std::to_string(record) + " " + what + " " + std::to_string(entry + 1), "value",
-                    value, 1, hi);
+        if (value < 1 || value > hi)
+            check_range(file + " record " + std::to_string(record) + " " + what + " " + std::to_string(entry + 1),
+                        "value", value, 1, hi);
     };
     for (std::size_t e = 0; e < d.end_nodes.size(); ++e)
         for (std::int32_t v : d.end_nodes[e]) check(4, "element end nodes of element", e, v, d.npoin);

@@ -169,10 +169,10 @@ StageForceHeader read_stage_force_model_records(RecordSource& src) {
         }
     }
     // The check points index the element table of R7.
+    const std::string where = r2_where + ", check point";
     for (std::size_t k = 0; k < h.check_points.size(); ++k) {
-        const std::string where = r2_where + ", check point " + std::to_string(k + 1);
-        check_range(where, "element", h.check_points[k][0], 1, nelem);
-        check_range(where, "end flag", h.check_points[k][1], 0, 1);
+        check_range(where, static_cast<long long>(k + 1), "element", h.check_points[k][0], 1, nelem);
+        check_range(where, static_cast<long long>(k + 1), "end flag", h.check_points[k][1], 0, 1);
     }
     return h;
 }
@@ -201,8 +201,9 @@ StageForceFile read_stage_force_file(const std::string& path, const StageForceCa
     k.dead_load = read_section_force_set(src, n, "dead-load forces");
     for (std::size_t p = 0; p < n; ++p) {
         k.distortion.push_back(src.reals("distortion moment, check point " + std::to_string(p + 1), 1)[0]);
-        check_real_range(std::string(kForceName) + " " + path + " check point " + std::to_string(p + 1),
-                         "distortion moment", k.distortion.back(), kLoadEffectRange);
+        if (!kLoadEffectRange.holds(k.distortion.back()))
+            check_real_range(std::string(kForceName) + " " + path + " check point " + std::to_string(p + 1),
+                             "distortion moment", k.distortion.back(), kLoadEffectRange);
     }
     if (c.primary_prestress) k.primary_prestress = read_section_force_set(src, n, "primary prestress");
     for (std::int32_t j = 0; j < c.further; ++j) {

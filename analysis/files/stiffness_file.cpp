@@ -56,7 +56,8 @@ StiffnessMatrixFile read_stiffness_matrix_file(const std::string& path, std::int
         for (std::size_t c = 0; c < k.maxa.size(); ++c) {
             const std::int32_t v = k.maxa[c];
             const std::int32_t lo = before + 1, hi = before + static_cast<std::int32_t>(c) + 1;
-            check_range(where + " MAXA(" + std::to_string(c + 1) + ")", "diagonal position", v, lo, hi);
+            if (v < lo || v > hi)
+                check_range(where + " MAXA(" + std::to_string(c + 1) + ")", "diagonal position", v, lo, hi);
             before = v;
         }
         check_range(where, "MAXA(NEQ)", before, length, length);
@@ -64,7 +65,8 @@ StiffnessMatrixFile read_stiffness_matrix_file(const std::string& path, std::int
     if (nid > 0) {
         k.id = src.ints("ID", static_cast<std::size_t>(nid));
         for (std::size_t t = 0; t < k.id.size(); ++t)
-            check_range(where + " ID(" + std::to_string(t + 1) + ")", "equation number", k.id[t], 0, neq);
+            if (k.id[t] < 0 || k.id[t] > neq)
+                check_range(where + " ID(" + std::to_string(t + 1) + ")", "equation number", k.id[t], 0, neq);
     }
     if (nelem > 0) {
         k.plan_angles = src.rows<float, 2>("plan angles", static_cast<std::size_t>(nelem));

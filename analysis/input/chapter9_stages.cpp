@@ -354,8 +354,7 @@ void StageReader::check_stage_activation(int first, int last, long line) {
         ms.output_flag = a.output_flag;
         ms.active_elements = a.active_elements;
         ms.active_nodes = a.active_nodes;
-        if (st_.stage_nodes.size() < static_cast<std::size_t>(s)) st_.stage_nodes.resize(static_cast<std::size_t>(s));
-        st_.stage_nodes[static_cast<std::size_t>(s - 1)] = a.active_nodes;
+        note_link_nodes(m_, s, a.active_nodes, st_);
         ms.new_elements = a.new_elements;
         for (const ElementLoad& l : loads_) ms.loads.push_back({l.ielem, l.ildtp, l.pq, l.zpq});
         files::write_model_stage(run_.model_file, ms);

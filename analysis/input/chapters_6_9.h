@@ -142,8 +142,10 @@ struct StageTables {
     StageActivation last;                   // the last stage processed
     std::vector<std::uint8_t> ever_active;  // per element 1..NELEM (index e - 1)
     std::vector<StageLoadLine> load_lines;  // every element load read
-    // The nodes of each stage's structure, ascending (index s - 1), as ModelFile gives them.
-    std::vector<std::vector<std::int32_t>> stage_nodes;
+    // Per master-slave pair (index k - 1): the first stage of its action whose structure lacks one
+    // of its nodes, and that node ({0, 0}: none); note_link_nodes finds it as each stage is read,
+    // so that no stage's node list is kept.
+    std::vector<std::array<int, 2>> link_node_missing;
 };
 
 // An element installed at time t (DATEI) is built in the stage whose time span holds it:

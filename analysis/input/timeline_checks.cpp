@@ -1,6 +1,7 @@
 #include "analysis/input/timeline_checks.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -119,30 +120,24 @@ int first_stage_of(const std::vector<int>& node_stage, std::int32_t n) {
 // not stand: the static analysis cannot couple a node that is not there and stops in that stage.
 // A link without stiffness couples nothing and may be set early.
 void check_link_nodes(RunState& run, const std::vector<int>& node_stage) {
-    const std::vector<std::vector<std::int32_t>>& stage_nodes = run.stages.stage_nodes;
-    const int last = std::min(run.control.nstage, static_cast<int>(stage_nodes.size()));
-    for (std::size_t i = 0; i < run.model.pairs.size(); ++i) {
+    const std::vector<std::array<int, 2>>& missing = run.stages.link_node_missing;
+    for (std::size_t i = 0; i < run.model.pairs.size() && i < missing.size(); ++i) {
         const MasterSlavePair& p = run.model.pairs[i];
-        if (std::all_of(p.stiffness.begin(), p.stiffness.end(), [](float k) { return k == 0.0f; })) continue;
-        for (int s = std::max(p.istgact, 1); s < p.istgnoa && s <= last; ++s) {
-            const std::vector<std::int32_t>& nodes = stage_nodes[static_cast<std::size_t>(s - 1)];
-            for (const std::int32_t n : {p.ipm, p.ipsub}) {
-                if (std::binary_search(nodes.begin(), nodes.end(), n)) continue;
-                const int f = first_stage_of(node_stage, n);
-                const std::string stands = f > s    ? "在第" + num(f) + "阶段才有单元"
-                                           : f > 0 ? "在第" + num(s) + "阶段不在任何单元上"
-                                                   : "不在任何已安装的单元上";
-                // The stage from which both nodes stand, for the advice.
-                const int fm = first_stage_of(node_stage, p.ipm), fs = first_stage_of(node_stage, p.ipsub);
-                const int both = fm > 0 && fs > 0 ? std::max(fm, fs) : 0;
-                fail_data_error(run, {error_line(" 第" + num(static_cast<std::int64_t>(i + 1)) + "对主从节点(主节点" +
-                                                 num(p.ipm) + ", 从节点" + num(p.ipsub) + ")在第" + num(s) +
-                                                 "阶段起作用(ISTGACT=" + num(p.istgact) + ", 有连接刚度), 而节点" + num(n) +
-                                                 stands + ": 该阶段中此节点尚不存在, 无法连接; 生效阶段ISTGACT应不早于" +
-                                                 (both > s ? "第" + num(both) + "阶段" : std::string("两节点都有单元的阶段")) +
-                                                 at_data_line(p.line))});
-            }
-        }
+        const auto [s, n] = missing[i];
+        if (s == 0) continue;
+        const int f = first_stage_of(node_stage, n);
+        const std::string stands = f > s    ? "在第" + num(f) + "阶段才有单元"
+                                   : f > 0 ? "在第" + num(s) + "阶段不在任何单元上"
+                                           : "不在任何已安装的单元上";
+        // The stage from which both nodes stand, for the advice.
+        const int fm = first_stage_of(node_stage, p.ipm), fs = first_stage_of(node_stage, p.ipsub);
+        const int both = fm > 0 && fs > 0 ? std::max(fm, fs) : 0;
+        fail_data_error(run, {error_line(" 第" + num(static_cast<std::int64_t>(i + 1)) + "对主从节点(主节点" +
+                                         num(p.ipm) + ", 从节点" + num(p.ipsub) + ")在第" + num(s) +
+                                         "阶段起作用(ISTGACT=" + num(p.istgact) + ", 有连接刚度), 而节点" + num(n) +
+                                         stands + ": 该阶段中此节点尚不存在, 无法连接; 生效阶段ISTGACT应不早于" +
+                                         (both > s ? "第" + num(both) + "阶段" : std::string("两节点都有单元的阶段")) +
+                                         at_data_line(p.line))});
     }
 }
 
@@ -175,6 +170,22 @@ void check_supports_and_links(RunState& run, const std::vector<int>& node_stage)
 }
 
 }  // namespace
+
+void note_link_nodes(const ModelTables& m, int s, std::span<const std::int32_t> nodes, StageTables& st) {
+    st.link_node_missing.resize(m.pairs.size(), {0, 0});
+    for (std::size_t i = 0; i < m.pairs.size(); ++i) {
+        const MasterSlavePair& p = m.pairs[i];
+        std::array<int, 2>& missing = st.link_node_missing[i];
+        if (missing[0] != 0 || s < p.istgact || s >= p.istgnoa) continue;
+        // A link without stiffness couples nothing and may be set early.
+        if (std::all_of(p.stiffness.begin(), p.stiffness.end(), [](float k) { return k == 0.0f; })) continue;
+        for (const std::int32_t n : {p.ipm, p.ipsub}) {
+            if (std::binary_search(nodes.begin(), nodes.end(), n)) continue;
+            missing = {s, n};
+            break;
+        }
+    }
+}
 
 std::vector<int> element_build_stages(const ModelTables& m, const StageTables& st) {
     std::vector<int> out(m.install_time.size(), 0);

@@ -16,6 +16,8 @@
 // without stiffness; one removed before its nodes ever stand never acts, and is warned about.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "analysis/input/chapters_6_9.h"
@@ -35,9 +37,14 @@ std::vector<int> element_build_stages(const ModelTables& m, const StageTables& s
 // elements at it; 0 for a node at no built element.
 std::vector<int> node_first_stages(const ModelTables& m, const std::vector<int>& element_stages);
 
+// As chapter 9 reads stage s with the nodes of its structure (`nodes`, ascending): notes in
+// st.link_node_missing the first node of each master-slave pair with a stiffness that acts in s
+// (ISTGACT <= s < ISTGNOA) and is not among them, unless an earlier stage was noted for the pair.
+void note_link_nodes(const ModelTables& m, int s, std::span<const std::int32_t> nodes, StageTables& st);
+
 // The checks above, after chapter 9 has read every stage (run.stages.load_lines holds the
-// element loads and run.stages.stage_nodes each stage's nodes; run.tendons, run.supports and the
-// master-slave pairs of run.model the rest):
+// element loads and run.stages.link_node_missing the links' missing nodes; run.tendons,
+// run.supports and the master-slave pairs of run.model the rest):
 // read_chapter9 runs them after read_chapter9_stages.
 void check_stage_timeline(RunState& run);
 

@@ -152,9 +152,10 @@ void PrestressOutputs::member_end(const PrestressEnd& end) {
             const std::array<float, 5>& acc = at->second;
             const FmtItem items[] = {static_cast<std::int32_t>(t.tendon), acc[0], acc[1], acc[2],
                                      acc[3], acc[4], static_cast<float>(0.001 * t.stress)};
-            report->write_line(result_line("(I4,6F13.3)", items, stage_place(stage_.stage),
-                                           "单元" + std::to_string(end.element) + "处钢筋" + std::to_string(t.tendon) +
-                                               "的预应力损失或应力"));
+            report->write_line(result_line("(I4,6F13.3)", items, [&] {
+                return stage_place(stage_.stage) + "单元" + std::to_string(end.element) + "处钢筋" +
+                       std::to_string(t.tendon) + "的预应力损失或应力";
+            }));
         }
     }
     if (rows) report->write_line("");

@@ -1,7 +1,6 @@
 #include "analysis/static/result_lines.h"
 
 #include "analysis/runtime/run_stop.h"
-#include "analysis/runtime/unwritable_values.h"
 
 namespace varl::staged {
 
@@ -11,22 +10,10 @@ std::string stage_place(int stage, int k) {
     return place;
 }
 
-void append_result_line(std::string& out, std::string_view format, std::span<const FmtItem> items,
-                        const std::string& place, const std::string& what) {
-    try {
-        fformat_append(out, format, items);
-    } catch (const UnwritableValueError&) {
-        throw RunStop{kErrorExitCode, false,
-                      "错误！" + place + what + "过大, 超出报告的输出宽度, 无法输出: 荷载或预加力是否过大"
-                      "(张拉控制应力σk、钢筋面积、荷载集度、风压), 或数据的单位是否有误"};
-    }
-}
-
-std::string result_line(std::string_view format, std::span<const FmtItem> items, const std::string& place,
-                        const std::string& what) {
-    std::string out;
-    append_result_line(out, format, items, place, what);
-    return out;
+void stop_on_unwritable(const std::string& where) {
+    throw RunStop{kErrorExitCode, false,
+                  "错误！" + where + "过大, 超出报告的输出宽度, 无法输出: 荷载或预加力是否过大"
+                  "(张拉控制应力σk、钢筋面积、荷载集度、风压), 或数据的单位是否有误"};
 }
 
 }  // namespace varl::staged

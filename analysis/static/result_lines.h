@@ -9,17 +9,34 @@
 #include <string_view>
 
 #include "analysis/runtime/format.h"
+#include "analysis/runtime/unwritable_values.h"
 
 namespace varl::staged {
 
 // "第s施工阶段第k工况" (UTF-8): where a table's line stands (k < 0: no case).
 std::string stage_place(int stage, int k = -1);
 
-// The line of `items` through the Fortran `format`, appended to `out`; `place` and `what` (UTF-8)
-// name the line's stage and the element, support or tendon for the stop.
+// The stop of a line whose value is too wide for its field, naming `where` (UTF-8: the line's
+// stage and the element, support or tendon) and the likely causes.
+[[noreturn]] void stop_on_unwritable(const std::string& where);
+
+// The line of `items` through the Fortran `format`, appended to `out`. `where` is a callable that
+// makes the text of the stop (stage_place and what the line holds); it is called only on the stop,
+// never for a line that is written.
+template <class Where>
 void append_result_line(std::string& out, std::string_view format, std::span<const FmtItem> items,
-                        const std::string& place, const std::string& what);
-std::string result_line(std::string_view format, std::span<const FmtItem> items, const std::string& place,
-                        const std::string& what);
+                        const Where& where) {
+    try {
+        fformat_append(out, format, items);
+    } catch (const UnwritableValueError&) {
+        stop_on_unwritable(where());
+    }
+}
+template <class Where>
+std::string result_line(std::string_view format, std::span<const FmtItem> items, const Where& where) {
+    std::string out;
+    append_result_line(out, format, items, where);
+    return out;
+}
 
 }  // namespace varl::staged

@@ -158,6 +158,7 @@ void drive_construction_stages(StageRun& run) {
     PrestressOutputs prestress_outputs(nelem, prestress.nstel(), &checks, &points);
 
     std::int32_t record_base = 0, last_check_count = 0;
+    const ReportOrder report_order(model);  // the reports' member ends at the nodes
     StageOutputs outputs{nullptr, run.stage_figures, run.stage_forces, run.project->file(files::kStageForceAuxFileName), &checks};
 
     draw_bevel_panel(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
@@ -319,7 +320,7 @@ void drive_construction_stages(StageRun& run) {
                     outputs.report = &report;
                     const StageCase c{s, k, st.output_flag, check_stage, elements, nodes, id,
                                       solve ? std::span<const double>(load) : std::span<const double>()};
-                    write_stage_results(c, m, model, points, results, outputs);
+                    write_stage_results(c, m, model, report_order, points, results, outputs);
                 }
             }
             if (case1) {

@@ -108,9 +108,9 @@ bool quiet_case(const StageCase& c, const model::BridgeModel& m) {
 
 // Node section: the displacements added to D, and the node lines in the frame of the element end
 // the reports take at each node (fem::report_ends).
-void node_section(const StageCase& c, const model::BridgeModel& m, const fem::Model& fm, ResultTables& t,
-                  TextFile* report, bool lines) {
-    const std::vector<std::array<int, 2>> first = fem::report_ends(fm);
+void node_section(const StageCase& c, const model::BridgeModel& m, const fem::Model& fm, const ReportOrder& order,
+                  ResultTables& t, TextFile* report, bool lines) {
+    const std::vector<std::array<int, 2>>& first = order.node_ends;
     std::string line;  // one node's lines, the buffer kept from node to node
     for (const std::int32_t n : c.nodes) {
         files::check_range("the stage's node list", "node", n, 1, m.npoin());
@@ -167,19 +167,19 @@ void element_section(const StageCase& c, const model::BridgeModel& m, const Resu
         }
         line.clear();
         append_result_line(line, "(I4,4X,'I',5F14.3/9X,4F14.3/8X,'J',5F14.3/9X,4F14.3)", items,
-                           stage_place(c.stage, c.k), "单元" + std::to_string(e) + "的内力");
+                           [&] { return stage_place(c.stage, c.k) + "单元" + std::to_string(e) + "的内力"; });
         report.write_line(line);
     }
 }
 
 void reaction_section(const StageCase& c, const model::BridgeModel& m, const fem::Model& fm,
-                      const ResultTables& t, TextFile& report) {
+                      const ReportOrder& order, const ResultTables& t, TextFile& report) {
     write_case_heading(report, c, m, 10, "支座反力---");
     report.write_line(' ' + gbk("支座") + " " + gbk("节点") + std::string(5, ' ') + "Rx" + std::string(10, ' ') + "Ry" +
                       std::string(10, ' ') + "Rz" + std::string(9, ' ') + "Rmx" + std::string(9, ' ') + "Rmy" +
                       std::string(9, ' ') + "Rmz" + std::string(9, ' ') + "EXo");
     // The end the reports take at each node among the stage's members: member 0 for none.
-    const std::vector<std::array<int, 2>> first_end = fem::report_ends(fm, c.elements);
+    const std::vector<std::array<int, 2>> first_end = fem::report_ends(fm, order.members, c.elements);
     const auto& supports = m.supports.supports;
     for (std::size_t k = 0; k < supports.size(); ++k) {
         const files::ModelSupport& sp = supports[k];
@@ -202,7 +202,7 @@ void reaction_section(const StageCase& c, const model::BridgeModel& m, const fem
             for (std::size_t q = 0; q < 9; ++q) r[q] += t.reactions_case1[k][q];
         }
         report.write_line(reaction_line(support, sp.ipoin, r, theta, rho, dy, m.supports.types[ix(type)].ex,
-                                        stage_place(c.stage, c.k)));
+                                        c.stage, c.k));
     }
 }
 
@@ -288,22 +288,27 @@ void write_stage_force_header(RecordFile& f, const model::BridgeModel& m,
     files::write_stage_force_model_records(f, h);
 }
 
+ReportOrder::ReportOrder(const fem::Model& model)
+    : members(fem::report_member_order(model)), node_ends(fem::report_ends(model, members, members)) {}
+
 void write_section_forces(RecordFile& f, const std::vector<CheckPoint>& points, const ResultTables& t, int mode) {
     for (const CheckPoint& p : points) files::write_section_force_record(f, section_forces(t, p, mode));
 }
 
 std::string reaction_line(int support, int node, const std::array<float, 9>& r, double theta, double rho,
-                          double y10_minus_y0, double ex, const std::string& place) {
+                          double y10_minus_y0, double ex, int stage, int k) {
     const auto [rx, ry, rz, rmx, rmy, rmz] = fem::turned_reaction(r, theta, rho, y10_minus_y0);
     const double divisor = std::fabs(ry) <= 0.001 ? 0.001 : ry;
     const double exo = rmz / divisor - ex;
     const FmtItem items[] = {support, node, rx, ry, rz, rmx, rmy, rmz, exo};
-    return result_line("(I3,I4,7F12.2)", items, place,
-                       "支座" + std::to_string(support) + "(节点" + std::to_string(node) + ")的反力");
+    return result_line("(I3,I4,7F12.2)", items, [&] {
+        return stage_place(stage, k) + "支座" + std::to_string(support) + "(节点" + std::to_string(node) + ")的反力";
+    });
 }
 
 void write_stage_results(const StageCase& c, const model::BridgeModel& m, const fem::Model& fm,
-                         const std::vector<CheckPoint>& points, ResultTables& t, StageOutputs& out) {
+                         const ReportOrder& order, const std::vector<CheckPoint>& points, ResultTables& t,
+                         StageOutputs& out) {
     const bool writes_sections = c.check_stage && c.k == 1 && c.stage != m.counts().nstage;
     if (out.stage_figures == nullptr || out.stage_forces == nullptr || (writes_sections && out.check_sections == nullptr)) {
         throw std::invalid_argument("write_stage_results: an output file of stage " + std::to_string(c.stage) +
@@ -322,7 +327,7 @@ void write_stage_results(const StageCase& c, const model::BridgeModel& m, const 
                                "W1" + std::string(12, ' ') + gbk("θz"));
             report->write_line("");
         }
-        node_section(c, m, fm, t, report, c.output_level != 1);
+        node_section(c, m, fm, order, t, report, c.output_level != 1);
     }
     if (c.k == 0) return;
     if (c.k == 1) {
@@ -332,7 +337,7 @@ void write_stage_results(const StageCase& c, const model::BridgeModel& m, const 
     }
     if (tables && report) element_section(c, m, t, *report);
     if (c.k == 1) write_figure_forces(*out.stage_figures, m, t);
-    if (tables && report) reaction_section(c, m, fm, t, *report);
+    if (tables && report) reaction_section(c, m, fm, order, t, *report);
 
     const std::vector<int> nodes = check_point_nodes(m, points);
     if (c.stage == m.counts().nstage) write_operation_stage_forces(c, m, points, nodes, t, out);

@@ -14,6 +14,7 @@
 // the report leaves C, the dead-load state's prestress, out even when the tables keep it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -53,6 +54,15 @@ struct StageOutputs {
     CheckSectionFiles* check_sections = nullptr;
 };
 
+// The member ends the reports take at the nodes (fem::report_ends), which depend on the model alone
+// and are worked out once per run: the members in the order the reports look through them
+// (fem::report_member_order) and the end so found at each node among all members (index node - 1).
+struct ReportOrder {
+    explicit ReportOrder(const fem::Model& model);
+    std::vector<int> members;
+    std::vector<std::array<int, 2>> node_ends;
+};
+
 // The model records of StageForceFile (R1..R8), written once before the first stage. The supports
 // listed (NKEEP, R5) are those present in the operation stage: IASM <= NSTAGE < IRMV.
 void write_stage_force_header(RecordFile& f, const model::BridgeModel& m,
@@ -77,7 +87,8 @@ void write_section_forces(RecordFile& f, const std::vector<CheckPoint>& points, 
 // whose node is an end of no element of the stage's list is reported with cos = 1, sin = 0, no
 // curvature terms: Rx..Rmz = r1..r6 (and EXo from them).
 void write_stage_results(const StageCase& c, const model::BridgeModel& m, const fem::Model& fm,
-                         const std::vector<CheckPoint>& points, ResultTables& t, StageOutputs& out);
+                         const ReportOrder& order, const std::vector<CheckPoint>& points, ResultTables& t,
+                         StageOutputs& out);
 
 // The report line of support m (1-based) from its nine reaction values r (support component order
 // u, v, w, theta_x, theta_y, theta_z, kz, W1, W2), with theta the plan angle at the node of the
@@ -87,8 +98,8 @@ void write_stage_results(const StageCase& c, const model::BridgeModel& m, const 
 //   Rmx = c r4 + s r6 + (Y10 - Y0) r5 / rho, Rmy = r5, Rmz = c r6 - s r4,
 //   EXo = Rmz / Ry - ex, Ry taken as 0.001 when |Ry| <= 0.001; ex the support type's offset.
 // Written as I3, I4 (the node) and 7F12.2; a reaction too wide for its field stops the run naming
-// `place` (the stage and case, result_lines.h).
+// stage `stage` and case `k` (result_lines.h).
 std::string reaction_line(int support, int node, const std::array<float, 9>& r, double theta, double rho,
-                          double y10_minus_y0, double ex, const std::string& place);
+                          double y10_minus_y0, double ex, int stage, int k);
 
 }  // namespace varl::staged

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTimerEvent>
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -61,8 +62,17 @@ FileStamp status_of(const std::string& path) {
     return s;
 }
 
+// Whether two stamps' statuses are the same (their hashes aside).
+bool same_status(const FileStamp& a, const FileStamp& b) {
+    return a.exists == b.exists && a.size == b.size && a.modified_ns == b.modified_ns &&
+           a.changed_ns == b.changed_ns && a.device == b.device && a.inode == b.inode;
+}
+
+std::atomic<std::uint64_t> g_hashes_taken{0};
+
 // The hash of the file's whole content; nothing when it cannot be read.
 std::optional<std::uint64_t> content_hash(const std::string& path) {
+    ++g_hashes_taken;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::uint64_t hash = kFnvOffset;
@@ -86,13 +96,24 @@ FileStamp stamp_of(const std::string& path) {
     return s;
 }
 
-bool same_file_content(const std::string& path, const FileStamp& then) {
+bool same_file_content(const std::string& path, const FileStamp& then, FileStamp& seen) {
     const FileStamp now = status_of(path);
     if (!now.exists || !then.exists) return now.exists == then.exists;
     if (now.size != then.size || now.modified_ns != then.modified_ns) return false;
-    if (now.changed_ns == then.changed_ns && now.inode == then.inode && now.device == then.device) return true;
-    return content_hash(path) == then.hash;
+    if (same_status(now, then)) return true;
+    if (!same_status(now, seen)) {
+        const std::optional<std::uint64_t> hash = content_hash(path);
+        if (!hash) {
+            seen = {};  // unreadable: read again at the next check
+            return false;
+        }
+        seen = now;
+        seen.hash = *hash;
+    }
+    return seen.hash == then.hash;
 }
+
+std::uint64_t content_hashes_taken() { return g_hashes_taken.load(); }
 
 // ---- View ----
 
@@ -224,6 +245,7 @@ bool Document::open(const std::string& path, std::string& error) {
         return false;
     }
     disk_ = before;
+    seen_ = before;
     declined_ = {};
     set_path(path);
     return true;
@@ -232,6 +254,7 @@ bool Document::open(const std::string& path, std::string& error) {
 bool Document::save(std::string& error) {
     if (!write_file(path_, error)) return false;
     disk_ = stamp_of(path_);
+    seen_ = disk_;
     declined_ = {};
     modified_ = false;
     return true;
@@ -241,24 +264,30 @@ bool Document::save_to(const std::string& path, std::string& error) {
     if (!write_file(path, error)) return false;
     path_ = path;
     disk_ = stamp_of(path_);
+    seen_ = disk_;
     declined_ = {};
     modified_ = false;
     return true;
 }
 
-bool Document::changed_on_disk() const {
+bool Document::changed_on_disk() {
     if (path_.empty() || !disk_.exists || !status_of(path_).exists) return false;
-    return !same_file_content(path_, disk_);
+    return !same_file_content(path_, disk_, seen_);
+}
+
+FileStamp Document::stamp_now() {
+    const FileStamp now = status_of(path_);
+    return now.exists && same_status(now, seen_) ? seen_ : stamp_of(path_);
 }
 
 bool Document::ask_reload_if_changed(platform::ModalUi& ui) {
-    if (!changed_on_disk() || (declined_.exists && same_file_content(path_, declined_))) return false;
+    if (!changed_on_disk() || (declined_.exists && same_file_content(path_, declined_, seen_))) return false;
     std::string q = gbk_message("文件%s已在本窗口之外被改变(另一个程序或另一个VARLW窗口)。\n", gbk_or_unchanged(path_));
     q += gbk(modified_ ? "重新读入它并放弃本窗口中尚未储存的修改吗？" : "重新读入它吗？");
     // Reading it again loses nothing unless the document holds changes of its own.
     const auto keeps = modified_ ? platform::ModalUi::Keeps::No : platform::ModalUi::Keeps::Either;
     if (!ui.question(gbk(kQuestionTitle), q, "reload_changed_file", keeps)) {
-        declined_ = stamp_of(path_);
+        declined_ = stamp_now();
         return false;
     }
     return reload();

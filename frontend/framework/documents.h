@@ -40,8 +40,13 @@ FileStamp stamp_of(const std::string& path);
 // Whether the file now holds what `then` recorded, at the cost of a file status in the common
 // cases: another size or modification time is a change; the same ones with the same inode,
 // unchanged since, are none; only the same size and time on a changed or other inode (a rewrite
-// with its time put back) are decided by hashing the content. A file not there: false when it was.
-bool same_file_content(const std::string& path, const FileStamp& then);
+// with its time put back, or a change of the inode alone: its mode, its owner, a new link) are
+// decided by hashing the content. `seen` keeps the stamp of the last such hash: while the file's
+// status stays as it was then, its hash is taken from `seen` and the file is not read again, so that
+// one change costs one hash however often it is checked. A file not there: false when it was.
+bool same_file_content(const std::string& path, const FileStamp& then, FileStamp& seen);
+// The whole-file hashes this process has taken (the cost of the checks above, for the tests).
+std::uint64_t content_hashes_taken();
 
 // A window that shows a document. Drawing goes through the device context: on_draw is called
 // from the paint event with a PainterDc on the view.
@@ -139,7 +144,7 @@ class Document : public CommandTarget {
     // Whether the document's file was changed by another writer (another program, another VARLW
     // window) since the document read or last wrote it. A file that is gone is not counted: the
     // next save writes it anew and loses nothing.
-    bool changed_on_disk() const;
+    bool changed_on_disk();
     // When the file changed on disk and that change was not asked about before: asks whether to
     // read it again (naming the file; a modified document is told its changes would go), reads it
     // on Yes; No keeps the document as it is, and a later save still asks before it writes over the
@@ -147,7 +152,7 @@ class Document : public CommandTarget {
     bool ask_reload_if_changed(platform::ModalUi& ui);
     // The user chose to keep the text shown over the file as it now is (asked elsewhere): that
     // change is not asked about again on activation; a save still asks before writing over it.
-    void keep_despite_disk_change() { declined_ = stamp_of(path_); }
+    void keep_despite_disk_change() { declined_ = stamp_now(); }
     // Before the document writes over its own file: when the file changed on disk since it was
     // read, asks whether to write over it. True when the save may go on.
     bool confirm_overwrite(platform::ModalUi& ui);
@@ -179,6 +184,7 @@ class Document : public CommandTarget {
     // it began to read: the stamp taken then.
     void note_file_read(const FileStamp& before) {
         disk_ = before;
+        seen_ = before;
         declined_ = {};
     }
     virtual bool read_file(const std::string& path, std::string& error) = 0;
@@ -192,6 +198,9 @@ class Document : public CommandTarget {
     std::vector<View*> views_;
     FileStamp disk_;      // the file as read or last written by this document
     FileStamp declined_;  // a change on disk the user chose not to read
+    FileStamp seen_;      // the file's stamp at the last hash of its content (same_file_content)
+    // The file's stamp as it is now, its hash taken from seen_ while its status is unchanged.
+    FileStamp stamp_now();
 };
 
 struct DocTemplate {

@@ -68,7 +68,7 @@ struct StageRun {
         c.id = id;
         if (k == 0) c.solution = solution;
         StageOutputs out{&rep, &figures, &forces, dir / ("sta-forc.31"), &sections};
-        write_stage_results(c, m, fem->model(), points, t, out);
+        write_stage_results(c, m, fem->model(), ReportOrder(fem->model()), points, t, out);
     }
 
     // Stage 1 (construction, check stage): nodes 1..3; stage 2 (operation): nodes 1..4, cases up to

@@ -5,8 +5,16 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <vector>
+
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 #include "common/gbk.h"
 #include "frontend/framework/tests/test_app.h"
@@ -181,6 +189,66 @@ TEST_F(DocumentsTest, AFileChangedOnDiskIsAskedAboutOnActivationAndBeforeASave) 
     EXPECT_EQ(read_file(path), "mine");
     activate(app.frame);
     EXPECT_EQ(app.ui.asked().size(), 3u);
+    EXPECT_EQ(app.ui.unused_answers(), 0u);
+}
+
+// The file's status changes while its content stays (its mode made read-only, its owner set, a new
+// hard link: each changes the inode's change time), or its content changes with its size and time
+// put back: the next activation hashes the file once, and the activations after it hash nothing,
+// whatever the hash found. A rewrite is asked about once (kept here), the others not at all.
+TEST_F(DocumentsTest, OneChangeOfAnOpenFileCostsOneHash) {
+    namespace fs = std::filesystem;
+    // Waits until the coarse clock the file times come from has passed the file's change time, so
+    // that the change made next has a change time of its own.
+    const auto past_change_time = [](const std::string& p) {
+        struct stat st {};
+        ASSERT_EQ(::stat(p.c_str(), &st), 0);
+        for (;;) {
+            timespec now{};
+            ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+            if (now.tv_sec > st.st_ctim.tv_sec || (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec))
+                return;
+            QTest::qWait(1);
+        }
+    };
+    struct Change {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        bool asks;
+    };
+    const std::vector<Change> changes = {
+        {"read-only",
+         [](const std::string& p) {
+             fs::permissions(p, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                             fs::perm_options::remove);
+         },
+         false},
+        {"owner", [](const std::string& p) { ASSERT_EQ(::chown(p.c_str(), ::getuid(), ::getgid()), 0); }, false},
+        {"link", [](const std::string& p) { fs::create_hard_link(p, p + ".link"); }, false},
+        {"rewrite",
+         [](const std::string& p) {
+             const fs::file_time_type t = fs::last_write_time(p);
+             std::ofstream(p, std::ios::binary) << "REPORT\n";
+             fs::last_write_time(p, t);
+         },
+         true},
+    };
+    std::size_t asked = 0;
+    for (const Change& c : changes) {
+        const std::string path = write_file(dir, std::string(c.name) + ".out", "report\n");
+        ASSERT_NE(app.open(path), nullptr) << c.name;
+        activate(app.frame);
+        past_change_time(path);
+        const std::uint64_t before = content_hashes_taken();
+        c.make(path);
+        if (c.asks) app.ui.answer_yes_no(false);
+        for (int k = 0; k < 3; ++k) {
+            activate(app.frame);
+            EXPECT_EQ(content_hashes_taken() - before, 1u) << c.name << ", activation " << k + 1;
+        }
+        asked += c.asks;
+        EXPECT_EQ(app.ui.asked().size(), asked) << c.name;
+    }
     EXPECT_EQ(app.ui.unused_answers(), 0u);
 }
 
