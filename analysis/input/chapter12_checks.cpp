@@ -102,16 +102,19 @@ std::vector<std::int32_t> read_check_stages(Chapter12& ch) {
     const std::int32_t nstage = ch.c.nstage;
     writer(run).text(" 12.3 验算阶段数");
     std::int32_t nchks = 0;
-    read_list(run, {&nchks});
+    std::vector<ValueOrigin> nchks_origin;
+    const ListTarget nchks_target[] = {&nchks};
+    read_list(run, nchks_target, &nchks_origin);
     writer(run).line("(A,I4)", {std::string(" NCHKS="), nchks});
     check_table_end(run);
     writer(run).text(" 12.4 验算阶段号");
     if (nchks > nstage) {
         fatal(run, " 验算阶段数 NCHKS=" + num(nchks) + " 大于施工阶段数 NSTAGE=" + num(nstage) +
-                       "(验算阶段号须在1至NSTAGE之间且不重复)");
+                       "(验算阶段号须在1至NSTAGE之间且不重复)" + at_data_line(value_line(run, nchks_origin, 0)));
     }
     std::vector<std::int32_t> stages(ix(std::max(nchks, 0)));
-    if (!stages.empty()) read_into(run, stages);
+    std::vector<ValueOrigin> origins;
+    if (!stages.empty()) read_into(run, stages, &origins);
     report_line(run, " nstagchk(i),i=1,nchks)");
     writer(run).values<std::int32_t>("(10I5)", stages);
 
@@ -122,13 +125,14 @@ std::vector<std::int32_t> read_check_stages(Chapter12& ch) {
         if (stages[i] <= 0 || stages[i] > nstage) {
             writer(run).text(" 错误! 0 >= NSTGCHK(i) 或 > NSTAGE");
             report_line(run, error_line(" 第" + num(static_cast<long long>(i) + 1) + "个验算阶段号" +
-                                        num(stages[i]) + "不在1至" + num(nstage) + "之间"));
+                                        num(stages[i]) + "不在1至" + num(nstage) + "之间" +
+                                        at_data_line(value_line(run, origins, i))));
             bad = true;
         } else if (i > 0 && stages[i] <= stages[i - 1]) {
             report_line(
                 run, error_line(" 第" + num(static_cast<long long>(i) + 1) + "个验算阶段号" + num(stages[i]) +
                                 (stages[i] == stages[i - 1] ? "重复" : "小于前一个验算阶段号") +
-                                ", 验算阶段号须按升序排列且不得重复"));
+                                ", 验算阶段号须按升序排列且不得重复" + at_data_line(value_line(run, origins, i))));
             bad = true;
         }
     }

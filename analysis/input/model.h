@@ -71,6 +71,7 @@ struct ModelTables {
     std::vector<float> radius;                   // R, the curvature radius in plan
     std::vector<long> radius_lines;              // the data file's line of each element's 3.4 row
     std::vector<float> install_time;             // DATEI
+    std::vector<long> install_lines;             // the data file's line of each element's 3.5 row
     std::vector<RigidJoint> joints;              // 1..NPRGD
 
     // ---- chapter 4

@@ -345,7 +345,15 @@ void check_tendon_stages(InputRun& run, const TendonTables& t, int nstage) {
     const TendonLines& lines = t.lines;
     for (int k = 1; k <= t.nstel && static_cast<std::size_t>(k) <= t.groups.size(); ++k) {
         const TendonGroup& g = t.groups[static_cast<std::size_t>(k - 1)];
-        if (g.iasm <= nstage) continue;
+        if (g.iasm <= nstage) {
+            // Removed in the stage it is tensioned in (or before): the prestress acts in no stage.
+            if (g.irmv <= g.iasm)
+                report_warning(run, " 编号为" + num(k) + "的钢筋的拆除阶段IRMV=" + num(g.irmv) + "不晚于张拉阶段IASM=" +
+                                        num(g.iasm) + ": 该组钢筋张拉后即被拆除, 其预加力在任何阶段都不起作用; "
+                                        "IRMV应大于IASM(不拆除时填大于NSTAGE的数)" +
+                                        at_data_line(group_line(lines.groups, k)));
+            continue;
+        }
         refuse(run, " 编号为" + num(k) + "的钢筋的安装阶段IASM=" + num(g.iasm) + "大于施工阶段数NSTAGE=" + num(nstage) +
                         ", 该组钢筋将不会安装" + at_data_line(group_line(lines.groups, k)));
     }
@@ -372,6 +380,32 @@ void check_tendons_in_girder(RunState& run, const TendonTables& t) {
         check_tendon_lateral(run, t, k, half_width);
     }
 }
+
+namespace {
+
+// The jacking stress the codes allow, as a share of the characteristic strength fpk (JTG D62-2004
+// 6.1.3; JTJ 023-85 alike): strands and wires 0.75 fpk, bars 0.90 fpk, and 0.05 fpk more where the
+// tendon is over-tensioned. A jacking stress above the larger is beyond what any code lets a jack
+// give (σk 0.85 fpk for 0.75): a warning at the line, naming the share.
+constexpr double kStrandJackingShare = 0.75;
+constexpr double kBarJackingShare = 0.90;
+constexpr double kOverTensioningShare = 0.05;
+// IFSTRAND of bars.
+constexpr int kBarSteel = 2;
+
+void check_jacking_limit(InputRun& run, double sigma_k, double fpk, float kind, long line, const std::string& what) {
+    if (!(fpk > 0) || !(sigma_k > 0)) return;
+    const bool bars = static_cast<int>(kind + 0.1f) == kBarSteel;
+    const double share = bars ? kBarJackingShare : kStrandJackingShare;
+    const double most = (share + kOverTensioningShare) * fpk;
+    if (static_cast<float>(sigma_k) <= static_cast<float>(most)) return;
+    report_warning(run, what + "张拉控制应力σk=" + short_real(static_cast<float>(sigma_k)) + "MPa为标准强度Ryj=" +
+                            short_real(static_cast<float>(fpk)) + "MPa的" + short_real(static_cast<float>(sigma_k / fpk)) +
+                            "倍, 超过规范允许的" + (bars ? "0.90" : "0.75") + "Ryj(超张拉时" + (bars ? "0.95" : "0.80") +
+                            "Ryj, JTG D62-2004第6.1.3条): 张拉时钢筋可能断裂, 请核对σk与Ryj" + at_data_line(line));
+}
+
+}  // namespace
 
 void check_tendon_materials(InputRun& run, const TendonTables& t) {
     const TendonLines& lines = t.lines;
@@ -418,6 +452,7 @@ void check_tendon_materials(InputRun& run, const TendonTables& t) {
         check_typed_order(run, Typed::JackingStress, entered[3], Typed::TendonCharacteristic, entered[8], line, what);
         check_typed_order(run, Typed::TendonTensile, entered[9], Typed::TendonCharacteristic, entered[8], line, what);
         check_typed_order(run, Typed::TendonCompressive, entered[10], Typed::TendonTensile, entered[9], line, what);
+        check_jacking_limit(run, entered[3], entered[8], items[11], line, what);
         // A duct holds its strand: its area per strand is the larger.
         check_typed_order(run, Typed::StrandArea, entered[1], Typed::DuctArea, entered[0],
                           i < lines.materials.size() ? lines.materials[i][1] : 0, what);

@@ -83,7 +83,8 @@ inline constexpr double kTendonDepthTolerance = 0.01;
 inline constexpr double kTendonOutsideDepthShare = 0.1;
 
 // Refuses a group whose installation stage IASM (after the split of a value >= 10000) lies beyond
-// NSTAGE: its tendons would never be installed and vanish from every stage.
+// NSTAGE: its tendons would never be installed and vanish from every stage; warns about one removed
+// (IRMV) no later than it is tensioned, whose prestress acts in no stage.
 void check_tendon_stages(InputRun& run, const TendonTables& t, int nstage);
 
 // The reach along the deck, the depth in the girder and the lateral offset X of every tendon (see

@@ -23,10 +23,10 @@ constexpr double kStressHi = files::kStressRange.hi / kKpaPerMpa;
 // The humidities whose factors K1, K2 (mechanics/creep_rules.h) stay within the coefficients the
 // static analysis reads (files::kCoefficientRange).
 constexpr double kLowestHumidity = -290.0;
-// The largest area of one unit of prestressing steel (m2): a whole tendon of 55 strands entered as
-// one unit has 7.7E-3. Beyond it the prestress of a model overwhelms its sections.
-constexpr double kLargestSteelUnit = 0.01;
 constexpr double kHighestHumidity = 4.8;
+// The largest area of one unit of prestressing steel (m2): ten times a tendon of 75 strands entered
+// as one unit (0.0105). A unit beyond it is an area in the wrong unit.
+constexpr double kLargestSteelUnit = 0.1;
 // The refusal bounds of the values the static analysis's report shows in a narrower field than
 // its reader takes.
 constexpr files::RealRange kUnitWeightShown = files::shown_in(files::kLoadEffectRange, files::kUnitWeightEcho);
@@ -40,16 +40,17 @@ constexpr TypedRange kRows[] = {
     // ---- chapter 2: materials (per material line) --------------------------------------------
     {Typed::Modulus, "2", "E", "弹性模量E", "elastic modulus", "MPa", 1.0e4, 3.0e5, 0,
      files::kModulusRange.hi / kKpaPerMpa, false,
-     "lightweight concrete 1.0E4, C80 3.8E4, steel 2.06E5; a stiffer E is a rigid arm (a warning), a concrete's E "
-     "above 1.0E6 (kPa) or below 1.0E3 (E and γ exchanged, GPa) is refused; E must be above 0 (it divides); above "
-     "1.0E8 (a modulus in Pa) the static analysis stops reading the model",
-     "", "chapter 2, its own messages"},
+     "lightweight concrete 1.0E4, C80 3.8E4, steel 2.06E5; a stiffer E is a rigid arm (a warning); a material with "
+     "concrete strengths whose E is above 1.0E6 (kPa) or below 1.0E3 (E and γ exchanged, GPa) is warned about "
+     "with chapter 2's own message; E must be above 0 (it divides); above 1.0E8 (a modulus in Pa) the static "
+     "analysis stops reading the model (refused)",
+     "", ""},
     {Typed::Poisson, "2", "υ", "泊松比υ", "Poisson's ratio", "", 0.1, 0.35,
      files::kPoissonRange.lo, files::kPoissonRange.hi, false,
-     "concrete 0.2, steel 0.3; from 0.5 on the later programs divide by 0, and below 0 the static analysis stops "
-     "reading the model (refused)", "", ""},
+     "concrete 0.2, steel 0.3; from 0.5 on the later programs divide by 0 (1 - 2υ), and below 0 the static analysis "
+     "stops reading the model (refused: 0 ≤ υ < 0.5)", "", "", "", nullptr, true},
     {Typed::ThermalExpansion, "2", "α", "线膨胀系数α", "coefficient of thermal expansion", "1/°C", 1.0e-6, 1.5e-5,
-     files::kCoefficientRange.lo, files::kCoefficientRange.hi, false, "concrete 1.0E-5, steel 1.2E-5", "", "chapter 2, its own message"},
+     files::kCoefficientRange.lo, files::kCoefficientRange.hi, false, "concrete 1.0E-5, steel 1.2E-5", "", ""},
     {Typed::UnitWeight, "2", "γ", "容重γ", "unit weight", "kN/m3", 15.0, 100.0,
      kUnitWeightShown.lo, kUnitWeightShown.hi, true,
      "lightweight concrete 18, reinforced concrete 25 to 26, steel 78.5; 0 for a weightless arm; 2.6 for 26 loses "
@@ -80,21 +81,22 @@ constexpr TypedRange kRows[] = {
      "a cantilever's effective length is twice its height; below 0 and beyond ±1.0E6 m (the section check "
      "stops reading it) refused", "", "chapter 4, its own messages", "the structure's extent"},
     {Typed::SupportStiffness, "6.1", "K11 … K99", "支座刚度", "support spring stiffness (K11, K22, K44)", "kN/m", 1.0e3,
-     1.0e12, files::kStiffnessRange.lo, files::kStiffnessRange.hi, true,
+     kNone, files::kStiffnessRange.lo, kNone, true,
      "0 free, 1.0E12 fixed; an elastic bearing or pile group 1.0E4 to 1.0E9; a spring below 1.0E3 holds nothing "
-     "(1.0E2 for 1.0E12); beyond ±1.0E13 the static analysis stops reading the model (refused)",
+     "(1.0E2 for 1.0E12); values above 1.0E12 (1.0E15, 1.0E20) are taken as 1.0E12, below -1.0E13 the static "
+     "analysis stops reading the model (refused)",
      "固定支座刚度填1.0E12, 自由填0", ""},
     {Typed::SupportOffset, "6.1", "ex", "支座偏心距ex", "transverse offset of a bearing", "m", -1.0, 1.0,
      files::kOffsetRange.lo, files::kOffsetRange.hi, false,
      "a bearing's offset from the axis; beyond ±30 m the static analysis stops reading the model (refused)",
-     "偏心以米计", "chapter 6, its own message"},
+     "偏心以米计", ""},
     // ---- chapter 5: sections -------------------------------------------------------------------
     {Typed::GirderDepth, "5", "depth (Y of the top)", "主梁截面高度", "girder section depth", "m", 0.0, 0.25,
      -kNone, kNone, false,
      "girders are at least 4 times shorter than deep (a point 18.0 for 1.80)",
      "截面坐标以米计", "", "the deck's length"},
     {Typed::GirderHalfWidth, "5", "half width (largest X)", "主梁截面半宽", "girder section half width", "m", 0.0,
-     0.5, -kNone, kNone, false, "no deck is wider than it is long",
+     1.0, -kNone, kNone, false, "a deck may be as wide as it is long, or wider (a 32 m deck on a 30 m span); not twice",
      "截面坐标以米计", "", "the deck's length"},
     {Typed::SelfWeightEccentricity, "5", "ex1", "自重偏心ex1", "self-weight eccentricity of a section", "m", -1.0,
      1.0, -kNone, kNone, false, "the weight's centre lies on the section",
@@ -116,7 +118,9 @@ constexpr TypedRange kRows[] = {
      "leave the range the static analysis reads (-1000 to 1000; 75 gives K2 = 18530): refused",
      "相对湿度以小数计(75%填0.75)", ""},
     {Typed::LoadingAge, "7", "To", "加载龄期To", "age of the concrete at loading", "days", 1.0, 3650.0,
-     files::kDayRange.lo, files::kDayRange.hi, false, "a few days to a few years", "", "chapter 7, its own message"},
+     files::kDayRange.lo, files::kDayRange.hi, true,
+     "a few days to a few years; 0 is told by chapter 7's own message where creep or shrinkage is computed; a "
+     "negative age is refused where the formulas of the 2004 rules compute creep", "", ""},
     {Typed::InnerPerimeterShare, "7", "uk", "箱室内周长计入比例uk", "share of the cell perimeter counted", "", 0.0,
      1.0, -kNone, kNone, false, "a share: 0 to 1 (0.5 in the templates)", "", ""},
     // ---- chapter 8: tendon materials (8.7) -----------------------------------------------------
@@ -125,10 +129,11 @@ constexpr TypedRange kRows[] = {
      "a 90 mm duct of 15 strands: 4.2E-4 m2 per strand; an area in cm2 or mm2 is 1E4 or 1E6 times too large; "
      "beyond 100 m2 the later programs stop reading the model (refused)", "面积以m2计", ""},
     {Typed::StrandArea, "8.7", "ASTEL", "单根钢筋面积ASTEL", "area of one strand, wire or bar", "m2", 1.0e-5,
-     1.3e-3, 0.0, kLargestSteelUnit, true,
-     "a wire of 5 mm 1.96E-5, a 15.2 strand 1.40E-4, a bar of 40 mm 1.26E-3 m2; above 0.01 m2 (a strand in cm2 "
-     "typed as m2 is 1.4) the prestress is so large that the highway section check cannot print its "
-     "construction-stage tension ratio (refused)",
+     2.0e-3, 0.0, kLargestSteelUnit, true,
+     "a wire of 5 mm 1.96E-5, a 15.2 strand 1.40E-4, a bar of 50 mm 1.96E-3 m2; a whole tendon entered as one "
+     "unit (75 strands: 0.0105) is warned about; above 0.1 m2 (some 700 strands in one unit; a strand in cm2 "
+     "typed as m2 is 1.4) no unit of steel is meant, and the highway section check stops on the prestress "
+     "(refused)",
      "面积以m2计(15.2钢绞线为1.40E-4)", ""},
     {Typed::TendonModulus, "8.7", "Ey", "钢筋弹性模量Ey", "modulus of the prestressing steel", "MPa", 1.5e5, 2.2e5,
      files::kModulusRange.lo / kKpaPerMpa, files::kModulusRange.hi / kKpaPerMpa, false, "strands 1.95E5, wires 2.05E5, bars 2.0E5 MPa; a modulus in kPa is refused", "模量以MPa计",
@@ -139,8 +144,8 @@ constexpr TypedRange kRows[] = {
     {Typed::Relaxation, "8.7", "RLEX", "松弛系数RLEX", "relaxation factor", "", 0.0, 1.0, files::kCoefficientRange.lo, files::kCoefficientRange.hi, false,
      "ψ of strands 0.3 to 1.0, a bar's share 0.05", "", ""},
     {Typed::Friction, "8.7", "μ", "摩阻系数μ", "friction coefficient", "", 0.05, 0.6,
-     files::kCoefficientRange.lo, files::kCoefficientRange.hi, false,
-     "JTG D62-2004 table 6.2.2: 0.14 to 0.55", "", ""},
+     files::kCoefficientRange.lo, files::kCoefficientRange.hi, true,
+     "JTG D62-2004 table 6.2.2: 0.14 to 0.55; 0 without friction (pretensioned strands, hand checks)", "", ""},
     {Typed::Wobble, "8.7", "k", "偏差系数k", "wobble coefficient", "1/m", 0.0, 0.01,
      files::kCoefficientRange.lo, files::kCoefficientRange.hi, false,
      "JTG D62-2004 table 6.2.2: 0.0010 to 0.0030 per metre", "", ""},
@@ -150,8 +155,10 @@ constexpr TypedRange kRows[] = {
      "以米计(6mm填0.006)", ""},
     {Typed::TendonCharacteristic, "8.7", "Ryj", "钢筋标准强度Ryj", "characteristic strength", "MPa", 400.0, 2000.0,
      kStressLo, kStressHi, false, "strands 1860, bars 785 to 930 MPa", "强度以MPa计", ""},
-    {Typed::TendonTensile, "8.7", "Ry", "钢筋抗拉设计强度Ry", "design tensile strength", "MPa", 300.0, 1500.0,
-     kStressLo, kStressHi, false, "Ryj / 1.47 or so: strands 1260, bars 650 to 770 MPa", "强度以MPa计", ""},
+    {Typed::TendonTensile, "8.7", "Ry", "钢筋抗拉设计强度Ry", "design tensile strength", "MPa", 300.0, 1860.0,
+     kStressLo, kStressHi, false,
+     "Ryj / 1.47 or so: strands 1260, bars 650 to 770 MPa; the railway checks take Ry as fpk (1860)", "强度以MPa计",
+     ""},
     {Typed::TendonCompressive, "8.7", "Ry'", "钢筋抗压设计强度Ry'", "design compressive strength", "MPa", 0.0, 1500.0,
      kStressLo, kStressHi, false, "strands 390, bars 400 MPa; not above Ry", "强度以MPa计", ""},
     // ---- chapter 9 -----------------------------------------------------------------------------
@@ -328,12 +335,23 @@ const TypedRange& typed_range(Typed id) {
     throw std::logic_error("typed_range: a quantity without a row");
 }
 
+namespace {
+
+// The data's values are REAL(4): a bound is compared as the REAL(4) value it is typed as (4.8 read
+// is 4.8000002, above the double 4.8).
+bool at_most(double v, double bound) {
+    return static_cast<float>(v) <= static_cast<float>(bound);
+}
+
+}  // namespace
+
 bool typed_in_range(const TypedRange& r, double v) {
-    return (r.zero_is_none && v == 0.0) || (v >= r.lo && v <= r.hi);
+    return (r.zero_is_none && v == 0.0) || (at_most(r.lo, v) && at_most(v, r.hi));
 }
 
 bool typed_computable(const TypedRange& r, double v) {
-    return std::isfinite(v) && v >= r.refuse_lo && v <= r.refuse_hi;
+    if (!std::isfinite(v) || !at_most(r.refuse_lo, v) || !at_most(v, r.refuse_hi)) return false;
+    return !(r.refuse_hi_excluded && static_cast<float>(v) == static_cast<float>(r.refuse_hi));
 }
 
 std::string typed_slip(const TypedRange& r, double v, std::optional<TypedNeighbour> neighbour) {
@@ -371,7 +389,8 @@ std::string value_text(const TypedRange& r, double v, const std::string& what) {
 // The refusal of `value` (the value as the message names it) outside the row's refusal bounds.
 [[noreturn]] void refuse(InputRun& run, const TypedRange& r, const std::string& value, const std::string& hint,
                          long data_line) {
-    const std::string bounds = "(" + bound_number(r.refuse_lo) + "至" + bound_number(r.refuse_hi) + ")";
+    const std::string bounds = "(" + bound_number(r.refuse_lo) + "至" + bound_number(r.refuse_hi) +
+                               (r.refuse_hi_excluded ? ", 不含" + bound_number(r.refuse_hi) : std::string()) + ")";
     const std::string why = r.shown_in ? "超出恒载计算结果以" + r.shown_in->item() + "格式输出该值所能表示的范围" +
                                              bounds + ", 恒载计算程序将无法输出"
                                        : "超出后续计算程序能接受的范围" + bounds;
@@ -435,7 +454,8 @@ std::string typed_ranges_markdown() {
         if (r.per[0]) warned += " × " + std::string(r.per);
         if (r.zero_is_none) warned = "0 or " + warned;
         const bool refuses = std::isfinite(r.refuse_lo) || std::isfinite(r.refuse_hi);
-        const std::string refused = refuses ? bound_number(r.refuse_lo) + " … " + bound_number(r.refuse_hi) : "–";
+        std::string refused = refuses ? bound_number(r.refuse_lo) + " … " + bound_number(r.refuse_hi) : "–";
+        if (r.refuse_hi_excluded) refused += " (" + bound_number(r.refuse_hi) + " refused)";
         std::string why = r.why;
         if (r.shown_in) why += "; beyond what the static analysis's report shows in " + r.shown_in->item() + " refused";
         if (r.told_by[0]) why += " (told by " + std::string(r.told_by) + ")";

@@ -130,6 +130,8 @@ struct TypedRange {
     // The field in which the static analysis's report shows the value, when it bounds the refusal
     // (refuse_lo and refuse_hi are then what it shows); nullptr: none does.
     const FixedField* shown_in = nullptr;
+    // refuse_hi itself is refused (the later programs divide by refuse_hi - v).
+    bool refuse_hi_excluded = false;
 };
 
 // The rows, in the order of the data file's chapters.

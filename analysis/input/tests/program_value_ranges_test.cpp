@@ -120,20 +120,21 @@ const std::vector<Place>& places() {
         std::vector<Place> v;
         const std::pair<const char*, long> materials[] = {{kT1, 22}, {kT2, 27}, {kT3, 38}, {kT4, 27}};
         for (const auto& [f, l] : materials) {
+            v.push_back({Typed::Modulus, f, l, 1, Edge::High});
             v.push_back({Typed::Poisson, f, l, 2, Edge::High});
+            v.push_back({Typed::ThermalExpansion, f, l, 3, Edge::High});
             v.push_back({Typed::UnitWeight, f, l, 4, Edge::Low, 1});
             v.push_back({Typed::ConcreteCompression, f, l, 5, Edge::High, 6});
             v.push_back({Typed::ConcreteTension, f, l, 6, Edge::High, 5});
             v.push_back({Typed::ConcreteGrade, f, l, 7, Edge::High});
         }
-        const std::pair<const char*, long> supports[] = {{kT1, 106}, {kT2, 125}, {kT3, 284}, {kT4, 128}};
-        for (const auto& [f, l] : supports) v.push_back({Typed::SupportStiffness, f, l, 2, Edge::High});
         const std::tuple<const char*, long, long> creep[] = {{kT1, 118, 120}, {kT2, 142, 144}, {kT3, 300, 301},
                                                               {kT4, 142, 143}};
         for (const auto& [f, l, uk] : creep) {
             v.push_back({Typed::InitialCreep, f, l, 1, Edge::High});
             v.push_back({Typed::DelayedCreep, f, l, 2, Edge::High});
             v.push_back({Typed::Humidity, f, l, 3, Edge::High});
+            v.push_back({Typed::LoadingAge, f, l, 4, Edge::High});
             v.push_back({Typed::InnerPerimeterShare, f, uk, 1, Edge::High});
         }
         const std::pair<const char*, long> tendons[] = {{kT1, 162}, {kT2, 185}, {kT3, 395}, {kT4, 185}};
@@ -207,10 +208,12 @@ const std::vector<Place>& places() {
     return kPlaces;
 }
 
-// Rows no shipped data file gives a nonzero value a slip can move out of its range: the link
-// springs' range is open upwards (values above 1.0E12 are taken as 1.0E12), and the others are 0
-// or absent wherever they are given.
-const std::set<Typed> kNoPlace = {Typed::RigidJointValue,        Typed::LinkStiffness,
+// Rows no shipped data file gives a nonzero value a slip can move out of its range: the link and
+// support springs' range is open upwards (values above 1.0E12 are taken as 1.0E12; the shipped
+// springs are 0 or 1.0E12), and the others (a bearing's offset ex among them) are 0 or absent
+// wherever they are given.
+const std::set<Typed> kNoPlace = {Typed::RigidJointValue,        Typed::LinkStiffness,  Typed::SupportStiffness,
+                                  Typed::SupportOffset,
                                   Typed::SelfWeightEccentricity, Typed::SecondDeadLoadTime,
                                   Typed::SecondDeadLoadEccentricity, Typed::SlabThickness,
                                   Typed::NodeLineTemperature,    Typed::SettlementCreepFactor,
