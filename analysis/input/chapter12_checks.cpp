@@ -121,7 +121,9 @@ std::vector<std::int32_t> read_check_stages(Chapter12& ch) {
     // Each check stage is a construction stage, listed once, in ascending order: the copy of the
     // pair lists and every reader take one record per listed stage in stage order.
     bool bad = false;
+    long first_bad_line = 0;
     for (std::size_t i = 0; i < stages.size(); ++i) {
+        const bool was_bad = bad;
         if (stages[i] <= 0 || stages[i] > nstage) {
             writer(run).text(" 错误! 0 >= NSTGCHK(i) 或 > NSTAGE");
             report_line(run, error_line(" 第" + num(static_cast<long long>(i) + 1) + "个验算阶段号" +
@@ -135,8 +137,9 @@ std::vector<std::int32_t> read_check_stages(Chapter12& ch) {
                                 ", 验算阶段号须按升序排列且不得重复" + at_data_line(value_line(run, origins, i))));
             bad = true;
         }
+        if (bad && !was_bad) first_bad_line = value_line(run, origins, i);
     }
-    if (bad) fatal(run, " 12.4 验算阶段号有误(见上), 程序停止");
+    if (bad) fatal(run, " 12.4 验算阶段号有误(见上), 程序停止" + at_data_line(first_bad_line));
     if (std::find(stages.begin(), stages.end(), nstage) == stages.end()) {
         writer(run).text(" 警告! 运营阶段没有作为验算阶段,程序自动将其加入");
         stages.push_back(nstage);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -393,15 +394,27 @@ constexpr double kOverTensioningShare = 0.05;
 // IFSTRAND of bars.
 constexpr int kBarSteel = 2;
 
+// Whether material `m` is used, and only by groups of one unit (INS = 1).
+bool whole_tendon_units(const TendonTables& t, int m) {
+    bool used = false;
+    for (const TendonGroup& g : t.groups) {
+        if (g.istlm != m) continue;
+        if (g.ins != 1) return false;
+        used = true;
+    }
+    return used;
+}
+
 void check_jacking_limit(InputRun& run, double sigma_k, double fpk, float kind, long line, const std::string& what) {
     if (!(fpk > 0) || !(sigma_k > 0)) return;
     const bool bars = static_cast<int>(kind + 0.1f) == kBarSteel;
     const double share = bars ? kBarJackingShare : kStrandJackingShare;
     const double most = (share + kOverTensioningShare) * fpk;
     if (static_cast<float>(sigma_k) <= static_cast<float>(most)) return;
+    char ratio[32];
+    std::snprintf(ratio, sizeof ratio, "%.2f", sigma_k / fpk);
     report_warning(run, what + "张拉控制应力σk=" + short_real(static_cast<float>(sigma_k)) + "MPa为标准强度Ryj=" +
-                            short_real(static_cast<float>(fpk)) + "MPa的" + short_real(static_cast<float>(sigma_k / fpk)) +
-                            "倍, 超过规范允许的" + (bars ? "0.90" : "0.75") + "Ryj(超张拉时" + (bars ? "0.95" : "0.80") +
+                            short_real(static_cast<float>(fpk)) + "MPa的" + ratio + "倍, 超过规范允许的" + (bars ? "0.90" : "0.75") + "Ryj(超张拉时" + (bars ? "0.95" : "0.80") +
                             "Ryj, JTG D62-2004第6.1.3条): 张拉时钢筋可能断裂, 请核对σk与Ryj" + at_data_line(line));
 }
 
@@ -445,6 +458,12 @@ void check_tendon_materials(InputRun& run, const TendonTables& t) {
                 const std::size_t n = static_cast<std::size_t>(kNeighbour[k]);
                 beside = TypedNeighbour{kRows[n], entered[n]};
             }
+            // A unit larger than a bar, used only by groups of one unit, is a whole tendon entered
+            // as one (75 strands: 0.0105 m2), which the checks take as its strands.
+            if (kRows[k] == Typed::StrandArea && whole_tendon_units(t, static_cast<int>(i + 1))) {
+                refuse_uncomputable(run, kRows[k], entered[k], line, what);
+                continue;
+            }
             check_typed(run, kRows[k], entered[k], line, what, beside);
         }
         // The order of the strengths: σk and Ry below Ryj.
@@ -452,7 +471,8 @@ void check_tendon_materials(InputRun& run, const TendonTables& t) {
         check_typed_order(run, Typed::JackingStress, entered[3], Typed::TendonCharacteristic, entered[8], line, what);
         check_typed_order(run, Typed::TendonTensile, entered[9], Typed::TendonCharacteristic, entered[8], line, what);
         check_typed_order(run, Typed::TendonCompressive, entered[10], Typed::TendonTensile, entered[9], line, what);
-        check_jacking_limit(run, entered[3], entered[8], items[11], line, what);
+        check_jacking_limit(run, entered[3], entered[8], items[11], i < lines.materials.size() ? lines.materials[i][3] : 0,
+                            what);
         // A duct holds its strand: its area per strand is the larger.
         check_typed_order(run, Typed::StrandArea, entered[1], Typed::DuctArea, entered[0],
                           i < lines.materials.size() ? lines.materials[i][1] : 0, what);

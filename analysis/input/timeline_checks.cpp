@@ -259,7 +259,8 @@ void check_support_holding(RunState& run) {
             }
         }
         if (vertical_nodes.size() >= 2 || (vertical_nodes.size() == 1 && turning_held)) continue;
-        const int k = free_support > 0 ? free_support : acting.front();
+        // The support to look at: one without a vertical spring, or else the last on the node.
+        const int k = free_support > 0 ? free_support : acting.back();
         const Support sp = s.support(k);
         const long type_line = static_cast<std::size_t>(sp.isupt) <= s.type_lines.size()
                                    ? s.type_lines[static_cast<std::size_t>(sp.isupt - 1)]
@@ -269,8 +270,8 @@ void check_support_holding(RunState& run) {
                 ? "没有支座有竖向刚度K44, 结构将下落"
                 : "只有节点" + num(vertical_nodes.front()) + "有竖向支承且无转动刚度K55, 结构将绕该节点转动";
         report_warning(run, " 第" + num(stage) + "阶段作用的支座中" + why + "(几何可变): 第" + num(k) + "个支座(节点" +
-                                num(sp.ipoin) + ", 支座类型" + num(sp.isupt) + ")的K44=" +
-                                short_real(type_of(sp)->k[kVerticalSpring]) +
+                                num(sp.ipoin) + ", 支座类型" + num(sp.isupt) + ")" +
+                                (free_support > 0 ? std::string("的竖向刚度K44为0") : std::string()) +
                                 "; 请核对支座类型的刚度是否填错列, 或支座的节点号" + at_data_line(line_of(k)) +
                                 (type_line > 0 ? "(支座类型见数据文件第" + num(type_line) + "行)" : std::string()));
         return;
