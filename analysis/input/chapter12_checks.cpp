@@ -579,10 +579,15 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
         std::vector<float> v(2 * ix(n));
         std::vector<ValueOrigin> origins;
         if (!v.empty()) read_into(run, v, &origins);
-        float girder_depth = 0;
-        for (int s = 1; s <= st.nsect_girder; ++s) girder_depth = std::max(girder_depth, top_level_of(ch, s));
+        // The depth of each entered type (the deepest of the girder types renumbered from it): the
+        // haunches lie within their own section.
+        std::vector<float> depth(ix(n), 0.0f);
+        for (int s = 1; s <= st.box_last + st.nsect_solid; ++s) {
+            const std::int32_t e = st.entered_number(s);
+            if (e >= 1 && e <= n) depth[ix(e - 1)] = std::max(depth[ix(e - 1)], top_level_of(ch, s));
+        }
         for (std::size_t k = 0; k < v.size(); ++k) {
-            check_typed_share(run, Typed::HaunchDepth, v[k], girder_depth, value_line(run, origins, k),
+            check_typed_share(run, Typed::HaunchDepth, v[k], depth[k / 2], value_line(run, origins, k),
                               " 12.8 截面类型" + num(static_cast<std::int32_t>(k / 2 + 1)) + "的");
         }
         // The upper haunch lies above the lower one.

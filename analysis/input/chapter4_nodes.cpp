@@ -73,12 +73,15 @@ void read_coordinates(InputRun& run, ModelTables& m, int npoin) {
     m.y.assign(n, 0.0f);
     m.z_lines.assign(n, 0);
     m.y_lines.assign(n, 0);
+    m.z_run_lines.assign(n, 0);
+    m.y_run_lines.assign(n, 0);
 
     heading(run, " 4.1 节点Z坐标", "  IPOIN      Z        IAUTO");
     RealTableOptions zo;
     zo.reference = ReferenceTable{m.y, 1, npoin};
     zo.subtitle = gbk(" 4.1 节点Z坐标");
     zo.row_lines = m.z_lines;
+    zo.run_first_lines = m.z_run_lines;
     read_real_table(run, RealTable{m.z, 1, npoin}, zo);
     for (int k = 1; k <= npoin; ++k) {
         run.report.write_line(fformat("(I4,F15.3)", {k, m.z[static_cast<std::size_t>(k - 1)]}));
@@ -89,6 +92,7 @@ void read_coordinates(InputRun& run, ModelTables& m, int npoin) {
     yo.reference = ReferenceTable{m.z, 1, npoin};
     yo.subtitle = gbk(" 4.2 节点Y坐标");
     yo.row_lines = m.y_lines;
+    yo.run_first_lines = m.y_run_lines;
     read_real_table(run, RealTable{m.y, 1, npoin}, yo);
     for (int k = 1; k <= npoin; ++k) {
         run.report.write_line(fformat("(I5,F15.3)", {k, m.y[static_cast<std::size_t>(k - 1)]}));

@@ -34,6 +34,15 @@ std::string metres(double v) {
     fail_data_error(run, {error_line(utf8_text)});
 }
 
+// " (数据文件第b行)" for a row a line gave; " (数据文件第a行至第b行自动生成)" for a row the run of
+// lines a to b generated.
+std::string row_source(const std::vector<long>& lines, const std::vector<long>& run_lines, std::size_t i) {
+    const long last = i < lines.size() ? lines[i] : 0;
+    const long first = i < run_lines.size() ? run_lines[i] : 0;
+    if (first > 0 && last > first) return "(数据文件第" + num(first) + "行至第" + num(last) + "行自动生成)";
+    return at_data_line(last);
+}
+
 long line_at(const std::vector<long>& lines, std::size_t i) {
     if (lines.empty()) return 0;
     return lines[std::min(i, lines.size() - 1)];
@@ -259,9 +268,10 @@ void check_element_slenderness(InputRun& run, const ModelTables& m, std::span<co
         const bool along_z = std::fabs(dz) >= std::fabs(dy);
         const std::vector<float>& v = along_z ? m.z : m.y;
         const std::vector<long>& lines = along_z ? m.z_lines : m.y_lines;
+        const std::vector<long>& run_lines = along_z ? m.z_run_lines : m.y_run_lines;
         const std::string axis = along_z ? "Z" : "Y";
         auto node_text = [&](std::int32_t n, std::size_t i) {
-            return "节点" + num(n) + "的" + axis + "=" + short_real(v[i]) + at_data_line(line_at(lines, i));
+            return "节点" + num(n) + "的" + axis + "=" + short_real(v[i]) + row_source(lines, run_lines, i);
         };
         const std::string text = " 单元" + num(e) + "长" + metres(length) + "m, 为其截面高度" + metres(h) + "m的" +
                                  num(static_cast<std::int64_t>(length / h)) + "倍";
@@ -293,7 +303,7 @@ void check_deck_along_z(InputRun& run, const ModelTables& m, std::span<const lon
     const int npoin = static_cast<int>(m.z.size());
     auto z_of = [&](std::int32_t n) { return m.z[static_cast<std::size_t>(n - 1)]; };
     auto node_text = [&](std::int32_t n) {
-        return "节点" + num(n) + "(Z=" + short_real(z_of(n)) + at_data_line(line_at(m.z_lines, static_cast<std::size_t>(n - 1))) + ")";
+        return "节点" + num(n) + "(Z=" + short_real(z_of(n)) + row_source(m.z_lines, m.z_run_lines, static_cast<std::size_t>(n - 1)) + ")";
     };
     const std::vector<std::int32_t>& deck = m.deck_nodes;
     for (std::size_t k = 1; k < deck.size(); ++k) {
@@ -477,6 +487,31 @@ void check_tendon_materials(InputRun& run, const TendonTables& t) {
         check_typed_order(run, Typed::StrandArea, entered[1], Typed::DuctArea, entered[0],
                           i < lines.materials.size() ? lines.materials[i][1] : 0, what);
     }
+}
+
+int lanes_on_width(double width) {
+    constexpr double kOneLaneBelow = 7.0, kLaneWidth = 3.5;
+    if (!(width >= kOneLaneBelow)) return 1;
+    return 2 + static_cast<int>(std::floor((width - kOneLaneBelow) / kLaneWidth + 1.0e-9));
+}
+
+double largest_lane_factor(int lanes) {
+    static constexpr double kFactor[] = {1.20, 1.00, 0.80, 0.67, 0.60, 0.55, 0.52, 0.50};
+    const int n = std::max(lanes, 1);
+    const double f = n <= 8 ? kFactor[n - 1] : kFactor[7];
+    return n * f;
+}
+
+void check_lane_count(InputRun& run, int lvldtp, float fy, float half_width, const std::string& what, long data_line) {
+    const bool highway_lanes = (lvldtp >= 1 && lvldtp <= 4) || (lvldtp >= 11 && lvldtp <= 16);
+    if (!highway_lanes || !(half_width > 0)) return;
+    const double width = 2.0 * half_width;
+    const int lanes = lanes_on_width(width);
+    const double most = largest_lane_factor(lanes);
+    if (static_cast<float>(std::fabs(fy)) <= static_cast<float>(most) * 1.001f) return;
+    report_warning(run, what + "FY=" + short_real(fy) + "超过桥面宽度" + metres(width) + "m所能布置的车道: 按JTG D60-2004第4.3.1条至多" +
+                            num(lanes) + "个车道, FY(车道数乘以横向折减系数)至多" + metres(most) +
+                            "; 车道数或FY是否有误?" + at_data_line(data_line));
 }
 
 float deck_half_width(const SectionTables& t) {

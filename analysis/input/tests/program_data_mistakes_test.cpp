@@ -244,6 +244,17 @@ const std::vector<TemplateMistake>& template_mistakes() {
         {"a loading age of half a day", "template.001.utf8", {{118, "7.0", "0.5"}}, Outcome::Warned, "加载龄期To=0.5", 118},
         {"a loading age of 3651 days", "template.001.utf8", {{118, "7.0", "3651"}}, Outcome::Warned, "加载龄期To=3651",
          118},
+        // A generated node that turns back: named by the run of lines that generated it.
+        {"a generated node Z that runs back", "template.001.utf8", {{57, "29.6", "0.3"}}, Outcome::Refused,
+         "数据文件第56行至第57行自动生成", 56},
+        // The haunches against their own section's depth (the box pier is 4.0 m deep).
+        {"a box pier's lower haunch below its depth", "template.003.utf8", {{597, "3.40", "4.50"}}, Outcome::Warned,
+         "截面类型10的梗胁距梁顶距离=4.5(m)不在常见范围0至4", 597},
+        // Values plausible alone, impossible for their structure.
+        {"six lanes on a 12 m deck", "template.001.utf8", {{210, "2.0  0.0  0.0   0.0", "6.1  0.0  0.0   0.0"}},
+         Outcome::Warned, "FY=6.1000超过桥面宽度12.000m所能布置的车道", 210},
+        {"a gradient with its sign flipped", "template.001.utf8", {{189, "14.0", "-14.0"}}, Outcome::Warned,
+         "rT1=-14.000, rT2=5.5000 异号", 189},
         // Chapter 7 left out: its place is taken by chapter 8's first line (line 300 once the
         // four lines are gone).
         {"chapter 7 left out", "template.003.utf8", {{301, "", ""}, {300, "", ""}, {299, "", ""}, {298, "", ""}},
@@ -317,6 +328,8 @@ TEST(DataMistakes, DataTheReferenceAllowsAreTakenWithTheirWarningsAtTheirLines) 
         {"no friction", "template.001.utf8", {{163, "0.25 ", "0.0  "}}, nullptr, 0},
         {"Ry taken as fpk (railway)", "template.001.utf8", {{163, "1260.0", "1860.0"}}, nullptr, 0},
         {"a jacking stress of 0.80 fpk (over-tensioned)", "template.001.utf8", {{162, "1395.0", "1488.0"}}, nullptr, 0},
+        {"haunches of the 12 m solid type at 5.5 and 6.0 m", "template.003.utf8", {{598, " 0.0    0.0", " 5.5    6.0"}},
+         nullptr, 0},
         {"a humidity of 4.8 (the highest the analysis computes)", "template.001.utf8", {{118, "0.75", "4.8 "}},
          "相对湿度M=4.8", 118},
     };

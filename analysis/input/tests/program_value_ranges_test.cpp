@@ -142,7 +142,8 @@ const std::vector<Place>& places() {
             v.push_back({Typed::DuctArea, f, l, 2, Edge::High, 3});
             v.push_back({Typed::StrandArea, f, l, 3, Edge::Low});
             v.push_back({Typed::TendonModulus, f, l, 4, Edge::High});
-            v.push_back({Typed::JackingStress, f, l, 5, Edge::High});
+            // σk's high edge lies beyond the code's limit against Ryj (0.80 fpk), told of its own.
+            v.push_back({Typed::JackingStress, f, l, 5, Edge::Low});
             v.push_back({Typed::Relaxation, f, l, 6, Edge::High});
             v.push_back({Typed::Friction, f, l + 1, 1, Edge::High});
             v.push_back({Typed::Wobble, f, l + 1, 2, Edge::High});
@@ -154,7 +155,9 @@ const std::vector<Place>& places() {
         const std::pair<const char*, long> dead[] = {{kT1, 168}, {kT2, 190}, {kT3, 400}, {kT4, 190}};
         for (const auto& [f, l] : dead) v.push_back({Typed::SecondDeadLoad, f, l, 2, Edge::High});
         const std::pair<const char*, long> gradient[] = {{kT1, 189}, {kT2, 212}, {kT3, 535}, {kT4, 211}};
-        for (const auto& [f, l] : gradient) v.push_back({Typed::GradientSecond, f, l, 2, Edge::High});
+        // rT2 beside rT1: a value at either edge of its range breaks the code's profile (T2 below T1,
+        // of its sign), told of its own; the slips are tried.
+        for (const auto& [f, l] : gradient) v.push_back({Typed::GradientSecond, f, l, 2, Edge::None});
         const std::pair<const char*, long> settlement[] = {{kT2, 215}, {kT3, 538}, {kT4, 214}};
         for (const auto& [f, l] : settlement) v.push_back({Typed::Settlement, f, l, 3, Edge::High});
         for (const auto& [f, l] : {std::pair{kT2, 218L}, std::pair{kT3, 541L}}) {
@@ -164,7 +167,8 @@ const std::vector<Place>& places() {
         const std::tuple<const char*, long, long> lanes[] = {{kT1, 210, 215}, {kT2, 232, 237}, {kT3, 557, 562},
                                                               {kT4, 232, 241}};
         for (const auto& [f, fy, impact] : lanes) {
-            v.push_back({Typed::LaneFactor, f, fy, 1, Edge::High});
+            // FY's high edge holds more lanes than the templates' decks: told of its own.
+            v.push_back({Typed::LaneFactor, f, fy, 1, Edge::Low});
             v.push_back({Typed::ImpactFactor, f, impact, 1, Edge::High});
         }
         v.push_back({Typed::CrowdLoad, kT2, 247, 1, Edge::High});
