@@ -110,7 +110,7 @@ void read_chapter2_materials(RunState& run) {
         }
         if (mt.e < 1.0e5f && mt.grade == 0) {
             fail_data_error(run,
-                            {gbk("  错误！新版本软件要求必须填写混凝土材料标号," + at),
+                            {gbk("  错误！新版本软件要求必须填写混凝土材料标号" + at + ","),
                              gbk("        请阅读数据文件说明 docs/data-file.md 的第二章")},
                             ErrorScreen::MarkError);
         }
