@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -278,6 +279,56 @@ void check_support_holding(RunState& run) {
     }
 }
 
+// A vertical spring typed in kN/mm where kN/m is asked (a thousand times too soft): the structure's
+// weight, shared by its vertical supports in the last stage, would settle a support more than
+// kLargestSpringSettlementShare of the deck's length (a sag no bearing or foundation is designed
+// for). Rigid and free springs are left alone.
+constexpr double kLargestSpringSettlementShare = 1.0 / 300.0;
+
+void check_vertical_springs(RunState& run) {
+    const SupportTables& s = run.supports;
+    const ModelTables& m = run.model;
+    const SectionTables& st = run.sections;
+    const int nstage = run.control.nstage;
+    const auto [zmin, zmax] = deck_z_range(m);
+    if (!(zmax > zmin) || nstage < 1) return;
+    // The structure's self weight (kN): unit weight times the mean of the end areas times length.
+    double weight = 0;
+    for (int e = 1; e <= m.nelem(); ++e) {
+        const std::int32_t mat = m.element_material[static_cast<std::size_t>(e - 1)];
+        const std::int32_t a = m.isect(e), b = m.jsect(e);
+        const int ntypes = static_cast<int>(st.area_values.size());
+        if (mat < 1 || static_cast<std::size_t>(mat) > m.materials.size() || a < 1 || a > ntypes || b < 1 || b > ntypes)
+            continue;
+        const double area = 0.5 * (static_cast<double>(st.area(a)) + st.area(b));
+        weight += m.materials[static_cast<std::size_t>(mat - 1)].gamma * area * element_length(m, e);
+    }
+    if (!(weight > 0) || !std::isfinite(weight)) return;
+    std::vector<int> acting;
+    for (int k = 1; k <= s.support_count(); ++k) {
+        const Support sp = s.support(k);
+        if (sp.iasm <= nstage && nstage < sp.irmv && sp.isupt >= 1 && static_cast<std::size_t>(sp.isupt) <= s.types.size() &&
+            holds(s.types[static_cast<std::size_t>(sp.isupt - 1)], kVerticalSpring))
+            acting.push_back(k);
+    }
+    if (acting.empty()) return;
+    const double reaction = weight / static_cast<double>(acting.size());
+    const double most = kLargestSpringSettlementShare * (zmax - zmin);
+    for (int k : acting) {
+        const Support sp = s.support(k);
+        const float kv = s.types[static_cast<std::size_t>(sp.isupt - 1)].k[kVerticalSpring];
+        const double settlement = reaction / kv;
+        if (settlement <= most) continue;
+        const long line = static_cast<std::size_t>(sp.isupt) <= s.type_lines.size() ? s.type_lines[static_cast<std::size_t>(sp.isupt - 1)] : 0;
+        char text[160];
+        std::snprintf(text, sizeof text, "%.0fkN, 支座约沉降%.2fm, 超过桥长%.1fm的1/300", reaction, settlement, zmax - zmin);
+        report_warning(run, " 6.1 支座类型" + num(sp.isupt) + "的竖向刚度K44=" + short_real(kv) + "kN/m过小: 结构自重" +
+                                 std::string("平均分配到各竖向支座约") + text + "; 刚度是否以kN/mm输入(应以kN/m计)?" +
+                                 at_data_line(line));
+        return;
+    }
+}
+
 }  // namespace
 
 std::vector<int> element_build_stages(const ModelTables& m, const StageTables& st) {
@@ -319,6 +370,7 @@ void check_stage_timeline(RunState& run) {
     check_supports_and_links(run, node_stage);
     check_second_dead_load(run);
     check_support_holding(run);
+    check_vertical_springs(run);
 }
 
 }  // namespace varl::input

@@ -251,6 +251,11 @@ const std::vector<TemplateMistake>& template_mistakes() {
         {"a box pier's lower haunch below its depth", "template.003.utf8", {{597, "3.40", "4.50"}}, Outcome::Warned,
          "截面类型10的梗胁距梁顶距离=4.5(m)不在常见范围0至4", 597},
         // Values plausible alone, impossible for their structure.
+        // An elastic bearing of 2.0E6 kN/m typed in kN/mm: the 30 m girder's 4.6 MN would settle it 1.15 m
+        // (26 kN/m3 x 5.92 m2 x 30 m shared by two bearings, over 2000 kN/m).
+        {"a vertical spring in kN/mm", "template.001.utf8",
+         {{107, "0.0    1.0E12 0.0 1.0E12 0.0", "0.0    1.0E12 0.0 2000.0 0.0"}}, Outcome::Warned,
+         "支座类型2的竖向刚度K44=2000.0kN/m过小", 107},
         {"six lanes on a 12 m deck", "template.001.utf8", {{210, "2.0  0.0  0.0   0.0", "6.1  0.0  0.0   0.0"}},
          Outcome::Warned, "FY=6.1000超过桥面宽度12.000m所能布置的车道", 210},
         {"a gradient with its sign flipped", "template.001.utf8", {{189, "14.0", "-14.0"}}, Outcome::Warned,
