@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -320,11 +319,10 @@ void check_vertical_springs(RunState& run) {
         const double settlement = reaction / kv;
         if (settlement <= most) continue;
         const long line = static_cast<std::size_t>(sp.isupt) <= s.type_lines.size() ? s.type_lines[static_cast<std::size_t>(sp.isupt - 1)] : 0;
-        char text[160];
-        std::snprintf(text, sizeof text, "%.0fkN, 支座约沉降%.2fm, 超过桥长%.1fm的1/300", reaction, settlement, zmax - zmin);
-        report_warning(run, " 6.1 支座类型" + num(sp.isupt) + "的竖向刚度K44=" + short_real(kv) + "kN/m过小: 结构自重" +
-                                 std::string("平均分配到各竖向支座约") + text + "; 刚度是否以kN/mm输入(应以kN/m计)?" +
-                                 at_data_line(line));
+        report_warning(run, " 6.1 支座类型" + num(sp.isupt) + "的竖向刚度K44=" + short_real(kv) +
+                                 "kN/m过小: 结构自重平均分配到各竖向支座约" + num(std::llround(reaction)) + "kN, 支座约沉降" +
+                                 three_decimals(settlement) + "m, 超过桥长" + three_decimals(zmax - zmin) +
+                                 "m的1/300; 刚度是否以kN/mm输入(应以kN/m计)?" + at_data_line(line));
         return;
     }
 }
