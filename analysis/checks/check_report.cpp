@@ -137,7 +137,8 @@ std::string section_place(const TablePlace& place) {
 
 void stop_on_unwritable(const TablePlace& place, const std::string& what) {
     throw CheckError(gbk(" 错误！" + section_place(place) + "的" + what +
-                         "过大, 超出报告的输出宽度, 无法输出: 预加力是否过大(张拉控制应力σk、钢筋面积ASTEL或根数), "
+                         "过大, 超出报告的输出宽度, 无法输出: 该值来自预加力、荷载与支座, 请核对: "
+                         "预加力是否过大(张拉控制应力σk、钢筋面积ASTEL或根数), 支座刚度或沉降、荷载是否有误, "
                          "或数据的单位是否有误"));
 }
 

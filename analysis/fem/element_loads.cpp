@@ -6,6 +6,7 @@
 #include "analysis/fem/element_files.h"
 #include "analysis/fem/transform.h"
 #include "analysis/mechanics/box_section.h"
+#include "analysis/mechanics/limits.h"
 #include "analysis/runtime/format.h"
 
 namespace varl::fem {
@@ -212,7 +213,7 @@ void apply_element_loads(const StageLoads& s, LoadTargets t, const Model& model,
 
         // Second-phase dead load: on every deck member in the stage whose span contains DATE2, and
         // later on the deck members new in their stage.
-        if (deck && std::fabs(s.q2) >= 1.0e-5 && s.t_next > s.date2 &&
+        if (deck && std::fabs(s.q2) >= mechanics::kLeastSecondDeadLoad && s.t_next > s.date2 &&
             (s.t_start <= s.date2 || listed(s.self_weight, e))) {
             const double ex2_d = (la(s.ex2) + lb(s.ex2)) / 2;
             add_gauss_loads(w, L, F, [&](const GaussPoint& gp, double* q) {

@@ -18,11 +18,11 @@
 namespace varl::input::ch1012 {
 
 // Reads one free-format list into every element of the arrays given, in order.
-inline void read_into(InputRun& run, std::span<std::int32_t> ints) {
+inline void read_into(InputRun& run, std::span<std::int32_t> ints, std::vector<ValueOrigin>* origins = nullptr) {
     std::vector<ListTarget> t;
     t.reserve(ints.size());
     for (std::int32_t& v : ints) t.emplace_back(&v);
-    read_list(run, t);
+    read_list(run, t, origins);
 }
 inline void read_into(InputRun& run, std::span<float> reals, std::vector<ValueOrigin>* origins = nullptr) {
     std::vector<ListTarget> t;

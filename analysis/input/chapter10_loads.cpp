@@ -71,6 +71,20 @@ void warn_gradient(InputRun& run, float rt1, long line) {
                             "度, 请核对(温度以摄氏度计)" + at_data_line(line));
 }
 
+// The two temperatures of the 2004 rules' gradient (JTG D60-2004 4.3.10, table 4.3.10-3): T1 at
+// the top and T2 at 0.1 m below it, of one sign and T1 the larger in size (14 and 5.5 °C under
+// asphalt; the reverse gradient is both times -0.5). Two of opposite signs, or T2 above T1, are
+// a profile the code has not: a sign typed wrong or the two exchanged.
+void warn_gradient_profile(InputRun& run, float rt1, float rt2, long line) {
+    const bool opposite = (rt1 > 0 && rt2 < 0) || (rt1 < 0 && rt2 > 0);
+    const bool exchanged = std::fabs(rt2) > std::fabs(rt1);
+    if (!opposite && !exchanged) return;
+    report_warning(run, " 10.2 非均匀温度 rT1=" + short_real(rt1) + ", rT2=" + short_real(rt2) +
+                            (opposite ? " 异号" : " 中rT2大于rT1") +
+                            ": JTG D60-2004第4.3.10条的温度梯度T1与T2同号且T1较大(如沥青铺装14与5.5, 负温差为其-0.5倍); "
+                            "符号是否有误或两者是否填反?" + at_data_line(line));
+}
+
 struct LiveLoadCase {
     std::int32_t type = 0;  // as entered
     std::int32_t npos = 0;
@@ -367,6 +381,7 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
         check_typed(run, Typed::GradientTemperature, t.rt1, value_line(run, origins, 0), " 10.2 ");
         check_typed(run, n_grade > 0 ? Typed::GradientSecond : Typed::SlabThickness, t.rt2, value_line(run, origins, 1),
                     " 10.2 ");
+        if (n_grade > 0) warn_gradient_profile(run, t.rt1, t.rt2, value_line(run, origins, 0));
         files::write_live_load_gradient(file, t.rt1);
         writer(run).line("(2F10.2)", {t.rt1, t.rt2});
     } else if (t.itemp == 3) {
@@ -464,6 +479,7 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
             const std::string place = " 10.5 第" + num(i + 1) + "个活载的加载位置" + num(j + 1);
             check_lane_eccentricity(run, lc.values[at - 2], half_width, deck_length, place, line);
             check_typed(run, Typed::LaneFactor, lc.values[at - 5], value_line(run, origins, at - 3), place + "的");
+            check_lane_count(run, lc.type, lc.values[at - 5], half_width, place + "的", value_line(run, origins, at - 3));
             check_typed(run, Typed::LaneSideFactor, lc.values[at - 4], value_line(run, origins, at - 2), place + "的FX ");
             check_typed(run, Typed::LaneSideFactor, lc.values[at - 3], value_line(run, origins, at - 1), place + "的FZ ");
             check_typed(run, Typed::LoadHeight, lc.values[at - 1], value_line(run, origins, at + 1), place + "的");

@@ -102,37 +102,44 @@ std::vector<std::int32_t> read_check_stages(Chapter12& ch) {
     const std::int32_t nstage = ch.c.nstage;
     writer(run).text(" 12.3 验算阶段数");
     std::int32_t nchks = 0;
-    read_list(run, {&nchks});
+    std::vector<ValueOrigin> nchks_origin;
+    const ListTarget nchks_target[] = {&nchks};
+    read_list(run, nchks_target, &nchks_origin);
     writer(run).line("(A,I4)", {std::string(" NCHKS="), nchks});
     check_table_end(run);
     writer(run).text(" 12.4 验算阶段号");
     if (nchks > nstage) {
         fatal(run, " 验算阶段数 NCHKS=" + num(nchks) + " 大于施工阶段数 NSTAGE=" + num(nstage) +
-                       "(验算阶段号须在1至NSTAGE之间且不重复)");
+                       "(验算阶段号须在1至NSTAGE之间且不重复)" + at_data_line(value_line(run, nchks_origin, 0)));
     }
     std::vector<std::int32_t> stages(ix(std::max(nchks, 0)));
-    if (!stages.empty()) read_into(run, stages);
+    std::vector<ValueOrigin> origins;
+    if (!stages.empty()) read_into(run, stages, &origins);
     report_line(run, " nstagchk(i),i=1,nchks)");
     writer(run).values<std::int32_t>("(10I5)", stages);
 
     // Each check stage is a construction stage, listed once, in ascending order: the copy of the
     // pair lists and every reader take one record per listed stage in stage order.
     bool bad = false;
+    long first_bad_line = 0;
     for (std::size_t i = 0; i < stages.size(); ++i) {
+        const bool was_bad = bad;
         if (stages[i] <= 0 || stages[i] > nstage) {
             writer(run).text(" 错误! 0 >= NSTGCHK(i) 或 > NSTAGE");
             report_line(run, error_line(" 第" + num(static_cast<long long>(i) + 1) + "个验算阶段号" +
-                                        num(stages[i]) + "不在1至" + num(nstage) + "之间"));
+                                        num(stages[i]) + "不在1至" + num(nstage) + "之间" +
+                                        at_data_line(value_line(run, origins, i))));
             bad = true;
         } else if (i > 0 && stages[i] <= stages[i - 1]) {
             report_line(
                 run, error_line(" 第" + num(static_cast<long long>(i) + 1) + "个验算阶段号" + num(stages[i]) +
                                 (stages[i] == stages[i - 1] ? "重复" : "小于前一个验算阶段号") +
-                                ", 验算阶段号须按升序排列且不得重复"));
+                                ", 验算阶段号须按升序排列且不得重复" + at_data_line(value_line(run, origins, i))));
             bad = true;
         }
+        if (bad && !was_bad) first_bad_line = value_line(run, origins, i);
     }
-    if (bad) fatal(run, " 12.4 验算阶段号有误(见上), 程序停止");
+    if (bad) fatal(run, " 12.4 验算阶段号有误(见上), 程序停止" + at_data_line(first_bad_line));
     if (std::find(stages.begin(), stages.end(), nstage) == stages.end()) {
         writer(run).text(" 警告! 运营阶段没有作为验算阶段,程序自动将其加入");
         stages.push_back(nstage);
@@ -572,10 +579,15 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
         std::vector<float> v(2 * ix(n));
         std::vector<ValueOrigin> origins;
         if (!v.empty()) read_into(run, v, &origins);
-        float girder_depth = 0;
-        for (int s = 1; s <= st.nsect_girder; ++s) girder_depth = std::max(girder_depth, top_level_of(ch, s));
+        // The depth of each entered type (the deepest of the girder types renumbered from it): the
+        // haunches lie within their own section.
+        std::vector<float> depth(ix(n), 0.0f);
+        for (int s = 1; s <= st.box_last + st.nsect_solid; ++s) {
+            const std::int32_t e = st.entered_number(s);
+            if (e >= 1 && e <= n) depth[ix(e - 1)] = std::max(depth[ix(e - 1)], top_level_of(ch, s));
+        }
         for (std::size_t k = 0; k < v.size(); ++k) {
-            check_typed_share(run, Typed::HaunchDepth, v[k], girder_depth, value_line(run, origins, k),
+            check_typed_share(run, Typed::HaunchDepth, v[k], depth[k / 2], value_line(run, origins, k),
                               " 12.8 截面类型" + num(static_cast<std::int32_t>(k / 2 + 1)) + "的");
         }
         // The upper haunch lies above the lower one.

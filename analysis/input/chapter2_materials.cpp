@@ -23,9 +23,6 @@ std::string material_label(int i) {
     return " 第" + std::to_string(i) + "种材料";
 }
 
-// E above this (MPa) is stiffer than any material a bridge is built of (steel 2.06E5 MPa): a rigid
-// arm may have it, and is warned about.
-constexpr float kStiffestMaterial = 3.0e5f;
 // A material with concrete strengths (Ra1 or Rl1 not 0) whose E exceeds this (MPa) is either a
 // rigid arm given strengths it does not need, or a concrete modulus in kPa (C25..C80: 2.8E7..3.8E7
 // kPa), on which the chain would compute a structure about a thousand times too stiff: a warning
@@ -92,7 +89,7 @@ void read_chapter2_materials(RunState& run) {
             run.report.write_line(fformat("(I3,E11.4,F8.4,E11.3,3F11.3)",
                                           {i, mt.e, mt.nu, mt.alpha, mt.gamma, mt.ra1, mt.rl1}));
         }
-        // The later programs divide by E and by 1 - υ, 1 + υ and 1 - 2υ: such values are refused.
+        // The later programs divide by E: E <= 0 is refused (υ by its range below).
         if (!(mt.e > 0.0f)) {
             fail_data_error(
                 run,
@@ -111,28 +108,14 @@ void read_chapter2_materials(RunState& run) {
                                     "MPa, 而该材料给出了混凝土强度Ra1, Rl1: 弹性模量应以MPa计; "
                                     "请检查E与γ是否填反" + at);
         }
-        if (mt.e > kStiffestMaterial) {
-            report_warning(run, " 0> E(I) 或 > 3.0E5(MPa):" + material_label(i) + "的弹性模量E(I)=" + short_real(mt.e) +
-                                    "(MPa), 只宜用于刚臂" + at);
-        }
-        if (!(mt.nu > -1.0f && mt.nu < 0.5f)) {
-            fail_data_error(
-                run,
-                {error_line(material_label(i) + "的泊松比υ(I)=" + short_real(mt.nu) + ", 应大于-1且小于0.5" + at)},
-                ErrorScreen::MarkError);
-        }
-        if (mt.alpha < 0.000001f || mt.alpha > 0.000015f) {
-            report_text(run, " ???警告: 0.000001 > α(I) > 0.000015");
-            run.warning_flag = 1;
-        }
         if (mt.e < 1.0e5f && mt.grade == 0) {
             fail_data_error(run,
-                            {gbk("  错误！新版本软件要求必须填写混凝土材料标号,"),
+                            {gbk("  错误！新版本软件要求必须填写混凝土材料标号" + at + ","),
                              gbk("        请阅读数据文件说明 docs/data-file.md 的第二章")},
                             ErrorScreen::MarkError);
         }
         if (mt.e > 1.0e5f && (mt.ra1 != 0.0f || mt.rl1 != 0.0f)) {
-            report_text(run, "  警告！非混凝土材料Ra1和Rl1必须填为0");
+            report_text(run, "  警告！非混凝土材料Ra1和Rl1必须填为0" + at);
             run.warning_flag = 1;
         }
     }
@@ -143,7 +126,10 @@ void read_chapter2_materials(RunState& run) {
         const Material& mt = m.materials[static_cast<std::size_t>(i - 1)];
         const long line = lines[static_cast<std::size_t>(i - 1)];
         const std::string what = material_label(i).substr(1) + "的";
-        check_typed(run, Typed::Modulus, mt.e, line, what);
+        // A modulus told above as one in kPa or in GPa is not told again by its range.
+        const bool concrete = mt.ra1 != 0.0f || mt.rl1 != 0.0f;
+        if (!(concrete && (mt.e > kConcreteModulusInKpa || mt.e < kSoftestConcreteModulus)))
+            check_typed(run, Typed::Modulus, mt.e, line, what);
         check_typed(run, Typed::Poisson, mt.nu, line, what);
         check_typed(run, Typed::ThermalExpansion, mt.alpha, line, what);
         check_typed(run, Typed::UnitWeight, mt.gamma, line, what, TypedNeighbour{Typed::Modulus, mt.e});

@@ -169,6 +169,8 @@ void read_chapter3_elements(RunState& run) {
     RealTableOptions time_options;
     time_options.reference = ReferenceTable{std::span<const float>(work).first(n), 1, ne};
     time_options.subtitle = gbk(" 3.5 单元安装时间");
+    m.install_lines.assign(static_cast<std::size_t>(ne), 0);
+    time_options.row_lines = m.install_lines;
     read_real_table(run, RealTable{m.install_time, 1, ne}, time_options);
     for (int e = 1; e <= ne; ++e) {
         run.report.write_line(fformat("(4X,I5,F10.1)", {e, m.install_time[static_cast<std::size_t>(e - 1)]}));

@@ -43,8 +43,8 @@ std::array<float, 9> link_stiffnesses(std::int32_t code, const std::array<float,
     const std::array<std::int32_t, 9> d = split_nine_digits(code);
     std::array<float, 9> k{};
     for (std::size_t j = 0; j < 9; ++j) {
-        if (d[j] == 1 || read[j] > 1.0e12f) {
-            k[j] = 1.0e12f;
+        if (d[j] == 1 || read[j] > kRigidSpring) {
+            k[j] = kRigidSpring;
         } else if (d[j] == 0) {
             k[j] = 0.0f;
         } else {
@@ -73,12 +73,15 @@ void read_coordinates(InputRun& run, ModelTables& m, int npoin) {
     m.y.assign(n, 0.0f);
     m.z_lines.assign(n, 0);
     m.y_lines.assign(n, 0);
+    m.z_run_lines.assign(n, 0);
+    m.y_run_lines.assign(n, 0);
 
     heading(run, " 4.1 节点Z坐标", "  IPOIN      Z        IAUTO");
     RealTableOptions zo;
     zo.reference = ReferenceTable{m.y, 1, npoin};
     zo.subtitle = gbk(" 4.1 节点Z坐标");
     zo.row_lines = m.z_lines;
+    zo.run_first_lines = m.z_run_lines;
     read_real_table(run, RealTable{m.z, 1, npoin}, zo);
     for (int k = 1; k <= npoin; ++k) {
         run.report.write_line(fformat("(I4,F15.3)", {k, m.z[static_cast<std::size_t>(k - 1)]}));
@@ -89,6 +92,7 @@ void read_coordinates(InputRun& run, ModelTables& m, int npoin) {
     yo.reference = ReferenceTable{m.z, 1, npoin};
     yo.subtitle = gbk(" 4.2 节点Y坐标");
     yo.row_lines = m.y_lines;
+    yo.run_first_lines = m.y_run_lines;
     read_real_table(run, RealTable{m.y, 1, npoin}, yo);
     for (int k = 1; k <= npoin; ++k) {
         run.report.write_line(fformat("(I5,F15.3)", {k, m.y[static_cast<std::size_t>(k - 1)]}));
@@ -167,7 +171,8 @@ void read_master_slave_pairs(InputRun& run, const ControlData& c, ModelTables& m
         run.report.write_line(fformat("(5E15.6)", {s[0], s[1], s[2], s[3], s[4]}));
         run.report.write_line(fformat("(4E15.6)", {s[5], s[6], s[7], s[8]}));
         if (std::fabs(p.ex) >= 1.0f || std::fabs(p.ex1) >= 1.0f)
-            report_warning(run, " 主从节点偏心距 ex > 1米");
+            report_warning(run, " 主从节点偏心距 ex > 1米: 第" + std::to_string(k) + "对主从节点的ex=" + short_real(p.ex) +
+                                    ", ex1=" + short_real(p.ex1) + at_data_line(p.line));
     }
 }
 

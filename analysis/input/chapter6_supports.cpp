@@ -1,4 +1,5 @@
 // Chapter 6: the support stiffness types and the supports.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -52,6 +53,7 @@ std::string where(const InputRun& run, long clean_line) {
 // Reads the NSUPT stiffness lines; each type number must lie in 1..NSUPT and come once.
 void read_stiffness_types(InputRun& run, int nsupt, SupportTables& t) {
     t.types.assign(static_cast<std::size_t>(std::max(nsupt, 0)), SupportType{});
+    t.type_lines.assign(t.types.size(), 0);
     std::vector<std::uint8_t> given(t.types.size(), 0);
     for (int line = 1; line <= nsupt; ++line) {
         long clean_line = 0;
@@ -73,11 +75,11 @@ void read_stiffness_types(InputRun& run, int nsupt, SupportTables& t) {
                         " 6.1 支座类型" + std::to_string(isupt) + "的K" + std::to_string(k + 1) + std::to_string(k + 1) + " ");
         }
         check_typed(run, Typed::SupportOffset, type.ex, value_line(run, origins, 10), " 6.1 支座类型" + std::to_string(isupt) + "的");
+        for (float& k : type.k) k = std::min(k, kRigidSpring);
 
         run.report.write_line(fformat("(I5)", {isupt}));
         run.report.write_line(fformat("(5E12.4)", {type.k[0], type.k[1], type.k[2], type.k[3], type.k[4],
                                                    type.k[5], type.k[6], type.k[7], type.k[8], type.ex}));
-        if (std::fabs(type.ex) > 1.0f) report_warning(run, " 支座偏心距 ex > 1米");
 
         // The type number names the row of the type table that the analyses read by position.
         if (isupt < 1 || isupt > nsupt) {
@@ -91,6 +93,7 @@ void read_stiffness_types(InputRun& run, int nsupt, SupportTables& t) {
         }
         seen = 1;
         t.types[static_cast<std::size_t>(isupt - 1)] = type;
+        t.type_lines[static_cast<std::size_t>(isupt - 1)] = data_line_of(run, clean_line);
     }
     // NSUPT lines with distinct numbers in 1..NSUPT name every type; kept as a guard.
     for (int n = 1; n <= nsupt; ++n) {

@@ -140,7 +140,12 @@ void read_chapter7_creep(RunState& run, const CreepSectionInput& sections) {
         for (int kind : {creep::kCreep, creep::kShrinkage}) {
             const std::string problem =
                 creep::creep_rule_input_problem(kind, d.m, d.t0, d.h, d.ifcreep, d.fcm);
-            if (!problem.empty()) fail_data_error(run, {problem});
+            if (problem.empty()) continue;
+            // A humidity or a loading age the rules refuse is told at the line of 7.2.
+            const bool humidity = problem.find(" M=") != std::string::npos;
+            const bool age = problem.find(" To=") != std::string::npos;
+            const long line = humidity || age ? value_line(run, origins, humidity ? 2 : 3) : 0;
+            fail_data_error(run, {problem + gbk(at_data_line(line))});
         }
         d.creep = creep::creep_shrinkage_coefficient(creep::kCreep, d.m, d.t0, d.h, d.ifcreep, d.fcm);
         d.shrinkage = creep::creep_shrinkage_coefficient(creep::kShrinkage, d.m, d.t0, d.h, d.ifcreep, d.fcm);

@@ -138,6 +138,7 @@ void StageReader::read_dead_load() {
         read_list(run_, load, &origins);
         st_.ex2 = 0.0f;
     }
+    st_.dead_load_line = value_line(run_, origins, 0);
     check_typed(run_, Typed::SecondDeadLoadTime, st_.date2, value_line(run_, origins, 0), " 9.1 ");
     check_typed(run_, Typed::SecondDeadLoad, st_.q2, value_line(run_, origins, 1), " 9.1 ");
     check_typed_share(run_, Typed::SecondDeadLoadEccentricity, st_.ex2, deck_half_width(run_.sections),
@@ -398,7 +399,8 @@ void StageReader::warn_never_active() {
         report_warning(run_, " 单元" + gbk_to_utf8(fformat("(I4)", {static_cast<std::int32_t>(e + 1)})) +
                                  "在任何施工阶段都不在结构中: 其安装时间DATEI=" +
                                  gbk_to_utf8(fformat("(F10.1)", {m_.install_time[e]})) +
-                                 "不在任何阶段的开始与终止时间之间");
+                                 "不在任何阶段的开始与终止时间之间, 该单元从未安装" +
+                                 at_data_line(e < m_.install_lines.size() ? m_.install_lines[e] : 0));
     }
 }
 

@@ -43,6 +43,11 @@ std::array<std::int32_t, 9> split_nine_digits(std::int32_t code);
 // True when a digit of the code asks for an entered stiffness line (a digit 2).
 bool link_code_reads_stiffnesses(std::int32_t code);
 
+// The stiffness of a rigid spring (kN/m, kN·m/rad): a link's or a support's spring typed stiffer
+// (1.0E15, 1.0E20) is taken as this; the structure's results do not change (a stiffer spring only
+// brings the equations nearer to what REAL(4) files and the static analysis's reader hold).
+inline constexpr float kRigidSpring = 1.0e12f;
+
 // The link stiffnesses of a code from the values read (all 0 when no line was read): digit 1 or a
 // value above 1.0E12 gives 1.0E12; otherwise digit 0 gives 0; otherwise the value read stays.
 std::array<float, 9> link_stiffnesses(std::int32_t code, const std::array<float, 9>& read);

@@ -41,6 +41,7 @@ struct SupportTables {
     std::vector<SupportType> types;   // by type number: types[n - 1] is type n, n = 1..NSUPT
     std::vector<std::int32_t> table;  // IPOIN, IASM, IRMV, ISUPT per support 1..NSUPP
     std::vector<long> lines;          // the data file's line of each support's row
+    std::vector<long> type_lines;     // the data file's line of each type's 6.1 line (by type number)
 
     int support_count() const { return static_cast<int>(table.size() / 4); }
     Support support(int k) const;  // 1-based
@@ -135,6 +136,7 @@ struct StageLoadLine {
 
 struct StageTables {
     float date2 = 0, q2 = 0, ex2 = 0;  // second-stage dead load
+    long dead_load_line = 0;           // the data file's line of date2
     std::int32_t noout = 0;
     std::vector<std::int32_t> output_list;  // stage 1 and the NOOUT stages read (empty when NOOUT <= 0)
     std::vector<float> sdate, edate;        // per stage 1..NSTAGE (index s - 1)

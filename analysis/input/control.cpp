@@ -150,6 +150,13 @@ int read_chapter1_control(RunState& run) {
                          data_line_note(run, origins, read_index(&ControlData::nelem))));
     }
 
+    // The static analysis builds and solves the structure stage by stage, and the later programs
+    // read the last stage's results: without a stage there is nothing to compute.
+    if (c.nstage == 0) {
+        error(error_line(" 控制变量NSTAGE=0: 没有施工阶段, 无法计算(NSTAGE应在1至" + std::to_string(kMaxStages) + "之间)" +
+                         data_line_note(run, origins, read_index(&ControlData::nstage))));
+    }
+
     if (extra_count > 0) {
         for (int i = 0; i < extra_count; ++i) {
             const char* label = i == 0   ? " IFDDEX1             "

@@ -72,11 +72,13 @@ struct ModelTables {
     std::vector<float> radius;                   // R, the curvature radius in plan
     std::vector<long> radius_lines;              // the data file's line of each element's 3.4 row
     std::vector<float> install_time;             // DATEI
+    std::vector<long> install_lines;             // the data file's line of each element's 3.5 row
     std::vector<RigidJoint> joints;              // 1..NPRGD
 
     // ---- chapter 4
     std::vector<float> z, y;                       // node coordinates 1..NPOIN (along the bridge, vertical)
     std::vector<long> z_lines, y_lines;            // the data file's line of each (RowLines of the reader)
+    std::vector<long> z_run_lines, y_run_lines;    // for a generated row, the first line of its run
     std::vector<std::int32_t> deck_nodes;          // 1..NPDEK
     std::int32_t deck_element_count = 0;           // elements whose two end nodes are deck nodes
     std::vector<MasterSlavePair> pairs;            // 1..NPMSU

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -31,6 +32,15 @@ std::string metres(double v) {
 
 [[noreturn]] void refuse(InputRun& run, const std::string& utf8_text) {
     fail_data_error(run, {error_line(utf8_text)});
+}
+
+// " (数据文件第b行)" for a row a line gave; " (数据文件第a行至第b行自动生成)" for a row the run of
+// lines a to b generated.
+std::string row_source(const std::vector<long>& lines, const std::vector<long>& run_lines, std::size_t i) {
+    const long last = i < lines.size() ? lines[i] : 0;
+    const long first = i < run_lines.size() ? run_lines[i] : 0;
+    if (first > 0 && last > first) return "(数据文件第" + num(first) + "行至第" + num(last) + "行自动生成)";
+    return at_data_line(last);
 }
 
 long line_at(const std::vector<long>& lines, std::size_t i) {
@@ -258,9 +268,10 @@ void check_element_slenderness(InputRun& run, const ModelTables& m, std::span<co
         const bool along_z = std::fabs(dz) >= std::fabs(dy);
         const std::vector<float>& v = along_z ? m.z : m.y;
         const std::vector<long>& lines = along_z ? m.z_lines : m.y_lines;
+        const std::vector<long>& run_lines = along_z ? m.z_run_lines : m.y_run_lines;
         const std::string axis = along_z ? "Z" : "Y";
         auto node_text = [&](std::int32_t n, std::size_t i) {
-            return "节点" + num(n) + "的" + axis + "=" + short_real(v[i]) + at_data_line(line_at(lines, i));
+            return "节点" + num(n) + "的" + axis + "=" + short_real(v[i]) + row_source(lines, run_lines, i);
         };
         const std::string text = " 单元" + num(e) + "长" + metres(length) + "m, 为其截面高度" + metres(h) + "m的" +
                                  num(static_cast<std::int64_t>(length / h)) + "倍";
@@ -292,7 +303,7 @@ void check_deck_along_z(InputRun& run, const ModelTables& m, std::span<const lon
     const int npoin = static_cast<int>(m.z.size());
     auto z_of = [&](std::int32_t n) { return m.z[static_cast<std::size_t>(n - 1)]; };
     auto node_text = [&](std::int32_t n) {
-        return "节点" + num(n) + "(Z=" + short_real(z_of(n)) + at_data_line(line_at(m.z_lines, static_cast<std::size_t>(n - 1))) + ")";
+        return "节点" + num(n) + "(Z=" + short_real(z_of(n)) + row_source(m.z_lines, m.z_run_lines, static_cast<std::size_t>(n - 1)) + ")";
     };
     const std::vector<std::int32_t>& deck = m.deck_nodes;
     for (std::size_t k = 1; k < deck.size(); ++k) {
@@ -345,7 +356,15 @@ void check_tendon_stages(InputRun& run, const TendonTables& t, int nstage) {
     const TendonLines& lines = t.lines;
     for (int k = 1; k <= t.nstel && static_cast<std::size_t>(k) <= t.groups.size(); ++k) {
         const TendonGroup& g = t.groups[static_cast<std::size_t>(k - 1)];
-        if (g.iasm <= nstage) continue;
+        if (g.iasm <= nstage) {
+            // Removed in the stage it is tensioned in (or before): the prestress acts in no stage.
+            if (g.irmv <= g.iasm)
+                report_warning(run, " 编号为" + num(k) + "的钢筋的拆除阶段IRMV=" + num(g.irmv) + "不晚于张拉阶段IASM=" +
+                                        num(g.iasm) + ": 该组钢筋张拉后即被拆除, 其预加力在任何阶段都不起作用; "
+                                        "IRMV应大于IASM(不拆除时填大于NSTAGE的数)" +
+                                        at_data_line(group_line(lines.groups, k)));
+            continue;
+        }
         refuse(run, " 编号为" + num(k) + "的钢筋的安装阶段IASM=" + num(g.iasm) + "大于施工阶段数NSTAGE=" + num(nstage) +
                         ", 该组钢筋将不会安装" + at_data_line(group_line(lines.groups, k)));
     }
@@ -372,6 +391,44 @@ void check_tendons_in_girder(RunState& run, const TendonTables& t) {
         check_tendon_lateral(run, t, k, half_width);
     }
 }
+
+namespace {
+
+// The jacking stress the codes allow, as a share of the characteristic strength fpk (JTG D62-2004
+// 6.1.3; JTJ 023-85 alike): strands and wires 0.75 fpk, bars 0.90 fpk, and 0.05 fpk more where the
+// tendon is over-tensioned. A jacking stress above the larger is beyond what any code lets a jack
+// give (σk 0.85 fpk for 0.75): a warning at the line, naming the share.
+constexpr double kStrandJackingShare = 0.75;
+constexpr double kBarJackingShare = 0.90;
+constexpr double kOverTensioningShare = 0.05;
+// IFSTRAND of bars.
+constexpr int kBarSteel = 2;
+
+// Whether material `m` is used, and only by groups of one unit (INS = 1).
+bool whole_tendon_units(const TendonTables& t, int m) {
+    bool used = false;
+    for (const TendonGroup& g : t.groups) {
+        if (g.istlm != m) continue;
+        if (g.ins != 1) return false;
+        used = true;
+    }
+    return used;
+}
+
+void check_jacking_limit(InputRun& run, double sigma_k, double fpk, float kind, long line, const std::string& what) {
+    if (!(fpk > 0) || !(sigma_k > 0)) return;
+    const bool bars = static_cast<int>(kind + 0.1f) == kBarSteel;
+    const double share = bars ? kBarJackingShare : kStrandJackingShare;
+    const double most = (share + kOverTensioningShare) * fpk;
+    if (static_cast<float>(sigma_k) <= static_cast<float>(most)) return;
+    char ratio[32];
+    std::snprintf(ratio, sizeof ratio, "%.2f", sigma_k / fpk);
+    report_warning(run, what + "张拉控制应力σk=" + short_real(static_cast<float>(sigma_k)) + "MPa为标准强度Ryj=" +
+                            short_real(static_cast<float>(fpk)) + "MPa的" + ratio + "倍, 超过规范允许的" + (bars ? "0.90" : "0.75") + "Ryj(超张拉时" + (bars ? "0.95" : "0.80") +
+                            "Ryj, JTG D62-2004第6.1.3条): 张拉时钢筋可能断裂, 请核对σk与Ryj" + at_data_line(line));
+}
+
+}  // namespace
 
 void check_tendon_materials(InputRun& run, const TendonTables& t) {
     const TendonLines& lines = t.lines;
@@ -411,6 +468,12 @@ void check_tendon_materials(InputRun& run, const TendonTables& t) {
                 const std::size_t n = static_cast<std::size_t>(kNeighbour[k]);
                 beside = TypedNeighbour{kRows[n], entered[n]};
             }
+            // A unit larger than a bar, used only by groups of one unit, is a whole tendon entered
+            // as one (75 strands: 0.0105 m2), which the checks take as its strands.
+            if (kRows[k] == Typed::StrandArea && whole_tendon_units(t, static_cast<int>(i + 1))) {
+                refuse_uncomputable(run, kRows[k], entered[k], line, what);
+                continue;
+            }
             check_typed(run, kRows[k], entered[k], line, what, beside);
         }
         // The order of the strengths: σk and Ry below Ryj.
@@ -418,10 +481,37 @@ void check_tendon_materials(InputRun& run, const TendonTables& t) {
         check_typed_order(run, Typed::JackingStress, entered[3], Typed::TendonCharacteristic, entered[8], line, what);
         check_typed_order(run, Typed::TendonTensile, entered[9], Typed::TendonCharacteristic, entered[8], line, what);
         check_typed_order(run, Typed::TendonCompressive, entered[10], Typed::TendonTensile, entered[9], line, what);
+        check_jacking_limit(run, entered[3], entered[8], items[11], i < lines.materials.size() ? lines.materials[i][3] : 0,
+                            what);
         // A duct holds its strand: its area per strand is the larger.
         check_typed_order(run, Typed::StrandArea, entered[1], Typed::DuctArea, entered[0],
                           i < lines.materials.size() ? lines.materials[i][1] : 0, what);
     }
+}
+
+int lanes_on_width(double width) {
+    constexpr double kOneLaneBelow = 7.0, kLaneWidth = 3.5;
+    if (!(width >= kOneLaneBelow)) return 1;
+    return 2 + static_cast<int>(std::floor((width - kOneLaneBelow) / kLaneWidth + 1.0e-9));
+}
+
+double largest_lane_factor(int lanes) {
+    static constexpr double kFactor[] = {1.20, 1.00, 0.80, 0.67, 0.60, 0.55, 0.52, 0.50};
+    const int n = std::max(lanes, 1);
+    const double f = n <= 8 ? kFactor[n - 1] : kFactor[7];
+    return n * f;
+}
+
+void check_lane_count(InputRun& run, int lvldtp, float fy, float half_width, const std::string& what, long data_line) {
+    const bool highway_lanes = (lvldtp >= 1 && lvldtp <= 4) || (lvldtp >= 11 && lvldtp <= 16);
+    if (!highway_lanes || !(half_width > 0)) return;
+    const double width = 2.0 * half_width;
+    const int lanes = lanes_on_width(width);
+    const double most = largest_lane_factor(lanes);
+    if (static_cast<float>(std::fabs(fy)) <= static_cast<float>(most) * 1.001f) return;
+    report_warning(run, what + "FY=" + short_real(fy) + "超过桥面宽度" + metres(width) + "m所能布置的车道: 按JTG D60-2004第4.3.1条至多" +
+                            num(lanes) + "个车道, FY(车道数乘以横向折减系数)至多" + metres(most) +
+                            "; 车道数或FY是否有误?" + at_data_line(data_line));
 }
 
 float deck_half_width(const SectionTables& t) {

@@ -83,7 +83,8 @@ inline constexpr double kTendonDepthTolerance = 0.01;
 inline constexpr double kTendonOutsideDepthShare = 0.1;
 
 // Refuses a group whose installation stage IASM (after the split of a value >= 10000) lies beyond
-// NSTAGE: its tendons would never be installed and vanish from every stage.
+// NSTAGE: its tendons would never be installed and vanish from every stage; warns about one removed
+// (IRMV) no later than it is tensioned, whose prestress acts in no stage.
 void check_tendon_stages(InputRun& run, const TendonTables& t, int nstage);
 
 // The reach along the deck, the depth in the girder and the lateral offset X of every tendon (see
@@ -111,6 +112,16 @@ std::pair<double, double> deck_z_range(const ModelTables& m);
 // the position.
 void check_lane_eccentricity(InputRun& run, float ex, float half_width, double deck_length, const std::string& what,
                              long data_line);
+
+// The most lanes a carriageway of width w (m) holds (JTG D60-2004 table 4.3.1-3, one-way traffic:
+// one lane below 7.0 m, then one more every 3.5 m) and the largest FY those lanes give: n times
+// the multi-lane factor of n lanes (1.20, 1.00, 0.78, 0.67, 0.60, 0.55, 0.52, 0.50 for 1..8; JTJ
+// 021-89's 0.80 for three lanes taken where larger). A highway lane or vehicle-column load
+// (LVLDTP 1-4, 11-16) whose FY lies beyond it on the deck of the girder sections (twice their
+// largest |X|) is warned about: more lanes than the deck holds.
+int lanes_on_width(double width);
+double largest_lane_factor(int lanes);
+void check_lane_count(InputRun& run, int lvldtp, float fy, float half_width, const std::string& what, long data_line);
 
 // ---- element loads (chapter 9) --------------------------------------------------------------
 

@@ -118,14 +118,16 @@ std::string subtitle_line(const std::string& subtitle) {
 // the table's end line seems missing.
 class RowLines {
   public:
-    RowLines(std::span<long> lines, int nrow, int ncol, int first_row)
-        : lines_(lines), nrow_(std::max(nrow, 0)), ncol_(std::max(ncol, 0)), first_row_(first_row),
+    RowLines(std::span<long> lines, int nrow, int ncol, int first_row, std::span<long> from_lines = {})
+        : lines_(lines), from_lines_(from_lines), nrow_(std::max(nrow, 0)), ncol_(std::max(ncol, 0)), first_row_(first_row),
           given_(static_cast<std::size_t>(std::max(nrow, 0)), 0),
           last_line_(static_cast<std::size_t>(std::max(nrow, 0)), 0),
           any_line_(static_cast<std::size_t>(std::max(nrow, 0)), 0),
           typed_values_(static_cast<std::size_t>(nrow_) * static_cast<std::size_t>(ncol_), 0.0) {
         if (lines_.size() > static_cast<std::size_t>(nrow_)) lines_ = lines_.first(static_cast<std::size_t>(nrow_));
         std::fill(lines_.begin(), lines_.end(), 0L);
+        if (from_lines_.size() > static_cast<std::size_t>(nrow_)) from_lines_ = from_lines_.first(static_cast<std::size_t>(nrow_));
+        std::fill(from_lines_.begin(), from_lines_.end(), 0L);
     }
 
     // A row line giving row `row` at data line `line` with the row's values (IAUTO not among them).
@@ -166,7 +168,7 @@ class RowLines {
         previous_row_ = row;
         if (line != previous_line_) before_line_ = previous_line_;
         previous_line_ = line;
-        set(row, line);
+        set(row, line, line);
     }
 
     // Rows first..last (either order, every `step`th from first) written by a generation run
@@ -174,10 +176,15 @@ class RowLines {
     void generated(int first, int last, int step, long line, std::initializer_list<int> own_rows) {
         const int lo = std::max(std::min(first, last), 1), hi = std::min(std::max(first, last), nrow_);
         const int s = std::max(std::abs(step), 1);
+        // The run's first row line: the earliest of its own rows' lines.
+        long from = line;
+        for (int r : own_rows)
+            if (r >= 1 && r <= nrow_ && last_line_[static_cast<std::size_t>(r - 1)] != 0)
+                from = std::min(from, last_line_[static_cast<std::size_t>(r - 1)]);
         for (int r = lo; r <= hi; ++r) {
             if ((r - first) % s != 0) continue;
             mark(r);
-            if (std::find(own_rows.begin(), own_rows.end(), r) == own_rows.end()) set(r, line);
+            if (std::find(own_rows.begin(), own_rows.end(), r) == own_rows.end()) set(r, line, from);
         }
     }
 
@@ -217,12 +224,15 @@ class RowLines {
 
   private:
     bool whole() const { return count_ >= nrow_ - std::max(first_row_, 1) + 1; }
-    void set(std::int64_t row, long line) {
+    void set(std::int64_t row, long line, long from) {
         if (row >= 1 && static_cast<std::size_t>(row) <= lines_.size()) lines_[static_cast<std::size_t>(row - 1)] = line;
+        if (row >= 1 && static_cast<std::size_t>(row) <= from_lines_.size())
+            from_lines_[static_cast<std::size_t>(row - 1)] = from;
         if (row >= 1 && row <= nrow_) any_line_[static_cast<std::size_t>(row - 1)] = line;
     }
 
     std::span<long> lines_;
+    std::span<long> from_lines_;
     int nrow_ = 0;
     int ncol_ = 0;
     int first_row_ = 1;
@@ -461,7 +471,7 @@ void set_column_limits(ColumnLimits& limits, int n, std::int32_t low1, std::int3
 void read_real_table(InputRun& run, RealTable table, const RealTableOptions& options) {
     require_storage(table.values.size(), table.ncol, table.nrow);
     std::vector<float> w(static_cast<std::size_t>(table.ncol));
-    RowLines lines(options.row_lines, table.nrow, table.ncol, std::max(run.table_first_row, 1));
+    RowLines lines(options.row_lines, table.nrow, table.ncol, std::max(run.table_first_row, 1), options.run_first_lines);
     ++run.tables_read;
     try {
         read_real_rows(run, table, options, w, lines);

@@ -25,6 +25,9 @@ struct RealTableOptions {
     // Optional, nrow entries: receives for rows 1..nrow (from index 0) the data file's line that
     // gave the row (row_lines_of_table).
     std::span<long> row_lines;
+    // Optional, nrow entries: for a row a generation run wrote, the first row line of that run
+    // (for a row a line gave, that line), so that a message names the run that wrote it.
+    std::span<long> run_first_lines;
     // Warn about the rows that no line gave and no rule generated (they keep 0).
     bool tell_missing_rows = true;
 };

@@ -11,6 +11,7 @@
 #include "analysis/input/plausibility.h"
 #include "analysis/input/run_state.h"
 #include "analysis/input/tendons.h"
+#include "analysis/mechanics/limits.h"
 #include "analysis/mechanics/tendon_geometry.h"
 
 namespace varl::input {
@@ -81,8 +82,13 @@ void check_tendons(RunState& run, const std::vector<int>& built) {
         const TendonGroup& grp = t.groups[static_cast<std::size_t>(k - 1)];
         const Extent x = tendon_extent(run, curve, k);
         if (!(x.hi > x.lo)) continue;
-        int latest = -1, element = 0;
-        double from = 0, to = 0;  // the element's extent along Z
+        // The latest-built element the tendon runs through (index 0), and the latest it reaches
+        // into by less than the share of its length (index 1: a warning).
+        struct Reach {
+            int latest = -1, element = 0;
+            double from = 0, to = 0, into = 0;  // the element's extent along Z, the length reached
+        };
+        Reach through[2];
         for (int e = 1; e <= m.nelem() && static_cast<std::size_t>(e) <= built.size(); ++e) {
             const std::int32_t a = m.ipoin(e), b = m.jpoin(e);
             if (a < 1 || a > npoin || b < 1 || b > npoin) continue;
@@ -90,19 +96,28 @@ void check_tendons(RunState& run, const std::vector<int>& built) {
             const double za = m.z[static_cast<std::size_t>(a - 1)], zb = m.z[static_cast<std::size_t>(b - 1)];
             const double z0 = std::min(za, zb), z1 = std::max(za, zb);
             const double into = std::min(z1, x.hi) - std::max(z0, x.lo);
-            if (into <= std::max(kTendonEndTolerance, kTendonIntoElementShare * (z1 - z0))) continue;
+            if (into <= kTendonEndTolerance) continue;
+            Reach& r = through[into <= kTendonIntoElementShare * (z1 - z0) ? 1 : 0];
             const int c = built[static_cast<std::size_t>(e - 1)];
             const int order = c > 0 ? c : std::numeric_limits<int>::max();  // never built: the latest
-            if (order > latest) {
-                latest = order;
-                element = e;
-                from = z0;
-                to = z1;
-            }
+            if (order > r.latest) r = Reach{order, e, z0, z1, into};
         }
-        if (element == 0 || latest <= grp.iasm) continue;
-        const int c = built[static_cast<std::size_t>(element - 1)];
         const long line = k <= static_cast<int>(t.lines.groups.size()) ? t.lines.groups[static_cast<std::size_t>(k - 1)] : 0;
+        if (through[0].element == 0 || through[0].latest <= grp.iasm) {
+            // An end drawn into a segment cast later: its anchorage would lie in concrete not yet
+            // there; a few centimetres past a joint are taken as the joint.
+            const Reach& r = through[1];
+            if (r.element == 0 || r.latest <= grp.iasm) continue;
+            const int c = built[static_cast<std::size_t>(r.element - 1)];
+            report_warning(run, " 编号为" + num(k) + "的钢筋在第" + num(grp.iasm) + "阶段张拉, 但其端部伸入单元" +
+                                    num(r.element) + "(Z=" + three_decimals(r.from) + "至" + three_decimals(r.to) +
+                                    "m)" + three_decimals(r.into) + "m, 而该单元" + built_in(c) +
+                                    ": 张拉时锚固端尚无混凝土; 请核对钢筋的端点或张拉阶段IASM" + at_data_line(line));
+            continue;
+        }
+        const int element = through[0].element;
+        const double from = through[0].from, to = through[0].to;
+        const int c = built[static_cast<std::size_t>(element - 1)];
         fail_data_error(run, {error_line(" 编号为" + num(k) + "的钢筋在第" + num(grp.iasm) + "阶段张拉, 但它穿过的单元" +
                                          num(element) + "(Z=" + three_decimals(from) + "至" + three_decimals(to) + "m)" +
                                          built_in(c) + ": 张拉时该处尚无混凝土, 预加力将施加于不存在的结构; 张拉阶段IASM应不早于" +
@@ -169,6 +184,144 @@ void check_supports_and_links(RunState& run, const std::vector<int>& node_stage)
     }
 }
 
+// A second-stage dead load whose time lies after the last stage's end is applied in no stage: the
+// static analysis puts q2 on the deck in the stage whose span holds date2.
+void check_second_dead_load(RunState& run) {
+    const StageTables& st = run.stages;
+    if (std::fabs(st.q2) < mechanics::kLeastSecondDeadLoad || st.edate.empty()) return;
+    const float end = st.edate.back();
+    if (st.date2 < end) return;
+    report_warning(run, " 9.1 二期恒载的作用时间date2=" + short_real(st.date2) + "不早于最后阶段(第" +
+                            num(static_cast<std::int64_t>(st.edate.size())) + "阶段)的终止时间EDATE=" + short_real(end) +
+                            ": 二期恒载q2=" + short_real(st.q2) + "kN/m在任何阶段都不会施加; 请核对date2" +
+                            at_data_line(st.dead_load_line));
+}
+
+// The nine springs of a support type in node order (w, u, θy, v, θx, ...): the vertical spring v
+// and the rotation θx that holds the girder in its vertical plane.
+constexpr std::size_t kVerticalSpring = 3;
+constexpr std::size_t kVerticalPlaneRotation = 4;
+
+bool holds(const SupportType& type, std::size_t k) {
+    return type.k[k] >= kRestrainingStiffness;
+}
+
+// Supports that leave the structure of a stage free to fall or to turn in its vertical plane: in a
+// stage in which supports act, none holds vertically, or all that do stand on one node without a
+// rotational spring (a bearing's vertical stiffness typed in the next column, both bearings typed
+// on one node). Two supports that act together on one node are warned about as well.
+void check_support_holding(RunState& run) {
+    const SupportTables& s = run.supports;
+    const int nstage = run.control.nstage;
+    auto type_of = [&](const Support& sp) -> const SupportType* {
+        return sp.isupt >= 1 && static_cast<std::size_t>(sp.isupt) <= s.types.size()
+                   ? &s.types[static_cast<std::size_t>(sp.isupt - 1)]
+                   : nullptr;
+    };
+    auto line_of = [&](int k) { return static_cast<std::size_t>(k) <= s.lines.size() ? s.lines[static_cast<std::size_t>(k - 1)] : 0L; };
+    // Two supports on one node acting in a common stage.
+    for (int k = 2; k <= s.support_count(); ++k) {
+        const Support b = s.support(k);
+        for (int j = 1; j < k; ++j) {
+            const Support a = s.support(j);
+            const int first = std::max(a.iasm, b.iasm), last = std::min({a.irmv, b.irmv, nstage + 1});
+            if (a.ipoin != b.ipoin || first >= last) continue;
+            report_warning(run, " 第" + num(k) + "个支座与第" + num(j) + "个支座都在节点" + num(b.ipoin) + "上, 在第" +
+                                    num(first) + "阶段同时作用: 两者的刚度叠加于同一节点; 节点号是否有误?" +
+                                    at_data_line(line_of(k)));
+            break;
+        }
+    }
+    for (int stage = 1; stage <= nstage; ++stage) {
+        std::vector<int> acting;
+        for (int k = 1; k <= s.support_count(); ++k) {
+            const Support sp = s.support(k);
+            if (sp.iasm <= stage && stage < sp.irmv && type_of(sp)) acting.push_back(k);
+        }
+        if (acting.empty()) continue;
+        std::vector<std::int32_t> vertical_nodes;
+        bool turning_held = false;
+        int free_support = 0;  // the first acting support without a vertical spring
+        for (int k : acting) {
+            const Support sp = s.support(k);
+            const SupportType& type = *type_of(sp);
+            if (holds(type, kVerticalSpring)) {
+                if (std::find(vertical_nodes.begin(), vertical_nodes.end(), sp.ipoin) == vertical_nodes.end())
+                    vertical_nodes.push_back(sp.ipoin);
+                turning_held = turning_held || holds(type, kVerticalPlaneRotation);
+            } else if (free_support == 0) {
+                free_support = k;
+            }
+        }
+        if (vertical_nodes.size() >= 2 || (vertical_nodes.size() == 1 && turning_held)) continue;
+        // The support to look at: one without a vertical spring, or else the last on the node.
+        const int k = free_support > 0 ? free_support : acting.back();
+        const Support sp = s.support(k);
+        const long type_line = static_cast<std::size_t>(sp.isupt) <= s.type_lines.size()
+                                   ? s.type_lines[static_cast<std::size_t>(sp.isupt - 1)]
+                                   : 0;
+        const std::string why =
+            vertical_nodes.empty()
+                ? "没有支座有竖向刚度K44, 结构将下落"
+                : "只有节点" + num(vertical_nodes.front()) + "有竖向支承且无转动刚度K55, 结构将绕该节点转动";
+        report_warning(run, " 第" + num(stage) + "阶段作用的支座中" + why + "(几何可变): 第" + num(k) + "个支座(节点" +
+                                num(sp.ipoin) + ", 支座类型" + num(sp.isupt) + ")" +
+                                (free_support > 0 ? std::string("的竖向刚度K44为0") : std::string()) +
+                                "; 请核对支座类型的刚度是否填错列, 或支座的节点号" + at_data_line(line_of(k)) +
+                                (type_line > 0 ? "(支座类型见数据文件第" + num(type_line) + "行)" : std::string()));
+        return;
+    }
+}
+
+// A vertical spring typed in kN/mm where kN/m is asked (a thousand times too soft): the structure's
+// weight, shared by its vertical supports in the last stage, would settle a support more than
+// kLargestSpringSettlementShare of the deck's length (a sag no bearing or foundation is designed
+// for). Rigid and free springs are left alone.
+constexpr double kLargestSpringSettlementShare = 1.0 / 300.0;
+
+void check_vertical_springs(RunState& run) {
+    const SupportTables& s = run.supports;
+    const ModelTables& m = run.model;
+    const SectionTables& st = run.sections;
+    const int nstage = run.control.nstage;
+    const auto [zmin, zmax] = deck_z_range(m);
+    if (!(zmax > zmin) || nstage < 1) return;
+    // The structure's self weight (kN): unit weight times the mean of the end areas times length.
+    double weight = 0;
+    for (int e = 1; e <= m.nelem(); ++e) {
+        const std::int32_t mat = m.element_material[static_cast<std::size_t>(e - 1)];
+        const std::int32_t a = m.isect(e), b = m.jsect(e);
+        const int ntypes = static_cast<int>(st.area_values.size());
+        if (mat < 1 || static_cast<std::size_t>(mat) > m.materials.size() || a < 1 || a > ntypes || b < 1 || b > ntypes)
+            continue;
+        const double area = 0.5 * (static_cast<double>(st.area(a)) + st.area(b));
+        weight += m.materials[static_cast<std::size_t>(mat - 1)].gamma * area * element_length(m, e);
+    }
+    if (!(weight > 0) || !std::isfinite(weight)) return;
+    std::vector<int> acting;
+    for (int k = 1; k <= s.support_count(); ++k) {
+        const Support sp = s.support(k);
+        if (sp.iasm <= nstage && nstage < sp.irmv && sp.isupt >= 1 && static_cast<std::size_t>(sp.isupt) <= s.types.size() &&
+            holds(s.types[static_cast<std::size_t>(sp.isupt - 1)], kVerticalSpring))
+            acting.push_back(k);
+    }
+    if (acting.empty()) return;
+    const double reaction = weight / static_cast<double>(acting.size());
+    const double most = kLargestSpringSettlementShare * (zmax - zmin);
+    for (int k : acting) {
+        const Support sp = s.support(k);
+        const float kv = s.types[static_cast<std::size_t>(sp.isupt - 1)].k[kVerticalSpring];
+        const double settlement = reaction / kv;
+        if (settlement <= most) continue;
+        const long line = static_cast<std::size_t>(sp.isupt) <= s.type_lines.size() ? s.type_lines[static_cast<std::size_t>(sp.isupt - 1)] : 0;
+        report_warning(run, " 6.1 支座类型" + num(sp.isupt) + "的竖向刚度K44=" + short_real(kv) +
+                                 "kN/m过小: 结构自重平均分配到各竖向支座约" + num(std::llround(reaction)) + "kN, 支座约沉降" +
+                                 three_decimals(settlement) + "m, 超过桥长" + three_decimals(zmax - zmin) +
+                                 "m的1/300; 刚度是否以kN/mm输入(应以kN/m计)?" + at_data_line(line));
+        return;
+    }
+}
+
 }  // namespace
 
 void note_link_nodes(const ModelTables& m, int s, std::span<const std::int32_t> nodes, StageTables& st) {
@@ -224,6 +377,9 @@ void check_stage_timeline(RunState& run) {
     const std::vector<int> node_stage = node_first_stages(run.model, built);
     check_link_nodes(run, node_stage);
     check_supports_and_links(run, node_stage);
+    check_second_dead_load(run);
+    check_support_holding(run);
+    check_vertical_springs(run);
 }
 
 }  // namespace varl::input

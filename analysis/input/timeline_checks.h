@@ -14,6 +14,11 @@
 // it and stops). What may be meant is left alone or warned about: a support placed before its node
 // stands acts once the node does (a bearing set before its girder is placed), and so does a link
 // without stiffness; one removed before its nodes ever stand never acts, and is warned about.
+// Warned about as well: a tendon whose end reaches less than that share into a deck element built
+// after its tensioning (an anchorage in concrete not yet cast), a second-stage dead load whose time
+// lies after the last stage (q2 would act in no stage), two supports acting together on one node,
+// and a stage whose acting supports leave the structure free to fall or to turn in its vertical
+// plane (no vertical spring, or vertical springs at one node only and no rotational spring there).
 #pragma once
 
 #include <cstdint>

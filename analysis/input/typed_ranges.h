@@ -121,15 +121,17 @@ struct TypedRange {
     const char* unit;      // the data file's unit ("" for a pure number)
     double lo, hi;         // outside: a warning
     double refuse_lo, refuse_hi;  // outside: refused
-    bool zero_is_none;     // 0 passes: the value is not given (a steel's strengths, a free spring)
-    const char* why;       // English: where the bounds come from
-    const char* hint;      // Chinese: the slip the row most often sees ("" none)
-    const char* told_by;   // English: the chapter check that tells it with its own message ("" this check)
+    bool zero_is_none = false;  // 0 passes: the value is not given (a steel's strengths, a free spring)
+    const char* why = "";       // English: where the bounds come from
+    const char* hint = "";      // Chinese: the slip the row most often sees ("" none)
+    const char* told_by = "";   // English: the chapter check that tells it with its own message ("" this check)
     // English: what lo and hi are shares of ("the deck's length"); "" when they are values in `unit`.
     const char* per = "";
     // The field in which the static analysis's report shows the value, when it bounds the refusal
     // (refuse_lo and refuse_hi are then what it shows); nullptr: none does.
     const FixedField* shown_in = nullptr;
+    // refuse_hi itself is refused (the later programs divide by refuse_hi - v).
+    bool refuse_hi_excluded = false;
 };
 
 // The rows, in the order of the data file's chapters.

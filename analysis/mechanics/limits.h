@@ -68,6 +68,9 @@ inline constexpr float kStraightTendonRadius = 1.0e12f;
 inline constexpr double kStraightPlanRadius = 1.0e15;
 inline constexpr double kStraightPlanAngle = 1.0e-5;
 
+// The least second-stage dead load (kN/m, by its absolute value) that the static analysis applies.
+inline constexpr double kLeastSecondDeadLoad = 1.0e-5;
+
 // ---- Absent and not reached ------------------------------------------------------------------
 // The elevation (m) and inclination (rad) given to a point a tendon does not reach, and to a
 // tendon placement not yet read.

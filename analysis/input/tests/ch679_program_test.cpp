@@ -29,9 +29,10 @@ TEST(Chapters679Program, CompleteRun) {
     const std::vector<std::string> lines = project.report_lines_utf8();
     bool warned = false;
     for (const std::string& l : lines) {
-        warned |= l ==
-                  " ???警告: 单元   3在任何施工阶段都不在结构中: 其安装时间DATEI=     100.0"
-                  "不在任何阶段的开始与终止时间之间";
+        // Told at the line of its installation time.
+        warned |= l.rfind(" ???警告: 单元   3在任何施工阶段都不在结构中: 其安装时间DATEI=     100.0"
+                          "不在任何阶段的开始与终止时间之间, 该单元从未安装(数据文件第",
+                          0) == 0;
     }
     EXPECT_TRUE(warned);
 

@@ -222,7 +222,7 @@ TEST(Chapter9Stages, FiveStageExample) {
         " IELOD,IELEM,ILDTP,PQ,ZPQ, IAUTO",
         "    1    4    1         -5.000          0.000",
         " ???警告: 单元   5在任何施工阶段都不在结构中: 其安装时间DATEI=     "
-        "100.0不在任何阶段的开始与终止时间之间",
+        "100.0不在任何阶段的开始与终止时间之间, 该单元从未安装",
     };
     const int first = test::line_index(lines, " NOOUT");
     ASSERT_GE(first, 0);

@@ -205,6 +205,61 @@ const std::vector<TemplateMistake>& template_mistakes() {
         // The end line after table 4.1 left out: tables 4.2 and 4.3 read the rows of the tables after
         // them, and the stop comes in table 4.3.
         {"no end line after table 4.1", "template.001.utf8", {{59, "", ""}}, Outcome::Refused, "缺少表结束行over", 58},
+        // Data that the stages would drop or undo in silence, each told at its own line.
+        {"a second dead load after the last stage", "template.001.utf8", {{168, "30.0", "4000.0"}}, Outcome::Warned,
+         "二期恒载q2=63.400kN/m在任何阶段都不会施加", 168},
+        {"a tendon removed in the stage it is tensioned", "template.001.utf8", {{151, "30   1   100", "30   1   1  "}},
+         Outcome::Warned, "该组钢筋张拉后即被拆除", 151},
+        {"a check stage beyond NSTAGE", "template.001.utf8", {{231, "1   2   3", "1   2   4"}}, Outcome::Refused,
+         "第3个验算阶段号4不在1至3之间", 231},
+        {"NSTAGE 0", "template.001.utf8", {{16, "0     3      3", "0     0      3"}}, Outcome::Refused,
+         "控制变量NSTAGE=0", 16},
+        {"a negative loading age with the 2004 creep rules", "template.001.utf8", {{118, "7.0", "-1.0"}},
+         Outcome::Refused, "加载龄期不应<0", 118},
+        // Element 22 installed on day 9999, after the last stage: told at its own line (the
+        // tendons through it are then refused at theirs).
+        {"an element never built", "template.001.utf8", {{48, " 22   1.0", " 21   1.0\n 22   9999.0"}},
+         Outcome::Refused, "该单元从未安装", 49},
+        // The first span's tendon drawn 0.2 m into the 3 m segment cast in stage 2 (0.3 m refused).
+        {"a tendon end in a segment cast a stage later", "template.002.utf8",
+         {{180, " 1    0.0    0.0   1.0 ", " 1    0.2    0.0   1.2 "}}, Outcome::Warned,
+         "其端部伸入单元13(Z=36.000至39.000m)0.200m", 175},
+        {"both bearings typed on one node", "template.001.utf8", {{111, " 2    22", " 2    2 "}}, Outcome::Warned,
+         "第2个支座与第1个支座都在节点2上", 111},
+        {"a bearing's vertical stiffness typed in the next column", "template.001.utf8",
+         {{107, "0.0    1.0E12 0.0 1.0E12 0.0 0.0", "0.0    1.0E12 0.0 0.0    1.0E12 0.0"}}, Outcome::Warned,
+         "第2个支座(节点22, 支座类型2)的竖向刚度K44为0", 111},
+        // The code's own limit: 0.75 fpk of strands, 0.80 when over-tensioned.
+        {"a jacking stress of 0.85 fpk", "template.001.utf8", {{162, "1395.0", "1581.0"}}, Outcome::Warned,
+         "超过规范允许的0.75Ryj", 162},
+        // The range table's rows, each at its line.
+        {"E 9999", "template.001.utf8", {{22, "34500 ", "9999  "}}, Outcome::Warned, "弹性模量E=9999", 22},
+        {"E 5000", "template.001.utf8", {{22, "34500 ", "5000  "}}, Outcome::Warned, "弹性模量E=5000", 22},
+        {"α 1.0E-4", "template.001.utf8", {{22, "1.0E-5", "1.0E-4"}}, Outcome::Warned, "线膨胀系数α=0.0001", 22},
+        {"υ 0.5", "template.001.utf8", {{22, "0.2 ", "0.5 "}}, Outcome::Refused, "泊松比υ=0.5", 22},
+        {"υ -0.5", "template.001.utf8", {{22, "0.2 ", "-0.5"}}, Outcome::Refused, "泊松比υ=-0.5", 22},
+        {"a bearing's ex of 1.5 m", "template.001.utf8",
+         {{106, "0.0 1.0E12 0.0 1.0E12 0.0", "0.0 1.0E12 0.0 1.0E12 1.5"}}, Outcome::Warned, "支座偏心距ex=1.5", 106},
+        {"a link's ex of 1.5 m", "template.003.utf8", {{194, "0.0", "1.5"}}, Outcome::Warned, "偏心距 ex > 1米", 194},
+        {"a loading age of half a day", "template.001.utf8", {{118, "7.0", "0.5"}}, Outcome::Warned, "加载龄期To=0.5", 118},
+        {"a loading age of 3651 days", "template.001.utf8", {{118, "7.0", "3651"}}, Outcome::Warned, "加载龄期To=3651",
+         118},
+        // A generated node that turns back: named by the run of lines that generated it.
+        {"a generated node Z that runs back", "template.001.utf8", {{57, "29.6", "0.3"}}, Outcome::Refused,
+         "数据文件第56行至第57行自动生成", 56},
+        // The haunches against their own section's depth (the box pier is 4.0 m deep).
+        {"a box pier's lower haunch below its depth", "template.003.utf8", {{597, "3.40", "4.50"}}, Outcome::Warned,
+         "截面类型10的梗胁距梁顶距离=4.5(m)不在常见范围0至4", 597},
+        // Values plausible alone, impossible for their structure.
+        // An elastic bearing of 2.0E6 kN/m typed in kN/mm: the 30 m girder's 4.6 MN would settle it 1.15 m
+        // (26 kN/m3 x 5.92 m2 x 30 m shared by two bearings, over 2000 kN/m).
+        {"a vertical spring in kN/mm", "template.001.utf8",
+         {{107, "0.0    1.0E12 0.0 1.0E12 0.0", "0.0    1.0E12 0.0 2000.0 0.0"}}, Outcome::Warned,
+         "支座类型2的竖向刚度K44=2000.0kN/m过小", 107},
+        {"six lanes on a 12 m deck", "template.001.utf8", {{210, "2.0  0.0  0.0   0.0", "6.1  0.0  0.0   0.0"}},
+         Outcome::Warned, "FY=6.1000超过桥面宽度12.000m所能布置的车道", 210},
+        {"a gradient with its sign flipped", "template.001.utf8", {{189, "14.0", "-14.0"}}, Outcome::Warned,
+         "rT1=-14.000, rT2=5.5000 异号", 189},
         // Chapter 7 left out: its place is taken by chapter 8's first line (line 300 once the
         // four lines are gone).
         {"chapter 7 left out", "template.003.utf8", {{301, "", ""}, {300, "", ""}, {299, "", ""}, {298, "", ""}},
@@ -268,6 +323,20 @@ TEST(DataMistakes, DataTheReferenceAllowsAreTakenWithTheirWarningsAtTheirLines) 
          {{56, " 2    0.4     1", " 2    0.4     1\n 12   15.0\n 12   15.0    1"}}, nullptr, 0},
         {"row 1 given again at the end of table 4.1", "template.001.utf8", {{58, " 23   30.0", " 23   30.0\n 1    0.0"}},
          nullptr, 0},
+        // Valid values the checks once refused or warned about.
+        {"rigid springs of 1.0E15 and 1.0E20", "template.001.utf8", {{106, " 1  1.0E12 1.0E12", " 1  1.0E15 1.0E20"}},
+         nullptr, 0},
+        {"a whole tendon of 75 strands as one unit", "template.001.utf8",
+         {{162, "1.40E-4", "0.0105"}, {151, "30   1", "1    1"}, {152, "30   1", "1    1"}, {153, "36   1", "1    1"}},
+         nullptr, 0},
+        {"a 50 mm threaded bar", "template.001.utf8", {{162, "4.24E-4  1.40E-4", "4.0E-3   1.96E-3"}}, nullptr, 0},
+        {"no friction", "template.001.utf8", {{163, "0.25 ", "0.0  "}}, nullptr, 0},
+        {"Ry taken as fpk (railway)", "template.001.utf8", {{163, "1260.0", "1860.0"}}, nullptr, 0},
+        {"a jacking stress of 0.80 fpk (over-tensioned)", "template.001.utf8", {{162, "1395.0", "1488.0"}}, nullptr, 0},
+        {"haunches of the 12 m solid type at 5.5 and 6.0 m", "template.003.utf8", {{598, " 0.0    0.0", " 5.5    6.0"}},
+         nullptr, 0},
+        {"a humidity of 4.8 (the highest the analysis computes)", "template.001.utf8", {{118, "0.75", "4.8 "}},
+         "相对湿度M=4.8", 118},
     };
     for (const AllowedData& c : cases) {
         SCOPED_TRACE(c.name);

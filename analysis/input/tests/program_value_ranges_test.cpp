@@ -120,20 +120,21 @@ const std::vector<Place>& places() {
         std::vector<Place> v;
         const std::pair<const char*, long> materials[] = {{kT1, 22}, {kT2, 27}, {kT3, 38}, {kT4, 27}};
         for (const auto& [f, l] : materials) {
+            v.push_back({Typed::Modulus, f, l, 1, Edge::High});
             v.push_back({Typed::Poisson, f, l, 2, Edge::High});
+            v.push_back({Typed::ThermalExpansion, f, l, 3, Edge::High});
             v.push_back({Typed::UnitWeight, f, l, 4, Edge::Low, 1});
             v.push_back({Typed::ConcreteCompression, f, l, 5, Edge::High, 6});
             v.push_back({Typed::ConcreteTension, f, l, 6, Edge::High, 5});
             v.push_back({Typed::ConcreteGrade, f, l, 7, Edge::High});
         }
-        const std::pair<const char*, long> supports[] = {{kT1, 106}, {kT2, 125}, {kT3, 284}, {kT4, 128}};
-        for (const auto& [f, l] : supports) v.push_back({Typed::SupportStiffness, f, l, 2, Edge::High});
         const std::tuple<const char*, long, long> creep[] = {{kT1, 118, 120}, {kT2, 142, 144}, {kT3, 300, 301},
                                                               {kT4, 142, 143}};
         for (const auto& [f, l, uk] : creep) {
             v.push_back({Typed::InitialCreep, f, l, 1, Edge::High});
             v.push_back({Typed::DelayedCreep, f, l, 2, Edge::High});
             v.push_back({Typed::Humidity, f, l, 3, Edge::High});
+            v.push_back({Typed::LoadingAge, f, l, 4, Edge::High});
             v.push_back({Typed::InnerPerimeterShare, f, uk, 1, Edge::High});
         }
         const std::pair<const char*, long> tendons[] = {{kT1, 162}, {kT2, 185}, {kT3, 395}, {kT4, 185}};
@@ -141,7 +142,8 @@ const std::vector<Place>& places() {
             v.push_back({Typed::DuctArea, f, l, 2, Edge::High, 3});
             v.push_back({Typed::StrandArea, f, l, 3, Edge::Low});
             v.push_back({Typed::TendonModulus, f, l, 4, Edge::High});
-            v.push_back({Typed::JackingStress, f, l, 5, Edge::High});
+            // σk's high edge lies beyond the code's limit against Ryj (0.80 fpk), told of its own.
+            v.push_back({Typed::JackingStress, f, l, 5, Edge::Low});
             v.push_back({Typed::Relaxation, f, l, 6, Edge::High});
             v.push_back({Typed::Friction, f, l + 1, 1, Edge::High});
             v.push_back({Typed::Wobble, f, l + 1, 2, Edge::High});
@@ -153,7 +155,9 @@ const std::vector<Place>& places() {
         const std::pair<const char*, long> dead[] = {{kT1, 168}, {kT2, 190}, {kT3, 400}, {kT4, 190}};
         for (const auto& [f, l] : dead) v.push_back({Typed::SecondDeadLoad, f, l, 2, Edge::High});
         const std::pair<const char*, long> gradient[] = {{kT1, 189}, {kT2, 212}, {kT3, 535}, {kT4, 211}};
-        for (const auto& [f, l] : gradient) v.push_back({Typed::GradientSecond, f, l, 2, Edge::High});
+        // rT2 beside rT1: a value at either edge of its range breaks the code's profile (T2 below T1,
+        // of its sign), told of its own; the slips are tried.
+        for (const auto& [f, l] : gradient) v.push_back({Typed::GradientSecond, f, l, 2, Edge::None});
         const std::pair<const char*, long> settlement[] = {{kT2, 215}, {kT3, 538}, {kT4, 214}};
         for (const auto& [f, l] : settlement) v.push_back({Typed::Settlement, f, l, 3, Edge::High});
         for (const auto& [f, l] : {std::pair{kT2, 218L}, std::pair{kT3, 541L}}) {
@@ -163,7 +167,8 @@ const std::vector<Place>& places() {
         const std::tuple<const char*, long, long> lanes[] = {{kT1, 210, 215}, {kT2, 232, 237}, {kT3, 557, 562},
                                                               {kT4, 232, 241}};
         for (const auto& [f, fy, impact] : lanes) {
-            v.push_back({Typed::LaneFactor, f, fy, 1, Edge::High});
+            // FY's high edge holds more lanes than the templates' decks: told of its own.
+            v.push_back({Typed::LaneFactor, f, fy, 1, Edge::Low});
             v.push_back({Typed::ImpactFactor, f, impact, 1, Edge::High});
         }
         v.push_back({Typed::CrowdLoad, kT2, 247, 1, Edge::High});
@@ -207,10 +212,12 @@ const std::vector<Place>& places() {
     return kPlaces;
 }
 
-// Rows no shipped data file gives a nonzero value a slip can move out of its range: the link
-// springs' range is open upwards (values above 1.0E12 are taken as 1.0E12), and the others are 0
-// or absent wherever they are given.
-const std::set<Typed> kNoPlace = {Typed::RigidJointValue,        Typed::LinkStiffness,
+// Rows no shipped data file gives a nonzero value a slip can move out of its range: the link and
+// support springs' range is open upwards (values above 1.0E12 are taken as 1.0E12; the shipped
+// springs are 0 or 1.0E12), and the others (a bearing's offset ex among them) are 0 or absent
+// wherever they are given.
+const std::set<Typed> kNoPlace = {Typed::RigidJointValue,        Typed::LinkStiffness,  Typed::SupportStiffness,
+                                  Typed::SupportOffset,
                                   Typed::SelfWeightEccentricity, Typed::SecondDeadLoadTime,
                                   Typed::SecondDeadLoadEccentricity, Typed::SlabThickness,
                                   Typed::NodeLineTemperature,    Typed::SettlementCreepFactor,
