@@ -7,9 +7,12 @@
 // the lanes placed against a kerb as the code places them.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -188,6 +191,65 @@ TEST(LaneChain, SimpleSpanTemplateBearingTorsionOfKerbPlacement) {
     const std::string bearing = "单元ELEMENT:   2     端点NODE: I";
     EXPECT_NEAR(diagonal(p, bearing, " MAX  Mz", kMz), hand, 0.005 * hand);
     EXPECT_NEAR(diagonal(p, bearing, " MIN  Mz", kMz), -hand, 0.005 * hand);
+}
+
+// One lane of 公路—I (FY 1, impact 1.205) at EX on template.001 curved in plan at R = +-100 m,
+// bearings held against torsion at both ends (L = 29.2 m of arc between them). For a load
+// symmetric about the midspan the span is statically determinate: the vertical reactions are half
+// the load each, and the end torques balance the load's moment about the chord. With the centre of
+// the arc on the side of +X for R > 0 (a load at EX runs on the radius r = |R| - EX sign R), the
+// half-angle a = L / (2 |R|) and the cut at the midspan taken on one half:
+//   a point load P at the midspan:   Mx = P (|R| sin a / 2 + tan a (r - |R| cos a) / 2),
+//   q over the span:                 Mx = q (L |R| sin a / 2 - |R| r (1 - cos a)
+//                                            + |R| tan a (r sin a - a |R| cos a)),
+// the last term in each from the end torques, so a load on the outer side (r > |R|) gives the
+// larger sagging moment. The influence line is positive over the span and negative over the
+// 0.4 m ends, and peaks at the midspan (a space frame of 0.1 m members gives the same integral
+// and peak within 1e-5 for any G J / E I: curved_frame.py), so MAX Mx at the midspan is
+// (qk Mx(q = 1) + Pk Mx(P = 1)) (1 + mu), qk = 10.5 kN/m, Pk = 180 + 4 (L - 5) = 276.8 kN.
+// Mirrored in plan (R and EX of the other sign) the moment is the same.
+TEST(LaneChain, CurvedSimpleSpanLaneOnTheOuterSideGivesTheLargerMidspanMoment) {
+    const std::string positions =
+        " 15   5\n"
+        "      2.0  0.0  0.0   0.0    0.0\n"
+        "      2.0  0.0  0.0  -2.55   0.0\n"
+        "      2.0  0.0  0.0   2.55   0.0\n"
+        "      1.0  0.0  0.0  -4.1    0.0\n"
+        "      1.0  0.0  0.0   4.1    0.0\n";
+    const std::string radii = " 1    1.0E20   1\n 22   1.0E20\n";
+    const double span = 29.2, pk = 180.0 + 4.0 * (span - 5.0), qk = 10.5, impact = 1.205;
+    struct Case {
+        double radius, ex;
+    };
+    std::map<std::pair<double, double>, double> got;
+    for (const Case c : {Case{100, 4.1}, Case{100, -4.1}, Case{-100, -4.1}, Case{-100, 4.1}}) {
+        SCOPED_TRACE("R " + std::to_string(c.radius) + " EX " + std::to_string(c.ex));
+        std::string data = simple_span_template();
+        const std::size_t at = data.find(positions), r_at = data.find(radii);
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_NE(r_at, std::string::npos);
+        char lane[64], radius[64];
+        std::snprintf(lane, sizeof lane, " 15   1\n 1.0  0.0  0.0  %.2f  0.0\n", c.ex);
+        data.replace(at, positions.size(), lane);
+        std::snprintf(radius, sizeof radius, " 1    %.1f   1\n 22   %.1f\n", c.radius, c.radius);
+        data.replace(data.find(radii), radii.size(), radius);
+        TempProject p;
+        run_lanes(p, data);
+        const double R = std::fabs(c.radius), r = R - c.ex * (c.radius > 0 ? 1 : -1), a = span / (2 * R);
+        const double point = R * std::sin(a) / 2 + std::tan(a) * (r - R * std::cos(a)) / 2;
+        const double uniform = span * R * std::sin(a) / 2 - R * r * (1 - std::cos(a)) +
+                               R * std::tan(a) * (r * std::sin(a) - a * R * std::cos(a));
+        const double hand = (qk * uniform + pk * point) * impact;  // 3969.3 outer, 3656.6 inner
+        const double mx = diagonal(p, "单元ELEMENT:  12     端点NODE: I", " MAX  Mx", kMx);
+        std::printf("R %+.0f EX %+.1f (%s side): MAX Mx %.1f, hand %.1f\n", c.radius, c.ex,
+                    r > R ? "outer" : "inner", mx, hand);
+        EXPECT_NEAR(mx, hand, 0.005 * hand);
+        got[{c.radius, c.ex}] = mx;
+    }
+    const double inner = got[{100.0, 4.1}], outer = got[{100.0, -4.1}];
+    EXPECT_NEAR((got[{-100.0, -4.1}]), inner, 0.15);
+    EXPECT_NEAR((got[{-100.0, 4.1}]), outer, 0.15);
+    EXPECT_GT(outer, inner * 1.05);
 }
 
 TEST(LaneChain, SpanNodesThatDoNotIncreaseAreRefused) {
