@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <sstream>
 
 #include "analysis/static/tests/chain_run.h"
@@ -538,6 +539,74 @@ TEST(StaticMechanics, ACurvedGirderHasOneSideForTendonsAndTemperature) {
     const double eps = 1.0e-5 * 20, th = 30 / R;
     EXPECT_NEAR(t.nodes.at(23)[0], eps * R * std::sin(th), 1e-3 * eps * R);
     EXPECT_NEAR(t.nodes.at(23)[1], -eps * R * (1 - std::cos(th)), 1e-3 * eps * R);
+}
+
+}  // namespace
+}  // namespace varl::test
+
+namespace varl::test {
+namespace {
+
+// The second-phase dead load q2 at ex2 on a simple span of L = 30 m of arc curved in plan at
+// R = +-100 m, held against torsion at both ends (a fork). The centre of the arc lies on the side of
+// +X for R > 0, so the load runs on the radius r = |R| - ex2 sign R. Symmetric about the midspan, the
+// span is statically determinate whatever its stiffnesses: each end takes q L / 2 vertically, and the
+// end torques balance the load's moment about the chord, 2 T cos a = q |R| (2 r sin a - 2 a |R| cos a)
+// with the half-angle a = L / (2 |R|); the midspan moment, from one half,
+//   Mx = q (L |R| sin a / 2 - |R| r (1 - cos a) + |R| tan a (r sin a - a |R| cos a)),
+// larger on the outer side (r > |R|). The end torque changes sign between the sides (the load's
+// line crosses the chord's vertical plane at r = a |R| / tan a). Mirrored in plan (R and ex2 of the
+// other sign) the moments and the reactions are the same and the torques opposite.
+TEST(StaticMechanics, SecondDeadLoadOnEitherSideOfACurvedSpan) {
+    const double L = 30.0, q = 100.0;
+    struct Case {
+        double radius, ex2;
+    };
+    std::map<std::pair<double, double>, ReportTables> got;
+    for (const Case c : {Case{100, 4}, Case{100, -4}, Case{-100, -4}, Case{-100, 4}}) {
+        SCOPED_TRACE("R " + std::to_string(c.radius) + " ex2 " + std::to_string(c.ex2));
+        BeamCase b;
+        b.span = L;
+        b.radius = c.radius;
+        b.unit_weight = 0.0;
+        b.q2 = q;
+        b.ex2 = c.ex2;
+        ChainRun run(b);
+        ASSERT_TRUE(ran(run));
+        const ReportTables t = run.tables(1);
+        const double R = std::fabs(c.radius), r = R - c.ex2 * (c.radius > 0 ? 1 : -1), a = L / (2 * R);
+        const double mx = q * (L * R * std::sin(a) / 2 - R * r * (1 - std::cos(a)) +
+                               R * std::tan(a) * (r * std::sin(a) - a * R * std::cos(a)));
+        const double torque = q * R * (r * std::sin(a) - a * R * std::cos(a)) / std::cos(a);
+        const double m_mid = t.elements.at(5)[9 + 4], t_end = t.elements.at(1)[8];
+        std::printf("R %+.0f ex2 %+.0f (%s side): midspan Mx %.1f (hand %.1f), end torque %.1f (hand +-%.1f)\n",
+                    c.radius, c.ex2, r > R ? "outer" : "inner", m_mid, mx, t_end, std::fabs(torque));
+        EXPECT_NEAR(m_mid, mx, 0.005 * mx);
+        EXPECT_NEAR(std::fabs(t_end), std::fabs(torque), 0.01 * std::fabs(torque));
+        ASSERT_EQ(t.supports.size(), 2u);
+        for (const auto& [k, s] : t.supports) {
+            EXPECT_NEAR(s[1], q * L / 2, 0.005 * q * L / 2) << "support " << k;
+            EXPECT_NEAR(s[0], 0.0, 1.0) << "lateral reaction, support " << k;
+        }
+        got[{c.radius, c.ex2}] = t;
+    }
+    const auto end_torque = [&](double radius, double ex2) { return got.at({radius, ex2}).elements.at(1)[8]; };
+    // One side's end torque has the other sign than the other side's: the side is told apart.
+    EXPECT_LT(end_torque(100, 4) * end_torque(100, -4), 0.0);
+    for (const Case c : {Case{100, 4}, Case{100, -4}}) {
+        SCOPED_TRACE("mirror of R " + std::to_string(c.radius) + " ex2 " + std::to_string(c.ex2));
+        const ReportTables& a = got.at({c.radius, c.ex2});
+        const ReportTables& m = got.at({-c.radius, -c.ex2});
+        for (int e = 1; e <= 10; ++e)
+            for (int end = 0; end < 2; ++end) {
+                EXPECT_NEAR(m.elements.at(e)[9 * end + 4], a.elements.at(e)[9 * end + 4], 0.05) << "Mx " << e;
+                EXPECT_NEAR(m.elements.at(e)[9 * end + 8], -a.elements.at(e)[9 * end + 8], 0.05) << "Mz " << e;
+            }
+        for (const auto& [k, s] : a.supports) {
+            EXPECT_NEAR(m.supports.at(k)[1], s[1], 0.05) << "Ry " << k;
+            EXPECT_NEAR(m.supports.at(k)[5], -s[5], 0.05) << "Rmz " << k;
+        }
+    }
 }
 
 }  // namespace
