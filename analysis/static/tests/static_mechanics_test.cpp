@@ -611,3 +611,89 @@ TEST(StaticMechanics, SecondDeadLoadOnEitherSideOfACurvedSpan) {
 
 }  // namespace
 }  // namespace varl::test
+
+namespace varl::test {
+namespace {
+
+// A bearing's transverse offset ex (chapter 6) by statics. A weightless straight simple span of
+// 30 m under q2 = 100 kN/m on its axis, its first bearing (free against torsion) at ex across the
+// axis, its last on the axis and holding torsion. Each bearing takes q L / 2; the first one's
+// upward force at ex is the only torque on the girder before any section, so the girder carries
+// the constant torque s (q L / 2) ex, where s X P is the torque beyond a section of a downward
+// load P at X beyond it (the sign of the program's torque, from q2 at ex2 on the cantilever):
+// the bearing pushes up before the section. The last bearing's torque reaction balances it. On the
+// span curved in plan at R = +-100 m the span is as determinate: the first bearing's force from the
+// moments about the radial line at the last one, and the torque just after it that force times ex;
+// mirrored in plan (R and ex of the other sign) the moments and reactions are the same and the
+// torques opposite.
+TEST(StaticMechanics, OffsetBearingTwistsTheGirderByItsReactionTimesItsOffset) {
+    const double L = 30.0, q = 100.0;
+    BeamCase cantilever;
+    cantilever.cantilever = true;
+    cantilever.unit_weight = 0.0;
+    cantilever.q2 = q;
+    cantilever.ex2 = 0.4;
+    ChainRun reference(cantilever);
+    ASSERT_TRUE(ran(reference));
+    const double t_ref = reference.tables(1).elements.at(1)[8];
+    EXPECT_NEAR(std::fabs(t_ref), 0.4 * q * L, 0.005 * 0.4 * q * L);
+    const double s = t_ref > 0 ? 1.0 : -1.0;
+
+    const std::string torsion_held_first = "1 1.0E12 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\n";
+    struct Case {
+        double radius, ex;
+    };
+    std::map<std::pair<double, double>, ReportTables> got;
+    for (const Case c : {Case{1.0e20, 0.5}, Case{1.0e20, -0.5}, Case{100.0, 0.5}, Case{-100.0, -0.5}}) {
+        SCOPED_TRACE("R " + std::to_string(c.radius) + " ex " + std::to_string(c.ex));
+        BeamCase b;
+        b.span = L;
+        b.radius = c.radius;
+        b.unit_weight = 0.0;
+        b.q2 = q;
+        std::string data = beam_data(b);
+        const std::size_t at = data.find(torsion_held_first);
+        ASSERT_NE(at, std::string::npos);
+        char line[96];
+        std::snprintf(line, sizeof line, "1 1.0E12 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 0.0 %.2f\n", c.ex);
+        data.replace(at, torsion_held_first.size(), line);
+        TempProject p;
+        ASSERT_TRUE(run_input_check(p, gbk(data))) << p.report_utf8();
+        const RunResult r = run_static(p);
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        const ReportTables t = read_report_tables(stage_report(p, 1), kDeadLoad);
+        ASSERT_EQ(t.supports.size(), 2u);
+        got[{c.radius, c.ex}] = t;
+        std::printf("R %+.0e ex %+.1f: torque of member 1 %.2f, member 10 %.2f, bearings %.2f %.2f\n", c.radius,
+                    c.ex, t.elements.at(1)[8], t.elements.at(10)[9 + 8], t.supports.at(1)[1], t.supports.at(2)[1]);
+        if (std::fabs(c.radius) < 1.0e4) {
+            // Moments about the radial line at the last bearing: V1 ((|R| - ex sign R) sin th) =
+            // q |R|^2 (1 - cos th), th = L / |R| (the first bearing on the radius |R| - ex sign R).
+            const double R = std::fabs(c.radius), th = L / R;
+            const double v1 = q * R * R * (1 - std::cos(th)) / ((R - c.ex * (c.radius > 0 ? 1 : -1)) * std::sin(th));
+            EXPECT_NEAR(t.supports.at(1)[1], v1, 1e-4 * v1);  // 1518.95 kN; 1496.3 on the other side
+            EXPECT_NEAR(t.supports.at(2)[1], q * L - v1, 1e-4 * v1);
+            EXPECT_NEAR(t.elements.at(1)[8], s * v1 * c.ex, 1e-3 * v1 * std::fabs(c.ex));
+            continue;
+        }
+        const double want = s * q * L / 2 * c.ex;
+        for (int e = 1; e <= 10; ++e)
+            for (int end = 0; end < 2; ++end)
+                EXPECT_NEAR(t.elements.at(e)[9 * end + 8], want, 0.005 * std::fabs(want)) << "member " << e;
+        for (const auto& [k, r] : t.supports) EXPECT_NEAR(r[1], q * L / 2, 0.005 * q * L / 2) << "support " << k;
+    }
+    const ReportTables& a = got.at({100.0, 0.5});
+    const ReportTables& m = got.at({-100.0, -0.5});
+    for (int e = 1; e <= 10; ++e)
+        for (int end = 0; end < 2; ++end) {
+            EXPECT_NEAR(m.elements.at(e)[9 * end + 4], a.elements.at(e)[9 * end + 4], 0.05) << "Mx " << e;
+            EXPECT_NEAR(m.elements.at(e)[9 * end + 8], -a.elements.at(e)[9 * end + 8], 0.05) << "Mz " << e;
+        }
+    for (const auto& [k, r] : a.supports) {
+        EXPECT_NEAR(m.supports.at(k)[1], r[1], 0.05) << "Ry " << k;
+        EXPECT_NEAR(m.supports.at(k)[5], -r[5], 0.05) << "Rmz " << k;
+    }
+}
+
+}  // namespace
+}  // namespace varl::test
