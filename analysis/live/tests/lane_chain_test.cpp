@@ -141,23 +141,25 @@ double vehicle_centre(double carriageway, int k) {
     return carriageway / 2.0 - (0.5 + 0.9) - (0.9 + 1.3 + 0.9) * (k - 1);
 }
 
-TEST(LaneChain, SimpleSpanTemplateLoadsBothLanes) {
-    // The template loads its two design lanes of 公路—I together: its midspan moment is twice that
-    // of the template with only one lane, the lane loads adding by linearity, and twice the hand
-    // value of one lane (qk L^2 / 8 + Pk L / 4)(1 + mu) with L = 29.2 m between the bearings,
-    // Pk = 180 + 4 (L - 5) = 276.8 kN and the template's impact factor 1.205.
-    const std::string data = simple_span_template();
-    const std::string positions =
+// template.001's five positions of 公路—I (two lanes at EX 0 and +-2.55, one lane at +-4.1).
+const std::string kTemplatePositions =
         " 15   5\n"
         "      2.0  0.0  0.0   0.0    0.0\n"
         "      2.0  0.0  0.0  -2.55   0.0\n"
         "      2.0  0.0  0.0   2.55   0.0\n"
         "      1.0  0.0  0.0  -4.1    0.0\n"
         "      1.0  0.0  0.0   4.1    0.0\n";
-    const std::size_t at = data.find(positions);
+
+TEST(LaneChain, SimpleSpanTemplateLoadsBothLanes) {
+    // The template loads its two design lanes of 公路—I together: its midspan moment is twice that
+    // of the template with only one lane, the lane loads adding by linearity, and twice the hand
+    // value of one lane (qk L^2 / 8 + Pk L / 4)(1 + mu) with L = 29.2 m between the bearings,
+    // Pk = 180 + 4 (L - 5) = 276.8 kN and the template's impact factor 1.205.
+    const std::string data = simple_span_template();
+    const std::size_t at = data.find(kTemplatePositions);
     ASSERT_NE(at, std::string::npos) << "template.001 does not hold its five positions of 公路—I";
     std::string one_lane = data;
-    one_lane.replace(at, positions.size(), " 15   1\n      1.0  0.0  0.0  -4.1  0.0\n");
+    one_lane.replace(at, kTemplatePositions.size(), " 15   1\n      1.0  0.0  0.0  -4.1  0.0\n");
     TempProject both, one;
     run_lanes(both, data);
     run_lanes(one, one_lane);
@@ -209,13 +211,6 @@ TEST(LaneChain, SimpleSpanTemplateBearingTorsionOfKerbPlacement) {
 // (qk Mx(q = 1) + Pk Mx(P = 1)) (1 + mu), qk = 10.5 kN/m, Pk = 180 + 4 (L - 5) = 276.8 kN.
 // Mirrored in plan (R and EX of the other sign) the moment is the same.
 TEST(LaneChain, CurvedSimpleSpanLaneOnTheOuterSideGivesTheLargerMidspanMoment) {
-    const std::string positions =
-        " 15   5\n"
-        "      2.0  0.0  0.0   0.0    0.0\n"
-        "      2.0  0.0  0.0  -2.55   0.0\n"
-        "      2.0  0.0  0.0   2.55   0.0\n"
-        "      1.0  0.0  0.0  -4.1    0.0\n"
-        "      1.0  0.0  0.0   4.1    0.0\n";
     const std::string radii = " 1    1.0E20   1\n 22   1.0E20\n";
     const double span = 29.2, pk = 180.0 + 4.0 * (span - 5.0), qk = 10.5, impact = 1.205;
     struct Case {
@@ -225,12 +220,12 @@ TEST(LaneChain, CurvedSimpleSpanLaneOnTheOuterSideGivesTheLargerMidspanMoment) {
     for (const Case c : {Case{100, 4.1}, Case{100, -4.1}, Case{-100, -4.1}, Case{-100, 4.1}}) {
         SCOPED_TRACE("R " + std::to_string(c.radius) + " EX " + std::to_string(c.ex));
         std::string data = simple_span_template();
-        const std::size_t at = data.find(positions), r_at = data.find(radii);
+        const std::size_t at = data.find(kTemplatePositions), r_at = data.find(radii);
         ASSERT_NE(at, std::string::npos);
         ASSERT_NE(r_at, std::string::npos);
         char lane[64], radius[64];
         std::snprintf(lane, sizeof lane, " 15   1\n 1.0  0.0  0.0  %.2f  0.0\n", c.ex);
-        data.replace(at, positions.size(), lane);
+        data.replace(at, kTemplatePositions.size(), lane);
         std::snprintf(radius, sizeof radius, " 1    %.1f   1\n 22   %.1f\n", c.radius, c.radius);
         data.replace(data.find(radii), radii.size(), radius);
         TempProject p;

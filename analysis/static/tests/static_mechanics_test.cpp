@@ -547,6 +547,33 @@ TEST(StaticMechanics, ACurvedGirderHasOneSideForTendonsAndTemperature) {
 namespace varl::test {
 namespace {
 
+// A weightless simple span of `span` m in ten members, of plan radius `radius`, under q2 (kN/m) at ex2.
+BeamCase weightless_span(double span, double radius, double q2, double ex2) {
+    BeamCase b;
+    b.span = span;
+    b.radius = radius;
+    b.unit_weight = 0.0;
+    b.q2 = q2;
+    b.ex2 = ex2;
+    return b;
+}
+
+// A model and its mirror image in plan (R and every lateral offset of the other sign): at every
+// element end the same N, Qy, Mx and the opposite Qx, My, Mz; the same vertical and opposite lateral
+// reactions and torques (Rx Ry Rz Rmx Rmy Rmz: +-1), within 0.05 of the printed unit.
+void expect_mirrored_in_plan(const ReportTables& a, const ReportTables& m) {
+    constexpr int kSign[9] = {1, -1, -1, 1, 1, 0, 0, 0, -1};  // N Qx My Qy Mx B1 Md B2 Mz (B, Md unchecked)
+    constexpr int kReaction[6] = {-1, 1, 1, 1, -1, -1};
+    ASSERT_EQ(a.elements.size(), m.elements.size());
+    for (const auto& [e, f] : a.elements)
+        for (std::size_t k = 0; k < f.size(); ++k)
+            if (kSign[k % 9] != 0)
+                EXPECT_NEAR(m.elements.at(e)[k], kSign[k % 9] * f[k], 0.05) << "element " << e << " value " << k;
+    for (const auto& [s, r] : a.supports)
+        for (std::size_t k = 0; k < 6 && k < r.size(); ++k)
+            EXPECT_NEAR(m.supports.at(s)[k], kReaction[k] * r[k], 0.05) << "support " << s << " value " << k;
+}
+
 // The second-phase dead load q2 at ex2 on a simple span of L = 30 m of arc curved in plan at
 // R = +-100 m, held against torsion at both ends (a fork). The centre of the arc lies on the side of
 // +X for R > 0, so the load runs on the radius r = |R| - ex2 sign R. Symmetric about the midspan, the
@@ -565,13 +592,7 @@ TEST(StaticMechanics, SecondDeadLoadOnEitherSideOfACurvedSpan) {
     std::map<std::pair<double, double>, ReportTables> got;
     for (const Case c : {Case{100, 4}, Case{100, -4}, Case{-100, -4}, Case{-100, 4}}) {
         SCOPED_TRACE("R " + std::to_string(c.radius) + " ex2 " + std::to_string(c.ex2));
-        BeamCase b;
-        b.span = L;
-        b.radius = c.radius;
-        b.unit_weight = 0.0;
-        b.q2 = q;
-        b.ex2 = c.ex2;
-        ChainRun run(b);
+        ChainRun run(weightless_span(L, c.radius, q, c.ex2));
         ASSERT_TRUE(ran(run));
         const ReportTables t = run.tables(1);
         const double R = std::fabs(c.radius), r = R - c.ex2 * (c.radius > 0 ? 1 : -1), a = L / (2 * R);
@@ -595,17 +616,7 @@ TEST(StaticMechanics, SecondDeadLoadOnEitherSideOfACurvedSpan) {
     EXPECT_LT(end_torque(100, 4) * end_torque(100, -4), 0.0);
     for (const Case c : {Case{100, 4}, Case{100, -4}}) {
         SCOPED_TRACE("mirror of R " + std::to_string(c.radius) + " ex2 " + std::to_string(c.ex2));
-        const ReportTables& a = got.at({c.radius, c.ex2});
-        const ReportTables& m = got.at({-c.radius, -c.ex2});
-        for (int e = 1; e <= 10; ++e)
-            for (int end = 0; end < 2; ++end) {
-                EXPECT_NEAR(m.elements.at(e)[9 * end + 4], a.elements.at(e)[9 * end + 4], 0.05) << "Mx " << e;
-                EXPECT_NEAR(m.elements.at(e)[9 * end + 8], -a.elements.at(e)[9 * end + 8], 0.05) << "Mz " << e;
-            }
-        for (const auto& [k, s] : a.supports) {
-            EXPECT_NEAR(m.supports.at(k)[1], s[1], 0.05) << "Ry " << k;
-            EXPECT_NEAR(m.supports.at(k)[5], -s[5], 0.05) << "Rmz " << k;
-        }
+        expect_mirrored_in_plan(got.at({c.radius, c.ex2}), got.at({-c.radius, -c.ex2}));
     }
 }
 
@@ -646,12 +657,7 @@ TEST(StaticMechanics, OffsetBearingTwistsTheGirderByItsReactionTimesItsOffset) {
     std::map<std::pair<double, double>, ReportTables> got;
     for (const Case c : {Case{1.0e20, 0.5}, Case{1.0e20, -0.5}, Case{100.0, 0.5}, Case{-100.0, -0.5}}) {
         SCOPED_TRACE("R " + std::to_string(c.radius) + " ex " + std::to_string(c.ex));
-        BeamCase b;
-        b.span = L;
-        b.radius = c.radius;
-        b.unit_weight = 0.0;
-        b.q2 = q;
-        std::string data = beam_data(b);
+        std::string data = beam_data(weightless_span(L, c.radius, q, 0.0));
         const std::size_t at = data.find(torsion_held_first);
         ASSERT_NE(at, std::string::npos);
         char line[96];
@@ -682,17 +688,7 @@ TEST(StaticMechanics, OffsetBearingTwistsTheGirderByItsReactionTimesItsOffset) {
                 EXPECT_NEAR(t.elements.at(e)[9 * end + 8], want, 0.005 * std::fabs(want)) << "member " << e;
         for (const auto& [k, r] : t.supports) EXPECT_NEAR(r[1], q * L / 2, 0.005 * q * L / 2) << "support " << k;
     }
-    const ReportTables& a = got.at({100.0, 0.5});
-    const ReportTables& m = got.at({-100.0, -0.5});
-    for (int e = 1; e <= 10; ++e)
-        for (int end = 0; end < 2; ++end) {
-            EXPECT_NEAR(m.elements.at(e)[9 * end + 4], a.elements.at(e)[9 * end + 4], 0.05) << "Mx " << e;
-            EXPECT_NEAR(m.elements.at(e)[9 * end + 8], -a.elements.at(e)[9 * end + 8], 0.05) << "Mz " << e;
-        }
-    for (const auto& [k, r] : a.supports) {
-        EXPECT_NEAR(m.supports.at(k)[1], r[1], 0.05) << "Ry " << k;
-        EXPECT_NEAR(m.supports.at(k)[5], -r[5], 0.05) << "Rmz " << k;
-    }
+    expect_mirrored_in_plan(got.at({100.0, 0.5}), got.at({-100.0, -0.5}));
 }
 
 }  // namespace
