@@ -14,10 +14,13 @@
 # Input (JSON on stdin):
 #   {"R": m, "nodes": [s...], "EI": , "GJ": , "EA": , "EIy": ,
 #    "supports": [{"s": , "hold": "tcvr" (letters: tangent, cross, vertical, rotation), "ex": 0}],
-#    "cut": s of the section read, "loads": [[s, P down kN, e m], ...] or "influence": e}
+#    "cut": s of the section read, "loads": [[s, P down kN, e m], ...] or "influence": e,
+#    with "influence" optionally "vehicle": {"axles": [kN...], "gaps": [m...], "step": m}}
 # Output: the sagging moment Mx and the torque Mz at `cut` (the torque positive as a right-hand
 # vector along +s), and each support's vertical reaction (up) and torque; for "influence", the
-# influence line of Mx at `cut` for a unit load at e, node by node.
+# influence line of Mx at `cut` for a unit load at e, node by node, and with "vehicle" the largest
+# and smallest sum of axle load times ordinate over every place of the vehicle on the girder,
+# driven either way, axles off the girder taking nothing ("vehicle MAX MIN").
 import json
 import sys
 
@@ -139,7 +142,19 @@ if "influence" in d:
     e = float(d["influence"])
     cols = np.stack([load_vector([(x, 1.0, e)]) for x in s], axis=1)
     U = np.linalg.solve(K, cols)
-    print("influence", " ".join(f"{section_forces(U[:, j], cut)[0]:.9g}" for j in range(n)))
+    eta = np.array([section_forces(U[:, j], cut)[0] for j in range(n)])
+    print("influence", " ".join(f"{v:.9g}" for v in eta))
+    if "vehicle" in d:
+        axles = np.array(d["vehicle"]["axles"], dtype=float)
+        offsets = np.concatenate([[0.0], np.cumsum(d["vehicle"]["gaps"])])
+        step = float(d["vehicle"].get("step", 0.05))
+        front = np.arange(s[0] - offsets[-1], s[-1] + offsets[-1] + step, step)
+        sums = []
+        for direction in (1.0, -1.0):
+            x = front[:, None] + direction * offsets[None, :]
+            sums.append((np.interp(x, s, eta, left=0.0, right=0.0) * axles[None, :]).sum(axis=1))
+        sums = np.concatenate(sums)
+        print(f"vehicle {sums.max():.9g} {sums.min():.9g}")
 else:
     u = np.linalg.solve(K, load_vector(d["loads"]))
     mx, mz = section_forces(u, cut)

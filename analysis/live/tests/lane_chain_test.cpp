@@ -7,8 +7,6 @@
 // the lanes placed against a kerb as the code places them.
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -261,6 +259,75 @@ TEST(LaneChain, SpanNodesThatDoNotIncreaseAreRefused) {
     EXPECT_FALSE(std::filesystem::exists(p.temp("liv-forc.015")));
     EXPECT_FALSE(std::filesystem::exists(p.temp("liv-forc.033")));
     EXPECT_FALSE(std::filesystem::exists(p.result("varl-liv.out")));
+}
+
+}  // namespace
+}  // namespace varl::live::test
+
+namespace varl::live::test {
+namespace {
+
+// template.004 (35 + 45 + 35 m on R = 200 m, its abutments held against torsion, its piers on
+// single bearings that leave the girder free to twist there) with its special vehicle alone (five
+// axles, impact 1.15) at EX +6.1 (the inner side) or -6.1: MAX Mx at the main span's midspan
+// (element 24, end I) against a space frame of the same girder (curved_frame.py: 0.5 m members on
+// the arc, the supports' terms as the template holds them, the vehicle driven both ways in 0.1 m
+// steps over the influence line). The frame takes the standard section throughout (E I = 3.45e7 x
+// 7.2824 as varl-in gives the section's Ix, the 5 m of thicker section at each pier left out) and
+// G J by Bredt over the box's outer mid-line (A0 = 20.4 m2, the sum of s / t 93.8: J = 17.8 m4,
+// the middle web taking no shear flow in pure torsion), G = E / 2.4. With the piers free to twist
+// the inner side gives the larger midspan moment: the frame 3836.9 against 3281.9 kN m, varl-liv
+// 3739.5 against 3317.5. Within 5 %: the frame's value moves by 4 % for 30 % less G J, and leaves
+// out the thicker sections, shear lag and the girder's warping and distortion.
+TEST(LaneChain, CurvedContinuousGirderSpecialVehicleSideAgainstASpaceFrame) {
+    std::string base = read_file(std::filesystem::path(varl::testing::env_or("VARL_BIN", ".")).parent_path() /
+                                 "example" / "template.004");
+    // Live load 1 (公路—I) out: NLVLD 1, its list and the deck spans removed.
+    const std::size_t settled = base.find(" 3   0.0   0.015   0.0\n");
+    ASSERT_NE(settled, std::string::npos);
+    const std::size_t count = base.find("\n 2\n", settled);
+    ASSERT_NE(count, std::string::npos);
+    base.replace(count, 4, "\n 1\n");
+    const std::size_t lanes = base.find(" 15   9\n"), lanes_end = base.find("      1.15\n", lanes);
+    ASSERT_TRUE(lanes != std::string::npos && lanes_end != std::string::npos);
+    base.erase(lanes, lanes_end + 11 - lanes);
+    // The deck spans go with the lane load (read only for codes 11 to 16).
+    const std::string spans = " 4   3\n 1   15   33   47\n";
+    const std::size_t spans_at = base.find(spans);
+    ASSERT_NE(spans_at, std::string::npos);
+    base.erase(spans_at, spans.size());
+    const std::string vehicle = " 100  2\n      1.0  0.0  0.0  -6.1    0.0\n      1.0  0.0  0.0   6.1    0.0\n";
+    const std::size_t at = base.find(vehicle);
+    ASSERT_NE(at, std::string::npos);
+
+    const double E = 3.45e7;
+    std::map<double, double> ours, frame;
+    for (const double ex : {6.1, -6.1}) {
+        SCOPED_TRACE("EX " + std::to_string(ex));
+        std::string data = base;
+        char one[64];
+        std::snprintf(one, sizeof one, " 100  1\n      1.0  0.0  0.0  %.1f    0.0\n", ex);
+        data.replace(at, vehicle.size(), one);
+        TempProject p;
+        run_lanes(p, data);
+        ours[ex] = diagonal(p, "单元ELEMENT:  24     端点NODE: I", " MAX  Mx", kMx);
+
+        std::ostringstream nodes, in;
+        for (int k = 0; k <= 230; ++k) nodes << (k ? "," : "") << 0.5 * k;
+        in << "{\"R\": 200, \"nodes\": [" << nodes.str() << "], \"EI\": " << E * 7.2824 << ", \"GJ\": " << E / 2.4 * 17.8
+           << ", \"EA\": " << E * 9.4162 << ", \"EIy\": " << E * 169.59
+           << ", \"supports\": [{\"s\": 0, \"hold\": \"cvr\"}, {\"s\": 35, \"hold\": \"tcv\"}, {\"s\": 80, \"hold\": "
+              "\"cv\"}, {\"s\": 115, \"hold\": \"cvr\"}], \"cut\": 57.5, \"influence\": "
+           << ex << ", \"vehicle\": {\"axles\": [30, 120, 120, 140, 140], \"gaps\": [3.0, 1.4, 7.0, 1.4], \"step\": 0.1}}";
+        std::istringstream out(varl::testing::python_output_fed("analysis/live/tests/curved_frame.py", "", in.str()));
+        for (std::string word; out >> word;)
+            if (word == "vehicle") out >> frame[ex];
+        frame[ex] *= 1.15;
+        std::printf("EX %+.1f: MAX Mx %.1f, space frame %.1f\n", ex, ours[ex], frame[ex]);
+        EXPECT_NEAR(ours[ex], frame[ex], 0.05 * frame[ex]);
+    }
+    EXPECT_GT(frame[6.1], 1.1 * frame[-6.1]);
+    EXPECT_GT(ours[6.1], 1.1 * ours[-6.1]);
 }
 
 }  // namespace
