@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -138,23 +139,25 @@ double vehicle_centre(double carriageway, int k) {
     return carriageway / 2.0 - (0.5 + 0.9) - (0.9 + 1.3 + 0.9) * (k - 1);
 }
 
-TEST(LaneChain, SimpleSpanTemplateLoadsBothLanes) {
-    // The template loads its two design lanes of 公路—I together: its midspan moment is twice that
-    // of the template with only one lane, the lane loads adding by linearity, and twice the hand
-    // value of one lane (qk L^2 / 8 + Pk L / 4)(1 + mu) with L = 29.2 m between the bearings,
-    // Pk = 180 + 4 (L - 5) = 276.8 kN and the template's impact factor 1.205.
-    const std::string data = simple_span_template();
-    const std::string positions =
+// template.001's five positions of 公路—I (two lanes at EX 0 and +-2.55, one lane at +-4.1).
+const std::string kTemplatePositions =
         " 15   5\n"
         "      2.0  0.0  0.0   0.0    0.0\n"
         "      2.0  0.0  0.0  -2.55   0.0\n"
         "      2.0  0.0  0.0   2.55   0.0\n"
         "      1.0  0.0  0.0  -4.1    0.0\n"
         "      1.0  0.0  0.0   4.1    0.0\n";
-    const std::size_t at = data.find(positions);
+
+TEST(LaneChain, SimpleSpanTemplateLoadsBothLanes) {
+    // The template loads its two design lanes of 公路—I together: its midspan moment is twice that
+    // of the template with only one lane, the lane loads adding by linearity, and twice the hand
+    // value of one lane (qk L^2 / 8 + Pk L / 4)(1 + mu) with L = 29.2 m between the bearings,
+    // Pk = 180 + 4 (L - 5) = 276.8 kN and the template's impact factor 1.205.
+    const std::string data = simple_span_template();
+    const std::size_t at = data.find(kTemplatePositions);
     ASSERT_NE(at, std::string::npos) << "template.001 does not hold its five positions of 公路—I";
     std::string one_lane = data;
-    one_lane.replace(at, positions.size(), " 15   1\n      1.0  0.0  0.0  -4.1  0.0\n");
+    one_lane.replace(at, kTemplatePositions.size(), " 15   1\n      1.0  0.0  0.0  -4.1  0.0\n");
     TempProject both, one;
     run_lanes(both, data);
     run_lanes(one, one_lane);
@@ -190,6 +193,58 @@ TEST(LaneChain, SimpleSpanTemplateBearingTorsionOfKerbPlacement) {
     EXPECT_NEAR(diagonal(p, bearing, " MIN  Mz", kMz), -hand, 0.005 * hand);
 }
 
+// One lane of 公路—I (FY 1, impact 1.205) at EX on template.001 curved in plan at R = +-100 m,
+// bearings held against torsion at both ends (L = 29.2 m of arc between them). For a load
+// symmetric about the midspan the span is statically determinate: the vertical reactions are half
+// the load each, and the end torques balance the load's moment about the chord. With the centre of
+// the arc on the side of +X for R > 0 (a load at EX runs on the radius r = |R| - EX sign R), the
+// half-angle a = L / (2 |R|) and the cut at the midspan taken on one half:
+//   a point load P at the midspan:   Mx = P (|R| sin a / 2 + tan a (r - |R| cos a) / 2),
+//   q over the span:                 Mx = q (L |R| sin a / 2 - |R| r (1 - cos a)
+//                                            + |R| tan a (r sin a - a |R| cos a)),
+// the last term in each from the end torques, so a load on the outer side (r > |R|) gives the
+// larger sagging moment. The influence line is positive over the span and negative over the
+// 0.4 m ends, and peaks at the midspan (a space frame of 0.1 m members gives the same integral
+// and peak within 1e-5 for any G J / E I: curved_frame.py), so MAX Mx at the midspan is
+// (qk Mx(q = 1) + Pk Mx(P = 1)) (1 + mu), qk = 10.5 kN/m, Pk = 180 + 4 (L - 5) = 276.8 kN.
+// Mirrored in plan (R and EX of the other sign) the moment is the same.
+TEST(LaneChain, CurvedSimpleSpanLaneOnTheOuterSideGivesTheLargerMidspanMoment) {
+    const std::string radii = " 1    1.0E20   1\n 22   1.0E20\n";
+    const double span = 29.2, pk = 180.0 + 4.0 * (span - 5.0), qk = 10.5, impact = 1.205;
+    struct Case {
+        double radius, ex;
+    };
+    std::map<std::pair<double, double>, double> got;
+    for (const Case c : {Case{100, 4.1}, Case{100, -4.1}, Case{-100, -4.1}, Case{-100, 4.1}}) {
+        SCOPED_TRACE("R " + std::to_string(c.radius) + " EX " + std::to_string(c.ex));
+        std::string data = simple_span_template();
+        const std::size_t at = data.find(kTemplatePositions), r_at = data.find(radii);
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_NE(r_at, std::string::npos);
+        char lane[64], radius[64];
+        std::snprintf(lane, sizeof lane, " 15   1\n 1.0  0.0  0.0  %.2f  0.0\n", c.ex);
+        data.replace(at, kTemplatePositions.size(), lane);
+        std::snprintf(radius, sizeof radius, " 1    %.1f   1\n 22   %.1f\n", c.radius, c.radius);
+        data.replace(data.find(radii), radii.size(), radius);
+        TempProject p;
+        run_lanes(p, data);
+        const double R = std::fabs(c.radius), r = R - c.ex * (c.radius > 0 ? 1 : -1), a = span / (2 * R);
+        const double point = R * std::sin(a) / 2 + std::tan(a) * (r - R * std::cos(a)) / 2;
+        const double uniform = span * R * std::sin(a) / 2 - R * r * (1 - std::cos(a)) +
+                               R * std::tan(a) * (r * std::sin(a) - a * R * std::cos(a));
+        const double hand = (qk * uniform + pk * point) * impact;  // 3969.3 outer, 3656.6 inner
+        const double mx = diagonal(p, "单元ELEMENT:  12     端点NODE: I", " MAX  Mx", kMx);
+        std::printf("R %+.0f EX %+.1f (%s side): MAX Mx %.1f, hand %.1f\n", c.radius, c.ex,
+                    r > R ? "outer" : "inner", mx, hand);
+        EXPECT_NEAR(mx, hand, 0.005 * hand);
+        got[{c.radius, c.ex}] = mx;
+    }
+    const double inner = got[{100.0, 4.1}], outer = got[{100.0, -4.1}];
+    EXPECT_NEAR((got[{-100.0, -4.1}]), inner, 0.15);
+    EXPECT_NEAR((got[{-100.0, 4.1}]), outer, 0.15);
+    EXPECT_GT(outer, inner * 1.05);
+}
+
 TEST(LaneChain, SpanNodesThatDoNotIncreaseAreRefused) {
     // varl-in takes the span nodes in any order; varl-liv refuses them before any output.
     TempProject p;
@@ -204,6 +259,75 @@ TEST(LaneChain, SpanNodesThatDoNotIncreaseAreRefused) {
     EXPECT_FALSE(std::filesystem::exists(p.temp("liv-forc.015")));
     EXPECT_FALSE(std::filesystem::exists(p.temp("liv-forc.033")));
     EXPECT_FALSE(std::filesystem::exists(p.result("varl-liv.out")));
+}
+
+}  // namespace
+}  // namespace varl::live::test
+
+namespace varl::live::test {
+namespace {
+
+// template.004 (35 + 45 + 35 m on R = 200 m, its abutments held against torsion, its piers on
+// single bearings that leave the girder free to twist there) with its special vehicle alone (five
+// axles, impact 1.15) at EX +6.1 (the inner side) or -6.1: MAX Mx at the main span's midspan
+// (element 24, end I) against a space frame of the same girder (curved_frame.py: 0.5 m members on
+// the arc, the supports' terms as the template holds them, the vehicle driven both ways in 0.1 m
+// steps over the influence line). The frame takes the standard section throughout (E I = 3.45e7 x
+// 7.2824 as varl-in gives the section's Ix, the 5 m of thicker section at each pier left out) and
+// G J by Bredt over the box's outer mid-line (A0 = 20.4 m2, the sum of s / t 93.8: J = 17.8 m4,
+// the middle web taking no shear flow in pure torsion), G = E / 2.4. With the piers free to twist
+// the inner side gives the larger midspan moment: the frame 3836.9 against 3281.9 kN m, varl-liv
+// 3739.5 against 3317.5. Within 5 %: the frame's value moves by 4 % for 30 % less G J, and leaves
+// out the thicker sections, shear lag and the girder's warping and distortion.
+TEST(LaneChain, CurvedContinuousGirderSpecialVehicleSideAgainstASpaceFrame) {
+    std::string base = read_file(std::filesystem::path(varl::testing::env_or("VARL_BIN", ".")).parent_path() /
+                                 "example" / "template.004");
+    // Live load 1 (公路—I) out: NLVLD 1, its list and the deck spans removed.
+    const std::size_t settled = base.find(" 3   0.0   0.015   0.0\n");
+    ASSERT_NE(settled, std::string::npos);
+    const std::size_t count = base.find("\n 2\n", settled);
+    ASSERT_NE(count, std::string::npos);
+    base.replace(count, 4, "\n 1\n");
+    const std::size_t lanes = base.find(" 15   9\n"), lanes_end = base.find("      1.15\n", lanes);
+    ASSERT_TRUE(lanes != std::string::npos && lanes_end != std::string::npos);
+    base.erase(lanes, lanes_end + 11 - lanes);
+    // The deck spans go with the lane load (read only for codes 11 to 16).
+    const std::string spans = " 4   3\n 1   15   33   47\n";
+    const std::size_t spans_at = base.find(spans);
+    ASSERT_NE(spans_at, std::string::npos);
+    base.erase(spans_at, spans.size());
+    const std::string vehicle = " 100  2\n      1.0  0.0  0.0  -6.1    0.0\n      1.0  0.0  0.0   6.1    0.0\n";
+    const std::size_t at = base.find(vehicle);
+    ASSERT_NE(at, std::string::npos);
+
+    const double E = 3.45e7;
+    std::map<double, double> ours, frame;
+    for (const double ex : {6.1, -6.1}) {
+        SCOPED_TRACE("EX " + std::to_string(ex));
+        std::string data = base;
+        char one[64];
+        std::snprintf(one, sizeof one, " 100  1\n      1.0  0.0  0.0  %.1f    0.0\n", ex);
+        data.replace(at, vehicle.size(), one);
+        TempProject p;
+        run_lanes(p, data);
+        ours[ex] = diagonal(p, "单元ELEMENT:  24     端点NODE: I", " MAX  Mx", kMx);
+
+        std::ostringstream nodes, in;
+        for (int k = 0; k <= 230; ++k) nodes << (k ? "," : "") << 0.5 * k;
+        in << "{\"R\": 200, \"nodes\": [" << nodes.str() << "], \"EI\": " << E * 7.2824 << ", \"GJ\": " << E / 2.4 * 17.8
+           << ", \"EA\": " << E * 9.4162 << ", \"EIy\": " << E * 169.59
+           << ", \"supports\": [{\"s\": 0, \"hold\": \"cvr\"}, {\"s\": 35, \"hold\": \"tcv\"}, {\"s\": 80, \"hold\": "
+              "\"cv\"}, {\"s\": 115, \"hold\": \"cvr\"}], \"cut\": 57.5, \"influence\": "
+           << ex << ", \"vehicle\": {\"axles\": [30, 120, 120, 140, 140], \"gaps\": [3.0, 1.4, 7.0, 1.4], \"step\": 0.1}}";
+        std::istringstream out(varl::testing::python_output_fed("analysis/live/tests/curved_frame.py", "", in.str()));
+        for (std::string word; out >> word;)
+            if (word == "vehicle") out >> frame[ex];
+        frame[ex] *= 1.15;
+        std::printf("EX %+.1f: MAX Mx %.1f, space frame %.1f\n", ex, ours[ex], frame[ex]);
+        EXPECT_NEAR(ours[ex], frame[ex], 0.05 * frame[ex]);
+    }
+    EXPECT_GT(frame[6.1], 1.1 * frame[-6.1]);
+    EXPECT_GT(ours[6.1], 1.1 * ours[-6.1]);
 }
 
 }  // namespace

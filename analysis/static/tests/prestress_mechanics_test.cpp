@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <sstream>
 
 #include "analysis/fem/tests/fem_test_util.h"
@@ -663,6 +664,87 @@ TEST(PrestressMechanics, CentroidTendonOnTwoCurvedSpansLeavesNoPlanMomentOrBeari
             std::printf("support %d: horizontal %.3f %.3f kN\n", k, r[0], r[2]);
             EXPECT_NEAR(std::hypot(r[0], r[2]), 0.0, 0.01 * scale / b.span) << "bearing " << k;
         }
+    }
+}
+
+}  // namespace
+}  // namespace varl::test
+
+namespace varl::test {
+namespace {
+
+// The torsion of a tendon off the axis, by statics. A weightless 30 m cantilever of the 1.0 x 1.6 m
+// rectangle (fixed at Z = 0), straight or curved in plan at R = +-100 m, with one tendon of 10
+// strands at X across the axis, jacked to 1395 MPa without friction (P = 1953 kN): from 0.5 m above
+// the centroid at Z = 0 straight down to 0.5 m below it at Z = 15, then level to the free end.
+// The concrete and the tendon beyond a section carry no load together, so the concrete's section
+// force is the tendon's force at the cut, reversed: P along the tendon, which runs parallel to the
+// section's tangent in plan (on the radius R - X, the centre of the arc on the side of +X for
+// R > 0), at X across and e below the axis. Its only torque about the tangent is that of its
+// vertical part V = P sin(theta) at X, tan(theta) = 1 / (15 (R - X) / R) (the tendon's own length
+// over 15 m of deck), up to Z = 15, and none beyond. The torque's sense is that of the second dead
+// load q2 at ex2 = X on the straight cantilever, whose torque at Z is s X q2 (L - Z) with the sign s
+// of the program's torque: the tendon, pulling the concrete ahead of the cut up, gives -s V X.
+// Within 0.5 % straight; on the curve within 6 %: the curved members' tendon loads leave a torque
+// even in X (2.4 kN m at Z = 0 of 52) that shrinks with the member length (3 m: 4.7 %, 1.5 m:
+// 2.3 %, 1 m: 1.6 %).
+TEST(PrestressMechanics, TendonOffTheAxisTwistsTheGirderByItsVerticalForceAndLever) {
+    auto cantilever = [](double radius) {
+        BeamCase b;
+        b.cantilever = true;
+        b.unit_weight = 0.0;
+        b.radius = radius;
+        return b;
+    };
+    const double q2 = 10.0, x_q2 = 0.4;
+    BeamCase dead = cantilever(1.0e20);
+    dead.q2 = q2;
+    dead.ex2 = x_q2;
+    BeamRun reference(dead);
+    ASSERT_TRUE(ran(reference));
+    // The sign of the torque of a downward load on the side of +X, from member 1's end I.
+    const double t_q2 = reference.concrete(1, 1, 0, static_cast<Force>(kTorsion));
+    ASSERT_GT(std::fabs(t_q2), 0.5 * x_q2 * q2 * kL);
+    EXPECT_NEAR(std::fabs(t_q2), x_q2 * q2 * kL, 0.005 * x_q2 * q2 * kL);
+    const double s = t_q2 > 0 ? 1.0 : -1.0;
+
+    const double p = 10 * kStrand * kSigmaK;
+    struct Case {
+        double radius, x;
+    };
+    std::map<std::pair<double, double>, std::vector<double>> torques;
+    for (const Case c : {Case{1.0e20, 0.4}, Case{1.0e20, -0.4}, Case{100.0, 0.4}, Case{100.0, -0.4},
+                         Case{-100.0, -0.4}, Case{-100.0, 0.4}}) {
+        SCOPED_TRACE("R " + std::to_string(c.radius) + " X " + std::to_string(c.x));
+        BeamCase b = cantilever(c.radius);
+        b.tendons.push_back({{{0.0, kBeamCentroid - 0.5, 0.0}, {15.0, kBeamCentroid + 0.5, 0.0},
+                              {kL, kBeamCentroid + 0.5, 0.0}},
+                             {0.0, 0.0, 1.0, 0.0, c.x},
+                             10});
+        BeamRun run(b);
+        ASSERT_TRUE(ran(run));
+        // The tendon's own length over the 15 m of deck: 15 (R - X) / R.
+        const double run_length = 15.0 * (1.0 - c.x / c.radius);
+        const double v = p / std::sqrt(1.0 + run_length * run_length);
+        const double want = -s * v * c.x;
+        const bool curved = std::fabs(c.radius) < 1.0e4;
+        std::vector<double>& got = torques[{c.radius, c.x}];
+        for (int e = 1; e <= 10; ++e) {
+            const double z = 3.0 * (e - 1);  // member e's end I
+            const double t = run.concrete(1, e, 0, static_cast<Force>(kTorsion));
+            got.push_back(t);
+            if (z == 15.0) continue;  // the kink itself
+            EXPECT_NEAR(t, z < 15.0 ? want : 0.0, (curved ? 0.06 : 0.005) * std::fabs(want))
+                << "member " << e << " end I, Z " << z;
+        }
+        std::printf("R %+.0e X %+.1f: torque at Z = 0 %.2f, at Z = 12 %.2f (statics %.2f)\n", c.radius, c.x,
+                    got[0], got[4], want);
+    }
+    // Mirrored in plan (R and X of the other sign) the torques are opposite.
+    for (const Case c : {Case{100.0, 0.4}, Case{100.0, -0.4}, Case{1.0e20, 0.4}}) {
+        const std::vector<double>& a = torques.at({c.radius, c.x});
+        const std::vector<double>& m = torques.at({c.radius > 1e10 ? c.radius : -c.radius, -c.x});
+        for (std::size_t k = 0; k < a.size(); ++k) EXPECT_NEAR(m[k], -a[k], 0.05) << "member " << k + 1;
     }
 }
 

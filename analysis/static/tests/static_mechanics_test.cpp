@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <sstream>
 
 #include "analysis/static/tests/chain_run.h"
@@ -538,6 +539,156 @@ TEST(StaticMechanics, ACurvedGirderHasOneSideForTendonsAndTemperature) {
     const double eps = 1.0e-5 * 20, th = 30 / R;
     EXPECT_NEAR(t.nodes.at(23)[0], eps * R * std::sin(th), 1e-3 * eps * R);
     EXPECT_NEAR(t.nodes.at(23)[1], -eps * R * (1 - std::cos(th)), 1e-3 * eps * R);
+}
+
+}  // namespace
+}  // namespace varl::test
+
+namespace varl::test {
+namespace {
+
+// A weightless simple span of `span` m in ten members, of plan radius `radius`, under q2 (kN/m) at ex2.
+BeamCase weightless_span(double span, double radius, double q2, double ex2) {
+    BeamCase b;
+    b.span = span;
+    b.radius = radius;
+    b.unit_weight = 0.0;
+    b.q2 = q2;
+    b.ex2 = ex2;
+    return b;
+}
+
+// A model and its mirror image in plan (R and every lateral offset of the other sign): at every
+// element end the same N, Qy, Mx and the opposite Qx, My, Mz; the same vertical and opposite lateral
+// reactions and torques (Rx Ry Rz Rmx Rmy Rmz: +-1), within 0.05 of the printed unit.
+void expect_mirrored_in_plan(const ReportTables& a, const ReportTables& m) {
+    constexpr int kSign[9] = {1, -1, -1, 1, 1, 0, 0, 0, -1};  // N Qx My Qy Mx B1 Md B2 Mz (B, Md unchecked)
+    constexpr int kReaction[6] = {-1, 1, 1, 1, -1, -1};
+    ASSERT_EQ(a.elements.size(), m.elements.size());
+    for (const auto& [e, f] : a.elements)
+        for (std::size_t k = 0; k < f.size(); ++k)
+            if (kSign[k % 9] != 0)
+                EXPECT_NEAR(m.elements.at(e)[k], kSign[k % 9] * f[k], 0.05) << "element " << e << " value " << k;
+    for (const auto& [s, r] : a.supports)
+        for (std::size_t k = 0; k < 6 && k < r.size(); ++k)
+            EXPECT_NEAR(m.supports.at(s)[k], kReaction[k] * r[k], 0.05) << "support " << s << " value " << k;
+}
+
+// The second-phase dead load q2 at ex2 on a simple span of L = 30 m of arc curved in plan at
+// R = +-100 m, held against torsion at both ends (a fork). The centre of the arc lies on the side of
+// +X for R > 0, so the load runs on the radius r = |R| - ex2 sign R. Symmetric about the midspan, the
+// span is statically determinate whatever its stiffnesses: each end takes q L / 2 vertically, and the
+// end torques balance the load's moment about the chord, 2 T cos a = q |R| (2 r sin a - 2 a |R| cos a)
+// with the half-angle a = L / (2 |R|); the midspan moment, from one half,
+//   Mx = q (L |R| sin a / 2 - |R| r (1 - cos a) + |R| tan a (r sin a - a |R| cos a)),
+// larger on the outer side (r > |R|). The end torque changes sign between the sides (the load's
+// line crosses the chord's vertical plane at r = a |R| / tan a). Mirrored in plan (R and ex2 of the
+// other sign) the moments and the reactions are the same and the torques opposite.
+TEST(StaticMechanics, SecondDeadLoadOnEitherSideOfACurvedSpan) {
+    const double L = 30.0, q = 100.0;
+    struct Case {
+        double radius, ex2;
+    };
+    std::map<std::pair<double, double>, ReportTables> got;
+    for (const Case c : {Case{100, 4}, Case{100, -4}, Case{-100, -4}, Case{-100, 4}}) {
+        SCOPED_TRACE("R " + std::to_string(c.radius) + " ex2 " + std::to_string(c.ex2));
+        ChainRun run(weightless_span(L, c.radius, q, c.ex2));
+        ASSERT_TRUE(ran(run));
+        const ReportTables t = run.tables(1);
+        const double R = std::fabs(c.radius), r = R - c.ex2 * (c.radius > 0 ? 1 : -1), a = L / (2 * R);
+        const double mx = q * (L * R * std::sin(a) / 2 - R * r * (1 - std::cos(a)) +
+                               R * std::tan(a) * (r * std::sin(a) - a * R * std::cos(a)));
+        const double torque = q * R * (r * std::sin(a) - a * R * std::cos(a)) / std::cos(a);
+        const double m_mid = t.elements.at(5)[9 + 4], t_end = t.elements.at(1)[8];
+        std::printf("R %+.0f ex2 %+.0f (%s side): midspan Mx %.1f (hand %.1f), end torque %.1f (hand +-%.1f)\n",
+                    c.radius, c.ex2, r > R ? "outer" : "inner", m_mid, mx, t_end, std::fabs(torque));
+        EXPECT_NEAR(m_mid, mx, 0.005 * mx);
+        EXPECT_NEAR(std::fabs(t_end), std::fabs(torque), 0.01 * std::fabs(torque));
+        ASSERT_EQ(t.supports.size(), 2u);
+        for (const auto& [k, s] : t.supports) {
+            EXPECT_NEAR(s[1], q * L / 2, 0.005 * q * L / 2) << "support " << k;
+            EXPECT_NEAR(s[0], 0.0, 1.0) << "lateral reaction, support " << k;
+        }
+        got[{c.radius, c.ex2}] = t;
+    }
+    const auto end_torque = [&](double radius, double ex2) { return got.at({radius, ex2}).elements.at(1)[8]; };
+    // One side's end torque has the other sign than the other side's: the side is told apart.
+    EXPECT_LT(end_torque(100, 4) * end_torque(100, -4), 0.0);
+    for (const Case c : {Case{100, 4}, Case{100, -4}}) {
+        SCOPED_TRACE("mirror of R " + std::to_string(c.radius) + " ex2 " + std::to_string(c.ex2));
+        expect_mirrored_in_plan(got.at({c.radius, c.ex2}), got.at({-c.radius, -c.ex2}));
+    }
+}
+
+}  // namespace
+}  // namespace varl::test
+
+namespace varl::test {
+namespace {
+
+// A bearing's transverse offset ex (chapter 6) by statics. A weightless straight simple span of
+// 30 m under q2 = 100 kN/m on its axis, its first bearing (free against torsion) at ex across the
+// axis, its last on the axis and holding torsion. Each bearing takes q L / 2; the first one's
+// upward force at ex is the only torque on the girder before any section, so the girder carries
+// the constant torque s (q L / 2) ex, where s X P is the torque beyond a section of a downward
+// load P at X beyond it (the sign of the program's torque, from q2 at ex2 on the cantilever):
+// the bearing pushes up before the section. The last bearing's torque reaction balances it. On the
+// span curved in plan at R = +-100 m the span is as determinate: the first bearing's force from the
+// moments about the radial line at the last one, and the torque just after it that force times ex;
+// mirrored in plan (R and ex of the other sign) the moments and reactions are the same and the
+// torques opposite.
+TEST(StaticMechanics, OffsetBearingTwistsTheGirderByItsReactionTimesItsOffset) {
+    const double L = 30.0, q = 100.0;
+    BeamCase cantilever;
+    cantilever.cantilever = true;
+    cantilever.unit_weight = 0.0;
+    cantilever.q2 = q;
+    cantilever.ex2 = 0.4;
+    ChainRun reference(cantilever);
+    ASSERT_TRUE(ran(reference));
+    const double t_ref = reference.tables(1).elements.at(1)[8];
+    EXPECT_NEAR(std::fabs(t_ref), 0.4 * q * L, 0.005 * 0.4 * q * L);
+    const double s = t_ref > 0 ? 1.0 : -1.0;
+
+    const std::string torsion_held_first = "1 1.0E12 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\n";
+    struct Case {
+        double radius, ex;
+    };
+    std::map<std::pair<double, double>, ReportTables> got;
+    for (const Case c : {Case{1.0e20, 0.5}, Case{1.0e20, -0.5}, Case{100.0, 0.5}, Case{-100.0, -0.5}}) {
+        SCOPED_TRACE("R " + std::to_string(c.radius) + " ex " + std::to_string(c.ex));
+        std::string data = beam_data(weightless_span(L, c.radius, q, 0.0));
+        const std::size_t at = data.find(torsion_held_first);
+        ASSERT_NE(at, std::string::npos);
+        char line[96];
+        std::snprintf(line, sizeof line, "1 1.0E12 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 0.0 %.2f\n", c.ex);
+        data.replace(at, torsion_held_first.size(), line);
+        TempProject p;
+        ASSERT_TRUE(run_input_check(p, gbk(data))) << p.report_utf8();
+        const RunResult r = run_static(p);
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        const ReportTables t = read_report_tables(stage_report(p, 1), kDeadLoad);
+        ASSERT_EQ(t.supports.size(), 2u);
+        got[{c.radius, c.ex}] = t;
+        std::printf("R %+.0e ex %+.1f: torque of member 1 %.2f, member 10 %.2f, bearings %.2f %.2f\n", c.radius,
+                    c.ex, t.elements.at(1)[8], t.elements.at(10)[9 + 8], t.supports.at(1)[1], t.supports.at(2)[1]);
+        if (std::fabs(c.radius) < 1.0e4) {
+            // Moments about the radial line at the last bearing: V1 ((|R| - ex sign R) sin th) =
+            // q |R|^2 (1 - cos th), th = L / |R| (the first bearing on the radius |R| - ex sign R).
+            const double R = std::fabs(c.radius), th = L / R;
+            const double v1 = q * R * R * (1 - std::cos(th)) / ((R - c.ex * (c.radius > 0 ? 1 : -1)) * std::sin(th));
+            EXPECT_NEAR(t.supports.at(1)[1], v1, 1e-4 * v1);  // 1518.95 kN; 1496.3 on the other side
+            EXPECT_NEAR(t.supports.at(2)[1], q * L - v1, 1e-4 * v1);
+            EXPECT_NEAR(t.elements.at(1)[8], s * v1 * c.ex, 1e-3 * v1 * std::fabs(c.ex));
+            continue;
+        }
+        const double want = s * q * L / 2 * c.ex;
+        for (int e = 1; e <= 10; ++e)
+            for (int end = 0; end < 2; ++end)
+                EXPECT_NEAR(t.elements.at(e)[9 * end + 8], want, 0.005 * std::fabs(want)) << "member " << e;
+        for (const auto& [k, r] : t.supports) EXPECT_NEAR(r[1], q * L / 2, 0.005 * q * L / 2) << "support " << k;
+    }
+    expect_mirrored_in_plan(got.at({100.0, 0.5}), got.at({-100.0, -0.5}));
 }
 
 }  // namespace
