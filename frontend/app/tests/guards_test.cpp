@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -81,8 +82,9 @@ class BoxKeys : public QObject {
             if (!open) break;
             QWidget* target = box->focusWidget() ? box->focusWidget() : box;
             QTest::keyClick(target, k.key(), k.keyboardModifiers());
-            // A letter's click is animated: it lands after a moment.
-            QTest::qWait(250);
+            // A letter's click is animated: it lands after a moment (longer on a busy machine);
+            // a key that answers nothing leaves the box open for the next.
+            QTest::qWaitFor([&] { return !open || !open->isVisible(); }, 1500);
         }
         if (open && open->isVisible()) {
             ADD_FAILURE() << "the keys left the box open: " << seen.back().text;
@@ -209,20 +211,25 @@ TEST(SafeAnswers, EveryQuestionThatCanLoseWorkKeepsItOnEveryKeyOfASlip) {
 class FileDialogAnswers : public QObject {
   public:
     std::vector<std::optional<std::string>> answers;
-    int shown = 0;
     FileDialogAnswers() {
-        poll_.setInterval(20);
+        poll_.setInterval(50);
         QObject::connect(&poll_, &QTimer::timeout, this, [this] {
             auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!d || !d->isVisible() || d == last_ || answers.empty()) return;
-            last_ = d;
-            ++shown;
-            const std::optional<std::string> a = answers.front();
-            answers.erase(answers.begin());
-            if (!a) return d->reject();
-            d->selectFile(QString::fromStdString(*a));
-            // As the 保存 button does: the dialog's own check of an existing file comes first.
-            QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+            if (!d || !d->isVisible()) return;
+            // A new dialog takes the next answer; one that is still open after its answer (the
+            // dialog was still filling its list of files) is given it again.
+            if (d != last_) {
+                if (answers.empty()) return;
+                last_ = d;
+                current_ = answers.front();
+                answers.erase(answers.begin());
+            }
+            if (!current_) return d->reject();
+            // Typed into the file name's field and Return, as the user does.
+            auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+            if (!name) return;
+            name->setText(QString::fromStdString(*current_));
+            QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
         });
         poll_.start();
     }
@@ -230,6 +237,7 @@ class FileDialogAnswers : public QObject {
   private:
     QTimer poll_;
     QPointer<QFileDialog> last_;
+    std::optional<std::string> current_;
 };
 
 // 另存为 onto an existing file: the question keeps the file on Return, Space, Escape and a plain
