@@ -146,7 +146,11 @@ TEST(SafeAnswers, EveryQuestionThatCanLoseWorkKeepsItOnEveryKeyOfASlip) {
     };
     // The table holds these questions and no other.
     ASSERT_EQ(platform::all_answer_labels().size(), std::size(questions));
-    platform::QtModalUi ui;
+    // The window the questions are asked over, as VARLW's frame is.
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    platform::QtModalUi ui(&window);
     for (const auto& qn : questions) {
         const platform::AnswerLabels* labels = platform::answer_labels(qn.id);
         ASSERT_NE(labels, nullptr) << qn.id;
@@ -194,9 +198,15 @@ TEST(SafeAnswers, EveryQuestionThatCanLoseWorkKeepsItOnEveryKeyOfASlip) {
                 break;
             case Form::Named: got = ui.named_question(gbk("VARLW"), gbk("问题"), qn.id, k); break;
             case Form::Save: got = ui.yes_no_cancel(gbk("VARLW"), gbk("文件已经改变，是否储存？")); break;
-            case Form::Replace: got = platform::ask_replace_file(nullptr, "VARLW", "/tmp/a.dat"); break;
+            case Form::Replace: got = platform::ask_replace_file(&window, "VARLW", "/tmp/a.dat"); break;
             }
-            EXPECT_EQ(got, p.want);
+            // A plain letter that is the keeping answer's own access key may give it or do
+            // nothing (then Escape answers); it never gives the losing one.
+            if (p.want == qn.keeps && p.keys.size() == 2 && p.keys[0].key() == keep_key)
+                EXPECT_TRUE(got == qn.keeps || got == escape) << int(got);
+            else
+                EXPECT_EQ(got, p.want);
+            EXPECT_NE(got, p.keys.size() == 1 && p.keys[0].keyboardModifiers() ? Choice(-1) : losing);
             EXPECT_EQ(keys.seen.size(), 1u);
         }
     }
