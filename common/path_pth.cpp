@@ -211,7 +211,7 @@ bool write_protected(const std::string& file) {
 }
 
 std::string write_protected_question(std::string_view gbk_file) {
-    return gbk_message("文件%s是只读文件。\n", gbk_file) + gbk("仍然写入它吗？(选择“否”不储存,文件保持不变)");
+    return gbk_message("文件%s是只读文件。\n", gbk_file) + gbk("仍然写入它吗？(选择“不写入”不储存,文件保持不变)");
 }
 
 void write_file_atomically(const std::string& file, const std::string& content) {

@@ -455,7 +455,7 @@ void CVARLWApp::LaunchModule(const LaunchCommand& command) {
     documents_->check_files_on_disk();
     if (command.id == kCmdRunInput && !SaveModifiedBeforeRun()) return;
     // The program finds the project and this front end's receiver in path.pth.
-    if (!project_.UpdateProjectPathFile()) return;
+    if (!project_.UpdateProjectPathFile(Project::Ask::Again)) return;
     std::vector<framework::Document*> open;
     for (const auto& d : documents_->documents()) open.push_back(d.get());
     // The ends of earlier runs are taken before the snapshot, which stays armed until this run
@@ -515,11 +515,15 @@ bool CVARLWApp::AddDataFiles(const std::vector<std::string>& paths) {
         bool listed = false;
         for (const DataFileEntry& e : project_.data_file_order()) listed = listed || same_file(e.path, *g);
         if (listed || !project_.AddDataFile(*g)) continue;
-        frame_->AddDataFileToCombo(*g, project_.data_file_list().count() - 1);
         workspace_.AddFileToAllTrees(fs_or_empty(*g));
         added = true;
     }
-    if (added) TreesChanged(false);
+    if (!added) return false;
+    // The list on disk holds what another window added meanwhile as well: the file tree and the
+    // toolbar's list follow it.
+    FollowDataFileList(project_, workspace_, *this);
+    frame_->FillDataFiles(project_.data_file_order());
+    TreesChanged(false);
     return added;
 }
 
@@ -791,18 +795,23 @@ void CVARLWApp::OnFileClose() {
 // ---- ProjectHost ----
 
 Answer CVARLWApp::ask(const std::string& question, bool with_cancel, Answer keeps) {
+    return ask_about({}, question, with_cancel, keeps);
+}
+
+Answer CVARLWApp::ask_about(std::string_view id, const std::string& question, bool with_cancel, Answer keeps) {
     using Keeps = platform::ModalUi::Keeps;
+    using Choice = platform::ModalUi::Choice;
     const Keeps k = keeps == Answer::Yes ? Keeps::Yes : keeps == Answer::No ? Keeps::No : Keeps::Either;
-    if (!with_cancel) return services_.ui->question(gbk(kTitle), question, {}, k) ? Answer::Yes : Answer::No;
-    switch (services_.ui->yes_no_cancel(gbk(kTitle), question)) {
-    case platform::ModalUi::Choice::Yes: return Answer::Yes;
-    case platform::ModalUi::Choice::No: return Answer::No;
-    default: return Answer::Cancel;
-    }
+    if (!with_cancel) return services_.ui->question(gbk(kTitle), question, id, k) ? Answer::Yes : Answer::No;
+    // With Cancel and no id of its own: the save question.
+    const Choice c = id.empty() ? services_.ui->yes_no_cancel(gbk(kTitle), question)
+                                : services_.ui->named_question(gbk(kTitle), question, id, k);
+    return c == Choice::Yes ? Answer::Yes : c == Choice::No ? Answer::No : Answer::Cancel;
 }
 
 void CVARLWApp::trees_read_again() {
-    LoadWorkspace();
+    workspace_project_ = project_.project_file();
+    MergeProjectWorkspace(project_, workspace_, *this);
     for (int i = 0; i < Workspace::kTrees; ++i) frame_->TreeView(i)->Show(workspace_.tree(i));
     frame_->FillDataFiles(project_.data_file_order());
 }

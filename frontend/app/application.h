@@ -143,6 +143,7 @@ class CVARLWApp : public framework::CommandTable, public ProjectHost, public Fra
 
     // ProjectHost
     Answer ask(const std::string& question, bool with_cancel, Answer keeps = Answer::Cancel) override;
+    Answer ask_about(std::string_view id, const std::string& question, bool with_cancel, Answer keeps) override;
     void trees_read_again() override;
     void message(const std::string& text) override;
     void output(const std::string& line) override;

@@ -297,7 +297,7 @@ bool Document::confirm_overwrite(platform::ModalUi& ui) {
     if (!changed_on_disk()) return true;
     const std::string q =
         gbk_message("文件%s在读入之后已被改变(另一个程序或另一个VARLW窗口)。\n", gbk_or_unchanged(path_)) +
-        gbk("用本窗口的内容覆盖它吗？(选择“否”不储存)");
+        gbk("用本窗口的内容覆盖它吗？(选择“不储存”则不储存)");
     return ui.question(gbk(kQuestionTitle), q, "overwrite_changed_file", platform::ModalUi::Keeps::No);
 }
 

@@ -318,7 +318,8 @@ void MainFrame::place_frame(const QRect& r) {
     // The inside's rectangle is given, never the frame's corner: Qt would convert that with the
     // frame's widths it last read, and a window made with its frame's corner asked for is one
     // whose every later move Qt converts so.
-    setGeometry(r.marginsRemoved(frame_margins()));
+    placed_margins_ = frame_margins();
+    setGeometry(r.marginsRemoved(placed_margins_));
 }
 
 namespace {
@@ -523,13 +524,17 @@ void MainFrame::note_drawn_frame() {
     if (!isVisible() || isMinimized() || !windowHandle() || !screen()) return;
     const std::optional<platform::DrawnFrame> f = platform::drawn_frame(*windowHandle());
     if (f) drawn_extents_ = logical_extents(f->extents);
+    if (!isMaximized() && !isFullScreen()) normal_extents_ = f ? *drawn_extents_ : frame_margins();
 }
 
 QRect MainFrame::outer_rect() const {
     // A window not yet shown stands where set_placement asked, its frame still unknown.
     if (wanted_ && !isVisible()) return *wanted_;
-    const QRect inner = !isMaximized() && !isMinimized() ? geometry() : normalGeometry();
-    return inner.marginsAdded(drawn_extents_ ? *drawn_extents_ : frame_margins());
+    if (!isMaximized() && !isMinimized()) return geometry().marginsAdded(drawn_extents_ ? *drawn_extents_ : frame_margins());
+    // The rectangle it comes back to, with the frame of a normal window: the maximised window's
+    // frame (a title bar without borders) would move the rectangle up and make it taller at every
+    // start.
+    return normalGeometry().marginsAdded(normal_extents_ ? *normal_extents_ : placed_margins_);
 }
 
 std::string MainFrame::placement() const {

@@ -220,8 +220,14 @@ class MainFrame : public QMainWindow, public CommandTable, public ViewHost {
     std::optional<QRect> wanted_;    // the rectangle with frame that set_placement asked for
     // The frame's rectangle give_inside last asked for as a placement asked for (device pixels).
     std::optional<QRect> asked_outer_;
-    // The widths of the frame the window manager drew, as last seen (logical pixels).
-    std::optional<QMargins> drawn_extents_;
+    // The widths of the frame the window manager drew, as last seen (logical pixels), and the
+    // frame's widths as last seen on the normal window (drawn, else as Qt has them): a maximised
+    // window's frame is another (no borders).
+    std::optional<QMargins> drawn_extents_, normal_extents_;
+    // The frame's widths place_frame took off the rectangle it was given: a maximised window that
+    // was never normal saves its normal rectangle with them, so that the next start gives the
+    // same inside again.
+    QMargins placed_margins_;
     DocumentManager* documents_ = nullptr;
     QMdiArea* mdi_;
     StatusBar* status_;

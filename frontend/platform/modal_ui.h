@@ -50,6 +50,12 @@ class ModalUi {
     // and is the default, Escape cancels, and No, which lets the changes go, is never given by a
     // plain typed letter.
     virtual Choice yes_no_cancel(std::string_view gbk_title, std::string_view gbk_text) = 0;
+    // A question with Cancel whose other two buttons are named by what they do (answer_labels of
+    // `id`, which must have them): the answer `keeps` is the default (Return, Space), Escape
+    // cancels, and the other answer is never given by a plain typed letter (its access key needs
+    // Alt). Without a screen the keeping answer is given.
+    virtual Choice named_question(std::string_view gbk_title, std::string_view gbk_text, std::string_view id,
+                                  Keeps keeps) = 0;
     // `filter` in the form "数据文件 (*.dat);;所有文件 (*)" (GBK). Nothing when cancelled.
     virtual std::optional<std::string> open_file(std::string_view gbk_title, std::string_view start_folder,
                                                  std::string_view gbk_filter) = 0;
@@ -57,6 +63,19 @@ class ModalUi {
                                                  std::string_view gbk_filter) = 0;
     virtual std::optional<std::string> folder(std::string_view gbk_title, std::string_view start_folder) = 0;
 };
+
+// The buttons of a question that can lose work, named by what they do: the labels (UTF-8, "&"
+// before the access key) of the answers yes and no. One table for every such question of VARLW,
+// by the question's id; the save question (yes_no_cancel) is "save_changes".
+struct AnswerLabels {
+    std::string_view id;
+    std::string_view yes, no;
+};
+// The labels of question `id`; null for a question answered 是/否 (one that loses no work).
+const AnswerLabels* answer_labels(std::string_view id);
+// Every entry of the table, for the tests that go through them all.
+const std::vector<AnswerLabels>& all_answer_labels();
+inline constexpr std::string_view kSaveChangesQuestion = "save_changes";
 
 // Answers from a script that a test fills beforehand, and keeps what was asked.
 // Each asking takes the next scripted answer; the answer's kind must fit the asking (a question
@@ -94,6 +113,12 @@ class ScriptedModalUi : public ModalUi {
     bool live_question(std::string_view gbk_title, const std::function<std::string()>& text,
                        std::string_view id = {}, Keeps keeps = Keeps::Either) override;
     Choice yes_no_cancel(std::string_view gbk_title, std::string_view gbk_text) override;
+    // Kept as "named_question", with its id and the keeping answer; takes a three-way answer.
+    // A question that can lose work (a yes/no one whose `keeps` is not Either, or a named one)
+    // without button labels in answer_labels throws std::logic_error: every such question of
+    // VARLW has its buttons named by what they do.
+    Choice named_question(std::string_view gbk_title, std::string_view gbk_text, std::string_view id,
+                          Keeps keeps) override;
     std::optional<std::string> open_file(std::string_view gbk_title, std::string_view start_folder,
                                          std::string_view gbk_filter) override;
     std::optional<std::string> save_file(std::string_view gbk_title, std::string_view start_folder,

@@ -5,18 +5,23 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 
 #include "common/gbk.h"
 
 namespace varl::platform {
 
 namespace {
+
+// The question about replacing an existing file (its labels in answer_labels).
+constexpr std::string_view kReplaceFileQuestion = "replace_file";
 
 // How often an open live question asks for its text again: quick enough to follow a program's
 // end as the user reads, rare enough to cost nothing.
@@ -72,6 +77,38 @@ void guard_yes_no(QMessageBox& box, ModalUi::Keeps keeps) {
         guard_work(box, yes, yes, no);
     else
         guard_work(box, no, no, yes);
+}
+
+// The box of every question whose buttons are named by what they do: the answers yes and no
+// labelled from `labels`, and Cancel when `with_cancel`. Buttons of text only (Qt's standard ones
+// may carry icons, a red cross on No). A question that can lose work follows guard_work: the
+// keeping answer is the default, Escape gives Cancel (or, without it, the keeping answer); of a
+// question that loses none yes is the default and Escape gives Cancel or no. Run by `run`.
+ModalUi::Choice labelled_box(QMessageBox& box, const AnswerLabels& labels, ModalUi::Keeps keeps, bool with_cancel,
+                             const std::function<int(QMessageBox&)>& run) {
+    using Choice = ModalUi::Choice;
+    const Choice keeping = keeps == ModalUi::Keeps::No ? Choice::No : Choice::Yes;
+    const Choice other = keeping == Choice::Yes ? Choice::No : Choice::Yes;
+    auto label = [&](Choice c) {
+        const std::string_view l = c == Choice::Yes ? labels.yes : labels.no;
+        return QString::fromUtf8(l.data(), static_cast<qsizetype>(l.size()));
+    };
+    QPushButton* keep = box.addButton(label(keeping), QMessageBox::AcceptRole);
+    QPushButton* lose = box.addButton(label(other), keeps == ModalUi::Keeps::Either ? QMessageBox::RejectRole
+                                                                                     : QMessageBox::DestructiveRole);
+    QPushButton* cancel = with_cancel ? box.addButton(q(gbk("取消")), QMessageBox::RejectRole) : nullptr;
+    if (keeps == ModalUi::Keeps::Either) {
+        box.setDefaultButton(keep);
+        box.setEscapeButton(cancel ? cancel : lose);
+    } else {
+        guard_work(box, keep, cancel ? static_cast<QAbstractButton*>(cancel) : keep, lose);
+    }
+    run(box);
+    QAbstractButton* clicked = box.clickedButton();
+    if (clicked == keep) return keeping;
+    if (clicked == lose) return other;
+    // Closed by its window's close button: Cancel, or the answer Escape gives.
+    return with_cancel ? Choice::Cancel : keeps == ModalUi::Keeps::Either ? other : keeping;
 }
 
 }  // namespace
@@ -154,6 +191,10 @@ bool QtModalUi::question(std::string_view gbk_title, std::string_view gbk_text, 
         note(what.c_str(), gbk_title, gbk_text);
         return yes;
     }
+    if (const AnswerLabels* labels = answer_labels(id)) {
+        QMessageBox box(QMessageBox::Question, q(gbk_title), q(gbk_text), QMessageBox::NoButton, parent_);
+        return labelled_box(box, *labels, keeps, false, [this](QMessageBox& b) { return run(b); }) == Choice::Yes;
+    }
     QMessageBox box(QMessageBox::Question, q(gbk_title), q(gbk_text), QMessageBox::Yes | QMessageBox::No, parent_);
     guard_yes_no(box, keeps);
     return run(box) == QMessageBox::Yes;
@@ -164,19 +205,28 @@ bool QtModalUi::live_question(std::string_view gbk_title, const std::function<st
     if (screenless_platform()) return ModalUi::live_question(gbk_title, text, id, keeps);
     std::string shown = text();
     if (shown.empty()) return true;
-    QMessageBox box(QMessageBox::Question, q(gbk_title), q(shown), QMessageBox::Yes | QMessageBox::No, parent_);
-    guard_yes_no(box, keeps);
+    const AnswerLabels* labels = answer_labels(id);
+    QMessageBox box(QMessageBox::Question, q(gbk_title), q(shown),
+                    labels ? QMessageBox::NoButton : QMessageBox::Yes | QMessageBox::No, parent_);
+    if (!labels) guard_yes_no(box, keeps);
+    bool gone = false;  // nothing left to ask: answered yes by itself
     QTimer follow;
     QObject::connect(&follow, &QTimer::timeout, &box, [&] {
         std::string now = text();
         if (now == shown) return;
         shown = std::move(now);
-        if (shown.empty())
+        if (shown.empty()) {
+            gone = true;
             box.done(QMessageBox::Yes);
-        else
+        } else {
             box.setText(q(shown));
+        }
     });
     follow.start(kLiveQuestionRefreshMs);
+    if (labels) {
+        const bool yes = labelled_box(box, *labels, keeps, false, [this](QMessageBox& b) { return run(b); }) == Choice::Yes;
+        return yes || gone;
+    }
     return run(box) == QMessageBox::Yes;
 }
 
@@ -185,14 +235,29 @@ ModalUi::Choice QtModalUi::yes_no_cancel(std::string_view gbk_title, std::string
         note("question answered cancel (no screen):", gbk_title, gbk_text);
         return Choice::Cancel;
     }
-    QMessageBox box(QMessageBox::Question, q(gbk_title), q(gbk_text),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent_);
-    guard_work(box, box.button(QMessageBox::Yes), box.button(QMessageBox::Cancel), box.button(QMessageBox::No));
-    switch (run(box)) {
-    case QMessageBox::Yes: return Choice::Yes;
-    case QMessageBox::No: return Choice::No;
-    default: return Choice::Cancel;
+    QMessageBox box(QMessageBox::Question, q(gbk_title), q(gbk_text), QMessageBox::NoButton, parent_);
+    return labelled_box(box, *answer_labels(kSaveChangesQuestion), Keeps::Yes, true,
+                        [this](QMessageBox& b) { return run(b); });
+}
+
+ModalUi::Choice QtModalUi::named_question(std::string_view gbk_title, std::string_view gbk_text, std::string_view id,
+                                          Keeps keeps) {
+    const Choice keeping = keeps == Keeps::Yes ? Choice::Yes : Choice::No;
+    if (screenless_platform()) {
+        note(keeping == Choice::Yes ? "question answered with its first button (no screen):"
+                                    : "question answered with its second button (no screen):",
+             gbk_title, gbk_text);
+        return keeping;
     }
+    QMessageBox box(QMessageBox::Question, q(gbk_title), q(gbk_text), QMessageBox::NoButton, parent_);
+    return labelled_box(box, *answer_labels(id), keeps, true, [this](QMessageBox& b) { return run(b); });
+}
+
+ModalUi::Choice ask_replace_file(QWidget* parent, const QString& title, const QString& path) {
+    QMessageBox box(QMessageBox::Question, title, q(gbk("文件")) + path + q(gbk("已经存在。\n要用现在的内容替换它吗？")),
+                    QMessageBox::NoButton, parent);
+    return labelled_box(box, *answer_labels(kReplaceFileQuestion), ModalUi::Keeps::No, true,
+                        [](QMessageBox& b) { return b.exec(); });
 }
 
 std::optional<std::string> QtModalUi::file_dialog(bool save, std::string_view gbk_title, std::string_view start_folder,
@@ -201,11 +266,25 @@ std::optional<std::string> QtModalUi::file_dialog(bool save, std::string_view gb
         note("file dialog cancelled (no screen):", gbk_title, gbk_filter);
         return std::nullopt;
     }
-    const QString folder = QString::fromStdString(std::string(start_folder));
-    QString f = save ? QFileDialog::getSaveFileName(parent_, q(gbk_title), folder, q(gbk_filter))
-                     : QFileDialog::getOpenFileName(parent_, q(gbk_title), folder, q(gbk_filter));
-    if (f.isEmpty()) return std::nullopt;
-    return f.toStdString();
+    QString folder = QString::fromStdString(std::string(start_folder));
+    if (!save) {
+        const QString f = QFileDialog::getOpenFileName(parent_, q(gbk_title), folder, q(gbk_filter));
+        if (f.isEmpty()) return std::nullopt;
+        return f.toStdString();
+    }
+    // The dialog's own question about an existing file answers yes to a plain "y": VARLW asks its
+    // own, under the rule of every question that can lose work (the file is kept by default).
+    for (;;) {
+        const QString f = QFileDialog::getSaveFileName(parent_, q(gbk_title), folder, q(gbk_filter), nullptr,
+                                                       QFileDialog::DontConfirmOverwrite);
+        if (f.isEmpty()) return std::nullopt;
+        if (!QFileInfo::exists(f)) return f.toStdString();
+        switch (ask_replace_file(parent_, q(gbk_title), f)) {
+        case Choice::Yes: return f.toStdString();
+        case Choice::No: folder = f; break;  // the dialog again, at the file
+        default: return std::nullopt;
+        }
+    }
 }
 
 std::optional<std::string> QtModalUi::folder(std::string_view gbk_title, std::string_view start_folder) {

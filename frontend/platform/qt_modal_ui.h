@@ -8,6 +8,7 @@
 #include "frontend/platform/modal_ui.h"
 
 class QMessageBox;
+class QString;
 class QWidget;
 
 namespace varl::platform {
@@ -29,6 +30,10 @@ class QtModalUi : public ModalUi {
                        std::string_view id = {}, Keeps keeps = Keeps::Either) override;
     // Without a screen the answer is cancel, which keeps whatever the question was about.
     Choice yes_no_cancel(std::string_view gbk_title, std::string_view gbk_text) override;
+    // Buttons with the labels and Cancel, without the icons of Qt's standard buttons. So are
+    // question's and live_question's of an id with labels, and the save question's.
+    Choice named_question(std::string_view gbk_title, std::string_view gbk_text, std::string_view id,
+                          Keeps keeps) override;
     std::optional<std::string> open_file(std::string_view gbk_title, std::string_view start_folder,
                                          std::string_view gbk_filter) override {
         return file_dialog(false, gbk_title, start_folder, gbk_filter);
@@ -47,6 +52,12 @@ class QtModalUi : public ModalUi {
     QWidget* parent_;
     bool unprompted_ = false;
 };
+
+// Of a save dialog that chose the existing file `path`: whether to replace it (Yes), choose
+// another name (No, the default: the dialog is shown again) or give up the save (Cancel). The
+// question of every file dialog VARLW opens for saving, under the rule of the questions that can
+// lose work; the dialogs' own question (which a plain "y" answers) is turned off.
+ModalUi::Choice ask_replace_file(QWidget* parent, const QString& title, const QString& path);
 
 // True when the Qt platform has no screen a user could look at (offscreen, minimal).
 bool screenless_platform();

@@ -28,6 +28,14 @@ using platform::rgb;
 
 namespace {
 
+// The words of the title line that name the platform the programs were first made for: the
+// window's title on this desktop goes without them (the canvas and the About text keep the line).
+constexpr const char* kPlatformWords = " for Windows";
+
+QString window_title(QString title) {
+    return title.remove(QString::fromLatin1(kPlatformWords));
+}
+
 QString q(std::string_view gbk) {
     return QString::fromStdString(gbk_to_utf8(trim_right(gbk)));
 }
@@ -135,6 +143,9 @@ QtWindowBackend::QtWindowBackend() : canvas_(device_canvas()) {
     window_->setCentralWidget(new Canvas(canvas_, paints_, window_));
     status_ = new QLabel(window_);
     state_ = new QLabel(window_);
+    // A message longer than the bar is wide goes on over further lines, never cut: the advice at
+    // its end (which program to run first) is what the user needs.
+    status_->setWordWrap(true);
     window_->statusBar()->addWidget(status_, 1);
     // The state text (the run's end, "模块结束，退出码:…") keeps clear of the window's right edge.
     state_->setContentsMargins(0, 0, kStateRightMargin, 0);
@@ -233,7 +244,7 @@ void QtWindowBackend::handle(const ScreenEvent& e) {
             break;
         case ScreenEvent::About:
             about_ = q(e.text);
-            window_->setWindowTitle(about_);
+            window_->setWindowTitle(window_title(about_));
             break;
         case ScreenEvent::StatusTexts: {
             QStringList parts = QString::fromStdString(gbk_to_utf8(e.text)).split('\n');

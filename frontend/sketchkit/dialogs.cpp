@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include <cstdio>
 
 #include "common/gbk.h"
+#include "frontend/platform/qt_modal_ui.h"
 
 namespace varl::sketchkit {
 
@@ -124,9 +126,20 @@ bool QtExportRunner::DoModal(CFileExportDialog& dlg, const std::string& folder) 
         dlg.SetFileName(chosen.isEmpty() ? std::string() : chosen.front().toStdString());
         fd.selectFile(QString::fromStdString(dlg.OnTypeChange(index)));
     });
-    if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty()) return false;
-    dlg.SetFileName(fd.selectedFiles().front().toStdString());
-    return true;
+    // The dialog's own question about an existing file answers yes to a plain "y": VARLW asks its
+    // own, which keeps the file by default.
+    fd.setOption(QFileDialog::DontConfirmOverwrite);
+    for (;;) {
+        if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty()) return false;
+        const QString chosen = fd.selectedFiles().front();
+        dlg.SetFileName(chosen.toStdString());
+        if (!QFileInfo::exists(chosen)) return true;
+        switch (platform::ask_replace_file(parent_, Q(dlg.Title()), chosen)) {
+        case platform::ModalUi::Choice::Yes: return true;
+        case platform::ModalUi::Choice::No: fd.selectFile(chosen); break;
+        default: return false;
+        }
+    }
 }
 
 CCommandView::CCommandView(QWidget* parent) : framework::View(parent) { setFocusPolicy(Qt::StrongFocus); }

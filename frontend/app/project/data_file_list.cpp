@@ -68,7 +68,9 @@ bool DataFileList::Exists() const {
 }
 
 std::vector<std::string> DataFileList::read_entries() const {
-    return parse_data_file_list(read_bounded(path_, kMaxListBytes, "数据文件列表"), path_);
+    std::vector<std::string> entries = parse_data_file_list(read_bounded(path_, kMaxListBytes, "数据文件列表"), path_);
+    count_ = static_cast<int>(entries.size());
+    return entries;
 }
 
 void DataFileList::write_entries(const std::vector<std::string>& entries) {
@@ -77,6 +79,7 @@ void DataFileList::write_entries(const std::vector<std::string>& entries) {
     bytes.resize(kDataFileListHeader + kDataFileListEntry * entries.size(), '\0');
     for (std::size_t i = 0; i < entries.size(); ++i)
         std::memcpy(&bytes[kDataFileListHeader + kDataFileListEntry * i], entries[i].data(), entries[i].size());
+    if (guard_ && write_protected(path_) && !guard_()) throw ProjectError(path_, "只读文件,没有写入");
     try {
         write_file_atomically(path_, bytes);
     } catch (const std::runtime_error& e) {
@@ -90,7 +93,7 @@ void DataFileList::Create() {
 }
 
 std::optional<std::string> DataFileList::GetAt(int index) const {
-    if (index < 0 || index >= count_) return std::nullopt;
+    if (index < 0 || !Exists()) return std::nullopt;
     std::vector<std::string> entries = read_entries();
     if (index >= static_cast<int>(entries.size())) return std::nullopt;
     return entries[static_cast<std::size_t>(index)];

@@ -4,6 +4,7 @@
 // reader never sees half of it; nothing stays open between calls.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,21 +37,29 @@ class DataFileList {
     void Create();
     // Forgets the count; the file is not touched.
     void Close() { count_ = 0; }
+    // The count as the file held it when last read or written here; another window may have
+    // written it since, so every read below takes the file as it is now (and the count with it).
     int count() const { return count_; }
-    // Entry `index` (GBK), or nothing when the index is outside 0..count - 1.
+    // The entries (GBK) as the file holds them now.
+    std::vector<std::string> Entries() const { return read_entries(); }
+    // Entry `index` (GBK) of the file as it is now, or nothing when it has no such entry.
     std::optional<std::string> GetAt(int index) const;
     // Appends a GBK path (no duplicate test); throws ProjectError for a path longer than
     // kMaxStoredPath bytes or holding a zero byte, or when the file cannot be read or written.
     void Add(const std::string& gbk_path);
     // Removes entry `index`; throws ProjectError for an index outside 0..count - 1.
     void RemoveAt(int index);
+    // Asked before a read-only list file is written: false keeps it as it is (the write throws
+    // ProjectError saying so). No guard: written, keeping its mode.
+    void set_write_guard(std::function<bool()> guard) { guard_ = std::move(guard); }
 
   private:
     std::vector<std::string> read_entries() const;
     void write_entries(const std::vector<std::string>& entries);
 
     std::string path_;
-    int count_ = 0;
+    mutable int count_ = 0;
+    std::function<bool()> guard_;
 };
 
 }  // namespace varl::app

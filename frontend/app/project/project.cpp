@@ -63,7 +63,12 @@ std::string find_project_file(const std::string& folder) {
 }
 
 Project::Project(ProjectHost& host, std::string program_dir)
-    : host_(host), program_dir_(std::move(program_dir)) {}
+    : host_(host), program_dir_(std::move(program_dir)) {
+    // Every write of the data-file list, the trees' included, asks first when the list is read-only.
+    list_.set_write_guard([this] {
+        return may_write(list_.path(), project_dir_ + "/" + kDataFileListName, list_consent_);
+    });
+}
 
 void Project::message(const char* utf8_format, const std::string& gbk_arg) {
     host_.message(gbk_message(utf8_format, gbk_arg));
@@ -89,8 +94,8 @@ void Project::reset() {
     order_.clear();
     trees_.clear();
     modified_ = false;
-    unreadable_ = overwrite_asked_ = overwrite_unread_ = false;
-    read_only_asked_ = write_read_only_ = false;
+    unreadable_ = list_unread_ = overwrite_asked_ = overwrite_unread_ = false;
+    project_consent_ = path_consent_ = list_consent_ = Consent{};
     file_bytes_.reset();
     run_ = RunValues{};
 }
@@ -129,21 +134,38 @@ bool Project::CloseProject() {
 
 bool Project::SaveProject(Ask ask) {
     if (!open_) return false;
-    if (ask == Ask::Again) overwrite_asked_ = read_only_asked_ = false;
+    if (ask == Ask::Again) overwrite_asked_ = project_consent_.asked = false;
     if (unreadable_) {
         // Asked once for the project: No keeps the file as it is until the project is closed.
         if (!overwrite_asked_) {
             overwrite_asked_ = true;
+            // Which file was not read whole: the project file, or the data-file list (the trees
+            // then lack the data files it names).
+            const std::string what =
+                list_unread_ ? gbk_message("数据文件列表%s打开时已损坏,工作区缺少它所列的数据文件。\n",
+                                           project_dir_ + "/" + kDataFileListName)
+                             : gbk_message("项目文件%s打开时没有完整读入,工作区缺少它所含的部分内容。\n", project_file_);
             overwrite_unread_ =
-                host_.ask(gbk_message("项目文件%s打开时没有完整读入,工作区缺少它所含的部分内容。\n", project_file_) +
-                              gbk("用工作区的内容覆盖它吗？(选择“否”将保留该文件不变,本次不储存项目)"),
-                          false, Answer::No) == Answer::Yes;
+                host_.ask_about("overwrite_unread_project",
+                                what + gbk_message("用工作区的内容覆盖项目文件%s吗？", project_file_) +
+                                    gbk("(选择“保留该文件”将保留该文件不变,本次不储存项目)"),
+                                false, Answer::No) == Answer::Yes;
         }
         // Kept as the user chose: nothing failed, nothing is written.
         if (!overwrite_unread_) return true;
     }
     const std::string file = fs_path(project_file_);
-    if (keep_other_writers_file(file) || !may_write_read_only(file)) return true;
+    switch (other_writers_change(file)) {
+    case OtherWriter::None:
+    case OtherWriter::Overwrite: break;
+    case OtherWriter::Cancelled: return true;  // nothing written now, as the user chose
+    case OtherWriter::Merged:
+        // The other's trees with this window's entries: written, unless the other's file could
+        // not be read whole (then it is kept for the engineer, as at the opening).
+        if (unreadable_) return true;
+        break;
+    }
+    if (!may_write(file, project_file_, project_consent_)) return true;
     try {
         file_bytes_ = write_project_file(file, trees_);
     } catch (const ProjectError& e) {
@@ -152,27 +174,31 @@ bool Project::SaveProject(Ask ask) {
         return false;
     }
     modified_ = false;
-    unreadable_ = false;
+    unreadable_ = list_unread_ = false;
     return true;
 }
 
-bool Project::keep_other_writers_file(const std::string& file_fs) {
-    if (!file_bytes_ || !is_regular_file_at(file_fs)) return false;
+Project::OtherWriter Project::other_writers_change(const std::string& file_fs) {
+    if (!file_bytes_ || !is_regular_file_at(file_fs)) return OtherWriter::None;
     std::string now;
     try {
         now = read_project_file_bytes(file_fs);
     } catch (const ProjectError&) {
-        return false;  // the write that follows says what is wrong
+        return OtherWriter::None;  // the write that follows says what is wrong
     }
-    if (now == *file_bytes_) return false;
+    if (now == *file_bytes_) return OtherWriter::None;
     const std::string q =
         gbk_message("项目文件%s在本窗口读入之后已被改变(另一个VARLW窗口或另一个程序)。\n", project_file_) +
-        gbk("用本窗口的工作区覆盖它吗？(选择“否”将读入该文件的工作区,并加入本窗口的数据文件)");
-    if (host_.ask(q, false, Answer::No) == Answer::Yes) return false;
+        gbk("“保留另一窗口的项目”: 读入该文件的工作区,再加入本窗口添加的数据文件和计算结果,然后储存;\n"
+            "“用本窗口的覆盖”: 用本窗口的工作区覆盖它(另一窗口加入的内容将从工作区中消失);\n"
+            "“取消”: 本次不储存项目。");
+    const Answer a = host_.ask_about("other_writers_project", q, true, Answer::No);
+    if (a == Answer::Yes) return OtherWriter::Overwrite;
+    if (a == Answer::Cancel) return OtherWriter::Cancelled;
     unreadable_ = !take_trees(now, file_fs);
-    overwrite_asked_ = overwrite_unread_ = false;
+    list_unread_ = overwrite_asked_ = overwrite_unread_ = false;
     host_.trees_read_again();
-    return true;
+    return OtherWriter::Merged;
 }
 
 bool Project::take_trees(const std::string& bytes, const std::string& file_fs) {
@@ -190,13 +216,15 @@ bool Project::take_trees(const std::string& bytes, const std::string& file_fs) {
     }
 }
 
-bool Project::may_write_read_only(const std::string& file_fs) {
+bool Project::may_write(const std::string& file_fs, const std::string& file_g, Consent& consent) {
     if (!write_protected(file_fs)) return true;
-    if (!read_only_asked_) {
-        read_only_asked_ = true;
-        write_read_only_ = host_.ask(write_protected_question(project_file_), false, Answer::No) == Answer::Yes;
+    if (!consent.asked) {
+        consent.asked = true;
+        consent.yes = host_.ask_about("write_read_only_file", write_protected_question(file_g), false, Answer::No) ==
+                      Answer::Yes;
+        if (!consent.yes) host_.output(gbk_message("只读文件%s没有写入。\n", file_g));
     }
-    return write_read_only_;
+    return consent.yes;
 }
 
 namespace {
@@ -230,7 +258,8 @@ std::optional<std::string> path_file_damage(const PathPth& old) {
 
 }  // namespace
 
-bool Project::UpdateProjectPathFile() {
+bool Project::UpdateProjectPathFile(Ask ask) {
+    if (ask == Ask::Again) path_consent_.asked = false;
     // Without a project there is no folder for the file: nothing is read or written.
     if (!open_ || project_dir_.empty()) return false;
     const std::string file_g = path_file();
@@ -270,6 +299,7 @@ std::string Project::path_file() const {
 
 bool Project::write_path_file() {
     const std::string file_g = path_file();
+    if (!may_write(fs_path(file_g), file_g, path_consent_)) return false;
     PathPth p;
     p.program_folder = program_dir_;
     p.project_folder = project_dir_;
@@ -299,11 +329,11 @@ bool Project::make_data_file(const std::string& data_fs, const std::string& temp
         for (int k = 1; exists(resolve_case_insensitive(backup)); ++k)
             backup = stem + kBackupEnding + std::to_string(k);
         const std::optional<std::string> backup_g = stored_path(backup);
-        std::string q = gbk_message("文件%s已经存在,是否保留原文件？\n(1) 选择“是”将保留原文件,并添加到项目中!\n"
-                                  "(2) 选择“否”将用模板文件覆盖原文件，并将原文件改为",
+        std::string q = gbk_message("文件%s已经存在,是否保留原文件？\n(1) 选择“保留原文件”将保留原文件,并添加到项目中!\n"
+                                  "(2) 选择“用模板覆盖”将用模板文件覆盖原文件，并将原文件改为",
                                   data_g) +
                         (backup_g ? *backup_g : gbk(backup)) + gbk("!\n");
-        const Answer a = host_.ask(q, false, Answer::Yes);
+        const Answer a = host_.ask_about("keep_existing_data_file", q, false, Answer::Yes);
         if (a == Answer::Yes) return true;
         if (a == Answer::Cancel) return false;  // no answer (a dialog closed): nothing changes
         // The old content goes to the backup first; the template is written only once it is safe.
@@ -441,6 +471,7 @@ Project::Outcome Project::open_project(const std::string& project_file) {
     } catch (const ProjectError& e) {
         read_error(project_dir_ + "/" + kDataFileListName, e);
         list_.Close();
+        list_unread_ = trees_read;
         // The file tree finds its data files through the list: without it the trees read lack
         // them, and saving them would drop them from the project file.
         trees_read = false;
@@ -487,21 +518,21 @@ void Project::fill_data_file_order() {
         } catch (const PathPthError&) {
         }
     }
-    for (int i = 0; i < list_.count(); ++i) {
-        std::optional<std::string> entry;
-        try {
-            entry = list_.GetAt(i);
-        } catch (const ProjectError&) {
-            message("读取文件%s时发生错误!\n", project_dir_ + "/" + kDataFileListName);
-            order_.clear();
-            return;
-        }
-        if (!entry) break;
-        if (data_file_entry_problem(*entry)) continue;  // a damaged entry that could not be dropped
-        if (!remembered.empty() && same_file(*entry, remembered))
-            order_.insert(order_.begin(), DataFileEntry{*entry, i});
+    std::vector<std::string> entries;
+    try {
+        // The list as it is now: another window may have added to it.
+        if (list_.Exists()) entries = list_.Entries();
+    } catch (const ProjectError&) {
+        message("读取文件%s时发生错误!\n", project_dir_ + "/" + kDataFileListName);
+        return;
+    }
+    for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+        const std::string& entry = entries[static_cast<std::size_t>(i)];
+        if (data_file_entry_problem(entry)) continue;  // a damaged entry that could not be dropped
+        if (!remembered.empty() && same_file(entry, remembered))
+            order_.insert(order_.begin(), DataFileEntry{entry, i});
         else
-            order_.push_back(DataFileEntry{*entry, i});
+            order_.push_back(DataFileEntry{entry, i});
     }
 }
 
@@ -541,14 +572,20 @@ bool Project::OpenRecentProject(std::size_t index) {
 
 bool Project::AddDataFile(const std::string& path) {
     if (!open_) return false;
+    list_consent_.asked = false;  // the user's own addition: a read-only list is asked about again
     try {
+        // Listed already (by another window, perhaps): not twice.
+        for (const std::string& e : list_.Entries())
+            if (same_file(e, path)) return false;
         list_.Add(path);
     } catch (const ProjectError& e) {
-        message("无法打开文件%s\n", project_dir_ + "/" + kDataFileListName);
+        // What is wrong with the list, not only its name: the file is kept as it is.
+        host_.message(gbk_message("无法将数据文件加入文件%s:\n", project_dir_ + "/" + kDataFileListName) +
+                      gbk(e.reason() + "\n") + gbk("该文件没有改变。\n"));
         host_.output(gbk(std::string(e.what()) + "\n"));
         return false;
     }
-    order_.push_back(DataFileEntry{path, list_.count() - 1});
+    fill_data_file_order();
     modified_ = true;
     return true;
 }
@@ -556,7 +593,7 @@ bool Project::AddDataFile(const std::string& path) {
 bool Project::SetCurrentDataFile(const std::string& path) {
     if (!open_) return false;
     if (!same_file(path, data_file_)) data_file_ = edit_data_file_ = path;
-    return UpdateProjectPathFile();
+    return UpdateProjectPathFile(Ask::Again);
 }
 
 }  // namespace varl::app

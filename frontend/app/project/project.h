@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontend/app/project/data_file_list.h"
@@ -25,6 +26,11 @@ class ProjectHost {
     // yes/no question whose other answer loses work, the answer that keeps it, which is then the
     // default and Escape's (Cancel: neither answer loses any).
     virtual Answer ask(const std::string& question, bool with_cancel, Answer keeps = Answer::Cancel) = 0;
+    // The same for a question that can lose work, named by `id` (ASCII): the desktop names its
+    // buttons by what they do (platform::answer_labels) and, with Cancel, adds that button.
+    virtual Answer ask_about(std::string_view /*id*/, const std::string& question, bool with_cancel, Answer keeps) {
+        return ask(question, with_cancel, keeps);
+    }
     // A message the user confirms.
     virtual void message(const std::string& text) = 0;
     // A line for the output bar.
@@ -35,7 +41,8 @@ class ProjectHost {
     virtual bool save_document(const std::string& /*path*/) { return true; }
     virtual void close_all_documents() {}
     // The project's trees were read again from its file (another writer's, kept by the user): the
-    // host shows them, with the data files of the list they lack.
+    // host merges its workspace into them (MergeProjectWorkspace), hands the merged trees back
+    // (set_trees) and shows them; the save that asked then writes them.
     virtual void trees_read_again() {}
 };
 
@@ -98,16 +105,20 @@ class Project {
     bool SetCurrentDataFile(const std::string& path);
     // Reads the run values (and, when no data file is current, the data file) from path.pth and
     // writes it anew with this front end's lines; nothing when no project is open.
-    bool UpdateProjectPathFile();
+    // A read-only path.pth is written, keeping its mode, only when the user says so: asked once
+    // while the project is open, again for `Ask::Again` (a program's start, a data file chosen).
+    enum class Ask { Once, Again };
+    bool UpdateProjectPathFile(Ask ask = Ask::Once);
     // Writes the project file from the trees; false when it could not be written (with a message).
     // A project file not read whole is written only when the user says so; kept, it gives true.
-    // So is a file that another writer (another VARLW, another program) changed since this one
-    // read or wrote it: kept (the answer the question defaults to), its trees are read in place of
-    // the project's own and the host is told (trees_read_again). A read-only file is written,
+    // A file that another writer (another VARLW, another program) changed since this one read or
+    // wrote it is asked about each time: kept (the answer the question defaults to), its trees are
+    // read in place of the project's own, the host merges this window's entries into them
+    // (trees_read_again) and the merge is written; overwritten, this window's trees are written;
+    // cancelled, nothing is written and the result is true. A read-only file is written,
     // keeping its mode, only when the user says so. Both questions are asked once while the project
     // is open, the answer kept for the saves that follow; the user's own save command
     // (`Ask::Again`) asks them again, so that it never ends writing nothing without a word.
-    enum class Ask { Once, Again };
     bool SaveProject(Ask ask = Ask::Once);
 
     bool is_open() const { return open_; }
@@ -139,10 +150,16 @@ class Project {
     enum class Outcome { Done, Failed, Cancelled };
     Outcome open_project(const std::string& project_file);
     // Before the project file is written: when another writer changed it since it was read or
-    // written here, asks whether to write over it; kept, its trees are taken. True when kept.
-    bool keep_other_writers_file(const std::string& file_fs);
-    // Before the project file is written: false when it is read-only and the user keeps it so.
-    bool may_write_read_only(const std::string& file_fs);
+    // written here, asks whether to write over it; kept, its trees are taken and merged.
+    enum class OtherWriter { None, Overwrite, Merged, Cancelled };
+    OtherWriter other_writers_change(const std::string& file_fs);
+    // A read-only file of the project (file-system path, and stored for the question) is written
+    // only when the user agrees, asked once per `consent` (its answer kept; No is the default).
+    struct Consent {
+        bool asked = false;
+        bool yes = false;
+    };
+    bool may_write(const std::string& file_fs, const std::string& file_g, Consent& consent);
     Outcome close_if_open();
     bool make_data_file(const std::string& data_fs, const std::string& template_bytes);
     void fill_data_file_order();
@@ -171,10 +188,11 @@ class Project {
     std::vector<ProjectTree> trees_;
     bool modified_ = false;
     bool unreadable_ = false;
+    bool list_unread_ = false;       // of the above: the project file was whole, the data-file list damaged
     bool overwrite_asked_ = false;   // whether to save over the file not read whole was asked
     bool overwrite_unread_ = false;  // and the answer
-    bool read_only_asked_ = false;   // whether to write over the read-only project file was asked
-    bool write_read_only_ = false;   // and the answer
+    // Whether to write over the read-only project file, path.pth and VARLW.dpr: asked, and the answer.
+    Consent project_consent_, path_consent_, list_consent_;
     // The project file as this project last read or wrote it; nothing when it could not be read.
     std::optional<std::string> file_bytes_;
     std::vector<std::string> recent_;

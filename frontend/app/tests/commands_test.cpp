@@ -57,6 +57,26 @@ TEST(MenuTables, AccessKeysAreUniqueInEachPopupOfEachMenuSet) {
     for (const MenuItem& popup : menu_bar()) check(popup);
 }
 
+// The 项目 menu and the menus that run the programs and show their results: every item has an
+// access key, at every level.
+TEST(MenuTables, TheProjectAndRunMenusHaveAnAccessKeyOnEveryItem) {
+    std::function<void(const MenuItem&)> check = [&](const MenuItem& popup) {
+        for (const MenuItem& item : popup.items) {
+            if (item.kind == MenuItem::Separator) continue;
+            EXPECT_NE(std::string(item.text).find('&'), std::string::npos) << popup.text << ": " << item.text;
+            if (item.kind == MenuItem::Popup) check(item);
+        }
+    };
+    int checked = 0;
+    for (const MenuItem& popup : menu_bar())
+        for (const char* title : {"项目", "数据", "结构分析", "组合与验算", "计算结果"})
+            if (std::string(popup.text).starts_with(title)) {
+                check(popup);
+                ++checked;
+            }
+    EXPECT_EQ(checked, 5);
+}
+
 struct CommandsTest : ShellTest {
     // The font-scale dialog answered when it opens: the texts' row set to `percent`, then OK.
     void answer_font_scale(int percent) {

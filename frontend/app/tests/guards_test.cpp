@@ -6,7 +6,13 @@
 // while they wait, so the tests of keys run only on the xcb platform (xvfb-run).
 #include <sys/stat.h>
 
+#include <cctype>
+#include <functional>
+#include <optional>
+
 #include <QAbstractButton>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -35,6 +41,13 @@ unsigned mode_of(const std::string& path) {
     return st.st_mode & 07777;
 }
 
+// The inode of a file.
+ino_t inode_of(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_ino;
+}
+
 // Presses keys into the message boxes as they open, one sequence a box, and keeps what each box
 // said (its title and text, UTF-8). A sequence that leaves its box open fails the test.
 class BoxKeys : public QObject {
@@ -44,6 +57,7 @@ class BoxKeys : public QObject {
     };
     std::vector<std::vector<QKeyCombination>> presses;
     std::vector<Seen> seen;
+    std::function<void(QMessageBox&)> look_at;  // called on each box before its keys
 
     BoxKeys() {
         poll_.setInterval(20);
@@ -57,6 +71,7 @@ class BoxKeys : public QObject {
         if (!box || !box->isVisible() || box == last_ || presses.empty()) return;
         last_ = box;
         seen.push_back({box->windowTitle().toStdString(), box->text().toStdString()});
+        if (look_at) look_at(*box);
         const std::vector<QKeyCombination> keys = presses.front();
         presses.erase(presses.begin());
         QPointer<QMessageBox> open(box);
@@ -67,8 +82,9 @@ class BoxKeys : public QObject {
             if (!open) break;
             QWidget* target = box->focusWidget() ? box->focusWidget() : box;
             QTest::keyClick(target, k.key(), k.keyboardModifiers());
-            // A letter's click is animated: it lands after a moment.
-            QTest::qWait(250);
+            // A letter's click is animated: it lands after a moment (longer on a busy machine);
+            // a key that answers nothing leaves the box open for the next.
+            QTest::qWaitFor([&] { return !open || !open->isVisible(); }, 1500);
         }
         if (open && open->isVisible()) {
             ADD_FAILURE() << "the keys left the box open: " << seen.back().text;
@@ -79,55 +95,199 @@ class BoxKeys : public QObject {
     QPointer<QMessageBox> last_;  // the box last answered, until it is gone
 };
 
-// The key sequences a user may press by slip: Return, Escape, and a plain letter (the access key
-// of the answer that would lose the work) with Return after it.
+// The key sequences a user may press by slip: Return, Escape, and plain letters (the access keys
+// of the answers that would lose the work, y) with Return after them.
 struct Slip {
     const char* name;
     std::vector<QKeyCombination> keys;
 };
-std::vector<Slip> slips(Qt::Key losing_letter) {
+std::vector<Slip> slips(std::vector<QKeyCombination> losing_letters) {
+    losing_letters.push_back(Qt::Key_Y);
+    losing_letters.push_back(Qt::Key_Return);
     return {{"Return", {Qt::Key_Return}},
             {"Escape", {Qt::Key_Escape}},
-            {"a plain letter, then Return", {losing_letter, Qt::Key_Return}},
+            {"plain letters, then Return", losing_letters},
             {"Space", {Qt::Key_Space}}};
 }
 
 // ---- the rule, on Qt's boxes ----
 
-TEST(SafeAnswers, EveryQuestionThatCanLoseWorkKeepsItOnTheKeysOfASlip) {
+// The access key of a label ("&" before its letter).
+Qt::Key access_key(std::string_view label) {
+    const std::size_t amp = label.find('&');
+    return amp == std::string_view::npos || amp + 1 >= label.size()
+               ? Qt::Key_unknown
+               : static_cast<Qt::Key>(Qt::Key_A + (std::toupper(static_cast<unsigned char>(label[amp + 1])) - 'A'));
+}
+
+// Every question that can lose work, as VARLW asks it, with the answer that keeps the work (what
+// the question is about, not what the code says): pressed on the keys of a slip (Return, Space,
+// Escape, a plain y or n or the losing answer's letter, each followed by Escape in case it does
+// nothing) it gives the keeping answer or Cancel, never the one that loses; Alt with the losing
+// answer's letter gives that one. The buttons carry the table's labels, without icons.
+TEST(SafeAnswers, EveryQuestionThatCanLoseWorkKeepsItOnEveryKeyOfASlip) {
     if (!on_a_screen()) GTEST_SKIP() << "needs the xcb platform (run under xvfb-run)";
-    platform::QtModalUi ui;
-    for (Keeps keeps : {Keeps::Yes, Keeps::No}) {
-        const Qt::Key losing = keeps == Keeps::Yes ? Qt::Key_N : Qt::Key_Y;
-        for (const Slip& s : slips(losing)) {
-            SCOPED_TRACE(std::string(s.name) + (keeps == Keeps::Yes ? ", yes keeps" : ", no keeps"));
+    enum class Form { Question, Live, Named, Save, Replace };
+    const struct {
+        std::string_view id;
+        Form form;
+        Choice keeps;
+    } questions[] = {
+        {platform::kSaveChangesQuestion, Form::Save, Choice::Yes},
+        {"end_running_programs", Form::Live, Choice::No},
+        {"reload_modified", Form::Question, Choice::No},
+        {"reload_changed_file", Form::Question, Choice::No},
+        {"overwrite_changed_file", Form::Question, Choice::No},
+        {"other_writers_project", Form::Named, Choice::No},
+        {"overwrite_unread_project", Form::Question, Choice::No},
+        {"write_read_only_file", Form::Question, Choice::No},
+        {"keep_existing_data_file", Form::Question, Choice::Yes},
+        {"replace_file", Form::Replace, Choice::No},
+    };
+    // The table holds these questions and no other.
+    ASSERT_EQ(platform::all_answer_labels().size(), std::size(questions));
+    // The window the questions are asked over, as VARLW's frame is.
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    platform::QtModalUi ui(&window);
+    for (const auto& qn : questions) {
+        const platform::AnswerLabels* labels = platform::answer_labels(qn.id);
+        ASSERT_NE(labels, nullptr) << qn.id;
+        const bool with_cancel = qn.form == Form::Named || qn.form == Form::Save || qn.form == Form::Replace;
+        const Choice losing = qn.keeps == Choice::Yes ? Choice::No : Choice::Yes;
+        const Choice escape = with_cancel ? Choice::Cancel : qn.keeps;
+        const Qt::Key keep_key = access_key(qn.keeps == Choice::Yes ? labels->yes : labels->no);
+        const Qt::Key lose_key = access_key(losing == Choice::Yes ? labels->yes : labels->no);
+        ASSERT_NE(lose_key, Qt::Key_unknown) << qn.id;
+        // A plain letter, then Escape: the keeping answer where it is that answer's access key.
+        auto after_letter = [&](Qt::Key k) { return k == keep_key ? qn.keeps : escape; };
+        const struct {
+            const char* name;
+            std::vector<QKeyCombination> keys;
+            Choice want;
+        } presses[] = {
+            {"Return", {Qt::Key_Return}, qn.keeps},
+            {"Space", {Qt::Key_Space}, qn.keeps},
+            {"Escape", {Qt::Key_Escape}, escape},
+            {"y", {Qt::Key_Y, Qt::Key_Escape}, after_letter(Qt::Key_Y)},
+            {"n", {Qt::Key_N, Qt::Key_Escape}, after_letter(Qt::Key_N)},
+            {"the losing answer's letter", {lose_key, Qt::Key_Escape}, escape},
+            {"Alt with the losing answer's letter", {QKeyCombination(Qt::AltModifier, lose_key)}, losing},
+        };
+        for (const auto& p : presses) {
+            SCOPED_TRACE(std::string(qn.id) + ", " + p.name);
             BoxKeys keys;
-            keys.presses = {s.keys};
-            EXPECT_EQ(ui.question(gbk("VARLW"), gbk("问题"), "q", keeps), keeps == Keeps::Yes);
-            keys.presses = {s.keys};
-            EXPECT_EQ(ui.live_question(gbk("VARLW"), [] { return gbk("问题"); }, "q", keeps), keeps == Keeps::Yes);
-            EXPECT_EQ(keys.seen.size(), 2u);
+            keys.presses = {p.keys};
+            keys.look_at = [&](QMessageBox& box) {
+                QStringList texts;
+                for (QAbstractButton* b : box.buttons()) {
+                    texts << b->text();
+                    EXPECT_TRUE(b->icon().isNull()) << b->text().toStdString();
+                }
+                EXPECT_TRUE(texts.contains(QString::fromUtf8(labels->yes.data(), labels->yes.size())));
+                EXPECT_TRUE(texts.contains(QString::fromUtf8(labels->no.data(), labels->no.size())));
+                EXPECT_EQ(texts.size(), with_cancel ? 3 : 2);
+            };
+            const platform::ModalUi::Keeps k = qn.keeps == Choice::Yes ? Keeps::Yes : Keeps::No;
+            Choice got = Choice::Cancel;
+            switch (qn.form) {
+            case Form::Question: got = ui.question(gbk("VARLW"), gbk("问题"), qn.id, k) ? Choice::Yes : Choice::No; break;
+            case Form::Live:
+                got = ui.live_question(gbk("VARLW"), [] { return gbk("问题"); }, qn.id, k) ? Choice::Yes : Choice::No;
+                break;
+            case Form::Named: got = ui.named_question(gbk("VARLW"), gbk("问题"), qn.id, k); break;
+            case Form::Save: got = ui.yes_no_cancel(gbk("VARLW"), gbk("文件已经改变，是否储存？")); break;
+            case Form::Replace: got = platform::ask_replace_file(&window, "VARLW", "/tmp/a.dat"); break;
+            }
+            // A plain letter that is the keeping answer's own access key may give it or do
+            // nothing (then Escape answers); it never gives the losing one.
+            if (p.want == qn.keeps && p.keys.size() == 2 && p.keys[0].key() == keep_key)
+                EXPECT_TRUE(got == qn.keeps || got == escape) << int(got);
+            else
+                EXPECT_EQ(got, p.want);
+            EXPECT_NE(got, p.keys.size() == 1 && p.keys[0].keyboardModifiers() ? Choice(-1) : losing);
+            EXPECT_EQ(keys.seen.size(), 1u);
         }
     }
-    // The save question: Return and Space save, Escape cancels, a plain N (let the changes go)
-    // does nothing.
-    const struct {
-        Slip slip;
-        Choice want;
-    } three[] = {{{"Return", {Qt::Key_Return}}, Choice::Yes},
-                 {{"Space", {Qt::Key_Space}}, Choice::Yes},
-                 {{"Escape", {Qt::Key_Escape}}, Choice::Cancel},
-                 {{"N, then Escape", {Qt::Key_N, Qt::Key_Escape}}, Choice::Cancel}};
-    for (const auto& c : three) {
-        SCOPED_TRACE(c.slip.name);
-        BoxKeys keys;
-        keys.presses = {c.slip.keys};
-        EXPECT_EQ(ui.yes_no_cancel(gbk("VARLW"), gbk("文件已经改变，是否储存？")), c.want);
-    }
-    // Alt with the letter is no slip: it answers.
+    // A question that loses no work keeps Qt's 是/否, yes the default.
     BoxKeys keys;
-    keys.presses = {{QKeyCombination(Qt::AltModifier, Qt::Key_Y)}};
-    EXPECT_TRUE(ui.question(gbk("VARLW"), gbk("问题"), "q", Keeps::No));
+    keys.presses = {{Qt::Key_Return}};
+    EXPECT_TRUE(ui.question(gbk("VARLW"), gbk("问题"), "find_data_files"));
+}
+
+// Answers the file dialogs as they open, one answer a dialog: a path chosen (as typed and
+// accepted) or, with none, the dialog cancelled.
+class FileDialogAnswers : public QObject {
+  public:
+    std::vector<std::optional<std::string>> answers;
+    FileDialogAnswers() {
+        poll_.setInterval(50);
+        QObject::connect(&poll_, &QTimer::timeout, this, [this] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible()) return;
+            // A new dialog takes the next answer; one that is still open after its answer (the
+            // dialog was still filling its list of files) is given it again.
+            if (d != last_) {
+                if (answers.empty()) return;
+                last_ = d;
+                current_ = answers.front();
+                answers.erase(answers.begin());
+            }
+            if (!current_) return d->reject();
+            // Typed into the file name's field and Return, as the user does.
+            auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+            if (!name) return;
+            name->setText(QString::fromStdString(*current_));
+            QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+        });
+        poll_.start();
+    }
+
+  private:
+    QTimer poll_;
+    QPointer<QFileDialog> last_;
+    std::optional<std::string> current_;
+};
+
+// 另存为 onto an existing file: the question keeps the file on Return, Space, Escape and a plain
+// letter (y, or r of 替换原文件(&R)); No shows the dialog again. Alt+R replaces it.
+TEST(SafeAnswers, ASaveDialogOntoAnExistingFileKeepsItOnAPlainLetter) {
+    if (!on_a_screen()) GTEST_SKIP() << "needs the xcb platform (run under xvfb-run)";
+    testing::TempDir tmp{"varlw-save-as"};
+    const std::string existing = tmp / "kept.dat";
+    testing::write_file(existing, "kept\r\n");
+    platform::QtModalUi ui;
+    const struct {
+        const char* name;
+        std::vector<QKeyCombination> keys;
+        bool replaced;
+    } cases[] = {
+        {"Return", {Qt::Key_Return}, false},
+        {"Space", {Qt::Key_Space}, false},
+        {"Escape", {Qt::Key_Escape}, false},
+        {"y, then Escape", {Qt::Key_Y, Qt::Key_Escape}, false},
+        {"r, then Escape", {Qt::Key_R, Qt::Key_Escape}, false},
+        {"Alt+R", {QKeyCombination(Qt::AltModifier, Qt::Key_R)}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileDialogAnswers dialogs;
+        // Chosen again after 另选文件名 (Return, Space): the dialog comes back and is cancelled.
+        dialogs.answers = {existing, std::nullopt};
+        BoxKeys keys;
+        keys.presses = {c.keys};
+        const std::optional<std::string> chosen = ui.save_file(gbk("另存为"), tmp.path(), gbk("所有文件 (*)"));
+        EXPECT_EQ(keys.seen.size(), 1u);
+        if (!keys.seen.empty()) {
+            EXPECT_NE(keys.seen[0].text.find("已经存在"), std::string::npos) << keys.seen[0].text;
+        }
+        EXPECT_EQ(chosen.has_value(), c.replaced);
+        if (chosen) {
+            EXPECT_EQ(*chosen, existing);
+        }
+        EXPECT_EQ(testing::read_file(existing), "kept\r\n");
+    }
 }
 
 // ---- the questions of VARLW, answered on the keyboard ----
@@ -180,7 +340,8 @@ TEST_F(DesktopGuards, ReturnEscapeOrALetterKeepTheTextAndTheOtherWritersFile) {
     type("XY");
     ASSERT_TRUE(d->is_modified());
     int round = 0;
-    for (const Slip& s : slips(Qt::Key_Y)) {
+    // The losing answers' letters: 重新读入(&R), 用本窗口的内容覆盖(&O).
+    for (const Slip& s : slips({Qt::Key_R, Qt::Key_O})) {
         SCOPED_TRACE(s.name);
         // Changed outside: the window asks on activation whether to read it again and lose "XY".
         const std::string outside = "; written outside " + std::to_string(++round) + "\r\n";
@@ -204,7 +365,7 @@ TEST_F(DesktopGuards, ReturnEscapeOrALetterKeepTheTextAndTheOtherWritersFile) {
     }
 }
 
-TEST_F(DesktopGuards, AReadOnlyDataFileIsWrittenOnlyOnAYesAndKeepsItsMode) {
+TEST_F(DesktopGuards, AReadOnlyDataFileIsWrittenOnlyOnAltWAndKeepsItsMode) {
     if (!on_a_screen()) GTEST_SKIP() << "needs the xcb platform (run under xvfb-run)";
     framework::Document* d = start_in_fixture();
     ASSERT_NE(d, nullptr);
@@ -212,7 +373,7 @@ TEST_F(DesktopGuards, AReadOnlyDataFileIsWrittenOnlyOnAYesAndKeepsItsMode) {
     const std::string before = testing::read_file(d->path());
     fs::permissions(d->path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     type("Q");
-    for (const Slip& s : slips(Qt::Key_Y)) {
+    for (const Slip& s : slips({Qt::Key_W})) {  // 仍然写入(&W)
         SCOPED_TRACE(s.name);
         BoxKeys keys;
         keys.presses = {s.keys};
@@ -224,7 +385,7 @@ TEST_F(DesktopGuards, AReadOnlyDataFileIsWrittenOnlyOnAYesAndKeepsItsMode) {
         EXPECT_TRUE(d->is_modified());
     }
     BoxKeys keys;
-    keys.presses = {{QKeyCombination(Qt::AltModifier, Qt::Key_Y)}};
+    keys.presses = {{QKeyCombination(Qt::AltModifier, Qt::Key_W)}};
     save();
     EXPECT_EQ(keys.seen.size(), 1u);
     EXPECT_NE(testing::read_file(d->path()), before);
@@ -277,60 +438,151 @@ struct Guards : ShellTest {
     }
 };
 
-// Two VARLW windows on one project: A adds a data file and saves the project, a run of A's adds
-// its result entries; B, which read the project before, adds another data file and saves. B is
-// asked before it writes over A's file; kept (the default), the file holds both data files and
-// A's run entries.
-TEST_F(Guards, TwoWindowsOnOneProjectKeepBothDataFilesAndTheRunEntries) {
-    const std::string project = fixture_project(tmp / "fix");
-    start();
-    ASSERT_TRUE(app->OpenProject(project));
-    platform::ScriptedModalUi ui_b;
-    AppServices s;
-    s.ui = &ui_b;
-    s.dialogs = &runner;
-    auto b = std::make_unique<CVARLWApp>(bin, root, s);
-    ASSERT_TRUE(b->InitInstance());
-    ASSERT_TRUE(b->OpenProject(project));
+// A question about another writer's project file answered as the test says (by default with the
+// answer that keeps the other's: what the box's Return gives); every other asking from the script.
+class OtherWriterUi : public platform::ScriptedModalUi {
+  public:
+    std::optional<Choice> answer;  // nothing: the keeping answer
+    int asked_about_other_writer = 0;
+    Choice named_question(std::string_view title, std::string_view text, std::string_view id, Keeps keeps) override {
+        ++asked_about_other_writer;
+        answer_choice(answer.value_or(keeps == Keeps::Yes ? Choice::Yes : Choice::No));
+        return ScriptedModalUi::named_question(title, text, id, keeps);
+    }
+    bool said(const char* utf8) const {
+        for (const auto& a : asked())
+            if (gbk_to_utf8(a.text).find(utf8) != std::string::npos) return true;
+        return false;
+    }
+};
 
-    testing::write_file(tmp / "fix/DATA/x.dat", "; x\r\n");
-    ui.answer_path(tmp / "fix/DATA/x.dat");
-    frame().route(kCmdAddFileToProject);
-    frame().route(kCmdSaveProject);
-    // A's run: one stage report and path.pth's stage count, then the done signal.
-    testing::write_file(tmp / "fix/RESULT/dead001.out", "stage 1\r\n");
-    std::string pth = testing::read_file(tmp / "fix/path.pth");
-    std::vector<std::string> lines = testing::split_lines(pth);
-    ASSERT_GE(lines.size(), 8u);
-    lines[4] = "    1";
-    pth.clear();
-    for (const std::string& l : lines) pth += l + "\n";
-    testing::write_file(tmp / "fix/path.pth", pth);
-    post_module_done(app->receiver());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tree_texts(project).find("施工阶段001") != std::string::npos; }, 20000));
-    EXPECT_NE(tree_texts(project).find("x.dat"), std::string::npos);
+// Two VARLW windows on one project, every path by which one writes the project's files after the
+// other did: A and B each add a data file (A first or B first), B saves, and A writes by its own
+// save command, by its save after a run's done signal (its run's report and stage entries made
+// while B saved), or by its exit. A's question about B's file is answered with the box's default
+// (keep B's project), with overwrite, or cancelled. Kept, nothing either window added is lost, in
+// the project file and in VARLW.dpr alike, no data file is said to be gone, and a new start keeps
+// them all; overwritten, VARLW.dpr still lists B's file and a new start shows it again.
+TEST_F(Guards, TwoWindowsOnOneProjectLoseNothingOnEveryPath) {
+    enum class Write { Save, Run, Exit };
+    const struct Case {
+        const char* name;
+        bool b_first;
+        Write write;
+        std::optional<Choice> answer;
+    } cases[] = {
+        {"B adds first, A saves", true, Write::Save, {}},
+        {"A adds first, A saves", false, Write::Save, {}},
+        {"B adds first, A's run ends", true, Write::Run, {}},
+        {"A adds first, A's run ends", false, Write::Run, {}},
+        {"B adds first, A exits", true, Write::Exit, {}},
+        {"A adds first, A exits", false, Write::Exit, {}},
+        {"B adds first, A saves over B's", true, Write::Save, Choice::Yes},
+        {"B adds first, A cancels", true, Write::Save, Choice::Cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(tmp / "fix");
+        const std::string project = fixture_project(tmp / "fix");
+        OtherWriterUi ui_a, ui_b;
+        ui_a.answer = c.answer;
+        auto window = [&](OtherWriterUi& u) {
+            AppServices s;
+            s.ui = &u;
+            s.dialogs = &runner;
+            s.splash = false;
+            s.splash_pause_ms = 0;
+            auto w = std::make_unique<CVARLWApp>(bin, root, s);
+            EXPECT_TRUE(w->InitInstance());
+            EXPECT_TRUE(w->OpenProject(project));
+            return w;
+        };
+        auto a = window(ui_a), b = window(ui_b);
+        auto add = [&](CVARLWApp& w, OtherWriterUi& u, const char* name) {
+            testing::write_file(tmp / ("fix/DATA/" + std::string(name)), "; added\r\n");
+            u.answer_path(tmp / ("fix/DATA/" + std::string(name)));
+            w.frame()->route(kCmdAddFileToProject);
+        };
+        if (c.b_first) {
+            add(*b, ui_b, "y.dat");
+            b->frame()->route(kCmdSaveProject);
+            add(*a, ui_a, "x.dat");
+        } else {
+            add(*a, ui_a, "x.dat");
+            add(*b, ui_b, "y.dat");
+            b->frame()->route(kCmdSaveProject);
+        }
+        const std::string bs_file = testing::read_file(project);
+        switch (c.write) {
+        case Write::Save: a->frame()->route(kCmdSaveProject); break;
+        case Write::Run: {
+            // A's run left a stage report and the tendon report, path.pth counts one stage; B
+            // saved again meanwhile (its file differs from what A last read or wrote).
+            testing::write_file(tmp / "fix/RESULT/dead001.out", "stage 1\r\n");
+            testing::write_file(tmp / "fix/RESULT/tendon.out", "tendon\r\n");
+            std::vector<std::string> lines = testing::split_lines(testing::read_file(tmp / "fix/path.pth"));
+            ASSERT_GE(lines.size(), 8u);
+            lines[4] = "1";
+            std::string pth;
+            for (const std::string& l : lines) pth += l + "\n";
+            testing::write_file(tmp / "fix/path.pth", pth);
+            const int before = ui_a.asked_about_other_writer;
+            post_module_done(a->receiver());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return ui_a.asked_about_other_writer > before; }, 20000));
+            break;
+        }
+        case Write::Exit:
+            a->frame()->close();
+            a->ExitInstance();
+            a.reset();
+            break;
+        }
+        EXPECT_EQ(ui_a.asked_about_other_writer, 1);
+        EXPECT_FALSE(ui_a.said("已不存在"));
+        const auto& asked = ui_a.asked();
+        const auto q = std::find_if(asked.begin(), asked.end(), [](const auto& x) { return x.kind == "named_question"; });
+        ASSERT_NE(q, asked.end());
+        EXPECT_EQ(q->keeps, Keeps::No);
+        EXPECT_EQ(q->id, "other_writers_project");
 
-    testing::write_file(tmp / "fix/DATA/y.dat", "; y\r\n");
-    ui_b.answer_path(tmp / "fix/DATA/y.dat");
-    b->frame()->route(kCmdAddFileToProject);
-    ui_b.answer_yes_no(false);
-    b->frame()->route(kCmdSaveProject);
-    ASSERT_EQ(ui_b.unused_answers(), 0u);
-    const auto& asked = ui_b.asked();
-    const auto q = std::find_if(asked.begin(), asked.end(), [](const auto& a) { return a.kind == "question"; });
-    ASSERT_NE(q, asked.end());
-    EXPECT_NE(gbk_to_utf8(q->text).find("已被改变"), std::string::npos);
-    EXPECT_EQ(q->keeps, Keeps::No);
-    const std::string saved = tree_texts(project);
-    for (const char* entry : {"a.dat", "x.dat", "y.dat", "施工阶段001"})
-        EXPECT_NE(saved.find(entry), std::string::npos) << entry << "\n" << saved;
-    // B shows what it saved.
-    const TreeNode* stages = b->workspace().tree(0).FindCategory("恒载计算结果");
-    ASSERT_NE(stages, nullptr);
-    EXPECT_EQ(stages->children.size(), 1u);
-    b->frame()->close();
-    b->ExitInstance();
-    b.reset();
+        // The entries the list's count takes in, as Python reads the layout.
+        const std::string dpr = testing::python_code_output(
+            "import struct\n"
+            "b = open('" + tmp / "fix/VARLW.dpr" + "', 'rb').read()\n"
+            "n = struct.unpack('<i', b[:4])[0]\n"
+            "for i in range(n): print(b[4 + 260 * i:4 + 260 * (i + 1)].split(b'\\0')[0].decode('gbk'))\n");
+        for (const char* f : {"a.dat", "b.dat", "c.dat", "x.dat", "y.dat"})
+            EXPECT_NE(dpr.find(f), std::string::npos) << f << "\n" << dpr;
+        const std::string saved = tree_texts(project);
+        if (c.answer == Choice::Cancel) {
+            EXPECT_EQ(testing::read_file(project), bs_file);
+        } else {
+            std::vector<const char*> want{"a.dat", "x.dat"};
+            if (c.answer != Choice::Yes) want.push_back("y.dat");
+            if (c.write == Write::Run) {
+                want.push_back("施工阶段001");
+                want.push_back("预应力钢筋伸长量");
+            }
+            for (const char* entry : want) EXPECT_NE(saved.find(entry), std::string::npos) << entry << "\n" << saved;
+        }
+        if (a) {
+            a->frame()->close();
+            a->ExitInstance();
+            a.reset();
+        }
+        b->frame()->close();
+        b->ExitInstance();
+        b.reset();
+        // A new start: nothing is said gone, nothing dropped in silence.
+        OtherWriterUi ui_c;
+        auto w = window(ui_c);
+        EXPECT_FALSE(ui_c.said("已不存在"));
+        const std::string again = tree_texts(project);
+        for (const char* entry : {"a.dat", "b.dat", "c.dat", "x.dat", "y.dat"})
+            EXPECT_NE(again.find(entry), std::string::npos) << entry << "\n" << again;
+        w->frame()->close();
+        w->ExitInstance();
+    }
 }
 
 // The project file of a project that has been used (trees with their categories and data files)
@@ -440,6 +692,52 @@ TEST_F(Guards, ReadOnlyFilesAreWrittenOnlyWithConsentAndKeepTheirMode) {
     EXPECT_NE(testing::read_file(project), bpj_before);
     EXPECT_NE(testing::read_file(project).find("x.dat"), std::string::npos);
     EXPECT_EQ(mode_of(project), 0444u);
+}
+
+// A read-only path.pth and VARLW.dpr at the opening of a project that would rewrite both (path.pth
+// always, the list because a data file of its file tree is gone): each is asked about once, no (the
+// default) keeps its bytes, yes writes it; either way it keeps its mode.
+TEST_F(Guards, ReadOnlyRunAndListFilesAreWrittenAtTheOpeningOnlyWithConsent) {
+    for (bool consent : {false, true}) {
+        SCOPED_TRACE(consent ? "yes" : "no");
+        fs::remove_all(tmp / "fix");
+        ui = platform::ScriptedModalUi();
+        const std::string project = used_project();  // its file tree holds c.dat
+        fs::remove(tmp / "fix/DATA/c.dat");
+        const std::string pth = tmp / "fix/path.pth", dpr = tmp / "fix/VARLW.dpr";
+        const std::string pth_before = testing::read_file(pth), dpr_before = testing::read_file(dpr);
+        // Written or not, by the file's inode: a write puts a new file in its place.
+        const ino_t pth_inode = inode_of(pth), dpr_inode = inode_of(dpr);
+        for (const std::string& f : {pth, dpr})
+            fs::permissions(f, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        ui = platform::ScriptedModalUi();
+        ui.answer_yes_no(consent);
+        ui.answer_yes_no(consent);
+        start();
+        ASSERT_TRUE(app->OpenProject(project));
+        EXPECT_EQ(ui.unused_answers(), 0u);
+        const auto q = questions();
+        ASSERT_EQ(q.size(), 2u);
+        std::string asked;
+        for (const auto& [text, keeps] : q) {
+            EXPECT_NE(text.find("只读"), std::string::npos) << text;
+            EXPECT_EQ(keeps, Keeps::No);
+            asked += text;
+        }
+        EXPECT_NE(asked.find("path.pth"), std::string::npos);
+        EXPECT_NE(asked.find("VARLW.dpr"), std::string::npos);
+        EXPECT_EQ(inode_of(pth) == pth_inode, !consent);
+        EXPECT_EQ(inode_of(dpr) == dpr_inode, !consent);
+        if (!consent) {
+            EXPECT_EQ(testing::read_file(pth), pth_before);
+            EXPECT_EQ(testing::read_file(dpr), dpr_before);
+        }
+        EXPECT_EQ(mode_of(pth), 0444u);
+        EXPECT_EQ(mode_of(dpr), 0444u);
+        // Not asked again for the saves VARLW makes by itself.
+        stop();
+        EXPECT_EQ(questions().size(), 2u);
+    }
 }
 
 // A failed save says why, and the question whether to save is titled as the others.

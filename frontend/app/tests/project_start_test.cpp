@@ -64,7 +64,11 @@ TEST_F(ShellTest, ADamagedLastProjectOpensAtStartWithItsDamageNamed) {
         stop();
         if (c.not_read_whole) {
             EXPECT_EQ(testing::read_file(dir + "/fix.bpj"), damaged);
-            EXPECT_NE(gbk_to_utf8(ui.asked().back().text).find("打开时没有完整读入"), std::string::npos);
+            // The question names what was not read whole: the list, or the project file.
+            EXPECT_NE(gbk_to_utf8(ui.asked().back().text)
+                          .find(std::string(c.file) == "VARLW.dpr" ? "VARLW.dpr打开时已损坏" : "打开时没有完整读入"),
+                      std::string::npos)
+                << gbk_to_utf8(ui.asked().back().text);
         }
         EXPECT_EQ(ui.unused_answers(), 0u);
     }

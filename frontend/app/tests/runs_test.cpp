@@ -5,6 +5,7 @@
 // by hand or listed by Python.
 #include <QAction>
 #include <QMdiArea>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <set>
@@ -612,7 +613,9 @@ TEST(LaunchCommands, EachMenuEntryIsTheStepItsProgramNames) {
     for (const LaunchCommand& c : launch_commands()) {
         const ChainProgram* p = chain_program(program::chain_table(), c.program);
         ASSERT_NE(p, nullptr) << c.program;
-        EXPECT_EQ(command_text(c.id), p->step) << c.program;
+        // The entry without its access key ("(&D)" after the words).
+        const std::string entry = QString::fromStdString(command_text(c.id)).remove(QRegularExpression("\\(&.\\)$")).toStdString();
+        EXPECT_EQ(entry, p->step) << c.program;
     }
 }
 

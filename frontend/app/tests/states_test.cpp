@@ -528,6 +528,7 @@ TEST_F(WindowManager, AMaximisedWindowComesBackMaximisedItsNormalRectangleFitted
     const QRect screen = root_area();
     const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
     save_placement("2,3,-1,-1,-1,-1,-300,-200,700,500");
+    std::string before;
     for (int i = 1; i <= 5; ++i) {
         SCOPED_TRACE("start " + std::to_string(i) + " from " + saved_placement());
         start();
@@ -540,6 +541,9 @@ TEST_F(WindowManager, AMaximisedWindowComesBackMaximisedItsNormalRectangleFitted
         ASSERT_EQ(n.size(), 10u);
         EXPECT_EQ(n[1], 3) << saved_placement();
         EXPECT_TRUE(free.contains(QRect(QPoint(n[6], n[7]), QPoint(n[8] - 1, n[9] - 1)))) << saved_placement();
+        // Fitted at the first start, the rectangle then stays where it is: it never creeps.
+        if (i >= 2) EXPECT_EQ(saved_placement(), before);
+        before = saved_placement();
     }
     frame().showNormal();
     Shown s;

@@ -58,22 +58,28 @@ bool Workspace::FindAndAddFiles() {
     return added;
 }
 
-void LoadProjectWorkspace(Project& project, Workspace& workspace, ProjectHost& host,
-                          const std::function<void(int)>& progress) {
+namespace {
+
+// The workspace filled from the project's stored trees, its raw-data entries made those of the
+// data-file list; the data files that left the list as gone are said.
+void FillWorkspace(Project& project, Workspace& workspace, ProjectHost& host, const std::function<void(int)>& progress) {
     workspace.Attach(TreeFiles{project.project_dir(), &project.data_file_list_for_trees()});
     workspace.Load(project.trees(), progress);
+    FollowDataFileList(project, workspace, host);
+}
+
+}  // namespace
+
+void FollowDataFileList(Project& project, Workspace& workspace, ProjectHost& host) {
+    workspace.tree(0).FollowDataFileList();
     for (const std::string& gone : workspace.tree(0).TakeDroppedDataFiles())
         host.message(gbk_message("数据文件%s已不存在,已从数据文件列表中删除!\n", gone));
-    const DataFileList& list = project.data_file_list();
-    try {
-        for (int i = 0; i < list.count(); ++i)
-            if (std::optional<std::string> e = list.GetAt(i))
-                if (const std::string path = try_gbk_to_utf8(*e).value_or(""); !path.empty())
-                    workspace.tree(0).AddFile(path);
-    } catch (const ProjectError&) {
-        host.message(gbk_message("读取文件%s时发生错误!\n", project.project_dir() + "/" + kDataFileListName));
-    }
     project.RefreshDataFileOrder();
+}
+
+void LoadProjectWorkspace(Project& project, Workspace& workspace, ProjectHost& host,
+                          const std::function<void(int)>& progress) {
+    FillWorkspace(project, workspace, host, progress);
     std::vector<ProjectTree> trees = workspace.Save();
     if (trees == project.trees()) return;
     const bool was_modified = project.modified();
@@ -82,6 +88,18 @@ void LoadProjectWorkspace(Project& project, Workspace& workspace, ProjectHost& h
     // what the loading changed is no change of the user's, and saving over it is asked when the
     // project is saved.
     if (project.project_file_unreadable() || project.SaveProject()) project.set_modified(was_modified);
+}
+
+void MergeProjectWorkspace(Project& project, Workspace& workspace, ProjectHost& host) {
+    // This window's reports and drawings (its run's results among them) by their files, taken
+    // before the workspace is filled from the other writer's trees. Its data files need no such
+    // care: they are in the data-file list, which every window changes on disk entry by entry.
+    std::vector<std::vector<std::string>> mine;
+    for (int i = 0; i < Workspace::kTrees; ++i) mine.push_back(workspace.tree(i).ResultFiles());
+    FillWorkspace(project, workspace, host, {});
+    for (int i = 0; i < Workspace::kTrees; ++i)
+        for (const std::string& f : mine[static_cast<std::size_t>(i)]) workspace.tree(i).AddFile(f);
+    project.set_trees(workspace.Save());
 }
 
 bool CreateProjectWithWorkspace(Project& project, Workspace& workspace, ProjectHost& host,

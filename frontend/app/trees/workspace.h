@@ -47,6 +47,20 @@ class Workspace {
 void LoadProjectWorkspace(Project& project, Workspace& workspace, ProjectHost& host,
                           const std::function<void(int)>& progress = {});
 
+// The file tree's raw-data entries and the project's data-file order made those of the data-file
+// list as it is on disk (another window may have added to it); the data files that the loading
+// took out of the list as gone are said through `host`.
+void FollowDataFileList(Project& project, Workspace& workspace, ProjectHost& host);
+
+// The merge of a project's files when another writer (another VARLW window) changed the project
+// file since this window read it, and the user kept the other's project: `project` holds the
+// other's trees (taken from the file), `workspace` still this window's. The workspace is filled
+// from the other's trees, then gets back every report and drawing entry of this window's whose
+// file exists (its run's results among them); the raw-data entries are those of the data-file
+// list as it is on disk, which holds what both windows added. The project takes the merged trees
+// (to be written by the save that asked).
+void MergeProjectWorkspace(Project& project, Workspace& workspace, ProjectHost& host);
+
 // Makes a new project (Project::CreateProject, with its questions and messages through `host`) and
 // fills its workspace, so that its project file holds the three trees with the new data file in
 // the file tree. The one routine by which a project is made, on the desktop and on the command

@@ -272,14 +272,13 @@ std::string WorkspaceTree::EntryFile(const TreeNode* category, const std::string
     if (equal_ignoring_ascii_case(category->text, kRawData)) {
         if (kind_ != TreeKind::File) return {};
         if (files_.list && files_.list->Exists() && !list_was_missing_) {
-            // The list's entry at the position of the item among its siblings (the count of them
-            // for an item not yet inserted).
             int i = 0;
             const auto& kids = category->children;
             while (i < static_cast<int>(kids.size()) && !equal_ignoring_ascii_case(kids[std::size_t(i)]->text, text)) ++i;
             std::optional<std::string> entry;
             try {
-                entry = files_.list->GetAt(i);
+                const int at = ListIndexOf(text, i);
+                if (at >= 0) entry = files_.list->GetAt(at);
             } catch (const ProjectError&) {
                 return {};
             }
@@ -306,6 +305,31 @@ bool WorkspaceTree::ItemFileExists(const TreeNode* category, const std::string& 
 std::string WorkspaceTree::GetItemFilePath(const TreeNode* item) const {
     if (!item || !item->is_entry()) return {};
     return EntryFile(item->parent, item->text);
+}
+
+int WorkspaceTree::ListIndexOf(const std::string& name, int position) const {
+    // The list's entry at the item's position among its siblings (the count of them for an item
+    // not yet inserted) when it names the item's file; else the first entry that does: another
+    // window may have changed the list since the category last followed it.
+    const std::vector<std::string> entries = files_.list->Entries();
+    auto names = [&](int i) {
+        const std::optional<std::string> u = try_gbk_to_utf8(entries[static_cast<std::size_t>(i)]);
+        return u && equal_ignoring_ascii_case(fs::path(*u).filename().string(), name);
+    };
+    const int n = static_cast<int>(entries.size());
+    if (position >= 0 && position < n && names(position)) return position;
+    for (int i = 0; i < n; ++i)
+        if (names(i)) return i;
+    return -1;
+}
+
+std::vector<std::string> WorkspaceTree::ResultFiles() const {
+    std::vector<std::string> files;
+    preorder(roots_, 0, [&](const TreeNode& n, int) {
+        if (!n.is_entry() || (n.parent && equal_ignoring_ascii_case(n.parent->text, kRawData))) return;
+        if (std::string f = GetItemFilePath(&n); is_file(f)) files.push_back(std::move(f));
+    });
+    return files;
 }
 
 bool WorkspaceTree::AddFile(const std::string& path) {
@@ -426,19 +450,26 @@ void WorkspaceTree::LoadTree(const ProjectTree& items) {
         }
         const bool structural = item.data == kRootItemData || item.data == kCategoryItemData;
         const bool raw = kind_ == TreeKind::File && parent && equal_ignoring_ascii_case(parent->text, kRawData);
-        if (!structural && !ItemFileExists(parent, *text)) {
-            // A data file gone from the folder leaves the list too, so the list keeps the
-            // tree's order.
-            if (raw && files_.list && !list_was_missing_) {
-                try {
-                    const int at = static_cast<int>(parent->children.size());
-                    const std::optional<std::string> gone = files_.list->GetAt(at);
-                    files_.list->RemoveAt(at);
-                    dropped_.push_back(gone.value_or(item.text));
-                } catch (const ProjectError&) {
+        // With a list, a raw-data entry is matched with it by name (ListIndexOf): the list may hold
+        // entries another window added since this tree was stored. Its order follows the list's
+        // after the loading (FollowDataFileList).
+        const bool by_list = raw && files_.list && !list_was_missing_;
+        if (!structural && !by_list && !ItemFileExists(parent, *text)) continue;
+        if (!structural && by_list) {
+            // A data file of the stored tree that is gone leaves the list too, said once.
+            try {
+                const int at = ListIndexOf(*text, static_cast<int>(parent->children.size()));
+                if (at >= 0) {
+                    const std::optional<std::string> entry = files_.list->GetAt(at);
+                    const std::optional<std::string> u = entry ? try_gbk_to_utf8(*entry) : std::nullopt;
+                    if (u && !data_file_entry_problem(*entry) && !is_file(resolve_case_insensitive(*u))) {
+                        files_.list->RemoveAt(at);
+                        dropped_.push_back(*entry);
+                        continue;
+                    }
                 }
+            } catch (const ProjectError&) {
             }
-            continue;
         }
         prev = Insert(parent, parent ? parent->children.size() : roots_.size(), *text, item.image,
                       item.selected_image, item.data);
@@ -454,6 +485,53 @@ void WorkspaceTree::LoadTree(const ProjectTree& items) {
         }
     }
     list_was_missing_ = false;
+    FollowDataFileList();
+}
+
+void WorkspaceTree::FollowDataFileList() {
+    if (kind_ != TreeKind::File || !files_.list || !files_.list->Exists()) return;
+    TreeNode* cat = FindCategory(kRawData);
+    const std::string project = ProjectFolder();
+    if (!cat || project.empty()) return;
+    try {
+        std::vector<std::string> entries = files_.list->Entries();
+        auto name_of = [](const std::string& gbk_entry) {
+            const std::optional<std::string> u = try_gbk_to_utf8(gbk_entry);
+            return u ? fs::path(*u).filename().string() : std::string();
+        };
+        auto listed = [&](const std::string& name) {
+            return std::any_of(entries.begin(), entries.end(),
+                               [&](const std::string& e) { return equal_ignoring_ascii_case(name_of(e), name); });
+        };
+        // An entry of the tree that the list lacks (a tree stored by a window whose list was
+        // written over) joins the list while its file is in DATA: no entry whose file exists is
+        // lost.
+        for (const auto& c : cat->children) {
+            if (listed(c->text)) continue;
+            const std::optional<std::string> g =
+                stored_path(resolve_case_insensitive(project + "/" + kDataSubfolder + "/" + c->text));
+            if (!g || !is_file(fs_path(*g))) continue;
+            files_.list->Add(*g);
+            entries.push_back(*g);
+        }
+        // The category holds one entry a list entry, in the list's order: an entry's position is
+        // its index in the list (EntryFile, DeleteEntry).
+        std::vector<std::unique_ptr<TreeNode>> old = std::move(cat->children);
+        cat->children.clear();
+        for (const std::string& e : entries) {
+            const std::string name = name_of(e);
+            auto same = std::find_if(old.begin(), old.end(),
+                                     [&](const auto& c) { return c && equal_ignoring_ascii_case(c->text, name); });
+            if (same != old.end()) {
+                cat->children.push_back(std::move(*same));
+            } else {
+                Insert(cat, cat->children.size(), name.empty() ? std::string("?") : name, kEntryImage,
+                       kEntrySelectedImage, 0);
+            }
+        }
+    } catch (const ProjectError&) {
+        // A list that cannot be read or written: the tree stays as it is, the opening says why.
+    }
 }
 
 ProjectTree WorkspaceTree::SaveTree() const {
@@ -473,8 +551,11 @@ TreeNode* WorkspaceTree::DeleteEntry(TreeNode* item, int* list_index) {
         std::find_if(kids.begin(), kids.end(), [item](const auto& p) { return p.get() == item; }) - kids.begin());
     if (kind_ == TreeKind::File && equal_ignoring_ascii_case(parent->text, kRawData) && files_.list) {
         try {
-            files_.list->RemoveAt(static_cast<int>(at));
-            if (list_index) *list_index = static_cast<int>(at);
+            const int listed = ListIndexOf(item->text, static_cast<int>(at));
+            if (listed >= 0) {
+                files_.list->RemoveAt(listed);
+                if (list_index) *list_index = listed;
+            }
         } catch (const ProjectError&) {
         }
     }

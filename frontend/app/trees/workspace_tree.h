@@ -76,6 +76,8 @@ class WorkspaceTree {
     // The file behind an entry (what opening it opens); "" for the root, a category or an entry
     // that stands for no file.
     std::string GetItemFilePath(const TreeNode* item) const;
+    // The existing files of the tree's report and drawing entries (all but the raw data).
+    std::vector<std::string> ResultFiles() const;
 
     // Takes a file (file-system path) that belongs to this tree; false when it does not or its
     // entry is there already.
@@ -87,9 +89,14 @@ class WorkspaceTree {
 
     // Rebuilds the tree from the project file's items: entries whose file is missing are dropped,
     // a child of a dropped item attaches by its depth to the last kept one. The file tree keeps
-    // the data-file list in step (an entry dropped leaves the list; a missing list is rebuilt).
+    // the data-file list in step (a data file gone leaves the list, TakeDroppedDataFiles; a
+    // missing list is rebuilt; then FollowDataFileList).
     void LoadTree(const ProjectTree& items);
     ProjectTree SaveTree() const;
+    // The file tree's raw-data entries made those of the data-file list as it is now, in its
+    // order: an entry the list lacks joins it while its file is in DATA (else it goes), and every
+    // list entry gets its item.
+    void FollowDataFileList();
 
     // The Delete key on an entry: removes it (a raw-data entry leaves the data-file list too) and
     // returns the item to select (the previous sibling or the parent); null when `item` is not an
@@ -104,6 +111,9 @@ class WorkspaceTree {
                      std::int32_t selected, std::int32_t data);
     void Remove(TreeNode* item);
     std::string ProjectFolder() const;
+    // The index in the data-file list of the raw-data entry `name` at `position` in its category;
+    // -1 when the list names no such file. Throws ProjectError when the list cannot be read.
+    int ListIndexOf(const std::string& name, int position) const;
     bool ApplySingle(const std::string& category, const std::string& text, const std::string& file);
 
     TreeKind kind_;

@@ -2,7 +2,11 @@
 // before any dialog, messages that do not halt, and a window closed during the run.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMainWindow>
+#include <QStatusBar>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -139,6 +143,30 @@ TEST_F(QtWindowBackendTest, StatusBarShowsRunningTextMessagesAndTheEnd) {
     EXPECT_EQ(b.status_text(), QString::fromUtf8("数据已读入"));
     w.end(3);  // the exit question: no answer file and no screen, so the window closes with the run
     EXPECT_EQ(b.state_text(), QString::fromUtf8("  模块结束，退出码:3"));
+}
+
+// A message longer than the status bar is wide (a stop's text with its advice at the end) is
+// shown whole over more lines; the window's title is the title line without "for Windows".
+TEST_F(QtWindowBackendTest, ALongMessageIsShownWholeAndTheTitleNamesNoOtherPlatform) {
+    QtWindowBackend& b = install();
+    ModuleWindow& w = ModuleWindow::instance();
+    w.set_about_text(gbk("混凝土梁桥综合分析系统VARL for Windows(V5.08)"));
+    EXPECT_EQ(b.window()->windowTitle(), QString::fromUtf8("混凝土梁桥综合分析系统VARL(V5.08)"));
+    EXPECT_EQ(b.about_text(), QString::fromUtf8("混凝土梁桥综合分析系统VARL for Windows(V5.08)"));
+    const std::string text = "你还没有运行\"恒载内力计算\" (文件/home/engineer/projects/2026年度/施工图设计阶段/"
+                             "第三联预应力混凝土连续梁桥/一座很长名字的桥梁项目/TEMP/2-3.007"
+                             "不存在: varl-dd没有完整且仍然有效的运行记录; 请先运行\"恒载内力计算\"(varl-dd))";
+    w.message(gbk(text));
+    QApplication::processEvents();
+    QLabel* shown = nullptr;
+    for (QLabel* l : b.window()->statusBar()->findChildren<QLabel*>())
+        if (l->text() == QString::fromUtf8(text)) shown = l;
+    ASSERT_NE(shown, nullptr);
+    const QFontMetrics fm(shown->font());
+    ASSERT_GT(fm.horizontalAdvance(shown->text()), shown->width());  // wider than the bar: it must wrap
+    const QRect needed = fm.boundingRect(QRect(0, 0, shown->contentsRect().width(), 10000),
+                                         Qt::TextWordWrap | Qt::AlignLeft, shown->text());
+    EXPECT_LE(needed.height(), shown->contentsRect().height()) << "the message is cut";
 }
 
 TEST_F(QtWindowBackendTest, AnAnswerFileEntryAnswersWithNoDialog) {
