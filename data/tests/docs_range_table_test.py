@@ -134,36 +134,23 @@ NO_PLACE = {("10.2", "dH"), ("10.2", "T"), ("10.3", "fact_creep_dispt"), ("10.7"
 # Rows where varl-in does other than the page says (each with what it does): the page is right and
 # varl-in is to be mended; remove a row once varl-in agrees with it.
 KNOWN_DISAGREEMENTS = {
-    ("2", "E"): "warned and refused at other bounds (9999 draws nothing, 1.0E8 only a warning), 0 refused "
-                "without the data line",
-    ("2", "υ"): "0.5 itself is refused (the later programs divide by 1 - 2υ): the row's refused range is to "
-                "end below 0.5",
-    ("2", "α"): "its warning names no data line",
-    ("2", "R"): "a concrete's grade of 0 or below is refused without the data line (the grade is asked "
-                "for; the creep rules' mean strength)",
-    ("4.4", "ex, ex1"): "its warning names no data line",
-    ("6.1", "ex"): "its warning names no data line",
-    ("7", "M"): "its upper bound 4.8 itself is refused",
-    ("7", "To"): "warned at other bounds (0.999 and 3653 draw nothing), a negative age refused without "
-                 "the data line",
+    ("2", "E"): "0 stops with chapter 2's own message (E must be above 0), above 1.0E8 only a warning",
+    ("2", "R"): "a concrete's grade of 0 or below is refused with the asked-for grade's message (the "
+                "creep rules' mean strength)",
+    ("4.4", "ex, ex1"): "chapter 4's own warning takes ±1.0 typed (read in single precision) as beyond 1 m",
+    ("7", "To"): "0 is warned by chapter 7's own message, a negative age beyond the range refused",
     ("11", "C1"): "0 is warned (the chapter's own message asks for more than 0)",
     ("11", "C2"): "0 is warned (the chapter's own message asks for more than 0)",
-    ("12.8", "HSG, HXG"): "measured against the girder's depth for every section type",
-    # A value typed at a bound is read in single precision and may fall just outside it: warned.
-    ("8.7", "ATUBE"): "5E-05 typed is warned",
-    ("8.7", "ASTEL"): "1E-05 and 0.0013 typed are warned",
-    ("8.7", "μ"): "0.6 typed is warned",
-    ("10.3", "U, V, W"): "-0.2 and 0.2 typed are warned",
-    ("12.2", "ASTEL"): "1E-05 typed is warned",
-    ("12.6", "Akj"): "1E-05 typed is warned",
-    ("12.7", "Av"): "0.0001 and 0.002 typed are warned",
-    ("12.9", "AKT"): "1E-05 typed is warned",
-    ("12.10", "AZT"): "0.0001 and 0.1 typed are warned",
+    ("12.8", "HSG, HXG"): "measured against the type's depth as varl-in derives it from the outline, which "
+                          "for template.003's pier type 10 is more than the 3.40 m taken here",
 }
 
 # Messages of other rules than the range that may name the line at a bound: an order of two values of
-# the line (a tensile strength above the compressive one), a uniform rise and fall of one sign.
-OTHER_RULES = ("两者是否填反", "同号")
+# the line (a tensile strength above the compressive one), a uniform rise and fall of one sign, and the
+# checks of a value against its structure or its code (a non-concrete's strengths, the jacking stress
+# against the strand's strength, the lanes against the deck's width, a load after the last stage).
+OTHER_RULES = ("两者是否填反", "同号", "非混凝土材料Ra1和Rl1必须填为0", "JTG D62-2004第6.1.3条",
+               "所能布置的车道", "在任何阶段都不会施加")
 
 
 def parse_number(text):
@@ -186,13 +173,16 @@ class Row:
         self.zero_ok = bool(m.group(1))
         self.lo, self.hi = parse_number(m.group(2)), parse_number(m.group(3))
         self.per = m.group(4) or ""
+        self.refuse_hi_itself = False
         if refused == "–":
             self.refuse_lo, self.refuse_hi = -math.inf, math.inf
         else:
-            m = re.match(r"^(\S+) … (\S+)$", refused)
-            if not m:
+            # "a … b", or "a … b (b refused)" where the upper bound itself is refused.
+            m = re.match(r"^(\S+) … (\S+)(?: \((\S+) refused\))?$", refused)
+            if not m or (m.group(3) and m.group(3) != m.group(2)):
                 raise ValueError("row %s %s: refused range %r unread" % (self.chapter, self.symbol, refused))
             self.refuse_lo, self.refuse_hi = parse_number(m.group(1)), parse_number(m.group(2))
+            self.refuse_hi_itself = bool(m.group(3))
 
     def key(self):
         return (self.chapter, self.symbol)
@@ -212,7 +202,8 @@ def page_rows():
 def beyond(bound, outward, integer):
     """The value just beyond a bound, outward (+1 above it, -1 below it)."""
     if integer:
-        return bound + outward
+        # Beyond 1.0E7 a step of 1 is lost in the single precision the value is read in.
+        return bound + outward * max(1, int(abs(bound) * 1e-3))
     step = abs(bound) * 1e-3 if bound != 0 else 1e-3
     return bound + outward * step
 
@@ -231,7 +222,7 @@ def probes(row, integer):
         out.append((0.0, "nothing"))
 
     def expected(v):
-        if v < row.refuse_lo or v > row.refuse_hi:
+        if v < row.refuse_lo or v > row.refuse_hi or (row.refuse_hi_itself and v == row.refuse_hi):
             return "refused"
         if (row.zero_ok and v == 0) or row.lo <= v <= row.hi:
             return "nothing"
