@@ -20,12 +20,15 @@ same values, within 0.01 % or two units of the printed last digit (values at the
 their table, below 1E-7 of its largest, pass as equal). The developed deck of the sketch of the
 operation stage, drawn with the plan angles of the deck elements, must be the same drawing.
 
-Every model the mirror can write (no tendons, no settlements, element loads along Y) is also run
+Every model the mirror can write (every template and example) is also run
 mirrored end for end (Z -> Zmin + Zmax - Z, each element along Z with its ends and end data
 exchanged): its stage reports must give N, My and Mx equal and Qx, Qy and Mz opposite at the
-mirrored element ends, the node displacements and the reactions mirrored (MIRROR_SIGNS). The
-comparison of what lies across the deck is reported but fails the test only with
-VARL_MIRROR_LATERAL=1.
+mirrored element ends, the node displacements and the reactions mirrored (MIRROR_SIGNS), tendon.out with
+each tendon's two ends exchanged, and the governing values of the live-load report mirrored
+(LIVE_COLUMNS). The comparison of what lies across the deck is reported but fails the test only
+with VARL_MIRROR_LATERAL=1, that of the live-load envelopes only with VARL_MIRROR_LIVE=1 (but
+always for the stepped girder), that of tendons on a deck curved in plan only with
+VARL_MIRROR_CURVED_TENDONS=1.
 
 One model is template.003 curved in plan (R 400 m on its deck, its piers straight): besides the
 comparisons, the plan angles varl-et takes (StiffnessMatrixFile) and the developed deck are checked
@@ -101,7 +104,8 @@ def curved_template(source, work):
 # bottom slab) over the end spans' first 10 m, section 3 (a box 2.6 m deep) over 10 m on the span
 # side of each pier, section 1 elsewhere; the steps at nodes 6, 16, 21, 31, 36 and 46. The fixed
 # bearing (type 1, held along Z) stands at the step node 16, and a 500 kN load acts at the step node
-# 21 (at the i end of element 21) in stage 2.
+# 21 (at the i end of element 21) in stage 2; its live load has a second lane 3.5 m off the axis
+# with a lateral force.
 STEP_SECTIONS = (' 1    2   1\n 2    1   1   1\n 49   1   1\n 50   1   2\nover',
                  ' 1    2   2   1\n 5    2   2\n 6    1   1   1\n 15   1   1\n 16   3   3   1\n 20   3   3\n'
                  ' 21   1   1   1\n 30   1   1\n 31   3   3   1\n 35   3   3\n 36   1   1   1\n 45   1   1\n'
@@ -115,6 +119,10 @@ STEP_GIRDER = [
                           " 0.0          'ex1'\n; ---- 横隔板类型 1"),
     (' 2    10.0   60.0    0\n 0\n', ' 2    10.0   60.0    0\n 1\n 1   21   7   500.0   0.0\nover\n'),
     (' 0.45   1.35\n 0.45   1.30\n', ' 0.45   1.35\n 0.45   1.30\n 0.45   1.85\n'),
+    # a lane off the axis with a lateral force, 1 m above the deck: its ordinates take the sections'
+    # Y10, Y20 and distortion factors at the steps
+    (' 15   1\n      2.0  0.0  0.0   0.0    0.0\n',
+     ' 15   2\n      2.0  0.0  0.0   0.0    0.0\n      1.0  0.3  0.0   3.5    1.0\n'),
 ]
 STEP_NAME = 'stepgirder'
 # The step nodes of the step girder and the warning varl-in gives for the bearing at node 16.
@@ -191,7 +199,11 @@ def models(source, work):
 NO_MODES = '没要求计算自振特性'
 
 
-def run_model(bin_dir, data, project):
+CHAIN = ('varl-in', 'varl-dd', 'varl-liv', 'varl-mod', 'varl-et', 'varl-cmb', 'varl-sf')
+
+
+def run_model(bin_dir, data, project, programs=CHAIN, influence='yes'):
+    """The data file run through `programs` in a project folder of its own: None, or what stopped."""
     shutil.rmtree(project, ignore_errors=True)
     for d in ('DATA', 'TEMP', 'RESULT', 'GRAPH'):
         os.makedirs(os.path.join(project, d))
@@ -205,9 +217,9 @@ def run_model(bin_dir, data, project):
     with open(os.path.join(project, 'path.pth'), 'w') as f:
         f.write('%s\n%s\n%s\n0\n0\n0\n0\n0\n' % (bin_dir, project, model))
     answers = os.path.join(project, 'answers')
-    open(answers, 'w').write('influence = yes\n')
+    open(answers, 'w').write('influence = %s\n' % influence)
     env = dict(os.environ, VARL_HEADLESS='1', VARL_ANSWERS=answers)
-    for prog in ('varl-in', 'varl-dd', 'varl-liv', 'varl-mod', 'varl-et', 'varl-cmb', 'varl-sf'):
+    for prog in programs:
         r = subprocess.run([os.path.join(bin_dir, prog)], cwd=project, env=env, capture_output=True)
         said = r.stdout.decode('utf-8', 'replace')
         if prog in ('varl-mod', 'varl-et') and r.returncode == 1 and NO_MODES in said:
@@ -632,14 +644,17 @@ def mirror_check(bin_dir, model, name, base, work):
                     (lateral if c in MIRROR_LATERAL[kind] else problems).append(
                         '%s: %s %s column %d: %s / mirrored %s' % (report, k[0][:50], k[1], c + 1, va[c], vb[c]))
     problems += mirror_tendons(base, project)
-    live_on = os.environ.get('VARL_MIRROR_LIVE') == '1'
+    # the step girder (straight, its lanes loaded by lane loads) has the same envelopes mirrored,
+    # across the deck too: compared always
+    step = name == STEP_NAME + 'dat'
+    live_on = os.environ.get('VARL_MIRROR_LIVE') == '1' or step
     live, live_lateral = mirror_live(base, project, flipped)
     if lateral:
         print('%s %s mirrored, across the deck: %d values differ, e.g. %s' % (
             'FAIL' if lateral_on else 'note', name, len(lateral), lateral[0]))
     if live or live_lateral:
         print('%s %s mirrored, live-load envelopes: %d values differ (%d across the deck), e.g. %s' % (
-            'FAIL' if live_on and (live or lateral_on) else 'note', name, len(live) + len(live_lateral),
+            'FAIL' if live_on and (live or lateral_on or step) else 'note', name, len(live) + len(live_lateral),
             len(live_lateral), (live + live_lateral)[0]))
     if held and problems:
         print('note %s mirrored (tendons on a curved deck): %d values differ, e.g. %s' % (
@@ -648,7 +663,7 @@ def mirror_check(bin_dir, model, name, base, work):
     print('%s %s mirrored end for end%s' % ('FAIL' if problems else 'ok  ', name,
                                             ''.join('\n    ' + p for p in problems[:4])))
     return (bool(problems) or (lateral_on and bool(lateral)) or
-            (live_on and (bool(live) or (lateral_on and bool(live_lateral)))))
+            (live_on and (bool(live) or ((lateral_on or step) and bool(live_lateral)))))
 
 
 # The mirror of the live-load report: per kind of heading, the report's columns and the sign of
@@ -769,6 +784,17 @@ def model_name(path, taken):
     return name
 
 
+def test_folders(args, usage, prefix):
+    """BIN_DIR SOURCE_DIR [WORK_DIR] of a test's command line (a new temporary folder for WORK_DIR
+    when not given); None, with the usage shown, when they are missing."""
+    if len(args) < 2:
+        print(usage, file=sys.stderr)
+        return None
+    work = args[2] if len(args) > 2 else tempfile.mkdtemp(prefix=prefix)
+    os.makedirs(work, exist_ok=True)
+    return os.path.abspath(args[0]), os.path.abspath(args[1]), work
+
+
 def main(argv):
     args = [a for a in argv[1:] if not a.startswith('--')]
     seeds, only = 1, None
@@ -777,12 +803,10 @@ def main(argv):
             seeds = int(a.split('=', 1)[1])
         if a.startswith('--only='):
             only = a.split('=', 1)[1]
-    if len(args) < 2:
-        print(__doc__, file=sys.stderr)
+    folders = test_folders(args, __doc__, 'renumbering-')
+    if folders is None:
         return 2
-    bin_dir, source = os.path.abspath(args[0]), os.path.abspath(args[1])
-    work = args[2] if len(args) > 2 else tempfile.mkdtemp(prefix='renumbering-')
-    os.makedirs(work, exist_ok=True)
+    bin_dir, source, work = folders
     failures = 0
     curved_runs = []  # the folders of this run's curved-deck projects (not those a run before left)
     taken = set()
