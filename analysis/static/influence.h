@@ -23,7 +23,9 @@
 //   FL (w - theta_y EX + theta_x (Y + Y0)) + FH (u + theta_z (Y + Y10) - kz (Y + Y20))
 //   + FV (v + theta_z EX + kz EX (k + (Y + Y20)(1 - D4 / D3)(k + 1) / D1)),   Y = D6 / 2 + EY
 // (Y0 the node's depth below the deck top, Y10, Y20, k of the end's section type, D1, D3, D4, D6
-// its plate dimensions; the last term is left out when D1 or D3 is 0).
+// its plate dimensions; the last term is left out when D1 or D3 is 0). The frame turned level is
+// the same for every deck member at the node; where the members' end sections differ, the
+// ordinate is the mean of the two ends' (lane_points).
 #pragma once
 
 #include <array>

@@ -9,7 +9,8 @@ finish: the only load is the members' own weight. Two cases: every member cast i
 right span (elements 26 - 50) cast in stage 2; each run in the model's own numbers and with the
 elements and nodes numbered backwards. varl-dd's pier-head N (members 51, 52), pier N and
 joint-face moments (element 25 at its J end, 26 at its I end) must agree within 0.5 % with the
-model here.
+model here, and the reactions of every stage must balance the weight's moment about the pier's
+foot (unbalanced) within 0.5 % of the joint-face moment.
 
 The model here is a plane frame in numpy (Z along the bridge, Y down; three freedoms a node, w, v and
 the rotation in the Z-Y plane), Euler-Bernoulli members with consistent loads, its section values
@@ -218,6 +219,34 @@ def reported(project, maps):
     return out
 
 
+def unbalanced(project):
+    """The largest moment, over the stage reports, by which the reactions and the weight fail to
+    balance about the pier's foot (Z = 50): the weight of the girder's halves, the pier head's and
+    the pier's stand symmetric about it or on it, so the bearings' Ry (supports 1 and 2, at Z 0 and
+    100) and the foot's moment Rmx (support 3) must give (Ry1 - Ry2) 50 = |Rmx| in every stage, the
+    halves' weights cancelling where both stand; the left span alone in stage 1 adds its weight's
+    moment 25 W (W its weight, counted from the reactions: Ry1 + Ry3 less the pier's and pier
+    head's)."""
+    worst = 0.0
+    A, _, _ = section()
+    q = GAMMA * A
+    for name in sorted(f for f in os.listdir(os.path.join(project, 'RESULT')) if f.startswith('dead')):
+        records, _ = rt.report_records(os.path.join(project, 'RESULT', name), None)
+        ry, rmx = {}, {}
+        for (context, labels, occurrence), values in records.items():
+            if rt.context_kind(context) == 'support' and occurrence == 0:
+                ry[labels[0]] = float(values[1])
+                rmx[labels[0]] = float(values[3])
+        total = sum(ry.values())
+        left_alone = ry[2] == 0.0
+        weight_moment = 0.0
+        if left_alone:
+            # the left span's weight W at 25 m from the foot; the pier and its head stand on it
+            weight_moment = 25 * (total - q * (2.0 + 9.4))
+        worst = max(worst, abs(abs(50 * (ry[1] - ry[2]) - weight_moment) - abs(rmx[3])))
+    return worst
+
+
 def main(argv):
     args = [a for a in argv[1:] if not a.startswith('--')]
     folders = rt.test_folders(args, __doc__, 'joint-frame-')
@@ -248,6 +277,9 @@ def main(argv):
                         problems.append('%s: not reported' % name)
                     elif abs(got[name] - expected) > TOLERANCE * max(abs(expected), 0.01 * scale if 'head' in name else 0):
                         problems.append('%s: varl-dd %.1f, plane frame %.1f' % (name, got[name], expected))
+                off = unbalanced(project)
+                if off > TOLERANCE * abs(want['face 25 J Mx']):
+                    problems.append('the reactions leave %.1f kN m of the weight about the pier foot' % off)
             held = staged and not STAGED_ON and problems and not error
             print('%s %s, %s%s' % ('note' if held else 'FAIL' if problems else 'ok  ', case, label,
                                    ''.join('\n    ' + p for p in problems)))
