@@ -25,11 +25,10 @@ quarter, the outer links pinned). The links are the same whichever girder member
 since those share one section. Stage 2's weight acts on the structure of stage 2, the right span's
 own weight included, and the stage results add up.
 
-With every member cast at once (a symmetric load: the joint does not turn) varl-dd agrees within
-0.01 %. With the right span cast later the joint turns under the left span's weight alone, and
-varl-dd's links, laid along the girder member's axis with their arms across it, differ from the
-vertical links here (and the reactions of its first stage do not balance the weight's moment):
-that case is compared and reported, and fails the test only with VARL_JOINT_STAGED=1.
+With every member cast at once (a symmetric load) the joint does not turn; with the right span cast
+later it turns under the left span's weight alone, and links laid otherwise (along the girder's axis,
+their arms across it) leave the reactions out of balance (34,395 kN m about the pier's foot) and
+the joint-face moments 4 % and 34 % off.
 
     rigid_joint_frame_test.py BIN_DIR SOURCE_DIR [WORK_DIR]
 """
@@ -200,9 +199,6 @@ def frame_results(right_later):
 FIGURES = {'pier head 51 N': (51, 'J', 0), 'pier head 52 N': (52, 'I', 0), 'pier 53 N': (53, 'I', 0),
            'face 25 J Mx': (25, 'J', 4), 'face 26 I Mx': (26, 'I', 4)}
 NUMBERINGS = [('own numbers', []), ('numbered backwards', ['--elements', 'reverse', '--nodes', 'reverse'])]
-# The case with the right span cast later is compared and reported; a difference fails the test
-# only with VARL_JOINT_STAGED=1 (see above).
-STAGED_ON = os.environ.get('VARL_JOINT_STAGED') == '1'
 
 
 def reported(project, maps):
@@ -280,10 +276,9 @@ def main(argv):
                 off = unbalanced(project)
                 if off > TOLERANCE * abs(want['face 25 J Mx']):
                     problems.append('the reactions leave %.1f kN m of the weight about the pier foot' % off)
-            held = staged and not STAGED_ON and problems and not error
-            print('%s %s, %s%s' % ('note' if held else 'FAIL' if problems else 'ok  ', case, label,
+            print('%s %s, %s%s' % ('FAIL' if problems else 'ok  ', case, label,
                                    ''.join('\n    ' + p for p in problems)))
-            failures += bool(problems) and not held
+            failures += bool(problems)
     return 1 if failures else 0
 
 
