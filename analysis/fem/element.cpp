@@ -517,13 +517,29 @@ int curved_element_stiffness(ElementWork& w, int e, int pair, int stage, const M
     return e;
 }
 
+MemberFrame joint_link_frame(int g, int common, int further, const Model& model) {
+    MemberFrame f = element_geometry(std::abs(g), model);
+    const Node& a = model.node(common, "rigid joint common node");
+    const Node& b = model.node(further, "rigid joint further node");
+    // the link runs from its i node to its j node: further -> common, or common -> further for g < 0
+    const double rise = g < 0 ? static_cast<double>(b.y) - a.y : static_cast<double>(a.y) - b.y;
+    f.ei = f.ej = f.ai = f.aj = 0;
+    if (std::fabs(rise) >= 0.001) {
+        f.c1 = rise > 0 ? 1.0 : -1.0;
+        f.c2 = 0;
+    }
+    const double r = static_cast<double>(b.z) - a.z;  // the arm from the common node, along Z
+    (g < 0 ? f.ei : f.ej) = r * f.c1;
+    return f;
+}
+
 void straight_element_stiffness(ElementWork& w, int e, int mode, double length, long record,
                                 int stage, const Model& model, ElementFiles& files) {
     const Element& el = model.element(e);
     const SectionType& a = model.section(el.si, e);
     const SectionType& b = model.section(el.sj, e);
     const Material& mat = model.material(el.material, e);
-    const double ei = w.frame.ei, ej = w.frame.ej;
+    const MemberFrame link = w.frame;
     w.frame = element_geometry(e, model);
     const double A = mean(a.p[0], b.p[0]);
     double Ix = mean(a.p[1], b.p[1]), Iy = mean(a.p[2], b.p[2]);
@@ -536,8 +552,10 @@ void straight_element_stiffness(ElementWork& w, int e, int mode, double length, 
         member_end_offsets(0, el.i, el.j, stage, model, w.frame);
     } else {
         L = std::max(length, 0.01);
-        w.frame.ei = ei;
-        w.frame.ej = ej;
+        w.frame.c1 = link.c1;
+        w.frame.c2 = link.c2;
+        w.frame.ei = link.ei;
+        w.frame.ej = link.ej;
         w.frame.ai = w.frame.aj = 0;  // a joint member's arms are across it only
         w.frame.xi = w.frame.xj = 0;
         w.frame.offset_flag = 0;

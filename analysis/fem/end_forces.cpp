@@ -84,13 +84,12 @@ void add_joint_member_forces(std::span<const double> d, std::span<const int> id,
         (void)model.node(jt.common, "rigid joint common node");
         for (const std::size_t side : sides) {
             const int g = through[side];
-            const MemberFrame geo = element_geometry(std::abs(g), model);
-            MemberFrame rot;  // the member's direction, plan angle 0, no eccentricity
-            rot.c1 = geo.c1;
-            rot.c2 = geo.c2;
             for (int mem = 2; mem <= 4; ++mem) {
                 const int further = jt.further[mem - 2];
-                (void)model.node(further, "rigid joint further node");
+                const MemberFrame link = joint_link_frame(g, jt.common, further, model);
+                MemberFrame rot;  // the link's direction, plan angle 0, no eccentricity
+                rot.c1 = link.c1;
+                rot.c2 = link.c2;
                 const int ni = g < 0 ? jt.common : further;
                 const int nj = g < 0 ? further : jt.common;
                 const std::span<const double> block =

@@ -228,15 +228,8 @@ void assemble_joint(Skyline& sky, std::span<const int> id, int e, std::span<cons
             for (int m = 0; m < 3; ++m) {
                 const int f = jt.further[m];
                 const Node& further = model.node(f, "rigid joint further node");
-                int ni = f, nj = jt.common;
-                w.frame.ei = 0;
-                w.frame.ej = static_cast<double>(further.z) - common.z;
-                if (g < 0) {
-                    ni = jt.common;
-                    nj = f;
-                    w.frame.ei = static_cast<double>(common.z) - further.z;
-                    w.frame.ej = 0;
-                }
+                const int ni = g < 0 ? jt.common : f, nj = g < 0 ? f : jt.common;
+                w.frame = joint_link_frame(g, jt.common, f, model);
                 const double length = std::fabs(static_cast<double>(further.y) - common.y);
                 straight_element_stiffness(w, std::abs(g), m + 2, length,
                                            joint_link_record(model, static_cast<int>(k) + 1, static_cast<int>(side), m + 2),

@@ -193,6 +193,12 @@ std::vector<NodeElement> elements_at_node(int node, std::span<const fem::Element
 // The node's global terms that the ordinates read (the warping terms W2 and W1 are left out).
 constexpr int kReadFreedom[7] = {0, 1, 2, 3, 4, 6, 8};
 
+namespace {
+DeckSection deck_section(const fem::SectionType& s) {
+    return {s.g[3], s.g[4], s.g[5], s.t[0], s.t[2], s.t[3], s.t[5]};
+}
+}  // namespace
+
 std::vector<DeckPoint> deck_points(const fem::Model& model, int stage) {
     std::vector<DeckPoint> out;
     // The deck elements' places along the deck (fem::report_member_order takes them first).
@@ -231,13 +237,14 @@ std::vector<DeckPoint> deck_points(const fem::Model& model, int stage) {
             // The node's depth below the deck top: the end centroid's, less the centroid's offset
             // from the node.
             p.y0 = static_cast<float>(s.g[2] - fem::centroid_offset(model, p.element, p.end));
-            p.y10 = s.g[3];
-            p.y20 = s.g[4];
-            p.k = s.g[5];
-            p.d1 = s.t[0];
-            p.d3 = s.t[2];
-            p.d4 = s.t[3];
-            p.d6 = s.t[5];
+            static_cast<DeckSection&>(p) = deck_section(s);
+            // The other deck member's end at the node, where its section differs.
+            for (const NodeElement& ne : elements_at_node(node, model.elements, model.deck_nodes)) {
+                if (ne.deck != 1 || ne.element == p.element) continue;
+                const fem::Element& o = model.element(ne.element);
+                const DeckSection d = deck_section(model.section(ne.end == 1 ? o.si : o.sj, ne.element));
+                if (std::memcmp(&d, static_cast<const DeckSection*>(&p), sizeof d) != 0) p.other = d;
+            }
         }
         out.push_back(p);
     }
@@ -453,16 +460,28 @@ void block_lane_ordinates(std::span<const double> block, int cols, std::span<con
                        same.data(), n, out);
 }
 
+namespace {
+// The lane point of one member end's section at a node y0 below the deck top, for a lane at EY.
+LanePoint section_lane_point(const DeckSection& p, double y0, double ey) {
+    const double y = static_cast<double>(p.d6) / 2 + ey;
+    double warp = p.k;
+    if (p.d1 != 0 && p.d3 != 0)
+        warp += (y + p.y20) * (1 - static_cast<double>(p.d4) / p.d3) * (static_cast<double>(p.k) + 1) / p.d1;
+    return {y + y0, y + p.y10, y + p.y20, warp};
+}
+}  // namespace
+
 std::vector<LanePoint> lane_points(const Lane& lane, std::span<const DeckPoint> deck) {
     const double ey = lane[4];
     std::vector<LanePoint> out(deck.size());
     for (std::size_t j = 0; j < deck.size(); ++j) {
         const DeckPoint& p = deck[j];
-        const double y = static_cast<double>(p.d6) / 2 + ey;
-        double warp = p.k;
-        if (p.d1 != 0 && p.d3 != 0)
-            warp += (y + p.y20) * (1 - static_cast<double>(p.d4) / p.d3) * (static_cast<double>(p.k) + 1) / p.d1;
-        out[j] = {y + p.y0, y + p.y10, y + p.y20, warp};
+        out[j] = section_lane_point(p, p.y0, ey);
+        if (p.other) {
+            const LanePoint b = section_lane_point(*p.other, p.y0, ey);
+            LanePoint& a = out[j];
+            a = {(a.y0 + b.y0) / 2, (a.y10 + b.y10) / 2, (a.y20 + b.y20) / 2, (a.warp + b.warp) / 2};
+        }
     }
     return out;
 }

@@ -23,11 +23,14 @@
 //   FL (w - theta_y EX + theta_x (Y + Y0)) + FH (u + theta_z (Y + Y10) - kz (Y + Y20))
 //   + FV (v + theta_z EX + kz EX (k + (Y + Y20)(1 - D4 / D3)(k + 1) / D1)),   Y = D6 / 2 + EY
 // (Y0 the node's depth below the deck top, Y10, Y20, k of the end's section type, D1, D3, D4, D6
-// its plate dimensions; the last term is left out when D1 or D3 is 0).
+// its plate dimensions; the last term is left out when D1 or D3 is 0). The frame turned level is
+// the same for every deck member at the node; where the members' end sections differ, the
+// ordinate is the mean of the two ends' (lane_points).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -71,16 +74,26 @@ std::vector<NodeElement> elements_at_node(int node, std::span<const fem::Element
 // One lane: FV, FH, FL, EX, EY.
 using Lane = std::array<float, 5>;
 
+// The section values of a deck member's end that a lane's ordinate takes (Y10, Y20, k of its section
+// type, D1, D3, D4, D6 its plate dimensions).
+struct DeckSection {
+    float y10 = 0, y20 = 0, k = 0, d1 = 0, d3 = 0, d4 = 0, d6 = 0;
+};
+
 // How each deck node reads its displacements: the element end (of the last deck element along the
 // deck at the node, fem::report_member_order) with its section values (y0 the node's depth below the deck
 // top), and the matrix that turns the node's global terms w, u, theta_y, v, theta_x, kz, theta_z into that
 // element end's frame turned level (c1 = 0, c2 = sign of the member's c2: the plan angle only), moved by its
 // end offset, so that FV is a vertical load, FL one along the deck in plan and FH one across it, on an
 // inclined member as on a level one. A node without a deck element gives ordinates of 0.
-struct DeckPoint {
+// Where two deck members meet at the node with end sections of different values (a step of the
+// section), `other` holds the other member's end: each end's section gives its own lane point and the
+// node takes the mean of the two (lane_points), the same whichever member is numbered or placed first.
+struct DeckPoint : DeckSection {
     int node = 0, element = 0, end = 0;  // end 0 I, 1 J; element 0 when none
     std::array<std::array<double, 7>, 7> read{};
-    float y0 = 0, y10 = 0, y20 = 0, k = 0, d1 = 0, d3 = 0, d4 = 0, d6 = 0;
+    float y0 = 0;
+    std::optional<DeckSection> other;
 };
 std::vector<DeckPoint> deck_points(const fem::Model& model, int stage);
 
@@ -91,7 +104,8 @@ void deck_displacements(std::span<const double> x, std::span<const int> id, std:
                         std::span<LocalTerms> out);
 // What a lane's ordinate at a deck node takes of the node's section besides its displacements:
 // Y + Y0, Y + Y10, Y + Y20 (Y = D6 / 2 + EY) and the distortion factor
-// k + (Y + Y20)(1 - D4 / D3)(k + 1) / D1 (k alone when D1 or D3 is 0).
+// k + (Y + Y20)(1 - D4 / D3)(k + 1) / D1 (k alone when D1 or D3 is 0); at a node with two end
+// sections (DeckPoint::other) the mean of the two ends' values, the ordinate being linear in them.
 struct LanePoint {
     double y0 = 0, y10 = 0, y20 = 0, warp = 0;
 };

@@ -96,7 +96,7 @@ TEST(ElementFiles, JointMembersAndPairsEachInTheirOwnRecord) {
                 const long r = joint_link_record(model, k, side, m);
                 const int f = j.further[m - 2];
                 const bool neg = g < 0;
-                add_record(r, element_geometry(std::abs(g), model), neg ? j.common : f, neg ? f : j.common,
+                add_record(r, joint_link_frame(g, j.common, f, model), neg ? j.common : f, neg ? f : j.common,
                            scale[m - 2] / 2);
                 records.push_back(r);
             }

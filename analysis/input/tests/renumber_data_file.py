@@ -14,10 +14,15 @@ writes the rows of every rewritten table in that order (`same`: by row number).
 `--mirror` writes the same structure mirrored end for end: every node's Z becomes Zmin + Zmax - Z,
 every element whose ends lie at different Z has its ends (3.1) and its end section types (3.2)
 exchanged, the deck node list (4.3) and the deck span nodes (10.5) run the other way, a check
-section at an element end (4.6) moves to the other end of an exchanged element, and an element
-load along Y (9.3 types 7 and 8) moves to the mirrored place (a distributed one only over the whole
-element), and a rigid-frame joint (3.6) exchanges its nodes b and d. A file with tendons,
-settlements or other element loads is refused (exit code 2).
+section at an element end (4.6) moves to the other end of an exchanged element, an element load
+(9.3) on an exchanged element moves to the mirrored place with the sign of its component in the
+mirror (LOAD_MIRROR_SIGNS; a distributed one only over the whole element), a rigid-frame joint
+(3.6) whose members b -> c and c -> d run along Z exchanges its nodes b and d, a tendon group (8.5,
+8.6) takes the mirror image of its geometry type at the mirrored place and is jacked from its
+other end, and an imposed support displacement along Z (10.3) turns round. A load the mirror cannot
+write (a warping or distortion component, a distributed load over part of an element) is refused
+(exit code 2). A mirrored file with tendons on a deck curved in plan gets a line `curved-tendons`
+in MAPFILE.
 
 Every table that names an element or a node is rewritten with the new numbers:
 3.1-3.5 (rows by element, 3.1's values nodes), 3.6 (joint nodes), 4.1 and 4.2 (rows by node), 4.3,
@@ -37,6 +42,12 @@ import sys
 
 class Refused(Exception):
     pass
+
+
+# The sign an element load's component (ILDTP = 2c - 1 or 2c; c = 1 along Z, 2 along X, 3 about Y,
+# 4 along Y, 5 about X, 9 about Z) takes on an element the mirror turns round; the warping and
+# distortion components (6, 7, 8) are not mirrored.
+LOAD_MIRROR_SIGNS = {1: -1, 2: 1, 3: -1, 4: 1, 5: -1, 9: 1}
 
 
 def clean(line):
@@ -255,9 +266,12 @@ def renumber(lines, element_order, node_order, blocks='deck-first', row_order='s
     rd.read(1)
     # Chapter 8.
     rd.skip_over()
-    nstlg, nstlm = [abs(int(v)) for v in rd.read(2)[0]]
+    t81 = rd.read(2)
+    nstlg, nstlm = [abs(int(v)) for v in t81[0]]
+    t82 = t85 = t86 = None
     if nstlg * nstlm:
-        codes = expand(rd.table()[0], 1, True)
+        t82 = rd.table()
+        codes = expand(t82[0], 1, True)
         rd.skip_over()
         for g in range(1, nstlg + 1):
             c = int(codes[g][0])
@@ -266,12 +280,11 @@ def renumber(lines, element_order, node_order, blocks='deck-first', row_order='s
             for _ in range(decode_turn_count(c)):
                 rd.read(3)
         rd.skip_over()
-        nstel = int(rd.read(1)[0][0])
-        rd.table()
-        rd.table()
+        rd.read(1)
+        t85 = rd.table()
+        t86 = rd.table()
         rd.skip_over()
         rd.read(13 * nstlm)
-        del nstel
     # Chapter 9.
     rd.skip_over()
     rd.read(min(rd.count(), 3))
@@ -302,13 +315,14 @@ def renumber(lines, element_order, node_order, blocks='deck-first', row_order='s
             rd.read(2)
         elif itemp == 3:
             raise Refused('ITEMP 3')
+    settlements = None
     if idispt > 0:
         rd.skip_over()
         ndispt = int(rd.read(1)[0][0])
         if idispt == 2:
             rd.read(1)
         if ndispt > 0:
-            rd.read(4 * ndispt)
+            settlements = rd.read(4 * ndispt)
     if iwind > 0:
         rd.skip_over()
         rd.read(2)
@@ -360,10 +374,6 @@ def renumber(lines, element_order, node_order, blocks='deck-first', row_order='s
     z = {r: v[0] for r, v in expand(t41[0], 1, False).items()}
     flipped, zmap, lengths = set(), {}, {}
     if mirror:
-        if nstlg * nstlm:
-            raise Refused('tendons cannot be mirrored')
-        if idispt:
-            raise Refused('settlements cannot be mirrored')
         lo, hi = min(z.values()), max(z.values())
         zmap = {n: lo + hi - v for n, v in z.items()}
         ys = {r: v[0] for r, v in expand(t42[0], 1, False).items()}
@@ -404,9 +414,11 @@ def renumber(lines, element_order, node_order, blocks='deck-first', row_order='s
         rows_by(t, ncols, is_int, emap, [same] * ncols, [integer if is_int else real] * ncols,
                 exchanged if mirror and ncols == 2 else None)
     for vals, used in joints:
-        # mirrored, b -> c and c -> d run the other way: the joint's b and d exchange
+        # where the mirror turns the members b -> c and c -> d round (a pier head along Z), they run
+        # d -> c and c -> b: the joint's b and d exchange; a joint down a pier keeps them
         a, b, c, d = vals[:4]
-        nodes = [str(new_n[int(v)]) for v in ((a, d, c, b) if mirror else (a, b, c, d))]
+        turned = mirror and any(e in flipped and {int(i), int(j)} == {int(b), int(c)} for e, (i, j) in e31.items())
+        nodes = [str(new_n[int(v)]) for v in ((a, d, c, b) if turned else (a, b, c, d))]
         replace(used[0], used[-1], [' ' + '   '.join(nodes + vals[4:]) + '\n'])
     rows_by(t41, 1, False, nmap, [same], [real], (lambda r, v: [zmap[r]]) if mirror else None)
     rows_by(t42, 1, False, nmap, [same], [real])
@@ -432,19 +444,55 @@ def renumber(lines, element_order, node_order, blocks='deck-first', row_order='s
         rows_by(t47, 2, True, same, [nmap, same], [integer, integer])
     rows_by(t62, 4, True, same, [nmap, same, same, same], [integer] * 4)
     def mirrored_load(r, vals):
+        # A load on an element whose ends the mirror exchanged: in the element's frame a force along
+        # its axis, a moment about X or about Y turns round, a force along X or Y and a torque keep
+        # their sign; a concentrated load moves to its distance from the other end.
         e, kind, pq, zpq = int(vals[0]), int(vals[1]), vals[2], vals[3]
         if e not in flipped:
             return vals
         length = lengths[e]
-        if kind == 7:
+        component = (kind + 1) // 2
+        if component not in LOAD_MIRROR_SIGNS:
+            raise Refused('element load %d of type %d cannot be mirrored' % (r, kind))
+        pq = LOAD_MIRROR_SIGNS[component] * pq
+        if kind % 2 == 1:
             return [e, kind, pq, max(length - zpq, 0.0)]
-        if kind == 8 and zpq >= length - 1.0e-3:
-            return vals
-        raise Refused('element load %d of type %d at %g cannot be mirrored' % (r, kind, zpq))
+        if zpq >= length - 1.0e-3:
+            return [e, kind, pq, zpq]
+        raise Refused('element load %d of type %d over %g m of %g cannot be mirrored' % (r, kind, zpq, length))
 
     for t in loads:
         rows_by(t, 4, False, same, [emap, same, same, same], [integer, integer, real, real],
                 mirrored_load if mirror else None)
+    if mirror and t82:
+        # Tendons: a group of a type with points takes that type's mirror image (a type -k added
+        # after the others), a group of a mirror image -k takes type k; its origin goes to the
+        # mirrored Z and its local axis keeps its run along Z and turns its slope over, so that a
+        # local point (x, y) of the mirrored type, (-x, y), lies at the mirror of the original
+        # point. A tendon jacked from its first end is jacked from its last, and the other way.
+        codes = expand(t82[0], 1, True)
+        added = {}
+        for k in sorted(codes):
+            if int(codes[k][0]) > 0:
+                added[k] = nstlg + len(added) + 1
+        mirror_type = {k: (added[k] if int(c[0]) > 0 else -int(c[0])) for k, c in codes.items()}
+        sign = -1 if int(t81[0][0]) < 0 else 1
+        replace(t81[1][0], t81[1][-1], [' %d   %s\n' % (sign * (nstlg + len(added)), t81[0][1])])
+        rows = [' %d   %d\n' % (k, int(codes[k][0])) for k in sorted(codes)]
+        rows += [' %d   %d\n' % (new, -k) for k, new in sorted(added.items(), key=lambda kv: kv[1])]
+        replace(t82[1], t82[2], rows)
+        jacking = {0: 1, -1: 1, 1: 0}
+        rows_by(t85, 6, True, same, [same] * 6, [integer] * 6,
+                lambda r, v: [mirror_type[int(v[0])]] + v[1:5] + [jacking.get(int(v[5]), int(v[5]))])
+        def placed(r, v):
+            zt0, yt0, zt1, yt1, x = v
+            return [lo + hi - zt0, yt0, lo + hi - zt0 + (zt1 - zt0), yt0 - (yt1 - yt0), x]
+        rows_by(t86, 5, False, same, [same] * 5, [real] * 5, placed)
+    if mirror and settlements:
+        # an imposed displacement along Z turns round
+        vals, used = settlements
+        groups4 = [vals[k:k + 4] for k in range(0, len(vals), 4)]
+        replace(used[0], used[-1], [' %s   %s   %s   %r\n' % (g[0], g[1], g[2], -num(g[3])) for g in groups4])
     if spans:
         vals, used = spans
         if mirror:
@@ -468,7 +516,8 @@ def renumber(lines, element_order, node_order, blocks='deck-first', row_order='s
         else:
             out.append(lines[i])
             i += 1
-    return out, new_e, new_n, flipped
+    curved = any(abs(v[0]) < 1.0e4 for v in expand(t3x[2][0], 1, False).values())
+    return out, new_e, new_n, flipped, bool(mirror and curved and nstlg * nstlm)
 
 
 def main(argv):
@@ -494,7 +543,7 @@ def main(argv):
         text, encoding = raw.decode('gbk'), 'gbk'
     lines = text.splitlines(keepends=True)
     try:
-        out, new_e, new_n, flipped = renumber(lines, opts['--elements'], opts['--nodes'], opts['--blocks'], opts['--rows'],
+        out, new_e, new_n, flipped, curved_tendons = renumber(lines, opts['--elements'], opts['--nodes'], opts['--blocks'], opts['--rows'],
                                      opts['--mirror'])
     except (Refused, IndexError, ValueError, KeyError) as e:
         print('renumber_data_file: %s: %s' % (paths[0], e), file=sys.stderr)
@@ -509,6 +558,8 @@ def main(argv):
                 f.write('node %d %d\n' % (old, new))
             for e in sorted(flipped):
                 f.write('flipped %d\n' % e)
+            if curved_tendons:
+                f.write('curved-tendons\n')
     return 0
 
 

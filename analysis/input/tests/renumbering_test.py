@@ -20,12 +20,15 @@ same values, within 0.01 % or two units of the printed last digit (values at the
 their table, below 1E-7 of its largest, pass as equal). The developed deck of the sketch of the
 operation stage, drawn with the plan angles of the deck elements, must be the same drawing.
 
-Every model the mirror can write (no tendons, no settlements, element loads along Y) is also run
+Every model the mirror can write (every template and example) is also run
 mirrored end for end (Z -> Zmin + Zmax - Z, each element along Z with its ends and end data
 exchanged): its stage reports must give N, My and Mx equal and Qx, Qy and Mz opposite at the
-mirrored element ends, the node displacements and the reactions mirrored (MIRROR_SIGNS). The
-comparison of what lies across the deck is reported but fails the test only with
-VARL_MIRROR_LATERAL=1.
+mirrored element ends, the node displacements and the reactions mirrored (MIRROR_SIGNS), tendon.out with
+each tendon's two ends exchanged, and the governing values of the live-load report mirrored
+(LIVE_COLUMNS). The comparison of what lies across the deck is reported but fails the test only
+with VARL_MIRROR_LATERAL=1, that of the live-load envelopes only with VARL_MIRROR_LIVE=1 (but
+always for the stepped girder), that of tendons on a deck curved in plan only with
+VARL_MIRROR_CURVED_TENDONS=1.
 
 One model is template.003 curved in plan (R 400 m on its deck, its piers straight): besides the
 comparisons, the plan angles varl-et takes (StiffnessMatrixFile) and the developed deck are checked
@@ -101,7 +104,8 @@ def curved_template(source, work):
 # bottom slab) over the end spans' first 10 m, section 3 (a box 2.6 m deep) over 10 m on the span
 # side of each pier, section 1 elsewhere; the steps at nodes 6, 16, 21, 31, 36 and 46. The fixed
 # bearing (type 1, held along Z) stands at the step node 16, and a 500 kN load acts at the step node
-# 21 (at the i end of element 21) in stage 2.
+# 21 (at the i end of element 21) in stage 2; its live load has a second lane 3.5 m off the axis
+# with a lateral force.
 STEP_SECTIONS = (' 1    2   1\n 2    1   1   1\n 49   1   1\n 50   1   2\nover',
                  ' 1    2   2   1\n 5    2   2\n 6    1   1   1\n 15   1   1\n 16   3   3   1\n 20   3   3\n'
                  ' 21   1   1   1\n 30   1   1\n 31   3   3   1\n 35   3   3\n 36   1   1   1\n 45   1   1\n'
@@ -115,6 +119,10 @@ STEP_GIRDER = [
                           " 0.0          'ex1'\n; ---- 横隔板类型 1"),
     (' 2    10.0   60.0    0\n 0\n', ' 2    10.0   60.0    0\n 1\n 1   21   7   500.0   0.0\nover\n'),
     (' 0.45   1.35\n 0.45   1.30\n', ' 0.45   1.35\n 0.45   1.30\n 0.45   1.85\n'),
+    # a lane off the axis with a lateral force, 1 m above the deck: its ordinates take the sections'
+    # Y10, Y20 and distortion factors at the steps
+    (' 15   1\n      2.0  0.0  0.0   0.0    0.0\n',
+     ' 15   2\n      2.0  0.0  0.0   0.0    0.0\n      1.0  0.3  0.0   3.5    1.0\n'),
 ]
 STEP_NAME = 'stepgirder'
 # The step nodes of the step girder and the warning varl-in gives for the bearing at node 16.
@@ -191,7 +199,11 @@ def models(source, work):
 NO_MODES = '没要求计算自振特性'
 
 
-def run_model(bin_dir, data, project):
+CHAIN = ('varl-in', 'varl-dd', 'varl-liv', 'varl-mod', 'varl-et', 'varl-cmb', 'varl-sf')
+
+
+def run_model(bin_dir, data, project, programs=CHAIN, influence='yes'):
+    """The data file run through `programs` in a project folder of its own: None, or what stopped."""
     shutil.rmtree(project, ignore_errors=True)
     for d in ('DATA', 'TEMP', 'RESULT', 'GRAPH'):
         os.makedirs(os.path.join(project, d))
@@ -205,9 +217,9 @@ def run_model(bin_dir, data, project):
     with open(os.path.join(project, 'path.pth'), 'w') as f:
         f.write('%s\n%s\n%s\n0\n0\n0\n0\n0\n' % (bin_dir, project, model))
     answers = os.path.join(project, 'answers')
-    open(answers, 'w').write('influence = yes\n')
+    open(answers, 'w').write('influence = %s\n' % influence)
     env = dict(os.environ, VARL_HEADLESS='1', VARL_ANSWERS=answers)
-    for prog in ('varl-in', 'varl-dd', 'varl-liv', 'varl-mod', 'varl-et', 'varl-cmb', 'varl-sf'):
+    for prog in programs:
         r = subprocess.run([os.path.join(bin_dir, prog)], cwd=project, env=env, capture_output=True)
         said = r.stdout.decode('utf-8', 'replace')
         if prog in ('varl-mod', 'varl-et') and r.returncode == 1 and NO_MODES in said:
@@ -220,7 +232,7 @@ def run_model(bin_dir, data, project):
 def read_map(path):
     maps = {'element': {}, 'node': {}}
     for line in open(path):
-        if line.startswith('flipped '):
+        if line.startswith(('flipped ', 'curved-tendons')):
             continue
         kind, old, new = line.split()
         maps[kind][int(old)] = int(new)
@@ -568,6 +580,11 @@ MIRROR_SIGNS = {
 MIRROR_LATERAL = {'element': (1, 2, 8), 'node': (1, 2, 8), 'support': (0,)}
 
 
+# The mirror assembles and solves the structure in another order: values below 1E-6 of the largest
+# of their table (1E-7 elsewhere) are at its round-off level.
+MIRROR_ROUND_OFF = 10.0
+
+
 def mirror_records(path, flipped):
     """The records of a stage report keyed as their mirror images: element ends of the exchanged
     elements swap I and J."""
@@ -602,6 +619,10 @@ def mirror_check(bin_dir, model, name, base, work):
         return 1
     flipped = mirrored_elements(mapfile)
     lateral_on = os.environ.get('VARL_MIRROR_LATERAL') == '1'
+    # Tendons on a deck curved in plan are laid along their own radius from their first end: until
+    # that walk is the same from either end, their mirror is compared and reported, and fails the
+    # test only with VARL_MIRROR_CURVED_TENDONS=1.
+    held = 'curved-tendons' in open(mapfile).read() and os.environ.get('VARL_MIRROR_CURVED_TENDONS') != '1'
     problems, lateral = [], []
     for report in sorted(f for f in os.listdir(os.path.join(base, 'RESULT')) if f.startswith('dead')):
         a, scale = report_records(os.path.join(base, 'RESULT', report), None)
@@ -618,16 +639,109 @@ def mirror_check(bin_dir, model, name, base, work):
                     continue
                 x, y = float(va[c].replace('D', 'E')), sign * float(vb[c].replace('D', 'E'))
                 tol = max(2 * max(last_digit(va[c]), last_digit(vb[c])), 1.0e-4 * max(abs(x), abs(y)),
-                          1.0e-7 * scale.get(k[0], 0.0))
+                          1.0e-7 * MIRROR_ROUND_OFF * scale.get(k[0], 0.0))
                 if abs(x - y) > tol:
                     (lateral if c in MIRROR_LATERAL[kind] else problems).append(
                         '%s: %s %s column %d: %s / mirrored %s' % (report, k[0][:50], k[1], c + 1, va[c], vb[c]))
+    problems += mirror_tendons(base, project)
+    # the step girder (straight, its lanes loaded by lane loads) has the same envelopes mirrored,
+    # across the deck too: compared always
+    step = name == STEP_NAME + 'dat'
+    live_on = os.environ.get('VARL_MIRROR_LIVE') == '1' or step
+    live, live_lateral = mirror_live(base, project, flipped)
     if lateral:
         print('%s %s mirrored, across the deck: %d values differ, e.g. %s' % (
             'FAIL' if lateral_on else 'note', name, len(lateral), lateral[0]))
+    if live or live_lateral:
+        print('%s %s mirrored, live-load envelopes: %d values differ (%d across the deck), e.g. %s' % (
+            'FAIL' if live_on and (live or lateral_on or step) else 'note', name, len(live) + len(live_lateral),
+            len(live_lateral), (live + live_lateral)[0]))
+    if held and problems:
+        print('note %s mirrored (tendons on a curved deck): %d values differ, e.g. %s' % (
+            name, len(problems), problems[0]))
+        problems = []
     print('%s %s mirrored end for end%s' % ('FAIL' if problems else 'ok  ', name,
                                             ''.join('\n    ' + p for p in problems[:4])))
-    return bool(problems) or (lateral_on and bool(lateral))
+    return (bool(problems) or (lateral_on and bool(lateral)) or
+            (live_on and (bool(live) or ((lateral_on or step) and bool(live_lateral)))))
+
+
+# The mirror of the live-load report: per kind of heading, the report's columns and the sign of
+# each governing value under the mirror (a column left out is not compared: the distortion
+# moment, the distortion and the reaction moments); a row MAX X of a column of sign -1 is the row
+# MIN X of the mirror, negated. The lateral columns (Qx, My, Mz; u, thy, thz; Rx) and the whole
+# comparison fail the test only with VARL_MIRROR_LATERAL=1 and VARL_MIRROR_LIVE=1 respectively
+# (they rest on a search of every lane in both directions of travel).
+LIVE_COLUMNS = {
+    '单元ELEMENT': (('Mx', 'N', 'Qy', 'Qx', 'My', 'Mz', 'Md'), {'Mx': 1, 'N': 1, 'Qy': -1, 'Qx': -1, 'My': 1, 'Mz': -1},
+                  ('Qx', 'My', 'Mz')),
+    '节点POINT': (('θx', 'w', 'v', 'u', 'θy', 'θz', 'κz'), {'θx': -1, 'w': -1, 'v': 1, 'u': 1, 'θy': -1, 'θz': 1},
+                ('u', 'θy', 'θz')),
+    '支座BEARING': (('Rx', 'Ry', 'Rz', 'Rmx', 'Rmy', 'Rmz'), {'Rx': 1, 'Ry': 1, 'Rz': -1}, ('Rx',)),
+}
+
+
+def mirror_live(base, project, flipped):
+    """The governing values of the live-load report of the mirrored model against the model's own:
+    (differences, differences across the deck)."""
+    path = os.path.join(base, 'RESULT', LIVE_REPORT)
+    if not os.path.exists(path):
+        return [], []
+    a, scale = live_records(path, None)
+    b, _ = live_records(os.path.join(project, 'RESULT', LIVE_REPORT), None)
+    problems, lateral = [], []
+    for (heading, row, occurrence), values in a.items():
+        columns, signs, across = LIVE_COLUMNS[heading[0]]
+        extreme, name = row.split()
+        if name not in signs:
+            continue
+        sign = signs[name]
+        end = heading[2]
+        if heading[0] == '单元ELEMENT':
+            # an element that does not run along Z (a pier) sees the mirror in its own axes
+            if heading[1] not in flipped:
+                continue
+            end = {'I': 'J', 'J': 'I'}.get(end, end)
+        other = ((heading[0], heading[1], end), row if sign > 0 else
+                 ('MIN ' if extreme == 'MAX' else 'MAX ') + name, occurrence)
+        c = columns.index(name)
+        if other not in b or c >= len(values) or c >= len(b[other]):
+            problems.append('%s: %s %s: no mirrored row' % (LIVE_REPORT, heading, row))
+            continue
+        x, y = values[c], b[other][c]
+        mirrored = repr(sign * float(y.replace('D', 'E')))
+        if not same_value(x, mirrored, MIRROR_ROUND_OFF * scale[heading[0]]) and not (
+                abs(float(x)) <= 2 * last_digit(x) and abs(float(y)) <= 2 * last_digit(y)):
+            (lateral if name in across else problems).append(
+                '%s: %s %s: %s / mirrored %s' % (LIVE_REPORT, heading, row, x, y))
+    return problems, lateral
+
+
+def tendon_lines(project):
+    """The rows of tendon.out: {group: [left, right, total elongation (mm), length (m)]}."""
+    path = os.path.join(project, 'RESULT', 'tendon.out')
+    out = {}
+    if not os.path.exists(path):
+        return out
+    for line in open(path, 'rb').read().decode('gbk', 'replace').splitlines():
+        toks = line.split()
+        if len(toks) == 5 and re.fullmatch(r'\d+', toks[0]) and all(NUMBER.match(t) for t in toks[1:]):
+            out[int(toks[0])] = toks[1:]
+    return out
+
+
+def mirror_tendons(base, project):
+    """A tendon mirrored end for end has its ends' elongations exchanged, its total and its length
+    kept."""
+    a, b = tendon_lines(base), tendon_lines(project)
+    if set(a) != set(b):
+        return ['tendon.out: groups %s / mirrored %s' % (sorted(a), sorted(b))]
+    for g in a:
+        left, right, total, length = a[g]
+        mirrored = [b[g][1], b[g][0], b[g][2], b[g][3]]
+        if not all(same_value(x, y, 0.0) for x, y in zip(a[g], mirrored)):
+            return ['tendon.out group %d: %s / mirrored %s' % (g, a[g], b[g])]
+    return []
 
 
 def mirrored_elements(mapfile):
@@ -670,6 +784,17 @@ def model_name(path, taken):
     return name
 
 
+def test_folders(args, usage, prefix):
+    """BIN_DIR SOURCE_DIR [WORK_DIR] of a test's command line (a new temporary folder for WORK_DIR
+    when not given); None, with the usage shown, when they are missing."""
+    if len(args) < 2:
+        print(usage, file=sys.stderr)
+        return None
+    work = args[2] if len(args) > 2 else tempfile.mkdtemp(prefix=prefix)
+    os.makedirs(work, exist_ok=True)
+    return os.path.abspath(args[0]), os.path.abspath(args[1]), work
+
+
 def main(argv):
     args = [a for a in argv[1:] if not a.startswith('--')]
     seeds, only = 1, None
@@ -678,12 +803,10 @@ def main(argv):
             seeds = int(a.split('=', 1)[1])
         if a.startswith('--only='):
             only = a.split('=', 1)[1]
-    if len(args) < 2:
-        print(__doc__, file=sys.stderr)
+    folders = test_folders(args, __doc__, 'renumbering-')
+    if folders is None:
         return 2
-    bin_dir, source = os.path.abspath(args[0]), os.path.abspath(args[1])
-    work = args[2] if len(args) > 2 else tempfile.mkdtemp(prefix='renumbering-')
-    os.makedirs(work, exist_ok=True)
+    bin_dir, source, work = folders
     failures = 0
     curved_runs = []  # the folders of this run's curved-deck projects (not those a run before left)
     taken = set()
