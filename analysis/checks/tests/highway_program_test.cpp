@@ -2,6 +2,7 @@
 // through varl-in, varl-dd, varl-mod, varl-et and varl-cmb (hand-chosen live-load results). The
 // construction-stage edge checks against the files decoded with numpy (construction_oracle.py) and
 // JTG D62-2004 §7.2.8 by hand at the limits; the stops.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -375,9 +376,21 @@ TEST_F(HighwayCheckProgram, Year85ServiceTablesAsGfortranWritesThem) {
     std::size_t from = 0;
     // Grade 40: Rab = 28.0, Rlb = 2.60 MPa (the code's table); the tables without the tendons'.
     const std::string program = read_file(source_file("analysis/checks/tests/range_tables.f90"));
+    // The oracle's least spacing is the least of the spacings as the report rounded them (F.3), the
+    // report's the least of the spacings themselves: printed in F6.2, a least spacing on a rounding
+    // edge (0.0449 printed 0.045) may differ by one unit of the last digit, and no more.
+    const std::string least_spacing = " 最小箍筋间距=";
+    const auto same_line = [&](const std::string& report_line, const std::string& oracle_line) {
+        if (report_line == oracle_line) return true;
+        if (oracle_line.rfind(least_spacing, 0) != 0 || report_line.rfind(least_spacing, 0) != 0) return false;
+        const double a = std::stod(oracle_line.substr(least_spacing.size()));
+        const double b = std::stod(report_line.substr(least_spacing.size()));
+        return std::fabs(a - b) <= 0.0101;
+    };
     for (const std::string& l :
          split_lines(fortran_output(dir.dir(), program, "28.0 2.6 " + std::to_string(combinations) + " 3\n" + input))) {
-        const auto found = std::find(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(), l);
+        const auto found = std::find_if(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(),
+                                        [&](const std::string& r) { return same_line(r, l); });
         ASSERT_NE(found, lines.end()) << "gfortran's line not in the report after line " << from << ": [" << l << "]";
         from = static_cast<std::size_t>(found - lines.begin()) + 1;
     }
