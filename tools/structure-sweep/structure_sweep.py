@@ -36,6 +36,9 @@ import shutil
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "slip-sweep"))
+import slip_sweep  # noqa: E402  (the project folder a run stands in, made alike for both sweeps)
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 
@@ -168,14 +171,7 @@ def models():
 
 
 def make_project(folder, data_text, bin_dir):
-    shutil.rmtree(folder, ignore_errors=True)
-    for d in ("DATA", "TEMP", "RESULT", "GRAPH"):
-        os.makedirs(os.path.join(folder, d))
-    data = os.path.join(folder, "DATA", "bridge.dat")
-    with open(data, "wb") as f:
-        f.write(data_text.encode("gbk"))
-    with open(os.path.join(folder, "path.pth"), "w") as f:
-        f.write("%s\n%s\n%s\n0\n0\n0\n0\n0\n" % (bin_dir, folder, data))
+    slip_sweep.make_project(folder, data_text.encode("gbk"), bin_dir)
     with open(os.path.join(folder, "answers"), "w", encoding="utf-8") as f:
         f.write(ANSWERS)
 
