@@ -203,6 +203,10 @@ std::string write_failure_line(int error_number) {
     return "原因: " + write_failure_reason(error_number) + "\n";
 }
 
+std::string save_failure_message(std::string_view gbk_file, std::string_view reason) {
+    return gbk_message("无法保存文件%s!\n", gbk_file) + gbk("原因: " + std::string(reason) + "\n");
+}
+
 bool write_protected(const std::string& file) {
     struct stat st;
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;

@@ -94,6 +94,10 @@ void write_file_atomically(const std::string& file, const std::string& content);
 std::string write_failure_reason(int error_number);
 // The line a message about a failed write ends with: "原因: " + write_failure_reason + "\n" (UTF-8).
 std::string write_failure_line(int error_number);
+// The message of a failed save, one wording for every file the desktop program saves (a data file
+// or another text, a drawing, the project file, path.pth): "无法保存文件<file>!\n原因: <reason>\n",
+// in GBK (the file named in GBK, the reason given in UTF-8).
+std::string save_failure_message(std::string_view gbk_file, std::string_view reason);
 
 // Whether an existing regular file is marked read-only: its mode grants the one who writes no
 // write permission (for the superuser, who may write anything: the mode grants none at all). A

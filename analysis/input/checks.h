@@ -123,7 +123,8 @@ std::string take_missing_end_hint(InputRun& run, long after = 0);
 std::string unreadable_value_message(long data_line, std::string_view token);
 [[noreturn]] void fail_unreadable_value(InputRun& run, long clean_line, std::string_view token);
 
-// " xxx错误! 数据文件在第<n>行之后意外结束,数据不完整": the data ended where more was expected.
+// " xxx错误! 数据文件在第<n>行之后意外结束,数据不完整": the data ended where more was expected;
+// " xxx错误! 数据文件<name>中没有数据(只有空行和注释),在第1章之前已结束" when it holds no data line at all.
 [[noreturn]] void fail_end_of_data(InputRun& run);
 
 }  // namespace varl::input

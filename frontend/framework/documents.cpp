@@ -320,7 +320,7 @@ bool Document::save_or_ask(platform::ModalUi& ui) {
     if (!target || !confirm_write(ui, *target)) return false;
     std::string error;
     if (save_to(*target, error)) return true;
-    ui.message(gbk("保存"), error, platform::ModalUi::Icon::Error);
+    ui.message(gbk(kQuestionTitle), error, platform::ModalUi::Icon::Error);
     return false;
 }
 

@@ -15,11 +15,6 @@ namespace varl::scribekit {
 
 namespace {
 
-// The line of a failed save's message that says why (GBK).
-std::string WriteFailureLine(const FileWriteError& e) {
-    return gbk(write_failure_line(e.error_number()));
-}
-
 std::string with_path(std::string_view fmt, std::string_view path) {
     std::string out(fmt);
     const std::size_t at = out.find("%s");
@@ -58,7 +53,6 @@ std::string FormatOutputLine(std::string_view fmt, std::string_view pathGbk) { r
 
 std::string ReadErrorMessage(std::string_view pathGbk) { return with_path(gbk("读取文件%s时发生错误!\n"), pathGbk); }
 std::string SaveOutputLine(std::string_view pathGbk) { return FormatOutputLine(gbk("存储文件:<%s>\n"), pathGbk); }
-std::string SaveErrorMessage(std::string_view pathGbk) { return with_path(gbk("存储文件%s时发生错误!\n"), pathGbk); }
 
 LineEnds DetectLineEnds(std::string_view bytes) {
     const std::size_t lf = bytes.find('\n');
@@ -105,9 +99,11 @@ bool ReadTextFile(std::string_view pathGbk, TextReader reader, CLineText& text, 
 }
 
 bool SaveTextFile(std::string_view pathGbk, const CStringEx& text, std::string& message, LineEnds ends) {
-    message = SaveErrorMessage(pathGbk);
     const auto pathUtf8 = try_gbk_to_utf8(pathGbk);
-    if (!pathUtf8) return false;
+    if (!pathUtf8) {
+        message = save_failure_message(pathGbk, "路径不是GBK编码的文字");
+        return false;
+    }
     std::string bytes;
     const int length = text.TextLength();
     bytes.reserve(static_cast<std::size_t>(length) + static_cast<std::size_t>(length) / 16);
@@ -118,10 +114,10 @@ bool SaveTextFile(std::string_view pathGbk, const CStringEx& text, std::string& 
     try {
         write_file_atomically(*pathUtf8, bytes);
     } catch (const FileWriteError& e) {
-        message += WriteFailureLine(e);
+        message = save_failure_message(pathGbk, write_failure_reason(e.error_number()));
         return false;
     } catch (const std::runtime_error&) {
-        message += gbk("原因: 不是普通文件\n");
+        message = save_failure_message(pathGbk, "不是普通文件");
         return false;
     }
     message.clear();

@@ -33,9 +33,8 @@ std::string FormatOutputLine(std::string_view fmt, std::string_view pathGbk);
 
 // "读取文件%s时发生错误!\n" with the path.
 std::string ReadErrorMessage(std::string_view pathGbk);
-// The save's output-window line and its failure message.
+// The save's output-window line.
 std::string SaveOutputLine(std::string_view pathGbk);
-std::string SaveErrorMessage(std::string_view pathGbk);
 
 // How the lines of a file end on disk. A text read keeps what its file had (the first line end
 // decides); a new text, and a file without a line end, take CR LF.

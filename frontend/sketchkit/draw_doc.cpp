@@ -153,7 +153,7 @@ bool CDrawDoc::write_file(const std::string& path, std::string& error) {
     shapes_->ApplyFontScale();
     if (shapes_->SaveFile(path, bar) != 0) {
         const int why = errno;
-        error = gbk("写入文件") + gbk_or_unchanged(path) + gbk("时发生错误!\n" + write_failure_line(why));
+        error = save_failure_message(gbk_or_unchanged(path), write_failure_reason(why));
         return false;
     }
     return true;

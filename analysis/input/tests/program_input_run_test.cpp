@@ -192,6 +192,11 @@ TEST_F(InputRunTest, ChapterOneChecks) {
          "; only a comment\n10 11 2\n",
          {" xxx错误! 数据文件在第2行之后意外结束,数据不完整"},
          true},
+        // No data line at all: the file named, no "after line 0".
+        {"comments only",
+         "; a first comment\n; a second comment\n",
+         {" xxx错误! 数据文件" + project_.data_file().string() + "中没有数据(只有空行和注释),在第1章之前已结束"},
+         true},
     };
     for (const ChapterOneCase& c : cases) {
         SCOPED_TRACE(c.name);

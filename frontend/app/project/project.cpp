@@ -169,7 +169,7 @@ bool Project::SaveProject(Ask ask) {
     try {
         file_bytes_ = write_project_file(file, trees_);
     } catch (const ProjectError& e) {
-        host_.message(gbk_message("无法保存项目文件%s!\n", project_file_) + gbk(e.reason() + "\n"));
+        host_.message(save_failure_message(project_file_, e.reason()));
         host_.output(gbk(std::string(e.what()) + "\n"));
         return false;
     }
@@ -312,10 +312,10 @@ bool Project::write_path_file() {
     try {
         write_path_pth(fs_path(file_g), p);
     } catch (const PathPthError&) {
-        host_.message(gbk_message("无法写入文件%s!\n", file_g) + gbk("原因: 路径中含有换行符\n"));
+        host_.message(save_failure_message(file_g, "路径中含有换行符"));
         return false;
     } catch (const FileWriteError& e) {
-        host_.message(gbk_message("无法写入文件%s!\n", file_g) + gbk(write_failure_line(e.error_number())));
+        host_.message(save_failure_message(file_g, write_failure_reason(e.error_number())));
         return false;
     }
     return true;

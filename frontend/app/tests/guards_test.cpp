@@ -740,7 +740,8 @@ TEST_F(Guards, ReadOnlyRunAndListFilesAreWrittenAtTheOpeningOnlyWithConsent) {
     }
 }
 
-// A failed save says why, and the question whether to save is titled as the others.
+// A failed save says why, and the question whether to save is titled as the others. A failed save
+// of a data file and of the project file read alike: one title, one wording, the file named.
 TEST_F(Guards, AFailedSaveSaysWhyAndTheSaveQuestionHasOneTitle) {
     framework::Document* d = start_in_fixture();
     ASSERT_NE(d, nullptr);
@@ -754,8 +755,21 @@ TEST_F(Guards, AFailedSaveSaysWhyAndTheSaveQuestionHasOneTitle) {
     QTest::keyClick(frame().active_view(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_FALSE(ui.asked().empty());
     EXPECT_EQ(ui.asked().back().kind, "message");
-    EXPECT_NE(gbk_to_utf8(ui.asked().back().text).find("原因: 文件夹不存在"), std::string::npos)
-        << gbk_to_utf8(ui.asked().back().text);
+    const auto data_failure = ui.asked().back();
+    EXPECT_EQ(gbk_to_utf8(data_failure.text), "无法保存文件" + d->path() + "!\n原因: 文件夹不存在\n");
+    // A folder where the project file was: the project's save cannot replace it.
+    fs::remove(tmp / "fix/fix.bpj");
+    fs::create_directories(tmp / "fix/fix.bpj/inside");
+    const std::size_t asked = ui.asked().size();
+    frame().route(kCmdSaveProject);
+    ASSERT_EQ(ui.asked().size(), asked + 1);
+    const auto project_failure = ui.asked().back();
+    EXPECT_EQ(project_failure.kind, "message");
+    EXPECT_EQ(gbk_to_utf8(project_failure.title), gbk_to_utf8(data_failure.title));
+    EXPECT_EQ(gbk_to_utf8(data_failure.title), "VARLW");
+    const std::string text = gbk_to_utf8(project_failure.text);
+    EXPECT_EQ(text.rfind("无法保存文件", 0), 0u) << text;
+    EXPECT_TRUE(text.ends_with("fix.bpj!\n原因: 是文件夹\n")) << text;
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST_F(ShellTest, ADamagedLastProjectOpensAtStartWithItsDamageNamed) {
         EXPECT_TRUE(app->project().is_open());
         const std::string said = asked_texts(ui) + gbk_to_utf8(frame().OutputView()->Text().Text());
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
-        EXPECT_EQ(said.find("无法保存项目文件"), std::string::npos) << said;
+        EXPECT_EQ(said.find("无法保存文件"), std::string::npos) << said;
         if (c.data_file_opens) {
             ASSERT_NE(app->LastOpenedDocument(), nullptr);
             EXPECT_EQ(fs::path(app->LastOpenedDocument()->path()).filename(), "a.dat");

@@ -1,6 +1,7 @@
 // The shell's probe program on the desktop window: offscreen with a snapshot of its window, without
-// a display (no Qt loaded at all), and on a real X server under xvfb-run.
+// a display (no Qt loaded at all), and on a real X server (Xvfb).
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <QImage>
 #include <chrono>
 #include <cstdlib>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -35,6 +37,71 @@ std::string read_all(const fs::path& p) {
     return s.str();
 }
 
+// An X server of the test's own. Xvfb takes a free display itself and tells its number through a
+// pipe (-displayfd): tests started together never pick the same display, as a scan for a free
+// number followed by the server's start can. The test ends and reaps it, so the status the test
+// reads is the program's own, with no wrapper's clean-up after the program's end in between.
+// The cookie is a wildcard entry (any display) of the test's own authority file.
+class OwnXServer {
+  public:
+    explicit OwnXServer(const fs::path& folder) : auth_(folder / "xauthority") {
+        std::random_device random;
+        std::string entry;
+        auto field = [&entry](const std::string& bytes) {
+            entry += static_cast<char>(bytes.size() >> 8);
+            entry += static_cast<char>(bytes.size() & 0xff);
+            entry += bytes;
+        };
+        entry = "\xff\xff";  // FamilyWild
+        field("");           // any address
+        field("");           // any display number
+        field("MIT-MAGIC-COOKIE-1");
+        std::string cookie;
+        for (int k = 0; k < 16; ++k) cookie += static_cast<char>(random() & 0xff);
+        field(cookie);
+        std::ofstream(auth_, std::ios::binary) << entry;
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            if (fds[1] != 3) {
+                ::dup2(fds[1], 3);
+                ::close(fds[1]);
+            }
+            const std::string log = (folder / "xvfb.log").string();
+            if (std::FILE* f = std::fopen(log.c_str(), "w")) ::dup2(::fileno(f), STDERR_FILENO);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-auth", auth_.c_str(), "-nolisten", "tcp", "-screen", "0",
+                     "1280x1024x24", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (::poll(&p, 1, 60000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ~OwnXServer() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    OwnXServer(const OwnXServer&) = delete;
+    OwnXServer& operator=(const OwnXServer&) = delete;
+
+    // ":N", or empty when the server did not start.
+    const std::string& display() const { return display_; }
+    // The environment a client of the server runs with (a shell prefix).
+    std::string environment() const { return "DISPLAY=" + display_ + " XAUTHORITY='" + auth_.string() + "'"; }
+
+  private:
+    fs::path auth_;
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
 class ProbeTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -58,7 +125,7 @@ class ProbeTest : public ::testing::Test {
     }
 
     // Runs the probe in the project with `env` (a shell prefix such as "env -u X A=b"), through
-    // `wrapper` (such as "xvfb-run -a"), its questions answered by the answer file.
+    // `wrapper` (a program the probe runs under, or none), its questions answered by the answer file.
     ProbeRun run(const std::string& env, const std::string& wrapper = "") {
         return run_program(SHELL_PROBE, env + " VARL_ANSWERS='" + (root_ / "answers.txt").string() +
                                             "' SHELL_PROBE_REPORT_QT=1", wrapper);
@@ -124,8 +191,10 @@ TEST_F(ProbeTest, WithoutADisplayOrHeadlessPrintsItsLogAndLoadsNoQt) {
 }
 
 TEST_F(ProbeTest, UnderXvfbStartsOnXcbAndEndsByTheScriptedClose) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    ProbeRun r = run("env -u VARL_HEADLESS -u VARL_WINDOW QT_QPA_PLATFORM=xcb", "xvfb-run -a");
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+    const OwnXServer x(root_);
+    ASSERT_FALSE(x.display().empty()) << read_all(root_ / "xvfb.log");
+    ProbeRun r = run("env -u VARL_HEADLESS -u VARL_WINDOW QT_QPA_PLATFORM=xcb " + x.environment());
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("Qt loaded: yes"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("关闭其窗口？  -> yes"), std::string::npos) << r.out;
@@ -135,12 +204,14 @@ TEST_F(ProbeTest, UnderXvfbStartsOnXcbAndEndsByTheScriptedClose) {
 // program at once; no leaves the window open until it is closed. Either way the program ends with
 // the run's exit code 0, its Qt objects gone before the process ends.
 TEST_F(ProbeTest, UnderXvfbTheExitQuestionAnsweredInItsDialogEndsWithTheRunsCode) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+    const OwnXServer x(root_);
+    ASSERT_FALSE(x.display().empty()) << read_all(root_ / "xvfb.log");
     for (const char* answer : {"yes", "no"}) {
         ProbeRun r = run_program(EXIT_PROBE,
                                  std::string("env -u VARL_HEADLESS -u VARL_ANSWERS QT_QPA_PLATFORM=xcb VARL_WINDOW=qt "
-                                             "EXIT_PROBE_ANSWER=") + answer,
-                                 "xvfb-run -a");
+                                             "EXIT_PROBE_ANSWER=") + answer + " " + x.environment(),
+                                 "");
         EXPECT_EQ(r.exit_code, 0) << answer << "\n" << r.out << r.err;
         EXPECT_NE(r.out.find("  模块结束，退出码:0"), std::string::npos) << answer << r.out;
     }
@@ -148,9 +219,12 @@ TEST_F(ProbeTest, UnderXvfbTheExitQuestionAnsweredInItsDialogEndsWithTheRunsCode
 
 // A stop signal while the window waits at its exit question, after a complete run: the run's outputs
 // are final, so the signal only ends the process (by the signal, 128 + its number in a shell), its
-// TEMP output kept and one end line.
+// TEMP output kept and one end line. On an X server of the test's own: the status is the
+// program's, never that of a wrapper's clean-up.
 TEST_F(ProbeTest, UnderXvfbASignalAfterTheRunsEndKeepsItsFilesAndEndsIt) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+    const OwnXServer x(root_);
+    ASSERT_FALSE(x.display().empty()) << read_all(root_ / "xvfb.log");
     fs::create_directories(root_ / "run");
     setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
     const long receiver = 30000 + getpid() % 60000;
@@ -162,8 +236,8 @@ TEST_F(ProbeTest, UnderXvfbASignalAfterTheRunsEndKeepsItsFilesAndEndsIt) {
         DoneListener listener(receiver);
         // No answer file: the real question waits in its message box.
         const std::string cmd = "cd '" + project_.string() +
-                                "' && env -u VARL_HEADLESS -u VARL_ANSWERS QT_QPA_PLATFORM=xcb VARL_WINDOW=qt "
-                                "xvfb-run -a sh -c 'echo $$ >\"" + (root_ / "pid").string() + "\"; exec \"" SHELL_PROBE
+                                "' && env -u VARL_HEADLESS -u VARL_ANSWERS QT_QPA_PLATFORM=xcb VARL_WINDOW=qt " + x.environment() +
+                                " sh -c 'echo $$ >\"" + (root_ / "pid").string() + "\"; exec \"" SHELL_PROBE
                                 "\"' >'" + (root_ / "out").string() + "' 2>'" + (root_ / "err").string() + "'";
         const pid_t runner = ::fork();
         if (runner == 0) {
@@ -182,8 +256,10 @@ TEST_F(ProbeTest, UnderXvfbASignalAfterTheRunsEndKeepsItsFilesAndEndsIt) {
         ::kill(probe, sig);
         int st = 0;
         ::waitpid(runner, &st, 0);
-        ASSERT_TRUE(WIFEXITED(st)) << sig;
-        EXPECT_EQ(WEXITSTATUS(st), 128 + sig) << sig << read_all(root_ / "out") << read_all(root_ / "err");
+        // The status a shell sees: the runner's shell may have made itself the program (exec of its
+        // last command) and then ends by the signal itself.
+        const int status = WIFEXITED(st) ? WEXITSTATUS(st) : WIFSIGNALED(st) ? 128 + WTERMSIG(st) : -1;
+        EXPECT_EQ(status, 128 + sig) << sig << read_all(root_ / "out") << read_all(root_ / "err");
         EXPECT_TRUE(fs::exists(project_ / "TEMP" / "probe.003")) << sig;
         const std::string out = read_all(root_ / "out");
         EXPECT_EQ(out.find("退出码:" + std::to_string(128 + sig)), std::string::npos) << sig << out;

@@ -1,5 +1,5 @@
 # Tests of the desktop module window: its option dialogs driven by QTest, the window in the same
-# process as a run, and the shell's probe program on it (offscreen, and on xcb under xvfb-run).
+# process as a run, and the shell's probe program on it (offscreen, and on xcb on an X server of the test's own).
 if(VARL_TESTS)
   # A program ended through the window's exit dialog, with the keys pressed by exit_keys.
   add_library(exit_keys MODULE ${CMAKE_CURRENT_LIST_DIR}/exit_keys.cpp)

@@ -235,7 +235,7 @@ TEST_F(ProjectOps, PathFileFromTheFrontEndsSide) {
     fs::create_directories(pth + "/inside");
     EXPECT_FALSE(project.UpdateProjectPathFile());
     ASSERT_FALSE(host.messages.empty());
-    EXPECT_EQ(host.messages.back(), "无法写入文件" + pth + "!\n原因: 是文件夹\n");
+    EXPECT_EQ(host.messages.back(), "无法保存文件" + pth + "!\n原因: 是文件夹\n");
 }
 
 TEST_F(ProjectOps, NoPathFileWithoutAProjectAndRunValuesResetOnClose) {
