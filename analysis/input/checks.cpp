@@ -168,7 +168,7 @@ void fail_unreadable_value(InputRun& run, long clean_line, std::string_view toke
 
 void fail_end_of_data(InputRun& run) {
     // A file of blank and comment lines only: its line count would read as "after line 0".
-    if (run.data_line_of_clean_line.empty())
+    if (run.clean.line_number() == 0)
         fail_data_error(run, {error_line("") + gbk(" 数据文件") + run.data_file_name +
                               gbk("中没有数据(只有空行和注释),在第1章之前已结束")});
     const long last = data_line_of(run, run.clean.line_number());
