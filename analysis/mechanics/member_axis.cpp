@@ -36,7 +36,7 @@ std::vector<double> deck_node_levels(std::span<const MemberEnds> members, std::s
     std::vector<double> lo(deck.deck.size(), none), hi(deck.deck.size(), none);
     for (const MemberEnds& m : members) {
         if (!deck.member(m)) continue;
-        for (const auto [n, s] : {std::pair{m.i, m.si}, std::pair{m.j, m.sj}}) {
+        for (const auto& [n, s] : {std::pair{m.i, m.si}, std::pair{m.j, m.sj}}) {
             const double v = section_level(y0, s);
             double& a = lo[static_cast<std::size_t>(n)];
             double& b = hi[static_cast<std::size_t>(n)];

@@ -2,6 +2,7 @@
 // stiffnesses, the derived elements of a rigid-frame joint, and the radius check of the elements.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -82,7 +83,7 @@ TEST(RigidJoint, DerivedElementsAreFoundByTheJointsNodes) {
     ends.insert(ends.end(), {2, 3});
     struct Case {
         const char* name;
-        RigidJoint in;
+        std::array<std::int32_t, 4> abcd;  // the joint's four nodes as entered
         std::int32_t e, t1, t2, t3;
         std::vector<int> through;
     };
@@ -100,7 +101,11 @@ TEST(RigidJoint, DerivedElementsAreFoundByTheJointsNodes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RigidJoint j = c.in;
+        RigidJoint j;
+        j.a = c.abcd[0];
+        j.b = c.abcd[1];
+        j.c = c.abcd[2];
+        j.d = c.abcd[3];
         derive_joint_elements(j, ends);
         EXPECT_EQ(j.e, c.e);
         EXPECT_EQ(j.t1, c.t1);

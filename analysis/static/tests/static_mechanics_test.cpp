@@ -566,9 +566,11 @@ void expect_mirrored_in_plan(const ReportTables& a, const ReportTables& m) {
     constexpr int kReaction[6] = {-1, 1, 1, 1, -1, -1};
     ASSERT_EQ(a.elements.size(), m.elements.size());
     for (const auto& [e, f] : a.elements)
-        for (std::size_t k = 0; k < f.size(); ++k)
-            if (kSign[k % 9] != 0)
+        for (std::size_t k = 0; k < f.size(); ++k) {
+            if (kSign[k % 9] != 0) {
                 EXPECT_NEAR(m.elements.at(e)[k], kSign[k % 9] * f[k], 0.05) << "element " << e << " value " << k;
+            }
+        }
     for (const auto& [s, r] : a.supports)
         for (std::size_t k = 0; k < 6 && k < r.size(); ++k)
             EXPECT_NEAR(m.supports.at(s)[k], kReaction[k] * r[k], 0.05) << "support " << s << " value " << k;

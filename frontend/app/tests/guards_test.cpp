@@ -84,7 +84,7 @@ class BoxKeys : public QObject {
             QTest::keyClick(target, k.key(), k.keyboardModifiers());
             // A letter's click is animated: it lands after a moment (longer on a busy machine);
             // a key that answers nothing leaves the box open for the next.
-            QTest::qWaitFor([&] { return !open || !open->isVisible(); }, 1500);
+            (void)QTest::qWaitFor([&] { return !open || !open->isVisible(); }, 1500);
         }
         if (open && open->isVisible()) {
             ADD_FAILURE() << "the keys left the box open: " << seen.back().text;

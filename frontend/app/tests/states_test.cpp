@@ -542,7 +542,9 @@ TEST_F(WindowManager, AMaximisedWindowComesBackMaximisedItsNormalRectangleFitted
         EXPECT_EQ(n[1], 3) << saved_placement();
         EXPECT_TRUE(free.contains(QRect(QPoint(n[6], n[7]), QPoint(n[8] - 1, n[9] - 1)))) << saved_placement();
         // Fitted at the first start, the rectangle then stays where it is: it never creeps.
-        if (i >= 2) EXPECT_EQ(saved_placement(), before);
+        if (i >= 2) {
+            EXPECT_EQ(saved_placement(), before);
+        }
         before = saved_placement();
     }
     frame().showNormal();
