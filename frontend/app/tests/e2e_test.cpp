@@ -1,4 +1,4 @@
-// A desktop run end to end on a real X server (xvfb-run, Qt's xcb platform), in process: VARLW
+// A desktop run end to end on a real X server (Xvfb, Qt's xcb platform), in process: VARLW
 // makes a project from the third template through its new-project dialog and runs the chain from
 // the menus in the order of the chain's table (varl-chain-order), each program answered from one
 // answer file that the children inherit. As the demo does, a program whose inputs come from a
@@ -224,7 +224,7 @@ struct DesktopRun : ShellTest {
 };
 
 TEST_F(DesktopRun, XcbProjectRunsAndResults) {
-    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the xcb platform (run under xvfb-run)";
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the xcb platform (an X server)";
     const std::string answers = tmp / "desktop.answers";
     // The influence surfaces for the live loading; the envelope dialog draws the first group.
     testing::write_file(answers, "influence = yes\nclose_window = yes\nef.groups = 1\npf.groups = 1\n");

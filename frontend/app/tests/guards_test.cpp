@@ -3,7 +3,7 @@
 // changed by another window, cut after a whole item, or marked read-only is not written over
 // unasked; a read-only data file keeps its mode. The desktop's keys are pressed through QTest
 // into the box's focus widget, as a user at the keyboard presses them; the boxes are looked for
-// while they wait, so the tests of keys run only on the xcb platform (xvfb-run).
+// while they wait, so the tests of keys run only on the xcb platform (an X server).
 #include <sys/stat.h>
 
 #include <cctype>
@@ -126,7 +126,7 @@ Qt::Key access_key(std::string_view label) {
 // nothing) it gives the keeping answer or Cancel, never the one that loses; Alt with the losing
 // answer's letter gives that one. The buttons carry the table's labels, without icons.
 TEST(SafeAnswers, EveryQuestionThatCanLoseWorkKeepsItOnEveryKeyOfASlip) {
-    if (!on_a_screen()) GTEST_SKIP() << "needs the xcb platform (run under xvfb-run)";
+    if (!on_a_screen()) GTEST_SKIP() << "needs the xcb platform (an X server)";
     enum class Form { Question, Live, Named, Save, Replace };
     const struct {
         std::string_view id;
@@ -253,7 +253,7 @@ class FileDialogAnswers : public QObject {
 // 另存为 onto an existing file: the question keeps the file on Return, Space, Escape and a plain
 // letter (y, or r of 替换原文件(&R)); No shows the dialog again. Alt+R replaces it.
 TEST(SafeAnswers, ASaveDialogOntoAnExistingFileKeepsItOnAPlainLetter) {
-    if (!on_a_screen()) GTEST_SKIP() << "needs the xcb platform (run under xvfb-run)";
+    if (!on_a_screen()) GTEST_SKIP() << "needs the xcb platform (an X server)";
     testing::TempDir tmp{"varlw-save-as"};
     const std::string existing = tmp / "kept.dat";
     testing::write_file(existing, "kept\r\n");
@@ -333,7 +333,7 @@ struct DesktopGuards : ShellTest {
 };
 
 TEST_F(DesktopGuards, ReturnEscapeOrALetterKeepTheTextAndTheOtherWritersFile) {
-    if (!on_a_screen()) GTEST_SKIP() << "needs the xcb platform (run under xvfb-run)";
+    if (!on_a_screen()) GTEST_SKIP() << "needs the xcb platform (an X server)";
     framework::Document* d = start_in_fixture();
     ASSERT_NE(d, nullptr);
     show_active();
@@ -366,7 +366,7 @@ TEST_F(DesktopGuards, ReturnEscapeOrALetterKeepTheTextAndTheOtherWritersFile) {
 }
 
 TEST_F(DesktopGuards, AReadOnlyDataFileIsWrittenOnlyOnAltWAndKeepsItsMode) {
-    if (!on_a_screen()) GTEST_SKIP() << "needs the xcb platform (run under xvfb-run)";
+    if (!on_a_screen()) GTEST_SKIP() << "needs the xcb platform (an X server)";
     framework::Document* d = start_in_fixture();
     ASSERT_NE(d, nullptr);
     show_active();
@@ -394,7 +394,7 @@ TEST_F(DesktopGuards, AReadOnlyDataFileIsWrittenOnlyOnAltWAndKeepsItsMode) {
 }
 
 TEST_F(DesktopGuards, ReturnOnTheQuestionAboutACutProjectFileKeepsIt) {
-    if (!on_a_screen()) GTEST_SKIP() << "needs the xcb platform (run under xvfb-run)";
+    if (!on_a_screen()) GTEST_SKIP() << "needs the xcb platform (an X server)";
     const std::string project = fixture_project(tmp / "fix");
     // The first tree whole, the other two cut off.
     const std::string cut = "r\r\n" + std::string(12, '\0') + "OVER\r\n";

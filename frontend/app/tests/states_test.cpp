@@ -358,7 +358,7 @@ struct WindowManager : ShellTest {
         wm = nullptr;
     }
     void SetUp() override {
-        if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the xcb platform (run under xvfb-run)";
+        if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the xcb platform (an X server)";
         ASSERT_TRUE(wm && wm->state() == QProcess::Running) << "openbox is needed (scripts/setup.sh installs it)";
         ASSERT_TRUE(window_manager_running()) << "openbox did not come up";
     }

@@ -1,4 +1,4 @@
-// The window on a real X server (xvfb-run, Qt's xcb platform): screenshots of the empty frame,
+// The window on a real X server (Xvfb, Qt's xcb platform): screenshots of the empty frame,
 // the frame with a project and each of its popups open, kept in the artifact folder with a
 // structural record of what was on the screen (the menus, the visible bars, the active
 // window), which the test reads back and checks. Skipped on any other platform.
@@ -63,7 +63,7 @@ struct XcbScreens : ShellTest {
 };
 
 TEST_F(XcbScreens, FrameProjectAndPopups) {
-    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the xcb platform (run under xvfb-run)";
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the xcb platform (an X server)";
     const std::string project = fixture_project(tmp / "fix");
     start();
     frame().setGeometry(20, 20, 1100, 760);
@@ -113,7 +113,7 @@ TEST_F(XcbScreens, FrameProjectAndPopups) {
 // After a run's done signal: each tab of the workspace bar shot, and its tree's entries recorded
 // and checked against the reports and drawings that Python lists in the project's folders.
 TEST_F(XcbScreens, WorkspaceTreesAfterARun) {
-    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the xcb platform (run under xvfb-run)";
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the xcb platform (an X server)";
     const std::string project = fixture_project(tmp / "fix");
     start();
     frame().setGeometry(20, 20, 1100, 760);
@@ -164,7 +164,7 @@ void lock_modifiers(std::uint8_t mask, bool on) {
 // The lock keys' panes follow the X server's indicators: Caps Lock locked shows 大写 on, and
 // unlocked off again.
 TEST_F(XcbScreens, LockKeyPanesFollowTheKeyboardsIndicators) {
-    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the xcb platform (run under xvfb-run)";
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the xcb platform (an X server)";
     start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
     framework::StatusBar* bar = frame().status();
@@ -183,7 +183,7 @@ TEST_F(XcbScreens, LockKeyPanesFollowTheKeyboardsIndicators) {
 // The message box of a missing file on the screen: its text holds a path GBK cannot hold
 // (Hangul) as the file system spells it.
 TEST_F(XcbScreens, AMissingFilesMessageShowsItsPathWhole) {
-    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the xcb platform (run under xvfb-run)";
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the xcb platform (an X server)";
     start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
     const std::string path = tmp / "버섯/dead001.out";
