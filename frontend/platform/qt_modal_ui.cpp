@@ -68,6 +68,25 @@ void guard_work(QMessageBox& box, QAbstractButton* keeps, QAbstractButton* escap
     box.installEventFilter(new PlainAccessKeyGuard(loses, &box));
 }
 
+// Shows `box` by `show` and writes it to the standard error as it comes up and as it is answered:
+//   box [<title>] <text, its line breaks as spaces> {<button> / <button> ...}
+//   answered [<title>] <the label of the button pressed, or "closed">
+// so that a session on a screen can be followed afterwards, as the screenless platform writes what
+// it answers. Gives what `show` gives.
+int shown_noted(QMessageBox& box, const std::function<int(QMessageBox&)>& show) {
+    QStringList labels;
+    for (QAbstractButton* b : box.buttons()) labels << b->text();
+    QString text = box.text();
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    note_utf8("box", box.windowTitle().toStdString(),
+              (text + QStringLiteral(" {") + labels.join(QStringLiteral(" / ")) + QLatin1Char('}')).toStdString());
+    const int result = show(box);
+    QAbstractButton* clicked = box.clickedButton();
+    note_utf8("answered", box.windowTitle().toStdString(),
+              clicked ? clicked->text().toStdString() : std::string("closed"));
+    return result;
+}
+
 // A yes/no box after ModalUi::Keeps; Either leaves Qt's own choice (default yes, Escape no).
 void guard_yes_no(QMessageBox& box, ModalUi::Keeps keeps) {
     if (keeps == ModalUi::Keeps::Either) return;
@@ -161,6 +180,10 @@ class KeysAfterAClick : public QObject {
 }  // namespace
 
 int QtModalUi::run(QMessageBox& box) const {
+    return shown_noted(box, [this](QMessageBox& b) { return show(b); });
+}
+
+int QtModalUi::show(QMessageBox& box) const {
     if (!unprompted_) return box.exec();
     // Not modal: a modal window asks the window manager for the keyboard as it appears. The box
     // is waited for in a loop of its own, which also ends when its window is closed.
@@ -257,7 +280,7 @@ ModalUi::Choice ask_replace_file(QWidget* parent, const QString& title, const QS
     QMessageBox box(QMessageBox::Question, title, q(gbk("文件")) + path + q(gbk("已经存在。\n要用现在的内容替换它吗？")),
                     QMessageBox::NoButton, parent);
     return labelled_box(box, *answer_labels(kReplaceFileQuestion), ModalUi::Keeps::No, true,
-                        [](QMessageBox& b) { return b.exec(); });
+                        [](QMessageBox& b) { return shown_noted(b, [](QMessageBox& shown) { return shown.exec(); }); });
 }
 
 std::optional<std::string> QtModalUi::file_dialog(bool save, std::string_view gbk_title, std::string_view start_folder,

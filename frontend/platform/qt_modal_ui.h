@@ -47,8 +47,10 @@ class QtModalUi : public ModalUi {
   private:
     std::optional<std::string> file_dialog(bool save, std::string_view gbk_title, std::string_view start_folder,
                                            std::string_view gbk_filter);
-    // Runs a message box, shown without taking the activation when unprompted.
+    // Runs a message box by `show`, written to the standard error as it is shown and answered.
     int run(QMessageBox& box) const;
+    // Runs a message box, shown without taking the activation when unprompted.
+    int show(QMessageBox& box) const;
     QWidget* parent_;
     bool unprompted_ = false;
 };

@@ -1,0 +1,397 @@
+#!/usr/bin/env python3
+"""Two VARLW processes on one project, driven through the X server as an engineer drives them.
+
+Runs under a window manager on an X server of its own (x_server.py --wm). Keys go through XTEST
+(xdotool) to the window that has the keyboard; VARLW writes every box it shows, with its buttons,
+and the answer given to it, to its standard error, which is kept in a file per process. The project's files are read from their layouts here: VARLW.dpr (an int32 count
+and 260-byte GBK paths) and the .bpj (per tree, items of TABs, GBK text, CR LF and three int32).
+
+Windows A and B open the fixture project (DATA/a.dat, b.dat, c.dat). Each adds a data file of
+its own (B y.dat, A x.dat), in either order, through 添加文件到项目 and the file dialog; B saves
+the project; then A writes the project's files by one of three paths: its own 储存项目, the save
+that follows its run of varl-dd (B saving while the run waits at the program's first question),
+or its exit. A is asked about B's file and the box's Return answers it. What must hold:
+  - the question's buttons say what they do, the keeping one first and the default;
+  - no box says a data file is gone, and no other box comes up;
+  - VARLW.dpr and the .bpj hold every data file either window added, and the .bpj every report
+    whose file the run left in RESULT;
+  - B's exit afterwards, and a new start, keep them all.
+
+    two_windows_test.py BIN_DIR SOURCE_DIR
+"""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+BIN, SOURCE = sys.argv[1], sys.argv[2]
+# How long a window, a box or a file's change may take to come, in seconds (under load).
+WAIT = 90
+
+THE_OTHER_WRITER = '已被改变'
+KEEP_THEIRS, OVERWRITE = '保留另一窗口的项目', '用本窗口的覆盖'
+GONE = '已不存在'
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print('FAILED: ' + what, flush=True)
+    return condition
+
+
+def wait_for(condition, what, timeout=WAIT):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise TimeoutError('waited in vain for ' + what)
+        time.sleep(0.05)
+
+
+def run(*command):
+    return subprocess.run(command, capture_output=True, text=True).stdout.strip()
+
+
+# ---- the X server's windows ----
+
+def clients():
+    """The top-level windows the window manager keeps (_NET_CLIENT_LIST), as numbers."""
+    out = run('xprop', '-root', '_NET_CLIENT_LIST')
+    return [int(w, 16) for w in out.split('#', 1)[1].replace(',', ' ').split()] if '#' in out else []
+
+
+def window_pid(w):
+    out = run('xdotool', 'getwindowpid', str(w))
+    return int(out) if out.isdigit() else 0
+
+
+def window_name(w):
+    return run('xdotool', 'getwindowname', str(w))
+
+
+def clients_of(pid):
+    return [w for w in clients() if window_pid(w) == pid]
+
+
+def viewable_of(pid):
+    """Every window of the process that is shown, menus included."""
+    out = run('xdotool', 'search', '--all', '--onlyvisible', '--pid', str(pid), '')
+    return {int(w) for w in out.split()}
+
+
+def key(*keys):
+    subprocess.run(['xdotool', 'key', '--clearmodifiers', *keys], check=True)
+
+
+def activate(w):
+    subprocess.run(['xdotool', 'windowactivate', '--sync', str(w)], capture_output=True)
+    wait_for(lambda: run('xdotool', 'getactivewindow') == str(w), 'window %d to have the keyboard' % w)
+
+
+# ---- the project's files ----
+
+def dpr_entries(folder):
+    b = open(os.path.join(folder, 'VARLW.dpr'), 'rb').read()
+    n = struct.unpack('<i', b[:4])[0]
+    return [b[4 + 260 * i:4 + 260 * (i + 1)].split(b'\0')[0].decode('gbk') for i in range(n)]
+
+
+def bpj_texts(path):
+    """The item texts of the project file's trees, in order."""
+    b, at, texts = open(path, 'rb').read(), 0, []
+    while at < len(b):
+        end = b.find(b'\r\n', at)
+        if end < 0:
+            break
+        line = b[at:end].lstrip(b'\t').decode('gbk')
+        at = end + 2
+        if line != 'OVER':
+            texts.append(line)
+            at += 12
+    return texts
+
+
+def run_entries(folder):
+    """The tree entries the reports in RESULT stand for: a stage report each, the tendon report."""
+    entries = []
+    for f in os.listdir(os.path.join(folder, 'RESULT')):
+        low = f.lower()
+        if low.startswith('dead') and low.endswith('.out') and low[4:-4].isdigit():
+            entries.append('施工阶段' + low[4:-4])
+        if low == 'tendon.out':
+            entries.append('预应力钢筋伸长量')
+    return entries
+
+
+def fixture(root):
+    """The project folder root/fix: three data files of the small bridge, VARLW.dpr listing them,
+    fix.bpj with three empty trees, path.pth naming a.dat."""
+    d = os.path.join(root, 'fix')
+    shutil.rmtree(d, ignore_errors=True)
+    for s in ('DATA', 'TEMP', 'RESULT', 'GRAPH'):
+        os.makedirs(os.path.join(d, s))
+    data = open(os.path.join(SOURCE, 'examples/small-bridge/DATA/small.dat'), 'rb').read()
+    files = [os.path.join(d, 'DATA', n) for n in ('a.dat', 'b.dat', 'c.dat')]
+    for f in files:
+        open(f, 'wb').write(data)
+    open(os.path.join(d, 'VARLW.dpr'), 'wb').write(
+        struct.pack('<i', 3) + b''.join(f.encode('gbk').ljust(260, b'\0') for f in files))
+    open(os.path.join(d, 'fix.bpj'), 'wb').write(b'OVER\r\nOVER\r\nOVER\r\n')
+    open(os.path.join(d, 'path.pth'), 'wb').write(
+        ('\n'.join([BIN, d, files[0], '0', '0', '0', '0', '0']) + '\n').encode('gbk'))
+    return d
+
+
+# ---- a VARLW process ----
+
+class Window:
+    def __init__(self, name, root, project):
+        self.name = name
+        # Each start reopens the project the profile names (a normal end writes it back).
+        with open(os.path.join(root, 'config/varl/VARLW.ini'), 'w') as f:
+            f.write('[setting]\nLastProjectPath=%s\n' % project)
+        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(root, 'config'),
+                   XDG_RUNTIME_DIR=os.path.join(root, 'run'), QT_QPA_PLATFORM='xcb')
+        env.pop('VARL_ANSWERS', None)
+        self.log_file = os.path.join(root, name + '.log')
+        with open(self.log_file, 'wb') as log:
+            self.process = subprocess.Popen([os.path.join(BIN, 'VARLW')], env=env, stdout=log, stderr=log)
+        self.boxes_read = 0
+        self.main = wait_for(lambda: next((w for w in clients_of(self.process.pid)
+                                           if window_name(w).startswith('VARLW - ')), None),
+                             name + "'s window with the project's data file")
+        self.boxes_read = 0
+        # The splash screen goes a moment after the window comes; a box at the start stays.
+        wait_for(lambda: not self.boxes() or self.box_lines(), name + "'s splash screen to go")
+
+    def boxes(self):
+        return [w for w in clients_of(self.process.pid) if w != self.main]
+
+    def log_lines(self):
+        with open(self.log_file, 'rb') as f:
+            return f.read().decode('utf-8', 'replace').splitlines()
+
+    def box_lines(self):
+        """The boxes the process has shown so far, as it wrote them: 'box [title] text {buttons}'."""
+        return [line for line in self.log_lines() if line.startswith('box [')]
+
+    def wait_box(self, what):
+        """The next box: its window and its line."""
+        w = wait_for(lambda: next(iter(self.boxes()), None), self.name + "'s " + what)
+        lines = wait_for(lambda: self.box_lines()[self.boxes_read:], self.name + "'s line of its " + what, 10)
+        self.boxes_read += 1
+        return w, lines[0]
+
+    def menu(self, *keys):
+        """Alt+letter opens a menu of the bar; the next keys are given once it is shown."""
+        activate(self.main)
+        before = viewable_of(self.process.pid)
+        key(keys[0])
+        wait_for(lambda: viewable_of(self.process.pid) - before, self.name + "'s menu " + keys[0])
+        for k in keys[1:]:
+            shown = viewable_of(self.process.pid)
+            key(k)
+            if k != keys[-1]:
+                wait_for(lambda: viewable_of(self.process.pid) - shown, self.name + "'s submenu " + k)
+
+    def add_data_file(self, path):
+        self.menu('alt+p', 'a')  # 项目 - 添加文件到项目
+        dialog = wait_for(lambda: next(iter(self.boxes()), None), self.name + "'s file dialog")
+        check('添加文件' in window_name(dialog), 'the file dialog is titled as its command: ' + window_name(dialog))
+        activate(dialog)
+        subprocess.run(['xdotool', 'type', '--delay', '20', path], check=True)
+        key('Return')
+        wait_for(lambda: dialog not in clients(), self.name + "'s file dialog to close")
+
+    def save(self):
+        self.menu('alt+f', 'e')  # 文件 - 储存项目
+
+    def exit(self):
+        self.menu('alt+f', 'x')  # 文件 - 退出VARL
+
+    def answer_other_writer(self):
+        """A's question about the other window's project file, answered with Return."""
+        w, text = self.wait_box('question about the other window')
+        check(THE_OTHER_WRITER in text, self.name + ' asks about the other writer: ' + text)
+        buttons = text[text.rfind('{'):]
+        check(KEEP_THEIRS in buttons and OVERWRITE in buttons, 'the buttons say what they do: ' + buttons)
+        key('Return')
+        wait_for(lambda: w not in clients(), 'the question to close')
+        answer = wait_for(lambda: [line for line in self.log_lines() if line.startswith('answered [')][-1:],
+                          "the question's answer")[0]
+        check(KEEP_THEIRS in answer, "Return keeps the other window's project: " + answer)
+
+    def exit_and_end(self):
+        """Exits; a question about the other window's project file, when it is asked, answered with
+        Return. Whether the process ended normally."""
+        self.exit()
+        wait_for(lambda: self.process.poll() is not None or self.boxes(), self.name + ' to end or ask')
+        if self.process.poll() is None:
+            self.answer_other_writer()
+        return self.ended() == 0
+
+    def no_box(self, when):
+        """No box is shown, nor was one since the last that was awaited."""
+        shown = [window_name(w) for w in self.boxes()] + self.box_lines()[self.boxes_read:]
+        check(not shown, self.name + ' shows no box ' + when + ': ' + ' | '.join(shown))
+
+    def ended(self):
+        self.process.wait(WAIT)
+        return self.process.returncode
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def program_question(pid=None):
+    """A question of a run of varl-dd (of process `pid`, or any), while the run waits at it: the
+    box and the program's process."""
+    def find():
+        for w in clients():
+            if window_name(w) == 'varl':
+                p = window_pid(w)
+                try:
+                    if p and (p == pid or pid is None and os.path.basename(os.readlink('/proc/%d/exe' % p)) == 'varl-dd'):
+                        return w, p
+                except OSError:
+                    pass
+        return None
+    return wait_for(find, "a question of varl-dd")
+
+
+def answer_program(question, keys):
+    """A program's question takes keys only after a click into it, as keys typed in VARLW's editor
+    meanwhile must not answer it: a click, then the keys; the box goes."""
+    activate(question)
+    subprocess.run(['xdotool', 'mousemove', '--window', str(question), '5', '5', 'click', '1'], check=True)
+    key(keys)
+    wait_for(lambda: question not in clients(), "the program's question to be answered", 20)
+
+
+def holds_all(folder, project, added, what):
+    """Whether VARLW.dpr and the .bpj hold the fixture's files, the added ones and the entries of
+    the run's reports: waited for, as the files are written after the box's answer."""
+    def holds():
+        try:
+            listed = [os.path.basename(p) for p in dpr_entries(folder)]
+            texts = bpj_texts(project)
+        except (OSError, UnicodeDecodeError, struct.error):
+            return False
+        want = ['a.dat', 'b.dat', 'c.dat'] + added
+        return all(f in listed for f in want) and all(t in texts for t in want + run_entries(folder))
+    try:
+        wait_for(holds, what, 20)
+        return True
+    except TimeoutError:
+        listed = dpr_entries(folder)
+        return check(False, what + ': VARLW.dpr ' + repr(listed) + ', .bpj ' + repr(bpj_texts(project)))
+
+
+def one_case(root, name, a_adds_first, path):
+    print('--- ' + name, flush=True)
+    folder = fixture(root)
+    project = os.path.join(folder, 'fix.bpj')
+    x, y = os.path.join(folder, 'DATA/x.dat'), os.path.join(folder, 'DATA/y.dat')
+    for f in (x, y):
+        open(f, 'wb').write(b'; added\r\n')
+    if path == 'run':
+        # varl-dd reads what varl-in left: the input check run once beforehand, without a screen.
+        subprocess.run([os.path.join(BIN, 'varl-in')], cwd=folder, stdout=subprocess.DEVNULL, check=True,
+                       env=dict(os.environ, QT_QPA_PLATFORM='offscreen',
+                                VARL_ANSWERS=os.path.join(SOURCE, 'examples/demo.answers')))
+    a = Window('A', root, project)
+    b = Window('B', root, project)
+    windows = [a, b]
+    programs = []
+    try:
+        # Who adds first; B saves while A's run waits at the program's first question.
+        if a_adds_first:
+            a.add_data_file(x)
+        if path == 'run':
+            if not a_adds_first:
+                b.add_data_file(y)
+                a.add_data_file(x)
+            a.menu('alt+a', 'd')  # 结构分析 - 恒载内力计算
+            question, program = program_question()
+            programs.append(program)
+            if a_adds_first:
+                b.add_data_file(y)
+            b.save()
+        else:
+            b.add_data_file(y)
+            b.save()
+        b.no_box('after its save')
+        if path != 'run' and not a_adds_first:
+            a.add_data_file(x)
+        if path == 'save':
+            a.save()
+        elif path == 'run':
+            answer_program(question, 'alt+n')  # no influence surfaces: the run goes on to its end
+        else:
+            a.exit()
+        a.answer_other_writer()
+        if path == 'exit':
+            check(a.ended() == 0, 'A ends normally')
+        else:
+            a.no_box('after the question')
+        check(not any(GONE in t for t in a.box_lines()), 'no box says a data file is gone')
+        holds_all(folder, project, ['x.dat', 'y.dat'], 'after A wrote')
+        if path == 'run':
+            answer_program(program_question(programs[0])[0], 'alt+y')  # 关闭其窗口？
+        if path != 'exit':
+            check(a.exit_and_end(), 'A ends normally')
+        # B's exit after A's write: when asked, Return keeps what A wrote.
+        check(b.exit_and_end(), 'B ends normally')
+        holds_all(folder, project, ['x.dat', 'y.dat'], "after B's exit")
+        c = Window('C', root, project)
+        windows.append(c)
+        c.no_box('at a new start')
+        holds_all(folder, project, ['x.dat', 'y.dat'], 'after a new start')
+        check(c.exit_and_end(), 'C ends normally')
+    except TimeoutError as e:
+        check(False, str(e))
+    finally:
+        for w in windows:
+            w.kill()
+        for pid in programs:
+            try:
+                os.kill(pid, 9)
+            except ProcessLookupError:
+                pass
+
+
+def main():
+    root = tempfile.mkdtemp(prefix='varlw-two-')
+    os.makedirs(os.path.join(root, 'config/varl'))
+    os.makedirs(os.path.join(root, 'run'), mode=0o700)
+    cases = [
+        ('A adds first, A saves', True, 'save'),
+        ('B adds first, A saves', False, 'save'),
+        ("A adds first, A's run ends while B saved", True, 'run'),
+        ("B adds first, A's run ends while B saved", False, 'run'),
+        ('A adds first, A exits', True, 'exit'),
+        ('B adds first, A exits', False, 'exit'),
+    ]
+    only = os.environ.get('VARL_TWO_WINDOWS_CASE')
+    for name, a_first, path in cases:
+        if not only or only in name:
+            one_case(root, name, a_first, path)
+    if failures:
+        print('%d failure(s); the folder is kept: %s' % (len(failures), root))
+        return 1
+    shutil.rmtree(root, ignore_errors=True)
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
