@@ -6,8 +6,8 @@ Runs under a window manager on an X server of its own (x_server.py --wm). Keys g
 and the answer given to it, to its standard error, which is kept in a file per process. The project's files are read from their layouts here: VARLW.dpr (an int32 count
 and 260-byte GBK paths) and the .bpj (per tree, items of TABs, GBK text, CR LF and three int32).
 
-Windows A and B open the fixture project (DATA/a.dat, b.dat, c.dat). Each adds a data file of
-its own (B y.dat, A x.dat), in either order, through 添加文件到项目 and the file dialog; B saves
+Windows A and B open the fixture project (DATA/a.dat, b.dat, c.dat). B adds a data file (y.dat)
+through 添加文件到项目 and the file dialog, and A one of its own (x.dat) before B, after B, or none; B saves
 the project; then A writes the project's files by one of three paths: its own 储存项目, the save
 that follows its run of varl-dd (B saving while the run waits at the program's first question),
 or its exit. A is asked about B's file and the box's Return answers it. What must hold:
@@ -297,41 +297,47 @@ def holds_all(folder, project, added, what):
         return check(False, what + ': VARLW.dpr ' + repr(listed) + ', .bpj ' + repr(bpj_texts(project)))
 
 
-def one_case(root, name, a_adds_first, path):
+def one_case(root, name, a_adds, path):
+    """One path: A adds x.dat before B adds y.dat ('first'), after B saved ('after') or not at all
+    (None); A then writes by `path` ('save', 'run' or 'exit')."""
     print('--- ' + name, flush=True)
     folder = fixture(root)
     project = os.path.join(folder, 'fix.bpj')
     x, y = os.path.join(folder, 'DATA/x.dat'), os.path.join(folder, 'DATA/y.dat')
     for f in (x, y):
         open(f, 'wb').write(b'; added\r\n')
+    added = ['y.dat'] + (['x.dat'] if a_adds else [])
     if path == 'run':
         # varl-dd reads what varl-in left: the input check run once beforehand, without a screen.
-        subprocess.run([os.path.join(BIN, 'varl-in')], cwd=folder, stdout=subprocess.DEVNULL, check=True,
-                       env=dict(os.environ, QT_QPA_PLATFORM='offscreen',
-                                VARL_ANSWERS=os.path.join(SOURCE, 'examples/demo.answers')))
+        done = subprocess.run([os.path.join(BIN, 'varl-in')], cwd=folder, capture_output=True,
+                              env=dict(os.environ, QT_QPA_PLATFORM='offscreen', XDG_RUNTIME_DIR=os.path.join(root, 'run'),
+                                       VARL_ANSWERS=os.path.join(SOURCE, 'examples/demo.answers')))
+        if done.returncode != 0:
+            sys.exit('varl-in ended with %d:\n%s' % (done.returncode, done.stderr.decode('utf-8', 'replace')))
     a = Window('A', root, project)
     b = Window('B', root, project)
     windows = [a, b]
     programs = []
     try:
-        # Who adds first; B saves while A's run waits at the program's first question.
-        if a_adds_first:
+        if a_adds == 'first':
             a.add_data_file(x)
         if path == 'run':
-            if not a_adds_first:
+            # A's run waits at the program's first question while B adds (unless it added before
+            # the run) and saves.
+            if a_adds == 'after':
                 b.add_data_file(y)
                 a.add_data_file(x)
             a.menu('alt+a', 'd')  # 结构分析 - 恒载内力计算
             question, program = program_question()
             programs.append(program)
-            if a_adds_first:
+            if a_adds != 'after':
                 b.add_data_file(y)
             b.save()
         else:
             b.add_data_file(y)
             b.save()
         b.no_box('after its save')
-        if path != 'run' and not a_adds_first:
+        if path != 'run' and a_adds == 'after':
             a.add_data_file(x)
         if path == 'save':
             a.save()
@@ -345,20 +351,20 @@ def one_case(root, name, a_adds_first, path):
         else:
             a.no_box('after the question')
         check(not any(GONE in t for t in a.box_lines()), 'no box says a data file is gone')
-        holds_all(folder, project, ['x.dat', 'y.dat'], 'after A wrote')
+        holds_all(folder, project, added, 'after A wrote')
         if path == 'run':
             answer_program(program_question(programs[0])[0], 'alt+y')  # 关闭其窗口？
         if path != 'exit':
             check(a.exit_and_end(), 'A ends normally')
         # B's exit after A's write: when asked, Return keeps what A wrote.
         check(b.exit_and_end(), 'B ends normally')
-        holds_all(folder, project, ['x.dat', 'y.dat'], "after B's exit")
+        holds_all(folder, project, added, "after B's exit")
         c = Window('C', root, project)
         windows.append(c)
         c.no_box('at a new start')
-        holds_all(folder, project, ['x.dat', 'y.dat'], 'after a new start')
+        holds_all(folder, project, added, 'after a new start')
         check(c.exit_and_end(), 'C ends normally')
-    except TimeoutError as e:
+    except (TimeoutError, subprocess.TimeoutExpired) as e:
         check(False, str(e))
     finally:
         for w in windows:
@@ -375,17 +381,20 @@ def main():
     os.makedirs(os.path.join(root, 'config/varl'))
     os.makedirs(os.path.join(root, 'run'), mode=0o700)
     cases = [
-        ('A adds first, A saves', True, 'save'),
-        ('B adds first, A saves', False, 'save'),
-        ("A adds first, A's run ends while B saved", True, 'run'),
-        ("B adds first, A's run ends while B saved", False, 'run'),
-        ('A adds first, A exits', True, 'exit'),
-        ('B adds first, A exits', False, 'exit'),
+        ('B adds, A saves', None, 'save'),
+        ('A adds first, A saves', 'first', 'save'),
+        ('B adds first, A saves', 'after', 'save'),
+        ("B adds, A's run ends while B saved", None, 'run'),
+        ("A adds first, A's run ends while B saved", 'first', 'run'),
+        ("B adds first, A's run ends while B saved", 'after', 'run'),
+        ('B adds, A exits', None, 'exit'),
+        ('A adds first, A exits', 'first', 'exit'),
+        ('B adds first, A exits', 'after', 'exit'),
     ]
     only = os.environ.get('VARL_TWO_WINDOWS_CASE')
-    for name, a_first, path in cases:
+    for name, a_adds, path in cases:
         if not only or only in name:
-            one_case(root, name, a_first, path)
+            one_case(root, name, a_adds, path)
     if failures:
         print('%d failure(s); the folder is kept: %s' % (len(failures), root))
         return 1
