@@ -360,7 +360,7 @@ TEST_F(ShellTest, FontListHoldsTheFamiliesDrawingsAreDrawnIn) {
         const QString name = fonts->itemText(i);
         EXPECT_TRUE(database.contains(name)) << name.toStdString();
         // Qt draws the name in the family of that name, not in one that a generic name stands for.
-        EXPECT_EQ(QFontInfo(QFont(name)).family(), name);
+        EXPECT_EQ(QFontInfo(QFont(name)).family().toStdString(), name.toStdString());
         EXPECT_EQ(platform::font_family(gbk(name.toStdString()), fonts->itemData(i).toInt()), name.toStdString());
         EXPECT_LE(gbk(name.toStdString()).size(), shapekit::CFontManager::kMaxFaceBytes) << name.toStdString();
     }

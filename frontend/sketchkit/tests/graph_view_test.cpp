@@ -694,7 +694,9 @@ TEST(DrawDoc, AChosenFamilyDrawsTheTextsAndOutlivesASaveAndReload) {
     } cases[] = {{"AR PL KaitiM GB", 134, "GBZenKai-Medium"}, {"Liberation Serif", 0, "LiberationSerif"}};
     for (const Case& c : cases) {
         d.doc->UpdateViewsFonts(gbk(c.family), static_cast<unsigned char>(c.charset));
-        if (c.charset == 134) EXPECT_EQ(d.Paint(), as_new);
+        if (c.charset == 134) {
+            EXPECT_EQ(d.Paint(), as_new);
+        }
         std::string error;
         ASSERT_TRUE(d.doc->save(error)) << error;
         ASSERT_TRUE(d.doc->reload());
@@ -703,7 +705,9 @@ TEST(DrawDoc, AChosenFamilyDrawsTheTextsAndOutlivesASaveAndReload) {
         const std::string pdf = (t.path / (std::string(c.pdf_font) + ".pdf")).string();
         ASSERT_TRUE(framework::print_to_pdf(*d.view, QString::fromStdString(pdf)));
         EXPECT_TRUE(PdfFonts(pdf).count(c.pdf_font)) << c.family;
-        if (c.charset == 134) EXPECT_EQ(PdfFonts(pdf), (std::set<std::string>{c.pdf_font}));
+        if (c.charset == 134) {
+            EXPECT_EQ(PdfFonts(pdf), (std::set<std::string>{c.pdf_font}));
+        }
     }
 }
 
