@@ -103,6 +103,7 @@ int family_charset(const QString& family) {
 }
 
 std::vector<std::string> drawing_families(std::size_t max_gbk_bytes) {
+    load_fonts();
     std::vector<std::string> out;
     for (const QString& family : QFontDatabase::families()) {
         const std::optional<std::string> name = try_utf8_to_gbk(family.toStdString());
