@@ -1,13 +1,10 @@
 #include "frontend/app/combos.h"
 
 #include <QAbstractItemView>
-#include <QFontDatabase>
 #include <QPainter>
 #include <QStylePainter>
 #include <algorithm>
 
-#include "common/gbk.h"
-#include "frontend/platform/fonts.h"
 
 namespace varl::app {
 
@@ -27,7 +24,6 @@ constexpr const char* kElision = " ...";
 // The picture column of a line and the text's distance from the line's left edge.
 constexpr int kPictureColumn = 18;
 constexpr QRgb kDisabledText = 0x7D7D7D;
-constexpr int kGb2312Charset = 134;
 
 bool double_byte_start(const std::string& s) { return !s.empty() && static_cast<unsigned char>(s[0]) >= 0x80; }
 
@@ -40,14 +36,6 @@ int compare_nocase(const std::string& a, const std::string& b) {
         if (d != 0) return d;
     }
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
-
-// The family a face name of the list is drawn in: the family of the alias table for the faces the
-// drawings name, the name itself for a family of the font database.
-QString drawn_family(const QString& face) {
-    const std::vector<std::string> aliases = platform::alias_faces();
-    if (std::find(aliases.begin(), aliases.end(), face.toStdString()) == aliases.end()) return face;
-    return QString::fromStdString(platform::font_family(gbk(face.toStdString()), 0));
 }
 
 }  // namespace
@@ -89,10 +77,6 @@ std::vector<std::string> ordered_faces(const std::vector<std::string>& names) {
     return list;
 }
 
-int face_charset(const QString& family) {
-    return QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese) ? kGb2312Charset : 0;
-}
-
 // ---- LineDelegate ----
 
 LineDelegate::LineDelegate(Mode mode, QImage picture, int line_height, QObject* parent)
@@ -121,9 +105,9 @@ void LineDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
     QFont font = option.font;
     QString text = index.data(Qt::DisplayRole).toString();
     if (mode_ == Face) {
-        // A leading '@' marks a vertical face: it stays in the text, not in the face. A face the
-        // drawings name (宋体, Arial) is drawn in the family that stands for it.
-        font.setFamily(drawn_family(text.startsWith('@') ? text.mid(1) : text));
+        // A leading '@' marks a vertical face: it stays in the text, not in the face. Each line
+        // names a family of the font database and is drawn in it.
+        font.setFamily(text.startsWith('@') ? text.mid(1) : text);
     }
     p->save();
     p->setFont(font);

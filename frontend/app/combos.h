@@ -70,8 +70,4 @@ class LineCombo : public framework::ToolCombo {
     int dropped_width_;
 };
 
-// The character set a face's item data carries: 134 (GB2312) for a face that holds Simplified
-// Chinese, 0 otherwise.
-int face_charset(const QString& family);
-
 }  // namespace varl::app

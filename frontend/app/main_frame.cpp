@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,6 +16,7 @@
 #include "frontend/framework/status.h"
 #include "frontend/platform/fonts.h"
 #include "frontend/scribeview/edit_docs.h"
+#include "frontend/shapekit/font_manager.h"
 #include "frontend/sketchkit/draw_doc.h"
 #include "frontend/sketchkit/message_view.h"
 
@@ -238,11 +238,19 @@ void CMainFrame::FillFaces() {
         listed.insert(listed.begin() + static_cast<long>(at), *g);
         fonts->insertItem(static_cast<int>(at), face, charset);
     };
-    for (const std::string& face : platform::alias_faces())
-        enter(QString::fromStdString(face),
-              face_charset(QString::fromStdString(platform::font_family(gbk(face), 0))));
-    for (const QString& family : QFontDatabase::families()) enter(family, face_charset(family));
+    // The families a drawing is drawn in under their own names, none longer than a drawing keeps.
+    for (const std::string& family : platform::drawing_families(shapekit::CFontManager::kMaxFaceBytes)) {
+        const QString name = QString::fromStdString(family);
+        enter(name, platform::family_charset(name));
+    }
     fonts->setCurrentIndex(fonts->count() > 0 ? 0 : -1);
+}
+
+void CMainFrame::ShowDrawingFace(sketchkit::CDrawDoc& d) {
+    const shapekit::CFontManager& text = d.GetShapeManager()->TextFonts();
+    LineCombo* fonts = GetCombo(kComboFonts);
+    fonts->setCurrentIndex(
+        fonts->findText(QString::fromStdString(platform::font_family(text.GetFontStyle(), text.GetCharSet()))));
 }
 
 void CMainFrame::ShowToolBar(int resource, bool show) {
@@ -444,7 +452,10 @@ void CMainFrame::OnChildActivated(QMdiSubWindow* w) {
     DockToolBarBeside(shown);
     // A text window's caret line stays no longer than its window: a drawing writes its pointer's
     // place there once the pointer moves.
-    if (resource == kResDraw) status()->set_pane_text(1, "");
+    if (resource == kResDraw) {
+        status()->set_pane_text(1, "");
+        ShowDrawingFace(*dynamic_cast<sketchkit::CDrawDoc*>(view->document()));
+    }
     set_ = menu_set_of(resource);
     ApplyMenuSet();
     if (view) view->setFocus();

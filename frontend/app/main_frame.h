@@ -22,6 +22,7 @@
 
 namespace varl::sketchkit {
 class CMessageView;
+class CDrawDoc;
 }
 
 namespace varl::app {
@@ -127,7 +128,10 @@ class CMainFrame : public framework::MainFrame, public framework::MessageTarget 
     void OnChapterChosen(int index);
     void OnDataFileChosen(int index);
     void OnFaceChosen(int index);
+    // The font list: the families a drawing's texts can be drawn in by name.
     void FillFaces();
+    // The font list's current line: the family the drawing's texts are drawn in.
+    void ShowDrawingFace(sketchkit::CDrawDoc& d);
 
     FrameOwner& owner_;
     unsigned set_ = kSetMain;

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -56,13 +57,60 @@ double pixel_size_per_height(const QString& family) {
     return r;
 }
 
+// The generic names the font database lists among its families, each drawn in a family that
+// fontconfig chooses: no family of their own.
+constexpr const char* kGenericFamilies[] = {"Serif", "Sans Serif", "Monospace"};
+
+// The families of the font database by their names in ASCII lower case, the generic names left
+// out, read once after the table's files are loaded; empty without a QGuiApplication (and then
+// read at a later call).
+const std::map<std::string, std::string>& database_families() {
+    static const std::map<std::string, std::string> none;
+    if (!QGuiApplication::instance()) return none;
+    static const std::map<std::string, std::string> families = [] {
+        load_fonts();
+        std::map<std::string, std::string> m;
+        for (const QString& f : QFontDatabase::families()) {
+            const std::string name = f.toStdString();
+            if (std::find(std::begin(kGenericFamilies), std::end(kGenericFamilies), name) == std::end(kGenericFamilies))
+                m.emplace(lower_ascii(name), name);
+        }
+        return m;
+    }();
+    return families;
+}
+
+const char* alias_family(const std::string& face_utf8) {
+    const std::string face = lower_ascii(face_utf8);
+    for (const Alias& a : kAliases)
+        if (face == lower_ascii(a.face)) return a.family;
+    return nullptr;
+}
+
 }  // namespace
 
 std::string font_family(std::string_view gbk_face, int charset) {
-    std::string face = lower_ascii(gbk_to_utf8(trim_right(gbk_face)));
-    for (const Alias& a : kAliases)
-        if (face == lower_ascii(a.face)) return a.family;
-    return charset == 134 ? kSung : kSans;
+    const std::string face = gbk_to_utf8(trim_right(gbk_face));
+    if (const char* family = alias_family(face)) return family;
+    const auto& families = database_families();
+    auto it = families.find(lower_ascii(face));
+    if (it != families.end()) return it->second;
+    return charset == kGb2312Charset ? kSung : kSans;
+}
+
+int family_charset(const QString& family) {
+    return QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese) ? kGb2312Charset : 0;
+}
+
+std::vector<std::string> drawing_families(std::size_t max_gbk_bytes) {
+    load_fonts();
+    std::vector<std::string> out;
+    for (const QString& family : QFontDatabase::families()) {
+        const std::optional<std::string> name = try_utf8_to_gbk(family.toStdString());
+        if (!name || name->size() > max_gbk_bytes || QFontDatabase::isPrivateFamily(family)) continue;
+        if (font_family(*name, family_charset(family)) == family.toStdString()) out.push_back(family.toStdString());
+    }
+    return out;
 }
 
 std::vector<std::string> alias_faces() {
@@ -83,7 +131,7 @@ std::string cad_font_file(const std::string& family) {
     };
     for (const CadFile& c : kCadFiles)
         if (family == c.family) return c.file;
-    return kCadSongFile;
+    return family_charset(QString::fromStdString(family)) == kGb2312Charset ? kCadSongFile : "arial.ttf";
 }
 
 std::vector<std::string> font_files() {

@@ -14,6 +14,9 @@
 //   (GBK beyond GB2312, and      WenQuanYi Micro Hei     wqy/wqy-microhei.ttc
 //   the window chrome)
 //
+// "Any other face" is one that names no family of the font database: a family of the database
+// (one of these or another the system holds) is drawn in itself.
+//
 // The two Chinese faces hold GB2312 only; a character of GBK beyond it is drawn in WenQuanYi Micro
 // Hei, a sans-serif face that holds all of GBK, rather than left blank.
 //
@@ -35,17 +38,34 @@ namespace varl::platform {
 // The face name (GBK and UTF-8 alike) of the editor's cell font.
 inline constexpr const char* kEditorFace = "Editor Cells";
 
-// The family a face name (GBK) stands for; `charset` decides for faces not in the table
-// (134, GB2312: the Chinese face; anything else: Liberation Sans).
+// The character set of GB2312, which the Chinese faces carry.
+inline constexpr int kGb2312Charset = 134;
+
+// The family a face name (GBK) stands for: the family of the table for a face of the table (so
+// that 宋体 or Arial is drawn as it always was, whatever the system holds); else the family of the
+// font database of that name (ASCII letter case aside), as the database spells it; else
+// `charset` decides (134, GB2312: the Chinese face; anything else: Liberation Sans). Without a
+// QGuiApplication the font database is not asked.
 std::string font_family(std::string_view gbk_face, int charset);
 
 // The faces of the table that drawings and data name (UTF-8), the editor's own face left out.
 std::vector<std::string> alias_faces();
 
+// The character set of a family of the font database: 134 (GB2312) for a family that holds
+// Simplified Chinese, 0 otherwise.
+int family_charset(const QString& family);
+
+// The families a drawing's texts can be given by name (UTF-8, in the database's order): every
+// public family of the font database (the files of the table among them) whose name is GBK of at
+// most `max_gbk_bytes` bytes and stands for itself (font_family). A family named as a face of the
+// table (Arial where it is installed) is left out, as that name stands for the table's family.
+std::vector<std::string> drawing_families(std::size_t max_gbk_bytes);
+
 // The font file by which CAD programs know the face a family stands for, for the text style of a
 // drawing written in their formats: the Song face for both Chinese families (SimSun, "simsun.ttc"),
-// Arial, Times New Roman and Courier New for the three Latin ones. A DXF style naming the Linux file
-// of our face would be drawn by a CAD program in a font of its own choice, Chinese as boxes.
+// Arial, Times New Roman and Courier New for the three Latin ones; for another family of the font
+// database the Song face when it holds Simplified Chinese, else Arial. A DXF style naming the Linux
+// file of our face would be drawn by a CAD program in a font of its own choice, Chinese as boxes.
 std::string cad_font_file(const std::string& family);
 
 // The font files of the table, as full paths.

@@ -55,7 +55,7 @@ void CFontManager::ClearContents() {
 }
 
 void CFontManager::SetFontStyle(const std::string& face_gbk, unsigned char charset) {
-    face_ = face_gbk.substr(0, gbk_cut_length(face_gbk, 31));
+    face_ = face_gbk.substr(0, gbk_cut_length(face_gbk, kMaxFaceBytes));
     charset_ = charset;
 }
 

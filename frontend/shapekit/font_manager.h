@@ -45,7 +45,10 @@ class CFontManager {
     int InUse() const { return in_use_; }
     int Allocated() const { return static_cast<int>(keys_.size()); }
 
-    // Face name (GBK): at most 31 bytes, cut at a character boundary.
+    // The longest face name kept, in GBK bytes (a 32-byte field with its terminator).
+    static constexpr std::size_t kMaxFaceBytes = 31;
+
+    // Face name (GBK): at most kMaxFaceBytes bytes, cut at a character boundary.
     void SetFontStyle(const std::string& face_gbk, unsigned char charset);
     const std::string& GetFontStyle() const { return face_; }
     unsigned char GetCharSet() const { return charset_; }

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QMdiArea>
 #include <QListWidget>
 #include <QMenu>
@@ -16,9 +18,11 @@
 #include "frontend/app/ids.h"
 #include "frontend/app/splash.h"
 #include "frontend/app/tests/shell_fixture.h"
+#include "frontend/platform/fonts.h"
 #include "frontend/scribeview/edit_docs.h"
 #include "frontend/scribeview/edit_view.h"
 #include "frontend/sketchkit/draw_doc.h"
+#include "frontend/shapekit/font_manager.h"
 #include "frontend/sketchkit/message_view.h"
 #include "frontend/sketchkit/tests/drawing_files.h"
 
@@ -344,21 +348,67 @@ TEST_F(ShellTest, ChapterChoiceScrollsTheActiveDataView) {
     EXPECT_EQ(view->ArrowLine(), 101);  // "第九章", line 102
 }
 
+// The font list holds the families of the font database that a drawing is drawn in under their
+// own names: no face of the alias table (宋体, 仿宋_GB2312, Arial...), which stands for another
+// family, and none longer than a drawing keeps. The chapter and data-file lists keep their faces.
+TEST_F(ShellTest, FontListHoldsTheFamiliesDrawingsAreDrawnIn) {
+    start();
+    LineCombo* fonts = frame().GetCombo(kComboFonts);
+    const QStringList database = QFontDatabase::families();
+    ASSERT_GT(fonts->count(), 0);
+    for (int i = 0; i < fonts->count(); ++i) {
+        const QString name = fonts->itemText(i);
+        EXPECT_TRUE(database.contains(name)) << name.toStdString();
+        // Qt draws the name in the family of that name, not in one that a generic name stands for.
+        EXPECT_EQ(QFontInfo(QFont(name)).family().toStdString(), name.toStdString());
+        EXPECT_EQ(platform::font_family(gbk(name.toStdString()), fonts->itemData(i).toInt()), name.toStdString());
+        EXPECT_LE(gbk(name.toStdString()).size(), shapekit::CFontManager::kMaxFaceBytes) << name.toStdString();
+    }
+    for (const std::string& face : platform::alias_faces())
+        EXPECT_LT(fonts->findText(QString::fromStdString(face)), 0) << face;
+    const std::pair<const char*, int> ours[] = {{"AR PL KaitiM GB", 134}, {"AR PL SungtiL GB", 134},
+                                                {"Liberation Sans", 0}, {"Liberation Serif", 0}};
+    for (const auto& [family, charset] : ours) {
+        const int at = fonts->findText(QString::fromUtf8(family));
+        ASSERT_GE(at, 0) << family;
+        EXPECT_EQ(fonts->itemData(at).toInt(), charset) << family;
+    }
+    EXPECT_EQ(QFontInfo(frame().GetCombo(kComboChapters)->font()).family(), QStringLiteral("AR PL KaitiM GB"));
+    EXPECT_EQ(QFontInfo(frame().GetCombo(kComboDataFiles)->font()).family(), QStringLiteral("Liberation Sans"));
+}
+
+// A new drawing's face, 仿宋_GB2312, shows in the list as the family it is drawn in; a family
+// chosen goes to the active drawing with its character set; each drawing window, activated, shows
+// its own face.
 TEST_F(ShellTest, ChosenFaceReachesTheOpenDrawing) {
     const fs::path dir = tmp / "graph";
-    sketchkit::test::WriteDrawings(dir, "files['df001.bgf'] = [{'code': 12, 'fields': [0, 0, 10, 0, 1, 0, 1], "
-                                        "'text': '弯矩图'.encode('gbk')}]\n");
+    sketchkit::test::WriteDrawings(dir, "for k in (1, 2): files['df%03d.bgf' % k] = [{'code': 12, "
+                                        "'fields': [0, 0, 10, 0, 1, 0, 1], 'text': '弯矩图'.encode('gbk')}]\n");
     start();
-    auto* d = dynamic_cast<sketchkit::CDrawDoc*>(app->OpenDocumentFile(dir / "df001.bgf"));
-    ASSERT_NE(d, nullptr);
+    frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
+    auto* first = dynamic_cast<sketchkit::CDrawDoc*>(app->OpenDocumentFile(dir / "df001.bgf"));
+    ASSERT_NE(first, nullptr);
     LineCombo* fonts = frame().GetCombo(kComboFonts);
-    const int song = fonts->findText(QString::fromUtf8("宋体"));
-    ASSERT_GE(song, 0);
-    // The double-byte names come first.
-    EXPECT_GE(static_cast<unsigned char>(gbk(fonts->itemText(0).toStdString())[0]), 0x80);
-    emit fonts->activated(song);
-    EXPECT_EQ(d->GetShapeManager()->TextFonts().GetFontStyle(), gbk("宋体"));
-    EXPECT_EQ(d->GetShapeManager()->TextFonts().GetCharSet(), 134);
+    EXPECT_EQ(fonts->currentText().toStdString(), "AR PL KaitiM GB");
+    const std::pair<const char*, int> chosen[] = {{"Liberation Serif", 0}, {"AR PL SungtiL GB", 134}};
+    for (const auto& [family, charset] : chosen) {
+        const int at = fonts->findText(QString::fromUtf8(family));
+        ASSERT_GE(at, 0) << family;
+        emit fonts->activated(at);
+        EXPECT_EQ(first->GetShapeManager()->TextFonts().GetFontStyle(), family);
+        EXPECT_EQ(first->GetShapeManager()->TextFonts().GetCharSet(), charset) << family;
+    }
+
+    auto* second = dynamic_cast<sketchkit::CDrawDoc*>(app->OpenDocumentFile(dir / "df002.bgf"));
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(fonts->currentText().toStdString(), "AR PL KaitiM GB");
+    for (QMdiSubWindow* w : frame().mdi_area()->subWindowList())
+        if (auto* child = dynamic_cast<framework::ChildFrame*>(w); child && child->view()->document() == first)
+            frame().mdi_area()->setActiveSubWindow(w);
+    ASSERT_EQ(frame().active_view()->document(), first);
+    EXPECT_EQ(fonts->currentText().toStdString(), "AR PL SungtiL GB");
 }
 
 TEST_F(ShellTest, RecentProjectEntriesOpenAndAMissingOneIsDropped) {

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMessageBox>
@@ -24,7 +25,9 @@ TEST(Fonts, EveryFileOfTheTableLoads) {
     EXPECT_TRUE(load_fonts().empty());
 }
 
-TEST(Fonts, FacesResolveThroughTheAliasTable) {
+// A face of the table stands for its family; a family of the font database for itself, as the
+// database spells it; any other name (a generic one among them) for the face of its charset.
+TEST(Fonts, FacesResolveThroughTheAliasTableThenTheFontDatabase) {
     struct Case {
         const char* face;
         int charset;
@@ -34,12 +37,27 @@ TEST(Fonts, FacesResolveThroughTheAliasTable) {
         {"仿宋_GB2312", 134, "AR PL KaitiM GB"},  {"Arial", 0, "Liberation Sans"},
         {"times new roman", 0, "Liberation Serif"}, {"Courier New", 0, "Liberation Mono"},
         {"黑体", 134, "AR PL SungtiL GB"},        {"Tahoma", 0, "Liberation Sans"},
+        {"AR PL KaitiM GB", 134, "AR PL KaitiM GB"}, {"ar pl kaitim gb", 0, "AR PL KaitiM GB"},
+        {"Liberation Serif", 0, "Liberation Serif"}, {"WenQuanYi Micro Hei Mono", 134, "WenQuanYi Micro Hei Mono"},
+        {"Sans Serif", 0, "Liberation Sans"},      {"Serif", 134, "AR PL SungtiL GB"},
     };
     for (const auto& k : cases) {
         EXPECT_EQ(font_family(gbk(k.face), k.charset), k.family) << k.face;
         QFont q = qfont_for(make_font(gbk(k.face), 18, 0, 0, 400, k.charset));
         EXPECT_EQ(QFontInfo(q).family().toStdString(), k.family) << k.face;
     }
+}
+
+// The CAD font file of a family: the table's for its families, else the Song file for a family
+// that holds Simplified Chinese and Arial for one that does not.
+TEST(Fonts, CadFontFileOfEveryFamily) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"AR PL KaitiM GB", "simsun.ttc"},          {"Liberation Serif", "times.ttf"},
+        {"Hack", "cour.ttf"},                        {"WenQuanYi Micro Hei Mono", "simsun.ttc"},
+        {"DejaVu Sans", "arial.ttf"},
+    };
+    ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")));
+    for (const auto& [family, file] : cases) EXPECT_EQ(cad_font_file(family), file) << family;
 }
 
 TEST(Fonts, SongAt18PixelsIsTheEditorCell) {

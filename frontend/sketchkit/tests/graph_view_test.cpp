@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -655,6 +656,59 @@ TEST(Print, ZoomedViewPrintsTheZoomedPart) {
     ASSERT_NE(at, std::string::npos) << info;
     EXPECT_EQ(std::atoi(info.c_str() + at + 6), 1) << info;
     EXPECT_EQ(columns(zoomed), 1);
+}
+
+// The fonts a PDF file names, as pdffonts lists them, without the prefix of a subset ("ABCDEF+").
+std::set<std::string> PdfFonts(const std::string& pdf) {
+    int st = 0;
+    std::istringstream in(Shell("pdffonts " + pdf, &st));
+    EXPECT_EQ(st, 0) << pdf;
+    std::set<std::string> names;
+    std::string line;
+    for (int n = 0; std::getline(in, line); ++n) {
+        if (n < 2 || line.empty()) continue;  // the heading and its rule
+        std::string name = line.substr(0, line.find(' '));
+        if (name.size() > 7 && name[6] == '+') name = name.substr(7);
+        names.insert(name);
+    }
+    return names;
+}
+
+// A family chosen from the font list draws the drawing's texts in itself, before and after the
+// drawing is saved and read again: the printed drawing names that family's font (read back by
+// pdffonts by the PostScript names of the font files, as fc-query gives them). The Kai family draws the screen exactly as 仿宋_GB2312, the face of a new drawing,
+// which stands for it; the diagram's texts are all GB2312, which the Kai face holds.
+TEST(DrawDoc, AChosenFamilyDrawsTheTextsAndOutlivesASaveAndReload) {
+    TempDir t;
+    WriteDrawings(t.path, kDiagram);
+    Drawing d((t.path / "diagram.bgf").string());
+    const QImage as_new = d.Paint();
+    const std::string first = (t.path / "new.pdf").string();
+    ASSERT_TRUE(framework::print_to_pdf(*d.view, QString::fromStdString(first)));
+    EXPECT_EQ(PdfFonts(first), (std::set<std::string>{"GBZenKai-Medium"}));
+
+    struct Case {
+        const char* family;
+        int charset;
+        const char* pdf_font;
+    } cases[] = {{"AR PL KaitiM GB", 134, "GBZenKai-Medium"}, {"Liberation Serif", 0, "LiberationSerif"}};
+    for (const Case& c : cases) {
+        d.doc->UpdateViewsFonts(gbk(c.family), static_cast<unsigned char>(c.charset));
+        if (c.charset == 134) {
+            EXPECT_EQ(d.Paint(), as_new);
+        }
+        std::string error;
+        ASSERT_TRUE(d.doc->save(error)) << error;
+        ASSERT_TRUE(d.doc->reload());
+        EXPECT_EQ(d.doc->GetShapeManager()->TextFonts().GetFontStyle(), gbk(c.family));
+        EXPECT_EQ(d.doc->GetShapeManager()->NumberFonts().GetFontStyle(), gbk(c.family));
+        const std::string pdf = (t.path / (std::string(c.pdf_font) + ".pdf")).string();
+        ASSERT_TRUE(framework::print_to_pdf(*d.view, QString::fromStdString(pdf)));
+        EXPECT_TRUE(PdfFonts(pdf).count(c.pdf_font)) << c.family;
+        if (c.charset == 134) {
+            EXPECT_EQ(PdfFonts(pdf), (std::set<std::string>{c.pdf_font}));
+        }
+    }
 }
 
 TEST(FontScale, DialogWritesTheFourScales) {
