@@ -10,8 +10,6 @@
 namespace varl::combination {
 namespace {
 
-constexpr int kMx = 1, kN = 2, kQy = 3;
-
 // A live load's matrices at the check point: the extremes of Mx (max, min) and the value of Qy
 // that goes with each; every other entry 0.
 LiveExtremes live(float mx_max, float qy_at_max, float mx_min, float qy_at_min) {
