@@ -13,17 +13,19 @@ girder; `--seeds=N` for more). The original models (templates, continuous-beam, 
 girders) also run five fixed orders. varl-in, varl-dd (with the influence surfaces), varl-liv,
 the modal and seismic analyses (varl-mod, varl-et, where the data ask for them) and the structure
 sketch (varl-sf) run on every file. Each numbering must give tendon.out line for line as the
-baseline does, and the stage reports of varl-dd, the live-load report of varl-liv and the seismic
-report of varl-et the same figures under the new numbers: every record of a report (a node, an
+baseline does, and the stage reports of varl-dd, the live-load report of varl-liv, the seismic
+report of varl-et and the combination report of varl-cmb the same figures under the new numbers: every record of a report (a node, an
 element end, a support, a tendon at an element end) is found again under its new number with the
 same values, within 0.01 % or two units of the printed last digit (values at the round-off level of
-their table, below 1E-7 of its largest, pass as equal). The developed deck of the sketch of the
+their table, below 1E-7 of its largest, pass as equal; 1E-6 for the sums of the combinations). The developed deck of the sketch of the
 operation stage, drawn with the plan angles of the deck elements, must be the same drawing.
 
 Every model the mirror can write (every template and example) is also run
 mirrored end for end (Z -> Zmin + Zmax - Z, each element along Z with its ends and end data
-exchanged): its stage reports must give N, My and Mx equal and Qx, Qy and Mz opposite at the
-mirrored element ends, the node displacements and the reactions mirrored (MIRROR_SIGNS), tendon.out with
+exchanged): its stage reports must give every quantity at the mirrored place as the mechanics of
+the mirror has it (END_FOR_END: N, Mx, My and the bimoments equal, Qx, Qy, Mz and Md opposite at
+the mirrored ends of the elements along Z; the displacements of the nodes they reach and the
+reactions likewise), tendon.out with
 each tendon's two ends exchanged, and the governing values of the live-load report mirrored
 (LIVE_COLUMNS). The comparison of what lies across the deck is reported but fails the test only
 with VARL_MIRROR_LATERAL=1, that of the live-load envelopes only with VARL_MIRROR_LIVE=1 (but
@@ -418,10 +420,6 @@ def compare_live(base, other, maps):
 
 COMBINATION_REPORT = 'varl-cmb.out'
 COMBINATION_HEADING = re.compile(r'^\s*单元\s+(\d+)\s+节点\s+([ijIJ])\s*$')
-# The governing rows of varl-cmb keep the accompanying values of one of two load cases that tie on
-# the governing value by the order of the cases: compared (and reported) but a difference fails the
-# test only with VARL_COMPARE_COMBINATION=1, until the ties are settled by a rule of their own.
-COMPARE_COMBINATION = os.environ.get('VARL_COMPARE_COMBINATION') == '1'
 # A combination's value sums the factored dead load, live loads and further cases, each at the
 # round-off level of its own table (1E-7 of its largest): values below 1E-6 of the largest of their
 # combination are at the sum's round-off level.
@@ -460,18 +458,17 @@ def combination_records(path, maps):
 def compare_combination(base, other, maps):
     path = os.path.join(base, 'RESULT', COMBINATION_REPORT)
     if not os.path.exists(path):
-        return [], []
+        return []
     a, scale = combination_records(path, maps)
     b, _ = combination_records(os.path.join(other, 'RESULT', COMBINATION_REPORT), None)
     if set(a) != set(b):
-        return ['%s: rows differ, e.g. %s' % (COMBINATION_REPORT, sorted(set(a) ^ set(b), key=str)[:3])], []
-    differ = []
+        return ['%s: rows differ, e.g. %s' % (COMBINATION_REPORT, sorted(set(a) ^ set(b), key=str)[:3])]
     for k in a:
         if len(a[k]) != len(b[k]) or not all(
                 same_value(x, y, COMBINED_ROUND_OFF * scale.get(k[0], 0.0)) if NUMBER.match(x) and NUMBER.match(y)
                 else x == y for x, y in zip(a[k], b[k])):
-            differ.append('%s: %s %s %s: %s / %s' % (COMBINATION_REPORT, k[0][:40], k[1], k[2], a[k], b[k]))
-    return (differ[:1], []) if COMPARE_COMBINATION else ([], differ)
+            return ['%s: %s %s %s: %s / %s' % (COMBINATION_REPORT, k[0][:40], k[1], k[2], a[k], b[k])]
+    return []
 
 
 def records(path):
@@ -645,20 +642,30 @@ def mirror_check(bin_dir, model, name, base, work):
         print('FAIL %s mirrored: %s' % (name, error))
         return 1
     flipped = mirrored_elements(mapfile)
+    # What lies across the deck fails the test only with VARL_MIRROR_LATERAL=1: all_kinds.dat (one
+    # element curved at R = 500 m between straight ones) still gives its warping and distortion
+    # values (B1, Md, B2, W1, W2, kz) and u, theta_y up to several per cent of their own size apart
+    # from its mirror's, well above the round-off level, and the tendons on a curved deck below.
     lateral_on = os.environ.get('VARL_MIRROR_LATERAL') == '1'
-    # Tendons on a deck curved in plan are laid along their own radius from their first end: until
-    # that walk is the same from either end, their mirror is compared and reported, and fails the
-    # test only with VARL_MIRROR_CURVED_TENDONS=1.
+    # A tendon whose height changes along a member curved in plan gets a small torque that does not
+    # depend on its offset X, a discretisation effect of the member's length (4.7 % of the true
+    # torque with 3 m members at R = 100 m). The torque and what it couples into on a curved girder
+    # (v, w, Qy of 1E-4 to 2E-4 relative on template.004, the three-tendon girder and the frame,
+    # 1.2E-3 in w on template.003 curved) do not mirror exactly: compared and reported, and failing
+    # the test only with VARL_MIRROR_CURVED_TENDONS=1.
     held = 'curved-tendons' in open(mapfile).read() and os.environ.get('VARL_MIRROR_CURVED_TENDONS') != '1'
     problems, lateral = [], []
+    along_z = {n for e, ends in element_ends(base).items() if e in flipped for n in ends}
     for report in sorted(f for f in os.listdir(os.path.join(base, 'RESULT')) if f.startswith('dead')):
         a, scale, columns = report_records(os.path.join(base, 'RESULT', report), None)
         b, _ = mirror_records(os.path.join(project, 'RESULT', report), flipped)
         for k, va in a.items():
             kind = context_kind(k[0])
             # an element that does not run along Z (a pier) keeps its ends and sees the mirror in its
-            # own axes: not compared
-            if kind is None or k not in b or (kind == 'element' and k[1][0] not in flipped):
+            # own axes, and so does a node that only such elements reach (its values are printed in
+            # the axes of one of them): not compared
+            if kind is None or k not in b or (kind == 'element' and k[1][0] not in flipped) or (
+                    kind == 'node' and k[1][0] not in along_z):
                 continue
             vb = b[k]
             for c, column in enumerate(columns.get(k[0], [])):
@@ -673,7 +680,10 @@ def mirror_check(bin_dir, model, name, base, work):
                         '%s: %s %s %s: %s / mirrored %s' % (report, k[0][:50], k[1], column, va[c], vb[c]))
     problems += mirror_tendons(base, project)
     # the step girder (straight, its lanes loaded by lane loads) has the same envelopes mirrored,
-    # across the deck too: compared always
+    # across the deck too: compared always. The others fail the test only with VARL_MIRROR_LIVE=1:
+    # template.003, straight and curved, and the frame example still give envelopes that differ
+    # from their mirrors' (template.003's node 7 MAX w 0.1834E-02 against 0.1818E-02, the frame's
+    # element 1 MIN Qy -38.961 against 38.933), not yet traced to the search or the comparison.
     step = name == STEP_NAME + 'dat'
     live_on = os.environ.get('VARL_MIRROR_LIVE') == '1' or step
     live, live_lateral = mirror_live(base, project, flipped)
@@ -765,6 +775,23 @@ def mirror_tendons(base, project):
         if not all(same_value(x, y, 0.0) for x, y in zip(a[g], mirrored)):
             return ['tendon.out group %d: %s / mirrored %s' % (g, a[g], b[g])]
     return []
+
+
+# The title of the stage report's table of each element's end nodes (IELEM IPOIN JPOIN).
+ELEMENT_ENDS_TITLE = '单元两端节点号'
+
+
+def element_ends(project):
+    """{element: (i node, j node)} from the echo of the model in the first stage report."""
+    lines = open(os.path.join(project, 'RESULT', 'dead001.out'), 'rb').read().decode('gbk', 'replace').splitlines()
+    start = next(k for k, l in enumerate(lines) if ELEMENT_ENDS_TITLE in l)
+    out = {}
+    for line in lines[start + 2:]:
+        toks = line.split()
+        if len(toks) != 3 or not all(t.isdigit() for t in toks):
+            break
+        out[int(toks[0])] = (int(toks[1]), int(toks[2]))
+    return out
 
 
 def mirrored_elements(mapfile):
@@ -868,17 +895,13 @@ def main(argv):
                 curved_runs.append(project)
             error = run_model(bin_dir, data, project)
             maps = read_map(mapfile)
-            held = []
             if error:
                 problems = [error]
             else:
-                problems, held = compare_combination(base, project, maps)
-                problems += (compare_reports(base, project, maps) + compare_live(base, project, maps) +
+                problems = (compare_combination(base, project, maps) + compare_reports(base, project, maps) + compare_live(base, project, maps) +
                              compare_sketches(base, project))
             print('%s %s, %s%s' % ('FAIL' if problems else 'ok  ', name, label,
                                    ''.join('\n    ' + p for p in problems[:4])))
-            if held:
-                print('note %s, %s: %d combination rows differ (ties), e.g. %s' % (name, label, len(held), held[0]))
             failures += bool(problems)
         failures += mirror_check(bin_dir, model, name, base, work)
         if name == STEP_NAME + 'dat':
