@@ -27,9 +27,8 @@ the mirror has it (END_FOR_END: N, Mx, My and the bimoments equal, Qx, Qy, Mz an
 the mirrored ends of the elements along Z; the displacements of the nodes they reach and the
 reactions likewise), tendon.out with
 each tendon's two ends exchanged, and the governing values of the live-load report mirrored
-(LIVE_COLUMNS). The comparison of the live-load envelopes is reported but fails the test only
-with VARL_MIRROR_LIVE=1 (but always for the stepped girder), that of a model with members curved
-in plan only with VARL_MIRROR_CURVED=1.
+(LIVE_COLUMNS). The comparison of a model with members curved in plan is reported but fails the
+test only with VARL_MIRROR_CURVED=1.
 
 One model is template.003 curved in plan (R 400 m on its deck, its piers straight): besides the
 comparisons, the plan angles varl-et takes (StiffnessMatrixFile) and the developed deck are checked
@@ -646,9 +645,10 @@ def mirror_check(bin_dir, model, name, base, work):
     # level, with or without tendons (template.003 curved at R = 400 m without its tendons: w 0.3 %
     # at a cantilever node in stage 1; the three-tendon girder without tendons: v 1E-4; all_kinds.dat,
     # one element at R = 500 m: the warping and distortion values B1, Md, B2, W1, W2, kz up to
-    # several per cent of their size), so not only through the torque that a tendon whose height
-    # changes along a curved member gets regardless of its offset X (4.7 % with 3 m members at
-    # R = 100 m). Every straight model's mirror is compared in full, across the deck too.
+    # several per cent of their size; the frame example's live-load envelopes: element 1 MIN Qy
+    # -38.961 against 38.933), so not only through the torque that a tendon whose height changes
+    # along a curved member gets regardless of its offset X (4.7 % with 3 m members at R = 100 m).
+    # Every straight model's mirror is compared in full: across the deck, and the live loads too.
     held = 'curved' in open(mapfile).read().split() and os.environ.get('VARL_MIRROR_CURVED') != '1'
     problems, lateral = [], []
     along_z = {n for e, ends in element_ends(base).items() if e in flipped for n in ends}
@@ -675,26 +675,17 @@ def mirror_check(bin_dir, model, name, base, work):
                     (lateral if column in LATERAL else problems).append(
                         '%s: %s %s %s: %s / mirrored %s' % (report, k[0][:50], k[1], column, va[c], vb[c]))
     problems += mirror_tendons(base, project)
-    # the step girder (straight, its lanes loaded by lane loads) has the same envelopes mirrored,
-    # across the deck too: compared always. The others fail the test only with VARL_MIRROR_LIVE=1:
-    # template.003, straight and curved, and the frame example still give envelopes that differ
-    # from their mirrors' (template.003's node 7 MAX w 0.1834E-02 against 0.1818E-02, the frame's
-    # element 1 MIN Qy -38.961 against 38.933), not yet traced to the search or the comparison.
-    step = name == STEP_NAME + 'dat'
-    live_on = os.environ.get('VARL_MIRROR_LIVE') == '1' or step
+    # the governing values of the live-load report, across the deck too
     live, live_lateral = mirror_live(base, project, flipped)
-    if live or live_lateral:
-        print('%s %s mirrored, live-load envelopes: %d values differ (%d across the deck), e.g. %s' % (
-            'FAIL' if live_on else 'note', name, len(live) + len(live_lateral), len(live_lateral),
-            (live + live_lateral)[0]))
-    problems += lateral
+    problems += lateral + live + live_lateral
     if held and problems:
-        print('note %s mirrored (members curved in plan): %d values differ (%d across the deck), e.g. %s' % (
-            name, len(problems), len(lateral), problems[0]))
+        print('note %s mirrored (members curved in plan): %d values differ (%d across the deck, %d of the live '
+              'loads), e.g. %s' % (name, len(problems), len(lateral) + len(live_lateral), len(live) + len(live_lateral),
+                                   problems[0]))
         problems = []
     print('%s %s mirrored end for end%s' % ('FAIL' if problems else 'ok  ', name,
                                             ''.join('\n    ' + p for p in problems[:4])))
-    return bool(problems) or (live_on and bool(live or live_lateral))
+    return bool(problems)
 
 
 # The mirror of the live-load report: per kind of heading, the report's columns; each governing
