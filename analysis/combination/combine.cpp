@@ -40,9 +40,27 @@ int live_class(const PassSettings& s, std::int32_t code, int j) {
 struct LiveTerms {
     std::vector<int> cls;
     std::vector<float> factor;  // 0: the load is not in the combination
+    std::vector<RoundOff> level;  // the round-off level of the load's factored table
 };
 
-LiveTerms live_terms(const LoadData& d, const FactorTables& t, const PassSettings& s, int g, int k) {
+// Widens the round-off level r by the value x of component a.
+void widen(RoundOff& r, int a, float x) {
+    float& tau = a == kN || a == kQy || a == kQx ? r.force : r.moment;
+    tau = std::max(tau, RoundOff::kEta * std::fabs(x));
+}
+
+// The round-off level of a live load's extremes at every check point, times |f|.
+RoundOff live_level(const std::vector<LiveExtremes>& table, float f) {
+    RoundOff r;
+    for (const LiveExtremes& e : table)
+        for (bool maximum : {true, false})
+            for (int a = 1; a <= kComponents; ++a)
+                for (int b = 1; b <= kComponents; ++b) widen(r, a, f * e.at(maximum, a, b));
+    return r;
+}
+
+LiveTerms live_terms(const CombinationInputs& in, const LoadData& d, const FactorTables& t, const PassSettings& s,
+                     int g, int k) {
     LiveTerms l;
     for (std::size_t j = 0; j < d.loads.size(); ++j) {
         const int jj = static_cast<int>(j) + 1;
@@ -50,13 +68,16 @@ LiveTerms live_terms(const LoadData& d, const FactorTables& t, const PassSetting
         float f = t.live_factor(g, k, jj);
         if (s.edition == Edition::Highway2004 && f != 0.0f) f /= d.loads[j].impact;
         l.factor.push_back(f);
+        l.level.push_back(f != 0.0f ? live_level(in.live[j], f) : RoundOff{});
     }
     return l;
 }
 
 // The governing live load of class c for the extreme of b at check point i: of the loads of the
 // class in the combination whose extreme of b is unfavourable (above 0 for the maximum, below 0
-// for the minimum), the one whose factored extreme is largest in magnitude; j = 0 when none.
+// for the minimum, beyond the round-off level of the load's table), the one whose factored extreme
+// is largest in magnitude; j = 0 when none. Extremes equal within the round-off level of the two
+// loads' tables tie, and the worse accompanying values decide (worse_accompanying).
 struct Governing {
     int j = 0;
     float f = 0;
@@ -75,12 +96,18 @@ Governing governing(const CombinationInputs& in, const LiveTerms& l, int c, std:
     for (std::size_t j = 0; j < l.cls.size(); ++j) {
         if (l.cls[j] != c || l.factor[j] == 0.0f) continue;
         const float e = in.live[j][i].at(maximum, b, b);
-        if (maximum ? !(e > 0) : !(e < 0)) continue;
+        if ((maximum ? !(e > 0) : !(e < 0)) || l.level[j].zero(l.factor[j] * e, b)) continue;
         const float v = std::fabs(l.factor[j] * e);
-        const bool tie_worse = best.j != 0 && v == best_value &&
-                               worse_accompanying(live_row(in, l, j, i, b, maximum),
-                                                  live_row(in, l, static_cast<std::size_t>(best.j - 1), i, b, maximum), b);
-        if (best.j == 0 || v > best_value || tie_worse) {
+        bool take = best.j == 0;
+        if (!take) {
+            const std::size_t held = static_cast<std::size_t>(best.j - 1);
+            const RoundOff both = l.level[j].with(l.level[held]);
+            take = both.equal(v, best_value, b)
+                       ? worse_accompanying(live_row(in, l, j, i, b, maximum), live_row(in, l, held, i, b, maximum),
+                                            b, both)
+                       : v > best_value;
+        }
+        if (take) {
             best = {static_cast<int>(j) + 1, l.factor[j]};
             best_value = v;
         }
@@ -151,7 +178,7 @@ std::vector<PointResult> service_combination(const CombinationInputs& in, const 
                                              const PassSettings& s, int k) {
     const int g = 1;
     const float fd = case_factor(t, s, g, k, kDeadCase);
-    const LiveTerms l = live_terms(d, t, s, g, k);
+    const LiveTerms l = live_terms(in, d, t, s, g, k);
     const std::vector<int> classes = classes_of(l);
     std::vector<PointResult> rows(in.points());
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -200,7 +227,7 @@ float dead_factor_2004(float fb, float x, bool maximum) {
 std::vector<PointResult> ultimate_2004(const CombinationInputs& in, const LoadData& d, const FactorTables& t,
                                        const PassSettings& s, int k) {
     const float fb = case_factor(t, s, 2, k, kDeadCase);
-    const LiveTerms l = live_terms(d, t, s, 2, k);
+    const LiveTerms l = live_terms(in, d, t, s, 2, k);
     const std::vector<int> classes = classes_of(l);
     const std::vector<PointResult> extra = ultimate_further_cases(in, d, t, s, k, true);
     std::vector<PointResult> rows(in.points());
@@ -242,29 +269,43 @@ std::vector<PointResult> ultimate_2004(const CombinationInputs& in, const LoadDa
 // dead load opposed to the live load takes its factor less 0.3. The corresponding values of a row
 // are of the same factored loading state as its extreme: the coefficient and the dead-load factor
 // found at the extreme apply to the whole row.
+// The round-off level of the rows of every check point.
+RoundOff rows_level(const std::vector<PointResult>& rows) {
+    RoundOff r;
+    for (const PointResult& p : rows)
+        for (const ForceRows* m : {&p.max, &p.min})
+            for (const Forces& row : *m)
+                for (int a = 1; a <= kComponents; ++a) widen(r, a, row[a - 1]);
+    return r;
+}
+
 std::vector<PointResult> ultimate_earlier_envelope(const CombinationInputs& in, const LoadData& d,
                                                    const FactorTables& t, const PassSettings& s) {
     bool urban = false;
     for (const LiveLoad& l : d.loads) urban = urban || is_urban_load(l.code);
+    std::vector<Forces> dead_total(in.points());
+    for (std::size_t i = 0; i < dead_total.size(); ++i)
+        for (int a = 0; a < kComponents; ++a) dead_total[i][a] = in.dead[i][a] + in.aux[i][a];
+    const RoundOff dead_level = RoundOff::of(dead_total);
     std::vector<PointResult> env(in.points());
     int count = 0;
     for (int k = 1; k <= 3; ++k) {
         if (t.flag[k - 1] == 0 || (k == 3 && urban)) continue;
         ++count;
         const float fd = case_factor(t, s, 2, k, kDeadCase);
-        const LiveTerms l = live_terms(d, t, s, 2, k);
+        const LiveTerms l = live_terms(in, d, t, s, 2, k);
         const int live = k == 3 ? kCheckingClass : kOrdinaryClass;
         const EarlierCombination which = k == 1 ? EarlierCombination::I : k == 2 ? EarlierCombination::II
                                                                                  : EarlierCombination::III;
-        const std::vector<PointResult> extra = ultimate_further_cases(in, d, t, s, k, k == 2);
-        for (std::size_t i = 0; i < env.size(); ++i) {
+        std::vector<PointResult> rows = ultimate_further_cases(in, d, t, s, k, k == 2);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
             for (bool maximum : {true, false}) {
-                ForceRows& out = maximum ? env[i].max : env[i].min;
-                const ForceRows& ex = maximum ? extra[i].max : extra[i].min;
+                ForceRows& out = maximum ? rows[i].max : rows[i].min;
                 for (int b = 1; b <= kComponents; ++b) {
                     const Governing gl = governing(in, l, live, i, b, maximum);
                     const Governing gc = governing(in, l, kCrowdClass, i, b, maximum);
-                    const float dead_b = in.dead[i][b - 1] + in.aux[i][b - 1];
+                    // a dead load within its round-off level has no sign
+                    const float dead_b = dead_level.zero(dead_total[i][b - 1], b) ? 0.0f : dead_total[i][b - 1];
                     const float live_b = gl.j ? in.live[gl.j - 1][i].at(maximum, b, b) : 0.0f;
                     float total = dead_b + live_b;
                     if (k == 2 && gc.j) total += in.live[gc.j - 1][i].at(maximum, b, b);
@@ -273,24 +314,39 @@ std::vector<PointResult> ultimate_earlier_envelope(const CombinationInputs& in, 
                     const float opposed = opposed_dead_factor(fd, live_b, dead_b);
                     const float fdead = opposed != fd ? opposed : fd * coef;
                     const float flive = gl.f * coef, fcrowd = k == 3 ? gc.f : gc.f * coef;
-                    Forces row{};
+                    Forces& row = out[b - 1];
                     for (int a = 1; a <= kComponents; ++a) {
-                        float v = ex[b - 1][a - 1] + fdead * (in.dead[i][a - 1] + in.aux[i][a - 1]);
+                        float v = row[a - 1] + fdead * dead_total[i][a - 1];
                         if (gc.j) v += fcrowd * in.live[gc.j - 1][i].at(maximum, a, b);
                         if (gl.j) v += flive * in.live[gl.j - 1][i].at(maximum, a, b);
                         row[a - 1] = v;
                     }
-                    const float held = out[b - 1][b - 1];
-                    const bool beyond = maximum ? row[b - 1] > held : row[b - 1] < held;
-                    if (count == 1 || beyond || (row[b - 1] == held && worse_accompanying(row, out[b - 1], b)))
-                        out[b - 1] = row;
                 }
             }
-            PointResult dm;
-            dm.dm_max = dm.dm_min = fd * in.distortion[i];
-            add_live_distortion(dm, in, l, {kCrowdClass, live}, i);
-            env[i].dm_max = count == 1 ? dm.dm_max : std::max(env[i].dm_max, dm.dm_max);
-            env[i].dm_min = count == 1 ? dm.dm_min : std::min(env[i].dm_min, dm.dm_min);
+            rows[i].dm_max = rows[i].dm_min = fd * in.distortion[i];
+            add_live_distortion(rows[i], in, l, {kCrowdClass, live}, i);
+        }
+        if (count == 1) {
+            env = rows;
+            continue;
+        }
+        // Of the envelope and this combination, the row beyond the other's extreme; on a tie within
+        // the round-off level of the two the worse accompanying values.
+        const RoundOff level = rows_level(env).with(rows_level(rows));
+        for (std::size_t i = 0; i < env.size(); ++i) {
+            for (bool maximum : {true, false}) {
+                ForceRows& out = maximum ? env[i].max : env[i].min;
+                const ForceRows& in_k = maximum ? rows[i].max : rows[i].min;
+                for (int b = 1; b <= kComponents; ++b) {
+                    const Forces& row = in_k[b - 1];
+                    const float x = row[b - 1], held = out[b - 1][b - 1];
+                    const bool take = level.equal(x, held, b) ? worse_accompanying(row, out[b - 1], b, level)
+                                                              : maximum ? x > held : x < held;
+                    if (take) out[b - 1] = row;
+                }
+            }
+            env[i].dm_max = std::max(env[i].dm_max, rows[i].dm_max);
+            env[i].dm_min = std::min(env[i].dm_min, rows[i].dm_min);
         }
     }
     return env;
@@ -327,11 +383,28 @@ void check_inputs(const CombinationInputs& in, const LoadData& d, const PassSett
 
 }  // namespace
 
-bool worse_accompanying(const Forces& a, const Forces& b, int governing) {
+RoundOff RoundOff::of(const std::vector<Forces>& r, float f) {
+    RoundOff out;
+    for (const Forces& row : r)
+        for (int a = 1; a <= kComponents; ++a) widen(out, a, f * row[a - 1]);
+    return out;
+}
+
+RoundOff RoundOff::with(const RoundOff& o) const { return {std::max(force, o.force), std::max(moment, o.moment)}; }
+
+float RoundOff::at(int component) const {
+    return component == kN || component == kQy || component == kQx ? force : moment;
+}
+
+bool RoundOff::zero(float x, int component) const { return std::fabs(x) <= at(component); }
+
+bool RoundOff::equal(float x, float y, int component) const { return std::fabs(x - y) <= at(component); }
+
+bool worse_accompanying(const Forces& a, const Forces& b, int governing, const RoundOff& r) {
     for (int k = 1; k <= kComponents; ++k) {
         if (k == governing) continue;
         const float x = std::fabs(a[k - 1]), y = std::fabs(b[k - 1]);
-        if (x != y) return x > y;
+        if (!r.equal(x, y, k)) return x > y;
     }
     return false;
 }
@@ -341,6 +414,8 @@ float case_factor(const FactorTables& t, const PassSettings&, int g, int k, int 
 }
 
 void add_case(std::vector<PointResult>& rows, const std::vector<Forces>& r, float f, float v, bool additive) {
+    // Row 1's and row 2's levels: a governing value within them raises nothing.
+    const RoundOff level1 = RoundOff::of(r, f), level2 = RoundOff::of(r, f * v);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         Forces r1{}, r2{};
         for (int a = 0; a < kComponents; ++a) {
@@ -353,10 +428,11 @@ void add_case(std::vector<PointResult>& rows, const std::vector<Forces>& r, floa
                 add_row(rows[i].min[b], r2, 1.0f);
                 continue;
             }
-            const Forces& up = r1[b] > r2[b] ? r1 : r2;
-            if (up[b] > 0) add_row(rows[i].max[b], up, 1.0f);
-            const Forces& down = r1[b] < r2[b] ? r1 : r2;
-            if (down[b] < 0) add_row(rows[i].min[b], down, 1.0f);
+            const bool up1 = r1[b] > r2[b], down1 = r1[b] < r2[b];
+            const Forces& up = up1 ? r1 : r2;
+            if (up[b] > 0 && !(up1 ? level1 : level2).zero(up[b], b + 1)) add_row(rows[i].max[b], up, 1.0f);
+            const Forces& down = down1 ? r1 : r2;
+            if (down[b] < 0 && !(down1 ? level1 : level2).zero(down[b], b + 1)) add_row(rows[i].min[b], down, 1.0f);
         }
     }
 }

@@ -18,6 +18,8 @@
 namespace varl::combination {
 
 inline constexpr int kComponents = 7;
+// The components by their place in a record.
+inline constexpr int kMx = 1, kN = 2, kQy = 3, kQx = 4, kMy = 5, kMz = 6, kMd = 7;
 using Forces = std::array<float, kComponents>;
 using ForceRows = std::array<Forces, kComponents>;  // [b - 1][a - 1]
 
@@ -74,12 +76,36 @@ struct PassSettings {
     float gamma0 = 1;  // structure importance factor (2004 code)
 };
 
+// The round-off level of a table of forces. The forces come from single-precision analyses
+// (about 7 significant digits) that sum over the whole structure, so a value's round-off error is a
+// small multiple of that precision times the largest value of its kind in its table (one load or
+// case at every check point), not times the value itself: a moment that statics make 0 (at a
+// hinge, at a free end) is computed as a few 1E-7 of the span's moments, of either sign, and which
+// sign it takes changes with the numbering of the model. Two values of one kind differ, and a value
+// is away from 0, only beyond
+//     tau = eta * S
+// with S the largest magnitude of that kind in the table (forces N, Qy, Qx in kN; moments Mx, My,
+// Mz, Md in kN m) and eta = 1E-5 (about 80 units of the last place of a single-precision value).
+// The default level, 0, compares exactly.
+struct RoundOff {
+    static constexpr float kEta = 1.0e-5f;
+    float force = 0, moment = 0;  // tau of the forces (kN) and of the moments (kN m)
+    // The level of the rows `r`, each value taken times |f|.
+    static RoundOff of(const std::vector<Forces>& r, float f = 1);
+    // The larger level of this and `o` (for values taken from two tables).
+    RoundOff with(const RoundOff& o) const;
+    float at(int component) const;  // tau of component 1 ... 7
+    bool zero(float x, int component) const;
+    bool equal(float x, float y, int component) const;
+};
+
 // Of two rows of component `governing` whose extremes tie, whether row a's accompanying values are
 // the worse: compared in the record's order Mx, N, Qy, Qx, My, Mz, Md (the governing component left
-// out), the first component whose magnitudes differ decides, the larger magnitude being the worse.
-// Magnitudes only, so that a model and its mirror end for end (Qy, Qx, Mz opposite) and any
-// numbering of its loads keep the same row. False when every magnitude is equal.
-bool worse_accompanying(const Forces& a, const Forces& b, int governing);
+// out), the first component whose magnitudes differ beyond the round-off level `r` decides, the
+// larger magnitude being the worse. Magnitudes only, so that a model and its mirror end for end (Qy,
+// Qx, Mz opposite) and any numbering of its loads keep the same row. False when every magnitude is
+// equal within the round-off level.
+bool worse_accompanying(const Forces& a, const Forces& b, int governing, const RoundOff& r = {});
 
 // The factor a combination applies to static case c: the table's, with the sign of a primary
 // prestress chosen by hand.
@@ -99,8 +125,8 @@ std::vector<CombinationResult> combine_pass(const CombinationInputs& in, const L
 // factor v to the rows: row 1 = f R, row 2 = v f R. A case that is always present in full
 // (additive: the primary prestress) adds row 1 to every maximum row and row 2 to every minimum
 // row. Any other case is taken where it is unfavourable: the maximum row of b takes whichever of
-// row 1 and row 2 raises it most, all of that row added (nothing when neither raises it; on a
-// tie row 2); the minimum likewise.
+// row 1 and row 2 raises it most, all of that row added (nothing when neither raises it beyond the
+// round-off level of the case's table, RoundOff; on a tie row 2); the minimum likewise.
 void add_case(std::vector<PointResult>& rows, const std::vector<Forces>& r, float f, float v, bool additive);
 
 // The further static cases of combination k of group g into the rows: primary prestress (factor

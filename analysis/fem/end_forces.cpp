@@ -145,19 +145,22 @@ MemberEndValues member_end_values(int e, std::span<const double> d, std::span<co
     return out;
 }
 
-std::array<double, 9> node_values_in_member_axes(const std::array<double, 9>& v9, int e, int end,
-                                                 int stage, const Model& model) {
+MemberFrame report_frame(int e, int stage, const Model& model) {
     const Element& el = model.element(e);
     MemberFrame f = element_geometry(e, model);
     member_end_offsets(0, el.i, el.j, stage, model, f);
+    f.c1 = 0;
+    f.c2 = 1;
+    f.ei = f.ej = f.ai = f.aj = 0;
+    return f;
+}
+
+std::array<double, 9> node_values_in_member_axes(const std::array<double, 9>& v9, int e, int end,
+                                                 int stage, const Model& model) {
+    const MemberFrame f = report_frame(e, stage, model);
     std::array<double, 18> v{};
     for (int k = 0; k < 9; ++k) v[static_cast<std::size_t>(9 * end + k)] = v9[static_cast<std::size_t>(k)];
-    MemberFrame plan = f;
-    plan.c1 = 0;
-    plan.c2 = 1;
-    plan.ei = plan.ej = plan.ai = plan.aj = 0;
-    plan.xi = plan.xj = 0;
-    transform_element_matrix(2, v.data(), 0, 1, plan);
+    transform_element_matrix(2, v.data(), 0, 1, f);
     offset_transform(2, v.data(), 1, f.xi, f.xj);
     std::array<double, 9> out{};
     std::copy(v.begin() + 9 * end, v.begin() + 9 * end + 9, out.begin());

@@ -90,9 +90,14 @@ MemberEndValues member_end_values(int e, std::span<const double> d, std::span<co
                                   int stage, const ForceRecord& record, const Model& model,
                                   ElementFiles& files, double* d_end = nullptr);
 
+// The frame in which the reports show a node's values at an end of member e in `stage`: the
+// member's plan angles, level (direction cosines c1 = 0, c2 = 1, whatever the member's slope, so
+// that w is horizontal and v vertical), without its arms, with its end offsets xi, xj.
+MemberFrame report_frame(int e, int stage, const Model& model);
+
 // The nine node values v (node order, global directions) of node `node` turned into the axes of
-// end `end` (0 i, 1 j) of member e as the reports show them: the member's plan angle at that end
-// (direction cosines c1 = 0, c2 = 1, no eccentricity), then the end offsets of `stage` (O^T).
+// end `end` (0 i, 1 j) of member e as the reports show them: report_frame's rotation T, then the
+// end offsets of `stage` (O^T).
 std::array<double, 9> node_values_in_member_axes(const std::array<double, 9>& v, int e, int end,
                                                  int stage, const Model& model);
 

@@ -107,16 +107,19 @@ void force_line_loads(const Context& c, const Line& line, double* b, int n) {
             static_cast<double>(model.material(el.material, line.element).E) * sec.g[7];
 }
 
-// Load vectors of a displacement line: unit loads along the end directions of its element.
+// Load vectors of a displacement line: unit loads along the directions in which the reports show
+// the node's values (fem::report_frame: the element end's plan frame, level, with its end offsets),
+// so that the line is the influence line of the value the stage reports print.
 void displacement_line_loads(const Context& c, const Line& line, double* b, int n) {
     const fem::Element& el = c.model.element(line.element);
     const int section = line.end == 0 ? el.si : el.sj;
-    const fem::MemberFrame g = fem::element_geometry(line.element, c.model);
+    const fem::MemberFrame g = fem::report_frame(line.element, c.m.counts().nstage, c.model);
     for (int k = 0; k < 7; ++k) {
         if (!component_solved(k, section, c.model)) continue;
         double p[18] = {};
         p[9 * line.end + kLineFreedom[k]] = 1.0;
-        fem::transform_element_matrix(1, p, 0, 1, g);  // p T: the global components
+        fem::offset_transform(0, p, 1, g.xi, g.xj);    // p O
+        fem::transform_element_matrix(1, p, 0, 1, g);  // p O T: the global components
         for (int f = 0; f < 9; ++f) {
             const int q = equation(c.id, line.node, f);
             if (q != 0) b[static_cast<std::size_t>(q - 1) * n + k] += p[9 * line.end + f];

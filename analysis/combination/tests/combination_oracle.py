@@ -44,6 +44,13 @@ primary prestress is in the dead-load totals and is not added again. The uniform
 as computed (T1) or times T2 / T1, the gradient as computed or times -0.5 (4.3.10), wind and
 earthquake either way, each where unfavourable; a favourable live extreme is left out. Every live
 value holds the impact factor and is divided by it.
+
+Round-off: a governing value within tau = 1E-5 S of 0, S the largest magnitude of its kind (forces
+N, Qy, Qx; moments Mx, My, Mz, Md) in its table (the case or the live load at every check point,
+factored), is neither favourable nor unfavourable and adds nothing; in the envelope of JTJ 023-85
+two combinations whose extremes are within tau of the two combinations' rows tie, and the first
+accompanying component, in the order Mx, N, Qy, Qx, My, Mz, Md, whose magnitudes differ by more
+than tau decides for the larger.
 """
 import os
 import sys
@@ -130,17 +137,29 @@ def stage_sets(temp, d):
     return n, sets
 
 
+ETA = 1e-5
+FORCES = (1, 2, 3)  # N, Qy, Qx among Mx, N, Qy, Qx, My, Mz, Md
+
+
+def level(*tables):
+    """tau of each of the 7 components over the rows of `tables` (arrays ending in 7 values)."""
+    m = np.concatenate([np.abs(np.asarray(t, dtype=float)).reshape(-1, 7) for t in tables])
+    force, moment = ETA * m[:, list(FORCES)].max(), ETA * np.delete(m, list(FORCES), axis=1).max()
+    return np.array([force if a in FORCES else moment for a in range(7)])
+
+
 def add_case(rmax, rmin, r, f, v):
     """rmax[i, b, a]: the temperature set r[i, a] with factor f either as it is or times v."""
+    lev1, lev2 = level(f * r), level(f * v * r)
     for i in range(r.shape[0]):
         r1 = f * r[i]
         r2 = v * r1
         for b in range(7):
-            up = r1 if r1[b] > r2[b] else r2
-            if up[b] > 0:
+            up, lev = (r1, lev1) if r1[b] > r2[b] else (r2, lev2)
+            if up[b] > lev[b]:
                 rmax[i, b] += up
-            down = r1 if r1[b] < r2[b] else r2
-            if down[b] < 0:
+            down, lev = (r1, lev1) if r1[b] < r2[b] else (r2, lev2)
+            if down[b] < -lev[b]:
                 rmin[i, b] += down
 
 
@@ -150,13 +169,19 @@ def block(live, j, i, n, maximum):
     return np.array([[m[b + 7 * a] for a in range(7)] for b in range(7)])
 
 
+def live_level(live, j, n):
+    """tau of live load j's table, unfactored."""
+    return level(live[2 * j * n:2 * (j + 1) * n])
+
+
 def add_live(rmax, rmin, live, j, n, f):
+    lev = live_level(live, j, n)
     for i in range(n):
         for maximum, rows in ((True, rmax), (False, rmin)):
             blk = block(live, j, i, n, maximum)
             for b in range(7):
                 e = blk[b, b]
-                if (maximum and e > 0) or (not maximum and e < 0):
+                if (maximum and e > lev[b]) or (not maximum and e < -lev[b]):
                     rows[i, b] += f * blk[b]
 
 
@@ -317,28 +342,49 @@ def increase(r):
     return 1.0 if r < 0.05 else 1.05 if r < 0.33 else 1.03 if r < 0.5 else 1.0
 
 
+def worse(a, b, g, lev):
+    """Row a's accompanying values worse than row b's (component g governing)."""
+    for k in range(7):
+        if k != g and abs(abs(a[k]) - abs(b[k])) > lev[k]:
+            return abs(a[k]) > abs(b[k])
+    return False
+
+
 def envelope_85(n, sets, live, d, combos):
     """combos: (dead factor, live factor, further-case factor) of I and II in order."""
-    env_max, env_min = np.zeros((n, 7, 7)), np.zeros((n, 7, 7))
-    first = True
+    env_max, env_min = None, None
+    dead = sets["dead"] + sets["aux"]
+    dead_lev, live_lev = level(dead), live_level(live, 0, n)
     for fd, fl, ff in combos:
         amax, amin = np.zeros((n, 7, 7)), np.zeros((n, 7, 7))
         if ff:
             further(amax, amin, sets, d, ff, ff, ff)
-        dead = sets["dead"] + sets["aux"]
         for i in range(n):
-            for maximum, env, extra in ((True, env_max, amax), (False, env_min, amin)):
+            for maximum, rows in ((True, amax), (False, amin)):
                 blk = block(live, 0, i, n, maximum)
                 for b in range(7):
-                    lv = blk[b, b] if (blk[b, b] > 0 if maximum else blk[b, b] < 0) else 0.0
-                    total = dead[i, b] + lv
+                    e = blk[b, b]
+                    lv = e if (e > live_lev[b] if maximum else e < -live_lev[b]) else 0.0
+                    db = dead[i, b] if abs(dead[i, b]) > dead_lev[b] else 0.0
+                    total = db + lv
                     total = total if abs(total) >= 1e-6 else 1e-6
                     coef = increase(abs(lv / total))
-                    fdead = fd - 0.3 if lv * dead[i, b] < 0 and fd > 0.3 else fd * coef
-                    row = extra[i, b] + fdead * dead[i] + (fl * coef * blk[b] if lv != 0 else 0.0)
-                    if first or (row[b] > env[i, b, b] if maximum else row[b] < env[i, b, b]):
-                        env[i, b] = row
-        first = False
+                    fdead = fd - 0.3 if lv * db < 0 and fd > 0.3 else fd * coef
+                    rows[i, b] = rows[i, b] + fdead * dead[i] + (fl * coef * blk[b] if lv != 0 else 0.0)
+        if env_max is None:
+            env_max, env_min = amax, amin
+            continue
+        lev = level(env_max, env_min, amax, amin)
+        for i in range(n):
+            for maximum, env, rows in ((True, env_max, amax), (False, env_min, amin)):
+                for b in range(7):
+                    x, held = rows[i, b, b], env[i, b, b]
+                    if abs(x - held) <= lev[b]:
+                        take = worse(rows[i, b], env[i, b], b, lev)
+                    else:
+                        take = x > held if maximum else x < held
+                    if take:
+                        env[i, b] = rows[i, b]
     return env_max, env_min
 
 

@@ -10,8 +10,6 @@
 namespace varl::combination {
 namespace {
 
-constexpr int kMx = 1, kN = 2, kQy = 3;
-
 // A live load's matrices at the check point: the extremes of Mx (max, min) and the value of Qy
 // that goes with each; every other entry 0.
 LiveExtremes live(float mx_max, float qy_at_max, float mx_min, float qy_at_min) {
@@ -133,6 +131,46 @@ TEST(Combination2004, OfTwoLoadsThatTieTheRowKeepsTheWorseAccompanyingValues) {
     EXPECT_FALSE(worse_accompanying({5, 2, 7, 0, 0, 0, 0}, {5, -3, 1, 0, 0, 0, 0}, kMx));
     EXPECT_TRUE(worse_accompanying({9, 2, 7, 0, 0, 0, 0}, {5, -2, 1, 0, 0, 0, 0}, kN));
     EXPECT_FALSE(worse_accompanying({5, 2, 1, 0, 0, 0, 0}, {5, -2, -1, 0, 0, 0, 0}, kMx));
+}
+
+TEST(Combination2004, ValuesWithinTheRoundOffLevelOfTheirTableDecideNothing) {
+    // A second check point carries the tables' largest values, Mx 50000 kN m and Qy 4000 kN: the
+    // round-off levels are tau = 1E-5 x 50000 = 0.5 kN m for the moments and 0.04 kN for the forces.
+    // At the first point the lane load gives Mx 60.0001 with N -0.001 and Qy 2, the vehicle Mx 60
+    // with N 0.003 and Qy 9: the extremes tie within 0.5, the N within 0.04, and the vehicle's Qy
+    // decides, in either order of the loads (exactly compared, the lane load's Mx alone would win,
+    // and in a tie N's 0.003 would).
+    const auto with_n = [](LiveExtremes e, float n) {
+        e.max[(kMx - 1) + 7 * (kN - 1)] = n;
+        return e;
+    };
+    for (bool vehicle_first : {false, true}) {
+        SCOPED_TRACE(vehicle_first);
+        Case r = highway_2004(2, {{15, 1.2f}, {16, 1.2f}});
+        CombinationInputs in = one_point();
+        in.dead.push_back({1000, 0, 0, 0, 0, 0, 0});
+        in.aux.push_back({0, 0, 0, 0, 0, 0, 0});
+        in.distortion.push_back(0);
+        in.live = {{with_n(live(60.0001f, 2, -30, 0), -0.001f), live(50000, 4000, 0, 0)},
+                   {with_n(live(60, 9, -12, 0), 0.003f), live(50000, 4000, 0, 0)}};
+        if (vehicle_first) std::swap(in.live[0], in.live[1]);
+        const std::vector<CombinationResult> service = r.pass(in, 1);
+        EXPECT_NEAR(service[0].points[0].max[kMx - 1][kQy - 1], 20 + 0.7 * 9 / 1.2, 1e-4);
+        EXPECT_NEAR(service[0].points[0].max[kMx - 1][kN - 1], -10 + 0.7 * 0.003 / 1.2, 1e-6);
+    }
+    // A case whose Mx at a point, 2E-5, is within its table's round-off level (0.5 kN m) neither
+    // raises nor lowers it: none of its row is added there, where exactly compared its Qy 30 would
+    // be; at the point of its largest values the whole row is.
+    std::vector<PointResult> rows(2);
+    add_case(rows, {{2.0e-5f, 0, 30, 0, 0, 0, 0}, {50000, 0, 4000, 0, 0, 0, 0}}, 1, 1, false);
+    EXPECT_EQ(rows[0].max[kMx - 1][kQy - 1], 0);
+    EXPECT_EQ(rows[0].min[kMx - 1][kQy - 1], 0);
+    EXPECT_EQ(rows[1].max[kMx - 1][kQy - 1], 4000);
+    // The rule on its own: magnitudes within the level are equal, and the next component decides.
+    const RoundOff level{0.04f, 0.5f};
+    EXPECT_TRUE(worse_accompanying({5, -0.001f, 9, 0, 0, 0, 0}, {5, 0.003f, 2, 0, 0, 0, 0}, kMx, level));
+    EXPECT_FALSE(worse_accompanying({5, 0.003f, 2, 0, 0, 0, 0}, {5, -0.001f, 9, 0, 0, 0, 0}, kMx, level));
+    EXPECT_TRUE(worse_accompanying({5, 0.003f, 2, 0, 0, 0, 0}, {5, -0.001f, 9, 0, 0, 0, 0}, kMx));
 }
 
 TEST(Combination2004, SeismicCombinationsKeepTheirOwnValues) {

@@ -21,8 +21,7 @@ mirror (LOAD_MIRROR_SIGNS; a distributed one only over the whole element), a rig
 8.6) takes the mirror image of its geometry type at the mirrored place and is jacked from its
 other end, and an imposed support displacement along Z (10.3) turns round. A load the mirror cannot
 write (a warping or distortion component, a distributed load over part of an element) is refused
-(exit code 2). A mirrored file with tendons on a deck curved in plan gets a line `curved-tendons`
-in MAPFILE.
+(exit code 2). A mirrored file with members curved in plan gets a line `curved` in MAPFILE.
 
 Every table that names an element or a node is rewritten with the new numbers:
 3.1-3.5 (rows by element, 3.1's values nodes), 3.6 (joint nodes), 4.1 and 4.2 (rows by node), 4.3,
@@ -517,7 +516,7 @@ def renumber(lines, element_order, node_order, blocks='deck-first', row_order='s
             out.append(lines[i])
             i += 1
     curved = any(abs(v[0]) < 1.0e4 for v in expand(t3x[2][0], 1, False).values())
-    return out, new_e, new_n, flipped, bool(mirror and curved and nstlg * nstlm)
+    return out, new_e, new_n, flipped, bool(mirror and curved)
 
 
 def main(argv):
@@ -543,7 +542,7 @@ def main(argv):
         text, encoding = raw.decode('gbk'), 'gbk'
     lines = text.splitlines(keepends=True)
     try:
-        out, new_e, new_n, flipped, curved_tendons = renumber(lines, opts['--elements'], opts['--nodes'], opts['--blocks'], opts['--rows'],
+        out, new_e, new_n, flipped, curved = renumber(lines, opts['--elements'], opts['--nodes'], opts['--blocks'], opts['--rows'],
                                      opts['--mirror'])
     except (Refused, IndexError, ValueError, KeyError) as e:
         print('renumber_data_file: %s: %s' % (paths[0], e), file=sys.stderr)
@@ -558,8 +557,8 @@ def main(argv):
                 f.write('node %d %d\n' % (old, new))
             for e in sorted(flipped):
                 f.write('flipped %d\n' % e)
-            if curved_tendons:
-                f.write('curved-tendons\n')
+            if curved:
+                f.write('curved\n')
     return 0
 
 

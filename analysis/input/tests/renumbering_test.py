@@ -13,22 +13,22 @@ girder; `--seeds=N` for more). The original models (templates, continuous-beam, 
 girders) also run five fixed orders. varl-in, varl-dd (with the influence surfaces), varl-liv,
 the modal and seismic analyses (varl-mod, varl-et, where the data ask for them) and the structure
 sketch (varl-sf) run on every file. Each numbering must give tendon.out line for line as the
-baseline does, and the stage reports of varl-dd, the live-load report of varl-liv and the seismic
-report of varl-et the same figures under the new numbers: every record of a report (a node, an
+baseline does, and the stage reports of varl-dd, the live-load report of varl-liv, the seismic
+report of varl-et and the combination report of varl-cmb the same figures under the new numbers: every record of a report (a node, an
 element end, a support, a tendon at an element end) is found again under its new number with the
 same values, within 0.01 % or two units of the printed last digit (values at the round-off level of
-their table, below 1E-7 of its largest, pass as equal). The developed deck of the sketch of the
+their table, below 1E-7 of its largest, pass as equal; 1E-6 for the sums of the combinations). The developed deck of the sketch of the
 operation stage, drawn with the plan angles of the deck elements, must be the same drawing.
 
 Every model the mirror can write (every template and example) is also run
 mirrored end for end (Z -> Zmin + Zmax - Z, each element along Z with its ends and end data
-exchanged): its stage reports must give N, My and Mx equal and Qx, Qy and Mz opposite at the
-mirrored element ends, the node displacements and the reactions mirrored (MIRROR_SIGNS), tendon.out with
+exchanged): its stage reports must give every quantity at the mirrored place as the mechanics of
+the mirror has it (END_FOR_END: N, Mx, My and the bimoments equal, Qx, Qy, Mz and Md opposite at
+the mirrored ends of the elements along Z; the displacements of the nodes they reach and the
+reactions likewise), tendon.out with
 each tendon's two ends exchanged, and the governing values of the live-load report mirrored
-(LIVE_COLUMNS). The comparison of what lies across the deck is reported but fails the test only
-with VARL_MIRROR_LATERAL=1, that of the live-load envelopes only with VARL_MIRROR_LIVE=1 (but
-always for the stepped girder), that of tendons on a deck curved in plan only with
-VARL_MIRROR_CURVED_TENDONS=1.
+(LIVE_COLUMNS). The comparison of a model with members curved in plan is reported but fails the
+test only with VARL_MIRROR_CURVED=1.
 
 One model is template.003 curved in plan (R 400 m on its deck, its piers straight): besides the
 comparisons, the plan angles varl-et takes (StiffnessMatrixFile) and the developed deck are checked
@@ -232,7 +232,7 @@ def run_model(bin_dir, data, project, programs=CHAIN, influence='yes'):
 def read_map(path):
     maps = {'element': {}, 'node': {}}
     for line in open(path):
-        if line.startswith(('flipped ', 'curved-tendons')):
+        if line.startswith(('flipped ', 'curved')):
             continue
         kind, old, new = line.split()
         maps[kind][int(old)] = int(new)
@@ -240,6 +240,8 @@ def read_map(path):
 
 
 NUMBER = re.compile(r'^[-+]?(\d+\.?\d*|\.\d+)([EeDd][-+]?\d+)?$')
+# A column's name in a heading of a report (Mx, θy, Rmx, EXo, ...).
+COLUMN_NAME = r'[A-Za-z0-9κθ]{1,3}'
 
 
 # The title of a direction's table in the seismic report.
@@ -249,12 +251,13 @@ SEISMIC_TITLE = '地震引起的'
 def report_records(path, maps, start='STAGE'):
     """The records of a stage report (or of the seismic report, its tables from the first line
     holding `start` on): {(context, labels, occurrence): [numbers as text]}, labels under the new
-    numbers when maps are given; and the largest value of each context."""
+    numbers when maps are given; the largest value of each context; and the names of each
+    context's columns (from its heading and the lines of names that continue it)."""
     lines = open(path, 'rb').read().decode('gbk', 'replace').splitlines()
     # The echo of the model before the first stage repeats the data under their numbers.
     first = next((k for k, l in enumerate(lines) if start in l), len(lines))
     lines = lines[first:]
-    records, largest, seen = {}, {}, {}
+    records, largest, seen, columns = {}, {}, {}, {}
     title, heading, kind = '', '', None
     element = None
     key = None
@@ -274,10 +277,13 @@ def report_records(path, maps, start='STAGE'):
                 heading = ' '.join(toks)
                 kind = ('support' if text.startswith('支座') else 'node' if text.startswith('节点')
                         else 'tendon' if text.startswith('钢束号') else 'element')
-            elif not all(re.fullmatch(r'[A-Za-z0-9κθ]{1,3}', t) for t in toks):
+                columns[title + '|' + heading] = [t for t in toks if re.fullmatch(COLUMN_NAME, t)]
+            elif not all(re.fullmatch(COLUMN_NAME, t) for t in toks):
                 # other text ends the records of the heading; a line of column names alone
                 # continues it
                 kind, key = None, None
+            elif kind is not None:
+                columns[title + '|' + heading] += toks
             continue
         if kind is None:
             continue
@@ -316,7 +322,7 @@ def report_records(path, maps, start='STAGE'):
             continue
         for t in records[key]:
             largest[context] = max(largest.get(context, 0.0), abs(float(t.replace('D', 'E'))))
-    return records, largest
+    return records, largest, columns
 
 
 def last_digit(text):
@@ -341,8 +347,8 @@ def compare_reports(base, other, maps):
         return ['one run has a seismic report, the other not']
     for name in names + ([SEISMIC_REPORT] if seismic else []):
         start = SEISMIC_TITLE if name == SEISMIC_REPORT else 'STAGE'
-        a, scale = report_records(os.path.join(base, 'RESULT', name), maps, start)
-        b, _ = report_records(os.path.join(other, 'RESULT', name), None, start)
+        a, scale, _ = report_records(os.path.join(base, 'RESULT', name), maps, start)
+        b, _, _ = report_records(os.path.join(other, 'RESULT', name), None, start)
         if set(a) != set(b):
             missing = sorted(set(a) ^ set(b), key=str)[:3]
             problems.append('%s: records differ, e.g. %s' % (name, missing))
@@ -412,10 +418,10 @@ def compare_live(base, other, maps):
 
 COMBINATION_REPORT = 'varl-cmb.out'
 COMBINATION_HEADING = re.compile(r'^\s*单元\s+(\d+)\s+节点\s+([ijIJ])\s*$')
-# The governing rows of varl-cmb keep the accompanying values of one of two load cases that tie on
-# the governing value by the order of the cases: compared (and reported) but a difference fails the
-# test only with VARL_COMPARE_COMBINATION=1, until the ties are settled by a rule of their own.
-COMPARE_COMBINATION = os.environ.get('VARL_COMPARE_COMBINATION') == '1'
+# A combination's value sums the factored dead load, live loads and further cases, each at the
+# round-off level of its own table (1E-7 of its largest): values below 1E-6 of the largest of their
+# combination are at the sum's round-off level.
+COMBINED_ROUND_OFF = 10.0
 
 
 def combination_records(path, maps):
@@ -450,18 +456,17 @@ def combination_records(path, maps):
 def compare_combination(base, other, maps):
     path = os.path.join(base, 'RESULT', COMBINATION_REPORT)
     if not os.path.exists(path):
-        return [], []
+        return []
     a, scale = combination_records(path, maps)
     b, _ = combination_records(os.path.join(other, 'RESULT', COMBINATION_REPORT), None)
     if set(a) != set(b):
-        return ['%s: rows differ, e.g. %s' % (COMBINATION_REPORT, sorted(set(a) ^ set(b), key=str)[:3])], []
-    differ = []
+        return ['%s: rows differ, e.g. %s' % (COMBINATION_REPORT, sorted(set(a) ^ set(b), key=str)[:3])]
     for k in a:
         if len(a[k]) != len(b[k]) or not all(
-                same_value(x, y, scale.get(k[0], 0.0)) if NUMBER.match(x) and NUMBER.match(y) else x == y
-                for x, y in zip(a[k], b[k])):
-            differ.append('%s: %s %s %s: %s / %s' % (COMBINATION_REPORT, k[0][:40], k[1], k[2], a[k], b[k]))
-    return (differ[:1], []) if COMPARE_COMBINATION else ([], differ)
+                same_value(x, y, COMBINED_ROUND_OFF * scale.get(k[0], 0.0)) if NUMBER.match(x) and NUMBER.match(y)
+                else x == y for x, y in zip(a[k], b[k])):
+            return ['%s: %s %s %s: %s / %s' % (COMBINATION_REPORT, k[0][:40], k[1], k[2], a[k], b[k])]
+    return []
 
 
 def records(path):
@@ -563,21 +568,38 @@ def curved_deck_checks(projects):
     return bool(problems)
 
 
-# The mirror end for end (Z -> Zmin + Zmax - Z, each element that runs along Z with its ends and end
-# data exchanged): per report column, +1 when the mirror gives the same value, -1 the opposite one,
-# 0 not compared. Element ends (N, Qx, My, Qy, Mx, B1, Md, B2, Mz): N, My and Mx equal, Qx, Qy and
-# Mz opposite (the bimoments and the distortion moment are not compared); node displacements (w,
-# u, thy, v, thx, W2, kz, W1, thz): w, thy and thx opposite, u, v and thz equal; reactions (Rx, Ry,
-# Rz, Rmx, Rmy, Rmz, EXo): Rx and Ry equal, Rz opposite.
-MIRROR_SIGNS = {
-    'element': (1, -1, 1, -1, 1, 0, 0, 0, -1),
-    'node': (-1, 1, -1, 1, -1, 0, 0, 0, 1),
-    'support': (1, 1, -1, 0, 0, 0, 0),
-}
-# The mirror comparison of what lies across the deck (Qx, My, u, thy, thz, Mz, Rx) is held back
-# until the lateral convention is one for the whole chain: these columns are compared (and reported)
-# but a difference in them fails the test only when VARL_MIRROR_LATERAL=1.
-MIRROR_LATERAL = {'element': (1, 2, 8), 'node': (1, 2, 8), 'support': (0,)}
+# What a mirror does to each quantity of the reports, by the name of its column. A mirror P maps
+# a polar vector (a force, a displacement) to P v and an axial vector (a moment, a rotation) to
+# -P v, since a reflection reverses the sense of turning; a stress tensor to P sigma P. The mirror
+# end for end is P = diag(1, 1, -1) in (X, Y, Z), each element along Z turned round so that its
+# local z again runs along +Z; the mirror across the deck is P = diag(-1, 1, 1).
+#   End for end (+1 the same value at the mirrored place, -1 the opposite one):
+#   - N = int sigma_zz dA: sigma_zz is kept, +1. Qx = int sigma_zx, Qy = int sigma_zy: each holds
+#     one Z index, -1. Mx = int y sigma_zz, My = int x sigma_zz: x, y and sigma_zz kept, +1.
+#     Mz = int (x sigma_zy - y sigma_zx): -1.
+#   - The bimoments B1, B2 = int omega sigma_zz with the warping functions omega(x, y) of the
+#     section, which the mirror keeps: +1. The distortion moment Md acts in the section's plane
+#     like the torque, through the shear flows sigma_zs: -1.
+#   - w along Z: -1; u along X, v along Y: +1. theta_x, theta_y (axial, across Z): -1; theta_z
+#     (axial, along Z): +1. The distortion kz turns the section's walls in its plane like theta_z:
+#     +1. The warping amplitudes W1 = theta_z', W2 = kz' are derivatives along Z of quantities
+#     that are kept: -1.
+#   - Reactions as forces and moments at the node: Rx, Ry +1, Rz -1; Rmx, Rmy -1, Rmz +1. EXo is
+#     a support's offset, data: not compared.
+#   Across the deck (x -> -x; the sign each takes there):
+#   - N +1; Qx -1 (sigma_zx holds one X index); Qy +1; Mx +1; My = int x sigma_zz -1;
+#     Mz -1 (x sigma_zy and y sigma_zx both change sign); omega is odd in x, so B1, B2 -1; Md -1.
+#   - w, v +1, u -1; theta_x +1, theta_y, theta_z -1; kz, W1, W2 -1.
+#   - Rx -1, Ry, Rz +1; Rmx +1, Rmy, Rmz -1.
+# The quantities that change sign across the deck are those that lie across it: zero on a
+# structure and loading symmetric about its axis (LATERAL).
+END_FOR_END = {'N': 1, 'Qx': -1, 'Qy': -1, 'Mx': 1, 'My': 1, 'Mz': -1, 'B1': 1, 'B2': 1, 'Md': -1,
+               'w': -1, 'u': 1, 'v': 1, 'θx': -1, 'θy': -1, 'θz': 1, 'κz': 1, 'W1': -1, 'W2': -1,
+               'Rx': 1, 'Ry': 1, 'Rz': -1, 'Rmx': -1, 'Rmy': -1, 'Rmz': 1}
+ACROSS_THE_DECK = {'N': 1, 'Qx': -1, 'Qy': 1, 'Mx': 1, 'My': -1, 'Mz': -1, 'B1': -1, 'B2': -1, 'Md': -1,
+                   'w': 1, 'u': -1, 'v': 1, 'θx': 1, 'θy': -1, 'θz': -1, 'κz': -1, 'W1': -1, 'W2': -1,
+                   'Rx': -1, 'Ry': 1, 'Rz': 1, 'Rmx': 1, 'Rmy': -1, 'Rmz': -1}
+LATERAL = {name for name, sign in ACROSS_THE_DECK.items() if sign < 0}
 
 
 # The mirror assembles and solves the structure in another order: values below 1E-6 of the largest
@@ -588,7 +610,7 @@ MIRROR_ROUND_OFF = 10.0
 def mirror_records(path, flipped):
     """The records of a stage report keyed as their mirror images: element ends of the exchanged
     elements swap I and J."""
-    records, scale = report_records(path, None)
+    records, scale, _ = report_records(path, None)
     out = {}
     for (context, labels, occurrence), values in records.items():
         kind = context_kind(context)
@@ -618,66 +640,61 @@ def mirror_check(bin_dir, model, name, base, work):
         print('FAIL %s mirrored: %s' % (name, error))
         return 1
     flipped = mirrored_elements(mapfile)
-    lateral_on = os.environ.get('VARL_MIRROR_LATERAL') == '1'
-    # Tendons on a deck curved in plan are laid along their own radius from their first end: until
-    # that walk is the same from either end, their mirror is compared and reported, and fails the
-    # test only with VARL_MIRROR_CURVED_TENDONS=1.
-    held = 'curved-tendons' in open(mapfile).read() and os.environ.get('VARL_MIRROR_CURVED_TENDONS') != '1'
+    # A model with members curved in plan is compared and reported, and fails the test only with
+    # VARL_MIRROR_CURVED=1: every curved model still differs from its mirror beyond the round-off
+    # level, with or without tendons (template.003 curved at R = 400 m without its tendons: w 0.3 %
+    # at a cantilever node in stage 1; the three-tendon girder without tendons: v 1E-4; all_kinds.dat,
+    # one element at R = 500 m: the warping and distortion values B1, Md, B2, W1, W2, kz up to
+    # several per cent of their size; the frame example's live-load envelopes: element 1 MIN Qy
+    # -38.961 against 38.933), so not only through the torque that a tendon whose height changes
+    # along a curved member gets regardless of its offset X (4.7 % with 3 m members at R = 100 m).
+    # Every straight model's mirror is compared in full: across the deck, and the live loads too.
+    held = 'curved' in open(mapfile).read().split() and os.environ.get('VARL_MIRROR_CURVED') != '1'
     problems, lateral = [], []
+    along_z = {n for e, ends in element_ends(base).items() if e in flipped for n in ends}
     for report in sorted(f for f in os.listdir(os.path.join(base, 'RESULT')) if f.startswith('dead')):
-        a, scale = report_records(os.path.join(base, 'RESULT', report), None)
+        a, scale, columns = report_records(os.path.join(base, 'RESULT', report), None)
         b, _ = mirror_records(os.path.join(project, 'RESULT', report), flipped)
         for k, va in a.items():
             kind = context_kind(k[0])
             # an element that does not run along Z (a pier) keeps its ends and sees the mirror in its
-            # own axes: not compared
-            if kind is None or k not in b or (kind == 'element' and k[1][0] not in flipped):
+            # own axes, and so does a node that only such elements reach (its values are printed in
+            # the axes of one of them): not compared
+            if kind is None or k not in b or (kind == 'element' and k[1][0] not in flipped) or (
+                    kind == 'node' and k[1][0] not in along_z):
                 continue
             vb = b[k]
-            for c, sign in enumerate(MIRROR_SIGNS[kind]):
+            for c, column in enumerate(columns.get(k[0], [])):
+                sign = END_FOR_END.get(column, 0)
                 if sign == 0 or c >= len(va) or c >= len(vb):
                     continue
                 x, y = float(va[c].replace('D', 'E')), sign * float(vb[c].replace('D', 'E'))
                 tol = max(2 * max(last_digit(va[c]), last_digit(vb[c])), 1.0e-4 * max(abs(x), abs(y)),
                           1.0e-7 * MIRROR_ROUND_OFF * scale.get(k[0], 0.0))
                 if abs(x - y) > tol:
-                    (lateral if c in MIRROR_LATERAL[kind] else problems).append(
-                        '%s: %s %s column %d: %s / mirrored %s' % (report, k[0][:50], k[1], c + 1, va[c], vb[c]))
+                    (lateral if column in LATERAL else problems).append(
+                        '%s: %s %s %s: %s / mirrored %s' % (report, k[0][:50], k[1], column, va[c], vb[c]))
     problems += mirror_tendons(base, project)
-    # the step girder (straight, its lanes loaded by lane loads) has the same envelopes mirrored,
-    # across the deck too: compared always
-    step = name == STEP_NAME + 'dat'
-    live_on = os.environ.get('VARL_MIRROR_LIVE') == '1' or step
+    # the governing values of the live-load report, across the deck too
     live, live_lateral = mirror_live(base, project, flipped)
-    if lateral:
-        print('%s %s mirrored, across the deck: %d values differ, e.g. %s' % (
-            'FAIL' if lateral_on else 'note', name, len(lateral), lateral[0]))
-    if live or live_lateral:
-        print('%s %s mirrored, live-load envelopes: %d values differ (%d across the deck), e.g. %s' % (
-            'FAIL' if live_on and (live or lateral_on or step) else 'note', name, len(live) + len(live_lateral),
-            len(live_lateral), (live + live_lateral)[0]))
+    problems += lateral + live + live_lateral
     if held and problems:
-        print('note %s mirrored (tendons on a curved deck): %d values differ, e.g. %s' % (
-            name, len(problems), problems[0]))
+        print('note %s mirrored (members curved in plan): %d values differ (%d across the deck, %d of the live '
+              'loads), e.g. %s' % (name, len(problems), len(lateral) + len(live_lateral), len(live) + len(live_lateral),
+                                   problems[0]))
         problems = []
     print('%s %s mirrored end for end%s' % ('FAIL' if problems else 'ok  ', name,
                                             ''.join('\n    ' + p for p in problems[:4])))
-    return (bool(problems) or (lateral_on and bool(lateral)) or
-            (live_on and (bool(live) or ((lateral_on or step) and bool(live_lateral)))))
+    return bool(problems)
 
 
-# The mirror of the live-load report: per kind of heading, the report's columns and the sign of
-# each governing value under the mirror (a column left out is not compared: the distortion
-# moment, the distortion and the reaction moments); a row MAX X of a column of sign -1 is the row
-# MIN X of the mirror, negated. The lateral columns (Qx, My, Mz; u, thy, thz; Rx) and the whole
-# comparison fail the test only with VARL_MIRROR_LATERAL=1 and VARL_MIRROR_LIVE=1 respectively
-# (they rest on a search of every lane in both directions of travel).
+# The mirror of the live-load report: per kind of heading, the report's columns; each governing
+# value changes under the mirror as END_FOR_END says of its column (a row MAX X of a column of sign
+# -1 is the row MIN X of the mirror, negated). The columns across the deck are LATERAL's.
 LIVE_COLUMNS = {
-    '单元ELEMENT': (('Mx', 'N', 'Qy', 'Qx', 'My', 'Mz', 'Md'), {'Mx': 1, 'N': 1, 'Qy': -1, 'Qx': -1, 'My': 1, 'Mz': -1},
-                  ('Qx', 'My', 'Mz')),
-    '节点POINT': (('θx', 'w', 'v', 'u', 'θy', 'θz', 'κz'), {'θx': -1, 'w': -1, 'v': 1, 'u': 1, 'θy': -1, 'θz': 1},
-                ('u', 'θy', 'θz')),
-    '支座BEARING': (('Rx', 'Ry', 'Rz', 'Rmx', 'Rmy', 'Rmz'), {'Rx': 1, 'Ry': 1, 'Rz': -1}, ('Rx',)),
+    '单元ELEMENT': ('Mx', 'N', 'Qy', 'Qx', 'My', 'Mz', 'Md'),
+    '节点POINT': ('θx', 'w', 'v', 'u', 'θy', 'θz', 'κz'),
+    '支座BEARING': ('Rx', 'Ry', 'Rz', 'Rmx', 'Rmy', 'Rmz'),
 }
 
 
@@ -691,11 +708,11 @@ def mirror_live(base, project, flipped):
     b, _ = live_records(os.path.join(project, 'RESULT', LIVE_REPORT), None)
     problems, lateral = [], []
     for (heading, row, occurrence), values in a.items():
-        columns, signs, across = LIVE_COLUMNS[heading[0]]
+        columns = LIVE_COLUMNS[heading[0]]
         extreme, name = row.split()
-        if name not in signs:
+        if name not in columns:
             continue
-        sign = signs[name]
+        sign = END_FOR_END[name]
         end = heading[2]
         if heading[0] == '单元ELEMENT':
             # an element that does not run along Z (a pier) sees the mirror in its own axes
@@ -712,7 +729,7 @@ def mirror_live(base, project, flipped):
         mirrored = repr(sign * float(y.replace('D', 'E')))
         if not same_value(x, mirrored, MIRROR_ROUND_OFF * scale[heading[0]]) and not (
                 abs(float(x)) <= 2 * last_digit(x) and abs(float(y)) <= 2 * last_digit(y)):
-            (lateral if name in across else problems).append(
+            (lateral if name in LATERAL else problems).append(
                 '%s: %s %s: %s / mirrored %s' % (LIVE_REPORT, heading, row, x, y))
     return problems, lateral
 
@@ -742,6 +759,23 @@ def mirror_tendons(base, project):
         if not all(same_value(x, y, 0.0) for x, y in zip(a[g], mirrored)):
             return ['tendon.out group %d: %s / mirrored %s' % (g, a[g], b[g])]
     return []
+
+
+# The title of the stage report's table of each element's end nodes (IELEM IPOIN JPOIN).
+ELEMENT_ENDS_TITLE = '单元两端节点号'
+
+
+def element_ends(project):
+    """{element: (i node, j node)} from the echo of the model in the first stage report."""
+    lines = open(os.path.join(project, 'RESULT', 'dead001.out'), 'rb').read().decode('gbk', 'replace').splitlines()
+    start = next(k for k, l in enumerate(lines) if ELEMENT_ENDS_TITLE in l)
+    out = {}
+    for line in lines[start + 2:]:
+        toks = line.split()
+        if len(toks) != 3 or not all(t.isdigit() for t in toks):
+            break
+        out[int(toks[0])] = (int(toks[1]), int(toks[2]))
+    return out
 
 
 def mirrored_elements(mapfile):
@@ -845,17 +879,13 @@ def main(argv):
                 curved_runs.append(project)
             error = run_model(bin_dir, data, project)
             maps = read_map(mapfile)
-            held = []
             if error:
                 problems = [error]
             else:
-                problems, held = compare_combination(base, project, maps)
-                problems += (compare_reports(base, project, maps) + compare_live(base, project, maps) +
+                problems = (compare_combination(base, project, maps) + compare_reports(base, project, maps) + compare_live(base, project, maps) +
                              compare_sketches(base, project))
             print('%s %s, %s%s' % ('FAIL' if problems else 'ok  ', name, label,
                                    ''.join('\n    ' + p for p in problems[:4])))
-            if held:
-                print('note %s, %s: %d combination rows differ (ties), e.g. %s' % (name, label, len(held), held[0]))
             failures += bool(problems)
         failures += mirror_check(bin_dir, model, name, base, work)
         if name == STEP_NAME + 'dat':

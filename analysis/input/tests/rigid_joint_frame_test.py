@@ -204,7 +204,7 @@ NUMBERINGS = [('own numbers', []), ('numbered backwards', ['--elements', 'revers
 def reported(project, maps):
     """The FIGURES from the last stage report, found under the numbers of the run (maps: old to new)."""
     names = sorted(f for f in os.listdir(os.path.join(project, 'RESULT')) if f.startswith('dead'))
-    records, _ = rt.report_records(os.path.join(project, 'RESULT', names[-1]), None)
+    records, _, _ = rt.report_records(os.path.join(project, 'RESULT', names[-1]), None)
     out = {}
     for name, (e, end, column) in FIGURES.items():
         new = maps['element'][e] if maps else e
@@ -227,7 +227,7 @@ def unbalanced(project):
     A, _, _ = section()
     q = GAMMA * A
     for name in sorted(f for f in os.listdir(os.path.join(project, 'RESULT')) if f.startswith('dead')):
-        records, _ = rt.report_records(os.path.join(project, 'RESULT', name), None)
+        records, _, _ = rt.report_records(os.path.join(project, 'RESULT', name), None)
         ry, rmx = {}, {}
         for (context, labels, occurrence), values in records.items():
             if rt.context_kind(context) == 'support' and occurrence == 0:

@@ -431,6 +431,47 @@ TEST(InfluenceSurfaces, TaperedCantileverRootMomentIsTheArm) {
 }
 
 
+// The same tapered cantilever, 1.0 m wide: its tip's displacement lines read the displacements as
+// the reports print them, w level along Z and v vertical, though the tip member slopes by 1 in 20.
+// Against a plane frame of ten prismatic members per member, each with the true section at its
+// middle, on the centroid line (plane_frame.py): the tip's w and v under a unit load there within
+// 1 % (w 3.64E-6 m). Read along the sloping member, w came out -1.6E-8 m.
+TEST(InfluenceSurfaces, TaperedCantileverTipMovesLevelAndVertical) {
+    BeamCase beam;
+    beam.cantilever = true;
+    beam.span = 20.0;
+    beam.per_span = 10;
+    beam.depth = 3.0;
+    beam.live_loads = kVertical;
+    beam.displacement_node = 11;
+    for (int k = 0; k <= beam.per_span; ++k) beam.node_depth.push_back(3.0 - 2.0 * k / beam.per_span);
+    ChainRun run(beam, "yes");
+    ASSERT_TRUE(run.complete()) << run.result.out << run.result.err;
+    const Decoded disp = decode(run.project, "displacs.LIN", 1);
+    ASSERT_EQ(disp.records.size(), 7u);
+    const double w = disp.records[1][10], v = disp.records[2][10];  // components w, v; load at the tip
+
+    // The frame: 100 members on the centroid line y = -d/2 (y up), d = 3 - z / 10, width 1.0.
+    constexpr int kParts = 100;
+    std::ostringstream j;
+    j.precision(17);
+    j << "{\"E\":3.45e7,\"points\":[";
+    for (int k = 0; k <= kParts; ++k) j << (k ? "," : "") << '[' << 0.2 * k << ',' << -(3.0 - 0.02 * k) / 2 << ']';
+    j << "],\"members\":[";
+    for (int k = 0; k < kParts; ++k) {
+        const double d = 3.0 - 0.02 * (k + 0.5);
+        j << (k ? "," : "") << '[' << k << ',' << k + 1 << ',' << d << ',' << d * d * d / 12 << ']';
+    }
+    j << "],\"held\":[[0,0],[0,1],[0,2]],\"cases\":[{\"points\":[[" << kParts << ",1,-1.0]]}],\"ends\":[],"
+      << "\"displacements\":[[" << kParts << ",0],[" << kParts << ",1]]}";
+    std::istringstream out(python_output("analysis/static/tests/plane_frame.py", shell_quoted(j.str())));
+    std::vector<double> frame;
+    for (std::string line; std::getline(out, line);) frame.push_back(std::stod(line.substr(line.rfind(':') + 1)));
+    ASSERT_EQ(frame.size(), 2u);
+    EXPECT_NEAR(v, -frame[1], 0.01 * std::fabs(frame[1])) << "tip v per unit tip load (down positive)";
+    EXPECT_NEAR(w, frame[0], 0.01 * std::fabs(frame[0])) << "tip w per unit tip load";
+}
+
 // ---- A step of the centroid line at an unloaded node ------------------------------------------------
 
 // Two spans of 20 m in 5 m members on bearings at Z 0, 20 and 40 (nodes 1, 5, 9), a rectangle 1.0 m

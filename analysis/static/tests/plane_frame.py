@@ -8,10 +8,13 @@ with their fixed-end forces so that every member's end forces are exact. Held te
 
 Prints, per case and per asked member end (member, end 0 i / 1 j), one line
     case <c> member <m> end <e>: N Q M
-the section forces of that end (N tension positive, M sagging positive, Q the shear), kN and kN m.
+the section forces of that end (N tension positive, M sagging positive, Q the shear), kN and kN m;
+then per asked displacement (point, dof) one line
+    case <c> point <p> dof <d>: value
+(m along z and y up, rad).
 
 Usage: plane_frame.py '<json>' with keys E, points, members ([i, j, A, I]), held, cases (each with
-"points" and "loads"), ends, and optionally rigid (default 1e4).
+"points" and "loads"), ends, and optionally displacements ([point, dof]) and rigid (default 1e4).
 """
 import json
 import sys
@@ -87,6 +90,8 @@ def main():
             else:
                 N, Q, M = f[3], -f[4], f[5]
             print("case %d member %d end %d: %.10g %.10g %.10g" % (ci, mi, end, N, Q, M))
+        for a, b in p.get("displacements", []):
+            print("case %d point %d dof %d: %.10g" % (ci, a, b, d[3 * a + b]))
 
 
 if __name__ == "__main__":
