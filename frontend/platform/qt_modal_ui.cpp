@@ -68,21 +68,23 @@ void guard_work(QMessageBox& box, QAbstractButton* keeps, QAbstractButton* escap
     box.installEventFilter(new PlainAccessKeyGuard(loses, &box));
 }
 
-// Shows `box` by `show` and writes it to the standard error as it comes up and as it is answered:
-//   box [<title>] <text, its line breaks as spaces> {<button> / <button> ...}
-//   answered [<title>] <the label of the button pressed, or "closed">
+// Shows `box` by `show` and writes it to the standard error as it comes up and as it is answered,
+// named by the program that shows it (a program started from VARLW writes to the same stream):
+//   <program>: box [<title>] <text, its line breaks as spaces> {<button> / <button> ...}
+//   <program>: answered [<title>] <the label of the button pressed, or "closed">
 // so that a session on a screen can be followed afterwards, as the screenless platform writes what
 // it answers. Gives what `show` gives.
 int shown_noted(QMessageBox& box, const std::function<int(QMessageBox&)>& show) {
+    const std::string program = QCoreApplication::applicationName().toStdString();
     QStringList labels;
     for (QAbstractButton* b : box.buttons()) labels << b->text();
     QString text = box.text();
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    note_utf8("box", box.windowTitle().toStdString(),
+    note_utf8((program + ": box").c_str(), box.windowTitle().toStdString(),
               (text + QStringLiteral(" {") + labels.join(QStringLiteral(" / ")) + QLatin1Char('}')).toStdString());
     const int result = show(box);
     QAbstractButton* clicked = box.clickedButton();
-    note_utf8("answered", box.windowTitle().toStdString(),
+    note_utf8((program + ": answered").c_str(), box.windowTitle().toStdString(),
               clicked ? clicked->text().toStdString() : std::string("closed"));
     return result;
 }

@@ -78,6 +78,12 @@ void Project::read_error(const std::string& file, const ProjectError& e) {
     host_.message(gbk_message("读取文件%s时发生错误!\n", file) + gbk(e.reason() + "\n"));
 }
 
+void Project::list_read_error(const ProjectError& e) {
+    if (e.reason() == list_damage_told_) return;
+    list_damage_told_ = e.reason();
+    read_error(project_dir_ + "/" + kDataFileListName, e);
+}
+
 bool Project::storable(const std::string& fs_path) {
     if (stored_path(fs_path)) return true;
     message("路径%s太长或含有GBK不能表示的字符!\n", try_utf8_to_gbk(fs_path).value_or(gbk("(非GBK)")));
@@ -86,6 +92,7 @@ bool Project::storable(const std::string& fs_path) {
 
 void Project::reset() {
     open_ = false;
+    list_damage_told_.clear();
     project_file_.clear();
     project_dir_.clear();
     data_file_.clear();
@@ -469,7 +476,7 @@ Project::Outcome Project::open_project(const std::string& project_file) {
         list_.SetPath(list_fs);
         drop_damaged_list_entries();
     } catch (const ProjectError& e) {
-        read_error(project_dir_ + "/" + kDataFileListName, e);
+        list_read_error(e);
         list_.Close();
         list_unread_ = trees_read;
         // The file tree finds its data files through the list: without it the trees read lack
@@ -522,10 +529,11 @@ void Project::fill_data_file_order() {
     try {
         // The list as it is now: another window may have added to it.
         if (list_.Exists()) entries = list_.Entries();
-    } catch (const ProjectError&) {
-        message("读取文件%s时发生错误!\n", project_dir_ + "/" + kDataFileListName);
+    } catch (const ProjectError& e) {
+        list_read_error(e);
         return;
     }
+    list_damage_told_.clear();
     for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
         const std::string& entry = entries[static_cast<std::size_t>(i)];
         if (data_file_entry_problem(entry)) continue;  // a damaged entry that could not be dropped

@@ -170,6 +170,9 @@ class Project {
     void message(const char* utf8_format, const std::string& gbk_arg = "");
     // "读取文件…时发生错误!" with what is wrong, in one message.
     void read_error(const std::string& gbk_file, const ProjectError& e);
+    // The same for the data-file list, said once for one damage: the list is read again at every
+    // look (another window may have added to it), and a box at each look would repeat the first.
+    void list_read_error(const ProjectError& e);
     // The project file's bytes (read from `file_fs`) taken as the trees, and as the bytes the file
     // holds: its notes given out and a cut said; bytes that cannot be parsed said and taken as
     // empty trees. False when the trees are not the whole file.
@@ -188,6 +191,7 @@ class Project {
     std::vector<ProjectTree> trees_;
     bool modified_ = false;
     bool unreadable_ = false;
+    std::string list_damage_told_;   // the reason last said by list_read_error; empty once read whole
     bool list_unread_ = false;       // of the above: the project file was whole, the data-file list damaged
     bool overwrite_asked_ = false;   // whether to save over the file not read whole was asked
     bool overwrite_unread_ = false;  // and the answer

@@ -9,14 +9,18 @@
 namespace varl::app::test {
 namespace {
 
-std::string asked_texts(const platform::ScriptedModalUi& ui) {
+// The texts asked from the `from`th on.
+std::string asked_texts(const platform::ScriptedModalUi& ui, std::size_t from = 0) {
     std::string all;
-    for (const auto& a : ui.asked()) all += (a.kind == "message_utf8" ? a.text : gbk_to_utf8(a.text)) + "\n";
+    for (std::size_t i = from; i < ui.asked().size(); ++i) {
+        const auto& a = ui.asked()[i];
+        all += (a.kind == "message_utf8" ? a.text : gbk_to_utf8(a.text)) + "\n";
+    }
     return all;
 }
 
 // Each damage: the file, Python that writes it (`d` the project folder), and what VARLW then says
-// about it in a message or in its output window (UTF-8).
+// about it in a message or in its output window (UTF-8), once.
 struct Damage {
     const char* name;
     const char* file;
@@ -34,7 +38,8 @@ TEST_F(ShellTest, ADamagedLastProjectOpensAtStartWithItsDamageNamed) {
          "open(f, 'wb').write(struct.pack('<i', 2) + os.path.join(d, 'DATA', 'a.dat').encode().ljust(260, b'\\0')"
          " + bytes(260))",
          "VARLW.dpr已损坏:第2项为空"},
-        {"VARLW.dpr cut short", "VARLW.dpr", "open(f, 'r+b').truncate(300)", "VARLW.dpr时发生错误!", false, true},
+        {"VARLW.dpr cut short", "VARLW.dpr", "open(f, 'r+b').truncate(300)",
+         "VARLW.dpr时发生错误!\n项数3与文件的300个字节不符(只容得下1项)", false, true},
         {"a .bpj item holding a CR", "fix.bpj",
          "open(f, 'wb').write(b'x\\ry.dat\\r\\n' + struct.pack('<iii', 4, 5, 0) + b'OVER\\r\\n')",
          "已略去:文字含有换行符", true, true},
@@ -50,6 +55,7 @@ TEST_F(ShellTest, ADamagedLastProjectOpensAtStartWithItsDamageNamed) {
         stop();
         testing::python_code_output("import os, struct\nd = '" + dir + "'\nf = os.path.join(d, '" + c.file + "')\n" +
                                     c.python + "\n");
+        const std::size_t asked_before = ui.asked().size();
         start();
         EXPECT_TRUE(app->project().is_open());
         const std::string said = asked_texts(ui) + gbk_to_utf8(frame().OutputView()->Text().Text());
@@ -70,6 +76,9 @@ TEST_F(ShellTest, ADamagedLastProjectOpensAtStartWithItsDamageNamed) {
                       std::string::npos)
                 << gbk_to_utf8(ui.asked().back().text);
         }
+        // Said once, though the list and the trees are looked at again and again.
+        EXPECT_LE(occurrences(asked_texts(ui, asked_before), std::string(c.file) + "时发生错误!"), 1)
+            << asked_texts(ui, asked_before);
         EXPECT_EQ(ui.unused_answers(), 0u);
     }
 }

@@ -180,8 +180,9 @@ class Window:
             return f.read().decode('utf-8', 'replace').splitlines()
 
     def box_lines(self):
-        """The boxes the process has shown so far, as it wrote them: 'box [title] text {buttons}'."""
-        return [line for line in self.log_lines() if line.startswith('box [')]
+        """The boxes the process has shown so far, as it wrote them: 'VARLW: box [title] text
+        {buttons}' (the programs it starts write theirs to the same file under their names)."""
+        return [line for line in self.log_lines() if line.startswith('VARLW: box [')]
 
     def wait_box(self, what):
         """The next box: its window and its line."""
@@ -225,7 +226,7 @@ class Window:
         check(KEEP_THEIRS in buttons and OVERWRITE in buttons, 'the buttons say what they do: ' + buttons)
         key('Return')
         wait_for(lambda: w not in clients(), 'the question to close')
-        answer = wait_for(lambda: [line for line in self.log_lines() if line.startswith('answered [')][-1:],
+        answer = wait_for(lambda: [line for line in self.log_lines() if line.startswith('VARLW: answered [')][-1:],
                           "the question's answer")[0]
         check(KEEP_THEIRS in answer, "Return keeps the other window's project: " + answer)
 
@@ -271,11 +272,17 @@ def program_question(pid=None):
 
 def answer_program(question, keys):
     """A program's question takes keys only after a click into it, as keys typed in VARLW's editor
-    meanwhile must not answer it: a click, then the keys; the box goes."""
-    activate(question)
-    subprocess.run(['xdotool', 'mousemove', '--window', str(question), '5', '5', 'click', '1'], check=True)
-    key(keys)
-    wait_for(lambda: question not in clients(), "the program's question to be answered", 20)
+    meanwhile must not answer it: a click, then the keys, until the box goes (a click given while
+    the window manager still raises the box lands on the program's window below it)."""
+    for _ in range(5):
+        activate(question)
+        subprocess.run(['xdotool', 'mousemove', '--window', str(question), '5', '5', 'click', '1'], check=True)
+        key(keys)
+        try:
+            return wait_for(lambda: question not in clients(), "the program's question to be answered", 10)
+        except TimeoutError:
+            pass
+    raise TimeoutError("the program's question was not answered by a click and " + keys)
 
 
 def holds_all(folder, project, added, what):
