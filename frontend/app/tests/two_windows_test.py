@@ -256,10 +256,11 @@ class Window:
 
 def program_question(pid=None):
     """A question of a run of varl-dd (of process `pid`, or any), while the run waits at it: the
-    box and the program's process."""
+    box and the program's process. A box stands over the program's window (WM_TRANSIENT_FOR); the
+    program's window itself bears the box's title 'varl' for a moment as it comes up."""
     def find():
         for w in clients():
-            if window_name(w) == 'varl':
+            if window_name(w) == 'varl' and 'window id' in run('xprop', '-id', str(w), 'WM_TRANSIENT_FOR'):
                 p = window_pid(w)
                 try:
                     if p and (p == pid or pid is None and os.path.basename(os.readlink('/proc/%d/exe' % p)) == 'varl-dd'):
@@ -272,17 +273,11 @@ def program_question(pid=None):
 
 def answer_program(question, keys):
     """A program's question takes keys only after a click into it, as keys typed in VARLW's editor
-    meanwhile must not answer it: a click, then the keys, until the box goes (a click given while
-    the window manager still raises the box lands on the program's window below it)."""
-    for _ in range(5):
-        activate(question)
-        subprocess.run(['xdotool', 'mousemove', '--window', str(question), '5', '5', 'click', '1'], check=True)
-        key(keys)
-        try:
-            return wait_for(lambda: question not in clients(), "the program's question to be answered", 10)
-        except TimeoutError:
-            pass
-    raise TimeoutError("the program's question was not answered by a click and " + keys)
+    meanwhile must not answer it: a click, then the keys; the box goes."""
+    activate(question)
+    subprocess.run(['xdotool', 'mousemove', '--window', str(question), '5', '5', 'click', '1'], check=True)
+    key(keys)
+    wait_for(lambda: question not in clients(), "the program's question to be answered by a click and " + keys)
 
 
 def holds_all(folder, project, added, what):
