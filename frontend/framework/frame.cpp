@@ -427,6 +427,19 @@ void MainFrame::start_settling() {
     poll->start(kSettlePollMs);
 }
 
+namespace {
+
+// `outer` cut to the size of `free` and moved into it: a rectangle with its frame fitted to the
+// screen's free area.
+QRect fitted_into(QRect outer, const QRect& free) {
+    outer.setSize(outer.size().boundedTo(free.size()));
+    outer.moveLeft(std::clamp(outer.left(), free.left(), free.right() + 1 - outer.width()));
+    outer.moveTop(std::clamp(outer.top(), free.top(), free.bottom() + 1 - outer.height()));
+    return outer;
+}
+
+}  // namespace
+
 void MainFrame::fit_to_screen() {
     QScreen* sc = screen();
     if (!sc || isMaximized()) return;
@@ -438,13 +451,7 @@ void MainFrame::fit_to_screen() {
         // before the window manager tells the frame's widths.
         if (!platform::screenless_platform()) m = kReservedFrame;
     }
-    const QRect free = sc->availableGeometry();
-    const QSize frame(m.left() + m.right(), m.top() + m.bottom());
-    const QSize inner = geometry().size().boundedTo(free.size() - frame);
-    QRect placed(geometry().topLeft() - QPoint(m.left(), m.top()), inner + frame);
-    placed.moveLeft(std::clamp(placed.left(), free.left(), free.right() + 1 - placed.width()));
-    placed.moveTop(std::clamp(placed.top(), free.top(), free.bottom() + 1 - placed.height()));
-    setGeometry(QRect(placed.topLeft() + QPoint(m.left(), m.top()), inner));
+    setGeometry(fitted_into(geometry().marginsAdded(m), sc->availableGeometry()).marginsRemoved(m));
 }
 
 void MainFrame::keep_on_screen() {
@@ -492,9 +499,17 @@ bool MainFrame::event(QEvent* e) {
     case QEvent::WindowStateChange:
         // Back from maximised: the window manager gives the rectangle it had before, which is
         // fitted with the frame it now has.
+        // A window restored maximised is given the rectangle it was saved with, once its normal
+        // frame is known.
         if (auto* change = static_cast<QWindowStateChangeEvent*>(e);
-            (change->oldState() & Qt::WindowMaximized) && !isMaximized() && !isMinimized() && isVisible())
-            fit_to_screen();
+            (change->oldState() & Qt::WindowMaximized) && !isMaximized() && !isMinimized() && isVisible()) {
+            if (restore_outer_) {
+                wanted_ = *std::exchange(restore_outer_, std::nullopt);
+                start_settling();
+            } else {
+                fit_to_screen();
+            }
+        }
         break;
     case QEvent::Move:
     case QEvent::Resize:
@@ -533,7 +548,8 @@ QRect MainFrame::outer_rect() const {
     if (!isMaximized() && !isMinimized()) return geometry().marginsAdded(drawn_extents_ ? *drawn_extents_ : frame_margins());
     // The rectangle it comes back to, with the frame of a normal window: the maximised window's
     // frame (a title bar without borders) would move the rectangle up and make it taller at every
-    // start.
+    // start. Restored maximised and never normal since: the rectangle as it was saved.
+    if (restore_outer_ && isMaximized()) return *restore_outer_;
     return normalGeometry().marginsAdded(normal_extents_ ? *normal_extents_ : placed_margins_);
 }
 
@@ -571,6 +587,8 @@ bool MainFrame::set_placement(const std::string& text) {
         wanted_.reset();
         fit_to_screen();
         showMaximized();
+        const QRect saved{int(n[6]), int(n[7]), w, h};
+        restore_outer_ = screen() ? fitted_into(saved, screen()->availableGeometry()) : saved;
     } else {
         showNormal();
         // The rectangle asked for is given once the frame is known.
