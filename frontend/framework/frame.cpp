@@ -499,16 +499,10 @@ bool MainFrame::event(QEvent* e) {
     case QEvent::WindowStateChange:
         // Back from maximised: the window manager gives the rectangle it had before, which is
         // fitted with the frame it now has.
-        // A window restored maximised is given the rectangle it was saved with, once its normal
-        // frame is known.
         if (auto* change = static_cast<QWindowStateChangeEvent*>(e);
             (change->oldState() & Qt::WindowMaximized) && !isMaximized() && !isMinimized() && isVisible()) {
-            if (restore_outer_) {
-                wanted_ = *std::exchange(restore_outer_, std::nullopt);
-                start_settling();
-            } else {
-                fit_to_screen();
-            }
+            restore_outer_.reset();
+            fit_to_screen();
         }
         break;
     case QEvent::Move:

@@ -228,9 +228,10 @@ class MainFrame : public QMainWindow, public CommandTable, public ViewHost {
     // was never normal saves its normal rectangle with them, so that the next start gives the
     // same inside again.
     QMargins placed_margins_;
-    // The rectangle with frame a window restored maximised comes back to, as the profile saved it,
-    // until it has been normal: its frame is known only then, and the inside cannot be worked out
-    // from a guess of it without the rectangle shifting or growing from start to start.
+    // The rectangle with frame a window restored maximised comes back to, as the profile saved it
+    // (fitted to the screen), until it has been normal: it is saved as it came, since its normal
+    // frame is known only once it is normal, and the inside worked out from a guess of that frame
+    // would shift or grow the rectangle from start to start.
     std::optional<QRect> restore_outer_;
     DocumentManager* documents_ = nullptr;
     QMdiArea* mdi_;
