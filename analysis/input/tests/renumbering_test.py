@@ -400,20 +400,27 @@ def live_records(path, maps):
     return records, largest
 
 
-def compare_live(base, other, maps):
-    path = os.path.join(base, 'RESULT', LIVE_REPORT)
+def compare_reports(report, records_of, tolerance, base, other, maps):
+    """The rows of `report` in `base` (numbers mapped by `maps`) against those of `other`:
+    `records_of(path, maps)` gives {key: [tokens]} and the largest value by key, and
+    `tolerance(key, largest)` the difference numbers of a row may have. The first difference."""
+    path = os.path.join(base, 'RESULT', report)
     if not os.path.exists(path):
         return []
-    a, scale = live_records(path, maps)
-    b, _ = live_records(os.path.join(other, 'RESULT', LIVE_REPORT), None)
+    a, largest = records_of(path, maps)
+    b, _ = records_of(os.path.join(other, 'RESULT', report), None)
     if set(a) != set(b):
-        return ['%s: rows differ, e.g. %s' % (LIVE_REPORT, sorted(set(a) ^ set(b), key=str)[:3])]
+        return ['%s: rows differ, e.g. %s' % (report, sorted(set(a) ^ set(b), key=str)[:3])]
     for k in a:
         if len(a[k]) != len(b[k]) or not all(
-                same_value(x, y, scale[k[0][0]]) if NUMBER.match(x) and NUMBER.match(y) else x == y
+                same_value(x, y, tolerance(k, largest)) if NUMBER.match(x) and NUMBER.match(y) else x == y
                 for x, y in zip(a[k], b[k])):
-            return ['%s: %s %s: %s / %s' % (LIVE_REPORT, k[0], k[1], a[k], b[k])]
+            return ['%s: %s: %s / %s' % (report, ' '.join(str(p)[:40] for p in k[:-1]), a[k], b[k])]
     return []
+
+
+def compare_live(base, other, maps):
+    return compare_reports(LIVE_REPORT, live_records, lambda k, largest: largest[k[0][0]], base, other, maps)
 
 
 COMBINATION_REPORT = 'varl-cmb.out'
@@ -454,9 +461,8 @@ def combination_records(path, maps):
 
 
 def compare_combination(base, other, maps):
-    path = os.path.join(base, 'RESULT', COMBINATION_REPORT)
-    if not os.path.exists(path):
-        return []
+    return compare_reports(COMBINATION_REPORT, combination_records,
+                           lambda k, largest: COMBINED_ROUND_OFF * largest.get(k[0], 0.0), base, other, maps)
     a, scale = combination_records(path, maps)
     b, _ = combination_records(os.path.join(other, 'RESULT', COMBINATION_REPORT), None)
     if set(a) != set(b):

@@ -261,11 +261,6 @@ TEST(LaneChain, SpanNodesThatDoNotIncreaseAreRefused) {
     EXPECT_FALSE(std::filesystem::exists(p.result("varl-liv.out")));
 }
 
-}  // namespace
-}  // namespace varl::live::test
-
-namespace varl::live::test {
-namespace {
 
 // template.004 (35 + 45 + 35 m on R = 200 m, its abutments held against torsion, its piers on
 // single bearings that leave the girder free to twist there) with its special vehicle alone (five

@@ -405,20 +405,27 @@ TEST(InfluenceSurfaces, HaunchedGirderAgainstAFrameOfPrismaticMembers) {
         EXPECT_NEAR(dead[k][0], frame[1 + 2 * n + k], 0.01 * std::fabs(frame[1 + 2 * n + k])) << "dead-load Mx " << k + 1;
 }
 
-// A tapered cantilever of 20 m (10 members, depth 3.0 m at the root to 1.0 m at the tip, so the
-// centroid line slopes by 1 in 20): statics gives the root moment under a unit vertical load at the
-// tip as the arm, -20 kN m, whatever the stiffness. The ordinate of the root's Mx line at the tip
-// is that value (and -10 at midlength); a unit load normal to the members' chords read -20.025,
-// end eccentricities between the nodes on the centroid line -19.950.
-TEST(InfluenceSurfaces, TaperedCantileverRootMomentIsTheArm) {
+// A tapered cantilever of 20 m in 10 members, depth 3.0 m at the root to 1.0 m at the tip (the
+// centroid line slopes by 1 in 20), under vertical live loads.
+BeamCase tapered_cantilever() {
     BeamCase beam;
     beam.cantilever = true;
     beam.span = 20.0;
     beam.per_span = 10;
     beam.depth = 3.0;
     beam.live_loads = kVertical;
-    beam.sections = {{1, 0}};
     for (int k = 0; k <= beam.per_span; ++k) beam.node_depth.push_back(3.0 - 2.0 * k / beam.per_span);
+    return beam;
+}
+
+// A tapered cantilever of 20 m (10 members, depth 3.0 m at the root to 1.0 m at the tip, so the
+// centroid line slopes by 1 in 20): statics gives the root moment under a unit vertical load at the
+// tip as the arm, -20 kN m, whatever the stiffness. The ordinate of the root's Mx line at the tip
+// is that value (and -10 at midlength); a unit load normal to the members' chords read -20.025,
+// end eccentricities between the nodes on the centroid line -19.950.
+TEST(InfluenceSurfaces, TaperedCantileverRootMomentIsTheArm) {
+    BeamCase beam = tapered_cantilever();
+    beam.sections = {{1, 0}};
     ChainRun run(beam, "yes");
     ASSERT_TRUE(run.complete()) << run.result.out << run.result.err;
     const Decoded f = decode(run.project, "FORCESS.LIN", 1);
@@ -437,14 +444,8 @@ TEST(InfluenceSurfaces, TaperedCantileverRootMomentIsTheArm) {
 // middle, on the centroid line (plane_frame.py): the tip's w and v under a unit load there within
 // 1 % (w 3.64E-6 m). Read along the sloping member, w came out -1.6E-8 m.
 TEST(InfluenceSurfaces, TaperedCantileverTipMovesLevelAndVertical) {
-    BeamCase beam;
-    beam.cantilever = true;
-    beam.span = 20.0;
-    beam.per_span = 10;
-    beam.depth = 3.0;
-    beam.live_loads = kVertical;
+    BeamCase beam = tapered_cantilever();
     beam.displacement_node = 11;
-    for (int k = 0; k <= beam.per_span; ++k) beam.node_depth.push_back(3.0 - 2.0 * k / beam.per_span);
     ChainRun run(beam, "yes");
     ASSERT_TRUE(run.complete()) << run.result.out << run.result.err;
     const Decoded disp = decode(run.project, "displacs.LIN", 1);

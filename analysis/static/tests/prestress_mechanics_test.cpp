@@ -405,11 +405,6 @@ TEST(PrestressMechanics, TendonAnchoredInsideMembers) {
     }
 }
 
-}  // namespace
-}  // namespace varl::test
-
-namespace varl::test {
-namespace {
 
 // ---- a girder curved in plan -----------------------------------------------------------------
 
@@ -542,11 +537,6 @@ TEST(PrestressMechanics, TendonInAGirderCurvedInPlan) {
     }
 }
 
-}  // namespace
-}  // namespace varl::test
-
-namespace varl::test {
-namespace {
 
 // The end forces of the curved box cantilever of TendonInAGirderCurvedInPlan (no tendon, no
 // weight) under a load at its free end, against statics about the centroid: at a member end an
@@ -605,11 +595,6 @@ TEST(PrestressMechanics, CurvedBoxCantileverUnderATipLoad) {
     }
 }
 
-}  // namespace
-}  // namespace varl::test
-
-namespace varl::test {
-namespace {
 
 // Two 40 m spans curved in plan (R = 60 and 100 m), fork bearings at the three supports holding
 // the girder radially (and against twist; along the axis at the first only), one tendon of 172
@@ -667,11 +652,6 @@ TEST(PrestressMechanics, CentroidTendonOnTwoCurvedSpansLeavesNoPlanMomentOrBeari
     }
 }
 
-}  // namespace
-}  // namespace varl::test
-
-namespace varl::test {
-namespace {
 
 // The torsion of a tendon off the axis, by statics. A weightless 30 m cantilever of the 1.0 x 1.6 m
 // rectangle (fixed at Z = 0), straight or curved in plan at R = +-100 m, with one tendon of 10

@@ -32,11 +32,6 @@ TEST(BatchShortening, EqualBatchesGiveTheTextbookLoss) {
     EXPECT_EQ(batch_shortening(NewTendonSums{}, sec, n).loss, 0.0) << "no new tendons";
 }
 
-}  // namespace
-}  // namespace varl::staged
-
-namespace varl::staged {
-namespace {
 
 // A rectangle 0.6 m wide and 1.5 m deep (reference at the bottom) with two ducts of 0.005 m2 at
 // 0.2 m and 0.5 m: the composite of the rectangle and the holes, by hand.
@@ -101,11 +96,6 @@ TEST(EndSections, TwoTendonsOfOneStageEachAtItsOwnDepth) {
     EXPECT_NEAR(N / t.a + M * (h - t.yc) / t.i, -18498.310177192387, 1e-6);
 }
 
-}  // namespace
-}  // namespace varl::staged
-
-namespace varl::staged {
-namespace {
 
 // A straight level tendon 30 m long, sigma_k = 1395 MPa, Ep = 195 GPa: without friction it stretches
 // sigma_k L / Ep = 214.6 mm in all, at the jacking end, or half at each end when jacked at both;

@@ -357,11 +357,6 @@ TEST(StaticMechanics, ReactionsBalanceTheLoadsOfEveryStage) {
     }
 }
 
-}  // namespace
-}  // namespace varl::test
-
-namespace varl::test {
-namespace {
 
 // Saint-Venant's torsion constant of a solid rectangle a x b (a <= b) by the series of the Prandtl
 // stress function: J = a^3 b / 3 [1 - 192 a / (pi^5 b) sum over odd n of tanh(n pi b / (2 a)) / n^5].
@@ -541,11 +536,6 @@ TEST(StaticMechanics, ACurvedGirderHasOneSideForTendonsAndTemperature) {
     EXPECT_NEAR(t.nodes.at(23)[1], -eps * R * (1 - std::cos(th)), 1e-3 * eps * R);
 }
 
-}  // namespace
-}  // namespace varl::test
-
-namespace varl::test {
-namespace {
 
 // A weightless simple span of `span` m in ten members, of plan radius `radius`, under q2 (kN/m) at ex2.
 BeamCase weightless_span(double span, double radius, double q2, double ex2) {
@@ -622,11 +612,6 @@ TEST(StaticMechanics, SecondDeadLoadOnEitherSideOfACurvedSpan) {
     }
 }
 
-}  // namespace
-}  // namespace varl::test
-
-namespace varl::test {
-namespace {
 
 // A bearing's transverse offset ex (chapter 6) by statics. A weightless straight simple span of
 // 30 m under q2 = 100 kN/m on its axis, its first bearing (free against torsion) at ex across the
