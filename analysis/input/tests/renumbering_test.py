@@ -400,7 +400,7 @@ def live_records(path, maps):
     return records, largest
 
 
-def compare_reports(report, records_of, tolerance, base, other, maps):
+def compare_row_reports(report, records_of, tolerance, base, other, maps):
     """The rows of `report` in `base` (numbers mapped by `maps`) against those of `other`:
     `records_of(path, maps)` gives {key: [tokens]} and the largest value by key, and
     `tolerance(key, largest)` the difference numbers of a row may have. The first difference."""
@@ -420,7 +420,7 @@ def compare_reports(report, records_of, tolerance, base, other, maps):
 
 
 def compare_live(base, other, maps):
-    return compare_reports(LIVE_REPORT, live_records, lambda k, largest: largest[k[0][0]], base, other, maps)
+    return compare_row_reports(LIVE_REPORT, live_records, lambda k, largest: largest[k[0][0]], base, other, maps)
 
 
 COMBINATION_REPORT = 'varl-cmb.out'
@@ -461,7 +461,7 @@ def combination_records(path, maps):
 
 
 def compare_combination(base, other, maps):
-    return compare_reports(COMBINATION_REPORT, combination_records,
+    return compare_row_reports(COMBINATION_REPORT, combination_records,
                            lambda k, largest: COMBINED_ROUND_OFF * largest.get(k[0], 0.0), base, other, maps)
     a, scale = combination_records(path, maps)
     b, _ = combination_records(os.path.join(other, 'RESULT', COMBINATION_REPORT), None)
