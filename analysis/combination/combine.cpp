@@ -214,34 +214,89 @@ std::vector<PointResult> ultimate_further_cases(const CombinationInputs& in, con
     return a;
 }
 
-// The dead-load factor of a 2004 ultimate combination where the dead-load value x goes into the
-// extreme: fB, or fB - 0.2 where x is favourable (below 0 for the maximum, above 0 for the minimum).
-float dead_factor_2004(float fb, float x, bool maximum) {
+// The permanent actions of a 2004 ultimate combination, each with its own factor: the dead load
+// without its secondary part B + C (dead + aux) and that part (-aux).
+constexpr int kPermanentParts = 2;
+
+// A permanent action's factor in one row of a 2004 ultimate combination, decided by the action's
+// value x of the row's governing component and applied to every component of the row, so that the
+// row is one loading state: fB where x is unfavourable (above 0 in a maximum row, below 0 in a
+// minimum row), fB - 0.2 where favourable (JTG D60-2004 4.1.6; only factors above 0.2 are
+// lowered). Where x is within the round-off level of the action's table the two states give the
+// same governing value and the side is open: the row's worse accompanying values decide
+// (settle_open_rows).
+struct DeadSide {
+    float f = 0;
+    bool open = false;
+};
+
+DeadSide dead_side_2004(float fb, float x, bool maximum, const RoundOff& level, int b) {
+    if (!(fb > kFavourableDeadRelief)) return {fb, false};
+    if (level.zero(x, b)) return {fb, true};
     const bool favourable = maximum ? x < 0 : x > 0;
-    return favourable && fb > kFavourableDeadRelief ? fb - kFavourableDeadRelief : fb;
+    return {favourable ? fb - kFavourableDeadRelief : fb, false};
 }
 
-// A 2004 ultimate combination k: the dead load without its secondary part B + C (dead + aux) and
-// that part (-aux) each with its factor, the further cases, the governing crowd and vehicle loads,
-// the earthquake; every force times the importance factor. Each combination keeps its own values.
+// A row whose permanent actions' sides are open (bit p of `open` for action p), holding each open
+// action at fB.
+struct OpenRow {
+    std::size_t i = 0;
+    bool maximum = true;
+    int b = 1;
+    unsigned open = 0;
+};
+
+// Each open row takes, of the states its open actions allow (each at fB or fB - 0.2), the one
+// whose accompanying values are the worse (worse_accompanying at the round-off level `level` of
+// the actions' tables; the governing values tie); on a tie the row keeps fB.
+void settle_open_rows(std::vector<PointResult>& rows, const std::vector<OpenRow>& open,
+                      const std::array<const std::vector<Forces>*, kPermanentParts>& parts, const RoundOff& level) {
+    for (const OpenRow& o : open) {
+        Forces& row = (o.maximum ? rows[o.i].max : rows[o.i].min)[o.b - 1];
+        Forces best = row;
+        for (unsigned relieved = 1; relieved < (1u << kPermanentParts); ++relieved) {
+            if ((relieved & ~o.open) != 0) continue;
+            Forces state = row;
+            for (int p = 0; p < kPermanentParts; ++p)
+                if (relieved & (1u << p)) add_row(state, (*parts[static_cast<std::size_t>(p)])[o.i], -kFavourableDeadRelief);
+            if (worse_accompanying(state, best, o.b, level)) best = state;
+        }
+        row = best;
+    }
+}
+
+// A 2004 ultimate combination k: the permanent actions (dead + aux, -aux) each with its factor,
+// the further cases, the governing crowd and vehicle loads, the earthquake; every force times the
+// importance factor. Each combination keeps its own values.
 std::vector<PointResult> ultimate_2004(const CombinationInputs& in, const LoadData& d, const FactorTables& t,
                                        const PassSettings& s, int k) {
     const float fb = case_factor(t, s, 2, k, kDeadCase);
     const LiveTerms l = live_terms(in, d, t, s, 2, k);
     const std::vector<int> classes = classes_of(l);
     const std::vector<PointResult> extra = ultimate_further_cases(in, d, t, s, k, true);
+    std::vector<Forces> own(in.points()), secondary(in.points());
+    for (std::size_t i = 0; i < own.size(); ++i)
+        for (int a = 0; a < kComponents; ++a) {
+            own[i][a] = in.dead[i][a] + in.aux[i][a];
+            secondary[i][a] = -in.aux[i][a];
+        }
+    const std::array<const std::vector<Forces>*, kPermanentParts> parts{&own, &secondary};
+    const std::array<RoundOff, kPermanentParts> levels{RoundOff::of(own), RoundOff::of(secondary)};
+    std::vector<OpenRow> open;
     std::vector<PointResult> rows(in.points());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         PointResult& p = rows[i];
+        const Forces& dl = own[i];
+        const Forces& q = secondary[i];
         for (bool maximum : {true, false}) {
             ForceRows& out = maximum ? p.max : p.min;
             const ForceRows& ex = maximum ? extra[i].max : extra[i].min;
             for (int b = 1; b <= kComponents; ++b) {
-                for (int a = 1; a <= kComponents; ++a) {
-                    const float x = in.aux[i][a - 1], dl = in.dead[i][a - 1] + x, q = -x;
-                    out[b - 1][a - 1] = dead_factor_2004(fb, dl, maximum) * dl + dead_factor_2004(fb, q, maximum) * q +
-                                        ex[b - 1][a - 1];
-                }
+                const DeadSide sd = dead_side_2004(fb, dl[b - 1], maximum, levels[0], b);
+                const DeadSide sq = dead_side_2004(fb, q[b - 1], maximum, levels[1], b);
+                if (sd.open || sq.open) open.push_back({i, maximum, b, (sd.open ? 1u : 0u) | (sq.open ? 2u : 0u)});
+                for (int a = 1; a <= kComponents; ++a)
+                    out[b - 1][a - 1] = sd.f * dl[a - 1] + sq.f * q[a - 1] + ex[b - 1][a - 1];
                 for (int c : classes) {
                     const Governing gv = governing(in, l, c, i, b, maximum);
                     if (!gv.j) continue;
@@ -255,6 +310,7 @@ std::vector<PointResult> ultimate_2004(const CombinationInputs& in, const LoadDa
     }
     if (any_case_above(t, s, 2, k, kLongitudinalQuakeCase, kVerticalQuakeCase, kServiceNegligible))
         add_seismic(rows, in, t, s, 2, k);
+    settle_open_rows(rows, open, parts, levels[0].with(levels[1]));
     const float gamma = combination_importance_factor(s.gamma0, s.edition, 2, k);
     for (PointResult& p : rows)
         for (ForceRows* r : {&p.max, &p.min})

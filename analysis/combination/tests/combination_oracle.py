@@ -39,7 +39,11 @@ for n of them besides the leading one (the vehicle, else the crowd, else tempera
 1.1, settlement 1.0. Seismic: dead 1.2 (1.0 favourable), the longitudinal or the transverse
 earthquake 1.0 with half the vertical one, settlement 1.0, times max(gamma0, 1). The dead load is
 split into its part without the secondary forces (StageForceFile plus StageForceAuxFile) and the
-secondary forces B + C (minus StageForceAuxFile), each favourable or not by its own sign. The
+secondary forces B + C (minus StageForceAuxFile), two permanent actions. A row is one loading
+state: each action takes one factor for the whole row, 1.0 where its value of the row's governing
+component is favourable, 1.2 otherwise; where that value is within tau of 0 (its table's level)
+the states tie, and the row takes the one whose accompanying values are the worse (as in the
+envelope below, at the level of the two actions' tables; 1.2 when they tie too). The
 primary prestress is in the dead-load totals and is not added again. The uniform change is taken
 as computed (T1) or times T2 / T1, the gradient as computed or times -0.5 (4.3.10), wind and
 earthquake either way, each where unfavourable; a favourable live extreme is left out. Every live
@@ -198,16 +202,53 @@ def further(rmax, rmin, sets, d, f_temp, f_wind, f_settle):
 
 
 def ultimate_dead(n, sets, extra):
+    """The basic or a seismic combination's rows with the permanent actions and the further cases
+    `extra`, and the rows whose permanent actions are open: [(i, maximum, b, [open parts])]."""
     rmax, rmin = np.zeros((n, 7, 7)), np.zeros((n, 7, 7))
-    dead, aux = sets["dead"], sets["aux"]
+    parts = permanent_parts(sets)
+    levels = [level(p) for p in parts]
+    opened = []
     for i in range(n):
         for maximum, rows in ((True, rmax), (False, rmin)):
-            for part in (dead[i] + aux[i], -aux[i]):
-                fav = part < 0 if maximum else part > 0
-                rows[i] += np.where(fav, 1.0, 1.2) * part
+            for b in range(7):
+                held = []
+                for p, part in enumerate(parts):
+                    x = part[i, b]
+                    if abs(x) <= levels[p][b]:
+                        held.append(p)
+                        f = 1.2
+                    else:
+                        f = 1.0 if (x < 0 if maximum else x > 0) else 1.2
+                    rows[i, b] += f * part[i]
+                if held:
+                    opened.append((i, maximum, b, held))
     rmax += extra[0]
     rmin += extra[1]
-    return rmax, rmin
+    return rmax, rmin, opened
+
+
+def permanent_parts(sets):
+    """The dead load without its secondary forces, and the secondary forces B + C."""
+    return sets["dead"] + sets["aux"], -sets["aux"]
+
+
+def settle(rmax, rmin, sets, opened):
+    """Each row whose permanent actions' governing values are within tau of 0 takes, of the states
+    those actions allow (1.2 or 1.0 each), the one with the worse accompanying values (1.2 on a
+    tie)."""
+    parts = permanent_parts(sets)
+    lev = level(*parts)
+    for i, maximum, b, held in opened:
+        rows = rmax if maximum else rmin
+        best = rows[i, b].copy()
+        for mask in range(1, 1 << len(held)):
+            state = rows[i, b].copy()
+            for bit, p in enumerate(held):
+                if mask >> bit & 1:
+                    state -= 0.2 * parts[p][i]
+            if worse(state, best, b, lev):
+                best = state
+        rows[i, b] = best
 
 
 def seismic(temp, n):
@@ -310,11 +351,12 @@ def check(temp):
         f_temp = 0.0
     amax, amin = np.zeros((n, 7, 7)), np.zeros((n, 7, 7))
     further(amax, amin, sets, d, f_temp, 1.1, 1.0)
-    rmax, rmin = ultimate_dead(n, sets, (amax, amin))
+    rmax, rmin, opened = ultimate_dead(n, sets, (amax, amin))
     for j in vehicle:
         add_live(rmax, rmin, live, j, n, 1.4)
     for j in crowd:
         add_live(rmax, rmin, live, j, n, f_crowd)
+    settle(rmax, rmin, sets, opened)
     groups.append((gamma0 * rmax, gamma0 * rmin))
     # Seismic combinations.
     for k in (2, 3):
@@ -324,9 +366,10 @@ def check(temp):
         quake = seismic(temp, n)
         amax, amin = np.zeros((n, 7, 7)), np.zeros((n, 7, 7))
         further(amax, amin, sets, d, 0.0, 0.0, 1.0)
-        rmax, rmin = ultimate_dead(n, sets, (amax, amin))
+        rmax, rmin, opened = ultimate_dead(n, sets, (amax, amin))
         add_case(rmax, rmin, quake[0 if k == 2 else 1], 1.0, -1.0)
         add_case(rmax, rmin, quake[2], 0.5, -1.0)
+        settle(rmax, rmin, sets, opened)
         g = max(gamma0, 1.0)
         groups.append((g * rmax, g * rmin))
 

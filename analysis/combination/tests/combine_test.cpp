@@ -5,6 +5,8 @@
 // envelope of I and II) and TB 10002.1-99 (principal plus additional forces).
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "analysis/combination/combine.h"
 
 namespace varl::combination {
@@ -220,6 +222,55 @@ TEST(Combination2004, TemperatureAndGradientTakenUnfavourably) {
     const std::vector<CombinationResult> ultimate = r.pass(in, 2);
     // Basic: vehicle leads, temperature 1.4 x 0.8 = 1.12 (one other action).
     EXPECT_NEAR(mx_max(ultimate[0]), 1.2 * 100 + 1.4 * 60 + 1.12 * (8 + 3), 1e-3);
+}
+
+TEST(Combination2004, EveryRowOfTheBasicCombinationIsOneLoadingState) {
+    // The dead load without its secondary part, Mx 80, N -10, Qy 16, Mz 5, and the secondary part
+    // B + C, Mx 20, Qy 4 (one_point): each takes 1.2, or 1.0 where its value of the row's own
+    // component is favourable, for the whole row. The secondary part's N and Mz are 0: either
+    // factor gives the row's extreme, and the worse accompanying values decide, here its Mx at
+    // 1.2. 公路-I (1 + mu = 1.2) Mx 60 with Qy 12, and -30 with Qy -6, at 1.4 (1 + mu); gamma0 1.
+    struct Row {
+        bool maximum;
+        int b;
+        double mx, n, qy, mz;
+    } rows[] = {
+        {true, kMx, 1.2 * 100 + 1.4 * 60, 1.2 * -10, 1.2 * 20 + 1.4 * 12, 1.2 * 5},
+        {false, kMx, 1.0 * 100 - 1.4 * 30, 1.0 * -10, 1.0 * 20 - 1.4 * 6, 1.0 * 5},
+        {true, kN, 1.0 * 80 + 1.2 * 20, 1.0 * -10, 1.0 * 16 + 1.2 * 4, 1.0 * 5},
+        {false, kN, 1.2 * 80 + 1.2 * 20, 1.2 * -10, 1.2 * 16 + 1.2 * 4, 1.2 * 5},
+        {true, kQy, 1.2 * 100, 1.2 * -10, 1.2 * 20, 1.2 * 5},
+        {false, kQy, 1.0 * 100, 1.0 * -10, 1.0 * 20, 1.0 * 5},
+        {true, kMz, 1.2 * 80 + 1.2 * 20, 1.2 * -10, 1.2 * 16 + 1.2 * 4, 1.2 * 5},
+        {false, kMz, 1.0 * 80 + 1.2 * 20, 1.0 * -10, 1.0 * 16 + 1.2 * 4, 1.0 * 5},
+    };
+    Case r = highway_2004(2, {{15, 1.2f}});
+    CombinationInputs in = one_point();
+    in.live = {{live(60, 12, -30, -6)}};
+    const PointResult p = r.pass(in, 2)[0].points[0];
+    for (const Row& w : rows) {
+        SCOPED_TRACE(std::string(w.maximum ? "MAX " : "MIN ") + std::to_string(w.b));
+        const Forces& got = (w.maximum ? p.max : p.min)[w.b - 1];
+        EXPECT_NEAR(got[kMx - 1], w.mx, 1e-4);
+        EXPECT_NEAR(got[kN - 1], w.n, 1e-5);
+        EXPECT_NEAR(got[kQy - 1], w.qy, 1e-5);
+        EXPECT_NEAR(got[kMz - 1], w.mz, 1e-5);
+    }
+
+    // A straight girder's dead torque is 0 but for round-off, of either sign as its numbering or
+    // its mirror image has it: 1E-4 kN m, within the moments' level 1E-5 x 80. Both permanent
+    // parts give the extremes of Mz alike, and the maximum and the minimum row of Mz carry the
+    // same accompanying values, both parts at 1.2 (their Mx the larger), whatever the sign.
+    for (float torque : {1.0e-4f, -1.0e-4f}) {
+        SCOPED_TRACE(torque);
+        in.dead[0][kMz - 1] = torque;
+        const PointResult q = r.pass(in, 2)[0].points[0];
+        for (const Forces* row : {&q.max[kMz - 1], &q.min[kMz - 1]}) {
+            EXPECT_NEAR((*row)[kMx - 1], 1.2 * 100, 1e-4);
+            EXPECT_NEAR((*row)[kN - 1], 1.2 * -10, 1e-5);
+            EXPECT_NEAR((*row)[kQy - 1], 1.2 * 20, 1e-5);
+        }
+    }
 }
 
 Case earlier(Family family, std::vector<LiveLoad> loads) {

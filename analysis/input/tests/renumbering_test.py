@@ -26,8 +26,9 @@ exchanged): its stage reports must give every quantity at the mirrored place as 
 the mirror has it (END_FOR_END: N, Mx, My and the bimoments equal, Qx, Qy, Mz and Md opposite at
 the mirrored ends of the elements along Z; the displacements of the nodes they reach and the
 reactions likewise), tendon.out with
-each tendon's two ends exchanged, and the governing values of the live-load report mirrored
-(LIVE_COLUMNS). The comparison of a model with members curved in plan is reported but fails the
+each tendon's two ends exchanged, the governing values of the live-load report mirrored
+(LIVE_COLUMNS), and every row of the combination report, governing and accompanying values, at the
+mirrored element ends (a row is one loading state, so the mirror's row is its image). The comparison of a model with members curved in plan is reported but fails the
 test only with VARL_MIRROR_CURVED=1.
 
 One model is template.003 curved in plan (R 400 m on its deck, its piers straight): besides the
@@ -683,7 +684,7 @@ def mirror_check(bin_dir, model, name, base, work):
     problems += mirror_tendons(base, project)
     # the governing values of the live-load report, across the deck too
     live, live_lateral = mirror_live(base, project, flipped)
-    problems += lateral + live + live_lateral
+    problems += lateral + live + live_lateral + mirror_combination(base, project, flipped)
     if held and problems:
         print('note %s mirrored (members curved in plan): %d values differ (%d across the deck, %d of the live '
               'loads), e.g. %s' % (name, len(problems), len(lateral) + len(live_lateral), len(live) + len(live_lateral),
@@ -738,6 +739,37 @@ def mirror_live(base, project, flipped):
             (lateral if name in LATERAL else problems).append(
                 '%s: %s %s: %s / mirrored %s' % (LIVE_REPORT, heading, row, x, y))
     return problems, lateral
+
+
+def mirror_combination(base, project, flipped):
+    """The rows of the combination report of the mirrored model against the model's own at the
+    mirrored element ends, governing and accompanying values alike: a row MAX X of a component of
+    sign -1 (END_FOR_END) is the mirror's row MIN X, and each value of a row changes as its own
+    component does (the column order of LIVE_COLUMNS' elements)."""
+    path = os.path.join(base, 'RESULT', COMBINATION_REPORT)
+    if not os.path.exists(path):
+        return []
+    a, largest = combination_records(path, None)
+    b, _ = combination_records(os.path.join(project, 'RESULT', COMBINATION_REPORT), None)
+    columns = LIVE_COLUMNS['单元ELEMENT']
+    problems = []
+    for (title, (element, end), row, occurrence), values in a.items():
+        # an element that does not run along Z (a pier) sees the mirror in its own axes
+        if element not in flipped:
+            continue
+        extreme, name = row.split()
+        mirrored_row = row if END_FOR_END[name] > 0 else ('MIN ' if extreme == 'MAX' else 'MAX ') + name
+        other = (title, (element, {'i': 'j', 'j': 'i'}[end]), mirrored_row, occurrence)
+        if other not in b:
+            problems.append('%s: %s %s%s %s: no mirrored row' % (COMBINATION_REPORT, title[:40], element, end, row))
+            continue
+        for column, x, y in zip(columns, values, b[other]):
+            if not same_value(x, repr(END_FOR_END[column] * float(y.replace('D', 'E'))),
+                              COMBINED_ROUND_OFF * largest[title]):
+                problems.append('%s: %s %s%s %s %s: %s / mirrored %s' % (
+                    COMBINATION_REPORT, title[:40], element, end, row, column, values, b[other]))
+                break
+    return problems
 
 
 def tendon_lines(project):
