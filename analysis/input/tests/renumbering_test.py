@@ -684,7 +684,12 @@ def mirror_check(bin_dir, model, name, base, work):
     problems += mirror_tendons(base, project)
     # the governing values of the live-load report, across the deck too
     live, live_lateral = mirror_live(base, project, flipped)
-    problems += lateral + live + live_lateral + mirror_combination(base, project, flipped)
+    combined, combined_inputs = mirror_combination(base, project, flipped)
+    problems += lateral + live + live_lateral + combined
+    if combined_inputs:
+        print('note %s mirrored: %d rows of the combination report differ in accompanying values where the '
+              'live-load report does or the earthquake enters, e.g. %s' % (name, len(combined_inputs),
+                                                                          combined_inputs[0]))
     if held and problems:
         print('note %s mirrored (members curved in plan): %d values differ (%d across the deck, %d of the live '
               'loads), e.g. %s' % (name, len(problems), len(lateral) + len(live_lateral), len(live) + len(live_lateral),
@@ -745,14 +750,21 @@ def mirror_combination(base, project, flipped):
     """The rows of the combination report of the mirrored model against the model's own at the
     mirrored element ends, governing and accompanying values alike: a row MAX X of a component of
     sign -1 (END_FOR_END) is the mirror's row MIN X, and each value of a row changes as its own
-    component does (the column order of LIVE_COLUMNS' elements)."""
+    component does (the column order of LIVE_COLUMNS' elements). Two differences come from the
+    combination's inputs, not from the combination, and are reported apart: the accompanying values
+    of a row whose live-load rows at that element end already differ from their mirror image in the
+    live-load report, and those of a combination with an earthquake, whose response (a square root
+    of a sum of squares) has no sign, so that the row adds it with the governing component's sign
+    to every component. Returns (differences, differences from the inputs)."""
     path = os.path.join(base, 'RESULT', COMBINATION_REPORT)
     if not os.path.exists(path):
-        return []
+        return [], []
     a, largest = combination_records(path, None)
     b, _ = combination_records(os.path.join(project, 'RESULT', COMBINATION_REPORT), None)
+    live_off = live_rows_off_mirror(base, project, flipped)
+    quake = combinations_with_earthquake(path)
     columns = LIVE_COLUMNS['单元ELEMENT']
-    problems = []
+    problems, inputs = [], []
     for (title, (element, end), row, occurrence), values in a.items():
         # an element that does not run along Z (a pier) sees the mirror in its own axes
         if element not in flipped:
@@ -763,13 +775,59 @@ def mirror_combination(base, project, flipped):
         if other not in b:
             problems.append('%s: %s %s%s %s: no mirrored row' % (COMBINATION_REPORT, title[:40], element, end, row))
             continue
-        for column, x, y in zip(columns, values, b[other]):
-            if not same_value(x, repr(END_FOR_END[column] * float(y.replace('D', 'E'))),
-                              COMBINED_ROUND_OFF * largest[title]):
-                problems.append('%s: %s %s%s %s %s: %s / mirrored %s' % (
-                    COMBINATION_REPORT, title[:40], element, end, row, column, values, b[other]))
-                break
-    return problems
+        off = [column for column, x, y in zip(columns, values, b[other]) if not same_value(
+            x, repr(END_FOR_END[column] * float(y.replace('D', 'E'))), COMBINED_ROUND_OFF * largest[title])]
+        if not off:
+            continue
+        text = '%s: %s %s%s %s %s: %s / mirrored %s' % (COMBINATION_REPORT, title[:40], element, end, row,
+                                                     ','.join(off), values, b[other])
+        from_inputs = name not in off and ((element, end, row) in live_off or
+                                           quake.get((title, occurrence), False))
+        (inputs if from_inputs else problems).append(text)
+    return problems, inputs
+
+
+def live_rows_off_mirror(base, project, flipped):
+    """The rows of the live-load report, {(element, end, row)} with end 'i' or 'j', whose values
+    (governing or accompanying) differ from those of the mirror's row at the mirrored end."""
+    path = os.path.join(base, 'RESULT', LIVE_REPORT)
+    if not os.path.exists(path):
+        return set()
+    a, scale = live_records(path, None)
+    b, _ = live_records(os.path.join(project, 'RESULT', LIVE_REPORT), None)
+    columns = LIVE_COLUMNS['单元ELEMENT']
+    off = set()
+    for (heading, row, occurrence), values in a.items():
+        extreme, name = row.split()
+        if heading[0] != '单元ELEMENT' or heading[1] not in flipped or name not in columns:
+            continue
+        mirrored_row = row if END_FOR_END[name] > 0 else ('MIN ' if extreme == 'MAX' else 'MAX ') + name
+        other = ((heading[0], heading[1], {'I': 'J', 'J': 'I'}[heading[2]]), mirrored_row, occurrence)
+        if other not in b or not all(
+                same_value(x, repr(END_FOR_END[column] * float(y.replace('D', 'E'))),
+                           MIRROR_ROUND_OFF * scale[heading[0]]) for column, x, y in zip(columns, values, b[other])):
+            off.add((heading[1], heading[2].lower(), row))
+    return off
+
+
+def combinations_with_earthquake(path):
+    """{(title, occurrence): whether the combination's factor lines hold an earthquake}, the title
+    and the occurrence of its tables as combination_records keys them."""
+    out, count, group, key = {}, {}, '', None
+    for line in open(path, 'rb').read().decode('gbk', 'replace').splitlines():
+        text = line.strip()
+        if '<<<' in text:
+            group = re.sub(r'\s+', ' ', text)
+        elif text.startswith(('荷载分项系数', '荷载组合系数')):
+            title = group + '|' + text
+            key = (title, count.get(title, 0))
+            count[title] = key[1] + 1
+            out[key] = False
+        elif not text:
+            key = None
+        elif key is not None and '地震' in text:
+            out[key] = True
+    return out
 
 
 def tendon_lines(project):
