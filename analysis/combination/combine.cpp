@@ -377,6 +377,17 @@ std::vector<PointResult> ultimate_earlier_envelope(const CombinationInputs& in, 
                         if (gl.j) v += flive * in.live[gl.j - 1][i].at(maximum, a, b);
                         row[a - 1] = v;
                     }
+                    // A dead load within its round-off level is neither opposed to the live load
+                    // nor with it: both factors give the extreme alike, and the row keeps the state
+                    // whose accompanying values are the worse (on a tie the unlowered factor).
+                    if (dead_b == 0.0f && live_b != 0.0f) {
+                        const float lowered = opposed_dead_factor(fd, live_b, -live_b);
+                        if (lowered != fdead) {
+                            Forces alt = row;
+                            add_row(alt, dead_total[i], lowered - fdead);
+                            if (worse_accompanying(alt, row, b, dead_level)) row = alt;
+                        }
+                    }
                 }
             }
             rows[i].dm_max = rows[i].dm_min = fd * in.distortion[i];

@@ -24,7 +24,8 @@ compared with what varl-cmb wrote, every file decoded with numpy from its layout
       dead and live factors raised by the increase coefficient of the live load's share
       r = |L / (D + L)| of the extreme (1.05 for 0.05 <= r < 0.33, 1.03 below 0.5), the dead-load
       factor 0.3 lower where the live extreme is of the other sign; every value of a row with the
-      factors found at its extreme.
+      factors found at its extreme. A dead-load extreme within tau of 0 has no sign: of the
+      factor raised and the factor 0.3 lower, the one with the worse accompanying values.
 
   figure TEMP GROUP COMPONENT
       CombinedForceFigureFile's header words on one line, then per check point the maximum and
@@ -413,7 +414,12 @@ def envelope_85(n, sets, live, d, combos):
                     total = total if abs(total) >= 1e-6 else 1e-6
                     coef = increase(abs(lv / total))
                     fdead = fd - 0.3 if lv * db < 0 and fd > 0.3 else fd * coef
-                    rows[i, b] = rows[i, b] + fdead * dead[i] + (fl * coef * blk[b] if lv != 0 else 0.0)
+                    row = rows[i, b] + fdead * dead[i] + (fl * coef * blk[b] if lv != 0 else 0.0)
+                    if db == 0 and lv != 0 and fd > 0.3:
+                        # a dead load of no sign: opposed or not, the worse accompanying values
+                        alt = row + (fd - 0.3 - fdead) * dead[i]
+                        row = alt if worse(alt, row, b, dead_lev) else row
+                    rows[i, b] = row
         if env_max is None:
             env_max, env_min = amax, amin
             continue

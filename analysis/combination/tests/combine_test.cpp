@@ -314,6 +314,28 @@ TEST(CombinationEarlier, IncreaseCoefficientOpposedDeadLoadAndTheEnvelope) {
     EXPECT_NEAR(mx_min(only_i[0]), i_min, 1e-3);
 }
 
+TEST(CombinationEarlier, ADeadLoadOfNoSignTakesTheStateOfTheWorseAccompanyingValues) {
+    // At the first point the dead load's Mx, 1E-4, is within the moments' level (1E-5 x 1000 of
+    // the second point): neither with the live load nor opposed to it. 汽车-20 Mx 25 with N 30 in
+    // combination I: share r = 1, coefficient 1.00, live 1.4. Dead 1.2 gives N -12 + 42 = 30, dead
+    // 0.9 gives -9 + 42 = 33: the worse, and the whole row takes 0.9 (Qy 0.9 x 20). With the
+    // minimum, Mx -30 with N 0, 1.2 gives the worse N, -12.
+    Case r = earlier(Family::Highway, {{2, 1.3f}});
+    CombinationInputs in;
+    in.dead = {{1.0e-4f, -10, 20, 0, 0, 0, 0}, {1000, 0, 0, 0, 0, 0, 0}};
+    in.aux = {{0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0}};
+    in.distortion = {0, 0};
+    LiveExtremes e = live(25, 0, -30, 0);
+    e.max[(kMx - 1) + 7 * (kN - 1)] = 30;
+    in.live = {{e, live(0, 0, 0, 0)}};
+    const PointResult p = r.pass(in, 2)[0].points[0];
+    EXPECT_NEAR(p.max[kMx - 1][kMx - 1], 1.4 * 25, 1e-3);
+    EXPECT_NEAR(p.max[kMx - 1][kN - 1], 0.9 * -10 + 1.4 * 30, 1e-4);
+    EXPECT_NEAR(p.max[kMx - 1][kQy - 1], 0.9 * 20, 1e-4);
+    EXPECT_NEAR(p.min[kMx - 1][kN - 1], 1.2 * -10, 1e-4);
+    EXPECT_NEAR(p.min[kMx - 1][kQy - 1], 1.2 * 20, 1e-4);
+}
+
 TEST(CombinationEarlier, AnUrbanLoadLeavesCombinationIIIOutOfTheEnvelope) {
     // Urban load (type 12) Mx 25 and a trailer (type 8) Mx 200: III (dead 1.2, trailer 1.1, r = 2/3
     // giving 1.03) would govern with 1.03 (120 + 220); with an urban load the envelope is I alone.
