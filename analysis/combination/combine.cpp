@@ -257,8 +257,8 @@ void settle_open_rows(std::vector<PointResult>& rows, const std::vector<OpenRow>
         for (unsigned relieved = 1; relieved < (1u << kPermanentParts); ++relieved) {
             if ((relieved & ~o.open) != 0) continue;
             Forces state = row;
-            for (int p = 0; p < kPermanentParts; ++p)
-                if (relieved & (1u << p)) add_row(state, (*parts[static_cast<std::size_t>(p)])[o.i], -kFavourableDeadRelief);
+            for (std::size_t p = 0; p < parts.size(); ++p)
+                if (relieved & (1u << p)) add_row(state, (*parts[p])[o.i], -kFavourableDeadRelief);
             if (worse_accompanying(state, best, o.b, level)) best = state;
         }
         row = best;
