@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -80,54 +81,92 @@ std::string_view value_of(std::string_view line, std::string_view word, std::str
     return line.substr(word.size() + 1);
 }
 
-}  // namespace
-
-std::string sha256_hex(std::string_view bytes) {
-    std::array<std::uint32_t, 8> h = kInitialHash;
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t whole = bytes.size() / kBlockBytes * kBlockBytes;
-    for (std::size_t at = 0; at < whole; at += kBlockBytes) compress(h, data + at);
-    // The padding: the bit 1, zeros, and the message length in bits as a 64-bit big-endian number,
-    // filling the last one or two blocks.
-    std::array<unsigned char, 2 * kBlockBytes> tail{};
-    const std::size_t rest = bytes.size() - whole;
-    if (rest > 0) std::memcpy(tail.data(), data + whole, rest);
-    tail[rest] = 0x80;
-    const std::size_t tail_bytes = rest + 1 + 8 <= kBlockBytes ? kBlockBytes : 2 * kBlockBytes;
-    const std::uint64_t bits = static_cast<std::uint64_t>(bytes.size()) * 8;
-    for (int k = 0; k < 8; ++k) tail[tail_bytes - 1 - k] = static_cast<unsigned char>(bits >> (8 * k));
-    for (std::size_t at = 0; at < tail_bytes; at += kBlockBytes) compress(h, tail.data() + at);
-    std::string hex;
-    hex.reserve(64);
-    for (std::uint32_t word : h)
-        for (int shift = 28; shift >= 0; shift -= 4) hex += "0123456789abcdef"[(word >> shift) & 0xf];
-    return hex;
-}
-
-std::optional<DataFingerprint> data_fingerprint(const std::string& path_fs) {
-    const int fd = ::open(path_fs.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
+// SHA-256 over bytes given in chunks: whole blocks compressed as they come, the rest kept.
+class Sha256 {
+  public:
+    void update(const unsigned char* data, std::size_t n) {
+        total_ += n;
+        if (kept_ > 0) {
+            const std::size_t take = std::min(n, kBlockBytes - kept_);
+            std::memcpy(block_.data() + kept_, data, take);
+            kept_ += take, data += take, n -= take;
+            if (kept_ < kBlockBytes) return;
+            compress(h_, block_.data());
+            kept_ = 0;
+        }
+        for (; n >= kBlockBytes; data += kBlockBytes, n -= kBlockBytes) compress(h_, data);
+        std::memcpy(block_.data(), data, n);
+        kept_ = n;
     }
-    // Read to its end, whatever the size seen before: a file growing meanwhile is read as it is.
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-    std::vector<char> buffer(1 << 16);
+
+    // The padding: the bit 1, zeros, and the message length in bits as a 64-bit big-endian
+    // number, filling the last one or two blocks; then the digest in hex.
+    std::string hex() {
+        std::array<unsigned char, 2 * kBlockBytes> tail{};
+        std::memcpy(tail.data(), block_.data(), kept_);
+        tail[kept_] = 0x80;
+        const std::size_t tail_bytes = kept_ + 1 + 8 <= kBlockBytes ? kBlockBytes : 2 * kBlockBytes;
+        const std::uint64_t bits = total_ * 8;
+        for (int k = 0; k < 8; ++k) tail[tail_bytes - 1 - k] = static_cast<unsigned char>(bits >> (8 * k));
+        for (std::size_t at = 0; at < tail_bytes; at += kBlockBytes) compress(h_, tail.data() + at);
+        std::string out;
+        out.reserve(64);
+        for (std::uint32_t word : h_)
+            for (int shift = 28; shift >= 0; shift -= 4) out += "0123456789abcdef"[(word >> shift) & 0xf];
+        return out;
+    }
+
+  private:
+    std::array<std::uint32_t, 8> h_ = kInitialHash;
+    std::array<unsigned char, kBlockBytes> block_{};
+    std::size_t kept_ = 0;
+    std::uint64_t total_ = 0;
+};
+
+// The fingerprint of the open file `fd`, read to its end in chunks (whatever its size).
+std::optional<DataFingerprint> fingerprint_of(int fd) {
+    Sha256 sha;
+    std::vector<unsigned char> buffer(1 << 16);
+    std::uint64_t bytes = 0;
     for (;;) {
         const ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
+        if (n < 0) return std::nullopt;
         if (n == 0) break;
-        bytes.append(buffer.data(), static_cast<std::size_t>(n));
+        sha.update(buffer.data(), static_cast<std::size_t>(n));
+        bytes += static_cast<std::uint64_t>(n);
+    }
+    return DataFingerprint{bytes, sha.hex()};
+}
+
+// What the regular file at `path_fs` holds; nothing when it cannot be read as one. With `size`
+// given, a file of another size is not read: nothing, and *other_size set.
+std::optional<DataFingerprint> read_fingerprint(const std::string& path_fs, std::optional<std::uint64_t> size,
+                                                bool* other_size) {
+    const int fd = ::open(path_fs.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat st;
+    std::optional<DataFingerprint> f;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        if (size && static_cast<std::uint64_t>(st.st_size) != *size)
+            *other_size = true;
+        else
+            f = fingerprint_of(fd);
     }
     ::close(fd);
-    return DataFingerprint{bytes.size(), sha256_hex(bytes)};
+    return f;
+}
+
+}  // namespace
+
+std::string sha256_hex(std::string_view bytes) {
+    Sha256 sha;
+    sha.update(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    return sha.hex();
+}
+
+std::optional<DataFingerprint> data_fingerprint(const std::string& path_fs) {
+    return read_fingerprint(path_fs, std::nullopt, nullptr);
 }
 
 std::string format_checked_data_record(const DataFingerprint& f) {
@@ -216,9 +255,11 @@ std::optional<std::string> stale_input_check(const std::string& project_folder_f
     if (!checked) return std::nullopt;
     const std::string name = "数据文件\"" + std::string(shown_name) + "\"";
     if (data_file_fs.empty()) return "path.pth没有指定数据文件, 无法确认数据读入与检查的结果仍然有效" + again;
-    const std::optional<DataFingerprint> now = data_fingerprint(data_file_fs);
-    if (!now) return name + "不存在或无法读出, 无法确认数据读入与检查的结果仍然有效" + again;
-    if (*now == *checked) return std::nullopt;
+    // A file of another size has changed: it is not read.
+    bool other_size = false;
+    const std::optional<DataFingerprint> now = read_fingerprint(data_file_fs, checked->bytes, &other_size);
+    if (!now && !other_size) return name + "不存在或无法读出, 无法确认数据读入与检查的结果仍然有效" + again;
+    if (now && *now == *checked) return std::nullopt;
     return name + "在上次数据读入与检查之后已被改动(或已换为另一文件), 检查及其后各步的结果已过时, 不能再用" + again;
 }
 

@@ -37,8 +37,13 @@ TEST(Sha256, AgreesWithHashlibAcrossTheBlockEdges) {
                 "))).hexdigest())\n";
     const std::vector<std::string> expected = testing::split_lines(testing::python_code_output(code));
     ASSERT_EQ(expected.size(), sizes.size());
-    for (std::size_t k = 0; k < sizes.size(); ++k)
+    TempDir dir;
+    for (std::size_t k = 0; k < sizes.size(); ++k) {
         EXPECT_EQ(sha256_hex(pattern_bytes(sizes[k])), expected[k]) << sizes[k] << " bytes";
+        // The same read from a file, in chunks (70001 bytes: more than one).
+        write_file(dir.dir() / "f", pattern_bytes(sizes[k]));
+        EXPECT_EQ(data_fingerprint(dir / "f"), (DataFingerprint{sizes[k], expected[k]})) << sizes[k] << " bytes";
+    }
     // The digest of "abc" printed in FIPS 180-4's examples.
     EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
@@ -102,6 +107,8 @@ TEST(StaleInputCheck, FollowsTheBytesNotTheTime) {
          false, ""},
         {"one value edited, same size",
          [&](const fs::path&, const fs::path& d) { write_file(d, "E 30000\r\n"); }, true, "已被改动"},
+        {"a line added", [&](const fs::path&, const fs::path& d) { write_file(d, checked + "E 30000\r\n"); }, true,
+         "已被改动"},
         {"edited back within the same second, time kept",
          [&](const fs::path&, const fs::path& d) {
              const auto t = fs::last_write_time(d);
