@@ -234,13 +234,8 @@ int run_input_module() {
     TextFile data;
     {
         const std::string name = utf8_of(ctx.data_file);
-        std::string path;
-        if (!ctx.data_file.empty()) {
-            try {
-                path = resolve_case_insensitive(name);
-            } catch (const PathError&) {
-            }
-        }
+        // The file whose content the start of the run records (begin_run_outputs).
+        const std::string path = data_file_path(ctx);
         const InputFileCheck check =
             path.empty() ? InputFileCheck{InputFileVerdict::Missing, ""}
                          : check_input_file(ctx, path, input_program_files(), kMaxDataFileBytes, "数据文件");

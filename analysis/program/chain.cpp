@@ -22,6 +22,7 @@
 #include "analysis/files/stage_files.h"
 #include "analysis/files/stiffness_file.h"
 #include "analysis/program/report.h"
+#include "common/checked_data.h"
 
 namespace varl::program {
 namespace {
@@ -131,7 +132,7 @@ constexpr string_view kQuantityReads[] = {kCheckInputFileName, kStageForceFileNa
 // One line per program: name, TEMP files, reports and drawings, files of earlier programs read,
 // the step's name in the front end's menu.
 constexpr ChainProgram kChain[] = {
-    {"varl-in", kInputTemp, kInputReports, {}, "数据读入与检查"},
+    {kInputCheckProgram, kInputTemp, kInputReports, {}, kInputCheckStep, true},
     {"varl-dd", kStaticTemp, kStaticReports, kStaticReads, "恒载内力计算"},
     {"varl-liv", kLiveTemp, kLiveReports, kLiveReads, "影响面加载"},
     {"varl-mod", kModalTemp, kModalReports, kModalReads, "结构自振特性计算"},

@@ -24,6 +24,10 @@ struct ChainProgram {
     // The step's name as the front end's menu gives it (UTF-8, e.g. "恒载内力计算"): the window's
     // text for an input of a later program that this program has not written names it.
     std::string_view step = {};
+    // It reads the data file path.pth names (the input check): the start of its run records what
+    // the file holds (common/checked_data.h), and every program started after it refuses to run
+    // once the file holds something else (start_run).
+    bool reads_data_file = false;
 };
 using ChainTable = std::span<const ChainProgram>;
 

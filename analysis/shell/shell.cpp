@@ -26,6 +26,7 @@
 #include "analysis/runtime/stop_signals.h"
 #include "analysis/runtime/unwritable_values.h"
 #include "analysis/runtime/window.h"
+#include "common/checked_data.h"
 #include "common/done_signal.h"
 #include "common/exit_status.h"
 #include "common/gbk.h"
@@ -454,8 +455,18 @@ RunContext& start_run(const ProgramFiles& files) {
              std::string("没有项目: path.pth第2行: ") + e.what());
     }
     lock_project(c, files.program);
+    refuse_stale_input_check(c);
     begin_run_outputs(c, files);
     return c;
+}
+
+std::string data_file_path(const RunContext& c) {
+    return checked_data_file_path(c.data_file, {});
+}
+
+void refuse_stale_input_check(const RunContext& c) {
+    const std::string name = try_gbk_to_utf8(c.data_file).value_or(c.data_file);
+    if (std::optional<std::string> why = stale_input_check(c.project_folder_fs, data_file_path(c), name)) stop(*why);
 }
 
 void lock_project(RunContext& c, std::string_view program) {
@@ -513,6 +524,21 @@ std::optional<files::ChainState> project_chain_state(const RunContext& c, std::s
     }
 }
 
+// Records what the data file that path.pth names holds now, for the programs after this run
+// (refuse_stale_input_check). A file that cannot be read is no run's input: the run stops.
+void record_data_read(const RunContext& c) {
+    const std::string path = data_file_path(c);
+    const std::optional<DataFingerprint> f = path.empty() ? std::nullopt : data_fingerprint(path);
+    const std::string name = try_gbk_to_utf8(c.data_file).value_or(c.data_file);
+    if (!f) stop("the data file \"" + name + "\" cannot be read", "数据文件\"" + name + "\"不存在或无法读出");
+    try {
+        write_checked_data_record(c.project_folder_fs, *f);
+    } catch (const std::exception& e) {
+        stop(std::string("what the data file holds cannot be recorded, so the run does not start: ") + e.what(),
+             std::string("数据文件的内容无法记录, 程序不启动: ") + e.what());
+    }
+}
+
 }  // namespace
 
 void begin_run_outputs(RunContext& c, const ProgramFiles& files) {
@@ -540,6 +566,7 @@ void begin_run_outputs(RunContext& c, const ProgramFiles& files) {
         }
         c.chain_program = std::string(p->program);
         c.chain_run = run;
+        if (p->reads_data_file) record_data_read(c);
         for (const ChainProgram* d : chain_downstream(files.chain, *p)) {
             remove_owned_temp_files(c, d->temp);
             for (std::string_view report : d->reports) remove_matching_files(c, report);
@@ -589,6 +616,7 @@ InputFileCheck check_input_file(const RunContext& c, const std::string& path_fs,
     run_files.push_back(fs::absolute("path.pth", ec).string());
     run_files.push_back(c.project_folder_fs + "/" + kProjectLockName);
     run_files.push_back(c.file(files::kChainStateFileName));
+    run_files.push_back(c.file(kCheckedDataRecordName));
     const fs::path input = fs::weakly_canonical(path_fs, ec);
     for (const std::string& f : run_files) {
         struct stat rs;

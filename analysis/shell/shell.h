@@ -84,12 +84,27 @@ struct ProgramFiles {
     ChainTable chain = {};
 };
 
-// Reads ./path.pth (line 4 within 0..99999), checks the project folder (not blank, an existing
-// folder, not the file-system root, holding DATA, TEMP, RESULT and GRAPH), then locks the project,
-// records the run's start in the chain's state and removes the program's own TEMP files with the
-// outputs of every program downstream of it (lock_project, begin_run_outputs). Throws RunStop
-// with a clear message when any of this fails; nothing has been written then.
+// The start of every program after the input check (the input check reads path.pth itself and
+// starts by lock_project). Reads ./path.pth (line 4 within 0..99999), checks the project folder
+// (not blank, an existing folder, not the file-system root, holding DATA, TEMP, RESULT and GRAPH),
+// then locks the project, refuses a run on a stale input check (refuse_stale_input_check), records
+// the run's start in the chain's state and removes the program's own TEMP files with the outputs
+// of every program downstream of it (begin_run_outputs; a program with a dialog passes no table
+// and calls begin_run_outputs itself once the dialog is answered). Throws RunStop with a clear
+// message when any of this fails; nothing has been written then.
 RunContext& start_run(const ProgramFiles& files);
+
+// The data file that path.pth line 3 names (RunContext::data_file), as a file-system path: a
+// relative name taken from the current folder (that of path.pth), each component matched without
+// regard to letter case (checked_data_file_path). Empty when the line is blank.
+std::string data_file_path(const RunContext& c);
+
+// Stops the run (exit code 1, the text in Chinese on standard error and in the window, nothing
+// written) when the data file that path.pth names no longer holds the bytes the last input check
+// read (stale_input_check, common/checked_data.h: edited and saved since, or another file named),
+// saying to run the input check again. A file saved again unchanged passes. Called with the
+// project's lock held, so that no input check writes its record meanwhile.
+void refuse_stale_input_check(const RunContext& c);
 
 // The start of a run, in this order, for a program that reads path.pth itself (varl-in):
 //
@@ -114,8 +129,13 @@ void remove_matching_files(const RunContext& c, std::string_view pattern);
 // programs, and then the TEMP files and reports of every downstream program are removed, so that
 // none of them is read with the new run's files (a kill in between leaves files without a record,
 // which no reader takes, never a completed record of a program whose outputs are gone); in every
-// case the program's own TEMP files go (remove_owned_temp_files). The stop signals wait until
-// this is done. A program outside the table leaves the state alone.
+// case the program's own TEMP files go (remove_owned_temp_files). For the program that reads the
+// data file (ChainProgram::reads_data_file, the input check) what the file now holds is then
+// recorded (write_checked_data_record), after its run is recorded as begun, so that a kill in
+// between leaves a begun run, which no later program takes, never a completed check with the
+// record of another file; the program reads the file after this, so that an edit meanwhile makes
+// its results stale, never current. The stop signals wait until this is done. A program outside
+// the table leaves the state alone.
 void begin_run_outputs(RunContext& c, const ProgramFiles& files);
 
 // Records the run begun by begin_run_outputs as completed in the chain's state (nothing for a run

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "common/checked_data.h"
 #include "common/gbk.h"
 #include "common/project_path.h"
 #include "frontend/app/dialogs.h"
@@ -456,6 +457,18 @@ void CVARLWApp::LaunchModule(const LaunchCommand& command) {
     if (command.id == kCmdRunInput && !SaveModifiedBeforeRun()) return;
     // The program finds the project and this front end's receiver in path.pth.
     if (!project_.UpdateProjectPathFile(Project::Ask::Again)) return;
+    // A program after the input check refuses to run on a check older than the data file: it is
+    // not started, and the box says so as the program would.
+    if (command.id != kCmdRunInput) {
+        const std::string dir = fs_or_empty(project_.project_dir());
+        const std::string& data = project_.data_file();
+        if (const std::optional<std::string> stale = stale_input_check(
+                dir, checked_data_file_path(data, dir), try_gbk_to_utf8(data).value_or(std::string()))) {
+            services_.ui->message_utf8(kTitle, *stale + "\n程序" + command.program + "未启动。",
+                                       platform::ModalUi::Icon::Warning);
+            return;
+        }
+    }
     std::vector<framework::Document*> open;
     for (const auto& d : documents_->documents()) open.push_back(d.get());
     // The ends of earlier runs are taken before the snapshot, which stays armed until this run

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <set>
 
+#include "common/checked_data.h"
 #include "common/done_signal.h"
 #include "common/gbk.h"
 #include "analysis/program/chain.h"
@@ -604,6 +605,40 @@ TEST_F(RunsTest, TheInputCheckAndTheStaticAnalysisFillTheFileTree) {
     EXPECT_GT(std::stoul(stages), 0u);
     for (const char* c : {"结构简图", "恒载变形图"}) EXPECT_FALSE(app->workspace().tree(1).FindCategory(c)->children.empty()) << c;
     EXPECT_FALSE(app->workspace().tree(2).FindCategory("恒载内力图")->children.empty());
+}
+
+// A program after the input check is not started on a check older than the data file: VARLW says
+// so in its own box, naming the data file and the step to run again, as the program would; the
+// file saved back with the bytes the check read, at a later time, lets it start.
+TEST_F(RunsTest, ALaterProgramIsNotStartedOnAStaleInputCheck) {
+    fake("varl-dd", "done", "");
+    start_fake();
+    const std::string data = project + "/DATA/a.dat";
+    const std::string checked = testing::read_file(data);
+    write_checked_data_record(project, *data_fingerprint(data));
+    // The data file saved by another window: a value changed.
+    std::string edited = checked;
+    edited.replace(edited.find_first_of("0123456789"), 1, "9");
+    ASSERT_NE(edited, checked);
+    testing::write_file(data, edited);
+    ui.answer_yes_no(true);  // the open document reloads the file on disk
+    const std::size_t asked = ui.asked().size();
+    run(kCmdRunStatic);
+    EXPECT_FALSE(fs::exists(fake_bin + "/log")) << "varl-dd was started on a stale input check";
+    std::vector<std::string> boxes;
+    for (std::size_t k = asked; k < ui.asked().size(); ++k)
+        if (ui.asked()[k].kind == "message_utf8") boxes.push_back(ui.asked()[k].text);
+    ASSERT_EQ(boxes.size(), 1u);
+    for (const char* words : {"a.dat", "已被改动", "请重新运行\"数据读入与检查\"(varl-in)", "程序varl-dd未启动"})
+        EXPECT_NE(boxes[0].find(words), std::string::npos) << words << " not in: " << boxes[0];
+
+    testing::write_file(data, checked);
+    fs::last_write_time(data, fs::last_write_time(data) + std::chrono::hours(1));
+    ui.answer_yes_no(true);
+    const std::size_t before = ui.asked().size();
+    run(kCmdRunStatic);
+    EXPECT_EQ(log_lines().size(), 1u);
+    for (std::size_t k = before; k < ui.asked().size(); ++k) EXPECT_NE(ui.asked()[k].kind, "message_utf8") << ui.asked()[k].text;
 }
 
 // An analysis program started before the step that writes its input names that step by the menu

@@ -1,0 +1,84 @@
+// CheckedDataRecord: what the input check read, kept in the project folder beside the chain's
+// state, so that nothing computed from an older data file is taken for the results of the one
+// path.pth names now (make's rule, by content). The input check writes it at the start of its
+// run, after its run is recorded as begun and before it reads the data file; every program after
+// the input check, and the front end before it starts one, compares it with the data file that
+// path.pth names: a file whose bytes differ from those the check read (edited and saved, another
+// file named) makes the check's results stale, and the program refuses to run and says to run
+// the input check again. A file saved again with the same bytes (only its time changed) is not
+// stale. The comparison reads the data file once, whole.
+//
+// The layout, a UTF-8 text of lines ended by a line feed:
+//   VARL-CHECKED-DATA 1        the first line, exactly
+//   bytes <n>                  the data file's size in bytes
+//   sha256 <64 hex digits>     the SHA-256 digest of its bytes, lower case
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace varl {
+
+// The record's name in the project folder (a system name, resolved as every other).
+inline constexpr std::string_view kCheckedDataRecordName = "\\.varl.checked";
+inline constexpr std::string_view kCheckedDataHeader = "VARL-CHECKED-DATA 1";
+inline constexpr std::string_view kCheckedDataBytesWord = "bytes";
+inline constexpr std::string_view kCheckedDataDigestWord = "sha256";
+// The record is never read beyond this size (three short lines).
+inline constexpr std::size_t kCheckedDataMaxBytes = 4096;
+
+// The input check's menu name and program, which the refusal names as the step to run again.
+inline constexpr std::string_view kInputCheckStep = "数据读入与检查";
+inline constexpr std::string_view kInputCheckProgram = "varl-in";
+
+class CheckedDataError : public std::runtime_error {
+  public:
+    explicit CheckedDataError(const std::string& what) : std::runtime_error(what) {}
+};
+
+// The content of a data file as the record keeps it.
+struct DataFingerprint {
+    std::uint64_t bytes = 0;
+    std::string sha256;  // 64 lower-case hex digits
+
+    bool operator==(const DataFingerprint&) const = default;
+};
+
+// The SHA-256 digest (FIPS 180-4) of `bytes` as 64 lower-case hex digits.
+std::string sha256_hex(std::string_view bytes);
+
+// The fingerprint of the regular file at `path_fs`, read once, whole; nothing when it is missing,
+// not a regular file or cannot be read.
+std::optional<DataFingerprint> data_fingerprint(const std::string& path_fs);
+
+// The record's text, and a fingerprint from a record's text. parse_checked_data_record throws
+// CheckedDataError naming `file`, the line and what was expected.
+std::string format_checked_data_record(const DataFingerprint& f);
+DataFingerprint parse_checked_data_record(std::string_view text, std::string_view file);
+
+// The record of the project folder `project_folder_fs`; nothing when it has none. Throws
+// CheckedDataError when it cannot be read, is larger than kCheckedDataMaxBytes or is damaged.
+std::optional<DataFingerprint> read_checked_data_record(const std::string& project_folder_fs);
+// Writes the record anew through a temporary file renamed over it. Throws FileWriteError
+// (common/path_pth.h) when it cannot.
+void write_checked_data_record(const std::string& project_folder_fs, const DataFingerprint& f);
+
+// The data file that path.pth line 3 (`line3_gbk`, trailing blanks dropped) names, as a
+// file-system path: its components matched without regard to ASCII letter case, a relative name
+// taken from `base_fs` (the folder of path.pth, where the programs run). Empty when the line is
+// blank or is not GBK text.
+std::string checked_data_file_path(std::string_view line3_gbk, const std::string& base_fs);
+
+// Why the results of the input check do not hold for the data file `data_file_fs` (the path
+// checked_data_file_path gives; `shown_name` names it in the text, UTF-8): the text to show (UTF-8,
+// Chinese), which names the file and says to run the input check again. Nothing when the file's
+// bytes are those the check read, and nothing when the project holds no record (no input check
+// has run since it was kept): the chain's state then decides alone. A record that cannot be read,
+// and a data file that is missing or cannot be read, never vouch for the check.
+std::optional<std::string> stale_input_check(const std::string& project_folder_fs, const std::string& data_file_fs,
+                                             std::string_view shown_name);
+
+}  // namespace varl

@@ -1,0 +1,156 @@
+// The record of what the input check read: the digest against Python's hashlib, the record's
+// layout, and when a data file makes the check stale (its bytes, not its time).
+#include "common/checked_data.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/gbk.h"
+#include "common/tests/test_util.h"
+
+namespace varl {
+namespace {
+
+namespace fs = std::filesystem;
+using test::read_file;
+using test::TempDir;
+using test::write_file;
+
+// Bytes i*7+3 mod 256 for i < n: every byte value, across the padding's edges.
+std::string pattern_bytes(std::size_t n) {
+    std::string s(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 7 + 3) % 256);
+    return s;
+}
+
+TEST(Sha256, AgreesWithHashlibAcrossTheBlockEdges) {
+    // 55 and 56 bytes: the last length that pads within one block, and the first that needs two.
+    const std::vector<std::size_t> sizes = {0, 1, 3, 55, 56, 63, 64, 65, 119, 120, 128, 1000, 70001};
+    std::string code = "import hashlib\n";
+    for (std::size_t n : sizes)
+        code += "print(hashlib.sha256(bytes((i * 7 + 3) % 256 for i in range(" + std::to_string(n) +
+                "))).hexdigest())\n";
+    const std::vector<std::string> expected = testing::split_lines(testing::python_code_output(code));
+    ASSERT_EQ(expected.size(), sizes.size());
+    TempDir dir;
+    for (std::size_t k = 0; k < sizes.size(); ++k) {
+        EXPECT_EQ(sha256_hex(pattern_bytes(sizes[k])), expected[k]) << sizes[k] << " bytes";
+        // The same read from a file, in chunks (70001 bytes: more than one).
+        write_file(dir.dir() / "f", pattern_bytes(sizes[k]));
+        EXPECT_EQ(data_fingerprint(dir / "f"), (DataFingerprint{sizes[k], expected[k]})) << sizes[k] << " bytes";
+    }
+    // The digest of "abc" printed in FIPS 180-4's examples.
+    EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+TEST(CheckedDataRecord, ReadsBackWhatItWrites) {
+    TempDir dir;
+    const DataFingerprint f{12345, sha256_hex("data")};
+    write_checked_data_record(dir.path(), f);
+    EXPECT_EQ(read_file(dir.dir() / ".varl.checked"),
+              "VARL-CHECKED-DATA 1\nbytes 12345\nsha256 " + sha256_hex("data") + "\n");
+    EXPECT_EQ(read_checked_data_record(dir.path()), f);
+    EXPECT_EQ(read_checked_data_record((dir.dir() / "none").string()), std::nullopt);
+}
+
+TEST(CheckedDataRecord, RefusesADamagedRecordNamingTheLine) {
+    const std::string digest = sha256_hex("x");
+    struct Case {
+        std::string text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"", "line 1"},
+        {"VARL-CHECKED-DATA 2\nbytes 1\nsha256 " + digest + "\n", "line 1"},
+        {"VARL-CHECKED-DATA 1\nbytes 1\n", "three lines"},
+        {"VARL-CHECKED-DATA 1\nbytes -1\nsha256 " + digest + "\n", "line 2"},
+        {"VARL-CHECKED-DATA 1\nbytes 1 2\nsha256 " + digest + "\n", "line 2"},
+        {"VARL-CHECKED-DATA 1\nbytes 1\nsha256 " + digest.substr(1) + "\n", "line 3"},
+        {"VARL-CHECKED-DATA 1\nbytes 1\nsha256 " + digest, "cut short"},
+        {"VARL-CHECKED-DATA 1\nbytes 1\nsha256 " + digest + "\nmore\n", "three lines"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            parse_checked_data_record(c.text, "R");
+            ADD_FAILURE() << "accepted";
+        } catch (const CheckedDataError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+}
+
+// The verdict over the changes a data file meets after the check read it.
+TEST(StaleInputCheck, FollowsTheBytesNotTheTime) {
+    const std::string checked = "E 34500\r\n";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& project, const fs::path& data)> change;
+        bool stale;
+        const char* says;  // a part of the text when stale
+    };
+    const auto later = [](const fs::path& p) {
+        fs::last_write_time(p, fs::last_write_time(p) + std::chrono::hours(1));
+    };
+    const std::vector<Case> cases = {
+        {"untouched", [](const fs::path&, const fs::path&) {}, false, ""},
+        {"saved again unchanged",
+         [&](const fs::path&, const fs::path& d) {
+             write_file(d, checked);
+             later(d);
+         },
+         false, ""},
+        {"one value edited, same size",
+         [&](const fs::path&, const fs::path& d) { write_file(d, "E 30000\r\n"); }, true, "已被改动"},
+        {"a line added", [&](const fs::path&, const fs::path& d) { write_file(d, checked + "E 30000\r\n"); }, true,
+         "已被改动"},
+        {"edited back within the same second, time kept",
+         [&](const fs::path&, const fs::path& d) {
+             const auto t = fs::last_write_time(d);
+             write_file(d, "E 34501\r\n");
+             fs::last_write_time(d, t);
+         },
+         true, "已被改动"},
+        {"removed", [](const fs::path&, const fs::path& d) { fs::remove(d); }, true, "不存在"},
+        {"no record: no check to judge", [](const fs::path& p, const fs::path& d) {
+             fs::remove(p / ".varl.checked");
+             write_file(d, "E 30000\r\n");
+         },
+         false, ""},
+        {"damaged record", [](const fs::path& p, const fs::path&) { write_file(p / ".varl.checked", "VARL"); }, true,
+         "已损坏"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path data = dir.dir() / "DATA" / "a.dat";
+        test::make_dirs((dir.dir() / "DATA").string());
+        write_file(data, checked);
+        write_checked_data_record(dir.path(), *data_fingerprint(data.string()));
+        c.change(dir.dir(), data);
+        const std::optional<std::string> why = stale_input_check(dir.path(), data.string(), "a.dat");
+        ASSERT_EQ(why.has_value(), c.stale) << why.value_or("");
+        if (!why) continue;
+        EXPECT_NE(why->find(c.says), std::string::npos) << *why;
+        EXPECT_NE(why->find("请重新运行\"数据读入与检查\"(varl-in)"), std::string::npos) << *why;
+        EXPECT_TRUE(try_utf8_to_gbk(*why).has_value()) << "the text must be GBK-representable";
+    }
+}
+
+TEST(CheckedDataFilePath, ResolvesLetterCaseAndRelativeNames) {
+    TempDir dir;
+    test::make_dirs((dir.dir() / "DATA").string());
+    write_file(dir.dir() / "DATA" / "Bridge.dat", "x");
+    const std::string real = (dir.dir() / "DATA" / "Bridge.dat").string();
+    EXPECT_EQ(checked_data_file_path(gbk((dir.dir() / "data" / "BRIDGE.DAT").string()), {}), real);
+    EXPECT_EQ(checked_data_file_path("data\\bridge.dat   ", dir.path()), real);
+    EXPECT_EQ(checked_data_file_path("   ", dir.path()), "");
+}
+
+}  // namespace
+}  // namespace varl
