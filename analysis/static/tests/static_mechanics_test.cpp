@@ -678,5 +678,60 @@ TEST(StaticMechanics, OffsetBearingTwistsTheGirderByItsReactionTimesItsOffset) {
     expect_mirrored_in_plan(got.at({100.0, 0.5}), got.at({-100.0, -0.5}));
 }
 
+
+// The own weight of a member curved in plan lies outside its axis: a wedge of the arc between two
+// radial cuts holds more of its section's area on the outer side, by the factor (R + x) / R at x
+// from the axis (outwards), so its weight per metre of axis is gamma A, acting at
+// int x (R + x) / R dA / A = Iy / (A R) outside the axis (Iy = int x^2 dA, the inertia of the
+// section about its vertical axis). A cantilever of arc length L = 20 m curved in plan at |R| = 30 m,
+// fixed at its first node, a solid rectangle 10 m wide and 1 m deep (A = 10 m2, Iy = 1 x 10^3 / 12,
+// Iy / A = 8.333 m2, w = 26 A = 260 kN/m): by statics the torque at the fixed end is s times the
+// moment of the weight about the tangent there, w R int_0^th (R - (R + e) cos phi) dphi =
+// w R (R th - (R + e) sin th), th = L / R, e = Iy / (A R), with s the sign of the program's torque
+// for a load at +X beyond the section (from q2 at ex2 on a straight cantilever) and the sign of R
+// (R > 0: the centre of the arc on +X). The weight's offset changes the torque by w (Iy / A) sin th,
+// 11.9 % of the torque of a weight on the axis; the moment about the radial line at the fixed end is
+// w R (R + e) (1 - cos th) and the vertical reaction w L.
+TEST(StaticMechanics, OwnWeightOfAMemberCurvedInPlanActsOutsideItsAxis) {
+    const double L = 20.0, q = 100.0;
+    BeamCase straight;
+    straight.cantilever = true;
+    straight.span = L;
+    straight.unit_weight = 0.0;
+    straight.q2 = q;
+    straight.ex2 = 0.4;
+    ChainRun reference(straight);
+    ASSERT_TRUE(ran(reference));
+    const double t_ref = reference.tables(1).elements.at(1)[8];
+    ASSERT_NEAR(std::fabs(t_ref), 0.4 * q * L, 0.005 * 0.4 * q * L);
+    const double s = t_ref > 0 ? 1.0 : -1.0;
+
+    const double half_width = 5.0, depth = 1.0;
+    const double A = 2 * half_width * depth, Iy = depth * std::pow(2 * half_width, 3) / 12, w = 26.0 * A;
+    for (const double radius : {30.0, -30.0}) {
+        SCOPED_TRACE("R " + std::to_string(radius));
+        BeamCase b;
+        b.cantilever = true;
+        b.span = L;
+        b.radius = radius;
+        b.half_width = half_width;
+        b.depth = depth;
+        ChainRun run(b);
+        ASSERT_TRUE(ran(run));
+        const ReportTables t = run.tables(1);
+        const double R = std::fabs(radius), th = L / R, e = Iy / (A * R), side = radius > 0 ? 1.0 : -1.0;
+        const double torque = s * side * w * R * (R * th - (R + e) * std::sin(th));
+        const double on_axis = s * side * w * R * (R * th - R * std::sin(th));
+        const double moment = w * R * (R + e) * (1 - std::cos(th));
+        std::printf("R %+.0f: end torque %.2f kNm, statics %.2f (weight on the axis %.2f); moment %.2f, statics %.2f\n",
+                    radius, t.elements.at(1)[8], torque, on_axis, t.elements.at(1)[4], moment);
+        EXPECT_NEAR(t.elements.at(1)[8], torque, 1e-4 * std::fabs(torque));
+        EXPECT_GT(std::fabs(t.elements.at(1)[8] - on_axis), 0.1 * std::fabs(on_axis));
+        EXPECT_NEAR(std::fabs(t.elements.at(1)[4]), moment, 1e-4 * moment);
+        ASSERT_EQ(t.supports.size(), 1u);
+        EXPECT_NEAR(t.supports.begin()->second[1], w * L, 0.002 * w * L);
+    }
+}
+
 }  // namespace
 }  // namespace varl::test
