@@ -34,6 +34,14 @@ struct Step {
     bool partial = false;
 };
 
+// The girder's turn in plan from path abscissa a to b, with the sense of a run from a to b (its
+// abscissae reversed when the path is), 0 without the radii along the girder.
+double girder_turn(const TendonPlanPosition& pos, double a, double b) {
+    if (pos.radii == nullptr || pos.radii->empty()) return 0.0;
+    const double ga = pos.origin + pos.sense * a, gb = pos.origin + pos.sense * b;
+    return pos.sense < 0 ? pos.radii->turn(gb, ga) : pos.radii->turn(ga, gb);
+}
+
 // Calls fn(step) for every segment from point `start` on, up to and including the one that holds
 // x (x_i < x <= x_(i+1)), which is cut at (x, y_at_x). Nothing when x <= x_start. The runs along
 // the girder axis are those of the tendon's own line beside the axis (own_line_run_between); the
@@ -56,9 +64,9 @@ void walk(std::span<const TendonPathPoint> p, int start, double x, double y_at_x
         s.length = segment_length(s.chord, a.r);
         s.dphi = static_cast<double>(b.phi) - a.phi;
         if (s.partial) {
-            const double turn = pos.radii != nullptr ? pos.radii->turn(a.x, b.x) : 0.0;
+            const double turn = girder_turn(pos, a.x, b.x);
             if (std::fabs(turn) > kStraightPlanAngle * kMinChord) {
-                s.dphi *= pos.radii->turn(a.x, xe) / turn;
+                s.dphi *= girder_turn(pos, a.x, xe) / turn;
             } else {
                 const double full = std::max(std::hypot(own_line_run_between(pos, a.x, b.x),
                                                         static_cast<double>(b.y) - a.y),
@@ -149,7 +157,7 @@ double own_line_run(const TendonPlanPosition& pos) {
 }
 
 double own_line_run_between(const TendonPlanPosition& pos, double a, double b) {
-    if (pos.radii != nullptr && !pos.radii->empty()) return (b - a) - pos.z * pos.radii->turn(a, b);
+    if (pos.radii != nullptr && !pos.radii->empty()) return (b - a) - pos.z * girder_turn(pos, a, b);
     return own_line_run(pos) * (b - a);
 }
 
@@ -191,8 +199,11 @@ TendonStress tendon_stress_after_friction_and_anchorage(double x, double y_at_x,
         const float xn = path[n - 1].x;
         for (TendonPathPoint& q : rev) q.x = xn - q.x;
         const double xr = xn - x;
-        friction[1] = tendon_end_loss(EndLoss::friction, rev, xr, y_at_x, m, pos, half);
-        if (with_anchorage) anchorage[1] = tendon_end_loss(EndLoss::anchorage, rev, xr, y_at_x, m, pos, half);
+        TendonPlanPosition rpos = pos;
+        rpos.origin = pos.origin + pos.sense * xn;
+        rpos.sense = -pos.sense;
+        friction[1] = tendon_end_loss(EndLoss::friction, rev, xr, y_at_x, m, rpos, half);
+        if (with_anchorage) anchorage[1] = tendon_end_loss(EndLoss::anchorage, rev, xr, y_at_x, m, rpos, half);
     }
     TendonStress r;
     if (itens == 3) {

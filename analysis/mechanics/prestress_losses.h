@@ -68,6 +68,10 @@ struct TendonPlanPosition {
     double z = 0;
     double re = kStraightMemberRadius;
     const PlanRadii* radii = nullptr;
+    // The girder abscissa of path abscissa x: origin + sense x (sense -1 for a path turned end for
+    // end).
+    double origin = 0;
+    double sense = 1;
 };
 
 // The factor 1 - z / Re by which a run along the girder axis becomes one along the tendon's own
@@ -75,7 +79,8 @@ struct TendonPlanPosition {
 double own_line_run(const TendonPlanPosition& pos);
 
 // The run along the tendon's own line of the girder axis from abscissa a to b: (b - a) - z turn(a,
-// b) with the radii along the girder, (b - a) own_line_run(pos) without them (m; the sign of b - a).
+// b) with the radii along the girder (of the girder abscissae origin + sense x; for sense -1
+// turn(g(b), g(a))), (b - a) own_line_run(pos) without them (m; the sign of b - a).
 double own_line_run_between(const TendonPlanPosition& pos, double a, double b);
 
 // Length along the path from point `start` (0-based) to abscissa x, where the tendon's ordinate is
