@@ -15,16 +15,17 @@
 // inclinations a_A, a_B, eccentricities e_A, e_B below the member axis) the resultant of the
 // tendon's action on the concrete is
 //     dH = F_B cos a_B - F_A cos a_A,   dV = F_B sin a_B - F_A sin a_A          (kN)
-// acting at the mean eccentricity e_m = (e_A + e_B)/2 and mid abscissa x_m, and, where the
-// girder is curved in plan (radius Re), the lateral pressure of the tendon turning through
-// dphi = (x_B - x_A)/Re:
+// acting where the tendon's tangents at A and B meet (tangents_meet: at a kink the kink itself),
+// and, where the girder is curved in plan (radius Re), the lateral pressure of the tendon turning
+// through dphi = (x_B - x_A)/Re, at the mean eccentricity e_m = (e_A + e_B)/2 and mid abscissa x_m:
 //     Hm = (F_A cos a_A + F_B cos a_B)/2 * dphi                                  (kN)
 // At an anchor at end i the tendon pushes on the concrete with F (cos a, sin a); at end j with
 // -F (cos a, sin a). For a tendon of constant force P on a circular arc of radius R this gives
 // the uniform transverse load P/R; for a straight tendon at eccentricity e the end moments P e.
 //
-// These forces are the tendon's own: its inclinations a are those of its path in the girder's
-// vertical plane, so a straight tendon of constant force loads the concrete at its anchors only,
+// These forces are the tendon's own: its inclinations a are those of its path in its own vertical
+// plane, beside the axis of a member curved in plan on the radius Re - z (tan a = the rise per metre
+// of axis / (1 - z / Re)), so a straight tendon of constant force loads the concrete at its anchors only,
 // whatever the levels of the member axes it runs through. On a member whose chord (the axis
 // between its end nodes, at the section centroids) rises at b, sin b = (Y_j - Y_i)/L, a force
 // with the components H along the girder and V upward acts along and across the member with
