@@ -34,11 +34,22 @@ struct Step {
     bool partial = false;
 };
 
+// The girder's turn in plan from path abscissa a to b, with the sense of a run from a to b (its
+// abscissae reversed when the path is), 0 without the radii along the girder.
+double girder_turn(const TendonPlanPosition& pos, double a, double b) {
+    if (pos.radii == nullptr || pos.radii->empty()) return 0.0;
+    const double ga = pos.origin + pos.sense * a, gb = pos.origin + pos.sense * b;
+    return pos.sense < 0 ? pos.radii->turn(gb, ga) : pos.radii->turn(ga, gb);
+}
+
 // Calls fn(step) for every segment from point `start` on, up to and including the one that holds
 // x (x_i < x <= x_(i+1)), which is cut at (x, y_at_x). Nothing when x <= x_start. The runs along
-// the girder axis are taken `run` times (the tendon's own line beside the axis: 1 - z / Re).
+// the girder axis are those of the tendon's own line beside the axis (own_line_run_between); the
+// plan-angle change of a cut segment is its share of the girder's turn over the segment (of its
+// chord without the girder's radii).
 template <class Fn>
-void walk(std::span<const TendonPathPoint> p, int start, double x, double y_at_x, double run, Fn&& fn) {
+void walk(std::span<const TendonPathPoint> p, int start, double x, double y_at_x, const TendonPlanPosition& pos,
+          Fn&& fn) {
     const int n = static_cast<int>(p.size());
     if (start < 0 || start >= n || !(x > p[start].x)) return;
     for (int i = start; i + 1 < n; ++i) {
@@ -47,16 +58,21 @@ void walk(std::span<const TendonPathPoint> p, int start, double x, double y_at_x
         s.i = i;
         s.partial = a.x < x && x <= b.x;
         const double xe = s.partial ? x : b.x, ye = s.partial ? y_at_x : b.y;
-        s.dx = run * (xe - a.x);
+        s.dx = own_line_run_between(pos, a.x, xe);
         s.dy = ye - a.y;
         s.chord = std::hypot(s.dx, s.dy);
         s.length = segment_length(s.chord, a.r);
         s.dphi = static_cast<double>(b.phi) - a.phi;
         if (s.partial) {
-            const double full = std::max(std::hypot(run * (static_cast<double>(b.x) - a.x),
-                                                    static_cast<double>(b.y) - a.y),
-                                         kMinChord);
-            s.dphi *= s.chord / full;
+            const double turn = girder_turn(pos, a.x, b.x);
+            if (std::fabs(turn) > kStraightPlanAngle * kMinChord) {
+                s.dphi *= girder_turn(pos, a.x, xe) / turn;
+            } else {
+                const double full = std::max(std::hypot(own_line_run_between(pos, a.x, b.x),
+                                                        static_cast<double>(b.y) - a.y),
+                                             kMinChord);
+                s.dphi *= s.chord / full;
+            }
         }
         fn(s);
         if (s.partial) return;
@@ -66,7 +82,7 @@ void walk(std::span<const TendonPathPoint> p, int start, double x, double y_at_x
 double friction_loss(std::span<const TendonPathPoint> p, double x, double y_at_x, const TendonFriction& m,
                      const TendonPlanPosition& pos) {
     double s = 0, theta = 0;
-    walk(p, 0, x, y_at_x, own_line_run(pos), [&](const Step& st) {
+    walk(p, 0, x, y_at_x, pos, [&](const Step& st) {
         const float r = p[st.i].r;
         const double c = std::max(st.chord, kMinChord);
         double alpha = 0;
@@ -95,7 +111,7 @@ double anchorage_loss(std::span<const TendonPathPoint> p, double x, double y_at_
     if (half_length) l /= 2;
     double S = 0, F = 0, loss = 0;
     bool reached = false;
-    walk(p, 0, inf, 0, own_line_run(pos), [&](const Step& st) {
+    walk(p, 0, inf, 0, pos, [&](const Step& st) {
         if (reached) return;
         const float r = p[st.i].r;
         const double curv = straight(r) ? 0.0 : 1 / static_cast<double>(r);
@@ -118,14 +134,37 @@ double anchorage_loss(std::span<const TendonPathPoint> p, double x, double y_at_
 
 }  // namespace
 
+PlanRadii::PlanRadii(std::vector<Stretch> stretches) {
+    std::stable_sort(stretches.begin(), stretches.end(),
+                     [](const Stretch& a, const Stretch& b) { return a.start < b.start; });
+    for (const Stretch& s : stretches) {
+        if (!start_.empty() && s.start == start_.back()) continue;
+        turned_.push_back(start_.empty() ? 0.0 : turned_.back() + (s.start - start_.back()) / re_.back());
+        start_.push_back(s.start);
+        re_.push_back(s.re);
+    }
+}
+
+double PlanRadii::turn_to(double x) const {
+    if (start_.empty()) return 0.0;
+    const auto after = std::upper_bound(start_.begin(), start_.end(), x);
+    const std::size_t k = after == start_.begin() ? 0 : static_cast<std::size_t>(after - start_.begin()) - 1;
+    return turned_[k] + (x - start_[k]) / re_[k];
+}
+
 double own_line_run(const TendonPlanPosition& pos) {
     return 1 - pos.z / pos.re;
+}
+
+double own_line_run_between(const TendonPlanPosition& pos, double a, double b) {
+    if (pos.radii != nullptr && !pos.radii->empty()) return (b - a) - pos.z * girder_turn(pos, a, b);
+    return own_line_run(pos) * (b - a);
 }
 
 double tendon_path_length(std::span<const TendonPathPoint> path, int start, double x, double y_at_x,
                           const TendonPlanPosition& pos) {
     double s = 0;
-    walk(path, start, x, y_at_x, own_line_run(pos), [&](const Step& st) { s += st.length; });
+    walk(path, start, x, y_at_x, pos, [&](const Step& st) { s += st.length; });
     return s;
 }
 
@@ -160,8 +199,11 @@ TendonStress tendon_stress_after_friction_and_anchorage(double x, double y_at_x,
         const float xn = path[n - 1].x;
         for (TendonPathPoint& q : rev) q.x = xn - q.x;
         const double xr = xn - x;
-        friction[1] = tendon_end_loss(EndLoss::friction, rev, xr, y_at_x, m, pos, half);
-        if (with_anchorage) anchorage[1] = tendon_end_loss(EndLoss::anchorage, rev, xr, y_at_x, m, pos, half);
+        TendonPlanPosition rpos = pos;
+        rpos.origin = pos.origin + pos.sense * xn;
+        rpos.sense = -pos.sense;
+        friction[1] = tendon_end_loss(EndLoss::friction, rev, xr, y_at_x, m, rpos, half);
+        if (with_anchorage) anchorage[1] = tendon_end_loss(EndLoss::anchorage, rev, xr, y_at_x, m, rpos, half);
     }
     TendonStress r;
     if (itens == 3) {

@@ -22,6 +22,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "analysis/mechanics/concrete_grades.h"
 #include "analysis/mechanics/creep_rules.h"
@@ -38,23 +39,55 @@ struct TendonFriction {
     double ep = 0;       // modulus of the tendon steel, in the unit of sigma_k
 };
 
+// The plan radius of the girder along its abscissa x, stretch by stretch: stretch k runs from
+// start[k] to the next stretch's start (the last one on without end, the first one back without
+// end) with radius re[k] (m; very large for a straight stretch). turn(a, b) is the angle the
+// girder's axis turns through in plan from x = a to x = b, the integral of dx / Re(x) (rad).
+class PlanRadii {
+  public:
+    struct Stretch {
+        double start = 0;
+        double re = kStraightMemberRadius;
+    };
+    PlanRadii() = default;
+    // Stretches in any order; of two with the same start the first given counts.
+    explicit PlanRadii(std::vector<Stretch> stretches);
+    bool empty() const { return start_.empty(); }
+    double turn(double a, double b) const { return turn_to(b) - turn_to(a); }
+
+  private:
+    double turn_to(double x) const;  // from start[0]
+    std::vector<double> start_, re_, turned_;  // turned_[k]: turn from start[0] to start[k]
+};
+
 // Where the tendon is and what it crosses: the lateral offset z of the tendon from the girder axis
 // (positive on the side of +X, where the centre of curvature of Re > 0 lies) and the plan radius Re
-// of the element (very large for a straight element).
+// of the element (very large for a straight element), or, when `radii` is given, the girder's
+// radius along its abscissa (a tendon over members of several radii).
 struct TendonPlanPosition {
     double z = 0;
     double re = kStraightMemberRadius;
+    const PlanRadii* radii = nullptr;
+    // The girder abscissa of path abscissa x: origin + sense x (sense -1 for a path turned end for
+    // end).
+    double origin = 0;
+    double sense = 1;
 };
 
 // The factor 1 - z / Re by which a run along the girder axis becomes one along the tendon's own
-// line of radius Re - z.
+// line of radius Re - z (Re the element's radius, pos.re).
 double own_line_run(const TendonPlanPosition& pos);
+
+// The run along the tendon's own line of the girder axis from abscissa a to b: (b - a) - z turn(a,
+// b) with the radii along the girder (of the girder abscissae origin + sense x; for sense -1
+// turn(g(b), g(a))), (b - a) own_line_run(pos) without them (m; the sign of b - a).
+double own_line_run_between(const TendonPlanPosition& pos, double a, double b);
 
 // Length along the path from point `start` (0-based) to abscissa x, where the tendon's ordinate is
 // y_at_x: every segment from point i to i + 1 adds its length (chord c for a straight segment,
 // 2 |R| asin(c / (2 |R|)) for an arc), the segment that holds x (x_i < x <= x_(i+1)) only up to
 // (x, y_at_x). 0 when x is at or before the start point; the whole path beyond the last point.
-// The chord's run along the axis is taken own_line_run(pos) times (the tendon's own line).
+// The chord's run along the axis is that of the tendon's own line (own_line_run_between).
 double tendon_path_length(std::span<const TendonPathPoint> path, int start, double x, double y_at_x,
                           const TendonPlanPosition& pos = {});
 

@@ -40,17 +40,30 @@ bool misses_stations(const TendonPath& path, const PointValues& stations) {
 // The tendon's crossing of the member whose girder stations are `stations`, from its placed path
 // (no stations evaluated); nothing when it does not take part in the member
 // (mechanics::tendon_crosses_member).
+// Inclinations from this value on are the absent mark (mechanics::kOutsideInclination), never a
+// tendon's.
+constexpr double kAbsentInclination = 1.5707;
+
+// The inclination on the tendon's own line of one the path gives over the girder abscissa: beside
+// the axis of a member curved in plan the tendon runs `run` (1 - z / Re) metres per metre of axis,
+// so it rises at tan(a') = tan(a) / run. Absent marks stay as they are.
+double own_line_inclination(double angle, double run) {
+    if (run == 1.0 || std::fabs(angle) >= kAbsentInclination) return angle;
+    return std::atan2(std::sin(angle), std::cos(angle) * run);
+}
+
 std::optional<TendonCrossing> cross_member(const TendonPath& placed, const PointValues& st, int tendon,
-                                           const MemberChord& chord, double lateral_offset) {
+                                           const MemberChord& chord, double lateral_offset, double plan_radius) {
     if (misses_stations(placed, st)) return std::nullopt;
     TendonCrossing c;
     c.path = placed;
+    const double run = mechanics::own_line_run({lateral_offset, plan_radius});
     std::array<bool, mechanics::kStations> given{};
     static_assert(mechanics::kStations == kTendonPoints);
     for (int k = 0; k < kTendonPoints; ++k) {
         const TendonOrdinate at = tendon_ordinate_at(st[k], c.path, tendon);
         c.path.ordinate[k] = at.ordinate;
-        c.path.angle[k] = at.angle;
+        c.path.angle[k] = own_line_inclination(at.angle, run);
         given[static_cast<std::size_t>(k)] = !is_absent(at.ordinate);
     }
     if (!mechanics::tendon_crosses_member(given)) return std::nullopt;
@@ -66,7 +79,7 @@ std::optional<TendonCrossing> cross_member(const TendonPath& placed, const Point
             const TendonOrdinate o = tendon_ordinate_at(a.z, c.path, tendon);
             c.x[d] = a.z;
             c.y[d] = o.ordinate;
-            c.angle[d] = o.angle;
+            c.angle[d] = own_line_inclination(o.angle, run);
         }
     }
     // cos and sin of the inclinations at the stations and at the two ends, as the loads and the
@@ -108,10 +121,9 @@ std::vector<mechanics::TendonPathPoint> loss_path(const TendonPath& path) {
 // The stress of a jacked tendon at girder abscissa x (ordinate y) after friction and, with
 // `draw_in`, anchorage deformation, with the two losses (kN/m2).
 mechanics::TendonStress stress_at_tensioning(std::span<const mechanics::TendonPathPoint> pts, int direction, double x, double y,
-                            const files::ModelTendonMaterial& mat, double lateral_offset, double plan_radius,
+                            const files::ModelTendonMaterial& mat, const mechanics::TendonPlanPosition& pos,
                             bool draw_in) {
     const mechanics::TendonFriction f{mat.control_stress, mat.friction, mat.wobble, mat.draw_in, mat.modulus};
-    const mechanics::TendonPlanPosition pos{lateral_offset, plan_radius};
     return mechanics::tendon_stress_after_friction_and_anchorage(x, y, pts, f, direction, pos, draw_in);
 }
 
@@ -228,7 +240,8 @@ const TendonCrossing* PrestressState::crossing(int e, const TendonPathRequest& r
                                [](const auto& entry, int tendon) { return entry.first < tendon; });
     if (at == list.end() || at->first != request.tendon) {
         std::optional<TendonCrossing> c =
-            cross_member(path, member.stations, request.tendon, member.chord, lateral_offset);
+            cross_member(path, member.stations, request.tendon, member.chord, lateral_offset,
+                         member.frame.plan_radius);
         at = list.emplace(at, request.tendon, c ? keep(std::move(*c)) : nullptr);
     }
     return at->second;
@@ -295,8 +308,25 @@ bool PrestressState::idle(int e, int s, int nstel, int mapping_flag, const mecha
            s < n.due;
 }
 
-TendonElongation tendon_elongation(const TendonPath& path, const files::ModelTendonMaterial& mat, double lateral_offset,
-                                   double plan_radius, int tendon) {
+mechanics::PlanRadii girder_plan_radii(const fem::Model& model) {
+    std::vector<mechanics::PlanRadii::Stretch> stretches;
+    const std::vector<char> deck = fem::number_mask(model.deck_nodes, model.npoin());
+    for (int e = 1; e <= model.nelem(); ++e) {
+        const fem::Element& el = model.element(e);
+        if (el.si > model.counts.n_girder || !fem::marked(deck, el.i) || !fem::marked(deck, el.j)) continue;
+        const double zi = model.node(el.i, "end node i").z, zj = model.node(el.j, "end node j").z;
+        stretches.push_back({std::min(zi, zj), static_cast<double>(el.radius)});
+    }
+    return mechanics::PlanRadii(std::move(stretches));
+}
+
+const mechanics::PlanRadii& PrestressState::girder_radii(const fem::Model& model) {
+    if (!girder_radii_) girder_radii_ = girder_plan_radii(model);
+    return *girder_radii_;
+}
+
+TendonElongation tendon_elongation(const TendonPath& path, const files::ModelTendonMaterial& mat,
+                                   const mechanics::TendonPlanPosition& plan, int tendon) {
     TendonElongation out;
     out.done = true;
     if (path.points.size() < 2 || mat.modulus <= 0.0f) return out;
@@ -313,8 +343,8 @@ TendonElongation tendon_elongation(const TendonPath& path, const files::ModelTen
         const double x = x0 + k * h;
         const double y = tendon_ordinate_at(x, path, tendon).ordinate;
         const double sigma =
-            stress_at_tensioning(pts, path.direction, x, y, mat, lateral_offset, plan_radius, false).stress;
-        const double l = mechanics::tendon_path_length(pts, 0, x, y, {lateral_offset, plan_radius});
+            stress_at_tensioning(pts, path.direction, x, y, mat, plan, false).stress;
+        const double l = mechanics::tendon_path_length(pts, 0, x, y, plan);
         if (k > 0) {
             const double d = 0.5 * (s_prev + sigma) / mat.modulus * (l - l_prev);
             if (s_prev != sigma) {
@@ -576,9 +606,14 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
             if (future) continue;
             if (case1 && g.iasm == s && mat.control_stress > kNotJacked) {
                 const std::vector<mechanics::TendonPathPoint> pts = loss_path(a.c->path);
+                // Along the girder the tendon runs on each member's R - X; beside another member
+                // on that member's.
+                const bool girder = el.si <= model.counts.n_girder;
+                const mechanics::TendonPlanPosition plan{g.x, frame.plan_radius,
+                                                         girder ? &state.girder_radii(model) : nullptr};
                 for (int d = 0; d < 2; ++d) {
                     const mechanics::TendonStress jacked = stress_at_tensioning(
-                        pts, a.c->path.direction, a.c->x[d], a.c->y[d], mat, g.x, frame.plan_radius, true);
+                        pts, a.c->path.direction, a.c->x[d], a.c->y[d], mat, plan, true);
                     state.stress(t, d) = static_cast<float>(jacked.stress);
                     a.loss[d][0] = jacked.friction;
                     a.loss[d][1] = jacked.anchorage;
@@ -586,7 +621,7 @@ void compute_stage_prestress(const PrestressCall& call, const model::BridgeModel
                 TendonElongation& elongation = state.elongation(t);
                 const double member_z = geometry.stations[0];
                 if (!elongation.done || member_z < elongation.member_z) {
-                    elongation = tendon_elongation(a.c->path, mat, g.x, frame.plan_radius, t);
+                    elongation = tendon_elongation(a.c->path, mat, plan, t);
                     elongation.member_z = member_z;
                 }
             }

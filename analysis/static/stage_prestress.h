@@ -57,6 +57,7 @@
 #include "analysis/fem/element_files.h"
 #include "analysis/fem/element_loads.h"
 #include "analysis/fem/model.h"
+#include "analysis/mechanics/prestress_losses.h"
 #include "analysis/model/bridge_model.h"
 #include "analysis/runtime/files.h"
 #include "analysis/static/end_sections.h"
@@ -209,8 +210,11 @@ class PrestressState {
     // e when its slots are kept and s < due.
     void set_next_due(int e, int due) { near_[static_cast<std::size_t>(e - 1)].due = due; }
     bool idle(int e, int s, int nstel, int mapping_flag, const mechanics::CurvedLine* line) const;
+    // The plan radii along the girder (girder_plan_radii of the model), formed at the first call.
+    const mechanics::PlanRadii& girder_radii(const fem::Model& model);
 
   private:
+    std::optional<mechanics::PlanRadii> girder_radii_;
     int nelem_ = 0, nstel_ = 0;
     int member_ = 1;
     std::vector<std::vector<TendonAtMember>> members_;  // by member, ascending tendon
@@ -256,8 +260,14 @@ class PrestressState {
 // (s0 + s1)/2 (l1 - l0) / Ep, counted to the left end when s0 > s1, to the right end when s0 < s1;
 // where s0 = s1 (no friction there) to the jacking end, half to each end for a tendon jacked at
 // both ends.
+// `plan` is where the tendon lies in plan (its lateral offset and the girder's radii).
 TendonElongation tendon_elongation(const TendonPath& path, const files::ModelTendonMaterial& material,
-                                   double lateral_offset, double plan_radius, int tendon);
+                                   const mechanics::TendonPlanPosition& plan, int tendon);
+
+// The plan radius along the girder abscissa (Z) of the model's girder members, each from the
+// smaller Z of its end nodes on: its radius, straight for a member of another section type. A
+// tendon over several members takes each one's R - X.
+mechanics::PlanRadii girder_plan_radii(const fem::Model& model);
 
 // TendonElongationReport: " 该结果对应的" and the report source line (GBK, 256 characters), an
 // empty line, the headings, and per tendon its number (1X,I4,5X), left, right and total

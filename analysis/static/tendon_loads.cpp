@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analysis/fem/element.h"
+#include "analysis/mechanics/prestress_losses.h"
 #include "analysis/runtime/format.h"
 #include "analysis/runtime/run_stop.h"
 #include "common/gbk.h"
@@ -192,15 +193,31 @@ ElementTendonFrame element_tendon_frame(int e, const fem::Model& model) {
 }
 
 void segment_tendon_load(TendonPoint a, TendonPoint b, double dphi, double z, double em,
-                         const ElementTendonFrame& f, double xm, LoadComponents& q) {
+                         const ElementTendonFrame& f, double xm, LoadComponents& q, ResultantPoint at) {
     const double ha = a.force * a.cos, hb = b.force * b.cos;
     const double dH = hb - ha;
     const double dV = b.force * b.sin - a.force * a.sin;
-    add_tendon_force(dH, dV, z, em, f, xm, q);
+    add_tendon_force(dH, dV, z, at.e, f, xm, q);
+    // Moved from xm to at.x along the member, the force's part across it adds its moment.
+    q[4] += (at.x - xm) * (f.chord_cos * dV - f.chord_sin * dH);
     const double Hm = 0.5 * (ha + hb) * dphi;
     q[1] += Hm;                                  // Qx
     q[8] += (f.d4 + em + f.s4 * xm) * Hm;        // Mz
     q[6] -= (em + f.d5 + f.s5 * xm) * Hm;        // Md
+}
+
+ResultantPoint tangents_meet(double xa, double ea, TendonPoint a, double xb, double eb, TendonPoint b, double run,
+                             const ElementTendonFrame& f) {
+    const ResultantPoint mid{0.5 * (xa + xb), 0.5 * (ea + eb)};
+    if (!(a.cos > 0) || !(b.cos > 0)) return mid;
+    // de/dx of the tangent lines: sin b - cos b tan(a) run (tan(a) run the rise per metre of axis).
+    const double sa = f.chord_sin - f.chord_cos * run * a.sin / a.cos;
+    const double sb = f.chord_sin - f.chord_cos * run * b.sin / b.cos;
+    const double ds = sa - sb;
+    if (std::fabs(ds) < kParallelTangents) return mid;
+    const double x = (eb - ea + sa * xa - sb * xb) / ds;
+    if (!(x >= xa && x <= xb)) return mid;
+    return {x, ea + sa * (x - xa)};
 }
 
 TendonInclinations tendon_inclinations(const TendonInElement& t) {
@@ -256,6 +273,7 @@ void tendon_equivalent_loads(const TendonInElement& t, double force_i, double fo
         TendonPoint point;
     };
     const PointValues &cos_a = inc.cos, &sin_a = inc.sin;
+    const double run = mechanics::own_line_run({z, f.plan_radius});
     auto end_at = [&](int p, const std::optional<TendonAnchor>& anchor, std::size_t which,
                       double anchor_force) -> std::optional<End> {
         const std::size_t i = static_cast<std::size_t>(p);
@@ -270,7 +288,8 @@ void tendon_equivalent_loads(const TendonInElement& t, double force_i, double fo
         if (!a || !b) continue;
         const double em = 0.5 * (a->e + b->e), xm = 0.5 * (a->x + b->x);
         const double dphi = (b->x - a->x) / f.plan_radius;
-        segment_tendon_load(a->point, b->point, dphi, z, em, f, xm, loads.table[static_cast<std::size_t>(k) + 2]);
+        const ResultantPoint at = tangents_meet(a->x, a->e, a->point, b->x, b->e, b->point, run, f);
+        segment_tendon_load(a->point, b->point, dphi, z, em, f, xm, loads.table[static_cast<std::size_t>(k) + 2], at);
     }
 
     // The anchor forces at the member's ends, where the tendon reaches the end section.

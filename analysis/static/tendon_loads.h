@@ -15,16 +15,17 @@
 // inclinations a_A, a_B, eccentricities e_A, e_B below the member axis) the resultant of the
 // tendon's action on the concrete is
 //     dH = F_B cos a_B - F_A cos a_A,   dV = F_B sin a_B - F_A sin a_A          (kN)
-// acting at the mean eccentricity e_m = (e_A + e_B)/2 and mid abscissa x_m, and, where the
-// girder is curved in plan (radius Re), the lateral pressure of the tendon turning through
-// dphi = (x_B - x_A)/Re:
+// acting where the tendon's tangents at A and B meet (tangents_meet: at a kink the kink itself),
+// and, where the girder is curved in plan (radius Re), the lateral pressure of the tendon turning
+// through dphi = (x_B - x_A)/Re, at the mean eccentricity e_m = (e_A + e_B)/2 and mid abscissa x_m:
 //     Hm = (F_A cos a_A + F_B cos a_B)/2 * dphi                                  (kN)
 // At an anchor at end i the tendon pushes on the concrete with F (cos a, sin a); at end j with
 // -F (cos a, sin a). For a tendon of constant force P on a circular arc of radius R this gives
 // the uniform transverse load P/R; for a straight tendon at eccentricity e the end moments P e.
 //
-// These forces are the tendon's own: its inclinations a are those of its path in the girder's
-// vertical plane, so a straight tendon of constant force loads the concrete at its anchors only,
+// These forces are the tendon's own: its inclinations a are those of its path in its own vertical
+// plane, beside the axis of a member curved in plan on the radius Re - z (tan a = the rise per metre
+// of axis / (1 - z / Re)), so a straight tendon of constant force loads the concrete at its anchors only,
 // whatever the levels of the member axes it runs through. On a member whose chord (the axis
 // between its end nodes, at the section centroids) rises at b, sin b = (Y_j - Y_i)/L, a force
 // with the components H along the girder and V upward acts along and across the member with
@@ -192,13 +193,33 @@ struct TendonPoint {
     double sin = 0;    // sin a
 };
 
+// Where the resultant (dH, dV) of a sub-segment acts: member abscissa x (m) and depth e below the
+// axis (m).
+struct ResultantPoint {
+    double x = 0, e = 0;
+};
+
+// Tangents whose slopes de/dx differ by less than this are taken as parallel.
+inline constexpr double kParallelTangents = 1.0e-9;
+
+// The point of the resultant of the tendon's action between points a (abscissa xa, depth ea) and
+// b: where the tendon's tangents at a and b meet, since the forces F_A and F_B of the tendon's
+// part between them act along those tangents. It is the kink where the tendon turns at a point,
+// and the middle of a parabola. The tangents' slopes below the chord are
+// de/dx = sin b - cos b tan(a) run, a the inclination on the tendon's own line and run = 1 - z / Re
+// the run of that line per metre of axis (tan(a) run the rise per metre of axis). The mid-point
+// (xm, em) when the tangents are parallel, meet outside [xa, xb] or an inclination is absent.
+ResultantPoint tangents_meet(double xa, double ea, TendonPoint a, double xb, double eb, TendonPoint b, double run,
+                             const ElementTendonFrame& f);
+
 // q += the resultant of the tendon's action on the concrete between points a and b (see the top
 // of this file), with the plan-angle change dphi, lateral offset z, mean eccentricity em and mid
-// abscissa xm: add_tendon_force(dH, dV, z, em) at xm (dH, dV along the girder and upward), then
-// Qx += Hm,
-// Mz += (d4 + em + s4 xm) Hm, Md -= (em + d5 + s5 xm) Hm.
+// abscissa xm, dH and dV acting at `at`: add_tendon_force(dH, dV, z, at.e) at xm (dH, dV along the
+// girder and upward) with Mx += (at.x - xm) (cos b dV - sin b dH), the moment of the force's
+// part across the member moved to at.x; then Qx += Hm, Mz += (d4 + em + s4 xm) Hm,
+// Md -= (em + d5 + s5 xm) Hm.
 void segment_tendon_load(TendonPoint a, TendonPoint b, double dphi, double z, double em,
-                         const ElementTendonFrame& frame, double xm, LoadComponents& q);
+                         const ElementTendonFrame& frame, double xm, LoadComponents& q, ResultantPoint at);
 
 // An anchor of the tendon inside the member.
 struct TendonAnchor {

@@ -224,13 +224,16 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
             }
         }
         // The end loads of a curved member turn with its axis: the radial and torsional terms
-        // they imply along the member.
+        // they imply along the member, from the end-i axial force N, moment Mx and torque Mz of
+        // the restraint (F[14], F[18], F[22]) as they stand before the loads along the member
+        // are added into F.
         const double q_radial = F[14] / Re * L / 2;
+        const double q_mx = -F[22] / Re * L / 2, q_mz = F[18] / Re * L / 2 + d.d4 * q_radial;
         fem::add_gauss_loads(w, L, F, [&](const fem::GaussPoint& gp, double* q) {
             q[1] = q_radial * gp.weight;
-            q[4] = -F[22] / Re * (L / 2) * gp.weight;
+            q[4] = q_mx * gp.weight;
             q[6] = -q_radial * d.d5 * gp.weight;
-            q[8] = (F[18] / Re * L / 2 + d.d4 * q_radial) * gp.weight;
+            q[8] = q_mz * gp.weight;
         });
         fem::add_lateral_moment_curvature_terms(my_end, Re, d.d4, F + 14);
         fem::add_lateral_moment_curvature_terms(-my_end, Re, d.d4, F + 23);

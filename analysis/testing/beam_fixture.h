@@ -76,6 +76,9 @@ struct BeamCase {
     double grade = 50;          // concrete grade (C number) of the material
     double poisson = 0.2;       // Poisson's ratio of the concrete (G = E / (2 (1 + nu)))
     double radius = 1.0e20;     // plan radius of every element (m)
+    // Plan radii of the girder elements in stretches (last element of the stretch, radius m), in
+    // element order, in place of `radius`: empty, `radius` everywhere.
+    std::vector<std::pair<int, double>> radius_stretches;
     // Live loads of the service chapter: NLVLD, then per live load the type code 15 (which asks
     // for the deck-span block), NPOS and NPOS rows FV FH FL EX EY.
     std::vector<std::vector<std::array<double, 5>>> live_loads = {{{1.0, 0.0, 0.0, -1.875, 0.0},
@@ -205,7 +208,15 @@ inline std::string beam_data(const BeamCase& b) {
     s << "over\n";
     s << "1 1 1\n" << l.nelem << " 1\nover\n";
     const std::string radius = b.radius >= 1.0e19 ? "1.0E20" : std::to_string(b.radius);
-    s << "1 " << radius << " 1\n" << l.girder_elements << ' ' << radius << "\n";
+    if (b.radius_stretches.empty()) {
+        s << "1 " << radius << " 1\n" << l.girder_elements << ' ' << radius << "\n";
+    } else {
+        int first = 1;
+        for (const auto& [last, r] : b.radius_stretches) {
+            s << first << ' ' << std::to_string(r) << " 1\n" << last << ' ' << std::to_string(r) << '\n';
+            first = last + 1;
+        }
+    }
     if (piers) s << l.girder_elements + 1 << " 1.0E20 1\n" << l.nelem << " 1.0E20\n";
     s << "over\n";
     s << "1 1.0 1\n" << l.nelem << " 1.0\nover\n0\n";

@@ -28,8 +28,10 @@ the mirrored ends of the elements along Z; the displacements of the nodes they r
 reactions likewise), tendon.out with
 each tendon's two ends exchanged, the governing values of the live-load report mirrored
 (LIVE_COLUMNS), and every row of the combination report, governing and accompanying values, at the
-mirrored element ends (a row is one loading state, so the mirror's row is its image). The comparison of a model with members curved in plan is reported but fails the
-test only with VARL_MIRROR_CURVED=1.
+mirrored element ends (a row is one loading state, so the mirror's row is its image). Models with
+members curved in plan are compared as the straight ones are: template.003 curved at R 400 m and at
+R 100 m, each with and without its tendons, among them. Only the models of MIRROR_HELD are reported
+without failing.
 
 One model is template.003 curved in plan (R 400 m on its deck, its piers straight): besides the
 comparisons, the plan angles varl-et takes (StiffnessMatrixFile) and the developed deck are checked
@@ -99,6 +101,20 @@ def edited_copy(path, edits, out_path):
 def curved_template(source, work):
     return edited_copy(os.path.join(source, 'data/example/src/template.003.utf8'), [(STRAIGHT_003, CURVED_003)],
                        os.path.join(work, CURVED_NAME[:-3] + '.' + CURVED_NAME[-3:] + '.utf8'))
+
+
+# template.003 curved in plan at R 100 m as well, and at both radii without its tendons: the mirror
+# of each is compared in full.
+CURVED_003_R100 = CURVED_003.replace('400.0', '100.0')
+
+
+def curved_template_variants(source, work):
+    template = os.path.join(source, 'data/example/src/template.003.utf8')
+    out = [edited_copy(template, [(STRAIGHT_003, CURVED_003_R100)], os.path.join(work, 'curvedR100.003.utf8'))]
+    for radius, edit in (('R400', CURVED_003), ('R100', CURVED_003_R100)):
+        path = edited_copy(template, [(STRAIGHT_003, edit)], os.path.join(work, 'curved%sbare.003.utf8' % radius))
+        out.append(without_tendons(path))
+    return out
 
 
 # The three-span girder with six steps of its centroid line and no tendons: section 2 (thicker
@@ -191,6 +207,7 @@ def models(source, work):
     straight = os.path.join(HERE, 'fixtures/three_tendon_girder.dat')
     out.append(edited_copy(straight, THREE_TENDON_CURVED, os.path.join(work, 'three_tendon_curved_girder.dat')))
     out.append(curved_template(source, work))
+    out += curved_template_variants(source, work)
     out.append(step_girder(work))
     out.append(frame_girder(work))
     return out
@@ -647,16 +664,10 @@ def mirror_check(bin_dir, model, name, base, work):
         print('FAIL %s mirrored: %s' % (name, error))
         return 1
     flipped = mirrored_elements(mapfile)
-    # A model with members curved in plan is compared and reported, and fails the test only with
-    # VARL_MIRROR_CURVED=1: every curved model still differs from its mirror beyond the round-off
-    # level, with or without tendons (template.003 curved at R = 400 m without its tendons: w 0.3 %
-    # at a cantilever node in stage 1; the three-tendon girder without tendons: v 1E-4; all_kinds.dat,
-    # one element at R = 500 m: the warping and distortion values B1, Md, B2, W1, W2, kz up to
-    # several per cent of their size; the frame example's live-load envelopes: element 1 MIN Qy
-    # -38.961 against 38.933), so not only through the torque that a tendon whose height changes
-    # along a curved member gets regardless of its offset X (4.7 % with 3 m members at R = 100 m).
-    # Every straight model's mirror is compared in full: across the deck, and the live loads too.
-    held = 'curved' in open(mapfile).read().split() and os.environ.get('VARL_MIRROR_CURVED') != '1'
+    # Every model's mirror, straight or curved in plan, is compared in full: across the deck, the
+    # live loads and the combinations too; only the models of MIRROR_HELD are reported without
+    # failing the test.
+    held = MIRROR_HELD.get(name)
     problems, lateral = [], []
     along_z = {n for e, ends in element_ends(base).items() if e in flipped for n in ends}
     for report in sorted(f for f in os.listdir(os.path.join(base, 'RESULT')) if f.startswith('dead')):
@@ -691,13 +702,22 @@ def mirror_check(bin_dir, model, name, base, work):
               'live-load report does or the earthquake enters, e.g. %s' % (name, len(combined_inputs),
                                                                           combined_inputs[0]))
     if held and problems:
-        print('note %s mirrored (members curved in plan): %d values differ (%d across the deck, %d of the live '
-              'loads), e.g. %s' % (name, len(problems), len(lateral) + len(live_lateral), len(live) + len(live_lateral),
-                                   problems[0]))
+        print('note %s mirrored (%s): %d values differ (%d across the deck, %d of the live loads, %d of the '
+              'combinations), e.g. %s' % (name, held, len(problems), len(lateral) + len(live_lateral),
+                                          len(live) + len(live_lateral), len(combined), problems[0]))
         problems = []
     print('%s %s mirrored end for end%s' % ('FAIL' if problems else 'ok  ', name,
                                             ''.join('\n    ' + p for p in problems[:4])))
     return bool(problems)
+
+
+# The models whose mirror is reported but does not fail the test, and why: a box pier rigidly
+# joined to a girder curved in plan shares the girder node's warping and distortion terms, which
+# the mirror sees from the other end of the girder and not of the pier.
+MIRROR_HELD = {
+    'all_kindsdat': 'a box pier joined to a member curved in plan',
+    'framedat': 'box piers joined to members curved in plan',
+}
 
 
 # The mirror of the live-load report: per kind of heading, the report's columns; each governing

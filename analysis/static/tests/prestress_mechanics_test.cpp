@@ -665,9 +665,7 @@ TEST(PrestressMechanics, CentroidTendonOnTwoCurvedSpansLeavesNoPlanMomentOrBeari
 // over 15 m of deck), up to Z = 15, and none beyond. The torque's sense is that of the second dead
 // load q2 at ex2 = X on the straight cantilever, whose torque at Z is s X q2 (L - Z) with the sign s
 // of the program's torque: the tendon, pulling the concrete ahead of the cut up, gives -s V X.
-// Within 0.5 % straight; on the curve within 6 %: the curved members' tendon loads leave a torque
-// even in X (2.4 kN m at Z = 0 of 52) that shrinks with the member length (3 m: 4.7 %, 1.5 m:
-// 2.3 %, 1 m: 1.6 %).
+// Within 0.5 %, straight and curved.
 TEST(PrestressMechanics, TendonOffTheAxisTwistsTheGirderByItsVerticalForceAndLever) {
     auto cantilever = [](double radius) {
         BeamCase b;
@@ -707,14 +705,13 @@ TEST(PrestressMechanics, TendonOffTheAxisTwistsTheGirderByItsVerticalForceAndLev
         const double run_length = 15.0 * (1.0 - c.x / c.radius);
         const double v = p / std::sqrt(1.0 + run_length * run_length);
         const double want = -s * v * c.x;
-        const bool curved = std::fabs(c.radius) < 1.0e4;
         std::vector<double>& got = torques[{c.radius, c.x}];
         for (int e = 1; e <= 10; ++e) {
             const double z = 3.0 * (e - 1);  // member e's end I
             const double t = run.concrete(1, e, 0, static_cast<Force>(kTorsion));
             got.push_back(t);
             if (z == 15.0) continue;  // the kink itself
-            EXPECT_NEAR(t, z < 15.0 ? want : 0.0, (curved ? 0.06 : 0.005) * std::fabs(want))
+            EXPECT_NEAR(t, z < 15.0 ? want : 0.0, 0.005 * std::fabs(want))
                 << "member " << e << " end I, Z " << z;
         }
         std::printf("R %+.0e X %+.1f: torque at Z = 0 %.2f, at Z = 12 %.2f (statics %.2f)\n", c.radius, c.x,
@@ -725,6 +722,127 @@ TEST(PrestressMechanics, TendonOffTheAxisTwistsTheGirderByItsVerticalForceAndLev
         const std::vector<double>& a = torques.at({c.radius, c.x});
         const std::vector<double>& m = torques.at({c.radius > 1e10 ? c.radius : -c.radius, -c.x});
         for (std::size_t k = 0; k < a.size(); ++k) EXPECT_NEAR(m[k], -a[k], 0.05) << "member " << k + 1;
+    }
+}
+
+}  // namespace
+}  // namespace varl::test
+
+namespace varl::test {
+namespace {
+
+// The same cantilever curved in plan at R = +-100 m in members of 6, 3, 1.5 and 1 m, one tendon of
+// 10 strands without friction (P = 1953 kN), and the torque at every member end against the statics
+// of the cut (see TendonOffTheAxisTwistsTheGirderByItsVerticalForceAndLever: the concrete carries
+// -s V X, V = P sin(theta) the tendon's vertical force at the cut, theta its inclination on its own
+// line of radius R - X):
+//   a tendon at X = +-0.4 m falling 1 m over the whole 30 m: tan(theta) = 1 / (30 (R - X) / R), the
+//     same torque at every section (26.13 kN m on the inner line, 25.92 on the outer);
+//   a tendon on the axis (X = 0) falling 1 m over 15 m and then level: no torque anywhere, however
+//     far the kink lies from the members' ends.
+// Within 0.5 % of the torque V 0.4 of that tendon 0.4 m off the axis.
+TEST(PrestressMechanics, TendonTorqueOnACurvedCantileverIsTheStaticsOfTheCutOnEveryMesh) {
+    auto cantilever = [](double radius, int members) {
+        BeamCase b;
+        b.cantilever = true;
+        b.unit_weight = 0.0;
+        b.radius = radius;
+        b.per_span = members;
+        return b;
+    };
+    BeamCase dead = cantilever(1.0e20, 10);
+    dead.q2 = 10.0;
+    dead.ex2 = 0.4;
+    BeamRun reference(dead);
+    ASSERT_TRUE(ran(reference));
+    const double s = reference.concrete(1, 1, 0, static_cast<Force>(kTorsion)) > 0 ? 1.0 : -1.0;
+
+    const double p = 10 * kStrand * kSigmaK;
+    struct Case {
+        double radius, x, fall_over;  // the tendon falls 1 m over its first fall_over m of deck
+    };
+    for (const int members : {5, 10, 20, 30}) {
+        for (const Case c : {Case{100.0, 0.4, kL}, Case{100.0, -0.4, kL}, Case{-100.0, 0.4, kL},
+                             Case{-100.0, -0.4, kL}, Case{100.0, 0.0, 15.0}, Case{-100.0, 0.0, 15.0}}) {
+            SCOPED_TRACE(std::to_string(members) + " members, R " + std::to_string(c.radius) + " X " +
+                         std::to_string(c.x) + ", falling over " + std::to_string(c.fall_over) + " m");
+            BeamCase b = cantilever(c.radius, members);
+            std::vector<std::array<double, 3>> points = {{0.0, kBeamCentroid - 0.5, 0.0},
+                                                         {c.fall_over, kBeamCentroid + 0.5, 0.0}};
+            if (c.fall_over < kL) points.push_back({kL, kBeamCentroid + 0.5, 0.0});
+            b.tendons.push_back({points, {0.0, 0.0, 1.0, 0.0, c.x}, 10});
+            BeamRun run(b);
+            ASSERT_TRUE(ran(run));
+            const double own = c.fall_over * (1.0 - c.x / c.radius);
+            const double v = p / std::sqrt(1.0 + own * own);
+            const double want = -s * v * c.x;
+            const double scale = v * 0.4;
+            for (int e = 1; e <= members; ++e) {
+                const double z = kL * (e - 1) / members;
+                if (c.fall_over < kL && std::fabs(z - c.fall_over) < 1e-9) continue;  // the kink itself
+                const double t = run.concrete(1, e, 0, static_cast<Force>(kTorsion));
+                EXPECT_NEAR(t, z < c.fall_over ? want : 0.0, 0.005 * scale) << "member " << e << " end I, Z " << z;
+            }
+            std::printf("%2d members, R %+.0f X %+.1f over %2.0f m: torque at Z = 0 %.3f (statics %.3f)\n", members,
+                        c.radius, c.x, c.fall_over, run.concrete(1, 1, 0, static_cast<Force>(kTorsion)), want);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace varl::test
+
+namespace varl::test {
+namespace {
+
+// Creep and shrinkage of a statically determinate structure change no force: its concrete creeps
+// and shrinks freely. The box cantilever (curved_box_cantilever, 30 m, fixed at Z = 0), straight
+// or curved in plan at R = +-100 and 400 m, in 5 or 10 members, through stage 1 (days 0 to 30)
+// and stage 2 (to day 1000) with CEB-FIP shrinkage (RH 0.55):
+//   weightless, with shrinkage alone: no section force at any member end after either stage
+//     (within 0.05 kN, kN m);
+//   under its own weight (26 kN/m3) from stage 1, with creep too: at every member end every
+//     section force of stage 2 equals that of stage 1, the statics of the self weight (within
+//     0.05 kN, kN m and 1E-4 of the force). The distortion moment is left out: the creep load of
+//     a curved box's distortion is not a free creep of its frame and changes it.
+TEST(PrestressMechanics, CreepAndShrinkageOfADeterminateCurvedBoxChangeNoForce) {
+    struct Case {
+        double radius;
+        int members;
+        bool creep;
+    };
+    for (const Case c : {Case{100.0, 5, false}, Case{100.0, 10, false}, Case{-100.0, 5, false},
+                         Case{400.0, 5, false}, Case{1.0e20, 5, false}, Case{100.0, 5, true},
+                         Case{-100.0, 10, true}, Case{400.0, 5, true}, Case{1.0e20, 5, true}}) {
+        SCOPED_TRACE("R " + std::to_string(c.radius) + ", " + std::to_string(c.members) + " members" +
+                     (c.creep ? ", self weight, creep and shrinkage" : ", shrinkage"));
+        BeamCase b = curved_box_cantilever(c.radius);
+        b.per_span = c.members;
+        b.unit_weight = c.creep ? 26.0 : 0.0;
+        b.stages = 2;
+        b.last_stage_end = 1000.0;
+        b.ifcreep = c.creep ? 5 : 0;
+        b.ifshrink = 1;
+        b.humidity = 0.55;
+        BeamRun run(b);
+        ASSERT_TRUE(ran(run));
+        double worst = 0;
+        for (int e = 1; e <= c.members; ++e) {
+            for (int end = 0; end < 2; ++end) {
+                for (Component k : {kAxial, kQx, kMy, kQy, kMxc, kTorsion, kDistortion}) {
+                    if (c.creep && k == kDistortion) continue;
+                    const double before = c.creep ? run.concrete(1, e, end, static_cast<Force>(k)) : 0.0;
+                    for (int stage : {1, 2}) {
+                        const double got = run.concrete(stage, e, end, static_cast<Force>(k));
+                        EXPECT_NEAR(got, before, 0.05 + 1e-4 * std::fabs(before))
+                            << "stage " << stage << " member " << e << " end " << end << " component " << k;
+                        worst = std::max(worst, std::fabs(got - before));
+                    }
+                }
+            }
+        }
+        std::printf("R %+.0e, %2d members%s: largest change %.4f\n", c.radius, c.members,
+                    c.creep ? ", self weight and creep" : ", shrinkage", worst);
     }
 }
 

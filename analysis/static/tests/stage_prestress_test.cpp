@@ -124,6 +124,50 @@ TEST(StagePrestress, ElongationsInTheTendonReport) {
     }
 }
 
+// A tendon beside the axis of a girder curved in plan runs on the radius R - X of each member it
+// passes: a simple 100 m span (a rectangle 5.0 x 1.6 m) of 5 m members curved at R1 on Z 0..50 and R2 on Z 50..100, one
+// level tendon at the centroid at X across the axis, k = 0.0015 /m, mu = 0, jacked at one end.
+// Its length is the sum over the members of the Z it covers there times (1 - X / R), and its
+// elongation sigma_k (1 - exp(-k l)) / (k Ep) over that length l, all at the jack. Cases: a tendon
+// from Z 0 to 55 and one from 45 to 100, the radii growing and falling along Z, mirrored in plan (R
+// and X of the other sign), jacked at either end.
+TEST(StagePrestress, TendonOverMembersOfTwoRadiiRunsOnEachOnesOwnLine) {
+    const double sk = 1395.0, k = 0.0015, ep = 1.95e5;
+    struct Case {
+        double r1, r2, x, from, to;
+        int itens;  // 0: jacked at the smaller Z, 1: at the larger
+    };
+    for (const Case c : {Case{150.0, 300.0, -2.0, 0.0, 55.0, 0}, Case{-150.0, -300.0, 2.0, 0.0, 55.0, 1},
+                         Case{150.0, 300.0, 2.0, 45.0, 100.0, 0}, Case{-150.0, -300.0, -2.0, 45.0, 100.0, 1},
+                         Case{300.0, 150.0, -2.0, 45.0, 100.0, 1}, Case{300.0, 150.0, 2.0, 0.0, 55.0, 0}}) {
+        SCOPED_TRACE("R " + std::to_string(c.r1) + " then " + std::to_string(c.r2) + ", X " + std::to_string(c.x) +
+                     ", Z " + std::to_string(c.from) + " to " + std::to_string(c.to) + ", jacked " +
+                     (c.itens == 0 ? "at Z " + std::to_string(c.from) : "at Z " + std::to_string(c.to)));
+        BeamCase b;
+        b.span = 100.0;
+        b.per_span = 20;
+        b.unit_weight = 0.0;
+        b.half_width = 2.5;  // the tendon 2 m beside the axis lies within the deck
+        b.radius_stretches = {{10, c.r1}, {20, c.r2}};
+        b.tendons.push_back({{{c.from, kNodeLevel, 0.0}, {c.to, kNodeLevel, 0.0}}, {0.0, 0.0, 1.0, 0.0, c.x}});
+        b.tendons[0].itens = c.itens;
+        b.tendon_material[6] = k;
+        ChainRun run(b);
+        ASSERT_TRUE(ran(run));
+        const double length = (std::min(c.to, 50.0) - std::min(c.from, 50.0)) * (1 - c.x / c.r1) +
+                              (std::max(c.to, 50.0) - std::max(c.from, 50.0)) * (1 - c.x / c.r2);
+        const double elongation = sk * (1 - std::exp(-k * length)) / (k * ep) * 1000.0;
+        const std::vector<std::string> lines =
+            split_lines(gbk_to_utf8(read_file(run.project.dir() / "RESULT" / "tendon.out")));
+        ASSERT_GE(lines.size(), 10u);
+        const std::vector<double> v = fixed_fields(lines[9], 10, 14, 4);
+        ASSERT_EQ(v.size(), 4u) << lines[9];
+        EXPECT_NEAR(v[3], length, 0.001) << "length";
+        EXPECT_NEAR(v[c.itens == 0 ? 0 : 1], elongation, 0.1) << "elongation at the jack";
+        EXPECT_NEAR(v[c.itens == 0 ? 1 : 0], 0.0, 0.1);
+    }
+}
+
 // m equal tendons jacked one after the other at e = 0.4 m above the centroid of the simple span
 // (each jacked tendon shortens the concrete at the ones anchored before it): the loss of the
 // batch solves loss = (m - 1)/(2m) n sigma_pc, sigma_pc = (sum P - sum Ap loss)(1/A_n + e_n^2/I_n),

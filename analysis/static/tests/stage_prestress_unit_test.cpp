@@ -116,7 +116,7 @@ TEST(TendonElongation, SharedByTheJacksByTheTensionMode) {
                          Mode{3, whole / 2, whole / 2}}) {
         SCOPED_TRACE(m.direction);
         path.direction = m.direction;
-        const TendonElongation e = tendon_elongation(path, mat, 0.0, mechanics::kStraightMemberRadius, 1);
+        const TendonElongation e = tendon_elongation(path, mat, {}, 1);
         EXPECT_NEAR(e.left, m.left, 1e-9);
         EXPECT_NEAR(e.right, m.right, 1e-9);
         EXPECT_NEAR(e.length, length, 1e-9);
@@ -124,7 +124,7 @@ TEST(TendonElongation, SharedByTheJacksByTheTensionMode) {
     const double k = 0.0015;
     mat.wobble = static_cast<float>(k);
     path.direction = 2;
-    const TendonElongation e = tendon_elongation(path, mat, 0.0, mechanics::kStraightMemberRadius, 1);
+    const TendonElongation e = tendon_elongation(path, mat, {}, 1);
     const double half = sigma_k / (ep * static_cast<double>(mat.wobble)) * (1 - std::exp(-static_cast<double>(mat.wobble) * length / 2));
     EXPECT_NEAR(e.left, half, 1e-5 * half);
     EXPECT_NEAR(e.right, half, 1e-5 * half);

@@ -11,9 +11,14 @@
 // scipy.io.FortranFile (not our readers), within 0.5 %.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "analysis/static/tests/chain_run.h"
 
@@ -354,6 +359,86 @@ TEST(StaticMechanics, ReactionsBalanceTheLoadsOfEveryStage) {
             ++checked;
         }
         EXPECT_GT(checked, 0) << loads;
+    }
+}
+
+
+// template.003 curved in plan at R (deck elements 1-49; the piers straight) and without its tendons,
+// in stage 1: each pier with its 0 block, deck elements 13-16 about node 15 and 34-37 about node 36
+// (3.5 m each, section 1) held by the pier alone, fixed at its foot. That T is statically
+// determinate: the shrinkage of the stage leaves no force, and each arm carries its own weight to the
+// pier by statics. A slice d(phi) of a curved prismatic member weighs gamma A R d(phi) and has its
+// centroid at the radius R + e, e = Iy / (A R) (Iy = integral of x^2 dA about the vertical axis), so
+// at a cut an arc length s back from an arm's tip (theta = s / R):
+//   vertical shear                       Qy = gamma A s,
+//   moment about the cut's radial axis   Mx = gamma A R (R + e) (1 - cos theta),
+// the two arms bow alike, so the pier foot takes about the deck's tangent
+//   Rmz = 2 gamma A R [R (theta - sin theta) - e sin theta]   (theta = 7 / R),
+// and the T being symmetric about its pier, no moment about the radial axis: Rmx = 0.
+// gamma = 26 kN/m3; A and Iy of section 1 by the shoelace formula over the outline the data gives.
+// Within 1e-5 of the force and 0.01 kN m (the supports' 0.02, printed to 0.01).
+TEST(StaticMechanics, CurvedTOfTemplate003CarriesItsArmsByStatics) {
+    const fs::path bin = env_or("VARL_BIN", ".");
+    const std::string data = read_file(bin.parent_path() / "example" / "template.003");
+    // Section 1 (right half, Y up from the bottom centre): the outer outline from (0, 0), the cell's.
+    const std::string outline =
+        " 3.25 0.000   3.25 4.350   4.25 4.650   6.00 4.800   6.00 5.000   0.00 5.000\n"
+        " 0.00 4.720   1.85 4.720   2.45 4.420   2.45 1.100   2.15 0.800   0.00 0.800\n";
+    ASSERT_NE(data.find(outline), std::string::npos) << "section 1 of template.003 is not the one computed here";
+    const std::vector<std::array<double, 2>> outer = {{0, 0},       {3.25, 0},    {3.25, 4.35}, {4.25, 4.65},
+                                                      {6.0, 4.8},   {6.0, 5.0},   {0, 5.0}},
+                                             cell = {{0, 4.72},    {1.85, 4.72}, {2.45, 4.42},
+                                                     {2.45, 1.10}, {2.15, 0.80}, {0, 0.80}};
+    auto half = [](const std::vector<std::array<double, 2>>& p) {
+        double a = 0, i = 0;
+        for (std::size_t k = 0; k < p.size(); ++k) {
+            const auto& u = p[k];
+            const auto& v = p[(k + 1) % p.size()];
+            const double c = u[0] * v[1] - v[0] * u[1];
+            a += c / 2;
+            i += c * (u[0] * u[0] + u[0] * v[0] + v[0] * v[0]) / 12;
+        }
+        return std::array<double, 2>{std::fabs(a), std::fabs(i)};
+    };
+    const double A = 2 * (half(outer)[0] - half(cell)[0]), Iy = 2 * (half(outer)[1] - half(cell)[1]);
+    const double w = 26.0 * A;
+    const std::string straight = " 1    1.0E20   1\n 59   1.0E20\n";
+    const std::size_t radii = data.find(straight), tendons = data.find(gbk("第八章")),
+                      stages = data.find(gbk(";======================== 第九章"));
+    ASSERT_TRUE(radii != std::string::npos && tendons != std::string::npos && stages != std::string::npos);
+    for (const double R : {100.0, 50.0}) {
+        SCOPED_TRACE("R = " + std::to_string(R));
+        const std::string r = std::to_string(R);
+        std::string curved = data.substr(0, tendons) + gbk("第八章") + "\n 0   0\n" + data.substr(stages);
+        curved.replace(curved.find(straight), straight.size(),
+                       " 1    " + r + "   1\n 49   " + r + "\n 50   1.0E20   1\n 59   1.0E20\n");
+        TempProject p;
+        ASSERT_TRUE(run_input_check(p, curved));
+        const RunResult run = run_static(p);
+        ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+        const ReportTables t = read_report_tables(stage_report(p, 1), kDeadLoad);
+        const double e = Iy / (A * R);
+        auto moment = [&](double s) { return w * R * (R + e) * (1 - std::cos(s / R)); };
+        for (const int pier : {15, 36}) {
+            // The cuts: {element, end (0 I, 1 J), arc length from the arm's tip}.
+            for (const auto& [el, end, s] : {std::tuple{pier - 2, 1, 3.5}, {pier - 1, 0, 3.5}, {pier - 1, 1, 7.0},
+                                              {pier, 0, 7.0}, {pier, 1, 3.5}, {pier + 1, 0, 3.5}}) {
+                SCOPED_TRACE("element " + std::to_string(el) + (end == 0 ? " end I" : " end J"));
+                ASSERT_TRUE(t.elements.count(el));
+                const std::vector<double>& v = t.elements.at(el);
+                EXPECT_NEAR(std::fabs(v[9 * end + 3]), w * s, 1e-5 * w * s + 0.01) << "Qy";
+                EXPECT_NEAR(std::fabs(v[9 * end + 4]), moment(s), 1e-5 * moment(s) + 0.01) << "Mx";
+            }
+        }
+        const double theta = 7.0 / R;
+        const double rmz = 2 * w * R * (R * (theta - std::sin(theta)) - e * std::sin(theta));
+        std::printf("R %.0f: A %.4f Iy %.4f; root Mx %.3f, pier foot Rmz %.3f\n", R, A, Iy, moment(7.0), rmz);
+        for (const int support : {1, 2}) {
+            SCOPED_TRACE("support " + std::to_string(support));
+            ASSERT_TRUE(t.supports.count(support));
+            EXPECT_NEAR(t.supports.at(support)[3], 0.0, 0.02) << "Rmx";
+            EXPECT_NEAR(std::fabs(t.supports.at(support)[5]), rmz, 1e-4 * rmz + 0.02) << "Rmz";
+        }
     }
 }
 
