@@ -198,6 +198,16 @@ struct LoadCondensation {
     bool valid = false;
     std::array<double, 14> pivot{};
     std::array<std::array<double, 32>, 14> column{};
+    // The member's own warping and distortion terms (own_warping_ends), condensed out after the
+    // internal ones: `released` of them at the 0-based terms `terms` (12..31, W2, kz, W1 of a
+    // released end); load[k] the column K_rc K_cc^-1 of term k over the terms 12..31 of the
+    // member's own frame (F_r -= load[k][r] F_c, then F_c = 0), and own[k] the row
+    // K_cc^-1 K_cr of the stored (transformed) matrix, so that the member's own terms are
+    // d_c = -own d_r (d the global end terms, 12..31) when no load acts on them.
+    int released = 0;
+    bool own_valid = false;  // own is filled (by the stiffness that wrote the member's block)
+    std::array<int, 6> terms{};
+    std::array<std::array<double, 32>, 6> load{}, own{};
 };
 // The factors of the matrix in w.K (lower triangle read; w.K unchanged); throws as
 // condense_internal_dofs does.
@@ -207,6 +217,16 @@ void load_condensation(ElementWork& w, int element, LoadCondensation& out);
 // elimination serves the member's stiffness and the loads of later stages.
 void condense_stiffness(ElementWork& w, int element, LoadCondensation& factors);
 void condense_load(const LoadCondensation& c, double* F);
+// The member's own warping and distortion terms (own_warping_ends) of member e condensed out:
+// release_own_terms, on the condensed matrix in w.K in the member's own frame, fills c.terms,
+// c.released and c.load (w.K unchanged); release_stored_terms, on the same matrix transformed
+// (transform_element_matrix mode 0), fills c.own and takes the terms out of w.K,
+// S - S_rc S_cc^-1 S_cr with their rows and columns 0: the member's ends there are free.
+void release_own_terms(ElementWork& w, int e, const Model& model, LoadCondensation& c);
+void release_stored_terms(ElementWork& w, LoadCondensation& c);
+// The released terms of c taken out of F (terms 12..31 of the member's own frame):
+// F_r -= K_rc K_cc^-1 F_c, F_c = 0. Nothing when c releases none.
+void release_load(const LoadCondensation& c, double* F);
 // condense_load of F and of F2 (apart from F) in one pass over the factors.
 void condense_loads(const LoadCondensation& c, double* F, double* F2);
 
