@@ -637,6 +637,9 @@ MemberFrame joint_link_frame(int g, int common, int further, const Model& model)
     }
     const double r = static_cast<double>(b.z) - a.z;  // the arm from the common node, along Z
     (g < 0 ? f.ei : f.ej) = r * f.c1;
+    // A link is straight: both its ends take g's plan angle at the common node, so that a rigid
+    // motion of its nodes leaves it unstrained where g is curved in plan.
+    f.alpha_i = f.alpha_j = g < 0 ? f.alpha_j : f.alpha_i;
     return f;
 }
 
@@ -663,6 +666,8 @@ void straight_element_stiffness(ElementWork& w, int e, int mode, double length, 
         w.frame.c2 = link.c2;
         w.frame.ei = link.ei;
         w.frame.ej = link.ej;
+        w.frame.alpha_i = link.alpha_i;
+        w.frame.alpha_j = link.alpha_j;
         w.frame.ai = w.frame.aj = 0;  // a joint member's arms are across it only
         w.frame.xi = w.frame.xj = 0;
         w.frame.offset_flag = 0;

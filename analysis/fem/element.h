@@ -258,12 +258,12 @@ int curved_element_stiffness(ElementWork& w, int e, int pair, int stage, const M
 // its end at the common node's level lies above the further node, reached from the common node by
 // a rigid arm of the horizontal distance, e = (z_further - z_common) c1 across the link's axis
 // (an offset r = (rz, ry) from a node is a = rz c2 + ry c1 along the axis, e = rz c1 - ry c2
-// across it). Its plan angles are g's.
+// across it). Both its ends take g's plan angle at the common node (a link is straight).
 MemberFrame joint_link_frame(int g, int common, int further, const Model& model);
 
 // Straight member: mode 1 ordinary member e; modes 2..4 a link member of a rigid joint, of e's
 // section, with the given length (at least 0.01) and the direction and eccentricities already in
-// w.frame (joint_link_frame; mode 2 and 4: axial term only). Writes the element-matrix record (mode 1) and the element-block record
+// w.frame (joint_link_frame, with its plan angles; mode 2 and 4: axial term only). Writes the element-matrix record (mode 1) and the element-block record
 // (e, or for a link `record`, joint_link_record), leaving the mode-0 transformed matrix in w.K.
 void straight_element_stiffness(ElementWork& w, int e, int mode, double length, long record,
                                 int stage, const Model& model, ElementFiles& files);
