@@ -108,20 +108,21 @@ std::vector<std::array<char, 2>> own_warping_ends(const Model& model) {
         v = {dz / L * std::sin(alpha), dy / L, dz / L * std::cos(alpha)};
         return true;
     };
-    // The girder-type member ends at every node.
-    std::vector<std::vector<std::pair<std::size_t, int>>> girder_ends(static_cast<std::size_t>(std::max(np, 0)) + 1);
+    // The deck members' ends at every node (a deck member: both its nodes deck nodes).
+    const std::vector<char> deck = number_mask(model.deck_nodes, np);
     auto end_node = [&](std::size_t k, int end) { return end == 0 ? model.elements[k].i : model.elements[k].j; };
-    auto end_type = [&](std::size_t k, int end) { return end == 0 ? model.elements[k].si : model.elements[k].sj; };
+    auto on_deck = [&](std::size_t k) { return marked(deck, model.elements[k].i) && marked(deck, model.elements[k].j); };
+    std::vector<std::vector<std::pair<std::size_t, int>>> girder_ends(static_cast<std::size_t>(std::max(np, 0)) + 1);
     for (std::size_t k = 0; k < ne; ++k)
         for (int end = 0; end < 2; ++end) {
             const int n = end_node(k, end);
-            if (n >= 1 && n <= np && end_type(k, end) <= model.counts.n_girder) girder_ends[static_cast<std::size_t>(n)].push_back({k, end});
+            if (n >= 1 && n <= np && on_deck(k)) girder_ends[static_cast<std::size_t>(n)].push_back({k, end});
         }
     const double in_line = std::cos(kInLineDegrees * std::numbers::pi / 180.0);
     for (std::size_t k = 0; k < ne; ++k)
         for (int end = 0; end < 2; ++end) {
             const int n = end_node(k, end);
-            if (n < 1 || n > np || end_type(k, end) <= model.counts.n_girder) continue;
+            if (n < 1 || n > np || on_deck(k)) continue;
             const auto& girders = girder_ends[static_cast<std::size_t>(n)];
             std::array<double, 3> v{};
             if (girders.empty() || !axis(k, end, v)) continue;

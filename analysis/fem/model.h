@@ -198,14 +198,13 @@ inline double centroid_offset(const Model& model, int e, int end) {
 
 // Whether each end of every member keeps warping and distortion terms (W2, kz, W1) of its own,
 // apart from its node's. A section's warping and distortion belong to its own member's axis, so
-// members whose axes are not in line share none: an end keeps its own terms when its section type
-// there is not a girder type (s > n_girder), its node is an end of a girder-type member, and its
-// axis is in line with none of those (the angle between the axes above kInLineDegrees; the axis
-// from the end centroids and the end's plan angle). A pier or a stiff arm standing at a girder
-// node thus has its own warping and distortion (free, condensed out of its stiffness) while the
-// girder's members share the node's; members in line with the girder (a thickened end, a girder
-// of varying depth, a curved girder) share them as before. Nodes without a girder-type member
-// keep one set of terms for all their members.
+// members whose axes are not in line share none: an end keeps its own terms when its member is not
+// a deck member (both end nodes deck nodes), its node is an end of a deck member, and its axis is in
+// line with none of those (the angle between the axes above kInLineDegrees; the axis from the end
+// centroids and the end's plan angle). A pier or a stiff arm standing at a girder node thus has its
+// own warping and distortion (free, condensed out of its stiffness where its section warps) while
+// the girder's members share the node's; members in line with the girder share them as before.
+// Nodes off the deck keep one set of terms for all their members.
 inline constexpr double kInLineDegrees = 30.0;
 std::vector<std::array<char, 2>> own_warping_ends(const Model& model);
 // The model's own_warping mark of member e (1-based) at end 0 (i) or 1 (j); false without the table.

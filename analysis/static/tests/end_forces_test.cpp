@@ -619,6 +619,7 @@ TEST(EndForces, BoxPierAtAGirderNodeKeepsItsOwnWarping) {
         md.materials = {{static_cast<float>(kE), static_cast<float>(kG), 0.0f}};
         md.sections = {box.type(), box.type()};
         md.counts = {1, 2, 2, 0, 1};
+        md.deck = {1, 2, 3};
         md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ}), rigid({U, V, TZ}), rigid({W, U, V, TZ})};
         md.supports = {{4, 1, 99, 1}, {1, 1, 99, 3}, {3, 1, 99, 2}};
         if (v == kPierOnItsOwnNode) {
