@@ -285,7 +285,11 @@ void eliminate_internal(ElementWork& w, int element, LoadCondensation* factors) 
             for (int c = i + 1; c < 32; ++c) factors->column[static_cast<std::size_t>(i)][static_cast<std::size_t>(c)] = A[c][i];
         }
     }
-    if (factors != nullptr) factors->valid = true;
+    if (factors != nullptr) {
+        factors->valid = true;
+        factors->released = 0;  // until release_own_terms takes the member's own terms out
+        factors->own_valid = false;
+    }
 }
 
 }  // namespace
@@ -372,6 +376,104 @@ void condense_internal_dofs(ElementWork& w, int flag, double* F, int element) {
 
 void condense_stiffness(ElementWork& w, int element, LoadCondensation& factors) {
     condensed_matrix(w, element, &factors);
+}
+
+void release_load(const LoadCondensation& c, double* F) {
+    if (c.released == 0) return;
+    double fc[6];
+    for (int k = 0; k < c.released; ++k) fc[k] = F[c.terms[static_cast<std::size_t>(k)]];
+    for (int r = 12; r < 32; ++r)
+        for (int k = 0; k < c.released; ++k) F[r] -= c.load[static_cast<std::size_t>(k)][static_cast<std::size_t>(r)] * fc[k];
+    for (int k = 0; k < c.released; ++k) F[c.terms[static_cast<std::size_t>(k)]] = 0;
+}
+
+namespace {
+
+// X = K_cc^-1 B for the n x n block K_cc of the released terms (symmetric, positive definite:
+// the member's own warping and distortion stiffness), B n columns of 32 terms, by Gauss-Jordan
+// elimination. Returns false when a pivot is not positive.
+bool solve_released(double (&a)[6][6], std::array<std::array<double, 32>, 6>& b, int n) {
+    for (int p = 0; p < n; ++p) {
+        const double d = a[p][p];
+        if (!(d > 0) || !std::isfinite(d)) return false;
+        for (int c = 0; c < n; ++c) a[p][c] /= d;
+        for (double& v : b[static_cast<std::size_t>(p)]) v /= d;
+        for (int r = 0; r < n; ++r) {
+            if (r == p || a[r][p] == 0) continue;
+            const double f = a[r][p];
+            for (int c = 0; c < n; ++c) a[r][c] -= f * a[p][c];
+            for (int t = 0; t < 32; ++t) b[static_cast<std::size_t>(r)][static_cast<std::size_t>(t)] -= f * b[static_cast<std::size_t>(p)][static_cast<std::size_t>(t)];
+        }
+    }
+    return true;
+}
+
+// The released terms of member e's ends that keep their own warping and distortion
+// (own_warping_ends; only a member whose section warps), 0-based among the 32.
+int released_terms(int e, const Model& model, std::array<int, 6>& terms) {
+    const Element& el = model.element(e);
+    int n = 0;
+    if (!section_warps(el.si, model.counts)) return 0;
+    for (int end = 0; end < 2; ++end)
+        if (own_warping_end(model, e, end))
+            for (int t = 5; t <= 7; ++t) terms[static_cast<std::size_t>(n++)] = 14 + 9 * end + t;
+    return n;
+}
+
+// c.load from the condensed matrix in w.K (member frame, terms 12..31): K_rc K_cc^-1, the matrix
+// being symmetric, as the rows K_cc^-1 K_cr.
+bool release_load_columns(const ElementWork& w, int n, LoadCondensation& c) {
+    double a[6][6];
+    for (int p = 0; p < n; ++p) {
+        for (int q = 0; q < n; ++q) a[p][q] = w.K[static_cast<std::size_t>(c.terms[p])][static_cast<std::size_t>(c.terms[q])];
+        c.load[static_cast<std::size_t>(p)].fill(0.0);
+        for (int t = 12; t < 32; ++t) c.load[static_cast<std::size_t>(p)][static_cast<std::size_t>(t)] = w.K[static_cast<std::size_t>(c.terms[p])][static_cast<std::size_t>(t)];
+    }
+    return solve_released(a, c.load, n);
+}
+
+}  // namespace
+
+void release_own_terms(ElementWork& w, int e, const Model& model, LoadCondensation& c) {
+    c.released = 0;
+    const int n = released_terms(e, model, c.terms);
+    if (n == 0) return;
+    c.released = n;
+    if (!release_load_columns(w, n, c)) c.released = 0;
+}
+
+void release_stored_terms(ElementWork& w, LoadCondensation& c) {
+    const int n = c.released;
+    if (n == 0) return;
+    // The stored matrix S = C^T K C leaves the warping and distortion terms as they are (C is the
+    // identity on them), so S_cc = K_cc; own = K_cc^-1 S_cr, and S becomes S - S_rc own.
+    double a[6][6];
+    for (int p = 0; p < n; ++p) {
+        for (int q = 0; q < n; ++q) a[p][q] = w.K[static_cast<std::size_t>(c.terms[p])][static_cast<std::size_t>(c.terms[q])];
+        c.own[static_cast<std::size_t>(p)].fill(0.0);
+        for (int t = 12; t < 32; ++t) c.own[static_cast<std::size_t>(p)][static_cast<std::size_t>(t)] = w.K[static_cast<std::size_t>(c.terms[p])][static_cast<std::size_t>(t)];
+    }
+    if (!solve_released(a, c.own, n)) {
+        c.released = 0;
+        return;
+    }
+    c.own_valid = true;
+    double col[32][6];
+    for (int r = 12; r < 32; ++r)
+        for (int k = 0; k < n; ++k) col[r][k] = w.K[static_cast<std::size_t>(r)][static_cast<std::size_t>(c.terms[k])];
+    for (int r = 12; r < 32; ++r)
+        for (int t = 12; t < 32; ++t) {
+            double s = 0;
+            for (int k = 0; k < n; ++k) s += col[r][k] * c.own[static_cast<std::size_t>(k)][static_cast<std::size_t>(t)];
+            w.K[static_cast<std::size_t>(r)][static_cast<std::size_t>(t)] -= s;
+        }
+    for (int k = 0; k < n; ++k) {
+        const auto t = static_cast<std::size_t>(c.terms[k]);
+        for (int r = 12; r < 32; ++r) w.K[t][static_cast<std::size_t>(r)] = w.K[static_cast<std::size_t>(r)][t] = 0;
+        c.own[static_cast<std::size_t>(k)][t] = 0;  // the term's own column: d_c is not a node term
+    }
+    for (auto& row : c.own)
+        for (int k = 0; k < n; ++k) row[static_cast<std::size_t>(c.terms[k])] = 0;
 }
 
 void straight_member_terms(Mat32& K, double E, double G, double A, double Ix, double Iy, double J,
@@ -512,7 +614,12 @@ int curved_element_stiffness(ElementWork& w, int e, int pair, int stage, const M
             w.K[end][end] += f * static_cast<double>(ds.t[10]) * mat.E * ds.p[9];
         }
     }
+    // A member end that keeps its own warping and distortion (own_warping_ends): those terms
+    // are condensed out, free, so that the node's terms stay its in-line members'.
+    LoadCondensation& factors = files.condensation(e, true);
+    release_own_terms(w, e, model, factors);
     transform_mode0(w);
+    release_stored_terms(w, factors);
     files.write_block(e, w.K);
     return e;
 }
@@ -530,6 +637,9 @@ MemberFrame joint_link_frame(int g, int common, int further, const Model& model)
     }
     const double r = static_cast<double>(b.z) - a.z;  // the arm from the common node, along Z
     (g < 0 ? f.ei : f.ej) = r * f.c1;
+    // A link is straight: both its ends take g's plan angle at the common node, so that a rigid
+    // motion of its nodes leaves it unstrained where g is curved in plan.
+    f.alpha_i = f.alpha_j = g < 0 ? f.alpha_j : f.alpha_i;
     return f;
 }
 
@@ -556,6 +666,8 @@ void straight_element_stiffness(ElementWork& w, int e, int mode, double length, 
         w.frame.c2 = link.c2;
         w.frame.ei = link.ei;
         w.frame.ej = link.ej;
+        w.frame.alpha_i = link.alpha_i;
+        w.frame.alpha_j = link.alpha_j;
         w.frame.ai = w.frame.aj = 0;  // a joint member's arms are across it only
         w.frame.xi = w.frame.xj = 0;
         w.frame.offset_flag = 0;

@@ -198,6 +198,16 @@ struct LoadCondensation {
     bool valid = false;
     std::array<double, 14> pivot{};
     std::array<std::array<double, 32>, 14> column{};
+    // The member's own warping and distortion terms (own_warping_ends), condensed out after the
+    // internal ones: `released` of them at the 0-based terms `terms` (12..31, W2, kz, W1 of a
+    // released end); load[k] the column K_rc K_cc^-1 of term k over the terms 12..31 of the
+    // member's own frame (F_r -= load[k][r] F_c, then F_c = 0), and own[k] the row
+    // K_cc^-1 K_cr of the stored (transformed) matrix, so that the member's own terms are
+    // d_c = -own d_r (d the global end terms, 12..31) when no load acts on them.
+    int released = 0;
+    bool own_valid = false;  // own is filled (by the stiffness that wrote the member's block)
+    std::array<int, 6> terms{};
+    std::array<std::array<double, 32>, 6> load{}, own{};
 };
 // The factors of the matrix in w.K (lower triangle read; w.K unchanged); throws as
 // condense_internal_dofs does.
@@ -207,6 +217,16 @@ void load_condensation(ElementWork& w, int element, LoadCondensation& out);
 // elimination serves the member's stiffness and the loads of later stages.
 void condense_stiffness(ElementWork& w, int element, LoadCondensation& factors);
 void condense_load(const LoadCondensation& c, double* F);
+// The member's own warping and distortion terms (own_warping_ends) of member e condensed out:
+// release_own_terms, on the condensed matrix in w.K in the member's own frame, fills c.terms,
+// c.released and c.load (w.K unchanged); release_stored_terms, on the same matrix transformed
+// (transform_element_matrix mode 0), fills c.own and takes the terms out of w.K,
+// S - S_rc S_cc^-1 S_cr with their rows and columns 0: the member's ends there are free.
+void release_own_terms(ElementWork& w, int e, const Model& model, LoadCondensation& c);
+void release_stored_terms(ElementWork& w, LoadCondensation& c);
+// The released terms of c taken out of F (terms 12..31 of the member's own frame):
+// F_r -= K_rc K_cc^-1 F_c, F_c = 0. Nothing when c releases none.
+void release_load(const LoadCondensation& c, double* F);
 // condense_load of F and of F2 (apart from F) in one pass over the factors.
 void condense_loads(const LoadCondensation& c, double* F, double* F2);
 
@@ -238,12 +258,12 @@ int curved_element_stiffness(ElementWork& w, int e, int pair, int stage, const M
 // its end at the common node's level lies above the further node, reached from the common node by
 // a rigid arm of the horizontal distance, e = (z_further - z_common) c1 across the link's axis
 // (an offset r = (rz, ry) from a node is a = rz c2 + ry c1 along the axis, e = rz c1 - ry c2
-// across it). Its plan angles are g's.
+// across it). Both its ends take g's plan angle at the common node (a link is straight).
 MemberFrame joint_link_frame(int g, int common, int further, const Model& model);
 
 // Straight member: mode 1 ordinary member e; modes 2..4 a link member of a rigid joint, of e's
 // section, with the given length (at least 0.01) and the direction and eccentricities already in
-// w.frame (joint_link_frame; mode 2 and 4: axial term only). Writes the element-matrix record (mode 1) and the element-block record
+// w.frame (joint_link_frame, with its plan angles; mode 2 and 4: axial term only). Writes the element-matrix record (mode 1) and the element-block record
 // (e, or for a link `record`, joint_link_record), leaving the mode-0 transformed matrix in w.K.
 void straight_element_stiffness(ElementWork& w, int e, int mode, double length, long record,
                                 int stage, const Model& model, ElementFiles& files);

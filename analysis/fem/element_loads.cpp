@@ -82,11 +82,20 @@ void reduce_internal_loads(int e, bool node_placed, double* F, double* F2, const
         thin_walled_stiffness(w, p, 0, 0, 0, m.E, m.G, element_geometry(e, model).L,
                               kStraightRadius, false);
     }
-    if (!factors.valid) load_condensation(w, e, factors);
+    if (!factors.valid) {
+        load_condensation(w, e, factors);
+        if (stored && (own_warping_end(model, e, 0) || own_warping_end(model, e, 1))) {
+            // The member's own warping and distortion terms, as its stiffness released them.
+            condense_internal_dofs(w, 0, nullptr, e);
+            release_own_terms(w, e, model, factors);
+        }
+    }
     if (node_placed)
         condense_loads(factors, F, F2);
     else
         condense_load(factors, F);
+    release_load(factors, F);
+    if (node_placed) release_load(factors, F2);
 }
 
 void condense_element_loads(int e, bool condense, bool node_placed, double* F, double* F2,

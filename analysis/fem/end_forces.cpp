@@ -18,6 +18,23 @@ namespace {
 constexpr int kJointSign[9] = {-1, -1, 1, -1, 1, 0, 0, 0, -1};
 constexpr int kDistortion = 6;  // kz in the node order
 
+// The distortion kz at end `end` of member e from its 18 end displacements dm: the node's, or
+// where the end keeps its own terms (own_warping_ends) the member's own, d_c = -own d_r of its
+// released terms (LoadCondensation), 0 when those are not at hand.
+double own_distortion(int e, int end, const double* dm, const Model& model, ElementFiles& files) {
+    if (!own_warping_end(model, e, end)) return dm[9 * end + kDistortion];
+    const LoadCondensation& c = files.condensation(e, true);
+    const int term = 14 + 9 * end + kDistortion;
+    for (int k = 0; k < c.released; ++k) {
+        if (c.terms[static_cast<std::size_t>(k)] != term) continue;
+        if (!c.valid || !c.own_valid) return 0.0;
+        double s = 0;
+        for (int t = 0; t < 18; ++t) s -= c.own[static_cast<std::size_t>(k)][static_cast<std::size_t>(14 + t)] * dm[t];
+        return s;
+    }
+    return dm[9 * end + kDistortion];
+}
+
 }  // namespace
 
 void end_section_forces(double* v, int end, const MemberFrame& g) {
@@ -86,10 +103,9 @@ void add_joint_member_forces(std::span<const double> d, std::span<const int> id,
             const int g = through[side];
             for (int mem = 2; mem <= 4; ++mem) {
                 const int further = jt.further[mem - 2];
-                const MemberFrame link = joint_link_frame(g, jt.common, further, model);
-                MemberFrame rot;  // the link's direction, plan angle 0, no eccentricity
-                rot.c1 = link.c1;
-                rot.c2 = link.c2;
+                // The link's rotation alone (its direction and plan angles, no arms).
+                MemberFrame rot = joint_link_frame(g, jt.common, further, model);
+                rot.ei = rot.ej = rot.ai = rot.aj = 0;
                 const int ni = g < 0 ? jt.common : further;
                 const int nj = g < 0 ? further : jt.common;
                 const std::span<const double> block =
@@ -97,13 +113,21 @@ void add_joint_member_forces(std::span<const double> d, std::span<const int> id,
                 double dm[18], f[18];
                 gather_end_displacements(d, id, ni, nj, dm);
                 member_block_forces(block, dm, 0.25 * share, f);
-                transform_element_matrix(1, f, 0, 1, rot);
-                const double* at = g < 0 ? f + 9 : f;  // the further node's end
-                auto add = [&](int e, int end) {       // end 0: i (+s f), 1: j (-s f)
+                transform_element_matrix(1, f, 0, 1, rot);  // global directions: f T_link
+                const double* at = g < 0 ? f + 9 : f;       // the further node's end
+                auto add = [&](int e, int end) {            // end 0: i (+s f), 1: j (-s f)
                     if (e == 0) return;
+                    // The force on the node turned into the receiving member's own end frame,
+                    // T_e f (its direction cosines and the plan angle of that end), as the
+                    // member's own end forces are: a link's vertical force on a vertical
+                    // member is its N, on a level one its Qy.
+                    const MemberFrame recv = element_geometry(e, model);
+                    double v[18] = {};
+                    for (int c = 0; c < 9; ++c) v[9 * end + c] = at[c];
+                    transform_element_matrix(2, v, 0, 1, recv);
                     ForceRecord& rec = records[e - 1];
                     for (int c = 0; c < 9; ++c)
-                        rec[9 * end + c] += static_cast<float>((end == 0 ? 1 : -1) * kJointSign[c] * at[c]);
+                        rec[9 * end + c] += static_cast<float>((end == 0 ? 1 : -1) * kJointSign[c] * v[9 * end + c]);
                 };
                 if (mem == 2) add(receive[0], 0);
                 if (mem == 3) {
@@ -139,7 +163,7 @@ MemberEndValues member_end_values(int e, std::span<const double> d, std::span<co
         for (int c = 0; c < 9; ++c) v[c] = (end == 0 ? 1 : -1) * kEndSign[c] * f[9 * end + c] + record[9 * end + c];
         end_section_forces(v, end, g);
         add_curvature_terms(v, g, R, sec);
-        v[9] = static_cast<double>(sec.g[7]) * E * dm[9 * end + kDistortion];
+        v[9] = static_cast<double>(sec.g[7]) * E * own_distortion(e, end, dm, model, files);
     }
     if (d_end != nullptr) std::copy(dm, dm + 18, d_end);
     return out;

@@ -68,13 +68,15 @@ void member_block_forces(std::span<const double> block, const double* d, double 
 
 // The rigid joints' members: for every joint and every member e it acts through in
 // `stage_elements` (joint_through; n of them), the three links built with e, their forces
-// f = K d / (4 n), rotated to the directions of e's frame with plan angle 0, go into
-// `records`: member 2 (further node 1) to receiver 1's end i, member 3 to receiver 1's end j and
-// receiver 2's end i, member 4 to receiver 2's end j (+s f at an end i, -s f at an end j,
-// s = (-1, -1, 1, -1, 1, 0, 0, 0, -1)). The middle member, assembled with half its stiffness, so
-// gives a quarter to each element, and the girder's end forces come out continuous across the
-// joint's nodes; a receiver 0 (none) gets nothing. `receivers[k]` are joint k's two receiving
-// elements (the girder elements beside the joint).
+// f = K d / (4 n), the forces on the link's further node turned to the global directions
+// (T_link^T f) and from there into the receiving member's own end frame (T_r, its direction cosines
+// and that end's plan angle), go into `records`, so that each member's record holds its forces in
+// its own axes whatever the member's direction: member 2 (further node 1) to receiver 1's end i,
+// member 3 to receiver 1's end j and receiver 2's end i, member 4 to receiver 2's end j (+s f at an
+// end i, -s f at an end j, s = (-1, -1, 1, -1, 1, 0, 0, 0, -1)). The middle member, assembled with
+// half its stiffness, so gives a quarter to each element, and the receiving members' end forces
+// balance at the joint's nodes b, c, d; a receiver 0 (none) gets nothing. `receivers[k]` are joint
+// k's two receiving elements (b -> c and c -> d).
 void add_joint_member_forces(std::span<const double> d, std::span<const int> id,
                              std::span<const int> stage_elements,
                              std::span<const std::array<int, 2>> receivers,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <utility>
 
 #include "analysis/fem/element_files.h"
 #include "analysis/mechanics/plan_angles.h"
@@ -83,6 +85,55 @@ std::vector<std::array<float, 2>> centroid_offsets(const Model& model) {
     y0.reserve(model.sections.size());
     for (const SectionType& s : model.sections) y0.push_back(s.g[2]);
     return mechanics::centroid_offsets(members, model.deck_nodes, y0, model.npoin());
+}
+
+std::vector<std::array<char, 2>> own_warping_ends(const Model& model) {
+    const std::size_t ne = model.elements.size();
+    std::vector<std::array<char, 2>> out(ne, {0, 0});
+    const int np = model.npoin();
+    // The axis of end `end` of member k (0-based) as a unit vector (across in plan, vertical,
+    // along the deck): the chord between the end centroids turned by that end's plan angle.
+    // A member shorter than 1 mm has none (and counts as in line).
+    auto axis = [&](std::size_t k, int end, std::array<double, 3>& v) {
+        const Element& el = model.elements[k];
+        if (el.i < 1 || el.i > np || el.j < 1 || el.j > np) return false;
+        const Node& a = model.nodes[static_cast<std::size_t>(el.i - 1)];
+        const Node& b = model.nodes[static_cast<std::size_t>(el.j - 1)];
+        const double dy = (static_cast<double>(b.y) + centroid_offset(model, static_cast<int>(k) + 1, 1)) -
+                          (static_cast<double>(a.y) + centroid_offset(model, static_cast<int>(k) + 1, 0));
+        const double dz = static_cast<double>(b.z) - a.z;
+        const double L = std::hypot(dy, dz);
+        if (L < 0.001) return false;
+        const double alpha = end == 0 ? el.alpha_i : el.alpha_j;
+        v = {dz / L * std::sin(alpha), dy / L, dz / L * std::cos(alpha)};
+        return true;
+    };
+    // The deck members' ends at every node (a deck member: both its nodes deck nodes).
+    const std::vector<char> deck = number_mask(model.deck_nodes, np);
+    auto end_node = [&](std::size_t k, int end) { return end == 0 ? model.elements[k].i : model.elements[k].j; };
+    auto on_deck = [&](std::size_t k) { return marked(deck, model.elements[k].i) && marked(deck, model.elements[k].j); };
+    std::vector<std::vector<std::pair<std::size_t, int>>> girder_ends(static_cast<std::size_t>(std::max(np, 0)) + 1);
+    for (std::size_t k = 0; k < ne; ++k)
+        for (int end = 0; end < 2; ++end) {
+            const int n = end_node(k, end);
+            if (n >= 1 && n <= np && on_deck(k)) girder_ends[static_cast<std::size_t>(n)].push_back({k, end});
+        }
+    const double in_line = std::cos(kInLineDegrees * std::numbers::pi / 180.0);
+    for (std::size_t k = 0; k < ne; ++k)
+        for (int end = 0; end < 2; ++end) {
+            const int n = end_node(k, end);
+            if (n < 1 || n > np || on_deck(k)) continue;
+            const auto& girders = girder_ends[static_cast<std::size_t>(n)];
+            std::array<double, 3> v{};
+            if (girders.empty() || !axis(k, end, v)) continue;
+            bool aligned = false;
+            for (const auto& [g, gend] : girders) {
+                std::array<double, 3> u{};
+                if (!axis(g, gend, u) || std::fabs(u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) >= in_line) aligned = true;
+            }
+            if (!aligned) out[k][static_cast<std::size_t>(end)] = 1;
+        }
+    return out;
 }
 
 std::vector<int> joint_through(const Model& model, int k) {

@@ -125,6 +125,9 @@ struct Model {
     // Per member, the distance along y (m) of the centroid of each end's section (end i, end j)
     // from its end node (centroid_offsets). Empty: every end's centroid is on its node.
     std::span<const std::array<float, 2>> centroid_offsets;
+    // Per member, whether each end (i, j) keeps warping and distortion terms W2, kz, W1 of its own
+    // instead of its node's (own_warping_ends). Empty: every end shares its node's.
+    std::span<const std::array<char, 2>> own_warping;
 
     int nelem() const { return static_cast<int>(elements.size()); }
     int npoin() const { return static_cast<int>(nodes.size()); }
@@ -191,6 +194,23 @@ std::vector<std::array<float, 2>> centroid_offsets(const Model& model);
 inline double centroid_offset(const Model& model, int e, int end) {
     const auto k = static_cast<std::size_t>(e);
     return k >= 1 && k <= model.centroid_offsets.size() ? model.centroid_offsets[k - 1][end == 0 ? 0 : 1] : 0.0;
+}
+
+// Whether each end of every member keeps warping and distortion terms (W2, kz, W1) of its own,
+// apart from its node's. A section's warping and distortion belong to its own member's axis, so
+// members whose axes are not in line share none: an end keeps its own terms when its member is not
+// a deck member (both end nodes deck nodes), its node is an end of a deck member, and its axis is in
+// line with none of those (the angle between the axes above kInLineDegrees; the axis from the end
+// centroids and the end's plan angle). A pier or a stiff arm standing at a girder node thus has its
+// own warping and distortion (free, condensed out of its stiffness where its section warps) while
+// the girder's members share the node's; members in line with the girder share them as before.
+// Nodes off the deck keep one set of terms for all their members.
+inline constexpr double kInLineDegrees = 30.0;
+std::vector<std::array<char, 2>> own_warping_ends(const Model& model);
+// The model's own_warping mark of member e (1-based) at end 0 (i) or 1 (j); false without the table.
+inline bool own_warping_end(const Model& model, int e, int end) {
+    const auto k = static_cast<std::size_t>(e);
+    return k >= 1 && k <= model.own_warping.size() && model.own_warping[k - 1][end == 0 ? 0 : 1] != 0;
 }
 
 // The members rigid joint k (1-based) acts through, signed (mechanics::rigid_joint_members on the

@@ -350,18 +350,41 @@ void add_support_springs(Skyline& sky, std::span<const int> id, int first_node, 
             }
         }
     }
+    // A node's warping and distortion terms are held where a member sharing them has no warping
+    // rigidity of its own, and where no member of the stage shares them (every member there keeps
+    // its own, own_warping_ends: a pier standing at a girder node before the girder is built).
     const SectionCounts& n = model.counts;
     const bool box = n.ncell >= 1 && n.ncell <= 99;
-    if (n.n_solid == 0 && box) return;
+    const bool own = std::any_of(model.own_warping.begin(), model.own_warping.end(),
+                                 [](const std::array<char, 2>& x) { return x[0] != 0 || x[1] != 0; });
+    if (n.n_solid == 0 && box && !own) return;
+    auto lock = [&](int node) {
+        for (int c = 5; c <= 7; ++c) {
+            const int q = eq_of(id, node, c);
+            if (q != 0) sky.at(q, q) = kLockPenalty;
+        }
+    };
+    std::vector<char> shared;  // per node: 1 when a stage member shares its terms
+    if (own) shared.assign(static_cast<std::size_t>(model.npoin()) + 1, 0);
     for (int e : stage_elements) {
         const Element& el = model.element(e);
-        if (section_warps(el.si, n)) continue;
-        for (int node : {el.i, el.j})
-            for (int c = 5; c <= 7; ++c) {
-                const int q = eq_of(id, node, c);
-                if (q != 0) sky.at(q, q) = kLockPenalty;
-            }
+        for (int end = 0; end < 2; ++end) {
+            if (own_warping_end(model, e, end)) continue;
+            const int node = end == 0 ? el.i : el.j;
+            if (own && node >= 1 && node <= model.npoin()) shared[static_cast<std::size_t>(node)] = 1;
+            if (!section_warps(el.si, n)) lock(node);
+        }
     }
+    if (own)
+        for (int e : stage_elements) {
+            const Element& el = model.element(e);
+            for (int end = 0; end < 2; ++end) {
+                const int node = end == 0 ? el.i : el.j;
+                if (own_warping_end(model, e, end) && node >= 1 && node <= model.npoin() &&
+                    shared[static_cast<std::size_t>(node)] == 0)
+                    lock(node);
+            }
+        }
 }
 
 namespace {

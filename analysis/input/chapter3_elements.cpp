@@ -79,6 +79,7 @@ void read_rigid_joints(InputRun& run, const ControlData& c, ModelTables& m) {
             read_list(run, {&jt.a, &jt.b, &jt.c, &jt.d});
             jt.r = 0.0f;
         }
+        jt.line = data_line_of(run, clean_line);
         check_typed(run, Typed::RigidJointValue, jt.r, data_line_of(run, clean_line),
                     " 3.6 第" + std::to_string(k) + "个刚构结点的");
         // The four nodes index the node tables of the analyses.

@@ -14,6 +14,7 @@
 #include "analysis/input/model_file.h"
 #include "analysis/input/plausibility.h"
 #include "analysis/input/typed_ranges.h"
+#include "analysis/mechanics/rigid_joint.h"
 #include "analysis/input/table_reader.h"
 #include "analysis/runtime/format.h"
 #include "common/gbk.h"
@@ -65,6 +66,22 @@ void heading(InputRun& run, const char* utf8_heading, const char* column_line) {
 std::string table_row_place(InputRun& run, const char* table, int row, long clean_line) {
     return std::string(" ") + table + "第" + std::to_string(row) + "行(数据文件第" +
            std::to_string(data_line_of(run, clean_line)) + "行)";
+}
+
+// A rigid-frame joint whose outer further nodes b and d stand on one vertical line passes no
+// couple (mechanics::joint_spread_along_deck): a warning naming the joint's row and data line.
+void check_joint_spread(InputRun& run, const ModelTables& m) {
+    const auto npoin = static_cast<std::int32_t>(m.z.size());
+    for (std::size_t k = 0; k < m.joints.size(); ++k) {
+        const RigidJoint& jt = m.joints[k];
+        if (jt.b < 1 || jt.b > npoin || jt.d < 1 || jt.d > npoin) continue;
+        const float zb = m.z[static_cast<std::size_t>(jt.b - 1)], zd = m.z[static_cast<std::size_t>(jt.d - 1)];
+        if (mechanics::joint_spread_along_deck(zb, zd)) continue;
+        report_warning(run, " 3.6 第" + std::to_string(k + 1) + "个刚构结点" + at_data_line(jt.line) + "的节点b=" +
+                                std::to_string(jt.b) + "与d=" + std::to_string(jt.d) + "的Z坐标相同(" +
+                                three_decimals(zb) + "), 两端连接杆件共线, 不能以竖向力偶传递主梁弯矩, "
+                                "刚构结点不起刚接作用; 应将b, c, d沿桥向分开布置于墩顶(b, d在c的两侧)");
+    }
 }
 
 void read_coordinates(InputRun& run, ModelTables& m, int npoin) {
@@ -269,6 +286,7 @@ void read_chapter4_nodes(RunState& run) {
     // 4.1, 4.2 Coordinates; with them the element radii can be checked against the chords.
     read_coordinates(run, m, npoin);
     check_element_radii(run);
+    check_joint_spread(run, m);
 
     ColumnLimits limits;
 

@@ -39,6 +39,7 @@ struct RigidJoint {
     float r = 0;         // the value as entered (0 when the row gives four values)
     std::int32_t t1 = 0, t2 = 0, t3 = 0;  // elements: at node a; from b to c; from c to d (0: none)
     std::vector<int> through;             // mechanics::rigid_joint_members: the members it acts through
+    long line = 0;                        // the data file's line of the row (0: not known)
 };
 
 struct MasterSlavePair {

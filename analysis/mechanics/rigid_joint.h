@@ -26,4 +26,14 @@ struct JointMembers {
 // `end_nodes` holds per element 1..n its i and j node (2n values).
 JointMembers rigid_joint_members(std::span<const int> end_nodes, int a, int b, int c, int d);
 
+// Whether a joint's links pass the girder's moment to the pier head as a couple of vertical
+// forces: its outer further nodes b and d stand apart along the deck, |Z(b) - Z(d)| at least
+// kJointSpreadMin (m). Where they stand on one vertical line (a pier head split along its height,
+// b, c, d on the pier's axis) the outer links are axial and collinear, pass no couple, and the
+// moment goes only through the middle link's bending and the members themselves.
+inline constexpr double kJointSpreadMin = 0.001;
+inline bool joint_spread_along_deck(double zb, double zd) {
+    return zb - zd >= kJointSpreadMin || zd - zb >= kJointSpreadMin;
+}
+
 }  // namespace varl::mechanics

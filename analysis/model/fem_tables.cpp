@@ -72,6 +72,8 @@ FemTables::FemTables(const BridgeModel& m, const PlanGeometry& plan) {
                      m.sections.ncell};
     centroid_offsets = fem::centroid_offsets(model_);
     model_.centroid_offsets = centroid_offsets;
+    own_warping = fem::own_warping_ends(model_);
+    model_.own_warping = own_warping;
 }
 
 }  // namespace varl::model

@@ -44,6 +44,7 @@ class FemTables {
     std::vector<int> deck_nodes;
     std::vector<fem::Diaphragm> diaphragms;
     std::vector<std::array<float, 2>> centroid_offsets;  // fem::centroid_offsets of the model
+    std::vector<std::array<char, 2>> own_warping;          // fem::own_warping_ends of the model
 
   private:
     fem::SupportIndex support_index_;

@@ -22,19 +22,20 @@
 namespace varl::test {
 namespace {
 
-// The example's data with the second joint: element 10 from girder node 5 to the pier's top node
+// The example's data with the second joint: element 11 from girder node 5 to the pier's top node
 // 10 (box pier section, material 2, straight, cast on day 0 with the pier) and the joint row
-// "5 5 10 11 0.5" (common node 5, elements 5 -> 10 and 10 -> 11).
+// "5 5 10 11 0.5" (common node 5, elements 5 -> 10 and 10 -> 11; a pier head on one vertical line,
+// which varl-in warns of, kept here for the files it writes).
 std::string two_joint_frame() {
     std::string s = gbk_to_utf8(read_file(source_file("examples/three-span-frame/DATA/frame.dat")));
     const std::pair<const char*, const char*> edits[] = {
-        {"   9    11    4     2     2     2     7", "  10    11    4     2     2     2     7"},
-        {"9   10 11\nover", "9   10 11\n10  5  10\nover"},
-        {"9   2  2\nover", "9   2  2\n10  2  2\nover"},
-        {"9   2\nover", "9   2\n10  2\nover"},
-        {"9   1.0E10\nover", "9   1.0E10\n10  1.0E10\nover"},
-        {"9   0.0\nover", "9   0.0\n10  0.0\nover"},
-        {"r\n1\n3  3  8  9  0.5\n", "r\n2\n3  3  8  9  0.5\n5  5  10  11  0.5\n"},
+        {"   10   13    4     2     2     2     7", "   11   13    4     2     2     2     7"},
+        {"10  8  13\nover", "10  8  13\n11  5  10\nover"},
+        {"10  2  2\nover", "10  2  2\n11  2  2\nover"},
+        {"10  2\nover", "10  2\n11  2\nover"},
+        {"10  1.0E10\nover", "10  1.0E10\n11  1.0E10\nover"},
+        {"10  30.0\nover", "10  30.0\n11  0.0\nover"},
+        {"\n1\n3  12 8  13 0.5\n", "\n2\n3  12 8  13 0.5\n5  5  10  11  0.5\n"},
     };
     for (const auto& [from, to] : edits) {
         const std::size_t at = s.find(from);

@@ -35,11 +35,12 @@ struct ModelData {
     std::vector<Diaphragm> diaphragms;
     SectionCounts counts;
     std::vector<std::array<float, 2>> centroid_offsets;  // empty: every end on its node
+    std::vector<std::array<char, 2>> own_warping;        // empty: every end shares its node's terms
 
     Model model() const {
         // No support index: the routines look through all supports.
-        return Model{nodes, elements, materials, sections, supports, support_types,
-                     pairs, joints,   deck,      diaphragms, counts, {}, {}, centroid_offsets};
+        return Model{nodes, elements, materials, sections, supports, support_types, pairs, joints, deck,
+                     diaphragms, counts, {}, {}, centroid_offsets, own_warping};
     }
 };
 

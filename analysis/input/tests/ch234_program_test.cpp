@@ -58,23 +58,24 @@ std::vector<std::string> expected_chapters_2_to_4() {
         " IELEM IPOIN   JPOIN   IAUTO",
         echo("1   1  2   1"),
         echo("6   6  7"),
-        echo("7   3  8"),
+        echo("7   12 8"),
         echo("8   8  9"),
         echo("9   10 11"),
+        echo("10  8  13"),
         "",
         " 3.2 单元两端截面类型号",
         " IELEM   ISECT   JSECT   IAUTO",
         echo("1   1  1   1"),
         echo("6   1  1"),
         echo("7   2  2   1"),
-        echo("9   2  2"),
+        echo("10  2  2"),
         "",
         " 3.3 单元材料类型号",
         " IELEM   IMATE   IAUTO",
         echo("1   1   1"),
         echo("6   1"),
         echo("7   2   1"),
-        echo("9   2"),
+        echo("10  2"),
         "",
         " 3.4 单元曲率半径",
         " IELEM      R      IAUTO",
@@ -87,12 +88,15 @@ std::vector<std::string> expected_chapters_2_to_4() {
         "    7   0.100000E+11",
         "    8   0.100000E+11",
         "    9   0.100000E+11",
+        "   10   0.100000E+11",
         "",
         " 3.5 单元安装时间",
         " IELEM    DATEI     IAUTO",
     };
+    // The girder (1 to 6) and the pier head (7, 10) on day 30, the piers (8, 9) on day 0.
     for (int e = 1; e <= 9; ++e)
-        r.push_back("        " + std::to_string(e) + (e <= 6 ? "      30.0" : "       0.0"));
+        r.push_back("        " + std::to_string(e) + (e <= 7 ? "      30.0" : "       0.0"));
+    r.push_back("       10      30.0");
     const std::vector<std::string> more = {
         "",
         " 3.6 刚构结点单元信息",
@@ -113,6 +117,8 @@ std::vector<std::string> expected_chapters_2_to_4() {
         "   9         20.000",
         "  10         50.000",
         "  11         50.000",
+        "  12         19.000",
+        "  13         21.000",
         "",
         " 4.2 节点Y坐标",
         "  IPOIN      Y        IAUTO",
@@ -127,6 +133,8 @@ std::vector<std::string> expected_chapters_2_to_4() {
         "    9         12.000",
         "   10          2.000",
         "   11         12.000",
+        "   12          1.000",
+        "   13          1.000",
         "",
         " 4.3 桥面节点号",
         "  IPDEK    IPOIN    IAUTO",
@@ -205,7 +213,7 @@ struct Row {
 };
 
 const std::string kCounts =
-    "   9    11    4     2     2     2     7     6     2      1     5      2     1      2";
+    "   10   13    4     2     2     2     7     6     2      1     5      2     1      2";
 
 std::vector<Row> rows(const std::string& data) {
     auto line_after = [&](const std::string& from, const std::string& to) {
@@ -214,6 +222,7 @@ std::vector<Row> rows(const std::string& data) {
         return std::to_string(line_of(d, to));
     };
     const std::string pair = "1   5   10   111222000   2   6   0.0   0.25";
+    const std::string kJoint = "3  12 8  13 0.5";
     return {
         // Chapter 2.
         {"concrete without grade", "34500    0.2   1.0E-5   26.0  22.4  1.83  50",
@@ -235,33 +244,38 @@ std::vector<Row> rows(const std::string& data) {
         {"strength on steel", "32500    0.2   1.0E-5   25.0  18.4  1.65  40", "206000 0.3 1.2E-5 78.5 1 0 0",
          "  警告！非混凝土材料Ra1和Rl1必须填为0", 0, false},
         // Chapter 3.
-        {"node above NPOIN", "9   10 11", "9   10 12", " xxxxxxx错误! 该值超限(不应小于1或大于11)", 1, true},
+        {"node above NPOIN", "9   10 11", "9   10 14", " xxxxxxx错误! 该值超限(不应小于1或大于13)", 1, true},
         {"element row missing", "9   10 11\n", "",
          " xxx错误! 3.1 单元两端节点号: 表中编号为9的行未输入, 其中的编号为0, 不是有效的编号", 1, true},
         {"unused node", kCounts,
-         "   9    12    4     2     2     2     7     6     2      1     5      2     1      2",
-         " ???警告: 节点  12不与任何单元相联", 0, false},
+         "   10   14    4     2     2     2     7     6     2      1     5      2     1      2",
+         " ???警告: 节点  14不与任何单元相联", 0, false},
         // Chapter 5 describes the third type, a solid pier after the box pier, and chapter 12
         // gives its HSG and HXG after those of the other two.
         {"unused section type",
          kCounts,
-         "   9    11    4     2     3     2     7     6     2      1     5      2     1      2",
+         "   10   13    4     2     3     2     7     6     2      1     5      2     1      2",
          " ???警告: 截面类型   3从未用过",
          0,
          false,
          {{"\n1   0   1\n", "\n1   1   1\n"},
           {"; ---- 横隔板类型 1", "1.0 2.0\n; ---- 横隔板类型 1"},
           {" 0.40   1.60\n", " 0.40   1.60\n 0.0   2.0\n"}}},
-        {"unused material", "7   2   1\n9   2\n", "7   1   1\n9   1\n", " ???警告: 材料类型   2从未用过", 0,
+        {"unused material", "7   2   1\n10  2\n", "7   1   1\n10  1\n", " ???警告: 材料类型   2从未用过", 0,
          false},
-        {"joint line of three values", "3  3  8  9  0.5", "3  3  8", " xxx错误! 刚构结点单元数据不足.", 1,
-         true},
-        {"joints above the capacity", "\n1\n3  3  8  9  0.5", "\n21\n3  3  8  9  0.5",
+        {"joint line of three values", kJoint, "3  12 8", " xxx错误! 刚构结点单元数据不足.", 1, true},
+        {"joints above the capacity", "\n1\n" + kJoint, "\n21\n" + kJoint,
          " xxx错误! 刚构结点数NPRGD=21超出范围(应在0至20之间)", 1, true},
-        {"joint node above NPOIN", "3  3  8  9  0.5", "3  3  8  12  0.5",
-         " xxx错误! 刚构结点信息(3.6)第1行(数据文件第" + line_after("3  3  8  9  0.5", "3  3  8  12  0.5") +
-             "行)的节点号d=12不在1至11之间",
+        {"joint node above NPOIN", kJoint, "3  12 8  14 0.5",
+         " xxx错误! 刚构结点信息(3.6)第1行(数据文件第" + line_after(kJoint, "3  12 8  14 0.5") +
+             "行)的节点号d=14不在1至13之间",
          1, true},
+        // d moved to b's Z (19 m): the joint's outer links stand on one vertical line.
+        {"joint on one vertical line", "13  21.0", "13  19.0",
+         " ???警告: 3.6 第1个刚构结点(数据文件第" + line_after(kJoint, kJoint) +
+             "行)的节点b=12与d=13的Z坐标相同(19.000), 两端连接杆件共线, 不能以竖向力偶传递主梁弯矩, "
+             "刚构结点不起刚接作用; 应将b, c, d沿桥向分开布置于墩顶(b, d在c的两侧)",
+         0, false},
         // Chapter 4.
         {"radius below half the chord", "3   300.0", "3   7.0",
          " xxx错误! 单元   3的曲率半径R=7.0000不能构成圆弧: |R|应不小于弦长的一半7.500", 2, true},
@@ -269,10 +283,10 @@ std::vector<Row> rows(const std::string& data) {
          " xxx错误! 单元   4的曲率半径R=0.0000不能构成圆弧: |R|应不小于弦长的一半7.500", 2, true},
         {"master-slave line of four values", pair, "1   5   10   111222000", " xxx错误! 主从节点数据不足.", 1,
          true},
-        {"slave node above NPOIN", pair, "1   5   12   111222000   2   6   0.0   0.25",
+        {"slave node above NPOIN", pair, "1   5   14   111222000   2   6   0.0   0.25",
          " xxx错误! 主从节点信息(4.4)第1行(数据文件第" +
-             line_after(pair, "1   5   12   111222000   2   6   0.0   0.25") +
-             "行)的节点号IPSUB=12不在1至11之间",
+             line_after(pair, "1   5   14   111222000   2   6   0.0   0.25") +
+             "行)的节点号IPSUB=14不在1至13之间",
          1, true},
         {"stage above NSTAGE", pair, "1   5   10   111222000   6   6   0.0   0.25",
          " xxx错误! 主从节点信息(4.4)第1行(数据文件第" +
@@ -294,7 +308,7 @@ std::vector<Row> rows(const std::string& data) {
              "行): 累计验算截面数7超过验算截面总数NPCHK=6",
          1, true},
         {"groups short of NPCHK", kCounts,
-         "   9    11    4     2     2     2     7     7     2      1     5      2     1      2",
+         "   10   13    4     2     2     2     7     7     2      1     5      2     1      2",
          " xxx错误! 各组验算截面数之和不等于验算截面总数", 1, true},
         {"check-section row missing", "6   8   1\n", "",
          " xxx错误! 4.6 验算截面信息: 表中编号为6的行未输入, 其中的编号为0, 不是有效的编号", 1, true},

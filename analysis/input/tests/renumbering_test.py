@@ -4,7 +4,8 @@ of Z.
 
 Every model the tests hold (the templates, the examples, the fixtures of the tests that are whole
 data files, and girders made here: one with six steps of its centroid line, a bearing and a load at
-steps; a frame with a rigid-frame joint at a girder node whose right half is cast later; the
+steps; a frame with a rigid-frame joint at a girder node whose right half is cast later; a girder
+with a box pier standing at one of its nodes under an eccentric deck finish; the
 three-tendon girder curved in plan; template.003 curved in plan) is written anew by
 renumber_data_file.py, once with its own numbers (row by row, the baseline) and then in random
 numberings: elements (deck, piers and arms interleaved) and nodes permuted and the rows of every
@@ -193,6 +194,35 @@ def frame_girder(work):
                                        os.path.join(work, FRAME_NAME + '.dat')))
 
 
+# The three-span girder (without tendons) with a box pier (section 1) standing at its middle node
+# 26 (Z = 50) down to node 52 (Y = 12 m), fixed at its foot, and the deck finish 1 m off the axis
+# (ex2 = 1.0), which twists and distorts the girder beside the pier: the pier keeps its own warping
+# and distortion, so the girder's bimoments there are the same whichever way the pier and the
+# girder are numbered or the bridge runs.
+PIER_NAME = 'piergirder'
+PIER_GIRDER = [
+    ('  50    51    4     2     2     1     51', '  51    52    5     3     2     1     51'),
+    (' 1    1   2   1\n 50   50  51\nover', ' 1    1   2   1\n 50   50  51\n 51   26  52\nover'),
+    (' 50   1   2\nover', ' 50   1   2\n 51   1   1\nover'),
+    (' 1    1   1\n 50   1\nover', ' 1    1   1\n 51   1\nover'),
+    (' 1    1.0E20   1\n 50   1.0E20\nover', ' 1    1.0E20   1\n 51   1.0E20\nover'),
+    (' 1    1.0   1\n 50   1.0\nover\n', ' 1    1.0   1\n 51   1.0\nover\n'),
+    (' 1    0.0     1\n 51   100.0\nover', ' 1    0.0     1\n 51   100.0\n 52   50.0\nover'),
+    (' 1    0.0    1\n 51   0.0\nover', ' 1    0.0    1\n 51   0.0\n 52   12.0\nover'),
+    (' 2  0.0    1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\nover',
+     ' 2  0.0    1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\n'
+     ' 3  1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 0.0\nover'),
+    (' 4    51   1   100   2\nover', ' 4    51   1   100   2\n 5    52   1   100   3\nover'),
+    (' 30.0   63.4   0.0\n', ' 30.0   63.4   1.0\n'),
+    (' 2   0   0   0\n 20.0   -20.0\n 14.0   5.5\n', ' 1   0   0   0\n 20.0   -20.0\n'),
+]
+
+
+def pier_girder(work):
+    return without_tendons(edited_copy(os.path.join(HERE, 'fixtures/three_tendon_girder.dat'), PIER_GIRDER,
+                                       os.path.join(work, PIER_NAME + '.dat')))
+
+
 def models(source, work):
     """Every full data file the tests hold: the templates, the examples, the fixtures of the tests
     (data files that begin with the control chapter) and the girders made here."""
@@ -210,6 +240,7 @@ def models(source, work):
     out += curved_template_variants(source, work)
     out.append(step_girder(work))
     out.append(frame_girder(work))
+    out.append(pier_girder(work))
     return out
 
 

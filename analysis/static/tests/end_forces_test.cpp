@@ -549,6 +549,117 @@ TEST(EndForces, RigidJointAtAGirderNodeActsAlikeOnBothSides) {
         for (int c : {cN, cQy, cMx}) EXPECT_NEAR(faces[0][k][c], faces[1][k][c], 1e-4 * std::fabs(faces[0][0][cMx])) << k << " " << c;
 }
 
+// A pier head standing vertical: the joint's common node a = b (node 1, y = 0) at the top of the
+// column, its further nodes c (node 2, 1 m down) and d (node 3, the foot 12 m down, fixed), its
+// receiving elements 1 (1 -> 2) and 2 (2 -> 3) the column itself. The links' forces join the
+// column's records in the column's own axes, so that a vertical load is its N and a sideways one its
+// Qy: under loads at the nodes the foot carries what statics says (the links end there too), the
+// records balance at node 2, and vertical loads leave no shear or moment anywhere.
+TEST(EndForces, RigidJointLinksJoinAVerticalMemberInItsOwnAxes) {
+    const Box box;
+    ModelData md;
+    md.nodes = {{0, 10}, {1, 10}, {12, 10}};
+    md.elements = {frame_member(1, 2, 2), frame_member(2, 3, 2)};
+    frame_sections(md, box);
+    md.joints = {{1, {1, 2, 3}, 1, 0.0f}};
+    md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ}), rigid({W2, KZ, W1})};
+    md.supports = {{3, 1, 99, 1}, {1, 1, 99, 2}, {2, 1, 99, 2}};
+    const double P = 5000.0, G = 800.0, H = 300.0, Lc = 12.0;  // loads along v downward, as y
+    const struct {
+        const char* name;
+        double top_v, head_v, top_w;
+    } cases[] = {{"vertical loads", P, G, 0.0}, {"sideways load", 0.0, 0.0, H}};
+    for (const auto& lc : cases) {
+        SCOPED_TRACE(lc.name);
+        Solved s(md, box.end());
+        s.m.elements.joints = {files::ModelRigidJoint{1, 1, 2, 3, 1, 0.0f, 1, 1, 2}};
+        s.solve([&](Solved& x, std::vector<double>& load) {
+            x.nodal(load, 1, V, lc.top_v);
+            x.nodal(load, 2, V, lc.head_v);
+            x.nodal(load, 1, W, lc.top_w);
+        });
+        s.end_forces(0);
+        const float* foot = s.at(2, 1);
+        const double vertical = std::fabs(lc.top_v + lc.head_v), sideways = std::fabs(lc.top_w);
+        const double tol = 1e-4 * (P + G + H * Lc);
+        // The foot: the reaction, axial from the vertical loads, shear and moment from the sideways one.
+        EXPECT_NEAR(foot[cN], -vertical, tol);
+        EXPECT_NEAR(std::fabs(foot[cQy]), sideways, tol);
+        EXPECT_NEAR(std::fabs(foot[cMx]), sideways * Lc, tol);
+        // Node 2 carries the load G only: the column's records jump by it and by nothing else.
+        EXPECT_NEAR(s.at(1, 1)[cN] - s.at(2, 0)[cN], std::fabs(lc.head_v), tol);
+        for (int c : {cQx, cMy, cQy, cMx, cMz}) EXPECT_NEAR(s.at(1, 1)[c], s.at(2, 0)[c], tol) << c;
+        if (sideways == 0) {
+            for (int e = 1; e <= 2; ++e)
+                for (int end = 0; end < 2; ++end) {
+                    EXPECT_LT(s.at(e, end)[cN], 0.0) << e << " " << end;  // in compression
+                    for (int c : {cQx, cMy, cQy, cMx, cMz}) EXPECT_NEAR(s.at(e, end)[c], 0.0, tol) << e << " " << end << " " << c;
+                }
+        }
+    }
+}
+
+// A box girder of two 15 m members (nodes 1 - 2 - 3, forked at both ends) on a box pier 10 m high
+// at its middle node, under a distributed torque and a distributed distortional moment on the
+// left member. The pier's warping and distortion belong to the pier's vertical axis, the girder's
+// to the girder's: the pier standing at the girder node (its top end i or end j there) gives what
+// the pier on a node of its own gives, tied to the girder node by a stiff master-slave pair in
+// every term but W2, kz, W1. The pier's free top carries no bimoment or distortional moment.
+TEST(EndForces, BoxPierAtAGirderNodeKeepsItsOwnWarping) {
+    const Box box;
+    enum Variant { kPierDown, kPierUp, kPierOnItsOwnNode };
+    constexpr double mz = 60.0, md = 25.0;
+    auto frame = [&](Variant v) {
+        ModelData md;
+        md.nodes = {{0, 0}, {0, 15}, {0, 30}, {10, 15}};
+        if (v == kPierOnItsOwnNode) md.nodes.push_back({0, 15});
+        md.elements = {frame_member(1, 2, 1), frame_member(2, 3, 1)};
+        const int top = v == kPierOnItsOwnNode ? 5 : 2;
+        md.elements.push_back(v == kPierUp ? frame_member(4, top, 2) : frame_member(top, 4, 2));
+        md.materials = {{static_cast<float>(kE), static_cast<float>(kG), 0.0f}};
+        md.sections = {box.type(), box.type()};
+        md.counts = {1, 2, 2, 0, 1};
+        md.deck = {1, 2, 3};
+        md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ}), rigid({U, V, TZ}), rigid({W, U, V, TZ})};
+        md.supports = {{4, 1, 99, 1}, {1, 1, 99, 3}, {3, 1, 99, 2}};
+        if (v == kPierOnItsOwnNode) {
+            fem::NodePair tie;
+            tie.master = 2;
+            tie.slave = 5;
+            tie.first_stage = 1;
+            tie.end_stage = 99;
+            for (int c : {W, U, TY, V, TX, TZ}) tie.k[static_cast<std::size_t>(c)] = kRigid;
+            md.pairs = {tie};
+        }
+        md.own_warping = fem::own_warping_ends(md.model());
+        return md;
+    };
+    std::array<std::array<double, 10>, 3> faces[3];  // left face, right face, pier top
+    for (const Variant v : {kPierDown, kPierUp, kPierOnItsOwnNode}) {
+        Solved s(frame(v), box.end());
+        s.solve([&](Solved& x, std::vector<double>& load) {
+            x.member_loads(load, {{1, 18, static_cast<float>(mz), 15.0f}, {1, 14, static_cast<float>(md), 15.0f}});
+        });
+        s.end_forces(0);
+        const float* ends[3] = {s.at(1, 1), s.at(2, 0), s.at(3, v == kPierUp ? 1 : 0)};
+        for (int k = 0; k < 3; ++k)
+            for (int c = 0; c < 10; ++c) faces[v][static_cast<std::size_t>(k)][static_cast<std::size_t>(c)] = ends[k][c];
+    }
+    double scale = 0;
+    for (int c : {cB1, cMd, cB2}) scale = std::max(scale, std::fabs(faces[kPierOnItsOwnNode][0][static_cast<std::size_t>(c)]));
+    ASSERT_GT(scale, 1.0);  // the girder does warp and distort there
+    // The girder's faces in every variant; the pier top where it is the pier's end i.
+    for (const Variant v : {kPierDown, kPierUp})
+        for (int k = 0; k < (v == kPierDown ? 3 : 2); ++k)
+            for (int c : {cN, cQy, cMx, cMz, cB1, cMd, cB2, cMs})
+                EXPECT_NEAR(faces[v][static_cast<std::size_t>(k)][static_cast<std::size_t>(c)],
+                            faces[kPierOnItsOwnNode][static_cast<std::size_t>(k)][static_cast<std::size_t>(c)],
+                            1e-4 * (scale + mz * 15))
+                    << (v == kPierDown ? "pier from the girder node down" : "pier up to the girder node")
+                    << ", end " << k << ", value " << c;
+    for (int c : {cB1, cMd, cB2}) EXPECT_NEAR(faces[kPierDown][2][static_cast<std::size_t>(c)], 0.0, 1e-6 * scale) << c;
+}
+
 TEST(EndForces, JointForcesUnchangedByASpringlessPairElsewhere) {
     // The same frame with the column first in the stage list (its joint members are built before
     // the master-slave pairs, which follow the last element) and a pair without springs between

@@ -167,10 +167,10 @@ TEST(StaticStageFiles, AZeroPairElsewhereLeavesTheJointAlone) {
     };
     const std::vector<ReportTables> plain = run(text, 5);
     std::string with_pair = text;
-    const std::string counts = "   9    11    4     2     2     2     7     6     2      1     5      2     1      2";
+    const std::string counts = "   10   13    4     2     2     2     7     6     2      1     5      2     1      2";
     const std::size_t at = with_pair.find(counts);
     ASSERT_NE(at, std::string::npos);
-    with_pair.replace(at, counts.size(), "   9    11    4     2     2     2     7     6     2      2     5      2     1      2");
+    with_pair.replace(at, counts.size(), "   10   13    4     2     2     2     7     6     2      2     5      2     1      2");
     const std::string pair_end = "1.0E6  2.0E6  3.0E6  4.0E5  5.0E12  6.0E5  7.0  8.0  9.0\n";
     const std::size_t p2 = with_pair.find(pair_end);
     ASSERT_NE(p2, std::string::npos);
