@@ -164,9 +164,10 @@ void write_name_list(const RunContext& ctx, const StageRange& r) {
 
 // What the stage loop keeps from one stage to the next.
 struct Run {
-    Run(const PlanModel& m, PlanScaling s) : model(m), scaling(std::move(s)) {}
+    Run(const PlanModel& m, PlanScaling s) : model(m), scaling(std::move(s)), order(drawing_order(m)) {}
     const PlanModel& model;
     PlanScaling scaling;
+    std::vector<int> order;  // the model's drawing_order, for every stage's plan
     LayerSettings settings;
     DeadLoadOptions options;
     std::array<Envelope, kForceComponents> forces;
@@ -195,7 +196,7 @@ void stacked_drawing(Run& run, const files::DiagramStage& lists, std::span<const
     GraphDrawing& g = run.drawing;
     g.clear();
     if (run.planned != &lists) {
-        run.plan = plan_elements(run.model, lists.active_elements);
+        run.plan = plan_elements(run.model, run.order, lists.active_elements);
         run.planned = &lists;
     }
     DrawingPoints& at = run.stacked;

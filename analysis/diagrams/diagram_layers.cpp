@@ -76,38 +76,25 @@ class NodeElements {
     std::vector<int> positions_;
 };
 
-// The order in which the elements of a layer meet their neighbours at a shared node: by their place
-// in the drawing (the lower x of their ends, then the higher y: from left to right, from the top
-// down), then by number, so that which of two
-// elements at a node draws its closing line and value there does not depend on the numbering.
-std::vector<int> drawing_ranks(const PlanModel& m, std::span<const std::int32_t> elements) {
-    std::vector<int> order(elements.size());
-    for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int>(k);
-    auto key = [&](int k) {
-        const std::int32_t e = elements[static_cast<std::size_t>(k)];
-        const auto [i, j] = m.end_nodes[at(e)];
-        return std::tuple(std::min(m.plan_x[at(i)], m.plan_x[at(j)]), -std::max(m.plan_y[at(i)], m.plan_y[at(j)]), e);
-    };
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
-    std::vector<int> rank(elements.size());
-    for (std::size_t r = 0; r < order.size(); ++r) rank[static_cast<std::size_t>(order[r])] = static_cast<int>(r);
-    return rank;
-}
-
-// The element before position k in the drawing order (`rank`) that shares a node with element
-// elements[k] and runs in the same plan direction (sines within 0.001), the first of them in that
-// order; -1 when there is none.
+// The element before position k in the drawing order (`order`, the model's drawing_order) that
+// shares a node with element elements[k] and runs in the same plan direction (sines within 0.001),
+// the first of them in that order; -1 when there is none.
 int earlier_collinear(const PlanModel& m, std::span<const std::int32_t> elements, const NodeElements& touching,
-                      const ElementPlan& plan, std::span<const int> rank, int k) {
+                      const ElementPlan& plan, std::span<const int> order, int k) {
+    const auto rank = [&](int position) { return order[at(elements[static_cast<std::size_t>(position)])]; };
     const auto ends = m.end_nodes[at(elements[static_cast<std::size_t>(k)])];
     const float sk = plan.elements[static_cast<std::size_t>(k)].s;
-    int found = -1;
+    const int rank_k = rank(k);
+    int found = -1, found_rank = 0;
     for (std::int32_t n : ends) {
         for (int p : touching.at_node(n)) {
-            if (rank[static_cast<std::size_t>(p)] >= rank[static_cast<std::size_t>(k)]) continue;
+            const int rank_p = rank(p);
+            if (rank_p >= rank_k) continue;
             if (std::fabs(plan.elements[static_cast<std::size_t>(p)].s - sk) < 0.001f &&
-                (found < 0 || rank[static_cast<std::size_t>(p)] < rank[static_cast<std::size_t>(found)]))
+                (found < 0 || rank_p < found_rank)) {
                 found = p;
+                found_rank = rank_p;
+            }
         }
     }
     return found;
@@ -252,7 +239,25 @@ void label_displacements(GraphDrawing& g, const LayerGeometry& geo, const Drawin
 
 }  // namespace
 
+std::vector<int> drawing_order(const PlanModel& m) {
+    const std::size_t n = m.end_nodes.size();
+    std::vector<std::int32_t> sorted(n);
+    for (std::size_t k = 0; k < n; ++k) sorted[k] = static_cast<std::int32_t>(k + 1);
+    auto key = [&](std::int32_t e) {
+        const auto [i, j] = m.end_nodes[at(e)];
+        return std::tuple(std::min(m.plan_x[at(i)], m.plan_x[at(j)]), -std::max(m.plan_y[at(i)], m.plan_y[at(j)]), e);
+    };
+    std::sort(sorted.begin(), sorted.end(), [&](std::int32_t a, std::int32_t b) { return key(a) < key(b); });
+    std::vector<int> rank(n);
+    for (std::size_t r = 0; r < n; ++r) rank[at(sorted[r])] = static_cast<int>(r);
+    return rank;
+}
+
 ElementPlan plan_elements(const PlanModel& m, std::span<const std::int32_t> elements) {
+    return plan_elements(m, drawing_order(m), elements);
+}
+
+ElementPlan plan_elements(const PlanModel& m, std::span<const int> order, std::span<const std::int32_t> elements) {
     ElementPlan plan;
     plan.elements.resize(elements.size());
     for (std::size_t k = 0; k < elements.size(); ++k) {
@@ -261,9 +266,8 @@ ElementPlan plan_elements(const PlanModel& m, std::span<const std::int32_t> elem
                             std::asin(std::clamp(dir.s, -1.0f, 1.0f)) * 180.0f / kPi + 90.0f, -1};
     }
     const NodeElements touching(m, elements);
-    const std::vector<int> rank = drawing_ranks(m, elements);
     for (std::size_t k = 0; k < elements.size(); ++k)
-        plan.elements[k].earlier = earlier_collinear(m, elements, touching, plan, rank, static_cast<int>(k));
+        plan.elements[k].earlier = earlier_collinear(m, elements, touching, plan, order, static_cast<int>(k));
     return plan;
 }
 

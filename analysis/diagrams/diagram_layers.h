@@ -53,6 +53,12 @@ struct ElementPlan {
     };
     std::vector<Element> elements;
 };
+// The drawing order of every element of the model: per element (indexed e - 1) its rank among all
+// the model's elements by the lower x of its ends, then the higher y, then the number. A stage's
+// elements meet in this order restricted to them, so it is worked out once for all the drawings.
+std::vector<int> drawing_order(const PlanModel& m);
+// `order` the model's drawing_order; without it, it is worked out for this call.
+ElementPlan plan_elements(const PlanModel& m, std::span<const int> order, std::span<const std::int32_t> elements);
 ElementPlan plan_elements(const PlanModel& m, std::span<const std::int32_t> elements);
 
 // The geometry of one layer: the model, the node positions in the drawing (stacked), and the

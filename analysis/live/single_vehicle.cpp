@@ -4,7 +4,8 @@
 // For every component E the pattern is searched on the grid tables (line_grid.h) of E in every
 // lane: its head stands at grid point k and the pattern extends behind it, toward smaller
 // abscissae; the largest value is E's extreme. For the railway loads, the trains and the user
-// vehicle every lane's tables are also mirrored and searched (the pattern travelling the other way).
+// vehicle every lane is also searched with the pattern travelling the other way (on the lane's
+// mirrored tables, or for the user vehicle on its own tables read from the line's end).
 // Every other component is evaluated under the kept arrangement, on its own ordinates at E's grid
 // points and with E's sign flags (the loaded parts are those where E is positive). Values for a
 // unit intensity times the pattern's own loads (kN, kN/m).
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -230,9 +232,39 @@ Shares interval_shares(const LineGridTables& t, std::span<const float> v, int i)
     return s;
 }
 
+// The ordinates Y of a lane's grid as a vehicle travelling one way meets them: as stored, or read
+// from the line's end (entry i is Y(nG - 1 - i), the entry the mirrored tables hold there).
+struct DirectedOrdinates {
+    std::span<const float> y;
+    bool reversed = false;
+    float operator[](std::size_t i) const { return reversed ? y[y.size() - 1 - i] : y[i]; }
+    std::size_t size() const { return y.size(); }
+};
+
+// A lane's tables as the search walks them: as they are, or, for the axle vehicles travelling
+// against Z, read from the line's end as the mirrored tables (mirrored_line_grid) would hold them:
+// grid point i at abscissa wn - Gx(nG - 1 - i) with ordinate Y(nG - 1 - i), so that the reversed
+// vehicle is searched on the lane's own tables, with the values the mirrored tables would give.
+struct TravelView {
+    const LineGridTables& t;
+    bool reversed = false;
+    float wn = 0;  // the line's last abscissa (reversed)
+
+    int points() const { return t.points(); }
+    DirectedOrdinates ordinates() const { return {t.y, reversed}; }
+    NonzeroRange nonzero() const {
+        const NonzeroRange r = t.nonzero;
+        if (!reversed) return r;
+        if (r.first > r.last) return {};
+        return {points() - 1 - r.last, points() - 1 - r.first};
+    }
+    float first_abscissa() const { return reversed ? wn - t.x.back() : t.x.front(); }
+};
+
 // Sum of the axle loads times v at the axles, head at k; the axles end at the first off the
 // line's start; an axle beyond its end adds nothing.
-double axle_sum(const Pattern& pt, std::span<const float> v, int k) {
+template <class Values>
+double axle_sum(const Pattern& pt, const Values& v, int k) {
     double sum = 0;
     for (std::size_t j = 0; j < pt.axles.size(); ++j) {
         const int n = k - pt.behind[j];
@@ -510,19 +542,24 @@ double train_evaluation(const Pattern& pt, const LineGridTables& t, std::span<co
 }
 
 // The head abscissa of a trial (relative to W(1)): Gx(1) + trial x sA.
+float trial_abscissa(const Pattern& pt, float first_abscissa, int trial) {
+    return first_abscissa + static_cast<float>(trial) * pt.steps.trial_step;
+}
 float trial_abscissa(const Pattern& pt, const LineGridTables& t, int trial) {
-    return t.x.front() + static_cast<float>(trial) * pt.steps.trial_step;
+    return trial_abscissa(pt, t.x.front(), trial);
 }
 
 // The head's grid index of a trial: k = trial x advance.
 int trial_head(const Pattern& pt, int trial) { return trial * (pt.steps.model == Model::Train ? pt.advance : 1); }
 
-// The search value of a trial alone (the value of trial_at).
-[[gnu::always_inline]] inline float trial_value(const Pattern& pt, const LineGridTables& t, int trial, ZeroCursor& zero_cursor) {
+// The search value of a trial alone (the value of trial_at). Only the axle vehicles are searched
+// on a reversed view.
+[[gnu::always_inline]] inline float trial_value(const Pattern& pt, const TravelView& v, int trial, ZeroCursor& zero_cursor) {
     const int k = trial_head(pt, trial);
+    const LineGridTables& t = v.t;
     switch (pt.steps.model) {
     case Model::Tracked: return to_float(tracked_search(pt, t, k));
-    case Model::Axles: return to_float(axle_sum(pt, t.y, k));
+    case Model::Axles: return v.reversed ? to_float(axle_sum(pt, v.ordinates(), k)) : to_float(axle_sum(pt, t.y, k));
     case Model::Train: return to_float(train_search_trial(pt, t, k));
     case Model::Railway: {
         int m = 0;
@@ -533,14 +570,14 @@ int trial_head(const Pattern& pt, int trial) { return trial * (pt.steps.model ==
 }
 
 // One trial of the search: the head at grid index k = trial x advance.
-Arrangement trial_at(const Pattern& pt, const LineGridTables& t, int trial, ZeroCursor& zero_cursor) {
+Arrangement trial_at(const Pattern& pt, const TravelView& v, int trial, ZeroCursor& zero_cursor) {
     const int k = trial_head(pt, trial);
-    const float x = trial_abscissa(pt, t, trial);
-    if (pt.steps.model == Model::Railway) return railway_search_trial(pt, t, k, x, zero_cursor);
+    const float x = trial_abscissa(pt, v.first_abscissa(), trial);
+    if (pt.steps.model == Model::Railway) return railway_search_trial(pt, v.t, k, x, zero_cursor);
     Arrangement a;
     a.head = k;
     a.x = x;
-    a.value = trial_value(pt, t, trial, zero_cursor);
+    a.value = trial_value(pt, v, trial, zero_cursor);
     return a;
 }
 
@@ -550,14 +587,14 @@ constexpr int kBoundChunk = 16, kBoundBlock = 32;
 // magnitudes of their terms (a trial rounds by a few units of 2^-52 of it).
 constexpr double kBoundSlack = 1e-9;
 
-// Upper bounds of the search value over a block of consecutive trials, for the railway standard
-// load (code 50) and the ballasted LM71 (code 60): the search skips a block whose bound cannot beat
-// the best found. Each part of a trial's value is bounded by its largest over the block: the
-// tables A (positive areas) and B (counted negative areas, <= 0) are monotone in the grid index
-// (A rises, B falls), the end e of the 92 kN/m and the zero point m ahead of the head rise with
-// the head, and an axle's ordinate is at most the largest max(Y, 0) over the grid points it
-// stands on in the block (from the maxima of the chunks of kBoundChunk points covering them; a
-// point flagged positive has Y >= 0). With N the last grid index:
+// Upper bounds of the search value over a block of consecutive trials, for every family: the search
+// skips a block whose bound cannot beat the best found. Each part of a trial's value is bounded by
+// its largest over the block: the tables A (positive areas) and B (counted negative areas, <= 0)
+// are monotone in the grid index (A rises, B falls), the end e of the 92 kN/m and the zero point m
+// ahead of the head rise with the head, and an ordinate at a load is at most the largest max(Y, 0)
+// (at least the least min(Y, 0)) over the grid points the load stands on in the block (from the
+// extremes of the chunks of kBoundChunk points covering them; a point flagged positive has Y >= 0).
+// With N the last grid index:
 //   railway, heads k = a .. b, s the axle spacing, n = k - 5 s (92 heavy + 80 light = 80 A(n) +
 //   12 heavy, heavy = A(n) - A(e(n))):
 //     ordinary <= 220 sum_j<5 Ymax(a - j s .. b - j s) + 80 A(n_b) + 12 (A(n_b) - A(e(n_a)))
@@ -565,57 +602,100 @@ constexpr double kBoundSlack = 1e-9;
 //     with the positive parts ahead + max(0, 80 (A(N) - A(m(a))) + 10 (B(N) - B(b))),
 //     special <= 250 sum_j<3 Ymax(a - j s .. b - j s);
 //   LM71 ballasted, heads g = ga .. gb, the group from g - gap to g: its value 156.25 u +
-//     80 (Atot - u) = 80 Atot + 76.25 u, with u <= A(min(gb, N)) - A(max(0, ga - gap)).
-// Other codes have no bound: every trial is evaluated.
+//     80 (Atot - u) = 80 Atot + 76.25 u, with u <= A(min(gb, N)) - A(max(0, ga - gap));
+//   LM71 unballasted: 250 o + 80 (Atot - u) <= 250 sum_j (0.5 Ymax(r_j) + 0.25 Ymax(r_j -+ spread))
+//     + 80 Atot, r_j the heads' range less half a spacing and j spacings (u >= 0);
+//   SW blocks, intensity q: q (A(i0) - A(f) + A(e) - A(g') + B parts <= 0) <= q (A(i0(gb)) - A(f(ga))
+//     + A(e(gb)) - A(g'(ga))), the block ends i0, f, e and the cut head g' rising with the head;
+//   axle vehicles: sum_j P_j Ymax(a - d_j .. b - d_j) for P_j >= 0, P_j Ymin(..) for P_j < 0 (d_j
+//     the axle's grid steps behind the head);
+//   tracked vehicle: 112 (A(min(b, N)) - A(min(max(a - track, 0), N))).
 class BlockBound {
 public:
-    // `nonzero`: the nonzero range of Y (outside it Y is 0, which is all the maxima need to know).
-    BlockBound(const Pattern& pt, const LineGridTables& t, NonzeroRange nonzero) : pt_(pt), t_(t) {
-        available_ = (pt.code == kUicBallasted || pt.steps.model == Model::Railway) && nonzero.first <= nonzero.last;
+    // `nonzero`: the nonzero range of the view's Y (outside it Y is 0, which is all the extremes
+    // need to know).
+    BlockBound(const Pattern& pt, const TravelView& v, NonzeroRange nonzero) : pt_(pt), t_(v.t), y_(v.ordinates()) {
+        available_ = nonzero.first <= nonzero.last;
         if (!available_) return;
-        chunk_max_.assign(at((t.points() + kBoundChunk - 1) / kBoundChunk), 0.0f);
+        const std::size_t chunks = at((v.points() + kBoundChunk - 1) / kBoundChunk);
+        chunk_max_.assign(chunks, 0.0f);
+        chunk_min_.assign(chunks, 0.0f);
         first_chunk_ = nonzero.first / kBoundChunk;
         last_chunk_ = nonzero.last / kBoundChunk;
         for (int c = first_chunk_; c <= last_chunk_; ++c) {
-            float m = 0;
-            for (int i = c * kBoundChunk; i < std::min((c + 1) * kBoundChunk, t.points()); ++i) m = std::max(m, t.y[at(i)]);
-            chunk_max_[at(c)] = m;
+            float high = 0, low = 0;
+            for (int i = c * kBoundChunk; i < std::min((c + 1) * kBoundChunk, v.points()); ++i) {
+                high = std::max(high, y_[at(i)]);
+                low = std::min(low, y_[at(i)]);
+            }
+            chunk_max_[at(c)] = high;
+            chunk_min_[at(c)] = low;
         }
     }
 
     bool available() const { return available_; }
 
-    // The head grid indices of the trials that seed the search's floor: each axle of the railway
-    // load on the first peak of Y, the LM71 group centred on it.
+    // The head grid indices of the trials that seed the search's floor, about the first peak of Y:
+    // each axle of the railway load or of an axle vehicle on it, the LM71 group or the tracked
+    // vehicle centred on it, each SW block centred on it.
     std::vector<int> seed_heads() const {
         // The chunks outside the nonzero range of Y hold 0: the peak is looked for in the others.
         const auto chunks = chunk_max_.begin();
         const int c = static_cast<int>(std::max_element(chunks + first_chunk_, chunks + last_chunk_ + 1) - chunks);
         int peak = c * kBoundChunk;
-        const int stop = std::min(peak + kBoundChunk, t_.points());
-        while (peak < stop && t_.y[at(peak)] != chunk_max_[at(c)]) ++peak;
+        const int stop = std::min(peak + kBoundChunk, static_cast<int>(y_.size()));
+        while (peak < stop && y_[at(peak)] != chunk_max_[at(c)]) ++peak;
         std::vector<int> heads;
         if (peak == stop) return heads;  // no ordinate is positive
-        if (pt_.steps.model == Model::Railway)
+        switch (pt_.steps.model) {
+        case Model::Railway:
             for (int j = 0; j < kRailAxles; ++j) heads.push_back(peak + j * pt_.rail_spacing);
-        else
-            heads.push_back(peak + pt_.gap / 2);
+            break;
+        case Model::Axles:
+            for (const int d : pt_.behind) heads.push_back(peak + d);
+            break;
+        case Model::Tracked: heads.push_back(peak + pt_.track / 2); break;
+        case Model::Train:
+            if (pt_.train->blocks) {
+                heads.push_back(peak + pt_.gap + pt_.block / 2);
+                heads.push_back(std::max(peak - pt_.block / 2, 0));
+            } else {
+                heads.push_back(peak + pt_.gap / 2);
+            }
+            break;
+        }
         return heads;
     }
 
     // At least the value of every trial first .. last, as the search compares it (a 4-byte real).
     // `zero_cursor` as for the trials: it walks to the first trial's zero point ahead.
     float at_most(int first, int last, ZeroCursor& zero_cursor) const {
-        return pt_.steps.model == Model::Railway ? railway(first, last, zero_cursor) : uic_ballasted(first, last);
+        switch (pt_.steps.model) {
+        case Model::Railway: return railway(first, last, zero_cursor);
+        case Model::Axles: return axles(first, last);
+        case Model::Tracked: return tracked(first, last);
+        case Model::Train:
+            if (pt_.train->blocks) return sw_blocks(first, last);
+            return pt_.code == kUicBallasted ? uic_ballasted(first, last) : uic_unballasted(first, last);
+        }
+        return to_float(std::numeric_limits<double>::infinity());
     }
 
 private:
     // The largest max(Y, 0) over the grid points lo .. hi (0 when none is on the grid).
     double ordinate_max(int lo, int hi) const {
         lo = std::max(lo, 0);
-        hi = std::min(hi, t_.points() - 1);
+        hi = std::min(hi, static_cast<int>(y_.size()) - 1);
         float m = 0;
         for (int c = lo / kBoundChunk; lo <= hi && c <= hi / kBoundChunk; ++c) m = std::max(m, chunk_max_[at(c)]);
+        return m;
+    }
+    // The least min(Y, 0) over the grid points lo .. hi (0 when none is on the grid).
+    double ordinate_min(int lo, int hi) const {
+        lo = std::max(lo, 0);
+        hi = std::min(hi, static_cast<int>(y_.size()) - 1);
+        float m = 0;
+        for (int c = lo / kBoundChunk; lo <= hi && c <= hi / kBoundChunk; ++c) m = std::min(m, chunk_min_[at(c)]);
         return m;
     }
 
@@ -658,40 +738,91 @@ private:
         return to_float(bound + kBoundSlack * magnitude);
     }
 
+    float uic_unballasted(int a, int b) const {
+        const int last = t_.points() - 1;
+        const int ga = a * pt_.advance, gb = b * pt_.advance;
+        double o = 0;
+        for (int j = 0; j < kUicAxles; ++j) {
+            const int lo = ga - pt_.axle_spacing / 2 - j * pt_.axle_spacing;
+            const int hi = gb - pt_.axle_spacing / 2 - j * pt_.axle_spacing;
+            o += kSpreadCentre * ordinate_max(lo, hi) +
+                 kSpreadSide * (ordinate_max(lo - pt_.spread, hi - pt_.spread) + ordinate_max(lo + pt_.spread, hi + pt_.spread));
+        }
+        const double total = entry(t_.positive, last) - entry(t_.positive, 0);
+        const double bound = kUicAxle * o + kUicOutside * total;
+        const double magnitude = kUicAxle * o + 2 * kUicOutside * std::fabs(total);
+        return to_float(bound + kBoundSlack * magnitude);
+    }
+
+    float sw_blocks(int a, int b) const {
+        const TrainPlace pa = train_place(pt_, t_, a * pt_.advance), pb = train_place(pt_, t_, b * pt_.advance);
+        const double rear = entry(t_.positive, pb.i0) - entry(t_.positive, pa.f);
+        const double front = entry(t_.positive, pb.e) - entry(t_.positive, pa.head);
+        const double negative = (entry(t_.negative, pa.f) - entry(t_.negative, pb.i0)) +
+                                (entry(t_.negative, pa.head) - entry(t_.negative, pb.e));
+        const double q = pt_.train->intensity;
+        const double bound = q * (rear + front);
+        const double magnitude = q * (std::fabs(rear) + std::fabs(front) + std::fabs(negative));
+        return to_float(bound + kBoundSlack * magnitude);
+    }
+
+    float axles(int a, int b) const {
+        double bound = 0, magnitude = 0;
+        for (std::size_t j = 0; j < pt_.axles.size(); ++j) {
+            const double p = pt_.axles[j];
+            const int lo = a - pt_.behind[j], hi = b - pt_.behind[j];
+            const double high = ordinate_max(lo, hi), low = ordinate_min(lo, hi);
+            bound += p >= 0 ? p * high : p * low;
+            magnitude += std::fabs(p) * std::max(high, -low);
+        }
+        return to_float(bound + kBoundSlack * magnitude);
+    }
+
+    float tracked(int a, int b) const {
+        const int last = t_.points() - 1;
+        const double bound = static_cast<double>(kTrackIntensity) *
+                             (entry(t_.positive, std::min(b, last)) - entry(t_.positive, std::min(std::max(a - pt_.track, 0), last)));
+        return to_float(bound + kBoundSlack * std::fabs(bound));
+    }
+
     const Pattern& pt_;
     const LineGridTables& t_;
+    DirectedOrdinates y_;
     bool available_ = false;
     std::vector<float> chunk_max_;  // per chunk of kBoundChunk grid points: the largest max(Y, 0)
+    std::vector<float> chunk_min_;  // and the least min(Y, 0)
     int first_chunk_ = 0, last_chunk_ = -1;  // the chunks of the nonzero range of Y
 };
 
-// The search over head positions on the tables: at most `trials` trials; the best by strict >.
-// Where the loads reach no nonzero grid ordinate (the head further than their reach from the
-// nonzero part of Y, and for the railway load also further than one spacing of the line's points,
-// which are its zero points there) every trial has the value of the first trial or, past the nonzero
-// part, of the first trial beyond the loads' reach: those trials are the only ones tried, so that
-// the search of a long line whose ordinates vanish far from its peak costs no more than its
-// nonzero part. Where a block bound exists, a block of trials is skipped when its bound is below
-// the floor (the best of the seed trials about the peak, themselves among the trials searched) or
-// not above the best found so far: none of its trials can be the first of the largest value, so
-// the search keeps the trial that trying them all would keep, ties included.
-Arrangement search(const Pattern& pt, const LineGridTables& t, int trials, int point_spacing) {
+// The search over head positions on a view of the tables: at most `trials` trials; the best by
+// strict >. Where the loads reach no nonzero grid ordinate (the head further than their reach from
+// the nonzero part of Y, and for the railway load also further than one spacing of the line's
+// points, which are its zero points there) every trial has the value of the first trial or, past
+// the nonzero part, of the first trial beyond the loads' reach: those trials are the only ones
+// tried, so that the search of a long line whose ordinates vanish far from its peak costs no more
+// than its nonzero part. A block of trials is skipped when its bound is below the floor or not
+// above the best found so far; the floor is the larger of `reach` and the best of the seed trials
+// about the peak (themselves among the trials searched). When the largest value of the trials is
+// at least `reach`, none of a skipped block's trials can be the first of the largest value, so the
+// search keeps the trial that trying them all would keep, ties included; when it is below `reach`
+// the search returns a trial below `reach` (the caller's best so far, which that trial cannot beat).
+Arrangement search(const Pattern& pt, const TravelView& v, int trials, int point_spacing, float reach) {
     const int advance = pt.steps.model == Model::Train ? pt.advance : 1;
-    const int end = t.points() - 1 + pt.overrun;
-    const NonzeroRange y = t.nonzero;
+    const int end = v.points() - 1 + pt.overrun;
+    const NonzeroRange y = v.nonzero();
     const int lead = pt.ahead + (pt.steps.model == Model::Railway ? point_spacing : 0) + 2;
     const int from = std::max(1, (y.first - lead) / advance);
     const int to = y.last + pt.behind_reach + 2;
     const int last_trial = std::min(trials - 1, std::min(end, to) / advance);
     ZeroCursor zero_cursor;
-    Arrangement best = trials > 0 ? trial_at(pt, t, 0, zero_cursor) : Arrangement{};
-    const BlockBound bound(pt, t, y);
-    float floor = kNoValue;
+    Arrangement best = trials > 0 ? trial_at(pt, v, 0, zero_cursor) : Arrangement{};
+    const BlockBound bound(pt, v, y);
+    float floor = reach;
     if (bound.available()) {
         ZeroCursor seed_cursor;  // the seeds' heads need not follow the search's order
         for (const int head : bound.seed_heads()) {
             const int trial = head / advance;
-            if (trial >= from && trial <= last_trial) floor = std::max(floor, trial_at(pt, t, trial, seed_cursor).value);
+            if (trial >= from && trial <= last_trial) floor = std::max(floor, trial_at(pt, v, trial, seed_cursor).value);
         }
     }
     const int block = bound.available() ? kBoundBlock : std::max(last_trial - from + 1, 1);
@@ -703,7 +834,7 @@ Arrangement search(const Pattern& pt, const LineGridTables& t, int trials, int p
         }
         // Only a trial better than the best is made an arrangement (the same trial again).
         for (int trial = first; trial <= last; ++trial)
-            if (trial_value(pt, t, trial, zero_cursor) > best.value) best = trial_at(pt, t, trial, zero_cursor);
+            if (trial_value(pt, v, trial, zero_cursor) > best.value) best = trial_at(pt, v, trial, zero_cursor);
     }
     return best;
 }
@@ -782,7 +913,7 @@ private:
 
 // What the loading keeps from line to line of one live load, so that the grids of a line reuse
 // the buffers of the line before: the extracted component, the tables of the lane being tried, of
-// the best lane and of its mirror, and the values of the other components.
+// the best lane and of a mirror, and the values of the other components.
 struct Workspace {
     std::vector<float> component;
     LineGridTables trial, best, mirrored;
@@ -791,11 +922,15 @@ struct Workspace {
 };
 
 // The best arrangement of the pattern for component e over every lane, each lane tried in both
-// travel directions for the codes that travel both ways (the mirrored tables reuse the lane's
-// influence line: only the sliding search is repeated). Its tables, in the orientation that won,
-// are left in ws.best (lane -1: no lane is loaded). Of equal values the one along Z wins over one
+// travel directions for the codes that travel both ways: the axle vehicles against Z on a reversed
+// view of the lane's own tables, the railway loads and trains on the lane's mirrored tables (which
+// reuse the lane's influence line: only the sliding search is repeated). Its tables, in the
+// orientation that won, are left in ws.best (lane -1: no lane is loaded); the tables of a reversed
+// axle vehicle are mirrored once, after the last lane. Of equal values the one along Z wins over one
 // against Z, then the first lane: so a lane's value does not depend on the lane's number, and a
-// model and its mirror end for end give one extreme.
+// model and its mirror end for end give one extreme. Each search reaches for the best over the
+// lanes and directions searched before it (and against Z also for the lane's own value along Z),
+// which its result must beat to count, so that the blocks of trials that cannot are skipped.
 struct Extreme {
     Arrangement arrangement;
     int lane = -1;
@@ -805,7 +940,10 @@ Extreme best_over_lanes(const Pattern& pt, const LineTable& line, int e, int tri
                         Workspace& ws) {
     Extreme best;
     bool best_mirrored = false;
+    bool best_to_mirror = false;  // ws.best holds the own tables of a lane won against Z
     const bool two_way = pt.code >= kFirstTwoWayCode;
+    const bool reversed_view = pt.steps.model == Model::Axles;
+    const float wn = line.w.back();
     // Whether value v of lane p (mirrored or not) goes before the best so far.
     auto better = [&](float v, bool mirrored) {
         if (v > best.arrangement.value) return true;
@@ -819,22 +957,36 @@ Extreme best_over_lanes(const Pattern& pt, const LineTable& line, int e, int tri
         if (!(*peak > kPeakFloor)) continue;
         const float xp = line.w[at(static_cast<int>(peak - c.begin()))];
         prepare_line_grid(line.w, c, xp, *peak, pt.steps.grid_step, pt.steps.threshold, ws.trial);
-        const Arrangement a = search(pt, ws.trial, trials, point_spacing);
+        // A value along Z counts from the best so far on (an equal one wins over a best against Z).
+        const Arrangement a = search(pt, TravelView{ws.trial}, trials, point_spacing, best.arrangement.value);
         if (two_way) {
-            mirrored_line_grid(ws.trial, line.w.back(), ws.mirrored);
-            const Arrangement m = search(pt, ws.mirrored, trials, point_spacing);
+            // Against Z a value counts only above the best so far and the lane's own along Z.
+            const float reach = std::max(best.arrangement.value, a.value);
+            Arrangement m;
+            if (reversed_view) {
+                m = search(pt, TravelView{ws.trial, true, wn}, trials, point_spacing, reach);
+            } else {
+                mirrored_line_grid(ws.trial, wn, ws.mirrored);
+                m = search(pt, TravelView{ws.mirrored}, trials, point_spacing, reach);
+            }
             if (better(m.value, true) && m.value > a.value) {
                 best = {m, p};
                 best_mirrored = true;
-                std::swap(ws.best, ws.mirrored);
+                best_to_mirror = reversed_view;
+                std::swap(ws.best, reversed_view ? ws.trial : ws.mirrored);
                 continue;
             }
         }
         if (better(a.value, false)) {
             best = {a, p};
             best_mirrored = false;
+            best_to_mirror = false;
             std::swap(ws.best, ws.trial);
         }
+    }
+    if (best_to_mirror) {
+        mirrored_line_grid(ws.best, wn, ws.mirrored);
+        std::swap(ws.best, ws.mirrored);
     }
     return best;
 }

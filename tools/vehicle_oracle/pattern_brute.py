@@ -5,7 +5,8 @@ influence line, the pattern moving as one piece in both travel directions.
 Reads from standard input one JSON object:
   {"w": [...], "o": [...],              abscissae (increasing, m) and ordinates of the line
    "patterns": [PATTERN, ...],          alternatives: at each position the largest of them counts
-   "trial_step": s, "origin": g}        optional: head positions g + s t only (default: 1 mm steps)
+   "trial_step": s, "origin": g,        optional: head positions g + s t only (default: 1 mm steps)
+   "directions": [1]}                   optional: the travel directions tried (default: [1, -1])
   PATTERN: {"points": [[b, P], ...],    point load P (kN) at b m behind the head
             "uniform": [[b1, b2, q, "signed" | "positive" | "negative"], ...],
                                         q (kN/m) from b1 to b2 m behind the head (b2 may be 1e9),
@@ -107,7 +108,7 @@ def main():
         for u in pat.get("uniform", []):
             reach = max(reach, min(u[1], w[-1] - w[0]))
     best = (-np.inf, 0.0, 1, 0)
-    for d in (1, -1):
+    for d in data.get("directions", (1, -1)):
         line = Line(w, o) if d == 1 else Line(w[-1] - w[::-1], o[::-1])
         if "trial_step" in data:
             # The positions on the reversed line are those of the grid read from the other end.

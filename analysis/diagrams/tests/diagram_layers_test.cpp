@@ -253,6 +253,28 @@ TEST(StructureSketch, LabelAnglesAndTheDeformedLines) {
     }
 }
 
+// The drawing order by hand: nodes 1 (10, 0), 2 (0, 0), 3 (0, 5), 4 (5, 5), 5 (10, -5); the keys
+// (lower x of the ends, higher y, number) are 1: (10, 0), 2: (0, 5), 3: (0, 0), 4: (0, 5), 5: (5, 5),
+// so the order is 2, 4, 3, 5, 1: ranks 4, 0, 2, 1, 3. A stage of elements 1, 3, 5 meets in the
+// order 3, 5, 1: element 1 and element 3 meet at node 1 in line (both along x), element 3 first,
+// so element 1 (position 0) finds element 3 (position 1) before it, whatever their numbers.
+TEST(DrawingOrder, RanksByPlaceThenNumberAndAStageReadsThem) {
+    PlanModel m;
+    m.plan_x = {10, 0, 0, 5, 10};
+    m.plan_y = {0, 0, 5, 5, -5};
+    m.end_nodes = {{1, 5}, {2, 3}, {2, 1}, {3, 4}, {4, 1}};
+    const std::vector<int> order = drawing_order(m);
+    EXPECT_EQ(order, (std::vector<int>{4, 0, 2, 1, 3}));
+    m.end_nodes[0] = {5, 1};
+    m.plan_y[4] = 0;
+    m.plan_x[4] = 20;  // element 1 now from (20, 0) to (10, 0), in line with element 3
+    const std::vector<std::int32_t> stage = {1, 3, 5};
+    const ElementPlan plan = plan_elements(m, drawing_order(m), stage);
+    EXPECT_EQ(plan.elements[0].earlier, 1);
+    EXPECT_EQ(plan.elements[1].earlier, -1);
+    EXPECT_EQ(plan.elements[2].earlier, -1);
+}
+
 TEST(StageTitle, StageInThreeColumnsAndCutAtACharacterBoundary) {
     EXPECT_EQ(gbk_to_utf8(stage_title(7, gbk("结构变形图 (mm)"), 27)), "施工阶段  7 结构变形图 (mm)");
     // 8 + 3 + 1 = 12 bytes before the title; a cut at 13 would split its first character.

@@ -469,20 +469,23 @@ TEST(Railway, EmptyTrainOnNegativeRuns) {
     }
 }
 
-TEST(Railway, SkippedHeadPositionsKeepTheBruteForcePlacement) {
+TEST(SingleVehicle, SkippedHeadPositionsKeepTheBruteForcePlacement) {
     // Lines of 200 m whose highest ordinate is a narrow spike while the best placement stands on a
     // broad part elsewhere, with a long negative run and a third positive part: the search seeds its
     // floor with the pattern at the spike and skips the blocks of head positions whose bound is
     // below it or below the best found (here most of the line, in both directions), so a bound
     // that fell short of a block's true value would lose the best placement. Against numpy
-    // placing the whole pattern at every trial position (the grid's 0.1 m for the standard load,
-    // 0.4 m for LM71) in both directions, with the breakpoints on the grid: the same value, head
-    // position and direction. The standard load as the program loads it: ordinary (five axles,
-    // 92 kN/m from 7.5 to 37.5 m behind the head and 80 kN/m beyond on the positive parts, the empty
-    // train's 10 kN/m on the negative run behind, it being longer than 15 m), the same with 80 kN/m
-    // on the positive parts ahead of the first zero point ahead and 10 kN/m on the run ahead, and
-    // the special load; LM71 ballasted: 156.25 kN/m on the positive parts under the 6.4 m group,
-    // 80 kN/m on those outside it.
+    // placing the whole pattern at every trial position (each code's trial step) in the directions
+    // the code travels, with the breakpoints on the grid: the same value, head position and
+    // direction. The standard load as the program loads it: ordinary (five axles, 92 kN/m from 7.5
+    // to 37.5 m behind the head and 80 kN/m beyond on the positive parts, the empty train's 10 kN/m
+    // on the negative run behind, it being longer than 15 m), the same with 80 kN/m on the positive
+    // parts ahead of the first zero point ahead and 10 kN/m on the run ahead, and the special load;
+    // LM71 ballasted: 156.25 kN/m on the positive parts under the 6.4 m group, 80 kN/m on those
+    // outside it; unballasted: its four axles spread 0.25 / 0.5 / 0.25 over points 0.6 m apart;
+    // SW/0: 133 kN/m on both 15 m blocks 5.3 m apart, the head at the front block's rear end; the
+    // tracked vehicle: 112 kN/m on the positive parts of 4.5 m; trailer 80: four axles of 200 kN;
+    // the user vehicle: four axles, one of them lifting (a negative load), in both directions.
     const std::string ordinary =
         "\"points\":[[0,220],[1.5,220],[3,220],[4.5,220],[6,220]],"
         "\"uniform\":[[7.5,37.5,92,\"positive\"],[37.5,1e9,80,\"positive\"],[0,1e9,10,\"negative\"]";
@@ -490,10 +493,22 @@ TEST(Railway, SkippedHeadPositionsKeepTheBruteForcePlacement) {
                                 ",[-1e9,0,10,\"negative\"]],\"positive_beyond_zero\":80},"
                                 "{\"points\":[[0,250],[1.5,250],[3,250]]}]";
     const std::string lm71 = "[{\"uniform\":[[0,6.4,156.25,\"positive\"]],\"outside_positive\":[0,6.4,80]}]";
+    const std::string unballasted =
+        "[{\"points\":[[0.8,250],[2.4,250],[4.0,250],[5.6,250]],\"spread\":[0.6,[0.25,0.5,0.25]],"
+        "\"outside_positive\":[0,6.4,80]}]";
+    const std::string sw0 = "[{\"uniform\":[[0,15,133,\"signed\"],[20.3,35.3,133,\"signed\"]]}]";
+    const std::string tracked = "[{\"uniform\":[[0,4.5,112,\"positive\"]]}]";
+    const std::string trailer = "[{\"points\":[[0,200],[1.2,200],[5.2,200],[6.4,200]]}]";
+    const std::string user = "[{\"points\":[[0,150],[1.5,250],[4.5,-60],[10.5,100]]}]";
+    const std::vector<std::pair<float, float>> spike_and_broad = {
+        {0, 0}, {18, 0}, {20, 3}, {22, 0}, {40, 0}, {56, 2}, {70, 0}, {90, 0}, {92, -0.5f}, {118, -0.5f}, {120, 0},
+        {140, 0}, {150, 1}, {160, 0}, {200, 0}};
     struct Case {
         int code;
         std::vector<std::pair<float, float>> shape;
         std::string patterns, trials;
+        float offset = 0;  // the head's distance from the pattern's front (the SW front block)
+        bool both_ways = true;
     } cases[] = {
         {50,
          {{0, 0}, {19, 0}, {20, 3}, {21, 0}, {40, 0}, {55, 2}, {70, 0}, {90, 0}, {92, -0.5f}, {118, -0.5f}, {120, 0},
@@ -503,15 +518,30 @@ TEST(Railway, SkippedHeadPositionsKeepTheBruteForcePlacement) {
          {{0, 0}, {10, 0}, {10.8f, 3}, {11.6f, 0}, {30, 0}, {50, 1.6f}, {70, 0}, {80, 0}, {90, -0.8f}, {100, 0},
           {140, 0}, {150, 0.4f}, {160, 0}, {200, 0}},
          lm71, ",\"trial_step\":0.4,\"origin\":0.0"},
+        {61, spike_and_broad, unballasted, ",\"trial_step\":0.6,\"origin\":0.0"},
+        {62, spike_and_broad, sw0, ",\"trial_step\":0.5,\"origin\":15.0", 15},
+        {7, spike_and_broad, tracked, ",\"trial_step\":0.5,\"origin\":0.0,\"directions\":[1]", 0, false},
+        {8, spike_and_broad, trailer, ",\"trial_step\":0.4,\"origin\":0.0,\"directions\":[1]", 0, false},
+        {100, spike_and_broad, user, ",\"trial_step\":0.05,\"origin\":0.0"},
+        // The user vehicle's best against Z: its rear axle trailing onto the hump beyond the spike.
+        {100, {{0, 0}, {40, 1}, {60, 0}, {78, 0}, {80, 3}, {82, 0}, {88, 0}, {91, 1.5f}, {94, 0}, {200, 0}}, user,
+         ",\"trial_step\":0.05,\"origin\":0.0"},
     };
+    files::LiveLoadInputFile input;
+    input.axle_loads = {150, 250, -60, 100};
+    input.axle_spacings = {1.5f, 3, 6};
     for (const Case& c : cases) {
         const Line line(abscissae(200, 0.1f), {{kMx, polyline(c.shape)}});
         const Placement best = pattern_placement(line, kMx, c.patterns, c.trials);
-        const LoadResult r = load(c.code, line);
+        const LoadResult r = load(c.code, line, &input);
         EXPECT_NEAR(r.at(kMx, kMx), best.max, 1e-5 * best.max) << "code " << c.code;
-        EXPECT_NEAR(r.position[kMx], best.d == 1 ? best.x : 200 - best.x, 1e-3) << "code " << c.code;
+        const double head = best.x - c.offset;
+        EXPECT_NEAR(r.position[kMx], best.d == 1 ? head : 200 - head, 1e-3) << "code " << c.code;
         const int direction = (best.d == 1 ? 2 : 1) * (best.pattern == 2 ? -1 : 1);
         EXPECT_EQ(r.direction[kMx], direction) << "code " << c.code;
+        if (!c.both_ways) {
+            EXPECT_EQ(best.d, 1);
+        }
     }
 }
 
