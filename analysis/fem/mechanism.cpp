@@ -244,8 +244,18 @@ double structure_extent(const Model& model) {
 }
 
 std::optional<ExcessiveMotion> motion_beyond_extent(std::span<const double> solution, std::span<const int> id,
-                                                    double extent) {
+                                                    double extent, std::span<const double> load) {
     if (!(extent > 0.0)) return std::nullopt;
+    if (!load.empty()) {
+        // The stiffness along the motion, d^T F / d^T d: a structure that stands holds its motion
+        // with at least the stiffness of a bearing, whatever the load.
+        double work = 0.0, square = 0.0;
+        for (std::size_t q = 0; q < solution.size() && q < load.size(); ++q) {
+            work += solution[q] * load[q];
+            square += solution[q] * solution[q];
+        }
+        if (std::fabs(work) >= kHoldingSpring * square) return std::nullopt;
+    }
     // Translations first: a turn of the whole structure moves its far end by as many extents as
     // it turns radians, and the settlement there is what the user recognises.
     for (const bool rotations : {false, true}) {

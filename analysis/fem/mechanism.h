@@ -63,14 +63,16 @@ double structure_extent(const Model& model);
 // moves a point at the distance L by more than L. The warping and distortion terms are not
 // lengths and are left out. The translation beyond L of the largest magnitude, else the rotation
 // beyond 1 of the largest magnitude (the first in node order among equals); none when L is 0 or
-// nothing lies beyond.
+// nothing lies beyond. With the load F that gave the solution d, none as well when the stiffness
+// along the motion, |d^T F| / d^T d, is at least kHoldingSpring: the structure holds, and the
+// loads are what is beyond reason (the outputs' own checks tell that).
 struct ExcessiveMotion {
     int node = 0;  // 1-based
     int slot = 0;  // node order, 0-based
     double value = 0;
 };
 std::optional<ExcessiveMotion> motion_beyond_extent(std::span<const double> solution, std::span<const int> id,
-                                                    double extent);
+                                                    double extent, std::span<const double> load = {});
 
 // The text (UTF-8) of the stop of stage `stage`, load case `load_case` (its name, e.g. "恒载"), on
 // the motion `m`: the stage, the case, the node and the freedom, the value against the extent,

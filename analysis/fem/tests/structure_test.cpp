@@ -465,7 +465,10 @@ TEST(Mechanism, AGirderOnASpringOfNextToNoStiffnessIsRefusedWithItsCause) {
                 test::nodal_load(load, ids, 11, V, -1000.0);
             });
             EXPECT_NEAR(s.at(21, V), c.v21, 1e-3 * std::fabs(c.v21) + 1e-4);
-            const std::optional<ExcessiveMotion> far = motion_beyond_extent(s.d, s.id, structure_extent(model));
+            // The load: 1000 kN at node 11's v.
+            std::vector<double> f(s.d.size(), 0.0);
+            f[static_cast<std::size_t>(s.id[9 * 10 + V]) - 1] = -1000.0;
+            const std::optional<ExcessiveMotion> far = motion_beyond_extent(s.d, s.id, structure_extent(model), f);
             ASSERT_EQ(far.has_value(), c.refused);
             if (!far) continue;
             EXPECT_EQ(far->node, 21);
