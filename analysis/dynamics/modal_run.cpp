@@ -201,9 +201,12 @@ int run_modal_analysis_module() {
         show_u8(text.substr(0, text.find('\n')), {kProgressX, kMessageY, 5, 3, 1});
         stop(text, &report);
     } catch (const fem::PivotError& e) {
-        // The final structure is a mechanism (a rigid-body mode): told as the static analysis
-        // tells it, at the node and freedom of the operation stage's equation.
-        stop(fem::mechanism_text(e, k.id, m.counts().nstage), &report);
+        // StiffnessMatrixFile is the final structure's stiffness as the static analysis assembled
+        // it and then factorised with the same pivot test: a pivot that fails here is the file's
+        // damage, not a mechanism (a mechanism stops the static analysis, which then leaves no file).
+        stop(fem::damaged_stiffness_text(e, k.id, "StiffnessMatrixFile " + k_path,
+                                         "请重新运行" + program::step_text("varl-dd")),
+             &report);
     } catch (const fem::FemError& e) {
         stop(e.what(), &report);
     }

@@ -1,6 +1,7 @@
 #include "analysis/dynamics/seismic_run.h"
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "analysis/dynamics/seismic_report.h"
 #include "analysis/dynamics/seismic_response.h"
 #include "analysis/fem/element_files.h"
+#include "analysis/fem/mechanism.h"
 #include "analysis/files/load_files.h"
 #include "analysis/files/modal_load_file.h"
 #include "analysis/files/model_file.h"
@@ -126,7 +128,20 @@ files::SeismicForceFile analyse(const std::vector<std::string>& in, TextFile& re
     if (const std::string diff = equation_table_difference(s, stiffness); !diff.empty())
         throw RunStop{kErrorExitCode, false,
                       "错误！最终结构的方程编号与静力分析的不同: " + diff + "; 请重新运行" + program::step_text("varl-dd")};
-    s.factorise();
+    // The static analysis factorised this same structure with the same pivot test: a pivot that
+    // fails here comes from the files it is assembled from (the supports and links of ModelFile,
+    // the member records), damaged or altered, not from the structure.
+    const std::string members = "ElementMatrixFile " + in[kMatrices] + ", ElementBlockFile " + in[kBlocks];
+    const auto stop_on_pivot = [&](const fem::PivotError& e) {
+        stop_with_report(report, {fem::damaged_stiffness_text(e, s.id, "ModelFile " + in[kModel] + ", " + members,
+                                                              "请从" + program::step_text("varl-in") + "起依次重新运行")});
+    };
+    try {
+        s.factorise();
+    } catch (const fem::PivotError& e) {
+        stop_on_pivot(e);
+    }
+    const double extent = fem::structure_extent(model);
 
     const files::DynamicsInputFile dyn = files::read_dynamics_file(in[kDynamics]);
     const std::int32_t p = dyn.earthquake ? dyn.nfreq : 0;
@@ -139,7 +154,23 @@ files::SeismicForceFile analyse(const std::vector<std::string>& in, TextFile& re
         sums.reset(m.nelem(), m.npoin(), m.counts().nsupp);
         std::vector<std::vector<double>> loads;
         for (const std::vector<double>& mode : modal.loads) loads.push_back(direction_load(mode, s.id, d));
-        const std::vector<std::vector<double>> displacements = solve_modes(s, loads);
+        std::vector<std::vector<double>> displacements;
+        try {
+            displacements = solve_modes(s, loads);
+        } catch (const fem::PivotError& e) {
+            stop_on_pivot(e);
+        }
+        // The final structure stood under its own weight in the static analysis; a mode's load
+        // that moves it further than its extent is a load read from a damaged file.
+        for (std::size_t j = 0; j < displacements.size(); ++j)
+            if (const std::optional<fem::ExcessiveMotion> far = fem::motion_beyond_extent(displacements[j], s.id, extent))
+                program::stop_on_damaged_input(
+                    "ModalLoadFile " + in[kModalLoads] + " (" + members + "): mode " + std::to_string(j + 1) +
+                        ", direction " + std::to_string(d + 1) + ": node " + std::to_string(far->node) + " " +
+                        std::string(fem::kFreedomNames[static_cast<std::size_t>(far->slot)]) + " = " +
+                        std::to_string(far->value) + ", beyond the structure's own extent of " + std::to_string(extent) +
+                        " m, which it keeps under its own weight",
+                    kInputs, in);
         for (std::size_t j = 0; j < loads.size(); ++j) {
             show_mode(static_cast<int>(j) + 1);
             add_mode_response(loads[j], displacements[j], s, rm, element_files, sums);
@@ -169,16 +200,13 @@ int run_seismic_analysis_module() {
     TextFile report(ctx.file(program::kSeismicReportName), OpenMode::CreateNew);
     RunFiles::finished(report.path());  // the report stays when the run stops
     write_seismic_report_head(report, program::read_report_source_line(in[kInputReport]));
-    // The numerical failure, a pivot of the final structure below the solver's threshold: its
-    // lines end the report as well as going to the window. Any other failure of the finite-element
-    // routines, like a file that cannot be read, is an input that no longer matches the structure
-    // the static analysis solved (a damaged or hand-edited file): a data stop, which the run-time
-    // ends the report with.
+    // A failure of the finite-element routines, like a file that cannot be read, is an input that
+    // no longer matches the structure the static analysis solved (a damaged or hand-edited file):
+    // a data stop, which the run-time ends the report with (a pivot that fails is told in
+    // analyse, at the node and freedom).
     try {
         const files::SeismicForceFile forces = analyse(in, report);
         files::write_seismic_force_file(ctx.file(files::kSeismicForceFileName), forces);
-    } catch (const fem::PivotError& e) {
-        stop_with_report(report, e.lines());
     } catch (const fem::FemError& e) {
         program::stop_on_damaged_input(e.what(), kInputs, in);
     } catch (const FileError& e) {

@@ -782,7 +782,9 @@ struct BlockRows {
 // x(i) over the columns i > j whose profile reaches row j, in descending order of i, the order
 // in which a column-by-column back substitution (x(j) -= L(i, j) x(i) for i = n, n - 1, ...)
 // applies them. Rows j and j - 1 go together over whole chunks (row j - 1's last term is row j).
-[[gnu::always_inline]] inline void back_substitution(const Skyline& sky, const BlockRows& row, int reach) {
+// `terms` holds room for `reach` terms (allocated by the caller: nothing is thrown from the sweep).
+[[gnu::always_inline]] inline void back_substitution(const Skyline& sky, const BlockRows& row, int reach,
+                                                     std::vector<std::pair<double, const double*>>& terms) {
     const int n = sky.neq;
     const bool pairs = row.w % kChunkColumns == 0;
     int j = n;
@@ -794,8 +796,6 @@ struct BlockRows {
             return PairTerm{top <= j ? factor(sky, j, i) : 0.0, top <= j - 1 ? factor(sky, j - 1, i) : 0.0, row(i)};
         });
     }
-    std::vector<std::pair<double, const double*>> terms;
-    terms.reserve(static_cast<std::size_t>(reach));
     for (; j >= 1; --j) {
         terms.clear();
         for (int i = std::min(n, j + reach); i > j; --i)
@@ -807,26 +807,22 @@ struct BlockRows {
 
 // solve_skyline_block on rows first..n (the rows above `first` are zero): the whole chunks of
 // the block first, the further columns after them; compiled for the processor's widest vectors
-// (the element-wise operations round alike on every one).
+// (the element-wise operations round alike on every one). Nothing is thrown from it: an exception
+// does not pass through a function of several clones (the process ends instead of the program's
+// handler taking it), so the caller tests the pivots and allocates the back substitution's terms.
 __attribute__((target_clones("avx512f", "avx2", "default")))
-void sweep_block(const Skyline& sky, double* b, std::size_t m, int first, PivotText text) {
-    const int n = sky.neq;
-    for (int i = 1; i <= n; ++i) {
-        const double d = pivot(sky, i), k = assembled_diagonal(sky, i, d);
-        if (!pivot_holds(d, k)) pivot_error(2, i, d, k, text);
-    }
-    int reach = 0;
-    for (int i = 2; i <= n; ++i) reach = std::max(reach, i - sky.top(i));
+void sweep_block(const Skyline& sky, double* b, std::size_t m, int first, int reach,
+                 std::vector<std::pair<double, const double*>>& terms) {
     const std::size_t chunked = m - m % kChunkColumns;
     if (chunked > 0) {
         const BlockRows rows{b, m, chunked};
         forward_reduction(sky, rows, first, reach, true);
-        back_substitution(sky, rows, reach);
+        back_substitution(sky, rows, reach, terms);
     }
     if (chunked < m) {
         const BlockRows rows{b + chunked, m, m - chunked};
         forward_reduction(sky, rows, first, reach, false);
-        back_substitution(sky, rows, reach);
+        back_substitution(sky, rows, reach, terms);
     }
 }
 
@@ -843,7 +839,15 @@ void solve_skyline_block(const Skyline& sky, std::span<double> b, int nrhs, Pivo
     // to the rows below: it starts there (the influence loads are local to a member or a node).
     int first = 1;
     while (first <= n && std::all_of(row(first), row(first) + m, [](double v) { return v == 0; })) ++first;
-    sweep_block(sky, b.data(), m, first, text);
+    for (int i = 1; i <= n; ++i) {
+        const double d = pivot(sky, i), k = assembled_diagonal(sky, i, d);
+        if (!pivot_holds(d, k)) pivot_error(2, i, d, k, text);
+    }
+    int reach = 0;
+    for (int i = 2; i <= n; ++i) reach = std::max(reach, i - sky.top(i));
+    std::vector<std::pair<double, const double*>> terms;
+    terms.reserve(static_cast<std::size_t>(reach));
+    sweep_block(sky, b.data(), m, first, reach, terms);
 }
 
 void prescribed_dof_load(Skyline& sky, std::span<const char> in_range, int q, SparseColumn& w) {

@@ -29,6 +29,10 @@ InfluenceLayout influence_layout(InfluenceKind kind) {
     throw std::invalid_argument("unknown influence file kind");
 }
 
+RealRange influence_ordinate_range(InfluenceKind kind) {
+    return kind == InfluenceKind::Displacements ? kDisplacementRange : kLoadEffectRange;
+}
+
 InfluenceFileWriter::InfluenceFileWriter(const std::string& path, InfluenceKind kind, std::int32_t lines,
                                          std::span<const float> xdeck, std::int32_t lanes)
     : layout_(influence_layout(kind)), lines_(lines), npdek_(static_cast<std::int32_t>(xdeck.size())),
@@ -158,7 +162,8 @@ std::int32_t force_line_abscissae(std::span<const float> x, std::int32_t end_cod
 }
 
 InfluenceLineReader::InfluenceLineReader(const std::string& path, InfluenceKind kind, std::int32_t lanes)
-    : src_(path, kName), path_(path), layout_(influence_layout(kind)), lanes_(lanes) {
+    : src_(path, kName), path_(path), layout_(influence_layout(kind)), range_(influence_ordinate_range(kind)),
+      lanes_(lanes) {
     head_ = read_head(src_, path, kind);
     check_range(std::string(kName) + " " + path + " record 1", "lanes of the live loads", lanes, 0, 1000);
     if (head_.lines == 0) {
@@ -204,7 +209,7 @@ bool InfluenceLineReader::next(std::array<std::int32_t, 2>& header, std::vector<
     RecordReader rec;  // the line's records in turn, in one storage
     for (std::size_t r = 0; r < records; ++r) {
         src_.next_exact(line + " ordinates", length, rec);
-        src_.reals(rec, std::span<float>(ordinates.data() + r * length, length), "ordinate", kLoadEffectRange);
+        src_.reals(rec, std::span<float>(ordinates.data() + r * length, length), "ordinate", range_);
     }
     return true;
 }

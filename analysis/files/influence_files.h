@@ -49,6 +49,10 @@ struct InfluenceLayout {
 };
 InfluenceLayout influence_layout(InfluenceKind kind);
 
+// The range of a file's ordinates: per unit load, a displacement or rotation (kDisplacementRange)
+// for the displacement file, a force, a moment or a reaction (kLoadEffectRange) for the others.
+RealRange influence_ordinate_range(InfluenceKind kind);
+
 struct InfluenceLine {
     std::array<std::int32_t, 2> header{};        // end code, deck position (force kinds)
     std::vector<std::vector<float>> records;     // components x lanes records
@@ -121,8 +125,9 @@ std::int32_t force_line_abscissae(std::span<const float> x, std::int32_t end_cod
 // Reads an influence file one line at a time, so that memory does not grow with the file: record 1
 // and the deck abscissae at construction, then each line's header and ordinate records on next().
 // Checks as read_influence_file does (record 1 against the kind, NPDEK, every header's end code and
-// position, every record's length, nothing after the last line), and refuses deck abscissae that
-// decrease, naming the file and the position.
+// position, every record's length, nothing after the last line, every ordinate within
+// influence_ordinate_range), and refuses deck abscissae that decrease, naming the file and the
+// position.
 class InfluenceLineReader {
   public:
     // `lanes`: the lanes of every live load together (the sum of NPOS).
@@ -148,6 +153,7 @@ class InfluenceLineReader {
     RecordSource src_;
     std::string path_;
     InfluenceLayout layout_;
+    RealRange range_;
     InfluenceHead head_;
     std::int32_t lanes_ = 0, line_ = 0;
     std::vector<float> xdeck_;

@@ -203,6 +203,37 @@ void require_finite(const LiveRun& run, const KindFile& kf, std::size_t j, std::
                                   " are beyond the 4-byte reals (ordinates of absurd magnitude)"};
 }
 
+// The displacement components of a displacement line in their order (θx, w, v, u, θy, θz, κz):
+// whether component m is a rotation (rad) or a translation (m); κz, a section's distortion, is
+// neither and is left out.
+constexpr std::array<char, 7> kDisplacementComponentKinds = {'r', 't', 't', 't', 'r', 'r', '-'};
+// The largest rotation of a standing structure: one that moves a point at the distance L by L.
+constexpr double kLargestRotation = 1.0;
+
+// A structure that stood under its own weight in the static analysis does not move further than
+// its own extent under a live load: a displacement envelope beyond the deck's length (a rotation
+// beyond 1 rad) comes from ordinates of a damaged file, which the run names rather than print.
+void require_displacements_within(const LiveRun& run, const KindFile& kf, std::size_t j, std::size_t k,
+                                  const LineExtremes& e, double deck_length) {
+    if (kf.kind != LineKind::Displacements || !(deck_length > 0.0)) return;
+    for (const LoadResult* r : {&e.maximum, &e.minimum})
+        for (int m = 0; m < r->components && m < static_cast<int>(kDisplacementComponentKinds.size()); ++m) {
+            const char kind = kDisplacementComponentKinds[static_cast<std::size_t>(m)];
+            if (kind == '-') continue;
+            const double limit = kind == 'r' ? kLargestRotation : deck_length;
+            for (int c = 0; c < r->components; ++c)
+                if (std::fabs(r->at(c, m)) > limit)
+                    program::stop_on_damaged_input(
+                        "InfluenceSurfaceFile " + run.paths[kf.input] + " line " + std::to_string(j + 1) +
+                            ": live load " + std::to_string(k + 1) + " gives displacement component " +
+                            std::to_string(m + 1) + " = " + std::to_string(r->at(c, m)) +
+                            (kind == 'r' ? " rad, beyond 1 rad" : " m, beyond the deck's length of " +
+                                                                       std::to_string(deck_length) + " m") +
+                            " (the structure stood under its own weight in the static analysis)",
+                        kInputs, run.paths);
+        }
+}
+
 files::LiveExtremeMatrix as_record(const LoadResult& r) {
     files::LiveExtremeMatrix m{};
     std::copy(r.r.begin(), r.r.end(), m.begin());
@@ -283,6 +314,7 @@ void run_kind(const LiveRun& run, const KindFile& kf) {
                 const LoadContext context{p.code, k, run.input, p.impact, kf.kind, deck, length, grid, &run.prepared[k]};
                 place_on_line(run, k, context, line, e);
                 require_finite(run, kf, j, k, e);
+                require_displacements_within(run, kf, j, k, e, length);
             }
             if (kf.kind == LineKind::Forces) {
                 files::write_live_force_extremes(*run.extremes, files::live_maximum_record(k + 1, j + 1, h1), as_record(e.maximum));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 
 #include "analysis/files/scratch_files.h"
 #include "analysis/files/stage_files.h"
@@ -99,6 +100,17 @@ void require_link_nodes(const fem::Model& model, std::span<const int> stage_node
     throw RunStop{kErrorExitCode, false, fem::mechanism_text(e, id, s, &model, elements)};
 }
 
+// A solution of load case k of stage s that moves the structure further than its own extent
+// (fem::motion_beyond_extent): the structure barely stands, on a spring of next to no stiffness,
+// and its results mean nothing (`load`, the case's load vector, tells it from a structure that
+// holds a load beyond reason). Told as a mechanism is, with the case.
+void require_standing(std::span<const double> solution, std::span<const double> load, std::span<const int> id,
+                      double extent, int s, int k, const fem::Model& model, std::span<const int> elements) {
+    if (const std::optional<fem::ExcessiveMotion> far = fem::motion_beyond_extent(solution, id, extent, load))
+        throw RunStop{kErrorExitCode, false,
+                      fem::excessive_motion_text(*far, extent, s, "第" + std::to_string(k) + "工况", model, elements)};
+}
+
 }  // namespace
 
 int stage_case_count(int s, int nstage, int ndispt) {
@@ -135,7 +147,8 @@ void drive_construction_stages(StageRun& run) {
     fem::SupportColumns support_columns;
     const fem::SupportSprings springs = fem::rotated_support_springs(model, w);
     const std::vector<char> deck_node = fem::number_mask(model.deck_nodes, model.npoin());
-    std::vector<double> load, scratch;
+    const double extent = fem::structure_extent(model);
+    std::vector<double> load, scratch, rhs;  // rhs: the load of the last solution
     StageTimes times(static_cast<std::size_t>(std::max(nstage, 0)) + 1, 0.0f);
     bool stiffness_written = false;
     const std::int32_t ifddex1 = m.header.extras.empty() ? 0 : m.header.extras[0];
@@ -306,11 +319,13 @@ void drive_construction_stages(StageRun& run) {
                 if (support_loads) fem::add_support_loads(load, reactions, id, s, model);
 
                 if (solve) {
+                    rhs.assign(load.begin(), load.end());
                     try {
                         factors.solve(load);
                     } catch (const fem::PivotError& e) {
                         stop_on_mechanism(e, id, s, model, elements);
                     }
+                    require_standing(load, rhs, id, extent, s, k, model, elements);
                     element_end_forces(load, id, elements, s, k, force_records, results, m, sections, model,
                                        *run.element_files);
                     fem::support_reactions(support_columns, load, reactions, id, s, model);

@@ -4,6 +4,8 @@
 supports   Every template and example with its supports broken one way at a time, each variant run
            through varl-in and varl-dd (with the influence surfaces):
              stiffness  one support's type with one of its stiffnesses set to 0 (a new type);
+             soft       the same with the stiffness set to 1.0E-3 in place of 0: a structure that
+                        barely stands, whose displacements run beyond its extent;
              moved      one support moved onto another support's node;
              one-node   every support moved onto the node of one of them;
              late       one support installed a stage later than the data install it;
@@ -12,10 +14,11 @@ supports   Every template and example with its supports broken one way at a time
            extent (the larger of its length and height, from the node coordinates the input check
            echoes) and every rotation below 1 rad, or when it is refused: by varl-in at a line of the
            data file, or by varl-dd in Chinese as a mechanism naming the node and its freedom
-           ("节点N的自由度…"), leaving none of varl-dd's TEMP outputs (varl-chain-order --files).
+           ("节点N的自由度…", after a pivot that does not hold or a displacement beyond the extent),
+           with no English line of the solver after it, leaving none of varl-dd's TEMP outputs (varl-chain-order --files).
            By default a sample of each model's variants runs (always the one-node variant, the last
-           support moved onto the first one's node and the last support without vertical stiffness,
-           then a seeded choice up to --per-model); --full runs them all.
+           support moved onto the first one's node, the last support without vertical stiffness and
+           with a vertical stiffness of 1.0E-3, then a seeded choice up to --per-model); --full runs them all.
 levels     A box girder (template.001, its girder 1.8 m and 3.0 m high) and a solid slab (the small
            bridge) with one outline point moved to depths beside the levels the input check adds to
            every section for the temperature gradient (0.1 m and 0.4 m below the top), up to 1 mm
@@ -45,7 +48,11 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 # The freedoms of a support type's stiffnesses K11..K99, in the data's order.
 FREEDOMS = ["w", "u", "θy", "v", "θx", "W2", "κz", "W1", "θz"]
 NUMBER = re.compile(r"^[-+]?(\d+\.?\d*|\.\d+)([eEdD][-+]?\d+)?$")
-MECHANISM = re.compile(r"结构是机构\(几何可变\): 在节点\d+的自由度(w|u|θy|v|θx|W2|κz|W1|θz)\(")
+MECHANISM = re.compile(r"结构是机构(或接近机构)?\(几何可变\): 在?节点\d+的自由度(w|u|θy|v|θx|W2|κz|W1|θz)\(")
+# The solver's own lines, which the Chinese stop says in full.
+SOLVER_LINE = re.compile(r"Main element of the")
+# The stiffness a soft variant gives in place of a support's (kN/m, kN m/rad).
+SOFT = 1.0e-3
 DATA_LINE = re.compile(r"数据文件第\d+行")
 ANSWERS = "influence = yes\nef.groups = 1\npf.groups = 1\n"
 
@@ -127,6 +134,10 @@ class Model:
                 changed[k][4] = self.nsupt + 1
                 out.append(("stiffness", "support %d without its %s stiffness" % (s[0], FREEDOMS[c]),
                             self.variant(changed, t)))
+                t = list(t)
+                t[c] = SOFT
+                out.append(("soft", "support %d with a %s stiffness of %.4G" % (s[0], FREEDOMS[c], SOFT),
+                            self.variant(changed, t)))
         for k, s in enumerate(self.supports):
             for m, t in enumerate(self.supports):
                 if k != m and s[1] != t[1]:
@@ -154,7 +165,8 @@ class Model:
         first, last = self.supports[0], self.supports[-1]
         chosen = [v for v in every if v[0] == "one-node" and v[1] == "every support on node %d" % first[1]]
         chosen += [v for v in every if v[1] == "support %d moved onto node %d (support %d)" % (last[0], first[1], first[0])]
-        chosen += [v for v in every if v[1] == "support %d without its v stiffness" % last[0]]
+        chosen += [v for v in every if v[1] in ("support %d without its v stiffness" % last[0],
+                                                 "support %d with a v stiffness of %.4G" % (last[0], SOFT))]
         rest = [v for v in every if v not in chosen]
         rng.shuffle(rest)
         return chosen + rest[:max(0, per_model - len(chosen))]
@@ -265,6 +277,9 @@ def judge_supports(case, bin_dir, work, keep, dd_files):
         elif not MECHANISM.search(out):
             verdict = "varl-dd stopped (exit %d) without naming the node and freedom of a mechanism: %s" % (
                 code, out.strip().split("\n")[-1])
+        elif SOLVER_LINE.search(out):
+            verdict = "varl-dd told the mechanism with the solver's English line after it: %s" % (
+                out.strip().split("\n")[-1])
         else:
             left = [f for f in os.listdir(os.path.join(folder, "TEMP")) if f.lower() in dd_files]
             if left:

@@ -1,6 +1,6 @@
 // varl-mod's stops: no modes asked, an intensity or a soil class outside the spectrum, more modes
-// than the report holds, counts that differ between the files, a missing input, and a stiffness
-// matrix of a mechanism. Each ends with its message and exit code, no ModalLoadFile is left
+// than the report holds, counts that differ between the files, a missing input, and a damaged
+// stiffness matrix. Each ends with its message and exit code, no ModalLoadFile is left
 // behind, and a stop after the report's head leaves the report with its message.
 #include <gtest/gtest.h>
 
@@ -30,6 +30,19 @@ void free_middle_node(const TempProject& p) {
         for (int r = top; r <= c; ++r)
             if (r == eq || c == eq) k.skyline[static_cast<std::size_t>(k.maxa[c - 1] - (c - r) - 1)] = 0.0;
     }
+    files::write_stiffness_matrix_file(path, k);
+}
+
+// The middle node's vertical diagonal term negated (a damaged sign bit): the matrix is not
+// positive definite, and its pivot there is about minus twice the term.
+void negate_middle_diagonal(const TempProject& p) {
+    const std::string path = p.temp("2-3.007").string();
+    files::StiffnessMatrixFile k = files::read_stiffness_matrix_file(path, 10);
+    const int eq = k.id[5 * 9 + 3];  // node 6 of 11, v
+    ASSERT_GT(eq, 0);
+    double& diagonal = k.skyline[static_cast<std::size_t>(k.maxa[static_cast<std::size_t>(eq) - 1]) - 1];
+    ASSERT_GT(diagonal, 0.0);
+    diagonal = -diagonal;
     files::write_stiffness_matrix_file(path, k);
 }
 
@@ -65,6 +78,7 @@ TEST(ModalStops, MessagesExitCodesAndNoModalLoads) {
         // run-time's line of a stopped run with the window's text (a numerical failure ends the
         // report with its own lines instead).
         const char* last_line = nullptr;
+        const char* also = nullptr;  // a further part of the message
     };
     const auto earthquake = [](BeamCase& b) { ask_for_modes(b, 3); };
     const Case cases[] = {
@@ -84,9 +98,15 @@ TEST(ModalStops, MessagesExitCodesAndNoModalLoads) {
          [](const TempProject& p) { std::filesystem::remove(p.temp("1-2.004")); }, 1, "SectionPropertyFile"},
         {"InputCheckReport missing", earthquake,
          [](const TempProject& p) { std::filesystem::remove(p.result("input.chk")); }, 1, "InputCheckReport"},
-        // The final structure's rigid-body mode is told as a mechanism at its node and freedom.
-        {"mechanism", earthquake, free_middle_node, 1, "结构是机构(几何可变): 在节点6的自由度v(竖向位移)处刚度矩阵主元过小",
-         true},
+        // StiffnessMatrixFile is the stiffness of a structure that stood in the static analysis: a
+        // pivot that fails in it, a zero (a term's column cleared) or one below zero (a matrix not
+        // positive definite), is the file's damage, told at the node and freedom, not a mechanism.
+        {"a column of the stiffness cleared", earthquake, free_middle_node, 1,
+         "错误！输入文件已损坏或被改动, 不能使用: StiffnessMatrixFile ", true, nullptr,
+         "节点6的自由度v(竖向位移)处主元不为正(主元0.000E+00"},
+        {"a diagonal term negated", earthquake, negate_middle_diagonal, 1,
+         "错误！输入文件已损坏或被改动, 不能使用: StiffnessMatrixFile ", true, nullptr,
+         "节点6的自由度v(竖向位移)处主元不为正(主元-"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -95,7 +115,15 @@ TEST(ModalStops, MessagesExitCodesAndNoModalLoads) {
         const ModalChain run(beam_data(b), c.before_mod);
         ASSERT_EQ(run.runs.size(), 3u) << run.why();
         EXPECT_EQ(run.runs[2].exit_code, c.exit_code) << run.why();
-        EXPECT_NE((run.runs[2].out + run.runs[2].err).find(c.message), std::string::npos) << run.why();
+        const std::string told = run.runs[2].out + run.runs[2].err;
+        EXPECT_NE(told.find(c.message), std::string::npos) << run.why();
+        if (c.also != nullptr) {
+            EXPECT_NE(told.find(c.also), std::string::npos) << told;
+            EXPECT_NE(told.find("请重新运行\"恒载内力计算\"(varl-dd)"), std::string::npos) << told;
+        }
+        // A damaged file is no mechanism, and no English line of the solver follows the stop.
+        EXPECT_EQ(told.find("结构是机构"), std::string::npos) << told;
+        EXPECT_EQ(told.find("Main element"), std::string::npos) << told;
         EXPECT_FALSE(std::filesystem::exists(run.project.temp("3-2.008")));
         const std::string report = gbk_to_utf8(testing::read_file(run.project.result("varl-mod.out")));
         if (c.report) {

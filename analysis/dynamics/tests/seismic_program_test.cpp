@@ -371,10 +371,11 @@ TEST_F(SeismicStops, AnEquationTableOtherThanTheStaticAnalysis) {
 }
 
 // The clamp's springs taken out of ModelFile after varl-dd has run (the support type's nine
-// stiffnesses of 1.0E12, the only run of nine such words, set to 0): the cantilever is a mechanism,
-// the factorisation meets a pivot below 0.001 and the run stops with the G-matrix text in the
-// window and the report.
-TEST_F(SeismicStops, APivotTooSmallStopsWithTheGMatrixText) {
+// stiffnesses of 1.0E12, the only run of nine such words, set to 0): the cantilever, which stood in
+// the static analysis, now floats, and the factorisation meets a pivot of 0. The files it is
+// assembled from are damaged: the run stops in Chinese naming them, the node and the freedom, in
+// the window and the report, with no English line of the solver and not as a mechanism.
+TEST_F(SeismicStops, APivotThatFailsNamesTheDamagedFiles) {
     const fs::path model = chain_.project.temp("1-2.001");
     std::vector<std::uint32_t> words = file_words(model);
     const float stiff = 1.0e12f;
@@ -388,8 +389,15 @@ TEST_F(SeismicStops, APivotTooSmallStopsWithTheGMatrixText) {
     ASSERT_EQ(run, 9u);
     for (std::size_t k = at - 8; k <= at; ++k) words[k] = 0;
     write_file(model, std::string(reinterpret_cast<const char*>(words.data()), 4 * words.size()));
-    expect_stopped(chain_.run_seismic(), "Main element of the G-MATRIX is too small!");
-    EXPECT_TRUE(reported("Main element of the G-MATRIX is too small!"));
+    const RunResult r = chain_.run_seismic();
+    const std::string told = "错误！输入文件已损坏或被改动, 不能使用: ModelFile " + model.string();
+    expect_stopped(r, told);
+    EXPECT_NE(r.out.find("处主元"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("的自由度"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"数据读入与检查\"(varl-in)"), std::string::npos) << r.out;
+    EXPECT_EQ((r.out + r.err).find("Main element"), std::string::npos) << r.out << r.err;
+    EXPECT_EQ((r.out + r.err).find("结构是机构"), std::string::npos) << r.out << r.err;
+    EXPECT_TRUE(reported(told));
 }
 
 }  // namespace

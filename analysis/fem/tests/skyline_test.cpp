@@ -98,6 +98,29 @@ TEST(SkylineSolver, PivotSmallAgainstItsOwnDiagonalStops) {
     }
 }
 
+// The last pivot divides nothing in the factorisation and is first tested by the solution: a
+// diagonal matrix diag(4, 4, -4) factorises, and its block solution, one column or a chunk and
+// more (the vectorised sweep), stops with the pivot error of equation 3, which the caller takes
+// like any other stop (the process does not end on it).
+TEST(SkylineSolver, ALastPivotThatFailsStopsTheBlockSolutionAsAnError) {
+    for (const int nrhs : {1, 9, 17}) {
+        SCOPED_TRACE(nrhs);
+        Skyline s;
+        s.neq = 3;
+        s.maxa = {0, 1, 2, 3};
+        s.k = {4.0, 4.0, -4.0};
+        std::vector<double> a(3), b(3 * static_cast<std::size_t>(nrhs), 1.0);
+        factor_skyline(s, a, b, 2, PivotText::GMatrix);
+        try {
+            solve_skyline_block(s, b, nrhs, PivotText::GMatrix);
+            ADD_FAILURE() << "no stop";
+        } catch (const PivotError& e) {
+            EXPECT_EQ(e.equation(), 3);
+            EXPECT_EQ(e.pivot(), -4.0);
+        }
+    }
+}
+
 TEST(SkylineSolver, SeismicVariantNamesTheGMatrix) {
     Skyline s = two_by_two(1.0, 0.0, 0.0);
     std::vector<double> a(2), b = {1.0, 1.0};

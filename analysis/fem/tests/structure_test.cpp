@@ -2,6 +2,8 @@
 // of beam theory.
 #include <array>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <numbers>
 #include <numeric>
 #include <string>
@@ -408,6 +410,9 @@ TEST(Mechanism, GirderFreeToMoveStopsAtItsCause) {
                 test::nodal_load(load, ids, 11, V, -1000.0);
             });
             EXPECT_EQ(c.cause, nullptr) << "solved, midspan v = " << s.at(11, V);
+            // A girder that stands moves less than its 30 m.
+            EXPECT_EQ(structure_extent(model), 30.0);
+            EXPECT_FALSE(motion_beyond_extent(s.d, s.id, 30.0).has_value()) << "midspan v = " << s.at(11, V);
         } catch (const PivotError& e) {
             ASSERT_NE(c.cause, nullptr) << e.what();
             const std::string text = mechanism_text(e, id, 1, &model, elements);
@@ -416,6 +421,160 @@ TEST(Mechanism, GirderFreeToMoveStopsAtItsCause) {
             EXPECT_NE(text.find(c.cause), std::string::npos) << text;
             EXPECT_LT(e.pivot(), kPivotRatio * e.diagonal()) << text;
         }
+    }
+}
+
+// A support type with the given components rigid and one of them a spring of stiffness k.
+SupportType with_spring(std::initializer_list<int> rigid_comps, int comp, float k) {
+    SupportType t = rigid(rigid_comps);
+    t.k[comp] = k;
+    return t;
+}
+
+// The 30 m box girder simply supported, its movable bearing (node 21) held vertically by a soft
+// spring k: the girder turns about node 1, the spring taking half of the 1000 kN at midspan, so
+// that node 21 settles 500 / k (statics). A spring of 10 kN/m settles it 50 m, beyond the
+// girder's 30 m, while every pivot holds: the motion is found at node 21's v and told with the
+// soft spring as its cause. A spring of 1.0E-3 kN/m leaves a pivot that no longer holds against
+// its diagonal; the stop names the same cause. A spring of 1.0E4 kN/m (an elastic bearing)
+// settles 0.05 m and stands.
+TEST(Mechanism, AGirderOnASpringOfNextToNoStiffnessIsRefusedWithItsCause) {
+    struct Case {
+        float k;
+        double v21;     // statics: -500 / k
+        bool refused;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {1.0e-3f, -5.0e5, true, "竖向有刚度的支座只在节点1上(支座类型2的v(竖向位移)刚度1.000E-03小于1.000E+03"},
+        {10.0f, -50.0, true, "竖向有刚度的支座只在节点1上(支座类型2的v(竖向位移)刚度1.000E+01小于1.000E+03"},
+        {1.0e4f, -0.05, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.k);
+        test::ModelData d = straight_girder(30.0, 20, box_girder(), 0);
+        d.counts.ncell = 1;
+        d.support_types = {rigid({W, U, V, KZ, TZ}), with_spring({U, KZ, TZ}, V, c.k)};
+        d.supports = {{1, 1, 99, 1}, {21, 1, 99, 2}};
+        const Model model = d.model();
+        std::vector<int> elements(20);
+        std::iota(elements.begin(), elements.end(), 1);
+        std::string text;
+        try {
+            const auto s = test::solve_stage(d, 1, [&](auto& load, auto ids, auto&, auto&) {
+                test::nodal_load(load, ids, 11, V, -1000.0);
+            });
+            EXPECT_NEAR(s.at(21, V), c.v21, 1e-3 * std::fabs(c.v21) + 1e-4);
+            // The load: 1000 kN at node 11's v.
+            std::vector<double> f(s.d.size(), 0.0);
+            f[static_cast<std::size_t>(s.id[9 * 10 + V]) - 1] = -1000.0;
+            const std::optional<ExcessiveMotion> far = motion_beyond_extent(s.d, s.id, structure_extent(model), f);
+            ASSERT_EQ(far.has_value(), c.refused);
+            if (!far) continue;
+            EXPECT_EQ(far->node, 21);
+            EXPECT_EQ(far->slot, V);
+            EXPECT_NEAR(far->value, c.v21, 1e-3 * std::fabs(c.v21));
+            text = excessive_motion_text(*far, 30.0, 1, "第0工况", model, elements);
+            EXPECT_EQ(text.rfind("错误！第1施工阶段第0工况的结构是机构或接近机构(几何可变): 节点21的自由度v(竖向位移)为", 0), 0u)
+                << text;
+            EXPECT_NE(text.find("超过结构自身的全长3.000E+01m"), std::string::npos) << text;
+        } catch (const PivotError& e) {
+            ASSERT_TRUE(c.refused) << e.what();
+            std::vector<int> id(9 * 21), nodes(21);
+            std::iota(nodes.begin(), nodes.end(), 1);
+            number_equations(id, 1, 9 * 21, nodes, nodes);
+            text = mechanism_text(e, id, 1, &model, elements);
+        }
+        EXPECT_NE(text.find(c.cause), std::string::npos) << text;
+    }
+}
+
+// The guessed cause names what the data show, and nothing the data contradict:
+//  - a cantilever clamped at node 1 in all nine freedoms whose two halves are joined at midspan
+//    (nodes 11 and 12 at one Z) by a link that leaves θx free: a hinge. Its one support stands on
+//    one node, but that node turns in nothing: the hinge is named, not the support's node;
+//  - (TheCauseOfASectionTermIsTheSection below) a pivot that fails at a section term.
+TEST(Mechanism, TheCauseIsWhatTheDataShow) {
+    struct Case {
+        const char* what;
+        std::function<test::ModelData()> build;
+        const char* named;    // in the cause
+        const char* not_named;  // not in the stop
+    };
+    const auto hinged_cantilever = [] {
+        test::ModelData d = straight_girder(30.0, 20, box_girder(), 1);
+        // Nodes 12..22 carry the second half: node 12 at Z 15 beside node 11.
+        d.nodes.clear();
+        for (int k = 0; k <= 10; ++k) d.nodes.push_back({0.0f, 1.5f * static_cast<float>(k)});
+        for (int k = 10; k <= 20; ++k) d.nodes.push_back({0.0f, 1.5f * static_cast<float>(k)});
+        for (int e = 11; e <= 20; ++e) {
+            d.elements[static_cast<std::size_t>(e) - 1].i = e + 1;
+            d.elements[static_cast<std::size_t>(e) - 1].j = e + 2;
+        }
+        NodePair hinge;
+        hinge.master = 11;
+        hinge.slave = 12;
+        hinge.first_stage = 1;
+        hinge.end_stage = 99;
+        for (int c : {W, U, TY, V, KZ, TZ}) hinge.k[static_cast<std::size_t>(c)] = kRigid;
+        d.pairs = {hinge};
+        d.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
+        d.supports = {{1, 1, 99, 1}};
+        return d;
+    };
+    const Case cases[] = {
+        {"a hinge in a cantilever", hinged_cantilever, "主从节点第1对(主节点11, 从节点12)不连接θx(绕横轴转角)(4.4)",
+         "都在节点"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::ModelData d = c.build();
+        const Model model = d.model();
+        const int npoin = model.npoin();
+        std::vector<int> id(9 * static_cast<std::size_t>(npoin)), nodes(static_cast<std::size_t>(npoin)),
+            elements(static_cast<std::size_t>(model.nelem()));
+        std::iota(nodes.begin(), nodes.end(), 1);
+        std::iota(elements.begin(), elements.end(), 1);
+        number_equations(id, 1, 9 * npoin, nodes, nodes);
+        std::string text;
+        try {
+            const auto s = test::solve_stage(d, 1, [&](auto& load, auto ids, auto&, auto&) {
+                test::nodal_load(load, ids, npoin, V, -1000.0);
+            });
+            const std::optional<ExcessiveMotion> far = motion_beyond_extent(s.d, s.id, structure_extent(model));
+            ASSERT_TRUE(far.has_value()) << "stood: tip v = " << s.at(npoin, V);
+            text = excessive_motion_text(*far, structure_extent(model), 1, "第0工况", model, elements);
+        } catch (const PivotError& e) {
+            text = mechanism_text(e, id, 1, &model, elements);
+        } catch (const ElementStiffnessError& e) {
+            text = element_stiffness_text(e, 1, model);
+        }
+        EXPECT_NE(text.find(c.named), std::string::npos) << text;
+        EXPECT_EQ(text.find(c.not_named), std::string::npos) << text;
+        EXPECT_EQ(text.find("Main element"), std::string::npos) << text;
+    }
+}
+
+// A pivot that fails at a section term (W2, κz or W1) of a girder node, as a section outline that
+// crosses itself leaves it: the term belongs to the sections of the members at the node (here
+// members 10 and 11 of section type 1 at node 11), which alone hold it in a sound girder; the
+// supports, free in those terms as every bearing of the templates is, are not blamed.
+TEST(Mechanism, TheCauseOfASectionTermIsTheSection) {
+    test::ModelData d = straight_girder(30.0, 20, box_girder(), 0);
+    d.counts.ncell = 1;
+    d.support_types = {rigid({W, U, V, KZ, TZ}), rigid({U, V, KZ, TZ})};
+    d.supports = {{1, 1, 99, 1}, {21, 1, 99, 2}};
+    const Model model = d.model();
+    std::vector<int> elements(20);
+    std::iota(elements.begin(), elements.end(), 1);
+    for (const int slot : {W2, KZ, W1}) {
+        SCOPED_TRACE(slot);
+        const std::string causes = mechanism_causes(model, elements, 1, 11, slot);
+        EXPECT_NE(causes.find(std::string(kFreedomNames[static_cast<std::size_t>(slot)]) +
+                              "是节点11处单元10, 11的截面(截面类型1)的变形"),
+                  std::string::npos)
+            << causes;
+        EXPECT_EQ(causes.find("支座"), causes.find("支座不约束它")) << causes;
     }
 }
 

@@ -177,6 +177,36 @@ TEST(LiveProgram, DisplacementAndReactionLinesWithoutForceLines) {
     EXPECT_NEAR(diagonal(p, "支座BEARING:   1", " MAX Ry ", 2), 35.0, 0.01);
 }
 
+// Displacement lines of absurd ordinates, as a damaged displacement file holds them, on a deck of
+// 20 m: a midspan deflection line of EI = 1.0 kN m2 (peak L^3 / (48 EI) = 166.7 m per kN), whose
+// crowd envelope 5 q L^4 / (384 EI) = 7,292 m lies beyond the deck's 20 m; and one of EI = 0.1
+// (peak 1,667 m per kN), beyond what a displacement per unit load can be (a kilometre). A
+// structure that stood under its own weight does not move so under a crowd: the run stops naming
+// the displacement file (the envelope as a damaged file, the ordinate with the range it left), and
+// prints no such envelope.
+TEST(LiveProgram, DisplacementsBeyondTheDeckNameTheDamagedFile) {
+    struct Case {
+        const char* ei;
+        const char* told;
+    };
+    for (const Case& c : {Case{"1.0", "错误！输入文件已损坏或被改动, 不能使用: InfluenceSurfaceFile "},
+                          Case{"0.1", "expected -1000 to 1000"}}) {
+        const char* ei = c.ei;
+        SCOPED_TRACE(ei);
+        TempProject p;
+        write_fixture(p, "{\"deck\": {\"x0\": 0.0, \"length\": 20.0, \"step\": 0.5}, \"crowd\": 3.5, \"loads\": [" +
+                             kCrowd + "], \"displacements\": [{\"number\": 6, \"components\": [null, null, "
+                                      "[\"midspan_deflection\", 20, " + std::string(ei) + "]]}]}");
+        const RunResult r = p.run(kVarlLiv);
+        EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+        const std::string told = r.out + r.err;
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_NE(told.find("displacs.LIN"), std::string::npos) << told;
+        const std::string report = gbk_to_utf8(varl::testing::read_file(p.result("varl-liv.out")));
+        EXPECT_EQ(report.find("节点POINT:"), std::string::npos) << report;
+    }
+}
+
 TEST(LiveProgram, CodeFiveKeepsTheNumbersOfTheLiveLoadsAfterIt) {
     TempProject p;
     write_fixture(p, three_lines(0.5, kCrowd + ", {\"code\": 5, \"lanes\": 1, \"impact\": 1.0}, " + kSway));

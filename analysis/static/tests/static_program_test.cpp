@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <set>
 
 #include "analysis/testing/beam_fixture.h"
@@ -305,8 +307,8 @@ TEST(StaticResultTables, AnEffectBeyondItsFieldStopsNamingTheStageCaseAndElement
 // at node 1 alone there: a mechanism that turns about the vertical axis (u, θy) and in its plane
 // (v, θx). In the node order w, u, θy, v, θx the first motion without stiffness is whole once the
 // equations reach node 11's θy, where the solver meets the pivot. The stop tells it in Chinese with
-// the stage, the node and the freedom, the solver's own lines beside it, exit code 1, and the
-// stage's report ends with the line of a stopped run.
+// the stage, the node and the freedom (and no English line of the solver after it), exit code 1,
+// and the stage's report ends with the line of a stopped run.
 TEST(StaticMechanism, ASupportLeftOffIsToldWithTheStageNodeAndFreedom) {
     BeamCase b;
     b.stages = 2;
@@ -321,11 +323,74 @@ TEST(StaticMechanism, ASupportLeftOffIsToldWithTheStageNodeAndFreedom) {
     EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
     const std::string told = "错误！第2施工阶段的结构是机构(几何可变): 在节点11的自由度θy(绕竖轴转角)处刚度矩阵主元过小";
     EXPECT_NE(r.out.find(told), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(" Error 1! Main element of the [K]-MATRIX is too small!"), std::string::npos) << r.out;
+    EXPECT_EQ((r.out + r.err).find("Main element of the [K]-MATRIX"), std::string::npos) << r.out << r.err;
     const std::vector<std::string> report = stage_report(project, 2);
     ASSERT_FALSE(report.empty());
     EXPECT_EQ(report.back().rfind(" xxx错误! 运行中止, 本报告不完整: " + told, 0), 0u) << report.back();
-    EXPECT_NE(report.back().find("Main element of the [K]-MATRIX is too small!"), std::string::npos) << report.back();
+    EXPECT_EQ(report.back().find("Main element of the [K]-MATRIX"), std::string::npos) << report.back();
+}
+
+// The number that follows `label` in `text` ("...v(竖向位移)为-6.240E+05m" -> -6.24E5); NaN when
+// the label is not there.
+double number_after(const std::string& text, const std::string& label) {
+    const std::size_t at = text.find(label);
+    if (at == std::string::npos) return std::nan("");
+    return std::strtod(text.c_str() + at + label.size(), nullptr);
+}
+
+// A simple span whose movable bearing holds the girder with K44 = 1.0E-3 kN/m in place of 1.0E12:
+// the girder turns about its fixed bearing, and the soft spring carries half its weight. The
+// beam of the fixture: a 1.0 m x 1.6 m rectangle of 26 kN/m3 over 30 m (nodes 1 to 11 at Z 0 to
+// 30, bearings at nodes 1 and 11): weight 41.6 kN/m x 30 m = 1248 kN, the spring's share 624 kN,
+// so node 11 settles 624 / 1.0E-3 = 6.24E5 m (v positive downwards), far beyond the structure's
+// extent of 30 m (the node
+// coordinates). template.001 with the same slip (type 2, the movable bearing at node 22, K44 =
+// 1.0E-3): its fixed bearing at node 2 is the only vertical support that holds. Each stops in the
+// first stage's dead-load case in Chinese as a structure that is or almost is a mechanism, naming
+// the node and the freedom, with the soft spring among the causes, no English solver line, exit
+// code 1, and the stage report ending with the stop.
+TEST(StaticMechanism, AStructureThatBarelyStandsIsRefused) {
+    struct Case {
+        const char* what;
+        std::string data;
+        std::string from, to;   // the support type line and its soft form
+        const char* told;       // the beginning of the stop
+        double settles;         // the named displacement (m), 0 when not checked
+        const char* cause;
+    };
+    BeamCase b;
+    const std::string beam = beam_data(b);
+    const std::string template001 =
+        read_file(fs::path(env_or("VARL_SOURCE", ".")) / "data/example/src/template.001.utf8");
+    const Case cases[] = {
+        {"the fixture's simple span", beam, "\n2 0.0 1.0E12 0.0 1.0E12 0.0", "\n2 0.0 1.0E12 0.0 1.0E-3 0.0",
+         "错误！第1施工阶段第0工况的结构是机构或接近机构(几何可变): 节点11的自由度v(竖向位移)为", 6.24e5,
+         "竖向有刚度的支座只在节点1上(支座类型2的v(竖向位移)刚度1.000E-03小于1.000E+03, 几乎不起支承作用(6.1))"},
+        {"template.001", template001, "\n 2  0.0    1.0E12 0.0 1.0E12 0.0", "\n 2  0.0    1.0E12 0.0 1.0E-3 0.0",
+         "错误！第1施工阶段", 0.0, "竖向有刚度的支座只在节点2上(支座类型2的v(竖向位移)刚度1.000E-03小于1.000E+03"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string data = c.data;
+        const std::size_t at = data.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        data.replace(at, c.from.size(), c.to);
+        TempProject project;
+        ASSERT_TRUE(run_input_check(project, gbk(data)));
+        const RunResult r = run_static(project);
+        EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.told), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("结构是机构"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.cause), std::string::npos) << r.out;
+        EXPECT_EQ((r.out + r.err).find("Main element"), std::string::npos) << r.out << r.err;
+        if (c.settles != 0.0) {
+            EXPECT_NEAR(number_after(r.out, c.told), c.settles, 0.005 * std::fabs(c.settles)) << r.out;
+            EXPECT_NEAR(number_after(r.out, "超过结构自身的全长"), 30.0, 1e-3) << r.out;
+        }
+        const std::vector<std::string> report = stage_report(project, 1);
+        ASSERT_FALSE(report.empty());
+        EXPECT_EQ(report.back().rfind(" xxx错误! 运行中止, 本报告不完整: 错误！第1施工阶段", 0), 0u) << report.back();
+    }
 }
 
 // Bytes after the last record of a file varl-dd reads: a part of a word after ModelFile's last
