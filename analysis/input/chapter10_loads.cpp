@@ -78,9 +78,12 @@ void warn_gradient(InputRun& run, float rt1, long line) {
 void warn_gradient_profile(InputRun& run, float rt1, float rt2, long line) {
     const bool opposite = (rt1 > 0 && rt2 < 0) || (rt1 < 0 && rt2 > 0);
     const bool exchanged = std::fabs(rt2) > std::fabs(rt1);
-    if (!opposite && !exchanged) return;
+    // The data give the positive gradient (the top warmer); the chain forms the reverse one from
+    // it. Both negative is the reverse typed in its place: the chain would apply it the wrong way.
+    const bool both_negative = rt1 < 0 && rt2 < 0;
+    if (!opposite && !exchanged && !both_negative) return;
     report_warning(run, " 10.2 非均匀温度 rT1=" + short_real(rt1) + ", rT2=" + short_real(rt2) +
-                            (opposite ? " 异号" : " 中rT2大于rT1") +
+                            (opposite ? " 异号" : exchanged ? " 中rT2大于rT1" : " 都为负(应输入正温差, 负温差由程序取其-0.5倍)") +
                             ": JTG D60-2004第4.3.10条的温度梯度T1与T2同号且T1较大(如沥青铺装14与5.5, 负温差为其-0.5倍); "
                             "符号是否有误或两者是否填反?" + at_data_line(line));
 }
@@ -360,8 +363,9 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
     {
         std::string line;
         if (run.clean.read_line(line)) {
-            line.resize(std::max<std::size_t>(line.size(), 4), ' ');
-            if (line.compare(0, 4, "STOP") == 0) list_node_lines_and_stop(run);
+            // Indented like every other data line or from column 1.
+            const std::size_t first = line.find_first_not_of(" \t");
+            if (first != std::string::npos && line.compare(first, 4, "STOP") == 0) list_node_lines_and_stop(run);
             run.clean.step_back();
         }
     }

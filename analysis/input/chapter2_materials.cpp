@@ -93,7 +93,7 @@ void read_chapter2_materials(RunState& run) {
         if (!(mt.e > 0.0f)) {
             fail_data_error(
                 run,
-                {error_line(material_label(i) + "的弹性模量E(I)=" + short_real(mt.e) + "(MPa), 应大于0")},
+                {error_line(material_label(i) + "的弹性模量E(I)=" + short_real(mt.e) + "(MPa), 应大于0" + at)},
                 ErrorScreen::MarkError);
         }
         if (mt.e > kConcreteModulusInKpa && (mt.ra1 != 0.0f || mt.rl1 != 0.0f)) {
@@ -128,8 +128,11 @@ void read_chapter2_materials(RunState& run) {
         const std::string what = material_label(i).substr(1) + "的";
         // A modulus told above as one in kPa or in GPa is not told again by its range.
         const bool concrete = mt.ra1 != 0.0f || mt.rl1 != 0.0f;
+        // ... but refused where the chain cannot compute with it (a modulus in Pa).
         if (!(concrete && (mt.e > kConcreteModulusInKpa || mt.e < kSoftestConcreteModulus)))
             check_typed(run, Typed::Modulus, mt.e, line, what);
+        else
+            refuse_uncomputable(run, Typed::Modulus, mt.e, line, what);
         check_typed(run, Typed::Poisson, mt.nu, line, what);
         check_typed(run, Typed::ThermalExpansion, mt.alpha, line, what);
         check_typed(run, Typed::UnitWeight, mt.gamma, line, what, TypedNeighbour{Typed::Modulus, mt.e});

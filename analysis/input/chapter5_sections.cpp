@@ -116,6 +116,11 @@ long read_reals(InputRun& run, std::vector<float>& values, long* last_line = nul
 
 }  // namespace
 
+// The line kept for 1-based entry k of a per-node or per-element line list (0: not known).
+long line_at(const std::vector<long>& lines, int k) {
+    return k >= 1 && static_cast<std::size_t>(k) <= lines.size() ? lines[static_cast<std::size_t>(k - 1)] : 0;
+}
+
 // ---- counts ------------------------------------------------------------------------------------
 
 int girder_outline_points(int ncell) {
@@ -333,7 +338,8 @@ GirderRead read_girder(RunState& run, const ControlData& c, SectionTables& t, in
     SectionOutline& o = g.outline;
     std::vector<float> v(t.ncell < 0 ? 15 : idx(2 * (t.nptu - 1)), 0.0f);
     t.girder_lines.resize(std::max<std::size_t>(t.girder_lines.size(), idx(isect)), 0);
-    t.girder_lines[idx(isect - 1)] = read_reals(run, v);
+    t.girder_last_lines.resize(t.girder_lines.size(), 0);
+    t.girder_lines[idx(isect - 1)] = read_reals(run, v, &t.girder_last_lines[idx(isect - 1)]);
     for (std::size_t k = 0; k + 1 < v.size(); k += 2) o.set(2 + static_cast<int>(k / 2), v[k], v[k + 1]);
     if (t.ncell < 0) o.X(9) = v[14];
     const float half_width = check_girder_dimensions(run, o, t.npt, t.girder_lines[idx(isect - 1)],
@@ -406,7 +412,9 @@ void check_nodes_and_elements(InputRun& run, const ModelTables& m) {
     }
     std::sort(pairs.begin(), pairs.end());
     for (const auto& [n, k] : pairs) {
-        writer(run).raw(gbk(" ???警告: 节点") + fixed_int(n, 4) + gbk(" 与节点") + fixed_int(k, 4) + gbk(" 坐标相同"));
+        writer(run).raw(gbk(" ???警告: 节点") + fixed_int(n, 4) + gbk(" 与节点") + fixed_int(k, 4) + gbk(" 坐标相同") +
+                        gbk(at_data_line_list({line_at(m.z_lines, n), line_at(m.y_lines, n), line_at(m.z_lines, k),
+                                               line_at(m.y_lines, k)})));
         run.warning_flag = 1;
     }
 
@@ -416,7 +424,10 @@ void check_nodes_and_elements(InputRun& run, const ModelTables& m) {
         if (element_length(m, e) < kCoincidence) {
             fail_data_error(run,
                             {gbk(" xxx错误! 单元") + fixed_int(e, 4) + gbk("长度为0. 两端节点号为:") +
-                             fixed_int(n1, 4) + fixed_int(n2, 6)},
+                             fixed_int(n1, 4) + fixed_int(n2, 6) +
+                             gbk(" (单元" + at_data_line(line_at(m.end_node_lines, e)) + ", 节点坐标" +
+                                 at_data_line_list({line_at(m.z_lines, n1), line_at(m.y_lines, n1),
+                                                    line_at(m.z_lines, n2), line_at(m.y_lines, n2)}) + ")")},
                             ErrorScreen::MarkError);
         }
     }
