@@ -244,15 +244,21 @@ void read_user_vehicle(InputRun& run, RecordFile& file, std::int32_t type) {
     writer(run).line("(A,I3)", {std::string("  NSPLD="), n.loads});
     report_line(run, " (PSPLD(i),i=1,NSPLD)");
     writer(run).values<float>("(5F15.3)", loads);
-    // Every axle load is tested (a heavy last axle is as doubtful as any other).
-    if (std::any_of(loads.begin(), loads.end(), [](float p) { return p > kAxleLoadLimit; })) {
-        writer(run).text(" 警告：自定义荷载轴重大于500kN");
+    // Every axle load is tested (a heavy last axle is as doubtful as any other), each at its line.
+    for (std::size_t k = 0; k < loads.size(); ++k) {
+        if (loads[k] >= 0.0f && loads[k] <= kAxleLoadLimit) continue;
+        writer(run).text(std::string(loads[k] < 0.0f ? " 警告：自定义荷载轴重为负" : " 警告：自定义荷载轴重大于500kN") +
+                         ": 第" + num(static_cast<std::int64_t>(k + 1)) + "轴 " + short_real(loads[k]) + "kN" +
+                         at_data_line(value_line(run, load_origins, k)));
         run.warning_flag = 1;
     }
     report_line(run, " (DISTS(i),i=1,NSPLDD)");
     writer(run).values<float>("(5F15.3)", spacings);
-    if (std::any_of(spacings.begin(), spacings.end(), [](float d) { return d > kAxleSpacingLimit; })) {
-        writer(run).text(" 警告：自定义荷载间距大于20m");
+    for (std::size_t k = 0; k < spacings.size(); ++k) {
+        if (spacings[k] >= 0.0f && spacings[k] <= kAxleSpacingLimit) continue;
+        writer(run).text(std::string(spacings[k] < 0.0f ? " 警告：自定义荷载间距为负" : " 警告：自定义荷载间距大于20m") +
+                         ": 第" + num(static_cast<std::int64_t>(k + 1)) + "个轴距 " + short_real(spacings[k]) + "m" +
+                         at_data_line(value_line(run, spacing_origins, k)));
         run.warning_flag = 1;
     }
     files::write_live_load_vehicle(file, loads, spacings);

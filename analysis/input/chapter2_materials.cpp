@@ -108,7 +108,8 @@ void read_chapter2_materials(RunState& run) {
                                     "MPa, 而该材料给出了混凝土强度Ra1, Rl1: 弹性模量应以MPa计; "
                                     "请检查E与γ是否填反" + at);
         }
-        if (mt.e < 1.0e5f && mt.grade == 0) {
+        // A concrete's grade gives the creep rules its mean strength: it must be given, above 0.
+        if (mt.e < 1.0e5f && mt.grade <= 0) {
             fail_data_error(run,
                             {gbk("  错误！新版本软件要求必须填写混凝土材料标号" + at + ","),
                              gbk("        请阅读数据文件说明 docs/data-file.md 的第二章")},

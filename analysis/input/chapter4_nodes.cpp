@@ -170,7 +170,8 @@ void read_master_slave_pairs(InputRun& run, const ControlData& c, ModelTables& m
         const auto& s = p.stiffness;
         run.report.write_line(fformat("(5E15.6)", {s[0], s[1], s[2], s[3], s[4]}));
         run.report.write_line(fformat("(4E15.6)", {s[5], s[6], s[7], s[8]}));
-        if (std::fabs(p.ex) >= 1.0f || std::fabs(p.ex1) >= 1.0f)
+        const TypedRange& offset = typed_range(Typed::LinkOffset);
+        if (!typed_in_range(offset, p.ex) || !typed_in_range(offset, p.ex1))
             report_warning(run, " 主从节点偏心距 ex > 1米: 第" + std::to_string(k) + "对主从节点的ex=" + short_real(p.ex) +
                                     ", ex1=" + short_real(p.ex1) + at_data_line(p.line));
     }
