@@ -94,10 +94,12 @@ void write_section_records(RunState& run, const BoxSectionResult& r, bool geomet
 // A failed computation (an outline that describes no section, a singular box system) ends the run
 // with the computation's message in the report, followed by the data line where the type's
 // outline begins (0: not known).
-BoxSectionResult compute_checked(InputRun& run, const BoxSectionInput& in, long line = 0) {
+BoxSectionResult compute_checked(InputRun& run, const BoxSectionInput& in, long line = 0, long last_line = 0) {
     BoxSectionResult r = compute_box_section(in);
     if (!r.ok()) {
-        fail_data_error(run, {line > 0 ? r.message + gbk("(该截面的坐标见" + at_data_line(line).substr(1)) : r.message});
+        fail_data_error(run, {line > 0 ? r.message + gbk("(该截面的坐标见" +
+                                                        at_data_lines(line, std::max(line, last_line)).substr(1))
+                                       : r.message});
     }
     return r;
 }
@@ -533,7 +535,8 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
         in.torsion_constant = t.torsion_constant(old);
         in.type_number = old;
         const BoxSectionResult r =
-            compute_checked(run, in, old >= 1 && idx(old) <= t.girder_lines.size() ? t.girder_lines[idx(old - 1)] : 0);
+            compute_checked(run, in, old >= 1 && idx(old) <= t.girder_lines.size() ? t.girder_lines[idx(old - 1)] : 0,
+                            old >= 1 && idx(old) <= t.girder_last_lines.size() ? t.girder_last_lines[idx(old - 1)] : 0);
         write_section_records(run, r, true, "主梁截面类型" + num(old));
         if (s == 1 || old != t.old_number(s - 1)) {
             writer(run).line("(I4,4F13.4)", {old, r.level, r.P(5), r.P(6), r.P(7)});

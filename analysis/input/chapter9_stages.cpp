@@ -471,8 +471,22 @@ void StageReader::check_stage_times() {
         }
     }
     if (!error) return;
+    // The lines of the installation times told above and of the stage rows.
+    std::vector<long> lines;
+    for (int s = 1; s <= std::max(c_.nstage, 0); ++s) {
+        const float sd = st_.sdate[static_cast<std::size_t>(s - 1)], ed = st_.edate[static_cast<std::size_t>(s - 1)];
+        for (int i = 1; i <= nelem; ++i) {
+            const float t = m_.install_time[static_cast<std::size_t>(i - 1)];
+            const bool between = s > 1 && st_.edate[static_cast<std::size_t>(s - 2)] < t && t < sd;
+            if ((t == sd || t == ed || between) && static_cast<std::size_t>(i) <= m_.install_lines.size()) {
+                lines.push_back(m_.install_lines[static_cast<std::size_t>(i - 1)]);
+                lines.push_back(st_.stage_lines[static_cast<std::size_t>(s - 1)]);
+            }
+        }
+    }
+    if (lines.size() > 8) lines.resize(8);
     fail_data_error(run_, {"", gbk(" ****注意: 单元的安装时间必须大于(不能小于或等于)阶段的开始时间,"),
-                           gbk("           且小于(不能大于或等于)其终止时间")});
+                           gbk("           且小于(不能大于或等于)其终止时间" + at_data_line_list(lines))});
 }
 
 }  // namespace

@@ -386,8 +386,10 @@ void read_materials(InputRun& run, TendonTables& t) {
     for (std::size_t i = 0; i < nm; ++i) {
         const std::int32_t m = number[i];
         if (m < 1 || m > t.nstlm) {
+            const std::size_t k = i * (1 + kMaterialValues);
             fail(run, {error_line(" 第" + num(static_cast<std::int64_t>(i + 1)) + "个钢筋材料的编号" +
-                                  num(m) + "超出范围,应为1至" + num(t.nstlm))});
+                                  num(m) + "超出范围,应为1至" + num(t.nstlm) +
+                                  at_data_line(k < origins.size() ? data_line_of(run, origins[k].line) : 0))});
         }
         if (given[static_cast<std::size_t>(m - 1)]) {
             fail(run, {error_line(" 钢筋材料编号" + num(m) + "重复输入; 编号1至" + num(t.nstlm) +

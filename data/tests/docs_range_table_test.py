@@ -139,7 +139,8 @@ NO_PLACE = {("10.2", "dH"), ("10.2", "T"), ("10.3", "fact_creep_dispt")}
 # the row agrees with its bounds (remove it then).
 KNOWN_DISAGREEMENTS = {
     ("2", "R"): "0 or below refused with chapter 2's own message",
-    ("7", "To"): "0 is told by chapter 7's own message where creep or shrinkage is computed",
+    ("7", "To"): "0 is told by chapter 7's own message where creep or shrinkage is computed; a negative age is "
+                 "refused where the formulas of the 2004 rules compute creep",
 }
 
 # Messages of other rules than the range that may name the line at a bound: an order of two values of
