@@ -177,7 +177,8 @@ void check_deck_elements_along_z(RunState& run) {
 
 // The creep loading age against the timeline: from the first installation to the start of the
 // last stage every element has been loaded. An age up to kStandardLoadingAge is usual whatever the
-// timeline (a precast girder stored until its concrete has its strength).
+// timeline (a precast girder stored until its concrete has its strength); one that, read as hours,
+// falls within the timeline is most likely typed in hours.
 void check_loading_age(RunState& run) {
     const CreepData& d = run.creep;
     const StageTables& st = run.stages;
@@ -186,7 +187,8 @@ void check_loading_age(RunState& run) {
     if (st.sdate.empty() || m.install_time.empty()) return;
     const double first = *std::min_element(m.install_time.begin(), m.install_time.end());
     const double span = st.sdate.back() - first;
-    if (!(span > 0) || !(d.t0 > std::max(span, kStandardLoadingAge))) return;
+    // Beyond the timeline, and within it once read as hours: an age typed in hours.
+    if (!(span > 0) || !(d.t0 > std::max(span, kStandardLoadingAge)) || !(d.t0 / kHoursPerDay <= span)) return;
     report_warning(run, " 7.2 加载龄期To=" + short_real(d.t0) + "(天)" + at_data_line(d.t0_line) +
                             "超过本数据的整个施工过程: 从最早的单元安装时间" + short_real(static_cast<float>(first)) +
                             "天到最后阶段的开始时间" + short_real(st.sdate.back()) + "天" +

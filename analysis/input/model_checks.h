@@ -11,8 +11,8 @@
 //     across it stands vertical between the centroids of its end sections; refused at the lines
 //     of the two nodes' Z and of the element;
 //   - a creep loading age To beyond the data's own timeline (from the first installation to the
-//     start of the last stage) and beyond 28 days: an age in hours; warned at To's line and the
-//     last stage's.
+//     start of the last stage) and beyond 28 days, which read as hours falls within the timeline:
+//     an age in hours; warned at To's line and the last stage's.
 #pragma once
 
 #include <array>
@@ -31,6 +31,7 @@ inline constexpr double kOutlineTouch = 1.0e-4;
 // The age (days) at which the codes take concrete to have its strength: a loading age up to it is
 // never warned about.
 inline constexpr double kStandardLoadingAge = 28.0;
+inline constexpr double kHoursPerDay = 24.0;
 
 // One outline fault: the 1-based indices (into the point list given) of the points that begin
 // the two edges concerned; an edge k runs from point k to point k + 1 (the last to the first).

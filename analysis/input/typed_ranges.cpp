@@ -158,8 +158,8 @@ constexpr TypedRange kRows[] = {
      .lo = 1.0, .hi = 3650.0, .refuse_lo = files::kDayRange.lo, .refuse_hi = files::kDayRange.hi, .zero_is_none = true,
      .why = "a few days to a few years; 0 is told by chapter 7's own message where creep or shrinkage is computed; a "
             "negative age is refused where the formulas of the 2004 rules compute creep; an age beyond both 28 days "
-            "and the data's own timeline (the first installation to the start of the last stage) is warned about as "
-            "one in hours"},
+            "and the data's own timeline (the first installation to the start of the last stage), which read as hours "
+            "falls within it, is warned about as one in hours"},
     {.id = Typed::InnerPerimeterShare, .chapter = "7", .symbol = "uk", .name = "箱室内周长计入比例uk",
      .quantity = "share of the cell perimeter counted", .unit = "",
      .lo = 0.0, .hi = 1.0, .refuse_lo = -kNone, .refuse_hi = kNone,
