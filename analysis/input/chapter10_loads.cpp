@@ -78,9 +78,12 @@ void warn_gradient(InputRun& run, float rt1, long line) {
 void warn_gradient_profile(InputRun& run, float rt1, float rt2, long line) {
     const bool opposite = (rt1 > 0 && rt2 < 0) || (rt1 < 0 && rt2 > 0);
     const bool exchanged = std::fabs(rt2) > std::fabs(rt1);
-    if (!opposite && !exchanged) return;
+    // The data give the positive gradient (the top warmer); the chain forms the reverse one from
+    // it. Both negative is the reverse typed in its place: the chain would apply it the wrong way.
+    const bool both_negative = rt1 < 0 && rt2 < 0;
+    if (!opposite && !exchanged && !both_negative) return;
     report_warning(run, " 10.2 非均匀温度 rT1=" + short_real(rt1) + ", rT2=" + short_real(rt2) +
-                            (opposite ? " 异号" : " 中rT2大于rT1") +
+                            (opposite ? " 异号" : exchanged ? " 中rT2大于rT1" : " 都为负(应输入正温差, 负温差由程序取其-0.5倍)") +
                             ": JTG D60-2004第4.3.10条的温度梯度T1与T2同号且T1较大(如沥青铺装14与5.5, 负温差为其-0.5倍); "
                             "符号是否有误或两者是否填反?" + at_data_line(line));
 }
@@ -241,15 +244,21 @@ void read_user_vehicle(InputRun& run, RecordFile& file, std::int32_t type) {
     writer(run).line("(A,I3)", {std::string("  NSPLD="), n.loads});
     report_line(run, " (PSPLD(i),i=1,NSPLD)");
     writer(run).values<float>("(5F15.3)", loads);
-    // Every axle load is tested (a heavy last axle is as doubtful as any other).
-    if (std::any_of(loads.begin(), loads.end(), [](float p) { return p > kAxleLoadLimit; })) {
-        writer(run).text(" 警告：自定义荷载轴重大于500kN");
+    // Every axle load is tested (a heavy last axle is as doubtful as any other), each at its line.
+    for (std::size_t k = 0; k < loads.size(); ++k) {
+        if (loads[k] >= 0.0f && loads[k] <= kAxleLoadLimit) continue;
+        writer(run).text(std::string(loads[k] < 0.0f ? " 警告：自定义荷载轴重为负" : " 警告：自定义荷载轴重大于500kN") +
+                         ": 第" + num(static_cast<std::int64_t>(k + 1)) + "轴 " + short_real(loads[k]) + "kN" +
+                         at_data_line(value_line(run, load_origins, k)));
         run.warning_flag = 1;
     }
     report_line(run, " (DISTS(i),i=1,NSPLDD)");
     writer(run).values<float>("(5F15.3)", spacings);
-    if (std::any_of(spacings.begin(), spacings.end(), [](float d) { return d > kAxleSpacingLimit; })) {
-        writer(run).text(" 警告：自定义荷载间距大于20m");
+    for (std::size_t k = 0; k < spacings.size(); ++k) {
+        if (spacings[k] >= 0.0f && spacings[k] <= kAxleSpacingLimit) continue;
+        writer(run).text(std::string(spacings[k] < 0.0f ? " 警告：自定义荷载间距为负" : " 警告：自定义荷载间距大于20m") +
+                         ": 第" + num(static_cast<std::int64_t>(k + 1)) + "个轴距 " + short_real(spacings[k]) + "m" +
+                         at_data_line(value_line(run, spacing_origins, k)));
         run.warning_flag = 1;
     }
     files::write_live_load_vehicle(file, loads, spacings);
@@ -360,8 +369,9 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
     {
         std::string line;
         if (run.clean.read_line(line)) {
-            line.resize(std::max<std::size_t>(line.size(), 4), ' ');
-            if (line.compare(0, 4, "STOP") == 0) list_node_lines_and_stop(run);
+            // Indented like every other data line or from column 1.
+            const std::size_t first = line.find_first_not_of(" \t");
+            if (first != std::string::npos && line.compare(first, 4, "STOP") == 0) list_node_lines_and_stop(run);
             run.clean.step_back();
         }
     }

@@ -27,11 +27,9 @@ namespace {
 
 // The importance coefficient C1 of the seismic code lies between 0.6 and 1.7 and the composite
 // coefficient C2 between 0.2 and 0.35; a value beyond twice the code's largest is most likely a
-// lost decimal point (13 for 1.3), which would multiply every seismic result: a warning, as a
-// scaled coefficient may be meant (a hand check).
-constexpr float kLargestImportanceCoefficient = 1.7f;
-constexpr float kLargestCompositeCoefficient = 0.35f;
-constexpr float kCoefficientMargin = 2.0f;
+// lost decimal point (13 for 1.3), which would multiply every seismic result, and one below half
+// its least (0 among them) drops the seismic force: a warning, as a scaled coefficient may be
+// meant (a hand check). The bounds are the range table's rows.
 
 // Refuses the chapter's values that the modal analysis and the spectrum cannot take, and warns
 // about coefficients beyond the code's.
@@ -45,13 +43,18 @@ void check_dynamics(InputRun& run, const files::DynamicsInputFile& d, long nfreq
         fatal(run, " 11.2 场地土类别 NSOIL=" + num(d.nsoil) + " 不在" + num(kFirstSoilClass) + "至" + num(kLastSoilClass) +
                        "之间(10.1 IEARTH不为0时须输入第十一章)" + at_data_line(lines[0]));
     }
-    if (!(d.c1 > 0.0f && d.c1 <= kCoefficientMargin * kLargestImportanceCoefficient)) {
-        report_warning(run, " 11.2 重要性系数 C1=" + short_real(d.c1) + ", 一般应大于0且不大于" +
-                       short_real(kCoefficientMargin * kLargestImportanceCoefficient) + "(规范值为0.6至1.7; 是否漏了小数点?)" + at_data_line(lines[1]));
+    // Against the rows of the range table: half the code's least value to twice its largest.
+    const TypedRange& r1 = typed_range(Typed::SeismicImportance);
+    const TypedRange& r2 = typed_range(Typed::SeismicComposite);
+    if (!typed_in_range(r1, d.c1)) {
+        report_warning(run, " 11.2 重要性系数 C1=" + short_real(d.c1) + ", 一般应在" + short_real(static_cast<float>(r1.lo)) +
+                       "至" + short_real(static_cast<float>(r1.hi)) + "之间(规范值为0.6至1.7; 是否漏了小数点?)" +
+                       at_data_line(lines[1]));
     }
-    if (!(d.c2 > 0.0f && d.c2 <= kCoefficientMargin * kLargestCompositeCoefficient)) {
-        report_warning(run, " 11.2 综合影响系数 C2=" + short_real(d.c2) + ", 一般应大于0且不大于" +
-                       short_real(kCoefficientMargin * kLargestCompositeCoefficient) + "(规范值为0.20至0.35; 是否漏了小数点?)" + at_data_line(lines[2]));
+    if (!typed_in_range(r2, d.c2)) {
+        report_warning(run, " 11.2 综合影响系数 C2=" + short_real(d.c2) + ", 一般应在" + short_real(static_cast<float>(r2.lo)) +
+                       "至" + short_real(static_cast<float>(r2.hi)) + "之间(规范值为0.20至0.35; 是否漏了小数点?)" +
+                       at_data_line(lines[2]));
     }
     if (d.ld < kLowestIntensity || d.ld > kHighestIntensity) {
         fatal(run, " 11.2 设防烈度 LD=" + num(d.ld) + " 应为" + num(kLowestIntensity) + "至" + num(kHighestIntensity) +

@@ -467,11 +467,15 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
     check_table_end(run);
     writer(run).text(" 12.1 计算标志");
     std::int32_t ifchk = 0;
-    read_list(run, {&ifchk});
+    std::vector<ValueOrigin> ifchk_origin;
+    const ListTarget ifchk_target[] = {&ifchk};
+    read_list(run, ifchk_target, &ifchk_origin);
     ch.figure(RecordBuilder().i32(ifchk));
     writer(run).line("(I3)", {ifchk});
     if (ifchk != 0 && ifchk != 1 && ifchk != 10 && ifchk != 11 && ifchk != -1 && ifchk != -10) {
-        fail_data_error(run, {gbk(" xxx错误!  IFCHK=") + fformat("(I5)", {ifchk}) + gbk(" 数值非法.")},
+        fail_data_error(run, {gbk(" xxx错误!  IFCHK=") + fformat("(I5)", {ifchk}) + gbk(" 数值非法(应为0, 1, 10, 11, -1或-10)" +
+                                  at_data_line(ifchk_origin.empty() ? 0 : data_line_of(run, ifchk_origin.front().line)) +
+                                  ".")},
                         ErrorScreen::MarkError);
     }
     ch.ifchk = ifchk;

@@ -93,7 +93,7 @@ void read_chapter2_materials(RunState& run) {
         if (!(mt.e > 0.0f)) {
             fail_data_error(
                 run,
-                {error_line(material_label(i) + "的弹性模量E(I)=" + short_real(mt.e) + "(MPa), 应大于0")},
+                {error_line(material_label(i) + "的弹性模量E(I)=" + short_real(mt.e) + "(MPa), 应大于0" + at)},
                 ErrorScreen::MarkError);
         }
         if (mt.e > kConcreteModulusInKpa && (mt.ra1 != 0.0f || mt.rl1 != 0.0f)) {
@@ -108,7 +108,8 @@ void read_chapter2_materials(RunState& run) {
                                     "MPa, 而该材料给出了混凝土强度Ra1, Rl1: 弹性模量应以MPa计; "
                                     "请检查E与γ是否填反" + at);
         }
-        if (mt.e < 1.0e5f && mt.grade == 0) {
+        // A concrete's grade gives the creep rules its mean strength: it must be given, above 0.
+        if (mt.e < 1.0e5f && mt.grade <= 0) {
             fail_data_error(run,
                             {gbk("  错误！新版本软件要求必须填写混凝土材料标号" + at + ","),
                              gbk("        请阅读数据文件说明 docs/data-file.md 的第二章")},
@@ -128,8 +129,11 @@ void read_chapter2_materials(RunState& run) {
         const std::string what = material_label(i).substr(1) + "的";
         // A modulus told above as one in kPa or in GPa is not told again by its range.
         const bool concrete = mt.ra1 != 0.0f || mt.rl1 != 0.0f;
+        // ... but refused where the chain cannot compute with it (a modulus in Pa).
         if (!(concrete && (mt.e > kConcreteModulusInKpa || mt.e < kSoftestConcreteModulus)))
             check_typed(run, Typed::Modulus, mt.e, line, what);
+        else
+            refuse_uncomputable(run, Typed::Modulus, mt.e, line, what);
         check_typed(run, Typed::Poisson, mt.nu, line, what);
         check_typed(run, Typed::ThermalExpansion, mt.alpha, line, what);
         check_typed(run, Typed::UnitWeight, mt.gamma, line, what, TypedNeighbour{Typed::Modulus, mt.e});

@@ -138,7 +138,7 @@ void read_master_slave_pairs(InputRun& run, const ControlData& c, ModelTables& m
             read_list(run, {&row, &p.ipm, &p.ipsub, &p.ims, &p.istgact});
             p.istgnoa = c.nstage + 10;  // never deactivated
         } else {
-            fail_data_error(run, {error_line(" 主从节点数据不足.")}, ErrorScreen::MarkError);
+            fail_data_error(run, {error_line(" 主从节点数据不足(4.4每行至少5个数: IPMSUB IPM IPSUB IMS ISTGACT)" + at_data_line(data_line_of(run, clean_line)) + ".")}, ErrorScreen::MarkError);
         }
         // The nodes index the node tables and the stage starts the link in the stage loop.
         const std::string place = table_row_place(run, "主从节点信息(4.4)", k, clean_line);
@@ -187,7 +187,8 @@ void read_master_slave_pairs(InputRun& run, const ControlData& c, ModelTables& m
         const auto& s = p.stiffness;
         run.report.write_line(fformat("(5E15.6)", {s[0], s[1], s[2], s[3], s[4]}));
         run.report.write_line(fformat("(4E15.6)", {s[5], s[6], s[7], s[8]}));
-        if (std::fabs(p.ex) >= 1.0f || std::fabs(p.ex1) >= 1.0f)
+        const TypedRange& offset = typed_range(Typed::LinkOffset);
+        if (!typed_in_range(offset, p.ex) || !typed_in_range(offset, p.ex1))
             report_warning(run, " 主从节点偏心距 ex > 1米: 第" + std::to_string(k) + "对主从节点的ex=" + short_real(p.ex) +
                                     ", ex1=" + short_real(p.ex1) + at_data_line(p.line));
     }
@@ -215,10 +216,12 @@ void read_check_sections(InputRun& run, const ControlData& c, ModelTables& m) {
     const int ngroup = std::max(c.ngroup, 0);
     m.groups.assign(static_cast<std::size_t>(ngroup), CheckGroup{});
     std::int32_t cumulative = 0;  // the last check-section number of the group before
+    std::vector<long> group_lines;  // the data file's line of each group's row
     for (int g = 1; g <= ngroup; ++g) {
         CheckGroup& gr = m.groups[static_cast<std::size_t>(g - 1)];
         long clean_line = 0;
         count_next_line_values(run, &clean_line);
+        group_lines.push_back(data_line_of(run, clean_line));
         if (c.safety_grade() > 0) {  // the 2004 code rules
             read_list(run, {&gr.igroup, &gr.npigr, &gr.is_precast, &gr.lo});
             if (gr.is_precast == 0) gr.is_precast = 2;
@@ -272,7 +275,12 @@ void read_check_sections(InputRun& run, const ControlData& c, ModelTables& m) {
     // The segment up to the check sections stands in ModelFile before the groups' total is checked.
     files::write_model_node_lists_head(run.model_file, model_segment(m));
     if (cumulative != npchk) {
-        fail_data_error(run, {error_line(" 各组验算截面数之和不等于验算截面总数")}, ErrorScreen::MarkError);
+        // The groups' NPIGR lines and NPCHK's line.
+        fail_data_error(run,
+                        {error_line(" 各组验算截面数之和" + std::to_string(cumulative) + "不等于验算截面总数NPCHK=" +
+                                    std::to_string(npchk) + at_data_line(c.npchk_line) + ", 各组NPIGR见" +
+                                    at_data_line_list(group_lines))},
+                        ErrorScreen::MarkError);
     }
 }
 

@@ -94,10 +94,12 @@ void write_section_records(RunState& run, const BoxSectionResult& r, bool geomet
 // A failed computation (an outline that describes no section, a singular box system) ends the run
 // with the computation's message in the report, followed by the data line where the type's
 // outline begins (0: not known).
-BoxSectionResult compute_checked(InputRun& run, const BoxSectionInput& in, long line = 0) {
+BoxSectionResult compute_checked(InputRun& run, const BoxSectionInput& in, long line = 0, long last_line = 0) {
     BoxSectionResult r = compute_box_section(in);
     if (!r.ok()) {
-        fail_data_error(run, {line > 0 ? r.message + gbk("(该截面的坐标见" + at_data_line(line).substr(1)) : r.message});
+        fail_data_error(run, {line > 0 ? r.message + gbk("(该截面的坐标见" +
+                                                        at_data_lines(line, std::max(line, last_line)).substr(1))
+                                       : r.message});
     }
     return r;
 }
@@ -115,6 +117,11 @@ long read_reals(InputRun& run, std::vector<float>& values, long* last_line = nul
 }
 
 }  // namespace
+
+// The line kept for 1-based entry k of a per-node or per-element line list (0: not known).
+long line_at(const std::vector<long>& lines, int k) {
+    return k >= 1 && static_cast<std::size_t>(k) <= lines.size() ? lines[static_cast<std::size_t>(k - 1)] : 0;
+}
 
 // ---- counts ------------------------------------------------------------------------------------
 
@@ -333,7 +340,8 @@ GirderRead read_girder(RunState& run, const ControlData& c, SectionTables& t, in
     SectionOutline& o = g.outline;
     std::vector<float> v(t.ncell < 0 ? 15 : idx(2 * (t.nptu - 1)), 0.0f);
     t.girder_lines.resize(std::max<std::size_t>(t.girder_lines.size(), idx(isect)), 0);
-    t.girder_lines[idx(isect - 1)] = read_reals(run, v);
+    t.girder_last_lines.resize(t.girder_lines.size(), 0);
+    t.girder_lines[idx(isect - 1)] = read_reals(run, v, &t.girder_last_lines[idx(isect - 1)]);
     for (std::size_t k = 0; k + 1 < v.size(); k += 2) o.set(2 + static_cast<int>(k / 2), v[k], v[k + 1]);
     if (t.ncell < 0) o.X(9) = v[14];
     const float half_width = check_girder_dimensions(run, o, t.npt, t.girder_lines[idx(isect - 1)],
@@ -406,7 +414,9 @@ void check_nodes_and_elements(InputRun& run, const ModelTables& m) {
     }
     std::sort(pairs.begin(), pairs.end());
     for (const auto& [n, k] : pairs) {
-        writer(run).raw(gbk(" ???警告: 节点") + fixed_int(n, 4) + gbk(" 与节点") + fixed_int(k, 4) + gbk(" 坐标相同"));
+        writer(run).raw(gbk(" ???警告: 节点") + fixed_int(n, 4) + gbk(" 与节点") + fixed_int(k, 4) + gbk(" 坐标相同") +
+                        gbk(at_data_line_list({line_at(m.z_lines, n), line_at(m.y_lines, n), line_at(m.z_lines, k),
+                                               line_at(m.y_lines, k)})));
         run.warning_flag = 1;
     }
 
@@ -416,7 +426,10 @@ void check_nodes_and_elements(InputRun& run, const ModelTables& m) {
         if (element_length(m, e) < kCoincidence) {
             fail_data_error(run,
                             {gbk(" xxx错误! 单元") + fixed_int(e, 4) + gbk("长度为0. 两端节点号为:") +
-                             fixed_int(n1, 4) + fixed_int(n2, 6)},
+                             fixed_int(n1, 4) + fixed_int(n2, 6) +
+                             gbk(" (单元" + at_data_line(line_at(m.end_node_lines, e)) + ", 节点坐标" +
+                                 at_data_line_list({line_at(m.z_lines, n1), line_at(m.y_lines, n1),
+                                                    line_at(m.z_lines, n2), line_at(m.y_lines, n2)}) + ")")},
                             ErrorScreen::MarkError);
         }
     }
@@ -522,7 +535,8 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
         in.torsion_constant = t.torsion_constant(old);
         in.type_number = old;
         const BoxSectionResult r =
-            compute_checked(run, in, old >= 1 && idx(old) <= t.girder_lines.size() ? t.girder_lines[idx(old - 1)] : 0);
+            compute_checked(run, in, old >= 1 && idx(old) <= t.girder_lines.size() ? t.girder_lines[idx(old - 1)] : 0,
+                            old >= 1 && idx(old) <= t.girder_last_lines.size() ? t.girder_last_lines[idx(old - 1)] : 0);
         write_section_records(run, r, true, "主梁截面类型" + num(old));
         if (s == 1 || old != t.old_number(s - 1)) {
             writer(run).line("(I4,4F13.4)", {old, r.level, r.P(5), r.P(6), r.P(7)});

@@ -58,7 +58,7 @@ void read_stiffness_types(InputRun& run, int nsupt, SupportTables& t) {
     for (int line = 1; line <= nsupt; ++line) {
         long clean_line = 0;
         const int count = count_next_line_values(run, &clean_line);
-        if (count < 10) fail_data_error(run, {error_line(" 支座刚度数据不足.")}, ErrorScreen::MarkError);
+        if (count < 10) fail_data_error(run, {error_line(" 支座刚度数据不足(6.1每行至少10个数: ISUPT K11 ... K99)" + where(run, clean_line) + ".")}, ErrorScreen::MarkError);
         std::int32_t isupt = 0;
         SupportType type;
         std::vector<ListTarget> targets{&isupt};

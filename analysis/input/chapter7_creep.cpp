@@ -103,6 +103,7 @@ void read_chapter7_creep(RunState& run, const CreepSectionInput& sections) {
     std::vector<ValueOrigin> origins;
     const ListTarget parameters[] = {&d.fa, &d.fd, &d.m, &d.t0};
     read_list(run, parameters, &origins);
+    d.t0_line = value_line(run, origins, 3);
     // Concrete carries load only once it has hardened: a loading age of 0 days, where creep or
     // shrinkage is computed, is most likely a value left out (the rules stay finite at 0). A
     // negative age is refused by the creep rules where they need it.

@@ -96,7 +96,6 @@ class StageReader {
     std::vector<std::uint8_t> installed_;  // per element: installed in some stage read so far
     std::vector<std::uint8_t> active_;     // per element: active in the stage being derived
     std::vector<std::uint8_t> node_mark_;  // per node 0..NPOIN
-    std::vector<long> stage_lines_;        // per stage: the data line of the row that gave its times
 };
 
 float StageReader::read() {
@@ -164,10 +163,22 @@ void StageReader::read_loss_output_list() {
     st_.output_list[0] = 1;
     std::vector<ListTarget> targets;
     for (std::size_t k = 1; k < st_.output_list.size(); ++k) targets.emplace_back(&st_.output_list[k]);
-    read_list(run_, targets);
+    std::vector<ValueOrigin> origins;
+    read_list(run_, targets, &origins);
     run_.report.write_line(" NOOUTSTG(I)");
     std::vector<FmtItem> items(st_.output_list.begin() + 1, st_.output_list.end());
     run_.report.write_line(fformat("(10I5)", items));
+    // Each stage named must exist: the static analysis writes the losses of stages 1..NSTAGE only,
+    // and the table asked for a stage beyond them would be missing from its report.
+    for (std::size_t k = 1; k < st_.output_list.size(); ++k) {
+        const std::int32_t s = st_.output_list[k];
+        if (s >= 1 && s <= c_.nstage) continue;
+        const long at = k - 1 < origins.size() ? data_line_of(run_, origins[k - 1].line) : 0;
+        fail_data_error(run_, {error_line(" 9.2 第" + std::to_string(k) + "个输出预应力损失的阶段号" +
+                                          std::to_string(s) + "不在1至" + std::to_string(c_.nstage) +
+                                          "之间(施工阶段数NSTAGE=" + std::to_string(c_.nstage) + ")" +
+                                          at_data_line(at))});
+    }
 }
 
 void StageReader::read_stage_rows() {
@@ -175,7 +186,7 @@ void StageReader::read_stage_rows() {
     const int nstage = std::max(c_.nstage, 0);
     st_.sdate.assign(static_cast<std::size_t>(nstage), 0.0f);
     st_.edate.assign(static_cast<std::size_t>(nstage), 0.0f);
-    stage_lines_.assign(static_cast<std::size_t>(nstage), 0);
+    st_.stage_lines.assign(static_cast<std::size_t>(nstage), 0);
     st_.largest_nelod = 0;
 
     // The rows cover the stages 1..NSTAGE once each, in order.
@@ -199,7 +210,7 @@ void StageReader::read_stage_rows() {
         check_stage_duration(istage, sdate, edate, row_line);
         st_.sdate[static_cast<std::size_t>(istage - 1)] = sdate;
         st_.edate[static_cast<std::size_t>(istage - 1)] = edate;
-        stage_lines_[static_cast<std::size_t>(istage - 1)] = data_line_of(run_, row_line);
+        st_.stage_lines[static_cast<std::size_t>(istage - 1)] = data_line_of(run_, row_line);
         int last = istage;
         long last_line = row_line;
 
@@ -223,7 +234,7 @@ void StageReader::read_stage_rows() {
                 st_.edate[static_cast<std::size_t>(j - 1)] = st_.edate[static_cast<std::size_t>(j - 2)] + de;
                 check_stage_duration(j, st_.sdate[static_cast<std::size_t>(j - 1)],
                                      st_.edate[static_cast<std::size_t>(j - 1)], end_line);
-                stage_lines_[static_cast<std::size_t>(j - 1)] = data_line_of(run_, end_line);
+                st_.stage_lines[static_cast<std::size_t>(j - 1)] = data_line_of(run_, end_line);
             }
             last = istage1;
             last_line = end_line;
@@ -431,7 +442,7 @@ void StageReader::check_stage_times() {
                 // The two stages' times with the lines of the rows that gave them.
                 const auto time_at = [&](int stage, const char* what, float t) {
                     return "第" + std::to_string(stage) + "阶段" + what + short_real(t) +
-                           at_data_line(stage_lines_[static_cast<std::size_t>(stage - 1)]);
+                           at_data_line(st_.stage_lines[static_cast<std::size_t>(stage - 1)]);
                 };
                 report_warning(run_, " 下列两阶段的时间不连续或重叠:" + fformat("(2I4)", {a - 1, a}) + " (" +
                                          time_at(a - 1, "终止于", st_.edate[static_cast<std::size_t>(a - 2)]) + ", " +
@@ -460,8 +471,22 @@ void StageReader::check_stage_times() {
         }
     }
     if (!error) return;
+    // The lines of the installation times told above and of the stage rows.
+    std::vector<long> lines;
+    for (int s = 1; s <= std::max(c_.nstage, 0); ++s) {
+        const float sd = st_.sdate[static_cast<std::size_t>(s - 1)], ed = st_.edate[static_cast<std::size_t>(s - 1)];
+        for (int i = 1; i <= nelem; ++i) {
+            const float t = m_.install_time[static_cast<std::size_t>(i - 1)];
+            const bool between = s > 1 && st_.edate[static_cast<std::size_t>(s - 2)] < t && t < sd;
+            if ((t == sd || t == ed || between) && static_cast<std::size_t>(i) <= m_.install_lines.size()) {
+                lines.push_back(m_.install_lines[static_cast<std::size_t>(i - 1)]);
+                lines.push_back(st_.stage_lines[static_cast<std::size_t>(s - 1)]);
+            }
+        }
+    }
+    if (lines.size() > 8) lines.resize(8);
     fail_data_error(run_, {"", gbk(" ****注意: 单元的安装时间必须大于(不能小于或等于)阶段的开始时间,"),
-                           gbk("           且小于(不能大于或等于)其终止时间")});
+                           gbk("           且小于(不能大于或等于)其终止时间" + at_data_line_list(lines))});
 }
 
 }  // namespace

@@ -90,6 +90,7 @@ float mean_notional_size(const CreepSectionInput& sections, float uk, int* count
 struct CreepData {
     std::int32_t ifcreep = 0, ifshrink = 0;
     float fa = 0, fd = 0, m = 0, t0 = 0, uk = 0;  // as read
+    long t0_line = 0;                             // the data file's line of To (0: not known)
     float h = 0, k1 = 0, k2 = 0, fcm = 0;         // derived (0 when no section type counts)
     float shrinkage = 0;                          // final shrinkage strain εcs
     float creep = 0;                              // final creep coefficient φ
@@ -140,6 +141,7 @@ struct StageTables {
     std::int32_t noout = 0;
     std::vector<std::int32_t> output_list;  // stage 1 and the NOOUT stages read (empty when NOOUT <= 0)
     std::vector<float> sdate, edate;        // per stage 1..NSTAGE (index s - 1)
+    std::vector<long> stage_lines;          // per stage: the data line of the row that gave its times
     std::int32_t largest_nelod = 0;
     StageActivation last;                   // the last stage processed
     std::vector<std::uint8_t> ever_active;  // per element 1..NELEM (index e - 1)

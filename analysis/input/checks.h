@@ -48,6 +48,12 @@ std::string three_decimals(double v);
 // "(数据文件第<n>行)" (UTF-8), the data file's line of a value in a message; empty when the line
 // is not known (0).
 std::string at_data_line(long data_line);
+// "(数据文件第<a>行和第<b>行)" for two neighbouring lines, "(数据文件第<a>至<b>行)" for a span of
+// lines, as at_data_line for one line; a line not known (0) is left out.
+std::string at_data_lines(long first, long last);
+// The lines of a list (unknown lines, 0, left out; each line once, in order): as at_data_lines for
+// one or two, "(数据文件第<a>行、第<b>行、第<c>行)" for more.
+std::string at_data_line_list(std::vector<long> lines);
 
 // ---- the kept line and the caret line -------------------------------------------------------
 

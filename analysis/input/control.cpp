@@ -180,22 +180,29 @@ int read_chapter1_control(RunState& run) {
     report.write_line(fformat("(A,I4)", {gbk(" NTURN:(转折点数目限制)"), kMaxTurningPoints}));
     report.write_line(fformat("(A,I4)", {gbk(" NTURN:(导线点数目限制)"), kMaxGuidePoints}));
 
-    auto warn = [&](bool condition, const char* text) {
+    // Each warning names the lines of the two counts it compares.
+    auto warn = [&](bool condition, const char* text, std::int32_t ControlData::*a, std::int32_t ControlData::*b) {
         if (!condition) return;
-        report.write_line(gbk(text));
+        const std::size_t ka = read_index(a), kb = read_index(b);
+        const long la = ka < origins.size() ? data_line_of(run, origins[ka].line) : 0;
+        const long lb = kb < origins.size() ? data_line_of(run, origins[kb].line) : 0;
+        report.write_line(gbk(text + at_data_lines(std::min(la, lb), std::max(la, lb))));
         run.warning_flag = 1;
     };
-    warn(c.nsupp > c.npoin, " ???警告: NSUPP > NPOIN");
-    warn(c.nsupt > c.nsupp, " ???警告: NSUPT > NSUPP");
-    warn(c.nsect > c.npoin, " ???警告: NSECT > NPOIN");
-    warn(c.nmate > c.nelem, " ???警告: NMATE > NELEM");
+    using C = ControlData;
+    warn(c.nsupp > c.npoin, " ???警告: NSUPP > NPOIN", &C::nsupp, &C::npoin);
+    warn(c.nsupt > c.nsupp, " ???警告: NSUPT > NSUPP", &C::nsupt, &C::nsupp);
+    warn(c.nsect > c.npoin, " ???警告: NSECT > NPOIN", &C::nsect, &C::npoin);
+    warn(c.nmate > c.nelem, " ???警告: NMATE > NELEM", &C::nmate, &C::nelem);
     if (c.npdek > c.npoin) {
         error(error_line(" NPDEK > NPOIN (NPDEK=" + std::to_string(c.npdek) + ", NPOIN=" + std::to_string(c.npoin) +
                          ")" + data_line_note(run, origins, read_index(&ControlData::npdek))));
     }
-    warn(c.npmsu > c.npoin / 2, " ???警告: NPMSU > NPOIN/2");
-    warn(c.ndiatp > c.npoin, " ???警告: NDIATP > NPOIN");
-    warn(c.ndiaph > c.npoin, " ???警告: NDIAPH > NPOIN");
+    warn(c.npmsu > c.npoin / 2, " ???警告: NPMSU > NPOIN/2", &C::npmsu, &C::npoin);
+    warn(c.ndiatp > c.npoin, " ???警告: NDIATP > NPOIN", &C::ndiatp, &C::npoin);
+    warn(c.ndiaph > c.npoin, " ???警告: NDIAPH > NPOIN", &C::ndiaph, &C::npoin);
+    c.npchk_line = data_line_of(run, origins.empty() ? 0 : origins[std::min(read_index(&C::npchk), origins.size() - 1)].line);
+    c.nstage_line = data_line_of(run, origins.empty() ? 0 : origins[std::min(read_index(&C::nstage), origins.size() - 1)].line);
 
     // The safety grade chooses the design code (a grade above 0 the 2004 rules) and the importance
     // factor of every section check; no code knows a grade outside 1..3, so such a value ends the

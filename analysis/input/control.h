@@ -29,6 +29,7 @@ struct ControlData {
     std::int32_t n_values = 0;                      // N, the number of chapter-1 values (new format only)
     std::array<std::int32_t, kMaxExtras> extras{};  // extra 1 IFDDEX1, extra 2 the safety grade
     int code_year = 85;                             // 2004 when a structural safety grade is given, else 85
+    long npchk_line = 0, nstage_line = 0;           // the data file's lines of NPCHK and NSTAGE (0: not known)
 
     std::int32_t ifddex1() const { return extras[0]; }
     std::int32_t safety_grade() const { return extras[1]; }  // N_Grade_Struct_Safety

@@ -20,6 +20,7 @@
 #include "analysis/input/checks.h"
 #include "analysis/input/control.h"
 #include "analysis/input/grammar.h"
+#include "analysis/input/model_checks.h"
 #include "analysis/input/model_file.h"
 #include "analysis/runtime/format.h"
 #include "analysis/runtime/run_stop.h"
@@ -298,6 +299,8 @@ int run_input_module() {
         run.chapter = chapter;
         e.read(run, handoff);
     }
+    // The checks that need the whole model, each at the lines of its values.
+    check_read_model(run);
 
     // ModelFile complete: NSECT patched in as chapter 5 left it.
     run.model_file.close();

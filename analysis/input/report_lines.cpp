@@ -54,6 +54,23 @@ std::string at_data_line(long data_line) {
     return data_line > 0 ? "(数据文件第" + decimal_text(data_line) + "行)" : std::string();
 }
 
+std::string at_data_line_list(std::vector<long> lines) {
+    std::erase_if(lines, [](long l) { return l <= 0; });
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    if (lines.size() <= 2) return lines.empty() ? std::string() : at_data_lines(lines.front(), lines.back());
+    std::string text = "(数据文件";
+    for (std::size_t k = 0; k < lines.size(); ++k) text += (k ? "、第" : "第") + decimal_text(lines[k]) + "行";
+    return text + ")";
+}
+
+std::string at_data_lines(long first, long last) {
+    if (first <= 0 || last <= 0 || first == last) return at_data_line(first > 0 ? first : last);
+    if (last < first) std::swap(first, last);
+    const char* joint = last == first + 1 ? "行和第" : "至";
+    return "(数据文件第" + decimal_text(first) + joint + decimal_text(last) + "行)";
+}
+
 std::string fixed_int(std::int64_t value, int width) {
     std::string digits = decimal_text(value);
     if (digits.size() > static_cast<std::size_t>(width))

@@ -78,6 +78,13 @@ bool at_table_end(InputRun& run) {
     throw s;
 }
 
+// "数据文件第a行和第b行" (or "第a至b行", "第a行"): the lines of a generation run, from its first to
+// the line being read.
+std::string run_lines_text(long first, long last) {
+    const std::string t = at_data_lines(first, last);
+    return t.size() > 2 ? t.substr(1, t.size() - 2) : t;
+}
+
 std::string bounds_line(int first, int last) {
     return gbk("     界限：") + fixed_int(first, 4) + gbk(" 至 ") + fixed_int(last, 4);
 }
@@ -512,9 +519,10 @@ void read_integer_table(InputRun& run, IntegerTable table, const ColumnLimits& l
             } catch (const TableError& e) {
                 if (e.kind == TableError::Kind::IndexRange) fail_index_range(run, e.value, e.low, e.high);
                 fail_data_error(run,
-                                {" " + error_line(" 自动生成时序号增量与其初值终值不匹配(数据文件第" +
-                                                      decimal_text(data_line_of(run, run.clean.line_number())) +
-                                                      "行: 起始行号" + decimal_text(start.row) + ", 终止行号" +
+                                {" " + error_line(" 自动生成时序号增量与其初值终值不匹配(" +
+                                                      run_lines_text(start.data_line,
+                                                                     data_line_of(run, run.clean.line_number())) +
+                                                      ": 起始行号" + decimal_text(start.row) + ", 终止行号" +
                                                       decimal_text(end.row) + ", IAUTO=" + decimal_text(start.code) + ")",
                                                   6)},
                                 ErrorScreen::MarkError);

@@ -51,6 +51,49 @@ std::string int_at_least(std::int64_t v, int width) {
     fail(run, {p.message, gbk(extra_utf8)});
 }
 
+// The data file's lines a geometry type's problem comes from: the two points of the segment it
+// names when the points are those entered (point and point + 1, 1-based), else all points of the
+// type (a guide type's turning points are built from its guide points).
+std::string type_problem_lines(const TendonLines& lines, int type, int point, bool entered_points) {
+    if (type < 1 || static_cast<std::size_t>(type) > lines.points.size()) return {};
+    const std::vector<long>& l = lines.points[static_cast<std::size_t>(type - 1)];
+    if (l.empty()) return {};
+    const std::size_t n = l.size();
+    if (entered_points && point >= 1 && static_cast<std::size_t>(point) <= n) {
+        const std::size_t a = static_cast<std::size_t>(point - 1);
+        return at_data_lines(l[a], l[std::min(a + 1, n - 1)]);
+    }
+    return at_data_lines(l.front(), l.back());
+}
+
+// A geometry problem of a type or of a tendon group, with the data lines of the values it is about
+// (the type's points, or the group's placement) on its message line.
+[[noreturn]] void fail_problem_at(InputRun& run, const TendonTables& t, const GeometryProblem& p,
+                                  const std::string& extra_utf8 = {}) {
+    std::string at;
+    switch (p.kind) {
+        case Kind::placement_degenerate:
+            if (p.owner >= 1 && static_cast<std::size_t>(p.owner) <= t.lines.placements.size()) {
+                at = at_data_line(t.lines.placements[static_cast<std::size_t>(p.owner - 1)]);
+            }
+            break;
+        case Kind::element_radius_zero:
+        case Kind::offset_reaches_centre:
+        case Kind::no_reference_element:
+        case Kind::node_out_of_range:
+            break;
+        default: {
+            const std::size_t g = static_cast<std::size_t>(std::max(p.owner, 1) - 1);
+            const bool entered = g < t.lines.entered.size() && g < t.types.size() &&
+                                 t.lines.entered[g].size() == t.types[g].size();
+            at = type_problem_lines(t.lines, p.owner, p.point, entered);
+        }
+    }
+    GeometryProblem q = p;
+    q.message += gbk(at);
+    fail_problem(run, q, extra_utf8);
+}
+
 // A radius as the echo and SketchDataFile show it: 0 for a straight segment.
 float shown_radius(float r) {
     return std::fabs(r) >= kStraightTendonLimit ? 0.0f : r;
@@ -79,16 +122,22 @@ void check_counts(InputRun& run, std::int64_t nstlg, std::int32_t nstlm) {
 
 // ---- 8.2 and 8.3 -------------------------------------------------------------------------------
 
-void report_guide_warnings(InputRun& run, int g, const std::vector<GuideWarning>& warnings) {
+void report_guide_warnings(InputRun& run, int g, const std::vector<GuideWarning>& warnings,
+                           const std::vector<long>& lines) {
     for (const GuideWarning& w : warnings) {
+        // The guide point's line.
+        const std::string at =
+            w.point >= 1 && static_cast<std::size_t>(w.point) <= lines.size()
+                ? at_data_line(lines[static_cast<std::size_t>(w.point - 1)])
+                : (lines.empty() ? std::string() : at_data_lines(lines.front(), lines.back()));
         if (w.kind == GuideWarning::Kind::radius_sign_reversed) {
             run.report.write_line(warning_line(" 几何类型" + num(g) + "的导线点" + num(w.point) +
-                                               "所对应的曲线半径符号可能反了,"));
+                                               "所对应的曲线半径符号可能反了" + at + ","));
             run.report.write_line(std::string(7, ' ') + gbk("原R=") +
                                   fformat("(G13.6)", {w.old_radius}) + gbk(" 程序已将其更正. "));
             run.report.write_line(std::string(7, ' ') + gbk("另一种可能是该导线点坐标有误. 请仔细核对确认"));
         } else {
-            run.report.write_line(warning_line(" 圆弧与相邻线段重叠,所填数据可能有错,程序将调整曲线半径"));
+            run.report.write_line(warning_line(" 圆弧与相邻线段重叠,所填数据可能有错,程序将调整曲线半径" + at));
             run.report.write_line(std::string(6, ' ') + gbk("几何类型号:") + fixed_int(g, 3) +
                                   gbk("  导线点:") + fixed_int(w.point, 3) + gbk("  调整前Rij=") +
                                   fformat("(F12.3)", {w.old_radius}) + gbk("  调整后Rij=") +
@@ -152,9 +201,9 @@ void read_geometry_types(InputRun& run, TendonTables& t, std::vector<std::int32_
             const std::size_t second = static_cast<std::size_t>(std::max(p.point, 1));
             const std::string at = gbk(at_data_line(second < lines.size() ? lines[second] : 0));
             if (p.kind == Kind::guide_points_coincide) fail(run, {p.message + at});
-            fail_problem(run, p);
+            fail(run, {p.message + gbk(type_problem_lines(t.lines, g, p.point, true))});
         }
-        report_guide_warnings(run, g, conv.value.warnings);
+        report_guide_warnings(run, g, conv.value.warnings, lines);
         pts = std::move(conv.value.points);
         c = static_cast<std::int32_t>(pts.size()) + 10000;
     }
@@ -170,7 +219,7 @@ void resolve_types(InputRun& run, TendonTables& t, const std::vector<std::int32_
             continue;
         }
         Checked<int> n = resolve_turning_point_radii(g, c, pts);
-        if (!n.ok()) fail_problem(run, *n.problem);
+        if (!n.ok()) fail(run, {n.problem->message + gbk(type_problem_lines(t.lines, g, n.problem->point, true))});
         pts.resize(static_cast<std::size_t>(n.value));
     }
 }
@@ -280,7 +329,7 @@ void check_tendon_placement(RunState& run, const TendonTables& t) {
             const std::string where = "        (钢筋编号" + num(k) + ", 几何类型" + num(grp.istlg) +
                                       ", 转折点" + num(static_cast<std::int64_t>(i + 1)) + ")";
             Checked<TurningPoint> b = tendon_local_to_bridge(pts[i].z, pts[i].r, pts[i].y, pl, k);
-            if (!b.ok()) fail_problem(run, *b.problem, where);
+            if (!b.ok()) fail_problem_at(run, t, *b.problem, where);
             if (t.tendon_flag == 1) continue;
             Checked<CurvedPosition> at = tendon_on_curved_line(curve, b.value.z, pl.x);
             if (!at.ok()) {
@@ -291,7 +340,7 @@ void check_tendon_placement(RunState& run, const TendonTables& t) {
                                      ": 没有跨越Z=0的桥面单元(i端Z<=0且j端Z>=0), 无法沿曲线换算钢筋位置"),
                           gbk("        (钢束Z坐标按给定值使用时, NSTLG应填负值)")});
                 }
-                fail_problem(run, *at.problem, where);
+                fail_problem_at(run, t, *at.problem, where);
             }
             if (!std::isfinite(at.value.distance) || !std::isfinite(at.value.angle)) {
                 fail(run, {error_line(" 编号为" + fixed_int(k, 4) + "的钢筋转折点" +
@@ -337,8 +386,10 @@ void read_materials(InputRun& run, TendonTables& t) {
     for (std::size_t i = 0; i < nm; ++i) {
         const std::int32_t m = number[i];
         if (m < 1 || m > t.nstlm) {
+            const std::size_t k = i * (1 + kMaterialValues);
             fail(run, {error_line(" 第" + num(static_cast<std::int64_t>(i + 1)) + "个钢筋材料的编号" +
-                                  num(m) + "超出范围,应为1至" + num(t.nstlm))});
+                                  num(m) + "超出范围,应为1至" + num(t.nstlm) +
+                                  at_data_line(k < origins.size() ? data_line_of(run, origins[k].line) : 0))});
         }
         if (given[static_cast<std::size_t>(m - 1)]) {
             fail(run, {error_line(" 钢筋材料编号" + num(m) + "重复输入; 编号1至" + num(t.nstlm) +
@@ -565,13 +616,16 @@ void report_tendon_coordinates(RunState& run, ChapterHandoff&) {
             const GeometryProblem& p = *r.problem;
             if (p.kind == Kind::turning_points_coincide) {
                 fail(run,
-                     {error_line(" 钢筋转折点间距为零"),
+                     {error_line(" 钢筋转折点间距为零" +
+                                 type_problem_lines(t.lines, g, p.point,
+                                                    t.lines.entered[static_cast<std::size_t>(g - 1)].size() ==
+                                                        t.types[static_cast<std::size_t>(g - 1)].size())),
                       list_write({std::string("istel="), static_cast<std::int32_t>(g),
                                   std::string("   iturn1,iturn2"), static_cast<std::int32_t>(p.point),
                                   static_cast<std::int32_t>(p.point + 1)})},
                      ErrorScreen::MarkError);
             }
-            fail_problem(run, p);
+            fail_problem_at(run, t, p);
         }
         run.report.write_line("");
         run.report.write_line(gbk("    钢筋几何类型号: ") + fixed_int(g, 4));

@@ -226,9 +226,22 @@ void check_support_holding(RunState& run) {
             const Support a = s.support(j);
             const int first = std::max(a.iasm, b.iasm), last = std::min({a.irmv, b.irmv, nstage + 1});
             if (a.ipoin != b.ipoin || first >= last) continue;
+            // The static analysis adds the springs of both at the node and places them at one
+            // offset, that of the last with an ex other than 0: two bearings at different ex act as one, without the couple
+            // of twin bearings.
+            const SupportType* ta = type_of(a);
+            const SupportType* tb = type_of(b);
+            std::string offsets;
+            if (ta && tb && ta->ex != tb->ex) {
+                const bool later = tb->ex != 0.0f;  // a support of ex = 0 leaves the other's offset
+                offsets = ", 且作用于同一点(偏心取第" + num(later ? k : j) + "个支座的ex=" +
+                          short_real(later ? tb->ex : ta->ex) + "m, 而非各自的ex=" +
+                          short_real(ta->ex) + "m与" + short_real(tb->ex) +
+                          "m), 不能抵抗扭转; 双支座应输入为一个支座, 其抗扭刚度K99=2*K44*e*e(两支座距桥轴各e)";
+            }
             report_warning(run, " 第" + num(k) + "个支座与第" + num(j) + "个支座都在节点" + num(b.ipoin) + "上, 在第" +
-                                    num(first) + "阶段同时作用: 两者的刚度叠加于同一节点; 节点号是否有误?" +
-                                    at_data_line(line_of(k)));
+                                    num(first) + "阶段同时作用: 两者的刚度叠加于同一节点" + offsets + "; 节点号是否有误?" +
+                                    at_data_lines(std::min(line_of(j), line_of(k)), std::max(line_of(j), line_of(k))));
             break;
         }
     }

@@ -44,7 +44,8 @@ constexpr TypedRange kRows[] = {
      .why = "lightweight concrete 1.0E4, C80 3.8E4, steel 2.06E5; a stiffer E is a rigid arm (a warning); a material with "
             "concrete strengths whose E is above 1.0E6 (kPa) or below 1.0E3 (E and γ exchanged, GPa) is warned about "
             "with chapter 2's own message; E must be above 0 (it divides); above 1.0E8 (a modulus in Pa) the static "
-            "analysis stops reading the model (refused)"},
+            "analysis stops reading the model (refused)",
+     .refuse_lo_excluded = true},
     {.id = Typed::Poisson, .chapter = "2", .symbol = "υ", .name = "泊松比υ",
      .quantity = "Poisson's ratio", .unit = "",
      .lo = 0.1, .hi = 0.35, .refuse_lo = files::kPoissonRange.lo, .refuse_hi = files::kPoissonRange.hi,
@@ -72,7 +73,8 @@ constexpr TypedRange kRows[] = {
     {.id = Typed::ConcreteGrade, .chapter = "2", .symbol = "R", .name = "混凝土标号R",
      .quantity = "concrete grade (the C number)", .unit = "",
      .lo = 15.0, .hi = 80.0, .refuse_lo = kGradeShown.lo, .refuse_hi = kGradeShown.hi, .zero_is_none = true,
-     .why = "C15 to C80; 0 for a steel",
+     .why = "C15 to C80; 0 for a steel; a concrete (E below 1.0E5 MPa) must give its grade: 0 or below refused with "
+            "chapter 2's own message (the creep rules need its mean strength)",
      .hint = "标号填C后的数字(C50填50)", .shown_in = &files::kGradeEcho},
     // ---- chapter 3 ------------------------------------------------------------------------------
     {.id = Typed::RigidJointValue, .chapter = "3.6", .symbol = "r", .name = "刚构结点的r值",
@@ -155,7 +157,9 @@ constexpr TypedRange kRows[] = {
      .quantity = "age of the concrete at loading", .unit = "days",
      .lo = 1.0, .hi = 3650.0, .refuse_lo = files::kDayRange.lo, .refuse_hi = files::kDayRange.hi, .zero_is_none = true,
      .why = "a few days to a few years; 0 is told by chapter 7's own message where creep or shrinkage is computed; a "
-            "negative age is refused where the formulas of the 2004 rules compute creep"},
+            "negative age is refused where the formulas of the 2004 rules compute creep; an age beyond both 28 days "
+            "and the data's own timeline (the first installation to the start of the last stage), which read as hours "
+            "falls within it, is warned about as one in hours"},
     {.id = Typed::InnerPerimeterShare, .chapter = "7", .symbol = "uk", .name = "箱室内周长计入比例uk",
      .quantity = "share of the cell perimeter counted", .unit = "",
      .lo = 0.0, .hi = 1.0, .refuse_lo = -kNone, .refuse_hi = kNone,
@@ -322,13 +326,15 @@ constexpr TypedRange kRows[] = {
     // ---- chapter 11 ----------------------------------------------------------------------------
     {.id = Typed::SeismicImportance, .chapter = "11", .symbol = "C1", .name = "重要性系数C1",
      .quantity = "seismic importance coefficient", .unit = "",
-     .lo = 0.0, .hi = 3.4, .refuse_lo = files::kCoefficientRange.lo, .refuse_hi = files::kCoefficientRange.hi,
-     .why = "JTJ 004-89 table 1.0.8: 0.6 to 1.7; twice that is warned about",
+     .lo = 0.3, .hi = 3.4, .refuse_lo = files::kCoefficientRange.lo, .refuse_hi = files::kCoefficientRange.hi,
+     .why = "JTJ 004-89 table 1.0.8: 0.6 to 1.7; below half or above twice that is warned about (0 gives no seismic "
+            "force)",
      .told_by = "chapter 11, its own message"},
     {.id = Typed::SeismicComposite, .chapter = "11", .symbol = "C2", .name = "综合影响系数C2",
      .quantity = "seismic composite coefficient", .unit = "",
-     .lo = 0.0, .hi = 0.7, .refuse_lo = files::kCoefficientRange.lo, .refuse_hi = files::kCoefficientRange.hi,
-     .why = "JTJ 004-89 table 4.1.1: 0.20 to 0.35; twice that is warned about",
+     .lo = 0.1, .hi = 0.7, .refuse_lo = files::kCoefficientRange.lo, .refuse_hi = files::kCoefficientRange.hi,
+     .why = "JTJ 004-89 table 4.1.1: 0.20 to 0.35; below half or above twice that is warned about (0 gives no seismic "
+            "force)",
      .told_by = "chapter 11, its own message"},
     // ---- chapter 12 ----------------------------------------------------------------------------
     {.id = Typed::SteelWorkingStress, .chapter = "12.2", .symbol = "σe", .name = "钢筋工作应力σe",
@@ -498,6 +504,7 @@ bool typed_in_range(const TypedRange& r, double v) {
 
 bool typed_computable(const TypedRange& r, double v) {
     if (!std::isfinite(v) || !at_most(r.refuse_lo, v) || !at_most(v, r.refuse_hi)) return false;
+    if (r.refuse_lo_excluded && static_cast<float>(v) == static_cast<float>(r.refuse_lo)) return false;
     return !(r.refuse_hi_excluded && static_cast<float>(v) == static_cast<float>(r.refuse_hi));
 }
 
@@ -537,6 +544,7 @@ std::string value_text(const TypedRange& r, double v, const std::string& what) {
 [[noreturn]] void refuse(InputRun& run, const TypedRange& r, const std::string& value, const std::string& hint,
                          long data_line) {
     const std::string bounds = "(" + bound_number(r.refuse_lo) + "至" + bound_number(r.refuse_hi) +
+                               (r.refuse_lo_excluded ? ", 不含" + bound_number(r.refuse_lo) : std::string()) +
                                (r.refuse_hi_excluded ? ", 不含" + bound_number(r.refuse_hi) : std::string()) + ")";
     const std::string why = r.shown_in ? "超出恒载计算结果以" + r.shown_in->item() + "格式输出该值所能表示的范围" +
                                              bounds + ", 恒载计算程序将无法输出"
@@ -602,6 +610,7 @@ std::string typed_ranges_markdown() {
         if (r.zero_is_none) warned = "0 or " + warned;
         const bool refuses = std::isfinite(r.refuse_lo) || std::isfinite(r.refuse_hi);
         std::string refused = refuses ? bound_number(r.refuse_lo) + " … " + bound_number(r.refuse_hi) : "–";
+        if (r.refuse_lo_excluded) refused += " (" + bound_number(r.refuse_lo) + " refused)";
         if (r.refuse_hi_excluded) refused += " (" + bound_number(r.refuse_hi) + " refused)";
         std::string why = r.why;
         if (r.shown_in) why += "; beyond what the static analysis's report shows in " + r.shown_in->item() + " refused";

@@ -132,6 +132,8 @@ struct TypedRange {
     const FixedField* shown_in = nullptr;
     // refuse_hi itself is refused (the later programs divide by refuse_hi - v).
     bool refuse_hi_excluded = false;
+    // refuse_lo itself is refused (the later programs divide by v).
+    bool refuse_lo_excluded = false;
 };
 
 // The rows, in the order of the data file's chapters.

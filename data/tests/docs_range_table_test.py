@@ -18,9 +18,10 @@ and exit code 1. A row whose bounds are shares of a reference of the model (" ×
 is tried at its upper bound times the reference the place's model has (worked out by hand below),
 where one value moves the reference's quantity.
 
-Rows listed in KNOWN_DISAGREEMENTS are those where varl-in does other than the page says; the test
-names their disagreements and fails when such a row agrees, so that the list is cut when varl-in
-is mended. Rows in NO_PLACE have no value in any shipped data file to try.
+Rows listed in KNOWN_DISAGREEMENTS are those where varl-in does other than the row's bounds say and
+the row's own "why" cell states it; the test fails when the page stops printing that, names the
+disagreements, and fails when such a row agrees with its bounds. Rows in NO_PLACE have no value in
+any shipped data file to try; every row a shipped file gives is tried.
 
     docs_range_table_test.py --bin BUILD/bin [--work DIR] [-j J] [--rows "E;M;HSG, HXG"]
 """
@@ -52,7 +53,7 @@ ESTIMATE = "examples/simple-span-estimate/DATA/simple-span-estimate.dat"
 # (chapter, symbol) -> (file, line, token (1-based among the line's values), the reference of a
 # share's row). References, from the files: template.001's deck runs Z 0 to 30 m (length 30 m, the
 # structure's extent along Z 30 m), its girder sections are 6.00 m half wide; template.003's section 10,
-# the hollow pier's, is 3.40 m deep (its girder sections 5.0 m at the piers).
+# the box pier's, is 4.0 m deep (its outline's largest Y; its girder sections 5.0 m at the piers).
 PLACES = {
     ("2", "E"): (T1, 22, 1),
     ("2", "υ"): (T1, 22, 2),
@@ -121,28 +122,25 @@ PLACES = {
     ("12.7", "σx"): (T3, 586, 2),
     ("12.7", "ΔL"): (T3, 586, 3),
     ("12.7", "Ev"): (T3, 586, 4),
-    ("12.8", "HSG, HXG"): (T3, 597, 2, 3.4),
+    ("12.8", "HSG, HXG"): (T3, 597, 2, 4.0),
     ("12.9", "AKT"): (T4, 274, 1),
     ("12.10", "AZT"): (T4, 276, 1),
+    ("10.7", "PSPLD"): (T4, 251, 1),
+    ("10.7", "DISTS"): (T4, 252, 1),
     ("12.9", "RKT, RZT"): (T4, 274, 2),
 }
 
 # Rows no shipped data file gives a value of: the ITEMP 3 profile and the 1985 rules' slab thickness,
 # the creep factor of IDISPT 2, a user vehicle's axles.
-NO_PLACE = {("10.2", "dH"), ("10.2", "T"), ("10.3", "fact_creep_dispt"), ("10.7", "PSPLD"), ("10.7", "DISTS")}
+NO_PLACE = {("10.2", "dH"), ("10.2", "T"), ("10.3", "fact_creep_dispt")}
 
-# Rows where varl-in does other than the page says (each with what it does): the page is right and
-# varl-in is to be mended; remove a row once varl-in agrees with it.
+# Rows where varl-in does other than the bounds of the page say, each with the words of the row's own
+# "why" cell that state the exception: the test fails when the page no longer prints them, and when
+# the row agrees with its bounds (remove it then).
 KNOWN_DISAGREEMENTS = {
-    ("2", "E"): "0 stops with chapter 2's own message (E must be above 0), above 1.0E8 only a warning",
-    ("2", "R"): "a concrete's grade of 0 or below is refused with the asked-for grade's message (the "
-                "creep rules' mean strength)",
-    ("4.4", "ex, ex1"): "chapter 4's own warning takes ±1.0 typed (read in single precision) as beyond 1 m",
-    ("7", "To"): "0 is warned by chapter 7's own message, a negative age beyond the range refused",
-    ("11", "C1"): "0 is warned (the chapter's own message asks for more than 0)",
-    ("11", "C2"): "0 is warned (the chapter's own message asks for more than 0)",
-    ("12.8", "HSG, HXG"): "measured against the type's depth as varl-in derives it from the outline, which "
-                          "for template.003's pier type 10 is more than the 3.40 m taken here",
+    ("2", "R"): "0 or below refused with chapter 2's own message",
+    ("7", "To"): "0 is told by chapter 7's own message where creep or shrinkage is computed; a negative age is "
+                 "refused where the formulas of the 2004 rules compute creep",
 }
 
 # Messages of other rules than the range that may name the line at a bound: an order of two values of
@@ -150,7 +148,7 @@ KNOWN_DISAGREEMENTS = {
 # checks of a value against its structure or its code (a non-concrete's strengths, the jacking stress
 # against the strand's strength, the lanes against the deck's width, a load after the last stage).
 OTHER_RULES = ("两者是否填反", "同号", "非混凝土材料Ra1和Rl1必须填为0", "JTG D62-2004第6.1.3条",
-               "所能布置的车道", "在任何阶段都不会施加")
+               "所能布置的车道", "在任何阶段都不会施加", "超过本数据的整个施工过程")
 
 
 def parse_number(text):
@@ -166,6 +164,7 @@ class Row:
     def __init__(self, cells):
         self.chapter = cells[0]
         self.symbol = cells[1].strip("`")
+        self.why = cells[6] if len(cells) > 6 else ""
         warned, refused = cells[4], cells[5]
         m = re.match(r"^(0 or )?(\S+) … (\S+)(?: × (.+))?$", warned)
         if not m:
@@ -173,16 +172,20 @@ class Row:
         self.zero_ok = bool(m.group(1))
         self.lo, self.hi = parse_number(m.group(2)), parse_number(m.group(3))
         self.per = m.group(4) or ""
-        self.refuse_hi_itself = False
+        self.refuse_hi_itself = self.refuse_lo_itself = False
         if refused == "–":
             self.refuse_lo, self.refuse_hi = -math.inf, math.inf
         else:
-            # "a … b", or "a … b (b refused)" where the upper bound itself is refused.
-            m = re.match(r"^(\S+) … (\S+)(?: \((\S+) refused\))?$", refused)
-            if not m or (m.group(3) and m.group(3) != m.group(2)):
+            # "a … b", or "a … b (a refused)" / "(b refused)" where a bound itself is refused.
+            m = re.match(r"^(\S+) … (\S+)((?: \(\S+ refused\))*)$", refused)
+            if not m:
                 raise ValueError("row %s %s: refused range %r unread" % (self.chapter, self.symbol, refused))
             self.refuse_lo, self.refuse_hi = parse_number(m.group(1)), parse_number(m.group(2))
-            self.refuse_hi_itself = bool(m.group(3))
+            itself = re.findall(r"\((\S+) refused\)", m.group(3))
+            if any(b not in (m.group(1), m.group(2)) for b in itself):
+                raise ValueError("row %s %s: refused range %r unread" % (self.chapter, self.symbol, refused))
+            self.refuse_lo_itself = m.group(1) in itself
+            self.refuse_hi_itself = m.group(2) in itself
 
     def key(self):
         return (self.chapter, self.symbol)
@@ -222,7 +225,8 @@ def probes(row, integer):
         out.append((0.0, "nothing"))
 
     def expected(v):
-        if v < row.refuse_lo or v > row.refuse_hi or (row.refuse_hi_itself and v == row.refuse_hi):
+        if (v < row.refuse_lo or v > row.refuse_hi or (row.refuse_hi_itself and v == row.refuse_hi)
+                or (row.refuse_lo_itself and v == row.refuse_lo)):
             return "refused"
         if (row.zero_ok and v == 0) or row.lo <= v <= row.hi:
             return "nothing"
@@ -343,6 +347,8 @@ def main(argv):
         results = list(pool.map(lambda kr: try_row(args, kr[1], kr[0]), enumerate(tried)))
     for row, problems in zip(tried, results):
         known = KNOWN_DISAGREEMENTS.get(row.key())
+        if known and known not in row.why:
+            failures.append("%s %s: the page does not print the exception \"%s\"" % (row.chapter, row.symbol, known))
         if known:
             if problems:
                 print("known disagreement, %s %s (%s):" % (row.chapter, row.symbol, known))

@@ -39,7 +39,7 @@ move), a check figure against max(|before|, 1). A result the slipped run no long
 it newly writes, has moved by 100 %.
 
     slip_sweep.py --bin BUILD/bin --work DIR [--sample N] [--seed S] [-j J] [--budget SEC]
-                  [--files a,b] [--csv FILE] [--timeout SEC]
+                  [--files a,b] [--csv FILE] [--timeout SEC] [--programs varl-in,...]
 
 --bin is the program folder, so that two builds can be swept alike. --sample N takes N slips drawn
 with the seed from all of them (all when not given); --budget stops starting new slips after that
@@ -448,7 +448,7 @@ def make_base(args, name, data, answers):
     programs = []
     with open(answers, encoding="utf-8") as f:
         other = "VARL-HK" if RAILWAY_ANSWER.search(f.read()) else "varl-rk"
-    for program in (p for p in CHAIN if p != other):
+    for program in (p for p in CHAIN if p != other and p in args.programs):
         code, _, _, _ = run_program(args.bin, project, program, answers, args.timeout)
         if code == 0:
             programs.append(program)
@@ -554,7 +554,11 @@ def main(argv):
     ap.add_argument("--timeout", type=float, default=120, help="seconds a program may run")
     ap.add_argument("--files", help="the data files to sweep (template.001, railway-beam, ...; default all)")
     ap.add_argument("--csv")
+    ap.add_argument("--programs", default=",".join(CHAIN),
+                    help="the programs of the chain to run, in chain order (default all; varl-in alone sweeps the "
+                         "input check)")
     args = ap.parse_args(argv)
+    args.programs = [p for p in CHAIN if p in args.programs.split(",")]
     started = time.monotonic()
     args.bin = os.path.abspath(args.bin)
     args.work = os.path.abspath(args.work)

@@ -70,6 +70,9 @@ TEST(Chapters10To12Program, CompleteExampleRun) {
 }
 
 TEST(Chapters10To12Program, StopListingLeavesNoModelFiles) {
+  // From column 1, and indented as every other data line of the templates is written.
+  for (const char* stop : {"STOP\n", " STOP\n", "\tSTOP\n"}) {
+    SCOPED_TRACE(stop);
     TempProject project(test_receiver(6));
     std::string data = example_data();
     const std::string block = gbk(" 2   1   1   0\n");
@@ -79,7 +82,7 @@ TEST(Chapters10To12Program, StopListingLeavesNoModelFiles) {
     const std::string uniform = " 25.0   -25.0\n";
     const std::size_t u = data.find(uniform, at);
     ASSERT_NE(u, std::string::npos);
-    data.insert(u + uniform.size(), "STOP\n");
+    data.insert(u + uniform.size(), stop);
     write_file(project.data_file(), data);
     const RunResult r = project.run(VARL_IN);
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
@@ -91,6 +94,7 @@ TEST(Chapters10To12Program, StopListingLeavesNoModelFiles) {
     }
     // The run ends as the listing asks, not as a complete input check: path.pth is not rewritten.
     EXPECT_EQ(split_lines(project.path_pth())[4], "7");
+  }
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST(Chapters10To12, FatalDataErrors) {
         {"check stages out of order", Reader::Chapter12, "1\n2\n2 1\n",
          "第2个验算阶段号1小于前一个验算阶段号"},
         {"more check stages than stages", Reader::Chapter12, "1\n4\n1 2 3 3\n", "NCHKS=4 大于施工阶段数"},
-        {"IFCHK not allowed", Reader::Chapter12, "2\n", "IFCHK=    2 数值非法."},
+        {"IFCHK not allowed", Reader::Chapter12, "2\n", "IFCHK=    2 数值非法(应为0, 1, 10, 11, -1或-10)"},
     };
     for (const FatalCase& c : cases) {
         Ch1012Project p;

@@ -263,7 +263,11 @@ std::vector<Row> rows(const std::string& data) {
           {" 0.40   1.60\n", " 0.40   1.60\n 0.0   2.0\n"}}},
         {"unused material", "7   2   1\n10  2\n", "7   1   1\n10  1\n", " ???警告: 材料类型   2从未用过", 0,
          false},
-        {"joint line of three values", kJoint, "3  12 8", " xxx错误! 刚构结点单元数据不足.", 1, true},
+        {"joint line of three values", kJoint, "3  12 8",
+         " xxx错误! 刚构结点单元数据不足(3.6每行至少4个数: 结点号a b c d)(数据文件第" +
+             line_after(kJoint, "3  12 8") + "行).",
+         1,
+         true},
         {"joints above the capacity", "\n1\n" + kJoint, "\n21\n" + kJoint,
          " xxx错误! 刚构结点数NPRGD=21超出范围(应在0至20之间)", 1, true},
         {"joint node above NPOIN", kJoint, "3  12 8  14 0.5",
@@ -281,7 +285,10 @@ std::vector<Row> rows(const std::string& data) {
          " xxx错误! 单元   3的曲率半径R=7.0000不能构成圆弧: |R|应不小于弦长的一半7.500", 2, true},
         {"radius zero", "4   300.0", "4   0.0",
          " xxx错误! 单元   4的曲率半径R=0.0000不能构成圆弧: |R|应不小于弦长的一半7.500", 2, true},
-        {"master-slave line of four values", pair, "1   5   10   111222000", " xxx错误! 主从节点数据不足.", 1,
+        {"master-slave line of four values", pair, "1   5   10   111222000",
+         " xxx错误! 主从节点数据不足(4.4每行至少5个数: IPMSUB IPM IPSUB IMS ISTGACT)(数据文件第" +
+             line_after(pair, "1   5   10   111222000") + "行).",
+         1,
          true},
         {"slave node above NPOIN", pair, "1   5   14   111222000   2   6   0.0   0.25",
          " xxx错误! 主从节点信息(4.4)第1行(数据文件第" +
@@ -293,8 +300,8 @@ std::vector<Row> rows(const std::string& data) {
              line_after(pair, "1   5   10   111222000   6   6   0.0   0.25") +
              "行)的施工阶段号ISTGACT=6不在1至5之间",
          1, true},
-        {"eccentricity of 1 m", pair, "1   5   10   111222000   2   6   0.0   -1.0",
-         " ???警告: 主从节点偏心距 ex > 1米: 第1对主从节点的ex=0.0000, ex1=-1.0000(数据文件第", 0, false},
+        {"eccentricity beyond 1 m", pair, "1   5   10   111222000   2   6   0.0   -1.01",
+         " ???警告: 主从节点偏心距 ex > 1米: 第1对主从节点的ex=0.0000, ex1=-1.0100(数据文件第", 0, false},
         {"group out of order", "2   2   1   0.0", "3   2   1   0.0",
          " xxx错误! 验算截面组(4.6)第2行(数据文件第" + line_after("2   2   1   0.0", "3   2   1   0.0") +
              "行)的组号IGROUP=3应为2(各组按顺序输入)",
@@ -309,7 +316,7 @@ std::vector<Row> rows(const std::string& data) {
          1, true},
         {"groups short of NPCHK", kCounts,
          "   10   13    4     2     2     2     7     7     2      1     5      2     1      2",
-         " xxx错误! 各组验算截面数之和不等于验算截面总数", 1, true},
+         " xxx错误! 各组验算截面数之和6不等于验算截面总数NPCHK=7(数据文件第", 1, true},
         {"check-section row missing", "6   8   1\n", "",
          " xxx错误! 4.6 验算截面信息: 表中编号为6的行未输入, 其中的编号为0, 不是有效的编号", 1, true},
         {"diaphragm type above NDIATP", "2   5   1\nover", "2   5   2\nover",

@@ -260,6 +260,51 @@ const std::vector<TemplateMistake>& template_mistakes() {
          Outcome::Warned, "FY=6.1000超过桥面宽度12.000m所能布置的车道", 210},
         {"a gradient with its sign flipped", "template.001.utf8", {{189, "14.0", "-14.0"}}, Outcome::Warned,
          "rT1=-14.000, rT2=5.5000 异号", 189},
+        // Values that the whole model shows wrong, each told at its line.
+        // A cell's web point typed 1 m out: the cell runs through the web (the outer web lies at
+        // X = 3.00 + 0.25 Y / 1.40, 3.24 m at Y = 1.35).
+        {"a cell through its web", "template.001.utf8", {{91, "2.79 1.35", "3.79 1.35"}}, Outcome::Refused,
+         "箱室内轮廓的边点10-11与外轮廓的边点2-3相交", 91},
+        // The cell's bottom on the girder's bottom face: a bottom slab of no thickness.
+        {"a bottom slab of no thickness", "template.001.utf8", {{91, "2.33 0.25   0.00 0.25", "2.33 0.00   0.00 0.00"}},
+         Outcome::Refused, "底板厚 D7=0", 91},
+        // Node 2 typed at node 1's Z with sections that differ at its ends: element 1 would stand
+        // vertical between the two centroids.
+        {"two deck nodes at one Z", "template.001.utf8", {{56, " 2    0.4", " 2    0.0"}, {31, " 1    2   2", " 1    1   2"}},
+         Outcome::Refused, "桥面单元1的两端节点1与2的Z坐标相同", 56},
+        // The age in hours: 168 days where the last stage starts on day 60.
+        {"a loading age in hours", "template.001.utf8", {{118, "7.0", "168.0"}}, Outcome::Warned, "加载龄期To=168", 118},
+        {"a gradient typed with both signs negative", "template.001.utf8", {{189, "14.0   5.5", "-14.0  -5.5"}},
+         Outcome::Warned, "都为负", 189},
+        {"a loss output stage beyond NSTAGE", "template.001.utf8", {{171, "3", "4"}}, Outcome::Refused,
+         "输出预应力损失的阶段号4不在1至3之间", 171},
+        {"E in Pa", "template.001.utf8", {{22, "34500 ", "3.45E10 "}}, Outcome::Refused, "弹性模量E=3.45", 22},
+        {"E 1.01E8 MPa", "template.001.utf8", {{22, "34500 ", "1.01E8 "}}, Outcome::Refused, "弹性模量E=1.01", 22},
+        {"E 0", "template.001.utf8", {{22, "34500 ", "0     "}}, Outcome::Refused, "应大于0", 22},
+        // Twin bearings at ±2 m entered as two supports on one node act at one point.
+        {"twin bearings on one node", "template.001.utf8",
+         {{111, " 2    22", " 2    2 "},
+          {106, "1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0", "1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 -2.0"},
+          {107, "0.0 0.0 1.0E12 0.0 1.0E12 0.0", "0.0 0.0 1.0E12 0.0 1.0E12 2.0"}},
+         Outcome::Warned, "不能抵抗扭转", 111},
+        // Stops that name their lines.
+        {"tendon guide points out of order along Z", "template.001.utf8", {{133, "8.0 ", "23.0"}}, Outcome::Refused,
+         "Z坐标递减", 133},
+        {"a direction point on the origin", "template.001.utf8", {{156, "0.0   0.0   1.0", "0.0   0.0   0.0"}},
+         Outcome::Refused, "重合", 156},
+        {"a bend radius that does not fit", "template.001.utf8", {{133, "30.0", "3000.0"}}, Outcome::Warned,
+         "圆弧与相邻线段重叠", 133},
+        {"a zero-length element", "template.001.utf8", {{58, " 23   30.0", " 23   29.6"}}, Outcome::Refused, "长度为0", 58},
+        {"a short 6.1 line", "template.001.utf8",
+         {{106, " 1  1.0E12 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0", " 1  1.0E12 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0"}},
+         Outcome::Refused, "支座刚度数据不足", 106},
+        {"a short 4.4 line", "template.003.utf8", {{194, "111110001   1   100   0.0   0.0", "111110001"}},
+         Outcome::Refused, "主从节点数据不足", 194},
+        {"a short 3.6 line", "template.003.utf8", {{144, " 0", " 1\n 15  16  17"}}, Outcome::Refused,
+         "刚构结点单元数据不足", 145},
+        {"the check groups' sum", "template.001.utf8", {{16, "23    11", "23    12"}}, Outcome::Refused,
+         "各组验算截面数之和", 16},
+        {"IFCHK 7", "template.001.utf8", {{228, "1", "7"}}, Outcome::Refused, "IFCHK", 228},
         // Chapter 7 left out: its place is taken by chapter 8's first line (line 300 once the
         // four lines are gone).
         {"chapter 7 left out", "template.003.utf8", {{301, "", ""}, {300, "", ""}, {299, "", ""}, {298, "", ""}},

@@ -9,6 +9,8 @@
 // each, the value that would reach it is refused by varl-in first, in Chinese at its line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -86,6 +88,10 @@ struct Outcome {
     std::vector<std::string> told;  // the report's warning and error lines naming the line
 };
 
+// The warning of a rule other than the range that a value inside its range may meet: a loading age
+// beyond the data's own timeline (a value held against the structure, not against its range).
+const char* const kOtherRules[] = {"超过本数据的整个施工过程"};
+
 Outcome run_varl_in(const std::string& text, long line) {
     TempProject p;
     p.write_data(text);
@@ -94,6 +100,9 @@ Outcome run_varl_in(const std::string& text, long line) {
     o.exit_code = r.exit_code;
     for (const std::string& l : p.report_lines_utf8()) {
         if (l.rfind(" ???警告:", 0) != 0 && l.rfind(" xxx", 0) != 0) continue;
+        if (std::any_of(std::begin(kOtherRules), std::end(kOtherRules),
+                        [&](const char* rule) { return l.find(rule) != std::string::npos; }))
+            continue;
         for (long n : named_data_lines(l))
             if (n == line) o.told.push_back(l);
     }

@@ -364,12 +364,13 @@ TEST(ReadingTables, IntegerRunGeneratesRows) {
 }
 
 TEST(ReadingTables, IntegerIncrementErrors) {
-    // The message names the data line last read and the start and end rows with their IAUTO.
+    // The message names the run's data lines (its first to the last read) and the start and end rows
+    // with their IAUTO.
     const std::pair<const char*, const char*> cases[] = {
-        {"1 10 2\n9 51\nover\n", "(数据文件第2行: 起始行号1, 终止行号9, IAUTO=2)"},             // 41 is not 4 steps
-        {"1 10 2\n8 50\nover\n", "(数据文件第2行: 起始行号1, 终止行号8, IAUTO=2)"},             // 7 rows are not steps of 2
-        {"3 10 2\n3 10\nover\n", "(数据文件第2行: 起始行号3, 终止行号3, IAUTO=2)"},             // end row = start row
-        {"1 10 2\n5 20 10\n5 30\nover\n", "(数据文件第3行: 起始行号1, 终止行号5, IAUTO=2)"}};  // no block fits
+        {"1 10 2\n9 51\nover\n", "(数据文件第1行和第2行: 起始行号1, 终止行号9, IAUTO=2)"},             // 41 is not 4 steps
+        {"1 10 2\n8 50\nover\n", "(数据文件第1行和第2行: 起始行号1, 终止行号8, IAUTO=2)"},             // 7 rows are not steps of 2
+        {"3 10 2\n3 10\nover\n", "(数据文件第1行和第2行: 起始行号3, 终止行号3, IAUTO=2)"},             // end row = start row
+        {"1 10 2\n5 20 10\n5 30\nover\n", "(数据文件第1至3行: 起始行号1, 终止行号5, IAUTO=2)"}};  // no block fits
     for (const auto& [clean, where] : cases) {
         TempProject dir;
         RunFixture f(dir, clean);

@@ -1,0 +1,207 @@
+#include "analysis/input/model_checks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "analysis/input/checks.h"
+#include "analysis/input/grammar.h"
+#include "analysis/input/run_state.h"
+#include "analysis/runtime/format.h"
+
+namespace varl::input {
+
+namespace {
+
+using Point = std::array<double, 2>;
+
+std::string num(std::int64_t v) {
+    return decimal_text(v);
+}
+
+long line_of(const std::vector<long>& lines, int k) {
+    return k >= 1 && static_cast<std::size_t>(k) <= lines.size() ? lines[static_cast<std::size_t>(k - 1)] : 0;
+}
+
+double cross(const Point& o, const Point& a, const Point& b) {
+    return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
+}
+
+double distance(const Point& a, const Point& b) {
+    return std::hypot(a[0] - b[0], a[1] - b[1]);
+}
+
+// The distance of p from the segment ab.
+double distance_to_segment(const Point& p, const Point& a, const Point& b) {
+    const double dx = b[0] - a[0], dy = b[1] - a[1];
+    const double l2 = dx * dx + dy * dy;
+    if (l2 == 0) return distance(p, a);
+    const double t = std::clamp(((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / l2, 0.0, 1.0);
+    return distance(p, {a[0] + t * dx, a[1] + t * dy});
+}
+
+// Whether the segments ab and cd cross or come within kOutlineTouch of each other.
+bool segments_meet(const Point& a, const Point& b, const Point& c, const Point& d) {
+    const double d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c), d4 = cross(a, b, d);
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
+    return std::min({distance_to_segment(a, c, d), distance_to_segment(b, c, d), distance_to_segment(c, a, b),
+                     distance_to_segment(d, a, b)}) < kOutlineTouch;
+}
+
+bool on_axis(const Point& a, const Point& b) {
+    return std::fabs(a[0]) < kOutlineTouch && std::fabs(b[0]) < kOutlineTouch;
+}
+
+// The points with those that coincide with the one before (and a last one on the first) left out,
+// each with its 1-based index in the list given.
+std::vector<std::pair<Point, int>> distinct_points(std::span<const Point> points) {
+    std::vector<std::pair<Point, int>> out;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        if (!out.empty() && distance(out.back().first, points[k]) < kOutlineTouch) continue;
+        out.emplace_back(points[k], static_cast<int>(k) + 1);
+    }
+    while (out.size() > 1 && distance(out.back().first, out.front().first) < kOutlineTouch) out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+std::optional<OutlineFault> polygon_fault(std::span<const Point> points) {
+    const std::vector<std::pair<Point, int>> p = distinct_points(points);
+    const std::size_t n = p.size();
+    if (n < 3) return std::nullopt;
+    auto at = [&](std::size_t k) -> const Point& { return p[k % n].first; };
+    for (std::size_t i = 0; i < n; ++i) {
+        // The edge i (i to i + 1) and the one after it folding back: the point after lies on the
+        // line of edge i, behind its end.
+        const Point &a = at(i), &b = at(i + 1), &c = at(i + 2);
+        const double len = distance(a, b);
+        const double dot = (b[0] - a[0]) * (c[0] - b[0]) + (b[1] - a[1]) * (c[1] - b[1]);
+        if (len > 0 && std::fabs(cross(a, b, c)) / len < kOutlineTouch && dot < 0)
+            return OutlineFault{OutlineFault::Kind::fold, p[i].second, p[(i + 1) % n].second};
+        for (std::size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1) continue;  // neighbours across the closing point
+            if (on_axis(a, b) && on_axis(at(j), at(j + 1))) continue;
+            if (segments_meet(a, b, at(j), at(j + 1)))
+                return OutlineFault{OutlineFault::Kind::crossing, p[i].second, p[j].second};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::array<int, 2>> polygons_meet(std::span<const Point> a, std::span<const Point> b) {
+    const std::vector<std::pair<Point, int>> p = distinct_points(a), q = distinct_points(b);
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const Point &a0 = p[i].first, &a1 = p[(i + 1) % p.size()].first;
+        for (std::size_t j = 0; j < q.size(); ++j) {
+            const Point &b0 = q[j].first, &b1 = q[(j + 1) % q.size()].first;
+            if (on_axis(a0, a1) || on_axis(b0, b1)) continue;
+            if (segments_meet(a0, a1, b0, b1)) return std::array<int, 2>{p[i].second, q[j].second};
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// The girder outlines as entered: the outer outline of points 1..7 (point 1 at the origin, closed
+// along the axis), and for one cell (NCELL 1) the cell's of points 8..13; a free outline (NCELL
+// 100 + n) of its n points. Other forms are described by their dimensions, not by an outline.
+void check_girder_outlines(RunState& run) {
+    const SectionTables& t = run.sections;
+    const int ncell = t.ncell;
+    if (!(ncell == 0 || ncell == 1 || ncell >= 100)) return;
+    const int outer_points = ncell >= 100 ? t.npt : 7;
+    for (int type = 1; type <= t.nsect_girder; ++type) {
+        const int entered = t.entered_number(type);
+        bool seen = false;
+        for (int k = 1; k < type; ++k) seen = seen || t.entered_number(k) == entered;
+        if (seen || static_cast<std::size_t>(type) > t.outline.size()) continue;
+        const SectionOutline& o = t.outline[static_cast<std::size_t>(type - 1)];
+        auto points = [&](int from, int to) {
+            std::vector<Point> out;
+            for (int k = from; k <= to; ++k) out.push_back({o.X(k), o.Y(k)});
+            return out;
+        };
+        const std::string where = "主梁截面类型" + num(entered) + "的轮廓" +
+                                  at_data_lines(line_of(t.girder_lines, entered), line_of(t.girder_last_lines, entered));
+        auto edge = [](int k, int from, int count) {
+            const int a = from + k - 1;
+            const int b = k == count ? from : a + 1;
+            return "点" + num(a) + "-" + num(b);
+        };
+        const std::vector<Point> outer = points(1, outer_points);
+        if (const auto f = polygon_fault(outer)) {
+            fail_data_error(run, {error_line(" " + where + ": 外轮廓的边" + edge(f->first, 1, outer_points) + "与边" +
+                                             edge(f->second, 1, outer_points) +
+                                             (f->kind == OutlineFault::Kind::fold ? "重叠(该处宽度或厚度为0)"
+                                                                                  : "相交或相接(轮廓自相交, 或某部分宽度或厚度为0)") +
+                                             "; 请检查截面点的坐标")});
+        }
+        if (ncell != 1) continue;
+        const std::vector<Point> cell = points(8, 13);
+        if (const auto f = polygon_fault(cell)) {
+            fail_data_error(run, {error_line(" " + where + ": 箱室内轮廓的边" + edge(f->first, 8, 6) + "与边" +
+                                             edge(f->second, 8, 6) +
+                                             (f->kind == OutlineFault::Kind::fold ? "重叠(该处宽度或厚度为0)"
+                                                                                  : "相交或相接(轮廓自相交)") +
+                                             "; 请检查截面点的坐标")});
+        }
+        if (const auto f = polygons_meet(outer, cell)) {
+            fail_data_error(run, {error_line(" " + where + ": 箱室内轮廓的边" + edge((*f)[1], 8, 6) + "与外轮廓的边" +
+                                             edge((*f)[0], 1, 7) +
+                                             "相交或相接(箱室穿出截面, 或顶板、底板、腹板厚度为0); 请检查截面点的坐标")});
+        }
+    }
+}
+
+// Deck elements whose end nodes lie at one Z.
+void check_deck_elements_along_z(RunState& run) {
+    const ModelTables& m = run.model;
+    const int npoin = static_cast<int>(m.z.size());
+    std::vector<std::uint8_t> deck(static_cast<std::size_t>(npoin) + 1, 0);
+    for (std::int32_t n : m.deck_nodes)
+        if (n >= 1 && n <= npoin) deck[static_cast<std::size_t>(n)] = 1;
+    for (int e = 1; e <= m.nelem(); ++e) {
+        const std::int32_t i = m.ipoin(e), j = m.jpoin(e);
+        if (i < 1 || i > npoin || j < 1 || j > npoin || i == j) continue;
+        if (!deck[static_cast<std::size_t>(i)] || !deck[static_cast<std::size_t>(j)]) continue;
+        const float zi = m.z[static_cast<std::size_t>(i - 1)], zj = m.z[static_cast<std::size_t>(j - 1)];
+        if (std::fabs(zi - zj) >= kOutlineTouch) continue;
+        fail_data_error(run, {error_line(" 桥面单元" + num(e) + "的两端节点" + num(i) + "与" + num(j) + "的Z坐标相同(Z=" +
+                                         short_real(zi) + "): 桥面单元沿Z方向, 两端须在不同的Z处; 节点坐标" +
+                                         at_data_line_list({line_of(m.z_lines, i), line_of(m.z_lines, j)}) + ", 单元" +
+                                         at_data_line(line_of(m.end_node_lines, e)))});
+    }
+}
+
+// The creep loading age against the timeline: from the first installation to the start of the
+// last stage every element has been loaded. An age up to kStandardLoadingAge is usual whatever the
+// timeline (a precast girder stored until its concrete has its strength); one that, read as hours,
+// falls within the timeline is most likely typed in hours.
+void check_loading_age(RunState& run) {
+    const CreepData& d = run.creep;
+    const StageTables& st = run.stages;
+    const ModelTables& m = run.model;
+    if (d.ifcreep == 0 && d.ifshrink == 0) return;
+    if (st.sdate.empty() || m.install_time.empty()) return;
+    const double first = *std::min_element(m.install_time.begin(), m.install_time.end());
+    const double span = st.sdate.back() - first;
+    // Beyond the timeline, and within it once read as hours: an age typed in hours.
+    if (!(span > 0) || !(d.t0 > std::max(span, kStandardLoadingAge)) || !(d.t0 / kHoursPerDay <= span)) return;
+    report_warning(run, " 7.2 加载龄期To=" + short_real(d.t0) + "(天)" + at_data_line(d.t0_line) +
+                            "超过本数据的整个施工过程: 从最早的单元安装时间" + short_real(static_cast<float>(first)) +
+                            "天到最后阶段的开始时间" + short_real(st.sdate.back()) + "天" +
+                            at_data_line(st.stage_lines.empty() ? 0 : st.stage_lines.back()) + "只有" +
+                            short_real(static_cast<float>(span)) + "天; 龄期以天计, 是否以小时输入?");
+}
+
+}  // namespace
+
+void check_read_model(RunState& run) {
+    check_girder_outlines(run);
+    check_deck_elements_along_z(run);
+    check_loading_age(run);
+}
+
+}  // namespace varl::input

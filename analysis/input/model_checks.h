@@ -1,0 +1,59 @@
+// The checks of varl-in that need the whole model read: a value held against the structure, the
+// timeline and the other values the data give, each told at the data lines of the values it is
+// about. They run once, after the last chapter, over the tables the chapters keep (with the data
+// lines each value came from):
+//
+//   - a girder section outline that crosses itself, or has a part of no width or thickness (two
+//     edges that meet other than at their common point, an edge that folds back on the one
+//     before it, a cell's outline that crosses the outer one): the section properties of such an
+//     outline are no section's; refused at the outline's lines;
+//   - a deck element whose two end nodes lie at one Z: the deck line runs along Z, and a member
+//     across it stands vertical between the centroids of its end sections; refused at the lines
+//     of the two nodes' Z and of the element;
+//   - a creep loading age To beyond the data's own timeline (from the first installation to the
+//     start of the last stage) and beyond 28 days, which read as hours falls within the timeline:
+//     an age in hours; warned at To's line and the last stage's.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace varl::input {
+
+struct RunState;
+
+// Distances below this (m) are taken as 0 in the outline checks: the rounding of section
+// dimensions lies well above it, a typed coincidence well below.
+inline constexpr double kOutlineTouch = 1.0e-4;
+
+// The age (days) at which the codes take concrete to have its strength: a loading age up to it is
+// never warned about.
+inline constexpr double kStandardLoadingAge = 28.0;
+inline constexpr double kHoursPerDay = 24.0;
+
+// One outline fault: the 1-based indices (into the point list given) of the points that begin
+// the two edges concerned; an edge k runs from point k to point k + 1 (the last to the first).
+struct OutlineFault {
+    enum class Kind { crossing, fold };
+    Kind kind;
+    int first = 0, second = 0;
+};
+
+// The first fault of a closed polygon (points in order, the last joined to the first; points that
+// coincide with the one before are passed over): two edges that are not neighbours meeting or
+// touching, or two neighbouring edges running back along each other. Two edges that both lie on
+// X = 0 (the axis a half section is closed along) are not compared.
+std::optional<OutlineFault> polygon_fault(std::span<const std::array<double, 2>> points);
+
+// The first edge pair of two closed polygons that meet or touch, edges lying on X = 0 left
+// aside (a cell and the outer outline of a half section are both closed along the axis, and the
+// cell's ends lie on the outer outline's axis edge).
+std::optional<std::array<int, 2>> polygons_meet(std::span<const std::array<double, 2>> a,
+                                                std::span<const std::array<double, 2>> b);
+
+// The checks above (see the file comment), after chapter 12; a refusal ends the run.
+void check_read_model(RunState& run);
+
+}  // namespace varl::input
