@@ -93,8 +93,8 @@ std::string subtitle_line(const std::string& subtitle) {
     return gbk("     子标题：") + subtitle;
 }
 
-// The linear run of a real table does not fit its rows: the report lines, the Enter prompt (not
-// waited for in a headless run), and the stop.
+// The linear run of a real table does not fit its rows: the report lines, the screen's mark of an
+// error, and the stop.
 [[noreturn]] void fail_real_increment(InputRun& run, int first, int last, const std::string& subtitle,
                                       const std::string& row_line) {
     const std::string head = gbk(" 错误: 自动生成信息错误，增量与界限不匹配。");
@@ -107,7 +107,7 @@ std::string subtitle_line(const std::string& subtitle) {
     run.report.write_line(gbk_fit(run.table_end_test_line, kValueColumns));
     run.report.write_line(gbk_fit(row_line, kValueColumns));
     run.report.flush();
-    prompt_enter("Press Enter key to terminate the program");
+    mark_error_on_screen();
     stop_without_screen(run, head + where);
 }
 
@@ -117,6 +117,7 @@ std::string subtitle_line(const std::string& subtitle) {
     run.report.write_line(bounds_line(first, last));
     run.report.write_line(subtitle_line(subtitle));
     run.report.write_line(gbk("     原因：") + gbk(utf8_reason));
+    mark_error_on_screen();
     stop_without_screen(run, gbk(" ERROR! ") + gbk(utf8_reason));
 }
 

@@ -24,6 +24,7 @@
 #include "analysis/input/run_state.h"
 #include "analysis/runtime/files.h"
 #include "analysis/runtime/run_stop.h"
+#include "analysis/runtime/window.h"
 #include "analysis/shell/shell.h"
 #include "analysis/testing/support.h"
 #include "common/gbk.h"
@@ -35,6 +36,12 @@ namespace fs = std::filesystem;
 using namespace varl::testing;
 
 // ---- reading in-process ------------------------------------------------------------------------
+
+// The last text the module window showed (UTF-8).
+inline std::string last_screen_text() {
+    auto texts = ModuleWindow::instance().texts_utf8();
+    return texts.empty() ? std::string() : texts.back();
+}
 
 // A run whose clean copy holds `clean_text`; report and ModelFile are new files in the project.
 struct RunFixture {

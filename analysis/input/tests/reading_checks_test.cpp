@@ -13,12 +13,6 @@
 namespace varl::input {
 namespace {
 
-// The last text the window showed (UTF-8).
-std::string last_screen_text() {
-    auto texts = ModuleWindow::instance().texts_utf8();
-    return texts.empty() ? std::string() : texts.back();
-}
-
 TEST(ReadingChecks, ReportHeadIsFiveLines) {
     const std::string name = "/home/e/data/bridge.dat";
     auto head = report_head_lines(name);
@@ -127,7 +121,7 @@ TEST(ReadingChecksFiles, ValueOutOfItsLimitsStopsWithCaretAndMessage) {
         echo.resize(79, ' ');
         EXPECT_EQ(f.report_lines(), (std::vector<std::string>{echo, c.caret, gbk(c.message)})) << c.what;
         EXPECT_EQ(values, std::vector<std::int32_t>(10, 0)) << c.what << ": the row is not stored";
-        EXPECT_EQ(last_screen_text(), "错误! 请<浏览数据检查结果>") << c.what;
+        EXPECT_EQ(test::last_screen_text(), "错误! 请<浏览数据检查结果>") << c.what;
     }
 }
 
@@ -162,7 +156,7 @@ TEST(ReadingChecksFiles, FailIndexRangeWritesThePartLineAndPostsNoDone) {
     EXPECT_EQ(
         f.report_lines(),
         (std::vector<std::string>{gbk(" xxx错误! 数值超限,变量 i=1501,其值不应小于   1,也不应大于1500, 值为1501")}));
-    EXPECT_EQ(last_screen_text(), "有错误！请查看数据检查结果");
+    EXPECT_EQ(test::last_screen_text(), "有错误！请查看数据检查结果");
 }
 
 TEST(ReadingChecksFiles, DataErrorOfAChapterReader) {

@@ -74,6 +74,7 @@ TEST(ReadingTables, RealIncrementErrorReportsBoundsSubtitleAndLines) {
                                     padded("1 0.0 2", 80),
                                     padded("10 9.0", 80),
                                 }));
+    EXPECT_EQ(test::last_screen_text(), "错误! 请<浏览数据检查结果>");
 }
 
 TEST(ReadingTables, CatenaryWithKNotAboveOneIsAReferenceError) {
@@ -90,6 +91,7 @@ TEST(ReadingTables, CatenaryWithKNotAboveOneIsAReferenceError) {
               (std::vector<std::string>{" ERROR!", gbk("     界限：   1 至    5"), gbk("     子标题："),
                                         gbk("     原因：悬链线参数k应大于1")}));
     for (float v : t) EXPECT_TRUE(std::isfinite(v));
+    EXPECT_EQ(test::last_screen_text(), "错误! 请<浏览数据检查结果>");
 }
 
 TEST(ReadingTables, RealRowNumberOutsideTheTable) {
