@@ -48,12 +48,14 @@ TEST(Fonts, FacesResolveThroughTheAliasTableThenTheFontDatabase) {
     }
 }
 
-// The CAD font file of a family: the table's for its families, else the Song file for a family
-// that holds Simplified Chinese and Arial for one that does not.
+// The CAD font file of a family: the table's for its families, each Chinese one by its look (a
+// Kai face written as Song would be drawn by a CAD program in another face); for another family
+// that holds Simplified Chinese the file its name's look gives, Arial for one that holds none.
 TEST(Fonts, CadFontFileOfEveryFamily) {
     const std::pair<const char*, const char*> cases[] = {
-        {"AR PL KaitiM GB", "simsun.ttc"},          {"Liberation Serif", "times.ttf"},
-        {"Hack", "cour.ttf"},                        {"WenQuanYi Micro Hei Mono", "simsun.ttc"},
+        {"AR PL SungtiL GB", "simsun.ttc"},         {"AR PL KaitiM GB", "simkai.ttf"},
+        {"WenQuanYi Micro Hei", "simhei.ttf"},       {"Liberation Serif", "times.ttf"},
+        {"Hack", "cour.ttf"},                        {"WenQuanYi Micro Hei Mono", "simhei.ttf"},
         {"DejaVu Sans", "arial.ttf"},
     };
     ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")));
