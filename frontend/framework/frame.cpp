@@ -501,11 +501,22 @@ bool MainFrame::event(QEvent* e) {
         break;
     case QEvent::WindowStateChange:
         // Back from maximised: the window manager gives the rectangle it had before, which is
-        // fitted with the frame it now has.
+        // fitted with the frame it now has. A window restored maximised and never normal since
+        // is given the rectangle it was saved with, frame and all: the window manager may know
+        // no normal rectangle of its own for a window mapped maximised (it then gives the whole
+        // screen). It is asked again while the window settles until the frame stands as asked,
+        // so that a restore of the window manager's that comes later does not win.
         if (auto* change = static_cast<QWindowStateChangeEvent*>(e);
             (change->oldState() & Qt::WindowMaximized) && !isMaximized() && !isMinimized() && isVisible()) {
-            restore_outer_.reset();
-            fit_to_screen();
+            if (const std::optional<QRect> back = std::exchange(restore_outer_, std::nullopt);
+                back && !platform::screenless_platform()) {
+                wanted_ = back;
+                asked_outer_.reset();
+                start_settling();
+                fit_drawn_frame(wanted_);
+            } else {
+                fit_to_screen();
+            }
         }
         break;
     case QEvent::Move:
