@@ -201,7 +201,9 @@ std::string write_failure_reason(int error_number) {
 }
 
 std::string write_failure_reason(const FileWriteError& e) {
-    if (e.folder().empty()) return write_failure_reason(e.error_number());
+    const int n = e.error_number();
+    // A file that may be written in a folder that may not: the folder is what is refused.
+    if (e.folder().empty() || (n != EACCES && n != EPERM && n != EROFS)) return write_failure_reason(n);
     return "文件夹" + e.folder() + write_failure_reason(e.error_number()) + "(储存要在其中建立新文件,再替换原文件)";
 }
 

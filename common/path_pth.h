@@ -96,8 +96,9 @@ void write_file_atomically(const std::string& file, const std::string& content);
 // Why a write failed, in words for the user (UTF-8, Chinese): "没有写入权限" for EACCES, and so on;
 // "系统错误N(<the system's own text>)" for an error number without words of its own.
 std::string write_failure_reason(int error_number);
-// The same for a failed write, naming the folder when the new file could not be made in it (a
-// file that may be written in a folder that may not: "文件夹<folder>没有写入权限(…)").
+// The same for a failed write, naming the folder when the new file could not be made in it for
+// want of permission (a file that may be written in a folder that may not: "文件夹<folder>没有写入
+// 权限(…)").
 std::string write_failure_reason(const FileWriteError& e);
 // The line a message about a failed write ends with: "原因: " + write_failure_reason + "\n" (UTF-8).
 std::string write_failure_line(int error_number);

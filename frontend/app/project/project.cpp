@@ -194,7 +194,8 @@ bool Project::SaveProject(Ask ask) {
 }
 
 bool Project::has_own_changes() const {
-    if (!file_bytes_) return true;
+    // Marked changed (an entry added, even one the trees held already) or trees that differ.
+    if (modified_ || !file_bytes_) return true;
     try {
         return project_file_bytes(trees_) != *file_bytes_;
     } catch (const ProjectError&) {

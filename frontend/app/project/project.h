@@ -126,9 +126,9 @@ class Project {
     // keeping its mode, only when the user says so. Both questions are asked once while the project
     // is open, the answer kept for the saves that follow; the user's own save command
     // (`Ask::Again`) asks them again, so that it never ends writing nothing without a word.
-    // A window with nothing of its own to save (its trees are those it last read or wrote) writes
-    // nothing over another writer's file and asks nothing: the other's file holds all there is;
-    // the user's own save says so in the output view.
+    // A window with nothing of its own to save (not marked changed, its trees those it last read or
+    // wrote) writes nothing over another writer's file and asks nothing: the other's file holds all
+    // there is; the user's own save says so in the output view.
     bool SaveProject(Ask ask = Ask::Once);
 
     bool is_open() const { return open_; }
@@ -165,7 +165,8 @@ class Project {
     OtherWriter other_writers_change(const std::string& file_fs);
     // The project file's bytes when another writer changed it since this project read or wrote it.
     std::optional<std::string> changed_by_other_writer(const std::string& file_fs) const;
-    // Whether the trees differ from the project file as this project last read or wrote it.
+    // Whether the project was changed here (marked modified) or its trees differ from the project
+    // file as this project last read or wrote it.
     bool has_own_changes() const;
     // A read-only file of the project (file-system path, and stored for the question) is written
     // only when the user agrees, asked once per `consent` (its answer kept; No is the default).
