@@ -278,7 +278,7 @@ TEST_F(CommandsTest, TheDataFileListTheStatusPaneAndTheWindowFitTheScreen) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
     frame().active_view()->setFocus();
     QTest::keyClick(frame().active_view(), Qt::Key_Down);
-    EXPECT_NE(frame().status()->pane_text(1).find("line"), std::string::npos) << frame().status()->pane_text(1);
+    EXPECT_NE(frame().status()->pane_text(1).find(gbk("行 =")), std::string::npos) << frame().status()->pane_text(1);
     ASSERT_NE(app->OpenDocumentFile(tmp / "GRAPH/S001.BGF"), nullptr);
     QApplication::processEvents();
     EXPECT_EQ(frame().status()->pane_text(1), "");
