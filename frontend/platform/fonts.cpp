@@ -150,15 +150,14 @@ std::string cad_font_file(const std::string& family) {
         const char* file;
     };
     static constexpr CadFile kCadFiles[] = {
-        {kSung, kCadSongFile}, {kKai, kCadKaiFile}, {kGbkFace, kCadHeiFile},     {kSans, "arial.ttf"},
+        {kSung, kCadSongFile}, {kKai, kCadSongFile}, {kGbkFace, kCadHeiFile},     {kSans, "arial.ttf"},
         {kSerif, "times.ttf"}, {kMono, "cour.ttf"},  {kEditorLatin, "cour.ttf"},
     };
     for (const CadFile& c : kCadFiles)
         if (family == c.family) return c.file;
     const QString name = QString::fromStdString(family);
     if (family_charset(name) != kGb2312Charset) return "arial.ttf";
-    // Another Chinese family by the look its name gives: Kai, Hei, else Song.
-    if (name.contains(QStringLiteral("Kai"), Qt::CaseInsensitive) || name.contains(QStringLiteral("楷"))) return kCadKaiFile;
+    // Another Chinese family by the look its name gives: Hei, else Song.
     if (name.contains(QStringLiteral("Hei"), Qt::CaseInsensitive) || name.contains(QStringLiteral("黑"))) return kCadHeiFile;
     return kCadSongFile;
 }

@@ -64,10 +64,11 @@ int family_charset(const QString& family);
 std::vector<std::string> drawing_families(std::size_t max_gbk_bytes);
 
 // The font file by which CAD programs know the face a family stands for, for the text style of a
-// drawing written in their formats: each Chinese family by its look (Song "simsun.ttc", Kai
-// "simkai.ttf", Hei "simhei.ttf"), Arial, Times New Roman and Courier New for the three Latin ones;
-// for another family of the font database that holds Simplified Chinese the Kai or Hei file when
-// its name says Kai (楷) or Hei (黑), else the Song file; Arial for one that holds none. A DXF style naming the Linux
+// drawing written in their formats: the Hei face as Microsoft YaHei ("msyh.ttc"), the Song and Kai
+// faces as Song ("simsun.ttc": no Kai file is one CAD programs are sure to find), Arial, Times New
+// Roman and Courier New for the three Latin ones; for another family of the font database that
+// holds Simplified Chinese the Hei file when its name says Hei (黑), else the Song file; Arial for
+// one that holds none. A DXF style naming the Linux
 // file of our face would be drawn by a CAD program in a font of its own choice, Chinese as boxes.
 std::string cad_font_file(const std::string& family);
 
