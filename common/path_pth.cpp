@@ -172,10 +172,11 @@ std::string path_pth_fixed_width_text(const PathPth& p) {
     return out;
 }
 
-FileWriteError::FileWriteError(const std::string& file, const std::string& step, int error_number)
+FileWriteError::FileWriteError(const std::string& file, const std::string& step, int error_number, std::string folder)
     : std::runtime_error("cannot write " + file + ": " + (step.empty() ? "" : step + ": ") + std::strerror(error_number)),
       file_(file),
-      error_number_(error_number) {}
+      error_number_(error_number),
+      folder_(std::move(folder)) {}
 
 std::string write_failure_reason(int error_number) {
     switch (error_number) {
@@ -197,6 +198,13 @@ std::string write_failure_reason(int error_number) {
     case ELOOP: return "符号链接循环";
     default: return "系统错误" + std::to_string(error_number) + "(" + std::strerror(error_number) + ")";
     }
+}
+
+std::string write_failure_reason(const FileWriteError& e) {
+    const int n = e.error_number();
+    // A file that may be written in a folder that may not: the folder is what is refused.
+    if (e.folder().empty() || (n != EACCES && n != EPERM && n != EROFS)) return write_failure_reason(n);
+    return "文件夹" + e.folder() + write_failure_reason(e.error_number()) + "(储存要在其中建立新文件,再替换原文件)";
 }
 
 std::string write_failure_line(int error_number) {
@@ -247,7 +255,7 @@ void write_file_atomically(const std::string& file, const std::string& content) 
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) throw FileWriteError(file, "", errno);
+    if (fd < 0) throw FileWriteError(file, "", errno, dir);
 
     auto fail = [&](const std::string& what) {
         const int error_number = errno;

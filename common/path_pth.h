@@ -76,13 +76,17 @@ std::string path_pth_fixed_width_text(const PathPth& p);
 // REASON".
 class FileWriteError : public std::runtime_error {
   public:
-    FileWriteError(const std::string& file, const std::string& step, int error_number);
+    // `folder`: where the new file could not be made, when that is what failed.
+    FileWriteError(const std::string& file, const std::string& step, int error_number, std::string folder = {});
     const std::string& file() const { return file_; }
     int error_number() const { return error_number_; }
+    // The folder in which the new file could not be made (empty when the failure came later).
+    const std::string& folder() const { return folder_; }
 
   private:
     std::string file_;
     int error_number_;
+    std::string folder_;
 };
 
 // Writes the whole file content anew through a temporary file renamed over it; an existing file
@@ -92,6 +96,10 @@ void write_file_atomically(const std::string& file, const std::string& content);
 // Why a write failed, in words for the user (UTF-8, Chinese): "没有写入权限" for EACCES, and so on;
 // "系统错误N(<the system's own text>)" for an error number without words of its own.
 std::string write_failure_reason(int error_number);
+// The same for a failed write, naming the folder when the new file could not be made in it for
+// want of permission (a file that may be written in a folder that may not: "文件夹<folder>没有写入
+// 权限(…)").
+std::string write_failure_reason(const FileWriteError& e);
 // The line a message about a failed write ends with: "原因: " + write_failure_reason + "\n" (UTF-8).
 std::string write_failure_line(int error_number);
 // The message of a failed save, one wording for every file the desktop program saves (a data file

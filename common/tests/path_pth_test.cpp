@@ -234,6 +234,15 @@ TEST(PathPth, WriteFailuresAreToldInWords) {
     }
 }
 
+// A file that may be written in a folder that may not: the new file cannot be made there, and the
+// reason names the folder, not the file; a failure of another kind keeps its own words.
+TEST(PathPth, AFolderThatRefusesTheNewFileIsNamed) {
+    EXPECT_EQ(write_failure_reason(FileWriteError("/p/DATA/a.dat", "", EACCES, "/p/DATA")),
+              "文件夹/p/DATA没有写入权限(储存要在其中建立新文件,再替换原文件)");
+    EXPECT_EQ(write_failure_reason(FileWriteError("/p/DATA/a.dat", "", ENOENT, "/p/DATA")), "文件夹不存在");
+    EXPECT_EQ(write_failure_reason(FileWriteError("/p/DATA/a.dat", "writing", ENOSPC)), "磁盘空间已满");
+}
+
 TEST(PathPth, ChineseFolderRoundTripsAsGbk) {
     TempDir dir;
     const std::string folder_utf8 = dir / "桥梁项目";

@@ -17,6 +17,7 @@
 #include "frontend/app/project/names.h"
 #include "frontend/app/results.h"
 #include "frontend/app/splash.h"
+#include "frontend/framework/printing.h"
 #include "frontend/framework/status.h"
 #include "frontend/scribeview/edit_docs.h"
 #include "frontend/scribeview/edit_view.h"
@@ -34,6 +35,8 @@ constexpr const char* kTitle = "VARLW";
 constexpr const char* kProjectFilter = "VARL 项目文件 (*.bpj)";
 constexpr const char* kAllFilesFilter = "所有文件 (*)";
 constexpr int kDefaultWidth = 1000, kDefaultHeight = 700;
+// How far down and right each further window opens (logical pixels): about a title bar.
+constexpr int kCascadeStep = 32;
 // The highest stage the stage animation looks for.
 constexpr int kAutoShowHighestStage = 1000;
 
@@ -125,7 +128,9 @@ bool CVARLWApp::InitInstance() {
     project_.set_receiver(done_->receiver());
     runs_ = std::make_unique<ProgramRuns>([this](const std::string& line) { output(line); },
                                           [this] { OnProgramEnded(); });
-    if (!frame_->restore_settings(*profile_)) {
+    // A second window started while the first is open opens a step down and right of it.
+    window_slot_ = std::make_unique<framework::WindowSlot>(profile_->path());
+    if (!frame_->restore_settings(*profile_, QPoint(1, 1) * (kCascadeStep * window_slot_->number()))) {
         frame_->resize(kDefaultWidth, kDefaultHeight);
         frame_->show();
         frame_->DefaultBarSizes();
@@ -520,24 +525,52 @@ void CVARLWApp::ReloadChangedDocuments() {
     }
 }
 
-bool CVARLWApp::AddDataFiles(const std::vector<std::string>& paths) {
+bool CVARLWApp::AddDataFiles(const std::vector<std::string>& paths, bool say_listed) {
     bool added = false;
+    std::vector<std::string> listed;  // those the project holds already (stored form)
     for (const std::string& p : paths) {
         const std::optional<std::string> g = stored_path(fs::absolute(p).lexically_normal().string());
         if (!g) continue;
-        bool listed = false;
-        for (const DataFileEntry& e : project_.data_file_order()) listed = listed || same_file(e.path, *g);
-        if (listed || !project_.AddDataFile(*g)) continue;
+        // The list as it is on disk: another window may have added the file, or removed it.
+        if (project_.IsListed(*g)) {
+            listed.push_back(*g);
+            continue;
+        }
+        if (!project_.AddDataFile(*g)) continue;
         workspace_.AddFileToAllTrees(fs_or_empty(*g));
         added = true;
     }
-    if (!added) return false;
+    const bool say = say_listed && !listed.empty();
+    if (!added && !say) return false;
     // The list on disk holds what another window added meanwhile as well: the file tree and the
     // toolbar's list follow it.
+    const std::vector<ProjectTree> before = workspace_.Save();
     FollowDataFileList(project_, workspace_, *this);
     frame_->FillDataFiles(project_.data_file_order());
-    TreesChanged(false);
+    if (added || workspace_.Save() != before) TreesChanged(false);
+    if (say) {
+        // What was asked for is there: said, and its entry in the file tree shown.
+        std::string names;
+        for (const std::string& g : listed) names += g + "\n";
+        const TreeNode* entry = workspace_.tree(0).FindDataFileEntry(fs::path(fs_or_empty(listed.back())).filename().string());
+        frame_->WorkspaceTabs()->setCurrentIndex(0);
+        frame_->TreeView(0)->Show(workspace_.tree(0), entry ? entry->id : 0);
+        message(gbk("数据文件\n") + names + gbk("已在项目中(或由另一窗口加入),没有重复加入。\n"));
+    }
     return added;
+}
+
+void CVARLWApp::trees_to_write() {
+    // Only the workspace of this project: while a project opens, the workspace still holds the
+    // trees of the one before, if any.
+    if (!project_.is_open() || workspace_project_ != project_.project_file()) return;
+    const std::vector<ProjectTree> before = workspace_.Save();
+    FollowDataFileList(project_, workspace_, *this);
+    std::vector<ProjectTree> now = workspace_.Save();
+    if (now == before) return;
+    project_.set_trees(std::move(now));
+    for (int i = 0; i < Workspace::kTrees; ++i) frame_->TreeView(i)->Show(workspace_.tree(i));
+    frame_->FillDataFiles(project_.data_file_order());
 }
 
 void CVARLWApp::FollowProject() {
@@ -680,7 +713,7 @@ void CVARLWApp::OnFindFilesToProject() {
         if (it->is_regular_file(ec) && name.size() > 4 && name.ends_with(kDataFileSuffix)) found.push_back(it->path());
     }
     std::sort(found.begin(), found.end());
-    const bool data_added = AddDataFiles(found);
+    const bool data_added = AddDataFiles(found, false);
     const bool results_added = workspace_.FindAndAddFiles();
     if (data_added || results_added) TreesChanged(true);
     output(gbk("完成!\n"));
@@ -778,8 +811,9 @@ void CVARLWApp::OnFilePrint() {
     framework::Printable* p = printable_of(frame_->active_view());
     if (!p || !services_.dialogs) return;
     QPrintDialog dlg(printer_.get(), frame_.get());
+    framework::PrintFileGuard guard(dlg, *services_.ui);
     if (!services_.dialogs->Run(dlg)) return;
-    if (!framework::print(*p, *printer_))
+    if (!guard.finish(*printer_, framework::print(*p, *printer_)))
         message(gbk("打印失败!\n"));
 }
 

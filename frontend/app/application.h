@@ -91,8 +91,10 @@ class CVARLWApp : public framework::CommandTable, public ProjectHost, public Fra
     bool CloseProject();
     bool OpenRecentProject(int index);
     // Adds data files (file-system paths) to the open project: the data-file list and the
-    // toolbar's list take them; false when none was added.
-    bool AddDataFiles(const std::vector<std::string>& paths);
+    // toolbar's list take them; false when none was added. One the project holds already (another
+    // window may have added it) is, with `say_listed`, said in a message and its entry shown in
+    // the file tree.
+    bool AddDataFiles(const std::vector<std::string>& paths, bool say_listed = true);
 
     // Starts an analysis program of the launch table on the open project: path.pth written with
     // this front end's receiver, the open documents' file times taken, the program started.
@@ -145,6 +147,7 @@ class CVARLWApp : public framework::CommandTable, public ProjectHost, public Fra
     Answer ask(const std::string& question, bool with_cancel, Answer keeps = Answer::Cancel) override;
     Answer ask_about(std::string_view id, const std::string& question, bool with_cancel, Answer keeps) override;
     void trees_read_again() override;
+    void trees_to_write() override;
     void message(const std::string& text) override;
     void output(const std::string& line) override;
     std::vector<std::string> modified_documents() override;
@@ -209,6 +212,7 @@ class CVARLWApp : public framework::CommandTable, public ProjectHost, public Fra
     DocumentSnapshot snapshot_;
     bool launching_ = false;  // a program is being started: an earlier run's end leaves the snapshot armed
     std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<framework::WindowSlot> window_slot_;  // this window's number among those open
     QPointer<CHelpWindow> help_;  // a window of the frame's, gone with it
 };
 

@@ -29,6 +29,9 @@ namespace varl::framework {
 
 namespace {
 constexpr const char* key_window_pos = "WindowPos";
+// The widths of the normal window's frame, "left,top,right,bottom" in logical pixels: the inside
+// of a window placed maximised is the saved rectangle less them.
+constexpr const char* key_window_frame = "WindowFrame";
 constexpr const char* key_bar_state = "BarState";
 constexpr int show_normal = 1, show_minimised = 2, show_maximised = 3;
 constexpr unsigned restore_to_maximised = 2;
@@ -498,11 +501,22 @@ bool MainFrame::event(QEvent* e) {
         break;
     case QEvent::WindowStateChange:
         // Back from maximised: the window manager gives the rectangle it had before, which is
-        // fitted with the frame it now has.
+        // fitted with the frame it now has. A window restored maximised and never normal since
+        // is given the rectangle it was saved with, frame and all: the window manager may know
+        // no normal rectangle of its own for a window mapped maximised (it then gives the whole
+        // screen). It is asked again while the window settles until the frame stands as asked,
+        // so that a restore of the window manager's that comes later does not win.
         if (auto* change = static_cast<QWindowStateChangeEvent*>(e);
             (change->oldState() & Qt::WindowMaximized) && !isMaximized() && !isMinimized() && isVisible()) {
-            restore_outer_.reset();
-            fit_to_screen();
+            if (const std::optional<QRect> back = std::exchange(restore_outer_, std::nullopt);
+                back && !platform::screenless_platform()) {
+                wanted_ = back;
+                asked_outer_.reset();
+                start_settling();
+                fit_drawn_frame(wanted_);
+            } else {
+                fit_to_screen();
+            }
         }
         break;
     case QEvent::Move:
@@ -561,7 +575,12 @@ std::string MainFrame::placement() const {
         .toStdString();
 }
 
-bool MainFrame::set_placement(const std::string& text) {
+std::optional<QMargins> MainFrame::placement_frame() const {
+    if (normal_extents_ && !normal_extents_->isNull()) return normal_extents_;
+    return restore_extents_;
+}
+
+bool MainFrame::set_placement(const std::string& text, std::optional<QMargins> normal_frame) {
     const QStringList parts = QString::fromStdString(text).split(',');
     if (parts.size() != 10) return false;
     std::array<long long, 10> n{};
@@ -576,13 +595,19 @@ bool MainFrame::set_placement(const std::string& text) {
     place_frame(*wanted_);
     if (!frame_margins().isNull()) wanted_.reset();
     if (n[1] == show_maximised || (n[1] == show_minimised && (n[0] & restore_to_maximised))) {
-        // The rectangle it comes back to when no longer maximised is fitted first; a resize after
-        // maximising would make it a normal window again.
+        // The rectangle it comes back to when no longer maximised, fitted, is given as the inside
+        // that the window manager restores, worked out with the frame the window had when last
+        // normal (else the room kept for one): the window manager keeps that inside and gives it
+        // back, and nothing of ours places the window while it settles, so that nothing races the
+        // window manager's own restore. A resize after maximising would make it normal again.
         wanted_.reset();
-        fit_to_screen();
-        showMaximized();
         const QRect saved{int(n[6]), int(n[7]), w, h};
         restore_outer_ = screen() ? fitted_into(saved, screen()->availableGeometry()) : saved;
+        restore_extents_ = normal_frame;
+        const QMargins e = normal_frame ? *normal_frame : platform::screenless_platform() ? QMargins() : kReservedFrame;
+        const QRect inside = restore_outer_->marginsRemoved(e);
+        if (inside.width() > 0 && inside.height() > 0) setGeometry(inside);
+        showMaximized();
     } else {
         showNormal();
         // The rectangle asked for is given once the frame is known.
@@ -593,12 +618,35 @@ bool MainFrame::set_placement(const std::string& text) {
 
 void MainFrame::save_settings(Profile& profile) const {
     profile.write_string(section_settings, key_window_pos, placement());
+    if (const std::optional<QMargins> e = placement_frame())
+        profile.write_string(section_settings, key_window_frame,
+                             QStringLiteral("%1,%2,%3,%4").arg(e->left()).arg(e->top()).arg(e->right()).arg(e->bottom()).toStdString());
     profile.write_string(section_settings, key_bar_state, saveState().toBase64().toStdString());
     profile.sync();
 }
 
-bool MainFrame::restore_settings(const Profile& profile) {
-    const bool placed = set_placement(profile.read_string(section_settings, key_window_pos));
+bool MainFrame::restore_settings(const Profile& profile, QPoint offset) {
+    std::optional<QMargins> frame;
+    const QStringList e = QString::fromStdString(profile.read_string(section_settings, key_window_frame)).split(',');
+    if (e.size() == 4) {
+        std::array<int, 4> v{};
+        bool all = true;
+        for (int i = 0; i < 4; ++i) {
+            bool ok = false;
+            v[i] = e[i].trimmed().toInt(&ok);
+            all = all && ok && v[i] >= 0 && v[i] < kMaxFrameWidth;
+        }
+        if (all) frame = QMargins(v[0], v[1], v[2], v[3]);
+    }
+    std::string placement = profile.read_string(section_settings, key_window_pos);
+    if (!offset.isNull()) {
+        QStringList n = QString::fromStdString(placement).split(',');
+        bool ok = n.size() == 10;
+        for (int i = 6; ok && i < 10; ++i)
+            n[i] = QString::number(n[i].trimmed().toLongLong(&ok) + (i % 2 == 0 ? offset.x() : offset.y()));
+        if (ok) placement = n.join(',').toStdString();
+    }
+    const bool placed = set_placement(placement, frame);
     const std::string state = profile.read_string(section_settings, key_bar_state);
     if (!state.empty()) restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state)));
     return placed;

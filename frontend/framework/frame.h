@@ -145,8 +145,13 @@ class MainFrame : public QMainWindow, public CommandTable, public ViewHost {
     // the last four the window's rectangle with its frame (title bar and borders) when shown
     // normally.
     std::string placement() const;
-    // False (nothing changed) when the text does not hold ten numbers.
-    bool set_placement(const std::string& text);
+    // False (nothing changed) when the text does not hold ten numbers. `normal_frame`: the widths
+    // of the frame the window had when last normal (placement_frame), by which a window placed
+    // maximised is given the inside that the window manager gives back when it is made normal.
+    bool set_placement(const std::string& text, std::optional<QMargins> normal_frame = std::nullopt);
+    // The widths (logical pixels) of the frame of the window when last seen normal, or those it was
+    // placed with; nothing when neither is known.
+    std::optional<QMargins> placement_frame() const;
     // A window (not maximised) that with its frame is larger than its screen's free area, or
     // reaches out of it, made as large as the area allows and moved into it, frame and all. The
     // frame is known only once the window manager has framed the window: until then the window
@@ -155,8 +160,9 @@ class MainFrame : public QMainWindow, public CommandTable, public ViewHost {
     // A window no longer maximised is fitted in the same way.
     void fit_to_screen();
     void save_settings(Profile& profile) const;
-    // Restores placement and bar states; false when no valid placement was stored.
-    bool restore_settings(const Profile& profile);
+    // Restores placement and bar states, the placement moved by `offset` (logical pixels; fitted
+    // to the screen as any placement); false when no valid placement was stored.
+    bool restore_settings(const Profile& profile, QPoint offset = {});
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -213,6 +219,8 @@ class MainFrame : public QMainWindow, public CommandTable, public ViewHost {
     // The room kept for a frame not drawn yet (a title bar and borders as window managers draw
     // them), so that a window placed before its frame is known has its title bar on the screen.
     static constexpr QMargins kReservedFrame{8, 32, 8, 8};
+    // A frame's width beyond which a stored one is not taken (logical pixels).
+    static constexpr int kMaxFrameWidth = 200;
     static constexpr int kSettlePollMs = 50;
     bool settling_ = false;
     QElapsedTimer settle_clock_;  // since the last placement
@@ -233,6 +241,8 @@ class MainFrame : public QMainWindow, public CommandTable, public ViewHost {
     // frame is known only once it is normal, and the inside worked out from a guess of that frame
     // would shift or grow the rectangle from start to start.
     std::optional<QRect> restore_outer_;
+    // The normal frame's widths the rectangle above was placed with (from the profile).
+    std::optional<QMargins> restore_extents_;
     DocumentManager* documents_ = nullptr;
     QMdiArea* mdi_;
     StatusBar* status_;

@@ -1,7 +1,17 @@
 #include "frontend/framework/printing.h"
 
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <cstdio>
+#include <utility>
+
+#include "common/gbk.h"
 
 #include "frontend/platform/painter_dc.h"
 
@@ -44,6 +54,66 @@ void print_preview(Printable& printable, QWidget* parent, int screen_ppi, const 
         run(dialog);
     else
         dialog.exec();
+}
+
+namespace {
+
+// The title of the question about an existing output file.
+constexpr const char* kPrintToFileTitle = "打印到文件";
+// The question's id: the buttons of a file's replacement (answer_labels).
+constexpr std::string_view kReplaceFileQuestion = "replace_file";
+// The check of the dialog's fields that accepts it (a private slot of the toolkit's dialog,
+// reached by name), and the objects of the dialog this guard works with.
+constexpr const char* kCheckFieldsSlot = "_q_checkFields";
+const QString kFileNameEdit = QStringLiteral("filename");
+// The ending of the new file printed beside a file that is being replaced.
+const QString kPrintingEnding = QStringLiteral(".printing");
+
+}  // namespace
+
+PrintFileGuard::PrintFileGuard(QPrintDialog& dialog, platform::ModalUi& ui) {
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* edit = dialog.findChild<QLineEdit*>(kFileNameEdit);
+    if (!buttons || !edit ||
+        !QObject::disconnect(buttons, SIGNAL(accepted()), &dialog, SLOT(_q_checkFields())))
+        return;  // a dialog of another make: its own check stays
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [this, &dialog, &ui, edit] {
+        target_.clear();
+        beside_.clear();
+        QString file = edit->text();
+        // As the dialog takes the name: a relative one in the home folder.
+        if (!file.isEmpty() && QDir::isRelativePath(file)) file = QDir::homePath() + QDir::separator() + file;
+        const QFileInfo info(file);
+        // A file that cannot be written is the dialog's to refuse, with its own warning.
+        if (edit->isEnabled() && info.isFile() && info.isWritable()) {
+            const std::string path = gbk_or_unchanged(file.toStdString());
+            if (!ui.question(gbk(kPrintToFileTitle),
+                             gbk_message("文件%s已经存在。\n要用打印的内容替换它吗？(选择“另选文件名”则不改变它)", path),
+                             kReplaceFileQuestion, platform::ModalUi::Keeps::No))
+                return;  // kept: the dialog stays open for another name
+            QString beside = file + kPrintingEnding;
+            for (int k = 1; QFileInfo::exists(beside); ++k) beside = file + kPrintingEnding + QString::number(k);
+            target_ = file;
+            beside_ = beside;
+            edit->setText(beside);
+        }
+        QMetaObject::invokeMethod(&dialog, kCheckFieldsSlot, Qt::DirectConnection);
+        if (!beside_.isEmpty() && dialog.result() != QDialog::Accepted) {
+            edit->setText(target_);
+            target_.clear();
+            beside_.clear();
+        }
+    });
+}
+
+bool PrintFileGuard::finish(QPrinter& printer, bool printed) {
+    if (beside_.isEmpty()) return printed;
+    const QString target = std::exchange(target_, {}), beside = std::exchange(beside_, {});
+    printer.setOutputFileName(target);
+    if (printed && std::rename(QFile::encodeName(beside).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    QFile::remove(beside);
+    return false;
 }
 
 }  // namespace varl::framework

@@ -7,8 +7,10 @@
 #include <functional>
 
 #include "frontend/platform/dc.h"
+#include "frontend/platform/modal_ui.h"
 
 class QDialog;
+class QPrintDialog;
 class QPrinter;
 class QWidget;
 
@@ -35,5 +37,23 @@ bool print_to_pdf(Printable& printable, const QString& path, int screen_ppi = kS
 // modally (exec when unset), so that a host without a person can answer it.
 void print_preview(Printable& printable, QWidget* parent, int screen_ppi = kScreenPpi,
                    const std::function<void(QDialog&)>& run = {});
+
+// The print dialog's output file, when it names one that exists, asked about through the
+// project's own question (the box log has it, its buttons say what they do, and the default keeps
+// the file: the dialog then stays open for another name) in place of the dialog's own box, where
+// a typed letter overwrote it. A file the user chose to replace is printed to a new file beside it
+// first, which takes its place only once the printing has ended well (finish): a failed print
+// leaves the old file as it was. Made before the dialog runs, over its whole life.
+class PrintFileGuard {
+  public:
+    PrintFileGuard(QPrintDialog& dialog, platform::ModalUi& ui);
+    // After the printing (`printed`: whether it ended well): the new file takes the old one's
+    // place or goes, and the printer names the file the user chose again. False when the file
+    // chosen was not written.
+    bool finish(QPrinter& printer, bool printed);
+
+  private:
+    QString target_, beside_;  // the file chosen and the new file printed to in its place
+};
 
 }  // namespace varl::framework

@@ -1,5 +1,9 @@
 #include "frontend/framework/settings.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QIODevice>
 #include <QStandardPaths>
 #include <algorithm>
@@ -66,6 +70,24 @@ std::string default_profile_path() {
 Profile::Profile(const std::string& path) : settings_(std::make_unique<QSettings>(q(path), plain_ini_format())) {}
 
 std::string Profile::path() const { return settings_->fileName().toStdString(); }
+
+WindowSlot::WindowSlot(const std::string& profile_path) {
+    for (int n = 0; n < kWindowSlots; ++n) {
+        const std::string file = profile_path + ".window" + std::to_string(n) + ".lock";
+        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) return;  // no folder for the locks: the first window's place
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            fd_ = fd;
+            number_ = n;
+            return;
+        }
+        ::close(fd);
+    }
+}
+
+WindowSlot::~WindowSlot() {
+    if (fd_ >= 0) ::close(fd_);
+}
 
 std::string Profile::read_string(const std::string& section, const std::string& key,
                                  const std::string& fallback) const {

@@ -36,6 +36,25 @@ class Profile {
     std::unique_ptr<QSettings> settings_;
 };
 
+// The number of this main window among those of one profile open at once, 0 for the first: each
+// holds, for its life, a lock on a file beside the profile ("<profile>.window<n>.lock"), and the
+// lowest number whose file no other holds is taken (at most kWindowSlots; 0 when none is free or
+// no lock can be made). A window of number n is placed n steps down and right of the placement
+// saved, so that two windows started one after the other do not lie one on the other.
+class WindowSlot {
+  public:
+    static constexpr int kWindowSlots = 16;
+    explicit WindowSlot(const std::string& profile_path);
+    ~WindowSlot();
+    WindowSlot(const WindowSlot&) = delete;
+    WindowSlot& operator=(const WindowSlot&) = delete;
+    int number() const { return number_; }
+
+  private:
+    int fd_ = -1;
+    int number_ = 0;
+};
+
 // A list of recently used files, most recent first, of a fixed length; stored as values
 // `entry_format` with %1 numbered from 1 ("项目%1", "File%1") in one section.
 class RecentList {

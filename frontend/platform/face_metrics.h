@@ -8,6 +8,8 @@ namespace varl::platform {
 
 // The Song face as CAD programs know it: the font of a drawing's text style when no other is known.
 inline constexpr const char* kCadSongFile = "simsun.ttc";
+// The file of a Hei (sans) face that CAD programs find (Microsoft YaHei).
+inline constexpr const char* kCadHeiFile = "msyh.ttc";
 
 // Per em of the face (the font's pixel size), measured on the glyph outlines and the font's
 // metrics at the face and character set that qfont_for resolves to.

@@ -61,9 +61,16 @@ double pixel_size_per_height(const QString& family) {
 // fontconfig chooses: no family of their own.
 constexpr const char* kGenericFamilies[] = {"Serif", "Sans Serif", "Monospace"};
 
-// The families of the font database by their names in ASCII lower case, the generic names left
-// out, read once after the table's files are loaded; empty without a QGuiApplication (and then
-// read at a later call).
+// A family that several foundries give is listed by the font database once per foundry, as
+// "Name [foundry]"; the name alone stands for the family (Qt finds it by that name).
+QString without_foundry(const QString& family) {
+    const qsizetype bracket = family.lastIndexOf(QStringLiteral(" ["));
+    return bracket > 0 && family.endsWith(QLatin1Char(']')) ? family.left(bracket) : family;
+}
+
+// The families of the font database by their names in ASCII lower case (a foundry's name in
+// brackets taken off), the generic names left out, read once after the table's files are loaded;
+// empty without a QGuiApplication (and then read at a later call).
 const std::map<std::string, std::string>& database_families() {
     static const std::map<std::string, std::string> none;
     if (!QGuiApplication::instance()) return none;
@@ -71,7 +78,7 @@ const std::map<std::string, std::string>& database_families() {
         load_fonts();
         std::map<std::string, std::string> m;
         for (const QString& f : QFontDatabase::families()) {
-            const std::string name = f.toStdString();
+            const std::string name = without_foundry(f).toStdString();
             if (std::find(std::begin(kGenericFamilies), std::end(kGenericFamilies), name) == std::end(kGenericFamilies))
                 m.emplace(lower_ascii(name), name);
         }
@@ -102,13 +109,30 @@ int family_charset(const QString& family) {
     return QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese) ? kGb2312Charset : 0;
 }
 
+namespace {
+
+// Whether a family writes text: Simplified Chinese, or Latin with Greek or Cyrillic beside it and
+// no symbol set. The symbol, dingbat and math faces (TeX's among them) cover a symbol set, or
+// Latin letters alone for formulas.
+bool writes_text(const QString& family) {
+    const QList<QFontDatabase::WritingSystem> ws = QFontDatabase::writingSystems(family);
+    if (ws.contains(QFontDatabase::SimplifiedChinese)) return true;
+    return ws.contains(QFontDatabase::Latin) && !ws.contains(QFontDatabase::Symbol) &&
+           (ws.contains(QFontDatabase::Greek) || ws.contains(QFontDatabase::Cyrillic));
+}
+
+}  // namespace
+
 std::vector<std::string> drawing_families(std::size_t max_gbk_bytes) {
     load_fonts();
     std::vector<std::string> out;
-    for (const QString& family : QFontDatabase::families()) {
-        const std::optional<std::string> name = try_utf8_to_gbk(family.toStdString());
-        if (!name || name->size() > max_gbk_bytes || QFontDatabase::isPrivateFamily(family)) continue;
-        if (font_family(*name, family_charset(family)) == family.toStdString()) out.push_back(family.toStdString());
+    for (const QString& listed : QFontDatabase::families()) {
+        const QString family = without_foundry(listed);
+        if (family.trimmed().isEmpty() || QFontDatabase::isPrivateFamily(listed) || !writes_text(listed)) continue;
+        const std::string utf8 = family.toStdString();
+        const std::optional<std::string> name = try_utf8_to_gbk(utf8);
+        if (!name || name->size() > max_gbk_bytes || std::find(out.begin(), out.end(), utf8) != out.end()) continue;
+        if (font_family(*name, family_charset(family)) == utf8) out.push_back(utf8);
     }
     return out;
 }
@@ -126,12 +150,16 @@ std::string cad_font_file(const std::string& family) {
         const char* file;
     };
     static constexpr CadFile kCadFiles[] = {
-        {kSung, kCadSongFile}, {kKai, kCadSongFile}, {kGbkFace, kCadSongFile},     {kSans, "arial.ttf"},
+        {kSung, kCadSongFile}, {kKai, kCadSongFile}, {kGbkFace, kCadHeiFile},     {kSans, "arial.ttf"},
         {kSerif, "times.ttf"}, {kMono, "cour.ttf"},  {kEditorLatin, "cour.ttf"},
     };
     for (const CadFile& c : kCadFiles)
         if (family == c.family) return c.file;
-    return family_charset(QString::fromStdString(family)) == kGb2312Charset ? kCadSongFile : "arial.ttf";
+    const QString name = QString::fromStdString(family);
+    if (family_charset(name) != kGb2312Charset) return "arial.ttf";
+    // Another Chinese family by the look its name gives: Hei, else Song.
+    if (name.contains(QStringLiteral("Hei"), Qt::CaseInsensitive) || name.contains(QStringLiteral("黑"))) return kCadHeiFile;
+    return kCadSongFile;
 }
 
 std::vector<std::string> font_files() {

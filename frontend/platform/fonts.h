@@ -55,16 +55,20 @@ std::vector<std::string> alias_faces();
 // Simplified Chinese, 0 otherwise.
 int family_charset(const QString& family);
 
-// The families a drawing's texts can be given by name (UTF-8, in the database's order): every
-// public family of the font database (the files of the table among them) whose name is GBK of at
-// most `max_gbk_bytes` bytes and stands for itself (font_family). A family named as a face of the
+// The families a drawing's texts can be given by name (UTF-8, in the database's order, each once:
+// a family of several foundries by its name alone): every public family of the font database
+// (the files of the table among them) that writes text (Simplified Chinese, or Latin with Greek or
+// Cyrillic and no symbol set: no symbol, dingbat or math face) whose name is GBK of at most
+// `max_gbk_bytes` bytes and stands for itself (font_family). A family named as a face of the
 // table (Arial where it is installed) is left out, as that name stands for the table's family.
 std::vector<std::string> drawing_families(std::size_t max_gbk_bytes);
 
 // The font file by which CAD programs know the face a family stands for, for the text style of a
-// drawing written in their formats: the Song face for both Chinese families (SimSun, "simsun.ttc"),
-// Arial, Times New Roman and Courier New for the three Latin ones; for another family of the font
-// database the Song face when it holds Simplified Chinese, else Arial. A DXF style naming the Linux
+// drawing written in their formats: the Hei face as Microsoft YaHei ("msyh.ttc"), the Song and Kai
+// faces as Song ("simsun.ttc": no Kai file is one CAD programs are sure to find), Arial, Times New
+// Roman and Courier New for the three Latin ones; for another family of the font database that
+// holds Simplified Chinese the Hei file when its name says Hei (黑), else the Song file; Arial for
+// one that holds none. A DXF style naming the Linux
 // file of our face would be drawn by a CAD program in a font of its own choice, Chinese as boxes.
 std::string cad_font_file(const std::string& family);
 

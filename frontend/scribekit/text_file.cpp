@@ -114,7 +114,7 @@ bool SaveTextFile(std::string_view pathGbk, const CStringEx& text, std::string& 
     try {
         write_file_atomically(*pathUtf8, bytes);
     } catch (const FileWriteError& e) {
-        message = save_failure_message(pathGbk, write_failure_reason(e.error_number()));
+        message = save_failure_message(pathGbk, write_failure_reason(e));
         return false;
     } catch (const std::runtime_error&) {
         message = save_failure_message(pathGbk, "不是普通文件");

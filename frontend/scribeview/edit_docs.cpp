@@ -100,8 +100,9 @@ bool CEditDoc::write_file(const std::string& path, std::string& error) {
         error = gbk("文件") + pathGbk + gbk("是") + m_unconverted + gbk(", 没有转换为GBK编码; 存储会损坏它, 没有存储");
         return false;
     }
-    if (services_.output) services_.output(scribekit::SaveOutputLine(pathGbk));
     if (!scribekit::SaveTextFile(pathGbk, Text(), error, m_lineEnds)) return false;
+    // Said once the file is written: a failed save has its message instead.
+    if (services_.output) services_.output(scribekit::SaveOutputLine(pathGbk));
     MarkClean();
     return true;
 }

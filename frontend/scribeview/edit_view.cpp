@@ -158,9 +158,10 @@ Point CTextEditView::GetCaretPos(int x0) {
     if (framework::StatusBar* bar = doc_.Services().status) {
         char text[64];
         const int lineStartX = x0 - m_nFirstColumn * m_unitSize.cx;
-        std::snprintf(text, sizeof text, " line =%4d , column =%4d\n", doc_.OffsetToLine(m_nCaret) + 1,
-                      (p.x - lineStartX) / m_unitSize.cx + 1);
-        bar->set_pane_text(1, text);
+        std::snprintf(text, sizeof text, "%4d , ", doc_.OffsetToLine(m_nCaret) + 1);
+        const std::string line = text;
+        std::snprintf(text, sizeof text, "%4d\n", (p.x - lineStartX) / m_unitSize.cx + 1);
+        bar->set_pane_text(1, gbk(" 行 =") + line + gbk("列 =") + text);
     }
     return p;
 }

@@ -65,7 +65,7 @@ bool is_regular_file_at(const std::string& fs_path) {
 
 ProjectError write_failure(const std::runtime_error& e) {
     if (const auto* w = dynamic_cast<const FileWriteError*>(&e))
-        return ProjectError(w->file() + ": 无法写入", write_failure_reason(w->error_number()));
+        return ProjectError(w->file() + ": 无法写入", write_failure_reason(*w));
     return ProjectError(e.what());
 }
 

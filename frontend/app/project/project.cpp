@@ -162,6 +162,14 @@ bool Project::SaveProject(Ask ask) {
         if (!overwrite_unread_) return true;
     }
     const std::string file = fs_path(project_file_);
+    if (!has_own_changes() && changed_by_other_writer(file)) {
+        // Nothing of this window's to add: the other writer's file stands as it is.
+        if (ask == Ask::Again)
+            host_.output(gbk_message("项目文件%s已由另一窗口或程序储存,本窗口没有需要储存的改动。\n", project_file_));
+        modified_ = false;
+        return true;
+    }
+    host_.trees_to_write();
     switch (other_writers_change(file)) {
     case OtherWriter::None:
     case OtherWriter::Overwrite: break;
@@ -185,15 +193,31 @@ bool Project::SaveProject(Ask ask) {
     return true;
 }
 
-Project::OtherWriter Project::other_writers_change(const std::string& file_fs) {
-    if (!file_bytes_ || !is_regular_file_at(file_fs)) return OtherWriter::None;
-    std::string now;
+bool Project::has_own_changes() const {
+    // Marked changed (an entry added, even one the trees held already) or trees that differ.
+    if (modified_ || !file_bytes_) return true;
     try {
-        now = read_project_file_bytes(file_fs);
+        return project_file_bytes(trees_) != *file_bytes_;
     } catch (const ProjectError&) {
-        return OtherWriter::None;  // the write that follows says what is wrong
+        return true;  // the write says what cannot be written
     }
-    if (now == *file_bytes_) return OtherWriter::None;
+}
+
+std::optional<std::string> Project::changed_by_other_writer(const std::string& file_fs) const {
+    if (!file_bytes_ || !is_regular_file_at(file_fs)) return std::nullopt;
+    try {
+        std::string now = read_project_file_bytes(file_fs);
+        if (now != *file_bytes_) return now;
+    } catch (const ProjectError&) {
+        // the write that follows says what is wrong
+    }
+    return std::nullopt;
+}
+
+Project::OtherWriter Project::other_writers_change(const std::string& file_fs) {
+    const std::optional<std::string> changed = changed_by_other_writer(file_fs);
+    if (!changed) return OtherWriter::None;
+    const std::string& now = *changed;
     const std::string q =
         gbk_message("项目文件%s在本窗口读入之后已被改变(另一个VARLW窗口或另一个程序)。\n", project_file_) +
         gbk("“保留另一窗口的项目”: 读入该文件的工作区,再加入本窗口添加的数据文件和计算结果,然后储存;\n"
@@ -322,7 +346,7 @@ bool Project::write_path_file() {
         host_.message(save_failure_message(file_g, "路径中含有换行符"));
         return false;
     } catch (const FileWriteError& e) {
-        host_.message(save_failure_message(file_g, write_failure_reason(e.error_number())));
+        host_.message(save_failure_message(file_g, write_failure_reason(e)));
         return false;
     }
     return true;
@@ -596,6 +620,16 @@ bool Project::AddDataFile(const std::string& path) {
     fill_data_file_order();
     modified_ = true;
     return true;
+}
+
+bool Project::IsListed(const std::string& path) const {
+    if (!open_ || !list_.Exists()) return false;
+    try {
+        const std::vector<std::string> entries = list_.Entries();
+        return std::any_of(entries.begin(), entries.end(), [&](const std::string& e) { return same_file(e, path); });
+    } catch (const ProjectError&) {
+        return false;  // the addition says what is wrong with the list
+    }
 }
 
 bool Project::SetCurrentDataFile(const std::string& path) {

@@ -44,6 +44,10 @@ class ProjectHost {
     // host merges its workspace into them (MergeProjectWorkspace), hands the merged trees back
     // (set_trees) and shows them; the save that asked then writes them.
     virtual void trees_read_again() {}
+    // The project's trees are about to be written by a save that has something of this window's
+    // to write: the host brings them into step with the data-file list on disk (what another
+    // window added joins, what it removed goes) and hands them back (set_trees).
+    virtual void trees_to_write() {}
 };
 
 // The four run values of path.pth lines 5 to 8, as the input check and the load combination
@@ -99,8 +103,11 @@ class Project {
     bool OpenRecentProject(std::size_t index);
 
     // Adds a data file (stored form) to VARLW.dpr and the end of the data-file list; the project
-    // is then modified.
+    // is then modified. False when it is listed already (IsListed) or the list cannot be written.
     bool AddDataFile(const std::string& path);
+    // Whether VARLW.dpr as it is on disk lists the data file (stored form): another window may
+    // have added it.
+    bool IsListed(const std::string& path) const;
     // Makes `path` the current data file and rewrites path.pth.
     bool SetCurrentDataFile(const std::string& path);
     // Reads the run values (and, when no data file is current, the data file) from path.pth and
@@ -119,6 +126,9 @@ class Project {
     // keeping its mode, only when the user says so. Both questions are asked once while the project
     // is open, the answer kept for the saves that follow; the user's own save command
     // (`Ask::Again`) asks them again, so that it never ends writing nothing without a word.
+    // A window with nothing of its own to save (not marked changed, its trees those it last read or
+    // wrote) writes nothing over another writer's file and asks nothing: the other's file holds all
+    // there is; the user's own save says so in the output view.
     bool SaveProject(Ask ask = Ask::Once);
 
     bool is_open() const { return open_; }
@@ -153,6 +163,11 @@ class Project {
     // written here, asks whether to write over it; kept, its trees are taken and merged.
     enum class OtherWriter { None, Overwrite, Merged, Cancelled };
     OtherWriter other_writers_change(const std::string& file_fs);
+    // The project file's bytes when another writer changed it since this project read or wrote it.
+    std::optional<std::string> changed_by_other_writer(const std::string& file_fs) const;
+    // Whether the project was changed here (marked modified) or its trees differ from the project
+    // file as this project last read or wrote it.
+    bool has_own_changes() const;
     // A read-only file of the project (file-system path, and stored for the question) is written
     // only when the user agrees, asked once per `consent` (its answer kept; No is the default).
     struct Consent {

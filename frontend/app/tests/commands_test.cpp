@@ -57,24 +57,24 @@ TEST(MenuTables, AccessKeysAreUniqueInEachPopupOfEachMenuSet) {
     for (const MenuItem& popup : menu_bar()) check(popup);
 }
 
-// The 项目 menu and the menus that run the programs and show their results: every item has an
-// access key, at every level.
+// The 文件 and 显示 menus, the 项目 menu and the menus that run the programs and show their
+// results: every item has an access key, at every level (the recent lists number theirs).
 TEST(MenuTables, TheProjectAndRunMenusHaveAnAccessKeyOnEveryItem) {
     std::function<void(const MenuItem&)> check = [&](const MenuItem& popup) {
         for (const MenuItem& item : popup.items) {
-            if (item.kind == MenuItem::Separator) continue;
+            if (item.kind != MenuItem::Command && item.kind != MenuItem::Popup) continue;
             EXPECT_NE(std::string(item.text).find('&'), std::string::npos) << popup.text << ": " << item.text;
             if (item.kind == MenuItem::Popup) check(item);
         }
     };
     int checked = 0;
     for (const MenuItem& popup : menu_bar())
-        for (const char* title : {"项目", "数据", "结构分析", "组合与验算", "计算结果"})
+        for (const char* title : {"文件", "显示", "项目", "数据", "结构分析", "组合与验算", "计算结果"})
             if (std::string(popup.text).starts_with(title)) {
                 check(popup);
                 ++checked;
             }
-    EXPECT_EQ(checked, 5);
+    EXPECT_EQ(checked, 7);
 }
 
 struct CommandsTest : ShellTest {
@@ -278,7 +278,7 @@ TEST_F(CommandsTest, TheDataFileListTheStatusPaneAndTheWindowFitTheScreen) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
     frame().active_view()->setFocus();
     QTest::keyClick(frame().active_view(), Qt::Key_Down);
-    EXPECT_NE(frame().status()->pane_text(1).find("line"), std::string::npos) << frame().status()->pane_text(1);
+    EXPECT_NE(frame().status()->pane_text(1).find(gbk("行 =")), std::string::npos) << frame().status()->pane_text(1);
     ASSERT_NE(app->OpenDocumentFile(tmp / "GRAPH/S001.BGF"), nullptr);
     QApplication::processEvents();
     EXPECT_EQ(frame().status()->pane_text(1), "");

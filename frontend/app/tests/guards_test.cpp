@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -582,6 +584,118 @@ TEST_F(Guards, TwoWindowsOnOneProjectLoseNothingOnEveryPath) {
             EXPECT_NE(again.find(entry), std::string::npos) << entry << "\n" << again;
         w->frame()->close();
         w->ExitInstance();
+    }
+}
+
+// Two windows on one project, each acting on what the other did without having seen it: A
+// removes c.dat from the project (Delete on its entry) and then B, opened before, adds y.dat, or
+// adds c.dat back; A adds y.dat, which B added already; or B adds y.dat and saves, and A, with
+// nothing of its own to save, exits. After both have saved and exited, and at a new start, the
+// data-file list and the project file hold what both did: an entry one removed stays removed
+// unless the other added it after the removal; an addition of a file the project holds says so
+// and shows its entry; the window with nothing to save asks nothing and leaves B's file as it is.
+TEST_F(Guards, TwoWindowsKeepWhatEachRemovedAndAdded) {
+    enum class Act { RemoveThenAdd, RemoveThenAddBack, AddWhatTheOtherAdded, NothingToSave };
+    const struct Case {
+        const char* name;
+        Act act;
+        std::vector<const char*> kept, gone;  // data files afterwards
+    } cases[] = {
+        {"A removes c.dat, B adds y.dat", Act::RemoveThenAdd, {"a.dat", "b.dat", "y.dat"}, {"c.dat"}},
+        {"A removes c.dat, B adds it back", Act::RemoveThenAddBack, {"a.dat", "b.dat", "c.dat"}, {}},
+        {"B adds y.dat, A adds it too", Act::AddWhatTheOtherAdded, {"a.dat", "b.dat", "c.dat", "y.dat"}, {}},
+        {"B adds y.dat and saves, A exits with nothing to save", Act::NothingToSave,
+         {"a.dat", "b.dat", "c.dat", "y.dat"}, {}},
+    };
+    auto listed = [&] {
+        std::vector<std::string> names;
+        for (const std::string& e : testing::split_lines(testing::python_code_output(
+                 "import struct\n"
+                 "b = open('" + tmp / "fix/VARLW.dpr" + "', 'rb').read()\n"
+                 "n = struct.unpack('<i', b[:4])[0]\n"
+                 "for i in range(n): print(b[4 + 260 * i:4 + 260 * (i + 1)].split(b'\\0')[0].decode('gbk'))\n")))
+            if (!e.empty()) names.push_back(fs::path(e).filename().string());
+        return names;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(tmp / "fix");
+        const std::string project = fixture_project(tmp / "fix");
+        testing::write_file(tmp / "fix/DATA/y.dat", "; added\r\n");
+        OtherWriterUi ui_a, ui_b;
+        auto window = [&](OtherWriterUi& u) {
+            AppServices s;
+            s.ui = &u;
+            s.dialogs = &runner;
+            s.splash = false;
+            s.splash_pause_ms = 0;
+            auto w = std::make_unique<CVARLWApp>(bin, root, s);
+            EXPECT_TRUE(w->InitInstance());
+            EXPECT_TRUE(w->OpenProject(project));
+            return w;
+        };
+        auto a = window(ui_a), b = window(ui_b);
+        auto add = [&](CVARLWApp& w, OtherWriterUi& u, const char* name) {
+            u.answer_path(tmp / ("fix/DATA/" + std::string(name)));
+            w.frame()->route(kCmdAddFileToProject);
+        };
+        auto end = [](std::unique_ptr<CVARLWApp>& w) {
+            w->frame()->close();
+            w->ExitInstance();
+            w.reset();
+        };
+        switch (c.act) {
+        case Act::RemoveThenAdd:
+        case Act::RemoveThenAddBack: {
+            const TreeNode* entry = a->workspace().tree(0).FindDataFileEntry("c.dat");
+            ASSERT_NE(entry, nullptr);
+            a->DeleteTreeItem(0, entry->id);
+            add(*b, ui_b, c.act == Act::RemoveThenAdd ? "y.dat" : "c.dat");
+            EXPECT_FALSE(ui_b.said("已在项目中"));
+            b->frame()->route(kCmdSaveProject);
+            break;
+        }
+        case Act::AddWhatTheOtherAdded: {
+            add(*b, ui_b, "y.dat");
+            add(*a, ui_a, "y.dat");
+            // Said, and its entry shown as the file tree's current item.
+            EXPECT_TRUE(ui_a.said("已在项目中"));
+            QTreeWidgetItem* current = a->frame()->TreeView(0)->currentItem();
+            ASSERT_NE(current, nullptr);
+            EXPECT_EQ(current->text(0).toStdString(), "y.dat");
+            EXPECT_EQ(a->frame()->WorkspaceTabs()->currentIndex(), 0);
+            EXPECT_EQ(listed(), (std::vector<std::string>{"a.dat", "b.dat", "c.dat", "y.dat"}));
+            b->frame()->route(kCmdSaveProject);
+            a->frame()->route(kCmdSaveProject);
+            break;
+        }
+        case Act::NothingToSave: {
+            add(*b, ui_b, "y.dat");
+            b->frame()->route(kCmdSaveProject);
+            const std::string bs_file = testing::read_file(project);
+            end(a);
+            EXPECT_EQ(ui_a.asked_about_other_writer, 0);
+            EXPECT_EQ(testing::read_file(project), bs_file);
+            break;
+        }
+        }
+        if (a) end(a);
+        end(b);
+        OtherWriterUi ui_c;
+        auto w = window(ui_c);
+        EXPECT_FALSE(ui_c.said("已不存在"));
+        const std::string trees = tree_texts(project);
+        const std::vector<std::string> now = listed();
+        for (const char* f : c.kept) {
+            EXPECT_NE(std::find(now.begin(), now.end(), f), now.end()) << f;
+            EXPECT_NE(trees.find(std::string(f) + "\n"), std::string::npos) << f << "\n" << trees;
+        }
+        for (const char* f : c.gone) {
+            EXPECT_EQ(std::find(now.begin(), now.end(), f), now.end()) << f;
+            EXPECT_EQ(trees.find(std::string(f) + "\n"), std::string::npos) << f << "\n" << trees;
+        }
+        EXPECT_EQ(now.size(), c.kept.size());
+        end(w);
     }
 }
 

@@ -1,7 +1,12 @@
 // The result, drawing and stage commands on a fixture project whose folder has a dot in its
 // name: reports and drawings written in mixed letter case, the stage count in path.pth line 5.
 // The expected files are named by hand from the naming rule (prefix, three digits, ending).
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -281,6 +286,70 @@ TEST_F(ResultsTest, ReportsAndDrawingsPrintThroughTheDialogAndPreview) {
         "parts = pgm.split(maxsplit=4)\n"
         "print(min(parts[4]))\n");
     EXPECT_LT(std::stoi(darkest), 200);
+}
+
+// Printing a drawing to a PDF file that exists: the project's own question, with buttons named by
+// what they do, asks first, and its default keeps the file (the dialog stays open for another
+// name); the toolkit's own box, where a typed letter overwrote the file, never comes. Replaced,
+// the file holds the drawing's page, and no other file is left beside it.
+TEST_F(ResultsTest, PrintingOverAnExistingFileIsTheProjectsOwnQuestion) {
+    open_project(3, {"df001.bgf"}, {});
+    const std::string pdf = tmp / "drawing.pdf";
+    const std::string old = "not a drawing\n";
+    testing::write_file(pdf, old);
+    // Any box of the toolkit's own that comes is noted and answered as a typed y would.
+    std::vector<std::string> toolkit_boxes;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            toolkit_boxes.push_back(box->text().toStdString());
+            box->done(QMessageBox::Yes);
+        }
+    });
+    watch.start(20);
+    bool kept_open = false;
+    std::string kept_bytes;
+    runner.answer = [&](QDialog& d) {
+        auto* pd = dynamic_cast<QPrintDialog*>(&d);
+        if (!pd) return false;
+        pd->show();
+        auto* printers = pd->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* file = pd->findChild<QLineEdit*>(QStringLiteral("filename"));
+        auto* buttons = pd->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!printers || !file || !buttons) return false;
+        printers->setCurrentIndex(printers->count() - 1);  // to a PDF file
+        file->setText(QString::fromStdString(pdf));
+        buttons->button(QDialogButtonBox::Ok)->click();  // answered: another name
+        kept_open = pd->result() != QDialog::Accepted;
+        kept_bytes = testing::read_file(pdf);
+        buttons->button(QDialogButtonBox::Ok)->click();  // answered: replace it
+        return pd->result() == QDialog::Accepted;
+    };
+    ui.answer_yes_no(false);
+    ui.answer_yes_no(true);
+    ASSERT_NE(open(dir + "/GRAPH/df001.bgf"), nullptr);
+    frame().route(kCmdPrint);
+    EXPECT_EQ(toolkit_boxes, std::vector<std::string>{});
+    EXPECT_EQ(ui.unused_answers(), 0u);
+    std::vector<const platform::ScriptedModalUi::Asked*> questions;
+    for (const auto& a : ui.asked())
+        if (a.kind == "question") questions.push_back(&a);
+    ASSERT_EQ(questions.size(), 2u);
+    for (const auto* q : questions) {
+        EXPECT_EQ(q->id, "replace_file");
+        EXPECT_EQ(q->keeps, platform::ModalUi::Keeps::No);
+        EXPECT_NE(gbk_to_utf8(q->text).find(pdf + "已经存在"), std::string::npos) << gbk_to_utf8(q->text);
+    }
+    EXPECT_TRUE(kept_open);
+    EXPECT_EQ(kept_bytes, old);
+    const std::string info = sketchkit::test::Shell("pdfinfo " + pdf);
+    const std::size_t pages = info.find("\nPages:");
+    ASSERT_NE(pages, std::string::npos) << info;
+    EXPECT_EQ(std::stoi(info.substr(pages + 7)), 1) << info;
+    std::vector<std::string> beside;
+    for (const auto& e : fs::directory_iterator(tmp.dir()))
+        if (e.path().filename().string().starts_with("drawing.pdf")) beside.push_back(e.path().filename().string());
+    EXPECT_EQ(beside, std::vector<std::string>{"drawing.pdf"});
 }
 
 }  // namespace

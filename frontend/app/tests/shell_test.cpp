@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
 
@@ -349,18 +350,37 @@ TEST_F(ShellTest, ChapterChoiceScrollsTheActiveDataView) {
 }
 
 // The font list holds the families of the font database that a drawing is drawn in under their
-// own names: no face of the alias table (宋体, 仿宋_GB2312, Arial...), which stands for another
-// family, and none longer than a drawing keeps. The chapter and data-file lists keep their faces.
+// own names, each once (a family several foundries give by its name alone), none blank: no face
+// of the alias table (宋体, 仿宋_GB2312, Arial...), which stands for another family, none longer
+// than a drawing keeps, and no symbol, dingbat or math face, which writes no text. The chapter and
+// data-file lists keep their faces.
 TEST_F(ShellTest, FontListHoldsTheFamiliesDrawingsAreDrawnIn) {
     start();
     LineCombo* fonts = frame().GetCombo(kComboFonts);
     const QStringList database = QFontDatabase::families();
     ASSERT_GT(fonts->count(), 0);
+    QStringList shown;
+    for (int i = 0; i < fonts->count(); ++i) shown << fonts->itemText(i);
+    EXPECT_EQ(shown.size(), QStringList(shown).filter(QRegularExpression(QStringLiteral("\\S"))).size())
+        << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(shown.removeDuplicates(), 0) << shown.join(QLatin1Char('|')).toStdString();
+    // Those of this machine's that write no text (fc-list): TeX's math faces, the symbol and
+    // dingbat faces; and a family several foundries give, by its name alone.
+    for (const char* symbols : {"cmex10", "cmsy10", "msam10", "wasy10", "DejaVu Math TeX Gyre", "D050000L", "Standard Symbols PS"})
+        EXPECT_EQ(fonts->findText(QString::fromUtf8(symbols), Qt::MatchStartsWith), -1) << symbols;
+    if (database.contains(QStringLiteral("Nimbus Sans [urw]"))) {
+        EXPECT_GE(fonts->findText(QStringLiteral("Nimbus Sans")), 0);
+        EXPECT_EQ(fonts->findText(QStringLiteral("Nimbus Sans ["), Qt::MatchStartsWith), -1);
+    }
     for (int i = 0; i < fonts->count(); ++i) {
         const QString name = fonts->itemText(i);
-        EXPECT_TRUE(database.contains(name)) << name.toStdString();
-        // Qt draws the name in the family of that name, not in one that a generic name stands for.
-        EXPECT_EQ(QFontInfo(QFont(name)).family().toStdString(), name.toStdString());
+        EXPECT_TRUE(database.contains(name) || !database.filter(QRegularExpression(
+                                                     "^" + QRegularExpression::escape(name) + " \\[")).isEmpty())
+            << name.toStdString();
+        // Qt draws the name in the family of that name (of one of its foundries), not in one that a
+        // generic name stands for.
+        EXPECT_EQ(QFontInfo(QFont(name)).family().remove(QRegularExpression(" \\[.*\\]$")).toStdString(),
+                  name.toStdString());
         EXPECT_EQ(platform::font_family(gbk(name.toStdString()), fonts->itemData(i).toInt()), name.toStdString());
         EXPECT_LE(gbk(name.toStdString()).size(), shapekit::CFontManager::kMaxFaceBytes) << name.toStdString();
     }
@@ -494,7 +514,7 @@ TEST_F(ShellTest, AboutBoxAndHelpPage) {
     frame().route(kCmdHelp);
     ASSERT_NE(app->HelpWindow(), nullptr);
     EXPECT_EQ(app->HelpWindow()->Browser()->source().toLocalFile().toStdString(), bin + "/VARLW-help.html");
-    EXPECT_EQ(frame().command(kCmdExportDxf)->text().toStdString(), "另存为DXF文件");
+    EXPECT_EQ(frame().command(kCmdExportDxf)->text().toStdString(), "另存为DXF文件(&D)...");
 }
 
 }  // namespace

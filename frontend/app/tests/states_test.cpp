@@ -306,6 +306,30 @@ TEST_F(ExitQuestion, AFinishedRunStaysFinishedWhenTheNextRunTakesTheLock) {
 
 // The output view's first character stands clear of the view's left edge; the focus, given by F6,
 // shows as a frame round the view; the bars are titled in Chinese.
+// A second window started while the first is open opens a step down and right of it, not on it;
+// once the first has ended, the next start takes the first one's place again.
+TEST_F(StatesTest, ASecondWindowOpensBesideTheFirst) {
+    {
+        framework::Profile profile;
+        profile.write_string(framework::section_settings, "WindowPos", "0,1,-1,-1,-1,-1,100,80,600,480");
+        profile.sync();
+    }
+    start();
+    const QPoint first = frame().geometry().topLeft();
+    AppServices s;
+    s.ui = &ui;
+    s.dialogs = &runner;
+    s.splash = false;
+    s.splash_pause_ms = 0;
+    auto second = std::make_unique<CVARLWApp>(bin, root, s);
+    ASSERT_TRUE(second->InitInstance());
+    EXPECT_EQ(second->frame()->geometry().topLeft() - first, QPoint(32, 32));
+    second.reset();
+    crash();  // nothing saved: the next start reads the same placement
+    start();
+    EXPECT_EQ(frame().geometry().topLeft(), first);
+}
+
 TEST_F(StatesTest, TheOutputViewHasAMarginAndAFocusMarkAndTheBarsChineseTitles) {
     ASSERT_NE(start_in_fixture(), nullptr);
     activate();
@@ -565,6 +589,38 @@ TEST_F(WindowManager, AMaximisedWindowComesBackMaximisedItsNormalRectangleFitted
         EXPECT_TRUE(QTest::qWaitFor([&] { return (s = shown(frame().winId())).maximised; }, 30000)) << s.text;
         stop();
         EXPECT_EQ(saved_placement(), corner) << "start " << i;
+    }
+}
+
+// The engineer's normal window, maximised and the program ended; then five times: started (it
+// comes back maximised), made normal, maximised again and ended. Each time it is made normal, its
+// frame as the X server shows it (xwininfo, _NET_FRAME_EXTENTS) is where and as large as the
+// normal window was, to the device pixel, and every end saves the same placement.
+TEST_F(WindowManager, TheNormalRectangleOfAMaximisedWindowComesBackToThePixel) {
+    save_placement("0,1,-1,-1,-1,-1,60,50,760,550");
+    start();
+    const Shown normal = wait_drawn_frame_on_screen();
+    ASSERT_TRUE(normal.framed) << normal.text;
+    Shown s;
+    frame().showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (s = shown(frame().winId())).maximised; }, 30000)) << s.text;
+    stop();
+    const std::string saved = saved_placement();
+    EXPECT_EQ(numbers(saved)[1], 3) << saved;
+    for (int i = 1; i <= 5; ++i) {
+        SCOPED_TRACE("cycle " + std::to_string(i) + " from " + saved_placement());
+        start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (s = shown(frame().winId())).maximised; }, 30000)) << s.text;
+        frame().showNormal();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !(s = shown(frame().winId())).maximised; }, 30000)) << s.text;
+        const Shown back = wait_drawn_frame_on_screen();
+        platform::save_artifact(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "wm-made-normal");
+        EXPECT_EQ(back.outer, normal.outer) << describe(back.outer) << " after " << describe(normal.outer) << "\n"
+                                            << back.text;
+        frame().showMaximized();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (s = shown(frame().winId())).maximised; }, 30000)) << s.text;
+        stop();
+        EXPECT_EQ(saved_placement(), saved);
     }
 }
 

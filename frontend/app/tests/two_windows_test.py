@@ -10,12 +10,18 @@ Windows A and B open the fixture project (DATA/a.dat, b.dat, c.dat). B adds a da
 through 添加文件到项目 and the file dialog, and A one of its own (x.dat) before B, after B, or none; B saves
 the project; then A writes the project's files by one of three paths: its own 储存项目, the save
 that follows its run of varl-dd (B saving while the run waits at the program's first question),
-or its exit. A is asked about B's file and the box's Return answers it. What must hold:
+or its exit. A is asked about B's file when it has something of its own to write, and the box's
+Return answers it; with nothing of its own (it added nothing and ran nothing) it is asked nothing.
+What must hold:
   - the question's buttons say what they do, the keeping one first and the default;
   - no box says a data file is gone, and no other box comes up;
   - VARLW.dpr and the .bpj hold every data file either window added, and the .bpj every report
     whose file the run left in RESULT;
   - B's exit afterwards, and a new start, keep them all.
+Then what one window did and the other had not seen: A removes c.dat (Delete on its entry in the
+file tree) and B, opened before, adds y.dat, or adds c.dat back; and A adds y.dat, which B added:
+c.dat stays removed unless B added it after the removal, and A's addition of y.dat says that the
+project holds it.
 
     two_windows_test.py BIN_DIR SOURCE_DIR
 """
@@ -239,6 +245,17 @@ class Window:
             self.answer_other_writer()
         return self.ended() == 0
 
+    def settled(self):
+        """Waits until the window has handled what it was given before: a menu it is then asked for
+        comes (and is closed again), or a box it shows instead."""
+        activate(self.main)
+        before = viewable_of(self.process.pid)
+        key('alt+f')
+        wait_for(lambda: self.boxes() or viewable_of(self.process.pid) - before, self.name + ' to settle')
+        if not self.boxes():
+            key('Escape')
+            wait_for(lambda: not viewable_of(self.process.pid) - before, self.name + "'s menu to close")
+
     def no_box(self, when):
         """No box is shown, nor was one since the last that was awaited."""
         shown = [window_name(w) for w in self.boxes()] + self.box_lines()[self.boxes_read:]
@@ -347,7 +364,11 @@ def one_case(root, name, a_adds, path):
             answer_program(question, 'alt+n')  # no influence surfaces: the run goes on to its end
         else:
             a.exit()
-        a.answer_other_writer()
+        if a_adds or path == 'run':
+            a.answer_other_writer()
+        elif path == 'save':
+            # Nothing of A's own to write: B's file stands, and A asks nothing.
+            a.settled()
         if path == 'exit':
             check(a.ended() == 0, 'A ends normally')
         else:
@@ -378,6 +399,68 @@ def one_case(root, name, a_adds, path):
                 pass
 
 
+def delete_in_file_tree(w, rows_down):
+    """Delete on the entry `rows_down` rows below the file tree's root: a click into the workspace
+    bar gives the tree the keyboard, Home goes to the root."""
+    activate(w.main)
+    geometry = run('xdotool', 'getwindowgeometry', str(w.main))
+    height = int(geometry.split('Geometry:')[1].split('x')[1])
+    subprocess.run(['xdotool', 'mousemove', '--window', str(w.main), '40', str(height * 2 // 5), 'click', '1'],
+                   check=True)
+    key('Home', *(['Down'] * rows_down), 'Delete')
+
+
+def other_windows_case(root, name, b_adds, a_adds_too):
+    """A removes c.dat unless `a_adds_too`, B (opened before) adds `b_adds`; with `a_adds_too` A then
+    adds y.dat, which B added. B saves, both exit, a new start."""
+    print('--- ' + name, flush=True)
+    folder = fixture(root)
+    project = os.path.join(folder, 'fix.bpj')
+    open(os.path.join(folder, 'DATA/y.dat'), 'wb').write(b'; added\r\n')
+    b = Window('B', root, project)
+    a = Window('A', root, project)
+    windows = [a, b]
+    try:
+        if not a_adds_too:
+            delete_in_file_tree(a, 4)  # 数据文件, 原始数据, a.dat, b.dat, c.dat
+            wait_for(lambda: 'c.dat' not in [os.path.basename(p) for p in dpr_entries(folder)],
+                     "c.dat to leave VARLW.dpr")
+        b.add_data_file(os.path.join(folder, 'DATA', b_adds))
+        b.no_box('after its addition')
+        if a_adds_too:
+            a.add_data_file(os.path.join(folder, 'DATA/y.dat'))
+            w, text = a.wait_box('word that the project holds y.dat')
+            check('已在项目中' in text and 'y.dat' in text, 'A says the project holds y.dat: ' + text)
+            key('Return')
+            wait_for(lambda: w not in clients(), 'the box to close')
+            a.no_box('after its word')
+        b.save()
+        if not a_adds_too:
+            b.answer_other_writer()  # A's removal was saved at once
+        b.no_box('after its save')
+        check(a.exit_and_end(), 'A ends normally')
+        check(b.exit_and_end(), 'B ends normally')
+        c = Window('C', root, project)
+        windows.append(c)
+        c.no_box('at a new start')
+        gone = [] if a_adds_too or b_adds == 'c.dat' else ['c.dat']
+        listed = [os.path.basename(p) for p in dpr_entries(folder)]
+        texts = bpj_texts(project)
+        for f in ('a.dat', 'b.dat', 'c.dat', 'y.dat'):
+            if f == 'y.dat' and b_adds != 'y.dat':
+                continue
+            if f in gone:
+                check(f not in listed and f not in texts, f + ' stays removed: ' + repr(listed) + ' ' + repr(texts))
+            else:
+                check(listed.count(f) == 1 and f in texts, f + ' is kept once: ' + repr(listed) + ' ' + repr(texts))
+        check(c.exit_and_end(), 'C ends normally')
+    except (TimeoutError, subprocess.TimeoutExpired) as e:
+        check(False, str(e))
+    finally:
+        for w in windows:
+            w.kill()
+
+
 def main():
     root = tempfile.mkdtemp(prefix='varlw-two-')
     os.makedirs(os.path.join(root, 'config/varl'))
@@ -397,6 +480,11 @@ def main():
     for name, a_adds, path in cases:
         if not only or only in name:
             one_case(root, name, a_adds, path)
+    for name, b_adds, a_adds_too in [('A removes c.dat, B adds y.dat', 'y.dat', False),
+                                     ('A removes c.dat, B adds it back', 'c.dat', False),
+                                     ('B adds y.dat, A adds it too', 'y.dat', True)]:
+        if not only or only in name:
+            other_windows_case(root, name, b_adds, a_adds_too)
     if failures:
         print('%d failure(s); the folder is kept: %s' % (len(failures), root))
         return 1

@@ -247,6 +247,14 @@ bool WorkspaceTree::RemoveStageChildrenAbove(int count, TreeNode* parent) {
     return removed;
 }
 
+TreeNode* WorkspaceTree::FindDataFileEntry(const std::string& name) const {
+    const TreeNode* cat = kind_ == TreeKind::File ? FindCategory(kRawData) : nullptr;
+    if (!cat) return nullptr;
+    for (const auto& c : cat->children)
+        if (equal_ignoring_ascii_case(c->text, name)) return c.get();
+    return nullptr;
+}
+
 void WorkspaceTree::DeleteChildByText(TreeNode* parent, const std::string& text) {
     if (!parent) return;
     for (const auto& c : parent->children)
@@ -425,7 +433,7 @@ bool WorkspaceTree::AddFilesMatching() {
 }
 
 void WorkspaceTree::LoadTree(const ProjectTree& items) {
-    roots_.clear();
+    Clear();
     list_was_missing_ = false;
     if (kind_ == TreeKind::File && files_.list && !files_.list->Exists()) {
         try {
@@ -503,11 +511,32 @@ void WorkspaceTree::FollowDataFileList() {
             return std::any_of(entries.begin(), entries.end(),
                                [&](const std::string& e) { return equal_ignoring_ascii_case(name_of(e), name); });
         };
-        // An entry of the tree that the list lacks (a tree stored by a window whose list was
-        // written over) joins the list while its file is in DATA: no entry whose file exists is
-        // lost.
+        auto followed = [&](const std::string& name) {
+            return std::any_of(followed_names_.begin(), followed_names_.end(),
+                               [&](const std::string& n) { return equal_ignoring_ascii_case(n, name); });
+        };
+        // A list entry whose file is gone leaves the list when a loading follows it, said once,
+        // as the stored tree's entries do: it is never written into the project file unsaid.
+        if (std::exchange(loaded_, false)) {
+            for (int i = static_cast<int>(entries.size()) - 1; i >= 0; --i) {
+                const std::string& e = entries[static_cast<std::size_t>(i)];
+                const std::optional<std::string> u = try_gbk_to_utf8(e);
+                if (!u || data_file_entry_problem(e) || is_file(resolve_case_insensitive(*u))) continue;
+                try {
+                    files_.list->RemoveAt(i);
+                } catch (const ProjectError&) {
+                    continue;  // a list kept as it is (read-only): the entry stays
+                }
+                dropped_.push_back(e);
+                entries.erase(entries.begin() + i);
+            }
+        }
+        // An entry of the tree that the list lacks: when it was listed at the last follow, another
+        // window removed it since, and it goes with the list. Otherwise (a tree stored by a window
+        // whose list was written over) it joins the list while its file is in DATA: no entry
+        // whose file exists is lost.
         for (const auto& c : cat->children) {
-            if (listed(c->text)) continue;
+            if (listed(c->text) || followed(c->text)) continue;
             const std::optional<std::string> g =
                 stored_path(resolve_case_insensitive(project + "/" + kDataSubfolder + "/" + c->text));
             if (!g || !is_file(fs_path(*g))) continue;
@@ -529,6 +558,8 @@ void WorkspaceTree::FollowDataFileList() {
                        kEntrySelectedImage, 0);
             }
         }
+        followed_names_.clear();
+        for (const std::string& e : entries) followed_names_.push_back(name_of(e));
     } catch (const ProjectError&) {
         // A list that cannot be read or written: the tree stays as it is, the opening says why.
     }

@@ -49,7 +49,12 @@ class WorkspaceTree {
     void set_files(TreeFiles files) { files_ = std::move(files); }
     // The root item and its categories.
     void InitTree();
-    void Clear() { roots_.clear(); }
+    // Empties the tree; its next follow of the data-file list is a loading's.
+    void Clear() {
+        roots_.clear();
+        followed_names_.clear();
+        loaded_ = true;
+    }
     // The data files (GBK paths) that loading took out of the data-file list because they no
     // longer exist, each once: the list is emptied by the call.
     std::vector<std::string> TakeDroppedDataFiles() { return std::exchange(dropped_, {}); }
@@ -57,6 +62,8 @@ class WorkspaceTree {
     TreeNode* Find(std::uint64_t id) const;
     // The first item after the root, in pre-order, with the text (ASCII case ignored).
     TreeNode* FindCategory(const std::string& text) const;
+    // The raw-data entry of the file tree with the file name (UTF-8, ASCII case ignored), or null.
+    TreeNode* FindDataFileEntry(const std::string& name) const;
 
     bool AddChildSorted(TreeNode* parent, const std::string& text, std::int32_t data);
     bool InsertUnderCategory(const std::string& category, const std::string& text, std::int32_t data);
@@ -94,8 +101,12 @@ class WorkspaceTree {
     void LoadTree(const ProjectTree& items);
     ProjectTree SaveTree() const;
     // The file tree's raw-data entries made those of the data-file list as it is now, in its
-    // order: an entry the list lacks joins it while its file is in DATA (else it goes), and every
-    // list entry gets its item.
+    // order, and every list entry gets its item. An entry the list lacks that was in it when the
+    // tree last followed it was removed by another window: it goes. Any other entry the list lacks
+    // (one of a stored tree, whose list was written over) joins it while its file is in DATA (else
+    // it goes). The first follow after the tree was loaded or cleared also takes out of the list,
+    // as gone (TakeDroppedDataFiles), every entry whose file no longer exists, as the loading does
+    // with the stored tree's.
     void FollowDataFileList();
 
     // The Delete key on an entry: removes it (a raw-data entry leaves the data-file list too) and
@@ -122,6 +133,10 @@ class WorkspaceTree {
     std::uint64_t next_id_ = 1;
     bool list_was_missing_ = false;
     std::vector<std::string> dropped_;
+    // The file names (UTF-8) of the data-file list when the tree last followed it; empty after a
+    // loading, before its follow.
+    std::vector<std::string> followed_names_;
+    bool loaded_ = true;  // built afresh (loaded or cleared) and not followed since
 };
 
 // The value of the first run of decimal digits in a text, or -1 (names.h's rule) and the digits

@@ -48,12 +48,14 @@ TEST(Fonts, FacesResolveThroughTheAliasTableThenTheFontDatabase) {
     }
 }
 
-// The CAD font file of a family: the table's for its families, else the Song file for a family
-// that holds Simplified Chinese and Arial for one that does not.
+// The CAD font file of a family: the table's for its families, the Hei ones as a Hei face (written
+// as Song a CAD program would draw them in a face of another look); for another family that holds
+// Simplified Chinese the file its name's look gives, Arial for one that holds none.
 TEST(Fonts, CadFontFileOfEveryFamily) {
     const std::pair<const char*, const char*> cases[] = {
-        {"AR PL KaitiM GB", "simsun.ttc"},          {"Liberation Serif", "times.ttf"},
-        {"Hack", "cour.ttf"},                        {"WenQuanYi Micro Hei Mono", "simsun.ttc"},
+        {"AR PL SungtiL GB", "simsun.ttc"},         {"AR PL KaitiM GB", "simsun.ttc"},
+        {"WenQuanYi Micro Hei", "msyh.ttc"},         {"Liberation Serif", "times.ttf"},
+        {"Hack", "cour.ttf"},                        {"WenQuanYi Micro Hei Mono", "msyh.ttc"},
         {"DejaVu Sans", "arial.ttf"},
     };
     ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")));

@@ -224,7 +224,7 @@ TEST(EditKeys, CommandsThroughTheMainFrame) {
     frame.update_commands();
     EXPECT_FALSE(undo->isEnabled());
     view->SetSelection(5, 5);
-    EXPECT_EQ(frame.status()->pane_text(1), " line =   2 , column =   2\n");
+    EXPECT_EQ(gbk_to_utf8(frame.status()->pane_text(1)), " 行 =   2 , 列 =   2\n");
     QTest::keyClicks(view, "X");
     frame.update_commands();
     EXPECT_TRUE(undo->isEnabled());

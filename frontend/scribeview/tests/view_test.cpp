@@ -218,7 +218,7 @@ TEST(EditView, StatusColumnFromLineStart) {
     view.OnHScroll(ScrollAction::Thumb, 10);
     EXPECT_EQ(view.FirstColumn(), 10);
     view.SetSelection(15, 15);
-    EXPECT_EQ(status.pane_text(1), " line =   1 , column =  16\n");
+    EXPECT_EQ(gbk_to_utf8(status.pane_text(1)), " 行 =   1 , 列 =  16\n");
 }
 
 // Clicks: right of a line's end the caret goes before its line feed, below the text to its end,

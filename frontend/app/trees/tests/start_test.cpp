@@ -76,9 +76,14 @@ const StartCase kCases[] = {
      {"VARLW.dpr已损坏:第1项是文件夹,不是数据文件,已从数据文件列表中删除!",
       "VARLW.dpr已损坏:第3项是文件夹,不是数据文件,已从数据文件列表中删除!"},
      {"b.dat"}},
+    // A data file that is gone leaves the list at the first start, said, as one the project file
+    // names does: it is never written into the project file unsaid.
     {"VARLW.dpr naming a data file in a missing folder", "VARLW.dpr",
      [](const std::string& d) { return list_of({d + "/DATA/a.dat", d + "/gone/c.dat"}); },
-     {}, {"a.dat", "c.dat"}},
+     {"message: 数据文件", "/gone/c.dat已不存在,已从数据文件列表中删除!"}, {"a.dat"}},
+    {"VARLW.dpr naming a data file that is gone", "VARLW.dpr",
+     [](const std::string& d) { return list_of({d + "/DATA/a.dat", d + "/DATA/gone.dat", d + "/DATA/b.dat"}); },
+     {"message: 数据文件", "/DATA/gone.dat已不存在,已从数据文件列表中删除!"}, {"a.dat", "b.dat"}},
     {"project file cut inside an item's integers", "p.bpj",
      [](const std::string&) { return item(0, "x", -1).substr(0, 8); },
      {"message: 读取文件", "p.bpj时发生错误!\n第1棵树的项\"x\"后的三个整数不完整(文件在此截断)"}, {"a.dat", "b.dat"}},
@@ -146,6 +151,9 @@ TEST(StartWithTheLastProject, EveryDamagedProjectFileIsNamedAndTheProjectOpens) 
                 EXPECT_NE(tree.find("\t\t" + f + "|"), std::string::npos) << tree;
             }
         }
+        // The project file names no data file that is not listed.
+        const std::string bpj = read_file(dir + "/p.bpj");
+        for (const char* gone : {"c.dat", "gone.dat"}) EXPECT_EQ(bpj.find(gone), std::string::npos) << gone;
         const std::vector<std::string> pth = testing::split_lines(read_file(dir + "/path.pth"));
         ASSERT_EQ(pth.size(), 8u);
         EXPECT_EQ(pth[1], dir);

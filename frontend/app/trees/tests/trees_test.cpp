@@ -204,5 +204,38 @@ TEST_F(TreesTest, LoadingKeepsTheDataFileListInStep) {
     EXPECT_EQ(testing::read_file(dir + "/VARLW.dpr"), test::le32(2) + test::entry260(a) + test::entry260(c));
 }
 
+// Two windows' file trees over one data-file list: what one removes leaves the other's tree when
+// it next follows the list (it is not put back into the list), unless it was added again since,
+// and what one adds joins the other's.
+TEST_F(TreesTest, AnEntryAnotherWindowRemovedLeavesTheTreeUnlessAddedAgain) {
+    for (const char* f : {"a.dat", "b.dat", "c.dat", "y.dat"}) touch(std::string("DATA/") + f);
+    auto g = [&](const char* f) { return gbk(dir + "/DATA/" + f); };
+    write_file(dir + "/VARLW.dpr", test::le32(3) + test::entry260(g("a.dat")) + test::entry260(g("b.dat")) +
+                                       test::entry260(g("c.dat")));
+    DataFileList other_list;
+    Workspace other;
+    list.SetPath(dir + "/VARLW.dpr");
+    other_list.SetPath(dir + "/VARLW.dpr");
+    other.Attach(TreeFiles{gbk(dir), &other_list});
+    ws.Load({});
+    other.Load({});
+    ws.tree(0).FollowDataFileList();
+    other.tree(0).FollowDataFileList();
+    ASSERT_EQ(under(0, "原始数据"), "a.dat|0\nb.dat|0\nc.dat|0\n");
+
+    // The other window removes c.dat; this one adds y.dat and follows the list.
+    ASSERT_NE(other.tree(0).DeleteEntry(other.tree(0).FindDataFileEntry("c.dat")), nullptr);
+    list.Add(g("y.dat"));
+    ws.tree(0).FollowDataFileList();
+    EXPECT_EQ(under(0, "原始数据"), "a.dat|0\nb.dat|0\ny.dat|0\n");
+    EXPECT_EQ(testing::read_file(dir + "/VARLW.dpr"),
+              test::le32(3) + test::entry260(g("a.dat")) + test::entry260(g("b.dat")) + test::entry260(g("y.dat")));
+
+    // Added again by the other window after the removal: back in this window's tree.
+    other_list.Add(g("c.dat"));
+    ws.tree(0).FollowDataFileList();
+    EXPECT_EQ(under(0, "原始数据"), "a.dat|0\nb.dat|0\ny.dat|0\nc.dat|0\n");
+}
+
 }  // namespace
 }  // namespace varl::app
