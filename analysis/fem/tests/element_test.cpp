@@ -315,7 +315,8 @@ TEST(ThinWalledMember, BadDataStopsNamingTheMember) {
                                      0),
                           0u)
                     << text;
-                EXPECT_NE(text.find(c.line), std::string::npos) << text;
+                // The Chinese text stands alone: no English solver line follows it.
+                EXPECT_EQ(text.find("ERROR"), std::string::npos) << text;
             }
         }
         Mat32 K{};

@@ -189,8 +189,8 @@ TEST(Chapter2, FatalMaterialsEndTheRunBeforeModelFile) {
     const Case cases[] = {
         {"34500 0.2 1.0E-5 26 22.4 1.83\n",
          {"  错误！新版本软件要求必须填写混凝土材料标号(数据文件第1行),", "        请阅读数据文件说明 docs/data-file.md 的第二章"}},
-        {"0 0.2 1.0E-5 26 22.4 1.83 50\n", {" xxx错误! 第1种材料的弹性模量E(I)=0.0000(MPa), 应大于0"}},
-        {"-5 0.2 1.0E-5 26 22.4 1.83 50\n", {" xxx错误! 第1种材料的弹性模量E(I)=-5.0000(MPa), 应大于0"}},
+        {"0 0.2 1.0E-5 26 22.4 1.83 50\n", {" xxx错误! 第1种材料的弹性模量E(I)=0.0000(MPa), 应大于0(数据文件第1行)"}},
+        {"-5 0.2 1.0E-5 26 22.4 1.83 50\n", {" xxx错误! 第1种材料的弹性模量E(I)=-5.0000(MPa), 应大于0(数据文件第1行)"}},
         {"34500 0.5 1.0E-5 26 22.4 1.83 50\n",
          {" xxx错误! 第1种材料的泊松比υ=0.5超出后续计算程序能接受的范围(0至0.5, 不含0.5): 请核对其数值(数据文件第1行)"}},
         {"34500 -1 1.0E-5 26 22.4 1.83 50\n",
@@ -316,7 +316,7 @@ TEST(Chapter3, FatalJointData) {
         std::string message;
     };
     const Case cases[] = {
-        {"1\n3 3 4\n", " xxx错误! 刚构结点单元数据不足."},
+        {"1\n3 3 4\n", " xxx错误! 刚构结点单元数据不足(3.6每行至少4个数: 结点号a b c d)(数据文件第19行)."},
         {"21\n", " xxx错误! 刚构结点数NPRGD=21超出范围(应在0至20之间)"},
         {"-1\n", " xxx错误! 刚构结点数NPRGD=-1超出范围(应在0至20之间)"},
         {"2\n3 3 4 5\n0 3 4 5\n", " xxx错误! 刚构结点信息(3.6)第2行(数据文件第20行)的节点号a=0不在1至5之间"},
@@ -408,7 +408,6 @@ TEST(Chapter4, EchoAndModelFileWords) {
                                 "     1     2   4   111111111     2     5    -1.000     0.000",
                                 "   0.100000E+13   0.100000E+13   0.100000E+13   0.100000E+13   0.100000E+13",
                                 "   0.100000E+13   0.100000E+13   0.100000E+13   0.100000E+13",
-                                " ???警告: 主从节点偏心距 ex > 1米: 第1对主从节点的ex=-1.0000, ex1=0.0000(数据文件第12行)",
                                 "     2     3   4         222     1     3     0.999     0.000",
                                 "   0.000000E+00   0.000000E+00   0.000000E+00   0.000000E+00   0.000000E+00",
                                 "   0.000000E+00   0.700000E+01   0.800000E+01   0.100000E+13",
@@ -452,7 +451,8 @@ TEST(Chapter4, EchoAndModelFileWords) {
     EXPECT_EQ(m.deck_element_count, 2);
     EXPECT_EQ(m.check_precast, (std::vector<std::int32_t>{2, 2, 1}));
     EXPECT_EQ(m.check_lo, (std::vector<float>{25.0f, 25.0f, 0.0f}));
-    EXPECT_EQ(run.state.warning_flag, 1);
+    // An offset of exactly 1 m lies within the range and is not warned.
+    EXPECT_EQ(run.state.warning_flag, 0);
 }
 
 TEST(Chapter4, OldCodeRulesReadTwoGroupValuesAndNoCheckSectionsSkipTheSubChapter) {
@@ -494,7 +494,7 @@ TEST(Chapter4, FatalNodeListData) {
     const std::string pair_tail = "over\n";
     const Case cases[] = {
         {"pair line of four values", node_lists("1 2 4 0\n" + pair_tail, kGroups), 1.0e10f,
-         " xxx错误! 主从节点数据不足."},
+         " xxx错误! 主从节点数据不足(4.4每行至少5个数: IPMSUB IPM IPSUB IMS ISTGACT)(数据文件第12行)."},
         {"master node 0", node_lists("1 0 4 0 2\n" + pair_tail, kGroups), 1.0e10f,
          " xxx错误! 主从节点信息(4.4)第1行(数据文件第12行)的节点号IPM=0不在1至4之间"},
         {"slave node above NPOIN", node_lists("1 2 5 0 2\n" + pair_tail, kGroups), 1.0e10f,
@@ -517,7 +517,7 @@ TEST(Chapter4, FatalNodeListData) {
         {"beyond NPCHK", node_lists(kPairs, "1 2 0 25.0\n1 1 0\n2 2 1\nover\n2 2 1 0\n"), 1.0e10f,
          " xxx错误! 验算截面组(4.6)第2行(数据文件第23行): 累计验算截面数4超过验算截面总数NPCHK=3"},
         {"sum below NPCHK", node_lists(kPairs, "1 1 0 25.0\n1 1 0\nover\n2 1 1 0\n2 3 1\nover\n"), 1.0e10f,
-         " xxx错误! 各组验算截面数之和不等于验算截面总数"},
+         " xxx错误! 各组验算截面数之和2不等于验算截面总数NPCHK=3, 各组NPIGR见(数据文件第19至22行)"},
         // Element 1 runs from Z = 0 to Z = 10: a radius of 4.9 cannot span it.
         {"radius below half the chord", node_lists(kPairs, kGroups), 4.9f,
          " xxx错误! 单元   1的曲率半径R=4.9000不能构成圆弧: |R|应不小于弦长的一半5.000"},

@@ -111,7 +111,7 @@ TEST(Chapter6Supports, FatalCases) {
     };
     const std::string table = "over\n1 1 1 3 1\n2 2 1 3 2\nover\n";
     const Case cases[] = {
-        {"too few values", "1 1 2 3 4 5 6 7 8\n2 0 0 0 0 0 0 0 0 0\n" + table, " xxx错误! 支座刚度数据不足."},
+        {"too few values", "1 1 2 3 4 5 6 7 8\n2 0 0 0 0 0 0 0 0 0\n" + table, " xxx错误! 支座刚度数据不足(6.1每行至少10个数: ISUPT K11 ... K99)(数据文件第1行)."},
         {"type 0", "0 1 0 0 0 0 0 0 0 0\n2 0 0 0 0 0 0 0 0 0\n" + table,
          " xxx错误! 支座刚度类型号ISUPT=0不在1至2之间(数据文件第1行)"},
         {"type above NSUPT", "1 1 0 0 0 0 0 0 0 0\n3 0 0 0 0 0 0 0 0 0\n" + table,

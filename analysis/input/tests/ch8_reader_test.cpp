@@ -29,6 +29,11 @@ using varl::test::as_int;
 using varl::test::as_real;
 using varl::test::has_line;
 
+// True when one of the lines begins with the given text.
+bool has_line_starting(const std::vector<std::string>& lines, const std::string& start) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+}
+
 // One run of the chapter-8 reader on a clean copy, with its report, ModelFile and SketchDataFile
 // in a temporary folder.
 class Ch8Run : public InProcessRun {
@@ -237,7 +242,8 @@ TEST(Chapter8, GuidePointWarnings) {
         plain_deck(r.state);
         ASSERT_TRUE(r.read()) << r.stop.message;
         const std::vector<std::string> lines = r.report_lines();
-        EXPECT_TRUE(has_line(lines, " ???警告: 几何类型1的导线点2所对应的曲线半径符号可能反了,"));
+        // The warning names the guide point's data line.
+        EXPECT_TRUE(has_line_starting(lines, " ???警告: 几何类型1的导线点2所对应的曲线半径符号可能反了(数据文件第"));
         EXPECT_TRUE(has_line(lines, "       原R= -50.0000     程序已将其更正. "));
         EXPECT_TRUE(has_line(lines, "       另一种可能是该导线点坐标有误. 请仔细核对确认"));
         EXPECT_EQ(r.state.warning_flag, 1);
@@ -251,7 +257,7 @@ TEST(Chapter8, GuidePointWarnings) {
         plain_deck(r.state);
         ASSERT_TRUE(r.read()) << r.stop.message;
         const std::vector<std::string> lines = r.report_lines();
-        EXPECT_TRUE(has_line(lines, " ???警告: 圆弧与相邻线段重叠,所填数据可能有错,程序将调整曲线半径"));
+        EXPECT_TRUE(has_line_starting(lines, " ???警告: 圆弧与相邻线段重叠,所填数据可能有错,程序将调整曲线半径(数据文件第"));
         EXPECT_TRUE(has_line(
             lines, "      几何类型号:  1  导线点:  2  调整前Rij=    5000.000  调整后Rij=      98.489"));
         EXPECT_EQ(r.state.warning_flag, 1);
@@ -331,7 +337,7 @@ TEST(Chapter8, NoMessageOpensWithADoubleQuote) {
     };
     const std::vector<Case> cases = {
         {"radius of the wrong sign", "1 1\n1 2003\nover\n0 0 0\n10 1 -50\n20 0 0\n" + tail, true,
-         " ???警告: 几何类型1的导线点2所对应的曲线半径符号可能反了,"},
+         " ???警告: 几何类型1的导线点2所对应的曲线半径符号可能反了"},
         {"guide points 2 and 3 in one place", "1 1\n1 2003\nover\n0 0 0\n10 1 0\n10 1 0\n" + tail, false,
          " xxx错误! 几何类型1的导线点2--3间距为零"},
         {"group not given", "1 1\n1 2\nover\n0 0 0\n10 0 0\nover\n2\nover\n1 1 1 1 1 1 1\nover\n", false,

@@ -453,7 +453,9 @@ TEST_F(RunSafety, DataErrorsNameTheirLineAndValueOnStandardErrorToo) {
         write_file(project_.data_file(), c.data);
         const RunResult r = project_.run(varl_in());
         EXPECT_EQ(r.exit_code, 1);
-        const std::string line = "数据文件第" + std::to_string(c.line) + "行";
+        // The line is named alone ("数据文件第N行") or with the row it pairs with ("数据文件第M行和第N行").
+        const std::string line = "第" + std::to_string(c.line) + "行";
+        EXPECT_NE(r.err.find("数据文件第"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.value), std::string::npos) << r.err;
         // The report holds the same message.
