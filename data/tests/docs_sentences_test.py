@@ -224,7 +224,9 @@ def stop_listing(args, c):
         run = p.run("varl-in")
         c.expect(run.code == code, "varl-in ended with %s, not %d:\n%s" % (run.code, code, run.out[-2000:]))
         if code == 0:
-            c.expect("BX" in run.out and "HY" in run.out, "no listing of the node lines (BX, HY):\n" + run.out[-2000:])
+            for isect in (1, 2):  # template.001's two section types (NSECT 2)
+                c.expect(re.search(r"ISECT\s+%d\s+BX\s+HY" % isect, run.out) is not None,
+                         "no listing of section type %d's node lines (BX, HY):\n%s" % (isect, run.out[-2000:]))
             written = sorted(os.listdir(os.path.join(p.folder, "TEMP")))
             c.expect("1-2.001" not in written, "the model file 1-2.001 was written: %s" % written)
 
@@ -366,12 +368,72 @@ def mechanism_stops(args, c):
                 c.expect(abs(moved) > extent_m, "the motion named, %g m, is within the extent" % moved)
 
 
+# ---- data-file.md: the slip sweep's classes ------------------------------------------------------
+
+def slip_classes(args, c):
+    """The slip sweep judges a slip told, harmless, moved or stopped as the page defines them. One slip of
+    template.001 for each, its class known from the page's own sentences and the bridge's statics:
+    - E of the concrete times 1000 (line 22): the range table warns above 3E5 MPa, naming the line: told;
+    - the fixed bearing's K11 times 10 (line 106): "values above 1.0E12 are taken as 1.0E12", so nothing
+      changes: harmless;
+    - the deck finish q2 over 10 (line 168, 63.4 to 6.34 kN/m): within the range table's 0 … 400 and no
+      quantity refused, a quarter of the dead load gone: moved;
+    - the movable bearing removed in stage 2 (line 111, IRMV 100 to 2): a span on one bearing is a
+      mechanism from stage 2 on, which varl-dd names by stage, node and freedom, not by line: stopped.
+    With `--programs varl-in` the sweep runs the input check alone."""
+    doc = guide("data-file.md")
+    for sentence in [
+        "- **told**: a program warned about it or refused it naming the slipped line;",
+        "- **harmless**: every program ran to its end and no governing result moved by more than 2 %;",
+        "- **moved**: the chain ran through without naming the line and a governing result moved by more than 2 %",
+        "- **stopped**: a program stopped without naming the line.",
+        "the later programs' stops on a structure the slip made impossible (a mechanism, named by its stage, "
+        "node and freedom)",
+        "`--programs` runs a part of the chain, in its order (`--programs varl-in` sweeps the input check alone)",
+    ]:
+        c.name = "slip sweep, the page"
+        c.in_guide(sentence, doc)
+    import slip_sweep
+    name, data, answers = [f for f in slip_sweep.data_files() if f[0] == "template.001"][0]
+    wanted = {(22, 1, "x1000"): ("told", "varl-in"), (106, 2, "x10"): ("harmless", ""),
+              (168, 2, "/10"): ("moved", ""), (111, 4, "right"): ("stopped", "varl-dd")}
+    slips = [sl for sl in slip_sweep.all_slips([(name, data, answers)]) if (sl.line, sl.column, sl.slip) in wanted]
+    c.name = "slip sweep"
+    c.expect(len(slips) == len(wanted), "the sweep makes %d of the %d slips" % (len(slips), len(wanted)))
+    for programs in (slip_sweep.CHAIN, ["varl-in"]):
+        sweep = argparse.Namespace(bin=args.bin, work=os.path.join(args.work, "sweep"), programs=programs,
+                                   timeout=300)
+        os.makedirs(sweep.work, exist_ok=True)
+        base = slip_sweep.make_base(sweep, name, data, answers)
+        c.name = "slip sweep over %s" % ",".join(programs)
+        c.expect(base.programs[0] == "varl-in" and set(base.programs) <= set(programs),
+                 "the sweep runs %s" % base.programs)
+        for sl in slips:
+            verdict, program = wanted[(sl.line, sl.column, sl.slip)]
+            if programs == ["varl-in"] and verdict != "told":
+                verdict, program = "harmless", ""  # no later program runs, no result to move
+            row = slip_sweep.judge(sweep, base, sl, 0)
+            what = "line %d %s %s -> %s" % (sl.line, sl.slip, sl.token, sl.new)
+            c.expect((row["verdict"], row["program"]) == (verdict, program),
+                     "%s judged %s by %s, not %s by %s (%s)" % (what, row["verdict"], row["program"], verdict,
+                                                                program or "none", row["detail"]))
+            if row["verdict"] == "told":
+                c.expect(sl.line in named_lines(row["detail"]), "%s: the message names no line %d" % (what, sl.line))
+            if row["verdict"] == "moved":
+                c.expect(float(row["move"].rstrip("%")) > 2.0, "%s moved by %s" % (what, row["move"]))
+            if row["verdict"] == "stopped":
+                m = re.search(r"第(\d+)施工阶段的结构是机构\(几何可变\): 在节点(\d+)的自由度" + FREEDOM, row["detail"])
+                c.expect(m is not None and m.group(1) == "2", "%s: the stop names no mechanism of stage 2: %s" %
+                         (what, row["detail"]))
+
+
 CHECKS = {
     "frame-joint": frame_joint,
     "twin-bearings": twin_bearings,
     "stop-listing": stop_listing,
     "stale-check": stale_check,
     "mechanism-stops": mechanism_stops,
+    "slip-classes": slip_classes,
 }
 
 
