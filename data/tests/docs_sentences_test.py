@@ -343,16 +343,24 @@ def mechanism_stops(args, c):
         ("no bearing holds the span across",
          edited(t1, (type1, type1.replace(" 1.0E12 1.0E12 0.0", " 1.0E12 0.0    0.0", 1)),
                 (type2, type2.replace("0.0    1.0E12 0.0", "0.0    0.0    0.0", 1))),
-         [mechanism], None),
+         [mechanism], [], None),
+        # A movable bearing of K44 1.0E-3 kN/m: the pivot of the span's turn about the fixed bearing falls
+        # below 1.0E-8 of its diagonal, a mechanism.
+        ("a movable bearing of K44 1.0E-3",
+         edited(t1, (type2, type2.replace("1.0E12 0.0 0.0", "1.0E-3 0.0 0.0", 1))),
+         [mechanism], ["template.001's movable bearing with a `K44` of 20 kN/m in place of 1.0E12; at 1.0E-3 its "
+                       "pivot falls below 1.0E-8 of its diagonal and the mechanism stop above comes first"], None),
         # The movable bearing's vertical spring 20 kN/m: the span turns about the fixed bearing and node 22
         # settles by half the span's own weight (some 2,500 kN) over 20 kN/m, more than 100 m, beyond the
         # span's extent of 30 m (the larger of its nodes' Z span, 0 to 30 m, and Y span, all at Y 0).
         ("a movable bearing of K44 20 kN/m",
          edited(t1, (type2, type2.replace("1.0E12 0.0 0.0", "20.0 0.0 0.0", 1))),
-         [extent, extent_end], 30.0),
+         [extent, extent_end], [], 30.0),
     ]
-    for what, text, quotes, extent_m in cases:
+    for what, text, quotes, sentences, extent_m in cases:
         c.name = "varl-dd stop, " + what
+        for sentence in sentences:
+            c.in_guide(sentence, doc)
         p = Project(args, "mechanism", text)
         first = p.run("varl-in")
         if not c.expect(first.code == 0, "varl-in ended with %s:\n%s" % (first.code, first.out[-2000:])):
