@@ -199,6 +199,66 @@ def twin_bearings(args, c):
             c.expect("作用于同一点" not in w, "two supports without offsets are said to lose a couple: " + w)
 
 
+def midspan_torque(folder, element):
+    """Mz at end I of `element` in dead001.out's dead-load table of element forces, whose rows are
+    "e I N Qx My Qy Mx" and "B1 Md B2 Mz"."""
+    lines = read_text(os.path.join(folder, "RESULT", "dead001.out")).split("\n")
+    start = next(k for k, l in enumerate(lines) if "单元内力---由恒载引起" in l)
+    for k in range(start, len(lines) - 1):
+        t = lines[k].split()
+        if len(t) == 7 and t[0] == str(element) and t[1] == "I":
+            return float(lines[k + 1].split()[3])
+    return None
+
+
+def twin_bearings_torsion(args, c):
+    """What the two entries do in the static analysis. template.001 in stage 1 carries its own weight
+    alone, symmetric about the girder's axis, on its fixed bearing at node 2 (which holds the torsion θz)
+    and at node 22 (type 2), without a torsion spring at node 22:
+    - two supports at node 22 at ex +2 and -2 m, twin bearings entered as offset supports, act at one
+      point, the last's ex of -2 m: the span carries the torque of one support at node 22 at ex -2 m, all
+      along to node 2 (the couple twin bearings at ±2 m would make is not there);
+    - at ex +2 and 0 they act at +2 m: the torque of one support at +2 m, the same with the other sign;
+    - one support whose type holds K99 = 2·K44·e² = 8.0E12 (two bearings of 1.0E12 at ±2 m), as the
+      page says to enter them: the span carries no torque (below 0.1 % of the offset ones')."""
+    doc = guide("data-file.md")
+    c.name = "6.1 twin bearings, the static analysis"
+    c.in_guide("two supports on one node act at one point, the `ex` of the last of them with an `ex` other "
+               "than 0, with their springs added", doc)
+    t1 = source_text(T1)
+    type2 = " 2  0.0    1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\n"
+    free = " 2  0.0    1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 0.0    "  # no torsion spring; ex follows
+    two = edited(t1, ("  22    23    2     2     2     1 ", "  22    23    3     3     2     1 "),
+                 (" 2    22   1   100   2\nover", " 2    22   1   100   2\n 3    22   1   100   3\nover"))
+    cases = {
+        "two at +2 and -2": edited(two, (type2, free + "2.0\n" + free.replace(" 2 ", " 3 ", 1) + "-2.0\n")),
+        "two at +2 and 0": edited(two, (type2, free + "2.0\n" + free.replace(" 2 ", " 3 ", 1) + "0.0\n")),
+        "one at -2": edited(t1, (type2, free + "-2.0\n")),
+        "one at +2": edited(t1, (type2, free + "2.0\n")),
+        "one with K99 8.0E12": edited(t1, (type2, type2.replace("1.0E12 0.0\n", "8.0E12 0.0\n"))),
+    }
+    torque = {}
+    for what, text in cases.items():
+        c.name = "6.1 twin bearings, the static analysis, " + what
+        p = Project(args, "twin-static", text)
+        for program in ("varl-in", "varl-dd"):
+            run = p.run(program)
+            if not c.expect(run.code == 0, "%s ended with %s:\n%s" % (program, run.code, run.out[-2000:])):
+                break
+        else:
+            torque[what] = midspan_torque(p.folder, 12)
+    c.name = "6.1 twin bearings, the static analysis"
+    if not c.expect(len(torque) == len(cases) and None not in torque.values(), "torques %s" % torque):
+        return
+    scale = abs(torque["one at -2"])
+    c.expect(scale > 1000.0, "one support 2 m off the axis passes no torque: %s" % torque)
+    for two_of, one_of in [("two at +2 and -2", "one at -2"), ("two at +2 and 0", "one at +2")]:
+        c.expect(abs(torque[two_of] - torque[one_of]) <= 1e-4 * scale,
+                 "%s: %g kN m, %s: %g kN m" % (two_of, torque[two_of], one_of, torque[one_of]))
+    c.expect(abs(torque["one at +2"] + torque["one at -2"]) <= 1e-4 * scale, "the sides are not mirror images: %s" % torque)
+    c.expect(abs(torque["one with K99 8.0E12"]) <= 1e-3 * scale, "the torsion spring leaves a torque: %s" % torque)
+
+
 # ---- data-file.md, chapter 10.2: STOP after the uniform temperature values ---------------------------
 
 def stop_listing(args, c):
@@ -438,6 +498,7 @@ def slip_classes(args, c):
 CHECKS = {
     "frame-joint": frame_joint,
     "twin-bearings": twin_bearings,
+    "twin-bearings-torsion": twin_bearings_torsion,
     "stop-listing": stop_listing,
     "stale-check": stale_check,
     "mechanism-stops": mechanism_stops,
