@@ -522,7 +522,7 @@ def main(argv):
         c.name = name
         before = len(c.failures)
         CHECKS[name](args, c)
-        print("%-16s %s" % (name, "ok" if len(c.failures) == before else "%d failures" % (len(c.failures) - before)))
+        print("%-22s %s" % (name, "ok" if len(c.failures) == before else "%d failures" % (len(c.failures) - before)))
     for f in c.failures:
         print("FAIL " + f)
     if own_work and not c.failures:
