@@ -195,6 +195,15 @@ TEST(Combination2004, SeismicCombinationsKeepTheirOwnValues) {
     EXPECT_EQ(z.k, 2);
     EXPECT_NEAR(mx_max(z), 1.2 * 100 + 30 + 0.5 * 10, 1e-3);
     EXPECT_NEAR(mx_min(z), 1.0 * 100 - 30 - 0.5 * 10, 1e-3);
+    // The response has no sign: each row adds it with its governing component's sign to every
+    // component. The Mx rows' N: the dead part's -10 at the row's factor (1.2 for the maximum, 1.0 for
+    // the minimum, as its Mx 80 is with or against the row), the secondary part's 0, and the
+    // earthquake's N of 2 taken with the sign of the row's Mx: -12 + 2 and -10 - 2. Their Qy, the
+    // permanent parts' 16 + 4 at the row's factor alone (the earthquake gives no Qy).
+    EXPECT_NEAR(z.points[0].max[kMx - 1][kN - 1], 1.2 * -10 + 2, 1e-5);
+    EXPECT_NEAR(z.points[0].min[kMx - 1][kN - 1], 1.0 * -10 - 2, 1e-5);
+    EXPECT_NEAR(z.points[0].max[kMx - 1][kQy - 1], 1.2 * 20, 1e-5);
+    EXPECT_NEAR(z.points[0].min[kMx - 1][kQy - 1], 1.0 * 20, 1e-5);
     // A negative maximum stays what it is: N = -10 x 1.0 + 2.
     EXPECT_NEAR(z.points[0].max[kN - 1][kN - 1], -8, 1e-5);
     EXPECT_NEAR(z.points[0].dm_max, 1.2 * 2 + 1, 1e-5);

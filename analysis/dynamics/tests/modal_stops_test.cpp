@@ -120,6 +120,15 @@ TEST(ModalStops, MessagesExitCodesAndNoModalLoads) {
         if (c.also != nullptr) {
             EXPECT_NE(told.find(c.also), std::string::npos) << told;
             EXPECT_NE(told.find("请重新运行\"恒载内力计算\"(varl-dd)"), std::string::npos) << told;
+            // The user guide's troubleshooting row shows the stop in the words printed (the file's
+            // name there "…").
+            const std::string guide = testing::read_file(testing::source_file("docs/user-guide.md"));
+            EXPECT_NE(guide.find(std::string(c.message) + "… (varl-mod)"), std::string::npos) << c.message;
+            EXPECT_NE(guide.find("由此得到的最终结构刚度矩阵在节点N的自由度…处主元不为正(主元…, 该方程组装时的对角元…), 矩阵不正定"),
+                      std::string::npos);
+            for (const char* part : {": 由此得到的最终结构刚度矩阵在节点", "的自由度", "处主元不为正(主元", ", 该方程组装时的对角元",
+                                     "), 矩阵不正定"})
+                EXPECT_NE(told.find(part), std::string::npos) << part << "\n" << told;
         }
         // A damaged file is no mechanism, and no English line of the solver follows the stop.
         EXPECT_EQ(told.find("结构是机构"), std::string::npos) << told;

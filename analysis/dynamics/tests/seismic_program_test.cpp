@@ -398,6 +398,16 @@ TEST_F(SeismicStops, APivotThatFailsNamesTheDamagedFiles) {
     EXPECT_EQ((r.out + r.err).find("Main element"), std::string::npos) << r.out << r.err;
     EXPECT_EQ((r.out + r.err).find("结构是机构"), std::string::npos) << r.out << r.err;
     EXPECT_TRUE(reported(told));
+    // The user guide's troubleshooting row names the files as printed, each path there "…".
+    const std::string guide = read_file(source_file("docs/user-guide.md"));
+    EXPECT_NE(guide.find("错误！输入文件已损坏或被改动, 不能使用: StiffnessMatrixFile … (varl-mod) / ModelFile …, "
+                         "ElementMatrixFile …, ElementBlockFile … (varl-et): 由此得到的最终结构刚度矩阵在节点N的自由度…处主元"),
+              std::string::npos);
+    const std::size_t matrix = r.out.find(", ElementMatrixFile ", r.out.find(told));
+    EXPECT_NE(matrix, std::string::npos) << r.out;
+    const std::size_t block = r.out.find(", ElementBlockFile ", matrix);
+    EXPECT_NE(block, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(": 由此得到的最终结构刚度矩阵在节点", block), std::string::npos) << r.out;
 }
 
 }  // namespace

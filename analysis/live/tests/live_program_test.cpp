@@ -204,6 +204,24 @@ TEST(LiveProgram, DisplacementsBeyondTheDeckNameTheDamagedFile) {
         EXPECT_NE(told.find("displacs.LIN"), std::string::npos) << told;
         const std::string report = gbk_to_utf8(varl::testing::read_file(p.result("varl-liv.out")));
         EXPECT_EQ(report.find("节点POINT:"), std::string::npos) << report;
+        if (std::string(ei) == "1.0") {
+            // The user guide's troubleshooting row, its parts in the order printed ("…" between them).
+            const std::string row =
+                "错误！输入文件已损坏或被改动, 不能使用: InfluenceSurfaceFile …displacs.LIN line …: live load … gives "
+                "displacement component … = … m, beyond the deck's length of … m (the structure stood under its own "
+                "weight in the static analysis); 请重新运行\"恒载内力计算\"(varl-dd)";
+            EXPECT_NE(varl::testing::read_file(varl::testing::source_file("docs/user-guide.md")).find(row),
+                      std::string::npos);
+            std::size_t at = 0, from = 0;
+            while (from <= row.size()) {
+                const std::size_t gap = std::min(row.find("…", from), row.size());
+                const std::string part = row.substr(from, gap - from);
+                at = told.find(part, at);
+                ASSERT_NE(at, std::string::npos) << part << "\n" << told;
+                at += part.size();
+                from = gap + std::string("…").size();
+            }
+        }
     }
 }
 

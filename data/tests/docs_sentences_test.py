@@ -1,0 +1,534 @@
+#!/usr/bin/env python3
+"""Sentences of the guides (docs/*.md) against the programs that they describe.
+
+Each check below reads a sentence of a guide, runs the programs on a small edit of a shipped data file,
+and compares what the sentence says with what happens:
+
+- a message the guide quotes stands in the program's output as quoted: the quote is taken from the guide
+  itself (so that a changed guide is tried as it now reads), each "…" matching any text of one line
+  and each named placeholder (the stage S, the node N, the line n) a number;
+- what the sentence says the program does (its exit code, the data lines it names, the files it writes
+  or leaves alone, the rule it follows) is checked against the run and against values worked out by
+  hand from the data file, or by Python's hashlib for a digest.
+
+    docs_sentences_test.py --bin BUILD/bin [--work DIR] [--only NAME,...]
+"""
+import argparse
+import hashlib
+import os
+import re
+import shutil
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "tools", "slip-sweep"))
+from slip_sweep import DEFAULT_ANSWERS, decode, make_project, named_lines, read_text, run_program  # noqa: E402
+
+T1 = "data/example/src/template.001.utf8"
+FRAME = "examples/three-span-frame/DATA/frame.dat"
+NUMBER = r"-?[0-9][0-9.E+-]*"
+# The freedoms of a node as the programs name them (the guide lists w, u, θy, v, θx, W2, κz, W1, θz).
+FREEDOM = r"(?:w|u|θy|v|θx|W2|κz|W1|θz)\([^)]*\)"
+
+
+def guide(name):
+    """The guide's text with its lines joined as the page shows them (a line break inside a paragraph
+    or a code span reads as one space)."""
+    with open(os.path.join(ROOT, "docs", name), encoding="utf-8") as f:
+        return re.sub(r"[ \t]*\n[ \t]*", " ", f.read())
+
+
+def source_text(path):
+    with open(os.path.join(ROOT, path), "rb") as f:
+        data = f.read()
+    return data.decode("utf-8") if path.endswith(".utf8") else data.decode("gbk")
+
+
+def edited(text, *pairs):
+    """The text with each (old, new) replaced once; old must stand in it exactly once."""
+    for old, new in pairs:
+        if text.count(old) != 1:
+            raise AssertionError("the fixture's text %r stands %d times" % (old, text.count(old)))
+        text = text.replace(old, new)
+    return text
+
+
+def line_of(text, needle):
+    """The 1-based data line that holds `needle` (exactly one)."""
+    found = [k + 1 for k, line in enumerate(text.split("\n")) if needle in line]
+    if len(found) != 1:
+        raise AssertionError("%r stands on lines %s" % (needle, found))
+    return found[0]
+
+
+def quote_pattern(quote, holes=None):
+    """A regular expression of a message as the guide quotes it: "…" any text of one line, each hole
+    (the guide's placeholder with its neighbours, e.g. "第S施工阶段") its own expression."""
+    p = re.escape(quote)
+    for hole, rx in (holes or {}).items():
+        p = p.replace(re.escape(hole), rx)
+    return re.compile(p.replace(re.escape("…"), ".*?"))
+
+
+class Run:
+    def __init__(self, code, out):
+        self.code, self.out = code, out
+
+
+class Checks:
+    """Collects the failures of one check, each with its check's name."""
+
+    def __init__(self):
+        self.failures = []
+        self.name = ""
+
+    def expect(self, ok, what):
+        if not ok:
+            self.failures.append("%s: %s" % (self.name, what))
+        return ok
+
+    def in_guide(self, text, doc, what="the guide"):
+        """The sentence stands in the guide (so that the check tries what the guide says now)."""
+        return self.expect(text in doc, "%s no longer says %r" % (what, text))
+
+    def quoted(self, quote, doc, run, holes=None):
+        """The quote stands in the guide and, as quoted, in the run's output; the match."""
+        if not self.in_guide(quote, doc):
+            return None
+        m = quote_pattern(quote, holes).search(run.out)
+        self.expect(m is not None, "the program's output holds no %r:\n%s" % (quote, run.out[-3000:]))
+        return m
+
+
+class Project:
+    def __init__(self, args, name, text):
+        self.args = args
+        self.folder = os.path.join(args.work, name)
+        self.data = os.path.join(self.folder, "DATA", "bridge.dat")
+        make_project(self.folder, text.encode("gbk"), args.bin)
+
+    def run(self, program):
+        code, out, err, _ = run_program(self.args.bin, self.folder, program, DEFAULT_ANSWERS, 300)
+        text = decode(out) + "\n" + decode(err)
+        chk = os.path.join(self.folder, "RESULT", "input.chk")
+        if program == "varl-in" and os.path.exists(chk):
+            text += "\n" + read_text(chk)
+        return Run(code, text)
+
+    def files(self):
+        """{path: SHA-256} of every file the project holds but the lock."""
+        out = {}
+        for d, _, names in os.walk(self.folder):
+            for n in names:
+                if n == ".varl.lock":
+                    continue
+                p = os.path.join(d, n)
+                with open(p, "rb") as f:
+                    out[os.path.relpath(p, self.folder)] = hashlib.sha256(f.read()).hexdigest()
+        return out
+
+
+# ---- data-file.md, chapter 3.6: the rigid-frame joint's placement ---------------------------------
+
+def frame_joint(args, c):
+    """b, c and d spread along the deck (the frame example: b, c, d at Z 19, 20, 21 m) are as the joint
+    needs them; b and d at one Z, varl-in warns at the joint's line and goes on."""
+    doc = guide("data-file.md")
+    c.in_guide("That needs b, c and d spread along the deck at the pier head's level, b and d on either side "
+               "of c", doc)
+    c.in_guide("varl-in warns at the joint's line where b and d have one Z", doc)
+    quote = " ???警告: 3.6 第k个刚构结点(数据文件第n行)的节点b=…与d=…的Z坐标相同…"
+    holes = {"第k个": r"第(\d+)个", "第n行": r"第(\d+)行"}
+    shipped = source_text(FRAME)
+    joint_line = line_of(shipped, "3  12 8  13 0.5")  # the one joint: a = 3, b = 12, c = 8, d = 13
+    for what, text, warned in [
+        ("as shipped (d at Z 21 m)", shipped, False),
+        ("d at b's Z of 19 m", edited(shipped, ("\n13  21.0", "\n13  19.0")), True),
+    ]:
+        c.name = "3.6 joint placement, " + what
+        run = Project(args, "joint", text).run("varl-in")
+        c.expect(run.code == 0, "varl-in ended with %s, not 0:\n%s" % (run.code, run.out[-2000:]))
+        if warned:
+            m = c.quoted(quote, doc, run, holes)
+            if m:
+                c.expect(m.group(1) == "1" and m.group(2) == str(joint_line),
+                         "the warning names joint %s at line %s, not joint 1 at line %d" %
+                         (m.group(1), m.group(2), joint_line))
+        else:
+            c.expect(not quote_pattern(quote, holes).search(run.out), "a joint spread along the deck is warned")
+
+
+# ---- data-file.md, chapter 6.1: twin bearings --------------------------------------------------
+
+def twin_bearings(args, c):
+    """Two supports on one node act at one point, the ex of the last of them with an ex other than 0,
+    their springs added; varl-in warns at their 6.2 lines, saying so. template.001 with a third support
+    (type 3) at node 22 beside support 2 (type 2): the counts NSUPP and NSUPT 3."""
+    doc = guide("data-file.md")
+    c.in_guide("twin bearings that resist torsion are entered as one support whose type holds the torsion θz: "
+               "K99 = 2·K44·e² for two bearings at ±e from the axis", doc)
+    c.in_guide("two supports on one node act at one point, the `ex` of the last of them with an `ex` other "
+               "than 0, with their springs added, and varl-in warns about them at their 6.2 lines, saying so", doc)
+    t1 = source_text(T1)
+    base = edited(t1, ("  22    23    2     2     2     1 ", "  22    23    3     3     2     1 "),
+                  (" 2    22   1   100   2\nover", " 2    22   1   100   2\n 3    22   1   100   3\nover"))
+    type2 = " 2  0.0    1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\n"
+    # (ex of type 2, ex of type 3, the support whose ex both take: the last with an ex other than 0)
+    for ex2, ex3, taken in [("2.0", "-2.0", (3, -2.0)), ("2.0", "0.0", (2, 2.0)), ("0.0", "-2.0", (3, -2.0)),
+                            ("0.0", "0.0", None)]:
+        c.name = "6.1 twin bearings at ex %s and %s" % (ex2, ex3)
+        text = edited(base, (type2, type2[:-4] + ex2 + "\n" + type2.replace(" 2 ", " 3 ", 1)[:-4] + ex3 + "\n"))
+        lines = {line_of(text, " 2    22   1   100   2"), line_of(text, " 3    22   1   100   3")}
+        run = Project(args, "twin", text).run("varl-in")
+        c.expect(run.code == 0, "varl-in ended with %s, not 0:\n%s" % (run.code, run.out[-2000:]))
+        told = [l for l in run.out.split("\n") if "警告" in l and "节点22上" in l]
+        if not c.expect(len(told) >= 1, "no warning of the two supports at node 22:\n%s" % run.out[-3000:]):
+            continue
+        w = told[0]
+        c.expect(lines <= named_lines(w), "the warning names lines %s, not the 6.2 lines %s: %s" %
+                 (sorted(named_lines(w)), sorted(lines), w))
+        c.expect("两者的刚度叠加于同一节点" in w, "the warning does not say the springs add: " + w)
+        if taken:
+            m = re.search(r"作用于同一点\(偏心取第(\d+)个支座的ex=(%s)m" % NUMBER, w)
+            c.expect(m is not None and (int(m.group(1)), float(m.group(2))) == taken,
+                     "the warning does not say that both act at support %d's ex of %g m: %s" % (taken + (w,)))
+            c.expect("K99=2*K44*e*e" in w, "the warning does not give the torsion spring of twin bearings: " + w)
+        else:
+            c.expect("作用于同一点" not in w, "two supports without offsets are said to lose a couple: " + w)
+
+
+def midspan_torque(folder, element):
+    """Mz at end I of `element` in dead001.out's dead-load table of element forces, whose rows are
+    "e I N Qx My Qy Mx" and "B1 Md B2 Mz"."""
+    lines = read_text(os.path.join(folder, "RESULT", "dead001.out")).split("\n")
+    start = next(k for k, l in enumerate(lines) if "单元内力---由恒载引起" in l)
+    for k in range(start, len(lines) - 1):
+        t = lines[k].split()
+        if len(t) == 7 and t[0] == str(element) and t[1] == "I":
+            return float(lines[k + 1].split()[3])
+    return None
+
+
+def twin_bearings_torsion(args, c):
+    """What the two entries do in the static analysis. template.001 in stage 1 carries its own weight
+    alone, symmetric about the girder's axis, on its fixed bearing at node 2 (which holds the torsion θz)
+    and at node 22 (type 2), without a torsion spring at node 22:
+    - two supports at node 22 at ex +2 and -2 m, twin bearings entered as offset supports, act at one
+      point, the last's ex of -2 m: the span carries the torque of one support at node 22 at ex -2 m, all
+      along to node 2 (the couple twin bearings at ±2 m would make is not there);
+    - at ex +2 and 0 they act at +2 m: the torque of one support at +2 m, the same with the other sign;
+    - one support whose type holds K99 = 2·K44·e² = 8.0E12 (two bearings of 1.0E12 at ±2 m), as the
+      page says to enter them: the span carries no torque (below 0.1 % of the offset ones')."""
+    doc = guide("data-file.md")
+    c.name = "6.1 twin bearings, the static analysis"
+    c.in_guide("two supports on one node act at one point, the `ex` of the last of them with an `ex` other "
+               "than 0, with their springs added", doc)
+    t1 = source_text(T1)
+    type2 = " 2  0.0    1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\n"
+    free = " 2  0.0    1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 0.0    "  # no torsion spring; ex follows
+    two = edited(t1, ("  22    23    2     2     2     1 ", "  22    23    3     3     2     1 "),
+                 (" 2    22   1   100   2\nover", " 2    22   1   100   2\n 3    22   1   100   3\nover"))
+    cases = {
+        "two at +2 and -2": edited(two, (type2, free + "2.0\n" + free.replace(" 2 ", " 3 ", 1) + "-2.0\n")),
+        "two at +2 and 0": edited(two, (type2, free + "2.0\n" + free.replace(" 2 ", " 3 ", 1) + "0.0\n")),
+        "one at -2": edited(t1, (type2, free + "-2.0\n")),
+        "one at +2": edited(t1, (type2, free + "2.0\n")),
+        "one with K99 8.0E12": edited(t1, (type2, type2.replace("1.0E12 0.0\n", "8.0E12 0.0\n"))),
+    }
+    torque = {}
+    for what, text in cases.items():
+        c.name = "6.1 twin bearings, the static analysis, " + what
+        p = Project(args, "twin-static", text)
+        for program in ("varl-in", "varl-dd"):
+            run = p.run(program)
+            if not c.expect(run.code == 0, "%s ended with %s:\n%s" % (program, run.code, run.out[-2000:])):
+                break
+        else:
+            torque[what] = midspan_torque(p.folder, 12)
+    c.name = "6.1 twin bearings, the static analysis"
+    if not c.expect(len(torque) == len(cases) and None not in torque.values(), "torques %s" % torque):
+        return
+    scale = abs(torque["one at -2"])
+    c.expect(scale > 1000.0, "one support 2 m off the axis passes no torque: %s" % torque)
+    for two_of, one_of in [("two at +2 and -2", "one at -2"), ("two at +2 and 0", "one at +2")]:
+        c.expect(abs(torque[two_of] - torque[one_of]) <= 1e-4 * scale,
+                 "%s: %g kN m, %s: %g kN m" % (two_of, torque[two_of], one_of, torque[one_of]))
+    c.expect(abs(torque["one at +2"] + torque["one at -2"]) <= 1e-4 * scale, "the sides are not mirror images: %s" % torque)
+    c.expect(abs(torque["one with K99 8.0E12"]) <= 1e-3 * scale, "the torsion spring leaves a torque: %s" % torque)
+
+
+# ---- data-file.md, chapter 10.2: STOP after the uniform temperature values ---------------------------
+
+def stop_listing(args, c):
+    """A line STOP right after sT1 sT2 (template.001's line " 20.0   -20.0"), from column 1 or indented,
+    ends varl-in with exit code 0 after listing the node lines of every section type, no model file
+    written; after 10.1's values it is no number and varl-in stops."""
+    doc = guide("data-file.md")
+    c.in_guide("A line `STOP` (from column 1 or indented, as every data line of the templates is) right after "
+               "the uniform values `sT1 sT2` ends the run (exit code 0, no model files written) after listing the "
+               "node lines of every section type (`BX` width, `HY` depth)", doc)
+    c.in_guide("Anywhere else (right after 10.1, say) `STOP` is not a number and stops varl-in.", doc)
+    t1 = source_text(T1)
+    after_uniform = " 20.0   -20.0\n"
+    after_101 = " 2   0   0   1\n"
+    for what, line, after, code in [
+        ("STOP from column 1", "STOP", after_uniform, 0),
+        ("STOP indented by a space", " STOP", after_uniform, 0),
+        ("STOP indented by a tab", "\tSTOP", after_uniform, 0),
+        ("STOP right after 10.1", " STOP", after_101, 1),
+    ]:
+        c.name = "10.2 " + what
+        p = Project(args, "stop", edited(t1, (after, after + line + "\n")))
+        run = p.run("varl-in")
+        c.expect(run.code == code, "varl-in ended with %s, not %d:\n%s" % (run.code, code, run.out[-2000:]))
+        if code == 0:
+            for isect in (1, 2):  # template.001's two section types (NSECT 2)
+                c.expect(re.search(r"ISECT\s+%d\s+BX\s+HY" % isect, run.out) is not None,
+                         "no listing of section type %d's node lines (BX, HY):\n%s" % (isect, run.out[-2000:]))
+            written = sorted(os.listdir(os.path.join(p.folder, "TEMP")))
+            c.expect("1-2.001" not in written, "the model file 1-2.001 was written: %s" % written)
+
+
+# ---- user-guide.md: the stale input check ---------------------------------------------------------
+
+def stale_check(args, c):
+    """varl-in records the data file's size and SHA-256 digest in .varl.checked; a later program refuses,
+    with exit code 1 and changing nothing, a data file whose bytes differ, one that is missing, or a
+    damaged record; a file saved again unchanged passes; a project without the record is judged by the
+    chain alone."""
+    doc = guide("user-guide.md")
+    quote = ("数据文件\"…\"在上次数据读入与检查之后已被改动(或已换为另一文件), 检查及其后各步的结果已过时, 不能再用; "
+             "请重新运行\"数据读入与检查\"(varl-in)")
+    c.name = "stale check, the record"
+    c.in_guide("VARL-CHECKED-DATA 1 bytes <the data file's size> sha256 <the SHA-256 digest of its bytes, 64 "
+               "lower-case hex digits>", doc)
+    c.in_guide("The rule goes by content, not by time: a file saved again unchanged (only its time new) passes.",
+               doc)
+    row = "| 数据文件\"…\"在上次数据读入与检查之后已被改动…; 请重新运行\"数据读入与检查\"(varl-in) (or …不存在或无法读出…, …记录已损坏…) |"
+    c.in_guide(row, doc, "the troubleshooting table")
+    t1 = source_text(T1)
+    p = Project(args, "stale", t1)
+    run = p.run("varl-in")
+    if not c.expect(run.code == 0, "varl-in ended with %s:\n%s" % (run.code, run.out[-2000:])):
+        return
+    with open(p.data, "rb") as f:
+        data = f.read()
+    record_path = os.path.join(p.folder, ".varl.checked")
+    with open(record_path, "rb") as f:
+        record = f.read()
+    want = "VARL-CHECKED-DATA 1\nbytes %d\nsha256 %s\n" % (len(data), hashlib.sha256(data).hexdigest())
+    c.expect(record.decode("ascii", "replace") == want, "the record is %r, not %r" % (record, want))
+
+    def refused(what, words):
+        c.name = "stale check, " + what
+        before = p.files()
+        r = p.run("varl-dd")
+        c.expect(r.code == 1, "varl-dd ended with %s, not 1:\n%s" % (r.code, r.out[-2000:]))
+        for w in words:
+            c.expect(w in r.out, "varl-dd does not say %r:\n%s" % (w, r.out[-2000:]))
+        after = p.files()
+        changed = sorted(k for k in set(before) | set(after) if before.get(k) != after.get(k))
+        c.expect(not changed, "the refusal changed %s" % changed)
+        return r
+
+    # Edited and saved: a comment line added.
+    with open(p.data, "ab") as f:
+        f.write("; 改动\n".encode("gbk"))
+    c.name = "stale check, an edited file"
+    r = refused("an edited file", [])
+    c.quoted(quote, doc, r)
+    c.quoted("数据文件\"…\"在上次数据读入与检查之后已被改动…; 请重新运行\"数据读入与检查\"(varl-in)", doc, r)
+    # Another file chosen in path.pth: the bytes of another data file.
+    other = os.path.join(p.folder, "DATA", "other.dat")
+    with open(other, "wb") as f:
+        f.write(source_text(FRAME).encode("gbk"))
+    with open(os.path.join(p.folder, "path.pth"), "rb") as f:
+        pth = f.read()
+    with open(os.path.join(p.folder, "path.pth"), "wb") as f:
+        f.write(pth.replace(b"bridge.dat", b"other.dat"))
+    c.name = "stale check, another file chosen"
+    c.quoted(quote, doc, refused("another file chosen", []))
+    with open(os.path.join(p.folder, "path.pth"), "wb") as f:
+        f.write(pth)
+    # Missing.
+    os.remove(p.data)
+    refused("a missing file", ["不存在或无法读出"])
+    # The record damaged, the file as checked.
+    with open(p.data, "wb") as f:
+        f.write(data)
+    with open(record_path, "wb") as f:
+        f.write(b"VARL-CHECKED-DATA 1\nbytes 12\n")
+    refused("a damaged record", ["记录已损坏"])
+    # Saved again unchanged, only its time new: passes.
+    with open(record_path, "wb") as f:
+        f.write(record)
+    st = os.stat(p.data)
+    os.utime(p.data, (st.st_atime + 3600, st.st_mtime + 3600))
+    c.name = "stale check, saved again unchanged"
+    r = p.run("varl-dd")
+    c.expect(r.code == 0, "varl-dd ended with %s, not 0:\n%s" % (r.code, r.out[-2000:]))
+    # Without the record: the chain's state alone.
+    c.in_guide("A project without the record (from before it, or with hand-made files) is judged by the chain's "
+               "state alone.", doc)
+    os.remove(record_path)
+    with open(p.data, "ab") as f:
+        f.write("; 改动\n".encode("gbk"))
+    c.name = "stale check, no record"
+    r = p.run("varl-liv")
+    c.expect(r.code == 0, "varl-liv ended with %s, not 0:\n%s" % (r.code, r.out[-2000:]))
+
+
+# ---- user-guide.md, troubleshooting: the mechanism and the extent stops ------------------------------
+
+def mechanism_stops(args, c):
+    """varl-dd's stops on a structure that is, or barely is not, a mechanism, as the troubleshooting table
+    quotes them. template.001: a simple span of 30 m (nodes at Z 0 to 30 m, all at Y 0), its fixed
+    bearing type 1 at node 2, its movable bearing type 2 at node 22."""
+    doc = guide("user-guide.md")
+    t1 = source_text(T1)
+    type1 = " 1  1.0E12 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\n"
+    type2 = " 2  0.0    1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\n"
+    mechanism = ("错误！第S施工阶段的结构是机构(几何可变): 在节点N的自由度θy(绕竖轴转角)处刚度矩阵主元过小(主元…, "
+                 "该方程组装时的对角元…), 该阶段缺少支座或连接; 可能的原因: …; 请检查该阶段的支座(6.2)、支座刚度(6.1)、"
+                 "单元安装时间(3.5)和主从节点(4.4)")
+    extent = "错误！第S施工阶段第K工况的结构是机构或接近机构(几何可变): 节点N的自由度v(竖向位移)为…m, 超过结构自身的全长…m"
+    extent_end = ", 该阶段的支座或连接几乎没有刚度; 可能的原因: …; 请检查…"
+    holes = {"第S施工阶段": r"第(\d+)施工阶段", "节点N": r"节点(\d+)", "θy(绕竖轴转角)": FREEDOM,
+             "第K工况": r"第\d+工况", "v(竖向位移)为…m": r"v\(竖向位移\)为(%s)m" % NUMBER,
+             "全长…m": r"全长(%s)m" % NUMBER}
+    cases = [
+        # Neither bearing holds the span across (K22 = 0): it slides sideways, a mechanism in u.
+        ("no bearing holds the span across",
+         edited(t1, (type1, type1.replace(" 1.0E12 1.0E12 0.0", " 1.0E12 0.0    0.0", 1)),
+                (type2, type2.replace("0.0    1.0E12 0.0", "0.0    0.0    0.0", 1))),
+         [mechanism], [], None),
+        # A movable bearing of K44 1.0E-3 kN/m: the pivot of the span's turn about the fixed bearing falls
+        # below 1.0E-8 of its diagonal, a mechanism.
+        ("a movable bearing of K44 1.0E-3",
+         edited(t1, (type2, type2.replace("1.0E12 0.0 0.0", "1.0E-3 0.0 0.0", 1))),
+         [mechanism], ["template.001's movable bearing with a `K44` of 20 kN/m in place of 1.0E12; at 1.0E-3 its "
+                       "pivot falls below 1.0E-8 of its diagonal and the mechanism stop above comes first"], None),
+        # The movable bearing's vertical spring 20 kN/m: the span turns about the fixed bearing and node 22
+        # settles by half the span's own weight (some 2,500 kN) over 20 kN/m, more than 100 m, beyond the
+        # span's extent of 30 m (the larger of its nodes' Z span, 0 to 30 m, and Y span, all at Y 0).
+        ("a movable bearing of K44 20 kN/m",
+         edited(t1, (type2, type2.replace("1.0E12 0.0 0.0", "20.0 0.0 0.0", 1))),
+         [extent, extent_end], [], 30.0),
+    ]
+    for what, text, quotes, sentences, extent_m in cases:
+        c.name = "varl-dd stop, " + what
+        for sentence in sentences:
+            c.in_guide(sentence, doc)
+        p = Project(args, "mechanism", text)
+        first = p.run("varl-in")
+        if not c.expect(first.code == 0, "varl-in ended with %s:\n%s" % (first.code, first.out[-2000:])):
+            continue
+        run = p.run("varl-dd")
+        c.expect(run.code == 1, "varl-dd ended with %s, not 1:\n%s" % (run.code, run.out[-2000:]))
+        c.expect("Main element" not in run.out, "an English solver line follows the stop:\n" + run.out[-2000:])
+        for q in quotes:
+            m = c.quoted(q, doc, run, holes)
+            if m and extent_m is not None and q == extent:
+                moved, whole = float(m.group(3)), float(m.group(4))
+                c.expect(abs(whole - extent_m) < 1e-3, "the extent named is %g m, not %g m" % (whole, extent_m))
+                c.expect(abs(moved) > extent_m, "the motion named, %g m, is within the extent" % moved)
+
+
+# ---- data-file.md: the slip sweep's classes ------------------------------------------------------
+
+def slip_classes(args, c):
+    """The slip sweep judges a slip told, harmless, moved or stopped as the page defines them. One slip of
+    template.001 for each, its class known from the page's own sentences and the bridge's statics:
+    - E of the concrete times 1000 (line 22): the range table warns above 3E5 MPa, naming the line: told;
+    - the fixed bearing's K11 times 10 (line 106): "values above 1.0E12 are taken as 1.0E12", so nothing
+      changes: harmless;
+    - the deck finish q2 over 10 (line 168, 63.4 to 6.34 kN/m): within the range table's 0 … 400 and no
+      quantity refused, a quarter of the dead load gone: moved;
+    - the movable bearing removed in stage 2 (line 111, IRMV 100 to 2): a span on one bearing is a
+      mechanism from stage 2 on, which varl-dd names by stage, node and freedom, not by line: stopped.
+    With `--programs varl-in` the sweep runs the input check alone."""
+    doc = guide("data-file.md")
+    for sentence in [
+        "- **told**: a program warned about it or refused it naming the slipped line;",
+        "- **harmless**: every program ran to its end and no governing result moved by more than 2 %;",
+        "- **moved**: the chain ran through without naming the line and a governing result moved by more than 2 %",
+        "- **stopped**: a program stopped without naming the line.",
+        "the later programs' stops on a structure the slip made impossible (a mechanism, named by its stage, "
+        "node and freedom)",
+        "`--programs` runs a part of the chain, in its order (`--programs varl-in` sweeps the input check alone)",
+    ]:
+        c.name = "slip sweep, the page"
+        c.in_guide(sentence, doc)
+    import slip_sweep
+    name, data, answers = [f for f in slip_sweep.data_files() if f[0] == "template.001"][0]
+    wanted = {(22, 1, "x1000"): ("told", "varl-in"), (106, 2, "x10"): ("harmless", ""),
+              (168, 2, "/10"): ("moved", ""), (111, 4, "right"): ("stopped", "varl-dd")}
+    slips = [sl for sl in slip_sweep.all_slips([(name, data, answers)]) if (sl.line, sl.column, sl.slip) in wanted]
+    c.name = "slip sweep"
+    c.expect(len(slips) == len(wanted), "the sweep makes %d of the %d slips" % (len(slips), len(wanted)))
+    for programs in (slip_sweep.CHAIN, ["varl-in"]):
+        sweep = argparse.Namespace(bin=args.bin, work=os.path.join(args.work, "sweep"), programs=programs,
+                                   timeout=300)
+        os.makedirs(sweep.work, exist_ok=True)
+        base = slip_sweep.make_base(sweep, name, data, answers)
+        c.name = "slip sweep over %s" % ",".join(programs)
+        c.expect(base.programs[0] == "varl-in" and set(base.programs) <= set(programs),
+                 "the sweep runs %s" % base.programs)
+        for sl in slips:
+            verdict, program = wanted[(sl.line, sl.column, sl.slip)]
+            if programs == ["varl-in"] and verdict != "told":
+                verdict, program = "harmless", ""  # no later program runs, no result to move
+            row = slip_sweep.judge(sweep, base, sl, 0)
+            what = "line %d %s %s -> %s" % (sl.line, sl.slip, sl.token, sl.new)
+            c.expect((row["verdict"], row["program"]) == (verdict, program),
+                     "%s judged %s by %s, not %s by %s (%s)" % (what, row["verdict"], row["program"], verdict,
+                                                                program or "none", row["detail"]))
+            if row["verdict"] == "told":
+                c.expect(sl.line in named_lines(row["detail"]), "%s: the message names no line %d" % (what, sl.line))
+            if row["verdict"] == "moved":
+                c.expect(float(row["move"].rstrip("%")) > 2.0, "%s moved by %s" % (what, row["move"]))
+            if row["verdict"] == "stopped":
+                m = re.search(r"第(\d+)施工阶段的结构是机构\(几何可变\): 在节点(\d+)的自由度" + FREEDOM, row["detail"])
+                c.expect(m is not None and m.group(1) == "2", "%s: the stop names no mechanism of stage 2: %s" %
+                         (what, row["detail"]))
+
+
+CHECKS = {
+    "frame-joint": frame_joint,
+    "twin-bearings": twin_bearings,
+    "twin-bearings-torsion": twin_bearings_torsion,
+    "stop-listing": stop_listing,
+    "stale-check": stale_check,
+    "mechanism-stops": mechanism_stops,
+    "slip-classes": slip_classes,
+}
+
+
+def main(argv):
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--bin", required=True)
+    ap.add_argument("--work")
+    ap.add_argument("--only", help="the checks to run, separated by commas (default all): " + ", ".join(CHECKS))
+    args = ap.parse_args(argv)
+    args.bin = os.path.abspath(args.bin)
+    own_work = args.work is None
+    args.work = os.path.abspath(args.work or tempfile.mkdtemp(prefix="docs-sentences-"))
+    os.makedirs(args.work, exist_ok=True)
+    wanted = args.only.split(",") if args.only else list(CHECKS)
+    c = Checks()
+    for name in wanted:
+        c.name = name
+        before = len(c.failures)
+        CHECKS[name](args, c)
+        print("%-22s %s" % (name, "ok" if len(c.failures) == before else "%d failures" % (len(c.failures) - before)))
+    for f in c.failures:
+        print("FAIL " + f)
+    if own_work and not c.failures:
+        shutil.rmtree(args.work, ignore_errors=True)
+    return 1 if c.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
