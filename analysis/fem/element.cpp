@@ -217,22 +217,78 @@ bool section_warps(int si, const SectionCounts& n) {
     return si <= n.n_geo && (si > n.n_girder || box);
 }
 
+namespace {
+
+MemberStrains strains_of(const std::array<double, 11>& p, double g3, double g4, double g5, double E, double G,
+                         double L, double R, bool warps) {
+    MemberStrains m;
+    m.L = L;
+    m.R = R;
+    m.g3 = g3;
+    m.g4 = g4;
+    m.g5 = g5;
+    m.warps = warps;
+    m.rd = scale_section_constants(E, p, G);
+    if (!warps) {
+        // Saint-Venant torsion alone: G Ic11 (1 - k1) on e4, nothing on e5..e11.
+        for (std::size_t k = 4; k < 11; ++k) m.rd[k] = 0;
+    }
+    return m;
+}
+
+// The solid member's constants as its loads are reduced (reduce_internal_loads): A, Ix, Iy, J.
+std::array<double, 11> solid_constants(const SectionType& a, const SectionType& b) {
+    return {mean(a.p[0], b.p[0]), mean(a.p[1], b.p[1]), mean(a.p[2], b.p[2]), mean(a.p[3], b.p[3]), 0, 0, 0, 0, 0, 0, 0};
+}
+
+}  // namespace
+
+MemberStrains member_strains(int e, const Model& model) {
+    const Element& el = model.element(e);
+    const SectionType& a = model.section(el.si, e);
+    const SectionType& b = model.section(el.sj, e);
+    const Material& mat = model.material(el.material, e);
+    const double L = element_geometry(e, model).L;
+    if (el.si > model.counts.n_geo)
+        return strains_of(solid_constants(a, b), 0, 0, 0, mat.E, mat.G, L, kStraightRadius, false);
+    std::array<double, 11> p{};
+    for (int k = 0; k < 11; ++k) p[k] = mean(a.p[k], b.p[k]);
+    const double R = el.si <= model.counts.n_girder ? static_cast<double>(el.radius) : kStraightRadius;
+    return strains_of(p, mean(a.g[2], b.g[2]), mean(a.g[3], b.g[3]), mean(a.g[4], b.g[4]), mat.E, mat.G, L, R,
+                      section_warps(el.si, model.counts));
+}
+
+void member_strain_matrix(const GaussPoint& gp, const MemberStrains& m, std::array<std::array<double, 32>, 11>& B) {
+    element_stiffness_terms(gp, m.L, m.R, m.g3, m.g4, m.g5, m.rd, B);
+    if (!m.warps) {
+        // The distortion's coupling with the axial strain and the vertical curvature goes too.
+        for (auto& row : B)
+            for (const int* dofs : {kW2, kKz, kW1})
+                for (int k = 0; k < 4; ++k) row[dofs[k]] = 0;
+    }
+}
+
+void add_initial_stress_loads(ElementWork& w, const MemberStrains& m, std::array<double, 11> s0, double* F) {
+    if (!m.warps)
+        for (std::size_t k = 4; k < 11; ++k) s0[k] = 0;
+    for (const GaussPoint& gp : w.gauss) {
+        member_strain_matrix(gp, m, w.B);
+        const double f = gp.weight * m.L / 2;
+        for (int i = 0; i < 32; ++i) {
+            double sum = 0;
+            for (std::size_t k = 0; k < 11; ++k) sum += w.B[k][static_cast<std::size_t>(i)] * s0[k];
+            F[i] += f * sum;
+        }
+    }
+}
+
 void thin_walled_stiffness(ElementWork& w, const std::array<double, 11>& p, double g3, double g4,
                            double g5, double E, double G, double L, double R, bool warps) {
     for (auto& row : w.K) row.fill(0.0);
-    auto rd = scale_section_constants(E, p, G);
-    if (!warps) {
-        // Saint-Venant torsion alone: G Ic11 (1 - k1) on e4, nothing on e5..e11.
-        for (std::size_t k = 4; k < 11; ++k) rd[k] = 0;
-    }
+    const MemberStrains m = strains_of(p, g3, g4, g5, E, G, L, R, warps);
+    const auto& rd = m.rd;
     for (const GaussPoint& gp : w.gauss) {
-        element_stiffness_terms(gp, L, R, g3, g4, g5, rd, w.B);
-        if (!warps) {
-            // The distortion's coupling with the axial strain and the vertical curvature goes too.
-            for (auto& row : w.B)
-                for (const int* dofs : {kW2, kKz, kW1})
-                    for (int k = 0; k < 4; ++k) row[dofs[k]] = 0;
-        }
+        member_strain_matrix(gp, m, w.B);
         const double f = gp.weight * L / 2;
         for (int i = 0; i < 32; ++i)
             for (int j = i; j < 32; ++j) {

@@ -152,6 +152,33 @@ struct ElementWork {
     InterpolationMemo<6> gauss_factors;  // at the Gauss points (add_gauss_loads)
 };
 
+// What a member's strain matrix is formed from, as its stiffness takes it: length L, plan radius
+// R (the member's for a girder type, kStraightRadius for any other), the mean ordinates g3, g4,
+// g5 of the centroid, shear centre and distortion centre, the rigidities RD1..RD11 of the mean
+// constants, and whether the section warps (section_warps; without, RD5..RD11 are 0 and the
+// warping and distortion terms take no strain). A solid member (type beyond NSGEO, closed-form
+// stiffness) is the straight member of its A, Ix, Iy, J on the centroid, without warping.
+struct MemberStrains {
+    double L = 0, R = kStraightRadius;
+    double g3 = 0, g4 = 0, g5 = 0;
+    std::array<double, 11> rd{};
+    bool warps = false;
+};
+MemberStrains member_strains(int e, const Model& model);
+
+// The 11 x 32 strain matrix B of the member at gp, as its stiffness integrates it:
+// element_stiffness_terms, with the columns of W2, kz and W1 cleared when the section does not warp.
+void member_strain_matrix(const GaussPoint& gp, const MemberStrains& m, std::array<std::array<double, 32>, 11>& B);
+
+// The loads of a restrained free strain: F += int B^T s0 dx over the member (the six Gauss points
+// of its stiffness), s0_k = RD_k e0_k the generalized stresses (N, kN m, kN m2 as the strains
+// e1..e11 of the table above) that hold the free strain e0 (uniform along the member) at no
+// deformation. With the member's own B these are the loads whose solution, less D e0, leaves no
+// force where e0 can develop freely: a free strain of a statically determinate structure strains
+// it without stress. The terms of warping and distortion (s0_5..s0_11) go when the section does
+// not warp. F the member's 32 terms in its own frame.
+void add_initial_stress_loads(ElementWork& w, const MemberStrains& m, std::array<double, 11> s0, double* F);
+
 // Whether a member of section type si has warping and distortion rigidity of its own: the
 // thin-walled types (si <= n_geo) of a box model (NCELL 1..99) and the thin-walled types beyond
 // the girder types. Solid girders and slabs (NCELL <= 0), free outlines (NCELL >= 100) and solid

@@ -89,22 +89,6 @@ inline void add_lateral_moment_curvature_terms(double my, double R, double h, do
     q[4] -= h * my / R;
 }
 
-// The lateral end moments of a free axial strain eps0 on a member curved in plan, N = E A eps0
-// (kN, the restrained axial force, end loads -N at i and +N at j): the free strain acts on the
-// mean strain e1 = eps - (Iy/A) kappa/R of the member, whose coupling with the plan curvature
-// loads the lateral moment M = N Iy/(A R), +M at end i and -M at end j (kN m, component 3) with
-// their curvature terms (add_lateral_moment_curvature_terms). With it and the radial load N/R a
-// uniform free strain (temperature, shrinkage) turns a free arc into a scaled copy of itself.
-// Iy (m4), A (m2), R (m), h = Y10 - Y0 (m); F the member's 32 terms.
-inline void add_free_axial_strain_moments(double N, double Iy, double A, double R, double h,
-                                          double* F) {
-    const double M = N * Iy / (A * R);
-    F[16] += M;
-    add_lateral_moment_curvature_terms(M, R, h, F + 14);
-    F[25] -= M;
-    add_lateral_moment_curvature_terms(-M, R, h, F + 23);
-}
-
 // One concentrated load (type 2c - 1) into F and, at an end (within 1 % of the half length), into
 // F'' as well (node_placed set). h0 and h_slope give h(x) = h0 + h_slope x, the lever of the
 // component-3 load's Mx term.

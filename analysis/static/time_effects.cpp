@@ -24,21 +24,14 @@ constexpr int kSizeAgeTables = -1;
 
 double mean(float a, float b) { return (static_cast<double>(a) + static_cast<double>(b)) / 2.0; }
 
-// The plan radius of the load formulas: the member's radius for a girder member, straight for
-// every other member, as the member stiffness takes it.
-double load_radius(const fem::Element& el, const fem::Model& model) {
-    return el.si <= model.counts.n_girder ? static_cast<double>(el.radius) : fem::kStraightRadius;
-}
-
-// Offsets of the two reference points below the centroid, averaged over the member's ends:
-// d4 = Y10 - Y0, d5 = Y20 - Y0.
-struct ReferenceOffsets {
-    double d4 = 0, d5 = 0;
-};
-ReferenceOffsets reference_offsets(const fem::SectionType& a, const fem::SectionType& b) {
-    return {mean(a.g[3] - a.g[2], b.g[3] - b.g[2]), mean(a.g[4] - a.g[2], b.g[4] - b.g[2])};
-}
-
+// The strains e1..e11 of the member (fem/element.h) that the free strains of creep, shrinkage and
+// temperature take, 0-based.
+constexpr std::size_t kAxialStrain = 0;        // e1, N
+constexpr std::size_t kVerticalCurvature = 1;  // e2, Mx
+constexpr std::size_t kPlanCurvature = 2;      // e3, the lateral moment
+constexpr std::size_t kFreeTwist = 3;          // e4, the Saint-Venant torque
+constexpr std::size_t kDistortionShear = 5;    // e6, the distortion moment
+constexpr std::size_t kWarpingGradient = 7;    // e8, the warping bimoment
 
 // The strength factor of the CEB-FIP rule, kc = sqrt(32.4 / fck) above grade 50.
 double strength_factor(double grade, int selector) {
@@ -186,10 +179,7 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
         const fem::SectionType& a = model.section(el.si, e);
         const fem::SectionType& b = model.section(el.sj, e);
         const fem::Material& mat = model.material(el.material, e);
-        const fem::MemberFrame geometry = fem::element_geometry(e, model);
-        const double L = geometry.L;
-        const double Re = load_radius(el, model);
-        const ReferenceOffsets d = reference_offsets(a, b);
+        const fem::MemberStrains sm = fem::member_strains(e, model);
         const std::size_t ei = static_cast<std::size_t>(e - 1);
         const double installed = ei < m.elements.install_times.size() ? m.elements.install_times[ei] : 0.0;
         const double grade = static_cast<std::size_t>(el.material - 1) < m.materials.size()
@@ -199,46 +189,30 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
         const CreepShrinkageStep step =
             creep_shrinkage_step(ages, grade, with_shrinkage, with_creep, creep, m.creep_code);
 
-        double F[32] = {}, F2[32] = {};
-        double Ns = 0, my_end = 0;
+        // The restrained free strain of the stage as generalized stresses s0 (fem::add_initial_stress_loads).
+        std::array<double, 11> s0{};
         if (with_shrinkage) {
-            Ns = mean(a.p[0], b.p[0]) * step.shrinkage * mat.E;
-            F[14] = Ns;
-            F[23] = -Ns;
+            // Every fibre shortens by d_eps: N = -E A d_eps holds it.
+            s0[kAxialStrain] -= mean(a.p[0], b.p[0]) * step.shrinkage * mat.E;
         }
         if (with_creep) {
             const double c = 1 - std::exp(-step.creep);
-            double f[18];
             if (ei >= table.size())
                 throw fem::FemError({" element " + std::to_string(e) + " outside the end-force table"});
-            for (int i = 0; i < 9; ++i) {
-                f[i] = table[ei][i];
-                f[9 + i] = table[ei][10 + i];
-            }
+            // The member's mean section forces creep by c: dF the end-i loads of their restraint.
             // The table's end forces are those of the end sections, about the member's axis.
-            for (int i : {0, 2, 4, 6, 7, 8}) {
-                const double dF = (f[i] + f[9 + i]) * c * 0.5 * kForceSign[i];
-                F[14 + i] += dF;
-                if (i == 2) my_end = dF;  // its curvature terms below, with no load along the member
-                F[23 + i] = -F[14 + i];
-            }
+            double dF[9] = {};
+            for (int i : {0, 2, 4, 6, 7, 8}) dF[i] = (table[ei][i] + table[ei][10 + i]) * c * 0.5 * kForceSign[i];
+            s0[kAxialStrain] -= dF[0];
+            s0[kVerticalCurvature] += dF[4];
+            // The lateral moment M is -s3 - (RD3/RD1) s1 / R (fem::thin_walled_stiffness).
+            s0[kPlanCurvature] += dF[2] + sm.rd[2] / sm.rd[0] * dF[0] / sm.R;
+            s0[kFreeTwist] -= dF[8];
+            s0[kDistortionShear] -= dF[6];
+            s0[kWarpingGradient] -= dF[7];
         }
-        // The end loads of a curved member turn with its axis: the radial and torsional terms
-        // they imply along the member, from the end-i axial force N, moment Mx and torque Mz of
-        // the restraint (F[14], F[18], F[22]) as they stand before the loads along the member
-        // are added into F.
-        const double q_radial = F[14] / Re * L / 2;
-        const double q_mx = -F[22] / Re * L / 2, q_mz = F[18] / Re * L / 2 + d.d4 * q_radial;
-        fem::add_gauss_loads(w, L, F, [&](const fem::GaussPoint& gp, double* q) {
-            q[1] = q_radial * gp.weight;
-            q[4] = q_mx * gp.weight;
-            q[6] = -q_radial * d.d5 * gp.weight;
-            q[8] = q_mz * gp.weight;
-        });
-        fem::add_lateral_moment_curvature_terms(my_end, Re, d.d4, F + 14);
-        fem::add_lateral_moment_curvature_terms(-my_end, Re, d.d4, F + 23);
-        // Shrinkage is a free strain of every fibre: the lateral moment of its restraint.
-        if (Ns != 0) fem::add_free_axial_strain_moments(-Ns, mean(a.p[2], b.p[2]), mean(a.p[0], b.p[0]), Re, d.d4, F);
+        double F[32] = {}, F2[32] = {};
+        fem::add_initial_stress_loads(w, sm, s0, F);
         fem::check_finite(F, 32, e, "CREEP LOAD");
         fem::condense_element_loads(e, true, false, F, F2, stage, t, model, w, files);
     }
@@ -263,31 +237,19 @@ void temperature_loads(std::span<const int> elements, int stage, int k, const mo
         const double alpha = static_cast<std::size_t>(el.material - 1) < materials.size()
                                  ? materials[el.material - 1].alpha
                                  : 0.0;
-        const double L = fem::element_geometry(e, model).L;
-        const double X = load_radius(el, model);
-        const ReferenceOffsets d = reference_offsets(a, b);
-        const double Am = mean(a.p[0], b.p[0]), Im = mean(a.p[2], b.p[2]);
+        const double Am = mean(a.p[0], b.p[0]);
         const double Ea = static_cast<double>(mat.E) * alpha;
-        double N = 0, P2 = 0;
+        // The restrained free strain: the axial force N and the vertical moment P2 that hold it.
+        std::array<double, 11> s0{};
         if (k == 4) {
-            N = Ea * service.dt * mean(gradient[el.si - 1][0], gradient[el.sj - 1][0]);
-            P2 = Ea * service.dt * mean(gradient[el.si - 1][1], gradient[el.sj - 1][1]);
+            s0[kAxialStrain] = Ea * service.dt * mean(gradient[el.si - 1][0], gradient[el.sj - 1][0]);
+            s0[kVerticalCurvature] = -Ea * service.dt * mean(gradient[el.si - 1][1], gradient[el.sj - 1][1]);
         } else {
             const double dT = k == 2 ? service.dt1 : service.dt2;
-            N = Ea * dT * Am;
+            s0[kAxialStrain] = Ea * dT * Am;
         }
         double F[32] = {}, F2[32] = {};
-        F[14] = -N;
-        F[18] = -P2;
-        F[23] = N;
-        F[27] = P2;
-        fem::add_free_axial_strain_moments(N, Im, Am, X, d.d4, F);
-        const double n_radial = N * L / (2 * X);
-        fem::add_gauss_loads(w, L, F, [&](const fem::GaussPoint& gp, double* q) {
-            q[1] = -n_radial * gp.weight;
-            q[6] = d.d5 * n_radial * gp.weight;
-            q[8] = (-P2 * L / (2 * X) - d.d4 * n_radial) * gp.weight;
-        });
+        fem::add_initial_stress_loads(w, fem::member_strains(e, model), s0, F);
         fem::check_finite(F, 32, e, "TEMPERATURE LOAD");
         fem::condense_element_loads(e, true, false, F, F2, stage, t, model, w, files);
     }

@@ -25,12 +25,15 @@
 //
 // Temperature: a uniform change dT gives the axial force N = E alpha dT A; a change over the depth
 // (top value dt, shape per degree integrated into S1 = int b T dy and its moment about the
-// centroid S2) gives N = E alpha dt S1 and the bending moment P2 = E alpha dt S2. Both enter as
-// the fixed-end loads of the restrained deformation. On a member curved in plan (radius R) a
-// uniform change is a free strain of the member's mean strain e1, whose coupling with the plan
-// curvature (fem::thin_walled_stiffness) loads the lateral moment N Iy / (A R) besides the
-// radial load N / R (fem::add_free_axial_strain_moments): the free arc grows into a scaled copy
-// of itself. Shrinkage takes the same lateral moment.
+// centroid S2) gives N = E alpha dt S1 and the bending moment P2 = E alpha dt S2. Every free strain
+// (shrinkage, the creep of the member's mean forces, temperature) enters as the generalized
+// stresses s0 that hold it, loaded through the member's own strain matrix,
+// F = int B^T s0 dx (fem::add_initial_stress_loads): on a member curved in plan every coupling of
+// the strains with the curvature follows (the radial load N / R, the lateral moment N Iy / (A R),
+// the torque and distortion load of N and P2 along the member), so that a free strain of a
+// statically determinate structure strains it without stress. Creep maps its mean forces as
+// s1 = N, s2 = Mx, s3 from the lateral moment, s4 the torque (Saint-Venant), s6 the distortion
+// moment and s8 the bimoment B2.
 //
 // A settlement d of a support of spring stiffness k enters as the nodal load k d at the support.
 //

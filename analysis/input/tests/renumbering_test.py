@@ -746,7 +746,6 @@ def mirror_check(bin_dir, model, name, base, work):
 # joined to a girder curved in plan shares the girder node's warping and distortion terms, which
 # the mirror sees from the other end of the girder and not of the pier.
 MIRROR_HELD = {
-    'all_kindsdat': 'a box pier joined to a member curved in plan',
     'framedat': 'box piers joined to members curved in plan',
 }
 

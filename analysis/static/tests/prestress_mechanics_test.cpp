@@ -848,3 +848,52 @@ TEST(PrestressMechanics, CreepAndShrinkageOfADeterminateCurvedBoxChangeNoForce) 
 
 }  // namespace
 }  // namespace varl::test
+
+namespace varl::test {
+namespace {
+
+// A free temperature strain of a statically determinate structure strains it without stress: the
+// box cantilever (curved_box_cantilever, 30 m, held in every term at Z = 0), straight or curved in
+// plan at R = +-100 and 400 m, in 5 or 10 members, heated uniformly by 20 deg C (dt1): in the
+// temperature case of the report every section force at every member end (N, Qx, My, Qy, Mx, B1,
+// Md, B2, Mz) and every reaction is 0 by statics. Within 1E-5 of the restrained axial force
+// E alpha dT A (about 50,000 kN here): what the printed figures resolve.
+TEST(PrestressMechanics, TemperatureOfADeterminateCurvedBoxLeavesNoForce) {
+    struct Case {
+        double radius;
+        int members;
+    };
+    for (const Case c : {Case{100.0, 5}, Case{100.0, 10}, Case{-100.0, 5}, Case{400.0, 5}, Case{400.0, 10},
+                         Case{1.0e20, 5}}) {
+        SCOPED_TRACE("R " + std::to_string(c.radius) + ", " + std::to_string(c.members) + " members");
+        BeamCase b = curved_box_cantilever(c.radius);
+        b.per_span = c.members;
+        b.dt1 = 20.0;
+        BeamRun run(b);
+        ASSERT_TRUE(ran(run));
+        const Box box = box_section();
+        const double restrained = kBeamModulus * 1e-5 * 20.0 * box.a;
+        const std::vector<std::string> report = stage_report(run.project, 1);
+        double worst = 0;
+        for (const char* title : {"由均匀温度变化引起"}) {
+            const ReportTables t = read_report_tables(report, title);
+            ASSERT_EQ(t.elements.size(), static_cast<std::size_t>(c.members)) << title;
+            ASSERT_FALSE(t.supports.empty()) << title;
+            for (const auto& [e, v] : t.elements)
+                for (std::size_t k = 0; k < v.size(); ++k) {
+                    EXPECT_NEAR(v[k], 0.0, 1e-5 * restrained) << title << " member " << e << " value " << k;
+                    worst = std::max(worst, std::fabs(v[k]));
+                }
+            for (const auto& [s, r] : t.supports)
+                for (std::size_t k = 0; k < 6; ++k) {
+                    EXPECT_NEAR(r[k], 0.0, 1e-5 * restrained) << title << " support " << s << " component " << k;
+                    worst = std::max(worst, std::fabs(r[k]));
+                }
+        }
+        std::printf("R %+.0e, %2d members: largest temperature force %.4f (restrained N %.0f)\n", c.radius,
+                    c.members, worst, restrained);
+    }
+}
+
+}  // namespace
+}  // namespace varl::test

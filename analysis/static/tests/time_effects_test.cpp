@@ -181,6 +181,59 @@ TEST(TemperatureLoads, UniformChangeOrShrinkageScalesAnArcAboutItsCentre) {
             }
 }
 
+// A linear change over the depth of a thin-walled girder that warps and distorts (box shape code
+// NCELL 1), curved in plan (R = 60, +-100, 400 m; 30 m of arc) or straight, in 6 or 12 members,
+// held in every term at one end only: statically determinate, so the free strain (mean strain
+// alpha dt / 2, vertical curvature alpha dt / h) leaves every reaction 0 by statics, those of the
+// distortion and warping terms too (within 1E-6 of the restrained axial force), and the free end
+// rises by kappa R^2 (1 - cos(L / R)) (kappa L^2 / 2 straight), the free arc's own lift.
+TEST(TemperatureLoads, GradientOnADeterminateDistortingGirderLeavesNoReaction) {
+    const double L = 30, b = 2.0, h = 2.5, dt = 20;
+    const double kappa = kAlpha * dt / h, N = kE * b * h * kAlpha * dt / 2;
+    model::ServiceLoads service;
+    service.dt = float(dt);
+    const std::vector<std::array<float, 2>> gradient = {{float(b * h / 2), float(b * h * h / 12)}};
+    for (const double R : {60.0, 100.0, -100.0, 400.0, 1.0e20})
+        for (const int n : {6, 12}) {
+            SCOPED_TRACE("R = " + std::to_string(R) + ", " + std::to_string(n) + " members");
+            ModelData d = beam(L, n, 1, b * h, b * h * h * h / 12, {1, 1});
+            d.supports.pop_back();
+            d.counts.ncell = 1;
+            for (fem::Element& e : d.elements) {
+                e.radius = float(R);
+                e.alpha_i = d.nodes[e.i - 1].z / float(R);
+                e.alpha_j = d.nodes[e.j - 1].z / float(R);
+            }
+            std::vector<fem::ForceRecord> forces;
+            const StageSolution s = solve_temperature(d, 4, service, gradient, forces);
+            for (int c = 0; c < 9; ++c) EXPECT_NEAR(s.reactions[0][c], 0.0, 1e-6 * N) << "component " << c;
+            const double lift = R > 1e10 ? kappa * L * L / 2 : kappa * R * R * (1 - std::cos(L / R));
+            EXPECT_NEAR(std::fabs(s.at(n + 1, V)), lift, 0.005 * lift);
+        }
+}
+
+// A propped cantilever (held in every term at one end, on a roller at the other) under a linear
+// change over the depth, free curvature kappa = alpha dt / h: the prop holds the bow with
+// 3 E I kappa / (2 L), the clamp with the moment 3 E I kappa / 2 (compatibility of the free
+// rotation kappa L with the prop's deflection).
+TEST(TemperatureLoads, GradientOnAProppedCantilever) {
+    const double b = 2.0, h = 2.5, Ix = b * h * h * h / 12, L = 30, dt = 20;
+    const double kappa = kAlpha * dt / h, M = 1.5 * kE * Ix * kappa;
+    model::ServiceLoads service;
+    service.dt = float(dt);
+    const std::vector<std::array<float, 2>> gradient = {{float(b * h / 2), float(b * h * h / 12)}};
+    for (const int n : {5, 10}) {
+        SCOPED_TRACE(std::to_string(n) + " members");
+        const ModelData d = beam(L, n, 1, b * h, Ix, {1, 3});
+        std::vector<fem::ForceRecord> forces;
+        const StageSolution s = solve_temperature(d, 4, service, gradient, forces);
+        EXPECT_NEAR(std::fabs(s.reactions[1][RV]), M / L, 0.005 * M / L);
+        EXPECT_NEAR(s.reactions[0][RV], -s.reactions[1][RV], 1e-6 * M / L);
+        // The clamp's moment about the transverse axis (support component theta_x, 4th).
+        EXPECT_NEAR(std::fabs(s.reactions[0][3]), M, 0.005 * M);
+    }
+}
+
 TEST(TemperatureLoads, GradientOnlyOnGirderMembers) {
     // A member whose end types are not girder types has no gradient resultants: no load, no
     // read beyond the resultant table.
