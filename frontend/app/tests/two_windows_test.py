@@ -36,6 +36,9 @@ import time
 BIN, SOURCE = sys.argv[1], sys.argv[2]
 # How long a window, a box or a file's change may take to come, in seconds (under load).
 WAIT = 90
+# A menu key is given at most KEY_ATTEMPTS times, each waited for KEY_WAIT seconds but the last.
+KEY_ATTEMPTS = 3
+KEY_WAIT = 15
 
 THE_OTHER_WRITER = '已被改变'
 KEEP_THEIRS, OVERWRITE = '保留另一窗口的项目', '用本窗口的覆盖'
@@ -199,10 +202,20 @@ class Window:
 
     def menu(self, *keys):
         """Alt+letter opens a menu of the bar; the next keys are given once it is shown."""
-        activate(self.main)
         before = viewable_of(self.process.pid)
-        key(keys[0])
-        wait_for(lambda: viewable_of(self.process.pid) - before, self.name + "'s menu " + keys[0])
+        # A key pressed while the window manager is still handing the keyboard over can be lost on a
+        # loaded machine: the menu key is given again, after the window is made active again, when
+        # its menu has not come within a while (its menu shown is what the test waits for).
+        for attempt in range(KEY_ATTEMPTS):
+            activate(self.main)
+            key(keys[0])
+            try:
+                wait_for(lambda: viewable_of(self.process.pid) - before, self.name + "'s menu " + keys[0],
+                         WAIT if attempt == KEY_ATTEMPTS - 1 else KEY_WAIT)
+                break
+            except TimeoutError:
+                if attempt == KEY_ATTEMPTS - 1:
+                    raise
         for k in keys[1:]:
             shown = viewable_of(self.process.pid)
             key(k)

@@ -23,6 +23,7 @@ import time
 
 # How long the server and the window manager may take to come up, in seconds.
 START_TIMEOUT = 60
+WM_ATTEMPTS = 3
 
 
 def authority_entry(cookie):
@@ -69,14 +70,26 @@ def window_manager_announced():
 
 
 def start_window_manager(folder):
+    """Starts openbox and waits until it has announced itself. An openbox that ends at once (as it
+    can when many X servers start together on a loaded machine) is started again, up to
+    WM_ATTEMPTS times; its log is kept and printed when it never comes up."""
     log = open(os.path.join(folder, 'openbox.log'), 'wb')
-    wm = subprocess.Popen(['openbox'], stdout=log, stderr=log)
     deadline = time.monotonic() + START_TIMEOUT
-    while not window_manager_announced():
-        if wm.poll() is not None or time.monotonic() > deadline:
-            sys.exit('x_server.py: openbox did not come up (see ' + log.name + ')')
-        time.sleep(0.05)
-    return wm
+    for attempt in range(WM_ATTEMPTS):
+        wm = subprocess.Popen(['openbox'], stdout=log, stderr=log)
+        while not window_manager_announced():
+            if wm.poll() is not None or time.monotonic() > deadline:
+                break
+            time.sleep(0.05)
+        else:
+            return wm
+        end(wm)
+        if time.monotonic() > deadline:
+            break
+        time.sleep(0.5)
+    log.close()
+    sys.stderr.write(open(log.name, 'rb').read().decode(errors='replace'))
+    sys.exit('x_server.py: openbox did not come up (see ' + log.name + ')')
 
 
 def end(process):
