@@ -101,13 +101,13 @@ void check_value_range(InputRun& run, std::span<const std::int32_t> w, int ncol,
         if (low <= v && v <= high) continue;
         int p = locate_value_column(run.kept_line, i);
         run.report.write_line(caret_line(run.kept_line, p));
+        // The counts that give the table's rows and bounds, where a count typed wrong is the cause.
+        const std::string hint = gbk(count_hint(run));
         std::string message = range_message(low, high);
-        run.report.write_line(message);
+        run.report.write_line(message + hint);
         mark_error_on_screen();
         // The report shows the row and a caret under the value; the message names the data line
         // and the value too.
-        const std::string hint = gbk(count_hint(run));
-        if (!hint.empty()) run.report.write_line(hint);
         stop_run(run, message + value_at_line(run, v) + hint);
     }
     // The row number is checked against the table itself too, whatever its limit pair allows.
@@ -150,7 +150,8 @@ void begin_counted_table(InputRun& run, std::string count_note) {
 
 std::string count_hint(const InputRun& run) {
     std::vector<const std::string*> notes;
-    auto recent = [&](int chapter) { return run.chapter - chapter <= 1; };
+    // Only within a run of the chapters in order (a reader run alone has no chapter).
+    auto recent = [&](int chapter) { return chapter > 0 && run.chapter - chapter <= 1; };
     if (!run.previous_table_count.empty() && recent(run.previous_table_count_chapter))
         notes.push_back(&run.previous_table_count);
     if (!run.table_count.empty() && recent(run.table_count_chapter) &&
