@@ -307,7 +307,7 @@ void read_deck_spans(RunState& run, RecordFile& file) {
         const auto it = std::find(m.deck_nodes.begin(), m.deck_nodes.end(), nodes[i]);
         if (it == m.deck_nodes.end()) {
             fatal(run, " 桥面分跨节点NJSPRT(" + num(static_cast<long long>(i) + 1) + ")=" + num(nodes[i]) +
-                           " 不是桥面节点(第四章桥面节点表中没有该节点)");
+                           " 不是桥面节点(第四章桥面节点表中没有该节点)" + at_line(run));
         }
         nodes[i] = static_cast<std::int32_t>(it - m.deck_nodes.begin()) + 1;
     }

@@ -44,6 +44,7 @@ void read_chapter2_materials(RunState& run) {
     // The lines: six values without a grade, otherwise seven with it.
     bool six_values = false;
     std::vector<long> lines(static_cast<std::size_t>(nmate), 0);
+    begin_counted_table(run, count_with_line(c, &ControlData::nmate));
     for (int i = 1; i <= nmate; ++i) {
         Material& mt = m.materials[static_cast<std::size_t>(i - 1)];
         long clean_line = 0;
@@ -54,7 +55,7 @@ void read_chapter2_materials(RunState& run) {
             fail_data_error(run, {error_line(material_label(i) + "数据不足: 数据文件第" +
                                              std::to_string(data_line_of(run, clean_line)) + "行只有" +
                                              std::to_string(count) +
-                                             "个数, 应为6个(E,υ,α,γ,Ra1,Rl1)或7个(再加混凝土标号R)")});
+                                             "个数, 应为6个(E,υ,α,γ,Ra1,Rl1)或7个(再加混凝土标号R)" + count_hint(run))});
         }
         six_values = count == 6;
         lines[static_cast<std::size_t>(i - 1)] = data_line_of(run, clean_line);

@@ -58,12 +58,16 @@ void read_rigid_joints(InputRun& run, const ControlData& c, ModelTables& m) {
     run.report.write_line("");
     report_text(run, " 3.6 刚构结点单元信息");
     std::int32_t nprgd = 0;
-    read_list(run, {&nprgd});
+    std::vector<ValueOrigin> origin;
+    const ListTarget target[] = {&nprgd};
+    read_list(run, target, &origin);
+    const long nprgd_line = value_line(run, origin, 0);
     run.report.write_line(fformat("(A,I4)", {std::string("  NPRGD="), nprgd}));
+    begin_counted_table(run, "NPRGD=" + std::to_string(nprgd) + at_data_line(nprgd_line));
     // The analyses hold the joints in a fixed table of 20 rows.
     if (nprgd < 0 || nprgd > kMaxRigidJoints) {
         fail_data_error(run, {error_line(" 刚构结点数NPRGD=" + std::to_string(nprgd) + "超出范围(应在0至" +
-                                         std::to_string(kMaxRigidJoints) + "之间)")});
+                                         std::to_string(kMaxRigidJoints) + "之间)" + at_data_line(nprgd_line))});
     }
     if (nprgd == 0) return;
 
@@ -72,7 +76,7 @@ void read_rigid_joints(InputRun& run, const ControlData& c, ModelTables& m) {
         RigidJoint& jt = m.joints[static_cast<std::size_t>(k - 1)];
         long clean_line = 0;
         const int count = count_next_line_values(run, &clean_line);
-        if (count < 4) fail_data_error(run, {error_line(" 刚构结点单元数据不足(3.6每行至少4个数: 结点号a b c d)" + at_data_line(data_line_of(run, clean_line)) + ".")}, ErrorScreen::MarkError);
+        if (count < 4) fail_data_error(run, {error_line(" 刚构结点单元数据不足(3.6每行至少4个数: 结点号a b c d)" + at_data_line(data_line_of(run, clean_line)) + "." + count_hint(run))}, ErrorScreen::MarkError);
         if (count >= 5) {
             read_list(run, {&jt.a, &jt.b, &jt.c, &jt.d, &jt.r});
         } else {
@@ -127,6 +131,7 @@ void read_chapter3_elements(RunState& run) {
     // 3.1 End nodes.
     heading(run, " 3.1 单元两端节点号", " IELEM IPOIN   JPOIN   IAUTO");
     set_column_limits(limits, 3, 1, ne, 1, c.npoin);
+    begin_counted_table(run, count_with_line(c, {&ControlData::nelem, &ControlData::npoin}));
     m.end_node_lines.assign(n, 0);
     read_index_table(run, "3.1 单元两端节点号", IntegerTable{m.end_nodes, 2, ne}, limits, m.end_node_lines);
     // An element joins two nodes: one from a node to itself has no length and no axis.
@@ -141,12 +146,14 @@ void read_chapter3_elements(RunState& run) {
     // 3.2 End section types (chapter 5 writes them after renumbering).
     heading(run, " 3.2 单元两端截面类型号", " IELEM   ISECT   JSECT   IAUTO");
     set_column_limits(limits, 3, 1, ne, 1, c.nsect);
+    begin_counted_table(run, count_with_line(c, {&ControlData::nelem, &ControlData::nsect}));
     read_index_table(run, "3.2 单元两端截面类型号", IntegerTable{m.end_sections, 2, ne}, limits);
     warn_unused(run, used_numbers(m.end_sections, c.nsect), c.nsect, " 截面类型", "从未用过");
 
     // 3.3 Materials.
     heading(run, " 3.3 单元材料类型号", " IELEM   IMATE   IAUTO");
     set_column_limits(limits, 2, 1, ne, 1, c.nmate);
+    begin_counted_table(run, count_with_line(c, {&ControlData::nelem, &ControlData::nmate}));
     read_index_table(run, "3.3 单元材料类型号", IntegerTable{m.element_material, 1, ne}, limits);
     warn_unused(run, used_numbers(m.element_material, c.nmate), c.nmate, " 材料类型", "从未用过");
 
@@ -160,6 +167,7 @@ void read_chapter3_elements(RunState& run) {
     radius_options.subtitle = gbk(" 3.4 单元曲率半径");
     m.radius_lines.assign(static_cast<std::size_t>(ne), 0);
     radius_options.row_lines = m.radius_lines;
+    begin_counted_table(run, count_with_line(c, &ControlData::nelem));
     read_real_table(run, RealTable{m.radius, 1, ne}, radius_options);
     for (int e = 1; e <= ne; ++e) {
         run.report.write_line(fformat("(I5,G15.6,5X)", {e, m.radius[static_cast<std::size_t>(e - 1)]}));
@@ -172,6 +180,7 @@ void read_chapter3_elements(RunState& run) {
     time_options.subtitle = gbk(" 3.5 单元安装时间");
     m.install_lines.assign(static_cast<std::size_t>(ne), 0);
     time_options.row_lines = m.install_lines;
+    begin_counted_table(run, count_with_line(c, &ControlData::nelem));
     read_real_table(run, RealTable{m.install_time, 1, ne}, time_options);
     for (int e = 1; e <= ne; ++e) {
         run.report.write_line(fformat("(4X,I5,F10.1)", {e, m.install_time[static_cast<std::size_t>(e - 1)]}));

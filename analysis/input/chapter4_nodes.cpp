@@ -84,7 +84,7 @@ void check_joint_spread(InputRun& run, const ModelTables& m) {
     }
 }
 
-void read_coordinates(InputRun& run, ModelTables& m, int npoin) {
+void read_coordinates(InputRun& run, ModelTables& m, int npoin, const std::string& npoin_note) {
     const std::size_t n = static_cast<std::size_t>(npoin);
     m.z.assign(n, 0.0f);
     m.y.assign(n, 0.0f);
@@ -99,6 +99,7 @@ void read_coordinates(InputRun& run, ModelTables& m, int npoin) {
     zo.subtitle = gbk(" 4.1 节点Z坐标");
     zo.row_lines = m.z_lines;
     zo.run_first_lines = m.z_run_lines;
+    begin_counted_table(run, npoin_note);
     read_real_table(run, RealTable{m.z, 1, npoin}, zo);
     for (int k = 1; k <= npoin; ++k) {
         run.report.write_line(fformat("(I4,F15.3)", {k, m.z[static_cast<std::size_t>(k - 1)]}));
@@ -110,6 +111,7 @@ void read_coordinates(InputRun& run, ModelTables& m, int npoin) {
     yo.subtitle = gbk(" 4.2 节点Y坐标");
     yo.row_lines = m.y_lines;
     yo.run_first_lines = m.y_run_lines;
+    begin_counted_table(run, npoin_note);
     read_real_table(run, RealTable{m.y, 1, npoin}, yo);
     for (int k = 1; k <= npoin; ++k) {
         run.report.write_line(fformat("(I5,F15.3)", {k, m.y[static_cast<std::size_t>(k - 1)]}));
@@ -138,7 +140,7 @@ void read_master_slave_pairs(InputRun& run, const ControlData& c, ModelTables& m
             read_list(run, {&row, &p.ipm, &p.ipsub, &p.ims, &p.istgact});
             p.istgnoa = c.nstage + 10;  // never deactivated
         } else {
-            fail_data_error(run, {error_line(" 主从节点数据不足(4.4每行至少5个数: IPMSUB IPM IPSUB IMS ISTGACT)" + at_data_line(data_line_of(run, clean_line)) + ".")}, ErrorScreen::MarkError);
+            fail_data_error(run, {error_line(" 主从节点数据不足(4.4每行至少5个数: IPMSUB IPM IPSUB IMS ISTGACT)" + at_data_line(data_line_of(run, clean_line)) + "." + count_hint(run))}, ErrorScreen::MarkError);
         }
         // The nodes index the node tables and the stage starts the link in the stage loop.
         const std::string place = table_row_place(run, "主从节点信息(4.4)", k, clean_line);
@@ -242,7 +244,7 @@ void read_check_sections(InputRun& run, const ControlData& c, ModelTables& m) {
         const std::string place = table_row_place(run, "验算截面组(4.6)", g, clean_line);
         if (gr.igroup != g) {
             fail_data_error(run, {error_line(place + "的组号IGROUP=" + std::to_string(gr.igroup) + "应为" +
-                                             std::to_string(g) + "(各组按顺序输入)")});
+                                             std::to_string(g) + "(各组按顺序输入)" + count_hint(run))});
         }
         if (gr.npigr < 0) {
             fail_data_error(
@@ -252,7 +254,8 @@ void read_check_sections(InputRun& run, const ControlData& c, ModelTables& m) {
         const std::int64_t last64 = static_cast<std::int64_t>(cumulative) + gr.npigr;
         if (last64 > npchk) {
             fail_data_error(run, {error_line(place + ": 累计验算截面数" + std::to_string(last64) +
-                                             "超过验算截面总数NPCHK=" + std::to_string(npchk))});
+                                             "超过验算截面总数NPCHK=" + std::to_string(npchk) +
+                                             at_data_line(c.npchk_line))});
         }
         const int first = cumulative + 1;
         const int last = static_cast<int>(last64);
@@ -292,7 +295,7 @@ void read_chapter4_nodes(RunState& run) {
     const int npoin = std::max(c.npoin, 0);
 
     // 4.1, 4.2 Coordinates; with them the element radii can be checked against the chords.
-    read_coordinates(run, m, npoin);
+    read_coordinates(run, m, npoin, count_with_line(c, &ControlData::npoin));
     check_element_radii(run);
     check_joint_spread(run, m);
 
@@ -300,6 +303,7 @@ void read_chapter4_nodes(RunState& run) {
 
     // 4.3 Deck nodes.
     m.deck_nodes.assign(static_cast<std::size_t>(std::max(c.npdek, 0)), 0);
+    begin_counted_table(run, count_with_line(c, {&ControlData::npdek, &ControlData::npoin}));
     if (c.npdek > 0) {
         heading(run, " 4.3 桥面节点号", "  IPDEK    IPOIN    IAUTO");
         set_column_limits(limits, 2, 1, c.npdek, 1, c.npoin);
@@ -314,10 +318,12 @@ void read_chapter4_nodes(RunState& run) {
 
     // 4.4 Master-slave pairs.
     m.pairs.clear();
+    begin_counted_table(run, count_with_line(c, {&ControlData::npmsu, &ControlData::npoin, &ControlData::nstage}));
     if (c.npmsu > 0) read_master_slave_pairs(run, c, m);
 
     // 4.5 Live-load displacement nodes.
     m.displacement_nodes.assign(static_cast<std::size_t>(std::max(c.npdis, 0)), 0);
+    begin_counted_table(run, count_with_line(c, {&ControlData::npdis, &ControlData::npoin}));
     if (c.npdis > 0) {
         heading(run, " 4.5 需计算活载位移的节点号", "  IPDIS     IPOIN    IAUTO");
         set_column_limits(limits, 2, 1, c.npdis, 1, c.npoin);
@@ -331,6 +337,7 @@ void read_chapter4_nodes(RunState& run) {
     m.check_precast.assign(nchk, 0);
     m.check_lo.assign(nchk, 0.0f);
     m.groups.clear();
+    begin_counted_table(run, count_with_line(c, {&ControlData::npchk, &ControlData::ngroup, &ControlData::nelem}));
     if (c.npchk > 0) {
         read_check_sections(run, c, m);
     } else {
@@ -339,6 +346,7 @@ void read_chapter4_nodes(RunState& run) {
 
     // 4.7 Diaphragms.
     m.diaphragms.assign(2 * static_cast<std::size_t>(std::max(c.ndiaph, 0)), 0);
+    begin_counted_table(run, count_with_line(c, {&ControlData::ndiaph, &ControlData::npoin, &ControlData::ndiatp}));
     if (c.ndiaph > 0) {
         heading(run, " 4.7 横隔板位置", "  IPDIA  IPOIN IDIATP  IAUTO");
         set_column_limits(limits, 3, 1, c.ndiaph, 1, c.npoin);

@@ -304,23 +304,30 @@ struct GirderRead {
 // Line 1 and the checks of what it sizes.
 void read_counts(InputRun& run, ControlData& c, SectionTables& t) {
     std::int32_t ng = 0, ns = 0, ncell = 0;
-    read_list(run, {&ng, &ns, &ncell});
+    std::vector<ValueOrigin> origins;
+    const ListTarget targets[] = {&ng, &ns, &ncell};
+    read_list(run, targets, &origins);
+    t.counts_line = value_line(run, origins, 0);
+    const std::string at_counts = at_data_line(t.counts_line);
+    // The section types' rows follow from these counts and from NSECT and NDIATP.
+    begin_counted_table(run, count_with_line(c, {&ControlData::nsect, &ControlData::ndiatp}) + "、NSECT_GIRDER=" +
+                                 num(ng) + ", NSECT_SOLID=" + num(ns) + ", NCELL=" + num(ncell) + at_counts);
     writer(run).text(" 5.1 主梁截面类型数,实心墩截面类型数及主梁截面形式代码");
     writer(run).raw("  NSECT_GIRDER  NSECT_SOLID     NCELL");
     writer(run).line("(3I12)", {ng, ns, ncell});
 
     if (ncell > 2 && ncell < 100) {
         fail(run, " 主梁截面形式代码NCELL=" + num(ncell) +
-                      "无定义(应为负数(空心板), 0(无箱室), 1(单箱单室), 2(单箱双室)或100+n(n点任意截面))");
+                      "无定义(应为负数(空心板), 0(无箱室), 1(单箱单室), 2(单箱双室)或100+n(n点任意截面))" + at_counts);
     }
     if (ncell >= 100 && (ncell - 100 < 3 || ncell - 100 > kOutlinePoints)) {
         fail(run, " 主梁截面形式代码NCELL=" + num(ncell) + "给出的截面轮廓点数" + num(ncell - 100) +
-                      "应在3至" + num(kOutlinePoints) + "之间");
+                      "应在3至" + num(kOutlinePoints) + "之间" + at_counts);
     }
     const std::int32_t nbox = c.nsect - ng - ns;
     if (ng < 0 || ns < 0 || nbox < 0) {
         fail(run, " 主梁截面类型数NSECT_GIRDER=" + num(ng) + "及实心墩截面类型数NSECT_SOLID=" + num(ns) +
-                      "应不小于0, 且两者之和不应大于截面类型总数NSECT=" + num(c.nsect));
+                      "应不小于0, 且两者之和不应大于截面类型总数" + count_with_line(c, &ControlData::nsect) + at_counts);
     }
     if (c.nsect + std::max(c.ndiatp, 0) > kMaxOutlineEntries) {
         fail(run, " 截面类型数NSECT=" + num(c.nsect) + "与横隔板类型数NDIATP=" + num(c.ndiatp) + "之和超过" +
@@ -666,11 +673,17 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
         writer(run).blank();
         writer(run).text(" 5.5 横隔板几何尺寸");
         const int extra = t.nptu > 6 ? t.nptu - 6 : 0;  // points 7..NPTU
+        // The data lines of each diaphragm type's values; how many values a type has follows from
+        // NCELL (the girders' outline points).
+        std::vector<long> diaphragm_first(idx(ndiatp), 0), diaphragm_last(idx(ndiatp), 0);
+        begin_counted_table(run, count_with_line(c, &ControlData::ndiatp) + "、NCELL=" + num(t.ncell) +
+                                     at_data_line(t.counts_line));
         for (int k = 1; k <= ndiatp; ++k) {
             SectionOutline& o = t.at(c.nsect + k);
             std::vector<float> v(idx(4 + 2 * extra + 1), 0.0f);
             long diaphragm_line = 0;
-            read_reals(run, v, &diaphragm_line);
+            diaphragm_first[idx(k - 1)] = read_reals(run, v, &diaphragm_line);
+            diaphragm_last[idx(k - 1)] = diaphragm_line;
             check_typed(run, Typed::DiaphragmThickness, v.back(), diaphragm_line, "横隔板类型" + num(k) + "的");
             o.set(2, v[0], v[1]);
             o.set(3, v[2], v[3]);
@@ -697,7 +710,12 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
             in.radius = kStraightMemberRadius;
             in.ncell = pier_kind_ncell;
             BoxSectionResult r = compute_box_section(in);
-            if (!r.ok()) fail_data_error(run, {diaphragm_message(r.message, k)});
+            if (!r.ok()) {
+                fail_data_error(run, {diaphragm_message(r.message, k) +
+                                      gbk("(该横隔板的尺寸见" +
+                                          at_data_lines(diaphragm_first[idx(k - 1)], diaphragm_last[idx(k - 1)]).substr(1) +
+                                          count_hint(run))});
+            }
             write_section_records(run, r, false, "横隔板类型" + num(k));
             t.at(c.nsect + k) = r.outline;
             t.at(c.nsect + k).X(1) = 0;

@@ -49,6 +49,7 @@ struct SectionTables {
     std::vector<std::int32_t> end_sections_entered;  // the chapter-3 end types before renumbering
     int npt = 0, nptu = 0;                           // outline points of a girder type, points read
     std::int32_t box_last = 0;                       // nsect_girder + nsect_box
+    long counts_line = 0;                            // the data file's line of 5.1 (0: not known)
 
     // The outline table, 1-based: types 1..NSECT, diaphragm types NSECT + 1 .. NSECT + NDIATP.
     std::vector<SectionOutline> outline;

@@ -58,7 +58,7 @@ void read_stiffness_types(InputRun& run, int nsupt, SupportTables& t) {
     for (int line = 1; line <= nsupt; ++line) {
         long clean_line = 0;
         const int count = count_next_line_values(run, &clean_line);
-        if (count < 10) fail_data_error(run, {error_line(" 支座刚度数据不足(6.1每行至少10个数: ISUPT K11 ... K99)" + where(run, clean_line) + ".")}, ErrorScreen::MarkError);
+        if (count < 10) fail_data_error(run, {error_line(" 支座刚度数据不足(6.1每行至少10个数: ISUPT K11 ... K99)" + where(run, clean_line) + "." + count_hint(run))}, ErrorScreen::MarkError);
         std::int32_t isupt = 0;
         SupportType type;
         std::vector<ListTarget> targets{&isupt};
@@ -143,6 +143,7 @@ void read_chapter6_supports(RunState& run) {
     run.report.write_line("  ISUPT");
     run.report.write_line(" K11,K22,K33,K44,K55");
     run.report.write_line(" K66 K77 K88 K99 ex");
+    begin_counted_table(run, count_with_line(c, &ControlData::nsupt));
     read_stiffness_types(run, c.nsupt, t);
 
     // 6.2 Supports.
@@ -160,6 +161,7 @@ void read_chapter6_supports(RunState& run) {
     std::vector<long>& lines = t.lines;
     IntegerTableOptions options;
     options.row_lines = lines;
+    begin_counted_table(run, count_with_line(c, {&ControlData::nsupp, &ControlData::npoin, &ControlData::nsupt}));
     read_integer_table(run, IntegerTable{t.table, 4, nsupp}, limits, options);
 
     files::ModelSupports segment;

@@ -92,7 +92,8 @@ void read_chapter7_creep(RunState& run, const CreepSectionInput& sections) {
     if (d.ifcreep < 0 || d.ifshrink < 0) {
         fail_data_error(run, {error_line(" 收缩徐变计算标志不应为负: IFCREEP=" + std::to_string(d.ifcreep) +
                                          ", IFSHRINK=" + std::to_string(d.ifshrink) +
-                                         " (IFCREEP应为0至5, IFSHRINK应为0或1)")});
+                                         " (IFCREEP应为0至5, IFSHRINK应为0或1)" +
+                                         at_data_line(switch_origins.empty() ? 0 : data_line_of(run, switch_origins.front().line)))});
     }
 
     // 7.2 The parameters.

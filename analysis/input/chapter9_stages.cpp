@@ -203,7 +203,8 @@ void StageReader::read_stage_rows() {
             fail_data_error(
                 run_, {error_line(" 施工阶段号ISTAGE=" + std::to_string(istage) + "不对,应为" +
                                   std::to_string(covered + 1) + where(run_, row_line) +
-                                  ": 各阶段须从1至NSTAGE=" + std::to_string(nstage) + "按顺序各输入一次")});
+                                  ": 各阶段须从1至NSTAGE=" + std::to_string(nstage) + at_data_line(c_.nstage_line) +
+                                  "按顺序各输入一次")});
         }
         // A start not before the end (the two exchanged, or a stage without duration) is refused
         // here with its line.
@@ -281,7 +282,8 @@ void StageReader::read_element_loads(int stage) {
         if (load.ielem < 1 || load.ielem > c_.nelem) {
             fail_data_error(run_, {error_line(" 第" + std::to_string(stage) + "阶段的第" + std::to_string(k) +
                                               "个单元荷载的单元号IELEM=" + std::to_string(load.ielem) +
-                                              "不在1至" + std::to_string(c_.nelem) + "之间")});
+                                              "不在1至" + std::to_string(c_.nelem) + "之间" +
+                                              at_data_line(row_lines[static_cast<std::size_t>(k - 1)]))});
         }
         check_element_load(run_, stage, k, load.ielem, load.ildtp, load.zpq, element_length(m_, load.ielem),
                            row_lines[static_cast<std::size_t>(k - 1)]);

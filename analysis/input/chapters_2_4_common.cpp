@@ -52,7 +52,7 @@ void require_all_rows(InputRun& run, std::string_view utf8_table, std::span<cons
         if (seen[static_cast<std::size_t>(r - 1)]) continue;
         fail_data_error(run, {error_line(' ' + std::string(utf8_table) + ": 表中编号为" + std::to_string(r) +
                                          "的行未输入, 其中的编号为0, 不是有效的编号" + where_rows_stand(lines) +
-                                         "(见上面的警告)")});
+                                         "(见上面的警告)" + count_hint(run))});
     }
 }
 

@@ -3,6 +3,9 @@
 #include "analysis/input/checks.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "analysis/input/grammar.h"
 #include "analysis/program/program.h"
@@ -98,12 +101,14 @@ void check_value_range(InputRun& run, std::span<const std::int32_t> w, int ncol,
         if (low <= v && v <= high) continue;
         int p = locate_value_column(run.kept_line, i);
         run.report.write_line(caret_line(run.kept_line, p));
+        // The counts that give the table's rows and bounds, where a count typed wrong is the cause.
+        const std::string hint = gbk(count_hint(run));
         std::string message = range_message(low, high);
-        run.report.write_line(message);
+        run.report.write_line(message + hint);
         mark_error_on_screen();
         // The report shows the row and a caret under the value; the message names the data line
         // and the value too.
-        stop_run(run, message + value_at_line(run, v));
+        stop_run(run, message + value_at_line(run, v) + hint);
     }
     // The row number is checked against the table itself too, whatever its limit pair allows.
     fail_index_range(run, w[0], 1, table.nrow);
@@ -114,7 +119,7 @@ void check_value_range(InputRun& run, std::span<const std::int32_t> w, int ncol,
 void fail_index_range(InputRun& run, std::int64_t value, std::int64_t low, std::int64_t high) {
     if (low <= value && value <= high) return;
     // The I4 fields cannot show a large value: the data line and the value follow in full.
-    std::string message = index_range_message(value, low, high) + value_at_line(run, value);
+    std::string message = index_range_message(value, low, high) + value_at_line(run, value) + gbk(count_hint(run));
     if (run.report.is_open()) run.report.write_line(message);
     show_see_report();
     stop_run(run, message);
@@ -133,7 +138,29 @@ std::string take_missing_end_hint(InputRun& run, long after) {
         after = run.missing_end_after_line;
     if (after == 0) return {};
     run.missing_end_told = true;
-    return missing_end_line_message(after);
+    return missing_end_line_message(after) + gbk(count_hint(run));
+}
+
+void begin_counted_table(InputRun& run, std::string count_note) {
+    run.previous_table_count = std::move(run.table_count);
+    run.previous_table_count_chapter = run.table_count_chapter;
+    run.table_count = std::move(count_note);
+    run.table_count_chapter = run.chapter;
+}
+
+std::string count_hint(const InputRun& run) {
+    std::vector<const std::string*> notes;
+    // Only within a run of the chapters in order (a reader run alone has no chapter).
+    auto recent = [&](int chapter) { return chapter > 0 && run.chapter - chapter <= 1; };
+    if (!run.previous_table_count.empty() && recent(run.previous_table_count_chapter))
+        notes.push_back(&run.previous_table_count);
+    if (!run.table_count.empty() && recent(run.table_count_chapter) &&
+        (notes.empty() || *notes.front() != run.table_count))
+        notes.push_back(&run.table_count);
+    if (notes.empty()) return {};
+    std::string text = " (此处读入的表的行数或编号上限由";
+    for (std::size_t k = 0; k < notes.size(); ++k) text += (k == 0 ? "" : "、") + *notes[k];
+    return text + "给出, 请核对)";
 }
 
 void fail_data_error(InputRun& run, std::span<const std::string> gbk_lines, ErrorScreen screen) {
@@ -163,7 +190,7 @@ void fail_reported_data_error(InputRun& run, const std::string& gbk_first_line) 
 }
 
 void fail_unreadable_value(InputRun& run, long clean_line, std::string_view token) {
-    fail_data_error(run, {unreadable_value_message(data_line_of(run, clean_line), token)});
+    fail_data_error(run, {unreadable_value_message(data_line_of(run, clean_line), token) + gbk(count_hint(run))});
 }
 
 void fail_end_of_data(InputRun& run) {
@@ -173,7 +200,7 @@ void fail_end_of_data(InputRun& run) {
                               gbk("中没有数据(只有空行和注释),在第1章之前已结束")});
     const long last = data_line_of(run, run.clean.line_number());
     fail_data_error(
-        run, {error_line("") + gbk(" 数据文件在第") + decimal_text(last) + gbk("行之后意外结束,数据不完整")});
+        run, {error_line("") + gbk(" 数据文件在第") + decimal_text(last) + gbk("行之后意外结束,数据不完整" + count_hint(run))});
 }
 
 }  // namespace varl::input

@@ -108,6 +108,16 @@ std::string missing_end_line_message(long after);
 // once per run; empty otherwise.
 std::string take_missing_end_hint(InputRun& run, long after = 0);
 
+// Names the count that sizes the table about to be read (UTF-8, as count_with_line gives it), so
+// that a failed read in it or right after it names the count's line too.
+void begin_counted_table(InputRun& run, std::string count_note);
+
+// " (此处读入的表的行数或编号上限由NSUPT=2(数据文件第8行)给出, 请核对)" (UTF-8): the counts of the table being read and
+// the one before it, begun in this chapter or the one before; empty when there are none. A read
+// that fails on a value that is not one, a row number or value out of its range, a row never
+// given, a missing end line or the end of the data adds it to its message.
+std::string count_hint(const InputRun& run);
+
 // A chapter reader's fatal data error: writes the message lines (GBK) to the report, shows one of
 // the two screen texts and ends the run with exit code 1 and no done signal.
 [[noreturn]] void fail_data_error(InputRun& run, std::span<const std::string> gbk_lines,

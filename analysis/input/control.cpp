@@ -10,6 +10,7 @@
 #include "analysis/input/grammar.h"
 #include "analysis/input/input_run.h"
 #include "analysis/input/model_file.h"
+#include "analysis/input/typed_ranges.h"
 #include "analysis/runtime/format.h"
 #include "common/gbk.h"
 
@@ -19,7 +20,7 @@ namespace varl::input {
 namespace {
 
 // A label right-justified in 8 columns followed by the value in 4 columns.
-std::string count_line(std::string_view label, std::int32_t value) {
+std::string echo_line(std::string_view label, std::int32_t value) {
     return fformat("(A8,I4)", {std::string(label), value});
 }
 
@@ -87,6 +88,24 @@ std::size_t read_index(std::int32_t ControlData::*member) {
 
 }  // namespace
 
+long count_line(const ControlData& c, std::int32_t ControlData::*count) {
+    const std::size_t k = read_index(count);
+    return k < c.count_lines.size() ? c.count_lines[k] : 0;
+}
+
+std::string count_with_line(const ControlData& c, std::int32_t ControlData::*count) {
+    for (const CountRef& r : kCheckOrder) {
+        if (r.member == count) return std::string(r.name) + "=" + std::to_string(c.*count) + at_data_line(count_line(c, count));
+    }
+    return {};
+}
+
+std::string count_with_line(const ControlData& c, std::initializer_list<std::int32_t ControlData::*> counts) {
+    std::string text;
+    for (auto count : counts) text += (text.empty() ? "" : "、") + count_with_line(c, count);
+    return text;
+}
+
 int read_chapter1_control(RunState& run) {
     ControlData& c = run.control;
     TextFile& report = run.report;
@@ -129,7 +148,7 @@ int read_chapter1_control(RunState& run) {
     files::write_model_counts(run.model_file, model_header_of(c));
 
     report.write_line(gbk(" 控制变量:"));
-    for (const CountRef& r : kEchoOrder) report.write_line(count_line(r.label, c.*r.member));
+    for (const CountRef& r : kEchoOrder) report.write_line(echo_line(r.label, c.*r.member));
 
     // Capacities; a negative count is as wrong as one above its capacity, since every later
     // chapter sizes its tables by it.
@@ -169,14 +188,14 @@ int read_chapter1_control(RunState& run) {
     c.code_year = c.safety_grade() > 0 ? 2004 : 85;
 
     report.write_line(gbk(" ---控制变量允许最大值:"));
-    for (const CountRef& r : kEchoOrder) report.write_line(count_line(r.label, r.capacity));
+    for (const CountRef& r : kEchoOrder) report.write_line(echo_line(r.label, r.capacity));
     report.write_line("");
     report.write_line("");
-    report.write_line(count_line(" NLINE", kMaxLines));
-    report.write_line(count_line(" NGROUP", kMaxCheckGroups));
-    report.write_line(count_line(" NSTLG", kMaxTendonGroups));
-    report.write_line(count_line(" NSTLM", kMaxTendonMaterials));
-    report.write_line(count_line(" NSTEL", kMaxTendonElements));
+    report.write_line(echo_line(" NLINE", kMaxLines));
+    report.write_line(echo_line(" NGROUP", kMaxCheckGroups));
+    report.write_line(echo_line(" NSTLG", kMaxTendonGroups));
+    report.write_line(echo_line(" NSTLM", kMaxTendonMaterials));
+    report.write_line(echo_line(" NSTEL", kMaxTendonElements));
     report.write_line(fformat("(A,I4)", {gbk(" NTURN:(转折点数目限制)"), kMaxTurningPoints}));
     report.write_line(fformat("(A,I4)", {gbk(" NTURN:(导线点数目限制)"), kMaxGuidePoints}));
 
@@ -201,6 +220,7 @@ int read_chapter1_control(RunState& run) {
     warn(c.npmsu > c.npoin / 2, " ???警告: NPMSU > NPOIN/2", &C::npmsu, &C::npoin);
     warn(c.ndiatp > c.npoin, " ???警告: NDIATP > NPOIN", &C::ndiatp, &C::npoin);
     warn(c.ndiaph > c.npoin, " ???警告: NDIAPH > NPOIN", &C::ndiaph, &C::npoin);
+    for (std::size_t k = 0; k < c.count_lines.size(); ++k) c.count_lines[k] = value_line(run, origins, k);
     c.npchk_line = data_line_of(run, origins.empty() ? 0 : origins[std::min(read_index(&C::npchk), origins.size() - 1)].line);
     c.nstage_line = data_line_of(run, origins.empty() ? 0 : origins[std::min(read_index(&C::nstage), origins.size() - 1)].line);
 

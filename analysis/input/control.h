@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 
 #include "analysis/files/model_file.h"
 #include "analysis/mechanics/limits.h"
@@ -30,10 +32,22 @@ struct ControlData {
     std::array<std::int32_t, kMaxExtras> extras{};  // extra 1 IFDDEX1, extra 2 the safety grade
     int code_year = 85;                             // 2004 when a structural safety grade is given, else 85
     long npchk_line = 0, nstage_line = 0;           // the data file's lines of NPCHK and NSTAGE (0: not known)
+    // The data file's line of each count, in the order the data give them (0: not known); see
+    // count_line.
+    std::array<long, kControlCountNumber> count_lines{};
 
     std::int32_t ifddex1() const { return extras[0]; }
     std::int32_t safety_grade() const { return extras[1]; }  // N_Grade_Struct_Safety
 };
+
+// The data file's line of a count of chapter 1 (&ControlData::nsupt, ...; 0 when not known), so that
+// a message about a table the count sizes can name the line the count came from.
+long count_line(const ControlData& c, std::int32_t ControlData::*count);
+
+// "NSUPT=2(数据文件第8行)" (UTF-8): a count of chapter 1 with its name, its value and its line;
+// for more than one, joined by "、".
+std::string count_with_line(const ControlData& c, std::int32_t ControlData::*count);
+std::string count_with_line(const ControlData& c, std::initializer_list<std::int32_t ControlData::*> counts);
 
 // The control data of this run (read by every later chapter reader). Chapter 5 changes nsect.
 

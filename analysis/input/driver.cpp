@@ -22,6 +22,7 @@
 #include "analysis/input/grammar.h"
 #include "analysis/input/model_checks.h"
 #include "analysis/input/model_file.h"
+#include "analysis/input/typed_ranges.h"
 #include "analysis/runtime/format.h"
 #include "analysis/runtime/run_stop.h"
 #include "analysis/shell/shell.h"
@@ -167,23 +168,28 @@ ElementDrawList read_trailing_sections(RunState& run, const ChapterTable& table,
 
     if (line.compare(0, 19, "ELEMENT NUMBER DRAW") != 0) return list;
     list.given = true;
-    read_list(run, {&list.n});
+    std::vector<ValueOrigin> count_origin;
+    const ListTarget count_target[] = {&list.n};
+    read_list(run, count_target, &count_origin);
     if (list.n > kMaxDrawElements) {
         fail_data_error(run, {error_line(" ELEMENT NUMBER DRAW: 绘图单元数目" + std::to_string(list.n) +
-                                         "超过上限" + std::to_string(kMaxDrawElements))});
+                                         "超过上限" + std::to_string(kMaxDrawElements) +
+                                         at_data_line(value_line(run, count_origin, 0)))});
     }
     if (list.n > 0) {
         list.numbers.assign(list.n, 0);
         std::vector<ListTarget> targets;
         targets.reserve(list.numbers.size());
         for (std::int32_t& v : list.numbers) targets.push_back(&v);
-        read_list(run, targets);
+        std::vector<ValueOrigin> origins;
+        read_list(run, targets, &origins);
         for (std::size_t k = 0; k < list.numbers.size(); ++k) {
             const std::int32_t v = list.numbers[k];
             if (v < 1 || v > nelem) {
                 fail_data_error(run,
                                 {error_line(" ELEMENT NUMBER DRAW: 第" + std::to_string(k + 1) + "个单元号" +
-                                            std::to_string(v) + "不在1至" + std::to_string(nelem) + "之间")});
+                                            std::to_string(v) + "不在1至" + std::to_string(nelem) + "之间" +
+                                            at_data_line(value_line(run, origins, k)))});
             }
         }
     }

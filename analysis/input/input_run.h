@@ -38,6 +38,12 @@ struct InputRun {
     int missing_end_table = 0;
     int missing_end_chapter = 0;
     bool missing_end_told = false;  // the report says it already
+    // The counts that sized the last two tables begun (UTF-8, "NSUPT=2(数据文件第8行)"; empty when
+    // a table had none) and the chapters they were begun in: a count typed wrong makes its table
+    // read too few rows, so that the next read meets them, or too many, so that it reads the next
+    // table's; the failure of a read names the count (begin_counted_table, count_hint).
+    std::string table_count, previous_table_count;
+    int table_count_chapter = 0, previous_table_count_chapter = 0;
 };
 
 // The writer of the run's check report.

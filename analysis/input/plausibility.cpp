@@ -321,7 +321,13 @@ void check_deck_along_z(InputRun& run, const ModelTables& m, std::span<const lon
     for (const model::PlanGeometryProblem& p : problems) {
         const std::int32_t i = m.ipoin(p.element), j = m.jpoin(p.element);
         const bool nodes_known = i >= 1 && i <= npoin && j >= 1 && j <= npoin;
-        refuse(run, " " + p.message + (nodes_known ? ": " + node_text(i) + ", " + node_text(j) : std::string()));
+        // The element's end nodes (3.1) and its radius (3.4) are where the problem may lie as well.
+        const std::size_t at = static_cast<std::size_t>(p.element - 1);
+        const long ends_line = at < m.end_node_lines.size() ? m.end_node_lines[at] : 0;
+        const long radius_line = at < m.radius_lines.size() ? m.radius_lines[at] : 0;
+        refuse(run, " " + p.message + (nodes_known ? ": " + node_text(i) + ", " + node_text(j) : std::string()) +
+                        "; 单元" + num(p.element) + "的两端节点号" + at_data_line(ends_line) + ", 曲率半径" +
+                        at_data_line(radius_line));
     }
     // The analyses measure the plan angles from the deck element across Z = 0: without one the
     // static analysis cannot place the structure.

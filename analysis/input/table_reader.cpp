@@ -95,30 +95,40 @@ std::string subtitle_line(const std::string& subtitle) {
 
 // The linear run of a real table does not fit its rows: the report lines, the screen's mark of an
 // error, and the stop.
+// first_line is the data file's line of the run's first row (0: not known); the report names the
+// run's lines, from it to the line being read, as the run's rows and steps come from all of them.
 [[noreturn]] void fail_real_increment(InputRun& run, int first, int last, const std::string& subtitle,
-                                      const std::string& row_line) {
+                                      const std::string& row_line, long first_line) {
     const std::string head = gbk(" 错误: 自动生成信息错误，增量与界限不匹配。");
-    const std::string where = gbk("     数据文件第") + decimal_text(data_line_of(run, run.clean.line_number())) +
-                              gbk("行: ") + std::string(trim_right(row_line.substr(0, kValueColumns)));
+    const long line = data_line_of(run, run.clean.line_number());
+    const std::string where = gbk("     数据文件第") + decimal_text(line) + gbk("行: ") +
+                              std::string(trim_right(row_line.substr(0, kValueColumns)));
+    const std::string span =
+        first_line > 0 && first_line < line ? gbk("     该自动生成段: " + run_lines_text(first_line, line)) : std::string();
     run.report.write_line(head);
     run.report.write_line(where);
+    if (!span.empty()) run.report.write_line(span);
     run.report.write_line(bounds_line(first, last));
     run.report.write_line(subtitle_line(subtitle));
     run.report.write_line(gbk_fit(run.table_end_test_line, kValueColumns));
     run.report.write_line(gbk_fit(row_line, kValueColumns));
     run.report.flush();
     mark_error_on_screen();
-    stop_without_screen(run, head + where);
+    stop_without_screen(run, head + where + span);
 }
 
 [[noreturn]] void fail_reference(InputRun& run, int first, int last, const std::string& subtitle,
-                                 const std::string& utf8_reason) {
+                                 const std::string& utf8_reason, long first_line) {
+    const long line = data_line_of(run, run.clean.line_number());
+    const std::string span = first_line > 0 ? gbk("     该自动生成段: " + run_lines_text(first_line, std::max(first_line, line)))
+                                            : std::string();
     run.report.write_line(" ERROR!");
     run.report.write_line(bounds_line(first, last));
     run.report.write_line(subtitle_line(subtitle));
     run.report.write_line(gbk("     原因：") + gbk(utf8_reason));
+    if (!span.empty()) run.report.write_line(span);
     mark_error_on_screen();
-    stop_without_screen(run, gbk(" ERROR! ") + gbk(utf8_reason));
+    stop_without_screen(run, gbk(" ERROR! ") + gbk(utf8_reason) + span);
 }
 
 // The data file's lines of the rows of one table: the line that gave each row (row_lines_of_table),
@@ -350,15 +360,15 @@ RealRow read_table_row(InputRun& run, const RealTable& t, std::span<float> w, Ro
 }
 
 void handle_table_error(InputRun& run, const TableError& e, int first, int last, const std::string& subtitle,
-                        const std::string& row_line) {
+                        const std::string& row_line, long first_line) {
     switch (e.kind) {
         case TableError::Kind::IndexRange:
             fail_index_range(run, e.value, e.low, e.high);
             break;
         case TableError::Kind::Increment:
-            fail_real_increment(run, first, last, subtitle, row_line);
+            fail_real_increment(run, first, last, subtitle, row_line, first_line);
         case TableError::Kind::Reference:
-            fail_reference(run, first, last, subtitle, e.reason);
+            fail_reference(run, first, last, subtitle, e.reason, first_line);
     }
     throw std::logic_error("unhandled table error");
 }
@@ -450,7 +460,7 @@ void read_real_rows(InputRun& run, RealTable table, const RealTableOptions& opti
             try {
                 generate_table_rows(table, options.reference, gen);
             } catch (const TableError& e) {
-                handle_table_error(run, e, gen.first_row, last, options.subtitle, row_line);
+                handle_table_error(run, e, gen.first_row, last, options.subtitle, row_line, first.data_line);
             }
             mark_generated_rows(lines, gen, last, last_line);
         } else {
@@ -461,7 +471,7 @@ void read_real_rows(InputRun& run, RealTable table, const RealTableOptions& opti
             try {
                 apply_explicit_progression(table, p);
             } catch (const TableError& e) {
-                handle_table_error(run, e, p.first_row, p.last, options.subtitle, first.line);
+                handle_table_error(run, e, p.first_row, p.last, options.subtitle, first.line, first.data_line);
             }
             for (std::int64_t r : progression_rows(p)) lines.mark(r);
         }

@@ -177,9 +177,11 @@ TEST(Chapter7Creep, FatalSwitchesAndRuleInputs) {
         {"6 0", "0 0 0.8 28\n0.5\n", " Error! ifcreep>3 or ifshrink>1"},
         {"1 2", "0 0 0.8 28\n0.5\n", " Error! ifcreep>3 or ifshrink>1"},
         {"-1 0", "0 0 0.8 28\n0.5\n",
-         " xxx错误! 收缩徐变计算标志不应为负: IFCREEP=-1, IFSHRINK=0 (IFCREEP应为0至5, IFSHRINK应为0或1)"},
+         " xxx错误! 收缩徐变计算标志不应为负: IFCREEP=-1, IFSHRINK=0 (IFCREEP应为0至5, IFSHRINK应为0或1)"
+         "(数据文件第2行)"},
         {"0 -1", "0 0 0.8 28\n0.5\n",
-         " xxx错误! 收缩徐变计算标志不应为负: IFCREEP=0, IFSHRINK=-1 (IFCREEP应为0至5, IFSHRINK应为0或1)"},
+         " xxx错误! 收缩徐变计算标志不应为负: IFCREEP=0, IFSHRINK=-1 (IFCREEP应为0至5, IFSHRINK应为0或1)"
+         "(数据文件第2行)"},
         // A loading age the formulas refuse, told at its line.
         {"5 0", "0 0 0.8 -3\n0.5\n", " xxx错误! 徐变收缩计算: To=-3, 加载龄期不应<0(数据文件第4行)"},
     };

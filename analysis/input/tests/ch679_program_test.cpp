@@ -88,17 +88,22 @@ TEST(Chapters679Program, MendedChecksStopWithTheirMessage) {
         {"support_type_out_of_range.dat", " xxx错误! 支座刚度类型号ISUPT=3不在1至2之间(数据文件第{line}行)",
          "3 0 0 0 0 1.0 0 0 0 0 0.2"},
         {"negative_ifcreep.dat",
-         " xxx错误! 收缩徐变计算标志不应为负: IFCREEP=-1, IFSHRINK=1 (IFCREEP应为0至5, IFSHRINK应为0或1)",
-         ""},
+         " xxx错误! 收缩徐变计算标志不应为负: IFCREEP=-1, IFSHRINK=1 (IFCREEP应为0至5, IFSHRINK应为0或1)"
+         "(数据文件第{line}行)",
+         "-1 1"},
         {"negative_ifshrink.dat",
-         " xxx错误! 收缩徐变计算标志不应为负: IFCREEP=0, IFSHRINK=-1 (IFCREEP应为0至5, IFSHRINK应为0或1)",
-         ""},
+         " xxx错误! 收缩徐变计算标志不应为负: IFCREEP=0, IFSHRINK=-1 (IFCREEP应为0至5, IFSHRINK应为0或1)"
+         "(数据文件第{line}行)",
+         "0 -1"},
+        // NSTAGE stands with the other counts on the fixtures' line 4.
         {"stage_rows_out_of_order.dat",
-         " xxx错误! 施工阶段号ISTAGE=2不对,应为1(数据文件第{line}行): 各阶段须从1至NSTAGE=3按顺序各输入一次",
+         " xxx错误! 施工阶段号ISTAGE=2不对,应为1(数据文件第{line}行): 各阶段须从1至NSTAGE=3(数据文件第4行)"
+         "按顺序各输入一次",
          "2 0 10 0"},
         {"nelod_out_of_range.dat",
          " xxx错误! 第1阶段的单元荷载数NELOD=301超出范围,应在0至300之间(数据文件第{line}行)", "301"},
-        {"load_element_out_of_range.dat", " xxx错误! 第1阶段的第1个单元荷载的单元号IELEM=7不在1至3之间", ""},
+        {"load_element_out_of_range.dat",
+         " xxx错误! 第1阶段的第1个单元荷载的单元号IELEM=7不在1至3之间(数据文件第{line}行)", "1 7 1 -10 0.5"},
     };
     // The 1-based line of `row` in the fixture (0 when it is not there).
     auto line_of_row = [](const char* fixture, const std::string& row) {

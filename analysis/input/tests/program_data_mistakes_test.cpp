@@ -83,6 +83,19 @@ const Mistake kMistakes[] = {
     {"an element load of type 25", 412, " 7 ", " 25 ", Outcome::Refused, "荷载类型ILDTP=25不在1至18之间"},
     // A lane eccentricity in millimetres.
     {"a lane eccentricity in millimetres", 558, "-2.55", "-2550", Outcome::Refused, "大于桥面全宽12.000m与桥长180.000m"},
+    // A count of chapter 1 typed wrong makes a table read the wrong rows: the failed read names the
+    // count's line too (NMATE 3 read as 30: the fourth "material" is the next table's first row).
+    {"NMATE typed as 30", 32, "11    3     50", "11    30    50", Outcome::Refused, "NMATE=30"},
+    // The section counts of chapter 5 against NSECT.
+    {"NSECT_GIRDER typed as 90", 228, " 9   1   1", " 90   1   1", Outcome::Refused, "NSECT_GIRDER=90"},
+    // A negative creep switch.
+    {"a negative creep switch", 298, " 5   1", " -5   1", Outcome::Refused, "收缩徐变计算标志不应为负"},
+    // An element load on an element that does not exist.
+    {"an element load on element 120", 412, " 12 ", " 120 ", Outcome::Refused, "IELEM=120不在1至59之间"},
+    // A span node that is no deck node.
+    {"a span node 0", 565, " 1   15", " 0   15", Outcome::Refused, "不是桥面节点"},
+    // A drawn element that does not exist.
+    {"a drawn element 0", 604, "  1  2  3", "  0  2  3", Outcome::Refused, "第1个单元号0不在1至59之间"},
 };
 
 TEST(DataMistakes, VarlInRefusesOrWarnsNamingTheEditedLineInChinese) {

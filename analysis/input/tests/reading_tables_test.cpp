@@ -69,6 +69,7 @@ TEST(ReadingTables, RealIncrementErrorReportsBoundsSubtitleAndLines) {
     EXPECT_EQ(f.report_lines(), (std::vector<std::string>{
                                     gbk(" 错误: 自动生成信息错误，增量与界限不匹配。"),
                                     gbk("     数据文件第2行: 10 9.0"),
+                                    gbk("     该自动生成段: 数据文件第1行和第2行"),
                                     gbk("     界限：   1 至   10"),
                                     gbk("     子标题：桩号"),
                                     padded("1 0.0 2", 80),
@@ -89,7 +90,8 @@ TEST(ReadingTables, CatenaryWithKNotAboveOneIsAReferenceError) {
     EXPECT_FALSE(stop.post_done);
     EXPECT_EQ(f.report_lines(),
               (std::vector<std::string>{" ERROR!", gbk("     界限：   1 至    5"), gbk("     子标题："),
-                                        gbk("     原因：悬链线参数k应大于1")}));
+                                        gbk("     原因：悬链线参数k应大于1"),
+                                        gbk("     该自动生成段: 数据文件第1至3行")}));
     for (float v : t) EXPECT_TRUE(std::isfinite(v));
     EXPECT_EQ(test::last_screen_text(), "错误! 请<浏览数据检查结果>");
 }
