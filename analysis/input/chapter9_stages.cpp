@@ -273,6 +273,12 @@ void StageReader::read_element_loads(int stage) {
     std::vector<long> row_lines(static_cast<std::size_t>(nelod), 0);
     options.row_lines = row_lines;
     read_real_table(run_, RealTable{values, 4, nelod}, options);
+    // A row's data line; a row the data do not give is told by the count that asks for it.
+    auto row_place = [&](int k) {
+        const long row_line = row_lines[static_cast<std::size_t>(k - 1)];
+        return row_line != 0 ? at_data_line(row_line)
+                             : ": 该行没有输入, 见NELOD=" + std::to_string(nelod) + where(run_, line);
+    };
 
     for (int k = 1; k <= nelod; ++k) {
         const std::size_t at = 4 * static_cast<std::size_t>(k - 1);
@@ -283,7 +289,7 @@ void StageReader::read_element_loads(int stage) {
             fail_data_error(run_, {error_line(" 第" + std::to_string(stage) + "阶段的第" + std::to_string(k) +
                                               "个单元荷载的单元号IELEM=" + std::to_string(load.ielem) +
                                               "不在1至" + std::to_string(c_.nelem) + "之间" +
-                                              at_data_line(row_lines[static_cast<std::size_t>(k - 1)]))});
+                                              row_place(k))});
         }
         check_element_load(run_, stage, k, load.ielem, load.ildtp, load.zpq, element_length(m_, load.ielem),
                            row_lines[static_cast<std::size_t>(k - 1)]);
