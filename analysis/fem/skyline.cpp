@@ -893,24 +893,108 @@ void store_load_vectors(SupportColumns& out, Skyline& sky, std::span<const int> 
     out.columns.resize(count);
 }
 
+ReactionShares reaction_shares(int stage, const Model& model) {
+    ReactionShares out;
+    const std::size_t ns = model.supports.size();
+    out.index.assign(ns, 0);
+    std::vector<std::pair<int, std::size_t>> active;  // (node, support record), by node
+    for (std::size_t s = 0; s < ns; ++s) {
+        const Support& sp = model.supports[s];
+        if (active_in(sp.first_stage, sp.end_stage, stage)) active.push_back({sp.node, s});
+    }
+    std::sort(active.begin(), active.end());
+    std::vector<std::array<int, 2>> ends;
+    for (std::size_t first = 0; first < active.size();) {
+        std::size_t last = first + 1;
+        while (last < active.size() && active[last].first == active[first].first) ++last;
+        const std::size_t n = last - first;
+        if (n < 2) {
+            first = last;
+            continue;
+        }
+        if (ends.empty()) ends = report_ends(model);
+        // The springs in the support's own directions, node order; none where no member ends at
+        // the node or the type lies outside the table (rotated_support_springs places none).
+        const auto [e, end] = node_end(ends, active[first].first);
+        std::vector<std::array<double, 9>> k(n);
+        std::array<double, 9> sum{};
+        for (std::size_t g = 0; g < n; ++g) {
+            const std::size_t s = active[first + g].second;
+            const int t = model.supports[s].type;
+            const std::size_t type = static_cast<std::size_t>(t < 0 ? -t : t);
+            k[g].fill(0.0);
+            if (e != 0 && type >= 1 && type <= model.support_types.size()) {
+                const SupportType& st = model.support_type(t, static_cast<int>(s) + 1);
+                for (int c = 0; c < 9; ++c) k[g][c] = st.k[c];
+            }
+            for (int c = 0; c < 9; ++c) sum[c] += k[g][c];
+        }
+        const double alpha = e == 0 ? 0.0 : end == 0 ? model.elements[e - 1].alpha_i : model.elements[e - 1].alpha_j;
+        const std::array<std::array<double, 9>, 9> T = rotation_block(0.0, 1.0, alpha);
+        for (std::size_t g = 0; g < n; ++g) {
+            double sigma[9];
+            for (int c = 0; c < 9; ++c) sigma[c] = sum[c] != 0 ? k[g][c] / sum[c] : 1.0 / static_cast<double>(n);
+            std::array<std::array<double, 9>, 9> S{};
+            for (int a = 0; a < 9; ++a)
+                for (int b = 0; b < 9; ++b)
+                    for (int c = 0; c < 9; ++c) S[a][b] += T[c][a] * sigma[c] * T[c][b];
+            out.share.push_back(S);
+            out.index[active[first + g].second] = static_cast<int>(out.share.size());
+        }
+        first = last;
+    }
+    return out;
+}
+
+void take_share(const ReactionShares& shares, std::size_t s, std::array<double, 9>& R) {
+    if (s >= shares.index.size() || shares.index[s] == 0) return;
+    const auto& S = shares.share[static_cast<std::size_t>(shares.index[s] - 1)];
+    double node[9];  // R in node order
+    for (int c = 0; c < 9; ++c) node[kSupportOrder[c]] = R[c];
+    for (int c = 0; c < 9; ++c) {
+        const int a = kSupportOrder[c];
+        double v = 0;
+        for (int b = 0; b < 9; ++b) v += S[a][b] * node[b];
+        R[c] = v;
+    }
+}
+
+namespace {
+
+// table[s] += R (support component order) at the components with an equation: the whole of R for
+// a support alone at its node, its share (take_share) otherwise.
+void add_reaction(ReactionTable table, std::size_t s, std::array<double, 9>& R, const ReactionShares& shares,
+                  std::span<const int> id, int node) {
+    take_share(shares, s, R);
+    for (int c = 0; c < 9; ++c)
+        if (eq_of(id, node, kSupportOrder[c]) != 0) table[s][c] += static_cast<float>(R[c]);
+}
+
+}  // namespace
+
 void add_support_loads(std::span<const double> load, ReactionTable table, std::span<const int> id,
                        int stage, const Model& model) {
+    const ReactionShares shares = reaction_shares(stage, model);
     for (std::size_t s = 0; s < model.supports.size(); ++s) {
         const Support& sp = model.supports[s];
         if (!active_in(sp.first_stage, sp.end_stage, stage)) continue;
+        std::array<double, 9> R{};
         for (int c = 0; c < 9; ++c) {
             const int q = eq_of(id, sp.node, kSupportOrder[c]);
-            if (q != 0) table[s][c] += static_cast<float>(load[q - 1]);
+            if (q != 0) R[c] = load[q - 1];
         }
+        add_reaction(table, s, R, shares, id, sp.node);
     }
 }
 
 void support_reactions(const SupportColumns& cols, std::span<const double> d, ReactionTable table,
                        std::span<const int> id, int stage, const Model& model) {
+    const ReactionShares shares = reaction_shares(stage, model);
     std::size_t next = 0;
     for (std::size_t s = 0; s < model.supports.size(); ++s) {
         const Support& sp = model.supports[s];
         if (!active_in(sp.first_stage, sp.end_stage, stage)) continue;
+        std::array<double, 9> R{};
         for (int c = 0; c < 9; ++c) {
             const int q = eq_of(id, sp.node, kSupportOrder[c]);
             if (q == 0) continue;
@@ -918,8 +1002,9 @@ void support_reactions(const SupportColumns& cols, std::span<const double> d, Re
                 throw FemError({" support columns do not match the supports of the stage"});
             double sum = 0;
             for (const auto& [r, v] : cols.columns[next++]) sum += v * d[static_cast<std::size_t>(r - 1)];
-            table[s][c] += static_cast<float>(sum);
+            R[c] = sum;
         }
+        add_reaction(table, s, R, shares, id, sp.node);
     }
 }
 

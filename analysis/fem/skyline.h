@@ -219,10 +219,31 @@ using ReactionTable = std::span<std::array<float, 9>>;
 // Master-slave force tables: 18 values per pair (master node, then slave node, node order).
 using PairForceTable = std::span<std::array<float, 18>>;
 
-// Before the solution: table entry += P(q) for every active support component with an equation.
+// The share of each support in the reaction of its node. The reaction of a node is the force of
+// all the springs there; supports active at one node in a stage act at one point, and each takes
+// the part its own springs carry: in the support's own directions (the frame its springs are
+// turned from, rotated_support_springs) component c of support s takes k_s(c) / sum_t k_t(c) of the
+// node's, the sum over the supports active at the node; a component whose sum is 0 is shared
+// equally. In global directions the share is S_s = T^T diag(k_s(c) / sum_t k_t(c)) T, T the
+// rotation of the end frame, so that the spring force K_s d of each support is S_s of the node's
+// K d, and the shares of a node add up to the identity. A support alone at its node has no share:
+// it takes the whole reaction as it stands.
+struct ReactionShares {
+    // Per support record: 1 + its entry in `share`; 0 when it is alone at its node or not active.
+    std::vector<int> index;
+    std::vector<std::array<std::array<double, 9>, 9>> share;  // node order
+};
+ReactionShares reaction_shares(int stage, const Model& model);
+// R, a node's reaction in the support component order, becomes support s's share of it (unchanged
+// when the support has no share).
+void take_share(const ReactionShares& shares, std::size_t s, std::array<double, 9>& R);
+
+// Before the solution: table entry += P(q) for every active support component with an equation
+// (the support's share of it, reaction_shares, where supports share the node).
 void add_support_loads(std::span<const double> load, ReactionTable table, std::span<const int> id,
                        int stage, const Model& model);
-// After the solution: table entry += sum_r column(r) d(r), so that it becomes P(q) - (K d)(q).
+// After the solution: table entry += sum_r column(r) d(r), so that it becomes P(q) - (K d)(q)
+// (the support's share of it where supports share the node).
 void support_reactions(const SupportColumns& cols, std::span<const double> d, ReactionTable table,
                        std::span<const int> id, int stage, const Model& model);
 

@@ -127,7 +127,9 @@ void displacement_line_loads(const Context& c, const Line& line, double* b, int 
     }
 }
 
-// Load vectors of a reaction line: the columns of the support's turned spring matrix.
+// Load vectors of a reaction line: the columns of the support's turned spring matrix, so that the
+// line is the support's own spring force K_s d: where supports share a node, the part of the node's
+// reaction that the stage reports give it (fem::reaction_shares).
 void reaction_line_loads(const Context& c, const Line& line, double* b, int n) {
     const fem::Support& sp = c.model.supports[static_cast<std::size_t>(line.support - 1)];
     const fem::SupportType& st = c.model.support_type(sp.type, line.support);

@@ -81,6 +81,83 @@ TEST(Structure, TwoSpanMiddleReaction) {
     EXPECT_NEAR(s.reactions[0][1], -5 * P / 16, 0.005 * 5 * P / 16);
 }
 
+TEST(Structure, SupportsSharingANodeShareItsReaction) {
+    // A 30 m simple span, P down and H along the axis at z = 7.5 m; node 1 holds two supports A and
+    // B, node 21 one that holds u, v, theta_z. Statics: node 1 carries 0.75 P of the weight and all
+    // of H, node 21 0.25 P. Each support at node 1 takes its spring's part of each component:
+    // k_A / (k_A + k_B). Reaction entries are spring forces (K d): -R for a load -R.
+    const double P = 1000.0, H = 200.0;
+    struct Case {
+        float vA, vB, wA, wB;  // vertical and axial springs of A and B
+        double vshareA, wshareA;
+    };
+    const Case cases[] = {
+        {kRigid, kRigid, kRigid, kRigid, 0.5, 0.5},        // equal supports: halves
+        {3.0e12f, 1.0e12f, kRigid, kRigid, 0.75, 0.5},     // 3 : 1 vertically
+        {kRigid, 0.0f, 1.0e12f, 3.0e12f, 1.0, 0.25},       // v on A alone; w 1 : 3
+    };
+    for (const Case& c : cases) {
+        test::ModelData d = straight_girder(30.0, 20, box_girder(), 0);
+        SupportType a = rigid({U, TZ}), b = rigid({U, TZ});
+        a.k[V] = c.vA;
+        b.k[V] = c.vB;
+        a.k[W] = c.wA;
+        b.k[W] = c.wB;
+        d.support_types = {a, b, rigid({U, V, TZ})};
+        // A for good, B removed at stage 2, the far end for good.
+        d.supports = {{1, 1, 99, 1}, {1, 1, 2, 2}, {21, 1, 99, 3}};
+        const auto s1 = test::solve_stage(d, 1, [&](auto& load, auto id, auto&, auto&) {
+            test::nodal_load(load, id, 6, V, -P);
+            test::nodal_load(load, id, 6, W, -H);
+        });
+        const std::string at = "case " + std::to_string(c.vshareA) + " " + std::to_string(c.wshareA);
+        const double tol = 1e-4 * P;
+        // Column 1 is v (vertical), column 2 w (axial).
+        EXPECT_NEAR(s1.reactions[0][1], -0.75 * P * c.vshareA, tol) << at;
+        EXPECT_NEAR(s1.reactions[1][1], -0.75 * P * (1 - c.vshareA), tol) << at;
+        EXPECT_NEAR(s1.reactions[2][1], -0.25 * P, tol) << at;
+        EXPECT_NEAR(s1.reactions[0][2], -H * c.wshareA, tol) << at;
+        EXPECT_NEAR(s1.reactions[1][2], -H * (1 - c.wshareA), tol) << at;
+        // Removing B releases its own share only: A then carries the whole 0.75 P and H at node 1,
+        // the far end keeps 0.25 P.
+        const Model model = d.model();
+        const auto s2 = test::solve_stage(d, 2, [&](auto& load, auto id, auto&, auto&) {
+            std::vector<std::array<float, 9>> table = s1.reactions;
+            release_support_loads(load, table, id, 2, model);
+        });
+        EXPECT_NEAR(s1.reactions[0][1] + s2.reactions[0][1], -0.75 * P, tol) << at;
+        EXPECT_NEAR(s1.reactions[0][2] + s2.reactions[0][2], -H, tol) << at;
+        EXPECT_NEAR(s1.reactions[2][1] + s2.reactions[2][1], -0.25 * P, tol) << at;
+    }
+}
+
+TEST(Structure, SharesOfSupportsFollowTheirOwnDirections) {
+    // Node 1 is end i of a member with the plan angle a = 0.5 at that end. Support A has a spring
+    // along its local u' = -sin a w + cos a u only, B along w' = cos a w + sin a u only; a node
+    // reaction R (global w, u) splits into its projections on those directions:
+    // A: (R . e_u') e_u', B: (R . e_w') e_w'.
+    test::ModelData d = straight_girder(10.0, 1, box_girder(), 0);
+    const double a = 0.5;
+    d.elements[0].alpha_i = static_cast<float>(a);
+    d.support_types = {rigid({U}), rigid({W})};
+    d.supports = {{1, 1, 99, 1}, {1, 1, 99, 2}};
+    const ReactionShares shares = reaction_shares(1, d.model());
+    const double Rw = 30.0, Ru = -40.0;
+    const double eu[2] = {-std::sin(a), std::cos(a)}, ew[2] = {std::cos(a), std::sin(a)};  // (w, u)
+    const double pu = Rw * eu[0] + Ru * eu[1], pw = Rw * ew[0] + Ru * ew[1];
+    const double want[2][2] = {{pu * eu[0], pu * eu[1]}, {pw * ew[0], pw * ew[1]}};
+    for (std::size_t s = 0; s < 2; ++s) {
+        std::array<double, 9> R{};  // support component order: u, v, w, ...
+        R[0] = Ru;
+        R[2] = Rw;
+        R[1] = 7.0;  // v: neither support holds it, so each takes half
+        take_share(shares, s, R);
+        EXPECT_NEAR(R[2], want[s][0], 1e-9) << "support " << s + 1;
+        EXPECT_NEAR(R[0], want[s][1], 1e-9) << "support " << s + 1;
+        EXPECT_NEAR(R[1], 3.5, 1e-12) << "support " << s + 1;
+    }
+}
+
 TEST(Structure, InclinedCantileverTipDisplacement) {
     // A cantilever at 30 degrees in the vertical plane, vertical tip load P. With t the axis and n
     // its normal, the tip moves t (F.t) L/(EA) + n (F.n) L^3/(3 E I); both terms matter for this
