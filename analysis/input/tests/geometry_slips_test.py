@@ -12,7 +12,8 @@ the geometry slips of an engineer typing it:
               thickness), a slab's inner points typed at the outer face's level (top or bottom slab of
               no thickness), the middle web of a two-cell box of no thickness (its face on the axis);
               the web of an open or solid outline at X = 0; a cantilever's underside at the deck top
-              (the flange of no thickness); a solid pier's B or H 0;
+              (the flange of no thickness); a cantilever of no width (its points at the web's X: a
+              girder without a flange, still a section); a solid pier's B or H 0;
   deck Z      a deck node's typed Z moved onto that of its neighbour along the deck (the nearest deck
               node whose Z does not come from the same row).
 
@@ -373,12 +374,14 @@ def section_slips(model, kind, number, ncell, values):
         elif y != yn:
             slip("point %d across point %d in Y" % (k, nb), {k: (x, 2 * yn - y)})
     # Parts of no width or thickness.
-    if kind == "girder" and ncell in (0, 2) or kind == "girder" and ncell == 1:
+    if kind == "girder" and ncell in (0, 1, 2):
         slip("web of no width (points 2, 3 on the axis)", {2: (Fraction(0), pts[2][1]), 3: (Fraction(0), pts[3][1])})
         top = pts[6][1]
         slip("cantilever of no thickness (points 3-5 at the deck top)",
              {3: (pts[3][0], top), 4: (pts[4][0], top), 5: (pts[5][0], top)})
         slip("depth 0 (points 3-7 at the soffit)", {k: (pts[k][0], Fraction(0)) for k in range(3, 8)})
+        # A cantilever of no width leaves a girder without a flange: still a section.
+        slip("cantilever of no width (points 4-6 at point 3's X)", {k: (pts[3][0], pts[k][1]) for k in (4, 5, 6)})
     if (kind == "girder" and ncell == 1) or kind == "box":
         slip("web of no thickness (points 10, 11 on points 3, 2)", {10: pts[3], 11: pts[2]})
         outer_top = pts[7][1]
