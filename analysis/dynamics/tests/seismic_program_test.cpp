@@ -41,6 +41,14 @@ BeamCase cantilever(int nfreq) {
     return b;
 }
 
+// A simple span of two elements (the fixed bearing on node 1, the movable one on node 3), one mode,
+// intensity 8.
+BeamCase simple_span() {
+    BeamCase b = cantilever(1);
+    b.cantilever = false;
+    return b;
+}
+
 // A two-span continuous beam (spans of 30 m in four elements), three modes, intensity 8.
 BeamCase two_span_beam() {
     BeamCase b;
@@ -402,21 +410,14 @@ TEST_F(SeismicStops, APivotThatFailsNamesTheDamagedFiles) {
     EXPECT_TRUE(reported(told));
 }
 
-// A simple span of two elements (the fixed bearing on node 1, the movable one on node 3) whose
-// movable bearing's torsion spring K99 is negated in ModelFile after varl-dd has run. The
+// The simple span whose movable bearing's torsion spring K99 is negated in ModelFile after varl-dd has run. The
 // freedom is node 3's theta_z, the system's last equation: the factorisation divides nothing by its
 // pivot, and the block solution of the modes' loads (the vectorised sweep) is the first to meet
 // it, -1.0E12 plus the beam's own small term, a matrix not positive definite. The run stops with
 // exit code 1 in Chinese naming the damaged files, the report ending on that message; the process
 // is not ended on it.
 TEST(SeismicLastPivot, ANegatedSpringOnTheLastEquationStopsNamingTheDamagedFiles) {
-    BeamCase b;
-    b.spans = 1;
-    b.per_span = 2;
-    b.iearth = 1;
-    b.nfreq = 1;
-    b.intensity = 8;
-    SeismicChain chain(gbk(beam_data(b)));
+    SeismicChain chain(gbk(beam_data(simple_span())));
     ASSERT_TRUE(chain.ok) << chain.log;
     chain.write_random_loads(5);
     ASSERT_TRUE(chain.ok) << chain.log;
