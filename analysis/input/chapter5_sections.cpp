@@ -566,7 +566,8 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
             SectionOutline& o = t.at(t.nsect_girder + b);
             std::vector<float> v(18, 0.0f);
             t.box_lines.resize(std::max<std::size_t>(t.box_lines.size(), idx(b)), 0);
-            t.box_lines[idx(b - 1)] = read_reals(run, v);
+            t.box_last_lines.resize(t.box_lines.size(), 0);
+            t.box_lines[idx(b - 1)] = read_reals(run, v, &t.box_last_lines[idx(b - 1)]);
             o.set(2, v[0], v[1]);
             o.set(3, v[2], v[3]);
             for (int k = 7; k <= 13; ++k) o.set(k, v[idx(4 + 2 * (k - 7))], v[idx(5 + 2 * (k - 7))]);
@@ -591,7 +592,7 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
             in.radius = kStraightMemberRadius;
             in.ncell = pier_kind_ncell;
             in.type_number = entered;
-            const BoxSectionResult r = compute_checked(run, in, idx(b) <= t.box_lines.size() ? t.box_lines[idx(b - 1)] : 0);
+            const BoxSectionResult r = compute_checked(run, in, line_at(t.box_lines, b), line_at(t.box_last_lines, b));
             write_section_records(run, r, true, "箱形墩截面类型" + num(entered));
             writer(run).line("(I4,4F13.4)", {entered, r.level, r.P(5), r.P(6), r.P(7)});
             t.yo(s) = r.level;
@@ -675,15 +676,14 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
         const int extra = t.nptu > 6 ? t.nptu - 6 : 0;  // points 7..NPTU
         // The data lines of each diaphragm type's values; how many values a type has follows from
         // NCELL (the girders' outline points).
-        std::vector<long> diaphragm_first(idx(ndiatp), 0), diaphragm_last(idx(ndiatp), 0);
         begin_counted_table(run, count_with_line(c, &ControlData::ndiatp) + "、NCELL=" + num(t.ncell) +
                                      at_data_line(t.counts_line));
         for (int k = 1; k <= ndiatp; ++k) {
             SectionOutline& o = t.at(c.nsect + k);
             std::vector<float> v(idx(4 + 2 * extra + 1), 0.0f);
             long diaphragm_line = 0;
-            diaphragm_first[idx(k - 1)] = read_reals(run, v, &diaphragm_line);
-            diaphragm_last[idx(k - 1)] = diaphragm_line;
+            t.diaphragm_lines.push_back(read_reals(run, v, &diaphragm_line));
+            t.diaphragm_last_lines.push_back(diaphragm_line);
             check_typed(run, Typed::DiaphragmThickness, v.back(), diaphragm_line, "横隔板类型" + num(k) + "的");
             o.set(2, v[0], v[1]);
             o.set(3, v[2], v[3]);
@@ -711,9 +711,9 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
             in.ncell = pier_kind_ncell;
             BoxSectionResult r = compute_box_section(in);
             if (!r.ok()) {
+                const long first = line_at(t.diaphragm_lines, k), last = line_at(t.diaphragm_last_lines, k);
                 fail_data_error(run, {diaphragm_message(r.message, k) +
-                                      gbk("(该横隔板的尺寸见" +
-                                          at_data_lines(diaphragm_first[idx(k - 1)], diaphragm_last[idx(k - 1)]).substr(1) +
+                                      gbk("(该横隔板的尺寸见" + at_data_lines(first, std::max(first, last)).substr(1) +
                                           count_hint(run))});
             }
             write_section_records(run, r, false, "横隔板类型" + num(k));

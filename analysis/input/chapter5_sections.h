@@ -56,8 +56,11 @@ struct SectionTables {
     // The data file's first line of each entered girder type's outline (1..NSECT_GIRDER as
     // entered, from index 0) and of each box-pier type's (1..NSECT_BOX).
     std::vector<long> girder_lines, box_lines;
-    // The data file's last line of each entered girder type's outline points.
-    std::vector<long> girder_last_lines;
+    // The data file's last line of each entered girder type's outline points, and of each box-pier
+    // type's.
+    std::vector<long> girder_last_lines, box_last_lines;
+    // The data file's first and last lines of each diaphragm type (1..NDIATP, from index 0).
+    std::vector<long> diaphragm_lines, diaphragm_last_lines;
     // Per section type 1..NSECT, stored from index 0: Yo (centroid to top face), A, Ix; read
     // and set them through yo(k), area(k) and ix(k).
     std::vector<float> yo_values, area_values, ix_values;

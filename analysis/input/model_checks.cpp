@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "analysis/input/checks.h"
@@ -104,54 +105,126 @@ std::optional<std::array<int, 2>> polygons_meet(std::span<const Point> a, std::s
 
 namespace {
 
-// The girder outlines as entered: the outer outline of points 1..7 (point 1 at the origin, closed
-// along the axis), and for one cell (NCELL 1) the cell's of points 8..13; a free outline (NCELL
-// 100 + n) of its n points. Other forms are described by their dimensions, not by an outline.
-void check_girder_outlines(RunState& run) {
+// One outline as the checks see it: the outer outline's point numbers (point 1 at the origin,
+// closed along the axis), the inner outline's (a cell or a manhole: for one cell, closed along the
+// axis; for the right one of two cells, a closed polygon that must keep off the axis, where its
+// mirror stands), the points that lie on the axis by the form (X = 0), and what the inner outline
+// is called.
+struct OutlineForm {
+    std::vector<int> outer, inner, on_axis;
+    bool inner_off_axis = false;
+    std::string inner_name;
+};
+
+std::vector<int> point_range(int from, int to) {
+    std::vector<int> out;
+    for (int k = from; k <= to; ++k) out.push_back(k);
+    return out;
+}
+
+// The checks of one outline (see the file comment); `where` names the type and its lines.
+void check_outline(RunState& run, const SectionOutline& o, const OutlineForm& form, const std::string& where) {
+    auto points = [&](const std::vector<int>& numbers) {
+        std::vector<Point> out;
+        for (int k : numbers) out.push_back({o.X(k), o.Y(k)});
+        return out;
+    };
+    // The edge that begins at the k-th point (1-based) of the list, by its point numbers.
+    auto edge = [](const std::vector<int>& numbers, int k) {
+        const std::size_t a = static_cast<std::size_t>(k - 1);
+        return "点" + num(numbers[a]) + "-" + num(numbers[(a + 1) % numbers.size()]);
+    };
+    // A half closed along the axis that leaves it is two halves touching at a point, no section.
+    for (int k : form.on_axis) {
+        if (std::fabs(o.X(k)) < kOutlineTouch) continue;
+        fail_data_error(run, {error_line(" " + where + ": 点" + num(k) + "的X=" + short_real(o.X(k)) +
+                                         ", 不在桥轴上: 右半截面的该点应在桥轴上(X=0), 轮廓沿桥轴闭合; "
+                                         "请检查截面点的坐标")});
+    }
+    const std::vector<Point> outer = points(form.outer);
+    if (const auto f = polygon_fault(outer)) {
+        fail_data_error(run, {error_line(" " + where + ": 外轮廓的边" + edge(form.outer, f->first) + "与边" +
+                                         edge(form.outer, f->second) +
+                                         (f->kind == OutlineFault::Kind::fold ? "重叠(该处宽度或厚度为0)"
+                                                                              : "相交或相接(轮廓自相交, 或某部分宽度或厚度为0)") +
+                                         "; 请检查截面点的坐标")});
+    }
+    if (form.inner.empty()) return;
+    const std::vector<Point> inner = points(form.inner);
+    const std::string name = form.inner_name;
+    if (const auto f = polygon_fault(inner)) {
+        fail_data_error(run, {error_line(" " + where + ": " + name + "的边" + edge(form.inner, f->first) + "与边" +
+                                         edge(form.inner, f->second) +
+                                         (f->kind == OutlineFault::Kind::fold ? "重叠(该处宽度或厚度为0)"
+                                                                              : "相交或相接(轮廓自相交)") +
+                                         "; 请检查截面点的坐标")});
+    }
+    if (form.inner_off_axis) {
+        for (std::size_t k = 0; k < inner.size(); ++k) {
+            if (inner[k][0] >= kOutlineTouch) continue;
+            fail_data_error(run, {error_line(" " + where + ": " + name + "的点" + num(form.inner[k]) + "的X=" +
+                                             short_real(static_cast<float>(inner[k][0])) +
+                                             ", 在桥轴上或越过桥轴: 左右两" + name + "相接或相交(中腹板厚度为0); "
+                                             "请检查截面点的坐标")});
+        }
+    }
+    if (const auto f = polygons_meet(outer, inner)) {
+        fail_data_error(run, {error_line(" " + where + ": " + name + "的边" + edge(form.inner, (*f)[1]) + "与外轮廓的边" +
+                                         edge(form.outer, (*f)[0]) + "相交或相接(" + name +
+                                         "穿出截面, 或顶板、底板、腹板厚度为0); 请检查截面点的坐标")});
+    }
+}
+
+// The outlines as entered: of the girder types (the outer outline of points 1..7, for one cell
+// (NCELL 1) the cell of points 8..13, for two cells (NCELL 2) the right cell of points 8..15; a
+// free outline (NCELL 100 + n) of its n points; other forms are described by their dimensions, not
+// by an outline), of the box piers (the outer outline of points 1, 2, 3 and 7, the cell of points
+// 8..13) and of the diaphragms (the girder's outer outline up to point 3, closed level at point
+// 3's height; the manhole as the girder's cell).
+void check_section_outlines(RunState& run) {
     const SectionTables& t = run.sections;
     const int ncell = t.ncell;
-    if (!(ncell == 0 || ncell == 1 || ncell >= 100)) return;
-    const int outer_points = ncell >= 100 ? t.npt : 7;
-    for (int type = 1; type <= t.nsect_girder; ++type) {
+    const bool girder_outline = ncell == 0 || ncell == 1 || ncell == 2 || ncell >= 100;
+    OutlineForm girder;
+    girder.outer = point_range(1, ncell >= 100 ? t.npt : 7);
+    if (ncell == 1) girder.inner = point_range(8, 13);
+    if (ncell == 2) girder.inner = point_range(8, 15);
+    girder.inner_off_axis = ncell == 2;
+    if (ncell <= 2) girder.on_axis = {7};
+    if (ncell == 1) girder.on_axis = {7, 8, 13};
+    girder.inner_name = "箱室内轮廓";
+    for (int type = 1; girder_outline && type <= t.nsect_girder; ++type) {
         const int entered = t.entered_number(type);
         bool seen = false;
         for (int k = 1; k < type; ++k) seen = seen || t.entered_number(k) == entered;
         if (seen || static_cast<std::size_t>(type) > t.outline.size()) continue;
-        const SectionOutline& o = t.outline[static_cast<std::size_t>(type - 1)];
-        auto points = [&](int from, int to) {
-            std::vector<Point> out;
-            for (int k = from; k <= to; ++k) out.push_back({o.X(k), o.Y(k)});
-            return out;
-        };
-        const std::string where = "主梁截面类型" + num(entered) + "的轮廓" +
-                                  at_data_lines(line_of(t.girder_lines, entered), line_of(t.girder_last_lines, entered));
-        auto edge = [](int k, int from, int count) {
-            const int a = from + k - 1;
-            const int b = k == count ? from : a + 1;
-            return "点" + num(a) + "-" + num(b);
-        };
-        const std::vector<Point> outer = points(1, outer_points);
-        if (const auto f = polygon_fault(outer)) {
-            fail_data_error(run, {error_line(" " + where + ": 外轮廓的边" + edge(f->first, 1, outer_points) + "与边" +
-                                             edge(f->second, 1, outer_points) +
-                                             (f->kind == OutlineFault::Kind::fold ? "重叠(该处宽度或厚度为0)"
-                                                                                  : "相交或相接(轮廓自相交, 或某部分宽度或厚度为0)") +
-                                             "; 请检查截面点的坐标")});
-        }
-        if (ncell != 1) continue;
-        const std::vector<Point> cell = points(8, 13);
-        if (const auto f = polygon_fault(cell)) {
-            fail_data_error(run, {error_line(" " + where + ": 箱室内轮廓的边" + edge(f->first, 8, 6) + "与边" +
-                                             edge(f->second, 8, 6) +
-                                             (f->kind == OutlineFault::Kind::fold ? "重叠(该处宽度或厚度为0)"
-                                                                                  : "相交或相接(轮廓自相交)") +
-                                             "; 请检查截面点的坐标")});
-        }
-        if (const auto f = polygons_meet(outer, cell)) {
-            fail_data_error(run, {error_line(" " + where + ": 箱室内轮廓的边" + edge((*f)[1], 8, 6) + "与外轮廓的边" +
-                                             edge((*f)[0], 1, 7) +
-                                             "相交或相接(箱室穿出截面, 或顶板、底板、腹板厚度为0); 请检查截面点的坐标")});
-        }
+        check_outline(run, t.outline[static_cast<std::size_t>(type - 1)], girder,
+                      "主梁截面类型" + num(entered) + "的轮廓" +
+                          at_data_lines(line_of(t.girder_lines, entered), line_of(t.girder_last_lines, entered)));
+    }
+    OutlineForm box;
+    box.outer = {1, 2, 3, 7};
+    box.inner = point_range(8, 13);
+    box.on_axis = {7, 8, 13};
+    box.inner_name = "箱室内轮廓";
+    for (int b = 1; b <= t.nsect_box; ++b) {
+        const int type = t.nsect_girder + b;
+        if (static_cast<std::size_t>(type) > t.outline.size()) break;
+        check_outline(run, t.outline[static_cast<std::size_t>(type - 1)], box,
+                      "箱形墩截面类型" + num(t.entered_number(type)) + "的轮廓" +
+                          at_data_lines(line_of(t.box_lines, b), line_of(t.box_last_lines, b)));
+    }
+    if (ncell != 1 && ncell != 2) return;
+    OutlineForm diaphragm = girder;
+    diaphragm.outer = {1, 2, 3, 7};
+    diaphragm.inner_name = "人洞";
+    // Behind the section types as numbered anew.
+    const std::size_t nsect = static_cast<std::size_t>(t.box_last + t.nsect_solid);
+    for (std::size_t k = 1; k <= t.diaphragm_lines.size() && nsect + k <= t.outline.size(); ++k) {
+        const int d = static_cast<int>(k);
+        check_outline(run, t.outline[nsect + k - 1], diaphragm,
+                      "横隔板类型" + num(d) + "的轮廓" +
+                          at_data_lines(line_of(t.diaphragm_lines, d), line_of(t.diaphragm_last_lines, d)));
     }
 }
 
@@ -196,12 +269,40 @@ void check_loading_age(RunState& run) {
                             short_real(static_cast<float>(span)) + "天; 龄期以天计, 是否以小时输入?");
 }
 
+// A support type that holds the rotation about the vertical axis (theta_y, K33) and leaves the
+// movement along the bridge (w, K11) free. A bearing holds that rotation only by a couple of
+// forces along the bridge at two bearings side by side (K33 = 2 K11b e^2, K11b each bearing's
+// stiffness along the bridge, e their offset); with K11 = 0 no such couple acts, and the value is
+// most likely the vertical stiffness K44, the next column, typed one place early. Warned at the
+// type's line, with the first support that uses it.
+void check_support_rotations(RunState& run) {
+    const SupportTables& t = run.supports;
+    const int nsupp = t.support_count();
+    for (std::size_t k = 0; k < t.types.size(); ++k) {
+        const SupportType& type = t.types[k];
+        if (!(type.k[2] != 0.0f && type.k[0] == 0.0f)) continue;
+        int user = 0;
+        for (int s = 1; s <= nsupp && user == 0; ++s)
+            if (std::abs(t.support(s).isupt) == static_cast<std::int32_t>(k) + 1) user = s;
+        if (user == 0) continue;
+        const Support sp = t.support(user);
+        report_warning(run, " 6.1 支座类型" + num(static_cast<std::int64_t>(k) + 1) + "的K33(绕竖轴的转角θy)=" +
+                                short_real(type.k[2]) + ", 而K11(顺桥向位移w)=0" +
+                                at_data_line(k < t.type_lines.size() ? t.type_lines[k] : 0) +
+                                ": 支座只能以并排两支座的顺桥向反力约束该转角(K33 = 2·K11·e·e), 顺桥向自由时无此约束; "
+                                "是否把竖向刚度K44输入在了K33的位置?" +
+                                (type.k[3] == 0.0f ? " 该类型的K44=0, 竖向不受约束." : "") + " (支座" + num(user) +
+                                ", 节点" + num(sp.ipoin) + at_data_line(line_of(t.lines, user)) + ")");
+    }
+}
+
 }  // namespace
 
 void check_read_model(RunState& run) {
-    check_girder_outlines(run);
+    check_section_outlines(run);
     check_deck_elements_along_z(run);
     check_loading_age(run);
+    check_support_rotations(run);
 }
 
 }  // namespace varl::input

@@ -3,13 +3,17 @@
 // about. They run once, after the last chapter, over the tables the chapters keep (with the data
 // lines each value came from):
 //
-//   - a girder section outline that crosses itself, or has a part of no width or thickness (two
-//     edges that meet other than at their common point, an edge that folds back on the one
-//     before it, a cell's outline that crosses the outer one): the section properties of such an
-//     outline are no section's; refused at the outline's lines;
+//   - a section outline (a girder's, a box pier's, a diaphragm's) that crosses itself, or has a
+//     part of no width or thickness (two edges that meet other than at their common point, an
+//     edge that folds back on the one before it, a cell's or a manhole's outline that crosses the
+//     outer one, the two cells of a two-cell box meeting on the axis): the section properties of
+//     such an outline are no section's; refused at the outline's lines;
 //   - a deck element whose two end nodes lie at one Z: the deck line runs along Z, and a member
 //     across it stands vertical between the centroids of its end sections; refused at the lines
 //     of the two nodes' Z and of the element;
+//   - a support type that holds the rotation about the vertical axis (K33) with the movement
+//     along the bridge free (K11 = 0), which a bearing cannot: most likely K44 typed one column
+//     early; warned at the type's line;
 //   - a creep loading age To beyond the data's own timeline (from the first installation to the
 //     start of the last stage) and beyond 28 days, which read as hours falls within the timeline:
 //     an age in hours; warned at To's line and the last stage's.

@@ -3,6 +3,8 @@
 // hand calculations, SeismicForceFile decoded from its layout, and the stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -36,6 +38,14 @@ BeamCase cantilever(int nfreq) {
     b.iearth = 1;
     b.nfreq = nfreq;
     b.intensity = 8;
+    return b;
+}
+
+// A simple span of two elements (the fixed bearing on node 1, the movable one on node 3), one mode,
+// intensity 8.
+BeamCase simple_span() {
+    BeamCase b = cantilever(1);
+    b.cantilever = false;
     return b;
 }
 
@@ -408,6 +418,42 @@ TEST_F(SeismicStops, APivotThatFailsNamesTheDamagedFiles) {
     const std::size_t block = r.out.find(", ElementBlockFile ", matrix);
     EXPECT_NE(block, std::string::npos) << r.out;
     EXPECT_NE(r.out.find(": 由此得到的最终结构刚度矩阵在节点", block), std::string::npos) << r.out;
+}
+
+// The simple span whose movable bearing's torsion spring K99 is negated in ModelFile after varl-dd has run. The
+// freedom is node 3's theta_z, the system's last equation: the factorisation divides nothing by its
+// pivot, and the block solution of the modes' loads (the vectorised sweep) is the first to meet
+// it, -1.0E12 plus the beam's own small term, a matrix not positive definite. The run stops with
+// exit code 1 in Chinese naming the damaged files, the report ending on that message; the process
+// is not ended on it.
+TEST(SeismicLastPivot, ANegatedSpringOnTheLastEquationStopsNamingTheDamagedFiles) {
+    SeismicChain chain(gbk(beam_data(simple_span())));
+    ASSERT_TRUE(chain.ok) << chain.log;
+    chain.write_random_loads(5);
+    ASSERT_TRUE(chain.ok) << chain.log;
+    const fs::path model = chain.project.temp("1-2.001");
+    std::vector<std::uint32_t> words = file_words(model);
+    // The movable type's nine springs, 0, 1.0E12, 0, 1.0E12, 0, 0, 1.0E12, 0, 1.0E12, the last such
+    // run of words (the fixed type's record before it ends in one that overlaps it).
+    const float k12 = 1.0e12f;
+    std::uint32_t w12 = 0;
+    std::memcpy(&w12, &k12, 4);
+    const std::array<std::uint32_t, 9> movable = {0, w12, 0, w12, 0, 0, w12, 0, w12};
+    const auto at = std::find_end(words.begin(), words.end(), movable.begin(), movable.end());
+    ASSERT_NE(at, words.end());
+    const float negated = -1.0e12f;
+    std::memcpy(&*(at + 8), &negated, 4);
+    write_file(model, std::string(reinterpret_cast<const char*>(words.data()), 4 * words.size()));
+    const RunResult r = chain.run_seismic();
+    const std::string told = "错误！输入文件已损坏或被改动, 不能使用: ModelFile " + model.string();
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find(told), std::string::npos) << r.out << r.err;
+    EXPECT_NE(r.out.find("节点3的自由度θz"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("矩阵不正定"), std::string::npos) << r.out;
+    EXPECT_EQ((r.out + r.err).find("Main element"), std::string::npos) << r.out << r.err;
+    const std::vector<std::string> report = chain.report();
+    ASSERT_FALSE(report.empty());
+    EXPECT_NE(report.back().find(told), std::string::npos) << report.back();
 }
 
 }  // namespace

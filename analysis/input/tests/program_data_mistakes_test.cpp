@@ -300,6 +300,14 @@ const std::vector<TemplateMistake>& template_mistakes() {
           {106, "1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0", "1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 -2.0"},
           {107, "0.0 0.0 1.0E12 0.0 1.0E12 0.0", "0.0 0.0 1.0E12 0.0 1.0E12 2.0"}},
          Outcome::Warned, "不能抵抗扭转", 111},
+        // A movable bearing's vertical stiffness typed one column early, into K33 (the rotation about
+        // the vertical axis), and typed into both: no bearing holds that rotation with the movement
+        // along the bridge free (K11 = 0), as it needs the bearings' forces along the bridge.
+        {"K44 typed into K33", "template.001.utf8", {{107, "1.0E12 0.0 1.0E12 0.0 0.0", "1.0E12 1.0E12 0.0 0.0 0.0"}},
+         Outcome::Warned, "是否把竖向刚度K44输入在了K33的位置? 该类型的K44=0", 107},
+        {"K44 typed into K33 as well", "template.001.utf8",
+         {{107, "1.0E12 0.0 1.0E12 0.0 0.0", "1.0E12 1.0E12 1.0E12 0.0 0.0"}}, Outcome::Warned,
+         "是否把竖向刚度K44输入在了K33的位置?", 107},
         // Stops that name their lines.
         {"tendon guide points out of order along Z", "template.001.utf8", {{133, "8.0 ", "23.0"}}, Outcome::Refused,
          "Z坐标递减", 133},
@@ -384,6 +392,9 @@ TEST(DataMistakes, DataTheReferenceAllowsAreTakenWithTheirWarningsAtTheirLines) 
         // Valid values the checks once refused or warned about.
         {"rigid springs of 1.0E15 and 1.0E20", "template.001.utf8", {{106, " 1  1.0E12 1.0E12", " 1  1.0E15 1.0E20"}},
          nullptr, 0},
+        // Twin fixed bearings at +-2 m, each 1.0E12 along the bridge: K33 = 2 K11 e^2 = 8.0E12.
+        {"twin fixed bearings holding the rotation about the vertical axis", "template.001.utf8",
+         {{106, " 1  1.0E12 1.0E12 0.0 1.0E12", " 1  1.0E12 1.0E12 8.0E12 1.0E12"}}, nullptr, 0},
         {"a whole tendon of 75 strands as one unit", "template.001.utf8",
          {{162, "1.40E-4", "0.0105"}, {151, "30   1", "1    1"}, {152, "30   1", "1    1"}, {153, "36   1", "1    1"}},
          nullptr, 0},
