@@ -432,6 +432,18 @@ struct Guards : ShellTest {
         stop();
         return project;
     }
+    // A further VARLW window of its own, asking through `u`, with `project` open.
+    std::unique_ptr<CVARLWApp> window_on(platform::ScriptedModalUi& u, const std::string& project) {
+        AppServices s;
+        s.ui = &u;
+        s.dialogs = &runner;
+        s.splash = false;
+        s.splash_pause_ms = 0;
+        auto w = std::make_unique<CVARLWApp>(bin, root, s);
+        EXPECT_TRUE(w->InitInstance());
+        EXPECT_TRUE(w->OpenProject(project));
+        return w;
+    }
     std::string tree_texts(const std::string& bpj) {
         std::string all;
         for (const ProjectTree& t : read_project_file(bpj).trees)
@@ -488,18 +500,7 @@ TEST_F(Guards, TwoWindowsOnOneProjectLoseNothingOnEveryPath) {
         const std::string project = fixture_project(tmp / "fix");
         OtherWriterUi ui_a, ui_b;
         ui_a.answer = c.answer;
-        auto window = [&](OtherWriterUi& u) {
-            AppServices s;
-            s.ui = &u;
-            s.dialogs = &runner;
-            s.splash = false;
-            s.splash_pause_ms = 0;
-            auto w = std::make_unique<CVARLWApp>(bin, root, s);
-            EXPECT_TRUE(w->InitInstance());
-            EXPECT_TRUE(w->OpenProject(project));
-            return w;
-        };
-        auto a = window(ui_a), b = window(ui_b);
+        auto a = window_on(ui_a, project), b = window_on(ui_b, project);
         auto add = [&](CVARLWApp& w, OtherWriterUi& u, const char* name) {
             testing::write_file(tmp / ("fix/DATA/" + std::string(name)), "; added\r\n");
             u.answer_path(tmp / ("fix/DATA/" + std::string(name)));
@@ -577,7 +578,7 @@ TEST_F(Guards, TwoWindowsOnOneProjectLoseNothingOnEveryPath) {
         b.reset();
         // A new start: nothing is said gone, nothing dropped in silence.
         OtherWriterUi ui_c;
-        auto w = window(ui_c);
+        auto w = window_on(ui_c, project);
         EXPECT_FALSE(ui_c.said("已不存在"));
         const std::string again = tree_texts(project);
         for (const char* entry : {"a.dat", "b.dat", "c.dat", "x.dat", "y.dat"})
@@ -623,18 +624,7 @@ TEST_F(Guards, TwoWindowsKeepWhatEachRemovedAndAdded) {
         const std::string project = fixture_project(tmp / "fix");
         testing::write_file(tmp / "fix/DATA/y.dat", "; added\r\n");
         OtherWriterUi ui_a, ui_b;
-        auto window = [&](OtherWriterUi& u) {
-            AppServices s;
-            s.ui = &u;
-            s.dialogs = &runner;
-            s.splash = false;
-            s.splash_pause_ms = 0;
-            auto w = std::make_unique<CVARLWApp>(bin, root, s);
-            EXPECT_TRUE(w->InitInstance());
-            EXPECT_TRUE(w->OpenProject(project));
-            return w;
-        };
-        auto a = window(ui_a), b = window(ui_b);
+        auto a = window_on(ui_a, project), b = window_on(ui_b, project);
         auto add = [&](CVARLWApp& w, OtherWriterUi& u, const char* name) {
             u.answer_path(tmp / ("fix/DATA/" + std::string(name)));
             w.frame()->route(kCmdAddFileToProject);
@@ -682,7 +672,7 @@ TEST_F(Guards, TwoWindowsKeepWhatEachRemovedAndAdded) {
         if (a) end(a);
         end(b);
         OtherWriterUi ui_c;
-        auto w = window(ui_c);
+        auto w = window_on(ui_c, project);
         EXPECT_FALSE(ui_c.said("已不存在"));
         const std::string trees = tree_texts(project);
         const std::vector<std::string> now = listed();
