@@ -94,6 +94,10 @@ TEST_F(CompleteRunTest, ElementNumberDrawSection) {
         std::vector<std::vector<std::int32_t>> records;  // empty: a fatal data error
         std::string message;
     };
+    // The data line k of the section after its heading line (k = 1: its count).
+    const auto at_line = [](long k) {
+        return "(数据文件第" + std::to_string(line_count(bridge(0, "")) + 1 + k) + "行)";
+    };
     const std::vector<Case> cases = {
         {"three numbers over two lines", "over\nELEMENT NUMBER DRAW\n3\n2 5\n10\n", {{3}, {2, 5, 10}}, ""},
         {"without a table end line", "ELEMENT NUMBER DRAW\n2 ; two\n7, 1\n", {{2}, {7, 1}}, ""},
@@ -110,15 +114,15 @@ TEST_F(CompleteRunTest, ElementNumberDrawSection) {
         {"more than 1500",
          "ELEMENT NUMBER DRAW\n1501\n",
          {},
-         " xxx错误! ELEMENT NUMBER DRAW: 绘图单元数目1501超过上限1500"},
+         " xxx错误! ELEMENT NUMBER DRAW: 绘图单元数目1501超过上限1500" + at_line(1)},
         {"number above NELEM",
          "ELEMENT NUMBER DRAW\n3\n1 11 2\n",
          {},
-         " xxx错误! ELEMENT NUMBER DRAW: 第2个单元号11不在1至10之间"},
+         " xxx错误! ELEMENT NUMBER DRAW: 第2个单元号11不在1至10之间" + at_line(2)},
         {"number 0",
          "ELEMENT NUMBER DRAW\n2\n0 4\n",
          {},
-         " xxx错误! ELEMENT NUMBER DRAW: 第1个单元号0不在1至10之间"},
+         " xxx错误! ELEMENT NUMBER DRAW: 第1个单元号0不在1至10之间" + at_line(2)},
         // The data end after the file's last line.
         {"too few numbers",
          "ELEMENT NUMBER DRAW\n4\n1 2\n",
@@ -171,7 +175,9 @@ TEST_F(CompleteRunTest, OutOfLimitsIntegerRow) {
     ASSERT_NE(at, lines.end()) << project_.report_utf8();
     ASSERT_GE(lines.end() - at, 3);
     EXPECT_EQ(at[1], "  ^");
-    EXPECT_EQ(at[2], " xxxxxxx错误! 该值超限(不应小于1或大于11)");
+    // The message names the limit and the count that sets it, with the count's line.
+    EXPECT_EQ(at[2].rfind(" xxxxxxx错误! 该值超限(不应小于1或大于11) (此处读入的表的行数或编号上限由", 0), 0u) << at[2];
+    EXPECT_NE(at[2].find("NPOIN=11(数据文件第2行)"), std::string::npos) << at[2];
     EXPECT_FALSE(fs::exists(project_.temp("1-2.001")));
     EXPECT_TRUE(fs::is_empty(project_.dir() / "TEMP"));
     EXPECT_EQ(posts(std::chrono::milliseconds(300)), 0u);
