@@ -47,6 +47,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, '..', '..', 'static', 'tests'))
 import renumbering_test as rt  # noqa: E402
+from rigid_joint_frame_test import polygon  # noqa: E402
 import space_frame as sf  # noqa: E402
 
 TOLERANCE = 0.005     # of the frame's value
@@ -64,17 +65,6 @@ CELLS = {1: [(0.00, 1.55), (2.30, 1.55), (2.79, 1.35), (2.63, 0.45), (2.33, 0.25
          2: [(0.00, 1.55), (2.05, 1.55), (2.54, 1.35), (2.39, 0.50), (2.09, 0.30), (0.00, 0.30)]}
 
 JOINTS = {16: (52, 53, 54, 55), 36: (56, 57, 58, 59)}  # joint node: b, c, d and the pier's foot
-
-
-def polygon(points):
-    """Area, first and second moments about Y = 0 of a closed polygon (signed by its sense)."""
-    a = s = i = 0.0
-    for (x0, y0), (x1, y1) in zip(points, points[1:] + points[:1]):
-        c = x0 * y1 - x1 * y0
-        a += c / 2
-        s += c * (y0 + y1) / 6
-        i += c * (y0 * y0 + y0 * y1 + y1 * y1) / 12
-    return a, s, i
 
 
 def section(k):
