@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """The shipped three-span frame example against an independent space frame (numpy): the forces of
-its two piers (N, the shear and the moment along the bridge at the head and the foot) under the
-settlement of pier 1's foot (10 mm, the example's first settlement case, stage 5), and two
+its two piers (N, the shear and the moment along the bridge at the head and the foot) and of pier
+1's head (its two members at the pier's axis, the links' forces on the head's nodes in their
+records) under the settlement of pier 1's foot (10 mm, the example's first settlement case, stage
+5), and two
 properties of every stage: the reactions along the bridge balance (no load acts along it), and in
 stage 1 pier 1's foot carries the pier's weight.
 
@@ -215,14 +217,26 @@ def frame(radius, chords, settle):
 
 
 def frame_piers(radius, chords=CHORDS):
-    """Per pier (elements 8, 9): |N|, |Q|, |M| along the bridge at end i and end j under the
-    settlement of 10 mm of pier 1's foot."""
-    _, forces = frame(radius, chords, 0.010).solve()
+    """Per pier (elements 8, 9) and pier-head member (7, 10): |N|, |Q|, |M| along the bridge at end
+    i and end j under the settlement of 10 mm of pier 1's foot. The pier-head members' records hold
+    the links' forces on their nodes too (the whole link at b and d, half the middle link at c on
+    each side), as the program reports them."""
+    f = frame(radius, chords, 0.010)
+    disp, forces = f.solve()
+    for further, shares in ((12, ((7, 0, 1.0),)), (8, ((7, 6, 0.5), (10, 0, 0.5))), (13, ((10, 6, 1.0),))):
+        m = f.members[('link', further)]
+        d = np.concatenate([disp[further], disp[3]])
+        g = (m['C'].T @ (m['k'] @ (m['C'] @ d)))[:6]  # on the link at its further node, global axes
+        for r, end, part in shares:
+            R = f.members[r]['R']
+            forces[r][end:end + 3] += part * (R @ g[:3])
+            forces[r][end + 3:end + 6] += part * (R @ g[3:])
     out = {}
-    for e in (8, 9):
-        f = forces[e]
-        # local x down the pier, z along the bridge: N, the shear along z, the moment about y
-        out[e] = [abs(f[0]), abs(f[2]), abs(f[4]), abs(f[6]), abs(f[8]), abs(f[10])]
+    for e in (8, 9, 7, 10):
+        v = forces[e]
+        # local x along the member, z along the bridge (the piers) or down (the head): N, the shear
+        # along z, the moment about y
+        out[e] = [abs(v[0]), abs(v[2]), abs(v[4]), abs(v[6]), abs(v[8]), abs(v[10])]
     return out
 
 
@@ -284,9 +298,9 @@ def main(argv):
         expected = frame_piers(radius)
         # the chords converge: twice as many move no figure by 0.05 % of itself
         finer = frame_piers(radius, 2 * CHORDS)
-        for e in (8, 9):
+        for e in (8, 9, 7, 10):
             for k in range(6):
-                if abs(finer[e][k] - expected[e][k]) > CONVERGED * expected[e][k]:
+                if abs(finer[e][k] - expected[e][k]) > CONVERGED * expected[e][k] + 1.0e-6:
                     failures.append('%s: the frame\'s pier %d figure %d moves from %.3f to %.3f with twice the chords'
                                     % (name, e, k, expected[e][k], finer[e][k]))
         project = os.path.join(work, name.replace(' ', '-'))
@@ -307,12 +321,15 @@ def main(argv):
             if abs(rz) > 1e-4 * scale:
                 failures.append('%s: stage %d reactions along the bridge sum to %.3f kN' % (name, stage, rz))
         piers = table(report(project, 5), '单元内力---由支座沉降引起')
-        for e in (8, 9):
+        # the piers at both ends; the pier head at its middle node (its ends at b and d read 0)
+        for e, ends in ((8, ('i', 'j')), (9, ('i', 'j')), (7, ('j',)), (10, ('i',))):
             got = piers[e]
             values = [abs(got[0]), abs(got[3]), abs(got[4]), abs(got[5]), abs(got[8]), abs(got[9])]
             want = expected[e]
             for k, what in enumerate(('N', 'Q', 'M')):
                 for end, off in (('i', 0), ('j', 3)):
+                    if end not in ends:
+                        continue
                     if abs(values[k + off] - want[k + off]) > TOLERANCE * want[k + off]:
                         failures.append('%s: pier element %d end %s %s %.3f, the frame %.3f'
                                         % (name, e, end, what, values[k + off], want[k + off]))
