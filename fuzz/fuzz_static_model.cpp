@@ -104,8 +104,9 @@ void load(const uint8_t* data, size_t size) {
         varl::model::read_bridge_model(w, model_sources(paths), varl::model::staged_reading_rules(), sink);
     (void)place_work_areas(m);
     std::vector<varl::model::PlanGeometryProblem> problems;
+    const std::vector<std::array<int, 4>> joints = varl::model::joint_nodes(m.elements.joints);
     const varl::model::PlanGeometry plan = varl::model::compute_plan_angles(
-        {m.sections.node_zy, m.elements.end_nodes, m.elements.radii, m.nodes.deck_nodes}, problems);
+        {m.sections.node_zy, m.elements.end_nodes, m.elements.radii, m.nodes.deck_nodes, joints}, problems);
     const varl::fem::NodeNumbering numbering = varl::model::node_numbering(m);
     for (const std::string& l : varl::fem::bandwidth_report_lines(numbering)) report.write_line(l);
     // The program stops here on a plan it cannot place.

@@ -133,6 +133,51 @@ std::vector<std::array<char, 2>> own_warping_ends(const Model& model) {
             }
             if (!aligned) out[k][static_cast<std::size_t>(end)] = 1;
         }
+    // A node off the deck: its members fall into sets in line with each other; the set with the
+    // most member ends keeps the node's terms (on a tie the one whose axis lies nearest the
+    // horizontal, then the first in report_member_order), every end of the other sets its own.
+    std::vector<std::vector<std::pair<std::size_t, int>>> ends_at(static_cast<std::size_t>(std::max(np, 0)) + 1);
+    for (const int e : report_member_order(model)) {
+        const auto k = static_cast<std::size_t>(e - 1);
+        if (k >= ne || on_deck(k)) continue;
+        for (int end = 0; end < 2; ++end) {
+            const int n = end_node(k, end);
+            if (n >= 1 && n <= np && girder_ends[static_cast<std::size_t>(n)].empty())
+                ends_at[static_cast<std::size_t>(n)].push_back({k, end});
+        }
+    }
+    for (const auto& ends : ends_at) {
+        if (ends.size() < 2) continue;
+        struct Set {
+            std::array<double, 3> axis{};
+            std::vector<std::pair<std::size_t, int>> ends;
+        };
+        std::vector<Set> sets;
+        for (const auto& [k, end] : ends) {
+            std::array<double, 3> v{};
+            if (!axis(k, end, v)) continue;  // no axis: in line with any set, keeps the node's terms
+            bool placed = false;
+            for (Set& set : sets) {
+                const auto& u = set.axis;
+                if (std::fabs(u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) >= in_line) {
+                    set.ends.push_back({k, end});
+                    placed = true;
+                    break;
+                }
+            }
+            if (!placed) sets.push_back({v, {{k, end}}});
+        }
+        if (sets.size() < 2) continue;
+        std::size_t keeper = 0;
+        for (std::size_t s = 1; s < sets.size(); ++s) {
+            const std::size_t a = sets[s].ends.size(), b = sets[keeper].ends.size();
+            if (a > b || (a == b && std::fabs(sets[s].axis[1]) < std::fabs(sets[keeper].axis[1]) - 1.0e-9)) keeper = s;
+        }
+        for (std::size_t s = 0; s < sets.size(); ++s) {
+            if (s == keeper) continue;
+            for (const auto& [k, end] : sets[s].ends) out[k][static_cast<std::size_t>(end)] = 1;
+        }
+    }
     return out;
 }
 

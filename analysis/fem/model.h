@@ -204,7 +204,10 @@ inline double centroid_offset(const Model& model, int e, int end) {
 // centroids and the end's plan angle). A pier or a stiff arm standing at a girder node thus has its
 // own warping and distortion (free, condensed out of its stiffness where its section warps) while
 // the girder's members share the node's; members in line with the girder share them as before.
-// Nodes off the deck keep one set of terms for all their members.
+// At a node off the deck the members fall into sets in line with each other (axes within
+// kInLineDegrees): the set with the most member ends keeps the node's terms (on a tie the one whose
+// axis lies nearest the horizontal, then the first in report_member_order), the ends of the others
+// their own: a pier head's members in line share the pier top's warping, the pier keeps its own.
 inline constexpr double kInLineDegrees = 30.0;
 std::vector<std::array<char, 2>> own_warping_ends(const Model& model);
 // The model's own_warping mark of member e (1-based) at end 0 (i) or 1 (j); false without the table.

@@ -98,7 +98,11 @@ void read_rigid_joints(InputRun& run, const ControlData& c, ModelTables& m) {
         }
     }
 
-    for (RigidJoint& jt : m.joints) derive_joint_elements(jt, m.end_nodes);
+    m.joint_nodes.clear();
+    for (RigidJoint& jt : m.joints) {
+        derive_joint_elements(jt, m.end_nodes);
+        m.joint_nodes.push_back({jt.a, jt.b, jt.c, jt.d});
+    }
 }
 
 // The chapter's segment of ModelFile.
@@ -125,6 +129,7 @@ void read_chapter3_elements(RunState& run) {
     m.radius.assign(n, 0.0f);
     m.install_time.assign(n, 0.0f);
     m.joints.clear();
+    m.joint_nodes.clear();
 
     ColumnLimits limits;
 

@@ -75,6 +75,7 @@ struct ModelTables {
     std::vector<float> install_time;             // DATEI
     std::vector<long> install_lines;             // the data file's line of each element's 3.5 row
     std::vector<RigidJoint> joints;              // 1..NPRGD
+    std::vector<std::array<int, 4>> joint_nodes;  // a, b, c, d of each joint, as the plan angles take them
 
     // ---- chapter 4
     std::vector<float> z, y;                       // node coordinates 1..NPOIN (along the bridge, vertical)

@@ -317,7 +317,7 @@ void check_deck_along_z(InputRun& run, const ModelTables& m, std::span<const lon
     for (int n = 0; n < npoin; ++n) zy.push_back({m.z[static_cast<std::size_t>(n)], m.y[static_cast<std::size_t>(n)]});
     const std::vector<std::array<std::int32_t, 2>> ends = int_pairs(m.end_nodes);
     std::vector<model::PlanGeometryProblem> problems;
-    const model::PlanGeometry plan = model::compute_plan_angles({zy, ends, m.radius, deck}, problems);
+    const model::PlanGeometry plan = model::compute_plan_angles({zy, ends, m.radius, deck, m.joint_nodes}, problems);
     for (const model::PlanGeometryProblem& p : problems) {
         const std::int32_t i = m.ipoin(p.element), j = m.jpoin(p.element);
         const bool nodes_known = i >= 1 && i <= npoin && j >= 1 && j <= npoin;

@@ -441,7 +441,7 @@ std::span<const float> element_plan_angles_j(RunState& run) {
 CurvedLine deck_curved_line(const RunState& run) {
     const ModelTables& m = run.model;
     CurvedLine c;
-    c.tables = DeckTables{m.z, m.end_nodes, m.radius, m.deck_nodes, m.deck_element_count};
+    c.tables = DeckTables{m.z, m.end_nodes, m.radius, m.deck_nodes, m.deck_element_count, m.joint_nodes};
     c.reference_element = run.tendons.plan_angles.reference_element;
     c.reference_angle = run.tendons.plan_angles.reference_angle;
     c.continuation = deck_line_continuation(c.tables);

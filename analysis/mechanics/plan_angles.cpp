@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "analysis/mechanics/rigid_joint.h"
+
 namespace varl::mechanics {
 
 std::vector<int> deck_elements(const DeckTables& t) {
@@ -48,18 +50,56 @@ PlanAngles plan_angles(const DeckTables& t, const PlanAngleRules& rules) {
     for (std::size_t e = 0; e < ne; ++e)
         if (rules.summed == PlanAngleRules::Summed::all_elements || deck_element[e]) summed.push_back(e);
 
+    // The axis angle at developed length z: the turns of the summed elements at or before z, and of
+    // the deck element that z lies inside (beyond its ends by more than 1e-6 m) the part up to z.
+    const auto axis_angle = [&](double z) {
+        double a = 0;
+        for (const std::size_t k : summed) {
+            if (zj[k] <= z && zi[k] <= z + 1.0e-6) a += (zj[k] - zi[k]) / t.radius[k];
+        }
+        for (std::size_t k = 0; k < ne; ++k) {
+            if (deck_element[k] && zi[k] < z - 1.0e-6 && z + 1.0e-6 < zj[k]) {
+                a += (z - zi[k]) / t.radius[k];
+                break;
+            }
+        }
+        return a;
+    };
+
     PlanAngles out;
     out.theta_i.resize(ne);
     out.theta_j.resize(ne);
     std::vector<double> ai(ne), aj(ne);
     double x = 0, y = 0;
     for (std::size_t i = 0; i < ne; ++i) {
-        double a = 0;
-        for (const std::size_t k : summed) {
-            if (zj[k] <= zi[i] && zi[k] <= zi[i] + 1.0e-6) a += (zj[k] - zi[k]) / t.radius[k];
+        if (!in_chord[i]) {
+            // A member off the deck (a pier, a pier head, an arm) takes the axis angle at its middle,
+            // turned by its own radius to its ends: a straight member between two points of the
+            // axis runs along their chord, a member curved with the deck follows it, and the angles
+            // are the same whichever way the member or the bridge runs.
+            const double zm = (zi[i] + zj[i]) / 2;
+            const double am = axis_angle(zm);
+            ai[i] = am - (zm - zi[i]) / t.radius[i];
+            aj[i] = am + (zj[i] - zm) / t.radius[i];
+            continue;
         }
-        ai[i] = a;
-        aj[i] = a + (zj[i] - zi[i]) / t.radius[i];
+        ai[i] = axis_angle(zi[i]);
+        aj[i] = ai[i] + (zj[i] - zi[i]) / t.radius[i];
+    }
+    // A joint's pier head runs along the tangent at the joint's common node.
+    for (const std::array<int, 4>& jt : t.joints) {
+        if (jt[0] < 1 || jt[0] > nodes) continue;
+        const double za = t.node_z[static_cast<std::size_t>(jt[0] - 1)];
+        const JointMembers m = rigid_joint_members(t.end_nodes.first(2 * ne), jt[0], jt[1], jt[2], jt[3]);
+        for (const int r : {m.b_to_c, m.c_to_d}) {
+            if (r < 1 || r > static_cast<int>(ne) || deck_element[static_cast<std::size_t>(r - 1)]) continue;
+            const std::size_t k = static_cast<std::size_t>(r - 1);
+            const double aa = axis_angle(za);
+            ai[k] = aa + (zi[k] - za) / t.radius[k];
+            aj[k] = aa + (zj[k] - za) / t.radius[k];
+        }
+    }
+    for (std::size_t i = 0; i < ne; ++i) {
         if (!in_chord[i]) continue;
         const double r = t.radius[i];
         const double len = zj[i] - zi[i];

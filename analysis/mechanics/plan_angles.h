@@ -3,9 +3,14 @@
 //
 // The axis is unrolled: a node's Z is its developed length along the axis (m), and an element of
 // plan radius R (m) turns the axis by dZ / R (rad) over its length dZ = Z_J - Z_I.
-//   a_i(i) = sum of dZ(k) / R(k) over the summed elements k that lie at or before the i-end of i
-//            (Z_J(k) <= Z_I(i) and Z_I(k) <= Z_I(i) + 1e-6),
-//   a_j(i) = a_i(i) + dZ(i) / R(i).
+//   A(z)   = sum of dZ(k) / R(k) over the summed elements k that lie at or before z
+//            (Z_J(k) <= z and Z_I(k) <= z + 1e-6), plus (z - Z_I(d)) / R(d) of the deck element d
+//            that z lies inside (Z_I(d) + 1e-6 < z < Z_J(d) - 1e-6), the axis angle at z;
+//   a deck element:     a_i(i) = A(Z_I(i)),  a_j(i) = a_i(i) + dZ(i) / R(i);
+//   any other element (piers, pier heads, arms), from the axis angle at its middle z_m:
+//                       a_i(i) = A(z_m) - (z_m - Z_I(i)) / R(i),  a_j(i) = A(z_m) + (Z_J(i) - z_m) / R(i),
+//   so that a straight member between two points of the axis runs along their chord, one curved
+//   with the deck follows it, and no angle depends on which way the member or the bridge runs.
 // The chord elements carry a plan point from (0, 0), X along the direction a = 0 and Y across it
 // (double precision): an arc from a_i to a_j adds R (sin a_j - sin a_i) to X and R (cos a_i - cos a_j)
 // to Y (exact for any R); a straight element (|R| above the rules' limit) adds dZ along X, or dZ in
@@ -24,6 +29,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <numbers>
 #include <span>
 #include <vector>
@@ -40,6 +46,11 @@ struct DeckTables {
     std::span<const float> radius;    // plan radius of elements 1..n
     std::span<const int> deck_nodes;  // the deck node list
     int deck_element_count = 0;       // the deck's elements (both end nodes deck nodes)
+    // The rigid-frame joints: common node a and further nodes b, c, d. Their receiving members
+    // (b -> c, c -> d; rigid_joint_members) that are not deck elements run along the axis' tangent
+    // at a, the direction in which the joint's links reach b and d: they take A(Z_a), turned by
+    // their own radius to their ends (A(Z_a) + (Z_I - Z_a) / R at end i, + (Z_J - Z_a) / R at end j).
+    std::span<const std::array<int, 4>> joints = {};
 
     // The number of elements the tables describe.
     int elements() const { return static_cast<int>(std::min(end_nodes.size() / 2, radius.size())); }

@@ -18,7 +18,7 @@ PlanGeometry compute_plan_angles(const PlanGeometryInput& in, std::vector<PlanGe
         ends[2 * e + 1] = in.end_nodes[e][1];
     }
     const mechanics::DeckTables tables{node_z, ends, in.radius.first(ne), in.deck_nodes,
-                                       static_cast<int>(ne)};
+                                       static_cast<int>(ne), in.joints};
     std::vector<char> is_deck(ne, 0);
     for (const int e : mechanics::deck_elements(tables)) is_deck[static_cast<std::size_t>(e - 1)] = 1;
     for (std::size_t e = 0; e < ne; ++e) {
@@ -55,6 +55,12 @@ PlanGeometry compute_plan_angles(const PlanGeometryInput& in, std::vector<PlanGe
         out.theta0 = a.reference_angle;
         out.origin_element = a.reference_element;
     }
+    return out;
+}
+
+std::vector<std::array<int, 4>> joint_nodes(std::span<const files::ModelRigidJoint> joints) {
+    std::vector<std::array<int, 4>> out;
+    for (const files::ModelRigidJoint& j : joints) out.push_back({j.a, j.b, j.c, j.d});
     return out;
 }
 

@@ -5,7 +5,8 @@
 // element of plan radius R (m; |R| > 10000 is straight) turns the axis by dZ / R (rad) over its
 // length. The tangent angle at the i-end of element i is the sum of (Z_J - Z_I) / R over every
 // element j with Z_J(j) <= Z_I(i) and Z_I(j) <= Z_I(i) + 1e-6; at the j-end it adds the element's
-// own (Z_J - Z_I) / R.
+// own (Z_J - Z_I) / R. A member off the deck takes the axis angle at its middle, a joint's pier head
+// that at the joint's common node (mechanics/plan_angles.h).
 //
 // The deck elements (both ends deck nodes) also give the chord from the first to the last deck
 // point, summed in double precision: an arc from angle a_i to a_j adds R (sin a_j - sin a_i) along
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/files/model_file.h"
 #include "analysis/mechanics/limits.h"
 
 namespace varl::model {
@@ -33,6 +35,7 @@ struct PlanGeometryInput {
     std::span<const std::array<std::int32_t, 2>> end_nodes;  // IPOIN, JPOIN per element
     std::span<const float> radius;                        // R per element
     std::span<const std::int32_t> deck_nodes;             // IPDEK
+    std::span<const std::array<int, 4>> joints = {};      // rigid-frame joints: a, b, c, d
 };
 
 struct PlanGeometry {
@@ -57,5 +60,8 @@ struct PlanGeometryProblem {
 // radius is below 0.001 in size, or deck elements running towards smaller Z are returned as
 // problems, and nothing else is computed.
 PlanGeometry compute_plan_angles(const PlanGeometryInput& in, std::vector<PlanGeometryProblem>& problems);
+
+// The nodes a, b, c, d of the model's rigid-frame joints, as PlanGeometryInput takes them.
+std::vector<std::array<int, 4>> joint_nodes(std::span<const files::ModelRigidJoint> joints);
 
 }  // namespace varl::model

@@ -105,8 +105,9 @@ int run_static_analysis_module() {
 
     // Plan geometry: a model whose origin is not on the deck cannot be placed.
     std::vector<model::PlanGeometryProblem> problems;
+    const std::vector<std::array<int, 4>> joints = model::joint_nodes(m.elements.joints);
     const model::PlanGeometry plan = model::compute_plan_angles(
-        {m.sections.node_zy, m.elements.end_nodes, m.elements.radii, m.nodes.deck_nodes}, problems);
+        {m.sections.node_zy, m.elements.end_nodes, m.elements.radii, m.nodes.deck_nodes, joints}, problems);
     if (!problems.empty()) {
         std::string text;
         for (const model::PlanGeometryProblem& p : problems) text += "错误！" + p.message + "\n";

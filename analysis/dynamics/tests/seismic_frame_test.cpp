@@ -117,7 +117,8 @@ TEST_F(SeismicFrame, ElementFilesKeepTheirBytes) {
 // The node displacements on the curved deck, the joint's pier and the linked pier against numpy:
 // K u = F per mode and direction from StiffnessMatrixFile and ModalLoadFile, each node's terms
 // turned into the plan axes of its first element end (the lowest-numbered element that ends there,
-// at that end's plan angle of StiffnessMatrixFile), the SRSS over the modes; within 1e-5 relative.
+// at that end's plan angle of StiffnessMatrixFile), the SRSS over the modes; within 1e-5 relative
+// (1e-10 of the largest term for the terms at the solves' round-off).
 // Nodes whose first element has an end offset there (the joint's common node, bearings with an
 // offset) are left out: their reported terms move by the offset as well.
 TEST_F(SeismicFrame, TurnedDisplacementsAgreeWithNumpy) {
@@ -168,7 +169,9 @@ TEST_F(SeismicFrame, TurnedDisplacementsAgreeWithNumpy) {
             ASSERT_EQ(t.displacements.count(n), 1u) << "node " << n;
             for (std::size_t q = 0; q < 9; ++q) {
                 const double w = want.at({d, n})[q];
-                EXPECT_NEAR(t.displacements.at(n)[q], w, 1e-5 * std::max(w, 1e-7 * all))
+                // A term of zero (a pier head's warping where the pier keeps its own) is met by two
+                // round-offs: the solves with springs of 1.0E12 leave 1E-12 of the largest term.
+                EXPECT_NEAR(t.displacements.at(n)[q], w, std::max(1e-5 * w, 1e-10 * all))
                     << "direction " << d << " node " << n << " term " << q + 1;
             }
         }

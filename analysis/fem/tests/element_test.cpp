@@ -1,4 +1,5 @@
 // Members, geometry and transformations on plain inputs.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -339,6 +340,48 @@ TEST(StraightMember, JointMembersModesAndLength) {
         const double bend = 12 * E * 4.21 / 1e-6;
         EXPECT_NEAR(w.K[17][17], mode == 3 ? bend : 0.0, 1e-6 * bend) << "mode " << mode;
         EXPECT_EQ(w.K[22][22] != 0.0, mode == 3) << "mode " << mode;
+    }
+}
+
+TEST(StraightMember, AJointsLinkTakesOnePlanAngleAtBothEnds) {
+    // A girder member curved in plan (R = 40 m, from arc length 6 to 10 m: its end angles are
+    // 6 / 40 and 10 / 40 rad, by hand) with nodes 3 and 4 two metres below its nodes 1 and 2. A link
+    // of a joint at node 1 (the member's i end, g = +1) takes the member's angle at node 1 at both
+    // its ends, one at node 2 (its j end, g = -1) the angle at node 2; and a translation of both its
+    // nodes along either horizontal direction, a rigid motion, strains it nowhere (a link turned
+    // otherwise at each end would shear under it).
+    struct Case {
+        int g, common, further;
+        double angle;
+    };
+    const Case cases[] = {{1, 1, 3, 6.0 / 40}, {-1, 2, 4, 10.0 / 40}};
+    for (const Case& c : cases) {
+        test::ModelData d = curved_model(40.0, 6.0, 10.0);
+        d.nodes.push_back({2.0f, 6.0f});
+        d.nodes.push_back({2.0f, 10.0f});
+        d.joints = {{c.common, {c.further, c.further, c.further}, c.g, 0.0f}};
+        const MemberFrame f = joint_link_frame(c.g, c.common, c.further, d.model());
+        EXPECT_NEAR(f.alpha_i, c.angle, 1e-7) << "g " << c.g;
+        EXPECT_NEAR(f.alpha_j, c.angle, 1e-7) << "g " << c.g;
+        test::TempFiles tf;
+        ElementWork w;
+        w.frame = f;
+        const long record = joint_link_record(d.model(), 1, 0, 3);
+        straight_element_stiffness(w, 1, 3, 2.0, record, 1, d.model(), tf.files);
+        Mat32 K{};
+        tf.files.read_block(record, K);
+        double largest = 0;
+        for (int r = 14; r < 32; ++r)
+            for (int q = 14; q < 32; ++q) largest = std::max(largest, std::fabs(K[r][q]));
+        for (int along : {0, 1}) {  // w, then u, at both ends
+            double d18[18] = {};
+            d18[along] = d18[9 + along] = 1.0;
+            for (int r = 0; r < 18; ++r) {
+                double force = 0;
+                for (int q = 0; q < 18; ++q) force += K[14 + r][14 + q] * d18[q];
+                EXPECT_NEAR(force, 0.0, 1e-9 * largest) << "g " << c.g << ", translation " << along << ", term " << r;
+            }
+        }
     }
 }
 

@@ -6,7 +6,9 @@ Every model the tests hold (the templates, the examples, the fixtures of the tes
 data files, and girders made here: one with six steps of its centroid line, a bearing and a load at
 steps; a frame with a rigid-frame joint at a girder node whose right half is cast later; a girder
 with a box pier standing at one of its nodes under an eccentric deck finish; the
-three-tendon girder curved in plan; template.003 curved in plan) is written anew by
+three-tendon girder curved in plan; template.003 curved in plan; the three-span frames with two
+rigid-frame joints of two_joint_frame_test.py, their pier heads spread and upright, symmetric,
+stepped at a joint and with a span cast later) is written anew by
 renumber_data_file.py, once with its own numbers (row by row, the baseline) and then in random
 numberings: elements (deck, piers and arms interleaved) and nodes permuted and the rows of every
 table in random order, seeded by the model's name (one numbering per model; five for the stepped
@@ -241,6 +243,9 @@ def models(source, work):
     out.append(step_girder(work))
     out.append(frame_girder(work))
     out.append(pier_girder(work))
+    # the three-span frames with two rigid-frame joints of their own test
+    import two_joint_frame_test as two_joints
+    out += [two_joints.data_file(name, work) for name in two_joints.CASES]
     return out
 
 
@@ -742,12 +747,8 @@ def mirror_check(bin_dir, model, name, base, work):
     return bool(problems)
 
 
-# The models whose mirror is reported but does not fail the test, and why: a box pier rigidly
-# joined to a girder curved in plan shares the girder node's warping and distortion terms, which
-# the mirror sees from the other end of the girder and not of the pier.
-MIRROR_HELD = {
-    'framedat': 'box piers joined to members curved in plan',
-}
+# The models whose mirror is reported but does not fail the test, and why (none at present).
+MIRROR_HELD = {}
 
 
 # The mirror of the live-load report: per kind of heading, the report's columns; each governing

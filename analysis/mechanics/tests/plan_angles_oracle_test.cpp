@@ -153,7 +153,8 @@ Model straight_after_turn() {
 
 // A deck of two arcs (R = 300 m) with a curved side member from Z = 10 to 30 (R = 80 m) whose
 // nodes are not deck nodes, numbered after the deck: only the input check leaves its turn of
-// 0.25 rad out of the angles of the deck element that starts beyond it.
+// 0.25 rad out of the angles of the deck element that starts beyond it. The side member itself
+// takes the axis angle at Z = 20, inside the first arc (20 / 300), turned by 10 / 80 to each end.
 Model side_member() {
     return {{0, 30, 60, 10, 30}, {{1, 2, 300}, {2, 3, 300}, {4, 5, 80}}, {1, 2, 3}, 2};
 }
@@ -229,6 +230,43 @@ TEST(PlanAngleOracle, ClosedFormsOfTheStraightStep) {
     Model line{{0, 10, 20}, {{1, 2, 1.0e20f}, {2, 3, -1.0e20f}}, {1, 2, 3}, 2};
     for (const Preset& p : kPresets)
         EXPECT_EQ(plan_angles(Tables(line).view(), p.rules).chord_angle, 0.0) << p.name;
+}
+
+// A deck arc of R = 300 m from Z = 0 to 30 (nodes 1, 2), straight on to Z = 60 (node 3); a pier
+// head split along the deck at the arc's end, nodes 4, 5, 6 at Z = 29, 30, 31 (members 3: 4 -> 5,
+// 4: 5 -> 6), on a pier 5 -> 7 (member 5). By hand: the chord between two points of an arc points
+// along the tangent at their middle, so member 3 turns 29.5 / 300 from the tangent at Z = 0 and
+// member 4, on the straight, 30 / 300, as the pier does; the same head as a rigid-frame joint's
+// (a = 2, b = 4, c = 5, d = 6) runs along the tangent at node 2, the direction of the joint's links.
+TEST(PlanAngleOracle, MembersOffTheDeckTakeTheAxisAtTheirMiddleAJointsHeadAtItsNode) {
+    const Model m{{0, 30, 60, 29, 30, 31, 30},
+                  {{1, 2, 300}, {2, 3, 1.0e20f}, {4, 5, 1.0e20f}, {5, 6, 1.0e20f}, {5, 7, 1.0e20f}},
+                  {1, 2, 3},
+                  2};
+    const Tables tables(m);
+    const std::array<int, 4> joint[] = {{2, 4, 5, 6}};
+    DeckTables with_joint = tables.view();
+    with_joint.joints = joint;
+    struct Case {
+        const char* name;
+        const DeckTables& t;
+        double head_left, head_right;  // the turns of members 3 and 4 from the tangent at Z = 0
+    };
+    const Case cases[] = {{"members off the deck", tables.view(), 29.5 / 300, 30.0 / 300},
+                          {"a joint's pier head", with_joint, 30.0 / 300, 30.0 / 300}};
+    for (const Case& c : cases) {
+        for (const Preset& p : kPresets) {
+            const PlanAngles a = plan_angles(c.t, p.rules);
+            const double origin = a.theta_i[0];  // the tangent at Z = 0
+            const std::string label = std::string(c.name) + ", " + p.name;
+            EXPECT_NEAR(a.theta_i[2] - origin, c.head_left, 1e-6) << label;
+            EXPECT_NEAR(a.theta_j[2] - origin, c.head_left, 1e-6) << label;
+            EXPECT_NEAR(a.theta_i[3] - origin, c.head_right, 1e-6) << label;
+            EXPECT_NEAR(a.theta_j[3] - origin, c.head_right, 1e-6) << label;
+            EXPECT_NEAR(a.theta_i[4] - origin, 30.0 / 300, 1e-6) << label;  // the pier at Z = 30
+            EXPECT_NEAR(a.theta_j[0] - origin, 30.0 / 300, 1e-6) << label;  // the deck unchanged
+        }
+    }
 }
 
 TEST(PlanAngleOracle, EndNodesOutsideTheNodeTableAreRefused) {

@@ -604,11 +604,14 @@ TEST(EndForces, RigidJointLinksJoinAVerticalMemberInItsOwnAxes) {
 // left member. The pier's warping and distortion belong to the pier's vertical axis, the girder's
 // to the girder's: the pier standing at the girder node (its top end i or end j there) gives what
 // the pier on a node of its own gives, tied to the girder node by a stiff master-slave pair in
-// every term but W2, kz, W1. The pier's free top carries no bimoment or distortional moment.
+// every term but W2, kz, W1. The pier's free top carries no bimoment or distortional moment. The
+// same holds where the horizontal members are no deck (a pier head of two members in line on a
+// pier, all off the deck): the two in line share the node's terms, the pier keeps its own.
 TEST(EndForces, BoxPierAtAGirderNodeKeepsItsOwnWarping) {
     const Box box;
     enum Variant { kPierDown, kPierUp, kPierOnItsOwnNode };
     constexpr double mz = 60.0, md = 25.0;
+    for (const bool deck : {true, false}) {
     auto frame = [&](Variant v) {
         ModelData md;
         md.nodes = {{0, 0}, {0, 15}, {0, 30}, {10, 15}};
@@ -619,7 +622,7 @@ TEST(EndForces, BoxPierAtAGirderNodeKeepsItsOwnWarping) {
         md.materials = {{static_cast<float>(kE), static_cast<float>(kG), 0.0f}};
         md.sections = {box.type(), box.type()};
         md.counts = {1, 2, 2, 0, 1};
-        md.deck = {1, 2, 3};
+        if (deck) md.deck = {1, 2, 3};
         md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ}), rigid({U, V, TZ}), rigid({W, U, V, TZ})};
         md.supports = {{4, 1, 99, 1}, {1, 1, 99, 3}, {3, 1, 99, 2}};
         if (v == kPierOnItsOwnNode) {
@@ -656,8 +659,10 @@ TEST(EndForces, BoxPierAtAGirderNodeKeepsItsOwnWarping) {
                             faces[kPierOnItsOwnNode][static_cast<std::size_t>(k)][static_cast<std::size_t>(c)],
                             1e-4 * (scale + mz * 15))
                     << (v == kPierDown ? "pier from the girder node down" : "pier up to the girder node")
-                    << ", end " << k << ", value " << c;
-    for (int c : {cB1, cMd, cB2}) EXPECT_NEAR(faces[kPierDown][2][static_cast<std::size_t>(c)], 0.0, 1e-6 * scale) << c;
+                    << (deck ? "" : ", off the deck") << ", end " << k << ", value " << c;
+    for (int c : {cB1, cMd, cB2})
+        EXPECT_NEAR(faces[kPierDown][2][static_cast<std::size_t>(c)], 0.0, 1e-6 * scale) << c << (deck ? "" : ", off the deck");
+    }
 }
 
 TEST(EndForces, JointForcesUnchangedByASpringlessPairElsewhere) {

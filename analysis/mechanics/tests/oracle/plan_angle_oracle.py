@@ -6,8 +6,11 @@ Reads one model as JSON on standard input:
 and prints, one per line: theta_i theta_j of every element, then "chord F", then "origin e a".
 
 The deck elements are those whose two end nodes are deck nodes, whatever their numbers. The axis
-angle grows by ds / R along the developed length s. An element's i-end angle sums dZ / R over the
-summed elements (all, or the deck elements) at or before it. The chord's plan point is the integral
+angle grows by ds / R along the developed length s: at s it sums dZ / R over the summed elements
+(all, or the deck elements) wholly at or before s and adds the part up to s of the deck element s
+lies inside. A deck element takes the axis angle at its i-end; any other element the angle at its
+middle, turned by its own radius to its ends (a straight member between two points of the axis
+runs along their chord). The chord's plan point is the integral
 of the unit tangent (cos a(s), sin a(s)) along the deck elements, a(s) = a_i + (s - Z_I) / R, evaluated by
 adaptive quadrature (scipy.integrate.quad), not by the arc formulas; under the "along_x" rule a
 straight element adds its length dZ along X instead. The chord direction is atan2(Y, X) taken in
@@ -32,11 +35,25 @@ def main():
     deck = set(m["deck"])
     chord = [el[i][0] in deck and el[i][1] in deck for i in range(n)]
     summed = [k for k in range(n) if m["summed"] == "all" or chord[k]]
-    a_i = []
+    def axis(s):
+        """The axis angle at s: the summed elements wholly at or before s, and the part up to s of
+        the deck element s lies inside."""
+        a = sum((zj[k] - zi[k]) / radius[k] for k in summed if zj[k] <= s and zi[k] <= s + 1e-6)
+        inside = [k for k in range(n) if chord[k] and zi[k] < s - 1e-6 < s + 1e-6 < zj[k]]
+        if inside:
+            a += (s - zi[inside[0]]) / radius[inside[0]]
+        return a
+
+    a_i, a_j = [], []
     for i in range(n):
-        a_i.append(sum((zj[k] - zi[k]) / radius[k] for k in summed
-                       if zj[k] <= zi[i] and zi[k] <= zi[i] + 1e-6))
-    a_j = [a_i[i] + (zj[i] - zi[i]) / radius[i] for i in range(n)]
+        if chord[i]:
+            a_i.append(axis(zi[i]))
+            a_j.append(a_i[i] + (zj[i] - zi[i]) / radius[i])
+        else:
+            # off the deck: the axis angle at the member's middle, turned by its own radius
+            mid = (zi[i] + zj[i]) / 2
+            a_i.append(axis(mid) - (mid - zi[i]) / radius[i])
+            a_j.append(axis(mid) + (zj[i] - mid) / radius[i])
 
     x = y = 0.0
     origin = (0, 0.0)
