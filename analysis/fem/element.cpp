@@ -282,6 +282,37 @@ void add_initial_stress_loads(ElementWork& w, const MemberStrains& m, std::array
     }
 }
 
+void add_strain_field_loads(ElementWork& w, const MemberStrains& m, std::size_t first, double scale,
+                            const double* d, double* F) {
+    if (!m.warps) return;
+    for (const GaussPoint& gp : w.gauss) {
+        member_strain_matrix(gp, m, w.B);
+        const double f = gp.weight * m.L / 2 * scale;
+        for (std::size_t k = first; k < 11; ++k) {
+            double e = 0;
+            for (std::size_t j = 0; j < 32; ++j) e += w.B[k][j] * d[j];
+            const double s = f * m.rd[k] * e;
+            if (s == 0) continue;
+            for (std::size_t i = 0; i < 32; ++i) F[i] += w.B[k][i] * s;
+        }
+    }
+}
+
+bool follows_strain_field(int e, const Model& model) {
+    const Element& el = model.element(e);
+    return el.si <= model.counts.n_geo && section_warps(el.si, model.counts) && !own_warping_end(model, e, 0) &&
+           !own_warping_end(model, e, 1);
+}
+
+void recover_internal_terms(const LoadCondensation& c, const double* y, double* d) {
+    for (int i = 13; i >= 0; --i) {
+        const auto& col = c.column[static_cast<std::size_t>(i)];
+        double s = 0;
+        for (int j = i + 1; j < 32; ++j) s += col[static_cast<std::size_t>(j)] * d[j];
+        d[i] = y[i] - s / c.pivot[static_cast<std::size_t>(i)];
+    }
+}
+
 void thin_walled_stiffness(ElementWork& w, const std::array<double, 11>& p, double g3, double g4,
                            double g5, double E, double G, double L, double R, bool warps) {
     for (auto& row : w.K) row.fill(0.0);

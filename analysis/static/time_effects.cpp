@@ -164,7 +164,7 @@ CreepShrinkageStep creep_shrinkage_step(const ConcreteAges& ages, double grade, 
 
 void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k,
                                  std::span<const float> stage_times, const model::BridgeModel& m,
-                                 files::ModelCreep& creep, const ResultTables& results, fem::LoadTargets t,
+                                 files::ModelCreep& creep, ResultTables& results, fem::LoadTargets t,
                                  const fem::Model& model, fem::ElementWork& w, fem::ElementFiles& files) {
     fem::check_targets(t, model);
     if (stage < 1 || static_cast<std::size_t>(stage) >= stage_times.size())
@@ -181,6 +181,7 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
         const fem::Material& mat = model.material(el.material, e);
         const fem::MemberStrains sm = fem::member_strains(e, model);
         const std::size_t ei = static_cast<std::size_t>(e - 1);
+        const bool field = fem::follows_strain_field(e, model) && ei < results.fields.size();
         const double installed = ei < m.elements.install_times.size() ? m.elements.install_times[ei] : 0.0;
         const double grade = static_cast<std::size_t>(el.material - 1) < m.materials.size()
                                  ? m.materials[el.material - 1].grade
@@ -207,12 +208,26 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
             s0[kVerticalCurvature] += dF[4];
             // The lateral moment M is -s3 - (RD3/RD1) s1 / R (fem::thin_walled_stiffness).
             s0[kPlanCurvature] += dF[2] + sm.rd[2] / sm.rd[0] * dF[0] / sm.R;
-            s0[kFreeTwist] -= dF[8];
-            s0[kDistortionShear] -= dF[6];
-            s0[kWarpingGradient] -= dF[7];
+            if (!field) s0[kFreeTwist] -= dF[8];
+            if (!field) {
+                s0[kDistortionShear] -= dF[6];
+                s0[kWarpingGradient] -= dF[7];
+            }
         }
         double F[32] = {}, F2[32] = {};
         fem::add_initial_stress_loads(w, sm, s0, F);
+        if (with_creep && field) {
+            // The twist and the warping and distortion strains e4..e11 creep by c in proportion
+            // to their own field, whose stresses are RD_k B_k (d - crept): e0_k = c B_k (d - crept),
+            // a deformation of the member, so that the frame (e11) creeps with the distortion
+            // shear it holds and the Saint-Venant and warping torques with one another.
+            const double c = 1 - std::exp(-step.creep);
+            auto& f = (k == 1 ? results.fields_case1 : results.fields)[ei];
+            double delta[32];
+            for (std::size_t j = 0; j < 32; ++j) delta[j] = f.d[j] - f.crept[j];
+            fem::add_strain_field_loads(w, sm, fem::kFirstFieldStrain, c, delta, F);
+            for (std::size_t j = 0; j < 32; ++j) f.crept[j] += c * delta[j];
+        }
         fem::check_finite(F, 32, e, "CREEP LOAD");
         fem::condense_element_loads(e, true, false, F, F2, stage, t, model, w, files);
     }
