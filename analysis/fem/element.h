@@ -193,6 +193,12 @@ void add_strain_field_loads(ElementWork& w, const MemberStrains& m, std::size_t 
 // twist theta_z' + v'/R (e4, e5, e7): only the same factor on all of them is a deformation.
 inline constexpr std::size_t kFirstFieldStrain = 3;
 
+// The diaphragms' stiffness on the distortion kz of member e's end nodes (end i, end j), which the
+// member's stiffness takes on its end terms: f t11 E Ad of each diaphragm at the node, f = 1 at
+// the girder's first (end i) or last (end j) deck node, else 0.5 (shared by two members); 0
+// where none, or where an end node is not a deck node.
+std::array<double, 2> diaphragm_stiffness(int e, const Model& model);
+
 // Whether a member's warping and distortion strains follow its own displacement field in the
 // staged analysis: a thin-walled member that warps (member_strains) and shares the warping and
 // distortion terms of its nodes at both ends (no own_warping_end), so that its 32 terms are

@@ -105,7 +105,7 @@ void condense_element_loads(int e, bool condense, bool node_placed, double* F, d
                             ElementFiles& files) {
     const Element& el = model.element(e);
     if (condense) reduce_internal_loads(e, node_placed, F, F2, model, w, files);
-    if (condense && static_cast<std::size_t>(e - 1) < t.internal.size())
+    if (static_cast<std::size_t>(e - 1) < t.internal.size())
         for (std::size_t i = 0; i < 14; ++i) t.internal[static_cast<std::size_t>(e - 1)][i] += F[i];
     MemberFrame f = element_geometry(e, model);
     member_end_offsets(0, el.i, el.j, stage, model, f);

@@ -114,7 +114,8 @@ void reduce_internal_loads(int e, bool node_placed, double* F, double* F2, const
 // files, or formed from the member's matrix into w.K).
 LoadCondensation& member_load_factors(int e, const Model& model, ElementWork& w, ElementFiles& files);
 
-// Reduces F (and F'' when node_placed) with the member's stiffness (condense = true), applies the
+// Reduces F (and F'' when node_placed) with the member's stiffness (condense = true; else the
+// caller has reduced them, reduce_internal_loads), adds F(1..14) to t.internal, applies the
 // end arms (the record holds its terms at the nodes; member_end_values takes the arms off), adds
 // F - F'' to the member's force record, applies the end offsets and the rotation and adds the end
 // terms to the load vector.

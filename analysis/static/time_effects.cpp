@@ -32,6 +32,8 @@ constexpr std::size_t kPlanCurvature = 2;      // e3, the lateral moment
 constexpr std::size_t kFreeTwist = 3;          // e4, the Saint-Venant torque
 constexpr std::size_t kDistortionShear = 5;    // e6, the distortion moment
 constexpr std::size_t kWarpingGradient = 7;    // e8, the warping bimoment
+// The distortion kz of end i and end j among a member's 32 terms.
+constexpr std::size_t kEndDistortion[2] = {20, 29};
 
 // The strength factor of the CEB-FIP rule, kc = sqrt(32.4 / fck) above grade 50.
 double strength_factor(double grade, int selector) {
@@ -226,6 +228,10 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
             double delta[32];
             for (std::size_t j = 0; j < 32; ++j) delta[j] = f.d[j] - f.crept[j];
             fem::add_strain_field_loads(w, sm, fem::kFirstFieldStrain, c, delta, F);
+            // The diaphragms at its end nodes, concrete too, creep with the distortion they hold.
+            const std::array<double, 2> kd = fem::diaphragm_stiffness(e, model);
+            F[kEndDistortion[0]] += c * kd[0] * delta[kEndDistortion[0]];
+            F[kEndDistortion[1]] += c * kd[1] * delta[kEndDistortion[1]];
             for (std::size_t j = 0; j < 32; ++j) f.crept[j] += c * delta[j];
         }
         fem::check_finite(F, 32, e, "CREEP LOAD");
