@@ -210,8 +210,8 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
             s0[kVerticalCurvature] += dF[4];
             // The lateral moment M is -s3 - (RD3/RD1) s1 / R (fem::thin_walled_stiffness).
             s0[kPlanCurvature] += dF[2] + sm.rd[2] / sm.rd[0] * dF[0] / sm.R;
-            if (!field) s0[kFreeTwist] -= dF[8];
             if (!field) {
+                s0[kFreeTwist] -= dF[8];
                 s0[kDistortionShear] -= dF[6];
                 s0[kWarpingGradient] -= dF[7];
             }
