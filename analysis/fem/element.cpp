@@ -282,6 +282,53 @@ void add_initial_stress_loads(ElementWork& w, const MemberStrains& m, std::array
     }
 }
 
+void add_strain_field_loads(ElementWork& w, const MemberStrains& m, std::size_t first, double scale,
+                            const double* d, double* F) {
+    if (!m.warps) return;
+    for (const GaussPoint& gp : w.gauss) {
+        member_strain_matrix(gp, m, w.B);
+        const double f = gp.weight * m.L / 2 * scale;
+        for (std::size_t k = first; k < 11; ++k) {
+            double e = 0;
+            for (std::size_t j = 0; j < 32; ++j) e += w.B[k][j] * d[j];
+            const double s = f * m.rd[k] * e;
+            if (s == 0) continue;
+            for (std::size_t i = 0; i < 32; ++i) F[i] += w.B[k][i] * s;
+        }
+    }
+}
+
+std::array<double, 2> diaphragm_stiffness(int e, const Model& model) {
+    std::array<double, 2> k{};
+    const Element& el = model.element(e);
+    if (model.diaphragms.empty() || !listed(model.deck_nodes, el.i) || !listed(model.deck_nodes, el.j)) return k;
+    const Material& mat = model.material(el.material, e);
+    for (const Diaphragm& d : model.diaphragms) {
+        const int end = d.node == el.i ? 0 : d.node == el.j ? 1 : -1;
+        if (end < 0) continue;
+        const SectionType& ds = model.section(model.counts.n_data + d.type, e);
+        const bool first = end == 0 ? d.node == model.deck_nodes.front() : d.node == model.deck_nodes.back();
+        const double f = first ? 1.0 : 0.5;
+        k[static_cast<std::size_t>(end)] += f * static_cast<double>(ds.t[10]) * mat.E * ds.p[9];
+    }
+    return k;
+}
+
+bool follows_strain_field(int e, const Model& model) {
+    const Element& el = model.element(e);
+    return el.si <= model.counts.n_geo && section_warps(el.si, model.counts) && !own_warping_end(model, e, 0) &&
+           !own_warping_end(model, e, 1);
+}
+
+void recover_internal_terms(const LoadCondensation& c, const double* y, double* d) {
+    for (int i = 13; i >= 0; --i) {
+        const auto& col = c.column[static_cast<std::size_t>(i)];
+        double s = 0;
+        for (int j = i + 1; j < 32; ++j) s += col[static_cast<std::size_t>(j)] * d[j];
+        d[i] = y[i] - s / c.pivot[static_cast<std::size_t>(i)];
+    }
+}
+
 void thin_walled_stiffness(ElementWork& w, const std::array<double, 11>& p, double g3, double g4,
                            double g5, double E, double G, double L, double R, bool warps) {
     for (auto& row : w.K) row.fill(0.0);
@@ -655,21 +702,9 @@ int curved_element_stiffness(ElementWork& w, int e, int pair, int stage, const M
     // factors kept with the files, as reduce_internal_loads would form them from the record).
     condense_stiffness(w, e, files.condensation(e, true));
 
-    // Diaphragm stiffness on the distortion terms of the end nodes: f t11 E Ad of the diaphragm,
-    // f = 1 at the girder's first (end i) or last (end j) deck node, else 0.5 (shared by two
-    // members).
-    if (!model.diaphragms.empty() && listed(model.deck_nodes, el.i) &&
-        listed(model.deck_nodes, el.j)) {
-        for (const Diaphragm& d : model.diaphragms) {
-            const int end = d.node == el.i ? 20 : d.node == el.j ? 29 : -1;
-            if (end < 0) continue;
-            const SectionType& ds = model.section(model.counts.n_data + d.type, e);
-            const bool first = end == 20 ? d.node == model.deck_nodes.front()
-                                         : d.node == model.deck_nodes.back();
-            const double f = first ? 1.0 : 0.5;
-            w.K[end][end] += f * static_cast<double>(ds.t[10]) * mat.E * ds.p[9];
-        }
-    }
+    const std::array<double, 2> diaphragm = diaphragm_stiffness(e, model);
+    w.K[20][20] += diaphragm[0];
+    w.K[29][29] += diaphragm[1];
     // A member end that keeps its own warping and distortion (own_warping_ends): those terms
     // are condensed out, free, so that the node's terms stay its in-line members'.
     LoadCondensation& factors = files.condensation(e, true);

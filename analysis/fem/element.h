@@ -179,6 +179,32 @@ void member_strain_matrix(const GaussPoint& gp, const MemberStrains& m, std::arr
 // not warp. F the member's 32 terms in its own frame.
 void add_initial_stress_loads(ElementWork& w, const MemberStrains& m, std::array<double, 11> s0, double* F);
 
+// The loads of a strain field proportional to the member's own: F += scale int B_k^T RD_k B_k d dx
+// over the strains k >= first (0-based, e1 is 0) at the six Gauss points, d the member's 32
+// terms. A free strain e0_k = scale B_k d of those is a deformation of the member (d scaled), so
+// that it strains a statically determinate structure without stress. Nothing when the section
+// does not warp.
+void add_strain_field_loads(ElementWork& w, const MemberStrains& m, std::size_t first, double scale,
+                            const double* d, double* F);
+
+// The first of the strains that creep by their own field, e4 (0-based 3): the free twist e4 and
+// the warping and distortion strains e5..e11, the frame's (e11 = kz) among them. They are
+// hyperstatic within a member (the frame is the distortion's elastic foundation) and share the
+// twist theta_z' + v'/R (e4, e5, e7): only the same factor on all of them is a deformation.
+inline constexpr std::size_t kFirstFieldStrain = 3;
+
+// The diaphragms' stiffness on the distortion kz of member e's end nodes (end i, end j), which the
+// member's stiffness takes on its end terms: f t11 E Ad of each diaphragm at the node, f = 1 at
+// the girder's first (end i) or last (end j) deck node, else 0.5 (shared by two members); 0
+// where none, or where an end node is not a deck node.
+std::array<double, 2> diaphragm_stiffness(int e, const Model& model);
+
+// Whether a member's warping and distortion strains follow its own displacement field in the
+// staged analysis: a thin-walled member that warps (member_strains) and shares the warping and
+// distortion terms of its nodes at both ends (no own_warping_end), so that its 32 terms are
+// recovered from its end terms and its internal loads (recover_internal_terms).
+bool follows_strain_field(int e, const Model& model);
+
 // Whether a member of section type si has warping and distortion rigidity of its own: the
 // thin-walled types (si <= n_geo) of a box model (NCELL 1..99) and the thin-walled types beyond
 // the girder types. Solid girders and slabs (NCELL <= 0), free outlines (NCELL >= 100) and solid
@@ -256,6 +282,11 @@ void release_stored_terms(ElementWork& w, LoadCondensation& c);
 void release_load(const LoadCondensation& c, double* F);
 // condense_load of F and of F2 (apart from F) in one pass over the factors.
 void condense_loads(const LoadCondensation& c, double* F, double* F2);
+// The member's internal terms 1..14 from its end terms d(15..32) (member frame) and the internal
+// loads y as the condensation leaves them (condense_load: F(1..14)), by back substitution:
+//   d_i = y_i - sum_(c > i) column_i(c) / pivot_i d_c,  i = 14 .. 1.
+// c must release none of the member's own terms.
+void recover_internal_terms(const LoadCondensation& c, const double* y, double* d);
 
 // The closed-form straight member (E, G in kN/m2; A, Ix, Iy, J section constants; L length) into
 // rows and columns 15..32 of K (K cleared first): EA/L, 12EI/L^3, 6EI/L^2, 4EI/L, 2EI/L with Iy on

@@ -61,14 +61,12 @@ void distributed_element_load(int type, double value, double position, double L,
     }
 }
 
-void reduce_internal_loads(int e, bool node_placed, double* F, double* F2, const Model& model,
-                           ElementWork& w, ElementFiles& files) {
+LoadCondensation& member_load_factors(int e, const Model& model, ElementWork& w, ElementFiles& files) {
     const Element& el = model.element(e);
     const bool stored = el.si <= model.counts.n_geo;
     LoadCondensation& factors = files.condensation(e, stored);
-    if (factors.valid) {
-        // the member's matrix is unchanged since its factors were taken
-    } else if (stored) {
+    if (factors.valid) return factors;  // the member's matrix is unchanged since its factors were taken
+    if (stored) {
         files.read_matrix(e, w.K);
     } else {
         // A solid member has no internal terms of its own; its interpolated loads are reduced
@@ -82,14 +80,18 @@ void reduce_internal_loads(int e, bool node_placed, double* F, double* F2, const
         thin_walled_stiffness(w, p, 0, 0, 0, m.E, m.G, element_geometry(e, model).L,
                               kStraightRadius, false);
     }
-    if (!factors.valid) {
-        load_condensation(w, e, factors);
-        if (stored && (own_warping_end(model, e, 0) || own_warping_end(model, e, 1))) {
-            // The member's own warping and distortion terms, as its stiffness released them.
-            condense_internal_dofs(w, 0, nullptr, e);
-            release_own_terms(w, e, model, factors);
-        }
+    load_condensation(w, e, factors);
+    if (stored && (own_warping_end(model, e, 0) || own_warping_end(model, e, 1))) {
+        // The member's own warping and distortion terms, as its stiffness released them.
+        condense_internal_dofs(w, 0, nullptr, e);
+        release_own_terms(w, e, model, factors);
     }
+    return factors;
+}
+
+void reduce_internal_loads(int e, bool node_placed, double* F, double* F2, const Model& model,
+                           ElementWork& w, ElementFiles& files) {
+    const LoadCondensation& factors = member_load_factors(e, model, w, files);
     if (node_placed)
         condense_loads(factors, F, F2);
     else
@@ -103,6 +105,8 @@ void condense_element_loads(int e, bool condense, bool node_placed, double* F, d
                             ElementFiles& files) {
     const Element& el = model.element(e);
     if (condense) reduce_internal_loads(e, node_placed, F, F2, model, w, files);
+    if (static_cast<std::size_t>(e - 1) < t.internal.size())
+        for (std::size_t i = 0; i < 14; ++i) t.internal[static_cast<std::size_t>(e - 1)][i] += F[i];
     MemberFrame f = element_geometry(e, model);
     member_end_offsets(0, el.i, el.j, stage, model, f);
     add_eccentricity_terms(0, F + 14, 1, f);

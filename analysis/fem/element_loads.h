@@ -63,6 +63,10 @@ struct LoadTargets {
     std::span<double> load;
     std::span<const int> id;
     std::span<ForceRecord> forces;
+    // When not empty, the members' internal load terms as the condensation leaves them (F(1..14),
+    // scaled and eliminated: condense_load), summed per member (index e - 1), for the recovery of
+    // the members' internal displacements (recover_internal_terms).
+    std::span<std::array<double, 14>> internal{};
 };
 
 // Self weight and diaphragm weights of the new members, the element loads and the second-phase
@@ -106,8 +110,12 @@ void distributed_element_load(int type, double value, double position, double L,
 // it is, until the member's matrix record is written anew.
 void reduce_internal_loads(int e, bool node_placed, double* F, double* F2, const Model& model,
                            ElementWork& w, ElementFiles& files);
+// The factors of member e's condensation as reduce_internal_loads takes them (kept with the element
+// files, or formed from the member's matrix into w.K).
+LoadCondensation& member_load_factors(int e, const Model& model, ElementWork& w, ElementFiles& files);
 
-// Reduces F (and F'' when node_placed) with the member's stiffness (condense = true), applies the
+// Reduces F (and F'' when node_placed) with the member's stiffness (condense = true; else the
+// caller has reduced them, reduce_internal_loads), adds F(1..14) to t.internal, applies the
 // end arms (the record holds its terms at the nodes; member_end_values takes the arms off), adds
 // F - F'' to the member's force record, applies the end offsets and the rotation and adds the end
 // terms to the load vector.

@@ -51,6 +51,19 @@ void add_eccentricity_terms(int flag, double* M, int n, const MemberFrame& f, do
     }
 }
 
+void member_end_displacements(double* d, const MemberFrame& f) {
+    transform_element_matrix(2, d, 0, 1, f);  // (T d)^T = d^T T^T
+    offset_transform(2, d, 1, f.xi, f.xj);    // O d
+    // E d: w += e theta_x, u += e theta_z + a theta_y, v += a theta_x at each end.
+    const double e[2] = {f.ei, f.ej}, a[2] = {f.ai, f.aj};
+    for (int end = 0; end < 2; ++end) {
+        double* x = d + 9 * end;
+        x[0] += e[end] * x[4];
+        x[1] += e[end] * x[8] + a[end] * x[2];
+        x[3] += a[end] * x[4];
+    }
+}
+
 void offset_transform(int mode, double* M, int n, double xi, double xj) {
     if (mode == 1) transpose_square(M, 18);
     if (mode == 3) {

@@ -41,6 +41,9 @@ void offset_transform(int mode, double* M, int n, double xi, double xj);
 // mode 2: M T^T (row vectors rotated back).
 void transform_element_matrix(int mode, double* M, int offset_flag, int n, const MemberFrame& f);
 
+// The member's 18 end displacements from its nodes' (global directions, node order): d = E O T d.
+void member_end_displacements(double* d, const MemberFrame& f);
+
 // End offsets of a member between nodes ni and nj in stage `stage`, with s = c1 + c2:
 // an active support at an end node gives x = s ex(type); a rigid joint whose common node is an end
 // node x = -s ex; for a pair (pair != 0) every active pair at its master node x = -s ex and at its

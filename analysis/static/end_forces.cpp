@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analysis/fem/element.h"
+#include "analysis/fem/element_loads.h"
 #include "analysis/fem/transform.h"
 
 namespace varl::staged {
@@ -40,9 +41,25 @@ void element_forces(int e, std::span<const double> d, std::span<const int> id, i
                     std::span<const fem::ForceRecord> records, ResultTables& results,
                     const EndSectionTables& sections, const fem::Model& model, fem::ElementFiles& files) {
     const fem::Element& el = model.element(e);
-    const fem::MemberEndValues values = fem::member_end_values(e, d, id, stage, records[e - 1], model, files);
+    double dm[32] = {};
+    const fem::MemberEndValues values =
+        fem::member_end_values(e, d, id, stage, records[e - 1], model, files, dm + 14);
     const fem::SectionCounts& n = model.counts;
     auto& out = case_number == 1 ? results.forces_case1[e - 1] : results.forces[e - 1];
+    const std::size_t ei = static_cast<std::size_t>(e - 1);
+    if (fem::follows_strain_field(e, model) && ei < results.fields.size()) {
+        // The member's 32 terms of this solution: its end terms in its own frame, the internal
+        // ones from them and the internal loads of the case.
+        fem::MemberFrame g = fem::element_geometry(e, model);
+        fem::member_end_offsets(0, el.i, el.j, stage, model, g);
+        fem::member_end_displacements(dm + 14, g);
+        thread_local fem::ElementWork w;
+        static constexpr std::array<double, 14> kNoLoad{};
+        const std::array<double, 14>& y = ei < results.internal_loads.size() ? results.internal_loads[ei] : kNoLoad;
+        fem::recover_internal_terms(fem::member_load_factors(e, model, w, files), y.data(), dm);
+        auto& field = (case_number == 1 ? results.fields_case1 : results.fields)[ei].d;
+        for (std::size_t k = 0; k < 32; ++k) field[k] += dm[k];
+    }
     for (int end = 0; end < 2; ++end) {
         const int sx = end == 0 ? el.si : el.sj;
         const fem::SectionType& sec = model.section(sx, e);

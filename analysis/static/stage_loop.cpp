@@ -257,7 +257,8 @@ void drive_construction_stages(StageRun& run) {
                 }
                 std::fill(load.begin(), load.end(), 0.0);
                 for (fem::ForceRecord& r : force_records) r.fill(0.0f);
-                const fem::LoadTargets targets{load, id, force_records};
+                for (auto& y : results.internal_loads) y.fill(0.0);
+                const fem::LoadTargets targets{load, id, force_records, results.internal_loads};
 
                 // Without tendons case 1 solves nothing: it reports the totals case 0 left.
                 bool solve = !(case1 && m.tendons.nstlg == 0);
@@ -306,6 +307,8 @@ void drive_construction_stages(StageRun& run) {
                     if (p == 2 && creep_on) {
                         for (auto& row : results.forces)
                             for (float& v : row) v *= service.fact_creep_dispt;
+                        for (auto& f : results.fields)
+                            for (double& v : f.d) v *= service.fact_creep_dispt;
                         stage_creep_shrinkage_loads(elements, s, k, times, m, creep, results, targets, model, w,
                                                     *run.element_files);
                         results.clear();

@@ -76,12 +76,16 @@ void ResultTables::allocate(int nelem, int npoin, int nsupp, int npmsu) {
     pair_forces_case1.assign(n(npmsu), {});
     saved_displacement.assign(n(npoin), 0.0f);
     check_stress.assign(n(nelem), {});
+    fields.assign(n(nelem), {});
+    fields_case1.assign(n(nelem), {});
+    internal_loads.assign(n(nelem), {});
 }
 
 void ResultTables::clear() {
     for (auto* t : {&displacements, &reactions, &reactions_case1}) t->assign(t->size(), {});
     for (auto* t : {&forces, &forces_case1}) t->assign(t->size(), {});
     for (auto* t : {&pair_forces, &pair_forces_case1}) t->assign(t->size(), {});
+    for (auto* t : {&fields, &fields_case1}) t->assign(t->size(), {});
 }
 
 std::vector<CheckPoint> check_points(const model::BridgeModel& m) {

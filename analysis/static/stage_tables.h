@@ -27,10 +27,21 @@ struct ResultTables {
     std::vector<std::array<float, 18>> pair_forces_case1;
     std::vector<float> saved_displacement;               // per node, kept from case 1 of each stage
     std::vector<std::array<float, 4>> check_stress;      // per element: end I fibres 1, 2; end J 1, 2
+    // Per member that follows its strain field (fem::follows_strain_field), summed over the solved
+    // cases as the force tables A (fields) and B (fields_case1) are: its 32 terms in its own frame
+    // (d) and the displacement whose strains e5..e11 are the free strains creep has given it
+    // (crept, e0_k = B_k crept), so that its warping and distortion stresses are
+    // RD_k B_k (d - crept).
+    struct MemberField {
+        std::array<double, 32> d{}, crept{};
+    };
+    std::vector<MemberField> fields, fields_case1;
+    // Per member, the internal load terms of the case being solved (fem::LoadTargets::internal).
+    std::vector<std::array<double, 14>> internal_loads;
 
     void allocate(int nelem, int npoin, int nsupp, int npmsu);
-    // Clears D, A, B, R, T and the pair tables (the saved displacements, C and the check-section
-    // stresses keep their values).
+    // Clears D, A, B, R, T, the pair tables and the member fields (the saved displacements, C and
+    // the check-section stresses keep their values).
     void clear();
 };
 

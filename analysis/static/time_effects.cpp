@@ -32,6 +32,8 @@ constexpr std::size_t kPlanCurvature = 2;      // e3, the lateral moment
 constexpr std::size_t kFreeTwist = 3;          // e4, the Saint-Venant torque
 constexpr std::size_t kDistortionShear = 5;    // e6, the distortion moment
 constexpr std::size_t kWarpingGradient = 7;    // e8, the warping bimoment
+// The distortion kz of end i and end j among a member's 32 terms.
+constexpr std::size_t kEndDistortion[2] = {20, 29};
 
 // The strength factor of the CEB-FIP rule, kc = sqrt(32.4 / fck) above grade 50.
 double strength_factor(double grade, int selector) {
@@ -164,7 +166,7 @@ CreepShrinkageStep creep_shrinkage_step(const ConcreteAges& ages, double grade, 
 
 void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k,
                                  std::span<const float> stage_times, const model::BridgeModel& m,
-                                 files::ModelCreep& creep, const ResultTables& results, fem::LoadTargets t,
+                                 files::ModelCreep& creep, ResultTables& results, fem::LoadTargets t,
                                  const fem::Model& model, fem::ElementWork& w, fem::ElementFiles& files) {
     fem::check_targets(t, model);
     if (stage < 1 || static_cast<std::size_t>(stage) >= stage_times.size())
@@ -181,6 +183,7 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
         const fem::Material& mat = model.material(el.material, e);
         const fem::MemberStrains sm = fem::member_strains(e, model);
         const std::size_t ei = static_cast<std::size_t>(e - 1);
+        const bool field = fem::follows_strain_field(e, model) && ei < results.fields.size();
         const double installed = ei < m.elements.install_times.size() ? m.elements.install_times[ei] : 0.0;
         const double grade = static_cast<std::size_t>(el.material - 1) < m.materials.size()
                                  ? m.materials[el.material - 1].grade
@@ -207,12 +210,30 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
             s0[kVerticalCurvature] += dF[4];
             // The lateral moment M is -s3 - (RD3/RD1) s1 / R (fem::thin_walled_stiffness).
             s0[kPlanCurvature] += dF[2] + sm.rd[2] / sm.rd[0] * dF[0] / sm.R;
-            s0[kFreeTwist] -= dF[8];
-            s0[kDistortionShear] -= dF[6];
-            s0[kWarpingGradient] -= dF[7];
+            if (!field) {
+                s0[kFreeTwist] -= dF[8];
+                s0[kDistortionShear] -= dF[6];
+                s0[kWarpingGradient] -= dF[7];
+            }
         }
         double F[32] = {}, F2[32] = {};
         fem::add_initial_stress_loads(w, sm, s0, F);
+        if (with_creep && field) {
+            // The twist and the warping and distortion strains e4..e11 creep by c in proportion
+            // to their own field, whose stresses are RD_k B_k (d - crept): e0_k = c B_k (d - crept),
+            // a deformation of the member, so that the frame (e11) creeps with the distortion
+            // shear it holds and the Saint-Venant and warping torques with one another.
+            const double c = 1 - std::exp(-step.creep);
+            auto& f = (k == 1 ? results.fields_case1 : results.fields)[ei];
+            double delta[32];
+            for (std::size_t j = 0; j < 32; ++j) delta[j] = f.d[j] - f.crept[j];
+            fem::add_strain_field_loads(w, sm, fem::kFirstFieldStrain, c, delta, F);
+            // The diaphragms at its end nodes, concrete too, creep with the distortion they hold.
+            const std::array<double, 2> kd = fem::diaphragm_stiffness(e, model);
+            F[kEndDistortion[0]] += c * kd[0] * delta[kEndDistortion[0]];
+            F[kEndDistortion[1]] += c * kd[1] * delta[kEndDistortion[1]];
+            for (std::size_t j = 0; j < 32; ++j) f.crept[j] += c * delta[j];
+        }
         fem::check_finite(F, 32, e, "CREEP LOAD");
         fem::condense_element_loads(e, true, false, F, F2, stage, t, model, w, files);
     }

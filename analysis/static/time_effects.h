@@ -32,8 +32,14 @@
 // the strains with the curvature follows (the radial load N / R, the lateral moment N Iy / (A R),
 // the torque and distortion load of N and P2 along the member), so that a free strain of a
 // statically determinate structure strains it without stress. Creep maps its mean forces as
-// s1 = N, s2 = Mx, s3 from the lateral moment, s4 the torque (Saint-Venant), s6 the distortion
-// moment and s8 the bimoment B2.
+// s1 = N, s2 = Mx, s3 from the lateral moment. The twist and the warping and distortion strains
+// e4..e11 of a member that warps and shares its nodes' warping terms (fem::follows_strain_field)
+// creep in proportion to their own field: e0_k = c B_k (d - crept), d the member's 32 terms
+// (ResultTables::fields) and crept what creep has strained before, loaded through
+// fem::add_strain_field_loads; they are hyperstatic within the member (the section's frame is
+// the distortion's elastic foundation), and only the same factor on all of them is free. Any
+// other member maps s4 the torque (Saint-Venant), s6 the distortion moment and s8 the bimoment
+// B2 from its mean forces.
 //
 // A settlement d of a support of spring stiffness k enters as the nodal load k d at the support.
 //
@@ -110,7 +116,7 @@ CreepShrinkageStep creep_shrinkage_step(const ConcreteAges& ages, double grade, 
 // fixed-end force records (t.forces) and, under CEB-FIP, creep.k1 = 1.
 void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k,
                                  std::span<const float> stage_times, const model::BridgeModel& m,
-                                 files::ModelCreep& creep, const ResultTables& results, fem::LoadTargets t,
+                                 files::ModelCreep& creep, ResultTables& results, fem::LoadTargets t,
                                  const fem::Model& model, fem::ElementWork& w, fem::ElementFiles& files);
 
 // Temperature loads of case k on every member of `elements`: k = 2 the uniform change dt1, 3 the

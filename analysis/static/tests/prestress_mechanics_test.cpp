@@ -802,9 +802,13 @@ namespace {
 //   weightless, with shrinkage alone: no section force at any member end after either stage
 //     (within 0.05 kN, kN m);
 //   under its own weight (26 kN/m3) from stage 1, with creep too: at every member end every
-//     section force of stage 2 equals that of stage 1, the statics of the self weight (within
-//     0.05 kN, kN m and 1E-4 of the force). The distortion moment is left out: the creep load of
-//     a curved box's distortion is not a free creep of its frame and changes it.
+//     section force of stage 2 equals that of stage 1, the statics of the self weight: N, Qx, My,
+//     Qy, Mx, Mz and the distortion moment Md within 0.05 kN, kN m and 1E-4 of the force, the
+//     bimoments B1 and B2 (the dead-load table of the stage report) within 0.05 kN m2 and 1E-4
+//     of the largest bimoment of the girder. The distortion and the warping of the box are
+//     hyperstatic within the girder (the frame of the section is the distortion's elastic
+//     foundation, the fixed end holds the warping): only a creep of the same factor in all their
+//     strains, the frame's too, is free.
 TEST(PrestressMechanics, CreepAndShrinkageOfADeterminateCurvedBoxChangeNoForce) {
     struct Case {
         double radius;
@@ -813,7 +817,8 @@ TEST(PrestressMechanics, CreepAndShrinkageOfADeterminateCurvedBoxChangeNoForce) 
     };
     for (const Case c : {Case{100.0, 5, false}, Case{100.0, 10, false}, Case{-100.0, 5, false},
                          Case{400.0, 5, false}, Case{1.0e20, 5, false}, Case{100.0, 5, true},
-                         Case{-100.0, 10, true}, Case{400.0, 5, true}, Case{1.0e20, 5, true}}) {
+                         Case{100.0, 10, true}, Case{-100.0, 10, true}, Case{400.0, 5, true},
+                         Case{400.0, 10, true}, Case{1.0e20, 5, true}, Case{1.0e20, 10, true}}) {
         SCOPED_TRACE("R " + std::to_string(c.radius) + ", " + std::to_string(c.members) + " members" +
                      (c.creep ? ", self weight, creep and shrinkage" : ", shrinkage"));
         BeamCase b = curved_box_cantilever(c.radius);
@@ -830,7 +835,6 @@ TEST(PrestressMechanics, CreepAndShrinkageOfADeterminateCurvedBoxChangeNoForce) 
         for (int e = 1; e <= c.members; ++e) {
             for (int end = 0; end < 2; ++end) {
                 for (Component k : {kAxial, kQx, kMy, kQy, kMxc, kTorsion, kDistortion}) {
-                    if (c.creep && k == kDistortion) continue;
                     const double before = c.creep ? run.concrete(1, e, end, static_cast<Force>(k)) : 0.0;
                     for (int stage : {1, 2}) {
                         const double got = run.concrete(stage, e, end, static_cast<Force>(k));
@@ -841,8 +845,78 @@ TEST(PrestressMechanics, CreepAndShrinkageOfADeterminateCurvedBoxChangeNoForce) 
                 }
             }
         }
+        if (c.creep) {
+            // The report's nine values of an end: N, Qx, My, Qy, Mx, B1, Md, B2, Mz.
+            const ReportTables t1 = run.tables(1), t2 = run.tables(2);
+            ASSERT_EQ(t1.elements.size(), static_cast<std::size_t>(c.members));
+            double largest = 0;
+            for (const auto& [e, v] : t1.elements)
+                for (std::size_t k : {5, 7, 14, 16}) largest = std::max(largest, std::fabs(v.at(k)));
+            for (const auto& [e, v] : t1.elements)
+                for (std::size_t k : {5, 7, 14, 16}) {
+                    const double got = t2.elements.at(e).at(k);
+                    EXPECT_NEAR(got, v[k], 0.05 + 1e-4 * largest) << "bimoment, member " << e << " value " << k;
+                    worst = std::max(worst, std::fabs(got - v[k]));
+                }
+        }
         std::printf("R %+.0e, %2d members%s: largest change %.4f\n", c.radius, c.members,
                     c.creep ? ", self weight and creep" : ", shrinkage", worst);
+    }
+}
+
+// A structure of one concrete, built at once and loaded at one age, creeps without any change of
+// its forces, however hyperstatic: every strain grows by the same factor, a deformation the
+// supports allow because the elastic one was. Two continuous 30 m spans of the box on three
+// bearings (every node's torsion, warping and distortion free but at the bearings), straight or
+// curved in plan at R = 400 m, in 5 or 10 members a span, under their own weight and a
+// second-phase load of 40 kN/m at 1.5 m off the axis from day 0 (it twists and distorts the
+// box), creep (CEB-FIP, RH 0.55) from stage 1 (days 0 to 30) to stage 2 (to day 1000): at every
+// member end every section force of stage 2 equals that of stage 1, N, Qx, My, Qy, Mx, Mz and Md
+// each within 0.1 kN, kN m and a share of the largest of that component along the girder. The
+// beam's strains creep by the mean force of each member, a constant curvature where the moment is
+// parabolic: the share is 0.6 / m^2 for m members a span (2.4 % and 0.6 %), and on the curved
+// girder the plan curvature passes that to the torque and the distortion. The straight girder's
+// torque and distortion creep by their own field: within 1E-4.
+TEST(PrestressMechanics, CreepOfAContinuousBoxOfOneAgeChangesNoForce) {
+    for (const double radius : {1.0e20, 400.0}) {
+        for (const int members : {5, 10}) {
+            SCOPED_TRACE("R " + std::to_string(radius) + ", " + std::to_string(members) + " members a span");
+            BeamCase b = curved_box_cantilever(radius);
+            b.cantilever = false;
+            b.spans = 2;
+            b.per_span = members;
+            b.unit_weight = 26.0;
+            b.q2 = 40.0;
+            b.ex2 = 1.5;
+            b.date2 = 0.0;
+            b.stages = 2;
+            b.last_stage_end = 1000.0;
+            b.ifcreep = 5;
+            b.humidity = 0.55;
+            BeamRun run(b);
+            ASSERT_TRUE(ran(run));
+            const int n = 2 * members;
+            double worst[7] = {};
+            for (Component k : {kAxial, kQx, kMy, kQy, kMxc, kTorsion, kDistortion}) {
+                double largest = 0;
+                for (int e = 1; e <= n; ++e)
+                    for (int end = 0; end < 2; ++end)
+                        largest = std::max(largest, std::fabs(run.concrete(1, e, end, static_cast<Force>(k))));
+                const bool own_field = radius > 1e10 && (k == kTorsion || k == kDistortion);
+                const double share = own_field ? 1e-4 : 0.6 / (members * members);
+                for (int e = 1; e <= n; ++e)
+                    for (int end = 0; end < 2; ++end) {
+                        const double before = run.concrete(1, e, end, static_cast<Force>(k));
+                        const double got = run.concrete(2, e, end, static_cast<Force>(k));
+                        EXPECT_NEAR(got, before, 0.1 + share * largest)
+                            << "member " << e << " end " << end << " component " << k;
+                        worst[k] = std::max(worst[k], std::fabs(got - before) / std::max(largest, 1.0));
+                    }
+            }
+            std::printf("R %+.0e, %2d members a span: largest change / largest force N %.1e Qx %.1e My %.1e "
+                        "Qy %.1e Mx %.1e Mz %.1e Md %.1e\n",
+                        radius, members, worst[0], worst[1], worst[2], worst[3], worst[4], worst[5], worst[6]);
+        }
     }
 }
 
