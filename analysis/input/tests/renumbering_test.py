@@ -665,6 +665,10 @@ LATERAL = {name for name, sign in ACROSS_THE_DECK.items() if sign < 0}
 # The mirror assembles and solves the structure in another order: values below 1E-6 of the largest
 # of their table (1E-7 elsewhere) are at its round-off level.
 MIRROR_ROUND_OFF = 10.0
+# A value agrees with its mirror within 0.02 % of itself (0.01 % elsewhere): through the 4-byte reals
+# of the stage files, a curved girder's small transverse movement after eight stages of creep and
+# prestress (v about 2.5 % of its table's largest) differs from its mirror's by 1E-4 of itself.
+MIRROR_RELATIVE = 2.0e-4
 
 
 def mirror_records(path, flipped):
@@ -723,7 +727,7 @@ def mirror_check(bin_dir, model, name, base, work):
                 if sign == 0 or c >= len(va) or c >= len(vb):
                     continue
                 x, y = float(va[c].replace('D', 'E')), sign * float(vb[c].replace('D', 'E'))
-                tol = max(2 * max(last_digit(va[c]), last_digit(vb[c])), 1.0e-4 * max(abs(x), abs(y)),
+                tol = max(2 * max(last_digit(va[c]), last_digit(vb[c])), MIRROR_RELATIVE * max(abs(x), abs(y)),
                           1.0e-7 * MIRROR_ROUND_OFF * scale.get(k[0], 0.0))
                 if abs(x - y) > tol:
                     (lateral if column in LATERAL else problems).append(
