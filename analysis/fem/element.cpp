@@ -268,33 +268,66 @@ void member_strain_matrix(const GaussPoint& gp, const MemberStrains& m, std::arr
     }
 }
 
-void add_initial_stress_loads(ElementWork& w, const MemberStrains& m, std::array<double, 11> s0, double* F) {
-    if (!m.warps)
-        for (std::size_t k = 4; k < 11; ++k) s0[k] = 0;
+namespace {
+
+bool same_strains(const MemberStrains& a, const MemberStrains& b) {
+    return a.L == b.L && a.R == b.R && a.g3 == b.g3 && a.g4 == b.g4 && a.g5 == b.g5 && a.rd == b.rd &&
+           a.warps == b.warps;
+}
+
+// The member's load matrices G and Kf (StrainLoadMatrices), formed at its first use and again
+// whenever its constants differ from those they were formed for.
+const StrainLoadMatrices& strain_load_matrices(ElementWork& w, int e, const MemberStrains& m, std::size_t first) {
+    if (e < 1) throw FemError({" element number " + std::to_string(e) + " of a free-strain load"});
+    const std::size_t ei = static_cast<std::size_t>(e - 1);
+    if (w.strain_loads.size() <= ei) w.strain_loads.resize(ei + 1);
+    StrainLoadMatrices& s = w.strain_loads[ei];
+    if (s.set && s.first == first && same_strains(s.key, m)) return s;
+    s.set = true;
+    s.key = m;
+    s.first = first;
+    for (auto& row : s.G) row.fill(0.0);
+    s.Kf.assign(m.warps ? 32 * 32 : 0, 0.0);
     for (const GaussPoint& gp : w.gauss) {
         member_strain_matrix(gp, m, w.B);
         const double f = gp.weight * m.L / 2;
-        for (int i = 0; i < 32; ++i) {
-            double sum = 0;
-            for (std::size_t k = 0; k < 11; ++k) sum += w.B[k][static_cast<std::size_t>(i)] * s0[k];
-            F[i] += f * sum;
+        for (std::size_t i = 0; i < 32; ++i)
+            for (std::size_t k = 0; k < 11; ++k) s.G[i][k] += f * w.B[k][i];
+        if (!m.warps) continue;
+        for (std::size_t k = first; k < 11; ++k) {
+            const double fk = f * m.rd[k];
+            if (fk == 0) continue;
+            for (std::size_t i = 0; i < 32; ++i) {
+                const double bi = w.B[k][i] * fk;
+                if (bi == 0) continue;
+                for (std::size_t j = 0; j < 32; ++j) s.Kf[i * 32 + j] += bi * w.B[k][j];
+            }
         }
+    }
+    return s;
+}
+
+}  // namespace
+
+void add_initial_stress_loads(ElementWork& w, int e, const MemberStrains& m, std::array<double, 11> s0, double* F) {
+    if (!m.warps)
+        for (std::size_t k = 4; k < 11; ++k) s0[k] = 0;
+    const StrainLoadMatrices& s = strain_load_matrices(w, e, m, kFirstFieldStrain);
+    for (std::size_t i = 0; i < 32; ++i) {
+        double sum = 0;
+        for (std::size_t k = 0; k < 11; ++k) sum += s.G[i][k] * s0[k];
+        F[i] += sum;
     }
 }
 
-void add_strain_field_loads(ElementWork& w, const MemberStrains& m, std::size_t first, double scale,
+void add_strain_field_loads(ElementWork& w, int e, const MemberStrains& m, std::size_t first, double scale,
                             const double* d, double* F) {
     if (!m.warps) return;
-    for (const GaussPoint& gp : w.gauss) {
-        member_strain_matrix(gp, m, w.B);
-        const double f = gp.weight * m.L / 2 * scale;
-        for (std::size_t k = first; k < 11; ++k) {
-            double e = 0;
-            for (std::size_t j = 0; j < 32; ++j) e += w.B[k][j] * d[j];
-            const double s = f * m.rd[k] * e;
-            if (s == 0) continue;
-            for (std::size_t i = 0; i < 32; ++i) F[i] += w.B[k][i] * s;
-        }
+    const StrainLoadMatrices& s = strain_load_matrices(w, e, m, first);
+    for (std::size_t i = 0; i < 32; ++i) {
+        double sum = 0;
+        for (std::size_t j = 0; j < 32; ++j) sum += s.Kf[i * 32 + j] * d[j];
+        F[i] += scale * sum;
     }
 }
 

@@ -45,6 +45,7 @@
 #include <array>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "analysis/fem/model.h"
 
@@ -142,16 +143,6 @@ class InterpolationMemo {
 };
 
 // One member's working matrices, reused from member to member (nothing is allocated per member).
-struct ElementWork {
-    Mat32 K{};
-    Mat18 K18{};
-    Mat32 work{};
-    std::array<std::array<double, 32>, 11> B{};
-    std::array<GaussPoint, 6> gauss = set_gauss_points();
-    MemberFrame frame;
-    InterpolationMemo<6> gauss_factors;  // at the Gauss points (add_gauss_loads)
-};
-
 // What a member's strain matrix is formed from, as its stiffness takes it: length L, plan radius
 // R (the member's for a girder type, kStraightRadius for any other), the mean ordinates g3, g4,
 // g5 of the centroid, shear centre and distortion centre, the rigidities RD1..RD11 of the mean
@@ -164,6 +155,29 @@ struct MemberStrains {
     std::array<double, 11> rd{};
     bool warps = false;
 };
+// A member's free-strain load matrices, formed once for its MemberStrains `key` (made again when
+// the member's constants change): G = sum over the six Gauss points of (w L/2) B^T (32 x 11), so
+// that int B^T s0 dx = G s0; and, for a section that warps, Kf = sum (w L/2) RD_k B_k^T B_k over
+// the strains k >= `first` (32 x 32), so that int B_k^T RD_k B_k d dx = Kf d.
+struct StrainLoadMatrices {
+    bool set = false;
+    MemberStrains key;
+    std::size_t first = 0;
+    std::array<std::array<double, 11>, 32> G{};
+    std::vector<double> Kf;  // 32 x 32 by rows; empty without warping
+};
+
+struct ElementWork {
+    Mat32 K{};
+    Mat18 K18{};
+    Mat32 work{};
+    std::array<std::array<double, 32>, 11> B{};
+    std::array<GaussPoint, 6> gauss = set_gauss_points();
+    MemberFrame frame;
+    InterpolationMemo<6> gauss_factors;  // at the Gauss points (add_gauss_loads)
+    std::vector<StrainLoadMatrices> strain_loads;  // by element (add_initial_stress_loads)
+};
+
 MemberStrains member_strains(int e, const Model& model);
 
 // The 11 x 32 strain matrix B of the member at gp, as its stiffness integrates it:
@@ -177,14 +191,15 @@ void member_strain_matrix(const GaussPoint& gp, const MemberStrains& m, std::arr
 // force where e0 can develop freely: a free strain of a statically determinate structure strains
 // it without stress. The terms of warping and distortion (s0_5..s0_11) go when the section does
 // not warp. F the member's 32 terms in its own frame.
-void add_initial_stress_loads(ElementWork& w, const MemberStrains& m, std::array<double, 11> s0, double* F);
+// e the member's number (its matrices are kept in w.strain_loads).
+void add_initial_stress_loads(ElementWork& w, int e, const MemberStrains& m, std::array<double, 11> s0, double* F);
 
 // The loads of a strain field proportional to the member's own: F += scale int B_k^T RD_k B_k d dx
 // over the strains k >= first (0-based, e1 is 0) at the six Gauss points, d the member's 32
 // terms. A free strain e0_k = scale B_k d of those is a deformation of the member (d scaled), so
 // that it strains a statically determinate structure without stress. Nothing when the section
 // does not warp.
-void add_strain_field_loads(ElementWork& w, const MemberStrains& m, std::size_t first, double scale,
+void add_strain_field_loads(ElementWork& w, int e, const MemberStrains& m, std::size_t first, double scale,
                             const double* d, double* F);
 
 // The first of the strains that creep by their own field, e4 (0-based 3): the free twist e4 and

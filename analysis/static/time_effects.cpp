@@ -217,7 +217,7 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
             }
         }
         double F[32] = {}, F2[32] = {};
-        fem::add_initial_stress_loads(w, sm, s0, F);
+        fem::add_initial_stress_loads(w, e, sm, s0, F);
         if (with_creep && field) {
             // The twist and the warping and distortion strains e4..e11 creep by c in proportion
             // to their own field, whose stresses are RD_k B_k (d - crept): e0_k = c B_k (d - crept),
@@ -227,7 +227,7 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
             auto& f = (k == 1 ? results.fields_case1 : results.fields)[ei];
             double delta[32];
             for (std::size_t j = 0; j < 32; ++j) delta[j] = f.d[j] - f.crept[j];
-            fem::add_strain_field_loads(w, sm, fem::kFirstFieldStrain, c, delta, F);
+            fem::add_strain_field_loads(w, e, sm, fem::kFirstFieldStrain, c, delta, F);
             // The diaphragms at its end nodes, concrete too, creep with the distortion they hold.
             const std::array<double, 2> kd = fem::diaphragm_stiffness(e, model);
             F[kEndDistortion[0]] += c * kd[0] * delta[kEndDistortion[0]];
@@ -270,7 +270,7 @@ void temperature_loads(std::span<const int> elements, int stage, int k, const mo
             s0[kAxialStrain] = Ea * dT * Am;
         }
         double F[32] = {}, F2[32] = {};
-        fem::add_initial_stress_loads(w, fem::member_strains(e, model), s0, F);
+        fem::add_initial_stress_loads(w, e, fem::member_strains(e, model), s0, F);
         fem::check_finite(F, 32, e, "TEMPERATURE LOAD");
         fem::condense_element_loads(e, true, false, F, F2, stage, t, model, w, files);
     }
