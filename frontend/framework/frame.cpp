@@ -457,6 +457,11 @@ void MainFrame::fit_to_screen() {
     setGeometry(fitted_into(geometry().marginsAdded(m), sc->availableGeometry()).marginsRemoved(m));
 }
 
+bool stands_as_asked(const QRect& outer, const QRect& asked, const QSize& step) {
+    return outer.topLeft() == asked.topLeft() && std::abs(outer.width() - asked.width()) < step.width() &&
+           std::abs(outer.height() - asked.height()) < step.height();
+}
+
 void MainFrame::keep_on_screen() {
     if (!settling_) return;
     if (settle_clock_.elapsed() > kSettleMs) {
@@ -471,9 +476,12 @@ void MainFrame::keep_on_screen() {
     // Once the window manager has framed the window: the placement asked for, fitted, and then
     // the frame as the screen shows it.
     // The placement is asked for again until the frame stands as asked: a window manager may
-    // still place or size a new window on its own after it has told the frame.
+    // still place or size a new window on its own after it has told the frame. It stands as asked
+    // where it lies there and is as large less than one of the window manager's size steps: a size
+    // between two steps is never given (asked again, it would undo every move and resize of the
+    // user's while the window settles).
     if (const std::optional<platform::DrawnFrame> f = windowHandle() ? platform::drawn_frame(*windowHandle()) : std::nullopt;
-        wanted_ && f && asked_outer_ && f->outer == *asked_outer_)
+        wanted_ && f && asked_outer_ && stands_as_asked(f->outer, *asked_outer_, platform::size_increment(*windowHandle())))
         wanted_.reset();
     if (fit_drawn_frame(wanted_)) {
         if (settle_start_.elapsed() > kFramingLimitMs) wanted_.reset();

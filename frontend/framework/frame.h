@@ -86,6 +86,11 @@ struct BarLists {
 
 class ChildFrame;
 
+// Whether a frame drawn at `outer` stands where it was asked to (`asked`), device pixels: at the
+// same corner, and as large less than one of the window manager's size steps (`step`), as it gives
+// no size between two steps.
+bool stands_as_asked(const QRect& outer, const QRect& asked, const QSize& step);
+
 class MainFrame : public QMainWindow, public CommandTable, public ViewHost {
   public:
     // `application` is the last target of the command chain.

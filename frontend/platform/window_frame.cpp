@@ -2,9 +2,11 @@
 
 #include <QWindow>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #if VARL_HAVE_XCB_XKB
 #include <xcb/xcb.h>
@@ -24,6 +26,26 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     const xcb_atom_t id = a ? a->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     std::free(a);
     return id;
+}
+
+// WM_NORMAL_HINTS (ICCCM 4.1.2.3): 18 numbers: the flags; x, y, width, height; the minimum and the
+// maximum size; the size increments; the least and the greatest aspect (two numbers each); the
+// base size; the gravity.
+constexpr std::uint32_t kHintsLength = 18, kIncrementFlag = 1u << 6, kGravityFlag = 1u << 9;
+constexpr std::uint32_t kWidthIncrement = 9, kHeightIncrement = 10, kGravity = 17;
+using NormalHints = std::array<std::uint32_t, kHintsLength>;
+
+// The window's size hints, as set on it; nothing when it has none.
+std::optional<NormalHints> normal_hints(xcb_connection_t* c, xcb_window_t id) {
+    xcb_get_property_reply_t* p = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, kHintsLength), nullptr);
+    std::optional<NormalHints> hints;
+    if (p && p->format == 32 && xcb_get_property_value_length(p) == static_cast<int>(4 * kHintsLength)) {
+        hints.emplace();
+        std::memcpy(hints->data(), xcb_get_property_value(p), sizeof(NormalHints));
+    }
+    std::free(p);
+    return hints;
 }
 
 }  // namespace
@@ -84,17 +106,10 @@ bool place_inside(const QWindow& window, const QRect& inside, const QMargins& ex
     xcb_connection_t* c = x_connection();
     if (!c || !window.handle()) return false;
     const xcb_window_t id = static_cast<xcb_window_t>(window.winId());
-    // WM_NORMAL_HINTS: 18 numbers, the flags first and the gravity last; without the gravity flag
-    // the gravity is north-west.
-    constexpr std::uint32_t kHintsLength = 18, kGravityFlag = 1u << 9;
-    xcb_get_property_reply_t* p = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, kHintsLength), nullptr);
+    // Without the gravity flag the gravity is north-west.
     std::uint32_t gravity = XCB_GRAVITY_NORTH_WEST;
-    if (p && p->format == 32 && xcb_get_property_value_length(p) == static_cast<int>(4 * kHintsLength)) {
-        const auto* hints = static_cast<const std::uint32_t*>(xcb_get_property_value(p));
-        if (hints[0] & kGravityFlag) gravity = hints[kHintsLength - 1];
-    }
-    std::free(p);
+    if (const std::optional<NormalHints> hints = normal_hints(c, id); hints && ((*hints)[0] & kGravityFlag))
+        gravity = (*hints)[kGravity];
     // With static gravity the window manager puts the inside where it is asked; with north-west
     // gravity the frame's corner.
     const QPoint at = gravity == XCB_GRAVITY_STATIC ? inside.topLeft()
@@ -108,9 +123,19 @@ bool place_inside(const QWindow& window, const QRect& inside, const QMargins& ex
     return true;
 }
 
+QSize size_increment(const QWindow& window) {
+    xcb_connection_t* c = x_connection();
+    if (!c || !window.handle()) return QSize(1, 1);
+    const std::optional<NormalHints> hints = normal_hints(c, static_cast<xcb_window_t>(window.winId()));
+    if (!hints || !((*hints)[0] & kIncrementFlag)) return QSize(1, 1);
+    return QSize(std::max<int>(1, static_cast<int>((*hints)[kWidthIncrement])),
+                 std::max<int>(1, static_cast<int>((*hints)[kHeightIncrement])));
+}
+
 #else
 
 bool frame_extents_told() { return false; }
+QSize size_increment(const QWindow&) { return QSize(1, 1); }
 bool place_inside(const QWindow&, const QRect&, const QMargins&) { return false; }
 std::optional<DrawnFrame> drawn_frame(const QWindow&) { return std::nullopt; }
 

@@ -7,6 +7,7 @@
 
 #include <QMargins>
 #include <QRect>
+#include <QSize>
 #include <optional>
 
 class QWindow;
@@ -31,5 +32,11 @@ bool place_inside(const QWindow& window, const QRect& inside, const QMargins& ex
 // Nothing where the platform cannot tell (offscreen, Wayland), for a window not shown, before the
 // window manager has framed the window, and for a window it draws no frame around.
 std::optional<DrawnFrame> drawn_frame(const QWindow& window);
+
+// The steps in which the window manager sizes the window's inside (WM_NORMAL_HINTS' size
+// increments, device pixels): Qt sets them at a scale other than 1 (1 × 1 logical pixel, rounded);
+// the window manager then gives a size a step at most short of one asked between two steps.
+// 1 × 1 where none is set or the platform cannot tell.
+QSize size_increment(const QWindow& window);
 
 }  // namespace varl::platform

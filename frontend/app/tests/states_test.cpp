@@ -624,6 +624,35 @@ TEST_F(WindowManager, TheNormalRectangleOfAMaximisedWindowComesBackToThePixel) {
     }
 }
 
+// A window whose saved rectangle is larger than the screen (at scale 1.5) is fitted to it; the
+// engineer then makes it smaller, as a drag of its frame does (a resize asked of the X server): the
+// window takes that size and keeps it, look after look. At scale 1.5 the window manager sizes the
+// window in steps of two device pixels; a fitted size between two steps, asked again until it
+// stood, undid every resize while the window settled.
+TEST_F(WindowManager, AResizeOfTheEngineersStandsAtOnceOnAWindowFittedToTheScreen) {
+    save_placement("0,1,-1,-1,-1,-1,0,1,1102,776");
+    start();
+    const Shown fitted = wait_drawn_frame_on_screen();
+    ASSERT_TRUE(fitted.framed) << fitted.text;
+    // Sizes the window manager's steps hold at either scale.
+    const QSize smaller(1000, 700);
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    const std::uint32_t size[] = {static_cast<std::uint32_t>(smaller.width()), static_cast<std::uint32_t>(smaller.height())};
+    xcb_configure_window(c, static_cast<xcb_window_t>(frame().winId()), XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         size);
+    xcb_flush(c);
+    Shown s;
+    int kept = 0;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        s = shown(frame().winId());
+        kept = s.inside.size() == smaller ? kept + 1 : 0;
+        return kept >= 8;
+    }, 10000)) << describe(s.inside) << " after a resize to " << smaller.width() << "x" << smaller.height() << "\n"
+               << s.text;
+    stop();
+}
+
 // Types keys through the X server's XTEST extension, as the keyboard does: they go to the window
 // that has the keyboard, whichever it is.
 void type_keys(const std::vector<xcb_keysym_t>& keys) {

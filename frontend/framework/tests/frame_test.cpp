@@ -92,6 +92,33 @@ TEST_F(FrameTest, UnreadablePlacementIsIgnored) {
     }
 }
 
+// A frame stands as asked at the corner asked for, as large as asked less than one of the window
+// manager's size steps (ICCCM size increments: a size between two steps is never given): asked
+// 1279 x 900 with steps of 2, the window manager gives 1278 x 899 or 1279 x 900 (here inside and
+// frame differ by the frame's odd widths, so the step falls on either parity).
+TEST(StandsAsAsked, AtTheCornerAskedAndWithinOneSizeStep) {
+    const QRect asked(1, 1, 1279, 900);
+    const struct {
+        QRect outer;
+        QSize step;
+        bool stands;
+    } cases[] = {
+        {QRect(1, 1, 1279, 900), QSize(1, 1), true},   // as asked, no steps
+        {QRect(1, 1, 1278, 899), QSize(1, 1), false},  // a pixel short without steps: not yet
+        {QRect(1, 1, 1278, 899), QSize(2, 2), true},   // a pixel short, steps of two: as near as given
+        {QRect(1, 1, 1277, 900), QSize(2, 2), false},  // a whole step short
+        {QRect(1, 1, 1280, 901), QSize(2, 2), true},   // a pixel over
+        {QRect(2, 1, 1279, 900), QSize(2, 2), false},  // elsewhere
+        {QRect(1, 0, 1279, 900), QSize(2, 2), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.outer.x()) + "," + std::to_string(c.outer.y()) + " " +
+                     std::to_string(c.outer.width()) + "x" + std::to_string(c.outer.height()) + " step " +
+                     std::to_string(c.step.width()));
+        EXPECT_EQ(stands_as_asked(c.outer, asked, c.step), c.stands);
+    }
+}
+
 TEST_F(FrameTest, ToolbarIdsAreDistinctAndOneDocksBesideAnother) {
     EXPECT_EQ(app.frame.add_tool_bar(toolbar_main, "again"), nullptr);
     ToolBar* view_bar = app.frame.add_tool_bar(toolbar_view, "view");
