@@ -106,6 +106,7 @@ std::vector<std::int32_t> read_check_stages(Chapter12& ch) {
     const ListTarget nchks_target[] = {&nchks};
     read_list(run, nchks_target, &nchks_origin);
     writer(run).line("(A,I4)", {std::string(" NCHKS="), nchks});
+    note_layout_value(run, "NCHKS=" + num(nchks) + at_data_line(value_line(run, nchks_origin, 0)));
     check_table_end(run);
     writer(run).text(" 12.4 验算阶段号");
     if (nchks > nstage) {
@@ -475,10 +476,11 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
     if (ifchk != 0 && ifchk != 1 && ifchk != 10 && ifchk != 11 && ifchk != -1 && ifchk != -10) {
         fail_data_error(run, {gbk(" xxx错误!  IFCHK=") + fformat("(I5)", {ifchk}) + gbk(" 数值非法(应为0, 1, 10, 11, -1或-10)" +
                                   at_data_line(ifchk_origin.empty() ? 0 : data_line_of(run, ifchk_origin.front().line)) +
-                                  ".")},
+                                  "." + count_hint(run))},
                         ErrorScreen::MarkError);
     }
     ch.ifchk = ifchk;
+    note_layout_value(run, "IFCHK=" + num(ifchk) + at_data_line(value_line(run, ifchk_origin, 0)));
     ch.check_mode = is_check_mode(ifchk);
     const RunContext& ctx = run_context();
     ch.check_input.open(ctx.file(files::kCheckInputFileName), OpenMode::CreateNew);
@@ -545,6 +547,7 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
     std::int32_t i_vpres = 0;
     writer(run).text(" 12.5 竖向预应力筋标志");
     read_list(run, {&i_vpres});
+    note_layout_value(run, "I_VPRES=" + num(i_vpres) + at_data_line(data_line_of(run, run.clean.line_number())));
     writer(run).line("(A,I3)", {std::string(" I_VPRES="), i_vpres});
     writer(run).text(" 12.6 箍筋信息");
     check_table_end(run);

@@ -151,6 +151,7 @@ void StageReader::read_loss_output_list() {
     report_text(run_, " 9.2 输出预应力损失的阶段数及阶段号");
     run_.report.write_line(" NOOUT");
     const long line = read_values(run_, {&st_.noout});
+    note_layout_value(run_, "NOOUT=" + std::to_string(st_.noout) + where(run_, line));
     run_.report.write_line(fformat("(I5)", {st_.noout}));
     st_.output_list.clear();
     if (st_.noout <= 0) return;
@@ -176,8 +177,8 @@ void StageReader::read_loss_output_list() {
         const long at = k - 1 < origins.size() ? data_line_of(run_, origins[k - 1].line) : 0;
         fail_data_error(run_, {error_line(" 9.2 第" + std::to_string(k) + "个输出预应力损失的阶段号" +
                                           std::to_string(s) + "不在1至" + std::to_string(c_.nstage) +
-                                          "之间(施工阶段数NSTAGE=" + std::to_string(c_.nstage) + ")" +
-                                          at_data_line(at))});
+                                          "之间(施工阶段数NSTAGE=" + std::to_string(c_.nstage) +
+                                          at_data_line(c_.nstage_line) + ")" + at_data_line(at) + count_hint(run_))});
     }
 }
 
@@ -195,6 +196,9 @@ void StageReader::read_stage_rows() {
         std::int32_t istage = 0, iauto = 0;
         float sdate = 0, edate = 0;
         const long row_line = read_values(run_, {&istage, &sdate, &edate, &iauto});
+        // IAUTO decides whether an end row follows.
+        note_layout_value(run_, "ISTAGE=" + std::to_string(istage) + "的IAUTO=" + std::to_string(iauto) +
+                                    where(run_, row_line));
         run_.report.write_line("");
         run_.report.write_line(" ****************");
         run_.report.write_line("ISTAGE,SDATE,EDATE,IAUTO");
@@ -204,7 +208,7 @@ void StageReader::read_stage_rows() {
                 run_, {error_line(" 施工阶段号ISTAGE=" + std::to_string(istage) + "不对,应为" +
                                   std::to_string(covered + 1) + where(run_, row_line) +
                                   ": 各阶段须从1至NSTAGE=" + std::to_string(nstage) + at_data_line(c_.nstage_line) +
-                                  "按顺序各输入一次")});
+                                  "按顺序各输入一次" + count_hint(run_))});
         }
         // A start not before the end (the two exchanged, or a stage without duration) is refused
         // here with its line.
@@ -225,7 +229,8 @@ void StageReader::read_stage_rows() {
             if (istage1 < istage || istage1 > nstage) {
                 fail_data_error(run_, {error_line(" 自动生成的终止阶段号ISTAGE1=" + std::to_string(istage1) +
                                                   "不对,应在" + std::to_string(istage) + "至" +
-                                                  std::to_string(nstage) + "之间" + where(run_, end_line))});
+                                                  std::to_string(nstage) + "之间" + where(run_, end_line) +
+                                                  count_hint(run_))});
             }
             const int n = std::max(istage1 - istage, 1);
             const float ds = (sdate1 - sdate) / static_cast<float>(n);
@@ -251,6 +256,7 @@ void StageReader::read_element_loads(int stage) {
     check_table_end(run_);
     std::int32_t nelod = 0;
     const long line = read_values(run_, {&nelod});
+    note_layout_value(run_, "第" + std::to_string(stage) + "阶段的NELOD=" + std::to_string(nelod) + where(run_, line));
     run_.report.write_line(fformat("(A,I5)", {std::string(" NELOD="), nelod}));
     run_.report.write_line(" IELOD,IELEM,ILDTP,PQ,ZPQ, IAUTO");
     if (nelod < 0 || nelod > kMaxStageLoads) {

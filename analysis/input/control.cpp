@@ -227,6 +227,7 @@ int read_chapter1_control(RunState& run) {
     // The safety grade chooses the design code (a grade above 0 the 2004 rules) and the importance
     // factor of every section check; no code knows a grade outside 1..3, so such a value ends the
     // run rather than let the chain check sections by a grade that does not exist.
+    c.safety_grade_line = extra_count >= 2 ? value_line(run, origins, std::size(kReadOrder) + 1) : 0;
     const std::int32_t grade = c.safety_grade();
     if (grade != 0 && (grade < 1 || grade > 3)) {
         error(error_line(" N_Grade_Struct_Safety=" + std::to_string(grade) + "不在1至3之间(0为未给出)" +

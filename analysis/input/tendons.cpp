@@ -101,14 +101,16 @@ float shown_radius(float r) {
 
 // ---- 8.1 ---------------------------------------------------------------------------------------
 
-void check_counts(InputRun& run, std::int64_t nstlg, std::int32_t nstlm) {
+// line: the data file's line of the two counts.
+void check_counts(InputRun& run, std::int64_t nstlg, std::int32_t nstlm, long line) {
+    const std::string at = at_data_line(line);
     if (nstlm < 0) {
-        fail(run, {gbk(" XXX错误! 钢筋材料类型数NSTLM=" + num(nstlm) + "不应为负")});
+        fail(run, {gbk(" XXX错误! 钢筋材料类型数NSTLM=" + num(nstlm) + "不应为负" + at)});
     }
     if (nstlg > kMaxTendonTypes || nstlm > kMaxTendonMaterialTypes) {
         const std::int64_t shown = nstlg > kMaxTendonTypes ? nstlg : nstlm;
         fail(run, {gbk(" XXX错误! 几何类型数或物理类型数" + int_at_least(shown, 3) + "太多,NSTLG不应>" +
-                       num(kMaxTendonTypes) + " NSTLM不应>" + num(kMaxTendonMaterialTypes))});
+                       num(kMaxTendonTypes) + " NSTLM不应>" + num(kMaxTendonMaterialTypes) + at)});
     }
     // The later programs read the tendon segments whenever NSTLG > 0: types without materials (or
     // materials without types) cannot describe a tendon and would leave them half written.
@@ -116,7 +118,7 @@ void check_counts(InputRun& run, std::int64_t nstlg, std::int32_t nstlm) {
         const std::string what = nstlg > 0
                                      ? "有钢束几何类型(NSTLG=" + num(nstlg) + ")而无钢筋材料类型(NSTLM=0)"
                                      : "有钢筋材料类型(NSTLM=" + num(nstlm) + ")而无钢束几何类型(NSTLG=0)";
-        fail(run, {error_line(" " + what), gbk("        (无预应力钢筋时NSTLG与NSTLM都应填0)")});
+        fail(run, {error_line(" " + what + at), gbk("        (无预应力钢筋时NSTLG与NSTLM都应填0)")});
     }
 }
 
@@ -153,9 +155,13 @@ void read_geometry_types(InputRun& run, TendonTables& t, std::vector<std::int32_
     for (int g = 1; g <= t.nstlg; ++g) {
         std::int32_t& c = code[static_cast<std::size_t>(g - 1)];
         std::vector<TurningPoint>& pts = t.types[static_cast<std::size_t>(g - 1)];
+        // The code decides how many points the data give for the type.
+        const long code_line = static_cast<std::size_t>(g) <= t.lines.codes.size() ? t.lines.codes[static_cast<std::size_t>(g - 1)] : 0;
+        const std::string at_code = at_data_line(code_line);
+        note_layout_value(run, "几何类型" + num(g) + "的NTURN=" + num(c) + at_code);
         if (c < 0) {
             const int o = decode_turn_count(-c);
-            const std::string head = " 几何类型" + num(g) + "的NTURN=" + num(c) + ": ";
+            const std::string head = " 几何类型" + num(g) + "的NTURN=" + num(c) + at_code + ": ";
             if (o < 1) fail(run, {error_line(head + "不是合法的镜像类型号(负值表示被镜像的几何类型号)")});
             if (o >= g) fail(run, {error_line(head + "被镜像的几何类型" + num(o) + "须在本类型之前定义")});
             c = code[static_cast<std::size_t>(o - 1)];
@@ -169,11 +175,11 @@ void read_geometry_types(InputRun& run, TendonTables& t, std::vector<std::int32_
         const bool guide = c >= 2000 && c <= 3000;
         if (!guide && n > kMaxTurningPoints) {
             fail(run, {gbk(" XXX错误! 几何类型" + fixed_int(g, 3) + "的转折点太多.不应>" +
-                           fixed_int(kMaxTurningPoints, 2))});
+                           fixed_int(kMaxTurningPoints, 2) + " (NTURN=" + num(c) + at_code + ")")});
         }
         if (guide && n > kMaxGuidePoints) {
             fail(run, {gbk(" XXX错误! 几何类型" + fixed_int(g, 3) + "的导线点太多.不应>" +
-                           fixed_int(kMaxGuidePoints, 2))});
+                           fixed_int(kMaxGuidePoints, 2) + " (NTURN=" + num(c) + at_code + ")")});
         }
         pts.assign(static_cast<std::size_t>(n), TurningPoint{});
         std::vector<long>& lines = t.lines.points[static_cast<std::size_t>(g - 1)];
@@ -243,12 +249,15 @@ void read_groups(InputRun& run, TendonTables& t, int nstage) {
     check_table_end(run);
     std::int32_t nstel = 0;
     read_list(run, {&nstel});
+    t.lines.group_count = data_line_of(run, run.clean.line_number());
+    const std::string nstel_note = "NSTEL=" + num(nstel) + at_data_line(t.lines.group_count);
     check_table_end(run);
     run.report.write_line(fixed_int(nstel, 6));
     if (nstel < 0 || nstel > kMaxTendonGroupCount) {
         fail(run, {gbk(" XXX错误! 钢筋总组数NSTEL=" + num(nstel) + (nstel < 0 ? "不应为负" : "太多,不应>") +
-                       (nstel < 0 ? std::string() : num(kMaxTendonGroupCount)))});
+                       (nstel < 0 ? std::string() : num(kMaxTendonGroupCount)) + at_data_line(t.lines.group_count))});
     }
+    begin_counted_table(run, nstel_note + "、NSTLG=" + num(t.nstlg) + "、NSTLM=" + num(t.nstlm) + at_data_line(t.lines.counts));
     t.nstel = nstel;
 
     writer(run).text(" 8.5 张拉信息");
@@ -466,10 +475,12 @@ void read_chapter8_tendons(RunState& run, ChapterHandoff& handoff) {
     check_table_end(run);
     std::int32_t nstlg_in = 0, nstlm = 0;
     read_list(run, {&nstlg_in, &nstlm});
+    t.lines.counts = data_line_of(run, run.clean.line_number());
+    note_layout_value(run, "NSTLG=" + num(nstlg_in) + "、NSTLM=" + num(nstlm) + at_data_line(t.lines.counts));
     run.report.write_line("  NSTLG=" + fixed_int(nstlg_in, 5) + std::string(5, ' ') +
                           "NSTLM=" + fixed_int(nstlm, 5));
     const std::int64_t nstlg = std::llabs(static_cast<std::int64_t>(nstlg_in));
-    check_counts(run, nstlg, nstlm);
+    check_counts(run, nstlg, nstlm, t.lines.counts);
     t.tendon_flag = nstlg_in < 0 ? 1 : 0;
     t.nstlg = static_cast<int>(nstlg);
     t.nstlm = nstlm;
@@ -492,7 +503,11 @@ void read_chapter8_tendons(RunState& run, ChapterHandoff& handoff) {
     ColumnLimits limits;
     set_column_limits(limits, 2, 1, t.nstlg, -100000, 100000);
     check_table_end(run);
-    read_integer_table(run, IntegerTable{code, 1, t.nstlg}, limits);
+    begin_counted_table(run, "NSTLG=" + num(nstlg_in) + at_data_line(t.lines.counts));
+    t.lines.codes.assign(static_cast<std::size_t>(t.nstlg), 0);
+    IntegerTableOptions code_options;
+    code_options.row_lines = t.lines.codes;
+    read_integer_table(run, IntegerTable{code, 1, t.nstlg}, limits, code_options);
 
     // Table 8.3: the points of every type, the second pass and the echo.
     run.report.write_line("");
