@@ -167,6 +167,8 @@ void read_chapter3_elements(RunState& run) {
     radius_options.subtitle = gbk(" 3.4 单元曲率半径");
     m.radius_lines.assign(static_cast<std::size_t>(ne), 0);
     radius_options.row_lines = m.radius_lines;
+    m.radius_run_lines.assign(static_cast<std::size_t>(ne), 0);
+    radius_options.run_first_lines = m.radius_run_lines;
     begin_counted_table(run, count_with_line(c, &ControlData::nelem));
     read_real_table(run, RealTable{m.radius, 1, ne}, radius_options);
     for (int e = 1; e <= ne; ++e) {
@@ -180,6 +182,8 @@ void read_chapter3_elements(RunState& run) {
     time_options.subtitle = gbk(" 3.5 单元安装时间");
     m.install_lines.assign(static_cast<std::size_t>(ne), 0);
     time_options.row_lines = m.install_lines;
+    m.install_run_lines.assign(static_cast<std::size_t>(ne), 0);
+    time_options.run_first_lines = m.install_run_lines;
     begin_counted_table(run, count_with_line(c, &ControlData::nelem));
     read_real_table(run, RealTable{m.install_time, 1, ne}, time_options);
     for (int e = 1; e <= ne; ++e) {

@@ -406,6 +406,10 @@ void StageReader::check_rigid_joints(const StageActivation& a) {
             }
         const int sum = is_active(t1) + is_active(jt.t2) + is_active(jt.t3);
         if (sum == 0 || sum == 3) continue;
+        // The joint's row and the installation times of its three elements.
+        std::vector<long> lines{jt.line};
+        for (const std::int32_t e : {t1, jt.t2, jt.t3})
+            for (long l : row_origin_lines(m_.install_lines, m_.install_run_lines, e)) lines.push_back(l);
         fail_data_error(run_,
                         {"",
                          gbk(" xxx错误! 第") + fformat("(I2)", {static_cast<std::int32_t>(k + 1)}) +
@@ -413,7 +417,8 @@ void StageReader::check_rigid_joints(const StageActivation& a) {
                          gbk(" 请查§3.5,§3.6,§3.1"),
                          gbk("   阶段号:") + fformat("(I5)", {a.stage}) + gbk("; 单元号:") +
                              fformat("(3I5)", {t1, jt.t2, jt.t3}) + gbk("; 节点号:") +
-                             fformat("(4I5)", {jt.a, jt.b, jt.c, jt.d})},
+                             fformat("(4I5)", {jt.a, jt.b, jt.c, jt.d}) +
+                             gbk(" 刚构结点与三个单元的安装时间见" + at_data_line_list(lines))},
                         ErrorScreen::MarkError);
     }
 }
@@ -493,12 +498,12 @@ void StageReader::check_stage_times() {
             const float t = m_.install_time[static_cast<std::size_t>(i - 1)];
             const bool between = s > 1 && st_.edate[static_cast<std::size_t>(s - 2)] < t && t < sd;
             if ((t == sd || t == ed || between) && static_cast<std::size_t>(i) <= m_.install_lines.size()) {
-                lines.push_back(m_.install_lines[static_cast<std::size_t>(i - 1)]);
+                for (long l : row_origin_lines(m_.install_lines, m_.install_run_lines, i)) lines.push_back(l);
                 lines.push_back(st_.stage_lines[static_cast<std::size_t>(s - 1)]);
             }
         }
     }
-    if (lines.size() > 8) lines.resize(8);
+    if (lines.size() > 12) lines.resize(12);
     fail_data_error(run_, {"", gbk(" ****注意: 单元的安装时间必须大于(不能小于或等于)阶段的开始时间,"),
                            gbk("           且小于(不能大于或等于)其终止时间" + at_data_line_list(lines))});
 }

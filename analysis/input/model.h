@@ -72,8 +72,10 @@ struct ModelTables {
     std::vector<std::int32_t> element_material;  // IMATE
     std::vector<float> radius;                   // R, the curvature radius in plan
     std::vector<long> radius_lines;              // the data file's line of each element's 3.4 row
+    std::vector<long> radius_run_lines;          // for a generated 3.4 row, the first line of its run
     std::vector<float> install_time;             // DATEI
     std::vector<long> install_lines;             // the data file's line of each element's 3.5 row
+    std::vector<long> install_run_lines;         // for a generated 3.5 row, the first line of its run
     std::vector<RigidJoint> joints;              // 1..NPRGD
 
     // ---- chapter 4

@@ -85,6 +85,33 @@ std::string run_lines_text(long first, long last) {
     return t.size() > 2 ? t.substr(1, t.size() - 2) : t;
 }
 
+}  // namespace
+
+std::vector<long> row_origin_lines(std::span<const long> row_lines, std::span<const long> run_first_lines, int r) {
+    const auto at = [](std::span<const long> v, int k) { return k >= 1 && static_cast<std::size_t>(k) <= v.size() ? v[static_cast<std::size_t>(k - 1)] : 0L; };
+    const long last = at(row_lines, r);
+    if (last > 0) {
+        const long first = at(run_first_lines, r);
+        if (first > 0 && first < last) return {first, last};
+        return {last};
+    }
+    long before = 0, after = 0;
+    for (int k = r - 1; k >= 1 && before == 0; --k) before = at(row_lines, k);
+    for (int k = r + 1; static_cast<std::size_t>(k) <= row_lines.size() && after == 0; ++k) after = at(row_lines, k);
+    std::vector<long> lines;
+    if (before > 0) lines.push_back(before);
+    if (after > 0 && after != before) lines.push_back(after);
+    return lines;
+}
+
+std::string row_origin(std::span<const long> row_lines, std::span<const long> run_first_lines, int r) {
+    const std::vector<long> lines = row_origin_lines(row_lines, run_first_lines, r);
+    if (lines.empty()) return {};
+    return at_data_lines(std::min(lines.front(), lines.back()), std::max(lines.front(), lines.back()));
+}
+
+namespace {
+
 std::string bounds_line(int first, int last) {
     return gbk("     界限：") + fixed_int(first, 4) + gbk(" 至 ") + fixed_int(last, 4);
 }

@@ -10,6 +10,7 @@
 #include "analysis/input/grammar.h"
 #include "analysis/input/plausibility.h"
 #include "analysis/input/run_state.h"
+#include "analysis/input/table_reader.h"
 #include "analysis/input/tendons.h"
 #include "analysis/mechanics/limits.h"
 #include "analysis/mechanics/tendon_geometry.h"
@@ -52,6 +53,11 @@ Extent tendon_extent(const RunState& run, const mechanics::CurvedLine& curve, in
     return e;
 }
 
+// The lines of element e's installation time (3.5): its row, or the generation run that wrote it.
+std::vector<long> install_origin(const ModelTables& m, int e) {
+    return row_origin_lines(m.install_lines, m.install_run_lines, e);
+}
+
 // An element load of a stage on an element that does not stand in it.
 void check_loads(RunState& run, const std::vector<int>& built) {
     const ModelTables& m = run.model;
@@ -64,7 +70,8 @@ void check_loads(RunState& run, const std::vector<int>& built) {
                                          num(l.element) + "上, 而单元" + num(l.element) + built_in(c) +
                                          "(安装时间DATEI=" + short_real(m.install_time[static_cast<std::size_t>(l.element - 1)]) +
                                          "): 该阶段中此单元尚不存在, 荷载将被丢弃; 请将荷载移至单元安装的阶段或核对单元号" +
-                                         at_data_line(l.line))});
+                                         at_data_line(l.line) + ", 单元" + num(l.element) + "的安装时间" +
+                                         at_data_line_list(install_origin(m, l.element)))});
     }
 }
 
@@ -103,6 +110,8 @@ void check_tendons(RunState& run, const std::vector<int>& built) {
             if (order > r.latest) r = Reach{order, e, z0, z1, into};
         }
         const long line = k <= static_cast<int>(t.lines.groups.size()) ? t.lines.groups[static_cast<std::size_t>(k - 1)] : 0;
+        const long placement_line =
+            k <= static_cast<int>(t.lines.placements.size()) ? t.lines.placements[static_cast<std::size_t>(k - 1)] : 0;
         if (through[0].element == 0 || through[0].latest <= grp.iasm) {
             // An end drawn into a segment cast later: its anchorage would lie in concrete not yet
             // there; a few centimetres past a joint are taken as the joint.
@@ -122,7 +131,9 @@ void check_tendons(RunState& run, const std::vector<int>& built) {
                                          num(element) + "(Z=" + three_decimals(from) + "至" + three_decimals(to) + "m)" +
                                          built_in(c) + ": 张拉时该处尚无混凝土, 预加力将施加于不存在的结构; 张拉阶段IASM应不早于" +
                                          (c > 0 ? "第" + num(c) + "阶段" : std::string("单元的安装阶段")) +
-                                         at_data_line(line))});
+                                         at_data_line(line) + "; 钢筋的局部坐标方位" + at_data_line(placement_line) +
+                                         ", 单元" + num(element) + "的安装时间" +
+                                         at_data_line_list(install_origin(m, element)))});
     }
 }
 
