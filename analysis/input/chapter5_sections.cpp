@@ -91,15 +91,31 @@ void write_section_records(RunState& run, const BoxSectionResult& r, bool geomet
     files::write_section_property_record(out.section_property, prop);
 }
 
+// The text of a "(...)" note without its brackets.
+std::string unbracketed(const std::string& note) {
+    return note.size() >= 2 ? note.substr(1, note.size() - 2) : note;
+}
+
+// " 截面类型数与截面形式代码NCELL见数据文件第n行" (UTF-8): the counts of 5.1, which decide how
+// many types and points the outlines give.
+std::string counts_note(long counts_line) {
+    return counts_line > 0 ? "; 截面类型数与截面形式代码NCELL见" + unbracketed(at_data_line(counts_line)) : std::string();
+}
+
+// "数据文件第a至b行" of the lines a to b, for a note in brackets of its own.
+std::string lines_text(long first, long last) {
+    return unbracketed(at_data_lines(first, std::max(first, last)));
+}
+
 // A failed computation (an outline that describes no section, a singular box system) ends the run
-// with the computation's message in the report, followed by the data line where the type's
-// outline begins (0: not known).
-BoxSectionResult compute_checked(InputRun& run, const BoxSectionInput& in, long line = 0, long last_line = 0) {
+// with the computation's message in the report, followed by the data lines of the type's outline
+// (0: not known) and the line of the counts of 5.1.
+BoxSectionResult compute_checked(InputRun& run, const BoxSectionInput& in, long line, long last_line, long counts_line) {
     BoxSectionResult r = compute_box_section(in);
     if (!r.ok()) {
-        fail_data_error(run, {line > 0 ? r.message + gbk("(该截面的坐标见" +
-                                                        at_data_lines(line, std::max(line, last_line)).substr(1))
-                                       : r.message});
+        fail_data_error(run, {line > 0 ? r.message + gbk("(该截面的坐标见" + lines_text(line, last_line) +
+                                                        counts_note(counts_line) + ")")
+                                       : r.message + gbk(counts_note(counts_line))});
     }
     return r;
 }
@@ -543,7 +559,8 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
         in.type_number = old;
         const BoxSectionResult r =
             compute_checked(run, in, old >= 1 && idx(old) <= t.girder_lines.size() ? t.girder_lines[idx(old - 1)] : 0,
-                            old >= 1 && idx(old) <= t.girder_last_lines.size() ? t.girder_last_lines[idx(old - 1)] : 0);
+                            old >= 1 && idx(old) <= t.girder_last_lines.size() ? t.girder_last_lines[idx(old - 1)] : 0,
+                            t.counts_line);
         write_section_records(run, r, true, "主梁截面类型" + num(old));
         if (s == 1 || old != t.old_number(s - 1)) {
             writer(run).line("(I4,4F13.4)", {old, r.level, r.P(5), r.P(6), r.P(7)});
@@ -566,7 +583,8 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
             SectionOutline& o = t.at(t.nsect_girder + b);
             std::vector<float> v(18, 0.0f);
             t.box_lines.resize(std::max<std::size_t>(t.box_lines.size(), idx(b)), 0);
-            t.box_lines[idx(b - 1)] = read_reals(run, v);
+            t.box_last_lines.resize(t.box_lines.size(), 0);
+            t.box_lines[idx(b - 1)] = read_reals(run, v, &t.box_last_lines[idx(b - 1)]);
             o.set(2, v[0], v[1]);
             o.set(3, v[2], v[3]);
             for (int k = 7; k <= 13; ++k) o.set(k, v[idx(4 + 2 * (k - 7))], v[idx(5 + 2 * (k - 7))]);
@@ -591,7 +609,9 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
             in.radius = kStraightMemberRadius;
             in.ncell = pier_kind_ncell;
             in.type_number = entered;
-            const BoxSectionResult r = compute_checked(run, in, idx(b) <= t.box_lines.size() ? t.box_lines[idx(b - 1)] : 0);
+            const BoxSectionResult r = compute_checked(run, in, idx(b) <= t.box_lines.size() ? t.box_lines[idx(b - 1)] : 0,
+                                                       idx(b) <= t.box_last_lines.size() ? t.box_last_lines[idx(b - 1)] : 0,
+                                                       t.counts_line);
             write_section_records(run, r, true, "箱形墩截面类型" + num(entered));
             writer(run).line("(I4,4F13.4)", {entered, r.level, r.P(5), r.P(6), r.P(7)});
             t.yo(s) = r.level;
@@ -608,7 +628,8 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
         writer(run).blank();
         writer(run).text(" 5.4 实心墩截面几何尺寸");
         std::vector<float> v(2 * idx(t.nsect_solid), 0.0f);
-        const long solid_line = read_reals(run, v);
+        long solid_last_line = 0;
+        const long solid_line = read_reals(run, v, &solid_last_line);
         for (std::size_t k = 0; k < v.size(); ++k) {
             check_typed(run, Typed::PierDimension, v[k], solid_line,
                         "实心墩截面类型" + num(t.entered_number(t.box_last + static_cast<int>(k / 2) + 1)) + "的");
@@ -623,7 +644,10 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
             writer(run).raw("     B              H");
             writer(run).line("(2F15.3)", {b, h});
             const SolidSection sol = compute_solid_section(b, h, entered);
-            if (sol.status != SectionStatus::Ok) fail_data_error(run, {sol.message});
+            if (sol.status != SectionStatus::Ok) {
+                fail_data_error(run, {sol.message + gbk("(该截面的尺寸见" + lines_text(solid_line, solid_last_line) +
+                                                        counts_note(t.counts_line) + ")")});
+            }
             const files::SolidPierPropertyRecord rec{sol.a, sol.ix, sol.iy, sol.j, sol.wt, sol.gamma, sol.h, sol.b};
             if (!all_finite(files::solid_property_items(rec)))
                 fail(run, " 实心墩截面类型" + num(entered) + "的截面特性计算结果不是有限数值.");

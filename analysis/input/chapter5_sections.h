@@ -58,6 +58,7 @@ struct SectionTables {
     std::vector<long> girder_lines, box_lines;
     // The data file's last line of each entered girder type's outline points.
     std::vector<long> girder_last_lines;
+    std::vector<long> box_last_lines;  // the last line of each box pier's outline
     // Per section type 1..NSECT, stored from index 0: Yo (centroid to top face), A, Ix; read
     // and set them through yo(k), area(k) and ix(k).
     std::vector<float> yo_values, area_values, ix_values;

@@ -196,9 +196,6 @@ void StageReader::read_stage_rows() {
         std::int32_t istage = 0, iauto = 0;
         float sdate = 0, edate = 0;
         const long row_line = read_values(run_, {&istage, &sdate, &edate, &iauto});
-        // IAUTO decides whether an end row follows.
-        note_layout_value(run_, "ISTAGE=" + std::to_string(istage) + "的IAUTO=" + std::to_string(iauto) +
-                                    where(run_, row_line));
         run_.report.write_line("");
         run_.report.write_line(" ****************");
         run_.report.write_line("ISTAGE,SDATE,EDATE,IAUTO");
@@ -210,6 +207,9 @@ void StageReader::read_stage_rows() {
                                   ": 各阶段须从1至NSTAGE=" + std::to_string(nstage) + at_data_line(c_.nstage_line) +
                                   "按顺序各输入一次" + count_hint(run_))});
         }
+        // IAUTO decides whether an end row follows.
+        note_layout_value(run_, "ISTAGE=" + std::to_string(istage) + "的IAUTO=" + std::to_string(iauto) +
+                                    where(run_, row_line));
         // A start not before the end (the two exchanged, or a stage without duration) is refused
         // here with its line.
         check_stage_duration(istage, sdate, edate, row_line);
@@ -410,6 +410,8 @@ void StageReader::check_rigid_joints(const StageActivation& a) {
         std::vector<long> lines{jt.line};
         for (const std::int32_t e : {t1, jt.t2, jt.t3})
             for (long l : row_origin_lines(m_.install_lines, m_.install_run_lines, e)) lines.push_back(l);
+        const std::string listed = at_data_line_list(lines);
+        const std::string joint_lines = listed.empty() ? std::string() : " 刚构结点与三个单元的安装时间见" + listed;
         fail_data_error(run_,
                         {"",
                          gbk(" xxx错误! 第") + fformat("(I2)", {static_cast<std::int32_t>(k + 1)}) +
@@ -417,8 +419,7 @@ void StageReader::check_rigid_joints(const StageActivation& a) {
                          gbk(" 请查§3.5,§3.6,§3.1"),
                          gbk("   阶段号:") + fformat("(I5)", {a.stage}) + gbk("; 单元号:") +
                              fformat("(3I5)", {t1, jt.t2, jt.t3}) + gbk("; 节点号:") +
-                             fformat("(4I5)", {jt.a, jt.b, jt.c, jt.d}) +
-                             gbk(" 刚构结点与三个单元的安装时间见" + at_data_line_list(lines))},
+                             fformat("(4I5)", {jt.a, jt.b, jt.c, jt.d}) + gbk(joint_lines)},
                         ErrorScreen::MarkError);
     }
 }

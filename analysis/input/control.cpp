@@ -128,6 +128,9 @@ int read_chapter1_control(RunState& run) {
         read_list(run, targets, &origins);
     } else {
         read_list(run, {&c.n_values});
+        const long nverb_line = data_line_of(run, run.clean.line_number());
+        // N decides how many values chapter 1 gives.
+        note_layout_value(run, "NVERB=" + std::to_string(c.n_values) + at_data_line(nverb_line));
         report.write_line(fformat("(A,I4)", {std::string("  NVERB ="), c.n_values}));
         report.write_line("");
         // N decides how many values follow; one the extras table cannot hold leaves nothing
@@ -135,7 +138,8 @@ int read_chapter1_control(RunState& run) {
         if (c.n_values < 0 || c.n_values > kMaxChapter1Values) {
             fail_data_error(
                 run, {error_line(" NVERB应在0至" + std::to_string(kMaxChapter1Values) +
-                                 "之间(控制变量14个, 附加变量最多" + std::to_string(kMaxExtras) + "个)")});
+                                 "之间(控制变量14个, 附加变量最多" + std::to_string(kMaxExtras) + "个)" +
+                                 at_data_line(nverb_line))});
         }
         extra_count = c.n_values > kControlCountNumber ? c.n_values - kControlCountNumber : 0;
         std::vector<ListTarget> targets = {&c.nelem,  &c.npoin, &c.nsupp,  &c.nsupt,  &c.nsect,

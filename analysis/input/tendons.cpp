@@ -161,9 +161,9 @@ void read_geometry_types(InputRun& run, TendonTables& t, std::vector<std::int32_
         note_layout_value(run, "几何类型" + num(g) + "的NTURN=" + num(c) + at_code);
         if (c < 0) {
             const int o = decode_turn_count(-c);
-            const std::string head = " 几何类型" + num(g) + "的NTURN=" + num(c) + at_code + ": ";
-            if (o < 1) fail(run, {error_line(head + "不是合法的镜像类型号(负值表示被镜像的几何类型号)")});
-            if (o >= g) fail(run, {error_line(head + "被镜像的几何类型" + num(o) + "须在本类型之前定义")});
+            const std::string head = " 几何类型" + num(g) + "的NTURN=" + num(c) + ": ";
+            if (o < 1) fail(run, {error_line(head + "不是合法的镜像类型号(负值表示被镜像的几何类型号)" + at_code)});
+            if (o >= g) fail(run, {error_line(head + "被镜像的几何类型" + num(o) + "须在本类型之前定义" + at_code)});
             c = code[static_cast<std::size_t>(o - 1)];
             pts = mirror_turning_points(t.types[static_cast<std::size_t>(o - 1)]);
             t.lines.points[static_cast<std::size_t>(g - 1)] = t.lines.points[static_cast<std::size_t>(o - 1)];
@@ -476,7 +476,8 @@ void read_chapter8_tendons(RunState& run, ChapterHandoff& handoff) {
     std::int32_t nstlg_in = 0, nstlm = 0;
     read_list(run, {&nstlg_in, &nstlm});
     t.lines.counts = data_line_of(run, run.clean.line_number());
-    note_layout_value(run, "NSTLG=" + num(nstlg_in) + "、NSTLM=" + num(nstlm) + at_data_line(t.lines.counts));
+    if (nstlg_in != 0 || nstlm != 0)
+        note_layout_value(run, "NSTLG=" + num(nstlg_in) + "、NSTLM=" + num(nstlm) + at_data_line(t.lines.counts));
     run.report.write_line("  NSTLG=" + fixed_int(nstlg_in, 5) + std::string(5, ' ') +
                           "NSTLM=" + fixed_int(nstlm, 5));
     const std::int64_t nstlg = std::llabs(static_cast<std::int64_t>(nstlg_in));
