@@ -341,7 +341,8 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
         const ListTarget flags_targets[] = {&t.itemp, &t.idispt, &t.iwind, &t.iearth};
         read_list(run, flags_targets, &origins);
         // The four flags decide which of 10.2 to 10.4 and chapter 11 the data give.
-        if (n_grade > 0) {
+        // The safety grade (the design code) decides the values of 10.2 and 10.5.
+        if (c.safety_grade_line > 0) {
             note_layout_value(run, "N_Grade_Struct_Safety=" + num(n_grade) + at_data_line(c.safety_grade_line));
         }
         note_layout_value(run, "ITEMP=" + num(t.itemp) + "、IDISPT=" + num(t.idispt) + "、IWIND=" + num(t.iwind) +

@@ -191,6 +191,7 @@ void StageReader::read_stage_rows() {
     st_.largest_nelod = 0;
 
     // The rows cover the stages 1..NSTAGE once each, in order.
+    note_layout_value(run_, count_with_line(c_, &ControlData::nstage));
     int covered = 0;
     while (covered < nstage) {
         std::int32_t istage = 0, iauto = 0;

@@ -120,7 +120,7 @@ void begin_counted_table(InputRun& run, std::string count_note);
 std::string count_hint(const InputRun& run);
 
 // Names a value that decides which values the data give next (UTF-8, "ITEMP=2(数据文件第207行)"):
-// a failed read in the same chapter or the next one names it (count_hint), the latest few.
+// a failed read in the same chapter or the two after it names it (count_hint), the latest few.
 void note_layout_value(InputRun& run, std::string note);
 
 // A chapter reader's fatal data error: writes the message lines (GBK) to the report, shows one of

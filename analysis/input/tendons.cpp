@@ -41,9 +41,12 @@ std::string int_at_least(std::int64_t v, int width) {
     return d.size() >= static_cast<std::size_t>(width) ? d : fixed_int(v, width);
 }
 
+// The first line names the counts and codes the reads went by (count_hint).
 [[noreturn]] void fail(InputRun& run, std::initializer_list<std::string> gbk_lines,
                        ErrorScreen screen = ErrorScreen::SeeReport) {
-    fail_data_error(run, gbk_lines, screen);
+    std::vector<std::string> lines(gbk_lines);
+    if (!lines.empty()) lines.front() += gbk(count_hint(run));
+    fail_data_error(run, lines, screen);
 }
 
 [[noreturn]] void fail_problem(InputRun& run, const GeometryProblem& p, const std::string& extra_utf8 = {}) {
@@ -156,8 +159,8 @@ void read_geometry_types(InputRun& run, TendonTables& t, std::vector<std::int32_
         std::int32_t& c = code[static_cast<std::size_t>(g - 1)];
         std::vector<TurningPoint>& pts = t.types[static_cast<std::size_t>(g - 1)];
         // The code decides how many points the data give for the type.
-        const long code_line = static_cast<std::size_t>(g) <= t.lines.codes.size() ? t.lines.codes[static_cast<std::size_t>(g - 1)] : 0;
-        const std::string at_code = at_data_line(code_line);
+        // The code's row, or for a row the data do not give the rows around it.
+        const std::string at_code = row_origin(t.lines.codes, {}, g);
         note_layout_value(run, "几何类型" + num(g) + "的NTURN=" + num(c) + at_code);
         if (c < 0) {
             const int o = decode_turn_count(-c);
@@ -276,7 +279,7 @@ void read_groups(InputRun& run, TendonTables& t, int nstage) {
         TendonGroup& grp = t.groups[static_cast<std::size_t>(k - 1)];
         grp = TendonGroup{r[0], r[1], r[2], r[3], r[4], r[5], 0};
         if (grp.istlg == 0) {
-            fail(run, {error_line(" 编号为" + fixed_int(k, 4) + "的钢筋张拉信息没有输入")});
+            fail(run, {error_line(" 编号为" + fixed_int(k, 4) + "的钢筋张拉信息没有输入" + row_origin(t.lines.groups, {}, k))});
         }
         if (grp.iasm >= 10000) {
             grp.stage = grp.iasm % 10000;
@@ -315,7 +318,8 @@ void read_placements(RunState& run, TendonTables& t) {
     for (int k = 1; k <= t.nstel; ++k) {
         const float* r = &rows[static_cast<std::size_t>(k - 1) * kPlacementColumns];
         if (r[0] > kNotReachedLimit) {
-            fail(run, {error_line(" 编号为" + fixed_int(k, 4) + "的钢筋局部坐标方位没有输入")});
+            fail(run, {error_line(" 编号为" + fixed_int(k, 4) + "的钢筋局部坐标方位没有输入" +
+                                  row_origin(t.lines.placements, {}, k))});
         }
         t.placements[static_cast<std::size_t>(k - 1)] = TendonPlacement{r[0], r[1], r[2], r[3], r[4]};
     }
