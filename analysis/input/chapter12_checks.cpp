@@ -95,6 +95,13 @@ std::int32_t inode_of(const ModelTables& m, int g) {
     return m.check_sections[2 * ix(g - 1) + 1];
 }
 
+// The lines of the coordinates of element e's two nodes.
+std::vector<long> element_node_lines(const ModelTables& m, std::int32_t e) {
+    std::vector<long> lines = node_coordinate_lines(m, m.ipoin(e));
+    for (long l : node_coordinate_lines(m, m.jpoin(e))) lines.push_back(l);
+    return lines;
+}
+
 // ---- check stages ------------------------------------------------------------------------------
 
 std::vector<std::int32_t> read_check_stages(Chapter12& ch) {
@@ -171,7 +178,8 @@ const Chapter12::Geometry& geometry_of(Chapter12& ch, int g) {
     if (!(length >= kShortestCheckElement)) {
         fatal(ch.run, " 第" + num(g) + "个验算截面所在的单元" + num(e) + "长度为" +
                           fformat("(G12.5)", {length}) +
-                          ", 小于0.01, 无法确定验算截面的几何特性(请检查4.6验算截面与单元节点坐标)");
+                          ", 小于0.01, 无法确定验算截面的几何特性(请检查4.6验算截面与单元节点坐标" +
+                          at_data_line_list(element_node_lines(m, e)) + ")");
     }
     const double cz = dz / length, cy = dy / length;
     const std::int32_t s1 = m.isect(e), s2 = m.jsect(e);

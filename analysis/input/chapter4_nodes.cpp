@@ -155,7 +155,8 @@ void read_master_slave_pairs(InputRun& run, const ControlData& c, ModelTables& m
         }
         if (p.istgact < 1 || p.istgact > c.nstage) {
             fail_data_error(run, {error_line(place + "的施工阶段号ISTGACT=" + std::to_string(p.istgact) +
-                                             "不在1至" + std::to_string(c.nstage) + "之间")});
+                                             "不在1至" + std::to_string(c.nstage) + "之间(" +
+                                             count_with_line(c, &ControlData::nstage) + ")")});
         }
         if (p.istgnoa < 1) {
             fail_data_error(run, {error_line(place + "的施工阶段号ISTGNOA=" + std::to_string(p.istgnoa) +

@@ -14,6 +14,7 @@
 #include "analysis/input/plausibility.h"
 #include "analysis/input/typed_ranges.h"
 #include "analysis/input/control.h"
+#include "analysis/input/table_reader.h"
 #include "analysis/input/grammar.h"
 #include "analysis/input/input_run.h"
 #include "analysis/input/model.h"
@@ -98,8 +99,10 @@ std::string unbracketed(const std::string& note) {
 
 // " 截面类型数与截面形式代码NCELL见数据文件第n行" (UTF-8): the counts of 5.1, which decide how
 // many types and points the outlines give.
-std::string counts_note(long counts_line) {
-    return counts_line > 0 ? "; 截面类型数与截面形式代码NCELL见" + unbracketed(at_data_line(counts_line)) : std::string();
+std::string counts_note(const ControlData& c, long counts_line) {
+    return counts_line > 0 ? "; 截面类型数与截面形式代码NCELL见" + unbracketed(at_data_line(counts_line)) + ", " +
+                                 count_with_line(c, &ControlData::nsect)
+                           : std::string();
 }
 
 // "数据文件第a至b行" of the lines a to b, for a note in brackets of its own.
@@ -110,12 +113,13 @@ std::string lines_text(long first, long last) {
 // A failed computation (an outline that describes no section, a singular box system) ends the run
 // with the computation's message in the report, followed by the data lines of the type's outline
 // (0: not known) and the line of the counts of 5.1.
-BoxSectionResult compute_checked(InputRun& run, const BoxSectionInput& in, long line, long last_line, long counts_line) {
+// counts: the note of the counts (counts_note); more: a further note ("; ...", UTF-8).
+BoxSectionResult compute_checked(InputRun& run, const BoxSectionInput& in, long line, long last_line,
+                                 const std::string& counts, const std::string& more = {}) {
     BoxSectionResult r = compute_box_section(in);
     if (!r.ok()) {
-        fail_data_error(run, {line > 0 ? r.message + gbk("(该截面的坐标见" + lines_text(line, last_line) +
-                                                        counts_note(counts_line) + ")")
-                                       : r.message + gbk(counts_note(counts_line))});
+        fail_data_error(run, {line > 0 ? r.message + gbk("(该截面的坐标见" + lines_text(line, last_line) + counts + more + ")")
+                                       : r.message + gbk(counts + more)});
     }
     return r;
 }
@@ -443,6 +447,11 @@ void check_nodes_and_elements(InputRun& run, const ModelTables& m) {
         run.warning_flag = 1;
     }
 
+    auto both_nodes_lines = [](const ModelTables& mt, std::int32_t a, std::int32_t b) {
+        std::vector<long> lines = node_coordinate_lines(mt, a);
+        for (long l : node_coordinate_lines(mt, b)) lines.push_back(l);
+        return lines;
+    };
     for (int e = 1; e <= m.nelem(); ++e) {
         const std::int32_t n1 = m.ipoin(e), n2 = m.jpoin(e);
         if (n1 < 1 || n1 > npoin || n2 < 1 || n2 > npoin) continue;
@@ -451,8 +460,7 @@ void check_nodes_and_elements(InputRun& run, const ModelTables& m) {
                             {gbk(" xxx错误! 单元") + fixed_int(e, 4) + gbk("长度为0. 两端节点号为:") +
                              fixed_int(n1, 4) + fixed_int(n2, 6) +
                              gbk(" (单元" + at_data_line(line_at(m.end_node_lines, e)) + ", 节点坐标" +
-                                 at_data_line_list({line_at(m.z_lines, n1), line_at(m.y_lines, n1),
-                                                    line_at(m.z_lines, n2), line_at(m.y_lines, n2)}) + ")")},
+                                 at_data_line_list(both_nodes_lines(m, n1, n2)) + ")")},
                             ErrorScreen::MarkError);
         }
     }
@@ -540,14 +548,23 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
     writer(run).raw(" ISECT       Yo            A           Ix           Iy");
     std::vector<float> first_radius(idx(t.nsect_girder) + 1, kStraightMemberRadius);
     std::vector<std::uint8_t> found(idx(t.nsect_girder) + 1, 0);
+    std::vector<int> radius_element(idx(t.nsect_girder) + 1, 0);
     for (int e = 1; e <= nelem; ++e) {
         for (std::int32_t s : {m.isect(e), m.jsect(e)}) {
             if (s >= 1 && s <= t.nsect_girder && !found[idx(s)]) {
                 found[idx(s)] = 1;
                 first_radius[idx(s)] = m.radius[idx(e - 1)];
+                radius_element[idx(s)] = e;
             }
         }
     }
+    // "; 曲率半径取自单元e(数据文件第n行)": the plan radius a curved girder type is computed with.
+    auto radius_note = [&](int s) -> std::string {
+        const int e = radius_element[idx(s)];
+        if (e == 0 || std::fabs(first_radius[idx(s)]) >= kStraightMemberRadius) return {};
+        const std::string place = row_origin(m.radius_lines, m.radius_run_lines, e);
+        return place.empty() ? std::string() : "; 曲率半径取自单元" + num(e) + "的3.4行" + place;
+    };
     for (int s = 1; s <= t.nsect_girder; ++s) {
         const std::int32_t old = t.old_number(s);
         BoxSectionInput in;
@@ -560,7 +577,7 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
         const BoxSectionResult r =
             compute_checked(run, in, old >= 1 && idx(old) <= t.girder_lines.size() ? t.girder_lines[idx(old - 1)] : 0,
                             old >= 1 && idx(old) <= t.girder_last_lines.size() ? t.girder_last_lines[idx(old - 1)] : 0,
-                            t.counts_line);
+                            counts_note(c, t.counts_line), radius_note(s));
         write_section_records(run, r, true, "主梁截面类型" + num(old));
         if (s == 1 || old != t.old_number(s - 1)) {
             writer(run).line("(I4,4F13.4)", {old, r.level, r.P(5), r.P(6), r.P(7)});
@@ -611,7 +628,7 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
             in.type_number = entered;
             const BoxSectionResult r = compute_checked(run, in, idx(b) <= t.box_lines.size() ? t.box_lines[idx(b - 1)] : 0,
                                                        idx(b) <= t.box_last_lines.size() ? t.box_last_lines[idx(b - 1)] : 0,
-                                                       t.counts_line);
+                                                       counts_note(c, t.counts_line));
             write_section_records(run, r, true, "箱形墩截面类型" + num(entered));
             writer(run).line("(I4,4F13.4)", {entered, r.level, r.P(5), r.P(6), r.P(7)});
             t.yo(s) = r.level;
@@ -646,7 +663,7 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
             const SolidSection sol = compute_solid_section(b, h, entered);
             if (sol.status != SectionStatus::Ok) {
                 fail_data_error(run, {sol.message + gbk("(该截面的尺寸见" + lines_text(solid_line, solid_last_line) +
-                                                        counts_note(t.counts_line) + ")")});
+                                                        counts_note(c, t.counts_line) + ")")});
             }
             const files::SolidPierPropertyRecord rec{sol.a, sol.ix, sol.iy, sol.j, sol.wt, sol.gamma, sol.h, sol.b};
             if (!all_finite(files::solid_property_items(rec)))
@@ -683,7 +700,24 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
 
     // Coincident nodes (warning) and elements of no length (fatal).
     check_nodes_and_elements(run, m);
-    check_element_slenderness(run, m, depth);
+    // Where each type's outline stands, for the messages about its depth.
+    std::vector<std::string> places(idx(c.nsect));
+    for (int s = 1; s <= c.nsect; ++s) {
+        long first = 0, last = 0;
+        if (s <= t.nsect_girder) {
+            const std::int32_t old = t.old_number(s);
+            if (old >= 1 && idx(old) <= t.girder_lines.size()) {
+                first = t.girder_lines[idx(old - 1)];
+                last = idx(old) <= t.girder_last_lines.size() ? t.girder_last_lines[idx(old - 1)] : 0;
+            }
+        } else if (s - t.nsect_girder <= t.nsect_box) {
+            const int b = s - t.nsect_girder;
+            if (idx(b) <= t.box_lines.size()) first = t.box_lines[idx(b - 1)];
+            if (idx(b) <= t.box_last_lines.size()) last = t.box_last_lines[idx(b - 1)];
+        }
+        if (first > 0) places[idx(s - 1)] = "截面类型" + num(t.entered_number(s)) + "的坐标(" + lines_text(first, last) + ")";
+    }
+    check_element_slenderness(run, m, depth, places);
 
     // The table of old and new type numbers.
     echo_renumbering_table(run, t, c.nsect);

@@ -409,10 +409,13 @@ void StageReader::check_rigid_joints(const StageActivation& a) {
         if (sum == 0 || sum == 3) continue;
         // The joint's row and the installation times of its three elements.
         std::vector<long> lines{jt.line};
-        for (const std::int32_t e : {t1, jt.t2, jt.t3})
+        for (const std::int32_t e : {t1, jt.t2, jt.t3}) {
+            if (e >= 1 && static_cast<std::size_t>(e) <= m_.end_node_lines.size())
+                lines.push_back(m_.end_node_lines[static_cast<std::size_t>(e - 1)]);
             for (long l : row_origin_lines(m_.install_lines, m_.install_run_lines, e)) lines.push_back(l);
+        }
         const std::string listed = at_data_line_list(lines);
-        const std::string joint_lines = listed.empty() ? std::string() : " 刚构结点与三个单元的安装时间见" + listed;
+        const std::string joint_lines = listed.empty() ? std::string() : " 刚构结点与三个单元的两端节点号和安装时间见" + listed;
         fail_data_error(run_,
                         {"",
                          gbk(" xxx错误! 第") + fformat("(I2)", {static_cast<std::int32_t>(k + 1)}) +

@@ -76,6 +76,12 @@ std::string trimmed(const std::string& s) {
 
 }  // namespace
 
+std::vector<long> node_coordinate_lines(const ModelTables& m, std::int32_t n) {
+    std::vector<long> lines = row_origin_lines(m.z_lines, m.z_run_lines, n);
+    for (long l : row_origin_lines(m.y_lines, m.y_run_lines, n)) lines.push_back(l);
+    return lines;
+}
+
 void check_element_radii(RunState& run) {
     const std::optional<RadiusFault> fault = find_radius_fault(run.model);
     if (!fault) return;
@@ -88,8 +94,7 @@ void check_element_radii(RunState& run) {
     std::vector<long> node_lines;
     const std::size_t at = 2 * static_cast<std::size_t>(fault->element - 1);
     for (std::size_t k = at; k < at + 2 && k < m.end_nodes.size(); ++k) {
-        for (long l : row_origin_lines(m.z_lines, m.z_run_lines, m.end_nodes[k])) node_lines.push_back(l);
-        for (long l : row_origin_lines(m.y_lines, m.y_run_lines, m.end_nodes[k])) node_lines.push_back(l);
+        for (long l : node_coordinate_lines(m, m.end_nodes[k])) node_lines.push_back(l);
     }
     fail_data_error(run,
                     {error_line(" 单元" + fixed_int(fault->element, 4) + "的曲率半径R=" + r +

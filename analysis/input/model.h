@@ -138,4 +138,8 @@ std::optional<RadiusFault> find_radius_fault(const ModelTables& m);
 // the element (exit code 1, no done signal). Safe to call more than once.
 void check_element_radii(RunState& run);
 
+// The data file's lines of node n's Z and Y (4.1, 4.2): the rows or the generation runs that gave
+// them, or for a row the data do not give the rows around it (row_origin_lines).
+std::vector<long> node_coordinate_lines(const ModelTables& m, std::int32_t n);
+
 }  // namespace varl::input

@@ -98,9 +98,19 @@ std::vector<long> row_origin_lines(std::span<const long> row_lines, std::span<co
     long before = 0, after = 0;
     for (int k = r - 1; k >= 1 && before == 0; --k) before = at(row_lines, k);
     for (int k = r + 1; static_cast<std::size_t>(k) <= row_lines.size() && after == 0; ++k) after = at(row_lines, k);
+    // The last row of the table not given: the row that took its place may be any row line, as a
+    // row number typed wrong gives another row again.
+    if (after == 0)
+        for (long l : row_lines) after = std::max(after, l);
     std::vector<long> lines;
     if (before > 0) lines.push_back(before);
-    if (after > 0 && after != before) lines.push_back(after);
+    // The lines between the two, where the row would have stood, when they are few.
+    constexpr long kFewLines = 12;
+    if (before > 0 && after > before && after - before <= kFewLines) {
+        for (long l = before + 1; l <= after; ++l) lines.push_back(l);
+    } else if (after > 0 && after != before) {
+        lines.push_back(after);
+    }
     return lines;
 }
 
@@ -141,7 +151,9 @@ std::string subtitle_line(const std::string& subtitle) {
     run.report.write_line(gbk_fit(row_line, kValueColumns));
     run.report.flush();
     mark_error_on_screen();
-    stop_without_screen(run, head + where + span);
+    const std::string hint = gbk(count_hint(run));
+    if (!hint.empty()) run.report.write_line(hint);
+    stop_without_screen(run, head + where + span + hint);
 }
 
 [[noreturn]] void fail_reference(InputRun& run, int first, int last, const std::string& subtitle,
@@ -155,7 +167,9 @@ std::string subtitle_line(const std::string& subtitle) {
     run.report.write_line(gbk("     原因：") + gbk(utf8_reason));
     if (!span.empty()) run.report.write_line(span);
     mark_error_on_screen();
-    stop_without_screen(run, gbk(" ERROR! ") + gbk(utf8_reason) + span);
+    const std::string hint = gbk(count_hint(run));
+    if (!hint.empty()) run.report.write_line(hint);
+    stop_without_screen(run, gbk(" ERROR! ") + gbk(utf8_reason) + span + hint);
 }
 
 // The data file's lines of the rows of one table: the line that gave each row (row_lines_of_table),

@@ -227,8 +227,10 @@ void resolve_types(InputRun& run, TendonTables& t, const std::vector<std::int32_
             pts.clear();
             continue;
         }
+        // The points of a guide type are built from its guide points: the problem names them all.
+        const bool entered = t.lines.entered[static_cast<std::size_t>(g - 1)].size() == pts.size();
         Checked<int> n = resolve_turning_point_radii(g, c, pts);
-        if (!n.ok()) fail(run, {n.problem->message + gbk(type_problem_lines(t.lines, g, n.problem->point, true))});
+        if (!n.ok()) fail(run, {n.problem->message + gbk(type_problem_lines(t.lines, g, n.problem->point, entered))});
         pts.resize(static_cast<std::size_t>(n.value));
     }
 }
@@ -245,7 +247,7 @@ void echo_types(InputRun& run, const TendonTables& t) {
 
 // ---- 8.4 and 8.5 -------------------------------------------------------------------------------
 
-void read_groups(InputRun& run, TendonTables& t, int nstage) {
+void read_groups(RunState& run, TendonTables& t, int nstage) {
     run.report.write_line("");
     writer(run).text(" 8.4 钢筋总组数");
     writer(run).text(" NSTEL");
@@ -287,7 +289,8 @@ void read_groups(InputRun& run, TendonTables& t, int nstage) {
         }
         if (grp.stage >= nstage) {
             fail(run,
-                 {error_line(" 编号为" + fixed_int(k, 4) + "的钢筋张拉阶段大于或等于运营阶段号"),
+                 {error_line(" 编号为" + fixed_int(k, 4) + "的钢筋张拉阶段大于或等于运营阶段号" +
+                             row_origin(t.lines.groups, {}, k) + " (" + count_with_line(run.control, &ControlData::nstage) + ")"),
                   gbk("        (张拉阶段" + num(grp.stage) + ", 运营阶段号NSTAGE=" + num(nstage) + ")")});
         }
         // A tendon needs a line: its type must have at least two turning points.

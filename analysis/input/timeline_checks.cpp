@@ -142,6 +142,30 @@ int first_stage_of(const std::vector<int>& node_stage, std::int32_t n) {
     return n >= 1 && static_cast<std::size_t>(n) <= node_stage.size() ? node_stage[static_cast<std::size_t>(n - 1)] : 0;
 }
 
+// "; 节点n所在单元的两端节点号与安装时间见(数据文件第…行)": where the stage a node first stands in
+// comes from, the 3.1 rows and 3.5 times of the elements at the node; for a node on no element the
+// lines of the 3.1 table.
+std::string node_stage_lines(const ModelTables& m, std::int32_t n) {
+    std::vector<long> lines;
+    long first = 0, last = 0;
+    for (int e = 1; e <= m.nelem(); ++e) {
+        const long row = static_cast<std::size_t>(e) <= m.end_node_lines.size() ? m.end_node_lines[static_cast<std::size_t>(e - 1)] : 0;
+        if (row > 0) {
+            first = first == 0 ? row : std::min(first, row);
+            last = std::max(last, row);
+        }
+        if (m.ipoin(e) != n && m.jpoin(e) != n) continue;
+        lines.push_back(row);
+        for (long l : install_origin(m, e)) lines.push_back(l);
+    }
+    if (lines.empty()) {
+        const std::string table = at_data_lines(first, last);
+        return table.empty() ? std::string() : "; 单元两端节点号(3.1)见" + table;
+    }
+    const std::string listed = at_data_line_list(lines);
+    return listed.empty() ? std::string() : "; 节点" + num(n) + "所在单元的两端节点号与安装时间见" + listed;
+}
+
 // A master-slave link with a stiffness, active in a stage in whose structure one of its nodes does
 // not stand: the static analysis cannot couple a node that is not there and stops in that stage.
 // A link without stiffness couples nothing and may be set early.
@@ -163,7 +187,7 @@ void check_link_nodes(RunState& run, const std::vector<int>& node_stage) {
                                          "阶段起作用(ISTGACT=" + num(p.istgact) + ", 有连接刚度), 而节点" + num(n) +
                                          stands + ": 该阶段中此节点尚不存在, 无法连接; 生效阶段ISTGACT应不早于" +
                                          (both > s ? "第" + num(both) + "阶段" : std::string("两节点都有单元的阶段")) +
-                                         at_data_line(p.line))});
+                                         at_data_line(p.line) + node_stage_lines(run.model, n))});
     }
 }
 

@@ -500,9 +500,9 @@ TEST(Chapter4, FatalNodeListData) {
         {"slave node above NPOIN", node_lists("1 2 5 0 2\n" + pair_tail, kGroups), 1.0e10f,
          " xxx错误! 主从节点信息(4.4)第1行(数据文件第12行)的节点号IPSUB=5不在1至4之间"},
         {"stage 0", node_lists("1 2 4 0 0\n" + pair_tail, kGroups), 1.0e10f,
-         " xxx错误! 主从节点信息(4.4)第1行(数据文件第12行)的施工阶段号ISTGACT=0不在1至4之间"},
+         " xxx错误! 主从节点信息(4.4)第1行(数据文件第12行)的施工阶段号ISTGACT=0不在1至4之间(NSTAGE=4)"},
         {"stage above NSTAGE", node_lists("1 2 4 0 5\n" + pair_tail, kGroups), 1.0e10f,
-         " xxx错误! 主从节点信息(4.4)第1行(数据文件第12行)的施工阶段号ISTGACT=5不在1至4之间"},
+         " xxx错误! 主从节点信息(4.4)第1行(数据文件第12行)的施工阶段号ISTGACT=5不在1至4之间(NSTAGE=4)"},
         {
             "end stage 0",
             node_lists("1 2 4 0 1 0\n" + pair_tail, kGroups),
