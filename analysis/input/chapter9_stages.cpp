@@ -414,6 +414,16 @@ void StageReader::check_rigid_joints(const StageActivation& a) {
                 lines.push_back(m_.end_node_lines[static_cast<std::size_t>(e - 1)]);
             for (long l : row_origin_lines(m_.install_lines, m_.install_run_lines, e)) lines.push_back(l);
         }
+        // An element not found between two of the joint's nodes: the element rows (3.1) may not join them.
+        if (t1 == 0 || jt.t2 == 0 || jt.t3 == 0) {
+            long first = 0, last = 0;
+            for (long l : m_.end_node_lines) {
+                if (l <= 0) continue;
+                first = first == 0 ? l : std::min(first, l);
+                last = std::max(last, l);
+            }
+            for (long l = first; l > 0 && l <= last; ++l) lines.push_back(l);
+        }
         const std::string listed = at_data_line_list(lines);
         const std::string joint_lines = listed.empty() ? std::string() : " 刚构结点与三个单元的两端节点号和安装时间见" + listed;
         fail_data_error(run_,

@@ -52,7 +52,8 @@ std::string at_data_line(long data_line);
 // lines, as at_data_line for one line; a line not known (0) is left out.
 std::string at_data_lines(long first, long last);
 // The lines of a list (unknown lines, 0, left out; each line once, in order): as at_data_lines for
-// one or two, "(数据文件第<a>行、第<b>行、第<c>行)" for more.
+// one or two, "(数据文件第<a>行、第<b>行、第<c>行)" for more, a run of three or more lines in a
+// row as "第<a>至<b>行".
 std::string at_data_line_list(std::vector<long> lines);
 
 // ---- the kept line and the caret line -------------------------------------------------------

@@ -161,7 +161,7 @@ std::size_t nearest_entered_point(const TendonLines& lines, int type, double x) 
 std::string tendon_lines_text(const TendonLines& lines, int type, std::size_t point, int k) {
     return ": 请检查几何类型" + num(type) + "的第" + num(static_cast<std::int64_t>(point + 1)) + "个点的坐标" +
            at_data_line(line_at(point_lines(lines, type), point)) + "与编号为" + num(k) + "的钢筋的局部坐标方位" +
-           at_data_line(group_line(lines.placements, k));
+           at_data_line(group_line(lines.placements, k)) + "及其张拉信息(几何类型号)" + at_data_line(group_line(lines.groups, k));
 }
 
 // How far the bridge point (z, y) lies outside the girder (0 inside) and the girder's depth

@@ -80,8 +80,18 @@ std::string type_problem_lines(const TendonLines& lines, int type, int point, bo
                 at = at_data_line(t.lines.placements[static_cast<std::size_t>(p.owner - 1)]);
             }
             break;
+        case Kind::offset_reaches_centre: {
+            // The offset X of a placement: the lines of the placements.
+            long first = 0, last = 0;
+            for (long l : t.lines.placements) {
+                if (l <= 0) continue;
+                first = first == 0 ? l : std::min(first, l);
+                last = std::max(last, l);
+            }
+            if (first > 0) at = " (钢筋的局部坐标方位见" + at_data_lines(first, last).substr(1);
+            break;
+        }
         case Kind::element_radius_zero:
-        case Kind::offset_reaches_centre:
         case Kind::no_reference_element:
         case Kind::node_out_of_range:
             break;
