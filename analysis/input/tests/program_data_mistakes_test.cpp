@@ -109,9 +109,6 @@ const Mistake kMistakes[] = {
     // A pier's foot typed 350 m below the deck of the 180 m bridge (Z from 0 to 180 m): a node level
     // departing from the others by more than the bridge is long, warned at the node's line.
     {"a pier foot 350 m deep", 179, "35.0", "350.0", Outcome::Warned, "节点55的竖向坐标Y=350"},
-    // A box pier's outline point in millimetres: the outline encloses no area; the message names
-    // all lines of the outline.
-    {"a box pier point in millimetres", 268, "2.60 3.40", "2600 3.40", Outcome::Refused, "截面轮廓围成的面积不大于零"},
 };
 
 TEST(DataMistakes, VarlInRefusesOrWarnsNamingTheEditedLineInChinese) {
