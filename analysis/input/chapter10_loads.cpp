@@ -287,6 +287,8 @@ void read_deck_spans(RunState& run, RecordFile& file) {
         fatal(run, " 桥面分跨数据行应有1个或2个数值(NPSPRT 或 NPSPRT,IsTruckOrLane), 实有" + num(count) +
                        "个" + at_next_line(run));
     }
+    // NPSPRT decides how many span nodes follow.
+    note_layout_value(run, "NPSPRT=" + num(npsprt) + at_line(run).substr(1));
     const std::int32_t npdek = static_cast<std::int32_t>(m.deck_nodes.size());
     if (npsprt < 2 || npsprt > npdek) {
         fatal(run, " 桥面分跨节点数 NPSPRT=" + num(npsprt) + " 不在2至" + num(npdek) + "(桥面节点数)之间" +
