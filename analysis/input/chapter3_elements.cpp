@@ -147,7 +147,8 @@ void read_chapter3_elements(RunState& run) {
     heading(run, " 3.2 单元两端截面类型号", " IELEM   ISECT   JSECT   IAUTO");
     set_column_limits(limits, 3, 1, ne, 1, c.nsect);
     begin_counted_table(run, count_with_line(c, {&ControlData::nelem, &ControlData::nsect}));
-    read_index_table(run, "3.2 单元两端截面类型号", IntegerTable{m.end_sections, 2, ne}, limits);
+    m.end_section_lines.assign(static_cast<std::size_t>(ne), 0);
+    read_index_table(run, "3.2 单元两端截面类型号", IntegerTable{m.end_sections, 2, ne}, limits, m.end_section_lines);
     warn_unused(run, used_numbers(m.end_sections, c.nsect), c.nsect, " 截面类型", "从未用过");
 
     // 3.3 Materials.

@@ -69,6 +69,7 @@ struct ModelTables {
     std::vector<std::int32_t> end_nodes;         // IPOIN, JPOIN per element
     std::vector<long> end_node_lines;            // the data file's line of each element's 3.1 row
     std::vector<std::int32_t> end_sections;      // ISECT, JSECT per element (as entered; chapter 5 renumbers)
+    std::vector<long> end_section_lines;         // the data file's line of each element's 3.2 row
     std::vector<std::int32_t> element_material;  // IMATE
     std::vector<float> radius;                   // R, the curvature radius in plan
     std::vector<long> radius_lines;              // the data file's line of each element's 3.4 row

@@ -113,6 +113,18 @@ std::string girder_place_text(const RunState& run, int e) {
     std::vector<long> lines;
     add_node_lines(m, m.ipoin(e), lines);
     add_node_lines(m, m.jpoin(e), lines);
+    // The element's section types (3.2): its row, or for a row a generation run wrote (the line
+    // that ended the run) the row line before that one too, where the run began.
+    for (long l : row_origin_lines(m.end_section_lines, {}, e)) {
+        lines.push_back(l);
+        const std::size_t k = static_cast<std::size_t>(e - 1);
+        if (k < m.end_section_lines.size() && m.end_section_lines[k] == l) {
+            long before = 0;
+            for (long r : m.end_section_lines)
+                if (r < l) before = std::max(before, r);
+            if (before > 0) lines.push_back(before);
+        }
+    }
     for (const std::int32_t s : {m.isect(e), m.jsect(e)}) {
         const std::size_t k = static_cast<std::size_t>(s - 1);
         if (s < 1 || k >= t.girder_lines.size() || t.girder_lines[k] <= 0) continue;
@@ -592,7 +604,7 @@ void check_lane_eccentricity(InputRun& run, float ex, float half_width, double d
     const std::string text = what + "的偏心EX=" + short_real(ex) + "m";
     if (limit > 0 && !(std::fabs(ex) <= limit)) {
         refuse(run, text + ", 大于桥面全宽" + metres(2.0 * half_width) + "m与桥长" + metres(deck_length) +
-                        "m, 荷载不在桥上; 偏心以米计" + at_data_line(data_line));
+                        "m, 荷载不在桥上; 偏心以米计" + at_data_line(data_line) + count_hint(run));
     }
     if (!(half_width > 0) || std::fabs(ex) <= half_width) return;
     report_warning(run, text + ", 大于桥面半宽" + metres(half_width) + "m, 荷载合力位于桥面之外" +

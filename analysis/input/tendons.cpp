@@ -218,7 +218,7 @@ void read_geometry_types(InputRun& run, TendonTables& t, std::vector<std::int32_
             const GeometryProblem& p = *conv.problem;
             // The line of the second of the two points.
             const std::size_t second = static_cast<std::size_t>(std::max(p.point, 1));
-            const std::string at = gbk(at_data_line(second < lines.size() ? lines[second] : 0));
+            const std::string at = gbk(second < lines.size() ? at_data_lines(lines[second - 1], lines[second]) : std::string());
             if (p.kind == Kind::guide_points_coincide) fail(run, {p.message + at});
             fail(run, {p.message + gbk(type_problem_lines(t.lines, g, p.point, true))});
         }
