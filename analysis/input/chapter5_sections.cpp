@@ -13,6 +13,7 @@
 #include "analysis/input/checks.h"
 #include "analysis/input/plausibility.h"
 #include "analysis/input/typed_ranges.h"
+#include "analysis/files/value_ranges.h"
 #include "analysis/input/control.h"
 #include "analysis/input/table_reader.h"
 #include "analysis/input/grammar.h"
@@ -77,15 +78,26 @@ std::string diaphragm_message(const std::string& gbk_message, int k) {
 
 // Writes the records of a computed box, girder or diaphragm type; refuses values that are not
 // finite numbers, so that no NaN reaches a file.
+// lines_note: where the type's dimensions stand (UTF-8, "(数据文件第a至b行)"; may be empty).
 void write_section_records(RunState& run, const BoxSectionResult& r, bool geometry,
-                           const std::string& name_utf8) {
+                           const std::string& name_utf8, const std::string& lines_note = {}) {
     const files::SectionPropertyRecord prop{r.P(5),  r.P(6),  r.P(7),  r.P(8),  r.P(9),  r.P(10), r.P(11),
                                             r.P(12), r.P(13), r.P(14), r.P(15), r.Q(1),  r.Q(2),  r.Q(3),
                                             r.Q(4),  r.Q(5),  r.Q(6),  r.Q(7),  r.Q(8),  r.Q(9),  r.Q(10),
                                             r.d,     r.ex1};
     const files::SectionGeometryRecord geom{r.sp, r.fm};
     if (!all_finite(files::property_items(prop)) || (geometry && !all_finite(files::geometry_items(geom)))) {
-        fail(run, " " + name_utf8 + "的截面特性计算结果不是有限数值, 请检查截面尺寸.");
+        fail(run, " " + name_utf8 + "的截面特性计算结果不是有限数值, 请检查截面尺寸." + lines_note);
+    }
+    // The constants the later programs divide by (A, Ix, Iy) must lie within what their files hold:
+    // a dimension typed in mm gives an area of thousands of square metres.
+    const std::array<float, 3> constants{r.P(5), r.P(6), r.P(7)};
+    for (std::size_t k = 0; k < constants.size(); ++k) {
+        if (files::kSectionConstantRange.holds(constants[k])) continue;
+        static const char* const kNames[] = {"面积A", "惯性矩Ix", "惯性矩Iy"};
+        fail(run, " " + name_utf8 + "的" + kNames[k] + "=" + short_real(constants[k]) + "超出" +
+                      short_real(static_cast<float>(files::kSectionConstantRange.hi)) +
+                      ": 截面尺寸以米计, 是否以毫米输入?" + lines_note);
     }
     InputFiles& out = run.files;
     if (geometry) files::write_section_geometry_record(out.section_geometry, geom);
@@ -578,7 +590,10 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
             compute_checked(run, in, old >= 1 && idx(old) <= t.girder_lines.size() ? t.girder_lines[idx(old - 1)] : 0,
                             old >= 1 && idx(old) <= t.girder_last_lines.size() ? t.girder_last_lines[idx(old - 1)] : 0,
                             counts_note(c, t.counts_line), radius_note(s));
-        write_section_records(run, r, true, "主梁截面类型" + num(old));
+        write_section_records(run, r, true, "主梁截面类型" + num(old),
+                              old >= 1 && idx(old) <= t.girder_lines.size() && idx(old) <= t.girder_last_lines.size()
+                                  ? at_data_lines(t.girder_lines[idx(old - 1)], std::max(t.girder_lines[idx(old - 1)], t.girder_last_lines[idx(old - 1)]))
+                                  : std::string());
         if (s == 1 || old != t.old_number(s - 1)) {
             writer(run).line("(I4,4F13.4)", {old, r.level, r.P(5), r.P(6), r.P(7)});
         }
@@ -629,7 +644,10 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
             const BoxSectionResult r = compute_checked(run, in, idx(b) <= t.box_lines.size() ? t.box_lines[idx(b - 1)] : 0,
                                                        idx(b) <= t.box_last_lines.size() ? t.box_last_lines[idx(b - 1)] : 0,
                                                        counts_note(c, t.counts_line));
-            write_section_records(run, r, true, "箱形墩截面类型" + num(entered));
+            write_section_records(run, r, true, "箱形墩截面类型" + num(entered),
+                                  idx(b) <= t.box_last_lines.size()
+                                      ? at_data_lines(t.box_lines[idx(b - 1)], std::max(t.box_lines[idx(b - 1)], t.box_last_lines[idx(b - 1)]))
+                                      : std::string());
             writer(run).line("(I4,4F13.4)", {entered, r.level, r.P(5), r.P(6), r.P(7)});
             t.yo(s) = r.level;
             t.area(s) = r.area;
@@ -774,7 +792,8 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
                                           at_data_lines(diaphragm_first[idx(k - 1)], diaphragm_last[idx(k - 1)]).substr(1) +
                                           count_hint(run))});
             }
-            write_section_records(run, r, false, "横隔板类型" + num(k));
+            write_section_records(run, r, false, "横隔板类型" + num(k),
+                                  at_data_lines(diaphragm_first[idx(k - 1)], diaphragm_last[idx(k - 1)]));
             t.at(c.nsect + k) = r.outline;
             t.at(c.nsect + k).X(1) = 0;
         }
