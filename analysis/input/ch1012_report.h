@@ -39,9 +39,10 @@ inline void peek_list_head(InputRun& run, std::initializer_list<ListTarget> head
     while (run.clean.line_number() > before) run.clean.step_back();
 }
 
-// A fatal data error with one message line " xxx错误! <text>" (the text in UTF-8, blank first).
+// A fatal data error with one message line " xxx错误! <text>" (the text in UTF-8, blank first),
+// naming the flags and counts the reads before it went by (count_hint).
 [[noreturn]] inline void fatal(InputRun& run, std::string_view utf8) {
-    fail_data_error(run, {error_line(utf8)});
+    fail_data_error(run, {error_line(std::string(utf8) + count_hint(run))});
 }
 
 inline std::string num(long long v) {

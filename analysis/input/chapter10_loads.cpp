@@ -93,6 +93,7 @@ struct LiveLoadCase {
     std::int32_t npos = 0;
     std::vector<float> values;  // 5 per position
     float impact = 1.0f;
+    long line = 0;  // the data file's line of LVLDTP
 };
 
 // Load and spacing counts of a user-defined vehicle type (100 reads its load count).
@@ -142,6 +143,7 @@ void read_support_displacements(RunState& run, RecordFile& file, ServiceLoadTabl
     check_table_end(run);
     std::int32_t ndispt = 0;
     read_list(run, {&ndispt});
+    note_layout_value(run, "NDISPT=" + num(ndispt) + at_data_line(data_line_of(run, run.clean.line_number())));
     if (ndispt < 0 || ndispt > kMaxDisplacedSupports) {
         fatal(run, " 10.3 支座位移数 NDISPT=" + num(ndispt) + " 不在0至" + num(kMaxDisplacedSupports) +
                        "之间(静力分析程序的支座位移表只能容纳" + num(kMaxDisplacedSupports) + "个)" +
@@ -174,7 +176,8 @@ void read_support_displacements(RunState& run, RecordFile& file, ServiceLoadTabl
         const std::int32_t k = node[static_cast<std::size_t>(i)];
         if (k < 1 || k > supports.support_count()) {
             fatal(run, " 10.3 第" + num(i + 1) + "个位移支座的支座号" + num(k) + "不在1至" +
-                           num(supports.support_count()) + "之间(第六章的支座数)" + at_line(run));
+                           num(supports.support_count()) + "之间(第六章的支座数)" +
+                           at_data_line(value_line(run, origins, 4 * static_cast<std::size_t>(i))));
         }
         const Support s = supports.support(k);
         if (s.iasm <= c.nstage && s.irmv > c.nstage) {
@@ -213,18 +216,20 @@ void read_crowd(InputRun& run, RecordFile& file) {
     report_line(run, list_write({std::string("qcrowd="), q}));
 }
 
-void read_user_vehicle(InputRun& run, RecordFile& file, std::int32_t type) {
+// type_line: the data file's line of the case that asks for the vehicle.
+void read_user_vehicle(InputRun& run, RecordFile& file, std::int32_t type, long type_line) {
     check_table_end(run);
     VehicleCounts n = fixed_vehicle_counts(type);
     if (type == 100) {
         read_list(run, {&n.loads});
+        note_layout_value(run, "NSPLD=" + num(n.loads) + at_data_line(data_line_of(run, run.clean.line_number())));
         if (n.loads < 1 || n.loads > kMaxVehicleValues) {
             fatal(run, " 自定义活载(类型100)的轴重数 NSPLD=" + num(n.loads) + " 不在1至" +
                            num(kMaxVehicleValues) + "之间" + at_line(run));
         }
         n.spacings = n.loads - 1;
     } else if (n.loads == 0) {
-        fatal(run, " 活载类型" + num(type) + "不是已定义的自定义车辆(100至104)" + at_line(run));
+        fatal(run, " 活载类型" + num(type) + "不是已定义的自定义车辆(100至104)" + at_data_line(type_line));
     }
     std::vector<float> loads(static_cast<std::size_t>(n.loads)),
         spacings(static_cast<std::size_t>(n.spacings));
@@ -282,6 +287,8 @@ void read_deck_spans(RunState& run, RecordFile& file) {
         fatal(run, " 桥面分跨数据行应有1个或2个数值(NPSPRT 或 NPSPRT,IsTruckOrLane), 实有" + num(count) +
                        "个" + at_next_line(run));
     }
+    // NPSPRT decides how many span nodes follow.
+    note_layout_value(run, "NPSPRT=" + num(npsprt) + at_line(run).substr(1));
     const std::int32_t npdek = static_cast<std::int32_t>(m.deck_nodes.size());
     if (npsprt < 2 || npsprt > npdek) {
         fatal(run, " 桥面分跨节点数 NPSPRT=" + num(npsprt) + " 不在2至" + num(npdek) + "(桥面节点数)之间" +
@@ -331,7 +338,18 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
     check_table_end(run);
     writer(run).text(" 10.1 温度变化,支座位移,风载及地震力控制变量");
     report_line(run, " ITEMP,IDISPT,IWIND,IEARTH");
-    read_list(run, {&t.itemp, &t.idispt, &t.iwind, &t.iearth});
+    {
+        std::vector<ValueOrigin> origins;
+        const ListTarget flags_targets[] = {&t.itemp, &t.idispt, &t.iwind, &t.iearth};
+        read_list(run, flags_targets, &origins);
+        // The four flags decide which of 10.2 to 10.4 and chapter 11 the data give.
+        // The safety grade (the design code) decides the values of 10.2 and 10.5.
+        if (c.safety_grade_line > 0) {
+            note_layout_value(run, "N_Grade_Struct_Safety=" + num(n_grade) + at_data_line(c.safety_grade_line));
+        }
+        note_layout_value(run, "ITEMP=" + num(t.itemp) + "、IDISPT=" + num(t.idispt) + "、IWIND=" + num(t.iwind) +
+                                   "、IEARTH=" + num(t.iearth) + at_data_line(value_line(run, origins, 0)));
+    }
     writer(run).line("(4I6)", {t.itemp, t.idispt, t.iwind, t.iearth});
     // The static analysis reads a displacement record for every IDISPT of 2 or more; a value that
     // writes none would shift every record after it, so only 0, 1 and 2 are taken.
@@ -449,6 +467,7 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
     writer(run).text(" 10.5 活载信息");
     std::int32_t nlvld = 0;
     read_list(run, {&nlvld});
+    note_layout_value(run, "NLVLD=" + num(nlvld) + at_data_line(data_line_of(run, run.clean.line_number())));
     if (nlvld < 0 || nlvld > kMaxLiveLoadCases) {
         fatal(run, " 10.5 活载数 NLVLD=" + num(nlvld) + " 不在0至" + num(kMaxLiveLoadCases) +
                        "之间(荷载组合程序的活载系数表只能容纳" + num(kMaxLiveLoadCases) + "个活载)" +
@@ -465,6 +484,11 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
     for (std::int32_t i = 0; i < nlvld; ++i) {
         LiveLoadCase& lc = cases[static_cast<std::size_t>(i)];
         peek_list_head(run, {&lc.type, &lc.npos});
+        // The type decides the blocks after the cases (10.6, 10.7, the deck spans) and NPOS the
+        // values of the case.
+        lc.line = data_line_of(run, run.clean.line_number() + 1);
+        note_layout_value(run, "第" + num(i + 1) + "个活载的LVLDTP=" + num(lc.type) + "、NPOS=" + num(lc.npos) +
+                                   at_data_line(lc.line));
         // A code without a loading routine would also leave out the blocks its code asks for, so
         // that the data after it are read as other values.
         if (lc.type < kFirstUserVehicleCode && !files::has_loading_routine(lc.type)) {
@@ -532,7 +556,7 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
     };
     if (first_of([](std::int32_t ty) { return ty == 0; })) read_crowd(run, file);
     if (const LiveLoadCase* v = first_of([](std::int32_t ty) { return ty >= 100; }))
-        read_user_vehicle(run, file, v->type);
+        read_user_vehicle(run, file, v->type, v->line);
     if (first_of([](std::int32_t ty) { return ty >= 11 && ty <= 16; })) read_deck_spans(run, file);
 }
 

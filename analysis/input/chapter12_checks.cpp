@@ -95,6 +95,13 @@ std::int32_t inode_of(const ModelTables& m, int g) {
     return m.check_sections[2 * ix(g - 1) + 1];
 }
 
+// The lines of the coordinates of element e's two nodes.
+std::vector<long> element_node_lines(const ModelTables& m, std::int32_t e) {
+    std::vector<long> lines = node_coordinate_lines(m, m.ipoin(e));
+    for (long l : node_coordinate_lines(m, m.jpoin(e))) lines.push_back(l);
+    return lines;
+}
+
 // ---- check stages ------------------------------------------------------------------------------
 
 std::vector<std::int32_t> read_check_stages(Chapter12& ch) {
@@ -106,6 +113,7 @@ std::vector<std::int32_t> read_check_stages(Chapter12& ch) {
     const ListTarget nchks_target[] = {&nchks};
     read_list(run, nchks_target, &nchks_origin);
     writer(run).line("(A,I4)", {std::string(" NCHKS="), nchks});
+    note_layout_value(run, "NCHKS=" + num(nchks) + at_data_line(value_line(run, nchks_origin, 0)));
     check_table_end(run);
     writer(run).text(" 12.4 验算阶段号");
     if (nchks > nstage) {
@@ -170,7 +178,8 @@ const Chapter12::Geometry& geometry_of(Chapter12& ch, int g) {
     if (!(length >= kShortestCheckElement)) {
         fatal(ch.run, " 第" + num(g) + "个验算截面所在的单元" + num(e) + "长度为" +
                           fformat("(G12.5)", {length}) +
-                          ", 小于0.01, 无法确定验算截面的几何特性(请检查4.6验算截面与单元节点坐标)");
+                          ", 小于0.01, 无法确定验算截面的几何特性(请检查4.6验算截面与单元节点坐标" +
+                          at_data_line_list(element_node_lines(m, e)) + ")");
     }
     const double cz = dz / length, cy = dy / length;
     const std::int32_t s1 = m.isect(e), s2 = m.jsect(e);
@@ -475,10 +484,11 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
     if (ifchk != 0 && ifchk != 1 && ifchk != 10 && ifchk != 11 && ifchk != -1 && ifchk != -10) {
         fail_data_error(run, {gbk(" xxx错误!  IFCHK=") + fformat("(I5)", {ifchk}) + gbk(" 数值非法(应为0, 1, 10, 11, -1或-10)" +
                                   at_data_line(ifchk_origin.empty() ? 0 : data_line_of(run, ifchk_origin.front().line)) +
-                                  ".")},
+                                  "." + count_hint(run))},
                         ErrorScreen::MarkError);
     }
     ch.ifchk = ifchk;
+    note_layout_value(run, "IFCHK=" + num(ifchk) + at_data_line(value_line(run, ifchk_origin, 0)));
     ch.check_mode = is_check_mode(ifchk);
     const RunContext& ctx = run_context();
     ch.check_input.open(ctx.file(files::kCheckInputFileName), OpenMode::CreateNew);
@@ -545,6 +555,7 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
     std::int32_t i_vpres = 0;
     writer(run).text(" 12.5 竖向预应力筋标志");
     read_list(run, {&i_vpres});
+    note_layout_value(run, "I_VPRES=" + num(i_vpres) + at_data_line(data_line_of(run, run.clean.line_number())));
     writer(run).line("(A,I3)", {std::string(" I_VPRES="), i_vpres});
     writer(run).text(" 12.6 箍筋信息");
     check_table_end(run);

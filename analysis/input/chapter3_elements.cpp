@@ -152,7 +152,8 @@ void read_chapter3_elements(RunState& run) {
     heading(run, " 3.2 单元两端截面类型号", " IELEM   ISECT   JSECT   IAUTO");
     set_column_limits(limits, 3, 1, ne, 1, c.nsect);
     begin_counted_table(run, count_with_line(c, {&ControlData::nelem, &ControlData::nsect}));
-    read_index_table(run, "3.2 单元两端截面类型号", IntegerTable{m.end_sections, 2, ne}, limits);
+    m.end_section_lines.assign(static_cast<std::size_t>(ne), 0);
+    read_index_table(run, "3.2 单元两端截面类型号", IntegerTable{m.end_sections, 2, ne}, limits, m.end_section_lines);
     warn_unused(run, used_numbers(m.end_sections, c.nsect), c.nsect, " 截面类型", "从未用过");
 
     // 3.3 Materials.
@@ -172,6 +173,8 @@ void read_chapter3_elements(RunState& run) {
     radius_options.subtitle = gbk(" 3.4 单元曲率半径");
     m.radius_lines.assign(static_cast<std::size_t>(ne), 0);
     radius_options.row_lines = m.radius_lines;
+    m.radius_run_lines.assign(static_cast<std::size_t>(ne), 0);
+    radius_options.run_first_lines = m.radius_run_lines;
     begin_counted_table(run, count_with_line(c, &ControlData::nelem));
     read_real_table(run, RealTable{m.radius, 1, ne}, radius_options);
     for (int e = 1; e <= ne; ++e) {
@@ -185,6 +188,8 @@ void read_chapter3_elements(RunState& run) {
     time_options.subtitle = gbk(" 3.5 单元安装时间");
     m.install_lines.assign(static_cast<std::size_t>(ne), 0);
     time_options.row_lines = m.install_lines;
+    m.install_run_lines.assign(static_cast<std::size_t>(ne), 0);
+    time_options.run_first_lines = m.install_run_lines;
     begin_counted_table(run, count_with_line(c, &ControlData::nelem));
     read_real_table(run, RealTable{m.install_time, 1, ne}, time_options);
     for (int e = 1; e <= ne; ++e) {

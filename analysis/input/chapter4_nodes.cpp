@@ -145,6 +145,8 @@ void read_master_slave_pairs(InputRun& run, const ControlData& c, ModelTables& m
         // The nodes index the node tables and the stage starts the link in the stage loop.
         const std::string place = table_row_place(run, "主从节点信息(4.4)", k, clean_line);
         p.line = data_line_of(run, clean_line);
+        // The link code decides whether stiffness values follow the row.
+        note_layout_value(run, "第" + std::to_string(k) + "对主从节点的IMS=" + std::to_string(p.ims) + at_data_line(p.line));
         const std::pair<const char*, std::int32_t> nodes[] = {{"IPM", p.ipm}, {"IPSUB", p.ipsub}};
         for (const auto& [name, node] : nodes) {
             if (node >= 1 && node <= c.npoin) continue;
@@ -153,7 +155,8 @@ void read_master_slave_pairs(InputRun& run, const ControlData& c, ModelTables& m
         }
         if (p.istgact < 1 || p.istgact > c.nstage) {
             fail_data_error(run, {error_line(place + "的施工阶段号ISTGACT=" + std::to_string(p.istgact) +
-                                             "不在1至" + std::to_string(c.nstage) + "之间")});
+                                             "不在1至" + std::to_string(c.nstage) + "之间(" +
+                                             count_with_line(c, &ControlData::nstage) + ")")});
         }
         if (p.istgnoa < 1) {
             fail_data_error(run, {error_line(place + "的施工阶段号ISTGNOA=" + std::to_string(p.istgnoa) +
@@ -242,6 +245,9 @@ void read_check_sections(InputRun& run, const ControlData& c, ModelTables& m) {
         // The group number places the group's rows; the rows must lie inside the check-section
         // table before it is read.
         const std::string place = table_row_place(run, "验算截面组(4.6)", g, clean_line);
+        // NPIGR sizes the group's rows.
+        note_layout_value(run, "第" + std::to_string(g) + "组的NPIGR=" + std::to_string(gr.npigr) +
+                                   at_data_line(data_line_of(run, clean_line)));
         if (gr.igroup != g) {
             fail_data_error(run, {error_line(place + "的组号IGROUP=" + std::to_string(gr.igroup) + "应为" +
                                              std::to_string(g) + "(各组按顺序输入)" + count_hint(run))});

@@ -13,7 +13,9 @@
 #include "analysis/input/checks.h"
 #include "analysis/input/plausibility.h"
 #include "analysis/input/typed_ranges.h"
+#include "analysis/files/value_ranges.h"
 #include "analysis/input/control.h"
+#include "analysis/input/table_reader.h"
 #include "analysis/input/grammar.h"
 #include "analysis/input/input_run.h"
 #include "analysis/input/model.h"
@@ -76,30 +78,60 @@ std::string diaphragm_message(const std::string& gbk_message, int k) {
 
 // Writes the records of a computed box, girder or diaphragm type; refuses values that are not
 // finite numbers, so that no NaN reaches a file.
+// lines_note: where the type's dimensions stand (UTF-8, "(数据文件第a至b行)"; may be empty).
 void write_section_records(RunState& run, const BoxSectionResult& r, bool geometry,
-                           const std::string& name_utf8) {
+                           const std::string& name_utf8, const std::string& lines_note = {}) {
     const files::SectionPropertyRecord prop{r.P(5),  r.P(6),  r.P(7),  r.P(8),  r.P(9),  r.P(10), r.P(11),
                                             r.P(12), r.P(13), r.P(14), r.P(15), r.Q(1),  r.Q(2),  r.Q(3),
                                             r.Q(4),  r.Q(5),  r.Q(6),  r.Q(7),  r.Q(8),  r.Q(9),  r.Q(10),
                                             r.d,     r.ex1};
     const files::SectionGeometryRecord geom{r.sp, r.fm};
     if (!all_finite(files::property_items(prop)) || (geometry && !all_finite(files::geometry_items(geom)))) {
-        fail(run, " " + name_utf8 + "的截面特性计算结果不是有限数值, 请检查截面尺寸.");
+        fail(run, " " + name_utf8 + "的截面特性计算结果不是有限数值, 请检查截面尺寸." + lines_note);
+    }
+    // The constants the later programs divide by (A, Ix, Iy) must lie within what their files hold:
+    // a dimension typed in mm gives an area of thousands of square metres.
+    const std::array<float, 3> constants{r.P(5), r.P(6), r.P(7)};
+    for (std::size_t k = 0; k < constants.size(); ++k) {
+        if (files::kSectionConstantRange.holds(constants[k])) continue;
+        static const char* const kNames[] = {"面积A", "惯性矩Ix", "惯性矩Iy"};
+        fail(run, " " + name_utf8 + "的" + kNames[k] + "=" + short_real(constants[k]) + "超出" +
+                      short_real(static_cast<float>(files::kSectionConstantRange.hi)) +
+                      ": 截面尺寸以米计, 是否以毫米输入?" + lines_note);
     }
     InputFiles& out = run.files;
     if (geometry) files::write_section_geometry_record(out.section_geometry, geom);
     files::write_section_property_record(out.section_property, prop);
 }
 
+// The text of a "(...)" note without its brackets.
+std::string unbracketed(const std::string& note) {
+    return note.size() >= 2 ? note.substr(1, note.size() - 2) : note;
+}
+
+// " 截面类型数与截面形式代码NCELL见数据文件第n行" (UTF-8): the counts of 5.1, which decide how
+// many types and points the outlines give.
+std::string counts_note(const ControlData& c, long counts_line) {
+    return counts_line > 0 ? "; 截面类型数与截面形式代码NCELL见" + unbracketed(at_data_line(counts_line)) + ", " +
+                                 count_with_line(c, &ControlData::nsect)
+                           : std::string();
+}
+
+// "数据文件第a至b行" of the lines a to b, for a note in brackets of its own.
+std::string lines_text(long first, long last) {
+    return unbracketed(at_data_lines(first, std::max(first, last)));
+}
+
 // A failed computation (an outline that describes no section, a singular box system) ends the run
-// with the computation's message in the report, followed by the data line where the type's
-// outline begins (0: not known).
-BoxSectionResult compute_checked(InputRun& run, const BoxSectionInput& in, long line = 0, long last_line = 0) {
+// with the computation's message in the report, followed by the data lines of the type's outline
+// (0: not known) and the line of the counts of 5.1.
+// counts: the note of the counts (counts_note); more: a further note ("; ...", UTF-8).
+BoxSectionResult compute_checked(InputRun& run, const BoxSectionInput& in, long line, long last_line,
+                                 const std::string& counts, const std::string& more = {}) {
     BoxSectionResult r = compute_box_section(in);
     if (!r.ok()) {
-        fail_data_error(run, {line > 0 ? r.message + gbk("(该截面的坐标见" +
-                                                        at_data_lines(line, std::max(line, last_line)).substr(1))
-                                       : r.message});
+        fail_data_error(run, {line > 0 ? r.message + gbk("(该截面的坐标见" + lines_text(line, last_line) + counts + more + ")")
+                                       : r.message + gbk(counts + more)});
     }
     return r;
 }
@@ -427,6 +459,11 @@ void check_nodes_and_elements(InputRun& run, const ModelTables& m) {
         run.warning_flag = 1;
     }
 
+    auto both_nodes_lines = [](const ModelTables& mt, std::int32_t a, std::int32_t b) {
+        std::vector<long> lines = node_coordinate_lines(mt, a);
+        for (long l : node_coordinate_lines(mt, b)) lines.push_back(l);
+        return lines;
+    };
     for (int e = 1; e <= m.nelem(); ++e) {
         const std::int32_t n1 = m.ipoin(e), n2 = m.jpoin(e);
         if (n1 < 1 || n1 > npoin || n2 < 1 || n2 > npoin) continue;
@@ -435,8 +472,7 @@ void check_nodes_and_elements(InputRun& run, const ModelTables& m) {
                             {gbk(" xxx错误! 单元") + fixed_int(e, 4) + gbk("长度为0. 两端节点号为:") +
                              fixed_int(n1, 4) + fixed_int(n2, 6) +
                              gbk(" (单元" + at_data_line(line_at(m.end_node_lines, e)) + ", 节点坐标" +
-                                 at_data_line_list({line_at(m.z_lines, n1), line_at(m.y_lines, n1),
-                                                    line_at(m.z_lines, n2), line_at(m.y_lines, n2)}) + ")")},
+                                 at_data_line_list(both_nodes_lines(m, n1, n2)) + ")")},
                             ErrorScreen::MarkError);
         }
     }
@@ -524,14 +560,23 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
     writer(run).raw(" ISECT       Yo            A           Ix           Iy");
     std::vector<float> first_radius(idx(t.nsect_girder) + 1, kStraightMemberRadius);
     std::vector<std::uint8_t> found(idx(t.nsect_girder) + 1, 0);
+    std::vector<int> radius_element(idx(t.nsect_girder) + 1, 0);
     for (int e = 1; e <= nelem; ++e) {
         for (std::int32_t s : {m.isect(e), m.jsect(e)}) {
             if (s >= 1 && s <= t.nsect_girder && !found[idx(s)]) {
                 found[idx(s)] = 1;
                 first_radius[idx(s)] = m.radius[idx(e - 1)];
+                radius_element[idx(s)] = e;
             }
         }
     }
+    // "; 曲率半径取自单元e(数据文件第n行)": the plan radius a curved girder type is computed with.
+    auto radius_note = [&](int s) -> std::string {
+        const int e = radius_element[idx(s)];
+        if (e == 0 || std::fabs(first_radius[idx(s)]) >= kStraightMemberRadius) return {};
+        const std::string place = row_origin(m.radius_lines, m.radius_run_lines, e);
+        return place.empty() ? std::string() : "; 曲率半径取自单元" + num(e) + "的3.4行" + place;
+    };
     for (int s = 1; s <= t.nsect_girder; ++s) {
         const std::int32_t old = t.old_number(s);
         BoxSectionInput in;
@@ -543,8 +588,12 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
         in.type_number = old;
         const BoxSectionResult r =
             compute_checked(run, in, old >= 1 && idx(old) <= t.girder_lines.size() ? t.girder_lines[idx(old - 1)] : 0,
-                            old >= 1 && idx(old) <= t.girder_last_lines.size() ? t.girder_last_lines[idx(old - 1)] : 0);
-        write_section_records(run, r, true, "主梁截面类型" + num(old));
+                            old >= 1 && idx(old) <= t.girder_last_lines.size() ? t.girder_last_lines[idx(old - 1)] : 0,
+                            counts_note(c, t.counts_line), radius_note(s));
+        write_section_records(run, r, true, "主梁截面类型" + num(old),
+                              old >= 1 && idx(old) <= t.girder_lines.size() && idx(old) <= t.girder_last_lines.size()
+                                  ? at_data_lines(t.girder_lines[idx(old - 1)], std::max(t.girder_lines[idx(old - 1)], t.girder_last_lines[idx(old - 1)]))
+                                  : std::string());
         if (s == 1 || old != t.old_number(s - 1)) {
             writer(run).line("(I4,4F13.4)", {old, r.level, r.P(5), r.P(6), r.P(7)});
         }
@@ -592,8 +641,10 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
             in.radius = kStraightMemberRadius;
             in.ncell = pier_kind_ncell;
             in.type_number = entered;
-            const BoxSectionResult r = compute_checked(run, in, line_at(t.box_lines, b), line_at(t.box_last_lines, b));
-            write_section_records(run, r, true, "箱形墩截面类型" + num(entered));
+            const long box_first = line_at(t.box_lines, b), box_last = line_at(t.box_last_lines, b);
+            const BoxSectionResult r = compute_checked(run, in, box_first, box_last, counts_note(c, t.counts_line));
+            write_section_records(run, r, true, "箱形墩截面类型" + num(entered),
+                                  box_first != 0 ? at_data_lines(box_first, std::max(box_first, box_last)) : std::string());
             writer(run).line("(I4,4F13.4)", {entered, r.level, r.P(5), r.P(6), r.P(7)});
             t.yo(s) = r.level;
             t.area(s) = r.area;
@@ -609,7 +660,8 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
         writer(run).blank();
         writer(run).text(" 5.4 实心墩截面几何尺寸");
         std::vector<float> v(2 * idx(t.nsect_solid), 0.0f);
-        const long solid_line = read_reals(run, v);
+        long solid_last_line = 0;
+        const long solid_line = read_reals(run, v, &solid_last_line);
         for (std::size_t k = 0; k < v.size(); ++k) {
             check_typed(run, Typed::PierDimension, v[k], solid_line,
                         "实心墩截面类型" + num(t.entered_number(t.box_last + static_cast<int>(k / 2) + 1)) + "的");
@@ -624,7 +676,10 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
             writer(run).raw("     B              H");
             writer(run).line("(2F15.3)", {b, h});
             const SolidSection sol = compute_solid_section(b, h, entered);
-            if (sol.status != SectionStatus::Ok) fail_data_error(run, {sol.message});
+            if (sol.status != SectionStatus::Ok) {
+                fail_data_error(run, {sol.message + gbk("(该截面的尺寸见" + lines_text(solid_line, solid_last_line) +
+                                                        counts_note(c, t.counts_line) + ")")});
+            }
             const files::SolidPierPropertyRecord rec{sol.a, sol.ix, sol.iy, sol.j, sol.wt, sol.gamma, sol.h, sol.b};
             if (!all_finite(files::solid_property_items(rec)))
                 fail(run, " 实心墩截面类型" + num(entered) + "的截面特性计算结果不是有限数值.");
@@ -660,7 +715,24 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
 
     // Coincident nodes (warning) and elements of no length (fatal).
     check_nodes_and_elements(run, m);
-    check_element_slenderness(run, m, depth);
+    // Where each type's outline stands, for the messages about its depth.
+    std::vector<std::string> places(idx(c.nsect));
+    for (int s = 1; s <= c.nsect; ++s) {
+        long first = 0, last = 0;
+        if (s <= t.nsect_girder) {
+            const std::int32_t old = t.old_number(s);
+            if (old >= 1 && idx(old) <= t.girder_lines.size()) {
+                first = t.girder_lines[idx(old - 1)];
+                last = idx(old) <= t.girder_last_lines.size() ? t.girder_last_lines[idx(old - 1)] : 0;
+            }
+        } else if (s - t.nsect_girder <= t.nsect_box) {
+            const int b = s - t.nsect_girder;
+            if (idx(b) <= t.box_lines.size()) first = t.box_lines[idx(b - 1)];
+            if (idx(b) <= t.box_last_lines.size()) last = t.box_last_lines[idx(b - 1)];
+        }
+        if (first > 0) places[idx(s - 1)] = "截面类型" + num(t.entered_number(s)) + "的坐标(" + lines_text(first, last) + ")";
+    }
+    check_element_slenderness(run, m, depth, places);
 
     // The table of old and new type numbers.
     echo_renumbering_table(run, t, c.nsect);
@@ -710,13 +782,14 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
             in.radius = kStraightMemberRadius;
             in.ncell = pier_kind_ncell;
             BoxSectionResult r = compute_box_section(in);
+            const long first = line_at(t.diaphragm_lines, k), last = line_at(t.diaphragm_last_lines, k);
             if (!r.ok()) {
-                const long first = line_at(t.diaphragm_lines, k), last = line_at(t.diaphragm_last_lines, k);
                 fail_data_error(run, {diaphragm_message(r.message, k) +
                                       gbk("(该横隔板的尺寸见" + at_data_lines(first, std::max(first, last)).substr(1) +
                                           count_hint(run))});
             }
-            write_section_records(run, r, false, "横隔板类型" + num(k));
+            write_section_records(run, r, false, "横隔板类型" + num(k),
+                                  at_data_lines(first, std::max(first, last)));
             t.at(c.nsect + k) = r.outline;
             t.at(c.nsect + k).X(1) = 0;
         }

@@ -151,6 +151,7 @@ void StageReader::read_loss_output_list() {
     report_text(run_, " 9.2 输出预应力损失的阶段数及阶段号");
     run_.report.write_line(" NOOUT");
     const long line = read_values(run_, {&st_.noout});
+    note_layout_value(run_, "NOOUT=" + std::to_string(st_.noout) + where(run_, line));
     run_.report.write_line(fformat("(I5)", {st_.noout}));
     st_.output_list.clear();
     if (st_.noout <= 0) return;
@@ -176,8 +177,8 @@ void StageReader::read_loss_output_list() {
         const long at = k - 1 < origins.size() ? data_line_of(run_, origins[k - 1].line) : 0;
         fail_data_error(run_, {error_line(" 9.2 第" + std::to_string(k) + "个输出预应力损失的阶段号" +
                                           std::to_string(s) + "不在1至" + std::to_string(c_.nstage) +
-                                          "之间(施工阶段数NSTAGE=" + std::to_string(c_.nstage) + ")" +
-                                          at_data_line(at))});
+                                          "之间(施工阶段数NSTAGE=" + std::to_string(c_.nstage) +
+                                          at_data_line(c_.nstage_line) + ")" + at_data_line(at) + count_hint(run_))});
     }
 }
 
@@ -190,6 +191,7 @@ void StageReader::read_stage_rows() {
     st_.largest_nelod = 0;
 
     // The rows cover the stages 1..NSTAGE once each, in order.
+    note_layout_value(run_, count_with_line(c_, &ControlData::nstage));
     int covered = 0;
     while (covered < nstage) {
         std::int32_t istage = 0, iauto = 0;
@@ -204,8 +206,11 @@ void StageReader::read_stage_rows() {
                 run_, {error_line(" 施工阶段号ISTAGE=" + std::to_string(istage) + "不对,应为" +
                                   std::to_string(covered + 1) + where(run_, row_line) +
                                   ": 各阶段须从1至NSTAGE=" + std::to_string(nstage) + at_data_line(c_.nstage_line) +
-                                  "按顺序各输入一次")});
+                                  "按顺序各输入一次" + count_hint(run_))});
         }
+        // IAUTO decides whether an end row follows.
+        note_layout_value(run_, "ISTAGE=" + std::to_string(istage) + "的IAUTO=" + std::to_string(iauto) +
+                                    where(run_, row_line));
         // A start not before the end (the two exchanged, or a stage without duration) is refused
         // here with its line.
         check_stage_duration(istage, sdate, edate, row_line);
@@ -225,7 +230,8 @@ void StageReader::read_stage_rows() {
             if (istage1 < istage || istage1 > nstage) {
                 fail_data_error(run_, {error_line(" 自动生成的终止阶段号ISTAGE1=" + std::to_string(istage1) +
                                                   "不对,应在" + std::to_string(istage) + "至" +
-                                                  std::to_string(nstage) + "之间" + where(run_, end_line))});
+                                                  std::to_string(nstage) + "之间" + where(run_, end_line) +
+                                                  count_hint(run_))});
             }
             const int n = std::max(istage1 - istage, 1);
             const float ds = (sdate1 - sdate) / static_cast<float>(n);
@@ -251,6 +257,7 @@ void StageReader::read_element_loads(int stage) {
     check_table_end(run_);
     std::int32_t nelod = 0;
     const long line = read_values(run_, {&nelod});
+    note_layout_value(run_, "第" + std::to_string(stage) + "阶段的NELOD=" + std::to_string(nelod) + where(run_, line));
     run_.report.write_line(fformat("(A,I5)", {std::string(" NELOD="), nelod}));
     run_.report.write_line(" IELOD,IELEM,ILDTP,PQ,ZPQ, IAUTO");
     if (nelod < 0 || nelod > kMaxStageLoads) {
@@ -400,6 +407,25 @@ void StageReader::check_rigid_joints(const StageActivation& a) {
             }
         const int sum = is_active(t1) + is_active(jt.t2) + is_active(jt.t3);
         if (sum == 0 || sum == 3) continue;
+        // The joint's row and the installation times of its three elements.
+        std::vector<long> lines{jt.line};
+        for (const std::int32_t e : {t1, jt.t2, jt.t3}) {
+            if (e >= 1 && static_cast<std::size_t>(e) <= m_.end_node_lines.size())
+                lines.push_back(m_.end_node_lines[static_cast<std::size_t>(e - 1)]);
+            for (long l : row_origin_lines(m_.install_lines, m_.install_run_lines, e)) lines.push_back(l);
+        }
+        // An element not found between two of the joint's nodes: the element rows (3.1) may not join them.
+        if (t1 == 0 || jt.t2 == 0 || jt.t3 == 0) {
+            long first = 0, last = 0;
+            for (long l : m_.end_node_lines) {
+                if (l <= 0) continue;
+                first = first == 0 ? l : std::min(first, l);
+                last = std::max(last, l);
+            }
+            for (long l = first; l > 0 && l <= last; ++l) lines.push_back(l);
+        }
+        const std::string listed = at_data_line_list(lines);
+        const std::string joint_lines = listed.empty() ? std::string() : " 刚构结点与三个单元的两端节点号和安装时间见" + listed;
         fail_data_error(run_,
                         {"",
                          gbk(" xxx错误! 第") + fformat("(I2)", {static_cast<std::int32_t>(k + 1)}) +
@@ -407,7 +433,7 @@ void StageReader::check_rigid_joints(const StageActivation& a) {
                          gbk(" 请查§3.5,§3.6,§3.1"),
                          gbk("   阶段号:") + fformat("(I5)", {a.stage}) + gbk("; 单元号:") +
                              fformat("(3I5)", {t1, jt.t2, jt.t3}) + gbk("; 节点号:") +
-                             fformat("(4I5)", {jt.a, jt.b, jt.c, jt.d})},
+                             fformat("(4I5)", {jt.a, jt.b, jt.c, jt.d}) + gbk(joint_lines)},
                         ErrorScreen::MarkError);
     }
 }
@@ -487,12 +513,12 @@ void StageReader::check_stage_times() {
             const float t = m_.install_time[static_cast<std::size_t>(i - 1)];
             const bool between = s > 1 && st_.edate[static_cast<std::size_t>(s - 2)] < t && t < sd;
             if ((t == sd || t == ed || between) && static_cast<std::size_t>(i) <= m_.install_lines.size()) {
-                lines.push_back(m_.install_lines[static_cast<std::size_t>(i - 1)]);
+                for (long l : row_origin_lines(m_.install_lines, m_.install_run_lines, i)) lines.push_back(l);
                 lines.push_back(st_.stage_lines[static_cast<std::size_t>(s - 1)]);
             }
         }
     }
-    if (lines.size() > 8) lines.resize(8);
+    if (lines.size() > 12) lines.resize(12);
     fail_data_error(run_, {"", gbk(" ****注意: 单元的安装时间必须大于(不能小于或等于)阶段的开始时间,"),
                            gbk("           且小于(不能大于或等于)其终止时间" + at_data_line_list(lines))});
 }

@@ -157,10 +157,29 @@ std::string count_hint(const InputRun& run) {
     if (!run.table_count.empty() && recent(run.table_count_chapter) &&
         (notes.empty() || *notes.front() != run.table_count))
         notes.push_back(&run.table_count);
-    if (notes.empty()) return {};
-    std::string text = " (此处读入的表的行数或编号上限由";
-    for (std::size_t k = 0; k < notes.size(); ++k) text += (k == 0 ? "" : "、") + *notes[k];
-    return text + "给出, 请核对)";
+    std::string text;
+    if (!notes.empty()) {
+        text = " (此处读入的表的行数或编号上限由";
+        for (std::size_t k = 0; k < notes.size(); ++k) text += (k == 0 ? "" : "、") + *notes[k];
+        text += "给出, 请核对)";
+    }
+    std::string layout;
+    // A flag typed wrong may be read past a chapter without a table (chapter 11 of a bridge
+    // without earthquake data) before a read fails.
+    for (const InputRun::LayoutValue& v : run.layout_values) {
+        if (v.chapter <= 0 || run.chapter - v.chapter > 2) continue;
+        layout += (layout.empty() ? "" : "、") + v.note;
+    }
+    if (!layout.empty()) text += " (此处读入的数据项由" + layout + "决定, 请核对)";
+    return text;
+}
+
+void note_layout_value(InputRun& run, std::string note) {
+    // The latest few: the flags of a chapter's head and the counts read after them.
+    constexpr std::size_t kKeptLayoutValues = 8;
+    std::erase_if(run.layout_values, [&](const InputRun::LayoutValue& v) { return v.note == note; });
+    run.layout_values.push_back({std::move(note), run.chapter});
+    if (run.layout_values.size() > kKeptLayoutValues) run.layout_values.erase(run.layout_values.begin());
 }
 
 void fail_data_error(InputRun& run, std::span<const std::string> gbk_lines, ErrorScreen screen) {

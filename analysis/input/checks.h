@@ -52,7 +52,8 @@ std::string at_data_line(long data_line);
 // lines, as at_data_line for one line; a line not known (0) is left out.
 std::string at_data_lines(long first, long last);
 // The lines of a list (unknown lines, 0, left out; each line once, in order): as at_data_lines for
-// one or two, "(数据文件第<a>行、第<b>行、第<c>行)" for more.
+// one or two, "(数据文件第<a>行、第<b>行、第<c>行)" for more, a run of three or more lines in a
+// row as "第<a>至<b>行".
 std::string at_data_line_list(std::vector<long> lines);
 
 // ---- the kept line and the caret line -------------------------------------------------------
@@ -115,8 +116,13 @@ void begin_counted_table(InputRun& run, std::string count_note);
 // " (此处读入的表的行数或编号上限由NSUPT=2(数据文件第8行)给出, 请核对)" (UTF-8): the counts of the table being read and
 // the one before it, begun in this chapter or the one before; empty when there are none. A read
 // that fails on a value that is not one, a row number or value out of its range, a row never
-// given, a missing end line or the end of the data adds it to its message.
+// given, a missing end line or the end of the data adds it to its message. The values noted by
+// note_layout_value follow: " (此处读入的数据项由ITEMP=2(数据文件第207行)决定, 请核对)".
 std::string count_hint(const InputRun& run);
+
+// Names a value that decides which values the data give next (UTF-8, "ITEMP=2(数据文件第207行)"):
+// a failed read in the same chapter or the two after it names it (count_hint), the latest few.
+void note_layout_value(InputRun& run, std::string note);
 
 // A chapter reader's fatal data error: writes the message lines (GBK) to the report, shows one of
 // the two screen texts and ends the run with exit code 1 and no done signal.

@@ -128,6 +128,9 @@ int read_chapter1_control(RunState& run) {
         read_list(run, targets, &origins);
     } else {
         read_list(run, {&c.n_values});
+        const long nverb_line = data_line_of(run, run.clean.line_number());
+        // N decides how many values chapter 1 gives.
+        note_layout_value(run, "NVERB=" + std::to_string(c.n_values) + at_data_line(nverb_line));
         report.write_line(fformat("(A,I4)", {std::string("  NVERB ="), c.n_values}));
         report.write_line("");
         // N decides how many values follow; one the extras table cannot hold leaves nothing
@@ -135,7 +138,8 @@ int read_chapter1_control(RunState& run) {
         if (c.n_values < 0 || c.n_values > kMaxChapter1Values) {
             fail_data_error(
                 run, {error_line(" NVERB应在0至" + std::to_string(kMaxChapter1Values) +
-                                 "之间(控制变量14个, 附加变量最多" + std::to_string(kMaxExtras) + "个)")});
+                                 "之间(控制变量14个, 附加变量最多" + std::to_string(kMaxExtras) + "个)" +
+                                 at_data_line(nverb_line))});
         }
         extra_count = c.n_values > kControlCountNumber ? c.n_values - kControlCountNumber : 0;
         std::vector<ListTarget> targets = {&c.nelem,  &c.npoin, &c.nsupp,  &c.nsupt,  &c.nsect,
@@ -227,6 +231,7 @@ int read_chapter1_control(RunState& run) {
     // The safety grade chooses the design code (a grade above 0 the 2004 rules) and the importance
     // factor of every section check; no code knows a grade outside 1..3, so such a value ends the
     // run rather than let the chain check sections by a grade that does not exist.
+    c.safety_grade_line = extra_count >= 2 ? value_line(run, origins, std::size(kReadOrder) + 1) : 0;
     const std::int32_t grade = c.safety_grade();
     if (grade != 0 && (grade < 1 || grade > 3)) {
         error(error_line(" N_Grade_Struct_Safety=" + std::to_string(grade) + "不在1至3之间(0为未给出)" +

@@ -32,6 +32,7 @@ struct ControlData {
     std::array<std::int32_t, kMaxExtras> extras{};  // extra 1 IFDDEX1, extra 2 the safety grade
     int code_year = 85;                             // 2004 when a structural safety grade is given, else 85
     long npchk_line = 0, nstage_line = 0;           // the data file's lines of NPCHK and NSTAGE (0: not known)
+    long safety_grade_line = 0;                     // the data file's line of N_Grade_Struct_Safety (0: not given)
     // The data file's line of each count, in the order the data give them (0: not known); see
     // count_line.
     std::array<long, kControlCountNumber> count_lines{};

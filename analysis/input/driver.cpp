@@ -171,6 +171,8 @@ ElementDrawList read_trailing_sections(RunState& run, const ChapterTable& table,
     std::vector<ValueOrigin> count_origin;
     const ListTarget count_target[] = {&list.n};
     read_list(run, count_target, &count_origin);
+    // The count decides how many element numbers follow.
+    note_layout_value(run, "绘图单元数目" + std::to_string(list.n) + at_data_line(value_line(run, count_origin, 0)));
     if (list.n > kMaxDrawElements) {
         fail_data_error(run, {error_line(" ELEMENT NUMBER DRAW: 绘图单元数目" + std::to_string(list.n) +
                                          "超过上限" + std::to_string(kMaxDrawElements) +

@@ -44,6 +44,15 @@ struct InputRun {
     // table's; the failure of a read names the count (begin_counted_table, count_hint).
     std::string table_count, previous_table_count;
     int table_count_chapter = 0, previous_table_count_chapter = 0;
+    // The values read last that decide which values the data give next (a flag, a count or a type
+    // code with its line, UTF-8, "ITEMP=2(数据文件第207行)") and the chapters they were read in:
+    // a flag typed wrong makes the reads after it take other values than the data give, so that a
+    // read further on fails; that failure names them too (note_layout_value, count_hint).
+    struct LayoutValue {
+        std::string note;
+        int chapter = 0;
+    };
+    std::vector<LayoutValue> layout_values;
 };
 
 // The writer of the run's check report.

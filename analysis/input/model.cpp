@@ -6,6 +6,7 @@
 
 #include "analysis/input/checks.h"
 #include "analysis/input/input_run.h"
+#include "analysis/input/table_reader.h"
 #include "analysis/mechanics/member_axis.h"
 #include "analysis/runtime/format.h"
 #include "common/gbk.h"
@@ -75,18 +76,30 @@ std::string trimmed(const std::string& s) {
 
 }  // namespace
 
+std::vector<long> node_coordinate_lines(const ModelTables& m, std::int32_t n) {
+    std::vector<long> lines = row_origin_lines(m.z_lines, m.z_run_lines, n);
+    for (long l : row_origin_lines(m.y_lines, m.y_run_lines, n)) lines.push_back(l);
+    return lines;
+}
+
 void check_element_radii(RunState& run) {
     const std::optional<RadiusFault> fault = find_radius_fault(run.model);
     if (!fault) return;
     const std::string r = trimmed(fformat("(G13.5)", {fault->radius}));
     const std::string half = trimmed(fformat("(F12.3)", {0.5f * fault->chord}));
-    const std::vector<long>& lines = run.model.radius_lines;
-    const std::size_t at = static_cast<std::size_t>(fault->element - 1);
-    const long radius_line = at < lines.size() ? lines[at] : 0;
+    // The row that gave the radius, the generation run that wrote it, or the rows around it.
+    const ModelTables& m = run.model;
+    const std::string radius_place = row_origin(m.radius_lines, m.radius_run_lines, fault->element);
+    // The chord comes from the coordinates of the element's two nodes.
+    std::vector<long> node_lines;
+    const std::size_t at = 2 * static_cast<std::size_t>(fault->element - 1);
+    for (std::size_t k = at; k < at + 2 && k < m.end_nodes.size(); ++k) {
+        for (long l : node_coordinate_lines(m, m.end_nodes[k])) node_lines.push_back(l);
+    }
     fail_data_error(run,
                     {error_line(" 单元" + fixed_int(fault->element, 4) + "的曲率半径R=" + r +
                                 "不能构成圆弧: |R|应不小于弦长的一半" + half +
-                                at_data_line(radius_line)),
+                                radius_place + ", 弦长由两端节点的坐标" + at_data_line_list(node_lines) + "得出"),
                      gbk("        (直线单元请填|R|>10000的数, 如1.0E10; R=0不表示直线)")},
                     ErrorScreen::MarkError);
 }

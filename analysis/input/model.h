@@ -69,11 +69,14 @@ struct ModelTables {
     std::vector<std::int32_t> end_nodes;         // IPOIN, JPOIN per element
     std::vector<long> end_node_lines;            // the data file's line of each element's 3.1 row
     std::vector<std::int32_t> end_sections;      // ISECT, JSECT per element (as entered; chapter 5 renumbers)
+    std::vector<long> end_section_lines;         // the data file's line of each element's 3.2 row
     std::vector<std::int32_t> element_material;  // IMATE
     std::vector<float> radius;                   // R, the curvature radius in plan
     std::vector<long> radius_lines;              // the data file's line of each element's 3.4 row
+    std::vector<long> radius_run_lines;          // for a generated 3.4 row, the first line of its run
     std::vector<float> install_time;             // DATEI
     std::vector<long> install_lines;             // the data file's line of each element's 3.5 row
+    std::vector<long> install_run_lines;         // for a generated 3.5 row, the first line of its run
     std::vector<RigidJoint> joints;              // 1..NPRGD
     std::vector<std::array<int, 4>> joint_nodes;  // a, b, c, d of each joint, as the plan angles take them
 
@@ -136,5 +139,9 @@ std::optional<RadiusFault> find_radius_fault(const ModelTables& m);
 // Checks the element radii against the node coordinates. A fault is a fatal data error naming
 // the element (exit code 1, no done signal). Safe to call more than once.
 void check_element_radii(RunState& run);
+
+// The data file's lines of node n's Z and Y (4.1, 4.2): the rows or the generation runs that gave
+// them, or for a row the data do not give the rows around it (row_origin_lines).
+std::vector<long> node_coordinate_lines(const ModelTables& m, std::int32_t n);
 
 }  // namespace varl::input

@@ -8,6 +8,7 @@
 #include "analysis/input/checks.h"
 #include "analysis/input/grammar.h"
 #include "analysis/input/run_state.h"
+#include "analysis/input/table_reader.h"
 #include "analysis/runtime/format.h"
 
 namespace varl::input {
@@ -296,11 +297,43 @@ void check_support_rotations(RunState& run) {
     }
 }
 
+// A node level far from the others: the nodes of a bridge lie within its length of one another
+// in height (a pier is lower than its span is long), so a level that departs from the middle
+// level of all nodes by more than the structure's extent along Z is most likely typed in mm; the
+// chain computes with it (a member standing kilometres high) and tells of it only where a member
+// or a tendon meets it. Warned at the node's Y line.
+void check_node_levels(RunState& run) {
+    const ModelTables& m = run.model;
+    if (m.y.size() < 2 || m.z.size() != m.y.size()) return;
+    const auto [zlo, zhi] = std::minmax_element(m.z.begin(), m.z.end());
+    const double extent = static_cast<double>(*zhi) - *zlo;
+    if (!(extent > 0)) return;
+    std::vector<float> sorted = m.y;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+    const double middle = sorted[sorted.size() / 2];
+    int worst = 0;
+    double worst_off = extent * kNodeLevelExtents;
+    for (std::size_t k = 0; k < m.y.size(); ++k) {
+        const double off = std::fabs(m.y[k] - middle);
+        if (off > worst_off) {
+            worst_off = off;
+            worst = static_cast<int>(k) + 1;
+        }
+    }
+    if (worst == 0) return;
+    report_warning(run, " 4.2 节点" + num(worst) + "的竖向坐标Y=" + short_real(m.y[static_cast<std::size_t>(worst - 1)]) +
+                            "与全部节点竖向坐标的中值" + short_real(static_cast<float>(middle)) + "相差" +
+                            three_decimals(worst_off) + "m, 大于结构沿Z方向的全长" + three_decimals(extent) +
+                            "m: 坐标以米计, 是否以毫米输入或小数点错位?" +
+                            at_data_line_list(row_origin_lines(m.y_lines, m.y_run_lines, worst)));
+}
+
 }  // namespace
 
 void check_read_model(RunState& run) {
     check_section_outlines(run);
     check_deck_elements_along_z(run);
+    check_node_levels(run);
     check_loading_age(run);
     check_support_rotations(run);
 }

@@ -14,6 +14,8 @@
 //   - a support type that holds the rotation about the vertical axis (K33) with the movement
 //     along the bridge free (K11 = 0), which a bearing cannot: most likely K44 typed one column
 //     early; warned at the type's line;
+//   - a node level that departs from the middle level of all nodes by more than the structure's
+//     extent along Z: a level typed in mm; warned at the node's Y line;
 //   - a creep loading age To beyond the data's own timeline (from the first installation to the
 //     start of the last stage) and beyond 28 days, which read as hours falls within the timeline:
 //     an age in hours; warned at To's line and the last stage's.
@@ -36,6 +38,10 @@ inline constexpr double kOutlineTouch = 1.0e-4;
 // never warned about.
 inline constexpr double kStandardLoadingAge = 28.0;
 inline constexpr double kHoursPerDay = 24.0;
+
+// A node level departing from the middle level of all nodes by more than this many times the
+// structure's extent along Z is warned about.
+inline constexpr double kNodeLevelExtents = 1.0;
 
 // One outline fault: the 1-based indices (into the point list given) of the points that begin
 // the two edges concerned; an edge k runs from point k to point k + 1 (the last to the first).

@@ -13,6 +13,7 @@
 #include "analysis/input/grammar.h"
 #include "analysis/input/model_file.h"
 #include "analysis/input/run_state.h"
+#include "analysis/input/table_reader.h"
 #include "analysis/input/typed_ranges.h"
 #include "analysis/mechanics/tendon_geometry.h"
 #include "analysis/model/plan_geometry.h"
@@ -52,6 +53,7 @@ long line_at(const std::vector<long>& lines, std::size_t i) {
 struct DeckSpan {
     float z1 = 0, z2 = 0;                  // z1 <= z2
     float top1 = 0, bottom1 = 0, top2 = 0, bottom2 = 0;
+    int element = 0;
 };
 
 // The deck elements (both end nodes deck nodes) sorted by their start along Z.
@@ -70,25 +72,80 @@ std::vector<DeckSpan> deck_spans(const RunState& run) {
         const ElementOutline& o = t.element_outline[static_cast<std::size_t>(e - 1)];
         DeckSpan s{o.a[0], o.a[2], o.b[0], o.b[1], o.b[2], o.b[3]};
         if (s.z1 > s.z2) s = DeckSpan{o.a[2], o.a[0], o.b[2], o.b[3], o.b[0], o.b[1]};
+        s.element = e;
         spans.push_back(s);
     }
     std::sort(spans.begin(), spans.end(), [](const DeckSpan& a, const DeckSpan& b) { return a.z1 < b.z1; });
     return spans;
 }
 
+// The deck element that holds z; nothing when none does.
+const DeckSpan* deck_span_at(const std::vector<DeckSpan>& spans, double z) {
+    auto it = std::upper_bound(spans.begin(), spans.end(), z, [](double v, const DeckSpan& s) { return v < s.z1; });
+    if (it == spans.begin()) return nullptr;
+    --it;
+    return z > it->z2 ? nullptr : &*it;  // the spans are disjoint: none before reaches z
+}
+
 // The top and bottom of the girder at z (linear along the element that holds z); nothing when no
 // deck element holds it.
 std::optional<std::pair<double, double>> girder_levels_at(const std::vector<DeckSpan>& spans, double z) {
-    auto it = std::upper_bound(spans.begin(), spans.end(), z, [](double v, const DeckSpan& s) { return v < s.z1; });
-    while (it != spans.begin()) {
-        --it;
-        if (z > it->z2) return std::nullopt;  // the spans are disjoint: none before reaches z
-        const double len = static_cast<double>(it->z2) - it->z1;
-        const double f = len > 0 ? (z - it->z1) / len : 0.0;
-        return std::make_pair(it->top1 + f * (static_cast<double>(it->top2) - it->top1),
-                              it->bottom1 + f * (static_cast<double>(it->bottom2) - it->bottom1));
+    const DeckSpan* it = deck_span_at(spans, z);
+    if (!it) return std::nullopt;
+    const double len = static_cast<double>(it->z2) - it->z1;
+    const double f = len > 0 ? (z - it->z1) / len : 0.0;
+    return std::make_pair(it->top1 + f * (static_cast<double>(it->top2) - it->top1),
+                          it->bottom1 + f * (static_cast<double>(it->bottom2) - it->bottom1));
+}
+
+// The lines of node n's coordinates (4.1 and 4.2): the rows or generation runs that gave them.
+void add_node_lines(const ModelTables& m, std::int32_t n, std::vector<long>& lines) {
+    for (long l : row_origin_lines(m.z_lines, m.z_run_lines, n)) lines.push_back(l);
+    for (long l : row_origin_lines(m.y_lines, m.y_run_lines, n)) lines.push_back(l);
+}
+
+// "; 该处梁(单元e)的节点坐标与截面见(数据文件第…行)": where the girder levels at a place come from,
+// the coordinates of the element's nodes and the outlines of its end sections.
+std::string girder_place_text(const RunState& run, int e) {
+    const ModelTables& m = run.model;
+    const SectionTables& t = run.sections;
+    if (e < 1 || e > m.nelem()) return {};
+    std::vector<long> lines;
+    add_node_lines(m, m.ipoin(e), lines);
+    add_node_lines(m, m.jpoin(e), lines);
+    // The element's section types (3.2): its row, or for a row a generation run wrote (the line
+    // that ended the run) the row line before that one too, where the run began.
+    for (long l : row_origin_lines(m.end_section_lines, {}, e)) {
+        lines.push_back(l);
+        const std::size_t k = static_cast<std::size_t>(e - 1);
+        if (k < m.end_section_lines.size() && m.end_section_lines[k] == l) {
+            long before = 0;
+            for (long r : m.end_section_lines)
+                if (r < l) before = std::max(before, r);
+            if (before > 0) lines.push_back(before);
+        }
     }
-    return std::nullopt;
+    for (const std::int32_t s : {m.isect(e), m.jsect(e)}) {
+        const std::size_t k = static_cast<std::size_t>(s - 1);
+        if (s < 1 || k >= t.girder_lines.size() || t.girder_lines[k] <= 0) continue;
+        const long last = k < t.girder_last_lines.size() ? std::max(t.girder_lines[k], t.girder_last_lines[k]) : t.girder_lines[k];
+        for (long l = t.girder_lines[k]; l <= last; ++l) lines.push_back(l);
+    }
+    const std::string listed = at_data_line_list(lines);
+    return listed.empty() ? std::string() : "; 该处梁(单元" + num(e) + ")的节点坐标与截面见" + listed;
+}
+
+// "; 桥面两端节点的坐标见(数据文件第…行)": the lines of the deck nodes at the ends zmin and zmax.
+std::string deck_ends_text(const ModelTables& m, double zmin, double zmax) {
+    std::vector<long> lines;
+    for (const std::int32_t n : m.deck_nodes) {
+        if (n < 1 || static_cast<std::size_t>(n) > m.z.size()) continue;
+        const double z = m.z[static_cast<std::size_t>(n - 1)];
+        if (z != zmin && z != zmax) continue;
+        for (long l : row_origin_lines(m.z_lines, m.z_run_lines, n)) lines.push_back(l);
+    }
+    const std::string listed = at_data_line_list(lines);
+    return listed.empty() ? std::string() : "; 桥面两端节点的坐标见" + listed;
 }
 
 const std::vector<long>& point_lines(const TendonLines& lines, int type) {
@@ -116,7 +173,7 @@ std::size_t nearest_entered_point(const TendonLines& lines, int type, double x) 
 std::string tendon_lines_text(const TendonLines& lines, int type, std::size_t point, int k) {
     return ": 请检查几何类型" + num(type) + "的第" + num(static_cast<std::int64_t>(point + 1)) + "个点的坐标" +
            at_data_line(line_at(point_lines(lines, type), point)) + "与编号为" + num(k) + "的钢筋的局部坐标方位" +
-           at_data_line(group_line(lines.placements, k));
+           at_data_line(group_line(lines.placements, k)) + "及其张拉信息(几何类型号)" + at_data_line(group_line(lines.groups, k));
 }
 
 // How far the bridge point (z, y) lies outside the girder (0 inside) and the girder's depth
@@ -132,7 +189,7 @@ std::optional<Outside> outside_girder(const std::vector<DeckSpan>& spans, double
 }
 
 // How far each turning point of group k lies beyond the deck's ends [zmin, zmax].
-void check_tendon_reach(InputRun& run, const TendonTables& t, int k, double zmin, double zmax) {
+void check_tendon_reach(RunState& run, const TendonTables& t, int k, double zmin, double zmax) {
     const TendonLines& lines = t.lines;
     const TendonGroup& grp = t.groups[static_cast<std::size_t>(k - 1)];
     const TendonPlacement& pl = t.placements[static_cast<std::size_t>(k - 1)];
@@ -155,7 +212,8 @@ void check_tendon_reach(InputRun& run, const TendonTables& t, int k, double zmin
                              metres(worst_z) + "m, 在桥面(Z=" + metres(zmin) + "至" + metres(zmax) + "m)之外" +
                              metres(worst) + "m";
     const std::string lines_text =
-        tendon_lines_text(lines, grp.istlg, nearest_entered_point(lines, grp.istlg, pts[worst_point].z), k);
+        tendon_lines_text(lines, grp.istlg, nearest_entered_point(lines, grp.istlg, pts[worst_point].z), k) +
+        deck_ends_text(run.model, zmin, zmax);
     if (worst > kTendonOutsideShare * (zmax - zmin)) {
         refuse(run, text + ", 超过桥长的" + num(static_cast<std::int64_t>(kTendonOutsideShare * 100)) + "%" +
                         lines_text);
@@ -164,7 +222,7 @@ void check_tendon_reach(InputRun& run, const TendonTables& t, int k, double zmin
 }
 
 // The depth check of group k along its path.
-void check_tendon_depth(InputRun& run, const TendonTables& t, int k, const std::vector<DeckSpan>& spans) {
+void check_tendon_depth(RunState& run, const TendonTables& t, int k, const std::vector<DeckSpan>& spans) {
     const TendonLines& lines = t.lines;
     const TendonGroup& grp = t.groups[static_cast<std::size_t>(k - 1)];
     const TendonPlacement& pl = t.placements[static_cast<std::size_t>(k - 1)];
@@ -196,8 +254,10 @@ void check_tendon_depth(InputRun& run, const TendonTables& t, int k, const std::
         const std::string text = " 编号为" + num(k) + "的钢筋(几何类型" + num(grp.istlg) + ")在Z=" + metres(worst_z) +
                                  "m处的竖向坐标Y=" + metres(worst_y) + "m, 在该处梁顶(Y=" + metres(worst_top) +
                                  "m)与梁底(Y=" + metres(worst_bottom) + "m)之外" + metres(worst) + "m";
+        const DeckSpan* span = deck_span_at(spans, worst_z);
         const std::string lines_text =
-            tendon_lines_text(lines, grp.istlg, nearest_entered_point(lines, grp.istlg, worst_x), k);
+            tendon_lines_text(lines, grp.istlg, nearest_entered_point(lines, grp.istlg, worst_x), k) +
+            (span ? girder_place_text(run, span->element) : std::string());
         if (worst_share > kTendonOutsideDepthShare) {
             refuse(run, text + ", 超过梁高的" + num(static_cast<std::int64_t>(kTendonOutsideDepthShare * 100)) +
                             "%" + lines_text);
@@ -250,7 +310,12 @@ void check_tendon_lateral(InputRun& run, const TendonTables& t, int k, double ha
 
 }  // namespace
 
-void check_element_slenderness(InputRun& run, const ModelTables& m, std::span<const float> depth) {
+void check_element_slenderness(InputRun& run, const ModelTables& m, std::span<const float> depth,
+                               std::span<const std::string> section_places) {
+    auto place_of = [&](std::int32_t s) -> std::string {
+        return s >= 1 && static_cast<std::size_t>(s) <= section_places.size() ? section_places[static_cast<std::size_t>(s - 1)]
+                                                                              : std::string();
+    };
     const int npoin = static_cast<int>(m.z.size());
     auto depth_of = [&](std::int32_t s) -> double {
         return s >= 1 && static_cast<std::size_t>(s) <= depth.size() ? depth[static_cast<std::size_t>(s - 1)] : 0.0;
@@ -275,7 +340,10 @@ void check_element_slenderness(InputRun& run, const ModelTables& m, std::span<co
         };
         const std::string text = " 单元" + num(e) + "长" + metres(length) + "m, 为其截面高度" + metres(h) + "m的" +
                                  num(static_cast<std::int64_t>(length / h)) + "倍";
-        const std::string nodes = node_text(n1, i1) + ", " + node_text(n2, i2);
+        std::string nodes = node_text(n1, i1) + ", " + node_text(n2, i2);
+        // The depth comes from the deeper of the two end sections.
+        const std::int32_t deeper = depth_of(m.isect(e)) >= depth_of(m.jsect(e)) ? m.isect(e) : m.jsect(e);
+        if (const std::string place = place_of(deeper); !place.empty()) nodes += "; 截面高度见" + place;
         if (length > kMaxElementSlenderness * h) {
             refuse(run, text + ", 超过" + num(static_cast<std::int64_t>(kMaxElementSlenderness)) +
                             "倍: 请检查节点坐标的单位是否为米: " + nodes);
@@ -358,7 +426,7 @@ void check_effective_length(InputRun& run, const ModelTables& m, float lo, const
     }
 }
 
-void check_tendon_stages(InputRun& run, const TendonTables& t, int nstage) {
+void check_tendon_stages(RunState& run, const TendonTables& t, int nstage) {
     const TendonLines& lines = t.lines;
     for (int k = 1; k <= t.nstel && static_cast<std::size_t>(k) <= t.groups.size(); ++k) {
         const TendonGroup& g = t.groups[static_cast<std::size_t>(k - 1)];
@@ -372,7 +440,8 @@ void check_tendon_stages(InputRun& run, const TendonTables& t, int nstage) {
             continue;
         }
         refuse(run, " 编号为" + num(k) + "的钢筋的安装阶段IASM=" + num(g.iasm) + "大于施工阶段数NSTAGE=" + num(nstage) +
-                        ", 该组钢筋将不会安装" + at_data_line(group_line(lines.groups, k)));
+                        ", 该组钢筋将不会安装" + at_data_line(group_line(lines.groups, k)) + " (" +
+                        count_with_line(run.control, &ControlData::nstage) + ")");
     }
 }
 
@@ -535,7 +604,7 @@ void check_lane_eccentricity(InputRun& run, float ex, float half_width, double d
     const std::string text = what + "的偏心EX=" + short_real(ex) + "m";
     if (limit > 0 && !(std::fabs(ex) <= limit)) {
         refuse(run, text + ", 大于桥面全宽" + metres(2.0 * half_width) + "m与桥长" + metres(deck_length) +
-                        "m, 荷载不在桥上; 偏心以米计" + at_data_line(data_line));
+                        "m, 荷载不在桥上; 偏心以米计" + at_data_line(data_line) + count_hint(run));
     }
     if (!(half_width > 0) || std::fabs(ex) <= half_width) return;
     report_warning(run, text + ", 大于桥面半宽" + metres(half_width) + "m, 荷载合力位于桥面之外" +

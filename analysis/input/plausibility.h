@@ -36,7 +36,10 @@ inline constexpr double kMaxElementSlenderness = 100.0;
 
 // Checks every element's length sqrt(dZ^2 + dY^2) against the depth of its end sections; `depth`
 // holds section types 1..n from index 0 (the element end types as the model holds them).
-void check_element_slenderness(InputRun& run, const ModelTables& m, std::span<const float> depth);
+// section_places (optional, per section type as depth): where each type's outline stands, as a
+// note ("截面类型2的坐标(数据文件第a至b行)"), added to the message.
+void check_element_slenderness(InputRun& run, const ModelTables& m, std::span<const float> depth,
+                               std::span<const std::string> section_places = {});
 
 // ---- the deck (chapter 4) --------------------------------------------------------------------
 
@@ -85,7 +88,7 @@ inline constexpr double kTendonOutsideDepthShare = 0.1;
 // Refuses a group whose installation stage IASM (after the split of a value >= 10000) lies beyond
 // NSTAGE: its tendons would never be installed and vanish from every stage; warns about one removed
 // (IRMV) no later than it is tensioned, whose prestress acts in no stage.
-void check_tendon_stages(InputRun& run, const TendonTables& t, int nstage);
+void check_tendon_stages(RunState& run, const TendonTables& t, int nstage);
 
 // The reach along the deck, the depth in the girder and the lateral offset X of every tendon (see
 // the constants; X is held against the deck's half width with the depth's tolerance and share,

@@ -59,8 +59,20 @@ std::string at_data_line_list(std::vector<long> lines) {
     std::sort(lines.begin(), lines.end());
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
     if (lines.size() <= 2) return lines.empty() ? std::string() : at_data_lines(lines.front(), lines.back());
+    // A run of three or more lines in a row is written as a span, "第a至b行".
     std::string text = "(数据文件";
-    for (std::size_t k = 0; k < lines.size(); ++k) text += (k ? "、第" : "第") + decimal_text(lines[k]) + "行";
+    for (std::size_t k = 0; k < lines.size();) {
+        std::size_t end = k;
+        while (end + 1 < lines.size() && lines[end + 1] == lines[end] + 1) ++end;
+        text += k ? "、第" : "第";
+        if (end >= k + 2) {
+            text += decimal_text(lines[k]) + "至" + decimal_text(lines[end]) + "行";
+            k = end + 1;
+        } else {
+            text += decimal_text(lines[k]) + "行";
+            ++k;
+        }
+    }
     return text + ")";
 }
 

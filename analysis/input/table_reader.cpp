@@ -85,6 +85,43 @@ std::string run_lines_text(long first, long last) {
     return t.size() > 2 ? t.substr(1, t.size() - 2) : t;
 }
 
+}  // namespace
+
+std::vector<long> row_origin_lines(std::span<const long> row_lines, std::span<const long> run_first_lines, int r) {
+    const auto at = [](std::span<const long> v, int k) { return k >= 1 && static_cast<std::size_t>(k) <= v.size() ? v[static_cast<std::size_t>(k - 1)] : 0L; };
+    const long last = at(row_lines, r);
+    if (last > 0) {
+        const long first = at(run_first_lines, r);
+        if (first > 0 && first < last) return {first, last};
+        return {last};
+    }
+    long before = 0, after = 0;
+    for (int k = r - 1; k >= 1 && before == 0; --k) before = at(row_lines, k);
+    for (int k = r + 1; static_cast<std::size_t>(k) <= row_lines.size() && after == 0; ++k) after = at(row_lines, k);
+    // The last row of the table not given: the row that took its place may be any row line, as a
+    // row number typed wrong gives another row again.
+    if (after == 0)
+        for (long l : row_lines) after = std::max(after, l);
+    std::vector<long> lines;
+    if (before > 0) lines.push_back(before);
+    // The lines between the two, where the row would have stood, when they are few.
+    constexpr long kFewLines = 12;
+    if (before > 0 && after > before && after - before <= kFewLines) {
+        for (long l = before + 1; l <= after; ++l) lines.push_back(l);
+    } else if (after > 0 && after != before) {
+        lines.push_back(after);
+    }
+    return lines;
+}
+
+std::string row_origin(std::span<const long> row_lines, std::span<const long> run_first_lines, int r) {
+    const std::vector<long> lines = row_origin_lines(row_lines, run_first_lines, r);
+    if (lines.empty()) return {};
+    return at_data_lines(std::min(lines.front(), lines.back()), std::max(lines.front(), lines.back()));
+}
+
+namespace {
+
 std::string bounds_line(int first, int last) {
     return gbk("     界限：") + fixed_int(first, 4) + gbk(" 至 ") + fixed_int(last, 4);
 }
@@ -114,7 +151,9 @@ std::string subtitle_line(const std::string& subtitle) {
     run.report.write_line(gbk_fit(row_line, kValueColumns));
     run.report.flush();
     mark_error_on_screen();
-    stop_without_screen(run, head + where + span);
+    const std::string hint = gbk(count_hint(run));
+    if (!hint.empty()) run.report.write_line(hint);
+    stop_without_screen(run, head + where + span + hint);
 }
 
 [[noreturn]] void fail_reference(InputRun& run, int first, int last, const std::string& subtitle,
@@ -128,7 +167,9 @@ std::string subtitle_line(const std::string& subtitle) {
     run.report.write_line(gbk("     原因：") + gbk(utf8_reason));
     if (!span.empty()) run.report.write_line(span);
     mark_error_on_screen();
-    stop_without_screen(run, gbk(" ERROR! ") + gbk(utf8_reason) + span);
+    const std::string hint = gbk(count_hint(run));
+    if (!hint.empty()) run.report.write_line(hint);
+    stop_without_screen(run, gbk(" ERROR! ") + gbk(utf8_reason) + span + hint);
 }
 
 // The data file's lines of the rows of one table: the line that gave each row (row_lines_of_table),
@@ -467,6 +508,9 @@ void read_real_rows(InputRun& run, RealTable table, const RealTableOptions& opti
             Progression p;
             p.first_row = first.row;
             p.step = a > 0 ? a - 80000 : a + 80000;
+            // The code asks for the six integers of the progression on the lines after the row.
+            note_layout_value(run, "第" + std::to_string(first.row) + "行的IAUTO=" + std::to_string(a) +
+                                       at_data_line(first.data_line));
             read_list(run, {&p.last, &p.source, &p.bound, &p.row_step, &p.group, &p.factor});
             try {
                 apply_explicit_progression(table, p);

@@ -32,6 +32,14 @@ struct RealTableOptions {
     bool tell_missing_rows = true;
 };
 
+// The data file's lines row r (1-based) comes from, by the row_lines and run_first_lines of its
+// read: {b} for a row a line b gave, {a, b} for a row the run of lines a to b generated, and for a
+// row neither gave the lines of the rows given before and after it (where the run or the row that
+// would have given it was typed); empty when none is known.
+std::vector<long> row_origin_lines(std::span<const long> row_lines, std::span<const long> run_first_lines, int r);
+// The same as a note: "(数据文件第b行)", "(数据文件第a至b行)" (at_data_lines); empty when none is known.
+std::string row_origin(std::span<const long> row_lines, std::span<const long> run_first_lines, int r);
+
 // Reads one real table from the run's clean copy up to its end line (and a second end line right
 // after it). Ends the run on a row number outside 1..nrow, an increment error, a reference error,
 // a value that is not a number and the end of the data inside the table.

@@ -41,9 +41,12 @@ std::string int_at_least(std::int64_t v, int width) {
     return d.size() >= static_cast<std::size_t>(width) ? d : fixed_int(v, width);
 }
 
+// The first line names the counts and codes the reads went by (count_hint).
 [[noreturn]] void fail(InputRun& run, std::initializer_list<std::string> gbk_lines,
                        ErrorScreen screen = ErrorScreen::SeeReport) {
-    fail_data_error(run, gbk_lines, screen);
+    std::vector<std::string> lines(gbk_lines);
+    if (!lines.empty()) lines.front() += gbk(count_hint(run));
+    fail_data_error(run, lines, screen);
 }
 
 [[noreturn]] void fail_problem(InputRun& run, const GeometryProblem& p, const std::string& extra_utf8 = {}) {
@@ -77,8 +80,18 @@ std::string type_problem_lines(const TendonLines& lines, int type, int point, bo
                 at = at_data_line(t.lines.placements[static_cast<std::size_t>(p.owner - 1)]);
             }
             break;
+        case Kind::offset_reaches_centre: {
+            // The offset X of a placement: the lines of the placements.
+            long first = 0, last = 0;
+            for (long l : t.lines.placements) {
+                if (l <= 0) continue;
+                first = first == 0 ? l : std::min(first, l);
+                last = std::max(last, l);
+            }
+            if (first > 0) at = " (钢筋的局部坐标方位见" + at_data_lines(first, last).substr(1);
+            break;
+        }
         case Kind::element_radius_zero:
-        case Kind::offset_reaches_centre:
         case Kind::no_reference_element:
         case Kind::node_out_of_range:
             break;
@@ -101,14 +114,16 @@ float shown_radius(float r) {
 
 // ---- 8.1 ---------------------------------------------------------------------------------------
 
-void check_counts(InputRun& run, std::int64_t nstlg, std::int32_t nstlm) {
+// line: the data file's line of the two counts.
+void check_counts(InputRun& run, std::int64_t nstlg, std::int32_t nstlm, long line) {
+    const std::string at = at_data_line(line);
     if (nstlm < 0) {
-        fail(run, {gbk(" XXX错误! 钢筋材料类型数NSTLM=" + num(nstlm) + "不应为负")});
+        fail(run, {gbk(" XXX错误! 钢筋材料类型数NSTLM=" + num(nstlm) + "不应为负" + at)});
     }
     if (nstlg > kMaxTendonTypes || nstlm > kMaxTendonMaterialTypes) {
         const std::int64_t shown = nstlg > kMaxTendonTypes ? nstlg : nstlm;
         fail(run, {gbk(" XXX错误! 几何类型数或物理类型数" + int_at_least(shown, 3) + "太多,NSTLG不应>" +
-                       num(kMaxTendonTypes) + " NSTLM不应>" + num(kMaxTendonMaterialTypes))});
+                       num(kMaxTendonTypes) + " NSTLM不应>" + num(kMaxTendonMaterialTypes) + at)});
     }
     // The later programs read the tendon segments whenever NSTLG > 0: types without materials (or
     // materials without types) cannot describe a tendon and would leave them half written.
@@ -116,7 +131,7 @@ void check_counts(InputRun& run, std::int64_t nstlg, std::int32_t nstlm) {
         const std::string what = nstlg > 0
                                      ? "有钢束几何类型(NSTLG=" + num(nstlg) + ")而无钢筋材料类型(NSTLM=0)"
                                      : "有钢筋材料类型(NSTLM=" + num(nstlm) + ")而无钢束几何类型(NSTLG=0)";
-        fail(run, {error_line(" " + what), gbk("        (无预应力钢筋时NSTLG与NSTLM都应填0)")});
+        fail(run, {error_line(" " + what + at), gbk("        (无预应力钢筋时NSTLG与NSTLM都应填0)")});
     }
 }
 
@@ -153,11 +168,15 @@ void read_geometry_types(InputRun& run, TendonTables& t, std::vector<std::int32_
     for (int g = 1; g <= t.nstlg; ++g) {
         std::int32_t& c = code[static_cast<std::size_t>(g - 1)];
         std::vector<TurningPoint>& pts = t.types[static_cast<std::size_t>(g - 1)];
+        // The code decides how many points the data give for the type.
+        // The code's row, or for a row the data do not give the rows around it.
+        const std::string at_code = row_origin(t.lines.codes, {}, g);
+        note_layout_value(run, "几何类型" + num(g) + "的NTURN=" + num(c) + at_code);
         if (c < 0) {
             const int o = decode_turn_count(-c);
             const std::string head = " 几何类型" + num(g) + "的NTURN=" + num(c) + ": ";
-            if (o < 1) fail(run, {error_line(head + "不是合法的镜像类型号(负值表示被镜像的几何类型号)")});
-            if (o >= g) fail(run, {error_line(head + "被镜像的几何类型" + num(o) + "须在本类型之前定义")});
+            if (o < 1) fail(run, {error_line(head + "不是合法的镜像类型号(负值表示被镜像的几何类型号)" + at_code)});
+            if (o >= g) fail(run, {error_line(head + "被镜像的几何类型" + num(o) + "须在本类型之前定义" + at_code)});
             c = code[static_cast<std::size_t>(o - 1)];
             pts = mirror_turning_points(t.types[static_cast<std::size_t>(o - 1)]);
             t.lines.points[static_cast<std::size_t>(g - 1)] = t.lines.points[static_cast<std::size_t>(o - 1)];
@@ -169,11 +188,11 @@ void read_geometry_types(InputRun& run, TendonTables& t, std::vector<std::int32_
         const bool guide = c >= 2000 && c <= 3000;
         if (!guide && n > kMaxTurningPoints) {
             fail(run, {gbk(" XXX错误! 几何类型" + fixed_int(g, 3) + "的转折点太多.不应>" +
-                           fixed_int(kMaxTurningPoints, 2))});
+                           fixed_int(kMaxTurningPoints, 2) + " (NTURN=" + num(c) + at_code + ")")});
         }
         if (guide && n > kMaxGuidePoints) {
             fail(run, {gbk(" XXX错误! 几何类型" + fixed_int(g, 3) + "的导线点太多.不应>" +
-                           fixed_int(kMaxGuidePoints, 2))});
+                           fixed_int(kMaxGuidePoints, 2) + " (NTURN=" + num(c) + at_code + ")")});
         }
         pts.assign(static_cast<std::size_t>(n), TurningPoint{});
         std::vector<long>& lines = t.lines.points[static_cast<std::size_t>(g - 1)];
@@ -199,7 +218,7 @@ void read_geometry_types(InputRun& run, TendonTables& t, std::vector<std::int32_
             const GeometryProblem& p = *conv.problem;
             // The line of the second of the two points.
             const std::size_t second = static_cast<std::size_t>(std::max(p.point, 1));
-            const std::string at = gbk(at_data_line(second < lines.size() ? lines[second] : 0));
+            const std::string at = gbk(second < lines.size() ? at_data_lines(lines[second - 1], lines[second]) : std::string());
             if (p.kind == Kind::guide_points_coincide) fail(run, {p.message + at});
             fail(run, {p.message + gbk(type_problem_lines(t.lines, g, p.point, true))});
         }
@@ -218,8 +237,10 @@ void resolve_types(InputRun& run, TendonTables& t, const std::vector<std::int32_
             pts.clear();
             continue;
         }
+        // The points of a guide type are built from its guide points: the problem names them all.
+        const bool entered = t.lines.entered[static_cast<std::size_t>(g - 1)].size() == pts.size();
         Checked<int> n = resolve_turning_point_radii(g, c, pts);
-        if (!n.ok()) fail(run, {n.problem->message + gbk(type_problem_lines(t.lines, g, n.problem->point, true))});
+        if (!n.ok()) fail(run, {n.problem->message + gbk(type_problem_lines(t.lines, g, n.problem->point, entered))});
         pts.resize(static_cast<std::size_t>(n.value));
     }
 }
@@ -236,19 +257,22 @@ void echo_types(InputRun& run, const TendonTables& t) {
 
 // ---- 8.4 and 8.5 -------------------------------------------------------------------------------
 
-void read_groups(InputRun& run, TendonTables& t, int nstage) {
+void read_groups(RunState& run, TendonTables& t, int nstage) {
     run.report.write_line("");
     writer(run).text(" 8.4 钢筋总组数");
     writer(run).text(" NSTEL");
     check_table_end(run);
     std::int32_t nstel = 0;
     read_list(run, {&nstel});
+    t.lines.group_count = data_line_of(run, run.clean.line_number());
+    const std::string nstel_note = "NSTEL=" + num(nstel) + at_data_line(t.lines.group_count);
     check_table_end(run);
     run.report.write_line(fixed_int(nstel, 6));
     if (nstel < 0 || nstel > kMaxTendonGroupCount) {
         fail(run, {gbk(" XXX错误! 钢筋总组数NSTEL=" + num(nstel) + (nstel < 0 ? "不应为负" : "太多,不应>") +
-                       (nstel < 0 ? std::string() : num(kMaxTendonGroupCount)))});
+                       (nstel < 0 ? std::string() : num(kMaxTendonGroupCount)) + at_data_line(t.lines.group_count))});
     }
+    begin_counted_table(run, nstel_note + "、NSTLG=" + num(t.nstlg) + "、NSTLM=" + num(t.nstlm) + at_data_line(t.lines.counts));
     t.nstel = nstel;
 
     writer(run).text(" 8.5 张拉信息");
@@ -267,7 +291,7 @@ void read_groups(InputRun& run, TendonTables& t, int nstage) {
         TendonGroup& grp = t.groups[static_cast<std::size_t>(k - 1)];
         grp = TendonGroup{r[0], r[1], r[2], r[3], r[4], r[5], 0};
         if (grp.istlg == 0) {
-            fail(run, {error_line(" 编号为" + fixed_int(k, 4) + "的钢筋张拉信息没有输入")});
+            fail(run, {error_line(" 编号为" + fixed_int(k, 4) + "的钢筋张拉信息没有输入" + row_origin(t.lines.groups, {}, k))});
         }
         if (grp.iasm >= 10000) {
             grp.stage = grp.iasm % 10000;
@@ -275,7 +299,8 @@ void read_groups(InputRun& run, TendonTables& t, int nstage) {
         }
         if (grp.stage >= nstage) {
             fail(run,
-                 {error_line(" 编号为" + fixed_int(k, 4) + "的钢筋张拉阶段大于或等于运营阶段号"),
+                 {error_line(" 编号为" + fixed_int(k, 4) + "的钢筋张拉阶段大于或等于运营阶段号" +
+                             row_origin(t.lines.groups, {}, k) + " (" + count_with_line(run.control, &ControlData::nstage) + ")"),
                   gbk("        (张拉阶段" + num(grp.stage) + ", 运营阶段号NSTAGE=" + num(nstage) + ")")});
         }
         // A tendon needs a line: its type must have at least two turning points.
@@ -306,7 +331,8 @@ void read_placements(RunState& run, TendonTables& t) {
     for (int k = 1; k <= t.nstel; ++k) {
         const float* r = &rows[static_cast<std::size_t>(k - 1) * kPlacementColumns];
         if (r[0] > kNotReachedLimit) {
-            fail(run, {error_line(" 编号为" + fixed_int(k, 4) + "的钢筋局部坐标方位没有输入")});
+            fail(run, {error_line(" 编号为" + fixed_int(k, 4) + "的钢筋局部坐标方位没有输入" +
+                                  row_origin(t.lines.placements, {}, k))});
         }
         t.placements[static_cast<std::size_t>(k - 1)] = TendonPlacement{r[0], r[1], r[2], r[3], r[4]};
     }
@@ -466,10 +492,13 @@ void read_chapter8_tendons(RunState& run, ChapterHandoff& handoff) {
     check_table_end(run);
     std::int32_t nstlg_in = 0, nstlm = 0;
     read_list(run, {&nstlg_in, &nstlm});
+    t.lines.counts = data_line_of(run, run.clean.line_number());
+    if (nstlg_in != 0 || nstlm != 0)
+        note_layout_value(run, "NSTLG=" + num(nstlg_in) + "、NSTLM=" + num(nstlm) + at_data_line(t.lines.counts));
     run.report.write_line("  NSTLG=" + fixed_int(nstlg_in, 5) + std::string(5, ' ') +
                           "NSTLM=" + fixed_int(nstlm, 5));
     const std::int64_t nstlg = std::llabs(static_cast<std::int64_t>(nstlg_in));
-    check_counts(run, nstlg, nstlm);
+    check_counts(run, nstlg, nstlm, t.lines.counts);
     t.tendon_flag = nstlg_in < 0 ? 1 : 0;
     t.nstlg = static_cast<int>(nstlg);
     t.nstlm = nstlm;
@@ -492,7 +521,11 @@ void read_chapter8_tendons(RunState& run, ChapterHandoff& handoff) {
     ColumnLimits limits;
     set_column_limits(limits, 2, 1, t.nstlg, -100000, 100000);
     check_table_end(run);
-    read_integer_table(run, IntegerTable{code, 1, t.nstlg}, limits);
+    begin_counted_table(run, "NSTLG=" + num(nstlg_in) + at_data_line(t.lines.counts));
+    t.lines.codes.assign(static_cast<std::size_t>(t.nstlg), 0);
+    IntegerTableOptions code_options;
+    code_options.row_lines = t.lines.codes;
+    read_integer_table(run, IntegerTable{code, 1, t.nstlg}, limits, code_options);
 
     // Table 8.3: the points of every type, the second pass and the echo.
     run.report.write_line("");

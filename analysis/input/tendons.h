@@ -50,6 +50,9 @@ inline constexpr std::array<float, 12> kTendonMaterialHeldPerEntered = {
 
 // The data file's lines of chapter 8's values, as the reader records them (0: not known).
 struct TendonLines {
+    long counts = 0;                              // NSTLG and NSTLM (8.1)
+    std::vector<long> codes;                      // per geometry type, its NTURN (8.2)
+    long group_count = 0;                         // NSTEL (8.4)
     std::vector<std::vector<long>> points;        // per geometry type, per entered point (8.3)
     std::vector<std::vector<TurningPoint>> entered;  // per geometry type, the points as entered
     std::vector<long> groups;                     // per tendon group (8.5)

@@ -10,6 +10,7 @@
 #include "analysis/input/grammar.h"
 #include "analysis/input/plausibility.h"
 #include "analysis/input/run_state.h"
+#include "analysis/input/table_reader.h"
 #include "analysis/input/tendons.h"
 #include "analysis/mechanics/limits.h"
 #include "analysis/mechanics/tendon_geometry.h"
@@ -52,6 +53,11 @@ Extent tendon_extent(const RunState& run, const mechanics::CurvedLine& curve, in
     return e;
 }
 
+// The lines of element e's installation time (3.5): its row, or the generation run that wrote it.
+std::vector<long> install_origin(const ModelTables& m, int e) {
+    return row_origin_lines(m.install_lines, m.install_run_lines, e);
+}
+
 // An element load of a stage on an element that does not stand in it.
 void check_loads(RunState& run, const std::vector<int>& built) {
     const ModelTables& m = run.model;
@@ -64,7 +70,8 @@ void check_loads(RunState& run, const std::vector<int>& built) {
                                          num(l.element) + "上, 而单元" + num(l.element) + built_in(c) +
                                          "(安装时间DATEI=" + short_real(m.install_time[static_cast<std::size_t>(l.element - 1)]) +
                                          "): 该阶段中此单元尚不存在, 荷载将被丢弃; 请将荷载移至单元安装的阶段或核对单元号" +
-                                         at_data_line(l.line))});
+                                         at_data_line(l.line) + ", 单元" + num(l.element) + "的安装时间" +
+                                         at_data_line_list(install_origin(m, l.element)))});
     }
 }
 
@@ -103,6 +110,8 @@ void check_tendons(RunState& run, const std::vector<int>& built) {
             if (order > r.latest) r = Reach{order, e, z0, z1, into};
         }
         const long line = k <= static_cast<int>(t.lines.groups.size()) ? t.lines.groups[static_cast<std::size_t>(k - 1)] : 0;
+        const long placement_line =
+            k <= static_cast<int>(t.lines.placements.size()) ? t.lines.placements[static_cast<std::size_t>(k - 1)] : 0;
         if (through[0].element == 0 || through[0].latest <= grp.iasm) {
             // An end drawn into a segment cast later: its anchorage would lie in concrete not yet
             // there; a few centimetres past a joint are taken as the joint.
@@ -122,13 +131,39 @@ void check_tendons(RunState& run, const std::vector<int>& built) {
                                          num(element) + "(Z=" + three_decimals(from) + "至" + three_decimals(to) + "m)" +
                                          built_in(c) + ": 张拉时该处尚无混凝土, 预加力将施加于不存在的结构; 张拉阶段IASM应不早于" +
                                          (c > 0 ? "第" + num(c) + "阶段" : std::string("单元的安装阶段")) +
-                                         at_data_line(line))});
+                                         at_data_line(line) + "; 钢筋的局部坐标方位" + at_data_line(placement_line) +
+                                         ", 单元" + num(element) + "的安装时间" +
+                                         at_data_line_list(install_origin(m, element)))});
     }
 }
 
 // The first stage in which node n stands (0: none).
 int first_stage_of(const std::vector<int>& node_stage, std::int32_t n) {
     return n >= 1 && static_cast<std::size_t>(n) <= node_stage.size() ? node_stage[static_cast<std::size_t>(n - 1)] : 0;
+}
+
+// "; 节点n所在单元的两端节点号与安装时间见(数据文件第…行)": where the stage a node first stands in
+// comes from, the 3.1 rows and 3.5 times of the elements at the node; for a node on no element the
+// lines of the 3.1 table.
+std::string node_stage_lines(const ModelTables& m, std::int32_t n) {
+    std::vector<long> lines;
+    long first = 0, last = 0;
+    for (int e = 1; e <= m.nelem(); ++e) {
+        const long row = static_cast<std::size_t>(e) <= m.end_node_lines.size() ? m.end_node_lines[static_cast<std::size_t>(e - 1)] : 0;
+        if (row > 0) {
+            first = first == 0 ? row : std::min(first, row);
+            last = std::max(last, row);
+        }
+        if (m.ipoin(e) != n && m.jpoin(e) != n) continue;
+        lines.push_back(row);
+        for (long l : install_origin(m, e)) lines.push_back(l);
+    }
+    if (lines.empty()) {
+        const std::string table = at_data_lines(first, last);
+        return table.empty() ? std::string() : "; 单元两端节点号(3.1)见" + table;
+    }
+    const std::string listed = at_data_line_list(lines);
+    return listed.empty() ? std::string() : "; 节点" + num(n) + "所在单元的两端节点号与安装时间见" + listed;
 }
 
 // A master-slave link with a stiffness, active in a stage in whose structure one of its nodes does
@@ -152,7 +187,7 @@ void check_link_nodes(RunState& run, const std::vector<int>& node_stage) {
                                          "阶段起作用(ISTGACT=" + num(p.istgact) + ", 有连接刚度), 而节点" + num(n) +
                                          stands + ": 该阶段中此节点尚不存在, 无法连接; 生效阶段ISTGACT应不早于" +
                                          (both > s ? "第" + num(both) + "阶段" : std::string("两节点都有单元的阶段")) +
-                                         at_data_line(p.line))});
+                                         at_data_line(p.line) + node_stage_lines(run.model, n))});
     }
 }
 

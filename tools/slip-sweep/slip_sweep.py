@@ -76,8 +76,9 @@ SLIPS = ["x10", "/10", "x1000", "/1000", "sign", "left", "right"]
 DEFAULT_ANSWERS = os.path.join(ROOT, "examples", "demo.answers")
 
 NUMBER = re.compile(r"^[-+]?(?:\d+\.?\d*|\.\d+)(?:[EeDd][-+]?\d+)?$")
-# The data line a message names: "数据文件第12行", "第12行和第13行", "第56至57行", "第56-57行".
-LINE_REF = re.compile(r"第\s*(\d+)\s*(?:(?:至|到|~|-|–|—)\s*(?:第\s*)?(\d+)\s*)?行")
+# The data line a message names: "数据文件第12行", "第12行和第13行", "第56至57行", "第56-57行",
+# "第56行至第57行".
+LINE_REF = re.compile(r"第\s*(\d+)\s*(?:行\s*)?(?:(?:至|到|~|-|–|—)\s*(?:第\s*)?(\d+)\s*)?行")
 
 
 # ---- the data files and their numbers ----------------------------------------------------------------

@@ -94,10 +94,6 @@ TEST_F(CompleteRunTest, ElementNumberDrawSection) {
         std::vector<std::vector<std::int32_t>> records;  // empty: a fatal data error
         std::string message;
     };
-    // The data line k of the section after its heading line (k = 1: its count).
-    const auto at_line = [](long k) {
-        return "(数据文件第" + std::to_string(line_count(bridge(0, "")) + 1 + k) + "行)";
-    };
     const std::vector<Case> cases = {
         {"three numbers over two lines", "over\nELEMENT NUMBER DRAW\n3\n2 5\n10\n", {{3}, {2, 5, 10}}, ""},
         {"without a table end line", "ELEMENT NUMBER DRAW\n2 ; two\n7, 1\n", {{2}, {7, 1}}, ""},
@@ -114,21 +110,25 @@ TEST_F(CompleteRunTest, ElementNumberDrawSection) {
         {"more than 1500",
          "ELEMENT NUMBER DRAW\n1501\n",
          {},
-         " xxx错误! ELEMENT NUMBER DRAW: 绘图单元数目1501超过上限1500" + at_line(1)},
+         " xxx错误! ELEMENT NUMBER DRAW: 绘图单元数目1501超过上限1500(数据文件第" +
+             std::to_string(line_count(bridge(0, "ELEMENT NUMBER DRAW\n1501\n"))) + "行)"},
         {"number above NELEM",
          "ELEMENT NUMBER DRAW\n3\n1 11 2\n",
          {},
-         " xxx错误! ELEMENT NUMBER DRAW: 第2个单元号11不在1至10之间" + at_line(2)},
+         " xxx错误! ELEMENT NUMBER DRAW: 第2个单元号11不在1至10之间(数据文件第" +
+             std::to_string(line_count(bridge(0, "ELEMENT NUMBER DRAW\n3\n1 11 2\n"))) + "行)"},
         {"number 0",
          "ELEMENT NUMBER DRAW\n2\n0 4\n",
          {},
-         " xxx错误! ELEMENT NUMBER DRAW: 第1个单元号0不在1至10之间" + at_line(2)},
-        // The data end after the file's last line.
+         " xxx错误! ELEMENT NUMBER DRAW: 第1个单元号0不在1至10之间(数据文件第" +
+             std::to_string(line_count(bridge(0, "ELEMENT NUMBER DRAW\n2\n0 4\n"))) + "行)"},
+        // The data end after the file's last line; the message goes on to name the count that asked
+        // for the numbers, with its line.
         {"too few numbers",
          "ELEMENT NUMBER DRAW\n4\n1 2\n",
          {},
          " xxx错误! 数据文件在第" + std::to_string(line_count(bridge(0, "ELEMENT NUMBER DRAW\n4\n1 2\n"))) +
-             "行之后意外结束,数据不完整"},
+             "行之后意外结束,数据不完整 (此处读入的数据项由"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,7 +143,10 @@ TEST_F(CompleteRunTest, ElementNumberDrawSection) {
             EXPECT_EQ(r.exit_code, 1);
             if (!c.message.empty()) {
                 const auto lines = project_.report_lines_utf8();
-                EXPECT_NE(std::find(lines.begin(), lines.end(), c.message), lines.end())
+                // The report line that begins with the message.
+                EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                                       [&](const std::string& l) { return l.rfind(c.message, 0) == 0; }),
+                          lines.end())
                     << project_.report_utf8();
             }
             EXPECT_TRUE(r.out.find("有错误！请查看数据检查结果") != std::string::npos ||
@@ -175,9 +178,10 @@ TEST_F(CompleteRunTest, OutOfLimitsIntegerRow) {
     ASSERT_NE(at, lines.end()) << project_.report_utf8();
     ASSERT_GE(lines.end() - at, 3);
     EXPECT_EQ(at[1], "  ^");
-    // The message names the limit and the count that sets it, with the count's line.
-    EXPECT_EQ(at[2].rfind(" xxxxxxx错误! 该值超限(不应小于1或大于11) (此处读入的表的行数或编号上限由", 0), 0u) << at[2];
-    EXPECT_NE(at[2].find("NPOIN=11(数据文件第2行)"), std::string::npos) << at[2];
+    // The message names the counts of the table and of the one before it (3.1 after chapter 2's
+    // materials), each with its line: the counts stand on line 2 of the bridge.
+    EXPECT_EQ(at[2], " xxxxxxx错误! 该值超限(不应小于1或大于11) (此处读入的表的行数或编号上限由NMATE=2(数据文件第2行)、"
+                     "NELEM=10(数据文件第2行)、NPOIN=11(数据文件第2行)给出, 请核对)");
     EXPECT_FALSE(fs::exists(project_.temp("1-2.001")));
     EXPECT_TRUE(fs::is_empty(project_.dir() / "TEMP"));
     EXPECT_EQ(posts(std::chrono::milliseconds(300)), 0u);

@@ -96,6 +96,19 @@ const Mistake kMistakes[] = {
     {"a span node 0", 565, " 1   15", " 0   15", Outcome::Refused, "不是桥面节点"},
     // A drawn element that does not exist.
     {"a drawn element 0", 604, "  1  2  3", "  0  2  3", Outcome::Refused, "第1个单元号0不在1至59之间"},
+    // A flag or a count that decides which values follow, typed wrong: the read that fails further on
+    // names it with its line.
+    {"ITEMP typed as 20", 531, " 2   1   1   1", " 20   1   1   1", Outcome::Refused, "ITEMP=20"},
+    {"the safety grade typed as 0", 34, "  0        1", "  0        0", Outcome::Refused, "N_Grade_Struct_Safety=0"},
+    {"NELOD of a stage typed as 0", 410, " 4", " 0", Outcome::Refused, "的NELOD=0"},
+    {"NSTEL typed as 210", 373, " 21", " 210", Outcome::Refused, "NSTEL=210"},
+    {"a live-load code typed as 15000", 556, "15   5", "15000   5", Outcome::Refused, "活载类型15000"},
+    // An installation time in hours: the tendon tensioned in stage 1 runs through an element built
+    // in stage 14; the message names the element's installation row.
+    {"an installation time typed as 2000", 126, "2.0", "2000.0", Outcome::Refused, "张拉时该处尚无混凝土"},
+    // A pier's foot typed 350 m below the deck of the 180 m bridge (Z from 0 to 180 m): a node level
+    // departing from the others by more than the bridge is long, warned at the node's line.
+    {"a pier foot 350 m deep", 179, "35.0", "350.0", Outcome::Warned, "节点55的竖向坐标Y=350"},
 };
 
 TEST(DataMistakes, VarlInRefusesOrWarnsNamingTheEditedLineInChinese) {

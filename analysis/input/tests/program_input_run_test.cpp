@@ -178,7 +178,7 @@ TEST_F(InputRunTest, ChapterOneChecks) {
          false},
         {"N above the extras table",
          "NEW VERSION\n35\n10 11 2 1 3 2 11 4 1 0 300 2 0 0\n",
-         {"  NVERB =  35", " xxx错误! NVERB应在0至34之间(控制变量14个, 附加变量最多20个)"},
+         {"  NVERB =  35", " xxx错误! NVERB应在0至34之间(控制变量14个, 附加变量最多20个)(数据文件第2行)"},
          true},
         {"safety grade 4 and an excess",
          "NEW VERSION\n16\n1501 11 2 1 3 2 11 4 1 0 300 2 0 0 0 4\n",
