@@ -304,8 +304,6 @@ TEST_F(ExitQuestion, AFinishedRunStaysFinishedWhenTheNextRunTakesTheLock) {
     EXPECT_EQ(app->runs()->Running(), 0);
 }
 
-// The output view's first character stands clear of the view's left edge; the focus, given by F6,
-// shows as a frame round the view; the bars are titled in Chinese.
 // A second window started while the first is open opens a step down and right of it, not on it;
 // once the first has ended, the next start takes the first one's place again.
 TEST_F(StatesTest, ASecondWindowOpensBesideTheFirst) {
@@ -330,6 +328,8 @@ TEST_F(StatesTest, ASecondWindowOpensBesideTheFirst) {
     EXPECT_EQ(frame().geometry().topLeft(), first);
 }
 
+// The output view's first character stands clear of the view's left edge; the focus, given by F6,
+// shows as a frame round the view; the bars are titled in Chinese.
 TEST_F(StatesTest, TheOutputViewHasAMarginAndAFocusMarkAndTheBarsChineseTitles) {
     ASSERT_NE(start_in_fixture(), nullptr);
     activate();
