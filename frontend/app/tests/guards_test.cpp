@@ -434,12 +434,7 @@ struct Guards : ShellTest {
     }
     // A further VARLW window of its own, asking through `u`, with `project` open.
     std::unique_ptr<CVARLWApp> window_on(platform::ScriptedModalUi& u, const std::string& project) {
-        AppServices s;
-        s.ui = &u;
-        s.dialogs = &runner;
-        s.splash = false;
-        s.splash_pause_ms = 0;
-        auto w = std::make_unique<CVARLWApp>(bin, root, s);
+        auto w = new_window(u);
         EXPECT_TRUE(w->InitInstance());
         EXPECT_TRUE(w->OpenProject(project));
         return w;

@@ -63,6 +63,18 @@ struct ShellTest : ::testing::Test {
         qunsetenv("XDG_RUNTIME_DIR");
     }
 
+    // A VARLW window of the test's own, not yet started, asking through `u`, its dialogs answered
+    // by the test's runner, without a splash.
+    std::unique_ptr<CVARLWApp> new_window(platform::ModalUi& u) {
+        AppServices s;
+        s.ui = &u;
+        s.dialogs = &runner;
+        s.export_runner = export_runner;
+        s.splash = false;
+        s.splash_pause_ms = 0;
+        return std::make_unique<CVARLWApp>(bin, root, s);
+    }
+
     CVARLWApp& start(bool splash = false, int pause_ms = 0) {
         AppServices s;
         s.ui = desktop_ui ? desktop_ui : &ui;

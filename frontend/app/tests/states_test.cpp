@@ -232,12 +232,7 @@ struct ExitQuestion : ShellTest {
     void start_on_fakes() {
         bin = fake_bin;
         const std::string project = fixture_project(tmp / "fix");
-        AppServices s;
-        s.ui = &moment;
-        s.dialogs = &runner;
-        s.splash = false;
-        s.splash_pause_ms = 0;
-        app = std::make_unique<CVARLWApp>(bin, root, s);
+        app = new_window(moment);
         ASSERT_TRUE(app->InitInstance());
         ASSERT_TRUE(app->OpenProject(project));
     }
@@ -314,12 +309,7 @@ TEST_F(StatesTest, ASecondWindowOpensBesideTheFirst) {
     }
     start();
     const QPoint first = frame().geometry().topLeft();
-    AppServices s;
-    s.ui = &ui;
-    s.dialogs = &runner;
-    s.splash = false;
-    s.splash_pause_ms = 0;
-    auto second = std::make_unique<CVARLWApp>(bin, root, s);
+    auto second = new_window(ui);
     ASSERT_TRUE(second->InitInstance());
     EXPECT_EQ(second->frame()->geometry().topLeft() - first, QPoint(32, 32));
     second.reset();
