@@ -439,6 +439,15 @@ struct Guards : ShellTest {
         EXPECT_TRUE(w->OpenProject(project));
         return w;
     }
+    // The entries of tmp/fix/VARLW.dpr that the list's count takes in, one a line, as Python reads
+    // the layout.
+    std::string dpr_entries() {
+        return testing::python_code_output(
+            "import struct\n"
+            "b = open('" + tmp / "fix/VARLW.dpr" + "', 'rb').read()\n"
+            "n = struct.unpack('<i', b[:4])[0]\n"
+            "for i in range(n): print(b[4 + 260 * i:4 + 260 * (i + 1)].split(b'\\0')[0].decode('gbk'))\n");
+    }
     std::string tree_texts(const std::string& bpj) {
         std::string all;
         for (const ProjectTree& t : read_project_file(bpj).trees)
@@ -543,12 +552,7 @@ TEST_F(Guards, TwoWindowsOnOneProjectLoseNothingOnEveryPath) {
         EXPECT_EQ(q->keeps, Keeps::No);
         EXPECT_EQ(q->id, "other_writers_project");
 
-        // The entries the list's count takes in, as Python reads the layout.
-        const std::string dpr = testing::python_code_output(
-            "import struct\n"
-            "b = open('" + tmp / "fix/VARLW.dpr" + "', 'rb').read()\n"
-            "n = struct.unpack('<i', b[:4])[0]\n"
-            "for i in range(n): print(b[4 + 260 * i:4 + 260 * (i + 1)].split(b'\\0')[0].decode('gbk'))\n");
+        const std::string dpr = dpr_entries();
         for (const char* f : {"a.dat", "b.dat", "c.dat", "x.dat", "y.dat"})
             EXPECT_NE(dpr.find(f), std::string::npos) << f << "\n" << dpr;
         const std::string saved = tree_texts(project);
@@ -605,11 +609,7 @@ TEST_F(Guards, TwoWindowsKeepWhatEachRemovedAndAdded) {
     };
     auto listed = [&] {
         std::vector<std::string> names;
-        for (const std::string& e : testing::split_lines(testing::python_code_output(
-                 "import struct\n"
-                 "b = open('" + tmp / "fix/VARLW.dpr" + "', 'rb').read()\n"
-                 "n = struct.unpack('<i', b[:4])[0]\n"
-                 "for i in range(n): print(b[4 + 260 * i:4 + 260 * (i + 1)].split(b'\\0')[0].decode('gbk'))\n")))
+        for (const std::string& e : testing::split_lines(dpr_entries()))
             if (!e.empty()) names.push_back(fs::path(e).filename().string());
         return names;
     };
