@@ -60,8 +60,6 @@ namespace {
 
 // The title of the question about an existing output file.
 constexpr const char* kPrintToFileTitle = "打印到文件";
-// The question's id: the buttons of a file's replacement (answer_labels).
-constexpr std::string_view kReplaceFileQuestion = "replace_file";
 // The check of the dialog's fields that accepts it (a private slot of the toolkit's dialog,
 // reached by name), and the objects of the dialog this guard works with.
 constexpr const char* kCheckFieldsSlot = "_q_checkFields";
@@ -89,7 +87,7 @@ PrintFileGuard::PrintFileGuard(QPrintDialog& dialog, platform::ModalUi& ui) {
             const std::string path = gbk_or_unchanged(file.toStdString());
             if (!ui.question(gbk(kPrintToFileTitle),
                              gbk_message("文件%s已经存在。\n要用打印的内容替换它吗？(选择“另选文件名”则不改变它)", path),
-                             kReplaceFileQuestion, platform::ModalUi::Keeps::No))
+                             platform::kReplaceFileQuestion, platform::ModalUi::Keeps::No))
                 return;  // kept: the dialog stays open for another name
             QString beside = file + kPrintingEnding;
             for (int k = 1; QFileInfo::exists(beside); ++k) beside = file + kPrintingEnding + QString::number(k);

@@ -17,7 +17,7 @@ const std::vector<AnswerLabels>& all_answer_labels() {
         {"overwrite_unread_project", "用工作区的内容覆盖(&O)", "保留该文件(&K)"},
         {"write_read_only_file", "仍然写入(&W)", "不写入(&N)"},
         {"keep_existing_data_file", "保留原文件(&K)", "用模板覆盖(&O)"},
-        {"replace_file", "替换原文件(&R)", "另选文件名(&N)"},
+        {kReplaceFileQuestion, "替换原文件(&R)", "另选文件名(&N)"},
     };
     return table;
 }

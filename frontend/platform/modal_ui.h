@@ -76,6 +76,8 @@ const AnswerLabels* answer_labels(std::string_view id);
 // Every entry of the table, for the tests that go through them all.
 const std::vector<AnswerLabels>& all_answer_labels();
 inline constexpr std::string_view kSaveChangesQuestion = "save_changes";
+// The question about replacing an existing file, of every dialog that writes one.
+inline constexpr std::string_view kReplaceFileQuestion = "replace_file";
 
 // Answers from a script that a test fills beforehand, and keeps what was asked.
 // Each asking takes the next scripted answer; the answer's kind must fit the asking (a question

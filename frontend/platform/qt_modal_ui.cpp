@@ -20,9 +20,6 @@ namespace varl::platform {
 
 namespace {
 
-// The question about replacing an existing file (its labels in answer_labels).
-constexpr std::string_view kReplaceFileQuestion = "replace_file";
-
 // How often an open live question asks for its text again: quick enough to follow a program's
 // end as the user reads, rare enough to cost nothing.
 constexpr int kLiveQuestionRefreshMs = 250;
