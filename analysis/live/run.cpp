@@ -206,7 +206,10 @@ void require_finite(const LiveRun& run, const KindFile& kf, std::size_t j, std::
 // The displacement components of a displacement line in their order (θx, w, v, u, θy, θz, κz):
 // whether component m is a rotation (rad) or a translation (m); κz, a section's distortion, is
 // neither and is left out.
-constexpr std::array<char, 7> kDisplacementComponentKinds = {'r', 't', 't', 't', 'r', 'r', '-'};
+enum class ComponentKind { Rotation, Translation, Neither };
+constexpr std::array<ComponentKind, 7> kDisplacementComponentKinds = {
+    ComponentKind::Rotation,    ComponentKind::Translation, ComponentKind::Translation, ComponentKind::Translation,
+    ComponentKind::Rotation,    ComponentKind::Rotation,    ComponentKind::Neither};
 // The largest rotation of a standing structure: one that moves a point at the distance L by L.
 constexpr double kLargestRotation = 1.0;
 
@@ -218,16 +221,17 @@ void require_displacements_within(const LiveRun& run, const KindFile& kf, std::s
     if (kf.kind != LineKind::Displacements || !(deck_length > 0.0)) return;
     for (const LoadResult* r : {&e.maximum, &e.minimum})
         for (int m = 0; m < r->components && m < static_cast<int>(kDisplacementComponentKinds.size()); ++m) {
-            const char kind = kDisplacementComponentKinds[static_cast<std::size_t>(m)];
-            if (kind == '-') continue;
-            const double limit = kind == 'r' ? kLargestRotation : deck_length;
+            const ComponentKind kind = kDisplacementComponentKinds[static_cast<std::size_t>(m)];
+            if (kind == ComponentKind::Neither) continue;
+            const bool rotation = kind == ComponentKind::Rotation;
+            const double limit = rotation ? kLargestRotation : deck_length;
             for (int c = 0; c < r->components; ++c)
                 if (std::fabs(r->at(c, m)) > limit)
                     program::stop_on_damaged_input(
                         "InfluenceSurfaceFile " + run.paths[kf.input] + " line " + std::to_string(j + 1) +
                             ": live load " + std::to_string(k + 1) + " gives displacement component " +
                             std::to_string(m + 1) + " = " + std::to_string(r->at(c, m)) +
-                            (kind == 'r' ? " rad, beyond 1 rad" : " m, beyond the deck's length of " +
+                            (rotation ? " rad, beyond 1 rad" : " m, beyond the deck's length of " +
                                                                        std::to_string(deck_length) + " m") +
                             " (the structure stood under its own weight in the static analysis)",
                         kInputs, run.paths);
