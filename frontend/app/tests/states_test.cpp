@@ -356,13 +356,23 @@ TEST_F(StatesTest, TheOutputViewHasAMarginAndAFocusMarkAndTheBarsChineseTitles) 
 struct WindowManager : ShellTest {
     // One window manager for all the tests: started once, as a desktop's is.
     static QProcess* wm;
+    // An openbox that ends at once, as it can when many X servers start together on a loaded
+    // machine, is started again, up to three times.
     static void SetUpTestSuite() {
         if (QGuiApplication::platformName() != "xcb") return;
-        wm = new QProcess;
-        wm->setProgram("openbox");
-        wm->setProcessChannelMode(QProcess::ForwardedChannels);
-        wm->start();
-        if (wm->waitForStarted(10000)) static_cast<void>(QTest::qWaitFor([] { return window_manager_running(); }, 20000));
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            delete wm;
+            wm = new QProcess;
+            wm->setProgram("openbox");
+            wm->setProcessChannelMode(QProcess::ForwardedChannels);
+            wm->start();
+            if (wm->waitForStarted(10000) &&
+                QTest::qWaitFor([] { return window_manager_running() || wm->state() != QProcess::Running; }, 20000) &&
+                wm->state() == QProcess::Running && window_manager_running())
+                return;
+            wm->kill();
+            wm->waitForFinished(5000);
+        }
     }
     static void TearDownTestSuite() {
         if (!wm) return;
