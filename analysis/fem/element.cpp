@@ -556,16 +556,18 @@ int released_terms(int e, const Model& model, std::array<int, 6>& terms) {
     return n;
 }
 
-// c.load from the condensed matrix in w.K (member frame, terms 12..31): K_rc K_cc^-1, the matrix
-// being symmetric, as the rows K_cc^-1 K_cr.
-bool release_load_columns(const ElementWork& w, int n, LoadCondensation& c) {
+// The rows K_cc^-1 K_cr of the matrix in w.K over the terms 12..31 (0 elsewhere), c the n released
+// terms c.terms: for the symmetric matrix, the columns of K_rc K_cc^-1. False when K_cc is not
+// positive definite.
+bool released_rows(const ElementWork& w, int n, const LoadCondensation& c,
+                   std::array<std::array<double, 32>, 6>& rows) {
     double a[6][6];
     for (int p = 0; p < n; ++p) {
         for (int q = 0; q < n; ++q) a[p][q] = w.K[static_cast<std::size_t>(c.terms[p])][static_cast<std::size_t>(c.terms[q])];
-        c.load[static_cast<std::size_t>(p)].fill(0.0);
-        for (int t = 12; t < 32; ++t) c.load[static_cast<std::size_t>(p)][static_cast<std::size_t>(t)] = w.K[static_cast<std::size_t>(c.terms[p])][static_cast<std::size_t>(t)];
+        rows[static_cast<std::size_t>(p)].fill(0.0);
+        for (int t = 12; t < 32; ++t) rows[static_cast<std::size_t>(p)][static_cast<std::size_t>(t)] = w.K[static_cast<std::size_t>(c.terms[p])][static_cast<std::size_t>(t)];
     }
-    return solve_released(a, c.load, n);
+    return solve_released(a, rows, n);
 }
 
 }  // namespace
@@ -575,7 +577,8 @@ void release_own_terms(ElementWork& w, int e, const Model& model, LoadCondensati
     const int n = released_terms(e, model, c.terms);
     if (n == 0) return;
     c.released = n;
-    if (!release_load_columns(w, n, c)) c.released = 0;
+    // c.load from the condensed matrix in the member's own frame.
+    if (!released_rows(w, n, c, c.load)) c.released = 0;
 }
 
 void release_stored_terms(ElementWork& w, LoadCondensation& c) {
@@ -583,13 +586,7 @@ void release_stored_terms(ElementWork& w, LoadCondensation& c) {
     if (n == 0) return;
     // The stored matrix S = C^T K C leaves the warping and distortion terms as they are (C is the
     // identity on them), so S_cc = K_cc; own = K_cc^-1 S_cr, and S becomes S - S_rc own.
-    double a[6][6];
-    for (int p = 0; p < n; ++p) {
-        for (int q = 0; q < n; ++q) a[p][q] = w.K[static_cast<std::size_t>(c.terms[p])][static_cast<std::size_t>(c.terms[q])];
-        c.own[static_cast<std::size_t>(p)].fill(0.0);
-        for (int t = 12; t < 32; ++t) c.own[static_cast<std::size_t>(p)][static_cast<std::size_t>(t)] = w.K[static_cast<std::size_t>(c.terms[p])][static_cast<std::size_t>(t)];
-    }
-    if (!solve_released(a, c.own, n)) {
+    if (!released_rows(w, n, c, c.own)) {
         c.released = 0;
         return;
     }
