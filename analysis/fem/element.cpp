@@ -212,6 +212,10 @@ void element_stiffness_terms(const GaussPoint& gp, double L, double R, double g3
     }
 }
 
+double member_plan_radius(const Element& el, const Model& model) {
+    return el.si <= model.counts.n_girder ? static_cast<double>(el.radius) : kStraightRadius;
+}
+
 bool section_warps(int si, const SectionCounts& n) {
     const bool box = n.ncell >= 1 && n.ncell <= 99;
     return si <= n.n_geo && (si > n.n_girder || box);
@@ -253,7 +257,7 @@ MemberStrains member_strains(int e, const Model& model) {
         return strains_of(solid_constants(a, b), 0, 0, 0, mat.E, mat.G, L, kStraightRadius, false);
     std::array<double, 11> p{};
     for (int k = 0; k < 11; ++k) p[k] = mean(a.p[k], b.p[k]);
-    const double R = el.si <= model.counts.n_girder ? static_cast<double>(el.radius) : kStraightRadius;
+    const double R = member_plan_radius(el, model);
     return strains_of(p, mean(a.g[2], b.g[2]), mean(a.g[3], b.g[3]), mean(a.g[4], b.g[4]), mat.E, mat.G, L, R,
                       section_warps(el.si, model.counts));
 }
@@ -722,8 +726,7 @@ int curved_element_stiffness(ElementWork& w, int e, int pair, int stage, const M
     w.frame = element_geometry(e, model);
     member_end_offsets(0, el.i, el.j, stage, model, w.frame);
     const Material& mat = model.material(el.material, e);
-    const double R = el.si <= model.counts.n_girder ? static_cast<double>(el.radius)
-                                                    : kStraightRadius;
+    const double R = member_plan_radius(el, model);
     thin_walled_stiffness(w, p, mean(a.g[2], b.g[2]), mean(a.g[3], b.g[3]), mean(a.g[4], b.g[4]),
                           mat.E, mat.G, w.frame.L, R, section_warps(el.si, model.counts));
     check_finite(&w.K[0][0], 32 * 32, e, "STIFFNESS");

@@ -228,6 +228,10 @@ bool follows_strain_field(int e, const Model& model);
 // member twists by Saint-Venant's torsion alone.
 bool section_warps(int si, const SectionCounts& n);
 
+// The plan radius a member's stiffness and loads take: its own radius for a girder type
+// (si <= n_girder), kStraightRadius (straight) for any other.
+double member_plan_radius(const Element& el, const Model& model);
+
 // The uncondensed 32 x 32 thin-walled stiffness into w.K (full, symmetric) for the mean constants
 // p, the mean ordinates g3..g5, moduli E and G, length L and radius R. warps false: the member has
 // no warping rigidity of its own (section_warps); it carries Saint-Venant torsion G J on e4 with
