@@ -212,6 +212,10 @@ void element_stiffness_terms(const GaussPoint& gp, double L, double R, double g3
     }
 }
 
+double member_plan_radius(const Element& el, const Model& model) {
+    return el.si <= model.counts.n_girder ? static_cast<double>(el.radius) : kStraightRadius;
+}
+
 bool section_warps(int si, const SectionCounts& n) {
     const bool box = n.ncell >= 1 && n.ncell <= 99;
     return si <= n.n_geo && (si > n.n_girder || box);
@@ -253,7 +257,7 @@ MemberStrains member_strains(int e, const Model& model) {
         return strains_of(solid_constants(a, b), 0, 0, 0, mat.E, mat.G, L, kStraightRadius, false);
     std::array<double, 11> p{};
     for (int k = 0; k < 11; ++k) p[k] = mean(a.p[k], b.p[k]);
-    const double R = el.si <= model.counts.n_girder ? static_cast<double>(el.radius) : kStraightRadius;
+    const double R = member_plan_radius(el, model);
     return strains_of(p, mean(a.g[2], b.g[2]), mean(a.g[3], b.g[3]), mean(a.g[4], b.g[4]), mat.E, mat.G, L, R,
                       section_warps(el.si, model.counts));
 }
@@ -556,16 +560,18 @@ int released_terms(int e, const Model& model, std::array<int, 6>& terms) {
     return n;
 }
 
-// c.load from the condensed matrix in w.K (member frame, terms 12..31): K_rc K_cc^-1, the matrix
-// being symmetric, as the rows K_cc^-1 K_cr.
-bool release_load_columns(const ElementWork& w, int n, LoadCondensation& c) {
+// The rows K_cc^-1 K_cr of the matrix in w.K over the terms 12..31 (0 elsewhere), c the n released
+// terms c.terms: for the symmetric matrix, the columns of K_rc K_cc^-1. False when K_cc is not
+// positive definite.
+bool released_rows(const ElementWork& w, int n, const LoadCondensation& c,
+                   std::array<std::array<double, 32>, 6>& rows) {
     double a[6][6];
     for (int p = 0; p < n; ++p) {
         for (int q = 0; q < n; ++q) a[p][q] = w.K[static_cast<std::size_t>(c.terms[p])][static_cast<std::size_t>(c.terms[q])];
-        c.load[static_cast<std::size_t>(p)].fill(0.0);
-        for (int t = 12; t < 32; ++t) c.load[static_cast<std::size_t>(p)][static_cast<std::size_t>(t)] = w.K[static_cast<std::size_t>(c.terms[p])][static_cast<std::size_t>(t)];
+        rows[static_cast<std::size_t>(p)].fill(0.0);
+        for (int t = 12; t < 32; ++t) rows[static_cast<std::size_t>(p)][static_cast<std::size_t>(t)] = w.K[static_cast<std::size_t>(c.terms[p])][static_cast<std::size_t>(t)];
     }
-    return solve_released(a, c.load, n);
+    return solve_released(a, rows, n);
 }
 
 }  // namespace
@@ -575,7 +581,8 @@ void release_own_terms(ElementWork& w, int e, const Model& model, LoadCondensati
     const int n = released_terms(e, model, c.terms);
     if (n == 0) return;
     c.released = n;
-    if (!release_load_columns(w, n, c)) c.released = 0;
+    // c.load from the condensed matrix in the member's own frame.
+    if (!released_rows(w, n, c, c.load)) c.released = 0;
 }
 
 void release_stored_terms(ElementWork& w, LoadCondensation& c) {
@@ -583,13 +590,7 @@ void release_stored_terms(ElementWork& w, LoadCondensation& c) {
     if (n == 0) return;
     // The stored matrix S = C^T K C leaves the warping and distortion terms as they are (C is the
     // identity on them), so S_cc = K_cc; own = K_cc^-1 S_cr, and S becomes S - S_rc own.
-    double a[6][6];
-    for (int p = 0; p < n; ++p) {
-        for (int q = 0; q < n; ++q) a[p][q] = w.K[static_cast<std::size_t>(c.terms[p])][static_cast<std::size_t>(c.terms[q])];
-        c.own[static_cast<std::size_t>(p)].fill(0.0);
-        for (int t = 12; t < 32; ++t) c.own[static_cast<std::size_t>(p)][static_cast<std::size_t>(t)] = w.K[static_cast<std::size_t>(c.terms[p])][static_cast<std::size_t>(t)];
-    }
-    if (!solve_released(a, c.own, n)) {
+    if (!released_rows(w, n, c, c.own)) {
         c.released = 0;
         return;
     }
@@ -725,8 +726,7 @@ int curved_element_stiffness(ElementWork& w, int e, int pair, int stage, const M
     w.frame = element_geometry(e, model);
     member_end_offsets(0, el.i, el.j, stage, model, w.frame);
     const Material& mat = model.material(el.material, e);
-    const double R = el.si <= model.counts.n_girder ? static_cast<double>(el.radius)
-                                                    : kStraightRadius;
+    const double R = member_plan_radius(el, model);
     thin_walled_stiffness(w, p, mean(a.g[2], b.g[2]), mean(a.g[3], b.g[3]), mean(a.g[4], b.g[4]),
                           mat.E, mat.G, w.frame.L, R, section_warps(el.si, model.counts));
     check_finite(&w.K[0][0], 32 * 32, e, "STIFFNESS");

@@ -142,7 +142,6 @@ class InterpolationMemo {
     std::array<InterpolationFactors, N> factors_{};
 };
 
-// One member's working matrices, reused from member to member (nothing is allocated per member).
 // What a member's strain matrix is formed from, as its stiffness takes it: length L, plan radius
 // R (the member's for a girder type, kStraightRadius for any other), the mean ordinates g3, g4,
 // g5 of the centroid, shear centre and distortion centre, the rigidities RD1..RD11 of the mean
@@ -167,6 +166,8 @@ struct StrainLoadMatrices {
     std::vector<double> Kf;  // 32 x 32 by rows; empty without warping
 };
 
+// One member's working matrices, reused from member to member (nothing is allocated per member
+// but the free-strain load matrices, kept by member number in strain_loads).
 struct ElementWork {
     Mat32 K{};
     Mat18 K18{};
@@ -226,6 +227,10 @@ bool follows_strain_field(int e, const Model& model);
 // types (si > n_geo) have none: their constants Ic11, Ic12, Iw, Ad are stand-ins, and such a
 // member twists by Saint-Venant's torsion alone.
 bool section_warps(int si, const SectionCounts& n);
+
+// The plan radius a member's stiffness and loads take: its own radius for a girder type
+// (si <= n_girder), kStraightRadius (straight) for any other.
+double member_plan_radius(const Element& el, const Model& model);
 
 // The uncondensed 32 x 32 thin-walled stiffness into w.K (full, symmetric) for the mean constants
 // p, the mean ordinates g3..g5, moduli E and G, length L and radius R. warps false: the member has

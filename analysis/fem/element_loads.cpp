@@ -18,13 +18,6 @@ constexpr int kForceSign[9] = {-1, -1, 1, -1, 1, 1, 1, 1, -1};
 
 double mean(float a, float b) { return (static_cast<double>(a) + static_cast<double>(b)) / 2.0; }
 
-// The radius used in the load formulas: the entered radius for girder members; 1.0E20 for every
-// other member, which the stiffness also treats as straight.
-double load_radius(const Element& el, const Model& model) {
-    return el.si <= model.counts.n_girder ? static_cast<double>(el.radius) : kStraightRadius;
-}
-
-
 }  // namespace
 
 void concentrated_element_load(int type, double value, double position, double L, double R,
@@ -150,7 +143,7 @@ void apply_element_loads(const StageLoads& s, LoadTargets t, const Model& model,
         const SectionType& b = model.section(el.sj, e);
         const Material& mat = model.material(el.material, e);
         const MemberFrame f = element_geometry(e, model);
-        const double L = f.L, c1 = f.c1, c2 = f.c2, R = load_radius(el, model);
+        const double L = f.L, c1 = f.c1, c2 = f.c2, R = member_plan_radius(el, model);
         const bool deck = marked(deck_node, el.i) && marked(deck_node, el.j);
         double F[32] = {}, F2[32] = {};
         bool any = false, node_placed = false;

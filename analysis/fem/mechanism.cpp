@@ -183,7 +183,7 @@ std::string mechanism_causes(const Model& model, std::span<const int> stage_elem
                              std::to_string(p.slave) + ")不连接" + free + "(4.4)");
     }
     // A warping or distortion term belongs to the sections of the members at the node.
-    if (slot >= kW2 && slot <= kW1) {
+    if (is_section_term(slot)) {
         std::vector<int> members;
         std::set<int> sections;
         for (const int e : stage_elements) {

@@ -183,7 +183,7 @@ ElementTendonFrame element_tendon_frame(int e, const fem::Model& model) {
     f.chord_sin = g.c1;
     f.chord_cos = std::fabs(g.c2);
     f.run = f.length * f.chord_cos;
-    f.plan_radius = el.si <= model.counts.n_girder ? static_cast<double>(el.radius) : fem::kStraightRadius;
+    f.plan_radius = fem::member_plan_radius(el, model);
     f.d4 = static_cast<double>(a.g[3]) - a.g[2];
     f.d5 = static_cast<double>(a.g[4]) - a.g[2];
     f.s4 = (static_cast<double>(b.g[3]) - b.g[2] - f.d4) / f.length;

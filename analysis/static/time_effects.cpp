@@ -192,6 +192,8 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
         const CreepShrinkageStep step =
             creep_shrinkage_step(ages, grade, with_shrinkage, with_creep, creep, m.creep_code);
 
+        // The share of the creep that takes place in the stage, 1 - exp(-d_phi).
+        const double c = with_creep ? 1 - std::exp(-step.creep) : 0.0;
         // The restrained free strain of the stage as generalized stresses s0 (fem::add_initial_stress_loads).
         std::array<double, 11> s0{};
         if (with_shrinkage) {
@@ -199,7 +201,6 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
             s0[kAxialStrain] -= mean(a.p[0], b.p[0]) * step.shrinkage * mat.E;
         }
         if (with_creep) {
-            const double c = 1 - std::exp(-step.creep);
             if (ei >= table.size())
                 throw fem::FemError({" element " + std::to_string(e) + " outside the end-force table"});
             // The member's mean section forces creep by c: dF the end-i loads of their restraint.
@@ -223,7 +224,6 @@ void stage_creep_shrinkage_loads(std::span<const int> elements, int stage, int k
             // to their own field, whose stresses are RD_k B_k (d - crept): e0_k = c B_k (d - crept),
             // a deformation of the member, so that the frame (e11) creeps with the distortion
             // shear it holds and the Saint-Venant and warping torques with one another.
-            const double c = 1 - std::exp(-step.creep);
             auto& f = (k == 1 ? results.fields_case1 : results.fields)[ei];
             double delta[32];
             for (std::size_t j = 0; j < 32; ++j) delta[j] = f.d[j] - f.crept[j];

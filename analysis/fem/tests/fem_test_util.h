@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <random>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,6 +44,18 @@ struct ModelData {
                      diaphragms, counts, {}, {}, centroid_offsets, own_warping};
     }
 };
+
+// A master-slave pair of nodes active from stage 1 to 99, with the spring k (kN/m, kN m/rad) on
+// the node components `comps` (node order) and none on the others.
+inline NodePair stage_pair(int master, int slave, std::initializer_list<int> comps, float k) {
+    NodePair p;
+    p.master = master;
+    p.slave = slave;
+    p.first_stage = 1;
+    p.end_stage = 99;
+    for (int c : comps) p.k[static_cast<std::size_t>(c)] = k;
+    return p;
+}
 
 // A scratch folder with the two element files.
 struct TempFiles {

@@ -588,13 +588,7 @@ TEST(Mechanism, TheCauseIsWhatTheDataShow) {
             d.elements[static_cast<std::size_t>(e) - 1].i = e + 1;
             d.elements[static_cast<std::size_t>(e) - 1].j = e + 2;
         }
-        NodePair hinge;
-        hinge.master = 11;
-        hinge.slave = 12;
-        hinge.first_stage = 1;
-        hinge.end_stage = 99;
-        for (int c : {W, U, TY, V, KZ, TZ}) hinge.k[static_cast<std::size_t>(c)] = kRigid;
-        d.pairs = {hinge};
+        d.pairs = {test::stage_pair(11, 12, {W, U, TY, V, KZ, TZ}, kRigid)};
         d.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ})};
         d.supports = {{1, 1, 99, 1}};
         return d;

@@ -626,13 +626,7 @@ TEST(EndForces, BoxPierAtAGirderNodeKeepsItsOwnWarping) {
         md.support_types = {rigid({W, U, TY, V, TX, W2, KZ, W1, TZ}), rigid({U, V, TZ}), rigid({W, U, V, TZ})};
         md.supports = {{4, 1, 99, 1}, {1, 1, 99, 3}, {3, 1, 99, 2}};
         if (v == kPierOnItsOwnNode) {
-            fem::NodePair tie;
-            tie.master = 2;
-            tie.slave = 5;
-            tie.first_stage = 1;
-            tie.end_stage = 99;
-            for (int c : {W, U, TY, V, TX, TZ}) tie.k[static_cast<std::size_t>(c)] = kRigid;
-            md.pairs = {tie};
+            md.pairs = {fem::test::stage_pair(2, 5, {W, U, TY, V, TX, TZ}, kRigid)};
         }
         md.own_warping = fem::own_warping_ends(md.model());
         return md;
@@ -675,12 +669,7 @@ TEST(EndForces, JointForcesUnchangedByASpringlessPairElsewhere) {
     solve_joint_frame(plain);
     plain.end_forces(0);
     ModelData md = joint_frame(box);
-    fem::NodePair slack;
-    slack.master = 6;
-    slack.slave = 7;
-    slack.first_stage = 1;
-    slack.end_stage = 99;
-    md.pairs = {slack};
+    md.pairs = {fem::test::stage_pair(6, 7, {}, 0.0f)};  // no springs
     Solved paired(md, box.end());
     paired.elems = {5, 1, 2, 3, 4};
     solve_joint_frame(paired);
@@ -713,16 +702,9 @@ TEST(EndForces, MasterSlavePairCarriesTheCantileverAhead) {
     md.materials = {{static_cast<float>(kE), static_cast<float>(kG), 0.0f}};
     md.sections = {box.type()};
     md.counts = {1, 1, 1, 0, 0};
-    fem::NodePair pair;
-    pair.master = 3;
-    pair.slave = 4;
-    pair.first_stage = 1;
-    pair.end_stage = 99;
-    pair.k.fill(1.0e11f);
-    fem::NodePair slack = pair;  // a pair without springs elsewhere changes nothing
-    slack.master = 1;
-    slack.slave = 6;
-    slack.k.fill(0.0f);
+    const fem::NodePair pair = fem::test::stage_pair(3, 4, {W, U, TY, V, TX, W2, KZ, W1, TZ}, 1.0e11f);
+    // A pair without springs elsewhere changes nothing.
+    const fem::NodePair slack = fem::test::stage_pair(1, 6, {}, 0.0f);
     md.pairs = {pair, slack};
     fix_node_1(md);
     Solved s(md, box.end());
