@@ -95,13 +95,6 @@ std::int32_t inode_of(const ModelTables& m, int g) {
     return m.check_sections[2 * ix(g - 1) + 1];
 }
 
-// The lines of the coordinates of element e's two nodes.
-std::vector<long> element_node_lines(const ModelTables& m, std::int32_t e) {
-    std::vector<long> lines = node_coordinate_lines(m, m.ipoin(e));
-    for (long l : node_coordinate_lines(m, m.jpoin(e))) lines.push_back(l);
-    return lines;
-}
-
 // ---- check stages ------------------------------------------------------------------------------
 
 std::vector<std::int32_t> read_check_stages(Chapter12& ch) {

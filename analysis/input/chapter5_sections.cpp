@@ -459,11 +459,6 @@ void check_nodes_and_elements(InputRun& run, const ModelTables& m) {
         run.warning_flag = 1;
     }
 
-    auto both_nodes_lines = [](const ModelTables& mt, std::int32_t a, std::int32_t b) {
-        std::vector<long> lines = node_coordinate_lines(mt, a);
-        for (long l : node_coordinate_lines(mt, b)) lines.push_back(l);
-        return lines;
-    };
     for (int e = 1; e <= m.nelem(); ++e) {
         const std::int32_t n1 = m.ipoin(e), n2 = m.jpoin(e);
         if (n1 < 1 || n1 > npoin || n2 < 1 || n2 > npoin) continue;
@@ -472,7 +467,7 @@ void check_nodes_and_elements(InputRun& run, const ModelTables& m) {
                             {gbk(" xxx错误! 单元") + fixed_int(e, 4) + gbk("长度为0. 两端节点号为:") +
                              fixed_int(n1, 4) + fixed_int(n2, 6) +
                              gbk(" (单元" + at_data_line(line_at(m.end_node_lines, e)) + ", 节点坐标" +
-                                 at_data_line_list(both_nodes_lines(m, n1, n2)) + ")")},
+                                 at_data_line_list(element_node_lines(m, e)) + ")")},
                             ErrorScreen::MarkError);
         }
     }
