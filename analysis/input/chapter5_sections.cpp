@@ -117,9 +117,15 @@ std::string counts_note(const ControlData& c, long counts_line) {
                            : std::string();
 }
 
-// "数据文件第a至b行" of the lines a to b, for a note in brackets of its own.
+// "(数据文件第a至b行)" of the lines a to b of a type's values (b = 0 or b < a: line a alone);
+// empty when a is not known (0).
+std::string outline_lines(long first, long last) {
+    return first > 0 ? at_data_lines(first, std::max(first, last)) : std::string();
+}
+
+// The same without its brackets, for a note in brackets of its own.
 std::string lines_text(long first, long last) {
-    return unbracketed(at_data_lines(first, std::max(first, last)));
+    return unbracketed(outline_lines(first, last));
 }
 
 // A failed computation (an outline that describes no section, a singular box system) ends the run
@@ -148,12 +154,12 @@ long read_reals(InputRun& run, std::vector<float>& values, long* last_line = nul
     return origins.empty() ? 0 : data_line_of(run, origins.front().line);
 }
 
-}  // namespace
-
 // The line kept for 1-based entry k of a per-node or per-element line list (0: not known).
 long line_at(const std::vector<long>& lines, int k) {
     return k >= 1 && static_cast<std::size_t>(k) <= lines.size() ? lines[static_cast<std::size_t>(k - 1)] : 0;
 }
+
+}  // namespace
 
 // ---- counts ------------------------------------------------------------------------------------
 
@@ -581,14 +587,10 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
         in.ncell = t.ncell;
         in.torsion_constant = t.torsion_constant(old);
         in.type_number = old;
+        const long girder_first = line_at(t.girder_lines, old), girder_last = line_at(t.girder_last_lines, old);
         const BoxSectionResult r =
-            compute_checked(run, in, old >= 1 && idx(old) <= t.girder_lines.size() ? t.girder_lines[idx(old - 1)] : 0,
-                            old >= 1 && idx(old) <= t.girder_last_lines.size() ? t.girder_last_lines[idx(old - 1)] : 0,
-                            counts_note(c, t.counts_line), radius_note(s));
-        write_section_records(run, r, true, "主梁截面类型" + num(old),
-                              old >= 1 && idx(old) <= t.girder_lines.size() && idx(old) <= t.girder_last_lines.size()
-                                  ? at_data_lines(t.girder_lines[idx(old - 1)], std::max(t.girder_lines[idx(old - 1)], t.girder_last_lines[idx(old - 1)]))
-                                  : std::string());
+            compute_checked(run, in, girder_first, girder_last, counts_note(c, t.counts_line), radius_note(s));
+        write_section_records(run, r, true, "主梁截面类型" + num(old), outline_lines(girder_first, girder_last));
         if (s == 1 || old != t.old_number(s - 1)) {
             writer(run).line("(I4,4F13.4)", {old, r.level, r.P(5), r.P(6), r.P(7)});
         }
@@ -639,7 +641,7 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
             const long box_first = line_at(t.box_lines, b), box_last = line_at(t.box_last_lines, b);
             const BoxSectionResult r = compute_checked(run, in, box_first, box_last, counts_note(c, t.counts_line));
             write_section_records(run, r, true, "箱形墩截面类型" + num(entered),
-                                  box_first != 0 ? at_data_lines(box_first, std::max(box_first, box_last)) : std::string());
+                                  outline_lines(box_first, box_last));
             writer(run).line("(I4,4F13.4)", {entered, r.level, r.P(5), r.P(6), r.P(7)});
             t.yo(s) = r.level;
             t.area(s) = r.area;
@@ -716,14 +718,12 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
         long first = 0, last = 0;
         if (s <= t.nsect_girder) {
             const std::int32_t old = t.old_number(s);
-            if (old >= 1 && idx(old) <= t.girder_lines.size()) {
-                first = t.girder_lines[idx(old - 1)];
-                last = idx(old) <= t.girder_last_lines.size() ? t.girder_last_lines[idx(old - 1)] : 0;
-            }
+            first = line_at(t.girder_lines, old);
+            last = line_at(t.girder_last_lines, old);
         } else if (s - t.nsect_girder <= t.nsect_box) {
             const int b = s - t.nsect_girder;
-            if (idx(b) <= t.box_lines.size()) first = t.box_lines[idx(b - 1)];
-            if (idx(b) <= t.box_last_lines.size()) last = t.box_last_lines[idx(b - 1)];
+            first = line_at(t.box_lines, b);
+            last = line_at(t.box_last_lines, b);
         }
         if (first > 0) places[idx(s - 1)] = "截面类型" + num(t.entered_number(s)) + "的坐标(" + lines_text(first, last) + ")";
     }
@@ -780,11 +780,9 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
             const long first = line_at(t.diaphragm_lines, k), last = line_at(t.diaphragm_last_lines, k);
             if (!r.ok()) {
                 fail_data_error(run, {diaphragm_message(r.message, k) +
-                                      gbk("(该横隔板的尺寸见" + at_data_lines(first, std::max(first, last)).substr(1) +
-                                          count_hint(run))});
+                                      gbk("(该横隔板的尺寸见" + lines_text(first, last) + ")" + count_hint(run))});
             }
-            write_section_records(run, r, false, "横隔板类型" + num(k),
-                                  at_data_lines(first, std::max(first, last)));
+            write_section_records(run, r, false, "横隔板类型" + num(k), outline_lines(first, last));
             t.at(c.nsect + k) = r.outline;
             t.at(c.nsect + k).X(1) = 0;
         }
