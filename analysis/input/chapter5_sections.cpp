@@ -181,6 +181,16 @@ std::int32_t SectionTables::entered_number(int type) const {
     return type - nsect_girder + nsect_girder_entered;
 }
 
+std::array<long, 2> SectionTables::outline_data_lines(int type) const {
+    if (type >= 1 && type <= nsect_girder && idx(type) <= old_numbers.size()) {
+        const std::int32_t old = old_number(type);
+        return {line_at(girder_lines, old), line_at(girder_last_lines, old)};
+    }
+    const int b = type - nsect_girder;
+    if (b >= 1 && b <= nsect_box) return {line_at(box_lines, b), line_at(box_last_lines, b)};
+    return {0, 0};
+}
+
 // ---- renumbering -------------------------------------------------------------------------------
 
 Renumbering renumber_girder_types(std::span<const std::int32_t> end_sections, std::span<const float> radius,
@@ -715,16 +725,7 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
     // Where each type's outline stands, for the messages about its depth.
     std::vector<std::string> places(idx(c.nsect));
     for (int s = 1; s <= c.nsect; ++s) {
-        long first = 0, last = 0;
-        if (s <= t.nsect_girder) {
-            const std::int32_t old = t.old_number(s);
-            first = line_at(t.girder_lines, old);
-            last = line_at(t.girder_last_lines, old);
-        } else if (s - t.nsect_girder <= t.nsect_box) {
-            const int b = s - t.nsect_girder;
-            first = line_at(t.box_lines, b);
-            last = line_at(t.box_last_lines, b);
-        }
+        const auto [first, last] = t.outline_data_lines(s);
         if (first > 0) places[idx(s - 1)] = "截面类型" + num(t.entered_number(s)) + "的坐标(" + lines_text(first, last) + ")";
     }
     check_element_slenderness(run, m, depth, places);
