@@ -143,7 +143,7 @@ void read_support_displacements(RunState& run, RecordFile& file, ServiceLoadTabl
     check_table_end(run);
     std::int32_t ndispt = 0;
     read_list(run, {&ndispt});
-    note_layout_value(run, "NDISPT=" + num(ndispt) + at_data_line(data_line_of(run, run.clean.line_number())));
+    note_layout_value(run, "NDISPT=" + num(ndispt) + at_clean_line(run, run.clean.line_number()));
     if (ndispt < 0 || ndispt > kMaxDisplacedSupports) {
         fatal(run, " 10.3 支座位移数 NDISPT=" + num(ndispt) + " 不在0至" + num(kMaxDisplacedSupports) +
                        "之间(静力分析程序的支座位移表只能容纳" + num(kMaxDisplacedSupports) + "个)" +
@@ -222,7 +222,7 @@ void read_user_vehicle(InputRun& run, RecordFile& file, std::int32_t type, long 
     VehicleCounts n = fixed_vehicle_counts(type);
     if (type == 100) {
         read_list(run, {&n.loads});
-        note_layout_value(run, "NSPLD=" + num(n.loads) + at_data_line(data_line_of(run, run.clean.line_number())));
+        note_layout_value(run, "NSPLD=" + num(n.loads) + at_clean_line(run, run.clean.line_number()));
         if (n.loads < 1 || n.loads > kMaxVehicleValues) {
             fatal(run, " 自定义活载(类型100)的轴重数 NSPLD=" + num(n.loads) + " 不在1至" +
                            num(kMaxVehicleValues) + "之间" + at_line(run));
@@ -288,7 +288,7 @@ void read_deck_spans(RunState& run, RecordFile& file) {
                        "个" + at_next_line(run));
     }
     // NPSPRT decides how many span nodes follow.
-    note_layout_value(run, "NPSPRT=" + num(npsprt) + at_line(run).substr(1));
+    note_layout_value(run, "NPSPRT=" + num(npsprt) + at_clean_line(run, run.clean.line_number()));
     const std::int32_t npdek = static_cast<std::int32_t>(m.deck_nodes.size());
     if (npsprt < 2 || npsprt > npdek) {
         fatal(run, " 桥面分跨节点数 NPSPRT=" + num(npsprt) + " 不在2至" + num(npdek) + "(桥面节点数)之间" +
@@ -467,7 +467,7 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
     writer(run).text(" 10.5 活载信息");
     std::int32_t nlvld = 0;
     read_list(run, {&nlvld});
-    note_layout_value(run, "NLVLD=" + num(nlvld) + at_data_line(data_line_of(run, run.clean.line_number())));
+    note_layout_value(run, "NLVLD=" + num(nlvld) + at_clean_line(run, run.clean.line_number()));
     if (nlvld < 0 || nlvld > kMaxLiveLoadCases) {
         fatal(run, " 10.5 活载数 NLVLD=" + num(nlvld) + " 不在0至" + num(kMaxLiveLoadCases) +
                        "之间(荷载组合程序的活载系数表只能容纳" + num(kMaxLiveLoadCases) + "个活载)" +

@@ -95,13 +95,6 @@ std::int32_t inode_of(const ModelTables& m, int g) {
     return m.check_sections[2 * ix(g - 1) + 1];
 }
 
-// The lines of the coordinates of element e's two nodes.
-std::vector<long> element_node_lines(const ModelTables& m, std::int32_t e) {
-    std::vector<long> lines = node_coordinate_lines(m, m.ipoin(e));
-    for (long l : node_coordinate_lines(m, m.jpoin(e))) lines.push_back(l);
-    return lines;
-}
-
 // ---- check stages ------------------------------------------------------------------------------
 
 std::vector<std::int32_t> read_check_stages(Chapter12& ch) {
@@ -483,7 +476,7 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
     writer(run).line("(I3)", {ifchk});
     if (ifchk != 0 && ifchk != 1 && ifchk != 10 && ifchk != 11 && ifchk != -1 && ifchk != -10) {
         fail_data_error(run, {gbk(" xxx错误!  IFCHK=") + fformat("(I5)", {ifchk}) + gbk(" 数值非法(应为0, 1, 10, 11, -1或-10)" +
-                                  at_data_line(ifchk_origin.empty() ? 0 : data_line_of(run, ifchk_origin.front().line)) +
+                                  at_data_line(value_line(run, ifchk_origin, 0)) +
                                   "." + count_hint(run))},
                         ErrorScreen::MarkError);
     }
@@ -555,7 +548,7 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
     std::int32_t i_vpres = 0;
     writer(run).text(" 12.5 竖向预应力筋标志");
     read_list(run, {&i_vpres});
-    note_layout_value(run, "I_VPRES=" + num(i_vpres) + at_data_line(data_line_of(run, run.clean.line_number())));
+    note_layout_value(run, "I_VPRES=" + num(i_vpres) + at_clean_line(run, run.clean.line_number()));
     writer(run).line("(A,I3)", {std::string(" I_VPRES="), i_vpres});
     writer(run).text(" 12.6 箍筋信息");
     check_table_end(run);

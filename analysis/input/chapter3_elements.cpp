@@ -76,7 +76,7 @@ void read_rigid_joints(InputRun& run, const ControlData& c, ModelTables& m) {
         RigidJoint& jt = m.joints[static_cast<std::size_t>(k - 1)];
         long clean_line = 0;
         const int count = count_next_line_values(run, &clean_line);
-        if (count < 4) fail_data_error(run, {error_line(" 刚构结点单元数据不足(3.6每行至少4个数: 结点号a b c d)" + at_data_line(data_line_of(run, clean_line)) + "." + count_hint(run))}, ErrorScreen::MarkError);
+        if (count < 4) fail_data_error(run, {error_line(" 刚构结点单元数据不足(3.6每行至少4个数: 结点号a b c d)" + at_clean_line(run, clean_line) + "." + count_hint(run))}, ErrorScreen::MarkError);
         if (count >= 5) {
             read_list(run, {&jt.a, &jt.b, &jt.c, &jt.d, &jt.r});
         } else {

@@ -140,7 +140,7 @@ void read_master_slave_pairs(InputRun& run, const ControlData& c, ModelTables& m
             read_list(run, {&row, &p.ipm, &p.ipsub, &p.ims, &p.istgact});
             p.istgnoa = c.nstage + 10;  // never deactivated
         } else {
-            fail_data_error(run, {error_line(" 主从节点数据不足(4.4每行至少5个数: IPMSUB IPM IPSUB IMS ISTGACT)" + at_data_line(data_line_of(run, clean_line)) + "." + count_hint(run))}, ErrorScreen::MarkError);
+            fail_data_error(run, {error_line(" 主从节点数据不足(4.4每行至少5个数: IPMSUB IPM IPSUB IMS ISTGACT)" + at_clean_line(run, clean_line) + "." + count_hint(run))}, ErrorScreen::MarkError);
         }
         // The nodes index the node tables and the stage starts the link in the stage loop.
         const std::string place = table_row_place(run, "主从节点信息(4.4)", k, clean_line);
@@ -247,7 +247,7 @@ void read_check_sections(InputRun& run, const ControlData& c, ModelTables& m) {
         const std::string place = table_row_place(run, "验算截面组(4.6)", g, clean_line);
         // NPIGR sizes the group's rows.
         note_layout_value(run, "第" + std::to_string(g) + "组的NPIGR=" + std::to_string(gr.npigr) +
-                                   at_data_line(data_line_of(run, clean_line)));
+                                   at_clean_line(run, clean_line));
         if (gr.igroup != g) {
             fail_data_error(run, {error_line(place + "的组号IGROUP=" + std::to_string(gr.igroup) + "应为" +
                                              std::to_string(g) + "(各组按顺序输入)" + count_hint(run))});

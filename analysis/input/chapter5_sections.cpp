@@ -117,9 +117,15 @@ std::string counts_note(const ControlData& c, long counts_line) {
                            : std::string();
 }
 
-// "数据文件第a至b行" of the lines a to b, for a note in brackets of its own.
+// "(数据文件第a至b行)" of the lines a to b of a type's values (b = 0 or b < a: line a alone);
+// empty when a is not known (0).
+std::string outline_lines(long first, long last) {
+    return first > 0 ? at_data_lines(first, std::max(first, last)) : std::string();
+}
+
+// The same without its brackets, for a note in brackets of its own.
 std::string lines_text(long first, long last) {
-    return unbracketed(at_data_lines(first, std::max(first, last)));
+    return unbracketed(outline_lines(first, last));
 }
 
 // A failed computation (an outline that describes no section, a singular box system) ends the run
@@ -148,12 +154,12 @@ long read_reals(InputRun& run, std::vector<float>& values, long* last_line = nul
     return origins.empty() ? 0 : data_line_of(run, origins.front().line);
 }
 
-}  // namespace
-
 // The line kept for 1-based entry k of a per-node or per-element line list (0: not known).
 long line_at(const std::vector<long>& lines, int k) {
     return k >= 1 && static_cast<std::size_t>(k) <= lines.size() ? lines[static_cast<std::size_t>(k - 1)] : 0;
 }
+
+}  // namespace
 
 // ---- counts ------------------------------------------------------------------------------------
 
@@ -173,6 +179,16 @@ int girder_points_read(int ncell) {
 std::int32_t SectionTables::entered_number(int type) const {
     if (type >= 1 && type <= nsect_girder && idx(type) <= old_numbers.size()) return old_number(type);
     return type - nsect_girder + nsect_girder_entered;
+}
+
+std::array<long, 2> SectionTables::outline_data_lines(int type) const {
+    if (type >= 1 && type <= nsect_girder && idx(type) <= old_numbers.size()) {
+        const std::int32_t old = old_number(type);
+        return {line_at(girder_lines, old), line_at(girder_last_lines, old)};
+    }
+    const int b = type - nsect_girder;
+    if (b >= 1 && b <= nsect_box) return {line_at(box_lines, b), line_at(box_last_lines, b)};
+    return {0, 0};
 }
 
 // ---- renumbering -------------------------------------------------------------------------------
@@ -459,11 +475,6 @@ void check_nodes_and_elements(InputRun& run, const ModelTables& m) {
         run.warning_flag = 1;
     }
 
-    auto both_nodes_lines = [](const ModelTables& mt, std::int32_t a, std::int32_t b) {
-        std::vector<long> lines = node_coordinate_lines(mt, a);
-        for (long l : node_coordinate_lines(mt, b)) lines.push_back(l);
-        return lines;
-    };
     for (int e = 1; e <= m.nelem(); ++e) {
         const std::int32_t n1 = m.ipoin(e), n2 = m.jpoin(e);
         if (n1 < 1 || n1 > npoin || n2 < 1 || n2 > npoin) continue;
@@ -472,7 +483,7 @@ void check_nodes_and_elements(InputRun& run, const ModelTables& m) {
                             {gbk(" xxx错误! 单元") + fixed_int(e, 4) + gbk("长度为0. 两端节点号为:") +
                              fixed_int(n1, 4) + fixed_int(n2, 6) +
                              gbk(" (单元" + at_data_line(line_at(m.end_node_lines, e)) + ", 节点坐标" +
-                                 at_data_line_list(both_nodes_lines(m, n1, n2)) + ")")},
+                                 at_data_line_list(element_node_lines(m, e)) + ")")},
                             ErrorScreen::MarkError);
         }
     }
@@ -586,14 +597,10 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
         in.ncell = t.ncell;
         in.torsion_constant = t.torsion_constant(old);
         in.type_number = old;
+        const long girder_first = line_at(t.girder_lines, old), girder_last = line_at(t.girder_last_lines, old);
         const BoxSectionResult r =
-            compute_checked(run, in, old >= 1 && idx(old) <= t.girder_lines.size() ? t.girder_lines[idx(old - 1)] : 0,
-                            old >= 1 && idx(old) <= t.girder_last_lines.size() ? t.girder_last_lines[idx(old - 1)] : 0,
-                            counts_note(c, t.counts_line), radius_note(s));
-        write_section_records(run, r, true, "主梁截面类型" + num(old),
-                              old >= 1 && idx(old) <= t.girder_lines.size() && idx(old) <= t.girder_last_lines.size()
-                                  ? at_data_lines(t.girder_lines[idx(old - 1)], std::max(t.girder_lines[idx(old - 1)], t.girder_last_lines[idx(old - 1)]))
-                                  : std::string());
+            compute_checked(run, in, girder_first, girder_last, counts_note(c, t.counts_line), radius_note(s));
+        write_section_records(run, r, true, "主梁截面类型" + num(old), outline_lines(girder_first, girder_last));
         if (s == 1 || old != t.old_number(s - 1)) {
             writer(run).line("(I4,4F13.4)", {old, r.level, r.P(5), r.P(6), r.P(7)});
         }
@@ -644,7 +651,7 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
             const long box_first = line_at(t.box_lines, b), box_last = line_at(t.box_last_lines, b);
             const BoxSectionResult r = compute_checked(run, in, box_first, box_last, counts_note(c, t.counts_line));
             write_section_records(run, r, true, "箱形墩截面类型" + num(entered),
-                                  box_first != 0 ? at_data_lines(box_first, std::max(box_first, box_last)) : std::string());
+                                  outline_lines(box_first, box_last));
             writer(run).line("(I4,4F13.4)", {entered, r.level, r.P(5), r.P(6), r.P(7)});
             t.yo(s) = r.level;
             t.area(s) = r.area;
@@ -718,18 +725,7 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
     // Where each type's outline stands, for the messages about its depth.
     std::vector<std::string> places(idx(c.nsect));
     for (int s = 1; s <= c.nsect; ++s) {
-        long first = 0, last = 0;
-        if (s <= t.nsect_girder) {
-            const std::int32_t old = t.old_number(s);
-            if (old >= 1 && idx(old) <= t.girder_lines.size()) {
-                first = t.girder_lines[idx(old - 1)];
-                last = idx(old) <= t.girder_last_lines.size() ? t.girder_last_lines[idx(old - 1)] : 0;
-            }
-        } else if (s - t.nsect_girder <= t.nsect_box) {
-            const int b = s - t.nsect_girder;
-            if (idx(b) <= t.box_lines.size()) first = t.box_lines[idx(b - 1)];
-            if (idx(b) <= t.box_last_lines.size()) last = t.box_last_lines[idx(b - 1)];
-        }
+        const auto [first, last] = t.outline_data_lines(s);
         if (first > 0) places[idx(s - 1)] = "截面类型" + num(t.entered_number(s)) + "的坐标(" + lines_text(first, last) + ")";
     }
     check_element_slenderness(run, m, depth, places);
@@ -785,11 +781,9 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
             const long first = line_at(t.diaphragm_lines, k), last = line_at(t.diaphragm_last_lines, k);
             if (!r.ok()) {
                 fail_data_error(run, {diaphragm_message(r.message, k) +
-                                      gbk("(该横隔板的尺寸见" + at_data_lines(first, std::max(first, last)).substr(1) +
-                                          count_hint(run))});
+                                      gbk("(该横隔板的尺寸见" + lines_text(first, last) + ")" + count_hint(run))});
             }
-            write_section_records(run, r, false, "横隔板类型" + num(k),
-                                  at_data_lines(first, std::max(first, last)));
+            write_section_records(run, r, false, "横隔板类型" + num(k), outline_lines(first, last));
             t.at(c.nsect + k) = r.outline;
             t.at(c.nsect + k).X(1) = 0;
         }

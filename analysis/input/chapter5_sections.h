@@ -90,6 +90,10 @@ struct SectionTables {
     // The entered number of a new type number (girder types through old_number, box and solid
     // types shifted back by the growth of the girder types).
     std::int32_t entered_number(int type) const;
+    // The data file's first and last lines of the outline of type number `type` as renumbered (a
+    // girder type's through its entered number, a box pier type's); 0 where not known, and for a
+    // solid pier type or a number outside the types.
+    std::array<long, 2> outline_data_lines(int type) const;
 };
 
 

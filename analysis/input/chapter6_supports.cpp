@@ -46,10 +46,6 @@ std::vector<std::pair<std::int32_t, std::int32_t>> list_active_supports(const Su
 
 namespace {
 
-std::string where(const InputRun& run, long clean_line) {
-    return at_data_line(data_line_of(run, clean_line));
-}
-
 // Reads the NSUPT stiffness lines; each type number must lie in 1..NSUPT and come once.
 void read_stiffness_types(InputRun& run, int nsupt, SupportTables& t) {
     t.types.assign(static_cast<std::size_t>(std::max(nsupt, 0)), SupportType{});
@@ -58,7 +54,7 @@ void read_stiffness_types(InputRun& run, int nsupt, SupportTables& t) {
     for (int line = 1; line <= nsupt; ++line) {
         long clean_line = 0;
         const int count = count_next_line_values(run, &clean_line);
-        if (count < 10) fail_data_error(run, {error_line(" 支座刚度数据不足(6.1每行至少10个数: ISUPT K11 ... K99)" + where(run, clean_line) + "." + count_hint(run))}, ErrorScreen::MarkError);
+        if (count < 10) fail_data_error(run, {error_line(" 支座刚度数据不足(6.1每行至少10个数: ISUPT K11 ... K99)" + at_clean_line(run, clean_line) + "." + count_hint(run))}, ErrorScreen::MarkError);
         std::int32_t isupt = 0;
         SupportType type;
         std::vector<ListTarget> targets{&isupt};
@@ -84,12 +80,12 @@ void read_stiffness_types(InputRun& run, int nsupt, SupportTables& t) {
         // The type number names the row of the type table that the analyses read by position.
         if (isupt < 1 || isupt > nsupt) {
             fail_data_error(run, {error_line(" 支座刚度类型号ISUPT=" + std::to_string(isupt) + "不在1至" +
-                                             std::to_string(nsupt) + "之间" + where(run, clean_line))});
+                                             std::to_string(nsupt) + "之间" + at_clean_line(run, clean_line))});
         }
         std::uint8_t& seen = given[static_cast<std::size_t>(isupt - 1)];
         if (seen) {
             fail_data_error(run, {error_line(" 支座刚度类型号ISUPT=" + std::to_string(isupt) + "重复输入" +
-                                             where(run, clean_line))});
+                                             at_clean_line(run, clean_line))});
         }
         seen = 1;
         t.types[static_cast<std::size_t>(isupt - 1)] = type;

@@ -93,7 +93,7 @@ void read_chapter7_creep(RunState& run, const CreepSectionInput& sections) {
         fail_data_error(run, {error_line(" 收缩徐变计算标志不应为负: IFCREEP=" + std::to_string(d.ifcreep) +
                                          ", IFSHRINK=" + std::to_string(d.ifshrink) +
                                          " (IFCREEP应为0至5, IFSHRINK应为0或1)" +
-                                         at_data_line(switch_origins.empty() ? 0 : data_line_of(run, switch_origins.front().line)))});
+                                         at_data_line(value_line(run, switch_origins, 0)))});
     }
 
     // 7.2 The parameters.

@@ -46,10 +46,6 @@ std::int32_t whole_number(float v) {
     return static_cast<std::int32_t>(std::trunc(x));
 }
 
-std::string where(const InputRun& run, long clean_line) {
-    return at_data_line(data_line_of(run, clean_line));
-}
-
 // Reads one list of values and returns the clean-copy line of its first value.
 long read_values(RunState& run, std::initializer_list<ListTarget> targets) {
     std::vector<ValueOrigin> origins;
@@ -151,14 +147,14 @@ void StageReader::read_loss_output_list() {
     report_text(run_, " 9.2 输出预应力损失的阶段数及阶段号");
     run_.report.write_line(" NOOUT");
     const long line = read_values(run_, {&st_.noout});
-    note_layout_value(run_, "NOOUT=" + std::to_string(st_.noout) + where(run_, line));
+    note_layout_value(run_, "NOOUT=" + std::to_string(st_.noout) + at_clean_line(run_, line));
     run_.report.write_line(fformat("(I5)", {st_.noout}));
     st_.output_list.clear();
     if (st_.noout <= 0) return;
     if (st_.noout > kMaxLossOutputStages) {
         fail_data_error(
             run_, {error_line(" 输出预应力损失的阶段数NOOUT=" + std::to_string(st_.noout) + "太多,不应大于" +
-                              std::to_string(kMaxLossOutputStages) + where(run_, line))});
+                              std::to_string(kMaxLossOutputStages) + at_clean_line(run_, line))});
     }
     st_.output_list.assign(static_cast<std::size_t>(st_.noout) + 1, 0);
     st_.output_list[0] = 1;
@@ -204,13 +200,13 @@ void StageReader::read_stage_rows() {
         if (istage != covered + 1) {
             fail_data_error(
                 run_, {error_line(" 施工阶段号ISTAGE=" + std::to_string(istage) + "不对,应为" +
-                                  std::to_string(covered + 1) + where(run_, row_line) +
+                                  std::to_string(covered + 1) + at_clean_line(run_, row_line) +
                                   ": 各阶段须从1至NSTAGE=" + std::to_string(nstage) + at_data_line(c_.nstage_line) +
                                   "按顺序各输入一次" + count_hint(run_))});
         }
         // IAUTO decides whether an end row follows.
         note_layout_value(run_, "ISTAGE=" + std::to_string(istage) + "的IAUTO=" + std::to_string(iauto) +
-                                    where(run_, row_line));
+                                    at_clean_line(run_, row_line));
         // A start not before the end (the two exchanged, or a stage without duration) is refused
         // here with its line.
         check_stage_duration(istage, sdate, edate, row_line);
@@ -230,7 +226,7 @@ void StageReader::read_stage_rows() {
             if (istage1 < istage || istage1 > nstage) {
                 fail_data_error(run_, {error_line(" 自动生成的终止阶段号ISTAGE1=" + std::to_string(istage1) +
                                                   "不对,应在" + std::to_string(istage) + "至" +
-                                                  std::to_string(nstage) + "之间" + where(run_, end_line) +
+                                                  std::to_string(nstage) + "之间" + at_clean_line(run_, end_line) +
                                                   count_hint(run_))});
             }
             const int n = std::max(istage1 - istage, 1);
@@ -257,14 +253,14 @@ void StageReader::read_element_loads(int stage) {
     check_table_end(run_);
     std::int32_t nelod = 0;
     const long line = read_values(run_, {&nelod});
-    note_layout_value(run_, "第" + std::to_string(stage) + "阶段的NELOD=" + std::to_string(nelod) + where(run_, line));
+    note_layout_value(run_, "第" + std::to_string(stage) + "阶段的NELOD=" + std::to_string(nelod) + at_clean_line(run_, line));
     run_.report.write_line(fformat("(A,I5)", {std::string(" NELOD="), nelod}));
     run_.report.write_line(" IELOD,IELEM,ILDTP,PQ,ZPQ, IAUTO");
     if (nelod < 0 || nelod > kMaxStageLoads) {
         fail_data_error(
             run_,
             {error_line(" 第" + std::to_string(stage) + "阶段的单元荷载数NELOD=" + std::to_string(nelod) +
-                        "超出范围,应在0至" + std::to_string(kMaxStageLoads) + "之间" + where(run_, line))});
+                        "超出范围,应在0至" + std::to_string(kMaxStageLoads) + "之间" + at_clean_line(run_, line))});
     }
     loads_.clear();
     if (nelod == 0) return;
@@ -284,7 +280,7 @@ void StageReader::read_element_loads(int stage) {
     auto row_place = [&](int k) {
         const long row_line = row_lines[static_cast<std::size_t>(k - 1)];
         return row_line != 0 ? at_data_line(row_line)
-                             : ": 该行没有输入, 见NELOD=" + std::to_string(nelod) + where(run_, line);
+                             : ": 该行没有输入, 见NELOD=" + std::to_string(nelod) + at_clean_line(run_, line);
     };
 
     for (int k = 1; k <= nelod; ++k) {
@@ -453,7 +449,7 @@ void StageReader::check_stage_duration(int stage, float sdate, float edate, long
     if (sdate < edate) return;
     fail_data_error(run_, {error_line(" 施工阶段" + std::to_string(stage) + "的开始时间SDATE=" + short_real(sdate) +
                                       "大于或等于终止时间EDATE=" + short_real(edate) +
-                                      "(开始时间应小于终止时间; 两者是否填反?)" + where(run_, clean_line))});
+                                      "(开始时间应小于终止时间; 两者是否填反?)" + at_clean_line(run_, clean_line))});
 }
 
 void StageReader::check_stage_times() {

@@ -35,7 +35,7 @@ constexpr program::StatusPlace kErrorMarkPlace{80, 144, 12, 8, 2};
 std::string value_at_line(const InputRun& run, std::int64_t value) {
     std::string text = gbk(", 值为") + decimal_text(value);
     if (run.clean.is_open() && run.clean.line_number() > 0)
-        text += gbk(at_data_line(data_line_of(run, run.clean.line_number())));
+        text += gbk(at_clean_line(run, run.clean.line_number()));
     return text;
 }
 
@@ -44,6 +44,10 @@ void show_see_report() {
 }
 
 }  // namespace
+
+std::string at_clean_line(const InputRun& run, long clean_line) {
+    return at_data_line(data_line_of(run, clean_line));
+}
 
 void write_report_head(TextFile& report, std::string_view data_file_name) {
     for (const std::string& line : report_head_lines(data_file_name)) report.write_line(line);

@@ -48,6 +48,8 @@ std::string three_decimals(double v);
 // "(数据文件第<n>行)" (UTF-8), the data file's line of a value in a message; empty when the line
 // is not known (0).
 std::string at_data_line(long data_line);
+// at_data_line of the data file's line a clean-copy line (1-based) came from.
+std::string at_clean_line(const InputRun& run, long clean_line);
 // "(数据文件第<a>行和第<b>行)" for two neighbouring lines, "(数据文件第<a>至<b>行)" for a span of
 // lines, as at_data_line for one line; a line not known (0) is left out.
 std::string at_data_lines(long first, long last);

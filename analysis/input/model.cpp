@@ -82,6 +82,16 @@ std::vector<long> node_coordinate_lines(const ModelTables& m, std::int32_t n) {
     return lines;
 }
 
+std::vector<long> element_node_lines(const ModelTables& m, std::int32_t e) {
+    std::vector<long> lines;
+    if (e < 1) return lines;
+    const std::size_t at = 2 * static_cast<std::size_t>(e - 1);
+    for (std::size_t k = at; k < at + 2 && k < m.end_nodes.size(); ++k) {
+        for (long l : node_coordinate_lines(m, m.end_nodes[k])) lines.push_back(l);
+    }
+    return lines;
+}
+
 void check_element_radii(RunState& run) {
     const std::optional<RadiusFault> fault = find_radius_fault(run.model);
     if (!fault) return;
@@ -91,11 +101,7 @@ void check_element_radii(RunState& run) {
     const ModelTables& m = run.model;
     const std::string radius_place = row_origin(m.radius_lines, m.radius_run_lines, fault->element);
     // The chord comes from the coordinates of the element's two nodes.
-    std::vector<long> node_lines;
-    const std::size_t at = 2 * static_cast<std::size_t>(fault->element - 1);
-    for (std::size_t k = at; k < at + 2 && k < m.end_nodes.size(); ++k) {
-        for (long l : node_coordinate_lines(m, m.end_nodes[k])) node_lines.push_back(l);
-    }
+    const std::vector<long> node_lines = element_node_lines(m, fault->element);
     fail_data_error(run,
                     {error_line(" 单元" + fixed_int(fault->element, 4) + "的曲率半径R=" + r +
                                 "不能构成圆弧: |R|应不小于弦长的一半" + half +

@@ -143,5 +143,7 @@ void check_element_radii(RunState& run);
 // The data file's lines of node n's Z and Y (4.1, 4.2): the rows or the generation runs that gave
 // them, or for a row the data do not give the rows around it (row_origin_lines).
 std::vector<long> node_coordinate_lines(const ModelTables& m, std::int32_t n);
+// The same for the two end nodes of element e (3.1), one after the other.
+std::vector<long> element_node_lines(const ModelTables& m, std::int32_t e);
 
 }  // namespace varl::input

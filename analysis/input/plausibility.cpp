@@ -98,21 +98,13 @@ std::optional<std::pair<double, double>> girder_levels_at(const std::vector<Deck
                           it->bottom1 + f * (static_cast<double>(it->bottom2) - it->bottom1));
 }
 
-// The lines of node n's coordinates (4.1 and 4.2): the rows or generation runs that gave them.
-void add_node_lines(const ModelTables& m, std::int32_t n, std::vector<long>& lines) {
-    for (long l : row_origin_lines(m.z_lines, m.z_run_lines, n)) lines.push_back(l);
-    for (long l : row_origin_lines(m.y_lines, m.y_run_lines, n)) lines.push_back(l);
-}
-
 // "; 该处梁(单元e)的节点坐标与截面见(数据文件第…行)": where the girder levels at a place come from,
 // the coordinates of the element's nodes and the outlines of its end sections.
 std::string girder_place_text(const RunState& run, int e) {
     const ModelTables& m = run.model;
     const SectionTables& t = run.sections;
     if (e < 1 || e > m.nelem()) return {};
-    std::vector<long> lines;
-    add_node_lines(m, m.ipoin(e), lines);
-    add_node_lines(m, m.jpoin(e), lines);
+    std::vector<long> lines = element_node_lines(m, e);
     // The element's section types (3.2): its row, or for a row a generation run wrote (the line
     // that ended the run) the row line before that one too, where the run began.
     for (long l : row_origin_lines(m.end_section_lines, {}, e)) {
@@ -125,11 +117,10 @@ std::string girder_place_text(const RunState& run, int e) {
             if (before > 0) lines.push_back(before);
         }
     }
+    // The end types are numbers as renumbered: their outlines' lines through the entered numbers.
     for (const std::int32_t s : {m.isect(e), m.jsect(e)}) {
-        const std::size_t k = static_cast<std::size_t>(s - 1);
-        if (s < 1 || k >= t.girder_lines.size() || t.girder_lines[k] <= 0) continue;
-        const long last = k < t.girder_last_lines.size() ? std::max(t.girder_lines[k], t.girder_last_lines[k]) : t.girder_lines[k];
-        for (long l = t.girder_lines[k]; l <= last; ++l) lines.push_back(l);
+        const auto [first, last] = t.outline_data_lines(s);
+        for (long l = first; l > 0 && l <= std::max(first, last); ++l) lines.push_back(l);
     }
     const std::string listed = at_data_line_list(lines);
     return listed.empty() ? std::string() : "; 该处梁(单元" + num(e) + ")的节点坐标与截面见" + listed;
