@@ -514,7 +514,9 @@ void StageReader::check_stage_times() {
             }
         }
     }
-    if (lines.size() > 12) lines.resize(12);
+    // The message names the first lines of the clashes only, so that it stays readable.
+    constexpr std::size_t kNamedLines = 12;
+    if (lines.size() > kNamedLines) lines.resize(kNamedLines);
     fail_data_error(run_, {"", gbk(" ****注意: 单元的安装时间必须大于(不能小于或等于)阶段的开始时间,"),
                            gbk("           且小于(不能大于或等于)其终止时间" + at_data_line_list(lines))});
 }
