@@ -211,6 +211,18 @@ def midspan_torque(folder, element):
     return None
 
 
+def support_reaction(folder, node):
+    """Ry of the first support at `node` in dead001.out's table of support reactions, whose rows are
+    "support node Rx Ry Rz Rmx Rmy Rmz EXo"."""
+    lines = read_text(os.path.join(folder, "RESULT", "dead001.out")).split("\n")
+    start = next(k for k, l in enumerate(lines) if "支座反力---由恒载引起" in l)
+    for l in lines[start:]:
+        t = l.split()
+        if len(t) == 9 and t[1] == str(node):
+            return float(t[3])
+    return None
+
+
 def twin_bearings_torsion(args, c):
     """What the two entries do in the static analysis. template.001 in stage 1 carries its own weight
     alone, symmetric about the girder's axis, on its fixed bearing at node 2 (which holds the torsion θz)
@@ -237,7 +249,7 @@ def twin_bearings_torsion(args, c):
         "one at +2": edited(t1, (type2, free + "2.0\n")),
         "one with K99 8.0E12": edited(t1, (type2, type2.replace("1.0E12 0.0\n", "8.0E12 0.0\n"))),
     }
-    torque = {}
+    torque, reaction = {}, {}
     for what, text in cases.items():
         c.name = "6.1 twin bearings, the static analysis, " + what
         p = Project(args, "twin-static", text)
@@ -247,6 +259,7 @@ def twin_bearings_torsion(args, c):
                 break
         else:
             torque[what] = midspan_torque(p.folder, 12)
+            reaction[what] = support_reaction(p.folder, 22)
     c.name = "6.1 twin bearings, the static analysis"
     if not c.expect(len(torque) == len(cases) and None not in torque.values(), "torques %s" % torque):
         return
@@ -257,6 +270,12 @@ def twin_bearings_torsion(args, c):
                  "%s: %g kN m, %s: %g kN m" % (two_of, torque[two_of], one_of, torque[one_of]))
     c.expect(abs(torque["one at +2"] + torque["one at -2"]) <= 1e-4 * scale, "the sides are not mirror images: %s" % torque)
     c.expect(abs(torque["one with K99 8.0E12"]) <= 1e-3 * scale, "the torsion spring leaves a torque: %s" % torque)
+    # Statics of the span from node 22 to midspan: no load on it twists it, so its torque is the
+    # bearing's vertical reaction times its offset, 2 m (the member at node 22 slopes: the offset is
+    # a length across it all the same).
+    for what in ("one at -2", "one at +2"):
+        c.expect(abs(abs(torque[what]) - 2.0 * reaction[what]) <= 1e-3 * scale,
+                 "%s: torque %g kN m, reaction %g kN at 2 m" % (what, torque[what], reaction[what]))
 
 
 # ---- data-file.md, chapter 10.2: STOP after the uniform temperature values ---------------------------

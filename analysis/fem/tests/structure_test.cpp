@@ -252,7 +252,7 @@ TEST(Structure, ReversedMembersBendLikeForwardOnes) {
 // by node and without it (every support looked at): the same values, by hand. Node 2 has a
 // support of type 1 (ex 0.3) from stage 1 and one of type 2 (ex 0.5) from stage 3, later in the
 // table, which then replaces it; node 3 one of type 2 from stage 2; a support at node 9 lies
-// outside the model's nodes. s = c1 + c2 = 0.6 + 0.8 = 1.4.
+// outside the model's nodes. The member slopes (c1 0.6, c2 0.8): an offset across it stays as typed.
 TEST(EndOffsets, SupportsAtTheEndNodesWithAndWithoutTheIndex) {
     test::ModelData md;
     md.nodes.resize(4);
@@ -262,7 +262,7 @@ TEST(EndOffsets, SupportsAtTheEndNodesWithAndWithoutTheIndex) {
     struct Case {
         int stage;
         double xi, xj;
-    } cases[] = {{1, 1.4 * 0.3f, 0.0}, {2, 1.4 * 0.3f, 1.4 * 0.5f}, {3, 1.4 * 0.5f, 1.4 * 0.5f}};
+    } cases[] = {{1, 0.3f, 0.0}, {2, 0.3f, 0.5f}, {3, 0.5f, 0.5f}};  // the offset across the member as typed, at any slope
     for (const bool indexed : {false, true}) {
         Model model = md.model();
         if (indexed) {
