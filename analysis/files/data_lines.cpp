@@ -1,0 +1,213 @@
+#include "analysis/files/data_lines.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <set>
+
+#include "analysis/runtime/files.h"
+#include "common/path_pth.h"
+
+namespace varl::files {
+namespace {
+
+// The largest data line a file can name (far beyond any data file).
+constexpr long kMaxLine = 99'999'999L;
+constexpr std::size_t kMaxKeyBytes = 32;
+
+bool valid_key(std::string_view key) {
+    if (key.empty() || key.size() > kMaxKeyBytes) return false;
+    return std::all_of(key.begin(), key.end(), [](char ch) {
+        const auto u = static_cast<unsigned char>(ch);
+        return u > 0x20 && u < 0x7f;
+    });
+}
+
+std::vector<std::string_view> words_of(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t k = 0;
+    while (k < line.size()) {
+        const std::size_t start = line.find_first_not_of(' ', k);
+        if (start == std::string_view::npos) break;
+        const std::size_t end = std::min(line.find(' ', start), line.size());
+        words.push_back(line.substr(start, end - start));
+        k = end;
+    }
+    return words;
+}
+
+bool whole_number(std::string_view word, long low, long high, long& v) {
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    return !word.empty() && word[0] != '-' && word[0] != '+' && ec == std::errc() &&
+           end == word.data() + word.size() && v >= low && v <= high;
+}
+
+int kind_of(std::string_view word) {
+    for (std::size_t k = 0; k < kDataItemWords.size(); ++k)
+        if (kDataItemWords[k] == word) return static_cast<int>(k);
+    return -1;
+}
+
+}  // namespace
+
+void DataLines::add_key(Key key, std::span<const long> lines) {
+    std::vector<long>& v = items_[std::move(key)];
+    for (const long l : lines)
+        if (l > 0) v.push_back(l);
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    if (v.size() > kDataLinesPerItem) v.resize(kDataLinesPerItem);
+}
+
+void DataLines::add(DataItem kind, long number, std::span<const long> lines) {
+    add_key({static_cast<int>(kind), std::to_string(number)}, lines);
+}
+
+void DataLines::add_value(std::string_view name, std::span<const long> lines) {
+    add_key({static_cast<int>(DataItem::value), std::string(name)}, lines);
+}
+
+std::span<const long> DataLines::lines(DataItem kind, long number) const {
+    const auto it = items_.find({static_cast<int>(kind), std::to_string(number)});
+    return it == items_.end() ? std::span<const long>() : std::span<const long>(it->second);
+}
+
+std::span<const long> DataLines::value_lines(std::string_view name) const {
+    const auto it = items_.find({static_cast<int>(DataItem::value), std::string(name)});
+    return it == items_.end() ? std::span<const long>() : std::span<const long>(it->second);
+}
+
+std::string format_data_lines(const DataLines& d) {
+    std::string text = std::string(kDataLinesHeader) + "\n";
+    for (const auto& [key, lines] : d.items()) {
+        if (lines.empty()) continue;
+        text += std::string(kDataItemWords[static_cast<std::size_t>(key.first)]) + " " + key.second;
+        for (const long l : lines) text += " " + std::to_string(l);
+        text += "\n";
+    }
+    return text;
+}
+
+DataLines parse_data_lines(std::string_view text, std::string_view file) {
+    DataLines d;
+    std::set<DataLines::Key> seen;
+    std::size_t line_no = 0;
+    auto fail = [&](const std::string& what) {
+        throw FileError("DataLinesFile " + std::string(file) + " line " + std::to_string(line_no) + ": " + what);
+    };
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) {
+            ++line_no;
+            fail("the line is not ended (the file is cut short)");
+        }
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++line_no;
+        if (line_no == 1) {
+            if (line != kDataLinesHeader) fail("expected \"" + std::string(kDataLinesHeader) + "\"");
+            continue;
+        }
+        const std::vector<std::string_view> w = words_of(line);
+        if (w.size() < 3) fail("expected a kind, a key and at least one line number");
+        const int kind = kind_of(w[0]);
+        if (kind < 0) fail("unknown kind \"" + std::string(w[0]) + "\"");
+        long number = 0;
+        if (!valid_key(w[1]) ||
+            (static_cast<DataItem>(kind) != DataItem::value && !whole_number(w[1], 1, kMaxLine, number)))
+            fail("key \"" + std::string(w[1]) + "\" is not " +
+                 (static_cast<DataItem>(kind) == DataItem::value ? "a name" : "a number from 1"));
+        DataLines::Key key{kind, std::string(w[1])};
+        if (!seen.insert(key).second) fail("item " + std::string(w[0]) + " " + std::string(w[1]) + " stands twice");
+        if (w.size() - 2 > kDataLinesPerItem) fail("more than " + std::to_string(kDataLinesPerItem) + " lines");
+        std::vector<long> lines;
+        for (std::size_t k = 2; k < w.size(); ++k) {
+            long l = 0;
+            if (!whole_number(w[k], 1, kMaxLine, l))
+                fail("line number \"" + std::string(w[k]) + "\" is not a number from 1 to " + std::to_string(kMaxLine));
+            if (!lines.empty() && l <= lines.back()) fail("line numbers not ascending");
+            lines.push_back(l);
+        }
+        if (key.first == static_cast<int>(DataItem::value))
+            d.add_value(key.second, lines);
+        else
+            d.add(static_cast<DataItem>(key.first), number, lines);
+    }
+    if (line_no == 0) fail("the file is empty");
+    return d;
+}
+
+void write_data_lines(const std::string& path, const DataLines& d) {
+    try {
+        write_file_atomically(path, format_data_lines(d));
+    } catch (const std::runtime_error& e) {
+        throw FileError(std::string("DataLinesFile: ") + e.what());
+    }
+}
+
+std::optional<DataLines> read_data_lines(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        throw FileError("DataLinesFile " + path + " cannot be read: " + std::strerror(errno));
+    }
+    if (!S_ISREG(st.st_mode)) throw FileError("DataLinesFile " + path + " is not a regular file");
+    if (static_cast<unsigned long long>(st.st_size) > kDataLinesMaxBytes)
+        throw FileError("DataLinesFile " + path + " has " + std::to_string(st.st_size) + " bytes, more than " +
+                        std::to_string(kDataLinesMaxBytes));
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw FileError("DataLinesFile " + path + " cannot be opened");
+    std::string text(static_cast<std::size_t>(st.st_size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return parse_data_lines(text, path);
+}
+
+std::optional<DataLines> read_data_lines_for_message(const std::string& path) {
+    try {
+        return read_data_lines(path);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::string data_line_text(std::span<const long> lines, std::size_t most) {
+    std::vector<long> v;
+    for (const long l : lines)
+        if (l > 0) v.push_back(l);
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    if (v.empty()) return "";
+    std::string text = "数据文件";
+    std::size_t runs = 0;
+    for (std::size_t k = 0; k < v.size();) {
+        std::size_t j = k;
+        while (j + 1 < v.size() && v[j + 1] == v[j] + 1) ++j;
+        if (runs == most) {
+            text += "等";
+            break;
+        }
+        text += runs ? "、第" : "第";
+        text += std::to_string(v[k]);
+        if (j > k) text += "至" + std::to_string(v[j]);
+        text += "行";
+        ++runs;
+        k = j + 1;
+    }
+    return text;
+}
+
+std::vector<long> merged_lines(std::initializer_list<std::span<const long>> parts) {
+    std::vector<long> v;
+    for (const auto& p : parts) v.insert(v.end(), p.begin(), p.end());
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    return v;
+}
+
+}  // namespace varl::files

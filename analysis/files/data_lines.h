@@ -1,0 +1,106 @@
+// DataLinesFile: where in the data file each numbered item of the model was typed. varl-in writes it
+// beside its other outputs; a later program that stops on an item (a node, an element, a section
+// type, a support, a stage ...) reads it to name the data lines the engineer has to look at, since
+// only varl-in reads the data file itself.
+//
+// The layout, an ASCII text of lines ended by a line feed:
+//   VARL-DATA-LINES 1                      the first line, exactly
+//   <kind> <key> <line> [<line> ...]        one item: its kind (a word of kDataItemWords), its key
+//                                           (the item's number, 1-based, or for a control value its
+//                                           name) and the data file's lines (1-based, ascending)
+// An item stands at most once. The lines of an item are those of the rows that gave it, or for a
+// generated row the rows of its generation run.
+#pragma once
+
+#include <array>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace varl::files {
+
+inline constexpr std::string_view kDataLinesFileName = "\\temp\\1-2.lin";
+inline constexpr std::string_view kDataLinesHeader = "VARL-DATA-LINES 1";
+// The file is never read beyond this size (a few lines per node, element and type of a model at the
+// program's limits).
+inline constexpr std::size_t kDataLinesMaxBytes = 16 * 1024 * 1024;
+// The most lines one item names (a section type's outline, a tendon's points).
+inline constexpr std::size_t kDataLinesPerItem = 4096;
+
+// The kinds of items, each with the data that gave it.
+enum class DataItem {
+    node,              // a node's coordinates Z and Y (chapter 4)
+    element_nodes,     // an element's end nodes (3.1)
+    element_sections,  // an element's end section types (3.2)
+    element_radius,    // an element's radius in plan (3.4)
+    element_install,   // an element's installation time (3.5)
+    section_type,      // a section type, by its number after renumbering (its outline in chapter 5)
+    support_type,      // a support stiffness type (6.1)
+    support,           // a support (6.2)
+    pair,              // a master-slave pair (4.4)
+    joint,             // a rigid-frame joint (3.3)
+    tendon,            // a tendon (chapter 8)
+    stage,             // a construction stage (chapter 9)
+    live_load,         // a live load (chapter 10)
+    value,             // a control value, keyed by its name (IFCHK, IEARTH, ...)
+};
+inline constexpr std::array<std::string_view, 14> kDataItemWords = {
+    "node",  "element-nodes", "element-sections", "element-radius", "element-install", "section-type", "support-type",
+    "support", "pair",        "joint",            "tendon",         "stage",           "live-load",    "value"};
+
+class DataLines {
+  public:
+    // Records the lines of an item (0 and repeated lines dropped; an item given twice keeps the
+    // union). A key of a numbered kind is its number in decimal.
+    void add(DataItem kind, long number, std::span<const long> lines);
+    void add(DataItem kind, long number, std::initializer_list<long> lines) {
+        add(kind, number, std::span<const long>(lines.begin(), lines.size()));
+    }
+    void add_value(std::string_view name, std::span<const long> lines);
+    void add_value(std::string_view name, std::initializer_list<long> lines) {
+        add_value(name, std::span<const long>(lines.begin(), lines.size()));
+    }
+
+    // The lines of an item, ascending; empty when the file does not hold it.
+    std::span<const long> lines(DataItem kind, long number) const;
+    std::span<const long> value_lines(std::string_view name) const;
+
+    bool empty() const { return items_.empty(); }
+    bool operator==(const DataLines&) const = default;
+
+    using Key = std::pair<int, std::string>;  // (kind, key)
+    const std::map<Key, std::vector<long>>& items() const { return items_; }
+
+  private:
+    void add_key(Key key, std::span<const long> lines);
+    std::map<Key, std::vector<long>> items_;
+};
+
+// The text of the lines, and the lines from their text. parse_data_lines throws FileError naming
+// `file`, the line and what was expected when the text does not follow the layout.
+std::string format_data_lines(const DataLines& d);
+DataLines parse_data_lines(std::string_view text, std::string_view file);
+
+// Writes the file anew (a temporary file renamed over it). Throws FileError when it cannot.
+void write_data_lines(const std::string& path, const DataLines& d);
+// The lines in the file at `path`; nothing when there is no file (a project checked before the file
+// was written). Throws FileError when it cannot be read, is larger than kDataLinesMaxBytes, or is
+// damaged.
+std::optional<DataLines> read_data_lines(const std::string& path);
+// The same for a program that names lines in a stop it is already making: nothing as well when the
+// file cannot be read or is damaged, so that the stop is told without its lines rather than hidden
+// behind the index's own fault.
+std::optional<DataLines> read_data_lines_for_message(const std::string& path);
+
+// The lines as a stop names them (UTF-8): "数据文件第12行", "数据文件第12行、第15行", a run of
+// consecutive lines as "第20至24行"; at most `most` runs, then "等". Empty for no line.
+std::string data_line_text(std::span<const long> lines, std::size_t most = 8);
+
+// The union of several items' lines, ascending.
+std::vector<long> merged_lines(std::initializer_list<std::span<const long>> parts);
+
+}  // namespace varl::files
