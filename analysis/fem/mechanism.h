@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "analysis/fem/model.h"
+#include "analysis/files/data_lines.h"
 #include "analysis/fem/skyline.h"
 
 namespace varl::fem {
@@ -39,20 +40,29 @@ inline constexpr double kHoldingSpring = 1.0e3;
 // links of the part that leave a motion of the rigid body free (a hinge) are named with the
 // freedoms they leave free; a warping or distortion term
 // (W2, κz, W1) belongs to the sections of the members at the node, which are named (supports do
-// not hold these terms in a sound structure).
-std::string mechanism_causes(const Model& model, std::span<const int> stage_elements, int stage, int node, int slot);
+// not hold these terms in a sound structure). A negative spring of an active support type or pair
+// is a cause of its own (it makes the matrix indefinite), named first; the supports of the part
+// that do not act in the stage are named where the acting ones leave a motion free.
+// With the index of the data lines `lines` (files::DataLines, varl-in's), each support, support
+// type, member, pair and section type a cause names is named with its data lines.
+std::string mechanism_causes(const Model& model, std::span<const int> stage_elements, int stage, int node, int slot,
+                             const files::DataLines* lines = nullptr);
 
 // The text (UTF-8) of the stop of stage `stage` on pivot error `e`: the stage, the node and the
 // freedom of the equation (through the equation numbers `id`; the equation itself when no node
 // holds it), the pivot against the equation's diagonal before elimination, the causes
 // (mechanism_causes, when `model` is given) and what to check. The solver's own (English) lines
-// are not repeated: the text says all they say.
+// are not repeated: the text says all they say. With `lines`, the causes name their data lines,
+// and where no cause shows, the text names the data behind the node: its coordinates, the end
+// nodes and section types of the members at it, the supports of its part and their types.
 std::string mechanism_text(const PivotError& e, std::span<const int> id, int stage, const Model* model = nullptr,
-                           std::span<const int> stage_elements = {});
+                           std::span<const int> stage_elements = {}, const files::DataLines* lines = nullptr);
 
 // The text (UTF-8) of the stop on `e` in stage `stage`: the element, its end sections and the
-// likely cause (a plate of zero width or thickness in one of them).
-std::string element_stiffness_text(const ElementStiffnessError& e, int stage, const Model& model);
+// likely cause (a plate of zero width or thickness in one of them); with `lines`, the data lines
+// of the two section types' outlines and of the element's section types (3.2).
+std::string element_stiffness_text(const ElementStiffnessError& e, int stage, const Model& model,
+                                   const files::DataLines* lines = nullptr);
 
 // The structure's own extent L (m): the larger span of the node coordinates along Z and along Y;
 // 0 for a model whose nodes lie on one point.
@@ -76,9 +86,12 @@ std::optional<ExcessiveMotion> motion_beyond_extent(std::span<const double> solu
 
 // The text (UTF-8) of the stop of stage `stage`, load case `load_case` (its name, e.g. "恒载"), on
 // the motion `m`: the stage, the case, the node and the freedom, the value against the extent,
-// the causes (mechanism_causes) and what to check.
+// the causes (mechanism_causes) and what to check. With `lines`, the extent is named by the two
+// nodes at the ends of the coordinate that sets it and their data lines (a coordinate typed wrong
+// makes the extent), and the causes or the data behind the node as mechanism_text names them.
 std::string excessive_motion_text(const ExcessiveMotion& m, double extent, int stage, std::string_view load_case,
-                                  const Model& model, std::span<const int> stage_elements);
+                                  const Model& model, std::span<const int> stage_elements,
+                                  const files::DataLines* lines = nullptr);
 
 // Whether a pivot error is a matrix that is not positive definite (a pivot of 0, below 0 or not a
 // number) rather than a small positive pivot: for a matrix read back from a file of a structure

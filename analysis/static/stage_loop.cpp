@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "analysis/files/data_lines.h"
 #include "analysis/files/scratch_files.h"
 #include "analysis/files/stage_files.h"
 #include "analysis/program/program.h"
@@ -95,9 +96,21 @@ void require_link_nodes(const fem::Model& model, std::span<const int> stage_node
 // The stop names the stage, the node and freedom the equation belongs to (id) and the likely
 // cause among the stage's elements, in Chinese, beside the solver's own lines; the run-time ends
 // the stage's report with it and removes the outputs the run had begun.
+// The index of the data lines varl-in wrote, read once a stop is made so that it names the data
+// lines of what it is about; none when the project has no index (the stop is told without lines).
+std::optional<files::DataLines> stop_lines(const RunContext* project) {
+    if (!project) return std::nullopt;
+    return files::read_data_lines_for_message(project->file(files::kDataLinesFileName));
+}
+
+const files::DataLines* lines_of(const std::optional<files::DataLines>& d) {
+    return d ? &*d : nullptr;
+}
+
 [[noreturn]] void stop_on_mechanism(const fem::PivotError& e, std::span<const int> id, int s, const fem::Model& model,
-                                    std::span<const int> elements) {
-    throw RunStop{kErrorExitCode, false, fem::mechanism_text(e, id, s, &model, elements)};
+                                    std::span<const int> elements, const RunContext* project) {
+    const std::optional<files::DataLines> lines = stop_lines(project);
+    throw RunStop{kErrorExitCode, false, fem::mechanism_text(e, id, s, &model, elements, lines_of(lines))};
 }
 
 // A solution of load case k of stage s that moves the structure further than its own extent
@@ -105,10 +118,14 @@ void require_link_nodes(const fem::Model& model, std::span<const int> stage_node
 // and its results mean nothing (`load`, the case's load vector, tells it from a structure that
 // holds a load beyond reason). Told as a mechanism is, with the case.
 void require_standing(std::span<const double> solution, std::span<const double> load, std::span<const int> id,
-                      double extent, int s, int k, const fem::Model& model, std::span<const int> elements) {
-    if (const std::optional<fem::ExcessiveMotion> far = fem::motion_beyond_extent(solution, id, extent, load))
+                      double extent, int s, int k, const fem::Model& model, std::span<const int> elements,
+                      const RunContext* project) {
+    if (const std::optional<fem::ExcessiveMotion> far = fem::motion_beyond_extent(solution, id, extent, load)) {
+        const std::optional<files::DataLines> lines = stop_lines(project);
         throw RunStop{kErrorExitCode, false,
-                      fem::excessive_motion_text(*far, extent, s, "第" + std::to_string(k) + "工况", model, elements)};
+                      fem::excessive_motion_text(*far, extent, s, "第" + std::to_string(k) + "工况", model, elements,
+                                                 lines_of(lines))};
+    }
 }
 
 }  // namespace
@@ -241,7 +258,8 @@ void drive_construction_stages(StageRun& run) {
                         fem::assemble_stiffness(sky, id, elements, compute, false, nodes, s, model, w,
                                                 *run.element_files);
                     } catch (const fem::ElementStiffnessError& e) {
-                        throw RunStop{kErrorExitCode, false, fem::element_stiffness_text(e, s, model)};
+                        const std::optional<files::DataLines> lines = stop_lines(run.project);
+                        throw RunStop{kErrorExitCode, false, fem::element_stiffness_text(e, s, model, lines_of(lines))};
                     }
                     fem::store_load_vectors(support_columns, sky, id, first, last, s, model);
                     fem::add_support_springs(sky, id, first, last, elements, s, model, springs);
@@ -252,7 +270,7 @@ void drive_construction_stages(StageRun& run) {
                     try {
                         factors.factor(sky, scratch);
                     } catch (const fem::PivotError& e) {
-                        stop_on_mechanism(e, id, s, model, elements);
+                        stop_on_mechanism(e, id, s, model, elements, run.project);
                     }
                 }
                 std::fill(load.begin(), load.end(), 0.0);
@@ -326,9 +344,9 @@ void drive_construction_stages(StageRun& run) {
                     try {
                         factors.solve(load);
                     } catch (const fem::PivotError& e) {
-                        stop_on_mechanism(e, id, s, model, elements);
+                        stop_on_mechanism(e, id, s, model, elements, run.project);
                     }
-                    require_standing(load, rhs, id, extent, s, k, model, elements);
+                    require_standing(load, rhs, id, extent, s, k, model, elements, run.project);
                     element_end_forces(load, id, elements, s, k, force_records, results, m, sections, model,
                                        *run.element_files);
                     fem::support_reactions(support_columns, load, reactions, id, s, model);

@@ -348,7 +348,9 @@ double number_after(const std::string& text, const std::string& label) {
 // 1.0E-3): its fixed bearing at node 2 is the only vertical support that holds. Each stops in the
 // first stage's dead-load case in Chinese as a structure that is or almost is a mechanism, naming
 // the node and the freedom, with the soft spring among the causes, no English solver line, exit
-// code 1, and the stage report ending with the stop.
+// code 1, and the stage report ending with the stop. The stop names the data lines (read off the
+// data by hand): the soft type's 6.1 line, the fixed bearing's 6.2 line and, for the fixture, the
+// Z lines of nodes 1 and 11 that make the extent.
 TEST(StaticMechanism, AStructureThatBarelyStandsIsRefused) {
     struct Case {
         const char* what;
@@ -357,6 +359,7 @@ TEST(StaticMechanism, AStructureThatBarelyStandsIsRefused) {
         const char* told;       // the beginning of the stop
         double settles;         // the named displacement (m), 0 when not checked
         const char* cause;
+        const char* lines;      // what the stop names with its data lines
     };
     BeamCase b;
     const std::string beam = beam_data(b);
@@ -365,9 +368,12 @@ TEST(StaticMechanism, AStructureThatBarelyStandsIsRefused) {
     const Case cases[] = {
         {"the fixture's simple span", beam, "\n2 0.0 1.0E12 0.0 1.0E12 0.0", "\n2 0.0 1.0E12 0.0 1.0E-3 0.0",
          "错误！第1施工阶段第0工况的结构是机构或接近机构(几何可变): 节点11的自由度v(竖向位移)为", 6.24e5,
-         "竖向有刚度的支座只在节点1上(支座类型2的v(竖向位移)刚度1.000E-03小于1.000E+03, 几乎不起支承作用(6.1))"},
+         "竖向有刚度的支座只在节点1上(支座类型2的v(竖向位移)刚度1.000E-03小于1.000E+03, 几乎不起支承作用(6.1, "
+         "数据文件第55行)), 结构可在竖平面内绕该节点转动(节点1上的支座1见6.2, 数据文件第57行)",
+         "(全长为节点1与节点11的Z坐标之差, 数据文件第28行、第38行、第40至41行)"},
         {"template.001", template001, "\n 2  0.0    1.0E12 0.0 1.0E12 0.0", "\n 2  0.0    1.0E12 0.0 1.0E-3 0.0",
-         "错误！第1施工阶段", 0.0, "竖向有刚度的支座只在节点2上(支座类型2的v(竖向位移)刚度1.000E-03小于1.000E+03"},
+         "错误！第1施工阶段", 0.0, "竖向有刚度的支座只在节点2上(支座类型2的v(竖向位移)刚度1.000E-03小于1.000E+03",
+         "几乎不起支承作用(6.1, 数据文件第107行)), 结构可在竖平面内绕该节点转动(节点2上的支座1见6.2, 数据文件第110行)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -382,6 +388,7 @@ TEST(StaticMechanism, AStructureThatBarelyStandsIsRefused) {
         EXPECT_NE(r.out.find(c.told), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("结构是机构"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find(c.cause), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.lines), std::string::npos) << r.out;
         EXPECT_EQ((r.out + r.err).find("Main element"), std::string::npos) << r.out << r.err;
         if (c.settles != 0.0) {
             EXPECT_NEAR(number_after(r.out, c.told), c.settles, 0.005 * std::fabs(c.settles)) << r.out;
