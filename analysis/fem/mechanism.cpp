@@ -239,11 +239,24 @@ Causes causes_of(const Model& model, std::span<const int> stage_elements, int st
         if (!members.empty())
             c += "; 与它相连的单元" + number_list(members) + "在该阶段尚未安装" +
                  where("3.5 单元安装时间", item_lines(d, DataItem::element_install, members));
+        // With the index, the part's members that this stage builds: an installation time typed
+        // too early builds a member before the members or supports that hold it.
+        if (d) {
+            std::vector<int> part_members;
+            for (const int e : stage_elements)
+                if (e >= 1 && e <= model.nelem() && in_part(model.elements[static_cast<std::size_t>(e) - 1].i))
+                    part_members.push_back(e);
+            std::sort(part_members.begin(), part_members.end());
+            const std::vector<long> l = item_lines(d, DataItem::element_install, part_members);
+            if (!l.empty())
+                c += "; 该部分在该阶段已安装的单元" + number_list(part_members) + where("3.5 单元安装时间", l);
+        }
         if (!pairs.empty())
             c += "; 与它相连的主从节点第" + number_list(pairs) + "对在该阶段未生效或刚度为0" +
                  where("4.4", item_lines(d, DataItem::pair, pairs));
-        // The supports of the model, one of which should act on the part.
-        if (d && !model.supports.empty()) {
+        // The supports of the model, one of which should act on the part (where none of the part's
+        // own is named below).
+        if (d && !model.supports.empty() && idle.empty()) {
             std::vector<int> all(model.supports.size());
             std::iota(all.begin(), all.end(), 1);
             c += "; 全桥的支座见6.2(" + files::data_line_text(item_lines(d, DataItem::support, all)) + ")";
@@ -304,8 +317,16 @@ Causes causes_of(const Model& model, std::span<const int> stage_elements, int st
                 for (const int s : holding[static_cast<std::size_t>(kU)][*h.begin()])
                     if (!listed(at, s)) at.push_back(s);
                 std::sort(at.begin(), at.end());
-                causes.push_back("水平向有刚度的支座只在节点" + std::to_string(*h.begin()) +
-                                 "上, 结构可在平面内绕该节点转动" + held_at(*h.begin(), at));
+                // With the index, the types that leave w or u free (a stiffness typed 0 among them).
+                std::string free;
+                if (d)
+                    for (const int c : {kW, kU}) {
+                        const std::string t = types(c);
+                        if (!t.empty()) free += (free.empty() ? "(" : "; ") + t;
+                    }
+                if (!free.empty()) free += ")";
+                causes.push_back("水平向有刚度的支座只在节点" + std::to_string(*h.begin()) + "上" + free +
+                                 ", 结构可在平面内绕该节点转动" + held_at(*h.begin(), at));
             }
         }
     }

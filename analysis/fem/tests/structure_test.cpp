@@ -649,5 +649,100 @@ TEST(Mechanism, TheCauseOfASectionTermIsTheSection) {
     }
 }
 
+// The stops name the data lines of what they are about, from the index of the data lines of the
+// input check. The 30 m box girder of 20 members on two bearings (nodes 1 and 21), as typed in a
+// data file whose lines are chosen here: 3.1 rows on lines 20 (member 1, generating) and 21 (member
+// 20), 3.2 on line 25 (all members), 3.5 on lines 30 (members 1 to 10) and 31 (11 to 20), node Z
+// generated from line 41 (node 1) to 42 (node 21) and Y from 45 to 46, the outline of section
+// type 1 on lines 60 and 61, support types 1 and 2 on lines 76 and 77, supports 1 (node 1) and 2
+// (node 21) on lines 80 and 81. Each case's stop names the lines of its cause as the engineer reads
+// them off that file; without the index the stop is the one the data without it give, naming no line.
+TEST(Mechanism, TheStopNamesTheDataLinesOfWhatItIsAbout) {
+    files::DataLines lines;
+    for (int e = 1; e <= 20; ++e) {
+        lines.add(files::DataItem::element_nodes, e, {20, 21});
+        lines.add(files::DataItem::element_sections, e, {25});
+        lines.add(files::DataItem::element_install, e, {e <= 10 ? 30L : 31L});
+    }
+    for (int n = 1; n <= 21; ++n) lines.add(files::DataItem::node, n, {n == 21 ? 0L : 41L, n == 1 ? 0L : 42L, 45, 46});
+    lines.add(files::DataItem::section_type, 1, {60, 61});
+    lines.add(files::DataItem::support_type, 1, {76});
+    lines.add(files::DataItem::support_type, 2, {77});
+    lines.add(files::DataItem::support, 1, {80});
+    lines.add(files::DataItem::support, 2, {81});
+
+    SupportType twisted = rigid({U, V, KZ});
+    twisted.k[TZ] = -1.0e12f;
+    struct Case {
+        const char* what;
+        std::vector<SupportType> types;
+        std::vector<Support> supports;
+        int built;              // members 1..built act in stage 1
+        int node, slot;         // where the pivot fails
+        const char* named;      // in the stop with the index
+    };
+    const std::vector<SupportType> bearings = {rigid({W, U, V, KZ, TZ}), rigid({U, V, KZ, TZ})};
+    const Case cases[] = {
+        {"the movable bearing without vertical stiffness", {rigid({W, U, V, KZ, TZ}), rigid({U, KZ, TZ})},
+         {{1, 1, 99, 1}, {21, 1, 99, 2}}, 20, 21, TX,
+         "竖向有刚度的支座只在节点1上(支座类型2的v(竖向位移)刚度为0(6.1, 数据文件第77行)), "
+         "结构可在竖平面内绕该节点转动(节点1上的支座1见6.2, 数据文件第80行)"},
+        {"the movable bearing installed a stage late", bearings, {{1, 1, 99, 1}, {21, 2, 99, 2}}, 20, 21, TX,
+         "该部分的支座1都在节点1上(6.2, 数据文件第80行), 结构可绕该节点转动; 该部分的支座2在该阶段不起作用"
+         "(支座2在第2阶段安装、第99阶段拆除; 6.2, 数据文件第81行)"},
+        {"half the girder built, its bearings later", bearings, {{1, 2, 99, 1}, {21, 2, 99, 2}}, 10, 5, V,
+         "节点5所在的结构部分在该阶段没有支座, 也不与有支座的部分相连; 与它相连的单元11在该阶段尚未安装"
+         "(3.5 单元安装时间, 数据文件第31行); 全桥的支座见6.2(数据文件第80至81行)"},
+        {"a torsion spring typed negative", {rigid({W, U, V, KZ, TZ}), twisted}, {{1, 1, 99, 1}, {21, 1, 99, 2}}, 20,
+         21, TZ, "支座类型2的θz(扭转角)刚度为负值(-1.000E+12; 6.1, 数据文件第77行), 负刚度不能支承结构, 使刚度矩阵不正定"},
+        {"a warping term at midspan", bearings, {{1, 1, 99, 1}, {21, 1, 99, 2}}, 20, 11, W2,
+         "W2(翘曲W2)是节点11处单元10, 11的截面(截面类型1, 数据文件第60至61行)的变形, 其刚度只来自这些截面, "
+         "支座不约束它: 请检查第五章的截面尺寸(截面轮廓是否自交, 板件的宽度或厚度是否为0)和单元的截面类型"
+         "(3.2, 数据文件第25行)"},
+        {"no cause shows: the data behind the node", bearings, {{1, 1, 99, 1}, {21, 1, 99, 2}}, 20, 11, V,
+         "; 请核对与节点11有关的数据: 其坐标(4.1, 4.2, 数据文件第41至42行、第45至46行), 该处单元10, 11的两端节点"
+         "(3.1, 数据文件第20至21行)和截面类型(3.2, 数据文件第25行), 该部分的支座1, 2(6.2, 数据文件第80至81行)"
+         "及其支座类型(6.1, 数据文件第76至77行); 请检查"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ModelData d = straight_girder(30.0, 20, box_girder(), 0);
+        d.counts.ncell = 1;
+        d.support_types = c.types;
+        d.supports = c.supports;
+        const Model model = d.model();
+        std::vector<int> elements(static_cast<std::size_t>(c.built)), id(9 * 21), nodes(21);
+        std::iota(elements.begin(), elements.end(), 1);
+        std::iota(nodes.begin(), nodes.end(), 1);
+        number_equations(id, 1, 9 * 21, nodes, nodes);
+        const PivotError e({}, id[static_cast<std::size_t>(9 * (c.node - 1) + c.slot)], 1.0e-3, 1.0e8);
+        const std::string told = mechanism_text(e, id, 1, &model, elements, &lines);
+        EXPECT_NE(told.find(c.named), std::string::npos) << told;
+        const std::string plain = mechanism_text(e, id, 1, &model, elements);
+        EXPECT_EQ(plain.find("数据文件"), std::string::npos) << plain;
+    }
+
+    // The motion beyond the extent: the extent is the span of Z from node 1 to node 21.
+    test::ModelData d = straight_girder(30.0, 20, box_girder(), 0);
+    d.support_types = {rigid({W, U, V, KZ, TZ}), rigid({U, V, KZ, TZ})};
+    d.supports = {{1, 1, 99, 1}, {21, 1, 99, 2}};
+    const Model model = d.model();
+    std::vector<int> elements(20);
+    std::iota(elements.begin(), elements.end(), 1);
+    const std::string far = excessive_motion_text({11, V, -50.0}, 30.0, 1, "第0工况", model, elements, &lines);
+    EXPECT_NE(far.find("超过结构自身的全长3.000E+01m, 该阶段的支座或连接几乎没有刚度(全长为节点1与节点21的Z坐标之差, "
+                       "数据文件第41至42行、第45至46行)"),
+              std::string::npos)
+        << far;
+
+    // An internal freedom without stiffness: the element's section types and its 3.2 row.
+    const std::string member = element_stiffness_text(ElementStiffnessError({}, 3, 11), 1, model, &lines);
+    EXPECT_NE(member.find("该单元的截面(i端截面类型1, j端截面类型1, 数据文件第60至61行)有宽度或厚度为0的板件(如宽度为0的翼缘), "
+                          "请检查第五章的截面尺寸和该单元的截面类型(3.2, 数据文件第25行)"),
+              std::string::npos)
+        << member;
+    EXPECT_EQ(element_stiffness_text(ElementStiffnessError({}, 3, 11), 1, model).find("数据文件"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace varl::fem
