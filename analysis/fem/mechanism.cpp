@@ -327,6 +327,12 @@ Causes causes_of(const Model& model, std::span<const int> stage_elements, int st
                 if (!free.empty()) free += ")";
                 causes.push_back("水平向有刚度的支座只在节点" + std::to_string(*h.begin()) + "上" + free +
                                  ", 结构可在平面内绕该节点转动" + held_at(*h.begin(), at));
+            } else if (const std::set<int>& u = held[static_cast<std::size_t>(kU)]; u.size() == 1 && none_hold(kThetaY)) {
+                // A girder straight in plan turns about the one node held across: w held elsewhere
+                // on its axis does not stop the turn.
+                const std::vector<int>& at = holding[static_cast<std::size_t>(kU)][*u.begin()];
+                causes.push_back("横向有刚度的支座只在节点" + std::to_string(*u.begin()) + "上(" + types(kU) +
+                                 "), 结构(在平面内为直线时)可在平面内绕该节点转动" + held_at(*u.begin(), at));
             }
         }
     }

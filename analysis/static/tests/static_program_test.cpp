@@ -400,6 +400,49 @@ TEST(StaticMechanism, AStructureThatBarelyStandsIsRefused) {
     }
 }
 
+// A typing slip that varl-in lets pass and the static analysis stops on: the stop names the data
+// line the slip is on, through varl-in's index of the data lines. Each slip is one of template.001
+// or of the continuous-beam example; the lines are read off those files by hand (template.001:
+// section type 1's outline on lines 90 and 91, support types 1 and 2 on lines 106 and 107,
+// support 1 on line 110; continuous-beam: node Z from line 68 to 69, Y from 72 to 73).
+TEST(StaticMechanism, TheStopNamesTheSlippedDataLine) {
+    struct Case {
+        const char* what;
+        const char* file;  // under the source folder
+        bool utf8;         // the file is UTF-8 (a template's source), else GBK
+        std::string from, to;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"a web's top point one tenth as high", "data/example/src/template.001.utf8", true,
+         "\n 3.00 0.00   3.25 1.40", "\n 3.00 0.00   3.25 0.14",
+         "没有刚度; 可能的原因: 该单元的截面(i端截面类型2, j端截面类型1, 数据文件第90至91行、第94至95行)"},
+        {"the movable bearing's transverse stiffness typed 0", "data/example/src/template.001.utf8", true,
+         "\n 2  0.0    1.0E12 0.0 1.0E12", "\n 2  0.0    0.0    0.0 1.0E12",
+         "(支座类型2的w(纵向位移)刚度为0(6.1, 数据文件第107行); 支座类型2的u(横向位移)刚度为0(6.1, 数据文件第107行))"},
+        {"the fixed bearing installed in stage 2", "data/example/src/template.001.utf8", true,
+         "\n 1    2    1   100   1", "\n 1    2    2   100   1",
+         "该部分的支座1在该阶段不起作用(支座1在第2阶段安装、第100阶段拆除; 6.2, 数据文件第110行)"},
+        {"the fixed bearing's torsion stiffness typed negative", "data/example/src/template.001.utf8", true,
+         "\n 1  1.0E12 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12", "\n 1  1.0E12 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 -1.0E12",
+         "支座类型1的θz(扭转角)刚度为负值(-1.000E+12; 6.1, 数据文件第106行)"},
+        {"the last node's Z ten times as far", "examples/continuous-beam/DATA/continuous-beam.dat", false,
+         "\n 31   90.0\n", "\n 31   900.0\n", "(全长为节点1与节点31的Z坐标之差, 数据文件第68至69行、第72至73行)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string data = read_file(fs::path(env_or("VARL_SOURCE", ".")) / c.file);
+        const std::size_t at = data.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        data.replace(at, c.from.size(), c.to);
+        TempProject project;
+        ASSERT_TRUE(run_input_check(project, c.utf8 ? gbk(data) : data));
+        const RunResult r = run_static(project);
+        EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.named), std::string::npos) << r.out;
+    }
+}
+
 // Bytes after the last record of a file varl-dd reads: a part of a word after ModelFile's last
 // word, a record or a byte after the last check stage's record of CheckStageListFile.
 TEST(StaticTrailingBytes, AfterTheLastRecordStop) {
