@@ -515,21 +515,22 @@ std::string excessive_motion_text(const ExcessiveMotion& m, double extent, int s
                                   const Model& model, std::span<const int> stage_elements,
                                   const files::DataLines* lines) {
     const bool rotation = is_rotation(m.slot);
-    std::string text = "错误！第" + std::to_string(stage) + "施工阶段" + std::string(load_case) +
-                       "的结构是机构或接近机构(几何可变): 节点" + std::to_string(m.node) + "的自由度" +
-                       std::string(kFreedomNames[static_cast<std::size_t>(m.slot)]) + "为" + value_text(m.value) +
-                       (rotation ? "rad, 超过1rad(使距离为结构全长" + value_text(extent) + "m的点移动超过全长)"
-                                 : "m, 超过结构自身的全长" + value_text(extent) + "m") +
-                       ", 该阶段的支座或连接几乎没有刚度";
     // The extent is the span of the nodes' coordinates: a coordinate typed wrong sets it.
+    std::string extent_note;
     if (lines && model.npoin() > 0) {
         const auto [ends, axis] = extent_nodes(model);
         const int both[] = {ends[0], ends[1]};
         const std::vector<long> at = item_lines(lines, DataItem::node, both);
         if (!at.empty())
-            text += "(全长为节点" + std::to_string(ends[0]) + "与节点" + std::to_string(ends[1]) + "的" + axis +
-                    "坐标之差, " + files::data_line_text(at) + ")";
+            extent_note = "(全长为节点" + std::to_string(ends[0]) + "与节点" + std::to_string(ends[1]) + "的" + axis +
+                          "坐标之差, " + files::data_line_text(at) + ")";
     }
+    std::string text = "错误！第" + std::to_string(stage) + "施工阶段" + std::string(load_case) +
+                       "的结构是机构或接近机构(几何可变): 节点" + std::to_string(m.node) + "的自由度" +
+                       std::string(kFreedomNames[static_cast<std::size_t>(m.slot)]) + "为" + value_text(m.value) +
+                       (rotation ? "rad, 超过1rad(使距离为结构全长" + value_text(extent) + "m的点移动超过全长)"
+                                 : "m, 超过结构自身的全长" + value_text(extent) + "m") +
+                       extent_note + ", 该阶段的支座或连接几乎没有刚度";
     text += causes_or_data(model, stage_elements, stage, m.node, m.slot, lines);
     text += std::string(kWhatToCheck);
     return text;

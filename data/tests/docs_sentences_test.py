@@ -466,7 +466,11 @@ def slip_classes(args, c):
     - the deck finish q2 over 10 (line 168, 63.4 to 6.34 kN/m): within the range table's 0 … 400 and no
       quantity refused, a quarter of the dead load gone: moved;
     - the movable bearing removed in stage 2 (line 111, IRMV 100 to 2): a span on one bearing is a
-      mechanism from stage 2 on, which varl-dd names by stage, node and freedom, not by line: stopped.
+      mechanism from stage 2 on, which varl-dd names by stage, node and freedom and, through varl-in's
+      index of the data lines, by the lines of the supports it finds as its cause: told, by varl-dd;
+    - a straight element's radius 1.0E20 typed ten times as large (line 43): varl-in takes it as straight,
+      and varl-dd's reading of ModelFile refuses a radius beyond 1E21 naming the file's word, not the
+      line: stopped.
     With `--programs varl-in` the sweep runs the input check alone."""
     doc = guide("data-file.md")
     for sentence in [
@@ -483,7 +487,8 @@ def slip_classes(args, c):
     import slip_sweep
     name, data, answers = [f for f in slip_sweep.data_files() if f[0] == "template.001"][0]
     wanted = {(22, 1, "x1000"): ("told", "varl-in"), (106, 2, "x10"): ("harmless", ""),
-              (168, 2, "/10"): ("moved", ""), (111, 4, "right"): ("stopped", "varl-dd")}
+              (168, 2, "/10"): ("moved", ""), (111, 4, "right"): ("told", "varl-dd"),
+              (43, 2, "x10"): ("stopped", "varl-dd")}
     slips = [sl for sl in slip_sweep.all_slips([(name, data, answers)]) if (sl.line, sl.column, sl.slip) in wanted]
     c.name = "slip sweep"
     c.expect(len(slips) == len(wanted), "the sweep makes %d of the %d slips" % (len(slips), len(wanted)))
@@ -497,7 +502,7 @@ def slip_classes(args, c):
                  "the sweep runs %s" % base.programs)
         for sl in slips:
             verdict, program = wanted[(sl.line, sl.column, sl.slip)]
-            if programs == ["varl-in"] and verdict != "told":
+            if programs == ["varl-in"] and (verdict, program) != ("told", "varl-in"):
                 verdict, program = "harmless", ""  # no later program runs, no result to move
             row = slip_sweep.judge(sweep, base, sl, 0)
             what = "line %d %s %s -> %s" % (sl.line, sl.slip, sl.token, sl.new)
@@ -508,9 +513,12 @@ def slip_classes(args, c):
                 c.expect(sl.line in named_lines(row["detail"]), "%s: the message names no line %d" % (what, sl.line))
             if row["verdict"] == "moved":
                 c.expect(float(row["move"].rstrip("%")) > 2.0, "%s moved by %s" % (what, row["move"]))
-            if row["verdict"] == "stopped":
+            if row["verdict"] == "told" and program == "varl-dd":
                 m = re.search(r"第(\d+)施工阶段的结构是机构\(几何可变\): 在节点(\d+)的自由度" + FREEDOM, row["detail"])
                 c.expect(m is not None and m.group(1) == "2", "%s: the stop names no mechanism of stage 2: %s" %
+                         (what, row["detail"]))
+            if row["verdict"] == "stopped":
+                c.expect("element plan radii" in row["detail"], "%s: the stop is not ModelFile's radius: %s" %
                          (what, row["detail"]))
 
 

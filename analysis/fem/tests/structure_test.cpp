@@ -692,7 +692,11 @@ TEST(Mechanism, TheStopNamesTheDataLinesOfWhatItIsAbout) {
          "(支座2在第2阶段安装、第99阶段拆除; 6.2, 数据文件第81行)"},
         {"half the girder built, its bearings later", bearings, {{1, 2, 99, 1}, {21, 2, 99, 2}}, 10, 5, V,
          "节点5所在的结构部分在该阶段没有支座, 也不与有支座的部分相连; 与它相连的单元11在该阶段尚未安装"
-         "(3.5 单元安装时间, 数据文件第31行); 全桥的支座见6.2(数据文件第80至81行)"},
+         "(3.5 单元安装时间, 数据文件第31行); 该部分在该阶段已安装的单元1, 2, 3等(3.5 单元安装时间, 数据文件第30行); "
+         "该部分的支座1在该阶段不起作用(支座1在第2阶段安装、第99阶段拆除; 6.2, 数据文件第80行)"},
+        {"half the girder built, both bearings at the far end", bearings, {{21, 1, 99, 1}, {21, 1, 99, 2}}, 10, 5, V,
+         "与它相连的单元11在该阶段尚未安装(3.5 单元安装时间, 数据文件第31行); 该部分在该阶段已安装的单元1, 2, 3等"
+         "(3.5 单元安装时间, 数据文件第30行); 全桥的支座见6.2(数据文件第80至81行); 请检查"},
         {"a torsion spring typed negative", {rigid({W, U, V, KZ, TZ}), twisted}, {{1, 1, 99, 1}, {21, 1, 99, 2}}, 20,
          21, TZ, "支座类型2的θz(扭转角)刚度为负值(-1.000E+12; 6.1, 数据文件第77行), 负刚度不能支承结构, 使刚度矩阵不正定"},
         {"a warping term at midspan", bearings, {{1, 1, 99, 1}, {21, 1, 99, 2}}, 20, 11, W2,
@@ -730,8 +734,8 @@ TEST(Mechanism, TheStopNamesTheDataLinesOfWhatItIsAbout) {
     std::vector<int> elements(20);
     std::iota(elements.begin(), elements.end(), 1);
     const std::string far = excessive_motion_text({11, V, -50.0}, 30.0, 1, "第0工况", model, elements, &lines);
-    EXPECT_NE(far.find("超过结构自身的全长3.000E+01m, 该阶段的支座或连接几乎没有刚度(全长为节点1与节点21的Z坐标之差, "
-                       "数据文件第41至42行、第45至46行)"),
+    EXPECT_NE(far.find("超过结构自身的全长3.000E+01m(全长为节点1与节点21的Z坐标之差, "
+                       "数据文件第41至42行、第45至46行), 该阶段的支座或连接几乎没有刚度"),
               std::string::npos)
         << far;
 
