@@ -92,6 +92,16 @@ std::string and_lines(std::span<const long> lines) {
     return text.empty() ? "" : ", " + text;
 }
 
+// The note of members named as built or not built: "(3.5 单元安装时间)", with the index
+// "(3.5 单元安装时间, 数据文件第30行; 两端节点3.1, 数据文件第20至21行)" (a member's end node typed wrong
+// leaves it apart from the part it belongs to, or joins it to another).
+std::string member_note(const DataLines* d, std::span<const int> members) {
+    const std::string install = files::data_line_text(item_lines(d, DataItem::element_install, members));
+    const std::string ends = files::data_line_text(item_lines(d, DataItem::element_nodes, members));
+    return "(3.5 单元安装时间" + (install.empty() ? "" : ", " + install) +
+           (ends.empty() ? "" : "; 两端节点3.1, " + ends) + ")";
+}
+
 int support_type_number(const Support& sp) {
     return sp.type < 0 ? -sp.type : sp.type;
 }
@@ -223,43 +233,42 @@ Causes causes_of(const Model& model, std::span<const int> stage_elements, int st
         }
     }
     const std::size_t support_causes = causes.size();
+    // Members that would join the part to the rest, not built yet; the part's members built.
+    std::vector<int> members, part_members;
+    for (int e = 1; e <= model.nelem(); ++e) {
+        const Element& el = model.elements[static_cast<std::size_t>(e) - 1];
+        if (!marked(built, e) && (in_part(el.i) || in_part(el.j))) members.push_back(e);
+    }
+    for (const int e : stage_elements)
+        if (e >= 1 && e <= model.nelem() && in_part(model.elements[static_cast<std::size_t>(e) - 1].i))
+            part_members.push_back(e);
+    std::sort(part_members.begin(), part_members.end());
     if (supports.empty()) {
         std::string c = "节点" + std::to_string(node) + "所在的结构部分在该阶段没有支座, 也不与有支座的部分相连";
-        // Members and pairs that would join the part to the rest, not built or not active yet.
-        std::vector<int> members, pairs;
-        for (int e = 1; e <= model.nelem(); ++e) {
-            const Element& el = model.elements[static_cast<std::size_t>(e) - 1];
-            if (!marked(built, e) && (in_part(el.i) || in_part(el.j))) members.push_back(e);
-        }
+        // Pairs that would join the part to the rest, not active yet.
+        std::vector<int> pairs;
         for (std::size_t k = 0; k < model.pairs.size(); ++k) {
             const NodePair& p = model.pairs[k];
             if ((in_part(p.master) || in_part(p.slave)) && !(active_in(p.first_stage, p.end_stage, stage) && couples(p)))
                 pairs.push_back(static_cast<int>(k) + 1);
         }
         if (!members.empty())
-            c += "; 与它相连的单元" + number_list(members) + "在该阶段尚未安装" +
-                 where("3.5 单元安装时间", item_lines(d, DataItem::element_install, members));
+            c += "; 与它相连的单元" + number_list(members) + "在该阶段尚未安装" + member_note(d, members);
         // With the index, the part's members that this stage builds: an installation time typed
-        // too early builds a member before the members or supports that hold it.
-        if (d) {
-            std::vector<int> part_members;
-            for (const int e : stage_elements)
-                if (e >= 1 && e <= model.nelem() && in_part(model.elements[static_cast<std::size_t>(e) - 1].i))
-                    part_members.push_back(e);
-            std::sort(part_members.begin(), part_members.end());
-            const std::vector<long> l = item_lines(d, DataItem::element_install, part_members);
-            if (!l.empty())
-                c += "; 该部分在该阶段已安装的单元" + number_list(part_members) + where("3.5 单元安装时间", l);
-        }
+        // too early builds a member before the members or supports that hold it, an end node typed
+        // wrong sets it apart.
+        if (d && !item_lines(d, DataItem::element_install, part_members).empty())
+            c += "; 该部分在该阶段已安装的单元" + number_list(part_members) + member_note(d, part_members);
         if (!pairs.empty())
             c += "; 与它相连的主从节点第" + number_list(pairs) + "对在该阶段未生效或刚度为0" +
                  where("4.4", item_lines(d, DataItem::pair, pairs));
-        // The supports of the model, one of which should act on the part (where none of the part's
-        // own is named below).
-        if (d && !model.supports.empty() && idle.empty()) {
-            std::vector<int> all(model.supports.size());
+        // With the index and no pair named, the model's pairs: one with a node typed wrong joins
+        // other nodes.
+        if (d && pairs.empty() && !model.pairs.empty()) {
+            std::vector<int> all(model.pairs.size());
             std::iota(all.begin(), all.end(), 1);
-            c += "; 全桥的支座见6.2(" + files::data_line_text(item_lines(d, DataItem::support, all)) + ")";
+            const std::vector<long> l = item_lines(d, DataItem::pair, all);
+            if (!l.empty()) c += "; 全桥的主从节点见4.4(" + files::data_line_text(l) + ")";
         }
         causes.push_back(c);
     } else {
@@ -348,6 +357,17 @@ Causes causes_of(const Model& model, std::span<const int> stage_elements, int st
         c += "; 6.2" + and_lines(item_lines(d, DataItem::support, idle)) + ")";
         causes.push_back(c);
     }
+    if (causes.size() > support_causes && d) {
+        // With the index, where the supports leave the part free: the members that would join it
+        // to the rest, not built yet (an installation time typed late), and the lines of all the
+        // supports (one typed at another node, or in another stage, holds another part).
+        if (!supports.empty() && !members.empty())
+            causes.push_back("与该部分相连的单元" + number_list(members) + "在该阶段尚未安装" + member_note(d, members));
+        std::vector<int> all(model.supports.size());
+        std::iota(all.begin(), all.end(), 1);
+        const std::vector<long> l = item_lines(d, DataItem::support, all);
+        if (!l.empty()) causes.push_back("全桥的支座见6.2(" + files::data_line_text(l) + ")");
+    }
     // Active links of the part that couple their nodes but leave a motion of the rigid body free
     // (w, u, θy, v, θx, θz): a hinge in the part, named with the freedoms it leaves free.
     for (std::size_t k = 0; k < model.pairs.size(); ++k) {
@@ -365,23 +385,25 @@ Causes causes_of(const Model& model, std::span<const int> stage_elements, int st
     }
     // A warping or distortion term belongs to the sections of the members at the node.
     if (is_section_term(slot)) {
-        std::vector<int> members;
+        std::vector<int> at_node;
         std::set<int> sections;
         for (const int e : stage_elements) {
             if (e < 1 || e > model.nelem()) continue;
             const Element& el = model.elements[static_cast<std::size_t>(e) - 1];
             if (el.i != node && el.j != node) continue;
-            members.push_back(e);
-            sections.insert(el.i == node ? el.si : el.sj);
+            at_node.push_back(e);
+            // A member's stiffness comes from the sections of both its ends.
+            sections.insert(el.si);
+            sections.insert(el.sj);
         }
-        if (!members.empty()) {
+        if (!at_node.empty()) {
             const std::vector<int> types(sections.begin(), sections.end());
             causes.push_back(std::string(kFreedomNames[static_cast<std::size_t>(slot)]) + "是节点" + std::to_string(node) +
-                             "处单元" + number_list(members) + "的截面(截面类型" + number_list(types) +
+                             "处单元" + number_list(at_node) + "的截面(截面类型" + number_list(types) +
                              and_lines(item_lines(d, DataItem::section_type, types)) +
                              ")的变形, 其刚度只来自这些截面, 支座不约束它: 请检查第五章的截面尺寸(截面轮廓是否自交, "
                              "板件的宽度或厚度是否为0)和单元的截面类型" +
-                             where("3.2", item_lines(d, DataItem::element_sections, members)));
+                             where("3.2", item_lines(d, DataItem::element_sections, at_node)));
         }
     }
     std::string out;
