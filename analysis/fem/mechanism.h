@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "analysis/fem/model.h"
-#include "analysis/files/data_lines.h"
 #include "analysis/fem/skyline.h"
+#include "analysis/files/data_lines.h"
 
 namespace varl::fem {
 
@@ -39,12 +39,16 @@ inline constexpr double kHoldingSpring = 1.0e3;
 // value. All supports on one node is a cause only where they leave a turn free there. Active
 // links of the part that leave a motion of the rigid body free (a hinge) are named with the
 // freedoms they leave free; a warping or distortion term
-// (W2, κz, W1) belongs to the sections of the members at the node, which are named (supports do
-// not hold these terms in a sound structure). A negative spring of an active support type or pair
+// (W2, κz, W1) belongs to the sections of the members at the node (of both their ends), which are
+// named (supports do not hold these terms in a sound structure). A negative spring of an active support type or pair
 // is a cause of its own (it makes the matrix indefinite), named first; the supports of the part
 // that do not act in the stage are named where the acting ones leave a motion free.
 // With the index of the data lines `lines` (files::DataLines, varl-in's), each support, support
-// type, member, pair and section type a cause names is named with its data lines.
+// type, member (its 3.5 and 3.1 rows), pair and section type a cause names is named with its data
+// lines; a part without support names besides the members the stage builds in it, and, where no
+// pair is named, the lines of every pair; where the supports leave a motion free, the members not
+// built that would join the part to the rest; and wherever a support is blamed, the lines of every
+// support (one typed at another node or stage holds another part).
 std::string mechanism_causes(const Model& model, std::span<const int> stage_elements, int stage, int node, int slot,
                              const files::DataLines* lines = nullptr);
 
