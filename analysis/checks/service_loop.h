@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/checks/check_error.h"
 #include "analysis/checks/check_inputs.h"
 #include "analysis/checks/check_sections.h"
 #include "analysis/checks/material_strengths.h"
@@ -163,7 +164,11 @@ void for_formed_combinations(const CheckData& d, const ServiceStageInputs& in, s
         points.resize(m);
         for (std::size_t j = 0; j < m; ++j) {
             if (progress != nullptr) progress(++done, total);
-            if (checked[j]) points[j] = check(i, *group, j);
+            if (!checked[j]) continue;
+            const files::CheckPair& pair = d.pair(d.service_stage(), j);
+            const CheckSubject section{
+                .element = pair.ielem, .end = pair.inode, .section_type = d.points.service[j].section_type};
+            points[j] = about_section(section, [&] { return check(i, *group, j); });
         }
     }
 }

@@ -1,0 +1,92 @@
+#include "analysis/checks/check_source_lines.h"
+
+#include <algorithm>
+#include <limits>
+#include <span>
+
+namespace varl::checks {
+namespace {
+
+using files::DataItem;
+using files::DataLines;
+
+// The last number of a kind's items when all of them are meant.
+constexpr long kEvery = std::numeric_limits<long>::max();
+
+// The lines of every item of `kind` whose number lies in first..last (a kind's numbers are the
+// keys of its items; a value's names are not numbers and never match).
+std::vector<long> kind_lines(const DataLines& d, DataItem kind, long first, long last) {
+    std::vector<long> v;
+    for (const auto& [key, lines] : d.items()) {
+        if (key.first != static_cast<int>(kind)) continue;
+        const long number = std::stol(key.second);
+        if (number >= first && number <= last) v.insert(v.end(), lines.begin(), lines.end());
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// The run of lines from the first of `lines` to the last: a block of the data file (a chapter's
+// items with the comment lines between them).
+std::vector<long> block(const std::vector<long>& lines) {
+    std::vector<long> v;
+    if (lines.empty()) return v;
+    for (long l = lines.front(); l <= lines.back(); ++l) v.push_back(l);
+    return v;
+}
+
+std::string numbers_text(const std::vector<int>& numbers) {
+    std::string t;
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        if (std::find(numbers.begin(), numbers.begin() + static_cast<long>(k), numbers[k]) !=
+            numbers.begin() + static_cast<long>(k))
+            continue;
+        t += (t.empty() ? "" : "、") + std::to_string(numbers[k]);
+    }
+    return t;
+}
+
+}  // namespace
+
+std::string check_source_note(const DataLines& d, const CheckSource& s) {
+    std::vector<std::string> parts;
+    const auto part = [&](const std::string& what, std::span<const long> lines) {
+        const std::string text = files::data_line_text(lines);
+        if (!text.empty()) parts.push_back(what + "(" + text + ")");
+    };
+    const bool at_stage = s.stage > 0;
+    if (s.element > 0) {
+        const std::vector<long> element =
+            at_stage ? files::merged_lines({d.lines(DataItem::element_nodes, s.element),
+                                            d.lines(DataItem::element_sections, s.element),
+                                            d.lines(DataItem::element_install, s.element)})
+                     : std::vector<long>(d.lines(DataItem::element_sections, s.element).begin(),
+                                         d.lines(DataItem::element_sections, s.element).end());
+        part("单元" + std::to_string(s.element), element);
+    }
+    std::vector<long> types;
+    for (const int t : s.section_types) {
+        const std::span<const long> l = d.lines(DataItem::section_type, t);
+        types.insert(types.end(), l.begin(), l.end());
+    }
+    if (!s.section_types.empty()) part("截面类型" + numbers_text(s.section_types), files::merged_lines({types}));
+    if (at_stage) {
+        std::vector<long> nodes;
+        for (const int n : s.nodes) {
+            const std::span<const long> l = d.lines(DataItem::node, n);
+            nodes.insert(nodes.end(), l.begin(), l.end());
+        }
+        if (!s.nodes.empty()) part("节点" + numbers_text(s.nodes), files::merged_lines({nodes}));
+        part("钢束", block(kind_lines(d, DataItem::tendon, 1, kEvery)));
+        part(s.stage == 1 ? std::string("第1阶段") : "第1至" + std::to_string(s.stage) + "阶段",
+             block(kind_lines(d, DataItem::stage, 1, s.stage)));
+        part("支座类型", block(kind_lines(d, DataItem::support_type, 1, kEvery)));
+        part("支座", block(kind_lines(d, DataItem::support, 1, kEvery)));
+    }
+    if (parts.empty()) return "";
+    std::string note = "; 该截面的数据: ";
+    for (std::size_t k = 0; k < parts.size(); ++k) note += (k ? ", " : "") + parts[k];
+    return note;
+}
+
+}  // namespace varl::checks

@@ -1,0 +1,32 @@
+#include "analysis/program/data_line_note.h"
+
+#include <exception>
+
+#include "analysis/shell/shell.h"
+
+namespace varl::program {
+
+std::optional<files::DataLines> stop_data_lines() {
+    try {
+        return files::read_data_lines_for_message(run_context().file(files::kDataLinesFileName));
+    } catch (const std::exception&) {
+        return std::nullopt;  // no project found yet: the stop is told without its lines
+    }
+}
+
+std::string data_lines_note(std::span<const long> lines) {
+    const std::string text = files::data_line_text(lines);
+    return text.empty() ? text : "(" + text + ")";
+}
+
+std::string value_lines_note(std::string_view name) {
+    const std::optional<files::DataLines> d = stop_data_lines();
+    return d ? data_lines_note(d->value_lines(name)) : std::string();
+}
+
+std::string item_lines_note(files::DataItem kind, long number) {
+    const std::optional<files::DataLines> d = stop_data_lines();
+    return d ? data_lines_note(d->lines(kind, number)) : std::string();
+}
+
+}  // namespace varl::program

@@ -1,0 +1,26 @@
+// The note a stop adds for data lines, and its absence where no project or index is known.
+#include "analysis/program/data_line_note.h"
+
+#include <gtest/gtest.h>
+
+namespace varl::program {
+namespace {
+
+TEST(DataLinesNote, BracketsTheLinesAndIsEmptyForNone) {
+    const long one[] = {12};
+    const long runs[] = {12, 20, 21, 22, 23, 24};
+    EXPECT_EQ(data_lines_note(one), "(数据文件第12行)");
+    EXPECT_EQ(data_lines_note(runs), "(数据文件第12行、第20至24行)");
+    EXPECT_EQ(data_lines_note({}), "");
+}
+
+TEST(DataLinesNote, NothingBeforeTheRunHasFoundItsProject) {
+    // No start_run in this process: the project's index cannot be named, and a stop made now is
+    // told without lines rather than failing again.
+    EXPECT_FALSE(stop_data_lines().has_value());
+    EXPECT_EQ(value_lines_note("IEARTH"), "");
+    EXPECT_EQ(item_lines_note(files::DataItem::live_load, 1), "");
+}
+
+}  // namespace
+}  // namespace varl::program
