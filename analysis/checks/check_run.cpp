@@ -1,5 +1,6 @@
 #include "analysis/checks/check_run.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <stdexcept>
@@ -167,6 +168,22 @@ ServiceStage read_service_stage(const CheckRunFiles& in, const RunInputs& r) {
     return s;
 }
 
+// The element's end nodes, the rigid-frame joints at them and those joints' nodes (every joint
+// node carries the element's end through the joint's arms).
+void source_at_ends(const files::ModelElements& m, std::size_t e, CheckSource& source) {
+    source.nodes = {m.end_nodes[e][0], m.end_nodes[e][1]};
+    for (std::size_t k = 0; k < m.joints.size(); ++k) {
+        const files::ModelRigidJoint& j = m.joints[k];
+        const std::array<std::int32_t, 5> at = {j.a, j.b, j.c, j.d, j.e};
+        if (std::find(at.begin(), at.end(), m.end_nodes[e][0]) == at.end() &&
+            std::find(at.begin(), at.end(), m.end_nodes[e][1]) == at.end())
+            continue;
+        source.joints.push_back(static_cast<int>(k) + 1);
+        for (const std::int32_t n : at)
+            if (n > 0) source.nodes.push_back(n);
+    }
+}
+
 // The note naming the data lines of what a stop of the checks is about (UTF-8; empty when the
 // project's DataLinesFile is not there). The element's end nodes and end section types come from
 // ModelFile at `model_path`; a ModelFile that cannot be read leaves them out.
@@ -182,8 +199,7 @@ std::string subject_note(const CheckSubject& subject, const std::string& model_p
             if (e < m.elements.end_nodes.size() && e < m.sections.end_sections.size()) {
                 const auto end = static_cast<std::size_t>(subject.end == 0 ? 0 : 1);
                 if (subject.section_type == 0) source.section_types.push_back(m.sections.end_sections[e][end]);
-                if (subject.stage > 0)
-                    source.nodes = {m.elements.end_nodes[e][0], m.elements.end_nodes[e][1]};
+                if (subject.stage > 0) source_at_ends(m.elements, e, source);
             }
         } catch (const std::exception&) {
             // told without the element's nodes and section types

@@ -77,6 +77,12 @@ std::string check_source_note(const DataLines& d, const CheckSource& s) {
             nodes.insert(nodes.end(), l.begin(), l.end());
         }
         if (!s.nodes.empty()) part("节点" + numbers_text(s.nodes), files::merged_lines({nodes}));
+        std::vector<long> joints;
+        for (const int j : s.joints) {
+            const std::span<const long> l = d.lines(DataItem::joint, j);
+            joints.insert(joints.end(), l.begin(), l.end());
+        }
+        if (!s.joints.empty()) part("刚构结点" + numbers_text(s.joints), files::merged_lines({joints}));
         part("钢束", block(kind_lines(d, DataItem::tendon, 1, kEvery)));
         part(s.stage == 1 ? std::string("第1阶段") : "第1至" + std::to_string(s.stage) + "阶段",
              block(kind_lines(d, DataItem::stage, 1, s.stage)));

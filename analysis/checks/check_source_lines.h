@@ -18,11 +18,12 @@ struct CheckSource {
     int element = 0;                 // 0: not known
     std::vector<int> section_types;  // the section's section types
     std::vector<int> nodes;          // the element's end nodes (a value at a stage only)
+    std::vector<int> joints;         // the rigid-frame joints at those nodes (3.6; a value at a stage only)
 };
 
 // The note (UTF-8) naming the data lines of `s` that `d` holds, e.g. "; 该截面的数据: 单元11
 // (数据文件第60行、第72行), 截面类型2(数据文件第100至110行), ...": the element, the section
-// types, and for a value at a stage the nodes, the tendons (chapter 8, as one run from its first
+// types, and for a value at a stage the nodes, the rigid-frame joints, the tendons (chapter 8, as one run from its first
 // line to its last), the stages 1 to `stage` (likewise) and the supports. Empty when `d` holds
 // none of them.
 std::string check_source_note(const files::DataLines& d, const CheckSource& s);

@@ -165,10 +165,7 @@ void for_formed_combinations(const CheckData& d, const ServiceStageInputs& in, s
         for (std::size_t j = 0; j < m; ++j) {
             if (progress != nullptr) progress(++done, total);
             if (!checked[j]) continue;
-            const files::CheckPair& pair = d.pair(d.service_stage(), j);
-            const CheckSubject section{
-                .element = pair.ielem, .end = pair.inode, .section_type = d.points.service[j].section_type};
-            points[j] = about_section(section, [&] { return check(i, *group, j); });
+            points[j] = about_section(d.service_section(j), [&] { return check(i, *group, j); });
         }
     }
 }

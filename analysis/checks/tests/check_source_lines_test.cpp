@@ -22,6 +22,7 @@ files::DataLines fixture() {
     d.add(DataItem::element_nodes, 11, {60});
     d.add(DataItem::element_sections, 11, {72});
     d.add(DataItem::element_install, 11, {84});
+    d.add(DataItem::joint, 1, {88});
     d.add(DataItem::section_type, 1, {95, 96, 97, 98, 99});
     d.add(DataItem::section_type, 2, {100, 101, 102, 103, 104});
     d.add(DataItem::tendon, 1, {120, 121});
@@ -47,10 +48,11 @@ struct Case {
 
 TEST(CheckSourceNote, NamesTheLinesOfWhatTheValueComesFrom) {
     const Case cases[] = {
-        {"a stress at stage 2: the element, its section type and nodes, every tendon, stages 1 and 2, supports",
-         {.stage = 2, .element = 11, .section_types = {2}, .nodes = {11, 12}},
+        {"a stress at stage 2: the element, its section type, nodes and joint, every tendon, stages 1 and 2, "
+         "supports",
+         {.stage = 2, .element = 11, .section_types = {2}, .nodes = {11, 12}, .joints = {1}},
          "; 该截面的数据: 单元11(数据文件第60行、第72行、第84行), 截面类型2(数据文件第100至104行), "
-         "节点11、12(数据文件第30至31行), 钢束(数据文件第120至131行), 第1至2阶段(数据文件第150至157行), "
+         "节点11、12(数据文件第30至31行), 刚构结点1(数据文件第88行), 钢束(数据文件第120至131行), 第1至2阶段(数据文件第150至157行), "
          "支座类型(数据文件第140至141行), 支座(数据文件第144至147行)"},
         {"the first stage alone, the stages after it left out",
          {.stage = 1, .element = 11, .section_types = {1}, .nodes = {12}},
@@ -58,7 +60,7 @@ TEST(CheckSourceNote, NamesTheLinesOfWhatTheValueComesFrom) {
          "节点12(数据文件第31行), 钢束(数据文件第120至131行), 第1阶段(数据文件第150至151行), "
          "支座类型(数据文件第140至141行), 支座(数据文件第144至147行)"},
         {"a shape alone: the element's end section types and the section type",
-         {.stage = 0, .element = 11, .section_types = {1}, .nodes = {11, 12}},
+         {.stage = 0, .element = 11, .section_types = {1}, .nodes = {11, 12}, .joints = {1}},
          "; 该截面的数据: 单元11(数据文件第72行), 截面类型1(数据文件第95至99行)"},
         {"both ends of one type name it once; two types merge their lines",
          {.stage = 0, .element = 0, .section_types = {2, 2, 1}},
