@@ -13,8 +13,9 @@ namespace {
 
 using files::DataItem;
 
-// A small model's index: two nodes, one element, two section types, three tendons, three stages,
-// two support types and three supports, and a control value.
+// A small model's index: two nodes, one element, a joint, two section types, three tendons, three
+// stages (their heads: the loads of each follow it up to the next stage's), two support types and
+// three supports, and a control value after the stages.
 files::DataLines fixture() {
     files::DataLines d;
     d.add(DataItem::node, 11, {30});
@@ -33,8 +34,8 @@ files::DataLines fixture() {
     d.add(DataItem::support, 1, {144});
     d.add(DataItem::support, 2, {145});
     d.add(DataItem::support, 3, {147});
-    d.add(DataItem::stage, 1, {150, 151});
-    d.add(DataItem::stage, 2, {153, 154, 157});
+    d.add(DataItem::stage, 1, {150});
+    d.add(DataItem::stage, 2, {153});
     d.add(DataItem::stage, 3, {160});
     d.add_value("IFCHK", {200});
     return d;
@@ -52,12 +53,12 @@ TEST(CheckSourceNote, NamesTheLinesOfWhatTheValueComesFrom) {
          "supports",
          {.stage = 2, .element = 11, .section_types = {2}, .nodes = {11, 12}, .joints = {1}},
          "; 该截面的数据: 单元11(数据文件第60行、第72行、第84行), 截面类型2(数据文件第100至104行), "
-         "节点11、12(数据文件第30至31行), 刚构结点1(数据文件第88行), 钢束(数据文件第120至131行), 第1至2阶段(数据文件第150至157行), "
+         "节点11、12(数据文件第30至31行), 刚构结点1(数据文件第88行), 钢束(数据文件第120至131行), 第1至2阶段(数据文件第150至159行), "
          "支座类型(数据文件第140至141行), 支座(数据文件第144至147行)"},
         {"the first stage alone, the stages after it left out",
          {.stage = 1, .element = 11, .section_types = {1}, .nodes = {12}},
          "; 该截面的数据: 单元11(数据文件第60行、第72行、第84行), 截面类型1(数据文件第95至99行), "
-         "节点12(数据文件第31行), 钢束(数据文件第120至131行), 第1阶段(数据文件第150至151行), "
+         "节点12(数据文件第31行), 钢束(数据文件第120至131行), 第1阶段(数据文件第150至152行), "
          "支座类型(数据文件第140至141行), 支座(数据文件第144至147行)"},
         {"a shape alone: the element's end section types and the section type",
          {.stage = 0, .element = 11, .section_types = {1}, .nodes = {11, 12}, .joints = {1}},
@@ -65,9 +66,9 @@ TEST(CheckSourceNote, NamesTheLinesOfWhatTheValueComesFrom) {
         {"both ends of one type name it once; two types merge their lines",
          {.stage = 0, .element = 0, .section_types = {2, 2, 1}},
          "; 该截面的数据: 截面类型2、1(数据文件第95至104行)"},
-        {"items the index lacks are left out",
+        {"items the index lacks are left out; the last stage's loads run up to the next line named",
          {.stage = 3, .element = 40, .section_types = {9}, .nodes = {70}},
-         "; 该截面的数据: 钢束(数据文件第120至131行), 第1至3阶段(数据文件第150至160行), "
+         "; 该截面的数据: 钢束(数据文件第120至131行), 第1至3阶段(数据文件第150至199行), "
          "支座类型(数据文件第140至141行), 支座(数据文件第144至147行)"},
     };
     const files::DataLines d = fixture();
@@ -80,6 +81,14 @@ TEST(CheckSourceNote, IsEmptyWhenTheIndexHoldsNothingOfIt) {
     files::DataLines only_value;
     only_value.add_value("IFCHK", {200});
     EXPECT_EQ(check_source_note(only_value, {.stage = 0, .element = 11, .section_types = {2}}), "");
+}
+
+TEST(CheckSourceNote, ALastStageWithNothingAfterItNamesItsHeadAlone) {
+    files::DataLines d;
+    d.add(DataItem::stage, 1, {40});
+    d.add(DataItem::stage, 2, {47});
+    EXPECT_EQ(check_source_note(d, {.stage = 2}), "; 该截面的数据: 第1至2阶段(数据文件第40至47行)");
+    EXPECT_EQ(check_source_note(d, {.stage = 1}), "; 该截面的数据: 第1阶段(数据文件第40至46行)");
 }
 
 TEST(AboutSection, GivesAStopWithoutASubjectTheSections) {
