@@ -199,7 +199,12 @@ std::string subject_note(const CheckSubject& subject, const std::string& model_p
             if (e < m.elements.end_nodes.size() && e < m.sections.end_sections.size()) {
                 const auto end = static_cast<std::size_t>(subject.end == 0 ? 0 : 1);
                 if (subject.section_type == 0) source.section_types.push_back(m.sections.end_sections[e][end]);
-                if (subject.stage > 0) source_at_ends(m.elements, e, source);
+                // A value at a stage comes from the whole element, whose section runs from the one
+                // end's type to the other's: both types.
+                if (subject.stage > 0) {
+                    source.section_types.push_back(m.sections.end_sections[e][1 - end]);
+                    source_at_ends(m.elements, e, source);
+                }
             }
         } catch (const std::exception&) {
             // told without the element's nodes and section types
