@@ -181,6 +181,7 @@ std::string count_hint(const InputRun& run) {
 void note_layout_value(InputRun& run, std::string note) {
     // The latest few: the flags of a chapter's head and the counts read after them.
     constexpr std::size_t kKeptLayoutValues = 8;
+    run.layout_notes.push_back(note);
     std::erase_if(run.layout_values, [&](const InputRun::LayoutValue& v) { return v.note == note; });
     run.layout_values.push_back({std::move(note), run.chapter});
     if (run.layout_values.size() > kKeptLayoutValues) run.layout_values.erase(run.layout_values.begin());

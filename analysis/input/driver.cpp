@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "analysis/files/check_files.h"
+#include "analysis/files/data_lines.h"
 #include "analysis/files/load_files.h"
 #include "analysis/files/model_file.h"
 #include "analysis/files/scratch_files.h"
@@ -19,6 +20,7 @@
 #include "analysis/files/drawing_files.h"
 #include "analysis/input/checks.h"
 #include "analysis/input/control.h"
+#include "analysis/input/data_lines_index.h"
 #include "analysis/input/grammar.h"
 #include "analysis/input/model_checks.h"
 #include "analysis/input/model_file.h"
@@ -342,6 +344,9 @@ int run_input_module() {
     files.section_property.close();
     files.sketch.close();
     files.diagram_model.close();
+
+    // The index of the data lines, last: its presence says the tables it indexes are complete.
+    files::write_data_lines(ctx.file(files::kDataLinesFileName), model_data_lines(run));
 
     // Hand the run's values back to the front end; run_module posts the done signal to the
     // receiver just read again when this returns 0.

@@ -53,6 +53,9 @@ struct InputRun {
         int chapter = 0;
     };
     std::vector<LayoutValue> layout_values;
+    // Every layout note of the run, in the order noted, for the index of the data lines
+    // (data_lines_index.h).
+    std::vector<std::string> layout_notes;
 };
 
 // The writer of the run's check report.

@@ -8,6 +8,7 @@
 #include "analysis/files/check_figure_file.h"
 #include "analysis/files/check_files.h"
 #include "analysis/files/combination_files.h"
+#include "analysis/files/data_lines.h"
 #include "analysis/files/drawing_files.h"
 #include "analysis/files/estimate_files.h"
 #include "analysis/files/group_drawing_files.h"
@@ -35,7 +36,7 @@ constexpr string_view kInputTemp[] = {
     kCleanInputCopyName,      kModelFileName,           kLiveLoadInputFileName,       kSectionGeometryFileName,
     kSectionPropertyFileName, kSketchDataFileName,      kDiagramModelFileName,        kDiagramElementListFileName,
     kSectionFigureFileName,   kStageListScratchName,    kDynamicsInputFileName,       kCheckInputFileName,
-    kEstimateInputFileName,   kCheckPointGeometryFileName, kCheckStageListFileName,
+    kEstimateInputFileName,   kCheckPointGeometryFileName, kCheckStageListFileName, kDataLinesFileName,
 };
 constexpr string_view kInputReports[] = {kInputCheckReportName};
 

@@ -128,10 +128,10 @@ TEST(ChainState, AfterAnInputCheckEndedBySignalLaterProgramsRefuseUntilItComplet
         {"a file-size limit reached writing ModelFile", "XFSZ", "write", "TEMP/1-2.001", 1, 128 + 25},
         // Chapter 12 and the element list come after ModelFile and the section files are whole.
         {"killed creating the element list, ModelFile closed", "KILL", "openat", "TEMP/sta_elem_draw.nub", 1, 128 + 9},
-        // A run renames four files into place: the chain's state as it begins, the record of the
-        // data file it reads, path.pth, and the state with its completion record, once every file
-        // is closed.
-        {"killed recording its completion", "KILL", "rename", "", 4, 128 + 9},
+        // A run renames five files into place: the chain's state as it begins, the record of the
+        // data file it reads, the index of the data lines, path.pth, and the state with its
+        // completion record, once every file is closed.
+        {"killed recording its completion", "KILL", "rename", "", 5, 128 + 9},
         {"ended by SIGTERM creating the element list", "TERM", "openat", "TEMP/sta_elem_draw.nub", 1, 128 + 15},
     };
     for (const Case& c : cases) {
@@ -254,10 +254,10 @@ TEST(ChainState, AStopSignalAfterTheCompletionRecordLeavesTheRunComplete) {
     CompletedChain chain;
     const TempProject& p = chain.project;
     // A run flushes each file it renames into place and then its folder (the begun record, the
-    // record of the data file read, path.pth, the completion record): the eighth flush is the
-    // project folder's, after the completion record has been renamed into place. The signal then
-    // only ends the process, by the signal itself.
-    const RunResult in = run_in_signalled(p, "TERM", "fsync", "", 8);
+    // record of the data file read, the index of the data lines, path.pth, the completion record):
+    // the tenth flush is the project folder's, after the completion record has been renamed into
+    // place. The signal then only ends the process, by the signal itself.
+    const RunResult in = run_in_signalled(p, "TERM", "fsync", "", 10);
     EXPECT_EQ(in.exit_code, 128 + 15) << in.out << in.err;
     EXPECT_EQ(in.err.find("运行被信号"), std::string::npos) << in.err;
     EXPECT_TRUE(fs::exists(p.temp("1-2.001")));
