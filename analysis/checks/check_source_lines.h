@@ -23,11 +23,11 @@ struct CheckSource {
 
 // The note (UTF-8) naming the data lines of `s` that `d` holds, e.g. "; 该截面的数据: 单元11
 // (数据文件第60行、第72行), 截面类型2(数据文件第100至110行), ...": the element, the section
-// types, and for a value at a stage the nodes, the rigid-frame joints, the tendons (chapter 8, as
-// one run from its first line to its last), the stages 1 to `stage` (one run from the first
-// stage's first line up to the line before the next line the index names after stage `stage`:
-// a stage's loads follow its head) and the support types and supports (one run each). Empty when
-// `d` holds none of them.
+// types, and for a value at a stage the nodes, the rigid-frame joints, the tendons and the stages
+// 1 to `stage` (each as one run from its first line up to the line before the next line the index
+// names after it: the tendons' materials follow their placements, a stage's loads its head), and
+// the support types and supports (one run each from first line to last). Empty when `d` holds
+// none of them.
 std::string check_source_note(const files::DataLines& d, const CheckSource& s);
 
 }  // namespace varl::checks

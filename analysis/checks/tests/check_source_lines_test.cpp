@@ -53,12 +53,12 @@ TEST(CheckSourceNote, NamesTheLinesOfWhatTheValueComesFrom) {
          "supports",
          {.stage = 2, .element = 11, .section_types = {2}, .nodes = {11, 12}, .joints = {1}},
          "; 该截面的数据: 单元11(数据文件第60行、第72行、第84行), 截面类型2(数据文件第100至104行), "
-         "节点11、12(数据文件第30至31行), 刚构结点1(数据文件第88行), 钢束(数据文件第120至131行), 第1至2阶段(数据文件第150至159行), "
+         "节点11、12(数据文件第30至31行), 刚构结点1(数据文件第88行), 钢束(数据文件第120至139行), 第1至2阶段(数据文件第150至159行), "
          "支座类型(数据文件第140至141行), 支座(数据文件第144至147行)"},
         {"the first stage alone, the stages after it left out",
          {.stage = 1, .element = 11, .section_types = {1}, .nodes = {12}},
          "; 该截面的数据: 单元11(数据文件第60行、第72行、第84行), 截面类型1(数据文件第95至99行), "
-         "节点12(数据文件第31行), 钢束(数据文件第120至131行), 第1阶段(数据文件第150至152行), "
+         "节点12(数据文件第31行), 钢束(数据文件第120至139行), 第1阶段(数据文件第150至152行), "
          "支座类型(数据文件第140至141行), 支座(数据文件第144至147行)"},
         {"a shape alone: the element's end section types and the section type",
          {.stage = 0, .element = 11, .section_types = {1}, .nodes = {11, 12}, .joints = {1}},
@@ -68,7 +68,7 @@ TEST(CheckSourceNote, NamesTheLinesOfWhatTheValueComesFrom) {
          "; 该截面的数据: 截面类型2、1(数据文件第95至104行)"},
         {"items the index lacks are left out; the last stage's loads run up to the next line named",
          {.stage = 3, .element = 40, .section_types = {9}, .nodes = {70}},
-         "; 该截面的数据: 钢束(数据文件第120至131行), 第1至3阶段(数据文件第150至199行), "
+         "; 该截面的数据: 钢束(数据文件第120至139行), 第1至3阶段(数据文件第150至199行), "
          "支座类型(数据文件第140至141行), 支座(数据文件第144至147行)"},
     };
     const files::DataLines d = fixture();
