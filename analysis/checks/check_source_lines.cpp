@@ -4,6 +4,8 @@
 #include <limits>
 #include <span>
 
+#include "analysis/program/data_line_note.h"
+
 namespace varl::checks {
 namespace {
 
@@ -33,20 +35,6 @@ std::vector<long> block(const std::vector<long>& lines) {
     if (lines.empty()) return v;
     for (long l = lines.front(); l <= lines.back(); ++l) v.push_back(l);
     return v;
-}
-
-// The block of a chapter's items from the first of `lines` to the line before the next line the
-// index names after the last of them: rows the index does not name follow the items it names (a
-// stage's loads its head, the tendons' materials their placements) up to there. Only the lines
-// themselves when the index names none after them.
-std::vector<long> block_to_next(const DataLines& d, const std::vector<long>& lines) {
-    if (lines.empty()) return {};
-    long next = kEvery;
-    for (const auto& [key, item] : d.items()) {
-        const auto after = std::upper_bound(item.begin(), item.end(), lines.back());
-        if (after != item.end()) next = std::min(next, *after);
-    }
-    return block({lines.front(), next != kEvery ? next - 1 : lines.back()});
 }
 
 std::string numbers_text(const std::vector<int>& numbers) {
@@ -97,9 +85,9 @@ std::string check_source_note(const DataLines& d, const CheckSource& s) {
             joints.insert(joints.end(), l.begin(), l.end());
         }
         if (!s.joints.empty()) part("刚构结点" + numbers_text(s.joints), files::merged_lines({joints}));
-        part("钢束", block_to_next(d, kind_lines(d, DataItem::tendon, 1, kEvery)));
+        part("钢束", program::lines_to_next(d, kind_lines(d, DataItem::tendon, 1, kEvery)));
         part(s.stage == 1 ? std::string("第1阶段") : "第1至" + std::to_string(s.stage) + "阶段",
-             block_to_next(d, kind_lines(d, DataItem::stage, 1, s.stage)));
+             program::lines_to_next(d, kind_lines(d, DataItem::stage, 1, s.stage)));
         part("支座类型", block(kind_lines(d, DataItem::support_type, 1, kEvery)));
         part("支座", block(kind_lines(d, DataItem::support, 1, kEvery)));
     }

@@ -124,8 +124,9 @@ SpanLoad span_load(const LaneCode& lc, float span, float longest, int lane_mark)
     return s;
 }
 
-// The span division points of the deck (10.5) as DataLinesFile names them.
-constexpr std::string_view kSpanPointsValue = "NJSPRT";
+// The count of the deck's span division points as DataLinesFile names it; the points (NJSPRT)
+// follow it up to the next line the index names.
+constexpr std::string_view kSpanCountValue = "NPSPRT";
 
 std::string live_load_text(std::size_t live_load, int code) {
     return "live load " + std::to_string(live_load + 1) + " (code " + std::to_string(code) + ")";
@@ -429,12 +430,13 @@ float urban_vehicle_impact_ratio(float shortest_span) {
 LaneSpans lane_spans(const files::LiveLoadInputFile& input, std::size_t live_load, int code,
                      std::span<const float> deck) {
     const std::string who = live_load_text(live_load, code);
-    // A refusal names the data lines of the live load and of its span division points.
+    // A refusal names the data lines of the live load and of the deck's span division points.
     auto refuse = [&](const std::string& what) {
         std::string lines;
         if (const std::optional<files::DataLines> d = program::stop_data_lines())
             lines = program::data_lines_note(files::merged_lines(
-                {d->lines(files::DataItem::live_load, static_cast<long>(live_load) + 1), d->value_lines(kSpanPointsValue)}));
+                {d->lines(files::DataItem::live_load, static_cast<long>(live_load) + 1),
+                 program::lines_to_next(*d, d->value_lines(kSpanCountValue))}));
         throw RunStop{kErrorExitCode, false,
                       who + ": " + what +
                           (lines.empty() ? "" : "; 活载" + std::to_string(live_load + 1) + "的数据" + lines)};

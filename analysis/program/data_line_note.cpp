@@ -1,6 +1,8 @@
 #include "analysis/program/data_line_note.h"
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "analysis/shell/shell.h"
 
@@ -12,6 +14,20 @@ std::optional<files::DataLines> stop_data_lines() {
     } catch (const std::exception&) {
         return std::nullopt;  // no project found yet: the stop is told without its lines
     }
+}
+
+std::vector<long> lines_to_next(const files::DataLines& d, std::span<const long> lines) {
+    if (lines.empty()) return {};
+    const auto [low, high] = std::minmax_element(lines.begin(), lines.end());
+    long next = std::numeric_limits<long>::max();
+    for (const auto& [key, item] : d.items()) {
+        const auto after = std::upper_bound(item.begin(), item.end(), *high);
+        if (after != item.end()) next = std::min(next, *after);
+    }
+    const long last = next != std::numeric_limits<long>::max() ? next - 1 : *high;
+    std::vector<long> v;
+    for (long l = *low; l <= last; ++l) v.push_back(l);
+    return v;
 }
 
 std::string data_lines_note(std::span<const long> lines) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "analysis/files/data_lines.h"
 
@@ -14,6 +15,12 @@ namespace varl::program {
 // The project's DataLinesFile, read for a stop the program is making: nothing when the project is
 // not yet known, or the file is absent or damaged (the stop is then told without its lines).
 std::optional<files::DataLines> stop_data_lines();
+
+// The block of lines from the first of `lines` to the line before the next line `d` names after
+// the last of them (only `lines` when it names none after them): the rows the index does not name
+// that follow the ones it does, as a stage's loads its head, a tendon material the tendons'
+// placements, the span division points their count NPSPRT.
+std::vector<long> lines_to_next(const files::DataLines& d, std::span<const long> lines);
 
 // "(数据文件第12行)" for `lines` (UTF-8, data_line_text in parentheses); empty for no line.
 std::string data_lines_note(std::span<const long> lines);

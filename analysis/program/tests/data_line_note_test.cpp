@@ -14,6 +14,23 @@ TEST(DataLinesNote, BracketsTheLinesAndIsEmptyForNone) {
     EXPECT_EQ(data_lines_note({}), "");
 }
 
+TEST(LinesToNext, RunsToTheLineBeforeTheNextLineNamed) {
+    files::DataLines d;
+    d.add_value("NPSPRT", {233});
+    d.add(files::DataItem::stage, 1, {180});
+    d.add(files::DataItem::stage, 2, {190});
+    d.add_value("IFCHK", {238});
+    const long npsprt[] = {233};
+    const long stages[] = {180, 190};
+    const long last[] = {238};
+    EXPECT_EQ(lines_to_next(d, npsprt), (std::vector<long>{233, 234, 235, 236, 237}));
+    EXPECT_EQ(lines_to_next(d, stages).front(), 180);
+    EXPECT_EQ(lines_to_next(d, stages).back(), 232);
+    EXPECT_EQ(lines_to_next(d, stages).size(), 53u);
+    EXPECT_EQ(lines_to_next(d, last), (std::vector<long>{238}));
+    EXPECT_TRUE(lines_to_next(d, {}).empty());
+}
+
 TEST(DataLinesNote, NothingBeforeTheRunHasFoundItsProject) {
     // No start_run in this process: the project's index cannot be named, and a stop made now is
     // told without lines rather than failing again.
