@@ -82,5 +82,37 @@ TEST(CheckStopLines, AStressTooLargeToReportNamesTheLinesItComesFrom) {
     }
 }
 
+// A control value typed so that it asks for nothing of the program that then runs: the program's
+// stop names the value's line.
+TEST(CheckStopLines, AValueThatAsksForNothingNamesItsLine) {
+    struct Case {
+        const char* name;
+        const char* data;
+        int line, column;
+        const char* value;
+        std::vector<std::string> programs;  // the chain, the program that stops last
+        const char* stop;
+    };
+    const Case cases[] = {
+        // Line 255 of template.002: IFCHK (12.1) 1 typed as 0, which asks for the reinforcement
+        // estimate in place of the checks.
+        {"IFCHK", "data/example/src/template.002.utf8", 255, 1, "0",
+         {"varl-in", "varl-dd", "varl-liv", "varl-cmb", "VARL-HK"}, "数据第十二章的IFCHK=0(数据文件第255行)"},
+        // Line 185 of template.001: 10.1's fourth value IEARTH 1 typed as 0.
+        {"IEARTH", "data/example/src/template.001.utf8", 185, 4, "0", {"varl-in", "varl-dd", "varl-liv", "varl-mod"},
+         "数据第十章10.1的IEARTH(数据文件第185行)为0"},
+    };
+    for (const Case& c : cases) {
+        TempProject p;
+        write_file(p.data_file(), gbk(slipped(read_file(source_file(c.data)), c.line, c.column, c.value)));
+        std::vector<ChainStep> steps;
+        for (const std::string& program : c.programs) steps.push_back({program, "influence = yes\n"});
+        const std::vector<RunResult> r = run_chain(p, steps);
+        ASSERT_EQ(r.size(), steps.size()) << c.name << r.back().out << r.back().err;
+        EXPECT_EQ(r.back().exit_code, 1) << c.name;
+        EXPECT_NE(r.back().out.find(c.stop), std::string::npos) << c.name << r.back().out << r.back().err;
+    }
+}
+
 }  // namespace
 }  // namespace varl::testing
