@@ -40,6 +40,11 @@ std::string value_lines_note(std::string_view name) {
     return d ? data_lines_note(d->value_lines(name)) : std::string();
 }
 
+std::string value_lines_text(std::string_view name) {
+    const std::optional<files::DataLines> d = stop_data_lines();
+    return d ? files::data_line_text(d->value_lines(name)) : std::string();
+}
+
 std::string item_lines_note(files::DataItem kind, long number) {
     const std::optional<files::DataLines> d = stop_data_lines();
     return d ? data_lines_note(d->lines(kind, number)) : std::string();

@@ -26,8 +26,10 @@ std::vector<long> lines_to_next(const files::DataLines& d, std::span<const long>
 std::string data_lines_note(std::span<const long> lines);
 
 // The note of a control value of the data (e.g. "IEARTH"), from the project's index; empty when
-// the index or the value is not there.
+// the index or the value is not there. value_lines_text gives the lines without parentheses
+// ("数据文件第185行").
 std::string value_lines_note(std::string_view name);
+std::string value_lines_text(std::string_view name);
 
 // The note of one numbered item of the data, from the project's index; empty when the index or
 // the item is not there.

@@ -100,7 +100,7 @@ TEST(CheckStopLines, AValueThatAsksForNothingNamesItsLine) {
          {"varl-in", "varl-dd", "varl-liv", "varl-cmb", "VARL-HK"}, "数据第十二章的IFCHK=0(数据文件第255行)"},
         // Line 185 of template.001: 10.1's fourth value IEARTH 1 typed as 0.
         {"IEARTH", "data/example/src/template.001.utf8", 185, 4, "0", {"varl-in", "varl-dd", "varl-liv", "varl-mod"},
-         "数据第十章10.1的IEARTH(数据文件第185行)为0"},
+         "IEARTH在数据文件第185行"},
     };
     for (const Case& c : cases) {
         TempProject p;

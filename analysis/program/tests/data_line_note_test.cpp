@@ -36,6 +36,7 @@ TEST(DataLinesNote, NothingBeforeTheRunHasFoundItsProject) {
     // told without lines rather than failing again.
     EXPECT_FALSE(stop_data_lines().has_value());
     EXPECT_EQ(value_lines_note("IEARTH"), "");
+    EXPECT_EQ(value_lines_text("IEARTH"), "");
     EXPECT_EQ(item_lines_note(files::DataItem::live_load, 1), "");
 }
 
