@@ -1,8 +1,10 @@
 #include "analysis/checks/check_source_lines.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <span>
+#include <string_view>
 
 #include "analysis/program/data_line_note.h"
 
@@ -11,6 +13,9 @@ namespace {
 
 using files::DataItem;
 using files::DataLines;
+
+// The control values noted on each stage's own rows (its head and its load count).
+constexpr std::array<std::string_view, 2> kStageValues = {"ISTAGE", "NELOD"};
 
 // The last number of a kind's items when all of them are meant.
 constexpr long kEvery = std::numeric_limits<long>::max();
@@ -87,7 +92,7 @@ std::string check_source_note(const DataLines& d, const CheckSource& s) {
         if (!s.joints.empty()) part("刚构结点" + numbers_text(s.joints), files::merged_lines({joints}));
         part("钢束", program::lines_to_next(d, kind_lines(d, DataItem::tendon, 1, kEvery)));
         part(s.stage == 1 ? std::string("第1阶段") : "第1至" + std::to_string(s.stage) + "阶段",
-             program::lines_to_next(d, kind_lines(d, DataItem::stage, 1, s.stage)));
+             program::lines_to_next(d, kind_lines(d, DataItem::stage, 1, s.stage), kStageValues));
         part("支座类型", block(kind_lines(d, DataItem::support_type, 1, kEvery)));
         part("支座", block(kind_lines(d, DataItem::support, 1, kEvery)));
     }

@@ -25,7 +25,8 @@ struct CheckSource {
 // (数据文件第60行、第72行), 截面类型2(数据文件第100至110行), ...": the element, the section
 // types, and for a value at a stage the nodes, the rigid-frame joints, the tendons and the stages
 // 1 to `stage` (each as one run from its first line up to the line before the next line the index
-// names after it: the tendons' materials follow their placements, a stage's loads its head), and
+// names after it, the stages' own noted values ISTAGE and NELOD within: the tendons' materials
+// follow their placements, a stage's loads its head), and
 // the support types and supports (one run each from first line to last). Empty when `d` holds
 // none of them.
 std::string check_source_note(const files::DataLines& d, const CheckSource& s);

@@ -16,11 +16,15 @@ std::optional<files::DataLines> stop_data_lines() {
     }
 }
 
-std::vector<long> lines_to_next(const files::DataLines& d, std::span<const long> lines) {
+std::vector<long> lines_to_next(const files::DataLines& d, std::span<const long> lines,
+                                std::span<const std::string_view> within) {
     if (lines.empty()) return {};
     const auto [low, high] = std::minmax_element(lines.begin(), lines.end());
     long next = std::numeric_limits<long>::max();
     for (const auto& [key, item] : d.items()) {
+        if (key.first == static_cast<int>(files::DataItem::value) &&
+            std::find(within.begin(), within.end(), key.second) != within.end())
+            continue;
         const auto after = std::upper_bound(item.begin(), item.end(), *high);
         if (after != item.end()) next = std::min(next, *after);
     }

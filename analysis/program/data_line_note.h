@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/files/data_lines.h"
@@ -20,7 +21,10 @@ std::optional<files::DataLines> stop_data_lines();
 // the last of them (only `lines` when it names none after them): the rows the index does not name
 // that follow the ones it does, as a stage's loads its head, a tendon material the tendons'
 // placements, the span division points their count NPSPRT.
-std::vector<long> lines_to_next(const files::DataLines& d, std::span<const long> lines);
+// Control values named in `within` are lines of the block itself (a stage's load count NELOD),
+// not its end.
+std::vector<long> lines_to_next(const files::DataLines& d, std::span<const long> lines,
+                                std::span<const std::string_view> within = {});
 
 // "(数据文件第12行)" for `lines` (UTF-8, data_line_text in parentheses); empty for no line.
 std::string data_lines_note(std::span<const long> lines);
