@@ -29,6 +29,11 @@ TEST(LinesToNext, RunsToTheLineBeforeTheNextLineNamed) {
     EXPECT_EQ(lines_to_next(d, stages).size(), 53u);
     EXPECT_EQ(lines_to_next(d, last), (std::vector<long>{238}));
     EXPECT_TRUE(lines_to_next(d, {}).empty());
+    // A value noted on the block's own rows (a stage's load count) is not its end.
+    d.add_value("NELOD", {181, 191});
+    const std::string_view within[] = {"NELOD"};
+    EXPECT_EQ(lines_to_next(d, stages, within).back(), 232);
+    EXPECT_EQ(lines_to_next(d, stages).back(), 190);
 }
 
 TEST(DataLinesNote, NothingBeforeTheRunHasFoundItsProject) {
