@@ -19,7 +19,8 @@ struct CheckSubject {
     int element = 0;       // the element of the check section
     int end = 0;           // its end: 0 the first (i), 1 the second (j)
     int section_type = 0;  // the section type of the check section
-    bool known() const { return stage != 0 || element != 0 || section_type != 0; }
+    bool tendons = false;  // the value comes from the tendons' data (their materials' steel kind)
+    bool known() const { return stage != 0 || element != 0 || section_type != 0 || tendons; }
 };
 
 class CheckError : public std::runtime_error {
@@ -33,18 +34,24 @@ class CheckError : public std::runtime_error {
     CheckSubject subject_;
 };
 
-// Runs `work`, the checks of one check section; a CheckError it raises without a subject (a shape
-// or a value of the section the checks cannot work with) is raised again with `subject`, the
-// section's.
+// Runs `work`, the checks of one check section; a CheckError it raises that names no section (a
+// shape or a value of the section the checks cannot work with) is raised again naming `subject`'s,
+// keeping what else it names (the stage, the tendons).
 template <class Work>
 auto about_section(const CheckSubject& subject, Work&& work) {
     try {
         return work();
     } catch (const CheckError& e) {
-        if (e.subject().known()) throw;
-        throw CheckError(e.what(), subject);
+        if (e.subject().element != 0 || e.subject().section_type != 0) throw;
+        CheckSubject named = subject;
+        named.stage = e.subject().stage;
+        named.tendons = e.subject().tendons;
+        throw CheckError(e.what(), named);
     }
 }
+
+// Raises CheckError with the UTF-8 text `what_utf8` converted to GBK, about `subject`.
+[[noreturn]] void fail(const char* what_utf8, const CheckSubject& subject);
 
 // Raises CheckError with the UTF-8 source text `what_utf8` converted to GBK.
 [[noreturn]] void fail(const char* what_utf8);

@@ -191,6 +191,7 @@ std::string subject_note(const CheckSubject& subject, const std::string& model_p
     const std::optional<files::DataLines> lines = program::stop_data_lines();
     if (!lines) return "";
     CheckSource source{.stage = subject.stage, .element = subject.element};
+    source.tendons = subject.tendons;
     if (subject.section_type > 0) source.section_types.push_back(subject.section_type);
     if (subject.element > 0) {
         try {

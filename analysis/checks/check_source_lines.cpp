@@ -42,6 +42,16 @@ std::vector<long> block(const std::vector<long>& lines) {
     return v;
 }
 
+// The lines of the items of `kind` numbered `numbers`, ascending.
+std::vector<long> items_lines(const DataLines& d, DataItem kind, const std::vector<int>& numbers) {
+    std::vector<long> v;
+    for (const int n : numbers) {
+        const std::span<const long> l = d.lines(kind, n);
+        v.insert(v.end(), l.begin(), l.end());
+    }
+    return files::merged_lines({v});
+}
+
 std::string numbers_text(const std::vector<int>& numbers) {
     std::string t;
     for (std::size_t k = 0; k < numbers.size(); ++k) {
@@ -71,26 +81,16 @@ std::string check_source_note(const DataLines& d, const CheckSource& s) {
                                          d.lines(DataItem::element_sections, s.element).end());
         part("单元" + std::to_string(s.element), element);
     }
-    std::vector<long> types;
-    for (const int t : s.section_types) {
-        const std::span<const long> l = d.lines(DataItem::section_type, t);
-        types.insert(types.end(), l.begin(), l.end());
-    }
-    if (!s.section_types.empty()) part("截面类型" + numbers_text(s.section_types), files::merged_lines({types}));
+    const auto numbered = [&](const std::string& word, DataItem kind, const std::vector<int>& numbers) {
+        if (!numbers.empty()) part(word + numbers_text(numbers), items_lines(d, kind, numbers));
+    };
+    numbered("截面类型", DataItem::section_type, s.section_types);
     if (at_stage) {
-        std::vector<long> nodes;
-        for (const int n : s.nodes) {
-            const std::span<const long> l = d.lines(DataItem::node, n);
-            nodes.insert(nodes.end(), l.begin(), l.end());
-        }
-        if (!s.nodes.empty()) part("节点" + numbers_text(s.nodes), files::merged_lines({nodes}));
-        std::vector<long> joints;
-        for (const int j : s.joints) {
-            const std::span<const long> l = d.lines(DataItem::joint, j);
-            joints.insert(joints.end(), l.begin(), l.end());
-        }
-        if (!s.joints.empty()) part("刚构结点" + numbers_text(s.joints), files::merged_lines({joints}));
-        part("钢束", program::lines_to_next(d, kind_lines(d, DataItem::tendon, 1, kEvery)));
+        numbered("节点", DataItem::node, s.nodes);
+        numbered("刚构结点", DataItem::joint, s.joints);
+    }
+    if (at_stage || s.tendons) part("钢束", program::lines_to_next(d, kind_lines(d, DataItem::tendon, 1, kEvery)));
+    if (at_stage) {
         part(s.stage == 1 ? std::string("第1阶段") : "第1至" + std::to_string(s.stage) + "阶段",
              program::lines_to_next(d, kind_lines(d, DataItem::stage, 1, s.stage), kStageValues));
         part("支座类型", block(kind_lines(d, DataItem::support_type, 1, kEvery)));

@@ -19,6 +19,7 @@ struct CheckSource {
     std::vector<int> section_types;  // the section's section types
     std::vector<int> nodes;          // the element's end nodes (a value at a stage only)
     std::vector<int> joints;         // the rigid-frame joints at those nodes (3.6; a value at a stage only)
+    bool tendons = false;            // the tendons' data, also for a value that is not at a stage
 };
 
 // The note (UTF-8) naming the data lines of `s` that `d` holds, e.g. "; 该截面的数据: 单元11

@@ -68,6 +68,9 @@ TEST(CheckSourceNote, NamesTheLinesOfWhatTheValueComesFrom) {
         {"both ends of one type name it once; two types merge their lines",
          {.stage = 0, .element = 0, .section_types = {2, 2, 1}},
          "; 该截面的数据: 截面类型2、1(数据文件第95至104行)"},
+        {"a steel kind of the tendons at a section: the section's shape and the tendons",
+         {.stage = 0, .element = 11, .section_types = {1}, .tendons = true},
+         "; 该截面的数据: 单元11(数据文件第72行), 截面类型1(数据文件第95至99行), 钢束(数据文件第120至139行)"},
         {"items the index lacks are left out; the last stage's loads run up to the next line named",
          {.stage = 3, .element = 40, .section_types = {9}, .nodes = {70}},
          "; 该截面的数据: 钢束(数据文件第120至139行), 第1至3阶段(数据文件第150至199行), "
@@ -111,6 +114,15 @@ TEST(AboutSection, GivesAStopWithoutASubjectTheSections) {
     } catch (const CheckError& e) {
         EXPECT_EQ(e.subject().stage, 4);
         EXPECT_EQ(e.subject().element, 9);
+    }
+    // A stop on the tendons' steel kind gets the section and keeps the tendons.
+    try {
+        about_section(section, [] { return fail("JTJ 023-85规范只能用钢种0-4", CheckSubject{.tendons = true}), 0; });
+        FAIL() << "no stop";
+    } catch (const CheckError& e) {
+        EXPECT_EQ(e.subject().element, 7);
+        EXPECT_EQ(e.subject().section_type, 3);
+        EXPECT_TRUE(e.subject().tendons);
     }
     EXPECT_EQ(about_section(section, [] { return 5; }), 5);
 }
