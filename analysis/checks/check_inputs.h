@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/checks/check_error.h"
 #include "analysis/files/check_files.h"
 
 namespace varl::checks {
@@ -79,6 +80,12 @@ struct CheckData {
     // stage and section otherwise).
     ConcreteRecord concrete(std::int32_t material, std::size_t stage, std::size_t section,
                             const std::string& path) const;
+    // Service check section j (0-based) as the subject of a stop on its shape: its element, end and
+    // section type.
+    CheckSubject service_section(std::size_t j) const {
+        const files::CheckPair& p = pair(service_stage(), j);
+        return {.element = p.ielem, .end = p.inode, .section_type = points.service[j].section_type};
+    }
 };
 
 // The cover (m) the torsion core leaves on each side: the core of a section type is W − 0.08 by

@@ -139,7 +139,10 @@ void stop_on_unwritable(const TablePlace& place, const std::string& what) {
     throw CheckError(gbk(" 错误！" + section_place(place) + "的" + what +
                          "过大, 超出报告的输出宽度, 无法输出: 该值来自预加力、荷载与支座, 请核对: "
                          "预加力是否过大(张拉控制应力σk、钢筋面积ASTEL或根数), 支座刚度或沉降、荷载是否有误, "
-                         "或数据的单位是否有误"));
+                         "或数据的单位是否有误"),
+                     CheckSubject{.stage = place.stage,
+                                  .element = place.pair ? place.pair->ielem : 0,
+                                  .end = place.pair ? place.pair->inode : 0});
 }
 
 const ReportTexts& highway_2004_report_texts() {

@@ -1,5 +1,6 @@
 #include "analysis/checks/check_run.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 
 #include "analysis/checks/check_error.h"
 #include "analysis/checks/check_inputs.h"
+#include "analysis/checks/check_source_lines.h"
 #include "analysis/checks/construction_checks.h"
 #include "analysis/checks/railway_service_loop.h"
 #include "analysis/checks/service_report.h"
@@ -18,6 +20,7 @@
 #include "analysis/files/model_file.h"
 #include "analysis/files/stage_files.h"
 #include "analysis/program/chain.h"
+#include "analysis/program/data_line_note.h"
 #include "analysis/program/program.h"
 #include "analysis/program/report.h"
 #include "analysis/shell/shell.h"
@@ -65,6 +68,8 @@ void show_strength_progress(std::size_t done, std::size_t total) {
 constexpr int kWarningColour = 4;
 
 constexpr std::string_view kNoCheckText = "还没有读入数据或本题目没要求作截面验算";
+// The control values of chapter 12 that ask for the checks, as DataLinesFile names them.
+constexpr std::string_view kCheckModeValue = "IFCHK", kCheckStagesValue = "NCHKS";
 
 enum Input {
     kCheckInput,
@@ -163,6 +168,52 @@ ServiceStage read_service_stage(const CheckRunFiles& in, const RunInputs& r) {
     return s;
 }
 
+// The element's end nodes, the rigid-frame joints at them and those joints' nodes (every joint
+// node carries the element's end through the joint's arms).
+void source_at_ends(const files::ModelElements& m, std::size_t e, CheckSource& source) {
+    source.nodes = {m.end_nodes[e][0], m.end_nodes[e][1]};
+    for (std::size_t k = 0; k < m.joints.size(); ++k) {
+        const files::ModelRigidJoint& j = m.joints[k];
+        const std::array<std::int32_t, 5> at = {j.a, j.b, j.c, j.d, j.e};
+        if (std::find(at.begin(), at.end(), m.end_nodes[e][0]) == at.end() &&
+            std::find(at.begin(), at.end(), m.end_nodes[e][1]) == at.end())
+            continue;
+        source.joints.push_back(static_cast<int>(k) + 1);
+        for (const std::int32_t n : at)
+            if (n > 0) source.nodes.push_back(n);
+    }
+}
+
+// The note naming the data lines of what a stop of the checks is about (UTF-8; empty when the
+// project's DataLinesFile is not there). The element's end nodes and end section types come from
+// ModelFile at `model_path`; a ModelFile that cannot be read leaves them out.
+std::string subject_note(const CheckSubject& subject, const std::string& model_path) {
+    const std::optional<files::DataLines> lines = program::stop_data_lines();
+    if (!lines) return "";
+    CheckSource source{.stage = subject.stage, .element = subject.element};
+    source.tendons = subject.tendons;
+    if (subject.section_type > 0) source.section_types.push_back(subject.section_type);
+    if (subject.element > 0) {
+        try {
+            const files::ModelFile m = files::read_model_file(model_path);
+            const auto e = static_cast<std::size_t>(subject.element - 1);
+            if (e < m.elements.end_nodes.size() && e < m.sections.end_sections.size()) {
+                const auto end = static_cast<std::size_t>(subject.end == 0 ? 0 : 1);
+                if (subject.section_type == 0) source.section_types.push_back(m.sections.end_sections[e][end]);
+                // A value at a stage comes from the whole element, whose section runs from the one
+                // end's type to the other's: both types.
+                if (subject.stage > 0) {
+                    source.section_types.push_back(m.sections.end_sections[e][1 - end]);
+                    source_at_ends(m.elements, e, source);
+                }
+            }
+        } catch (const std::exception&) {
+            // told without the element's nodes and section types
+        }
+    }
+    return check_source_note(*lines, source);
+}
+
 }  // namespace
 
 RunInputs read_run_inputs(const CheckRunFiles& in, files::CheckInputFile input) {
@@ -208,8 +259,16 @@ int run_check_module(const CheckProgram& p) {
     show_edition_title(p, edition);
     if (!input.check_mode() || input.check_stages.empty()) {
         show_u8(kNoCheckText, kMessagePlace);
-        throw RunStop{kErrorExitCode, false, "CheckInputFile " + input_path + " asks for no section check (NCHKS < 1)",
-                      std::string(kNoCheckText)};
+        // The value that asks for no check: IFCHK when it is not a check mode, else NCHKS.
+        const std::string_view value = input.check_mode() ? kCheckStagesValue : kCheckModeValue;
+        const std::string lines = program::value_lines_note(value);
+        throw RunStop{kErrorExitCode, false,
+                      "CheckInputFile " + input_path + " asks for no section check (" +
+                          (input.check_mode() ? "NCHKS < 1" : "IFCHK = " + std::to_string(input.ifchk)) + ")",
+                      std::string(kNoCheckText) +
+                          (lines.empty() ? "" : "\n数据第十二章的" + std::string(value) + "=" +
+                                                   std::to_string(input.check_mode() ? 0 : input.ifchk) + lines +
+                                                   ", 不要求作截面验算")};
     }
 
     const std::vector<std::string> in = program::require_inputs(ctx, kInputs, kMessagePlace);
@@ -255,10 +314,12 @@ int run_check_module(const CheckProgram& p) {
         figure.close();
         if (skipped) write_unchecked_sections(w, r.data.input.stage_pairs.back(), service.checks.checked);
     } catch (const CheckError& e) {
-        // The message of the checks (GBK) ends the report and goes to the window.
-        report.write_line(e.what());
+        // The message of the checks (GBK), with the data lines of what it is about, ends the
+        // report and goes to the window.
+        const std::string message = e.what() + (e.subject().known() ? gbk(subject_note(e.subject(), in[kModel])) : "");
+        report.write_line(message);
         report.close();
-        RunStop s{1, false, gbk_to_utf8(e.what())};
+        RunStop s{1, false, gbk_to_utf8(message)};
         s.in_report = true;
         throw s;
     }

@@ -101,6 +101,9 @@ double depth_limit_formula_2004(double grade, int kind, double fpd, double sigma
     return s.beta / denominator;
 }
 
+// The subject of a steel kind the code does not admit: the tendons' material.
+constexpr CheckSubject kTendonSteel{.tendons = true};
+
 CodeFactors ultimate_factors_1985(int kind) {
     CodeFactors f{0.95, 1.25, 1.25, 0.0};
     if (kind >= kSteelWire && kind <= kSteelThreadedBar)
@@ -110,7 +113,7 @@ CodeFactors ultimate_factors_1985(int kind) {
     else if (kind == kSteelHrb335)
         f.xi_limit = 0.55;
     else
-        fail(" 错误！JTJ 023-85规范只能用钢种0-4");
+        fail(" 错误！JTJ 023-85规范只能用钢种0-4", kTendonSteel);
     return f;
 }
 
@@ -119,7 +122,7 @@ double steel_stress_ratio_1985(double x, double h0, int kind) {
     if (kind >= kSteelWire && kind <= kSteelStrand) return 0.4 * h0 / x;
     if (kind == kSteelThreadedBar) return 0.56 * h0 / x - 0.4;
     if (kind == kSteelHrb400 || kind == kSteelHrb335) return 0.77 * h0 / x - 0.71;
-    fail(" 错误！JTJ 023-85规范只能用钢种0-4");
+    fail(" 错误！JTJ 023-85规范只能用钢种0-4", kTendonSteel);
 }
 
 double stability_factor(double l0, double h) {

@@ -14,6 +14,7 @@
 #include "analysis/files/estimate_files.h"
 #include "analysis/files/stage_files.h"
 #include "analysis/program/chain.h"
+#include "analysis/program/data_line_note.h"
 #include "analysis/program/program.h"
 #include "analysis/program/report.h"
 #include "analysis/runtime/run_stop.h"
@@ -72,9 +73,10 @@ void check_estimate_data(const files::EstimateInputFile& e) {
     for (std::size_t t = 0; t < e.sections.size(); ++t) {
         const files::EstimateSection& s = e.sections[t];
         if (s.inertia >= kEstimateLeastInertia && !(s.area > 0 && s.y_top > 0 && s.y_bottom > 0)) {
-            refuse("EstimateInputFile 记录2: 截面类型" + std::to_string(t + 1) + "的 A, yt, yb 应大于0 (A=" +
-                   std::to_string(s.area) + ", yt=" + std::to_string(s.y_top) + ", yb=" + std::to_string(s.y_bottom) +
-                   ")");
+            refuse("EstimateInputFile 记录2: 截面类型" + std::to_string(t + 1) +
+                   program::item_lines_note(files::DataItem::section_type, static_cast<long>(t) + 1) +
+                   "的 A, yt, yb 应大于0 (A=" + std::to_string(s.area) + ", yt=" + std::to_string(s.y_top) +
+                   ", yb=" + std::to_string(s.y_bottom) + ")");
         }
     }
     if (!e.torsion_asked()) return;

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/checks/check_error.h"
 #include "analysis/checks/check_inputs.h"
 #include "analysis/checks/check_sections.h"
 #include "analysis/checks/material_strengths.h"
@@ -163,7 +164,8 @@ void for_formed_combinations(const CheckData& d, const ServiceStageInputs& in, s
         points.resize(m);
         for (std::size_t j = 0; j < m; ++j) {
             if (progress != nullptr) progress(++done, total);
-            if (checked[j]) points[j] = check(i, *group, j);
+            if (!checked[j]) continue;
+            points[j] = about_section(d.service_section(j), [&] { return check(i, *group, j); });
         }
     }
 }

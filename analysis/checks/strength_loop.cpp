@@ -107,7 +107,8 @@ std::vector<StrengthRecord> check_ultimate_strength(const CheckData& d, std::spa
     std::vector<StrengthRecord> out(m);
     for (std::size_t j = 0; j < m; ++j) {
         if (progress != nullptr) progress(j + 1, m);
-        if (check_point_complete(d.points.service[j])) out[j] = {true, check_point(x, j)};
+        if (check_point_complete(d.points.service[j]))
+            out[j] = {true, about_section(d.service_section(j), [&] { return check_point(x, j); })};
     }
     return out;
 }

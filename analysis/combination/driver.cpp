@@ -17,6 +17,7 @@
 #include "analysis/files/seismic_files.h"
 #include "analysis/files/stage_files.h"
 #include "analysis/program/chain.h"
+#include "analysis/program/data_line_note.h"
 #include "analysis/program/program.h"
 #include "analysis/program/report.h"
 #include "analysis/runtime/files.h"
@@ -89,9 +90,11 @@ files::StageForceHeader read_stage_force_head(const std::string& path, const Sec
     const std::string second = "      但却要求按新公路规范活载进行组合";
     program::show_u8(first, {20 * program::kCellWidth, 160, 12, 2, 1});
     program::show_u8(second, {20 * program::kCellWidth, 184, 12, 2, 1});
+    const std::string lines = program::item_lines_note(files::DataItem::live_load, static_cast<long>(j) + 1);
     throw RunStop{kErrorExitCode, false,
                   first + "\n" + second + "\n(live load " + std::to_string(j + 1) + " has type " +
-                      std::to_string(d.loads[j].code) + ")"};
+                      std::to_string(d.loads[j].code) + ")" +
+                      (lines.empty() ? "" : "\n活载" + std::to_string(j + 1) + "的数据" + lines)};
 }
 
 // What a run writes besides the report: CombinedForceFigureFile, and in check mode CheckForceFile

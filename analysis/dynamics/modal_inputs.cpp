@@ -5,6 +5,7 @@
 #include "analysis/files/model_file.h"
 #include "analysis/model/fem_tables.h"
 #include "analysis/model/model_reading.h"
+#include "analysis/program/data_line_note.h"
 #include "analysis/runtime/run_stop.h"
 
 namespace varl::dynamics {
@@ -54,18 +55,22 @@ MassTables mass_tables(const files::DynamicsInputFile& d, const files::Stiffness
 
 }  // namespace
 
+// The control value that asks for the modes, as DataLinesFile names it.
+constexpr std::string_view kEarthquakeValue = "IEARTH";
+
 void require_modes_asked(const files::DynamicsInputFile& d, const std::string& path, const program::StatusPlace& at) {
     if (d.nfreq != 0) return;
     const std::string headline = "当前题目没要求计算自振特性和地震响应";
     program::show_u8(headline, at);
     const std::string again = "再从\"数据读入与检查\"(varl-in)起依次重新运行";
     if (!d.earthquake) {
+        const std::string lines = program::value_lines_text(kEarthquakeValue);
         throw RunStop{kErrorExitCode, false,
                       headline + "\nthe data ask for no seismic analysis: chapter 10 gives IEARTH = 0 (DynamicsInputFile " +
                           path + " holds record 1 alone); for one, set IEARTH to 1 in 10.1, give chapter 11 and " +
                           "run the chain again from varl-in",
                       headline + "\n数据第十章10.1的IEARTH为0, 不作地震分析; 如需计算, 请将IEARTH改为1并填写第十一章" +
-                          "(NFREQ; NSOIL C1 C2 LD), " + again};
+                          "(NFREQ; NSOIL C1 C2 LD), " + again + (lines.empty() ? "" : "\nIEARTH在" + lines)};
     }
     throw RunStop{kErrorExitCode, false,
                   headline + "\nDynamicsInputFile " + path + " record 1: NFREQ = 0, no modes asked for; give 1 to " +

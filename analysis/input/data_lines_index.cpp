@@ -17,6 +17,9 @@ using files::DataLines;
 constexpr std::string_view kLinesOpen = "(数据文件";
 constexpr std::string_view kRangeWord = "至";
 constexpr std::string_view kListJoint = "、";
+// The head of a live load's note: "第i个活载的..."; its number is read up to this value.
+constexpr std::string_view kLiveLoadOpen = "第", kLiveLoadWord = "个活载的";
+constexpr long kMostLiveLoadNumber = 100'000;
 // A range of lines a note gives is expanded only up to this many lines.
 constexpr long kMostRangeLines = 1000;
 
@@ -78,6 +81,14 @@ bool name_char(char ch) {
 void add_layout_note_lines(DataLines& d, std::string_view note) {
     const std::vector<long> lines = note_lines(note);
     if (lines.empty()) return;
+    // A live load's note, "第i个活载的LVLDTP=...", gives live load i its line.
+    if (note.starts_with(kLiveLoadOpen)) {
+        std::size_t k = kLiveLoadOpen.size();
+        long number = 0;
+        while (k < note.size() && std::isdigit(static_cast<unsigned char>(note[k])) && number < kMostLiveLoadNumber)
+            number = 10 * number + (note[k++] - '0');
+        if (number > 0 && note.substr(k).starts_with(kLiveLoadWord)) d.add(DataItem::live_load, number, lines);
+    }
     const std::size_t open = note.find(kLinesOpen);
     const std::string_view values = note.substr(0, open);
     std::size_t start = 0;

@@ -17,7 +17,8 @@ files::DataLines model_data_lines(const RunState& run);
 
 // Adds to `d` the control values a layout note names (note_layout_value's text, UTF-8): each
 // "NAME=value" of the note keyed by NAME (the ASCII name just before "="), with the lines of the
-// note's "(数据文件第b行)" or "(数据文件第a至b行)". A note without a line adds nothing.
+// note's "(数据文件第b行)" or "(数据文件第a至b行)"; a live load's note ("第i个活载的LVLDTP=...")
+// gives live load i those lines as well. A note without a line adds nothing.
 void add_layout_note_lines(files::DataLines& d, std::string_view note);
 
 }  // namespace varl::input

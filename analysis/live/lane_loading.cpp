@@ -5,14 +5,17 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "analysis/files/data_lines.h"
 #include "analysis/files/influence_files.h"
 #include "analysis/live/line_sampling.h"
 #include "analysis/live/loaders.h"
+#include "analysis/program/data_line_note.h"
 
 namespace varl::live {
 namespace {
@@ -120,6 +123,10 @@ SpanLoad span_load(const LaneCode& lc, float span, float longest, int lane_mark)
     }
     return s;
 }
+
+// The count of the deck's span division points as DataLinesFile names it; the points (NJSPRT)
+// follow it up to the next line the index names.
+constexpr std::string_view kSpanCountValue = "NPSPRT";
 
 std::string live_load_text(std::size_t live_load, int code) {
     return "live load " + std::to_string(live_load + 1) + " (code " + std::to_string(code) + ")";
@@ -423,7 +430,17 @@ float urban_vehicle_impact_ratio(float shortest_span) {
 LaneSpans lane_spans(const files::LiveLoadInputFile& input, std::size_t live_load, int code,
                      std::span<const float> deck) {
     const std::string who = live_load_text(live_load, code);
-    auto refuse = [&](const std::string& what) { throw RunStop{kErrorExitCode, false, who + ": " + what}; };
+    // A refusal names the data lines of the live load and of the deck's span division points.
+    auto refuse = [&](const std::string& what) {
+        std::string lines;
+        if (const std::optional<files::DataLines> d = program::stop_data_lines())
+            lines = program::data_lines_note(files::merged_lines(
+                {d->lines(files::DataItem::live_load, static_cast<long>(live_load) + 1),
+                 program::lines_to_next(*d, d->value_lines(kSpanCountValue))}));
+        throw RunStop{kErrorExitCode, false,
+                      who + ": " + what +
+                          (lines.empty() ? "" : "; 活载" + std::to_string(live_load + 1) + "的数据" + lines)};
+    };
     if (!input.deck_spans)
         refuse("LiveLoadInputFile has no deck-span record (NPSPRT, NJSPRT, IsTruckOrLane), which a lane load needs");
     const files::DeckSpans& ds = *input.deck_spans;

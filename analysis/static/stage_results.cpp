@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
 #include "analysis/fem/element.h"
 #include "analysis/fem/end_forces.h"
+#include "analysis/program/data_line_note.h"
 #include "analysis/runtime/format.h"
 #include "analysis/static/result_lines.h"
 #include "common/gbk.h"
@@ -302,7 +304,13 @@ std::string reaction_line(int support, int node, const std::array<float, 9>& r, 
     const double exo = rmz / divisor - ex;
     const FmtItem items[] = {support, node, rx, ry, rz, rmx, rmy, rmz, exo};
     return result_line("(I3,I4,7F12.2)", items, [&] {
-        return stage_place(stage, k) + "支座" + std::to_string(support) + "(节点" + std::to_string(node) + ")的反力";
+        // The data lines of the support and its node, from varl-in's index (read on the stop alone).
+        std::string lines;
+        if (const std::optional<files::DataLines> d = program::stop_data_lines())
+            lines = program::data_lines_note(
+                files::merged_lines({d->lines(files::DataItem::support, support), d->lines(files::DataItem::node, node)}));
+        return stage_place(stage, k) + "支座" + std::to_string(support) + "(节点" + std::to_string(node) + ")" + lines +
+               "的反力";
     });
 }
 
