@@ -16,9 +16,9 @@ namespace varl::checks {
 struct CheckSource {
     int stage = 0;                   // the value's construction stage; 0: the section's shape alone
     int element = 0;                 // 0: not known
-    std::vector<int> section_types;  // the section's section types
-    std::vector<int> nodes;          // the element's end nodes (a value at a stage only)
-    std::vector<int> joints;         // the rigid-frame joints at those nodes (3.6; a value at a stage only)
+    std::vector<int> section_types{};  // the section's section types
+    std::vector<int> nodes{};        // the element's end nodes (a value at a stage only)
+    std::vector<int> joints{};       // the rigid-frame joints at those nodes (3.6; a value at a stage only)
     bool tendons = false;            // the tendons' data, also for a value that is not at a stage
 };
 

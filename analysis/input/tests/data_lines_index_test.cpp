@@ -47,7 +47,10 @@ TEST(DataLinesIndex, ALayoutNoteGivesItsNamesTheNotesLines) {
             EXPECT_EQ(of(d.value_lines(name)), lines) << name;
             named += lines.empty() ? 0 : 1;
         }
-        EXPECT_EQ(d.items().size(), named);
+        // (a live load's note also gives the live load itself, an item of its own kind)
+        std::size_t values = 0;
+        for (const auto& [key, lines] : d.items()) values += key.first == static_cast<int>(DataItem::value);
+        EXPECT_EQ(values, named);
     }
 }
 
