@@ -351,6 +351,12 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
                                    "、IEARTH=" + num(t.iearth) + at_data_line(value_line(run, origins, 0)));
     }
     writer(run).line("(4I6)", {t.itemp, t.idispt, t.iwind, t.iearth});
+    // Chapter 11 follows for every IEARTH other than 0, while the analyses compute the earthquake
+    // only for IEARTH above 0: a negative switch reads chapter 11 and computes nothing with it.
+    if (t.iearth < 0) {
+        fatal(run, " 10.1 地震力标志 IEARTH=" + num(t.iearth) + " 不应为负, 应为0(不计地震力)或1(计地震力, 第十一章给出动力计算信息)" +
+                       at_line(run));
+    }
     // The static analysis reads a displacement record for every IDISPT of 2 or more; a value that
     // writes none would shift every record after it, so only 0, 1 and 2 are taken.
     if (t.idispt < 0 || t.idispt > 2) {

@@ -548,8 +548,14 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
     std::int32_t i_vpres = 0;
     writer(run).text(" 12.5 竖向预应力筋标志");
     read_list(run, {&i_vpres});
-    note_layout_value(run, "I_VPRES=" + num(i_vpres) + at_clean_line(run, run.clean.line_number()));
+    const long i_vpres_line = data_line_of(run, run.clean.line_number());
+    note_layout_value(run, "I_VPRES=" + num(i_vpres) + at_data_line(i_vpres_line));
     writer(run).line("(A,I3)", {std::string(" I_VPRES="), i_vpres});
+    // The check programs take the flag as 0 (no vertical bars) or 1 (the 12.7 line follows).
+    if (i_vpres != 0 && i_vpres != 1) {
+        fatal(run, " 12.5 竖向预应力筋标志 I_VPRES=" + num(i_vpres) + " 非法, 应为0(无)或1(其后给出12.7竖向预应力筋信息)" +
+                       at_data_line(i_vpres_line));
+    }
     writer(run).text(" 12.6 箍筋信息");
     check_table_end(run);
     float akj = 0, rkj = 0;

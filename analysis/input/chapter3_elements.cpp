@@ -1,5 +1,6 @@
 // Chapter 3: the elements (end nodes, end section types, material, plan radius, installation
 // time) and the rigid-frame joints.
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "analysis/input/model_file.h"
 #include "analysis/input/table_reader.h"
 #include "analysis/input/typed_ranges.h"
+#include "analysis/mechanics/limits.h"
 #include "analysis/mechanics/rigid_joint.h"
 #include "analysis/runtime/format.h"
 #include "common/gbk.h"
@@ -110,7 +112,11 @@ files::ModelElements model_segment(const ModelTables& m) {
     files::ModelElements e;
     e.end_nodes = int_pairs(m.end_nodes);
     e.materials = m.element_material;
+    // A radius beyond the straight-member marker is straight all the same (every |R| above
+    // kStraightElementRadius is); it is written as the marker, which the later programs read.
     e.radii = m.radius;
+    for (float& r : e.radii)
+        if (std::fabs(r) > mechanics::kStraightMemberRadius) r = std::copysign(mechanics::kStraightMemberRadius, r);
     e.install_times = m.install_time;
     for (const RigidJoint& jt : m.joints) e.joints.push_back({jt.a, jt.b, jt.c, jt.d, jt.e, jt.r, jt.t1, jt.t2, jt.t3});
     return e;

@@ -1,6 +1,7 @@
 // Chapter 5: cross-section types. See chapter5_sections.h.
 #include "analysis/input/run_state.h"
 #include "analysis/input/chapter5_sections.h"
+#include "analysis/mechanics/member_axis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -478,9 +479,13 @@ void check_nodes_and_elements(InputRun& run, const ModelTables& m) {
     for (int e = 1; e <= m.nelem(); ++e) {
         const std::int32_t n1 = m.ipoin(e), n2 = m.jpoin(e);
         if (n1 < 1 || n1 > npoin || n2 < 1 || n2 > npoin) continue;
-        if (element_length(m, e) < kCoincidence) {
+        const double length = element_length(m, e);
+        if (length < mechanics::kShortestMember) {
             fail_data_error(run,
-                            {gbk(" xxx错误! 单元") + fixed_int(e, 4) + gbk("长度为0. 两端节点号为:") +
+                            {gbk(" xxx错误! 单元") + fixed_int(e, 4) + gbk("长度为" + short_real(static_cast<float>(length)) +
+                                                                        "m, 小于静力分析可取的最短单元长度" +
+                                                                        three_decimals(mechanics::kShortestMember) +
+                                                                        "m. 两端节点号为:") +
                              fixed_int(n1, 4) + fixed_int(n2, 6) +
                              gbk(" (单元" + at_data_line(line_at(m.end_node_lines, e)) + ", 节点坐标" +
                                  at_data_line_list(element_node_lines(m, e)) + ")")},
