@@ -59,6 +59,7 @@ struct Chapter12 {
     RecordFile* output = nullptr;  // the chapter's output file
 
     std::vector<std::vector<NodeLine>> node_lines;  // per section type (index k - 1), as cut
+    std::vector<long> haunch_lines;                 // per entered type, HSG and HXG: the 12.8 lines
     std::vector<std::uint8_t> is_deck_node;         // per node (index n - 1)
     std::int32_t maxngs = 0;
 
@@ -333,6 +334,46 @@ float top_level_of(const Chapter12& ch, int k) {
     return o.Y(7);
 }
 
+// The width of the section at depth q below its top from its node lines (width, depth in
+// increasing depth), as the check programs cut it for the shear stress: the segment holding q
+// (from its upper line inclusive for the upper cut, to its lower line inclusive for the lower one),
+// the width interpolated along it; 0 where no segment holds q.
+float cut_width(const std::vector<NodeLine>& lines, float q, bool upper) {
+    for (std::size_t j = 0; j + 1 < lines.size(); ++j) {
+        const float y = lines[j].depth, y1 = lines[j + 1].depth;
+        if (!(upper ? (y <= q && q < y1) : (y < q && q <= y1))) continue;
+        const float t = (q - y) / (y1 - y);
+        return (1 - t) * lines[j].width + t * lines[j + 1].width;
+    }
+    return 0.0f;
+}
+
+// The check programs compute the shear stress at the haunch depths HSG and HXG of every section a
+// check section has, dividing by the width there: a depth outside the section, or where it has no
+// width, stops them. Refused at the 12.8 line, with the element whose end has the type.
+void check_shear_cuts(Chapter12& ch, int k, float hsg, float hxg, const std::vector<NodeLine>& lines) {
+    const ModelTables& m = ch.m;
+    int user = 0;
+    for (int g = 1; g <= ch.c.npchk && user == 0; ++g)
+        if (check_section_type(ch.run, ielem_of(m, g), inode_of(m, g)) == k) user = g;
+    if (user == 0) return;
+    const std::int32_t entered = ch.st.entered_number(k);
+    for (int cut = 0; cut < 2; ++cut) {
+        const float q = cut == 0 ? hsg : hxg;
+        if (cut_width(lines, q, cut == 0) > 0) continue;
+        const std::size_t at = 2 * ix(std::max(entered, 1) - 1) + ix(cut);
+        const std::int32_t e = ielem_of(m, user);
+        const long section_line = ix(e) <= m.end_section_lines.size() && e >= 1 ? m.end_section_lines[ix(e - 1)] : 0;
+        fatal(ch.run, " 12.8 截面类型" + num(entered) + "的" + (cut == 0 ? "上梗胁距梁顶距离HSG=" : "下梗胁距梁顶距离HXG=") +
+                          short_real(q) + "处截面宽度为0" +
+                          at_data_line(at < ch.haunch_lines.size() ? ch.haunch_lines[at] : 0) +
+                          ": 验算程序在该深度计算剪应力, 该深度须在梁顶(0)与梁底(" +
+                          short_real(lines.empty() ? 0.0f : lines.back().depth) + ")之间且该处有截面; 截面类型" +
+                          num(entered) + "用于第" + num(user) + "个验算截面(单元" + num(e) + (inode_of(m, user) == 0 ? "的i端" : "的j端") +
+                          ", 单元截面类型" + at_data_line(section_line) + ")");
+    }
+}
+
 void section_step(Chapter12& ch, const std::vector<float>& hsg, const std::vector<float>& hxg) {
     RunState& run = ch.run;
     const ServiceLoadTables& loads = run.service;
@@ -391,6 +432,7 @@ void section_step(Chapter12& ch, const std::vector<float>& hsg, const std::vecto
             const std::int32_t entered = ch.st.entered_number(k);
             const float h_up = entered >= 1 && ix(entered) <= hsg.size() ? hsg[ix(entered - 1)] : 0.0f;
             const float h_low = entered >= 1 && ix(entered) <= hxg.size() ? hxg[ix(entered - 1)] : 0.0f;
+            check_shear_cuts(ch, k, h_up, h_low, lines);
             files::CheckSectionLines n;
             n.hsg = h_up;
             n.hxg = h_low;
@@ -600,6 +642,8 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
             const std::int32_t e = st.entered_number(s);
             if (e >= 1 && e <= n) depth[ix(e - 1)] = std::max(depth[ix(e - 1)], top_level_of(ch, s));
         }
+        ch.haunch_lines.assign(v.size(), 0);
+        for (std::size_t k = 0; k < v.size(); ++k) ch.haunch_lines[k] = value_line(run, origins, k);
         for (std::size_t k = 0; k < v.size(); ++k) {
             check_typed_share(run, Typed::HaunchDepth, v[k], depth[k / 2], value_line(run, origins, k),
                               " 12.8 截面类型" + num(static_cast<std::int32_t>(k / 2 + 1)) + "的");

@@ -100,6 +100,28 @@ void write_section_records(RunState& run, const BoxSectionResult& r, bool geomet
                       short_real(static_cast<float>(files::kSectionConstantRange.hi)) +
                       ": 截面尺寸以米计, 是否以毫米输入?" + lines_note);
     }
+    // Every other value must lie within what the later programs read (files::kSectionValueRange):
+    // a section tens of metres deep has warping constants beyond it.
+    const std::array<float, 36> items = files::property_items(prop);
+    static const char* const kValueNames[] = {"Ic11", "Ic12", "Ic22", "Iw11", "Iw12", "Iw22", "Ad", "k1",
+                                              "Q1", "Q2", "Y0", "Y10", "Y20", "k", "n1", "Ms", "n2", "n3",
+                                              "D1", "D2", "D3", "D4", "D5", "D6", "D7", "D8", "D9", "D10",
+                                              "D11", "D12", "D13", "D14"};
+    for (std::size_t k = 3; k < 35; ++k) {
+        if (files::kSectionValueRange.holds(items[k])) continue;
+        fail(run, " " + name_utf8 + "的截面特性" + kValueNames[k - 3] + "=" + short_real(items[k]) + "超出±" +
+                      short_real(static_cast<float>(files::kSectionValueRange.hi)) +
+                      ", 后续程序无法读入: 截面尺寸以米计, 是否以毫米输入或小数点错位?" + lines_note);
+    }
+    if (geometry) {
+        const auto g = files::geometry_items(geom);
+        for (std::size_t k = 0; k < g.size(); ++k) {
+            if (files::kSectionValueRange.holds(g[k])) continue;
+            fail(run, " " + name_utf8 + "的截面应力点或面积矩(第" + std::to_string(k + 1) + "个值)=" + short_real(g[k]) +
+                          "超出±" + short_real(static_cast<float>(files::kSectionValueRange.hi)) +
+                          ", 后续程序无法读入: 截面尺寸以米计, 是否以毫米输入或小数点错位?" + lines_note);
+        }
+    }
     InputFiles& out = run.files;
     if (geometry) files::write_section_geometry_record(out.section_geometry, geom);
     files::write_section_property_record(out.section_property, prop);

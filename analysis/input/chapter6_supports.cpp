@@ -70,6 +70,16 @@ void read_stiffness_types(InputRun& run, int nsupt, SupportTables& t) {
             check_typed(run, Typed::SupportStiffness, type.k[k], value_line(run, origins, k + 1),
                         " 6.1 支座类型" + std::to_string(isupt) + "的K" + std::to_string(k + 1) + std::to_string(k + 1) + " ");
         }
+        // A spring of negative stiffness pushes the node away as it moves: no bearing does, and one
+        // as stiff as the structure leaves its matrix without a positive pivot. (K11, K22 and K44
+        // are told by their range above.)
+        for (std::size_t k = 0; k < type.k.size(); ++k) {
+            if (k == 0 || k == 1 || k == 3 || !(type.k[k] < 0.0f)) continue;
+            report_warning(run, " 6.1 支座类型" + std::to_string(isupt) + "的K" + std::to_string(k + 1) +
+                                    std::to_string(k + 1) + "=" + short_real(type.k[k]) +
+                                    "为负: 支座弹簧刚度应不小于0(自由填0, 固定填1.0E12), 符号是否有误?" +
+                                    at_data_line(value_line(run, origins, k + 1)));
+        }
         check_typed(run, Typed::SupportOffset, type.ex, value_line(run, origins, 10), " 6.1 支座类型" + std::to_string(isupt) + "的");
         for (float& k : type.k) k = std::min(k, kRigidSpring);
 
