@@ -374,6 +374,23 @@ void check_shear_cuts(Chapter12& ch, int k, float hsg, float hxg, const std::vec
     }
 }
 
+// The 1985 highway rules give the depth limit and the steel stress of the strength check for the
+// steel kinds 0 (wire) to 4 (HRB335) only: under them the highway check stops on any other kind.
+// Warned at the kind's 8.7 line (a railway check takes other kinds).
+void warn_steel_kinds_1985(Chapter12& ch) {
+    constexpr std::int32_t kLastKind1985 = 4;
+    if (ch.code_year != kCodeYear1985) return;
+    const TendonTables& t = ch.run.tendons;
+    for (std::size_t k = 0; k < t.materials.size(); ++k) {
+        const auto kind = static_cast<std::int32_t>(t.materials[k].steel_kind + 0.1f);
+        if (kind >= 0 && kind <= kLastKind1985) continue;
+        const long line = k < t.lines.materials.size() ? t.lines.materials[k].back() : 0;  // IFSTRAND, the last value
+        report_warning(ch.run, " 8.7 钢筋材料" + num(static_cast<long long>(k + 1)) + "的钢种IFSTRAND=" + num(kind) +
+                                   ": 按JTJ 023-85规范(N_Grade_Struct_Safety=0)作公路桥截面验算时钢种只能为0至4" +
+                                   "(0钢丝, 1钢绞线, 2精轧螺纹钢筋, 3 HRB400, 4 HRB335)" + at_data_line(line));
+    }
+}
+
 void section_step(Chapter12& ch, const std::vector<float>& hsg, const std::vector<float>& hxg) {
     RunState& run = ch.run;
     const ServiceLoadTables& loads = run.service;
@@ -697,6 +714,7 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
     values.vpres_code = vpres_int;
     values.vpres = vpres;
     files::write_check_materials(ch.check_input, values);
+    warn_steel_kinds_1985(ch);
     if (ifchk == 11) torsion_step(ch);
 
     // The copy step: the pair lists of the check stages, as the stage walk kept them.
