@@ -334,33 +334,29 @@ float top_level_of(const Chapter12& ch, int k) {
     return o.Y(7);
 }
 
-// The width of the section at depth q below its top from its node lines (width, depth in
-// increasing depth), as the check programs cut it for the shear stress: the segment holding q
-// (from its upper line inclusive for the upper cut, to its lower line inclusive for the lower one),
-// the width interpolated along it; 0 where no segment holds q.
-float cut_width(const std::vector<NodeLine>& lines, float q, bool upper) {
-    for (std::size_t j = 0; j + 1 < lines.size(); ++j) {
-        const float y = lines[j].depth, y1 = lines[j + 1].depth;
-        if (!(upper ? (y <= q && q < y1) : (y < q && q <= y1))) continue;
-        const float t = (q - y) / (y1 - y);
-        return (1 - t) * lines[j].width + t * lines[j + 1].width;
-    }
-    return 0.0f;
-}
-
-// The check programs compute the shear stress at the haunch depths HSG and HXG of every section a
-// check section has, dividing by the width there: a depth outside the section, or where it has no
-// width, stops them. Refused at the 12.8 line, with the element whose end has the type.
+// The check programs compute the shear stress of the girder (the check sections on deck elements)
+// at the haunch depths HSG and HXG of its section, dividing by the width there: a depth outside the
+// section, or where it has no width, stops them. Refused at the 12.8 line, with the element whose
+// end has the type.
 void check_shear_cuts(Chapter12& ch, int k, float hsg, float hxg, const std::vector<NodeLine>& lines) {
     const ModelTables& m = ch.m;
+    auto on_deck = [&](std::int32_t e) {
+        if (e < 1 || e > m.nelem()) return false;
+        const std::int32_t i = m.ipoin(e), j = m.jpoin(e);
+        return i >= 1 && j >= 1 && ix(i) <= ch.is_deck_node.size() && ix(j) <= ch.is_deck_node.size() &&
+               ch.is_deck_node[ix(i - 1)] && ch.is_deck_node[ix(j - 1)];
+    };
     int user = 0;
     for (int g = 1; g <= ch.c.npchk && user == 0; ++g)
-        if (check_section_type(ch.run, ielem_of(m, g), inode_of(m, g)) == k) user = g;
+        if (check_section_type(ch.run, ielem_of(m, g), inode_of(m, g)) == k && on_deck(ielem_of(m, g))) user = g;
     if (user == 0) return;
     const std::int32_t entered = ch.st.entered_number(k);
+    // The cuts as the check programs take them: the unset depths corrected, the width at each.
+    if (lines.empty()) return;
+    const mechanics::CutDepths cuts = mechanics::corrected_cut_depths(hsg, hxg, lines.back().depth);
     for (int cut = 0; cut < 2; ++cut) {
         const float q = cut == 0 ? hsg : hxg;
-        if (cut_width(lines, q, cut == 0) > 0) continue;
+        if (mechanics::cut_width(lines, cut == 0 ? cuts.hsg : cuts.hxg, cut == 0) > 0) continue;
         const std::size_t at = 2 * ix(std::max(entered, 1) - 1) + ix(cut);
         const std::int32_t e = ielem_of(m, user);
         const long section_line = ix(e) <= m.end_section_lines.size() && e >= 1 ? m.end_section_lines[ix(e - 1)] : 0;
