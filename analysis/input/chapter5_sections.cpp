@@ -103,13 +103,15 @@ void write_section_records(RunState& run, const BoxSectionResult& r, bool geomet
     // Every other value must lie within what the later programs read (files::kSectionValueRange):
     // a section tens of metres deep has warping constants beyond it.
     const std::array<float, 36> items = files::property_items(prop);
-    static const char* const kValueNames[] = {"Ic11", "Ic12", "Ic22", "Iw11", "Iw12", "Iw22", "Ad", "k1",
-                                              "Q1", "Q2", "Y0", "Y10", "Y20", "k", "n1", "Ms", "n2", "n3",
-                                              "D1", "D2", "D3", "D4", "D5", "D6", "D7", "D8", "D9", "D10",
-                                              "D11", "D12", "D13", "D14"};
+    // The 32 values after A, Ix, Iy: three torsion and three warping constants, twelve other
+    // properties (Ad, k1, Q1..Q10), fourteen plate dimensions.
+    auto value_name = [](std::size_t k) -> std::string {
+        return k < 6 ? "抗扭常数" : k < 9 ? "翘曲常数" : k < 21 ? "截面特性" : "板件尺寸";
+    };
     for (std::size_t k = 3; k < 35; ++k) {
         if (files::kSectionValueRange.holds(items[k])) continue;
-        fail(run, " " + name_utf8 + "的截面特性" + kValueNames[k - 3] + "=" + short_real(items[k]) + "超出±" +
+        fail(run, " " + name_utf8 + "的" + value_name(k) + "(第" + std::to_string(k + 1) + "个截面特性值)=" +
+                      short_real(items[k]) + "超出±" +
                       short_real(static_cast<float>(files::kSectionValueRange.hi)) +
                       ", 后续程序无法读入: 截面尺寸以米计, 是否以毫米输入或小数点错位?" + lines_note);
     }

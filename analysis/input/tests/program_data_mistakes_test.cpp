@@ -356,7 +356,7 @@ const std::vector<TemplateMistake>& template_mistakes() {
          "小于静力分析可取的最短单元长度0.001m", 56},
         // The deck top typed 23.0 for 2.30: a box 23 m deep, whose warping constant is beyond 1E6.
         {"a box 23 m deep", "template.004.utf8", {{109, "8.00 2.30   0.00 2.30", "8.00 2.30   0.00 23.0"}},
-         Outcome::Refused, "截面特性Iw11", 109},
+         Outcome::Refused, "翘曲常数(第7个截面特性值)", 109},
         {"a span division point given twice", "template.003.utf8", {{565, " 1   15   36   50", " 1   15   15   50"}},
          Outcome::Refused, "NJSPRT(3)=15 与NJSPRT(2)=15相同", 565},
         {"a member class of 10", "template.001.utf8", {{74, " 1    11   1   29.2", " 1    11   10  29.2"}},
