@@ -337,7 +337,7 @@ float top_level_of(const Chapter12& ch, int k) {
 // The check programs compute the shear stress of the girder (the check sections on deck elements)
 // at the haunch depths HSG and HXG of its section, dividing by the width there: a depth outside the
 // section, or where it has no width, stops them. Refused at the 12.8 line, with the element whose
-// end has the type.
+// end has the type, once the read model's checks have passed (a crossing outline is told first).
 void check_shear_cuts(Chapter12& ch, int k, float hsg, float hxg, const std::vector<NodeLine>& lines) {
     const ModelTables& m = ch.m;
     auto on_deck = [&](std::int32_t e) {
@@ -360,13 +360,16 @@ void check_shear_cuts(Chapter12& ch, int k, float hsg, float hxg, const std::vec
         const std::size_t at = 2 * ix(std::max(entered, 1) - 1) + ix(cut);
         const std::int32_t e = ielem_of(m, user);
         const long section_line = ix(e) <= m.end_section_lines.size() && e >= 1 ? m.end_section_lines[ix(e - 1)] : 0;
-        fatal(ch.run, " 12.8 截面类型" + num(entered) + "的" + (cut == 0 ? "上梗胁距梁顶距离HSG=" : "下梗胁距梁顶距离HXG=") +
+        if (!ch.run.deferred_refusal.empty()) return;
+        // A broken outline (told by the checks of the read model) gives no width at a cut either.
+        ch.run.deferred_refusal = error_line(" 12.8 截面类型" + num(entered) + "的" + (cut == 0 ? "上梗胁距梁顶距离HSG=" : "下梗胁距梁顶距离HXG=") +
                           short_real(q) + "处截面宽度为0" +
                           at_data_line(at < ch.haunch_lines.size() ? ch.haunch_lines[at] : 0) +
                           ": 验算程序在该深度计算剪应力, 该深度须在梁顶(0)与梁底(" +
                           short_real(lines.empty() ? 0.0f : lines.back().depth) + ")之间且该处有截面; 截面类型" +
                           num(entered) + "用于第" + num(user) + "个验算截面(单元" + num(e) + (inode_of(m, user) == 0 ? "的i端" : "的j端") +
-                          ", 单元截面类型" + at_data_line(section_line) + ")");
+                          ", 单元截面类型" + at_data_line(section_line) + ")" + count_hint(ch.run));
+        return;
     }
 }
 

@@ -352,6 +352,7 @@ void check_read_model(RunState& run) {
     check_node_levels(run);
     check_loading_age(run);
     check_support_rotations(run);
+    if (!run.deferred_refusal.empty()) fail_data_error(run, {run.deferred_refusal});
 }
 
 }  // namespace varl::input
