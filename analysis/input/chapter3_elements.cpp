@@ -112,11 +112,7 @@ files::ModelElements model_segment(const ModelTables& m) {
     files::ModelElements e;
     e.end_nodes = int_pairs(m.end_nodes);
     e.materials = m.element_material;
-    // A radius beyond the straight-member marker is straight all the same (every |R| above
-    // kStraightElementRadius is); it is written as the marker, which the later programs read.
     e.radii = m.radius;
-    for (float& r : e.radii)
-        if (std::fabs(r) > mechanics::kStraightMemberRadius) r = std::copysign(mechanics::kStraightMemberRadius, r);
     e.install_times = m.install_time;
     for (const RigidJoint& jt : m.joints) e.joints.push_back({jt.a, jt.b, jt.c, jt.d, jt.e, jt.r, jt.t1, jt.t2, jt.t3});
     return e;
@@ -186,6 +182,11 @@ void read_chapter3_elements(RunState& run) {
     for (int e = 1; e <= ne; ++e) {
         run.report.write_line(fformat("(I5,G15.6,5X)", {e, m.radius[static_cast<std::size_t>(e - 1)]}));
     }
+    // A radius beyond the straight-member marker is straight all the same (every |R| above
+    // kStraightElementRadius is): it is taken as the marker, with which the sections are computed
+    // and which the later programs read.
+    for (float& r : m.radius)
+        if (std::fabs(r) > mechanics::kStraightMemberRadius) r = std::copysign(mechanics::kStraightMemberRadius, r);
 
     // 3.5 Installation times.
     heading(run, " 3.5 单元安装时间", " IELEM    DATEI     IAUTO");
