@@ -21,20 +21,10 @@ double data_decimal(float v) {
 
 namespace {
 
-// The limits of the cut-depth corrections (m) and the margin of their tests.
-constexpr double kCutLimit = 0.05, kCutMargin = 1e-9;
-constexpr double kUpperCutShare = 0.2, kLowerCutShare = 0.8;
 // Beyond this depth (m) a tendon or duct does not reach the section; it is then put at 1 m.
 constexpr double kFarDepth = 1e10, kNeutralDepth = 1.0;
 
 }  // namespace
-
-CutDepths corrected_cut_depths(double hsg, double hxg, double h) {
-    CutDepths c{hsg, hxg};
-    if (hsg < kCutLimit - kCutMargin) c.hsg = kUpperCutShare * h;
-    if (std::fabs(hxg - h) < kCutLimit - kCutMargin) c.hxg = kLowerCutShare * h;
-    return c;
-}
 
 void neutralise_far_tendons(files::CheckPointGeometry& p) {
     for (files::ActiveTendon& t : p.active)

@@ -13,6 +13,7 @@
 
 #include "analysis/checks/check_error.h"
 #include "analysis/files/check_files.h"
+#include "analysis/mechanics/node_lines.h"
 
 namespace varl::checks {
 
@@ -32,14 +33,9 @@ struct ConcreteRecord {
     double grade = 0;    // M5
 };
 
-// The cut depths of a profile of depth h as the checks take them: HSG below 0.05 m becomes
-// 0.2 h and HXG within 0.05 m of h becomes 0.8 h (data that leave the slab junctions unset).
-// Depths 0.05 m off are kept: the tests are made on the decimals the data were written from, with
-// a margin of 1e-9 m for their binary sums.
-struct CutDepths {
-    double hsg = 0, hxg = 0;
-};
-CutDepths corrected_cut_depths(double hsg, double hxg, double h);
+// The cut depths as the checks take them (mechanics/node_lines.h).
+using mechanics::CutDepths;
+using mechanics::corrected_cut_depths;
 
 // A tendon or duct at a depth beyond 1e10 m (the data's mark of one that does not reach the
 // section) adds nothing: its area and count become 0 and its depth 1 m.

@@ -93,7 +93,7 @@ SectionRecord section_property_pass(std::span<const NodeLine> profile, double hs
         const double w0 = profile[j].width, w1 = profile[j + 1].width;
         for (std::size_t k = 0; k < kCuts; ++k) {
             const double q = depth[k];
-            const bool inside = k == 0 ? (y <= q && q < y1) : (y < q && q <= y1);
+            const bool inside = mechanics::cut_in_segment(k == 0, y, y1, q);
             if (!inside) continue;
             const CutPart p = segment_moments(aa, ma, q, y, d, w0, w1);
             cut[k] = {p.area, p.moment, p.width};

@@ -126,9 +126,10 @@ MemberFrame element_geometry(int e, const Model& model) {
     const double dz = static_cast<double>(b.z) - a.z;
     MemberFrame f;
     const double chord = mechanics::member_length(a.y, a.z, b.y, b.z, di, dj);
-    if (!(chord >= 0.001)) {
-        throw FemError({"", fformat("(' ERROR! ELEMENT ',I4,' LENGTH IS ZERO')", {e}),
-                        fformat("(' ip,jp,yi,yj,zi,zj',2I5,4E15.5)",
+    if (!(chord >= mechanics::kShortestMember)) {
+        throw FemError({"", fformat("(' 错误！单元',I4,'的长度',E12.5,'m小于',F5.3,'m(两端截面形心间的距离), 请检查两端节点的坐标')",
+                                    {e, chord, mechanics::kShortestMember}),
+                        fformat("(' 节点i,j与Y(i),Y(j),Z(i),Z(j):',2I5,4E15.5)",
                                 {el.i, el.j, a.y, b.y, a.z, b.z})});
     }
     f.c1 = dy / chord;

@@ -94,8 +94,8 @@ struct MemberFrame {
 // a rigid arm d along y to its end centroid: a = d c1 along the axis and e = -d c2 across it (ei,
 // ej, ai, aj, taken by the arm transformation E of transform.h). A horizontal member
 // (|dy/chord| < 0.001) takes c1 = 0 and c2 = sign(dz), so that a reversed member keeps its bending
-// coupling. A chord below 0.001 throws FemError with the two lines
-// " ERROR! ELEMENT nnnn LENGTH IS ZERO" and " ip,jp,yi,yj,zi,zj ...".
+// coupling. A chord below mechanics::kShortestMember throws FemError with the two lines
+// " 错误！单元nnnn的长度…m小于0.001m…" and " 节点i,j与Y(i),Y(j),Z(i),Z(j): ...".
 MemberFrame element_geometry(int e, const Model& model);
 
 // Rigidities RD1..RD11 from E, G (kN/m2) and the mean constants p1..p11 (table above).

@@ -309,7 +309,9 @@ void read_deck_spans(RunState& run, RecordFile& file) {
     writer(run).text("   注： =1 表示按车辆荷载加载；");
     writer(run).text("        =2 表示按车道荷载加载；");
     writer(run).text("        =3 表示按两种荷载加载然后取最大值。");
-    // The span nodes become positions in the deck-node list, which the live loading indexes.
+    // The span nodes become positions in the deck-node list, which the live loading indexes; the
+    // spans run between them in order along the deck.
+    const std::vector<std::int32_t> entered = nodes;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const auto it = std::find(m.deck_nodes.begin(), m.deck_nodes.end(), nodes[i]);
         if (it == m.deck_nodes.end()) {
@@ -317,6 +319,13 @@ void read_deck_spans(RunState& run, RecordFile& file) {
                            " 不是桥面节点(第四章桥面节点表中没有该节点)" + at_line(run));
         }
         nodes[i] = static_cast<std::int32_t>(it - m.deck_nodes.begin()) + 1;
+        if (i > 0 && nodes[i] <= nodes[i - 1]) {
+            fatal(run, " 桥面分跨节点NJSPRT(" + num(static_cast<long long>(i) + 1) + ")=" + num(entered[i]) +
+                           (nodes[i] == nodes[i - 1] ? " 与" : " 在桥面节点表中位于") + "NJSPRT(" +
+                           num(static_cast<long long>(i)) + ")=" + num(entered[i - 1]) +
+                           (nodes[i] == nodes[i - 1] ? "相同" : "之前") +
+                           ": 分跨节点须按桥面节点表(4.3)的顺序沿桥依次给出, 不得重复" + at_line(run));
+        }
     }
     files::write_live_load_deck_spans(file, {nodes, truck_or_lane});
 }
@@ -351,6 +360,12 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
                                    "、IEARTH=" + num(t.iearth) + at_data_line(value_line(run, origins, 0)));
     }
     writer(run).line("(4I6)", {t.itemp, t.idispt, t.iwind, t.iearth});
+    // Chapter 11 follows for every IEARTH other than 0, while the analyses compute the earthquake
+    // only for IEARTH above 0: a negative switch reads chapter 11 and computes nothing with it.
+    if (t.iearth < 0) {
+        fatal(run, " 10.1 地震力标志 IEARTH=" + num(t.iearth) + " 不应为负, 应为0(不计地震力)或1(计地震力, 第十一章给出动力计算信息)" +
+                       at_line(run));
+    }
     // The static analysis reads a displacement record for every IDISPT of 2 or more; a value that
     // writes none would shift every record after it, so only 0, 1 and 2 are taken.
     if (t.idispt < 0 || t.idispt > 2) {

@@ -59,6 +59,7 @@ struct Chapter12 {
     RecordFile* output = nullptr;  // the chapter's output file
 
     std::vector<std::vector<NodeLine>> node_lines;  // per section type (index k - 1), as cut
+    std::vector<long> haunch_lines;                 // per entered type, HSG and HXG: the 12.8 lines
     std::vector<std::uint8_t> is_deck_node;         // per node (index n - 1)
     std::int32_t maxngs = 0;
 
@@ -333,6 +334,62 @@ float top_level_of(const Chapter12& ch, int k) {
     return o.Y(7);
 }
 
+// The check programs compute the shear stress of the girder (the check sections on deck elements)
+// at the haunch depths HSG and HXG of its section, dividing by the width there: a depth outside the
+// section, or where it has no width, stops them. Refused at the 12.8 line, with the element whose
+// end has the type, once the read model's checks have passed (a crossing outline is told first).
+void check_shear_cuts(Chapter12& ch, int k, float hsg, float hxg, const std::vector<NodeLine>& lines) {
+    const ModelTables& m = ch.m;
+    auto on_deck = [&](std::int32_t e) {
+        if (e < 1 || e > m.nelem()) return false;
+        const std::int32_t i = m.ipoin(e), j = m.jpoin(e);
+        return i >= 1 && j >= 1 && ix(i) <= ch.is_deck_node.size() && ix(j) <= ch.is_deck_node.size() &&
+               ch.is_deck_node[ix(i - 1)] && ch.is_deck_node[ix(j - 1)];
+    };
+    int user = 0;
+    for (int g = 1; g <= ch.c.npchk && user == 0; ++g)
+        if (check_section_type(ch.run, ielem_of(m, g), inode_of(m, g)) == k && on_deck(ielem_of(m, g))) user = g;
+    if (user == 0) return;
+    const std::int32_t entered = ch.st.entered_number(k);
+    // The cuts as the check programs take them: the unset depths corrected, the width at each.
+    if (lines.empty()) return;
+    const mechanics::CutDepths cuts = mechanics::corrected_cut_depths(hsg, hxg, lines.back().depth);
+    for (int cut = 0; cut < 2; ++cut) {
+        const float q = cut == 0 ? hsg : hxg;
+        if (mechanics::cut_width(lines, cut == 0 ? cuts.hsg : cuts.hxg, cut == 0) > 0) continue;
+        const std::size_t at = 2 * ix(std::max(entered, 1) - 1) + ix(cut);
+        const std::int32_t e = ielem_of(m, user);
+        const long section_line = ix(e) <= m.end_section_lines.size() && e >= 1 ? m.end_section_lines[ix(e - 1)] : 0;
+        if (!ch.run.deferred_refusal.empty()) return;
+        // A broken outline (told by the checks of the read model) gives no width at a cut either.
+        ch.run.deferred_refusal = error_line(" 12.8 截面类型" + num(entered) + "的" + (cut == 0 ? "上梗胁距梁顶距离HSG=" : "下梗胁距梁顶距离HXG=") +
+                          short_real(q) + "处截面宽度为0" +
+                          at_data_line(at < ch.haunch_lines.size() ? ch.haunch_lines[at] : 0) +
+                          ": 验算程序在该深度计算剪应力, 该深度须在梁顶(0)与梁底(" +
+                          short_real(lines.empty() ? 0.0f : lines.back().depth) + ")之间且该处有截面; 截面类型" +
+                          num(entered) + "用于第" + num(user) + "个验算截面(单元" + num(e) + (inode_of(m, user) == 0 ? "的i端" : "的j端") +
+                          ", 单元截面类型" + at_data_line(section_line) + ")" + count_hint(ch.run));
+        return;
+    }
+}
+
+// The 1985 highway rules give the depth limit and the steel stress of the strength check for the
+// steel kinds 0 (wire) to 4 (HRB335) only: under them the highway check stops on any other kind.
+// Warned at the kind's 8.7 line (a railway check takes other kinds).
+void warn_steel_kinds_1985(Chapter12& ch) {
+    constexpr std::int32_t kLastKind1985 = 4;
+    if (ch.code_year != kCodeYear1985) return;
+    const TendonTables& t = ch.run.tendons;
+    for (std::size_t k = 0; k < t.materials.size(); ++k) {
+        const auto kind = static_cast<std::int32_t>(t.materials[k].steel_kind + 0.1f);
+        if (kind >= 0 && kind <= kLastKind1985) continue;
+        const long line = k < t.lines.materials.size() ? t.lines.materials[k].back() : 0;  // IFSTRAND, the last value
+        report_warning(ch.run, " 8.7 钢筋材料" + num(static_cast<long long>(k + 1)) + "的钢种IFSTRAND=" + num(kind) +
+                                   ": 按JTJ 023-85规范(N_Grade_Struct_Safety=0)作公路桥截面验算时钢种只能为0至4" +
+                                   "(0钢丝, 1钢绞线, 2精轧螺纹钢筋, 3 HRB400, 4 HRB335)" + at_data_line(line));
+    }
+}
+
 void section_step(Chapter12& ch, const std::vector<float>& hsg, const std::vector<float>& hxg) {
     RunState& run = ch.run;
     const ServiceLoadTables& loads = run.service;
@@ -391,6 +448,7 @@ void section_step(Chapter12& ch, const std::vector<float>& hsg, const std::vecto
             const std::int32_t entered = ch.st.entered_number(k);
             const float h_up = entered >= 1 && ix(entered) <= hsg.size() ? hsg[ix(entered - 1)] : 0.0f;
             const float h_low = entered >= 1 && ix(entered) <= hxg.size() ? hxg[ix(entered - 1)] : 0.0f;
+            check_shear_cuts(ch, k, h_up, h_low, lines);
             files::CheckSectionLines n;
             n.hsg = h_up;
             n.hxg = h_low;
@@ -548,8 +606,14 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
     std::int32_t i_vpres = 0;
     writer(run).text(" 12.5 竖向预应力筋标志");
     read_list(run, {&i_vpres});
-    note_layout_value(run, "I_VPRES=" + num(i_vpres) + at_clean_line(run, run.clean.line_number()));
+    const long i_vpres_line = data_line_of(run, run.clean.line_number());
+    note_layout_value(run, "I_VPRES=" + num(i_vpres) + at_data_line(i_vpres_line));
     writer(run).line("(A,I3)", {std::string(" I_VPRES="), i_vpres});
+    // The check programs take the flag as 0 (no vertical bars) or 1 (the 12.7 line follows).
+    if (i_vpres != 0 && i_vpres != 1) {
+        fatal(run, " 12.5 竖向预应力筋标志 I_VPRES=" + num(i_vpres) + " 非法, 应为0(无)或1(其后给出12.7竖向预应力筋信息)" +
+                       at_data_line(i_vpres_line));
+    }
     writer(run).text(" 12.6 箍筋信息");
     check_table_end(run);
     float akj = 0, rkj = 0;
@@ -594,6 +658,8 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
             const std::int32_t e = st.entered_number(s);
             if (e >= 1 && e <= n) depth[ix(e - 1)] = std::max(depth[ix(e - 1)], top_level_of(ch, s));
         }
+        ch.haunch_lines.assign(v.size(), 0);
+        for (std::size_t k = 0; k < v.size(); ++k) ch.haunch_lines[k] = value_line(run, origins, k);
         for (std::size_t k = 0; k < v.size(); ++k) {
             check_typed_share(run, Typed::HaunchDepth, v[k], depth[k / 2], value_line(run, origins, k),
                               " 12.8 截面类型" + num(static_cast<std::int32_t>(k / 2 + 1)) + "的");
@@ -647,6 +713,7 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
     values.vpres_code = vpres_int;
     values.vpres = vpres;
     files::write_check_materials(ch.check_input, values);
+    warn_steel_kinds_1985(ch);
     if (ifchk == 11) torsion_step(ch);
 
     // The copy step: the pair lists of the check stages, as the stage walk kept them.

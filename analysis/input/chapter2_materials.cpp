@@ -43,7 +43,8 @@ void read_chapter2_materials(RunState& run) {
 
     // The lines: six values without a grade, otherwise seven with it.
     bool six_values = false;
-    std::vector<long> lines(static_cast<std::size_t>(nmate), 0);
+    std::vector<long>& lines = m.material_lines;
+    lines.assign(static_cast<std::size_t>(nmate), 0);
     begin_counted_table(run, count_with_line(c, &ControlData::nmate));
     for (int i = 1; i <= nmate; ++i) {
         Material& mt = m.materials[static_cast<std::size_t>(i - 1)];

@@ -1,5 +1,6 @@
 // Chapter 3: the elements (end nodes, end section types, material, plan radius, installation
 // time) and the rigid-frame joints.
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "analysis/input/model_file.h"
 #include "analysis/input/table_reader.h"
 #include "analysis/input/typed_ranges.h"
+#include "analysis/mechanics/limits.h"
 #include "analysis/mechanics/rigid_joint.h"
 #include "analysis/runtime/format.h"
 #include "common/gbk.h"
@@ -180,6 +182,11 @@ void read_chapter3_elements(RunState& run) {
     for (int e = 1; e <= ne; ++e) {
         run.report.write_line(fformat("(I5,G15.6,5X)", {e, m.radius[static_cast<std::size_t>(e - 1)]}));
     }
+    // A radius beyond the straight-member marker is straight all the same (every |R| above
+    // kStraightElementRadius is): it is taken as the marker, with which the sections are computed
+    // and which the later programs read.
+    for (float& r : m.radius)
+        if (std::fabs(r) > mechanics::kStraightMemberRadius) r = std::copysign(mechanics::kStraightMemberRadius, r);
 
     // 3.5 Installation times.
     heading(run, " 3.5 单元安装时间", " IELEM    DATEI     IAUTO");

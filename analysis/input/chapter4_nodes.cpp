@@ -57,6 +57,9 @@ std::array<float, 9> link_stiffnesses(std::int32_t code, const std::array<float,
 
 namespace {
 
+// The member classes of the 2004 check rules (Is_precast 1..4).
+constexpr int kMemberClasses = 4;
+
 void heading(InputRun& run, const char* utf8_heading, const char* column_line) {
     run.report.write_line("");
     report_text(run, utf8_heading);
@@ -229,6 +232,14 @@ void read_check_sections(InputRun& run, const ControlData& c, ModelTables& m) {
         group_lines.push_back(data_line_of(run, clean_line));
         if (c.safety_grade() > 0) {  // the 2004 code rules
             read_list(run, {&gr.igroup, &gr.npigr, &gr.is_precast, &gr.lo});
+            // The member class of the check: 1 PC precast, 2 PC cast in place or segmentally
+            // assembled (0 taken as 2), 3 and 4 the same of PPC class A.
+            if (gr.is_precast < 0 || gr.is_precast > kMemberClasses) {
+                fail_data_error(run, {error_line(" 4.6 第" + std::to_string(g) + "组验算截面的构件类别Is_precast=" +
+                                                 std::to_string(gr.is_precast) + "不在0至" + std::to_string(kMemberClasses) +
+                                                 "之间(1预制全预应力, 2现浇或节段拼装全预应力(0同2), 3预制A类部分预应力, "
+                                                 "4现浇或节段拼装A类部分预应力)" + at_clean_line(run, clean_line))});
+            }
             if (gr.is_precast == 0) gr.is_precast = 2;
         } else {
             read_list(run, {&gr.igroup, &gr.npigr});

@@ -1,6 +1,7 @@
 // Chapter 5: cross-section types. See chapter5_sections.h.
 #include "analysis/input/run_state.h"
 #include "analysis/input/chapter5_sections.h"
+#include "analysis/mechanics/member_axis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,6 +99,30 @@ void write_section_records(RunState& run, const BoxSectionResult& r, bool geomet
         fail(run, " " + name_utf8 + "的" + kNames[k] + "=" + short_real(constants[k]) + "超出" +
                       short_real(static_cast<float>(files::kSectionConstantRange.hi)) +
                       ": 截面尺寸以米计, 是否以毫米输入?" + lines_note);
+    }
+    // Every other value must lie within what the later programs read (files::kSectionValueRange):
+    // a section tens of metres deep has warping constants beyond it.
+    const std::array<float, 36> items = files::property_items(prop);
+    // The 32 values after A, Ix, Iy: three torsion and three warping constants, twelve other
+    // properties (Ad, k1, Q1..Q10), fourteen plate dimensions.
+    auto value_name = [](std::size_t k) -> std::string {
+        return k < 6 ? "抗扭常数" : k < 9 ? "翘曲常数" : k < 21 ? "截面特性" : "板件尺寸";
+    };
+    for (std::size_t k = 3; k < 35; ++k) {
+        if (files::kSectionValueRange.holds(items[k])) continue;
+        fail(run, " " + name_utf8 + "的" + value_name(k) + "(第" + std::to_string(k + 1) + "个截面特性值)=" +
+                      short_real(items[k]) + "超出±" +
+                      short_real(static_cast<float>(files::kSectionValueRange.hi)) +
+                      ", 后续程序无法读入: 截面尺寸以米计, 是否以毫米输入或小数点错位?" + lines_note);
+    }
+    if (geometry) {
+        const auto g = files::geometry_items(geom);
+        for (std::size_t k = 0; k < g.size(); ++k) {
+            if (files::kSectionValueRange.holds(g[k])) continue;
+            fail(run, " " + name_utf8 + "的截面应力点或面积矩(第" + std::to_string(k + 1) + "个值)=" + short_real(g[k]) +
+                          "超出±" + short_real(static_cast<float>(files::kSectionValueRange.hi)) +
+                          ", 后续程序无法读入: 截面尺寸以米计, 是否以毫米输入或小数点错位?" + lines_note);
+        }
     }
     InputFiles& out = run.files;
     if (geometry) files::write_section_geometry_record(out.section_geometry, geom);
@@ -478,9 +503,13 @@ void check_nodes_and_elements(InputRun& run, const ModelTables& m) {
     for (int e = 1; e <= m.nelem(); ++e) {
         const std::int32_t n1 = m.ipoin(e), n2 = m.jpoin(e);
         if (n1 < 1 || n1 > npoin || n2 < 1 || n2 > npoin) continue;
-        if (element_length(m, e) < kCoincidence) {
+        const double length = element_length(m, e);
+        if (length < mechanics::kShortestMember) {
             fail_data_error(run,
-                            {gbk(" xxx错误! 单元") + fixed_int(e, 4) + gbk("长度为0. 两端节点号为:") +
+                            {gbk(" xxx错误! 单元") + fixed_int(e, 4) + gbk("长度为" + short_real(static_cast<float>(length)) +
+                                                                        "m, 小于静力分析可取的最短单元长度" +
+                                                                        three_decimals(mechanics::kShortestMember) +
+                                                                        "m. 两端节点号为:") +
                              fixed_int(n1, 4) + fixed_int(n2, 6) +
                              gbk(" (单元" + at_data_line(line_at(m.end_node_lines, e)) + ", 节点坐标" +
                                  at_data_line_list(element_node_lines(m, e)) + ")")},

@@ -70,6 +70,16 @@ void read_stiffness_types(InputRun& run, int nsupt, SupportTables& t) {
             check_typed(run, Typed::SupportStiffness, type.k[k], value_line(run, origins, k + 1),
                         " 6.1 支座类型" + std::to_string(isupt) + "的K" + std::to_string(k + 1) + std::to_string(k + 1) + " ");
         }
+        // A spring of negative stiffness pushes the node away as it moves: no bearing does, and one
+        // as stiff as the structure leaves its matrix without a positive pivot. (K11, K22 and K44
+        // are told by their range above.)
+        for (std::size_t k = 0; k < type.k.size(); ++k) {
+            if (k == 0 || k == 1 || k == 3 || !(type.k[k] < 0.0f)) continue;
+            report_warning(run, " 6.1 支座类型" + std::to_string(isupt) + "的K" + std::to_string(k + 1) +
+                                    std::to_string(k + 1) + "=" + short_real(type.k[k]) +
+                                    "为负: 支座弹簧刚度应不小于0(自由填0, 固定填1.0E12), 符号是否有误?" +
+                                    at_data_line(value_line(run, origins, k + 1)));
+        }
         check_typed(run, Typed::SupportOffset, type.ex, value_line(run, origins, 10), " 6.1 支座类型" + std::to_string(isupt) + "的");
         for (float& k : type.k) k = std::min(k, kRigidSpring);
 
@@ -157,8 +167,21 @@ void read_chapter6_supports(RunState& run) {
     std::vector<long>& lines = t.lines;
     IntegerTableOptions options;
     options.row_lines = lines;
+    TableLines table_lines;
+    options.table_lines = &table_lines;
     begin_counted_table(run, count_with_line(c, {&ControlData::nsupp, &ControlData::npoin, &ControlData::nsupt}));
     read_integer_table(run, IntegerTable{t.table, 4, nsupp}, limits, options);
+    // A support no row gave stands on node 0, which no analysis can place: NSUPP larger than the
+    // rows of the table.
+    for (int k = 1; k <= nsupp; ++k) {
+        if (lines[static_cast<std::size_t>(k - 1)] != 0) continue;
+        int given = 0;
+        for (long l : lines) given += l != 0 ? 1 : 0;
+        fail_data_error(run, {error_line(" 6.2 支座" + std::to_string(k) + "既未输入也未自动生成(其节点号为0): 支座数" +
+                                         count_with_line(c, &ControlData::nsupp) + "而6.2表" +
+                                         at_data_lines(table_lines.first, table_lines.last) + "只给出" +
+                                         std::to_string(given) + "个支座; 请核对NSUPP或补全6.2表")});
+    }
 
     files::ModelSupports segment;
     for (const SupportType& type : t.types) segment.types.push_back({type.k, type.ex});

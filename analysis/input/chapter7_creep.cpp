@@ -1,6 +1,7 @@
 // Chapter 7: the creep and shrinkage switches and parameters, the mean notional member size of the
 // structure, the mean concrete strength, and the final creep coefficient and shrinkage strain.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "analysis/input/chapters_6_9.h"
 #include "analysis/input/checks.h"
 #include "analysis/input/control.h"
+#include "analysis/mechanics/concrete_grades.h"
 #include "analysis/mechanics/creep_rules.h"
 #include "analysis/input/grammar.h"
 #include "analysis/input/model.h"
@@ -63,6 +65,39 @@ float mean_notional_size(const CreepSectionInput& sections, float uk, int* count
     return n > 0 ? static_cast<float>(sum / n) : 0.0f;
 }
 
+namespace {
+
+// IFCREEP 2 and 3 select the creep rules of the size-and-age tables.
+constexpr std::int32_t kSizeAgeCreep = 2;
+// Above this grade the other rules scale creep by the characteristic strength of the grade.
+constexpr double kGradeStrengthScaled = 50.0;
+
+// The creep rules other than the size-and-age tables (IFCREEP 2 and 3) scale the creep of a
+// concrete above C50 by its characteristic strength, which the grade table gives for C15 to C80
+// only (mechanics::concrete_grade_strengths): the static analysis stops on a grade beyond it in a
+// material that an element uses. Refused at the material's line and the switches'.
+void check_grades_for_creep_rules(RunState& run, long switch_line) {
+    const CreepData& d = run.creep;
+    const ModelTables& m = run.model;
+    if (d.ifcreep <= 0 && d.ifshrink <= 0) return;
+    if (d.ifcreep == kSizeAgeCreep || d.ifcreep == kSizeAgeCreep + 1) return;
+    std::vector<std::uint8_t> used(m.materials.size(), 0);
+    for (std::int32_t mat : m.element_material)
+        if (mat >= 1 && static_cast<std::size_t>(mat) <= used.size()) used[static_cast<std::size_t>(mat - 1)] = 1;
+    for (std::size_t k = 0; k < m.materials.size(); ++k) {
+        const double grade = m.materials[k].grade;
+        if (!used[k] || grade <= kGradeStrengthScaled || mechanics::concrete_grade_in_range(grade)) continue;
+        fail_data_error(run, {error_line(" 材料" + std::to_string(k + 1) + "的混凝土标号R=" + std::to_string(m.materials[k].grade) +
+                                         "超出规范的C15至C80" +
+                                         at_data_line(k < m.material_lines.size() ? m.material_lines[k] : 0) +
+                                         ": 所选的收缩徐变计算规则(IFCREEP=" + std::to_string(d.ifcreep) + ", IFSHRINK=" +
+                                         std::to_string(d.ifshrink) + at_data_line(switch_line) +
+                                         ")对C50以上的混凝土要用其标号的强度; 标号填C后的数字(C50填50)")});
+    }
+}
+
+}  // namespace
+
 void read_chapter7_creep(RunState& run, const CreepSectionInput& sections) {
     const ModelTables& m = run.model;
     CreepData& d = run.creep;
@@ -95,6 +130,7 @@ void read_chapter7_creep(RunState& run, const CreepSectionInput& sections) {
                                          " (IFCREEP应为0至5, IFSHRINK应为0或1)" +
                                          at_data_line(value_line(run, switch_origins, 0)))});
     }
+    check_grades_for_creep_rules(run, value_line(run, switch_origins, 0));
 
     // 7.2 The parameters.
     check_table_end(run);

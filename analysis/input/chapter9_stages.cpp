@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "analysis/input/run_state.h"
@@ -17,6 +18,7 @@
 #include "analysis/files/drawing_files.h"
 #include "analysis/files/model_file.h"
 #include "analysis/files/section_files.h"
+#include "analysis/files/value_ranges.h"
 #include "analysis/input/chapters_2_4.h"
 #include "analysis/input/chapters_6_9.h"
 #include "analysis/input/checks.h"
@@ -446,6 +448,15 @@ void StageReader::warn_never_active() {
 }
 
 void StageReader::check_stage_duration(int stage, float sdate, float edate, long clean_line) {
+    // The static analysis reads a stage's times within files::kDayRange.
+    for (const auto& [name, t] : {std::pair<const char*, float>{"开始时间SDATE", sdate}, {"终止时间EDATE", edate}}) {
+        if (files::kDayRange.holds(t)) continue;
+        fail_data_error(run_, {error_line(" 施工阶段" + std::to_string(stage) + "的" + name + "=" + short_real(t) +
+                                          "(天)超出" + short_real(static_cast<float>(files::kDayRange.lo)) + "至" +
+                                          short_real(static_cast<float>(files::kDayRange.hi)) +
+                                          "天: 时间以天计, 是否多输了位数或以其他单位输入?" +
+                                          at_clean_line(run_, clean_line))});
+    }
     if (sdate < edate) return;
     fail_data_error(run_, {error_line(" 施工阶段" + std::to_string(stage) + "的开始时间SDATE=" + short_real(sdate) +
                                       "大于或等于终止时间EDATE=" + short_real(edate) +

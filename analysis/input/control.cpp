@@ -189,7 +189,7 @@ int read_chapter1_control(RunState& run) {
         }
     }
 
-    c.code_year = c.safety_grade() > 0 ? 2004 : 85;
+    c.code_year = c.safety_grade() > 0 ? kCodeYear2004 : kCodeYear1985;
 
     report.write_line(gbk(" ---控制变量允许最大值:"));
     for (const CountRef& r : kEchoOrder) report.write_line(echo_line(r.label, r.capacity));

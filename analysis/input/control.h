@@ -24,6 +24,10 @@ constexpr int kControlCountNumber = 14;
 constexpr int kMaxChapter1Values = kControlCountNumber + kMaxExtras;
 
 // The counts of chapter 1 and what the driver hands on from it.
+// The design codes' years as the chain's files carry them: the 1985 highway rules, the 2004 ones.
+inline constexpr int kCodeYear1985 = 85;
+inline constexpr int kCodeYear2004 = 2004;
+
 struct ControlData {
     std::int32_t nelem = 0, npoin = 0, nsupp = 0, nsupt = 0, nsect = 0, nmate = 0, npdek = 0, npchk = 0,
                  ngroup = 0, npmsu = 0, nstage = 0, npdis = 0, ndiatp = 0, ndiaph = 0;

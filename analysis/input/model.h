@@ -64,6 +64,7 @@ struct CheckGroup {
 struct ModelTables {
     // ---- chapter 2
     std::vector<Material> materials;  // 1..NMATE
+    std::vector<long> material_lines;  // the data file's line of each material
 
     // ---- chapter 3 (per element 1..NELEM)
     std::vector<std::int32_t> end_nodes;         // IPOIN, JPOIN per element

@@ -176,6 +176,21 @@ void check_outline(RunState& run, const SectionOutline& o, const OutlineForm& fo
     }
 }
 
+// The top of a girder outline of the standard forms is its point 7 on the axis: the depth of the
+// section, its top fibre and the distance from the centroid to the top (which the checks and the
+// reinforcement estimate divide by) are taken there. A point above it puts part of the section
+// above its top; warned at the outline's lines.
+void check_girder_top(RunState& run, const SectionOutline& o, const std::string& where) {
+    constexpr int kTopPoint = 7;
+    for (int k = 1; k < kTopPoint; ++k) {
+        if (!(o.Y(k) > o.Y(kTopPoint) + kOutlineTouch)) continue;
+        report_warning(run, " " + where + ": 点" + num(k) + "的Y=" + short_real(o.Y(k)) + "高于点7(桥轴上的梁顶)的Y=" +
+                                short_real(o.Y(kTopPoint)) +
+                                ": 截面高度与梁顶纤维取自点7, 该截面有一部分在梁顶之上; 请检查截面点的坐标");
+        return;
+    }
+}
+
 // The outlines as entered: of the girder types (the outer outline of points 1..7, for one cell
 // (NCELL 1) the cell of points 8..13, for two cells (NCELL 2) the right cell of points 8..15; a
 // free outline (NCELL 100 + n) of its n points; other forms are described by their dimensions, not
@@ -199,9 +214,10 @@ void check_section_outlines(RunState& run) {
         bool seen = false;
         for (int k = 1; k < type; ++k) seen = seen || t.entered_number(k) == entered;
         if (seen || static_cast<std::size_t>(type) > t.outline.size()) continue;
-        check_outline(run, t.outline[static_cast<std::size_t>(type - 1)], girder,
-                      "主梁截面类型" + num(entered) + "的轮廓" +
-                          at_data_lines(line_of(t.girder_lines, entered), line_of(t.girder_last_lines, entered)));
+        const std::string where = "主梁截面类型" + num(entered) + "的轮廓" +
+                                  at_data_lines(line_of(t.girder_lines, entered), line_of(t.girder_last_lines, entered));
+        check_outline(run, t.outline[static_cast<std::size_t>(type - 1)], girder, where);
+        if (ncell < 100) check_girder_top(run, t.outline[static_cast<std::size_t>(type - 1)], where);
     }
     OutlineForm box;
     box.outer = {1, 2, 3, 7};
@@ -336,6 +352,7 @@ void check_read_model(RunState& run) {
     check_node_levels(run);
     check_loading_age(run);
     check_support_rotations(run);
+    if (!run.deferred_refusal.empty()) fail_data_error(run, {run.deferred_refusal});
 }
 
 }  // namespace varl::input

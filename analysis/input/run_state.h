@@ -27,6 +27,9 @@ struct RunState : InputRun {
     StageTables stages;          // chapter 9
     ServiceLoadTables service;   // chapter 10
     InputFiles files;            // the record files the chapters write
+    // A refusal a chapter found that a fault of the whole model may explain first (the message
+    // line, GBK): the checks of the read model tell their faults, then this (empty: none).
+    std::string deferred_refusal;
 };
 
 }  // namespace varl::input

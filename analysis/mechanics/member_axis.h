@@ -51,4 +51,8 @@ std::vector<std::array<float, 2>> centroid_offsets(std::span<const MemberEnds> m
 // against it.
 double member_length(double yi, double zi, double yj, double zj, double di, double dj);
 
+// The shortest member (m) the analyses take: a member_length below it is no member (its stiffness
+// terms, EI / L^3, overflow what the structure's matrix holds), and the input refuses it.
+inline constexpr double kShortestMember = 0.001;
+
 }  // namespace varl::mechanics

@@ -21,6 +21,45 @@ struct NodeLine {
     float depth = 0;  // HY: depth below the highest outline point
 };
 
+// ---- The shear cuts of a width profile --------------------------------------------------------
+// The section checks compute the shear stress at three cuts of a profile (node lines in order of
+// increasing depth): the upper haunch depth HSG, the centroid and the lower haunch depth HXG.
+
+// The cut depths of a profile of depth h as the checks take them: HSG below 0.05 m becomes
+// 0.2 h and HXG within 0.05 m of h becomes 0.8 h (data that leave the slab junctions unset).
+// Depths 0.05 m off are kept: the tests are made on the decimals the data were written from, with
+// a margin of 1e-9 m for their binary sums.
+struct CutDepths {
+    double hsg = 0, hxg = 0;
+};
+inline CutDepths corrected_cut_depths(double hsg, double hxg, double h) {
+    constexpr double kCutLimit = 0.05, kCutMargin = 1e-9;
+    constexpr double kUpperCutShare = 0.2, kLowerCutShare = 0.8;
+    CutDepths c{hsg, hxg};
+    if (hsg < kCutLimit - kCutMargin) c.hsg = kUpperCutShare * h;
+    if ((hxg - h < 0 ? h - hxg : hxg - h) < kCutLimit - kCutMargin) c.hxg = kLowerCutShare * h;
+    return c;
+}
+
+// Whether the cut at depth q falls in the profile's segment from depth y to y1: the upper cut
+// (HSG) from the segment's top inclusive, the centroid and the lower cut (HXG) to its bottom
+// inclusive. A cut no segment holds has no width.
+inline bool cut_in_segment(bool upper_cut, double y, double y1, double q) {
+    return upper_cut ? (y <= q && q < y1) : (y < q && q <= y1);
+}
+
+// The width of the profile at the cut q (linear along the segment holding it), 0 when no segment
+// holds it.
+inline double cut_width(std::span<const NodeLine> profile, double q, bool upper_cut) {
+    for (std::size_t j = 0; j + 1 < profile.size(); ++j) {
+        const double y = profile[j].depth, y1 = profile[j + 1].depth;
+        if (!cut_in_segment(upper_cut, y, y1, q)) continue;
+        const double t = y1 > y ? (q - y) / (y1 - y) : 0.0;
+        return (1 - t) * profile[j].width + t * profile[j + 1].width;
+    }
+    return 0.0;
+}
+
 struct NodeLines {
     SectionStatus status = SectionStatus::Ok;
     std::string message;  // GBK, empty when Ok

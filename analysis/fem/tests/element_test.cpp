@@ -190,9 +190,12 @@ TEST(ElementGeometry, ZeroLengthStopsWithNodesAndCoordinates) {
     } catch (const FemError& e) {
         ASSERT_EQ(e.lines().size(), 3u);
         EXPECT_EQ(e.lines()[0], "");
-        EXPECT_EQ(e.lines()[1], " ERROR! ELEMENT    1 LENGTH IS ZERO");
+        // The nodes stand 0.0008 m apart along Z (as 4-byte reals), below the shortest member of 0.001 m.
+        // float32(25.0008) - 25 = 7.9918E-4 (numpy).
+        EXPECT_EQ(e.lines()[1].rfind(" 错误！单元   1的长度 0.79918E-03m", 0), 0u) << e.lines()[1];
+        EXPECT_NE(e.lines()[1].find("m小于0.001m"), std::string::npos) << e.lines()[1];
         EXPECT_EQ(e.lines()[2],
-                  " ip,jp,yi,yj,zi,zj    1    2    0.10000E+01    0.10000E+01    0.25000E+02"
+                  " 节点i,j与Y(i),Y(j),Z(i),Z(j):    1    2    0.10000E+01    0.10000E+01    0.25000E+02"
                   "    0.25001E+02");
     }
 }

@@ -88,7 +88,7 @@ TEST(LumpedMasses, TermsWithoutEquationAndMembersListedTwice) {
         (void)lumped_masses(t.d.model(), one, 0.0, 10.0, t.id, 27);
         ADD_FAILURE() << "zero length accepted";
     } catch (const FemError& e) {
-        EXPECT_NE(std::string(e.what()).find("ELEMENT    1 LENGTH IS ZERO"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("错误！单元   1的长度"), std::string::npos) << e.what();
     }
 }
 

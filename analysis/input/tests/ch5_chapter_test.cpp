@@ -356,7 +356,7 @@ std::vector<FatalCase> fatal_cases() {
         {"TypesAndDiaphragmsBeyondTable", "2 1 1\n" + rest, 4, 997, nullptr, "之和超过1000"},
         {"RenumberingBeyondTable", "2 1 1\n" + rest, 4, 995, nullptr, "按曲率重新编号后的主梁截面类型数超过"},
         {"ZeroLengthElement", "2 1 1\n" + rest, 4, 1, zero_length,
-         "单元   5长度为0. 两端节点号为:   5     6"},
+         "单元   5长度为0.0000m, 小于静力分析可取的最短单元长度0.001m. 两端节点号为:   5     6"},
         {"DeckNodeWithoutDeckElement", "2 1 1\n" + rest, 4, 1, orphan_deck, "桥面节点   7不是任何桥面单元"},
         // A girder whose outer web is horizontal (Y3 = Y2) has no web slope.
         {"FlatWeb",

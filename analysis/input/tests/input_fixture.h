@@ -146,9 +146,19 @@ class InProcessRun {
 // The data-file lines a message of varl-in names ("数据文件第<n>行").
 inline std::vector<long> named_data_lines(const std::string& message) {
     std::vector<long> out;
-    const std::regex re("数据文件第([0-9]+)行");
-    for (auto it = std::sregex_iterator(message.begin(), message.end(), re); it != std::sregex_iterator(); ++it)
-        out.push_back(std::stol((*it)[1]));
+    // "数据文件第a行", "数据文件第a行和第b行", "数据文件第a行、第b行、第c至d行", "数据文件第a至b行":
+    // every line of a list and of a span.
+    // (UTF-8 bytes: a multi-byte character is grouped before it is made optional.)
+    const std::regex list("数据文件((?:第[0-9]+(?:至(?:第)?[0-9]+)?行(?:、|和)?)+)");
+    const std::regex item("第([0-9]+)(?:至(?:第)?([0-9]+))?行");
+    for (auto it = std::sregex_iterator(message.begin(), message.end(), list); it != std::sregex_iterator(); ++it) {
+        const std::string names = (*it)[1];
+        for (auto jt = std::sregex_iterator(names.begin(), names.end(), item); jt != std::sregex_iterator(); ++jt) {
+            const long a = std::stol((*jt)[1]);
+            const long b = (*jt)[2].matched ? std::stol((*jt)[2]) : a;
+            for (long n = a; n <= b; ++n) out.push_back(n);
+        }
+    }
     return out;
 }
 

@@ -339,6 +339,41 @@ const std::vector<TemplateMistake>& template_mistakes() {
         {"the check groups' sum", "template.001.utf8", {{16, "23    11", "23    12"}}, Outcome::Refused,
          "各组验算截面数之和", 16},
         {"IFCHK 7", "template.001.utf8", {{228, "1", "7"}}, Outcome::Refused, "IFCHK", 228},
+        // Values the reading takes but a later program cannot, each told at its own line.
+        // A stage's end on day 3,650,000 (10,000 years): beyond the ±1,000,000 days the static
+        // analysis reads.
+        {"a stage end beyond the days the analysis reads", "template.001.utf8", {{180, "3650.0", "3650000.0"}},
+         Outcome::Refused, "天: 时间以天计", 180},
+        {"a negative IEARTH", "template.001.utf8", {{185, " 2   0   0   1", " 2   0   0   -1"}}, Outcome::Refused,
+         "IEARTH=-1 不应为负", 185},
+        // NCHKS 5 typed 0: the stage list is read as I_VPRES; the message names NCHKS's line too.
+        {"NCHKS typed as 0", "template.003.utf8", {{576, " 5", " 0"}}, Outcome::Refused, "I_VPRES=9", 576},
+        // NSUPP 2 typed 20 with the two rows of 6.2: supports 3 to 20 would stand on node 0.
+        {"NSUPP larger than the supports given", "template.001.utf8", {{16, "23    2     2", "23    20    2"}},
+         Outcome::Refused, "支座3既未输入也未自动生成", 16},
+        // Node 2's Z 0.4 typed 0.0004 (its Y is node 1's): element 1 is 0.4 mm long.
+        {"an element 0.4 mm long", "template.001.utf8", {{56, " 2    0.4", " 2    0.0004"}}, Outcome::Refused,
+         "小于静力分析可取的最短单元长度0.001m", 56},
+        // The deck top typed 23.0 for 2.30: a box 23 m deep, whose warping constant is beyond 1E6.
+        {"a box 23 m deep", "template.004.utf8", {{109, "8.00 2.30   0.00 2.30", "8.00 2.30   0.00 23.0"}},
+         Outcome::Refused, "翘曲常数(第7个截面特性值)", 109},
+        {"a span division point given twice", "template.003.utf8", {{565, " 1   15   36   50", " 1   15   15   50"}},
+         Outcome::Refused, "NJSPRT(3)=15 与NJSPRT(2)=15相同", 565},
+        {"a member class of 10", "template.001.utf8", {{74, " 1    11   1   29.2", " 1    11   10  29.2"}},
+         Outcome::Refused, "Is_precast=10不在0至4之间", 74},
+        // The rigid arm's grade 50 typed 500, with the 2004 creep rules (IFCREEP 5).
+        {"a grade of 500 under the 2004 creep rules", "template.003.utf8", {{46, "0.0       50 ", "0.0       500"}},
+         Outcome::Refused, "混凝土标号R=500超出规范的C15至C80", 46},
+        // Element 11's end type 3 typed 11 (the rigid arm, whose 12.8 haunch depths are 0): the check
+        // section at its i-end would compute the shear stress at the top edge.
+        {"a check section on the rigid arm's type", "template.003.utf8", {{70, " 11   3   2", " 11   11   2"}},
+         Outcome::Refused, "处截面宽度为0", 70},
+        {"a negative distortion spring", "template.001.utf8",
+         {{106, "1.0E12 0.0 0.0 1.0E12 0.0 1.0E12", "1.0E12 0.0 0.0 -1.0E12 0.0 1.0E12"}}, Outcome::Warned,
+         "K77=-0.10000E+13为负", 106},
+        // The deck top on the axis typed 1.70 where the deck edge stands at 1.80.
+        {"a girder top below the deck edge", "template.001.utf8", {{90, "6.00 1.80   0.00 1.80", "6.00 1.80   0.00 1.70"}},
+         Outcome::Warned, "点6的Y=1.8000高于点7", 90},
         // Chapter 7 left out: its place is taken by chapter 8's first line (line 300 once the
         // four lines are gone).
         {"chapter 7 left out", "template.003.utf8", {{301, "", ""}, {300, "", ""}, {299, "", ""}, {298, "", ""}},
@@ -419,6 +454,10 @@ TEST(DataMistakes, DataTheReferenceAllowsAreTakenWithTheirWarningsAtTheirLines) 
          nullptr, 0},
         {"a humidity of 4.8 (the highest the analysis computes)", "template.001.utf8", {{118, "0.75", "4.8 "}},
          "相对湿度M=4.8", 118},
+        // Every radius above 10000 m marks a straight element.
+        {"a straight radius of 1.0E21", "template.001.utf8", {{43, "1.0E20", "1.0E21"}}, nullptr, 0},
+        // An earthquake switch of 10 asks for the earthquake as 1 does.
+        {"IEARTH 10", "template.001.utf8", {{185, " 2   0   0   1", " 2   0   0   10"}}, nullptr, 0},
     };
     for (const AllowedData& c : cases) {
         SCOPED_TRACE(c.name);
@@ -454,6 +493,16 @@ TEST(DataMistakes, TheStaticAnalysisComputesWithALoadingAgeOfZero) {
             EXPECT_EQ(body.find("nan"), std::string::npos) << f.path();
         }
     }
+}
+
+// A straight radius beyond the marker 1.0E20 is straight: the static analysis reads the model
+// varl-in writes for it.
+TEST(DataMistakes, TheStaticAnalysisReadsAStraightRadiusBeyondTheMarker) {
+    TempProject p;
+    ASSERT_EQ(run_on_edited_template(p, "template.001.utf8", {{43, "1.0E20", "-1.0E25"}, {44, "1.0E20", "1.0E30"}}).exit_code,
+              0);
+    const RunResult r = p.run_answered(bin_program("varl-dd"), "influence = no\n");
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
 }
 
 TEST(DataMistakes, TheStaticAnalysisAndTheSketchRefuseAfterARefusedCheck) {

@@ -246,18 +246,17 @@ TEST(LaneChain, CurvedSimpleSpanLaneOnTheOuterSideGivesTheLargerMidspanMoment) {
 }
 
 TEST(LaneChain, SpanNodesThatDoNotIncreaseAreRefused) {
-    // varl-in takes the span nodes in any order; varl-liv refuses them before any output.
+    // The spans run between the division points in order along the deck: varl-in refuses a point
+    // that does not follow the one before, at its line, and the live loading has nothing to read.
     TempProject p;
     p.write("DATA/bridge.dat", lane_data("simple-span-crowd", {0, 15}, 2, "31 1"));
-    const std::vector<RunResult> runs =
-        varl::testing::run_chain(p, {{"varl-in", ""}, {"varl-dd", "influence = yes\n"}, {"varl-liv", ""}});
-    ASSERT_EQ(runs.size(), 3u);
-    EXPECT_EQ(runs[2].exit_code, 1);
-    EXPECT_NE((runs[2].out + runs[2].err).find("live load 2 (code 15): NJSPRT(2) = 1 does not follow NJSPRT(1) = 31"),
-              std::string::npos)
-        << runs[2].out << runs[2].err;
+    const std::vector<RunResult> runs = varl::testing::run_chain(p, {{"varl-in", ""}});
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].exit_code, 1);
+    EXPECT_NE((runs[0].out + runs[0].err).find("NJSPRT(2)=1 在桥面节点表中位于NJSPRT(1)=31之前"), std::string::npos)
+        << runs[0].out << runs[0].err;
+    EXPECT_NE((runs[0].out + runs[0].err).find("数据文件第"), std::string::npos) << runs[0].err;
     EXPECT_FALSE(std::filesystem::exists(p.temp("liv-forc.015")));
-    EXPECT_FALSE(std::filesystem::exists(p.temp("liv-forc.033")));
     EXPECT_FALSE(std::filesystem::exists(p.result("varl-liv.out")));
 }
 
