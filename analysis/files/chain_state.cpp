@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 
+#include "analysis/files/codec_support.h"
 #include "analysis/runtime/files.h"
 #include "common/path_pth.h"
 
@@ -24,19 +25,6 @@ bool valid_program_name(std::string_view name) {
         if (u <= 0x20 || u >= 0x7f || ch == '=') return false;
     }
     return true;
-}
-
-std::vector<std::string_view> words_of(std::string_view line) {
-    std::vector<std::string_view> words;
-    std::size_t k = 0;
-    while (k < line.size()) {
-        const std::size_t start = line.find_first_not_of(' ', k);
-        if (start == std::string_view::npos) break;
-        const std::size_t end = std::min(line.find(' ', start), line.size());
-        words.push_back(line.substr(start, end - start));
-        k = end;
-    }
-    return words;
 }
 
 // Reads one line's fields, with the file and line for the messages.
@@ -116,14 +104,14 @@ ChainState parse_chain_state(std::string_view text, std::string_view file) {
     if (lines.empty() || lines[0] != kChainStateHeader)
         LineReader(file, 1).fail("expected \"" + std::string(kChainStateHeader) + "\"");
     ChainState s;
-    const std::vector<std::string_view> head = lines.size() > 1 ? words_of(lines[1]) : std::vector<std::string_view>{};
+    const std::vector<std::string_view> head = lines.size() > 1 ? blank_separated_words(lines[1]) : std::vector<std::string_view>{};
     const LineReader second(file, 2);
     if (head.size() != 2 || head[0] != kChainNextRunWord) second.fail("expected \"next-run <number>\"");
     s.next_run = second.number(head[1], 1, kMaxRun, "next-run");
     std::set<std::string> programs;
     for (std::size_t n = 2; n < lines.size(); ++n) {
         const LineReader r(file, n + 1);
-        const std::vector<std::string_view> w = words_of(lines[n]);
+        const std::vector<std::string_view> w = blank_separated_words(lines[n]);
         if (w.empty() || (w[0] != kChainBegunWord && w[0] != kChainCompletedWord))
             r.fail("expected a line opening with \"begun\" or \"completed\"");
         ChainRecord rec = parse_record(r, w, s.next_run);
@@ -134,21 +122,9 @@ ChainState parse_chain_state(std::string_view text, std::string_view file) {
 }
 
 std::optional<ChainState> read_chain_state(const std::string& path) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT) return std::nullopt;
-        throw FileError("ChainStateFile " + path + " cannot be read: " + std::strerror(errno));
-    }
-    if (!S_ISREG(st.st_mode)) throw FileError("ChainStateFile " + path + " is not a regular file");
-    if (static_cast<unsigned long long>(st.st_size) > kChainStateMaxBytes)
-        throw FileError("ChainStateFile " + path + " has " + std::to_string(st.st_size) + " bytes, more than " +
-                        std::to_string(kChainStateMaxBytes));
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw FileError("ChainStateFile " + path + " cannot be opened");
-    std::string text(static_cast<std::size_t>(st.st_size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return parse_chain_state(text, path);
+    const std::optional<std::string> text = read_small_text_file(path, kChainStateMaxBytes, "ChainStateFile");
+    if (!text) return std::nullopt;
+    return parse_chain_state(*text, path);
 }
 
 void write_chain_state(const std::string& path, const ChainState& s) {

@@ -1,8 +1,13 @@
 #include "analysis/files/codec_support.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 namespace varl::files {
@@ -301,6 +306,37 @@ RecordBuilder real_record(std::span<const float> values) {
     RecordBuilder r;
     r.f32s(values);
     return r;
+}
+
+std::optional<std::string> read_small_text_file(const std::string& path, std::size_t max_bytes, std::string_view name) {
+    const std::string file = std::string(name) + " " + path;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        throw FileError(file + " cannot be read: " + std::strerror(errno));
+    }
+    if (!S_ISREG(st.st_mode)) throw FileError(file + " is not a regular file");
+    if (static_cast<unsigned long long>(st.st_size) > max_bytes)
+        throw FileError(file + " has " + std::to_string(st.st_size) + " bytes, more than " + std::to_string(max_bytes));
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw FileError(file + " cannot be opened");
+    std::string text(static_cast<std::size_t>(st.st_size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text;
+}
+
+std::vector<std::string_view> blank_separated_words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t k = 0;
+    while (k < line.size()) {
+        const std::size_t start = line.find_first_not_of(' ', k);
+        if (start == std::string_view::npos) break;
+        const std::size_t end = std::min(line.find(' ', start), line.size());
+        words.push_back(line.substr(start, end - start));
+        k = end;
+    }
+    return words;
 }
 
 }  // namespace varl::files

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,14 @@ struct RealRange {
     double least = 0;
     bool holds(double v) const { return v >= lo && v <= hi && (v == 0 || !(v > -least && v < least)); }
 };
+
+// The whole text of a small file that a program keeps beside its outputs (ChainStateFile,
+// DataLinesFile): nothing when there is no file; FileError naming `name` and the path when it cannot
+// be read, is no regular file or holds more than `max_bytes` bytes.
+std::optional<std::string> read_small_text_file(const std::string& path, std::size_t max_bytes, std::string_view name);
+
+// The blank-separated words of a line of such a text.
+std::vector<std::string_view> blank_separated_words(std::string_view line);
 
 // A word stream (ModelFile) read from its current position to its end, word by word. Every real
 // of the stream is a physical quantity: f32 refuses an infinity or a NaN.

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 
+#include "analysis/files/codec_support.h"
 #include "analysis/runtime/files.h"
 #include "common/path_pth.h"
 
@@ -25,19 +26,6 @@ bool valid_key(std::string_view key) {
         const auto u = static_cast<unsigned char>(ch);
         return u > 0x20 && u < 0x7f;
     });
-}
-
-std::vector<std::string_view> words_of(std::string_view line) {
-    std::vector<std::string_view> words;
-    std::size_t k = 0;
-    while (k < line.size()) {
-        const std::size_t start = line.find_first_not_of(' ', k);
-        if (start == std::string_view::npos) break;
-        const std::size_t end = std::min(line.find(' ', start), line.size());
-        words.push_back(line.substr(start, end - start));
-        k = end;
-    }
-    return words;
 }
 
 bool whole_number(std::string_view word, long low, long high, long& v) {
@@ -113,7 +101,7 @@ DataLines parse_data_lines(std::string_view text, std::string_view file) {
             if (line != kDataLinesHeader) fail("expected \"" + std::string(kDataLinesHeader) + "\"");
             continue;
         }
-        const std::vector<std::string_view> w = words_of(line);
+        const std::vector<std::string_view> w = blank_separated_words(line);
         if (w.size() < 3) fail("expected a kind, a key and at least one line number");
         const int kind = kind_of(w[0]);
         if (kind < 0) fail("unknown kind \"" + std::string(w[0]) + "\"");
@@ -151,21 +139,9 @@ void write_data_lines(const std::string& path, const DataLines& d) {
 }
 
 std::optional<DataLines> read_data_lines(const std::string& path) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT) return std::nullopt;
-        throw FileError("DataLinesFile " + path + " cannot be read: " + std::strerror(errno));
-    }
-    if (!S_ISREG(st.st_mode)) throw FileError("DataLinesFile " + path + " is not a regular file");
-    if (static_cast<unsigned long long>(st.st_size) > kDataLinesMaxBytes)
-        throw FileError("DataLinesFile " + path + " has " + std::to_string(st.st_size) + " bytes, more than " +
-                        std::to_string(kDataLinesMaxBytes));
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw FileError("DataLinesFile " + path + " cannot be opened");
-    std::string text(static_cast<std::size_t>(st.st_size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return parse_data_lines(text, path);
+    const std::optional<std::string> text = read_small_text_file(path, kDataLinesMaxBytes, "DataLinesFile");
+    if (!text) return std::nullopt;
+    return parse_data_lines(*text, path);
 }
 
 std::optional<DataLines> read_data_lines_for_message(const std::string& path) {
