@@ -150,6 +150,21 @@ long rewrite_input_path_pth(const std::string& file, int nstage, int ifchk) {
 
 // ---- trailing sections -----------------------------------------------------------------------
 
+// Data lines after the last value the chapters and the trailing sections read (the clean copy's
+// line just read and the lines after it) are no value of the model: a count or flag typed wrong
+// before them made the chapters end early, or the data hold more than their counts ask for. Warned
+// at their lines, with the values that decided where the chapters ended.
+static void warn_unread_data(RunState& run, TextFile& clean) {
+    const long first = data_line_of(run, clean.line_number());
+    std::string rest;
+    while (clean.read_line(rest)) {
+    }
+    const long last = data_line_of(run, clean.line_number());
+    report_warning(run, "数据文件第" + std::to_string(first) + (last > first ? "至" + std::to_string(last) : "") +
+                            "行的数据没有被读入: 第十二章及其后的段(OUTPUT TENDON COOR, ELEMENT NUMBER DRAW)在此之前已读完; "
+                            "若这些数据属于前面的表, 请核对决定各表行数的计数和标志" + count_hint(run));
+}
+
 ElementDrawList read_trailing_sections(RunState& run, const ChapterTable& table, ChapterHandoff& handoff,
                                        int nelem) {
     ElementDrawList list;
@@ -168,7 +183,10 @@ ElementDrawList read_trailing_sections(RunState& run, const ChapterTable& table,
         line = line.substr(0, 256);
     }
 
-    if (line.compare(0, 19, "ELEMENT NUMBER DRAW") != 0) return list;
+    if (line.compare(0, 19, "ELEMENT NUMBER DRAW") != 0) {
+        warn_unread_data(run, clean);
+        return list;
+    }
     list.given = true;
     std::vector<ValueOrigin> count_origin;
     const ListTarget count_target[] = {&list.n};

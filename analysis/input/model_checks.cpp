@@ -344,11 +344,92 @@ void check_node_levels(RunState& run) {
                             at_data_line_list(row_origin_lines(m.y_lines, m.y_run_lines, worst)));
 }
 
+// The end nodes of members whose Z no row of 4.1 gave and no generation run wrote: they keep Z = 0,
+// which puts the member across the structure (a generation flag IAUTO typed 0 for 1 leaves the
+// nodes of its run out). Warned at the rows around the first of them and at the members' lines.
+void check_member_nodes_placed(RunState& run) {
+    const ModelTables& m = run.model;
+    const int npoin = static_cast<int>(m.z.size());
+    auto given = [&](int n) {
+        const std::size_t k = static_cast<std::size_t>(n - 1);
+        return (k < m.z_lines.size() && m.z_lines[k] > 0) || (k < m.z_run_lines.size() && m.z_run_lines[k] > 0);
+    };
+    std::vector<int> nodes, members;
+    std::vector<std::uint8_t> named(static_cast<std::size_t>(npoin) + 1, 0);
+    for (int e = 1; e <= m.nelem(); ++e) {
+        bool member = false;
+        for (const std::int32_t n : {m.ipoin(e), m.jpoin(e)}) {
+            if (n < 1 || n > npoin || given(n)) continue;
+            member = true;
+            if (!named[static_cast<std::size_t>(n)]) named[static_cast<std::size_t>(n)] = 1, nodes.push_back(n);
+        }
+        if (member) members.push_back(e);
+    }
+    if (nodes.empty()) return;
+    std::sort(nodes.begin(), nodes.end());
+    constexpr std::size_t kNamed = 10;
+    auto list = [&](const std::vector<int>& v) {
+        std::string text;
+        for (std::size_t k = 0; k < v.size() && k < kNamed; ++k) text += (k ? "," : "") + num(v[k]);
+        return v.size() > kNamed ? text + "等" + num(static_cast<std::int64_t>(v.size())) + "个" : text;
+    };
+    report_warning(run, " 4.1 节点" + list(nodes) + "的Z坐标既未输入也未自动生成, 取0, 而单元" + list(members) +
+                            "以它们为端节点(单元" + num(members.front()) + at_data_line(line_of(m.end_node_lines, members.front())) +
+                            "): 是否漏输了这些节点, 或其前一行的自动生成标志IAUTO有误? 节点" + num(nodes.front()) + "前后的行" +
+                            at_data_line_list(row_origin_lines(m.z_lines, m.z_run_lines, nodes.front())));
+}
+
+// The depth of a girder outline: the spread of the Y of its outer points.
+double outline_depth(const SectionOutline& o, int points) {
+    float lo = o.Y(1), hi = o.Y(1);
+    for (int k = 2; k <= points; ++k) lo = std::min(lo, o.Y(k)), hi = std::max(hi, o.Y(k));
+    return static_cast<double>(hi) - static_cast<double>(lo);
+}
+
+// A deck member whose two end sections differ in depth by more than kDepthStep times: a girder's
+// depth varies along a haunch by far less over one member (the deepest box at a pier is some three
+// times its depth at midspan, over the whole haunch), so one of the two outlines most likely holds
+// a point typed ten times too large or small. Warned at the outline of the deeper type (a slip
+// that deepens a section) and of the shallower one, and at the member's 3.2 line.
+void check_member_depth_steps(RunState& run) {
+    const SectionTables& t = run.sections;
+    const ModelTables& m = run.model;
+    const int ncell = t.ncell;
+    if (!(ncell == 0 || ncell == 1 || ncell == 2 || ncell >= 100)) return;
+    const int points = ncell >= 100 ? t.npt : 7;
+    const int npoin = static_cast<int>(m.z.size());
+    std::vector<std::uint8_t> deck(static_cast<std::size_t>(npoin) + 1, 0);
+    for (std::int32_t n : m.deck_nodes)
+        if (n >= 1 && n <= npoin) deck[static_cast<std::size_t>(n)] = 1;
+    auto girder = [&](int type) { return type >= 1 && type <= t.nsect_girder && static_cast<std::size_t>(type) <= t.outline.size(); };
+    for (int e = 1; e <= m.nelem(); ++e) {
+        const std::int32_t i = m.ipoin(e), j = m.jpoin(e);
+        if (i < 1 || i > npoin || j < 1 || j > npoin || !deck[static_cast<std::size_t>(i)] || !deck[static_cast<std::size_t>(j)])
+            continue;
+        const int ti = m.isect(e), tj = m.jsect(e);
+        if (!girder(ti) || !girder(tj)) continue;
+        const double di = outline_depth(t.outline[static_cast<std::size_t>(ti - 1)], points);
+        const double dj = outline_depth(t.outline[static_cast<std::size_t>(tj - 1)], points);
+        if (!(std::min(di, dj) > 0) || !(std::max(di, dj) > kDepthStep * std::min(di, dj))) continue;
+        const int deep = di > dj ? ti : tj, shallow = di > dj ? tj : ti;
+        const std::array<long, 2> a = t.outline_data_lines(deep), b = t.outline_data_lines(shallow);
+        report_warning(run, " 单元" + num(e) + "两端截面的梁高相差" + three_decimals(std::max(di, dj) / std::min(di, dj)) +
+                                "倍: i端截面类型" + num(t.entered_number(ti)) + "高" + three_decimals(di) + "m, j端截面类型" +
+                                num(t.entered_number(tj)) + "高" + three_decimals(dj) + "m; 梁高沿一个单元不会如此突变, "
+                                "截面坐标是否小数点错位? 截面类型" + num(t.entered_number(deep)) + "的轮廓" +
+                                at_data_lines(a[0], a[1]) + ", 截面类型" + num(t.entered_number(shallow)) + "的轮廓" +
+                                at_data_lines(b[0], b[1]) + ", 单元的截面类型" + at_data_line(line_of(m.end_section_lines, e)));
+        return;  // one warning: a slipped outline deepens the members on both sides of it
+    }
+}
+
 }  // namespace
 
 void check_read_model(RunState& run) {
     check_section_outlines(run);
+    check_member_nodes_placed(run);
     check_deck_elements_along_z(run);
+    check_member_depth_steps(run);
     check_node_levels(run);
     check_loading_age(run);
     check_support_rotations(run);

@@ -11,6 +11,10 @@
 //   - a deck element whose two end nodes lie at one Z: the deck line runs along Z, and a member
 //     across it stands vertical between the centroids of its end sections; refused at the lines
 //     of the two nodes' Z and of the element;
+//   - a member end node whose Z no row of 4.1 gave nor generated (it keeps Z = 0): a generation
+//     flag typed 0, or a node left out; warned at the rows around it and the member's line;
+//   - a deck member whose two end sections differ in depth by more than kDepthStep times: a point
+//     of one outline typed ten times too large or small; warned at both outlines' lines;
 //   - a support type that holds the rotation about the vertical axis (K33) with the movement
 //     along the bridge free (K11 = 0), which a bearing cannot: most likely K44 typed one column
 //     early; warned at the type's line;
@@ -33,6 +37,9 @@ struct RunState;
 // Distances below this (m) are taken as 0 in the outline checks: the rounding of section
 // dimensions lies well above it, a typed coincidence well below.
 inline constexpr double kOutlineTouch = 1.0e-4;
+
+// A deck member whose end sections differ in depth by more than this factor is warned about.
+inline constexpr double kDepthStep = 5.0;
 
 // The age (days) at which the codes take concrete to have its strength: a loading age up to it is
 // never warned about.

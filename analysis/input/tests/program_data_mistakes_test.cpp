@@ -374,6 +374,18 @@ const std::vector<TemplateMistake>& template_mistakes() {
         // The deck top on the axis typed 1.70 where the deck edge stands at 1.80.
         {"a girder top below the deck edge", "template.001.utf8", {{90, "6.00 1.80   0.00 1.80", "6.00 1.80   0.00 1.70"}},
          Outcome::Warned, "点6的Y=1.8000高于点7", 90},
+        // Section 5's deck top at the axis 2.900 typed 29.0: ten times the depth of the sections
+        // beside it, on one member.
+        {"a deck top ten times too high", "template.003.utf8", {{247, "0.00 2.900", "0.00 29.0"}}, Outcome::Warned,
+         "两端截面的梁高相差", 247},
+        // Pier 2's generation flag 1 typed 0: its nodes 57 to 59 keep Z = 0 (the 4.2 run still places
+        // their Y), and its members run back across the bridge.
+        {"a pier's node run not generated", "template.003.utf8", {{168, " 56   130.0   1", " 56   130.0   0"}},
+         Outcome::Warned, "节点57,58,59的Z坐标既未输入也未自动生成", 168},
+        // A line of values after the last section the data can hold: read by nothing.
+        {"values after the last section", "template.001.utf8",
+         {{241, "OUTPUT TENDON COOR", "OUTPUT TENDON COOR\n 1  2  3"}}, Outcome::Warned,
+         "数据文件第242行的数据没有被读入", 242},
         // Chapter 7 left out: its place is taken by chapter 8's first line (line 300 once the
         // four lines are gone).
         {"chapter 7 left out", "template.003.utf8", {{301, "", ""}, {300, "", ""}, {299, "", ""}, {298, "", ""}},
