@@ -379,6 +379,33 @@ void check_member_nodes_placed(RunState& run) {
                             at_data_line_list(row_origin_lines(m.z_lines, m.z_run_lines, nodes.front())));
 }
 
+// A node whose Z lies beyond the deck's ends by more than kNodeBeyondDeck times the deck's length:
+// the piers and their members stand under the deck, so the sign or the decimal point of that Z is
+// most likely slipped. Warned at the node's Z line (the first such node).
+void check_nodes_along_deck(RunState& run) {
+    const ModelTables& m = run.model;
+    const int npoin = static_cast<int>(m.z.size());
+    float lo = 0, hi = 0;
+    bool any = false;
+    for (const std::int32_t n : m.deck_nodes) {
+        if (n < 1 || n > npoin) continue;
+        const float z = m.z[static_cast<std::size_t>(n - 1)];
+        lo = any ? std::min(lo, z) : z, hi = any ? std::max(hi, z) : z, any = true;
+    }
+    const double length = static_cast<double>(hi) - static_cast<double>(lo);
+    if (!any || !(length > 0)) return;
+    for (int n = 1; n <= npoin; ++n) {
+        const double z = m.z[static_cast<std::size_t>(n - 1)];
+        const double beyond = std::max(lo - z, z - hi);
+        if (!(beyond > kNodeBeyondDeck * length)) continue;
+        report_warning(run, " 4.1 节点" + num(n) + "的Z=" + short_real(static_cast<float>(z)) + "在桥面节点的Z范围" +
+                                short_real(lo) + "至" + short_real(hi) + "之外" + three_decimals(beyond) +
+                                "m, 超过桥面长度的一半: 墩及其构件位于桥面之下, Z坐标的正负号或小数点是否有误?" +
+                                at_data_line_list(row_origin_lines(m.z_lines, m.z_run_lines, n)));
+        return;
+    }
+}
+
 // The depth of a girder outline: the spread of the Y of its outer points.
 double outline_depth(const SectionOutline& o, int points) {
     float lo = o.Y(1), hi = o.Y(1);
@@ -428,6 +455,7 @@ void check_member_depth_steps(RunState& run) {
 void check_read_model(RunState& run) {
     check_section_outlines(run);
     check_member_nodes_placed(run);
+    check_nodes_along_deck(run);
     check_deck_elements_along_z(run);
     check_member_depth_steps(run);
     check_node_levels(run);

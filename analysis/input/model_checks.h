@@ -13,6 +13,8 @@
 //     of the two nodes' Z and of the element;
 //   - a member end node whose Z no row of 4.1 gave nor generated (it keeps Z = 0): a generation
 //     flag typed 0, or a node left out; warned at the rows around it and the member's line;
+//   - a node whose Z lies beyond the deck's ends by more than half the deck's length: a sign or a
+//     decimal point slipped; warned at its Z line;
 //   - a deck member whose two end sections differ in depth by more than kDepthStep times: a point
 //     of one outline typed ten times too large or small; warned at both outlines' lines;
 //   - a support type that holds the rotation about the vertical axis (K33) with the movement
@@ -37,6 +39,9 @@ struct RunState;
 // Distances below this (m) are taken as 0 in the outline checks: the rounding of section
 // dimensions lies well above it, a typed coincidence well below.
 inline constexpr double kOutlineTouch = 1.0e-4;
+
+// A node farther than this share of the deck's length beyond the deck's ends is warned about.
+inline constexpr double kNodeBeyondDeck = 0.5;
 
 // A deck member whose end sections differ in depth by more than this factor is warned about.
 inline constexpr double kDepthStep = 5.0;

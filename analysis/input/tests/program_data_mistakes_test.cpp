@@ -382,6 +382,9 @@ const std::vector<TemplateMistake>& template_mistakes() {
         // their Y), and its members run back across the bridge.
         {"a pier's node run not generated", "template.003.utf8", {{168, " 56   130.0   1", " 56   130.0   0"}},
          Outcome::Warned, "节点57,58,59的Z坐标既未输入也未自动生成", 168},
+        // Pier 2's top node Z 130.0 typed -130.0: 130 m before the deck's start.
+        {"a pier node's Z with its sign lost", "template.003.utf8", {{168, " 56   130.0", " 56   -130.0"}},
+         Outcome::Warned, "节点56的Z=-130.00在桥面节点的Z范围", 168},
         // A line of values after the last section the data can hold: read by nothing.
         {"values after the last section", "template.001.utf8",
          {{241, "OUTPUT TENDON COOR", "OUTPUT TENDON COOR\n 1  2  3"}}, Outcome::Warned,
