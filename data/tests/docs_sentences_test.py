@@ -468,9 +468,10 @@ def slip_classes(args, c):
     - the movable bearing removed in stage 2 (line 111, IRMV 100 to 2): a span on one bearing is a
       mechanism from stage 2 on, which varl-dd names by stage, node and freedom and, through varl-in's
       index of the data lines, by the lines of the supports it finds as its cause: told, by varl-dd;
-    - a straight element's radius 1.0E20 typed ten times as large (line 43): varl-in takes it as straight,
-      and varl-dd's reading of ModelFile refuses a radius beyond 1E21 naming the file's word, not the
-      line: stopped.
+    - a straight element's radius 1.0E20 typed ten times as large (line 43): "a radius beyond the straight
+      marker 1.0E20 is taken as the marker", so nothing changes: harmless.
+    No slip of the shipped files stops without its line any more (the page: "went from 605 stops without
+    the line to none"), so the stopped class is checked on the page alone.
     With `--programs varl-in` the sweep runs the input check alone."""
     doc = guide("data-file.md")
     for sentence in [
@@ -481,6 +482,8 @@ def slip_classes(args, c):
         "the later programs' stops on a structure the slip made impossible (a mechanism, named by its stage, "
         "node and freedom)",
         "`--programs` runs a part of the chain, in its order (`--programs varl-in` sweeps the input check alone)",
+        "A radius beyond the straight marker 1.0E20 is taken as the marker.",
+        "The full sweep of the whole chain (30,707 slips) went from 605 stops without the line to none.",
     ]:
         c.name = "slip sweep, the page"
         c.in_guide(sentence, doc)
@@ -488,7 +491,7 @@ def slip_classes(args, c):
     name, data, answers = [f for f in slip_sweep.data_files() if f[0] == "template.001"][0]
     wanted = {(22, 1, "x1000"): ("told", "varl-in"), (106, 2, "x10"): ("harmless", ""),
               (168, 2, "/10"): ("moved", ""), (111, 4, "right"): ("told", "varl-dd"),
-              (43, 2, "x10"): ("stopped", "varl-dd")}
+              (43, 2, "x10"): ("harmless", "")}
     slips = [sl for sl in slip_sweep.all_slips([(name, data, answers)]) if (sl.line, sl.column, sl.slip) in wanted]
     c.name = "slip sweep"
     c.expect(len(slips) == len(wanted), "the sweep makes %d of the %d slips" % (len(slips), len(wanted)))

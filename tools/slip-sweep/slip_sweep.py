@@ -39,13 +39,13 @@ move), a check figure against max(|before|, 1). A result the slipped run no long
 it newly writes, has moved by 100 %.
 
     slip_sweep.py --bin BUILD/bin --work DIR [--sample N] [--seed S] [-j J] [--budget SEC]
-                  [--files a,b] [--csv FILE] [--timeout SEC] [--programs varl-in,...]
+                  [--files a,b] [--csv FILE] [--timeout SEC] [--programs varl-in,...] [--no-stopped]
 
 --bin is the program folder, so that two builds can be swept alike. --sample N takes N slips drawn
 with the seed from all of them (all when not given); --budget stops starting new slips after that
 many seconds (the slips not run are counted as such). The table (one row per slip) goes to --csv
 (default DIR/slips.csv), the summary to standard output and DIR/summary.txt. Exit status 0 when every
-slip run was classified (whatever the counts), 1 when a run could not be (a program ended by a
+slip run was classified (whatever the counts; with --no-stopped, none stopped), 1 when a run could not be (a program ended by a
 signal or timed out) or no slip was judged, and a message when an unslipped file does not run through.
 """
 import argparse
@@ -558,6 +558,8 @@ def main(argv):
     ap.add_argument("--programs", default=",".join(CHAIN),
                     help="the programs of the chain to run, in chain order (default all; varl-in alone sweeps the "
                          "input check)")
+    ap.add_argument("--no-stopped", action="store_true",
+                    help="exit 1 as well when a slip is judged stopped (a stop without the slipped line)")
     args = ap.parse_args(argv)
     args.programs = [p for p in CHAIN if p in args.programs.split(",")]
     started = time.monotonic()
@@ -625,7 +627,12 @@ def main(argv):
     if not rows:
         print("no slip was judged (the time budget ran out first)")
         return 1
-    return 1 if any(r["verdict"] == "unclassified" for r in rows) else 0
+    if any(r["verdict"] == "unclassified" for r in rows):
+        return 1
+    if args.no_stopped and any(r["verdict"] == "stopped" for r in rows):
+        print("slips stopped without their line (--no-stopped)")
+        return 1
+    return 0
 
 
 if __name__ == "__main__":
