@@ -246,12 +246,19 @@ void check_section_outlines(RunState& run) {
 }
 
 // Deck elements whose end nodes lie at one Z.
-void check_deck_elements_along_z(RunState& run) {
-    const ModelTables& m = run.model;
+// The deck nodes as a mask over the node numbers 0..NPOIN (1 for a deck node).
+std::vector<std::uint8_t> deck_node_mask(const ModelTables& m) {
     const int npoin = static_cast<int>(m.z.size());
     std::vector<std::uint8_t> deck(static_cast<std::size_t>(npoin) + 1, 0);
     for (std::int32_t n : m.deck_nodes)
         if (n >= 1 && n <= npoin) deck[static_cast<std::size_t>(n)] = 1;
+    return deck;
+}
+
+void check_deck_elements_along_z(RunState& run) {
+    const ModelTables& m = run.model;
+    const int npoin = static_cast<int>(m.z.size());
+    const std::vector<std::uint8_t> deck = deck_node_mask(m);
     for (int e = 1; e <= m.nelem(); ++e) {
         const std::int32_t i = m.ipoin(e), j = m.jpoin(e);
         if (i < 1 || i > npoin || j < 1 || j > npoin || i == j) continue;
@@ -425,9 +432,7 @@ void check_member_depth_steps(RunState& run) {
     if (!(ncell == 0 || ncell == 1 || ncell == 2 || ncell >= 100)) return;
     const int points = ncell >= 100 ? t.npt : 7;
     const int npoin = static_cast<int>(m.z.size());
-    std::vector<std::uint8_t> deck(static_cast<std::size_t>(npoin) + 1, 0);
-    for (std::int32_t n : m.deck_nodes)
-        if (n >= 1 && n <= npoin) deck[static_cast<std::size_t>(n)] = 1;
+    const std::vector<std::uint8_t> deck = deck_node_mask(m);
     auto girder = [&](int type) { return type >= 1 && type <= t.nsect_girder && static_cast<std::size_t>(type) <= t.outline.size(); };
     for (int e = 1; e <= m.nelem(); ++e) {
         const std::int32_t i = m.ipoin(e), j = m.jpoin(e);
