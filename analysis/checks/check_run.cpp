@@ -168,17 +168,18 @@ ServiceStage read_service_stage(const CheckRunFiles& in, const RunInputs& r) {
     return s;
 }
 
-// The element's end nodes, the rigid-frame joints at them and those joints' nodes (every joint
-// node carries the element's end through the joint's arms).
+// The element's end nodes, every rigid-frame joint (a frame's joints pass the girder's moments into
+// its piers, as the supports, which are named whole, carry its loads) and the nodes of the joints at
+// the element's ends (every joint node carries the element's end through the joint's arms).
 void source_at_ends(const files::ModelElements& m, std::size_t e, CheckSource& source) {
     source.nodes = {m.end_nodes[e][0], m.end_nodes[e][1]};
     for (std::size_t k = 0; k < m.joints.size(); ++k) {
         const files::ModelRigidJoint& j = m.joints[k];
-        const std::array<std::int32_t, 5> at = {j.a, j.b, j.c, j.d, j.e};
+        source.joints.push_back(static_cast<int>(k) + 1);
+        const std::array<std::int32_t, 4> at = {j.a, j.b, j.c, j.d};
         if (std::find(at.begin(), at.end(), m.end_nodes[e][0]) == at.end() &&
             std::find(at.begin(), at.end(), m.end_nodes[e][1]) == at.end())
             continue;
-        source.joints.push_back(static_cast<int>(k) + 1);
         for (const std::int32_t n : at)
             if (n > 0) source.nodes.push_back(n);
     }

@@ -18,7 +18,7 @@ struct CheckSource {
     int element = 0;                 // 0: not known
     std::vector<int> section_types{};  // the section's section types
     std::vector<int> nodes{};        // the element's end nodes (a value at a stage only)
-    std::vector<int> joints{};       // the rigid-frame joints at those nodes (3.6; a value at a stage only)
+    std::vector<int> joints{};       // the rigid-frame joints (3.6; a value at a stage only)
     bool tendons = false;            // the tendons' data, also for a value that is not at a stage
 };
 

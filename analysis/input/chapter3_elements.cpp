@@ -98,17 +98,6 @@ void read_rigid_joints(InputRun& run, const ControlData& c, ModelTables& m) {
                                  std::to_string(data_line_of(run, clean_line)) + "行)的节点号" + name + "=" +
                                  std::to_string(node) + "不在1至" + std::to_string(c.npoin) + "之间")});
         }
-        // The joint links its common node a to b, c and d: a node named twice links to itself.
-        for (std::size_t x = 0; x < std::size(nodes); ++x)
-            for (std::size_t y = x + 1; y < std::size(nodes); ++y)
-                if (nodes[x].second == nodes[y].second) {
-                    report_warning(run, " 3.6 第" + std::to_string(k) + "个刚构结点" + at_data_line(jt.line) + "的节点" +
-                                            nodes[x].first + "与" + nodes[y].first + "同为节点" +
-                                            std::to_string(nodes[x].second) +
-                                            ": 刚构结点的四个节点a, b, c, d应各不相同(a为公共节点, b, c, d沿桥向分开布置), "
-                                            "请核对");
-                    x = y = std::size(nodes);
-                }
     }
 
     m.joint_nodes.clear();

@@ -274,11 +274,6 @@ std::vector<Row> rows(const std::string& data) {
          " xxx错误! 刚构结点信息(3.6)第1行(数据文件第" + line_after(kJoint, "3  12 8  14 0.5") +
              "行)的节点号d=14不在1至13之间",
          1, true},
-        // The common node a typed as b's number: the joint would link node 12 to itself.
-        {"joint node named twice", kJoint, "12  12 8  13 0.5",
-         " ???警告: 3.6 第1个刚构结点(数据文件第" + line_after(kJoint, "12  12 8  13 0.5") +
-             "行)的节点a与b同为节点12: 刚构结点的四个节点a, b, c, d应各不相同(a为公共节点, b, c, d沿桥向分开布置), 请核对",
-         0, false},
         // d moved to b's Z (19 m): the joint's outer links stand on one vertical line.
         {"joint on one vertical line", "13  21.0", "13  19.0",
          " ???警告: 3.6 第1个刚构结点(数据文件第" + line_after(kJoint, kJoint) +
