@@ -179,11 +179,6 @@ long read_reals(InputRun& run, std::vector<float>& values, long* last_line = nul
     return origins.empty() ? 0 : data_line_of(run, origins.front().line);
 }
 
-// The line kept for 1-based entry k of a per-node or per-element line list (0: not known).
-long line_at(const std::vector<long>& lines, int k) {
-    return k >= 1 && static_cast<std::size_t>(k) <= lines.size() ? lines[static_cast<std::size_t>(k - 1)] : 0;
-}
-
 }  // namespace
 
 // ---- counts ------------------------------------------------------------------------------------
@@ -209,10 +204,10 @@ std::int32_t SectionTables::entered_number(int type) const {
 std::array<long, 2> SectionTables::outline_data_lines(int type) const {
     if (type >= 1 && type <= nsect_girder && idx(type) <= old_numbers.size()) {
         const std::int32_t old = old_number(type);
-        return {line_at(girder_lines, old), line_at(girder_last_lines, old)};
+        return {row_line(girder_lines, old), row_line(girder_last_lines, old)};
     }
     const int b = type - nsect_girder;
-    if (b >= 1 && b <= nsect_box) return {line_at(box_lines, b), line_at(box_last_lines, b)};
+    if (b >= 1 && b <= nsect_box) return {row_line(box_lines, b), row_line(box_last_lines, b)};
     return {0, 0};
 }
 
@@ -495,8 +490,8 @@ void check_nodes_and_elements(InputRun& run, const ModelTables& m) {
     std::sort(pairs.begin(), pairs.end());
     for (const auto& [n, k] : pairs) {
         writer(run).raw(gbk(" ???警告: 节点") + fixed_int(n, 4) + gbk(" 与节点") + fixed_int(k, 4) + gbk(" 坐标相同") +
-                        gbk(at_data_line_list({line_at(m.z_lines, n), line_at(m.y_lines, n), line_at(m.z_lines, k),
-                                               line_at(m.y_lines, k)})));
+                        gbk(at_data_line_list({row_line(m.z_lines, n), row_line(m.y_lines, n), row_line(m.z_lines, k),
+                                               row_line(m.y_lines, k)})));
         run.warning_flag = 1;
     }
 
@@ -511,7 +506,7 @@ void check_nodes_and_elements(InputRun& run, const ModelTables& m) {
                                                                         three_decimals(mechanics::kShortestMember) +
                                                                         "m. 两端节点号为:") +
                              fixed_int(n1, 4) + fixed_int(n2, 6) +
-                             gbk(" (单元" + at_data_line(line_at(m.end_node_lines, e)) + ", 节点坐标" +
+                             gbk(" (单元" + at_data_line(row_line(m.end_node_lines, e)) + ", 节点坐标" +
                                  at_data_line_list(element_node_lines(m, e)) + ")")},
                             ErrorScreen::MarkError);
         }
@@ -626,7 +621,7 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
         in.ncell = t.ncell;
         in.torsion_constant = t.torsion_constant(old);
         in.type_number = old;
-        const long girder_first = line_at(t.girder_lines, old), girder_last = line_at(t.girder_last_lines, old);
+        const long girder_first = row_line(t.girder_lines, old), girder_last = row_line(t.girder_last_lines, old);
         const BoxSectionResult r =
             compute_checked(run, in, girder_first, girder_last, counts_note(c, t.counts_line), radius_note(s));
         write_section_records(run, r, true, "主梁截面类型" + num(old), outline_lines(girder_first, girder_last));
@@ -677,7 +672,7 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
             in.radius = kStraightMemberRadius;
             in.ncell = pier_kind_ncell;
             in.type_number = entered;
-            const long box_first = line_at(t.box_lines, b), box_last = line_at(t.box_last_lines, b);
+            const long box_first = row_line(t.box_lines, b), box_last = row_line(t.box_last_lines, b);
             const BoxSectionResult r = compute_checked(run, in, box_first, box_last, counts_note(c, t.counts_line));
             write_section_records(run, r, true, "箱形墩截面类型" + num(entered),
                                   outline_lines(box_first, box_last));
@@ -807,7 +802,7 @@ void read_chapter5_sections(RunState& run, std::int32_t& ncell_out) {
             in.radius = kStraightMemberRadius;
             in.ncell = pier_kind_ncell;
             BoxSectionResult r = compute_box_section(in);
-            const long first = line_at(t.diaphragm_lines, k), last = line_at(t.diaphragm_last_lines, k);
+            const long first = row_line(t.diaphragm_lines, k), last = row_line(t.diaphragm_last_lines, k);
             if (!r.ok()) {
                 fail_data_error(run, {diaphragm_message(r.message, k) +
                                       gbk("(该横隔板的尺寸见" + lines_text(first, last) + ")" + count_hint(run))});

@@ -23,9 +23,6 @@ constexpr long kMostLiveLoadNumber = 100'000;
 // A range of lines a note gives is expanded only up to this many lines.
 constexpr long kMostRangeLines = 1000;
 
-long at(std::span<const long> v, int k) {
-    return k >= 1 && static_cast<std::size_t>(k) <= v.size() ? v[static_cast<std::size_t>(k - 1)] : 0L;
-}
 
 // The lines of the first "(数据文件第...行...)" of a note: single lines, "第a至b行" ranges, "和" and
 // "、" lists.
@@ -55,21 +52,6 @@ std::vector<long> note_lines(std::string_view note) {
         }
     }
     return lines;
-}
-
-// The first lines of the generation runs of a table whose reader keeps only each row's line (the
-// row that ended the run, for a generated row): rows that share a line were written by one run,
-// begun by the row before them; {0} for a row given by a line of its own.
-std::vector<long> run_start_lines(std::span<const long> row_lines) {
-    std::vector<long> first(row_lines.size(), 0);
-    for (std::size_t k = 0; k < row_lines.size();) {
-        std::size_t j = k;
-        while (j + 1 < row_lines.size() && row_lines[j + 1] == row_lines[k]) ++j;
-        if (j > k && row_lines[k] > 0 && k > 0 && row_lines[k - 1] > 0 && row_lines[k - 1] < row_lines[k])
-            for (std::size_t r = k; r <= j; ++r) first[r] = row_lines[k - 1];
-        k = j + 1;
-    }
-    return first;
 }
 
 bool name_char(char ch) {
@@ -118,11 +100,11 @@ DataLines model_data_lines(const RunState& run) {
     // Elements. The readers of 3.1 and 3.2 keep the line of each row; a generated row is named by
     // its run's first and last lines.
     const int nelem = m.nelem();
-    const std::vector<long> node_run = run_start_lines(m.end_node_lines);
-    const std::vector<long> section_run = run_start_lines(m.end_section_lines);
+    const std::vector<long> node_run = integer_run_first_lines(m.end_node_lines);
+    const std::vector<long> section_run = integer_run_first_lines(m.end_section_lines);
     for (int e = 1; e <= nelem; ++e) {
-        d.add(DataItem::element_nodes, e, {at(node_run, e), at(m.end_node_lines, e)});
-        d.add(DataItem::element_sections, e, {at(section_run, e), at(m.end_section_lines, e)});
+        d.add(DataItem::element_nodes, e, {row_line(node_run, e), row_line(m.end_node_lines, e)});
+        d.add(DataItem::element_sections, e, {row_line(section_run, e), row_line(m.end_section_lines, e)});
         d.add(DataItem::element_radius, e, row_origin_lines(m.radius_lines, m.radius_run_lines, e));
         d.add(DataItem::element_install, e, row_origin_lines(m.install_lines, m.install_run_lines, e));
     }

@@ -21,10 +21,6 @@ std::string num(std::int64_t v) {
     return decimal_text(v);
 }
 
-long line_of(const std::vector<long>& lines, int k) {
-    return k >= 1 && static_cast<std::size_t>(k) <= lines.size() ? lines[static_cast<std::size_t>(k - 1)] : 0;
-}
-
 double cross(const Point& o, const Point& a, const Point& b) {
     return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
 }
@@ -215,7 +211,7 @@ void check_section_outlines(RunState& run) {
         for (int k = 1; k < type; ++k) seen = seen || t.entered_number(k) == entered;
         if (seen || static_cast<std::size_t>(type) > t.outline.size()) continue;
         const std::string where = "主梁截面类型" + num(entered) + "的轮廓" +
-                                  at_data_lines(line_of(t.girder_lines, entered), line_of(t.girder_last_lines, entered));
+                                  at_data_lines(row_line(t.girder_lines, entered), row_line(t.girder_last_lines, entered));
         check_outline(run, t.outline[static_cast<std::size_t>(type - 1)], girder, where);
         if (ncell < 100) check_girder_top(run, t.outline[static_cast<std::size_t>(type - 1)], where);
     }
@@ -229,7 +225,7 @@ void check_section_outlines(RunState& run) {
         if (static_cast<std::size_t>(type) > t.outline.size()) break;
         check_outline(run, t.outline[static_cast<std::size_t>(type - 1)], box,
                       "箱形墩截面类型" + num(t.entered_number(type)) + "的轮廓" +
-                          at_data_lines(line_of(t.box_lines, b), line_of(t.box_last_lines, b)));
+                          at_data_lines(row_line(t.box_lines, b), row_line(t.box_last_lines, b)));
     }
     if (ncell != 1 && ncell != 2) return;
     OutlineForm diaphragm = girder;
@@ -241,7 +237,7 @@ void check_section_outlines(RunState& run) {
         const int d = static_cast<int>(k);
         check_outline(run, t.outline[nsect + k - 1], diaphragm,
                       "横隔板类型" + num(d) + "的轮廓" +
-                          at_data_lines(line_of(t.diaphragm_lines, d), line_of(t.diaphragm_last_lines, d)));
+                          at_data_lines(row_line(t.diaphragm_lines, d), row_line(t.diaphragm_last_lines, d)));
     }
 }
 
@@ -267,8 +263,8 @@ void check_deck_elements_along_z(RunState& run) {
         if (std::fabs(zi - zj) >= kOutlineTouch) continue;
         fail_data_error(run, {error_line(" 桥面单元" + num(e) + "的两端节点" + num(i) + "与" + num(j) + "的Z坐标相同(Z=" +
                                          short_real(zi) + "): 桥面单元沿Z方向, 两端须在不同的Z处; 节点坐标" +
-                                         at_data_line_list({line_of(m.z_lines, i), line_of(m.z_lines, j)}) + ", 单元" +
-                                         at_data_line(line_of(m.end_node_lines, e)))});
+                                         at_data_line_list({row_line(m.z_lines, i), row_line(m.z_lines, j)}) + ", 单元" +
+                                         at_data_line(row_line(m.end_node_lines, e)))});
     }
 }
 
@@ -316,7 +312,7 @@ void check_support_rotations(RunState& run) {
                                 ": 支座只能以并排两支座的顺桥向反力约束该转角(K33 = 2·K11·e·e), 顺桥向自由时无此约束; "
                                 "是否把竖向刚度K44输入在了K33的位置?" +
                                 (type.k[3] == 0.0f ? " 该类型的K44=0, 竖向不受约束." : "") + " (支座" + num(user) +
-                                ", 节点" + num(sp.ipoin) + at_data_line(line_of(t.lines, user)) + ")");
+                                ", 节点" + num(sp.ipoin) + at_data_line(row_line(t.lines, user)) + ")");
     }
 }
 
@@ -381,7 +377,7 @@ void check_member_nodes_placed(RunState& run) {
         return v.size() > kNamed ? text + "等" + num(static_cast<std::int64_t>(v.size())) + "个" : text;
     };
     report_warning(run, " 4.1 节点" + list(nodes) + "的Z坐标既未输入也未自动生成, 取0, 而单元" + list(members) +
-                            "以它们为端节点(单元" + num(members.front()) + at_data_line(line_of(m.end_node_lines, members.front())) +
+                            "以它们为端节点(单元" + num(members.front()) + at_data_line(row_line(m.end_node_lines, members.front())) +
                             "): 是否漏输了这些节点, 或其前一行的自动生成标志IAUTO有误? 节点" + num(nodes.front()) + "前后的行" +
                             at_data_line_list(row_origin_lines(m.z_lines, m.z_run_lines, nodes.front())));
 }
@@ -450,7 +446,7 @@ void check_member_depth_steps(RunState& run) {
                                 num(t.entered_number(tj)) + "高" + three_decimals(dj) + "m; 梁高沿一个单元不会如此突变, "
                                 "截面坐标是否小数点错位? 截面类型" + num(t.entered_number(deep)) + "的轮廓" +
                                 at_data_lines(a[0], a[1]) + ", 截面类型" + num(t.entered_number(shallow)) + "的轮廓" +
-                                at_data_lines(b[0], b[1]) + ", 单元的截面类型" + at_data_line(line_of(m.end_section_lines, e)));
+                                at_data_lines(b[0], b[1]) + ", 单元的截面类型" + at_data_line(row_line(m.end_section_lines, e)));
         return;  // one warning: a slipped outline deepens the members on both sides of it
     }
 }

@@ -105,18 +105,9 @@ std::string girder_place_text(const RunState& run, int e) {
     const SectionTables& t = run.sections;
     if (e < 1 || e > m.nelem()) return {};
     std::vector<long> lines = element_node_lines(m, e);
-    // The element's section types (3.2): its row, or for a row a generation run wrote (the line
-    // that ended the run) the row line before that one too, where the run began.
-    for (long l : row_origin_lines(m.end_section_lines, {}, e)) {
+    // The element's section types (3.2): its row, or the generation run that wrote it.
+    for (long l : row_origin_lines(m.end_section_lines, integer_run_first_lines(m.end_section_lines), e))
         lines.push_back(l);
-        const std::size_t k = static_cast<std::size_t>(e - 1);
-        if (k < m.end_section_lines.size() && m.end_section_lines[k] == l) {
-            long before = 0;
-            for (long r : m.end_section_lines)
-                if (r < l) before = std::max(before, r);
-            if (before > 0) lines.push_back(before);
-        }
-    }
     // The end types are numbers as renumbered: their outlines' lines through the entered numbers.
     for (const std::int32_t s : {m.isect(e), m.jsect(e)}) {
         const auto [first, last] = t.outline_data_lines(s);

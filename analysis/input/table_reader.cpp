@@ -87,8 +87,24 @@ std::string run_lines_text(long first, long last) {
 
 }  // namespace
 
+long row_line(std::span<const long> lines, int k) {
+    return k >= 1 && static_cast<std::size_t>(k) <= lines.size() ? lines[static_cast<std::size_t>(k - 1)] : 0L;
+}
+
+std::vector<long> integer_run_first_lines(std::span<const long> row_lines) {
+    std::vector<long> first(row_lines.size(), 0);
+    for (std::size_t k = 0; k < row_lines.size();) {
+        std::size_t j = k;
+        while (j + 1 < row_lines.size() && row_lines[j + 1] == row_lines[k]) ++j;
+        if (j > k && row_lines[k] > 0 && k > 0 && row_lines[k - 1] > 0 && row_lines[k - 1] < row_lines[k])
+            for (std::size_t r = k; r <= j; ++r) first[r] = row_lines[k - 1];
+        k = j + 1;
+    }
+    return first;
+}
+
 std::vector<long> row_origin_lines(std::span<const long> row_lines, std::span<const long> run_first_lines, int r) {
-    const auto at = [](std::span<const long> v, int k) { return k >= 1 && static_cast<std::size_t>(k) <= v.size() ? v[static_cast<std::size_t>(k - 1)] : 0L; };
+    const auto at = row_line;
     const long last = at(row_lines, r);
     if (last > 0) {
         const long first = at(run_first_lines, r);

@@ -32,6 +32,15 @@ struct RealTableOptions {
     bool tell_missing_rows = true;
 };
 
+// The entry of 1-based row k of a per-row line list (0: not known, or k outside the list).
+long row_line(std::span<const long> lines, int k);
+
+// For a table whose reader keeps only each row's line (an integer table: a generated row gets the
+// line of the row that ended its run), the first line of each row's generation run: rows that share
+// a line were written by one run, begun by the row given before them; 0 for a row given by a line of
+// its own. Index k for row k + 1, as the lines; usable as run_first_lines of row_origin_lines.
+std::vector<long> integer_run_first_lines(std::span<const long> row_lines);
+
 // The data file's lines row r (1-based) comes from, by the row_lines and run_first_lines of its
 // read: {b} for a row a line b gave, {a, b} for a row the run of lines a to b generated, and for a
 // row neither gave the lines of the rows given before and after it (where the run or the row that
