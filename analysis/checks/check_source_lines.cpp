@@ -36,10 +36,7 @@ std::vector<long> kind_lines(const DataLines& d, DataItem kind, long first, long
 // The run of lines from the first of `lines` to the last: a block of the data file (a chapter's
 // items with the comment lines between them).
 std::vector<long> block(const std::vector<long>& lines) {
-    std::vector<long> v;
-    if (lines.empty()) return v;
-    for (long l = lines.front(); l <= lines.back(); ++l) v.push_back(l);
-    return v;
+    return lines.empty() ? std::vector<long>() : files::line_run(lines.front(), lines.back());
 }
 
 // The lines of the items of `kind` numbered `numbers`, ascending.

@@ -189,10 +189,12 @@ void transform_element_matrix(int mode, double* M, int offset_flag, int n, const
 void member_end_offsets(int pair, int ni, int nj, int stage, const Model& model, MemberFrame& f) {
     f.xi = f.xj = 0;
     f.offset_flag = 0;
-    // The direction of the member along its axis: +1 or -1. An offset is a length across the member
-    // and takes only this sign; c1 + c2 itself would scale it by sin + cos of a sloped member's angle
-    // (1.03 at 1.7 degrees), and the torque of an offset bearing with it.
-    const double s = f.c1 + f.c2 < 0 ? -1.0 : 1.0;
+    // An offset is a length across the bridge, the same whichever way the member runs: a member
+    // numbered from its far end (a pier from its foot up) turns its axis in the vertical plane but
+    // not the transverse direction the offset lies along. Scaling it by c1 + c2 would scale it by
+    // sin + cos of a sloped member's angle (1.03 at 1.7 degrees) and put it on the other side of a
+    // member numbered backwards.
+    constexpr double s = 1.0;
     auto take = [&](int node, double x) {
         if (x == 0) return;
         if (node == ni) {

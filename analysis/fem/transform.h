@@ -44,10 +44,10 @@ void transform_element_matrix(int mode, double* M, int offset_flag, int n, const
 // The member's 18 end displacements from its nodes' (global directions, node order): d = E O T d.
 void member_end_displacements(double* d, const MemberFrame& f);
 
-// End offsets of a member between nodes ni and nj in stage `stage`, with s = c1 + c2:
-// an active support at an end node gives x = s ex(type); a rigid joint whose common node is an end
-// node x = -s ex; for a pair (pair != 0) every active pair at its master node x = -s ex and at its
-// slave node x = s (ex1 - ex). A later hit replaces an earlier one; only non-zero values are taken
+// End offsets of a member between nodes ni and nj in stage `stage` (lengths across the bridge, the
+// same whichever way the member runs): an active support at an end node gives x = ex(type); a rigid
+// joint whose common node is an end node x = -ex; for a pair (pair != 0) every active pair at its
+// master node x = -ex and at its slave node x = ex1 - ex. A later hit replaces an earlier one; only non-zero values are taken
 // and each sets the offset flag.
 void member_end_offsets(int pair, int ni, int nj, int stage, const Model& model, MemberFrame& f);
 

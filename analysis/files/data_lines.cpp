@@ -178,6 +178,15 @@ std::string data_line_text(std::span<const long> lines, std::size_t most) {
     return text;
 }
 
+std::vector<long> line_run(long first, long last) {
+    if (first <= 0) return {};
+    if (last <= first) return {first};
+    if (last - first >= static_cast<long>(kDataLinesPerItem)) return {first, last};
+    std::vector<long> v;
+    for (long l = first; l <= last; ++l) v.push_back(l);
+    return v;
+}
+
 std::vector<long> merged_lines(std::initializer_list<std::span<const long>> parts) {
     std::vector<long> v;
     for (const auto& p : parts) v.insert(v.end(), p.begin(), p.end());

@@ -100,6 +100,11 @@ std::optional<DataLines> read_data_lines_for_message(const std::string& path);
 // consecutive lines as "第20至24行"; at most `most` runs, then "等". Empty for no line.
 std::string data_line_text(std::span<const long> lines, std::size_t most = 8);
 
+// The lines first to last, a block of the data file; only the two ends when the block is longer than
+// kDataLinesPerItem lines (a damaged index does not make a stop spell out millions of lines), empty
+// when first is 0.
+std::vector<long> line_run(long first, long last);
+
 // The union of several items' lines, ascending.
 std::vector<long> merged_lines(std::initializer_list<std::span<const long>> parts);
 

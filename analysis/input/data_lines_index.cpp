@@ -118,13 +118,7 @@ DataLines model_data_lines(const RunState& run) {
     const int ntypes = std::max<int>(run.control.nsect, s.box_last);
     for (int t = 1; t <= ntypes; ++t) {
         const auto [first, last] = s.outline_data_lines(t);
-        std::vector<long> lines;
-        if (first > 0 && last >= first && last - first < static_cast<long>(files::kDataLinesPerItem)) {
-            for (long l = first; l <= last; ++l) lines.push_back(l);
-        } else {
-            lines = {first, last};
-        }
-        d.add(DataItem::section_type, t, lines);
+        d.add(DataItem::section_type, t, files::line_run(first, last));
     }
 
     // Supports and their stiffness types.

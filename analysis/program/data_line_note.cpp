@@ -28,10 +28,7 @@ std::vector<long> lines_to_next(const files::DataLines& d, std::span<const long>
         const auto after = std::upper_bound(item.begin(), item.end(), *high);
         if (after != item.end()) next = std::min(next, *after);
     }
-    const long last = next != std::numeric_limits<long>::max() ? next - 1 : *high;
-    std::vector<long> v;
-    for (long l = *low; l <= last; ++l) v.push_back(l);
-    return v;
+    return files::line_run(*low, next != std::numeric_limits<long>::max() ? next - 1 : *high);
 }
 
 std::string data_lines_note(std::span<const long> lines) {

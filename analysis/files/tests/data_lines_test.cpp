@@ -73,5 +73,16 @@ TEST(DataLines, TextNamesLinesAndRunsAsTheReaderOfAMessageReadsThem) {
     for (const auto& c : cases) EXPECT_EQ(data_line_text(c.lines, c.most), c.text);
 }
 
+// A block of lines is spelled out line by line, except one longer than an item may hold (an index
+// damaged into a block of 1E8 lines names its two ends).
+TEST(DataLines, ABlockIsItsLinesOrItsTwoEndsWhenLongerThanAnItem) {
+    EXPECT_EQ(line_run(20, 23), (std::vector<long>{20, 21, 22, 23}));
+    EXPECT_EQ(line_run(20, 20), (std::vector<long>{20}));
+    EXPECT_EQ(line_run(20, 0), (std::vector<long>{20}));
+    EXPECT_TRUE(line_run(0, 30).empty());
+    EXPECT_EQ(line_run(5, 99'999'999), (std::vector<long>{5, 99'999'999}));
+    EXPECT_EQ(data_line_text(line_run(5, 99'999'999)), "数据文件第5行、第99999999行");
+}
+
 }  // namespace
 }  // namespace varl::files

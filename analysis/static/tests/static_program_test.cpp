@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <set>
+#include <sstream>
 
 #include "analysis/testing/beam_fixture.h"
 #include "analysis/testing/program_bridge.h"
@@ -441,6 +442,46 @@ TEST(StaticMechanism, TheStopNamesTheSlippedDataLine) {
         EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
         EXPECT_NE(r.out.find(c.named), std::string::npos) << r.out;
     }
+}
+
+// A bearing 0.5 m off the axis under a pier carries the pier's load with a torque of R ex, whichever
+// way the pier's members are numbered: template.003 with its fixed bearings (type 1) at 0.5 m, its
+// pier 1 (elements 50 to 53, nodes 51 to 55) numbered from its foot up. Statics of the bearing: the
+// vertical reaction R of the last stage's dead load times 0.5 m about the bridge axis, the same at
+// both piers of the symmetric bridge and the same as with the pier numbered from its head down.
+TEST(StaticOffsets, ABearingOffsetActsAlikeWhicheverWayItsMemberRuns) {
+    const std::string source = read_file(fs::path(env_or("VARL_SOURCE", ".")) / "data/example/src/template.003.utf8");
+    const std::string type1 = "\n 1  1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 0.0";
+    const std::string pier = "\n 50   51  52  1\n 53   54  55\n";
+    auto reactions = [&](bool upward) {
+        std::string data = source;
+        data.replace(data.find(type1), type1.size(), type1.substr(0, type1.size() - 3) + "0.5");
+        if (upward) data.replace(data.find(pier), pier.size(), "\n50 52 51\n51 53 52\n52 54 53\n53 55 54\n");
+        TempProject project;
+        EXPECT_TRUE(run_input_check(project, gbk(data)));
+        EXPECT_EQ(run_static(project).exit_code, 0);
+        // Support rows of the last stage's dead-load reactions: support, node, Rx, Ry, Rz, Rmx, Rmy, Rmz.
+        const std::string out = gbk_to_utf8(read_file(project.dir() / "RESULT" / "dead014.out"));
+        std::istringstream in(out.substr(out.find("支座反力---由恒载引起")));
+        std::string line;
+        std::vector<std::array<double, 8>> rows;
+        while (rows.size() < 2 && std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::array<double, 8> v{};
+            if (fields >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5] >> v[6] >> v[7] && (v[1] == 55 || v[1] == 60))
+                rows.push_back(v);
+        }
+        EXPECT_EQ(rows.size(), 2u);
+        return rows;
+    };
+    const auto down = reactions(false), up = reactions(true);
+    ASSERT_EQ(down.size(), 2u);
+    ASSERT_EQ(up.size(), 2u);
+    for (const auto& rows : {down, up}) {
+        for (const auto& r : rows) EXPECT_NEAR(std::fabs(r[7]), 0.5 * r[3], 0.01 * r[3]);  // |Rmz| = R ex
+        EXPECT_NEAR(rows[0][7], rows[1][7], 0.001 * std::fabs(rows[0][7]));              // both piers alike
+    }
+    EXPECT_NEAR(up[0][7], down[0][7], 0.001 * std::fabs(down[0][7]));
 }
 
 // Bytes after the last record of a file varl-dd reads: a part of a word after ModelFile's last
