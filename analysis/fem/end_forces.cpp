@@ -157,8 +157,8 @@ MemberEndValues member_end_values(int e, std::span<const double> d, std::span<co
     for (int end = 0; end < 2; ++end) {
         const int sx = end == 0 ? el.si : el.sj;
         const SectionType& sec = model.section(sx, e);
-        // The plan radius the member's stiffness used: straight for the pier types.
-        const double R = sx <= model.counts.n_girder ? static_cast<double>(el.radius) : kStraightRadius;
+        // The plan radius the member's stiffness used (one for the member, as its stiffness).
+        const double R = member_plan_radius(el, model);
         double* v = out.end[static_cast<std::size_t>(end)].data();
         for (int c = 0; c < 9; ++c) v[c] = (end == 0 ? 1 : -1) * kEndSign[c] * f[9 * end + c] + record[9 * end + c];
         end_section_forces(v, end, g);

@@ -8,9 +8,13 @@
 
 namespace varl::program {
 
+std::optional<files::DataLines> stop_data_lines(const RunContext& project) {
+    return files::read_data_lines_for_message(project.file(files::kDataLinesFileName));
+}
+
 std::optional<files::DataLines> stop_data_lines() {
     try {
-        return files::read_data_lines_for_message(run_context().file(files::kDataLinesFileName));
+        return stop_data_lines(run_context());
     } catch (const std::exception&) {
         return std::nullopt;  // no project found yet: the stop is told without its lines
     }

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "analysis/files/data_lines.h"
+#include "analysis/shell/shell.h"
 
 namespace varl::program {
 
 // The project's DataLinesFile, read for a stop the program is making: nothing when the project is
-// not yet known, or the file is absent or damaged (the stop is then told without its lines).
+// not yet known, or the file is absent or damaged (the stop is then told without its lines). The
+// project given, or the run's.
+std::optional<files::DataLines> stop_data_lines(const RunContext& project);
 std::optional<files::DataLines> stop_data_lines();
 
 // The block of lines from the first of `lines` to the line before the next line `d` names after

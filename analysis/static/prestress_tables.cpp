@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "analysis/files/data_lines.h"
+#include "analysis/program/data_line_note.h"
 #include "analysis/runtime/format.h"
 #include "analysis/static/result_lines.h"
 #include "common/gbk.h"
@@ -154,7 +156,8 @@ void PrestressOutputs::member_end(const PrestressEnd& end) {
                                      acc[3], acc[4], static_cast<float>(0.001 * t.stress)};
             report->write_line(result_line("(I4,6F13.3)", items, [&] {
                 return stage_place(stage_.stage) + "单元" + std::to_string(end.element) + "处钢筋" +
-                       std::to_string(t.tendon) + "的预应力损失或应力";
+                       std::to_string(t.tendon) + program::item_lines_note(files::DataItem::tendon, t.tendon) +
+                       "的预应力损失或应力";
             }));
         }
     }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "analysis/files/data_lines.h"
+#include "analysis/program/data_line_note.h"
 #include "analysis/files/scratch_files.h"
 #include "analysis/files/stage_files.h"
 #include "analysis/program/program.h"
@@ -97,10 +98,9 @@ void require_link_nodes(const fem::Model& model, std::span<const int> stage_node
 // cause among the stage's elements, in Chinese, beside the solver's own lines; the run-time ends
 // the stage's report with it and removes the outputs the run had begun.
 // The index of the data lines varl-in wrote, read once a stop is made so that it names the data
-// lines of what it is about; none when the project has no index (the stop is told without lines).
+// lines of what it is about; none without a project (the stop is told without lines).
 std::optional<files::DataLines> stop_lines(const RunContext* project) {
-    if (!project) return std::nullopt;
-    return files::read_data_lines_for_message(project->file(files::kDataLinesFileName));
+    return project ? program::stop_data_lines(*project) : std::nullopt;
 }
 
 const files::DataLines* lines_of(const std::optional<files::DataLines>& d) {

@@ -169,7 +169,10 @@ void element_section(const StageCase& c, const model::BridgeModel& m, const Resu
         }
         line.clear();
         append_result_line(line, "(I4,4X,'I',5F14.3/9X,4F14.3/8X,'J',5F14.3/9X,4F14.3)", items,
-                           [&] { return stage_place(c.stage, c.k) + "单元" + std::to_string(e) + "的内力"; });
+                           [&] {
+                               return stage_place(c.stage, c.k) + "单元" + std::to_string(e) +
+                                      program::item_lines_note(files::DataItem::element_nodes, e) + "的内力";
+                           });
         report.write_line(line);
     }
 }

@@ -296,7 +296,8 @@ TEST(StaticResultTables, AnEffectBeyondItsFieldStopsNamingTheStageCaseAndElement
     ASSERT_TRUE(run_input_check(project, gbk(data)));
     const RunResult r = run_static(project);
     EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
-    const std::string told = "错误！第5施工阶段第5工况单元1的内力过大, 超出报告的输出宽度";
+    // (element 1 is the first row of 3.1, line 31 of the template)
+    const std::string told = "错误！第5施工阶段第5工况单元1(数据文件第31行)的内力过大, 超出报告的输出宽度";
     EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("does not fit"), std::string::npos) << r.err;
     const std::vector<std::string> report = stage_report(project, 5);
