@@ -92,7 +92,7 @@ files::StageForceHeader read_stage_force_head(const std::string& path, const Sec
     program::show_u8(second, {20 * program::kCellWidth, 184, 12, 2, 1});
     const std::string lines = program::item_lines_note(files::DataItem::live_load, static_cast<long>(j) + 1);
     throw RunStop{kErrorExitCode, false,
-                  first + "\n" + second + "\n(live load " + std::to_string(j + 1) + " has type " +
+                  first + "\n" + second + "\n(活载" + std::to_string(j + 1) + "的LVLDTP=" +
                       std::to_string(d.loads[j].code) + ")" +
                       (lines.empty() ? "" : "\n活载" + std::to_string(j + 1) + "的数据" + lines)};
 }

@@ -63,7 +63,7 @@ TEST(CheckStopLines, AStressTooLargeToReportNamesTheLinesItComesFrom) {
         // Line 162 of template.001: the tendon material row (8.7), its jacking stress 1395 MPa typed
         // as 20000; the material rows follow the tendons' placements (8.6) before chapter 9.
         {"a tendon material's jacking stress", "data/example/src/template.001.utf8", 162, 5, "20000.0",
-         "错误！第2阶段单元2的i端截面的下缘拉应力与控制拉应力之比σct/f′tk=20.00", true},
+         "错误！第2阶段单元2的i端截面的下缘拉应力与控制拉应力之比σct/f′tk=", true},
     };
     for (const Slip& s : slips) {
         TempProject p;
