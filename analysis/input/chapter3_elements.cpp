@@ -73,6 +73,8 @@ void read_rigid_joints(InputRun& run, const ControlData& c, ModelTables& m) {
     }
     if (nprgd == 0) return;
 
+    // Each joint's row is echoed as it was read: its number, the nodes a, b, c, d and r.
+    run.report.write_line("    NO     a     b     c     d         r");
     m.joints.assign(static_cast<std::size_t>(nprgd), RigidJoint{});
     for (int k = 1; k <= nprgd; ++k) {
         RigidJoint& jt = m.joints[static_cast<std::size_t>(k - 1)];
@@ -86,6 +88,7 @@ void read_rigid_joints(InputRun& run, const ControlData& c, ModelTables& m) {
             jt.r = 0.0f;
         }
         jt.line = data_line_of(run, clean_line);
+        run.report.write_line(fformat("(5I6,F10.3)", {k, jt.a, jt.b, jt.c, jt.d, jt.r}));
         check_typed(run, Typed::RigidJointValue, jt.r, data_line_of(run, clean_line),
                     " 3.6 第" + std::to_string(k) + "个刚构结点的");
         // The four nodes index the node tables of the analyses.

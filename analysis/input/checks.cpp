@@ -106,13 +106,12 @@ void check_value_range(InputRun& run, std::span<const std::int32_t> w, int ncol,
         int p = locate_value_column(run.kept_line, i);
         run.report.write_line(caret_line(run.kept_line, p));
         // The counts that give the table's rows and bounds, where a count typed wrong is the cause.
-        const std::string hint = gbk(count_hint(run));
-        std::string message = range_message(low, high);
-        run.report.write_line(message + hint);
+        // The report shows the row and a caret under the value; the message, in the report as on
+        // the screen, names the value and its data line too.
+        const std::string message = range_message(low, high) + value_at_line(run, v) + gbk(count_hint(run));
+        run.report.write_line(message);
         mark_error_on_screen();
-        // The report shows the row and a caret under the value; the message names the data line
-        // and the value too.
-        stop_run(run, message + value_at_line(run, v) + hint);
+        stop_run(run, message);
     }
     // The row number is checked against the table itself too, whatever its limit pair allows.
     fail_index_range(run, w[0], 1, table.nrow);

@@ -160,6 +160,50 @@ def frame_joint(args, c):
             c.expect(not quote_pattern(quote, holes).search(run.out), "a joint spread along the deck is warned")
 
 
+# ---- data-file.md: what input.chk holds --------------------------------------------------------
+
+def input_chk(args, c):
+    """input.chk echoes every chapter (the 3.6 joint rows among them) and names, for an integer out of
+    its table's range, the value's own data line; chapter 11 warns about C1 and C2 outside the bounds the
+    guide gives (0.3 ... 3.4 and 0.1 ... 0.7) and about nothing inside them."""
+    doc = guide("data-file.md")
+    c.in_guide("Every value is echoed into RESULT/input.chk under its chapter's heading", doc)
+    c.in_guide("Both send the engineer to input.chk, whose message names the data line of the value it is about", doc)
+    c.in_guide("warns about C1 outside 0.3 … 3.4 or C2 outside 0.1 … 0.7", doc)
+
+    c.name = "input.chk: an integer out of its table's range"
+    t1 = source_text(T1)
+    text = edited(t1, ("\n 22   22  23\n", "\n 22   22  99\n"))
+    line = line_of(text, " 22   22  99")
+    run = Project(args, "range", text).run("varl-in")
+    c.expect(run.code == 1, "varl-in ended with %s, not 1" % run.code)
+    chk = os.path.join(args.work, "range", "RESULT", "input.chk")
+    report = read_text(chk) if os.path.exists(chk) else ""
+    told = [l for l in report.split("\n") if "该值超限" in l]
+    if c.expect(len(told) == 1, "input.chk holds %d range messages:\n%s" % (len(told), report[-2000:])):
+        c.expect("值为99" in told[0] and line in named_lines(told[0]),
+                 "input.chk's message names not the value 99 at line %d: %s" % (line, told[0]))
+
+    c.name = "input.chk: the 3.6 joint rows"
+    run = Project(args, "joints", source_text(FRAME)).run("varl-in")
+    report = read_text(os.path.join(args.work, "joints", "RESULT", "input.chk"))
+    # The one joint: a = 3, b = 12, c = 8, d = 13, r = 0.5.
+    c.expect(re.search(r"^ +1 +3 +12 +8 +13 +0\.500 *$", report, re.M) is not None,
+             "input.chk does not echo the joint's row 1 3 12 8 13 0.5:\n%s" %
+             report[report.find("3.6"):report.find("3.6") + 400])
+
+    shipped = " 2   1.3   0.30   8\n"
+    for c1, c2, warned in [("0.3", "0.10", set()), ("3.4", "0.70", set()), ("0.2", "0.30", {"C1"}),
+                           ("0", "0.30", {"C1"}), ("3.5", "0.30", {"C1"}), ("1.3", "0.05", {"C2"}),
+                           ("1.3", "0", {"C2"}), ("1.3", "0.75", {"C2"})]:
+        c.name = "11.2 C1 %s C2 %s" % (c1, c2)
+        text = edited(t1, (shipped, " 2   %s   %s   8\n" % (c1, c2)))
+        run = Project(args, "seismic", text).run("varl-in")
+        c.expect(run.code == 0, "varl-in ended with %s, not 0" % run.code)
+        told = {k for k, word in (("C1", "重要性系数 C1="), ("C2", "综合影响系数 C2=")) if word in run.out}
+        c.expect(told == warned, "varl-in warns about %s, not %s" % (sorted(told) or "nothing", sorted(warned) or "nothing"))
+
+
 # ---- data-file.md, chapter 6.1: twin bearings --------------------------------------------------
 
 def twin_bearings(args, c):
@@ -527,6 +571,7 @@ def slip_classes(args, c):
 
 CHECKS = {
     "frame-joint": frame_joint,
+    "input-chk": input_chk,
     "twin-bearings": twin_bearings,
     "twin-bearings-torsion": twin_bearings_torsion,
     "stop-listing": stop_listing,

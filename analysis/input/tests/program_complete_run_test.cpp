@@ -178,10 +178,14 @@ TEST_F(CompleteRunTest, OutOfLimitsIntegerRow) {
     ASSERT_NE(at, lines.end()) << project_.report_utf8();
     ASSERT_GE(lines.end() - at, 3);
     EXPECT_EQ(at[1], "  ^");
-    // The message names the counts of the table and of the one before it (3.1 after chapter 2's
-    // materials), each with its line: the counts stand on line 2 of the bridge.
-    EXPECT_EQ(at[2], " xxxxxxx错误! 该值超限(不应小于1或大于11) (此处读入的表的行数或编号上限由NMATE=2(数据文件第2行)、"
-                     "NELEM=10(数据文件第2行)、NPOIN=11(数据文件第2行)给出, 请核对)");
+    // The message names the value with its own data line, then the counts of the table and of the
+    // one before it (3.1 after chapter 2's materials), each with its line: the counts stand on line 2
+    // of the bridge.
+    const std::string::size_type row = data.find("\n3 12 7\n");
+    const int row_line = line_count(data.substr(0, row + 1)) + 1;
+    EXPECT_EQ(at[2], " xxxxxxx错误! 该值超限(不应小于1或大于11), 值为12(数据文件第" + std::to_string(row_line) +
+                         "行) (此处读入的表的行数或编号上限由NMATE=2(数据文件第2行)、"
+                         "NELEM=10(数据文件第2行)、NPOIN=11(数据文件第2行)给出, 请核对)");
     EXPECT_FALSE(fs::exists(project_.temp("1-2.001")));
     EXPECT_TRUE(fs::is_empty(project_.dir() / "TEMP"));
     EXPECT_EQ(posts(std::chrono::milliseconds(300)), 0u);

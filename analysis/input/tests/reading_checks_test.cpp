@@ -98,10 +98,11 @@ struct RangeCase {
 
 TEST(ReadingChecksFiles, ValueOutOfItsLimitsStopsWithCaretAndMessage) {
     const std::vector<RangeCase> cases = {
-        {"first column", "3  12   7", "   ^", " xxxxxxx错误! 该值超限(不应小于1或大于10)"},
-        {"repeat token", "3 2*99", "  ^", " xxxxxxx错误! 该值超限(不应小于1或大于10)"},
-        {"row number 0", "0 5 5", "^", " xxxxxxx错误! 该值超限(不应小于1或大于5)"},
-        {"second column", " 2, 4, -4", "  ,  , ^", " xxxxxxx错误! 该值超限(不应小于-3或大于3)"},
+        // The message names the value and its data line (the fixture's row stands on line 1).
+        {"first column", "3  12   7", "   ^", " xxxxxxx错误! 该值超限(不应小于1或大于10), 值为12(数据文件第1行)"},
+        {"repeat token", "3 2*99", "  ^", " xxxxxxx错误! 该值超限(不应小于1或大于10), 值为99(数据文件第1行)"},
+        {"row number 0", "0 5 5", "^", " xxxxxxx错误! 该值超限(不应小于1或大于5), 值为0(数据文件第1行)"},
+        {"second column", " 2, 4, -4", "  ,  , ^", " xxxxxxx错误! 该值超限(不应小于-3或大于3), 值为-4(数据文件第1行)"},
     };
     for (const RangeCase& c : cases) {
         TempProject dir;
