@@ -227,7 +227,7 @@ std::optional<DataFingerprint> read_checked_data_record(const std::string& proje
 
 void write_checked_data_record(const std::string& project_folder_fs, const DataFingerprint& f) {
     write_file_atomically(resolve_project_path(project_folder_fs, kCheckedDataRecordName),
-                          format_checked_data_record(f));
+                          format_checked_data_record(f), FileOwner::Programs);
 }
 
 std::string checked_data_file_path(std::string_view line3_gbk, const std::string& base_fs) {
@@ -243,15 +243,19 @@ std::string checked_data_file_path(std::string_view line3_gbk, const std::string
 }
 
 std::optional<std::string> stale_input_check(const std::string& project_folder_fs, const std::string& data_file_fs,
-                                             std::string_view shown_name) {
+                                             std::string_view shown_name, bool check_recorded) {
     const std::string again = std::string("; 请重新运行\"") + std::string(kInputCheckStep) + "\"(" +
                               std::string(kInputCheckProgram) + ")";
+    const std::string damaged = "数据读入与检查的记录已损坏, 无法确认其结果对应当前的数据文件(";
     std::optional<DataFingerprint> checked;
     try {
         checked = read_checked_data_record(project_folder_fs);
     } catch (const std::exception& e) {
-        return "数据读入与检查的记录已损坏, 无法确认其结果对应当前的数据文件(" + std::string(e.what()) + ")" + again;
+        return damaged + std::string(e.what()) + ")" + again;
     }
+    if (!checked && check_recorded)
+        return damaged + "记录文件" + resolve_project_path(project_folder_fs, kCheckedDataRecordName) +
+               "不存在, 而各程序的运行记录表明数据读入与检查已完成, 它总会写下这一记录)" + again;
     if (!checked) return std::nullopt;
     const std::string name = "数据文件\"" + std::string(shown_name) + "\"";
     if (data_file_fs.empty()) return "path.pth没有指定数据文件, 无法确认数据读入与检查的结果仍然有效" + again;

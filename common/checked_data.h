@@ -62,8 +62,10 @@ DataFingerprint parse_checked_data_record(std::string_view text, std::string_vie
 // The record of the project folder `project_folder_fs`; nothing when it has none. Throws
 // CheckedDataError when it cannot be read, is larger than kCheckedDataMaxBytes or is damaged.
 std::optional<DataFingerprint> read_checked_data_record(const std::string& project_folder_fs);
-// Writes the record anew through a temporary file renamed over it. Throws FileWriteError
-// (common/path_pth.h) when it cannot.
+// Writes the record anew through a temporary file renamed over it, as a record of the programs
+// (FileOwner::Programs, common/path_pth.h): a symbolic link in its place is replaced, never
+// followed, and a record whose mode grants no reading is replaced by a readable one. Throws
+// FileWriteError when it cannot.
 void write_checked_data_record(const std::string& project_folder_fs, const DataFingerprint& f);
 
 // The data file that path.pth line 3 (`line3_gbk`, trailing blanks dropped) names, as a
@@ -75,10 +77,13 @@ std::string checked_data_file_path(std::string_view line3_gbk, const std::string
 // Why the results of the input check do not hold for the data file `data_file_fs` (the path
 // checked_data_file_path gives; `shown_name` names it in the text, UTF-8): the text to show (UTF-8,
 // Chinese), which names the file and says to run the input check again. Nothing when the file's
-// bytes are those the check read, and nothing when the project holds no record (no input check
-// has run since it was kept): the chain's state then decides alone. A record that cannot be read,
+// bytes are those the check read. A project without the record: nothing when no input check that
+// records has completed in it (`check_recorded` false: a project from before the record, or whose
+// input check has not completed), so that the chain's state decides alone; refused as a damaged
+// record when one has (`check_recorded`: the chain's state holds a completed input check, which
+// always leaves its record, so the record has been removed since). A record that cannot be read,
 // and a data file that is missing or cannot be read, never vouch for the check.
 std::optional<std::string> stale_input_check(const std::string& project_folder_fs, const std::string& data_file_fs,
-                                             std::string_view shown_name);
+                                             std::string_view shown_name, bool check_recorded);
 
 }  // namespace varl

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -226,23 +227,28 @@ std::string write_protected_question(std::string_view gbk_file) {
     return gbk_message("文件%s是只读文件。\n", gbk_file) + gbk("仍然写入它吗？(选择“不写入”不储存,文件保持不变)");
 }
 
-void write_file_atomically(const std::string& file, const std::string& content) {
+std::string atomic_write_temporary_prefix(const std::string& file) {
+    return "." + base_of(file) + ".tmp.";
+}
+
+void write_file_atomically(const std::string& file, const std::string& content, FileOwner owner) {
     static std::atomic<unsigned> counter{0};
-    // Replace the file a symbolic link points to, not the link.
     std::string target = file;
     struct stat st;
     bool had_file = false;
-    if (::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    // A user's symbolic link: the file it points to is replaced, not the link.
+    if (owner == FileOwner::User && ::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         if (char* real = ::realpath(file.c_str(), nullptr)) {
             target = real;
             std::free(real);
         }
     }
     mode_t mode = 0;
-    if (::stat(target.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode))
+    // The programs' record is looked at itself (lstat): a link in its place is replaced as it is.
+    if ((owner == FileOwner::User ? ::stat(target.c_str(), &st) : ::lstat(target.c_str(), &st)) == 0) {
+        if (S_ISDIR(st.st_mode) || (owner == FileOwner::User && !S_ISREG(st.st_mode)))
             throw FileWriteError(file, "not a regular file", S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-        had_file = true;
+        had_file = owner == FileOwner::User;
         mode = st.st_mode & 07777;
     }
 
@@ -250,7 +256,7 @@ void write_file_atomically(const std::string& file, const std::string& content) 
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = dir + "/." + base_of(target) + ".tmp." + std::to_string(::getpid()) + "." +
+        temp = dir + "/" + atomic_write_temporary_prefix(target) + std::to_string(::getpid()) + "." +
                std::to_string(counter++);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
@@ -275,6 +281,32 @@ void write_file_atomically(const std::string& file, const std::string& content) 
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
+    }
+}
+
+void remove_atomic_write_temporaries(const std::string& file) {
+    const std::string dir = folder_of(file), prefix = atomic_write_temporary_prefix(file);
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return;
+    std::vector<std::string> stale;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (name.substr(0, prefix.size()) != prefix) continue;
+        // <pid>.<count>: digits, one '.', digits.
+        const std::string_view rest = name.substr(prefix.size());
+        const std::size_t dot = rest.find('.');
+        const auto digits = [](std::string_view t) {
+            return !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos;
+        };
+        if (dot != std::string_view::npos && digits(rest.substr(0, dot)) && digits(rest.substr(dot + 1)))
+            stale.emplace_back(name);
+    }
+    ::closedir(d);
+    for (const std::string& name : stale) {
+        const std::string path = dir + "/" + name;
+        struct stat st;
+        // A folder of such a name is not a temporary file of ours.
+        if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(path.c_str());
     }
 }
 

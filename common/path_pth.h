@@ -89,9 +89,27 @@ class FileWriteError : public std::runtime_error {
     std::string folder_;
 };
 
-// Writes the whole file content anew through a temporary file renamed over it; an existing file
-// keeps its mode (also one that grants no write). Throws FileWriteError.
-void write_file_atomically(const std::string& file, const std::string& content);
+// Whose file write_file_atomically replaces. A file the user keeps (a data file, path.pth, the
+// project file): a symbolic link is followed and the file it points to replaced, and the file keeps
+// its mode (also one that grants no write). A record the programs keep for themselves beside a
+// project's outputs (the chain's state, the record of what the input check read): the name itself
+// is replaced, a symbolic link with it and never the file it points to, and the new file takes the
+// mode a new file gets (0666 less the umask), so that a record made unreadable is readable again.
+enum class FileOwner { User, Programs };
+
+// Writes the whole file content anew through a temporary file renamed over it (the temporary file
+// ".<name>.tmp.<pid>.<n>" beside it, atomic_write_temporary_prefix). Throws FileWriteError.
+void write_file_atomically(const std::string& file, const std::string& content, FileOwner owner = FileOwner::User);
+
+// The names of write_file_atomically's temporary files for `file` start with this: "." + its name +
+// ".tmp.", followed by the writer's process number, '.', and a count.
+std::string atomic_write_temporary_prefix(const std::string& file);
+
+// Removes the temporary files of write_file_atomically for `file` that a writer killed between
+// writing and renaming left beside it (a name of atomic_write_temporary_prefix followed by digits,
+// '.', digits). Only for a file no other process writes meanwhile (a record written under the
+// project's lock). One that cannot be removed stays (it is never read).
+void remove_atomic_write_temporaries(const std::string& file);
 
 // Why a write failed, in words for the user (UTF-8, Chinese): "没有写入权限" for EACCES, and so on;
 // "系统错误N(<the system's own text>)" for an error number without words of its own.

@@ -142,6 +142,16 @@ files::SeismicForceFile analyse(const std::vector<std::string>& in, TextFile& re
         stop_on_pivot(e);
     }
     const double extent = fem::structure_extent(model);
+    // The final structure stood under its own weight in the static analysis: a response that moves
+    // it further than its extent comes from a load read from a damaged file.
+    const auto stop_beyond_extent = [&](const std::string& which, const fem::ExcessiveMotion& far) {
+        program::stop_on_damaged_input("ModalLoadFile " + in[kModalLoads] + " (" + members + "): " + which + ": node " +
+                                           std::to_string(far.node) + " " +
+                                           std::string(fem::kFreedomNames[static_cast<std::size_t>(far.slot)]) + " = " +
+                                           std::to_string(far.value) + ", beyond the structure's own extent of " +
+                                           std::to_string(extent) + " m, which it keeps under its own weight",
+                                       kInputs, in);
+    };
 
     const files::DynamicsInputFile dyn = files::read_dynamics_file(in[kDynamics]);
     const std::int32_t p = dyn.earthquake ? dyn.nfreq : 0;
@@ -160,22 +170,22 @@ files::SeismicForceFile analyse(const std::vector<std::string>& in, TextFile& re
         } catch (const fem::PivotError& e) {
             stop_on_pivot(e);
         }
-        // The final structure stood under its own weight in the static analysis; a mode's load
-        // that moves it further than its extent is a load read from a damaged file.
         for (std::size_t j = 0; j < displacements.size(); ++j)
             if (const std::optional<fem::ExcessiveMotion> far = fem::motion_beyond_extent(displacements[j], s.id, extent))
-                program::stop_on_damaged_input(
-                    "ModalLoadFile " + in[kModalLoads] + " (" + members + "): mode " + std::to_string(j + 1) +
-                        ", direction " + std::to_string(d + 1) + ": node " + std::to_string(far->node) + " " +
-                        std::string(fem::kFreedomNames[static_cast<std::size_t>(far->slot)]) + " = " +
-                        std::to_string(far->value) + ", beyond the structure's own extent of " + std::to_string(extent) +
-                        " m, which it keeps under its own weight",
-                    kInputs, in);
+                stop_beyond_extent("mode " + std::to_string(j + 1) + ", direction " + std::to_string(d + 1), *far);
         for (std::size_t j = 0; j < loads.size(); ++j) {
             show_mode(static_cast<int>(j) + 1);
             add_mode_response(loads[j], displacements[j], s, rm, element_files, sums);
         }
         const DirectionResults r = combined(sums);
+        // The combined displacements the report prints (the square root of the sum of the modes'
+        // squares, which may exceed every mode's own): beyond the extent as well, they come from
+        // the modal loads.
+        std::vector<std::array<double, 9>> printed;
+        printed.reserve(s.nodes.size());
+        for (const int n : s.nodes) printed.push_back(r.displacements[static_cast<std::size_t>(n) - 1]);
+        if (const std::optional<fem::ExcessiveMotion> far = fem::values_beyond_extent(s.nodes, printed, extent))
+            stop_beyond_extent("the modes combined, direction " + std::to_string(d + 1), *far);
         write_direction_tables(report, d, r, s, model);
         forces.directions[static_cast<std::size_t>(d)] = seismic_direction_forces(r, m, model);
     }

@@ -470,6 +470,44 @@ double structure_extent(const Model& model) {
     return std::isfinite(extent) ? extent : 0.0;
 }
 
+namespace {
+
+// The largest motion beyond what a standing structure can show among `count` nodes, node i being
+// node_of(i) (1-based) with the value value_of(i, slot) at each freedom (nothing where it holds
+// none): the translation beyond L of the largest magnitude, else the rotation beyond 1 of the
+// largest magnitude, the first among equals; the warping and distortion terms left out.
+template <class NodeOf, class ValueOf>
+std::optional<ExcessiveMotion> largest_beyond_extent(std::size_t count, NodeOf node_of, ValueOf value_of,
+                                                     double extent) {
+    if (!(extent > 0.0)) return std::nullopt;
+    // Translations first: a turn of the whole structure moves its far end by as many extents as
+    // it turns radians, and the settlement there is what the user recognises.
+    for (const bool rotations : {false, true}) {
+        std::optional<ExcessiveMotion> worst;
+        double worst_ratio = 1.0;
+        for (std::size_t i = 0; i < count; ++i) {
+            for (int slot = 0; slot < 9; ++slot) {
+                if (is_section_term(slot) || is_rotation(slot) != rotations) continue;
+                const std::optional<double> v = value_of(i, slot);
+                if (!v) continue;
+                const double ratio = std::fabs(*v) / (rotations ? kLargestRotation : extent);
+                if (ratio > worst_ratio) {  // (false for NaN, which the finiteness checks tell)
+                    worst_ratio = ratio;
+                    worst = ExcessiveMotion{node_of(i), slot, *v};
+                }
+            }
+        }
+        if (worst) return worst;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool holds_along(double work, double square) {
+    return std::fabs(work) >= kHoldingSpring * square;
+}
+
 std::optional<ExcessiveMotion> motion_beyond_extent(std::span<const double> solution, std::span<const int> id,
                                                     double extent, std::span<const double> load) {
     if (!(extent > 0.0)) return std::nullopt;
@@ -481,29 +519,24 @@ std::optional<ExcessiveMotion> motion_beyond_extent(std::span<const double> solu
             work += solution[q] * load[q];
             square += solution[q] * solution[q];
         }
-        if (std::fabs(work) >= kHoldingSpring * square) return std::nullopt;
+        if (holds_along(work, square)) return std::nullopt;
     }
-    // Translations first: a turn of the whole structure moves its far end by as many extents as
-    // it turns radians, and the settlement there is what the user recognises.
-    for (const bool rotations : {false, true}) {
-        std::optional<ExcessiveMotion> worst;
-        double worst_ratio = 1.0;
-        for (std::size_t k = 0; k < id.size(); ++k) {
-            const int q = id[k];
-            const int slot = static_cast<int>(k % 9);
-            if (q < 1 || static_cast<std::size_t>(q) > solution.size() || is_section_term(slot) ||
-                is_rotation(slot) != rotations)
-                continue;
-            const double v = solution[static_cast<std::size_t>(q) - 1];
-            const double ratio = std::fabs(v) / (rotations ? kLargestRotation : extent);
-            if (ratio > worst_ratio) {  // (false for NaN, which the finiteness checks tell)
-                worst_ratio = ratio;
-                worst = ExcessiveMotion{static_cast<int>(k / 9) + 1, slot, v};
-            }
-        }
-        if (worst) return worst;
-    }
-    return std::nullopt;
+    return largest_beyond_extent(
+        id.size() / 9, [](std::size_t i) { return static_cast<int>(i) + 1; },
+        [&](std::size_t i, int slot) -> std::optional<double> {
+            const int q = id[9 * i + static_cast<std::size_t>(slot)];
+            if (q < 1 || static_cast<std::size_t>(q) > solution.size()) return std::nullopt;
+            return solution[static_cast<std::size_t>(q) - 1];
+        },
+        extent);
+}
+
+std::optional<ExcessiveMotion> values_beyond_extent(std::span<const int> nodes,
+                                                    std::span<const std::array<double, 9>> values, double extent) {
+    return largest_beyond_extent(
+        std::min(nodes.size(), values.size()), [&](std::size_t i) { return nodes[i]; },
+        [&](std::size_t i, int slot) -> std::optional<double> { return values[i][static_cast<std::size_t>(slot)]; },
+        extent);
 }
 
 namespace {

@@ -88,6 +88,17 @@ struct ExcessiveMotion {
 std::optional<ExcessiveMotion> motion_beyond_extent(std::span<const double> solution, std::span<const int> id,
                                                     double extent, std::span<const double> load = {});
 
+// The same rule over node values as a report gives them, nine per node in the node order
+// (values[i] those of node nodes[i]), such as the displacement totals the stages add up: the
+// largest motion beyond the extent, none when nothing lies beyond. The stiffness along the motion
+// is the caller's to judge (holds_along).
+std::optional<ExcessiveMotion> values_beyond_extent(std::span<const int> nodes,
+                                                    std::span<const std::array<double, 9>> values, double extent);
+
+// Whether a structure holds a motion d: the stiffness along it, |W| / d^T d with W = d^T F = d^T K d
+// the work of the load F that gives d (`work`) and `square` = d^T d, is at least kHoldingSpring.
+bool holds_along(double work, double square);
+
 // The text (UTF-8) of the stop of stage `stage`, load case `load_case` (its name, e.g. "恒载"), on
 // the motion `m`: the stage, the case, the node and the freedom, the value against the extent,
 // the causes (mechanism_causes) and what to check. With `lines`, the extent is named by the two

@@ -515,6 +515,25 @@ void factor_skyline(Skyline& sky, std::span<double> a, std::span<double> b, int 
         for (int j = sky.top(i); j < i; ++j) b[j - 1] -= K(j, i) * b[i - 1];
 }
 
+double factored_quadratic_form(const Skyline& factors, std::span<const double> d) {
+    const int n = factors.neq;
+    if (d.size() < static_cast<std::size_t>(n))
+        throw FemError({" a vector shorter than the " + std::to_string(n) + " equations"});
+    std::vector<double> z(d.begin(), d.begin() + n);
+    for (int c = 2; c <= n; ++c) {
+        const double dc = d[static_cast<std::size_t>(c) - 1];
+        if (dc == 0.0) continue;
+        const double* column = factors.k.data() + factors.maxa[static_cast<std::size_t>(c)] - c - 1;
+        for (int r = factors.top(c); r < c; ++r) z[static_cast<std::size_t>(r) - 1] += column[r] * dc;
+    }
+    double sum = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        const double zi = z[static_cast<std::size_t>(i) - 1];
+        sum += factors.k[static_cast<std::size_t>(factors.maxa[static_cast<std::size_t>(i)]) - 1] * zi * zi;
+    }
+    return sum;
+}
+
 namespace {
 
 // The first column (1-based) at which the profile and terms of `sky` differ from those of the

@@ -182,6 +182,12 @@ class ProfileFactors {
     std::vector<double> terms_;  // the last matrix's terms, as assembled
 };
 
+// The quadratic form d^T K d from the factors K = L D L^T that factor_skyline mode 2 (or
+// ProfileFactors) leaves in `factors` (D on the diagonal, L(c, r) at K(r, c) above it):
+// sum_i D_i z_i^2 with z = L^T d, z_r = d_r + sum_{c > r} L(c, r) d_c. d holds neq entries (kN m
+// for displacements in m and rad: twice the strain energy of the motion d).
+double factored_quadratic_form(const Skyline& factors, std::span<const double> d);
+
 // The inertia of a symmetric, possibly indefinite K: K = L D L^T in place by the elimination of
 // factor_skyline mode 2 (scratch `a`), every pivot accepted. Returns the number of negative pivots
 // d_i, or -1 when a pivot is 0 or not finite. For K − σM (K positive definite, M diagonal, M ≥ 0)

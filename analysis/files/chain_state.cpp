@@ -79,7 +79,7 @@ ChainRecord parse_record(const LineReader& r, const std::vector<std::string_view
 }  // namespace
 
 std::string format_chain_state(const ChainState& s) {
-    std::string text = std::string(kChainStateHeader) + "\n";
+    std::string text = std::string(kChainStateHeaderWord) + " " + std::to_string(s.version) + "\n";
     text += std::string(kChainNextRunWord) + " " + std::to_string(s.next_run) + "\n";
     for (const ChainRecord& r : s.records) {
         text += std::string(r.completed ? kChainCompletedWord : kChainBegunWord) + " " + r.program + " " +
@@ -101,9 +101,13 @@ ChainState parse_chain_state(std::string_view text, std::string_view file) {
         lines.push_back(text.substr(k, nl - k));
         k = nl + 1;
     }
-    if (lines.empty() || lines[0] != kChainStateHeader)
-        LineReader(file, 1).fail("expected \"" + std::string(kChainStateHeader) + "\"");
     ChainState s;
+    const std::string header = std::string(kChainStateHeaderWord) + " ";
+    if (!lines.empty() && lines[0] == header + std::to_string(kChainStateRecordingChecks))
+        s.version = kChainStateRecordingChecks;
+    else if (lines.empty() || lines[0] != header + std::to_string(kChainStateBeforeRecord))
+        LineReader(file, 1).fail("expected \"" + header + std::to_string(kChainStateBeforeRecord) + "\" or \"" + header +
+                                 std::to_string(kChainStateRecordingChecks) + "\"");
     const std::vector<std::string_view> head = lines.size() > 1 ? blank_separated_words(lines[1]) : std::vector<std::string_view>{};
     const LineReader second(file, 2);
     if (head.size() != 2 || head[0] != kChainNextRunWord) second.fail("expected \"next-run <number>\"");
@@ -121,6 +125,13 @@ ChainState parse_chain_state(std::string_view text, std::string_view file) {
     return s;
 }
 
+bool recorded_input_check_completed(const ChainState& s, std::string_view input_check) {
+    if (s.version != kChainStateRecordingChecks) return false;
+    for (const ChainRecord& r : s.records)
+        if (r.completed && r.program == input_check) return true;
+    return false;
+}
+
 std::optional<ChainState> read_chain_state(const std::string& path) {
     const std::optional<std::string> text = read_small_text_file(path, kChainStateMaxBytes, "ChainStateFile");
     if (!text) return std::nullopt;
@@ -129,7 +140,7 @@ std::optional<ChainState> read_chain_state(const std::string& path) {
 
 void write_chain_state(const std::string& path, const ChainState& s) {
     try {
-        write_file_atomically(path, format_chain_state(s));
+        write_file_atomically(path, format_chain_state(s), FileOwner::Programs);
     } catch (const std::runtime_error& e) {
         throw FileError(std::string("ChainStateFile: ") + e.what());
     }

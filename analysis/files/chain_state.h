@@ -6,13 +6,19 @@
 // program then reads an earlier program's files only when that program's last run completed.
 //
 // The layout, a UTF-8 text of lines ended by a line feed:
-//   VARL-CHAIN-STATE 1                      the first line, exactly
+//   VARL-CHAIN-STATE <version>              the first line, exactly: version 1 or 2
 //   next-run <n>                            the number the next run takes (n >= 1)
 //   begun <program> <run> [<up>=<run> ...]   a run that has started and not completed
 //   completed <program> <run> [<up>=<run> ...]  a run that completed
 // The record lines follow in the order they were written, so the completed ones stand in the order
 // the runs completed. <up>=<run> names the completed run of each earlier program whose files the
 // run read (as they stood at its start). Program names are printable ASCII without blanks or '='.
+//
+// The version tells whether the state's input check records what it read: a state whose input
+// check (the program that reads the data file) began its run in a chain that writes that record
+// (.varl.checked, common/checked_data.h) is of version 2, so that a completed input check of such a
+// state has left its record, and a project without one has lost it. Version 1 is a state from
+// before the record, or one written by hand; a later program's run keeps the version it read.
 #pragma once
 
 #include <optional>
@@ -25,8 +31,10 @@ namespace varl::files {
 
 inline constexpr std::string_view kChainStateFileName = "\\.varl.chain";
 
-// The first line and the words that open the other lines.
-inline constexpr std::string_view kChainStateHeader = "VARL-CHAIN-STATE 1";
+// The first line ("VARL-CHAIN-STATE <version>") and the words that open the other lines.
+inline constexpr std::string_view kChainStateHeaderWord = "VARL-CHAIN-STATE";
+inline constexpr int kChainStateBeforeRecord = 1;     // the input check writes no record
+inline constexpr int kChainStateRecordingChecks = 2;  // the input check records what it read
 inline constexpr std::string_view kChainNextRunWord = "next-run";
 inline constexpr std::string_view kChainBegunWord = "begun";
 inline constexpr std::string_view kChainCompletedWord = "completed";
@@ -45,6 +53,7 @@ struct ChainRecord {
 struct ChainState {
     long next_run = 1;
     std::vector<ChainRecord> records;  // at most one per program, in the order written
+    int version = kChainStateBeforeRecord;
 
     bool operator==(const ChainState&) const = default;
 };
@@ -55,11 +64,17 @@ struct ChainState {
 std::string format_chain_state(const ChainState& s);
 ChainState parse_chain_state(std::string_view text, std::string_view file);
 
+// Whether `s` holds a completed run of the input check `input_check` that has recorded what it
+// read: a completed record of that program in a state of version kChainStateRecordingChecks.
+bool recorded_input_check_completed(const ChainState& s, std::string_view input_check);
+
 // The state in the file at `path`; nothing when there is no file. Throws FileError when it cannot
 // be read, is larger than kChainStateMaxBytes, or is damaged.
 std::optional<ChainState> read_chain_state(const std::string& path);
 // Writes the state anew through a temporary file renamed over the old one, so that a reader (or a
-// run killed meanwhile) sees either the old state or the new one, never part of one. Throws
+// run killed meanwhile) sees either the old state or the new one, never part of one; as a record
+// of the programs (FileOwner::Programs, common/path_pth.h): a symbolic link in its place is
+// replaced, never followed, and the new file is readable whatever the old one's mode. Throws
 // FileError when it cannot.
 void write_chain_state(const std::string& path, const ChainState& s);
 

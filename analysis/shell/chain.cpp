@@ -113,6 +113,9 @@ long begin_chain_run_state(ChainState& s, ChainTable t, const ChainProgram& p) {
     std::erase_if(s.records, [&](const ChainRecord& r) {
         return std::find(dropped.begin(), dropped.end(), r.program) != dropped.end();
     });
+    // The input check records what it reads (common/checked_data.h): from its run on, the state
+    // says so.
+    if (p.reads_data_file) s.version = files::kChainStateRecordingChecks;
     ChainRecord begun{std::string(p.program), s.next_run++, false, {}};
     for (const ChainProgram* u : chain_upstream(t, p)) {
         const ChainRecord* r = record_of(s, u->program);

@@ -51,8 +51,9 @@ std::vector<const ChainProgram*> chain_downstream(ChainTable t, const ChainProgr
 std::optional<std::string> chain_run_problem(const files::ChainState& s, ChainTable t, std::string_view program);
 
 // The state once `p` begins a run: its own record and those of every program downstream of it
-// dropped, and a begun record added that names the completed runs of its upstream programs.
-// Returns the number of the new run.
+// dropped, and a begun record added that names the completed runs of its upstream programs; for
+// the input check (ChainProgram::reads_data_file) the state becomes one whose input check records
+// what it read (files::kChainStateRecordingChecks). Returns the number of the new run.
 long begin_chain_run_state(files::ChainState& s, ChainTable t, const ChainProgram& p);
 // The state once run `run` of `program` has completed: its begun record becomes a completed one,
 // placed last. Throws FileError when the state holds no such begun record (the state was changed

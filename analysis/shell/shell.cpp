@@ -260,6 +260,14 @@ void set_stop_folders(const RunContext& c) {
     }
 }
 
+// Removes what a run killed while it wrote the project's records (the chain's state and the record
+// of what the input check read) left beside them: their temporary files, which no reader takes.
+// Called with the project's lock held, so that no other run is writing them.
+void remove_record_temporaries(const RunContext& c) {
+    for (const std::string_view record : {files::kChainStateFileName, kCheckedDataRecordName})
+        remove_atomic_write_temporaries(c.file(record));
+}
+
 // Removes the files begun in this run under the project's TEMP folder; the others are kept.
 void remove_begun_temp_files() {
     const RunContext& c = run_context();
@@ -466,7 +474,9 @@ std::string data_file_path(const RunContext& c) {
 
 void refuse_stale_input_check(const RunContext& c) {
     const std::string name = try_gbk_to_utf8(c.data_file).value_or(c.data_file);
-    if (std::optional<std::string> why = stale_input_check(c.project_folder_fs, data_file_path(c), name)) stop(*why);
+    if (std::optional<std::string> why =
+            stale_input_check(c.project_folder_fs, data_file_path(c), name, input_check_recorded(c)))
+        stop(*why);
 }
 
 void lock_project(RunContext& c, std::string_view program) {
@@ -487,6 +497,7 @@ void lock_project(RunContext& c, std::string_view program) {
     }
     c.program = std::string(program);
     set_stop_folders(c);
+    remove_record_temporaries(c);
 }
 
 void remove_owned_temp_files(const RunContext& c, std::span<const std::string_view> temp) {
@@ -644,6 +655,11 @@ InputFileCheck check_input_file(const RunContext& c, const std::string& path_fs,
                       : encoding == ForeignEncoding::Utf8  ? V::Utf8
                                                            : V::Utf16;
     return {verdict, name + "是" + std::string(foreign_encoding_name(encoding)) + "; 请另存为GBK编码"};
+}
+
+bool input_check_recorded(const RunContext& c) {
+    const std::optional<files::ChainState> s = project_chain_state(c);
+    return s && files::recorded_input_check_completed(*s, kInputCheckProgram);
 }
 
 void post_module_done() {

@@ -102,16 +102,25 @@ std::string data_file_path(const RunContext& c);
 // Stops the run (exit code 1, the text in Chinese on standard error and in the window, nothing
 // written) when the data file that path.pth names no longer holds the bytes the last input check
 // read (stale_input_check, common/checked_data.h: edited and saved since, or another file named),
-// saying to run the input check again. A file saved again unchanged passes. Called with the
-// project's lock held, so that no input check writes its record meanwhile.
+// or when the record of what it read is damaged, or gone while the chain's state holds a completed
+// input check that recorded it (input_check_recorded), saying to run the input check again. A file
+// saved again unchanged passes. Called with the project's lock held, so that no input check writes
+// its record meanwhile.
 void refuse_stale_input_check(const RunContext& c);
+
+// Whether the project's chain state holds a completed run of the input check that has recorded
+// what it read (files::recorded_input_check_completed): its record must then be there. False for a
+// project without a state or with a damaged one (the state then vouches for no run).
+bool input_check_recorded(const RunContext& c);
 
 // The start of a run, in this order, for a program that reads path.pth itself (varl-in):
 //
 // Checks that the project folder holds DATA, TEMP, RESULT and GRAPH and takes the project's lock
 // (ProjectLock) for the program. A project locked by another run stops this one at once: RunStop
-// with exit code 1 naming the program that holds it; nothing is touched. From here on a stop
-// signal removes the TEMP files begun in this run and ends the reports it began (see run_module).
+// with exit code 1 naming the program that holds it; nothing is touched. With the lock held, the
+// temporary files that a run killed while writing the project's records (the chain's state, the
+// record of what the input check read) left beside them are removed. From here on a stop signal
+// removes the TEMP files begun in this run and ends the reports it began (see run_module).
 void lock_project(RunContext& c, std::string_view program);
 
 // Removes every one of the program's TEMP files that exists (missing ones are no error); a file

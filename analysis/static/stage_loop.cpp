@@ -128,6 +128,45 @@ void require_standing(std::span<const double> solution, std::span<const double> 
     }
 }
 
+// The node displacements case c reports (the totals the dead-load cases add up over the stages,
+// each of the other cases alone), as its node lines print them and as the diagrams draw them (in
+// the global directions): one beyond the structure's own extent (fem::values_beyond_extent) from
+// a structure soft along the totals (fem::holds_along with d^T K d of the stage's factors, the
+// stiffness the stage's structure offers the whole motion) is refused as require_standing refuses
+// a case's solution, so that no report prints it. The increments of the stages may each stay
+// within the extent while their sum does not.
+void require_standing_totals(const StageCase& c, const ResultTables& t, const ReportOrder& order, double extent,
+                             const fem::Skyline& factors, const fem::Model& model, const RunContext* project) {
+    std::vector<std::array<float, 9>> totals;
+    std::vector<std::array<double, 9>> reported, global;
+    totals.reserve(c.nodes.size());
+    for (const int n : c.nodes) {
+        totals.push_back(case_totals(c, t, n));
+        reported.push_back(reported_node_values(totals.back(), n, c.stage, model, order));
+        std::array<double, 9> g{};
+        std::copy(totals.back().begin(), totals.back().end(), g.begin());
+        global.push_back(g);
+    }
+    std::optional<fem::ExcessiveMotion> far = fem::values_beyond_extent(c.nodes, reported, extent);
+    if (!far) far = fem::values_beyond_extent(c.nodes, global, extent);
+    if (!far) return;
+    // The totals as one motion of the stage's equations.
+    std::vector<double> d(static_cast<std::size_t>(factors.neq), 0.0);
+    double square = 0.0;
+    for (std::size_t i = 0; i < c.nodes.size(); ++i)
+        for (std::size_t k = 0; k < 9; ++k) {
+            const int e = c.id[9 * static_cast<std::size_t>(c.nodes[i] - 1) + k];
+            if (e < 1 || e > factors.neq) continue;
+            d[static_cast<std::size_t>(e) - 1] = totals[i][k];
+            square += static_cast<double>(totals[i][k]) * totals[i][k];
+        }
+    if (fem::holds_along(fem::factored_quadratic_form(factors, d), square)) return;
+    const std::optional<files::DataLines> lines = stop_lines(project);
+    const std::string name = "第" + std::to_string(c.k) + "工况" + (c.k == 1 ? "(各阶段累计的位移)" : "");
+    throw RunStop{kErrorExitCode, false,
+                  fem::excessive_motion_text(*far, extent, c.stage, name, model, c.elements, lines_of(lines))};
+}
+
 }  // namespace
 
 int stage_case_count(int s, int nstage, int ndispt) {
@@ -356,6 +395,9 @@ void drive_construction_stages(StageRun& run) {
                     outputs.report = &report;
                     const StageCase c{s, k, st.output_flag, check_stage, elements, nodes, id,
                                       solve ? std::span<const double>(load) : std::span<const double>()};
+                    if (k >= 1)
+                        require_standing_totals(c, results, report_order, extent, factors.factors(), model,
+                                                run.project);
                     write_stage_results(c, m, model, report_order, points, results, outputs);
                 }
             }

@@ -112,32 +112,13 @@ bool quiet_case(const StageCase& c, const model::BridgeModel& m) {
 // the reports take at each node (fem::report_ends).
 void node_section(const StageCase& c, const model::BridgeModel& m, const fem::Model& fm, const ReportOrder& order,
                   ResultTables& t, TextFile* report, bool lines) {
-    const std::vector<std::array<int, 2>>& first = order.node_ends;
     std::string line;  // one node's lines, the buffer kept from node to node
     for (const std::int32_t n : c.nodes) {
         files::check_range("the stage's node list", "node", n, 1, m.npoin());
         std::array<float, 9>& d = t.displacements[ix(n)];
-        if (!c.solution.empty()) {
-            for (int k = 0; k < 9; ++k) {
-                const std::size_t at = 9 * ix(n) + static_cast<std::size_t>(k);
-                const int e = at < c.id.size() ? c.id[at] : 0;
-                if (e > 0) {
-                    files::check_range("equation numbers of node", n, "equation", e, 1,
-                                       static_cast<long long>(c.solution.size()));
-                    d[static_cast<std::size_t>(k)] += static_cast<float>(c.solution[ix(e)]);
-                }
-            }
-        }
+        d = case_totals(c, t, n);
         if (c.k == 0) continue;
-        std::array<double, 9> v{};
-        const auto [e, end] = first[ix(n)];
-        if (e == 0) {
-            for (int k = 0; k < 9; ++k) v[static_cast<std::size_t>(k)] = d[static_cast<std::size_t>(k)];
-        } else {
-            std::array<double, 9> global{};
-            for (int k = 0; k < 9; ++k) global[static_cast<std::size_t>(k)] = d[static_cast<std::size_t>(k)];
-            v = fem::node_values_in_member_axes(global, e, end, c.stage, fm);
-        }
+        const std::array<double, 9> v = reported_node_values(d, n, c.stage, fm, order);
         if (lines && report) {
             line.clear();
             fformat_append(line, "(I4,5E15.6/4X,4E15.6)", {n, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]});
@@ -259,6 +240,29 @@ void write_operation_stage_forces(const StageCase& c, const model::BridgeModel& 
 }
 
 }  // namespace
+
+std::array<float, 9> case_totals(const StageCase& c, const ResultTables& t, int n) {
+    std::array<float, 9> d = t.displacements[ix(n)];
+    if (c.solution.empty()) return d;
+    for (int k = 0; k < 9; ++k) {
+        const std::size_t at = 9 * ix(n) + static_cast<std::size_t>(k);
+        const int e = at < c.id.size() ? c.id[at] : 0;
+        if (e > 0) {
+            files::check_range("equation numbers of node", n, "equation", e, 1,
+                               static_cast<long long>(c.solution.size()));
+            d[static_cast<std::size_t>(k)] += static_cast<float>(c.solution[ix(e)]);
+        }
+    }
+    return d;
+}
+
+std::array<double, 9> reported_node_values(const std::array<float, 9>& d, int n, int stage, const fem::Model& fm,
+                                           const ReportOrder& order) {
+    std::array<double, 9> v{};
+    for (int k = 0; k < 9; ++k) v[static_cast<std::size_t>(k)] = d[static_cast<std::size_t>(k)];
+    const auto [e, end] = order.node_ends[ix(n)];
+    return e == 0 ? v : fem::node_values_in_member_axes(v, e, end, stage, fm);
+}
 
 float total_end_force(const ResultTables& t, int e, int end, int c) {
     return end_force(t, e, end, c, Sum::All);

@@ -79,6 +79,16 @@ float total_end_force(const ResultTables& t, int e, int end, int c);
 // mode 1 A + B + C, mode 2 C, mode 3 A, any other mode -(B + C).
 void write_section_forces(RecordFile& f, const std::vector<CheckPoint>& points, const ResultTables& t, int mode);
 
+// Node n's displacement totals once case c is added: D(n) plus the case's solution at the node's
+// equations, summed in 4-byte reals as write_stage_results adds them (D itself unchanged).
+std::array<float, 9> case_totals(const StageCase& c, const ResultTables& t, int n);
+
+// What node n's line of the reports gives for its totals `d`: the nine values in the frame of the
+// member end the reports take at the node (order.node_ends), in the global directions where no
+// member ends there.
+std::array<double, 9> reported_node_values(const std::array<float, 9>& d, int n, int stage, const fem::Model& fm,
+                                           const ReportOrder& order);
+
 // The results of case c.k of stage c.stage (see the header comment). Adds the solution to the
 // displacement totals D and, in case 1, sets the saved displacements; nothing else of `t` changes.
 //

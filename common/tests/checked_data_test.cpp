@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "common/gbk.h"
+#include "common/path_pth.h"
 #include "common/tests/test_util.h"
 
 namespace varl {
@@ -58,6 +62,65 @@ TEST(CheckedDataRecord, ReadsBackWhatItWrites) {
     EXPECT_EQ(read_checked_data_record((dir.dir() / "none").string()), std::nullopt);
 }
 
+// The record is the programs' own: a symbolic link in its place is replaced, never written
+// through (the file it points to, outside the project, keeps its bytes); a record whose mode grants
+// nothing is replaced by one a new file's mode makes readable; the temporary files a writer killed
+// before its rename left beside it go, and nothing else does.
+TEST(CheckedDataRecord, IsReplacedNeverWrittenThroughAndItsLeftoversGo) {
+    const DataFingerprint f{12, sha256_hex("twelve bytes")};
+    const std::string text = format_checked_data_record(f);
+    const mode_t umask_now = ::umask(022);
+    ::umask(umask_now);
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& project, const fs::path& outside)> before;
+    };
+    const Case cases[] = {
+        {"a symbolic link to a file outside the project",
+         [](const fs::path& p, const fs::path& o) { fs::create_symlink(o, p / ".varl.checked"); }},
+        {"a link that points nowhere",
+         [](const fs::path& p, const fs::path& o) { fs::create_symlink(o / "none", p / ".varl.checked"); }},
+        {"a record of mode 000",
+         [&](const fs::path& p, const fs::path&) {
+             write_file(p / ".varl.checked", text);
+             fs::permissions(p / ".varl.checked", fs::perms::none);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path project = dir.dir() / "project", outside = dir.dir() / "outside.txt";
+        fs::create_directories(project);
+        write_file(outside, "the user's own file\n");
+        c.before(project, outside);
+        write_checked_data_record(project.string(), f);
+        EXPECT_EQ(read_file(outside), "the user's own file\n");
+        const fs::path record = project / ".varl.checked";
+        EXPECT_FALSE(fs::is_symlink(record));
+        EXPECT_EQ(read_file(record), text);
+        struct stat st;
+        ASSERT_EQ(::lstat(record.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666u & ~umask_now);
+    }
+    // Leftovers of writers killed before their renames: the record's go, another file's stay, and
+    // so do names that only look alike.
+    TempDir dir;
+    write_checked_data_record(dir.path(), f);
+    const std::vector<std::string> gone = {"..varl.checked.tmp.4242.0", "..varl.checked.tmp.1.17"};
+    const std::vector<std::string> kept = {".varl.checked", "..varl.chain.tmp.4242.0", "..varl.checked.tmp.4242",
+                                           "..varl.checked.tmp.x.1", "..varl.checked.tmp.1.2.3", "a.dat"};
+    for (const auto* names : {&gone, &kept})
+        for (const std::string& n : *names)
+            if (n != ".varl.checked") write_file(dir.dir() / n, "x");
+    remove_atomic_write_temporaries(dir / ".varl.checked");
+    std::vector<std::string> left;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir.dir())) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> want = kept;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(left, want);
+}
+
 TEST(CheckedDataRecord, RefusesADamagedRecordNamingTheLine) {
     const std::string digest = sha256_hex("x");
     struct Case {
@@ -93,6 +156,8 @@ TEST(StaleInputCheck, FollowsTheBytesNotTheTime) {
         std::function<void(const fs::path& project, const fs::path& data)> change;
         bool stale;
         const char* says;  // a part of the text when stale
+        // The chain's state holds a completed input check that records what it read.
+        bool check_recorded = false;
     };
     const auto later = [](const fs::path& p) {
         fs::last_write_time(p, fs::last_write_time(p) + std::chrono::hours(1));
@@ -124,6 +189,18 @@ TEST(StaleInputCheck, FollowsTheBytesNotTheTime) {
          false, ""},
         {"damaged record", [](const fs::path& p, const fs::path&) { write_file(p / ".varl.checked", "VARL"); }, true,
          "已损坏"},
+        // A completed input check always leaves its record: one gone since is damage, the file
+        // edited or not.
+        {"no record after a completed check, the file edited",
+         [](const fs::path& p, const fs::path& d) {
+             fs::remove(p / ".varl.checked");
+             write_file(d, "E 30000\r\n");
+         },
+         true, "记录已损坏", true},
+        {"no record after a completed check, the file as it was",
+         [](const fs::path& p, const fs::path&) { fs::remove(p / ".varl.checked"); }, true, ".varl.checked不存在",
+         true},
+        {"the record there after a completed check", [](const fs::path&, const fs::path&) {}, false, "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,7 +210,7 @@ TEST(StaleInputCheck, FollowsTheBytesNotTheTime) {
         write_file(data, checked);
         write_checked_data_record(dir.path(), *data_fingerprint(data.string()));
         c.change(dir.dir(), data);
-        const std::optional<std::string> why = stale_input_check(dir.path(), data.string(), "a.dat");
+        const std::optional<std::string> why = stale_input_check(dir.path(), data.string(), "a.dat", c.check_recorded);
         ASSERT_EQ(why.has_value(), c.stale) << why.value_or("");
         if (!why) continue;
         EXPECT_NE(why->find(c.says), std::string::npos) << *why;

@@ -432,13 +432,22 @@ def stale_check(args, c):
     c.name = "stale check, saved again unchanged"
     r = p.run("varl-dd")
     c.expect(r.code == 0, "varl-dd ended with %s, not 0:\n%s" % (r.code, r.out[-2000:]))
-    # Without the record: the chain's state alone.
-    c.in_guide("A project without the record (from before it, or with hand-made files) is judged by the chain's "
-               "state alone.", doc)
+    # Without the record after a completed check of a state that records: refused as damaged.
+    c.in_guide("once such a check has completed, its record is always there, and a program that finds it gone "
+               "refuses as for a damaged record", doc)
     os.remove(record_path)
     with open(p.data, "ab") as f:
         f.write("; 改动\n".encode("gbk"))
-    c.name = "stale check, no record"
+    refused("no record after a completed check", ["记录已损坏", ".varl.checked不存在"])
+    # Without the record, the state from before it: the chain's state alone.
+    c.in_guide("A project without the record whose state comes from before it (`VARL-CHAIN-STATE 1`, or "
+               "hand-made files) is judged by the chain's state alone.", doc)
+    state_path = os.path.join(p.folder, ".varl.chain")
+    with open(state_path, "rb") as f:
+        state = f.read()
+    with open(state_path, "wb") as f:
+        f.write(state.replace(b"VARL-CHAIN-STATE 2\n", b"VARL-CHAIN-STATE 1\n", 1))
+    c.name = "stale check, no record, a state from before it"
     r = p.run("varl-liv")
     c.expect(r.code == 0, "varl-liv ended with %s, not 0:\n%s" % (r.code, r.out[-2000:]))
 

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -97,6 +98,100 @@ TEST(StaleInputCheck, EveryLaterProgramRefusesAnEditedDataFileAndRunsOnAnUnchang
         } else {
             EXPECT_EQ(r.exit_code, 0) << output;
         }
+    }
+}
+
+// A completed input check always leaves its record: with the record removed and a value of the data
+// file edited (modulus 34500 to 30000), while the chain's state holds varl-in's completed run, every
+// later program refuses as for a damaged record, and changes no file of the project; the input
+// check run again makes them run.
+TEST(StaleInputCheck, EveryLaterProgramRefusesWhenTheRecordOfACompletedCheckIsGone) {
+    const std::vector<std::string> programs = chain_programs();
+    ASSERT_GT(programs.size(), 1u);
+    const std::string answers = read_file(varl::testing::source_file("examples/demo.answers"));
+    const std::string checked = read_file(fs::path(varl::testing::env_or("VARL_BIN", ".")).parent_path() /
+                                          "example" / "template.001");
+    std::string edited = checked;
+    edited.replace(edited.find("  34500 "), 8, "  30000 ");
+
+    TempProject project;
+    varl::testing::write_file(project.data_file(), checked);
+    project.set_program_folder(varl::testing::installed_program_folder());
+    ASSERT_EQ(project.run_answered(varl::testing::bin_program("varl-in"), answers).exit_code, 0);
+    ASSERT_NE(read_file(project.path(".varl.chain")).find("completed varl-in "), std::string::npos);
+    fs::remove(project.path(".varl.checked"));
+    varl::testing::write_file(project.data_file(), edited);
+    for (std::size_t k = 1; k < programs.size(); ++k) {
+        SCOPED_TRACE(programs[k]);
+        const std::map<std::string, std::string> before = project_files(project.dir());
+        const RunResult r = project.run_answered(varl::testing::bin_program(programs[k]), answers);
+        const std::string output = r.out + r.err;
+        EXPECT_EQ(r.exit_code, 1) << output;
+        EXPECT_NE(output.find("数据读入与检查的记录已损坏"), std::string::npos) << output;
+        EXPECT_NE(output.find(".varl.checked不存在"), std::string::npos) << output;
+        EXPECT_NE(output.find(kRunAgainText), std::string::npos) << output;
+        EXPECT_TRUE(project_files(project.dir()) == before) << "the refused run changed the project's files";
+    }
+    ASSERT_EQ(project.run_answered(varl::testing::bin_program("varl-in"), answers).exit_code, 0);
+    const RunResult dd = project.run_answered(varl::testing::bin_program("varl-dd"), answers);
+    EXPECT_EQ(dd.exit_code, 0) << dd.out + dd.err;
+}
+
+// The names in the project folder that write_file_atomically's temporary files of the record take.
+std::vector<std::string> record_temporaries(const TempProject& p) {
+    std::vector<std::string> out;
+    for (const fs::directory_entry& e : fs::directory_iterator(p.dir()))
+        if (e.path().filename().string().rfind("..varl.checked.tmp.", 0) == 0) out.push_back(e.path().filename());
+    return out;
+}
+
+// The record as varl-in writes it: a symbolic link in its place (pointing at a file outside the
+// project) is replaced, and the file it points to keeps its bytes; a record of mode 000 is replaced
+// by a readable one, so that the later programs can read it; a run killed at the record's rename
+// leaves its temporary file, which the next run removes. In each case varl-dd then runs.
+TEST(CheckedDataRecord, VarlInReplacesTheRecordNeverThroughALinkAndRemovesWhatAKillLeft) {
+    const std::string answers = read_file(varl::testing::source_file("examples/demo.answers"));
+    const std::string data = read_file(fs::path(varl::testing::env_or("VARL_BIN", ".")).parent_path() / "example" /
+                                       "template.001");
+    struct Case {
+        const char* name;
+        std::function<void(const TempProject&)> before;  // before the second run of varl-in
+    };
+    const Case cases[] = {
+        {"a symbolic link to a file outside the project",
+         [](const TempProject& p) {
+             fs::remove(p.path(".varl.checked"));
+             fs::create_symlink(p.dir().parent_path() / "outside.txt", p.path(".varl.checked"));
+         }},
+        {"a record of mode 000",
+         [](const TempProject& p) { fs::permissions(p.path(".varl.checked"), fs::perms::none); }},
+        {"a run killed at the record's rename",
+         [&](const TempProject& p) {
+             // varl-in's second rename is the record's (the first, the chain's state noting its run).
+             const RunResult killed = varl::testing::run_signalled(p, "varl-in", answers, {"KILL", "rename", "", 2});
+             EXPECT_EQ(killed.exit_code, 128 + 9) << killed.out + killed.err;
+             EXPECT_EQ(record_temporaries(p).size(), 1u) << "the kill left no temporary file of the record";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProject project;
+        varl::testing::write_file(project.data_file(), data);
+        varl::testing::write_file(project.dir().parent_path() / "outside.txt", "the user's own file\n");
+        project.set_program_folder(varl::testing::installed_program_folder());
+        ASSERT_EQ(project.run_answered(varl::testing::bin_program("varl-in"), answers).exit_code, 0);
+        const std::string record = read_file(project.path(".varl.checked"));
+        c.before(project);
+        const RunResult in = project.run_answered(varl::testing::bin_program("varl-in"), answers);
+        ASSERT_EQ(in.exit_code, 0) << in.out + in.err;
+        EXPECT_EQ(read_file(project.dir().parent_path() / "outside.txt"), "the user's own file\n");
+        EXPECT_FALSE(fs::is_symlink(project.path(".varl.checked")));
+        EXPECT_EQ(read_file(project.path(".varl.checked")), record);
+        const fs::perms mode = fs::status(project.path(".varl.checked")).permissions();
+        EXPECT_NE(mode & fs::perms::owner_read, fs::perms::none);
+        EXPECT_TRUE(record_temporaries(project).empty());
+        const RunResult dd = project.run_answered(varl::testing::bin_program("varl-dd"), answers);
+        EXPECT_EQ(dd.exit_code, 0) << dd.out + dd.err;
     }
 }
 

@@ -463,12 +463,14 @@ void CVARLWApp::LaunchModule(const LaunchCommand& command) {
     // The program finds the project and this front end's receiver in path.pth.
     if (!project_.UpdateProjectPathFile(Project::Ask::Again)) return;
     // A program after the input check refuses to run on a check older than the data file: it is
-    // not started, and the box says so as the program would.
+    // not started, and the box says so as the program would. (A record gone while the chain's
+    // state holds a completed input check is told by the program itself, which reads the state.)
     if (command.id != kCmdRunInput) {
         const std::string dir = fs_or_empty(project_.project_dir());
         const std::string& data = project_.data_file();
-        if (const std::optional<std::string> stale = stale_input_check(
-                dir, checked_data_file_path(data, dir), try_gbk_to_utf8(data).value_or(std::string()))) {
+        if (const std::optional<std::string> stale =
+                stale_input_check(dir, checked_data_file_path(data, dir), try_gbk_to_utf8(data).value_or(std::string()),
+                                  false)) {
             services_.ui->message_utf8(kTitle, *stale + "\n程序" + command.program + "未启动。",
                                        platform::ModalUi::Icon::Warning);
             return;

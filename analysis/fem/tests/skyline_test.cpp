@@ -212,6 +212,22 @@ TEST(SkylineSolver, ReusedLeadingColumnsGiveTheWholeFactorisation) {
     EXPECT_EQ(got, expected);
 }
 
+// The quadratic form d^T K d from the factors K = L D L^T equals d^T (K d) with K d formed from the
+// matrix as assembled (mode 4), on a profile of uneven column heights and a vector with zeros.
+TEST(SkylineSolver, TheQuadraticFormFromTheFactorsIsThatOfTheMatrix) {
+    const Skyline k = banded(12, 11, [](int c) { return c == 9 ? 9 : 1 + c % 4; });
+    Skyline factors = k, product = k;
+    std::vector<double> scratch(12), unused(12);
+    factor_skyline(factors, scratch, unused, 2);
+    std::vector<double> d(12), kd(12);
+    for (std::size_t i = 0; i < d.size(); ++i) d[i] = i % 5 == 3 ? 0.0 : 0.5 - static_cast<double>(i % 7) * 0.3;
+    factor_skyline(product, d, kd, 4);
+    double direct = 0.0;
+    for (std::size_t i = 0; i < d.size(); ++i) direct += d[i] * kd[i];
+    EXPECT_NEAR(factored_quadratic_form(factors, d), direct, 1e-12 * std::fabs(direct));
+    EXPECT_GT(direct, 0.0);
+}
+
 TEST(EquationNumbering, SkipsAbsentNodesAndFollowsNodeOrder) {
     std::vector<int> id(27);
     const std::vector<int> stage_nodes = {1, 3};

@@ -31,6 +31,18 @@ TEST(ChainStateFile, HandWrittenStateReadsAsItsRecordsAndIsWrittenBackAsItWas) {
     EXPECT_EQ(format_chain_state(want), kHandWritten);
 }
 
+// A state whose input check records what it read opens with version 2, and is written back so.
+TEST(ChainStateFile, TheVersionOfTheStateIsReadAndWrittenBack) {
+    const std::string text = "VARL-CHAIN-STATE 2\nnext-run 3\ncompleted varl-in 1\ncompleted varl-dd 2 varl-in=1\n";
+    const ChainState s = parse_chain_state(text, "chain");
+    EXPECT_EQ(s.version, kChainStateRecordingChecks);
+    EXPECT_EQ(format_chain_state(s), text);
+    EXPECT_TRUE(recorded_input_check_completed(s, "varl-in"));
+    const ChainState before = parse_chain_state(kHandWritten, "chain");
+    EXPECT_EQ(before.version, kChainStateBeforeRecord);
+    EXPECT_FALSE(recorded_input_check_completed(before, "varl-in"));
+}
+
 TEST(ChainStateFile, DamagedTextsAreRefusedNamingTheLine) {
     const std::string head = "VARL-CHAIN-STATE 1\nnext-run 9\n";
     struct Case {
@@ -39,7 +51,7 @@ TEST(ChainStateFile, DamagedTextsAreRefusedNamingTheLine) {
         std::string expected;  // in the message
     } cases[] = {
         {"empty", "", "line 1"},
-        {"another header", "VARL-CHAIN-STATE 2\nnext-run 9\n", "line 1"},
+        {"another header", "VARL-CHAIN-STATE 3\nnext-run 9\n", "line 1"},
         {"no next-run line", "VARL-CHAIN-STATE 1\n", "line 2"},
         {"next-run not a number", "VARL-CHAIN-STATE 1\nnext-run 9x\n", "line 2"},
         {"next-run 0", "VARL-CHAIN-STATE 1\nnext-run 0\n", "line 2"},

@@ -145,5 +145,39 @@ TEST(ChainState, ACompletionWithoutItsBegunRecordIsRefused) {
     EXPECT_THROW(complete_chain_run_state(s, "B", run), FileError);
 }
 
+// The state tells whether its input check records what it read: the program that reads the data
+// file marks it so when it begins, and the mark stays through the later programs' runs; a state
+// from before the record (version 1, as hand-written) holds no such check until the input check
+// runs again.
+TEST(ChainState, TheInputCheckMarksTheStateAsRecordingWhatItRead) {
+    constexpr ChainProgram kChecked[] = {
+        {"A", kA, kAReports, {}, {}, true}, {"B", kB, {}, kBReads}, {"C", kC, {}, kCReads},
+        {"D", kD, {}, kDReads},             {"E", kE, {}, {}},
+    };
+    const ChainState before{3, {{"A", 1, true, {}}, {"B", 2, true, {{"A", 1}}}}};
+    struct Case {
+        const char* name;
+        ChainState start;
+        std::vector<Step> steps;
+        bool recorded;  // a completed input check that recorded what it read
+    } cases[] = {
+        {"nothing has run", {}, {}, false},
+        {"the check completed", {}, {{"A", true}}, true},
+        {"the check begun, not completed", {}, {{"A", false}}, false},
+        {"later programs after the check", {}, {{"A", true}, {"B", true}, {"C", false}, {"E", true}}, true},
+        {"a state from before the record", before, {{"B", true}, {"C", true}}, false},
+        {"the check run again in it", before, {{"B", true}, {"A", true}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChainState s = c.start;
+        for (const Step& step : c.steps) {
+            const long run = begin_chain_run_state(s, kChecked, *chain_program(kChecked, step.program));
+            if (step.completes) complete_chain_run_state(s, step.program, run);
+        }
+        EXPECT_EQ(files::recorded_input_check_completed(s, "A"), c.recorded);
+    }
+}
+
 }  // namespace
 }  // namespace varl

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include <chrono>
 #include <cmath>
@@ -399,6 +400,120 @@ TEST(StaticMechanism, AStructureThatBarelyStandsIsRefused) {
         const std::vector<std::string> report = stage_report(project, 1);
         ASSERT_FALSE(report.empty());
         EXPECT_EQ(report.back().rfind(" xxx错误! 运行中止, 本报告不完整: 错误！第1施工阶段", 0), 0u) << report.back();
+    }
+}
+
+// The structure's own extent as the input check echoes the data's node coordinates: the larger of
+// the ranges of Z (4.1) and Y (4.2).
+double echoed_extent(const TempProject& p) {
+    const std::vector<std::string> lines = split_lines(gbk_to_utf8(read_file(p.report_path())));
+    double extent = 0.0;
+    for (const char* title : {" 4.1 节点Z坐标", " 4.2 节点Y坐标"}) {
+        const auto at = std::find(lines.begin(), lines.end(), std::string(title));
+        if (at == lines.end()) return std::nan("");
+        double lo = INFINITY, hi = -INFINITY;
+        for (auto l = at + 2; l != lines.end(); ++l) {
+            std::istringstream in(*l);
+            int node = 0;
+            double c = 0.0;
+            if (!(in >> node >> c)) break;
+            lo = std::min(lo, c), hi = std::max(hi, c);
+        }
+        extent = std::max(extent, hi - lo);
+    }
+    return extent;
+}
+
+// The largest translation (w, u, v) and rotation (θy, θx, θz) the node displacement tables of every
+// stage report print.
+std::array<double, 2> largest_printed_motion(const TempProject& p) {
+    std::array<double, 2> most{0.0, 0.0};
+    for (const fs::directory_entry& e : fs::directory_iterator(p.dir() / "RESULT")) {
+        if (e.path().filename().string().rfind("dead", 0) != 0) continue;
+        bool table = false;
+        for (const std::string& l : split_lines(gbk_to_utf8(read_file(e.path())))) {
+            if (l.find("节点位移---") != std::string::npos) table = true;
+            if (l.find("___") != std::string::npos) table = false;
+            std::istringstream in(l);
+            std::vector<double> v;
+            for (double x; in >> x;) v.push_back(std::fabs(x));
+            if (!table || !in.eof()) continue;
+            if (v.size() == 6) {  // node, w, u, θy, v, θx
+                most[0] = std::max({most[0], v[1], v[2], v[4]});
+                most[1] = std::max({most[1], v[3], v[5]});
+            } else if (v.size() == 4) {  // W2, κz, W1, θz
+                most[1] = std::max(most[1], v[3]);
+            }
+        }
+    }
+    return most;
+}
+
+// No stage report prints a node displacement beyond the structure's own extent nor a rotation
+// beyond 1 rad: every template and example runs and stays within; a movable bearing held by a
+// spring of next to no stiffness lets the dead-load totals pile up over the stages beyond the
+// structure while each stage's increment stays within it, and the run is refused at the stage the
+// totals pass it, in Chinese, naming the node, the freedom and the data lines:
+//  - template.001, K44 of type 2 (the movable bearing at node 23) 1.0E2 kN/m in place of 1.0E12:
+//    stage 1 settles the end less than the 30 m span, stage 2 (the second-phase load and creep)
+//    takes the total beyond it;
+//  - the beam fixture over a 200 m span in two stages, a 1.0 m x 4.0 m rectangle, its movable
+//    bearing (node 11) on 104 kN/m: by statics the spring takes half of each stage's load, the
+//    beam's weight 1.0 x 4.0 x 26 = 104 kN/m in stage 1 (10400 kN: 100 m) and the second-phase
+//    124.8 kN/m in stage 2 (12480 kN: 120 m), 220 m in all at node 11. Each stage turns the beam
+//    less than 1 rad: v / L plus the end slope w L^3 / 24 EI of its bending (EI = 34500E3 x
+//    4^3 / 12 kN m2: 0.19 and 0.23 rad).
+TEST(StaticMechanism, NoStageReportPrintsADisplacementBeyondTheStructure) {
+    struct Case {
+        std::string what;
+        std::string data;  // GBK
+        const char* told;  // the beginning of the stop; nullptr for a model that runs
+        double settles;    // the named displacement by statics (m), 0 when not checked
+        const char* lines; // what the stop names with its data lines
+    };
+    std::vector<Case> cases;
+    for (const fs::path& f : template_and_example_data_files())
+        cases.push_back({f.filename().string(), read_file(f), nullptr, 0.0, ""});
+    std::string t1 = read_file(fs::path(env_or("VARL_SOURCE", ".")) / "data/example/src/template.001.utf8");
+    const std::string movable = "\n 2  0.0    1.0E12 0.0 1.0E12 0.0";
+    t1.replace(t1.find(movable), movable.size(), "\n 2  0.0    1.0E12 0.0 1.0E2 0.0");
+    cases.push_back({"template.001 on a spring of 1.0E2 kN/m", gbk(t1),
+                     "错误！第2施工阶段第1工况(各阶段累计的位移)的结构是机构或接近机构(几何可变): 节点23的自由度v(竖向位移)为",
+                     0.0, "支座类型2的v(竖向位移)刚度1.000E+02小于1.000E+03, 几乎不起支承作用(6.1, 数据文件第107行)"});
+    BeamCase b;
+    b.span = 200.0;
+    b.depth = 4.0;
+    b.stages = 2;
+    b.date2 = 45.0;
+    b.q2 = 124.8;
+    b.check_sections = false;
+    std::string beam = beam_data(b);
+    const std::string beam_movable = "\n2 0.0 1.0E12 0.0 1.0E12 0.0";
+    ASSERT_NE(beam.find(beam_movable), std::string::npos) << beam;
+    beam.replace(beam.find(beam_movable), beam_movable.size(), "\n2 0.0 1.0E12 0.0 104.0 0.0");
+    cases.push_back({"a 200 m span on a spring of 104 kN/m", gbk(beam),
+                     "错误！第2施工阶段第1工况(各阶段累计的位移)的结构是机构或接近机构(几何可变): 节点11的自由度v(竖向位移)为",
+                     220.0, "超过结构自身的全长2.000E+02m"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempProject project;
+        ASSERT_TRUE(run_input_check(project, c.data));
+        const double extent = echoed_extent(project);
+        ASSERT_GT(extent, 0.0);
+        const RunResult r = run_static(project);
+        const std::array<double, 2> most = largest_printed_motion(project);
+        EXPECT_LT(most[0], extent) << "a translation beyond the structure's " << extent << " m";
+        EXPECT_LT(most[1], 1.0) << "a rotation beyond 1 rad";
+        if (c.told == nullptr) {
+            EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.told), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.lines), std::string::npos) << r.out;
+        if (c.settles != 0.0) {
+            EXPECT_NEAR(number_after(r.out, c.told), c.settles, 0.005 * c.settles) << r.out;
+        }
     }
 }
 
