@@ -1,6 +1,7 @@
 #include "analysis/fem/mechanism.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -484,26 +485,31 @@ std::optional<ExcessiveMotion> motion_beyond_extent(std::span<const double> solu
         if (std::fabs(work) >= kHoldingSpring * square) return std::nullopt;
     }
     // Translations first: a turn of the whole structure moves its far end by as many extents as
-    // it turns radians, and the settlement there is what the user recognises.
-    for (const bool rotations : {false, true}) {
-        std::optional<ExcessiveMotion> worst;
-        double worst_ratio = 1.0;
-        for (std::size_t k = 0; k < id.size(); ++k) {
+    // it turns radians, and the settlement there is what the user recognises. One pass over the
+    // nodes finds the worst of both kinds (each the first in node order among equals).
+    struct Worst {
+        std::optional<ExcessiveMotion> motion;
+        double ratio = 1.0;
+    };
+    std::array<Worst, 2> worst;  // translations, rotations
+    static constexpr std::array<int, 6> kMotionSlots = {kW, kU, kThetaY, kV, kThetaX, kThetaZ};
+    const double limit[2] = {extent, kLargestRotation};
+    for (std::size_t base = 0; base < id.size(); base += 9) {
+        for (const int slot : kMotionSlots) {
+            const std::size_t k = base + static_cast<std::size_t>(slot);
+            if (k >= id.size()) continue;
             const int q = id[k];
-            const int slot = static_cast<int>(k % 9);
-            if (q < 1 || static_cast<std::size_t>(q) > solution.size() || is_section_term(slot) ||
-                is_rotation(slot) != rotations)
-                continue;
+            if (q < 1 || static_cast<std::size_t>(q) > solution.size()) continue;
             const double v = solution[static_cast<std::size_t>(q) - 1];
-            const double ratio = std::fabs(v) / (rotations ? kLargestRotation : extent);
-            if (ratio > worst_ratio) {  // (false for NaN, which the finiteness checks tell)
-                worst_ratio = ratio;
-                worst = ExcessiveMotion{static_cast<int>(k / 9) + 1, slot, v};
+            const std::size_t kind = is_rotation(slot) ? 1 : 0;
+            const double ratio = std::fabs(v) / limit[kind];
+            if (ratio > worst[kind].ratio) {  // (false for NaN, which the finiteness checks tell)
+                worst[kind].ratio = ratio;
+                worst[kind].motion = ExcessiveMotion{static_cast<int>(base / 9) + 1, slot, v};
             }
         }
-        if (worst) return worst;
     }
-    return std::nullopt;
+    return worst[0].motion ? worst[0].motion : worst[1].motion;
 }
 
 namespace {
