@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -34,11 +35,27 @@ std::string_view value_of(std::string_view line, std::string_view word, std::str
     return line.substr(word.size() + 1);
 }
 
+// libcrypto's SHA-256, fetched once per process. The library is set up for the digest alone: no
+// configuration file, cipher and digest name tables or error texts, which would cost a program
+// of the chain more than the digest of its data file.
+const EVP_MD* sha256_method() {
+    static EVP_MD* const md = [] {
+        OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG | OPENSSL_INIT_NO_ADD_ALL_CIPHERS |
+                                OPENSSL_INIT_NO_ADD_ALL_DIGESTS | OPENSSL_INIT_NO_LOAD_CRYPTO_STRINGS,
+                            nullptr);
+        return EVP_MD_fetch(nullptr, "SHA2-256", nullptr);
+    }();
+    return md;
+}
+
 // SHA-256 over bytes given in chunks, by libcrypto's EVP digest (which takes the processor's SHA
 // instructions where it has them).
 class Sha256 {
   public:
-    Sha256() : ctx_(EVP_MD_CTX_new()) { ok_ = ctx_ && EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr) == 1; }
+    Sha256() : ctx_(EVP_MD_CTX_new()) {
+        const EVP_MD* md = sha256_method();
+        ok_ = ctx_ && md && EVP_DigestInit_ex2(ctx_, md, nullptr) == 1;
+    }
     ~Sha256() { EVP_MD_CTX_free(ctx_); }
     Sha256(const Sha256&) = delete;
     Sha256& operator=(const Sha256&) = delete;
