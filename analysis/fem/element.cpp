@@ -302,16 +302,10 @@ const StrainLoadMatrices& strain_load_matrices(ElementWork& w, int e, const Memb
         for (std::size_t k = first; k < 11; ++k) {
             const double fk = f * m.rd[k];
             if (fk == 0) continue;
-            // The terms of B_k that are not 0: a product with an exact 0 adds nothing to an entry.
-            std::array<std::size_t, 32> nz{};
-            std::size_t n = 0;
-            for (std::size_t j = 0; j < 32; ++j)
-                if (w.B[k][j] != 0) nz[n++] = j;
-            for (std::size_t a = 0; a < n; ++a) {
-                const std::size_t i = nz[a];
+            for (std::size_t i = 0; i < 32; ++i) {
                 const double bi = w.B[k][i] * fk;
                 if (bi == 0) continue;
-                for (std::size_t b = 0; b < n; ++b) Kf[i * 32 + nz[b]] += bi * w.B[k][nz[b]];
+                for (std::size_t j = 0; j < 32; ++j) Kf[i * 32 + j] += bi * w.B[k][j];
             }
         }
     }
