@@ -77,7 +77,9 @@ def build_tree(rev, tree, jobs):
     build = os.path.join(tree, "build")
     if not os.path.isfile(os.path.join(build, "build.ninja")):
         subprocess.run(["cmake", "-S", tree, "-B", build] + CMAKE_LINE, check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build, "-j", str(jobs), "--target"] + ALL_PROGRAMS, check=True)
+    # The programs and the vehicle table they read beside them (HIGHWAY.LOD).
+    subprocess.run(["cmake", "--build", build, "-j", str(jobs), "--target"] + ALL_PROGRAMS + ["varl_vehicle_table"],
+                   check=True)
     return os.path.join(build, "bin")
 
 

@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 #include "common/gbk.h"
@@ -17,56 +21,6 @@
 
 namespace varl {
 namespace {
-
-// ---- SHA-256 (FIPS 180-4) ----
-
-constexpr std::array<std::uint32_t, 64> kRoundConstants = {
-    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
-    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
-    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
-    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
-    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
-    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
-    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
-    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
-};
-constexpr std::array<std::uint32_t, 8> kInitialHash = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                                                       0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-constexpr std::size_t kBlockBytes = 64;
-
-constexpr std::uint32_t rotr(std::uint32_t x, int n) {
-    return (x >> n) | (x << (32 - n));
-}
-
-// One 64-byte block into the hash state h (the compression function of FIPS 180-4 §6.2.2).
-void compress(std::array<std::uint32_t, 8>& h, const unsigned char* block) {
-    std::array<std::uint32_t, 64> w;
-    for (int t = 0; t < 16; ++t)
-        w[t] = (std::uint32_t{block[4 * t]} << 24) | (std::uint32_t{block[4 * t + 1]} << 16) |
-               (std::uint32_t{block[4 * t + 2]} << 8) | std::uint32_t{block[4 * t + 3]};
-    for (int t = 16; t < 64; ++t) {
-        const std::uint32_t s0 = rotr(w[t - 15], 7) ^ rotr(w[t - 15], 18) ^ (w[t - 15] >> 3);
-        const std::uint32_t s1 = rotr(w[t - 2], 17) ^ rotr(w[t - 2], 19) ^ (w[t - 2] >> 10);
-        w[t] = w[t - 16] + s0 + w[t - 7] + s1;
-    }
-    std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], k = h[7];
-    for (int t = 0; t < 64; ++t) {
-        const std::uint32_t t1 =
-            k + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + kRoundConstants[t] + w[t];
-        const std::uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
-        k = g;
-        g = f;
-        f = e;
-        e = d + t1;
-        d = c;
-        c = b;
-        b = a;
-        a = t1 + t2;
-    }
-    h[0] += a, h[1] += b, h[2] += c, h[3] += d, h[4] += e, h[5] += f, h[6] += g, h[7] += k;
-}
-
-// ---- the record ----
 
 [[noreturn]] void fail(std::string_view file, int line, const std::string& what) {
     throw CheckedDataError("CheckedDataRecord " + std::string(file) + " line " + std::to_string(line) + ": " + what);
@@ -81,49 +35,55 @@ std::string_view value_of(std::string_view line, std::string_view word, std::str
     return line.substr(word.size() + 1);
 }
 
-// SHA-256 over bytes given in chunks: whole blocks compressed as they come, the rest kept.
+// libcrypto's SHA-256, fetched once per process. The library is set up for the digest alone: no
+// configuration file, cipher and digest name tables or error texts, which would cost a program
+// of the chain more than the digest of its data file.
+const EVP_MD* sha256_method() {
+    static EVP_MD* const md = [] {
+        OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG | OPENSSL_INIT_NO_ADD_ALL_CIPHERS |
+                                OPENSSL_INIT_NO_ADD_ALL_DIGESTS | OPENSSL_INIT_NO_LOAD_CRYPTO_STRINGS,
+                            nullptr);
+        return EVP_MD_fetch(nullptr, "SHA2-256", nullptr);
+    }();
+    return md;
+}
+
+// SHA-256 over bytes given in chunks, by libcrypto's EVP digest (which takes the processor's SHA
+// instructions where it has them).
 class Sha256 {
   public:
-    void update(const unsigned char* data, std::size_t n) {
-        total_ += n;
-        if (kept_ > 0) {
-            const std::size_t take = std::min(n, kBlockBytes - kept_);
-            std::memcpy(block_.data() + kept_, data, take);
-            kept_ += take, data += take, n -= take;
-            if (kept_ < kBlockBytes) return;
-            compress(h_, block_.data());
-            kept_ = 0;
-        }
-        for (; n >= kBlockBytes; data += kBlockBytes, n -= kBlockBytes) compress(h_, data);
-        std::memcpy(block_.data(), data, n);
-        kept_ = n;
+    Sha256() : ctx_(EVP_MD_CTX_new()) {
+        const EVP_MD* md = sha256_method();
+        ok_ = ctx_ && md && EVP_DigestInit_ex2(ctx_, md, nullptr) == 1;
     }
+    ~Sha256() { EVP_MD_CTX_free(ctx_); }
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
 
-    // The padding: the bit 1, zeros, and the message length in bits as a 64-bit big-endian
-    // number, filling the last one or two blocks; then the digest in hex.
-    std::string hex() {
-        std::array<unsigned char, 2 * kBlockBytes> tail{};
-        std::memcpy(tail.data(), block_.data(), kept_);
-        tail[kept_] = 0x80;
-        const std::size_t tail_bytes = kept_ + 1 + 8 <= kBlockBytes ? kBlockBytes : 2 * kBlockBytes;
-        const std::uint64_t bits = total_ * 8;
-        for (int k = 0; k < 8; ++k) tail[tail_bytes - 1 - k] = static_cast<unsigned char>(bits >> (8 * k));
-        for (std::size_t at = 0; at < tail_bytes; at += kBlockBytes) compress(h_, tail.data() + at);
+    void update(const void* data, std::size_t n) { ok_ = ok_ && EVP_DigestUpdate(ctx_, data, n) == 1; }
+
+    // The digest as 64 lower-case hex digits; nothing when a step failed.
+    std::optional<std::string> hex() {
+        std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+        unsigned int size = 0;
+        if (!ok_ || EVP_DigestFinal_ex(ctx_, digest.data(), &size) != 1 || size != kDigestBytes) return std::nullopt;
         std::string out;
-        out.reserve(64);
-        for (std::uint32_t word : h_)
-            for (int shift = 28; shift >= 0; shift -= 4) out += "0123456789abcdef"[(word >> shift) & 0xf];
+        out.reserve(2 * kDigestBytes);
+        for (std::size_t k = 0; k < kDigestBytes; ++k) {
+            out += "0123456789abcdef"[digest[k] >> 4];
+            out += "0123456789abcdef"[digest[k] & 0xf];
+        }
         return out;
     }
 
   private:
-    std::array<std::uint32_t, 8> h_ = kInitialHash;
-    std::array<unsigned char, kBlockBytes> block_{};
-    std::size_t kept_ = 0;
-    std::uint64_t total_ = 0;
+    static constexpr std::size_t kDigestBytes = 32;
+    EVP_MD_CTX* ctx_;
+    bool ok_ = false;
 };
 
-// The fingerprint of the open file `fd`, read to its end in chunks (whatever its size).
+// The fingerprint of the open file `fd`, read to its end in chunks (whatever its size); nothing
+// when it cannot be read or digested.
 std::optional<DataFingerprint> fingerprint_of(int fd) {
     Sha256 sha;
     std::vector<unsigned char> buffer(1 << 16);
@@ -136,7 +96,9 @@ std::optional<DataFingerprint> fingerprint_of(int fd) {
         sha.update(buffer.data(), static_cast<std::size_t>(n));
         bytes += static_cast<std::uint64_t>(n);
     }
-    return DataFingerprint{bytes, sha.hex()};
+    const std::optional<std::string> digest = sha.hex();
+    if (!digest) return std::nullopt;
+    return DataFingerprint{bytes, *digest};
 }
 
 // What the regular file at `path_fs` holds; nothing when it cannot be read as one. With `size`
@@ -161,8 +123,10 @@ std::optional<DataFingerprint> read_fingerprint(const std::string& path_fs, std:
 
 std::string sha256_hex(std::string_view bytes) {
     Sha256 sha;
-    sha.update(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    return sha.hex();
+    sha.update(bytes.data(), bytes.size());
+    const std::optional<std::string> digest = sha.hex();
+    if (!digest) throw CheckedDataError("the SHA-256 digest (libcrypto) failed");
+    return *digest;
 }
 
 std::optional<DataFingerprint> data_fingerprint(const std::string& path_fs) {

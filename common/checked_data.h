@@ -47,11 +47,12 @@ struct DataFingerprint {
     bool operator==(const DataFingerprint&) const = default;
 };
 
-// The SHA-256 digest (FIPS 180-4) of `bytes` as 64 lower-case hex digits.
+// The SHA-256 digest (FIPS 180-4, by libcrypto) of `bytes` as 64 lower-case hex digits; throws
+// CheckedDataError when libcrypto fails.
 std::string sha256_hex(std::string_view bytes);
 
 // The fingerprint of the regular file at `path_fs`, read once, whole; nothing when it is missing,
-// not a regular file or cannot be read.
+// not a regular file or cannot be read (or digested).
 std::optional<DataFingerprint> data_fingerprint(const std::string& path_fs);
 
 // The record's text, and a fingerprint from a record's text. parse_checked_data_record throws

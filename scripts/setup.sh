@@ -6,6 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsuitesparse-dev libopenblas0-serial libopenblas-serial-dev
+  libssl-dev
   clang libclang-rt-14-dev
   gfortran
   python3 python3-numpy python3-scipy

@@ -292,7 +292,7 @@ const StrainLoadMatrices& strain_load_matrices(ElementWork& w, int e, const Memb
     s.key = m;
     s.first = first;
     for (auto& row : s.G) row.fill(0.0);
-    s.Kf.assign(m.warps ? 32 * 32 : 0, 0.0);
+    std::array<double, 32 * 32> Kf{};
     for (const GaussPoint& gp : w.gauss) {
         member_strain_matrix(gp, m, w.B);
         const double f = gp.weight * m.L / 2;
@@ -305,10 +305,22 @@ const StrainLoadMatrices& strain_load_matrices(ElementWork& w, int e, const Memb
             for (std::size_t i = 0; i < 32; ++i) {
                 const double bi = w.B[k][i] * fk;
                 if (bi == 0) continue;
-                for (std::size_t j = 0; j < 32; ++j) s.Kf[i * 32 + j] += bi * w.B[k][j];
+                for (std::size_t j = 0; j < 32; ++j) Kf[i * 32 + j] += bi * w.B[k][j];
             }
         }
     }
+    s.kf_rows.clear();
+    s.kf_values.clear();
+    for (std::size_t j = 0; j < 32; ++j) {
+        s.kf_start[j] = static_cast<std::uint16_t>(s.kf_values.size());
+        if (!m.warps) continue;
+        for (std::size_t i = 0; i < 32; ++i)
+            if (Kf[i * 32 + j] != 0) {
+                s.kf_rows.push_back(static_cast<std::uint8_t>(i));
+                s.kf_values.push_back(Kf[i * 32 + j]);
+            }
+    }
+    s.kf_start[32] = static_cast<std::uint16_t>(s.kf_values.size());
     return s;
 }
 
@@ -318,9 +330,15 @@ void add_initial_stress_loads(ElementWork& w, int e, const MemberStrains& m, std
     if (!m.warps)
         for (std::size_t k = 4; k < 11; ++k) s0[k] = 0;
     const StrainLoadMatrices& s = strain_load_matrices(w, e, m, kFirstFieldStrain);
+    // The terms of s0 that are not 0 (one to three of the eleven): a product with an exact 0
+    // changes no sum (which starts at +0), so that each sum is the full one, to the bit.
+    std::array<std::size_t, 11> given{};
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < 11; ++k)
+        if (s0[k] != 0) given[n++] = k;
     for (std::size_t i = 0; i < 32; ++i) {
         double sum = 0;
-        for (std::size_t k = 0; k < 11; ++k) sum += s.G[i][k] * s0[k];
+        for (std::size_t t = 0; t < n; ++t) sum += s.G[i][given[t]] * s0[given[t]];
         F[i] += sum;
     }
 }
@@ -329,26 +347,55 @@ void add_strain_field_loads(ElementWork& w, int e, const MemberStrains& m, std::
                             const double* d, double* F) {
     if (!m.warps) return;
     const StrainLoadMatrices& s = strain_load_matrices(w, e, m, first);
-    for (std::size_t i = 0; i < 32; ++i) {
-        double sum = 0;
-        for (std::size_t j = 0; j < 32; ++j) sum += s.Kf[i * 32 + j] * d[j];
-        F[i] += scale * sum;
+    // Kf d by the columns of Kf's entries that are not 0, and of the terms of d that are not 0,
+    // each row's sum taken in the order of the columns: a product with an exact 0 changes no sum
+    // (which starts at +0), so that each is the full product's, to the bit.
+    std::array<double, 32> sum{};
+    for (std::size_t j = 0; j < 32; ++j) {
+        const double dj = d[j];
+        if (dj == 0) continue;
+        for (std::size_t p = s.kf_start[j]; p < s.kf_start[j + 1]; ++p) sum[s.kf_rows[p]] += s.kf_values[p] * dj;
     }
+    for (std::size_t i = 0; i < 32; ++i) F[i] += scale * sum[i];
 }
 
 std::array<double, 2> diaphragm_stiffness(int e, const Model& model) {
     std::array<double, 2> k{};
     const Element& el = model.element(e);
-    if (model.diaphragms.empty() || !listed(model.deck_nodes, el.i) || !listed(model.deck_nodes, el.j)) return k;
+    if (model.diaphragms.empty()) return k;
+    // The model's index (Model::diaphragms_start) where it holds both end nodes, else the lists.
+    const std::size_t indexed = model.diaphragms_start.empty() || model.deck_marks.empty()
+                                    ? 0
+                                    : std::min(model.diaphragms_start.size(), model.deck_marks.size()) - 1;
+    const auto in_index = [&](int n) { return n >= 1 && static_cast<std::size_t>(n) <= indexed; };
+    const bool index = in_index(el.i) && in_index(el.j);
+    const auto deck = [&](int n) {
+        return index ? model.deck_marks[static_cast<std::size_t>(n)] != 0 : listed(model.deck_nodes, n);
+    };
+    if (!deck(el.i) || !deck(el.j)) return k;
     const Material& mat = model.material(el.material, e);
-    for (const Diaphragm& d : model.diaphragms) {
+    const auto add = [&](const Diaphragm& d) {
         const int end = d.node == el.i ? 0 : d.node == el.j ? 1 : -1;
-        if (end < 0) continue;
+        if (end < 0) return;
         const SectionType& ds = model.section(model.counts.n_data + d.type, e);
         const bool first = end == 0 ? d.node == model.deck_nodes.front() : d.node == model.deck_nodes.back();
         const double f = first ? 1.0 : 0.5;
         k[static_cast<std::size_t>(end)] += f * static_cast<double>(ds.t[10]) * mat.E * ds.p[9];
+    };
+    if (!index) {
+        for (const Diaphragm& d : model.diaphragms) add(d);
+        return k;
     }
+    // The diaphragms at the two end nodes, merged in the order of their table.
+    const auto at = [&](int n) {
+        const auto from = static_cast<std::size_t>(model.diaphragms_start[static_cast<std::size_t>(n - 1)]);
+        const auto to = static_cast<std::size_t>(model.diaphragms_start[static_cast<std::size_t>(n)]);
+        return model.diaphragms_at.subspan(from, to - from);
+    };
+    visit_merged(at(el.i), el.j == el.i ? std::span<const int>() : at(el.j), [&](std::size_t d) {
+        add(model.diaphragms[d]);
+        return false;
+    });
     return k;
 }
 

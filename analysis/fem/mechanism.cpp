@@ -1,6 +1,7 @@
 #include "analysis/fem/mechanism.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -481,25 +482,28 @@ std::optional<ExcessiveMotion> largest_beyond_extent(std::size_t count, NodeOf n
                                                      double extent) {
     if (!(extent > 0.0)) return std::nullopt;
     // Translations first: a turn of the whole structure moves its far end by as many extents as
-    // it turns radians, and the settlement there is what the user recognises.
-    for (const bool rotations : {false, true}) {
-        std::optional<ExcessiveMotion> worst;
-        double worst_ratio = 1.0;
-        for (std::size_t i = 0; i < count; ++i) {
-            for (int slot = 0; slot < 9; ++slot) {
-                if (is_section_term(slot) || is_rotation(slot) != rotations) continue;
-                const std::optional<double> v = value_of(i, slot);
-                if (!v) continue;
-                const double ratio = std::fabs(*v) / (rotations ? kLargestRotation : extent);
-                if (ratio > worst_ratio) {  // (false for NaN, which the finiteness checks tell)
-                    worst_ratio = ratio;
-                    worst = ExcessiveMotion{node_of(i), slot, *v};
-                }
+    // it turns radians, and the settlement there is what the user recognises. One pass over the
+    // nodes finds the worst of both kinds (each the first in node order among equals).
+    struct Worst {
+        std::optional<ExcessiveMotion> motion;
+        double ratio = 1.0;
+    };
+    std::array<Worst, 2> worst;  // translations, rotations
+    static constexpr std::array<int, 6> kMotionSlots = {kW, kU, kThetaY, kV, kThetaX, kThetaZ};
+    const double limit[2] = {extent, kLargestRotation};
+    for (std::size_t i = 0; i < count; ++i) {
+        for (const int slot : kMotionSlots) {
+            const std::optional<double> v = value_of(i, slot);
+            if (!v) continue;
+            const std::size_t kind = is_rotation(slot) ? 1 : 0;
+            const double ratio = std::fabs(*v) / limit[kind];
+            if (ratio > worst[kind].ratio) {  // (false for NaN, which the finiteness checks tell)
+                worst[kind].ratio = ratio;
+                worst[kind].motion = ExcessiveMotion{node_of(i), slot, *v};
             }
         }
-        if (worst) return worst;
     }
-    return std::nullopt;
+    return worst[0].motion ? worst[0].motion : worst[1].motion;
 }
 
 }  // namespace

@@ -61,19 +61,37 @@ std::vector<char> number_mask(std::span<const int> numbers, int count) {
     return mask;
 }
 
+namespace {
+
+// The records of `items` (each with its .node) by node 1..npoin, 0-based in table order: those of
+// node n at at[start[n - 1] .. start[n] - 1]; records at other nodes are left out.
+template <class T>
+void index_by_node(std::span<const T> items, int npoin, std::vector<int>& start, std::vector<int>& at) {
+    const std::size_t n = static_cast<std::size_t>(std::max(npoin, 0));
+    start.assign(n + 1, 0);
+    auto in_range = [&](const T& s) { return s.node >= 1 && static_cast<std::size_t>(s.node) <= n; };
+    for (const T& s : items)
+        if (in_range(s)) ++start[static_cast<std::size_t>(s.node)];
+    for (std::size_t k = 1; k <= n; ++k) start[k] += start[k - 1];
+    at.resize(static_cast<std::size_t>(start[n]));
+    std::vector<int> next(start.begin(), start.end() - 1);
+    for (std::size_t k = 0; k < items.size(); ++k)
+        if (in_range(items[k]))
+            at[static_cast<std::size_t>(next[static_cast<std::size_t>(items[k].node - 1)]++)] = static_cast<int>(k);
+}
+
+}  // namespace
+
 SupportIndex support_index(std::span<const Support> supports, int npoin) {
     SupportIndex x;
-    const std::size_t n = static_cast<std::size_t>(std::max(npoin, 0));
-    x.start.assign(n + 1, 0);
-    auto in_range = [&](const Support& s) { return s.node >= 1 && static_cast<std::size_t>(s.node) <= n; };
-    for (const Support& s : supports)
-        if (in_range(s)) ++x.start[static_cast<std::size_t>(s.node)];
-    for (std::size_t k = 1; k <= n; ++k) x.start[k] += x.start[k - 1];
-    x.at.resize(static_cast<std::size_t>(x.start[n]));
-    std::vector<int> next(x.start.begin(), x.start.end() - 1);
-    for (std::size_t k = 0; k < supports.size(); ++k)
-        if (in_range(supports[k]))
-            x.at[static_cast<std::size_t>(next[static_cast<std::size_t>(supports[k].node - 1)]++)] = static_cast<int>(k);
+    index_by_node(supports, npoin, x.start, x.at);
+    return x;
+}
+
+DiaphragmIndex diaphragm_index(std::span<const Diaphragm> diaphragms, std::span<const int> deck_nodes, int npoin) {
+    DiaphragmIndex x;
+    x.deck = number_mask(deck_nodes, npoin);
+    index_by_node(diaphragms, npoin, x.start, x.at);
     return x;
 }
 

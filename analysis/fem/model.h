@@ -128,6 +128,12 @@ struct Model {
     // Per member, whether each end (i, j) keeps warping and distortion terms W2, kz, W1 of its own
     // instead of its node's (own_warping_ends). Empty: every end shares its node's.
     std::span<const std::array<char, 2>> own_warping;
+    // The deck nodes and the diaphragms at each node, when the model's owner has made the index
+    // (diaphragm_index): deck_marks[n] not 0 for deck node n (number_mask of deck_nodes), and
+    // the diaphragms of node n, 0-based in the order of their table, at diaphragms_at[
+    // diaphragms_start[n - 1] .. diaphragms_start[n] - 1]. Empty: the routines search the lists.
+    std::span<const char> deck_marks;
+    std::span<const int> diaphragms_start, diaphragms_at;
 
     int nelem() const { return static_cast<int>(elements.size()); }
     int npoin() const { return static_cast<int>(nodes.size()); }
@@ -160,6 +166,25 @@ struct SupportIndex {
 };
 SupportIndex support_index(std::span<const Support> supports, int npoin);
 
+// The index of Model::deck_marks, diaphragms_start and diaphragms_at for nodes 1..npoin
+// (diaphragms at other nodes are left out).
+struct DiaphragmIndex {
+    std::vector<char> deck;
+    std::vector<int> start, at;
+};
+DiaphragmIndex diaphragm_index(std::span<const Diaphragm> diaphragms, std::span<const int> deck_nodes, int npoin);
+
+// Calls visit(k) for the numbers k of two ascending lists a and b in ascending order (a's first
+// among equals), until a call returns true.
+template <class Visit>
+void visit_merged(std::span<const int> a, std::span<const int> b, Visit&& visit) {
+    std::size_t p = 0, q = 0;
+    while (p < a.size() || q < b.size()) {
+        const bool from_a = q == b.size() || (p < a.size() && a[p] < b[q]);
+        if (visit(static_cast<std::size_t>(from_a ? a[p++] : b[q++]))) return;
+    }
+}
+
 // Calls visit(k) for the supports k (0-based) of the model at node ni or nj, in the order of the
 // support table, until a call returns true: from the model's support index when it holds both
 // nodes, else for every support of the table (visit then tells the nodes apart itself).
@@ -178,12 +203,7 @@ void visit_supports_at(const Model& model, int ni, int nj, Visit&& visit) {
         const auto to = static_cast<std::size_t>(model.supports_start[static_cast<std::size_t>(n)]);
         return model.supports_at.subspan(from, to - from);
     };
-    const std::span<const int> a = list(ni), b = nj == ni ? std::span<const int>() : list(nj);
-    std::size_t p = 0, q = 0;
-    while (p < a.size() || q < b.size()) {
-        const bool from_a = q == b.size() || (p < a.size() && a[p] < b[q]);
-        if (visit(static_cast<std::size_t>(from_a ? a[p++] : b[q++]))) return;
-    }
+    visit_merged(list(ni), nj == ni ? std::span<const int>() : list(nj), visit);
 }
 
 // The distance along y (m) of the centroid of each end section of every member from its end node:

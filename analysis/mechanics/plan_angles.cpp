@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <set>
+#include <utility>
 #include <stdexcept>
 #include <string>
 
@@ -25,6 +28,89 @@ std::vector<int> deck_elements(const DeckTables& t) {
     std::stable_sort(out.begin(), out.end(), [&](int a, int b) { return z_i(a) < z_i(b); });
     return out;
 }
+
+namespace {
+
+// The axis angles A(z) (plan_angles.h) at a set of lengths z, each the very sum the definition
+// takes (the turns of the summed elements in the order of their numbers, then the part of the deck
+// element z lies inside), found in one sweep along z instead of a pass over the elements per z:
+//  - an element's turn enters A from the first length z with Z_J <= z and Z_I <= z + 1e-6 on
+//    (the condition holds for every greater z); the sums are kept in the order of the element
+//    numbers, so that an element entering before one of a smaller number (a member off the deck
+//    numbered first) is added where the definition adds it and the sums after it are taken again;
+//    turns of exactly 0 (a vertical pier) change no sum and are left out;
+//  - the deck element z lies inside is the first by number with Z_I < z - 1e-6 and
+//    z + 1e-6 < Z_J: those with Z_I below the bound are taken in as z grows, and one whose Z_J
+//    falls to z + 1e-6 is dropped for good.
+// Lengths or ends that are not finite leave the sweep empty (at() answers nothing).
+class AxisAngles {
+  public:
+    AxisAngles(std::vector<double> z, const std::vector<double>& zi, const std::vector<double>& zj,
+               const std::vector<double>& turn, const std::vector<std::size_t>& summed,
+               const std::vector<char>& deck_element, std::span<const float> radius) {
+        const auto finite = [](double v) { return std::isfinite(v); };
+        if (!std::all_of(z.begin(), z.end(), finite) || !std::all_of(zi.begin(), zi.end(), finite) ||
+            !std::all_of(zj.begin(), zj.end(), finite))
+            return;
+        std::sort(z.begin(), z.end());
+        z.erase(std::unique(z.begin(), z.end()), z.end());
+        const std::size_t m = z.size();
+        std::vector<double> a(m, 0.0);
+        // The summed turns: each element from the first length at which it counts.
+        std::vector<std::pair<std::size_t, std::size_t>> entering;  // (first length, element)
+        for (const std::size_t k : summed) {
+            if (turn[k] == 0) continue;
+            const std::size_t from = static_cast<std::size_t>(
+                std::partition_point(z.begin(), z.end(), [&](double v) { return !(zj[k] <= v && zi[k] <= v + 1.0e-6); }) -
+                z.begin());
+            if (from < m) entering.emplace_back(from, k);
+        }
+        std::sort(entering.begin(), entering.end());
+        std::vector<std::size_t> in;  // the elements counted so far, by number
+        std::vector<double> sum;      // sum[p]: the sum up to and with in[p], in that order
+        std::size_t next = 0;
+        for (std::size_t q = 0; q < m; ++q) {
+            for (; next < entering.size() && entering[next].first == q; ++next) {
+                const std::size_t k = entering[next].second;
+                const std::size_t p = static_cast<std::size_t>(std::upper_bound(in.begin(), in.end(), k) - in.begin());
+                in.insert(in.begin() + static_cast<std::ptrdiff_t>(p), k);
+                sum.insert(sum.begin() + static_cast<std::ptrdiff_t>(p), 0.0);
+                for (std::size_t r = p; r < in.size(); ++r) sum[r] = (r == 0 ? 0.0 : sum[r - 1]) + turn[in[r]];
+            }
+            a[q] = sum.empty() ? 0.0 : sum.back();
+        }
+        // The deck element each length lies inside.
+        std::vector<std::size_t> by_start;
+        for (std::size_t k = 0; k < deck_element.size(); ++k)
+            if (deck_element[k]) by_start.push_back(k);
+        std::stable_sort(by_start.begin(), by_start.end(), [&](std::size_t x, std::size_t y) { return zi[x] < zi[y]; });
+        std::set<std::size_t> open;  // begun before z - 1e-6 and not yet ended at or before z + 1e-6
+        std::size_t started = 0;
+        for (std::size_t q = 0; q < m; ++q) {
+            const double v = z[q];
+            for (; started < by_start.size() && zi[by_start[started]] < v - 1.0e-6; ++started)
+                open.insert(by_start[started]);
+            while (!open.empty() && !(v + 1.0e-6 < zj[*open.begin()])) open.erase(open.begin());
+            if (!open.empty()) {
+                const std::size_t k = *open.begin();
+                a[q] += (v - zi[k]) / radius[k];
+            }
+        }
+        z_ = std::move(z);
+        a_ = std::move(a);
+    }
+
+    std::optional<double> at(double z) const {
+        const auto p = std::lower_bound(z_.begin(), z_.end(), z);
+        if (p == z_.end() || *p != z) return std::nullopt;
+        return a_[static_cast<std::size_t>(p - z_.begin())];
+    }
+
+  private:
+    std::vector<double> z_, a_;
+};
+
+}  // namespace
 
 PlanAngles plan_angles(const DeckTables& t, const PlanAngleRules& rules) {
     const std::size_t ne = static_cast<std::size_t>(t.elements());
@@ -52,10 +138,12 @@ PlanAngles plan_angles(const DeckTables& t, const PlanAngleRules& rules) {
 
     // The axis angle at developed length z: the turns of the summed elements at or before z, and of
     // the deck element that z lies inside (beyond its ends by more than 1e-6 m) the part up to z.
-    const auto axis_angle = [&](double z) {
+    std::vector<double> turn(ne);
+    for (std::size_t k = 0; k < ne; ++k) turn[k] = (zj[k] - zi[k]) / t.radius[k];
+    const auto direct_axis_angle = [&](double z) {
         double a = 0;
         for (const std::size_t k : summed) {
-            if (zj[k] <= z && zi[k] <= z + 1.0e-6) a += (zj[k] - zi[k]) / t.radius[k];
+            if (zj[k] <= z && zi[k] <= z + 1.0e-6) a += turn[k];
         }
         for (std::size_t k = 0; k < ne; ++k) {
             if (deck_element[k] && zi[k] < z - 1.0e-6 && z + 1.0e-6 < zj[k]) {
@@ -64,6 +152,16 @@ PlanAngles plan_angles(const DeckTables& t, const PlanAngleRules& rules) {
             }
         }
         return a;
+    };
+    // Every length the angles are asked at, answered at once in one sweep along z (axis_angles).
+    std::vector<double> asked;
+    for (std::size_t i = 0; i < ne; ++i) asked.push_back(in_chord[i] ? zi[i] : (zi[i] + zj[i]) / 2);
+    for (const std::array<int, 4>& jt : t.joints)
+        if (jt[0] >= 1 && jt[0] <= nodes) asked.push_back(t.node_z[static_cast<std::size_t>(jt[0] - 1)]);
+    const AxisAngles swept(asked, zi, zj, turn, summed, deck_element, t.radius);
+    const auto axis_angle = [&](double z) {
+        const std::optional<double> a = swept.at(z);
+        return a ? *a : direct_axis_angle(z);
     };
 
     PlanAngles out;

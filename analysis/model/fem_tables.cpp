@@ -68,6 +68,10 @@ FemTables::FemTables(const BridgeModel& m, const PlanGeometry& plan) {
     support_index_ = fem::support_index(supports, static_cast<int>(nodes.size()));
     model_.supports_start = support_index_.start;
     model_.supports_at = support_index_.at;
+    diaphragm_index_ = fem::diaphragm_index(diaphragms, deck_nodes, static_cast<int>(nodes.size()));
+    model_.deck_marks = diaphragm_index_.deck;
+    model_.diaphragms_start = diaphragm_index_.start;
+    model_.diaphragms_at = diaphragm_index_.at;
     model_.counts = {m.sections.nsect_girder, m.nsgeo, m.nsect_data, m.sections.nsect_solid,
                      m.sections.ncell};
     centroid_offsets = fem::centroid_offsets(model_);

@@ -48,6 +48,7 @@ class FemTables {
 
   private:
     fem::SupportIndex support_index_;
+    fem::DiaphragmIndex diaphragm_index_;
     fem::Model model_;
 };
 

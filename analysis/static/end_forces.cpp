@@ -39,7 +39,8 @@ void fibre_stresses(const double* v, const EndSection& es, const fem::SectionTyp
 // Step 2 for element e.
 void element_forces(int e, std::span<const double> d, std::span<const int> id, int stage, int case_number,
                     std::span<const fem::ForceRecord> records, ResultTables& results,
-                    const EndSectionTables& sections, const fem::Model& model, fem::ElementFiles& files) {
+                    const EndSectionTables& sections, const fem::Model& model, fem::ElementFiles& files,
+                    bool member_fields) {
     const fem::Element& el = model.element(e);
     double dm[32] = {};
     const fem::MemberEndValues values =
@@ -47,7 +48,7 @@ void element_forces(int e, std::span<const double> d, std::span<const int> id, i
     const fem::SectionCounts& n = model.counts;
     auto& out = case_number == 1 ? results.forces_case1[e - 1] : results.forces[e - 1];
     const std::size_t ei = static_cast<std::size_t>(e - 1);
-    if (fem::follows_strain_field(e, model) && ei < results.fields.size()) {
+    if (member_fields && ei < results.fields.size() && fem::follows_strain_field(e, model)) {
         // The member's 32 terms of this solution: its end terms in its own frame, the internal
         // ones from them and the internal loads of the case.
         fem::MemberFrame g = fem::element_geometry(e, model);
@@ -126,7 +127,7 @@ void element_end_forces(std::span<const double> solution, std::span<const int> i
                         std::span<const int> stage_elements, int stage, int case_number,
                         std::span<fem::ForceRecord> force_records, ResultTables& results,
                         const model::BridgeModel& m, const EndSectionTables& sections,
-                        const fem::Model& model, fem::ElementFiles& files) {
+                        const fem::Model& model, fem::ElementFiles& files, bool member_fields) {
     check_sizes(id, force_records, results, sections, model);
     for (int q : id)
         if (q > 0 && static_cast<std::size_t>(q) > solution.size())
@@ -140,7 +141,7 @@ void element_end_forces(std::span<const double> solution, std::span<const int> i
         // worked.
         if (n + 1 < stage_elements.size()) files.prefetch_block(stage_elements[n + 1]);
         element_forces(stage_elements[n], solution, id, stage, case_number, force_records, results, sections, model,
-                       files);
+                       files, member_fields);
     }
     pair_forces(solution, id, stage, case_number, results, model, files);
 }

@@ -56,12 +56,16 @@ namespace varl::staged {
 //  3. every master-slave pair active in `stage` whose nodes touch an element and which has a spring:
 //     its 18 forces f (master node nine, slave node nine) added to results.pair_forces_case1
 //     (case 1) or results.pair_forces.
+// With `member_fields`, the members that follow their own strain field (fem::follows_strain_field)
+// add their 32 terms of the solution to results.fields_case1 (case 1) or results.fields; without
+// it (no later step reads them: no creep, or the case's fields are cleared before a creep step
+// comes) the terms are not recovered.
 // Throws fem::FemError on a zero-length member, an element-block record never written, a table
 // smaller than the model, or a check section with a zero A, Ix or Iy.
 void element_end_forces(std::span<const double> solution, std::span<const int> id,
                         std::span<const int> stage_elements, int stage, int case_number,
                         std::span<fem::ForceRecord> force_records, ResultTables& results,
                         const model::BridgeModel& m, const EndSectionTables& sections,
-                        const fem::Model& model, fem::ElementFiles& files);
+                        const fem::Model& model, fem::ElementFiles& files, bool member_fields = true);
 
 }  // namespace varl::staged

@@ -216,6 +216,8 @@ void drive_construction_stages(StageRun& run) {
     files::ModelCreep creep = m.creep;
     const bool creep_on = creep.ifcreep > 0 || creep.ifshrink > 0;
     if (creep_on) creep_size_factor(creep, m.creep_code);
+    // Creep loads read the members' strain fields (stage_creep_shrinkage_loads).
+    const bool field_creep = creep_on && creep.ifcreep != 0;
     std::vector<int> final_elements;  // the operation stage's elements: the final structure
     // The element-end sections of the stages: gross at the start, net and transformed by the
     // prestress, set back to the base after every stage with tendons.
@@ -386,8 +388,11 @@ void drive_construction_stages(StageRun& run) {
                         stop_on_mechanism(e, id, s, model, elements, run.project);
                     }
                     require_standing(load, rhs, id, extent, s, k, model, elements, run.project);
+                    // The members' strain fields are read by the creep of the next stage (cases 0
+                    // and 1) and of a settlement's second pass; every other case clears them first.
+                    const bool fields_read = field_creep && (k <= 1 ? s < nstage : k >= 6 && p == 1);
                     element_end_forces(load, id, elements, s, k, force_records, results, m, sections, model,
-                                       *run.element_files);
+                                       *run.element_files, fields_read);
                     fem::support_reactions(support_columns, load, reactions, id, s, model);
                     require_finite_case(load, id, results, s, k);
                 }

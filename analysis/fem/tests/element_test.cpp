@@ -433,5 +433,42 @@ TEST(ThinWalledMember, DiaphragmStiffnessOnTheDistortionTerms) {
     EXPECT_NEAR(w.K[29][29] - bare_j, 0.5 * term, 1e-6 * term);
 }
 
+TEST(ThinWalledMember, DiaphragmStiffnessFromTheModelsIndex) {
+    // Deck nodes 1, 2, 3 (members 1-2, 2-3) and node 4 off the deck (member 3-4); diaphragms of
+    // type 1 (t11 E Ad = term) at the ends, two at node 2. Each end takes f term per diaphragm,
+    // f = 1 at the girder's first and last deck nodes, 0.5 at an interior one; a member with an
+    // end off the deck takes none. The model's index (diaphragm_index, as the analyses make it)
+    // gives the terms the lists give.
+    test::ModelData d = curved_model(60.0, 0.0, 3.0);
+    d.nodes.push_back({0.0f, 6.0f});
+    d.nodes.push_back({-5.0f, 6.0f});
+    Element e2 = d.elements[0], e3 = d.elements[0];
+    e2.i = 2, e2.j = 3;
+    e3.i = 3, e3.j = 4;
+    d.elements.push_back(e2);
+    d.elements.push_back(e3);
+    d.deck = {1, 2, 3};
+    SectionType dia;
+    dia.p[9] = 0.05f;  // Ad
+    dia.t[10] = 0.4f;  // t11
+    d.sections.push_back(dia);
+    d.diaphragms = {{2, 1}, {3, 1}, {1, 1}, {2, 1}, {4, 1}};
+    const double term = 0.4 * 3.45e7 * 0.05;
+    const std::array<std::array<double, 2>, 3> want = {{{term, 2 * 0.5 * term}, {2 * 0.5 * term, term}, {0, 0}}};
+    const Model listed = d.model();
+    const DiaphragmIndex index = diaphragm_index(d.diaphragms, d.deck, static_cast<int>(d.nodes.size()));
+    Model indexed = listed;
+    indexed.deck_marks = index.deck;
+    indexed.diaphragms_start = index.start;
+    indexed.diaphragms_at = index.at;
+    for (int e = 1; e <= 3; ++e)
+        for (const Model* m : std::array<const Model*, 2>{&listed, &indexed}) {
+            const std::array<double, 2> k = diaphragm_stiffness(e, *m);
+            for (std::size_t end = 0; end < 2; ++end)
+                EXPECT_NEAR(k[end], want[static_cast<std::size_t>(e - 1)][end], 1e-6 * term)
+                    << "member " << e << " end " << end << (m == &indexed ? " (index)" : " (lists)");
+        }
+}
+
 }  // namespace
 }  // namespace varl::fem

@@ -41,7 +41,7 @@ struct ModelData {
     Model model() const {
         // No support index: the routines look through all supports.
         return Model{nodes, elements, materials, sections, supports, support_types, pairs, joints, deck,
-                     diaphragms, counts, {}, {}, centroid_offsets, own_warping};
+                     diaphragms, counts, {}, {}, centroid_offsets, own_warping, {}, {}, {}};
     }
 };
 
