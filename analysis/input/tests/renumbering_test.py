@@ -769,6 +769,16 @@ LIVE_COLUMNS = {
 }
 
 
+# The accompanying values of a live row are those of its loading state evaluated on the search grid
+# of the governing component, which each model lays through the peak of that component's line; a
+# peak on the jump of a shear-type line at the check section lies on one of two points 0.01 m apart,
+# and the mirror's grid may pass through the other: the state's loads then stand 0.01 m from their
+# image, and an accompanying value may differ by the line's slope over 0.01 m times the load, within
+# 1E-3 of the row's largest value (template.004's Mz 1554.722 / 1554.347 beside Mx 2779.5). A
+# different loading state (a tie taken the other way) differs by a part of the row itself.
+LIVE_GRID_SHIFT = 1.0e-3
+
+
 def mirror_live(base, project, flipped):
     """The rows of the live-load report of the mirrored model against the model's own, governing and
     accompanying values alike (a row is one loading state, so the mirror's row is its image): each
@@ -783,10 +793,11 @@ def mirror_live(base, project, flipped):
     b, _ = live_records(os.path.join(project, 'RESULT', LIVE_REPORT), None)
     problems, lateral, ties = [], [], []
 
-    def agree(x, y, sign):
+    def agree(x, y, sign, row=0.0):
         mirrored = repr(sign * float(y.replace('D', 'E')))
         return same_value(x, mirrored, MIRROR_ROUND_OFF * scale[heading[0]]) or (
-            abs(float(x)) <= 2 * last_digit(x) and abs(float(y)) <= 2 * last_digit(y))
+            abs(float(x)) <= 2 * last_digit(x) and abs(float(y)) <= 2 * last_digit(y)) or (
+            abs(float(x) - float(mirrored)) <= LIVE_GRID_SHIFT * row)
 
     for (heading, row, occurrence), values in a.items():
         columns = LIVE_COLUMNS[heading[0]]
@@ -808,10 +819,11 @@ def mirror_live(base, project, flipped):
             continue
         mine, theirs = values[:len(columns)], b[other][:len(columns)]
         text = '%s: %s %s: %s / mirrored %s' % (LIVE_REPORT, heading, row, ' '.join(mine), ' '.join(theirs))
+        largest = max(abs(float(t.replace('D', 'E'))) for t in mine + theirs)
         if not agree(values[c], b[other][c], sign):
             (lateral if name in LATERAL else problems).append(text)
-        elif not all(agree(x, y, END_FOR_END[column]) for column, x, y in zip(columns, mine, theirs)):
-            magnitudes = all(agree(x.lstrip('-'), y.lstrip('-'), 1) for x, y in zip(mine, theirs))
+        elif not all(agree(x, y, END_FOR_END[column], largest) for column, x, y in zip(columns, mine, theirs)):
+            magnitudes = all(agree(x.lstrip('-'), y.lstrip('-'), 1, largest) for x, y in zip(mine, theirs))
             (ties if magnitudes else problems).append(text)
     return problems, lateral, ties
 
