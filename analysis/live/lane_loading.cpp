@@ -135,9 +135,10 @@ std::string live_load_text(std::size_t live_load, int code) {
 
 // The value of component a of lane p with the vehicle's first axle at x and the others behind it:
 // axle k + 1 at x - d (spacing 1 + ... + spacing k), d = +1 (travel toward smaller abscissae) or
-// -1; each axle load times the ordinate there (0 off the line).
-double vehicle_value(const LineTable& line, int p, int a, float x, float d, const DesignVehicle& v) {
-    std::vector<Axle> axles{{v.axles[0], x}};
+// -1; each axle load times the ordinate there (0 off the line). `axles`: room for the axles.
+double vehicle_value(const LineTable& line, int p, int a, float x, float d, const DesignVehicle& v,
+                     std::vector<Axle>& axles) {
+    axles.assign(1, {v.axles[0], x});
     float behind = 0;
     for (std::size_t k = 0; k < v.spacings.size(); ++k) {
         behind += v.spacings[k];
@@ -240,31 +241,24 @@ class LanePlacement {
             }
             const auto& states = ties_set_.states();
             if (states.empty()) continue;
-            if (rows_.size() < states.size()) rows_.resize(states.size());
-            for (std::size_t k = 0; k < states.size(); ++k) state_row(states[k].second, c, states[k].first, rows_[k]);
-            const std::size_t k =
-                level_.worst(std::span<const std::vector<float>>(rows_.data(), states.size()), c, ties_set_.largest());
-            for (std::size_t a = 0; a < n; ++a) result.at(c, static_cast<int>(a)) = rows_[k][a];
+            const std::size_t k = level_.worst(states.size(), c, ties_set_.largest(), [&](std::size_t i, int a) {
+                return std::fabs(state_value(states[i].second, c, states[i].first, a));
+            });
+            for (std::size_t a = 0; a < n; ++a)
+                result.at(c, static_cast<int>(a)) =
+                    state_value(states[k].second, c, states[k].first, static_cast<int>(a));
         }
     }
 
-    // The values of every component in state s of component c (value v of c).
-    void state_row(const LaneState& s, int c, float v, std::vector<float>& row) const {
-        const std::size_t n = static_cast<std::size_t>(h4_);
-        row.resize(n);
+    // The value of component a in state s of component c (whose value is v).
+    float state_value(const LaneState& s, int c, float v, int a) const {
         const int p = s.lane;
-        for (std::size_t a = 0; a < n; ++a) {
-            const int ai = static_cast<int>(a);
-            if (ai == c) {
-                row[a] = v;
-            } else if (s.vehicle) {
-                row[a] = static_cast<float>(vehicle_value(line_, p, ai, s.x, s.d, lc_.vehicle) * ratio_);
-            } else {
-                row[a] = static_cast<float>(uniform_[static_cast<std::size_t>(p)][a] +
-                                            static_cast<double>(loads_[s.span].p[static_cast<std::size_t>(shear_[a])]) *
-                                                line_.at(ai, s.point, p));
-            }
-        }
+        if (a == c) return v;
+        if (s.vehicle) return static_cast<float>(vehicle_value(line_, p, a, s.x, s.d, lc_.vehicle, axles_) * ratio_);
+        const std::size_t as = static_cast<std::size_t>(a);
+        return static_cast<float>(uniform_[static_cast<std::size_t>(p)][as] +
+                                  static_cast<double>(loads_[s.span].p[static_cast<std::size_t>(shear_[as])]) *
+                                      line_.at(a, s.point, p));
     }
 
   private:
@@ -467,7 +461,7 @@ class LanePlacement {
     std::vector<std::pair<double, int>>& ties_;       // the positions within the level of the best
     TieSet<LaneState> ties_set_;                      // the states of one component that tie
     std::vector<std::vector<double>> uniform_;        // per lane: the uniform load's values
-    std::vector<std::vector<float>> rows_;            // the values of the states that tie
+    mutable std::vector<Axle> axles_;                 // the vehicle's axles where a state is evaluated
 };
 
 // The relative deck abscissae of the project's influence files: those of the first file that

@@ -955,7 +955,7 @@ struct Workspace {
     std::vector<int> changes;  // the flag changes of the tables last evaluated (flag_changes)
     NearTrials near;
     TieSet<PatternState> ties;
-    std::vector<std::vector<float>> rows;
+    std::vector<Arrangement> arrangements;  // of the states that tie
 };
 
 // The values of every component under arrangement a of component e on tables t of lane p: e's
@@ -976,13 +976,11 @@ void state_row(const Pattern& pt, const LineTable& line, const LineGridTables& t
 }
 
 // The state of the pattern for component e that the row takes, with the tables it stands on (in
-// its orientation) and, when they were needed to choose it, its values (`known`: in ws.rows[row]).
+// its orientation).
 struct Extreme {
     Arrangement arrangement;
     int lane = -1;
     const LineGridTables* tables = nullptr;
-    bool known = false;
-    std::size_t row = 0;
 };
 
 // The pattern for component e over every lane, each lane tried in both travel directions for the
@@ -993,7 +991,7 @@ struct Extreme {
 // before it less its level, which its trials must reach to count, so that the blocks of trials that
 // cannot are skipped. Of the states within the level of the largest value the row takes the one
 // whose other components are the worse in magnitude (TieLevel::worst; their values are evaluated
-// only when there are two or more), so that a lane's number, the direction of the line and the
+// only as the choice asks for them), so that a lane's number, the direction of the line and the
 // order of the search do not choose it; of exact mirror images, the first offered (the first lane,
 // along Z before against Z, the search's order). Lane -1: no lane is loaded.
 Extreme best_over_lanes(const Pattern& pt, const LineTable& line, const TieLevel& level, int e, int trials,
@@ -1049,19 +1047,24 @@ Extreme best_over_lanes(const Pattern& pt, const LineTable& line, const TieLevel
                                                              : TravelView{tables_of(s)};
         return trial_at(pt, view, s.trial, cursor);
     };
-    std::size_t k = 0;
-    if (states.size() > 1) {
-        if (ws.rows.size() < states.size()) ws.rows.resize(states.size());
-        for (std::size_t m = 0; m < states.size(); ++m) {
-            const PatternState& s = states[m].second;
-            state_row(pt, line, tables_of(s), s.lane, e, arrangement_of(s), ws, ws.rows[m]);
+    // Of two or more states, the component values are evaluated as the choice asks for them.
+    const LineGridTables* flagged = nullptr;
+    ws.arrangements.clear();
+    for (const auto& state : states) ws.arrangements.push_back(arrangement_of(state.second));
+    const std::size_t k = level.worst(states.size(), e, ws.ties.largest(), [&](std::size_t i, int m) {
+        const PatternState& s = states[i].second;
+        const Arrangement& a = ws.arrangements[i];
+        if (m == e) return std::fabs(a.value);
+        const LineGridTables& t = tables_of(s);
+        if (flagged != &t) {
+            flag_changes(t, ws.changes);
+            flagged = &t;
         }
-        k = level.worst(std::span<const std::vector<float>>(ws.rows.data(), states.size()), e, ws.ties.largest());
-        best.known = true;
-        best.row = k;
-    }
+        const GridValues::Values& v = ws.values.of(line, t, s.lane, m);
+        return std::fabs(evaluate(pt, t, v.values, v.nonzero, ws.changes, a));
+    });
     const PatternState& s = states[k].second;
-    best.arrangement = arrangement_of(s);
+    best.arrangement = ws.arrangements[k];
     best.lane = s.lane;
     best.tables = &tables_of(s);
     return best;
@@ -1104,9 +1107,8 @@ void load_single_vehicle(const LoadContext& context, const LineTable& line, Load
         if (best.lane < 0) continue;
         const Arrangement& a = best.arrangement;
         const LineGridTables& tables = *best.tables;
-        if (!best.known) state_row(pt, line, tables, best.lane, e, a, ws, row);
-        const std::vector<float>& values = best.known ? ws.rows[best.row] : row;
-        for (int i = 0; i < h4; ++i) result.at(e, i) = values[at(i)];
+        state_row(pt, line, tables, best.lane, e, a, ws, row);
+        for (int i = 0; i < h4; ++i) result.at(e, i) = row[at(i)];
         result.position[at(e)] = tables.mirrored ? wn - a.x : a.x;
         result.direction[at(e)] = tables.mirrored ? kAgainstZ : kAlongZ;
         if (a.variant == kSpecial) result.direction[at(e)] = -result.direction[at(e)];

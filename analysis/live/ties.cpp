@@ -39,7 +39,11 @@ TieLevel::TieLevel(const LineTable& line, LineKind kind) : components_(line.comp
         float& l = largest[kind_of(kind, static_cast<int>(a))];
         l = std::max(l, own_[a]);
     }
-    for (std::size_t a = 0; a < h4; ++a) kind_[a] = largest[kind_of(kind, static_cast<int>(a))];
+    own_kind_.assign(h4, 0.0f);
+    for (std::size_t a = 0; a < h4; ++a) {
+        kind_[a] = largest[kind_of(kind, static_cast<int>(a))];
+        if (own_[a] > 0.0f) own_kind_[a] = mechanics::kRoundOffEta * kind_[a] / own_[a];
+    }
 }
 
 void TieLevel::levels(int c, float v, std::span<float> tau) const {
@@ -47,19 +51,6 @@ void TieLevel::levels(int c, float v, std::span<float> tau) const {
     const float load = own_[cs] > 0.0f ? std::fabs(v) / own_[cs] : 0.0f;
     for (std::size_t a = 0; a < tau.size() && a < kind_.size(); ++a)
         tau[a] = mechanics::kRoundOffEta * load * kind_[a];
-}
-
-float TieLevel::governing(int c, float v) const {
-    const std::size_t cs = static_cast<std::size_t>(c);
-    return own_[cs] > 0.0f ? mechanics::kRoundOffEta * (std::fabs(v) / own_[cs]) * kind_[cs] : 0.0f;
-}
-
-std::size_t TieLevel::worst(std::span<const std::vector<float>> rows, int c, float largest) const {
-    levels(c, largest, tau_);
-    std::size_t k = 0;
-    for (std::size_t m = 1; m < rows.size(); ++m)
-        if (mechanics::worse_accompanying(rows[m], rows[k], c, tau_)) k = m;
-    return k;
 }
 
 }  // namespace varl::live

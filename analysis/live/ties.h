@@ -17,12 +17,14 @@
 // ties are decided by the other components.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "analysis/live/line_table.h"
+#include "analysis/mechanics/ties.h"
 
 namespace varl::live {
 
@@ -34,19 +36,26 @@ class TieLevel {
     // tau[a] for every component a, for the states in which component c takes the value v.
     void levels(int c, float v, std::span<float> tau) const;
     // tau_K of component c's own kind for such states: the width of a tie of c's values.
-    float governing(int c, float v) const;
+    float governing(int c, float v) const { return std::fabs(v) * own_kind_[static_cast<std::size_t>(c)]; }
 
-    // Of the rows of states that tie for the maximum of component c (their values of c within the
-    // level of the largest, `largest`), the index of the one the row takes: the first whose other
-    // values are the worse than each later one's (mechanics::worse_accompanying at the level of
-    // `largest`); of states whose magnitudes are all equal within the level, the first.
-    std::size_t worst(std::span<const std::vector<float>> rows, int c, float largest) const;
+    // Of n states that tie for the maximum of component c (their values of c within the level of
+    // the largest, `largest`), the index of the one the row takes: mechanics::worst_of at the level
+    // of `largest`, `magnitude(i, k)` giving |value| of component k in state i; of states whose
+    // magnitudes are all equal within the level (exact mirror images), the first.
+    template <class Magnitude>
+    std::size_t worst(std::size_t n, int c, float largest, Magnitude&& magnitude) const {
+        if (n < 2) return 0;
+        levels(c, largest, tau_);
+        return mechanics::worst_of(n, components_, c, tau_, magnitude, in_, values_);
+    }
 
   private:
     int components_ = 0;
     std::vector<float> own_;   // Ymax_c per component
     std::vector<float> kind_;  // Ymax_K of the component's kind
-    mutable std::vector<float> tau_;
+    std::vector<float> own_kind_;  // eta Ymax_K / Ymax_c (0 where Ymax_c is 0)
+    mutable std::vector<float> tau_, values_;
+    mutable std::vector<std::size_t> in_;
 };
 
 // The states offered for the maximum of one component of one line, over every lane, direction

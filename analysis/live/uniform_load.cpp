@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "analysis/live/line_sampling.h"
@@ -30,18 +31,18 @@ void place_uniform_load(const LoadContext& context, const LineTable& line, LoadR
     // one whose other integrals are the worse (the first of exact mirror images); 0 when none is
     // above 0 (the first lane's zero row).
     TieSet<int> ties;
-    std::vector<std::vector<float>> tied;
     for (int c = 0; c < h4; ++c) {
         const std::size_t cs = static_cast<std::size_t>(c);
         ties.reset(level, c);
         for (int p = 0; p < line.lanes; ++p) ties.offer(rows[static_cast<std::size_t>(p) * n + cs][cs], p);
         int lane = 0;
-        if (ties.states().size() == 1) {
-            lane = ties.states().front().second;
-        } else if (!ties.empty()) {
-            tied.clear();
-            for (const auto& [v, p] : ties.states()) tied.push_back(rows[static_cast<std::size_t>(p) * n + cs]);
-            lane = ties.states()[level.worst(tied, c, ties.largest())].second;
+        if (!ties.empty()) {
+            const auto& states = ties.states();
+            lane = states[level.worst(states.size(), c, ties.largest(), [&](std::size_t i, int a) {
+                                  return std::fabs(rows[static_cast<std::size_t>(states[i].second) * n + cs]
+                                                       [static_cast<std::size_t>(a)]);
+                              })]
+                       .second;
         }
         const std::vector<float>& row = rows[static_cast<std::size_t>(lane) * n + cs];
         for (int a = 0; a < h4; ++a) result.at(c, a) = row[static_cast<std::size_t>(a)];

@@ -402,10 +402,9 @@ void place_column(const VehicleColumn& column, float s, const LineTable& line, L
         // the worse (the first of exact mirror images).
         if (ws.rows.size() < states.size()) ws.rows.resize(states.size());
         for (std::size_t m = 0; m < states.size(); ++m) column_row(line, states[m].second, c, s, k, ws, ws.rows[m]);
-        const std::size_t w =
-            states.size() > 1
-                ? level.worst(std::span<const std::vector<float>>(ws.rows.data(), states.size()), c, ws.ties.largest())
-                : 0;
+        const std::size_t w = level.worst(states.size(), c, ws.ties.largest(), [&](std::size_t i, int m) {
+            return std::fabs(ws.rows[i][static_cast<std::size_t>(m)]);
+        });
         const Best& best = states[w].second;
         result.direction[cs] = best.direction;
         result.position[cs] = best.offset + s * static_cast<float>(best.heavy - 1 - k.z);
