@@ -195,6 +195,7 @@ struct LaneWorkspace {
     std::vector<int> points;  // grid points that count, ascending
     std::vector<char> marks;  // first-axle positions to try
     std::vector<std::pair<double, int>> ties;  // the vehicle's positions near the best: value, first axle
+    std::vector<std::pair<double, int>> near;  // the same while the search runs
 };
 
 // A state of a lane loading for one component: lane p and either the lane load with its
@@ -214,7 +215,7 @@ class LanePlacement {
     LanePlacement(const LoadContext& context, const LineTable& line, LaneWorkspace& ws)
         : context_(context), line_(line), lc_(*lane_code(context.code)), h4_(line.components),
           spans_(lane_spans(*context.input, context.live_load, context.code, context.deck)),
-          level_(line, context.kind), ordinates_(ws.ordinates), points_(ws.points), marks_(ws.marks), ties_(ws.ties) {
+          level_(line, context.kind), ordinates_(ws.ordinates), points_(ws.points), marks_(ws.marks), ties_(ws.ties), near_(ws.near) {
         const int mode = spans_.truck_or_lane;
         lanes_ = mode != kVehicleOnly;
         vehicles_ = mode != kLaneOnly;
@@ -296,10 +297,10 @@ class LanePlacement {
 
     // The lane load for c: the uniform load of each span on the positive parts of c, and the
     // concentrated load at the peak, whose span is that on its left (pass 1) or on its right
-    // (pass 2) when it stands on a division point; the better pass is kept. The concentrated load
-    // is also tried at every other point whose ordinate comes within the round-off level of the
-    // peak's (a flat top of the line: N of a member that carries the load by its ends), and of
-    // those states are offered to the set of ties.
+    // (pass 2) when it stands on a division point. The concentrated load is also tried at every
+    // other point whose ordinate comes within the round-off level of the peak's (a flat top of the
+    // line: N of a member that carries the load by its ends). Each of these states is offered to
+    // the set of ties.
     void place_lane_load(int p, int c, int peak) {
         const std::size_t n = static_cast<std::size_t>(h4_);
         std::vector<double>& uniform = uniform_[static_cast<std::size_t>(p)];
@@ -312,11 +313,7 @@ class LanePlacement {
             for (std::size_t a = 0; a < n; ++a) uniform[a] += part[a] * loads_[k].q[static_cast<std::size_t>(shear_[a])];
         }
         const std::size_t cs = static_cast<std::size_t>(c);
-        if (peak < 0) {
-            // No positive ordinate: the uniform load alone (its value of c is 0, no state).
-            ties_set_.offer(static_cast<float>(uniform[cs]), {p, false, 0, 0, 0, 1});
-            return;
-        }
+        if (peak < 0) return;  // no positive ordinate: no positive part, nothing above 0
         // The largest concentrated load of c's intensities and the ordinates within the level of the
         // peak's value for it.
         float largest = 0;
@@ -402,7 +399,11 @@ class LanePlacement {
         for (int i : points_)
             for (int off : offsets_) marks_[static_cast<std::size_t>(i + d * off - lo)] = 1;
         Position best;
-        ties_.clear();
+        // The positions near the best so far go into a list as long as the search (no call in the
+        // loop); those within the level of the best are then kept in ties_.
+        if (near_.size() < static_cast<std::size_t>(hi - lo + 1)) near_.resize(static_cast<std::size_t>(hi - lo + 1));
+        std::pair<double, int>* near = near_.data();
+        std::size_t count = 0;
         double band = 0;  // the round-off level at the best so far
         for (int k = 0; k <= hi - lo; ++k) {
             const int i = d > 0 ? lo + k : hi - k;
@@ -411,13 +412,15 @@ class LanePlacement {
             if (v > best.value) {
                 // The positions before lie below the new best by more than its level, or are kept.
                 const double level = level_.governing(c, static_cast<float>(v));
-                if (best.value < v - level) ties_.clear();
+                if (best.value < v - level) count = 0;
                 best = {v, i, true};
                 band = level;
             }
-            if (best.found && v >= best.value - band) ties_.emplace_back(v, i);
+            if (best.found && v >= best.value - band) near[count++] = {v, i};
         }
-        std::erase_if(ties_, [&](const std::pair<double, int>& t) { return t.first < best.value - band; });
+        ties_.clear();
+        for (std::size_t k = 0; k < count; ++k)
+            if (!(near[k].first < best.value - band)) ties_.push_back(near[k]);
         return best;
     }
 
@@ -459,6 +462,7 @@ class LanePlacement {
     std::vector<int>& points_;                        // grid points that count, ascending
     std::vector<char>& marks_;                        // first-axle positions to try
     std::vector<std::pair<double, int>>& ties_;       // the positions within the level of the best
+    std::vector<std::pair<double, int>>& near_;       // the positions near the best while searching
     TieSet<LaneState> ties_set_;                      // the states of one component that tie
     std::vector<std::vector<double>> uniform_;        // per lane: the uniform load's values
     mutable std::vector<Axle> axles_;                 // the vehicle's axles where a state is evaluated
