@@ -561,7 +561,12 @@ void MainFrame::note_drawn_frame() {
     if (f) drawn_extents_ = logical_extents(f->extents);
     if (!isMaximized() && !isFullScreen()) {
         normal_extents_ = f ? *drawn_extents_ : frame_margins();
-        if (f) normal_outer_ = geometry().marginsAdded(*drawn_extents_);
+        // Taken when the inside moves or changes size: the window manager takes a normal window's
+        // borders off as it begins to maximise it, before the window is told that it is maximised.
+        if (f && (!normal_outer_ || geometry() != normal_inside_)) {
+            normal_inside_ = geometry();
+            normal_outer_ = geometry().marginsAdded(*drawn_extents_);
+        }
     }
 }
 

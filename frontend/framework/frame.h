@@ -251,6 +251,7 @@ class MainFrame : public QMainWindow, public CommandTable, public ViewHost {
     std::optional<QRect> restore_outer_;
     // The normal window's rectangle with its drawn frame, as last seen (logical pixels).
     std::optional<QRect> normal_outer_;
+    QRect normal_inside_;  // the inside it was taken with
     // The normal frame's widths the rectangle above was placed with (from the profile).
     std::optional<QMargins> restore_extents_;
     DocumentManager* documents_ = nullptr;

@@ -485,7 +485,7 @@ struct WindowManager : ShellTest {
         auto atom = [c](const char* name) {
             xcb_intern_atom_reply_t* r =
                 xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-            const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+            const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
             std::free(r);
             return a;
         };
@@ -494,7 +494,7 @@ struct WindowManager : ShellTest {
         e.format = 32;
         e.window = static_cast<xcb_window_t>(frame().winId());
         e.type = atom("_NET_WM_STATE");
-        e.data.data32[0] = on ? 1 : 0;  // _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
+        e.data.data32[0] = on ? 1u : 0u;  // _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
         e.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
         e.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
         e.data.data32[3] = 2;  // a pager or the user's own tool
@@ -654,10 +654,13 @@ TEST_F(WindowManager, TheNormalRectangleOfAMaximisedWindowComesBackToThePixel) {
 // The engineer's normal window maximised and made normal again by the window manager (as its title
 // bar's button does), three times without a restart: each time its frame as the X server shows it
 // is where and as large as the normal window was, to the device pixel, as across a restart; ended
-// maximised, it saves that normal rectangle.
+// maximised, it saves the normal rectangle that a normal end saves.
 TEST_F(WindowManager, TheNormalRectangleComesBackWhenMadeNormalWithoutARestart) {
-    const std::string placement = "0,1,-1,-1,-1,-1,60,50,760,550";
-    save_placement(placement);
+    save_placement("0,1,-1,-1,-1,-1,60,50,760,550");
+    start();
+    ASSERT_TRUE(wait_drawn_frame_on_screen().framed);
+    stop();
+    const std::string placement = saved_placement();
     start();
     const Shown normal = wait_drawn_frame_on_screen();
     ASSERT_TRUE(normal.framed) << normal.text;

@@ -401,6 +401,7 @@ def one_case(root, name, a_adds, path):
         if path == 'save':
             a.save()
         elif path == 'run':
+            check(window_name(question) == '计算选择', "varl-dd's question has its caption: " + window_name(question))
             answer_program(question, 'alt+n')  # no influence surfaces: the run goes on to its end
         else:
             a.exit()
@@ -416,7 +417,10 @@ def one_case(root, name, a_adds, path):
         check(not any(GONE in t for t in a.box_lines()), 'no box says a data file is gone')
         holds_all(folder, project, added, 'after A wrote')
         if path == 'run':
-            answer_program(program_question(programs[0])[0], 'alt+y')  # 关闭其窗口？
+            close = program_question(programs[0])[0]
+            # Titled as the program's window, not by the toolkit's name of the process.
+            check(window_name(close) not in ('', 'varl'), "the close box's title: " + window_name(close))
+            answer_program(close, 'alt+y')  # 关闭其窗口？
         if path != 'exit':
             check(a.exit_and_end(), 'A ends normally')
         # B's exit after A's write: when asked, Return keeps what A wrote.
