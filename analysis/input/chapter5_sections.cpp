@@ -318,10 +318,23 @@ NodeLevels compute_node_levels(const ModelTables& m, std::span<const float> yo,
             o.b = {r1, r1 + d1, r2, r2 + d2};
             o.a = {z1, z1, z2, z2};
         } else {
+            // Any other member (a pier, a pier head between the joint's nodes) is a band of its
+            // section depth across its own axis: with the axis t = (dz, dy) / L from end i to end j,
+            // the unit normal n = (-dy, dz) / L; corners 1 and 3 lie at the end nodes less dk/2 n,
+            // corners 2 and 4 at the end nodes plus dk/2 n (metres). A vertical pier has its depth
+            // along Z (rising: corner 1 at Z + d/2), a horizontal pier head its depth along Y
+            // (running forward: corner 1 below), each where it stands.
             const float y1 = out.y[idx(n1 - 1)], y2 = out.y[idx(n2 - 1)];
-            const float s = y2 - y1 >= 0 ? 0.5f : -0.5f;
-            o.b = {y1, y1, y2, y2};
-            o.a = {z1 + s * d1, z1 - s * d1, z2 + s * d2, z2 - s * d2};
+            const double dz = static_cast<double>(z2) - z1, dy = static_cast<double>(y2) - y1;
+            const double length = std::hypot(dz, dy);
+            // A member of no length (refused by the length check that follows) as a rising pier.
+            const double nz = length > 0 ? -dy / length : -1.0, ny = length > 0 ? dz / length : 0.0;
+            auto at = [](float base, double half_depth, double normal) {
+                return static_cast<float>(base + half_depth * normal);
+            };
+            const double h1 = 0.5 * d1, h2 = 0.5 * d2;
+            o.a = {at(z1, -h1, nz), at(z1, h1, nz), at(z2, -h2, nz), at(z2, h2, nz)};
+            o.b = {at(y1, -h1, ny), at(y1, h1, ny), at(y2, -h2, ny), at(y2, h2, ny)};
         }
     }
     for (std::int32_t n : m.deck_nodes) out.yr[idx(n - 1)] = m.y[idx(n - 1)] - out.largest_yo;

@@ -537,7 +537,7 @@ DialogValues run_dialog_text(std::istream& in, std::ostream& out, const DialogSp
 
 }  // namespace detail
 
-bool ask_yes_no(std::string_view id, std::string_view gbk_text) {
+bool ask_yes_no(std::string_view id, std::string_view gbk_text, std::string_view gbk_caption) {
     Script& s = script();
     bool answer = false;
     if (const Entry* e = take(s, id)) {
@@ -546,7 +546,7 @@ bool ask_yes_no(std::string_view id, std::string_view gbk_text) {
             bad_line(s.file, e->line,
                      "the question \"" + std::string(id) + "\" takes yes or no, found \"" + e->value + "\"");
         answer = *v;
-    } else if (auto d = desktop() ? desktop()->ask_yes_no(id, gbk_text) : std::nullopt) {
+    } else if (auto d = desktop() ? desktop()->ask_yes_no(id, gbk_text, gbk_caption) : std::nullopt) {
         answer = *d;
     } else if (terminal_mode()) {
         answer = detail::ask_yes_no_text(std::cin, std::cout, id, gbk_text);

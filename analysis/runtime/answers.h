@@ -60,8 +60,9 @@
 
 namespace varl {
 
-// Asks a yes/no question identified by `id` (a stable ASCII name used in answer files).
-bool ask_yes_no(std::string_view id, std::string_view gbk_text);
+// Asks a yes/no question identified by `id` (a stable ASCII name used in answer files); on the
+// desktop its box bears `gbk_caption`, or the program window's title when none is given.
+bool ask_yes_no(std::string_view id, std::string_view gbk_text, std::string_view gbk_caption = {});
 
 // Shows the text and waits for the Enter key (skipped when headless or answered by a script).
 void prompt_enter(std::string_view gbk_text);
@@ -162,7 +163,8 @@ inline constexpr std::string_view kCancelKey = "cancel";
 class DesktopDialogs {
   public:
     virtual ~DesktopDialogs() = default;
-    virtual std::optional<bool> ask_yes_no(std::string_view id, std::string_view gbk_text) = 0;
+    virtual std::optional<bool> ask_yes_no(std::string_view id, std::string_view gbk_text,
+                                           std::string_view gbk_caption) = 0;
     virtual bool prompt_enter(std::string_view gbk_text) = 0;
     // The values answered, with `cancelled` set when the user pressed the dialog's Cancel.
     virtual std::optional<DialogValues> run_dialog(const DialogSpec& dialog) = 0;

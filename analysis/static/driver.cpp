@@ -56,7 +56,7 @@ const ProgramFiles& program_files() {
 int run_static_analysis_module() {
     show_u8("计算恒载内力与位移", {20 * kCellWidth, 3 * kCellHeight, 9, 15, 2});
     // Asked before any file is touched.
-    const bool influence = ask_yes_no("influence", gbk("是否计算影响面？"));
+    const bool influence = ask_yes_no("influence", gbk("是否计算影响面？"), gbk("计算选择"));
     const long start_seconds = time_of_day_hundredths() / 100;
 
     RunContext& ctx = start_run(program_files());

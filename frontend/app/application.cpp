@@ -318,6 +318,10 @@ bool CVARLWApp::SaveAllModified() {
     if (documents_)
         for (const auto& d : documents_->documents())
             if (d->save_if_modified(*services_.ui) == platform::ModalUi::Choice::Cancel) return false;
+    // The project's trees before the programs are ended: 取消 at the other writer's question keeps
+    // VARLW open with its project and its programs. A project file that cannot be written has its
+    // message; the program still ends.
+    if (project_.is_open() && project_.SaveProjectResult() == Project::SaveResult::Cancelled) return false;
     // Programs still running are ended only when the user says so (SIGTERM: they clean up as on an
     // error); otherwise VARLW stays open with them. Each end gets its line in the output view.
     // The open question follows the counts as programs end, begin or finish their work; when the
@@ -340,8 +344,6 @@ bool CVARLWApp::SaveAllModified() {
         }
         asked = now;
     }
-    // A project file that cannot be written has its message; the program still ends.
-    if (project_.is_open()) project_.SaveProject();
     // Every question is answered: the documents close without asking again.
     close_all_documents();
     return true;
@@ -488,6 +490,10 @@ void CVARLWApp::LaunchModule(const LaunchCommand& command) {
     launching_ = false;
     if (command.id == kCmdRunInput) project_.EditCurrentDataFile();
     output(gbk(command.text));
+    // An edit left unsaved is not what the program reads: said, with the file the program takes.
+    for (const std::string& name : modified_documents())
+        output(gbk_message("文件%s有未储存的修改: ", name) +
+               gbk(std::string("程序") + command.program + "使用的是磁盘上的文件(未含这些修改)。\n"));
     if (!started) OnProgramEnded();
 }
 
@@ -812,17 +818,15 @@ framework::Printable* printable_of(framework::View* v) { return dynamic_cast<fra
 void CVARLWApp::OnFilePrint() {
     framework::Printable* p = printable_of(frame_->active_view());
     if (!p || !services_.dialogs) return;
-    QPrintDialog dlg(printer_.get(), frame_.get());
-    framework::PrintFileGuard guard(dlg, *services_.ui);
-    if (!services_.dialogs->Run(dlg)) return;
-    if (!guard.finish(*printer_, framework::print(*p, *printer_)))
-        message(gbk("打印失败!\n"));
+    framework::print_with_dialog(*p, *printer_, frame_.get(), *services_.ui,
+                                 [this](QDialog& d) { return services_.dialogs->Run(d); });
 }
 
 void CVARLWApp::OnFilePrintPreview() {
     framework::Printable* p = printable_of(frame_->active_view());
     if (!p || !services_.dialogs) return;
-    framework::print_preview(*p, frame_.get(), framework::kScreenPpi, [this](QDialog& d) { services_.dialogs->Run(d); });
+    framework::print_preview(*p, *printer_, frame_.get(), *services_.ui,
+                             [this](QDialog& d) { return services_.dialogs->Run(d); });
 }
 
 void CVARLWApp::OnFilePrintSetup() {

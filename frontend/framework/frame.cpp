@@ -514,6 +514,10 @@ bool MainFrame::event(QEvent* e) {
         // no normal rectangle of its own for a window mapped maximised (it then gives the whole
         // screen). It is asked again while the window settles until the frame stands as asked,
         // so that a restore of the window manager's that comes later does not win.
+        // Maximised while it runs: the normal rectangle it had is the one it comes back to.
+        if (auto* change = static_cast<QWindowStateChangeEvent*>(e);
+            !(change->oldState() & Qt::WindowMaximized) && isMaximized() && !restore_outer_ && normal_outer_)
+            restore_outer_ = normal_outer_;
         if (auto* change = static_cast<QWindowStateChangeEvent*>(e);
             (change->oldState() & Qt::WindowMaximized) && !isMaximized() && !isMinimized() && isVisible()) {
             if (const std::optional<QRect> back = std::exchange(restore_outer_, std::nullopt);
@@ -555,7 +559,15 @@ void MainFrame::note_drawn_frame() {
     if (!isVisible() || isMinimized() || !windowHandle() || !screen()) return;
     const std::optional<platform::DrawnFrame> f = platform::drawn_frame(*windowHandle());
     if (f) drawn_extents_ = logical_extents(f->extents);
-    if (!isMaximized() && !isFullScreen()) normal_extents_ = f ? *drawn_extents_ : frame_margins();
+    if (!isMaximized() && !isFullScreen()) {
+        normal_extents_ = f ? *drawn_extents_ : frame_margins();
+        // Taken when the inside moves or changes size: the window manager takes a normal window's
+        // borders off as it begins to maximise it, before the window is told that it is maximised.
+        if (f && (!normal_outer_ || geometry() != normal_inside_)) {
+            normal_inside_ = geometry();
+            normal_outer_ = geometry().marginsAdded(*drawn_extents_);
+        }
+    }
 }
 
 QRect MainFrame::outer_rect() const {

@@ -245,7 +245,13 @@ class MainFrame : public QMainWindow, public CommandTable, public ViewHost {
     // (fitted to the screen), until it has been normal: it is saved as it came, since its normal
     // frame is known only once it is normal, and the inside worked out from a guess of that frame
     // would shift or grow the rectangle from start to start.
+    // Also the rectangle a window maximised while it runs comes back to: the normal window's, as
+    // last seen (normal_outer_), taken when it is maximised, so that it comes back to it as it does
+    // across a restart (the geometry the toolkit has then may already be the maximised one).
     std::optional<QRect> restore_outer_;
+    // The normal window's rectangle with its drawn frame, as last seen (logical pixels).
+    std::optional<QRect> normal_outer_;
+    QRect normal_inside_;  // the inside it was taken with
     // The normal frame's widths the rectangle above was placed with (from the profile).
     std::optional<QMargins> restore_extents_;
     DocumentManager* documents_ = nullptr;

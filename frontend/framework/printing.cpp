@@ -1,23 +1,32 @@
 #include "frontend/framework/printing.h"
 
+#include <QAction>
+#include <QBuffer>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <cstdio>
 #include <utility>
 
 #include "common/gbk.h"
+#include "common/path_pth.h"
 
 #include "frontend/platform/painter_dc.h"
 
 namespace varl::framework {
 
-bool print(Printable& printable, QPrinter& printer, int screen_ppi) {
+namespace {
+
+// The page loop: `printer` lays the pages out and gives the range, `device` is drawn on (the
+// printer itself, or a PDF writer with its layout). False when the device cannot be drawn on or
+// its paint engine failed to end the printing.
+bool draw_pages(Printable& printable, QPrinter& printer, QPagedPaintDevice& device, int screen_ppi) {
     printable.prepare(printer);
     const int count = printable.page_count();
     if (count <= 0) return true;
@@ -26,34 +35,88 @@ bool print(Printable& printable, QPrinter& printer, int screen_ppi) {
         first = std::max(1, printer.fromPage());
         last = std::min(count, printer.toPage() > 0 ? printer.toPage() : count);
     }
-    platform::PainterDc dc(printer);
+    platform::PainterDc dc(device);
     if (!dc.painter().isActive()) return false;
     const double scale = double(printer.resolution()) / (screen_ppi > 0 ? screen_ppi : 96);
     for (int page = first; page <= last; ++page) {
-        if (page > first && !printer.newPage()) return false;
+        if (page > first && !device.newPage()) return false;
         // Each page starts afresh: screen-pixel mapping, no origin carried over.
         dc.set_window_origin(0, 0);
         dc.set_view_scale(scale);
         printable.print_page(dc, page);
     }
-    return true;
+    return dc.painter().end();
+}
+
+}  // namespace
+
+bool print(Printable& printable, QPrinter& printer, int screen_ppi) {
+    return draw_pages(printable, printer, printer, screen_ppi);
+}
+
+PrintFailure print_guarded(Printable& printable, QPrinter& printer, int screen_ppi) {
+    const QString target = printer.outputFileName();
+    if (target.isEmpty()) {
+        if (!print(printable, printer, screen_ppi) || printer.printerState() == QPrinter::Error)
+            return std::string("打印机没有接受打印内容");
+        return std::nullopt;
+    }
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setResolution(printer.resolution());
+        writer.setPageLayout(printer.pageLayout());
+        writer.setTitle(printer.docName());
+        writer.setCreator(printer.creator());
+        if (!draw_pages(printable, printer, writer, screen_ppi)) return std::string("无法绘制打印页面");
+    }
+    try {
+        write_file_atomically(QFile::encodeName(target).toStdString(), pdf.data().toStdString());
+    } catch (const FileWriteError& e) {
+        return write_failure_reason(e);
+    } catch (const std::runtime_error& e) {
+        return std::string("无法写入(") + e.what() + ")";
+    }
+    return std::nullopt;
 }
 
 bool print_to_pdf(Printable& printable, const QString& path, int screen_ppi) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    return print(printable, printer, screen_ppi);
+    return !print_guarded(printable, printer, screen_ppi);
 }
 
-void print_preview(Printable& printable, QWidget* parent, int screen_ppi, const std::function<void(QDialog&)>& run) {
-    QPrintPreviewDialog dialog(parent);
+bool print_with_dialog(Printable& printable, QPrinter& printer, QWidget* parent, platform::ModalUi& ui,
+                       const std::function<bool(QDialog&)>& run, int screen_ppi) {
+    QPrintDialog dialog(&printer, parent);
+    PrintFileGuard guard(dialog, ui);
+    if (!run(dialog)) return false;
+    guard.restore(printer);
+    const QString target = printer.outputFileName();
+    const bool existed = !target.isEmpty() && QFileInfo::exists(target);
+    const PrintFailure failure = print_guarded(printable, printer, screen_ppi);
+    if (!failure) return true;
+    std::string text = "打印失败!\n原因: " + *failure + "\n";
+    if (!target.isEmpty())
+        text += "文件" + target.toStdString() + (existed ? "保持原样。\n" : "没有建立。\n");
+    ui.message_utf8("打印", text, platform::ModalUi::Icon::Error);
+    return false;
+}
+
+void print_preview(Printable& printable, QPrinter& printer, QWidget* parent, platform::ModalUi& ui,
+                   const std::function<bool(QDialog&)>& run, int screen_ppi) {
+    QPrintPreviewDialog dialog(&printer, parent);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&](QPrinter* printer) { print(printable, *printer, screen_ppi); });
-    if (run)
-        run(dialog);
-    else
-        dialog.exec();
+                     [&](QPrinter* p) { print(printable, *p, screen_ppi); });
+    // The print button: the toolkit's handler (a private slot, reached by name) is taken off it.
+    for (QAction* action : dialog.findChildren<QAction*>())
+        if (QObject::disconnect(action, SIGNAL(triggered(bool)), &dialog, SLOT(_q_print())))
+            QObject::connect(action, &QAction::triggered, &dialog, [&] {
+                if (print_with_dialog(printable, printer, &dialog, ui, run, screen_ppi)) dialog.accept();
+            });
+    run(dialog);
 }
 
 namespace {
@@ -64,8 +127,8 @@ constexpr const char* kPrintToFileTitle = "打印到文件";
 // reached by name), and the objects of the dialog this guard works with.
 constexpr const char* kCheckFieldsSlot = "_q_checkFields";
 const QString kFileNameEdit = QStringLiteral("filename");
-// The ending of the new file printed beside a file that is being replaced.
-const QString kPrintingEnding = QStringLiteral(".printing");
+// The ending of the name the dialog's own check is handed in place of a file to be replaced.
+const QString kCheckedEnding = QStringLiteral(".printing");
 
 }  // namespace
 
@@ -77,7 +140,7 @@ PrintFileGuard::PrintFileGuard(QPrintDialog& dialog, platform::ModalUi& ui) {
         return;  // a dialog of another make: its own check stays
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [this, &dialog, &ui, edit] {
         target_.clear();
-        beside_.clear();
+        shown_.clear();
         QString file = edit->text();
         // As the dialog takes the name: a relative one in the home folder.
         if (!file.isEmpty() && QDir::isRelativePath(file)) file = QDir::homePath() + QDir::separator() + file;
@@ -89,29 +152,27 @@ PrintFileGuard::PrintFileGuard(QPrintDialog& dialog, platform::ModalUi& ui) {
                              gbk_message("文件%s已经存在。\n要用打印的内容替换它吗？(选择“另选文件名”则不改变它)", path),
                              platform::kReplaceFileQuestion, platform::ModalUi::Keeps::No))
                 return;  // kept: the dialog stays open for another name
-            QString beside = file + kPrintingEnding;
-            for (int k = 1; QFileInfo::exists(beside); ++k) beside = file + kPrintingEnding + QString::number(k);
+            // The dialog's own check is handed a name that does not exist (it creates and removes
+            // it again), so that it asks nothing; the file chosen is given back afterwards.
+            QString shown = file + kCheckedEnding;
+            for (int k = 1; QFileInfo::exists(shown); ++k) shown = file + kCheckedEnding + QString::number(k);
             target_ = file;
-            beside_ = beside;
-            edit->setText(beside);
+            shown_ = shown;
+            edit->setText(shown);
         }
         QMetaObject::invokeMethod(&dialog, kCheckFieldsSlot, Qt::DirectConnection);
-        if (!beside_.isEmpty() && dialog.result() != QDialog::Accepted) {
+        if (!shown_.isEmpty() && dialog.result() != QDialog::Accepted) {
             edit->setText(target_);
             target_.clear();
-            beside_.clear();
+            shown_.clear();
         }
     });
 }
 
-bool PrintFileGuard::finish(QPrinter& printer, bool printed) {
-    if (beside_.isEmpty()) return printed;
-    const QString target = std::exchange(target_, {}), beside = std::exchange(beside_, {});
-    printer.setOutputFileName(target);
-    if (printed && std::rename(QFile::encodeName(beside).constData(), QFile::encodeName(target).constData()) == 0)
-        return true;
-    QFile::remove(beside);
-    return false;
+void PrintFileGuard::restore(QPrinter& printer) {
+    if (!shown_.isEmpty() && printer.outputFileName() == shown_) printer.setOutputFileName(target_);
+    target_.clear();
+    shown_.clear();
 }
 
 }  // namespace varl::framework

@@ -1,6 +1,6 @@
 #include "frontend/platform/painter_dc.h"
 
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QWidget>
 #include <cmath>
 #include <cstdlib>
@@ -82,7 +82,7 @@ PainterDc::PainterDc(QWidget& widget) {
     begin(widget, false);
 }
 
-PainterDc::PainterDc(QPrinter& printer) {
+PainterDc::PainterDc(QPagedPaintDevice& printer) {
     begin(printer, true);
     print_scale_ = dpi_ / 96.0;
 }

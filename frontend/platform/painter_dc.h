@@ -1,5 +1,5 @@
 // The device context drawn with QPainter, over a QImage, a QWidget (inside its paint event) or a
-// QPrinter. Everything is aliased (no anti-aliasing), so that a pixel is either the colour drawn or
+// QPrinter (or a PDF writer). Everything is aliased (no anti-aliasing), so that a pixel is either the colour drawn or
 // untouched, as the system's drawings and their tests expect. The rules of dc.h hold; besides:
 //  - one-pixel pens (width 0 or 1) are drawn pixel by pixel along the Bresenham line, the start
 //    pixel drawn and the end pixel not, the gaps of a dashed pen in the background colour when the
@@ -22,7 +22,7 @@
 #include "frontend/platform/dc.h"
 #include "frontend/platform/fonts.h"
 
-class QPrinter;
+class QPagedPaintDevice;
 class QWidget;
 
 namespace varl::platform {
@@ -31,7 +31,8 @@ class PainterDc : public StatefulDc {
   public:
     explicit PainterDc(QImage& image);
     explicit PainterDc(QWidget& widget);  // inside the widget's paintEvent
-    explicit PainterDc(QPrinter& printer);
+    // A printer, or a PDF writer printing to a file of the caller's.
+    explicit PainterDc(QPagedPaintDevice& printer);
     ~PainterDc() override;
 
     QPainter& painter() { return painter_; }

@@ -289,17 +289,25 @@ void QtWindowBackend::wait_until_closed() {
     while (!closed_) loop.processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-std::optional<bool> QtWindowBackend::ask_yes_no(std::string_view, std::string_view gbk_text) {
+std::string QtWindowBackend::box_title() const {
+    return try_utf8_to_gbk(window_->windowTitle().toStdString()).value_or(std::string());
+}
+
+std::optional<bool> QtWindowBackend::ask_yes_no(std::string_view, std::string_view gbk_text,
+                                                std::string_view gbk_caption) {
     ++askings_;
     if (platform::screenless_platform() || closed_) return std::nullopt;
-    // Asked at the end of a run, by itself: typing elsewhere never answers it.
-    return platform::QtModalUi(window_, true).question(gbk(""), gbk_text);
+    // Asked at the end of a run, by itself: typing elsewhere never answers it. Titled as the
+    // program's window (unless the question has a caption of its own), so that the box says whose
+    // it is.
+    return platform::QtModalUi(window_, true).question(gbk_caption.empty() ? box_title() : std::string(gbk_caption),
+                                                       gbk_text);
 }
 
 bool QtWindowBackend::prompt_enter(std::string_view gbk_text) {
     ++askings_;
     if (platform::screenless_platform() || closed_) return false;
-    platform::QtModalUi(window_, true).message(gbk(""), gbk_text, platform::ModalUi::Icon::Information);
+    platform::QtModalUi(window_, true).message(box_title(), gbk_text, platform::ModalUi::Icon::Information);
     return true;
 }
 

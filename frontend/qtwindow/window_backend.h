@@ -76,7 +76,7 @@ class QtWindowBackend : public WindowBackend, public DesktopDialogs {
     bool closed_by_user() const override { return closed_; }
     void wait_until_closed() override;
 
-    std::optional<bool> ask_yes_no(std::string_view id, std::string_view gbk_text) override;
+    std::optional<bool> ask_yes_no(std::string_view id, std::string_view gbk_text, std::string_view gbk_caption) override;
     bool prompt_enter(std::string_view gbk_text) override;
     std::optional<DialogValues> run_dialog(const DialogSpec& dialog) override;
 
@@ -93,6 +93,8 @@ class QtWindowBackend : public WindowBackend, public DesktopDialogs {
     int repaints() const { return paints_; }  // paint events of the drawing area so far
 
   private:
+    // The title of the boxes the window asks with (GBK): its own.
+    std::string box_title() const;
     class Window;
     void draw(const ScreenEvent& e);
     void pump(bool now);

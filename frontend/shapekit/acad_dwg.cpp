@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "common/gbk.h"
+#include "common/path_pth.h"
 #include "frontend/shapekit/shape.h"
 
 namespace varl::shapekit {
@@ -77,8 +78,11 @@ bool CAcadDWG::startdwg(const std::string& path, CDPoint, const CFRect& extents,
     // Dash lengths are pattern lengths x the text scale; a text scale below 1 (drawings narrower
     // than 200 units) would shrink every dash to nothing, so the factor is at least 1.
     text_scale_ = std::max(text_scale, 1.0);
-    file_ = std::fopen(path.c_str(), "wb");
-    ok_ = file_ != nullptr;
+    // The file is written whole at the end, as a new file that takes the old one's place only
+    // once written (write_file_atomically): a failed export leaves no empty or cut file.
+    started_ = !path.empty();
+    ok_ = started_;
+    error_number_ = 0;
     ended_ = false;
     return ok_;
 }
@@ -237,7 +241,7 @@ void CAcadDWG::wlabel(int c, double x, double y, double r, float angle, int numb
 bool CAcadDWG::wenddwg() {
     if (ended_) return ok_;
     ended_ = true;
-    if (!file_) return ok_ = false;
+    if (!started_) return ok_ = false;
     std::string entities;
     entities.swap(body_);
     const bool later = !r12();
@@ -397,9 +401,13 @@ bool CAcadDWG::wenddwg() {
         if (ch == '\n') out += '\r';
         out += ch;
     }
-    if (std::fwrite(out.data(), 1, out.size(), file_) != out.size()) ok_ = false;
-    if (std::fclose(file_) != 0) ok_ = false;
-    file_ = nullptr;
+    try {
+        write_file_atomically(path_, out);
+    } catch (const FileWriteError& e) {
+        ok_ = false;
+        error_number_ = e.error_number();
+    }
+    started_ = false;
     body_.clear();
     return ok_;
 }

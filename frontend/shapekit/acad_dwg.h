@@ -45,7 +45,7 @@ class CAcadDWG {
     CAcadDWG(const CAcadDWG&) = delete;
     CAcadDWG& operator=(const CAcadDWG&) = delete;
 
-    // Begins a drawing to `path`; false when the file cannot be created.
+    // Begins a drawing to `path` (written whole by wenddwg); false for no path.
     bool startdwg(const std::string& path, CDPoint centre, const CFRect& extents, double text_scale);
     // The metrics of the face the screen draws the texts in (see Texts above).
     void set_text_face(const platform::FaceMetrics& face) { face_ = face; }
@@ -64,6 +64,8 @@ class CAcadDWG {
     // Finishes the file (once; the destructor calls it when nobody did). False when anything
     // could not be written.
     bool wenddwg();
+    // The system's error number of a failed write (0 when none failed).
+    int ErrorNumber() const { return error_number_; }
     int EntitiesWritten() const { return entities_; }
 
   private:
@@ -82,7 +84,8 @@ class CAcadDWG {
                   const double* bulges);
 
     int format_;
-    std::FILE* file_ = nullptr;
+    bool started_ = false;
+    int error_number_ = 0;
     std::string path_;
     std::string body_;  // the ENTITIES section, gathered until wenddwg
     CFRect extents_;

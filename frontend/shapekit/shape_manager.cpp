@@ -1,8 +1,10 @@
 #include "frontend/shapekit/shape_manager.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
+#include "common/path_pth.h"
 #include "frontend/shapekit/acad_dwg.h"
 
 namespace varl::shapekit {
@@ -242,7 +244,17 @@ int CShapeManager::SaveFile(const std::string& path, ProgressSink& progress) {
     if (IsEmpty()) return -1;
     graphfile::Writer w;
     SaveTo(w, &progress);
-    return w.save(path, &error_) ? 0 : -2;
+    // A new file that takes the old one's place only once written whole: a failed save (a full
+    // disk) leaves the drawing's file as it was.
+    const std::span<const std::uint8_t> b = w.bytes();
+    try {
+        write_file_atomically(path, std::string(reinterpret_cast<const char*>(b.data()), b.size()));
+    } catch (const FileWriteError& e) {
+        error_ = e.what();
+        errno = e.error_number();
+        return -2;
+    }
+    return 0;
 }
 
 void CShapeManager::UpdateAllFont() {
@@ -280,7 +292,10 @@ int CShapeManager::SaveAsDWG(const std::string& path, int format, const platform
     for (CShape* s = head_; s; s = s->next_)
         if (s->IsFinite()) s->SaveAsDWG(dwg);
     int written = dwg.EntitiesWritten();
-    if (!dwg.wenddwg()) return -1;
+    if (!dwg.wenddwg()) {
+        errno = dwg.ErrorNumber();
+        return -1;
+    }
     return written > 0 ? 1 : 0;
 }
 

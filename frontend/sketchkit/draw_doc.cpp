@@ -241,7 +241,7 @@ bool CDrawDoc::OnFileSaveAsDWG() {
         proposed = (dot == std::string::npos ? proposed : proposed.substr(0, proposed.size() - name.size() + dot)) +
                    ".dxf";
     }
-    CFileExportDialog dlg(gbk("另存为"),
+    CFileExportDialog dlg(gbk("另存为DXF文件"),
                           gbk("DXF R12格式 (*.dxf)|DXF R13格式 (*.dxf)|DXF R14格式 (*.dxf)|DXF 2000格式 (*.dxf)||"),
                           proposed, 2);
     if (!services_.export_runner->DoModal(dlg, ExtractDirectory(path()))) return false;
@@ -249,11 +249,13 @@ bool CDrawDoc::OnFileSaveAsDWG() {
     if (FileNameOf(target).find('.') == std::string::npos) target += ".dxf";
     const shapekit::CFontManager& fonts = shapes_->TextFonts();
     const int r = shapes_->SaveAsDWG(target, dlg.m_nIndex + 4, platform::face_metrics(fonts.GetFontStyle(), fonts.GetCharSet()));
+    const int why = errno;
     if (r == 1) return true;
     if (services_.ui) {
         const std::string text = r == 0 ? gbk("图形中没有实体, 没有写入文件") + gbk_or_unchanged(target)
-                                        : gbk("写入文件") + gbk_or_unchanged(target) + gbk("时发生错误!\n");
-        services_.ui->message(gbk("另存为"), text, platform::ModalUi::Icon::Error);
+                                        : gbk("写入文件") + gbk_or_unchanged(target) + gbk("时发生错误!\n") +
+                                              gbk(write_failure_line(why)) + gbk("该文件没有改变。\n");
+        services_.ui->message(dlg.Title(), text, platform::ModalUi::Icon::Error);
     }
     return false;
 }

@@ -79,7 +79,9 @@ class CancellingDesktop : public WindowBackend, public DesktopDialogs {
   public:
     void handle(const ScreenEvent&) override {}
     DesktopDialogs* dialogs() override { return this; }
-    std::optional<bool> ask_yes_no(std::string_view, std::string_view) override { return std::nullopt; }
+    std::optional<bool> ask_yes_no(std::string_view, std::string_view, std::string_view) override {
+        return std::nullopt;
+    }
     bool prompt_enter(std::string_view) override { return false; }
     std::optional<DialogValues> run_dialog(const DialogSpec& dialog) override {
         OptionDialog d(dialog, FieldKinds::standard());

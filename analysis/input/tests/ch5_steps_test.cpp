@@ -187,26 +187,42 @@ TEST_P(Levels, DeckNodes) {
 INSTANTIATE_TEST_SUITE_P(Cases, Levels, ::testing::ValuesIn(level_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Element outlines: a deck element spans its section depths above the entered levels; a pier is
-// drawn as a band of its section depth across its axis, the sign by its direction.
+// Element outlines: a deck element spans its section depths above the entered levels; any other
+// member is drawn as a band of its section depth across its own axis, where it stands: a vertical
+// pier with its depth along Z, a horizontal pier head (the members between a frame joint's nodes)
+// with its depth along Y, an inclined leg square to its axis.
 TEST(Levels, ElementOutlines) {
     ModelTables m;
-    m.z = {0, 10, 10, 12};
-    m.y = {0, 0, -6, -6};
-    m.end_nodes = {1, 2, 3, 2, 2, 4};
-    m.end_sections = {1, 2, 3, 3, 3, 3};
+    m.z = {0, 10, 10, 12, 13};
+    m.y = {0, 0, -6, -6, -6};
+    m.end_nodes = {1, 2, 3, 2, 2, 4, 4, 5};
+    m.end_sections = {1, 2, 3, 3, 3, 3, 3, 3};
     m.deck_nodes = {1, 2};
-    m.element_material.assign(3, 1);
+    m.element_material.assign(4, 1);
     const NodeLevels lv = compute_node_levels(m, kYo, kDepth);
-    ASSERT_EQ(lv.element_outline.size(), 3u);
+    ASSERT_EQ(lv.element_outline.size(), 4u);
     // Deck element 1: Y (0, 0 + 2, 0, 0 + 1.5) at Z (0, 0, 10, 10).
     EXPECT_EQ(lv.element_outline[0].b, (std::array<float, 4>{0, 2, 0, 1.5f}));
     EXPECT_EQ(lv.element_outline[0].a, (std::array<float, 4>{0, 0, 10, 10}));
     // Pier 3 -> 2 rising (node 2 raised to 0.8): half depth 1.5 either side.
     EXPECT_EQ(lv.element_outline[1].b, (std::array<float, 4>{-6, -6, 0.8f, 0.8f}));
     EXPECT_EQ(lv.element_outline[1].a, (std::array<float, 4>{11.5f, 8.5f, 11.5f, 8.5f}));
-    // Element 2 -> 4 falling: the sign turns.
-    EXPECT_EQ(lv.element_outline[2].a, (std::array<float, 4>{8.5f, 11.5f, 10.5f, 13.5f}));
+    // Element 2 -> 4, a leg from (10, 0.8) down to (12, -6): L = sqrt(2^2 + 6.8^2) = 7.08802,
+    // n = (6.8, 2) / L = (0.959366, 0.282166); the corners at the ends -/+ 1.5 n.
+    struct Corners {
+        std::array<float, 4> a, b;
+    };
+    const Corners expected[] = {
+        {{8.560952f, 11.439048f, 10.560952f, 13.439048f}, {0.376751f, 1.223249f, -6.423249f, -5.576751f}},
+        // Pier head 4 -> 5 along the deck at Y -6 from Z 12 to 13: its depth 3 across, along Y;
+        // its ends stay at Z 12 and 13.
+        {{12, 12, 13, 13}, {-7.5f, -4.5f, -7.5f, -4.5f}},
+    };
+    for (std::size_t k = 0; k < 2; ++k)
+        for (std::size_t c = 0; c < 4; ++c) {
+            EXPECT_NEAR(lv.element_outline[2 + k].a[c], expected[k].a[c], 1e-5) << "element " << 3 + k << " corner " << c + 1;
+            EXPECT_NEAR(lv.element_outline[2 + k].b[c], expected[k].b[c], 1e-5) << "element " << 3 + k << " corner " << c + 1;
+        }
 }
 
 TEST(GirderForm, PointCounts) {

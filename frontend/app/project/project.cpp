@@ -104,6 +104,7 @@ void Project::reset() {
     unreadable_ = list_unread_ = overwrite_asked_ = overwrite_unread_ = false;
     project_consent_ = path_consent_ = list_consent_ = Consent{};
     file_bytes_.reset();
+    merge_base_.clear();
     run_ = RunValues{};
 }
 
@@ -131,7 +132,9 @@ bool Project::CloseProject() {
         if (a == Answer::Cancel) return false;
         if (a == Answer::Yes) to_save.push_back(doc);
     }
-    if (save_project && !SaveProject()) return false;
+    // 取消 at a question of the save (the other writer's) keeps the project open with its work,
+    // as a failed write does.
+    if (save_project && SaveProjectResult() != SaveResult::Saved) return false;
     for (const std::string& doc : to_save)
         if (!host_.save_document(doc)) return false;
     host_.close_all_documents();
@@ -140,7 +143,11 @@ bool Project::CloseProject() {
 }
 
 bool Project::SaveProject(Ask ask) {
-    if (!open_) return false;
+    return SaveProjectResult(ask) != SaveResult::Failed;
+}
+
+Project::SaveResult Project::SaveProjectResult(Ask ask) {
+    if (!open_) return SaveResult::Failed;
     if (ask == Ask::Again) overwrite_asked_ = project_consent_.asked = false;
     if (unreadable_) {
         // Asked once for the project: No keeps the file as it is until the project is closed.
@@ -159,7 +166,7 @@ bool Project::SaveProject(Ask ask) {
                                 false, Answer::No) == Answer::Yes;
         }
         // Kept as the user chose: nothing failed, nothing is written.
-        if (!overwrite_unread_) return true;
+        if (!overwrite_unread_) return SaveResult::Saved;
     }
     const std::string file = fs_path(project_file_);
     if (!has_own_changes() && changed_by_other_writer(file)) {
@@ -167,30 +174,45 @@ bool Project::SaveProject(Ask ask) {
         if (ask == Ask::Again)
             host_.output(gbk_message("项目文件%s已由另一窗口或程序储存,本窗口没有需要储存的改动。\n", project_file_));
         modified_ = false;
-        return true;
+        return SaveResult::Saved;
     }
     host_.trees_to_write();
+    // Trees that are what the file on disk holds now (the other writer saved the same): nothing to
+    // write and nothing to ask; the file is taken as read.
+    if (const std::optional<std::string> now = changed_by_other_writer(file); now && same_as_trees(*now)) {
+        file_bytes_ = *now;
+        modified_ = false;
+        return SaveResult::Saved;
+    }
     switch (other_writers_change(file)) {
     case OtherWriter::None:
     case OtherWriter::Overwrite: break;
-    case OtherWriter::Cancelled: return true;  // nothing written now, as the user chose
+    case OtherWriter::Cancelled: return SaveResult::Cancelled;  // nothing written now, as the user chose
     case OtherWriter::Merged:
         // The other's trees with this window's entries: written, unless the other's file could
         // not be read whole (then it is kept for the engineer, as at the opening).
-        if (unreadable_) return true;
+        if (unreadable_) return SaveResult::Saved;
         break;
     }
-    if (!may_write(file, project_file_, project_consent_)) return true;
+    if (!may_write(file, project_file_, project_consent_)) return SaveResult::Saved;
     try {
         file_bytes_ = write_project_file(file, trees_);
     } catch (const ProjectError& e) {
         host_.message(save_failure_message(project_file_, e.reason()));
         host_.output(gbk(std::string(e.what()) + "\n"));
-        return false;
+        return SaveResult::Failed;
     }
     modified_ = false;
     unreadable_ = list_unread_ = false;
-    return true;
+    return SaveResult::Saved;
+}
+
+bool Project::same_as_trees(const std::string& bytes) const {
+    try {
+        return project_file_bytes(trees_) == bytes;
+    } catch (const ProjectError&) {
+        return false;  // the write says what cannot be written
+    }
 }
 
 bool Project::has_own_changes() const {
@@ -220,12 +242,20 @@ Project::OtherWriter Project::other_writers_change(const std::string& file_fs) {
     const std::string& now = *changed;
     const std::string q =
         gbk_message("项目文件%s在本窗口读入之后已被改变(另一个VARLW窗口或另一个程序)。\n", project_file_) +
-        gbk("“保留另一窗口的项目”: 读入该文件的工作区,再加入本窗口添加的数据文件和计算结果,然后储存;\n"
-            "“用本窗口的覆盖”: 用本窗口的工作区覆盖它(另一窗口加入的内容将从工作区中消失);\n"
-            "“取消”: 本次不储存项目。");
+        gbk("“保留另一窗口的项目”: 合并两个窗口所作的改动后储存: 两个窗口添加的数据文件、报告和图形都保留,"
+            "两个窗口删除的都不再出现;\n"
+            "“用本窗口的覆盖”: 用本窗口的工作区覆盖它: 另一窗口添加的报告和图形将从工作区中消失,"
+            "它删除的将重新出现(数据文件仍以数据文件列表为准);\n"
+            "“取消”: 本次不储存项目,一切保持不变。");
     const Answer a = host_.ask_about("other_writers_project", q, true, Answer::No);
     if (a == Answer::Yes) return OtherWriter::Overwrite;
     if (a == Answer::Cancel) return OtherWriter::Cancelled;
+    // What this window last read or wrote: the base of the merge.
+    merge_base_.clear();
+    try {
+        merge_base_ = parse_project_file(*file_bytes_, file_fs).trees;
+    } catch (const ProjectError&) {
+    }
     unreadable_ = !take_trees(now, file_fs);
     list_unread_ = overwrite_asked_ = overwrite_unread_ = false;
     host_.trees_read_again();

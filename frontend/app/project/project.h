@@ -130,6 +130,11 @@ class Project {
     // wrote) writes nothing over another writer's file and asks nothing: the other's file holds all
     // there is; the user's own save says so in the output view.
     bool SaveProject(Ask ask = Ask::Once);
+    // The same, telling a save the user cancelled (取消 at the other writer's question) from one
+    // done or left as the user chose: a close or an exit that asked for the save stops there, and
+    // the project stays open with its work.
+    enum class SaveResult { Saved, Cancelled, Failed };
+    SaveResult SaveProjectResult(Ask ask = Ask::Once);
 
     bool is_open() const { return open_; }
     const std::string& program_dir() const { return program_dir_; }
@@ -147,6 +152,10 @@ class Project {
     // The file "编辑数据文件" opens becomes the current data file (after the input check starts).
     void EditCurrentDataFile() { edit_data_file_ = data_file_; }
     const std::vector<ProjectTree>& trees() const { return trees_; }
+    // Of the merge with another writer's file (trees_read_again): the trees as this window last
+    // read or wrote them before the other wrote, the base from which either window's additions and
+    // removals are told; empty when that file could not be parsed.
+    const std::vector<ProjectTree>& merge_base() const { return merge_base_; }
     void set_trees(std::vector<ProjectTree> trees);
     bool modified() const { return modified_; }
     // The project file could not be read whole when the project was opened: it is not saved over
@@ -168,6 +177,8 @@ class Project {
     // Whether the project was changed here (marked modified) or its trees differ from the project
     // file as this project last read or wrote it.
     bool has_own_changes() const;
+    // Whether the trees are, byte for byte, what a project file holding `bytes` holds.
+    bool same_as_trees(const std::string& bytes) const;
     // A read-only file of the project (file-system path, and stored for the question) is written
     // only when the user agrees, asked once per `consent` (its answer kept; No is the default).
     struct Consent {
@@ -214,6 +225,7 @@ class Project {
     Consent project_consent_, path_consent_, list_consent_;
     // The project file as this project last read or wrote it; nothing when it could not be read.
     std::optional<std::string> file_bytes_;
+    std::vector<ProjectTree> merge_base_;
     std::vector<std::string> recent_;
 };
 

@@ -1,6 +1,7 @@
 // The result, drawing and stage commands on a fixture project whose folder has a dot in its
 // name: reports and drawings written in mixed letter case, the stage count in path.pth line 5.
 // The expected files are named by hand from the naming rule (prefix, three digits, ending).
+#include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -288,68 +289,95 @@ TEST_F(ResultsTest, ReportsAndDrawingsPrintThroughTheDialogAndPreview) {
     EXPECT_LT(std::stoi(darkest), 200);
 }
 
-// Printing a drawing to a PDF file that exists: the project's own question, with buttons named by
-// what they do, asks first, and its default keeps the file (the dialog stays open for another
-// name); the toolkit's own box, where a typed letter overwrote the file, never comes. Replaced,
-// the file holds the drawing's page, and no other file is left beside it.
+// Printing a drawing to a PDF file that exists, by the print command and by the print button of
+// 打印预览: the project's own question, with buttons named by what they do, asks first, and its
+// default keeps the file (the dialog stays open for another name); the toolkit's own box, where a
+// typed letter overwrote the file, never comes (any that comes is answered as a typed y would).
+// Replaced, the file holds the drawing's page, and no other file is left beside it.
 TEST_F(ResultsTest, PrintingOverAnExistingFileIsTheProjectsOwnQuestion) {
     open_project(3, {"df001.bgf"}, {});
-    const std::string pdf = tmp / "drawing.pdf";
-    const std::string old = "not a drawing\n";
-    testing::write_file(pdf, old);
-    // Any box of the toolkit's own that comes is noted and answered as a typed y would.
-    std::vector<std::string> toolkit_boxes;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            toolkit_boxes.push_back(box->text().toStdString());
-            box->done(QMessageBox::Yes);
-        }
-    });
-    watch.start(20);
-    bool kept_open = false;
-    std::string kept_bytes;
-    runner.answer = [&](QDialog& d) {
-        auto* pd = dynamic_cast<QPrintDialog*>(&d);
-        if (!pd) return false;
-        pd->show();
-        auto* printers = pd->findChild<QComboBox*>(QStringLiteral("printers"));
-        auto* file = pd->findChild<QLineEdit*>(QStringLiteral("filename"));
-        auto* buttons = pd->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
-        if (!printers || !file || !buttons) return false;
-        printers->setCurrentIndex(printers->count() - 1);  // to a PDF file
-        file->setText(QString::fromStdString(pdf));
-        buttons->button(QDialogButtonBox::Ok)->click();  // answered: another name
-        kept_open = pd->result() != QDialog::Accepted;
-        kept_bytes = testing::read_file(pdf);
-        buttons->button(QDialogButtonBox::Ok)->click();  // answered: replace it
-        return pd->result() == QDialog::Accepted;
-    };
-    ui.answer_yes_no(false);
-    ui.answer_yes_no(true);
     ASSERT_NE(open(dir + "/GRAPH/df001.bgf"), nullptr);
-    frame().route(kCmdPrint);
-    EXPECT_EQ(toolkit_boxes, std::vector<std::string>{});
-    EXPECT_EQ(ui.unused_answers(), 0u);
-    std::vector<const platform::ScriptedModalUi::Asked*> questions;
-    for (const auto& a : ui.asked())
-        if (a.kind == "question") questions.push_back(&a);
-    ASSERT_EQ(questions.size(), 2u);
-    for (const auto* q : questions) {
-        EXPECT_EQ(q->id, "replace_file");
-        EXPECT_EQ(q->keeps, platform::ModalUi::Keeps::No);
-        EXPECT_NE(gbk_to_utf8(q->text).find(pdf + "已经存在"), std::string::npos) << gbk_to_utf8(q->text);
+    for (const int command : {kCmdPrint, kCmdPrintPreview}) {
+        SCOPED_TRACE(command == kCmdPrint ? "打印" : "打印预览");
+        const std::string pdf = tmp / "drawing.pdf";
+        const std::string old = "not a drawing\n";
+        testing::write_file(pdf, old);
+        std::vector<std::string> toolkit_boxes;
+        bool kept_open = false;
+        std::string kept_bytes;
+        // The print dialog: a PDF file named, OK (answered: another name), OK (answered: replace).
+        auto fill = [&](QPrintDialog& pd) {
+            pd.show();
+            auto* printers = pd.findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* file = pd.findChild<QLineEdit*>(QStringLiteral("filename"));
+            auto* buttons = pd.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+            if (!printers || !file || !buttons) return false;
+            printers->setCurrentIndex(printers->count() - 1);  // to a PDF file
+            file->setText(QString::fromStdString(pdf));
+            buttons->button(QDialogButtonBox::Ok)->click();
+            kept_open = pd.result() != QDialog::Accepted;
+            kept_bytes = testing::read_file(pdf);
+            buttons->button(QDialogButtonBox::Ok)->click();
+            return pd.result() == QDialog::Accepted;
+        };
+        // A box or a print dialog of the toolkit's own (one that no runner was given) is noted and
+        // answered: a box as a typed y would, a dialog as above.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                toolkit_boxes.push_back(box->text().toStdString());
+                box->done(QMessageBox::Yes);
+            } else if (auto* pd = qobject_cast<QPrintDialog*>(modal); pd && !pd->property("varl_run").toBool()) {
+                toolkit_boxes.push_back("the toolkit's print dialog");
+                pd->setProperty("varl_run", true);
+                fill(*pd);
+            }
+        });
+        watch.start(20);
+        runner.answer = [&](QDialog& d) {
+            if (auto* preview = dynamic_cast<QPrintPreviewDialog*>(&d)) {
+                for (QAction* a : preview->findChildren<QAction*>())
+                    if (a->text() == QStringLiteral("打印") || a->text() == QStringLiteral("Print")) {
+                        a->trigger();
+                        return true;
+                    }
+                return false;
+            }
+            auto* pd = dynamic_cast<QPrintDialog*>(&d);
+            if (!pd) return false;
+            pd->setProperty("varl_run", true);
+            return fill(*pd);
+        };
+        const std::size_t asked_before = ui.asked().size();
+        ui.answer_yes_no(false);
+        ui.answer_yes_no(true);
+        frame().route(command);
+        watch.stop();
+        EXPECT_EQ(toolkit_boxes, std::vector<std::string>{});
+        EXPECT_EQ(ui.unused_answers(), 0u);
+        std::vector<const platform::ScriptedModalUi::Asked*> questions;
+        for (std::size_t i = asked_before; i < ui.asked().size(); ++i)
+            if (ui.asked()[i].kind == "question") questions.push_back(&ui.asked()[i]);
+        ASSERT_EQ(questions.size(), 2u);
+        for (const auto* q : questions) {
+            EXPECT_EQ(q->id, "replace_file");
+            EXPECT_EQ(q->keeps, platform::ModalUi::Keeps::No);
+            EXPECT_NE(gbk_to_utf8(q->text).find(pdf + "已经存在"), std::string::npos) << gbk_to_utf8(q->text);
+        }
+        EXPECT_TRUE(kept_open);
+        EXPECT_EQ(kept_bytes, old);
+        const std::string info = sketchkit::test::Shell("pdfinfo " + pdf);
+        const std::size_t pages = info.find("\nPages:");
+        ASSERT_NE(pages, std::string::npos) << info;
+        EXPECT_EQ(std::stoi(info.substr(pages + 7)), 1) << info;
+        std::vector<std::string> beside;
+        for (const auto& e : fs::directory_iterator(tmp.dir()))
+            if (e.path().filename().string().starts_with("drawing.pdf") ||
+                e.path().filename().string().starts_with(".drawing.pdf"))
+                beside.push_back(e.path().filename().string());
+        EXPECT_EQ(beside, std::vector<std::string>{"drawing.pdf"});
     }
-    EXPECT_TRUE(kept_open);
-    EXPECT_EQ(kept_bytes, old);
-    const std::string info = sketchkit::test::Shell("pdfinfo " + pdf);
-    const std::size_t pages = info.find("\nPages:");
-    ASSERT_NE(pages, std::string::npos) << info;
-    EXPECT_EQ(std::stoi(info.substr(pages + 7)), 1) << info;
-    std::vector<std::string> beside;
-    for (const auto& e : fs::directory_iterator(tmp.dir()))
-        if (e.path().filename().string().starts_with("drawing.pdf")) beside.push_back(e.path().filename().string());
-    EXPECT_EQ(beside, std::vector<std::string>{"drawing.pdf"});
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <xcb/xtest.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -476,6 +477,32 @@ struct WindowManager : ShellTest {
         profile.write_string(framework::section_settings, "WindowPos", placement);
         profile.sync();
     }
+    // Asks the window manager to maximise the frame's window or to make it normal, as its title
+    // bar's button does: a _NET_WM_STATE message to the root window (EWMH), from a user's tool.
+    void ask_maximised(bool on) {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* c = x11->connection();
+        auto atom = [c](const char* name) {
+            xcb_intern_atom_reply_t* r =
+                xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+            const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+            std::free(r);
+            return a;
+        };
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = static_cast<xcb_window_t>(frame().winId());
+        e.type = atom("_NET_WM_STATE");
+        e.data.data32[0] = on ? 1u : 0u;  // _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
+        e.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+        e.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+        e.data.data32[3] = 2;  // a pager or the user's own tool
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&e));
+        xcb_flush(c);
+    }
     // The ten numbers of a placement.
     static std::vector<int> numbers(const std::string& placement) {
         std::vector<int> n;
@@ -622,6 +649,43 @@ TEST_F(WindowManager, TheNormalRectangleOfAMaximisedWindowComesBackToThePixel) {
         stop();
         EXPECT_EQ(saved_placement(), saved);
     }
+}
+
+// The engineer's normal window maximised and made normal again by the window manager (as its title
+// bar's button does), three times without a restart: each time its frame as the X server shows it
+// is where and as large as the normal window was, to the device pixel, as across a restart; ended
+// maximised, it saves the normal rectangle that a normal end saves.
+TEST_F(WindowManager, TheNormalRectangleComesBackWhenMadeNormalWithoutARestart) {
+    save_placement("0,1,-1,-1,-1,-1,60,50,760,550");
+    start();
+    ASSERT_TRUE(wait_drawn_frame_on_screen().framed);
+    stop();
+    const std::string placement = saved_placement();
+    start();
+    const Shown normal = wait_drawn_frame_on_screen();
+    ASSERT_TRUE(normal.framed) << normal.text;
+    Shown s;
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE("cycle " + std::to_string(i));
+        ask_maximised(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (s = shown(frame().winId())).maximised; }, 30000)) << s.text;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame().isMaximized(); }, 30000));
+        ask_maximised(false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !(s = shown(frame().winId())).maximised; }, 30000)) << s.text;
+        const Shown back = wait_drawn_frame_on_screen();
+        platform::save_artifact(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "wm-normal-again");
+        EXPECT_EQ(back.outer, normal.outer) << describe(back.outer) << " after " << describe(normal.outer) << "\n"
+                                            << back.text;
+    }
+    ask_maximised(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (s = shown(frame().winId())).maximised; }, 30000)) << s.text;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame().isMaximized(); }, 30000));
+    stop();
+    const std::vector<int> saved = numbers(saved_placement()), asked = numbers(placement);
+    ASSERT_EQ(saved.size(), 10u);
+    EXPECT_EQ(saved[1], 3) << saved_placement();
+    EXPECT_EQ(std::vector<int>(saved.begin() + 6, saved.end()), std::vector<int>(asked.begin() + 6, asked.end()))
+        << saved_placement();
 }
 
 // A window whose saved rectangle is larger than the screen (at scale 1.5) is fitted to it; the

@@ -21,7 +21,10 @@ What must hold:
 Then what one window did and the other had not seen: A removes c.dat (Delete on its entry in the
 file tree) and B, opened before, adds y.dat, or adds c.dat back; and A adds y.dat, which B added:
 c.dat stays removed unless B added it after the removal, and A's addition of y.dat says that the
-project holds it.
+project holds it. Both windows removing different entries of the file tree (data files, reports), in
+both orders: the second is asked about the first's file, and Return keeps both removals. A close
+of the project answered 储存 and then 取消 at the question about the other window's file keeps the
+project open with its work; a window whose trees are what the other wrote asks nothing.
 
     two_windows_test.py BIN_DIR SOURCE_DIR
 """
@@ -140,9 +143,29 @@ def run_entries(folder):
     return entries
 
 
-def fixture(root):
+def bpj_bytes(trees):
+    """A project file of `trees`, each a list of items (depth, text, image, selected image, data)."""
+    out = b''
+    for items in trees:
+        for depth, text, image, selected, data in items:
+            out += b'\t' * depth + text.encode('gbk') + b'\r\n' + struct.pack('<iii', image, selected, data)
+        out += b'OVER\r\n'
+    return out
+
+
+# The file tree of the fixture with reports: its rows as the tree shows them, from its root.
+CATEGORY, ENTRY = (2, 3, 0xFFFF), (4, 5)
+FILE_TREE_WITH_REPORTS = [(0, '数据文件', 0, 0, -1), (1, '原始数据') + CATEGORY,
+                          (2, 'a.dat') + ENTRY + (0,), (2, 'b.dat') + ENTRY + (0,), (2, 'c.dat') + ENTRY + (0,),
+                          (1, '恒载计算结果') + CATEGORY, (2, '施工阶段1') + ENTRY + (1,), (2, '施工阶段2') + ENTRY + (2,),
+                          (1, '活载计算结果') + CATEGORY, (1, '动力计算结果') + CATEGORY, (1, '其余计算结果') + CATEGORY]
+ROW = {item[1]: row for row, item in enumerate(FILE_TREE_WITH_REPORTS)}
+
+
+def fixture(root, reports=False):
     """The project folder root/fix: three data files of the small bridge, VARLW.dpr listing them,
-    fix.bpj with three empty trees, path.pth naming a.dat."""
+    fix.bpj with three empty trees, path.pth naming a.dat. With `reports`, the reports of stages 1
+    and 2 (RESULT/DEAD1.out, DEAD2.out) and a file tree holding them and the data files."""
     d = os.path.join(root, 'fix')
     shutil.rmtree(d, ignore_errors=True)
     for s in ('DATA', 'TEMP', 'RESULT', 'GRAPH'):
@@ -154,6 +177,10 @@ def fixture(root):
     open(os.path.join(d, 'VARLW.dpr'), 'wb').write(
         struct.pack('<i', 3) + b''.join(f.encode('gbk').ljust(260, b'\0') for f in files))
     open(os.path.join(d, 'fix.bpj'), 'wb').write(b'OVER\r\nOVER\r\nOVER\r\n')
+    if reports:
+        for n in (1, 2):
+            open(os.path.join(d, 'RESULT', 'DEAD%d.out' % n), 'wb').write(b' stage report\r\n')
+        open(os.path.join(d, 'fix.bpj'), 'wb').write(bpj_bytes([FILE_TREE_WITH_REPORTS, [], []]))
     open(os.path.join(d, 'path.pth'), 'wb').write(
         ('\n'.join([BIN, d, files[0], '0', '0', '0', '0', '0']) + '\n').encode('gbk'))
     return d
@@ -286,11 +313,11 @@ class Window:
 
 def program_question(pid=None):
     """A question of a run of varl-dd (of process `pid`, or any), while the run waits at it: the
-    box and the program's process. A box stands over the program's window (WM_TRANSIENT_FOR); the
-    program's window itself bears the box's title 'varl' for a moment as it comes up."""
+    box and the program's process. A box stands over the program's window (WM_TRANSIENT_FOR) and
+    bears its title."""
     def find():
         for w in clients():
-            if window_name(w) == 'varl' and 'window id' in run('xprop', '-id', str(w), 'WM_TRANSIENT_FOR'):
+            if 'window id' in run('xprop', '-id', str(w), 'WM_TRANSIENT_FOR'):
                 p = window_pid(w)
                 try:
                     if p and (p == pid or pid is None and os.path.basename(os.readlink('/proc/%d/exe' % p)) == 'varl-dd'):
@@ -374,6 +401,7 @@ def one_case(root, name, a_adds, path):
         if path == 'save':
             a.save()
         elif path == 'run':
+            check(window_name(question) == '计算选择', "varl-dd's question has its caption: " + window_name(question))
             answer_program(question, 'alt+n')  # no influence surfaces: the run goes on to its end
         else:
             a.exit()
@@ -389,7 +417,10 @@ def one_case(root, name, a_adds, path):
         check(not any(GONE in t for t in a.box_lines()), 'no box says a data file is gone')
         holds_all(folder, project, added, 'after A wrote')
         if path == 'run':
-            answer_program(program_question(programs[0])[0], 'alt+y')  # 关闭其窗口？
+            close = program_question(programs[0])[0]
+            # Titled as the program's window, not by the toolkit's name of the process.
+            check(window_name(close) not in ('', 'varl'), "the close box's title: " + window_name(close))
+            answer_program(close, 'alt+y')  # 关闭其窗口？
         if path != 'exit':
             check(a.exit_and_end(), 'A ends normally')
         # B's exit after A's write: when asked, Return keeps what A wrote.
@@ -474,6 +505,94 @@ def other_windows_case(root, name, b_adds, a_adds_too):
             w.kill()
 
 
+def both_remove_case(root, name, first, first_removes, then_removes):
+    """A and B open the project with reports; window `first` ('A' or 'B') removes the entry
+    `first_removes` of its file tree (saved at once), then the other window `then_removes`, which it
+    still shows with the first's: asked about the first's file, Return keeps both removals. Both
+    exit; a new start."""
+    print('--- ' + name, flush=True)
+    folder = fixture(root, reports=True)
+    project = os.path.join(folder, 'fix.bpj')
+    a = Window('A', root, project)
+    b = Window('B', root, project)
+    windows = [a, b]
+    try:
+        one, other = (a, b) if first == 'A' else (b, a)
+        delete_in_file_tree(one, ROW[first_removes])
+        wait_for(lambda: first_removes not in bpj_texts(project), first_removes + ' to leave the project file')
+        one.no_box('after its removal')
+        delete_in_file_tree(other, ROW[then_removes])
+        other.answer_other_writer()
+        other.no_box('after the question')
+        check(a.exit_and_end(), 'A ends normally')
+        check(b.exit_and_end(), 'B ends normally')
+        c = Window('C', root, project)
+        windows.append(c)
+        c.no_box('at a new start')
+        listed = [os.path.basename(p) for p in dpr_entries(folder)]
+        texts = bpj_texts(project)
+        for entry in ('a.dat', 'b.dat', 'c.dat', '施工阶段1', '施工阶段2'):
+            data = entry.endswith('.dat')
+            if entry in (first_removes, then_removes):
+                check(entry not in texts and not (data and entry in listed),
+                      entry + ' stays removed: ' + repr(listed) + ' ' + repr(texts))
+            else:
+                check(texts.count(entry) == 1 and (not data or listed.count(entry) == 1),
+                      entry + ' is kept once: ' + repr(listed) + ' ' + repr(texts))
+        check(c.exit_and_end(), 'C ends normally')
+    except (TimeoutError, subprocess.TimeoutExpired) as e:
+        check(False, str(e))
+    finally:
+        for w in windows:
+            w.kill()
+
+
+def cancelled_close_case(root):
+    """A adds a report (RESULT/DEAD3.out: its trees changed, not yet saved); B removes c.dat (saved
+    at once). A closes its project: 储存 at the save question, then 取消 at the question about B's
+    file: the project stays open with its work, and A's exit then asks again and keeps both
+    windows' changes."""
+    name = 'close, 储存, 取消 keeps the project open'
+    print('--- ' + name, flush=True)
+    folder = fixture(root)
+    project = os.path.join(folder, 'fix.bpj')
+    report = os.path.join(folder, 'RESULT/DEAD3.out')
+    open(report, 'wb').write(b' stage report\r\n')
+    a = Window('A', root, project)
+    b = Window('B', root, project)
+    windows = [a, b]
+    try:
+        a.add_data_file(report)
+        a.no_box('after its addition')
+        delete_in_file_tree(b, 4)  # 数据文件, 原始数据, a.dat, b.dat, c.dat
+        wait_for(lambda: 'c.dat' not in bpj_texts(project), 'c.dat to leave the project file')
+        b.no_box('after its removal')
+        title = window_name(a.main)
+        a.menu('alt+f', 'k')  # 文件 - 关闭项目
+        w, text = a.wait_box('save question of the close')
+        check('是否储存' in text, 'the close asks whether to save: ' + text)
+        key('Return')  # 储存
+        wait_for(lambda: w not in clients(), 'the save question to close')
+        w, text = a.wait_box('question about the other window')
+        check(THE_OTHER_WRITER in text, 'A asks about the other writer: ' + text)
+        key('Escape')  # 取消
+        wait_for(lambda: w not in clients(), 'the question to close')
+        a.settled()
+        a.no_box('after 取消')
+        check(window_name(a.main) == title, 'the project stays open: ' + window_name(a.main) + ' after ' + title)
+        check(a.exit_and_end(), 'A ends normally')  # asked again, Return keeps both windows' changes
+        check(b.exit_and_end(), 'B ends normally')
+        listed = [os.path.basename(p) for p in dpr_entries(folder)]
+        texts = bpj_texts(project)
+        check(texts.count('施工阶段3') == 1, "A's addition is kept: " + repr(texts))
+        check('c.dat' not in listed and 'c.dat' not in texts, "B's removal is kept: " + repr(listed) + ' ' + repr(texts))
+    except (TimeoutError, subprocess.TimeoutExpired) as e:
+        check(False, str(e))
+    finally:
+        for w in windows:
+            w.kill()
+
+
 def main():
     root = tempfile.mkdtemp(prefix='varlw-two-')
     os.makedirs(os.path.join(root, 'config/varl'))
@@ -498,6 +617,14 @@ def main():
                                      ('B adds y.dat, A adds it too', 'y.dat', True)]:
         if not only or only in name:
             other_windows_case(root, name, b_adds, a_adds_too)
+    for name, first, first_removes, then_removes in [('A removes b.dat, then B a.dat', 'A', 'b.dat', 'a.dat'),
+                                                     ('B removes a.dat, then A b.dat', 'B', 'a.dat', 'b.dat'),
+                                                     ('A removes a report, then B another', 'A', '施工阶段1', '施工阶段2'),
+                                                     ('B removes a report, then A another', 'B', '施工阶段2', '施工阶段1')]:
+        if not only or only in name:
+            both_remove_case(root, name, first, first_removes, then_removes)
+    if not only or only in 'close, 储存, 取消':
+        cancelled_close_case(root)
     if failures:
         print('%d failure(s); the folder is kept: %s' % (len(failures), root))
         return 1

@@ -1,5 +1,7 @@
 #include "frontend/app/trees/workspace.h"
 
+#include <algorithm>
+
 #include "common/gbk.h"
 #include "frontend/app/project/names.h"
 
@@ -13,13 +15,14 @@ void Workspace::Attach(TreeFiles files) {
     for (WorkspaceTree& t : trees_) t.set_files(files);
 }
 
-void Workspace::Load(const std::vector<ProjectTree>& stored, const std::function<void(int)>& progress) {
+void Workspace::Load(const std::vector<ProjectTree>& stored, const std::function<void(int)>& progress,
+                     ListFollow follow) {
     for (int i = 0; i < kTrees; ++i) {
         const auto at = static_cast<std::size_t>(i);
         // A tree stored empty (a new project's) starts afresh: nothing of the project the
         // workspace held before stays in it.
         if (at < stored.size() && !stored[at].empty())
-            trees_[at].LoadTree(stored[at]);
+            trees_[at].LoadTree(stored[at], follow);
         else
             trees_[at].Clear();
         if (trees_[at].roots().empty()) trees_[at].InitTree();
@@ -62,16 +65,17 @@ namespace {
 
 // The workspace filled from the project's stored trees, its raw-data entries made those of the
 // data-file list; the data files that left the list as gone are said.
-void FillWorkspace(Project& project, Workspace& workspace, ProjectHost& host, const std::function<void(int)>& progress) {
+void FillWorkspace(Project& project, Workspace& workspace, ProjectHost& host, const std::function<void(int)>& progress,
+                   ListFollow follow = ListFollow::JoinStored) {
     workspace.Attach(TreeFiles{project.project_dir(), &project.data_file_list_for_trees()});
-    workspace.Load(project.trees(), progress);
-    FollowDataFileList(project, workspace, host);
+    workspace.Load(project.trees(), progress, follow);
+    FollowDataFileList(project, workspace, host, follow);
 }
 
 }  // namespace
 
-void FollowDataFileList(Project& project, Workspace& workspace, ProjectHost& host) {
-    workspace.tree(0).FollowDataFileList();
+void FollowDataFileList(Project& project, Workspace& workspace, ProjectHost& host, ListFollow follow) {
+    workspace.tree(0).FollowDataFileList(follow);
     for (const std::string& gone : workspace.tree(0).TakeDroppedDataFiles())
         host.message(gbk_message("数据文件%s已不存在,已从数据文件列表中删除!\n", gone));
     project.RefreshDataFileOrder();
@@ -91,14 +95,26 @@ void LoadProjectWorkspace(Project& project, Workspace& workspace, ProjectHost& h
 }
 
 void MergeProjectWorkspace(Project& project, Workspace& workspace, ProjectHost& host) {
-    // This window's reports and drawings (its run's results among them) by their files, taken
-    // before the workspace is filled from the other writer's trees. Its data files need no such
-    // care: they are in the data-file list, which every window changes on disk entry by entry.
-    std::vector<std::vector<std::string>> mine;
-    for (int i = 0; i < Workspace::kTrees; ++i) mine.push_back(workspace.tree(i).ResultFiles());
-    FillWorkspace(project, workspace, host, {});
-    for (int i = 0; i < Workspace::kTrees; ++i)
-        for (const std::string& f : mine[static_cast<std::size_t>(i)]) workspace.tree(i).AddFile(f);
+    // This window's reports and drawings, taken before the workspace is filled from the other
+    // writer's trees; its data files are in the data-file list already.
+    std::vector<std::vector<std::pair<std::string, std::string>>> mine;
+    for (int i = 0; i < Workspace::kTrees; ++i) mine.push_back(workspace.tree(i).ResultEntries());
+    const std::vector<ProjectTree>& base = project.merge_base();
+    FillWorkspace(project, workspace, host, {}, ListFollow::ListHoldsAll);
+    for (int i = 0; i < Workspace::kTrees; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        // Without a base (the file this window read could not be parsed) nothing counts as removed
+        // here and everything of this window's as added: no entry whose file exists is lost.
+        const std::vector<std::string> before = at < base.size() ? ResultEntryKeys(base[at]) : std::vector<std::string>{};
+        auto in = [](const auto& keys, const std::string& key, auto key_of) {
+            return std::any_of(keys.begin(), keys.end(), [&](const auto& k) { return key_of(k) == key; });
+        };
+        const auto& own = mine[at];
+        for (const std::string& key : before)
+            if (!in(own, key, [](const auto& e) { return e.first; })) workspace.tree(i).DeleteResultEntry(key);
+        for (const auto& [key, file] : own)
+            if (!file.empty() && !in(before, key, [](const std::string& k) { return k; })) workspace.tree(i).AddFile(file);
+    }
     project.set_trees(workspace.Save());
 }
 

@@ -18,7 +18,8 @@ class Workspace {
     void Attach(TreeFiles files);
     // Rebuilds the trees from the stored ones; a tree stored empty gets its root and categories.
     // `progress` (may be empty) is told each tree's end in per cent.
-    void Load(const std::vector<ProjectTree>& stored, const std::function<void(int)>& progress = {});
+    void Load(const std::vector<ProjectTree>& stored, const std::function<void(int)>& progress = {},
+              ListFollow follow = ListFollow::JoinStored);
     std::vector<ProjectTree> Save() const;
     void Close();
 
@@ -50,15 +51,19 @@ void LoadProjectWorkspace(Project& project, Workspace& workspace, ProjectHost& h
 // The file tree's raw-data entries and the project's data-file order made those of the data-file
 // list as it is on disk (another window may have added to it); the data files that the loading
 // took out of the list as gone are said through `host`.
-void FollowDataFileList(Project& project, Workspace& workspace, ProjectHost& host);
+void FollowDataFileList(Project& project, Workspace& workspace, ProjectHost& host,
+                        ListFollow follow = ListFollow::JoinStored);
 
 // The merge of a project's files when another writer (another VARLW window) changed the project
 // file since this window read it, and the user kept the other's project: `project` holds the
-// other's trees (taken from the file), `workspace` still this window's. The workspace is filled
-// from the other's trees, then gets back every report and drawing entry of this window's whose
-// file exists (its run's results among them); the raw-data entries are those of the data-file
-// list as it is on disk, which holds what both windows added. The project takes the merged trees
-// (to be written by the save that asked).
+// other's trees (taken from the file) and the base (Project::merge_base, the file as this window
+// last read or wrote it), `workspace` still this window's. What each window did since the base is
+// kept, whatever the order: the workspace is filled from the other's trees (its additions and
+// removals), then every report and drawing entry this window removed since the base goes and every
+// one it added whose file exists (its run's results among them) joins; an entry one window removed
+// stays removed unless the other added it after. The raw-data entries are those of the data-file
+// list as it is on disk, which both windows changed entry by entry: one the list lacks goes. The
+// project takes the merged trees (to be written by the save that asked).
 void MergeProjectWorkspace(Project& project, Workspace& workspace, ProjectHost& host);
 
 // Makes a new project (Project::CreateProject, with its questions and messages through `host`) and

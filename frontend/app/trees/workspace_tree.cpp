@@ -340,6 +340,68 @@ std::vector<std::string> WorkspaceTree::ResultFiles() const {
     return files;
 }
 
+namespace {
+
+std::string lower_key(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The key of an entry (ResultEntryKeys) from its texts, the root's first.
+std::string key_of(const std::vector<std::string>& texts) {
+    std::string key;
+    for (const std::string& t : texts) key += (key.empty() ? "" : "\n") + lower_key(t);
+    return key;
+}
+
+std::string key_of(const TreeNode& n) {
+    std::vector<std::string> texts;
+    for (const TreeNode* p = &n; p; p = p->parent) texts.insert(texts.begin(), p->text);
+    return key_of(texts);
+}
+
+bool is_result_entry(const TreeNode& n) {
+    return n.is_entry() && !(n.parent && equal_ignoring_ascii_case(n.parent->text, kRawData));
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> WorkspaceTree::ResultEntries() const {
+    std::vector<std::pair<std::string, std::string>> entries;
+    preorder(roots_, 0, [&](const TreeNode& n, int) {
+        if (!is_result_entry(n)) return;
+        std::string f = GetItemFilePath(&n);
+        entries.emplace_back(key_of(n), is_file(f) ? std::move(f) : std::string());
+    });
+    return entries;
+}
+
+bool WorkspaceTree::DeleteResultEntry(const std::string& key) {
+    TreeNode* found = nullptr;
+    preorder(roots_, 0, [&](const TreeNode& n, int) {
+        if (!found && is_result_entry(n) && key_of(n) == key) found = const_cast<TreeNode*>(&n);
+    });
+    if (!found) return false;
+    Remove(found);
+    return true;
+}
+
+std::vector<std::string> ResultEntryKeys(const ProjectTree& items) {
+    std::vector<std::string> keys;
+    std::vector<std::string> path;  // the texts from the root to the item before, by depth
+    for (const TreeItem& item : items) {
+        const std::size_t depth = static_cast<std::size_t>(std::max(0, item.depth));
+        if (depth > path.size()) continue;  // a depth the items before do not reach
+        path.resize(depth);
+        path.push_back(try_gbk_to_utf8(item.text).value_or(item.text));
+        const bool entry = item.data != kRootItemData && item.data != kCategoryItemData;
+        const bool raw = depth > 0 && equal_ignoring_ascii_case(path[depth - 1], kRawData);
+        if (entry && !raw) keys.push_back(key_of(path));
+    }
+    return keys;
+}
+
 bool WorkspaceTree::AddFile(const std::string& path) {
     const std::string name = fs::path(path).filename().string();
     const std::string ending = ending_of(name);
@@ -432,7 +494,7 @@ bool WorkspaceTree::AddFilesMatching() {
     return added;
 }
 
-void WorkspaceTree::LoadTree(const ProjectTree& items) {
+void WorkspaceTree::LoadTree(const ProjectTree& items, ListFollow follow) {
     Clear();
     list_was_missing_ = false;
     if (kind_ == TreeKind::File && files_.list && !files_.list->Exists()) {
@@ -493,10 +555,10 @@ void WorkspaceTree::LoadTree(const ProjectTree& items) {
         }
     }
     list_was_missing_ = false;
-    FollowDataFileList();
+    FollowDataFileList(follow);
 }
 
-void WorkspaceTree::FollowDataFileList() {
+void WorkspaceTree::FollowDataFileList(ListFollow follow) {
     if (kind_ != TreeKind::File || !files_.list || !files_.list->Exists()) return;
     TreeNode* cat = FindCategory(kRawData);
     const std::string project = ProjectFolder();
@@ -536,7 +598,7 @@ void WorkspaceTree::FollowDataFileList() {
         // whose list was written over) it joins the list while its file is in DATA: no entry
         // whose file exists is lost.
         for (const auto& c : cat->children) {
-            if (listed(c->text) || followed(c->text)) continue;
+            if (follow == ListFollow::ListHoldsAll || listed(c->text) || followed(c->text)) continue;
             const std::optional<std::string> g =
                 stored_path(resolve_case_insensitive(project + "/" + kDataSubfolder + "/" + c->text));
             if (!g || !is_file(fs_path(*g))) continue;

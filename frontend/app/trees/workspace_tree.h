@@ -20,6 +20,12 @@ namespace varl::app {
 
 enum class TreeKind { File, Structure, Force };
 
+// How the file tree follows the data-file list: an entry of the tree that the list lacks joins the
+// list while its file is in DATA (a tree stored by a window whose list was written over), or the
+// list holds every data file of the project, and such an entry goes (the merge with another
+// window's trees: both windows added and removed their data files in the list itself).
+enum class ListFollow { JoinStored, ListHoldsAll };
+
 // Images of the root, of a category (normal, selected) and of an entry (normal, selected).
 inline constexpr std::int32_t kRootImage = 0;
 inline constexpr std::int32_t kCategoryImage = 2, kCategorySelectedImage = 3;
@@ -85,6 +91,11 @@ class WorkspaceTree {
     std::string GetItemFilePath(const TreeNode* item) const;
     // The existing files of the tree's report and drawing entries (all but the raw data).
     std::vector<std::string> ResultFiles() const;
+    // The tree's report and drawing entries (all but the raw data) by key (EntryKeys), each with
+    // its file when it exists (else "").
+    std::vector<std::pair<std::string, std::string>> ResultEntries() const;
+    // Removes the report or drawing entry of `key`; false when the tree holds none.
+    bool DeleteResultEntry(const std::string& key);
 
     // Takes a file (file-system path) that belongs to this tree; false when it does not or its
     // entry is there already.
@@ -98,7 +109,7 @@ class WorkspaceTree {
     // a child of a dropped item attaches by its depth to the last kept one. The file tree keeps
     // the data-file list in step (a data file gone leaves the list, TakeDroppedDataFiles; a
     // missing list is rebuilt; then FollowDataFileList).
-    void LoadTree(const ProjectTree& items);
+    void LoadTree(const ProjectTree& items, ListFollow follow = ListFollow::JoinStored);
     ProjectTree SaveTree() const;
     // The file tree's raw-data entries made those of the data-file list as it is now, in its
     // order, and every list entry gets its item. An entry the list lacks that was in it when the
@@ -106,8 +117,8 @@ class WorkspaceTree {
     // (one of a stored tree, whose list was written over) joins it while its file is in DATA (else
     // it goes). The first follow after the tree was loaded or cleared also takes out of the list,
     // as gone (TakeDroppedDataFiles), every entry whose file no longer exists, as the loading does
-    // with the stored tree's.
-    void FollowDataFileList();
+    // with the stored tree's. With ListFollow::ListHoldsAll every entry the list lacks goes.
+    void FollowDataFileList(ListFollow follow = ListFollow::JoinStored);
 
     // The Delete key on an entry: removes it (a raw-data entry leaves the data-file list too) and
     // returns the item to select (the previous sibling or the parent); null when `item` is not an
@@ -138,6 +149,11 @@ class WorkspaceTree {
     std::vector<std::string> followed_names_;
     bool loaded_ = true;  // built afresh (loaded or cleared) and not followed since
 };
+
+// The keys of the report and drawing entries (all but the raw data) of a tree as the project file
+// stores it: the texts from the root down to the entry, UTF-8 in ASCII lower case, joined by line
+// breaks. An entry stands for one file of the project; two trees name the same entry by one key.
+std::vector<std::string> ResultEntryKeys(const ProjectTree& items);
 
 // The value of the first run of decimal digits in a text, or -1 (names.h's rule) and the digits
 // as written.
