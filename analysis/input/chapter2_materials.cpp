@@ -32,6 +32,31 @@ constexpr float kConcreteModulusInKpa = 1.0e6f;
 // softest structural concrete (lightweight, about 1.0E4 MPa) is ten times stiffer. Such an E is a
 // unit weight exchanged with it, or a modulus in GPa: a warning, as the chain computes with it.
 constexpr float kSoftestConcreteModulus = 1.0e3f;
+// Below this modulus (MPa) a material is a concrete (the chain's test: a concrete must give its
+// grade); steels lie about 2.0E5.
+constexpr float kLowestSteelModulus = 1.0e5f;
+
+// The values whose 0 means "none of it": no weight (γ), no concrete strength (Ra1, Rl1). They are 0
+// for a weightless rigid arm or a steel; a material that gives concrete strengths, or has a
+// concrete's modulus (below 1.0E5 MPa, with its grade), is a concrete, which has a weight and both
+// strengths. A concrete of γ = 0 carries no dead load (its members, their creep and the prestress
+// against them computed without it), and one of its strengths left 0 checks the sections against
+// nothing; each is warned at the material's line.
+void check_concrete_values(RunState& run, const Material& mt, int i, long line) {
+    const bool strengths = mt.ra1 != 0.0f || mt.rl1 != 0.0f;
+    const bool concrete = strengths || mt.e < kLowestSteelModulus;
+    if (!concrete) return;
+    const std::string what = material_label(i) + "(" + (strengths ? "给出了混凝土强度Ra1, Rl1" : "弹性模量为混凝土的") +
+                             (mt.grade > 0 ? "与标号R=" + std::to_string(mt.grade) : std::string()) + ", 是混凝土)";
+    if (mt.gamma == 0.0f) {
+        report_warning(run, what + "的容重γ=0: 该材料的构件将没有自重, 恒载及其徐变都不计入; γ=0只用于刚臂等无重构件"
+                                   "(其Ra1与Rl1应填0); 混凝土的容重约26kN/m3" + at_data_line(line));
+    }
+    if (strengths && (mt.ra1 == 0.0f || mt.rl1 == 0.0f)) {
+        report_warning(run, what + "的" + (mt.ra1 == 0.0f ? "抗压设计强度Ra1=0" : "抗拉设计强度Rl1=0") +
+                                ": 混凝土的Ra1与Rl1都应给出(钢材与刚臂都填0); 是否漏填?" + at_data_line(line));
+    }
+}
 
 }  // namespace
 
@@ -111,13 +136,13 @@ void read_chapter2_materials(RunState& run) {
                                     "请检查E与γ是否填反" + at);
         }
         // A concrete's grade gives the creep rules its mean strength: it must be given, above 0.
-        if (mt.e < 1.0e5f && mt.grade <= 0) {
+        if (mt.e < kLowestSteelModulus && mt.grade <= 0) {
             fail_data_error(run,
                             {gbk("  错误！新版本软件要求必须填写混凝土材料标号" + at + ","),
                              gbk("        请阅读数据文件说明 docs/data-file.md 的第二章")},
                             ErrorScreen::MarkError);
         }
-        if (mt.e > 1.0e5f && (mt.ra1 != 0.0f || mt.rl1 != 0.0f)) {
+        if (mt.e > kLowestSteelModulus && (mt.ra1 != 0.0f || mt.rl1 != 0.0f)) {
             report_text(run, "  警告！非混凝土材料Ra1和Rl1必须填为0" + at);
             run.warning_flag = 1;
         }
@@ -139,7 +164,8 @@ void read_chapter2_materials(RunState& run) {
         check_typed(run, Typed::Poisson, mt.nu, line, what);
         check_typed(run, Typed::ThermalExpansion, mt.alpha, line, what);
         check_typed(run, Typed::UnitWeight, mt.gamma, line, what, TypedNeighbour{Typed::Modulus, mt.e});
-        if (mt.e >= 1.0e5f) {  // a steel's strengths are told above; its grade only beyond what the chain shows
+        check_concrete_values(run, mt, i, line);
+        if (mt.e >= kLowestSteelModulus) {  // a steel's strengths are told above; its grade only beyond what the chain shows
             refuse_uncomputable(run, Typed::ConcreteGrade, mt.grade, line, what);
             continue;
         }

@@ -14,7 +14,6 @@
 #include "analysis/input/model_file.h"
 #include "analysis/input/plausibility.h"
 #include "analysis/input/typed_ranges.h"
-#include "analysis/mechanics/rigid_joint.h"
 #include "analysis/input/table_reader.h"
 #include "analysis/runtime/format.h"
 #include "common/gbk.h"
@@ -71,19 +70,21 @@ std::string table_row_place(InputRun& run, const char* table, int row, long clea
            std::to_string(data_line_of(run, clean_line)) + "行)";
 }
 
-// A rigid-frame joint whose outer further nodes b and d stand on one vertical line passes no
-// couple (mechanics::joint_spread_along_deck): a warning naming the joint's row and data line.
-void check_joint_spread(InputRun& run, const ModelTables& m) {
-    const auto npoin = static_cast<std::int32_t>(m.z.size());
-    for (std::size_t k = 0; k < m.joints.size(); ++k) {
-        const RigidJoint& jt = m.joints[k];
-        if (jt.b < 1 || jt.b > npoin || jt.d < 1 || jt.d > npoin) continue;
-        const float zb = m.z[static_cast<std::size_t>(jt.b - 1)], zd = m.z[static_cast<std::size_t>(jt.d - 1)];
-        if (mechanics::joint_spread_along_deck(zb, zd)) continue;
-        report_warning(run, " 3.6 第" + std::to_string(k + 1) + "个刚构结点" + at_data_line(jt.line) + "的节点b=" +
-                                std::to_string(jt.b) + "与d=" + std::to_string(jt.d) + "的Z坐标相同(" +
-                                three_decimals(zb) + "), 两端连接杆件共线, 不能以竖向力偶传递主梁弯矩, "
-                                "刚构结点不起刚接作用; 应将b, c, d沿桥向分开布置于墩顶(b, d在c的两侧)");
+// The link code IMS: nine digits, each 0 (free), 1 (rigid) or 2 (a spring given on the next
+// line). Any other digit, a tenth digit or a negative code has no meaning (the analyses would
+// read the digit as free): refused at the pair's line, naming the degree of freedom.
+void check_link_code(InputRun& run, std::int32_t ims, const std::string& place) {
+    static constexpr const char* kFreedoms[9] = {"w", "u", "θy", "v", "θx", "W2", "κz", "W1", "θz"};
+    const std::array<std::int32_t, 9> d = split_nine_digits(ims);
+    for (std::size_t j = 0; j < d.size(); ++j) {
+        if (ims >= 0 && d[j] >= 0 && d[j] <= 2) continue;
+        const std::string which = ims < 0 ? std::string("为负")
+                                  : d[0] > 9 ? std::string("多于9位")
+                                             : "的第" + std::to_string(j + 1) + "位(自由度" + kFreedoms[j] + ")为" +
+                                                   std::to_string(d[j]);
+        fail_data_error(run, {error_line(place + "的连接代码IMS=" + std::to_string(ims) + which +
+                                         ": IMS为9位数, 依次对应9个自由度(w u θy v θx W2 κz W1 θz), 每位只能为0(不连接), "
+                                         "1(刚性连接)或2(弹簧连接, 刚度STF_MSU在下一行给出)")});
     }
 }
 
@@ -165,6 +166,7 @@ void read_master_slave_pairs(InputRun& run, const ControlData& c, ModelTables& m
             fail_data_error(run, {error_line(place + "的施工阶段号ISTGNOA=" + std::to_string(p.istgnoa) +
                                              "应不小于1(大于NSTAGE表示始终有效)")});
         }
+        check_link_code(run, p.ims, place);
         check_typed(run, Typed::LinkOffset, p.ex, p.line, place + "的ex ");
         check_typed(run, Typed::LinkOffset, p.ex1, p.line, place + "的ex1 ");
         std::array<float, 9> read{};
@@ -314,7 +316,6 @@ void read_chapter4_nodes(RunState& run) {
     // 4.1, 4.2 Coordinates; with them the element radii can be checked against the chords.
     read_coordinates(run, m, npoin, count_with_line(c, &ControlData::npoin));
     check_element_radii(run);
-    check_joint_spread(run, m);
 
     ColumnLimits limits;
 

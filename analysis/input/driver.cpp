@@ -150,19 +150,39 @@ long rewrite_input_path_pth(const std::string& file, int nstage, int ifchk) {
 
 // ---- trailing sections -----------------------------------------------------------------------
 
-// Data lines after the last value the chapters and the trailing sections read (the clean copy's
-// line just read and the lines after it) are no value of the model: a count or flag typed wrong
-// before them made the chapters end early, or the data hold more than their counts ask for. Warned
-// at their lines, with the values that decided where the chapters ended.
-static void warn_unread_data(RunState& run, TextFile& clean) {
-    const long first = data_line_of(run, clean.line_number());
+// The data lines after the last value the chapters and the trailing sections read: `current`,
+// the clean copy's line just read (none when the next line is the first), and the lines after it.
+// The END line (chapter 13, the end of the data) is no value and is not warned about. Lines before
+// it, or to the end of the file without it, are no value of the model: a count or flag typed wrong
+// before them made the chapters end early, or the data hold more than their counts ask for; lines
+// after it lie beyond the end of the data and are read by nothing either. Each run is warned at
+// its lines, the first with the values that decided where the chapters ended.
+static void check_rest_of_data(RunState& run, TextFile& clean, const std::string* current) {
+    long first = 0, last = 0, end_line = 0, first_after = 0, last_after = 0;
+    auto take = [&](const std::string& l) {
+        const long n = data_line_of(run, clean.line_number());
+        if (end_line == 0 && is_data_end_line(l)) {
+            end_line = n;
+        } else if (end_line == 0) {
+            first = first == 0 ? n : first, last = n;
+        } else {
+            first_after = first_after == 0 ? n : first_after, last_after = n;
+        }
+    };
+    if (current != nullptr) take(*current);
     std::string rest;
-    while (clean.read_line(rest)) {
+    while (clean.read_line(rest)) take(rest);
+    auto lines = [](long a, long b) { return std::to_string(a) + (b > a ? "至" + std::to_string(b) : ""); };
+    if (first > 0) {
+        report_warning(run, "数据文件第" + lines(first, last) +
+                                "行的数据没有被读入: 第十二章及其后的段(OUTPUT TENDON COOR, ELEMENT NUMBER DRAW)在此之前已读完; "
+                                "若这些数据属于前面的表, 请核对决定各表行数的计数和标志" + count_hint(run));
     }
-    const long last = data_line_of(run, clean.line_number());
-    report_warning(run, "数据文件第" + std::to_string(first) + (last > first ? "至" + std::to_string(last) : "") +
-                            "行的数据没有被读入: 第十二章及其后的段(OUTPUT TENDON COOR, ELEMENT NUMBER DRAW)在此之前已读完; "
-                            "若这些数据属于前面的表, 请核对决定各表行数的计数和标志" + count_hint(run));
+    if (first_after > 0) {
+        report_warning(run, "数据文件第" + lines(first_after, last_after) + "行在文件结束行END(数据文件第" +
+                                std::to_string(end_line) + "行)之后, 没有被读入: END表示数据到此结束; "
+                                "若这些数据属于数据文件, 请将END移至其后");
+    }
 }
 
 ElementDrawList read_trailing_sections(RunState& run, const ChapterTable& table, ChapterHandoff& handoff,
@@ -184,7 +204,7 @@ ElementDrawList read_trailing_sections(RunState& run, const ChapterTable& table,
     }
 
     if (line.compare(0, 19, "ELEMENT NUMBER DRAW") != 0) {
-        warn_unread_data(run, clean);
+        check_rest_of_data(run, clean, &line);
         return list;
     }
     list.given = true;
@@ -215,6 +235,7 @@ ElementDrawList read_trailing_sections(RunState& run, const ChapterTable& table,
             }
         }
     }
+    check_rest_of_data(run, clean, nullptr);
     return list;
 }
 

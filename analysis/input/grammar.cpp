@@ -112,6 +112,19 @@ bool is_table_end_line(std::string_view line) {
     return true;
 }
 
+bool is_data_end_line(std::string_view line) {
+    static constexpr std::string_view kWord = "end";
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return false;
+    const std::size_t last = line.find_last_not_of(" \t");
+    const std::string_view word = line.substr(first, last - first + 1);
+    if (word.size() != kWord.size()) return false;
+    for (std::size_t i = 0; i < kWord.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(word[i])) != kWord[i]) return false;
+    }
+    return true;
+}
+
 std::int64_t token_value_count(std::string_view token) {
     std::int64_t count = 1;
     for (std::size_t k = 1; k < token.size(); ++k) {

@@ -60,6 +60,10 @@ int read_version_header(InputRun& run);
 // True when the first four characters are o, v, e, r in any letter case.
 bool is_table_end_line(std::string_view line);
 
+// True for the end line of the data (chapter 13): the word END alone on its line, in any letter
+// case, with blanks or tabs around it.
+bool is_data_end_line(std::string_view line);
+
 // Reads the next line. A table end line stays consumed and gives true; any other line is stepped
 // back and gives false. At the end of the data it gives false and sets *end_of_data.
 bool check_table_end(InputRun& run, bool* end_of_data = nullptr);

@@ -110,4 +110,12 @@ void check_element_radii(RunState& run) {
                     ErrorScreen::MarkError);
 }
 
+std::vector<std::uint8_t> deck_node_mask(const ModelTables& m) {
+    const int npoin = static_cast<int>(m.z.size());
+    std::vector<std::uint8_t> deck(static_cast<std::size_t>(npoin) + 1, 0);
+    for (std::int32_t n : m.deck_nodes)
+        if (n >= 1 && n <= npoin) deck[static_cast<std::size_t>(n)] = 1;
+    return deck;
+}
+
 }  // namespace varl::input

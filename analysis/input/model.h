@@ -121,6 +121,10 @@ std::vector<std::array<float, 2>> element_centroid_offsets(const ModelTables& m,
 // for node n; NaN where no deck element ends), from the same tables.
 std::vector<double> deck_node_levels(const ModelTables& m, std::span<const float> yo);
 
+// The deck nodes (4.3) as a mask over the node numbers 0..NPOIN: 1 for a deck node. An element
+// whose two end nodes are deck nodes is a deck element.
+std::vector<std::uint8_t> deck_node_mask(const ModelTables& m);
+
 // True when the radius marks a straight element (|R| > 10000).
 bool is_straight_radius(float r);
 

@@ -9,6 +9,8 @@
 #include "analysis/input/grammar.h"
 #include "analysis/input/run_state.h"
 #include "analysis/input/table_reader.h"
+#include "analysis/mechanics/member_axis.h"
+#include "analysis/mechanics/rigid_joint.h"
 #include "analysis/runtime/format.h"
 
 namespace varl::input {
@@ -242,15 +244,6 @@ void check_section_outlines(RunState& run) {
 }
 
 // Deck elements whose end nodes lie at one Z.
-// The deck nodes as a mask over the node numbers 0..NPOIN (1 for a deck node).
-std::vector<std::uint8_t> deck_node_mask(const ModelTables& m) {
-    const int npoin = static_cast<int>(m.z.size());
-    std::vector<std::uint8_t> deck(static_cast<std::size_t>(npoin) + 1, 0);
-    for (std::int32_t n : m.deck_nodes)
-        if (n >= 1 && n <= npoin) deck[static_cast<std::size_t>(n)] = 1;
-    return deck;
-}
-
 void check_deck_elements_along_z(RunState& run) {
     const ModelTables& m = run.model;
     const int npoin = static_cast<int>(m.z.size());
@@ -451,6 +444,90 @@ void check_member_depth_steps(RunState& run) {
     }
 }
 
+// The depth of element e's section at its end at node n: the distance between the top and bottom
+// corners of its outline there (0 when the outline is not known).
+double end_depth(const RunState& run, int e, std::int32_t n) {
+    const ModelTables& m = run.model;
+    const std::vector<ElementOutline>& outlines = run.sections.element_outline;
+    if (e < 1 || static_cast<std::size_t>(e) > outlines.size()) return 0;
+    const ElementOutline& o = outlines[static_cast<std::size_t>(e - 1)];
+    const std::size_t k = m.ipoin(e) == n ? 0 : 2;
+    return std::hypot(static_cast<double>(o.a[k + 1]) - o.a[k], static_cast<double>(o.b[k + 1]) - o.b[k]);
+}
+
+// A rigid-frame joint whose outer further nodes b and d stand closer along the deck than a quarter
+// of the depth of the section at its node a (mechanics::joint_spread_along_deck): the links act as
+// one vertical line and the joint is no rigid one. A middle node c outside the span from b to d
+// puts the middle link beside the outer ones instead of between them. Each warned at the joint's
+// line and the lines of the nodes' Z.
+void check_joint_spread(RunState& run) {
+    const ModelTables& m = run.model;
+    const auto npoin = static_cast<std::int32_t>(m.z.size());
+    auto z_of = [&](std::int32_t n) { return static_cast<double>(m.z[static_cast<std::size_t>(n - 1)]); };
+    for (std::size_t k = 0; k < m.joints.size(); ++k) {
+        const RigidJoint& jt = m.joints[k];
+        if (jt.a < 1 || jt.a > npoin || jt.b < 1 || jt.b > npoin || jt.c < 1 || jt.c > npoin || jt.d < 1 || jt.d > npoin)
+            continue;
+        double depth = 0;
+        for (const int t : jt.through) depth = std::max(depth, end_depth(run, std::abs(t), jt.a));
+        const double zb = z_of(jt.b), zc = z_of(jt.c), zd = z_of(jt.d);
+        std::vector<long> lines;
+        for (const std::int32_t n : {jt.b, jt.c, jt.d})
+            for (long l : row_origin_lines(m.z_lines, m.z_run_lines, n)) lines.push_back(l);
+        std::sort(lines.begin(), lines.end());
+        const std::string joint = " 3.6 第" + num(static_cast<std::int64_t>(k) + 1) + "个刚构结点" + at_data_line(jt.line);
+        auto node = [&](const char* name, std::int32_t n) {
+            return std::string(name) + "=" + num(n) + "(Z=" + three_decimals(z_of(n)) + ")";
+        };
+        if (depth > 0 && !mechanics::joint_spread_along_deck(zb, zd, depth)) {
+            report_warning(run, joint + "的节点" + node("b", jt.b) + "与" + node("d", jt.d) + "沿桥向相距" +
+                                    three_decimals(std::fabs(zb - zd)) + "m, 小于结点" + num(jt.a) + "处截面高度" +
+                                    three_decimals(depth) +
+                                    "m的1/4: 两端连接杆件近于共线, 不能以竖向力偶传递主梁弯矩, 刚构结点不起刚接作用; "
+                                    "应将b, c, d沿桥向分开布置于墩顶(b, d在c的两侧); 节点坐标见" + at_data_line_list(lines));
+            continue;
+        }
+        if (zc < std::min(zb, zd) - mechanics::kShortestMember || zc > std::max(zb, zd) + mechanics::kShortestMember) {
+            report_warning(run, joint + "的节点" + node("c", jt.c) + "不在" + node("b", jt.b) + "与" + node("d", jt.d) +
+                                    "之间: 中间连接杆应位于两侧连接杆之间(墩轴线上, b, d在c的两侧); 结点号或节点坐标是否有误? "
+                                    "节点坐标见" + at_data_line_list(lines));
+        }
+    }
+}
+
+// A master-slave pair whose two nodes lie farther apart than the deepest section at them: the
+// pair makes the nodes' displacements equal (or springs them) and carries no lever arm between them,
+// so it ties nodes at one place, across at most a section's depth (an arm's top at the girder's
+// centroid, a bearing under the girder). Farther apart, a coordinate of one of them is most likely
+// typed wrong (an arm's top typed 150 for 2.515). Warned at the pair's line and the nodes' lines
+// (the node levels as the analyses take them, the deck nodes at their sections' centroids).
+void check_pair_distances(RunState& run) {
+    const ModelTables& m = run.model;
+    const auto npoin = static_cast<std::int32_t>(m.z.size());
+    if (m.y.size() != m.z.size()) return;
+    for (std::size_t k = 0; k < m.pairs.size(); ++k) {
+        const MasterSlavePair& p = m.pairs[k];
+        if (p.ipm < 1 || p.ipm > npoin || p.ipsub < 1 || p.ipsub > npoin) continue;
+        double depth = 0;
+        for (int e = 1; e <= m.nelem(); ++e)
+            for (const std::int32_t n : {p.ipm, p.ipsub})
+                if (m.ipoin(e) == n || m.jpoin(e) == n) depth = std::max(depth, end_depth(run, e, n));
+        const std::size_t a = static_cast<std::size_t>(p.ipm - 1), b = static_cast<std::size_t>(p.ipsub - 1);
+        const double dz = static_cast<double>(m.z[a]) - m.z[b], dy = static_cast<double>(m.y[a]) - m.y[b];
+        const double apart = std::hypot(dz, dy);
+        if (!(depth > 0) || !(apart > kPairSpreadDepths * depth)) continue;
+        std::vector<long> lines = node_coordinate_lines(m, p.ipm);
+        for (long l : node_coordinate_lines(m, p.ipsub)) lines.push_back(l);
+        std::sort(lines.begin(), lines.end());
+        report_warning(run, " 4.4 第" + num(static_cast<std::int64_t>(k) + 1) + "对主从节点(主节点" + num(p.ipm) + "(Z=" +
+                                three_decimals(m.z[a]) + ", Y=" + three_decimals(m.y[a]) + "), 从节点" + num(p.ipsub) +
+                                "(Z=" + three_decimals(m.z[b]) + ", Y=" + three_decimals(m.y[b]) + "))" + at_data_line(p.line) +
+                                "相距" + three_decimals(apart) + "m, 大于两节点处截面的最大高度" + three_decimals(depth) +
+                                "m: 主从关系只使两节点的位移相等, 不计两节点之间的力臂, 两节点应在同一处(如刚臂上端位于主梁截面形心处); "
+                                "节点坐标是否有误? 节点坐标见" + at_data_line_list(lines));
+    }
+}
+
 }  // namespace
 
 void check_read_model(RunState& run) {
@@ -462,6 +539,8 @@ void check_read_model(RunState& run) {
     check_node_levels(run);
     check_loading_age(run);
     check_support_rotations(run);
+    check_joint_spread(run);
+    check_pair_distances(run);
     if (!run.deferred_refusal.empty()) fail_data_error(run, {run.deferred_refusal});
 }
 

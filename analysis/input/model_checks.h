@@ -22,6 +22,12 @@
 //     early; warned at the type's line;
 //   - a node level that departs from the middle level of all nodes by more than the structure's
 //     extent along Z: a level typed in mm; warned at the node's Y line;
+//   - a rigid-frame joint whose outer nodes b and d lie closer along the deck than a quarter of the
+//     depth of the section at its node a (its links act as one vertical line), or whose middle
+//     node c lies outside b to d; warned at the joint's line and the nodes' lines;
+//   - a master-slave pair whose nodes lie farther apart than kPairSpreadDepths times the deepest
+//     section at them (a pair carries no lever arm: a coordinate typed wrong); warned at the
+//     pair's line and the nodes' lines;
 //   - a creep loading age To beyond the data's own timeline (from the first installation to the
 //     start of the last stage) and beyond 28 days, which read as hours falls within the timeline:
 //     an age in hours; warned at To's line and the last stage's.
@@ -54,6 +60,10 @@ inline constexpr double kHoursPerDay = 24.0;
 // A node level departing from the middle level of all nodes by more than this many times the
 // structure's extent along Z is warned about.
 inline constexpr double kNodeLevelExtents = 1.0;
+
+// A master-slave pair whose nodes lie farther apart than this many times the deepest section at
+// them (the depth of the members' end sections there) is warned about.
+inline constexpr double kPairSpreadDepths = 1.0;
 
 // One outline fault: the 1-based indices (into the point list given) of the points that begin
 // the two edges concerned; an edge k runs from point k to point k + 1 (the last to the first).

@@ -349,6 +349,97 @@ float check_girder_dimensions(RunState& run, const SectionOutline& o, int npt, l
     return half_width;
 }
 
+// The deck is one line along Z, each of its stretches carried by one element between two
+// neighbouring deck nodes. Two deck elements whose extents along Z overlap by more than
+// kDeckOverlapTolerance carry that stretch twice (its weight, its stiffness, its live load) and
+// leave a deck node between them hanging on one of them (an end node typed as its neighbour:
+// 11 10 12 for 11 11 12); refused at both elements' 3.1 lines, naming a deck node the longer one
+// passes over. Two neighbouring deck nodes apart along Z that no deck element joins leave the deck
+// open between them (an end node typed as a node off the deck): warned at their 4.3 lines and the
+// lines of the elements at them, as a deck of two girders with an open joint between them may be
+// meant. Called once the deck order holds (every deck element runs along Z).
+void check_deck_stretches(InputRun& run, const ModelTables& m, std::span<const long> deck_lines) {
+    const int npoin = static_cast<int>(m.z.size());
+    auto z_of = [&](std::int32_t n) { return static_cast<double>(m.z[static_cast<std::size_t>(n - 1)]); };
+    const std::vector<std::uint8_t> deck = deck_node_mask(m);
+    struct Span {
+        double z1, z2;
+        int element;
+    };
+    std::vector<Span> spans;
+    for (int e = 1; e <= m.nelem(); ++e) {
+        const std::int32_t i = m.ipoin(e), j = m.jpoin(e);
+        if (i < 1 || i > npoin || j < 1 || j > npoin || !deck[static_cast<std::size_t>(i)] || !deck[static_cast<std::size_t>(j)])
+            continue;
+        spans.push_back({std::min(z_of(i), z_of(j)), std::max(z_of(i), z_of(j)), e});
+    }
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
+        return a.z1 != b.z1 ? a.z1 < b.z1 : a.element < b.element;
+    });
+    // The element reaching farthest along Z of those begun so far: the next one must begin at its
+    // end or beyond.
+    const Span* reach = nullptr;
+    for (const Span& s : spans) {
+        if (reach == nullptr || s.z1 >= reach->z2 - kDeckOverlapTolerance) {
+            if (reach == nullptr || s.z2 > reach->z2) reach = &s;
+            continue;
+        }
+        const Span& a = *reach;
+        const Span& longer = a.z2 - a.z1 >= s.z2 - s.z1 ? a : s;
+        // A deck node strictly inside the longer element: the node the other element hangs on.
+        std::int32_t inside = 0;
+        for (std::int32_t n : m.deck_nodes) {
+            if (n < 1 || n > npoin || n == m.ipoin(longer.element) || n == m.jpoin(longer.element)) continue;
+            if (z_of(n) > longer.z1 + kDeckOverlapTolerance && z_of(n) < longer.z2 - kDeckOverlapTolerance) {
+                inside = n;
+                break;
+            }
+        }
+        auto element_text = [&](const Span& x) {
+            return "桥面单元" + num(x.element) + "(节点" + num(m.ipoin(x.element)) + "至" + num(m.jpoin(x.element)) +
+                   ", Z=" + metres(x.z1) + "至" + metres(x.z2) + "m)";
+        };
+        const Span& first = a.element < s.element ? a : s;
+        const Span& second = a.element < s.element ? s : a;
+        const std::vector<long> run_first = integer_run_first_lines(m.end_node_lines);
+        std::vector<long> lines = row_origin_lines(m.end_node_lines, run_first, first.element);
+        for (long l : row_origin_lines(m.end_node_lines, run_first, second.element)) lines.push_back(l);
+        std::sort(lines.begin(), lines.end());
+        refuse(run, " 3.1 " + element_text(first) + "与" + element_text(second) + "在Z=" + metres(s.z1) + "至" +
+                        metres(std::min(a.z2, s.z2)) + "m重叠: 两个桥面单元不能覆盖同一段桥面" +
+                        (inside > 0 ? ", 桥面节点" + num(inside) + "(Z=" + metres(z_of(inside)) + ")位于单元" +
+                                          num(longer.element) + "的两端之间"
+                                    : std::string()) +
+                        "; 每段桥面应由相邻两桥面节点间的一个单元承担, 单元的两端节点号是否有误? 单元" +
+                        num(first.element) + "与" + num(second.element) + "的两端节点号见" + at_data_line_list(lines));
+    }
+    // The spans are disjoint now: a stretch between neighbouring deck nodes is carried when a span
+    // holds its middle.
+    const std::vector<std::int32_t>& deck_order = m.deck_nodes;
+    for (std::size_t k = 1; k < deck_order.size(); ++k) {
+        const std::int32_t a = deck_order[k - 1], b = deck_order[k];
+        if (a < 1 || a > npoin || b < 1 || b > npoin || !(z_of(b) - z_of(a) > kDeckOverlapTolerance)) continue;
+        const double middle = 0.5 * (z_of(a) + z_of(b));
+        auto after = std::upper_bound(spans.begin(), spans.end(), middle, [](double v, const Span& x) { return v < x.z1; });
+        if (after != spans.begin() && std::prev(after)->z2 > middle) continue;
+        std::vector<long> lines = {k - 1 < deck_lines.size() ? deck_lines[k - 1] : 0, k < deck_lines.size() ? deck_lines[k] : 0};
+        std::string elements;
+        const std::vector<long> run_first = integer_run_first_lines(m.end_node_lines);
+        for (int e = 1; e <= m.nelem(); ++e) {
+            const std::int32_t i = m.ipoin(e), j = m.jpoin(e);
+            if (i != a && j != a && i != b && j != b) continue;
+            elements += (elements.empty() ? "" : ", ") + num(e) + "(节点" + num(i) + "至" + num(j) + ")";
+            for (long l : row_origin_lines(m.end_node_lines, run_first, e)) lines.push_back(l);
+        }
+        std::sort(lines.begin(), lines.end());
+        report_warning(run, " 4.3 相邻的桥面节点" + num(a) + "(Z=" + metres(z_of(a)) + ")与" + num(b) + "(Z=" + metres(z_of(b)) +
+                                ")之间没有桥面单元: 桥面在此中断, 该段桥面不承受荷载, 两侧的梁互不相连; 若非两梁之间的伸缩缝, "
+                                "两节点之间应有一个单元, 单元的两端节点号是否有误? 两节点上的单元" + elements +
+                                "; 见" + at_data_line_list(lines));
+        return;
+    }
+}
+
 void check_deck_along_z(InputRun& run, const ModelTables& m, std::span<const long> deck_lines) {
     const int npoin = static_cast<int>(m.z.size());
     auto z_of = [&](std::int32_t n) { return m.z[static_cast<std::size_t>(n - 1)]; };
@@ -379,6 +470,7 @@ void check_deck_along_z(InputRun& run, const ModelTables& m, std::span<const lon
                         "; 单元" + num(p.element) + "的两端节点号" + at_data_line(ends_line) + ", 曲率半径" +
                         at_data_line(radius_line));
     }
+    if (problems.empty()) check_deck_stretches(run, m, deck_lines);
     // The analyses measure the plan angles from the deck element across Z = 0: without one the
     // static analysis cannot place the structure.
     if (problems.empty() && !plan.origin_found() && !deck.empty()) {

@@ -20,6 +20,7 @@
 #include "analysis/input/model.h"
 #include "analysis/input/tendons.h"
 #include "analysis/mechanics/limits.h"
+#include "analysis/mechanics/member_axis.h"
 
 namespace varl::input {
 
@@ -47,6 +48,11 @@ void check_element_slenderness(InputRun& run, const ModelTables& m, std::span<co
 // every deck element from its I end to its J end along increasing Z (the live loading takes the
 // deck line as it comes). Refuses a deck that breaks one of these, naming the deck-node row's
 // line (`deck_lines`, per deck node) or the node coordinates' lines.
+// Refused as well: two deck elements whose extents along Z overlap by more than
+// kDeckOverlapTolerance (the shortest element the static analysis takes): the stretch they share
+// would be carried twice and a deck node between them hangs on one of them; named at both
+// elements' 3.1 lines.
+inline constexpr double kDeckOverlapTolerance = mechanics::kShortestMember;
 void check_deck_along_z(InputRun& run, const ModelTables& m, std::span<const long> deck_lines);
 
 // ---- girder sections (chapter 5) ---------------------------------------------------------------

@@ -219,11 +219,38 @@ void check_supports_and_links(RunState& run, const std::vector<int>& node_stage)
     }
 }
 
-// A second-stage dead load whose time lies after the last stage's end is applied in no stage: the
-// static analysis puts q2 on the deck in the stage whose span holds date2.
-void check_second_dead_load(RunState& run) {
+// The second-stage dead load (deck finish, barriers) against the data's own timeline. The static
+// analysis puts q2 on the deck in the stage whose span holds date2, on the deck elements standing
+// then, and on a deck element built later in its own stage. A date2 at or after the last stage's end
+// is applied in no stage. A date2 before the first deck element is installed puts the finish on a
+// deck not yet there: q2 comes on together with the girders' own weight, in the stage that builds
+// the first of them (before their prestress, their creep from that day), where a finish is laid on
+// a finished deck; warned at date2's line and the first deck element's installation line.
+void check_second_dead_load(RunState& run, const std::vector<int>& built) {
     const StageTables& st = run.stages;
+    const ModelTables& m = run.model;
     if (std::fabs(st.q2) < mechanics::kLeastSecondDeadLoad || st.edate.empty()) return;
+    const int npoin = static_cast<int>(m.z.size());
+    const std::vector<std::uint8_t> deck = deck_node_mask(m);
+    int first = 0;  // the deck element installed first (of those a stage builds)
+    for (int e = 1; e <= m.nelem() && static_cast<std::size_t>(e) <= built.size(); ++e) {
+        const std::int32_t i = m.ipoin(e), j = m.jpoin(e);
+        if (i < 1 || i > npoin || j < 1 || j > npoin || !deck[static_cast<std::size_t>(i)] || !deck[static_cast<std::size_t>(j)] ||
+            built[static_cast<std::size_t>(e - 1)] == 0)
+            continue;
+        if (first == 0 || m.install_time[static_cast<std::size_t>(e - 1)] < m.install_time[static_cast<std::size_t>(first - 1)])
+            first = e;
+    }
+    if (first > 0 && st.date2 < m.install_time[static_cast<std::size_t>(first - 1)]) {
+        const float t = m.install_time[static_cast<std::size_t>(first - 1)];
+        report_warning(run, " 9.1 二期恒载的作用时间date2=" + short_real(st.date2) + "早于最早安装的桥面单元" + num(first) +
+                                "的安装时间DATEI=" + short_real(t) + ": 二期恒载q2=" + short_real(st.q2) +
+                                "kN/m(桥面铺装、护栏等)将在桥面尚不存在时施加, 与梁的自重在第" +
+                                num(built[static_cast<std::size_t>(first - 1)]) +
+                                "阶段同时作用; 二期恒载应在桥面建成之后施加, 请核对date2" + at_data_line(st.dead_load_line) +
+                                ", 单元" + num(first) + "的安装时间" + at_data_line_list(install_origin(m, first)));
+        return;
+    }
     const float end = st.edate.back();
     if (st.date2 < end) return;
     report_warning(run, " 9.1 二期恒载的作用时间date2=" + short_real(st.date2) + "不早于最后阶段(第" +
@@ -425,7 +452,7 @@ void check_stage_timeline(RunState& run) {
     const std::vector<int> node_stage = node_first_stages(run.model, built);
     check_link_nodes(run, node_stage);
     check_supports_and_links(run, node_stage);
-    check_second_dead_load(run);
+    check_second_dead_load(run, built);
     check_support_holding(run);
     check_vertical_springs(run);
 }

@@ -27,13 +27,20 @@ struct JointMembers {
 JointMembers rigid_joint_members(std::span<const int> end_nodes, int a, int b, int c, int d);
 
 // Whether a joint's links pass the girder's moment to the pier head as a couple of vertical
-// forces: its outer further nodes b and d stand apart along the deck, |Z(b) - Z(d)| at least
-// kJointSpreadMin (m). Where they stand on one vertical line (a pier head split along its height,
-// b, c, d on the pier's axis) the outer links are axial and collinear, pass no couple, and the
-// moment goes only through the middle link's bending and the members themselves.
-inline constexpr double kJointSpreadMin = 0.001;
-inline bool joint_spread_along_deck(double zb, double zd) {
-    return zb - zd >= kJointSpreadMin || zd - zb >= kJointSpreadMin;
+// forces: its outer further nodes b and d stand apart along the deck by s = |Z(b) - Z(d)| of at
+// least kJointSpreadDepthShare times the depth h of the section at its node a. The links (a
+// quarter, a half and a quarter of the section's stiffness, of length L) resist a turn of a by the
+// couple of the outer links' axial forces, K_c = (E A / 4 L) 2 (s / 2)^2 = E A s^2 / (8 L) with c
+// below a, and by their bending, K_b = about 4 E I / L; K_c / K_b = s^2 / (32 r^2), r = sqrt(I / A)
+// from 0.29 h (a solid rectangle) to about 0.4 h (a box). Below s = h / 4 the couple gives less than
+// 3 % of that: the links act as one vertical line (a pier head split along its height, b, c, d on
+// the pier's axis, or spread by a few centimetres), the moment goes only through the middle link's
+// bending and the members themselves, and a spread of millimetres leaves pier-head members whose
+// stiffness swamps the structure's.
+inline constexpr double kJointSpreadDepthShare = 0.25;
+inline bool joint_spread_along_deck(double zb, double zd, double depth) {
+    const double s = zb > zd ? zb - zd : zd - zb;
+    return s >= kJointSpreadDepthShare * depth;
 }
 
 }  // namespace varl::mechanics

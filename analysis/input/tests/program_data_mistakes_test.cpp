@@ -145,20 +145,36 @@ TEST(DataMistakes, VarlInRefusesOrWarnsNamingTheEditedLineInChinese) {
 struct Edit {
     long line;
     const char* from;
-    const char* to;
+    std::string to;
 };
 
 struct TemplateMistake {
     const char* name;
-    const char* file;  // the template, under data/example/src/
+    const char* file;  // the template, under data/example/src/, or an example's data file
     std::vector<Edit> edits;
     Outcome outcome;
     const char* says;  // a part of the Chinese message (a warning or an error line)
     long named;        // the data line the message names (within 1)
 };
 
+// A template's text (under data/example/src/, UTF-8), or an example's data file ("examples/...",
+// GBK), in UTF-8.
 std::string template_text(const char* file) {
+    const std::string name = file;
+    if (name.rfind("examples/", 0) == 0) return gbk_to_utf8(read_file(fs::path(VARL_SOURCE_DIR) / name));
     return read_file(fs::path(VARL_SOURCE_DIR) / "data/example/src" / file);
+}
+
+// The rows of table 3.1 from element `first` to `last` written out one a line (element k from node
+// k to node k + 1, as a generation run gives them), with element `changed`'s row given as `row`.
+std::string element_rows(int first, int last, int changed, const char* row) {
+    std::string out;
+    for (int k = first; k <= last; ++k) {
+        if (k > first) out += "\n";
+        out += k == changed ? std::string(row)
+                            : " " + std::to_string(k) + "    " + std::to_string(k) + "   " + std::to_string(k + 1);
+    }
+    return out;
 }
 
 // Runs varl-in in the project `p` on the template `file` with `edits` typed into it.
@@ -393,6 +409,56 @@ const std::vector<TemplateMistake>& template_mistakes() {
         // four lines are gone).
         {"chapter 7 left out", "template.003.utf8", {{301, "", ""}, {300, "", ""}, {299, "", ""}, {298, "", ""}},
          Outcome::Refused, "第七章是否漏写", 300},
+        // Numbers left over before the END line (chapter 13) stay warned; so do lines after it.
+        {"values before the END line", "template.001.utf8",
+         {{241, "OUTPUT TENDON COOR", "OUTPUT TENDON COOR\n 1  2  3\nEND"}}, Outcome::Warned,
+         "数据文件第242行的数据没有被读入", 242},
+        {"values after the END line", "template.003.utf8", {{606, " 49", " 49\n END\n 50 51"}}, Outcome::Warned,
+         "在文件结束行END(数据文件第607行)之后", 608},
+        // Two deck elements over one stretch: template.001's 3.1 rows written out (line 26 holds
+        // elements 1 to 21, element k on line 25 + k) with element 11 typed from node 10: elements
+        // 10 and 11 both start at node 10 and node 11 hangs on element 10 alone.
+        {"two deck elements over one stretch", "template.001.utf8",
+         {{26, " 1    1   2   1", element_rows(1, 21, 11, " 11   10  12")}}, Outcome::Refused,
+         "桥面单元10(节点10至11, Z=12.080至13.540m)与桥面单元11(节点10至12, Z=12.080至15.000m)在Z=12.080至13.540m重叠", 36},
+        {"the last deck element over its neighbour's stretch", "examples/simple-span-estimate/DATA/simple-span-estimate.dat",
+         {{40, "30 30 31", "30 29 31"}}, Outcome::Refused, "桥面节点30(Z=29.000)位于单元30的两端之间", 40},
+        // template.003's 3.1 rows of the deck written out (line 50 holds elements 1 to 48, element k
+        // on line 49 + k) with element 20 typed to the pier-head node 52: deck nodes 20 and 21 are
+        // joined by no deck element.
+        {"a deck element typed to a node off the deck", "template.003.utf8",
+         {{50, " 1    1   2   1", element_rows(1, 48, 20, " 20   20  52")}}, Outcome::Warned,
+         "相邻的桥面节点20(Z=69.000)与21(Z=73.000)之间没有桥面单元", 69},
+        // The girder concrete's unit weight 26.0 typed 0.0 beside its strengths and grade; its
+        // compressive strength left 0.
+        {"a concrete without weight", "template.001.utf8", {{22, "26.0 ", "0.0  "}}, Outcome::Warned,
+         "第1种材料(给出了混凝土强度Ra1, Rl1与标号R=50, 是混凝土)的容重γ=0", 22},
+        {"a concrete with one strength", "template.001.utf8", {{22, "22.4 ", "0.0  "}}, Outcome::Warned,
+         "的抗压设计强度Ra1=0", 22},
+        // The deck finish's time typed 0.0 for 30.0: before the girder, cast on day 1.0, exists.
+        {"a deck finish before the deck", "template.001.utf8", {{168, "30.0", "0.0"}}, Outcome::Warned,
+         "二期恒载的作用时间date2=0.0000早于最早安装的桥面单元1的安装时间DATEI=1.0000", 168},
+        // A link code with a digit no link has: θx typed 3.
+        {"an IMS digit 3", "template.003.utf8", {{194, "111110001", "111130001"}}, Outcome::Refused,
+         "IMS=111130001的第5位(自由度θx)为3", 194},
+        // A pier foot's fixed type given an offset of 7 m, as a bearing type is.
+        {"a pier foot's offset of 7 m", "template.003.utf8", {{284, "1.0E12 1.0E12 0.0", "1.0E12 1.0E12 7.0"}},
+         Outcome::Warned, "支座类型1的支座偏心距ex=7(m)", 284},
+        // The joint's pier-head nodes 12 and 13 (Z 19.0 and 21.0 about c at 20.0) typed 5 cm and
+        // 2 mm from c: the outer links stand on one vertical line below the 1.8 m girder.
+        {"joint heads spread by 5 cm", "examples/three-span-frame/DATA/frame.dat",
+         {{65, "12  19.0", "12  19.95"}, {66, "13  21.0", "13  20.05"}}, Outcome::Warned,
+         "的节点b=12(Z=19.950)与d=13(Z=20.050)沿桥向相距0.100m, 小于结点3处截面高度1.800m的1/4", 53},
+        {"joint heads spread by 2 mm", "examples/three-span-frame/DATA/frame.dat",
+         {{65, "12  19.0", "12  19.998"}, {66, "13  21.0", "13  20.002"}}, Outcome::Warned,
+         "沿桥向相距0.004m", 53},
+        // Node 12's Z typed 22.0 for 19.0: b and d both beyond c.
+        {"a joint's c outside b to d", "examples/three-span-frame/DATA/frame.dat", {{65, "12  19.0", "12  22.0"}},
+         Outcome::Warned, "的节点c=8(Z=20.000)不在b=12(Z=22.000)与d=13(Z=21.000)之间", 65},
+        // template.003's arm top (node 61) typed 150 for 2.515: the pair ties it to girder node 15
+        // 147 m above.
+        {"a master-slave pair 147 m apart", "template.003.utf8", {{182, "2.515", "150"}}, Outcome::Warned,
+         "第1对主从节点(主节点15(Z=50.000, Y=2.516), 从节点61(Z=50.000, Y=150.000))", 194},
     };
     return kList;
 }
@@ -473,6 +539,12 @@ TEST(DataMistakes, DataTheReferenceAllowsAreTakenWithTheirWarningsAtTheirLines) 
         {"a straight radius of 1.0E21", "template.001.utf8", {{43, "1.0E20", "1.0E21"}}, nullptr, 0},
         // An earthquake switch of 10 asks for the earthquake as 1 does.
         {"IEARTH 10", "template.001.utf8", {{185, " 2   0   0   1", " 2   0   0   10"}}, nullptr, 0},
+        // The END line (chapter 13) ends the data: after chapter 12, after the tendon coordinates
+        // asked for and after the elements to draw, in any letter case.
+        {"END after chapter 12", "template.002.utf8", {{265, " 0.45   1.05", " 0.45   1.05\nEND"}}, nullptr, 0},
+        {"END after OUTPUT TENDON COOR", "template.001.utf8", {{241, "OUTPUT TENDON COOR", "OUTPUT TENDON COOR\nEnd"}},
+         nullptr, 0},
+        {"end after ELEMENT NUMBER DRAW", "template.003.utf8", {{606, " 49", " 49\n  end  "}}, nullptr, 0},
     };
     for (const AllowedData& c : cases) {
         SCOPED_TRACE(c.name);
