@@ -23,6 +23,10 @@ namespace {
 // A control stress at or below this (kN/m2) means the tendon is not jacked.
 constexpr double kNotJacked = 1.0e-6;
 
+// Golden-section steps that find the stress valley of a tendon jacked at both ends: each keeps
+// 0.618 of the stretch, 80 of them 2E-17 of it, below a float's resolution of the abscissa.
+constexpr int kValleySteps = 80;
+
 bool is_absent(double ordinate) {
     return ordinate > mechanics::kNotReachedLimit;
 }
@@ -338,14 +342,47 @@ TendonElongation tendon_elongation(const TendonPath& path, const files::ModelTen
         if (ns % 2 != 0) ++ns;
     }
     const double h = lp / ns;
-    double s_prev = 0, l_prev = 0;
+    auto stress_at = [&](double x) {
+        return stress_at_tensioning(pts, path.direction, x, tendon_ordinate_at(x, path, tendon).ordinate, mat, plan,
+                                    false)
+            .stress;
+    };
+    // Jacked at both ends with the smaller friction of the two, the stress falls from each jack to
+    // one valley where the two meet, and each jack supplies the tendon up to it: the valley is a
+    // point of the sum, so that the step holding it is shared at it, not given whole to one jack.
+    double valley = x0 - 1;  // none
+    if (path.direction == 2 || path.direction > 3) {
+        double a = x0, b = x0 + lp;
+        constexpr double kGolden = 0.6180339887498949;
+        double c = b - kGolden * (b - a), d = a + kGolden * (b - a), fc = stress_at(c), fd = stress_at(d);
+        for (int it = 0; it < kValleySteps; ++it) {
+            if (fc <= fd) {
+                b = d;
+                d = c;
+                fd = fc;
+                c = b - kGolden * (b - a);
+                fc = stress_at(c);
+            } else {
+                a = c;
+                c = d;
+                fc = fd;
+                d = a + kGolden * (b - a);
+                fd = stress_at(d);
+            }
+        }
+        valley = 0.5 * (a + b);
+    }
+    double s_prev = 0, l_prev = 0, x_prev = x0;
     for (int k = 0; k <= ns; ++k) {
-        const double x = x0 + k * h;
+        const double x_grid = x0 + k * h;
+        const bool at_valley = x_prev < valley && valley < x_grid;
+        const double x = at_valley ? valley : x_grid;
+        if (at_valley) --k;  // the grid point follows the valley
+        x_prev = x;
         const double y = tendon_ordinate_at(x, path, tendon).ordinate;
-        const double sigma =
-            stress_at_tensioning(pts, path.direction, x, y, mat, plan, false).stress;
+        const double sigma = stress_at(x);
         const double l = mechanics::tendon_path_length(pts, 0, x, y, plan);
-        if (k > 0) {
+        if (k > 0 || at_valley) {
             const double d = 0.5 * (s_prev + sigma) / mat.modulus * (l - l_prev);
             if (s_prev != sigma) {
                 // The stress falls away from the jack that supplies it.
