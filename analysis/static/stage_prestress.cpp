@@ -158,6 +158,31 @@ double final_relaxation(const files::ModelTendonMaterial& mat, double sigma) {
     return std::max(0.0, std::fabs(rlex) * (0.52 * s / ryj - 0.26) * s);
 }
 
+// The abscissa in [a, b] where f, falling and then rising (as the stress of a tendon jacked at
+// both ends falls from each jack to where their frictions meet), is lowest: golden-section search
+// over kValleySteps steps.
+template <class F>
+double lowest_point(const F& f, double a, double b) {
+    constexpr double kGolden = 0.6180339887498949;  // (sqrt(5) - 1) / 2
+    double c = b - kGolden * (b - a), d = a + kGolden * (b - a), fc = f(c), fd = f(d);
+    for (int it = 0; it < kValleySteps; ++it) {
+        if (fc <= fd) {
+            b = d;
+            d = c;
+            fd = fc;
+            c = b - kGolden * (b - a);
+            fc = f(c);
+        } else {
+            a = c;
+            c = d;
+            fc = fd;
+            d = a + kGolden * (b - a);
+            fd = f(d);
+        }
+    }
+    return 0.5 * (a + b);
+}
+
 // Round half to even.
 double round_even(double v) {
     const double r = std::round(v);
@@ -347,42 +372,23 @@ TendonElongation tendon_elongation(const TendonPath& path, const files::ModelTen
                                     false)
             .stress;
     };
-    // Jacked at both ends with the smaller friction of the two, the stress falls from each jack to
-    // one valley where the two meet, and each jack supplies the tendon up to it: the valley is a
-    // point of the sum, so that the step holding it is shared at it, not given whole to one jack.
-    double valley = x0 - 1;  // none
+    // The points of the sum: the grid, and with both jacks taking the smaller friction of the two
+    // the valley where the two frictions meet, so that the step holding it is shared at it.
+    std::vector<double> xs;
+    xs.reserve(static_cast<std::size_t>(ns) + 2);
+    for (int k = 0; k <= ns; ++k) xs.push_back(x0 + k * h);
     if (path.direction == 2 || path.direction > 3) {
-        double a = x0, b = x0 + lp;
-        constexpr double kGolden = 0.6180339887498949;
-        double c = b - kGolden * (b - a), d = a + kGolden * (b - a), fc = stress_at(c), fd = stress_at(d);
-        for (int it = 0; it < kValleySteps; ++it) {
-            if (fc <= fd) {
-                b = d;
-                d = c;
-                fd = fc;
-                c = b - kGolden * (b - a);
-                fc = stress_at(c);
-            } else {
-                a = c;
-                c = d;
-                fc = fd;
-                d = a + kGolden * (b - a);
-                fd = stress_at(d);
-            }
-        }
-        valley = 0.5 * (a + b);
+        const double valley = lowest_point(stress_at, x0, x0 + lp);
+        const auto after = std::upper_bound(xs.begin(), xs.end(), valley);
+        if (after != xs.begin() && after != xs.end() && *(after - 1) < valley) xs.insert(after, valley);
     }
-    double s_prev = 0, l_prev = 0, x_prev = x0;
-    for (int k = 0; k <= ns; ++k) {
-        const double x_grid = x0 + k * h;
-        const bool at_valley = x_prev < valley && valley < x_grid;
-        const double x = at_valley ? valley : x_grid;
-        if (at_valley) --k;  // the grid point follows the valley
-        x_prev = x;
+    double s_prev = 0, l_prev = 0;
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+        const double x = xs[k];
         const double y = tendon_ordinate_at(x, path, tendon).ordinate;
         const double sigma = stress_at(x);
         const double l = mechanics::tendon_path_length(pts, 0, x, y, plan);
-        if (k > 0 || at_valley) {
+        if (k > 0) {
             const double d = 0.5 * (s_prev + sigma) / mat.modulus * (l - l_prev);
             if (s_prev != sigma) {
                 // The stress falls away from the jack that supplies it.
