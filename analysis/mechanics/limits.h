@@ -71,6 +71,13 @@ inline constexpr double kStraightPlanAngle = 1.0e-5;
 // The least second-stage dead load (kN/m, by its absolute value) that the static analysis applies.
 inline constexpr double kLeastSecondDeadLoad = 1.0e-5;
 
+// A support's resultant: EXo, where its vertical reaction acts across the bridge, is printed only
+// where the vertical reaction is at least kLeastOffsetReaction (kN) and the resultant lies within
+// kLargestReactionOffset (m) of the bearing, farther than any deck is wide; otherwise the
+// reaction is a couple with no place of its own and the report prints the bearing's offset ex.
+inline constexpr double kLeastOffsetReaction = 0.001;
+inline constexpr double kLargestReactionOffset = 1000.0;
+
 // ---- Absent and not reached ------------------------------------------------------------------
 // The elevation (m) and inclination (rad) given to a point a tendon does not reach, and to a
 // tendon placement not yet read.

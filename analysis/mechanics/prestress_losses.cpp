@@ -30,14 +30,16 @@ struct Step {
     double dx = 0, dy = 0;
     double chord = 0;     // of the part walked
     double length = 0;    // along the path, of the part walked
-    double dphi = 0;      // plan-angle change over the part walked
+    double dphi = 0;      // angle turned through in plan over the part walked (rad, >= 0)
     bool partial = false;
 };
+
+bool has_radii(const TendonPlanPosition& pos) { return pos.radii != nullptr && !pos.radii->empty(); }
 
 // The girder's turn in plan from path abscissa a to b, with the sense of a run from a to b (its
 // abscissae reversed when the path is), 0 without the radii along the girder.
 double girder_turn(const TendonPlanPosition& pos, double a, double b) {
-    if (pos.radii == nullptr || pos.radii->empty()) return 0.0;
+    if (!has_radii(pos)) return 0.0;
     const double ga = pos.origin + pos.sense * a, gb = pos.origin + pos.sense * b;
     return pos.sense < 0 ? pos.radii->turn(gb, ga) : pos.radii->turn(ga, gb);
 }
@@ -45,8 +47,9 @@ double girder_turn(const TendonPlanPosition& pos, double a, double b) {
 // Calls fn(step) for every segment from point `start` on, up to and including the one that holds
 // x (x_i < x <= x_(i+1)), which is cut at (x, y_at_x). Nothing when x <= x_start. The runs along
 // the girder axis are those of the tendon's own line beside the axis (own_line_run_between); the
-// plan-angle change of a cut segment is its share of the girder's turn over the segment (of its
-// chord without the girder's radii).
+// angle turned through in plan is the girder's absolute turn over the part walked (the sum of its
+// bends, PlanRadii::absolute_turn), or without the girder's radii the points' plan-angle change in
+// magnitude, a cut segment's share of it by its chord.
 template <class Fn>
 void walk(std::span<const TendonPathPoint> p, int start, double x, double y_at_x, const TendonPlanPosition& pos,
           Fn&& fn) {
@@ -62,12 +65,11 @@ void walk(std::span<const TendonPathPoint> p, int start, double x, double y_at_x
         s.dy = ye - a.y;
         s.chord = std::hypot(s.dx, s.dy);
         s.length = segment_length(s.chord, a.r);
-        s.dphi = static_cast<double>(b.phi) - a.phi;
-        if (s.partial) {
-            const double turn = girder_turn(pos, a.x, b.x);
-            if (std::fabs(turn) > kStraightPlanAngle * kMinChord) {
-                s.dphi *= girder_turn(pos, a.x, xe) / turn;
-            } else {
+        if (has_radii(pos)) {
+            s.dphi = pos.radii->absolute_turn(pos.origin + pos.sense * a.x, pos.origin + pos.sense * xe);
+        } else {
+            s.dphi = std::fabs(static_cast<double>(b.phi) - a.phi);
+            if (s.partial) {
                 const double full = std::max(std::hypot(own_line_run_between(pos, a.x, b.x),
                                                         static_cast<double>(b.y) - a.y),
                                              kMinChord);
@@ -139,17 +141,19 @@ PlanRadii::PlanRadii(std::vector<Stretch> stretches) {
                      [](const Stretch& a, const Stretch& b) { return a.start < b.start; });
     for (const Stretch& s : stretches) {
         if (!start_.empty() && s.start == start_.back()) continue;
-        turned_.push_back(start_.empty() ? 0.0 : turned_.back() + (s.start - start_.back()) / re_.back());
+        const double run = start_.empty() ? 0.0 : s.start - start_.back();
+        turned_.push_back(start_.empty() ? 0.0 : turned_.back() + run / re_.back());
+        bent_.push_back(start_.empty() ? 0.0 : bent_.back() + run / std::fabs(re_.back()));
         start_.push_back(s.start);
         re_.push_back(s.re);
     }
 }
 
-double PlanRadii::turn_to(double x) const {
+double PlanRadii::turn_to(double x, const std::vector<double>& upto, bool absolute) const {
     if (start_.empty()) return 0.0;
     const auto after = std::upper_bound(start_.begin(), start_.end(), x);
     const std::size_t k = after == start_.begin() ? 0 : static_cast<std::size_t>(after - start_.begin()) - 1;
-    return turned_[k] + (x - start_[k]) / re_[k];
+    return upto[k] + (x - start_[k]) / (absolute ? std::fabs(re_[k]) : re_[k]);
 }
 
 double own_line_run(const TendonPlanPosition& pos) {
@@ -157,7 +161,7 @@ double own_line_run(const TendonPlanPosition& pos) {
 }
 
 double own_line_run_between(const TendonPlanPosition& pos, double a, double b) {
-    if (pos.radii != nullptr && !pos.radii->empty()) return (b - a) - pos.z * girder_turn(pos, a, b);
+    if (has_radii(pos)) return (b - a) - pos.z * girder_turn(pos, a, b);
     return own_line_run(pos) * (b - a);
 }
 

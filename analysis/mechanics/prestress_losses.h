@@ -19,6 +19,7 @@
 // ages days. No function keeps state or writes a file.
 #pragma once
 
+#include <cmath>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -42,7 +43,11 @@ struct TendonFriction {
 // The plan radius of the girder along its abscissa x, stretch by stretch: stretch k runs from
 // start[k] to the next stretch's start (the last one on without end, the first one back without
 // end) with radius re[k] (m; very large for a straight stretch). turn(a, b) is the angle the
-// girder's axis turns through in plan from x = a to x = b, the integral of dx / Re(x) (rad).
+// girder's axis turns through in plan from x = a to x = b, the integral of dx / Re(x) (rad), with
+// its sign (Re > 0 turns towards +X); absolute_turn(a, b) the sum of the bends whichever way each
+// turns, the integral of |dx / Re(x)| from min(a, b) to max(a, b) (rad, never below 0): over a
+// reverse curve of Re1 on a length l1 and Re2 of the other sign on l2, turn is l1 / Re1 + l2 / Re2
+// and absolute_turn l1 / |Re1| + l2 / |Re2|.
 class PlanRadii {
   public:
     struct Stretch {
@@ -53,11 +58,17 @@ class PlanRadii {
     // Stretches in any order; of two with the same start the first given counts.
     explicit PlanRadii(std::vector<Stretch> stretches);
     bool empty() const { return start_.empty(); }
-    double turn(double a, double b) const { return turn_to(b) - turn_to(a); }
+    double turn(double a, double b) const { return turn_to(b, turned_, false) - turn_to(a, turned_, false); }
+    double absolute_turn(double a, double b) const {
+        return std::fabs(turn_to(b, bent_, true) - turn_to(a, bent_, true));
+    }
 
   private:
-    double turn_to(double x) const;  // from start[0]
-    std::vector<double> start_, re_, turned_;  // turned_[k]: turn from start[0] to start[k]
+    // From start[0] to x, with the stretches' radii (absolute: their magnitudes) and the sums
+    // `upto` of the stretches before each start.
+    double turn_to(double x, const std::vector<double>& upto, bool absolute) const;
+    // turned_[k], bent_[k]: turn and absolute turn from start[0] to start[k]
+    std::vector<double> start_, re_, turned_, bent_;
 };
 
 // Where the tendon is and what it crosses: the lateral offset z of the tendon from the girder axis
@@ -96,9 +107,14 @@ enum class EndLoss { friction = 1, anchorage = 2 };
 
 // The loss at abscissa x from the first end of the path (never below 0).
 // friction: sigma_l1 with s the path length to x and theta the sum over the segments walked of
-//   sqrt(dphi^2 + alpha^2), dphi the plan-angle change (scaled by the chord fraction on the part
-//   segment) and alpha the angle change in elevation (an arc's central angle; the kink between two
-//   straight segments; 0 for a straight segment after an arc or at the start).
+//   sqrt(dphi^2 + alpha^2), dphi the angle the tendon turns through in plan over the part walked
+//   and alpha the angle change in elevation (an arc's central angle; the kink between two straight
+//   segments; 0 for a straight segment after an arc or at the start). A tendon beside the axis
+//   runs parallel to it, so dphi is the girder's: with the radii along the girder the sum of its
+//   bends whichever way each turns (PlanRadii::absolute_turn: a reverse curve adds its second bend
+//   to the first, it does not undo it), else |phi_(i+1) - phi_i| of the points' plan angles
+//   (scaled by the chord fraction on the part segment). Every angle counts with its magnitude:
+//   theta only grows along the path, so the stress only falls away from the jack.
 // anchorage: sigma_l2 with a the path length to x and the friction rate r = F / S + k taken where
 //   the running length S first reaches l (the whole path, or its half when half_length is set);
 //   F sums mu ds sqrt(1/R^2 + 1/Rp^2), Rp = ds / |dphi| the tendon's plan radius |Re - z| on the

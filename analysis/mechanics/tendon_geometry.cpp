@@ -334,6 +334,11 @@ void reverse_with_segment_radii(std::span<Point> points) {
 }
 }  // namespace
 
+int reversed_tension_mode(int itens) {
+    if (itens <= 0) return 1;
+    return itens == 1 ? -1 : itens;
+}
+
 void reverse_tendon_points(std::span<TurningPoint> points) { reverse_with_segment_radii(points); }
 
 void reverse_tendon_path(std::span<TendonPathPoint> path) { reverse_with_segment_radii(path); }
@@ -662,7 +667,7 @@ Checked<SectionProfile> tendon_profile_from_bridge_points(std::vector<TurningPoi
     c.value.direction = rq.direction;
     if (n >= 2 && pts[0].z > pts[n - 1].z) {
         reverse_tendon_points(pts);
-        if (c.value.direction == 1) c.value.direction = -1;
+        c.value.direction = reversed_tension_mode(c.value.direction);
     }
     for (int s = 0; s < kStations; ++s) {
         Checked<ElevationAt> at = tendon_elevation_at(pts, rq.stations[s], rq.tendon);

@@ -143,6 +143,11 @@ Checked<TurningPoint> tendon_local_to_bridge(float x, float radius, float y, con
 // Reverses the points end for end; each radius moves with its segment and the last becomes 0.
 void reverse_tendon_points(std::span<TurningPoint> points);
 
+// The tension mode ITENS of a path turned end for end, the same jacks at the same places: one
+// jacked at its first end (ITENS <= 0) is jacked at the reversed path's last end (1), one jacked
+// at its last end (1) at the reversed path's first end (-1); both ends (2 and above) stay.
+int reversed_tension_mode(int itens);
+
 // One point of a tendon path in a member's frame, as the stage prestress computation lays the
 // tendon through an element and the loss formulas walk it: abscissa x along the tendon's own axis
 // (increasing from its first end), ordinate y, radius r of the segment from this point to the next
@@ -236,7 +241,7 @@ struct SectionProfileRequest {
     int mapping_flag = 0;              // 0: on the curved line (tendon_on_curved_line); 1: no plan angles
     const CurvedLine* line = nullptr;  // needed when mapping_flag is 0
     double cosine = 1, sine = 0;       // rotation into the frame of the stations
-    int direction = 0;                 // the group's tensioning mode; 1 becomes -1 on reversal
+    int direction = 0;                 // the group's tensioning mode (reversed_tension_mode on reversal)
     std::array<double, kStations> stations{};
 };
 

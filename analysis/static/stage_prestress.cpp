@@ -23,6 +23,10 @@ namespace {
 // A control stress at or below this (kN/m2) means the tendon is not jacked.
 constexpr double kNotJacked = 1.0e-6;
 
+// Golden-section steps that find the stress valley of a tendon jacked at both ends: each keeps
+// 0.618 of the stretch, 80 of them 2E-17 of it, below a float's resolution of the abscissa.
+constexpr int kValleySteps = 80;
+
 bool is_absent(double ordinate) {
     return ordinate > mechanics::kNotReachedLimit;
 }
@@ -152,6 +156,31 @@ double final_relaxation(const files::ModelTendonMaterial& mat, double sigma) {
     if (ryj <= 0) return 0.0;
     const double s = rlex >= 0 ? sigma : sk;
     return std::max(0.0, std::fabs(rlex) * (0.52 * s / ryj - 0.26) * s);
+}
+
+// The abscissa in [a, b] where f, falling and then rising (as the stress of a tendon jacked at
+// both ends falls from each jack to where their frictions meet), is lowest: golden-section search
+// over kValleySteps steps.
+template <class F>
+double lowest_point(const F& f, double a, double b) {
+    constexpr double kGolden = 0.6180339887498949;  // (sqrt(5) - 1) / 2
+    double c = b - kGolden * (b - a), d = a + kGolden * (b - a), fc = f(c), fd = f(d);
+    for (int it = 0; it < kValleySteps; ++it) {
+        if (fc <= fd) {
+            b = d;
+            d = c;
+            fd = fc;
+            c = b - kGolden * (b - a);
+            fc = f(c);
+        } else {
+            a = c;
+            c = d;
+            fc = fd;
+            d = a + kGolden * (b - a);
+            fd = f(d);
+        }
+    }
+    return 0.5 * (a + b);
 }
 
 // Round half to even.
@@ -338,12 +367,26 @@ TendonElongation tendon_elongation(const TendonPath& path, const files::ModelTen
         if (ns % 2 != 0) ++ns;
     }
     const double h = lp / ns;
+    auto stress_at = [&](double x) {
+        return stress_at_tensioning(pts, path.direction, x, tendon_ordinate_at(x, path, tendon).ordinate, mat, plan,
+                                    false)
+            .stress;
+    };
+    // The points of the sum: the grid, and with both jacks taking the smaller friction of the two
+    // the valley where the two frictions meet, so that the step holding it is shared at it.
+    std::vector<double> xs;
+    xs.reserve(static_cast<std::size_t>(ns) + 2);
+    for (int k = 0; k <= ns; ++k) xs.push_back(x0 + k * h);
+    if (path.direction == 2 || path.direction > 3) {
+        const double valley = lowest_point(stress_at, x0, x0 + lp);
+        const auto after = std::upper_bound(xs.begin(), xs.end(), valley);
+        if (after != xs.begin() && after != xs.end() && *(after - 1) < valley) xs.insert(after, valley);
+    }
     double s_prev = 0, l_prev = 0;
-    for (int k = 0; k <= ns; ++k) {
-        const double x = x0 + k * h;
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+        const double x = xs[k];
         const double y = tendon_ordinate_at(x, path, tendon).ordinate;
-        const double sigma =
-            stress_at_tensioning(pts, path.direction, x, y, mat, plan, false).stress;
+        const double sigma = stress_at(x);
         const double l = mechanics::tendon_path_length(pts, 0, x, y, plan);
         if (k > 0) {
             const double d = 0.5 * (s_prev + sigma) / mat.modulus * (l - l_prev);

@@ -259,7 +259,9 @@ class PrestressState {
 // Between two points of stresses s0, s1 and path lengths l0, l1 the tendon stretches
 // (s0 + s1)/2 (l1 - l0) / Ep, counted to the left end when s0 > s1, to the right end when s0 < s1;
 // where s0 = s1 (no friction there) to the jacking end, half to each end for a tendon jacked at
-// both ends.
+// both ends. Jacked at both ends with the smaller of the two frictions (ITENS 2 and above 3), the
+// point where the two frictions meet (the stress's valley, found by golden section) is one of the
+// points, so that the step holding it is shared between the jacks at it.
 // `plan` is where the tendon lies in plan (its lateral offset and the girder's radii).
 TendonElongation tendon_elongation(const TendonPath& path, const files::ModelTendonMaterial& material,
                                    const mechanics::TendonPlanPosition& plan, int tendon);

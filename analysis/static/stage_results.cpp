@@ -9,6 +9,7 @@
 
 #include "analysis/fem/element.h"
 #include "analysis/fem/end_forces.h"
+#include "analysis/mechanics/limits.h"
 #include "analysis/program/data_line_note.h"
 #include "analysis/runtime/format.h"
 #include "analysis/static/result_lines.h"
@@ -304,11 +305,16 @@ void write_section_forces(RecordFile& f, const std::vector<CheckPoint>& points, 
     for (const CheckPoint& p : points) files::write_section_force_record(f, section_forces(t, p, mode));
 }
 
+double reaction_offset(double ry, double rmz, double ex) {
+    if (!(std::fabs(ry) >= mechanics::kLeastOffsetReaction)) return ex;
+    const double from_bearing = rmz / ry;
+    return std::fabs(from_bearing) <= mechanics::kLargestReactionOffset ? ex + from_bearing : ex;
+}
+
 std::string reaction_line(int support, int node, const std::array<float, 9>& r, double theta, double rho,
                           double y10_minus_y0, double ex, int stage, int k) {
     const auto [rx, ry, rz, rmx, rmy, rmz] = fem::turned_reaction(r, theta, rho, y10_minus_y0);
-    const double divisor = std::fabs(ry) <= 0.001 ? 0.001 : ry;
-    const double exo = rmz / divisor - ex;
+    const double exo = reaction_offset(ry, rmz, ex);
     const FmtItem items[] = {support, node, rx, ry, rz, rmx, rmy, rmz, exo};
     return result_line("(I3,I4,7F12.2)", items, [&] {
         // The data lines of the support and its node, from varl-in's index (read on the stop alone).

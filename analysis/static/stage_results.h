@@ -106,10 +106,19 @@ void write_stage_results(const StageCase& c, const model::BridgeModel& m, const 
 // end's section (m):
 //   Rx = c r1 - s r3, Ry = r2, Rz = s r1 + c r3 - r5 / rho,
 //   Rmx = c r4 + s r6 + (Y10 - Y0) r5 / rho, Rmy = r5, Rmz = c r6 - s r4,
-//   EXo = Rmz / Ry - ex, Ry taken as 0.001 when |Ry| <= 0.001; ex the support type's offset.
+//   EXo = reaction_offset(Ry, Rmz, ex), ex the support type's offset.
 // Written as I3, I4 (the node) and 7F12.2; a reaction too wide for its field stops the run naming
 // stage `stage` and case `k` (result_lines.h).
 std::string reaction_line(int support, int node, const std::array<float, 9>& r, double theta, double rho,
                           double y10_minus_y0, double ex, int stage, int k);
+
+// EXo, the transverse offset (m) of a support's resultant: where its vertical reaction Ry (kN,
+// upwards) acts across the bridge, measured from the axis through the support's node, positive
+// on the side of +X (where R > 0 puts the centre of the arc). The reaction's values are those of
+// the bearing, ex from the axis (support type), with Rmz (kN m) its moment about the bearing's
+// longitudinal axis: EXo = ex + Rmz / Ry. A bearing that carries only its vertical force reads ex.
+// Where |Ry| < kLeastOffsetReaction or the resultant lies more than kLargestReactionOffset from the
+// bearing (the reaction a couple, with no place of its own) it is ex, the bearing's place.
+double reaction_offset(double ry, double rmz, double ex);
 
 }  // namespace varl::staged

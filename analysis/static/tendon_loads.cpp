@@ -124,7 +124,7 @@ TendonPath build_tendon_path(const TendonPathRequest& rq) {
     path.direction = rq.direction;
     if (path.points.size() >= 2 && path.points.back().z < path.points.front().z) {
         reverse_tendon_path(path);
-        if (path.direction == 1) path.direction = -1;
+        path.direction = mechanics::reversed_tension_mode(path.direction);
     }
     if (rq.stations) {
         for (int k = 0; k < kTendonPoints; ++k) {

@@ -106,7 +106,7 @@ TendonPathRequest tendon_path_request(const files::ModelTendons& tendons, int te
 struct TendonPath {
     std::vector<mechanics::TurningPoint> points;  // x, y, R of the segment to the next point
     std::vector<double> plan_angle;               // plan angle of the girder line at each point (rad)
-    int direction = 0;  // the tension mode; 1 becomes -1 when the path was turned end for end
+    int direction = 0;  // the tension mode, mechanics::reversed_tension_mode of ITENS when the path was turned end for end
     // At the request's stations (when given): ordinate (kTendonAbsent where the tendon does not
     // reach) and inclination.
     PointValues ordinate{}, angle{};

@@ -53,6 +53,10 @@ struct BeamCase {
     bool check_sections = true;  // two check sections and every stage a check stage; else none
     double half_width = 0.5, depth = 1.6;  // the rectangle (m)
     bool fixed_both_ends = false;  // the last support holds the beam along its axis too
+    // The transverse offset ex (m) of support types 1 (the fixed bearing, or with `cantilever` the
+    // clamp) and 2 (the bearings free along the axis), and whether each holds the torsion (K99).
+    std::array<double, 2> bearing_ex = {0.0, 0.0};
+    std::array<bool, 2> bearing_torsion = {true, true};
     bool cantilever = false;       // only the first node supported, every term held (support type 2)
     // Every node that has no bearing held against distortion alone (a third support type that
     // holds kz and nothing else): the section keeps its shape, as with a diaphragm at every node.
@@ -279,9 +283,13 @@ inline std::string beam_data(const BeamCase& b) {
         if (b.ncell >= 100) s << b.torsion << '\n';
     }
     if (piers) s << b.pier_b << ' ' << b.pier_h << '\n';
-    s << "1 1.0E12 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\n"
-      << (b.cantilever ? "2 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 0.0\n"
-                       : "2 0.0 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\n")
+    const auto torsion_and_ex = [&](int type) {
+        const std::size_t t = static_cast<std::size_t>(type - 1);
+        return std::string(b.bearing_torsion[t] ? " 1.0E12 " : " 0.0 ") + std::to_string(b.bearing_ex[t]) + '\n';
+    };
+    s << "1 1.0E12 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0" << torsion_and_ex(1)
+      << (b.cantilever ? "2 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12" : "2 0.0 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0")
+      << torsion_and_ex(2)
       << (b.distortion_held ? "3 0.0 0.0 0.0 0.0 0.0 0.0 1.0E12 0.0 0.0 0.0\n" : "")
       << (piers ? "3 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 0.0\n" : "") << "over\n";
     for (std::size_t k = 0; k < supports.size(); ++k)

@@ -3,6 +3,7 @@
 // and the development functions against the code tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -77,6 +78,37 @@ TEST(PrestressLossOracle, FrictionAlongArcsKinksAndPlanTurns) {
     const TendonPlanPosition offset{2.0, 50.0};
     const double expected = 1395 * (1 - std::exp(-(0.05 + 0.06 * (1 - 2.0 / 50.0))));
     EXPECT_NEAR(tendon_end_loss(EndLoss::friction, plan, 40, 0, kSteel, offset, false), expected, 1e-7 * expected);
+}
+
+// A level tendon 2 m beside the axis of a girder curved at R +150 m over x 0..15 and -300 m over
+// 15..30 (a reverse curve; the points carry the girder's plan angles, 0 and 15/150 - 15/300): on
+// each arc it runs on R - 2 and turns through the axis's angle, so from either end the exponent
+// mu theta + k s grows by mu / |R - 2| + k per metre of tendon: 0.1 rad over 14.8 m, then 0.05 rad
+// over 15.1 m, 0.15 rad in all, whichever end it is jacked from (by hand).
+TEST(PrestressLossOracle, FrictionOverAReverseCurveSumsTheBends) {
+    const PlanRadii radii({{0.0, 150.0}, {15.0, -300.0}});
+    const TendonPlanPosition pos{2.0, 150.0, &radii};
+    const std::vector<TendonPathPoint> path = {{0, 0, kStraight, 0}, {30, 0, kStraight, 0.05f}};
+    const double mu = kSteel.mu, k = kSteel.k, sk = kSteel.sigma_k;
+    EXPECT_NEAR(radii.absolute_turn(30, 0), 0.15, 1e-12);
+    EXPECT_NEAR(radii.turn(0, 30), 0.05, 1e-12);
+    // f from the end at x = 0 to x (0 <= x <= 30).
+    auto from_start = [&](double x) {
+        const double a = std::min(x, 15.0), b = std::max(x - 15.0, 0.0);
+        return mu * (a / 150 + b / 300) + k * (a * (1 - 2.0 / 150) + b * (1 + 2.0 / 300));
+    };
+    const double total = from_start(30);
+    struct Case {
+        int itens;
+        double x;
+        double f;
+    };
+    for (const Case c : {Case{0, 30, total}, Case{0, 20, from_start(20)}, Case{1, 0, total},
+                         Case{1, 10, total - from_start(10)}, Case{2, 15, std::min(from_start(15), total - from_start(15))},
+                         Case{2, 5, from_start(5)}, Case{2, 25, total - from_start(25)}}) {
+        const TendonStress t = tendon_stress_after_friction_and_anchorage(c.x, 0, path, kSteel, c.itens, pos, false);
+        EXPECT_NEAR(t.friction, sk * (1 - std::exp(-c.f)), 1e-6 * sk) << "ITENS " << c.itens << " at " << c.x;
+    }
 }
 
 TEST(PrestressLossOracle, PathLengthFollowsTheArcs) {

@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
 
 #include "analysis/static/tests/chain_run.h"
 
@@ -165,6 +168,114 @@ TEST(StagePrestress, TendonOverMembersOfTwoRadiiRunsOnEachOnesOwnLine) {
         EXPECT_NEAR(v[3], length, 0.001) << "length";
         EXPECT_NEAR(v[c.itens == 0 ? 0 : 1], elongation, 0.1) << "elongation at the jack";
         EXPECT_NEAR(v[c.itens == 0 ? 1 : 0], 0.0, 0.1);
+    }
+}
+
+// The friction of a level tendon at X beside the axis of a girder that bends one way and then the
+// other: on each arc the tendon runs on its own radius R - X, turning through l / |R| (the axis's
+// angle) over its own length l (R - X) / R, so the exponent f = mu theta + k s grows from either jack
+// at the rate mu / |R - X| + k per metre of tendon, whichever way the arc turns. The stress is
+// sigma_k exp(-f); the elongation at a jack is the integral of sigma / Ep over the length that jack
+// supplies: from it up to the far end (one jack), or up to where the two jacks' exponents meet,
+// f = F / 2 with F = mu Theta + k L of the whole tendon (both jacks). Closed forms, arc by arc:
+// the integral of exp(-(f0 + c s)) over a length a is exp(-f0) (1 - exp(-c a)) / c.
+struct FrictionArc {
+    double length;  // along the tendon, m
+    double rate;    // df/ds, per m
+};
+
+// The elongation (mm) of the jack that walks `arcs` in that order, up to where f reaches
+// `f_stop`, and f there.
+std::pair<double, double> elongation_from_jack(const std::vector<FrictionArc>& arcs, double f_stop, double sk,
+                                               double ep) {
+    double f = 0, e = 0;
+    for (const FrictionArc& a : arcs) {
+        const double run = std::min(a.length, (f_stop - f) / a.rate);
+        if (run <= 0) break;
+        e += sk * std::exp(-f) * (1 - std::exp(-a.rate * run)) / a.rate / ep;
+        f += a.rate * run;
+    }
+    return {1000.0 * e, f};
+}
+
+// A 30 m simple span of 3 m members curved at r1 over Z 0..15 and r2 of the other sign over
+// Z 15..30 (a reverse curve), mu 0.25, k 0.0015 /m, one level tendon at X = 2 m from end to end,
+// its points given from Z 0 to 30 or from 30 to 0 (then its first end is at Z 30), jacked at
+// its first end, its last end or both. The elongations of both ends (left: Z 0) and the
+// friction losses at Z 0, 15 and 30 (check sections at members 1 i, 5 j and 10 j) are the closed
+// forms above. R +150 / -300 at X = 2: L = 29.900 m, theta 0.15 rad (not the 0.05 of the net turn),
+// elongations 204.67 mm from Z 0, 205.99 from Z 30, 90.49 / 119.16 from both (numpy's quadrature
+// of sigma / Ep gives the same to 0.01 mm).
+TEST(StagePrestress, FrictionOverAReverseCurveTakesEveryBend) {
+    const double sk = 1395.0, ep = 1.95e5, mu = 0.25, k = 0.0015, x = 2.0;
+    struct Case {
+        double r1, r2;
+        bool from_far_end;  // the tendon's points given from Z 30 to 0
+        int itens;
+    };
+    std::vector<Case> cases;
+    for (const auto& [r1, r2] : {std::pair{150.0, -300.0}, std::pair{-150.0, 300.0}, std::pair{-300.0, 150.0}})
+        for (int itens : {0, 1, 2}) cases.push_back({r1, r2, false, itens});
+    for (int itens : {0, 1, 2}) cases.push_back({300.0, -150.0, true, itens});
+    for (const Case& c : cases) {
+        SCOPED_TRACE("R " + std::to_string(c.r1) + " then " + std::to_string(c.r2) + ", points from Z " +
+                     (c.from_far_end ? "30" : "0") + ", ITENS " + std::to_string(c.itens));
+        BeamCase b;
+        b.unit_weight = 0.0;
+        b.half_width = 2.5;
+        b.radius_stretches = {{5, c.r1}, {10, c.r2}};
+        b.sections = {{1, 0}, {5, 1}, {10, 1}};
+        b.loss_stages = {1};
+        std::vector<std::array<double, 3>> points = {{0.0, kNodeLevel, 0.0}, {kL, kNodeLevel, 0.0}};
+        if (c.from_far_end) std::swap(points[0], points[1]);
+        b.tendons.push_back({points, {0.0, 0.0, 1.0, 0.0, x}});
+        b.tendons[0].itens = c.itens;
+        b.tendon_material[5] = mu;
+        b.tendon_material[6] = k;
+        ChainRun run(b);
+        ASSERT_TRUE(ran(run));
+
+        // The arcs from Z 0; which jacks act, by the end the data name first.
+        const std::vector<FrictionArc> up = {{15.0 * (1 - x / c.r1), mu / std::fabs(c.r1 - x) + k},
+                                             {15.0 * (1 - x / c.r2), mu / std::fabs(c.r2 - x) + k}};
+        const std::vector<FrictionArc> down = {up[1], up[0]};
+        const double inf = std::numeric_limits<double>::infinity();
+        const double total = elongation_from_jack(up, inf, sk, ep).second;
+        const bool first_at_left = !c.from_far_end;
+        const bool left_jack = c.itens == 2 || (c.itens == 0) == first_at_left;
+        const bool right_jack = c.itens == 2 || !left_jack;
+        const double stop = c.itens == 2 ? total / 2 : inf;
+        const double left = left_jack ? elongation_from_jack(up, stop, sk, ep).first : 0.0;
+        const double right = right_jack ? elongation_from_jack(down, stop, sk, ep).first : 0.0;
+
+        const std::vector<std::string> lines =
+            split_lines(gbk_to_utf8(read_file(run.project.dir() / "RESULT" / "tendon.out")));
+        ASSERT_GE(lines.size(), 10u);
+        const std::vector<double> v = fixed_fields(lines[9], 10, 14, 4);
+        ASSERT_EQ(v.size(), 4u) << lines[9];
+        EXPECT_NEAR(v[3], up[0].length + up[1].length, 0.001) << "length";
+        EXPECT_NEAR(v[0], left, 0.1) << "elongation at Z 0";
+        EXPECT_NEAR(v[1], right, 0.1) << "elongation at Z 30";
+
+        // The friction loss sigma_k (1 - exp(-f)) with f from the nearer-acting jack.
+        const std::vector<std::string> report = stage_report(run.project, 1);
+        struct At {
+            int element;
+            char end;
+            double f_from_left;
+        };
+        for (const At& at : {At{1, 'i', 0.0}, At{5, 'j', up[0].length * up[0].rate}, At{10, 'j', total}}) {
+            double f = inf;
+            if (left_jack) f = std::min(f, at.f_from_left);
+            if (right_jack) f = std::min(f, total - at.f_from_left);
+            const std::vector<double> row = loss_row(report, at.element, at.end, 1);
+            if (f == 0.0) {
+                EXPECT_TRUE(row.empty()) << "nothing lost at the jack, member " << at.element << at.end;
+                continue;
+            }
+            ASSERT_EQ(row.size(), 6u) << "member " << at.element << at.end;
+            EXPECT_NEAR(row[0], sk * (1 - std::exp(-f)), 0.01) << "friction loss at member " << at.element << at.end;
+        }
     }
 }
 

@@ -102,7 +102,7 @@ std::string fortran_oracle(const TempDir& dir, const std::string& input) {
         "  implicit none\n"
         "  integer :: kind, n, m, node\n"
         "  real :: a4, x4, d4(9), rho4, y04, y104, ex4, r4(6)\n"
-        "  double precision :: a, x, d(9), v(9), ca, sa, r(6), rho, cur, div\n"
+        "  double precision :: a, x, d(9), v(9), ca, sa, r(6), rho, cur\n"
         "  double precision :: rx, ry, rz, rmx, rmy, rmz, exo\n"
         "  do\n"
         "    read(*,*,end=9) kind\n"
@@ -129,9 +129,10 @@ std::string fortran_oracle(const TempDir& dir, const std::string& input) {
         "      rmx = ca*r(4) + sa*r(6) + (dble(y104) - dble(y04))*cur\n"
         "      rmy = r(5)\n"
         "      rmz = ca*r(6) - sa*r(4)\n"
-        "      div = ry\n"
-        "      if (abs(ry) <= 0.001d0) div = 0.001d0\n"
-        "      exo = rmz/div - dble(ex4)\n"
+        "      exo = dble(ex4)\n"
+        "      if (abs(ry) >= 0.001d0) then\n"
+        "        if (abs(rmz/ry) <= 1000d0) exo = dble(ex4) + rmz/ry\n"
+        "      end if\n"
         "      write(*,'(I3,I4,7F12.2)') m, node, rx, ry, rz, rmx, rmy, rmz, exo\n"
         "    end if\n"
         "  end do\n"
@@ -203,10 +204,11 @@ TEST(StageResults, NodeAndReactionLinesAgreeWithGfortran) {
     EXPECT_EQ(count_of(rep1, expected[11]), 1) << expected[11];
     // By hand, support 2: c = cos 0.7 = 0.764842, s = sin 0.7 = 0.644218, r5 / rho = 121 / 50:
     // Rx = 13 c + 66 s = 52.46, Rz = 13 s - 66 c - 2.42 = -44.52, Rmx = 9.5 c - 39 s + 0.3 x 2.42 =
-    // -17.13, Rmz = -39 c - 9.5 s = -35.95, EXo = -35.95 / 346 = -0.10.
+    // -17.13, Rmz = -39 c - 9.5 s = -35.95, EXo = 0 + -35.95 / 346 = -0.10.
     EXPECT_EQ(expected[11], "  2   3       52.46      346.00      -44.52      -17.13      121.00      -35.95       -0.10");
-    // By hand: EXo of support 1 = Rmz / 0.001 - ex with Rmz = cos 0.1 x 1.5 = 1.492506.
-    EXPECT_NE(expected[10].find("1492.01"), std::string::npos) << expected[10];
+    // By hand: support 1's Ry of 0.0005 kN carries no resultant (Rmz = cos 0.1 x 1.5 = 1.49 over it
+    // would put it 2985 m away): EXo is the bearing's own offset, 0.50.
+    EXPECT_EQ(expected[10].substr(expected[10].size() - 24), "        1.49        0.50") << expected[10];
 }
 
 TEST(StageResults, ElementAndLoneSupportLinesByHand) {
@@ -221,7 +223,7 @@ TEST(StageResults, ElementAndLoneSupportLinesByHand) {
               "        J       111.750       113.000       114.250       115.500       116.750\n"
               "                118.000       119.250       120.500       121.750\n");
     // Support 5 lies at node 4, an end of no element: its line shows r1..r6 as they are (stage 2,
-    // case 1) and EXo = Rmz / Ry - 0 = 6 / 2.
+    // case 1) and EXo = ex + Rmz / Ry = 0 + 6 / 2.
     const std::vector<std::string> rep2 = file_lines(r.report(2));
     EXPECT_EQ(count_of(rep2, "  5   4        1.00        2.00        3.00        4.00        5.00        6.00        3.00"),
               1);

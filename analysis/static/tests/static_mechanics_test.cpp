@@ -326,9 +326,98 @@ TEST(StaticMechanics, ShrinkageOfARestrainedMember) {
     }
 }
 
+// The dead-load reactions of stage 1 of `b`, run as the fixture numbers it or with its elements and
+// nodes numbered backwards (renumber_data_file.py; the supports keep their rows).
+std::map<int, std::vector<double>> stage1_reactions(const BeamCase& b, bool backwards) {
+    TempProject p;
+    std::string data = beam_data(b);
+    if (backwards) {
+        const fs::path in = p.dir() / "forwards.dat", out = p.dir() / "backwards.dat";
+        write_file(in, data);
+        python_output("analysis/input/tests/renumber_data_file.py",
+                      shell_quoted(in) + ' ' + shell_quoted(out) + " --elements reverse --nodes reverse");
+        data = read_file(out);
+    }
+    if (!run_input_check(p, gbk(data))) return {};
+    const RunResult r = run_static(p);
+    if (r.exit_code != 0) return {};
+    return read_report_tables(stage_report(p, 1), kDeadLoad).supports;
+}
+
+// EXo, where a support's vertical reaction acts across the bridge (from the axis through its node,
+// + on the side of +X), by statics, on a 30 m span of 3 m members under its own weight
+// W = 41.6 x 30 kN, supported at Z 0 (support 1, type 1) and Z 30 (support 2, type 2):
+//   - the bearing at Z 30 ex = e off the axis, free to twist (K99 = 0): it carries its vertical
+//     force alone, W / 2 at e; the load on the axis leaves no torque, so support 1's resultant
+//     lies at -e;
+//   - both bearings ex = e, both holding the torsion: the same at both ends, so each resultant
+//     lies on the axis, under the load (EXo = 0), whatever the bearings' offset;
+//   - only the bearing at Z 30 off the axis, both holding the torsion: how the torque is shared
+//     depends on the stiffnesses, but the two resultants balance about the axis,
+//     Ry1 EXo1 + Ry2 EXo2 = 0;
+//   - a cantilever of radius R in plan clamped at Z 0 (ex = e): its root's resultant lies under
+//     the weight's centroid, whatever e is. A slice of the arc at the angle phi from the root lies
+//     at X = R - (R + Iy / (A R)) cos phi across the root's tangent (its weight acts Iy / (A R)
+//     outside the axis), so over theta = L / R the centroid lies at X = R - (R + Iy / (A R))
+//     sin(theta) / theta: +1.49 m for R = 100 m (the centre of the arc on +X), -1.49 for R = -100.
+// Every case in the fixture's numbering and with its elements and nodes numbered backwards; EXo
+// within its printed 0.01 m.
+TEST(StaticMechanics, ReactionOffsetIsWhereTheVerticalReactionActs) {
+    const double w = kBeamWeight * kL;
+    struct Case {
+        std::string name;
+        std::array<double, 2> ex;
+        std::array<bool, 2> torsion;
+        double radius;  // > 0: a cantilever curved in plan at this radius
+    };
+    std::vector<Case> cases;
+    for (const double e : {2.0, -2.0}) {
+        const std::string at = " at " + std::to_string(e);
+        cases.push_back({"bearing free to twist" + at, {0.0, e}, {true, false}, 0.0});
+        cases.push_back({"both bearings" + at, {e, e}, {true, true}, 0.0});
+        cases.push_back({"one bearing" + at, {0.0, e}, {true, true}, 0.0});
+        for (const double r : {100.0, -100.0}) cases.push_back({"cantilever at R " + std::to_string(r) + at, {0.0, e}, {true, true}, r});
+    }
+    for (const Case& c : cases) {
+        for (const bool backwards : {false, true}) {
+            SCOPED_TRACE(c.name + (backwards ? ", numbered backwards" : ""));
+            BeamCase b;
+            b.check_sections = false;
+            b.bearing_ex = c.ex;
+            b.bearing_torsion = c.torsion;
+            if (c.radius != 0.0) {
+                b.cantilever = true;
+                b.radius = c.radius;
+            }
+            const std::map<int, std::vector<double>> r = stage1_reactions(b, backwards);
+            if (c.radius != 0.0) {
+                ASSERT_EQ(r.size(), 1u);
+                const double R = c.radius, theta = kL / R, iy = 1.6 * 1.0 * 1.0 * 1.0 / 12.0;
+                const double centroid = R - (R + iy / (kBeamArea * R)) * std::sin(theta) / theta;
+                EXPECT_NEAR(r.at(1)[1], w, 1e-3 * w);
+                EXPECT_NEAR(r.at(1)[6], centroid, 0.01);
+                continue;
+            }
+            ASSERT_EQ(r.size(), 2u);
+            const std::vector<double>&r1 = r.at(1), &r2 = r.at(2);
+            EXPECT_NEAR(r1[1], w / 2, 1e-3 * w);
+            EXPECT_NEAR(r2[1], w / 2, 1e-3 * w);
+            EXPECT_NEAR(r1[1] * r1[6] + r2[1] * r2[6], 0.0, 0.01 * w) << "the resultants balance about the axis";
+            if (!c.torsion[1]) {
+                EXPECT_NEAR(r2[6], c.ex[1], 0.01) << "a bearing carrying only its vertical force";
+                EXPECT_NEAR(r1[6], -c.ex[1], 0.01);
+            }
+            if (c.ex[0] == c.ex[1]) {
+                EXPECT_NEAR(r1[6], 0.0, 0.01);
+                EXPECT_NEAR(r2[6], 0.0, 0.01);
+            }
+        }
+    }
+}
+
 // Every template and example, every stage: the vertical reactions of the dead-load totals add up to
 // the weights and loads in place, summed from ModelFile and SectionPropertyFile by an independent
-// decoder (vertical_loads.py), within 1e-4.
+// decoder (vertical_loads.py), within 1e-4; and no value of any case's reactions fills its field.
 TEST(StaticMechanics, ReactionsBalanceTheLoadsOfEveryStage) {
     const fs::path bin = env_or("VARL_BIN", "."), source = env_or("VARL_SOURCE", ".");
     std::vector<fs::path> files;
@@ -351,7 +440,19 @@ TEST(StaticMechanics, ReactionsBalanceTheLoadsOfEveryStage) {
             const long at = static_cast<long>(loads.find("stage " + std::to_string(s) + " load = "));
             if (at < 0) break;
             const double load = std::stod(loads.substr(static_cast<std::size_t>(at) + 14 + std::to_string(s).size()));
-            const ReportTables t = read_report_tables(stage_report(p, s), kDeadLoad);
+            const std::vector<std::string> report = stage_report(p, s);
+            // Every reaction of every case keeps its seven values apart (I3, I4, 7F12.2): none fills
+            // its twelve columns and runs into its neighbour (EXo of a support without vertical
+            // force is its bearing's offset, not Rmz over a token 0.001 kN).
+            bool in_reactions = false;
+            for (const std::string& l : report) {
+                if (l.find("支座反力---") != std::string::npos) in_reactions = true;
+                if (l.rfind(std::string(20, '_'), 0) == 0) in_reactions = false;
+                if (!in_reactions || l.size() != 7 + 12 * 7 || !starts_with_number(l, 3)) continue;
+                for (std::size_t k = 0; k < 7; ++k)
+                    EXPECT_EQ(l[7 + 12 * k], ' ') << "stage " << s << ": " << l;
+            }
+            const ReportTables t = read_report_tables(report, kDeadLoad);
             if (t.supports.empty()) continue;  // a stage that prints no tables
             double sum = 0;
             for (const auto& [k, v] : t.supports) sum += v[1];
