@@ -66,16 +66,13 @@ void add_reaction_squares(std::span<const double> load, std::span<const double> 
     for (std::size_t k = 0; k < model.supports.size(); ++k) {
         const fem::Support& sp = model.supports[k];
         if (!fem::active_in(sp.first_stage, sp.end_stage, s.stage)) continue;
-        double theta = 0, rho = 0, dy = 0;  // rho 0: no curvature terms
+        double theta = 0;
         const bool at_node = sp.node >= 1 && sp.node <= model.npoin();
         if (const auto [e, end] = at_node ? r.reaction_ends[ix(sp.node)] : std::array<int, 2>{0, 0}; e != 0) {
             const fem::Element& el = model.element(e);
             theta = end == 0 ? el.alpha_i : el.alpha_j;
-            rho = el.radius;
-            const fem::SectionType& sec = model.section(end == 0 ? el.si : el.sj, e);
-            dy = static_cast<double>(sec.g[3]) - sec.g[2];
         }
-        const std::array<double, 6> t = fem::turned_reaction(table[k], theta, rho, dy);
+        const std::array<double, 6> t = fem::turned_reaction(table[k], theta);
         for (std::size_t c = 0; c < 6; ++c) sums.reactions[k][c] += t[c] * t[c];
     }
 }

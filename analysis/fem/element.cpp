@@ -146,6 +146,13 @@ MemberFrame element_geometry(int e, const Model& model) {
     f.ej = -dj * f.c2;
     f.alpha_i = el.alpha_i;
     f.alpha_j = el.alpha_j;
+    const double R = member_plan_radius(el, model);
+    if (R != kStraightRadius && el.si <= model.counts.n_geo) {
+        const SectionType& sa = model.section(el.si, e);
+        const SectionType& sb = model.section(el.sj, e);
+        f.plan_curvature = 1.0 / R;
+        f.plan_lever = mean(sa.g[3], sb.g[3]) - mean(sa.g[2], sb.g[2]);
+    }
     return f;
 }
 
@@ -755,6 +762,7 @@ int curved_element_stiffness(ElementWork& w, int e, int pair, int stage, const M
         w.frame.c1 = 0;
         w.frame.c2 = 1;
         w.frame.ei = w.frame.ej = w.frame.ai = w.frame.aj = 0;
+        w.frame.plan_curvature = 0;  // a pair's springs hold the nodes' own terms
         if (end_flag == 0)
             w.frame.alpha_j = w.frame.alpha_i;
         else
@@ -803,6 +811,7 @@ MemberFrame joint_link_frame(int g, int common, int further, const Model& model)
     // the link runs from its i node to its j node: further -> common, or common -> further for g < 0
     const double rise = g < 0 ? static_cast<double>(b.y) - a.y : static_cast<double>(a.y) - b.y;
     f.ei = f.ej = f.ai = f.aj = 0;
+    f.plan_curvature = 0;
     if (std::fabs(rise) >= 0.001) {
         f.c1 = rise > 0 ? 1.0 : -1.0;
         f.c2 = 0;
@@ -841,6 +850,7 @@ void straight_element_stiffness(ElementWork& w, int e, int mode, double length, 
         w.frame.alpha_i = link.alpha_i;
         w.frame.alpha_j = link.alpha_j;
         w.frame.ai = w.frame.aj = 0;  // a joint member's arms are across it only
+        w.frame.plan_curvature = 0;
         w.frame.xi = w.frame.xj = 0;
         w.frame.offset_flag = 0;
         if (mode == 2 || mode == 4) Ix = Iy = J = 0;

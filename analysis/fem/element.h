@@ -85,6 +85,11 @@ struct MemberFrame {
     double ai = 0, aj = 0;   // arms along the axis from each node to its member end (m)
     double xi = 0, xj = 0;   // end offsets, m
     int offset_flag = 0;     // 1 when an end offset is not zero
+    // A member curved in plan: 1/R (1/m, 0 straight) and the lever h = g4 - g3 (m) of its
+    // stiffness (member_strains). Its end term theta_y is u', not the section's plan rotation
+    // phi = u' + (w - h theta_x)/R that a node shares with every member meeting there; the
+    // transformation (transform.h, P) turns one into the other at both ends.
+    double plan_curvature = 0, plan_lever = 0;
 };
 
 // Length, direction cosines, end arms and end angles of element e. The member's axis runs between
@@ -95,7 +100,10 @@ struct MemberFrame {
 // a rigid arm d along y to its end centroid: a = d c1 along the axis and e = -d c2 across it (ei,
 // ej, ai, aj, taken by the arm transformation E of transform.h). A horizontal member
 // (|dy/chord| < 0.001) takes c1 = 0 and c2 = sign(dz), so that a reversed member keeps its bending
-// coupling. A chord below mechanics::kShortestMember throws FemError with the two lines
+// coupling. A member of a girder type curved in plan takes plan_curvature = 1/R and plan_lever
+// = h of its mean section, so that its end terms meet the nodes' physical freedoms (a joint's link,
+// a pair and the report frames set them to 0: they are straight). A chord below
+// mechanics::kShortestMember throws FemError with the two lines
 // " 错误！单元nnnn的长度…m小于0.001m…" and " 节点i,j与Y(i),Y(j),Z(i),Z(j): ...".
 MemberFrame element_geometry(int e, const Model& model);
 

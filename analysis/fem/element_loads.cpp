@@ -102,6 +102,9 @@ void condense_element_loads(int e, bool condense, bool node_placed, double* F, d
         for (std::size_t i = 0; i < 14; ++i) t.internal[static_cast<std::size_t>(e - 1)][i] += F[i];
     MemberFrame f = element_geometry(e, model);
     member_end_offsets(0, el.i, el.j, stage, model, f);
+    // F P E: the physical end loads at the nodes (a curved member's w no longer carries M/R).
+    add_plan_rotation_terms(F + 14, 1, f);
+    add_plan_rotation_terms(F2 + 14, 1, f);
     add_eccentricity_terms(0, F + 14, 1, f);
     add_eccentricity_terms(0, F2 + 14, 1, f);
     ForceRecord& rec = t.forces[e - 1];

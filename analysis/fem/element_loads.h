@@ -115,8 +115,9 @@ void reduce_internal_loads(int e, bool node_placed, double* F, double* F2, const
 LoadCondensation& member_load_factors(int e, const Model& model, ElementWork& w, ElementFiles& files);
 
 // Reduces F (and F'' when node_placed) with the member's stiffness (condense = true; else the
-// caller has reduced them, reduce_internal_loads), adds F(1..14) to t.internal, applies the
-// end arms (the record holds its terms at the nodes; member_end_values takes the arms off), adds
+// caller has reduced them, reduce_internal_loads), adds F(1..14) to t.internal, turns a curved
+// member's end terms to the section's plan rotation (transform.h, P: the record and the nodes
+// take physical forces), applies the end arms (the record holds its terms at the nodes; member_end_values takes the arms off), adds
 // F - F'' to the member's force record, applies the end offsets and the rotation and adds the end
 // terms to the load vector.
 void condense_element_loads(int e, bool condense, bool node_placed, double* F, double* F2,

@@ -46,13 +46,6 @@ void end_section_forces(double* v, int end, const MemberFrame& g) {
     for (int c = 0; c < 9; ++c) v[c] = ends * kEndSign[c] * f[o + c];
 }
 
-void add_curvature_terms(double* v, const MemberFrame& g, double R, const SectionType& sec) {
-    const double q = (g.c2 * v[2] + g.c1 * v[8]) / R;
-    v[0] += g.c2 * q;
-    v[3] -= g.c1 * q;
-    v[4] += (static_cast<double>(sec.g[3]) - sec.g[2]) * g.c2 * q;
-}
-
 __attribute__((target_clones("avx512f", "avx2", "default")))
 void member_block_forces(std::span<const double> block, const double* d, double scale, double* f) {
     // K(15 + r, 15 + c) of the record's rows and columns 13..32, stored column after column. Each
@@ -157,12 +150,9 @@ MemberEndValues member_end_values(int e, std::span<const double> d, std::span<co
     for (int end = 0; end < 2; ++end) {
         const int sx = end == 0 ? el.si : el.sj;
         const SectionType& sec = model.section(sx, e);
-        // The plan radius the member's stiffness used (one for the member, as its stiffness).
-        const double R = member_plan_radius(el, model);
         double* v = out.end[static_cast<std::size_t>(end)].data();
         for (int c = 0; c < 9; ++c) v[c] = (end == 0 ? 1 : -1) * kEndSign[c] * f[9 * end + c] + record[9 * end + c];
         end_section_forces(v, end, g);
-        add_curvature_terms(v, g, R, sec);
         v[9] = static_cast<double>(sec.g[7]) * E * own_distortion(e, end, dm, model, files);
     }
     if (d_end != nullptr) std::copy(dm, dm + 18, d_end);
@@ -176,6 +166,7 @@ MemberFrame report_frame(int e, int stage, const Model& model) {
     f.c1 = 0;
     f.c2 = 1;
     f.ei = f.ej = f.ai = f.aj = 0;
+    f.plan_curvature = 0;
     return f;
 }
 
@@ -191,13 +182,10 @@ std::array<double, 9> node_values_in_member_axes(const std::array<double, 9>& v9
     return out;
 }
 
-std::array<double, 6> turned_reaction(const std::array<float, 9>& r, double theta, double rho,
-                                      double y10_minus_y0) {
+std::array<double, 6> turned_reaction(const std::array<float, 9>& r, double theta) {
     const double cs = std::cos(theta), sn = std::sin(theta);
     const double r1 = r[0], r2 = r[1], r3 = r[2], r4 = r[3], r5 = r[4], r6 = r[5];
-    const double curvature = rho != 0 ? r5 / rho : 0.0;
-    return {cs * r1 - sn * r3, r2, sn * r1 + cs * r3 - curvature, cs * r4 + sn * r6 + y10_minus_y0 * curvature, r5,
-            cs * r6 - sn * r4};
+    return {cs * r1 - sn * r3, r2, sn * r1 + cs * r3, cs * r4 + sn * r6, r5, cs * r6 - sn * r4};
 }
 
 }  // namespace varl::fem

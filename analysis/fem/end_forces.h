@@ -12,11 +12,10 @@
 //     N, Qx, My, Qy, Mx, B1, Md, B2, Mz  and a tenth value Ms E kz
 // from f by the signs k = (-1, -1, 1, -1, 1, 1, 1, 1, -1): end i component c = k_c f_c, end j
 // component c = -k_c f_(9+c). The member's fixed-end forces (ForceRecord, same signs, at the nodes)
-// are added, then the end arm is taken off (end_section_forces).
-// Then, with My and Mz of the end and q = (c2 My + c1 Mz) / R (c1, c2 the member's direction
-// cosines, R its plan radius, kStraightRadius for a member that is not of a girder type):
-//     N += c2 q,   Qy -= c1 q,   Mx += (Y10 - Y0) c2 q,   tenth value = Ms E kz
-// (Y0, Y10, Ms of the end's section type, E of the member's material, kz the end node's distortion
+// are added, then the end arm is taken off (end_section_forces). The stored matrix turns a curved
+// member's end terms to the section's plan rotation (transform.h, P), so these are the physical
+// forces whatever the member's radius: N alone on w, the plan moment on phi. The tenth value is
+// Ms E kz (Ms of the end's section type, E of the member's material, kz the end node's distortion
 // displacement).
 #pragma once
 
@@ -51,12 +50,6 @@ inline constexpr int kThinWalledValues[4] = {5, 6, 7, 9};
 // M_end = M_node - arm x force for the arm d along y of a step of the centroid line. Nothing
 // changes at an end on its node.
 void end_section_forces(double* v, int end, const MemberFrame& g);
-
-// The plan-curvature terms of an element end's components v (N, Qx, My, Qy, Mx, ..., Mz, signs
-// already applied): with q = (c2 My + c1 Mz) / R, N += c2 q, Qy -= c1 q, Mx += (Y10 - Y0) c2 q.
-// `g` is the member's frame, `R` its plan radius (kStraightRadius off the girder types), `sec` the
-// end's section type.
-void add_curvature_terms(double* v, const MemberFrame& g, double R, const SectionType& sec);
 
 // The 18 end displacements of a member between nodes ni and nj (0 where a term has no equation).
 void gather_end_displacements(std::span<const double> d, std::span<const int> id, int ni, int nj,
@@ -105,11 +98,9 @@ std::array<double, 9> node_values_in_member_axes(const std::array<double, 9>& v,
 
 // A support's reaction turned into the axes of the member end it is reported at, from its nine
 // values r in the support component order (u, v, w, theta_x, theta_y, theta_z, kz, W1, W2), with
-// theta the plan angle at that end, rho the member's plan radius (0: no curvature terms) and
-// y10_minus_y0 = Y10 - Y0 of the end's section (m):
-//   Rx = c r1 - s r3, Ry = r2, Rz = s r1 + c r3 - r5 / rho,
-//   Rmx = c r4 + s r6 + (Y10 - Y0) r5 / rho, Rmy = r5, Rmz = c r6 - s r4.
-std::array<double, 6> turned_reaction(const std::array<float, 9>& r, double theta, double rho,
-                                      double y10_minus_y0);
+// theta the plan angle at that end (the node's freedoms are physical whatever the radii of the
+// members there, so no term of the member's curvature enters):
+//   Rx = c r1 - s r3, Ry = r2, Rz = s r1 + c r3, Rmx = c r4 + s r6, Rmy = r5, Rmz = c r6 - s r4.
+std::array<double, 6> turned_reaction(const std::array<float, 9>& r, double theta);
 
 }  // namespace varl::fem

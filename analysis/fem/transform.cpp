@@ -51,6 +51,18 @@ void add_eccentricity_terms(int flag, double* M, int n, const MemberFrame& f, do
     }
 }
 
+void add_plan_rotation_terms(double* M, int n, const MemberFrame& f) {
+    const double k = f.plan_curvature, kh = f.plan_curvature * f.plan_lever;
+    if (k == 0) return;
+    for (int r = 0; r < n; ++r) {
+        double* x = M + 18 * r;
+        for (int o : {0, 9}) {
+            x[o + 0] -= k * x[o + 2];
+            x[o + 4] += kh * x[o + 2];
+        }
+    }
+}
+
 void member_end_displacements(double* d, const MemberFrame& f) {
     transform_element_matrix(2, d, 0, 1, f);  // (T d)^T = d^T T^T
     offset_transform(2, d, 1, f.xi, f.xj);    // O d
@@ -61,6 +73,8 @@ void member_end_displacements(double* d, const MemberFrame& f) {
         x[0] += e[end] * x[4];
         x[1] += e[end] * x[8] + a[end] * x[2];
         x[3] += a[end] * x[4];
+        // P d: theta_y = u' = phi - (w - h theta_x)/R.
+        x[2] += f.plan_curvature * (f.plan_lever * x[4] - x[0]);
     }
 }
 
@@ -171,10 +185,13 @@ void rotate_rows(double* M, int n, const MemberFrame& f) {
 
 void transform_element_matrix(int mode, double* M, int offset_flag, int n, const MemberFrame& f) {
     if (mode == 0) {
+        add_plan_rotation_terms(M, n, f);
         add_eccentricity_terms(0, M, n, f);
         if (offset_flag == 1) offset_transform(0, M, n, f.xi, f.xj);
         if (n == 18) {
-            add_eccentricity_terms(1, M, n, f);
+            transpose_square(M, 18);
+            add_plan_rotation_terms(M, n, f);
+            add_eccentricity_terms(0, M, n, f);
             if (offset_flag == 1) offset_transform(0, M, n, f.xi, f.xj);
         }
         rotate_rows<false>(M, n, f);

@@ -8,8 +8,8 @@
 // own centroids.
 //
 // The end values of each member are fem::member_end_values (analysis/fem/end_forces.h): the
-// components N, Qx, My, Qy, Mx, B1, Md, B2, Mz and a tenth value Ms E kz, with the plan-curvature
-// terms; the rigid joints' members go into the fixed-end records by fem::add_joint_member_forces.
+// components N, Qx, My, Qy, Mx, B1, Md, B2, Mz and a tenth value Ms E kz, physical whatever the
+// member's plan radius; the rigid joints' members go into the fixed-end records by fem::add_joint_member_forces.
 //
 // Fibre stresses of an element end (kN/m2, compression positive), in cases 0 and 1 only, added to
 // the check-section table: for fibre n = 1 (bottom, y1 = Y0) and n = 2 (top, y2 = dY) of the end's

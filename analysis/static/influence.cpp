@@ -85,8 +85,6 @@ void force_line_loads(const Context& c, const Line& line, double* b, int n) {
         for (int q = 0; q < 18; ++q) a[r][q] = w.K[14 + q][14 + r];
     if (g.offset_flag == 1) fem::offset_transform(3, &a[0][0], 18, g.xi, g.xj);
     const fem::SectionType& sec = model.section(section, line.element);
-    const bool girder = section <= model.counts.n_girder;
-    const double R = girder ? static_cast<double>(el.radius) : fem::kStraightRadius;
     const int o = 9 * line.end;
     const double sign = line.end == 0 ? 1.0 : -1.0;
     for (int r = 0; r < 18; ++r) {
@@ -96,7 +94,6 @@ void force_line_loads(const Context& c, const Line& line, double* b, int n) {
         double v[9];
         for (int p = 0; p < 9; ++p) v[p] = sign * fem::kEndSign[p] * a[r][o + p];
         fem::end_section_forces(v, line.end, g);
-        fem::add_curvature_terms(v, g, R, sec);
         for (int k = 0; k < 7; ++k)
             if (component_solved(k, section, model)) b[static_cast<std::size_t>(q - 1) * n + k] += v[kLineFreedom[k]];
     }

@@ -7,8 +7,8 @@
 // x = K^-1 a, a the vector that reads the response out of the node displacements. So each line
 // loads `a` on the factorised operation-stage stiffness and reads the lane's ordinates from x:
 //  - force line (element e, end c): a = the row of e's end-force component, f = K_e d_e in the
-//    member's end frames with its end offsets removed, signed as the reported end force and with
-//    the plan-curvature terms of the reported N, Qy and Mx (analysis/static/end_forces.h); the
+//    member's end frames with its end offsets removed, signed as the reported end force (the
+//    stored matrix gives a curved member's physical end forces, analysis/fem/transform.h); the
 //    distortion line loads E Ms on the section node's kz;
 //  - displacement line (node n): a = the unit vector of the end direction of the node's first
 //    element, turned to the global directions;

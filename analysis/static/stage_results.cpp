@@ -175,21 +175,17 @@ void reaction_section(const StageCase& c, const model::BridgeModel& m, const fem
         const int type = std::abs(sp.isupt);
         files::check_range("ModelFile support", support, "ISUPT", type, 1,
                            static_cast<long long>(m.supports.types.size()));
-        double theta = 0, rho = 0, dy = 0;  // rho 0: no curvature terms
+        double theta = 0;
         const bool at_node = sp.ipoin >= 1 && sp.ipoin <= m.npoin();
         if (const auto [e, end] = at_node ? first_end[ix(sp.ipoin)] : std::array<int, 2>{0, 0}; e != 0) {
             const fem::Element& el = fm.element(e);
             theta = end == 0 ? el.alpha_i : el.alpha_j;
-            rho = el.radius;
-            const model::SectionData& s = end_section(m, e, end);
-            dy = static_cast<double>(s.property.y10) - s.property.y0;
         }
         std::array<float, 9> r = t.reactions[k];
         if (c.k == 1) {
             for (std::size_t q = 0; q < 9; ++q) r[q] += t.reactions_case1[k][q];
         }
-        report.write_line(reaction_line(support, sp.ipoin, r, theta, rho, dy, m.supports.types[ix(type)].ex,
-                                        c.stage, c.k));
+        report.write_line(reaction_line(support, sp.ipoin, r, theta, m.supports.types[ix(type)].ex, c.stage, c.k));
     }
 }
 
@@ -311,9 +307,9 @@ double reaction_offset(double ry, double rmz, double ex) {
     return std::fabs(from_bearing) <= mechanics::kLargestReactionOffset ? ex + from_bearing : ex;
 }
 
-std::string reaction_line(int support, int node, const std::array<float, 9>& r, double theta, double rho,
-                          double y10_minus_y0, double ex, int stage, int k) {
-    const auto [rx, ry, rz, rmx, rmy, rmz] = fem::turned_reaction(r, theta, rho, y10_minus_y0);
+std::string reaction_line(int support, int node, const std::array<float, 9>& r, double theta, double ex, int stage,
+                          int k) {
+    const auto [rx, ry, rz, rmx, rmy, rmz] = fem::turned_reaction(r, theta);
     const double exo = reaction_offset(ry, rmz, ex);
     const FmtItem items[] = {support, node, rx, ry, rz, rmx, rmy, rmz, exo};
     return result_line("(I3,I4,7F12.2)", items, [&] {

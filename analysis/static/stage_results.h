@@ -94,23 +94,21 @@ std::array<double, 9> reported_node_values(const std::array<float, 9>& d, int n,
 //
 // A node of the stage that is an end of no element keeps its totals as they stand: its line shows
 // D(n, 1..9) in the global directions and its saved displacement is D(n, 1). A support of the stage
-// whose node is an end of no element of the stage's list is reported with cos = 1, sin = 0, no
-// curvature terms: Rx..Rmz = r1..r6 (and EXo from them).
+// whose node is an end of no element of the stage's list is reported with cos = 1, sin = 0:
+// Rx..Rmz = r1..r6 (and EXo from them).
 void write_stage_results(const StageCase& c, const model::BridgeModel& m, const fem::Model& fm,
                          const ReportOrder& order, const std::vector<CheckPoint>& points, ResultTables& t,
                          StageOutputs& out);
 
 // The report line of support m (1-based) from its nine reaction values r (support component order
 // u, v, w, theta_x, theta_y, theta_z, kz, W1, W2), with theta the plan angle at the node of the
-// element end it is reported at, rho that element's plan radius and y10_minus_y0 = Y10 - Y0 of that
-// end's section (m):
-//   Rx = c r1 - s r3, Ry = r2, Rz = s r1 + c r3 - r5 / rho,
-//   Rmx = c r4 + s r6 + (Y10 - Y0) r5 / rho, Rmy = r5, Rmz = c r6 - s r4,
+// element end it is reported at (fem::turned_reaction):
+//   Rx = c r1 - s r3, Ry = r2, Rz = s r1 + c r3, Rmx = c r4 + s r6, Rmy = r5, Rmz = c r6 - s r4,
 //   EXo = reaction_offset(Ry, Rmz, ex), ex the support type's offset.
 // Written as I3, I4 (the node) and 7F12.2; a reaction too wide for its field stops the run naming
 // stage `stage` and case `k` (result_lines.h).
-std::string reaction_line(int support, int node, const std::array<float, 9>& r, double theta, double rho,
-                          double y10_minus_y0, double ex, int stage, int k);
+std::string reaction_line(int support, int node, const std::array<float, 9>& r, double theta, double ex, int stage,
+                          int k);
 
 // EXo, the transverse offset (m) of a support's resultant: where its vertical reaction Ry (kN,
 // upwards) acts across the bridge, measured from the axis through the support's node, positive

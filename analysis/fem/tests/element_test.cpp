@@ -84,19 +84,15 @@ std::array<double, 18> rigid_motion(int mode, double R, double s0, double s1, do
             case 4: n[3] = U; n[8] = 1; break;
             case 5: n[3] = X; n[4] = 1; break;
         }
-        // theta_y is the slope u' of the lateral displacement along the curved axis: the section's
-        // plan rotation less w/R.
+        // theta_y is the section's plan rotation at the node whatever the member's radius (the
+        // member's transformation turns it into its own u' = phi - (w - h theta_x)/R).
         if (std::fabs(R) < 1e10) {
             const double a = s[end] / R;
-            n[2] -= (std::cos(a) * n[0] + std::sin(a) * n[1]) / R;
-            // u and theta_y belong to the shear centre, h = Y10 - Y0 from the centroid: a rotation
-            // with twist t and rotation p about the lateral axis moves it by -h t across the axis,
-            // and its line (radius R) turns by the centroid's plan rotation less (w + h p) / R.
+            // u belongs to the shear centre, h = Y10 - Y0 from the centroid: a twist t about the
+            // axis moves it by -h t across the axis.
             const double t = mode == 4 ? std::cos(a) : mode == 5 ? -std::sin(a) : 0.0;
-            const double p = mode == 4 ? -std::sin(a) : mode == 5 ? -std::cos(a) : 0.0;
             n[0] += h * t * std::sin(a);
             n[1] -= h * t * std::cos(a);
-            n[2] -= h * p / R;
         }
     }
     return d;

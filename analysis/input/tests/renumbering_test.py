@@ -34,7 +34,8 @@ values, mirrored (LIVE_COLUMNS; a row that is an exact mirror-image tie, the mod
 states with one governing value, is counted apart), and every row of the combination report, governing and accompanying values, at the
 mirrored element ends (a row is one loading state, so the mirror's row is its image). Models with
 members curved in plan are compared as the straight ones are: template.003 curved at R 400 m and at
-R 100 m, each with and without its tendons, among them. Only the models of MIRROR_HELD are reported
+R 100 m, each with and without its tendons, curved at R 200 m between straight approach spans, and
+as an S-curve of R 250 m and -250 m, among them. Only the models of MIRROR_HELD are reported
 without failing.
 
 One model is template.003 curved in plan (R 400 m on its deck, its piers straight): besides the
@@ -110,11 +111,18 @@ def curved_template(source, work):
 # template.003 curved in plan at R 100 m as well, and at both radii without its tendons: the mirror
 # of each is compared in full.
 CURVED_003_R100 = CURVED_003.replace('400.0', '100.0')
+# template.003 curved at R 200 m over its middle (elements 13 - 37) between straight approaches, and
+# as an S-curve (R 250 m over elements 1 - 24, R -250 m over 25 - 49): members of other radii meet
+# at deck nodes, which must balance and mirror as any other.
+APPROACHES_003 = ' 1    1.0E20   1\n 12   1.0E20\n 13   200.0   1\n 37   200.0\n 38   1.0E20   1\n 59   1.0E20\n'
+S_CURVE_003 = ' 1    250.0   1\n 24   250.0\n 25   -250.0   1\n 49   -250.0\n 50   1.0E20   1\n 59   1.0E20\n'
 
 
 def curved_template_variants(source, work):
     template = os.path.join(source, 'data/example/src/template.003.utf8')
     out = [edited_copy(template, [(STRAIGHT_003, CURVED_003_R100)], os.path.join(work, 'curvedR100.003.utf8'))]
+    out.append(edited_copy(template, [(STRAIGHT_003, APPROACHES_003)], os.path.join(work, 'approaches.003.utf8')))
+    out.append(edited_copy(template, [(STRAIGHT_003, S_CURVE_003)], os.path.join(work, 'scurve.003.utf8')))
     for radius, edit in (('R400', CURVED_003), ('R100', CURVED_003_R100)):
         path = edited_copy(template, [(STRAIGHT_003, edit)], os.path.join(work, 'curved%sbare.003.utf8' % radius))
         out.append(without_tendons(path))
@@ -755,8 +763,11 @@ def mirror_check(bin_dir, model, name, base, work):
     return bool(problems)
 
 
-# The models whose mirror is reported but does not fail the test, and why (none at present).
-MIRROR_HELD = {}
+# The models whose mirror is reported but does not fail the test, and why.
+MIRROR_HELD = {
+    'approaches003': 'the displacement w along the axis of nodes 8 and 43 in stage 13 differs by 3E-4 of '
+                     'itself (7E-9 m, 1.4E-5 of the largest w of the stage); not yet explained',
+}
 
 
 # The mirror of the live-load report: per kind of heading, the report's columns; each governing

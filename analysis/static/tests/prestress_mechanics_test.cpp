@@ -596,6 +596,105 @@ TEST(PrestressMechanics, CurvedBoxCantileverUnderATipLoad) {
 }
 
 
+// The plan of a girder axis from its first node (heading 0 along Z) through members of length
+// `len` and plan radius R each (1E20 straight): the heading theta (rad, d theta / ds = 1/R) and
+// the point (x, z) = int (sin theta, cos theta) ds at every node. An arc of radius R from theta0
+// to theta1 = theta0 + len/R moves x by R (cos theta0 - cos theta1) and z by R (sin theta1 -
+// sin theta0).
+struct PlanNode {
+    double theta = 0, x = 0, z = 0;
+};
+std::vector<PlanNode> plan_nodes(const std::vector<double>& radii, double len) {
+    std::vector<PlanNode> out(1);
+    for (const double R : radii) {
+        PlanNode a = out.back(), b;
+        if (std::fabs(R) > 1e10) {
+            b = {a.theta, a.x + len * std::sin(a.theta), a.z + len * std::cos(a.theta)};
+        } else {
+            b.theta = a.theta + len / R;
+            b.x = a.x + R * (std::cos(a.theta) - std::cos(b.theta));
+            b.z = a.z + R * (std::sin(b.theta) - std::sin(a.theta));
+        }
+        out.push_back(b);
+    }
+    return out;
+}
+
+// A statically determinate cantilever whose members are of other plan radii on either side of a
+// node balances there as a beam does: the box cantilever of TendonInAGirderCurvedInPlan (30 m of
+// ten 3 m members, fixed at Z = 0) with five members of one radius then five of another: straight
+// then R 100 m, R 100 then straight, the compound R 100 then R 300, the reverse R 100 then
+// R -100 (its tip member runs along Z again). Loaded at the tip, by statics of the plan (the tip
+// at p_T with heading theta_T, a cut at p_c with heading theta_c):
+//   a force H across the tip member (element load type 3 at member 10's end J): at every cut
+//     N = H sin(theta_c - theta_T), Qx = H cos(theta_c - theta_T), My = H (p_T - p_c) x n_T; the
+//     root reaction Rx = H cos(theta_T), Rz = H sin(theta_T), Rmy the moment of H about the root;
+//   a moment M about the vertical (type 5 at the same end): My = M at every cut, N = Qx = 0, and
+//     the root takes Rmy = M alone.
+// Magnitudes are compared (the plan's sense is checked by the mirror tests). A node where the
+// radius changes used to pass N + My/R from the curved member to the other one (a 100 kN tip force
+// on straight then R 100 left the root 98.880 kN across and no force along, where statics gives
+// 98.877 and 14.944; the tip moment put M/R = 10 kN along the root).
+TEST(PrestressMechanics, CantileverOfTwoRadiiBalancesAtTheirNode) {
+    constexpr double kForce = 100.0, kMoment = 1000.0, kMember = 3.0;
+    struct Case {
+        double first, second;  // the plan radii of members 1-5 and 6-10
+    };
+    for (const Case c : {Case{1.0e20, 100.0}, Case{100.0, 1.0e20}, Case{100.0, 300.0}, Case{100.0, -100.0}}) {
+        for (const int type : {3, 5}) {
+            SCOPED_TRACE("R " + std::to_string(c.first) + " then " + std::to_string(c.second) +
+                         (type == 3 ? ", force across the tip" : ", moment about the vertical at the tip"));
+            BeamCase b = curved_box_cantilever(c.first);
+            b.radius_stretches = {{5, c.first}, {10, c.second}};
+            const double load = type == 3 ? kForce : kMoment;
+            b.last_stage_loads = {{10.0, static_cast<double>(type), load, kMember}};
+            BeamRun run(b);
+            ASSERT_TRUE(ran(run));
+            std::vector<double> radii(5, c.first);
+            radii.resize(10, c.second);
+            const std::vector<PlanNode> plan = plan_nodes(radii, kMember);
+            const PlanNode& tip = plan.back();
+            // The tip force's direction (across the tip member) and its moment about a point.
+            const double nx = std::cos(tip.theta), nz = -std::sin(tip.theta);
+            auto moment_about = [&](const PlanNode& p) { return (tip.x - p.x) * nz - (tip.z - p.z) * nx; };
+            double worst = 0;
+            for (int e = 1; e <= 10; ++e) {
+                for (int end = 0; end < 2; ++end) {
+                    if (e == 10 && end == 1) continue;  // the loaded end itself
+                    SCOPED_TRACE("member " + std::to_string(e) + " end " + std::to_string(end));
+                    const PlanNode& cut = plan[static_cast<std::size_t>(e - 1 + end)];
+                    const auto& f = run.figures.at(0).with_prestress.at(static_cast<std::size_t>(e - 1));
+                    auto at = [&](Component k) { return std::fabs(static_cast<double>(f[static_cast<std::size_t>(7 * end + k)])); };
+                    const double d = cut.theta - tip.theta;
+                    const std::pair<Component, double> want[3] = {
+                        {kAxial, type == 3 ? kForce * std::fabs(std::sin(d)) : 0.0},
+                        {kQx, type == 3 ? kForce * std::fabs(std::cos(d)) : 0.0},
+                        {kMy, type == 3 ? kForce * std::fabs(moment_about(cut)) : kMoment}};
+                    for (const auto& [k, v] : want) {
+                        EXPECT_NEAR(at(k), v, 2e-3 * v + 1e-3 * kForce) << "component " << k;
+                        worst = std::max(worst, std::fabs(at(k) - v));
+                    }
+                }
+            }
+            const ReportTables t = run.tables(1);
+            ASSERT_EQ(t.supports.size(), 1u);
+            const std::vector<double>& r = t.supports.at(1);
+            const double want[3] = {type == 3 ? kForce * std::fabs(std::cos(tip.theta)) : 0.0,
+                                    type == 3 ? kForce * std::fabs(std::sin(tip.theta)) : 0.0,
+                                    type == 3 ? kForce * std::fabs(moment_about(plan.front())) : kMoment};
+            const std::size_t column[3] = {0, 2, 4};  // Rx, Rz, Rmy
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(std::fabs(r[column[k]]), want[k], 2e-3 * want[k] + 0.01) << "reaction " << column[k];
+                worst = std::max(worst, std::fabs(std::fabs(r[column[k]]) - want[k]));
+            }
+            std::printf("R %+.0e then %+.0e, %s: root Rx %.3f Rz %.3f Rmy %.2f (statics %.3f %.3f %.2f), "
+                        "largest difference %.4f\n",
+                        c.first, c.second, type == 3 ? "tip force" : "tip moment", r[0], r[2], r[4], want[0], want[1],
+                        want[2], worst);
+        }
+    }
+}
+
 // Two 40 m spans curved in plan (R = 60 and 100 m), fork bearings at the three supports holding
 // the girder radially (and against twist; along the axis at the first only), one tendon of 172
 // strands at the centroid over both spans, straight in elevation, jacked without friction to

@@ -101,8 +101,8 @@ std::string fortran_oracle(const TempDir& dir, const std::string& input) {
         "program oracle\n"
         "  implicit none\n"
         "  integer :: kind, n, m, node\n"
-        "  real :: a4, x4, d4(9), rho4, y04, y104, ex4, r4(6)\n"
-        "  double precision :: a, x, d(9), v(9), ca, sa, r(6), rho, cur\n"
+        "  real :: a4, x4, d4(9), ex4, r4(6)\n"
+        "  double precision :: a, x, d(9), v(9), ca, sa, r(6)\n"
         "  double precision :: rx, ry, rz, rmx, rmy, rmz, exo\n"
         "  do\n"
         "    read(*,*,end=9) kind\n"
@@ -119,14 +119,13 @@ std::string fortran_oracle(const TempDir& dir, const std::string& input) {
         "      v(4) = v(4) - x*v(9)\n"
         "      write(*,'(I4,5E15.6/4X,4E15.6)') n, v\n"
         "    else\n"
-        "      read(*,*) m, node, a4, rho4, y04, y104, ex4, r4\n"
-        "      a = dble(a4); rho = dble(rho4); r = dble(r4)\n"
+        "      read(*,*) m, node, a4, ex4, r4\n"
+        "      a = dble(a4); r = dble(r4)\n"
         "      ca = cos(a); sa = sin(a)\n"
-        "      cur = r(5)/rho\n"
         "      rx = ca*r(1) - sa*r(3)\n"
         "      ry = r(2)\n"
-        "      rz = sa*r(1) + ca*r(3) - cur\n"
-        "      rmx = ca*r(4) + sa*r(6) + (dble(y104) - dble(y04))*cur\n"
+        "      rz = sa*r(1) + ca*r(3)\n"
+        "      rmx = ca*r(4) + sa*r(6)\n"
         "      rmy = r(5)\n"
         "      rmz = ca*r(6) - sa*r(4)\n"
         "      exo = dble(ex4)\n"
@@ -189,9 +188,10 @@ TEST(StageResults, NodeAndReactionLinesAgreeWithGfortran) {
     const std::string in2 = node_input(2, 0.2f, 0.0f) + node_input(4, 0.0f, 0.0f);
 
     // Reactions of stage 1, case 1 (R + T): support 1 at node 1 (element 1 end I, straight, Ry
-    // below 0.001, ex 0.5); support 2 at node 3 (element 2 end J: angle 0.7, rho 50, Y10 - Y0 0.3).
-    const std::string rin = "2\n1 1 0.1 1e20 1.2 1.5 0.5 0.3 0.0005 0 0 0 1.5\n"
-                            "2\n2 3 0.7 50 1.2 1.5 0 13 346 -66 9.5 121 -39\n";
+    // below 0.001, ex 0.5); support 2 at node 3 (element 2 end J: angle 0.7; the member is curved
+    // at R 50, which enters no term: the node's freedoms are physical).
+    const std::string rin = "2\n1 1 0.1 0.5 0.3 0.0005 0 0 0 1.5\n"
+                            "2\n2 3 0.7 0 13 346 -66 9.5 121 -39\n";
     const std::vector<std::string> expected = lines_of(fortran_oracle(r.dir, in1 + in2 + rin));
     ASSERT_EQ(expected.size(), 12u) << (expected.empty() ? "" : expected[0]);
 
@@ -202,10 +202,10 @@ TEST(StageResults, NodeAndReactionLinesAgreeWithGfortran) {
     EXPECT_EQ(lines_from(rep2, expected[8], 2), expected[8] + "\n" + expected[9] + "\n");
     EXPECT_EQ(count_of(rep1, expected[10]), 1) << expected[10];
     EXPECT_EQ(count_of(rep1, expected[11]), 1) << expected[11];
-    // By hand, support 2: c = cos 0.7 = 0.764842, s = sin 0.7 = 0.644218, r5 / rho = 121 / 50:
-    // Rx = 13 c + 66 s = 52.46, Rz = 13 s - 66 c - 2.42 = -44.52, Rmx = 9.5 c - 39 s + 0.3 x 2.42 =
-    // -17.13, Rmz = -39 c - 9.5 s = -35.95, EXo = 0 + -35.95 / 346 = -0.10.
-    EXPECT_EQ(expected[11], "  2   3       52.46      346.00      -44.52      -17.13      121.00      -35.95       -0.10");
+    // By hand, support 2: c = cos 0.7 = 0.764842, s = sin 0.7 = 0.644218:
+    // Rx = 13 c + 66 s = 52.46, Rz = 13 s - 66 c = -42.10, Rmx = 9.5 c - 39 s = -17.86,
+    // Rmz = -39 c - 9.5 s = -35.95, EXo = 0 + -35.95 / 346 = -0.10.
+    EXPECT_EQ(expected[11], "  2   3       52.46      346.00      -42.10      -17.86      121.00      -35.95       -0.10");
     // By hand: support 1's Ry of 0.0005 kN carries no resultant (Rmz = cos 0.1 x 1.5 = 1.49 over it
     // would put it 2985 m away): EXo is the bearing's own offset, 0.50.
     EXPECT_EQ(expected[10].substr(expected[10].size() - 24), "        1.49        0.50") << expected[10];

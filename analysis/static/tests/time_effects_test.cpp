@@ -329,12 +329,10 @@ TEST(CreepShrinkage, CurvedCantileverCreepsFreelyUnderAPlanMoment) {
     }
     const fem::Model model = d.model();
     const std::vector<int> elems = all_elements(d);
-    // The couple turns the section, phi = theta_y + w/R: the node terms theta_y and w (along the
-    // tip's tangent, at L/R from the w axis) take M and M/R.
+    // The couple turns the section: the node's theta_y is its plan rotation phi, whatever the
+    // member's radius, and takes M alone.
     const StageSolution elastic = fem::test::solve_stage(d, 1, [&](auto& load, auto id, auto&, auto&) {
         fem::test::nodal_load(load, id, n + 1, TY, M);
-        fem::test::nodal_load(load, id, n + 1, W, M / R * std::cos(L / R));
-        fem::test::nodal_load(load, id, n + 1, U, M / R * std::sin(L / R));
     });
     model::BridgeModel m = creep_run(-2, n);
     m.creep.ifshrink = 0;
