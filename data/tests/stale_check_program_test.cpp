@@ -54,6 +54,21 @@ std::map<std::string, std::string> project_files(const fs::path& dir) {
     return files;
 }
 
+// Every program after varl-in (programs[1..]) refuses to run, with exit code 1 and the texts
+// `says`, and changes no file of the project.
+void expect_later_programs_refuse(const TempProject& project, const std::vector<std::string>& programs,
+                                  const std::string& answers, const std::vector<const char*>& says) {
+    for (std::size_t k = 1; k < programs.size(); ++k) {
+        SCOPED_TRACE(programs[k]);
+        const std::map<std::string, std::string> before = project_files(project.dir());
+        const RunResult r = project.run_answered(varl::testing::bin_program(programs[k]), answers);
+        const std::string output = r.out + r.err;
+        EXPECT_EQ(r.exit_code, 1) << output;
+        for (const char* text : says) EXPECT_NE(output.find(text), std::string::npos) << output;
+        EXPECT_TRUE(project_files(project.dir()) == before) << "the refused run changed the project's files";
+    }
+}
+
 TEST(StaleInputCheck, EveryLaterProgramRefusesAnEditedDataFileAndRunsOnAnUnchangedSave) {
     const std::vector<std::string> programs = chain_programs();
     ASSERT_GT(programs.size(), 1u);
@@ -73,16 +88,7 @@ TEST(StaleInputCheck, EveryLaterProgramRefusesAnEditedDataFileAndRunsOnAnUnchang
     ASSERT_EQ(input.exit_code, 0) << input.out + input.err;
 
     varl::testing::write_file(project.data_file(), edited);
-    for (std::size_t k = 1; k < programs.size(); ++k) {
-        SCOPED_TRACE(programs[k]);
-        const std::map<std::string, std::string> before = project_files(project.dir());
-        const RunResult r = project.run_answered(varl::testing::bin_program(programs[k]), answers);
-        const std::string output = r.out + r.err;
-        EXPECT_EQ(r.exit_code, 1) << output;
-        EXPECT_NE(output.find(kChangedText), std::string::npos) << output;
-        EXPECT_NE(output.find(kRunAgainText), std::string::npos) << output;
-        EXPECT_TRUE(project_files(project.dir()) == before) << "the refused run changed the project's files";
-    }
+    expect_later_programs_refuse(project, programs, answers, {kChangedText, kRunAgainText});
 
     // Saved back as the check read it: a new time, the same bytes.
     varl::testing::write_file(project.data_file(), checked);
@@ -121,17 +127,8 @@ TEST(StaleInputCheck, EveryLaterProgramRefusesWhenTheRecordOfACompletedCheckIsGo
     ASSERT_NE(read_file(project.path(".varl.chain")).find("completed varl-in "), std::string::npos);
     fs::remove(project.path(".varl.checked"));
     varl::testing::write_file(project.data_file(), edited);
-    for (std::size_t k = 1; k < programs.size(); ++k) {
-        SCOPED_TRACE(programs[k]);
-        const std::map<std::string, std::string> before = project_files(project.dir());
-        const RunResult r = project.run_answered(varl::testing::bin_program(programs[k]), answers);
-        const std::string output = r.out + r.err;
-        EXPECT_EQ(r.exit_code, 1) << output;
-        EXPECT_NE(output.find("数据读入与检查的记录已损坏"), std::string::npos) << output;
-        EXPECT_NE(output.find(".varl.checked不存在"), std::string::npos) << output;
-        EXPECT_NE(output.find(kRunAgainText), std::string::npos) << output;
-        EXPECT_TRUE(project_files(project.dir()) == before) << "the refused run changed the project's files";
-    }
+    expect_later_programs_refuse(project, programs, answers,
+                                 {"数据读入与检查的记录已损坏", ".varl.checked不存在", kRunAgainText});
     ASSERT_EQ(project.run_answered(varl::testing::bin_program("varl-in"), answers).exit_code, 0);
     const RunResult dd = project.run_answered(varl::testing::bin_program("varl-dd"), answers);
     EXPECT_EQ(dd.exit_code, 0) << dd.out + dd.err;

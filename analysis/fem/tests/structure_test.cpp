@@ -753,5 +753,48 @@ TEST(Mechanism, TheStopNamesTheDataLinesOfWhatItIsAbout) {
     EXPECT_EQ(element_stiffness_text(ElementStiffnessError({}, 3, 11), 1, model).find("数据文件"), std::string::npos);
 }
 
+// The rule over node values as a report prints them (the stages' displacement totals, the
+// combined seismic displacements) is the rule over a solution: on a 30 m structure, a translation
+// beyond 30 m or a rotation beyond 1 rad is named by its node (the user's number) and freedom,
+// translations before rotations, the larger beyond first; warping and distortion terms are not
+// lengths and never count; at or within the bounds nothing is named.
+TEST(Mechanism, NodeValuesBeyondTheExtentAreNamedAsASolutionsAre) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, std::array<double, 9>>> nodes;  // (node number, its nine values)
+        int node, slot;  // the motion named; node 0 for none
+    };
+    auto at = [](int slot, double v) {
+        std::array<double, 9> a{};
+        a[static_cast<std::size_t>(slot)] = v;
+        return a;
+    };
+    std::array<double, 9> both = at(V, -35.1);
+    both[TX] = 1.19;
+    const Case cases[] = {
+        {"within", {{4, at(V, -29.9)}, {7, at(TX, 0.99)}}, 0, 0},
+        {"at the bounds", {{4, at(V, 30.0)}, {7, at(TZ, -1.0)}}, 0, 0},
+        {"a settlement beyond", {{4, at(V, -29.9)}, {23, both}}, 23, V},
+        {"the larger of two", {{12, at(W, 31.0)}, {5, at(U, -45.0)}}, 5, U},
+        {"a rotation alone", {{8, at(TY, 0.5)}, {9, at(TZ, -1.5)}}, 9, TZ},
+        {"a translation before a larger rotation", {{3, at(TX, 40.0)}, {6, at(W, 30.5)}}, 6, W},
+        {"section terms never", {{2, at(W2, 1.0e4)}, {3, at(KZ, -50.0)}, {4, at(W1, 2.0)}}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> numbers;
+        std::vector<std::array<double, 9>> values;
+        for (const auto& [n, v] : c.nodes) numbers.push_back(n), values.push_back(v);
+        const std::optional<ExcessiveMotion> far = values_beyond_extent(numbers, values, 30.0);
+        ASSERT_EQ(far.has_value(), c.node != 0);
+        if (!far) continue;
+        EXPECT_EQ(far->node, c.node);
+        EXPECT_EQ(far->slot, c.slot);
+    }
+    // The stiffness along a motion: a bearing's 1.0E3 kN/m holds it, less does not.
+    EXPECT_TRUE(holds_along(-1.0e3 * 4.0, 4.0));
+    EXPECT_FALSE(holds_along(1.0e2 * 4.0, 4.0));
+}
+
 }  // namespace
 }  // namespace varl::fem
