@@ -487,6 +487,11 @@ std::optional<ExcessiveMotion> motion_beyond_extent(std::span<const double> solu
     // Translations first: a turn of the whole structure moves its far end by as many extents as
     // it turns radians, and the settlement there is what the user recognises. One pass over the
     // nodes finds the worst of both kinds (each the first in node order among equals).
+    // A solution no term of which goes beyond the smaller limit has no motion beyond either (the
+    // warping and distortion terms taken too: the test only spares the pass below).
+    const double least = std::min(extent, kLargestRotation);
+    if (std::none_of(solution.begin(), solution.end(), [&](double v) { return std::fabs(v) > least; }))
+        return std::nullopt;
     struct Worst {
         std::optional<ExcessiveMotion> motion;
         double ratio = 1.0;
@@ -502,6 +507,9 @@ std::optional<ExcessiveMotion> motion_beyond_extent(std::span<const double> solu
             if (q < 1 || static_cast<std::size_t>(q) > solution.size()) continue;
             const double v = solution[static_cast<std::size_t>(q) - 1];
             const std::size_t kind = is_rotation(slot) ? 1 : 0;
+            // Within the limit the ratio is at most 1 (the quotient rounds monotonically): no
+            // division for the motions of a standing structure.
+            if (!(std::fabs(v) > limit[kind])) continue;
             const double ratio = std::fabs(v) / limit[kind];
             if (ratio > worst[kind].ratio) {  // (false for NaN, which the finiteness checks tell)
                 worst[kind].ratio = ratio;
