@@ -496,6 +496,9 @@ std::optional<ExcessiveMotion> largest_beyond_extent(std::size_t count, NodeOf n
             const std::optional<double> v = value_of(i, slot);
             if (!v) continue;
             const std::size_t kind = is_rotation(slot) ? 1 : 0;
+            // Within the limit the ratio is at most 1 (the quotient rounds monotonically): no
+            // division for the motions of a standing structure.
+            if (!(std::fabs(*v) > limit[kind])) continue;
             const double ratio = std::fabs(*v) / limit[kind];
             if (ratio > worst[kind].ratio) {  // (false for NaN, which the finiteness checks tell)
                 worst[kind].ratio = ratio;
@@ -525,6 +528,11 @@ std::optional<ExcessiveMotion> motion_beyond_extent(std::span<const double> solu
         }
         if (holds_along(work, square)) return std::nullopt;
     }
+    // A solution no term of which goes beyond the smaller limit has no motion beyond either (the
+    // warping and distortion terms taken too: the test only spares the pass over the nodes).
+    const double least = std::min(extent, kLargestRotation);
+    if (std::none_of(solution.begin(), solution.end(), [&](double v) { return std::fabs(v) > least; }))
+        return std::nullopt;
     return largest_beyond_extent(
         id.size() / 9, [](std::size_t i) { return static_cast<int>(i) + 1; },
         [&](std::size_t i, int slot) -> std::optional<double> {
