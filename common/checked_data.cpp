@@ -23,7 +23,7 @@ namespace varl {
 namespace {
 
 [[noreturn]] void fail(std::string_view file, int line, const std::string& what) {
-    throw CheckedDataError("CheckedDataRecord " + std::string(file) + " line " + std::to_string(line) + ": " + what);
+    throw CheckedDataError("数据读入与检查的记录" + std::string(file) + "第" + std::to_string(line) + "行: " + what);
 }
 
 // The value of line `n` of the record, "<word> <value>", the value a run of one or more non-blank
@@ -31,7 +31,7 @@ namespace {
 std::string_view value_of(std::string_view line, std::string_view word, std::string_view file, int n) {
     if (line.size() <= word.size() + 1 || line.substr(0, word.size()) != word || line[word.size()] != ' ' ||
         line.find(' ', word.size() + 1) != std::string_view::npos)
-        fail(file, n, "expected \"" + std::string(word) + " <value>\"");
+        fail(file, n, "应为\"" + std::string(word) + " <值>\"");
     return line.substr(word.size() + 1);
 }
 
@@ -143,22 +143,22 @@ DataFingerprint parse_checked_data_record(std::string_view text, std::string_vie
     for (std::size_t k = 0; k < text.size();) {
         const std::size_t nl = text.find('\n', k);
         if (nl == std::string_view::npos)
-            fail(file, static_cast<int>(lines.size()) + 1, "the last line has no line feed (the file is cut short)");
+            fail(file, static_cast<int>(lines.size()) + 1, "末行没有换行符(文件不完整)");
         lines.push_back(text.substr(k, nl - k));
         k = nl + 1;
     }
     if (lines.empty() || lines[0] != kCheckedDataHeader)
-        fail(file, 1, "expected \"" + std::string(kCheckedDataHeader) + "\"");
+        fail(file, 1, "应为\"" + std::string(kCheckedDataHeader) + "\"");
     if (lines.size() != 3) fail(file, static_cast<int>(std::min<std::size_t>(lines.size(), 3)) + 1,
-                                "expected three lines: the header, \"bytes <n>\" and \"sha256 <digest>\"");
+                                "应有三行: 标题行, \"bytes <字节数>\"与\"sha256 <摘要>\"");
     DataFingerprint f;
     const std::string_view size = value_of(lines[1], kCheckedDataBytesWord, file, 2);
     const auto [end, ec] = std::from_chars(size.data(), size.data() + size.size(), f.bytes);
     if (ec != std::errc() || end != size.data() + size.size())
-        fail(file, 2, "the size \"" + std::string(size) + "\" is not a whole number");
+        fail(file, 2, "字节数\"" + std::string(size) + "\"不是非负整数");
     const std::string_view digest = value_of(lines[2], kCheckedDataDigestWord, file, 3);
     if (digest.size() != 64 || digest.find_first_not_of("0123456789abcdef") != std::string_view::npos)
-        fail(file, 3, "the digest \"" + std::string(digest) + "\" is not 64 lower-case hex digits");
+        fail(file, 3, "摘要\"" + std::string(digest) + "\"不是64位小写十六进制数");
     f.sha256 = std::string(digest);
     return f;
 }
@@ -168,7 +168,7 @@ std::optional<DataFingerprint> read_checked_data_record(const std::string& proje
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return std::nullopt;
-        throw CheckedDataError("CheckedDataRecord " + path + " cannot be read: " + std::strerror(errno));
+        throw CheckedDataError("数据读入与检查的记录" + path + "无法读出: " + std::strerror(errno));
     }
     struct stat st;
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -181,10 +181,9 @@ std::optional<DataFingerprint> read_checked_data_record(const std::string& proje
         got += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    if (!regular) throw CheckedDataError("CheckedDataRecord " + path + " is not a regular file");
+    if (!regular) throw CheckedDataError("数据读入与检查的记录" + path + "不是普通文件");
     if (got > kCheckedDataMaxBytes)
-        throw CheckedDataError("CheckedDataRecord " + path + " is larger than " + std::to_string(kCheckedDataMaxBytes) +
-                               " bytes");
+        throw CheckedDataError("数据读入与检查的记录" + path + "大于" + std::to_string(kCheckedDataMaxBytes) + "字节");
     text.resize(got);
     return parse_checked_data_record(text, path);
 }

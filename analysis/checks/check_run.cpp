@@ -115,9 +115,8 @@ std::optional<std::string> combination_family_warning(const CodeEdition& e, cons
         const std::string text = "内力组合是按铁路规范作的, 请用\"" + railway_check_step() + "\"验算";
         show_u8(text, kMessagePlace);
         throw RunStop{kErrorExitCode, false,
-                      "CombinedForceFigureFile " + path +
-                          ": the load combination formed the combinations of the railway code (family 2), which "
-                          "the highway checks do not check; run the railway checks (varl-rk) instead",
+                      "内力组合文件" + path + ": 内力组合是按铁路规范作的(规范类别2), 公路桥规验算程序不验算铁路规范的组合; 请用\"" +
+                          railway_check_step() + "\"(varl-rk)验算",
                       text};
     }
     if (railway_checks && family == files::kHighwayFamily)

@@ -109,12 +109,12 @@ std::string eigen_failure_text(const fem::EigenError& e) {
         case fem::EigenFailure::NoConvergence:
             return "迭代不收敛, 可能数据有问题";
         case fem::EigenFailure::QlNoShift:
-            return "迭代不收敛, 可能数据有问题\n(QL iteration of the reduced problem failed in pass " +
-                   std::to_string(e.detail()) + ")";
+            return "迭代不收敛, 可能数据有问题\n(第" + std::to_string(e.detail()) + "次迭代中缩减特征值问题的QL迭代不收敛)";
         case fem::EigenFailure::NotFinite:
-            return "迭代不收敛, 可能数据有问题\n(" + std::string(e.what()) + ")";
+            return "迭代不收敛, 可能数据有问题\n(第" + std::to_string(e.detail()) + "步的计算值不是有限数)";
         case fem::EigenFailure::Massless:
-            return "振型 " + std::to_string(e.detail()) + " 无质量, 可能数据有问题\n(" + std::string(e.what()) + ")";
+            return "振型 " + std::to_string(e.detail()) + " 无质量, 可能数据有问题\n(有质量的自由度少于所求的振型数, 第" +
+                   std::to_string(e.detail()) + "阶振型没有质量)";
     }
     return e.what();
 }

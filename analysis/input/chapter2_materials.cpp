@@ -37,20 +37,23 @@ constexpr float kSoftestConcreteModulus = 1.0e3f;
 constexpr float kLowestSteelModulus = 1.0e5f;
 
 // The values whose 0 means "none of it": no weight (γ), no concrete strength (Ra1, Rl1). They are 0
-// for a weightless rigid arm or a steel; a material that gives concrete strengths, or has a
-// concrete's modulus (below 1.0E5 MPa, with its grade), is a concrete, which has a weight and both
-// strengths. A concrete of γ = 0 carries no dead load (its members, their creep and the prestress
-// against them computed without it), and one of its strengths left 0 checks the sections against
-// nothing; each is warned at the material's line.
+// for a weightless rigid arm (a modulus above a steel's) or a steel. A material of a concrete's
+// modulus (below kLowestSteelModulus, which must give its grade) is a concrete: it has a weight and
+// both strengths. A concrete of γ = 0 carries no dead load (its members, their creep and the
+// prestress against them computed without it), and one with one strength left 0 while the other is
+// given checks its sections against nothing; each is warned at the material's line. (A steel or an
+// arm given strengths is told above.)
 void check_concrete_values(RunState& run, const Material& mt, int i, long line) {
+    if (!(mt.e < kLowestSteelModulus)) return;
     const bool strengths = mt.ra1 != 0.0f || mt.rl1 != 0.0f;
-    const bool concrete = strengths || mt.e < kLowestSteelModulus;
-    if (!concrete) return;
-    const std::string what = material_label(i) + "(" + (strengths ? "给出了混凝土强度Ra1, Rl1" : "弹性模量为混凝土的") +
-                             (mt.grade > 0 ? "与标号R=" + std::to_string(mt.grade) : std::string()) + ", 是混凝土)";
+    std::string modulus = short_real(mt.e);
+    if (!modulus.empty() && modulus.back() == '.') modulus.pop_back();
+    const std::string what = material_label(i) + "(弹性模量E=" + modulus + "MPa" +
+                             (strengths ? ", 混凝土强度Ra1, Rl1" : "") +
+                             (mt.grade > 0 ? ", 标号R=" + std::to_string(mt.grade) : std::string()) + ", 是混凝土)";
     if (mt.gamma == 0.0f) {
         report_warning(run, what + "的容重γ=0: 该材料的构件将没有自重, 恒载及其徐变都不计入; γ=0只用于刚臂等无重构件"
-                                   "(其Ra1与Rl1应填0); 混凝土的容重约26kN/m3" + at_data_line(line));
+                                   "(其弹性模量远大于混凝土, Ra1与Rl1填0); 混凝土的容重约26kN/m3" + at_data_line(line));
     }
     if (strengths && (mt.ra1 == 0.0f || mt.rl1 == 0.0f)) {
         report_warning(run, what + "的" + (mt.ra1 == 0.0f ? "抗压设计强度Ra1=0" : "抗拉设计强度Rl1=0") +

@@ -128,14 +128,14 @@ TEST(CheckedDataRecord, RefusesADamagedRecordNamingTheLine) {
         const char* says;
     };
     const Case cases[] = {
-        {"", "line 1"},
-        {"VARL-CHECKED-DATA 2\nbytes 1\nsha256 " + digest + "\n", "line 1"},
-        {"VARL-CHECKED-DATA 1\nbytes 1\n", "three lines"},
-        {"VARL-CHECKED-DATA 1\nbytes -1\nsha256 " + digest + "\n", "line 2"},
-        {"VARL-CHECKED-DATA 1\nbytes 1 2\nsha256 " + digest + "\n", "line 2"},
-        {"VARL-CHECKED-DATA 1\nbytes 1\nsha256 " + digest.substr(1) + "\n", "line 3"},
-        {"VARL-CHECKED-DATA 1\nbytes 1\nsha256 " + digest, "cut short"},
-        {"VARL-CHECKED-DATA 1\nbytes 1\nsha256 " + digest + "\nmore\n", "three lines"},
+        {"", "第1行"},
+        {"VARL-CHECKED-DATA 2\nbytes 1\nsha256 " + digest + "\n", "第1行"},
+        {"VARL-CHECKED-DATA 1\nbytes 1\n", "应有三行"},
+        {"VARL-CHECKED-DATA 1\nbytes -1\nsha256 " + digest + "\n", "第2行"},
+        {"VARL-CHECKED-DATA 1\nbytes 1 2\nsha256 " + digest + "\n", "第2行"},
+        {"VARL-CHECKED-DATA 1\nbytes 1\nsha256 " + digest.substr(1) + "\n", "第3行"},
+        {"VARL-CHECKED-DATA 1\nbytes 1\nsha256 " + digest, "文件不完整"},
+        {"VARL-CHECKED-DATA 1\nbytes 1\nsha256 " + digest + "\nmore\n", "应有三行"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

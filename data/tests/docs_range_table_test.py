@@ -145,10 +145,12 @@ KNOWN_DISAGREEMENTS = {
 
 # Messages of other rules than the range that may name the line at a bound: an order of two values of
 # the line (a tensile strength above the compressive one), a uniform rise and fall of one sign, and the
-# checks of a value against its structure or its code (a non-concrete's strengths, the jacking stress
-# against the strand's strength, the lanes against the deck's width, a load after the last stage).
+# checks of a value against its structure or its code (a non-concrete's strengths, a concrete without
+# weight or with one strength, the jacking stress against the strand's strength, the lanes against the
+# deck's width, a load after the last stage or before the deck stands).
 OTHER_RULES = ("两者是否填反", "同号", "非混凝土材料Ra1和Rl1必须填为0", "JTG D62-2004第6.1.3条",
-               "所能布置的车道", "在任何阶段都不会施加", "超过本数据的整个施工过程")
+               "所能布置的车道", "在任何阶段都不会施加", "超过本数据的整个施工过程", "γ=0只用于刚臂等无重构件",
+               "混凝土的Ra1与Rl1都应给出", "早于最早安装的桥面单元")
 
 
 def parse_number(text):

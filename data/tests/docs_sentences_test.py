@@ -138,8 +138,9 @@ def frame_joint(args, c):
     doc = guide("data-file.md")
     c.in_guide("That needs b, c and d spread along the deck at the pier head's level, b and d on either side "
                "of c", doc)
-    c.in_guide("varl-in warns at the joint's line where b and d have one Z", doc)
-    quote = " ???警告: 3.6 第k个刚构结点(数据文件第n行)的节点b=…与d=…的Z坐标相同…"
+    c.in_guide("varl-in warns at the joint's line, with the lines of the nodes' Z, where b and d lie closer along "
+               "the deck than a quarter of the depth of the section at a", doc)
+    quote = " ???警告: 3.6 第k个刚构结点(数据文件第n行)的节点b=…(Z=…)与d=…(Z=…)沿桥向相距…m, 小于结点…处截面高度…m的1/4…"
     holes = {"第k个": r"第(\d+)个", "第n行": r"第(\d+)行"}
     shipped = source_text(FRAME)
     joint_line = line_of(shipped, "3  12 8  13 0.5")  # the one joint: a = 3, b = 12, c = 8, d = 13

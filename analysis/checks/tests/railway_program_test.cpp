@@ -210,6 +210,9 @@ TEST(CheckFamily, TheHighwayChecksRefuseRailwayCombinationsAndTheRailwayChecksWa
     EXPECT_NE(hk.out.find("内力组合是按铁路规范作的, 请用\"截面验算(按铁路规范)\"验算"), std::string::npos) << hk.out;
     EXPECT_EQ(hk.out.find("varl-cmb"), std::string::npos) << hk.out;
     EXPECT_NE(hk.err.find("varl-rk"), std::string::npos) << hk.err;
+    // The stop's detail on standard error is Chinese too.
+    EXPECT_NE(hk.err.find("内力组合是按铁路规范作的(规范类别2), 公路桥规验算程序不验算铁路规范的组合"), std::string::npos)
+        << hk.err;
     EXPECT_FALSE(fs::exists(p.result("varl-chk.out")));
 
     const std::string warning = "警告: 内力组合是按公路规范作的, 本程序按铁路桥规验算";

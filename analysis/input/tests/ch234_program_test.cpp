@@ -280,8 +280,9 @@ std::vector<Row> rows(const std::string& data) {
         // d moved to b's Z (19 m): the joint's outer links stand on one vertical line.
         {"joint on one vertical line", "13  21.0", "13  19.0",
          " ???警告: 3.6 第1个刚构结点(数据文件第" + line_after(kJoint, kJoint) +
-             "行)的节点b=12与d=13的Z坐标相同(19.000), 两端连接杆件共线, 不能以竖向力偶传递主梁弯矩, "
-             "刚构结点不起刚接作用; 应将b, c, d沿桥向分开布置于墩顶(b, d在c的两侧)",
+             "行)的节点b=12(Z=19.000)与d=13(Z=19.000)沿桥向相距0.000m, 小于结点3处截面高度1.800m的1/4: "
+             "两端连接杆件近于共线, 不能以竖向力偶传递主梁弯矩, 刚构结点不起刚接作用; "
+             "应将b, c, d沿桥向分开布置于墩顶(b, d在c的两侧)",
          0, false},
         // Chapter 4.
         {"radius below half the chord", "3   300.0", "3   7.0",

@@ -432,7 +432,7 @@ const std::vector<TemplateMistake>& template_mistakes() {
         // The girder concrete's unit weight 26.0 typed 0.0 beside its strengths and grade; its
         // compressive strength left 0.
         {"a concrete without weight", "template.001.utf8", {{22, "26.0 ", "0.0  "}}, Outcome::Warned,
-         "第1种材料(给出了混凝土强度Ra1, Rl1与标号R=50, 是混凝土)的容重γ=0", 22},
+         "第1种材料(弹性模量E=34500MPa, 混凝土强度Ra1, Rl1, 标号R=50, 是混凝土)的容重γ=0", 22},
         {"a concrete with one strength", "template.001.utf8", {{22, "22.4 ", "0.0  "}}, Outcome::Warned,
          "的抗压设计强度Ra1=0", 22},
         // The deck finish's time typed 0.0 for 30.0: before the girder, cast on day 1.0, exists.
