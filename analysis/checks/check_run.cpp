@@ -69,7 +69,7 @@ constexpr int kWarningColour = 4;
 
 constexpr std::string_view kNoCheckText = "还没有读入数据或本题目没要求作截面验算";
 // The control values of chapter 12 that ask for the checks, as DataLinesFile names them.
-constexpr std::string_view kCheckModeValue = "IFCHK", kCheckStagesValue = "NCHKS";
+constexpr std::string_view kCheckModeValue = files::value_name::kIfchk, kCheckStagesValue = files::value_name::kNchks;
 
 enum Input {
     kCheckInput,
@@ -266,10 +266,8 @@ int run_check_module(const CheckProgram& p) {
         throw RunStop{kErrorExitCode, false,
                       "CheckInputFile " + input_path + " asks for no section check (" +
                           (input.check_mode() ? "NCHKS < 1" : "IFCHK = " + std::to_string(input.ifchk)) + ")",
-                      std::string(kNoCheckText) +
-                          (lines.empty() ? "" : "\n数据第十二章的" + std::string(value) + "=" +
-                                                   std::to_string(input.check_mode() ? 0 : input.ifchk) + lines +
-                                                   ", 不要求作截面验算")};
+                      std::string(kNoCheckText) + "\n数据第十二章的" + std::string(value) + "=" +
+                          std::to_string(input.check_mode() ? 0 : input.ifchk) + lines + ", 不要求作截面验算"};
     }
 
     const std::vector<std::string> in = program::require_inputs(ctx, kInputs, kMessagePlace);

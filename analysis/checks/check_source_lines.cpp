@@ -14,8 +14,8 @@ namespace {
 using files::DataItem;
 using files::DataLines;
 
-// The control values noted on each stage's own rows (its head and its load count).
-constexpr std::array<std::string_view, 2> kStageValues = {"ISTAGE", "NELOD"};
+// The control values noted on each stage's own rows (its head's generation code and its load count).
+constexpr std::array<std::string_view, 2> kStageValues = {files::value_name::kIauto, files::value_name::kNelod};
 
 // The last number of a kind's items when all of them are meant.
 constexpr long kEvery = std::numeric_limits<long>::max();

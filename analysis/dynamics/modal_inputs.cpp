@@ -56,7 +56,7 @@ MassTables mass_tables(const files::DynamicsInputFile& d, const files::Stiffness
 }  // namespace
 
 // The control value that asks for the modes, as DataLinesFile names it.
-constexpr std::string_view kEarthquakeValue = "IEARTH";
+constexpr std::string_view kEarthquakeValue = files::value_name::kIearth;
 
 void require_modes_asked(const files::DynamicsInputFile& d, const std::string& path, const program::StatusPlace& at) {
     if (d.nfreq != 0) return;

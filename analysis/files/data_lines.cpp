@@ -7,10 +7,12 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <set>
 
 #include "analysis/files/codec_support.h"
 #include "analysis/runtime/files.h"
+#include "common/checked_data.h"
 #include "common/path_pth.h"
 
 namespace varl::files {
@@ -42,6 +44,28 @@ int kind_of(std::string_view word) {
 
 }  // namespace
 
+DataFileStamp data_file_stamp(std::string_view bytes) {
+    DataFileStamp s;
+    s.lines = static_cast<long>(std::count(bytes.begin(), bytes.end(), '\n'));
+    if (!bytes.empty() && bytes.back() != '\n') ++s.lines;
+    s.bytes = bytes.size();
+    s.sha256 = sha256_hex(bytes);
+    return s;
+}
+
+std::optional<DataFileStamp> data_file_stamp_of(const std::string& path_fs, std::size_t max_bytes) {
+    std::ifstream in(path_fs, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes;
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        bytes.append(buf, static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > max_bytes) return std::nullopt;
+    }
+    if (in.bad()) return std::nullopt;
+    return data_file_stamp(bytes);
+}
+
 void DataLines::add_key(Key key, std::span<const long> lines) {
     std::vector<long>& v = items_[std::move(key)];
     for (const long l : lines)
@@ -70,7 +94,9 @@ std::span<const long> DataLines::value_lines(std::string_view name) const {
 }
 
 std::string format_data_lines(const DataLines& d) {
-    std::string text = std::string(kDataLinesHeader) + "\n";
+    const DataFileStamp& f = d.data_file();
+    std::string text = std::string(kDataLinesHeader) + "\n" + std::string(kDataLinesDataWord) + " " +
+                       std::to_string(f.lines) + " " + std::to_string(f.bytes) + " " + f.sha256 + "\n";
     for (const auto& [key, lines] : d.items()) {
         if (lines.empty()) continue;
         text += std::string(kDataItemWords[static_cast<std::size_t>(key.first)]) + " " + key.second;
@@ -102,6 +128,19 @@ DataLines parse_data_lines(std::string_view text, std::string_view file) {
             continue;
         }
         const std::vector<std::string_view> w = blank_separated_words(line);
+        if (line_no == 2) {
+            DataFileStamp f;
+            long bytes = 0;
+            if (w.size() != 4 || w[0] != kDataLinesDataWord || !whole_number(w[1], 0, kMaxLine, f.lines) ||
+                !whole_number(w[2], 0, std::numeric_limits<long>::max(), bytes) || w[3].size() != 64 ||
+                w[3].find_first_not_of("0123456789abcdef") != std::string_view::npos)
+                fail("expected \"" + std::string(kDataLinesDataWord) +
+                     " <lines> <bytes> <sha256>\", the data file the index was made from");
+            f.bytes = static_cast<std::uint64_t>(bytes);
+            f.sha256 = std::string(w[3]);
+            d.set_data_file(std::move(f));
+            continue;
+        }
         if (w.size() < 3) fail("expected a kind, a key and at least one line number");
         const int kind = kind_of(w[0]);
         if (kind < 0) fail("unknown kind \"" + std::string(w[0]) + "\"");
@@ -119,6 +158,9 @@ DataLines parse_data_lines(std::string_view text, std::string_view file) {
             if (!whole_number(w[k], 1, kMaxLine, l))
                 fail("line number \"" + std::string(w[k]) + "\" is not a number from 1 to " + std::to_string(kMaxLine));
             if (!lines.empty() && l <= lines.back()) fail("line numbers not ascending");
+            if (l > d.data_file().lines)
+                fail("line " + std::to_string(l) + " is beyond the data file's " + std::to_string(d.data_file().lines) +
+                     " lines");
             lines.push_back(l);
         }
         if (key.first == static_cast<int>(DataItem::value))
@@ -127,6 +169,7 @@ DataLines parse_data_lines(std::string_view text, std::string_view file) {
             d.add(static_cast<DataItem>(key.first), number, lines);
     }
     if (line_no == 0) fail("the file is empty");
+    if (line_no == 1) fail("the data file's line is missing (the file is cut short)");
     return d;
 }
 
@@ -144,12 +187,18 @@ std::optional<DataLines> read_data_lines(const std::string& path) {
     return parse_data_lines(*text, path);
 }
 
-std::optional<DataLines> read_data_lines_for_message(const std::string& path) {
+std::optional<DataLines> read_data_lines_for_message(const std::string& path, const std::string& data_file_fs) {
+    std::optional<DataLines> d;
     try {
-        return read_data_lines(path);
+        d = read_data_lines(path);
     } catch (const std::exception&) {
         return std::nullopt;
     }
+    if (!d || data_file_fs.empty()) return std::nullopt;
+    // The data file is read only when the index is there, on a stop.
+    const std::optional<DataFileStamp> now = data_file_stamp_of(data_file_fs, kIndexedDataMaxBytes);
+    if (!now || *now != d->data_file()) return std::nullopt;
+    return d;
 }
 
 std::string data_line_text(std::span<const long> lines, std::size_t most) {

@@ -4,15 +4,20 @@
 // only varl-in reads the data file itself.
 //
 // The layout, an ASCII text of lines ended by a line feed:
-//   VARL-DATA-LINES 1                      the first line, exactly
+//   VARL-DATA-LINES 2                      the first line, exactly
+//   data <lines> <bytes> <sha256>          the data file the index was made from: its count of lines,
+//                                           its size and the SHA-256 digest of its bytes (lower case)
 //   <kind> <key> <line> [<line> ...]        one item: its kind (a word of kDataItemWords), its key
 //                                           (the item's number, 1-based, or for a control value its
-//                                           name) and the data file's lines (1-based, ascending)
+//                                           name) and the data file's lines (1-based, ascending, none
+//                                           beyond the data file's count of lines)
 // An item stands at most once. The lines of an item are those of the rows that gave it, or for a
-// generated row the rows of its generation run.
+// generated row the rows of its generation run. An index is good only for the data file it names:
+// a stop whose data file now holds other bytes names no line from it.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <span>
@@ -24,10 +29,13 @@
 namespace varl::files {
 
 inline constexpr std::string_view kDataLinesFileName = "\\temp\\1-2.lin";
-inline constexpr std::string_view kDataLinesHeader = "VARL-DATA-LINES 1";
+inline constexpr std::string_view kDataLinesHeader = "VARL-DATA-LINES 2";
+inline constexpr std::string_view kDataLinesDataWord = "data";
 // The file is never read beyond this size (a few lines per node, element and type of a model at the
 // program's limits).
 inline constexpr std::size_t kDataLinesMaxBytes = 16 * 1024 * 1024;
+// The largest data file an index is checked against (the most the input check reads).
+inline constexpr std::size_t kIndexedDataMaxBytes = 16 * 1024 * 1024;
 // The most lines one item names (a section type's outline, a tendon's points).
 inline constexpr std::size_t kDataLinesPerItem = 4096;
 
@@ -52,8 +60,54 @@ inline constexpr std::array<std::string_view, 14> kDataItemWords = {
     "node",  "element-nodes", "element-sections", "element-radius", "element-install", "section-type", "support-type",
     "support", "pair",        "joint",            "tendon",         "stage",           "live-load",    "value"};
 
+// The names of the control values the index keys (the data file's own names), shared by the input
+// check that records them and the programs that name their lines.
+namespace value_name {
+inline constexpr std::string_view kNverb = "NVERB";
+inline constexpr std::string_view kSafetyGrade = "N_Grade_Struct_Safety";
+inline constexpr std::string_view kNelem = "NELEM", kNpoin = "NPOIN", kNsupp = "NSUPP", kNsupt = "NSUPT",
+                                  kNsect = "NSECT", kNmate = "NMATE", kNpdek = "NPDEK", kNpchk = "NPCHK",
+                                  kNgroup = "NGROUP", kNpmsu = "NPMSU", kNstage = "NSTAGE", kNpdis = "NPDIS",
+                                  kNdiatp = "NDIATP", kNdiaph = "NDIAPH";
+inline constexpr std::string_view kIms = "IMS";          // a master-slave pair's link code (4.4)
+inline constexpr std::string_view kNpigr = "NPIGR";      // a check group's count of sections (4.6)
+inline constexpr std::string_view kIauto = "IAUTO";      // a row's generation code
+inline constexpr std::string_view kNstlg = "NSTLG", kNstlm = "NSTLM";  // the tendon counts (8.1)
+inline constexpr std::string_view kNturn = "NTURN";      // a tendon geometry type's code (8.2)
+inline constexpr std::string_view kNoout = "NOOUT";      // the stages whose losses are printed (9.2)
+inline constexpr std::string_view kIstage = "ISTAGE";    // a stage row's number (9.3)
+inline constexpr std::string_view kNelod = "NELOD";      // a stage's count of element loads (9.3)
+inline constexpr std::string_view kItemp = "ITEMP", kIdispt = "IDISPT", kIwind = "IWIND",
+                                  kIearth = "IEARTH";    // the flags of 10.1
+inline constexpr std::string_view kNdispt = "NDISPT";    // the displaced supports (10.3)
+inline constexpr std::string_view kNlvld = "NLVLD";      // the live loads (10.5)
+inline constexpr std::string_view kLvldtp = "LVLDTP", kNpos = "NPOS";  // a live load's code and positions
+inline constexpr std::string_view kNspld = "NSPLD";      // a user vehicle's axles
+inline constexpr std::string_view kNpsprt = "NPSPRT";    // the deck's span division points
+inline constexpr std::string_view kIfchk = "IFCHK";      // the section check asked for (12.1)
+inline constexpr std::string_view kNchks = "NCHKS";      // the check stages (12.3)
+inline constexpr std::string_view kIVpres = "I_VPRES";   // the vertical prestressing bars (12.5)
+}  // namespace value_name
+
+// The data file an index was made from: its count of lines (a last line without a line feed counts),
+// its size in bytes and the SHA-256 digest of its bytes.
+struct DataFileStamp {
+    long lines = 0;
+    std::uint64_t bytes = 0;
+    std::string sha256;
+    bool operator==(const DataFileStamp&) const = default;
+};
+DataFileStamp data_file_stamp(std::string_view bytes);
+// The stamp of the file at `path_fs`, read whole; nothing when it cannot be read or is larger than
+// `max_bytes`.
+std::optional<DataFileStamp> data_file_stamp_of(const std::string& path_fs, std::size_t max_bytes);
+
 class DataLines {
   public:
+    // The data file the lines are of (a line beyond its count is no line of it).
+    void set_data_file(DataFileStamp stamp) { data_file_ = std::move(stamp); }
+    const DataFileStamp& data_file() const { return data_file_; }
+
     // Records the lines of an item (0 and repeated lines dropped; an item given twice keeps the
     // union). A key of a numbered kind is its number in decimal.
     void add(DataItem kind, long number, std::span<const long> lines);
@@ -77,6 +131,7 @@ class DataLines {
 
   private:
     void add_key(Key key, std::span<const long> lines);
+    DataFileStamp data_file_;
     std::map<Key, std::vector<long>> items_;
 };
 
@@ -92,9 +147,10 @@ void write_data_lines(const std::string& path, const DataLines& d);
 // damaged.
 std::optional<DataLines> read_data_lines(const std::string& path);
 // The same for a program that names lines in a stop it is already making: nothing as well when the
-// file cannot be read or is damaged, so that the stop is told without its lines rather than hidden
-// behind the index's own fault.
-std::optional<DataLines> read_data_lines_for_message(const std::string& path);
+// file cannot be read or is damaged, or when the data file at `data_file_fs` is not the one the index
+// was made from (edited since, another file named, missing), so that the stop is told without its
+// lines rather than with lines of another file, or hidden behind the index's own fault.
+std::optional<DataLines> read_data_lines_for_message(const std::string& path, const std::string& data_file_fs);
 
 // The lines as a stop names them (UTF-8): "数据文件第12行", "数据文件第12行、第15行", a run of
 // consecutive lines as "第20至24行"; at most `most` runs, then "等". Empty for no line.

@@ -143,7 +143,7 @@ void read_support_displacements(RunState& run, RecordFile& file, ServiceLoadTabl
     check_table_end(run);
     std::int32_t ndispt = 0;
     read_list(run, {&ndispt});
-    note_layout_value(run, "NDISPT=" + num(ndispt) + at_clean_line(run, run.clean.line_number()));
+    note_layout_value(run, {{files::value_name::kNdispt, ndispt}}, data_line_of(run, run.clean.line_number()));
     if (ndispt < 0 || ndispt > kMaxDisplacedSupports) {
         fatal(run, " 10.3 支座位移数 NDISPT=" + num(ndispt) + " 不在0至" + num(kMaxDisplacedSupports) +
                        "之间(静力分析程序的支座位移表只能容纳" + num(kMaxDisplacedSupports) + "个)" +
@@ -222,7 +222,7 @@ void read_user_vehicle(InputRun& run, RecordFile& file, std::int32_t type, long 
     VehicleCounts n = fixed_vehicle_counts(type);
     if (type == 100) {
         read_list(run, {&n.loads});
-        note_layout_value(run, "NSPLD=" + num(n.loads) + at_clean_line(run, run.clean.line_number()));
+        note_layout_value(run, {{files::value_name::kNspld, n.loads}}, data_line_of(run, run.clean.line_number()));
         if (n.loads < 1 || n.loads > kMaxVehicleValues) {
             fatal(run, " 自定义活载(类型100)的轴重数 NSPLD=" + num(n.loads) + " 不在1至" +
                            num(kMaxVehicleValues) + "之间" + at_line(run));
@@ -288,7 +288,7 @@ void read_deck_spans(RunState& run, RecordFile& file) {
                        "个" + at_next_line(run));
     }
     // NPSPRT decides how many span nodes follow.
-    note_layout_value(run, "NPSPRT=" + num(npsprt) + at_clean_line(run, run.clean.line_number()));
+    note_layout_value(run, {{files::value_name::kNpsprt, npsprt}}, data_line_of(run, run.clean.line_number()));
     const std::int32_t npdek = static_cast<std::int32_t>(m.deck_nodes.size());
     if (npsprt < 2 || npsprt > npdek) {
         fatal(run, " 桥面分跨节点数 NPSPRT=" + num(npsprt) + " 不在2至" + num(npdek) + "(桥面节点数)之间" +
@@ -354,10 +354,11 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
         // The four flags decide which of 10.2 to 10.4 and chapter 11 the data give.
         // The safety grade (the design code) decides the values of 10.2 and 10.5.
         if (c.safety_grade_line > 0) {
-            note_layout_value(run, "N_Grade_Struct_Safety=" + num(n_grade) + at_data_line(c.safety_grade_line));
+            note_layout_value(run, {{files::value_name::kSafetyGrade, n_grade}}, c.safety_grade_line);
         }
-        note_layout_value(run, "ITEMP=" + num(t.itemp) + "、IDISPT=" + num(t.idispt) + "、IWIND=" + num(t.iwind) +
-                                   "、IEARTH=" + num(t.iearth) + at_data_line(value_line(run, origins, 0)));
+        namespace v = files::value_name;
+        note_layout_value(run, {{v::kItemp, t.itemp}, {v::kIdispt, t.idispt}, {v::kIwind, t.iwind},
+                                           {v::kIearth, t.iearth}}, value_line(run, origins, 0));
     }
     writer(run).line("(4I6)", {t.itemp, t.idispt, t.iwind, t.iearth});
     // Chapter 11 follows for every IEARTH other than 0, while the analyses compute the earthquake
@@ -482,7 +483,7 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
     writer(run).text(" 10.5 活载信息");
     std::int32_t nlvld = 0;
     read_list(run, {&nlvld});
-    note_layout_value(run, "NLVLD=" + num(nlvld) + at_clean_line(run, run.clean.line_number()));
+    note_layout_value(run, {{files::value_name::kNlvld, nlvld}}, data_line_of(run, run.clean.line_number()));
     if (nlvld < 0 || nlvld > kMaxLiveLoadCases) {
         fatal(run, " 10.5 活载数 NLVLD=" + num(nlvld) + " 不在0至" + num(kMaxLiveLoadCases) +
                        "之间(荷载组合程序的活载系数表只能容纳" + num(kMaxLiveLoadCases) + "个活载)" +
@@ -502,8 +503,10 @@ void read_chapter10_loads(RunState& run, std::int32_t n_grade, int /*ncell*/) {
         // The type decides the blocks after the cases (10.6, 10.7, the deck spans) and NPOS the
         // values of the case.
         lc.line = data_line_of(run, run.clean.line_number() + 1);
-        note_layout_value(run, "第" + num(i + 1) + "个活载的LVLDTP=" + num(lc.type) + "、NPOS=" + num(lc.npos) +
-                                   at_data_line(lc.line));
+        note_layout_value(run, {.owner = "第" + num(i + 1) + "个活载的",
+                                .values = {{files::value_name::kLvldtp, lc.type}, {files::value_name::kNpos, lc.npos}},
+                                .last_line = lc.line,
+                                .live_load = i + 1});
         // A code without a loading routine would also leave out the blocks its code asks for, so
         // that the data after it are read as other values.
         if (lc.type < kFirstUserVehicleCode && !files::has_loading_routine(lc.type)) {

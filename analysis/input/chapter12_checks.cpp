@@ -107,7 +107,7 @@ std::vector<std::int32_t> read_check_stages(Chapter12& ch) {
     const ListTarget nchks_target[] = {&nchks};
     read_list(run, nchks_target, &nchks_origin);
     writer(run).line("(A,I4)", {std::string(" NCHKS="), nchks});
-    note_layout_value(run, "NCHKS=" + num(nchks) + at_data_line(value_line(run, nchks_origin, 0)));
+    note_layout_value(run, {{files::value_name::kNchks, nchks}}, value_line(run, nchks_origin, 0));
     check_table_end(run);
     writer(run).text(" 12.4 验算阶段号");
     if (nchks > nstage) {
@@ -539,7 +539,7 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
                         ErrorScreen::MarkError);
     }
     ch.ifchk = ifchk;
-    note_layout_value(run, "IFCHK=" + num(ifchk) + at_data_line(value_line(run, ifchk_origin, 0)));
+    note_layout_value(run, {{files::value_name::kIfchk, ifchk}}, value_line(run, ifchk_origin, 0));
     ch.check_mode = is_check_mode(ifchk);
     const RunContext& ctx = run_context();
     ch.check_input.open(ctx.file(files::kCheckInputFileName), OpenMode::CreateNew);
@@ -607,7 +607,7 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
     writer(run).text(" 12.5 竖向预应力筋标志");
     read_list(run, {&i_vpres});
     const long i_vpres_line = data_line_of(run, run.clean.line_number());
-    note_layout_value(run, "I_VPRES=" + num(i_vpres) + at_data_line(i_vpres_line));
+    note_layout_value(run, {{files::value_name::kIVpres, i_vpres}}, i_vpres_line);
     writer(run).line("(A,I3)", {std::string(" I_VPRES="), i_vpres});
     // The check programs take the flag as 0 (no vertical bars) or 1 (the 12.7 line follows).
     if (i_vpres != 0 && i_vpres != 1) {
@@ -644,6 +644,9 @@ int read_chapter12_checks(RunState& run, int tendon_flag, int /*ncell*/, int cod
         writer(run).line("(I5,4E15.5/4E15.5)", items);
     }
     check_table_end(run);
+    // NSECT of chapter 1 (as entered) gives the rows of 12.8.
+    begin_counted_table(run, std::string(files::value_name::kNsect) + "=" + num(st.nsect_entered) +
+                                 at_data_line(count_line(c, &ControlData::nsect)));
     writer(run).text(" 12.8 各类截面上下梗胁距梁顶距离");
     report_line(run, " ISECT       HSG        HXG");
     {

@@ -149,7 +149,9 @@ void read_master_slave_pairs(InputRun& run, const ControlData& c, ModelTables& m
         const std::string place = table_row_place(run, "主从节点信息(4.4)", k, clean_line);
         p.line = data_line_of(run, clean_line);
         // The link code decides whether stiffness values follow the row.
-        note_layout_value(run, "第" + std::to_string(k) + "对主从节点的IMS=" + std::to_string(p.ims) + at_data_line(p.line));
+        note_layout_value(run, {.owner = "第" + std::to_string(k) + "对主从节点的",
+                                .values = {{files::value_name::kIms, p.ims}},
+                                .last_line = p.line});
         const std::pair<const char*, std::int32_t> nodes[] = {{"IPM", p.ipm}, {"IPSUB", p.ipsub}};
         for (const auto& [name, node] : nodes) {
             if (node >= 1 && node <= c.npoin) continue;
@@ -257,8 +259,9 @@ void read_check_sections(InputRun& run, const ControlData& c, ModelTables& m) {
         // table before it is read.
         const std::string place = table_row_place(run, "验算截面组(4.6)", g, clean_line);
         // NPIGR sizes the group's rows.
-        note_layout_value(run, "第" + std::to_string(g) + "组的NPIGR=" + std::to_string(gr.npigr) +
-                                   at_clean_line(run, clean_line));
+        note_layout_value(run, {.owner = "第" + std::to_string(g) + "组的",
+                                .values = {{files::value_name::kNpigr, gr.npigr}},
+                                .last_line = data_line_of(run, clean_line)});
         if (gr.igroup != g) {
             fail_data_error(run, {error_line(place + "的组号IGROUP=" + std::to_string(gr.igroup) + "应为" +
                                              std::to_string(g) + "(各组按顺序输入)" + count_hint(run))});

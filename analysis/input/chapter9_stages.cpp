@@ -149,7 +149,7 @@ void StageReader::read_loss_output_list() {
     report_text(run_, " 9.2 输出预应力损失的阶段数及阶段号");
     run_.report.write_line(" NOOUT");
     const long line = read_values(run_, {&st_.noout});
-    note_layout_value(run_, "NOOUT=" + std::to_string(st_.noout) + at_clean_line(run_, line));
+    note_layout_value(run_, {{files::value_name::kNoout, st_.noout}}, data_line_of(run_, line));
     run_.report.write_line(fformat("(I5)", {st_.noout}));
     st_.output_list.clear();
     if (st_.noout <= 0) return;
@@ -189,7 +189,7 @@ void StageReader::read_stage_rows() {
     st_.largest_nelod = 0;
 
     // The rows cover the stages 1..NSTAGE once each, in order.
-    note_layout_value(run_, count_with_line(c_, &ControlData::nstage));
+    note_layout_value(run_, {{files::value_name::kNstage, c_.nstage}}, count_line(c_, &ControlData::nstage));
     int covered = 0;
     while (covered < nstage) {
         std::int32_t istage = 0, iauto = 0;
@@ -207,8 +207,9 @@ void StageReader::read_stage_rows() {
                                   "按顺序各输入一次" + count_hint(run_))});
         }
         // IAUTO decides whether an end row follows.
-        note_layout_value(run_, "ISTAGE=" + std::to_string(istage) + "的IAUTO=" + std::to_string(iauto) +
-                                    at_clean_line(run_, row_line));
+        note_layout_value(run_, {.owner = std::string(files::value_name::kIstage) + "=" + std::to_string(istage) + "的",
+                                 .values = {{files::value_name::kIauto, iauto}},
+                                 .last_line = data_line_of(run_, row_line)});
         // A start not before the end (the two exchanged, or a stage without duration) is refused
         // here with its line.
         check_stage_duration(istage, sdate, edate, row_line);
@@ -255,7 +256,9 @@ void StageReader::read_element_loads(int stage) {
     check_table_end(run_);
     std::int32_t nelod = 0;
     const long line = read_values(run_, {&nelod});
-    note_layout_value(run_, "第" + std::to_string(stage) + "阶段的NELOD=" + std::to_string(nelod) + at_clean_line(run_, line));
+    note_layout_value(run_, {.owner = "第" + std::to_string(stage) + "阶段的",
+                             .values = {{files::value_name::kNelod, nelod}},
+                             .last_line = data_line_of(run_, line)});
     run_.report.write_line(fformat("(A,I5)", {std::string(" NELOD="), nelod}));
     run_.report.write_line(" IELOD,IELEM,ILDTP,PQ,ZPQ, IAUTO");
     if (nelod < 0 || nelod > kMaxStageLoads) {
@@ -424,10 +427,11 @@ void StageReader::check_rigid_joints(const StageActivation& a) {
         }
         const std::string listed = at_data_line_list(lines);
         const std::string joint_lines = listed.empty() ? std::string() : " 刚构结点与三个单元的两端节点号和安装时间见" + listed;
+        // The headline names the joint's own row (3.6), the row its nodes were typed on.
         fail_data_error(run_,
                         {"",
                          gbk(" xxx错误! 第") + fformat("(I2)", {static_cast<std::int32_t>(k + 1)}) +
-                             gbk(" 个刚构结点单元所关联的三个单元没有同时安装或拆除"),
+                             gbk(" 个刚构结点单元所关联的三个单元没有同时安装或拆除" + at_data_line(jt.line)),
                          gbk(" 请查§3.5,§3.6,§3.1"),
                          gbk("   阶段号:") + fformat("(I5)", {a.stage}) + gbk("; 单元号:") +
                              fformat("(3I5)", {t1, jt.t2, jt.t3}) + gbk("; 节点号:") +
@@ -467,6 +471,20 @@ void StageReader::check_stage_times() {
     const int nstage = static_cast<int>(st_.sdate.size());
     const int nelem = std::max(c_.nelem, 0);
     bool error = false;
+    // The first clash told, with its lines: the stop's message.
+    std::string first_clash;
+    // The lines of element i's installation time and of stage rows a and b (0: none).
+    const auto clash_lines = [&](int i, int a, int b) {
+        std::vector<long> lines = row_origin_lines(m_.install_lines, m_.install_run_lines, i);
+        for (const int s : {a, b})
+            if (s >= 1 && static_cast<std::size_t>(s) <= st_.stage_lines.size())
+                lines.push_back(st_.stage_lines[static_cast<std::size_t>(s - 1)]);
+        return at_data_line_list(lines);
+    };
+    const auto tell = [&](const std::string& gbk_line) {
+        run_.report.write_line(gbk_line);
+        if (first_clash.empty()) first_clash = gbk_line;
+    };
     for (int a = 1; a <= nstage; ++a) {
         const float sd = st_.sdate[static_cast<std::size_t>(a - 1)];
         const float ed = st_.edate[static_cast<std::size_t>(a - 1)];
@@ -494,9 +512,8 @@ void StageReader::check_stage_times() {
             const float t = m_.install_time[static_cast<std::size_t>(i - 1)];
             if (a > 1 && st_.edate[static_cast<std::size_t>(a - 2)] < t && t < sd) {
                 run_.report.write_line("");
-                run_.report.write_line(gbk(" xxx错误! 单元") + fformat("(I4)", {i}) +
-                                       gbk(" 的安装时间处于第") + fformat("(I3)", {a - 1}) +
-                                       gbk(" 阶段的终止时间和"));
+                tell(gbk(" xxx错误! 单元") + fformat("(I4)", {i}) + gbk(" 的安装时间处于第") + fformat("(I3)", {a - 1}) +
+                     gbk(" 阶段的终止时间和" + clash_lines(i, a - 1, a)));
                 run_.report.write_line(std::string(6, ' ') + gbk("第") + fformat("(I3)", {a}) +
                                        gbk(" 阶段的开始时间之间"));
                 error = true;
@@ -504,9 +521,8 @@ void StageReader::check_stage_times() {
             for (const auto& [bound, word] : {std::pair<float, const char*>{sd, "开始"}, {ed, "终止"}}) {
                 if (t != bound) continue;
                 run_.report.write_line("");
-                run_.report.write_line(gbk(" xxx错误! 单元") + fformat("(I4)", {i}) +
-                                       gbk(" 的安装时间等于第") + fformat("(I3)", {a}) + gbk(" 阶段的") +
-                                       gbk(word) + gbk("时间"));
+                tell(gbk(" xxx错误! 单元") + fformat("(I4)", {i}) + gbk(" 的安装时间等于第") + fformat("(I3)", {a}) +
+                     gbk(" 阶段的") + gbk(word) + gbk("时间" + clash_lines(i, a, 0)));
                 error = true;
             }
         }
@@ -528,8 +544,10 @@ void StageReader::check_stage_times() {
     // The message names the first lines of the clashes only, so that it stays readable.
     constexpr std::size_t kNamedLines = 12;
     if (lines.size() > kNamedLines) lines.resize(kNamedLines);
-    fail_data_error(run_, {"", gbk(" ****注意: 单元的安装时间必须大于(不能小于或等于)阶段的开始时间,"),
-                           gbk("           且小于(不能大于或等于)其终止时间" + at_data_line_list(lines))});
+    fail_data_error(run_,
+                    {"", gbk(" ****注意: 单元的安装时间必须大于(不能小于或等于)阶段的开始时间,"),
+                     gbk("           且小于(不能大于或等于)其终止时间" + at_data_line_list(lines))},
+                    ErrorScreen::SeeReport, first_clash);
 }
 
 }  // namespace

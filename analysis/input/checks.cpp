@@ -169,8 +169,11 @@ std::string count_hint(const InputRun& run) {
     }
     std::string layout;
     // A flag typed wrong may be read past a chapter without a table (chapter 11 of a bridge
-    // without earthquake data) before a read fails.
-    for (const InputRun::LayoutValue& v : run.layout_values) {
+    // without earthquake data) before a read fails. The latest first: the value read last decided
+    // what the failed read took most likely (a stage's rows noted before a missing line of 10.2
+    // come after the ITEMP that asked for it).
+    for (auto it = run.layout_values.rbegin(); it != run.layout_values.rend(); ++it) {
+        const InputRun::LayoutValue& v = *it;
         if (v.chapter <= 0 || run.chapter - v.chapter > 2) continue;
         layout += (layout.empty() ? "" : "、") + v.note;
     }
@@ -178,16 +181,35 @@ std::string count_hint(const InputRun& run) {
     return text;
 }
 
-void note_layout_value(InputRun& run, std::string note) {
+std::string layout_note_text(const LayoutNote& note) {
+    std::string text = note.owner;
+    for (std::size_t k = 0; k < note.values.size(); ++k) {
+        if (k > 0) text += "、";
+        if (!note.values[k].name.empty()) text += std::string(note.values[k].name) + "=";
+        text += decimal_text(note.values[k].value);
+    }
+    return text + at_data_lines(note.first_line, note.last_line);
+}
+
+void note_layout_value(InputRun& run, LayoutNote layout) {
     // The latest few: the flags of a chapter's head and the counts read after them.
     constexpr std::size_t kKeptLayoutValues = 8;
-    run.layout_notes.push_back(note);
+    std::string note = layout_note_text(layout);
+    run.layout_notes.push_back(std::move(layout));
     std::erase_if(run.layout_values, [&](const InputRun::LayoutValue& v) { return v.note == note; });
     run.layout_values.push_back({std::move(note), run.chapter});
     if (run.layout_values.size() > kKeptLayoutValues) run.layout_values.erase(run.layout_values.begin());
 }
 
-void fail_data_error(InputRun& run, std::span<const std::string> gbk_lines, ErrorScreen screen) {
+void note_layout_value(InputRun& run, std::initializer_list<NamedValue> values, long line) {
+    LayoutNote note;
+    note.values.assign(values.begin(), values.end());
+    note.last_line = line;
+    note_layout_value(run, std::move(note));
+}
+
+void fail_data_error(InputRun& run, std::span<const std::string> gbk_lines, ErrorScreen screen,
+                     std::string_view gbk_reason) {
     const std::string hint = take_missing_end_hint(run);
     if (run.report.is_open()) {
         for (const std::string& line : gbk_lines) run.report.write_line(line);
@@ -199,8 +221,9 @@ void fail_data_error(InputRun& run, std::span<const std::string> gbk_lines, Erro
         mark_error_on_screen();
     }
     // The first line that says something is the message on standard error.
-    std::string first;
+    std::string first(gbk_reason);
     for (const std::string& line : gbk_lines) {
+        if (!first.empty()) break;
         if (line.find_first_not_of(' ') == std::string::npos) continue;
         first = line;
         break;

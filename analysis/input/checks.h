@@ -54,8 +54,8 @@ std::string at_clean_line(const InputRun& run, long clean_line);
 // lines, as at_data_line for one line; a line not known (0) is left out.
 std::string at_data_lines(long first, long last);
 // The lines of a list (unknown lines, 0, left out; each line once, in order): as at_data_lines for
-// one or two, "(数据文件第<a>行、第<b>行、第<c>行)" for more, a run of three or more lines in a
-// row as "第<a>至<b>行".
+// one or two in a row, "(数据文件第<a>行、第<b>行、第<c>行)" for more or for two apart, a run of three
+// or more lines in a row as "第<a>至<b>行".
 std::string at_data_line_list(std::vector<long> lines);
 
 // ---- the kept line and the caret line -------------------------------------------------------
@@ -122,17 +122,24 @@ void begin_counted_table(InputRun& run, std::string count_note);
 // note_layout_value follow: " (此处读入的数据项由ITEMP=2(数据文件第207行)决定, 请核对)".
 std::string count_hint(const InputRun& run);
 
-// Names a value that decides which values the data give next (UTF-8, "ITEMP=2(数据文件第207行)"):
-// a failed read in the same chapter or the two after it names it (count_hint), the latest few.
-void note_layout_value(InputRun& run, std::string note);
+// Names values that decide which values the data give next: a failed read in the same chapter or
+// the two after it names them (count_hint, the latest few, "ITEMP=2(数据文件第207行)"), and the index
+// of the data lines keys each named value with the note's lines.
+void note_layout_value(InputRun& run, LayoutNote note);
+// The same for values of the whole data given on one line.
+void note_layout_value(InputRun& run, std::initializer_list<NamedValue> values, long line);
+// A note's text (UTF-8): the owner, "NAME=value" joined by "、" (the value alone for a value without
+// a name) and the lines, "第3个活载的LVLDTP=11、NPOS=2(数据文件第210行)".
+std::string layout_note_text(const LayoutNote& note);
 
 // A chapter reader's fatal data error: writes the message lines (GBK) to the report, shows one of
-// the two screen texts and ends the run with exit code 1 and no done signal.
+// the two screen texts and ends the run with exit code 1 and no done signal. The stop's message is
+// `gbk_reason`, or when it is empty the first line that says something.
 [[noreturn]] void fail_data_error(InputRun& run, std::span<const std::string> gbk_lines,
-                                  ErrorScreen screen = ErrorScreen::SeeReport);
+                                  ErrorScreen screen = ErrorScreen::SeeReport, std::string_view gbk_reason = {});
 [[noreturn]] inline void fail_data_error(InputRun& run, std::initializer_list<std::string> gbk_lines,
-                                         ErrorScreen screen = ErrorScreen::SeeReport) {
-    fail_data_error(run, std::span<const std::string>(gbk_lines.begin(), gbk_lines.size()), screen);
+                                         ErrorScreen screen = ErrorScreen::SeeReport, std::string_view gbk_reason = {}) {
+    fail_data_error(run, std::span<const std::string>(gbk_lines.begin(), gbk_lines.size()), screen, gbk_reason);
 }
 
 // A fatal data error whose message lines are in the report already, before the rest of the

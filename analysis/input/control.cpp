@@ -130,7 +130,7 @@ int read_chapter1_control(RunState& run) {
         read_list(run, {&c.n_values});
         const long nverb_line = data_line_of(run, run.clean.line_number());
         // N decides how many values chapter 1 gives.
-        note_layout_value(run, "NVERB=" + std::to_string(c.n_values) + at_data_line(nverb_line));
+        note_layout_value(run, {{files::value_name::kNverb, c.n_values}}, nverb_line);
         report.write_line(fformat("(A,I4)", {std::string("  NVERB ="), c.n_values}));
         report.write_line("");
         // N decides how many values follow; one the extras table cannot hold leaves nothing

@@ -1,7 +1,6 @@
 #include "analysis/input/data_lines_index.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -14,79 +13,15 @@ namespace {
 using files::DataItem;
 using files::DataLines;
 
-constexpr std::string_view kLinesOpen = "(数据文件";
-constexpr std::string_view kRangeWord = "至";
-constexpr std::string_view kListJoint = "、";
-// The head of a live load's note: "第i个活载的..."; its number is read up to this value.
-constexpr std::string_view kLiveLoadOpen = "第", kLiveLoadWord = "个活载的";
-constexpr long kMostLiveLoadNumber = 100'000;
-// A range of lines a note gives is expanded only up to this many lines.
-constexpr long kMostRangeLines = 1000;
-
-
-// The lines of the first "(数据文件第...行...)" of a note: single lines, "第a至b行" ranges, "和" and
-// "、" lists.
-std::vector<long> note_lines(std::string_view note) {
-    std::vector<long> lines;
-    const std::size_t open = note.find(kLinesOpen);
-    if (open == std::string_view::npos) return lines;
-    const std::size_t close = note.find(')', open);
-    const std::string_view text = note.substr(open, close == std::string_view::npos ? note.npos : close - open);
-    bool range = false;
-    for (std::size_t k = 0; k < text.size();) {
-        if (std::isdigit(static_cast<unsigned char>(text[k]))) {
-            long v = 0;
-            while (k < text.size() && std::isdigit(static_cast<unsigned char>(text[k])) && v < 100'000'000L)
-                v = 10 * v + (text[k++] - '0');
-            if (range && !lines.empty() && v > lines.back() && v - lines.back() <= kMostRangeLines) {
-                for (long l = lines.back() + 1; l <= v; ++l) lines.push_back(l);
-            } else {
-                lines.push_back(v);
-            }
-            range = false;
-        } else if (text.substr(k, kRangeWord.size()) == kRangeWord) {
-            range = true;
-            k += kRangeWord.size();
-        } else {
-            ++k;
-        }
-    }
-    return lines;
-}
-
-bool name_char(char ch) {
-    return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_';
-}
-
 }  // namespace
 
-void add_layout_note_lines(DataLines& d, std::string_view note) {
-    const std::vector<long> lines = note_lines(note);
+void add_layout_note_lines(DataLines& d, const LayoutNote& note) {
+    const long first = note.first_line > 0 ? note.first_line : note.last_line;
+    const std::vector<long> lines = files::line_run(first, std::max(note.first_line, note.last_line));
     if (lines.empty()) return;
-    // A live load's note, "第i个活载的LVLDTP=...", gives live load i its line.
-    if (note.starts_with(kLiveLoadOpen)) {
-        std::size_t k = kLiveLoadOpen.size();
-        long number = 0;
-        while (k < note.size() && std::isdigit(static_cast<unsigned char>(note[k])) && number < kMostLiveLoadNumber)
-            number = 10 * number + (note[k++] - '0');
-        if (number > 0 && note.substr(k).starts_with(kLiveLoadWord)) d.add(DataItem::live_load, number, lines);
-    }
-    const std::size_t open = note.find(kLinesOpen);
-    const std::string_view values = note.substr(0, open);
-    std::size_t start = 0;
-    while (start <= values.size()) {
-        std::size_t end = values.find(kListJoint, start);
-        if (end == std::string_view::npos) end = values.size();
-        const std::string_view part = values.substr(start, end - start);
-        const std::size_t eq = part.find('=');
-        if (eq != std::string_view::npos) {
-            std::size_t b = eq;
-            while (b > 0 && name_char(part[b - 1])) --b;
-            // A name begins with a letter.
-            if (b < eq && std::isalpha(static_cast<unsigned char>(part[b]))) d.add_value(part.substr(b, eq - b), lines);
-        }
-        start = end + kListJoint.size();
-    }
+    for (const NamedValue& v : note.values)
+        if (!v.name.empty()) d.add_value(v.name, lines);
+    if (note.live_load > 0) d.add(DataItem::live_load, note.live_load, lines);
 }
 
 DataLines model_data_lines(const RunState& run) {
@@ -147,16 +82,18 @@ DataLines model_data_lines(const RunState& run) {
 
     // Control values: the counts of chapter 1 and the flags and counts the chapters noted.
     const ControlData& c = run.control;
+    namespace v = files::value_name;
     const std::pair<std::string_view, std::int32_t ControlData::*> counts[] = {
-        {"NELEM", &ControlData::nelem},   {"NPOIN", &ControlData::npoin},   {"NSUPP", &ControlData::nsupp},
-        {"NSUPT", &ControlData::nsupt},   {"NSECT", &ControlData::nsect},   {"NMATE", &ControlData::nmate},
-        {"NPDEK", &ControlData::npdek},   {"NPCHK", &ControlData::npchk},   {"NGROUP", &ControlData::ngroup},
-        {"NPMSU", &ControlData::npmsu},   {"NSTAGE", &ControlData::nstage}, {"NPDIS", &ControlData::npdis},
-        {"NDIATP", &ControlData::ndiatp}, {"NDIAPH", &ControlData::ndiaph},
+        {v::kNelem, &ControlData::nelem},   {v::kNpoin, &ControlData::npoin},   {v::kNsupp, &ControlData::nsupp},
+        {v::kNsupt, &ControlData::nsupt},   {v::kNsect, &ControlData::nsect},   {v::kNmate, &ControlData::nmate},
+        {v::kNpdek, &ControlData::npdek},   {v::kNpchk, &ControlData::npchk},   {v::kNgroup, &ControlData::ngroup},
+        {v::kNpmsu, &ControlData::npmsu},   {v::kNstage, &ControlData::nstage}, {v::kNpdis, &ControlData::npdis},
+        {v::kNdiatp, &ControlData::ndiatp}, {v::kNdiaph, &ControlData::ndiaph},
     };
     for (const auto& [name, member] : counts) d.add_value(name, {count_line(c, member)});
-    d.add_value("N_Grade_Struct_Safety", {c.safety_grade_line});
-    for (const std::string& note : run.layout_notes) add_layout_note_lines(d, note);
+    d.add_value(v::kSafetyGrade, {c.safety_grade_line});
+    for (const LayoutNote& note : run.layout_notes) add_layout_note_lines(d, note);
+    d.set_data_file(run.data_file_stamp);
     return d;
 }
 

@@ -6,19 +6,18 @@
 #include <string_view>
 
 #include "analysis/files/data_lines.h"
+#include "analysis/input/input_run.h"
 
 namespace varl::input {
 
 struct RunState;  // run_state.h
-struct InputRun;  // input_run.h
 
 // The index of everything the run has read (the tables of run, each as far as it was filled).
 files::DataLines model_data_lines(const RunState& run);
 
-// Adds to `d` the control values a layout note names (note_layout_value's text, UTF-8): each
-// "NAME=value" of the note keyed by NAME (the ASCII name just before "="), with the lines of the
-// note's "(数据文件第b行)" or "(数据文件第a至b行)"; a live load's note ("第i个活载的LVLDTP=...")
-// gives live load i those lines as well. A note without a line adds nothing.
-void add_layout_note_lines(files::DataLines& d, std::string_view note);
+// Adds to `d` the values a layout note names (note_layout_value), each keyed by its name with the
+// note's lines; a live load's note gives live load i those lines as well. A note without a line adds
+// nothing.
+void add_layout_note_lines(files::DataLines& d, const LayoutNote& note);
 
 }  // namespace varl::input

@@ -192,7 +192,7 @@ ElementDrawList read_trailing_sections(RunState& run, const ChapterTable& table,
     const ListTarget count_target[] = {&list.n};
     read_list(run, count_target, &count_origin);
     // The count decides how many element numbers follow.
-    note_layout_value(run, "绘图单元数目" + std::to_string(list.n) + at_data_line(value_line(run, count_origin, 0)));
+    note_layout_value(run, {.owner = "绘图单元数目", .values = {{{}, list.n}}, .last_line = value_line(run, count_origin, 0)});
     if (list.n > kMaxDrawElements) {
         fail_data_error(run, {error_line(" ELEMENT NUMBER DRAW: 绘图单元数目" + std::to_string(list.n) +
                                          "超过上限" + std::to_string(kMaxDrawElements) +
@@ -287,6 +287,9 @@ int run_input_module() {
         }
         // Only the first 256 bytes of a line are ever seen; the rest is skipped while reading.
         data.set_limits({kDataLineWidth, kMaxDataFileBytes});
+        // What the index of the data lines is good for: the file as read now.
+        static_assert(kMaxDataFileBytes <= static_cast<long long>(files::kIndexedDataMaxBytes));
+        run.data_file_stamp = files::data_file_stamp_of(path, kMaxDataFileBytes).value_or(files::DataFileStamp{});
     }
     run.data_file_name = ctx.data_file;
 

@@ -3,13 +3,33 @@
 // and the table-reader switch.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "analysis/files/data_lines.h"
 #include "analysis/program/report.h"
 #include "analysis/runtime/files.h"
 
 namespace varl::input {
+
+// A value read that decides which values the data give next, by the name the data file's
+// description gives it (files::value_name; empty for a count the description leaves unnamed).
+struct NamedValue {
+    std::string_view name;
+    std::int64_t value = 0;
+};
+
+// The values of a layout note (note_layout_value) and where the data gave them: whose values they
+// are (UTF-8 text before them, "第3个活载的"; empty for values of the whole data), the values, the
+// data lines first to last (0: not known), and the live load they belong to (0: none).
+struct LayoutNote {
+    std::string owner;
+    std::vector<NamedValue> values;
+    long first_line = 0, last_line = 0;
+    long live_load = 0;
+};
 
 struct InputRun {
     TextFile clean;   // CleanInputCopy, "\temp\inputdat.tmp"
@@ -55,7 +75,9 @@ struct InputRun {
     std::vector<LayoutValue> layout_values;
     // Every layout note of the run, in the order noted, for the index of the data lines
     // (data_lines_index.h).
-    std::vector<std::string> layout_notes;
+    std::vector<LayoutNote> layout_notes;
+    // The data file as the run read it (the index of the data lines is good for it alone).
+    files::DataFileStamp data_file_stamp;
 };
 
 // The writer of the run's check report.

@@ -58,7 +58,10 @@ std::string at_data_line_list(std::vector<long> lines) {
     std::erase_if(lines, [](long l) { return l <= 0; });
     std::sort(lines.begin(), lines.end());
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-    if (lines.size() <= 2) return lines.empty() ? std::string() : at_data_lines(lines.front(), lines.back());
+    // One line, or two in a row; two lines apart are listed, never written as the span between them.
+    if (lines.size() == 1 || (lines.size() == 2 && lines[1] == lines[0] + 1))
+        return at_data_lines(lines.front(), lines.back());
+    if (lines.empty()) return std::string();
     // A run of three or more lines in a row is written as a span, "第a至b行".
     std::string text = "(数据文件";
     for (std::size_t k = 0; k < lines.size();) {

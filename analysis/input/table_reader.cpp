@@ -525,8 +525,9 @@ void read_real_rows(InputRun& run, RealTable table, const RealTableOptions& opti
             p.first_row = first.row;
             p.step = a > 0 ? a - 80000 : a + 80000;
             // The code asks for the six integers of the progression on the lines after the row.
-            note_layout_value(run, "第" + std::to_string(first.row) + "行的IAUTO=" + std::to_string(a) +
-                                       at_data_line(first.data_line));
+            note_layout_value(run, {.owner = "第" + std::to_string(first.row) + "行的",
+                                    .values = {{files::value_name::kIauto, a}},
+                                    .last_line = first.data_line});
             read_list(run, {&p.last, &p.source, &p.bound, &p.row_step, &p.group, &p.factor});
             try {
                 apply_explicit_progression(table, p);

@@ -171,7 +171,11 @@ void read_geometry_types(InputRun& run, TendonTables& t, std::vector<std::int32_
         // The code decides how many points the data give for the type.
         // The code's row, or for a row the data do not give the rows around it.
         const std::string at_code = row_origin(t.lines.codes, {}, g);
-        note_layout_value(run, "几何类型" + num(g) + "的NTURN=" + num(c) + at_code);
+        const std::vector<long> code_lines = row_origin_lines(t.lines.codes, {}, g);
+        note_layout_value(run, {.owner = "几何类型" + num(g) + "的",
+                                .values = {{files::value_name::kNturn, c}},
+                                .first_line = code_lines.empty() ? 0 : std::min(code_lines.front(), code_lines.back()),
+                                .last_line = code_lines.empty() ? 0 : std::max(code_lines.front(), code_lines.back())});
         if (c < 0) {
             const int o = decode_turn_count(-c);
             const std::string head = " 几何类型" + num(g) + "的NTURN=" + num(c) + ": ";
@@ -494,7 +498,7 @@ void read_chapter8_tendons(RunState& run, ChapterHandoff& handoff) {
     read_list(run, {&nstlg_in, &nstlm});
     t.lines.counts = data_line_of(run, run.clean.line_number());
     if (nstlg_in != 0 || nstlm != 0)
-        note_layout_value(run, "NSTLG=" + num(nstlg_in) + "、NSTLM=" + num(nstlm) + at_data_line(t.lines.counts));
+        note_layout_value(run, {{files::value_name::kNstlg, nstlg_in}, {files::value_name::kNstlm, nstlm}}, t.lines.counts);
     run.report.write_line("  NSTLG=" + fixed_int(nstlg_in, 5) + std::string(5, ' ') +
                           "NSTLM=" + fixed_int(nstlm, 5));
     const std::int64_t nstlg = std::llabs(static_cast<std::int64_t>(nstlg_in));

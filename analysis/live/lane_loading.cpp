@@ -126,7 +126,7 @@ SpanLoad span_load(const LaneCode& lc, float span, float longest, int lane_mark)
 
 // The count of the deck's span division points as DataLinesFile names it; the points (NJSPRT)
 // follow it up to the next line the index names.
-constexpr std::string_view kSpanCountValue = "NPSPRT";
+constexpr std::string_view kSpanCountValue = files::value_name::kNpsprt;
 
 std::string live_load_text(std::size_t live_load, int code) {
     return "live load " + std::to_string(live_load + 1) + " (code " + std::to_string(code) + ")";

@@ -9,7 +9,7 @@
 namespace varl::program {
 
 std::optional<files::DataLines> stop_data_lines(const RunContext& project) {
-    return files::read_data_lines_for_message(project.file(files::kDataLinesFileName));
+    return files::read_data_lines_for_message(project.file(files::kDataLinesFileName), data_file_path(project));
 }
 
 std::optional<files::DataLines> stop_data_lines() {
