@@ -37,7 +37,7 @@ files::DataLines fixture() {
     d.add(DataItem::stage, 1, {150});
     d.add(DataItem::stage, 2, {153});
     d.add(DataItem::stage, 3, {160});
-    d.add_value("ISTAGE", {150, 153, 160});
+    d.add_value(files::value_name::kIauto, {150, 153, 160});
     d.add_value("NELOD", {151, 154, 161});
     d.add_value("IFCHK", {200});
     return d;

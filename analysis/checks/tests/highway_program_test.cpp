@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -563,6 +564,47 @@ TEST(HighwayCheckStops, FarTooMuchPrestressStopsInChineseNamingTheSection) {
     EXPECT_NE(hk.err.find("预加力是否过大"), std::string::npos) << hk.err;
     EXPECT_EQ(hk.err.find("does not fit"), std::string::npos) << hk.err;
     EXPECT_NE(gbk_to_utf8(read_file(p.result("varl-chk.out"))).find(stop), std::string::npos);
+}
+
+// With no check asked for (template.001's IFCHK on line 228 typed 0) VARL-HK stops saying why: the
+// sentence names the value and its line while the index of the data lines holds for the data file,
+// and stays whole without the line when the index is missing, damaged (line 349 of the 241-line
+// file, a line of 99,800,106) or made from other data.
+TEST(HighwayCheckStops, NoCheckAskedForNamesIfchkWithOrWithoutItsLine) {
+    TempProject p;
+    std::string data = read_file(source_file("data/example/src/template.001.utf8"));
+    const std::string ifchk = "; 12.1 IFCHK (1: 按规范验算截面)\n 1\n";
+    ASSERT_NE(data.find(ifchk), std::string::npos);
+    data.replace(data.find(ifchk), ifchk.size(), "; 12.1 IFCHK (1: 按规范验算截面)\n 0\n");
+    p.write_data(data);
+    const RunResult in = p.run(bin_program("varl-in"));
+    ASSERT_EQ(in.exit_code, 0) << in.out << in.err;
+    const fs::path index = p.temp("1-2.lin");
+    const std::string good = read_file(index);
+    ASSERT_FALSE(good.empty());
+    const std::string head = good.substr(0, good.find('\n', good.find('\n') + 1) + 1);
+    const std::string other_data = "VARL-DATA-LINES 2\ndata 241 8671 " + std::string(64, 'e') + "\nvalue IFCHK 228\n";
+    const struct {
+        const char* what;
+        std::optional<std::string> index;
+        const char* says;
+    } cases[] = {
+        {"the index of this data", good, "数据第十二章的IFCHK=0(数据文件第228行), 不要求作截面验算"},
+        {"no index", std::nullopt, "数据第十二章的IFCHK=0, 不要求作截面验算"},
+        {"line 349 of 241", head + "value IFCHK 349\n", "数据第十二章的IFCHK=0, 不要求作截面验算"},
+        {"line 99800106", head + "value IFCHK 99800106\n", "数据第十二章的IFCHK=0, 不要求作截面验算"},
+        {"an index of other data", other_data, "数据第十二章的IFCHK=0, 不要求作截面验算"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(index);
+        if (c.index) write_file(index, *c.index);
+        const RunResult hk = p.run(bin_program("VARL-HK"));
+        EXPECT_EQ(hk.exit_code, 1) << hk.out << hk.err;
+        EXPECT_NE(hk.out.find(c.says), std::string::npos) << hk.out;
+        EXPECT_EQ(hk.out.find("第349行"), std::string::npos) << hk.out;
+        EXPECT_EQ(hk.out.find("99800106"), std::string::npos) << hk.out;
+    }
 }
 
 }  // namespace

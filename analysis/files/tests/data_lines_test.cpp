@@ -7,22 +7,42 @@
 
 #include "analysis/runtime/open_file.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 namespace varl::files {
 namespace {
 
+namespace fs = std::filesystem;
+
+// The data file of the fixtures: 241 lines, 6000 bytes (the digest is any 64 hex digits).
+DataFileStamp stamp_241() {
+    return {241, 6000, std::string(32, 'a') + std::string(32, 'b')};
+}
+
 TEST(DataLines, RoundTripKeepsEveryItemAndDropsRepeatsAndZeros) {
     DataLines d;
+    d.set_data_file(stamp_241());
     d.add(DataItem::node, 7, {70, 57, 0, 57});
     d.add(DataItem::section_type, 12, {240, 241, 242});
     d.add(DataItem::section_type, 12, {239});
-    d.add_value("IFCHK", {239});
+    d.add_value(value_name::kIfchk, {239});
     const std::string text = format_data_lines(d);
     EXPECT_EQ(text,
-              "VARL-DATA-LINES 1\n"
+              "VARL-DATA-LINES 2\n"
+              "data 241 6000 " + std::string(32, 'a') + std::string(32, 'b') + "\n"
               "node 7 57 70\n"
               "section-type 12 239 240 241 242\n"
               "value IFCHK 239\n");
-    const DataLines back = parse_data_lines(text, "x");
+    // Line 242 is beyond the data file: the text is refused as damaged.
+    EXPECT_THROW(parse_data_lines(text, "x"), FileError);
+    d = DataLines();
+    d.set_data_file(stamp_241());
+    d.add(DataItem::node, 7, {70, 57, 0, 57});
+    d.add_value(value_name::kIfchk, {239});
+    const DataLines back = parse_data_lines(format_data_lines(d), "x");
     EXPECT_EQ(back, d);
     EXPECT_EQ(std::vector<long>(back.lines(DataItem::node, 7).begin(), back.lines(DataItem::node, 7).end()),
               (std::vector<long>{57, 70}));
@@ -32,19 +52,26 @@ TEST(DataLines, RoundTripKeepsEveryItemAndDropsRepeatsAndZeros) {
 }
 
 TEST(DataLines, ADamagedFileIsNamedWithItsLine) {
+    const std::string h = "VARL-DATA-LINES 2\n" + std::string("data 241 6000 abababababababababababababababababababababababababababababababab\n");
     const struct {
-        const char* text;
+        std::string text;
         const char* says;
     } cases[] = {
         {"", "line 0: the file is empty"},
-        {"VARL-DATA-LINES 2\n", "line 1: expected"},
-        {"VARL-DATA-LINES 1\nnode 7 57", "line 2: the line is not ended"},
-        {"VARL-DATA-LINES 1\nnodes 7 57\n", "line 2: unknown kind \"nodes\""},
-        {"VARL-DATA-LINES 1\nnode 0 57\n", "line 2: key \"0\""},
-        {"VARL-DATA-LINES 1\nnode 7 70 57\n", "line 2: line numbers not ascending"},
-        {"VARL-DATA-LINES 1\nnode 7 -3\n", "line 2: line number \"-3\""},
-        {"VARL-DATA-LINES 1\nnode 7 3\nnode 7 4\n", "line 3: item node 7 stands twice"},
-        {"VARL-DATA-LINES 1\nnode 7\n", "line 2: expected a kind"},
+        {"VARL-DATA-LINES 1\nnode 7 57\n", "line 1: expected"},
+        {"VARL-DATA-LINES 2\n", "line 1: the data file's line is missing"},
+        {"VARL-DATA-LINES 2\nnode 7 57\n", "line 2: expected \"data <lines> <bytes> <sha256>\""},
+        {"VARL-DATA-LINES 2\ndata 241 6000 abc\n", "line 2: expected \"data"},
+        {h + "node 7 57", "line 3: the line is not ended"},
+        {h + "nodes 7 57\n", "line 3: unknown kind \"nodes\""},
+        {h + "node 0 57\n", "line 3: key \"0\""},
+        {h + "node 7 70 57\n", "line 3: line numbers not ascending"},
+        {h + "node 7 -3\n", "line 3: line number \"-3\""},
+        {h + "node 7 3\nnode 7 4\n", "line 4: item node 7 stands twice"},
+        {h + "node 7\n", "line 3: expected a kind"},
+        // Lines beyond the data file's 241: an index that cannot be of it.
+        {h + "value IFCHK 349\n", "line 3: line 349 is beyond the data file's 241 lines"},
+        {h + "node 7 99800106\n", "line 3: line 99800106 is beyond"},
     };
     for (const auto& c : cases) {
         try {
@@ -55,6 +82,49 @@ TEST(DataLines, ADamagedFileIsNamedWithItsLine) {
             EXPECT_NE(std::string(e.what()).find("T/1-2.lin"), std::string::npos);
         }
     }
+}
+
+// The stamp of a data file: its lines (a last line without a line feed counts), its bytes and the
+// SHA-256 digest of its bytes (FIPS 180-2's "abc" example).
+TEST(DataLines, TheStampCountsLinesBytesAndDigest) {
+    EXPECT_EQ(data_file_stamp("abc").sha256, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(data_file_stamp("abc").lines, 1);
+    EXPECT_EQ(data_file_stamp("abc").bytes, 3u);
+    EXPECT_EQ(data_file_stamp("a\nb\n").lines, 2);
+    EXPECT_EQ(data_file_stamp("a\nb\nc").lines, 3);
+    EXPECT_EQ(data_file_stamp("").lines, 0);
+}
+
+// A stop names lines from the index only while the data file is the one the index was made from:
+// the same bytes give the index; the file edited (one digit, same size and lines), another file, a
+// missing data file, a missing or damaged index give none.
+TEST(DataLines, AnIndexIsTakenForAStopOnlyWithItsOwnDataFile) {
+    const fs::path dir = fs::temp_directory_path() / ("varl-data-lines-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return (dir / name).string();
+    };
+    const std::string data = "NEW VERSION\n16\n 22 23\n";
+    const std::string data_path = write("bridge.dat", data);
+    DataLines d;
+    d.set_data_file(data_file_stamp(data));
+    d.add_value(value_name::kIfchk, {3});
+    const std::string index = (dir / "1-2.lin").string();
+    write_data_lines(index, d);
+    ASSERT_TRUE(read_data_lines_for_message(index, data_path).has_value());
+    EXPECT_EQ(*read_data_lines_for_message(index, data_path), d);
+    const std::string edited = write("edited.dat", "NEW VERSION\n17\n 22 23\n");
+    EXPECT_FALSE(read_data_lines_for_message(index, edited).has_value());
+    const std::string longer = write("longer.dat", data + " 1\n");
+    EXPECT_FALSE(read_data_lines_for_message(index, longer).has_value());
+    EXPECT_FALSE(read_data_lines_for_message(index, (dir / "none.dat").string()).has_value());
+    EXPECT_FALSE(read_data_lines_for_message(index, "").has_value());
+    EXPECT_FALSE(read_data_lines_for_message((dir / "none.lin").string(), data_path).has_value());
+    const std::string damaged = write("damaged.lin", "VARL-DATA-LINES 2\ndata 3 24 " + d.data_file().sha256 +
+                                                         "\nvalue IFCHK 349\n");
+    EXPECT_FALSE(read_data_lines_for_message(damaged, data_path).has_value());
+    fs::remove_all(dir);
 }
 
 TEST(DataLines, TextNamesLinesAndRunsAsTheReaderOfAMessageReadsThem) {

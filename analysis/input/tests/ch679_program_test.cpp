@@ -98,7 +98,7 @@ TEST(Chapters679Program, MendedChecksStopWithTheirMessage) {
         // NSTAGE stands with the other counts on the fixtures' line 4.
         {"stage_rows_out_of_order.dat",
          " xxx错误! 施工阶段号ISTAGE=2不对,应为1(数据文件第{line}行): 各阶段须从1至NSTAGE=3(数据文件第4行)"
-         "按顺序各输入一次 (此处读入的数据项由NOOUT=1(数据文件第53行)、NSTAGE=3(数据文件第4行)决定, 请核对)",
+         "按顺序各输入一次 (此处读入的数据项由NSTAGE=3(数据文件第4行)、NOOUT=1(数据文件第53行)决定, 请核对)",
          "2 0 10 0"},
         {"nelod_out_of_range.dat",
          " xxx错误! 第1阶段的单元荷载数NELOD=301超出范围,应在0至300之间(数据文件第{line}行)", "301"},

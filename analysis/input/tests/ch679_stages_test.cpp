@@ -295,18 +295,21 @@ TEST(Chapter9Stages, StageTimeErrorsEndTheRunAfterTheNote) {
         {"installed at the end of stage 1 and the start of stage 2",
          {5, 10},
          {{0, 10}, {10, 20}},
-         {" xxx错误! 单元   2 的安装时间等于第  1 阶段的终止时间",
-          " xxx错误! 单元   2 的安装时间等于第  2 阶段的开始时间"}},
+         {" xxx错误! 单元   2 的安装时间等于第  1 阶段的终止时间(数据文件第4行)",
+          " xxx错误! 单元   2 的安装时间等于第  2 阶段的开始时间(数据文件第6行)"}},
         {"installed between two stages",
          {11},
          {{0, 10}, {12, 20}},
-         {" xxx错误! 单元   1 的安装时间处于第  1 阶段的终止时间和", "      第  2 阶段的开始时间之间"}},
+         {" xxx错误! 单元   1 的安装时间处于第  1 阶段的终止时间和(数据文件第4行、第6行)", "      第  2 阶段的开始时间之间"}},
     };
     for (const Case& c : cases) {
         ChapterRun run(simple_stages(c.times));
         set_model(run.state, 2, c.install);
         EXPECT_FALSE(run.read([&](RunState& r) { read_chapter9_stages(r, {}); })) << c.name;
         EXPECT_EQ(run.stop.exit_code, 1) << c.name;
+        // The stop's message is the first clash, with the lines of its stage rows (clean lines 4
+        // and 6 here).
+        EXPECT_NE(run.stop.message.find(c.errors.front()), std::string::npos) << c.name << ": " << run.stop.message;
         const std::vector<std::string> lines = run.report_lines();
         for (const std::string& e : c.errors) EXPECT_TRUE(test::has_line(lines, e)) << c.name << ": " << e;
         ASSERT_GE(lines.size(), 3u);

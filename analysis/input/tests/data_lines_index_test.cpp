@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/files/data_lines.h"
+#include "analysis/input/checks.h"
 #include "analysis/input/data_lines_index.h"
 #include "analysis/testing/support.h"
 #include "common/gbk.h"
@@ -22,24 +23,44 @@ std::vector<long> of(std::span<const long> s) {
     return {s.begin(), s.end()};
 }
 
-// Each name of a note with the note's lines: a single line, a range, two lines, a note of several
-// values, a name after a prefix, and a note without a line (nothing).
+// Each name of a note with the note's lines, handed over as data: a single line, a range, two
+// lines, a note of several values, a name after an owner, a value without a name (no key), and a
+// note without a line (nothing); the note's text as a stop shows it.
 TEST(DataLinesIndex, ALayoutNoteGivesItsNamesTheNotesLines) {
+    namespace v = files::value_name;
     struct Case {
-        const char* note;
-        std::vector<std::pair<const char*, Lines>> values;
+        LayoutNote note;
+        const char* text;
+        std::vector<std::pair<std::string_view, Lines>> values;
     };
     const Case cases[] = {
-        {"IFCHK=1(数据文件第228行)", {{"IFCHK", {228}}}},
-        {"ITEMP=2、IDISPT=0、IWIND=0、IEARTH=1(数据文件第185行)",
+        {{.owner = "", .values = {{v::kIfchk, 1}}, .first_line = 0, .last_line = 228, .live_load = 0},
+         "IFCHK=1(数据文件第228行)",
+         {{"IFCHK", {228}}}},
+        {{.owner = "", .values = {{v::kItemp, 2}, {v::kIdispt, 0}, {v::kIwind, 0}, {v::kIearth, 1}}, .first_line = 0,
+          .last_line = 185, .live_load = 0},
+         "ITEMP=2、IDISPT=0、IWIND=0、IEARTH=1(数据文件第185行)",
          {{"ITEMP", {185}}, {"IDISPT", {185}}, {"IWIND", {185}}, {"IEARTH", {185}}}},
-        {"第1个活载的LVLDTP=15、NPOS=5(数据文件第209行)", {{"LVLDTP", {209}}, {"NPOS", {209}}}},
-        {"NSTLG=3、NSTLM=1(数据文件第124至126行)", {{"NSTLG", {124, 125, 126}}, {"NSTLM", {124, 125, 126}}}},
-        {"第3对主从节点的IMS=111(数据文件第40行和第41行)", {{"IMS", {40, 41}}}},
-        {"NOOUT=1", {{"NOOUT", {}}}},
+        {{.owner = "第1个活载的", .values = {{v::kLvldtp, 15}, {v::kNpos, 5}}, .first_line = 0, .last_line = 209,
+          .live_load = 1},
+         "第1个活载的LVLDTP=15、NPOS=5(数据文件第209行)",
+         {{"LVLDTP", {209}}, {"NPOS", {209}}}},
+        {{.owner = "几何类型2的", .values = {{v::kNturn, 3}}, .first_line = 124, .last_line = 126, .live_load = 0},
+         "几何类型2的NTURN=3(数据文件第124至126行)",
+         {{"NTURN", {124, 125, 126}}}},
+        {{.owner = "第3对主从节点的", .values = {{v::kIms, 111}}, .first_line = 40, .last_line = 41, .live_load = 0},
+         "第3对主从节点的IMS=111(数据文件第40行和第41行)",
+         {{"IMS", {40, 41}}}},
+        {{.owner = "绘图单元数目", .values = {{{}, 12}}, .first_line = 0, .last_line = 243, .live_load = 0},
+         "绘图单元数目12(数据文件第243行)",
+         {}},
+        {{.owner = "", .values = {{v::kNoout, 1}}, .first_line = 0, .last_line = 0, .live_load = 0},
+         "NOOUT=1",
+         {{"NOOUT", {}}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.note);
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(layout_note_text(c.note), c.text);
         DataLines d;
         add_layout_note_lines(d, c.note);
         std::size_t named = 0;
@@ -51,6 +72,7 @@ TEST(DataLinesIndex, ALayoutNoteGivesItsNamesTheNotesLines) {
         std::size_t values = 0;
         for (const auto& [key, lines] : d.items()) values += key.first == static_cast<int>(DataItem::value);
         EXPECT_EQ(values, named);
+        EXPECT_EQ(of(d.lines(DataItem::live_load, 1)), c.note.live_load == 1 ? Lines{209} : Lines{});
     }
 }
 

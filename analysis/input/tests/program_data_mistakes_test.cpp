@@ -604,5 +604,42 @@ TEST(DataMistakes, TheStaticAnalysisAndTheSketchRefuseAfterARefusedCheck) {
     }
 }
 
+// Stops whose message on standard error (the window's line) names the data lines to look at, read
+// off the files by hand: an element installed at its stage's start (template.001: element 1's time
+// on line 47 typed 0.0, stage 1 starting on day 0.0 on line 174); a joint's c typed as the pier's
+// foot (the frame's joint on line 53, c = 8 typed 9: the pier 8-9 is its own foot); 12.8 one row
+// short (template.001's line 238 gone: its two rows are set by NSECT on line 16); the gradient
+// line ITEMP 2 asks for left out (template.001's line 189: the stop names the ITEMP of line 185
+// first of the values that decided what was read).
+TEST(DataMistakes, StopsNameTheirLinesOnStandardError) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<Edit> edits;
+        const char* says;  // the part of standard error's message with the lines
+    } cases[] = {
+        {"an element installed at its stage's start", template_text("template.001.utf8"), {{47, " 1    1.0", " 1    0.0"}},
+         "单元   1 的安装时间等于第  1 阶段的开始时间(数据文件第47行、第174行)"},
+        {"a joint's c typed as the pier's foot",
+         gbk_to_utf8(read_file(fs::path(VARL_SOURCE_DIR) / "examples/three-span-frame/DATA/frame.dat")),
+         {{53, "3  12 8  13", "3  12 9  13"}},
+         "第 1 个刚构结点单元所关联的三个单元没有同时安装或拆除(数据文件第53行)"},
+        {"a 12.8 row missing", template_text("template.001.utf8"), {{238, "", ""}},
+         "(此处读入的表的行数或编号上限由NSECT=2(数据文件第16行)给出"},
+        {"the gradient line of ITEMP 2 missing", template_text("template.001.utf8"), {{189, "", ""}},
+         "(此处读入的数据项由ITEMP=2、IDISPT=0、IWIND=0、IEARTH=1(数据文件第185行)、"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = c.text;
+        for (const Edit& e : c.edits) text = edited(text, e.line, e.from, e.to);
+        TempProject p;
+        p.write_data(text);
+        const RunResult r = p.run(bin_program("varl-in"));
+        EXPECT_EQ(r.exit_code, 1) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
+
 }  // namespace
 }  // namespace varl::test
