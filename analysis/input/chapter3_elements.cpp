@@ -74,7 +74,7 @@ void read_rigid_joints(InputRun& run, const ControlData& c, ModelTables& m) {
     if (nprgd == 0) return;
 
     // Each joint's row is echoed as it was read: its number, the nodes a, b, c, d and r.
-    run.report.write_line("    NO     a     b     c     d         r");
+    run.report.write_line("           a     b     c     d         r");
     m.joints.assign(static_cast<std::size_t>(nprgd), RigidJoint{});
     for (int k = 1; k <= nprgd; ++k) {
         RigidJoint& jt = m.joints[static_cast<std::size_t>(k - 1)];

@@ -285,7 +285,9 @@ inline std::string beam_data(const BeamCase& b) {
     if (piers) s << b.pier_b << ' ' << b.pier_h << '\n';
     const auto torsion_and_ex = [&](int type) {
         const std::size_t t = static_cast<std::size_t>(type - 1);
-        return std::string(b.bearing_torsion[t] ? " 1.0E12 " : " 0.0 ") + std::to_string(b.bearing_ex[t]) + '\n';
+        // An offset of 0 is written as the templates write it ("0.0"), so that a test can find the line.
+        const std::string ex = b.bearing_ex[t] == 0.0 ? std::string("0.0") : std::to_string(b.bearing_ex[t]);
+        return std::string(b.bearing_torsion[t] ? " 1.0E12 " : " 0.0 ") + ex + '\n';
     };
     s << "1 1.0E12 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0" << torsion_and_ex(1)
       << (b.cantilever ? "2 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12" : "2 0.0 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0")

@@ -102,7 +102,7 @@ std::vector<std::string> expected_chapters_2_to_4() {
         " 3.6 刚构结点单元信息",
         "  NPRGD=   1",
         // The joint's row as the data give it (3 12 8 13 0.5): its number, a, b, c, d and r.
-        "    NO     a     b     c     d         r",
+        "           a     b     c     d         r",
         "     1     3    12     8    13     0.500",
         "",
         title("第四章  节点信息"),

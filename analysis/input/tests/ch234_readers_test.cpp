@@ -275,6 +275,9 @@ TEST(Chapter3, EchoWarningsAndModelFileWords) {
                                 "",
                                 " 3.6 刚构结点单元信息",
                                 "  NPRGD=   1",
+                                // The joint's row as read: 2 1 2 3 0.75.
+                                "           a     b     c     d         r",
+                                "     1     2     1     2     3     0.750",
                             }));
     EXPECT_EQ(run.state.warning_flag, 1);
     // Joint 2 1 2 3: element 1 runs 1 -> 2 (T2), element 2 runs 2 -> 3 (T3); both end at the common

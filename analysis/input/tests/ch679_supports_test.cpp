@@ -119,7 +119,8 @@ TEST(Chapter6Supports, FatalCases) {
         {"type repeated (type 2 missing)", "1 1 0 0 0 0 0 0 0 0\n1 0 0 0 0 0 0 0 0 0\n" + table,
          " xxx错误! 支座刚度类型号ISUPT=1重复输入(数据文件第2行)"},
         {"support type above NSUPT", "1 1 0 0 0 0 0 0 0 0\n2 0 0 0 0 0 0 0 0 0\nover\n1 1 1 3 3\nover\n",
-         " xxxxxxx错误! 该值超限(不应小于1或大于2)"},
+         // The value 3 on the fixture's fourth line (1 1 1 3 3).
+         " xxxxxxx错误! 该值超限(不应小于1或大于2), 值为3(数据文件第4行)"},
     };
     for (const Case& c : cases) {
         ChapterRun run(c.clean);

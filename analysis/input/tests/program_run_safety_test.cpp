@@ -356,7 +356,14 @@ TEST_F(RunSafety, FilesWithoutEndOrLineEndsAreReadInBoundedMemory) {
         write_file(project_.data_file(), small_bridge() + std::string(12'000'000, '\n'));
         const RunResult r = run_limited(project_, kMemoryLimitKiB);
         EXPECT_EQ(r.exit_code, 0) << r.err;
-        EXPECT_TRUE(outputs(project_) == alone);
+        // The index of the data lines stamps the data file it indexes (its line count, size and
+        // digest), which the blank lines change; every other output is the same.
+        auto padded = outputs(project_);
+        auto unpadded = alone;
+        const std::string index = "TEMP/1-2.lin";
+        EXPECT_EQ(padded.erase(index), 1u);
+        EXPECT_EQ(unpadded.erase(index), 1u);
+        EXPECT_TRUE(padded == unpadded);
     }
     // A device that never ends.
     {

@@ -46,6 +46,7 @@ E_GIRDER, E_PIER = 3.45e7, 3.25e7  # kN/m2 (chapter 2: 34500 and 32500 MPa)
 NU = 0.2                            # Poisson's ratio of both concretes: G = E / (2 (1 + nu))
 RIGID = 1.0e12                      # the springs of the supports and of the pair's rigid terms
 RADIUS = 300.0                      # plan radius of elements 3 and 4 (Z 20 to 50)
+SUPPORT_Z = {1: 20.0, 2: 50.0, 3: 0.0, 4: 70.0}  # 6.2: supports at nodes 9, 11, 1, 7 (4.1: Z 20, 50, 0, 70)
 CHORDS = 8                          # straight chords a girder member; 16 checks the convergence
 CONVERGED = 0.0005                  # what twice the chords may change, of each figure
 TOLERANCE = 0.005                   # the program against the frame, of each figure
@@ -316,10 +317,18 @@ def main(argv):
                             % (name, foot[5], foot[8], foot[9], -weight))
         for stage in range(1, 6):
             reactions = table(report(project, stage), '支座反力---由恒载引起')
-            rz = sum(r[2] for r in reactions.values())
+            # Each support reports Rx, Rz across and along the axis at its node, turned by the plan
+            # angle there (0 before the curve, (Z - 20) / R on it, 30 / R beyond it); the horizontal
+            # reactions balance in one frame: w = c Rz - s Rx, u = c Rx + s Rz.
+            rw = ru = 0.0
+            for support, r in reactions.items():
+                a = 0.0 if radius is None else min(max(SUPPORT_Z[support] - 20.0, 0.0), 30.0) / radius
+                rw += np.cos(a) * r[2] - np.sin(a) * r[0]
+                ru += np.cos(a) * r[0] + np.sin(a) * r[2]
             scale = max(abs(r[1]) for r in reactions.values())
-            if abs(rz) > 1e-4 * scale:
-                failures.append('%s: stage %d reactions along the bridge sum to %.3f kN' % (name, stage, rz))
+            if abs(rw) > 1e-4 * scale or abs(ru) > 1e-4 * scale:
+                failures.append('%s: stage %d horizontal reactions sum to %.3f kN along and %.3f kN across the '
+                                'first span' % (name, stage, rw, ru))
         piers = table(report(project, 5), '单元内力---由支座沉降引起')
         # the piers at both ends; the pier head at its middle node (its ends at b and d read 0)
         for e, ends in ((8, ('i', 'j')), (9, ('i', 'j')), (7, ('j',)), (10, ('i',))):

@@ -488,13 +488,17 @@ TEST_F(Guards, TwoWindowsOnOneProjectLoseNothingOnEveryPath) {
         bool b_first;
         Write write;
         std::optional<Choice> answer;
+        // Whether A is asked: not where B's file already holds what A's trees hold (A added x.dat
+        // to the data-file list before B saved, and the list on disk gives both windows' data
+        // trees), since then saving loses nothing whatever A answers.
+        bool asked = true;
     } cases[] = {
         {"B adds first, A saves", true, Write::Save, {}},
-        {"A adds first, A saves", false, Write::Save, {}},
+        {"A adds first, A saves", false, Write::Save, {}, false},
         {"B adds first, A's run ends", true, Write::Run, {}},
         {"A adds first, A's run ends", false, Write::Run, {}},
         {"B adds first, A exits", true, Write::Exit, {}},
-        {"A adds first, A exits", false, Write::Exit, {}},
+        {"A adds first, A exits", false, Write::Exit, {}, false},
         {"B adds first, A saves over B's", true, Write::Save, Choice::Yes},
         {"B adds first, A cancels", true, Write::Save, Choice::Cancel},
     };
@@ -544,13 +548,16 @@ TEST_F(Guards, TwoWindowsOnOneProjectLoseNothingOnEveryPath) {
             a.reset();
             break;
         }
-        EXPECT_EQ(ui_a.asked_about_other_writer, 1);
+        EXPECT_EQ(ui_a.asked_about_other_writer, c.asked ? 1 : 0);
         EXPECT_FALSE(ui_a.said("已不存在"));
-        const auto& asked = ui_a.asked();
-        const auto q = std::find_if(asked.begin(), asked.end(), [](const auto& x) { return x.kind == "named_question"; });
-        ASSERT_NE(q, asked.end());
-        EXPECT_EQ(q->keeps, Keeps::No);
-        EXPECT_EQ(q->id, "other_writers_project");
+        if (c.asked) {
+            const auto& asked = ui_a.asked();
+            const auto q =
+                std::find_if(asked.begin(), asked.end(), [](const auto& x) { return x.kind == "named_question"; });
+            ASSERT_NE(q, asked.end());
+            EXPECT_EQ(q->keeps, Keeps::No);
+            EXPECT_EQ(q->id, "other_writers_project");
+        }
 
         const std::string dpr = dpr_entries();
         for (const char* f : {"a.dat", "b.dat", "c.dat", "x.dat", "y.dat"})
