@@ -15,7 +15,7 @@ packages=(
   qt6-base-dev libxcb-xkb-dev tango-icon-theme
   fonts-arphic-gbsn00lp fonts-arphic-gkai00mp fonts-liberation2
   fonts-hack fonts-wqy-microhei qt6-translations-l10n
-  libfreetype-dev hershey-fonts-data
+  libfreetype-dev libfontconfig-dev hershey-fonts-data
   xvfb xauth openbox x11-utils libxcb-xtest0-dev xdotool
   poppler-utils
   strace

@@ -250,7 +250,7 @@ void CMainFrame::ShowDrawingFace(sketchkit::CDrawDoc& d) {
     const shapekit::CFontManager& text = d.GetShapeManager()->TextFonts();
     LineCombo* fonts = GetCombo(kComboFonts);
     fonts->setCurrentIndex(
-        fonts->findText(QString::fromStdString(platform::font_family(text.GetFontStyle(), text.GetCharSet()))));
+        fonts->findText(QString::fromStdString(platform::shown_family(platform::font_family(text.GetFontStyle(), text.GetCharSet())))));
 }
 
 void CMainFrame::ShowToolBar(int resource, bool show) {

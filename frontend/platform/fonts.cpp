@@ -4,10 +4,13 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QLocale>
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
+
+#include <fontconfig/fontconfig.h>
 
 #include "common/gbk.h"
 #include "frontend/platform/face_metrics.h"
@@ -87,6 +90,54 @@ const std::map<std::string, std::string>& database_families() {
     return families;
 }
 
+// A name of a face and the language fontconfig gives it ("en", "zh-cn", "zh-tw").
+struct FaceName {
+    QString name;
+    QString lang;
+};
+
+// The names of every face fontconfig knows, one list per face: a face's file carries its family
+// name in several languages ("AR PL KaitiM GB" and "文鼎ＰＬ简中楷"), and the font database lists
+// it under the name of the locale's language (system fonts) or under the first (the same file
+// loaded from the table), so that the one face is listed under two names. A further name in the
+// first name's language names a subfamily ("DejaVu Sans Condensed" beside "DejaVu Sans"), a face
+// of its own, and is left out. Read once.
+const std::vector<std::vector<FaceName>>& face_names() {
+    static const std::vector<std::vector<FaceName>> faces = [] {
+        std::vector<std::vector<FaceName>> out;
+        if (!FcInit()) return out;
+        FcPattern* all = FcPatternCreate();
+        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, nullptr);
+        FcFontSet* set = FcFontList(nullptr, all, objects);
+        for (int i = 0; set && i < set->nfont; ++i) {
+            std::vector<FaceName> names;
+            FcChar8* family = nullptr;
+            for (int k = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, k, &family) == FcResultMatch; ++k) {
+                FcChar8* lang = nullptr;
+                const bool has_lang = FcPatternGetString(set->fonts[i], FC_FAMILYLANG, k, &lang) == FcResultMatch;
+                FaceName n{QString::fromUtf8(reinterpret_cast<const char*>(family)),
+                           has_lang ? QString::fromUtf8(reinterpret_cast<const char*>(lang)) : QString()};
+                if (names.empty() || (has_lang && n.lang != names.front().lang)) names.push_back(std::move(n));
+            }
+            if (names.size() > 1) out.push_back(std::move(names));
+        }
+        if (set) FcFontSetDestroy(set);
+        FcObjectSetDestroy(objects);
+        FcPatternDestroy(all);
+        return out;
+    }();
+    return faces;
+}
+
+// The names of the face that `family` names (itself among them; itself alone for a face fontconfig
+// gives one name).
+std::vector<FaceName> names_of_face(const QString& family) {
+    for (const std::vector<FaceName>& face : face_names())
+        for (const FaceName& n : face)
+            if (n.name.compare(family, Qt::CaseInsensitive) == 0) return face;
+    return {{family, QString()}};
+}
+
 const char* alias_family(const std::string& face_utf8) {
     const std::string face = lower_ascii(face_utf8);
     for (const Alias& a : kAliases)
@@ -102,6 +153,11 @@ std::string font_family(std::string_view gbk_face, int charset) {
     const auto& families = database_families();
     auto it = families.find(lower_ascii(face));
     if (it != families.end()) return it->second;
+    // Another name of a face the database lists (a Chinese name in another locale).
+    for (const FaceName& n : names_of_face(QString::fromStdString(face))) {
+        it = families.find(lower_ascii(n.name.toStdString()));
+        if (it != families.end()) return it->second;
+    }
     return charset == kGb2312Charset ? kSung : kSans;
 }
 
@@ -123,11 +179,26 @@ bool writes_text(const QString& family) {
 
 }  // namespace
 
+std::string shown_family(const std::string& family) {
+    const QStringList database = QFontDatabase::families();
+    const QString language = QLocale::languageToCode(QLocale().language()).toLower();
+    const QString region = language + QLatin1Char('-') + QLocale::territoryToCode(QLocale().territory()).toLower();
+    // By rank: the locale's language and region, its language, English, any.
+    int best_rank = 4;
+    QString best = QString::fromStdString(family);
+    for (const FaceName& n : names_of_face(best)) {
+        if (!database.contains(n.name)) continue;
+        const int rank = n.lang == region ? 0 : n.lang.section(QLatin1Char('-'), 0, 0) == language ? 1 : n.lang == QLatin1String("en") ? 2 : 3;
+        if (rank < best_rank) best_rank = rank, best = n.name;
+    }
+    return best.toStdString();
+}
+
 std::vector<std::string> drawing_families(std::size_t max_gbk_bytes) {
     load_fonts();
     std::vector<std::string> out;
     for (const QString& listed : QFontDatabase::families()) {
-        const QString family = without_foundry(listed);
+        const QString family = QString::fromStdString(shown_family(without_foundry(listed).toStdString()));
         if (family.trimmed().isEmpty() || QFontDatabase::isPrivateFamily(listed) || !writes_text(listed)) continue;
         const std::string utf8 = family.toStdString();
         const std::optional<std::string> name = try_utf8_to_gbk(utf8);

@@ -55,8 +55,15 @@ std::vector<std::string> alias_faces();
 // Simplified Chinese, 0 otherwise.
 int family_charset(const QString& family);
 
-// The families a drawing's texts can be given by name (UTF-8, in the database's order, each once:
-// a family of several foundries by its name alone): every public family of the font database
+// The name under which the font list shows a family (UTF-8): of the names the face's file gives
+// it (fontconfig) that the font database lists, the one in the locale's language and region, else
+// in its language, else in English, else the family as given. In a Chinese locale "AR PL KaitiM GB"
+// is shown as 文鼎ＰＬ简中楷.
+std::string shown_family(const std::string& family);
+
+// The families a drawing's texts can be given by name (UTF-8, in the database's order, each face
+// once: a family of several foundries by its name alone, a face of several names by shown_family):
+// every public family of the font database
 // (the files of the table among them) that writes text (Simplified Chinese, or Latin with Greek or
 // Cyrillic and no symbol set: no symbol, dingbat or math face) whose name is GBK of at most
 // `max_gbk_bytes` bytes and stands for itself (font_family). A family named as a face of the

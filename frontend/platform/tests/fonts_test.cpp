@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRawFont>
@@ -46,6 +47,45 @@ TEST(Fonts, FacesResolveThroughTheAliasTableThenTheFontDatabase) {
         QFont q = qfont_for(make_font(gbk(k.face), 18, 0, 0, 400, k.charset));
         EXPECT_EQ(QFontInfo(q).family().toStdString(), k.family) << k.face;
     }
+}
+
+// A face whose file names it in several languages (fc-list: "AR PL KaitiM GB,文鼎ＰＬ简中楷",
+// "WenQuanYi Micro Hei,文泉驛微米黑,文泉驿微米黑") is in the font list once: under its Simplified
+// Chinese name in a Simplified Chinese locale (the test runs again under LANG=zh_CN.UTF-8), under
+// its English name otherwise. A face given by any of its names is drawn in that face (the Kai face,
+// not the Song face that stands for an unknown Chinese name), and no name is listed twice; a
+// subfamily keeps its own name.
+TEST(Fonts, EachFaceOnceInTheFontList) {
+    const std::vector<std::string> listed = drawing_families(31);
+    const auto count = [&](const char* name) { return std::count(listed.begin(), listed.end(), std::string(name)); };
+    const bool simplified_chinese = QLocale().language() == QLocale::Chinese && QLocale().territory() == QLocale::China;
+    struct Face {
+        const char* english;
+        const char* simplified;
+        const char* traditional;
+    } faces[] = {
+        {"AR PL KaitiM GB", "文鼎ＰＬ简中楷", nullptr},
+        {"AR PL SungtiL GB", "文鼎ＰＬ简报宋", nullptr},
+        {"WenQuanYi Micro Hei", "文泉驿微米黑", "文泉驛微米黑"},
+        {"WenQuanYi Micro Hei Mono", "文泉驿等宽微米黑", "文泉驛等寬微米黑"},
+    };
+    for (const Face& f : faces) {
+        const char* shown = simplified_chinese ? f.simplified : f.english;
+        EXPECT_EQ(count(shown), 1) << shown;
+        EXPECT_EQ(count(f.english) + count(f.simplified) + (f.traditional ? count(f.traditional) : 0), 1) << f.english;
+        for (const char* name : {f.english, f.simplified}) {
+            const std::string family = font_family(gbk(name), 134);
+            EXPECT_TRUE(family == f.english || family == f.simplified) << name << " -> " << family;
+        }
+    }
+    // A further name in the same language names a subfamily, a face of its own (fc-list: "DejaVu
+    // Sans,DejaVu Sans Condensed|en,en").
+    if (QFontDatabase::families().contains(QStringLiteral("DejaVu Sans Condensed"))) {
+        EXPECT_EQ(shown_family("DejaVu Sans Condensed"), "DejaVu Sans Condensed");
+    }
+    std::vector<std::string> sorted = listed;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
 }
 
 // The CAD font file of a family: the table's for its families, the Hei ones as a Hei face (written
