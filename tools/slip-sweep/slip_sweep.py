@@ -10,6 +10,15 @@ example projects (examples/*/DATA/*.dat) the sweep makes the slips people make i
   sign           the sign lost or added
   left, right    the value of the neighbouring column of the line typed in its place
 
+and the slips that type a value equal to another row's, found by the rows the input check indexes for
+each item of the model (its TEMP/1-2.lin, of a varl-in run over the unslipped file):
+
+  stage-start    an element's installation time (3.5) typed as the start time of the stage it falls
+                 in (chapter 9)
+  support-node   a node of an element (3.1, either end), of a rigid joint (3.6, any of a b c d) or of
+                 a support (6.2) typed as the node of a support (a pier foot, an abutment; for a
+                 support, another one's)
+
 (an integer stays an integer: x10 appends a digit, /10 drops one), runs the chain over each slipped
 file headless (varl-in, varl-dd, varl-liv, varl-mod, varl-et, varl-cmb and the check program the
 data ask for: VARL-HK, varl-rk or varl-ps; a program the unslipped file does not run to its end,
@@ -40,10 +49,11 @@ it newly writes, has moved by 100 %.
 
     slip_sweep.py --bin BUILD/bin --work DIR [--sample N] [--seed S] [-j J] [--budget SEC]
                   [--files a,b] [--csv FILE] [--timeout SEC] [--programs varl-in,...] [--no-stopped]
+                  [--slips x10,stage-start,...]
 
 --bin is the program folder, so that two builds can be swept alike. --sample N takes N slips drawn
 with the seed from all of them (all when not given); --budget stops starting new slips after that
-many seconds (the slips not run are counted as such). The table (one row per slip) goes to --csv
+many seconds (the slips not run are counted as such); --slips keeps the slips of the kinds named (default all). The table (one row per slip) goes to --csv
 (default DIR/slips.csv), the summary to standard output and DIR/summary.txt. Exit status 0 when every
 slip run was classified (whatever the counts; with --no-stopped, none stopped), 1 when a run could not be (a program ended by a
 signal or timed out) or no slip was judged, and a message when an unslipped file does not run through.
@@ -72,7 +82,11 @@ CHAIN = ["varl-in", "varl-dd", "varl-liv", "varl-mod", "varl-et", "varl-cmb", "V
 RAILWAY_ANSWER = re.compile(r"^combine\.code\s*=\s*铁路", re.M)
 # A governing result moved by more than this share is a move.
 MOVE = 0.02
-SLIPS = ["x10", "/10", "x1000", "/1000", "sign", "left", "right"]
+VALUE_SLIPS = ["x10", "/10", "x1000", "/1000", "sign", "left", "right"]
+ROW_SLIPS = ["stage-start", "support-node"]
+SLIPS = VALUE_SLIPS + ROW_SLIPS
+# The index of data lines varl-in writes in the project (its items: "<kind> <key> <line> ...").
+INDEX_FILE = os.path.join("TEMP", "1-2.lin")
 DEFAULT_ANSWERS = os.path.join(ROOT, "examples", "demo.answers")
 
 NUMBER = re.compile(r"^[-+]?(?:\d+\.?\d*|\.\d+)(?:[EeDd][-+]?\d+)?$")
@@ -174,10 +188,13 @@ class Slip:
         return "%s:%d:%d:%s" % (self.file, self.line, self.column, self.slip)
 
 
-def all_slips(files):
-    """Every slip of every number of the files, in file and line order."""
+def all_slips(files, kinds=SLIPS, indexes=None):
+    """Every slip of the kinds of every number of the files, in file and line order (the row slips
+    from indexes: {file: the input check's index of its rows}, see data_index)."""
     out = []
     for name, data, _ in files:
+        if indexes is not None and name in indexes:
+            out.extend(row_slips(name, data.decode("gbk").split("\n"), indexes[name], kinds))
         lines = data.decode("gbk").split("\n")
         section, heading = "", ""
         for i, line in enumerate(lines):
@@ -201,12 +218,82 @@ def all_slips(files):
             tokens = [line[a:b] for a, b in spans]
             names = column_names(heading, len(tokens))
             for k in range(len(tokens)):
-                for slip in SLIPS:
+                for slip in (v for v in VALUE_SLIPS if v in kinds):
                     new = slipped(tokens, k, slip)
                     if new is None:
                         continue
                     out.append(Slip(file=name, line=i + 1, column=k + 1, name=names[k] if names else "",
                                     section=section, token=tokens[k], slip=slip, new=new))
+    return out
+
+
+def data_index(args, name, data, answers):
+    """{kind: {key: [line, ...]}} of the rows of the file, from the index of data lines varl-in writes
+    on the unslipped file."""
+    project = os.path.join(args.work, "index-" + name)
+    make_project(project, data, args.bin)
+    code, _, _, _ = run_program(args.bin, project, "varl-in", answers, args.timeout)
+    path = os.path.join(project, INDEX_FILE)
+    if code != 0 or not os.path.exists(path):
+        raise SystemExit("%s: varl-in writes no index of data lines on the unslipped file" % name)
+    index = {}
+    with open(path, encoding="ascii") as f:
+        for line in f.read().split("\n")[2:]:
+            words = line.split()
+            if len(words) >= 3:
+                index.setdefault(words[0], {})[words[1]] = [int(w) for w in words[2:]]
+    return index
+
+
+def row_slips(name, lines, index, kinds):
+    """The slips that type a value equal to another row's (ROW_SLIPS), for the rows the index names."""
+
+    def rows(kind):
+        """[(line, tokens)] of the rows of a kind: the lines its items name (a generated item names the
+        rows of its run), each once."""
+        out = set()
+        for at in index.get(kind, {}).values():
+            for n in at:
+                tokens = [lines[n - 1][a:b] for a, b in value_spans(lines[n - 1])]
+                if tokens:
+                    out.add((n, tuple(tokens)))
+        return sorted(out)
+
+    def number(token):
+        return float(token.replace("D", "E").replace("d", "e"))
+
+    out = []
+
+    def add(n, column, section, column_name, tokens, kind, new):
+        if number(new) != number(tokens[column - 1]):
+            out.append(Slip(file=name, line=n, column=column, name=column_name, section=section,
+                            token=tokens[column - 1], slip=kind, new=new))
+
+    if "stage-start" in kinds:
+        # A stage row: ISTAGE SDATE EDATE; the stage an installation time falls in is the first whose
+        # span [SDATE, EDATE] holds it.
+        stages = [(number(t[1]), number(t[2])) for _, t in rows("stage") if len(t) >= 3]
+        for n, tokens in rows("element-install"):
+            if len(tokens) < 2:
+                continue
+            t = number(tokens[1])
+            start = next((a for a, b in stages if a <= t <= b), None)
+            if start is not None:
+                add(n, 2, "3.5", "DATEI", tokens, "stage-start", format_like(tokens[1], start))
+    if "support-node" in kinds:
+        supports = rows("support")
+        feet = sorted(set(t[1] for _, t in supports if len(t) >= 2), key=int)
+        # The node columns: an element's IPOIN JPOIN, a joint's a b c d, a support's IPOIN.
+        tables = [("element-nodes", "3.1", [(2, "IPOIN"), (3, "JPOIN")]),
+                  ("joint", "3.6", [(1, "a"), (2, "b"), (3, "c"), (4, "d")]),
+                  ("support", "6.2", [(2, "IPOIN")])]
+        for kind, section, columns in tables:
+            for n, tokens in (supports if kind == "support" else rows(kind)):
+                for column, column_name in columns:
+                    if column > len(tokens) or not re.match(r"^\d+$", tokens[column - 1]):
+                        continue
+                    for foot in feet:
+                        add(n, column, section, column_name, tokens, "support-node", foot)
     return out
 
 
@@ -558,10 +645,15 @@ def main(argv):
     ap.add_argument("--programs", default=",".join(CHAIN),
                     help="the programs of the chain to run, in chain order (default all; varl-in alone sweeps the "
                          "input check)")
+    ap.add_argument("--slips", default=",".join(SLIPS),
+                    help="the kinds of slip to make (default all: %s)" % ",".join(SLIPS))
     ap.add_argument("--no-stopped", action="store_true",
                     help="exit 1 as well when a slip is judged stopped (a stop without the slipped line)")
     args = ap.parse_args(argv)
     args.programs = [p for p in CHAIN if p in args.programs.split(",")]
+    kinds = args.slips.split(",")
+    if set(kinds) - set(SLIPS):
+        raise SystemExit("no such kind of slip: %s" % ", ".join(sorted(set(kinds) - set(SLIPS))))
     started = time.monotonic()
     args.bin = os.path.abspath(args.bin)
     args.work = os.path.abspath(args.work)
@@ -573,7 +665,10 @@ def main(argv):
         if unknown:
             raise SystemExit("no such data file: %s" % ", ".join(sorted(unknown)))
         files = [f for f in files if f[0] in wanted]
-    slips = all_slips(files)
+    indexes = None
+    if set(kinds) & set(ROW_SLIPS):
+        indexes = {name: data_index(args, name, data, answers) for name, data, answers in files}
+    slips = all_slips(files, kinds, indexes)
     total = len(slips)
     if args.sample is not None and args.sample < total:
         chosen = set(random.Random(args.seed).sample(range(total), args.sample))
