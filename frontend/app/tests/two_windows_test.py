@@ -405,10 +405,12 @@ def one_case(root, name, a_adds, path):
             answer_program(question, 'alt+n')  # no influence surfaces: the run goes on to its end
         else:
             a.exit()
-        if a_adds or path == 'run':
+        if a_adds == 'after' or path == 'run':
             a.answer_other_writer()
         elif path == 'save':
-            # Nothing of A's own to write: B's file stands, and A asks nothing.
+            # Nothing of A's own that B's file lacks (A added nothing, or added x.dat before B saved,
+            # and the data-file list on disk gives both windows' data trees): B's file stands, and A
+            # asks nothing.
             a.settled()
         if path == 'exit':
             check(a.ended() == 0, 'A ends normally')
