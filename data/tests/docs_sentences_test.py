@@ -14,6 +14,7 @@ and compares what the sentence says with what happens:
     docs_sentences_test.py --bin BUILD/bin [--work DIR] [--only NAME,...]
 """
 import argparse
+import concurrent.futures
 import hashlib
 import os
 import re
@@ -579,6 +580,249 @@ def slip_classes(args, c):
                          (what, row["detail"]))
 
 
+# ---- small girders and frames written here --------------------------------------------------------
+
+# A one-cell box 12 m wide and 1.8 m deep (the templates' standard section): the right half of its
+# outline and of its cell, then ex1.
+BOX = (" 3.00 0.00   3.25 1.40   4.20 1.55   6.00 1.62   6.00 1.80   0.00 1.80\n"
+       " 0.00 1.55   2.30 1.55   2.79 1.35   2.63 0.45   2.33 0.25   0.00 0.25\n 0.0")
+CONCRETE = " 34500 0.2 1.0E-5 26.0 22.4 1.83 50"
+# Support types (6.1): every freedom held; a bearing held along the bridge; a roller; the turn in the
+# vertical plane (θx) alone held.
+FIXED = " 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 0.0"
+HELD = " 1.0E12 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0"
+ROLLER = " 0.0 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0"
+TURN = " 0.0 0.0 0.0 0.0 1.0E12 0.0 0.0 0.0 0.0 0.0"
+
+
+def girder_data(spans, per_span, types, supports, stages, creep=True, radius="1.0E20", nodes=(), members=(),
+                joints=(), materials=(CONCRETE,)):
+    """A data file of a straight deck of `spans` (m), `per_span` members each (or a list, span by span), at Y 0 (the deck top), every
+    member of the box, installed on day 1, plus further `nodes` {n: (Z, Y)}, `members` [(i, j, material)]
+    and rigid-frame `joints` ["a b c d r"]; `types` {type: 6.1 values}, `supports` [(node, IASM, IRMV,
+    type)], `stages` [(start, end)] in days; no tendons, no deck finish, no temperature. Creep by the
+    CEB-FIP rule (RH 0.75, loading age 7 days), no shrinkage."""
+    counts = per_span if isinstance(per_span, (list, tuple)) else [per_span] * len(spans)
+    deck = sum(counts)
+    z = [0.0]
+    for length, m in zip(spans, counts):
+        z += [z[-1] + length * (k + 1) / m for k in range(m)]
+    nodes = dict(nodes)
+    npoin = deck + 1 + len(nodes)
+    nelem = deck + len(members)
+    rows = [(k + 1, k + 1, k + 2, 1) for k in range(deck)]
+    rows += [(deck + k + 1, i, j, mat) for k, (i, j, mat) in enumerate(members)]
+    t = ["NEW VERSION", "16",
+         " %d %d %d %d 1 %d %d 1 1 0 %d 1 0 0" % (nelem, npoin, len(supports), len(types), len(materials),
+                                                   deck + 1, len(stages)),
+         " 0 2"]
+    t += list(materials)
+    t += [" %d %d %d" % r[:3] for r in rows] + ["over"]
+    t += [" 1 1 1 1", " %d 1 1" % nelem, "over"]
+    t += [" %d %d" % (r[0], r[3]) for r in rows] + ["over"]
+    t += [" 1 %s 1" % radius, " %d %s" % (deck, radius)]
+    t += [" %d 1.0E20" % (deck + k + 1) for k in range(len(members))] + ["over"]
+    t += [" 1 1.0 1", " %d 1.0" % nelem, "over"]
+    t += [" %d" % len(joints)] + [" " + j for j in joints]
+    t += [" %d %.6f" % (k + 1, zk) for k, zk in enumerate(z)]
+    t += [" %d %.6f" % (n, zy[0]) for n, zy in sorted(nodes.items())] + ["over"]
+    t += [" 1 0.0 1", " %d 0.0" % (deck + 1)]
+    t += [" %d %.6f" % (n, zy[1]) for n, zy in sorted(nodes.items())] + ["over"]
+    t += [" 1 1 1", " %d %d" % (deck + 1, deck + 1), "over"]
+    t += [" 1 %d" % (counts[0] // 2 + 1), "over"]
+    t += [" 1 1 0 %.1f" % spans[0], " 1 1 0", "over"]
+    t += [" 1 0 1", BOX]
+    t += [" %d %s" % (k, v) for k, v in sorted(types.items())] + ["over"]
+    t += [" %d %d %d %d %d" % (k + 1, n, a, r, ty) for k, (n, a, r, ty) in enumerate(supports)] + ["over"]
+    t += [" 5 0" if creep else " 0 0", " 0.8 0.4 0.75 7.0", " 0.5", " 0 0"]
+    t += [" 5.0 0.0 0.0", " 1", " %d" % len(stages)]
+    for k, (start, end) in enumerate(stages):
+        t += [" %d %.1f %.1f 0" % (k + 1, start, end), " 0"]
+    ends = [1 + sum(counts[:k]) for k in range(len(spans) + 1)]
+    t += [" 0 0 0 0", " 1", " 15 1", " 2.0 0.0 0.0 0.0 0.0", " 1.205",
+          " %d 2" % len(ends), " " + " ".join(str(n) for n in ends)]
+    t += [" 1", " %d" % len(stages), " " + " ".join(str(s + 1) for s in range(len(stages))), " 0",
+          " 4.524E-4 280.0", " 0.45 1.35", ""]
+    return "\n".join(t)
+
+
+def element_forces(folder, stage):
+    """{element: {"I": [...], "J": [...]}} of the dead-load table of element forces of the stage report,
+    each end's N Qx My Qy Mx B1 Md B2 Mz."""
+    lines = read_text(os.path.join(folder, "RESULT", "dead%03d.out" % stage)).split("\n")
+    start = next(k for k, l in enumerate(lines) if "单元内力---由恒载引起" in l)
+    out, e = {}, None
+    for k in range(start, len(lines) - 1):
+        t = lines[k].split()
+        if len(t) == 7 and t[1] == "I" and t[0].isdigit():
+            e = int(t[0])
+            if e in out:
+                break
+            out[e] = {"I": [float(v) for v in t[2:] + lines[k + 1].split()]}
+        elif len(t) == 6 and t[0] == "J" and e is not None:
+            out[e]["J"] = [float(v) for v in t[1:] + lines[k + 1].split()]
+    return out
+
+
+def run_models(args, c, models, stages=(1,)):
+    """Each model {name: data text} through varl-in and varl-dd in a folder of its own, three at a time:
+    {name: {stage: element forces}} of the models that ran."""
+    def one(item):
+        name, text = item
+        p = Project(args, name, text)
+        for program in ("varl-in", "varl-dd"):
+            run = p.run(program)
+            if run.code != 0:
+                return name, "%s ended with %s:\n%s" % (program, run.code, run.out[-1500:])
+        return name, {s: element_forces(p.folder, s) for s in stages}
+    out = {}
+    with concurrent.futures.ThreadPoolExecutor(3) as pool:
+        for name, got in pool.map(one, models.items()):
+            if c.expect(not isinstance(got, str), "%s: %s" % (name, got)):
+                out[name] = got
+    return out
+
+
+# ---- data-file.md, chapter 3.6, and engineering.md: the joint is semi-rigid ------------------------
+
+def joint_semi_rigid(args, c):
+    """The frame of the sentence: a girder of 30 + 40 + 30 m in 2 m members on rollers at both ends, framed
+    at Z 30 and 70 m into two piers fixed at 12 m below the deck top, every member of the box; the pier
+    head b -> c -> d 2.6 m below the deck top at Z -s, 0, +s of the joint, the pier from c. Under its own
+    weight the moment at the pier's top (its member's end at c) against that of the same frame with an
+    exact rigid joint, a member 1000 times as stiff from a down to c in place of the 3.6 joint."""
+    doc = guide("data-file.md")
+    sentence = ("On a frame of 30 + 40 + 30 m, girder, pier heads and piers all of one box 1.8 m deep, b, c and d "
+                "2.6 m below the deck top and the piers fixed at 12 m, under its own weight, the column top's "
+                "moment is 23.7 % low at ±0.3 m, 8.9 % at ±1.2 m and 4.9 % at ±2.5 m.")
+    c.name = "3.6 semi-rigid joint, the page"
+    if not c.in_guide(sentence, doc):
+        return
+    c.in_guide("on the frame of 30 + 40 + 30 m of data-file.md (3.6) 23.7 % at ±0.3 m, 8.9 % at ±1.2 m and "
+               "4.9 % at ±2.5 m", guide("engineering.md"), "engineering.md")
+    low = {float(s): float(f) for f, s in re.findall(r"([0-9.]+) % (?:low )?at ±([0-9.]+) m", sentence)}
+    stiff = CONCRETE.replace(" 34500 ", " 34500000 ").replace(" 26.0 22.4 1.83 ", " 0.0 0.0 0.0 ")
+    models = {}
+    for s in low:
+        nodes, members, joints = {}, [], []
+        for a, first in ((16, 52), (36, 56)):
+            z = 2.0 * (a - 1)
+            b, cc, d, foot = first, first + 1, first + 2, first + 3
+            nodes.update({b: (z - s, 2.6), cc: (z, 2.6), d: (z + s, 2.6), foot: (z, 12.0)})
+            members += [(b, cc, 1), (cc, d, 1), (cc, foot, 1)]
+            joints.append("%d %d %d %d 0.0" % (a, b, cc, d))
+        for exact in (False, True):
+            arms = [(16, 53, 2), (36, 57, 2)] if exact else []
+            models[(s, exact)] = girder_data(
+                [30.0, 40.0, 30.0], [15, 20, 15], {1: ROLLER, 2: FIXED}, [(1, 1, 100, 1), (51, 1, 100, 1), (55, 1, 100, 2),
+                                                                (59, 1, 100, 2)],
+                [(0.0, 10.0)], creep=False, nodes=nodes, members=members + arms, joints=[] if exact else joints,
+                materials=(CONCRETE, stiff))
+    got = run_models(args, c, {"joint-%g-%s" % k: v for k, v in models.items()})
+    for s, figure in low.items():
+        c.name = "3.6 semi-rigid joint, spread ±%g m" % s
+        semi, exact = got.get("joint-%g-False" % s), got.get("joint-%g-True" % s)
+        if semi is None or exact is None:
+            continue
+        # the piers' top members: elements 53 and 56 (the third member of each joint's list)
+        for pier in (53, 56):
+            m_semi, m_exact = semi[1][pier]["I"][4], exact[1][pier]["I"][4]
+            short = 100.0 * (1.0 - m_semi / m_exact)
+            c.expect(abs(short - figure) <= 0.05 + 1e-9,
+                     "pier member %d: the column top's moment %.3f against %.3f of the exact joint, %.2f %% low, "
+                     "not %.1f %%" % (pier, m_semi, m_exact, short, figure))
+
+
+# ---- engineering.md: the creep rule's dependence on the mesh -----------------------------------------
+
+def creep_mesh(args, c):
+    """The creep rule loads each member with the creep of its mean end forces. On the box of the templates,
+    cast on day 1, creep (CEB-FIP) over stage 2 (days 10 to 3650), whose factor c = 1 − e^(−Δφ) every
+    member shares (one section, one age):
+    - a cantilever of 30 m in m members, fixed at Z 0, its tip held from turning from stage 2 on: by
+      Dischinger's rule the tip takes c times the moment of a cantilever guided at its tip, w L²/6 (a third
+      of the root's w L²/2 of stage 1), times 1 + 1/(2m²) (the trapezoidal sum of the parabola w x²/2 over
+      m members against its integral); c is taken from m = 20;
+    - two spans of 30 m in m members each, on three bearings from the start: one age, so creep should
+      change no force; the mean end forces move the pier moment by −0.75·c/m² of itself (the closed form
+      of the same sum against the continuous beam's redundant);
+    - the same girder curved in plan at R 400 m and 60 m: the torque at the pier moves by the sentence's
+      share of the largest torque, ten members a span bringing it within 1 %."""
+    doc = guide("engineering.md")
+    sentence = ("the pier moment of a two-span girder of one age under its own weight moves by −0.75·c/m² of itself "
+                "(−2.25 % at 5 members a span, −0.56 % at 10, −0.14 % at 20, c = 0.75), the torque of a curved box "
+                "at its pier by 3.7 % of its largest torque at 5 members a span (two spans of 30 m, R 60 to 400 m), "
+                "and the moment with which creep closes a cantilever held at its tip from turning once it carries "
+                "its weight (a balanced cantilever closed at midspan) by the factor 1 + 1/(2m²), m members along "
+                "the cantilever. Eight members a span, and eight a cantilever, keep the moments within 1 %, ten a "
+                "span the torque;")
+    c.name = "creep mesh, the page"
+    if not c.in_guide(sentence, doc):
+        return
+    moved = {int(m): float(f.replace("−", "-")) for f, m in re.findall(r"([−-][0-9.]+) % at (\d+)", sentence)}
+    c.expect(sorted(moved) == [5, 10, 20], "the figures of the two-span girder: %s" % moved)
+    # the sentence's figures are its formula at c = 0.75, rounded to their digits
+    for m, figure in moved.items():
+        c.expect(abs(figure - (-0.75 * 0.75 / m ** 2 * 100)) <= 0.005 + 1e-9,
+                 "%g %% at %d members is not −0.75·0.75/m² = %.4f %%" % (figure, m, -0.75 * 0.75 / m ** 2 * 100))
+    torque_share = float(re.search(r"by ([0-9.]+) % of its largest torque", sentence).group(1))
+    stages = [(0.0, 10.0), (10.0, 3650.0)]
+    models = {}
+    for m in (5, 8, 20):
+        models["cantilever-%d" % m] = girder_data([30.0], m, {1: FIXED, 2: TURN}, [(1, 1, 100, 1), (m + 1, 2, 100, 2)],
+                                                  stages)
+    for radius, counts in (("1.0E20", (5, 8, 10, 20)), ("400.0", (5, 8, 10)), ("60.0", (5,))):
+        for m in counts:
+            models["two-span-%s-%d" % (radius, m)] = girder_data(
+                [30.0, 30.0], m, {1: ROLLER, 2: HELD}, [(1, 1, 100, 1), (m + 1, 1, 100, 2), (2 * m + 1, 1, 100, 1)],
+                stages, radius=radius)
+    got = run_models(args, c, models, stages=(1, 2))
+    if not c.expect(len(got) == len(models), "not every model ran"):
+        return
+
+    def tip(m, stage):
+        return got["cantilever-%d" % m][stage][m]["J"][4]
+
+    # the root's moment of stage 1, -w L²/2, by statics of the cantilever alone
+    third = {m: -got["cantilever-%d" % m][1][1]["I"][4] / 3.0 for m in (5, 8, 20)}
+    c.name = "creep mesh, the cantilever closed by creep"
+    creep = tip(20, 2) / third[20] / (1 + 1 / (2 * 20 ** 2))
+    c.expect(0.5 < creep < 0.95, "the creep factor c = %.4f" % creep)
+    for m in (5, 8):
+        factor = tip(m, 2) / (creep * third[m])
+        c.expect(abs(factor - (1 + 1 / (2 * m ** 2))) <= 2e-4,
+                 "%d members: the tip's moment is %.5f times c w L²/6, not 1 + 1/(2m²) = %.5f" %
+                 (m, factor, 1 + 1 / (2 * m ** 2)))
+    c.expect(tip(8, 2) / (creep * third[8]) - 1 < 0.01, "eight members leave the closure beyond 1 %")
+
+    c.name = "creep mesh, two spans of one age"
+    for m in (5, 8, 10, 20):
+        run = got["two-span-1.0E20-%d" % m]
+        before, after = run[1][m]["J"][4], run[2][m]["J"][4]
+        share = (after - before) / before * 100
+        c.expect(abs(share - (-0.75 * creep / m ** 2 * 100)) <= 0.01 * abs(share) + 0.002,
+                 "%d members: the pier moment %.3f -> %.3f, %.4f %%, not −0.75·c/m² = %.4f %% (c %.4f)" %
+                 (m, before, after, share, -0.75 * creep / m ** 2 * 100, creep))
+        if m in moved:
+            c.expect(abs(share * 0.75 / creep - moved[m]) <= 0.005 + 1e-3,
+                     "%d members: %.4f %% at c = 0.75, not the page's %g %%" % (m, share * 0.75 / creep, moved[m]))
+        if m == 8:
+            c.expect(abs(share) < 1.0, "eight members a span move the pier moment by %.3f %%" % share)
+
+    c.name = "creep mesh, the torque of a curved box"
+    for radius, m in (("400.0", 5), ("60.0", 5), ("400.0", 8), ("400.0", 10)):
+        run = got["two-span-%s-%d" % (radius, m)]
+        largest = max(abs(v[end][8]) for v in run[1].values() for end in ("I", "J"))
+        at_pier = abs(run[2][m]["J"][8] - run[1][m]["J"][8]) / largest * 100 * 0.75 / creep
+        if m == 5:
+            c.expect(abs(at_pier - torque_share) <= 0.05 + 1e-3,
+                     "R %s m: the pier's torque moves by %.3f %% of the largest at c = 0.75, not %g %%" %
+                     (radius, at_pier, torque_share))
+        else:
+            c.expect((at_pier < 1.0) == (m == 10), "R %s m, %d members a span: the pier's torque moves by %.3f %% "
+                     "of the largest (eight beyond 1 %%, ten within)" % (radius, m, at_pier))
+
+
 CHECKS = {
     "frame-joint": frame_joint,
     "input-chk": input_chk,
@@ -588,6 +832,8 @@ CHECKS = {
     "stale-check": stale_check,
     "mechanism-stops": mechanism_stops,
     "slip-classes": slip_classes,
+    "joint-semi-rigid": joint_semi_rigid,
+    "creep-mesh": creep_mesh,
 }
 
 
