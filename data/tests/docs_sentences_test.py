@@ -823,6 +823,132 @@ def creep_mesh(args, c):
                      "of the largest (eight beyond 1 %%, ten within)" % (radius, m, at_pier))
 
 
+# ---- data-file.md: a support's EXo --------------------------------------------------------------
+
+def reactions(folder, stage):
+    """{support: (node, Ry, Rmz, EXo)} of the dead-load reaction table of the stage report, whose rows are
+    "support node Rx Ry Rz Rmx Rmy Rmz EXo"."""
+    lines = read_text(os.path.join(folder, "RESULT", "dead%03d.out" % stage)).split("\n")
+    start = next(k for k, l in enumerate(lines) if "支座反力---由恒载引起" in l)
+    out = {}
+    for l in lines[start:]:
+        t = l.split()
+        if len(t) == 9 and t[0].isdigit():
+            if int(t[0]) in out:
+                break
+            out[int(t[0])] = (int(t[1]), float(t[3]), float(t[7]), float(t[8]))
+    return out
+
+
+def support_offset(args, c):
+    """EXo is where a support's vertical reaction acts across the bridge, ex + Rmz / Ry. template.001 (a
+    30 m span whose loads lie on its axis: the own weight, the deck finish at ex2 0, its tendons) on its
+    fixed bearing at node 2, which holds the torsion, and the movable one at node 22 (type 2):
+    - type 2 free to twist (K99 0) at ex ±2 m carries its vertical force alone and reads its ex; the fixed
+      bearing takes the span's torque and reads −ex, so that the two resultants balance about the axis on
+      which the load lies (equal Ry: EXo1·Ry1 + EXo2·Ry2 = 0);
+    - type 2 holding the torsion (K99 1.0E12) at ex 2 m reads 0, and so does the fixed bearing: the
+      resultants under the load;
+    - a third support at midspan (node 12) holding the span only across (K22), at ex 1.5 m, carries no
+      vertical force and reads its ex."""
+    doc = guide("data-file.md")
+    c.name = "EXo, the page"
+    c.in_guide("so EXo = ex + Rmz / Ry: a bearing that carries only its vertical force reads its own `ex`; two "
+               "bearings holding the torsion at one offset under a load on the axis read 0 (the resultant under "
+               "the load). A support whose |Ry| is below 0.001 kN, or whose resultant would lie more than 1000 m "
+               "from the bearing, carries a couple, not a force with a place: its EXo is the bearing's `ex`", doc)
+    t1 = source_text(T1)
+    type2 = " 2  0.0    1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0\n"
+    free = " 2  0.0    1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 0.0    "
+    across = " 3  0.0    1.0E12 0.0 0.0    0.0 0.0 0.0    0.0 0.0    1.5\n"
+    cases = {  # name: (text, {support: EXo})
+        "free at +2": (edited(t1, (type2, free + "2.0\n")), {1: -2.0, 2: 2.0}),
+        "free at -2": (edited(t1, (type2, free + "-2.0\n")), {1: 2.0, 2: -2.0}),
+        "held at +2": (edited(t1, (type2, type2[:-4] + "2.0\n")), {1: 0.0, 2: 0.0}),
+        "a third across": (edited(t1, ("  22    23    2     2     2     1 ", "  22    23    3     3     2     1 "),
+                                  (" 2    22   1   100   2\nover", " 2    22   1   100   2\n 3    12   1   100   3\nover"),
+                                  (type2, type2 + across)), {1: 0.0, 2: 0.0, 3: 1.5}),
+    }
+    for what, (text, want) in cases.items():
+        c.name = "EXo, type 2 " + what
+        p = Project(args, "exo", text)
+        runs = [p.run(program) for program in ("varl-in", "varl-dd")]
+        if not c.expect(all(r.code == 0 for r in runs), "the run stopped:\n%s" % runs[-1].out[-1500:]):
+            continue
+        for stage in (1, 2):
+            got = reactions(p.folder, stage)
+            c.expect({s: round(v[3], 2) for s, v in got.items()} == want,
+                     "stage %d: EXo %s, not %s" % (stage, {s: v[3] for s, v in got.items()}, want))
+            ex = {1: 0.0, 2: {"free at +2": 2.0, "free at -2": -2.0, "held at +2": 2.0}.get(what, 0.0), 3: 1.5}
+            for s, (node, ry, rmz, exo) in got.items():
+                if abs(ry) >= 0.001:
+                    c.expect(abs(exo - (ex[s] + rmz / ry)) <= 0.006, "support %d: EXo %g is not ex + Rmz / Ry = %g" %
+                             (s, exo, ex[s] + rmz / ry))
+            c.expect(abs(sum(v[1] * v[3] for v in got.values())) <= 1e-3 * sum(abs(v[1]) for v in got.values()),
+                     "stage %d: the resultants do not balance about the axis: %s" % (stage, got))
+
+
+# ---- data-file.md: warnings of varl-in the round added --------------------------------------------
+
+def input_warnings(args, c):
+    """The END line, a concrete's weight and strengths, a deck finish before the deck and two deck elements
+    over one stretch, each on an edit of template.001 (its last data line the trailing section's, its
+    material on line 22, date2 on line 168, its elements installed on day 1)."""
+    doc = guide("data-file.md")
+    c.name = "warnings, the page"
+    c.in_guide("and then, optionally, chapter 13: `END` (any letter case) alone on its line, the end of the data. "
+               "Data lines after the last value read are warned about at their lines", doc)
+    c.in_guide("the `END` line is none of them, and lines after it are warned about as lying beyond the end.", doc)
+    c.in_guide("its unit weight γ = 0 is warned about at its line", doc)
+    c.in_guide("and so is one of its strengths `Ra1`, `Rl1` left 0 while the other is given.", doc)
+    c.in_guide("A date2 before the first deck element is installed lays the finish on a deck not yet there (q2 then "
+               "comes on with the girders' own weight, in the stage that builds the first of them): a warning at its "
+               "line and that element's installation line.", doc)
+    c.in_guide("no two deck elements over one stretch of the deck (their extents along Z overlapping by more than 1 mm: "
+               "an end node typed as its neighbour, `11 10 12` for `11 11 12`, leaves a deck node hanging on one "
+               "element; named at both elements' 3.1 lines)", doc)
+    quote = " ???警告:数据文件第a至b行的数据没有被读入…"
+    holes = {"第a至b行": r"第(\d+)至(\d+)行"}
+    t1 = source_text(T1)
+    last = len(t1.rstrip("\n").split("\n"))
+    material = " 34500    0.2     1.0E-5      26.0         22.4      1.83      50"
+    rows = " 1    1   2   1\n 22   22  23\nover"
+    # (name, text, exit code, [(words, data lines)] each a warning or stop that must stand with its lines,
+    #  words no warning may hold)
+    cases = [
+        ("END after the data", t1 + "END\n", 0, [], ["没有被读入"]),
+        ("END in lower case", t1 + "end\n", 0, [], ["没有被读入"]),
+        ("three lines before END", t1 + " 1 2 3\n 4 5 6\n 7 8 9\nEND\n", 0, [], []),
+        ("a line after END", t1 + "END\n 1 2 3\n", 0, [("在文件结束行END", {last + 1, last + 2})], []),
+        ("a concrete of weight 0", edited(t1, (material, material.replace("26.0", " 0.0"))), 0,
+         [("的容重γ=0", {22})], []),
+        ("a concrete without Ra1", edited(t1, (material, material.replace("22.4", " 0.0"))), 0,
+         [("抗压设计强度Ra1=0", {22})], []),
+        ("a concrete without Rl1", edited(t1, (material, material.replace("1.83", "0.00"))), 0,
+         [("Rl1=0", {22})], []),
+        ("a deck finish before the deck", edited(t1, (" 30.0   63.4   0.0", " 0.5   63.4   0.0")), 0,
+         [("早于最早安装的桥面单元1的安装时间", {168, 47})], []),
+        ("element 11 typed 11 10 12", edited(t1, (rows, " 1    1   2   1\n 10   10  11\n 11   10  12\n 12   12  13  1\n"
+                                                       " 22   22  23\nover")), 1, [("重叠", {27, 28})], []),
+    ]
+    for what, text, code, told, silent in cases:
+        c.name = "varl-in, " + what
+        run = Project(args, "warn", text).run("varl-in")
+        c.expect(run.code == code, "varl-in ended with %s, not %d:\n%s" % (run.code, code, run.out[-1500:]))
+        for words, lines in told:
+            said = [l for l in run.out.split("\n") if words in l]
+            if c.expect(said, "no message with %r:\n%s" % (words, run.out[-1500:])):
+                c.expect(lines <= named_lines(said[0]), "the message names lines %s, not %s: %s" %
+                         (sorted(named_lines(said[0])), sorted(lines), said[0]))
+        for words in silent:
+            c.expect(words not in run.out, "varl-in says %r:\n%s" % (words, run.out[-1500:]))
+        if what == "three lines before END":
+            m = c.quoted(quote, doc, run, holes)
+            if m:
+                c.expect((int(m.group(1)), int(m.group(2))) == (last + 1, last + 3),
+                         "the warning names lines %s to %s, not %d to %d" % (m.group(1), m.group(2), last + 1, last + 3))
+
+
 CHECKS = {
     "frame-joint": frame_joint,
     "input-chk": input_chk,
@@ -834,6 +960,8 @@ CHECKS = {
     "slip-classes": slip_classes,
     "joint-semi-rigid": joint_semi_rigid,
     "creep-mesh": creep_mesh,
+    "support-offset": support_offset,
+    "input-warnings": input_warnings,
 }
 
 
