@@ -596,12 +596,13 @@ TURN = " 0.0 0.0 0.0 0.0 1.0E12 0.0 0.0 0.0 0.0 0.0"
 
 
 def girder_data(spans, per_span, types, supports, stages, creep=True, radius="1.0E20", nodes=(), members=(),
-                joints=(), materials=(CONCRETE,)):
-    """A data file of a straight deck of `spans` (m), `per_span` members each (or a list, span by span), at Y 0 (the deck top), every
-    member of the box, installed on day 1, plus further `nodes` {n: (Z, Y)}, `members` [(i, j, material)]
-    and rigid-frame `joints` ["a b c d r"]; `types` {type: 6.1 values}, `supports` [(node, IASM, IRMV,
-    type)], `stages` [(start, end)] in days; no tendons, no deck finish, no temperature. Creep by the
-    CEB-FIP rule (RH 0.75, loading age 7 days), no shrinkage."""
+                joints=(), materials=(CONCRETE,), girder=(1, BOX), solid=None):
+    """A data file of a straight deck of `spans` (m), `per_span` members each (or a list, span by span), at
+    Y 0 (the deck top), every member of the `girder` type (NCELL and its outline's lines: the box),
+    installed on day 1, plus further `nodes` {n: (Z, Y)}, `members` [(i, j, material[, section type])]
+    and rigid-frame `joints` ["a b c d r"] (a `solid` pier type "B H", type 2, when given); `types` {type:
+    6.1 values}, `supports` [(node, IASM, IRMV, type)], `stages` [(start, end)] in days; no tendons, no
+    deck finish, no temperature. Creep by the CEB-FIP rule (RH 0.75, loading age 7 days), no shrinkage."""
     counts = per_span if isinstance(per_span, (list, tuple)) else [per_span] * len(spans)
     deck = sum(counts)
     z = [0.0]
@@ -610,28 +611,27 @@ def girder_data(spans, per_span, types, supports, stages, creep=True, radius="1.
     nodes = dict(nodes)
     npoin = deck + 1 + len(nodes)
     nelem = deck + len(members)
-    rows = [(k + 1, k + 1, k + 2, 1) for k in range(deck)]
-    rows += [(deck + k + 1, i, j, mat) for k, (i, j, mat) in enumerate(members)]
+    rows = [(k + 1, k + 1, k + 2, 1, 1) for k in range(deck)]
+    rows += [(deck + k + 1,) + tuple(m) + (1,) * (4 - len(m)) for k, m in enumerate(members)]
     t = ["NEW VERSION", "16",
-         " %d %d %d %d 1 %d %d 1 1 0 %d 1 0 0" % (nelem, npoin, len(supports), len(types), len(materials),
-                                                   deck + 1, len(stages)),
+         " %d %d %d %d %d %d %d 1 1 0 %d 1 0 0" % (nelem, npoin, len(supports), len(types), 1 + bool(solid),
+                                                   len(materials), deck + 1, len(stages)),
          " 0 2"]
     t += list(materials)
     t += [" %d %d %d" % r[:3] for r in rows] + ["over"]
-    t += [" 1 1 1 1", " %d 1 1" % nelem, "over"]
+    t += [" %d %d %d" % (r[0], r[4], r[4]) for r in rows] + ["over"]
     t += [" %d %d" % (r[0], r[3]) for r in rows] + ["over"]
-    t += [" 1 %s 1" % radius, " %d %s" % (deck, radius)]
-    t += [" %d 1.0E20" % (deck + k + 1) for k in range(len(members))] + ["over"]
-    t += [" 1 1.0 1", " %d 1.0" % nelem, "over"]
+    t += [" %d %s" % (r[0], radius if r[0] <= deck else "1.0E20") for r in rows] + ["over"]
+    t += [" %d 1.0" % r[0] for r in rows] + ["over"]
     t += [" %d" % len(joints)] + [" " + j for j in joints]
     t += [" %d %.6f" % (k + 1, zk) for k, zk in enumerate(z)]
     t += [" %d %.6f" % (n, zy[0]) for n, zy in sorted(nodes.items())] + ["over"]
-    t += [" 1 0.0 1", " %d 0.0" % (deck + 1)]
+    t += [" %d 0.0" % (k + 1) for k in range(deck + 1)]
     t += [" %d %.6f" % (n, zy[1]) for n, zy in sorted(nodes.items())] + ["over"]
-    t += [" 1 1 1", " %d %d" % (deck + 1, deck + 1), "over"]
+    t += [" %d %d" % (k + 1, k + 1) for k in range(deck + 1)] + ["over"]
     t += [" 1 %d" % (counts[0] // 2 + 1), "over"]
     t += [" 1 1 0 %.1f" % spans[0], " 1 1 0", "over"]
-    t += [" 1 0 1", BOX]
+    t += [" 1 %d %d" % (bool(solid), girder[0]), girder[1]] + ([" " + solid] if solid else [])
     t += [" %d %s" % (k, v) for k, v in sorted(types.items())] + ["over"]
     t += [" %d %d %d %d %d" % (k + 1, n, a, r, ty) for k, (n, a, r, ty) in enumerate(supports)] + ["over"]
     t += [" 5 0" if creep else " 0 0", " 0.8 0.4 0.75 7.0", " 0.5", " 0 0"]
@@ -639,10 +639,10 @@ def girder_data(spans, per_span, types, supports, stages, creep=True, radius="1.
     for k, (start, end) in enumerate(stages):
         t += [" %d %.1f %.1f 0" % (k + 1, start, end), " 0"]
     ends = [1 + sum(counts[:k]) for k in range(len(spans) + 1)]
-    t += [" 0 0 0 0", " 1", " 15 1", " 2.0 0.0 0.0 0.0 0.0", " 1.205",
+    t += [" 0 0 0 0", " 1", " 15 1", " 1.0 0.0 0.0 0.0 0.0", " 1.205",
           " %d 2" % len(ends), " " + " ".join(str(n) for n in ends)]
     t += [" 1", " %d" % len(stages), " " + " ".join(str(s + 1) for s in range(len(stages))), " 0",
-          " 4.524E-4 280.0", " 0.45 1.35", ""]
+          " 4.524E-4 280.0", " 0.45 1.35" if girder[1] == BOX else " 0.2 0.8"] + ([" 0 0"] if solid else []) + [""]
     return "\n".join(t)
 
 
@@ -949,6 +949,126 @@ def input_warnings(args, c):
                          "the warning names lines %s to %s, not %d to %d" % (m.group(1), m.group(2), last + 1, last + 3))
 
 
+# ---- data-file.md: the answers to a newcomer's questions, each example run -----------------------------
+
+def node_displacements(folder, stage):
+    """{node: [w, u, θy, v, θx]} of the dead-load table of node displacements of the stage report."""
+    lines = read_text(os.path.join(folder, "RESULT", "dead%03d.out" % stage)).split("\n")
+    start = next(k for k, l in enumerate(lines) if "节点位移---由恒载引起" in l)
+    out = {}
+    for l in lines[start:]:
+        t = l.split()
+        if len(t) == 6 and t[0].isdigit():
+            if int(t[0]) in out:
+                break
+            out[int(t[0])] = [float(v) for v in t[1:]]
+        elif "单元内力" in l:
+            break
+    return out
+
+
+def section_echo(report):
+    """{type: [values]} of the echoed section properties ("ISECT Yo A Ix Iy", "ISECT A Ix Iy" for the
+    solid types) in input.chk."""
+    out, on = {}, False
+    for l in report.split("\n"):
+        t = l.split()
+        if t[:1] == ["ISECT"] and "Ix" in t:
+            on = True
+        elif on and len(t) in (4, 5) and t[0].isdigit():
+            out[int(t[0])] = [float(v) for v in t[1:]]
+        else:
+            on = False
+    return out
+
+
+def newcomer_answers(args, c):
+    """The example lines of the answers: the falsework of template.003 (its type 3 at the side spans'
+    nodes from stage 10, which casts them, to stage 12), a free outline of n = 4 (a square of 1 m) and a
+    solid type B H on a horizontal member, each run through varl-in and varl-dd."""
+    doc = guide("data-file.md")
+    E, GAMMA = 34500.0e3, 26.0  # the girders' concrete: kPa, kN/m³
+
+    # A span cast on falsework.
+    c.name = "falsework, the page"
+    c.in_guide("A span cast on falsework: its elements are installed in the casting stage (3.5), and the falsework "
+               "is a support type that holds the span vertically (K44) and, where the span stands on nothing else "
+               "yet, along and across the bridge too (K11, K22), so that it is no mechanism", doc)
+    falsework = " 3  1.0E12 1.0E12 0.0    1.0E12 0.0    0.0    0.0    0.0    0.0    0.0"
+    support = " 5    4    10   12    3    '左边跨临时支架'"
+    t3 = source_text("data/example/src/template.003.utf8")
+    for line in (falsework, support):
+        c.in_guide(line, doc)
+        c.expect(t3.count(line + "\n") == 1, "template.003 does not hold the line %r" % line)
+    c.in_guide("template.003 casts its side spans so (type 3, installed in stage 10, which casts them, and removed at "
+               "the middle closure in stage 12); its falsework pushes up in stage 10, under the side spans cast on it, "
+               "and pulls them down in stage 11, when their closure tendons lift them: a support pulls as readily as it "
+               "pushes", doc)
+    p = Project(args, "falsework", t3)
+    runs = [p.run(program) for program in ("varl-in", "varl-dd")]
+    c.name = "falsework, template.003"
+    if c.expect(all(r.code == 0 for r in runs), "the run stopped:\n%s" % runs[-1].out[-1500:]):
+        c.expect("警告" not in runs[0].out, "varl-in warns:\n%s" % runs[0].out[-1500:])
+        for stage, sign in ((9, None), (10, 1), (11, -1), (12, None)):
+            got = reactions(p.folder, stage)
+            if sign is None:
+                c.expect(5 not in got, "stage %d reports the falsework: %s" % (stage, got.get(5)))
+            elif c.expect(5 in got and got[5][0] == 4, "stage %d reports no falsework at node 4" % stage):
+                c.expect(got[5][1] * sign > 1.0, "stage %d: the falsework's Ry is %g" % (stage, got[5][1]))
+    for freedom, edit in (("K11", falsework.replace(" 3  1.0E12 1.0E12", " 3  0.0    1.0E12")),
+                          ("K22", falsework.replace(" 3  1.0E12 1.0E12", " 3  1.0E12 0.0   "))):
+        c.name = "falsework without %s" % freedom
+        p = Project(args, "falsework", edited(t3, (falsework, edit)))
+        runs = [p.run(program) for program in ("varl-in", "varl-dd")]
+        c.expect(runs[0].code == 0 and runs[1].code == 1 and "第10施工阶段的结构是机构" in runs[1].out,
+                 "no mechanism stop in stage 10 (exit %s, %s):\n%s" % (runs[0].code, runs[1].code, runs[1].out[-1500:]))
+
+    # A free outline of n points: NCELL 105 reads points 2, 3 and 4, then the torsion constant's line; 104
+    # on the same lines points 2 and 3 alone, the pair after them on their line not read.
+    c.name = "free outline, the page"
+    c.in_guide("n in `NCELL` = 100 + n counts point 1 and the closing point n, both (0, 0) and not entered: 105 reads "
+               "points 2, 3, 4 and the torsion constant: `0.5 0.0  0.5 1.0  0.0 1.0` then `0.1406` on the next line "
+               "(a square of 1.0 m, J = 0.1406 a⁴); 104 on the same lines reads points 2 and 3 alone, a triangle of "
+               "half the area.", doc)
+    # Yo A Ix Iy by hand: the square 1 m by 1 m; the triangles (0, 0), (±0.5, 0), (±0.5, 1): A 2 (0.5 / 2),
+    # the centroid a third up, Ix 2 b h³/36 with b 0.5, h 1, Iy 2 ∫ x² 2x dx from 0 to 0.5
+    for ncell, echo_want, inertia in ((105, [0.5, 1.0, 1 / 12, 1 / 12], 1 / 12),
+                                      (104, [2 / 3, 0.5, 2 * 0.5 / 36, 2 * 2 * 0.5 ** 4 / 4], 2 * 0.5 / 36)):
+        c.name = "free outline, NCELL %d" % ncell
+        # a simple span of 20 m in 10 members: midspan deflection 5 w L⁴ / (384 E I), w = γ A
+        text = girder_data([20.0], 10, {1: HELD, 2: ROLLER}, [(1, 1, 100, 1), (11, 1, 100, 2)], [(0.0, 10.0)],
+                           creep=False, girder=(ncell, " 0.5 0.0  0.5 1.0  0.0 1.0\n 0.1406\n 0.0"))
+        p = Project(args, "outline", text)
+        runs = [p.run(program) for program in ("varl-in", "varl-dd")]
+        if not c.expect(all(r.code == 0 for r in runs), "the run stopped:\n%s" % runs[-1].out[-1500:]):
+            continue
+        c.expect("警告" not in runs[0].out, "varl-in warns:\n%s" % runs[0].out[-1500:])
+        echo = section_echo(read_text(os.path.join(p.folder, "RESULT", "input.chk"))).get(1, [])
+        c.expect(len(echo) == 4 and all(abs(a - b) <= 6e-5 for a, b in zip(echo, echo_want)),
+                 "Yo A Ix Iy are echoed as %s, not %s" % (echo, [round(v, 4) for v in echo_want]))
+        v = node_displacements(p.folder, 1)[6][3]
+        want = 5 * GAMMA * echo_want[1] * 20.0 ** 4 / (384 * E * inertia)
+        c.expect(abs(v - want) <= 0.005 * want, "the midspan deflects %g m, not 5 w L⁴/(384 E I) = %g m" % (v, want))
+
+    # A solid type B H on a horizontal member bends in the vertical plane with B·H³/12.
+    c.name = "solid type on a horizontal member, the page"
+    c.in_guide("A solid pier type `B H` (chapter 5) used for horizontal pier-head members keeps `H` in the section's "
+               "own depth: on a horizontal member `H` stands vertical and `B` across the bridge, so the member bends "
+               "in the vertical plane with B·H³/12.", doc)
+    # beside a simple span, a cantilever of 8 m of B 1.0 H 2.0, level 5 m below the deck, fixed at node 4:
+    # its tip deflects w L⁴ / (8 E I), w = γ B H, I = B H³ / 12 (H B³ / 12 would give four times as much)
+    text = girder_data([20.0], 2, {1: HELD, 2: ROLLER, 3: FIXED}, [(1, 1, 100, 1), (3, 1, 100, 2), (4, 1, 100, 3)],
+                       [(0.0, 10.0)], creep=False, nodes={4: (6.0, 5.0), 5: (14.0, 5.0)}, members=[(4, 5, 1, 2)],
+                       solid="1.0 2.0")
+    p = Project(args, "solid", text)
+    runs = [p.run(program) for program in ("varl-in", "varl-dd")]
+    c.name = "solid type on a horizontal member"
+    if c.expect(all(r.code == 0 for r in runs), "the run stopped:\n%s" % runs[-1].out[-1500:]):
+        v = node_displacements(p.folder, 1)[5][3]
+        want = GAMMA * 2.0 * 8.0 ** 4 / (8 * E * 2.0 ** 3 / 12)
+        c.expect(abs(v - want) <= 0.005 * want, "the tip deflects %g m, not w L⁴/(8 E B H³/12) = %g m" % (v, want))
+
+
 CHECKS = {
     "frame-joint": frame_joint,
     "input-chk": input_chk,
@@ -962,6 +1082,7 @@ CHECKS = {
     "creep-mesh": creep_mesh,
     "support-offset": support_offset,
     "input-warnings": input_warnings,
+    "newcomer-answers": newcomer_answers,
 }
 
 
