@@ -16,6 +16,7 @@ and compares what the sentence says with what happens:
 import argparse
 import concurrent.futures
 import hashlib
+import math
 import os
 import re
 import shutil
@@ -1069,6 +1070,48 @@ def newcomer_answers(args, c):
         c.expect(abs(v - want) <= 0.005 * want, "the tip deflects %g m, not w L⁴/(8 E B H³/12) = %g m" % (v, want))
 
 
+# ---- data-file.md, chapter 8.6: friction over a reverse curve -----------------------------------------
+
+def reverse_curve_friction(args, c):
+    """template.001's 30 m deck curved at R +150 m over its first 15 m (elements 1 - 11, to node 12 at
+    Z 15) and -300 m over the rest, with one level tendon on the axis (two turning points at Y 1.2 m, no
+    bend in elevation) jacked from its first end: its elongation is σk/Ey ∫ e^−(μθ(x)+kx) dx over its
+    30 m, θ(x) the angle turned so far, x/150 up to 15 m and then 0.1 + (x − 15)/300, every bend counted
+    (the net angle 0.1 − (x − 15)/300 would give 1.3 mm more); μ 0.25, k 0.0015, σk 1395 MPa, Ey 1.95E5
+    MPa, summed by the midpoint rule (30,000 steps)."""
+    doc = guide("data-file.md")
+    c.name = "reverse curve, the page"
+    c.in_guide("The angle its friction takes (θ of σk·e^−(μθ+kx)) is the sum of every bend, in plan and in elevation, "
+               "whichever way each turns: over a reverse curve (R +150 m on 15 m of deck, then −300 m on 15 m) a level "
+               "tendon turns through 0.1 + 0.05 = 0.15 rad, not the net 0.05.", doc)
+    t1 = source_text(T1)
+    tendons = t1[t1.index(" 3   1\n; 8.2"):t1.index(";\n;======================== 第九章")]
+    one = (" 1   1\n 1    2\nover\n 0.0    1.20   0.0\n 30.0   1.20   0.0\nover\n 1\n 1    1   1   30   1   100   0\n"
+           "over\n 1    0.0   0.0   1.0   0.0   0.0\nover\n 1   4.24E-4  1.40E-4  1.95E5  1395.0  0.3\n"
+           "     0.25     0.0015   0.006   1860.0  1260.0  390.0  1\n")
+    text = edited(t1, (tendons, one), (" 1    1.0E20   1\n 22   1.0E20\nover",
+                                        " 1    150.0   1\n 11   150.0\n 12   -300.0   1\n 22   -300.0\nover"))
+
+    def elongation(theta, steps=30000):
+        dx = 30.0 / steps
+        return 1395.0 / 1.95e5 * 1000.0 * sum(math.exp(-0.25 * theta((k + 0.5) * dx) - 0.0015 * (k + 0.5) * dx) * dx
+                                              for k in range(steps))
+
+    every = elongation(lambda x: x / 150.0 if x <= 15.0 else 0.1 + (x - 15.0) / 300.0)
+    net = elongation(lambda x: x / 150.0 if x <= 15.0 else 0.1 - (x - 15.0) / 300.0)
+    p = Project(args, "reverse", text)
+    runs = [p.run(program) for program in ("varl-in", "varl-dd")]
+    c.name = "reverse curve, the tendon's elongation"
+    if not c.expect(all(r.code == 0 for r in runs), "the run stopped:\n%s" % runs[-1].out[-1500:]):
+        return
+    rows = [l.split() for l in read_text(os.path.join(p.folder, "RESULT", "tendon.out")).split("\n")]
+    row = next((r for r in rows if len(r) == 5 and r[0] == "1"), None)
+    if c.expect(row is not None, "tendon.out holds no row of tendon 1"):
+        got = float(row[3])
+        c.expect(abs(got - every) <= 0.06 and abs(got - net) > 1.0,
+                 "the elongation %.1f mm is not %.2f mm (every bend) but near %.2f mm (the net angle)" % (got, every, net))
+
+
 CHECKS = {
     "frame-joint": frame_joint,
     "input-chk": input_chk,
@@ -1083,6 +1126,7 @@ CHECKS = {
     "support-offset": support_offset,
     "input-warnings": input_warnings,
     "newcomer-answers": newcomer_answers,
+    "reverse-curve-friction": reverse_curve_friction,
 }
 
 
