@@ -594,16 +594,19 @@ FIXED = " 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 1.0E12 0.0"
 HELD = " 1.0E12 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0"
 ROLLER = " 0.0 1.0E12 0.0 1.0E12 0.0 0.0 1.0E12 0.0 1.0E12 0.0"
 TURN = " 0.0 0.0 0.0 0.0 1.0E12 0.0 0.0 0.0 0.0 0.0"
+# A stiff arm's material: E 1000 times the concrete's, weightless, no strengths.
+STIFF = " 34500000 0.2 1.0E-5 0.0 0.0 0.0 50"
 
 
 def girder_data(spans, per_span, types, supports, stages, creep=True, radius="1.0E20", nodes=(), members=(),
-                joints=(), materials=(CONCRETE,), girder=(1, BOX), solid=None):
+                joints=(), materials=(CONCRETE,), girder=(1, BOX), solid=None, uniform=None):
     """A data file of a straight deck of `spans` (m), `per_span` members each (or a list, span by span), at
     Y 0 (the deck top), every member of the `girder` type (NCELL and its outline's lines: the box),
     installed on day 1, plus further `nodes` {n: (Z, Y)}, `members` [(i, j, material[, section type])]
     and rigid-frame `joints` ["a b c d r"] (a `solid` pier type "B H", type 2, when given); `types` {type:
     6.1 values}, `supports` [(node, IASM, IRMV, type)], `stages` [(start, end)] in days; no tendons, no
-    deck finish, no temperature. Creep by the CEB-FIP rule (RH 0.75, loading age 7 days), no shrinkage."""
+    deck finish, no temperature but a `uniform` change (°C) when given. Creep by the CEB-FIP rule (RH 0.75,
+    loading age 7 days), no shrinkage."""
     counts = per_span if isinstance(per_span, (list, tuple)) else [per_span] * len(spans)
     deck = sum(counts)
     z = [0.0]
@@ -640,11 +643,34 @@ def girder_data(spans, per_span, types, supports, stages, creep=True, radius="1.
     for k, (start, end) in enumerate(stages):
         t += [" %d %.1f %.1f 0" % (k + 1, start, end), " 0"]
     ends = [1 + sum(counts[:k]) for k in range(len(spans) + 1)]
-    t += [" 0 0 0 0", " 1", " 15 1", " 1.0 0.0 0.0 0.0 0.0", " 1.205",
+    t += [" 1 0 0 0", " %.1f 0.0" % uniform] if uniform else [" 0 0 0 0"]
+    t += [" 1", " 15 1", " 1.0 0.0 0.0 0.0 0.0", " 1.205",
           " %d 2" % len(ends), " " + " ".join(str(n) for n in ends)]
     t += [" 1", " %d" % len(stages), " " + " ".join(str(s + 1) for s in range(len(stages))), " 0",
           " 4.524E-4 280.0", " 0.45 1.35" if girder[1] == BOX else " 0.2 0.8"] + ([" 0 0"] if solid else []) + [""]
     return "\n".join(t)
+
+
+def joint_frame(spread, r=0.0, exact=False, pier_material=1, **more):
+    """A girder of 30 + 40 + 30 m in 2 m members on rollers at both ends, framed at Z 30 and 70 m (nodes 16
+    and 36) into two piers fixed 12 m below the deck top, every member of the box: the pier heads
+    b -> c -> d (elements 51, 52 and 54, 55) 2.6 m below the deck top at Z −spread, 0, +spread of the joint,
+    the piers (53, 56) from c; the first joint's `r` as given. `exact`: no 3.6 joints, but a member of
+    material 2 (E 1000 times the girder's, weightless) from a down to c; `pier_material` that of the pier
+    heads and piers. The further arguments go to girder_data."""
+    nodes, members, joints = {}, [], []
+    for a, first in ((16, 52), (36, 56)):
+        z = 2.0 * (a - 1)
+        b, c, d, foot = first, first + 1, first + 2, first + 3
+        nodes.update({b: (z - spread, 2.6), c: (z, 2.6), d: (z + spread, 2.6), foot: (z, 12.0)})
+        members += [(b, c, pier_material), (c, d, pier_material), (c, foot, pier_material)]
+        joints.append("%d %d %d %d %.1f" % (a, b, c, d, r if a == 16 else 0.0))
+    if exact:
+        members += [(16, 53, 2), (36, 57, 2)]
+    more.setdefault("materials", (CONCRETE, STIFF) if exact else (CONCRETE,))
+    return girder_data([30.0, 40.0, 30.0], [15, 20, 15], {1: ROLLER, 2: FIXED},
+                       [(1, 1, 100, 1), (51, 1, 100, 1), (55, 1, 100, 2), (59, 1, 100, 2)], [(0.0, 10.0)],
+                       creep=False, nodes=nodes, members=members, joints=[] if exact else joints, **more)
 
 
 def element_forces(folder, stage):
@@ -687,11 +713,9 @@ def run_models(args, c, models, stages=(1,)):
 # ---- data-file.md, chapter 3.6, and engineering.md: the joint is semi-rigid ------------------------
 
 def joint_semi_rigid(args, c):
-    """The frame of the sentence: a girder of 30 + 40 + 30 m in 2 m members on rollers at both ends, framed
-    at Z 30 and 70 m into two piers fixed at 12 m below the deck top, every member of the box; the pier
-    head b -> c -> d 2.6 m below the deck top at Z -s, 0, +s of the joint, the pier from c. Under its own
-    weight the moment at the pier's top (its member's end at c) against that of the same frame with an
-    exact rigid joint, a member 1000 times as stiff from a down to c in place of the 3.6 joint."""
+    """The frame of the sentence (joint_frame) at each spread: under its own weight the moment at the pier's
+    top (its member's end at c) against that of the same frame with an exact rigid joint, a member 1000
+    times as stiff from a down to c in place of the 3.6 joint."""
     doc = guide("data-file.md")
     sentence = ("On a frame of 30 + 40 + 30 m, girder, pier heads and piers all of one box 1.8 m deep, b, c and d "
                 "2.6 m below the deck top and the piers fixed at 12 m, under its own weight, the column top's "
@@ -702,23 +726,7 @@ def joint_semi_rigid(args, c):
     c.in_guide("on the frame of 30 + 40 + 30 m of data-file.md (3.6) 23.7 % at ±0.3 m, 8.9 % at ±1.2 m and "
                "4.9 % at ±2.5 m", guide("engineering.md"), "engineering.md")
     low = {float(s): float(f) for f, s in re.findall(r"([0-9.]+) % (?:low )?at ±([0-9.]+) m", sentence)}
-    stiff = CONCRETE.replace(" 34500 ", " 34500000 ").replace(" 26.0 22.4 1.83 ", " 0.0 0.0 0.0 ")
-    models = {}
-    for s in low:
-        nodes, members, joints = {}, [], []
-        for a, first in ((16, 52), (36, 56)):
-            z = 2.0 * (a - 1)
-            b, cc, d, foot = first, first + 1, first + 2, first + 3
-            nodes.update({b: (z - s, 2.6), cc: (z, 2.6), d: (z + s, 2.6), foot: (z, 12.0)})
-            members += [(b, cc, 1), (cc, d, 1), (cc, foot, 1)]
-            joints.append("%d %d %d %d 0.0" % (a, b, cc, d))
-        for exact in (False, True):
-            arms = [(16, 53, 2), (36, 57, 2)] if exact else []
-            models[(s, exact)] = girder_data(
-                [30.0, 40.0, 30.0], [15, 20, 15], {1: ROLLER, 2: FIXED}, [(1, 1, 100, 1), (51, 1, 100, 1), (55, 1, 100, 2),
-                                                                (59, 1, 100, 2)],
-                [(0.0, 10.0)], creep=False, nodes=nodes, members=members + arms, joints=[] if exact else joints,
-                materials=(CONCRETE, stiff))
+    models = {(s, exact): joint_frame(s, exact=exact) for s in low for exact in (False, True)}
     got = run_models(args, c, {"joint-%g-%s" % k: v for k, v in models.items()})
     for s, figure in low.items():
         c.name = "3.6 semi-rigid joint, spread ±%g m" % s
@@ -732,6 +740,75 @@ def joint_semi_rigid(args, c):
             c.expect(abs(short - figure) <= 0.05 + 1e-9,
                      "pier member %d: the column top's moment %.3f against %.3f of the exact joint, %.2f %% low, "
                      "not %.1f %%" % (pier, m_semi, m_exact, short, figure))
+
+
+def joint_offset(args, c):
+    """3.6's r on the frame of joint_frame (spread ±1.2 m), the first joint's r 0, +0.5 and −0.5 m:
+    with r 0 nothing twists; otherwise the girder's vertical force into the links, V (the jump of its Qy at
+    a, elements 15 and 16), acting r off the links makes the moment V·r about the bridge's axis, which the
+    girder's torque (its jump at a), the pier's transverse moment My and its transverse shear Qx over the
+    height h from a (the girder's centroid, Yo below the deck top) down to c (2.6 m) take: by statics of the
+    joint, ΔMz − My + Qx·h = V·r, within 0.2 % of V·r."""
+    doc = guide("data-file.md")
+    c.name = "3.6 r, the page"
+    c.in_guide("`r` (m) offsets the joint across the bridge as a master–slave pair's `ex` does (4.4): the members at a "
+               "are offset by −r, so that a vertical force passed through the joint makes a torque; 0 (the default) "
+               "for a pier on the girder's axis.", doc)
+    c.in_guide("; 3.6 NPRGD, then a b c d r: joint at girder node 3, pier head 12 - 8 - 13 (Z 19, 20, 21), r 0.5 m "
+               "1 3  12 8  13 0.5", doc)
+    models = {"offset %+.1f" % r: joint_frame(1.2, r=r) for r in (0.0, 0.5, -0.5)}
+    got = run_models(args, c, models)
+    report = read_text(os.path.join(args.work, "offset +0.5", "RESULT", "input.chk"))
+    yo = section_echo(report).get(1, [None])[0]
+    if not c.expect(len(got) == 3 and yo is not None, "not every model ran"):
+        return
+    for r in (0.0, 0.5, -0.5):
+        c.name = "3.6 r %+.1f" % r
+        e = got["offset %+.1f" % r][1]
+        v = e[16]["I"][3] - e[15]["J"][3]
+        parts = (e[15]["J"][8] - e[16]["I"][8], -e[53]["I"][2], e[53]["I"][1] * (2.6 - yo))
+        if r == 0.0:
+            c.expect(max(abs(x) for x in parts) <= 1e-4 * v, "with r 0 the joint twists: %s" % (parts,))
+        else:
+            c.expect(abs(parts[1]) > 0.5 * abs(v * r) and abs(sum(parts) - v * r) <= 2e-3 * abs(v * r),
+                     "ΔMz %.1f, −My %.1f and Qx·h %.1f of the pier do not make V·r = %.1f · %g" % (parts + (v, r)))
+
+
+def uniform_temperature(args, c):
+    """The frame of joint_frame (spread ±1.2 m) under a uniform rise of 20 °C, its girder of one concrete and
+    its pier heads and piers of another (material 2, the same but for α), with its own weight acting, the
+    temperature's own table read:
+    - the girder's α 0, the piers' 1.0E-5: the pier from its fixed foot 12 m below the deck top up to c at
+      2.6 m grows by α ΔT 9.4 m = 1.88 mm, and c rises by that (v negative, down positive) within 1 % (the
+      forces the lift makes shorten the pier by far less);
+    - the girder's α 1.0E-5, the piers' 0: the piers take no temperature (c rises by less than 2 % of
+      1.88 mm), nor do the joint's links: a and c, h = 2.6 m − Yo apart, move apart vertically by less
+      than 2 % of the α ΔT h that links taking it would grow by."""
+    doc = guide("data-file.md")
+    c.name = "10.2 uniform change, the page"
+    c.in_guide("The uniform change loads every member of the structure, piers, pier heads and stiff arms included, "
+               "each with its own material's α (a material of α 0 leaves its members unloaded; the links of a "
+               "rigid-frame joint take none)", doc)
+    cold = CONCRETE.replace(" 1.0E-5 ", " 0.0 ")
+    models = {"warm piers": joint_frame(1.2, pier_material=2, uniform=20.0, materials=(cold, CONCRETE)),
+              "warm girder": joint_frame(1.2, pier_material=2, uniform=20.0, materials=(CONCRETE, cold))}
+    got = run_models(args, c, models)
+    if not c.expect(len(got) == 2, "not every model ran"):
+        return
+    heading = "节点位移---由均匀温度变化引起"
+    grown = 1.0e-5 * 20.0 * (12.0 - 2.6)
+    c.name = "10.2 uniform change, the piers warmed"
+    v = node_displacements(os.path.join(args.work, "warm piers"), 1, heading)
+    c.expect(abs(v[53][3] + grown) <= 0.01 * grown, "c rises by %.4f mm, not α ΔT 9.4 m = %.4f mm" %
+             (-1000 * v[53][3], 1000 * grown))
+    c.name = "10.2 uniform change, the girder warmed"
+    folder = os.path.join(args.work, "warm girder")
+    v = node_displacements(folder, 1, heading)
+    yo = section_echo(read_text(os.path.join(folder, "RESULT", "input.chk"))).get(1, [0.0])[0]
+    link = 1.0e-5 * 20.0 * (2.6 - yo)
+    c.expect(abs(v[53][3]) <= 0.02 * grown, "the pier of α 0 moves c by %.4f mm vertically" % (1000 * v[53][3]))
+    c.expect(abs(v[16][3] - v[53][3]) <= 0.02 * link, "a and c move apart by %.4f mm: the links took %.4f mm?" %
+             (1000 * (v[16][3] - v[53][3]), 1000 * link))
 
 
 # ---- engineering.md: the creep rule's dependence on the mesh -----------------------------------------
@@ -952,10 +1029,11 @@ def input_warnings(args, c):
 
 # ---- data-file.md: the answers to a newcomer's questions, each example run -----------------------------
 
-def node_displacements(folder, stage):
-    """{node: [w, u, θy, v, θx]} of the dead-load table of node displacements of the stage report."""
+def node_displacements(folder, stage, heading="节点位移---由恒载引起"):
+    """{node: [w, u, θy, v, θx]} of a table of node displacements of the stage report (the dead load's, or
+    the one under `heading`)."""
     lines = read_text(os.path.join(folder, "RESULT", "dead%03d.out" % stage)).split("\n")
-    start = next(k for k, l in enumerate(lines) if "节点位移---由恒载引起" in l)
+    start = next(k for k, l in enumerate(lines) if heading in l)
     out = {}
     for l in lines[start:]:
         t = l.split()
@@ -1122,6 +1200,8 @@ CHECKS = {
     "mechanism-stops": mechanism_stops,
     "slip-classes": slip_classes,
     "joint-semi-rigid": joint_semi_rigid,
+    "joint-offset": joint_offset,
+    "uniform-temperature": uniform_temperature,
     "creep-mesh": creep_mesh,
     "support-offset": support_offset,
     "input-warnings": input_warnings,
