@@ -712,10 +712,66 @@ def run_models(args, c, models, stages=(1,)):
 
 # ---- data-file.md, chapter 3.6, and engineering.md: the joint is semi-rigid ------------------------
 
+def pier_top_moments_by_frame(spread, exact):
+    """The moments at the pier tops (at c) of joint_frame under its own weight, by an independent space frame
+    in numpy (analysis/static/tests/space_frame.py): Euler-Bernoulli members of the box's A and Ix from its
+    outline by the polygon formulas, the deck's nodes on its centroid, the joint as the page describes it,
+    three vertical links from b, c and d up to a's level reaching a by rigid arms, a quarter (axial only), a
+    half and a quarter (axial only) of the section at a; or, `exact`, a member 1000 times as stiff from a to c."""
+    import numpy as np
+    sys.path.insert(0, os.path.join(ROOT, "analysis", "static", "tests"))
+    sys.path.insert(0, os.path.join(ROOT, "analysis", "input", "tests"))
+    import space_frame
+    from rigid_joint_frame_test import polygon
+    outer = [(0.0, 0.0)] + [tuple(map(float, p)) for p in zip(*[iter(BOX.split()[:12])] * 2)]
+    cell = [tuple(map(float, p)) for p in zip(*[iter(BOX.split()[12:24])] * 2)]
+    (ao, so, io), (ac, sc, ic) = ([abs(v) for v in polygon(outer)], [abs(v) for v in polygon(cell)])
+    area, first, second = 2 * (ao - ac), 2 * (so - sc), 2 * (io - ic)
+    yc = first / area
+    inertia, yo = second - area * yc * yc, outer[-1][1] - yc
+    e_mod, weight, rigid = 34500.0e3, 26.0 * area, 1.0e12
+    f = space_frame.SpaceFrame()
+    weighted, names = [], []
+
+    def member(name, i, j, k=1.0, axial=1.0, bend=1.0, arm_j=(0.0, 0.0, 0.0), loaded=True):
+        f.member(name, i, j, k * axial * e_mod * area, k * bend * e_mod * inertia, k * bend * e_mod * inertia,
+                 k * bend * e_mod * inertia, (0, 1, 0), arm_j=arm_j, weight=weight if loaded else 0.0)
+        names.append(name)
+        if loaded:
+            weighted.append(name)
+
+    for n in range(1, 52):  # global X along the deck's Z, Z down (the data's Y)
+        f.node(n, (2.0 * (n - 1), 0.0, yo))
+    for e in range(1, 51):
+        member(e, e, e + 1)
+    for a, first_node in ((16, 52), (36, 56)):
+        z = 2.0 * (a - 1)
+        b, c, d, foot = range(first_node, first_node + 4)
+        for n, x, y in ((b, z - spread, 2.6), (c, z, 2.6), (d, z + spread, 2.6), (foot, z, 12.0)):
+            f.node(n, (x, 0.0, y))
+        member(("head", b), b, c)
+        member(("head", c), c, d)
+        member(("pier", a), c, foot)
+        if exact:
+            member(("arm", a), a, c, k=1000.0, loaded=False)
+            continue
+        for further, axial, bend in ((b, 0.25, 0.0), (c, 0.5, 0.5), (d, 0.25, 0.0)):
+            top = f.nodes[further].copy()
+            top[2] = yo
+            member(("link", further), further, a, axial=axial, bend=bend, arm_j=top - f.nodes[a], loaded=False)
+    for n in (1, 51):  # rollers, held across the frame's plane
+        f.support(n, np.eye(3), [0, rigid, rigid, rigid, 0, 0])
+    for n in (55, 59):
+        f.support(n, np.eye(3), [rigid] * 6)
+    _, forces = f.solve(members=names, weighted=weighted)
+    return [-forces[("pier", a)][4] for a in (16, 36)]
+
+
 def joint_semi_rigid(args, c):
     """The frame of the sentence (joint_frame) at each spread: under its own weight the moment at the pier's
     top (its member's end at c) against that of the same frame with an exact rigid joint, a member 1000
-    times as stiff from a down to c in place of the 3.6 joint."""
+    times as stiff from a down to c in place of the 3.6 joint, by the independent space frame against the
+    sentence's figures, and varl-dd's moments against the space frame's within 0.1 %."""
     doc = guide("data-file.md")
     sentence = ("On a frame of 30 + 40 + 30 m, girder, pier heads and piers all of one box 1.8 m deep, b, c and d "
                 "2.6 m below the deck top and the piers fixed at 12 m, under its own weight, the column top's "
@@ -730,16 +786,18 @@ def joint_semi_rigid(args, c):
     got = run_models(args, c, {"joint-%g-%s" % k: v for k, v in models.items()})
     for s, figure in low.items():
         c.name = "3.6 semi-rigid joint, spread ±%g m" % s
-        semi, exact = got.get("joint-%g-False" % s), got.get("joint-%g-True" % s)
-        if semi is None or exact is None:
-            continue
-        # the piers' top members: elements 53 and 56 (the third member of each joint's list)
-        for pier in (53, 56):
-            m_semi, m_exact = semi[1][pier]["I"][4], exact[1][pier]["I"][4]
-            short = 100.0 * (1.0 - m_semi / m_exact)
-            c.expect(abs(short - figure) <= 0.05 + 1e-9,
-                     "pier member %d: the column top's moment %.3f against %.3f of the exact joint, %.2f %% low, "
-                     "not %.1f %%" % (pier, m_semi, m_exact, short, figure))
+        frame = {exact: pier_top_moments_by_frame(s, exact) for exact in (False, True)}
+        for k, pier in enumerate((53, 56)):  # the piers' top members, their I end at c
+            short = 100.0 * (1.0 - frame[False][k] / frame[True][k])
+            c.expect(abs(short - figure) <= 0.05, "the frame's column top is %.2f %% low, not %.1f %%" % (short, figure))
+            for exact in (False, True):
+                run = got.get("joint-%g-%s" % (s, exact))
+                if run is None:
+                    continue
+                moment = run[1][pier]["I"][4]
+                c.expect(abs(moment - frame[exact][k]) <= 1e-3 * abs(frame[exact][k]),
+                         "pier member %d%s: the column top's moment %.3f, the frame's %.3f" %
+                         (pier, ", exact joint" if exact else "", moment, frame[exact][k]))
 
 
 def joint_offset(args, c):
