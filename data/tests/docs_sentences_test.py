@@ -1029,7 +1029,8 @@ def support_offset(args, c):
 def input_warnings(args, c):
     """The END line, a concrete's weight and strengths, a deck finish before the deck and two deck elements
     over one stretch, each on an edit of template.001 (its last data line the trailing section's, its
-    material on line 22, date2 on line 168, its elements installed on day 1)."""
+    material on line 22, date2 on line 168, its elements installed on day 1); a pair's link code and
+    offset, and its nodes far apart; a 1985 steel kind."""
     doc = guide("data-file.md")
     c.name = "warnings, the page"
     c.in_guide("and then, optionally, chapter 13: `END` (any letter case) alone on its line, the end of the data. "
@@ -1040,6 +1041,11 @@ def input_warnings(args, c):
     c.in_guide("A date2 before the first deck element is installed lays the finish on a deck not yet there (q2 then "
                "comes on with the girders' own weight, in the stage that builds the first of them): a warning at its "
                "line and that element's installation line.", doc)
+    c.in_guide("any other digit, a tenth digit or a negative code stops the run at the pair's line, naming the degree "
+               "of freedom", doc)
+    c.in_guide("beyond 1 m gets a warning (1 m itself none)", doc)
+    c.in_guide("(template.003's arm top typed 150 for 2.515 puts it 147 m from its girder node)", doc)
+    c.in_guide("the 1985 highway rules 0 to 4, and varl-in warns of another kind under them", doc)
     c.in_guide("no two deck elements over one stretch of the deck (their extents along Z overlapping by more than 1 mm: "
                "an end node typed as its neighbour, `11 10 12` for `11 11 12`, leaves a deck node hanging on one "
                "element; named at both elements' 3.1 lines)", doc)
@@ -1066,6 +1072,24 @@ def input_warnings(args, c):
          [("早于最早安装的桥面单元1的安装时间", {168, 47})], []),
         ("element 11 typed 11 10 12", edited(t1, (rows, " 1    1   2   1\n 10   10  11\n 11   10  12\n 12   12  13  1\n"
                                                        " 22   22  23\nover")), 1, [("重叠", {27, 28})], []),
+    ]
+    # the frame example's one master-slave pair (line 83), template.003's first (line 194, its slave node 61's
+    # Y on line 182), the 1985 example's tendon material (IFSTRAND on line 72)
+    frame = source_text(FRAME)
+    pair = "111222000   2   6   0.0   0.25"
+    t3 = source_text("data/example/src/template.003.utf8")
+    old_code = source_text("examples/beam-1985-torsion/DATA/beam-1985-torsion.dat")
+    cases += [
+        ("IMS with a digit 3", edited(frame, (pair, pair.replace("111222", "111232"))), 1, [("第5位(自由度θx)为3", {83})],
+         []),
+        ("IMS of ten digits", edited(frame, (pair, "1" + pair)), 1, [("多于9位", {83})], []),
+        ("IMS negative", edited(frame, (pair, "-" + pair)), 1, [("为负", {83})], []),
+        ("a pair's ex of 1 m", edited(frame, (pair, pair.replace(" 0.0 ", " 1.0 "))), 0, [], ["ex > 1米"]),
+        ("a pair's ex of 1.1 m", edited(frame, (pair, pair.replace(" 0.0 ", " 1.1 "))), 0, [("ex > 1米", {83})], []),
+        ("an arm's top typed 150 for 2.515", edited(t3, (" 61   2.515\n", " 61   150\n")), 0,
+         [("相距147.484m", {194, 182})], []),
+        ("IFSTRAND 5 under the 1985 rules", edited(old_code, ("390.0  1\n", "390.0  5\n")), 0,
+         [("钢种IFSTRAND=5", {72})], []),
     ]
     for what, text, code, told, silent in cases:
         c.name = "varl-in, " + what
