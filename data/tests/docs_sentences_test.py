@@ -599,14 +599,14 @@ STIFF = " 34500000 0.2 1.0E-5 0.0 0.0 0.0 50"
 
 
 def girder_data(spans, per_span, types, supports, stages, creep=True, radius="1.0E20", nodes=(), members=(),
-                joints=(), materials=(CONCRETE,), girder=(1, BOX), solid=None, uniform=None):
+                joints=(), materials=(CONCRETE,), girder=(1, BOX), solid=None, uniform=None, gradient=None):
     """A data file of a straight deck of `spans` (m), `per_span` members each (or a list, span by span), at
     Y 0 (the deck top), every member of the `girder` type (NCELL and its outline's lines: the box),
     installed on day 1, plus further `nodes` {n: (Z, Y)}, `members` [(i, j, material[, section type])]
     and rigid-frame `joints` ["a b c d r"] (a `solid` pier type "B H", type 2, when given); `types` {type:
     6.1 values}, `supports` [(node, IASM, IRMV, type)], `stages` [(start, end)] in days; no tendons, no
-    deck finish, no temperature but a `uniform` change (°C) when given. Creep by the CEB-FIP rule (RH 0.75,
-    loading age 7 days), no shrinkage."""
+    deck finish, no temperature but a `uniform` change (°C) and the 2004 code's `gradient` "T1 T2" when
+    given. Creep by the CEB-FIP rule (RH 0.75, loading age 7 days), no shrinkage."""
     counts = per_span if isinstance(per_span, (list, tuple)) else [per_span] * len(spans)
     deck = sum(counts)
     z = [0.0]
@@ -643,7 +643,10 @@ def girder_data(spans, per_span, types, supports, stages, creep=True, radius="1.
     for k, (start, end) in enumerate(stages):
         t += [" %d %.1f %.1f 0" % (k + 1, start, end), " 0"]
     ends = [1 + sum(counts[:k]) for k in range(len(spans) + 1)]
-    t += [" 1 0 0 0", " %.1f 0.0" % uniform] if uniform else [" 0 0 0 0"]
+    if gradient:
+        t += [" 2 0 0 0", " %.1f 0.0" % (uniform or 20.0), " " + gradient]
+    else:
+        t += [" 1 0 0 0", " %.1f 0.0" % uniform] if uniform else [" 0 0 0 0"]
     t += [" 1", " 15 1", " 1.0 0.0 0.0 0.0 0.0", " 1.205",
           " %d 2" % len(ends), " " + " ".join(str(n) for n in ends)]
     t += [" 1", " %d" % len(stages), " " + " ".join(str(s + 1) for s in range(len(stages))), " 0",
@@ -867,6 +870,21 @@ def uniform_temperature(args, c):
     c.expect(abs(v[53][3]) <= 0.02 * grown, "the pier of α 0 moves c by %.4f mm vertically" % (1000 * v[53][3]))
     c.expect(abs(v[16][3] - v[53][3]) <= 0.02 * link, "a and c move apart by %.4f mm: the links took %.4f mm?" %
              (1000 * (v[16][3] - v[53][3]), 1000 * link))
+
+    # The temperature difference: a simple span of the box (20 m, 10 members) and beside it a cantilever of
+    # 8 m of a solid pier type, fixed at its root. The span cambers under the gradient; the cantilever, of
+    # no girder type, takes none and stays where it is.
+    c.name = "10.2 temperature difference"
+    c.in_guide("the temperature difference loads the girder types' members only", doc)
+    text = girder_data([20.0], 10, {1: HELD, 2: ROLLER, 3: FIXED}, [(1, 1, 100, 1), (11, 1, 100, 2), (12, 1, 100, 3)],
+                       [(0.0, 10.0)], creep=False, nodes={12: (6.0, 5.0), 13: (14.0, 5.0)}, members=[(12, 13, 1, 2)],
+                       solid="1.0 2.0", gradient="14.0 5.5")
+    p = Project(args, "gradient", text)
+    runs = [p.run(program) for program in ("varl-in", "varl-dd")]
+    if c.expect(all(r.code == 0 for r in runs), "the run stopped:\n%s" % runs[-1].out[-1500:]):
+        v = node_displacements(p.folder, 1, "节点位移---由非均匀温度变化引起")
+        c.expect(abs(v[6][3]) > 1e-4, "the span does not camber: midspan v %g m" % v[6][3])
+        c.expect(abs(v[13][3]) <= 1e-3 * abs(v[6][3]), "the solid cantilever's tip moves by %g m" % v[13][3])
 
 
 # ---- engineering.md: the creep rule's dependence on the mesh -----------------------------------------
