@@ -776,9 +776,10 @@ def joint_semi_rigid(args, c):
     times as stiff from a down to c in place of the 3.6 joint, by the independent space frame against the
     sentence's figures, and varl-dd's moments against the space frame's within 0.1 %."""
     doc = guide("data-file.md")
-    sentence = ("On a frame of 30 + 40 + 30 m, girder, pier heads and piers all of one box 1.8 m deep, b, c and d "
-                "2.6 m below the deck top and the piers fixed at 12 m, under its own weight, the column top's "
-                "moment is 23.7 % low at ±0.3 m, 8.9 % at ±1.2 m and 4.9 % at ±2.5 m.")
+    sentence = ("On a frame of 30 + 40 + 30 m in 2 m members on rollers at its ends, girder, pier heads and piers "
+                "all of one box 1.8 m deep, b, c and d 2.6 m below the deck top and the piers' feet fixed 12 m below "
+                "it, under its own weight, the column top's moment is 23.7 % low at ±0.3 m, 8.9 % at ±1.2 m and "
+                "4.9 % at ±2.5 m.")
     c.name = "3.6 semi-rigid joint, the page"
     if not c.in_guide(sentence, doc):
         return
