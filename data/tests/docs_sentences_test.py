@@ -600,13 +600,14 @@ STIFF = " 34500000 0.2 1.0E-5 0.0 0.0 0.0 50"
 
 def girder_data(spans, per_span, types, supports, stages, creep=True, radius="1.0E20", nodes=(), members=(),
                 joints=(), materials=(CONCRETE,), girder=(1, BOX), solid=None, uniform=None, gradient=None):
-    """A data file of a straight deck of `spans` (m), `per_span` members each (or a list, span by span), at
-    Y 0 (the deck top), every member of the `girder` type (NCELL and its outline's lines: the box),
-    installed on day 1, plus further `nodes` {n: (Z, Y)}, `members` [(i, j, material[, section type])]
-    and rigid-frame `joints` ["a b c d r"] (a `solid` pier type "B H", type 2, when given); `types` {type:
-    6.1 values}, `supports` [(node, IASM, IRMV, type)], `stages` [(start, end)] in days; no tendons, no
-    deck finish, no temperature but a `uniform` change (°C) and the 2004 code's `gradient` "T1 T2" when
-    given. Creep by the CEB-FIP rule (RH 0.75, loading age 7 days), no shrinkage."""
+    """A data file of a deck of `spans` (m), `per_span` members each (or a list, span by span), at Y 0 (the
+    deck top), curved in plan at `radius` (straight by default), every member of the `girder` type (NCELL
+    and its outline's lines: the box), installed on day 1, plus further `nodes` {n: (Z, Y)}, `members`
+    [(i, j, material[, section type])] and rigid-frame `joints` ["a b c d r"] (a `solid` pier type "B H",
+    type 2, when given); `types` {type: 6.1 values}, `supports` [(node, IASM, IRMV, type)], `stages`
+    [(start, end)] in days; no tendons, no deck finish, no temperature but a `uniform` change (°C) and the
+    2004 code's `gradient` "T1 T2" when given. Creep by the CEB-FIP rule (RH 0.75, loading age 7 days), no
+    shrinkage."""
     counts = per_span if isinstance(per_span, (list, tuple)) else [per_span] * len(spans)
     deck = sum(counts)
     z = [0.0]
@@ -722,8 +723,9 @@ def pier_top_moments_by_frame(spread, exact):
     three vertical links from b, c and d up to a's level reaching a by rigid arms, a quarter (axial only), a
     half and a quarter (axial only) of the section at a; or, `exact`, a member 1000 times as stiff from a to c."""
     import numpy as np
-    sys.path.insert(0, os.path.join(ROOT, "analysis", "static", "tests"))
-    sys.path.insert(0, os.path.join(ROOT, "analysis", "input", "tests"))
+    for folder in (("analysis", "static", "tests"), ("analysis", "input", "tests")):
+        if os.path.join(ROOT, *folder) not in sys.path:
+            sys.path.insert(0, os.path.join(ROOT, *folder))
     import space_frame
     from rigid_joint_frame_test import polygon
     outer = [(0.0, 0.0)] + [tuple(map(float, p)) for p in zip(*[iter(BOX.split()[:12])] * 2)]
